@@ -1,0 +1,60 @@
+# Build conventions shared by every folder of the tree.
+
+add_compile_options(-Wall -Wextra)
+
+if(KOVAN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Sources of a folder: every .cpp below it, except those under a sub-folder that is a
+# library of its own (has its own CMakeLists.txt) and the program entry files main.cpp.
+function(kovan_folder_sources out_var)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE nested_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested_lists)
+    get_filename_component(nested_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# kovan_library(<target> [DEPS <targets>...])
+# One static library from the folder it is called in. Headers are included by their
+# path from the top of the tree: #include "engine/core/Kovan_Hash.h".
+function(kovan_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  kovan_folder_sources(sources)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kovan_test(<subsystem> LIBS <targets>...)
+# One test program per subsystem, test_<subsystem>, from every .cpp in the folder it is
+# called in; each test case is its own CTest test, labelled with the subsystem.
+function(kovan_test subsystem)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/fuzz_[^/]*\\.cpp$")
+  set(target test_${subsystem})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${subsystem}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# kovan_bench(<name> LIBS <targets>...) from bench/<name>.cpp.
+function(kovan_bench name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(bench_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()

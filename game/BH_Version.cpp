@@ -1,0 +1,1 @@
+// The game layer library. The game's own units join it as they are built.
