@@ -2,7 +2,11 @@
 
 add_compile_options(-Wall -Wextra)
 
-if(KOVAN_SANITIZE)
+if(KOVAN_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz targets link the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KOVAN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -27,10 +31,17 @@ endfunction()
 function(kovan_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   kovan_folder_sources(sources)
-  add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    # A folder whose first units are still to come: headers only, for now.
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${target} ${scope} ${ARG_DEPS})
   endif()
 endfunction()
 
@@ -41,6 +52,9 @@ function(kovan_test subsystem)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/fuzz_[^/]*\\.cpp$")
+  if(NOT sources)
+    return()  # the subsystem's first tests are still to come
+  endif()
   set(target test_${subsystem})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -49,6 +63,21 @@ function(kovan_test subsystem)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${subsystem}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# kovan_fuzz(<name> LIBS <targets>...) from fuzz_<name>.cpp in the calling folder: a
+# libFuzzer target, built only in the fuzz configuration (clang, KOVAN_FUZZ=ON) that
+# tests/fuzz/run makes.
+function(kovan_fuzz name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(NOT KOVAN_FUZZ)
+    return()
+  endif()
+  add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_${name}.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY KOVAN_FUZZ_TARGETS fuzz_${name})
 endfunction()
 
 # kovan_bench(<name> LIBS <targets>...) from bench/<name>.cpp.
