@@ -1,3 +1,13 @@
-// Program entry. Start-up, the frame loop and shutdown are being built; until then the
-// program starts and ends cleanly.
-int main() { return 0; }
+// Program entry: the command line of this process in the form the engine reads, SIGINT
+// and SIGTERM as a quit request, then the engine's entry point.
+
+#include "engine/app/Kovan_App.h"
+#include "platform/process/Kovan_ProcessCommandLine.h"
+#include "platform/process/Kovan_ProcessSignals.h"
+#include "platform/window/Kovan_WindowConstants.h"
+
+int main(int argc, char** argv) {
+  Kovan_Process_InstallQuitSignals();
+  Kovan_Process_SetCommandLine(argc, argv);
+  return WinMain(nullptr, nullptr, Kovan_Process_GetArgumentLine(), win::SW_SHOWNORMAL);
+}

@@ -1,7 +1,8 @@
 #include "engine/core/Kovan_Memory.h"
 
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/kernel/Kovan_AlignedMemory.h"
 
 namespace {
 
@@ -40,31 +41,13 @@ bool Kovan_Memory_AllocArray2(void** out, uint32_t count) { return AllocArray(ou
 
 bool Kovan_Memory_AllocAligned(void** out, uint32_t count, uint32_t size, uint32_t alignment) {
   const size_t bytes = CheckedArrayBytes(count, size);
-  if (bytes == 0) {
-    *out = nullptr;
-    return true;
-  }
-  if (alignment < sizeof(void*)) alignment = sizeof(void*);
-  // Room for the block, the padding up to the alignment and the raw pointer before it.
-  auto* raw = static_cast<unsigned char*>(Kovan_AlignedAlloc16(bytes + alignment + sizeof(void*)));
-  if (raw == nullptr) {
-    *out = nullptr;
-    return true;
-  }
-  const uintptr_t first = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
-  const uintptr_t offset = (alignment - first) & (alignment - 1);
-  unsigned char* block = raw + sizeof(void*) + offset;
-  std::memcpy(block - sizeof(void*), &raw, sizeof(void*));
-  *out = block;
+  *out = bytes == 0 ? nullptr : Kovan_Platform_AllocAligned(bytes, alignment);
   return true;
 }
 
 bool Kovan_Memory_FreeAligned(void** block) {
   if (block == nullptr || *block == nullptr) return false;
-  void* raw = nullptr;
-  std::memcpy(&raw, static_cast<unsigned char*>(*block) - sizeof(void*), sizeof(void*));
-  Kovan_AlignedFree16(raw);
-  *block = nullptr;
+  *block = Kovan_Platform_FreeAligned(*block);
   return true;
 }
 

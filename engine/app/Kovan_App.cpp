@@ -1,0 +1,88 @@
+#include "engine/app/Kovan_App.h"
+
+#include <cstdio>
+
+#include "engine/app/Kovan_AppCommandLine.h"
+#include "engine/app/Kovan_AppTrace.h"
+#include "engine/app/Kovan_EngineLists.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "game/flow/BH_GameFlow.h"
+#include "platform/kernel/Kovan_Thread.h"
+#include "platform/process/Kovan_MessageBox.h"
+#include "platform/process/Kovan_ProcessSingleInstance.h"
+
+namespace {
+
+// Returns whether this copy may run. A copy that finds the lock held ends silently; a
+// lock that cannot be taken at all is reported and the program runs unguarded, since
+// ending with success there would hide the failure.
+bool EnsureSingleInstance() {
+  switch (Kovan_Process_AcquireSingleInstance(kKovanSingleInstanceName)) {
+    case Kovan_SingleInstance::kAcquired:
+      return true;
+    case Kovan_SingleInstance::kAlreadyRunning:
+      return false;
+    case Kovan_SingleInstance::kFailed:
+      std::fprintf(stderr, "Could not take the single-instance lock in %s; running without it.\n",
+                   Kovan_Process_GetLockDirectory().c_str());
+      return true;
+  }
+  return true;
+}
+
+void ShutDown() {
+  Kovan_App_CallTraced("Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll);
+  Kovan_App_CallTraced("BH_Game_Shutdown", BH_Game_Shutdown);
+  Kovan_App_CallTraced("Kovan_Engine_Shutdown", Kovan_Engine_Shutdown);
+  Kovan_App_CallTraced("Kovan_Platform_DestroyWindows", Kovan_Platform_DestroyWindows);
+}
+
+}  // namespace
+
+int WinMain(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
+            const char* commandLine, int showCommand) {
+  Kovan_Thread_SetName("MainThread", -1);
+  if (!EnsureSingleInstance()) return 0;
+  return Kovan_App_Main(instance, previousInstance, commandLine, showCommand);
+}
+
+int Kovan_App_Main(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
+                   const char* commandLine, int showCommand) {
+  if (!Kovan_App_ParseCommandLine(commandLine, Kovan_App_PreParseOption)) {
+    Kovan_Process_MessageBox(nullptr, kKovanBadCommandLineText, "Error", win::MB_OK);
+    return 0;
+  }
+  if (!Kovan_App_Init(instance, previousInstance, commandLine, showCommand)) return 0;
+  const int result = Kovan_App_Run();
+  ShutDown();
+  return result;
+}
+
+bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
+                    const char* commandLine, int showCommand) {
+  Kovan_App_Settings& settings = Kovan_App_GetSettings();
+  if (!settings.useCurrentDirectory) Kovan_App_SetDirectoryToExe();
+  // A refused token only ends the scan; start-up goes on with the options read so far.
+  Kovan_App_ParseCommandLine(commandLine, Kovan_App_ParseOption);
+  if (settings.commandLineFile[0] != '\0') Kovan_App_SetCommandLineFile(settings.commandLineFile);
+  Kovan_App_CallTraced("Kovan_Platform_InitWindow", [&] {
+    Kovan_Platform_InitWindow(instance, previousInstance, commandLine, showCommand, !settings.windowed);
+  });
+  Kovan_App_CallTraced("Kovan_Engine_Init", Kovan_Engine_Init);
+  Kovan_App_CallTraced("BH_Game_Boot", BH_Game_Boot);
+  Kovan_App_CallTraced("Kovan_Engine_InitLate", Kovan_Engine_InitLate);
+  Kovan_App_CallTraced("BH_Game_Init", BH_Game_Init);
+  // Still to come with the material table: every material existing so far is made
+  // permanent here, so that it survives the level resets.
+  return true;
+}
+
+int Kovan_App_Run() {
+  // The pump's result is not the loop's business: a quit message does not end the
+  // program; only the game's frame hook does, once its state machine has finished.
+  do {
+    Kovan_Platform_PumpMessages();
+    Kovan_App_TraceStep("BH_Game_Frame");
+  } while (BH_Game_Frame());
+  return 0;
+}

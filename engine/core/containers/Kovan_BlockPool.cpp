@@ -1,0 +1,103 @@
+#include "engine/core/containers/Kovan_BlockPool.h"
+
+#include "engine/core/Kovan_Memory.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kMinimumElementSize = sizeof(uint32_t);
+
+uint8_t* ElementAt(const Kovan_BlockPool_Block& block, uint32_t index, uint32_t size) {
+  return block.m_puElements + static_cast<size_t>(index) * size;
+}
+
+uint32_t ReadLink(const uint8_t* element) {
+  uint32_t link;
+  std::memcpy(&link, element, sizeof(link));
+  return link;
+}
+
+void WriteLink(uint8_t* element, uint32_t link) { std::memcpy(element, &link, sizeof(link)); }
+
+// The index of the element at `address` in the block, or -1 when the address is not
+// the start of one of the block's elements.
+int64_t IndexInBlock(const Kovan_BlockPool_Block& block, const void* address, uint32_t size) {
+  const auto start = reinterpret_cast<uintptr_t>(block.m_puElements);
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  if (at < start) return -1;
+  const uintptr_t offset = at - start;
+  if (offset >= static_cast<uintptr_t>(block.m_uElementCount) * size || offset % size != 0) return -1;
+  return static_cast<int64_t>(offset / size);
+}
+
+void FreeBlock(Kovan_BlockPool_Block* block) {
+  Kovan_AlignedFree16(block->m_puElements);
+  Kovan_AlignedFree16(block);
+}
+
+}  // namespace
+
+Kovan_BlockPool_Block* Kovan_BlockPool_CreateBlock(uint32_t elements, uint32_t size) {
+  const uint64_t bytes = static_cast<uint64_t>(elements) * size;
+  if (elements == 0 || size < kMinimumElementSize || bytes > UINT32_MAX) return nullptr;
+  void* header = Kovan_AlignedAlloc16(sizeof(Kovan_BlockPool_Block));
+  if (header == nullptr) return nullptr;
+  auto* array = static_cast<uint8_t*>(Kovan_AlignedAlloc16(static_cast<size_t>(bytes)));
+  if (array == nullptr) {
+    Kovan_AlignedFree16(header);
+    return nullptr;
+  }
+  auto* block = new (header) Kovan_BlockPool_Block{array, elements, 1, 0, nullptr};
+  for (uint32_t i = 0; i < elements; ++i) {
+    const uint32_t next = i + 1 < elements ? i + 2 : 0;
+    WriteLink(ElementAt(*block, i, size), next);
+  }
+  return block;
+}
+
+Kovan_BlockPool::Kovan_BlockPool(uint32_t elementsPerBlock, uint32_t elementSize)
+    : m_uElementsPerBlock(elementsPerBlock > 0 ? elementsPerBlock : 1),
+      m_uElementSize(elementSize > kMinimumElementSize ? elementSize : kMinimumElementSize) {}
+
+Kovan_BlockPool::~Kovan_BlockPool() { DestroyBlock(); }
+
+void* Kovan_BlockPool::Alloc() {
+  Kovan_BlockPool_Block* block = m_pxFirstBlock;
+  while (block != nullptr && block->m_uFreeHead == 0) block = block->m_pxNext;
+  if (block == nullptr) {
+    block = Kovan_BlockPool_CreateBlock(m_uElementsPerBlock, m_uElementSize);
+    if (block == nullptr) return nullptr;
+    block->m_pxNext = m_pxFirstBlock;
+    m_pxFirstBlock = block;
+  }
+  uint8_t* element = ElementAt(*block, block->m_uFreeHead - 1, m_uElementSize);
+  block->m_uFreeHead = ReadLink(element);
+  ++block->m_iInUse;
+  return element;
+}
+
+void Kovan_BlockPool::Free(void* element) {
+  for (Kovan_BlockPool_Block** link = &m_pxFirstBlock; *link != nullptr; link = &(*link)->m_pxNext) {
+    Kovan_BlockPool_Block* block = *link;
+    const int64_t index = IndexInBlock(*block, element, m_uElementSize);
+    if (index < 0) continue;
+    if (--block->m_iInUse == 0) {
+      *link = block->m_pxNext;
+      FreeBlock(block);
+      return;
+    }
+    WriteLink(static_cast<uint8_t*>(element), block->m_uFreeHead);
+    block->m_uFreeHead = static_cast<uint32_t>(index) + 1;
+    return;
+  }
+}
+
+void Kovan_BlockPool::DestroyBlock() {
+  while (m_pxFirstBlock != nullptr) {
+    Kovan_BlockPool_Block* next = m_pxFirstBlock->m_pxNext;
+    FreeBlock(m_pxFirstBlock);
+    m_pxFirstBlock = next;
+  }
+}

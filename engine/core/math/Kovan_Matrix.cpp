@@ -1,0 +1,86 @@
+#include "engine/core/math/Kovan_Matrix.h"
+
+#include <cmath>
+
+namespace {
+
+// Normalise in place and return the result: the frame builders chain it.
+Kovan_Vector3 Normalised(Kovan_Vector3 v) {
+  v.Normalise();
+  return v;
+}
+
+}  // namespace
+
+Kovan_Matrix33 Kovan_Matrix33::Multiply(const Kovan_Matrix33& rhs) const {
+  Kovan_Matrix33 out;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      out.m[i][j] = m[i][0] * rhs.m[0][j] + m[i][1] * rhs.m[1][j] + m[i][2] * rhs.m[2][j];
+    }
+  }
+  return out;
+}
+
+Kovan_Vector3 Kovan_Matrix33::MultiplyVector(const Kovan_Vector3& v) const {
+  return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+          m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+}
+
+Kovan_Matrix33 Kovan_Matrix33::Transposed() const {
+  Kovan_Matrix33 out;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) out.m[i][j] = m[j][i];
+  }
+  return out;
+}
+
+bool Kovan_Matrix33::NearlyEquals(const Kovan_Matrix33& other, float tolerance) const {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const float difference = m[i][j] - other.m[i][j];
+      if (!(difference < tolerance && -difference < tolerance)) return false;
+    }
+  }
+  return true;
+}
+
+void Kovan_Matrix33::SetColumn(int column, const Kovan_Vector3& v) {
+  m[0][column] = v.x;
+  m[1][column] = v.y;
+  m[2][column] = v.z;
+}
+
+Kovan_SimdMatrix33 Kovan_Matrix33::SetFromColumns(const float (&values)[9]) {
+  Kovan_SimdMatrix33 out;
+  for (int r = 0; r < 3; ++r) out.rows[r] = {values[r], values[r + 3], values[r + 6], 0.0f};
+  return out;
+}
+
+Kovan_Matrix33 Kovan_Matrix33::FromDirection(const Kovan_Vector3& direction) {
+  const Kovan_Vector3 u = -direction;
+  Kovan_Matrix33 out;
+  out.SetColumn(1, u);
+  if (std::fabs(u.z) > 0.707f) {
+    const Kovan_Vector3 column2 = Normalised(Kovan_Cross({1.0f, 0.0f, 0.0f}, u));
+    out.SetColumn(2, column2);
+    out.SetColumn(0, Kovan_Cross(u, column2));
+  } else {
+    const Kovan_Vector3 column0 = Normalised(Kovan_Cross(u, {0.0f, 0.0f, 1.0f}));
+    out.SetColumn(0, column0);
+    out.SetColumn(2, Kovan_Cross(column0, u));
+  }
+  return out;
+}
+
+Kovan_Matrix33 Kovan_Math_OrthonormalBasis(const Kovan_Vector3& direction) {
+  const Kovan_Vector3 d = Normalised(direction);
+  const Kovan_Vector3 side =
+      (d.z != 0.0f || d.x != 0.0f) ? Kovan_Vector3{d.z, 0.0f, -d.x} : Kovan_Vector3{-d.y, d.x, 0.0f};
+  const Kovan_Vector3 column0 = Normalised(side);
+  Kovan_Matrix33 out;
+  out.SetColumn(0, column0);
+  out.SetColumn(1, Kovan_Cross(d, column0));
+  out.SetColumn(2, d);
+  return out;
+}

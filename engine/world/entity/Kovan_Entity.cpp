@@ -1,0 +1,3 @@
+#include "engine/world/entity/Kovan_Entity.h"
+
+void Kovan_Entity_TeardownAll() {}

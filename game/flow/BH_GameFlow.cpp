@@ -1,0 +1,31 @@
+#include "game/flow/BH_GameFlow.h"
+
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "platform/process/Kovan_ProcessSignals.h"
+
+namespace {
+
+constexpr float kFrameRateCap = 60.0f;
+bool g_quitRequested = false;
+
+}  // namespace
+
+void BH_Game_Boot() {}
+
+void BH_Game_Init() {
+  g_quitRequested = false;
+  Kovan_Time_SetFrameRateCap(kFrameRateCap);
+}
+
+bool BH_Game_Frame() {
+  if (g_quitRequested || Kovan_Process_IsQuitRequested()) return false;
+  Kovan_Time_UpdateFrame();
+  return true;
+}
+
+void BH_Game_Shutdown() {}
+
+bool BH_Game_RequestQuit() {
+  g_quitRequested = true;
+  return true;
+}

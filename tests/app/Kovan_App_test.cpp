@@ -1,0 +1,139 @@
+#include "engine/app/Kovan_App.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Kovan_AppCommandLine.h"
+#include "engine/app/Kovan_AppTrace.h"
+#include "engine/app/Kovan_EngineLists.h"
+#include "engine/app/Kovan_EngineListsPools.h"
+#include "engine/audio/Kovan_Sound.h"
+#include "platform/process/Kovan_MessageBox.h"
+#include "platform/process/Kovan_ProcessEnvironment.h"
+#include "platform/process/Kovan_ProcessSignals.h"
+#include "platform/window/Kovan_WindowConstants.h"
+#include "platform/window/Kovan_WindowMessages.h"
+#include "platform/window/Kovan_WindowSystem.h"
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset();
+    workingDirectory_ = Kovan_Process_GetCurrentDirectory();
+  }
+  void TearDown() override {
+    Reset();
+    Kovan_Process_SetCurrentDirectory(workingDirectory_.c_str());
+  }
+  static void Reset() {
+    Kovan_App_ResetSettings();
+    Kovan_Platform_ResetWindowLayer();
+    Kovan_Wnd_Reset();
+    Kovan_Sound_UnmuteAll();
+    Kovan_App_ClearTrace();
+    Kovan_Process_ClearMessageBoxes();
+    Kovan_Process_ClearQuitRequest();
+  }
+  std::string workingDirectory_;
+};
+
+// The spine's steps with the lifecycle lists' entries between them, in their order.
+const Steps kStartUp = {"Kovan_Platform_InitWindow",
+                        "Kovan_Engine_Init",
+                        "Kovan_ResourceGroup_CreatePermanent",
+                        "Kovan_Console_Init",
+                        "Kovan_Time_Init",
+                        "Kovan_FrameClockConsole_Start",
+                        "Kovan_File_Init",
+                        "BH_Game_Boot",
+                        "Kovan_Engine_InitLate",
+                        "Kovan_Console_RegisterLateCommands",
+                        "Kovan_EntityListPools_Init",
+                        "BH_Game_Init"};
+const Steps kShutdown = {"Kovan_Entity_TeardownAll",
+                         "BH_Game_Shutdown",
+                         "Kovan_Engine_Shutdown",
+                         "Kovan_Time_Shutdown",
+                         "Kovan_Entity_TeardownAll",
+                         "Kovan_EntityListPools_Shutdown",
+                         "Kovan_Console_Shutdown",
+                         "Kovan_File_Shutdown",
+                         "Kovan_ResourceGroup_Shutdown",
+                         "Kovan_Platform_DestroyWindows"};
+
+Steps Concatenate(std::initializer_list<Steps> parts) {
+  Steps all;
+  for (const Steps& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(AppTest, StartsRunsFramesUntilAQuitRequestThenShutsDownInOrder) {
+  Kovan_Process_RequestQuit();
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow level.kvr", win::SW_SHOWNORMAL), 0);
+  EXPECT_EQ(Kovan_App_GetTrace(), Concatenate({kStartUp, {"BH_Game_Frame"}, kShutdown}));
+  EXPECT_STREQ(Kovan_App_GetCommandLineFile(), "level.kvr");
+  EXPECT_EQ(Kovan_Wnd_CountWindows(), 0);
+  EXPECT_FALSE(Kovan_EntityListPools_Exist());
+}
+
+TEST_F(AppTest, AQuitMessageDoesNotEndTheLoop) {
+  Kovan_Wnd_PostQuitMessage(0);  // the pump sees it first; only the game ends the loop
+  Kovan_Process_RequestQuit();
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd", win::SW_SHOWNORMAL), 0);
+  EXPECT_EQ(Kovan_App_GetTrace().back(), "Kovan_Platform_DestroyWindows");
+}
+
+TEST_F(AppTest, UnbalancedQuotesStopBeforeAnyWindowWithTheMessage) {
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-mute \"-subwindow", win::SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(Kovan_App_GetTrace().empty());
+  ASSERT_EQ(Kovan_Process_GetMessageBoxes().size(), 1u);
+  EXPECT_EQ(Kovan_Process_GetMessageBoxes()[0].text, kKovanBadCommandLineText);
+  EXPECT_EQ(Kovan_Process_GetMessageBoxes()[0].caption, "Error");
+}
+
+TEST_F(AppTest, ASecondPositionalArgumentLeavesLaterOptionsOut) {
+  Kovan_Process_RequestQuit();
+  Kovan_App_Main(nullptr, nullptr, "-usecwd a b -mute", win::SW_SHOWNORMAL);
+  EXPECT_STREQ(Kovan_App_GetCommandLineFile(), "a");
+  EXPECT_FALSE(Kovan_Sound_IsMuted());
+}
+
+TEST_F(AppTest, ResetListTwiceMatchesOnce) {
+  Kovan_Engine_Reset();
+  const Steps once = Kovan_App_GetTrace();
+  Kovan_App_ClearTrace();
+  Kovan_Engine_Reset();
+  Kovan_App_TraceStep("between");
+  Kovan_Engine_Reset();
+  EXPECT_EQ(Kovan_App_GetTrace(), Concatenate({once, {"between"}, once}));
+}
+
+TEST(EntityListPools, NodesComeFromThePoolsWhileTheyExist) {
+  EXPECT_EQ(Kovan_EntityListPools_AllocNode(), nullptr);
+  Kovan_EntityListPools_Trim();  // no pools, no blocks: nothing happens
+  Kovan_EntityListPools_Init();
+  Kovan_EntityListNode* node = Kovan_EntityListPools_AllocNode();
+  Kovan_EntityListBucket* bucket = Kovan_EntityListPools_AllocBucket();
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(bucket, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(node) % alignof(Kovan_EntityListNode), 0u);
+  node->object = node;
+  node->next = nullptr;
+  node->flags = 1;
+  Kovan_EntityListPools_Trim();  // in use: kept
+  EXPECT_EQ(Kovan_EntityListPools_AllocNode() != node, true);
+  Kovan_EntityListPools_FreeNode(node);
+  Kovan_EntityListPools_FreeBucket(bucket);
+  Kovan_EntityListPools_FreeNode(nullptr);
+  Kovan_EntityListPools_Shutdown();
+  EXPECT_FALSE(Kovan_EntityListPools_Exist());
+  EXPECT_EQ(Kovan_EntityListPools_AllocBucket(), nullptr);
+}
+
+}  // namespace
