@@ -5,8 +5,11 @@
 #include "engine/app/Kovan_AppCommandLine.h"
 #include "engine/app/Kovan_AppTrace.h"
 #include "engine/app/Kovan_EngineLists.h"
+#include "engine/app/crash/Kovan_CrashHandler.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "game/flow/BH_GameFlow.h"
+#include "platform/crash/Kovan_CrashSignals.h"
+#include "platform/files/Kovan_PlatformPath.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/process/Kovan_MessageBox.h"
 #include "platform/process/Kovan_ProcessSingleInstance.h"
@@ -43,7 +46,14 @@ int WinMain(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousIn
             const char* commandLine, int showCommand) {
   Kovan_Thread_SetName("MainThread", -1);
   if (!EnsureSingleInstance()) return 0;
-  return Kovan_App_Main(instance, previousInstance, commandLine, showCommand);
+  Kovan_CrashHandler_Install();
+  // Crash reports are files the user keeps, so they go to the documents folder with the
+  // logs rather than into the program's folder.
+  Kovan_CrashHandler_SetDumpFolder(Kovan_Platform_GetDocumentsFolder().c_str());
+  int result = 0;
+  const bool finished =
+      Kovan_Crash_Guarded([&] { result = Kovan_App_Main(instance, previousInstance, commandLine, showCommand); });
+  return finished ? result : 1;
 }
 
 int Kovan_App_Main(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
@@ -80,9 +90,11 @@ bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance pr
 int Kovan_App_Run() {
   // The pump's result is not the loop's business: a quit message does not end the
   // program; only the game's frame hook does, once its state machine has finished.
-  do {
-    Kovan_Platform_PumpMessages();
-    Kovan_App_TraceStep("BH_Game_Frame");
-  } while (BH_Game_Frame());
-  return 0;
+  const bool finished = Kovan_Crash_Guarded([] {
+    do {
+      Kovan_Platform_PumpMessages();
+      Kovan_App_TraceStep("BH_Game_Frame");
+    } while (BH_Game_Frame());
+  });
+  return finished ? 0 : 1;
 }

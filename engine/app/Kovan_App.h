@@ -28,5 +28,5 @@ int Kovan_App_Main(Kovan_Platform_Instance instance, Kovan_Platform_Instance pre
 bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
                     const char* commandLine, int showCommand);
 // The main loop: pump the messages, then run one game frame, until the frame hook
-// returns false. 0 after a normal end.
+// returns false. 0 after a normal end, 1 after a fault the crash handler caught.
 int Kovan_App_Run();

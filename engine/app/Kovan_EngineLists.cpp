@@ -7,148 +7,126 @@
 #include "engine/app/clock/Kovan_FrameClockConsole.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleBuiltins.h"
+#include "engine/app/input/Kovan_FreeCameraBindings.h"
+#include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/app/jobs/Kovan_TaskWorkers.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/files/text/Kovan_Localisation.h"
 #include "engine/world/entity/Kovan_Entity.h"
 
 namespace {
 
 struct ListEntry {
-  const char *name;
+  const char* name;
   void (*call)();
 };
 
 void RunList(std::span<const ListEntry> entries) {
-  for (const ListEntry &entry : entries)
-    Kovan_App_CallTraced(entry.name, entry.call);
+  for (const ListEntry& entry : entries) Kovan_App_CallTraced(entry.name, entry.call);
 }
 
-// Each table holds the calls whose modules exist so far, in their fixed places;
-// the comments name, by position, the calls that join the table as their
-// modules are built.
+// Each table holds the calls whose modules exist so far, in their fixed places; the
+// comments name, by position, the calls that join the table as their modules are built.
 
 constexpr ListEntry kInitList[] = {
-    // A failed creation leaves no permanent group; loads then fall back to the
-    // current one.
-    {"Kovan_ResourceGroup_CreatePermanent",
-     [] { Kovan_ResourceGroup_CreatePermanent(); }},      // 1
-    {"Kovan_TaskWorkers_Start", Kovan_TaskWorkers_Start}, // 2
-    {"Kovan_Console_Init", Kovan_Console_Init},           // 3
-    {"Kovan_Time_Init", Kovan_Time_Init},                 // 4
-    // A refused registration leaves the time scale at its default; nothing else
-    // depends on it.
+    // A failed creation leaves no permanent group; loads then fall back to the current one.
+    {"Kovan_ResourceGroup_CreatePermanent", [] { Kovan_ResourceGroup_CreatePermanent(); }},  // 1
+    {"Kovan_TaskWorkers_Start", Kovan_TaskWorkers_Start},  // 2
+    {"Kovan_Console_Init", Kovan_Console_Init},  // 3
+    {"Kovan_Time_Init", Kovan_Time_Init},        // 4
+    // A refused registration leaves the time scale at its default; nothing else depends on it.
     {"Kovan_FrameClockConsole_Start", [] { Kovan_FrameClockConsole_Start(); }},
-    {"Kovan_File_Init", Kovan_File_Init},         // 5
-    {"Kovan_JobQueue_Init", Kovan_JobQueue_Init}, // 6
-    // 7 BH_Game_PlatformInit, 8 render switches start-up, 9
-    // Kovan_RenderCamera_Reset,
-    // 10 property database clear, 11 Kovan_Input_Init,
-    // 12 scene-module variable, 13 material table start-up, 14 texture registry
-    // start-up,
-    // 15 texture request pool start-up, 16 texture format choice, 17 visibility
-    // start-up,
-    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init, 20
-    // Kovan_Shards_Init,
+    {"Kovan_File_Init", Kovan_File_Init},          // 5
+    {"Kovan_JobQueue_Init", Kovan_JobQueue_Init},  // 6
+    // 7 BH_Game_PlatformInit, 8 render switches start-up, 9 Kovan_RenderCamera_Reset
+    {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 10
+    {"Kovan_Input_Init", Kovan_Input_Init},  // 11
+    // 12 scene-module variable, 13 material table start-up, 14 texture registry start-up,
+    // 15 texture request pool start-up, 16 texture format choice, 17 visibility start-up,
+    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init, 20 Kovan_Shards_Init,
     // 21 Kovan_EntityMessages_Init
 };
 
 constexpr ListEntry kInitLateList[] = {
     // 1 BH_Controls_RegisterConsole
-    {"Kovan_Console_RegisterLateCommands",
-     Kovan_Console_RegisterLateCommands}, // 2
-    // 3 default bindings, 4 Kovan_Movie_Init, 5 Kovan_GuiMenu_Init, 6
-    // Kovan_ModelInstance_Init,
-    // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9
-    // Kovan_Speech_Init,
+    {"Kovan_Console_RegisterLateCommands", Kovan_Console_RegisterLateCommands},  // 2
+    {"Kovan_FreeCamera_CreateBindings", Kovan_FreeCamera_CreateBindings},  // 3 default bindings
+    // 4 Kovan_Movie_Init, 5 Kovan_GuiMenu_Init, 6 Kovan_ModelInstance_Init,
+    // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init,
     // 10 Kovan_Sound_Init, 11 Zell_RouteFinder_Init, 12 Zell_System_Init,
     // 13 Kovan_SpecialFX_Init, 14 Kovan_SpecialFX_ClearCounters,
     // 15 Kovan_CompositeEntity_ClearFlags
-    {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init}, // 16
-    // 17 Kovan_EntityGuids_Init, 18 Kovan_EventSystem_Init, 19
-    // Kovan_SmallFX_Init,
-    // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init, 22
-    // Kovan_PhysicsQuery_Init,
+    {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
+    // 17 Kovan_EntityGuids_Init, 18 Kovan_EventSystem_Init, 19 Kovan_SmallFX_Init,
+    // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init, 22 Kovan_PhysicsQuery_Init,
     // 23 Kovan_Physics_Init, 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
     // 26 Kovan_TeleportFade_Reset, 27 Kovan_NetLink_RegisterConsole,
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
 constexpr ListEntry kShutdownList[] = {
-    // 1 render switches shutdown, 2 Kovan_NetLink_Shutdown, 3
-    // Kovan_Movie_Shutdown,
-    // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6
-    // Kovan_Deferred_Shutdown,
-    // 7 Kovan_Shadows_Shutdown, 8 Kovan_GuiMenu_Shutdown, 9
-    // Kovan_AudioEnvironment_Shutdown,
-    // 10 localised text store release, 11 Kovan_SmallFX_Shutdown, 12
-    // Kovan_MeshRegistry_Shutdown
-    {"Kovan_Time_Shutdown", Kovan_Time_Shutdown}, // 13 timer resolution end
+    // 1 render switches shutdown, 2 Kovan_NetLink_Shutdown, 3 Kovan_Movie_Shutdown,
+    // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
+    // 7 Kovan_Shadows_Shutdown, 8 Kovan_GuiMenu_Shutdown, 9 Kovan_AudioEnvironment_Shutdown
+    {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
+    // 11 Kovan_SmallFX_Shutdown, 12 Kovan_MeshRegistry_Shutdown
+    {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},  // 13 timer resolution end
     // 14 Kovan_Cutscenes_Shutdown, 15 Kovan_SpecialFX_Release
-    {"Kovan_Entity_TeardownAll",
-     Kovan_Entity_TeardownAll}, // 16 (the second time)
+    {"Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll},  // 16 (the second time)
     // 17 Kovan_EntityMessages_Shutdown
-    {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown}, // 18
+    {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
-    // 21 Kovan_SpecialFX_Shutdown, 22 Zell_System_Shutdown, 23 property
-    // database clear,
+    // 21 Kovan_SpecialFX_Shutdown, 22 Zell_System_Shutdown
+    {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     // 24 Zell_RouteFinder_Shutdown, 25 Kovan_EventSystem_Shutdown,
-    // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown, 28
-    // Kovan_Sound_Shutdown,
+    // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown, 28 Kovan_Sound_Shutdown,
     // 29 Kovan_Speech_Shutdown, 30 Kovan_ModelInstance_Shutdown,
     // 31 Kovan_AnimationPlayers_Shutdown, 32 texture streaming stop
-    {"Kovan_Console_Shutdown", Kovan_Console_Shutdown}, // 33
-    // 34 material table release, 35 texture registry shutdown, 36 material
-    // table free,
-    // 37 Kovan_Input_Shutdown, 38 Kovan_PolygonMeshes_Shutdown, 39 scene
-    // modules shutdown,
-    // 40 Kovan_Font_UnloadAll, 41 localised text shutdown
-    {"Kovan_File_Shutdown", Kovan_File_Shutdown}, // 42
+    {"Kovan_Console_Shutdown", Kovan_Console_Shutdown},  // 33
+    // 34 material table release, 35 texture registry shutdown, 36 material table free
+    {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},  // 37
+    // 38 Kovan_PolygonMeshes_Shutdown, 39 scene modules shutdown
+    {"Kovan_Font_UnloadAll", Kovan_Font_UnloadAll},                 // 40
+    {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
+    {"Kovan_File_Shutdown", Kovan_File_Shutdown},  // 42
     // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
-    // 45 Kovan_FullScreenFX_Shutdown, 46 Kovan_PhysicsQuery_Shutdown, 47 render
-    // switches
+    // 45 Kovan_FullScreenFX_Shutdown, 46 Kovan_PhysicsQuery_Shutdown, 47 render switches
     // shutdown (second hook)
-    {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown}, // 48
+    {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
     // 49 Kovan_Physics_Shutdown, 50 visibility shutdown
-    {"Kovan_TaskWorkers_Stop", Kovan_TaskWorkers_Stop}, // 51
+    {"Kovan_TaskWorkers_Stop", Kovan_TaskWorkers_Stop},  // 51
     // 52 Kovan_Animation_IkTemplates_Shutdown
-    {"Kovan_ResourceGroup_Shutdown",
-     Kovan_ResourceGroup_Shutdown}, // then the group maps are freed
+    {"Kovan_ResourceGroup_Shutdown", Kovan_ResourceGroup_Shutdown},  // then the group maps are freed
 };
 
 constexpr ListEntry kResetList[] = {
     // 1 render switches reset
-    {"Kovan_Console_Reset", Kovan_Console_Reset}, // 2
+    {"Kovan_Console_Reset", Kovan_Console_Reset},  // 2
     // 3 Kovan_Entity_DestroyAll,
-    // 4 Kovan_GuiElements_Reset, 5 Kovan_Movie_Reset, 6
-    // Kovan_Replication_Reset,
-    // 7 Zell_RouteFinder_Reset, 8 Kovan_EventSystem_Reset, 9
-    // Kovan_PolygonMeshes_Reset,
-    // 10 Kovan_Cutscenes_Reset, 11 Kovan_ModelInstance_Reset, 12 scene modules
-    // reset,
-    // 13 localised text unload, 14 Kovan_SpecialFX_ResetRecords,
-    // 15 Kovan_AnimationPlayers_Reset, 16 texture streaming reset, 17 material
-    // table reset,
+    // 4 Kovan_GuiElements_Reset, 5 Kovan_Movie_Reset, 6 Kovan_Replication_Reset,
+    // 7 Zell_RouteFinder_Reset, 8 Kovan_EventSystem_Reset, 9 Kovan_PolygonMeshes_Reset,
+    // 10 Kovan_Cutscenes_Reset, 11 Kovan_ModelInstance_Reset, 12 scene modules reset
+    {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
+    // 14 Kovan_SpecialFX_ResetRecords,
+    // 15 Kovan_AnimationPlayers_Reset, 16 texture streaming reset, 17 material table reset,
     // 18 texture registry reset, 19 material table slots reset
-    {"Kovan_Time_Reset", Kovan_Time_Reset}, // 20
-    // 21 Kovan_CollisionFX_Reset, 22 Kovan_SpecialFX_Reset, 23
-    // Kovan_Sound_Reset,
-    // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26
-    // Kovan_SceneLights_Reset,
-    // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29
-    // Kovan_Foliage_Reset,
-    // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset, 32
-    // Kovan_PhysicsQuery_Reset,
-    // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset, 35
-    // Kovan_Physics_Reset,
+    {"Kovan_Time_Reset", Kovan_Time_Reset},  // 20
+    // 21 Kovan_CollisionFX_Reset, 22 Kovan_SpecialFX_Reset, 23 Kovan_Sound_Reset,
+    // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
+    // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
+    // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset, 32 Kovan_PhysicsQuery_Reset,
+    // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset, 35 Kovan_Physics_Reset,
     // 36 Kovan_Visibility_Free, 37 Kovan_Shadows_Reset, 38 Kovan_GuiMenu_Reset,
     // 39 Kovan_ProjectedTextures_Reset, 40 Kovan_Shards_Reset;
     // then the fade-and-reposition state goes back to its defaults.
 };
 
-} // namespace
+}  // namespace
 
 void Kovan_Engine_Init() { RunList(kInitList); }
 

@@ -1,5 +1,7 @@
 #include "game/flow/BH_GameFlow.h"
 
+#include "engine/app/input/Kovan_InputActionStacks.h"
+#include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 
@@ -20,6 +22,8 @@ void BH_Game_Init() {
 bool BH_Game_Frame() {
   if (g_quitRequested || Kovan_Process_IsQuitRequested()) return false;
   Kovan_Time_UpdateFrame();
+  Kovan_Input_BeginFrame();
+  Kovan_Input_UpdateActionMaps();
   return true;
 }
 
