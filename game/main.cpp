@@ -2,6 +2,7 @@
 // and SIGTERM as a quit request, then the engine's entry point.
 
 #include "engine/app/Kovan_App.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "platform/process/Kovan_ProcessCommandLine.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 #include "platform/window/Kovan_WindowConstants.h"
@@ -9,5 +10,7 @@
 int main(int argc, char** argv) {
   Kovan_Process_InstallQuitSignals();
   Kovan_Process_SetCommandLine(argc, argv);
+  // "-loadshaders" hands its effect roots to the renderer through these setters.
+  Kovan_PC_Effect_InstallRootSetters();
   return WinMain(nullptr, nullptr, Kovan_Process_GetArgumentLine(), win::SW_SHOWNORMAL);
 }

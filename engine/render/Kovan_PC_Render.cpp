@@ -1,0 +1,102 @@
+#include "engine/render/Kovan_PC_Render.h"
+
+#include <cstring>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_QuadBatch.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+
+namespace {
+
+constexpr float kDepthFar = 0.999f;
+constexpr float kDepthNear = 0.001f;
+
+void RunHooks(void (*const (&hooks)[16])()) {
+  for (auto hook : hooks) Kovan_PC_CallHook(hook);
+}
+
+}  // namespace
+
+void Kovan_PC_RenderInit() {
+  const Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
+  if (!Kovan_PC_CreateDevice()) {
+    Kovan_PC_CallHook(services.fatalDriverError);
+    return;
+  }
+  Kovan_PC_Effect_CreateAll();
+  RunHooks(services.initHooks);
+}
+
+void Kovan_PC_RenderShutdown() {
+  RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
+  Kovan_PC_Effect_DestroyAll();
+  Kovan_PC_DestroyDevice();
+}
+
+void Kovan_PC_RenderReset() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device != nullptr) device->EvictManagedResources();
+  Kovan_PC_Effect_ResetAll();
+  RunHooks(Kovan_PC_GetRenderServices().resetHooks);
+}
+
+void Kovan_PC_BeginFrame() {
+  if (Kovan_PC_GetD3DDevice() == nullptr) return;
+  Kovan_PC_RequestBlendMode(0);
+  Kovan_PC_RequestDepthFunc(0);
+  Kovan_PC_RequestDepthWrite(true);
+  Kovan_PC_DeviceBeginFrame();
+  Kovan_PC_Effect_SetSharedConstants();
+}
+
+void Kovan_PC_EndFrame() {
+  if (Kovan_PC_GetD3DDevice() != nullptr) Kovan_PC_FlushAllBatches();
+  Kovan_PC_Present();
+}
+
+void Kovan_PC_FlushBatches() {
+  if (Kovan_PC_GetD3DDevice() != nullptr) Kovan_PC_FlushAllBatches();
+}
+
+void Kovan_PC_ApplyCurrentView() {
+  const Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
+  if (services.hasSeveralViews != nullptr && services.hasSeveralViews() &&
+      Kovan_PC_GetD3DDevice() != nullptr) {
+    Kovan_PC_FlushAllBatches();
+  }
+  Kovan_PC_ApplyView();
+}
+
+void Kovan_PC_SetDepthRangeFar() { Kovan_PC_SetDepthRange(kDepthFar, 1.0f); }
+void Kovan_PC_ResetDepthRangeMin() { Kovan_PC_SetDepthRange(0.0f, 1.0f); }
+void Kovan_PC_SetDepthRangeNear() { Kovan_PC_SetDepthRange(0.0f, kDepthNear); }
+void Kovan_PC_ResetDepthRange() { Kovan_PC_SetDepthRange(0.0f, 1.0f); }
+
+void Kovan_PC_ClearDepthStencil() { Kovan_PC_ClearFrameBuffers(); }
+
+bool Kovan_PC_SetDisplayMode(uint32_t width, uint32_t height, bool fallBack) {
+  return Kovan_PC_ApplyDisplaySettings(width, height, fallBack);
+}
+
+void Kovan_PC_DrawScreenQuad(const Kovan_Render_ScreenQuad& quad) { Kovan_PC_AddScreenQuad(quad, nullptr); }
+
+void Kovan_PC_BeginDeferredPass() { Kovan_PC_BeginDeferredTargets(); }
+
+void Kovan_PC_RenderFullScreenEffects() {
+  Kovan_PC_CallHook(Kovan_PC_GetRenderServices().renderFullScreenEffects);
+}
+
+void Kovan_PC_BeginSortedList() { Kovan_PC_CallHook(Kovan_PC_GetRenderServices().forgetModelRenderCache); }
+
+void Kovan_PC_BeginSecondPass() {}
+
+uint32_t Kovan_PC_GetRenderKind(const void* item) {
+  if (item == nullptr) return 0;
+  uint32_t kind = 0;
+  std::memcpy(&kind, item, sizeof(kind));
+  return kind;
+}
+
+float Kovan_PC_GetTextAspect() { return 1.0f; }

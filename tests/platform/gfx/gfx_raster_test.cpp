@@ -1,0 +1,181 @@
+// The rasteriser: pixels of fixed-function and routine-shaded triangles, blending,
+// depth, coverage rules, and the draw log that records each clear and draw.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
+
+namespace {
+
+struct ScreenVertex {
+  float x, y, z, rhw;
+  uint32_t colour;
+  float u, v;
+};
+
+class GfxRasterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kovan_Gfx_ResetControl();
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p;
+    p.BackBufferWidth = 16;
+    p.BackBufferHeight = 16;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.Windowed = 1;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device_),
+              D3D_OK);
+    device_->BeginScene();
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  }
+  void TearDown() override {
+    if (texture_ != nullptr) texture_->Release();
+    if (depth_ != nullptr) depth_->Release();
+    device_->Release();
+    d3d_->Release();
+    Kovan_Gfx_ResetControl();
+  }
+
+  // A screen quad over pixels [x0, x1) x [y0, y1) as a triangle list of two triangles.
+  void Quad(float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.5f) {
+    const ScreenVertex v[6] = {
+        {x0 - 0.5f, y0 - 0.5f, z, 1, colour, 0, 0}, {x1 - 0.5f, y0 - 0.5f, z, 1, colour, 1, 0},
+        {x1 - 0.5f, y1 - 0.5f, z, 1, colour, 1, 1}, {x1 - 0.5f, y1 - 0.5f, z, 1, colour, 1, 1},
+        {x0 - 0.5f, y1 - 0.5f, z, 1, colour, 0, 1}, {x0 - 0.5f, y0 - 0.5f, z, 1, colour, 0, 0}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(ScreenVertex)), D3D_OK);
+  }
+
+  uint32_t Pixel(UINT x, UINT y) {
+    return device_->GetPipeline().renderTargets[0]->ReadPixel(x, y) & 0x00FFFFFF;
+  }
+
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+  IDirect3DTexture9* texture_ = nullptr;
+  IDirect3DSurface9* depth_ = nullptr;
+};
+
+TEST_F(GfxRasterTest, ColouredQuadCoversExactlyItsPixels) {
+  Quad(2, 3, 6, 5, 0xFF00FF00);
+  EXPECT_EQ(Pixel(2, 3), 0x00FF00u);
+  EXPECT_EQ(Pixel(5, 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(6, 4), 0x000000u);
+  EXPECT_EQ(Pixel(5, 5), 0x000000u);
+  EXPECT_EQ(Pixel(1, 3), 0x000000u);
+}
+
+TEST_F(GfxRasterTest, SharedEdgeIsDrawnOnce) {
+  // Additive blending shows a pixel drawn twice.
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  Quad(0, 0, 8, 8, 0xFF404040);
+  for (UINT i = 0; i < 8; ++i) EXPECT_EQ(Pixel(i, i), 0x404040u) << i;
+}
+
+TEST_F(GfxRasterTest, TexturedQuadModulatesTheTexelsWithTheColour) {
+  ASSERT_EQ(device_->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked;
+  texture_->LockRect(0, &locked, nullptr, 0);
+  const uint8_t texels[8] = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF};  // red, blue (BGRA bytes)
+  std::memcpy(locked.pBits, texels, sizeof(texels));
+  texture_->UnlockRect(0);
+  device_->SetTexture(0, texture_);
+  Quad(0, 0, 8, 4, 0xFF808080);
+  EXPECT_EQ(Pixel(1, 1), 0x800000u);  // left half samples red
+  EXPECT_EQ(Pixel(6, 1), 0x000080u);  // right half samples blue
+}
+
+TEST_F(GfxRasterTest, AlphaBlendOverClearedTarget) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  // Stage 0's default alpha is the texture's; take the vertex alpha into account.
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  Quad(0, 0, 4, 4, 0x80FF0000);
+  EXPECT_EQ(Pixel(1, 1), 0x80007Fu);
+}
+
+TEST_F(GfxRasterTest, DepthTestKeepsTheNearerQuad) {
+  ASSERT_EQ(
+      device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 0, &depth_, nullptr),
+      D3D_OK);
+  device_->SetDepthStencilSurface(depth_);
+  device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  Quad(0, 0, 4, 4, 0xFFFF0000, 0.2f);
+  Quad(0, 0, 4, 4, 0xFF00FF00, 0.6f);
+  EXPECT_EQ(Pixel(1, 1), 0xFF0000u);
+  device_->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+  device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+  Quad(0, 0, 4, 4, 0xFF0000FF, 0.9f);
+  EXPECT_EQ(Pixel(1, 1), 0x0000FFu);
+}
+
+TEST_F(GfxRasterTest, ColourWriteMaskKeepsMaskedChannels) {
+  device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0x2);  // green only
+  Quad(0, 0, 2, 2, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(0, 0), 0x00FF00u);
+}
+
+void HalfColour(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&, float out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = in.colour[0][i] * 0.5f;
+}
+
+TEST_F(GfxRasterTest, PixelShaderRoutineShadesAndUnknownRoutineDrawsNothing) {
+  Kovan_Gfx_RegisterPixelRoutine("test_half", HalfColour);
+  const std::vector<DWORD> half = Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), "test_half");
+  const std::vector<DWORD> unknown = Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), "test_unknown");
+  IDirect3DPixelShader9* shader = nullptr;
+  IDirect3DPixelShader9* missing = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(half.data(), &shader), D3D_OK);
+  ASSERT_EQ(device_->CreatePixelShader(unknown.data(), &missing), D3D_OK);
+  device_->SetPixelShader(shader);
+  Quad(0, 0, 2, 2, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(0, 0), 0x808080u);
+  device_->SetPixelShader(missing);
+  Quad(4, 4, 6, 6, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0x000000u);
+  EXPECT_EQ(Kovan_Gfx_GetControl().drawLog.back().pixelShader, missing);
+  device_->SetPixelShader(nullptr);
+  shader->Release();
+  missing->Release();
+}
+
+TEST_F(GfxRasterTest, DrawLogRecordsClearsAndDrawsWithTheirState) {
+  Kovan_Gfx_GetControl().drawLog.clear();
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  Quad(0, 0, 2, 2, 0xFFFFFFFF);
+  const auto clears = Kovan_Gfx_Records(Kovan_GfxRecordKind::Clear);
+  const auto draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  ASSERT_EQ(clears.size(), 1u);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(clears[0]->clearColour, 0xFF112233u);
+  EXPECT_EQ(draws[0]->primitiveCount, 2u);
+  EXPECT_EQ(draws[0]->alphaBlend, 1u);
+  EXPECT_EQ(draws[0]->fvf, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+}
+
+TEST_F(GfxRasterTest, LostDeviceRecordsButDoesNotDraw) {
+  device_->MakeLost(0);
+  Quad(0, 0, 2, 2, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(0, 0), 0x000000u);
+}
+
+TEST_F(GfxRasterTest, IndexedDrawOutsideTheIndexBufferIsRefused) {
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+  device_->SetIndices(indices);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 3), D3DERR_INVALIDCALL);
+  indices->Release();
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The D3DX effect stand-in: handles by name and element, null handles, pool-shared
+// values, parameter blocks and texture references.
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/Kovan_D3DX9Effect.h"
+#include "platform/gfx/Kovan_GfxLog.h"
+#include "tools/effects/Kovan_EffectFormWriter.h"
+
+namespace {
+
+class GfxEffectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kovan_Gfx_ResetControl();
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p;
+    p.BackBufferWidth = 8;
+    p.BackBufferHeight = 8;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device_),
+              D3D_OK);
+    ASSERT_EQ(D3DXCreateEffectPool(&pool_), D3D_OK);
+  }
+  void TearDown() override {
+    pool_->Release();
+    device_->Release();
+    d3d_->Release();
+  }
+  ID3DXEffect* Make(bool sharedTime) {
+    Kovan_GfxEffectForm form;
+    form.parameters = {Kovan_EffectForm_Float("g_fTime", sharedTime),
+                       Kovan_EffectForm_Parameter("g_axLights", D3DXPT_FLOAT, D3DXPC_VECTOR, 1, 4, 3),
+                       Kovan_EffectForm_Texture("g_xTexture")};
+    form.techniques = {Kovan_EffectForm_Technique("Main", 1)};
+    const std::vector<uint8_t> bytes = Kovan_EffectForm_Write(form);
+    ID3DXEffect* effect = nullptr;
+    EXPECT_EQ(D3DXCreateEffect(device_, bytes.data(), static_cast<UINT>(bytes.size()), nullptr, nullptr, 0,
+                               pool_, &effect, nullptr),
+              D3D_OK);
+    return effect;
+  }
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+  ID3DXEffectPool* pool_ = nullptr;
+};
+
+TEST_F(GfxEffectTest, SharedParametersHoldOneValueAcrossThePool) {
+  ID3DXEffect* a = Make(true);
+  ID3DXEffect* b = Make(true);
+  ID3DXEffect* own = Make(false);
+  a->SetFloat(a->GetParameterByName(nullptr, "g_fTime"), 7.0f);
+  float seen = 0.0f;
+  b->GetFloat(b->GetParameterByName(nullptr, "g_fTime"), &seen);
+  EXPECT_EQ(seen, 7.0f);
+  own->GetFloat(own->GetParameterByName(nullptr, "g_fTime"), &seen);
+  EXPECT_EQ(seen, 0.0f);
+  a->Release();
+  b->Release();
+  own->Release();
+}
+
+TEST_F(GfxEffectTest, ElementsAddressSlicesOfTheArray) {
+  ID3DXEffect* effect = Make(false);
+  const D3DXHANDLE array = effect->GetParameterByName(nullptr, "g_axLights");
+  const D3DXHANDLE second = effect->GetParameterElement(array, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(effect->GetParameterElement(array, 3), nullptr);
+  const D3DXVECTOR4 value = {1, 2, 3, 4};
+  effect->SetVector(second, &value);
+  float all[12] = {};
+  ASSERT_EQ(effect->GetFloatArray(array, all, 12), D3D_OK);
+  EXPECT_EQ(all[4], 1.0f);
+  EXPECT_EQ(all[7], 4.0f);
+  EXPECT_EQ(all[0], 0.0f);
+  effect->Release();
+}
+
+TEST_F(GfxEffectTest, NullHandlesAndWrongTypesAreRefused) {
+  ID3DXEffect* effect = Make(false);
+  EXPECT_EQ(effect->GetParameterByName(nullptr, "g_fMissing"), nullptr);
+  EXPECT_EQ(effect->SetFloat(nullptr, 1.0f), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetTexture(effect->GetParameterByName(nullptr, "g_fTime"), nullptr), D3DERR_INVALIDCALL);
+  float values[8] = {};
+  EXPECT_EQ(effect->GetFloatArray(effect->GetParameterByName(nullptr, "g_fTime"), values, 8),
+            D3DERR_INVALIDCALL);
+  effect->Release();
+}
+
+TEST_F(GfxEffectTest, ParameterBlockReplaysRecordedValues) {
+  ID3DXEffect* effect = Make(false);
+  const D3DXHANDLE time = effect->GetParameterByName(nullptr, "g_fTime");
+  effect->BeginParameterBlock();
+  effect->SetFloat(time, 3.0f);
+  const D3DXHANDLE block = effect->EndParameterBlock();
+  effect->SetFloat(time, 9.0f);
+  ASSERT_EQ(effect->ApplyParameterBlock(block), D3D_OK);
+  float value = 0.0f;
+  effect->GetFloat(time, &value);
+  EXPECT_EQ(value, 3.0f);
+  EXPECT_EQ(effect->DeleteParameterBlock(block), D3D_OK);
+  EXPECT_EQ(effect->ApplyParameterBlock(block), D3DERR_INVALIDCALL);
+  effect->Release();
+}
+
+TEST_F(GfxEffectTest, BoundTexturesAreReferencedUntilReplaced) {
+  ID3DXEffect* effect = Make(false);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr),
+            D3D_OK);
+  const D3DXHANDLE slot = effect->GetParameterByName(nullptr, "g_xTexture");
+  effect->SetTexture(slot, texture);
+  texture->Release();
+  EXPECT_EQ(device_->LiveDefaultPoolResources(), 1u);  // the effect still holds it
+  effect->SetTexture(slot, nullptr);
+  EXPECT_EQ(device_->LiveDefaultPoolResources(), 0u);
+  effect->Release();
+}
+
+TEST_F(GfxEffectTest, PassesNeedBeginAndATechnique) {
+  ID3DXEffect* effect = Make(false);
+  EXPECT_EQ(effect->BeginPass(0), D3DERR_INVALIDCALL);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+  EXPECT_EQ(passes, 1u);
+  EXPECT_EQ(effect->BeginPass(1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->BeginPass(0), D3D_OK);
+  EXPECT_EQ(effect->End(), D3D_OK);
+  effect->Release();
+}
+
+}  // namespace

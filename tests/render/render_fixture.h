@@ -1,0 +1,37 @@
+#pragma once
+// A renderer over a fresh software device: every test starts with default device
+// control, no neighbour services, and tears the device down again.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "platform/gfx/Kovan_GfxLog.h"
+
+class RenderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kovan_Gfx_ResetControl();
+    Kovan_PC_ResetRenderServices();
+    Kovan_GfxLog_Clear();
+    Kovan_GfxLog_SetEcho(false);
+    Kovan_PC_Effect_ClearSourceRoots();
+  }
+  void TearDown() override {
+    Kovan_PC_RenderShutdown();
+    Kovan_PC_ResetRenderServices();
+    Kovan_Gfx_ResetControl();
+    Kovan_GfxLog_SetEcho(true);
+  }
+  IDirect3DDevice9* Device() { return Kovan_PC_GetD3DDevice(); }
+  static uint32_t PixelAt(uint32_t x, uint32_t y) {
+    IDirect3DSurface9* target = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+    const uint32_t pixel = target->ReadPixel(x, y) & 0x00FFFFFF;
+    target->Release();
+    return pixel;
+  }
+};
