@@ -195,3 +195,68 @@ int Kovan_OrientedBox::GetSupportFeature(const Kovan_Vector4& direction, Kovan_V
   points[0] = centre + signedHalfAxis[0] + signedHalfAxis[1] + signedHalfAxis[2];
   return 1;
 }
+
+void Kovan_OrientedBox::FromBounds(Kovan_OrientedBox& out, const Kovan_Bounds& local,
+                                   const Kovan_Vector4& position, const Kovan_SimdMatrix33& axes) {
+  const Kovan_Vector3 size = local.Size();
+  const Kovan_Vector3 middle = local.Centre();
+  out.halfExtents = {size.x * 0.5f, size.y * 0.5f, size.z * 0.5f, 0.0f};
+  out.centre = axes.rows[0] * middle.x + axes.rows[1] * middle.y + axes.rows[2] * middle.z + position;
+  out.centre.w = 0.0f;
+  for (int i = 0; i < 3; ++i) out.axes[i] = axes.rows[i];
+}
+
+void Kovan_OrientedBox::FromBoundsAt(Kovan_OrientedBox& out, const Kovan_Bounds& bounds,
+                                     const Kovan_Vector4& position) {
+  Kovan_SimdMatrix33 identity;
+  identity.rows[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+  identity.rows[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+  identity.rows[2] = {0.0f, 0.0f, 1.0f, 0.0f};
+  FromBounds(out, bounds, position, identity);
+}
+
+void Kovan_OrientedBox::Set(const Kovan_Vector4& half, const Kovan_Vector4& middle,
+                            const Kovan_Vector4& axis0, const Kovan_Vector4& axis1,
+                            const Kovan_Vector4& axis2) {
+  halfExtents = half;
+  centre = middle;
+  axes[0] = axis0;
+  axes[1] = axis1;
+  axes[2] = axis2;
+}
+
+void Kovan_OrientedBox::GetBounds(Kovan_Bounds& out) const {
+  const Kovan_Vector4 reach =
+      (axes[0] * halfExtents.x).Abs() + (axes[1] * halfExtents.y).Abs() + (axes[2] * halfExtents.z).Abs();
+  out.minX = centre.x - reach.x;
+  out.maxX = centre.x + reach.x;
+  out.minY = centre.y - reach.y;
+  out.maxY = centre.y + reach.y;
+  out.minZ = centre.z - reach.z;
+  out.maxZ = centre.z + reach.z;
+}
+
+void Kovan_OrientedBox::Project(const Kovan_Vector4& direction, float& outCentre, float& outRadius) const {
+  outCentre = Kovan_Dot3(direction, centre);
+  outRadius = std::fabs(Kovan_Dot3(direction, axes[0])) * halfExtents.x +
+              std::fabs(Kovan_Dot3(direction, axes[1])) * halfExtents.y +
+              std::fabs(Kovan_Dot3(direction, axes[2])) * halfExtents.z;
+}
+
+bool Kovan_OrientedBox::Overlaps(const Kovan_OrientedBox& other) const {
+  constexpr float kDegenerateAxisSquared = 0.01f;
+  Kovan_Vector4 directions[15];
+  for (int i = 0; i < 3; ++i) {
+    directions[i] = axes[i];
+    directions[3 + i] = other.axes[i];
+    for (int j = 0; j < 3; ++j) directions[6 + 3 * i + j] = Kovan_Cross3(axes[i], other.axes[j]);
+  }
+  for (const Kovan_Vector4& direction : directions) {
+    if (Kovan_Dot3(direction, direction) < kDegenerateAxisSquared) continue;
+    float centreA = 0.0f, radiusA = 0.0f, centreB = 0.0f, radiusB = 0.0f;
+    Project(direction, centreA, radiusA);
+    other.Project(direction, centreB, radiusB);
+    if (centreB - radiusB > centreA + radiusA || centreA - radiusA > centreB + radiusB) return false;
+  }
+  return true;
+}

@@ -76,6 +76,27 @@ struct alignas(16) Kovan_OrientedBox {
   Kovan_Vector4 centre;
   Kovan_Vector4 axes[3];
 
+  // The twelve triangles of the box's faces, one at a time (declared with the
+  // collision volumes that walk them).
+  class TriangleIterator;
+
+  // Half extents (max - min) / 2; centre = the local middle c turned as
+  // c.x V0 + c.y V1 + c.z V2, plus the position; axis i = Vi.
+  static void FromBounds(Kovan_OrientedBox& out, const Kovan_Bounds& local, const Kovan_Vector4& position,
+                         const Kovan_SimdMatrix33& axes);
+  // The box of the bounds moved by the position, with the world axes.
+  static void FromBoundsAt(Kovan_OrientedBox& out, const Kovan_Bounds& bounds, const Kovan_Vector4& position);
+  void Set(const Kovan_Vector4& half, const Kovan_Vector4& middle, const Kovan_Vector4& axis0,
+           const Kovan_Vector4& axis1, const Kovan_Vector4& axis2);
+  // World axis-aligned bounds: centre +- (|hx axis0| + |hy axis1| + |hz axis2|) per world axis.
+  void GetBounds(Kovan_Bounds& out) const;
+  // centre = direction . centre; radius = sum of |direction . axis i| h_i. The direction
+  // need not be of unit length: both results scale with it.
+  void Project(const Kovan_Vector4& direction, float& outCentre, float& outRadius) const;
+  // Separating-axis test over the two boxes' axes and their nine cross products (cross
+  // products with a squared length below 0.01 are skipped); touching boxes overlap.
+  bool Overlaps(const Kovan_OrientedBox& other) const;
+
   // The part of the box farthest along -direction, written to `points`: a face (4
   // points) when the direction is within 0.9999 of an axis, else an edge (2 points)
   // when it is nearly perpendicular to an axis, else one vertex. Returns the count.

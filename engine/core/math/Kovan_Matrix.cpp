@@ -84,3 +84,24 @@ Kovan_Matrix33 Kovan_Math_OrthonormalBasis(const Kovan_Vector3& direction) {
   out.SetColumn(2, d);
   return out;
 }
+
+Kovan_SimdMatrix33 Kovan_SimdMatrix33::FromMatrix33(const float (&m)[9]) {
+  return Kovan_Matrix33::SetFromColumns(m);
+}
+
+Kovan_SimdMatrix33 Kovan_SimdMatrix33::FromMatrix33(const Kovan_Matrix33& m) {
+  const float stored[9] = {m.m[0][0], m.m[0][1], m.m[0][2], m.m[1][0], m.m[1][1],
+                           m.m[1][2], m.m[2][0], m.m[2][1], m.m[2][2]};
+  return FromMatrix33(stored);
+}
+
+void Kovan_SimdMatrix33::Rotate(Kovan_Vector4& out, const Kovan_Vector4& v) const {
+  out = {Kovan_Dot3(rows[0], v), Kovan_Dot3(rows[1], v), Kovan_Dot3(rows[2], v), 0.0f};
+}
+
+void Kovan_SimdMatrix33::Transpose() {
+  const Kovan_SimdMatrix33 old = *this;
+  rows[0] = {old.rows[0].x, old.rows[1].x, old.rows[2].x, 0.0f};
+  rows[1] = {old.rows[0].y, old.rows[1].y, old.rows[2].y, 0.0f};
+  rows[2] = {old.rows[0].z, old.rows[1].z, old.rows[2].z, 0.0f};
+}

@@ -5,8 +5,19 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 
+struct Kovan_Matrix33;
+
 struct alignas(16) Kovan_SimdMatrix33 {
   Kovan_Vector4 rows[3];
+
+  // Rows (m0, m3, m6), (m1, m4, m7), (m2, m5, m8) of the nine floats in storage order:
+  // each row takes one column of the stored matrix.
+  static Kovan_SimdMatrix33 FromMatrix33(const float (&m)[9]);
+  static Kovan_SimdMatrix33 FromMatrix33(const Kovan_Matrix33& m);
+  // (row0 . v, row1 . v, row2 . v), fourth lane 0: v expressed along the three rows.
+  void Rotate(Kovan_Vector4& out, const Kovan_Vector4& v) const;
+  // Transposes the 3x3 part in place; the fourth lanes become 0.
+  void Transpose();
 };
 
 struct Kovan_Matrix33 {

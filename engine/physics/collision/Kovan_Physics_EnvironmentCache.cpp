@@ -1,0 +1,154 @@
+#include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/physics/collision/Kovan_Physics_Environment.h"
+
+namespace {
+
+constexpr uint32_t kRecordsPerBlock = 32;
+constexpr uint32_t kRecordBytes = 16;
+constexpr uint32_t kSideRecordsPerBlock = 8;
+constexpr uint32_t kSideRecordBytes = 112;
+constexpr float kMotionGrowth = 0.1f;
+constexpr float kMotionStretchPerStep = 10.0f;
+constexpr float kMotionStretchLimit = 0.5f;
+
+static_assert(sizeof(Kovan_Physics_CachedTriangle) <= 24 && alignof(Kovan_Physics_CachedTriangle) <= 16);
+
+int32_t g_iRefreshCount = 0;
+
+// One pool per record kind, shared by every cache. Records hold a pointer, so on this
+// 64-bit build they take 24 bytes rather than the 16 of the packed form.
+template <typename Record>
+Kovan_BlockPool& PoolOf() {
+  static Kovan_BlockPool pool(kRecordsPerBlock, std::max<uint32_t>(kRecordBytes, sizeof(Record)));
+  return pool;
+}
+
+template <typename Record>
+Record* NewRecord(Record** list) {
+  void* memory = PoolOf<Record>().Alloc();
+  if (memory == nullptr) return nullptr;
+  Record* record = new (memory) Record{};
+  record->m_pxNext = *list;
+  *list = record;
+  return record;
+}
+
+// The record of the list whose id field holds the id, else a new one at the front.
+template <typename Record>
+Record* FindOrAdd(Record** list, uint32_t id, uint32_t Record::*idField) {
+  for (Record* record = *list; record != nullptr; record = record->m_pxNext) {
+    if (record->*idField == id) return record;
+  }
+  Record* record = NewRecord(list);
+  if (record != nullptr) record->*idField = id;
+  return record;
+}
+
+// Gives back every record (or, with `keepPinned`, those whose user word is 0),
+// keeping the order of the others.
+template <typename Record>
+void Prune(Record** list, bool keepPinned) {
+  while (*list != nullptr) {
+    Record* record = *list;
+    if (keepPinned && record->m_uUserWord != 0) {
+      list = &record->m_pxNext;
+      continue;
+    }
+    *list = record->m_pxNext;
+    PoolOf<Record>().Free(record);
+  }
+}
+
+}  // namespace
+
+void Kovan_Physics_EnvironmentCache::Clear() {
+  Prune(&m_pxTriangles, false);
+  Prune(&m_pxEdges, false);
+  Prune(&m_pxVertices, false);
+  m_xBox = Kovan_Bounds::Empty();
+}
+
+void Kovan_Physics_EnvironmentCache::Reset() {
+  Clear();
+  m_uCacheFlags = 0;
+  m_uExcludeFaceFlags = kKovanEnvCacheDefaultExclude;
+}
+
+bool Kovan_Physics_EnvironmentCache::Contains(const Kovan_Bounds& box) const {
+  return m_xBox.minX <= box.minX && box.maxX <= m_xBox.maxX && m_xBox.minY <= box.minY &&
+         box.maxY <= m_xBox.maxY && m_xBox.minZ <= box.minZ && box.maxZ <= m_xBox.maxZ;
+}
+
+void Kovan_Physics_EnvironmentCache::Update(const Kovan_Bounds& box, float margin) {
+  Update(box, margin, Kovan_Physics_GetEnvironment());
+}
+
+void Kovan_Physics_EnvironmentCache::Update(const Kovan_Bounds& box, float margin,
+                                            const Kovan_Physics_Environment& environment) {
+  if (Contains(box)) return;
+  m_xBox = box;
+  if (margin > 0.0f) {
+    m_xBox = {box.minX - margin, box.maxX + margin, box.minY - margin,
+              box.maxY + margin, box.minZ - margin, box.maxZ + margin};
+  }
+  Refresh(environment);
+}
+
+void Kovan_Physics_EnvironmentCache::UpdateForMotion(const Kovan_Bounds& box, float stepTime,
+                                                     const Kovan_Vector3& motion) {
+  if (Contains(box)) return;
+  const float stretch = std::min(kMotionStretchPerStep * stepTime, kMotionStretchLimit);
+  Kovan_Bounds grown{box.minX - kMotionGrowth, box.maxX + kMotionGrowth, box.minY - kMotionGrowth,
+                     box.maxY + kMotionGrowth, box.minZ - kMotionGrowth, box.maxZ + kMotionGrowth};
+  auto stretchAxis = [stretch](float along, float& low, float& high) {
+    if (along > 0.0f) high += stretch * along;
+    if (along < 0.0f) low += stretch * along;
+  };
+  stretchAxis(motion.x, grown.minX, grown.maxX);
+  stretchAxis(motion.y, grown.minY, grown.maxY);
+  stretchAxis(motion.z, grown.minZ, grown.maxZ);
+  m_xBox = grown;
+  Refresh(Kovan_Physics_GetEnvironment());
+}
+
+void Kovan_Physics_EnvironmentCache::Refresh(const Kovan_Physics_Environment& environment) {
+  Prune(&m_pxTriangles, true);
+  Prune(&m_pxEdges, true);
+  Prune(&m_pxVertices, true);
+  environment.GatherBox(*this);
+  ++g_iRefreshCount;
+}
+
+Kovan_Physics_CachedTriangle* Kovan_Physics_EnvironmentCache::AddTriangle(uint32_t triangleId) {
+  return FindOrAdd(&m_pxTriangles, triangleId, &Kovan_Physics_CachedTriangle::m_uTriangleId);
+}
+
+Kovan_Physics_CachedVertex* Kovan_Physics_EnvironmentCache::AddVertex(uint32_t vertexId) {
+  return FindOrAdd(&m_pxVertices, vertexId, &Kovan_Physics_CachedVertex::m_uVertexId);
+}
+
+void Kovan_Physics_EnvironmentCache::AddEdge(uint32_t vertexA, uint32_t vertexB) {
+  for (const Kovan_Physics_CachedEdge* e = m_pxEdges; e != nullptr; e = e->m_pxNext) {
+    if ((e->m_uVertexA == vertexA && e->m_uVertexB == vertexB) ||
+        (e->m_uVertexA == vertexB && e->m_uVertexB == vertexA)) {
+      return;
+    }
+  }
+  Kovan_Physics_CachedEdge* record = NewRecord(&m_pxEdges);
+  if (record == nullptr) return;
+  record->m_uVertexA = vertexA;
+  record->m_uVertexB = vertexB;
+}
+
+int32_t Kovan_Physics_GetCacheRefreshCount() { return g_iRefreshCount; }
+
+void Kovan_Physics_SetCacheRefreshCount(int32_t count) { g_iRefreshCount = count; }
+
+Kovan_BlockPool& Kovan_Physics_SideRecordPool() {
+  static Kovan_BlockPool pool(kSideRecordsPerBlock, kSideRecordBytes);
+  return pool;
+}

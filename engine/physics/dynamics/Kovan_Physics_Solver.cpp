@@ -1,0 +1,374 @@
+#include "engine/physics/dynamics/Kovan_Physics_Solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Kovan_Memory.h"
+#include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
+#include "engine/physics/dynamics/Kovan_Physics_Contact.h"
+#include "engine/physics/dynamics/Kovan_Physics_ContactCluster.h"
+#include "engine/physics/dynamics/Kovan_Physics_EnvironmentContacts.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/world/Kovan_Physics_Group.h"
+#include "engine/physics/world/Kovan_Physics_PoolLog.h"
+
+namespace {
+
+using namespace Kovan_Physics_BodyFlag;
+
+// The records of this 64-bit build are larger than their 32-bit budget sizes, so the
+// block holds twice the budgeted size; every append also checks the real room left.
+constexpr uint32_t kRealScratchBytes = 2 * kKovanSolverScratchBytes;
+
+struct Scratch {
+  uint8_t* block = nullptr;
+  uint32_t realUsed = 0;
+  uint32_t budgetUsed = 0;
+  Kovan_Physics_SolverBody* bodies = nullptr;
+  uint32_t bodyCount = 0;
+  Kovan_Physics_ContactConstraint* contacts = nullptr;
+  uint32_t contactCount = 0;
+  Kovan_Physics_EnvironmentConstraint* environment = nullptr;
+  uint32_t environmentCount = 0;
+  // Which solver body stands for a body handle in the current solve: valid when the
+  // stamp of the handle equals the solve stamp.
+  uint32_t solveStamp = 0;
+  uint32_t handleStamp[kKovanMostBodies] = {};
+  uint32_t handleSolverIndex[kKovanMostBodies] = {};
+};
+
+Scratch g_xScratch;
+
+// Past the budget a solve takes no more constraints; the rest of the group goes without
+// them in this step, which is logged like a full pool.
+bool OverBudget() {
+  if (g_xScratch.budgetUsed <= kKovanSolverBudget) return false;
+  Kovan_Physics_PoolLog_Loss(kKovanPoolSolverScratch);
+  return true;
+}
+
+// Room for one more record of `size` real bytes; logs and refuses when full.
+void* TakeRecord(uint32_t size, uint32_t budget) {
+  if (g_xScratch.block == nullptr || g_xScratch.realUsed + size > kRealScratchBytes) {
+    Kovan_Physics_PoolLog_Loss(kKovanPoolSolverScratch);
+    return nullptr;
+  }
+  void* record = g_xScratch.block + g_xScratch.realUsed;
+  g_xScratch.realUsed += size;
+  g_xScratch.budgetUsed += budget;
+  return record;
+}
+
+Kovan_Vector4 Turned(const Kovan_Physics_Rows& inertia, const Kovan_Vector4& r, const Kovan_Vector4& d) {
+  return Kovan_Physics_Basis::MultiplyTensor(inertia, Kovan_Cross3(r, d));
+}
+
+float MassTerm(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r, const Kovan_Vector4& d) {
+  return body.inverseMass + Kovan_Dot3(d, Kovan_Cross3(Turned(body.inverseInertia, r, d), r));
+}
+
+float Reciprocal(float k) { return k > 0.0f ? 1.0f / k : 0.0f; }
+
+Kovan_Vector4 PointVelocity(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r) {
+  return body.velocity + Kovan_Cross3(body.angularVelocity, r);
+}
+
+Kovan_Vector4 PointPseudoVelocity(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r) {
+  return body.pseudoVelocity + Kovan_Cross3(body.pseudoAngularVelocity, r);
+}
+
+Kovan_Vector4 RelativeVelocity(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm* b) {
+  const Kovan_Vector4 va = PointVelocity(*a.body, a.offset);
+  return b != nullptr ? va - PointVelocity(*b->body, b->offset) : va;
+}
+
+Kovan_Vector4 RelativePseudoVelocity(const Kovan_Physics_ConstraintArm& a,
+                                     const Kovan_Physics_ConstraintArm* b) {
+  const Kovan_Vector4 va = PointPseudoVelocity(*a.body, a.offset);
+  return b != nullptr ? va - PointPseudoVelocity(*b->body, b->offset) : va;
+}
+
+void ChooseTangents(const Kovan_Vector4& relative, float normalSpeed, Kovan_Physics_ConstraintAxes& axes) {
+  const Kovan_Vector4& n = axes.normal;
+  Kovan_Vector4 t1 = relative - n * normalSpeed;
+  if (t1.Normalise3() == 0.0f) {
+    t1 = (n.z != 0.0f || n.x != 0.0f) ? Kovan_Vector4{n.z, 0.0f, -n.x, 0.0f}
+                                      : Kovan_Vector4{-n.y, 0.0f, 0.0f, 0.0f};
+    t1.Normalise3();
+  }
+  axes.tangent1 = t1;
+  axes.tangent2 = Kovan_Cross3(t1, n);
+}
+
+void SetArm(Kovan_Physics_ConstraintArm& arm, Kovan_Physics_SolverBody* body, const Kovan_Vector4& r,
+            const Kovan_Physics_ConstraintAxes& axes) {
+  arm.body = body;
+  arm.offset = r;
+  arm.turnNormal = Turned(body->inverseInertia, r, axes.normal);
+  arm.turnTangent1 = Turned(body->inverseInertia, r, axes.tangent1);
+  arm.turnTangent2 = Turned(body->inverseInertia, r, axes.tangent2);
+}
+
+float PairMass(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm* b,
+               const Kovan_Vector4& d) {
+  float k = MassTerm(*a.body, a.offset, d);
+  if (b != nullptr) k += MassTerm(*b->body, b->offset, d);
+  return Reciprocal(k);
+}
+
+// Fills the axes, masses and arms of a constraint; `bounceTarget` from the caller's
+// restitution rule.
+void BuildConstraint(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                     Kovan_Physics_ConstraintArm* b, const Kovan_Vector4& normal, float depth,
+                     float restitution) {
+  axes.normal = normal;
+  const Kovan_Vector4 relative = RelativeVelocity(a, b);
+  const float normalSpeed = Kovan_Dot3(normal, relative);
+  ChooseTangents(relative, normalSpeed, axes);
+  axes.normalMass = PairMass(a, b, normal);
+  axes.tangent1Mass = PairMass(a, b, axes.tangent1);
+  axes.tangent2Mass = PairMass(a, b, axes.tangent2);
+  axes.bias = kKovanSolverBiasFactor * std::max(depth, 0.0f);
+  axes.bounceTarget = std::max(-normalSpeed * restitution, 0.0f);
+  if (axes.bounceTarget > axes.bias) axes.bias = 0.0f;
+  axes.normalImpulse = axes.positionImpulse = axes.tangent1Impulse = axes.tangent2Impulse = 0.0f;
+  SetArm(a, a.body, a.offset, axes);
+  if (b != nullptr) SetArm(*b, b->body, b->offset, axes);
+}
+
+void ApplyImpulse(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm* b,
+                  const Kovan_Vector4& direction, const Kovan_Vector4 Kovan_Physics_ConstraintArm::*turn,
+                  float impulse) {
+  a.body->velocity = a.body->velocity + direction * (impulse * a.body->inverseMass);
+  a.body->angularVelocity = a.body->angularVelocity + (a.*turn) * impulse;
+  if (b == nullptr) return;
+  b->body->velocity = b->body->velocity - direction * (impulse * b->body->inverseMass);
+  b->body->angularVelocity = b->body->angularVelocity - (b->*turn) * impulse;
+}
+
+void ApplyPseudoImpulse(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm* b,
+                        const Kovan_Vector4& n, float impulse) {
+  a.body->pseudoVelocity = a.body->pseudoVelocity + n * (impulse * a.body->inverseMass);
+  a.body->pseudoAngularVelocity = a.body->pseudoAngularVelocity + a.turnNormal * impulse;
+  if (b == nullptr) return;
+  b->body->pseudoVelocity = b->body->pseudoVelocity - n * (impulse * b->body->inverseMass);
+  b->body->pseudoAngularVelocity = b->body->pseudoAngularVelocity - b->turnNormal * impulse;
+}
+
+void SolveFriction(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                   Kovan_Physics_ConstraintArm* b, float limit) {
+  struct TangentSlot {
+    const Kovan_Vector4* direction;
+    float* impulse;
+    float mass;
+    const Kovan_Vector4 Kovan_Physics_ConstraintArm::*turn;
+  };
+  const TangentSlot slots[2] = {
+      {&axes.tangent1, &axes.tangent1Impulse, axes.tangent1Mass, &Kovan_Physics_ConstraintArm::turnTangent1},
+      {&axes.tangent2, &axes.tangent2Impulse, axes.tangent2Mass, &Kovan_Physics_ConstraintArm::turnTangent2}};
+  for (const TangentSlot& slot : slots) {
+    const float speed = Kovan_Dot3(*slot.direction, RelativeVelocity(a, b));
+    const float total = std::clamp(*slot.impulse - speed * slot.mass, -limit, limit);
+    const float change = total - *slot.impulse;
+    *slot.impulse = total;
+    ApplyImpulse(a, b, *slot.direction, slot.turn, change);
+  }
+}
+
+void SolveVelocity(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                   Kovan_Physics_ConstraintArm* b, float frictionProduct) {
+  const float speed = Kovan_Dot3(axes.normal, RelativeVelocity(a, b));
+  const float bias = axes.bias < kKovanSolverPositionBias ? axes.bias : 0.0f;
+  const float total =
+      std::max(axes.normalImpulse + (axes.bounceTarget - speed + bias) * axes.normalMass, 0.0f);
+  const float change = total - axes.normalImpulse;
+  axes.normalImpulse = total;
+  ApplyImpulse(a, b, axes.normal, &Kovan_Physics_ConstraintArm::turnNormal, change);
+  if (axes.normalImpulse > 0.0f) SolveFriction(axes, a, b, frictionProduct * axes.normalImpulse);
+}
+
+void SolvePosition(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                   Kovan_Physics_ConstraintArm* b) {
+  const float speed = Kovan_Dot3(axes.normal, RelativePseudoVelocity(a, b));
+  const float target = std::max(axes.bias, axes.bounceTarget);
+  const float total = std::max(axes.positionImpulse + (target - speed) * axes.normalMass, 0.0f);
+  const float change = total - axes.positionImpulse;
+  axes.positionImpulse = total;
+  ApplyPseudoImpulse(a, b, axes.normal, change);
+}
+
+void SolveConstraints() {
+  Scratch& s = g_xScratch;
+  if (s.contactCount == 0 && s.environmentCount == 0) return;
+  for (int iteration = 0; iteration < kKovanSolverIterations; ++iteration) {
+    for (uint32_t i = 0; i < s.contactCount; ++i) {
+      Kovan_Physics_ContactConstraint& c = s.contacts[i];
+      SolveVelocity(c.axes, c.a, &c.b, c.a.body->friction * c.b.body->friction);
+    }
+    for (uint32_t i = 0; i < s.environmentCount; ++i) {
+      Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
+      SolveVelocity(c.axes, c.arm, nullptr, c.arm.body->friction);
+    }
+    for (uint32_t i = 0; i < s.contactCount; ++i) {
+      Kovan_Physics_ContactConstraint& c = s.contacts[i];
+      if (c.axes.bias >= kKovanSolverPositionBias) SolvePosition(c.axes, c.a, &c.b);
+    }
+    for (uint32_t i = 0; i < s.environmentCount; ++i) {
+      Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
+      if (c.axes.bias >= kKovanSolverPositionBias) SolvePosition(c.axes, c.arm, nullptr);
+    }
+  }
+  for (uint32_t i = 0; i < s.bodyCount; ++i) {
+    const Kovan_Physics_SolverBody& solved = s.bodies[i];
+    if (solved.inverseMass == 0.0f) continue;
+    solved.body->m_xVelocity = solved.velocity;
+    solved.body->m_xAngularVelocity = solved.angularVelocity;
+    Kovan_Physics_ApplyPseudoVelocity(solved.body, solved.pseudoVelocity, solved.pseudoAngularVelocity);
+  }
+}
+
+void BeginSolve() {
+  Scratch& s = g_xScratch;
+  s.realUsed = s.budgetUsed = 0;
+  s.bodyCount = s.contactCount = s.environmentCount = 0;
+  s.bodies = reinterpret_cast<Kovan_Physics_SolverBody*>(s.block);
+  if (++s.solveStamp == 0) {
+    std::fill(std::begin(s.handleStamp), std::end(s.handleStamp), 0u);
+    s.solveStamp = 1;
+  }
+}
+
+bool AllAsleep(const Kovan_Physics_Group& group) {
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr; node = node->next) {
+    if (!node->body->IsAsleep()) return false;
+  }
+  return true;
+}
+
+void AddEnvironmentConstraints(const Kovan_Physics_Group& group) {
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr && !OverBudget();
+       node = node->next) {
+    Kovan_Physics_RigidBody* body = node->body;
+    if (body->IsFixed() || body->IsAsleep()) continue;
+    Kovan_Physics_FreeContactClusters(&body->m_pClusters);
+    Kovan_Physics_GenerateEnvironmentContacts(*body);
+    if (body->IsCharacter()) {
+      Kovan_Physics_PushOut(*body);
+      continue;
+    }
+    Kovan_Physics_SolverBody* solverBody = Kovan_Physics_FindSolverBody(body, false);
+    if (solverBody == nullptr) continue;
+    for (const Kovan_Physics_ContactCluster* cluster = body->m_pClusters; cluster != nullptr;
+         cluster = cluster->m_pNext) {
+      Kovan_Physics_AddClusterConstraints(body, solverBody, *cluster);
+    }
+  }
+}
+
+}  // namespace
+
+void Kovan_Physics_SolverScratch_Create() {
+  if (g_xScratch.block == nullptr) {
+    g_xScratch.block = static_cast<uint8_t*>(Kovan_AlignedAlloc16(kRealScratchBytes));
+  }
+}
+
+void Kovan_Physics_SolverScratch_Free() {
+  Kovan_AlignedFree16(g_xScratch.block);
+  g_xScratch.block = nullptr;
+}
+
+bool Kovan_Physics_SolverScratch_Exists() { return g_xScratch.block != nullptr; }
+
+uint32_t Kovan_Physics_SolverScratch_Size() { return kKovanSolverScratchBytes; }
+
+Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* body, bool add) {
+  Scratch& s = g_xScratch;
+  const int32_t handle = body->m_iIndex;
+  if (s.handleStamp[handle] == s.solveStamp) return &s.bodies[s.handleSolverIndex[handle]];
+  if (!add) return nullptr;
+  void* memory = TakeRecord(sizeof(Kovan_Physics_SolverBody), kKovanSolverBodyBudget);
+  if (memory == nullptr) return nullptr;
+  Kovan_Physics_SolverBody* solverBody = static_cast<Kovan_Physics_SolverBody*>(memory);
+  Kovan_Physics_Basis::Copy(body->m_axWorldInvInertia, solverBody->inverseInertia);
+  solverBody->velocity = body->m_xVelocity;
+  solverBody->angularVelocity = body->m_xAngularVelocity;
+  solverBody->pseudoVelocity = solverBody->pseudoAngularVelocity = {};
+  solverBody->inverseMass = body->EffectiveInverseMass();
+  solverBody->restitution = body->m_fRestitution;
+  solverBody->friction = body->m_fFriction;
+  solverBody->body = body;
+  s.handleStamp[handle] = s.solveStamp;
+  s.handleSolverIndex[handle] = s.bodyCount++;
+  return solverBody;
+}
+
+void Kovan_Physics_AddContactConstraint(Kovan_Physics_RigidBody* a, const Kovan_Vector4& rA,
+                                        Kovan_Physics_RigidBody* b, const Kovan_Vector4& rB,
+                                        const Kovan_Vector4& normal, float depth) {
+  Kovan_Physics_SolverBody* bodyA = Kovan_Physics_FindSolverBody(a, false);
+  Kovan_Physics_SolverBody* bodyB = Kovan_Physics_FindSolverBody(b, false);
+  if (bodyA == nullptr || bodyB == nullptr) return;
+  void* memory = TakeRecord(sizeof(Kovan_Physics_ContactConstraint), kKovanContactConstraintBudget);
+  if (memory == nullptr) return;
+  Kovan_Physics_ContactConstraint* constraint = static_cast<Kovan_Physics_ContactConstraint*>(memory);
+  if (g_xScratch.contactCount == 0) g_xScratch.contacts = constraint;
+  ++g_xScratch.contactCount;
+  constraint->a.body = bodyA;
+  constraint->a.offset = rA;
+  constraint->b.body = bodyB;
+  constraint->b.offset = rB;
+  BuildConstraint(constraint->axes, constraint->a, &constraint->b, normal, depth,
+                  bodyA->restitution * bodyB->restitution);
+}
+
+void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Physics_SolverBody* solverBody,
+                                         const Kovan_Physics_ContactCluster& cluster) {
+  Kovan_Vector4 reference = body->m_xCentre;
+  if (body->IsCharacter() && body->Has(kCharacterRotates)) {
+    body->UpdateOrigin();
+    reference = body->m_xOrigin;
+  }
+  const float depth = cluster.m_fPlaneOffset - Kovan_Dot3(body->m_xCentre, cluster.m_xNormal);
+  for (uint32_t i = 0; i < cluster.m_uPointCount; ++i) {
+    void* memory = TakeRecord(sizeof(Kovan_Physics_EnvironmentConstraint), kKovanEnvironmentConstraintBudget);
+    if (memory == nullptr) return;
+    Kovan_Physics_EnvironmentConstraint* constraint =
+        static_cast<Kovan_Physics_EnvironmentConstraint*>(memory);
+    if (g_xScratch.environmentCount == 0) g_xScratch.environment = constraint;
+    ++g_xScratch.environmentCount;
+    constraint->arm.body = solverBody;
+    constraint->arm.offset = cluster.m_axPoints[i] - reference;
+    BuildConstraint(constraint->axes, constraint->arm, nullptr, cluster.m_xNormal, depth,
+                    solverBody->restitution);
+  }
+}
+
+void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group) {
+  if (group->bodies == nullptr || g_xScratch.block == nullptr) return;
+  if (group->contacts == nullptr && AllAsleep(*group)) return;
+  BeginSolve();
+  for (const Kovan_Physics_BodyNode* node = group->bodies; node != nullptr; node = node->next) {
+    Kovan_Physics_FindSolverBody(node->body, true);
+  }
+  for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr; node = node->next) {
+    Kovan_Physics_FindSolverBody(node->contact->m_pBodyA, true);
+    Kovan_Physics_FindSolverBody(node->contact->m_pBodyB, true);
+  }
+  for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr && !OverBudget();
+       node = node->next) {
+    node->contact->Test();
+  }
+  AddEnvironmentConstraints(*group);
+  SolveConstraints();
+}
+
+void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kovan_Vector4& pseudoVelocity,
+                                       const Kovan_Vector4& pseudoAngularVelocity) {
+  body->m_xCentre = body->m_xCentre + pseudoVelocity;
+  Kovan_Physics_Basis::Turn(body->m_axOrientation, pseudoAngularVelocity);
+}
+
+Kovan_Physics_SolverCounts Kovan_Physics_GetSolverCounts() {
+  return {g_xScratch.bodyCount, g_xScratch.contactCount, g_xScratch.environmentCount, g_xScratch.budgetUsed};
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The group solver: copies of the bodies' velocities (solver bodies) and their contact
+// and environment constraints are gathered into one preallocated scratch block, a fixed
+// number of sequential-impulse iterations changes velocities and position-correcting
+// pseudo velocities, and the results are written back. Nothing is allocated per solve.
+
+#include <cstdint>
+
+#include "engine/physics/dynamics/Kovan_Physics_Basis.h"
+
+struct Kovan_Physics_RigidBody;
+struct Kovan_Physics_Group;
+struct Kovan_Physics_ContactCluster;
+
+inline constexpr uint32_t kKovanSolverScratchBytes = 131072;
+// A solve stops taking constraints once its budget passes three quarters of the block.
+inline constexpr uint32_t kKovanSolverBudget = 98304;
+// Budget bytes per record: the sizes of the records in 32-bit units.
+inline constexpr uint32_t kKovanSolverBodyBudget = 128;
+inline constexpr uint32_t kKovanContactConstraintBudget = 224;
+inline constexpr uint32_t kKovanEnvironmentConstraintBudget = 160;
+inline constexpr int kKovanSolverIterations = 20;
+inline constexpr float kKovanSolverBiasFactor = 0.4f;
+// Bias below this is dropped from the velocity solve; at or above it the position solve
+// corrects it through pseudo velocities.
+inline constexpr float kKovanSolverPositionBias = 0.02f;
+
+struct alignas(16) Kovan_Physics_SolverBody {
+  Kovan_Physics_Rows inverseInertia;
+  Kovan_Vector4 velocity;
+  Kovan_Vector4 angularVelocity;
+  Kovan_Vector4 pseudoVelocity;
+  Kovan_Vector4 pseudoAngularVelocity;
+  float inverseMass;
+  float restitution;
+  float friction;
+  Kovan_Physics_RigidBody* body;
+};
+
+// The impulse data shared by the one-body and the two-body constraints.
+struct alignas(16) Kovan_Physics_ConstraintAxes {
+  Kovan_Vector4 normal;  // from B toward A
+  Kovan_Vector4 tangent1;
+  Kovan_Vector4 tangent2;
+  float normalImpulse;
+  float positionImpulse;
+  float normalMass;
+  float tangent1Impulse;
+  float tangent1Mass;
+  float tangent2Impulse;
+  float tangent2Mass;
+  float bias;
+  float bounceTarget;
+};
+
+// One side of a constraint: the offset from the body's reference point and the
+// inverse-inertia products along the three axes.
+struct alignas(16) Kovan_Physics_ConstraintArm {
+  Kovan_Vector4 offset;
+  Kovan_Vector4 turnNormal;  // I (r x n)
+  Kovan_Vector4 turnTangent1;
+  Kovan_Vector4 turnTangent2;
+  Kovan_Physics_SolverBody* body;
+};
+
+struct alignas(16) Kovan_Physics_ContactConstraint {
+  Kovan_Physics_ConstraintAxes axes;
+  Kovan_Physics_ConstraintArm a;
+  Kovan_Physics_ConstraintArm b;
+};
+
+struct alignas(16) Kovan_Physics_EnvironmentConstraint {
+  Kovan_Physics_ConstraintAxes axes;
+  Kovan_Physics_ConstraintArm arm;
+};
+
+void Kovan_Physics_SolverScratch_Create();
+void Kovan_Physics_SolverScratch_Free();
+bool Kovan_Physics_SolverScratch_Exists();
+uint32_t Kovan_Physics_SolverScratch_Size();
+
+void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group);
+// Called by the contact tests while a group solve runs them.
+void Kovan_Physics_AddContactConstraint(Kovan_Physics_RigidBody* a, const Kovan_Vector4& rA,
+                                        Kovan_Physics_RigidBody* b, const Kovan_Vector4& rB,
+                                        const Kovan_Vector4& normal, float depth);
+void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Physics_SolverBody* solverBody,
+                                         const Kovan_Physics_ContactCluster& cluster);
+// The solver body of a body among those set up; with `add` a new one is appended when
+// absent. Null when absent (or when the scratch block is full).
+Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* body, bool add);
+void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kovan_Vector4& pseudoVelocity,
+                                       const Kovan_Vector4& pseudoAngularVelocity);
+
+// Counts of the last solve, for tests.
+struct Kovan_Physics_SolverCounts {
+  uint32_t bodies;
+  uint32_t contactConstraints;
+  uint32_t environmentConstraints;
+  uint32_t budgetUsed;
+};
+Kovan_Physics_SolverCounts Kovan_Physics_GetSolverCounts();

@@ -1,0 +1,90 @@
+#pragma once
+// The broad phase: two spatial-hash grids of 4-unit cells with 31 buckets each. The
+// static grid holds the static bodies and is rebuilt only when the static set changed;
+// the moving grid is emptied every fixed step and refilled with the kinematic bodies and
+// then, one by one, the dynamic bodies, each of which first looks for partners. The
+// grids also answer box gathers (Kovan_Physics_BodyList) and oriented-box overlap tests.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Bounds.h"
+
+struct Kovan_Physics_RigidBody;
+
+inline constexpr int kKovanGridBuckets = 31;
+inline constexpr uint32_t kKovanGridPoolBytes = 131072;
+// An entry is three 32-bit words of the pool's budget: at most 10922 per clear.
+inline constexpr uint32_t kKovanGridEntryBytes = 12;
+inline constexpr float kKovanGridInverseCellSize = 0.25f;
+// Bodies wider than this on any axis are kept out of the grids.
+inline constexpr float kKovanGridLargestBody = 257.0f;
+
+struct Kovan_Physics_BodyList;
+
+class Kovan_Physics_SpatialGrid {
+ public:
+  struct Entry {
+    Kovan_Physics_RigidBody* body;
+    int32_t hash;
+    Entry* next;
+  };
+
+  // Empty buckets, cursor at the pool start. `poolKind` names the grid in loss notices.
+  void Init(int poolKind);
+  void Clear();
+  void Insert(Kovan_Physics_RigidBody* body, const Kovan_Bounds& box, bool findPairs, bool store);
+  void AddToCell(int32_t hash, Kovan_Physics_RigidBody* body, bool findPairs, bool store);
+  void GatherInBox(const Kovan_Bounds& box, Kovan_Physics_BodyList& list, bool kinematicOnly) const;
+  bool OverlapsBox(const Kovan_OrientedBox& box, int32_t ignoredHandle) const;
+  bool CellOverlaps(int32_t hash, const Kovan_OrientedBox& box, int32_t ignoredHandle) const;
+
+  // Entries stored since the last clear (dropped ones not counted).
+  uint32_t StoredCount() const { return m_uStored; }
+
+  static int32_t CellIndex(float coordinate);
+  static int32_t CellHash(int32_t x, int32_t y, int32_t z);
+  static int Bucket(int32_t hash);
+
+ private:
+  Entry* m_apBuckets[kKovanGridBuckets] = {};
+  uint32_t m_uCursor = 0;  // budget bytes used
+  uint32_t m_uStored = 0;
+  float m_fInverseCellSize = kKovanGridInverseCellSize;
+  int m_iPoolKind = 0;
+  Entry m_axEntries[kKovanGridPoolBytes / kKovanGridEntryBytes];
+};
+
+// A list of bodies, each at most once, newest first. Nodes come from a fixed pool of the
+// lists (a gather never allocates); a gather that outgrows it is cut short and logged.
+struct Kovan_Physics_BodyList {
+  struct Node {
+    Kovan_Physics_RigidBody* body;
+    Node* next;
+  };
+  static constexpr int kMostNodes = 1024;
+
+  Node* head = nullptr;
+  int count = 0;
+  Node nodes[kMostNodes];
+
+  void Init();
+  void Clear();
+  bool Contains(const Kovan_Physics_RigidBody* body) const;
+  // The body's node, or a new one pushed at the head; null when the list is full.
+  Node* AddUnique(Kovan_Physics_RigidBody* body);
+  void GatherInBox(const Kovan_Bounds& box, bool statics, bool kinematic, bool characters, bool dynamic);
+  void GatherForSweep(const Kovan_Bounds& box, bool kinematic, bool characters, bool sweepSolidDynamic);
+};
+
+// World-level operations on the two grids.
+void Kovan_Physics_InitGrids();
+void Kovan_Physics_RebuildStaticGrid();
+void Kovan_Physics_ClearGrids();
+void Kovan_Physics_ClearStaticGrid();
+void Kovan_Physics_ClearMovingGrid();
+void Kovan_Physics_StaticGridInsert(Kovan_Physics_RigidBody* body, bool findPairs, bool store);
+void Kovan_Physics_MovingGridInsert(Kovan_Physics_RigidBody* body, bool findPairs, bool store);
+bool Kovan_Physics_StaticBodiesOverlap(const Kovan_OrientedBox& box, int32_t ignoredHandle);
+bool Kovan_Physics_MovingBodiesOverlap(const Kovan_OrientedBox& box, int32_t ignoredHandle);
+const Kovan_Physics_SpatialGrid& Kovan_Physics_GetStaticGrid();
+const Kovan_Physics_SpatialGrid& Kovan_Physics_GetMovingGrid();
