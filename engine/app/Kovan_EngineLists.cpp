@@ -17,6 +17,8 @@
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
+#include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_Entity.h"
 
 namespace {
@@ -36,16 +38,16 @@ void RunList(std::span<const ListEntry> entries) {
 constexpr ListEntry kInitList[] = {
     // A failed creation leaves no permanent group; loads then fall back to the current one.
     {"Kovan_ResourceGroup_CreatePermanent", [] { Kovan_ResourceGroup_CreatePermanent(); }},  // 1
-    {"Kovan_TaskWorkers_Start", Kovan_TaskWorkers_Start},  // 2
-    {"Kovan_Console_Init", Kovan_Console_Init},  // 3
-    {"Kovan_Time_Init", Kovan_Time_Init},        // 4
+    {"Kovan_TaskWorkers_Start", Kovan_TaskWorkers_Start},                                    // 2
+    {"Kovan_Console_Init", Kovan_Console_Init},                                              // 3
+    {"Kovan_Time_Init", Kovan_Time_Init},                                                    // 4
     // A refused registration leaves the time scale at its default; nothing else depends on it.
     {"Kovan_FrameClockConsole_Start", [] { Kovan_FrameClockConsole_Start(); }},
     {"Kovan_File_Init", Kovan_File_Init},          // 5
     {"Kovan_JobQueue_Init", Kovan_JobQueue_Init},  // 6
     // 7 BH_Game_PlatformInit, 8 render switches start-up, 9 Kovan_RenderCamera_Reset
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 10
-    {"Kovan_Input_Init", Kovan_Input_Init},  // 11
+    {"Kovan_Input_Init", Kovan_Input_Init},                          // 11
     // 12 scene-module variable, 13 material table start-up, 14 texture registry start-up,
     // 15 texture request pool start-up, 16 texture format choice, 17 visibility start-up,
     // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init, 20 Kovan_Shards_Init,
@@ -55,7 +57,7 @@ constexpr ListEntry kInitList[] = {
 constexpr ListEntry kInitLateList[] = {
     // 1 BH_Controls_RegisterConsole
     {"Kovan_Console_RegisterLateCommands", Kovan_Console_RegisterLateCommands},  // 2
-    {"Kovan_FreeCamera_CreateBindings", Kovan_FreeCamera_CreateBindings},  // 3 default bindings
+    {"Kovan_FreeCamera_CreateBindings", Kovan_FreeCamera_CreateBindings},        // 3 default bindings
     // 4 Kovan_Movie_Init, 5 Kovan_GuiMenu_Init, 6 Kovan_ModelInstance_Init,
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init,
     // 10 Kovan_Sound_Init, 11 Zell_RouteFinder_Init, 12 Zell_System_Init,
@@ -64,7 +66,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
     // 17 Kovan_EntityGuids_Init, 18 Kovan_EventSystem_Init, 19 Kovan_SmallFX_Init,
     // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init, 22 Kovan_PhysicsQuery_Init,
-    // 23 Kovan_Physics_Init, 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
+    {"Kovan_Physics_Init", Kovan_Physics_Init},  // 23
+                                                 // 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
     // 26 Kovan_TeleportFade_Reset, 27 Kovan_NetLink_RegisterConsole,
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
@@ -89,16 +92,18 @@ constexpr ListEntry kShutdownList[] = {
     // 31 Kovan_AnimationPlayers_Shutdown, 32 texture streaming stop
     {"Kovan_Console_Shutdown", Kovan_Console_Shutdown},  // 33
     // 34 material table release, 35 texture registry shutdown, 36 material table free
-    {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},  // 37
-    // 38 Kovan_PolygonMeshes_Shutdown, 39 scene modules shutdown
-    {"Kovan_Font_UnloadAll", Kovan_Font_UnloadAll},                 // 40
+    {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},                  // 37
+    {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
+    // 39 scene modules shutdown
+    {"Kovan_Font_UnloadAll", Kovan_Font_UnloadAll},                // 40
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
-    {"Kovan_File_Shutdown", Kovan_File_Shutdown},  // 42
+    {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
     // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
     // 45 Kovan_FullScreenFX_Shutdown, 46 Kovan_PhysicsQuery_Shutdown, 47 render switches
     // shutdown (second hook)
     {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
-    // 49 Kovan_Physics_Shutdown, 50 visibility shutdown
+    {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},    // 49
+    // 50 visibility shutdown
     {"Kovan_TaskWorkers_Stop", Kovan_TaskWorkers_Stop},  // 51
     // 52 Kovan_Animation_IkTemplates_Shutdown
     {"Kovan_ResourceGroup_Shutdown", Kovan_ResourceGroup_Shutdown},  // then the group maps are freed
@@ -109,7 +114,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Console_Reset", Kovan_Console_Reset},  // 2
     // 3 Kovan_Entity_DestroyAll,
     // 4 Kovan_GuiElements_Reset, 5 Kovan_Movie_Reset, 6 Kovan_Replication_Reset,
-    // 7 Zell_RouteFinder_Reset, 8 Kovan_EventSystem_Reset, 9 Kovan_PolygonMeshes_Reset,
+    // 7 Zell_RouteFinder_Reset, 8 Kovan_EventSystem_Reset
+    {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
     // 10 Kovan_Cutscenes_Reset, 11 Kovan_ModelInstance_Reset, 12 scene modules reset
     {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
     // 14 Kovan_SpecialFX_ResetRecords,
@@ -120,7 +126,8 @@ constexpr ListEntry kResetList[] = {
     // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
     // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset, 32 Kovan_PhysicsQuery_Reset,
-    // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset, 35 Kovan_Physics_Reset,
+    // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset
+    {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     // 36 Kovan_Visibility_Free, 37 Kovan_Shadows_Reset, 38 Kovan_GuiMenu_Reset,
     // 39 Kovan_ProjectedTextures_Reset, 40 Kovan_Shards_Reset;
     // then the fade-and-reposition state goes back to its defaults.

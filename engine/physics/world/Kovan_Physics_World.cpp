@@ -1,11 +1,14 @@
 #include "engine/physics/world/Kovan_Physics_World.h"
 
+#include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
+
 #include <cmath>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/physics/character/Kovan_Physics_CharacterSweep.h"
+#include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/dynamics/Kovan_Physics_CarrierFrame.h"
 #include "engine/physics/dynamics/Kovan_Physics_CollisionFX_Report.h"
@@ -180,9 +183,11 @@ void Kovan_Physics_Init() {
   Kovan_Console_RegisterCommandNoArg({u"Physics.WakeAllObjects", Kovan_Physics_WakeAllObjects, 0, 0});
   Kovan_Physics_InitGrids();
   ResetTiming();
+  Kovan_PhysicsChunkLoaders_Install();
 }
 
 void Kovan_Physics_Reset() {
+  Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();
   Kovan_Physics_ReleaseBodies();
   Kovan_Physics_ResetLiveContactCount();
@@ -195,6 +200,7 @@ void Kovan_Physics_Reset() {
 }
 
 void Kovan_Physics_Shutdown() {
+  Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();
   Kovan_Physics_ReleaseBodies();
   Kovan_Physics_ReleaseContactClusters();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/physics/support/Kovan_PhysicsTestLevel.h"
+#include "tests/physics/world/Kovan_PhysicsTestLevel.h"
 
 namespace {
 

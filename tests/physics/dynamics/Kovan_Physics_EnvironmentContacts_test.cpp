@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/dynamics/Kovan_Physics_ContactCluster.h"
-#include "tests/physics/support/Kovan_PhysicsTestLevel.h"
+#include "tests/physics/world/Kovan_PhysicsTestLevel.h"
 
 namespace {
 

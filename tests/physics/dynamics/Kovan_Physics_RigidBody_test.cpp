@@ -6,7 +6,7 @@
 
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/dynamics/Kovan_Physics_Polyhedron.h"
-#include "tests/physics/support/Kovan_PhysicsTestScene.h"
+#include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
 namespace {
 

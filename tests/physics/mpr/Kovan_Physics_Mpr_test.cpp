@@ -7,7 +7,7 @@
 
 #include "engine/physics/mpr/Kovan_Physics_Clipping.h"
 #include "engine/physics/mpr/Kovan_Physics_SphereSet.h"
-#include "tests/physics/support/Kovan_PhysicsTestLevel.h"
+#include "tests/physics/world/Kovan_PhysicsTestLevel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tests/physics/support/Kovan_PhysicsTestScene.h"
+#include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
-#include "tests/physics/support/Kovan_PhysicsTestScene.h"
+#include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
 namespace {
 

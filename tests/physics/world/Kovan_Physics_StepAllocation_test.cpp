@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "tests/physics/support/Kovan_PhysicsTestScene.h"
+#include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
 namespace {
 std::atomic<long> g_iAllocations{0};

@@ -10,7 +10,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/dynamics/Kovan_Physics_Contact.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
-#include "tests/physics/support/Kovan_PhysicsTestScene.h"
+#include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
-#include "tests/physics/support/Kovan_PhysicsTestScene.h"
+#include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
 class PhysicsLevelTest : public PhysicsSceneTest {
  protected:
