@@ -159,6 +159,7 @@ void OnSize(Kovan_Wnd_Handle window, uintptr_t kind) {
 void OnActivateApp(bool active) {
   g_window.active = active;
   CallInput(g_input.enableXInput, active);
+  CallInput(g_device.applicationActivated, active);
   if (active) {
     CallInput(g_input.resetState);
     CallInput(g_input.setReactivated);

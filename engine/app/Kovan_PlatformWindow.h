@@ -49,11 +49,13 @@ struct Kovan_Platform_InputLink {
   bool (*areMouseButtonsSwapped)() = nullptr;
   bool (*isCursorWanted)() = nullptr;
 };
-// What the window layer asks of the graphics device; the renderer installs it. Null
-// entries answer 0 / false (no device yet).
+// What the window layer asks of, and tells, the graphics device; the renderer installs
+// it. Null entries answer 0 / false (no device yet) or do nothing.
 struct Kovan_Platform_DeviceLink {
   int (*countPresentationTargets)() = nullptr;
   bool (*deviceExists)() = nullptr;
+  // The main window was activated (true) or deactivated (false).
+  void (*applicationActivated)(bool active) = nullptr;
 };
 void Kovan_Platform_SetInputLink(const Kovan_Platform_InputLink& link);
 void Kovan_Platform_SetDeviceLink(const Kovan_Platform_DeviceLink& link);

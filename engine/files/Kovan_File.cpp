@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/containers/Kovan_IndexPool.h"
+#include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/Kovan_ContainerFormat.h"
 #include "engine/files/Kovan_HuffmanDecoder.h"
 #include "engine/files/Kovan_ZlibDecoder.h"
@@ -141,6 +142,16 @@ bool IsNullTextMarker(const char* buffer) {
   return Kovan_Container_ReadU32(reinterpret_cast<const uint8_t*>(buffer)) == kKovanFileNullTextMarker;
 }
 
+// The file layer behind the file input streams that loaders build over a file index.
+bool ReadForStream(int32_t index, void* destination, size_t count) {
+  return count <= 0x7FFFFFFF && Kovan_File_Read(index, destination, static_cast<int32_t>(count));
+}
+bool SkipForStream(int32_t index, size_t count) {
+  return count <= 0xFFFFFFFF && Kovan_File_Skip(index, static_cast<uint32_t>(count));
+}
+int64_t PositionForStream(int32_t index) { return Kovan_File_GetPosition(index); }
+constexpr Kovan_FileInputFunctions kStreamFunctions = {ReadForStream, SkipForStream, PositionForStream};
+
 }  // namespace
 
 void Kovan_File_Init() {
@@ -149,6 +160,7 @@ void Kovan_File_Init() {
     g_pxFreeIndices = new (std::nothrow) Kovan_IndexPool(kKovanFileSlots);
   }
   Kovan_Platform_InitFiles();
+  Kovan_FileInputStream_SetFunctions(&kStreamFunctions);
 }
 
 void Kovan_File_Shutdown() {
@@ -156,6 +168,7 @@ void Kovan_File_Shutdown() {
   delete g_pxFreeIndices;
   g_pxFreeIndices = nullptr;
   Kovan_Platform_ShutdownFiles();
+  Kovan_FileInputStream_SetFunctions(nullptr);
 }
 
 int32_t Kovan_File_Open(const char* path, int32_t, int32_t) {

@@ -19,6 +19,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_PC_Shaders.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/window/Kovan_WindowSystem.h"
 
 // ---- Callback lists
@@ -89,6 +90,7 @@ struct DeviceState {
   bool ready = false;
   bool sceneOpen = false;
   bool deviceLost = false;
+  bool lostInBackground = false;  // made lost by a deactivation in full screen
   bool clearColourRequested = false;
   bool depthHasStencil = false;
   int32_t width = 0;
@@ -301,6 +303,26 @@ bool FetchSwapChains() {
 int CountPresentationTargets() { return static_cast<int>(State().swapChains.size()); }
 bool DeviceExists() { return State().device != nullptr; }
 
+// Cooperative-level tests that report a device lost in the background: more than any
+// stay there will use; reactivation ends it.
+constexpr uint32_t kLostUntilReactivated = 0xFFFFFFFF;
+
+// A full-screen device loses the display while the program is in the background, as a
+// real one does: it stays lost (presents fail, a reset is refused) until the main window
+// is active again, and from then on the next frame can reset it. A windowed device
+// keeps working in the background.
+void OnApplicationActivated(bool active) {
+  DeviceState& s = State();
+  if (s.device == nullptr || s.parameters.empty()) return;
+  if (!active && s.parameters[0].Windowed == 0) {
+    Kovan_Gfx_MakeDeviceLost(s.device, kLostUntilReactivated);
+    s.lostInBackground = true;
+  } else if (active && s.lostInBackground) {
+    Kovan_Gfx_MakeDeviceLost(s.device, 0);
+    s.lostInBackground = false;
+  }
+}
+
 // Rewrites the parameters to a safe mode near 640 x 480 (the reset's fallback); false
 // when no display mode fits.
 bool ChooseFallbackMode() {
@@ -449,7 +471,7 @@ bool Kovan_PC_CreateDevice() {
   if (!FetchSwapChains() || !CreateDepthStencil()) return false;
   s.ready = true;
   ReadCaps();
-  Kovan_Platform_SetDeviceLink({CountPresentationTargets, DeviceExists});
+  Kovan_Platform_SetDeviceLink({CountPresentationTargets, DeviceExists, OnApplicationActivated});
   const Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
   Kovan_PC_CreateQuadBatches();
   Kovan_PC_CallHook(services.debugLinesCreate);
@@ -492,6 +514,7 @@ void Kovan_PC_DestroyDevice() {
   s.currentHead = -1;
   s.sceneOpen = false;
   s.deviceLost = false;
+  s.lostInBackground = false;
   Kovan_Platform_SetDeviceLink({});
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/crash/Kovan_CrashSignals.h"
 #include "platform/kernel/Kovan_Event.h"
 
 namespace {
@@ -37,6 +38,9 @@ std::atomic<int> g_processorCountOverride{0};
 
 void* Kovan_Thread_Entry(void* startRecord) {
   const auto* record = static_cast<const Kovan_Thread_StartRecord*>(startRecord);
+  // The crash handler runs on the alternate stack, so a stack overflow on this thread
+  // is reported too. Without one (no memory), the thread still runs.
+  Kovan_Crash_EnsureAlternateStack();
   if (record->m_pszName != nullptr) Kovan_Thread_SetName(record->m_pszName, -1);
   const Kovan_Thread_Routine routine = record->m_pfnRoutine;
   void* const argument = record->m_pArgument;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/stream/Kovan_FileInputStream.h"
 #include "platform/files/Kovan_PlatformFileSlots.h"
 #include "tests/files/Kovan_FilesTestSupport.h"
 #include "tools/container/Kovan_ContainerWriter.h"
@@ -88,6 +89,23 @@ TEST_P(Kovan_FileFormTest, SkipsLandOnTheSamePositions) {
   ASSERT_TRUE(Kovan_File_Read(index, &byte, 1));
   EXPECT_EQ(byte, body[2500]);
   EXPECT_EQ(Kovan_File_GetPosition(index), kKovanContainerMagicSize + 2501);
+}
+
+// The layer serves file input streams from its start, before any chunk walk: the
+// stream reads the decoded body and its position is the layer's.
+TEST_P(Kovan_FileFormTest, FileInputStreamReadsThroughTheLayerFromInit) {
+  const Kovan_Bytes body = Body();
+  const int32_t index = OpenWithHeader();
+  Kovan_FileInputStream stream(index);
+  Kovan_Bytes head(16);
+  EXPECT_EQ(stream.Read(head.size(), head.data()), head.size());
+  EXPECT_EQ(head, Kovan_Bytes(body.begin(), body.begin() + 16));
+  EXPECT_EQ(stream.Skip(2000), 2000u);
+  EXPECT_EQ(stream.Tell(), kKovanContainerMagicSize + 2016);
+  uint8_t byte = 0;
+  EXPECT_EQ(stream.Read(1, &byte), 1u);
+  EXPECT_EQ(byte, body[2016]);
+  EXPECT_EQ(stream.Skip(body.size()), 0u);  // past the end
 }
 
 TEST_P(Kovan_FileFormTest, ReadsOfZeroBytesFail) {

@@ -3,14 +3,10 @@
 
 #include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
-#include "platform/window/Kovan_WindowSystem.h"
 #include "tests/render/render_fixture.h"
+#include "tests/render/render_windows.h"
 
 namespace {
-
-intptr_t TestProc(Kovan_Wnd_Handle window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
-  return Kovan_Wnd_DefWindowProc(window, message, wparam, lparam);
-}
 
 // Two monitors side by side, 1024 x 768 each, with a full-screen window on each; heads
 // of 800 x 600.
@@ -18,23 +14,7 @@ class HeadsTest : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    Kovan_Wnd_Reset();
-    Kovan_Wnd_RegisterClass({"HeadsTestWindow", 0, TestProc});
-    for (int i = 0; i < 2; ++i) {
-      Kovan_Wnd_CreateDesc desc;
-      desc.className = "HeadsTestWindow";
-      desc.x = 1024 * i;
-      desc.width = 1024;
-      desc.height = 768;
-      windows_[i] = Kovan_Wnd_CreateWindow(desc);
-    }
-    Kovan_Platform_Window& state = Kovan_Platform_GetWindowState();
-    saved_ = state.windows;
-    savedCount_ = state.windowCount;
-    savedFullScreen_ = state.fullScreen;
-    state.windows = windows_;
-    state.windowCount = 2;
-    state.fullScreen = true;
+    windows_.Open(2, true);
     Kovan_Gfx_GetControl().headsInGroup = 2;
     Kovan_PC_GetGraphicsOptions().multiMonitor = true;
     Kovan_PC_GetGraphicsOptions().width = 800;
@@ -43,16 +23,9 @@ class HeadsTest : public RenderFixture {
   }
   void TearDown() override {
     RenderFixture::TearDown();
-    Kovan_Platform_Window& state = Kovan_Platform_GetWindowState();
-    state.windows = saved_;
-    state.windowCount = savedCount_;
-    state.fullScreen = savedFullScreen_;
-    Kovan_Wnd_Reset();
+    windows_.Close();
   }
-  Kovan_Wnd_Handle windows_[2] = {};
-  Kovan_Wnd_Handle* saved_ = nullptr;
-  int savedCount_ = 0;
-  bool savedFullScreen_ = false;
+  RenderWindows windows_;
 };
 
 TEST_F(HeadsTest, OneSwapChainPerHeadAndHeadsSitEdgeToEdge) {

@@ -4,6 +4,7 @@
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleState.h"
 #include "engine/app/console/Kovan_ConsoleView.h"
+#include "engine/app/input/Kovan_InputText.h"
 #include "engine/core/text/Kovan_Text.h"
 
 #include <algorithm>
@@ -25,24 +26,6 @@ void CopyLine(char16_t* line, const char16_t* text) { CopyLine(line, text, Kovan
 void ScrollView(bool towardsNewest, bool allTheWay) {
   Kovan_ConsoleView* view = Kovan_Console_State().view;
   if (view != nullptr) view->Scroll(towardsNewest, allTheWay);
-}
-
-bool InsertCharacter(Kovan_ConsoleState& state, char16_t character) {
-  const int32_t length = Kovan_Text_LengthWide(state.inputLine);
-  if (length + 2 > kKovanConsoleLineLength) return false;
-  state.cursor = std::clamp(state.cursor, 0, length);
-  std::copy_backward(state.inputLine + state.cursor, state.inputLine + length + 1,
-                     state.inputLine + length + 2);
-  state.inputLine[state.cursor] = character;
-  ++state.cursor;
-  return true;
-}
-
-bool RemoveCharacterAt(Kovan_ConsoleState& state, int32_t position) {
-  const int32_t length = Kovan_Text_LengthWide(state.inputLine);
-  if (position < 0 || position >= length) return false;
-  std::copy(state.inputLine + position + 1, state.inputLine + length + 1, state.inputLine + position);
-  return true;
 }
 
 // The first name in the sorted list that begins with the key and, unless any match will
@@ -140,35 +123,12 @@ bool Kovan_Console_HandleKey(int32_t code) {
 bool Kovan_Console_EditInput(int32_t code) {
   Kovan_ConsoleState& state = Kovan_Console_State();
   const int32_t length = Kovan_Text_LengthWide(state.inputLine);
+  // A caret past the text would count as "all selected" in the line editor.
   state.cursor = std::clamp(state.cursor, 0, length);
-  if (code >= 32 && code <= 255) return InsertCharacter(state, static_cast<char16_t>(code));
-  if (code >= kKovanKeyPadFirstDigit && code <= kKovanKeyPadLastDigit) {
-    return InsertCharacter(state, static_cast<char16_t>(u'0' + code - kKovanKeyPadFirstDigit));
-  }
-  switch (code) {
-    case kKovanKeyBackspace:
-      if (state.cursor == 0) return false;
-      --state.cursor;
-      return RemoveCharacterAt(state, state.cursor);
-    case kKovanKeyDelete:
-      return RemoveCharacterAt(state, state.cursor);
-    case kKovanKeyEnd:
-      state.cursor = length;
-      return true;
-    case kKovanKeyHome:
-      state.cursor = 0;
-      return true;
-    case kKovanKeyLeft:
-      if (state.cursor == 0) return false;
-      --state.cursor;
-      return true;
-    case kKovanKeyRight:
-      if (state.cursor == length) return false;
-      ++state.cursor;
-      return true;
-    default:
-      return false;
-  }
+  const int32_t cursorBefore = state.cursor;
+  Kovan_Input_EditText(code, state.inputLine, kKovanConsoleLineLength, &state.cursor);
+  // Every edit either moves the caret or changes the length.
+  return state.cursor != cursorBefore || Kovan_Text_LengthWide(state.inputLine) != length;
 }
 
 bool Kovan_Console_TypeKey(int32_t code) {

@@ -28,16 +28,6 @@ int32_t g_iReaderNesting = 0;
 // Where the chunk being read from each file slot ends, -1 when none is.
 int64_t g_aiChunkEnd[kKovanFileSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
-// The file layer behind the file input streams that loaders build over a file index.
-bool ReadFromFile(int32_t fileIndex, void* destination, size_t count) {
-  return count <= 0x7FFFFFFF && Kovan_File_Read(fileIndex, destination, static_cast<int32_t>(count));
-}
-bool SkipInFile(int32_t fileIndex, size_t count) {
-  return count <= 0xFFFFFFFF && Kovan_File_Skip(fileIndex, static_cast<uint32_t>(count));
-}
-int64_t FilePosition(int32_t fileIndex) { return Kovan_File_GetPosition(fileIndex); }
-constexpr Kovan_FileInputFunctions kFileLayerFunctions = {ReadFromFile, SkipInFile, FilePosition};
-
 bool IsFileSlot(int32_t fileIndex) { return fileIndex >= 0 && fileIndex < kKovanFileSlots; }
 
 void NoteChunkEnd(int32_t fileIndex, int64_t end) {
@@ -99,7 +89,6 @@ bool Kovan_Resource_ReadChunk(Kovan_Stream& stream) {
 }
 
 bool Kovan_Resource_ReadChunks(int32_t fileIndex) {
-  Kovan_FileInputStream_SetFunctions(&kFileLayerFunctions);
   Kovan_FileInputStream stream(fileIndex);
   if (!Kovan_File_ReadHeader(fileIndex, false)) {
     Report(stream, 0, 0, Kovan_ChunkProblem::kRefusedContainer);

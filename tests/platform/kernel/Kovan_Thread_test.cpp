@@ -1,12 +1,14 @@
 #include "platform/kernel/Kovan_Thread.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/crash/Kovan_CrashSignals.h"
 #include "platform/kernel/Kovan_Event.h"
 
 namespace {
@@ -93,6 +95,35 @@ TEST(KovanThreadTest, EveryStackClassRunsAndBadArgumentsFail) {
   EXPECT_FALSE(Kovan_Thread_Start("Bad", routine, nullptr, 3));
   EXPECT_FALSE(Kovan_Thread_Start("Bad", routine, nullptr, -1));
   EXPECT_FALSE(Kovan_Thread_Start("Bad", nullptr, nullptr, 0));
+}
+
+// What a started thread finds as its alternate signal stack when it begins, and whether
+// the crash handler's own call later keeps that same stack.
+struct AlternateStackProbe {
+  stack_t m_xAtStart{};
+  bool m_bKeptByCrashHandler = false;
+  Kovan_Event m_xFinished{true, false};
+
+  static void Run(void* argument) {
+    auto* self = static_cast<AlternateStackProbe*>(argument);
+    sigaltstack(nullptr, &self->m_xAtStart);
+    stack_t afterEnsure{};
+    const bool ensured = Kovan_Crash_EnsureAlternateStack();
+    sigaltstack(nullptr, &afterEnsure);
+    self->m_bKeptByCrashHandler = ensured && afterEnsure.ss_sp == self->m_xAtStart.ss_sp;
+  }
+};
+
+TEST(KovanThreadTest, EveryStackClassStartsWithTheCrashHandlersAlternateStack) {
+  for (int stackClass = 0; stackClass <= 2; ++stackClass) {
+    AlternateStackProbe probe;
+    ASSERT_TRUE(
+        Kovan_Thread_Start(nullptr, AlternateStackProbe::Run, &probe, stackClass, &probe.m_xFinished));
+    ASSERT_EQ(Kovan_Event_WaitFor(&probe.m_xFinished, kGenerousWaitMs), kKovanWaitObject0);
+    EXPECT_EQ(probe.m_xAtStart.ss_flags & SS_DISABLE, 0) << stackClass;
+    EXPECT_NE(probe.m_xAtStart.ss_sp, nullptr) << stackClass;
+    EXPECT_TRUE(probe.m_bKeptByCrashHandler) << stackClass;
+  }
 }
 
 TEST(KovanThreadTest, UnnamedThreadKeepsTheProcessName) {
