@@ -17,6 +17,7 @@
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
+#include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_Entity.h"
@@ -65,8 +66,9 @@ constexpr ListEntry kInitLateList[] = {
     // 15 Kovan_CompositeEntity_ClearFlags
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
     // 17 Kovan_EntityGuids_Init, 18 Kovan_EventSystem_Init, 19 Kovan_SmallFX_Init,
-    // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init, 22 Kovan_PhysicsQuery_Init,
-    {"Kovan_Physics_Init", Kovan_Physics_Init},  // 23
+    // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
+    {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
+    {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
                                                  // 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
     // 26 Kovan_TeleportFade_Reset, 27 Kovan_NetLink_RegisterConsole,
     // 28 Kovan_Lobby_RegisterConsoleCommands
@@ -99,8 +101,9 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
     {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
     // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
-    // 45 Kovan_FullScreenFX_Shutdown, 46 Kovan_PhysicsQuery_Shutdown, 47 render switches
-    // shutdown (second hook)
+    // 45 Kovan_FullScreenFX_Shutdown
+    {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
+    // 47 render switches shutdown (second hook)
     {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
     {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},    // 49
     // 50 visibility shutdown
@@ -125,7 +128,8 @@ constexpr ListEntry kResetList[] = {
     // 21 Kovan_CollisionFX_Reset, 22 Kovan_SpecialFX_Reset, 23 Kovan_Sound_Reset,
     // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
-    // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset, 32 Kovan_PhysicsQuery_Reset,
+    // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
+    {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
     // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     // 36 Kovan_Visibility_Free, 37 Kovan_Shadows_Reset, 38 Kovan_GuiMenu_Reset,

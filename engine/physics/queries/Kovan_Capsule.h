@@ -45,9 +45,9 @@ class Kovan_Capsule {
   bool IsEnabled() const { return (m_uFlags & kKovanCapsuleEnabled) != 0; }
   // The link values, `m_uLinkCount` of them (null when there are none).
   const uint32_t* GetLinks() const { return m_puLinks; }
-  // Replaces the link list with a copy of `count` values owned by the capsule, freeing
-  // the copy an earlier call made. False when memory runs out (the list is then kept).
-  bool ReplaceLinks(const uint32_t* values, uint32_t count);
+  // Replaces the link list with `count` values the capsule then owns, freeing the list
+  // an earlier call gave it (null with a count of 0: no list).
+  void AdoptLinks(std::unique_ptr<uint32_t[]> values, uint32_t count);
   // Points the link list into storage the set owns (the level's link-value pool).
   void SetPooledLinks(const uint32_t* values, uint32_t count);
 

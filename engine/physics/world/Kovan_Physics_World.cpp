@@ -1,5 +1,6 @@
 #include "engine/physics/world/Kovan_Physics_World.h"
 
+#include "engine/physics/affectors/Kovan_Physics_Affector.h"
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
 
 #include <cmath>
@@ -187,6 +188,7 @@ void Kovan_Physics_Init() {
 }
 
 void Kovan_Physics_Reset() {
+  Kovan_Physics_DestroyAffectors();
   Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();
   Kovan_Physics_ReleaseBodies();
@@ -200,6 +202,7 @@ void Kovan_Physics_Reset() {
 }
 
 void Kovan_Physics_Shutdown() {
+  Kovan_Physics_DestroyAffectors();
   Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();
   Kovan_Physics_ReleaseBodies();
