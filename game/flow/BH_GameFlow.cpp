@@ -3,6 +3,8 @@
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "game/flow/BH_SampleLoader.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 
 namespace {
@@ -17,6 +19,9 @@ void BH_Game_Boot() {}
 void BH_Game_Init() {
   g_quitRequested = false;
   Kovan_Time_SetFrameRateCap(kFrameRateCap);
+  // Where the game's init begins its "Common" group and loads its common container; the
+  // interim loader stands in for that step and the loading states that follow it.
+  BH_SampleLoader_LoadAll();
 }
 
 bool BH_Game_Frame() {
@@ -24,6 +29,8 @@ bool BH_Game_Frame() {
   Kovan_Time_UpdateFrame();
   Kovan_Input_BeginFrame();
   Kovan_Input_UpdateActionMaps();
+  // The world update's physics step, at the fixed rate from the game time of this frame.
+  Kovan_Physics_Update();
   return true;
 }
 

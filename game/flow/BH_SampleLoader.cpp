@@ -1,0 +1,211 @@
+#include "game/flow/BH_SampleLoader.h"
+
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/files/chunks/Kovan_ChunkLog.h"
+#include "engine/files/text/Kovan_Subtitles.h"
+#include "platform/files/Kovan_PlatformPath.h"
+
+namespace {
+
+constexpr BH_SampleFile kSampleFiles[] = {
+    {"Misc\\Common.kvr", "Common", 2},
+    {"Misc\\Frontend.kvr", "Frontend", 3},
+    {"Envs\\Sample.pc", "Level", 3},
+};
+
+// What the dispatcher handed out during one load, nested loads included.
+struct ChunkTally {
+  int32_t m_iChunks = 0;
+  int32_t m_iTexts = 0;
+  int32_t m_iFonts = 0;
+  int32_t m_iEntityRecords = 0;
+  bool m_bSubtitlesRead = false;
+
+  void Note(const Kovan_ChunkHeader& header, bool accepted) {
+    ++m_iChunks;
+    const uint32_t type = header.Type();
+    // Every entity chunk is one record, dispatched whatever the loader answers.
+    if (type == Kovan_MakeChunkType("ENTI")) ++m_iEntityRecords;
+    if (!accepted) return;
+    // Header word 4 of a hashed text chunk is its text count; an accepted chunk made a table for them.
+    if (type == Kovan_MakeChunkType("HTXT")) m_iTexts += static_cast<int32_t>(header.Word(4));
+    if (type == Kovan_MakeChunkType("FONT")) ++m_iFonts;
+    if (type == Kovan_MakeChunkType("SUBT")) m_bSubtitlesRead = true;
+  }
+};
+
+struct SavedLoader {
+  uint32_t m_uType;
+  Kovan_ChunkLoader m_pfnLoader;
+};
+
+ChunkTally* g_pxTally = nullptr;
+std::vector<SavedLoader> g_axSavedLoaders;  // the table's own loaders while a count runs
+
+bool CountingLoader(const Kovan_ChunkHeader& header, int32_t fileIndex) {
+  Kovan_ChunkLoader loader = nullptr;
+  for (const SavedLoader& saved : g_axSavedLoaders) {
+    if (saved.m_uType == header.Type()) loader = saved.m_pfnLoader;
+  }
+  const bool accepted = loader != nullptr && loader(header, fileIndex);
+  g_pxTally->Note(header, accepted);
+  return accepted;
+}
+
+// Types the table does not list are counted and left to the dispatcher to skip.
+bool CountingChunkHook(Kovan_ChunkHeader& header, Kovan_Stream&) {
+  g_pxTally->Note(header, false);
+  return false;
+}
+
+// For the length of one load every listed type's loader is wrapped by one that counts
+// the chunk and then runs it, so the summary counts what the dispatcher really walked.
+// The game installs no chunk hook of its own yet, so the counting hook can take its place.
+// "ENGU", the one listed type that never takes a loader, is skipped uncounted.
+class ChunkCounting {
+ public:
+  explicit ChunkCounting(ChunkTally* tally) {
+    g_pxTally = tally;
+    for (int32_t i = 0; i < Kovan_ChunkTypeTable_GetCount(); ++i) {
+      const Kovan_ChunkType* entry = Kovan_ChunkTypeTable_GetEntry(i);
+      g_axSavedLoaders.push_back({entry->m_uType, entry->m_pfnLoader});
+      Kovan_ChunkTypeTable_Install(entry->m_uType, CountingLoader);
+    }
+    Kovan_Resource_SetChunkHook(CountingChunkHook);
+  }
+  ~ChunkCounting() {
+    Kovan_Resource_SetChunkHook(nullptr);
+    for (const SavedLoader& saved : g_axSavedLoaders)
+      Kovan_ChunkTypeTable_Install(saved.m_uType, saved.m_pfnLoader);
+    g_axSavedLoaders.clear();
+    g_pxTally = nullptr;
+  }
+  ChunkCounting(const ChunkCounting&) = delete;
+  ChunkCounting& operator=(const ChunkCounting&) = delete;
+};
+
+// Every property set of every category whose parent chain resolves: the root sets, then
+// the sets derived directly from each set hash reached, one hash at a time (a hash is
+// visited once, so a set is counted once whichever categories share its parent's hash).
+int32_t CountPropertySets() {
+  const int32_t roots = Kovan_PropertySet_CountInCategory(0);
+  std::vector<uint32_t> toVisit;
+  for (int32_t i = 0; i < roots; ++i) toVisit.push_back(Kovan_PropertySet_GetInCategory(0, i)->GetSetHash());
+  std::set<uint32_t> visited;
+  int32_t count = roots;
+  while (!toVisit.empty()) {
+    const uint32_t parent = toVisit.back();
+    toVisit.pop_back();
+    if (!visited.insert(parent).second) continue;
+    const int32_t children = Kovan_PropertySet_CountDerived(0, parent, true);
+    for (int32_t i = 0; i < children; ++i) {
+      toVisit.push_back(Kovan_PropertySet_GetDerived(0, parent, true, i)->GetSetHash());
+    }
+    count += children;
+  }
+  return count;
+}
+
+std::string WhyNotOpened() {
+  const Kovan_PathStatus status = Kovan_Platform_GetLastPathStatus();
+  if (status == Kovan_PathStatus::kOk) return "the file cannot be opened";
+  return std::string(Kovan_Path_DescribeStatus(status)) + " under the content root \"" +
+         Kovan_Platform_GetCurrentDirectory() + "\"";
+}
+
+void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
+  const int32_t eventsBefore = Kovan_ChunkLog_GetEventCount();
+  const int32_t categoriesBefore = Kovan_PropertyDatabase_GetCategoryCount();
+  const int32_t setsBefore = CountPropertySets();
+  ChunkTally tally;
+  {
+    ChunkCounting counting(&tally);
+    summary->m_bLoaded = Kovan_Resource_LoadFilePlain(file.m_pcPath);
+  }
+  summary->m_iChunkLogEvents = Kovan_ChunkLog_GetEventCount() - eventsBefore;
+  summary->m_iChunks = tally.m_iChunks;
+  summary->m_iPropertyCategories = Kovan_PropertyDatabase_GetCategoryCount() - categoriesBefore;
+  summary->m_iPropertySets = CountPropertySets() - setsBefore;
+  summary->m_iTexts = tally.m_iTexts;
+  summary->m_iSubtitles = tally.m_bSubtitlesRead ? static_cast<int32_t>(Kovan_Subtitles_GetCount()) : 0;
+  summary->m_iFonts = tally.m_iFonts;
+  summary->m_iEntityRecords = tally.m_iEntityRecords;
+}
+
+}  // namespace
+
+std::span<const BH_SampleFile> BH_SampleLoader_GetFiles() { return kSampleFiles; }
+
+BH_SampleLoadSummary BH_SampleLoader_LoadFile(const BH_SampleFile& file) {
+  BH_SampleLoadSummary summary;
+  summary.m_sPath = file.m_pcPath;
+  if (!Kovan_ResourceGroup_Begin(Kovan_Hash_NameNoCase(file.m_pcGroup), file.m_pcGroup,
+                                 file.m_iTexturePool)) {
+    summary.m_sError = std::string("the resource group \"") + file.m_pcGroup + "\" cannot be begun";
+    return summary;
+  }
+  LoadCounted(file, &summary);
+  if (summary.m_bLoaded) return summary;
+  // A file that opened but was refused has been reported to the chunk log already.
+  summary.m_sError = summary.m_iChunkLogEvents > 0 ? "not a resource container" : WhyNotOpened();
+  return summary;
+}
+
+std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
+  const std::string file = "\"" + summary.m_sPath + "\"";
+  if (!summary.m_bLoaded) return "sample: cannot load " + file + ": " + summary.m_sError;
+  const std::pair<const char*, int32_t> counts[] = {
+      {"chunks", summary.m_iChunks},
+      {"property categories", summary.m_iPropertyCategories},
+      {"property sets", summary.m_iPropertySets},
+      {"texts", summary.m_iTexts},
+      {"subtitles", summary.m_iSubtitles},
+      {"fonts", summary.m_iFonts},
+      {"entity records", summary.m_iEntityRecords},
+      {"chunk-log events", summary.m_iChunkLogEvents},
+  };
+  std::string line = "sample: loaded " + file + ":";
+  for (size_t i = 0; i < std::size(counts); ++i) {
+    line += (i == 0 ? " " : ", ") + std::string(counts[i].first) + " " + std::to_string(counts[i].second);
+  }
+  return line;
+}
+
+bool BH_SampleLoader_IsContentPresent() {
+  std::string resolved;
+  for (const BH_SampleFile& file : kSampleFiles) {
+    if (Kovan_Platform_ResolveContentPath(file.m_pcPath, Kovan_PathKind::kExistingFile, &resolved) ==
+        Kovan_PathStatus::kOk)
+      return true;
+  }
+  return false;
+}
+
+std::string BH_SampleLoader_FormatMissingContent() {
+  return std::string("sample: no sample content under the content root \"") +
+         Kovan_Platform_GetCurrentDirectory() + "\" (the build writes it there with kovan_sample)";
+}
+
+int32_t BH_SampleLoader_LoadAll() {
+  if (!BH_SampleLoader_IsContentPresent()) {
+    std::fprintf(stderr, "%s\n", BH_SampleLoader_FormatMissingContent().c_str());
+    return 0;
+  }
+  int32_t loaded = 0;
+  for (const BH_SampleFile& file : kSampleFiles) {
+    const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile(file);
+    std::FILE* out = summary.m_bLoaded ? stdout : stderr;
+    std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
+    std::fflush(out);
+    if (summary.m_bLoaded) ++loaded;
+  }
+  return loaded;
+}

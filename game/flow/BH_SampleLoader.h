@@ -1,0 +1,54 @@
+#pragma once
+// The interim loader of the sample game. Until the game's own loading states exist, the
+// game's start-up loads the containers that the sample-content builder writes (the
+// common data, the front end and one level) through the chunk dispatcher, each under its
+// resource group, and prints one summary line per file, so a run shows what the content
+// held and that it loaded cleanly. The loading states replace this unit; the paths of
+// the files are the builder's (tools/sample).
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct BH_SampleFile {
+  const char* m_pcPath;   // content path
+  const char* m_pcGroup;  // the resource group the file's resources belong to
+  int32_t m_iTexturePool;
+};
+
+// The sample's files in load order.
+std::span<const BH_SampleFile> BH_SampleLoader_GetFiles();
+
+// What one load found. Counts are those the engine took: the property sets and
+// categories the database gained, the texts of the hashed text tables that were
+// created, the subtitles and fonts that were read and the entity records handed to the
+// entity dispatcher.
+struct BH_SampleLoadSummary {
+  std::string m_sPath;
+  bool m_bLoaded = false;
+  std::string m_sError;  // why the file did not load
+  int32_t m_iChunks = 0;
+  int32_t m_iPropertyCategories = 0;
+  int32_t m_iPropertySets = 0;
+  int32_t m_iTexts = 0;
+  int32_t m_iSubtitles = 0;
+  int32_t m_iFonts = 0;
+  int32_t m_iEntityRecords = 0;
+  int32_t m_iChunkLogEvents = 0;  // broken-file reports made while the file was read
+};
+
+// Begins the file's resource group and loads the file through the dispatcher.
+BH_SampleLoadSummary BH_SampleLoader_LoadFile(const BH_SampleFile& file);
+// The file's report line, e.g.
+// sample: loaded "Misc\Common.kvr": 5 chunks, 3 property categories, 6 property sets, ...
+// or: sample: cannot load "Misc\Common.kvr": not found under the content root "/games/bh"
+std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary);
+// True when any sample file is under the content root.
+bool BH_SampleLoader_IsContentPresent();
+// The one line that stands for all files when none is there, e.g.
+// sample: no sample content under the content root "/games/bh" (the build writes it there)
+std::string BH_SampleLoader_FormatMissingContent();
+// Loads every sample file and prints its line (standard output, or standard error for a
+// file that did not load); with no sample file at all, the missing-content line alone.
+// Returns the files loaded.
+int32_t BH_SampleLoader_LoadAll();

@@ -1,0 +1,191 @@
+// The sample game as the program loads it: the builder's files read back through the
+// chunk dispatcher by the game's interim loader, with what each file holds, and the
+// reports for missing and broken files.
+#include "game/flow/BH_SampleLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/files/chunks/Kovan_ChunkLog.h"
+#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/files/text/Kovan_Localisation.h"
+#include "engine/files/text/Kovan_Subtitles.h"
+#include "tests/files/Kovan_FilesTestSupport.h"
+#include "tools/sample/Kovan_SampleContent.h"
+
+namespace {
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+std::u16string Text(const char16_t* text) { return text != nullptr ? std::u16string(text) : u"(none)"; }
+
+class BH_SampleLoaderTest : public Kovan_ContentRootTest {
+ protected:
+  void SetUp() override {
+    Kovan_ContentRootTest::SetUp();
+    Kovan_Resource_ResetDispatcher();
+    Kovan_ChunkTypeTable_Restore();
+    Kovan_ChunkLog_ResetCount();
+    Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
+    Kovan_PropertyDatabase_Clear();
+  }
+  void TearDown() override {
+    Kovan_Localisation_ReleaseStore();
+    Kovan_ResourceGroup_Shutdown();
+    Kovan_Font_UnloadAll();
+    Kovan_Subtitles_Clear();
+    Kovan_PropertyDatabase_Clear();
+    Kovan_ChunkLog_SetSink(nullptr);
+    Kovan_ChunkTypeTable_Restore();
+    Kovan_Resource_ResetDispatcher();
+    Kovan_ContentRootTest::TearDown();
+  }
+
+  void WriteSample() const {
+    std::string error;
+    ASSERT_TRUE(Kovan_SampleContent_Write(m_sRoot, &error)) << error;
+  }
+  static std::vector<BH_SampleLoadSummary> LoadAll() {
+    std::vector<BH_SampleLoadSummary> summaries;
+    for (const BH_SampleFile& file : BH_SampleLoader_GetFiles())
+      summaries.push_back(BH_SampleLoader_LoadFile(file));
+    return summaries;
+  }
+};
+
+struct SampleFileCase {
+  const char* m_pcName;
+  const char* m_pcMagic;  // the container form
+  BH_SampleLoadSummary m_xExpected;
+};
+
+class BH_SampleFiles : public BH_SampleLoaderTest, public ::testing::WithParamInterface<SampleFileCase> {};
+
+TEST_P(BH_SampleFiles, LoadCleanlyWithWhatTheyHold) {
+  WriteSample();
+  const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
+  const BH_SampleLoadSummary& expected = GetParam().m_xExpected;
+  const BH_SampleLoadSummary* found = nullptr;
+  for (const BH_SampleLoadSummary& summary : summaries) {
+    if (summary.m_sPath == expected.m_sPath) found = &summary;
+  }
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(BH_SampleLoader_Format(*found), BH_SampleLoader_Format(expected));
+  std::string realPath = m_sRoot + "/" + expected.m_sPath;
+  Kovan_Platform_ToNativeSeparators(&realPath);
+  const std::vector<uint8_t> bytes = ReadRealFile(realPath);
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), GetParam().m_pcMagic);
+}
+
+BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories, int32_t sets, int32_t texts,
+                            int32_t subtitles, int32_t fonts, int32_t entities) {
+  BH_SampleLoadSummary summary;
+  summary.m_sPath = path;
+  summary.m_bLoaded = true;
+  summary.m_iChunks = chunks;
+  summary.m_iPropertyCategories = categories;
+  summary.m_iPropertySets = sets;
+  summary.m_iTexts = texts;
+  summary.m_iSubtitles = subtitles;
+  summary.m_iFonts = fonts;
+  summary.m_iEntityRecords = entities;
+  return summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, BH_SampleFiles,
+    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 5, 3, 6, 4, 2, 1, 0)},
+                      SampleFileCase{"Frontend", "KovanCmp",
+                                     Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
+                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Sample.pc", 5, 0, 0, 0, 0, 0, 4)}),
+    [](const auto& info) { return info.param.m_pcName; });
+
+TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
+  WriteSample();
+  LoadAll();
+  const Kovan_PropertySet* pistol = Kovan_PropertySet_Find(H("InventoryItems"), H("Pistol"));
+  const Kovan_PropertySet* rifle = Kovan_PropertySet_Find(H("InventoryItems"), H("Rifle"));
+  const Kovan_PropertySet* guard = Kovan_PropertySet_Find(H("AI"), H("Guard"));
+  const Kovan_PropertySet* player = Kovan_PropertySet_Find(H("Players"), H("Player"));
+  ASSERT_TRUE(pistol != nullptr && rifle != nullptr && guard != nullptr && player != nullptr);
+  EXPECT_FLOAT_EQ(pistol->GetFloat(H("Damage"), 0.0f), 15.0f);  // the base weapon's 10, times 1.5
+  EXPECT_EQ(pistol->GetInt(H("ClipSize"), 0), 12);              // inherited
+  EXPECT_EQ(rifle->GetInt(H("ClipSize"), 0), 30);
+  EXPECT_TRUE(rifle->GetBool(H("Automatic"), false));
+  EXPECT_FLOAT_EQ(guard->GetFloat(H("Accuracy"), 0.0f), 0.7f);
+  EXPECT_EQ(player->GetInt(H("Health"), 0), 100);
+  EXPECT_EQ(Kovan_PropertyDatabase_GetValueType(H("Players"), H("FallDamage")), 1);
+
+  EXPECT_EQ(Text(Kovan_Localisation_GetText(kKovanDefaultTextTableHash, H("Sample.Title"))), u"Brakenhollow");
+  EXPECT_EQ(Text(Kovan_Localisation_GetText(H("Frontend"), H("FE.Quit"))), u"Quit");
+  float alpha = 0.0f;
+  EXPECT_EQ(Text(Kovan_Subtitles_Find(1.5f, &alpha)), u"Hold the line.");
+  const Kovan_Font* font = Kovan_Font_Get(Kovan_Font_GetCurrentIndex());
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->m_uPageCount, 1u);
+  EXPECT_EQ(font->m_pxPages[0].m_uGlyphCount, 3u);
+
+  // The counting wrappers are gone: the table holds its own loaders again.
+  const Kovan_ChunkType* blue = Kovan_ChunkTypeTable_Find(Kovan_MakeChunkType("BLUE"));
+  ASSERT_NE(blue, nullptr);
+  EXPECT_EQ(blue->m_pfnLoader, Kovan_ChunkTypeTable_GetBuiltInLoader(blue->m_uType));
+}
+
+TEST(BH_SampleContent, TheBuilderWritesTheFilesTheGameLoadsTheSameEveryTime) {
+  const std::vector<Kovan_SampleFile> first = Kovan_SampleContent_Build();
+  const std::vector<Kovan_SampleFile> second = Kovan_SampleContent_Build();
+  ASSERT_EQ(first.size(), BH_SampleLoader_GetFiles().size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].m_sPath, BH_SampleLoader_GetFiles()[i].m_pcPath);
+    EXPECT_FALSE(first[i].m_xBytes.empty());
+    EXPECT_EQ(first[i].m_xBytes, second[i].m_xBytes) << first[i].m_sPath;
+  }
+}
+
+TEST_F(BH_SampleLoaderTest, NoContentIsOneClearLineAndLoadsNothing) {
+  EXPECT_FALSE(BH_SampleLoader_IsContentPresent());
+  EXPECT_EQ(BH_SampleLoader_FormatMissingContent(), "sample: no sample content under the content root \"" +
+                                                        m_sRoot +
+                                                        "\" (the build writes it there with kovan_sample)");
+  EXPECT_EQ(BH_SampleLoader_LoadAll(), 0);
+  EXPECT_FALSE(Kovan_ResourceGroup_Exists(H("Common")));
+}
+
+TEST_F(BH_SampleLoaderTest, AMissingFileIsAClearErrorNamingTheContentRoot) {
+  WriteSample();
+  ASSERT_EQ(std::remove((m_sRoot + "/Envs/Sample.pc").c_str()), 0);
+  EXPECT_TRUE(BH_SampleLoader_IsContentPresent());
+  const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
+  ASSERT_EQ(summaries.size(), 3u);
+  EXPECT_TRUE(summaries[0].m_bLoaded && summaries[1].m_bLoaded);
+  EXPECT_EQ(BH_SampleLoader_Format(summaries[2]),
+            "sample: cannot load \"Envs\\Sample.pc\": no such file or folder under the content root \"" +
+                m_sRoot + "\"");
+}
+
+TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
+  WriteSample();
+  const std::string levelPath = m_sRoot + "/Envs/Sample.pc";
+  std::vector<uint8_t> level = ReadRealFile(levelPath);
+  ASSERT_GT(level.size(), 12u);
+  level.erase(level.end() - 12, level.end());  // the end marker and part of the last entity record
+  WriteFile("Envs/Sample.pc", level);
+  WriteText("Misc/Frontend.kvr", "not a container");
+  const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
+  ASSERT_EQ(summaries.size(), 3u);
+  EXPECT_EQ(BH_SampleLoader_Format(summaries[1]),
+            "sample: cannot load \"Misc\\Frontend.kvr\": not a resource container");
+  EXPECT_TRUE(summaries[2].m_bLoaded);
+  EXPECT_EQ(summaries[2].m_iChunkLogEvents, 1);
+  EXPECT_NE(BH_SampleLoader_Format(summaries[2]).find("chunk-log events 1"), std::string::npos);
+}
+
+}  // namespace
