@@ -98,6 +98,19 @@ void AddConstraints(Kovan_Physics_RigidBody* a, Kovan_Physics_RigidBody* b, cons
   }
 }
 
+// Overlapping boxes: each point pair gets its own penetration along the normal, without
+// the contact skin. One depth for every point would ask the same separating speed at all
+// corners, so a tilted box could never be levelled; and the skin in the bias would push
+// resting boxes apart every step, which makes the upper boxes of a stack bounce and creep.
+void AddConstraintsAtPointDepths(Kovan_Physics_RigidBody* a, Kovan_Physics_RigidBody* b,
+                                 const Kovan_Vector4* onA, const Kovan_Vector4* onB, int count,
+                                 const Kovan_Vector4& normal) {
+  for (int i = 0; i < count; ++i) {
+    const float penetration = std::max(Kovan_Dot3(onB[i] - onA[i], normal), 0.0f);
+    AddConstraints(a, b, onA + i, onB + i, 1, normal, penetration);
+  }
+}
+
 Kovan_Vector4 MeanOfPairs(const Kovan_Vector4* onA, const Kovan_Vector4* onB, int count) {
   Kovan_Vector4 sum = {};
   for (int i = 0; i < count; ++i) sum = sum + onA[i] + onB[i];
@@ -325,7 +338,11 @@ bool Kovan_Physics_Contact::TestBoxes() {
   Kovan_Vector4 onA[kKovanClipMostPoints], onB[kKovanClipMostPoints];
   const int count = Kovan_Physics_BodyBodyContactPoints(onA, onB, a, b, normal);
   if (count == 0) return true;
-  AddConstraints(&a, &b, onA, onB, count, normal, depth);
+  if (depth > 0.0f) {
+    AddConstraintsAtPointDepths(&a, &b, onA, onB, count, normal);
+  } else {
+    AddConstraints(&a, &b, onA, onB, count, normal, depth);
+  }
   if (depth == 0.0f) {
     const float back = 1.0f - sweep.largestEntry;
     if (MovesBack(a)) a.m_xCentre = a.m_xCentre - motionA * back;

@@ -123,6 +123,60 @@ Feature BodyFeature(const Kovan_Physics_RigidBody& body, const Kovan_Vector4& n)
   return feature;
 }
 
+// Two boxes whose normal lies within about 18 degrees of a face axis of either box meet
+// face to face. The single-box feature cut-offs turn a box tilted by about a degree
+// against the normal into one vertex: it then rocks on one point, and when the normal is
+// the other box's axis that vertex of a wide floor box lies far away from the contact.
+constexpr float kFaceAxisCosine = 0.95f;
+// Face points farther apart than this along the normal are not touching yet.
+constexpr float kTouchMargin = 0.005f;
+
+// The face of a box that meets a shape lying against n, and how closely its axis follows n.
+Feature FaceAgainst(const Kovan_Physics_RigidBody& box, const Kovan_Vector4& n, float* alignment) {
+  int best = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (std::fabs(Kovan_Dot3(box.m_axOrientation[i], n)) >
+        std::fabs(Kovan_Dot3(box.m_axOrientation[best], n)))
+      best = i;
+  }
+  const Kovan_Vector4& axis = box.m_axOrientation[best];
+  const float along = Kovan_Dot3(axis, n);
+  *alignment = std::fabs(along);
+  return BodyFeature(box, along >= 0.0f ? axis : -axis);
+}
+
+// Keeps the pairs whose points touch within the margin; returns the count kept.
+int KeepTouchingPairs(Kovan_Vector4* onA, Kovan_Vector4* onB, int count, const Kovan_Vector4& normal) {
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (Kovan_Dot3(onA[i] - onB[i], normal) > kTouchMargin) continue;
+    onA[kept] = onA[i];
+    onB[kept] = onB[i];
+    ++kept;
+  }
+  return kept;
+}
+
+// Face-to-face points of two boxes: the face of the box whose axis follows the normal
+// best is the reference, the other box's facing face is clipped by it. 0 when the
+// normal is far from every face axis or the faces do not overlap.
+int BoxFacePoints(Kovan_Vector4* onA, Kovan_Vector4* onB, const Kovan_Physics_RigidBody& a,
+                  const Kovan_Physics_RigidBody& b, const Kovan_Vector4& normal) {
+  float alignA = 0.0f, alignB = 0.0f;
+  const Feature faceA = FaceAgainst(a, normal, &alignA);
+  const Feature faceB = FaceAgainst(b, -normal, &alignB);
+  if (std::max(alignA, alignB) < kFaceAxisCosine) return 0;
+  const int count =
+      alignA >= alignB
+          ? Kovan_Physics_FaceFaceContacts(faceB.points, faceA.count, faceA.points, onA, onB, faceB.count)
+          : Kovan_Physics_FaceFaceContacts(faceA.points, faceB.count, faceB.points, onB, onA, faceA.count);
+  return KeepTouchingPairs(onA, onB, count, normal);
+}
+
+bool IsPlainBox(const Kovan_Physics_RigidBody& body) {
+  return body.m_iShapeMode == kKovanShapeBox && !body.IsCharacter();
+}
+
 }  // namespace
 
 int Kovan_Physics_ClipPolygonByPlane(const Kovan_Vector4& n, const Kovan_Vector4* points, float o, int count,
@@ -254,6 +308,10 @@ int Kovan_Physics_TriangleFeature(const Kovan_Vector4 (&triangle)[3], Kovan_Vect
 int Kovan_Physics_BodyBodyContactPoints(Kovan_Vector4* onA, Kovan_Vector4* onB,
                                         const Kovan_Physics_RigidBody& a, const Kovan_Physics_RigidBody& b,
                                         const Kovan_Vector4& normal) {
+  if (IsPlainBox(a) && IsPlainBox(b)) {
+    const int count = BoxFacePoints(onA, onB, a, b, normal);
+    if (count > 0) return count;
+  }
   return FeaturePairPoints(BodyFeature(a, normal), BodyFeature(b, -normal), onA, onB);
 }
 
