@@ -102,7 +102,7 @@ bool Kovan_Console_HandleKey(int32_t code) {
       return true;
     case kKovanKeyEnd:
     case kKovanKeyHome:
-      if (Kovan_Console_Hooks().isKeyDown(kKovanKeyControl)) {
+      if (Kovan_Console_Hooks().isKeyDown(kKovanKeyEitherControl)) {
         ScrollView(code == kKovanKeyEnd, true);
         return true;
       }

@@ -213,7 +213,7 @@ TEST_F(ConsoleLineTest, EditorInsertsAndRemovesAtTheCaret) {
 
 TEST_F(ConsoleLineTest, ControlEndScrollsOnlyWithControlHeld) {
   EXPECT_FALSE(Kovan_Console_HandleKey(kKovanKeyEnd));
-  Kovan_Console_Hooks().isKeyDown = [](int32_t code) { return code == kKovanKeyControl; };
+  Kovan_Console_Hooks().isKeyDown = [](int32_t code) { return code == kKovanKeyEitherControl; };
   EXPECT_TRUE(Kovan_Console_HandleKey(kKovanKeyEnd));
   EXPECT_FALSE(Kovan_Console_HandleKey(u'a'));
 }
