@@ -93,13 +93,17 @@ bool InsideSurface(const RECT& rect, const IDirect3DSurface9* surface) {
 }
 
 void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
-  if (Kovan_D3D9_BytesPerPixel(surface->Format()) != 4) return;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    uint8_t* row = surface->Bits() + static_cast<size_t>(y) * surface->Pitch();
-    for (int32_t x = rect.left; x < rect.right; ++x) {
-      for (int b = 0; b < 4; ++b)
-        row[static_cast<size_t>(x) * 4 + b] = static_cast<uint8_t>(colour >> (8 * b));
-    }
+  if (Kovan_D3D9_BytesPerPixel(surface->Format()) != 4 || rect.left >= rect.right || rect.top >= rect.bottom)
+    return;
+  // The first row is laid out pixel by pixel (little-endian bytes); the others are copies of it.
+  const size_t start = static_cast<size_t>(rect.left) * 4;
+  const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 4;
+  uint8_t* first = surface->Bits() + static_cast<size_t>(rect.top) * surface->Pitch() + start;
+  for (size_t offset = 0; offset < bytes; offset += 4) {
+    for (int b = 0; b < 4; ++b) first[offset + b] = static_cast<uint8_t>(colour >> (8 * b));
+  }
+  for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
+    std::memcpy(surface->Bits() + static_cast<size_t>(y) * surface->Pitch() + start, first, bytes);
   }
 }
 

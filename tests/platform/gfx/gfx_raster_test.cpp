@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
@@ -177,5 +180,124 @@ TEST_F(GfxRasterTest, IndexedDrawOutsideTheIndexBufferIsRefused) {
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 3), D3DERR_INVALIDCALL);
   indices->Release();
 }
+
+// Triangles of a mesh that share edges, at fractional positions: with additive blending
+// every pixel of the covered area must come out drawn exactly once (no gaps, no overlaps).
+struct MeshCase {
+  const char* name;
+  float centreX, centreY;  // the fan's hub; the rim is the whole target's border
+};
+
+class GfxRasterMeshTest : public GfxRasterTest, public ::testing::WithParamInterface<MeshCase> {};
+
+TEST_P(GfxRasterMeshTest, FanOverTheTargetDrawsEveryPixelOnce) {
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  const MeshCase& mesh = GetParam();
+  const uint32_t colour = 0xFF101010;
+  // Rim points on the border (outside every pixel centre), in order round the target; the
+  // fan joins them to the hub, so the inner edges run at many angles through the target.
+  const float rim[][2] = {{-0.5f, -0.5f}, {5.25f, -0.5f}, {16.5f, -0.5f}, {16.5f, 7.75f},
+                          {16.5f, 16.5f}, {9.5f, 16.5f},  {-0.5f, 16.5f}, {-0.5f, 3.125f}};
+  std::vector<ScreenVertex> fan = {{mesh.centreX, mesh.centreY, 0.5f, 1, colour, 0, 0}};
+  for (const auto& point : rim) fan.push_back({point[0], point[1], 0.5f, 1, colour, 0, 0});
+  fan.push_back(fan[1]);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, static_cast<UINT>(fan.size() - 2), fan.data(),
+                                     sizeof(ScreenVertex)),
+            D3D_OK);
+  for (UINT y = 0; y < 16; ++y) {
+    for (UINT x = 0; x < 16; ++x) ASSERT_EQ(Pixel(x, y), 0x101010u) << x << "," << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hubs, GfxRasterMeshTest,
+                         ::testing::Values(MeshCase{"OffCentre", 8.25f, 7.75f},
+                                           MeshCase{"OnAPixelCentre", 6.0f, 9.0f},
+                                           MeshCase{"NearACorner", 1.125f, 14.875f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A triangle reaching far beyond the target (past what an int holds) is still drawn where
+// it covers the target.
+TEST_F(GfxRasterTest, TrianglesReachingFarOffScreenAreDrawn) {
+  const float far = 3e9f;
+  Quad(-far, 2, far, 6, 0xFF00FF00);
+  EXPECT_EQ(Pixel(0, 2), 0x00FF00u);
+  EXPECT_EQ(Pixel(15, 5), 0x00FF00u);
+  EXPECT_EQ(Pixel(7, 3), 0x00FF00u);
+  EXPECT_EQ(Pixel(0, 1), 0x000000u);
+  EXPECT_EQ(Pixel(15, 6), 0x000000u);
+}
+
+// A triangle with a non-finite vertex draws nothing (and does not fault).
+TEST_F(GfxRasterTest, NonFiniteVerticesDrawNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const ScreenVertex v[3] = {{nan, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                             {16, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                             {0, 16, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(ScreenVertex)), D3D_OK);
+  EXPECT_EQ(Pixel(1, 1), 0x000000u);
+}
+
+struct PackCase {
+  float rgba[4];
+  uint32_t argb;
+};
+
+TEST(GfxColourTest, PackingClampsRoundsAndTakesNaNAsZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const PackCase cases[] = {
+      {{1.0f, 0.5f, 0.0f, 1.0f}, 0xFFFF8000u},
+      {{-1.0f, 2.0f, 0.2f, 0.0f}, 0x0000FF33u},
+      {{nan, 1.0f, nan, nan}, 0x0000FF00u},
+      {{1.0f / 255.0f, 254.5f / 255.0f, 0.499f / 255.0f, 0.75f}, 0xBF01FF00u},
+  };
+  for (const PackCase& c : cases) EXPECT_EQ(Kovan_Gfx_PackColour(c.rgba), c.argb) << std::hex << c.argb;
+  float unpacked[4];
+  Kovan_Gfx_UnpackColour(0x80FF0033u, unpacked);
+  EXPECT_EQ(unpacked[0], 1.0f);
+  EXPECT_EQ(unpacked[1], 0.0f);
+  EXPECT_EQ(unpacked[2], 51.0f / 255.0f);
+  EXPECT_EQ(unpacked[3], 128.0f / 255.0f);
+}
+
+// Point sampling of a one-row texture whose texels are 0, 1, 2, ... in the blue channel.
+struct SampleCase {
+  const char* name;
+  UINT width;
+  DWORD address;
+  float u;
+  int texel;
+};
+
+class GfxSampleTest : public GfxRasterTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(GfxSampleTest, AddressesTheExpectedTexel) {
+  const SampleCase& c = GetParam();
+  ASSERT_EQ(device_->CreateTexture(c.width, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked;
+  texture_->LockRect(0, &locked, nullptr, 0);
+  for (UINT i = 0; i < c.width; ++i) static_cast<uint8_t*>(locked.pBits)[i * 4] = static_cast<uint8_t>(i);
+  texture_->UnlockRect(0);
+  device_->SetTexture(0, texture_);
+  device_->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+  float texel[4];
+  Kovan_Gfx_Sample(device_->GetPipeline(), 0, c.u, 0.5f, texel);
+  EXPECT_EQ(texel[2], c.texel / 255.0f);
+  EXPECT_EQ(texel[3], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addressing, GfxSampleTest,
+                         ::testing::Values(SampleCase{"WrapPowerOfTwoBelow", 4, D3DTADDRESS_WRAP, -0.1f, 3},
+                                           SampleCase{"WrapPowerOfTwoAbove", 4, D3DTADDRESS_WRAP, 1.3f, 1},
+                                           SampleCase{"WrapOddSizeBelow", 3, D3DTADDRESS_WRAP, -0.1f, 2},
+                                           SampleCase{"WrapOddSizeAbove", 3, D3DTADDRESS_WRAP, 1.5f, 1},
+                                           SampleCase{"ClampBelow", 4, D3DTADDRESS_CLAMP, -0.1f, 0},
+                                           SampleCase{"ClampAbove", 4, D3DTADDRESS_CLAMP, 1.3f, 3},
+                                           SampleCase{"ClampFarOut", 4, D3DTADDRESS_CLAMP, 1e30f, 3},
+                                           SampleCase{"WrapNaN", 3, D3DTADDRESS_WRAP,
+                                                      std::numeric_limits<float>::quiet_NaN(), 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
