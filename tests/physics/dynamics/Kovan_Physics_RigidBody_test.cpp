@@ -131,7 +131,7 @@ TEST_F(RigidBodyTest, TiltLockKeepsTheUpRowNearUp) {
   object->SetRotationLock(3);
   object->SetAngularVelocity({4.0f, 0.0f, 0.0f});
   Step(30);
-  // The clamped quaternion part 0.19509 is the sine of 11.25 degrees: a tilt of at most
+  // The clamped quaternion component (0.19509) is the sine of 11.25 degrees: a tilt of at most
   // 22.5 degrees per axis.
   EXPECT_GT(object->GetBody()->m_axOrientation[1].y, std::cos(0.3927f * 1.01f));
 }
