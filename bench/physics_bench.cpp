@@ -10,13 +10,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/stream/Kovan_BufferStream.h"
-#include "engine/files/chunks/Kovan_ChunkTypeTable.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 #include "tests/physics/collision/Kovan_BruteForceRay.h"
 #include "tools/physics/Kovan_PhysicsLevelGenerator.h"
+#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 #include "tools/physics/Kovan_Xoshiro256.h"
 
 namespace {
@@ -51,12 +50,7 @@ const Scene& GetScene() {
     Scene built;
     Kovan_HeightFieldDesc desc;
     desc.m_uSeed = kSceneSeed;
-    const Kovan_ToolChunk chunk = Kovan_PhysicsWriter_MakePhen(Kovan_PhysicsLevelGenerator_HeightField(desc));
-    Kovan_ChunkHeader header;
-    header.m_auWords[2] = kKovanPhenVersion;
-    for (size_t i = 0; i < chunk.m_auWords.size(); ++i) header.m_auWords[3 + i] = chunk.m_auWords[i];
-    Kovan_BufferStream stream(chunk.m_xBody.data(), chunk.m_xBody.size());
-    Kovan_Physics_GetEnvironment().Read(stream, header, static_cast<int64_t>(chunk.m_xBody.size()));
+    Kovan_PhysicsLevelLoader_Load(Kovan_PhysicsLevelGenerator_HeightField(desc));
     const Kovan_Physics_Environment& env = Kovan_Physics_GetEnvironment();
     for (uint32_t m = 0; m < env.GetMeshCount(); ++m) built.m_uTriangles += 2 * env.GetMesh(m).GetFaceCount();
     Kovan_Xoshiro256 random(kSceneSeed + 1);

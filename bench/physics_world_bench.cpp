@@ -29,8 +29,6 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
-#include "engine/core/stream/Kovan_BufferStream.h"
-#include "engine/files/chunks/Kovan_ChunkTypeTable.h"
 #include "engine/physics/character/Kovan_Physics_CharacterSweep.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
@@ -41,7 +39,7 @@
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
-#include "tools/physics/Kovan_PhysicsChunkWriter.h"
+#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 #include "tools/physics/Kovan_Xoshiro256.h"
 
 namespace {
@@ -209,14 +207,7 @@ bool LoadWalledFloor() {
   level.m_axMeshes.push_back(Quad({-10, 0, 10}, {-10, -4, 10}, {-10, -4, -10}, {-10, 0, -10}));
   level.m_axMeshes.push_back(Quad({10, 0, 10}, {10, -4, 10}, {-10, -4, 10}, {-10, 0, 10}));
   level.m_axMeshes.push_back(Quad({-10, 0, -10}, {-10, -4, -10}, {10, -4, -10}, {10, 0, -10}));
-  const Kovan_ToolChunk chunk = Kovan_PhysicsWriter_MakePhen(level);
-  Kovan_ChunkHeader header;
-  header.m_auWords[0] = Kovan_ChunkWriter_Type("PHEN");
-  header.m_auWords[1] = kKovanPhenHeaderBytes + static_cast<uint32_t>(chunk.m_xBody.size());
-  header.m_auWords[2] = kKovanPhenVersion;
-  for (size_t i = 0; i < chunk.m_auWords.size(); ++i) header.m_auWords[3 + i] = chunk.m_auWords[i];
-  Kovan_BufferStream stream(chunk.m_xBody.data(), chunk.m_xBody.size());
-  return Kovan_Physics_GetEnvironment().Read(stream, header, static_cast<int64_t>(chunk.m_xBody.size()));
+  return Kovan_PhysicsLevelLoader_Load(level);
 }
 
 void BM_CharacterSweeps(benchmark::State& state) {

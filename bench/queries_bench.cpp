@@ -15,6 +15,7 @@
 #include "engine/physics/queries/Kovan_Physics_VolumeQueries.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/physics/Kovan_PhysicsLevelGenerator.h"
+#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 #include "tools/physics/Kovan_Xoshiro256.h"
 
 namespace {
@@ -34,12 +35,7 @@ struct Scene {
 void LoadHeightField() {
   Kovan_HeightFieldDesc desc;
   desc.m_uSeed = kSceneSeed;
-  const Kovan_ToolChunk chunk = Kovan_PhysicsWriter_MakePhen(Kovan_PhysicsLevelGenerator_HeightField(desc));
-  Kovan_ChunkHeader header;
-  header.m_auWords[2] = kKovanPhenVersion;
-  for (size_t i = 0; i < chunk.m_auWords.size(); ++i) header.m_auWords[3 + i] = chunk.m_auWords[i];
-  Kovan_BufferStream stream(chunk.m_xBody.data(), chunk.m_xBody.size());
-  Kovan_Physics_GetEnvironment().Read(stream, header, static_cast<int64_t>(chunk.m_xBody.size()));
+  Kovan_PhysicsLevelLoader_Load(Kovan_PhysicsLevelGenerator_HeightField(desc));
 }
 
 // Capsules 3 m long and 0.5 m thick on a 64 x 64 grid, at mantle height.
