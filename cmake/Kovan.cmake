@@ -45,6 +45,9 @@ function(kovan_library target)
   endif()
 endfunction()
 
+# The seed of the shuffled whole-program test runs; fixed, so a failure repeats.
+set(KOVAN_TEST_SEED 2718 CACHE STRING "Seed of the shuffled whole-program test runs")
+
 # kovan_test(<subsystem> LIBS <targets>...)
 # One test program per subsystem, test_<subsystem>, from every .cpp in the folder it is
 # called in; each test case is its own CTest test, labelled with the subsystem.
@@ -63,6 +66,14 @@ function(kovan_test subsystem)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${subsystem}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # CTest gives each case a process of its own, which hides a case that depends on the
+  # ones run before it. The whole program also runs in one process, shuffled and
+  # repeated with a fixed seed so that the order is the same on every run (label
+  # "whole", run by the "whole" test preset).
+  add_test(NAME ${target}.whole
+           COMMAND ${target} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=${KOVAN_TEST_SEED}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${target}.whole PROPERTIES LABELS whole)
 endfunction()
 
 # kovan_fuzz(<name> LIBS <targets>...) from fuzz_<name>.cpp in the calling folder: a
