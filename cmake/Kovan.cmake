@@ -25,11 +25,14 @@ function(kovan_folder_sources out_var)
   set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
 
-# kovan_library(<target> [DEPS <targets>...])
+# kovan_library(<target> [DEPS <targets>...] [PRIVATE_HEADERS <patterns>...])
 # One static library from the folder it is called in. Headers are included by their
-# path from the top of the tree: #include "engine/core/Kovan_Hash.h".
+# path from the top of the tree: #include "engine/core/Kovan_Hash.h". DEPS are the
+# libraries its sources include; PRIVATE_HEADERS (paths or wildcard patterns relative
+# to the folder) are the headers no other library may include, which scripts/check-layers
+# enforces with the rest of the layering (docs/ARCHITECTURE.md, "Layers").
 function(kovan_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_HEADERS" ${ARGN})
   kovan_folder_sources(sources)
   if(sources)
     add_library(${target} STATIC ${sources})
