@@ -155,6 +155,21 @@ TEST_F(PlatformWindowTest, OnlyTheFirstWindowFollowsActivation) {
   EXPECT_FALSE(RecordingAudioLink::muted);
 }
 
+TEST_F(PlatformWindowTest, TheDeviceHearsOfActivationAndAltReturnTogglesWithOneTarget) {
+  RecordingDeviceLink::Install();
+  static int toggles = 0;
+  toggles = 0;
+  Kovan_Platform_GetWindowState().onToggleFullScreen = [] { ++toggles; };
+  Send(win::WM_ACTIVATEAPP, 0);
+  Send(win::WM_ACTIVATEAPP, 1);
+  EXPECT_EQ(RecordingDeviceLink::calls, (std::vector<std::string>{"inactive", "active"}));
+  const intptr_t altReturn = Kovan_Wnd_KeyMessageLParam(win::VK_RETURN, false, true, false, false);
+  Send(win::WM_SYSKEYDOWN, win::VK_RETURN, altReturn);
+  RecordingDeviceLink::presentationTargets = 2;  // one device drives two heads: no toggle
+  Send(win::WM_SYSKEYDOWN, win::VK_RETURN, altReturn);
+  EXPECT_EQ(toggles, 1);
+}
+
 TEST_F(PlatformWindowTest, AnAudioLinkWithHalfItsPairIsRefusedAndTheOldOneKept) {
   Kovan_Platform_AudioLink half;
   half.muteAll = [] {};

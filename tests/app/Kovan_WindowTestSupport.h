@@ -58,3 +58,19 @@ struct RecordingAudioLink {
     Kovan_Platform_SetAudioLink(link);
   }
 };
+
+// The graphics device as the window layer asks and tells it.
+struct RecordingDeviceLink {
+  static inline std::vector<std::string> calls;
+  static inline int presentationTargets = 1;
+
+  static void Install() {
+    calls.clear();
+    presentationTargets = 1;
+    Kovan_Platform_DeviceLink link;
+    link.countPresentationTargets = [] { return presentationTargets; };
+    link.deviceExists = [] { return true; };
+    link.applicationActivated = [](bool active) { calls.push_back(active ? "active" : "inactive"); };
+    Kovan_Platform_SetDeviceLink(link);
+  }
+};
