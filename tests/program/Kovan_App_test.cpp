@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/app/Kovan_AppCommandLine.h"
-#include "engine/program/Kovan_AppTrace.h"
 #include "engine/audio/Kovan_Sound.h"
+#include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "platform/process/Kovan_MessageBox.h"
@@ -96,7 +96,8 @@ Steps Concatenate(std::initializer_list<Steps> parts) {
   return all;
 }
 
-// Two entries per list, each recording itself, so that the spine's own order shows.
+// Two entries per list, which the trace records by name, so that the spine's own order
+// shows apart from the standard lists'.
 void FakeStep() {}
 constexpr Kovan_EngineListEntry kFakeInit[] = {{"init.a", FakeStep}, {"init.b", FakeStep}};
 constexpr Kovan_EngineListEntry kFakeLate[] = {{"late.a", FakeStep}, {"late.b", FakeStep}};
