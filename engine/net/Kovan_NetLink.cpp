@@ -187,9 +187,9 @@ bool Kovan_NetLink::ReceiveWithoutConnection(uint16_t id, const uint8_t* datagra
 
 bool Kovan_NetLink::ReceiveConnectRequest(const uint8_t* datagram, size_t size, uint32_t address, uint16_t port) {
   if (!accepting_ || !Kovan_Net_ChecksumMatches(datagram, size)) return true;
-  // Without the whole record there is no challenge answer to check: such a request
-  // cannot come from a machine that heard our challenge.
-  if (size < 8 + kKovanNetConnectRecordBytes ||
+  // Without a challenge answer there is nothing to check: such a request cannot come
+  // from a machine that heard our challenge.
+  if (size < kChallengeResponseAt + 4 ||
       !Kovan_Net_IsValidChallengeResponse(Kovan_LoadLittleEndian32(datagram + kChallengeResponseAt))) {
     SendRawReject(address, port, KOVAN_NDR_WRONG_CHALLENGE_RESPONSE);
     return true;
