@@ -66,7 +66,7 @@ bool Kovan_NetLink_UDP::Poll() {
       return false;
     }
     const auto size = static_cast<size_t>(received);
-    if (Kovan_NetSim_Intercept(buffer_, size, address, port)) continue;
+    if (Kovan_NetSim_Intercept(this, buffer_, size, address, port)) continue;
     if (!ReceiveDatagram(buffer_, size, address, port)) return false;
   }
   return true;

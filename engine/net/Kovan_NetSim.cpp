@@ -21,6 +21,7 @@ struct HeldDatagram {
   uint32_t size;
   uint32_t address;
   uint16_t port;
+  Kovan_NetLink* link;
   HeldDatagram* next;
   HeldDatagram* previous;
   uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
@@ -113,7 +114,8 @@ uint32_t Kovan_NetSim_DrawDelay() {
   return delay < 0.0 ? 0u : static_cast<uint32_t>(delay);
 }
 
-bool Kovan_NetSim_Intercept(const uint8_t* datagram, size_t size, uint32_t address, uint16_t port) {
+bool Kovan_NetSim_Intercept(Kovan_NetLink* link, const uint8_t* datagram, size_t size, uint32_t address,
+                            uint16_t port) {
   if (!g_sim.settings.enabled) return false;
   if (g_sim.settings.loss > UnitDraw() * kLossScale) return true;
   if (!g_sim.heap || g_sim.delivering) return false;
@@ -125,23 +127,39 @@ bool Kovan_NetSim_Intercept(const uint8_t* datagram, size_t size, uint32_t addre
   entry->size = static_cast<uint32_t>(size);
   entry->address = address;
   entry->port = port;
+  entry->link = link;
   std::memcpy(entry->Bytes(), datagram, size);
   Insert(entry);
   return true;
 }
+
+namespace {
+
+void Unlink(HeldDatagram* entry) {
+  if (entry->previous != nullptr)
+    entry->previous->next = entry->next;
+  else
+    g_sim.head = entry->next;
+  if (entry->next != nullptr) entry->next->previous = entry->previous;
+  --g_sim.held;
+}
+
+}  // namespace
 
 void Kovan_NetSim_Deliver(Kovan_NetLink* link, Kovan_NetSimDeliverFn deliver) {
   if (!g_sim.heap || g_sim.head == nullptr) return;
   g_sim.delivering = true;
   const uint32_t now = Kovan_Time_GetMilliseconds();
   const bool all = !g_sim.settings.enabled;
-  while (g_sim.head != nullptr && (all || static_cast<int32_t>(g_sim.head->due - now) <= 0)) {
-    HeldDatagram* entry = g_sim.head;
-    g_sim.head = entry->next;
-    if (g_sim.head != nullptr) g_sim.head->previous = nullptr;
-    --g_sim.held;
-    deliver(link, entry->Bytes(), entry->size, entry->address, entry->port);
-    g_sim.heap->Free(entry);
+  HeldDatagram* entry = g_sim.head;
+  while (entry != nullptr && (all || static_cast<int32_t>(entry->due - now) <= 0)) {
+    HeldDatagram* next = entry->next;
+    if (entry->link == link) {
+      Unlink(entry);
+      deliver(link, entry->Bytes(), entry->size, entry->address, entry->port);
+      g_sim.heap->Free(entry);
+    }
+    entry = next;
   }
   g_sim.delivering = false;
 }

@@ -31,12 +31,15 @@ void Kovan_NetSim_SetAll(const uint8_t record[12]);
 // The 12-byte record of the current settings ({0, 0, 0.0} when off), for F00C.
 void Kovan_NetSim_GetRecord(uint8_t record[12]);
 
-// True when the simulator took the datagram (dropped or held).
-bool Kovan_NetSim_Intercept(const uint8_t* datagram, size_t size, uint32_t address, uint16_t port);
+// True when the simulator took the datagram (dropped or held). A held datagram goes
+// back to the link that received it, even when several links poll.
+bool Kovan_NetSim_Intercept(Kovan_NetLink* link, const uint8_t* datagram, size_t size, uint32_t address,
+                            uint16_t port);
 using Kovan_NetSimDeliverFn = bool (*)(Kovan_NetLink* link, const uint8_t* datagram, size_t size, uint32_t address,
                                        uint16_t port);
-// Hands every held datagram that is due to `deliver`, in due order. A simulator that
-// was switched off hands out everything it still holds, so nothing is lost.
+// Hands every held datagram of `link` that is due to `deliver`, in due order. A
+// simulator that was switched off hands out everything it still holds, so nothing is
+// lost.
 void Kovan_NetSim_Deliver(Kovan_NetLink* link, Kovan_NetSimDeliverFn deliver);
 uint32_t Kovan_NetSim_DrawDelay();
 int32_t Kovan_NetSim_HeldCount();

@@ -391,3 +391,70 @@ TEST_F(NetConnection, ATimeRequestWithin500MsOfTheLastAnswerIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace net_test;
+
+// Sends `total` reliable messages with at most `window` unacknowledged at a time and
+// runs frames until all have arrived (or the frame budget is spent).
+void Stream(NetFixture& fixture, Kovan_NetConnection* connection, Relay* relay, uint32_t total, int32_t window,
+            int frameBudget, void (*frame)(NetFixture&, Relay*)) {
+  uint32_t sent = 0;
+  for (int i = 0; i < frameBudget && SessionDouble::delivered.size() < total; ++i) {
+    while (sent < total && connection->ResendList().Count() < window) ASSERT_TRUE(SendEngine(connection, sent++, true));
+    frame(fixture, relay);
+  }
+}
+
+class NetStream : public NetFixture {
+ public:
+  void Step(Relay* relay) { Frame(10, relay); }
+};
+
+void CheckOnceEach(uint32_t total) {
+  std::vector<uint8_t> seen(total, 0);
+  for (const Delivered& message : SessionDouble::delivered) {
+    ASSERT_LT(message.payloadWord, total);
+    ASSERT_EQ(seen[message.payloadWord]++, 0) << "message " << message.payloadWord << " arrived twice";
+  }
+  EXPECT_EQ(SessionDouble::delivered.size(), total);
+}
+
+TEST_F(NetStream, SeventyThousandReliablePacketsCrossTheWrapOnceEach) {
+  OpenPair();
+  Relay relay(host->LocalPort(), 7);
+  Kovan_NetConnection* connection = Connect(&relay);
+  ASSERT_FALSE(SessionDouble::accepted.empty());
+  SessionDouble::delivered.clear();
+  relay.SetFaults({.dropPercent = 5, .duplicatePercent = 3, .maxDelayMs = 40});
+  constexpr uint32_t kTotal = 70000;
+  Stream(*this, connection, &relay, kTotal, 48, 200000, [](NetFixture& self, Relay* r) {
+    static_cast<NetStream&>(self).Step(r);
+  });
+  CheckOnceEach(kTotal);
+  EXPECT_LT(connection->LastSequence(), kTotal - 65533 + 10) << "the numbers wrapped";
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake);
+  EXPECT_EQ(SessionDouble::admitted.at(0)->GetState(), Kovan_NetConnection::kConnected);
+}
+
+TEST_F(NetStream, ReliablePacketsSurviveTheSimulatorAtThirtyPercentLoss) {
+  OpenPair();
+  Kovan_NetConnection* connection = Connect();
+  ASSERT_FALSE(SessionDouble::accepted.empty());
+  SessionDouble::delivered.clear();
+  Kovan_NetSim_Start();
+  Kovan_NetSim_SetLatency(100);
+  Kovan_NetSim_SetDeviation(20);
+  Kovan_NetSim_SetLoss(30.0f);
+  Kovan_NetSim_SetEnabled(true);
+  constexpr uint32_t kTotal = 1000;
+  Stream(*this, connection, nullptr, kTotal, 16, 100000, [](NetFixture& self, Relay* r) {
+    static_cast<NetStream&>(self).Step(r);
+  });
+  CheckOnceEach(kTotal);
+  EXPECT_EQ(host->ActiveCount(), 1);
+  EXPECT_GT(Kovan_Net_GetMachineStats(0)->resent, 0u);
+}
+
+}  // namespace
