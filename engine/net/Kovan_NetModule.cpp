@@ -303,7 +303,7 @@ void Kovan_Net_SetTimeouts(bool on, uint32_t milliseconds) {
 }
 
 void Kovan_Net_ResetModule() {
-  Kovan_NetSim_Stop();
+  Kovan_NetSim_Reset();
   if (g.link) g.link->Close();
   g = ModuleState();
 }

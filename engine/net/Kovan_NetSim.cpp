@@ -79,6 +79,11 @@ void Kovan_NetSim_Stop() {
   ClearQueue();
 }
 
+void Kovan_NetSim_Reset() {
+  Kovan_NetSim_Stop();
+  g_sim.settings = Kovan_NetSimSettings();
+}
+
 const Kovan_NetSimSettings& Kovan_NetSim_Settings() { return g_sim.settings; }
 void Kovan_NetSim_SetEnabled(bool on) { g_sim.settings.enabled = on; }
 void Kovan_NetSim_SetLatency(uint32_t milliseconds) { g_sim.settings.latency = milliseconds; }

@@ -21,6 +21,8 @@ struct Kovan_NetSimSettings {
 
 void Kovan_NetSim_Start();
 void Kovan_NetSim_Stop();
+// Stopped, with the settings back to their start values.
+void Kovan_NetSim_Reset();
 const Kovan_NetSimSettings& Kovan_NetSim_Settings();
 void Kovan_NetSim_SetEnabled(bool on);
 void Kovan_NetSim_SetLatency(uint32_t milliseconds);

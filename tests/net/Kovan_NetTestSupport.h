@@ -67,6 +67,8 @@ struct SessionDouble {
   static inline std::vector<Delivered> delivered;
   static inline std::vector<Kovan_NetConnection*> accepted, admitted, lost, gone;
   static inline std::vector<uint32_t> rejected;
+  // The reasons of lost machines and gone server connections, which outlive the links.
+  static inline std::vector<uint32_t> lostReasons, goneReasons;
   static inline int32_t machinesInUse = 1, machineCapacity = 4, players = 1, playerCapacity = 8;
   static inline bool exchanges = true, host = false;
 
@@ -77,6 +79,8 @@ struct SessionDouble {
     lost.clear();
     gone.clear();
     rejected.clear();
+    lostReasons.clear();
+    goneReasons.clear();
     machinesInUse = 1;
     machineCapacity = 4;
     players = 1;
@@ -104,8 +108,14 @@ struct SessionDouble {
       connection->AttachMachine(0, Kovan_Net_GetMachineStats(0));
     };
     link.ConnectRejected = [](Kovan_NetConnection*, uint32_t reason) { rejected.push_back(reason); };
-    link.MachineLost = [](Kovan_NetConnection* connection) { lost.push_back(connection); };
-    link.ServerConnectionGone = [](Kovan_NetConnection* connection) { gone.push_back(connection); };
+    link.MachineLost = [](Kovan_NetConnection* connection) {
+      lost.push_back(connection);
+      lostReasons.push_back(connection->Reason());
+    };
+    link.ServerConnectionGone = [](Kovan_NetConnection* connection) {
+      gone.push_back(connection);
+      goneReasons.push_back(connection->Reason());
+    };
     Kovan_Net_InstallSessionLink(link);
   }
 };
