@@ -3,27 +3,24 @@
 // link receives may be dropped, and the rest are held back for a random latency in a
 // fixed 128 KB block before the link handles them (when the block is full they pass
 // undelayed). Draws come from the global random generator, as the tuning commands
-// expect repeatable runs from a seed.
+// expect repeatable runs from a seed. The settings live where the console's "NetSim"
+// commands edit them (the console hooks' record), so both always agree.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/app/console/Kovan_ConsoleHooks.h"
 
 class Kovan_NetLink;
 
 inline constexpr size_t kKovanNetSimBlockBytes = 131072;
 
-struct Kovan_NetSimSettings {
-  bool enabled = false;
-  uint32_t latency = 30;
-  uint32_t deviation = 3;
-  float loss = 5.0f;
-};
-
+// Settings back to their start values (off, 30 ms, 3 ms, 5 %), the block allocated.
 void Kovan_NetSim_Start();
 void Kovan_NetSim_Stop();
 // Stopped, with the settings back to their start values.
 void Kovan_NetSim_Reset();
-const Kovan_NetSimSettings& Kovan_NetSim_Settings();
+const Kovan_NetSim_Settings& Kovan_NetSim_GetSettings();
 void Kovan_NetSim_SetEnabled(bool on);
 void Kovan_NetSim_SetLatency(uint32_t milliseconds);
 void Kovan_NetSim_SetDeviation(uint32_t milliseconds);
@@ -45,6 +42,3 @@ using Kovan_NetSimDeliverFn = bool (*)(Kovan_NetLink* link, const uint8_t* datag
 void Kovan_NetSim_Deliver(Kovan_NetLink* link, Kovan_NetSimDeliverFn deliver);
 uint32_t Kovan_NetSim_DrawDelay();
 int32_t Kovan_NetSim_HeldCount();
-
-// "NetSim", "NetSim_Latency", "NetSim_LatencyStdDev", "NetSim_PacketLoss".
-void Kovan_NetSim_RegisterConsole();

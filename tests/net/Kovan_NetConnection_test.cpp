@@ -458,3 +458,38 @@ TEST_F(NetStream, ReliablePacketsSurviveTheSimulatorAtThirtyPercentLoss) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace net_test;
+
+class NetSimulatorSettings : public NetFixture {};
+
+TEST_F(NetSimulatorSettings, AClientTakesTheHostsSettingsAndLatencyZeroSwitchesOff) {
+  client = OpenLink(2);
+  RawPeer hostPeer;
+  Kovan_NetConnection* connection = client->FindOrCreate(kLoopback, hostPeer.Port(), true);
+  Kovan_NetSim_Start();
+  const auto settings = [&](uint32_t latency, uint32_t deviation, float loss) {
+    std::vector<uint8_t> data(12);
+    Kovan_StoreLittleEndian32(latency, data.data());
+    Kovan_StoreLittleEndian32(deviation, data.data() + 4);
+    std::memcpy(data.data() + 8, &loss, 4);
+    hostPeer.Send(SystemDatagram(0, kKovanNetSimulatorSettings, kKovanNetDefaultVersion, data), client->LocalPort());
+    Frame(1);
+  };
+  settings(80, 10, 2.5f);
+  EXPECT_EQ(Kovan_NetSim_GetSettings().enabled, 1u);
+  EXPECT_EQ(Kovan_NetSim_GetSettings().latencyMean, 80u);
+  EXPECT_EQ(Kovan_NetSim_GetSettings().latencyStdDev, 10u);
+  EXPECT_FLOAT_EQ(Kovan_NetSim_GetSettings().packetLoss, 2.5f);
+  Kovan_NetSim_SetLoss(0.0f);
+  settings(0, 50, 50.0f);
+  EXPECT_EQ(Kovan_NetSim_GetSettings().enabled, 0u);
+  SessionDouble::host = true;
+  settings(90, 0, 0.0f);
+  EXPECT_EQ(Kovan_NetSim_GetSettings().enabled, 0u) << "a host keeps its own settings";
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake);
+}
+
+}  // namespace
