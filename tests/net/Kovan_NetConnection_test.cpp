@@ -477,6 +477,7 @@ TEST_F(NetSimulatorSettings, AClientTakesTheHostsSettingsAndLatencyZeroSwitchesO
     std::memcpy(data.data() + 8, &loss, 4);
     hostPeer.Send(SystemDatagram(0, kKovanNetSimulatorSettings, kKovanNetDefaultVersion, data), client->LocalPort());
     Frame(1);
+    Frame(200);  // past the latency of a simulator that is on
   };
   settings(80, 10, 2.5f);
   EXPECT_EQ(Kovan_NetSim_GetSettings().enabled, 1u);
