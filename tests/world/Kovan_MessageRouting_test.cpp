@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/message/Kovan_PlayerReceiver.h"
+#include "tests/world/Kovan_WorldTestSupport.h"
+
+namespace {
+
+class TestReceiver : public Kovan_PlayerReceiver {
+ public:
+  explicit TestReceiver(uint32_t guid) : Kovan_Entity(guid), Kovan_PlayerReceiver(guid, false) {}
+  bool HandleMessage(Kovan_Message*) override {
+    ++m_iMessages;
+    return true;
+  }
+  int m_iMessages = 0;
+};
+
+class Kovan_MessageRoutingTest : public Kovan_WorldTest {
+ protected:
+  void SetUp() override {
+    Kovan_WorldTest::SetUp();
+    m_pxClient = new Kovan_TestClientEntity(150000);
+    m_pxServer = new Kovan_TestServerEntity(150000);
+    m_pxPlayer = std::make_unique<TestReceiver>(1000);
+    m_pxOther = std::make_unique<TestReceiver>(1001);
+  }
+  void TearDown() override {
+    m_pxPlayer.reset();
+    m_pxOther.reset();
+    Kovan_WorldTest::TearDown();
+  }
+  Kovan_TestClientEntity* m_pxClient = nullptr;
+  Kovan_TestServerEntity* m_pxServer = nullptr;
+  std::unique_ptr<TestReceiver> m_pxPlayer;
+  std::unique_ptr<TestReceiver> m_pxOther;
+};
+
+TEST_F(Kovan_MessageRoutingTest, SinglePlayerRoutesReachTheirLocalReceivers) {
+  struct Case {
+    uint32_t route;
+    size_t server;
+    size_t dispatched;
+    int client;
+    int player;
+    int other;
+  };
+  const Case cases[] = {
+      {kKovanRouteServer, 1, 0, 0, 0, 0},          {kKovanRouteSourceClient, 0, 0, 1, 0, 0},
+      {kKovanRouteAllReceivers, 0, 0, 0, 1, 1},    {kKovanRouteOtherReceivers, 0, 0, 0, 0, 1},
+      {kKovanRouteAllMachines, 0, 1, 0, 0, 0},     {kKovanRouteRemoteMachines, 0, 0, 0, 0, 0},
+      {kKovanRouteLocalReceiver, 0, 0, 0, 1, 0},   {kKovanRouteSourcePlayer, 0, 0, 0, 1, 0},
+      {kKovanRouteServerAndAll, 1, 1, 0, 0, 0},    {150000, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Kovan_Test_ServerMessages().clear();
+    Kovan_Test_DispatchedMessages().clear();
+    m_pxClient->m_iMessages = m_pxPlayer->m_iMessages = m_pxOther->m_iMessages = 0;
+    const uint32_t source = c.route == kKovanRouteSourceClient ? 150000 : 1000;
+    Kovan_Message_Send(Make(50, c.route, source), true, true);
+    EXPECT_EQ(Kovan_Test_ServerMessages().size(), c.server) << "route " << c.route;
+    EXPECT_EQ(Kovan_Test_DispatchedMessages().size(), c.dispatched) << "route " << c.route;
+    EXPECT_EQ(m_pxClient->m_iMessages, c.client) << "route " << c.route;
+    EXPECT_EQ(m_pxPlayer->m_iMessages, c.player) << "route " << c.route;
+    EXPECT_EQ(m_pxOther->m_iMessages, c.other) << "route " << c.route;
+  }
+  EXPECT_EQ(Kovan_Message_InUse(), 0u) << "every route gave its message back";
+  EXPECT_EQ(m_pxServer->m_iMessages, 1);
+}
+
+TEST_F(Kovan_MessageRoutingTest, RouteToAMachineFreesAfterItsLocalDeliveryEvenWhenAskedToKeep) {
+  Kovan_Message* message = Make(50, kKovanRoutePlayerMachine, 1000);
+  Kovan_Message_Send(message, false, true);
+  EXPECT_EQ(Kovan_Test_DispatchedMessages().size(), 1u);
+  EXPECT_EQ(Kovan_Message_InUse(), 0u);
+  Kovan_Message* kept = Make(50, kKovanRouteRemoteMachines, 1000);
+  Kovan_Message_Send(kept, false, true);
+  EXPECT_EQ(Kovan_Message_InUse(), 1u) << "route 9 leaves the message to the caller";
+  Kovan_Message_Free(kept);
+}
+
+TEST_F(Kovan_MessageRoutingTest, UnknownPlayerMachineIsReportedOnceInFiveMinutes) {
+  static std::string out;
+  out.clear();
+  Kovan_Console_SetOutputRedirect([](const char16_t* text) {
+    for (const char16_t* c = text; *c != 0; ++c) out.push_back(static_cast<char>(*c));
+    out.push_back('\n');
+  });
+  for (int i = 0; i < 3; ++i) Kovan_Message_Send(Make(50, kKovanRoutePlayerMachine, 4321), true, true);
+  Kovan_Console_SetOutputRedirect(nullptr);
+  const std::string line = "client machine with Guid 4321 does not exist. Known machines (1) have players:-";
+  size_t count = 0;
+  for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << out;
+  EXPECT_NE(out.find("0: 1000"), std::string::npos);
+  EXPECT_TRUE(Kovan_Test_DispatchedMessages().empty());
+}
+
+TEST_F(Kovan_MessageRoutingTest, TwentySecondNestedDeliveryIsRefused) {
+  m_pxServer->m_bResendToSelf = true;
+  Kovan_Message_Send(Make(50, 150000), true, true);
+  EXPECT_EQ(m_pxServer->m_iMessages, 21);
+  EXPECT_EQ(Kovan_Delivery_GetDepth(), 0);
+  EXPECT_EQ(Kovan_Message_InUse(), 0u);
+}
+
+TEST_F(Kovan_MessageRoutingTest, MessagesForDeletedOrUnknownGuidsReachNobody) {
+  EXPECT_FALSE(Kovan_Message_Send(Make(50, 150001), true, true));
+  m_pxServer->Delete();
+  EXPECT_FALSE(Kovan_Message_Send(Make(50, 150000), true, true));
+  EXPECT_EQ(m_pxServer->m_iMessages, 0);
+}
+
+TEST_F(Kovan_MessageRoutingTest, ResendRequestRefusesRouteCodeGuids) {
+  EXPECT_EQ(Kovan_Entity_RequestResend(500, 35), 0);
+  EXPECT_EQ(Kovan_Entity_RequestResend(150000, 35), 1);
+}
+
+TEST_F(Kovan_MessageRoutingTest, DeleteMessageDeletesAndTellsTheClient) {
+  Kovan_Message_Send(Make(kKovanMsgDelete, 150000), true, true);
+  EXPECT_TRUE(m_pxServer->IsDeleted());
+  EXPECT_TRUE(m_pxClient->IsDeleted()) << "message 2 to route 2 reaches the client of the same guid";
+}
+
+using Kovan_MessagePoolTest = Kovan_WorldTest;
+
+TEST_F(Kovan_MessagePoolTest, ThousandAndFirstAllocationIsNullAndAFreedRecordIsReused) {
+  std::vector<Kovan_Message*> messages;
+  for (uint32_t i = 0; i < kKovanMessagePoolSize; ++i) messages.push_back(Kovan_Message_Alloc(1, 0, 0, nullptr));
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), nullptr), 0);
+  EXPECT_EQ(Kovan_Message_Alloc(1, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(Kovan_Message_GetExhaustedCount(), 1u);
+  Kovan_Message* freed = messages[500];
+  Kovan_Message_Free(freed);
+  messages[500] = Kovan_Message_Alloc(1, 0, 0, nullptr);
+  EXPECT_EQ(messages[500], freed);
+  for (Kovan_Message* message : messages) Kovan_Message_Free(message);
+}
+
+TEST_F(Kovan_MessagePoolTest, ScratchServesOnePayloadAtATime) {
+  Kovan_Message* first = Kovan_Message_Alloc(1, 10, 0, nullptr);
+  Kovan_Message* second = Kovan_Message_Alloc(1, 10, 0, nullptr);
+  EXPECT_TRUE(Kovan_Message_IsScratch(first->m_pPayload));
+  EXPECT_FALSE(Kovan_Message_IsScratch(second->m_pPayload));
+  Kovan_Message_Free(first);
+  Kovan_Message* third = Kovan_Message_Alloc(1, 10, 0, nullptr);
+  EXPECT_TRUE(Kovan_Message_IsScratch(third->m_pPayload));
+  Kovan_Message* large = Kovan_Message_Alloc(1, 1025, 0, nullptr);
+  EXPECT_FALSE(Kovan_Message_IsScratch(large->m_pPayload));
+  for (Kovan_Message* message : {second, third, large}) Kovan_Message_Free(message);
+}
+
+TEST_F(Kovan_MessagePoolTest, ClonesKeepAddressingAndOwnTheirBytesUnlessShared) {
+  uint8_t bytes[4] = {1, 2, 3, 4};
+  Kovan_Message* original = Kovan_Message_Alloc(9, 4, 3, bytes);
+  original->m_uDestination = 150000;
+  original->m_uSource = 7;
+  original->m_fTime = 2.5f;
+  original->m_uFlags |= kKovanMessageReliable | kKovanMessageCopy;
+  Kovan_Message* shared = Kovan_Message_Clone(original, true);
+  Kovan_Message* owned = Kovan_Message_Clone(original, false);
+  EXPECT_EQ(shared->m_pPayload, bytes);
+  EXPECT_EQ(shared->m_uFlags, kKovanMessageReliable);
+  EXPECT_NE(owned->m_pPayload, bytes);
+  EXPECT_EQ(owned->m_pPayload[3], 4);
+  EXPECT_EQ(owned->m_uFlags, kKovanMessageReliable | kKovanMessageOwnsPayload);
+  EXPECT_EQ(owned->m_uDestination, 150000u);
+  EXPECT_EQ(owned->m_fTime, 2.5f);
+  for (Kovan_Message* message : {original, shared, owned}) Kovan_Message_Free(message);
+  EXPECT_EQ(bytes[0], 1);
+}
+
+TEST(Kovan_MessagePoolWithoutSession, AllocationFailsBeforeASessionStarts) {
+  EXPECT_EQ(Kovan_Message_Alloc(1, 0, 0, nullptr), nullptr);
+}
+
+using Kovan_SessionTest = Kovan_WorldTest;
+
+TEST_F(Kovan_SessionTest, SinglePlayerIsOneMachineWithPlayerThousand) {
+  EXPECT_EQ(Kovan_Net_GetMachineSlotCount(), 1u);
+  EXPECT_EQ(Kovan_Net_GetLocalPlayerGuid(), 1000u);
+  EXPECT_EQ(Kovan_Net_FindPlayerMachine(1000, false), 0);
+  EXPECT_FALSE(Kovan_Net_IsNetworked());
+}
+
+TEST_F(Kovan_SessionTest, FreedPlayerGuidIsReusedOnlyPastTheLastAndThirtySecondsLater) {
+  Kovan_Net_SessionEnd();
+  StartSession(true, 2, 8);
+  const int32_t machine = Kovan_Net_AddMachine(4);
+  const uint32_t first = Kovan_Net_NextGuid(true);
+  EXPECT_EQ(first, 1002u);
+  for (uint32_t guid = first + 1; guid < 1005; ++guid) Kovan_Net_NextGuid(true);
+  const uint32_t leaving = Kovan_Net_NextGuid(true);
+  ASSERT_EQ(leaving, 1005u);
+  Kovan_Net_AddPlayerToMachine(leaving, machine);
+  ASSERT_TRUE(Kovan_Net_RemoveMachine(machine));
+  EXPECT_EQ(Kovan_Net_GetFreedGuidCount(), 1u);
+  while (Kovan_Net_NextGuid(true) < 1031) {
+  }
+  EXPECT_EQ(Kovan_Net_NextGuid(true), 1032u) << "freed less than 30 s ago";
+  EXPECT_EQ(Kovan_Net_GetFreedGuidCount(), 1u);
+  EXPECT_EQ(Kovan_Test_ServerMessages().size(), 1u) << "the server hears that the player left";
+}
+
+TEST_F(Kovan_SessionTest, DedicatedHostHasOneMoreSlotAndNoLocalPlayer) {
+  Kovan_Net_SessionEnd();
+  StartSession(true, 0, 3);
+  EXPECT_EQ(Kovan_Net_GetMachineSlotCount(), 4u);
+  EXPECT_EQ(Kovan_Net_GetLocalPlayerGuid(), 999u);
+}
+
+}  // namespace
