@@ -327,8 +327,10 @@ void Kovan_EventSystem::UpdateDelayed(float gameDelta) {
       ++i;
       continue;
     }
-    m_axDelayed[kKovanDelayedActionSlots - 1 - m_iDue++] = record;
+    // The last waiting record fills the gap first, so the due end never overlaps it.
+    const Kovan_DelayedAction due = record;
     m_axDelayed[i] = m_axDelayed[--m_iWaiting];
+    m_axDelayed[kKovanDelayedActionSlots - 1 - m_iDue++] = due;
   }
   SendDue();
 }
