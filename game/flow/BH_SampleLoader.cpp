@@ -68,7 +68,7 @@ bool CountingChunkHook(Kovan_ChunkHeader& header, Kovan_Stream&) {
 
 // For the length of one load every listed type's loader is wrapped by one that counts
 // the chunk and then runs it, so the summary counts what the dispatcher really walked.
-// The game installs no chunk hook of its own yet, so the counting hook can take its place.
+// The counting hook stands in for whatever hook is installed and puts it back after.
 // "ENGU", the one listed type that never takes a loader, is skipped uncounted.
 class ChunkCounting {
  public:
@@ -79,10 +79,11 @@ class ChunkCounting {
       g_axSavedLoaders.push_back({entry->m_uType, entry->m_pfnLoader});
       Kovan_ChunkTypeTable_Install(entry->m_uType, CountingLoader);
     }
+    m_pfnPreviousHook = Kovan_Resource_GetChunkHook();
     Kovan_Resource_SetChunkHook(CountingChunkHook);
   }
   ~ChunkCounting() {
-    Kovan_Resource_SetChunkHook(nullptr);
+    Kovan_Resource_SetChunkHook(m_pfnPreviousHook);
     for (const SavedLoader& saved : g_axSavedLoaders)
       Kovan_ChunkTypeTable_Install(saved.m_uType, saved.m_pfnLoader);
     g_axSavedLoaders.clear();
@@ -90,6 +91,9 @@ class ChunkCounting {
   }
   ChunkCounting(const ChunkCounting&) = delete;
   ChunkCounting& operator=(const ChunkCounting&) = delete;
+
+ private:
+  Kovan_Resource_ChunkHook m_pfnPreviousHook = nullptr;
 };
 
 // Every property set of every category whose parent chain resolves: the root sets, then
