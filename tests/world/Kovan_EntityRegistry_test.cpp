@@ -54,6 +54,13 @@ TEST_F(Kovan_EntityRegistryTest, RemovalInNestedWalksIsFreedWhenTheOutermostEnds
   EXPECT_EQ(list.Find(b.GetGuid(), true), &b);
 }
 
+TEST_F(Kovan_EntityRegistryTest, DestroyAllTakesEntitiesWhoseTypeWasNeverSet) {
+  new Kovan_TestServerEntity(kKovanGuidNone, 0, "untyped");
+  Kovan_Entity_DestroyAll();
+  EXPECT_EQ(Kovan_Test_Calls(), (std::vector<std::string>{"untyped:OnDelete", "untyped:destroyed"}));
+  EXPECT_EQ(Kovan_Entity_GetTables().m_xServerList.EntryCount(), 0);
+}
+
 TEST_F(Kovan_EntityRegistryTest, PendingEntryRemovedDuringAWalkIsUnlinkedAtOnce) {
   Kovan_TestServerEntity pending(kKovanGuidNone, 0);
   Kovan_EntityTypeList& list = Kovan_Entity_GetTables().m_xActiveList;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/app/Kovan_EngineListsPools.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "platform/kernel/Kovan_Timer.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/world/entity/Kovan_ClientEntity.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
@@ -111,9 +113,30 @@ class Kovan_TestClientEntity : public Kovan_ClientEntity {
   int m_iMessages = 0;
 };
 
+// A counter that moves only when a test steps it, so the frame clock is exact.
+inline int64_t& Kovan_Test_Ticks() {
+  static int64_t ticks = 0;
+  return ticks;
+}
+inline const Kovan_Timer_Source kKovanTestTimer = {
+    [](int64_t* ticks) {
+      *ticks = Kovan_Test_Ticks();
+      return true;
+    },
+    [](int64_t) { return true; }};
+
 class Kovan_WorldTest : public ::testing::Test {
  protected:
+  // One frame of `seconds` on the frame clock.
+  static void StepClock(double seconds) {
+    Kovan_Test_Ticks() += static_cast<int64_t>(seconds * kKovanTimerTicksPerSecond + 0.5);
+    Kovan_Time_UpdateFrame();
+  }
+
   void SetUp() override {
+    Kovan_Test_Ticks() = 0;
+    Kovan_Timer_SetSource(&kKovanTestTimer);
+    Kovan_Time_Init();
     Kovan_Test_Calls().clear();
     Kovan_Test_ServerMessages().clear();
     Kovan_Test_DispatchedMessages().clear();
@@ -131,6 +154,8 @@ class Kovan_WorldTest : public ::testing::Test {
     Kovan_EntityGameHooks_Install(nullptr);
     Kovan_EntityMessages_Shutdown();
     Kovan_EntityListPools_Shutdown();
+    Kovan_Time_SetPaused(false);
+    Kovan_Timer_SetSource(nullptr);
   }
 
   static void StartSession(bool networked, uint32_t localPlayers, uint32_t machines = 1) {

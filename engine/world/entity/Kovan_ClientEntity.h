@@ -22,7 +22,7 @@ class Kovan_ClientEntity : public virtual Kovan_Entity {
   void Activate() override;
   void Deactivate() override;
 
-  virtual bool GetPosition(Kovan_Vector3* position) const {
+  virtual bool GetPosition(Kovan_Vector3* position) {
     (void)position;
     return false;
   }

@@ -67,10 +67,25 @@ void SweepQueue() {
   }
 }
 
+// Walks only see sorted entries; an entity whose type was never set would outlive the
+// level, so the teardown takes the pending ones too.
+void DestroyPending(Kovan_EntityTypeList& list) {
+  Kovan_Entity* previous = nullptr;
+  while (Kovan_Entity* entity = list.OldestPending()) {
+    if (entity == previous) break;
+    previous = entity;
+    if (!entity->IsRemovalNotified()) entity->OnDelete();
+    delete entity;
+  }
+}
+
 void DestroyEvery(Kovan_EntityTypeList& list) {
   NotifyAll(list);
-  Kovan_EntityTypeList::Walk walk(list);
-  DestroyDeleted(walk, true);
+  {
+    Kovan_EntityTypeList::Walk walk(list);
+    DestroyDeleted(walk, true);
+  }
+  DestroyPending(list);
 }
 
 // Steps 1 to 6 of the end of a level, shared with the program's exit.

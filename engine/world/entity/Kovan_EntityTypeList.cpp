@@ -179,6 +179,12 @@ bool Kovan_EntityTypeList::IsPending(const Kovan_Entity* entity) const {
   return false;
 }
 
+Kovan_Entity* Kovan_EntityTypeList::OldestPending() const {
+  const Kovan_EntityListNode* oldest = nullptr;
+  for (const Kovan_EntityListNode* node = m_pxPending; node != nullptr; node = node->next) oldest = node;
+  return oldest != nullptr ? EntityOf(oldest) : nullptr;
+}
+
 Kovan_EntityTypeList::Walk::Walk(Kovan_EntityTypeList& list) : m_pxList(&list) {
   ++list.m_iWalkCount;
   list.MergePending();

@@ -41,6 +41,8 @@ class Kovan_EntityTypeList {
   // bucket count.
   int32_t BucketTypes(uint32_t* types, int32_t capacity) const;
   bool IsPending(const Kovan_Entity* entity) const;
+  // The oldest entry still pending (its type never set), or null.
+  Kovan_Entity* OldestPending() const;
 
   // A walk: the list's walk count is held until the walk ends. The cursor moves past
   // an entry before its entity is handed out, so the body may delete, remove or add
