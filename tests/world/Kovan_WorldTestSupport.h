@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Kovan_EngineListsPools.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "engine/core/math/Kovan_Random.h"

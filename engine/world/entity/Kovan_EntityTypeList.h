@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/app/Kovan_EngineListsPools.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
 
 class Kovan_Entity;
 

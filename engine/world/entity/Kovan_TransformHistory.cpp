@@ -6,8 +6,8 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/curves/Kovan_SplineSlerp.h"
-#include "engine/physics/queries/Kovan_Physics_ShapeSweep.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
+#include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 
 namespace {
@@ -38,8 +38,6 @@ void Normalise(Kovan_Quaternion& q) {
 float Dot(const Kovan_Quaternion& a, const Kovan_Quaternion& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
-
-Kovan_Vector4 ToVector4(const Kovan_Vector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 
 }  // namespace
 
@@ -167,27 +165,8 @@ float Kovan_Entity_TransformHistory::SmoothingWindow() const {
   return kShortWindow;
 }
 
-// The collision box moved from `from` along `offset` through the level and the static
-// bodies; where it gets to.
 Kovan_Vector3 Kovan_Entity_TransformHistory::Sweep(const Kovan_Vector3& from, const Kovan_Vector3& offset) const {
-  const Kovan_Bounds& bounds = m_pxCollisionBox->GetBounds();
-  Kovan_OrientedBox shape;
-  const Kovan_Vector3 half = (bounds.Max() - bounds.Min()) * 0.5f;
-  const Kovan_Vector3 centre = (bounds.Max() + bounds.Min()) * 0.5f;
-  shape.halfExtents = ToVector4(half);
-  shape.centre = ToVector4(centre);
-  shape.axes[0] = {1.0f, 0.0f, 0.0f, 0.0f};
-  shape.axes[1] = {0.0f, 1.0f, 0.0f, 0.0f};
-  shape.axes[2] = {0.0f, 0.0f, 1.0f, 0.0f};
-  Kovan_Physics_SweepOptions options;
-  options.environment = true;
-  options.staticBodies = true;
-  Kovan_Physics_SweepRequest request;
-  request.Init(ToVector4(from), ToVector4(offset), shape, kKovanSweepShapeBox, 0, options, 0xFFFFFFFFu,
-               0xFFFFFFFFu);
-  Kovan_Physics_SweepResult result;
-  const Kovan_Vector4& reached = result.Perform(request).m_xPosition;
-  return {reached.x, reached.y, reached.z};
+  return Kovan_World_SweepBox(m_pxCollisionBox->GetBounds(), from, offset);
 }
 
 void Kovan_Entity_TransformHistory::GetPositionAndVelocity(Kovan_Vector3* position, Kovan_Vector3* velocity) {
