@@ -128,11 +128,12 @@ TEST_F(Kovan_MessageRoutingTest, DeleteMessageDeletesAndTellsTheClient) {
 using Kovan_MessagePoolTest = Kovan_WorldTest;
 
 TEST_F(Kovan_MessagePoolTest, ThousandAndFirstAllocationIsNullAndAFreedRecordIsReused) {
+  const uint32_t exhaustedBefore = Kovan_Message_GetExhaustedCount();
   std::vector<Kovan_Message*> messages;
   for (uint32_t i = 0; i < kKovanMessagePoolSize; ++i) messages.push_back(Kovan_Message_Alloc(1, 0, 0, nullptr));
   EXPECT_EQ(std::count(messages.begin(), messages.end(), nullptr), 0);
   EXPECT_EQ(Kovan_Message_Alloc(1, 0, 0, nullptr), nullptr);
-  EXPECT_EQ(Kovan_Message_GetExhaustedCount(), 1u);
+  EXPECT_EQ(Kovan_Message_GetExhaustedCount() - exhaustedBefore, 1u);
   Kovan_Message* freed = messages[500];
   Kovan_Message_Free(freed);
   messages[500] = Kovan_Message_Alloc(1, 0, 0, nullptr);

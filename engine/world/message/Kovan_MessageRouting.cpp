@@ -263,6 +263,11 @@ void Kovan_Net_QueueReceivedMessage(Kovan_Message* message) {
 
 int32_t Kovan_Net_GetReceivedCount() { return g_xRouting.m_iCount; }
 
+void Kovan_Net_ResetRoutingReport() {
+  g_xRouting.m_bReported = false;
+  g_xRouting.m_uReportedMs = 0;
+}
+
 void Kovan_Net_ReleaseReceivedQueue() {
   while (g_xRouting.m_pxHead != nullptr) {
     QueueNode* node = g_xRouting.m_pxHead;

@@ -48,6 +48,8 @@ void Kovan_Net_BroadcastToRemoteMachines(Kovan_Message* message);
 // layer before it reaches this queue.
 void Kovan_Net_QueueReceivedMessage(Kovan_Message* message);
 void Kovan_Net_ReleaseReceivedQueue();
+// A new session forgets when the unknown-machine report was last printed.
+void Kovan_Net_ResetRoutingReport();
 int32_t Kovan_Net_GetReceivedCount();
 
 // Start and end of every play frame.

@@ -123,6 +123,7 @@ bool Kovan_Net_SessionStart(const Kovan_NetSessionSettings& settings) {
   s.m_uCapacity = std::min(std::max(settings.m_uCapacity, s.m_uLocalPlayers), kMaxSessionPlayers);
   for (uint32_t i = 0; i < s.m_uSlotCount; ++i) s.m_aiSlots[i] = static_cast<int32_t>(i);
   if (!Kovan_Message_CreatePool()) return false;
+  Kovan_Net_ResetRoutingReport();
   s.m_bStarted = true;
   Kovan_Net_AddMachine(s.m_uLocalPlayers);
   if (host) {
