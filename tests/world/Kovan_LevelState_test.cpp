@@ -8,6 +8,8 @@
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "tests/world/Kovan_WorldTestSupport.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_LevelStateWriter.h"
 
 namespace {
 
@@ -223,6 +225,38 @@ TEST_F(Kovan_LevelStateTest, LevelWithoutZonesOrPendingMessagesWritesNeitherChun
   bool marker = false;
   EXPECT_TRUE(ChunkOrder(&marker).empty());
   EXPECT_TRUE(marker);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kovan_LevelStateTest, ChunkClaimingMoreThanTheBufferEndsTheRestoreUnread) {
+  Kovan_ByteWriter chunk;
+  chunk.Raw({'E', 'N', 'T', 'I'}).U32(0x7FFFFFF0).U32(0).U32(0).U32(150000).U32(kSavedType);
+  m_xBuffer.Write(chunk.Bytes().data(), chunk.Size());
+  m_xBuffer.WriteEndMarker();
+  ASSERT_TRUE(Kovan_Level_RestoreState(m_xBuffer, false));
+  EXPECT_EQ(Kovan_Entity_FindServer(150000), nullptr);
+}
+
+TEST_F(Kovan_LevelStateTest, SnapshotWrittenByTheToolsRestoresEntitiesAndRecords) {
+  Kovan_ChunkWriter chunks;
+  Kovan_DelayedChunk_Add(chunks, {Kovan_DelayedRecordSpec{{50, 0, 1.0f, 1.0f, 0, {9, 8, 7}}, 0.5f, 150000}});
+  Kovan_ByteWriter record;
+  record.Raw(Kovan_EntityRecord_Write(Kovan_EntityRecordSpec{})).I32(12);
+  Kovan_EntityChunk_Add(chunks, 0, 150007, kSavedType, record.Bytes());
+  Kovan_LevelStateChunk_AddZones(chunks, {8, 9});
+  const Kovan_Bytes snapshot = Kovan_LevelState_Finish(chunks);
+  Kovan_FixedMemoryBuffer buffer(snapshot.size());
+  buffer.BeginWrite(false);
+  buffer.Write(snapshot.data(), snapshot.size());
+  ASSERT_TRUE(Kovan_Level_RestoreState(buffer, true));
+  auto* entity = dynamic_cast<SavedEntity*>(Kovan_Entity_FindServer(150007));
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(entity->m_iValue, 12);
+  EXPECT_EQ(Kovan_EventSystem_Global().GetWaitingCount(), 1);
+  EXPECT_EQ(g_auZoneFlags[1], 9u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/world/levelstate/Kovan_LevelState.h"
 
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 
 #include "engine/core/stream/Kovan_FileOutputStream.h"
@@ -20,6 +21,8 @@ constexpr char kHeaderWord[] = "kovan";
 
 const Kovan_World_LevelResetLink* g_pxReset = nullptr;
 bool g_bRestoring = false;
+// The end of the buffer being restored: a chunk whose size reaches past it is broken.
+int64_t g_iBufferEnd = INT64_MAX;
 
 void Call(void (*Kovan_World_LevelResetLink::*step)()) {
   if (g_pxReset != nullptr && g_pxReset->*step != nullptr) (g_pxReset->*step)();
@@ -125,6 +128,7 @@ bool Kovan_Level_ReadStateChunk(Kovan_Stream& stream) {
   if (!stream.ReadChunkType(header.m_auWords)) return false;
   if (const StateReader* reader = FindReader(header.Type())) {
     if (!stream.ReadChunkHeader(header.m_auWords, reader->m_uHeaderLength)) return false;
+    if (stream.GetChunkEnd() > g_iBufferEnd) return false;
     reader->m_pfnRead(header, stream);
   } else {
     const Kovan_Resource_ChunkHook hook = Kovan_Resource_GetChunkHook();
@@ -146,8 +150,10 @@ bool Kovan_Level_RestoreState(Kovan_MemoryBuffer& buffer, bool reset) {
   Kovan_PushbackStream stream(buffer);
   if (!Kovan_Level_CheckStateHeader(stream)) return false;
   if (reset) Kovan_Level_Reset();
+  g_iBufferEnd = static_cast<int64_t>(buffer.GetSize());
   while (Kovan_Level_ReadStateChunk(stream)) {
   }
+  g_iBufferEnd = INT64_MAX;
   g_bRestoring = false;
   return true;
 }
