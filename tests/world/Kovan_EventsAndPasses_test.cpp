@@ -251,3 +251,55 @@ TEST_F(Kovan_EntityPassTest, OnDeleteThatDeletesAnotherDestroysBothInOneSweep) {
 }
 
 }  // namespace
+
+namespace {
+
+using Kovan_EventEditingTest = Kovan_WorldTest;
+
+TEST_F(Kovan_EventEditingTest, CopiedEventSendsToTheNewGuidAndMovesBetweenBanks) {
+  Kovan_EventSystem& events = Kovan_EventSystem_Global();
+  Kovan_EventAction toOld = Action(20, 0.0f);
+  toOld.m_uDestination = 150000;
+  uint16_t id = kKovanEventIdNone;
+  ASSERT_TRUE(events.AddAction(toOld, &id));
+  ASSERT_TRUE(events.AddAction(Action(21, 0.0f), &id));
+  const uint16_t copy = events.CopyEvent(id, 150000, 150001);
+  ASSERT_NE(copy, kKovanEventIdNone);
+  EXPECT_EQ(events.GetAction(copy, 0)->m_uDestination, 150001u);
+  EXPECT_EQ(events.GetAction(copy, 1)->m_uDestination, kKovanRouteServer);
+  const uint16_t moved = events.MoveEventToBank(copy, 1);
+  EXPECT_GE(moved, kKovanEventBankSpan);
+  EXPECT_FALSE(events.EventExists(copy));
+  EXPECT_EQ(events.GetActionCount(moved), 2u);
+  uint16_t removing = moved;
+  events.RemoveAction(&removing, 0);
+  events.RemoveAction(&removing, 0);
+  EXPECT_EQ(removing, kKovanEventIdNone);
+  EXPECT_FALSE(events.EventExists(moved));
+}
+
+TEST_F(Kovan_EventEditingTest, FireWithTargetRedirectsAndAddressesTheTarget) {
+  Kovan_EventSystem& events = Kovan_EventSystem_Global();
+  uint16_t redirectEvent = kKovanEventIdNone;
+  ASSERT_TRUE(events.AddAction(Action(40, 0.0f), &redirectEvent));
+  ASSERT_TRUE(events.AddAction(Action(41, 0.0f), &redirectEvent));
+  auto* target = new Kovan_TestServerEntity(150000);
+  Kovan_EventActionList list;
+  Kovan_EventAction redirect = Action(73, 0.0f);
+  uint8_t index[4] = {1, 0, 0, 0};
+  redirect.m_uPayloadLength = 4;
+  redirect.m_pPayload = index;
+  Kovan_EventAction toTarget = Action(42, 0.0f);
+  toTarget.m_uDestination = 12;
+  Kovan_EventAction copied;
+  ASSERT_TRUE(Kovan_EventAction_Copy(redirect, &copied));
+  ASSERT_TRUE(list.Append(copied));
+  ASSERT_TRUE(list.Append(toTarget));
+  list.FireWithTarget(150000, redirectEvent, &events);
+  EXPECT_EQ(ServerIds(), (std::vector<uint16_t>{41}));
+  EXPECT_EQ(target->m_iMessages, 1) << "destination 12 reached the target";
+  list.FireWithTarget(999, redirectEvent, nullptr);
+  EXPECT_EQ(ServerIds().size(), 1u) << "no system: no redirect; no target: no message";
+}
+
+}  // namespace

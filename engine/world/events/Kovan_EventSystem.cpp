@@ -21,6 +21,14 @@ constexpr uint32_t kListSkipFlag = 1;
 // id, length, destination, delay, probability, extra, time left, source.
 constexpr int64_t kDelayedRecordFixedBytes = 28;
 constexpr float kRandomScale = 1.0f / 2147483648.0f;
+constexpr uint16_t kKovanMsgRedirect = 73;
+constexpr uint32_t kKovanDestinationTarget = 12;
+constexpr uint32_t kKovanNoGuid = 999;
+
+uint32_t Redirected(uint32_t destination, uint32_t oldGuid, uint32_t newGuid) {
+  if (oldGuid == kKovanNoGuid || newGuid == kKovanNoGuid) return destination;
+  return destination == oldGuid ? newGuid : destination;
+}
 
 uint8_t* AllocPayload(size_t size) {
   if (size == 0) return nullptr;
@@ -170,6 +178,31 @@ void Kovan_EventActionList::Fire(uint32_t source, float extraDelay, Kovan_EventS
   }
 }
 
+void Kovan_EventActionList::FireWithTarget(uint32_t target, uint16_t redirect, Kovan_EventSystem* system) {
+  for (uint32_t i = 0; i < m_uCount; ++i) {
+    const Kovan_EventAction* action = &m_pxActions[i];
+    if (!Kovan_EventAction_ShouldFire(*action)) continue;
+    if (action->m_uMessageId == kKovanMsgRedirect) {
+      if (system == nullptr || action->m_uPayloadLength < 4 || action->m_pPayload == nullptr) continue;
+      int32_t n = 0;
+      std::memcpy(&n, action->m_pPayload, 4);
+      if (n < 0 || static_cast<uint32_t>(n) >= system->GetActionCount(redirect)) continue;
+      action = system->GetAction(redirect, static_cast<uint32_t>(n));
+      if (!Kovan_EventAction_ShouldFire(*action)) continue;
+    }
+    Kovan_EventAction targeted = *action;
+    if (action->m_uDestination == kKovanDestinationTarget) {
+      if (target == kKovanNoGuid) continue;
+      targeted.m_uDestination = target;
+    }
+    if (targeted.m_fDelay > 0.0f && system != nullptr) {
+      system->AddDelayed(targeted, kKovanNoGuid, i, 0.0f);
+    } else {
+      Kovan_EventAction_Send(targeted, kKovanNoGuid);
+    }
+  }
+}
+
 void Kovan_EventActionList::RemoveAction(uint32_t index) {
   if (index >= m_uCount) return;
   Kovan_EventAction_Free(&m_pxActions[index]);
@@ -226,6 +259,29 @@ void Kovan_EventBank::DeleteEvent(uint16_t index) {
   m_ppxEvents[index] = nullptr;
 }
 
+int32_t Kovan_EventBank::AddEventFromList(const Kovan_EventActionList& list, uint32_t oldGuid, uint32_t newGuid) {
+  if (list.GetCount() == 0) return -1;
+  const uint16_t index = AddEvent();
+  Kovan_EventActionList* copy = Get(index);
+  if (copy == nullptr) return -1;
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    Kovan_EventAction action;
+    if (!Kovan_EventAction_Copy(*list.GetAction(i), &action)) break;
+    action.m_uDestination = Redirected(action.m_uDestination, oldGuid, newGuid);
+    if (!copy->Append(action)) {
+      Kovan_EventAction_Free(&action);
+      break;
+    }
+  }
+  return index;
+}
+
+int32_t Kovan_EventBank::CopyEvent(const Kovan_EventBank& source, uint16_t index, uint32_t oldGuid,
+                                   uint32_t newGuid) {
+  const Kovan_EventActionList* list = index == kKovanEventIdNone ? nullptr : source.Get(index);
+  return list != nullptr ? AddEventFromList(*list, oldGuid, newGuid) : -1;
+}
+
 bool Kovan_EventSystem::SplitId(uint16_t id, uint16_t* index, int32_t* bank) {
   if (id == kKovanEventIdNone) {
     *index = kKovanEventIdNone;
@@ -268,6 +324,44 @@ void Kovan_EventSystem::DeleteEvent(uint16_t id) {
   uint16_t index = 0;
   int32_t bank = 0;
   if (id != kKovanEventIdNone && SplitId(id, &index, &bank)) m_axBanks[bank].DeleteEvent(index);
+}
+
+Kovan_EventAction* Kovan_EventSystem::GetAction(uint16_t id, uint32_t index) const {
+  Kovan_EventActionList* list = FindEvent(id);
+  return list != nullptr ? list->GetAction(index) : nullptr;
+}
+
+void Kovan_EventSystem::RemoveAction(uint16_t* id, uint32_t index) {
+  Kovan_EventActionList* list = FindEvent(*id);
+  if (list == nullptr) return;
+  list->RemoveAction(index);
+  if (list->GetCount() != 0) return;
+  DeleteEvent(*id);
+  *id = kKovanEventIdNone;
+}
+
+uint16_t Kovan_EventSystem::AddEventFromList(const Kovan_EventActionList& list, int32_t bank, uint32_t oldGuid,
+                                             uint32_t newGuid) {
+  const int32_t index = m_axBanks[bank & 1].AddEventFromList(list, oldGuid, newGuid);
+  return index < 0 ? kKovanEventIdNone : MakeId(bank, static_cast<uint16_t>(index));
+}
+
+uint16_t Kovan_EventSystem::CopyEvent(uint16_t id, uint32_t oldGuid, uint32_t newGuid) {
+  uint16_t index = 0;
+  int32_t bank = 0;
+  if (id == kKovanEventIdNone || !SplitId(id, &index, &bank)) return kKovanEventIdNone;
+  const int32_t copied = m_axBanks[bank].CopyEvent(m_axBanks[bank], index, oldGuid, newGuid);
+  return copied < 0 ? kKovanEventIdNone : MakeId(bank, static_cast<uint16_t>(copied));
+}
+
+uint16_t Kovan_EventSystem::MoveEventToBank(uint16_t id, int32_t bank) {
+  uint16_t index = 0;
+  int32_t idBank = 0;
+  if (id == kKovanEventIdNone || !SplitId(id, &index, &idBank) || idBank == (bank & 1)) return id;
+  const int32_t moved = m_axBanks[bank & 1].CopyEvent(m_axBanks[idBank], index, kKovanNoGuid, kKovanNoGuid);
+  if (moved < 0) return id;
+  m_axBanks[idBank].DeleteEvent(index);
+  return MakeId(bank, static_cast<uint16_t>(moved));
 }
 
 void Kovan_EventSystem::FireEvent(uint16_t eventId, uint32_t source, float extraDelay) {

@@ -41,6 +41,9 @@ class Kovan_EventActionList {
   Kovan_EventActionList& operator=(const Kovan_EventActionList&) = delete;
 
   void Fire(uint32_t source, float extraDelay, Kovan_EventSystem* system);
+  // The dialogue events' form: message 73 redirects to action n of event `redirect`,
+  // destination 12 becomes `target`; sent from nobody (999).
+  void FireWithTarget(uint32_t target, uint16_t redirect, Kovan_EventSystem* system);
   // Takes the action over (its payload with it); false when memory runs out.
   bool Append(const Kovan_EventAction& action);
   // `count` default actions (the old chunk form reads into them).
@@ -53,6 +56,9 @@ class Kovan_EventActionList {
 
   uint32_t GetCount() const { return m_uCount; }
   Kovan_EventAction* GetAction(uint32_t index) { return index < m_uCount ? &m_pxActions[index] : nullptr; }
+  const Kovan_EventAction* GetAction(uint32_t index) const {
+    return index < m_uCount ? &m_pxActions[index] : nullptr;
+  }
   void RemoveAction(uint32_t index);
 
  private:
@@ -77,6 +83,10 @@ class Kovan_EventBank {
   uint16_t AddEvent();
   bool AddAction(const Kovan_EventAction& action, uint16_t* index);
   void DeleteEvent(uint16_t index);
+  // Copies of every action (payloads copied) in a new event of this bank, destinations
+  // of oldGuid becoming newGuid when neither is 999; the new index, or -1 for none.
+  int32_t CopyEvent(const Kovan_EventBank& source, uint16_t index, uint32_t oldGuid, uint32_t newGuid);
+  int32_t AddEventFromList(const Kovan_EventActionList& list, uint32_t oldGuid, uint32_t newGuid);
   uint16_t GetCount() const { return m_uCount; }
 
  private:
@@ -111,7 +121,16 @@ class Kovan_EventSystem {
   bool EventExists(uint16_t id) const { return FindEvent(id) != nullptr; }
   uint32_t GetActionCount(uint16_t id) const;
   bool AddActionToBank(int32_t bank, const Kovan_EventAction& action, uint16_t* eventId);
+  bool AddAction(const Kovan_EventAction& action, uint16_t* eventId) { return AddActionToBank(0, action, eventId); }
   void DeleteEvent(uint16_t id);
+  Kovan_EventAction* GetAction(uint16_t id, uint32_t index) const;
+  // Removes the action; an event left empty is deleted and the id becomes 0xFFFF.
+  void RemoveAction(uint16_t* id, uint32_t index);
+  // The new global id, or 0xFFFF.
+  uint16_t CopyEvent(uint16_t id, uint32_t oldGuid, uint32_t newGuid);
+  uint16_t AddEventFromList(const Kovan_EventActionList& list, int32_t bank, uint32_t oldGuid, uint32_t newGuid);
+  // Into the other bank when the id's bank differs: the new id; else the id.
+  uint16_t MoveEventToBank(uint16_t id, int32_t bank);
 
   int32_t GetWaitingCount() const { return m_iWaiting; }
   int32_t GetDueCount() const { return m_iDue; }
