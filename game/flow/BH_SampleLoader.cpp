@@ -11,6 +11,7 @@
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
 namespace {
@@ -125,10 +126,16 @@ std::string WhyNotOpened() {
          Kovan_Platform_GetCurrentDirectory() + "\"";
 }
 
+int32_t CountEntities() {
+  const Kovan_EntityTables& tables = Kovan_Entity_GetTables();
+  return tables.m_xServerList.EntryCount() + tables.m_xClientList.EntryCount();
+}
+
 void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t eventsBefore = Kovan_ChunkLog_GetEventCount();
   const int32_t categoriesBefore = Kovan_PropertyDatabase_GetCategoryCount();
   const int32_t setsBefore = CountPropertySets();
+  const int32_t entitiesBefore = CountEntities();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -142,6 +149,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   summary->m_iSubtitles = tally.m_bSubtitlesRead ? static_cast<int32_t>(Kovan_Subtitles_GetCount()) : 0;
   summary->m_iFonts = tally.m_iFonts;
   summary->m_iEntityRecords = tally.m_iEntityRecords;
+  summary->m_iEntitiesMade = CountEntities() - entitiesBefore;
 }
 
 }  // namespace
@@ -174,6 +182,7 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"subtitles", summary.m_iSubtitles},
       {"fonts", summary.m_iFonts},
       {"entity records", summary.m_iEntityRecords},
+      {"entities made", summary.m_iEntitiesMade},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
   std::string line = "sample: loaded " + file + ":";

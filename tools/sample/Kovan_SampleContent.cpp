@@ -118,8 +118,9 @@ struct SampleEntity {
   float m_fYaw;
 };
 
-// Level entities: a position and a heading each, the least that every placed entity
-// carries; the game's types replace these records with their own once they exist.
+// Level entities: each record is the server part every entity record begins with (the
+// first one fires event 0 when it becomes active), then the placement the game's types
+// read after it.
 constexpr SampleEntity kLevelEntities[] = {
     {100000, 0x802C, {0.0f, 0.0f, 0.0f}, 0.0f},
     {100001, 0x8032, {4.0f, 0.0f, 12.0f}, 3.14159f},
@@ -127,9 +128,22 @@ constexpr SampleEntity kLevelEntities[] = {
     {100003, 0x8033, {6.0f, 0.0f, 18.0f}, -1.5708f},
 };
 
+// Event 0 of bank 0, fired when the first entity becomes active: enable the second at
+// once and the fourth a second later.
+std::vector<Kovan_EventSlotSpec> LevelEvents() {
+  constexpr uint16_t kEnable = 3;
+  return {Kovan_EventSlotSpec{true,
+                              {Kovan_EventActionSpec{kEnable, 100001, 0.0f, 1.0f, 0, {}},
+                               Kovan_EventActionSpec{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
+}
+
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   for (const SampleEntity& entity : kLevelEntities) {
+    Kovan_EntityRecordSpec server;
+    if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};
     Kovan_ByteWriter record;
+    record.Raw(Kovan_EntityRecord_Write(server));
     for (float coordinate : entity.m_afPosition) record.F32(coordinate);
     record.F32(entity.m_fYaw);
     Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId, record.Bytes());
