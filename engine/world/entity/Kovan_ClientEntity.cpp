@@ -2,6 +2,7 @@
 
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ Kovan_ClientEntity::~Kovan_ClientEntity() {
   Tables().m_xClientTable.Remove(this);
   Tables().m_xClientList.Remove(this);
   Tables().m_xClientUpdateList.Remove(this);
+  Kovan_Net_ForgetGuid(GetGuid());
   Kovan_Entity_RememberDeletedIfNetworked(GetGuid());
 }
 

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+struct Kovan_Collision_Ray;
+struct Kovan_Collision_RayResult;
+
+#include "engine/core/math/Kovan_Bounds.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/entity/Kovan_ClientEntity.h"
@@ -33,6 +37,14 @@ class Kovan_PlacedClientEntity : public Kovan_ClientEntity {
   virtual void GetVelocity(Kovan_Vector3* velocity);
   virtual void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   virtual void OnVisibilityChanged() {}
+  virtual void RequestShadows() {}
+  virtual void GetBounds(Kovan_Bounds* bounds) { (void)bounds; }
+  // Asked by the ray-test hierarchy for members of the ray-test list.
+  virtual bool TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+    (void)ray;
+    (void)result;
+    return false;
+  }
   virtual void Render() {}
   virtual void OnMovingChanged(bool moving) { (void)moving; }
 

@@ -11,6 +11,7 @@
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ Kovan_ServerEntity::Kovan_ServerEntity(uint32_t guid) : BH_EntityBase(guid) {
 }
 
 Kovan_ServerEntity::~Kovan_ServerEntity() {
+  Kovan_Net_ForgetGuid(GetGuid());
   if (!Tables().m_xSliced.Remove(this)) Tables().m_xPerFrameTable.Remove(this);
   delete[] m_pxLinks;
   Tables().m_xActiveList.Remove(this);

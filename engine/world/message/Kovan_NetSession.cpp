@@ -106,6 +106,10 @@ void Kovan_Net_SetMessagingFunctions(const Kovan_NetMessagingFunctions* function
 
 const Kovan_NetMessagingFunctions& Kovan_Net_GetMessagingFunctions() { return *g_pxFunctions; }
 
+void Kovan_Net_ForgetGuid(uint32_t guid) {
+  if (g_pxFunctions->ForgetGuid != nullptr) g_pxFunctions->ForgetGuid(guid);
+}
+
 bool Kovan_Net_SessionStart(const Kovan_NetSessionSettings& settings) {
   if (g_xSession.m_bStarted) Kovan_Net_SessionEnd();
   Session& s = g_xSession;

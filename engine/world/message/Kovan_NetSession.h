@@ -37,9 +37,13 @@ struct Kovan_NetMessagingFunctions {
   void (*StartSession)(bool host, const char* connectAddress);
   void (*EndSession)(bool host);
   void (*CloseMachine)(int32_t machine, float lingerSeconds);
+  // Drops every replicated record kept for the guid (server and client destructors).
+  void (*ForgetGuid)(uint32_t guid);
 };
 void Kovan_Net_SetMessagingFunctions(const Kovan_NetMessagingFunctions* functions);
 const Kovan_NetMessagingFunctions& Kovan_Net_GetMessagingFunctions();
+// The replication layer forgets the guid (nothing without the network layer).
+void Kovan_Net_ForgetGuid(uint32_t guid);
 
 struct Kovan_NetSessionSettings {
   bool m_bNetworked = false;
