@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/message/Kovan_PlayerReceiver.h"
+#include "platform/kernel/Kovan_Thread.h"
 #include "tests/world/Kovan_WorldTestSupport.h"
 
 namespace {
@@ -174,6 +176,23 @@ TEST_F(Kovan_MessagePoolTest, ClonesKeepAddressingAndOwnTheirBytesUnlessShared) 
   EXPECT_EQ(bytes[0], 1);
 }
 
+TEST_F(Kovan_MessagePoolTest, AnotherThreadNeverTakesTheScratchPayload) {
+  Kovan_Thread_SetMainThreadId(Kovan_Thread_GetCurrentId());
+  bool scratch = true;
+  std::thread loader([&scratch] {
+    Kovan_Message* message = Kovan_Message_Alloc(1, 10, 0, nullptr);
+    scratch = Kovan_Message_IsScratch(message->m_pPayload);
+    Kovan_Message_Free(message);
+  });
+  loader.join();
+  Kovan_Message* message = Kovan_Message_Alloc(1, 10, 0, nullptr);
+  EXPECT_FALSE(scratch);
+  EXPECT_TRUE(Kovan_Message_IsScratch(message->m_pPayload));
+  Kovan_Message_Free(message);
+  Kovan_Thread_SetMainThreadId(-1);
+  EXPECT_EQ(Kovan_Message_InUse(), 0u);
+}
+
 TEST(Kovan_MessagePoolWithoutSession, AllocationFailsBeforeASessionStarts) {
   EXPECT_EQ(Kovan_Message_Alloc(1, 0, 0, nullptr), nullptr);
 }
@@ -203,6 +222,9 @@ TEST_F(Kovan_SessionTest, FreedPlayerGuidIsReusedOnlyPastTheLastAndThirtySeconds
   }
   EXPECT_EQ(Kovan_Net_NextGuid(true), 1032u) << "freed less than 30 s ago";
   EXPECT_EQ(Kovan_Net_GetFreedGuidCount(), 1u);
+  StepClock(30.0);
+  EXPECT_EQ(Kovan_Net_NextGuid(true), 1005u);
+  EXPECT_EQ(Kovan_Net_NextGuid(true), 1033u);
   EXPECT_EQ(Kovan_Test_ServerMessages().size(), 1u) << "the server hears that the player left";
 }
 
