@@ -56,6 +56,7 @@ TEST_F(Kovan_MessageRoutingTest, SinglePlayerRoutesReachTheirLocalReceivers) {
       {kKovanRouteAllMachines, 0, 1, 0, 0, 0},     {kKovanRouteRemoteMachines, 0, 0, 0, 0, 0},
       {kKovanRouteLocalReceiver, 0, 0, 0, 1, 0},   {kKovanRouteSourcePlayer, 0, 0, 0, 1, 0},
       {kKovanRouteServerAndAll, 1, 1, 0, 0, 0},    {150000, 0, 0, 0, 0, 0},
+      {kKovanRouteOtherMachines, 0, 0, 0, 0, 0},   {kKovanRoutePlayerMachine, 0, 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Kovan_Test_ServerMessages().clear();
@@ -125,6 +126,58 @@ TEST_F(Kovan_MessageRoutingTest, DeleteMessageDeletesAndTellsTheClient) {
   Kovan_Message_Send(Make(kKovanMsgDelete, 150000), true, true);
   EXPECT_TRUE(m_pxServer->IsDeleted());
   EXPECT_TRUE(m_pxClient->IsDeleted()) << "message 2 to route 2 reaches the client of the same guid";
+}
+
+std::vector<std::pair<int32_t, uint16_t>>& Queued() {
+  static std::vector<std::pair<int32_t, uint16_t>> queued;
+  return queued;
+}
+
+TEST_F(Kovan_MessageRoutingTest, NetworkedHostQueuesRemoteRoutesAndDeliversLocallyOnce) {
+  m_pxPlayer.reset();
+  m_pxOther.reset();
+  Kovan_Entity_DestroyAll();
+  Kovan_Net_SessionEnd();
+  static Kovan_NetMessagingFunctions net = {};
+  net.AddToSendQueue = [](int32_t machine, Kovan_Message* message) { Queued().push_back({machine, message->m_uId}); };
+  Queued().clear();
+  Kovan_Net_SetMessagingFunctions(&net);
+  StartSession(true, 1, 4);
+  const int32_t remote = Kovan_Net_AddMachine(2);
+  Kovan_Net_AddPlayerToMachine(Kovan_Net_NextGuid(true), remote);
+  Kovan_Message_Send(Make(60, kKovanRouteAllMachines, 1000), true, true);
+  Kovan_Message_Send(Make(61, kKovanRouteOtherMachines, 1000), true, true);
+  Kovan_Message_Send(Make(62, kKovanRoutePlayerMachine, 1001), true, true);
+  Kovan_Message* toPlayer = Make(63, kKovanRouteSourcePlayer, 1001);
+  Kovan_Message_Send(toPlayer, false, true);
+  EXPECT_EQ(toPlayer->m_uDestination, kKovanRouteLocalReceiver) << "route 3 travels as route 4";
+  Kovan_Message_Free(toPlayer);
+  EXPECT_EQ(Queued(), (std::vector<std::pair<int32_t, uint16_t>>{{1, 60}, {1, 61}, {1, 62}, {1, 63}}));
+  ASSERT_EQ(Kovan_Test_DispatchedMessages().size(), 1u) << "only route 8 reaches this machine";
+  EXPECT_EQ(Kovan_Test_DispatchedMessages()[0].m_uId, 60);
+  Kovan_Net_SetMessagingFunctions(nullptr);
+}
+
+TEST_F(Kovan_MessageRoutingTest, NetworkedMessagesForARecentlyDeletedClientAreDropped) {
+  Kovan_Entity_DestroyAll();
+  Kovan_Net_SessionEnd();
+  StartSession(true, 1, 2);
+  auto* client = new Kovan_TestClientEntity(150005);
+  client->Delete();
+  Kovan_Entity_FrameStep(0.0f, 3.0f);
+  EXPECT_TRUE(Kovan_Entity_IsRecentlyDeleted(150005));
+  Kovan_Message* enable = Make(kKovanMsgEnable, kKovanRouteSourceClient, 150005);
+  enable->m_uSourceType = 33;
+  EXPECT_FALSE(Kovan_Message_Send(enable, true, true)) << "3 s after the deletion";
+  Kovan_Entity_StepDeletedBanks(3.0f);
+  Kovan_Entity_StepDeletedBanks(5.1f);
+  EXPECT_FALSE(Kovan_Entity_IsRecentlyDeleted(150005)) << "11 s after the deletion";
+  Kovan_Message* again = Make(kKovanMsgEnable, kKovanRouteSourceClient, 150005);
+  again->m_uSourceType = 33;
+  EXPECT_TRUE(Kovan_Message_Send(again, true, true)) << "the fallback drops enables of type 33";
+  Kovan_Message* other = Make(kKovanMsgEnable, kKovanRouteSourceClient, 150005);
+  other->m_uSourceType = 40;
+  EXPECT_FALSE(Kovan_Message_Send(other, true, true));
 }
 
 using Kovan_MessagePoolTest = Kovan_WorldTest;
