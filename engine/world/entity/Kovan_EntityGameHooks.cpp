@@ -39,4 +39,10 @@ bool Kovan_EntityHooks_IsPlayerKnown(uint32_t guid) {
   return Ask<&Kovan_EntityGameHooks::IsPlayerKnown>(false, guid);
 }
 bool Kovan_EntityHooks_IsLongSmoothing() { return Ask<&Kovan_EntityGameHooks::IsLongSmoothing>(false); }
+bool Kovan_EntityHooks_AcceptMachineForPlayer(const Kovan_Message* message, uint32_t playerGuid) {
+  return Ask<&Kovan_EntityGameHooks::AcceptMachineForPlayer>(true, message, playerGuid);
+}
+bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid) {
+  return Ask<&Kovan_EntityGameHooks::CanRelayTo>(false, playerGuid);
+}
 bool Kovan_EntityHooks_IsNetworked() { return Kovan_Net_IsNetworked(); }

@@ -19,6 +19,10 @@ struct Kovan_EntityGameHooks {
   float (*GetReplicationInterval)(uint16_t messageId, uint16_t entityType);  // 0
   bool (*IsPlayerKnown)(uint32_t guid);  // false
   bool (*IsLongSmoothing)();  // false
+  // Whether the machine of the player takes the message.
+  bool (*AcceptMachineForPlayer)(const Kovan_Message* message, uint32_t playerGuid);  // true
+  // Whether a pending player may still be relayed to.
+  bool (*CanRelayTo)(uint32_t playerGuid);  // false
 };
 
 void Kovan_EntityGameHooks_Install(const Kovan_EntityGameHooks* hooks);
@@ -32,5 +36,7 @@ bool Kovan_EntityHooks_RegisterNetFields(uint16_t messageId, uint16_t entityType
 float Kovan_EntityHooks_GetReplicationInterval(uint16_t messageId, uint16_t entityType);
 bool Kovan_EntityHooks_IsPlayerKnown(uint32_t guid);
 bool Kovan_EntityHooks_IsLongSmoothing();
+bool Kovan_EntityHooks_AcceptMachineForPlayer(const Kovan_Message* message, uint32_t playerGuid);
+bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid);
 // Whether this game talks to other machines (the session's flag).
 bool Kovan_EntityHooks_IsNetworked();

@@ -7,6 +7,7 @@
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_NetJoins.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/message/Kovan_PlayerReceiver.h"
 
@@ -312,6 +313,7 @@ uint32_t Kovan_Net_Update(float frameSeconds) {
   Kovan_Net_AddSendTime(frameSeconds);
   if (Kovan_Net_IsNetworked()) {
     if (Net().TransportStep != nullptr) Net().TransportStep();
+    if (Kovan_Net_IsHost()) Kovan_Net_UpdateJoins(frameSeconds);
     if (!Kovan_Net_IsHost()) SyncClockFromQueue();
     DeliverReceived();
   }

@@ -9,6 +9,7 @@
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetJoins.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ void Kovan_Net_SessionEnd() {
     if (g_pxFunctions->EndSession != nullptr) g_pxFunctions->EndSession(s.m_pfnServer != nullptr);
   }
   Kovan_Net_ReleaseReceivedQueue();
+  Kovan_Net_ClearJoins();
   Kovan_Message_DestroyPool();
   s = Session{};
 }
@@ -213,7 +215,10 @@ bool Kovan_Net_RemoveMachine(int32_t index) {
   Session& s = g_xSession;
   if (!Kovan_Net_IsHost() || !ValidMachine(index)) return false;
   Machine& machine = s.m_axMachines[index];
-  for (uint32_t i = 0; i < machine.m_uCount; ++i) RemoveSessionPlayer(machine.m_auPlayers[i]);
+  for (uint32_t i = 0; i < machine.m_uCount; ++i) {
+    RemoveSessionPlayer(machine.m_auPlayers[i]);
+    Kovan_Net_CancelJoin(machine.m_auPlayers[i]);
+  }
   for (uint32_t i = 0; i < machine.m_uCount; ++i) {
     const uint32_t guid = machine.m_auPlayers[i];
     if (s.m_bFreedList && guid <= kKovanLastReusedPlayerGuid && s.m_uFreedCount < kKovanFreedGuidSlots) {
@@ -275,17 +280,8 @@ void Kovan_Net_SendWorldToPlayer(uint32_t playerGuid) {
   }
 }
 
-void Kovan_Net_RequestWorld(uint32_t playerGuid) {
-  if (Kovan_Net_FindPlayerMachine(playerGuid, false) != 0) {
-    // Streaming the world to another machine's player is the network layer's join step.
-    Kovan_Console_PrintfA("Entity messages: the world for player %u waits for the network layer\n", playerGuid);
-    return;
-  }
-  Kovan_Net_SendWorldToPlayer(playerGuid);
-  if (g_xSession.m_pfnPlayerReady != nullptr) g_xSession.m_pfnPlayerReady(playerGuid);
-}
-
 void Kovan_Net_SetPlayerReadyCallback(void (*callback)(uint32_t)) { g_xSession.m_pfnPlayerReady = callback; }
+void (*Kovan_Net_GetPlayerReadyCallback())(uint32_t) { return g_xSession.m_pfnPlayerReady; }
 void Kovan_Net_SetTimeSyncFilter(bool (*filter)(const Kovan_Message*)) { g_xSession.m_pfnTimeSync = filter; }
 bool (*Kovan_Net_GetTimeSyncFilter())(const Kovan_Message*) { return g_xSession.m_pfnTimeSync; }
 

@@ -90,11 +90,12 @@ uint32_t Kovan_Net_GetMachineSlotCount();
 uint32_t Kovan_Net_GetMachineFirstPlayer(int32_t machine);
 uint32_t Kovan_Net_GetMachinePlayerCount(int32_t machine);
 
-// The world for a player: at once for this machine's players.
-void Kovan_Net_RequestWorld(uint32_t playerGuid);
+// Every networked entity's announcement to the player's machine (Kovan_NetJoins streams
+// it to remote players).
 void Kovan_Net_SendWorldToPlayer(uint32_t playerGuid);
 bool Kovan_Net_IsEntityForJoiners(const Kovan_ServerEntity* entity);
 void Kovan_Net_SetPlayerReadyCallback(void (*callback)(uint32_t playerGuid));
+void (*Kovan_Net_GetPlayerReadyCallback())(uint32_t playerGuid);
 void Kovan_Net_SetTimeSyncFilter(bool (*filter)(const Kovan_Message* message));
 bool (*Kovan_Net_GetTimeSyncFilter())(const Kovan_Message* message);
 
