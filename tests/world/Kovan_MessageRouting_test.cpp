@@ -180,6 +180,22 @@ TEST_F(Kovan_MessageRoutingTest, NetworkedMessagesForARecentlyDeletedClientAreDr
   EXPECT_FALSE(Kovan_Message_Send(other, true, true));
 }
 
+TEST_F(Kovan_MessageRoutingTest, MissingClientsAreMadeByTheirFactoriesWithTheSourceGuid) {
+  static Kovan_EntityClientFactories factories = {};
+  factories.CreateCutscene = []() -> Kovan_Entity* { return new Kovan_TestClientEntity(kKovanGuidNone, "cut"); };
+  Kovan_Entity_SetClientFactories(&factories);
+  Kovan_Message* start = Make(131, kKovanRouteSourceClient, 150070);
+  EXPECT_TRUE(Kovan_Message_Send(start, true, true));
+  auto* cutscene = dynamic_cast<Kovan_TestClientEntity*>(Kovan_Entity_FindClient(150070));
+  ASSERT_NE(cutscene, nullptr) << "the new client took the message's source guid";
+  EXPECT_EQ(cutscene->m_iMessages, 1);
+  EXPECT_EQ(Kovan_Entity_GetPendingGuid(), kKovanGuidNone);
+  Kovan_Message* objective = Make(122, kKovanRouteSourceClient, 150071);
+  objective->m_uSourceType = 79;
+  EXPECT_FALSE(Kovan_Message_Send(objective, true, true)) << "no objective factory made one";
+  Kovan_Entity_SetClientFactories(nullptr);
+}
+
 using Kovan_MessagePoolTest = Kovan_WorldTest;
 
 TEST_F(Kovan_MessagePoolTest, ThousandAndFirstAllocationIsNullAndAFreedRecordIsReused) {

@@ -94,8 +94,9 @@ class Kovan_TestServerEntity : public Kovan_ServerEntity {
 
 class Kovan_TestClientEntity : public Kovan_ClientEntity {
  public:
+  // Guid 999 takes the pending client guid, as clients made by factories do.
   explicit Kovan_TestClientEntity(uint32_t guid, std::string name = "c")
-      : Kovan_Entity(guid), Kovan_ClientEntity(guid), m_sName(std::move(name)) {
+      : Kovan_Entity(guid), m_sName(std::move(name)) {
     SetType(41);
   }
   bool HandleMessage(Kovan_Message* message) override {

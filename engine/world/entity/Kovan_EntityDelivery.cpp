@@ -22,6 +22,22 @@ constexpr uint16_t kTypeCompositeEffect = 83;
 constexpr uint16_t kTypeDroppedStateA = 33;
 constexpr uint16_t kTypeDroppedStateB = 10;
 constexpr float kDefaultReplicationInterval = 5.0f;
+constexpr uint16_t kTypeObjective = 79;
+constexpr uint16_t kMsgCutsceneStart = 131;
+constexpr uint16_t kMsgCutsceneEvent = 132;
+constexpr uint16_t kMsgGameClient = 138;
+
+const Kovan_EntityClientFactories* g_pxFactories = nullptr;
+
+template <auto Member, typename... Args>
+Kovan_Entity* Create(Args... args) {
+  if (g_pxFactories == nullptr || g_pxFactories->*Member == nullptr) return nullptr;
+  return (g_pxFactories->*Member)(args...);
+}
+
+void GiveTo(Kovan_Entity* entity, Kovan_Message* message) {
+  if (entity != nullptr) entity->HandleMessage(message);
+}
 
 struct DeletedGuid {
   uint32_t m_uGuid;
@@ -63,14 +79,28 @@ bool ById(Kovan_Message* message) {
     case 28:
     case 134:
       return true;
+    case kMsgAnnounce:
+      return message->m_uSourceType == kTypeObjective &&
+             Create<&Kovan_EntityClientFactories::CreateObjective>(message) != nullptr;
+    case kMsgRecord:
+      if (!HasRecordFactoryType(message->m_uSourceType)) return false;
+      Create<&Kovan_EntityClientFactories::CreateFromRecord>(message->m_uSourceType, message);
+      return true;
+    case kMsgCutsceneStart:
+    case kMsgCutsceneEvent:
+      GiveTo(Create<&Kovan_EntityClientFactories::CreateCutscene>(), message);
+      return true;
+    case kMsgGameClient:
+      GiveTo(Kovan_EntityHooks_CreateClientForMessage138(message), message);
+      return true;
     default:
-      // The client factories of records (objectives, view triggers, labels, effects,
-      // cutscenes) join with their entity types.
       return false;
   }
 }
 
 }  // namespace
+
+void Kovan_Entity_SetClientFactories(const Kovan_EntityClientFactories* factories) { g_pxFactories = factories; }
 
 bool Kovan_Delivery_Enter() {
   if (g_xState.m_iDepth > kKovanDeliveryNestingLimit) {
@@ -128,7 +158,6 @@ bool Kovan_Entity_HandleClientMessage(Kovan_Message* message) {
     Kovan_Entity_RequestResend(message->m_uSource, message->m_uSourceType);
     return true;
   }
-  if (id == kMsgRecord) return false;
   return ById(message);
 }
 

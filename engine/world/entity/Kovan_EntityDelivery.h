@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Kovan_Message;
+class Kovan_Entity;
 
 inline constexpr int32_t kKovanDeliveryNestingLimit = 20;
 inline constexpr float kKovanDeletedBankPeriod = 5.0f;
@@ -16,6 +17,17 @@ bool Kovan_Entity_DeliverToServerEntity(Kovan_Message* message);
 bool Kovan_Entity_DeliverToClientEntity(Kovan_Message* message);
 // The fallback for a message whose client object this machine lacks.
 bool Kovan_Entity_HandleClientMessage(Kovan_Message* message);
+
+// The client factories of the engine's own types, which those types install: the
+// objective client of an announcement 122, the clients of records 123 (view triggers,
+// info labels, composite effects) and the cutscene client of 131 and 132. Each answers
+// the object it made (it takes the pending guid), or null.
+struct Kovan_EntityClientFactories {
+  Kovan_Entity* (*CreateObjective)(Kovan_Message* message);
+  Kovan_Entity* (*CreateFromRecord)(uint16_t sourceType, Kovan_Message* message);
+  Kovan_Entity* (*CreateCutscene)();
+};
+void Kovan_Entity_SetClientFactories(const Kovan_EntityClientFactories* factories);
 // Asks the host for the entity again (message 126); 0 for guids below 1000.
 int32_t Kovan_Entity_RequestResend(uint32_t guid, uint16_t type);
 

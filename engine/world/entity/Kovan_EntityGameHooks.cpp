@@ -45,4 +45,7 @@ bool Kovan_EntityHooks_AcceptMachineForPlayer(const Kovan_Message* message, uint
 bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid) {
   return Ask<&Kovan_EntityGameHooks::CanRelayTo>(false, playerGuid);
 }
+Kovan_Entity* Kovan_EntityHooks_CreateClientForMessage138(Kovan_Message* message) {
+  return Ask<&Kovan_EntityGameHooks::CreateClientForMessage138>(static_cast<Kovan_Entity*>(nullptr), message);
+}
 bool Kovan_EntityHooks_IsNetworked() { return Kovan_Net_IsNetworked(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Kovan_Message;
+class Kovan_Entity;
 
 struct Kovan_EntityGameHooks {
   bool (*IsSinglePlayer)();        // true
@@ -23,6 +24,8 @@ struct Kovan_EntityGameHooks {
   bool (*AcceptMachineForPlayer)(const Kovan_Message* message, uint32_t playerGuid);  // true
   // Whether a pending player may still be relayed to.
   bool (*CanRelayTo)(uint32_t playerGuid);  // false
+  // A client object for a message 138 (it takes the pending guid).
+  Kovan_Entity* (*CreateClientForMessage138)(Kovan_Message* message);  // none
 };
 
 void Kovan_EntityGameHooks_Install(const Kovan_EntityGameHooks* hooks);
@@ -38,5 +41,6 @@ bool Kovan_EntityHooks_IsPlayerKnown(uint32_t guid);
 bool Kovan_EntityHooks_IsLongSmoothing();
 bool Kovan_EntityHooks_AcceptMachineForPlayer(const Kovan_Message* message, uint32_t playerGuid);
 bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid);
+Kovan_Entity* Kovan_EntityHooks_CreateClientForMessage138(Kovan_Message* message);
 // Whether this game talks to other machines (the session's flag).
 bool Kovan_EntityHooks_IsNetworked();
