@@ -297,6 +297,32 @@ TEST_F(Kovan_SessionTest, FreedPlayerGuidIsReusedOnlyPastTheLastAndThirtySeconds
   EXPECT_EQ(Kovan_Test_ServerMessages().size(), 1u) << "the server hears that the player left";
 }
 
+TEST_F(Kovan_SessionTest, ClientWaitsForItsGuidAndSendsEntityMessagesToTheHost) {
+  Kovan_Net_SessionEnd();
+  static Kovan_NetMessagingFunctions net = {};
+  static int queued;
+  queued = 0;
+  net.AddToSendQueue = [](int32_t machine, Kovan_Message*) { queued += machine == 0 ? 1 : 100; };
+  Kovan_Net_SetMessagingFunctions(&net);
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_bHost = false;
+  settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  EXPECT_TRUE(Kovan_Net_IsWaitingForGuid());
+  EXPECT_EQ(Kovan_Net_GetLocalPlayerGuid(), 999u);
+  EXPECT_EQ(Kovan_Net_FindPlayerMachine(1000, true), -1);
+  Kovan_Net_ReceiveOwnGuid(1003);
+  EXPECT_FALSE(Kovan_Net_IsWaitingForGuid());
+  EXPECT_EQ(Kovan_Net_GetLocalPlayerGuid(), 1003u);
+  EXPECT_EQ(Kovan_Net_NextGuid(false), 1003u);
+  auto* entity = new Kovan_TestServerEntity(150000);
+  Kovan_Message_Send(Make(50, 150000), true, true);
+  EXPECT_EQ(entity->m_iMessages, 0) << "a client never delivers to a guid itself";
+  EXPECT_EQ(queued, 1);
+  Kovan_Net_SetMessagingFunctions(nullptr);
+}
+
 TEST_F(Kovan_SessionTest, DedicatedHostHasOneMoreSlotAndNoLocalPlayer) {
   Kovan_Net_SessionEnd();
   StartSession(true, 0, 3);

@@ -50,6 +50,7 @@ struct Session {
   uint32_t m_uNextPlayerGuid = kKovanGuidNone;
   bool m_bNoLocalPlayers = false;
   bool m_bSessionReady = false;
+  bool m_bGuidReceived = false;
   bool m_bFreedList = false;
   FreedGuid m_axFreed[kKovanFreedGuidSlots] = {};
   uint32_t m_uFreedCount = 0;
@@ -305,3 +306,12 @@ void Kovan_Net_WaitForPlayerGuids() {
 }
 
 bool Kovan_Net_IsSessionReady() { return g_xSession.m_bSessionReady; }
+
+bool Kovan_Net_IsWaitingForGuid() {
+  return g_xSession.m_bStarted && !Kovan_Net_IsHost() && !g_xSession.m_bGuidReceived;
+}
+
+void Kovan_Net_ReceiveOwnGuid(uint32_t guid) {
+  g_xSession.m_uFirstLocalGuid = g_xSession.m_uLocalGuidCounter = guid;
+  g_xSession.m_bGuidReceived = true;
+}

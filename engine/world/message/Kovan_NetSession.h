@@ -104,4 +104,8 @@ void Kovan_Net_AddSendTime(float seconds);
 bool Kovan_Net_IsFlushDue();
 void Kovan_Net_ClearFlush();
 void Kovan_Net_WaitForPlayerGuids();
+// A client that has not yet been told its guid (message 127).
+bool Kovan_Net_IsWaitingForGuid();
+// Message 127 on a client: the first local player guid and the local guid counter.
+void Kovan_Net_ReceiveOwnGuid(uint32_t guid);
 bool Kovan_Net_IsSessionReady();
