@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,44 @@ struct RealWindow {
 };
 
 std::vector<RealWindow> g_windows;
+
+// KOVAN_DESKTOP_CAPTURE=FILE keeps the last frame shown in the first window and writes it
+// to FILE (binary PPM) when the desktop closes, so a test can compare it with what the
+// display showed.
+struct Capture {
+  const char* path = std::getenv("KOVAN_DESKTOP_CAPTURE");
+  std::vector<uint8_t> rgb;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+Capture g_capture;
+
+void Keep(const Kovan_GfxPresentedFrame& frame) {
+  g_capture.width = frame.width;
+  g_capture.height = frame.height;
+  g_capture.rgb.resize(size_t{frame.width} * frame.height * 3);
+  uint8_t* out = g_capture.rgb.data();
+  for (uint32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* row = frame.pixels + size_t{y} * frame.pitch;
+    for (uint32_t x = 0; x < frame.width; ++x, out += 3) {
+      out[0] = row[x * 4 + 2];
+      out[1] = row[x * 4 + 1];
+      out[2] = row[x * 4 + 0];
+    }
+  }
+}
+
+void WriteCapture() {
+  if (g_capture.path == nullptr || g_capture.rgb.empty()) return;
+  FILE* file = std::fopen(g_capture.path, "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "desktop: cannot write the capture \"%s\"\n", g_capture.path);
+    return;
+  }
+  std::fprintf(file, "P6\n%u %u\n255\n", g_capture.width, g_capture.height);
+  std::fwrite(g_capture.rgb.data(), 1, g_capture.rgb.size(), file);
+  std::fclose(file);
+}
 
 RealWindow* FindByHandle(Kovan_Wnd_Handle handle) {
   for (RealWindow& real : g_windows) {
@@ -130,6 +169,7 @@ void Kovan_SdlWindows_Present(const Kovan_GfxPresentedFrame& frame) {
   SDL_RenderClear(real->renderer);
   SDL_RenderCopy(real->renderer, real->texture, nullptr, nullptr);
   SDL_RenderPresent(real->renderer);
+  if (g_capture.path != nullptr && real == &g_windows.front()) Keep(frame);
 }
 
 Kovan_Wnd_Handle Kovan_SdlWindows_Find(uint32_t sdlWindowId) {
@@ -144,6 +184,7 @@ SDL_Window* Kovan_SdlWindows_First() { return g_windows.empty() ? nullptr : g_wi
 Kovan_Wnd_Handle Kovan_SdlWindows_FirstHandle() { return g_windows.empty() ? nullptr : g_windows.front().handle; }
 
 void Kovan_SdlWindows_CloseAll() {
+  WriteCapture();
   for (RealWindow& real : g_windows) Close(real);
   g_windows.clear();
 }
