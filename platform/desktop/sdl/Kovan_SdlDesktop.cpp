@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/desktop/Kovan_Desktop.h"
 #include "platform/desktop/Kovan_DesktopChoice.h"
@@ -20,8 +22,19 @@ bool Kovan_Desktop_Start() {
   if (!Kovan_Desktop_IsWantedHere()) return false;
   // The program keeps its own quit signals; SDL must not turn them into its quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only the display the environment names is tried.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && wayland[0] != '\0' ? "wayland,x11" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "desktop: cannot open the display (%s); running headless\n", SDL_GetError());
+    return false;
+  }
+  // Where no real display answers, SDL falls back to drivers that show nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    std::fprintf(stderr, "desktop: no display answers (video driver \"%s\"); running headless\n",
+                 driver != nullptr ? driver : "none");
+    SDL_Quit();
     return false;
   }
   SDL_StartTextInput();
