@@ -1,4 +1,6 @@
-// The build without a desktop library: the program always runs headless.
+// The build without SDL2: the program always runs headless.
+#if !KOVAN_DESKTOP_SDL
+
 #include <cstdio>
 
 #include "platform/desktop/Kovan_Desktop.h"
@@ -12,3 +14,5 @@ bool Kovan_Desktop_Start() {
 void Kovan_Desktop_Stop() {}
 
 bool Kovan_Desktop_IsRunning() { return false; }
+
+#endif  // !KOVAN_DESKTOP_SDL

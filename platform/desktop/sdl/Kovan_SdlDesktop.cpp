@@ -1,3 +1,4 @@
+#if KOVAN_DESKTOP_SDL
 // The desktop backend over SDL2: the only code that includes its headers.
 #include <SDL.h>
 
@@ -61,3 +62,5 @@ void Kovan_Desktop_Stop() {
 }
 
 bool Kovan_Desktop_IsRunning() { return g_running; }
+
+#endif  // KOVAN_DESKTOP_SDL

@@ -1,3 +1,4 @@
+#if KOVAN_DESKTOP_SDL
 #include "platform/desktop/sdl/Kovan_SdlEvents.h"
 
 #include <SDL.h>
@@ -138,3 +139,5 @@ void Kovan_SdlEvents_Pump() {
   FollowMouseCapture();
   Kovan_SdlPads_Update();
 }
+
+#endif  // KOVAN_DESKTOP_SDL

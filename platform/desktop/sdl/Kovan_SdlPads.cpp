@@ -1,3 +1,4 @@
+#if KOVAN_DESKTOP_SDL
 #include "platform/desktop/sdl/Kovan_SdlPads.h"
 
 #include <vector>
@@ -118,3 +119,5 @@ void Kovan_SdlPads_CloseAll() {
   }
   g_pads.clear();
 }
+
+#endif  // KOVAN_DESKTOP_SDL

@@ -1,3 +1,4 @@
+#if KOVAN_DESKTOP_SDL
 #include "platform/desktop/sdl/Kovan_SdlWindows.h"
 
 #include <SDL.h>
@@ -188,3 +189,5 @@ void Kovan_SdlWindows_CloseAll() {
   for (RealWindow& real : g_windows) Close(real);
   g_windows.clear();
 }
+
+#endif  // KOVAN_DESKTOP_SDL
