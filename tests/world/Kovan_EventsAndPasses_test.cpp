@@ -303,3 +303,32 @@ TEST_F(Kovan_EventEditingTest, FireWithTargetRedirectsAndAddressesTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kovan_EntityPassTest, LoadPassesReachEveryServerEntityAndPlayStartEveryClient) {
+  struct Loaded : Kovan_TestServerEntity {
+    void PostLoad() override {
+      Record("PostLoad");
+      if (m_bDeleteOther != nullptr) m_bDeleteOther->Delete();
+    }
+    Kovan_Entity* m_bDeleteOther = nullptr;
+  };
+  struct Playing : Kovan_TestClientEntity {
+    Playing() : Kovan_Entity(150100), Kovan_TestClientEntity(150100) {}
+    void OnPlayStart() override { Kovan_Test_Calls().push_back("c:OnPlayStart"); }
+  };
+  auto* first = new Loaded;
+  auto* second = new Loaded;
+  first->m_bDeleteOther = second;
+  second->m_bDeleteOther = nullptr;
+  new Playing;
+  Kovan_Test_Calls().clear();
+  Kovan_Entity_PostLoadAll();
+  EXPECT_EQ(std::count(Kovan_Test_Calls().begin(), Kovan_Test_Calls().end(), "s:PostLoad"), 2)
+      << "deleted or not, every server entity gets PostLoad";
+  Kovan_Entity_StartPlayAll();
+  EXPECT_EQ(Kovan_Test_Calls().back(), "c:OnPlayStart");
+}
+
+}  // namespace

@@ -260,3 +260,21 @@ TEST_F(Kovan_LevelStateTest, SnapshotWrittenByTheToolsRestoresEntitiesAndRecords
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kovan_LevelStateTest, RestoreWithoutResetKeepsTheRunningLevelAndAddsOnlyWhatIsMissing) {
+  new SavedEntity(150000, 4);
+  new SavedEntity(150001, 5);
+  ASSERT_TRUE(Kovan_Level_SaveState(m_xBuffer));
+  dynamic_cast<SavedEntity*>(Kovan_Entity_FindServer(150000))->m_iValue = 40;
+  delete Kovan_Entity_FindServer(150001);
+  Steps().clear();
+  ASSERT_TRUE(Kovan_Level_RestoreState(m_xBuffer, false));
+  EXPECT_TRUE(Steps().empty()) << "no reset";
+  EXPECT_EQ(dynamic_cast<SavedEntity*>(Kovan_Entity_FindServer(150000))->m_iValue, 40) << "kept, not replaced";
+  ASSERT_NE(Kovan_Entity_FindServer(150001), nullptr);
+  EXPECT_EQ(dynamic_cast<SavedEntity*>(Kovan_Entity_FindServer(150001))->m_iValue, 5);
+}
+
+}  // namespace
