@@ -63,6 +63,10 @@ void Kovan_XAudio2Effect::Release() {
   if (--m_iReferences == 0) delete this;
 }
 
+void Kovan_XAudio2Effect::Process(const float*, uint32_t, float* output, uint32_t outputChannels, uint32_t frames) {
+  std::fill(output, output + static_cast<size_t>(frames) * outputChannels, 0.0f);
+}
+
 void Kovan_XAudio2Effect::SetParameters(const void* parameters, uint32_t bytes) {
   const auto* bytesIn = static_cast<const uint8_t*>(parameters);
   m_auParameters.assign(bytesIn, bytesIn + bytes);
@@ -297,15 +301,19 @@ void Kovan_XAudio2Voice::ApplyEffects(uint32_t frames) {
   uint32_t channels = m_uChannels;
   for (const EffectSlot& slot : m_axEffects) {
     const uint32_t outputs = slot.outputChannels != 0 ? slot.outputChannels : channels;
-    if (outputs == channels) continue;
-    std::vector<float> reshaped(static_cast<size_t>(frames) * outputs);
-    for (uint32_t frame = 0; frame < frames; ++frame) {
-      for (uint32_t c = 0; c < outputs; ++c) {
-        const uint32_t from = c < channels ? c : 0;
-        reshaped[static_cast<size_t>(frame) * outputs + c] = m_afWork[static_cast<size_t>(frame) * channels + from];
+    // A disabled effect passes its input on (channel by channel, the first one repeated).
+    std::vector<float> processed(static_cast<size_t>(frames) * outputs);
+    if (slot.enabled) {
+      slot.effect->Process(m_afWork.data(), channels, processed.data(), outputs, frames);
+    } else {
+      for (uint32_t frame = 0; frame < frames; ++frame) {
+        for (uint32_t c = 0; c < outputs; ++c) {
+          const uint32_t from = c < channels ? c : 0;
+          processed[static_cast<size_t>(frame) * outputs + c] = m_afWork[static_cast<size_t>(frame) * channels + from];
+        }
       }
     }
-    m_afWork.swap(reshaped);
+    m_afWork.swap(processed);
     channels = outputs;
   }
 }

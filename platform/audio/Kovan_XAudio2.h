@@ -99,11 +99,14 @@ struct Kovan_XAudio2FilterParameters {
 };
 
 // An effect of an effect chain. The reverb of this stand-in keeps the parameter blocks
-// it is given and passes its input through unchanged (the first input channel on each of
-// its output channels): it adds no signal.
+// it is given and adds no signal: its wet output is silence.
 class Kovan_XAudio2Effect {
  public:
   virtual ~Kovan_XAudio2Effect() = default;
+  // Turns `frames` interleaved frames of the input into the output; the reverb writes
+  // silence.
+  virtual void Process(const float* input, uint32_t inputChannels, float* output, uint32_t outputChannels,
+                       uint32_t frames);
   void AddRef() { ++m_iReferences; }
   // Destroys the effect with its last reference.
   void Release();

@@ -230,9 +230,6 @@ TEST_F(VoiceGraph, ReverbSubmixRecordsParametersAndAddsNoSignal) {
   const Kovan_XAudio2SendDescriptor sends[2] = {{0, master_}, {0, submix}};
   const Kovan_XAudio2VoiceSends list = {2, sends};
   ASSERT_EQ(voice->SetOutputVoices(&list), kKovan_S_OK);
-  const float none[1] = {0.0f};
-  ASSERT_EQ(submix->SetOutputMatrix(master_, 1, 2, std::vector<float>{1.0f, 1.0f}.data()), kKovan_S_OK);
-  ASSERT_EQ(voice->SetOutputMatrix(submix, 1, 1, none), kKovan_S_OK);
   Kovan_XAudio2Control_Step(16);
   const std::vector<float> out = Kovan_XAudio2Control_TakeCapture();
   for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(out[2 * i], Sample16(i, 400)) << i;
