@@ -31,7 +31,7 @@ class SoundEvents : public Kovan_AudioTest {
     };
     Start();
     // A long constant wave, so that every instance plays for the whole test.
-    LoadSample("wave", std::vector<int16_t>(48000, 16384));
+    LoadSample("wave", std::vector<int16_t>(3 * 48000, 16384));
     Kovan_ChunkWriter chunks;
     Kovan_SoundSampleSpec sample;
     sample.m_sName = "sample";
