@@ -355,3 +355,9 @@ int32_t Kovan_SoundStream_GetCount() { return g_xStreams.CountInUse(); }
 void Kovan_Audio_SleepWhileStreamStarts() { Kovan_Thread_Sleep(kWaitStep); }
 
 uint32_t Kovan_SoundStream_GetDroppedRefills() { return g_uDroppedRefills; }
+
+bool Kovan_SoundStream_AnyBusy() {
+  bool busy = false;
+  g_xStreams.ForEach([&busy](int32_t, Kovan_SoundStream& stream) { busy = busy || stream.refillQueued || stream.starting; });
+  return busy;
+}

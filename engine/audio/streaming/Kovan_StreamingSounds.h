@@ -53,3 +53,5 @@ bool Kovan_ChunkLoader_ASTS(const Kovan_ChunkHeader& header, int32_t fileIndex);
 
 // Test surface: queued refills that could not be pushed (the queue was full).
 uint32_t Kovan_SoundStream_GetDroppedRefills();
+// Whether a refill or a start is still queued or running for any record.
+bool Kovan_SoundStream_AnyBusy();
