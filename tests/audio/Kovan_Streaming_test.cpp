@@ -24,16 +24,22 @@ std::vector<int16_t> Pattern(size_t count) {
 struct Blocker {
   Kovan_Event entered{true, false};
   Kovan_Event release{true, false};
+  Kovan_Event left{true, false};
   static void Job(void* object, int32_t) {
     auto* blocker = static_cast<Blocker*>(object);
     Kovan_Event_Set(&blocker->entered);
     Kovan_Event_Wait(&blocker->release);
+    Kovan_Event_Set(&blocker->left);
   }
   void Block(Kovan_PCQueue& queue) {
     ASSERT_TRUE(queue.Push(&Job, this, 0));
     Kovan_Event_Wait(&entered);
   }
-  void Release() { Kovan_Event_Set(&release); }
+  // Lets the job go and waits until it has left, so the blocker may be destroyed.
+  void Release() {
+    Kovan_Event_Set(&release);
+    Kovan_Event_Wait(&left);
+  }
 };
 
 void Nothing(void*, int32_t) {}
