@@ -4,6 +4,8 @@
 // start needs them) and destroyed at exit in the reverse order. The stores register
 // with the resource-group layer under their names.
 
+#include <vector>
+
 #include "engine/app/jobs/Kovan_PCQueue.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
@@ -17,6 +19,9 @@ struct Kovan_AudioStores {
   Kovan_AudioStores(const Kovan_AudioStores&) = delete;
   Kovan_AudioStores& operator=(const Kovan_AudioStores&) = delete;
 
+  // Every dialogue event alive (for the reset before a level loads); declared first, so
+  // that it outlives the stores whose releases take events off it.
+  std::vector<Kovan_DialogueEvent*> liveDialogueEvents;
   Kovan_ResourceList<Kovan_AudioStreamInfo> streamInfo{"AudioStreamInfo"};
   Kovan_ResourceList<Kovan_DialogueEvent> dialogueEvents{"Dialogue Events"};
   Kovan_ResourceList<Kovan_DialogueLine> dialogueLines{"Dialogue Lines"};

@@ -139,6 +139,7 @@ void Kovan_Audio_Reset() {
 
 void Kovan_Audio_Shutdown() {
   if (!g_xManager.initialised) return;
+  Kovan_Dialogue_ReleaseAll();
   Kovan_SoundEvent_Shutdown();
   Kovan_Mixer_Shutdown();
   Kovan_Audio_StopPlatform();

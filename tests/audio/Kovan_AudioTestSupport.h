@@ -13,6 +13,7 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
+#include "platform/kernel/Kovan_Thread.h"
 #include "tests/files/chunks/Kovan_ChunkTestSupport.h"
 #include "tools/audio/Kovan_WaveWriter.h"
 

@@ -19,10 +19,7 @@ constexpr int32_t kShuffleMode = 3;
 // The smallest DLEV entry: hash, kind, pre-delay and weight.
 constexpr int64_t kSmallestEntry = 4 + 4 + 4 + 1;
 
-std::vector<Kovan_DialogueEvent*>& LiveEvents() {
-  static std::vector<Kovan_DialogueEvent*> events;
-  return events;
-}
+std::vector<Kovan_DialogueEvent*>& LiveEvents() { return Kovan_AudioStores_Get().liveDialogueEvents; }
 
 template <typename Record>
 Record* FindOrCreate(Kovan_ResourceList<Record>& store, const char* name, bool* existed) {
