@@ -184,6 +184,12 @@ TEST_F(Streaming, AFullRefillQueueDropsARefillAndPlaybackGoesOn) {
   blocker.Release();
   WaitUntilIdle();
   EXPECT_TRUE(voice->IsPlaying());
+  // The next frame pushes the dropped refill again: two buffers in flight once more.
+  Kovan_Audio_Update(kKovanAudioUpdateAll);
+  WaitUntilIdle();
+  Kovan_XAudio2VoiceState state;
+  voice->m_pxSource->GetState(&state);
+  EXPECT_EQ(state.buffersQueued, 2u);
 }
 
 }  // namespace

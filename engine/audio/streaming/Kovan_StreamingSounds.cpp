@@ -52,6 +52,8 @@ struct Kovan_SoundStream {
   bool loopPending = false;
   // Polled without the lock by the other side.
   std::atomic<bool> refillQueued{false};
+  // A refill the full queue refused; the back-end frame pushes it again.
+  std::atomic<bool> refillDropped{false};
   std::atomic<bool> stopped{false};
   std::atomic<bool> starting{false};
 };
@@ -306,8 +308,17 @@ void Kovan_SoundStream_OnBufferEnd(void* record) {
   stream->refillQueued = true;
   if (!Kovan_AudioStores_Get().streamRefills.TryPush(&RefillJob, stream, 0)) {
     stream->refillQueued = false;
+    stream->refillDropped = true;
     ++g_uDroppedRefills;
   }
+}
+
+void Kovan_SoundStream_RetryDropped() {
+  g_xStreams.ForEach([](int32_t, Kovan_SoundStream& stream) {
+    if (!stream.refillDropped || stream.stopped) return;
+    stream.refillDropped = false;
+    Kovan_SoundStream_OnBufferEnd(&stream);
+  });
 }
 
 uint32_t Kovan_SoundStream_GetSampleRate(int32_t handle) {

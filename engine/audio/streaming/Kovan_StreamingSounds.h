@@ -42,6 +42,9 @@ void Kovan_SoundStream_Detach(int32_t stream);
 void Kovan_SoundStream_OnBufferEnd(void* record);
 uint32_t Kovan_SoundStream_GetSampleRate(int32_t stream);
 bool Kovan_SoundStream_SetLoop(int32_t stream, float startSeconds, float endSeconds);
+// Pushes again the refills that a full queue refused (each would otherwise leave its
+// stream with one buffer in flight for good, a gap at every buffer end).
+void Kovan_SoundStream_RetryDropped();
 // Frees every record that is stopped with no refill queued, closing its file.
 void Kovan_SoundStream_FreeIdle();
 // Waits (0.05 s sleeps, at most 1 s) for every busy record, closes and frees them all.

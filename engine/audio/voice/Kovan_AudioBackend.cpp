@@ -126,6 +126,7 @@ void Kovan_XAudio2_Stop() {
 
 void Kovan_XAudio2_Frame() {
   Kovan_SoundStream_FreeIdle();
+  Kovan_SoundStream_RetryDropped();
   g_xVoices.ForEach([](int32_t handle, Kovan_SoundVoice& voice) {
     voice.Update(false);
     if (voice.HasReleaseRequest() && !voice.IsStartPending()) {
