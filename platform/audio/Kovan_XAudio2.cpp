@@ -327,6 +327,17 @@ void Kovan_XAudio2Voice::ProcessAndSend(uint32_t frames) {
   for (const Send& send : m_axSends) {
     Kovan_XAudio2Voice* target = send.voice;
     const uint32_t targetChannels = target->m_uChannels;
+    if (outputs == 1 && targetChannels == 2) {
+      // The common case of mono voices on a stereo device.
+      const float left = send.matrix[0];
+      const float right = send.matrix[1];
+      float* out = target->m_afInput.data();
+      for (uint32_t frame = 0; frame < frames; ++frame) {
+        out[2 * frame] += left * m_afWork[frame];
+        out[2 * frame + 1] += right * m_afWork[frame];
+      }
+      continue;
+    }
     for (uint32_t frame = 0; frame < frames; ++frame) {
       const float* in = &m_afWork[static_cast<size_t>(frame) * outputs];
       float* out = &target->m_afInput[static_cast<size_t>(frame) * targetChannels];
@@ -451,6 +462,39 @@ void Kovan_XAudio2SourceVoice::FinishBuffer() {
   if ((finished.flags & KOVAN_XAUDIO2_END_OF_STREAM) != 0) m_pxCallback->OnStreamEnd();
 }
 
+uint32_t Kovan_XAudio2SourceVoice::CopyRun(uint32_t wanted, uint32_t out) {
+  const QueuedBuffer& front = m_axQueue.front();
+  const auto position = static_cast<uint32_t>(m_dPosition);
+  const uint64_t firstByte = (uint64_t{front.buffer.playBegin} + position) * m_xFormat.blockAlign;
+  const uint64_t bytesLeft = front.buffer.audioBytes > firstByte ? front.buffer.audioBytes - firstByte : 0;
+  // Frames whose every sample lies inside the buffer's bytes; the rest go the slow way.
+  const uint32_t whole = static_cast<uint32_t>(std::min<uint64_t>(bytesLeft / (2u * m_uChannels), front.frames - position));
+  const uint32_t run = std::max<uint32_t>(1, std::min(wanted, whole));
+  if (whole == 0) {
+    for (uint32_t c = 0; c < m_uChannels; ++c) m_afInput[static_cast<size_t>(out) * m_uChannels + c] = 0.0f;
+  } else {
+    const uint8_t* from = front.buffer.audioData + firstByte;
+    float* to = &m_afInput[static_cast<size_t>(out) * m_uChannels];
+    const size_t samples = static_cast<size_t>(run) * m_uChannels;
+    if (m_xFormat.blockAlign == 2 * m_uChannels) {
+      // Packed frames: the samples follow each other.
+      for (size_t i = 0; i < samples; ++i) {
+        const uint8_t* at = from + 2 * i;
+        to[i] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8))) * (1.0f / 32768.0f);
+      }
+    } else {
+      const size_t stride = m_xFormat.blockAlign / m_uChannels;
+      for (size_t i = 0; i < samples; ++i) {
+        const uint8_t* at = from + (i / m_uChannels) * m_xFormat.blockAlign + (i % m_uChannels) * stride;
+        to[i] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8))) / 32768.0f;
+      }
+    }
+  }
+  m_uSamplesPlayed += run;
+  m_dPosition += run;
+  return run;
+}
+
 void Kovan_XAudio2SourceVoice::Render(uint32_t frames, uint32_t deviceRate) {
   std::fill(m_afInput.begin(), m_afInput.end(), 0.0f);
   const double step = static_cast<double>(m_fRatio) * m_uSampleRate / deviceRate;
@@ -480,6 +524,11 @@ void Kovan_XAudio2SourceVoice::Render(uint32_t frames, uint32_t deviceRate) {
     if (m_axQueue.empty()) {
       m_dPosition = 0.0;
       return;
+    }
+    if (step == 1.0 && m_xFormat.bitsPerSample == 16 && IsPcmFormat(m_xFormat) &&
+        m_dPosition == static_cast<double>(static_cast<uint32_t>(m_dPosition))) {
+      out += CopyRun(frames - out, out) - 1;
+      continue;
     }
     const auto whole = static_cast<uint32_t>(m_dPosition);
     const auto fraction = static_cast<float>(m_dPosition - whole);

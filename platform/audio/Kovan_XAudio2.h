@@ -269,6 +269,9 @@ class Kovan_XAudio2SourceVoice : public Kovan_XAudio2Voice {
   // buffer callbacks as buffers begin and end.
   void Render(uint32_t frames, uint32_t deviceRate);
   float ReadSample(const QueuedBuffer& queued, uint32_t frame, uint32_t channel) const;
+  // At ratio 1 on whole frames of 16-bit PCM: copies up to `wanted` frames of the first
+  // buffer into the input from frame `out` on; returns the frames done (at least 1).
+  uint32_t CopyRun(uint32_t wanted, uint32_t out);
   bool NextFrameIndex(size_t* bufferIndex, uint32_t* frame) const;
   void FinishBuffer();
 
