@@ -179,9 +179,12 @@ float Kovan_SoundVoice::GetDopplerFactor() const {
   const Kovan_Vector3 current = Kovan_Audio_GetListenerMotionCurrent();
   Kovan_Vector3 n = Subtract(m_xPosition, current);
   n.Normalise();
+  // Both speeds count toward the other: the listener's along n, the source's against it.
+  // The motion is the previous position minus the new one, so a source coming closer has
+  // a positive n . motion and must shorten the denominator (raise the pitch).
   const float listenerSpeed = Dot(n, Subtract(current, Kovan_Audio_GetListenerMotionPrevious()));
   const float sourceSpeed = Dot(n, m_xMotion);
-  return std::clamp((listenerSpeed + kSoundSpeed) / (sourceSpeed + kSoundSpeed), 0.01f, 2.0f);
+  return std::clamp((listenerSpeed + kSoundSpeed) / (kSoundSpeed - sourceSpeed), 0.01f, 2.0f);
 }
 
 float Kovan_SoundVoice::GetFrequencyRatio() const {
