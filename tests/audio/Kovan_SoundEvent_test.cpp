@@ -212,6 +212,84 @@ TEST_F(SoundEvents, ReleaseLetsAOneShotFinishAndSilencesALoop) {
   EXPECT_TRUE(Kovan_SoundEvent_IsPlaying(kept));
 }
 
+TEST_F(SoundEvents, ARangeGatedLoopRunsOnlyWhileAListenerIsNear) {
+  Kovan_SoundEventSpec spec = Spec("hum");
+  spec.m_bLooping = true;
+  spec.m_fAudibleRange = 10.0f;
+  Kovan_SoundEvent* event = AddEvent(spec);
+  const Kovan_Vector3 far = {50.0f, 0.0f, 0.0f};
+  int32_t handle = -1;
+  Kovan_SoundEvent_Play(event, &handle, &far, 1.0f, 999);
+  ASSERT_NE(handle, -1);
+  Frame();
+  EXPECT_TRUE(Kovan_SoundEvent_IsPlaying(handle));  // playing, though nothing runs
+  EXPECT_EQ(Kovan_SoundEvent_GetVoiceCount(handle), 0);
+  Kovan_SoundEvent_SetPosition(handle, {5.0f, 0.0f, 0.0f});
+  Frame();
+  EXPECT_EQ(Kovan_SoundEvent_GetVoiceCount(handle), 1);
+  Kovan_SoundEvent_SetPosition(handle, far);
+  Frame();
+  EXPECT_EQ(Kovan_SoundEvent_GetVoiceCount(handle), 0);
+  EXPECT_TRUE(Kovan_SoundEvent_IsPlaying(handle));
+}
+
+TEST_F(SoundEvents, ACutOffEndsTheNodeWhileTheVoicePlays) {
+  Kovan_ChunkWriter chunks;
+  Kovan_SoundSampleSpec sample;
+  sample.m_sName = "short";
+  sample.m_uWaveHash = Kovan_Hash_NameNoCase("wave");
+  sample.m_fCutOff = 0.5f;
+  Kovan_AudioChunk_AddSample(chunks, 5, sample);
+  ASSERT_TRUE(Load(chunks, "short.kvr"));
+  Kovan_SoundEventSpec spec = Spec("cut");
+  spec.m_axChildren = {{Kovan_Hash_NameNoCase("short"), 0}};
+  Kovan_ChunkWriter events;
+  Kovan_AudioChunk_AddEvent(events, 11, spec);
+  ASSERT_TRUE(Load(events, "cut.kvr"));
+  int32_t handle = -1;
+  Kovan_SoundEvent_Play(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("cut")), &handle, nullptr, 1.0f, 999);
+  for (int frame = 0; frame < 49; ++frame) Frame();
+  EXPECT_TRUE(Kovan_SoundEvent_IsPlaying(handle));
+  Frame();
+  Frame();
+  EXPECT_FALSE(Kovan_SoundEvent_IsPlaying(handle));  // after 0.5 s of real time
+}
+
+TEST_F(SoundEvents, ContainerTypesChooseTheirChildren) {
+  Kovan_ChunkWriter chunks;
+  std::vector<Kovan_SoundChildSpec> children;
+  for (int i = 0; i < 3; ++i) {
+    Kovan_SoundSampleSpec sample;
+    sample.m_sName = "child" + std::to_string(i);
+    sample.m_uWaveHash = Kovan_Hash_NameNoCase("wave");
+    Kovan_AudioChunk_AddSample(chunks, 5, sample);
+    children.push_back({Kovan_Hash_NameNoCase(sample.m_sName.c_str()), 0});
+  }
+  for (int type : {0, 2, 4}) {
+    Kovan_SoundEventSpec spec = Spec(("type" + std::to_string(type)).c_str());
+    spec.m_iType = type;
+    spec.m_axChildren = children;
+    Kovan_AudioChunk_AddEvent(chunks, 11, spec);
+  }
+  ASSERT_TRUE(Load(chunks, "types.kvr"));
+  int32_t handle = -1;
+  Kovan_SoundEvent_Play(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("type0")), &handle, nullptr, 1.0f, 999);
+  EXPECT_EQ(Kovan_SoundEvent_GetVoiceCount(handle), 3);  // all children together
+  Kovan_SoundEvent_Stop(&handle, 0.0f);
+  Kovan_SoundEvent* cycling = Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("type2"));
+  Kovan_SoundEvent* shuffled = Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("type4"));
+  std::vector<int32_t> cycle;
+  uint32_t last = shuffled->m_uLastChild;
+  for (int i = 0; i < 30; ++i) {
+    cycle.push_back(cycling->SelectChild());
+    const auto next = static_cast<uint32_t>(shuffled->SelectChild());
+    EXPECT_NE(next, last) << i;  // never the same child twice in a row
+    last = next;
+  }
+  EXPECT_EQ(cycle[0], 1);
+  for (size_t i = 1; i < cycle.size(); ++i) EXPECT_EQ(cycle[i], (cycle[i - 1] + 1) % 3);
+}
+
 TEST_F(SoundEvents, Loaders) {
   Kovan_ChunkWriter chunks;
   Kovan_SoundSampleSpec sample;
