@@ -114,6 +114,26 @@ TEST_F(Streaming, ALoopingStreamRestartsWithoutAGapAndItsPositionGoesBack) {
   EXPECT_NEAR(voice->GetPlayPosition(), 1.0f, 1e-3f);
 }
 
+TEST_F(Streaming, ALoopRegionJumpsBackOnceAtItsEnd) {
+  // Eight seconds at 12000 Hz (four output frames per stream frame); the first two
+  // buffers hold 5.46 s, so a loop end at 6 s is still ahead when it is set.
+  const std::vector<int16_t> samples = Pattern(8 * 12000);
+  StartWith({Entry("region", 1, 12000, samples)});
+  int32_t handle = -1;
+  Kovan_SoundVoice* voice = StartStream("region", &handle);
+  ASSERT_NE(voice, nullptr);
+  ASSERT_TRUE(voice->SetStreamLoop(1.0f, 6.0f));
+  EXPECT_TRUE(voice->HasStreamLoop());
+  const uint32_t jump = 6 * 48000;
+  const std::vector<float> out = Play(jump + 48000);
+  for (uint32_t frame = 0; frame < jump + 48000; frame += 4) {
+    const uint32_t source = frame < jump ? frame / 4 : 12000 + (frame - jump) / 4;
+    ASSERT_FLOAT_EQ(out[2 * frame], Kovan_Test_Float(samples[source])) << frame;
+  }
+  EXPECT_NEAR(voice->GetPlayPosition(), 2.0f, 1e-3f);
+  EXPECT_FALSE(voice->HasStreamLoop());  // cleared when the first buffer after the jump began
+}
+
 TEST_F(Streaming, AReleaseDuringAQueuedStartIsDeferred) {
   StartWith({Entry("late", 1, 48000, Pattern(4800))});
   Blocker blocker;
