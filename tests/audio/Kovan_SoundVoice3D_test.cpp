@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include "engine/physics/collision/Kovan_Physics_Environment.h"
+#include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "tests/audio/Kovan_AudioTestSupport.h"
+#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 
 namespace {
 
@@ -109,6 +112,61 @@ TEST_F(SoundVoice3D, ALoopingSampleLoopsForever) {
   voice->Play();
   const std::vector<float> out = Frame(9);
   for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(out[2 * i], Kovan_Test_Float(samples[i % 3])) << i;
+}
+
+}  // namespace
+
+namespace {
+
+float HalfOcclusion(const Kovan_Collision_RayResult&) { return 0.5f; }
+
+class SoundVoiceOcclusion : public Kovan_AudioTest {
+ protected:
+  void SetUp() override {
+    Kovan_AudioTest::SetUp();
+    Start();
+    // A wall across the line from the listener (origin) to z = 10, at z = 5, wound to
+    // face the listener (faces are met from their front).
+    Kovan_ToolPhenMesh wall;
+    wall.m_axVertices = {{-5.0f, -5.0f, 5.0f}, {5.0f, -5.0f, 5.0f}, {5.0f, 5.0f, 5.0f}, {-5.0f, 5.0f, 5.0f}};
+    wall.m_axFaces = {{0, 3, 2, 1}};
+    wall.m_auFaceFlags = {0};
+    Kovan_ToolPhen level;
+    level.m_axMeshes.push_back(wall);
+    ASSERT_TRUE(Kovan_PhysicsLevelLoader_Load(level));
+    LoadSample("mono", std::vector<int16_t>(4800, 1000));
+  }
+  void TearDown() override {
+    Kovan_SoundVoice_SetOcclusionHooks(nullptr, nullptr);
+    Kovan_Physics_GetEnvironment().Free();
+    Kovan_AudioTest::TearDown();
+  }
+  static Kovan_SoundVoice* OccludedVoice(const Kovan_Vector3& position) {
+    Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(Kovan_Sound_CreateVoice(Kovan_Hash_NameNoCase("mono"), true, false, 0));
+    voice->m_bPositional = 1;
+    voice->SetOcclusionFilter(1);
+    voice->SetPosition(position);
+    voice->Play();  // its forced update computes the occlusion at once
+    return voice;
+  }
+};
+
+TEST_F(SoundVoiceOcclusion, AWallBetweenListenerAndVoiceOccludes) {
+  Kovan_SoundVoice_SetOcclusionHooks(nullptr, &HalfOcclusion);
+  Kovan_SoundVoice* behind = OccludedVoice({0.0f, 0.0f, 10.0f});
+  EXPECT_FLOAT_EQ(behind->GetSameZoneOcclusion(), 0.5f);
+  EXPECT_FLOAT_EQ(behind->GetCrossZoneOcclusion(), 0.0f);
+  ASSERT_NE(behind->m_pxOcclusionSubmix, nullptr);
+  Kovan_XAudio2FilterParameters filter;
+  behind->m_pxOcclusionSubmix->GetFilterParameters(&filter);
+  EXPECT_NEAR(filter.frequency, (1.0f - std::pow(0.5f, 0.3f)) * 0.95f + 0.05f, 1e-5f);
+  Kovan_SoundVoice* beside = OccludedVoice({20.0f, 0.0f, 10.0f});
+  EXPECT_FLOAT_EQ(beside->GetSameZoneOcclusion(), 0.0f);
+}
+
+TEST_F(SoundVoiceOcclusion, WithoutAHookHitsDoNotOcclude) {
+  Kovan_SoundVoice* behind = OccludedVoice({0.0f, 0.0f, 10.0f});
+  EXPECT_FLOAT_EQ(behind->GetSameZoneOcclusion(), 0.0f);
 }
 
 }  // namespace
