@@ -290,6 +290,41 @@ TEST_F(SoundEvents, ContainerTypesChooseTheirChildren) {
   for (size_t i = 1; i < cycle.size(); ++i) EXPECT_EQ(cycle[i], (cycle[i - 1] + 1) % 3);
 }
 
+TEST_F(SoundEvents, ASequencePlaysItsChildrenInTurnAndLoopsWithAFreshDraw) {
+  Kovan_ChunkWriter chunks;
+  std::vector<Kovan_SoundChildSpec> children;
+  for (int i = 0; i < 3; ++i) {
+    const std::string wave = "level" + std::to_string(i);
+    LoadSample(wave.c_str(), std::vector<int16_t>(240, static_cast<int16_t>(4096 * (i + 1))));
+    Kovan_SoundSampleSpec sample;
+    sample.m_sName = "step" + std::to_string(i);
+    sample.m_uWaveHash = Kovan_Hash_NameNoCase(wave.c_str());
+    Kovan_AudioChunk_AddSample(chunks, 5, sample);
+    children.push_back({Kovan_Hash_NameNoCase(sample.m_sName.c_str()), 0});
+  }
+  Kovan_SoundEventSpec spec = Spec("sequence");
+  spec.m_iType = 1;
+  spec.m_iPositionMode = 3;
+  spec.m_uFlags = 0x5E | 1;  // loop
+  spec.m_afVolume[0] = 0.5f;  // one draw per pass, in 0.5..1
+  spec.m_axChildren = children;
+  Kovan_AudioChunk_AddEvent(chunks, 11, spec);
+  ASSERT_TRUE(Load(chunks, "sequence.kvr"));
+  int32_t handle = -1;
+  Kovan_SoundEvent_Play(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("sequence")), &handle, nullptr, 1.0f, 999);
+  // Each 240-frame child ends within its frame; the next starts with the next update.
+  std::vector<float> firsts;
+  for (int frame = 0; frame < 7; ++frame) firsts.push_back(Frame(240)[0]);
+  const float scale = firsts[0] / 0.125f;
+  EXPECT_GE(scale, 0.5f);
+  EXPECT_LE(scale, 1.0f);
+  EXPECT_NEAR(firsts[2], 0.25f * scale, 1e-4f);  // one draw for the whole pass
+  EXPECT_NEAR(firsts[4], 0.375f * scale, 1e-4f);
+  const float again = firsts[6] / 0.125f;  // the loop starts over with a new draw
+  EXPECT_NE(again, scale);
+  EXPECT_TRUE(Kovan_SoundEvent_IsPlaying(handle));
+}
+
 TEST_F(SoundEvents, Loaders) {
   Kovan_ChunkWriter chunks;
   Kovan_SoundSampleSpec sample;
