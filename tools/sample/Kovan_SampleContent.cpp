@@ -7,6 +7,7 @@
 #include "engine/files/Kovan_TempFileOutputStream.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
@@ -183,8 +184,17 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
   };
 }
 
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
+  return {
+      {"Sounds\\StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds()},
+      {"Sounds\\Sample.kvr", Kovan_AudioSample_SoundContainer()},
+  };
+}
+
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
-  for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
+  std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
+  for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
+  for (const Kovan_SampleFile& file : files) {
     if (file.m_xBytes.empty()) {
       *error = "cannot build " + file.m_sPath;
       return false;

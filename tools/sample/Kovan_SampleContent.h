@@ -18,6 +18,9 @@ struct Kovan_SampleFile {
 
 // The sample's files in the order the game loads them.
 std::vector<Kovan_SampleFile> Kovan_SampleContent_Build();
+// The sound files, which the audio subsystem opens itself: the streamed sounds
+// "Sounds\StreamingSounds.kvr" and a sound container "Sounds\Sample.kvr".
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds();
 
 // Writes every file under `folder` (made when missing), each through a temporary file
 // renamed into place, so a failed run never leaves a half-written file. False with a
