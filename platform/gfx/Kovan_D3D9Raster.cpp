@@ -900,6 +900,14 @@ Kovan_GfxPixelRoutine Kovan_Gfx_FindPixelRoutine(const std::string& name) {
   return FindRoutine<Kovan_GfxPixelRoutine>(name);
 }
 
+const std::string* Kovan_Gfx_MissingRoutine(const IDirect3DDevice9::Pipeline& pipeline) {
+  if (pipeline.vertexShader != nullptr && Kovan_Gfx_FindVertexRoutine(pipeline.vertexShader->RoutineName()) == nullptr)
+    return &pipeline.vertexShader->RoutineName();
+  if (pipeline.pixelShader != nullptr && Kovan_Gfx_FindPixelRoutine(pipeline.pixelShader->RoutineName()) == nullptr)
+    return &pipeline.pixelShader->RoutineName();
+  return nullptr;
+}
+
 void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]) {
   out[0] = kUnitOfByte[(argb >> 16) & 0xFF];
   out[1] = kUnitOfByte[(argb >> 8) & 0xFF];
