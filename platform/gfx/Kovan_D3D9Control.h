@@ -107,6 +107,9 @@ struct Kovan_GfxControl {
   uint32_t failResets = 0;
   HRESULT failedResetResult = D3DERR_INVALIDCALL;
   uint32_t resetCalls = 0;
+  // The rasteriser's one-pixel output stage, the reference its four-wide one is checked
+  // against (both write the same pixels).
+  bool scalarOutput = false;
   // Draw log
   bool logDraws = true;
   uint32_t loggedConstants = 8;
