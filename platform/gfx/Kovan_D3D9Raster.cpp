@@ -561,6 +561,7 @@ void CombineStages(const Combiner& combiner, const float diffuse[4], const float
 // only for top and left edges, so that an edge two triangles share is drawn once.
 struct Edge {
   float x = 0, y = 0, dx = 0, dy = 0;
+  float inverseDy = 0;  // for a first guess of where the edge crosses a row
   bool ownsTies = false;
 
   // The value splits into a part fixed along a row and a part that moves with x.
@@ -574,6 +575,7 @@ Edge MakeEdge(const ScreenVertex& from, const ScreenVertex& to, float sign) {
   edge.y = from.y;
   edge.dx = to.x - from.x;
   edge.dy = to.y - from.y;
+  edge.inverseDy = edge.dy != 0 ? 1.0f / edge.dy : 0.0f;
   edge.ownsTies = (edge.dy * sign < 0) || (edge.dy == 0 && edge.dx * sign > 0);
   return edge;
 }
@@ -760,16 +762,17 @@ struct Span {
 // Along a row each edge value moves monotonically with x, so each edge covers one end of the
 // row (or all or none of it) and the covered pixels form one unbroken span. Each end is found
 // from where the edge crosses the row, then settled exactly by the same test as the fill.
-Span CoveredSpan(const Triangle& t, const float rowTerm[3]) {
-  Span span{t.minX, t.maxX};
+// Only the edges of `edges` (bit k: edge k) narrow `span`.
+Span CoveredSpan(const Triangle& t, const float rowTerm[3], Span span, uint32_t edges) {
   for (int k = 0; k < 3 && span.first <= span.last; ++k) {
+    if ((edges & (1u << k)) == 0) continue;
     const Edge& e = t.edge[k];
     auto inside = [&](int32_t x) { return t.Covers(e.Value(rowTerm[k], static_cast<float>(x)), e); };
     if (e.dy == 0) {
       if (!inside(span.first)) span.last = span.first - 1;
       continue;
     }
-    const float crossing = std::clamp(e.x + rowTerm[k] / e.dy, static_cast<float>(span.first - 1),
+    const float crossing = std::clamp(e.x + rowTerm[k] * e.inverseDy, static_cast<float>(span.first - 1),
                                       static_cast<float>(span.last + 1));
     int32_t x = FloorToInt(crossing);
     if (e.dy * t.sign < 0) {
@@ -795,13 +798,27 @@ struct SpanRows {
   std::vector<float> depth;
   std::vector<uint8_t> live;
 
-  explicit SpanRows(const Kovan_GfxOutput& output) {
+  void Fit(const Kovan_GfxOutput& output) {
     const size_t width = static_cast<size_t>(output.right - output.left);
     for (std::vector<float>& channel : colour) channel.resize(width);
     depth.resize(width);
     live.resize(width);
   }
 };
+
+// What a draw works in, kept from draw to draw: allocating it each time costs a batch of
+// quads more than its pixels (fresh pages, faulted in and zeroed). The device runs on one
+// thread; each thread that draws has its own.
+struct DrawScratch {
+  std::vector<ScreenVertex> screen;
+  std::vector<uint8_t> valid;
+  SpanRows rows;
+};
+
+DrawScratch& Scratch() {
+  thread_local DrawScratch scratch;
+  return scratch;
+}
 
 // How many rows ahead of the merge their memory is asked for.
 constexpr int32_t kPrefetchRows = 8;
@@ -825,11 +842,17 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
   }
   span.live = constant != nullptr ? nullptr : rows.live.data();
   for (int32_t y = t.minY; y < t.minY + kPrefetchRows; ++y) Kovan_Gfx_PrefetchRow(output, y, t.minX, t.maxX);
+  // A vertical edge's value does not change from row to row (its row term is 0), so the
+  // columns it leaves are settled once; every row narrows them by the other edges.
+  uint32_t vertical = 0;
+  for (int k = 0; k < 3; ++k) vertical |= edge[k].dx == 0 ? 1u << k : 0u;
+  const float noRowTerm[3] = {};
+  const Span columns = CoveredSpan(t, noRowTerm, Span{t.minX, t.maxX}, vertical);
   uint64_t written = 0;
   for (int32_t y = t.minY; y <= t.maxY; ++y) {
     const float py = static_cast<float>(y);
     const float rowTerm[3] = {edge[0].RowTerm(py), edge[1].RowTerm(py), edge[2].RowTerm(py)};
-    const Span covered = CoveredSpan(t, rowTerm);
+    const Span covered = CoveredSpan(t, rowTerm, columns, 7u & ~vertical);
     if (covered.first > covered.last) continue;
     span.y = y;
     span.first = covered.first;
@@ -947,14 +970,18 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
   if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return 0;
   DrawSetup setup;
   if (!MakeDrawSetup(pipeline, &setup)) return 0;
-  std::vector<ScreenVertex> screen(indexCount);
-  std::vector<bool> valid(indexCount);
+  DrawScratch& scratch = Scratch();
+  std::vector<ScreenVertex>& screen = scratch.screen;
+  std::vector<uint8_t>& valid = scratch.valid;
+  if (screen.size() < indexCount) screen.resize(indexCount);
+  if (valid.size() < indexCount) valid.resize(indexCount);
   for (UINT i = 0; i < indexCount; ++i) {
     Kovan_GfxVertexInput in;
     valid[i] = FetchWith(*setup.vertices.elements, source, vertexIndices[i], &in) &&
                ToScreen(setup.vertices, in, &screen[i]);
   }
-  SpanRows rows(setup.output);
+  SpanRows& rows = scratch.rows;
+  rows.Fit(setup.output);
   uint64_t written = 0;
   const UINT triangles = type == D3DPT_TRIANGLELIST ? indexCount / 3 : indexCount - 2;
   for (UINT t = 0; t < triangles; ++t) {

@@ -240,6 +240,13 @@ struct Channels {
   return reinterpret_cast<const U4&>(word);
 }
 
+// The few elements of a span's end, copied in a plain loop: a library call costs more
+// than the copy.
+template <typename Element>
+[[gnu::always_inline]] inline void CopyShort(Element* to, const Element* from, size_t count) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 [[gnu::always_inline]] inline uint64_t CountLanes(M4 mask) {
   uint64_t count = 0;
   for (int lane = 0; lane < 4; ++lane) count += mask[lane] != 0 ? 1 : 0;
@@ -345,13 +352,13 @@ uint64_t MergeVector(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& spa
   ReadShading(view, 0, &four);
   uint8_t pixels[16] = {};
   float depths[4] = {};
-  std::memcpy(pixels, row + static_cast<size_t>(x) * 4, lanes * 4);
-  if (depthRow != nullptr) std::memcpy(depths, depthRow + x, lanes * sizeof(float));
+  CopyShort(pixels, row + static_cast<size_t>(x) * 4, lanes * 4);
+  if (depthRow != nullptr) CopyShort(depths, depthRow + x, lanes);
   four.pixels = pixels;
   four.depth = depthRow != nullptr ? depths : nullptr;
   written += MergeFour(output, four);
-  std::memcpy(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
-  if (depthRow != nullptr) std::memcpy(depthRow + x, depths, lanes * sizeof(float));
+  CopyShort(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
+  if (depthRow != nullptr) CopyShort(depthRow + x, depths, lanes);
   return written;
 }
 
@@ -438,16 +445,16 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
     const size_t lanes = static_cast<size_t>(span.last - x + 1);
     uint8_t pixels[16] = {};
     float depths[4] = {};
-    std::memcpy(pixels, row + static_cast<size_t>(x) * 4, lanes * 4);
-    if (depthRow != nullptr) std::memcpy(depths, depthRow + x, lanes * sizeof(float));
+    CopyShort(pixels, row + static_cast<size_t>(x) * 4, lanes * 4);
+    if (depthRow != nullptr) CopyShort(depths, depthRow + x, lanes);
     M4 live = {};
     for (size_t lane = 0; lane < lanes; ++lane) live[lane] = -1;
     float zs[4] = {};
     if (span.depth != nullptr) std::copy_n(span.depth + (x - span.first), lanes, zs);
     const V4 z = span.depth != nullptr ? Load<V4>(zs) : constantZ;
     written += four(pixels, depthRow != nullptr ? depths : nullptr, z, live, compare);
-    std::memcpy(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
-    if (depthRow != nullptr) std::memcpy(depthRow + x, depths, lanes * sizeof(float));
+    CopyShort(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
+    if (depthRow != nullptr) CopyShort(depthRow + x, depths, lanes);
     return written;
   });
 }
@@ -506,7 +513,7 @@ void Kovan_Gfx_PrefetchRow(const Kovan_GfxOutput& output, int32_t y, int32_t fir
   last = std::min(last, output.right - 1);
   constexpr int32_t kPixelsPerLine = 16;  // 64-byte lines of 4-byte colours and depths
   auto prefetch = [&](int32_t x) {
-    if (output.readsDest) __builtin_prefetch(output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4);
+    __builtin_prefetch(output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4, 1);
     if (output.depth != nullptr) __builtin_prefetch(output.depth + static_cast<size_t>(y) * output.depthWidth + x);
   };
   for (int32_t x = first; x <= last; x += kPixelsPerLine) prefetch(x);

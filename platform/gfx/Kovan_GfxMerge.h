@@ -48,9 +48,11 @@ struct Kovan_GfxSpan {
 // Whether a pixel of this alpha passes the alpha test (true without one).
 bool Kovan_Gfx_PassesAlphaTest(const Kovan_GfxOutput& output, float alpha);
 
-// Asks the cache for the stored colours and depths of pixels first .. last of row y (clipped
-// to the output), ahead of their merge: a triangle's rows lie a pitch apart, too far for
-// the processor to guess, and waiting on each row's memory costs more than its arithmetic.
+// Asks the cache for the stored colours (also when they are only written: a store that
+// misses holds up the ones behind it) and depths of pixels first .. last of row y
+// (clipped to the output), ahead of their merge: a triangle's rows lie a pitch apart, too
+// far for the processor to guess, and waiting on each row's memory costs more than its
+// arithmetic.
 void Kovan_Gfx_PrefetchRow(const Kovan_GfxOutput& output, int32_t y, int32_t first, int32_t last);
 
 // Writes the span; returns the number of pixels written.
