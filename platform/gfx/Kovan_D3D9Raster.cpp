@@ -918,6 +918,62 @@ uint64_t DrawTriangle(const Pipeline& pipeline, const DrawSetup& setup, SpanRows
   return FillTriangle(t, shader, setup.output, rows);
 }
 
+// Two triangles of a list, (p0 p1 p2) and (p2 p3 p0), that split an axis-aligned rectangle
+// along its diagonal and shade it in one colour at one depth: the screen quads of the 2D
+// path. Their pixels are the rectangle's, with the rule of the edges that own their ties
+// (left and top, either winding), each drawn once, so they go through the output stage a
+// whole row at a time.
+bool IsAlignedPair(const ScreenVertex* const p[4]) {
+  const bool rowsFirst = p[0]->y == p[1]->y && p[1]->x == p[2]->x && p[2]->y == p[3]->y && p[3]->x == p[0]->x;
+  const bool columnsFirst =
+      p[0]->x == p[1]->x && p[1]->y == p[2]->y && p[2]->x == p[3]->x && p[3]->y == p[0]->y;
+  return rowsFirst || columnsFirst;
+}
+
+// Draws the pair as a rectangle when it is one (see IsAlignedPair); false, with nothing
+// drawn, when the triangles must go their own way.
+bool DrawRectanglePair(const DrawSetup& setup, const ScreenVertex& a0, const ScreenVertex& a1,
+                       const ScreenVertex& a2, const ScreenVertex& b0, const ScreenVertex& b1,
+                       const ScreenVertex& b2, uint64_t* written) {
+  if (setup.pixelRoutine != nullptr) return false;
+  if (std::memcmp(&a2, &b0, sizeof(a2)) != 0 || std::memcmp(&a0, &b2, sizeof(a0)) != 0) return false;
+  const ScreenVertex* const corners[4] = {&a0, &a1, &a2, &b1};
+  if (!IsAlignedPair(corners)) return false;
+  Triangle first, second;
+  if (!SetUpTriangle(setup.cull, setup.output, a0, a1, a2, &first) ||
+      !SetUpTriangle(setup.cull, setup.output, b0, b1, b2, &second) || first.sign != second.sign) {
+    return false;
+  }
+  const FixedFunctionShader shadeFirst(setup.combiner, first), shadeSecond(setup.combiner, second);
+  const float* colour = shadeFirst.Constant();
+  if (colour == nullptr || shadeSecond.Constant() == nullptr ||
+      std::memcmp(colour, shadeSecond.Constant(), 4 * sizeof(float)) != 0) {
+    return false;
+  }
+  if (!(a0.z == a1.z && a0.z == a2.z && a0.z == b1.z)) return false;
+  *written = 0;
+  const Kovan_GfxOutput& output = setup.output;
+  if (!Kovan_Gfx_PassesAlphaTest(output, colour[3])) return true;
+  const float xs[2] = {std::min(a0.x, a2.x), std::max(a0.x, a2.x)};
+  const float ys[2] = {std::min(a0.y, a2.y), std::max(a0.y, a2.y)};
+  Kovan_GfxSpan span;
+  std::copy_n(colour, 4, span.constantColour);
+  span.constantDepth = a0.z;
+  // Pixel centres from the left edge (included) to the right edge (left out); rows alike.
+  span.first = FirstPixel(xs[0], output.left, output.right);
+  span.last = FirstPixel(xs[1], output.left, output.right) - 1;
+  const int32_t top = FirstPixel(ys[0], output.top, output.bottom);
+  const int32_t bottom = FirstPixel(ys[1], output.top, output.bottom) - 1;
+  if (span.first > span.last) return true;
+  for (int32_t y = top; y < top + kPrefetchRows && y <= bottom; ++y) Kovan_Gfx_PrefetchRow(output, y, span.first, span.last);
+  for (int32_t y = top; y <= bottom; ++y) {
+    Kovan_Gfx_PrefetchRow(output, y + kPrefetchRows, span.first, span.last);
+    span.y = y;
+    *written += Kovan_Gfx_MergeSpan(output, span);
+  }
+  return true;
+}
+
 }  // namespace
 
 void Kovan_Gfx_RegisterVertexRoutine(const std::string& name, Kovan_GfxVertexRoutine routine) {
@@ -997,6 +1053,15 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
       i2 = t + 2;
     }
     if (!valid[i0] || !valid[i1] || !valid[i2]) continue;
+    if (type == D3DPT_TRIANGLELIST && t + 1 < triangles && valid[i0 + 3] && valid[i0 + 4] && valid[i0 + 5]) {
+      uint64_t pair = 0;
+      if (DrawRectanglePair(setup, screen[i0], screen[i1], screen[i2], screen[i0 + 3], screen[i0 + 4],
+                            screen[i0 + 5], &pair)) {
+        written += pair;
+        ++t;
+        continue;
+      }
+    }
     written += DrawTriangle(pipeline, setup, rows, screen[i0], screen[i1], screen[i2]);
   }
   return written;
