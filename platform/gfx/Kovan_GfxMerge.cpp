@@ -512,9 +512,11 @@ void Kovan_Gfx_PrefetchRow(const Kovan_GfxOutput& output, int32_t y, int32_t fir
   first = std::max(first, output.left);
   last = std::min(last, output.right - 1);
   constexpr int32_t kPixelsPerLine = 16;  // 64-byte lines of 4-byte colours and depths
+  // Into the outer caches only: the rows asked for ahead are more lines than the first
+  // level can have on their way at once, and asking it for them stalls the merge itself.
   auto prefetch = [&](int32_t x) {
-    __builtin_prefetch(output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4, 1);
-    if (output.depth != nullptr) __builtin_prefetch(output.depth + static_cast<size_t>(y) * output.depthWidth + x);
+    __builtin_prefetch(output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4, 1, 1);
+    if (output.depth != nullptr) __builtin_prefetch(output.depth + static_cast<size_t>(y) * output.depthWidth + x, 0, 1);
   };
   for (int32_t x = first; x <= last; x += kPixelsPerLine) prefetch(x);
   if (first <= last) prefetch(last);
