@@ -100,9 +100,9 @@ void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
   const size_t start = static_cast<size_t>(rect.left) * 4;
   const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 4;
   uint8_t* first = surface->Bits() + static_cast<size_t>(rect.top) * surface->Pitch() + start;
-  for (size_t offset = 0; offset < bytes; offset += 4) {
-    for (int b = 0; b < 4; ++b) first[offset + b] = static_cast<uint8_t>(colour >> (8 * b));
-  }
+  const uint8_t pixel[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                            static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+  for (size_t offset = 0; offset < bytes; offset += 4) std::memcpy(first + offset, pixel, 4);
   for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
     std::memcpy(surface->Bits() + static_cast<size_t>(y) * surface->Pitch() + start, first, bytes);
   }

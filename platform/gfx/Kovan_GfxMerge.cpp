@@ -397,6 +397,38 @@ bool IsPlainConstantSpan(const Kovan_GfxOutput& output, const Kovan_GfxSpan& spa
          (!output.readsDest || (output.blend && output.sourceOverDest && output.writeMask == 0xF));
 }
 
+// For one source colour blended over what is stored, the byte each channel becomes for
+// every stored byte: the arithmetic of the four-wide path (source term plus stored value
+// times the inverse alpha, then packed), done once per colour instead of once per pixel.
+// Screen quads repeat a handful of colours, so the last few tables are kept.
+struct BlendTable {
+  float source[4] = {};
+  bool built = false;
+  uint8_t byteOf[4][256] = {};  // by channel: red, green, blue, alpha
+};
+
+const BlendTable& BlendTableFor(const float source[4]) {
+  constexpr int kKept = 4;
+  thread_local BlendTable tables[kKept];
+  thread_local int next = 0;
+  for (const BlendTable& table : tables) {
+    if (table.built && std::memcmp(table.source, source, sizeof(table.source)) == 0) return table;
+  }
+  BlendTable& table = tables[next];
+  next = (next + 1) % kKept;
+  std::copy_n(source, 4, table.source);
+  table.built = true;
+  const float inverseAlpha = 1.0f - source[3];
+  for (int c = 0; c < 4; ++c) {
+    const float sourceTerm = source[c] * source[3];
+    for (int b = 0; b < 256; ++b) {
+      const float mixed = sourceTerm + static_cast<float>(b) / 255.0f * inverseAlpha;
+      table.byteOf[c][b] = static_cast<uint8_t>(static_cast<int32_t>(Kovan_Gfx_UnitOrZero(mixed) * 255.0f + 0.5f));
+    }
+  }
+  return table;
+}
+
 uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span) {
   const Kovan_GfxOutput output = drawOutput;
   if (!Kovan_Gfx_PassesAlphaTest(output, span.constantColour[3])) return 0;
@@ -404,9 +436,7 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
   for (int c = 0; c < 4; ++c) result[c] = Kovan_Gfx_UnitOrZero(span.constantColour[c]);
   const U4 opaque = U4{} + Kovan_Gfx_PackColour(result);
   const bool blend = output.readsDest;
-  Channels sourceTerm;
-  for (int c = 0; c < 4; ++c) sourceTerm.c[c] = Splat(result[c] * result[3]);
-  const V4 inverseAlpha = Splat(1.0f - result[3]);
+  const BlendTable* table = blend ? &BlendTableFor(result) : nullptr;
   uint8_t* row = output.colour + static_cast<size_t>(span.y) * output.pitch;
   float* depthRow = output.depth != nullptr ? output.depth + static_cast<size_t>(span.y) * output.depthWidth : nullptr;
   const V4 constantZ = Splat(span.constantDepth);
@@ -423,10 +453,13 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
     const U4 stored = Load<U4>(pixels);
     U4 packed = opaque;
     if (blend) {
-      const Channels dest = Unpack(stored);
-      Channels mixed;
-      for (int c = 0; c < 4; ++c) mixed.c[c] = sourceTerm.c[c] + dest.c[c] * inverseAlpha;
-      packed = Pack(mixed);
+      for (int lane = 0; lane < 4; ++lane) {
+        const uint32_t word = stored[lane];
+        packed[lane] = static_cast<uint32_t>(table->byteOf[2][word & 0xFF]) |
+                       (static_cast<uint32_t>(table->byteOf[1][(word >> 8) & 0xFF]) << 8) |
+                       (static_cast<uint32_t>(table->byteOf[0][(word >> 16) & 0xFF]) << 16) |
+                       (static_cast<uint32_t>(table->byteOf[3][word >> 24]) << 24);
+      }
     }
     const U4 keep = reinterpret_cast<const U4&>(live);
     Store(pixels, (packed & keep) | (stored & ~keep));
