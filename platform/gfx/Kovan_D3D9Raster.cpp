@@ -820,9 +820,6 @@ DrawScratch& Scratch() {
   return scratch;
 }
 
-// How many rows ahead of the merge their memory is asked for.
-constexpr int32_t kPrefetchRows = 8;
-
 template <typename Shader>
 uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& output, SpanRows& rows) {
   const float* constant = shader.Constant();
@@ -841,7 +838,7 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     span.constantColour[c] = constant != nullptr ? constant[c] : 0.0f;
   }
   span.live = constant != nullptr ? nullptr : rows.live.data();
-  for (int32_t y = t.minY; y < t.minY + kPrefetchRows; ++y) Kovan_Gfx_PrefetchRow(output, y, t.minX, t.maxX);
+  for (int32_t y = t.minY; y < t.minY + kKovanGfxPrefetchRows; ++y) Kovan_Gfx_PrefetchRow(output, y, t.minX, t.maxX);
   // A vertical edge's value does not change from row to row (its row term is 0), so the
   // columns it leaves are settled once; every row narrows them by the other edges.
   uint32_t vertical = 0;
@@ -857,7 +854,7 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     span.y = y;
     span.first = covered.first;
     span.last = covered.last;
-    Kovan_Gfx_PrefetchRow(output, y + kPrefetchRows, covered.first, covered.last);
+    Kovan_Gfx_PrefetchRow(output, y + kKovanGfxPrefetchRows, covered.first, covered.last);
     if (!flatDepth || constant == nullptr) {
       for (int32_t x = covered.first; x <= covered.last; ++x) {
         const size_t i = static_cast<size_t>(x - covered.first);
@@ -965,12 +962,12 @@ bool DrawRectanglePair(const DrawSetup& setup, const ScreenVertex& a0, const Scr
   const int32_t top = FirstPixel(ys[0], output.top, output.bottom);
   const int32_t bottom = FirstPixel(ys[1], output.top, output.bottom) - 1;
   if (span.first > span.last) return true;
-  for (int32_t y = top; y < top + kPrefetchRows && y <= bottom; ++y) Kovan_Gfx_PrefetchRow(output, y, span.first, span.last);
-  for (int32_t y = top; y <= bottom; ++y) {
-    Kovan_Gfx_PrefetchRow(output, y + kPrefetchRows, span.first, span.last);
-    span.y = y;
-    *written += Kovan_Gfx_MergeSpan(output, span);
+  if (top > bottom) return true;
+  for (int32_t y = top; y < top + kKovanGfxPrefetchRows && y <= bottom; ++y) {
+    Kovan_Gfx_PrefetchRow(output, y, span.first, span.last);
   }
+  span.y = top;
+  *written = Kovan_Gfx_MergeRows(output, span, bottom);
   return true;
 }
 

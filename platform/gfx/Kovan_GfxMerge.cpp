@@ -429,7 +429,8 @@ const BlendTable& BlendTableFor(const float source[4]) {
   return table;
 }
 
-uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span) {
+// The span on rows span.y .. lastRow, everything that is the same on each row settled once.
+uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span, int32_t lastRow) {
   const Kovan_GfxOutput output = drawOutput;
   if (!Kovan_Gfx_PassesAlphaTest(output, span.constantColour[3])) return 0;
   float result[4];
@@ -437,8 +438,6 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
   const U4 opaque = U4{} + Kovan_Gfx_PackColour(result);
   const bool blend = output.readsDest;
   const BlendTable* table = blend ? &BlendTableFor(result) : nullptr;
-  uint8_t* row = output.colour + static_cast<size_t>(span.y) * output.pitch;
-  float* depthRow = output.depth != nullptr ? output.depth + static_cast<size_t>(span.y) * output.depthWidth : nullptr;
   const V4 constantZ = Splat(span.constantDepth);
   auto four = [&](uint8_t* pixels, float* depths, V4 z, M4 live, auto compare) __attribute__((always_inline)) -> uint64_t {
     if (depths != nullptr) {
@@ -448,24 +447,28 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
     }
     const uint64_t written = CountLanes(live);
     if (written == 0) return 0;
-    // Four opaque pixels need not wait for what they cover.
-    if (written == 4 && !blend) return Store(pixels, opaque), written;
-    const U4 stored = Load<U4>(pixels);
-    U4 packed = opaque;
     if (blend) {
+      // Byte by byte through the table, each live pixel in place.
       for (int lane = 0; lane < 4; ++lane) {
-        const uint32_t word = stored[lane];
-        packed[lane] = static_cast<uint32_t>(table->byteOf[2][word & 0xFF]) |
-                       (static_cast<uint32_t>(table->byteOf[1][(word >> 8) & 0xFF]) << 8) |
-                       (static_cast<uint32_t>(table->byteOf[0][(word >> 16) & 0xFF]) << 16) |
-                       (static_cast<uint32_t>(table->byteOf[3][word >> 24]) << 24);
+        if (live[lane] == 0) continue;
+        uint8_t* pixel = pixels + lane * 4;
+        pixel[0] = table->byteOf[2][pixel[0]];
+        pixel[1] = table->byteOf[1][pixel[1]];
+        pixel[2] = table->byteOf[0][pixel[2]];
+        pixel[3] = table->byteOf[3][pixel[3]];
       }
+      return written;
     }
+    // Four opaque pixels need not wait for what they cover.
+    if (written == 4) return Store(pixels, opaque), written;
+    const U4 stored = Load<U4>(pixels);
     const U4 keep = reinterpret_cast<const U4&>(live);
-    Store(pixels, (packed & keep) | (stored & ~keep));
+    Store(pixels, (opaque & keep) | (stored & ~keep));
     return written;
   };
-  return WithComparison(output.depthFunction, [&](auto compare) -> uint64_t {
+  auto mergeRow = [&](int32_t y, auto compare) __attribute__((always_inline)) -> uint64_t {
+    uint8_t* row = output.colour + static_cast<size_t>(y) * output.pitch;
+    float* depthRow = output.depth != nullptr ? output.depth + static_cast<size_t>(y) * output.depthWidth : nullptr;
     uint64_t written = 0;
     int32_t x = span.first;
     for (; x + 3 <= span.last; x += 4) {
@@ -488,6 +491,14 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
     written += four(pixels, depthRow != nullptr ? depths : nullptr, z, live, compare);
     CopyShort(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
     if (depthRow != nullptr) CopyShort(depthRow + x, depths, lanes);
+    return written;
+  };
+  return WithComparison(output.depthFunction, [&](auto compare) -> uint64_t {
+    uint64_t written = 0;
+    for (int32_t y = span.y; y <= lastRow; ++y) {
+      if (lastRow > span.y) Kovan_Gfx_PrefetchRow(output, y + kKovanGfxPrefetchRows, span.first, span.last);
+      written += mergeRow(y, compare);
+    }
     return written;
   });
 }
@@ -557,5 +568,16 @@ void Kovan_Gfx_PrefetchRow(const Kovan_GfxOutput& output, int32_t y, int32_t fir
 
 uint64_t Kovan_Gfx_MergeSpan(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
   if (output.scalar) return MergeScalar(output, span);
-  return IsPlainConstantSpan(output, span) ? MergeConstant(output, span) : MergeVector(output, span);
+  return IsPlainConstantSpan(output, span) ? MergeConstant(output, span, span.y) : MergeVector(output, span);
+}
+
+uint64_t Kovan_Gfx_MergeRows(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span, int32_t lastRow) {
+  if (!output.scalar && IsPlainConstantSpan(output, span)) return MergeConstant(output, span, lastRow);
+  uint64_t written = 0;
+  Kovan_GfxSpan row = span;
+  for (; row.y <= lastRow; ++row.y) {
+    Kovan_Gfx_PrefetchRow(output, row.y + kKovanGfxPrefetchRows, row.first, row.last);
+    written += Kovan_Gfx_MergeSpan(output, row);
+  }
+  return written;
 }

@@ -57,6 +57,12 @@ void Kovan_Gfx_PrefetchRow(const Kovan_GfxOutput& output, int32_t y, int32_t fir
 
 // Writes the span; returns the number of pixels written.
 uint64_t Kovan_Gfx_MergeSpan(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span);
+// Writes the same span (same columns, colour and depths) on rows span.y .. lastRow, as a
+// rectangle needs; what is the same on every row is settled once.
+uint64_t Kovan_Gfx_MergeRows(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span, int32_t lastRow);
+
+// How many rows ahead of the merge their memory is asked for.
+inline constexpr int32_t kKovanGfxPrefetchRows = 8;
 
 // Clamps to 0..1, taking NaN as 0 (which no conversion to an integer could take).
 inline float Kovan_Gfx_UnitOrZero(float value) {
