@@ -143,29 +143,39 @@ TEST_P(GfxOutputTest, FourWideWritesThePixelsOfTheReference) {
 }
 
 // Screen quads, (p0 p1 p2) (p2 p3 p0), go through the output stage a row at a time; the
-// same two triangles in another order, (p0 p1 p2) (p0 p2 p3), go one by one. With
-// additive blending a pixel drawn twice or missed would show.
+// same two triangles in another order, (p0 p1 p2) (p0 p2 p3), go one by one. Under
+// additive blending a pixel drawn twice or missed would show; under each blend the
+// quads' rows must also match the one-pixel reference.
 TEST_P(GfxOutputTest, QuadRowsCoverWhatTheirTwoTrianglesCover) {
   std::mt19937 random(GetParam());
   auto coordinate = [&](float size) { return static_cast<float>(random() % static_cast<uint32_t>(size * 8)) / 8 - 2; };
-  std::vector<SceneDraw> quads(1), triangles(1);
-  for (std::vector<SceneDraw>* scene : {&quads, &triangles}) {
-    (*scene)[0].states = {{D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
-                          {D3DRS_DESTBLEND, D3DBLEND_ONE}, {D3DRS_ZFUNC, D3DCMP_ALWAYS}};
-  }
+  std::vector<Vertex> quadVertices, triangleVertices;
   for (int q = 0; q < 20; ++q) {
     float x[2] = {coordinate(kWidth + 4), coordinate(kWidth + 4)};
     float y[2] = {coordinate(kHeight + 4), coordinate(kHeight + 4)};
     if (x[0] == x[1] || y[0] == y[1]) continue;
-    const bool clockwise = random() % 2 == 0;
-    if (!clockwise) std::swap(x[0], x[1]);
-    const uint32_t colour = 0xFF000000u | (random() & 0x3F3F3F);
-    const Vertex p[4] = {{x[0], y[0], 0.5f, 1, colour, 0, 0}, {x[1], y[0], 0.5f, 1, colour, 0, 0},
-                         {x[1], y[1], 0.5f, 1, colour, 0, 0}, {x[0], y[1], 0.5f, 1, colour, 0, 0}};
-    for (int k : {0, 1, 2, 2, 3, 0}) quads[0].vertices.push_back(p[k]);
-    for (int k : {0, 1, 2, 0, 2, 3}) triangles[0].vertices.push_back(p[k]);
+    if (random() % 2 == 0) std::swap(x[0], x[1]);  // either winding
+    const uint32_t colour = (random() & 0xFF000000u) | (random() & 0x3F3F3F);
+    const Vertex p[4] = {{x[0], y[0], 0.25f, 1, colour, 0, 0}, {x[1], y[0], 0.25f, 1, colour, 0, 0},
+                         {x[1], y[1], 0.25f, 1, colour, 0, 0}, {x[0], y[1], 0.25f, 1, colour, 0, 0}};
+    for (int k : {0, 1, 2, 2, 3, 0}) quadVertices.push_back(p[k]);
+    for (int k : {0, 1, 2, 0, 2, 3}) triangleVertices.push_back(p[k]);
   }
-  EXPECT_EQ(Draw(quads, false).first, Draw(triangles, false).first);
+  const std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> blends[3] = {
+      {{D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ONE}},
+      {{D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}},
+      {{D3DRS_ALPHABLENDENABLE, 0}}};
+  for (const auto& blend : blends) {
+    std::vector<SceneDraw> quads(1), triangles(1);
+    quads[0].states = triangles[0].states = blend;
+    quads[0].states.push_back({D3DRS_ZFUNC, D3DCMP_LESSEQUAL});
+    triangles[0].states = quads[0].states;
+    quads[0].vertices = quadVertices;
+    triangles[0].vertices = triangleVertices;
+    const auto rows = Draw(quads, false);
+    EXPECT_EQ(rows.first, Draw(triangles, false).first);
+    EXPECT_EQ(rows.first, Draw(quads, true).first);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GfxOutputTest, ::testing::Range(1u, 41u));
