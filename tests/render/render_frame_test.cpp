@@ -1,0 +1,157 @@
+// The render frame: switches and their console variables, the frame counter, viewport
+// modes, the border test and the debug text grid, over the full start-up path
+// (Kovan_Render_Init creates the device).
+
+#include <cmath>
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/render/Kovan_DebugText.h"
+#include "engine/render/Kovan_PC_QuadBatch.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "tests/render/texture_fixture.h"
+#include "tools/textures/Kovan_ToolImages.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 64, kHeight = 36;  // 16:9
+
+class RenderFrameTest : public TextureFixture {
+ protected:
+  void SetUp() override {
+    TextureFixture::SetUp();
+    Kovan_Console_Init();
+    Kovan_RenderCamera_ResetViews();
+    Kovan_Render_GetSwitches() = {};
+    Kovan_PC_GetGraphicsOptions().width = kWidth;
+    Kovan_PC_GetGraphicsOptions().height = kHeight;
+    Kovan_Render_Init();
+    Kovan_PC_InstallTextureServices();
+    Kovan_RenderCamera_Reset();
+  }
+  void TearDown() override {
+    Kovan_DebugText_Forget();
+    Kovan_Render_ShutdownDevice();
+    Kovan_Console_Shutdown();
+    Kovan_RenderCamera_ResetViews();
+    TextureFixture::TearDown();
+  }
+  static uint32_t QueuedVertices() {
+    uint32_t count = 0;
+    Kovan_PC_QuadBatch* batches = Kovan_PC_GetQuadBatches(&count);
+    uint32_t vertices = 0;
+    for (uint32_t i = 0; i < count; ++i) vertices += batches[i].m_uVertexCount;
+    return vertices;
+  }
+  static Kovan_RenderViewport Viewport() { return Kovan_RenderCamera_GetCurrent()->m_xViewport; }
+};
+
+TEST_F(RenderFrameTest, TwentyNamedSwitchesAreOnAndTheRestOff) {
+  for (int32_t i = 0; i < 20; ++i) {
+    EXPECT_TRUE(Kovan_Render_IsSwitchOn(i)) << i;
+    EXPECT_NE(Kovan_Console_FindVar(Kovan_Render_GetSwitchName(i)), nullptr) << i;
+  }
+  EXPECT_FALSE(Kovan_Render_IsSwitchOn(kKovanRenderSwitchCutscene));
+  EXPECT_FALSE(Kovan_Render_GetSwitches().m_bWireframe);
+  EXPECT_FALSE(Kovan_Render_GetSwitches().m_bTestBorders);
+  EXPECT_NE(Kovan_Console_FindVar(u"Render.Wireframe"), nullptr);
+  EXPECT_NE(Kovan_Console_FindVar(u"Render.Test.Borders"), nullptr);
+  EXPECT_EQ(Kovan_Render_GetSwitchName(20), nullptr);
+}
+
+TEST_F(RenderFrameTest, TheFrameCounterSurvivesBeginFrameAndCountsPresents) {
+  for (int frame = 0; frame < 3; ++frame) {
+    Kovan_Render_BeginFrame();
+    EXPECT_TRUE(Kovan_Render_IsSceneCaptureSelected());
+    Kovan_Render_GetFrameStats().m_auTriangles[4] = 99;
+    Kovan_Render_EndFrame();
+  }
+  Kovan_Render_BeginFrame();
+  EXPECT_EQ(Kovan_Render_GetFrameStats().m_auTriangles[4], 0u);
+  EXPECT_EQ(Kovan_Render_GetFrameStats().m_uFrameCounter, 3u);
+  EXPECT_EQ(Device()->FrameCount(), 3u);
+  Kovan_Render_EndFrame();
+  EXPECT_EQ(Device()->FrameCount(), Kovan_Render_GetFrameStats().m_uFrameCounter);
+}
+
+TEST_F(RenderFrameTest, ViewportModes) {
+  const struct {
+    const char* name;
+    int32_t mode, width, height;
+    float scaleX, scaleY, offsetX, offsetY, aspect;
+  } cases[] = {
+      {"letterbox", 2, 235, 100, 1.0f, (16.0f / 9.0f) / 2.35f, 0.0f, (1.0f - (16.0f / 9.0f) / 2.35f) * 0.5f, 2.35f},
+      {"pillarbox", 2, 4, 3, 0.75f, 1.0f, 0.125f, 0.0f, 4.0f / 3.0f},
+      {"centred pixels", 1, 32, 18, 0.5f, 0.5f, 0.25f, 0.25f, 32.0f / 18.0f},
+      {"pixels held to the screen", 1, 1000, 1000, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f * kWidth / kHeight},
+      {"full screen", 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f * kWidth / kHeight},
+  };
+  for (const auto& c : cases) {
+    Kovan_Render_SetViewportMode(c.mode, c.width, c.height, 0);
+    const Kovan_RenderViewport v = Viewport();
+    EXPECT_FLOAT_EQ(v.m_fScaleX, c.scaleX) << c.name;
+    EXPECT_FLOAT_EQ(v.m_fScaleY, c.scaleY) << c.name;
+    EXPECT_FLOAT_EQ(v.m_fOffsetX, c.offsetX) << c.name;
+    EXPECT_FLOAT_EQ(v.m_fOffsetY, c.offsetY) << c.name;
+    EXPECT_FLOAT_EQ(Kovan_RenderCamera_GetAspectRatio(), c.aspect) << c.name;
+  }
+  Kovan_Render_SetViewportMode(1, 32, 18, 0);
+  for (const auto& refused : {std::pair{1, 0}, std::pair{2, 0}}) {
+    Kovan_Render_SetViewportMode(refused.first, refused.second, 10, 0);
+    EXPECT_FLOAT_EQ(Viewport().m_fScaleX, 0.5f);
+  }
+}
+
+TEST_F(RenderFrameTest, TestBordersFillTheScreenAndRestoreTheViewportBeforePresent) {
+  Kovan_Render_GetSwitches().m_bTestBorders = true;
+  Kovan_Render_BeginFrame();
+  EXPECT_FLOAT_EQ(Viewport().m_fScaleX, 0.5f);
+  EXPECT_FLOAT_EQ(Viewport().m_fOffsetX, 0.25f);
+  EXPECT_EQ(PixelAt(0, 0), 0xff8000u);
+  EXPECT_EQ(PixelAt(kWidth - 1, kHeight - 1), 0xff8000u);
+  Kovan_Render_EndFrame();
+  EXPECT_FLOAT_EQ(Viewport().m_fScaleX, 1.0f);
+  EXPECT_FLOAT_EQ(Viewport().m_fOffsetX, 0.0f);
+}
+
+TEST_F(RenderFrameTest, DebugTextDrawsOneQuadPerCharacterFromTheFontCell) {
+  WriteFile("Graphics/tools/font.dds", Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{Kovan_ToolImages_DebugFont()}}));
+  Kovan_DebugText_LoadToolsTexture();
+  ASSERT_TRUE(Kovan_DebugText_IsToolsTextureLoaded());
+  Kovan_Texture_LoadPending();
+  Kovan_Render_BeginFrame();
+  Kovan_DebugText_Print(1.0f, 2.0f, 0xFFFFFFFF, 0, "%s", "A");
+  EXPECT_EQ(QueuedVertices(), 4u);
+  const Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
+  EXPECT_EQ(quad.corners[0].x, 9.5f);
+  EXPECT_EQ(quad.corners[0].y, 27.5f);
+  EXPECT_EQ(quad.corners[2].x, 19.5f);
+  EXPECT_EQ(quad.corners[2].y, 41.5f);
+  EXPECT_FLOAT_EQ(quad.corners[0].u, 17.0f / 256.0f);
+  EXPECT_FLOAT_EQ(quad.corners[0].v, 65.0f / 256.0f);
+  EXPECT_FLOAT_EQ(quad.corners[2].u, 27.0f / 256.0f);
+  Kovan_PC_FlushBatches();
+  for (uint32_t y = 0; y < 8; ++y)  // the rows above the bottom of the 36-pixel screen
+    for (uint32_t x = 0; x < 10; ++x)
+      ASSERT_EQ(PixelAt(10 + x, 28 + y), Kovan_ToolImages_GlyphPixel('A', x, y) ? 0xFFFFFFu : 0u) << x << "," << y;
+
+  Kovan_DebugText_Print(0.0f, 0.0f, 0xFFFFFFFF, 0, "A B");
+  EXPECT_EQ(QueuedVertices(), 8u);  // the blank costs nothing
+  EXPECT_EQ(quad.corners[0].x, 19.5f);
+}
+
+TEST_F(RenderFrameTest, DebugTextMeasures) {
+  EXPECT_EQ(Kovan_DebugText_GetWidth("abc", 0), 3.0f);
+  EXPECT_EQ(Kovan_DebugText_GetWidth(nullptr, 0), 0.0f);
+  EXPECT_EQ(Kovan_DebugText_GetWidth("abcd", kKovanDebugTextFont), 4.0f);  // no debug font: the grid
+  EXPECT_EQ(Kovan_DebugText_CountLines("a\nb\n"), 3);
+  EXPECT_EQ(Kovan_DebugText_CountLines(nullptr), 0);
+  EXPECT_EQ(Kovan_DebugText_FormattedLength("%d", 1234), 5);
+  float x = 20, y = 28;
+  Kovan_DebugText_PixelsToCells(&x, &y);
+  EXPECT_FLOAT_EQ(x, 2.0f);
+  EXPECT_FLOAT_EQ(y, 2.0f);
+}
+
+}  // namespace
