@@ -7,6 +7,8 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_DebugText.h"
+#include "engine/render/Kovan_Material.h"
+#include "engine/render/Kovan_PC_BlobShadow.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
@@ -152,6 +154,62 @@ TEST_F(RenderFrameTest, DebugTextMeasures) {
   Kovan_DebugText_PixelsToCells(&x, &y);
   EXPECT_FLOAT_EQ(x, 2.0f);
   EXPECT_FLOAT_EQ(y, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using BlobShadowTest = RenderFrameTest;
+
+TEST_F(BlobShadowTest, OneMultiplyingFanUnderTheBoxWithDepthWritesBackOn) {
+  WriteFile("Graphics/graphicnovel/shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true));
+  Kovan_Render_BeginFrame();
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+  Kovan_RenderCamera_SetVerticalFov(1.0f, 1.0f);
+  const float eye[3] = {0.0f, 10.0f, 0.0f};
+  Kovan_RenderCamera_SetPosition(eye);
+  Kovan_RenderCamera_SetOrientationEuler(1.5707964f, 0.0f, 0.0f);  // looking straight down
+  Kovan_PC_ApplyCurrentView();
+  Kovan_Gfx_GetControl().drawLog.clear();
+  const float box[6] = {-1, 1, 0, 2, -1, 1}, position[3] = {0, 0, 0};
+  Kovan_PC_DrawBlobShadow(box, position, position);
+  const auto draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0]->primitive, D3DPT_TRIANGLEFAN);
+  EXPECT_EQ(draws[0]->primitiveCount, 2u);
+  EXPECT_EQ(draws[0]->fvf, kKovanBlobShadowFVF);
+  EXPECT_EQ(draws[0]->zWrite, 0u);
+  EXPECT_EQ(Kovan_PC_GetRenderStates().m_iBlendPreset, 2);
+  EXPECT_TRUE(Kovan_PC_GetRenderStates().m_bDepthWrite);
+  // The middle of the screen lies over the shadow's darkest texels: white times
+  // (1 - texel x 0x60/255); the corners lie outside the fan.
+  IDirect3DSurface9* level = LevelOf(Kovan_PC_GetBlobShadowTexture(), 0, 0);
+  ASSERT_NE(level, nullptr);
+  const uint32_t texel = TexelOf(level, 32, 32) & 0xFF;
+  const uint32_t source = (texel * 0x60 + 127) / 255;
+  const uint32_t centre = PixelAt(kWidth / 2, kHeight / 2) & 0xFF;
+  EXPECT_NEAR(static_cast<int>(centre), static_cast<int>(255 - source), 2);
+  EXPECT_EQ(PixelAt(0, 0), 0xFFFFFFu);
+  Kovan_PC_ForgetBlobShadowTexture();
+}
+
+TEST_F(BlobShadowTest, MaterialTexturesRepeatTheFirstUnlessDualPass) {
+  Kovan_Material_Init();
+  const int32_t single = Kovan_Material_Create();
+  Kovan_Material_Get(single)->m_aiTextures[0] = 4;
+  Kovan_Material_Get(single)->m_aiTextures[2] = 6;
+  const int32_t dual = Kovan_Material_Create();
+  const int32_t words[6] = {1, 2, 3, 5, -1, -1};
+  std::copy(words, words + 6, Kovan_Material_Get(dual)->m_aiTextures);
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_GetShared();
+  ASSERT_NE(effect, nullptr);
+  const int32_t* stages = Kovan_PC_GetRenderStates().m_aiTextureSlot;
+  effect->SetMaterialTextures(single);
+  EXPECT_EQ(std::vector<int32_t>(stages, stages + 4), (std::vector<int32_t>{4, 4, 6, 6}));
+  effect->SetMaterialTextures(dual);
+  EXPECT_EQ(std::vector<int32_t>(stages, stages + 4), (std::vector<int32_t>{1, 2, 3, 5}));
+  Kovan_Material_Shutdown();
 }
 
 }  // namespace
