@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_TextureStream.h"
 #include "platform/files/Kovan_PlatformFileSlots.h"
 #include "platform/gfx/Kovan_D3DX9Texture.h"
+#include "platform/gfx/Kovan_GfxDeviceThreads.h"
 
 namespace {
 
@@ -27,8 +28,12 @@ uint32_t ReadWord(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Releasing a copy changes the device's own count, so it is serialised with the
+// streaming thread's creations like any other device call.
 void ReleaseCopy(IDirect3DBaseTexture9** copy) {
-  if (*copy != nullptr) (*copy)->Release();
+  if (*copy == nullptr) return;
+  Kovan_GfxDeviceCall call(Kovan_PC_GetD3DDevice());
+  (*copy)->Release();
   *copy = nullptr;
 }
 
