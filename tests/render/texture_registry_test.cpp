@@ -7,6 +7,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/render/texture_fixture.h"
+#include "tools/sample/Kovan_SampleContent.h"
 
 namespace {
 
@@ -182,6 +183,28 @@ TEST_F(TextureRegistryTest, ListPoolNamesThePoolsTextures) {
   text.clear();
   Kovan_Texture_ListPool(kKovanTexturePoolDefault, sink);
   EXPECT_EQ(text, "Texture:\t\t\t\\a.dds\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextureRegistryTest, TheSampleTexturesAllLoad) {
+  CreateDevice(4, 4);
+  for (const Kovan_SampleFile& file : Kovan_SampleContent_BuildTextures()) {
+    std::string relative = file.m_sPath;
+    for (char& c : relative)
+      if (c == '\\') c = '/';
+    WriteFile(relative, file.m_xBytes);
+  }
+  const char* names[] = {"\\tools\\font.dds", "\\graphicnovel\\shadow2.bmp", "\\fonts\\sample_page0.dds"};
+  std::vector<int32_t> slots;
+  for (const char* name : names) slots.push_back(Register(name, kKovanTexturePoolPermanent));
+  Kovan_Texture_LoadPending();
+  for (size_t i = 0; i < slots.size(); ++i) {
+    EXPECT_EQ(Kovan_Texture_GetPoolTag(slots[i]), kKovanTexturePoolPermanent) << names[i];
+    EXPECT_NE(Kovan_PC_GetLoadedTexture(slots[i]), nullptr) << names[i];
+  }
 }
 
 }  // namespace
