@@ -15,5 +15,5 @@ void Kovan_PC_Effect::SetMaterialTextures(int32_t materialId) {
   SetBool("g_bDualPassNormalMap", dualNormal);
   float offset[2] = {0.0f, 0.0f};
   if (!Kovan_Material_EvaluateProperty(materialId, nullptr, offset)) offset[0] = offset[1] = 0.0f;
-  SetVector("g_xTextureCoordOffsetAndScale", D3DXVECTOR4(offset[0], offset[1], 1.0f, 1.0f));
+  SetVector("g_xTextureCoordOffsetAndScale", D3DXVECTOR4{offset[0], offset[1], 1.0f, 1.0f});
 }

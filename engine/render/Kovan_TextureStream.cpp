@@ -311,7 +311,11 @@ void Kovan_PC_LoadStreamedTexture(Kovan_TextureStream_Record* record) {
   Streaming& s = State();
   ResolveSlot(*record);
   if (s.file < 0) return;
-  void* data = record->m_uByteSize > 0 ? Kovan_AlignedAlloc16(record->m_uByteSize) : nullptr;
+  // A record that does not lie inside the file is a failed read, found before anything
+  // is allocated for it.
+  const uint64_t end = static_cast<uint64_t>(record->m_uFileOffset) + record->m_uByteSize;
+  if (record->m_uByteSize == 0 || end > Kovan_File_GetSize(s.file)) return;
+  void* data = Kovan_AlignedAlloc16(record->m_uByteSize);
   if (data == nullptr || !Kovan_File_Seek(s.file, record->m_uFileOffset) ||
       !Kovan_File_Read(s.file, data, static_cast<int32_t>(record->m_uByteSize))) {
     Kovan_AlignedFree16(data);

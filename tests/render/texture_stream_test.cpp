@@ -43,8 +43,11 @@ class TextureStreamTest : public TextureFixture {
     WriteFile("level/stream.bin", writer.Bytes());
     ASSERT_TRUE(Kovan_TextureStream_SetRecordCount(count));
     for (int32_t i = 0; i < count; ++i) {
-      const uint32_t offset = readable >= 0 && i >= readable ? 1u << 30 : records[i].m_uOffset;
-      ASSERT_NE(Kovan_TextureStream_GetRecord(i, records[i].m_uNameHash, offset, records[i].m_uSize, 0), nullptr);
+      // Unreadable records alternate between an offset and a size past the file's end.
+      const bool broken = readable >= 0 && i >= readable;
+      const uint32_t offset = broken && i % 2 == 1 ? 1u << 30 : records[i].m_uOffset;
+      const uint32_t size = broken && i % 2 == 0 ? 0xA8000000u : records[i].m_uSize;
+      ASSERT_NE(Kovan_TextureStream_GetRecord(i, records[i].m_uNameHash, offset, size, 0), nullptr);
     }
     Kovan_TextureStream_SetFileName("level\\stream.bin");
     ASSERT_TRUE(Kovan_TextureStream_OpenFile());
@@ -131,7 +134,9 @@ TEST_F(TextureStreamTest, TheLargerRequestOfAFrameWinsAndTiesGoToTheLowestIndex)
 }
 
 TEST_F(TextureStreamTest, AFailedReadStaysLoadingUntilTheReset) {
-  MakeLevel(2, 1);
+  MakeLevel(3, 1);
+  StepWith([this] { Kovan_TextureStream_Request(m_aiSlots[2], 60); });  // its size runs past the file
+  EXPECT_EQ(State(2), kKovanStreamLoading);
   Kovan_TextureStream_Record* broken = Kovan_TextureStream_FindRecord(1);
   StepWith([this] { Kovan_TextureStream_Request(m_aiSlots[1], 50); });
   EXPECT_EQ(broken->m_iState.load(), kKovanStreamLoading);
