@@ -68,6 +68,14 @@ void BM_TextureCreate_MemcpyOfTheBytes(benchmark::State& state) {
 
 uint32_t g_uFrame = 1;
 
+// Names whose hashes are spread, as a level's varied names are: the registry's tree is
+// unbalanced, and names that differ only in a trailing counter would make it a list.
+std::string BenchName(int32_t i) {
+  uint32_t mixed = static_cast<uint32_t>(i) * 2654435761u;
+  mixed ^= mixed >> 15;
+  return "\\bench\\" + std::to_string(mixed) + "_" + std::to_string(i);
+}
+
 // 5,000 records, 850 of them on registered textures that are asked for every frame with
 // changing priorities; without a streaming file the thread's loads end at once, so the
 // update's own scan is what is measured.
@@ -76,14 +84,14 @@ void BM_TextureStreamUpdate_5000Records(benchmark::State& state) {
   Kovan_TextureStream_SetFrameSource([] { return g_uFrame; });
   std::vector<int32_t> slots;
   for (int32_t i = 0; i < kKovanTextureSlots; ++i) {
-    const std::string name = "\\bench\\t" + std::to_string(i);
+    const std::string name = BenchName(i);
     Kovan_TextureRegistration registration;
     registration.m_pName = name.c_str();
     slots.push_back(Kovan_Texture_Register(registration));
   }
   Kovan_TextureStream_SetRecordCount(5000);
   for (int32_t i = 0; i < 5000; ++i) {
-    const std::string name = "\\bench\\t" + std::to_string(i);
+    const std::string name = BenchName(i);
     Kovan_TextureStream_GetRecord(i, Kovan_Hash_NameNoExtension(name.c_str()), 0, 1024, 0);
   }
   for (auto _ : state) {
@@ -154,3 +162,5 @@ BENCHMARK(BM_TextureCreate_MemcpyOfTheBytes);
 BENCHMARK(BM_TextureStreamUpdate_5000Records);
 BENCHMARK(BM_SphereInFrustum);
 BENCHMARK(BM_SphereAgainstFivePlanes);
+
+BENCHMARK_MAIN();

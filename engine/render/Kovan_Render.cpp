@@ -105,6 +105,7 @@ void Kovan_Render_BeginFrame() {
   f.stats.m_uFrameCounter = counter;
   f.sceneCaptureSelect = true;
   Kovan_PC_BeginFrame();
+  Kovan_TextureStream_Update();
   if (f.switches.m_bTestBorders)
     Kovan_Render_SetViewportMode(2, Kovan_PC_GetBackBufferWidth() / 2, Kovan_PC_GetBackBufferHeight(), kBorderColour);
 }
