@@ -6,9 +6,9 @@
 namespace {
 
 Kovan_Bytes WithChoice(uint8_t choice, const Kovan_Bytes& file) {
-  Kovan_Bytes bytes{choice};
-  bytes.insert(bytes.end(), file.begin(), file.end());
-  return bytes;
+  Kovan_ByteWriter bytes;
+  bytes.U8(choice).Raw(file);
+  return bytes.Bytes();
 }
 
 Kovan_Bytes Dds(Kovan_DdsLayout layout, uint32_t size, uint32_t levels) {
