@@ -12,7 +12,6 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Texture.h"
 #include "engine/render/Kovan_RenderCamera.h"
-#include "engine/render/Kovan_Render_PhysicsMaterials.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureStream.h"
@@ -75,14 +74,12 @@ void InstallLowerLayerHooks() {
                                           return Kovan_Texture_Register(registration);
                                         }});
   Kovan_Resource_SetRenderFrameFunctions(Kovan_Render_BeginFrame, [] { Kovan_Render_EndFrame(); });
-  Kovan_Render_InstallPhysicsMaterials();
 }
 
 void RemoveLowerLayerHooks() {
   Kovan_ResourceGroup_SetTexturePoolHooks(nullptr, nullptr);
   Kovan_FontChunks_SetTextureFunctions({nullptr, nullptr});
   Kovan_Resource_SetRenderFrameFunctions(nullptr, nullptr);
-  Kovan_Render_RemovePhysicsMaterials();
 }
 
 }  // namespace
