@@ -213,3 +213,21 @@ TEST_F(BlobShadowTest, MaterialTexturesRepeatTheFirstUnlessDualPass) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_iResized = 0;
+
+TEST_F(RenderFrameTest, DisplayModeChangesTheBackBufferAndTellsTheGui) {
+  g_iResized = 0;
+  Kovan_Render_NeighbourFunctions neighbours;
+  neighbours.onGuiScreenResized = [] { ++g_iResized; };
+  Kovan_Render_SetNeighbourFunctions(neighbours);
+  EXPECT_TRUE(Kovan_Render_SetDisplayMode(48, 27, 0));
+  EXPECT_EQ(Kovan_PC_GetBackBufferWidth(), 48);
+  EXPECT_EQ(Kovan_PC_GetBackBufferHeight(), 27);
+  EXPECT_EQ(g_iResized, 1);
+  Kovan_Render_SetNeighbourFunctions({});
+}
+
+}  // namespace
