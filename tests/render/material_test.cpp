@@ -86,7 +86,7 @@ TEST_F(MaterialTest, LevelTableAndTextureSearch) {
   EXPECT_EQ(Kovan_Material_FindOrCreateForTexture(12, false), -1);
   const int32_t made = Kovan_Material_FindOrCreateForTexture(12, true);
   EXPECT_EQ(Kovan_Material_FindOrCreateForTexture(12, false), made);
-  Kovan_Material_ReleasePool(kKovanTexturePoolDefault);
+  Kovan_Material_ReleasePool(Kovan_Texture_GetCurrentPool());  // materials take the current pool
   EXPECT_EQ(Kovan_Material_Get(made), nullptr);
 }
 

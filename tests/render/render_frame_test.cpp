@@ -63,6 +63,8 @@ TEST_F(RenderFrameTest, TwentyNamedSwitchesAreOnAndTheRestOff) {
 }
 
 TEST_F(RenderFrameTest, TheFrameCounterSurvivesBeginFrameAndCountsPresents) {
+  // The counter is never zeroed, so it counts on from wherever earlier frames left it.
+  const uint32_t start = Kovan_Render_GetFrameStats().m_uFrameCounter;
   for (int frame = 0; frame < 3; ++frame) {
     Kovan_Render_BeginFrame();
     EXPECT_TRUE(Kovan_Render_IsSceneCaptureSelected());
@@ -71,10 +73,10 @@ TEST_F(RenderFrameTest, TheFrameCounterSurvivesBeginFrameAndCountsPresents) {
   }
   Kovan_Render_BeginFrame();
   EXPECT_EQ(Kovan_Render_GetFrameStats().m_auTriangles[4], 0u);
-  EXPECT_EQ(Kovan_Render_GetFrameStats().m_uFrameCounter, 3u);
+  EXPECT_EQ(Kovan_Render_GetFrameStats().m_uFrameCounter, start + 3);
   EXPECT_EQ(Device()->FrameCount(), 3u);
   Kovan_Render_EndFrame();
-  EXPECT_EQ(Device()->FrameCount(), Kovan_Render_GetFrameStats().m_uFrameCounter);
+  EXPECT_EQ(Device()->FrameCount(), Kovan_Render_GetFrameStats().m_uFrameCounter - start);
 }
 
 TEST_F(RenderFrameTest, ViewportModes) {
