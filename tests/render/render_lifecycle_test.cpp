@@ -13,6 +13,7 @@
 #include "engine/render/Kovan_TextureStream.h"
 #include "engine/render/Kovan_TextureTile.h"
 #include "tests/render/texture_fixture.h"
+#include "tools/sample/Kovan_SampleContent.h"
 
 namespace {
 
@@ -119,6 +120,22 @@ TEST_F(RenderLifecycleTest, TheResourceGroupsAndFontChunksReachTheRegistry) {
   EXPECT_EQ(Kovan_Texture_GetCurrentPool(), 7);
   ShutdownList();
   Kovan_ResourceGroup_Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderLifecycleTest, TheSampleFontsPageGetsASlotAndLoadsWithItsGroup) {
+  std::string error;
+  ASSERT_TRUE(Kovan_SampleContent_Write(m_sRoot, &error)) << error;
+  InitList();
+  ASSERT_TRUE(Kovan_ResourceGroup_LoadFile("Misc\\Common.kvr", kKovanTexturePoolCommon));
+  const int32_t page = Kovan_Texture_FindByHash(Kovan_Hash_NameNoExtension("\\fonts\\sample_page0.dds"));
+  ASSERT_GE(page, 0);
+  EXPECT_EQ(Kovan_Texture_GetPoolTag(page), kKovanTexturePoolCommon);
+  EXPECT_NE(Kovan_PC_GetLoadedTexture(page), nullptr);
+  ShutdownList();
 }
 
 }  // namespace
