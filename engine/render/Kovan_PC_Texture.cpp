@@ -1,6 +1,7 @@
 #include "engine/render/Kovan_PC_Texture.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/core/Kovan_Memory.h"
@@ -71,8 +72,8 @@ bool ReadWholeFile(const std::string& path, FileData** out) {
   const int32_t file = Kovan_File_OpenRaw(path.c_str());
   if (file < 0) return false;
   const uint32_t size = Kovan_File_GetSize(file);
-  auto* data = new FileData(size);
-  const bool read = data->Data() != nullptr && Kovan_File_Read(file, data->Data(), static_cast<int32_t>(size));
+  auto* data = new (std::nothrow) FileData(size);
+  const bool read = data != nullptr && data->Data() != nullptr && Kovan_File_Read(file, data->Data(), static_cast<int32_t>(size));
   Kovan_File_Close(file);
   if (!read) {
     delete data;

@@ -108,11 +108,12 @@ void Kovan_TextureStream_Init() {
   Streaming& s = State();
   if (s.running.load()) Kovan_TextureStream_Shutdown();
   s.ClearSlotMap();
-  s.loadRequired = new Kovan_Semaphore(0, 2);
-  s.threadReady = new Kovan_Semaphore(0, 1);
-  s.threadTerminated = new Kovan_Semaphore(0, 1);
+  s.loadRequired = new (std::nothrow) Kovan_Semaphore(0, 2);
+  s.threadReady = new (std::nothrow) Kovan_Semaphore(0, 1);
+  s.threadTerminated = new (std::nothrow) Kovan_Semaphore(0, 1);
   s.count = 0;
   s.stats = {};
+  if (s.loadRequired == nullptr || s.threadReady == nullptr || s.threadTerminated == nullptr) return;
   s.running.store(true);
   if (!Kovan_Thread_Start("TextureStreamingThread", ThreadMain, nullptr, 2)) s.running.store(false);
 }
