@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/gfx/Kovan_GfxTexelCodec.h"
+
 namespace {
 
 using Pipeline = IDirect3DDevice9::Pipeline;
@@ -226,7 +228,11 @@ void SampleView(const TextureView& view, float u, float v, float out[4]) {
       out[0] = out[1] = out[2] = kUnitOfByte[row[x]];
       break;
     default:
-      break;  // formats this rasteriser does not decode sample as white
+      // The loader's other formats (packed RGB, DXT) decode to ARGB outside the inner loop.
+      Kovan_Gfx_UnpackColour(Kovan_GfxTexel_Fetch(view.format, view.bits, view.pitch, static_cast<uint32_t>(x),
+                                                  static_cast<uint32_t>(y)),
+                             out);
+      break;
   }
 }
 

@@ -12,6 +12,8 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/textures/Kovan_TextureWriter.h"
+#include "tools/textures/Kovan_ToolImages.h"
 
 namespace {
 
@@ -85,7 +87,8 @@ Kovan_HashedTextSpec Text(const char* key, const std::u16string& text) { return 
 
 Kovan_FontSpec SampleFont() {
   Kovan_FontPageSpec page;
-  page.m_sTextureName = "fonts\\sample_page0.dds";
+  // Texture names are read under "Graphics", so the name starts with its separator.
+  page.m_sTextureName = "\\fonts\\sample_page0.dds";
   page.m_uFirstCharacter = 'A';
   page.m_uLastCharacter = 'C';
   page.m_axGlyphs = {{0.0f, 0.0f, 12.0f, 'A'}, {0.25f, 0.0f, 11.0f, 'B'}, {0.5f, 0.0f, 11.0f, 'C'}};
@@ -95,6 +98,20 @@ Kovan_FontSpec SampleFont() {
   font.m_axPages = {page};
   return font;
 }
+
+// The sample font's page: its three glyphs (12 x 24 at u 0, 0.25 and 0.5 of a 64 x 32
+// page), each drawn with the tools font's pattern of its character, doubled.
+Kovan_TextureImage SampleFontPage() {
+  Kovan_TextureImage page = Kovan_TextureImage_Solid(64, 32, 0x00000000);
+  for (uint32_t glyph = 0; glyph < 3; ++glyph)
+    for (uint32_t y = 0; y < 24; ++y)
+      for (uint32_t x = 0; x < 12; ++x)
+        if (Kovan_ToolImages_GlyphPixel(static_cast<uint8_t>('A' + glyph), x / 2, y / 2))
+          page.m_auPixels[static_cast<size_t>(y) * 64 + glyph * 16 + x] = 0xFFFFFFFFu;
+  return page;
+}
+
+Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
 
 void AddCommonChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PropertyChunk_Add(chunks, kPropertyBodyVersion, Tuning());
@@ -191,9 +208,18 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
   };
 }
 
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
+  return {
+      {"Graphics\\tools\\font.dds", Dds(Kovan_ToolImages_DebugFont())},
+      {"Graphics\\graphicnovel\\shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true)},
+      {"Graphics\\fonts\\sample_page0.dds", Dds(SampleFontPage())},
+  };
+}
+
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
+  for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
   for (const Kovan_SampleFile& file : files) {
     if (file.m_xBytes.empty()) {
       *error = "cannot build " + file.m_sPath;
