@@ -23,6 +23,10 @@ constexpr float kContinuousShare = 0.9f;
 constexpr float kSkippedAxisDepth = 2.5e29f;
 constexpr float kShortestBoxAxisSquared = 0.001f;
 constexpr float kStillMotion = 1e-5f;
+// Faces closer than this count as touching: resting boxes placed face to face, or left
+// a rounding error apart by the solver, keep their contact (with depth 0) instead of
+// losing it, falling for a step and landing with a jolt.
+constexpr float kContactTolerance = 0.005f;
 // Contacts are found by key through a hash of this many buckets.
 constexpr uint32_t kKeyBuckets = 4096;
 
@@ -77,12 +81,6 @@ Kovan_Vector4 Motion(const Kovan_Physics_RigidBody& body) { return body.m_xCentr
 
 bool MovesBack(const Kovan_Physics_RigidBody& body) { return !body.IsFixed() && !body.IsCharacter(); }
 
-// Clears the asleep bit of a non-static body that was touched, keeping its sleep timer,
-// so that bodies resting on each other can still fall asleep.
-void WakeTouched(Kovan_Physics_RigidBody& body) {
-  if (!body.IsStatic()) body.Set(kAsleep, false);
-}
-
 // The ground response of a body whose contact normal points against its gravity.
 void LandOn(Kovan_Physics_RigidBody& body, Kovan_Physics_RigidBody& support) {
   if (body.IsFixed()) return;
@@ -129,6 +127,9 @@ struct AxisSweep {
   float largestEntry = 0.0f;
   float smallestExit = 1.0f;
   int entryAxis = -1;
+  // When the entry axis's faces really meet (without the tolerance); 1 or more when
+  // they stay apart within the tolerance.
+  float meetingTime = 1.0f;
   float depths[15];
   Kovan_Vector4 axes[15];
 };
@@ -260,11 +261,23 @@ void Kovan_Physics_Contact::ReportImpact(const Kovan_Vector4& point, const Kovan
   Kovan_Physics_ReportBodyImpact(point, velocity, m_pBodyA->m_uOwnerEntity, m_pBodyB->m_uOwnerEntity, normal);
 }
 
+void Kovan_Physics_Contact::WakeOnImpact() {
+  Kovan_Physics_RigidBody& a = *m_pBodyA;
+  Kovan_Physics_RigidBody& b = *m_pBodyB;
+  if (a.IsAsleep() == b.IsAsleep()) return;
+  const float most = kKovanImpactSpeed * Kovan_Physics_GetStepLength();
+  const Kovan_Vector4 relative = Motion(a) - Motion(b);
+  if (Kovan_Dot3(relative, relative) < most * most) return;
+  (a.IsAsleep() ? a : b).Wake();
+}
+
 void Kovan_Physics_Contact::Touched(const Kovan_Vector4& normal) {
   Kovan_Physics_RigidBody& a = *m_pBodyA;
   Kovan_Physics_RigidBody& b = *m_pBodyB;
-  WakeTouched(a);
-  WakeTouched(b);
+  // No wake here: a sleeping body stays asleep under a resting touch and takes part in
+  // the solve as an immovable support; only an impact wakes it, before the solve
+  // (Kovan_Physics_WakeOnImpact). An awake body keeps its sleep timer, so bodies resting
+  // on each other can still fall asleep.
   if (b.IsRestless()) a.Set(kKeepAwake, true);
   if (a.IsRestless()) b.Set(kKeepAwake, true);
   a.RecordBodyContact(b);
@@ -304,7 +317,9 @@ bool Kovan_Physics_Contact::TestBoxes() {
     n.Normalise3();
     const float gap = Kovan_Dot3(a.m_xCentre, n) - Kovan_Dot3(b.m_xCentre, n);
     const float reach = a.RadiusAlong(n) + b.RadiusAlong(n);
-    const float w = gap - reach, y = gap + reach, v = Kovan_Dot3(n, relative);
+    // The sweep runs on both boxes grown by the touching tolerance.
+    const float w = gap - reach - kContactTolerance, y = gap + reach + kContactTolerance;
+    const float v = Kovan_Dot3(n, relative);
     if (w > std::max(-v, 0.0f) || y < std::min(-v, 0.0f)) return true;
     float entry = 0.0f, exit = 1.0f;
     if (std::fabs(v) > kStillMotion) {
@@ -315,10 +330,11 @@ bool Kovan_Physics_Contact::TestBoxes() {
     if (entry > sweep.largestEntry) {
       sweep.largestEntry = entry;
       sweep.entryAxis = k;
+      sweep.meetingTime = (v + w + kContactTolerance) / v;
     }
     sweep.smallestExit = std::min(sweep.smallestExit, exit);
     if (sweep.largestEntry > sweep.smallestExit) return true;
-    sweep.depths[k] = std::min(y, -w);
+    sweep.depths[k] = std::min(y, -w) - kContactTolerance;
   }
   int chosen = sweep.entryAxis;
   float depth = 0.0f;
@@ -326,10 +342,12 @@ bool Kovan_Physics_Contact::TestBoxes() {
     chosen = -1;
     for (int k = 0; k < 15; ++k) {
       if (sweep.depths[k] == kSkippedAxisDepth) continue;
-      if (sweep.depths[k] <= 0.0f) return true;
+      if (sweep.depths[k] < -kContactTolerance) return true;
       if (chosen < 0 || sweep.depths[k] < sweep.depths[chosen]) chosen = k;
     }
-    if (chosen >= 0) depth = sweep.depths[chosen] + kContactSkin;
+    // Touching within the tolerance: depth clamped to 0, so the contact holds the boxes
+    // without pushing them apart.
+    if (chosen >= 0) depth = std::max(sweep.depths[chosen], 0.0f) + kContactSkin;
   } else if (sweep.largestEntry >= 1.0f) {
     return true;
   }
@@ -344,7 +362,7 @@ bool Kovan_Physics_Contact::TestBoxes() {
     AddConstraints(&a, &b, onA, onB, count, normal, depth);
   }
   if (depth == 0.0f) {
-    const float back = 1.0f - sweep.largestEntry;
+    const float back = 1.0f - std::clamp(sweep.meetingTime, 0.0f, 1.0f);
     if (MovesBack(a)) a.m_xCentre = a.m_xCentre - motionA * back;
     if (MovesBack(b)) b.m_xCentre = b.m_xCentre - motionB * back;
   }

@@ -12,6 +12,10 @@
 struct Kovan_Physics_RigidBody;
 struct Kovan_Physics_Group;
 
+// Relative speed, per second, from which a touch wakes a sleeping body. Well above what
+// one step of gravity gives a body resting on it (0.2), well below a real blow.
+inline constexpr float kKovanImpactSpeed = 0.5f;
+
 struct Kovan_Physics_Contact {
   uint32_t m_uKey;  // handle of A + handle of B x 65536
   Kovan_Physics_Contact* m_pNext;
@@ -25,6 +29,9 @@ struct Kovan_Physics_Contact {
 
   // True when the two bodies no longer touch; adds the contact constraints otherwise.
   bool Test();
+  // Before the solve: a sleeping body that the other body strikes (relative motion over
+  // the step of at least kKovanImpactSpeed) is woken; under a resting touch it sleeps on.
+  void WakeOnImpact();
   void Touched(const Kovan_Vector4& normal);
   void Release(bool wake);
   bool Involves(const Kovan_Physics_RigidBody* body) const { return m_pBodyA == body || m_pBodyB == body; }

@@ -201,11 +201,17 @@ void SolveConstraints() {
   Scratch& s = g_xScratch;
   if (s.contactCount == 0 && s.environmentCount == 0) return;
   for (int iteration = 0; iteration < kKovanSolverIterations; ++iteration) {
-    for (uint32_t i = 0; i < s.contactCount; ++i) {
+    // Every other iteration runs the velocity solves backwards: a one-way sweep leaves
+    // its order in the result (the first corner of a face always takes the largest
+    // share), which turns resting boxes and walks tall columns sideways.
+    const bool back = (iteration & 1) != 0;
+    for (uint32_t j = 0; j < s.contactCount; ++j) {
+      const uint32_t i = back ? s.contactCount - 1 - j : j;
       Kovan_Physics_ContactConstraint& c = s.contacts[i];
       SolveVelocity(c.axes, c.a, &c.b, c.a.body->friction * c.b.body->friction);
     }
-    for (uint32_t i = 0; i < s.environmentCount; ++i) {
+    for (uint32_t j = 0; j < s.environmentCount; ++j) {
+      const uint32_t i = back ? s.environmentCount - 1 - j : j;
       Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
       SolveVelocity(c.axes, c.arm, nullptr, c.arm.body->friction);
     }
@@ -290,11 +296,18 @@ Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* 
   void* memory = TakeRecord(sizeof(Kovan_Physics_SolverBody), kKovanSolverBodyBudget);
   if (memory == nullptr) return nullptr;
   Kovan_Physics_SolverBody* solverBody = static_cast<Kovan_Physics_SolverBody*>(memory);
-  Kovan_Physics_Basis::Copy(body->m_axWorldInvInertia, solverBody->inverseInertia);
+  // A sleeping body holds still in the solve: it supports what rests on it without
+  // being moved or woken (an impact has woken it before the solve).
+  const bool holdsStill = body->IsAsleep();
+  if (holdsStill) {
+    for (Kovan_Vector4& row : solverBody->inverseInertia) row = {};
+  } else {
+    Kovan_Physics_Basis::Copy(body->m_axWorldInvInertia, solverBody->inverseInertia);
+  }
   solverBody->velocity = body->m_xVelocity;
   solverBody->angularVelocity = body->m_xAngularVelocity;
   solverBody->pseudoVelocity = solverBody->pseudoAngularVelocity = {};
-  solverBody->inverseMass = body->EffectiveInverseMass();
+  solverBody->inverseMass = holdsStill ? 0.0f : body->EffectiveInverseMass();
   solverBody->restitution = body->m_fRestitution;
   solverBody->friction = body->m_fFriction;
   solverBody->body = body;
@@ -347,6 +360,9 @@ void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Ph
 void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group) {
   if (group->bodies == nullptr || g_xScratch.block == nullptr) return;
   if (group->contacts == nullptr && AllAsleep(*group)) return;
+  for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr; node = node->next) {
+    node->contact->WakeOnImpact();
+  }
   BeginSolve();
   for (const Kovan_Physics_BodyNode* node = group->bodies; node != nullptr; node = node->next) {
     Kovan_Physics_FindSolverBody(node->body, true);
