@@ -35,17 +35,17 @@ struct Scratch {
   uint32_t solveStamp = 0;
   uint32_t handleStamp[kKovanMostBodies] = {};
   uint32_t handleSolverIndex[kKovanMostBodies] = {};
+  // Which group solve last generated a body's environment contacts: a body that appears
+  // in several batches of one group has them generated once.
+  uint32_t groupSerial = 0;
+  uint32_t handleClusterSerial[kKovanMostBodies] = {};
 };
 
 Scratch g_xScratch;
 
-// Past the budget a solve takes no more constraints; the rest of the group goes without
-// them in this step, which is logged like a full pool.
-bool OverBudget() {
-  if (g_xScratch.budgetUsed <= kKovanSolverBudget) return false;
-  Kovan_Physics_PoolLog_Loss(kKovanPoolSolverScratch);
-  return true;
-}
+// Past the budget a solve takes no more constraints; the group's remaining contacts are
+// solved in further batches (SolveInBatches), so nothing is dropped.
+bool OverBudget() { return g_xScratch.budgetUsed > kKovanSolverBudget; }
 
 // Room for one more record of `size` real bytes; logs and refuses when full.
 void* TakeRecord(uint32_t size, uint32_t budget) {
@@ -251,24 +251,98 @@ bool AllAsleep(const Kovan_Physics_Group& group) {
   return true;
 }
 
-void AddEnvironmentConstraints(const Kovan_Physics_Group& group) {
-  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr && !OverBudget();
-       node = node->next) {
-    Kovan_Physics_RigidBody* body = node->body;
-    if (body->IsFixed() || body->IsAsleep()) continue;
+// The environment constraints of one body: its contact clusters are generated once per
+// group solve (a character is pushed out instead and gets no constraints).
+void AddBodyEnvironmentConstraints(Kovan_Physics_RigidBody* body) {
+  if (body->IsFixed() || body->IsAsleep()) return;
+  Scratch& s = g_xScratch;
+  if (s.handleClusterSerial[body->m_iIndex] != s.groupSerial) {
+    s.handleClusterSerial[body->m_iIndex] = s.groupSerial;
     Kovan_Physics_FreeContactClusters(&body->m_pClusters);
     Kovan_Physics_GenerateEnvironmentContacts(*body);
-    if (body->IsCharacter()) {
-      Kovan_Physics_PushOut(*body);
-      continue;
-    }
-    Kovan_Physics_SolverBody* solverBody = Kovan_Physics_FindSolverBody(body, false);
-    if (solverBody == nullptr) continue;
-    for (const Kovan_Physics_ContactCluster* cluster = body->m_pClusters; cluster != nullptr;
-         cluster = cluster->m_pNext) {
-      Kovan_Physics_AddClusterConstraints(body, solverBody, *cluster);
-    }
+    if (body->IsCharacter()) Kovan_Physics_PushOut(*body);
   }
+  if (body->IsCharacter()) return;
+  Kovan_Physics_SolverBody* solverBody = Kovan_Physics_FindSolverBody(body, false);
+  if (solverBody == nullptr) return;
+  for (const Kovan_Physics_ContactCluster* cluster = body->m_pClusters; cluster != nullptr;
+       cluster = cluster->m_pNext) {
+    Kovan_Physics_AddClusterConstraints(body, solverBody, *cluster);
+  }
+}
+
+// Tests contacts from `node` up to `end` or until the budget is spent; the first
+// contact not tested.
+const Kovan_Physics_ContactNode* TestContacts(const Kovan_Physics_ContactNode* node,
+                                              const Kovan_Physics_ContactNode* end) {
+  for (; node != end && !OverBudget(); node = node->next) node->contact->Test();
+  return node;
+}
+
+// The whole group in one solve, as long as its bodies fit; the contacts that do not fit
+// are returned for the batches.
+const Kovan_Physics_ContactNode* SolveWhole(const Kovan_Physics_Group& group) {
+  BeginSolve();
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr; node = node->next) {
+    Kovan_Physics_FindSolverBody(node->body, true);
+  }
+  for (const Kovan_Physics_ContactNode* node = group.contacts; node != nullptr; node = node->next) {
+    Kovan_Physics_FindSolverBody(node->contact->m_pBodyA, true);
+    Kovan_Physics_FindSolverBody(node->contact->m_pBodyB, true);
+  }
+  const Kovan_Physics_ContactNode* rest = TestContacts(group.contacts, nullptr);
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr && !OverBudget(); node = node->next) {
+    AddBodyEnvironmentConstraints(node->body);
+  }
+  SolveConstraints();
+  return rest;
+}
+
+// What a batch expects a contact to add: the constraints of a face of four points, and
+// for each new body its record and four environment constraints.
+constexpr uint32_t kBatchContactBudget = 4 * kKovanContactConstraintBudget;
+constexpr uint32_t kBatchBodyBudget = kKovanSolverBodyBudget + 4 * kKovanEnvironmentConstraintBudget;
+
+// Sets up the solver bodies of the contacts from `node` on while the expected budget of
+// the batch lasts, so the bodies lie side by side before any constraint; the first
+// contact left for the next batch.
+const Kovan_Physics_ContactNode* GatherBatch(const Kovan_Physics_ContactNode* node) {
+  uint32_t expected = 0;
+  for (; node != nullptr; node = node->next) {
+    Kovan_Physics_Contact* contact = node->contact;
+    const uint32_t before = g_xScratch.bodyCount;
+    const bool hasA = Kovan_Physics_FindSolverBody(contact->m_pBodyA, false) != nullptr;
+    const bool hasB = Kovan_Physics_FindSolverBody(contact->m_pBodyB, false) != nullptr;
+    const uint32_t cost = kBatchContactBudget + (hasA ? 0 : kBatchBodyBudget) + (hasB ? 0 : kBatchBodyBudget);
+    if (before > 0 && expected + cost > kKovanSolverBudget) break;
+    if (Kovan_Physics_FindSolverBody(contact->m_pBodyA, true) == nullptr ||
+        Kovan_Physics_FindSolverBody(contact->m_pBodyB, true) == nullptr) {
+      break;
+    }
+    expected += cost;
+  }
+  return node;
+}
+
+// A group too large for one solve goes in batches of contacts, each solved with the
+// bodies it touches and their environment constraints; a body shared by two batches
+// starts the second from what the first wrote back.
+void SolveInBatches(const Kovan_Physics_ContactNode* rest) {
+  while (rest != nullptr) {
+    BeginSolve();
+    const Kovan_Physics_ContactNode* end = GatherBatch(rest);
+    if (end == rest) return;  // not even one contact fits the block
+    const uint32_t bodyCount = g_xScratch.bodyCount;
+    rest = TestContacts(rest, end);
+    for (uint32_t i = 0; i < bodyCount; ++i) AddBodyEnvironmentConstraints(g_xScratch.bodies[i].body);
+    SolveConstraints();
+  }
+}
+
+uint32_t CountBodies(const Kovan_Physics_Group& group) {
+  uint32_t count = 0;
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr; node = node->next) ++count;
+  return count;
 }
 
 }  // namespace
@@ -363,20 +437,12 @@ void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group) {
   for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr; node = node->next) {
     node->contact->WakeOnImpact();
   }
-  BeginSolve();
-  for (const Kovan_Physics_BodyNode* node = group->bodies; node != nullptr; node = node->next) {
-    Kovan_Physics_FindSolverBody(node->body, true);
+  if (++g_xScratch.groupSerial == 0) {
+    std::fill(std::begin(g_xScratch.handleClusterSerial), std::end(g_xScratch.handleClusterSerial), 0u);
+    g_xScratch.groupSerial = 1;
   }
-  for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr; node = node->next) {
-    Kovan_Physics_FindSolverBody(node->contact->m_pBodyA, true);
-    Kovan_Physics_FindSolverBody(node->contact->m_pBodyB, true);
-  }
-  for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr && !OverBudget();
-       node = node->next) {
-    node->contact->Test();
-  }
-  AddEnvironmentConstraints(*group);
-  SolveConstraints();
+  const bool bodiesFit = CountBodies(*group) * kKovanSolverBodyBudget <= kKovanSolverBudget / 2;
+  SolveInBatches(bodiesFit ? SolveWhole(*group) : group->contacts);
 }
 
 void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kovan_Vector4& pseudoVelocity,
