@@ -9,6 +9,9 @@
 #include "engine/physics/dynamics/Kovan_Physics_Solver.h"
 #include "engine/physics/mpr/Kovan_Physics_Clipping.h"
 #include "engine/physics/mpr/Kovan_Physics_Mpr.h"
+#include "engine/physics/collision/Kovan_Physics_NarrowPhase.h"
+#include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
+#include "engine/physics/shapes/Kovan_PolyMesh.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
@@ -20,6 +23,11 @@ using namespace Kovan_Physics_BodyFlag;
 constexpr float kGroundCosine = 0.7071f;
 constexpr float kContactSkin = 0.001f;
 constexpr float kContinuousShare = 0.9f;
+// A character is pushed out of a mesh body by at most this share of its smallest half
+// extent per test.
+constexpr float kMeshPushShare = 0.5f;
+// A triangle takes part in the mesh sweep only when the motion runs into its face.
+constexpr float kLeastMeshApproach = 0.001f;
 constexpr float kSkippedAxisDepth = 2.5e29f;
 constexpr float kShortestBoxAxisSquared = 0.001f;
 constexpr float kStillMotion = 1e-5f;
@@ -121,6 +129,51 @@ void PushCharacter(Kovan_Physics_RigidBody& body, const Kovan_Vector4& direction
   if (!body.IsCharacter()) return;
   const float distance = std::min(body.EffectiveInverseMass() * impulse, share * body.SmallestHalfExtent());
   body.m_xCentre = body.m_xCentre + direction * distance;
+}
+
+bool IsMeshBody(const Kovan_Physics_RigidBody& body) {
+  return body.m_iShapeMode == kKovanShapeMesh && body.m_pShape != nullptr && body.m_pShape->m_pMesh != nullptr;
+}
+
+// Walks the triangles of a mesh body in world space.
+class WorldTriangles {
+ public:
+  explicit WorldTriangles(const Kovan_Physics_RigidBody& body) : m_xBody(body) {
+    m_xTriangles.SetMesh(body.m_pShape->m_pMesh);
+    m_xTriangles.Begin();
+  }
+  bool Next(Kovan_Vector4 (&corners)[3]) {
+    if (!m_xTriangles.Get(corners)) return false;
+    m_xTriangles.Next();
+    for (Kovan_Vector4& corner : corners) corner = m_xBody.m_xOrigin + corner.RotateByRows(m_xBody.m_axOrientation);
+    return true;
+  }
+
+ private:
+  const Kovan_Physics_RigidBody& m_xBody;
+  Kovan_PolyMesh::TriangleIterator m_xTriangles;
+};
+
+// How deep `body` reaches into the triangle, by the body's shape mode; the normal points
+// from the triangle toward the body.
+bool BodyTrianglePenetration(const Kovan_Physics_RigidBody& body, const Kovan_Vector4 (&corners)[3],
+                             Kovan_Vector4* normal, float* depth) {
+  const Kovan_Physics_Triangle triangle = {{corners[0], corners[1], corners[2]}};
+  if (body.m_iShapeMode == kKovanShapeSphere) {
+    Kovan_Vector4 contact;
+    return Kovan_Physics_SphereTriangle(triangle, body.m_xCentre, body.LargestHalfExtent(), *normal, *depth,
+                                        contact);
+  }
+  if (body.m_iShapeMode == kKovanShapeMultiSphere) {
+    Kovan_Physics_Participant mover, face;
+    mover.InitFromBody(&body);
+    face.InitFromTriangle(corners);
+    float signedDistance = 0.0f;
+    if (!Kovan_Physics_MprOverlap(mover, face, normal, &signedDistance, false)) return false;
+    *depth = -signedDistance;
+    return true;
+  }
+  return Kovan_Physics_BoxTrianglePenetration(body.AsOrientedBox(), triangle, *depth, *normal);
 }
 
 struct AxisSweep {
@@ -291,6 +344,7 @@ bool Kovan_Physics_Contact::Test() {
   Kovan_Physics_RigidBody& b = *m_pBodyB;
   if (a.IsAsleep() && b.IsAsleep()) return false;
   if (a.IsDisabled() || b.IsDisabled() || !a.m_xWorldBox.Overlaps(b.m_xWorldBox)) return true;
+  if (IsMeshBody(a) || IsMeshBody(b)) return TestMesh();
   const bool plainBoxes = a.m_iShapeMode == kKovanShapeBox && b.m_iShapeMode == kKovanShapeBox &&
                           !a.IsCharacter() && !b.IsCharacter();
   return plainBoxes ? TestBoxes() : TestConvex();
@@ -416,5 +470,102 @@ bool Kovan_Physics_Contact::TestConvex() {
   AddConstraints(&a, &b, onA, onB, count, normal, depth);
   if (WantsImpactReport()) ReportImpact(MeanOfPairs(onA, onB, count), normal);
   Touched(normal);
+  return false;
+}
+
+int Kovan_Physics_Contact::AddTriangleConstraints(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                                                  const Kovan_Vector4 (&triangle)[3], const Kovan_Vector4& normal,
+                                                  float depth, Kovan_Vector4* mean) {
+  Kovan_Vector4 onOther[kKovanClipMostPoints + 1], onTriangle[kKovanClipMostPoints + 1];
+  const int count = Kovan_Physics_BodyTriangleContactPoints(onOther, onTriangle, other, triangle, normal);
+  if (count == 0) return 0;
+  if (&other == m_pBodyA) {
+    AddConstraints(&other, &mesh, onOther, onTriangle, count, normal, depth);
+  } else {
+    AddConstraints(&mesh, &other, onTriangle, onOther, count, -normal, depth);
+  }
+  *mean = MeanOfPairs(onOther, onTriangle, count);
+  return count;
+}
+
+// A fast pair: `other` swept against every triangle that it runs into; the triangle met
+// last in the step (the largest back-off) stops both bodies at the moment of contact.
+// `normal` receives the contact normal (from `other` toward the mesh).
+bool Kovan_Physics_Contact::SweepAgainstMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                                             Kovan_Vector4* normal) {
+  const Kovan_Vector4 motionMesh = Motion(mesh), motionOther = Motion(other);
+  const Kovan_Vector4 relative = motionMesh - motionOther;
+  if (relative.Length3() <= kContinuousShare * std::min(mesh.SmallestHalfExtent(), other.SmallestHalfExtent())) {
+    return false;
+  }
+  Kovan_Physics_Participant mover;
+  mover.InitFromBody(&other);
+  WorldTriangles triangles(mesh);
+  Kovan_Vector4 corners[3], winner[3];
+  float largest = -1.0f;
+  while (triangles.Next(corners)) {
+    if (Kovan_Dot3(Kovan_Cross3(corners[1] - corners[0], corners[2] - corners[0]), relative) <= kLeastMeshApproach) {
+      continue;
+    }
+    Kovan_Physics_Participant face;
+    face.InitFromTriangle(corners);
+    Kovan_Vector4 hitNormal;
+    float backOff = 0.0f, depth = 0.0f;
+    if (!Kovan_Physics_MprSweep(mover, face, &hitNormal, &backOff, &depth) || backOff <= largest) continue;
+    largest = backOff;
+    std::copy(corners, corners + 3, winner);
+    *normal = -hitNormal;
+  }
+  if (largest < 0.0f) return false;
+  normal->Normalise3();
+  if (MovesBack(mesh)) mesh.m_xCentre = mesh.m_xCentre - motionMesh * largest;
+  if (MovesBack(other)) other.m_xCentre = other.m_xCentre - motionOther * largest;
+  Kovan_Vector4 mean;
+  if (AddTriangleConstraints(mesh, other, winner, -*normal, kContactSkin, &mean) > 0 && WantsImpactReport()) {
+    ReportImpact(mean, *normal);
+  }
+  return true;
+}
+
+// `other` at its centre against every triangle: each triangle it reaches gets its own
+// constraints; the deepest gives the contact normal (from `other` toward the mesh).
+bool Kovan_Physics_Contact::OverlapMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                                        Kovan_Vector4* normal, float* deepest) {
+  WorldTriangles triangles(mesh);
+  Kovan_Vector4 corners[3];
+  bool found = false;
+  while (triangles.Next(corners)) {
+    Kovan_Vector4 towardOther;
+    float depth = 0.0f;
+    if (!BodyTrianglePenetration(other, corners, &towardOther, &depth)) continue;
+    if (depth > 0.0f && depth > *deepest) {
+      *deepest = depth;
+      *normal = -towardOther;
+      found = true;
+    }
+    Kovan_Vector4 mean;
+    if (AddTriangleConstraints(mesh, other, corners, towardOther, depth, &mean) > 0 && WantsImpactReport()) {
+      ReportImpact(mean, *normal);
+    }
+  }
+  return found;
+}
+
+bool Kovan_Physics_Contact::TestMesh() {
+  const bool meshIsA = IsMeshBody(*m_pBodyA);
+  Kovan_Physics_RigidBody& mesh = meshIsA ? *m_pBodyA : *m_pBodyB;
+  Kovan_Physics_RigidBody& other = meshIsA ? *m_pBodyB : *m_pBodyA;
+  Kovan_Vector4 normal = {};
+  const bool swept = SweepAgainstMesh(mesh, other, &normal);
+  float deepest = 0.0f;
+  const bool overlapped = OverlapMesh(mesh, other, &normal, &deepest);
+  if (!swept && !overlapped) return true;
+  const float push = (deepest + kContactSkin) * m_fEffectiveMass;
+  if (mesh.IsCharacter()) {
+    PushCharacter(mesh, normal, push, kMeshPushShare);
+    mesh.UpdateOrigin();
+  }
+  PushCharacter(other, -normal, push, kMeshPushShare);
+  Touched(meshIsA ? normal : -normal);
   return false;
 }

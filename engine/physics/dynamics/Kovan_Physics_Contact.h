@@ -42,6 +42,16 @@ struct Kovan_Physics_Contact {
  private:
   bool TestBoxes();
   bool TestConvex();
+  bool TestMesh();
+  // The constraints of body `other` against one world-space triangle of mesh body
+  // `mesh`, `normal` pointing from the triangle toward `other`; the mean of the points
+  // into `mean`, and the point count.
+  int AddTriangleConstraints(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                             const Kovan_Vector4 (&triangle)[3], const Kovan_Vector4& normal, float depth,
+                             Kovan_Vector4* mean);
+  bool SweepAgainstMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other, Kovan_Vector4* normal);
+  bool OverlapMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other, Kovan_Vector4* normal,
+                   float* deepest);
 };
 
 Kovan_Physics_Contact* Kovan_Physics_Contact_HandlePair(Kovan_Physics_RigidBody* a,
