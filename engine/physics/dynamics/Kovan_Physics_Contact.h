@@ -12,8 +12,9 @@
 struct Kovan_Physics_RigidBody;
 struct Kovan_Physics_Group;
 
-// Relative speed, per second, from which a touch wakes a sleeping body. Well above what
-// one step of gravity gives a body resting on it (0.2), well below a real blow.
+// Approach speed, per second, from which a touch is an impact: it wakes a sleeping body
+// and bounces by the restitution; slower touches are resting contacts. Well above what
+// one step of gravity gives a body resting on another (0.2), well below a real blow.
 inline constexpr float kKovanImpactSpeed = 0.5f;
 
 struct Kovan_Physics_Contact {

@@ -11,6 +11,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
 
 namespace {
 
@@ -73,19 +74,9 @@ Kovan_Vector4 PointVelocity(const Kovan_Physics_SolverBody& body, const Kovan_Ve
   return body.velocity + Kovan_Cross3(body.angularVelocity, r);
 }
 
-Kovan_Vector4 PointPseudoVelocity(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r) {
-  return body.pseudoVelocity + Kovan_Cross3(body.pseudoAngularVelocity, r);
-}
-
 Kovan_Vector4 RelativeVelocity(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm* b) {
   const Kovan_Vector4 va = PointVelocity(*a.body, a.offset);
   return b != nullptr ? va - PointVelocity(*b->body, b->offset) : va;
-}
-
-Kovan_Vector4 RelativePseudoVelocity(const Kovan_Physics_ConstraintArm& a,
-                                     const Kovan_Physics_ConstraintArm* b) {
-  const Kovan_Vector4 va = PointPseudoVelocity(*a.body, a.offset);
-  return b != nullptr ? va - PointPseudoVelocity(*b->body, b->offset) : va;
 }
 
 void ChooseTangents(const Kovan_Vector4& relative, float normalSpeed, Kovan_Physics_ConstraintAxes& axes) {
@@ -104,9 +95,12 @@ void SetArm(Kovan_Physics_ConstraintArm& arm, Kovan_Physics_SolverBody* body, co
             const Kovan_Physics_ConstraintAxes& axes) {
   arm.body = body;
   arm.offset = r;
-  arm.turnNormal = Turned(body->inverseInertia, r, axes.normal);
-  arm.turnTangent1 = Turned(body->inverseInertia, r, axes.tangent1);
-  arm.turnTangent2 = Turned(body->inverseInertia, r, axes.tangent2);
+  arm.crossNormal = Kovan_Cross3(r, axes.normal);
+  arm.crossTangent1 = Kovan_Cross3(r, axes.tangent1);
+  arm.crossTangent2 = Kovan_Cross3(r, axes.tangent2);
+  arm.turnNormal = Kovan_Physics_Basis::MultiplyTensor(body->inverseInertia, arm.crossNormal);
+  arm.turnTangent1 = Kovan_Physics_Basis::MultiplyTensor(body->inverseInertia, arm.crossTangent1);
+  arm.turnTangent2 = Kovan_Physics_Basis::MultiplyTensor(body->inverseInertia, arm.crossTangent2);
 }
 
 float PairMass(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm* b,
@@ -129,73 +123,87 @@ void BuildConstraint(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_Constrain
   axes.tangent1Mass = PairMass(a, b, axes.tangent1);
   axes.tangent2Mass = PairMass(a, b, axes.tangent2);
   axes.bias = kKovanSolverBiasFactor * std::max(depth, 0.0f);
-  axes.bounceTarget = std::max(-normalSpeed * restitution, 0.0f);
+  // Only an impact bounces: a touch slower than the impact speed is a resting contact,
+  // and a bounce there would set resting boxes rocking on their corners.
+  const bool impact = -normalSpeed >= kKovanImpactSpeed * Kovan_Physics_GetStepLength();
+  axes.bounceTarget = impact ? -normalSpeed * restitution : 0.0f;
   if (axes.bounceTarget > axes.bias) axes.bias = 0.0f;
   axes.normalImpulse = axes.positionImpulse = axes.tangent1Impulse = axes.tangent2Impulse = 0.0f;
   SetArm(a, a.body, a.offset, axes);
   if (b != nullptr) SetArm(*b, b->body, b->offset, axes);
 }
 
-void ApplyImpulse(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm* b,
-                  const Kovan_Vector4& direction, const Kovan_Vector4 Kovan_Physics_ConstraintArm::*turn,
-                  float impulse) {
-  a.body->velocity = a.body->velocity + direction * (impulse * a.body->inverseMass);
-  a.body->angularVelocity = a.body->angularVelocity + (a.*turn) * impulse;
-  if (b == nullptr) return;
-  b->body->velocity = b->body->velocity - direction * (impulse * b->body->inverseMass);
-  b->body->angularVelocity = b->body->angularVelocity - (b->*turn) * impulse;
-}
-
-void ApplyPseudoImpulse(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm* b,
-                        const Kovan_Vector4& n, float impulse) {
-  a.body->pseudoVelocity = a.body->pseudoVelocity + n * (impulse * a.body->inverseMass);
-  a.body->pseudoAngularVelocity = a.body->pseudoAngularVelocity + a.turnNormal * impulse;
-  if (b == nullptr) return;
-  b->body->pseudoVelocity = b->body->pseudoVelocity - n * (impulse * b->body->inverseMass);
-  b->body->pseudoAngularVelocity = b->body->pseudoAngularVelocity - b->turnNormal * impulse;
-}
-
-void SolveFriction(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
-                   Kovan_Physics_ConstraintArm* b, float limit) {
-  struct TangentSlot {
-    const Kovan_Vector4* direction;
-    float* impulse;
-    float mass;
-    const Kovan_Vector4 Kovan_Physics_ConstraintArm::*turn;
-  };
-  const TangentSlot slots[2] = {
-      {&axes.tangent1, &axes.tangent1Impulse, axes.tangent1Mass, &Kovan_Physics_ConstraintArm::turnTangent1},
-      {&axes.tangent2, &axes.tangent2Impulse, axes.tangent2Mass, &Kovan_Physics_ConstraintArm::turnTangent2}};
-  for (const TangentSlot& slot : slots) {
-    const float speed = Kovan_Dot3(*slot.direction, RelativeVelocity(a, b));
-    const float total = std::clamp(*slot.impulse - speed * slot.mass, -limit, limit);
-    const float change = total - *slot.impulse;
-    *slot.impulse = total;
-    ApplyImpulse(a, b, *slot.direction, slot.turn, change);
+// The iterations run these for every constraint 20 times a step: each speed along an
+// axis is read from the precomputed crosses, and the one-body form (environment
+// constraints) is a separate instance instead of a test per use.
+template <bool kTwoBodies>
+struct ConstraintSolve {
+  static float Speed(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm& b,
+                     const Kovan_Vector4& direction, const Kovan_Vector4& crossA, const Kovan_Vector4& crossB) {
+    float speed = Kovan_Dot3(direction, a.body->velocity) + Kovan_Dot3(crossA, a.body->angularVelocity);
+    if (kTwoBodies) {
+      speed -= Kovan_Dot3(direction, b.body->velocity) + Kovan_Dot3(crossB, b.body->angularVelocity);
+    }
+    return speed;
   }
-}
 
-void SolveVelocity(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
-                   Kovan_Physics_ConstraintArm* b, float frictionProduct) {
-  const float speed = Kovan_Dot3(axes.normal, RelativeVelocity(a, b));
-  const float bias = axes.bias < kKovanSolverPositionBias ? axes.bias : 0.0f;
-  const float total =
-      std::max(axes.normalImpulse + (axes.bounceTarget - speed + bias) * axes.normalMass, 0.0f);
-  const float change = total - axes.normalImpulse;
-  axes.normalImpulse = total;
-  ApplyImpulse(a, b, axes.normal, &Kovan_Physics_ConstraintArm::turnNormal, change);
-  if (axes.normalImpulse > 0.0f) SolveFriction(axes, a, b, frictionProduct * axes.normalImpulse);
-}
+  static void Apply(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm& b, const Kovan_Vector4& direction,
+                    const Kovan_Vector4& turnA, const Kovan_Vector4& turnB, float impulse) {
+    Kovan_Physics_SolverBody& bodyA = *a.body;
+    bodyA.velocity = bodyA.velocity + direction * (impulse * bodyA.inverseMass);
+    bodyA.angularVelocity = bodyA.angularVelocity + turnA * impulse;
+    if (!kTwoBodies) return;
+    Kovan_Physics_SolverBody& bodyB = *b.body;
+    bodyB.velocity = bodyB.velocity - direction * (impulse * bodyB.inverseMass);
+    bodyB.angularVelocity = bodyB.angularVelocity - turnB * impulse;
+  }
 
-void SolvePosition(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
-                   Kovan_Physics_ConstraintArm* b) {
-  const float speed = Kovan_Dot3(axes.normal, RelativePseudoVelocity(a, b));
-  const float target = std::max(axes.bias, axes.bounceTarget);
-  const float total = std::max(axes.positionImpulse + (target - speed) * axes.normalMass, 0.0f);
-  const float change = total - axes.positionImpulse;
-  axes.positionImpulse = total;
-  ApplyPseudoImpulse(a, b, axes.normal, change);
-}
+  static void Friction(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                       Kovan_Physics_ConstraintArm& b, float limit) {
+    const float speed1 = Speed(a, b, axes.tangent1, a.crossTangent1, b.crossTangent1);
+    const float total1 = std::clamp(axes.tangent1Impulse - speed1 * axes.tangent1Mass, -limit, limit);
+    Apply(a, b, axes.tangent1, a.turnTangent1, b.turnTangent1, total1 - axes.tangent1Impulse);
+    axes.tangent1Impulse = total1;
+    const float speed2 = Speed(a, b, axes.tangent2, a.crossTangent2, b.crossTangent2);
+    const float total2 = std::clamp(axes.tangent2Impulse - speed2 * axes.tangent2Mass, -limit, limit);
+    Apply(a, b, axes.tangent2, a.turnTangent2, b.turnTangent2, total2 - axes.tangent2Impulse);
+    axes.tangent2Impulse = total2;
+  }
+
+  static void Velocity(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                       Kovan_Physics_ConstraintArm& b, float frictionProduct) {
+    const float speed = Speed(a, b, axes.normal, a.crossNormal, b.crossNormal);
+    const float bias = axes.bias < kKovanSolverPositionBias ? axes.bias : 0.0f;
+    const float total =
+        std::max(axes.normalImpulse + (axes.bounceTarget - speed + bias) * axes.normalMass, 0.0f);
+    Apply(a, b, axes.normal, a.turnNormal, b.turnNormal, total - axes.normalImpulse);
+    axes.normalImpulse = total;
+    if (total > 0.0f) Friction(axes, a, b, frictionProduct * total);
+  }
+
+  static void Position(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                       Kovan_Physics_ConstraintArm& b) {
+    Kovan_Physics_SolverBody& bodyA = *a.body;
+    float speed = Kovan_Dot3(axes.normal, bodyA.pseudoVelocity) + Kovan_Dot3(a.crossNormal, bodyA.pseudoAngularVelocity);
+    if (kTwoBodies) {
+      speed -= Kovan_Dot3(axes.normal, b.body->pseudoVelocity) +
+               Kovan_Dot3(b.crossNormal, b.body->pseudoAngularVelocity);
+    }
+    const float target = std::max(axes.bias, axes.bounceTarget);
+    const float total = std::max(axes.positionImpulse + (target - speed) * axes.normalMass, 0.0f);
+    const float change = total - axes.positionImpulse;
+    axes.positionImpulse = total;
+    bodyA.pseudoVelocity = bodyA.pseudoVelocity + axes.normal * (change * bodyA.inverseMass);
+    bodyA.pseudoAngularVelocity = bodyA.pseudoAngularVelocity + a.turnNormal * change;
+    if (!kTwoBodies) return;
+    Kovan_Physics_SolverBody& bodyB = *b.body;
+    bodyB.pseudoVelocity = bodyB.pseudoVelocity - axes.normal * (change * bodyB.inverseMass);
+    bodyB.pseudoAngularVelocity = bodyB.pseudoAngularVelocity - b.turnNormal * change;
+  }
+};
+
+using PairSolve = ConstraintSolve<true>;
+using EnvironmentSolve = ConstraintSolve<false>;
 
 void SolveConstraints() {
   Scratch& s = g_xScratch;
@@ -206,22 +214,20 @@ void SolveConstraints() {
     // share), which turns resting boxes and walks tall columns sideways.
     const bool back = (iteration & 1) != 0;
     for (uint32_t j = 0; j < s.contactCount; ++j) {
-      const uint32_t i = back ? s.contactCount - 1 - j : j;
-      Kovan_Physics_ContactConstraint& c = s.contacts[i];
-      SolveVelocity(c.axes, c.a, &c.b, c.a.body->friction * c.b.body->friction);
+      Kovan_Physics_ContactConstraint& c = s.contacts[back ? s.contactCount - 1 - j : j];
+      PairSolve::Velocity(c.axes, c.a, c.b, c.a.body->friction * c.b.body->friction);
     }
     for (uint32_t j = 0; j < s.environmentCount; ++j) {
-      const uint32_t i = back ? s.environmentCount - 1 - j : j;
-      Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
-      SolveVelocity(c.axes, c.arm, nullptr, c.arm.body->friction);
+      Kovan_Physics_EnvironmentConstraint& c = s.environment[back ? s.environmentCount - 1 - j : j];
+      EnvironmentSolve::Velocity(c.axes, c.arm, c.arm, c.arm.body->friction);
     }
     for (uint32_t i = 0; i < s.contactCount; ++i) {
       Kovan_Physics_ContactConstraint& c = s.contacts[i];
-      if (c.axes.bias >= kKovanSolverPositionBias) SolvePosition(c.axes, c.a, &c.b);
+      if (c.axes.bias >= kKovanSolverPositionBias) PairSolve::Position(c.axes, c.a, c.b);
     }
     for (uint32_t i = 0; i < s.environmentCount; ++i) {
       Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
-      if (c.axes.bias >= kKovanSolverPositionBias) SolvePosition(c.axes, c.arm, nullptr);
+      if (c.axes.bias >= kKovanSolverPositionBias) EnvironmentSolve::Position(c.axes, c.arm, c.arm);
     }
   }
   for (uint32_t i = 0; i < s.bodyCount; ++i) {

@@ -57,4 +57,36 @@ INSTANTIATE_TEST_SUITE_P(Floors, RestitutionDropTest,
                                            DropCase{"LevelFloor", true, 4.4f, 2.2f, 0.208f}),
                          [](const ::testing::TestParamInfo<DropCase>& info) { return info.param.name; });
 
+struct TouchCase {
+  const char* name;
+  float speed;  // per second, toward the floor
+  bool bounces;
+};
+
+class TouchSpeedTest : public PhysicsLevelTest, public ::testing::WithParamInterface<TouchCase> {};
+
+// Fully elastic box and floor: a touch slower than the impact speed is a resting
+// contact and stops the box; from the impact speed on it bounces back in full.
+TEST_P(TouchSpeedTest, OnlyImpactsBounce) {
+  AddFloor()->SetRestitution(1.0f);
+  // Three quarters of a step's motion above the floor (beyond the touching tolerance):
+  // it meets the floor within the step and is moved back to the moment of contact, so
+  // no depth adds a push of its own.
+  const float gap = 0.75f * GetParam().speed * kKovanPhysicsStep;
+  Kovan_Physics_Object* box = AddBox(kKovanMotionDynamic, {0.5f, 0.5f, 0.5f}, {0.0f, -0.5f - gap, 0.0f});
+  box->SetRestitution(1.0f);
+  box->SetGravityEnabled(false);
+  box->SetLinearDamping(0.0f);
+  box->SetVelocity({0.0f, GetParam().speed, 0.0f});
+  Step(1);
+  Kovan_Vector3 linear, angular;
+  box->GetVelocities(&linear, &angular);
+  EXPECT_NEAR(linear.y, GetParam().bounces ? -GetParam().speed : 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TouchSpeedTest,
+                         ::testing::Values(TouchCase{"RestingTouch", 0.4f, false},
+                                           TouchCase{"Impact", 1.0f, true}),
+                         [](const ::testing::TestParamInfo<TouchCase>& info) { return info.param.name; });
+
 }  // namespace
