@@ -68,6 +68,13 @@ float MassTerm(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r, con
   return body.inverseMass + Kovan_Dot3(d, Kovan_Cross3(Turned(body.inverseInertia, r, d), r));
 }
 
+// A body that neither moves nor can be moved by an impulse: static, or sleeping.
+bool HoldsStill(const Kovan_Physics_SolverBody& body) {
+  const auto zero = [](const Kovan_Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; };
+  return body.inverseMass == 0.0f && zero(body.velocity) && zero(body.angularVelocity) &&
+         zero(body.inverseInertia[0]) && zero(body.inverseInertia[1]) && zero(body.inverseInertia[2]);
+}
+
 float Reciprocal(float k) { return k > 0.0f ? 1.0f / k : 0.0f; }
 
 Kovan_Vector4 PointVelocity(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r) {
@@ -215,7 +222,12 @@ void SolveConstraints() {
     const bool back = (iteration & 1) != 0;
     for (uint32_t j = 0; j < s.contactCount; ++j) {
       Kovan_Physics_ContactConstraint& c = s.contacts[back ? s.contactCount - 1 - j : j];
-      PairSolve::Velocity(c.axes, c.a, c.b, c.a.body->friction * c.b.body->friction);
+      const float friction = c.a.body->friction * c.b.body->friction;
+      if (c.bHoldsStill) {
+        EnvironmentSolve::Velocity(c.axes, c.a, c.a, friction);
+      } else {
+        PairSolve::Velocity(c.axes, c.a, c.b, friction);
+      }
     }
     for (uint32_t j = 0; j < s.environmentCount; ++j) {
       Kovan_Physics_EnvironmentConstraint& c = s.environment[back ? s.environmentCount - 1 - j : j];
@@ -223,7 +235,12 @@ void SolveConstraints() {
     }
     for (uint32_t i = 0; i < s.contactCount; ++i) {
       Kovan_Physics_ContactConstraint& c = s.contacts[i];
-      if (c.axes.bias >= kKovanSolverPositionBias) PairSolve::Position(c.axes, c.a, c.b);
+      if (c.axes.bias < kKovanSolverPositionBias) continue;
+      if (c.bHoldsStill) {
+        EnvironmentSolve::Position(c.axes, c.a, c.a);
+      } else {
+        PairSolve::Position(c.axes, c.a, c.b);
+      }
     }
     for (uint32_t i = 0; i < s.environmentCount; ++i) {
       Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
@@ -402,11 +419,19 @@ void Kovan_Physics_AddContactConstraint(Kovan_Physics_RigidBody* a, const Kovan_
   Kovan_Physics_SolverBody* bodyA = Kovan_Physics_FindSolverBody(a, false);
   Kovan_Physics_SolverBody* bodyB = Kovan_Physics_FindSolverBody(b, false);
   if (bodyA == nullptr || bodyB == nullptr) return;
+  // Seen from the other side the constraint is the same with the normal turned; a still
+  // body goes to side B so the iterations can leave it out.
+  const bool stillA = HoldsStill(*bodyA), stillB = HoldsStill(*bodyB);
+  if (stillA && !stillB) {
+    Kovan_Physics_AddContactConstraint(b, rB, a, rA, -normal, depth);
+    return;
+  }
   void* memory = TakeRecord(sizeof(Kovan_Physics_ContactConstraint), kKovanContactConstraintBudget);
   if (memory == nullptr) return;
   Kovan_Physics_ContactConstraint* constraint = static_cast<Kovan_Physics_ContactConstraint*>(memory);
   if (g_xScratch.contactCount == 0) g_xScratch.contacts = constraint;
   ++g_xScratch.contactCount;
+  constraint->bHoldsStill = stillB;
   constraint->a.body = bodyA;
   constraint->a.offset = rA;
   constraint->b.body = bodyB;

@@ -71,6 +71,9 @@ struct alignas(16) Kovan_Physics_ContactConstraint {
   Kovan_Physics_ConstraintAxes axes;
   Kovan_Physics_ConstraintArm a;
   Kovan_Physics_ConstraintArm b;
+  // B neither moves nor can be moved (a static, or a sleeping, body): the constraint is
+  // solved as A against the world. A still body always sits on side B.
+  bool bHoldsStill;
 };
 
 struct alignas(16) Kovan_Physics_EnvironmentConstraint {
