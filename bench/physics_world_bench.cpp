@@ -16,7 +16,8 @@
 // solver. The sleeping pile (physics_step_sleeping_N), where settled boxes fall asleep
 // as the game lets them, is the second figure. Figures: the median of the per-step
 // times pooled over R fresh rebuilds (R = 5, 3, 1), in ms per step and per body, and
-// the contact points of all body pairs after the last step.
+// the contact points of all body pairs after the last step; extras: the body pairs in
+// contact then, and the frames in which a fixed pool ran out.
 //
 // Character sweeps (physics_character_sweeps): one box character (half extents 0.3,
 // 0.9, 0.3) walking at 5 units per second on a level floor inside four walls, its walk
@@ -60,6 +61,7 @@ constexpr int kLayers = 4;
 struct PileResult {
   std::vector<double> stepMilliseconds;
   int contactPoints = 0;
+  int bodyPairs = 0;
 };
 
 Kovan_Matrix33 TiltMatrix(Kovan_Xoshiro256& random) {
@@ -149,6 +151,7 @@ PileResult RunBoxPile(int count, bool keepAwake) {
     result.stepMilliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   result.contactPoints = CountContactPoints();
+  result.bodyPairs = Kovan_Physics_GetLiveContactCount();
   Kovan_Physics_Shutdown();
   Kovan_Console_Shutdown();
   return result;
@@ -165,12 +168,13 @@ void BM_BoxPileStep(benchmark::State& state) {
   const bool keepAwake = state.range(2) != 0;
   const char* figure = keepAwake ? "physics_step" : "physics_step_sleeping";
   std::vector<double> pooled;
-  int contactPoints = 0;
+  int contactPoints = 0, bodyPairs = 0;
   for (auto _ : state) {
     for (int run = 0; run < rebuilds; ++run) {
       PileResult result = RunBoxPile(count, keepAwake);
       pooled.insert(pooled.end(), result.stepMilliseconds.begin(), result.stepMilliseconds.end());
       contactPoints = result.contactPoints;
+      bodyPairs = result.bodyPairs;
     }
   }
   const double median = Median(pooled);
@@ -179,7 +183,9 @@ void BM_BoxPileStep(benchmark::State& state) {
   state.counters["contacts"] = contactPoints;
   std::printf("%s_%d %.4f ms\n%s_per_body_%d %.6f ms\n%s_contacts_%d %d\n", figure, count, median, figure,
               count, median / count, figure, count, contactPoints);
-  // Frames in which a pool ran out (extra), and the pools.
+  // Extras: the body pairs in contact after the last step, the frames in which a pool
+  // ran out, and the pools.
+  std::printf("%s_pairs_%d %d\n", figure, count, bodyPairs);
   std::printf("%s_pool_loss_frames_%d %zu\n", figure, count, Kovan_Physics_PoolLog_Lines().size());
   for (int kind = 0; kind < kKovanPoolKindCount; ++kind) {
     const std::string line = std::string("Physics: pool \"") +
