@@ -212,27 +212,46 @@ struct ConstraintSolve {
 using PairSolve = ConstraintSolve<true>;
 using EnvironmentSolve = ConstraintSolve<false>;
 
+// Runs `solve` over the constraints face by face (a face: consecutive records for which
+// `sameFace` holds), the points of each face forwards or backwards.
+template <typename Constraint, typename SameFace, typename Solve>
+void SweepFaces(Constraint* constraints, uint32_t count, bool backwards, SameFace sameFace, Solve solve) {
+  for (uint32_t first = 0; first < count;) {
+    uint32_t end = first + 1;
+    while (end < count && sameFace(constraints[first], constraints[end])) ++end;
+    for (uint32_t k = 0; k < end - first; ++k) solve(constraints[backwards ? end - 1 - k : first + k]);
+    first = end;
+  }
+}
+
 void SolveConstraints() {
   Scratch& s = g_xScratch;
   if (s.contactCount == 0 && s.environmentCount == 0) return;
+  const auto samePair = [](const Kovan_Physics_ContactConstraint& x, const Kovan_Physics_ContactConstraint& y) {
+    return x.a.body == y.a.body && x.b.body == y.b.body;
+  };
+  const auto sameBody = [](const Kovan_Physics_EnvironmentConstraint& x,
+                           const Kovan_Physics_EnvironmentConstraint& y) { return x.arm.body == y.arm.body; };
+  const auto solvePair = [](Kovan_Physics_ContactConstraint& c) {
+    const float friction = c.a.body->friction * c.b.body->friction;
+    if (c.bHoldsStill) {
+      EnvironmentSolve::Velocity(c.axes, c.a, c.a, friction);
+    } else {
+      PairSolve::Velocity(c.axes, c.a, c.b, friction);
+    }
+  };
+  const auto solveEnvironment = [](Kovan_Physics_EnvironmentConstraint& c) {
+    EnvironmentSolve::Velocity(c.axes, c.arm, c.arm, c.arm.body->friction);
+  };
   for (int iteration = 0; iteration < kKovanSolverIterations; ++iteration) {
-    // Every other iteration runs the velocity solves backwards: a one-way sweep leaves
-    // its order in the result (the first corner of a face always takes the largest
-    // share), which turns resting boxes and walks tall columns sideways.
-    const bool back = (iteration & 1) != 0;
-    for (uint32_t j = 0; j < s.contactCount; ++j) {
-      Kovan_Physics_ContactConstraint& c = s.contacts[back ? s.contactCount - 1 - j : j];
-      const float friction = c.a.body->friction * c.b.body->friction;
-      if (c.bHoldsStill) {
-        EnvironmentSolve::Velocity(c.axes, c.a, c.a, friction);
-      } else {
-        PairSolve::Velocity(c.axes, c.a, c.b, friction);
-      }
-    }
-    for (uint32_t j = 0; j < s.environmentCount; ++j) {
-      Kovan_Physics_EnvironmentConstraint& c = s.environment[back ? s.environmentCount - 1 - j : j];
-      EnvironmentSolve::Velocity(c.axes, c.arm, c.arm, c.arm.body->friction);
-    }
+    // Every other iteration takes the points of each face backwards: a one-way sweep
+    // leaves its order in the result (the first corner of a face always takes the
+    // largest share), which turns resting boxes and walks tall columns sideways. The
+    // faces themselves keep their order, so the impulses still run through a column the
+    // same way every iteration.
+    const bool backwards = (iteration & 1) != 0;
+    SweepFaces(s.contacts, s.contactCount, backwards, samePair, solvePair);
+    SweepFaces(s.environment, s.environmentCount, backwards, sameBody, solveEnvironment);
     for (uint32_t i = 0; i < s.contactCount; ++i) {
       Kovan_Physics_ContactConstraint& c = s.contacts[i];
       if (c.axes.bias < kKovanSolverPositionBias) continue;
