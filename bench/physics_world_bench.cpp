@@ -17,7 +17,7 @@
 // as the game lets them, is the second figure. Figures: the median of the per-step
 // times pooled over R fresh rebuilds (R = 5, 3, 1), in ms per step and per body, and
 // the contact points of all body pairs after the last step; extras: the body pairs in
-// contact then, and the frames in which a fixed pool ran out.
+// contact and the bodies awake then, and the frames in which a fixed pool ran out.
 //
 // Character sweeps (physics_character_sweeps): one box character (half extents 0.3,
 // 0.9, 0.3) walking at 5 units per second on a level floor inside four walls, its walk
@@ -62,7 +62,17 @@ struct PileResult {
   std::vector<double> stepMilliseconds;
   int contactPoints = 0;
   int bodyPairs = 0;
+  int awakeBodies = 0;
 };
+
+int CountAwakeBodies() {
+  int awake = 0;
+  for (const Kovan_Physics_RigidBody* body = Kovan_Physics_GetBodyLists().dynamic; body != nullptr;
+       body = body->m_pNext) {
+    awake += body->IsAsleep() ? 0 : 1;
+  }
+  return awake;
+}
 
 Kovan_Matrix33 TiltMatrix(Kovan_Xoshiro256& random) {
   Kovan_Vector3 axis = {random.InRange(-1.0f, 1.0f), random.InRange(-1.0f, 1.0f),
@@ -152,6 +162,7 @@ PileResult RunBoxPile(int count, bool keepAwake) {
   }
   result.contactPoints = CountContactPoints();
   result.bodyPairs = Kovan_Physics_GetLiveContactCount();
+  result.awakeBodies = CountAwakeBodies();
   Kovan_Physics_Shutdown();
   Kovan_Console_Shutdown();
   return result;
@@ -168,13 +179,14 @@ void BM_BoxPileStep(benchmark::State& state) {
   const bool keepAwake = state.range(2) != 0;
   const char* figure = keepAwake ? "physics_step" : "physics_step_sleeping";
   std::vector<double> pooled;
-  int contactPoints = 0, bodyPairs = 0;
+  int contactPoints = 0, bodyPairs = 0, awakeBodies = 0;
   for (auto _ : state) {
     for (int run = 0; run < rebuilds; ++run) {
       PileResult result = RunBoxPile(count, keepAwake);
       pooled.insert(pooled.end(), result.stepMilliseconds.begin(), result.stepMilliseconds.end());
       contactPoints = result.contactPoints;
       bodyPairs = result.bodyPairs;
+      awakeBodies = result.awakeBodies;
     }
   }
   const double median = Median(pooled);
@@ -185,7 +197,7 @@ void BM_BoxPileStep(benchmark::State& state) {
               count, median / count, figure, count, contactPoints);
   // Extras: the body pairs in contact after the last step, the frames in which a pool
   // ran out, and the pools.
-  std::printf("%s_pairs_%d %d\n", figure, count, bodyPairs);
+  std::printf("%s_pairs_%d %d\n%s_awake_%d %d\n", figure, count, bodyPairs, figure, count, awakeBodies);
   std::printf("%s_pool_loss_frames_%d %zu\n", figure, count, Kovan_Physics_PoolLog_Lines().size());
   for (int kind = 0; kind < kKovanPoolKindCount; ++kind) {
     const std::string line = std::string("Physics: pool \"") +
