@@ -42,12 +42,13 @@ void CountDelivered(const Kovan_MessageHeader& header, const uint8_t* payload, i
     ++Counts::delivered;
     return;
   }
-  Kovan_Net_WalkBatch(payload, header.PayloadLength(), header.IsReliable(),
-                      [](const Kovan_MessageHeader&, const uint8_t*, uint32_t, void*) {
-                        ++Counts::delivered;
-                        return true;
-                      },
-                      nullptr);
+  Kovan_Net_WalkBatch(
+      payload, header.PayloadLength(), header.IsReliable(),
+      [](const Kovan_MessageHeader&, const uint8_t*, uint32_t, void*) {
+        ++Counts::delivered;
+        return true;
+      },
+      nullptr);
 }
 
 class LoopbackPair {
@@ -190,8 +191,8 @@ uint32_t SendBatch(Kovan_NetConnection* connection, const std::vector<uint8_t>& 
   size_t used = 0;
   uint32_t packed = 0;
   while (packed < left) {
-    const size_t bytes =
-        Kovan_Message_PackHeader(batch.data() + kKovanMessageHeaderBytes + used, kBatchBytes - used, inner, payload.data());
+    const size_t bytes = Kovan_Message_PackHeader(batch.data() + kKovanMessageHeaderBytes + used,
+                                                  kBatchBytes - used, inner, payload.data());
     if (bytes == 0) break;
     used += bytes;
     ++packed;
@@ -235,7 +236,8 @@ void Payloads(benchmark::State& state, bool batched) {
       // Whatever the socket dropped stays dropped: count what came.
       if (queued == kMessages && Clock::now() - lastDelivery > std::chrono::milliseconds(500)) break;
     }
-    rate = static_cast<double>(Counts::delivered) / std::chrono::duration<double>(Clock::now() - start).count();
+    rate =
+        static_cast<double>(Counts::delivered) / std::chrono::duration<double>(Clock::now() - start).count();
   }
   state.counters["msgs_per_s"] = rate;
   state.counters["delivered_percent"] = 100.0 * static_cast<double>(Counts::delivered) / kMessages;

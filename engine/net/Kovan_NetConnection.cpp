@@ -210,7 +210,8 @@ bool Kovan_NetConnection::RecordSequence(uint16_t sequence) {
       break;
   }
   char text[128];
-  std::snprintf(text, sizeof(text), "Closing connection. Reason KOVAN_NETCONNECTION_MAX_EXPECTED_SNS [%d - %d - %d]",
+  std::snprintf(text, sizeof(text),
+                "Closing connection. Reason KOVAN_NETCONNECTION_MAX_EXPECTED_SNS [%d - %d - %d]",
                 missingBefore, missingBefore + Kovan_Net_SequenceDistance(window_.Highest(), sequence),
                 kKovanNetMaxMissing);
   Log(text);
@@ -245,7 +246,8 @@ bool Kovan_NetConnection::HandleEngineMessage(const uint8_t* body, size_t size, 
   if (!reliable && header.id != kPlayerIdsMessage && !Kovan_Net_SessionExchangesMessages()) return true;
   header.length = header.PayloadLength() | (reliable ? kKovanNetReliableBit : 0);
   const Kovan_Net_SessionLink& session = Kovan_Net_Session();
-  if (session.DeliverMessage != nullptr) session.DeliverMessage(header, body + kKovanMessageHeaderBytes, machine_);
+  if (session.DeliverMessage != nullptr)
+    session.DeliverMessage(header, body + kKovanMessageHeaderBytes, machine_);
   return true;
 }
 
@@ -263,7 +265,8 @@ bool Kovan_NetConnection::HandleSystemMessage(uint16_t id, const uint8_t* body, 
       return true;
     case kKovanNetConnectAccepted:
       // Only the connecting side waits for an acceptance.
-      if (initiator_ && Kovan_Net_Session().ConnectAccepted != nullptr) Kovan_Net_Session().ConnectAccepted(this);
+      if (initiator_ && Kovan_Net_Session().ConnectAccepted != nullptr)
+        Kovan_Net_Session().ConnectAccepted(this);
       return true;
     case kKovanNetReject:
       return HandleReject(data, dataSize);
@@ -297,9 +300,11 @@ uint32_t Kovan_NetConnection::AdmissionFailure(const uint8_t* data, size_t size,
   const char* const kVersionText = "Rejecting connection. Reason [KOVAN_NDR_VERSION]";
   if (version != Kovan_Net_NetworkVersion()) return Refuse(kVersionText, KOVAN_NDR_VERSION);
   if (Kovan_Net_SessionMachinesInUse() >= Kovan_Net_SessionMachineCapacity()) return KOVAN_NDR_SERVERFULL;
-  if (size < kKovanNetConnectRecordBytes) return Refuse("Rejecting connection. Reason[KOVAN_NDR_VERSION]", KOVAN_NDR_VERSION);
+  if (size < kKovanNetConnectRecordBytes)
+    return Refuse("Rejecting connection. Reason[KOVAN_NDR_VERSION]", KOVAN_NDR_VERSION);
   Log("Received a connection request from client");
-  if (size < kKovanNetConnectRecordBytes + Kovan_Net_ConnectExtraSize()) return Refuse(kVersionText, KOVAN_NDR_VERSION);
+  if (size < kKovanNetConnectRecordBytes + Kovan_Net_ConnectExtraSize())
+    return Refuse(kVersionText, KOVAN_NDR_VERSION);
   const Kovan_NetConnectRequest request = Kovan_NetConnectRequest_Read(data);
   constexpr uint16_t kPlayersPerMachine = 1;
   if (request.version != Kovan_Net_NetworkVersion()) return Refuse(kVersionText, KOVAN_NDR_VERSION);
@@ -310,7 +315,8 @@ uint32_t Kovan_NetConnection::AdmissionFailure(const uint8_t* data, size_t size,
   if (password != 0 && request.passwordHash != password)
     return Refuse("Rejecting connection. Reason [KOVAN_NDR_PASSWORD]", KOVAN_NDR_PASSWORD);
   if (!Kovan_Net_IsValidChallengeResponse(request.challengeResponse))
-    return Refuse("Rejecting connection. Reason [KOVAN_NDR_WRONG_CHALLENGE_RESPONSE]", KOVAN_NDR_WRONG_CHALLENGE_RESPONSE);
+    return Refuse("Rejecting connection. Reason [KOVAN_NDR_WRONG_CHALLENGE_RESPONSE]",
+                  KOVAN_NDR_WRONG_CHALLENGE_RESPONSE);
   uint32_t reason = 0;
   if (!Kovan_Net_AcceptConnection(data, static_cast<uint32_t>(size), &reason)) {
     char text[64];
@@ -342,7 +348,8 @@ bool Kovan_NetConnection::HandleReject(const uint8_t* data, size_t size) {
   if (state_ != kHandshake || !initiator_) return false;
   state_ = kClosed;
   if (!SendClose(kKovanNetCloseTimeout)) return false;
-  const uint32_t reason = size == 4 ? Kovan_LoadLittleEndian32(data) : static_cast<uint32_t>(KOVAN_NDR_VERSION);
+  const uint32_t reason =
+      size == 4 ? Kovan_LoadLittleEndian32(data) : static_cast<uint32_t>(KOVAN_NDR_VERSION);
   if (Kovan_Net_Session().ConnectRejected != nullptr) Kovan_Net_Session().ConnectRejected(this, reason);
   return true;
 }

@@ -30,7 +30,6 @@ DiscoveryState g_discovery;
 
 float NowSeconds() { return static_cast<float>(Kovan_Time_GetMilliseconds()) * 0.001f; }
 
-
 bool AnswersThisRequest(const uint8_t* datagram, size_t size) {
   if (size != kKovanNetEnumerationBytes) return false;
   if (Kovan_LoadLittleEndian32(datagram + 16) != Kovan_Net_GameIdentity()) return false;
@@ -46,7 +45,8 @@ bool KeepsReply(const uint8_t* datagram, size_t size, uint32_t address, uint16_t
   if (size != kKovanNetHostReplyFixedBytes + Kovan_Net_Load16(datagram + 16)) return false;
   if (!Kovan_Net_ChecksumMatches(datagram, size)) return false;
   // A host hears its own reply to its own broadcast: sent to the address it came from.
-  if (Kovan_LoadLittleEndian32(datagram + 188) == address && Kovan_Net_Load16(datagram + 194) == port) return false;
+  if (Kovan_LoadLittleEndian32(datagram + 188) == address && Kovan_Net_Load16(datagram + 194) == port)
+    return false;
   return (datagram[84] != 0) == Kovan_NetDiscovery_LobbyMode() && g_discovery.searching;
 }
 
@@ -56,14 +56,16 @@ Kovan_DiscoveredHost EntryOf(const uint8_t* datagram, size_t size, uint32_t addr
   host.port = port;
   host.replyValue = Kovan_Net_Load16(datagram + 88);
   host.arrivalTime = NowSeconds();
-  host.latency = static_cast<uint32_t>(std::lround(std::max(0.0f, host.arrivalTime - g_discovery.lastEnumeration) * 1000.0f));
+  host.latency = static_cast<uint32_t>(
+      std::lround(std::max(0.0f, host.arrivalTime - g_discovery.lastEnumeration) * 1000.0f));
   host.sessionId = Kovan_LoadLittleEndian32(datagram + 12);
   host.playerCount = datagram[82];
   host.playerCapacity = datagram[83];
   for (int32_t i = 0; i < kKovanNetHostNameChars - 1; ++i)
     host.hostName[i] = static_cast<char16_t>(Kovan_Net_Load16(datagram + 18 + 2 * i));
   host.hostName[kKovanNetHostNameChars - 1] = 0;
-  if (Kovan_NetDiscovery_LobbyMode()) host.lobbyBlock.assign(datagram + 92, datagram + 92 + kKovanNetLobbyBlockBytes);
+  if (Kovan_NetDiscovery_LobbyMode())
+    host.lobbyBlock.assign(datagram + 92, datagram + 92 + kKovanNetLobbyBlockBytes);
   host.hostInfo.assign(datagram + kKovanNetHostReplyFixedBytes, datagram + size);
   return host;
 }
@@ -98,8 +100,10 @@ bool Kovan_NetDiscovery_SendEnumeration() {
   return any;
 }
 
-void Kovan_NetDiscovery_HandleEnumeration(uint32_t address, uint16_t port, const uint8_t* datagram, size_t size) {
-  if (datagram != nullptr && AnswersThisRequest(datagram, size)) Kovan_NetDiscovery_SendHostReply(address, port);
+void Kovan_NetDiscovery_HandleEnumeration(uint32_t address, uint16_t port, const uint8_t* datagram,
+                                          size_t size) {
+  if (datagram != nullptr && AnswersThisRequest(datagram, size))
+    Kovan_NetDiscovery_SendHostReply(address, port);
 }
 
 size_t Kovan_NetDiscovery_BuildHostReply(uint8_t* out, size_t capacity, uint32_t address, uint16_t port) {
@@ -134,7 +138,8 @@ bool Kovan_NetDiscovery_SendHostReply(uint32_t address, uint16_t port) {
   return link->SendTo(address, port, datagram, size);
 }
 
-void Kovan_NetDiscovery_HandleHostReply(uint32_t address, uint16_t port, const uint8_t* datagram, size_t size) {
+void Kovan_NetDiscovery_HandleHostReply(uint32_t address, uint16_t port, const uint8_t* datagram,
+                                        size_t size) {
   if (datagram == nullptr || !KeepsReply(datagram, size, address, port)) return;
   Kovan_DiscoveredHost host = EntryOf(datagram, size, address, port);
   for (Kovan_DiscoveredHost& known : g_discovery.hosts) {

@@ -28,9 +28,11 @@ struct Kovan_DiscoveredHost {
 };
 
 bool Kovan_NetDiscovery_SendEnumeration();
-void Kovan_NetDiscovery_HandleEnumeration(uint32_t address, uint16_t port, const uint8_t* datagram, size_t size);
+void Kovan_NetDiscovery_HandleEnumeration(uint32_t address, uint16_t port, const uint8_t* datagram,
+                                          size_t size);
 bool Kovan_NetDiscovery_SendHostReply(uint32_t address, uint16_t port);
-void Kovan_NetDiscovery_HandleHostReply(uint32_t address, uint16_t port, const uint8_t* datagram, size_t size);
+void Kovan_NetDiscovery_HandleHostReply(uint32_t address, uint16_t port, const uint8_t* datagram,
+                                        size_t size);
 // Unless the link settings are kept, the link must exist and is switched to broadcast;
 // the host list starts empty; then one enumeration.
 bool Kovan_NetDiscovery_StartHostSearch(bool keepLinkSettings);

@@ -151,7 +151,8 @@ bool Kovan_NetLink::ReceiveDatagram(const uint8_t* datagram, size_t size, uint32
   return ReceiveWithoutConnection(id, datagram, size, address, port);
 }
 
-bool Kovan_NetLink::ReceiveOnConnection(Kovan_NetConnection* connection, const uint8_t* datagram, size_t size) {
+bool Kovan_NetLink::ReceiveOnConnection(Kovan_NetConnection* connection, const uint8_t* datagram,
+                                        size_t size) {
   if (!Kovan_Net_ChecksumMatches(datagram, size)) {
     connection->Close(kKovanNetCloseChecksum);
     return true;
@@ -163,8 +164,8 @@ bool Kovan_NetLink::ReceiveOnConnection(Kovan_NetConnection* connection, const u
   return connection->Receive(datagram, size);
 }
 
-bool Kovan_NetLink::ReceiveWithoutConnection(uint16_t id, const uint8_t* datagram, size_t size, uint32_t address,
-                                             uint16_t port) {
+bool Kovan_NetLink::ReceiveWithoutConnection(uint16_t id, const uint8_t* datagram, size_t size,
+                                             uint32_t address, uint16_t port) {
   switch (id) {
     case kKovanNetEnumerateHosts:
       if (!Kovan_Net_AnswersEnumeration()) return false;
@@ -185,7 +186,8 @@ bool Kovan_NetLink::ReceiveWithoutConnection(uint16_t id, const uint8_t* datagra
   }
 }
 
-bool Kovan_NetLink::ReceiveConnectRequest(const uint8_t* datagram, size_t size, uint32_t address, uint16_t port) {
+bool Kovan_NetLink::ReceiveConnectRequest(const uint8_t* datagram, size_t size, uint32_t address,
+                                          uint16_t port) {
   if (!accepting_ || !Kovan_Net_ChecksumMatches(datagram, size)) return true;
   // Without a challenge answer there is nothing to check: such a request cannot come
   // from a machine that heard our challenge.

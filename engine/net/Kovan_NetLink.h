@@ -71,7 +71,8 @@ class Kovan_NetLink {
   }
 
  protected:
-  bool ReceiveWithoutConnection(uint16_t id, const uint8_t* datagram, size_t size, uint32_t address, uint16_t port);
+  bool ReceiveWithoutConnection(uint16_t id, const uint8_t* datagram, size_t size, uint32_t address,
+                                uint16_t port);
   bool ReceiveConnectRequest(const uint8_t* datagram, size_t size, uint32_t address, uint16_t port);
   bool ReceiveHello(const uint8_t* datagram, size_t size, uint32_t address, uint16_t port);
   bool ReceiveOnConnection(Kovan_NetConnection* connection, const uint8_t* datagram, size_t size);

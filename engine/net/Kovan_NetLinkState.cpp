@@ -28,8 +28,8 @@ void StopSockets() {
 }
 
 bool IsDropped(int32_t status) {
-  return status == kKovanNetLinkDropped || status == kKovanNetLinkKicked || status == kKovanNetLinkNotSignedIn ||
-         status == kKovanNetLinkNoGuests;
+  return status == kKovanNetLinkDropped || status == kKovanNetLinkKicked ||
+         status == kKovanNetLinkNotSignedIn || status == kKovanNetLinkNoGuests;
 }
 
 bool ConnectCommand(int32_t value, bool noArgument, bool help) {
@@ -68,16 +68,18 @@ void Kovan_NetLink_RegisterConsole() {
   Kovan_Console_RegisterCommandNoArg({u"NetLink.Disconnect", DisconnectCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"NetLink.ResetDroppedStatus", ResetDroppedCommand, 0, 0});
   Kovan_Console_RegisterUIntVar(u"NetLink.Status", &g_link.status, 0, 14, 0, 0);
-  RegisterReadOnly(u"NetLink.Status",
-                   "network link status: 0=discon,1=cncting,2=conn,3=connfail,4=dcncting,6=dropped,7=chk gspy,8=gspy "
-                   "unavail,9=gspy temp unavail,10=DNSfail,11=prntlctrl,12=connection kicked,13=no sign in,14=no guest "
-                   "accounts allowed");
+  RegisterReadOnly(
+      u"NetLink.Status",
+      "network link status: 0=discon,1=cncting,2=conn,3=connfail,4=dcncting,6=dropped,7=chk gspy,8=gspy "
+      "unavail,9=gspy temp unavail,10=DNSfail,11=prntlctrl,12=connection kicked,13=no sign in,14=no guest "
+      "accounts allowed");
   Kovan_Console_RegisterUIntVar(u"NetLink.Type", &g_link.type, 0, 1, 0, 0);
   RegisterReadOnly(u"NetLink.Type", "network link type: 0=internet/WiFi infrastructure,1=lan/WiFi AdHoc");
   Kovan_Console_RegisterBoolVar(u"NetLink.WLANSwitchOff", &g_link.wlanSwitchOff, 0, 0);
   RegisterReadOnly(u"NetLink.WLANSwitchOff", nullptr);
   Kovan_Console_RegisterIntVar(u"NetLink.Progress", &g_link.progress, 0, 100, 0, 0);
-  RegisterReadOnly(u"NetLink.Progress", "network link progress: progress of the current state, range = 0 -> 100");
+  RegisterReadOnly(u"NetLink.Progress",
+                   "network link progress: progress of the current state, range = 0 -> 100");
 }
 
 bool Kovan_NetLink_CanConnect() {

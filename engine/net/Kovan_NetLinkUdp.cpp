@@ -57,8 +57,9 @@ bool Kovan_NetLink_UDP::Poll() {
     if (readable == 0) return true;
     uint32_t address = 0;
     uint16_t port = 0;
-    const int received =
-        readable < 0 ? kKovanSocketError : Kovan_Sock_ReceiveFrom(socket_, buffer_, sizeof(buffer_), &address, &port);
+    const int received = readable < 0
+                             ? kKovanSocketError
+                             : Kovan_Sock_ReceiveFrom(socket_, buffer_, sizeof(buffer_), &address, &port);
     if (received < 0) {
       const int error = Kovan_Wsa_GetLastError();
       if (error == kKovanWsaConnectionReset || error == kKovanWsaMessageSize) continue;

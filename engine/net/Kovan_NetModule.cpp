@@ -240,7 +240,8 @@ uint32_t Kovan_Net_GetMachineRoundTrip(int32_t machine) {
 
 uint32_t Kovan_Net_GetServerRoundTrip() {
   const Kovan_NetMachineStats* server = Kovan_Net_GetMachineStats(0);
-  return server != nullptr && server->connection != nullptr ? server->averageRoundTrip : kKovanNetUnknownRoundTrip;
+  return server != nullptr && server->connection != nullptr ? server->averageRoundTrip
+                                                            : kKovanNetUnknownRoundTrip;
 }
 
 uint32_t Kovan_Net_GetServerLoss() {

@@ -32,7 +32,8 @@ bool ParseNumber(const char* text, int32_t* out) {
   const char* start = text;
   for (;; ++text) {
     const auto c = static_cast<unsigned char>(*text);
-    const int digit = std::isdigit(c) ? c - '0' : (base == 16 && std::isxdigit(c) ? std::tolower(c) - 'a' + 10 : -1);
+    const int digit =
+        std::isdigit(c) ? c - '0' : (base == 16 && std::isxdigit(c) ? std::tolower(c) - 'a' + 10 : -1);
     if (digit < 0) break;
     value = (value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit)) & 0xFFFF;
   }
@@ -62,7 +63,8 @@ void Kovan_Online_GetLocalPlayerName(char16_t out[kPlayerNameChars + 1]) {
   char name[256];
   if (!Kovan_Host_UserName(name, sizeof(name))) std::strcpy(name, "unknown");
   int32_t i = 0;
-  for (; i < kPlayerNameChars && name[i] != 0; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(name[i]));
+  for (; i < kPlayerNameChars && name[i] != 0; ++i)
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(name[i]));
   out[i] = 0;
 }
 

@@ -35,7 +35,8 @@ uint16_t Kovan_Net_DatagramId(const uint8_t* datagram, size_t size) {
   return datagram != nullptr && size >= 6 ? Kovan_Net_Load16(datagram + 4) : 0;
 }
 
-size_t Kovan_Net_BuildSystemDatagram(uint8_t* out, size_t capacity, uint16_t id, const void* data, size_t length) {
+size_t Kovan_Net_BuildSystemDatagram(uint8_t* out, size_t capacity, uint16_t id, const void* data,
+                                     size_t length) {
   const size_t size = 8 + length;
   if (out == nullptr || size > capacity || (length != 0 && data == nullptr)) return 0;
   Kovan_Net_Store16(id, out + 4);
@@ -45,7 +46,8 @@ size_t Kovan_Net_BuildSystemDatagram(uint8_t* out, size_t capacity, uint16_t id,
   return size;
 }
 
-void Kovan_NetConnectRequest_Write(const Kovan_NetConnectRequest& request, uint8_t out[kKovanNetConnectRecordBytes]) {
+void Kovan_NetConnectRequest_Write(const Kovan_NetConnectRequest& request,
+                                   uint8_t out[kKovanNetConnectRecordBytes]) {
   Kovan_Net_Store16(request.version, out + 0);
   Kovan_Net_Store16(request.playerCount, out + 2);
   Kovan_StoreLittleEndian32(request.passwordHash, out + 4);

@@ -73,7 +73,8 @@ uint16_t Kovan_Net_DatagramId(const uint8_t* datagram, size_t size);
 
 // A raw system datagram (sequence 0): id, network version, data. Returns its size, or 0
 // when it does not fit `capacity`.
-size_t Kovan_Net_BuildSystemDatagram(uint8_t* out, size_t capacity, uint16_t id, const void* data, size_t length);
+size_t Kovan_Net_BuildSystemDatagram(uint8_t* out, size_t capacity, uint16_t id, const void* data,
+                                     size_t length);
 
 // The 64-byte connect request record of F002.
 inline constexpr size_t kKovanNetConnectRecordBytes = 64;
@@ -88,7 +89,8 @@ struct Kovan_NetConnectRequest {
   uint32_t platformDataLength = 0;
   uint32_t secondPlatformDataLength = 0;
 };
-void Kovan_NetConnectRequest_Write(const Kovan_NetConnectRequest& request, uint8_t out[kKovanNetConnectRecordBytes]);
+void Kovan_NetConnectRequest_Write(const Kovan_NetConnectRequest& request,
+                                   uint8_t out[kKovanNetConnectRecordBytes]);
 Kovan_NetConnectRequest Kovan_NetConnectRequest_Read(const uint8_t in[kKovanNetConnectRecordBytes]);
 
 // The answer a challenge expects: the byte hash of its 4 little-endian bytes.

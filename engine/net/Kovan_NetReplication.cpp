@@ -100,10 +100,13 @@ void BuildStreams() {
   g_rep.ready = false;
 }
 
-uint64_t FreeBits(const Stream& stream) { return stream.writer.GetCapacity() * 8 - stream.writer.GetBitPosition(); }
+uint64_t FreeBits(const Stream& stream) {
+  return stream.writer.GetCapacity() * 8 - stream.writer.GetBitPosition();
+}
 
 bool HasRoom(const std::vector<int32_t>& chosen, const Kovan_NetReplication_FieldList& list) {
-  const uint64_t needed = (list.PackedSize() + static_cast<uint64_t>(list.FieldCount()) + kRecordOverheadBytes) * 8;
+  const uint64_t needed =
+      (list.PackedSize() + static_cast<uint64_t>(list.FieldCount()) + kRecordOverheadBytes) * 8;
   for (const int32_t index : chosen)
     if (FreeBits(*g_rep.streams[static_cast<size_t>(index)]) < needed) return false;
   return true;
@@ -122,14 +125,16 @@ std::vector<int32_t> ChooseStreams(SendState& state, bool full) {
     if (g_rep.inUse > 0) chosen.push_back(0);
     return chosen;
   }
-  const bool scheduled = g_link.UsesDistanceScheduling != nullptr && g_link.UsesDistanceScheduling(state.entity);
+  const bool scheduled =
+      g_link.UsesDistanceScheduling != nullptr && g_link.UsesDistanceScheduling(state.entity);
   Kovan_Vector3 position;
   const bool placed = scheduled && !full && PositionOf(state.entity, &position);
   for (int32_t i = 0; i < g_rep.inUse; ++i) {
     const Stream& stream = *g_rep.streams[static_cast<size_t>(i)];
     if (!IsRemote(stream.player)) continue;
     if (placed && stream.viewerKnown) {
-      const Kovan_Vector3 d = {position.x - stream.viewer.x, position.y - stream.viewer.y, position.z - stream.viewer.z};
+      const Kovan_Vector3 d = {position.x - stream.viewer.x, position.y - stream.viewer.y,
+                               position.z - stream.viewer.z};
       // Visibility cells are not known here, so only the distance decides.
       const int32_t band = BandOf(d.LengthSquared());
       uint8_t& skip = state.skip[static_cast<size_t>(i)];
@@ -153,7 +158,8 @@ void WriteRecordHeader(const SendState& state, const std::vector<int32_t>& chose
       if (elapsed > 0.0f && FreeBits(stream) >= kTimeRecordBits) {
         out.WriteBits(1, 1);
         out.WriteBits(0, kKovanNetMessageIdBits);
-        out.WriteBits(std::min<uint32_t>(static_cast<uint32_t>(std::lround(elapsed * 1000.0f)), kMaxTimeMs), kTimeBits);
+        out.WriteBits(std::min<uint32_t>(static_cast<uint32_t>(std::lround(elapsed * 1000.0f)), kMaxTimeMs),
+                      kTimeBits);
         ++stream.timeRecords;
       }
       stream.timePending = false;
@@ -182,8 +188,8 @@ void WriteBitsTo(const std::vector<Kovan_BitWriter*>& writers, uint32_t value, u
 bool StillToSend(SendState& state, int32_t index) {
   const Kovan_NetReplication_Field& field = state.list->Field(index);
   uint8_t& repeat = state.repeat[static_cast<size_t>(index)];
-  if (Kovan_NetReplication_FieldChanged(field, state.current.data() + field.offset, state.last.data() + field.offset,
-                                        true)) {
+  if (Kovan_NetReplication_FieldChanged(field, state.current.data() + field.offset,
+                                        state.last.data() + field.offset, true)) {
     repeat = kRepeatPasses;
     return true;
   }
@@ -244,7 +250,8 @@ SendState& SendStateFor(const Kovan_NetReplication_FieldList& list, uint16_t typ
   state.entity = entity;
   state.type = type;
   const float seconds = g_link.ReplicationInterval != nullptr ? g_link.ReplicationInterval(type) : 5.0f;
-  state.interval = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(std::max(seconds, 0.0f) * 1000.0f)));
+  state.interval =
+      std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(std::max(seconds, 0.0f) * 1000.0f)));
   g_rep.staggerBytes += list.PackedSize() + kCompactHeaderBytes;
   if (g_rep.staggerBytes > kStaggerBytes) {
     g_rep.staggerBytes = 0;
@@ -286,10 +293,12 @@ void Deliver(uint16_t id, uint16_t type, uint32_t entity, const std::vector<uint
 
 // Reads one record's fields into `state`; false for a field index the list does not
 // have, which leaves the rest of the message unreadable.
-bool ReadFields(const Kovan_NetReplication_FieldList& list, std::vector<uint8_t>& state, Kovan_BitReader& reader) {
+bool ReadFields(const Kovan_NetReplication_FieldList& list, std::vector<uint8_t>& state,
+                Kovan_BitReader& reader) {
   uint32_t code = reader.ReadBits(kFieldCodeBits);
   if (code == kKovanNetFullStateCode) {
-    for (int32_t i = 0; i < list.FieldCount(); ++i) Kovan_NetReplication_ReadField(list.Field(i), state.data(), reader);
+    for (int32_t i = 0; i < list.FieldCount(); ++i)
+      Kovan_NetReplication_ReadField(list.Field(i), state.data(), reader);
     return true;
   }
   while (code != kKovanNetEndOfFieldsCode) {
@@ -368,7 +377,8 @@ void Kovan_NetReplication_PrepareStreams() {
     return;
   }
   const int32_t players = g_link.PlayerCount != nullptr ? g_link.PlayerCount() : 0;
-  g_rep.inUse = std::min<int32_t>(g_rep.perPlayerActive ? players : 1, static_cast<int32_t>(g_rep.streams.size()));
+  g_rep.inUse =
+      std::min<int32_t>(g_rep.perPlayerActive ? players : 1, static_cast<int32_t>(g_rep.streams.size()));
   for (int32_t i = 0; i < g_rep.inUse; ++i) {
     Stream& stream = *g_rep.streams[static_cast<size_t>(i)];
     stream.writer.Clear();
@@ -420,8 +430,8 @@ void Kovan_NetReplication_DecodeStream(const uint8_t* payload, size_t length, fl
       id = Kovan_Net_ReadMessageId(reader);
     }
     const uint16_t type = reader.ReadBits(1) != 0 ? Kovan_Net_ReadEntityType(reader) : g_rep.defaultType;
-    const uint32_t entity =
-        reader.ReadBits(1) != 0 ? Kovan_Net_ReadPackedUInt(reader) : kPlayerBase + reader.ReadBits(kPlayerBits);
+    const uint32_t entity = reader.ReadBits(1) != 0 ? Kovan_Net_ReadPackedUInt(reader)
+                                                    : kPlayerBase + reader.ReadBits(kPlayerBits);
     const Kovan_NetReplication_FieldList* list = ListFor(id, type);
     if (list == nullptr) return;
     const uint64_t key = InstanceKey(*list, entity);
@@ -445,7 +455,8 @@ void Kovan_NetReplication_DecodeStream(const uint8_t* payload, size_t length, fl
 
 void Kovan_NetReplication_RemoveEntity(uint32_t entity) {
   std::erase_if(g_rep.sending, [entity](const auto& entry) { return entry.second.entity == entity; });
-  std::erase_if(g_rep.receiving, [entity](const auto& entry) { return static_cast<uint32_t>(entry.first) == entity; });
+  std::erase_if(g_rep.receiving,
+                [entity](const auto& entry) { return static_cast<uint32_t>(entry.first) == entity; });
 }
 
 int32_t Kovan_NetReplication_StreamCount() { return g_rep.inUse; }
@@ -455,7 +466,9 @@ int32_t Kovan_NetReplication_StreamRecords(int32_t index) {
 }
 
 uint64_t Kovan_NetReplication_StreamBits(int32_t index) {
-  return index >= 0 && index < g_rep.inUse ? g_rep.streams[static_cast<size_t>(index)]->writer.GetBitPosition() : 0;
+  return index >= 0 && index < g_rep.inUse
+             ? g_rep.streams[static_cast<size_t>(index)]->writer.GetBitPosition()
+             : 0;
 }
 
 bool Kovan_NetReplication_HasReceiveState(uint16_t id, uint16_t type, uint32_t entity) {

@@ -65,7 +65,9 @@ float LoadFloat(const void* at, int32_t index = 0) {
   return value;
 }
 
-void StoreFloat(void* at, int32_t index, float value) { std::memcpy(static_cast<uint8_t*>(at) + 4 * index, &value, 4); }
+void StoreFloat(void* at, int32_t index, float value) {
+  std::memcpy(static_cast<uint8_t*>(at) + 4 * index, &value, 4);
+}
 
 uint32_t FloatBits(float value) {
   uint32_t bits = 0;
@@ -165,10 +167,13 @@ uint32_t RangedCode(float value, const Kovan_NetReplication_Field& field) {
 
 float RangedValue(uint32_t code, const Kovan_NetReplication_Field& field) {
   const double top = static_cast<double>(Mask(field.packedBits));
-  return static_cast<float>(code / top * (static_cast<double>(field.rangeMax) - field.rangeMin) + field.rangeMin);
+  return static_cast<float>(code / top * (static_cast<double>(field.rangeMax) - field.rangeMin) +
+                            field.rangeMin);
 }
 
-uint32_t TextLimit(const Kovan_NetReplication_Field& field) { return field.sizeValue / 2 > 0 ? field.sizeValue / 2 - 1 : 0; }
+uint32_t TextLimit(const Kovan_NetReplication_Field& field) {
+  return field.sizeValue / 2 > 0 ? field.sizeValue / 2 - 1 : 0;
+}
 
 char16_t TextChar(const void* at, uint32_t index) {
   char16_t c = 0;
@@ -239,7 +244,10 @@ uint32_t Kovan_NetReplication_Field::StorageBytes() const {
 
 Kovan_NetReplication_FieldList::Kovan_NetReplication_FieldList(uint16_t id, uint16_t type, int32_t maxFields,
                                                                uint16_t unpackedLength)
-    : id_(id), type_(type), maxFields_(std::min(maxFields, kKovanNetMaxFields)), unpackedLength_(unpackedLength) {
+    : id_(id),
+      type_(type),
+      maxFields_(std::min(maxFields, kKovanNetMaxFields)),
+      unpackedLength_(unpackedLength) {
   fields_.reserve(static_cast<size_t>(std::max(maxFields_, 0)));
 }
 
@@ -255,8 +263,8 @@ bool Kovan_NetReplication_FieldList::Append(const Kovan_NetReplication_Field& fi
   return true;
 }
 
-bool Kovan_NetReplication_FieldList::AddField(const char*, uint8_t type, uint16_t offset, uint16_t bits, int32_t count,
-                                              uint8_t mode, float tolerance) {
+bool Kovan_NetReplication_FieldList::AddField(const char*, uint8_t type, uint16_t offset, uint16_t bits,
+                                              int32_t count, uint8_t mode, float tolerance) {
   Kovan_NetReplication_Field field;
   field.type = type;
   field.offset = offset;
@@ -264,13 +272,15 @@ bool Kovan_NetReplication_FieldList::AddField(const char*, uint8_t type, uint16_
   field.packedBits = static_cast<uint8_t>(std::min<uint16_t>(bits, 255));
   field.sizeValue = bits;
   field.mode = mode;
-  const bool squared = type == kKovanNetFieldVector || type == kKovanNetFieldFloat2 || type == kKovanNetFieldPosition;
+  const bool squared =
+      type == kKovanNetFieldVector || type == kKovanNetFieldFloat2 || type == kKovanNetFieldPosition;
   field.tolerance = squared ? tolerance * tolerance : tolerance;
   return Append(field, count);
 }
 
-bool Kovan_NetReplication_FieldList::AddIntField(const char*, uint8_t type, uint16_t offset, uint16_t storageBits,
-                                                 uint8_t packedBits, int32_t count, uint8_t mode) {
+bool Kovan_NetReplication_FieldList::AddIntField(const char*, uint8_t type, uint16_t offset,
+                                                 uint16_t storageBits, uint8_t packedBits, int32_t count,
+                                                 uint8_t mode) {
   if (packedBits == 0 || packedBits > 32) return false;
   Kovan_NetReplication_Field field;
   field.type = type;
@@ -281,9 +291,10 @@ bool Kovan_NetReplication_FieldList::AddIntField(const char*, uint8_t type, uint
   return Append(field, count);
 }
 
-bool Kovan_NetReplication_FieldList::AddRangedField(const char*, uint8_t type, uint16_t offset, uint16_t storageBits,
-                                                    uint8_t packedBits, float minimum, float maximum, int32_t count,
-                                                    uint8_t mode, float tolerance) {
+bool Kovan_NetReplication_FieldList::AddRangedField(const char*, uint8_t type, uint16_t offset,
+                                                    uint16_t storageBits, uint8_t packedBits, float minimum,
+                                                    float maximum, int32_t count, uint8_t mode,
+                                                    float tolerance) {
   if (packedBits == 0 || packedBits > 32) return false;
   Kovan_NetReplication_Field field;
   field.type = type;
@@ -336,7 +347,7 @@ void Kovan_NetReplication_FieldList::Finalise() {
 }
 
 Kovan_NetReplication_FieldList* Kovan_NetReplication_CreateList(uint16_t id, uint16_t type, int32_t maxFields,
-                                                               uint16_t unpackedLength) {
+                                                                uint16_t unpackedLength) {
   auto& registry = Registry();
   const uint32_t key = KeyOf(id, type);
   if (registry.count(key) != 0) return nullptr;
@@ -355,7 +366,8 @@ Kovan_NetReplication_FieldList* Kovan_NetReplication_FindList(uint16_t id, uint1
 
 void Kovan_NetReplication_DestroyLists() { Registry().clear(); }
 
-void Kovan_NetReplication_FieldBits(const Kovan_NetReplication_Field& field, uint32_t* bytes, uint32_t* bits) {
+void Kovan_NetReplication_FieldBits(const Kovan_NetReplication_Field& field, uint32_t* bytes,
+                                    uint32_t* bits) {
   *bytes = 0;
   *bits = 0;
   switch (field.type) {
@@ -396,7 +408,8 @@ void Kovan_NetReplication_WriteField(const Kovan_NetReplication_Field& field, co
     case kKovanNetFieldFloat2:
     case kKovanNetFieldVectorPerAxis:
     case kKovanNetFieldQuaternion:
-      for (uint32_t i = 0; i < FloatCount(field.type); ++i) out.Bits(FloatBits(LoadFloat(value, static_cast<int32_t>(i))), 32);
+      for (uint32_t i = 0; i < FloatCount(field.type); ++i)
+        out.Bits(FloatBits(LoadFloat(value, static_cast<int32_t>(i))), 32);
       break;
     case kKovanNetFieldYaw: {
       const Kovan_Quaternion q = LoadQuaternion(value);
@@ -434,7 +447,8 @@ void Kovan_NetReplication_WriteField(const Kovan_NetReplication_Field& field, co
   }
 }
 
-void Kovan_NetReplication_ReadField(const Kovan_NetReplication_Field& field, uint8_t* record, Kovan_BitReader& reader) {
+void Kovan_NetReplication_ReadField(const Kovan_NetReplication_Field& field, uint8_t* record,
+                                    Kovan_BitReader& reader) {
   uint8_t* at = record + field.offset;
   switch (field.type) {
     case kKovanNetFieldInt8:
@@ -450,7 +464,8 @@ void Kovan_NetReplication_ReadField(const Kovan_NetReplication_Field& field, uin
     case kKovanNetFieldFloat2:
     case kKovanNetFieldVectorPerAxis:
     case kKovanNetFieldQuaternion:
-      for (uint32_t i = 0; i < FloatCount(field.type); ++i) StoreFloat(at, static_cast<int32_t>(i), FloatOf(reader.ReadBits(32)));
+      for (uint32_t i = 0; i < FloatCount(field.type); ++i)
+        StoreFloat(at, static_cast<int32_t>(i), FloatOf(reader.ReadBits(32)));
       break;
     case kKovanNetFieldYaw: {
       const bool negative = reader.ReadBits(1) != 0;
@@ -491,7 +506,8 @@ namespace {
 
 bool AnyFloatDiffers(const void* a, const void* b, uint32_t count, float tolerance) {
   for (uint32_t i = 0; i < count; ++i)
-    if (std::fabs(LoadFloat(a, static_cast<int32_t>(i)) - LoadFloat(b, static_cast<int32_t>(i))) > tolerance) return true;
+    if (std::fabs(LoadFloat(a, static_cast<int32_t>(i)) - LoadFloat(b, static_cast<int32_t>(i))) > tolerance)
+      return true;
   return false;
 }
 
@@ -529,7 +545,8 @@ bool Changed(const Kovan_NetReplication_Field& field, const void* now, const voi
     case kKovanNetFieldFloat:
     case kKovanNetFieldRangedFloat:
       if (mode == kKovanNetChangeDiffers) return LoadFloat(now) != LoadFloat(last);
-      if (mode == kKovanNetChangeTolerance) return std::fabs(LoadFloat(now) - LoadFloat(last)) > field.tolerance;
+      if (mode == kKovanNetChangeTolerance)
+        return std::fabs(LoadFloat(now) - LoadFloat(last)) > field.tolerance;
       if (mode == kKovanNetChangeNonZero) return LoadFloat(now) != field.tolerance;
       return false;
     case kKovanNetFieldVector:
@@ -553,7 +570,8 @@ bool Changed(const Kovan_NetReplication_Field& field, const void* now, const voi
       return std::fabs(dot) < 1.0f - field.tolerance;
     }
     case kKovanNetFieldBitGroup:
-      return mode == kKovanNetChangeDiffers && ((LoadWord(now, 4) ^ LoadWord(last, 4)) & GroupMask(field)) != 0;
+      return mode == kKovanNetChangeDiffers &&
+             ((LoadWord(now, 4) ^ LoadWord(last, 4)) & GroupMask(field)) != 0;
     case kKovanNetFieldWideText:
       return mode == kKovanNetChangeDiffers && std::memcmp(now, last, field.sizeValue) != 0;
     default:
@@ -570,13 +588,15 @@ bool Kovan_NetReplication_FieldChanged(const Kovan_NetReplication_Field& field, 
   return true;
 }
 
-bool Kovan_NetReplication_ExpandCompact(uint16_t id, uint16_t senderType, uint8_t* payload, uint32_t payloadLength,
-                                        const uint8_t* compact, uint32_t compactSize) {
+bool Kovan_NetReplication_ExpandCompact(uint16_t id, uint16_t senderType, uint8_t* payload,
+                                        uint32_t payloadLength, const uint8_t* compact,
+                                        uint32_t compactSize) {
   const Kovan_NetReplication_FieldList* list = Kovan_NetReplication_FindList(id, senderType);
   if (list == nullptr || payload == nullptr || payloadLength != list->UnpackedLength()) return false;
   Kovan_BitReader reader;
   reader.Init(compact, compact != nullptr ? compactSize : 0);
-  for (int32_t i = 0; i < list->FieldCount(); ++i) Kovan_NetReplication_ReadField(list->Field(i), payload, reader);
+  for (int32_t i = 0; i < list->FieldCount(); ++i)
+    Kovan_NetReplication_ReadField(list->Field(i), payload, reader);
   return true;
 }
 
@@ -606,13 +626,15 @@ uint32_t Kovan_NetReplication_QuantiseComponent(float value, uint32_t wholeBits,
   const double top = static_cast<double>(Mask(wholeBits));
   const double wholePart = std::floor(magnitude);
   const auto whole = static_cast<uint32_t>(std::min(wholePart, top));
-  const auto fraction = static_cast<uint32_t>((magnitude - wholePart) * static_cast<double>(1u << fractionBits));
+  const auto fraction =
+      static_cast<uint32_t>((magnitude - wholePart) * static_cast<double>(1u << fractionBits));
   return (whole << (fractionBits + 1)) | (std::min(fraction, Mask(fractionBits)) << 1) | sign;
 }
 
 float Kovan_NetReplication_DequantiseComponent(uint32_t code, uint32_t wholeBits, uint32_t fractionBits) {
   const uint32_t whole = (code >> (fractionBits + 1)) & Mask(wholeBits);
-  const double fraction = static_cast<double>((code >> 1) & Mask(fractionBits)) / static_cast<double>(1u << fractionBits);
+  const double fraction =
+      static_cast<double>((code >> 1) & Mask(fractionBits)) / static_cast<double>(1u << fractionBits);
   const auto value = static_cast<float>(whole + fraction);
   return (code & 1) != 0 ? -value : value;
 }

@@ -38,7 +38,7 @@ enum Kovan_NetFieldType : uint8_t {
 };
 
 enum Kovan_NetChangeMode : uint8_t {
-  kKovanNetChangeNever = 0,      // full states only
+  kKovanNetChangeNever = 0,  // full states only
   kKovanNetChangeDiffers = 1,
   kKovanNetChangeTolerance = 2,  // beyond the tolerance
   kKovanNetChangeNonZero = 3,    // floats: differs from the reference value
@@ -76,8 +76,9 @@ class Kovan_NetReplication_FieldList {
                 float tolerance);
   bool AddIntField(const char* name, uint8_t type, uint16_t offset, uint16_t storageBits, uint8_t packedBits,
                    int32_t count, uint8_t mode);
-  bool AddRangedField(const char* name, uint8_t type, uint16_t offset, uint16_t storageBits, uint8_t packedBits,
-                      float minimum, float maximum, int32_t count, uint8_t mode, float tolerance);
+  bool AddRangedField(const char* name, uint8_t type, uint16_t offset, uint16_t storageBits,
+                      uint8_t packedBits, float minimum, float maximum, int32_t count, uint8_t mode,
+                      float tolerance);
   // One descriptor over bits first .. first + total - 1 of a 32-bit word; `widths`
   // (zero-terminated, or null for single bits) is taken up to where it sums to total.
   bool AddBitGroup(const char* name, uint8_t type, uint16_t offset, uint16_t storageBits, uint8_t totalBits,
@@ -106,7 +107,7 @@ class Kovan_NetReplication_FieldList {
 // The registry. Create answers null when a list of that key exists already; the
 // registry owns what it makes. Find tries (id, type), then (id, 0).
 Kovan_NetReplication_FieldList* Kovan_NetReplication_CreateList(uint16_t id, uint16_t type, int32_t maxFields,
-                                                               uint16_t unpackedLength);
+                                                                uint16_t unpackedLength);
 Kovan_NetReplication_FieldList* Kovan_NetReplication_FindList(uint16_t id, uint16_t type);
 void Kovan_NetReplication_DestroyLists();
 
@@ -116,15 +117,16 @@ void Kovan_NetReplication_FieldBits(const Kovan_NetReplication_Field& field, uin
 void Kovan_NetReplication_WriteField(const Kovan_NetReplication_Field& field, const void* value,
                                      Kovan_BitWriter* const* writers, int32_t writerCount);
 // The field's bits from `reader` into its place in `record`.
-void Kovan_NetReplication_ReadField(const Kovan_NetReplication_Field& field, uint8_t* record, Kovan_BitReader& reader);
+void Kovan_NetReplication_ReadField(const Kovan_NetReplication_Field& field, uint8_t* record,
+                                    Kovan_BitReader& reader);
 // The change test; a change with `update` copies the new value over the last one.
 bool Kovan_NetReplication_FieldChanged(const Kovan_NetReplication_Field& field, const void* newValue,
                                        void* lastValue, bool update);
 // The compact replicated form of a payload: every field of the list of (id, type) or
 // (id, 0), in list order, without field codes. False without a list or when the
 // payload's length is not the list's.
-bool Kovan_NetReplication_ExpandCompact(uint16_t id, uint16_t senderType, uint8_t* payload, uint32_t payloadLength,
-                                        const uint8_t* compact, uint32_t compactSize);
+bool Kovan_NetReplication_ExpandCompact(uint16_t id, uint16_t senderType, uint8_t* payload,
+                                        uint32_t payloadLength, const uint8_t* compact, uint32_t compactSize);
 // Lets packed headers find the unpacked size of compact messages.
 void Kovan_NetReplication_InstallCompactLookup();
 

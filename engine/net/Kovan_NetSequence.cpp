@@ -6,7 +6,9 @@ constexpr uint16_t kSkippedLow = 0xFDFC;
 constexpr uint16_t kSkippedHigh = 0xFEFD;
 constexpr int32_t kCycleLength = 0xFFFF - 2;  // 1..0xFFFF without the two skipped numbers
 
-bool IsUsable(uint16_t sequence) { return sequence != 0 && sequence != kSkippedLow && sequence != kSkippedHigh; }
+bool IsUsable(uint16_t sequence) {
+  return sequence != 0 && sequence != kSkippedLow && sequence != kSkippedHigh;
+}
 
 // The position of a usable number in the cycle, 0 for 1.
 int32_t Ordinal(uint16_t sequence) {

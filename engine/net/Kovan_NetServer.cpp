@@ -11,9 +11,11 @@ Kovan_Net_ServerLink g_server;
 bool HandleAreaImpulse(const Kovan_MessageHeader& header, const uint8_t* payload, int32_t machine) {
   // Only the host's own event system sends area impulses; one from a client would
   // push the whole world on its say.
-  if (machine != kThisMachine || payload == nullptr || header.PayloadLength() < kKovanNetAreaImpulseBytes) return false;
+  if (machine != kThisMachine || payload == nullptr || header.PayloadLength() < kKovanNetAreaImpulseBytes)
+    return false;
   if (g_server.AreaImpulse != nullptr)
-    g_server.AreaImpulse(Kovan_LoadLittleEndian32(payload + 4), header.source, Kovan_LoadLittleEndian32(payload + 8));
+    g_server.AreaImpulse(Kovan_LoadLittleEndian32(payload + 4), header.source,
+                         Kovan_LoadLittleEndian32(payload + 8));
   return true;
 }
 
@@ -29,7 +31,8 @@ bool HandleCutsceneSkipped(const Kovan_MessageHeader& header, const uint8_t* pay
 
 void Kovan_Net_InstallServerLink(const Kovan_Net_ServerLink& link) { g_server = link; }
 
-bool Kovan_Net_ServerHandleMessage(const Kovan_MessageHeader& header, const uint8_t* payload, int32_t machine) {
+bool Kovan_Net_ServerHandleMessage(const Kovan_MessageHeader& header, const uint8_t* payload,
+                                   int32_t machine) {
   switch (header.id) {
     case kKovanNetAreaImpulseMessage:
       return HandleAreaImpulse(header, payload, machine);

@@ -28,4 +28,5 @@ struct Kovan_Net_ServerLink {
 void Kovan_Net_InstallServerLink(const Kovan_Net_ServerLink& link);
 
 // A message to route 0 on the host, from `machine`. The router frees the message.
-bool Kovan_Net_ServerHandleMessage(const Kovan_MessageHeader& header, const uint8_t* payload, int32_t machine);
+bool Kovan_Net_ServerHandleMessage(const Kovan_MessageHeader& header, const uint8_t* payload,
+                                   int32_t machine);

@@ -34,8 +34,8 @@ void Kovan_NetSim_GetRecord(uint8_t record[12]);
 // back to the link that received it, even when several links poll.
 bool Kovan_NetSim_Intercept(Kovan_NetLink* link, const uint8_t* datagram, size_t size, uint32_t address,
                             uint16_t port);
-using Kovan_NetSimDeliverFn = bool (*)(Kovan_NetLink* link, const uint8_t* datagram, size_t size, uint32_t address,
-                                       uint16_t port);
+using Kovan_NetSimDeliverFn = bool (*)(Kovan_NetLink* link, const uint8_t* datagram, size_t size,
+                                       uint32_t address, uint16_t port);
 // Hands every held datagram of `link` that is due to `deliver`, in due order. A
 // simulator that was switched off hands out everything it still holds, so nothing is
 // lost.

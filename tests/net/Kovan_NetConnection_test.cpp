@@ -135,17 +135,25 @@ struct AdmissionRow {
 TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
   const AdmissionRow rows[] = {
       {.name = "every check passes", .answer = kKovanNetConnectAccepted},
-      {.name = "the previous challenge still counts", .previousChallenge = true, .answer = kKovanNetConnectAccepted},
+      {.name = "the previous challenge still counts",
+       .previousChallenge = true,
+       .answer = kKovanNetConnectAccepted},
       {.name = "version, capacity and password at once",
        .systemVersion = 1,
        .wrongPassword = true,
        .machinesInUse = 4,
        .reason = KOVAN_NDR_VERSION,
        .text = "Rejecting connection. Reason [KOVAN_NDR_VERSION]"},
-      {.name = "capacity, then password", .wrongPassword = true, .machinesInUse = 4, .reason = KOVAN_NDR_SERVERFULL},
+      {.name = "capacity, then password",
+       .wrongPassword = true,
+       .machinesInUse = 4,
+       .reason = KOVAN_NDR_SERVERFULL},
       {.name = "record too short", .wrongPassword = true, .shortRecord = true, .reason = KOVAN_NDR_VERSION},
       {.name = "record version", .recordVersion = 2, .players = 2, .reason = KOVAN_NDR_VERSION},
-      {.name = "two players from one machine", .players = 2, .wrongPassword = true, .reason = KOVAN_NDR_VERSION},
+      {.name = "two players from one machine",
+       .players = 2,
+       .wrongPassword = true,
+       .reason = KOVAN_NDR_VERSION},
       {.name = "session full of players",
        .wrongPassword = true,
        .sessionPlayers = 8,
@@ -156,12 +164,18 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
        .hookReason = 33,
        .reason = KOVAN_NDR_PASSWORD,
        .text = "Rejecting connection. Reason [KOVAN_NDR_PASSWORD]"},
-      {.name = "the game refuses", .hookReason = 33, .reason = 33, .text = "Rejecting connection. Reason [33]"},
-      {.name = "challenge, checked by the link before any connection", .systemVersion = 1, .wrongChallenge = true,
+      {.name = "the game refuses",
+       .hookReason = 33,
+       .reason = 33,
+       .text = "Rejecting connection. Reason [33]"},
+      {.name = "challenge, checked by the link before any connection",
+       .systemVersion = 1,
+       .wrongChallenge = true,
        .reason = KOVAN_NDR_WRONG_CHALLENGE_RESPONSE},
   };
   static std::vector<std::string> texts;
-  Kovan_NetConnection_SetLogHook([](const Kovan_NetConnection&, const char* text) { texts.emplace_back(text); });
+  Kovan_NetConnection_SetLogHook(
+      [](const Kovan_NetConnection&, const char* text) { texts.emplace_back(text); });
   static uint32_t hookReason = 0;
   Kovan_Net_GameLink game{};
   game.AcceptConnection = [](const uint8_t*, uint32_t, uint32_t* reason) {
@@ -182,7 +196,8 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
     request.version = row.recordVersion;
     request.playerCount = row.players;
     request.passwordHash = Kovan_Hash_NameNoCase(row.wrongPassword ? "guess" : "secret");
-    const uint32_t challenge = row.previousChallenge ? Kovan_Net_PreviousChallenge() : Kovan_Net_CurrentChallenge();
+    const uint32_t challenge =
+        row.previousChallenge ? Kovan_Net_PreviousChallenge() : Kovan_Net_CurrentChallenge();
     request.challengeResponse = Kovan_Net_ChallengeResponse(row.wrongChallenge ? challenge + 1 : challenge);
     std::vector<uint8_t> record = ConnectRecord(request);
     if (row.shortRecord) {
@@ -246,7 +261,8 @@ TEST_F(NetConnection, HelloWithAnotherVersionGetsAClose) {
   host = OpenLink(4);
   RawPeer peer;
   peer.Send(SystemDatagram(2, kKovanNetHello, 7, std::vector<uint8_t>(8)), host->LocalPort());
-  peer.Send(SystemDatagram(2, kKovanNetHello, kKovanNetDefaultVersion, std::vector<uint8_t>(8)), host->LocalPort());
+  peer.Send(SystemDatagram(2, kKovanNetHello, kKovanNetDefaultVersion, std::vector<uint8_t>(8)),
+            host->LocalPort());
   Frame(1);
   const auto answers = peer.Receive();
   ASSERT_EQ(answers.size(), 2u);
@@ -293,7 +309,8 @@ TEST_F(NetConnection, DatagramsFromAThirdSocketChangeNothing) {
   const uint16_t highest = hostSide->Window().Highest();
   RawPeer stranger;
   uint8_t close[2] = {2, 0};
-  stranger.Send(SystemDatagram(0, kKovanNetClose, kKovanNetDefaultVersion, {close[0], close[1]}), host->LocalPort());
+  stranger.Send(SystemDatagram(0, kKovanNetClose, kKovanNetDefaultVersion, {close[0], close[1]}),
+                host->LocalPort());
   std::vector<uint8_t> engine(4);
   const std::vector<uint8_t> body = EngineBody(0x8001, 9, 16, true);
   engine.insert(engine.end(), body.begin(), body.end());
@@ -346,7 +363,8 @@ TEST_F(NetConnection, ResendListLimitsCloseWithOutOfMemory) {
     for (int frame = 0; frame < 150; ++frame) Frame(10, &relay);
     ASSERT_EQ(connection->ResendList().Count(), 0) << row.name;
     relay.SetFaults({.dropPercent = 100});
-    for (int i = 0; i < row.packetsThatFit; ++i) ASSERT_TRUE(SendEngine(connection, i, true, row.payload)) << row.name;
+    for (int i = 0; i < row.packetsThatFit; ++i)
+      ASSERT_TRUE(SendEngine(connection, i, true, row.payload)) << row.name;
     EXPECT_FALSE(SendEngine(connection, 999, true, row.payload)) << row.name;
     EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kClosed) << row.name;
     EXPECT_EQ(connection->Reason(), kKovanNetCloseOutOfMemory) << row.name;
@@ -374,7 +392,9 @@ TEST_F(NetConnection, ATimeRequestWithin500MsOfTheLastAnswerIsDropped) {
   OpenPair();
   Relay relay(host->LocalPort(), 6);
   Kovan_NetConnection* connection = Connect(&relay);
-  const auto replies = [&] { return std::count(relay.idsToClient.begin(), relay.idsToClient.end(), kKovanNetTimeReply); };
+  const auto replies = [&] {
+    return std::count(relay.idsToClient.begin(), relay.idsToClient.end(), kKovanNetTimeReply);
+  };
   connection->SendTimeRequest();
   Frame(1, &relay);
   EXPECT_EQ(replies(), 1);
@@ -398,11 +418,12 @@ using namespace net_test;
 
 // Sends `total` reliable messages with at most `window` unacknowledged at a time and
 // runs frames until all have arrived (or the frame budget is spent).
-void Stream(NetFixture& fixture, Kovan_NetConnection* connection, Relay* relay, uint32_t total, int32_t window,
-            int frameBudget, void (*frame)(NetFixture&, Relay*)) {
+void Stream(NetFixture& fixture, Kovan_NetConnection* connection, Relay* relay, uint32_t total,
+            int32_t window, int frameBudget, void (*frame)(NetFixture&, Relay*)) {
   uint32_t sent = 0;
   for (int i = 0; i < frameBudget && SessionDouble::delivered.size() < total; ++i) {
-    while (sent < total && connection->ResendList().Count() < window) ASSERT_TRUE(SendEngine(connection, sent++, true));
+    while (sent < total && connection->ResendList().Count() < window)
+      ASSERT_TRUE(SendEngine(connection, sent++, true));
     frame(fixture, relay);
   }
 }
@@ -429,9 +450,8 @@ TEST_F(NetStream, SeventyThousandReliablePacketsCrossTheWrapOnceEach) {
   SessionDouble::delivered.clear();
   relay.SetFaults({.dropPercent = 5, .duplicatePercent = 3, .maxDelayMs = 40});
   constexpr uint32_t kTotal = 70000;
-  Stream(*this, connection, &relay, kTotal, 48, 200000, [](NetFixture& self, Relay* r) {
-    static_cast<NetStream&>(self).Step(r);
-  });
+  Stream(*this, connection, &relay, kTotal, 48, 200000,
+         [](NetFixture& self, Relay* r) { static_cast<NetStream&>(self).Step(r); });
   CheckOnceEach(kTotal);
   EXPECT_LT(connection->LastSequence(), kTotal - 65533 + 10) << "the numbers wrapped";
   EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake);
@@ -449,9 +469,8 @@ TEST_F(NetStream, ReliablePacketsSurviveTheSimulatorAtThirtyPercentLoss) {
   Kovan_NetSim_SetLoss(30.0f);
   Kovan_NetSim_SetEnabled(true);
   constexpr uint32_t kTotal = 1000;
-  Stream(*this, connection, nullptr, kTotal, 16, 100000, [](NetFixture& self, Relay* r) {
-    static_cast<NetStream&>(self).Step(r);
-  });
+  Stream(*this, connection, nullptr, kTotal, 16, 100000,
+         [](NetFixture& self, Relay* r) { static_cast<NetStream&>(self).Step(r); });
   CheckOnceEach(kTotal);
   EXPECT_EQ(host->ActiveCount(), 1);
   EXPECT_GT(Kovan_Net_GetMachineStats(0)->resent, 0u);
@@ -475,7 +494,8 @@ TEST_F(NetSimulatorSettings, AClientTakesTheHostsSettingsAndLatencyZeroSwitchesO
     Kovan_StoreLittleEndian32(latency, data.data());
     Kovan_StoreLittleEndian32(deviation, data.data() + 4);
     std::memcpy(data.data() + 8, &loss, 4);
-    hostPeer.Send(SystemDatagram(0, kKovanNetSimulatorSettings, kKovanNetDefaultVersion, data), client->LocalPort());
+    hostPeer.Send(SystemDatagram(0, kKovanNetSimulatorSettings, kKovanNetDefaultVersion, data),
+                  client->LocalPort());
     Frame(1);
     Frame(200);  // past the latency of a simulator that is on
   };

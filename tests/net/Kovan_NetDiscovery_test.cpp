@@ -113,7 +113,8 @@ TEST_F(NetDiscovery, AHostDoesNotListItsOwnEchoedReply) {
 
 TEST_F(NetDiscovery, RepliesAreCheckedAndTheSeventeenthHostIsDropped) {
   std::vector<uint8_t> reply(2048);
-  const size_t size = Kovan_NetDiscovery_BuildHostReply(reply.data(), reply.size(), kLoopback, searcher->LocalPort());
+  const size_t size =
+      Kovan_NetDiscovery_BuildHostReply(reply.data(), reply.size(), kLoopback, searcher->LocalPort());
   ASSERT_EQ(size, kKovanNetHostReplyFixedBytes + kKovanNetDefaultHostInfoBytes);
   reply.resize(size);
 

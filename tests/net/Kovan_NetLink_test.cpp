@@ -18,7 +18,8 @@ class NetLink : public NetFixture {};
 // Holds a port on every address, as another program would.
 Kovan_Socket Hold(uint16_t port) {
   const Kovan_Socket socket = Kovan_Sock_Open(Kovan_SocketKind::Udp);
-  EXPECT_EQ(Kovan_Sock_Bind(socket, kKovanAnyAddress, port), 0) << "port " << port << " is taken on this machine";
+  EXPECT_EQ(Kovan_Sock_Bind(socket, kKovanAnyAddress, port), 0)
+      << "port " << port << " is taken on this machine";
   return socket;
 }
 
@@ -130,7 +131,8 @@ TEST_F(NetLink, SendToSkipsEmptyDatagrams) {
   Kovan_Sock_TestFailNext(Kovan_SocketCall::SendTo, kKovanWsaFailure);
   EXPECT_TRUE(host->SendTo(kLoopback, 1, nullptr, 10));
   EXPECT_TRUE(host->SendTo(kLoopback, 1, two, 2));
-  EXPECT_FALSE(host->SendTo(kLoopback, host->LocalPort(), two, 2 + 1)) << "the forced failure was still waiting";
+  EXPECT_FALSE(host->SendTo(kLoopback, host->LocalPort(), two, 2 + 1))
+      << "the forced failure was still waiting";
 }
 
 TEST(NetAddress, ParseTable) {
@@ -151,7 +153,8 @@ TEST(NetAddress, ParseTable) {
     uint32_t address = 1;
     uint16_t port = 1;
     Kovan_Net_ParseAddress(row.text, &address, &port);
-    EXPECT_EQ(address, row.address != nullptr ? Kovan_Net_InetAddr(row.address) : 0u) << (row.text ? row.text : "null");
+    EXPECT_EQ(address, row.address != nullptr ? Kovan_Net_InetAddr(row.address) : 0u)
+        << (row.text ? row.text : "null");
     EXPECT_EQ(port, row.port) << (row.text ? row.text : "null");
   }
   EXPECT_STREQ(Kovan_Net_FormatAddress(Kovan_Net_InetAddr("10.1.2.3"), 27015), "10.1.2.3:27015");

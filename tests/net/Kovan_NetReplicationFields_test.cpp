@@ -71,20 +71,25 @@ Kovan_Quaternion YawOnly(float radians) {
 
 TEST_F(NetReplicationFields, EveryFieldTypeRoundTrips) {
   const TypeRow rows[] = {
-      {"0 signed 8", [](auto& l) { l.AddField("a", 0, 0, 8, 1, 1, 0.0f); }, [](Record& r) { r.Put<int8_t>(0, -5); }, 8,
-       [](const Record& r) { EXPECT_EQ(r.Get<int8_t>(0), -5); }},
-      {"1 unsigned 8", [](auto& l) { l.AddField("a", 1, 0, 8, 1, 1, 0.0f); }, [](Record& r) { r.Put<uint8_t>(0, 200); },
-       8, [](const Record& r) { EXPECT_EQ(r.Get<uint8_t>(0), 200); }},
+      {"0 signed 8", [](auto& l) { l.AddField("a", 0, 0, 8, 1, 1, 0.0f); },
+       [](Record& r) { r.Put<int8_t>(0, -5); }, 8, [](const Record& r) { EXPECT_EQ(r.Get<int8_t>(0), -5); }},
+      {"1 unsigned 8", [](auto& l) { l.AddField("a", 1, 0, 8, 1, 1, 0.0f); },
+       [](Record& r) { r.Put<uint8_t>(0, 200); }, 8,
+       [](const Record& r) { EXPECT_EQ(r.Get<uint8_t>(0), 200); }},
       {"2 signed 16", [](auto& l) { l.AddField("a", 2, 0, 16, 1, 1, 0.0f); },
-       [](Record& r) { r.Put<int16_t>(0, -1234); }, 16, [](const Record& r) { EXPECT_EQ(r.Get<int16_t>(0), -1234); }},
+       [](Record& r) { r.Put<int16_t>(0, -1234); }, 16,
+       [](const Record& r) { EXPECT_EQ(r.Get<int16_t>(0), -1234); }},
       {"3 unsigned 16", [](auto& l) { l.AddField("a", 3, 0, 16, 1, 1, 0.0f); },
-       [](Record& r) { r.Put<uint16_t>(0, 60000); }, 16, [](const Record& r) { EXPECT_EQ(r.Get<uint16_t>(0), 60000); }},
-      {"4 signed 32", [](auto& l) { l.AddField("a", 4, 0, 32, 1, 1, 0.0f); }, [](Record& r) { r.Put<int32_t>(0, -7); },
-       32, [](const Record& r) { EXPECT_EQ(r.Get<int32_t>(0), -7); }},
+       [](Record& r) { r.Put<uint16_t>(0, 60000); }, 16,
+       [](const Record& r) { EXPECT_EQ(r.Get<uint16_t>(0), 60000); }},
+      {"4 signed 32", [](auto& l) { l.AddField("a", 4, 0, 32, 1, 1, 0.0f); },
+       [](Record& r) { r.Put<int32_t>(0, -7); }, 32,
+       [](const Record& r) { EXPECT_EQ(r.Get<int32_t>(0), -7); }},
       {"5 unsigned 32", [](auto& l) { l.AddField("a", 5, 0, 32, 1, 1, 0.0f); },
        [](Record& r) { r.Put<uint32_t>(0, 0xDEADBEEF); }, 32,
        [](const Record& r) { EXPECT_EQ(r.Get<uint32_t>(0), 0xDEADBEEFu); }},
-      {"6 float", [](auto& l) { l.AddField("a", 6, 0, 32, 1, 1, 0.0f); }, [](Record& r) { r.Put<float>(0, 3.25f); }, 32,
+      {"6 float", [](auto& l) { l.AddField("a", 6, 0, 32, 1, 1, 0.0f); },
+       [](Record& r) { r.Put<float>(0, 3.25f); }, 32,
        [](const Record& r) { EXPECT_EQ(r.Get<float>(0), 3.25f); }},
       {"7 vector", [](auto& l) { l.AddField("a", 7, 0, 96, 1, 1, 0.0f); },
        [](Record& r) {
@@ -100,9 +105,11 @@ TEST_F(NetReplicationFields, EveryFieldTypeRoundTrips) {
        },
        64, [](const Record& r) { EXPECT_EQ(r.Get<float>(4), -2.0f); }},
       {"9 vector by axis", [](auto& l) { l.AddField("a", 9, 0, 96, 1, 2, 0.5f); },
-       [](Record& r) { r.Put<float>(4, 7.5f); }, 96, [](const Record& r) { EXPECT_EQ(r.Get<float>(4), 7.5f); }},
+       [](Record& r) { r.Put<float>(4, 7.5f); }, 96,
+       [](const Record& r) { EXPECT_EQ(r.Get<float>(4), 7.5f); }},
       {"10 quaternion", [](auto& l) { l.AddField("a", 10, 0, 128, 1, 1, 0.0f); },
-       [](Record& r) { r.Put<float>(12, 0.5f); }, 128, [](const Record& r) { EXPECT_EQ(r.Get<float>(12), 0.5f); }},
+       [](Record& r) { r.Put<float>(12, 0.5f); }, 128,
+       [](const Record& r) { EXPECT_EQ(r.Get<float>(12), 0.5f); }},
       {"11 yaw only", [](auto& l) { l.AddField("a", 11, 0, 128, 1, 1, 0.0f); },
        [](Record& r) { r.Put<Kovan_Quaternion>(0, YawOnly(1.0f)); }, 16,
        [](const Record& r) {
@@ -139,9 +146,11 @@ TEST_F(NetReplicationFields, EveryFieldTypeRoundTrips) {
        [](Record& r) { r.Put<float>(0, 5.0f); }, 8,
        [](const Record& r) { EXPECT_NEAR(r.Get<float>(0), 127.0f / 255.0f * 10.0f, 1e-5f); }},
       {"14 packed integer, 8-bit storage", [](auto& l) { l.AddIntField("a", 14, 0, 8, 5, 1, 1); },
-       [](Record& r) { r.Put<uint8_t>(0, 23); }, 5, [](const Record& r) { EXPECT_EQ(r.Get<uint8_t>(0), 23); }},
+       [](Record& r) { r.Put<uint8_t>(0, 23); }, 5,
+       [](const Record& r) { EXPECT_EQ(r.Get<uint8_t>(0), 23); }},
       {"14 packed integer, 32-bit storage", [](auto& l) { l.AddIntField("a", 14, 0, 32, 12, 1, 1); },
-       [](Record& r) { r.Put<uint32_t>(0, 4000); }, 12, [](const Record& r) { EXPECT_EQ(r.Get<uint32_t>(0), 4000u); }},
+       [](Record& r) { r.Put<uint32_t>(0, 4000); }, 12,
+       [](const Record& r) { EXPECT_EQ(r.Get<uint32_t>(0), 4000u); }},
       {"15 compressed quaternion", [](auto& l) { l.AddField("a", 15, 0, 32, 1, 1, 0.0f); },
        [](Record& r) { r.Put<Kovan_Quaternion>(0, YawOnly(0.5f)); }, 32,
        [](const Record& r) { EXPECT_NEAR(r.Get<Kovan_Quaternion>(0).y, std::sin(0.25f), 2e-3f); }},
@@ -154,7 +163,10 @@ TEST_F(NetReplicationFields, EveryFieldTypeRoundTrips) {
          r.Put<char16_t>(2, u'b');
          r.Put<char16_t>(4, u'c');
        },
-       7 + 2 + 21, [](const Record& r) { EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(r.bytes)), u"abc"); }},
+       7 + 2 + 21,
+       [](const Record& r) {
+         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(r.bytes)), u"abc");
+       }},
       {"17 a character above 255 widens all", [](auto& l) { l.AddField("a", 17, 0, 16, 1, 1, 0.0f); },
        [](Record& r) {
          r.Put<char16_t>(0, u'a');
@@ -163,7 +175,8 @@ TEST_F(NetReplicationFields, EveryFieldTypeRoundTrips) {
        },
        7 + 2 + 48, [](const Record& r) { EXPECT_EQ(r.Get<char16_t>(2), u'\u0100'); }},
       {"18 packed unsigned", [](auto& l) { l.AddField("a", 18, 0, 32, 1, 1, 0.0f); },
-       [](Record& r) { r.Put<uint32_t>(0, 1000); }, 14, [](const Record& r) { EXPECT_EQ(r.Get<uint32_t>(0), 1000u); }},
+       [](Record& r) { r.Put<uint32_t>(0, 1000); }, 14,
+       [](const Record& r) { EXPECT_EQ(r.Get<uint32_t>(0), 1000u); }},
   };
   for (const TypeRow& row : rows) {
     Kovan_NetReplication_DestroyLists();
@@ -221,8 +234,10 @@ TEST_F(NetReplicationFields, ChangeTestTable) {
     float now, last;
     bool changed;
   } rows[] = {
-      {"int differs", 4, 1, 0.0f, 3, 2, true},           {"int same", 4, 1, 0.0f, 3, 3, false},
-      {"int non-zero", 4, 3, 0.0f, 3, 3, true},          {"int never in deltas", 4, 0, 0.0f, 3, 2, false},
+      {"int differs", 4, 1, 0.0f, 3, 2, true},
+      {"int same", 4, 1, 0.0f, 3, 3, false},
+      {"int non-zero", 4, 3, 0.0f, 3, 3, true},
+      {"int never in deltas", 4, 0, 0.0f, 3, 2, false},
       {"float inside tolerance", 6, 2, 0.5f, 1.4f, 1.0f, false},
       {"float beyond tolerance", 6, 2, 0.5f, 1.6f, 1.0f, true},
       {"float against its reference", 6, 3, 2.0f, 2.0f, 9.0f, false},
@@ -243,7 +258,8 @@ TEST_F(NetReplicationFields, ChangeTestTable) {
       now.Put<float>(0, row.now);
       last.Put<float>(0, row.last);
     }
-    EXPECT_EQ(Kovan_NetReplication_FieldChanged(list->Field(0), now.bytes, last.bytes, true), row.changed) << row.name;
+    EXPECT_EQ(Kovan_NetReplication_FieldChanged(list->Field(0), now.bytes, last.bytes, true), row.changed)
+        << row.name;
     if (row.changed) {
       EXPECT_EQ(std::memcmp(now.bytes, last.bytes, 12), 0) << row.name << ": the update copies";
     }
@@ -254,10 +270,10 @@ TEST_F(NetReplicationFields, ListsCountTheirPackedSizeAndRefuseFieldsOutsideTheR
   Kovan_NetReplication_FieldList* list = Kovan_NetReplication_CreateList(204, 0x8012, 8, 40);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(Kovan_NetReplication_CreateList(204, 0x8012, 8, 40), nullptr) << "one list per key";
-  EXPECT_TRUE(list->AddField("position", 12, 0, 96, 1, 2, 0.1f));      // 44 bits
-  EXPECT_TRUE(list->AddField("yaw", 11, 12, 128, 1, 2, 0.01f));        // 2 bytes
-  EXPECT_TRUE(list->AddIntField("flags", 14, 28, 8, 3, 2, 1));         // 3 bits, at 28 and 29
-  EXPECT_FALSE(list->AddField("outside", 4, 38, 32, 1, 1, 0.0f));      // 38 + 4 > 40
+  EXPECT_TRUE(list->AddField("position", 12, 0, 96, 1, 2, 0.1f));  // 44 bits
+  EXPECT_TRUE(list->AddField("yaw", 11, 12, 128, 1, 2, 0.01f));    // 2 bytes
+  EXPECT_TRUE(list->AddIntField("flags", 14, 28, 8, 3, 2, 1));     // 3 bits, at 28 and 29
+  EXPECT_FALSE(list->AddField("outside", 4, 38, 32, 1, 1, 0.0f));  // 38 + 4 > 40
   list->Finalise();
   EXPECT_EQ(list->FieldCount(), 4);
   EXPECT_EQ(list->PackedSize(), 2 + (44 + 6 + 7) / 8);
@@ -273,7 +289,8 @@ TEST_F(NetReplicationFields, CompactFormExpandsIntoThePayload) {
   list->AddField("b", 6, 4, 32, 1, 1, 0.0f);
   const uint8_t compact[6] = {0x12, 0x34, 0x3F, 0xC0, 0x00, 0x00};  // 0x1234, then 1.5f
   uint8_t payload[8] = {};
-  ASSERT_TRUE(Kovan_NetReplication_ExpandCompact(206, 0x8001, payload, sizeof(payload), compact, sizeof(compact)));
+  ASSERT_TRUE(
+      Kovan_NetReplication_ExpandCompact(206, 0x8001, payload, sizeof(payload), compact, sizeof(compact)));
   uint16_t a = 0;
   float b = 0.0f;
   std::memcpy(&a, payload, 2);

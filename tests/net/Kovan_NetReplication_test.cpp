@@ -220,7 +220,8 @@ TEST_F(NetReplication, WideIdsAndWideValuesTakeTheOrdinaryPath) {
       << "a length that is not the list's is dropped";
   header.id = 131;
   header.length = 4;
-  EXPECT_FALSE(Kovan_NetReplication_ReceiveMessage(header, reinterpret_cast<const uint8_t*>(&narrow))) << "no list";
+  EXPECT_FALSE(Kovan_NetReplication_ReceiveMessage(header, reinterpret_cast<const uint8_t*>(&narrow)))
+      << "no list";
 }
 
 // A hand-made message 125 with one record for player entity 1003.

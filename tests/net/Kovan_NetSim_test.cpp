@@ -207,8 +207,8 @@ TEST_F(NetConsole, DroppedStatusesResetToDisconnected) {
 
 TEST_F(NetConsole, NetSimCommands) {
   EXPECT_EQ(Run("NetSim"), std::vector<std::string>{"NetSim currently: off"});
-  EXPECT_EQ(Run("NetSim 1"),
-            (std::vector<std::string>{"NetSim now: on", "  PacketLoss: 5.0%, Latency Mean 30, Latency StdDev 3"}));
+  EXPECT_EQ(Run("NetSim 1"), (std::vector<std::string>{
+                                 "NetSim now: on", "  PacketLoss: 5.0%, Latency Mean 30, Latency StdDev 3"}));
   Run("NetSim_Latency 120");
   Run("NetSim_PacketLoss 12.5");
   EXPECT_EQ(Run("NetSim_Latency"), std::vector<std::string>{"Mean Latency currently: 120"});
@@ -222,12 +222,19 @@ TEST(NetOnline, PartyPortTable) {
     const char* commandLine;
     uint16_t port;
   } rows[] = {
-      {"game.exe partyport=0x1F90", 8080}, {"game.exe -x partyport=8080 -y", 8080}, {"partyport=08080", 0},
-      {"partyport=8080x", 0},             {"game.exe", 0},                       {"partyport=-1", 0xFFFF},
-      {"partyport=0", 0},                 {"partyport= 77", 77},                 {nullptr, 0},
+      {"game.exe partyport=0x1F90", 8080},
+      {"game.exe -x partyport=8080 -y", 8080},
+      {"partyport=08080", 0},
+      {"partyport=8080x", 0},
+      {"game.exe", 0},
+      {"partyport=-1", 0xFFFF},
+      {"partyport=0", 0},
+      {"partyport= 77", 77},
+      {nullptr, 0},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(Kovan_Online_ReadPartyPort(row.commandLine), row.port) << (row.commandLine ? row.commandLine : "null");
+    EXPECT_EQ(Kovan_Online_ReadPartyPort(row.commandLine), row.port)
+        << (row.commandLine ? row.commandLine : "null");
 }
 
 TEST(NetOnline, MemberIdsCompareByProcessAndComputer) {

@@ -149,7 +149,8 @@ inline std::vector<uint8_t> EngineBody(uint16_t id, uint32_t counter, uint32_t p
   return body;
 }
 
-inline bool SendEngine(Kovan_NetConnection* connection, uint32_t counter, bool reliable, uint32_t payload = 16) {
+inline bool SendEngine(Kovan_NetConnection* connection, uint32_t counter, bool reliable,
+                       uint32_t payload = 16) {
   const std::vector<uint8_t> body = EngineBody(0x8001, counter, payload, reliable);
   return connection->SendPacket(body.data(), static_cast<int32_t>(body.size()), reliable);
 }
@@ -219,12 +220,13 @@ class Relay {
       const int size = Kovan_Sock_ReceiveFrom(socket, buffer, sizeof(buffer), &address, &port);
       if (size < 0) continue;
       if (fromClient) clientPort_ = port;
-      (fromClient ? idsToHost : idsToClient).push_back(Kovan_Net_DatagramId(buffer, static_cast<size_t>(size)));
+      (fromClient ? idsToHost : idsToClient)
+          .push_back(Kovan_Net_DatagramId(buffer, static_cast<size_t>(size)));
       if (Draw(100) < faults_.dropPercent) continue;
       const int copies = Draw(100) < faults_.duplicatePercent ? 2 : 1;
       for (int i = 0; i < copies; ++i)
-        pending_.push_back({now + Draw(faults_.maxDelayMs + 1), fromClient,
-                            std::vector<uint8_t>(buffer, buffer + size)});
+        pending_.push_back(
+            {now + Draw(faults_.maxDelayMs + 1), fromClient, std::vector<uint8_t>(buffer, buffer + size)});
     }
   }
 

@@ -62,8 +62,8 @@ uint32_t Batch(uint32_t first, std::vector<uint8_t>* body) {
     inner.id = 0x8001;
     inner.destination = 1000 + packed % 3;
     inner.length = kPayloadBytes;
-    const size_t bytes = Kovan_Message_PackHeader(body->data() + kKovanMessageHeaderBytes + used, kBatchBytes - used,
-                                                  inner, payload.data());
+    const size_t bytes = Kovan_Message_PackHeader(body->data() + kKovanMessageHeaderBytes + used,
+                                                  kBatchBytes - used, inner, payload.data());
     if (bytes == 0) break;
     used += bytes;
     ++packed;
@@ -94,7 +94,9 @@ uint32_t Batch(uint32_t first, std::vector<uint8_t>* body) {
     link->Update();
     if (connection->GetState() == Kovan_NetConnection::kClosed) _exit(3);
     if (SessionDouble::accepted.empty()) continue;
-    while (sent < kMessages && connection->ResendList().TotalBytes() + kKovanMessageHeaderBytes + kBatchBytes + 4 <= kKovanNetResendBytes) {
+    while (sent < kMessages &&
+           connection->ResendList().TotalBytes() + kKovanMessageHeaderBytes + kBatchBytes + 4 <=
+               kKovanNetResendBytes) {
       const uint32_t packed = Batch(sent, &body);
       if (!connection->SendPacket(body.data(), static_cast<int32_t>(body.size()), true)) _exit(4);
       sent += packed;
@@ -120,12 +122,15 @@ TEST_F(NetTwoProcesses, BatchesThroughTheRelayArriveOnceAndTheCloseIsNormal) {
   g_seen.assign(kMessages, 0);
   Kovan_Net_SessionLink session{};
   session.DeliverMessage = [](const Kovan_MessageHeader& header, const uint8_t* payload, int32_t) {
-    if (header.id == 124) Kovan_Net_WalkBatch(payload, header.PayloadLength(), header.IsReliable(), CountInner, nullptr);
+    if (header.id == 124)
+      Kovan_Net_WalkBatch(payload, header.PayloadLength(), header.IsReliable(), CountInner, nullptr);
   };
   session.ExchangesMessages = [] { return true; };
   session.MachineCapacity = [] { return 2; };
   session.PlayerCapacity = [] { return 2; };
-  session.MachineLost = [](Kovan_NetConnection* connection) { SessionDouble::lostReasons.push_back(connection->Reason()); };
+  session.MachineLost = [](Kovan_NetConnection* connection) {
+    SessionDouble::lostReasons.push_back(connection->Reason());
+  };
   Kovan_Net_InstallSessionLink(session);
 
   const pid_t child = fork();
@@ -152,7 +157,8 @@ TEST_F(NetTwoProcesses, BatchesThroughTheRelayArriveOnceAndTheCloseIsNormal) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   }
-  ASSERT_TRUE(WIFEXITED(status)) << "status " << status << " lost " << (SessionDouble::lostReasons.empty() ? 0 : SessionDouble::lostReasons[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status << " lost "
+                                 << (SessionDouble::lostReasons.empty() ? 0 : SessionDouble::lostReasons[0]);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1 no acceptance, 2 out of time, 3 closed, 4 send failed";
   uint32_t once = 0;
   for (const uint8_t count : g_seen) once += count == 1 ? 1 : 0;

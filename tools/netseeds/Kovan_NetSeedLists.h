@@ -15,7 +15,8 @@ inline void Kovan_NetSeed_RegisterLists() {
   list->AddField("position", kKovanNetFieldPosition, 0, 96, 1, kKovanNetChangeDiffers, 0.0f);
   list->AddField("yaw", kKovanNetFieldYaw, 12, 128, 1, kKovanNetChangeDiffers, 0.0f);
   list->AddField("health", kKovanNetFieldFloat, 28, 32, 1, kKovanNetChangeTolerance, 0.5f);
-  list->AddRangedField("aim", kKovanNetFieldRangedFloat, 32, 32, 10, -1.0f, 1.0f, 1, kKovanNetChangeDiffers, 0.0f);
+  list->AddRangedField("aim", kKovanNetFieldRangedFloat, 32, 32, 10, -1.0f, 1.0f, 1, kKovanNetChangeDiffers,
+                       0.0f);
   list->AddIntField("ammo", kKovanNetFieldPackedInt, 36, 8, 6, 1, kKovanNetChangeDiffers);
   const uint8_t widths[] = {2, 3, 0};
   list->AddBitGroup("flags", 0, 40, 32, 5, 1, kKovanNetChangeDiffers, widths);

@@ -96,7 +96,8 @@ Seeds PacketSeeds() {
           {"close", Datagram(0, 0, kKovanNetClose, Word(2, 2))},
           {"reject", Datagram(0, 0, kKovanNetReject, Word(14))},
           {"time_request", Datagram(0, 0, kKovanNetTimeRequest, Word(123456))},
-          {"simulator", Datagram(0, 0, kKovanNetSimulatorSettings, Bytes{100, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0xF0, 0x41})},
+          {"simulator",
+           Datagram(0, 0, kKovanNetSimulatorSettings, Bytes{100, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0xF0, 0x41})},
           {"challenge", Datagram(0, 0, kKovanNetChallenge, Bytes(8, 7))},
           {"engine_message", rawEngine}};
 }
@@ -105,7 +106,8 @@ Seeds StreamSeeds() {
   static Seeds seeds;
   Kovan_Net_ReplicationLink link{};
   link.SendStream = [](const Kovan_MessageHeader& header, const uint8_t* payload) {
-    seeds.push_back({"stream" + std::to_string(seeds.size()), Bytes(payload, payload + header.PayloadLength())});
+    seeds.push_back(
+        {"stream" + std::to_string(seeds.size()), Bytes(payload, payload + header.PayloadLength())});
   };
   Kovan_NetReplication_InstallLink(link);
   Kovan_NetReplication_Init();
@@ -119,7 +121,8 @@ Seeds StreamSeeds() {
     for (const uint32_t entity : {1003u, 100000u, 10000000u}) {
       const float x = static_cast<float>(pass + entity % 7);
       std::memcpy(state, &x, sizeof(x));
-      Kovan_MessageHeader header = Header(kKovanNetSeedStateId, 0x8012, 999, entity, 0.0f, kKovanNetSeedStateBytes);
+      Kovan_MessageHeader header =
+          Header(kKovanNetSeedStateId, 0x8012, 999, entity, 0.0f, kKovanNetSeedStateBytes);
       Kovan_NetReplication_ReceiveMessage(header, state);
     }
     Kovan_NetReplication_FlushStreams();
