@@ -514,3 +514,45 @@ TEST_F(NetSimulatorSettings, AClientTakesTheHostsSettingsAndLatencyZeroSwitchesO
 }
 
 }  // namespace
+
+namespace {
+
+using namespace net_test;
+
+class NetConnectionLifecycle : public NetFixture {};
+
+TEST_F(NetConnectionLifecycle, CloseAfterEndsNormallyOnceTheDelayIsOver) {
+  OpenPair();
+  Kovan_NetConnection* connection = Connect();
+  ASSERT_FALSE(SessionDouble::admitted.empty());
+  Kovan_NetConnection* hostSide = SessionDouble::admitted[0];
+  hostSide->CloseAfter(0.5f);
+  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kClosing);
+  for (int frame = 0; frame < 20; ++frame) Frame(10);  // 0.2 s of frames
+  EXPECT_EQ(host->ActiveCount(), 1);
+  for (int frame = 0; frame < 40; ++frame) Frame(10);
+  EXPECT_EQ(host->ActiveCount(), 0);
+  EXPECT_EQ(SessionDouble::lostReasons, std::vector<uint32_t>{0}) << "closed locally";
+  EXPECT_EQ(SessionDouble::goneReasons, std::vector<uint32_t>{kKovanNetCloseNormal}) << "the peer heard F005 1";
+  (void)connection;
+}
+
+TEST_F(NetConnectionLifecycle, AHelloThatCannotBeSentIsReported) {
+  client = OpenLink(2);
+  Kovan_Sock_TestFailNext(Kovan_SocketCall::Select, kKovanWsaNotSocket);
+  Kovan_NetConnection* connection = client->FindOrCreate(kLoopback, 9, true);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(connection->HelloStatus(), Kovan_NetConnection::kHelloFailed);
+  EXPECT_EQ(client->Find(kLoopback, 9), connection);
+  EXPECT_EQ(client->Find(kLoopback, 10), nullptr) << "the port is part of the match";
+}
+
+TEST_F(NetConnectionLifecycle, SystemMessagesAreLimitedTo252DataBytes) {
+  client = OpenLink(2);
+  Kovan_NetConnection* connection = client->FindOrCreate(kLoopback, 9, true);
+  const std::vector<uint8_t> data(253, 1);
+  EXPECT_FALSE(connection->SendSystemMessage(kKovanNetTimeRequest, false, data.data(), data.size()));
+  EXPECT_TRUE(connection->SendSystemMessage(kKovanNetTimeRequest, false, data.data(), 252));
+}
+
+}  // namespace
