@@ -533,7 +533,8 @@ TEST_F(NetConnectionLifecycle, CloseAfterEndsNormallyOnceTheDelayIsOver) {
   for (int frame = 0; frame < 40; ++frame) Frame(10);
   EXPECT_EQ(host->ActiveCount(), 0);
   EXPECT_EQ(SessionDouble::lostReasons, std::vector<uint32_t>{0}) << "closed locally";
-  EXPECT_EQ(SessionDouble::goneReasons, std::vector<uint32_t>{kKovanNetCloseNormal}) << "the peer heard F005 1";
+  EXPECT_EQ(SessionDouble::goneReasons, std::vector<uint32_t>{kKovanNetCloseNormal})
+      << "the peer heard F005 1";
   (void)connection;
 }
 
