@@ -7,6 +7,7 @@ namespace {
 constexpr int32_t kThisMachine = 0;
 
 Kovan_Net_ServerLink g_server;
+bool g_lastActed = false;
 
 bool HandleAreaImpulse(const Kovan_MessageHeader& header, const uint8_t* payload, int32_t machine) {
   // Only the host's own event system sends area impulses; one from a client would
@@ -31,15 +32,19 @@ bool HandleCutsceneSkipped(const Kovan_MessageHeader& header, const uint8_t* pay
 
 void Kovan_Net_InstallServerLink(const Kovan_Net_ServerLink& link) { g_server = link; }
 
-bool Kovan_Net_ServerHandleMessage(const Kovan_MessageHeader& header, const uint8_t* payload,
-                                   int32_t machine) {
+bool Kovan_Net_ServerHandleEngine(const Kovan_MessageHeader& header, const uint8_t* payload,
+                                  int32_t machine) {
   switch (header.id) {
     case kKovanNetAreaImpulseMessage:
-      return HandleAreaImpulse(header, payload, machine);
+      g_lastActed = HandleAreaImpulse(header, payload, machine);
+      return true;
     case kKovanNetCutsceneSkippedMessage:
-      return HandleCutsceneSkipped(header, payload, machine);
+      g_lastActed = HandleCutsceneSkipped(header, payload, machine);
+      return true;
     default:
       // The platform's server message hook takes nothing on this platform.
-      return g_server.GameHandler != nullptr && g_server.GameHandler(header, payload, machine);
+      return false;
   }
 }
+
+bool Kovan_Net_ServerLastActed() { return g_lastActed; }
