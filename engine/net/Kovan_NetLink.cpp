@@ -104,8 +104,10 @@ void Kovan_NetLink::UpdateConnections() {
       ++i;
       continue;
     }
+    // A refused request never became a machine, so no machine is lost with it.
+    const bool wasMachine = connection->IsInitiator() || connection->Machine() >= 0;
     const auto tell = connection->IsInitiator() ? session.ServerConnectionGone : session.MachineLost;
-    if (tell != nullptr) tell(connection);
+    if (tell != nullptr && wasMachine) tell(connection);
     connection->Reset();
     RemoveAt(i);
   }
@@ -120,7 +122,7 @@ void Kovan_NetLink::Fail() {
   if (failed_) return;
   failed_ = true;
   CloseAll(kKovanNetCloseFailure);
-  Kovan_Net_ForgetLink();
+  if (Kovan_Net_GetLink() == this) Kovan_Net_ForgetLink();
   Close();
 }
 

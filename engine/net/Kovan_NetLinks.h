@@ -33,8 +33,9 @@ struct Kovan_Net_SessionLink {
   // The host accepted this machine (F003) / rejected it with a reason (F004).
   void (*ConnectAccepted)(Kovan_NetConnection* connection);
   void (*ConnectRejected)(Kovan_NetConnection* connection, uint32_t reason);
-  // A closed connection leaves the link: on the accepting side its machine is lost, on
-  // the connecting side the server connection is gone.
+  // A closed connection leaves the link: on the accepting side its machine is lost (only
+  // for a connection that was admitted as a machine), on the connecting side the server
+  // connection is gone.
   void (*MachineLost)(Kovan_NetConnection* connection);
   void (*ServerConnectionGone)(Kovan_NetConnection* connection);
   // The link failed and was forgotten: the session clears its connected flags.

@@ -213,6 +213,7 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
       ASSERT_EQ(answers[0].size(), 12u) << row.name;
       EXPECT_EQ(Kovan_LoadLittleEndian32(answers[0].data() + 8), row.reason) << row.name;
       EXPECT_EQ(host->ActiveCount(), 0) << row.name;
+      EXPECT_TRUE(SessionDouble::lost.empty()) << row.name << ": a refused request is no lost machine";
     }
     if (row.text != nullptr) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), row.text), texts.end()) << row.name;

@@ -128,6 +128,9 @@ TEST_F(NetTwoProcesses, BatchesThroughTheRelayArriveOnceAndTheCloseIsNormal) {
   session.ExchangesMessages = [] { return true; };
   session.MachineCapacity = [] { return 2; };
   session.PlayerCapacity = [] { return 2; };
+  session.AdmitMachine = [](Kovan_NetConnection* connection, const Kovan_NetConnectRequest&) {
+    connection->AttachMachine(1, Kovan_Net_GetMachineStats(1));
+  };
   session.MachineLost = [](Kovan_NetConnection* connection) {
     SessionDouble::lostReasons.push_back(connection->Reason());
   };
