@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/net/Kovan_NetDiscovery.h"
+#include "engine/net/Kovan_NetLink.h"
+#include "engine/net/Kovan_NetModule.h"
 #include "platform/net/Kovan_HostIdentity.h"
 
 namespace {
@@ -80,6 +83,25 @@ void Kovan_Online_ClearMemberId(Kovan_PlatformMemberId* id) { *id = Kovan_Platfo
 
 bool Kovan_Online_SameMember(const Kovan_PlatformMemberId& a, const Kovan_PlatformMemberId& b) {
   return a.words[2] == b.words[2] && a.words[3] == b.words[3];
+}
+
+bool Kovan_Online_StartHostSearch() {
+  if (!Kovan_Net_OpenLink()) return false;
+  Kovan_NetDiscovery_StartHostSearch(false);
+  return true;
+}
+
+void Kovan_Online_StopHostSearch() {
+  Kovan_Net_ReleaseLink();
+  Kovan_NetDiscovery_StopHostSearch();
+}
+
+void Kovan_Online_ConnectToHost(const char* addressText) {
+  uint32_t address = 0;
+  uint16_t port = 0;
+  Kovan_Net_ParseAddress(addressText, &address, &port);
+  if (port != 0) Kovan_Net_SetRemotePort(port);
+  Kovan_Net_SetConnectTarget(address);
 }
 
 uint16_t Kovan_Online_ReadPartyPort(const char* commandLine) {

@@ -35,6 +35,14 @@ Kovan_PlatformMemberId Kovan_Online_GetMemberId();
 void Kovan_Online_ClearMemberId(Kovan_PlatformMemberId* id);
 bool Kovan_Online_SameMember(const Kovan_PlatformMemberId& a, const Kovan_PlatformMemberId& b);
 
+// A host search holds the link open for its caller; stopping releases it and frees the
+// discovered hosts.
+bool Kovan_Online_StartHostSearch();
+void Kovan_Online_StopHostSearch();
+// "a.b.c.d" or "a.b.c.d:port": a non-zero port becomes the remote port, the address the
+// connect target (the session connects at its next update).
+void Kovan_Online_ConnectToHost(const char* addressText);
+
 // "partyport=" anywhere in the command line: the number after it (optional sign, "0x"
 // hexadecimal, no leading 0 before a digit, ending at white space or the end) kept in
 // 16 bits; 0 when there is none or it is no number.

@@ -8,6 +8,7 @@
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/net/Kovan_NetOnline.h"
 #include "tests/net/Kovan_NetTestSupport.h"
 
 namespace {
@@ -230,6 +231,30 @@ TEST_F(NetModule, HostingPicksASessionIdAndRenewsChallenges) {
   EXPECT_EQ(Kovan_Random_Global().GetS0(), s0) << "the game's random sequence is untouched";
   EXPECT_TRUE(Kovan_Net_IsValidChallengeResponse(Kovan_Net_ChallengeResponse(first)));
   EXPECT_EQ(Kovan_Net_NextChallengeRenewal(), Kovan_Time_GetMilliseconds() + kKovanNetChallengeRenewalMs);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace net_test;
+
+class NetOnlineLayer : public NetFixture {};
+
+TEST_F(NetOnlineLayer, ASearchHoldsTheLinkAndConnectingSetsTheTarget) {
+  Kovan_Net_SetLocalPort(FreePort());
+  ASSERT_TRUE(Kovan_Online_StartHostSearch());
+  EXPECT_EQ(Kovan_Net_LinkUsers(), 1);
+  EXPECT_TRUE(Kovan_NetDiscovery_IsSearching());
+  Kovan_Online_ConnectToHost("10.0.0.2:27016");
+  EXPECT_EQ(Kovan_Net_ConnectTarget(), Kovan_Net_InetAddr("10.0.0.2"));
+  EXPECT_EQ(Kovan_Net_ConnectState(), kKovanNetConnectRequested);
+  EXPECT_EQ(Kovan_Net_RemotePort(), 27016);
+  Kovan_Online_ConnectToHost("10.0.0.3");
+  EXPECT_EQ(Kovan_Net_RemotePort(), 27016) << "no port keeps the remote port";
+  Kovan_Online_StopHostSearch();
+  EXPECT_EQ(Kovan_Net_GetLink(), nullptr);
+  EXPECT_FALSE(Kovan_NetDiscovery_IsSearching());
 }
 
 }  // namespace

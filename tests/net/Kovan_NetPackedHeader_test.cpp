@@ -29,12 +29,14 @@ std::vector<uint8_t> Pack(const Kovan_MessageHeader& header, const std::vector<u
 }
 
 TEST(NetPackedHeader, GoldenBytes) {
-  EXPECT_EQ(Pack(Header(3, 0, 999, 999, 0.0f, 0)), (std::vector<uint8_t>{0x01, 0x88, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Pack(Header(3, 0, 999, 999, 0.0f, 0)),
+            (std::vector<uint8_t>{0x01, 0x88, 0x00, 0x00, 0x00, 0x00}));
   EXPECT_EQ(Pack(Header(124, 0, 0, 999, 0.0f, 0)),
             (std::vector<uint8_t>{0x3e, 0x20, 0x80, 0x00, 0x00, 0x00, 0x00}));
   std::vector<uint8_t> payload(16);
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(0xA0 + i);
-  std::vector<uint8_t> expected = {0x59, 0xd7, 0x29, 0xf4, 0x79, 0x89, 0x68, 0x09, 0xfe, 0x00, 0x00, 0x04, 0x04, 0x00};
+  std::vector<uint8_t> expected = {0x59, 0xd7, 0x29, 0xf4, 0x79, 0x89, 0x68,
+                                   0x09, 0xfe, 0x00, 0x00, 0x04, 0x04, 0x00};
   expected.insert(expected.end(), payload.begin(), payload.end());
   EXPECT_EQ(Pack(Header(0x8001, 0x8003, 1000, 10000000, 1.5f, 16), payload), expected);
 }
@@ -44,8 +46,8 @@ TEST(NetPackedHeader, PackedUnsignedClassBoundaries) {
     uint32_t value;
     uint32_t bits;
   };
-  const Row rows[] = {{0, 4},         {3, 4},          {4, 14},        {2047, 14},       {2048, 20},
-                      {262143, 20},   {262144, 26},    {16777215, 26}, {999, 0}};
+  const Row rows[] = {{0, 4},       {3, 4},       {4, 14},        {2047, 14}, {2048, 20},
+                      {262143, 20}, {262144, 26}, {16777215, 26}, {999, 0}};
   for (const Row& row : rows) {
     EXPECT_EQ(Kovan_Net_PackedUIntSize(row.value), row.bits) << row.value;
     if (row.value == 999) continue;
@@ -99,16 +101,20 @@ TEST(NetPackedHeader, IdsWiderThan24BitsAndLongPayloadsAreNeverPacked) {
   EXPECT_FALSE(Kovan_Message_CanPack(Header(1, 0, 999, 999, 0, 2048)));
   EXPECT_TRUE(Kovan_Message_CanPack(Header(1, 0, 0xFFFFFF, 999, 0, 2047)));
   std::vector<uint8_t> buffer(64);
-  EXPECT_EQ(Kovan_Message_PackHeader(buffer.data(), buffer.size(), Header(1, 0, 0x1000000, 999, 0, 0), nullptr), 0u);
+  EXPECT_EQ(
+      Kovan_Message_PackHeader(buffer.data(), buffer.size(), Header(1, 0, 0x1000000, 999, 0, 0), nullptr),
+      0u);
 }
 
 TEST(NetPackedHeader, TheRawRecordIsTwentyLittleEndianBytes) {
   Kovan_MessageHeader header = Header(0x8001, 7, 1000, 999, 1.5f, 16 | kKovanNetReliableBit);
   uint8_t raw[kKovanMessageHeaderBytes];
   Kovan_MessageHeader_Write(header, raw);
-  const uint8_t expected[kKovanMessageHeaderBytes] = {0x01, 0x80, 0x07, 0x00, 0xE8, 0x03, 0x00, 0x00, 0xE7, 0x03,
-                                                      0x00, 0x00, 0x00, 0x00, 0xC0, 0x3F, 0x10, 0x00, 0x00, 0x80};
-  EXPECT_EQ(std::vector<uint8_t>(raw, raw + sizeof(raw)), std::vector<uint8_t>(expected, expected + sizeof(expected)));
+  const uint8_t expected[kKovanMessageHeaderBytes] = {0x01, 0x80, 0x07, 0x00, 0xE8, 0x03, 0x00,
+                                                      0x00, 0xE7, 0x03, 0x00, 0x00, 0x00, 0x00,
+                                                      0xC0, 0x3F, 0x10, 0x00, 0x00, 0x80};
+  EXPECT_EQ(std::vector<uint8_t>(raw, raw + sizeof(raw)),
+            std::vector<uint8_t>(expected, expected + sizeof(expected)));
   const Kovan_MessageHeader back = Kovan_MessageHeader_Read(raw);
   EXPECT_EQ(back.id, header.id);
   EXPECT_EQ(back.length, header.length);
