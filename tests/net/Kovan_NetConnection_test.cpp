@@ -558,3 +558,41 @@ TEST_F(NetConnectionLifecycle, SystemMessagesAreLimitedTo252DataBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace net_test;
+
+class NetWindow : public NetFixture {};
+
+TEST_F(NetWindow, APacket64AheadIsKeptAnd65AheadCloses) {
+  const struct {
+    int32_t ahead;
+    bool open;
+  } rows[] = {{64, true}, {65, false}};
+  for (const auto& row : rows) {
+    host = OpenLink(2);
+    host->SetAccepting(true);
+    SessionDouble::Install();
+    RawPeer peer;
+    Kovan_NetConnectRequest request;
+    request.version = kKovanNetDefaultVersion;
+    request.challengeResponse = Kovan_Net_ChallengeResponse(Kovan_Net_CurrentChallenge());
+    peer.Send(SystemDatagram(2, kKovanNetConnectRequest, kKovanNetDefaultVersion, ConnectRecord(request)),
+              host->LocalPort());
+    Frame(1);
+    ASSERT_EQ(host->ActiveCount(), 1);
+    uint16_t sequence = 2;
+    for (int32_t i = 0; i < row.ahead; ++i) sequence = Kovan_Net_NextSequence(sequence);
+    std::vector<uint8_t> datagram(4);
+    const std::vector<uint8_t> body = EngineBody(0x8001, 1, 8, true);
+    datagram.insert(datagram.end(), body.begin(), body.end());
+    Kovan_Net_SealDatagram(datagram.data(), datagram.size(), sequence);
+    peer.Send(datagram, host->LocalPort());
+    Frame(1);
+    EXPECT_EQ(host->ActiveCount(), row.open ? 1 : 0) << row.ahead;
+    EXPECT_EQ(SessionDouble::delivered.size(), row.open ? 1u : 0u) << row.ahead;
+  }
+}
+
+}  // namespace
