@@ -1,0 +1,134 @@
+#pragma once
+// Kovan_Animation_HierarchyInstance: an animated model at run time. Up to three bound
+// skeleton resources sharing one set of bones, a blend tree that produces the pose, a
+// world placement, and the once-per-frame advance and once-per-advance evaluation that
+// every cache of the instance keys on (the advance stamp).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/anim/Kovan_AnimInterface.h"
+#include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/core/containers/Kovan_TreeMap.h"
+
+class Kovan_Animation_Transition;
+
+// The root blend node's handle: the name hash of "root".
+inline constexpr uint32_t kKovanRootNodeHandle = 0x3580E2u;
+inline constexpr int32_t kKovanHierarchySlots = 3;
+inline constexpr int32_t kKovanMaxSwitches = 32;
+
+// Update flags.
+inline constexpr uint32_t kKovanUpdateEvaluate = 0x01000000u;
+inline constexpr uint32_t kKovanUpdateEvaluateOnly = 0x02000000u;
+inline constexpr uint32_t kKovanUpdateWorldSpace = 0x08000000u;
+inline constexpr uint32_t kKovanUpdateSkipEvents = 0x80000000u;
+
+// Flag of AddBlendNode and StartPlayer: take the first free handle from the one given.
+inline constexpr uint32_t kKovanNodeFindFreeHandle = 1u << 2;
+
+// What the instance reaches above it: the game's mesh-switch defaults and the event
+// layer that plays the sounds of animation events. Null entries do nothing; without the
+// switch hook every switch reads 1.
+struct Kovan_AnimationGameLink {
+  // Writes the defaults into `switches` (room for `capacity`) and returns the count.
+  int32_t (*CreateInstanceSwitches)(uint8_t* switches, int32_t capacity) = nullptr;
+  void (*TriggerAnimEvent)(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
+                           const Kovan_Animation_Template& animation, const Kovan_Vector3& position,
+                           uint32_t options) = nullptr;
+  void (*SustainSoundEvent)(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
+                            const Kovan_Animation_Template& animation) = nullptr;
+};
+void Kovan_Animation_SetGameLink(const Kovan_AnimationGameLink* link);
+const Kovan_AnimationGameLink* Kovan_Animation_GetGameLink();
+
+class Kovan_Animation_HierarchyInstance {
+ public:
+  explicit Kovan_Animation_HierarchyInstance(uint32_t hierarchyHash);
+  explicit Kovan_Animation_HierarchyInstance(const char* hierarchyName);
+  virtual ~Kovan_Animation_HierarchyInstance();
+  Kovan_Animation_HierarchyInstance(const Kovan_Animation_HierarchyInstance&) = delete;
+  Kovan_Animation_HierarchyInstance& operator=(const Kovan_Animation_HierarchyInstance&) = delete;
+
+  void SetHierarchy(uint32_t nameHash, int32_t slot);
+  void SetHierarchyByName(const char* name, int32_t slot);
+  const Kovan_Animation_Hierarchy* GetHierarchy(int32_t slot = 0) const;
+  int32_t GetBoundSlotCount() const { return m_iBoundSlots; }
+
+  // The owner's one call per frame (dt -1: the frame clock's time).
+  void Update(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, float dt, uint32_t flags);
+  bool Advance(float dt, bool forced);
+  void EvaluatePose(int32_t first, int32_t last);
+  void SetPosition(const Kovan_Vector3& position);
+  void InvalidatePose();
+  // The root-motion pass, once per advance: the root channels of the root node's pose
+  // and the box of the templates played.
+  void UpdateRootMotion();
+  const Kovan_Bounds& GetPartBounds() const { return m_xPartBounds; }
+
+  Kovan_Animation_BlendNode* AddBlendNode(uint32_t handle, uint32_t flags, uint32_t priority,
+                                          std::unique_ptr<Kovan_Animation_Transition> transition,
+                                          Kovan_Animation_BlendNode* parent);
+  Kovan_Animation_Player* StartPlayer(uint32_t handle, uint32_t flags, uint32_t priority, uint32_t templateHash,
+                                      std::unique_ptr<Kovan_Animation_Transition> transition,
+                                      Kovan_Animation_BlendNode* parent);
+  bool ChangePlayerHandle(uint32_t oldHandle, uint32_t newHandle);
+  bool RemoveAnimation(uint32_t handle);
+  Kovan_Animation_Player* FindPlayer(uint32_t handle);
+  Kovan_Animation_BlendNode* FindBlendNode(uint32_t handle);
+  uint32_t GetEventFlags();
+  // Every player of the given priority removed (the layered plays use 0).
+  void RemovePlayersOfPriority(uint32_t priority);
+  // Forgets a player that is being deleted.
+  void ForgetPlayer(uint32_t handle) { m_xPlayers.Erase(handle); }
+  void ForgetBlendNode(uint32_t handle) { m_xNodes.Erase(handle); }
+
+  uint8_t GetSwitch(int32_t n) const;
+  void SetSwitch(int32_t n, uint8_t value);
+  float GetBoneShaderValue(int32_t bone) const;
+  void SetBoneShaderValue(int32_t bone, float value);
+  void ClearBoneShaderValues();
+
+  Kovan_Animation_BlendNode& Root() { return *m_pxRoot; }
+  const Kovan_Animation_Pose& GetPose() const { return m_pxRoot->Pose(); }
+  bool IsRootEnabled() const { return m_pxRoot->IsEnabled(); }
+  Kovan_AnimInterface& Play() { return m_xPlay; }
+  uint32_t GetAdvanceStamp() const { return m_uAdvanceStamp; }
+  uint32_t GetPoseStamp() const { return m_uPoseStamp; }
+  // The world position of the evaluated bone 0, or the instance position.
+  Kovan_Vector3 GetEventPosition() const;
+
+  Kovan_Vector3 m_xPosition;
+  Kovan_Quaternion m_xOrientation;
+  uint32_t m_uOwnerEntity = 999;
+  uint32_t m_uFlags = 0x10;
+  bool m_bAdvanceBeforePlace = false;
+  void* m_pUserPointer = nullptr;
+
+ private:
+  void Initialise();
+  template <typename Node, typename Map>
+  Node* Insert(Map& map, uint32_t handle, uint32_t flags, std::unique_ptr<Node> node,
+               std::unique_ptr<Kovan_Animation_Transition> transition, Kovan_Animation_BlendNode* parent);
+  // The stand-in for the skinned draw submission: sphere, views, evaluation, pose valid.
+  void Place(uint32_t flags);
+
+  Kovan_AnimInterface m_xPlay;
+  std::array<const Kovan_Animation_Hierarchy*, kKovanHierarchySlots> m_apxSlots{};
+  int32_t m_iBoundSlots = 0;
+  Kovan_TreeMap<Kovan_Animation_BlendNode*> m_xNodes;
+  Kovan_TreeMap<Kovan_Animation_Player*> m_xPlayers;
+  std::unique_ptr<Kovan_Animation_BlendNode> m_pxRoot;
+  uint32_t m_uLastAdvanceFrame = 0xFFFFFFFFu;
+  uint32_t m_uLastEventFrame = 0;
+  uint32_t m_uAdvanceStamp = 0;
+  uint32_t m_uPoseStamp = 0;
+  uint32_t m_uRootStamp = 0;
+  Kovan_Bounds m_xPartBounds;
+  std::array<uint8_t, kKovanMaxSwitches> m_auSwitches{};
+  int32_t m_iSwitchCount = 0;
+  std::array<float, kKovanAnimationMaxBones> m_afBoneShaderValues{};
+  int32_t m_iBoneShaderCount = 0;
+  bool m_bHasBoneShaderValues = false;
+};
