@@ -261,3 +261,12 @@ bool Kovan_Animation_BlendNode::GetRootTransform(Kovan_Vector3* position, Kovan_
   if (orientation != nullptr) *orientation = Pose().m_xRootOrientation;
   return true;
 }
+
+uint32_t Kovan_Animation_BlendNode::GetEventFlags() const {
+  uint32_t flags = 0;
+  for (const Kovan_Animation_Node* child = m_pxFirst.get(); child != nullptr;) {
+    if (child->IsEnabled()) flags |= child->GetEventFlags();
+    child = child->GetNextTransition() != nullptr ? child->GetNextTransition()->Incoming() : nullptr;
+  }
+  return flags;
+}

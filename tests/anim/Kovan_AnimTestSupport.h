@@ -105,3 +105,28 @@ inline void Kovan_Test_ExpectSameRotation(const Kovan_Quaternion& a, const Kovan
   EXPECT_NEAR(a.z, sign * b.z, tolerance);
   EXPECT_NEAR(a.w, sign * b.w, tolerance);
 }
+
+// A template of one bone track holding a constant rotation and position.
+inline Kovan_Animation_Template Kovan_Test_Still(const char* name, int32_t tracks, const Kovan_Quaternion& rotation,
+                                                 const Kovan_Vector3& position, bool additive = false) {
+  Kovan_Animation_Template still;
+  still.m_xName.Assign(name);
+  still.m_iTrackCount = tracks;
+  still.m_fLength = 1.0f;
+  still.m_uFlags = additive ? kKovanTemplateAdditive : 0u;
+  still.m_axTracks.resize(static_cast<size_t>(tracks));
+  for (Kovan_Animation_Track& track : still.m_axTracks) {
+    track.m_bSinglePosition = true;
+    track.m_axKeys = {{rotation, 0.0f}, {rotation, 1.0f}};
+    track.m_axPositions = {position};
+  }
+  return still;
+}
+
+// The two-bone skeleton "Rig" and the given templates, loaded through the chunk readers.
+inline void Kovan_Test_LoadRigAnd(std::initializer_list<Kovan_Animation_Template> templates) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton());
+  for (const Kovan_Animation_Template& t : templates) Kovan_AnimWriter_AddHanm(chunks, t);
+  for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+}
