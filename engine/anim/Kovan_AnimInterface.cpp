@@ -255,16 +255,16 @@ void Kovan_AnimInterface::StopLayers() { m_pxOwner->RemovePlayersOfPriority(0); 
 uint32_t Kovan_AnimInterface::GetEventFlags() const { return m_pxOwner->GetEventFlags(); }
 
 bool Kovan_AnimInterface::GetRootTransform(Kovan_Vector3* position, Kovan_Quaternion* rotation) const {
-  m_pxOwner->UpdateRootMotion();
+  m_pxOwner->UpdatePartBounds();
   return m_pxOwner->Root().GetRootTransform(position, rotation);
 }
 
 bool Kovan_AnimInterface::GetRootLinearMotion(Kovan_Vector3* velocity) const {
-  m_pxOwner->UpdateRootMotion();
+  m_pxOwner->UpdatePartBounds();
   return m_pxOwner->Root().GetRootLinearMotion(velocity);
 }
 
 bool Kovan_AnimInterface::GetRootAngularMotion(Kovan_Vector3* axis, float* speed) const {
-  m_pxOwner->UpdateRootMotion();
+  m_pxOwner->UpdatePartBounds();
   return m_pxOwner->Root().GetRootAngularMotion(axis, speed);
 }

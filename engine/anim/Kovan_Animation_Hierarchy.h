@@ -126,7 +126,8 @@ class Kovan_Animation_Hierarchy {
   std::vector<Kovan_Animation_AnimEvent> m_axAnimEvents;
   float m_fSwitchDistance = 0.0f;
   float m_fRadius = 0.0f;
-  Kovan_Bounds m_xBounds;
+  // All zero until the bone boxes give a box, as for a skeleton whose boxes are all invalid.
+  Kovan_Bounds m_xBounds{0, 0, 0, 0, 0, 0};
   uint32_t m_uCollisionFlags = 0;
 
  private:

@@ -80,16 +80,6 @@ void Kovan_Animation_HierarchyInstance::InvalidatePose() {
   m_uRootStamp = 0;
 }
 
-void Kovan_Animation_HierarchyInstance::UpdateRootMotion() {
-  const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
-  if (skeleton == nullptr || (m_uRootStamp == m_uAdvanceStamp && m_uAdvanceStamp != 0)) return;
-  m_uRootStamp = m_uAdvanceStamp;
-  m_xPartBounds = Kovan_Bounds{};
-  Kovan_Animation_Pose& pose = m_pxRoot->Pose();
-  pose.Begin(skeleton->GetBoneCount());
-  if (m_pxRoot->IsEnabled()) m_pxRoot->EvaluateRoot(&m_xPartBounds, *skeleton, 1.0f, false, false, nullptr);
-}
-
 void Kovan_Animation_HierarchyInstance::Update(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
                                                float dt, uint32_t flags) {
   SetPosition(position);

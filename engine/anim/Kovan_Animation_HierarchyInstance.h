@@ -62,10 +62,31 @@ class Kovan_Animation_HierarchyInstance {
   void EvaluatePose(int32_t first, int32_t last);
   void SetPosition(const Kovan_Vector3& position);
   void InvalidatePose();
-  // The root-motion pass, once per advance: the root channels of the root node's pose
-  // and the box of the templates played.
-  void UpdateRootMotion();
+  // The part box, once per advance: the bound parts' boxes moved by the animated root,
+  // grown by the templates played, and the root-motion channels of the pose.
+  void UpdatePartBounds();
   const Kovan_Bounds& GetPartBounds() const { return m_xPartBounds; }
+
+  // Bone, marker and root queries (model space, or world space with `world`); false
+  // when slot 0 is unbound, the index is out of range or the pose is not valid.
+  bool GetBoneTransform(int32_t bone, Kovan_Vector3* position, Kovan_Matrix33* rotation, bool world) const;
+  bool GetMarkerTransformByIndex(int32_t index, int32_t slot, Kovan_Vector3* position, Kovan_Matrix33* rotation,
+                                 bool world);
+  bool GetMarkerTransform(uint32_t nameHash, Kovan_Vector3* position, Kovan_Matrix33* rotation, bool world);
+  bool HasMarker(uint32_t nameHash) const;
+  bool GetPoseRootPosition(Kovan_Vector3* position) const;
+  // The bone nearest to a world point (the lower index on ties), -1 without a pose.
+  int32_t FindNearestBone(const Kovan_Vector3& point) const;
+  // The offset from the bone's current model transform that gives the model transform.
+  bool ToBoneSpace(const Kovan_Vector3& position, const Kovan_Quaternion& rotation, int32_t bone,
+                   Kovan_Vector3* offsetPosition, Kovan_Quaternion* offsetRotation) const;
+  // The box of a bone in slot 0: its collision object's, else its valid bone box.
+  const Kovan_Bounds* GetBoneBox(int32_t bone) const;
+  // The sphere about the part box; returns the visibility radius.
+  float ComputeBoundingSphere(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  Kovan_Bounds GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool force);
+  float GetRadius() const { return m_fRadius; }
+  const Kovan_Vector3& GetSphereCentre() const { return m_xSphereCentre; }
 
   Kovan_Animation_BlendNode* AddBlendNode(uint32_t handle, uint32_t flags, uint32_t priority,
                                           std::unique_ptr<Kovan_Animation_Transition> transition,
@@ -126,6 +147,16 @@ class Kovan_Animation_HierarchyInstance {
   uint32_t m_uPoseStamp = 0;
   uint32_t m_uRootStamp = 0;
   Kovan_Bounds m_xPartBounds;
+  Kovan_Vector3 m_xSphereCentre;
+  float m_fRadius = -1.0f;
+  float m_fPartRadius = -1.0f;
+  float m_fVisibilityRadius = -1.0f;
+  float m_fShadowRadius = -1.0f;
+
+  // The model transform of a bone of a local pose: its pose transform carried up the
+  // parent chain to bone 0.
+  Kovan_Transform ModelTransform(int32_t bone) const;
+  bool PoseUsable() const;
   std::array<uint8_t, kKovanMaxSwitches> m_auSwitches{};
   int32_t m_iSwitchCount = 0;
   std::array<float, kKovanAnimationMaxBones> m_afBoneShaderValues{};

@@ -1,43 +1,9 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
-
-// Counts the heap allocations made while counting is on: the per-frame work of an
-// instance must allocate nothing.
-namespace {
-std::atomic<bool> g_bCounting{false};
-std::atomic<int64_t> g_iAllocations{0};
-}  // namespace
-
-namespace {
-void* CountedAlloc(size_t size) {
-  if (g_bCounting.load(std::memory_order_relaxed)) g_iAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-void* operator new(size_t size) {
-  if (void* block = CountedAlloc(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  if (void* block = CountedAlloc(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+#include "tests/anim/Kovan_CountingAllocator.h"
 
 namespace {
 
@@ -189,16 +155,64 @@ TEST_F(Kovan_AnimInstanceTest, AThousandFramesAllocateNothing) {
   // The first evaluation sizes the pose; from then on frames reuse it.
   NextFrame();
   instance.Update({}, Kovan_Matrix33{}, 0.016f, kKovanUpdateEvaluate);
-  g_iAllocations = 0;
-  g_bCounting = true;
+  Kovan_Test_StartCountingAllocations();
   for (int frame = 0; frame < 1000; ++frame) {
     NextFrame();
     instance.Update({0.01f * frame, 0, 0}, Kovan_Matrix33{}, 0.016f, kKovanUpdateEvaluate);
     instance.GetEventFlags();
   }
-  g_bCounting = false;
-  EXPECT_EQ(g_iAllocations.load(), 0);
+  EXPECT_EQ(Kovan_Test_StopCountingAllocations(), 0);
   EXPECT_TRUE(instance.GetPose().IsWritten(1));
+}
+
+}  // namespace
+
+namespace {
+
+class Kovan_AnimQueryTest : public Kovan_AnimRegistryTest {
+ protected:
+  void SetUp() override {
+    Kovan_AnimRegistryTest::SetUp();
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton());
+    Kovan_AnimWriter_AddHmpt(chunks, "Rig", {{"Hand", {0, 0.5f, 0}, {}, 1}, {"Base", {1, 0, 0}, {}, -1}});
+    Kovan_AnimWriter_AddHanm(chunks, Kovan_Test_Still("Bend", 2, Kovan_Test_AxisAngle(1.5707964f, {0, 0, 1}), {0, 1, 0}));
+    ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true, true, true}));
+  }
+};
+
+TEST_F(Kovan_AnimQueryTest, MarkersOnANeverAdvancedInstanceFollowTheBones) {
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  instance.Play().Play(Kovan_Hash_NameNoCase("Bend"), 0, 0.0f, 0.0f);
+  instance.m_xPosition = {10, 0, 0};
+  Kovan_Vector3 hand;
+  ASSERT_TRUE(instance.GetMarkerTransform(Kovan_Hash_NameNoCase("hand"), &hand, nullptr, false));
+  EXPECT_EQ(instance.GetAdvanceStamp(), 1u);
+  // Bone 0 stands one unit up turned a quarter about z; bone 1 one more unit along the
+  // turned y, turned again; the hand half a unit along bone 1's y.
+  EXPECT_NEAR(hand.x, -1.0f, 1e-5f);
+  EXPECT_NEAR(hand.y, 0.5f, 1e-5f);
+  Kovan_Vector3 base;
+  ASSERT_TRUE(instance.GetMarkerTransform(Kovan_Hash_NameNoCase("Base"), &base, nullptr, true));
+  EXPECT_NEAR(base.x, 11.0f, 1e-5f);
+  EXPECT_FALSE(instance.GetMarkerTransform(Kovan_Hash_NameNoCase("Tail"), &base, nullptr, true));
+  Kovan_Vector3 root;
+  ASSERT_TRUE(instance.GetBoneTransform(0, &root, nullptr, false));
+  EXPECT_EQ(root.y, 1.0f);
+  EXPECT_EQ(instance.FindNearestBone({9, 0.5f, 0}), 1);
+  EXPECT_EQ(instance.FindNearestBone({9.5f, 1, 0}), 0) << "equally far from both bones";
+  Kovan_Vector3 offset;
+  Kovan_Quaternion turn;
+  ASSERT_TRUE(instance.ToBoneSpace(hand, Kovan_Quaternion{}, 1, &offset, &turn));
+  EXPECT_NEAR(offset.y, 0.5f, 1e-5f);
+  EXPECT_FALSE(instance.GetBoneTransform(2, &root, nullptr, false));
+}
+
+TEST_F(Kovan_AnimQueryTest, BoundsWithoutBoxesAreThePointAtTheCentre) {
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  const Kovan_Bounds bounds = instance.GetBounds({1, 2, 3}, Kovan_Matrix33{}, true);
+  EXPECT_EQ(bounds.minX, bounds.maxX);
+  EXPECT_EQ(bounds.minY, 2.0f);
 }
 
 }  // namespace
