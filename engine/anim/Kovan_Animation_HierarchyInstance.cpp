@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Kovan_Animation_InstanceListener.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/Kovan_Hash.h"
@@ -122,6 +123,7 @@ bool Kovan_Animation_HierarchyInstance::Advance(float dt, bool forced) {
     m_pxRoot->Update(dt, forced);
     ++m_uAdvanceStamp;
   }
+  for (Kovan_Animation_InstanceListener* listener : m_apxAdvanceListeners) listener->OnAdvance(dt);
   return true;
 }
 
@@ -132,8 +134,44 @@ void Kovan_Animation_HierarchyInstance::EvaluatePose(int32_t first, int32_t last
   }
   const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
   if (skeleton == nullptr || m_uPoseStamp == m_uAdvanceStamp) return;
+  if (m_bPoseHooks) PrepareEvaluation();
   if (m_pxRoot->IsEnabled()) m_pxRoot->EvaluateBones(*skeleton, first, last, 1.0f, false, nullptr);
   m_uPoseStamp = m_uAdvanceStamp;
+  if (m_bPoseHooks && last == skeleton->GetBoneCount() - 1) PostProcessPose();
+  for (Kovan_Animation_InstanceListener* listener : m_apxPoseListeners) listener->OnPoseEvaluated(first, last);
+}
+
+namespace {
+
+void InsertByPriority(std::vector<Kovan_Animation_InstanceListener*>& list, Kovan_Animation_InstanceListener* listener,
+                      int32_t (Kovan_Animation_InstanceListener::*priority)() const) {
+  auto at = std::find_if(list.begin(), list.end(), [&](const Kovan_Animation_InstanceListener* other) {
+    return (other->*priority)() >= (listener->*priority)();
+  });
+  list.insert(at, listener);
+}
+
+void RemoveFirst(std::vector<Kovan_Animation_InstanceListener*>& list, Kovan_Animation_InstanceListener* listener) {
+  auto at = std::find(list.begin(), list.end(), listener);
+  if (at != list.end()) list.erase(at);
+}
+
+}  // namespace
+
+void Kovan_Animation_HierarchyInstance::AddAdvanceListener(Kovan_Animation_InstanceListener* listener) {
+  InsertByPriority(m_apxAdvanceListeners, listener, &Kovan_Animation_InstanceListener::GetAdvancePriority);
+}
+
+void Kovan_Animation_HierarchyInstance::AddPoseListener(Kovan_Animation_InstanceListener* listener) {
+  InsertByPriority(m_apxPoseListeners, listener, &Kovan_Animation_InstanceListener::GetPosePriority);
+}
+
+void Kovan_Animation_HierarchyInstance::RemoveAdvanceListener(Kovan_Animation_InstanceListener* listener) {
+  RemoveFirst(m_apxAdvanceListeners, listener);
+}
+
+void Kovan_Animation_HierarchyInstance::RemovePoseListener(Kovan_Animation_InstanceListener* listener) {
+  RemoveFirst(m_apxPoseListeners, listener);
 }
 
 template <typename Node, typename Map>

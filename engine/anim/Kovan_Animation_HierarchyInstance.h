@@ -7,11 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/anim/Kovan_AnimInterface.h"
 #include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/core/containers/Kovan_TreeMap.h"
 
+class Kovan_Animation_InstanceListener;
 class Kovan_Animation_Transition;
 
 // The root blend node's handle: the name hash of "root".
@@ -111,6 +113,13 @@ class Kovan_Animation_HierarchyInstance {
   void SetBoneShaderValue(int32_t bone, float value);
   void ClearBoneShaderValues();
 
+  // Listeners in ascending priority; a new one goes before those of equal priority.
+  void AddAdvanceListener(Kovan_Animation_InstanceListener* listener);
+  void AddPoseListener(Kovan_Animation_InstanceListener* listener);
+  void RemoveAdvanceListener(Kovan_Animation_InstanceListener* listener);
+  void RemovePoseListener(Kovan_Animation_InstanceListener* listener);
+  bool HasPoseHooks() const { return m_bPoseHooks; }
+
   Kovan_Animation_BlendNode& Root() { return *m_pxRoot; }
   const Kovan_Animation_Pose& GetPose() const { return m_pxRoot->Pose(); }
   bool IsRootEnabled() const { return m_pxRoot->IsEnabled(); }
@@ -127,6 +136,13 @@ class Kovan_Animation_HierarchyInstance {
   bool m_bAdvanceBeforePlace = false;
   void* m_pUserPointer = nullptr;
 
+ protected:
+  // With the pose hooks on, around every evaluation: before it, and after the last bone.
+  virtual void PrepareEvaluation() {}
+  virtual void PostProcessPose() {}
+  Kovan_Animation_Pose& MutablePose() { return m_pxRoot->Pose(); }
+  bool m_bPoseHooks = false;
+
  private:
   void Initialise();
   template <typename Node, typename Map>
@@ -136,6 +152,8 @@ class Kovan_Animation_HierarchyInstance {
   void Place(uint32_t flags);
 
   Kovan_AnimInterface m_xPlay;
+  std::vector<Kovan_Animation_InstanceListener*> m_apxAdvanceListeners;
+  std::vector<Kovan_Animation_InstanceListener*> m_apxPoseListeners;
   std::array<const Kovan_Animation_Hierarchy*, kKovanHierarchySlots> m_apxSlots{};
   int32_t m_iBoundSlots = 0;
   Kovan_TreeMap<Kovan_Animation_BlendNode*> m_xNodes;

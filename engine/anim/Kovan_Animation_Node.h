@@ -12,10 +12,10 @@
 
 #include "engine/anim/Kovan_Animation_Pose.h"
 #include "engine/anim/Kovan_Animation_Template.h"
+#include "engine/anim/Kovan_Animation_Transition.h"
 
 class Kovan_Animation_BlendNode;
 class Kovan_Animation_HierarchyInstance;
-class Kovan_Animation_Transition;
 
 // Node flags.
 inline constexpr uint32_t kKovanNodeEnabled = 1u << 0;
