@@ -34,7 +34,7 @@ constexpr int32_t kHcanNewestVersion = 7;
 constexpr float kLegacyAngleUnit = 0.0061359233f;
 constexpr float kLegacyAngleLimit = 1.5708f;
 
-const Kovan_AnimationPhysicsLink* g_pxPhysicsLink = nullptr;
+const Kovan_Anim_PhysicsLink* g_pxPhysicsLink = nullptr;
 
 // A chunk body in memory: its stream, the room left in it, and refusal reports.
 class ChunkBody {
@@ -664,7 +664,7 @@ const LoaderRow kLoaders[] = {
 
 }  // namespace
 
-void Kovan_Animation_SetPhysicsLink(const Kovan_AnimationPhysicsLink* link) { g_pxPhysicsLink = link; }
+void Kovan_Animation_SetPhysicsLink(const Kovan_Anim_PhysicsLink* link) { g_pxPhysicsLink = link; }
 
 Kovan_Quaternion Kovan_Animation_DecodeLegacyRotation(uint32_t word) {
   const float w = static_cast<float>(word & 0x7FFu) / 1024.0f;

@@ -19,10 +19,10 @@ class Kovan_Stream;
 // What the animation layer needs from the physics above it: the polygon-mesh reader
 // for the collision meshes of skeletons. Installed by the physics; without it a
 // skeleton that carries a mesh is refused.
-struct Kovan_AnimationPhysicsLink {
+struct Kovan_Anim_PhysicsLink {
   std::unique_ptr<Kovan_BoxVolume> (*ReadPolyMesh)(Kovan_Stream& stream, int64_t bytesLeft) = nullptr;
 };
-void Kovan_Animation_SetPhysicsLink(const Kovan_AnimationPhysicsLink* link);
+void Kovan_Animation_SetPhysicsLink(const Kovan_Anim_PhysicsLink* link);
 
 bool Kovan_ChunkLoader_HSKN(const Kovan_ChunkHeader& header, int32_t fileIndex);
 bool Kovan_ChunkLoader_HSKL(const Kovan_ChunkHeader& header, int32_t fileIndex);

@@ -14,15 +14,15 @@ constexpr uint32_t kRootFlags = 0x20001u;
 constexpr uint32_t kRootPriority = 0x4000u;
 constexpr float kProbeMoveSquared = 1e-4f;
 
-const Kovan_AnimationGameLink* g_pxGameLink = nullptr;
+const Kovan_Anim_GameLink* g_pxGameLink = nullptr;
 
 uint32_t FrameCounter() { return Kovan_Time_GetClock().frameCount; }
 
 }  // namespace
 
-void Kovan_Animation_SetGameLink(const Kovan_AnimationGameLink* link) { g_pxGameLink = link; }
+void Kovan_Animation_SetGameLink(const Kovan_Anim_GameLink* link) { g_pxGameLink = link; }
 
-const Kovan_AnimationGameLink* Kovan_Animation_GetGameLink() { return g_pxGameLink; }
+const Kovan_Anim_GameLink* Kovan_Animation_GetGameLink() { return g_pxGameLink; }
 
 Kovan_Animation_HierarchyInstance::Kovan_Animation_HierarchyInstance(uint32_t hierarchyHash) : m_xPlay(this) {
   Initialise();

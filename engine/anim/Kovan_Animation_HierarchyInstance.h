@@ -33,7 +33,7 @@ inline constexpr uint32_t kKovanNodeFindFreeHandle = 1u << 2;
 // What the instance reaches above it: the game's mesh-switch defaults and the event
 // layer that plays the sounds of animation events. Null entries do nothing; without the
 // switch hook every switch reads 1.
-struct Kovan_AnimationGameLink {
+struct Kovan_Anim_GameLink {
   // Writes the defaults into `switches` (room for `capacity`) and returns the count.
   int32_t (*CreateInstanceSwitches)(uint8_t* switches, int32_t capacity) = nullptr;
   void (*TriggerAnimEvent)(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
@@ -42,8 +42,8 @@ struct Kovan_AnimationGameLink {
   void (*SustainSoundEvent)(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
                             const Kovan_Animation_Template& animation) = nullptr;
 };
-void Kovan_Animation_SetGameLink(const Kovan_AnimationGameLink* link);
-const Kovan_AnimationGameLink* Kovan_Animation_GetGameLink();
+void Kovan_Animation_SetGameLink(const Kovan_Anim_GameLink* link);
+const Kovan_Anim_GameLink* Kovan_Animation_GetGameLink();
 
 class Kovan_Animation_HierarchyInstance {
  public:

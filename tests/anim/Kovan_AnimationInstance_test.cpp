@@ -101,7 +101,7 @@ TEST_F(Kovan_AnimInstanceTest, SwitchesReadOneWithoutTheGameHook) {
   Kovan_Animation_HierarchyInstance bare("Rig");
   EXPECT_EQ(bare.GetSwitch(2), 1);
   EXPECT_EQ(bare.GetSwitch(-1), 1);
-  Kovan_AnimationGameLink link;
+  Kovan_Anim_GameLink link;
   link.CreateInstanceSwitches = Switches;
   Kovan_Animation_SetGameLink(&link);
   Kovan_Animation_HierarchyInstance game("Rig");

@@ -146,7 +146,7 @@ class Kovan_AnimEventTest : public Kovan_AnimPlayerTest {
     Kovan_Time_UpdateFrame();
     instance.Update({}, Kovan_Matrix33{}, dt, 0);
   }
-  Kovan_AnimationGameLink m_xLink;
+  Kovan_Anim_GameLink m_xLink;
 };
 
 TEST_F(Kovan_AnimEventTest, InstantEventsFireOnceAtTheStartAndAtTheEnd) {
