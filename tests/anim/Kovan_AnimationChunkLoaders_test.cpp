@@ -8,6 +8,7 @@
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/files/chunks/Kovan_ChunkTestSupport.h"
+#include "tools/anim/Kovan_AnimFuzzSeeds.h"
 
 namespace {
 
@@ -355,6 +356,22 @@ TEST(AnimCompression, RandomRotationsStayWithinTheTenBitBudget) {
     Kovan_Test_ExpectSameRotation(Kovan_Quaternion::Decompress(q.Compress()), q, 0.0014f);
   }
   EXPECT_EQ(Kovan_Quaternion{}.Compress(), 0x7FDFF7FCu);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz seeds are real chunks: each one loads, in order, against what came before.
+TEST_F(Kovan_AnimRegistryTest, FuzzSeedsAllLoad) {
+  for (const auto& [name, input] : Kovan_AnimFuzz_ChunkSeeds()) {
+    Kovan_ChunkHeader header;
+    std::memcpy(&header.m_auWords[0], kKovanAnimFuzzTypes[input[0] % 8], 4);
+    std::memcpy(&header.m_auWords[2], input.data() + 1, 4 * kKovanAnimFuzzHeaderWords);
+    const size_t prefix = 1 + 4 * kKovanAnimFuzzHeaderWords;
+    EXPECT_TRUE(Kovan_Animation_LoadChunkBody(header, input.data() + prefix, input.size() - prefix)) << name;
+  }
+  EXPECT_EQ(Kovan_Animation_GetLoadLogCount(), 0);
 }
 
 }  // namespace
