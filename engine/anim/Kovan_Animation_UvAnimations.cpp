@@ -117,6 +117,16 @@ Kovan_Animation_UvAnimation* Kovan_Animation_UvAnimations::HandleStateMessage(ui
   return animation;
 }
 
+Kovan_Animation_UvAnimation* Kovan_Animation_UvAnimations::HandleStateMessage(const uint8_t* payload,
+                                                                              uint32_t size) {
+  constexpr uint32_t kFieldBytes = 4 + 2 + 1;
+  if (payload == nullptr || size < kFieldBytes) return nullptr;
+  const uint32_t hash = static_cast<uint32_t>(payload[0]) | static_cast<uint32_t>(payload[1]) << 8 |
+                        static_cast<uint32_t>(payload[2]) << 16 | static_cast<uint32_t>(payload[3]) << 24;
+  const int16_t percent = static_cast<int16_t>(payload[4] | payload[5] << 8);
+  return HandleStateMessage(hash, percent, payload[6]);
+}
+
 void Kovan_Animation_UvAnimations::AdvanceAll(float dt) {
   m_xAnimations.ForEach([dt](uint32_t, Kovan_Animation_UvAnimation* animation) {
     animation->m_xGlobal.m_fTime += animation->m_xGlobal.m_fSpeed * dt;

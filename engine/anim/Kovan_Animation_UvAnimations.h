@@ -63,6 +63,9 @@ class Kovan_Animation_UvAnimations {
   bool GetFlags(uint32_t nameHash, Kovan_Animation_UvPlayback* playback, uint32_t* set, uint32_t* clear);
   // Message 151's payload: the name hash, the speed in percent, the state index.
   Kovan_Animation_UvAnimation* HandleStateMessage(uint32_t nameHash, int16_t speedPercent, uint8_t state);
+  // Message 151 as received: (u32 name hash, i16 speed percent, u8 state); a payload
+  // shorter than that is ignored (null).
+  Kovan_Animation_UvAnimation* HandleStateMessage(const uint8_t* payload, uint32_t size);
   // Every global playback moves on by its speed times the frame's game time.
   void AdvanceAll(float dt);
   void Clear() {

@@ -9,6 +9,9 @@
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/files/chunks/Kovan_ChunkTestSupport.h"
 #include "tools/anim/Kovan_AnimFuzzSeeds.h"
+#include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleModel.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 
 namespace {
 
@@ -320,6 +323,25 @@ TEST_F(Kovan_AnimDispatchTest, AllEightTypesLoadThroughTheDispatcherAndResetEmpt
   Kovan_AnimationPlayers_Reset();
   EXPECT_EQ(registry.GetHierarchyCount() + registry.GetTemplateCount(), 0);
   EXPECT_EQ(Kovan_Animation_GetUvAnimations().Find(Kovan_Hash_NameNoCase("Water")), nullptr);
+}
+
+TEST_F(Kovan_AnimDispatchTest, TheSampleModelLoadsAndPlays) {
+  for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
+    if (file.m_sPath == kKovanSampleModelPath) WriteFile("Models/Sample.kvr", file.m_xBytes);
+  }
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain(kKovanSampleModelPath));
+  EXPECT_TRUE(LogEvents().empty());
+  Kovan_Animation_HierarchyInstance figure("Sample_Figure");
+  ASSERT_NE(figure.GetHierarchy(0), nullptr);
+  EXPECT_GT(figure.GetHierarchy(0)->m_fRadius, 0.0f);
+  figure.Play().Play(Kovan_Hash_NameNoCase("Sample_Sway"), kKovanPlayLoop | kKovanPlayRootMotion, 0.0f, 0.0f);
+  figure.Advance(0.25f, true);
+  Kovan_Vector3 hand;
+  ASSERT_TRUE(figure.GetMarkerTransform(Kovan_Hash_NameNoCase("Hand"), &hand, nullptr, false));
+  EXPECT_NEAR(hand.x, 0.8f, 1e-4f);
+  Kovan_Vector3 velocity;
+  ASSERT_TRUE(figure.Play().GetRootLinearMotion(&velocity));
+  EXPECT_NEAR(velocity.z, 1.0f, 1e-3f);
 }
 
 // The packed form of a motion keeps each sampled component within the 10-bit budget

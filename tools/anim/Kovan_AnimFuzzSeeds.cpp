@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/files/chunks/Kovan_ChunkTypeTable.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 
@@ -90,6 +92,39 @@ std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_ChunkSeeds() {
   std::vector<std::pair<std::string, Kovan_Bytes>> seeds;
   for (size_t i = 0; i < inputs.size() && i < std::size(names); ++i) seeds.emplace_back(names[i], inputs[i]);
   return seeds;
+}
+
+namespace {
+
+// One fuzz message: id choice (0 151, 1 161, 2 162), sender machine, source choice
+// (1 the owner), the payload and the 0xFF that ends it.
+void AddMessage(Kovan_ByteWriter& out, uint8_t idChoice, uint8_t machine, const Kovan_Bytes& payload) {
+  out.U8(idChoice).U8(machine).U8(1).Raw(payload).U8(0xFF);
+}
+
+Kovan_Bytes MovePayload(const char* move, uint16_t flags) {
+  Kovan_MoveMessage message;
+  message.m_uMove = Kovan_Hash_NameNoCase(move);
+  message.m_uFlags = flags;
+  uint8_t bytes[kKovanMovePayloadBytes];
+  message.Encode(bytes);
+  return Kovan_Bytes(bytes, bytes + kKovanMovePayloadBytes);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_MoveSeeds() {
+  Kovan_ByteWriter uvState;
+  uvState.U32(Kovan_Hash_NameNoCase("Water")).U16(150).U8(1);
+  Kovan_ByteWriter sequence;
+  AddMessage(sequence, 1, 0, MovePayload("Walk", 0));
+  AddMessage(sequence, 1, 1, MovePayload("Run", kKovanMoveEcho));
+  AddMessage(sequence, 1, 0, MovePayload("Run", kKovanMoveForce));
+  AddMessage(sequence, 2, 1, MovePayload("Run", 0));
+  AddMessage(sequence, 0, 0, uvState.Bytes());
+  Kovan_ByteWriter start;
+  AddMessage(start, 1, 0, MovePayload("Walk", 0));
+  return {{"sequence", sequence.Bytes()}, {"start", start.Bytes()}};
 }
 
 bool Kovan_AnimFuzz_WriteSeeds(const std::string& folder,

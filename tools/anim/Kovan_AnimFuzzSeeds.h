@@ -20,6 +20,10 @@ std::vector<Kovan_Bytes> Kovan_AnimFuzz_EncodeChunks(const Kovan_ChunkWriter& ch
 // Named seeds for fuzz_anim_chunks: a skeleton with its variant, boxes, markers and
 // sounds, both animation forms and a texture-coordinate animation.
 std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_ChunkSeeds();
+// Named seeds for fuzz_move_messages (layout in tests/fuzz/fuzz_move_messages.cpp): a
+// start from the server, an echoed start from the owner's machine, a forced start, a
+// stop, and a texture-animation state change, each message ended by 0xFF.
+std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_MoveSeeds();
 // Writes every seed into `folder` (created); false when a file cannot be written.
 bool Kovan_AnimFuzz_WriteSeeds(const std::string& folder,
                                const std::vector<std::pair<std::string, Kovan_Bytes>>& seeds);

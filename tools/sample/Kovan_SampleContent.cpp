@@ -11,6 +11,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/sample/Kovan_SampleModel.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
       {"Misc\\Common.kvr", Kovan_ContainerWriter_MakeZlib(PlainContainer(AddCommonChunks))},
       {"Misc\\Frontend.kvr", Kovan_ContainerWriter_MakeHuffman(PlainContainer(AddFrontendChunks))},
       {"Envs\\Sample.pc", PlainContainer(AddLevelChunks)},
+      {kKovanSampleModelPath, PlainContainer(Kovan_SampleModel_AddChunks)},
   };
 }
 
