@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_InstanceListener.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
@@ -33,6 +34,8 @@ Kovan_Animation_HierarchyInstance::Kovan_Animation_HierarchyInstance(const char*
     : Kovan_Animation_HierarchyInstance(Kovan_Hash_NameNoCase(hierarchyName)) {}
 
 Kovan_Animation_HierarchyInstance::~Kovan_Animation_HierarchyInstance() {
+  if (m_pxParent != nullptr) m_pxParent->DetachInstance(this);
+  DeleteAllAttachments();
   // The tree goes first: its nodes forget their handles in the maps as they die.
   m_pxRoot.reset();
 }
@@ -58,9 +61,31 @@ void Kovan_Animation_HierarchyInstance::SetHierarchy(uint32_t nameHash, int32_t 
     bound = nullptr;
     return;
   }
+  const Kovan_Animation_Hierarchy* outgoing = bound;
   if (bound == nullptr) ++m_iBoundSlots;
   bound = found;
+  if (outgoing != nullptr) RebindAttachments(slot, outgoing);
   InvalidatePose();
+}
+
+void Kovan_Animation_HierarchyInstance::RebindAttachments(int32_t slot, const Kovan_Animation_Hierarchy* outgoing) {
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    if (a->m_iMarker < 0 || a->m_iSlot < slot) continue;
+    const Kovan_Animation_Hierarchy* source = a->m_iSlot == slot ? outgoing : m_apxSlots[static_cast<size_t>(a->m_iSlot)];
+    if (source == nullptr || static_cast<size_t>(a->m_iMarker) >= source->Skeleton().m_axMarkers.size()) continue;
+    const uint32_t hash = source->Skeleton().m_axMarkers[static_cast<size_t>(a->m_iMarker)].m_uNameHash;
+    for (int32_t s = slot; s < kKovanHierarchySlots; ++s) {
+      const Kovan_Animation_Hierarchy* h = m_apxSlots[static_cast<size_t>(s)];
+      if (h == nullptr) continue;
+      const std::vector<Kovan_Animation_Marker>& markers = h->Skeleton().m_axMarkers;
+      auto found = std::find_if(markers.begin(), markers.end(),
+                                [hash](const Kovan_Animation_Marker& m) { return m.m_uNameHash == hash; });
+      if (found == markers.end()) continue;
+      a->m_iMarker = static_cast<int32_t>(found - markers.begin());
+      a->m_iSlot = s;
+      break;
+    }
+  }
 }
 
 void Kovan_Animation_HierarchyInstance::SetHierarchyByName(const char* name, int32_t slot) {
@@ -79,6 +104,7 @@ void Kovan_Animation_HierarchyInstance::SetPosition(const Kovan_Vector3& positio
 void Kovan_Animation_HierarchyInstance::InvalidatePose() {
   m_uPoseStamp = 0;
   m_uRootStamp = 0;
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) a->MarkDirty();
 }
 
 void Kovan_Animation_HierarchyInstance::Update(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
@@ -106,25 +132,144 @@ void Kovan_Animation_HierarchyInstance::Update(const Kovan_Vector3& position, co
 void Kovan_Animation_HierarchyInstance::Place(uint32_t flags) {
   // The draw submission's first steps: with nothing drawn here, only a forced
   // evaluation produces a pose, in world or local space as asked, and marks it valid.
-  if ((flags & (kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly)) == 0) return;
   const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
-  if (skeleton == nullptr) return;
-  EvaluatePose(0, skeleton->GetBoneCount() - 1);
-  Kovan_Animation_Pose& pose = m_pxRoot->Pose();
-  pose.SetFlag(kKovanPoseWorldSpace, (flags & kKovanUpdateWorldSpace) != 0);
-  pose.SetFlag(kKovanPoseValid, true);
+  if ((flags & (kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly)) != 0 && skeleton != nullptr) {
+    EvaluatePose(0, skeleton->GetBoneCount() - 1);
+    Kovan_Animation_Pose& pose = m_pxRoot->Pose();
+    pose.SetFlag(kKovanPoseWorldSpace, (flags & kKovanUpdateWorldSpace) != 0);
+    pose.SetFlag(kKovanPoseValid, true);
+  }
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr;) {
+    Kovan_Animation_Attachment* next = a->m_pxNext;
+    a->PlaceWithFlags(flags & ~kKovanUpdateWorldSpace);
+    a = next;
+  }
+}
+
+void Kovan_Animation_HierarchyInstance::PlaceAt(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                                uint32_t flags) {
+  m_xPosition = position;
+  m_xOrientation = Kovan_Quaternion::FromMatrix33(orientation);
+  Place(flags);
+}
+
+void Kovan_Animation_HierarchyInstance::LinkAttachment(Kovan_Animation_Attachment* attachment) {
+  attachment->m_pxOwner = this;
+  attachment->m_pxNext = m_pxAttachments;
+  m_pxAttachments = attachment;
+}
+
+bool Kovan_Animation_HierarchyInstance::UnlinkAttachment(Kovan_Animation_Attachment* attachment) {
+  for (Kovan_Animation_Attachment** link = &m_pxAttachments; *link != nullptr; link = &(*link)->m_pxNext) {
+    if (*link != attachment) continue;
+    *link = attachment->m_pxNext;
+    attachment->m_pxNext = nullptr;
+    attachment->m_pxOwner = nullptr;
+    return true;
+  }
+  return false;
+}
+
+bool Kovan_Animation_HierarchyInstance::AttachInstance(Kovan_Animation_HierarchyInstance* other, uint32_t markerHash,
+                                                       bool owned, int32_t tag) {
+  if (other == nullptr) return false;
+  auto* attachment = new Kovan_Animation_InstanceAttachment(other, owned);
+  attachment->SetTag(tag);
+  return attachment->AttachTo(this, markerHash, true);
+}
+
+bool Kovan_Animation_HierarchyInstance::DetachInstance(Kovan_Animation_HierarchyInstance* other) {
+  if (other == nullptr) return false;
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    Kovan_Animation_HierarchyInstance* held = a->GetHeldInstance();
+    if (held == other) {
+      a->Detach();
+      return true;
+    }
+    if (held != nullptr && held->DetachInstance(other)) return true;
+  }
+  return false;
+}
+
+Kovan_Animation_Attachment* Kovan_Animation_HierarchyInstance::FindAttachmentByMarker(int32_t markerIndex) const {
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    if (a->m_iMarker == markerIndex) return a;
+    if (a->GetHeldInstance() != nullptr) {
+      if (Kovan_Animation_Attachment* deeper = a->GetHeldInstance()->FindAttachmentByMarker(markerIndex)) return deeper;
+    }
+  }
+  return nullptr;
+}
+
+Kovan_Animation_Attachment* Kovan_Animation_HierarchyInstance::FindAttachmentByTag(int32_t tag) const {
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    if (a->GetTag() == tag) return a;
+    if (a->GetHeldInstance() != nullptr) {
+      if (Kovan_Animation_Attachment* deeper = a->GetHeldInstance()->FindAttachmentByTag(tag)) return deeper;
+    }
+  }
+  return nullptr;
+}
+
+void Kovan_Animation_HierarchyInstance::RemoveAllAttachments(bool deleteThem) {
+  while (m_pxAttachments != nullptr) m_pxAttachments->Remove(deleteThem);
+}
+
+void Kovan_Animation_HierarchyInstance::DeleteAllAttachments() {
+  while (m_pxAttachments != nullptr) {
+    Kovan_Animation_Attachment* first = m_pxAttachments;
+    first->Release();
+    first->Detach();
+  }
+}
+
+int32_t Kovan_Animation_HierarchyInstance::PlaceAttachmentsFromPose() {
+  const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
+  if (skeleton == nullptr || m_pxAttachments == nullptr) return 0;
+  const Kovan_Animation_Pose& pose = m_pxRoot->Pose();
+  if ((pose.GetFlags() & kKovanPoseValid) == 0) return static_cast<int32_t>(pose.GetFlags());
+  std::array<Kovan_Transform, kKovanAnimationMaxBones> bones;
+  const int32_t count = std::min(skeleton->GetBoneCount(), pose.GetBoneCount());
+  const bool world = (pose.GetFlags() & kKovanPoseWorldSpace) != 0;
+  for (int32_t b = 0; b < count; ++b) {
+    bones[static_cast<size_t>(b)] = pose.Bone(b);
+    const int32_t parent = skeleton->GetParent(b);
+    if (world || parent < 0) continue;
+    const Kovan_Transform& up = bones[static_cast<size_t>(parent)];
+    bones[static_cast<size_t>(b)].position = up.position + up.rotation.RotateVector(pose.Bone(b).position);
+    bones[static_cast<size_t>(b)].rotation = up.rotation.Multiply(pose.Bone(b).rotation);
+  }
+  int32_t result = 0;
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    const Kovan_Animation_Hierarchy* own = GetHierarchy(a->m_iSlot);
+    result = own != nullptr && a->PlaceFromPose(bones.data(), *own, world) ? 1 : 0;
+  }
+  return result;
 }
 
 bool Kovan_Animation_HierarchyInstance::Advance(float dt, bool forced) {
   if (dt == -1.0f) dt = Kovan_Time_GetClock().gameDelta;
-  if (!forced && m_uLastAdvanceFrame == FrameCounter()) return false;
-  m_uLastAdvanceFrame = FrameCounter();
-  if (m_pxRoot->IsEnabled()) {
-    m_pxRoot->Update(dt, forced);
-    ++m_uAdvanceStamp;
+  const bool advance = forced || m_uLastAdvanceFrame != FrameCounter();
+  if (advance) {
+    m_uLastAdvanceFrame = FrameCounter();
+    if (m_pxRoot->IsEnabled()) {
+      m_pxRoot->Update(dt, forced);
+      ++m_uAdvanceStamp;
+    }
+    for (Kovan_Animation_InstanceListener* listener : m_apxAdvanceListeners) listener->OnAdvance(dt);
   }
-  for (Kovan_Animation_InstanceListener* listener : m_apxAdvanceListeners) listener->OnAdvance(dt);
-  return true;
+  // Attachments update on every call, advanced or not.
+  UpdateAttachments(dt, forced);
+  return advance;
+}
+
+void Kovan_Animation_HierarchyInstance::UpdateAttachments(float dt, bool forced) {
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr;) {
+    Kovan_Animation_Attachment* next = a->m_pxNext;
+    a->Update(dt, forced);
+    if (a->IsFinished()) a->Remove(true);
+    a = next;
+  }
 }
 
 void Kovan_Animation_HierarchyInstance::EvaluatePose(int32_t first, int32_t last) {

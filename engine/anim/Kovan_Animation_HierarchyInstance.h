@@ -13,6 +13,7 @@
 #include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/core/containers/Kovan_TreeMap.h"
 
+class Kovan_Animation_Attachment;
 class Kovan_Animation_InstanceListener;
 class Kovan_Animation_Transition;
 
@@ -120,6 +121,22 @@ class Kovan_Animation_HierarchyInstance {
   void RemovePoseListener(Kovan_Animation_InstanceListener* listener);
   bool HasPoseHooks() const { return m_bPoseHooks; }
 
+  // Attachments (newest first).
+  bool AttachInstance(Kovan_Animation_HierarchyInstance* other, uint32_t markerHash, bool owned, int32_t tag);
+  bool DetachInstance(Kovan_Animation_HierarchyInstance* other);
+  Kovan_Animation_Attachment* FindAttachmentByMarker(int32_t markerIndex) const;
+  Kovan_Animation_Attachment* FindAttachmentByTag(int32_t tag) const;
+  void RemoveAllAttachments(bool deleteThem);
+  void DeleteAllAttachments();
+  Kovan_Animation_Attachment* GetFirstAttachment() const { return m_pxAttachments; }
+  void LinkAttachment(Kovan_Animation_Attachment* attachment);
+  bool UnlinkAttachment(Kovan_Animation_Attachment* attachment);
+  // Places every attachment from the model-space bones of the pose; the last one's answer.
+  int32_t PlaceAttachmentsFromPose();
+  // The Place step at a transform (the owner's Update, or an attachment holding this).
+  void PlaceAt(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags);
+  Kovan_Animation_HierarchyInstance* m_pxParent = nullptr;
+
   Kovan_Animation_BlendNode& Root() { return *m_pxRoot; }
   const Kovan_Animation_Pose& GetPose() const { return m_pxRoot->Pose(); }
   bool IsRootEnabled() const { return m_pxRoot->IsEnabled(); }
@@ -148,10 +165,16 @@ class Kovan_Animation_HierarchyInstance {
   template <typename Node, typename Map>
   Node* Insert(Map& map, uint32_t handle, uint32_t flags, std::unique_ptr<Node> node,
                std::unique_ptr<Kovan_Animation_Transition> transition, Kovan_Animation_BlendNode* parent);
-  // The stand-in for the skinned draw submission: sphere, views, evaluation, pose valid.
+  // The stand-in for the skinned draw submission: sphere, views, evaluation, pose valid;
+  // then the attachments are placed.
   void Place(uint32_t flags);
+  // A replaced hierarchy in `slot`: attachments on its markers move to the marker of the
+  // same name in it or a later slot.
+  void RebindAttachments(int32_t slot, const Kovan_Animation_Hierarchy* outgoing);
+  void UpdateAttachments(float dt, bool forced);
 
   Kovan_AnimInterface m_xPlay;
+  Kovan_Animation_Attachment* m_pxAttachments = nullptr;
   std::vector<Kovan_Animation_InstanceListener*> m_apxAdvanceListeners;
   std::vector<Kovan_Animation_InstanceListener*> m_apxPoseListeners;
   std::array<const Kovan_Animation_Hierarchy*, kKovanHierarchySlots> m_apxSlots{};

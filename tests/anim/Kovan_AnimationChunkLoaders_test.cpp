@@ -326,9 +326,7 @@ TEST_F(Kovan_AnimDispatchTest, AllEightTypesLoadThroughTheDispatcherAndResetEmpt
 }
 
 TEST_F(Kovan_AnimDispatchTest, TheSampleModelLoadsAndPlays) {
-  for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
-    if (file.m_sPath == kKovanSampleModelPath) WriteFile("Models/Sample.kvr", file.m_xBytes);
-  }
+  WriteFile("Models/Sample.kvr", Kovan_SampleContent_BuildModel().m_xBytes);
   ASSERT_TRUE(Kovan_Resource_LoadFilePlain(kKovanSampleModelPath));
   EXPECT_TRUE(LogEvents().empty());
   Kovan_Animation_HierarchyInstance figure("Sample_Figure");

@@ -167,12 +167,17 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
       {"Misc\\Common.kvr", Kovan_ContainerWriter_MakeZlib(PlainContainer(AddCommonChunks))},
       {"Misc\\Frontend.kvr", Kovan_ContainerWriter_MakeHuffman(PlainContainer(AddFrontendChunks))},
       {"Envs\\Sample.pc", PlainContainer(AddLevelChunks)},
-      {kKovanSampleModelPath, PlainContainer(Kovan_SampleModel_AddChunks)},
   };
 }
 
+Kovan_SampleFile Kovan_SampleContent_BuildModel() {
+  return {kKovanSampleModelPath, PlainContainer(Kovan_SampleModel_AddChunks)};
+}
+
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
-  for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
+  std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
+  files.push_back(Kovan_SampleContent_BuildModel());
+  for (const Kovan_SampleFile& file : files) {
     if (file.m_xBytes.empty()) {
       *error = "cannot build " + file.m_sPath;
       return false;

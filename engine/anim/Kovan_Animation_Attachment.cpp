@@ -1,0 +1,211 @@
+#include "engine/anim/Kovan_Animation_Attachment.h"
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+
+bool Kovan_Animation_Attachment::AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash,
+                                          bool deleteWhenDetached) {
+  if (m_pxOwner != nullptr || instance == nullptr) return false;
+  for (int32_t slot = 0; slot < kKovanHierarchySlots; ++slot) {
+    const Kovan_Animation_Hierarchy* hierarchy = instance->GetHierarchy(slot);
+    if (hierarchy == nullptr) continue;
+    const std::vector<Kovan_Animation_Marker>& markers = hierarchy->Skeleton().m_axMarkers;
+    for (size_t i = 0; i < markers.size(); ++i) {
+      if (markers[i].m_uNameHash != markerHash) continue;
+      m_iMarker = static_cast<int32_t>(i);
+      m_iSlot = slot;
+      instance->LinkAttachment(this);
+      m_uFlags = deleteWhenDetached ? m_uFlags | kKovanAttachDeleteWhenDetached : m_uFlags & ~kKovanAttachDeleteWhenDetached;
+      MarkDirty();
+      return true;
+    }
+  }
+  for (Kovan_Animation_Attachment* a = instance->GetFirstAttachment(); a != nullptr; a = a->m_pxNext) {
+    Kovan_Animation_HierarchyInstance* held = a->GetHeldInstance();
+    if (held == nullptr || held == instance || !AttachTo(held, markerHash, false)) continue;
+    if (deleteWhenDetached) m_uFlags |= kKovanAttachDeleteWhenDetached;
+    return true;
+  }
+  // What the attachment owns goes with it: the caller handed it over.
+  if (deleteWhenDetached) {
+    Release();
+    delete this;
+  }
+  return false;
+}
+
+void Kovan_Animation_Attachment::Detach() {
+  if (m_pxOwner == nullptr || !m_pxOwner->UnlinkAttachment(this)) return;
+  if ((m_uFlags & kKovanAttachDeleteWhenDetached) != 0) delete this;
+}
+
+void Kovan_Animation_Attachment::Remove(bool deleteIt) {
+  if (deleteIt) m_uFlags |= kKovanAttachDeleteWhenDetached;
+  Detach();
+}
+
+int32_t Kovan_Animation_Attachment::GetBone() const {
+  const Kovan_Animation_Hierarchy* hierarchy = m_pxOwner != nullptr ? m_pxOwner->GetHierarchy(m_iSlot) : nullptr;
+  if (hierarchy == nullptr || m_iMarker < 0 ||
+      static_cast<size_t>(m_iMarker) >= hierarchy->Skeleton().m_axMarkers.size()) {
+    return -1;
+  }
+  return hierarchy->Skeleton().m_axMarkers[static_cast<size_t>(m_iMarker)].m_iBone;
+}
+
+void Kovan_Animation_Attachment::SetLocalOffset(const Kovan_Vector3& position, const Kovan_Quaternion& rotation) {
+  m_xOffsetPosition = position;
+  m_xOffsetRotation = rotation;
+  m_uFlags |= kKovanAttachLocalOffset;
+  MarkDirty();
+}
+
+void Kovan_Animation_Attachment::SetPlacement(const Kovan_Vector3& position, const Kovan_Quaternion& rotation,
+                                              bool world) {
+  if ((m_uFlags & kKovanAttachPositionOverride) == 0) m_xPlacementPosition = position;
+  if ((m_uFlags & kKovanAttachRotationOverride) == 0) m_xPlacementRotation = rotation;
+  m_iPoseStamp = m_pxOwner != nullptr ? static_cast<int32_t>(m_pxOwner->GetPoseStamp()) : kKovanAttachmentDirty;
+  m_uFlags = world ? m_uFlags | kKovanAttachWorldPlacement : m_uFlags & ~kKovanAttachWorldPlacement;
+}
+
+bool Kovan_Animation_Attachment::PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy,
+                                               bool world) {
+  const std::vector<Kovan_Animation_Marker>& markers = hierarchy.Skeleton().m_axMarkers;
+  if (m_iMarker < 0 || static_cast<size_t>(m_iMarker) >= markers.size()) return false;
+  const Kovan_Animation_Marker& marker = markers[static_cast<size_t>(m_iMarker)];
+  const bool onBone = marker.m_iBone >= 0 && marker.m_iBone < hierarchy.GetBoneCount();
+  Kovan_Vector3 p = marker.m_xPosition;
+  Kovan_Quaternion q = m_xPlacementRotation;
+  if (onBone) {
+    const Kovan_Transform& bone = bones[marker.m_iBone];
+    p = bone.position + bone.rotation.RotateVector(p);
+  } else {
+    world = false;
+  }
+  if ((m_uFlags & kKovanAttachRotationOverride) == 0) {
+    q = Kovan_Quaternion::FromMatrix33(marker.m_xRotation);
+    if (onBone) q = bones[marker.m_iBone].rotation.Multiply(q);
+  }
+  if ((m_uFlags & kKovanAttachLocalOffset) != 0) {
+    p = p + q.RotateVector(m_xOffsetPosition);
+    q = q.Multiply(m_xOffsetRotation);
+  }
+  SetPlacement(p, q, world);
+  return true;
+}
+
+bool Kovan_Animation_Attachment::Current() {
+  if (m_pxOwner == nullptr) return false;
+  const int32_t stamp = static_cast<int32_t>(m_pxOwner->GetPoseStamp());
+  if (m_iPoseStamp != stamp) m_pxOwner->PlaceAttachmentsFromPose();
+  return m_iPoseStamp == stamp;
+}
+
+bool Kovan_Animation_Attachment::GetWorldTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation) {
+  if (!Current()) return false;
+  const bool worldPosition = (m_uFlags & (kKovanAttachPositionOverride | kKovanAttachWorldPlacement)) != 0;
+  const bool worldRotation =
+      (m_uFlags & (kKovanAttachRotationOverride | kKovanAttachPositionOverride | kKovanAttachWorldPlacement)) != 0;
+  const Kovan_Quaternion& orientation = m_pxOwner->m_xOrientation;
+  if (position != nullptr) {
+    *position = worldPosition ? m_xPlacementPosition
+                              : m_pxOwner->m_xPosition + orientation.RotateVector(m_xPlacementPosition);
+  }
+  if (rotation != nullptr) {
+    *rotation = (worldRotation ? m_xPlacementRotation : orientation.Multiply(m_xPlacementRotation)).ToMatrix33();
+  }
+  return true;
+}
+
+bool Kovan_Animation_Attachment::GetModelTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation) {
+  if (!Current()) return false;
+  const bool worldPosition = (m_uFlags & (kKovanAttachPositionOverride | kKovanAttachWorldPlacement)) != 0;
+  const bool worldRotation =
+      (m_uFlags & (kKovanAttachRotationOverride | kKovanAttachPositionOverride | kKovanAttachWorldPlacement)) != 0;
+  const Kovan_Quaternion inverse = m_pxOwner->m_xOrientation.Conjugate();
+  if (position != nullptr) {
+    *position = worldPosition ? inverse.RotateVector(m_xPlacementPosition - m_pxOwner->m_xPosition)
+                              : m_xPlacementPosition;
+  }
+  if (rotation != nullptr) {
+    *rotation = (worldRotation ? inverse.Multiply(m_xPlacementRotation) : m_xPlacementRotation).ToMatrix33();
+  }
+  return true;
+}
+
+void Kovan_Animation_Attachment::PlaceWithFlags(uint32_t updateFlags) {
+  Kovan_Vector3 position;
+  Kovan_Matrix33 rotation;
+  if (!GetWorldTransform(&position, &rotation)) return;
+  Place(position, rotation, (updateFlags & ~m_uRemovedUpdateFlags) | m_uAddedUpdateFlags);
+}
+
+void Kovan_Animation_Attachment::FollowHeldRoot(Kovan_Animation_HierarchyInstance& held) {
+  held.UpdatePartBounds();
+  Kovan_Vector3 position;
+  Kovan_Quaternion rotation;
+  if (!held.Root().GetRootTransform(&position, &rotation)) return;
+  if ((m_uFlags & kKovanAttachPositionOverride) == 0) {
+    m_xPlacementPosition = m_xPlacementPosition + m_xPlacementRotation.RotateVector(position);
+  }
+  if ((m_uFlags & kKovanAttachRotationOverride) == 0) m_xPlacementRotation = m_xPlacementRotation.Multiply(rotation);
+}
+
+Kovan_Animation_InstanceAttachment::Kovan_Animation_InstanceAttachment(Kovan_Animation_HierarchyInstance* held,
+                                                                       bool owned)
+    : m_pxHeld(held) {
+  m_uFlags = kKovanAttachRayTestable | (owned ? kKovanAttachOwnsContent : 0u);
+}
+
+Kovan_Animation_InstanceAttachment::~Kovan_Animation_InstanceAttachment() {
+  if (m_bOwnedByAttachment && m_pxHeld != nullptr) {
+    m_pxHeld->m_pxParent = nullptr;
+    delete m_pxHeld;
+  }
+}
+
+bool Kovan_Animation_InstanceAttachment::AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash,
+                                                  bool deleteWhenDetached) {
+  Kovan_Animation_HierarchyInstance* held = m_pxHeld;
+  if (!Kovan_Animation_Attachment::AttachTo(instance, markerHash, deleteWhenDetached)) return false;
+  if (held != nullptr) held->m_pxParent = m_pxOwner;
+  return true;
+}
+
+void Kovan_Animation_InstanceAttachment::Detach() {
+  if (m_pxHeld != nullptr) m_pxHeld->m_pxParent = nullptr;
+  Kovan_Animation_Attachment::Detach();
+}
+
+void Kovan_Animation_InstanceAttachment::Update(float dt, bool forced) {
+  if (m_fPendingStep >= 0.0f) {
+    dt = m_fPendingStep;
+    m_fPendingStep = -1.0f;
+  }
+  if (m_pxHeld != nullptr) m_pxHeld->Advance(dt, forced);
+}
+
+void Kovan_Animation_InstanceAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                               uint32_t flags) {
+  if (m_pxHeld != nullptr) m_pxHeld->PlaceAt(position, orientation, flags);
+}
+
+bool Kovan_Animation_InstanceAttachment::PlaceFromPose(const Kovan_Transform* bones,
+                                                       const Kovan_Animation_Hierarchy& hierarchy, bool world) {
+  if (Kovan_Animation_Attachment::PlaceFromPose(bones, hierarchy, world) && m_bFollowRoot && m_pxHeld != nullptr) {
+    FollowHeldRoot(*m_pxHeld);
+  }
+  return false;
+}
+
+void Kovan_Animation_InstanceAttachment::Release() {
+  if ((m_uFlags & kKovanAttachOwnsContent) == 0 || m_pxHeld == nullptr) return;
+  Kovan_Animation_HierarchyInstance* held = m_pxHeld;
+  m_pxHeld = nullptr;
+  held->m_pxParent = nullptr;
+  delete held;
+}
+
+void Kovan_Animation_InstanceAttachment::SetOwnedByAttachment(bool on) {
+  m_bOwnedByAttachment = on;
+  if (on) m_uFlags &= ~kKovanAttachOwnsContent;
+}

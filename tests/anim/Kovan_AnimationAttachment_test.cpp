@@ -1,0 +1,75 @@
+#include "engine/anim/Kovan_Animation_Attachment.h"
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
+
+namespace {
+
+uint32_t Hash(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+class Kovan_AnimAttachmentTest : public Kovan_AnimRegistryTest {
+ protected:
+  void SetUp() override {
+    Kovan_AnimRegistryTest::SetUp();
+    Kovan_ChunkWriter chunks;
+    for (const char* name : {"Body", "Arms", "Plain", "Prop"}) {
+      Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton(name));
+    }
+    Kovan_AnimWriter_AddHmpt(chunks, "Body", {{"Foot", {}, {}, 0}, {"Hand", {0, 0.5f, 0}, {}, 1}});
+    Kovan_AnimWriter_AddHmpt(chunks, "Arms", {{"Hand", {0, 0.25f, 0}, {}, 1}});
+    Kovan_AnimWriter_AddHmpt(chunks, "Plain", {{"Foot", {}, {}, 0}});
+    Kovan_AnimWriter_AddHmpt(chunks, "Prop", {{"Tip", {1, 0, 0}, {}, 1}});
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+  }
+};
+
+TEST_F(Kovan_AnimAttachmentTest, AReplacedSkeletonRebindsAttachmentsByMarkerName) {
+  Kovan_Animation_HierarchyInstance body("Body");
+  body.SetHierarchyByName("Arms", 1);
+  ASSERT_TRUE(body.AttachInstance(new Kovan_Animation_HierarchyInstance("Prop"), Hash("Hand"), true, 7));
+  Kovan_Animation_Attachment* prop = body.FindAttachmentByTag(7);
+  ASSERT_NE(prop, nullptr);
+  EXPECT_EQ(prop->GetSlot(), 0);
+  EXPECT_EQ(prop->GetMarkerIndex(), 1);
+  body.SetHierarchyByName("Plain", 0);
+  EXPECT_EQ(prop->GetSlot(), 1) << "only slot 1 still has a hand";
+  EXPECT_EQ(prop->GetMarkerIndex(), 0);
+  body.SetHierarchyByName("Body", 0);
+  EXPECT_EQ(prop->GetSlot(), 0) << "the search starts at the replaced slot";
+  EXPECT_EQ(prop->GetMarkerIndex(), 1);
+}
+
+TEST_F(Kovan_AnimAttachmentTest, HeldModelsFollowTheirMarkerAndTheirOwnMarkersAreReached) {
+  Kovan_Animation_HierarchyInstance body("Body");
+  auto* held = new Kovan_Animation_HierarchyInstance("Prop");
+  ASSERT_TRUE(body.AttachInstance(held, Hash("Hand"), true, 3));
+  EXPECT_EQ(held->m_pxParent, &body);
+  body.m_xPosition = {5, 0, 0};
+  body.Advance(0.0f, true);
+  body.Update({5, 0, 0}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate);
+  Kovan_Vector3 position;
+  ASSERT_TRUE(body.FindAttachmentByTag(3)->GetWorldTransform(&position, nullptr));
+  EXPECT_NEAR(position.x, 5.0f, 1e-6f);
+  EXPECT_NEAR(position.y, 1.5f, 1e-6f);
+  EXPECT_NEAR(held->m_xPosition.y, 1.5f, 1e-6f) << "the held model was placed there";
+  // A marker only the held model has takes a new attachment onto the held model.
+  auto* spark = new Kovan_Animation_InstanceAttachment(new Kovan_Animation_HierarchyInstance("Plain"), true);
+  ASSERT_TRUE(spark->AttachTo(&body, Hash("Tip"), true));
+  EXPECT_EQ(spark->GetOwner(), held);
+  EXPECT_FALSE(spark->AttachTo(&body, Hash("Hand"), false)) << "already attached";
+  EXPECT_TRUE(body.DetachInstance(held));
+  EXPECT_EQ(body.GetFirstAttachment(), nullptr);
+  EXPECT_EQ(held->m_pxParent, nullptr);
+  // Detaching does not release the content: the held model, and with it the spark, is
+  // the caller's again.
+  delete held;
+}
+
+TEST_F(Kovan_AnimAttachmentTest, AFailedAttachDeletesAnAttachmentMarkedForIt) {
+  Kovan_Animation_HierarchyInstance body("Plain");
+  EXPECT_FALSE(body.AttachInstance(new Kovan_Animation_HierarchyInstance("Prop"), Hash("Hand"), true, 0));
+  EXPECT_FALSE(body.AttachInstance(nullptr, Hash("Foot"), true, 0));
+  EXPECT_EQ(body.GetFirstAttachment(), nullptr);
+}
+
+}  // namespace
