@@ -395,3 +395,52 @@ TEST_F(Kovan_AnimRegistryTest, FuzzSeedsAllLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in for the physics' mesh reader: a mesh is a u32 byte count, then its bytes;
+// a count of 0 does not read.
+std::unique_ptr<Kovan_BoxVolume> ReadSizedMesh(Kovan_Stream& stream, int64_t bytesLeft) {
+  uint32_t bytes = 0;
+  stream.ReadUInt32(bytes);
+  if (stream.IsInError() || bytes == 0 || bytes > bytesLeft - 4) return nullptr;
+  stream.SkipBytes(bytes);
+  auto mesh = std::make_unique<Kovan_BoxVolume>();
+  mesh->SetBounds({0, static_cast<float>(bytes), 0, 1, 0, 1});
+  return mesh;
+}
+
+Kovan_Bytes SizedMesh(uint32_t bytes) {
+  Kovan_ByteWriter out;
+  out.U32(bytes).Zeros(bytes);
+  return out.Bytes();
+}
+
+TEST_F(Kovan_AnimRegistryTest, SkeletonMeshesComeThroughThePhysicsLink) {
+  Kovan_ToolSkeleton skeleton = Kovan_Test_TwoBoneSkeleton();
+  skeleton.m_axBoneMeshes = {std::nullopt, SizedMesh(8)};
+  skeleton.m_xMesh = SizedMesh(12);
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHskn(chunks, skeleton);
+  EXPECT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({false})) << "no reader without the physics";
+  EXPECT_EQ(Registry().GetHierarchyCount(), 0);
+  const Kovan_Anim_PhysicsLink link{ReadSizedMesh};
+  Kovan_Animation_SetPhysicsLink(&link);
+  EXPECT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true}));
+  const Kovan_Animation_Hierarchy* rig = Registry().FindHierarchyByName("Rig");
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->Skeleton().m_axBoneMeshes[0], nullptr);
+  ASSERT_NE(rig->Skeleton().m_axBoneMeshes[1], nullptr);
+  EXPECT_EQ(rig->Skeleton().m_axBoneMeshes[1]->GetBounds().maxX, 8.0f);
+  ASSERT_NE(rig->GetCollisionMesh(), nullptr);
+  EXPECT_EQ(rig->GetCollisionBounds().maxX, 12.0f);
+  Registry().Clear();
+  skeleton.m_xMesh = SizedMesh(0);
+  Kovan_ChunkWriter broken;
+  Kovan_AnimWriter_AddHskn(broken, skeleton);
+  EXPECT_EQ(Kovan_Test_FeedChunks(broken), std::vector<bool>({false})) << "a mesh that does not read";
+  EXPECT_EQ(Registry().GetHierarchyCount(), 0);
+  Kovan_Animation_SetPhysicsLink(nullptr);
+}
+
+}  // namespace

@@ -77,7 +77,9 @@ void Track(Kovan_ByteWriter& out, const Kovan_Animation_Track& track, int32_t ve
 void Kovan_AnimWriter_AddHskn(Kovan_ChunkWriter& chunks, const Kovan_ToolSkeleton& skeleton, int32_t version) {
   const uint32_t boneCount = static_cast<uint32_t>(skeleton.m_aiParents.size());
   uint32_t flags = skeleton.m_uExtraFlags & ~0x07u;
+  if (!skeleton.m_axBoneMeshes.empty()) flags |= 0x01u;
   if (skeleton.m_xCollisionBox) flags |= 0x02u;
+  if (!skeleton.m_xMesh.empty()) flags |= 0x04u;
   Kovan_ByteWriter body;
   body.PaddedText(skeleton.m_sName);
   if ((flags & 0x40u) == 0) body.Zeros(skeleton.m_uPartRecordCount * kPartRecordBytes);
@@ -87,7 +89,15 @@ void Kovan_AnimWriter_AddHskn(Kovan_ChunkWriter& chunks, const Kovan_ToolSkeleto
     Rotation(body, bind.rotation);
   }
   if (version >= 10) body.U8(0);
+  for (uint32_t bone = 0; bone < boneCount && !skeleton.m_axBoneMeshes.empty(); ++bone) {
+    const bool present = bone < skeleton.m_axBoneMeshes.size() && skeleton.m_axBoneMeshes[bone].has_value();
+    body.PaddedText("bone");
+    if (version >= 10) body.U8(0);
+    body.U32(present ? 1u : 0u);
+    if (present) body.Raw(*skeleton.m_axBoneMeshes[bone]);
+  }
   if (version >= 5 && skeleton.m_xCollisionBox) Bounds(body, *skeleton.m_xCollisionBox);
+  if (version >= 6 && !skeleton.m_xMesh.empty()) body.U32(0).Raw(skeleton.m_xMesh);
   if (version >= 7) {
     for (uint32_t bone = 0; bone < boneCount; ++bone) {
       body.I32(skeleton.m_aiMirrorMap.empty() ? static_cast<int32_t>(bone) : skeleton.m_aiMirrorMap[bone]);

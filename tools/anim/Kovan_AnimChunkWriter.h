@@ -21,6 +21,11 @@ struct Kovan_ToolSkeleton {
   std::optional<Kovan_Bounds> m_xCollisionBox;  // flag 0x02
   uint32_t m_uPartRecordCount = 0;              // records written as zeros unless flag 0x40
   uint32_t m_uExtraFlags = 0x40;
+  // Collision meshes in their stream form (written by the physics tools): one optional
+  // blob per bone (flag 0x01 when any entry is given) and one for the whole skeleton
+  // (flag 0x04 when not empty).
+  std::vector<std::optional<Kovan_Bytes>> m_axBoneMeshes;
+  Kovan_Bytes m_xMesh;
 };
 
 struct Kovan_ToolMarker {
