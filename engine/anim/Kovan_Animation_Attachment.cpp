@@ -209,3 +209,28 @@ void Kovan_Animation_InstanceAttachment::SetOwnedByAttachment(bool on) {
   m_bOwnedByAttachment = on;
   if (on) m_uFlags &= ~kKovanAttachOwnsContent;
 }
+
+void Kovan_Animation_Attachment::CopyFieldsFrom(const Kovan_Animation_Attachment& other) {
+  m_iMarker = other.m_iMarker;
+  m_iSlot = other.m_iSlot;
+  m_xOffsetPosition = other.m_xOffsetPosition;
+  m_xOffsetRotation = other.m_xOffsetRotation;
+  m_iTag = other.m_iTag;
+  m_xPlacementPosition = other.m_xPlacementPosition;
+  m_xPlacementRotation = other.m_xPlacementRotation;
+  m_uFlags = other.m_uFlags & ~kKovanAttachRayTestable;
+  m_uAddedUpdateFlags = other.m_uAddedUpdateFlags;
+  m_uRemovedUpdateFlags = other.m_uRemovedUpdateFlags;
+  m_iPoseStamp = kKovanAttachmentDirty;
+}
+
+Kovan_Animation_Attachment* Kovan_Animation_InstanceAttachment::Clone() const {
+  auto* held = m_pxHeld != nullptr ? new Kovan_Animation_HierarchyInstance(*m_pxHeld) : nullptr;
+  auto* copy = new Kovan_Animation_InstanceAttachment(held, true);
+  copy->CopyFieldsFrom(*this);
+  copy->m_uFlags |= kKovanAttachRayTestable;
+  copy->m_bOwnedByAttachment = true;
+  copy->m_bFollowRoot = m_bFollowRoot;
+  copy->m_fPendingStep = m_fPendingStep;
+  return copy;
+}

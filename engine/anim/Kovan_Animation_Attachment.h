@@ -42,6 +42,9 @@ class Kovan_Animation_Attachment {
   // The placement from the model-space bone table of the owner's pose.
   virtual bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world);
   virtual void Release() {}
+  // A detached copy of the same kind for another owner (null for kinds that cannot be
+  // copied); the caller links it.
+  virtual Kovan_Animation_Attachment* Clone() const { return nullptr; }
 
   void Remove(bool deleteIt);
   void SetTag(int32_t tag) { m_iTag = tag; }
@@ -70,6 +73,8 @@ class Kovan_Animation_Attachment {
   void FollowHeldRoot(Kovan_Animation_HierarchyInstance& held);
   // Brings the placement up to date; false when the owner has no valid pose.
   bool Current();
+  // The fields a copy keeps: marker, slot, offsets, tag, placement, flags (bit 2 clear).
+  void CopyFieldsFrom(const Kovan_Animation_Attachment& other);
 
   Kovan_Vector3 m_xOffsetPosition;
   Kovan_Quaternion m_xOffsetRotation;
@@ -92,6 +97,7 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;
+  Kovan_Animation_Attachment* Clone() const override;
 
   void SetOwnedByAttachment(bool on);
   void SetFollowRoot(bool on) { m_bFollowRoot = on; }

@@ -270,3 +270,22 @@ uint32_t Kovan_Animation_BlendNode::GetEventFlags() const {
   }
   return flags;
 }
+
+void Kovan_Animation_BlendNode::CloneContentFrom(const Kovan_Animation_BlendNode& source,
+                                                 Kovan_Animation_HierarchyInstance& target) {
+  m_xPose.CopyFrom(source.m_xPose);
+  m_uLastFrame = source.m_uLastFrame;
+  for (const Kovan_Animation_Node* child = source.m_pxFirst.get(); child != nullptr;) {
+    child->Clone(target);
+    child = child->GetNextTransition() != nullptr ? child->GetNextTransition()->Incoming() : nullptr;
+  }
+}
+
+Kovan_Animation_Node* Kovan_Animation_BlendNode::Clone(Kovan_Animation_HierarchyInstance& target) const {
+  std::unique_ptr<Kovan_Animation_Transition> transition =
+      m_pxPreviousTransition != nullptr ? m_pxPreviousTransition->Clone() : nullptr;
+  Kovan_Animation_BlendNode* copy = target.AddBlendNode(m_uHandle, m_uFlags & ~kKovanNodeFindFreeHandle, m_uPriority,
+                                                        std::move(transition), target.FindBlendNode(m_uParentHandle));
+  if (copy != nullptr) copy->CloneContentFrom(*this, target);
+  return copy;
+}

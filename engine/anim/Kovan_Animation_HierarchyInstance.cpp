@@ -33,6 +33,61 @@ Kovan_Animation_HierarchyInstance::Kovan_Animation_HierarchyInstance(uint32_t hi
 Kovan_Animation_HierarchyInstance::Kovan_Animation_HierarchyInstance(const char* hierarchyName)
     : Kovan_Animation_HierarchyInstance(Kovan_Hash_NameNoCase(hierarchyName)) {}
 
+Kovan_Animation_HierarchyInstance::Kovan_Animation_HierarchyInstance(const Kovan_Animation_HierarchyInstance& source)
+    : m_xPlay(this) {
+  Initialise();
+  for (int32_t slot = 0; slot < kKovanHierarchySlots; ++slot) {
+    const Kovan_Animation_Hierarchy* h = source.m_apxSlots[static_cast<size_t>(slot)];
+    if (h != nullptr) SetHierarchyByName(h->m_xName.TextOrEmpty(), slot);
+  }
+  CopyFrom(source, false, true);
+}
+
+void Kovan_Animation_HierarchyInstance::CopyFrom(const Kovan_Animation_HierarchyInstance& source, bool rebind,
+                                                 bool copyAttachments) {
+  RemoveAllAttachments(true);
+  for (int32_t slot = 0; rebind && slot < kKovanHierarchySlots; ++slot) {
+    const Kovan_Animation_Hierarchy* theirs = source.m_apxSlots[static_cast<size_t>(slot)];
+    if (theirs == m_apxSlots[static_cast<size_t>(slot)]) continue;
+    SetHierarchy(theirs != nullptr ? Kovan_Hash_NameNoCase(theirs->m_xName.Text()) : 0, slot);
+  }
+  m_uLastAdvanceFrame = source.m_uLastAdvanceFrame;
+  m_xPosition = source.m_xPosition;
+  m_xOrientation = source.m_xOrientation;
+  m_uFlags = source.m_uFlags;
+  m_pUserPointer = source.m_pUserPointer;
+  m_uAdvanceStamp = source.m_uAdvanceStamp;
+  m_uPoseStamp = source.m_uPoseStamp;
+  m_uRootStamp = source.m_uRootStamp;
+  m_xPartBounds = source.m_xPartBounds;
+  m_pxRoot.reset();
+  m_pxRoot = std::make_unique<Kovan_Animation_BlendNode>(source.m_pxRoot->m_uHandle, source.m_pxRoot->m_uFlags,
+                                                         source.m_pxRoot->m_uPriority, nullptr);
+  m_pxRoot->m_pxOwner = this;
+  m_pxRoot->CloneContentFrom(*source.m_pxRoot, *this);
+  if (copyAttachments) {
+    // Linking pushes at the front: the copies go in from the last to keep the order.
+    std::vector<const Kovan_Animation_Attachment*> theirs;
+    for (const Kovan_Animation_Attachment* a = source.m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+      theirs.push_back(a);
+    }
+    for (auto it = theirs.rbegin(); it != theirs.rend(); ++it) {
+      Kovan_Animation_Attachment* copy = (*it)->Clone();
+      if (copy == nullptr) continue;
+      copy->m_uFlags |= kKovanAttachDeleteWhenDetached | kKovanAttachOwnsContent;
+      LinkAttachment(copy);
+      if (Kovan_Animation_HierarchyInstance* held = copy->GetHeldInstance()) held->m_pxParent = this;
+    }
+  }
+  if (source.m_iSwitchCount > 0) {
+    m_auSwitches = source.m_auSwitches;
+    m_iSwitchCount = source.m_iSwitchCount;
+  }
+  m_afBoneShaderValues = source.m_afBoneShaderValues;
+  m_iBoneShaderCount = source.m_iBoneShaderCount;
+  m_bHasBoneShaderValues = source.m_bHasBoneShaderValues;
+}
+
 Kovan_Animation_HierarchyInstance::~Kovan_Animation_HierarchyInstance() {
   if (m_pxParent != nullptr) m_pxParent->DetachInstance(this);
   DeleteAllAttachments();

@@ -50,9 +50,15 @@ class Kovan_Animation_HierarchyInstance {
  public:
   explicit Kovan_Animation_HierarchyInstance(uint32_t hierarchyHash);
   explicit Kovan_Animation_HierarchyInstance(const char* hierarchyName);
+  // A copy: the same three hierarchies, then CopyFrom with attachments.
+  Kovan_Animation_HierarchyInstance(const Kovan_Animation_HierarchyInstance& source);
   virtual ~Kovan_Animation_HierarchyInstance();
-  Kovan_Animation_HierarchyInstance(const Kovan_Animation_HierarchyInstance&) = delete;
   Kovan_Animation_HierarchyInstance& operator=(const Kovan_Animation_HierarchyInstance&) = delete;
+
+  // Takes the source's animation state (its blend tree rebuilt here), placement, stamps,
+  // switches and bone shader values; with `rebind` its hierarchies, with
+  // `copyAttachments` copies of its attachments. Own attachments are deleted first.
+  virtual void CopyFrom(const Kovan_Animation_HierarchyInstance& source, bool rebind, bool copyAttachments);
 
   void SetHierarchy(uint32_t nameHash, int32_t slot);
   void SetHierarchyByName(const char* name, int32_t slot);

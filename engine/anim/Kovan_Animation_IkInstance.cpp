@@ -65,3 +65,12 @@ void Kovan_Animation_IkInstance::PostProcessPose() {
   const Kovan_Quaternion frame = Power(r, 4).Multiply(t).Multiply(r).Multiply(end);
   end = Aim(end, frame, m_xEndAngles, 1.0f);
 }
+
+void Kovan_Animation_IkInstance::CopyFrom(const Kovan_Animation_HierarchyInstance& source, bool rebind,
+                                          bool copyAttachments) {
+  Kovan_Animation_HierarchyInstance::CopyFrom(source, rebind, copyAttachments);
+  if (!source.HasPoseHooks()) return;
+  const auto& ik = static_cast<const Kovan_Animation_IkInstance&>(source);
+  m_xChainAngles = ik.m_xChainAngles;
+  m_xEndAngles = ik.m_xEndAngles;
+}

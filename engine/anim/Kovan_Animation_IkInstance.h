@@ -24,6 +24,8 @@ class Kovan_Animation_IkInstance : public Kovan_Animation_HierarchyInstance {
     m_xEndAngles = {};
   }
   virtual const Kovan_Animation_IkSetup* GetIkSetup() const = 0;
+  // The base copy; the angles too when the source is a limb-IK instance.
+  void CopyFrom(const Kovan_Animation_HierarchyInstance& source, bool rebind, bool copyAttachments) override;
 
   Kovan_Vector3 m_xChainAngles;  // x about the reference X axis, y about Y; z kept
   Kovan_Vector3 m_xEndAngles;

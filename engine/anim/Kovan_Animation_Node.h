@@ -73,6 +73,9 @@ class Kovan_Animation_Node {
   virtual bool IsFinished() const = 0;
   virtual bool ShouldRemove() const = 0;
   virtual float GetRemainingTime() const = 0;
+  // Rebuilds this node and what hangs below it in another instance, under its parent
+  // there (found by handle; the root when absent).
+  virtual Kovan_Animation_Node* Clone(Kovan_Animation_HierarchyInstance& target) const = 0;
 
   bool IsEnabled() const { return (m_uFlags & kKovanNodeEnabled) != 0; }
   // The node before this one in its blend node's list, or null for the first.
@@ -108,6 +111,7 @@ class Kovan_Animation_Player final : public Kovan_Animation_Node {
   bool IsFinished() const override { return m_uState == kKovanPlayerFinished; }
   bool ShouldRemove() const override { return m_bRemovePrevious; }
   float GetRemainingTime() const override { return m_fRemaining; }
+  Kovan_Animation_Node* Clone(Kovan_Animation_HierarchyInstance& target) const override;
 
   bool RequestState(uint8_t state);
   bool RequestPlay() { return RequestState(kKovanPlayerPlaying); }
@@ -190,6 +194,9 @@ class Kovan_Animation_BlendNode final : public Kovan_Animation_Node {
   bool IsFinished() const override;
   bool ShouldRemove() const override;
   float GetRemainingTime() const override;
+  Kovan_Animation_Node* Clone(Kovan_Animation_HierarchyInstance& target) const override;
+  // Takes the pose record, frame and children of `source` (the instance copy's root).
+  void CloneContentFrom(const Kovan_Animation_BlendNode& source, Kovan_Animation_HierarchyInstance& target);
 
   // Links the node into the list by priority (Algorithms of the blend tree); without a
   // transition it becomes the only child. False when the node is linked already.

@@ -434,3 +434,29 @@ int32_t Kovan_Animation_Player::EvaluateRoot(Kovan_Bounds* bounds, const Kovan_A
   }
   return contributions;
 }
+
+Kovan_Animation_Node* Kovan_Animation_Player::Clone(Kovan_Animation_HierarchyInstance& target) const {
+  std::unique_ptr<Kovan_Animation_Transition> transition =
+      m_pxPreviousTransition != nullptr ? m_pxPreviousTransition->Clone() : nullptr;
+  Kovan_Animation_Player* copy =
+      target.StartPlayer(m_uHandle, m_uFlags & ~kKovanNodeFindFreeHandle, m_uPriority, m_uTemplateHash,
+                         std::move(transition), target.FindBlendNode(m_uParentHandle));
+  if (copy == nullptr) return nullptr;
+  copy->m_fDuration = m_fDuration;
+  copy->m_fRate = m_fRate;
+  copy->m_fDelay = m_fDelay;
+  copy->m_fStart = m_fStart;
+  copy->m_fEnd = m_fEnd;
+  copy->m_fRaw = m_fRaw;
+  copy->m_fStop = m_fStop;
+  copy->m_fCurrent = m_fCurrent;
+  copy->m_fPrevious = m_fPrevious;
+  copy->m_fRemaining = m_fRemaining;
+  copy->m_uState = m_uState;
+  copy->m_uRequested = m_uRequested;
+  copy->m_bStopTimeSet = m_bStopTimeSet;
+  copy->m_bAdditive = m_bAdditive;
+  copy->m_bRemoveNow = m_bRemoveNow;
+  copy->m_bRemovePrevious = m_bRemovePrevious;
+  return copy;
+}

@@ -164,3 +164,47 @@ void Kovan_Animation_ScaledFadeTransition::Update(float dt, Kovan_Animation_Node
   m_fUnscaled = m_fWeight;
   m_fWeight *= m_fScale;
 }
+
+std::unique_ptr<Kovan_Animation_Transition> Kovan_Animation_Transition::Clone() const {
+  return std::make_unique<Kovan_Animation_Transition>(m_fWeight, m_uOptions);
+}
+
+std::unique_ptr<Kovan_Animation_Transition> Kovan_Animation_FinishFadeTransition::Clone() const {
+  auto copy = std::make_unique<Kovan_Animation_FinishFadeTransition>(m_fFade);
+  copy->m_fWeight = m_fWeight;
+  copy->m_uOptions = m_uOptions;
+  copy->m_fElapsed = m_fElapsed;
+  copy->m_fWeightAtFinish = m_fWeightAtFinish;
+  copy->m_bFinishSent = m_bFinishSent;
+  return copy;
+}
+
+void Kovan_Animation_TimedFadeTransition::CopyTiming(const Kovan_Animation_TimedFadeTransition& from) {
+  m_fWeight = from.m_fWeight;
+  m_uOptions = from.m_uOptions;
+  m_eState = from.m_eState;
+  m_eRequested = from.m_eRequested;
+  m_bPending = from.m_bPending;
+  m_bPauseOnHold = from.m_bPauseOnHold;
+  m_bPlayOnHold = from.m_bPlayOnHold;
+  m_fElapsed = from.m_fElapsed;
+}
+
+std::unique_ptr<Kovan_Animation_Transition> Kovan_Animation_TimedFadeTransition::Clone() const {
+  auto copy = std::make_unique<Kovan_Animation_TimedFadeTransition>(m_fFadeIn, m_fFadeOut, false);
+  copy->CopyTiming(*this);
+  return copy;
+}
+
+std::unique_ptr<Kovan_Animation_Transition> Kovan_Animation_FadeTransition::Clone() const {
+  auto copy = std::make_unique<Kovan_Animation_FadeTransition>(m_fFadeIn, m_fFadeOut, false);
+  copy->CopyTiming(*this);
+  return copy;
+}
+
+std::unique_ptr<Kovan_Animation_Transition> Kovan_Animation_ScaledFadeTransition::Clone() const {
+  auto copy = std::make_unique<Kovan_Animation_ScaledFadeTransition>(m_fScale, m_fFadeIn, m_fFadeOut);
+  copy->CopyTiming(*this);
+  copy->m_fUnscaled = m_fUnscaled;
+  return copy;
+}

@@ -32,6 +32,8 @@ class Kovan_Animation_Transition {
   // The incoming node leaves while this transition still fades it in.
   virtual void Complete() {}
   virtual bool IsTimed() const { return false; }
+  // The same kind with the same weight, options and timing, linked to no nodes.
+  virtual std::unique_ptr<Kovan_Animation_Transition> Clone() const;
 
   Kovan_Animation_Node* Incoming() const { return m_pxIncoming.get(); }
 
@@ -50,6 +52,7 @@ class Kovan_Animation_FinishFadeTransition final : public Kovan_Animation_Transi
   explicit Kovan_Animation_FinishFadeTransition(float fadeSeconds)
       : Kovan_Animation_Transition(1.0f), m_fFade(fadeSeconds) {}
   void Update(float dt, Kovan_Animation_Node* before) override;
+  std::unique_ptr<Kovan_Animation_Transition> Clone() const override;
 
  private:
   float m_fFade;
@@ -68,6 +71,7 @@ class Kovan_Animation_TimedFadeTransition : public Kovan_Animation_Transition {
   void Update(float dt, Kovan_Animation_Node* before) override;
   void Complete() override;
   bool IsTimed() const override { return true; }
+  std::unique_ptr<Kovan_Animation_Transition> Clone() const override;
   virtual void SetWeight(float weight) { m_fWeight = weight; }
   void RequestState(Kovan_TransitionState state);
   void SetFadeTimes(float fadeIn, float fadeOut);
@@ -86,6 +90,8 @@ class Kovan_Animation_TimedFadeTransition : public Kovan_Animation_Transition {
   // Fade kinds start fading out once the node has less than the fade-out time left;
   // the timed kind only when it ends within the step.
   virtual bool FadesOutAhead() const { return false; }
+  // The timing state of `from` (state word, elapsed time, weight and options).
+  void CopyTiming(const Kovan_Animation_TimedFadeTransition& from);
   // One state's share of the step; returns the seconds it consumed.
   float Step(float dt);
   void HoldActions();
@@ -107,6 +113,7 @@ class Kovan_Animation_FadeTransition : public Kovan_Animation_TimedFadeTransitio
   static std::unique_ptr<Kovan_Animation_FadeTransition> ConstructInOut(float fadeIn, float fadeOut, bool synchronise) {
     return std::make_unique<Kovan_Animation_FadeTransition>(fadeIn, fadeOut, synchronise);
   }
+  std::unique_ptr<Kovan_Animation_Transition> Clone() const override;
 
  protected:
   int32_t FadeInCommand() const override;
@@ -119,6 +126,7 @@ class Kovan_Animation_ScaledFadeTransition final : public Kovan_Animation_FadeTr
   Kovan_Animation_ScaledFadeTransition(float scale, float fadeIn, float fadeOut)
       : Kovan_Animation_FadeTransition(fadeIn, fadeOut, false), m_fScale(scale) {}
   void Update(float dt, Kovan_Animation_Node* before) override;
+  std::unique_ptr<Kovan_Animation_Transition> Clone() const override;
 
  protected:
   bool HasHoldActions() const override { return false; }

@@ -73,3 +73,37 @@ TEST_F(Kovan_AnimAttachmentTest, AFailedAttachDeletesAnAttachmentMarkedForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kovan_AnimAttachmentTest, ACopyRebuildsTheTreeAndTheAttachmentsInOrder) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHanm(chunks, Kovan_Test_Motion("Walk"));
+  ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true}));
+  Kovan_Animation_HierarchyInstance body("Body");
+  const uint32_t walk = body.Play().Play(Hash("Walk"), kKovanPlayLoop, 0.0f, 0.0f);
+  body.Play().PlayWeighted(Hash("Walk"), 0.25f, 0.5f, 1.0f, kKovanPlayLoop);
+  body.Advance(0.3f, true);
+  for (int32_t tag : {1, 2, 3}) {
+    ASSERT_TRUE(body.AttachInstance(new Kovan_Animation_HierarchyInstance("Prop"), Hash("Hand"), true, tag));
+  }
+  Kovan_Animation_HierarchyInstance copy(body);
+  const Kovan_Animation_Player* theirs = copy.FindPlayer(walk);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(theirs->GetRawTime(), body.FindPlayer(walk)->GetRawTime());
+  EXPECT_EQ(copy.Root().GetChildCount(), 2);
+  std::vector<int32_t> tags;
+  for (const Kovan_Animation_Attachment* a = copy.GetFirstAttachment(); a != nullptr; a = a->m_pxNext) {
+    tags.push_back(a->GetTag());
+    EXPECT_NE(a->GetHeldInstance(), body.GetFirstAttachment()->GetHeldInstance());
+    EXPECT_EQ(a->GetHeldInstance()->m_pxParent, &copy);
+  }
+  EXPECT_EQ(tags, std::vector<int32_t>({3, 2, 1}));
+  body.Advance(0.1f, true);
+  copy.Advance(0.1f, true);
+  body.EvaluatePose(0, 1);
+  copy.EvaluatePose(0, 1);
+  Kovan_Test_ExpectSameRotation(copy.GetPose().Bone(1).rotation, body.GetPose().Bone(1).rotation, 1e-6f);
+}
+
+}  // namespace

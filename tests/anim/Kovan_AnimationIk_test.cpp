@@ -100,3 +100,20 @@ TEST_F(Kovan_AnimIkTest, ListenersHearInPriorityOrderTheLaterOfEqualsFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kovan_AnimIkTest, CopiesTakeTheAnglesOnlyFromAnotherLimbInstance) {
+  Arm source(true);
+  source.m_xChainAngles = {0.1f, 0.2f, 0.3f};
+  source.m_xEndAngles = {0.4f, 0.5f, 0.6f};
+  Arm copy(true);
+  copy.CopyFrom(source, false, false);
+  EXPECT_EQ(copy.m_xChainAngles.z, 0.3f);
+  EXPECT_EQ(copy.m_xEndAngles.x, 0.4f);
+  Kovan_Animation_HierarchyInstance plain("Limb");
+  copy.CopyFrom(plain, false, false);
+  EXPECT_EQ(copy.m_xEndAngles.y, 0.5f);
+}
+
+}  // namespace
