@@ -232,3 +232,90 @@ TEST_F(Kovan_MoveTest, ATimedPositionBlendMovesTheMoverAtTwoUnitsASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+class Kovan_MoveAnimationTest : public Kovan_AnimRegistryTest {
+ protected:
+  void SetUp() override {
+    Kovan_AnimRegistryTest::SetUp();
+    Kovan_Animation_Template still = Kovan_Test_Motion("Still");
+    for (Kovan_Animation_Key& key : still.m_axTracks[2].m_axKeys) key.m_xRotation = Kovan_Test_AxisAngle(0.0005f, {0, 1, 0});
+    Kovan_Animation_Template turn = Kovan_Test_Motion("Turn");
+    Kovan_Test_LoadRigAnd({std::move(still), std::move(turn)});
+  }
+};
+
+class LocalController : public Kovan_MotionController {
+ public:
+  explicit LocalController(Kovan_MoveOwner* owner) : Kovan_MotionController(owner) {}
+  bool IsPlayerEntity(uint32_t) const override { return false; }
+  bool IsLocalPlayerEntity(uint32_t) const override { return false; }
+};
+
+TEST_F(Kovan_MoveAnimationTest, TheTurnAxisSearchFindsTheRootAxisOrNone) {
+  Owner owner;
+  LocalController controller(&owner);
+  Kovan_Move* move = new Kovan_Move(&controller, Hash("Look"));
+  Kovan_MoveAnimation still(Hash("Still"), 0, 0x8000, 0);
+  Kovan_Vector3 axis{1, 1, 1};
+  move->SetAnimation(&still, &axis);
+  EXPECT_EQ(axis.LengthSquared(), 0.0f);
+  Kovan_MoveAnimation turn(Hash("Turn"), 0, 0x8000, 0);
+  move->SetAnimation(&turn, &axis);
+  EXPECT_NEAR(axis.y, 1.0f, 1e-5f);
+}
+
+TEST_F(Kovan_MoveAnimationTest, AMoveWithoutHoldLeavesWhenItsComponentsFinishAndHandsOver) {
+  Owner owner;
+  LocalController controller(&owner);
+  Kovan_MovePositionBlend blend;
+  blend.m_xTarget = {0, 0, 2};
+  blend.m_fDuration = 0.2f;
+  blend.m_uFlags = kKovanBlendEnabled | kKovanBlendTimed | kKovanBlendSnap;
+  Kovan_Move* step = new Kovan_Move(&controller, Hash("Step"));
+  Kovan_Move* rest = new Kovan_Move(&controller, Hash("Rest"));
+  rest->m_uFlags |= kKovanMoveHold;  // stays current once it has nothing left to do
+  step->AttachPositionBlend(&blend);
+  ASSERT_TRUE(step->AddLinkedMove(Hash("Rest")));
+  EXPECT_FALSE(step->AddLinkedMove(Hash("Rest")));
+  EXPECT_FALSE(step->AddLinkedMove(Hash("Nowhere")));
+  ASSERT_TRUE(controller.StartMove(step, nullptr));
+  controller.Update(0.1f);
+  EXPECT_EQ(controller.GetCurrentMove(), step);
+  EXPECT_NEAR(controller.GetPosition().z, 1.0f, 1e-5f);
+  controller.Update(0.1f);
+  EXPECT_EQ(controller.GetCurrentMove(), rest) << "finished, then handed over to the linked move";
+  controller.Update(0.1f);
+  EXPECT_EQ(controller.GetCurrentMove(), rest);
+  EXPECT_EQ(step->GetPositionBlend(), nullptr) << "finishing detaches the components";
+}
+
+TEST_F(Kovan_MoveAnimationTest, AStuckMoverEndsItsMoveAfterTheTimeout) {
+  Owner owner;
+  LocalController controller(&owner);
+  class Pushing : public Kovan_Move {
+   public:
+    using Kovan_Move::Kovan_Move;
+    bool IsFinished() const override { return false; }
+    bool ComputeVelocity(float, Kovan_Vector3* velocity) override {
+      *velocity = {1, 0, 0};
+      return true;
+    }
+    void UpdateComponents(float dt) override {
+      Kovan_Move::UpdateComponents(dt);
+      // A wall: the mover wants to go, but stays where it was.
+      GetController()->SetPosition(GetController()->GetPreviousPosition());
+    }
+  };
+  Kovan_Move* push = new Pushing(&controller, Hash("Push"));
+  push->m_fStuckTimeout = 0.25f;
+  ASSERT_TRUE(controller.StartMove(push, nullptr));
+  controller.Update(0.1f);
+  controller.Update(0.1f);
+  EXPECT_EQ(controller.GetCurrentMove(), push);
+  controller.Update(0.1f);
+  EXPECT_EQ(controller.GetCurrentMove(), nullptr);
+}
+
+}  // namespace
