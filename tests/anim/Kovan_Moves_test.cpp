@@ -319,3 +319,50 @@ TEST_F(Kovan_MoveAnimationTest, AStuckMoverEndsItsMoveAfterTheTimeout) {
 }
 
 }  // namespace
+
+namespace {
+
+class Counting : public LocalController {
+ public:
+  Counting(Kovan_MoveOwner* owner, std::vector<uint32_t>* order) : LocalController(owner), m_pauOrder(order) {}
+  void Update(float dt) override {
+    Kovan_MotionController::Update(dt);
+    m_pauOrder->push_back(GetOwnerGuid());
+  }
+
+ private:
+  std::vector<uint32_t>* m_pauOrder;
+};
+
+class GuidOwner : public Owner {
+ public:
+  explicit GuidOwner(uint32_t guid) : m_uGuid(guid) {}
+  uint32_t GetGuid() const override { return m_uGuid; }
+
+ private:
+  uint32_t m_uGuid;
+};
+
+TEST(Kovan_MoveBatch, DeferredUpdatesRunOnceEachInGuidOrderAndDestroyedControllersLeave) {
+  std::vector<uint32_t> order;
+  GuidOwner a(30), b(10), c(20);
+  Counting first(&a, &order), second(&b, &order);
+  auto third = std::make_unique<Counting>(&c, &order);
+  Kovan_MotionController_SetDeferredUpdates(true);
+  for (Kovan_MotionController* controller : {static_cast<Kovan_MotionController*>(&first),
+                                             static_cast<Kovan_MotionController*>(&second),
+                                             static_cast<Kovan_MotionController*>(third.get())}) {
+    controller->Update(0.1f);
+    controller->Update(0.1f);
+  }
+  third.reset();
+  order.clear();  // the queuing calls themselves
+  Kovan_MotionController_RunBatchedUpdates(0.1f);
+  Kovan_MotionController_SetDeferredUpdates(false);
+  EXPECT_EQ(order, std::vector<uint32_t>({10, 30}));
+  order.clear();
+  Kovan_MotionController_RunBatchedUpdates(0.1f);
+  EXPECT_TRUE(order.empty());
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "engine/anim/moves/Kovan_MotionController.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -9,12 +10,43 @@ namespace {
 // keep handing over to each other.
 constexpr int32_t kMostMovesPerUpdate = 32;
 
+bool g_bDeferredUpdates = false;
+bool g_bBatchRunning = false;
+
+Kovan_TreeMap<Kovan_MotionController*>& Batch() {
+  static Kovan_TreeMap<Kovan_MotionController*> batch;
+  return batch;
+}
+
 }  // namespace
+
+void Kovan_MotionController_SetDeferredUpdates(bool on) { g_bDeferredUpdates = on; }
+
+void Kovan_MotionController_RunBatchedUpdates(float dt) {
+  Kovan_TreeMap<Kovan_MotionController*>& batch = Batch();
+  if (batch.IsEmpty()) return;
+  g_bBatchRunning = true;
+  // Ascending guid order; an update may end a controller, which leaves the batch then.
+  std::vector<uint32_t> guids;
+  batch.ForEach([&guids](uint32_t guid, Kovan_MotionController**) {
+    guids.push_back(guid);
+    return true;
+  });
+  std::sort(guids.begin(), guids.end());
+  for (uint32_t guid : guids) {
+    if (Kovan_MotionController** controller = batch.Find(guid)) (*controller)->Update(dt);
+  }
+  batch.Clear();
+  g_bBatchRunning = false;
+}
 
 Kovan_MotionController::Kovan_MotionController(Kovan_MoveOwner* owner)
     : m_pxOwner(owner), m_uOwnerGuid(owner != nullptr ? owner->GetGuid() : 0) {}
 
 Kovan_MotionController::~Kovan_MotionController() {
+  if (Kovan_MotionController** queued = Batch().Find(m_uOwnerGuid); queued != nullptr && *queued == this) {
+    Batch().Erase(m_uOwnerGuid);
+  }
   m_xMoves.ForEach([](uint32_t, Kovan_Move** move) {
     delete *move;
     return true;
@@ -33,6 +65,10 @@ Kovan_Move* Kovan_MotionController::FindMove(uint32_t nameHash) {
 }
 
 void Kovan_MotionController::Update(float dt) {
+  if (g_bDeferredUpdates && !g_bBatchRunning) {
+    Batch().Insert(m_uOwnerGuid, this);
+    return;
+  }
   Kovan_Move* const before = m_pxCurrent;
   if (m_pxOwner == nullptr || !m_pxOwner->CanRunMoves()) {
     if (m_pxCurrent != nullptr) m_pxCurrent->End();

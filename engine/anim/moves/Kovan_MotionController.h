@@ -12,6 +12,12 @@
 #include "engine/core/containers/Kovan_TreeMap.h"
 
 class Kovan_Animation_HierarchyInstance;
+class Kovan_MotionController;
+
+// With deferred updates on (the game turns them on when a level starts), a controller's
+// Update only queues it; RunBatchedUpdates runs the queue once, in ascending owner guid.
+void Kovan_MotionController_SetDeferredUpdates(bool on);
+void Kovan_MotionController_RunBatchedUpdates(float dt);
 
 // What a controller needs of the entity it moves (the world layer's client entity).
 class Kovan_MoveOwner {
