@@ -366,3 +366,64 @@ TEST(Kovan_MoveBatch, DeferredUpdatesRunOnceEachInGuidOrderAndDestroyedControlle
 }
 
 }  // namespace
+
+namespace {
+
+struct RootedCase {
+  const char* m_pcName;
+  uint32_t m_uMode;
+  Kovan_Vector3 m_xEnd;
+  float m_fHalfway;  // the output's x with the root halfway to its end
+};
+
+const RootedCase kRootedCases[] = {
+    {"AddsTheRootToTheBlend", 1, {2, 0, 0}, 3.0f},
+    {"TakesTheRootOffTheTargetSoTheEndLandsOnIt", 2, {2, 0, 0}, 2.0f},
+    {"FollowsTheShareOfTheRootTravel", 3, {2, 0, 0}, 2.0f},
+    {"WithoutRootTravelBehavesAsMode2", 3, {0, 0, 0}, 3.0f},
+};
+
+class MoveRootedBlend : public ::testing::TestWithParam<RootedCase> {};
+
+TEST_P(MoveRootedBlend, PlacesTheMover) {
+  const RootedCase& c = GetParam();
+  Kovan_MovePositionBlend blend;
+  blend.m_xTarget = {4, 0, 0};
+  blend.m_fDuration = 1.0f;
+  blend.m_uFlags = kKovanBlendEnabled | kKovanBlendTimed | kKovanBlendSnap;
+  blend.SetRootMode(c.m_uMode);
+  blend.Begin({0, 0, 0});
+  const Kovan_Vector3 halfway = c.m_xEnd * 0.5f;
+  const Kovan_Vector3 now = c.m_xEnd.LengthSquared() > 0.0f ? halfway : Kovan_Vector3{1, 0, 0};
+  ASSERT_TRUE(blend.UpdateRooted(0.5f, now, c.m_xEnd, {}, {}));
+  EXPECT_NEAR(blend.GetOutput().x, c.m_fHalfway, 1e-5f);
+  EXPECT_FALSE(blend.UpdateRooted(0.5f, c.m_xEnd, c.m_xEnd, {}, {}));
+  if (c.m_uMode != 1) {
+    EXPECT_NEAR(blend.GetOutput().x, 4.0f, 1e-5f) << "the end lands on the target";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MoveRootedBlend, ::testing::ValuesIn(kRootedCases),
+                         [](const ::testing::TestParamInfo<RootedCase>& info) { return info.param.m_pcName; });
+
+TEST(MoveOrientationBlend, TheLargeTurnGoesTheLongWayAboutItsAxis) {
+  Kovan_MoveOrientationBlend blend;
+  blend.m_xTarget = Kovan_Test_AxisAngle(3.141f, {0, 1, 0});
+  blend.m_xLargeTurnAxis = {0, -1, 0};
+  blend.m_fDuration = 1.0f;
+  blend.m_uFlags = kKovanBlendEnabled | kKovanBlendTimed | kKovanBlendSnap | kKovanOrientationLargeTurn;
+  blend.Begin({});
+  blend.Update(0.5f);
+  Kovan_Test_ExpectSameRotation(blend.GetOutput(), Kovan_Test_AxisAngle(1.5705f, {0, -1, 0}), 1e-4f);
+  Kovan_MoveOrientationBlend rooted;
+  rooted.m_xTarget = Kovan_Test_AxisAngle(1.0f, {0, 1, 0});
+  rooted.m_fDuration = 1.0f;
+  rooted.m_uFlags = kKovanBlendEnabled | kKovanBlendTimed | kKovanBlendSnap;
+  rooted.SetRootMode(2);
+  rooted.Begin({});
+  const Kovan_Quaternion end = Kovan_Test_AxisAngle(0.4f, {0, 1, 0});
+  EXPECT_FALSE(rooted.UpdateRooted(1.0f, end, end));
+  Kovan_Test_ExpectSameRotation(rooted.GetOutput(), rooted.m_xTarget, 1e-5f);
+}
+
+}  // namespace

@@ -253,13 +253,31 @@ void Kovan_Move::UpdateComponents(float dt) {
 }
 
 bool Kovan_Move::UpdatePositionBlend(float dt, Kovan_Vector3* position) {
-  const bool going = m_pxPositionBlend->Update(dt);
+  bool going = false;
+  if (m_pxAnimation != nullptr && m_pxPositionBlend->GetRootMode() != 0) {
+    const Kovan_RootHistory& history = m_pxController->RootHistory();
+    const Kovan_Quaternion& turnNow = m_pxOrientationBlend != nullptr ? m_pxOrientationBlend->m_xCurrent
+                                                                        : m_pxController->GetOrientation();
+    const Kovan_Quaternion& turnEnd = m_pxOrientationBlend != nullptr ? m_pxOrientationBlend->m_xTarget
+                                                                        : m_pxController->GetOrientation();
+    going = m_pxPositionBlend->UpdateRooted(dt, history.m_axPosition[kKovanRootNow],
+                                            history.m_axPosition[kKovanRootEnd], turnNow, turnEnd);
+  } else {
+    going = m_pxPositionBlend->Update(dt);
+  }
   *position = m_pxPositionBlend->GetOutput();
   return going;
 }
 
 bool Kovan_Move::UpdateOrientationBlend(float dt, Kovan_Quaternion* orientation) {
-  const bool going = m_pxOrientationBlend->Update(dt);
+  bool going = false;
+  if (m_pxAnimation != nullptr && m_pxOrientationBlend->GetRootMode() != 0) {
+    const Kovan_RootHistory& history = m_pxController->RootHistory();
+    going = m_pxOrientationBlend->UpdateRooted(dt, history.m_axOrientation[kKovanRootNow],
+                                               history.m_axOrientation[kKovanRootEnd]);
+  } else {
+    going = m_pxOrientationBlend->Update(dt);
+  }
   *orientation = m_pxOrientationBlend->GetOutput();
   return going;
 }
@@ -297,11 +315,41 @@ bool Kovan_Move::ComputeVelocity(float dt, Kovan_Vector3* velocity) {
 bool Kovan_Move::UpdateAnimation(float dt) {
   if (m_pxAnimation == nullptr || m_pxAnimation->IsFinished()) return false;
   if (m_pxAnimation->GetState() == kKovanBlendIdle) return true;
-  return m_pxAnimation->Update(dt);
+  if (!m_pxAnimation->Update(dt)) return false;
+  const bool rootedPosition = m_pxPositionBlend != nullptr && m_pxPositionBlend->GetRootMode() != 0;
+  const bool rootedTurn = m_pxOrientationBlend != nullptr && m_pxOrientationBlend->GetRootMode() != 0;
+  if (!rootedPosition && !rootedTurn) return true;
+  Kovan_Vector3 position;
+  Kovan_Quaternion orientation;
+  if (!m_pxAnimation->GetRootTransformAt(m_pxAnimation->GetCurrentTime(), rootedPosition ? &position : nullptr,
+                                         rootedTurn ? &orientation : nullptr)) {
+    position = {};
+    orientation = {};
+  }
+  Kovan_RootHistory& history = m_pxController->RootHistory();
+  if (rootedPosition) {
+    history.m_axPosition[kKovanRootPrevious] = history.m_axPosition[kKovanRootNow];
+    history.m_axPosition[kKovanRootNow] = position;
+  }
+  if (rootedTurn) {
+    history.m_axOrientation[kKovanRootPrevious] = history.m_axOrientation[kKovanRootNow];
+    history.m_axOrientation[kKovanRootNow] = orientation;
+  }
+  return true;
 }
 
 void Kovan_Move::OnAnimationDone() {
-  if (m_pxAnimation != nullptr) m_pxAnimation->SetFinished();
+  if (m_pxAnimation == nullptr) return;
+  m_pxAnimation->SetFinished();
+  Kovan_RootHistory& history = m_pxController->RootHistory();
+  if (m_pxOrientationBlend != nullptr && m_pxOrientationBlend->GetRootMode() != 0) {
+    history.m_axOrientation[kKovanRootPrevious] = history.m_axOrientation[kKovanRootNow];
+    history.m_axOrientation[kKovanRootNow] = history.m_axOrientation[kKovanRootEnd];
+  }
+  if (m_pxPositionBlend != nullptr && m_pxPositionBlend->GetRootMode() != 0) {
+    history.m_axPosition[kKovanRootPrevious] = history.m_axPosition[kKovanRootNow];
+    history.m_axPosition[kKovanRootNow] = history.m_axPosition[kKovanRootEnd];
+  }
 }
 
 void Kovan_Move::OnOrientationDone() {

@@ -105,7 +105,7 @@ void Kovan_MovePositionBlend::Reset() {
   Kovan_MoveBlend::Reset();
   SetState(kKovanBlendIdle);
   m_uFlags &= ~(kKovanBlendBegun | kKovanBlendEnabled);
-  m_xStart = m_xCurrent = m_xTarget = m_xOutput = {};
+  m_xStart = m_xCurrent = m_xTarget = m_xCorrectedCurrent = m_xCorrectedTarget = m_xOutput = {};
   m_fElapsed = 0.0f;
 }
 
@@ -152,7 +152,7 @@ bool Kovan_MovePositionBlend::IntegrateVelocity(float dt, const Kovan_Vector3& v
 void Kovan_MoveOrientationBlend::Reset() {
   Kovan_MoveBlend::Reset();
   SetState(kKovanBlendIdle);
-  m_xStart = m_xCurrent = m_xTarget = m_xOutput = Kovan_Quaternion{};
+  m_xStart = m_xCurrent = m_xTarget = m_xCorrectedCurrent = m_xCorrectedTarget = m_xOutput = Kovan_Quaternion{};
   m_uFlags &= ~(kKovanBlendBegun | kKovanBlendEnabled | kKovanOrientationLargeTurn);
   m_fElapsed = 0.0f;
   m_fLargeTurnAngle = 0.0f;
@@ -186,4 +186,83 @@ bool Kovan_MoveOrientationBlend::Update(float dt) {
   }
   if ((m_uFlags & kKovanBlendSnap) != 0) m_xCurrent = m_xOutput = m_xTarget;
   return false;
+}
+
+void Kovan_MovePositionBlend::EvaluateRooted(float t, const Kovan_Vector3& now, const Kovan_Vector3& end,
+                                             const Kovan_Quaternion& turnNow, const Kovan_Quaternion& turnEnd) {
+  const Kovan_Vector3 a = turnNow.RotateVector(now);
+  const Kovan_Vector3 b = turnEnd.RotateVector(end);
+  m_xCurrent = m_xStart + (m_xTarget - m_xStart) * t;
+  uint32_t mode = GetRootMode();
+  if (mode == 3 && end.LengthSquared() == 0.0f) mode = 2;
+  switch (mode) {
+    case 1:
+      m_xOutput = m_xCurrent + a;
+      m_xCorrectedTarget = m_xTarget + b;
+      m_xCorrectedCurrent = m_xStart + (m_xCorrectedTarget - m_xStart) * t;
+      break;
+    case 2:
+      m_xCorrectedTarget = m_xTarget - b;
+      m_xCorrectedCurrent = m_xStart + (m_xCorrectedTarget - m_xStart) * t;
+      m_xOutput = m_xCorrectedCurrent + a;
+      break;
+    case 3:
+      // The share of the animation's whole root travel played so far.
+      m_xOutput = m_xStart + (m_xTarget - m_xStart) * (now.Length() / end.Length());
+      m_xCorrectedCurrent = m_xStart + a;
+      m_xCorrectedTarget = m_xStart + b;
+      break;
+    default:
+      m_xOutput = m_xCurrent;
+      break;
+  }
+}
+
+bool Kovan_MovePositionBlend::UpdateRooted(float dt, const Kovan_Vector3& now, const Kovan_Vector3& end,
+                                           const Kovan_Quaternion& turnNow, const Kovan_Quaternion& turnEnd) {
+  if ((m_uFlags & (kKovanBlendBegun | kKovanBlendEnabled)) != (kKovanBlendBegun | kKovanBlendEnabled)) return false;
+  if ((m_uFlags & kKovanBlendTimed) == 0) {
+    if ((m_uFlags & kKovanBlendSpeed) == 0) return false;
+    return Update(dt);
+  }
+  return Kovan_MoveBlend_RunTimed(*this, dt, [&](float t) { EvaluateRooted(t, now, end, turnNow, turnEnd); });
+}
+
+void Kovan_MoveOrientationBlend::EvaluateRooted(float t, const Kovan_Quaternion& now, const Kovan_Quaternion& end) {
+  m_xCurrent = Interpolate(t, m_xTarget);
+  Kovan_Vector3 axis;
+  const float endAngle = end.ToAxisAngle(&axis);
+  uint32_t mode = GetRootMode();
+  if (mode == 3 && endAngle == 0.0f) mode = 2;
+  switch (mode) {
+    case 1:
+      m_xOutput = m_xCurrent.Multiply(now);
+      m_xCorrectedTarget = m_xTarget.Multiply(end);
+      m_xCorrectedCurrent = Interpolate(t, m_xCorrectedTarget);
+      break;
+    case 2:
+      m_xCorrectedTarget = m_xTarget.Multiply(end.Conjugate());
+      m_xCorrectedCurrent = Interpolate(t, m_xCorrectedTarget);
+      m_xOutput = m_xCorrectedCurrent.Multiply(now);
+      break;
+    case 3: {
+      const float nowAngle = now.ToAxisAngle(&axis);
+      m_xOutput = Interpolate(std::fabs(nowAngle / endAngle), m_xTarget);
+      m_xCorrectedCurrent = m_xStart.Multiply(now);
+      m_xCorrectedTarget = m_xStart.Multiply(end);
+      break;
+    }
+    default:
+      m_xOutput = m_xCurrent;
+      break;
+  }
+}
+
+bool Kovan_MoveOrientationBlend::UpdateRooted(float dt, const Kovan_Quaternion& now, const Kovan_Quaternion& end) {
+  if ((m_uFlags & (kKovanBlendBegun | kKovanBlendEnabled)) != (kKovanBlendBegun | kKovanBlendEnabled)) return false;
+  if ((m_uFlags & kKovanBlendTimed) == 0) {
+    m_fElapsed += dt;
+    return false;
+  }
+  return Kovan_MoveBlend_RunTimed(*this, dt, [&](float t) { EvaluateRooted(t, now, end); });
 }

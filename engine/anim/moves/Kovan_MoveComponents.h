@@ -103,14 +103,23 @@ class Kovan_MovePositionBlend : public Kovan_MoveBlend {
   void Begin(const Kovan_Vector3& position);
   bool Update(float dt);
   bool IntegrateVelocity(float dt, const Kovan_Vector3& velocity);
+  // The blend carrying the animation's root motion: `now` and `end` the root positions
+  // now and at the end, turned by `turnNow` and `turnEnd`.
+  bool UpdateRooted(float dt, const Kovan_Vector3& now, const Kovan_Vector3& end, const Kovan_Quaternion& turnNow,
+                    const Kovan_Quaternion& turnEnd);
   uint32_t GetRootMode() const { return (m_uFlags >> 5) & 0xFu; }
+  void SetRootMode(uint32_t mode) { m_uFlags = (m_uFlags & ~(0xFu << 5)) | (mode & 0xFu) << 5; }
   const Kovan_Vector3& GetOutput() const { return m_xOutput; }
 
-  Kovan_Vector3 m_xStart, m_xCurrent, m_xTarget, m_xOutput;
+  Kovan_Vector3 m_xStart, m_xCurrent, m_xTarget, m_xCorrectedCurrent, m_xCorrectedTarget, m_xOutput;
   float m_fElapsed = 0.0f;
   float m_fDuration = 0.0f;
   float m_fSpeed = 0.0f;
   uint32_t m_uFlags = 0x204;
+
+ private:
+  void EvaluateRooted(float t, const Kovan_Vector3& now, const Kovan_Vector3& end, const Kovan_Quaternion& turnNow,
+                      const Kovan_Quaternion& turnEnd);
 };
 
 class Kovan_MoveOrientationBlend : public Kovan_MoveBlend {
@@ -119,13 +128,32 @@ class Kovan_MoveOrientationBlend : public Kovan_MoveBlend {
   void Begin(const Kovan_Quaternion& orientation);
   bool Update(float dt);
   Kovan_Quaternion Interpolate(float t, const Kovan_Quaternion& towards) const;
+  // The blend carrying the animation's root turn (`now` and at the `end`).
+  bool UpdateRooted(float dt, const Kovan_Quaternion& now, const Kovan_Quaternion& end);
   uint32_t GetRootMode() const { return (m_uFlags >> 6) & 0xFu; }
+  void SetRootMode(uint32_t mode) { m_uFlags = (m_uFlags & ~(0xFu << 6)) | (mode & 0xFu) << 6; }
   const Kovan_Quaternion& GetOutput() const { return m_xOutput; }
 
-  Kovan_Quaternion m_xStart, m_xCurrent, m_xTarget, m_xOutput;
+  Kovan_Quaternion m_xStart, m_xCurrent, m_xTarget, m_xCorrectedCurrent, m_xCorrectedTarget, m_xOutput;
   float m_fElapsed = 0.0f;
   float m_fDuration = 0.0f;
   Kovan_Vector3 m_xLargeTurnAxis;
   float m_fLargeTurnAngle = 0.0f;
   uint32_t m_uFlags = 0x4;
+
+ private:
+  void EvaluateRooted(float t, const Kovan_Quaternion& now, const Kovan_Quaternion& end);
 };
+
+// The rooted blends run the timed step: true while the duration lasts; past it one more
+// evaluation at 1 when the snap bit is set, then false.
+template <typename Blend, typename Evaluate>
+bool Kovan_MoveBlend_RunTimed(Blend& blend, float dt, Evaluate&& evaluate) {
+  blend.m_fElapsed += dt;
+  if (blend.m_fElapsed < blend.m_fDuration) {
+    evaluate(blend.m_fElapsed / blend.m_fDuration);
+    return true;
+  }
+  if ((blend.m_uFlags & kKovanBlendSnap) != 0) evaluate(1.0f);
+  return false;
+}
