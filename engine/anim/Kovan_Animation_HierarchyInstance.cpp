@@ -8,6 +8,7 @@
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/world/volume/Kovan_BoxVolume.h"
 
 namespace {
 
@@ -114,13 +115,44 @@ void Kovan_Animation_HierarchyInstance::SetHierarchy(uint32_t nameHash, int32_t 
   if (found == nullptr) {
     if (bound != nullptr) --m_iBoundSlots;
     bound = nullptr;
+  } else {
+    const Kovan_Animation_Hierarchy* outgoing = bound;
+    if (bound == nullptr) ++m_iBoundSlots;
+    bound = found;
+    if (outgoing != nullptr) RebindAttachments(slot, outgoing);
+    InvalidatePose();
+  }
+  RebuildMergedBoxes();
+}
+
+const Kovan_Bounds* Kovan_Animation_HierarchyInstance::SlotBoneBox(const Kovan_Animation_Hierarchy& hierarchy,
+                                                                   int32_t bone) {
+  const auto& meshes = hierarchy.Skeleton().m_axBoneMeshes;
+  if (static_cast<size_t>(bone) < meshes.size() && meshes[static_cast<size_t>(bone)] != nullptr) {
+    return &meshes[static_cast<size_t>(bone)]->GetBounds();
+  }
+  const auto& boxes = hierarchy.m_axBoneBoxes;
+  if (static_cast<size_t>(bone) < boxes.size() && (boxes[static_cast<size_t>(bone)].m_uFlags & kKovanBoneBoxValid) != 0) {
+    return &boxes[static_cast<size_t>(bone)].m_xBounds;
+  }
+  return nullptr;
+}
+
+void Kovan_Animation_HierarchyInstance::RebuildMergedBoxes() {
+  if (m_iBoundSlots < 2 || m_apxSlots[0] == nullptr) {
+    m_axMergedBoxes.clear();
     return;
   }
-  const Kovan_Animation_Hierarchy* outgoing = bound;
-  if (bound == nullptr) ++m_iBoundSlots;
-  bound = found;
-  if (outgoing != nullptr) RebindAttachments(slot, outgoing);
-  InvalidatePose();
+  const int32_t bones = m_apxSlots[0]->GetBoneCount();
+  m_axMergedBoxes.assign(static_cast<size_t>(bones), Kovan_Bounds{});
+  for (int32_t bone = 0; bone < bones; ++bone) {
+    for (const Kovan_Animation_Hierarchy* h : m_apxSlots) {
+      const Kovan_Bounds* box = h != nullptr ? SlotBoneBox(*h, bone) : nullptr;
+      if (box == nullptr) continue;
+      m_axMergedBoxes[static_cast<size_t>(bone)].Merge(*box);
+      m_auBoxedBones[bone >> 5] |= 1u << (bone & 31);
+    }
+  }
 }
 
 void Kovan_Animation_HierarchyInstance::RebindAttachments(int32_t slot, const Kovan_Animation_Hierarchy* outgoing) {

@@ -89,8 +89,10 @@ class Kovan_Animation_HierarchyInstance {
   // The offset from the bone's current model transform that gives the model transform.
   bool ToBoneSpace(const Kovan_Vector3& position, const Kovan_Quaternion& rotation, int32_t bone,
                    Kovan_Vector3* offsetPosition, Kovan_Quaternion* offsetRotation) const;
-  // The box of a bone in slot 0: its collision object's, else its valid bone box.
+  // The box of a bone: with one slot its collision object's, else its valid bone box;
+  // with more, the box merged over the slots (when it is not empty).
   const Kovan_Bounds* GetBoneBox(int32_t bone) const;
+  bool IsBoneBoxed(int32_t bone) const { return (m_auBoxedBones[bone >> 5] >> (bone & 31) & 1u) != 0; }
   // The sphere about the part box; returns the visibility radius.
   float ComputeBoundingSphere(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   Kovan_Bounds GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool force);
@@ -178,6 +180,9 @@ class Kovan_Animation_HierarchyInstance {
   // same name in it or a later slot.
   void RebindAttachments(int32_t slot, const Kovan_Animation_Hierarchy* outgoing);
   void UpdateAttachments(float dt, bool forced);
+  void RebuildMergedBoxes();
+  // The box of a bone in one slot: its collision object's, else its valid bone box.
+  static const Kovan_Bounds* SlotBoneBox(const Kovan_Animation_Hierarchy& hierarchy, int32_t bone);
 
   Kovan_AnimInterface m_xPlay;
   Kovan_Animation_Attachment* m_pxAttachments = nullptr;
@@ -185,6 +190,9 @@ class Kovan_Animation_HierarchyInstance {
   std::vector<Kovan_Animation_InstanceListener*> m_apxPoseListeners;
   std::array<const Kovan_Animation_Hierarchy*, kKovanHierarchySlots> m_apxSlots{};
   int32_t m_iBoundSlots = 0;
+  // With two or more bound slots, one box per bone of slot 0 over every slot.
+  std::vector<Kovan_Bounds> m_axMergedBoxes;
+  uint32_t m_auBoxedBones[8] = {};
   Kovan_TreeMap<Kovan_Animation_BlendNode*> m_xNodes;
   Kovan_TreeMap<Kovan_Animation_Player*> m_xPlayers;
   std::unique_ptr<Kovan_Animation_BlendNode> m_pxRoot;

@@ -158,15 +158,9 @@ bool Kovan_Animation_HierarchyInstance::ToBoneSpace(const Kovan_Vector3& positio
 const Kovan_Bounds* Kovan_Animation_HierarchyInstance::GetBoneBox(int32_t bone) const {
   const Kovan_Animation_Hierarchy* hierarchy = m_apxSlots[0];
   if (hierarchy == nullptr || bone < 0 || bone >= hierarchy->GetBoneCount()) return nullptr;
-  const auto& meshes = hierarchy->Skeleton().m_axBoneMeshes;
-  if (static_cast<size_t>(bone) < meshes.size() && meshes[static_cast<size_t>(bone)] != nullptr) {
-    return &meshes[static_cast<size_t>(bone)]->GetBounds();
-  }
-  const auto& boxes = hierarchy->m_axBoneBoxes;
-  if (static_cast<size_t>(bone) < boxes.size() && (boxes[static_cast<size_t>(bone)].m_uFlags & kKovanBoneBoxValid) != 0) {
-    return &boxes[static_cast<size_t>(bone)].m_xBounds;
-  }
-  return nullptr;
+  if (m_axMergedBoxes.empty()) return SlotBoneBox(*hierarchy, bone);
+  const Kovan_Bounds& merged = m_axMergedBoxes[static_cast<size_t>(bone)];
+  return merged.maxX > merged.minX ? &merged : nullptr;
 }
 
 void Kovan_Animation_HierarchyInstance::UpdatePartBounds() {

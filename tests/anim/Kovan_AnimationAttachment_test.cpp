@@ -107,3 +107,24 @@ TEST_F(Kovan_AnimAttachmentTest, ACopyRebuildsTheTreeAndTheAttachmentsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kovan_AnimAttachmentTest, TwoBoundSlotsMergeTheirBoneBoxes) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHsbb(chunks, "Body", {{{-1, 1, 0, 1, -1, 1}, 1}, {{}, 0}});
+  Kovan_AnimWriter_AddHsbb(chunks, "Arms", {{{0, 3, 0, 1, 0, 1}, 1}, {{5, 5, 0, 0, 0, 0}, 1}});
+  ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true, true}));
+  Kovan_Animation_HierarchyInstance body("Body");
+  EXPECT_EQ(body.GetBoneBox(1), nullptr) << "one slot: bone 1 has no valid box";
+  body.SetHierarchyByName("Arms", 1);
+  ASSERT_NE(body.GetBoneBox(0), nullptr);
+  EXPECT_EQ(body.GetBoneBox(0)->minX, -1.0f);
+  EXPECT_EQ(body.GetBoneBox(0)->maxX, 3.0f);
+  EXPECT_EQ(body.GetBoneBox(1), nullptr) << "a merged box without width is no box";
+  EXPECT_TRUE(body.IsBoneBoxed(1));
+  body.SetHierarchyByName("Nobody", 1);
+  EXPECT_EQ(body.GetBoneBox(0)->maxX, 1.0f);
+}
+
+}  // namespace
