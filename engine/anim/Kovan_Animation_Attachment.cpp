@@ -234,3 +234,85 @@ Kovan_Animation_Attachment* Kovan_Animation_InstanceAttachment::Clone() const {
   copy->m_fPendingStep = m_fPendingStep;
   return copy;
 }
+
+bool Kovan_Animation_BoneAttachment::AttachAtTransform(Kovan_Animation_HierarchyInstance* instance,
+                                                       const Kovan_Vector3& position, const Kovan_Quaternion& rotation,
+                                                       int32_t bone, bool deleteWhenDetached) {
+  const Kovan_Animation_Hierarchy* skeleton = instance != nullptr ? instance->GetHierarchy(0) : nullptr;
+  if (m_pxOwner != nullptr || skeleton == nullptr || bone < 0 || bone >= skeleton->GetBoneCount()) {
+    if (deleteWhenDetached) {
+      Release();
+      delete this;
+    }
+    return false;
+  }
+  m_iBone = bone;
+  m_xBoneOffsetPosition = position;
+  m_xBoneOffsetRotation = rotation;
+  instance->LinkAttachment(this);
+  m_uFlags = deleteWhenDetached ? m_uFlags | kKovanAttachDeleteWhenDetached : m_uFlags & ~kKovanAttachDeleteWhenDetached;
+  MarkDirty();
+  return true;
+}
+
+bool Kovan_Animation_BoneAttachment::PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy&,
+                                                   bool world) {
+  const Kovan_Transform& bone = bones[m_iBone];
+  SetPlacement(bone.position + bone.rotation.RotateVector(m_xBoneOffsetPosition),
+               bone.rotation.Multiply(m_xBoneOffsetRotation), world);
+  return true;
+}
+
+Kovan_Animation_InstanceBoneAttachment::Kovan_Animation_InstanceBoneAttachment(Kovan_Animation_HierarchyInstance* held,
+                                                                               bool owned, bool rayTestable)
+    : m_pxHeld(held) {
+  m_uFlags = (owned ? kKovanAttachOwnsContent : 0u) | (rayTestable ? kKovanAttachRayTestable : 0u);
+}
+
+Kovan_Animation_InstanceBoneAttachment::~Kovan_Animation_InstanceBoneAttachment() {
+  if (m_bOwnedByAttachment && m_pxHeld != nullptr) {
+    m_pxHeld->m_pxParent = nullptr;
+    delete m_pxHeld;
+  }
+}
+
+bool Kovan_Animation_InstanceBoneAttachment::AttachAtTransform(Kovan_Animation_HierarchyInstance* instance,
+                                                               const Kovan_Vector3& position,
+                                                               const Kovan_Quaternion& rotation, int32_t bone,
+                                                               bool deleteWhenDetached) {
+  Kovan_Animation_HierarchyInstance* held = m_pxHeld;
+  if (!Kovan_Animation_BoneAttachment::AttachAtTransform(instance, position, rotation, bone, deleteWhenDetached)) {
+    return false;
+  }
+  if (held != nullptr) held->m_pxParent = instance;
+  return true;
+}
+
+void Kovan_Animation_InstanceBoneAttachment::Detach() {
+  if (m_pxHeld != nullptr) m_pxHeld->m_pxParent = nullptr;
+  Kovan_Animation_Attachment::Detach();
+}
+
+void Kovan_Animation_InstanceBoneAttachment::Update(float dt, bool forced) {
+  if (m_pxHeld != nullptr) m_pxHeld->Advance(dt, forced);
+}
+
+void Kovan_Animation_InstanceBoneAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                                   uint32_t flags) {
+  if (m_pxHeld != nullptr) m_pxHeld->PlaceAt(position, orientation, flags);
+}
+
+bool Kovan_Animation_InstanceBoneAttachment::PlaceFromPose(const Kovan_Transform* bones,
+                                                           const Kovan_Animation_Hierarchy& hierarchy, bool world) {
+  Kovan_Animation_BoneAttachment::PlaceFromPose(bones, hierarchy, world);
+  if (m_pxHeld != nullptr) FollowHeldRoot(*m_pxHeld);
+  return false;
+}
+
+void Kovan_Animation_InstanceBoneAttachment::Release() {
+  if ((m_uFlags & kKovanAttachOwnsContent) == 0 || m_pxHeld == nullptr) return;
+  Kovan_Animation_HierarchyInstance* held = m_pxHeld;
+  m_pxHeld = nullptr;
+  held->m_pxParent = nullptr;
+  delete held;
+}

@@ -34,6 +34,10 @@ class Kovan_Animation_Attachment {
   // `deleteWhenDetached` deletes the attachment.
   virtual bool AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash, bool deleteWhenDetached);
   virtual void Detach();
+  virtual bool AttachAtTransform(Kovan_Animation_HierarchyInstance*, const Kovan_Vector3&, const Kovan_Quaternion&,
+                                 int32_t, bool) {
+    return false;
+  }
   virtual bool IsFinished() const { return false; }
   virtual Kovan_Animation_HierarchyInstance* GetHeldInstance() const { return nullptr; }
   virtual void Update(float, bool) {}
@@ -108,4 +112,42 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   bool m_bOwnedByAttachment = false;
   bool m_bFollowRoot = true;
   float m_fPendingStep = -1.0f;
+};
+
+// Kinds placed at a bone of the owner's skeleton with an offset.
+class Kovan_Animation_BoneAttachment : public Kovan_Animation_Attachment {
+ public:
+  bool AttachAtTransform(Kovan_Animation_HierarchyInstance* instance, const Kovan_Vector3& position,
+                         const Kovan_Quaternion& rotation, int32_t bone, bool deleteWhenDetached) override;
+  int32_t GetBone() const override { return m_iBone; }
+  bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
+  const Kovan_Vector3* GetOffsetPosition() const { return &m_xBoneOffsetPosition; }
+  const Kovan_Quaternion* GetOffsetRotation() const { return &m_xBoneOffsetRotation; }
+  void SetOffsetPosition(const Kovan_Vector3& position) { m_xBoneOffsetPosition = position; }
+  void SetOffsetRotation(const Kovan_Quaternion& rotation) { m_xBoneOffsetRotation = rotation; }
+
+ protected:
+  int32_t m_iBone = 0;
+  Kovan_Vector3 m_xBoneOffsetPosition;
+  Kovan_Quaternion m_xBoneOffsetRotation;
+};
+
+// Another instance at a bone of the owner (not ray-testable unless asked).
+class Kovan_Animation_InstanceBoneAttachment : public Kovan_Animation_BoneAttachment {
+ public:
+  Kovan_Animation_InstanceBoneAttachment(Kovan_Animation_HierarchyInstance* held, bool owned, bool rayTestable);
+  ~Kovan_Animation_InstanceBoneAttachment() override;
+
+  bool AttachAtTransform(Kovan_Animation_HierarchyInstance* instance, const Kovan_Vector3& position,
+                         const Kovan_Quaternion& rotation, int32_t bone, bool deleteWhenDetached) override;
+  void Detach() override;
+  Kovan_Animation_HierarchyInstance* GetHeldInstance() const override { return m_pxHeld; }
+  void Update(float dt, bool forced) override;
+  void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
+  bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
+  void Release() override;
+
+ private:
+  Kovan_Animation_HierarchyInstance* m_pxHeld;
+  bool m_bOwnedByAttachment = false;
 };

@@ -278,6 +278,26 @@ bool Kovan_Animation_HierarchyInstance::DetachInstance(Kovan_Animation_Hierarchy
   return false;
 }
 
+bool Kovan_Animation_HierarchyInstance::AttachInstanceAtBone(Kovan_Animation_HierarchyInstance* other,
+                                                             const Kovan_Vector3& offsetPosition,
+                                                             const Kovan_Quaternion& offsetRotation, int32_t bone,
+                                                             bool owned, int32_t tag) {
+  if (other == nullptr) return false;
+  auto* attachment = new Kovan_Animation_InstanceBoneAttachment(other, owned, false);
+  attachment->SetTag(tag);
+  return attachment->AttachAtTransform(this, offsetPosition, offsetRotation, bone, true);
+}
+
+bool Kovan_Animation_HierarchyInstance::AttachInstanceAtModelTransform(Kovan_Animation_HierarchyInstance* other,
+                                                                       const Kovan_Vector3& position,
+                                                                       const Kovan_Quaternion& rotation, int32_t bone,
+                                                                       bool owned, int32_t tag) {
+  Kovan_Vector3 offsetPosition;
+  Kovan_Quaternion offsetRotation;
+  if (other == nullptr || !ToBoneSpace(position, rotation, bone, &offsetPosition, &offsetRotation)) return false;
+  return AttachInstanceAtBone(other, offsetPosition, offsetRotation, bone, owned, tag);
+}
+
 Kovan_Animation_Attachment* Kovan_Animation_HierarchyInstance::FindAttachmentByMarker(int32_t markerIndex) const {
   for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
     if (a->m_iMarker == markerIndex) return a;
@@ -314,9 +334,12 @@ int32_t Kovan_Animation_HierarchyInstance::PlaceAttachmentsFromPose() {
   const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
   if (skeleton == nullptr || m_pxAttachments == nullptr) return 0;
   const Kovan_Animation_Pose& pose = m_pxRoot->Pose();
-  if ((pose.GetFlags() & kKovanPoseValid) == 0) return static_cast<int32_t>(pose.GetFlags());
+  // A pose never evaluated for this skeleton has no bones to place from.
+  if ((pose.GetFlags() & kKovanPoseValid) == 0 || pose.GetBoneCount() < skeleton->GetBoneCount()) {
+    return static_cast<int32_t>(pose.GetFlags());
+  }
   std::array<Kovan_Transform, kKovanAnimationMaxBones> bones;
-  const int32_t count = std::min(skeleton->GetBoneCount(), pose.GetBoneCount());
+  const int32_t count = skeleton->GetBoneCount();
   const bool world = (pose.GetFlags() & kKovanPoseWorldSpace) != 0;
   for (int32_t b = 0; b < count; ++b) {
     bones[static_cast<size_t>(b)] = pose.Bone(b);

@@ -81,7 +81,10 @@ class Kovan_Animation_HierarchyInstance {
   bool GetBoneTransform(int32_t bone, Kovan_Vector3* position, Kovan_Matrix33* rotation, bool world) const;
   bool GetMarkerTransformByIndex(int32_t index, int32_t slot, Kovan_Vector3* position, Kovan_Matrix33* rotation,
                                  bool world);
-  bool GetMarkerTransform(uint32_t nameHash, Kovan_Vector3* position, Kovan_Matrix33* rotation, bool world);
+  // With `tag` other than -1 only the markers of instances held by attachments of that
+  // tag answer; with -1 the own slots first, then every attachment's held instance.
+  bool GetMarkerTransform(uint32_t nameHash, Kovan_Vector3* position, Kovan_Matrix33* rotation, bool world,
+                          int32_t tag = -1);
   bool HasMarker(uint32_t nameHash) const;
   bool GetPoseRootPosition(Kovan_Vector3* position) const;
   // The bone nearest to a world point (the lower index on ties), -1 without a pose.
@@ -132,6 +135,12 @@ class Kovan_Animation_HierarchyInstance {
   // Attachments (newest first).
   bool AttachInstance(Kovan_Animation_HierarchyInstance* other, uint32_t markerHash, bool owned, int32_t tag);
   bool DetachInstance(Kovan_Animation_HierarchyInstance* other);
+  // Another instance at a bone, with an offset from the bone; or at a model-space
+  // transform, turned into the offset from the bone's current transform.
+  bool AttachInstanceAtBone(Kovan_Animation_HierarchyInstance* other, const Kovan_Vector3& offsetPosition,
+                            const Kovan_Quaternion& offsetRotation, int32_t bone, bool owned, int32_t tag);
+  bool AttachInstanceAtModelTransform(Kovan_Animation_HierarchyInstance* other, const Kovan_Vector3& position,
+                                      const Kovan_Quaternion& rotation, int32_t bone, bool owned, int32_t tag);
   Kovan_Animation_Attachment* FindAttachmentByMarker(int32_t markerIndex) const;
   Kovan_Animation_Attachment* FindAttachmentByTag(int32_t tag) const;
   void RemoveAllAttachments(bool deleteThem);

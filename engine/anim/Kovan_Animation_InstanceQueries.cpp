@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
@@ -90,9 +91,9 @@ bool Kovan_Animation_HierarchyInstance::GetMarkerTransformByIndex(int32_t index,
 }
 
 bool Kovan_Animation_HierarchyInstance::GetMarkerTransform(uint32_t nameHash, Kovan_Vector3* position,
-                                                           Kovan_Matrix33* rotation, bool world) {
+                                                           Kovan_Matrix33* rotation, bool world, int32_t tag) {
   if (m_apxSlots[0] == nullptr) return false;
-  for (int32_t slot = 0; slot < kKovanHierarchySlots; ++slot) {
+  for (int32_t slot = 0; tag == -1 && slot < kKovanHierarchySlots; ++slot) {
     const Kovan_Animation_Hierarchy* hierarchy = m_apxSlots[static_cast<size_t>(slot)];
     if (hierarchy == nullptr) continue;
     const std::vector<Kovan_Animation_Marker>& markers = hierarchy->Skeleton().m_axMarkers;
@@ -101,6 +102,27 @@ bool Kovan_Animation_HierarchyInstance::GetMarkerTransform(uint32_t nameHash, Ko
         return GetMarkerTransformByIndex(static_cast<int32_t>(i), slot, position, rotation, world);
       }
     }
+  }
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    Kovan_Animation_HierarchyInstance* held = a->GetHeldInstance();
+    if (held == nullptr || (tag != -1 && a->GetTag() != tag)) continue;
+    Kovan_Vector3 markerPosition;
+    Kovan_Matrix33 markerRotation;
+    Kovan_Vector3 at;
+    Kovan_Matrix33 turn;
+    if (!held->GetMarkerTransform(nameHash, &markerPosition, &markerRotation, false) ||
+        !a->GetModelTransform(&at, &turn)) {
+      continue;
+    }
+    Kovan_Vector3 p = at + turn.MultiplyVector(markerPosition);
+    Kovan_Matrix33 m = turn.Multiply(markerRotation);
+    if (world) {
+      p = m_xOrientation.RotateVector(p) + m_xPosition;
+      m = m_xOrientation.ToMatrix33().Multiply(m);
+    }
+    if (position != nullptr) *position = p;
+    if (rotation != nullptr) *rotation = m;
+    return true;
   }
   return false;
 }

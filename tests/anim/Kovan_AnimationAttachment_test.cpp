@@ -128,3 +128,37 @@ TEST_F(Kovan_AnimAttachmentTest, TwoBoundSlotsMergeTheirBoneBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kovan_AnimAttachmentTest, MarkersOfHeldModelsAnswerThroughTheirAttachment) {
+  Kovan_Animation_HierarchyInstance body("Body");
+  ASSERT_TRUE(body.AttachInstance(new Kovan_Animation_HierarchyInstance("Prop"), Hash("Hand"), true, 3));
+  body.m_bAdvanceBeforePlace = true;
+  body.Update({}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate);
+  Kovan_Vector3 tip;
+  ASSERT_TRUE(body.GetMarkerTransform(Hash("Tip"), &tip, nullptr, false, 3));
+  EXPECT_NEAR(tip.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(tip.y, 2.5f, 1e-5f);
+  EXPECT_FALSE(body.GetMarkerTransform(Hash("Tip"), &tip, nullptr, false, 4));
+  EXPECT_FALSE(body.GetMarkerTransform(Hash("Hand"), &tip, nullptr, false, 3)) << "a tag skips the own markers";
+  EXPECT_TRUE(body.GetMarkerTransform(Hash("Tip"), &tip, nullptr, false));
+}
+
+TEST_F(Kovan_AnimAttachmentTest, AModelTransformBecomesAnOffsetFromTheBone) {
+  Kovan_Animation_HierarchyInstance body("Body");
+  body.m_bAdvanceBeforePlace = true;
+  body.Update({}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate);
+  auto* shield = new Kovan_Animation_HierarchyInstance("Prop");
+  ASSERT_TRUE(body.AttachInstanceAtModelTransform(shield, {0.5f, 1.25f, 0}, Kovan_Quaternion{}, 1, true, 9));
+  EXPECT_FALSE(body.AttachInstanceAtBone(new Kovan_Animation_HierarchyInstance("Prop"), {}, {}, 7, true, 0))
+      << "no bone 7: refused, and the held model goes with the attachment";
+  Kovan_Vector3 at;
+  ASSERT_TRUE(body.FindAttachmentByTag(9)->GetModelTransform(&at, nullptr));
+  EXPECT_NEAR(at.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(at.y, 1.25f, 1e-5f);
+  EXPECT_EQ(body.FindAttachmentByTag(9)->GetBone(), 1);
+  EXPECT_EQ(shield->m_pxParent, &body);
+}
+
+}  // namespace
