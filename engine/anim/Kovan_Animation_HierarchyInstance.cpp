@@ -57,6 +57,12 @@ void Kovan_Animation_HierarchyInstance::CopyFrom(const Kovan_Animation_Hierarchy
   m_xOrientation = source.m_xOrientation;
   m_uFlags = source.m_uFlags;
   m_pUserPointer = source.m_pUserPointer;
+  m_xShaderState.m_xPlayback = source.m_xShaderState.m_xPlayback;
+  if (const Kovan_Animation_Highlight* h = source.m_xShaderState.GetHighlight()) {
+    m_xShaderState.SetHighlight(h->m_fIntensity, h->m_fSecond, h->m_afColour[0], h->m_afColour[1], h->m_afColour[2],
+                                h->m_afColour[3]);
+    m_xShaderState.EnableHighlight(h->m_bEnabled);
+  }
   m_uAdvanceStamp = source.m_uAdvanceStamp;
   m_uPoseStamp = source.m_uPoseStamp;
   m_uRootStamp = source.m_uRootStamp;
@@ -362,6 +368,7 @@ bool Kovan_Animation_HierarchyInstance::Advance(float dt, bool forced) {
   const bool advance = forced || m_uLastAdvanceFrame != FrameCounter();
   if (advance) {
     m_uLastAdvanceFrame = FrameCounter();
+    m_xShaderState.Advance(dt);
     if (m_pxRoot->IsEnabled()) {
       m_pxRoot->Update(dt, forced);
       ++m_uAdvanceStamp;

@@ -11,6 +11,7 @@
 
 #include "engine/anim/Kovan_AnimInterface.h"
 #include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/core/containers/Kovan_TreeMap.h"
 
 class Kovan_Animation_Attachment;
@@ -169,6 +170,7 @@ class Kovan_Animation_HierarchyInstance {
   uint32_t m_uFlags = 0x10;
   bool m_bAdvanceBeforePlace = false;
   void* m_pUserPointer = nullptr;
+  Kovan_Animation_InstanceShaderState m_xShaderState;
 
  protected:
   // With the pose hooks on, around every evaluation: before it, and after the last bone.

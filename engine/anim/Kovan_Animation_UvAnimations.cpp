@@ -134,6 +134,12 @@ void Kovan_Animation_UvAnimations::AdvanceAll(float dt) {
   });
 }
 
+void Kovan_Animation_InstanceShaderState::SetHighlight(float intensity, float second, float r, float g, float b,
+                                                       float a) {
+  if (!m_xHighlight) m_xHighlight.emplace();
+  *m_xHighlight = {intensity, second, {r, g, b, a}, true};
+}
+
 Kovan_Animation_UvAnimations& Kovan_Animation_GetUvAnimations() {
   static Kovan_Animation_UvAnimations animations;
   return animations;

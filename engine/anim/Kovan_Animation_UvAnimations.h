@@ -5,6 +5,7 @@
 // global one, advanced every frame, or one an instance carries.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/containers/Kovan_TreeMap.h"
@@ -46,6 +47,41 @@ struct Kovan_Animation_UvResult {
   float m_fV = 0.0f;
   uint32_t m_uSetFlags = 0;
   uint32_t m_uClearFlags = 0;
+};
+
+// The texture-animation playback an instance carries, and its highlight colour.
+struct Kovan_Animation_Highlight {
+  float m_fIntensity = 0.0f;
+  float m_fSecond = 0.0f;
+  float m_afColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  bool m_bEnabled = false;
+};
+
+class Kovan_Animation_InstanceShaderState {
+ public:
+  void Init() { Reset(); }
+  void Reset() {
+    m_xPlayback = {};
+    FreeHighlight();
+  }
+  void Advance(float dt) { m_xPlayback.m_fTime += m_xPlayback.m_fSpeed * dt; }
+  // A new state restarts the time.
+  void SetState(int32_t index) {
+    if (index == m_xPlayback.m_iState) return;
+    m_xPlayback.m_iState = index;
+    m_xPlayback.m_fTime = 0.0f;
+  }
+  void SetHighlight(float intensity, float second, float r, float g, float b, float a);
+  void EnableHighlight(bool on) {
+    if (m_xHighlight) m_xHighlight->m_bEnabled = on;
+  }
+  void FreeHighlight() { m_xHighlight.reset(); }
+  const Kovan_Animation_Highlight* GetHighlight() const { return m_xHighlight ? &*m_xHighlight : nullptr; }
+
+  Kovan_Animation_UvPlayback m_xPlayback;
+
+ private:
+  std::optional<Kovan_Animation_Highlight> m_xHighlight;
 };
 
 class Kovan_Animation_UvAnimations {

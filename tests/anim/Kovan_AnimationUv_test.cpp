@@ -90,3 +90,28 @@ TEST_F(Kovan_AnimRegistryTest, StateMessageRestartsOnlyForAnotherState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimShaderState, AnInstancePlaybackAdvancesRestartsOnANewStateAndKeepsItsHighlight) {
+  Kovan_Animation_InstanceShaderState state;
+  state.m_xPlayback.m_fSpeed = 2.0f;
+  state.Advance(0.25f);
+  EXPECT_EQ(state.m_xPlayback.m_fTime, 0.5f);
+  state.SetState(0);
+  EXPECT_EQ(state.m_xPlayback.m_fTime, 0.5f);
+  state.SetState(1);
+  EXPECT_EQ(state.m_xPlayback.m_fTime, 0.0f);
+  state.EnableHighlight(true);
+  EXPECT_EQ(state.GetHighlight(), nullptr) << "enabling needs a record";
+  state.SetHighlight(0.5f, 0.1f, 1, 0, 0, 0.5f);
+  ASSERT_NE(state.GetHighlight(), nullptr);
+  EXPECT_TRUE(state.GetHighlight()->m_bEnabled);
+  state.EnableHighlight(false);
+  EXPECT_FALSE(state.GetHighlight()->m_bEnabled);
+  state.Reset();
+  EXPECT_EQ(state.GetHighlight(), nullptr);
+  EXPECT_EQ(state.m_xPlayback.m_fSpeed, 1.0f);
+}
+
+}  // namespace
