@@ -11,6 +11,7 @@
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool CountingChunkHook(Kovan_ChunkHeader& header, Kovan_Stream&) {
 
 // For the length of one load every listed type's loader is wrapped by one that counts
 // the chunk and then runs it, so the summary counts what the dispatcher really walked.
-// The game installs no chunk hook of its own yet, so the counting hook can take its place.
+// The counting hook stands in for whatever hook is installed and puts it back after.
 // "ENGU", the one listed type that never takes a loader, is skipped uncounted.
 class ChunkCounting {
  public:
@@ -79,10 +80,11 @@ class ChunkCounting {
       g_axSavedLoaders.push_back({entry->m_uType, entry->m_pfnLoader});
       Kovan_ChunkTypeTable_Install(entry->m_uType, CountingLoader);
     }
+    m_pfnPreviousHook = Kovan_Resource_GetChunkHook();
     Kovan_Resource_SetChunkHook(CountingChunkHook);
   }
   ~ChunkCounting() {
-    Kovan_Resource_SetChunkHook(nullptr);
+    Kovan_Resource_SetChunkHook(m_pfnPreviousHook);
     for (const SavedLoader& saved : g_axSavedLoaders)
       Kovan_ChunkTypeTable_Install(saved.m_uType, saved.m_pfnLoader);
     g_axSavedLoaders.clear();
@@ -90,6 +92,9 @@ class ChunkCounting {
   }
   ChunkCounting(const ChunkCounting&) = delete;
   ChunkCounting& operator=(const ChunkCounting&) = delete;
+
+ private:
+  Kovan_Resource_ChunkHook m_pfnPreviousHook = nullptr;
 };
 
 // Every property set of every category whose parent chain resolves: the root sets, then
@@ -121,10 +126,16 @@ std::string WhyNotOpened() {
          Kovan_Platform_GetCurrentDirectory() + "\"";
 }
 
+int32_t CountEntities() {
+  const Kovan_EntityTables& tables = Kovan_Entity_GetTables();
+  return tables.m_xServerList.EntryCount() + tables.m_xClientList.EntryCount();
+}
+
 void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t eventsBefore = Kovan_ChunkLog_GetEventCount();
   const int32_t categoriesBefore = Kovan_PropertyDatabase_GetCategoryCount();
   const int32_t setsBefore = CountPropertySets();
+  const int32_t entitiesBefore = CountEntities();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -138,6 +149,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   summary->m_iSubtitles = tally.m_bSubtitlesRead ? static_cast<int32_t>(Kovan_Subtitles_GetCount()) : 0;
   summary->m_iFonts = tally.m_iFonts;
   summary->m_iEntityRecords = tally.m_iEntityRecords;
+  summary->m_iEntitiesMade = CountEntities() - entitiesBefore;
 }
 
 }  // namespace
@@ -170,6 +182,7 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"subtitles", summary.m_iSubtitles},
       {"fonts", summary.m_iFonts},
       {"entity records", summary.m_iEntityRecords},
+      {"entities made", summary.m_iEntitiesMade},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
   std::string line = "sample: loaded " + file + ":";

@@ -58,6 +58,9 @@ struct Kovan_Quaternion {
   // The normalised weighted sum (1 - t) a + t b, b's weight negated when a . b < 0.
   static Kovan_Quaternion Nlerp(const Kovan_Quaternion& a, const Kovan_Quaternion& b, float t);
 
+  // Pitch, yaw and roll of the unit quaternion's matrix (Kovan_Matrix33::ToEuler).
+  void ToEuler(float angles[3]) const;
+
   uint32_t Compress() const;
   static Kovan_Quaternion Decompress(uint32_t word);
 };

@@ -121,6 +121,8 @@ bool Kovan_Resource_LoadFilePlain(const char* name) { return Kovan_Resource_Load
 
 void Kovan_Resource_SetChunkHook(Kovan_Resource_ChunkHook hook) { g_pfnHook = hook; }
 
+Kovan_Resource_ChunkHook Kovan_Resource_GetChunkHook() { return g_pfnHook; }
+
 void Kovan_Resource_SetLoadProgress(Kovan_LoadProgress* progress, float targetFraction,
                                     Kovan_LoadProgressCallback callback) {
   g_xProgress.m_pxProgress = progress;
@@ -159,7 +161,9 @@ int32_t Kovan_Resource_GetReaderNesting() { return g_iReaderNesting; }
 
 int64_t Kovan_Resource_GetChunkBytesLeft(int32_t fileIndex) {
   if (!IsFileSlot(fileIndex) || g_aiChunkEnd[fileIndex] < 0) return 0;
-  return std::max<int64_t>(0, g_aiChunkEnd[fileIndex] - Kovan_File_GetPosition(fileIndex));
+  // A chunk's size comes from the file; the file's own end bounds what it can hold.
+  const int64_t end = std::min<int64_t>(g_aiChunkEnd[fileIndex], Kovan_File_GetSize(fileIndex));
+  return std::max<int64_t>(0, end - Kovan_File_GetPosition(fileIndex));
 }
 
 bool Kovan_Resource_ChunkHolds(int32_t fileIndex, uint64_t count, int64_t smallestRecord) {
