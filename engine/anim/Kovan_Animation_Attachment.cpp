@@ -1,5 +1,8 @@
 #include "engine/anim/Kovan_Animation_Attachment.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 
 bool Kovan_Animation_Attachment::AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash,
@@ -315,4 +318,63 @@ void Kovan_Animation_InstanceBoneAttachment::Release() {
   m_pxHeld = nullptr;
   held->m_pxParent = nullptr;
   delete held;
+}
+
+namespace {
+
+// Grows and moves the owner's sphere (centre, radius) to hold (c, r); returns the growth
+// and, in `distance`, how far c lay from the centre before it moved.
+float GrowTowards(Kovan_Vector3* centre, float* radius, const Kovan_Vector3& c, float r, float* distance) {
+  const Kovan_Vector3 towards = c - *centre;
+  const float squared = towards.LengthSquared();
+  const float d = squared < 1e-6f ? 0.0f : std::sqrt(squared);
+  *distance = d;
+  if (!(*radius < d + r)) return 0.0f;
+  const float grow = (d + r - *radius) * 0.5f;
+  if (d != 0.0f) *centre = *centre + towards * (grow / d);
+  *radius += grow;
+  return grow;
+}
+
+}  // namespace
+
+void Kovan_Animation_Attachment::GrowBoneSphere(Kovan_Vector3* centre, float* radius) {
+  Kovan_Vector3 c;
+  float r = 0.0f;
+  float d = 0.0f;
+  if (GetBoneSphere(&c, &r)) GrowTowards(centre, radius, c, r, &d);
+}
+
+void Kovan_Animation_Attachment::GrowBounds(Kovan_Vector3* centre, float* radius, float* visibilityRadius) {
+  Kovan_Vector3 c;
+  float r = 0.0f;
+  if (GetBoundsSphere(&c, &r)) {
+    float d = 0.0f;
+    *visibilityRadius += GrowTowards(centre, radius, c, r, &d);
+    *visibilityRadius = std::max(*visibilityRadius, d + r);
+  }
+  if (GetVisibilitySphere(&c, &r)) *visibilityRadius = std::max(*visibilityRadius, (c - *centre).Length() + r);
+}
+
+void Kovan_Animation_InstanceAttachment::SetAlpha(float alpha, bool propagate) {
+  if (m_pxHeld != nullptr) m_pxHeld->SetAlpha(alpha, propagate);
+}
+
+void Kovan_Animation_InstanceAttachment::SetColour(float r, float g, float b, bool propagate) {
+  if (m_pxHeld != nullptr) m_pxHeld->SetColour(r, g, b, propagate);
+}
+
+bool Kovan_Animation_InstanceAttachment::GetBoneSphere(Kovan_Vector3* centre, float* radius) {
+  // A held model whose sphere was never computed has none to give.
+  if (m_pxHeld == nullptr || m_pxHeld->GetPartRadius() < 0.0f) return false;
+  *centre = m_pxHeld->GetSphereCentre();
+  *radius = m_pxHeld->GetPartRadius();
+  return true;
+}
+
+bool Kovan_Animation_InstanceAttachment::GetBoundsSphere(Kovan_Vector3* centre, float* radius) {
+  if (m_pxHeld == nullptr || m_pxHeld->GetRadius() < 0.0f) return false;
+  *centre = m_pxHeld->GetSphereCentre();
+  *radius = m_pxHeld->GetRadius();
+  return true;
 }

@@ -46,6 +46,16 @@ class Kovan_Animation_Attachment {
   // The placement from the model-space bone table of the owner's pose.
   virtual bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world);
   virtual void Release() {}
+  virtual void SetAlpha(float, bool) {}
+  virtual void SetColour(float, float, float, bool) {}
+  // The spheres a kind contributes to its owner's: the bone-accurate one, the bounds and
+  // the visibility reach; false when it has none.
+  virtual bool GetBoneSphere(Kovan_Vector3*, float*) { return false; }
+  virtual bool GetBoundsSphere(Kovan_Vector3*, float*) { return false; }
+  virtual bool GetVisibilitySphere(Kovan_Vector3*, float*) { return false; }
+  // Grow the owner's sphere (centre and radii in place) to hold this attachment's.
+  void GrowBoneSphere(Kovan_Vector3* centre, float* radius);
+  void GrowBounds(Kovan_Vector3* centre, float* radius, float* visibilityRadius);
   // A detached copy of the same kind for another owner (null for kinds that cannot be
   // copied); the caller links it.
   virtual Kovan_Animation_Attachment* Clone() const { return nullptr; }
@@ -102,6 +112,10 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;
   Kovan_Animation_Attachment* Clone() const override;
+  void SetAlpha(float alpha, bool propagate) override;
+  void SetColour(float r, float g, float b, bool propagate) override;
+  bool GetBoneSphere(Kovan_Vector3* centre, float* radius) override;
+  bool GetBoundsSphere(Kovan_Vector3* centre, float* radius) override;
 
   void SetOwnedByAttachment(bool on);
   void SetFollowRoot(bool on) { m_bFollowRoot = on; }

@@ -57,6 +57,8 @@ void Kovan_Animation_HierarchyInstance::CopyFrom(const Kovan_Animation_Hierarchy
   m_xOrientation = source.m_xOrientation;
   m_uFlags = source.m_uFlags;
   m_pUserPointer = source.m_pUserPointer;
+  m_fAlpha = source.m_fAlpha;
+  std::copy(std::begin(source.m_afColour), std::end(source.m_afColour), std::begin(m_afColour));
   m_xShaderState.m_xPlayback = source.m_xShaderState.m_xPlayback;
   if (const Kovan_Animation_Highlight* h = source.m_xShaderState.GetHighlight()) {
     m_xShaderState.SetHighlight(h->m_fIntensity, h->m_fSecond, h->m_afColour[0], h->m_afColour[1], h->m_afColour[2],

@@ -101,6 +101,13 @@ class Kovan_Animation_HierarchyInstance {
   float ComputeBoundingSphere(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   Kovan_Bounds GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool force);
   float GetRadius() const { return m_fRadius; }
+  float GetPartRadius() const { return m_fPartRadius; }
+  float GetVisibilityRadius() const { return m_fVisibilityRadius; }
+  // Appearance: stored, and with `propagate` passed to every attachment.
+  void SetAlpha(float alpha, bool propagate);
+  void SetColour(float r, float g, float b, bool propagate);
+  float GetAlpha() const { return m_fAlpha; }
+  const float* GetColour() const { return m_afColour; }
   const Kovan_Vector3& GetSphereCentre() const { return m_xSphereCentre; }
 
   Kovan_Animation_BlendNode* AddBlendNode(uint32_t handle, uint32_t flags, uint32_t priority,
@@ -218,6 +225,8 @@ class Kovan_Animation_HierarchyInstance {
   float m_fPartRadius = -1.0f;
   float m_fVisibilityRadius = -1.0f;
   float m_fShadowRadius = -1.0f;
+  float m_fAlpha = 1.0f;
+  float m_afColour[3] = {0.0f, 0.0f, 0.0f};
 
   // The model transform of a bone of a local pose: its pose transform carried up the
   // parent chain to bone 0.

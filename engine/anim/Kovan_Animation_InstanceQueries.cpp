@@ -212,6 +212,9 @@ float Kovan_Animation_HierarchyInstance::ComputeBoundingSphere(const Kovan_Vecto
   m_xSphereCentre = position + orientation.MultiplyVector(m_xPartBounds.Centre());
   m_fVisibilityRadius = m_fShadowRadius >= 0.0f ? m_fShadowRadius : m_fRadius;
   m_fPartRadius = m_fShadowRadius = m_fRadius;
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; a != nullptr; a = a->m_pxNext) {
+    a->GrowBounds(&m_xSphereCentre, &m_fRadius, &m_fVisibilityRadius);
+  }
   return m_fVisibilityRadius;
 }
 
@@ -221,4 +224,20 @@ Kovan_Bounds Kovan_Animation_HierarchyInstance::GetBounds(const Kovan_Vector3& p
   const float r = m_fRadius > 0.0f ? m_fRadius : 0.0f;
   const Kovan_Vector3& c = m_xSphereCentre;
   return {c.x - r, c.x + r, c.y - r, c.y + r, c.z - r, c.z + r};
+}
+
+void Kovan_Animation_HierarchyInstance::SetAlpha(float alpha, bool propagate) {
+  m_fAlpha = alpha;
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; propagate && a != nullptr; a = a->m_pxNext) {
+    a->SetAlpha(alpha, propagate);
+  }
+}
+
+void Kovan_Animation_HierarchyInstance::SetColour(float r, float g, float b, bool propagate) {
+  m_afColour[0] = r;
+  m_afColour[1] = g;
+  m_afColour[2] = b;
+  for (Kovan_Animation_Attachment* a = m_pxAttachments; propagate && a != nullptr; a = a->m_pxNext) {
+    a->SetColour(r, g, b, propagate);
+  }
 }

@@ -1,5 +1,7 @@
 #include "engine/anim/Kovan_Animation_Attachment.h"
 
+#include <cmath>
+
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 
@@ -159,6 +161,31 @@ TEST_F(Kovan_AnimAttachmentTest, AModelTransformBecomesAnOffsetFromTheBone) {
   EXPECT_NEAR(at.y, 1.25f, 1e-5f);
   EXPECT_EQ(body.FindAttachmentByTag(9)->GetBone(), 1);
   EXPECT_EQ(shield->m_pxParent, &body);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kovan_AnimAttachmentTest, HeldModelsTakeTheAlphaAndGrowTheOwnersSphere) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHsbb(chunks, "Prop", {{{-1, 1, -1, 1, -1, 1}, 1}, {{}, 0}});
+  ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true}));
+  Kovan_Animation_HierarchyInstance body("Body");
+  auto* prop = new Kovan_Animation_HierarchyInstance("Prop");
+  ASSERT_TRUE(body.AttachInstance(prop, Hash("Hand"), true, 1));
+  body.SetAlpha(0.5f, true);
+  EXPECT_EQ(prop->GetAlpha(), 0.5f);
+  body.SetColour(1, 0, 0, false);
+  EXPECT_EQ(prop->GetColour()[0], 0.0f);
+  body.ComputeBoundingSphere({}, Kovan_Matrix33{});
+  EXPECT_EQ(body.GetRadius(), 0.0f) << "the held model has no sphere yet";
+  prop->ComputeBoundingSphere({4, 0, 0}, Kovan_Matrix33{});
+  body.ComputeBoundingSphere({}, Kovan_Matrix33{});
+  const float r = std::sqrt(3.0f);
+  EXPECT_NEAR(body.GetRadius(), (4.0f + r) * 0.5f, 1e-5f);
+  EXPECT_NEAR(body.GetSphereCentre().x, (4.0f + r) * 0.5f, 1e-5f);
+  EXPECT_NEAR(body.GetVisibilityRadius(), 4.0f + r, 1e-5f) << "reaches the far side from the old centre";
 }
 
 }  // namespace
