@@ -150,7 +150,9 @@ bool SkipForStream(int32_t index, size_t count) {
   return count <= 0xFFFFFFFF && Kovan_File_Skip(index, static_cast<uint32_t>(count));
 }
 int64_t PositionForStream(int32_t index) { return Kovan_File_GetPosition(index); }
-constexpr Kovan_FileInputFunctions kStreamFunctions = {ReadForStream, SkipForStream, PositionForStream};
+int64_t DataEndForStream(int32_t index) { return SlotAt(index) != nullptr ? Kovan_File_GetSize(index) : -1; }
+constexpr Kovan_FileInputFunctions kStreamFunctions = {ReadForStream, SkipForStream, PositionForStream,
+                                                       DataEndForStream};
 
 }  // namespace
 
