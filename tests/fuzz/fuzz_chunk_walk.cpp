@@ -2,10 +2,12 @@
 // dispatcher, with the property, text, font, entity and event loaders installed. Any
 // input must end the walk without reading outside the file or the chunk's records.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -46,10 +48,17 @@ bool ReadMessages(void* event, Kovan_Stream& stream, uint32_t count, int32_t ver
   return true;
 }
 
+// The content root lives as long as the process; the file in it is rewritten per input.
+void RemoveRoot() {
+  std::remove((g_sRoot + "/walk.kvr").c_str());
+  rmdir(g_sRoot.c_str());
+}
+
 void InstallLoadersOnce() {
   char pattern[] = "/tmp/kovan_fuzz_walk_XXXXXX";
   if (mkdtemp(pattern) == nullptr) abort();
   g_sRoot = pattern;
+  std::atexit(RemoveRoot);
   Kovan_Platform_SetCurrentDirectory(g_sRoot.c_str());
   Kovan_File_Init();
   Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});

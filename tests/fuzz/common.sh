@@ -1,0 +1,32 @@
+# What tests/fuzz/run and tests/fuzz/explore share: the fuzz build, the list of targets
+# and the options every run takes. Sourced from the top of the tree.
+
+build="${KOVAN_FUZZ_BUILD_DIR:-build/fuzz}"
+jobs="${KOVAN_JOBS:-$(nproc)}"
+targets=()
+
+# Every run halts on the first report; one input may take 25 s and 2 GB, and no single
+# allocation may pass 1 GB (the readers size their work from bytes that exist, and no
+# input here is anywhere near that big).
+kovan_fuzz_options=(-timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=0)
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
+# Configures and builds the fuzz configuration; fills `targets`, sorted by name.
+kovan_fuzz_build() {
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKOVAN_FUZZ=ON -DKOVAN_TESTS=OFF -DKOVAN_BENCH=OFF >/dev/null
+  mapfile -t targets < <(ninja -C "$build" -t targets all |
+    sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | LC_ALL=C sort -u)
+  if [ "${#targets[@]}" -gt 0 ] && ! ninja -C "$build" -j "$jobs" "${targets[@]}" >"$build/build.log" 2>&1; then
+    tail -n 40 "$build/build.log"
+    return 1
+  fi
+}
+
+kovan_fuzz_binary() { find "$build" -type f -name "$1" -perm -u+x | head -n 1; }
+
+# The files of a corpus folder in a fixed order (none when the folder is missing).
+kovan_fuzz_inputs() {
+  if [ -d "$1" ]; then find "$1" -type f ! -name 'README*' | LC_ALL=C sort; fi
+}
