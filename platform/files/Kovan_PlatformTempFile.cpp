@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <ctime>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -124,7 +124,8 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-int Kovan_Platform_CreateReplacementFile(const std::string& target, std::string* outPath, std::string* error) {
+int Kovan_Platform_CreateReplacementFile(const std::string& target, std::string* outPath,
+                                         std::string* error) {
   const std::string native = Native(target);
   struct stat old;
   const bool exists = lstat(native.c_str(), &old) == 0;

@@ -85,16 +85,24 @@ struct BadArgumentCase {
 };
 
 const BadArgumentCase kBadArguments[] = {
-    {"InputIsAFolder", {"pack", "--zlib", "@/folder", "@/out.kvr"}, "cannot read @/folder: not a regular file"},
-    {"MissingInput", {"unpack", "@/missing.kvr", "@/out.kvr"}, "cannot read @/missing.kvr: No such file or directory"},
-    {"OutputFolderMissing", {"unpack", "@/in.kvr", "@/nowhere/out.kvr"},
+    {"InputIsAFolder",
+     {"pack", "--zlib", "@/folder", "@/out.kvr"},
+     "cannot read @/folder: not a regular file"},
+    {"MissingInput",
+     {"unpack", "@/missing.kvr", "@/out.kvr"},
+     "cannot read @/missing.kvr: No such file or directory"},
+    {"OutputFolderMissing",
+     {"unpack", "@/in.kvr", "@/nowhere/out.kvr"},
      "cannot write @/nowhere/out.kvr: No such file or directory"},
-    {"OutputFolderIsAFile", {"pack", "--huffman", "@/in.kvr", "@/in.kvr/out.kvr"},
+    {"OutputFolderIsAFile",
+     {"pack", "--huffman", "@/in.kvr", "@/in.kvr/out.kvr"},
      "cannot write @/in.kvr/out.kvr: Not a directory"},
     {"OutputIsAFolder", {"unpack", "@/in.kvr", "@/folder"}, "cannot write @/folder: not a regular file"},
-    {"ListWithoutTheEndWord", {"list", "@/unended.kvr"},
+    {"ListWithoutTheEndWord",
+     {"list", "@/unended.kvr"},
      "@/unended.kvr: the chunk stream ends without its end-of-chunks word at offset 5060"},
-    {"InputOfFourGiB", {"pack", "--zlib", "@/huge.kvr", "@/out.kvr"},
+    {"InputOfFourGiB",
+     {"pack", "--zlib", "@/huge.kvr", "@/out.kvr"},
      "cannot read @/huge.kvr: 4 GiB or more (the container forms hold sizes below 4 GiB)"},
 };
 

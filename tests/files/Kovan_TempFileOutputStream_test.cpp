@@ -192,8 +192,8 @@ const TargetCase kTargets[] = {
     {"RegularTargetKeepsItsMode",
      [](const std::string& target, const std::string&) { chmod(target.c_str(), 0604); }, true, false, 0604},
     // 0666 less the umask of 027 that the test sets.
-    {"NewTargetFollowsTheUmask", [](const std::string& target, const std::string&) { unlink(target.c_str()); },
-     true, true, 0640},
+    {"NewTargetFollowsTheUmask",
+     [](const std::string& target, const std::string&) { unlink(target.c_str()); }, true, true, 0640},
     {"SymbolicLink",
      [](const std::string& target, const std::string& folder) {
        unlink(target.c_str());
@@ -214,7 +214,8 @@ const TargetCase kTargets[] = {
      false, false, S_IFDIR},
 };
 
-class Kovan_SafeWriterTargetTest : public Kovan_SafeWriterTest, public ::testing::WithParamInterface<TargetCase> {
+class Kovan_SafeWriterTargetTest : public Kovan_SafeWriterTest,
+                                   public ::testing::WithParamInterface<TargetCase> {
  protected:
   void SetUp() override {
     Kovan_SafeWriterTest::SetUp();

@@ -8,7 +8,8 @@ targets=()
 # Every run halts on the first report; one input may take 25 s and 2 GB, and no single
 # allocation may pass 1 GB (the readers size their work from bytes that exist, and no
 # input here is anywhere near that big).
-kovan_fuzz_options=(-timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=0)
+# The corpus is never re-read while a run goes on (-reload=0): one process, one order.
+kovan_fuzz_options=(-timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -reload=0 -print_final_stats=0)
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 

@@ -70,7 +70,8 @@ Kovan_ToolPolyMesh Square() {
 Kovan_ToolPhen Level() {
   Kovan_ToolPhenMesh mesh;
   mesh.m_axVertices = {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}, {0, 0, 4}};
-  mesh.m_axFaces = {{0, 1, 2, kKovanToolTriangleCorner}, {0, 2, 3, kKovanToolTriangleCorner},
+  mesh.m_axFaces = {{0, 1, 2, kKovanToolTriangleCorner},
+                    {0, 2, 3, kKovanToolTriangleCorner},
                     {0, 1, 4, kKovanToolTriangleCorner}};
   mesh.m_auFaceFlags = {1, 2, 3};
   mesh.m_auSurfaceHashes = {7, 8, 9};
@@ -178,8 +179,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / seed.m_sTarget;
     std::filesystem::create_directories(folder);
     std::FILE* file = std::fopen((folder / seed.m_sName).c_str(), "wb");
-    const bool written =
-        file != nullptr && std::fwrite(seed.m_xBytes.data(), 1, seed.m_xBytes.size(), file) == seed.m_xBytes.size();
+    const bool written = file != nullptr && std::fwrite(seed.m_xBytes.data(), 1, seed.m_xBytes.size(),
+                                                        file) == seed.m_xBytes.size();
     if (file != nullptr) std::fclose(file);
     if (!written) {
       std::fprintf(stderr, "kovan_fuzz_corpus: cannot write %s\n", (folder / seed.m_sName).c_str());

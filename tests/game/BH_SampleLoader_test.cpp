@@ -175,7 +175,8 @@ TEST_F(BH_SampleLoaderTest, AMissingFileIsAClearErrorNamingTheContentRoot) {
 size_t LastChunkOffset(const std::vector<uint8_t>& file) {
   size_t offset = 8;
   for (size_t next = offset; next + 8 <= file.size();) {
-    const uint32_t size = file[next + 4] | file[next + 5] << 8 | file[next + 6] << 16 | uint32_t{file[next + 7]} << 24;
+    const uint32_t size =
+        file[next + 4] | file[next + 5] << 8 | file[next + 6] << 16 | uint32_t{file[next + 7]} << 24;
     if (size == 0) break;
     offset = next;
     next += size;
@@ -194,7 +195,8 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   WriteFile("Misc/Common.kvr", {});
   const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
   ASSERT_EQ(summaries.size(), 3u);
-  EXPECT_EQ(BH_SampleLoader_Format(summaries[0]), "sample: cannot load \"Misc\\Common.kvr\": the file is empty");
+  EXPECT_EQ(BH_SampleLoader_Format(summaries[0]),
+            "sample: cannot load \"Misc\\Common.kvr\": the file is empty");
   EXPECT_EQ(BH_SampleLoader_Format(summaries[1]),
             "sample: cannot load \"Misc\\Frontend.kvr\": not a resource container");
   // The walk stopped at the cut entity chunk: what came before it is reported, and why.

@@ -195,5 +195,6 @@ bool Kovan_ContainerWriter_ListChunks(const Kovan_Bytes& plain, std::vector<Kova
     return Fail(error, "chunk stream ends inside a chunk type at offset " + std::to_string(offset));
   }
   // The engine refuses such a file: the zero type is what closes a chunk stream.
-  return Fail(error, "the chunk stream ends without its end-of-chunks word at offset " + std::to_string(offset));
+  return Fail(error,
+              "the chunk stream ends without its end-of-chunks word at offset " + std::to_string(offset));
 }

@@ -34,7 +34,7 @@ int64_t DescriptorPosition(int32_t descriptor) { return ::lseek(descriptor, 0, S
 int64_t DescriptorSize(int32_t descriptor) {
   struct stat status;
   return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<int64_t>(status.st_size)
-                                                                       : -1;
+                                                                      : -1;
 }
 
 constexpr Kovan_FileInputFunctions kDescriptorFunctions = {ReadDescriptor, SkipDescriptor, DescriptorPosition,

@@ -184,7 +184,8 @@ class Kovan_Physics_EnvironmentReader {
       return true;
     };
     bool linked = link(m_xEnv.m_xMeshTree);
-    for (size_t m = 0; linked && m < m_xEnv.m_axMeshes.size(); ++m) linked = link(m_xEnv.m_axMeshes[m].m_xFaceTree);
+    for (size_t m = 0; linked && m < m_xEnv.m_axMeshes.size(); ++m)
+      linked = link(m_xEnv.m_axMeshes[m].m_xFaceTree);
     if (!linked) return Fail("the trees need more node records than the %u stored", recordCount);
     m_xEnv.m_bSingleBlock = true;
     return true;

@@ -31,19 +31,33 @@ struct LoaderCase {
 };
 
 const LoaderCase kLoaders[] = {
-    {"HTXT", 20, [](Kovan_ChunkWriter& c) { Kovan_TextChunk_AddHashed(c, 2, 7, {{1, u"Start"}, {2, u"Quit"}}); }},
-    {"LTXT", 20, [](Kovan_ChunkWriter& c) { Kovan_TextChunk_AddLanguageList(c, 4, 0, {u"Yes", u"No"}); }},
+    {"HTXT", 20,
+     [](Kovan_ChunkWriter& c) {
+       Kovan_TextChunk_AddHashed(c, 2, 7, {{1, u"Start"}, {2, u"Quit"}});
+     }},
+    {"LTXT", 20,
+     [](Kovan_ChunkWriter& c) {
+       Kovan_TextChunk_AddLanguageList(c, 4, 0, {u"Yes", u"No"});
+     }},
     {"PTXT", 24, [](Kovan_ChunkWriter& c) { Kovan_TextChunk_AddIndexed(c, 5, 9, 0, "Menu", {u"Back"}); }},
-    {"SUBT", 16, [](Kovan_ChunkWriter& c) { Kovan_TextChunk_AddSubtitles(c, {{0.5f, 2.0f, 1}, {3, 4, 2}}); }},
+    {"SUBT", 16,
+     [](Kovan_ChunkWriter& c) {
+       Kovan_TextChunk_AddSubtitles(c, {{0.5f, 2.0f, 1}, {3, 4, 2}});
+     }},
     {"FONT", 16,
      [](Kovan_ChunkWriter& c) {
-       Kovan_TextChunk_AddFont(c, {"Menu.fnt", 16.0f, {{"page", 32, 33, 0, 0, {{0, 0, 0.1f, 32}, {0.1f, 0, 0.1f, 33}}}}});
+       Kovan_TextChunk_AddFont(
+           c, {"Menu.fnt", 16.0f, {{"page", 32, 33, 0, 0, {{0, 0, 0.1f, 32}, {0.1f, 0, 0.1f, 33}}}}});
      }},
     {"BLUE", 16,
      [](Kovan_ChunkWriter& c) {
-       Kovan_PropertyChunk_Add(c, 2, {{Kovan_Hash_NameNoCase("Weapons"), "Weapons", {{5, 0, 7, {}, "Pistol"}}, {}}});
+       Kovan_PropertyChunk_Add(
+           c, 2, {{Kovan_Hash_NameNoCase("Weapons"), "Weapons", {{5, 0, 7, {}, "Pistol"}}, {}}});
      }},
-    {"ENTI", 24, [](Kovan_ChunkWriter& c) { Kovan_EntityChunk_Add(c, 0, 100, 33, Kovan_Test_Words({1, 2})); }},
+    {"ENTI", 24,
+     [](Kovan_ChunkWriter& c) {
+       Kovan_EntityChunk_Add(c, 0, 100, 33, Kovan_Test_Words({1, 2}));
+     }},
 };
 
 // The size word written over the chunk's own, from the file's length.
@@ -61,8 +75,8 @@ const SizeCase kSizes[] = {
     // The chunk takes the end word too, so the file then ends without one.
     {"ExactlyTheRemainder", [](uint32_t, size_t file) { return static_cast<uint32_t>(file - kMagic); }, false,
      Kovan_ChunkProblem::kMissingEnd},
-    {"OnePastTheRemainder", [](uint32_t, size_t file) { return static_cast<uint32_t>(file - kMagic + 1); }, true,
-     Kovan_ChunkProblem::kChunkPastData},
+    {"OnePastTheRemainder", [](uint32_t, size_t file) { return static_cast<uint32_t>(file - kMagic + 1); },
+     true, Kovan_ChunkProblem::kChunkPastData},
     {"AllOnes", [](uint32_t, size_t) { return 0xFFFFFFFFu; }, true, Kovan_ChunkProblem::kChunkPastData},
 };
 
@@ -97,8 +111,8 @@ TEST_P(Kovan_ChunkSizeTest, IsCheckedAgainstTheDataBeforeTheLoaderSeesIt) {
   ASSERT_EQ(LogEvents().size(), 1u);
   EXPECT_EQ(LogEvents()[0].m_eProblem, size.m_eProblem);
   EXPECT_EQ(LogEvents()[0].m_uChunkType, size.m_bRefused ? Kovan_ChunkWriter_Type(loader.m_pcName) : 0u);
-  EXPECT_EQ(LogEvents()[0].m_iOffset, size.m_bRefused ? static_cast<int64_t>(kMagic)
-                                                      : static_cast<int64_t>(file.size()));
+  EXPECT_EQ(LogEvents()[0].m_iOffset,
+            size.m_bRefused ? static_cast<int64_t>(kMagic) : static_cast<int64_t>(file.size()));
   if (size.m_bRefused) {
     EXPECT_EQ(Kovan_Subtitles_GetCount(), 0u);
     EXPECT_EQ(Kovan_Font_GetCurrentIndex(), -1);

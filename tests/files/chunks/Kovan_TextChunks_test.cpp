@@ -92,7 +92,8 @@ TEST_F(Kovan_TextChunkTest, TextLongerThanItsChunkIsNotRead) {
 // first that is broken, and only those count as taken.
 TEST_F(Kovan_TextChunkTest, AHashedTableStopsAtItsFirstBrokenTextAndCountsWhatItRead) {
   Kovan_ChunkWriter chunks;
-  Kovan_TextChunk_AddHashed(chunks, 2, H("Menu"), {{H("A"), u"Alpha"}, {H("B"), u"Beta"}, {H("C"), u"Gamma"}});
+  Kovan_TextChunk_AddHashed(chunks, 2, H("Menu"),
+                            {{H("A"), u"Alpha"}, {H("B"), u"Beta"}, {H("C"), u"Gamma"}});
   Kovan_Bytes file = chunks.FinishContainer();
   Kovan_Container_WriteU32(file.data() + 8 + 16, 5);  // header word 4: the text count
   WriteFile("claims.kvr", file);
