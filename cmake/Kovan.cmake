@@ -27,11 +27,14 @@ function(kovan_folder_sources out_var)
   set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()
 
-# kovan_library(<target> [DEPS <targets>...])
+# kovan_library(<target> [DEPS <targets>...] [PRIVATE_HEADERS <patterns>...])
 # One static library from the folder it is called in. Headers are included by their
-# path from the top of the tree: #include "engine/core/Kovan_Hash.h".
+# path from the top of the tree: #include "engine/core/Kovan_Hash.h". DEPS are the
+# libraries its sources include; PRIVATE_HEADERS (paths or wildcard patterns relative
+# to the folder) are the headers no other library may include, which scripts/check-layers
+# enforces with the rest of the layering (docs/ARCHITECTURE.md, "Layers").
 function(kovan_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_HEADERS" ${ARGN})
   kovan_folder_sources(sources)
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -46,6 +49,9 @@ function(kovan_library target)
     target_link_libraries(${target} ${scope} ${ARG_DEPS})
   endif()
 endfunction()
+
+# The seed of the shuffled whole-program test runs; fixed, so a failure repeats.
+set(KOVAN_TEST_SEED 2718 CACHE STRING "Seed of the shuffled whole-program test runs")
 
 # kovan_test(<subsystem> LIBS <targets>...)
 # One test program per subsystem, test_<subsystem>, from every .cpp in the folder it is
@@ -65,6 +71,14 @@ function(kovan_test subsystem)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${subsystem}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # CTest gives each case a process of its own, which hides a case that depends on the
+  # ones run before it. The whole program also runs in one process, shuffled and
+  # repeated with a fixed seed so that the order is the same on every run (label
+  # "whole", run by the "whole" test preset).
+  add_test(NAME ${target}.whole
+           COMMAND ${target} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=${KOVAN_TEST_SEED}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${target}.whole PROPERTIES LABELS whole)
 endfunction()
 
 # kovan_fuzz(<name> LIBS <targets>...) from fuzz_<name>.cpp in the calling folder: a

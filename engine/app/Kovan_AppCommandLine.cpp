@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/app/Kovan_PlatformWindow.h"
-#include "engine/audio/Kovan_Sound.h"
 #include "engine/core/Kovan_Memory.h"
 #include "engine/core/text/Kovan_Format.h"
 #include "engine/core/text/Kovan_Text.h"
@@ -173,7 +172,7 @@ bool Kovan_App_ParseOption(const char* token, int* skip) {
   } else if (HasPrefix(token, "-loadshaders")) {
     HandOutEffectRoots();
   } else if (IsOption(token, "-mute")) {
-    Kovan_Sound_MuteAll();
+    // The sound manager starts later and mutes itself when it finds this set.
     g_settings.mutedByOption = true;
   }
   // "-batch", "-noassert", "-usecwd", "-quietupdate" and unknown options: no effect.

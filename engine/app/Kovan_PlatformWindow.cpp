@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/app/Kovan_AppCommandLine.h"
-#include "engine/audio/Kovan_Sound.h"
 #include "engine/core/Kovan_Memory.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
@@ -23,6 +22,7 @@ Kovan_Platform_Window g_window;
 Kovan_Platform_WindowSettings g_windowSettings;
 Kovan_Platform_InputLink g_input;
 Kovan_Platform_DeviceLink g_device;
+Kovan_Platform_AudioLink g_audio;
 
 Kovan_Wnd_Handle FirstWindow() { return g_window.windows != nullptr ? g_window.windows[0] : nullptr; }
 
@@ -163,10 +163,10 @@ void OnActivateApp(bool active) {
   if (active) {
     CallInput(g_input.resetState);
     CallInput(g_input.setReactivated);
-    if (!Kovan_App_GetSettings().mutedByOption) Kovan_Sound_UnmuteAll();
+    if (!Kovan_App_GetSettings().mutedByOption) CallInput(g_audio.unmuteAll);
     return;
   }
-  Kovan_Sound_MuteAll();
+  CallInput(g_audio.muteAll);
   if (g_window.fullScreen) Kovan_Process_SetPriorityClass(InactivePriority());
 }
 
@@ -258,6 +258,12 @@ void Kovan_Platform_SetInputLink(const Kovan_Platform_InputLink& link) { g_input
 
 void Kovan_Platform_SetDeviceLink(const Kovan_Platform_DeviceLink& link) { g_device = link; }
 
+bool Kovan_Platform_SetAudioLink(const Kovan_Platform_AudioLink& link) {
+  if ((link.muteAll == nullptr) != (link.unmuteAll == nullptr)) return false;
+  g_audio = link;
+  return true;
+}
+
 Kovan_Platform_Window& Kovan_Platform_GetWindowState() { return g_window; }
 
 void Kovan_Platform_ResetWindowLayer() {
@@ -267,6 +273,7 @@ void Kovan_Platform_ResetWindowLayer() {
   g_windowSettings = Kovan_Platform_WindowSettings{};
   g_input = Kovan_Platform_InputLink{};
   g_device = Kovan_Platform_DeviceLink{};
+  g_audio = Kovan_Platform_AudioLink{};
 }
 
 void Kovan_Platform_InitWindow(Kovan_Platform_Instance instance, Kovan_Platform_Instance, const char*, int,

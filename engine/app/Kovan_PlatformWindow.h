@@ -57,8 +57,19 @@ struct Kovan_Platform_DeviceLink {
   // The main window was activated (true) or deactivated (false).
   void (*applicationActivated)(bool active) = nullptr;
 };
+// What the window procedure tells the sound manager: mute while the program is in the
+// background, unmute when it comes back (unless "-mute" was given). The audio layer
+// installs it; null entries do nothing, and the two come as a pair.
+struct Kovan_Platform_AudioLink {
+  void (*muteAll)() = nullptr;
+  void (*unmuteAll)() = nullptr;
+};
+// Each link is installed by the layer above in its start-up and cleared (installed
+// empty) in its shutdown.
 void Kovan_Platform_SetInputLink(const Kovan_Platform_InputLink& link);
 void Kovan_Platform_SetDeviceLink(const Kovan_Platform_DeviceLink& link);
+// False, keeping the link installed before, when only one of the pair is given.
+bool Kovan_Platform_SetAudioLink(const Kovan_Platform_AudioLink& link);
 
 // Notification hooks; neither the engine nor the game installs one today.
 using Kovan_Platform_NotifyHook = void (*)();
@@ -107,7 +118,7 @@ struct Kovan_Platform_Window {
 
 // The global instance (read by tests and the device).
 Kovan_Platform_Window& Kovan_Platform_GetWindowState();
-// Destroys the windows and puts every field, the window settings and both links back
+// Destroys the windows and puts every field, the window settings and the links back
 // to their values at load (tests and restarts).
 void Kovan_Platform_ResetWindowLayer();
 

@@ -44,10 +44,13 @@ Map* CreateOnFirstUse(Map** map) {
 
 }  // namespace
 
-void Kovan_ResourceGroup_SetTexturePoolHooks(Kovan_TexturePoolFunction setCurrentPool,
+bool Kovan_ResourceGroup_SetTexturePoolHooks(Kovan_TexturePoolFunction setCurrentPool,
                                              Kovan_TexturePoolFunction releasePool) {
+  // A pool made current but never released (or the reverse) would leak or free textures.
+  if ((setCurrentPool == nullptr) != (releasePool == nullptr)) return false;
   g_pfnSetCurrentPool = setCurrentPool;
   g_pfnReleasePool = releasePool;
+  return true;
 }
 
 bool Kovan_ResourceGroup_Begin(uint32_t nameHash, const char* name, int32_t texturePool) {

@@ -14,9 +14,10 @@
 class Kovan_ResourceStore;
 
 // The renderer's texture pool calls; until the renderer registers them, pools are only
-// numbers.
+// numbers. The two come as a pair: false, keeping the hooks installed before, when only
+// one is given.
 using Kovan_TexturePoolFunction = void (*)(int32_t pool);
-void Kovan_ResourceGroup_SetTexturePoolHooks(Kovan_TexturePoolFunction setCurrentPool,
+bool Kovan_ResourceGroup_SetTexturePoolHooks(Kovan_TexturePoolFunction setCurrentPool,
                                              Kovan_TexturePoolFunction releasePool);
 
 // Creates the group and makes it and its texture pool current; false (nothing changes)

@@ -1,5 +1,6 @@
 #include "game/flow/BH_GameFlow.h"
 
+#include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -18,6 +19,9 @@ void BH_Game_Boot() {}
 
 void BH_Game_Init() {
   g_quitRequested = false;
+  // Closing the window is a quit request like SIGTERM: the frame loop ends and the
+  // program shuts down in order.
+  Kovan_Platform_GetWindowState().onClose = Kovan_Process_RequestQuit;
   Kovan_Time_SetFrameRateCap(kFrameRateCap);
   // Where the game's init begins its "Common" group and loads its common container; the
   // interim loader stands in for that step and the loading states that follow it.

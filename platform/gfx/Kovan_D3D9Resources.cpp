@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxPresentSink.h"
 
 Kovan_D3D9Resource::Kovan_D3D9Resource(IDirect3DDevice9* device, D3DPOOL pool, Ownership ownership)
     : m_pxDevice(device), m_ePool(pool), m_eOwnership(ownership) {
@@ -377,9 +378,23 @@ HRESULT IDirect3DSwapChain9::GetPresentParameters(D3DPRESENT_PARAMETERS* paramet
   return D3D_OK;
 }
 
-HRESULT IDirect3DSwapChain9::Present(const RECT*, const RECT*, HWND, const void*, DWORD) {
+HRESULT IDirect3DSwapChain9::Present(const RECT*, const RECT*, HWND window, const void*, DWORD) {
   if (m_pxDevice->State() != Kovan_GfxDeviceState::Operational) return D3DERR_DEVICELOST;
   ++m_uPresents;
   m_pxDevice->OnSwapChainPresented(this);
+  ShowInWindow(window);
   return D3D_OK;
+}
+
+void IDirect3DSwapChain9::ShowInWindow(HWND window) {
+  const D3DFORMAT format = m_pxBackBuffer->m_xDesc.Format;
+  if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return;  // nothing else is shown
+  Kovan_GfxPresentedFrame frame;
+  frame.window = window != nullptr ? window : m_xParameters.hDeviceWindow;
+  frame.pixels = m_pxBackBuffer->Bits();
+  frame.width = m_pxBackBuffer->m_xDesc.Width;
+  frame.height = m_pxBackBuffer->m_xDesc.Height;
+  frame.pitch = m_pxBackBuffer->Pitch();
+  frame.waitForVerticalBlank = m_xParameters.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+  Kovan_Gfx_PresentToSink(frame);
 }

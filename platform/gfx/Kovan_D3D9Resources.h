@@ -280,6 +280,8 @@ class IDirect3DSwapChain9 : public Kovan_D3D9Resource {
   ~IDirect3DSwapChain9() override;
   // The device keeps its swap chains across a reset and rebuilds the back buffer.
   void Rebuild(const D3DPRESENT_PARAMETERS& parameters);
+  // Hands the back buffer to the present sink (Kovan_GfxPresentSink.h).
+  void ShowInWindow(HWND window);
   D3DPRESENT_PARAMETERS m_xParameters;
   IDirect3DSurface9* m_pxBackBuffer = nullptr;
   uint32_t m_uPresents = 0;

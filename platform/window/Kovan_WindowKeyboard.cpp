@@ -212,8 +212,14 @@ void Kovan_Wnd_ResetKeyboard() { State() = KeyboardState{}; }
 
 intptr_t Kovan_Wnd_KeyMessageLParam(uint8_t virtualKey, bool extended, bool altDown, bool wasDown,
                                     bool releasing) {
+  return Kovan_Wnd_ScannedKeyMessageLParam(Kovan_Wnd_ScanCodeOf(virtualKey), extended, altDown, wasDown,
+                                           releasing);
+}
+
+intptr_t Kovan_Wnd_ScannedKeyMessageLParam(uint32_t scanCode, bool extended, bool altDown, bool wasDown,
+                                           bool releasing) {
   intptr_t lparam = 1;  // repeat count
-  lparam |= static_cast<intptr_t>(Kovan_Wnd_ScanCodeOf(virtualKey)) << win::kKeyScanCodeShift;
+  lparam |= static_cast<intptr_t>(scanCode & 0xFF) << win::kKeyScanCodeShift;
   if (extended) lparam |= win::kKeyExtendedBit;
   if (altDown) lparam |= win::kKeyAltContextBit;
   if (wasDown) lparam |= win::kKeyPreviousStateBit;
@@ -222,6 +228,11 @@ intptr_t Kovan_Wnd_KeyMessageLParam(uint8_t virtualKey, bool extended, bool altD
 }
 
 bool Kovan_Wnd_InjectKey(Kovan_Wnd_Handle window, uint8_t virtualKey, bool down, bool extended) {
+  return Kovan_Wnd_InjectScannedKey(window, virtualKey, Kovan_Wnd_ScanCodeOf(virtualKey), down, extended);
+}
+
+bool Kovan_Wnd_InjectScannedKey(Kovan_Wnd_Handle window, uint8_t virtualKey, uint32_t scanCode, bool down,
+                                bool extended) {
   uint8_t* keys = State().keys;
   const bool wasDown = IsDown(keys, virtualKey);
   const bool altHeld = IsDown(keys, win::VK_MENU) || (virtualKey == win::VK_MENU && down);
@@ -235,5 +246,5 @@ bool Kovan_Wnd_InjectKey(Kovan_Wnd_Handle window, uint8_t virtualKey, bool down,
   if (altHeld) message = down ? win::WM_SYSKEYDOWN : win::WM_SYSKEYUP;
   return Kovan_Wnd_PostMessage(
       window, message, virtualKey,
-      Kovan_Wnd_KeyMessageLParam(virtualKey, extended, altHeld, wasDown || !down, !down));
+      Kovan_Wnd_ScannedKeyMessageLParam(scanCode, extended, altHeld, wasDown || !down, !down));
 }

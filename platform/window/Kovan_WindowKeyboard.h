@@ -28,6 +28,12 @@ void Kovan_Wnd_ResetKeyboard();
 // WM_SYSKEYUP while Alt is held, is posted to the window with the lparam the desktop
 // system builds (scan code, extended flag, Alt context, previous state, transition).
 bool Kovan_Wnd_InjectKey(Kovan_Wnd_Handle window, uint8_t virtualKey, bool down, bool extended);
+// The same with the scan code the keyboard reported (a desktop backend knows it; the
+// right Shift key, for one, shares its virtual key with the left one).
+bool Kovan_Wnd_InjectScannedKey(Kovan_Wnd_Handle window, uint8_t virtualKey, uint32_t scanCode, bool down,
+                                bool extended);
 // The lparam of a key message for those fields.
 intptr_t Kovan_Wnd_KeyMessageLParam(uint8_t virtualKey, bool extended, bool altDown, bool wasDown,
                                     bool releasing);
+intptr_t Kovan_Wnd_ScannedKeyMessageLParam(uint32_t scanCode, bool extended, bool altDown, bool wasDown,
+                                           bool releasing);

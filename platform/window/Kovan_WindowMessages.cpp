@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/window/Kovan_WindowBackend.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "platform/window/Kovan_WindowKeyboard.h"
 
@@ -60,6 +61,7 @@ void Kovan_Wnd_PostQuitMessage(int exitCode) {
 }
 
 bool Kovan_Wnd_PeekMessage(Kovan_Wnd_Message* out, uint32_t removeFlags) {
+  Kovan_Wnd_BackendPump();
   MessageQueue& queue = Queue();
   std::lock_guard<std::mutex> guard(queue.lock);
   return NextMessage(queue, out, (removeFlags & win::PM_REMOVE) != 0);

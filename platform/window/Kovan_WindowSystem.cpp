@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/Kovan_WindowBackend.h"
 #include "platform/window/Kovan_WindowClipboard.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "platform/window/Kovan_WindowCursor.h"
@@ -102,6 +103,7 @@ uintptr_t PackWords(int32_t low, int32_t high) {
 // The system tells a window about its new place and size, as after a move on the desktop.
 void NotifyGeometry(Window& window, uintptr_t sizeKind) {
   const Kovan_Wnd_Handle handle = HandleOf(window);
+  Kovan_Wnd_BackendWindowChanged(handle);
   const Kovan_Wnd_Rect client = ClientOf(window);
   Kovan_Wnd_SendMessage(handle, win::WM_MOVE, 0, static_cast<intptr_t>(PackWords(client.left, client.top)));
   if (Find(handle) == nullptr) return;  // the procedure may destroy its window
@@ -208,12 +210,15 @@ Kovan_Wnd_Handle Kovan_Wnd_CreateWindow(const Kovan_Wnd_CreateDesc& desc) {
   window->outer = {desc.x, desc.y, desc.x + std::max(desc.width, 0), desc.y + std::max(desc.height, 0)};
   window->visible = (desc.style & win::WS_VISIBLE) != 0;
   system.windows.push_back(std::move(window));
-  return HandleOf(*system.windows.back());
+  const Kovan_Wnd_Handle handle = HandleOf(*system.windows.back());
+  Kovan_Wnd_BackendWindowChanged(handle);
+  return handle;
 }
 
 bool Kovan_Wnd_DestroyWindow(Kovan_Wnd_Handle handle) {
   if (Find(handle) == nullptr) return false;
   Kovan_Wnd_SendMessage(handle, win::WM_DESTROY, 0, 0);
+  Kovan_Wnd_BackendWindowDestroyed(handle);
   auto& windows = System().windows;
   const uintptr_t id = reinterpret_cast<uintptr_t>(handle);
   std::erase_if(windows, [id](const std::unique_ptr<Window>& window) { return window->id == id; });
@@ -313,6 +318,8 @@ bool Kovan_Wnd_ShowWindow(Kovan_Wnd_Handle handle, int command) {
     window->maximised = true;
     window->minimised = false;
     NotifyGeometry(*window, win::SIZE_MAXIMIZED);
+  } else {
+    Kovan_Wnd_BackendWindowChanged(handle);
   }
   return wasVisible;
 }
@@ -343,6 +350,7 @@ bool Kovan_Wnd_SetWindowText(Kovan_Wnd_Handle handle, const char* text) {
   Window* window = Find(handle);
   if (window == nullptr) return false;
   window->title = text != nullptr ? text : "";
+  Kovan_Wnd_BackendWindowChanged(handle);
   return true;
 }
 
@@ -362,4 +370,45 @@ bool Kovan_Wnd_GetWindowInfo(Kovan_Wnd_Handle handle, Kovan_Wnd_WindowInfo* info
 
 void Kovan_Wnd_FailCreationAfter(int successes) {
   System().creationsBeforeFailure = successes < 0 ? -1 : successes;
+}
+
+bool Kovan_Wnd_GetBackendView(Kovan_Wnd_Handle handle, Kovan_Wnd_BackendView* view) {
+  const Window* window = Find(handle);
+  if (window == nullptr || view == nullptr) return false;
+  const WindowSystem& system = System();
+  const Kovan_Wnd_Rect client = ClientOf(*window);
+  view->title = window->title.c_str();
+  view->client = client;
+  view->visible = window->visible;
+  view->minimised = window->minimised;
+  view->fullScreen = (window->style & win::WS_POPUP) != 0 && client.right - client.left == system.screenWidth &&
+                     client.bottom - client.top == system.screenHeight;
+  return true;
+}
+
+bool Kovan_Wnd_ApplyDesktopGeometry(Kovan_Wnd_Handle handle, int32_t clientX, int32_t clientY,
+                                    int32_t clientWidth, int32_t clientHeight) {
+  Window* window = Find(handle);
+  if (window == nullptr) return false;
+  Kovan_Wnd_Rect outer{clientX, clientY, clientX + std::max(clientWidth, 0), clientY + std::max(clientHeight, 0)};
+  Kovan_Wnd_AdjustWindowRect(&outer, window->style, false);
+  const Kovan_Wnd_Rect before = window->outer;
+  if (before.left == outer.left && before.top == outer.top && before.right == outer.right &&
+      before.bottom == outer.bottom) {
+    return true;
+  }
+  window->outer = outer;
+  Kovan_Wnd_BackendSilenced silence;
+  NotifyGeometry(*window, window->maximised ? win::SIZE_MAXIMIZED : win::SIZE_RESTORED);
+  return true;
+}
+
+bool Kovan_Wnd_ApplyDesktopMinimised(Kovan_Wnd_Handle handle, bool minimised) {
+  Window* window = Find(handle);
+  if (window == nullptr) return false;
+  if (window->minimised == minimised) return true;
+  window->minimised = minimised;
+  Kovan_Wnd_BackendSilenced silence;
+  NotifyGeometry(*window, minimised ? win::SIZE_MINIMIZED : win::SIZE_RESTORED);
+  return true;
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/app/Kovan_PlatformWindow.h"
-#include "engine/audio/Kovan_Sound.h"
 #include "platform/process/Kovan_ProcessCommandLine.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
 
@@ -24,7 +23,6 @@ bool RecordToken(const char* token, int*) {
 void ResetEverything() {
   Kovan_App_ResetSettings();
   Kovan_Platform_ResetWindowLayer();
-  Kovan_Sound_UnmuteAll();
   g_tokens.clear();
 }
 
@@ -130,7 +128,6 @@ TEST_P(ParseOptionTest, AppliesTheOptions) {
   EXPECT_EQ(settings.commandLineFile, expected.file);
   EXPECT_EQ(settings.windowed, expected.windowed);
   EXPECT_EQ(settings.mutedByOption, expected.muted);
-  EXPECT_EQ(Kovan_Sound_IsMuted(), expected.muted);
   EXPECT_EQ(Kovan_Platform_GetWindowSettings().x, expected.winX);
   EXPECT_EQ(Kovan_Platform_GetWindowSettings().y, expected.winY);
   int x = 0;

@@ -7,36 +7,13 @@
 #include <vector>
 
 #include "engine/app/Kovan_AppCommandLine.h"
-#include "engine/audio/Kovan_Sound.h"
 #include "platform/process/Kovan_ProcessPriority.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "platform/window/Kovan_WindowKeyboard.h"
 #include "platform/window/Kovan_WindowMessages.h"
+#include "tests/app/Kovan_WindowTestSupport.h"
 
 namespace {
-
-// The input layer as the window procedure sees it: key events in order, and held keys.
-struct InputRecord {
-  std::vector<std::string> events;
-  std::set<int> down;
-  bool mouseUsable = true;
-  bool buttonsSwapped = false;
-};
-InputRecord g_input;
-
-void Press(int code) {
-  g_input.events.push_back("+" + std::to_string(code));
-  g_input.down.insert(code);
-}
-void Release(int code) {
-  g_input.events.push_back("-" + std::to_string(code));
-  g_input.down.erase(code);
-}
-void Pulse(int code) { g_input.events.push_back("*" + std::to_string(code)); }
-bool IsDown(int code) { return g_input.down.count(code) != 0; }
-void ResetState() { g_input.events.push_back("reset"); }
-bool MouseUsable() { return g_input.mouseUsable; }
-bool Swapped() { return g_input.buttonsSwapped; }
 
 class PlatformWindowTest : public ::testing::Test {
  protected:
@@ -46,24 +23,15 @@ class PlatformWindowTest : public ::testing::Test {
   void Start(bool fullScreen, int monitors) {
     Stop();
     Kovan_Wnd_ConfigureMonitors(monitors, 1280, 720);
-    Kovan_Platform_InputLink link;
-    link.pressKey = Press;
-    link.releaseKey = Release;
-    link.pulseKey = Pulse;
-    link.isKeyDown = IsDown;
-    link.resetState = ResetState;
-    link.isMouseUsable = MouseUsable;
-    link.areMouseButtonsSwapped = Swapped;
-    Kovan_Platform_SetInputLink(link);
+    RecordingInputLink::Install();
+    RecordingAudioLink::Install();
     Kovan_Platform_InitWindow(nullptr, nullptr, "", win::SW_SHOWNORMAL, fullScreen);
     window_ = Kovan_Platform_GetWindowHandle(0);
-    g_input = InputRecord{};
   }
   static void Stop() {
     Kovan_Platform_ResetWindowLayer();
     Kovan_Wnd_Reset();
     Kovan_App_ResetSettings();
-    Kovan_Sound_UnmuteAll();
     Kovan_Process_ResetPriority();
   }
   intptr_t Send(uint32_t message, uintptr_t wparam, intptr_t lparam = 0) {
@@ -87,9 +55,9 @@ class KeyCodeTest : public PlatformWindowTest, public ::testing::WithParamInterf
 TEST_P(KeyCodeTest, PressAndReleaseSendTheEngineCodes) {
   const KeyCase& c = GetParam();
   Key(c.key, true, c.extended);
-  EXPECT_EQ(g_input.events, c.pressed);
+  EXPECT_EQ(RecordingInputLink::events, c.pressed);
   Key(c.key, false, c.extended);
-  EXPECT_TRUE(g_input.down.empty());
+  EXPECT_TRUE(RecordingInputLink::down.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,17 +78,17 @@ TEST_F(PlatformWindowTest, KeypadDigitsWorkTheSameWithNumLockOn) {
   Kovan_Wnd_SetKeyboardState(state);
   Kovan_Platform_BuildKeyTables();
   Key(0x65, true);
-  EXPECT_EQ(g_input.events, std::vector<std::string>{"+357"});
+  EXPECT_EQ(RecordingInputLink::events, std::vector<std::string>{"+357"});
 }
 
 TEST_F(PlatformWindowTest, ReleasingAKeypadDigitReleasesItsNavigationKey) {
   Key(win::VK_UP, true, false);  // keypad 8 with Num Lock off comes as Up
   Key(0x68, true);               // Num Lock turned on while it is held
   Key(0x68, false);
-  EXPECT_EQ(g_input.events, (std::vector<std::string>{"+294", "+360", "-360", "-294"}));
-  g_input.events.clear();
+  EXPECT_EQ(RecordingInputLink::events, (std::vector<std::string>{"+294", "+360", "-360", "-294"}));
+  RecordingInputLink::events.clear();
   Key(0x68, false);  // Up no longer down: only the keypad code
-  EXPECT_EQ(g_input.events, std::vector<std::string>{"-360"});
+  EXPECT_EQ(RecordingInputLink::events, std::vector<std::string>{"-360"});
 }
 
 TEST_F(PlatformWindowTest, CharacterQueueKeepsAHundredPerPump) {
@@ -138,7 +106,7 @@ TEST_F(PlatformWindowTest, TypedKeysReachTheQueueThroughThePump) {
   Kovan_Platform_PumpMessages();
   ASSERT_EQ(Kovan_Platform_GetCharCount(), 1);
   EXPECT_EQ(Kovan_Platform_GetCharQueue()[0], 'H');
-  EXPECT_TRUE(g_input.down.count(416));
+  EXPECT_TRUE(RecordingInputLink::down.count(416));
 }
 
 TEST_F(PlatformWindowTest, WheelMessagesReplaceTheDelta) {
@@ -165,12 +133,12 @@ TEST_P(ActivationTest, BackgroundMutesAndLowersThePriority) {
   Kovan_App_GetSettings().mutedByOption = c.mutedByOption;
   EXPECT_EQ(Send(win::WM_ACTIVATEAPP, 0), 0);
   EXPECT_FALSE(Kovan_Platform_GetWindowState().active);
-  EXPECT_TRUE(Kovan_Sound_IsMuted());
+  EXPECT_TRUE(RecordingAudioLink::muted);
   EXPECT_EQ(Kovan_Process_GetPriorityClass(), c.inactivePriority);
   Send(win::WM_ACTIVATEAPP, 1);
   EXPECT_TRUE(Kovan_Platform_GetWindowState().active);
-  EXPECT_EQ(Kovan_Sound_IsMuted(), c.mutedAfterReturn);
-  EXPECT_EQ(g_input.events, std::vector<std::string>{"reset"});
+  EXPECT_EQ(RecordingAudioLink::muted, c.mutedAfterReturn);
+  EXPECT_EQ(RecordingInputLink::events, std::vector<std::string>{"reset"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +152,38 @@ TEST_F(PlatformWindowTest, OnlyTheFirstWindowFollowsActivation) {
   Start(true, 2);
   Kovan_Platform_WindowProc(Kovan_Platform_GetWindowHandle(1), win::WM_ACTIVATEAPP, 0, 0);
   EXPECT_TRUE(Kovan_Platform_GetWindowState().active);
-  EXPECT_FALSE(Kovan_Sound_IsMuted());
+  EXPECT_FALSE(RecordingAudioLink::muted);
+}
+
+TEST_F(PlatformWindowTest, TheDeviceHearsOfActivationAndAltReturnTogglesWithOneTarget) {
+  RecordingDeviceLink::Install();
+  static int toggles = 0;
+  toggles = 0;
+  Kovan_Platform_GetWindowState().onToggleFullScreen = [] { ++toggles; };
+  Send(win::WM_ACTIVATEAPP, 0);
+  Send(win::WM_ACTIVATEAPP, 1);
+  EXPECT_EQ(RecordingDeviceLink::calls, (std::vector<std::string>{"inactive", "active"}));
+  const intptr_t altReturn = Kovan_Wnd_KeyMessageLParam(win::VK_RETURN, false, true, false, false);
+  Send(win::WM_SYSKEYDOWN, win::VK_RETURN, altReturn);
+  RecordingDeviceLink::presentationTargets = 2;  // one device drives two heads: no toggle
+  Send(win::WM_SYSKEYDOWN, win::VK_RETURN, altReturn);
+  EXPECT_EQ(toggles, 1);
+}
+
+TEST_F(PlatformWindowTest, AnAudioLinkWithHalfItsPairIsRefusedAndTheOldOneKept) {
+  Kovan_Platform_AudioLink half;
+  half.muteAll = [] {};
+  EXPECT_FALSE(Kovan_Platform_SetAudioLink(half));
+  Send(win::WM_ACTIVATEAPP, 0);
+  EXPECT_EQ(RecordingAudioLink::calls, std::vector<std::string>{"mute"});
+}
+
+TEST_F(PlatformWindowTest, WithoutAnAudioLinkActivationStillWorks) {
+  EXPECT_TRUE(Kovan_Platform_SetAudioLink(Kovan_Platform_AudioLink{}));
+  Send(win::WM_ACTIVATEAPP, 0);
+  Send(win::WM_ACTIVATEAPP, 1);
+  EXPECT_TRUE(Kovan_Platform_GetWindowState().active);
+  EXPECT_TRUE(RecordingAudioLink::calls.empty());
 }
 
 struct DoubleClickCase {
@@ -197,10 +196,10 @@ struct DoubleClickCase {
 class DoubleClickTest : public PlatformWindowTest, public ::testing::WithParamInterface<DoubleClickCase> {};
 
 TEST_P(DoubleClickTest, PulsesThePrimaryOrSecondaryCodes) {
-  g_input.buttonsSwapped = GetParam().swapped;
-  g_input.mouseUsable = GetParam().usable;
+  RecordingInputLink::buttonsSwapped = GetParam().swapped;
+  RecordingInputLink::mouseUsable = GetParam().usable;
   EXPECT_EQ(Send(GetParam().message, 0), 0);
-  EXPECT_EQ(g_input.events, GetParam().pulses);
+  EXPECT_EQ(RecordingInputLink::events, GetParam().pulses);
 }
 
 INSTANTIATE_TEST_SUITE_P(

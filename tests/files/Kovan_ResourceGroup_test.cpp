@@ -140,4 +140,13 @@ TEST_F(Kovan_ResourceGroupTest, ShutdownReleasesEveryGroupsPool) {
   EXPECT_EQ(Kovan_ResourceGroup_GetCurrent(), 0u);
 }
 
+TEST_F(Kovan_ResourceGroupTest, HalfAPairOfPoolHooksIsRefusedAndTheInstalledPairKept) {
+  EXPECT_FALSE(Kovan_ResourceGroup_SetTexturePoolHooks(RecordCurrentPool, nullptr));
+  EXPECT_FALSE(Kovan_ResourceGroup_SetTexturePoolHooks(nullptr, RecordReleasedPool));
+  ASSERT_TRUE(Begin("Common", 2));
+  Kovan_ResourceGroup_Shutdown();
+  EXPECT_EQ(g_aiCurrentPools, std::vector<int32_t>{2});
+  EXPECT_EQ(g_aiReleasedPools, std::vector<int32_t>{2});
+}
+
 }  // namespace

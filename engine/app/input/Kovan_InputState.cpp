@@ -1,6 +1,8 @@
 #include "engine/app/input/Kovan_InputState.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/app/Kovan_PlatformWindow.h"
@@ -10,6 +12,13 @@
 namespace {
 
 constexpr float kAxisMovedThreshold = 0.01f;
+
+// KOVAN_TRACE_INPUT=1 prints every key the model is told about, so a run on a desktop
+// can show that what was typed arrived.
+bool TracesKeys() {
+  static const bool trace = std::getenv("KOVAN_TRACE_INPUT") != nullptr;
+  return trace;
+}
 
 // A question answered at most once per frame.
 struct CachedAnswer {
@@ -104,12 +113,15 @@ void Kovan_Input_BeginFrame() {
 
 void Kovan_Input_PressKey(int32_t code) {
   if (code < 0 || code >= kKovanInputHeldKeyCount) return;
+  if (TracesKeys()) std::fprintf(stderr, "input: key %d down\n", static_cast<int>(code));
   g_input.held[code] = 1;
   g_input.latches[code] = 1;
 }
 
 void Kovan_Input_ReleaseKey(int32_t code) {
-  if (code >= 0 && code < kKovanInputHeldKeyCount) g_input.held[code] = 0;
+  if (code < 0 || code >= kKovanInputHeldKeyCount) return;
+  if (TracesKeys()) std::fprintf(stderr, "input: key %d up\n", static_cast<int>(code));
+  g_input.held[code] = 0;
 }
 
 void Kovan_Input_PulseKey(int32_t code) {

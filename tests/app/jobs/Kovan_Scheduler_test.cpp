@@ -48,12 +48,17 @@ class OversizedTask final : public Kovan_SchedulerTask {
   char m_acPayload[kKovanSchedulerTaskCopySize] = {};
 };
 
-class SchedulerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The scheduler reads the clock when it is built, so the clock goes back to zero first:
+// a member declared before it does that, which SetUp would do too late.
+struct ClockAtZero {
+  ClockAtZero() {
     g_frameStart = 0.0f;
     g_frameElapsed = 0.0f;
   }
+};
+
+class SchedulerTest : public ::testing::Test {
+ protected:
   // A new frame: everything added so far is due.
   void NextFrame(float frameStart) {
     g_frameStart = frameStart;
@@ -63,6 +68,7 @@ class SchedulerTest : public ::testing::Test {
     return scheduler.AddTask(period, CostlyTask(&log, cost));
   }
 
+  ClockAtZero clockAtZero_;
   Kovan_Scheduler scheduler{kTestClock};
 };
 

@@ -102,6 +102,7 @@ void LogSink(const char* caption, const char* text) { g_logged.push_back(std::st
 
 TEST(MessageBoxStandIn, WritesTheTextToStandardErrorAndTheLog) {
   Kovan_Process_ClearMessageBoxes();
+  g_logged.clear();  // a run before this one in the same process logged too
   Kovan_Process_SetMessageBoxLogSink(LogSink);
   testing::internal::CaptureStderr();
   EXPECT_EQ(Kovan_Process_MessageBox(nullptr, "one\n", "Error", win::MB_OK), win::IDOK);

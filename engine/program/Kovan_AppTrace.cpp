@@ -1,4 +1,4 @@
-#include "engine/app/Kovan_AppTrace.h"
+#include "engine/program/Kovan_AppTrace.h"
 
 #include <cstdio>
 #include <cstdlib>

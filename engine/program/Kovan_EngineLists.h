@@ -8,6 +8,26 @@
 // No list guards against being run twice; the callers keep the order. Every call is
 // recorded in the lifecycle trace under the hook's name.
 
+#include <span>
+
+struct Kovan_EngineListEntry {
+  const char* name;  // the name the trace records
+  void (*call)();
+};
+using Kovan_EngineList = std::span<const Kovan_EngineListEntry>;
+struct Kovan_EngineLists {
+  Kovan_EngineList init;
+  Kovan_EngineList initLate;
+  Kovan_EngineList reset;
+  Kovan_EngineList shutdown;
+};
+
+// The engine's own four lists.
+const Kovan_EngineLists& Kovan_Engine_StandardLists();
+// The lists the four calls below run, the standard ones until replaced: the spine's own
+// tests run it over small lists of their own.
+void Kovan_Engine_SetLists(const Kovan_EngineLists& lists);
+
 void Kovan_Engine_Init();
 void Kovan_Engine_InitLate();
 void Kovan_Engine_Shutdown();

@@ -1,4 +1,4 @@
-#include "engine/app/Kovan_EngineListsPools.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
 
 #include <new>
 

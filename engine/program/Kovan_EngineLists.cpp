@@ -1,9 +1,5 @@
-#include "engine/app/Kovan_EngineLists.h"
+#include "engine/program/Kovan_EngineLists.h"
 
-#include <span>
-
-#include "engine/app/Kovan_AppTrace.h"
-#include "engine/app/Kovan_EngineListsPools.h"
 #include "engine/app/clock/Kovan_FrameClockConsole.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleBuiltins.h"
@@ -11,6 +7,7 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/app/jobs/Kovan_TaskWorkers.h"
+#include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/files/Kovan_File.h"
@@ -20,16 +17,15 @@
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/program/Kovan_AppTrace.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
 
 namespace {
 
-struct ListEntry {
-  const char* name;
-  void (*call)();
-};
+using ListEntry = Kovan_EngineListEntry;
 
-void RunList(std::span<const ListEntry> entries) {
+void RunList(Kovan_EngineList entries) {
   for (const ListEntry& entry : entries) Kovan_App_CallTraced(entry.name, entry.call);
 }
 
@@ -37,6 +33,8 @@ void RunList(std::span<const ListEntry> entries) {
 // comments name, by position, the calls that join the table as their modules are built.
 
 constexpr ListEntry kInitList[] = {
+    // First, so that the window procedure mutes sound from the window's first deactivation on.
+    {"Kovan_Sound_LinkWindow", Kovan_Sound_LinkWindow},
     // A failed creation leaves no permanent group; loads then fall back to the current one.
     {"Kovan_ResourceGroup_CreatePermanent", [] { Kovan_ResourceGroup_CreatePermanent(); }},  // 1
     {"Kovan_TaskWorkers_Start", Kovan_TaskWorkers_Start},                                    // 2
@@ -110,6 +108,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_TaskWorkers_Stop", Kovan_TaskWorkers_Stop},  // 51
     // 52 Kovan_Animation_IkTemplates_Shutdown
     {"Kovan_ResourceGroup_Shutdown", Kovan_ResourceGroup_Shutdown},  // then the group maps are freed
+    {"Kovan_Sound_UnlinkWindow", Kovan_Sound_UnlinkWindow},
 };
 
 constexpr ListEntry kResetList[] = {
@@ -137,12 +136,20 @@ constexpr ListEntry kResetList[] = {
     // then the fade-and-reposition state goes back to its defaults.
 };
 
+constexpr Kovan_EngineLists kStandardLists = {kInitList, kInitLateList, kResetList, kShutdownList};
+
+Kovan_EngineLists g_lists = kStandardLists;
+
 }  // namespace
 
-void Kovan_Engine_Init() { RunList(kInitList); }
+const Kovan_EngineLists& Kovan_Engine_StandardLists() { return kStandardLists; }
 
-void Kovan_Engine_InitLate() { RunList(kInitLateList); }
+void Kovan_Engine_SetLists(const Kovan_EngineLists& lists) { g_lists = lists; }
 
-void Kovan_Engine_Shutdown() { RunList(kShutdownList); }
+void Kovan_Engine_Init() { RunList(g_lists.init); }
 
-void Kovan_Engine_Reset() { RunList(kResetList); }
+void Kovan_Engine_InitLate() { RunList(g_lists.initLate); }
+
+void Kovan_Engine_Shutdown() { RunList(g_lists.shutdown); }
+
+void Kovan_Engine_Reset() { RunList(g_lists.reset); }

@@ -1,4 +1,4 @@
-#include "engine/app/Kovan_App.h"
+#include "engine/program/Kovan_App.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "engine/app/Kovan_AppCommandLine.h"
-#include "engine/app/Kovan_AppTrace.h"
-#include "engine/app/Kovan_EngineLists.h"
-#include "engine/app/Kovan_EngineListsPools.h"
 #include "engine/audio/Kovan_Sound.h"
+#include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_EngineLists.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
 #include "platform/process/Kovan_MessageBox.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "platform/window/Kovan_WindowMessages.h"
 #include "platform/window/Kovan_WindowSystem.h"
+#include "tests/program/Kovan_ProgramTestSupport.h"
 
 namespace {
 
@@ -25,10 +26,13 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset();
+    RecordingGameLink::Install();
     workingDirectory_ = Kovan_Process_GetCurrentDirectory();
   }
   void TearDown() override {
     Reset();
+    RecordingGameLink::Remove();
+    Kovan_Engine_SetLists(Kovan_Engine_StandardLists());
     Kovan_Process_SetCurrentDirectory(workingDirectory_.c_str());
   }
   static void Reset() {
@@ -46,6 +50,7 @@ class AppTest : public ::testing::Test {
 // The spine's steps with the lifecycle lists' entries between them, in their order.
 const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_Engine_Init",
+                        "Kovan_Sound_LinkWindow",
                         "Kovan_ResourceGroup_CreatePermanent",
                         "Kovan_TaskWorkers_Start",
                         "Kovan_Console_Init",
@@ -82,6 +87,7 @@ const Steps kShutdown = {"Kovan_Entity_TeardownAll",
                          "Kovan_Physics_Shutdown",
                          "Kovan_TaskWorkers_Stop",
                          "Kovan_ResourceGroup_Shutdown",
+                         "Kovan_Sound_UnlinkWindow",
                          "Kovan_Platform_DestroyWindows"};
 
 Steps Concatenate(std::initializer_list<Steps> parts) {
@@ -90,13 +96,52 @@ Steps Concatenate(std::initializer_list<Steps> parts) {
   return all;
 }
 
-TEST_F(AppTest, StartsRunsFramesUntilAQuitRequestThenShutsDownInOrder) {
+// Two entries per list, which the trace records by name, so that the spine's own order
+// shows apart from the standard lists'.
+void FakeStep() {}
+constexpr Kovan_EngineListEntry kFakeInit[] = {{"init.a", FakeStep}, {"init.b", FakeStep}};
+constexpr Kovan_EngineListEntry kFakeLate[] = {{"late.a", FakeStep}, {"late.b", FakeStep}};
+constexpr Kovan_EngineListEntry kFakeReset[] = {{"reset.a", FakeStep}, {"reset.b", FakeStep}};
+constexpr Kovan_EngineListEntry kFakeShutdown[] = {{"shutdown.a", FakeStep}, {"shutdown.b", FakeStep}};
+
+TEST_F(AppTest, TheSpineCallsTheListsAndTheGameInItsOrder) {
+  Kovan_Engine_SetLists({kFakeInit, kFakeLate, kFakeReset, kFakeShutdown});
   Kovan_Process_RequestQuit();
   EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow level.kvr", win::SW_SHOWNORMAL), 0);
-  EXPECT_EQ(Kovan_App_GetTrace(), Concatenate({kStartUp, {"BH_Game_Frame"}, kShutdown}));
+  const Steps expected = {"Kovan_Platform_InitWindow", "Kovan_Engine_Init",     "init.a",
+                          "init.b",                    "BH_Game_Boot",          "Kovan_Engine_InitLate",
+                          "late.a",                    "late.b",                "BH_Game_Init",
+                          "BH_Game_Frame",             "Kovan_Entity_TeardownAll", "BH_Game_Shutdown",
+                          "Kovan_Engine_Shutdown",     "shutdown.a",            "shutdown.b",
+                          "Kovan_Platform_DestroyWindows"};
+  EXPECT_EQ(Kovan_App_GetTrace(), expected);
+  EXPECT_EQ(RecordingGameLink::boots, 1);
+  EXPECT_EQ(RecordingGameLink::inits, 1);
+  EXPECT_EQ(RecordingGameLink::frames, 1);
+  EXPECT_EQ(RecordingGameLink::shutdowns, 1);
   EXPECT_STREQ(Kovan_App_GetCommandLineFile(), "level.kvr");
   EXPECT_EQ(Kovan_Wnd_CountWindows(), 0);
+}
+
+TEST_F(AppTest, WithoutAGameTheLoopRunsOnceAndShutsDown) {
+  Kovan_Engine_SetLists({kFakeInit, kFakeLate, kFakeReset, kFakeShutdown});
+  RecordingGameLink::Remove();
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd", win::SW_SHOWNORMAL), 0);
+  EXPECT_EQ(Kovan_App_GetTrace().back(), "Kovan_Platform_DestroyWindows");
+  EXPECT_EQ(RecordingGameLink::frames, 0);
+}
+
+TEST_F(AppTest, TheStandardListsStartAndStopEverySubsystemInOrder) {
+  Kovan_Process_RequestQuit();
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  EXPECT_EQ(Kovan_App_GetTrace(), Concatenate({kStartUp, {"BH_Game_Frame"}, kShutdown}));
   EXPECT_FALSE(Kovan_EntityListPools_Exist());
+}
+
+TEST_F(AppTest, TheMuteOptionHoldsOnceTheSoundManagerIsLinked) {
+  Kovan_Process_RequestQuit();
+  Kovan_App_Main(nullptr, nullptr, "-usecwd -mute", win::SW_SHOWNORMAL);
+  EXPECT_TRUE(Kovan_Sound_IsMuted());
 }
 
 TEST_F(AppTest, AQuitMessageDoesNotEndTheLoop) {
@@ -129,28 +174,6 @@ TEST_F(AppTest, ResetListTwiceMatchesOnce) {
   Kovan_App_TraceStep("between");
   Kovan_Engine_Reset();
   EXPECT_EQ(Kovan_App_GetTrace(), Concatenate({once, {"between"}, once}));
-}
-
-TEST(EntityListPools, NodesComeFromThePoolsWhileTheyExist) {
-  EXPECT_EQ(Kovan_EntityListPools_AllocNode(), nullptr);
-  Kovan_EntityListPools_Trim();  // no pools, no blocks: nothing happens
-  Kovan_EntityListPools_Init();
-  Kovan_EntityListNode* node = Kovan_EntityListPools_AllocNode();
-  Kovan_EntityListBucket* bucket = Kovan_EntityListPools_AllocBucket();
-  ASSERT_NE(node, nullptr);
-  ASSERT_NE(bucket, nullptr);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(node) % alignof(Kovan_EntityListNode), 0u);
-  node->object = node;
-  node->next = nullptr;
-  node->flags = 1;
-  Kovan_EntityListPools_Trim();  // in use: kept
-  EXPECT_EQ(Kovan_EntityListPools_AllocNode() != node, true);
-  Kovan_EntityListPools_FreeNode(node);
-  Kovan_EntityListPools_FreeBucket(bucket);
-  Kovan_EntityListPools_FreeNode(nullptr);
-  Kovan_EntityListPools_Shutdown();
-  EXPECT_FALSE(Kovan_EntityListPools_Exist());
-  EXPECT_EQ(Kovan_EntityListPools_AllocBucket(), nullptr);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-#include "engine/app/Kovan_App.h"
+#include "engine/program/Kovan_App.h"
 
 #include <cstdio>
 
 #include "engine/app/Kovan_AppCommandLine.h"
-#include "engine/app/Kovan_AppTrace.h"
-#include "engine/app/Kovan_EngineLists.h"
 #include "engine/app/crash/Kovan_CrashHandler.h"
+#include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_EngineLists.h"
 #include "engine/world/entity/Kovan_Entity.h"
-#include "game/flow/BH_GameFlow.h"
 #include "platform/crash/Kovan_CrashSignals.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/kernel/Kovan_Thread.h"
@@ -15,6 +14,17 @@
 #include "platform/process/Kovan_ProcessSingleInstance.h"
 
 namespace {
+
+Kovan_App_GameLink g_game;
+
+// A hook step is traced under the game's name for it, installed or not, so that the
+// trace shows the spine's order whatever the game provides.
+void CallGame(const char* step, void (*hook)()) {
+  Kovan_App_TraceStep(step);
+  if (hook != nullptr) hook();
+}
+
+bool RunGameFrame() { return g_game.frame != nullptr && g_game.frame(); }
 
 // Returns whether this copy may run. A copy that finds the lock held ends silently; a
 // lock that cannot be taken at all is reported and the program runs unguarded, since
@@ -35,12 +45,14 @@ bool EnsureSingleInstance() {
 
 void ShutDown() {
   Kovan_App_CallTraced("Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll);
-  Kovan_App_CallTraced("BH_Game_Shutdown", BH_Game_Shutdown);
+  CallGame("BH_Game_Shutdown", g_game.shutdown);
   Kovan_App_CallTraced("Kovan_Engine_Shutdown", Kovan_Engine_Shutdown);
   Kovan_App_CallTraced("Kovan_Platform_DestroyWindows", Kovan_Platform_DestroyWindows);
 }
 
 }  // namespace
+
+void Kovan_App_SetGameLink(const Kovan_App_GameLink& link) { g_game = link; }
 
 int WinMain(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
             const char* commandLine, int showCommand) {
@@ -79,9 +91,9 @@ bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance pr
     Kovan_Platform_InitWindow(instance, previousInstance, commandLine, showCommand, !settings.windowed);
   });
   Kovan_App_CallTraced("Kovan_Engine_Init", Kovan_Engine_Init);
-  Kovan_App_CallTraced("BH_Game_Boot", BH_Game_Boot);
+  CallGame("BH_Game_Boot", g_game.boot);
   Kovan_App_CallTraced("Kovan_Engine_InitLate", Kovan_Engine_InitLate);
-  Kovan_App_CallTraced("BH_Game_Init", BH_Game_Init);
+  CallGame("BH_Game_Init", g_game.init);
   // Still to come with the material table: every material existing so far is made
   // permanent here, so that it survives the level resets.
   return true;
@@ -94,7 +106,7 @@ int Kovan_App_Run() {
     do {
       Kovan_Platform_PumpMessages();
       Kovan_App_TraceStep("BH_Game_Frame");
-    } while (BH_Game_Frame());
+    } while (RunGameFrame());
   });
   return finished ? 0 : 1;
 }

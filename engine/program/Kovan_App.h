@@ -2,7 +2,8 @@
 // The spine of the program: the entry point, the single-instance rule, the two passes
 // over the command line, the fixed start-up order of the engine and the game, the main
 // loop and the shutdown order. It owns no subsystem; it calls the engine lifecycle
-// lists, the platform window layer and the game's four hooks in a fixed order.
+// lists, the platform window layer and the game's four hooks in a fixed order. The game
+// lies above the engine, so its hooks reach the spine through Kovan_App_GameLink.
 //
 // Start-up:  pass 1 -> working directory -> pass 2 -> windows -> engine list 1 ->
 //            game boot -> engine list 2 -> game init -> main loop
@@ -16,6 +17,16 @@ inline constexpr const char* kKovanSingleInstanceName = "BrakenhollowSingleInsta
 // The message shown when pass 1 fails; there is no log yet at that point.
 inline constexpr const char* kKovanBadCommandLineText =
     "Failed to process Command Line correctly.\nToo early to generate a Log file.\n";
+
+// What the spine calls in the game. game/main.cpp installs it before WinMain and clears
+// it after; a null entry does nothing, and a null frame hook ends the loop after one pass.
+struct Kovan_App_GameLink {
+  void (*boot)() = nullptr;      // after the engine's first list
+  void (*init)() = nullptr;      // after the engine's late list
+  bool (*frame)() = nullptr;     // one pass of the main loop; false ends the loop
+  void (*shutdown)() = nullptr;  // after the loop, before the engine's shutdown list
+};
+void Kovan_App_SetGameLink(const Kovan_App_GameLink& link);
 
 // The entry point: names the thread "MainThread", returns 0 at once when another copy
 // runs, then runs Kovan_App_Main.

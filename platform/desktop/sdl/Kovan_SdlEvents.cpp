@@ -1,0 +1,143 @@
+#if KOVAN_DESKTOP_SDL
+#include "platform/desktop/sdl/Kovan_SdlEvents.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/desktop/sdl/Kovan_SdlPads.h"
+#include "platform/desktop/sdl/Kovan_SdlWindows.h"
+#include "platform/input/Kovan_PlatformDirectInput.h"
+#include "platform/input/Kovan_PlatformMouse.h"
+#include "platform/window/Kovan_WindowConstants.h"
+#include "platform/window/Kovan_WindowDesktopEvents.h"
+#include "platform/window/Kovan_WindowMessages.h"
+
+namespace {
+
+bool g_focused = false;
+
+Kovan_Wnd_Handle WindowOf(Uint32 sdlWindowId) {
+  const Kovan_Wnd_Handle handle = Kovan_SdlWindows_Find(sdlWindowId);
+  return handle != nullptr ? handle : Kovan_SdlWindows_FirstHandle();
+}
+
+void Post(Uint32 sdlWindowId, Kovan_DesktopEventKind kind) {
+  Kovan_DesktopEvent event;
+  event.kind = kind;
+  Kovan_Wnd_PostDesktopEvent(WindowOf(sdlWindowId), event);
+}
+
+void OnWindowEvent(const SDL_WindowEvent& window) {
+  Kovan_DesktopEvent event;
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      g_focused = true;
+      Post(window.windowID, Kovan_DesktopEventKind::FocusGained);
+      return;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      g_focused = false;
+      Post(window.windowID, Kovan_DesktopEventKind::FocusLost);
+      return;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      Post(window.windowID, Kovan_DesktopEventKind::Minimised);
+      return;
+    case SDL_WINDOWEVENT_RESTORED:
+      Post(window.windowID, Kovan_DesktopEventKind::Restored);
+      return;
+    case SDL_WINDOWEVENT_CLOSE:
+      Post(window.windowID, Kovan_DesktopEventKind::CloseRequested);
+      return;
+    case SDL_WINDOWEVENT_MOVED:
+      event.kind = Kovan_DesktopEventKind::Moved;
+      event.x = window.data1;
+      event.y = window.data2;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      event.kind = Kovan_DesktopEventKind::Resized;
+      event.width = window.data1;
+      event.height = window.data2;
+      break;
+    default:
+      return;
+  }
+  Kovan_Wnd_PostDesktopEvent(WindowOf(window.windowID), event);
+}
+
+void OnKey(const SDL_KeyboardEvent& key) {
+  Kovan_DesktopEvent event;
+  event.kind = key.type == SDL_KEYDOWN ? Kovan_DesktopEventKind::KeyDown : Kovan_DesktopEventKind::KeyUp;
+  event.usage = static_cast<uint32_t>(key.keysym.scancode);  // SDL numbers keys by their HID usage
+  Kovan_Wnd_PostDesktopEvent(WindowOf(key.windowID), event);
+}
+
+void OnText(const SDL_TextInputEvent& text) {
+  Kovan_DesktopEvent event;
+  event.kind = Kovan_DesktopEventKind::Text;
+  static_assert(sizeof(event.text) == sizeof(text.text));
+  std::memcpy(event.text, text.text, sizeof(event.text));
+  event.text[sizeof(event.text) - 1] = '\0';
+  Kovan_Wnd_PostDesktopEvent(WindowOf(text.windowID), event);
+}
+
+// The mouse device numbers its buttons left, right, middle, then the side buttons.
+int MouseButtonIndex(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    case SDL_BUTTON_X2: return 4;
+    default: return -1;
+  }
+}
+
+void OnMouseButton(const SDL_MouseButtonEvent& button) {
+  const int index = MouseButtonIndex(button.button);
+  if (index < 0) return;
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  Kovan_DI_TestSetMouseButton(index, down);
+  if (down && button.clicks == 2 && index <= 1) {
+    Kovan_Wnd_PostMessage(WindowOf(button.windowID), index == 0 ? win::WM_LBUTTONDBLCLK : win::WM_RBUTTONDBLCLK, 0, 0);
+  }
+}
+
+void OnWheel(const SDL_MouseWheelEvent& wheel) {
+  Kovan_DI_TestTurnWheel(wheel.y * 120);
+  Kovan_DesktopEvent event;
+  event.kind = Kovan_DesktopEventKind::MouseWheel;
+  event.y = wheel.y;
+  Kovan_Wnd_PostDesktopEvent(WindowOf(wheel.windowID), event);
+}
+
+// The game asks for the mouse alone by acquiring it exclusively; the desktop then hides
+// and holds the pointer, and lets it go whenever the window loses the focus.
+void FollowMouseCapture() {
+  const Kovan_DI_MouseRecord& mouse = Kovan_DI_GetMouseRecord();
+  const bool exclusive = mouse.exists && mouse.acquired && (mouse.cooperativeFlags & kKovanDisclExclusive) != 0;
+  const SDL_bool wanted = exclusive && g_focused ? SDL_TRUE : SDL_FALSE;
+  if (SDL_GetRelativeMouseMode() != wanted) SDL_SetRelativeMouseMode(wanted);
+}
+
+}  // namespace
+
+void Kovan_SdlEvents_Pump() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: OnKey(event.key); break;
+      case SDL_TEXTINPUT: OnText(event.text); break;
+      case SDL_MOUSEMOTION: Kovan_DI_TestMoveMouse(event.motion.xrel, event.motion.yrel); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
+      case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;
+      default: Kovan_SdlPads_HandleEvent(event); break;
+    }
+  }
+  FollowMouseCapture();
+  Kovan_SdlPads_Update();
+}
+
+#endif  // KOVAN_DESKTOP_SDL

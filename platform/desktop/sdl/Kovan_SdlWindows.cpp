@@ -1,0 +1,193 @@
+#if KOVAN_DESKTOP_SDL
+#include "platform/desktop/sdl/Kovan_SdlWindows.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct RealWindow {
+  Kovan_Wnd_Handle handle = nullptr;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  bool vsync = false;
+  bool shown = false;
+  bool minimised = false;
+};
+
+std::vector<RealWindow> g_windows;
+
+// KOVAN_DESKTOP_CAPTURE=FILE keeps the last frame shown in the first window and writes it
+// to FILE (binary PPM) when the desktop closes, so a test can compare it with what the
+// display showed.
+struct Capture {
+  const char* path = std::getenv("KOVAN_DESKTOP_CAPTURE");
+  std::vector<uint8_t> rgb;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+Capture g_capture;
+
+void Keep(const Kovan_GfxPresentedFrame& frame) {
+  g_capture.width = frame.width;
+  g_capture.height = frame.height;
+  g_capture.rgb.resize(size_t{frame.width} * frame.height * 3);
+  uint8_t* out = g_capture.rgb.data();
+  for (uint32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* row = frame.pixels + size_t{y} * frame.pitch;
+    for (uint32_t x = 0; x < frame.width; ++x, out += 3) {
+      out[0] = row[x * 4 + 2];
+      out[1] = row[x * 4 + 1];
+      out[2] = row[x * 4 + 0];
+    }
+  }
+}
+
+void WriteCapture() {
+  if (g_capture.path == nullptr || g_capture.rgb.empty()) return;
+  FILE* file = std::fopen(g_capture.path, "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "desktop: cannot write the capture \"%s\"\n", g_capture.path);
+    return;
+  }
+  std::fprintf(file, "P6\n%u %u\n255\n", g_capture.width, g_capture.height);
+  std::fwrite(g_capture.rgb.data(), 1, g_capture.rgb.size(), file);
+  std::fclose(file);
+}
+
+RealWindow* FindByHandle(Kovan_Wnd_Handle handle) {
+  for (RealWindow& real : g_windows) {
+    if (real.handle == handle) return &real;
+  }
+  return nullptr;
+}
+
+int Width(const Kovan_Wnd_Rect& rect) { return rect.right - rect.left > 0 ? rect.right - rect.left : 1; }
+int Height(const Kovan_Wnd_Rect& rect) { return rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 1; }
+
+bool Open(RealWindow& real, const Kovan_Wnd_BackendView& view) {
+  const Uint32 flags = view.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  real.window = SDL_CreateWindow(view.title, view.client.left, view.client.top, Width(view.client),
+                                 Height(view.client), flags | SDL_WINDOW_HIDDEN);
+  if (real.window == nullptr) {
+    std::fprintf(stderr, "desktop: cannot open a window (%s)\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void Follow(RealWindow& real, const Kovan_Wnd_BackendView& view) {
+  if (std::strcmp(SDL_GetWindowTitle(real.window), view.title) != 0) SDL_SetWindowTitle(real.window, view.title);
+  const bool fullScreen = (SDL_GetWindowFlags(real.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (fullScreen != view.fullScreen) SDL_SetWindowFullscreen(real.window, view.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!view.fullScreen) {
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(real.window, &x, &y);
+    SDL_GetWindowSize(real.window, &width, &height);
+    if (x != view.client.left || y != view.client.top) SDL_SetWindowPosition(real.window, view.client.left, view.client.top);
+    if (width != Width(view.client) || height != Height(view.client))
+      SDL_SetWindowSize(real.window, Width(view.client), Height(view.client));
+  }
+  if (view.visible && !real.shown) SDL_ShowWindow(real.window);
+  if (!view.visible && real.shown) SDL_HideWindow(real.window);
+  real.shown = view.visible;
+  if (view.minimised && !real.minimised) SDL_MinimizeWindow(real.window);
+  if (!view.minimised && real.minimised) SDL_RestoreWindow(real.window);
+  real.minimised = view.minimised;
+}
+
+void Close(RealWindow& real) {
+  if (real.texture != nullptr) SDL_DestroyTexture(real.texture);
+  if (real.renderer != nullptr) SDL_DestroyRenderer(real.renderer);
+  if (real.window != nullptr) SDL_DestroyWindow(real.window);
+  real = RealWindow{};
+}
+
+// A software renderer where no accelerated one exists (a virtual display, for one).
+bool EnsureRenderer(RealWindow& real, bool vsync) {
+  if (real.renderer == nullptr) {
+    real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_ACCELERATED);
+    if (real.renderer == nullptr) real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_SOFTWARE);
+    if (real.renderer == nullptr) {
+      std::fprintf(stderr, "desktop: cannot draw into the window (%s)\n", SDL_GetError());
+      return false;
+    }
+    real.vsync = !vsync;  // forces the first setting below
+  }
+  if (real.vsync != vsync) {
+    SDL_RenderSetVSync(real.renderer, vsync ? 1 : 0);
+    real.vsync = vsync;
+  }
+  return true;
+}
+
+bool EnsureTexture(RealWindow& real, int width, int height) {
+  if (real.texture != nullptr && real.textureWidth == width && real.textureHeight == height) return true;
+  if (real.texture != nullptr) SDL_DestroyTexture(real.texture);
+  real.texture = SDL_CreateTexture(real.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  real.textureWidth = width;
+  real.textureHeight = height;
+  return real.texture != nullptr;
+}
+
+}  // namespace
+
+void Kovan_SdlWindows_Changed(Kovan_Wnd_Handle handle, const Kovan_Wnd_BackendView& view) {
+  RealWindow* real = FindByHandle(handle);
+  if (real == nullptr) {
+    if (!view.visible) return;  // windows get a real one once they are shown
+    RealWindow opened;
+    opened.handle = handle;
+    if (!Open(opened, view)) return;
+    g_windows.push_back(opened);
+    real = &g_windows.back();
+  }
+  Follow(*real, view);
+}
+
+void Kovan_SdlWindows_Destroyed(Kovan_Wnd_Handle handle) {
+  RealWindow* real = FindByHandle(handle);
+  if (real == nullptr) return;
+  Close(*real);
+  std::erase_if(g_windows, [](const RealWindow& each) { return each.window == nullptr; });
+}
+
+void Kovan_SdlWindows_Present(const Kovan_GfxPresentedFrame& frame) {
+  RealWindow* real = FindByHandle(frame.window);
+  // A hidden or minimised window shows nothing, and must not hold the frame up.
+  if (real == nullptr || !real->shown || real->minimised || frame.pixels == nullptr) return;
+  const int width = static_cast<int>(frame.width);
+  const int height = static_cast<int>(frame.height);
+  if (!EnsureRenderer(*real, frame.waitForVerticalBlank) || !EnsureTexture(*real, width, height)) return;
+  SDL_UpdateTexture(real->texture, nullptr, frame.pixels, static_cast<int>(frame.pitch));
+  SDL_RenderClear(real->renderer);
+  SDL_RenderCopy(real->renderer, real->texture, nullptr, nullptr);
+  SDL_RenderPresent(real->renderer);
+  if (g_capture.path != nullptr && real == &g_windows.front()) Keep(frame);
+}
+
+Kovan_Wnd_Handle Kovan_SdlWindows_Find(uint32_t sdlWindowId) {
+  for (const RealWindow& real : g_windows) {
+    if (SDL_GetWindowID(real.window) == sdlWindowId) return real.handle;
+  }
+  return nullptr;
+}
+
+SDL_Window* Kovan_SdlWindows_First() { return g_windows.empty() ? nullptr : g_windows.front().window; }
+
+Kovan_Wnd_Handle Kovan_SdlWindows_FirstHandle() { return g_windows.empty() ? nullptr : g_windows.front().handle; }
+
+void Kovan_SdlWindows_CloseAll() {
+  WriteCapture();
+  for (RealWindow& real : g_windows) Close(real);
+  g_windows.clear();
+}
+
+#endif  // KOVAN_DESKTOP_SDL
