@@ -13,6 +13,15 @@ kovan_fuzz_options=(-timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -reload
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
+# The gate runs its targets with address-space randomisation off: addresses feed what
+# the fuzzer counts as new (stack depths, the order of pointers), so with it on the same
+# seed reaches different inputs from run to run. Where the system refuses, runs go on
+# with it and say so.
+kovan_fuzz_fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  kovan_fuzz_fixed_layout=(setarch "$(uname -m)" -R)
+fi
+
 # Configures and builds the fuzz configuration; fills `targets`, sorted by name.
 kovan_fuzz_build() {
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
