@@ -189,7 +189,7 @@ int32_t Kovan_Resource_GetReaderNesting() { return g_iReaderNesting; }
 int64_t Kovan_Resource_GetChunkBytesLeft(int32_t fileIndex) {
   const int64_t chunkEnd = ChunkEndOf(fileIndex);
   if (chunkEnd < 0) return 0;
-  const int64_t end = std::min<int64_t>(chunkEnd, Kovan_File_GetSize(fileIndex));
+  const int64_t end = std::min<int64_t>(chunkEnd, Kovan_File_GetDataEnd(fileIndex));
   return std::max<int64_t>(0, end - Kovan_File_GetPosition(fileIndex));
 }
 

@@ -127,6 +127,47 @@ INSTANTIATE_TEST_SUITE_P(Loaders, Kovan_ChunkSizeTest,
                                   std::get<1>(info.param).m_pcName;
                          });
 
+// A compressed container whose header claims a larger uncompressed size than its bytes
+// could ever decode to: its data ends where its bytes run out, not where it claims.
+struct CompressedCase {
+  const char* m_pcName;
+  Kovan_Bytes (*m_pfnPack)(const Kovan_Bytes& plain);
+  size_t m_uUncompressedSizeOffset;
+};
+
+Kovan_Bytes PackZlib(const Kovan_Bytes& plain) { return Kovan_ContainerWriter_MakeZlib(plain); }
+
+class Kovan_CompressedClaimTest : public Kovan_ChunkTest,
+                                  public ::testing::WithParamInterface<CompressedCase> {
+ protected:
+  void TearDown() override {
+    Kovan_Subtitles_Clear();
+    Kovan_ChunkTest::TearDown();
+  }
+};
+
+TEST_P(Kovan_CompressedClaimTest, ASizeClaimPastWhatTheBytesHoldIsRefused) {
+  Kovan_ChunkWriter chunks;
+  // A subtitle chunk of 2 GB with as many records as would fill it.
+  chunks.AddRaw(Kovan_Test_Words({Kovan_ChunkWriter_Type("SUBT"), 0x80000000u, 0, 0, 0x0AAAAAAAu}));
+  Kovan_Bytes file = GetParam().m_pfnPack(chunks.FinishContainer());
+  ASSERT_FALSE(file.empty());
+  Kovan_Container_WriteU32(file.data() + GetParam().m_uUncompressedSizeOffset, 0xFFFFFFFFu);
+  WriteFile("claims.kvr", file);
+  Kovan_Test_LargestAllocation() = 0;
+  EXPECT_TRUE(Kovan_Resource_LoadFilePlain("claims.kvr"));
+  EXPECT_LE(Kovan_Test_LargestAllocation(), kFixedAllocations);
+  ASSERT_FALSE(LogEvents().empty());
+  EXPECT_EQ(LogEvents()[0].m_eProblem, Kovan_ChunkProblem::kChunkPastData);
+  EXPECT_EQ(Kovan_Subtitles_GetCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Kovan_CompressedClaimTest,
+                         ::testing::Values(CompressedCase{"Zlib", PackZlib, kMagic + 8},
+                                           CompressedCase{"Huffman", Kovan_ContainerWriter_MakeHuffman,
+                                                          kMagic + 4}),
+                         [](const auto& info) { return std::string(info.param.m_pcName); });
+
 // A loader that walks the chunks nested in its own body, and notes what is left of its
 // own chunk once they are done.
 std::vector<int64_t> g_aiLeftAfterNested;
