@@ -13,14 +13,27 @@ kovan_fuzz_options=(-timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 -reload
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-# The gate runs its targets with address-space randomisation off: addresses feed what
-# the fuzzer counts as new (stack depths, the order of pointers), so with it on the same
-# seed reaches different inputs from run to run. Where the system refuses, runs go on
-# with it and say so.
-kovan_fuzz_fixed_layout=()
+# The gate runs its targets with address-space randomisation off and with an environment
+# of their own: addresses feed what the fuzzer counts as new, and with the layout or the
+# environment's size changing, the same seed reaches different inputs from run to run.
+# Every path a target sees is relative to the top of the tree, so the layout does not
+# depend on where the checkout lies either. Where the system refuses to fix the layout,
+# runs go on without and say so.
+kovan_fuzz_layout=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
-  kovan_fuzz_fixed_layout=(setarch "$(uname -m)" -R)
+  kovan_fuzz_layout=("$(command -v setarch)" "$(uname -m)" -R)
+else
+  kovan_fuzz_layout_varies=1
 fi
+
+# Runs a target in that fixed frame: kovan_fuzz_exec WORK BINARY ARGUMENTS..., where
+# WORK is the folder a target may write files in (KOVAN_FUZZ_WORK).
+kovan_fuzz_exec() {
+  local work="$1"
+  shift
+  env -i "ASAN_OPTIONS=$ASAN_OPTIONS" "UBSAN_OPTIONS=$UBSAN_OPTIONS" "KOVAN_FUZZ_WORK=$work" \
+    "${kovan_fuzz_layout[@]}" "$@"
+}
 
 # Configures and builds the fuzz configuration; fills `targets`, sorted by name.
 kovan_fuzz_build() {
