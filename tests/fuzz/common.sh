@@ -35,10 +35,13 @@ kovan_fuzz_exec() {
     "${kovan_fuzz_layout[@]}" "$@"
 }
 
-# Configures and builds the fuzz configuration; fills `targets`, sorted by name.
+# Configures and builds the fuzz configuration; fills `targets`, sorted by name. Source
+# paths are written relative to the tree (-ffile-prefix-map), so a checkout anywhere
+# builds the same binaries, with the same addresses.
 kovan_fuzz_build() {
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKOVAN_FUZZ=ON -DKOVAN_TESTS=OFF -DKOVAN_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -ffile-prefix-map=$PWD/=" -DKOVAN_FUZZ=ON -DKOVAN_TESTS=OFF \
+    -DKOVAN_BENCH=OFF >/dev/null
   mapfile -t targets < <(ninja -C "$build" -t targets all |
     sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | LC_ALL=C sort -u)
   if [ "${#targets[@]}" -gt 0 ] && ! ninja -C "$build" -j "$jobs" "${targets[@]}" >"$build/build.log" 2>&1; then
