@@ -3,8 +3,11 @@
 // 2 sin(0.15x) cos(0.11z) + 0.5 sin(0.7x + 0.3z) + U(-0.2, 0.2). The ray set is 50,000
 // vertical rays from y = 20 down to y = -20 at uniform random (x, z), then 50,000 rays
 // of 50 m from uniform random origins in [0,224] x [0,8] x [0,224] in uniform random
-// directions; rays see both sides of a face, as the yardstick's do. Each figure sits
-// beside a loop over every face so that the trees' gain shows as a ratio.
+// directions; rays see both sides of a face, as the yardstick's do. The scene is y-up
+// and this engine's up is -y, so the whole scene (field and rays) is turned half a turn
+// about the x axis: the vertical rays then run along +y, this engine's down, through its
+// straight-down path. Each figure sits beside a loop over every face so that the trees'
+// gain shows as a ratio.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -38,6 +41,17 @@ Kovan_Collision_Ray SceneRay(const Kovan_Vector3& start, const Kovan_Vector3& di
   return ray;
 }
 
+// Half a turn about the x axis: the scene's up becomes this engine's up (-y).
+Kovan_Vector3 Turned(const Kovan_Vector3& scenePoint) { return {scenePoint.x, -scenePoint.y, -scenePoint.z}; }
+
+Kovan_ToolPhen TurnedHeightField(const Kovan_HeightFieldDesc& desc) {
+  Kovan_ToolPhen level = Kovan_PhysicsLevelGenerator_HeightField(desc);
+  for (Kovan_ToolPhenMesh& mesh : level.m_axMeshes) {
+    for (Kovan_Vector3& vertex : mesh.m_axVertices) vertex = Turned(vertex);
+  }
+  return level;
+}
+
 Kovan_Vector3 UniformDirection(Kovan_Xoshiro256& random) {
   const float z = random.InRange(-1.0f, 1.0f);
   const float angle = random.InRange(0.0f, 6.2831853f);
@@ -50,17 +64,17 @@ const Scene& GetScene() {
     Scene built;
     Kovan_HeightFieldDesc desc;
     desc.m_uSeed = kSceneSeed;
-    Kovan_PhysicsLevelLoader_Load(Kovan_PhysicsLevelGenerator_HeightField(desc));
+    Kovan_PhysicsLevelLoader_Load(TurnedHeightField(desc));
     const Kovan_Physics_Environment& env = Kovan_Physics_GetEnvironment();
     for (uint32_t m = 0; m < env.GetMeshCount(); ++m) built.m_uTriangles += 2 * env.GetMesh(m).GetFaceCount();
     Kovan_Xoshiro256 random(kSceneSeed + 1);
     for (int i = 0; i < kHalfSet; ++i) {
       const Kovan_Vector3 start{random.InRange(0, 224), 20.0f, random.InRange(0, 224)};
-      built.m_axDown.push_back(SceneRay(start, {0, -1, 0}, 40.0f));
+      built.m_axDown.push_back(SceneRay(Turned(start), Turned({0, -1, 0}), 40.0f));
     }
     for (int i = 0; i < kHalfSet; ++i) {
       const Kovan_Vector3 start{random.InRange(0, 224), random.InRange(0, 8), random.InRange(0, 224)};
-      built.m_axRandom.push_back(SceneRay(start, UniformDirection(random), 50.0f));
+      built.m_axRandom.push_back(SceneRay(Turned(start), Turned(UniformDirection(random)), 50.0f));
     }
     return built;
   }();

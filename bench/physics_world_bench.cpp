@@ -10,9 +10,14 @@
 // drawn per box in the order x offset, z offset, axis x, y, z, angle. This engine's up
 // is -y and its gravity is 10 along +y, so heights are negated. The boxes fall, hit the
 // ground and each other and settle into columns within the warm-up. One fixed step of
-// 0.02 s per frame; 200 warm-up steps, then 500 steps each timed alone. Figures: the
-// median of the per-step times pooled over R fresh rebuilds (R = 5, 3, 1), in ms per
-// step and per body, and the contact points of all body pairs after the last step.
+// 0.02 s per frame; 200 warm-up steps, then 500 steps each timed alone. The scene keeps
+// every box awake: before each step (outside the timed window) every body is woken, so
+// its sleep timer never reaches the second that sleep needs and all N bodies stay in the
+// solver. The sleeping pile (physics_step_sleeping_N), where settled boxes fall asleep
+// as the game lets them, is the second figure. Figures: the median of the per-step
+// times pooled over R fresh rebuilds (R = 5, 3, 1), in ms per step and per body, and
+// the contact points of all body pairs after the last step; extras: the body pairs in
+// contact and the bodies awake then, and the frames in which a fixed pool ran out.
 //
 // Character sweeps (physics_character_sweeps): one box character (half extents 0.3,
 // 0.9, 0.3) walking at 5 units per second on a level floor inside four walls, its walk
@@ -56,7 +61,18 @@ constexpr int kLayers = 4;
 struct PileResult {
   std::vector<double> stepMilliseconds;
   int contactPoints = 0;
+  int bodyPairs = 0;
+  int awakeBodies = 0;
 };
+
+int CountAwakeBodies() {
+  int awake = 0;
+  for (const Kovan_Physics_RigidBody* body = Kovan_Physics_GetBodyLists().dynamic; body != nullptr;
+       body = body->m_pNext) {
+    awake += body->IsAsleep() ? 0 : 1;
+  }
+  return awake;
+}
 
 Kovan_Matrix33 TiltMatrix(Kovan_Xoshiro256& random) {
   Kovan_Vector3 axis = {random.InRange(-1.0f, 1.0f), random.InRange(-1.0f, 1.0f),
@@ -97,8 +113,14 @@ int CountContactPoints() {
   return points;
 }
 
+// One step of the pile; with `keepAwake` every body is woken first.
+void StepPile(bool keepAwake) {
+  if (keepAwake) Kovan_Physics_WakeAllObjects(false);
+  Kovan_Physics_UpdateWithFrameTime(kKovanPhysicsStep);
+}
+
 // Builds the pile in a fresh world, warms it up and times the steps.
-PileResult RunBoxPile(int count) {
+PileResult RunBoxPile(int count, bool keepAwake) {
   Kovan_Console_Init();
   Kovan_Physics_Init();
   std::deque<Kovan_BoxVolume> volumes;
@@ -129,15 +151,18 @@ PileResult RunBoxPile(int count) {
     box->Teleport({x + dx, -(kFirstLayerHeight + kPitch * static_cast<float>(layer)), z + dz});
     box->Wake();
   }
-  for (int i = 0; i < kWarmUpSteps; ++i) Kovan_Physics_UpdateWithFrameTime(kKovanPhysicsStep);
+  for (int i = 0; i < kWarmUpSteps; ++i) StepPile(keepAwake);
   PileResult result;
   for (int i = 0; i < kTimedSteps; ++i) {
+    if (keepAwake) Kovan_Physics_WakeAllObjects(false);
     const auto start = std::chrono::steady_clock::now();
     Kovan_Physics_UpdateWithFrameTime(kKovanPhysicsStep);
     const auto end = std::chrono::steady_clock::now();
     result.stepMilliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   result.contactPoints = CountContactPoints();
+  result.bodyPairs = Kovan_Physics_GetLiveContactCount();
+  result.awakeBodies = CountAwakeBodies();
   Kovan_Physics_Shutdown();
   Kovan_Console_Shutdown();
   return result;
@@ -151,23 +176,29 @@ double Median(std::vector<double> values) {
 void BM_BoxPileStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const int rebuilds = static_cast<int>(state.range(1));
+  const bool keepAwake = state.range(2) != 0;
+  const char* figure = keepAwake ? "physics_step" : "physics_step_sleeping";
   std::vector<double> pooled;
-  int contactPoints = 0;
+  int contactPoints = 0, bodyPairs = 0, awakeBodies = 0;
   for (auto _ : state) {
     for (int run = 0; run < rebuilds; ++run) {
-      PileResult result = RunBoxPile(count);
+      PileResult result = RunBoxPile(count, keepAwake);
       pooled.insert(pooled.end(), result.stepMilliseconds.begin(), result.stepMilliseconds.end());
       contactPoints = result.contactPoints;
+      bodyPairs = result.bodyPairs;
+      awakeBodies = result.awakeBodies;
     }
   }
   const double median = Median(pooled);
   state.counters["ms_per_step"] = median;
   state.counters["ms_per_body"] = median / count;
   state.counters["contacts"] = contactPoints;
-  std::printf("physics_step_%d %.4f ms\nphysics_step_per_body_%d %.6f ms\nphysics_contacts_%d %d\n", count,
-              median, count, median / count, count, contactPoints);
-  // Frames in which a pool ran out (extra), and the pools.
-  std::printf("physics_pool_loss_frames_%d %zu\n", count, Kovan_Physics_PoolLog_Lines().size());
+  std::printf("%s_%d %.4f ms\n%s_per_body_%d %.6f ms\n%s_contacts_%d %d\n", figure, count, median, figure,
+              count, median / count, figure, count, contactPoints);
+  // Extras: the body pairs in contact after the last step, the frames in which a pool
+  // ran out, and the pools.
+  std::printf("%s_pairs_%d %d\n%s_awake_%d %d\n", figure, count, bodyPairs, figure, count, awakeBodies);
+  std::printf("%s_pool_loss_frames_%d %zu\n", figure, count, Kovan_Physics_PoolLog_Lines().size());
   for (int kind = 0; kind < kKovanPoolKindCount; ++kind) {
     const std::string line = std::string("Physics: pool \"") +
                              Kovan_Physics_PoolLog_Name(static_cast<Kovan_Physics_PoolKind>(kind)) +
@@ -182,9 +213,13 @@ void BM_BoxPileStep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BoxPileStep)
-    ->Args({100, 5})
-    ->Args({1000, 3})
-    ->Args({5000, 1})
+    ->ArgNames({"boxes", "rebuilds", "awake"})
+    ->Args({100, 5, 1})
+    ->Args({1000, 3, 1})
+    ->Args({5000, 1, 1})
+    ->Args({100, 5, 0})
+    ->Args({1000, 3, 0})
+    ->Args({5000, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

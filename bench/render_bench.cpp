@@ -3,6 +3,8 @@
 // cost of one render-state cache set.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
@@ -55,11 +57,16 @@ void BM_QuadFrame(benchmark::State& state) {
     return;
   }
   const std::vector<Kovan_Render_ScreenQuad> quads = MakeQuads();
+  const uint64_t pixelsBefore = Kovan_PC_GetD3DDevice()->PixelsWritten();
   for (auto _ : state) {
     Kovan_PC_BeginFrame();
     for (const Kovan_Render_ScreenQuad& quad : quads) Kovan_PC_DrawScreenQuad(quad);
     Kovan_PC_EndFrame();
   }
+  // A property of the scene (2,000 quads of 24 x 24 pixels), printed so that a mirror can
+  // check that it draws as much.
+  state.counters["pixels_per_frame"] = static_cast<double>(Kovan_PC_GetD3DDevice()->PixelsWritten() - pixelsBefore) /
+                                       static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["frames_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["quads_per_s"] =

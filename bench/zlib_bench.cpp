@@ -3,7 +3,9 @@
 // and speed, and the same data read through the file layer as a plain, a Huffman and a
 // zlib container (MiB/s of decompressed output).
 //
-// zlib_bench --dump RAW [DEFLATED] writes the raw stream (and its deflated form).
+// zlib_bench --dump RAW [DEFLATED] writes the raw stream (and its deflated form). With
+// KOVAN_BENCH_ZLIB_INPUT=FILE every figure is measured on the bytes of FILE instead, so
+// that other decoders can be measured on exactly the same input (bench/README.md).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -226,8 +228,29 @@ std::string Sha256(const std::vector<uint8_t>& data) {
   return text;
 }
 
+// The bytes of the file the environment names; a file that cannot be read, is empty or
+// is too large for one zlib call ends the program with a message.
+std::vector<uint8_t> ReadInput(const char* path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::vector<uint8_t> bytes;
+  if (size > 0 && size <= 0xFFFFFFF0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+  }
+  if (!in || bytes.empty()) {
+    fprintf(stderr, "zlib_bench: cannot use %s as input (unreadable, empty or 4 GiB and more)\n", path);
+    exit(1);
+  }
+  return bytes;
+}
+
 const std::vector<uint8_t>& Scene() {
-  static const std::vector<uint8_t> scene = MakeScene();
+  static const std::vector<uint8_t> scene = [] {
+    const char* input = getenv("KOVAN_BENCH_ZLIB_INPUT");
+    return input != nullptr && *input != 0 ? ReadInput(input) : MakeScene();
+  }();
   return scene;
 }
 
@@ -256,7 +279,7 @@ void SetMiBPerSecond(benchmark::State& state, size_t bytesPerIteration) {
 
 void zlib_inflate_w13_mbps(benchmark::State& state) {
   const std::vector<uint8_t>& deflated = Deflated();
-  std::vector<uint8_t> out(kSceneSize, 1);
+  std::vector<uint8_t> out(Scene().size(), 1);
   for (auto _ : state) {
     state.PauseTiming();
     z_stream stream{};
@@ -268,13 +291,13 @@ void zlib_inflate_w13_mbps(benchmark::State& state) {
     state.ResumeTiming();
     const int result = inflate(&stream, Z_FINISH);
     state.PauseTiming();
-    if (result != Z_STREAM_END || stream.total_out != kSceneSize || out != Scene()) {
+    if (result != Z_STREAM_END || stream.total_out != Scene().size() || out != Scene()) {
       state.SkipWithError("inflate did not give the scene back");
     }
     inflateEnd(&stream);
     state.ResumeTiming();
   }
-  SetMiBPerSecond(state, kSceneSize);
+  SetMiBPerSecond(state, Scene().size());
 }
 BENCHMARK(zlib_inflate_w13_mbps)
     ->Unit(benchmark::kMillisecond)
@@ -284,13 +307,13 @@ BENCHMARK(zlib_inflate_w13_mbps)
 
 void memcpy_mbps(benchmark::State& state) {
   const std::vector<uint8_t>& scene = Scene();
-  std::vector<uint8_t> out(kSceneSize, 1);
+  std::vector<uint8_t> out(Scene().size(), 1);
   for (auto _ : state) {
-    memcpy(out.data(), scene.data(), kSceneSize);
+    memcpy(out.data(), scene.data(), scene.size());
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  SetMiBPerSecond(state, kSceneSize);
+  SetMiBPerSecond(state, Scene().size());
 }
 BENCHMARK(memcpy_mbps)
     ->Unit(benchmark::kMillisecond)
@@ -303,8 +326,9 @@ void zlib_deflate_l6_w13_mbps(benchmark::State& state) {
   for (auto _ : state) {
     compressed = Deflate(Scene()).size();
   }
-  SetMiBPerSecond(state, kSceneSize);
-  state.counters["zlib_ratio_percent"] = 100.0 * static_cast<double>(compressed) / kSceneSize;
+  SetMiBPerSecond(state, Scene().size());
+  state.counters["zlib_ratio_percent"] = 100.0 * static_cast<double>(compressed) / static_cast<double>(Scene().size());
+  state.counters["input_bytes"] = static_cast<double>(Scene().size());
   state.counters["scene_sha256_matches"] = Sha256(Scene()) == kExpectedSha256 ? 1 : 0;
 }
 BENCHMARK(zlib_deflate_l6_w13_mbps)

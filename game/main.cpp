@@ -4,6 +4,7 @@
 
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Effect.h"
+#include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameFlow.h"
 #include "platform/desktop/Kovan_Desktop.h"
 #include "platform/process/Kovan_ProcessCommandLine.h"
@@ -28,10 +29,12 @@ int main(int argc, char** argv) {
   Kovan_Process_SetCommandLine(argc, argv);
   // "-loadshaders" hands its effect roots to the renderer through these setters.
   Kovan_PC_Effect_InstallRootSetters();
+  BH_Game_InstallEngineHooks();
   Kovan_App_SetGameLink(GameHooks());
   Kovan_Desktop_Start();
   const int result = WinMain(nullptr, nullptr, Kovan_Process_GetArgumentLine(), win::SW_SHOWNORMAL);
   Kovan_Desktop_Stop();
   Kovan_App_SetGameLink(Kovan_App_GameLink{});
+  BH_Game_RemoveEngineHooks();
   return result;
 }

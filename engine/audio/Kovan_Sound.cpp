@@ -1,11 +1,9 @@
 #include "engine/audio/Kovan_Sound.h"
 
-namespace {
-bool g_muted = false;
-}  // namespace
+#include "engine/audio/Kovan_Mixer.h"
 
-void Kovan_Sound_MuteAll() { g_muted = true; }
+void Kovan_Sound_MuteAll() { Kovan_Mixer_SetMute(true); }
 
-void Kovan_Sound_UnmuteAll() { g_muted = false; }
+void Kovan_Sound_UnmuteAll() { Kovan_Mixer_SetMute(false); }
 
-bool Kovan_Sound_IsMuted() { return g_muted; }
+bool Kovan_Sound_IsMuted() { return Kovan_Mixer_IsMuted(); }

@@ -1,10 +1,9 @@
 #pragma once
-// The sound manager's global mute, which the window layer sets while the program is in
-// the background and the "-mute" option sets for the whole run. The rest of the sound
-// manager joins this unit with the audio subsystem.
+// The global mute as the window layer and the "-mute" option call it: the window layer
+// mutes while the program is in the background, "-mute" for the whole run. Both go to
+// the mixer's mute (Kovan_Mixer_SetMute).
 
-// Sets the global mute flag; sound stays muted until Kovan_Sound_UnmuteAll.
+// Mutes all sound until Kovan_Sound_UnmuteAll.
 void Kovan_Sound_MuteAll();
-// Clears the global mute flag.
 void Kovan_Sound_UnmuteAll();
 bool Kovan_Sound_IsMuted();

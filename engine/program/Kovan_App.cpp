@@ -6,6 +6,7 @@
 #include "engine/app/crash/Kovan_CrashHandler.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "platform/crash/Kovan_CrashSignals.h"
 #include "platform/files/Kovan_PlatformPath.h"
@@ -94,8 +95,8 @@ bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance pr
   CallGame("BH_Game_Boot", g_game.boot);
   Kovan_App_CallTraced("Kovan_Engine_InitLate", Kovan_Engine_InitLate);
   CallGame("BH_Game_Init", g_game.init);
-  // Still to come with the material table: every material existing so far is made
-  // permanent here, so that it survives the level resets.
+  // Every material existing so far is made permanent, so that it survives the level resets.
+  Kovan_App_CallTraced("Kovan_RenderMaterial_ClosePermanentSet", Kovan_RenderMaterial_ClosePermanentSet);
   return true;
 }
 

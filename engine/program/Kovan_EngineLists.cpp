@@ -7,6 +7,7 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/app/jobs/Kovan_TaskWorkers.h"
+#include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -18,8 +19,18 @@
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_AppTrace.h"
+#include "engine/render/Kovan_Material.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Texture.h"
+#include "engine/render/Kovan_TextureTile.h"
+#include "engine/render/physics/Kovan_Render_PhysicsMaterials.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/events/Kovan_EventSystem.h"
 
 namespace {
 
@@ -44,13 +55,21 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_FrameClockConsole_Start", [] { Kovan_FrameClockConsole_Start(); }},
     {"Kovan_File_Init", Kovan_File_Init},          // 5
     {"Kovan_JobQueue_Init", Kovan_JobQueue_Init},  // 6
-    // 7 BH_Game_PlatformInit, 8 render switches start-up, 9 Kovan_RenderCamera_Reset
+    // 7 BH_Game_PlatformInit
+    {"Kovan_Render_Init", Kovan_Render_Init},  // 8 render switches start-up, the device
+    // The material table answers collision's material questions from here on.
+    {"Kovan_Render_InstallPhysicsMaterials", Kovan_Render_InstallPhysicsMaterials},
+    {"Kovan_RenderCamera_Reset", Kovan_RenderCamera_Reset},          // 9
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 10
     {"Kovan_Input_Init", Kovan_Input_Init},                          // 11
-    // 12 scene-module variable, 13 material table start-up, 14 texture registry start-up,
-    // 15 texture request pool start-up, 16 texture format choice, 17 visibility start-up,
-    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init, 20 Kovan_Shards_Init,
-    // 21 Kovan_EntityMessages_Init
+    // 12 scene-module variable
+    {"Kovan_Material_Init", Kovan_Material_Init},                                    // 13
+    {"Kovan_Texture_Init", Kovan_Texture_Init},                                      // 14
+    {"Kovan_TextureTile_Init", Kovan_TextureTile_Init},                              // 15
+    {"Kovan_PC_CreateMaterialLookupTexture", Kovan_PC_CreateMaterialLookupTexture},  // 16
+    // 17 visibility start-up, 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
+    // 20 Kovan_Shards_Init
+    {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
 };
 
 constexpr ListEntry kInitLateList[] = {
@@ -58,13 +77,15 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Console_RegisterLateCommands", Kovan_Console_RegisterLateCommands},  // 2
     {"Kovan_FreeCamera_CreateBindings", Kovan_FreeCamera_CreateBindings},        // 3 default bindings
     // 4 Kovan_Movie_Init, 5 Kovan_GuiMenu_Init, 6 Kovan_ModelInstance_Init,
-    // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init,
-    // 10 Kovan_Sound_Init, 11 Zell_RouteFinder_Init, 12 Zell_System_Init,
+    // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
+    {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
+    // 11 Zell_RouteFinder_Init, 12 Zell_System_Init,
     // 13 Kovan_SpecialFX_Init, 14 Kovan_SpecialFX_ClearCounters,
     // 15 Kovan_CompositeEntity_ClearFlags
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
-    // 17 Kovan_EntityGuids_Init, 18 Kovan_EventSystem_Init, 19 Kovan_SmallFX_Init,
-    // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
+    {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
+    {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},          // 18
+    // 19 Kovan_SmallFX_Init, 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
                                                  // 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
@@ -73,7 +94,8 @@ constexpr ListEntry kInitLateList[] = {
 };
 
 constexpr ListEntry kShutdownList[] = {
-    // 1 render switches shutdown, 2 Kovan_NetLink_Shutdown, 3 Kovan_Movie_Shutdown,
+    {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
+    // 2 Kovan_NetLink_Shutdown, 3 Kovan_Movie_Shutdown,
     // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
     // 7 Kovan_Shadows_Shutdown, 8 Kovan_GuiMenu_Shutdown, 9 Kovan_AudioEnvironment_Shutdown
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
@@ -81,17 +103,23 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},  // 13 timer resolution end
     // 14 Kovan_Cutscenes_Shutdown, 15 Kovan_SpecialFX_Release
     {"Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll},  // 16 (the second time)
-    // 17 Kovan_EntityMessages_Shutdown
+    {"Kovan_EntityMessages_Shutdown", Kovan_EntityMessages_Shutdown},  // 17
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
     // 21 Kovan_SpecialFX_Shutdown, 22 Zell_System_Shutdown
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
-    // 24 Zell_RouteFinder_Shutdown, 25 Kovan_EventSystem_Shutdown,
-    // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown, 28 Kovan_Sound_Shutdown,
+    // 24 Zell_RouteFinder_Shutdown
+    {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
+    // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
+    {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
     // 29 Kovan_Speech_Shutdown, 30 Kovan_ModelInstance_Shutdown,
-    // 31 Kovan_AnimationPlayers_Shutdown, 32 texture streaming stop
-    {"Kovan_Console_Shutdown", Kovan_Console_Shutdown},  // 33
-    // 34 material table release, 35 texture registry shutdown, 36 material table free
+    // 31 Kovan_AnimationPlayers_Shutdown
+    {"Kovan_TextureTile_Shutdown", Kovan_TextureTile_Shutdown},        // 32 texture streaming stop
+    {"Kovan_Console_Shutdown", Kovan_Console_Shutdown},                // 33
+    {"Kovan_RenderMaterial_Shutdown", Kovan_RenderMaterial_Shutdown},  // 34 material table release
+    {"Kovan_Texture_Shutdown", Kovan_Texture_Shutdown},                // 35 texture registry shutdown
+    {"Kovan_Material_Shutdown", Kovan_Material_Shutdown},              // 36 material table free
+    {"Kovan_Render_RemovePhysicsMaterials", Kovan_Render_RemovePhysicsMaterials},
     {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},                  // 37
     {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
     // 39 scene modules shutdown
@@ -101,7 +129,7 @@ constexpr ListEntry kShutdownList[] = {
     // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
     // 45 Kovan_FullScreenFX_Shutdown
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
-    // 47 render switches shutdown (second hook)
+    {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
     {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
     {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},    // 49
     // 50 visibility shutdown
@@ -112,19 +140,24 @@ constexpr ListEntry kShutdownList[] = {
 };
 
 constexpr ListEntry kResetList[] = {
-    // 1 render switches reset
-    {"Kovan_Console_Reset", Kovan_Console_Reset},  // 2
-    // 3 Kovan_Entity_DestroyAll,
+    {"Kovan_Render_Reset", Kovan_Render_Reset},              // 1 render switches reset
+    {"Kovan_Console_Reset", Kovan_Console_Reset},            // 2
+    {"Kovan_Entity_DestroyAll", Kovan_Entity_DestroyAll},    // 3
     // 4 Kovan_GuiElements_Reset, 5 Kovan_Movie_Reset, 6 Kovan_Replication_Reset,
-    // 7 Zell_RouteFinder_Reset, 8 Kovan_EventSystem_Reset
+    // 7 Zell_RouteFinder_Reset
+    {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
     // 10 Kovan_Cutscenes_Reset, 11 Kovan_ModelInstance_Reset, 12 scene modules reset
     {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
     // 14 Kovan_SpecialFX_ResetRecords,
-    // 15 Kovan_AnimationPlayers_Reset, 16 texture streaming reset, 17 material table reset,
-    // 18 texture registry reset, 19 material table slots reset
+    // 15 Kovan_AnimationPlayers_Reset
+    {"Kovan_TextureTile_Reset", Kovan_TextureTile_Reset},                      // 16 texture streaming reset
+    {"Kovan_RenderMaterial_Reset", Kovan_RenderMaterial_Reset},                // 17 material table reset
+    {"Kovan_Texture_ReleaseNonPermanent", Kovan_Texture_ReleaseNonPermanent},  // 18 texture registry reset
+    {"Kovan_Material_Reset", Kovan_Material_Reset},                            // 19 material table slots
     {"Kovan_Time_Reset", Kovan_Time_Reset},  // 20
-    // 21 Kovan_CollisionFX_Reset, 22 Kovan_SpecialFX_Reset, 23 Kovan_Sound_Reset,
+    // 21 Kovan_CollisionFX_Reset, 22 Kovan_SpecialFX_Reset
+    {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
     // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
     // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset

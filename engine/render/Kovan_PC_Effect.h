@@ -68,6 +68,10 @@ struct Kovan_PC_Effect {
   void SetVectorCached(const Kovan_PC_EffectValue<D3DXVECTOR4>& value);
   void SetMatrixCached(const Kovan_PC_EffectValue<D3DXMATRIX>& value);
   void SetTextureCached(const Kovan_PC_EffectValue<IDirect3DBaseTexture9*>& value);
+  // Binds a level material's textures (stages 0 and 1 its texture pair, 2 and 3 its
+  // normal maps, each second stage repeating the first unless the material is dual-pass)
+  // and sets the dual-pass flags and the texture animation's offset.
+  void SetMaterialTextures(int32_t materialId);
 };
 
 // Registration of a built-in effect (the built-in table links them at start-up).

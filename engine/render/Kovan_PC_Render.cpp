@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
@@ -26,10 +27,13 @@ void Kovan_PC_RenderInit() {
     return;
   }
   Kovan_PC_Effect_CreateAll();
+  // A load redraws its progress screen as a frame of its own.
+  Kovan_Resource_SetRenderFrameFunctions(Kovan_PC_BeginFrame, Kovan_PC_EndFrame);
   RunHooks(services.initHooks);
 }
 
 void Kovan_PC_RenderShutdown() {
+  Kovan_Resource_SetRenderFrameFunctions(nullptr, nullptr);
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_DestroyDevice();

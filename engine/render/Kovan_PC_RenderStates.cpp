@@ -26,7 +26,8 @@ constexpr DWORD kKeep = 0xFFFFFFFF;  // argument left as it was
 struct CombinePreset {
   StageSetting stages[4];
   uint32_t stageCount;
-  DWORD textureFactor;  // kKeep: not written
+  bool setsFactor;      // kKeep cannot mark this: 0xFFFFFFFF is a factor a preset sets
+  DWORD textureFactor;
   DWORD lerpArg0;       // stage 1 COLORARG0 / ALPHAARG0 (kKeep: not written)
 };
 
@@ -42,60 +43,67 @@ constexpr DWORD MOD = D3DTOP_MODULATE, MOD2 = D3DTOP_MODULATE2X, SEL1 = D3DTOP_S
 
 // Presets 0..21 of the combine table (22 and above use preset 0's stages).
 const CombinePreset kCombine[22] = {
-    /*0*/ {{Stage(MOD, T, D, MOD, T, D), Disable()}, 2, kKeep, kKeep},
-    /*1*/ {{Stage(MOD2, T, D, MOD, T, D), Disable()}, 2, kKeep, kKeep},
+    /*0*/ {{Stage(MOD, T, D, MOD, T, D), Disable()}, 2, false, 0, kKeep},
+    /*1*/ {{Stage(MOD2, T, D, MOD, T, D), Disable()}, 2, false, 0, kKeep},
     /*2*/
     {{Stage(D3DTOP_DOTPRODUCT3, T, T, MOD, T, D), Stage(D3DTOP_ADDSIGNED, NC, D, MOD, T, D), Disable()},
      3,
-     kKeep,
+     false,
+     0,
      kKeep},
-    /*3*/ {{Stage(MOD, T, D, MOD, T, D), Stage(MOD, C, T, SEL1, C, D), Disable()}, 3, kKeep, kKeep},
+    /*3*/ {{Stage(MOD, T, D, MOD, T, D), Stage(MOD, C, T, SEL1, C, D), Disable()}, 3, false, 0, kKeep},
     /*4*/
     {{Stage(MOD, T, D, MOD, T, D), Stage(MOD, C, T, MOD, C, D), Stage(D3DTOP_DISABLE, C, C, MOD, C, D),
       Disable()},
      4,
-     kKeep,
+     false,
+     0,
      kKeep},
     /*5*/
     {{Stage(MOD2, T, D, SEL1, T, D), Stage(D3DTOP_MODULATEALPHA_ADDCOLOR, C, T, SEL1, T, D), Disable()},
      3,
-     kKeep,
+     false,
+     0,
      kKeep},
     /*6*/
     {{Stage(MOD, T, D, MOD, T, D), Stage(MOD, C, T, SEL1, C, D), Stage(D3DTOP_DISABLE, C, C, SEL1, C, D),
       Disable()},
      4,
-     kKeep,
+     false,
+     0,
      kKeep},
-    /*7*/ {{Stage(SEL1, T, D, SEL1, T, T), Stage(MOD, T, D, SEL1, C, D), Disable()}, 3, kKeep, kKeep},
-    /*8*/ {{Stage(SEL1, T, T, SEL1, T, D), Disable()}, 2, kKeep, kKeep},
-    /*9*/ {{Stage(MOD, T, D, SEL1, T, D), Stage(MOD, C, T, SEL1, C, D), Disable()}, 3, kKeep, kKeep},
-    /*10*/ {{Stage(SEL1, T, D, SEL1, T, D), Stage(MOD2, C, T, SEL1, C, D), Disable()}, 3, kKeep, kKeep},
-    /*11*/ {{Stage(SEL1, F, D, SEL2, T, D), Disable()}, 2, 0x00510080, kKeep},
+    /*7*/ {{Stage(SEL1, T, D, SEL1, T, T), Stage(MOD, T, D, SEL1, C, D), Disable()}, 3, false, 0, kKeep},
+    /*8*/ {{Stage(SEL1, T, T, SEL1, T, D), Disable()}, 2, false, 0, kKeep},
+    /*9*/ {{Stage(MOD, T, D, SEL1, T, D), Stage(MOD, C, T, SEL1, C, D), Disable()}, 3, false, 0, kKeep},
+    /*10*/ {{Stage(SEL1, T, D, SEL1, T, D), Stage(MOD2, C, T, SEL1, C, D), Disable()}, 3, false, 0, kKeep},
+    /*11*/ {{Stage(SEL1, F, D, SEL2, T, D), Disable()}, 2, true, 0x00510080, kKeep},
     /*12*/
     {{Stage(SEL1, F, D, SEL1, T, D), Stage(D3DTOP_BLENDCURRENTALPHA, T, C, SEL1, C, D), Disable()},
      3,
+     true,
      0xFFFFFFFF,
      kKeep},
-    /*13*/ {{Stage(SEL2, T, D, SEL1, T, D), Disable()}, 2, kKeep, kKeep},
-    /*14*/ {{Stage(SEL1, F, D, SEL2, T, D), Disable()}, 2, 0x00FFFFFF, kKeep},
+    /*13*/ {{Stage(SEL2, T, D, SEL1, T, D), Disable()}, 2, false, 0, kKeep},
+    /*14*/ {{Stage(SEL1, F, D, SEL2, T, D), Disable()}, 2, true, 0x00FFFFFF, kKeep},
     /*15*/
     {{Stage(SEL1, T, kKeep, SEL1, T, kKeep),
       Stage(D3DTOP_BLENDDIFFUSEALPHA, C, T, D3DTOP_BLENDDIFFUSEALPHA, C, T), DisableBoth()},
      3,
-     kKeep,
+     false,
+     0,
      kKeep},
     /*16*/
     {{Stage(SEL1, T, kKeep, SEL1, T, kKeep), Stage(D3DTOP_LERP, C, T, D3DTOP_LERP, C, T),
       Stage(MOD, C, D, MOD, C, D), DisableBoth()},
      4,
-     kKeep,
+     false,
+     0,
      F},
-    /*17*/ {{Stage(SEL2, T, D, SEL2, T, D), Disable()}, 2, kKeep, kKeep},
-    /*18*/ {{Stage(SEL1, TA, D, SEL1, T, D), Disable()}, 2, kKeep, kKeep},
-    /*19*/ {{Stage(MOD, T, D, SEL1, D, kKeep), DisableBoth()}, 2, kKeep, kKeep},
-    /*20*/ {{Stage(MOD, TA, D, SEL1, D, kKeep), DisableBoth()}, 2, kKeep, kKeep},
-    /*21*/ {{}, 0, kKeep, kKeep},
+    /*17*/ {{Stage(SEL2, T, D, SEL2, T, D), Disable()}, 2, false, 0, kKeep},
+    /*18*/ {{Stage(SEL1, TA, D, SEL1, T, D), Disable()}, 2, false, 0, kKeep},
+    /*19*/ {{Stage(MOD, T, D, SEL1, D, kKeep), DisableBoth()}, 2, false, 0, kKeep},
+    /*20*/ {{Stage(MOD, TA, D, SEL1, D, kKeep), DisableBoth()}, 2, false, 0, kKeep},
+    /*21*/ {{}, 0, false, 0, kKeep},
 };
 
 void StageState(IDirect3DDevice9* device, DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
@@ -118,7 +126,7 @@ void ApplyCombine(const CombinePreset& preset) {
     device->SetTextureStageState(1, D3DTSS_COLORARG0, preset.lerpArg0);
     device->SetTextureStageState(1, D3DTSS_ALPHAARG0, preset.lerpArg0);
   }
-  if (preset.textureFactor != kKeep) device->SetRenderState(D3DRS_TEXTUREFACTOR, preset.textureFactor);
+  if (preset.setsFactor) device->SetRenderState(D3DRS_TEXTUREFACTOR, preset.textureFactor);
 }
 
 struct BlendPreset {

@@ -17,4 +17,15 @@ struct Kovan_Render_ScreenQuad {
   int32_t textureSlot = -1;      // -2 leaves the bound texture alone, -1 the default texture
   int32_t blendPreset = 0;
   int32_t combinePreset = 0;
+
+  // Corners 0 (x, y), 1 (x + width, y), 2 (x + width, y + height), 3 (x, y + height).
+  void SetRect(float x, float y, float width, float height);
+  // Texture coordinates in the same corner pattern.
+  void SetUVRect(float u, float v, float width, float height);
+  // Adds the quad to the quad batches; with `reset`, clears the per-corner colours and
+  // sets the combine preset back to 0 (texture, blend preset and colours stay).
+  void Draw(bool reset);
 };
+
+// The one quad that nearly every 2D caller fills, draws and resets.
+Kovan_Render_ScreenQuad& Kovan_Render_GetSharedScreenQuad();

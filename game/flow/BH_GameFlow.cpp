@@ -3,9 +3,14 @@
 #include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
+#include "engine/audio/Kovan_SoundManager.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_Texture.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/frontend/BH_GraphicsTextureDetail.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 
 namespace {
@@ -15,7 +20,10 @@ bool g_quitRequested = false;
 
 }  // namespace
 
-void BH_Game_Boot() {}
+void BH_Game_Boot() {
+  // Texture loads from here on follow the game's detail setting.
+  Kovan_Texture_SetDetailRule(BH_Graphics_GetTextureDetail);
+}
 
 void BH_Game_Init() {
   g_quitRequested = false;
@@ -33,8 +41,14 @@ bool BH_Game_Frame() {
   Kovan_Time_UpdateFrame();
   Kovan_Input_BeginFrame();
   Kovan_Input_UpdateActionMaps();
-  // The world update's physics step, at the fixed rate from the game time of this frame.
+  // The world update: entities, then the physics step at the fixed rate from the game
+  // time of this frame, then sound; the render frame brackets what is drawn.
+  Kovan_Entity_FrameStep();
   Kovan_Physics_Update();
+  Kovan_Audio_Update(kKovanAudioUpdateAll);
+  Kovan_Render_BeginFrame();
+  Kovan_Entity_RenderPass();
+  Kovan_Render_EndFrame();
   return true;
 }
 

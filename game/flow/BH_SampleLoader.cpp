@@ -12,6 +12,7 @@
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "platform/files/Kovan_PlatformFileSlots.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
@@ -67,7 +68,7 @@ bool CountingChunkHook(Kovan_ChunkHeader& header, Kovan_Stream&) {
 
 // For the length of one load every listed type's loader is wrapped by one that counts
 // the chunk and then runs it, so the summary counts what the dispatcher really walked.
-// The game installs no chunk hook of its own yet, so the counting hook can take its place.
+// The counting hook stands in for whatever hook is installed and puts it back after.
 // "ENGU", the one listed type that never takes a loader, is skipped uncounted.
 class ChunkCounting {
  public:
@@ -78,10 +79,11 @@ class ChunkCounting {
       g_axSavedLoaders.push_back({entry->m_uType, entry->m_pfnLoader});
       Kovan_ChunkTypeTable_Install(entry->m_uType, CountingLoader);
     }
+    m_pfnPreviousHook = Kovan_Resource_GetChunkHook();
     Kovan_Resource_SetChunkHook(CountingChunkHook);
   }
   ~ChunkCounting() {
-    Kovan_Resource_SetChunkHook(nullptr);
+    Kovan_Resource_SetChunkHook(m_pfnPreviousHook);
     for (const SavedLoader& saved : g_axSavedLoaders)
       Kovan_ChunkTypeTable_Install(saved.m_uType, saved.m_pfnLoader);
     g_axSavedLoaders.clear();
@@ -89,6 +91,9 @@ class ChunkCounting {
   }
   ChunkCounting(const ChunkCounting&) = delete;
   ChunkCounting& operator=(const ChunkCounting&) = delete;
+
+ private:
+  Kovan_Resource_ChunkHook m_pfnPreviousHook = nullptr;
 };
 
 // Every property set of every category whose parent chain resolves: the root sets, then
@@ -124,11 +129,17 @@ std::string WhyNotOpened(const char* path) {
          Kovan_Platform_GetCurrentDirectory() + "\"";
 }
 
+int32_t CountEntities() {
+  const Kovan_EntityTables& tables = Kovan_Entity_GetTables();
+  return tables.m_xServerList.EntryCount() + tables.m_xClientList.EntryCount();
+}
+
 void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t eventsBefore = Kovan_ChunkLog_GetEventCount();
   const int32_t categoriesBefore = Kovan_PropertyDatabase_GetCategoryCount();
   const int32_t setsBefore = CountPropertySets();
   const int32_t textsBefore = Kovan_Localisation_CountTextsTaken();
+  const int32_t entitiesBefore = CountEntities();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -145,6 +156,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   Kovan_ChunkLogEvent stop;
   if (summary->m_bLoaded && summary->m_iChunkLogEvents > 0 && Kovan_ChunkLog_GetLastEvent(&stop))
     summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
+  summary->m_iEntitiesMade = CountEntities() - entitiesBefore;
 }
 
 }  // namespace
@@ -177,6 +189,7 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"subtitles", summary.m_iSubtitles},
       {"fonts", summary.m_iFonts},
       {"entity records", summary.m_iEntityRecords},
+      {"entities made", summary.m_iEntitiesMade},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
   std::string line = summary.m_sStopped.empty()

@@ -81,6 +81,8 @@ struct Kovan_GfxDrawRecord {
   std::vector<float> pixelConstants;
   bool hasEffect = false;
   Kovan_GfxEffectContext effect;
+  // The draw went through a shader that has no routine here, so it wrote nothing.
+  bool missingRoutine = false;
 };
 
 struct Kovan_GfxControl {
@@ -105,6 +107,9 @@ struct Kovan_GfxControl {
   uint32_t failResets = 0;
   HRESULT failedResetResult = D3DERR_INVALIDCALL;
   uint32_t resetCalls = 0;
+  // The rasteriser's one-pixel output stage, the reference its four-wide one is checked
+  // against (both write the same pixels).
+  bool scalarOutput = false;
   // Draw log
   bool logDraws = true;
   uint32_t loggedConstants = 8;
@@ -114,6 +119,10 @@ struct Kovan_GfxControl {
   uint64_t textureStageStateSets = 0;
   uint64_t textureSets = 0;
   uint64_t shaderSets = 0;  // SetVertexShader and SetPixelShader calls
+  // Draws dropped because a bound shader has no routine, and the shader names reported
+  // (each once, in the order first met).
+  uint64_t missingRoutineDraws = 0;
+  std::vector<std::string> missingRoutineNames;
   uint64_t createdDevices = 0;
   std::vector<DWORD> creationBehaviours;  // behaviour flags of every creation try
   std::vector<D3DDEVTYPE> creationTypes;  // device type of every try

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -99,12 +100,23 @@ void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
   const size_t start = static_cast<size_t>(rect.left) * 4;
   const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 4;
   uint8_t* first = surface->Bits() + static_cast<size_t>(rect.top) * surface->Pitch() + start;
-  for (size_t offset = 0; offset < bytes; offset += 4) {
-    for (int b = 0; b < 4; ++b) first[offset + b] = static_cast<uint8_t>(colour >> (8 * b));
-  }
+  const uint8_t pixel[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
+                            static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+  for (size_t offset = 0; offset < bytes; offset += 4) std::memcpy(first + offset, pixel, 4);
   for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
     std::memcpy(surface->Bits() + static_cast<size_t>(y) * surface->Pitch() + start, first, bytes);
   }
+}
+
+// A shader without a routine would vanish from the picture without a word: say so once per
+// name, and count every draw it drops.
+void NoteMissingRoutine(const std::string& name) {
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  ++control.missingRoutineDraws;
+  auto& names = control.missingRoutineNames;
+  if (std::find(names.begin(), names.end(), name) != names.end()) return;
+  names.push_back(name);
+  Kovan_GfxLog_Error("no routine for shader \"" + name + "\": its draws write nothing");
 }
 
 }  // namespace
@@ -651,7 +663,8 @@ Kovan_GfxDrawRecord IDirect3DDevice9::StateRecord(Kovan_GfxRecordKind kind) cons
   return record;
 }
 
-void IDirect3DDevice9::LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT vertexCount, bool indexed) {
+void IDirect3DDevice9::LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT vertexCount, bool indexed,
+                               bool missingRoutine) {
   Kovan_GfxControl& control = Kovan_Gfx_GetControl();
   if (!control.logDraws) return;
   Kovan_GfxDrawRecord record = StateRecord(Kovan_GfxRecordKind::Draw);
@@ -659,6 +672,7 @@ void IDirect3DDevice9::LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
   record.primitiveCount = primitiveCount;
   record.vertexCount = vertexCount;
   record.indexed = indexed;
+  record.missingRoutine = missingRoutine;
   const size_t floats =
       static_cast<size_t>(std::min<uint32_t>(control.loggedConstants, Kovan_D3D_PixelConstantCount)) * 4;
   record.vertexConstants.assign(m_xPipeline.vertexConstants.begin(),
@@ -705,9 +719,12 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
                                UINT primitiveCount, const uint8_t* indices, D3DFORMAT indexFormat,
                                const uint8_t* vertices, UINT vertexBytes, UINT stride, bool indexed) {
   if (!m_bInScene) return D3DERR_INVALIDCALL;
-  LogDraw(type, primitiveCount, vertexCount, indexed);
   // A lost device accepts draws and does nothing; effect passes are recorded only.
-  if (m_eState != Kovan_GfxDeviceState::Operational || m_pxEffect != nullptr) return D3D_OK;
+  const bool rasterises = m_eState == Kovan_GfxDeviceState::Operational && m_pxEffect == nullptr;
+  const std::string* missing = rasterises ? Kovan_Gfx_MissingRoutine(m_xPipeline) : nullptr;
+  LogDraw(type, primitiveCount, vertexCount, indexed, missing != nullptr);
+  if (missing != nullptr) NoteMissingRoutine(*missing);
+  if (!rasterises || missing != nullptr) return D3D_OK;
   const UINT count = IndexCount(type, primitiveCount);
   std::vector<uint32_t> order(count);
   for (UINT i = 0; i < count; ++i) {

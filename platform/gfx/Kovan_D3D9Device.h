@@ -207,7 +207,7 @@ class IDirect3DDevice9 {
   HRESULT Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT vertexCount, UINT primitiveCount,
                const uint8_t* indices, D3DFORMAT indexFormat, const uint8_t* vertices, UINT vertexBytes,
                UINT stride, bool indexed);
-  void LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT vertexCount, bool indexed);
+  void LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT vertexCount, bool indexed, bool missingRoutine);
   Kovan_GfxDrawRecord StateRecord(Kovan_GfxRecordKind kind) const;
 
   IDirect3D9* m_pxDirect3D;

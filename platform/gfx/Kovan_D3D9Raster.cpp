@@ -1,10 +1,14 @@
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
+#include "platform/gfx/Kovan_GfxMerge.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
+
+#include "platform/gfx/Kovan_GfxTexelCodec.h"
 
 namespace {
 
@@ -155,12 +159,7 @@ int32_t FloorToInt(float value) {
   return static_cast<float>(truncated) > value ? truncated - 1 : truncated;
 }
 
-// Clamps to 0..1, taking NaN as 0 (which no conversion to an integer could take). Written as
-// plain comparisons so that the compiler can clamp four channels in one go.
-float UnitOrZero(float value) {
-  const float low = value > 0.0f ? value : 0.0f;
-  return low < 1.0f ? low : 1.0f;
-}
+float UnitOrZero(float value) { return Kovan_Gfx_UnitOrZero(value); }
 
 uint32_t PackUnitColour(const float rgba[4]) {
   // Through int32_t, whose conversion the compiler can do for the four channels at once.
@@ -229,7 +228,11 @@ void SampleView(const TextureView& view, float u, float v, float out[4]) {
       out[0] = out[1] = out[2] = kUnitOfByte[row[x]];
       break;
     default:
-      break;  // formats this rasteriser does not decode sample as white
+      // The loader's other formats (packed RGB, DXT) decode to ARGB outside the inner loop.
+      Kovan_Gfx_UnpackColour(Kovan_GfxTexel_Fetch(view.format, view.bits, view.pitch, static_cast<uint32_t>(x),
+                                                  static_cast<uint32_t>(y)),
+                             out);
+      break;
   }
 }
 
@@ -338,285 +341,223 @@ bool ToScreen(const VertexStage& stage, const Kovan_GfxVertexInput& in, ScreenVe
 
 // ---- Shading
 
-// The colour a combiner argument reads. Stage 0's current colour is the diffuse colour.
-const float* ArgumentSource(DWORD argument, const float texel[4], const float diffuse[4],
-                            const float factor[4]) {
+// The colours a combiner argument can read at one pixel.
+struct StageSources {
+  const float* diffuse = nullptr;
+  const float* specular = nullptr;
+  const float* current = nullptr;  // the previous stage's result; the diffuse colour at stage 0
+  const float* texel = nullptr;
+  const float* factor = nullptr;
+};
+
+const float* ArgumentSource(DWORD argument, const StageSources& sources) {
+  static constexpr float kNothing[4] = {};
   switch (argument & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE:
+      return sources.diffuse;
+    case D3DTA_CURRENT:
+      return sources.current;
     case D3DTA_TEXTURE:
-      return texel;
+      return sources.texel;
     case D3DTA_TFACTOR:
-      return factor;
+      return sources.factor;
+    case D3DTA_SPECULAR:
+      return sources.specular;
     default:
-      return diffuse;  // diffuse, current, and the sources this rasteriser approximates by diffuse
+      return kNothing;  // the temporary register, which nothing here writes, holds zero
   }
 }
 
-float ArgumentValue(DWORD argument, const float source[4], int channel) {
+// The argument's channel, after its modifiers: alpha replicated, then complemented.
+float ArgumentValue(DWORD argument, const StageSources& sources, int channel) {
+  const float* source = ArgumentSource(argument, sources);
   float value = (argument & D3DTA_ALPHAREPLICATE) != 0 ? source[3] : source[channel];
   if ((argument & D3DTA_COMPLEMENT) != 0) value = 1.0f - value;
   return value;
 }
 
-float Combine(DWORD op, float a, float b) {
-  switch (op) {
+// One operation of a stage (colour or alpha) with its three arguments (0 is read only by
+// the operations that take three).
+struct StageOperation {
+  DWORD op = D3DTOP_DISABLE;
+  DWORD argument[3] = {D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_CURRENT};
+};
+
+// One channel of an operation's result, saturated as every stage's result is.
+float Operate(const StageOperation& operation, const StageSources& sources, int channel) {
+  auto arg = [&](int k) { return ArgumentValue(operation.argument[k], sources, channel); };
+  float value = 0.0f;
+  switch (operation.op) {
     case D3DTOP_SELECTARG1:
-      return a;
+      value = arg(1);
+      break;
     case D3DTOP_SELECTARG2:
-      return b;
+      value = arg(2);
+      break;
+    case D3DTOP_MODULATE:
+      value = arg(1) * arg(2);
+      break;
     case D3DTOP_MODULATE2X:
-      return std::min(1.0f, a * b * 2.0f);
+      value = arg(1) * arg(2) * 2.0f;
+      break;
     case D3DTOP_MODULATE4X:
-      return std::min(1.0f, a * b * 4.0f);
+      value = arg(1) * arg(2) * 4.0f;
+      break;
     case D3DTOP_ADD:
-      return std::min(1.0f, a + b);
+      value = arg(1) + arg(2);
+      break;
+    case D3DTOP_ADDSIGNED:
+      value = arg(1) + arg(2) - 0.5f;
+      break;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      value = arg(1) * sources.diffuse[3] + arg(2) * (1.0f - sources.diffuse[3]);
+      break;
+    case D3DTOP_BLENDCURRENTALPHA:
+      value = arg(1) * sources.current[3] + arg(2) * (1.0f - sources.current[3]);
+      break;
+    case D3DTOP_MODULATEALPHA_ADDCOLOR:
+      value = arg(1) + ArgumentValue(operation.argument[1], sources, 3) * arg(2);
+      break;
+    case D3DTOP_LERP:
+      value = arg(0) * arg(1) + (1.0f - arg(0)) * arg(2);
+      break;
     default:
-      return a * b;  // MODULATE and the operations this rasteriser approximates by it
+      value = sources.current[channel];  // an operation this device does not know passes the stage by
+      break;
   }
+  return UnitOrZero(value);
 }
 
-// Texture stage 0 of the fixed-function combiner, its states read once per draw.
-struct Combiner {
-  DWORD colourOp = D3DTOP_DISABLE, colourArg1 = 0, colourArg2 = 0;
-  DWORD alphaOp = D3DTOP_DISABLE, alphaArg1 = 0, alphaArg2 = 0;
-  float factor[4] = {};
+// The signed dot product of the two arguments' colours, as DOTPRODUCT3 writes it to every
+// channel.
+float DotProduct(const StageOperation& operation, const StageSources& sources) {
+  float sum = 0.0f;
+  for (int c = 0; c < 3; ++c) {
+    sum += (ArgumentValue(operation.argument[1], sources, c) - 0.5f) *
+           (ArgumentValue(operation.argument[2], sources, c) - 0.5f);
+  }
+  return UnitOrZero(sum * 4.0f);
+}
+
+// One texture stage of the fixed-function combiner, its states read once per draw.
+struct CombinerStage {
+  StageOperation colour, alpha;
   int coordinate = 0;  // the texture coordinate set the stage samples with
   TextureView texture;
-  bool passesDiffuse = false;  // the stage leaves the diffuse colour exactly as it is
+  bool samples = false;  // an argument reads the stage's texture, which is bound
+};
+
+// The stages up to the first whose colour operation is DISABLE, which ends the cascade.
+struct Combiner {
+  CombinerStage stages[8];
+  int stageCount = 0;
+  float factor[4] = {};
+  bool readsSpecular = false;
+  uint32_t coordinateSets = 0;  // bit k: a sampling stage reads texture coordinate set k
+  bool passesDiffuse = false;   // the stages leave the diffuse colour exactly as it is
 };
 
 bool IsPlainArgument(DWORD argument) { return (argument & (D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)) == 0; }
 
 bool ReadsDiffuse(DWORD argument) {
   const DWORD source = argument & D3DTA_SELECTMASK;
-  return IsPlainArgument(argument) && source != D3DTA_TEXTURE && source != D3DTA_TFACTOR;
+  return IsPlainArgument(argument) && (source == D3DTA_DIFFUSE || source == D3DTA_CURRENT);
 }
 
 bool ReadsTexture(DWORD argument) {
   return IsPlainArgument(argument) && (argument & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
 }
 
-// Whether an operation gives back the diffuse colour unchanged. Without a texture the texel
-// is opaque white, and modulating by 1 is exact, so untextured quads skip the combiner.
-bool PassesDiffuse(DWORD op, DWORD argument1, DWORD argument2, bool textured) {
-  switch (op) {
+// Whether stage 0's operation gives back the diffuse colour unchanged. Without a texture
+// the texel is opaque white, and modulating by 1 is exact, so untextured quads skip the
+// combiner.
+bool PassesDiffuse(const StageOperation& operation, bool textured) {
+  const DWORD* a = operation.argument;
+  switch (operation.op) {
     case D3DTOP_DISABLE:
       return true;
     case D3DTOP_SELECTARG1:
-      return ReadsDiffuse(argument1);
+      return ReadsDiffuse(a[1]);
     case D3DTOP_SELECTARG2:
-      return ReadsDiffuse(argument2);
+      return ReadsDiffuse(a[2]);
     case D3DTOP_MODULATE:
-      return !textured && ((ReadsTexture(argument1) && ReadsDiffuse(argument2)) ||
-                           (ReadsDiffuse(argument1) && ReadsTexture(argument2)));
+      return !textured && ((ReadsTexture(a[1]) && ReadsDiffuse(a[2])) || (ReadsDiffuse(a[1]) && ReadsTexture(a[2])));
     default:
       return false;
   }
+}
+
+bool OperationReads(const StageOperation& operation, DWORD source) {
+  const int first = operation.op == D3DTOP_LERP ? 0 : 1;
+  for (int k = first; k < 3; ++k) {
+    if ((operation.argument[k] & D3DTA_SELECTMASK) == source) return true;
+  }
+  return false;
+}
+
+StageOperation ReadOperation(const std::array<DWORD, Kovan_D3D_TextureStageStateCount>& states,
+                             D3DTEXTURESTAGESTATETYPE op, D3DTEXTURESTAGESTATETYPE arg0,
+                             D3DTEXTURESTAGESTATETYPE arg1, D3DTEXTURESTAGESTATETYPE arg2) {
+  StageOperation operation;
+  operation.op = states[op];
+  operation.argument[0] = states[arg0];
+  operation.argument[1] = states[arg1];
+  operation.argument[2] = states[arg2];
+  return operation;
 }
 
 Combiner MakeCombiner(const Pipeline& pipeline) {
-  const auto& stage = pipeline.stageStates[0];
   Combiner combiner;
-  combiner.colourOp = stage[D3DTSS_COLOROP];
-  combiner.colourArg1 = stage[D3DTSS_COLORARG1];
-  combiner.colourArg2 = stage[D3DTSS_COLORARG2];
-  combiner.alphaOp = stage[D3DTSS_ALPHAOP];
-  combiner.alphaArg1 = stage[D3DTSS_ALPHAARG1];
-  combiner.alphaArg2 = stage[D3DTSS_ALPHAARG2];
   Kovan_Gfx_UnpackColour(pipeline.renderStates[D3DRS_TEXTUREFACTOR], combiner.factor);
-  combiner.coordinate = static_cast<int>(stage[D3DTSS_TEXCOORDINDEX] & 7);
-  combiner.texture = ViewOfStage(pipeline, 0);
-  const bool textured = combiner.texture.bits != nullptr;
-  combiner.passesDiffuse =
-      combiner.colourOp == D3DTOP_DISABLE ||
-      (PassesDiffuse(combiner.colourOp, combiner.colourArg1, combiner.colourArg2, textured) &&
-       PassesDiffuse(combiner.alphaOp, combiner.alphaArg1, combiner.alphaArg2, textured));
+  for (uint32_t s = 0; s < pipeline.stageStates.size(); ++s) {
+    const auto& states = pipeline.stageStates[s];
+    if (states[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+    CombinerStage& stage = combiner.stages[combiner.stageCount++];
+    stage.colour = ReadOperation(states, D3DTSS_COLOROP, D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2);
+    stage.alpha = ReadOperation(states, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2);
+    stage.coordinate = static_cast<int>(states[D3DTSS_TEXCOORDINDEX] & 7);
+    stage.texture = ViewOfStage(pipeline, s);
+    const bool alphaRuns = stage.alpha.op != D3DTOP_DISABLE;
+    stage.samples = stage.texture.bits != nullptr && (OperationReads(stage.colour, D3DTA_TEXTURE) ||
+                                                      (alphaRuns && OperationReads(stage.alpha, D3DTA_TEXTURE)));
+    if (stage.samples) combiner.coordinateSets |= 1u << stage.coordinate;
+    combiner.readsSpecular = combiner.readsSpecular || OperationReads(stage.colour, D3DTA_SPECULAR) ||
+                             (alphaRuns && OperationReads(stage.alpha, D3DTA_SPECULAR));
+  }
+  const CombinerStage& first = combiner.stages[0];
+  const bool textured = first.texture.bits != nullptr;
+  combiner.passesDiffuse = combiner.stageCount == 0 ||
+                           (combiner.stageCount == 1 && PassesDiffuse(first.colour, textured) &&
+                            PassesDiffuse(first.alpha, textured));
   return combiner;
 }
 
-void CombineStage(const Combiner& combiner, const float diffuse[4], float u, float v, float out[4]) {
-  if (combiner.colourOp == D3DTOP_DISABLE) {
-    std::copy(diffuse, diffuse + 4, out);
-    return;
-  }
-  float texel[4];
-  SampleView(combiner.texture, u, v, texel);
-  const float* factor = combiner.factor;
-  const float* colour1 = ArgumentSource(combiner.colourArg1, texel, diffuse, factor);
-  const float* colour2 = ArgumentSource(combiner.colourArg2, texel, diffuse, factor);
-  for (int c = 0; c < 3; ++c) {
-    out[c] = Combine(combiner.colourOp, ArgumentValue(combiner.colourArg1, colour1, c),
-                     ArgumentValue(combiner.colourArg2, colour2, c));
-  }
-  if (combiner.alphaOp == D3DTOP_DISABLE) {
-    out[3] = diffuse[3];
-    return;
-  }
-  const float* alpha1 = ArgumentSource(combiner.alphaArg1, texel, diffuse, factor);
-  const float* alpha2 = ArgumentSource(combiner.alphaArg2, texel, diffuse, factor);
-  out[3] = Combine(combiner.alphaOp, ArgumentValue(combiner.alphaArg1, alpha1, 3),
-                   ArgumentValue(combiner.alphaArg2, alpha2, 3));
-}
-
-// ---- Output merger
-
-bool Compare(DWORD function, float value, float reference) {
-  switch (function) {
-    case D3DCMP_NEVER:
-      return false;
-    case D3DCMP_LESS:
-      return value < reference;
-    case D3DCMP_EQUAL:
-      return value == reference;
-    case D3DCMP_LESSEQUAL:
-      return value <= reference;
-    case D3DCMP_GREATER:
-      return value > reference;
-    case D3DCMP_NOTEQUAL:
-      return value != reference;
-    case D3DCMP_GREATEREQUAL:
-      return value >= reference;
-    default:
-      return true;
-  }
-}
-
-// The four channels of a blend factor.
-void BlendFactors(DWORD blend, const float source[4], const float dest[4], float out[4]) {
-  auto fill = [out](float value) { std::fill_n(out, 4, value); };
-  auto each = [out](const float* from, bool inverse) {
-    for (int c = 0; c < 4; ++c) out[c] = inverse ? 1.0f - from[c] : from[c];
-  };
-  switch (blend) {
-    case D3DBLEND_ZERO:
-      return fill(0.0f);
-    case D3DBLEND_SRCCOLOR:
-      return each(source, false);
-    case D3DBLEND_INVSRCCOLOR:
-      return each(source, true);
-    case D3DBLEND_SRCALPHA:
-      return fill(source[3]);
-    case D3DBLEND_INVSRCALPHA:
-      return fill(1.0f - source[3]);
-    case D3DBLEND_DESTALPHA:
-      return fill(dest[3]);
-    case D3DBLEND_INVDESTALPHA:
-      return fill(1.0f - dest[3]);
-    case D3DBLEND_DESTCOLOR:
-      return each(dest, false);
-    case D3DBLEND_INVDESTCOLOR:
-      return each(dest, true);
-    case D3DBLEND_SRCALPHASAT:
-      fill(std::min(source[3], 1.0f - dest[3]));
-      out[3] = 1.0f;
-      return;
-    default:
-      return fill(1.0f);  // ONE, and the factors this rasteriser approximates by it
-  }
-}
-
-// Where a draw's pixels go and the tests and blending they pass through, read once per draw.
-struct Output {
-  uint8_t* colour = nullptr;
-  size_t pitch = 0;
-  int32_t left = 0, top = 0, right = 0, bottom = 0;  // clip rectangle, right/bottom exclusive
-  float* depth = nullptr;                            // null: no depth test
-  size_t depthWidth = 0;
-  DWORD depthFunction = D3DCMP_ALWAYS;
-  bool depthWrite = false;
-  bool alphaTest = false;
-  DWORD alphaFunction = D3DCMP_ALWAYS;
-  float alphaReference = 0.0f;
-  bool blend = false;
-  bool sourceOverDest = false;  // the usual source alpha / inverse source alpha, given its own path
-  DWORD sourceBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
-  uint32_t writeMask = 0xF;  // bits: 1 red, 2 green, 4 blue, 8 alpha
-  bool readsDest = false;    // blending or a partial write mask needs the stored colour
-};
-
-bool MakeOutput(const Pipeline& pipeline, Output* output) {
-  IDirect3DSurface9* colour = pipeline.renderTargets[0];
-  if (colour == nullptr || (colour->Format() != D3DFMT_A8R8G8B8 && colour->Format() != D3DFMT_X8R8G8B8))
-    return false;
-  const auto& rs = pipeline.renderStates;
-  output->colour = colour->Bits();
-  output->pitch = colour->Pitch();
-  IDirect3DSurface9* depth = pipeline.depthStencil;
-  if (depth != nullptr && depth->Width() >= colour->Width() && depth->Height() >= colour->Height() &&
-      rs[D3DRS_ZENABLE] != D3DZB_FALSE) {
-    output->depth = depth->Depth().data();
-    output->depthWidth = depth->Width();
-  }
-  output->depthFunction = rs[D3DRS_ZFUNC];
-  output->depthWrite = rs[D3DRS_ZWRITEENABLE] != 0;
-  // A depth test that always passes and writes nothing has no effect; skip it per pixel.
-  if (output->depthFunction == D3DCMP_ALWAYS && !output->depthWrite) output->depth = nullptr;
-  output->alphaFunction = rs[D3DRS_ALPHAFUNC];
-  output->alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0 && output->alphaFunction != D3DCMP_ALWAYS;
-  output->alphaReference = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF);
-  output->blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
-  output->sourceBlend = rs[D3DRS_SRCBLEND];
-  output->destBlend = rs[D3DRS_DESTBLEND];
-  output->sourceOverDest =
-      output->sourceBlend == D3DBLEND_SRCALPHA && output->destBlend == D3DBLEND_INVSRCALPHA;
-  output->writeMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
-  output->readsDest = output->blend || output->writeMask != 0xF;
-  const D3DVIEWPORT9& v = pipeline.viewport;
-  output->left = static_cast<int32_t>(v.X);
-  output->top = static_cast<int32_t>(v.Y);
-  output->right = std::min(static_cast<int32_t>(v.X + v.Width), static_cast<int32_t>(colour->Width()));
-  output->bottom = std::min(static_cast<int32_t>(v.Y + v.Height), static_cast<int32_t>(colour->Height()));
-  if (rs[D3DRS_SCISSORTESTENABLE] != 0) {
-    output->left = std::max(output->left, pipeline.scissor.left);
-    output->top = std::max(output->top, pipeline.scissor.top);
-    output->right = std::min(output->right, pipeline.scissor.right);
-    output->bottom = std::min(output->bottom, pipeline.scissor.bottom);
-  }
-  return output->left < output->right && output->top < output->bottom;
-}
-
-// The 0..255 level the alpha test compares, rounded to nearest; NaN stays NaN, as in the
-// comparison it then fails.
-float AlphaLevel(float alpha) {
-  const float unit = std::clamp(alpha, 0.0f, 1.0f);
-  if (std::isnan(unit)) return unit;
-  return static_cast<float>(FloorToInt(unit * 255.0f + 0.5f));
-}
-
-// Writes one shaded pixel through alpha test, depth test, blending and the write mask.
-// Inlined into the fill loop: as a call, its byte stores would make the compiler reload every
-// value of the triangle from memory for each pixel.
-[[gnu::always_inline]] inline bool WritePixel(const Output& output, int32_t x, int32_t y, float z,
-                                              const float colour[4]) {
-  if (output.alphaTest && !Compare(output.alphaFunction, AlphaLevel(colour[3]), output.alphaReference)) {
-    return false;
-  }
-  if (output.depth != nullptr) {
-    float& stored = output.depth[static_cast<size_t>(y) * output.depthWidth + static_cast<size_t>(x)];
-    if (!Compare(output.depthFunction, z, stored)) return false;
-    if (output.depthWrite) stored = z;
-  }
-  uint8_t* pixel = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(x) * 4;
-  float result[4];
-  for (int c = 0; c < 4; ++c) result[c] = UnitOrZero(colour[c]);
-  if (output.readsDest) {
-    float dest[4];
-    Kovan_Gfx_UnpackColour(ReadWord(pixel), dest);
-    if (output.blend && output.sourceOverDest) {
-      const float alpha = result[3], inverseAlpha = 1.0f - result[3];
-      for (int c = 0; c < 4; ++c) result[c] = result[c] * alpha + dest[c] * inverseAlpha;
-    } else if (output.blend) {
-      float sourceFactor[4], destFactor[4];
-      BlendFactors(output.sourceBlend, result, dest, sourceFactor);
-      BlendFactors(output.destBlend, result, dest, destFactor);
-      for (int c = 0; c < 4; ++c) result[c] = result[c] * sourceFactor[c] + dest[c] * destFactor[c];
+// The combined colour of one pixel from its diffuse and specular colours and the texture
+// coordinate sets (only the sets the sampling stages read need be valid).
+void CombineStages(const Combiner& combiner, const float diffuse[4], const float specular[4],
+                   const float (*texcoord)[4], float out[4]) {
+  float current[4], texel[4];
+  std::copy(diffuse, diffuse + 4, current);
+  StageSources sources;
+  sources.diffuse = diffuse;
+  sources.specular = specular;
+  sources.factor = combiner.factor;
+  sources.texel = texel;
+  for (int s = 0; s < combiner.stageCount; ++s) {
+    const CombinerStage& stage = combiner.stages[s];
+    std::fill_n(texel, 4, 1.0f);
+    if (stage.samples) SampleView(stage.texture, texcoord[stage.coordinate][0], texcoord[stage.coordinate][1], texel);
+    sources.current = current;
+    float result[4];
+    if (stage.colour.op == D3DTOP_DOTPRODUCT3) {
+      std::fill_n(result, 4, DotProduct(stage.colour, sources));
+    } else {
+      for (int c = 0; c < 3; ++c) result[c] = Operate(stage.colour, sources, c);
+      result[3] = stage.alpha.op == D3DTOP_DISABLE ? current[3] : Operate(stage.alpha, sources, 3);
     }
-    for (int bit = 0; bit < 4; ++bit) {
-      if ((output.writeMask & (1u << bit)) == 0) result[bit] = dest[bit];
-    }
+    std::copy(result, result + 4, current);
   }
-  const uint32_t packed = PackUnitColour(result);
-  for (int b = 0; b < 4; ++b) pixel[b] = static_cast<uint8_t>(packed >> (8 * b));
-  return true;
+  std::copy(current, current + 4, out);
 }
 
 // ---- Triangles
@@ -626,6 +567,7 @@ float AlphaLevel(float alpha) {
 // only for top and left edges, so that an edge two triangles share is drawn once.
 struct Edge {
   float x = 0, y = 0, dx = 0, dy = 0;
+  float inverseDy = 0;  // for a first guess of where the edge crosses a row
   bool ownsTies = false;
 
   // The value splits into a part fixed along a row and a part that moves with x.
@@ -639,6 +581,7 @@ Edge MakeEdge(const ScreenVertex& from, const ScreenVertex& to, float sign) {
   edge.y = from.y;
   edge.dx = to.x - from.x;
   edge.dy = to.y - from.y;
+  edge.inverseDy = edge.dy != 0 ? 1.0f / edge.dy : 0.0f;
   edge.ownsTies = (edge.dy * sign < 0) || (edge.dy == 0 && edge.dx * sign > 0);
   return edge;
 }
@@ -678,7 +621,7 @@ int32_t LastPixel(float coordinate, int32_t low, int32_t high) {
       std::floor(std::clamp(coordinate, static_cast<float>(low - 1), static_cast<float>(high))));
 }
 
-bool SetUpTriangle(DWORD cull, const Output& output, const ScreenVertex& a, const ScreenVertex& b,
+bool SetUpTriangle(DWORD cull, const Kovan_GfxOutput& output, const ScreenVertex& a, const ScreenVertex& b,
                    const ScreenVertex& c, Triangle* t) {
   for (const ScreenVertex* v : {&a, &b, &c}) {
     if (!IsDrawableCoordinate(v->x) || !IsDrawableCoordinate(v->y)) return false;
@@ -709,19 +652,26 @@ struct Weights {
 };
 
 // A four-component attribute at the three vertices, laid out so that the four components
-// mix side by side.
+// mix side by side. An attribute the three vertices share is that value at every pixel.
 struct Attribute4 {
   float vertex[3][4] = {};
+  bool flat = false;
 };
 
 template <typename Select>
 Attribute4 Gather4(const Triangle& t, Select select) {
   Attribute4 at;
   for (int k = 0; k < 3; ++k) std::copy_n(select(t.vertex[k]->attributes), 4, at.vertex[k]);
+  at.flat = std::memcmp(at.vertex[0], at.vertex[1], sizeof(at.vertex[0])) == 0 &&
+            std::memcmp(at.vertex[0], at.vertex[2], sizeof(at.vertex[0])) == 0;
   return at;
 }
 
 void Mix4(const Weights& weights, const Attribute4& at, float out[4]) {
+  if (at.flat) {
+    std::copy_n(at.vertex[0], 4, out);
+    return;
+  }
   for (int ch = 0; ch < 4; ++ch) {
     out[ch] = (at.vertex[0][ch] * weights.l[0] + at.vertex[1][ch] * weights.l[1] +
                at.vertex[2][ch] * weights.l[2]) *
@@ -729,26 +679,56 @@ void Mix4(const Weights& weights, const Attribute4& at, float out[4]) {
   }
 }
 
-// Shades with the fixed-function combiner, which reads colour 0 and one coordinate set.
+// A texture stage samples one texel wherever it is drawn when its level has one texel or
+// its coordinates are the same at the three vertices.
+bool SamplesOneTexel(const CombinerStage& stage, const Attribute4& coordinates) {
+  const TextureView& view = stage.texture;
+  if (view.width == 1 && view.height == 1) return true;
+  return std::memcmp(coordinates.vertex[0], coordinates.vertex[1], 2 * sizeof(float)) == 0 &&
+         std::memcmp(coordinates.vertex[0], coordinates.vertex[2], 2 * sizeof(float)) == 0;
+}
+
+// Shades with the fixed-function combiner, which reads the two colours and the coordinate
+// sets of its sampling stages. When nothing it reads varies over the triangle, the colour
+// is worked out once.
 class FixedFunctionShader {
  public:
   FixedFunctionShader(const Combiner& combiner, const Triangle& t)
       : m_combiner(combiner),
         m_diffuse(Gather4(t, [](const Kovan_GfxVertexOutput& o) { return o.colour[0]; })),
-        m_texcoord(
-            Gather4(t, [&](const Kovan_GfxVertexOutput& o) { return o.texcoord[combiner.coordinate]; })) {}
+        m_specular(Gather4(t, [](const Kovan_GfxVertexOutput& o) { return o.colour[1]; })) {
+    for (int set = 0; set < 8; ++set) {
+      if ((combiner.coordinateSets & (1u << set)) == 0) continue;
+      m_texcoord[set] = Gather4(t, [set](const Kovan_GfxVertexOutput& o) { return o.texcoord[set]; });
+    }
+    m_constant = m_diffuse.flat && (m_specular.flat || !combiner.readsSpecular);
+    for (int s = 0; s < combiner.stageCount && m_constant; ++s) {
+      const CombinerStage& stage = combiner.stages[s];
+      m_constant = !stage.samples || SamplesOneTexel(stage, m_texcoord[stage.coordinate]);
+    }
+    if (m_constant) Shade(Weights(), m_colour);
+  }
+
+  // The colour of every pixel, when it does not vary; null otherwise.
+  const float* Constant() const { return m_constant ? m_colour : nullptr; }
 
   void Shade(const Weights& weights, float out[4]) const {
     if (m_combiner.passesDiffuse) return Mix4(weights, m_diffuse, out);
-    float diffuse[4], texcoord[4];
+    float diffuse[4], specular[4], texcoord[8][4];
     Mix4(weights, m_diffuse, diffuse);
-    Mix4(weights, m_texcoord, texcoord);
-    CombineStage(m_combiner, diffuse, texcoord[0], texcoord[1], out);
+    if (m_combiner.readsSpecular) Mix4(weights, m_specular, specular);
+    for (int set = 0; set < 8; ++set) {
+      if ((m_combiner.coordinateSets & (1u << set)) != 0) Mix4(weights, m_texcoord[set], texcoord[set]);
+    }
+    CombineStages(m_combiner, diffuse, specular, texcoord, out);
   }
 
  private:
   const Combiner& m_combiner;
-  Attribute4 m_diffuse, m_texcoord;
+  Attribute4 m_diffuse, m_specular;
+  Attribute4 m_texcoord[8];
+  bool m_constant = false;
+  float m_colour[4] = {};
 };
 
 // Shades with a registered pixel routine, which may read every colour and coordinate set.
@@ -763,6 +743,8 @@ class RoutineShader {
       m_texcoord[set] = Gather4(t, [set](const Kovan_GfxVertexOutput& o) { return o.texcoord[set]; });
     }
   }
+
+  const float* Constant() const { return nullptr; }  // a routine may read anything
 
   void Shade(const Weights& weights, float out[4]) {
     for (int k = 0; k < 2; ++k) Mix4(weights, m_colour[k], m_input.colour[k]);
@@ -786,16 +768,17 @@ struct Span {
 // Along a row each edge value moves monotonically with x, so each edge covers one end of the
 // row (or all or none of it) and the covered pixels form one unbroken span. Each end is found
 // from where the edge crosses the row, then settled exactly by the same test as the fill.
-Span CoveredSpan(const Triangle& t, const float rowTerm[3]) {
-  Span span{t.minX, t.maxX};
+// Only the edges of `edges` (bit k: edge k) narrow `span`.
+Span CoveredSpan(const Triangle& t, const float rowTerm[3], Span span, uint32_t edges) {
   for (int k = 0; k < 3 && span.first <= span.last; ++k) {
+    if ((edges & (1u << k)) == 0) continue;
     const Edge& e = t.edge[k];
     auto inside = [&](int32_t x) { return t.Covers(e.Value(rowTerm[k], static_cast<float>(x)), e); };
     if (e.dy == 0) {
       if (!inside(span.first)) span.last = span.first - 1;
       continue;
     }
-    const float crossing = std::clamp(e.x + rowTerm[k] / e.dy, static_cast<float>(span.first - 1),
+    const float crossing = std::clamp(e.x + rowTerm[k] * e.inverseDy, static_cast<float>(span.first - 1),
                                       static_cast<float>(span.last + 1));
     int32_t x = FloorToInt(crossing);
     if (e.dy * t.sign < 0) {
@@ -815,35 +798,91 @@ Span CoveredSpan(const Triangle& t, const float rowTerm[3]) {
   return span;
 }
 
+// One row's shaded colours, depths and kept flags, reused by every span of a draw.
+struct SpanRows {
+  std::vector<float> colour[4];
+  std::vector<float> depth;
+  std::vector<uint8_t> live;
+
+  void Fit(const Kovan_GfxOutput& output) {
+    const size_t width = static_cast<size_t>(output.right - output.left);
+    for (std::vector<float>& channel : colour) channel.resize(width);
+    depth.resize(width);
+    live.resize(width);
+  }
+};
+
+// What a draw works in, kept from draw to draw: allocating it each time costs a batch of
+// quads more than its pixels (fresh pages, faulted in and zeroed). The device runs on one
+// thread; each thread that draws has its own.
+struct DrawScratch {
+  std::vector<ScreenVertex> screen;
+  std::vector<uint8_t> valid;
+  SpanRows rows;
+};
+
+DrawScratch& Scratch() {
+  thread_local DrawScratch scratch;
+  return scratch;
+}
+
 template <typename Shader>
-uint64_t FillTriangle(const Triangle& t, Shader& shader, const Output& drawOutput) {
-  // Locals, which stay in registers across the pixel writes.
-  const Output output = drawOutput;
+uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& output, SpanRows& rows) {
+  const float* constant = shader.Constant();
+  // A constant colour that the alpha test refuses leaves the whole triangle undrawn.
+  if (constant != nullptr && !Kovan_Gfx_PassesAlphaTest(output, constant[3])) return 0;
   const Edge edge[3] = {t.edge[0], t.edge[1], t.edge[2]};
   const float rhw[3] = {t.vertex[0]->rhw, t.vertex[1]->rhw, t.vertex[2]->rhw};
   const float depth[3] = {t.vertex[0]->z, t.vertex[1]->z, t.vertex[2]->z};
+  const bool flatDepth = depth[0] == depth[1] && depth[0] == depth[2];
   const float inverseArea = t.inverseArea;
+  Kovan_GfxSpan span;
+  span.constantDepth = depth[0];
+  span.depth = flatDepth ? nullptr : rows.depth.data();
+  for (int c = 0; c < 4; ++c) {
+    span.colour[c] = constant != nullptr ? nullptr : rows.colour[c].data();
+    span.constantColour[c] = constant != nullptr ? constant[c] : 0.0f;
+  }
+  span.live = constant != nullptr ? nullptr : rows.live.data();
+  for (int32_t y = t.minY; y < t.minY + kKovanGfxPrefetchRows; ++y) Kovan_Gfx_PrefetchRow(output, y, t.minX, t.maxX);
+  // A vertical edge's value does not change from row to row (its row term is 0), so the
+  // columns it leaves are settled once; every row narrows them by the other edges.
+  uint32_t vertical = 0;
+  for (int k = 0; k < 3; ++k) vertical |= edge[k].dx == 0 ? 1u << k : 0u;
+  const float noRowTerm[3] = {};
+  const Span columns = CoveredSpan(t, noRowTerm, Span{t.minX, t.maxX}, vertical);
   uint64_t written = 0;
   for (int32_t y = t.minY; y <= t.maxY; ++y) {
     const float py = static_cast<float>(y);
     const float rowTerm[3] = {edge[0].RowTerm(py), edge[1].RowTerm(py), edge[2].RowTerm(py)};
-    const Span span = CoveredSpan(t, rowTerm);
-    for (int32_t x = span.first; x <= span.last; ++x) {
-      const float px = static_cast<float>(x);
-      Weights weights;
-      for (int k = 0; k < 3; ++k) {
-        weights.w[k] = edge[k].Value(rowTerm[k], px);
-        weights.l[k] = weights.w[k] * inverseArea * rhw[k];
+    const Span covered = CoveredSpan(t, rowTerm, columns, 7u & ~vertical);
+    if (covered.first > covered.last) continue;
+    span.y = y;
+    span.first = covered.first;
+    span.last = covered.last;
+    Kovan_Gfx_PrefetchRow(output, y + kKovanGfxPrefetchRows, covered.first, covered.last);
+    if (!flatDepth || constant == nullptr) {
+      for (int32_t x = covered.first; x <= covered.last; ++x) {
+        const size_t i = static_cast<size_t>(x - covered.first);
+        const float px = static_cast<float>(x);
+        Weights weights;
+        for (int k = 0; k < 3; ++k) weights.w[k] = edge[k].Value(rowTerm[k], px);
+        if (!flatDepth) {
+          rows.depth[i] =
+              (weights.w[0] * depth[0] + weights.w[1] * depth[1] + weights.w[2] * depth[2]) * inverseArea;
+        }
+        if (constant != nullptr) continue;
+        for (int k = 0; k < 3; ++k) weights.l[k] = weights.w[k] * inverseArea * rhw[k];
+        const float sum = weights.l[0] + weights.l[1] + weights.l[2];
+        rows.live[i] = sum != 0.0f;
+        if (sum == 0.0f) continue;
+        weights.inverseSum = 1.0f / sum;
+        float colour[4];
+        shader.Shade(weights, colour);
+        for (int c = 0; c < 4; ++c) rows.colour[c][i] = colour[c];
       }
-      const float sum = weights.l[0] + weights.l[1] + weights.l[2];
-      if (sum == 0.0f) continue;
-      weights.inverseSum = 1.0f / sum;
-      const float z =
-          (weights.w[0] * depth[0] + weights.w[1] * depth[1] + weights.w[2] * depth[2]) * inverseArea;
-      float colour[4];
-      shader.Shade(weights, colour);
-      if (WritePixel(output, x, y, z, colour)) ++written;
     }
+    written += Kovan_Gfx_MergeSpan(output, span);
   }
   return written;
 }
@@ -853,13 +892,13 @@ struct DrawSetup {
   VertexStage vertices;
   Combiner combiner;
   Kovan_GfxPixelRoutine pixelRoutine = nullptr;  // null: the fixed-function combiner
-  Output output;
+  Kovan_GfxOutput output;
   DWORD cull = D3DCULL_NONE;
 };
 
 // False when the draw can write nothing: no usable target, or a shader without its routine.
 bool MakeDrawSetup(const Pipeline& pipeline, DrawSetup* setup) {
-  if (!MakeOutput(pipeline, &setup->output) || !MakeVertexStage(pipeline, &setup->vertices)) return false;
+  if (!Kovan_Gfx_MakeOutput(pipeline, &setup->output) || !MakeVertexStage(pipeline, &setup->vertices)) return false;
   if (pipeline.pixelShader != nullptr) {
     setup->pixelRoutine = Kovan_Gfx_FindPixelRoutine(pipeline.pixelShader->RoutineName());
     if (setup->pixelRoutine == nullptr) return false;
@@ -870,16 +909,72 @@ bool MakeDrawSetup(const Pipeline& pipeline, DrawSetup* setup) {
   return true;
 }
 
-uint64_t DrawTriangle(const Pipeline& pipeline, const DrawSetup& setup, const ScreenVertex& a,
+uint64_t DrawTriangle(const Pipeline& pipeline, const DrawSetup& setup, SpanRows& rows, const ScreenVertex& a,
                       const ScreenVertex& b, const ScreenVertex& c) {
   Triangle t;
   if (!SetUpTriangle(setup.cull, setup.output, a, b, c, &t)) return 0;
   if (setup.pixelRoutine != nullptr) {
     RoutineShader shader(setup.pixelRoutine, pipeline, t);
-    return FillTriangle(t, shader, setup.output);
+    return FillTriangle(t, shader, setup.output, rows);
   }
   FixedFunctionShader shader(setup.combiner, t);
-  return FillTriangle(t, shader, setup.output);
+  return FillTriangle(t, shader, setup.output, rows);
+}
+
+// Two triangles of a list, (p0 p1 p2) and (p2 p3 p0), that split an axis-aligned rectangle
+// along its diagonal and shade it in one colour at one depth: the screen quads of the 2D
+// path. Their pixels are the rectangle's, with the rule of the edges that own their ties
+// (left and top, either winding), each drawn once, so they go through the output stage a
+// whole row at a time.
+bool IsAlignedPair(const ScreenVertex* const p[4]) {
+  const bool rowsFirst = p[0]->y == p[1]->y && p[1]->x == p[2]->x && p[2]->y == p[3]->y && p[3]->x == p[0]->x;
+  const bool columnsFirst =
+      p[0]->x == p[1]->x && p[1]->y == p[2]->y && p[2]->x == p[3]->x && p[3]->y == p[0]->y;
+  return rowsFirst || columnsFirst;
+}
+
+// Draws the pair as a rectangle when it is one (see IsAlignedPair); false, with nothing
+// drawn, when the triangles must go their own way.
+bool DrawRectanglePair(const DrawSetup& setup, const ScreenVertex& a0, const ScreenVertex& a1,
+                       const ScreenVertex& a2, const ScreenVertex& b0, const ScreenVertex& b1,
+                       const ScreenVertex& b2, uint64_t* written) {
+  if (setup.pixelRoutine != nullptr) return false;
+  if (std::memcmp(&a2, &b0, sizeof(a2)) != 0 || std::memcmp(&a0, &b2, sizeof(a0)) != 0) return false;
+  const ScreenVertex* const corners[4] = {&a0, &a1, &a2, &b1};
+  if (!IsAlignedPair(corners)) return false;
+  Triangle first, second;
+  if (!SetUpTriangle(setup.cull, setup.output, a0, a1, a2, &first) ||
+      !SetUpTriangle(setup.cull, setup.output, b0, b1, b2, &second) || first.sign != second.sign) {
+    return false;
+  }
+  const FixedFunctionShader shadeFirst(setup.combiner, first), shadeSecond(setup.combiner, second);
+  const float* colour = shadeFirst.Constant();
+  if (colour == nullptr || shadeSecond.Constant() == nullptr ||
+      std::memcmp(colour, shadeSecond.Constant(), 4 * sizeof(float)) != 0) {
+    return false;
+  }
+  if (!(a0.z == a1.z && a0.z == a2.z && a0.z == b1.z)) return false;
+  *written = 0;
+  const Kovan_GfxOutput& output = setup.output;
+  if (!Kovan_Gfx_PassesAlphaTest(output, colour[3])) return true;
+  const float xs[2] = {std::min(a0.x, a2.x), std::max(a0.x, a2.x)};
+  const float ys[2] = {std::min(a0.y, a2.y), std::max(a0.y, a2.y)};
+  Kovan_GfxSpan span;
+  std::copy_n(colour, 4, span.constantColour);
+  span.constantDepth = a0.z;
+  // Pixel centres from the left edge (included) to the right edge (left out); rows alike.
+  span.first = FirstPixel(xs[0], output.left, output.right);
+  span.last = FirstPixel(xs[1], output.left, output.right) - 1;
+  const int32_t top = FirstPixel(ys[0], output.top, output.bottom);
+  const int32_t bottom = FirstPixel(ys[1], output.top, output.bottom) - 1;
+  if (span.first > span.last) return true;
+  if (top > bottom) return true;
+  for (int32_t y = top; y < top + kKovanGfxPrefetchRows && y <= bottom; ++y) {
+    Kovan_Gfx_PrefetchRow(output, y, span.first, span.last);
+  }
+  span.y = top;
+  *written = Kovan_Gfx_MergeRows(output, span, bottom);
+  return true;
 }
 
 }  // namespace
@@ -898,6 +993,14 @@ Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name) {
 
 Kovan_GfxPixelRoutine Kovan_Gfx_FindPixelRoutine(const std::string& name) {
   return FindRoutine<Kovan_GfxPixelRoutine>(name);
+}
+
+const std::string* Kovan_Gfx_MissingRoutine(const IDirect3DDevice9::Pipeline& pipeline) {
+  if (pipeline.vertexShader != nullptr && Kovan_Gfx_FindVertexRoutine(pipeline.vertexShader->RoutineName()) == nullptr)
+    return &pipeline.vertexShader->RoutineName();
+  if (pipeline.pixelShader != nullptr && Kovan_Gfx_FindPixelRoutine(pipeline.pixelShader->RoutineName()) == nullptr)
+    return &pipeline.pixelShader->RoutineName();
+  return nullptr;
 }
 
 void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]) {
@@ -926,13 +1029,18 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
   if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return 0;
   DrawSetup setup;
   if (!MakeDrawSetup(pipeline, &setup)) return 0;
-  std::vector<ScreenVertex> screen(indexCount);
-  std::vector<bool> valid(indexCount);
+  DrawScratch& scratch = Scratch();
+  std::vector<ScreenVertex>& screen = scratch.screen;
+  std::vector<uint8_t>& valid = scratch.valid;
+  if (screen.size() < indexCount) screen.resize(indexCount);
+  if (valid.size() < indexCount) valid.resize(indexCount);
   for (UINT i = 0; i < indexCount; ++i) {
     Kovan_GfxVertexInput in;
     valid[i] = FetchWith(*setup.vertices.elements, source, vertexIndices[i], &in) &&
                ToScreen(setup.vertices, in, &screen[i]);
   }
+  SpanRows& rows = scratch.rows;
+  rows.Fit(setup.output);
   uint64_t written = 0;
   const UINT triangles = type == D3DPT_TRIANGLELIST ? indexCount / 3 : indexCount - 2;
   for (UINT t = 0; t < triangles; ++t) {
@@ -948,7 +1056,16 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
       i2 = t + 2;
     }
     if (!valid[i0] || !valid[i1] || !valid[i2]) continue;
-    written += DrawTriangle(pipeline, setup, screen[i0], screen[i1], screen[i2]);
+    if (type == D3DPT_TRIANGLELIST && t + 1 < triangles && valid[i0 + 3] && valid[i0 + 4] && valid[i0 + 5]) {
+      uint64_t pair = 0;
+      if (DrawRectanglePair(setup, screen[i0], screen[i1], screen[i2], screen[i0 + 3], screen[i0 + 4],
+                            screen[i0 + 5], &pair)) {
+        written += pair;
+        ++t;
+        continue;
+      }
+    }
+    written += DrawTriangle(pipeline, setup, rows, screen[i0], screen[i1], screen[i2]);
   }
   return written;
 }

@@ -5,7 +5,8 @@
 // with the D3D9 pixel-centre rule, shades them (texture stage 0 of the fixed-function
 // combiner, or a pixel routine), and applies alpha test, depth test, blending and the
 // colour-write mask to A8R8G8B8 / X8R8G8B8 targets. Shader programs are C++ routines
-// registered by name; a shader whose routine is unknown draws nothing (it is recorded).
+// registered by name; a shader whose routine is unknown draws nothing (the device logs and
+// counts it).
 
 #include <cstdint>
 #include <string>
@@ -43,6 +44,10 @@ void Kovan_Gfx_RegisterVertexRoutine(const std::string& name, Kovan_GfxVertexRou
 void Kovan_Gfx_RegisterPixelRoutine(const std::string& name, Kovan_GfxPixelRoutine routine);
 Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name);
 Kovan_GfxPixelRoutine Kovan_Gfx_FindPixelRoutine(const std::string& name);
+
+// The routine name of the first bound shader (vertex, then pixel) that has no routine;
+// null when every bound shader has one.
+const std::string* Kovan_Gfx_MissingRoutine(const IDirect3DDevice9::Pipeline& pipeline);
 
 // Texel of sampler `stage` at (u, v), as RGBA floats 0..1 (point sampling, with the
 // sampler's wrap or clamp addressing). Opaque white without a texture.

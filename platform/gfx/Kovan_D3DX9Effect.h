@@ -17,7 +17,6 @@
 #include "platform/gfx/Kovan_D3DX9Math.h"
 #include "platform/gfx/Kovan_GfxEffectForm.h"
 
-constexpr HRESULT D3DXERR_INVALIDDATA = Kovan_MakeResult(0x88760B59u);
 constexpr DWORD D3DXFX_DONOTSAVESTATE = 0x1;
 
 struct Kovan_D3DXHandleTag;

@@ -52,7 +52,12 @@ kovan_fuzz_build() {
 
 kovan_fuzz_binary() { find "$build" -type f -name "$1" -perm -u+x | head -n 1; }
 
-# The files of a corpus folder in a fixed order (none when the folder is missing).
+# The files kept for a target under a folder (tests/fuzz/corpus or .../regressions), in
+# a fixed order: kovan_fuzz_inputs FOLDER TARGET. Some writers name the target's folder
+# with its "fuzz_" prefix, others without; both are read.
 kovan_fuzz_inputs() {
-  if [ -d "$1" ]; then find "$1" -type f ! -name 'README*' | LC_ALL=C sort; fi
+  local folder
+  for folder in "$1/${2#fuzz_}" "$1/fuzz_${2#fuzz_}"; do
+    if [ -d "$folder" ]; then find "$folder" -type f ! -name 'README*'; fi
+  done | LC_ALL=C sort
 }

@@ -37,7 +37,11 @@ TEST_F(EffectTest, EveryRegistrationIsCreatedFromItsCompiledForm) {
     Kovan_PC_Effect* effect = Find(r->m_pcName);
     ASSERT_NE(effect, nullptr) << r->m_pcName;
     EXPECT_NE(effect->m_pxEffect, nullptr) << r->m_pcName;
-    EXPECT_GE(effect->m_uTechniqueCount, 1u);
+    // One plain technique each, until the code that draws with the effect defines its own.
+    EXPECT_EQ(effect->m_uTechniqueCount, 1u) << r->m_pcName;
+    Kovan_PC_Effect_MakeCurrent(effect, 0);
+    EXPECT_EQ(effect->m_uPassCount, 1u) << r->m_pcName;
+    Kovan_PC_Effect_EndCurrent();
   }
   EXPECT_EQ(registrations, 32u);
   EXPECT_EQ(Kovan_PC_Effect_Count(), registrations + 1);  // and "Shared"
@@ -84,25 +88,27 @@ TEST_F(EffectTest, MakeCurrentBeginsOnceAndUnknownNameEndsTheCurrentEffect) {
 }
 
 TEST_F(EffectTest, PassDrawsAreRecordedWithTechniquePassAndValues) {
-  Kovan_PC_Effect* bloom = Find("FSFX_SM30_Bloom");
-  bloom->SetFloat("g_fCurrentTime", 2.0f);
-  Kovan_PC_Effect_MakeCurrent(bloom, 1);
+  const std::vector<uint8_t> form = SmallForm();
+  Kovan_PC_Effect* twoPass = Kovan_PC_Effect_CreateFromBlob(Kovan_Hash_NameNoCase("TwoPass"), form.data(),
+                                                            static_cast<uint32_t>(form.size()));
+  ASSERT_NE(twoPass, nullptr);
+  twoPass->SetFloat("g_fValue", 2.0f);
+  Kovan_PC_Effect_MakeCurrent(twoPass, 0);
   Device()->BeginScene();
   Device()->SetStreamSource(0, Kovan_PC_GetFullScreenQuad(), 0, 4);
   Device()->SetVertexDeclaration(Kovan_PC_GetFullScreenQuadDeclaration());
   Kovan_Gfx_GetControl().drawLog.clear();
-  bloom->DrawAllPasses(D3DPT_TRIANGLEFAN, 0, 2);
+  twoPass->DrawAllPasses(D3DPT_TRIANGLEFAN, 0, 2);
   Device()->EndScene();
   Kovan_PC_Effect_EndCurrent();
   const auto draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_TRUE(draws[1]->hasEffect);
-  EXPECT_EQ(draws[1]->effect.effect, "FSFX_SM30_Bloom");
-  EXPECT_EQ(draws[1]->effect.technique, "Technique1");
+  EXPECT_EQ(draws[1]->effect.technique, "Main");
   EXPECT_EQ(draws[1]->effect.pass, 1u);
   bool found = false;
   for (const auto& parameter : draws[1]->effect.parameters) {
-    if (parameter.name == "g_fCurrentTime") found = parameter.values == std::vector<float>{2.0f};
+    if (parameter.name == "g_fValue") found = parameter.values == std::vector<float>{2.0f};
   }
   EXPECT_TRUE(found);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
 #include "tests/render/render_fixture.h"
+#include "tools/effects/Kovan_EffectFormWriter.h"
 
 namespace {
 
@@ -123,13 +124,20 @@ TEST_F(QuadTest, SlotMinusTwoKeepsTheBoundTexture) {
 }
 
 TEST_F(QuadTest, EffectBatchDrawsEveryPassWithTheQuadDeclaration) {
-  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Lightshaft"));
+  // The built-in effects have one pass each; this one has two.
+  Kovan_GfxEffectForm form;
+  form.parameters = {Kovan_EffectForm_Texture("g_xTexture")};
+  form.techniques = {Kovan_EffectForm_Technique("Main", 2)};
+  const std::vector<uint8_t> blob = Kovan_EffectForm_Write(form);
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_CreateFromBlob(Kovan_Hash_NameNoCase("TwoPass"), blob.data(),
+                                                           static_cast<uint32_t>(blob.size()));
   ASSERT_NE(effect, nullptr);
   Kovan_PC_AddScreenQuad(MakeQuad(0, 0, 4, 4, 0xFFFFFFFF, 2), effect);
   Kovan_PC_FlushBatches();
   const auto draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
   ASSERT_EQ(draws.size(), 2u);  // two passes
-  EXPECT_EQ(draws[0]->effect.effect, "Lightshaft");
+  EXPECT_TRUE(draws[0]->hasEffect);
+  EXPECT_EQ(draws[0]->effect.technique, "Main");
   EXPECT_EQ(draws[1]->effect.pass, 1u);
   EXPECT_EQ(draws[0]->declaration->Elements().size(), 3u);
   EXPECT_EQ(PixelAt(1, 1), 0x000000u);  // effect shading is recorded, not computed

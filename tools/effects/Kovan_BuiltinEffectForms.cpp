@@ -23,58 +23,50 @@ std::vector<Kovan_GfxEffectParameterForm> SceneParameters() {
           Kovan_EffectForm_Parameter("g_axBoneMatrices", D3DXPT_FLOAT, D3DXPC_MATRIX_ROWS, 4, 3, 32)};
 }
 
-struct EffectRow {
-  const char* name;
-  uint32_t techniques;
-  uint32_t passes;
+// The registered effects in table order. Their techniques and passes belong to the drawing
+// code that uses each one; until that code is built, every effect has one plain technique
+// of one pass, so that nothing comes to rely on counts no user has asked for.
+constexpr const char* kEffects[] = {
+    "Env_ZPass",
+    "Env_ZPassAABB",
+    "Env_XRay",
+    "Object_TextureAndLight",
+    "Env_Water",
+    "Env_Shadow",
+    "Object_MaterialResponse",
+    "ApplyShadows",
+    "Object_Shadow",
+    "Fog",
+    "Skybox",
+    "ApplyProjectedTexture_MaterialResponse",
+    "FSFX_SM30_Bloom",
+    "FSFX_ColourMap",
+    "FSFX_SM30_DepthOfField",
+    "FSFX_SM30_FishEye",
+    "FSFX_SM30_DoubleVision",
+    "FSFX_SM30_MotionBlur",
+    "PFX_FastPath",
+    "PFX_SlowPath",
+    "Decals",
+    "Coronas",
+    "Lightshaft",
+    "Bot_3D_Prelighting_Pass",
+    "Bot_Billboard_Prelighting_Pass",
+    "Bot_Imposter1_Prelighting_Pass",
+    "Bot_Imposter2_Prelighting_Pass",
+    "Bot_Imposter1_Interactive_Prelighting_Pass",
+    "Bot_Imposter2_Interactive_Prelighting_Pass",
+    "Carpet",
+    "ApplyDeferredPhoton_MaterialResponse",
+    "HDR",
+    "WeatherEffect",
 };
 
-// Technique and pass counts per registered effect (full-screen chains run two passes).
-constexpr EffectRow kEffects[] = {
-    {"Env_ZPass", 1, 1},
-    {"Env_ZPassAABB", 1, 1},
-    {"Env_XRay", 1, 1},
-    {"Object_TextureAndLight", 2, 1},
-    {"Env_Water", 1, 1},
-    {"Env_Shadow", 1, 1},
-    {"Object_MaterialResponse", 2, 1},
-    {"ApplyShadows", 1, 1},
-    {"Object_Shadow", 1, 1},
-    {"Fog", 1, 1},
-    {"Skybox", 1, 1},
-    {"ApplyProjectedTexture_MaterialResponse", 1, 1},
-    {"FSFX_SM30_Bloom", 3, 2},
-    {"FSFX_ColourMap", 1, 1},
-    {"FSFX_SM30_DepthOfField", 2, 2},
-    {"FSFX_SM30_FishEye", 1, 1},
-    {"FSFX_SM30_DoubleVision", 1, 1},
-    {"FSFX_SM30_MotionBlur", 1, 2},
-    {"PFX_FastPath", 1, 1},
-    {"PFX_SlowPath", 1, 1},
-    {"Decals", 1, 1},
-    {"Coronas", 1, 1},
-    {"Lightshaft", 1, 2},
-    {"Bot_3D_Prelighting_Pass", 1, 1},
-    {"Bot_Billboard_Prelighting_Pass", 1, 1},
-    {"Bot_Imposter1_Prelighting_Pass", 1, 1},
-    {"Bot_Imposter2_Prelighting_Pass", 1, 1},
-    {"Bot_Imposter1_Interactive_Prelighting_Pass", 1, 1},
-    {"Bot_Imposter2_Interactive_Prelighting_Pass", 1, 1},
-    {"Carpet", 1, 1},
-    {"ApplyDeferredPhoton_MaterialResponse", 1, 1},
-    {"HDR", 4, 1},
-    {"WeatherEffect", 1, 1},
-};
-
-Kovan_GfxEffectForm SceneForm(const EffectRow& row) {
+Kovan_GfxEffectForm SceneForm() {
   Kovan_GfxEffectForm form;
   form.parameters = SharedParameters();
   for (Kovan_GfxEffectParameterForm& parameter : SceneParameters()) form.parameters.push_back(parameter);
-  for (uint32_t t = 0; t < row.techniques; ++t) {
-    std::string name = "Technique";
-    name += std::to_string(t);
-    form.techniques.push_back(Kovan_EffectForm_Technique(name, row.passes));
-  }
+  form.techniques.push_back(Kovan_EffectForm_Technique("Technique0", 1));
   return form;
 }
 
@@ -85,6 +77,6 @@ std::vector<Kovan_BuiltinEffectForm> Kovan_BuiltinEffectForms() {
   Kovan_GfxEffectForm shared;
   shared.parameters = SharedParameters();
   forms.push_back({"Shared", shared});
-  for (const EffectRow& row : kEffects) forms.push_back({row.name, SceneForm(row)});
+  for (const char* name : kEffects) forms.push_back({name, SceneForm()});
   return forms;
 }

@@ -7,10 +7,13 @@
 #include "engine/files/Kovan_TempFileOutputStream.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/textures/Kovan_TextureWriter.h"
+#include "tools/textures/Kovan_ToolImages.h"
 
 namespace {
 
@@ -84,7 +87,8 @@ Kovan_HashedTextSpec Text(const char* key, const std::u16string& text) { return 
 
 Kovan_FontSpec SampleFont() {
   Kovan_FontPageSpec page;
-  page.m_sTextureName = "fonts\\sample_page0.dds";
+  // Texture names are read under "Graphics", so the name starts with its separator.
+  page.m_sTextureName = "\\fonts\\sample_page0.dds";
   page.m_uFirstCharacter = 'A';
   page.m_uLastCharacter = 'C';
   page.m_axGlyphs = {{0.0f, 0.0f, 12.0f, 'A'}, {0.25f, 0.0f, 11.0f, 'B'}, {0.5f, 0.0f, 11.0f, 'C'}};
@@ -94,6 +98,20 @@ Kovan_FontSpec SampleFont() {
   font.m_axPages = {page};
   return font;
 }
+
+// The sample font's page: its three glyphs (12 x 24 at u 0, 0.25 and 0.5 of a 64 x 32
+// page), each drawn with the tools font's pattern of its character, doubled.
+Kovan_TextureImage SampleFontPage() {
+  Kovan_TextureImage page = Kovan_TextureImage_Solid(64, 32, 0x00000000);
+  for (uint32_t glyph = 0; glyph < 3; ++glyph)
+    for (uint32_t y = 0; y < 24; ++y)
+      for (uint32_t x = 0; x < 12; ++x)
+        if (Kovan_ToolImages_GlyphPixel(static_cast<uint8_t>('A' + glyph), x / 2, y / 2))
+          page.m_auPixels[static_cast<size_t>(y) * 64 + glyph * 16 + x] = 0xFFFFFFFFu;
+  return page;
+}
+
+Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
 
 void AddCommonChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PropertyChunk_Add(chunks, kPropertyBodyVersion, Tuning());
@@ -118,8 +136,9 @@ struct SampleEntity {
   float m_fYaw;
 };
 
-// Level entities: a position and a heading each, the least that every placed entity
-// carries; the game's types replace these records with their own once they exist.
+// Level entities: each record is the server part every entity record begins with (the
+// first one fires event 0 when it becomes active), then the placement the game's types
+// read after it.
 constexpr SampleEntity kLevelEntities[] = {
     {100000, 0x802C, {0.0f, 0.0f, 0.0f}, 0.0f},
     {100001, 0x8032, {4.0f, 0.0f, 12.0f}, 3.14159f},
@@ -127,9 +146,22 @@ constexpr SampleEntity kLevelEntities[] = {
     {100003, 0x8033, {6.0f, 0.0f, 18.0f}, -1.5708f},
 };
 
+// Event 0 of bank 0, fired when the first entity becomes active: enable the second at
+// once and the fourth a second later.
+std::vector<Kovan_EventSlotSpec> LevelEvents() {
+  constexpr uint16_t kEnable = 3;
+  return {Kovan_EventSlotSpec{true,
+                              {Kovan_EventActionSpec{kEnable, 100001, 0.0f, 1.0f, 0, {}},
+                               Kovan_EventActionSpec{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
+}
+
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   for (const SampleEntity& entity : kLevelEntities) {
+    Kovan_EntityRecordSpec server;
+    if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};
     Kovan_ByteWriter record;
+    record.Raw(Kovan_EntityRecord_Write(server));
     for (float coordinate : entity.m_afPosition) record.F32(coordinate);
     record.F32(entity.m_fYaw);
     Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId, record.Bytes());
@@ -169,8 +201,26 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
   };
 }
 
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
+  return {
+      {"Sounds\\StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds()},
+      {"Sounds\\Sample.kvr", Kovan_AudioSample_SoundContainer()},
+  };
+}
+
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
+  return {
+      {"Graphics\\tools\\font.dds", Dds(Kovan_ToolImages_DebugFont())},
+      {"Graphics\\graphicnovel\\shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true)},
+      {"Graphics\\fonts\\sample_page0.dds", Dds(SampleFontPage())},
+  };
+}
+
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
-  for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
+  std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
+  for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
+  for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
+  for (const Kovan_SampleFile& file : files) {
     if (file.m_xBytes.empty()) {
       *error = "cannot build " + file.m_sPath;
       return false;

@@ -18,8 +18,14 @@ struct Kovan_SampleFile {
 
 // The sample's files in the order the game loads them.
 std::vector<Kovan_SampleFile> Kovan_SampleContent_Build();
+// The sound files, which the audio subsystem opens itself: the streamed sounds
+// "Sounds\StreamingSounds.kvr" and a sound container "Sounds\Sample.kvr".
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds();
+// The loose textures the engine reads by name under "Graphics": the debug text font, the
+// blob shadow and the sample font's page.
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures();
 
-// Writes every file under `folder` (made when missing), each through a temporary file
+// Writes every file (containers and textures) under `folder` (made when missing), each through a temporary file
 // renamed into place, so a failed run never leaves a half-written file. False with a
 // one-line message.
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error);

@@ -4,8 +4,11 @@
 // attached it writes one crash-report file (at most one per process) into the dump
 // folder, builds the text report (time, exception, address, call stack with source
 // lines and function names, registers) in the report buffer, and decides:
-//   floating-point invalid operation, overflow and divide by zero: resumed (-1), the
-//   result to become 0.0;
+//   floating-point invalid operation, overflow and divide by zero: resumed (-1). The
+//   faulting instruction then runs again with the exceptions masked, so its destination
+//   holds the masked IEEE result (infinity or NaN), not 0.0: which register or memory
+//   word an instruction writes is not known here, and a guessed one would corrupt a
+//   value that is not the result;
 //   any other floating-point exception: the guarded code ends (1);
 //   every other fault passes on (0), which ends the process.
 // The report of a crash that wrote the file is added to it and printed on standard
@@ -28,7 +31,8 @@ const char* Kovan_CrashHandler_FindExceptionName(uint32_t code);
 
 // The guards' filter: -1 continue execution, 0 continue search, 1 execute the handler.
 int Kovan_CrashHandler_Filter(Kovan_ExceptionPointers* pointers);
-// The floating-point part of the decision: -1 (and m_bResumeWithZero set) for invalid
+// The floating-point part of the decision: -1 (and m_bResumeWithZero set, which asks for
+// the resumption above) for invalid
 // operation, overflow or divide by zero, 1 for the other IEEE causes, 0 for anything
 // that is not a floating-point IEEE exception.
 int Kovan_CrashHandler_FloatFilter(Kovan_ExceptionPointers* pointers);

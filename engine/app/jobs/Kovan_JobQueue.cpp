@@ -1,7 +1,6 @@
 #include "engine/app/jobs/Kovan_JobQueue.h"
 
-#include <sched.h>
-
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -16,31 +15,26 @@ namespace {
 
 constexpr int32_t kTaskCountMaximum = 99999;
 
-void* WorkerEntry(void* worker) {
-  Kovan_JobQueue_WorkerMain(static_cast<Kovan_JobQueue_Worker*>(worker));
-  return nullptr;
-}
+void WorkerEntry(void* worker) { Kovan_JobQueue_WorkerMain(static_cast<Kovan_JobQueue_Worker*>(worker)); }
 
-// Worker i prefers processor i + 1, leaving processor 0 to the main thread. A processor
-// that this process may not use (or that does not exist) leaves the thread unpinned.
-void PreferProcessor(pthread_t thread, int32_t processor) {
-  if (processor >= CPU_SETSIZE) return;
-  cpu_set_t processors;
-  CPU_ZERO(&processors);
-  CPU_SET(processor, &processors);
-  pthread_setaffinity_np(thread, sizeof(processors), &processors);
-}
-
+// Workers start like every engine thread: named, and with the alternate signal stack on
+// which a stack overflow inside a job is still reported. They are not pinned: the system
+// has only hard pins, and a worker pinned to one processor waits behind any other process
+// that runs there, while a free one moves.
 void StartWorkers(Kovan_JobQueue& queue, int32_t wanted) {
   queue.m_pxWorkers = new (std::nothrow) Kovan_JobQueue_Worker[wanted > 0 ? wanted : 1];
   if (queue.m_pxWorkers == nullptr) return;
   // Only workers that run are counted, so that tickets never wait for a missing one.
   for (int32_t i = 0; i < wanted; ++i) {
     Kovan_JobQueue_Worker& worker = queue.m_pxWorkers[queue.m_iWorkerCount];
-    worker = {pthread_t{}, false, &queue};
-    if (pthread_create(&worker.m_xThread, nullptr, WorkerEntry, &worker) != 0) continue;
-    worker.m_bStarted = true;
-    PreferProcessor(worker.m_xThread, i + 1);
+    worker = {new (std::nothrow) Kovan_Event(true, false), &queue};
+    char name[32];
+    std::snprintf(name, sizeof(name), "JobQueueWorker%d", static_cast<int>(i + 1));
+    if (worker.m_pxFinished == nullptr || !Kovan_Thread_Start(name, WorkerEntry, &worker, 2, worker.m_pxFinished)) {
+      delete worker.m_pxFinished;
+      worker.m_pxFinished = nullptr;
+      continue;
+    }
     ++queue.m_iWorkerCount;
   }
 }
@@ -112,7 +106,10 @@ void Kovan_JobQueue_Init() {
 void Kovan_JobQueue_Shutdown() {
   Kovan_JobQueue& queue = Kovan_JobQueue_Get();
   Kovan_Event_Set(queue.m_pxQuitEvent);
-  for (int32_t i = 0; i < queue.m_iWorkerCount; ++i) pthread_join(queue.m_pxWorkers[i].m_xThread, nullptr);
+  for (int32_t i = 0; i < queue.m_iWorkerCount; ++i) {
+    Kovan_Event_Wait(queue.m_pxWorkers[i].m_pxFinished);
+    delete queue.m_pxWorkers[i].m_pxFinished;
+  }
   queue.m_iWorkerCount = 0;
   delete[] queue.m_pxWorkers;
   queue.m_pxWorkers = nullptr;

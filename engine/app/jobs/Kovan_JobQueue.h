@@ -1,7 +1,7 @@
 #pragma once
 // The global job queue: tickets saying "one record of this channel is waiting", taken by
-// worker threads (one fewer than the processors, each asked to run on its own processor)
-// that run the channel's callback on the channel's oldest record. Without workers, or
+// worker threads (one fewer than the processors, named "JobQueueWorker1" and on, free to
+// run on any processor) that run the channel's callback on the channel's oldest record. Without workers, or
 // while threading is switched off, a submit runs one record at once on the submitting
 // thread. Workers catch and ignore anything a callback throws.
 //
@@ -11,8 +11,6 @@
 //   "CPU.MultiThreading.JobQueue.FreeTasks"   int 0..99999, kept at 0
 // The "Threaded" flag is read by submitting threads and changed by the console on the
 // main thread, between the frames that submit.
-
-#include <pthread.h>
 
 #include <cstdint>
 
@@ -30,8 +28,7 @@ struct Kovan_JobTicket {
 };
 
 struct Kovan_JobQueue_Worker {
-  pthread_t m_xThread;
-  bool m_bStarted;  // false when the thread could not be created
+  Kovan_Event* m_pxFinished;  // set once the worker's thread has left its routine
   Kovan_JobQueue* m_pxQueue;
 };
 

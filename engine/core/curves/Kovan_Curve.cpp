@@ -26,10 +26,11 @@ void DeleteRecord(Record* record) {
 }
 
 // The parameter of x between two key times; a segment of no length is taken at its start
-// so that keys of equal time never divide by zero.
+// so that keys of equal time never divide by zero. A segment that runs backwards in time
+// (a key added before the first key goes after it) follows the same formula.
 float SegmentParameter(float x, float startTime, float endTime) {
   const float span = endTime - startTime;
-  return span > 0.0f ? (x - startTime) / span : 0.0f;
+  return span != 0.0f ? (x - startTime) / span : 0.0f;
 }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {

@@ -105,3 +105,38 @@ void Kovan_SimdMatrix33::Transpose() {
   rows[1] = {old.rows[0].y, old.rows[1].y, old.rows[2].y, 0.0f};
   rows[2] = {old.rows[0].z, old.rows[1].z, old.rows[2].z, 0.0f};
 }
+
+Kovan_Matrix33 Kovan_Matrix33::FromEuler(const float angles[3]) {
+  const float sp = std::sin(angles[0]), cp = std::cos(angles[0]);
+  const float sy = std::sin(angles[1]), cy = std::cos(angles[1]);
+  const float sr = std::sin(angles[2]), cr = std::cos(angles[2]);
+  Kovan_Matrix33 out;
+  out.m[0][0] = sr * sy * sp + cr * cy;
+  out.m[0][1] = cr * sy * sp - sr * cy;
+  out.m[0][2] = sy * cp;
+  out.m[1][0] = sr * cp;
+  out.m[1][1] = cr * cp;
+  out.m[1][2] = -sp;
+  out.m[2][0] = sr * cy * sp - cr * sy;
+  out.m[2][1] = cr * cy * sp + sr * sy;
+  out.m[2][2] = cy * cp;
+  return out;
+}
+
+void Kovan_Matrix33::ToEuler(float angles[3]) const {
+  constexpr float kHalfPi = 1.5707964f;
+  const float s = -m[1][2];
+  if (s >= 1.0f) {
+    angles[0] = kHalfPi;
+    angles[1] = std::atan2(m[0][1], m[2][1]);
+    angles[2] = 0.0f;
+  } else if (s <= -1.0f) {
+    angles[0] = -kHalfPi;
+    angles[1] = std::atan2(-m[2][0], m[0][0]);
+    angles[2] = 0.0f;
+  } else {
+    angles[0] = std::asin(s);
+    angles[1] = std::atan2(m[0][2], m[2][2]);
+    angles[2] = std::atan2(m[1][0], m[1][1]);
+  }
+}

@@ -42,6 +42,13 @@ struct Kovan_Matrix33 {
   // A frame whose column 1 is -direction; the other two columns are perpendicular unit
   // vectors, column 2 built from the x axis when -direction is near the z axis.
   static Kovan_Matrix33 FromDirection(const Kovan_Vector3& direction);
+
+  // The orientation of Euler angles (pitch x, yaw y, roll z, radians): m12 = -sin pitch,
+  // m02 = sin yaw cos pitch, m10 = sin roll cos pitch, and so on.
+  static Kovan_Matrix33 FromEuler(const float angles[3]);
+  // The inverse of FromEuler; at the poles (-m12 at or beyond +-1) pitch is exactly
+  // +-1.5707964, roll 0 and yaw taken from the remaining terms.
+  void ToEuler(float angles[3]) const;
 };
 
 // A right-handed orthonormal frame whose column 2 is the normalised direction (a zero

@@ -167,3 +167,17 @@ Kovan_Quaternion Kovan_Quaternion::Decompress(uint32_t word) {
   q[(first + 3) & 3] = sumOfSquares < 1.0f ? std::sqrt(1.0f - sumOfSquares) : 0.0f;
   return {q[0], q[1], q[2], q[3]};
 }
+
+void Kovan_Quaternion::ToEuler(float angles[3]) const {
+  Kovan_Matrix33 matrix;
+  matrix.m[0][0] = 1.0f - 2.0f * (y * y + z * z);
+  matrix.m[0][1] = 2.0f * (x * y - w * z);
+  matrix.m[0][2] = 2.0f * (x * z + w * y);
+  matrix.m[1][0] = 2.0f * (x * y + w * z);
+  matrix.m[1][1] = 1.0f - 2.0f * (x * x + z * z);
+  matrix.m[1][2] = 2.0f * (y * z - w * x);
+  matrix.m[2][0] = 2.0f * (x * z - w * y);
+  matrix.m[2][1] = 2.0f * (y * z + w * x);
+  matrix.m[2][2] = 1.0f - 2.0f * (x * x + y * y);
+  matrix.ToEuler(angles);
+}

@@ -46,6 +46,9 @@ struct Kovan_Quaternion {
   // below 1e-6) gets y = 1 and the angle 0.
   float ToAxisAngle(Kovan_Vector3* axis) const;
 
+  // Pitch, yaw and roll of the unit quaternion's matrix (Kovan_Matrix33::ToEuler).
+  void ToEuler(float angles[3]) const;
+
   uint32_t Compress() const;
   static Kovan_Quaternion Decompress(uint32_t word);
 };

@@ -31,6 +31,12 @@ struct Kovan_BuiltInEffectKinds {
 // Makes the four steps above.
 void Kovan_StaticRegistrations_Register(const Kovan_BuiltInEffectKinds& kinds);
 
+// The engine's built-in kinds as the program registers them. The effects subsystem owns
+// the real creators; until it is built, each of these makes nothing (returns null), but
+// holds its slot so that the registration order and the first-wins rule are those of the
+// finished program.
+Kovan_BuiltInEffectKinds Kovan_StaticRegistrations_EngineKinds();
+
 // Runs the registrations while static objects are constructed.
 class Kovan_StaticRegistration {
  public:

@@ -44,6 +44,8 @@ bool Kovan_Resource_ReadChunks(int32_t fileIndex);
 bool Kovan_Resource_ReadChunk(Kovan_Stream& stream);
 
 void Kovan_Resource_SetChunkHook(Kovan_Resource_ChunkHook hook);
+// The hook now installed (null for none), so a caller that replaces it can restore it.
+Kovan_Resource_ChunkHook Kovan_Resource_GetChunkHook();
 
 // With a progress object, the base fraction becomes its current fraction and target and
 // callback are taken; with null, only the object is cleared.

@@ -9,8 +9,10 @@
 #include "engine/physics/dynamics/Kovan_Physics_ContactCluster.h"
 #include "engine/physics/dynamics/Kovan_Physics_EnvironmentContacts.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
 #include "engine/physics/mpr/Kovan_Physics_Mpr.h"
 #include "engine/physics/mpr/Kovan_Physics_SphereSet.h"
+#include "engine/physics/shapes/Kovan_PolyMesh.h"
 #include "engine/physics/world/Kovan_Physics_SpatialGrid.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 
@@ -45,6 +47,8 @@ constexpr float kFinishTurnShare = 0.0001f;
 constexpr float kFinishSpinKeep = 0.6f;
 constexpr uint16_t kWalkableFaceFlag = 0x10;
 constexpr int kMostHits = 8;
+// A rounded character meets a mesh triangle only while moving into it by more than this.
+constexpr float kMeshApproach = -0.0001f;
 
 // The state of one call: the character, its motion and what the passes found.
 struct Sweep {
@@ -197,7 +201,56 @@ float FractionBeforeBody(Sweep& s, Kovan_Physics_RigidBody& other, const Kovan_V
   return Kovan_Physics_MprOverlap(still, obstacle, &overlapNormal, &distance, false) ? 0.0f : 1.0f;
 }
 
-// The bodies near the path; lowers the allowed distance to the first one met.
+// The fraction of the motion w before the character meets one world-space triangle of a
+// mesh body: 2 for no hit, below 0 when the character already overlaps it.
+float FractionBeforeTriangle(const Kovan_Physics_RigidBody& body, const Kovan_Vector4& w,
+                             const Kovan_Vector4 (&corners)[3], Kovan_Vector4* normal, bool* offFace) {
+  if (body.m_iShapeMode == kKovanShapeBox) {
+    const Kovan_Physics_Triangle triangle = {{corners[0], corners[1], corners[2]}};
+    int axis = 0;
+    return Kovan_Physics_SweepBoxTriangle(body.AsOrientedBox(), w, triangle, axis, true, *normal, *offFace);
+  }
+  Kovan_Physics_Participant mover, face;
+  mover.InitFromBodyPoses(&body, body.m_xCentre, body.m_xCentre + w);
+  face.InitFromTriangle(corners);
+  float backOff = 0.0f, depth = 0.0f;
+  if (!Kovan_Physics_MprSweep(mover, face, normal, &backOff, &depth)) return kKovanSweepNoHit;
+  return Kovan_Dot3(w, *normal) < kMeshApproach ? 1.0f - backOff : kKovanSweepNoHit;
+}
+
+bool IsMeshBody(const Kovan_Physics_RigidBody& body) {
+  return body.m_iShapeMode == kKovanShapeMesh && body.m_pShape != nullptr && body.m_pShape->m_pMesh != nullptr;
+}
+
+// Against the triangles of a mesh body: lowers `best` to the first triangle met and
+// makes it the single hit; -1 when the character already overlaps a triangle.
+float FractionBeforeMesh(Sweep& s, Kovan_Physics_RigidBody& mesh, const Kovan_Vector4& w, float best) {
+  Kovan_PolyMesh::TriangleIterator triangles;
+  triangles.SetMesh(mesh.m_pShape->m_pMesh);
+  Kovan_Vector4 corners[3];
+  bool found = false;
+  for (triangles.Begin(); triangles.Get(corners); triangles.Next()) {
+    for (Kovan_Vector4& corner : corners) corner = mesh.m_xOrigin + corner.RotateByRows(mesh.m_axOrientation);
+    Kovan_Vector4 normal;
+    bool offFace = false;
+    const float fraction = FractionBeforeTriangle(s.body, w, corners, &normal, &offFace);
+    if (fraction < 0.0f) return -1.0f;
+    normal.Normalise3();
+    const bool flatterTie =
+        found && fraction == best && Kovan_Dot3(normal, s.direction) < Kovan_Dot3(s.hits[0].normal, s.direction);
+    if (!(fraction < best) && !flatterTie) continue;
+    best = fraction;
+    found = true;
+    s.hits[0] = {normal, static_cast<uint32_t>(triangles.GetFlags()) | mesh.m_uSurfaceFaceFlags, -1,
+                 static_cast<uint8_t>(offFace ? 1 : 0)};
+    s.hitCount = 1;
+    s.hitBody = &mesh;
+  }
+  return best;
+}
+
+// The bodies near the path; lowers the allowed distance to the first one met; 0 when
+// the character overlaps a mesh body.
 float SweepThroughBodies(Sweep& s, float allowed) {
   Kovan_Physics_RigidBody& body = s.body;
   const bool others = body.Has(kSweepHitsBodies) && !body.Has(kIgnoreBodies);
@@ -207,6 +260,11 @@ float SweepThroughBodies(Sweep& s, float allowed) {
   for (Kovan_Physics_BodyList::Node* node = g_xBodies.head; node != nullptr; node = node->next) {
     Kovan_Physics_RigidBody& other = *node->body;
     if (!SweepMeets(body, other)) continue;
+    if (IsMeshBody(other)) {
+      best = FractionBeforeMesh(s, other, w, best);
+      if (best < 0.0f) return 0.0f;
+      continue;
+    }
     Kovan_Vector4 normal;
     const float fraction = FractionBeforeBody(s, other, w, best, &normal);
     if (!(fraction < best)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 
@@ -18,6 +19,7 @@ constexpr float kMotionStretchLimit = 0.5f;
 static_assert(sizeof(Kovan_Physics_CachedTriangle) <= 24 && alignof(Kovan_Physics_CachedTriangle) <= 16);
 
 int32_t g_iRefreshCount = 0;
+std::optional<Kovan_BlockPool> g_xSideRecordPool;
 
 // One pool per record kind, shared by every cache. Records hold a pointer, so on this
 // 64-bit build they take 24 bytes rather than the 16 of the packed form.
@@ -148,7 +150,16 @@ int32_t Kovan_Physics_GetCacheRefreshCount() { return g_iRefreshCount; }
 
 void Kovan_Physics_SetCacheRefreshCount(int32_t count) { g_iRefreshCount = count; }
 
-Kovan_BlockPool& Kovan_Physics_SideRecordPool() {
-  static Kovan_BlockPool pool(kSideRecordsPerBlock, kSideRecordBytes);
-  return pool;
+void Kovan_Physics_CreateSideRecordPool() {
+  if (!g_xSideRecordPool) g_xSideRecordPool.emplace(kSideRecordsPerBlock, kSideRecordBytes);
 }
+
+void Kovan_Physics_ReleaseSideRecordPool() {
+  if (!g_xSideRecordPool) return;
+  const Kovan_BlockPool_Block* first = g_xSideRecordPool->FirstBlock();
+  if (first != nullptr && first->m_iInUse == 0) g_xSideRecordPool->DestroyBlock();
+}
+
+void Kovan_Physics_FreeSideRecordPool() { g_xSideRecordPool.reset(); }
+
+Kovan_BlockPool* Kovan_Physics_SideRecordPool() { return g_xSideRecordPool ? &*g_xSideRecordPool : nullptr; }

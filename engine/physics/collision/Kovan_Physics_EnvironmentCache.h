@@ -85,9 +85,15 @@ class Kovan_Physics_EnvironmentCache {
   Kovan_Physics_CachedVertex* m_pxVertices = nullptr;
 };
 
-// Refreshes since the world last set the counter to 0 (at the start of every frame).
+// Refreshes since the world last set the counter to 0 (at the start of every frame
+// that enters the step).
 int32_t Kovan_Physics_GetCacheRefreshCount();
 void Kovan_Physics_SetCacheRefreshCount(int32_t count);
 
-// The side record pool (112-byte records, 8 per block) that the physics init creates.
-Kovan_BlockPool& Kovan_Physics_SideRecordPool();
+// The side record pool (112-byte records, 8 per block): created by the physics init,
+// its storage released at reset when its first block holds no record in use, and
+// freed at shutdown. Null while it does not exist.
+void Kovan_Physics_CreateSideRecordPool();
+void Kovan_Physics_ReleaseSideRecordPool();
+void Kovan_Physics_FreeSideRecordPool();
+Kovan_BlockPool* Kovan_Physics_SideRecordPool();

@@ -9,6 +9,9 @@
 #include "engine/physics/dynamics/Kovan_Physics_Solver.h"
 #include "engine/physics/mpr/Kovan_Physics_Clipping.h"
 #include "engine/physics/mpr/Kovan_Physics_Mpr.h"
+#include "engine/physics/collision/Kovan_Physics_NarrowPhase.h"
+#include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
+#include "engine/physics/shapes/Kovan_PolyMesh.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
@@ -20,9 +23,18 @@ using namespace Kovan_Physics_BodyFlag;
 constexpr float kGroundCosine = 0.7071f;
 constexpr float kContactSkin = 0.001f;
 constexpr float kContinuousShare = 0.9f;
+// A character is pushed out of a mesh body by at most this share of its smallest half
+// extent per test.
+constexpr float kMeshPushShare = 0.5f;
+// A triangle takes part in the mesh sweep only when the motion runs into its face.
+constexpr float kLeastMeshApproach = 0.001f;
 constexpr float kSkippedAxisDepth = 2.5e29f;
 constexpr float kShortestBoxAxisSquared = 0.001f;
 constexpr float kStillMotion = 1e-5f;
+// Faces closer than this count as touching: resting boxes placed face to face, or left
+// a rounding error apart by the solver, keep their contact (with depth 0) instead of
+// losing it, falling for a step and landing with a jolt.
+constexpr float kContactTolerance = 0.005f;
 // Contacts are found by key through a hash of this many buckets.
 constexpr uint32_t kKeyBuckets = 4096;
 
@@ -77,12 +89,6 @@ Kovan_Vector4 Motion(const Kovan_Physics_RigidBody& body) { return body.m_xCentr
 
 bool MovesBack(const Kovan_Physics_RigidBody& body) { return !body.IsFixed() && !body.IsCharacter(); }
 
-// Clears the asleep bit of a non-static body that was touched, keeping its sleep timer,
-// so that bodies resting on each other can still fall asleep.
-void WakeTouched(Kovan_Physics_RigidBody& body) {
-  if (!body.IsStatic()) body.Set(kAsleep, false);
-}
-
 // The ground response of a body whose contact normal points against its gravity.
 void LandOn(Kovan_Physics_RigidBody& body, Kovan_Physics_RigidBody& support) {
   if (body.IsFixed()) return;
@@ -125,10 +131,58 @@ void PushCharacter(Kovan_Physics_RigidBody& body, const Kovan_Vector4& direction
   body.m_xCentre = body.m_xCentre + direction * distance;
 }
 
+bool IsMeshBody(const Kovan_Physics_RigidBody& body) {
+  return body.m_iShapeMode == kKovanShapeMesh && body.m_pShape != nullptr && body.m_pShape->m_pMesh != nullptr;
+}
+
+// Walks the triangles of a mesh body in world space.
+class WorldTriangles {
+ public:
+  explicit WorldTriangles(const Kovan_Physics_RigidBody& body) : m_xBody(body) {
+    m_xTriangles.SetMesh(body.m_pShape->m_pMesh);
+    m_xTriangles.Begin();
+  }
+  bool Next(Kovan_Vector4 (&corners)[3]) {
+    if (!m_xTriangles.Get(corners)) return false;
+    m_xTriangles.Next();
+    for (Kovan_Vector4& corner : corners) corner = m_xBody.m_xOrigin + corner.RotateByRows(m_xBody.m_axOrientation);
+    return true;
+  }
+
+ private:
+  const Kovan_Physics_RigidBody& m_xBody;
+  Kovan_PolyMesh::TriangleIterator m_xTriangles;
+};
+
+// How deep `body` reaches into the triangle, by the body's shape mode; the normal points
+// from the triangle toward the body.
+bool BodyTrianglePenetration(const Kovan_Physics_RigidBody& body, const Kovan_Vector4 (&corners)[3],
+                             Kovan_Vector4* normal, float* depth) {
+  const Kovan_Physics_Triangle triangle = {{corners[0], corners[1], corners[2]}};
+  if (body.m_iShapeMode == kKovanShapeSphere) {
+    Kovan_Vector4 contact;
+    return Kovan_Physics_SphereTriangle(triangle, body.m_xCentre, body.LargestHalfExtent(), *normal, *depth,
+                                        contact);
+  }
+  if (body.m_iShapeMode == kKovanShapeMultiSphere) {
+    Kovan_Physics_Participant mover, face;
+    mover.InitFromBody(&body);
+    face.InitFromTriangle(corners);
+    float signedDistance = 0.0f;
+    if (!Kovan_Physics_MprOverlap(mover, face, normal, &signedDistance, false)) return false;
+    *depth = -signedDistance;
+    return true;
+  }
+  return Kovan_Physics_BoxTrianglePenetration(body.AsOrientedBox(), triangle, *depth, *normal);
+}
+
 struct AxisSweep {
   float largestEntry = 0.0f;
   float smallestExit = 1.0f;
   int entryAxis = -1;
+  // When the entry axis's faces really meet (without the tolerance); 1 or more when
+  // they stay apart within the tolerance.
+  float meetingTime = 1.0f;
   float depths[15];
   Kovan_Vector4 axes[15];
 };
@@ -260,11 +314,23 @@ void Kovan_Physics_Contact::ReportImpact(const Kovan_Vector4& point, const Kovan
   Kovan_Physics_ReportBodyImpact(point, velocity, m_pBodyA->m_uOwnerEntity, m_pBodyB->m_uOwnerEntity, normal);
 }
 
+void Kovan_Physics_Contact::WakeOnImpact() {
+  Kovan_Physics_RigidBody& a = *m_pBodyA;
+  Kovan_Physics_RigidBody& b = *m_pBodyB;
+  if (a.IsAsleep() == b.IsAsleep()) return;
+  const float most = kKovanImpactSpeed * Kovan_Physics_GetStepLength();
+  const Kovan_Vector4 relative = Motion(a) - Motion(b);
+  if (Kovan_Dot3(relative, relative) < most * most) return;
+  (a.IsAsleep() ? a : b).Wake();
+}
+
 void Kovan_Physics_Contact::Touched(const Kovan_Vector4& normal) {
   Kovan_Physics_RigidBody& a = *m_pBodyA;
   Kovan_Physics_RigidBody& b = *m_pBodyB;
-  WakeTouched(a);
-  WakeTouched(b);
+  // No wake here: a sleeping body stays asleep under a resting touch and takes part in
+  // the solve as an immovable support; only an impact wakes it, before the solve
+  // (Kovan_Physics_WakeOnImpact). An awake body keeps its sleep timer, so bodies resting
+  // on each other can still fall asleep.
   if (b.IsRestless()) a.Set(kKeepAwake, true);
   if (a.IsRestless()) b.Set(kKeepAwake, true);
   a.RecordBodyContact(b);
@@ -278,6 +344,7 @@ bool Kovan_Physics_Contact::Test() {
   Kovan_Physics_RigidBody& b = *m_pBodyB;
   if (a.IsAsleep() && b.IsAsleep()) return false;
   if (a.IsDisabled() || b.IsDisabled() || !a.m_xWorldBox.Overlaps(b.m_xWorldBox)) return true;
+  if (IsMeshBody(a) || IsMeshBody(b)) return TestMesh();
   const bool plainBoxes = a.m_iShapeMode == kKovanShapeBox && b.m_iShapeMode == kKovanShapeBox &&
                           !a.IsCharacter() && !b.IsCharacter();
   return plainBoxes ? TestBoxes() : TestConvex();
@@ -304,7 +371,9 @@ bool Kovan_Physics_Contact::TestBoxes() {
     n.Normalise3();
     const float gap = Kovan_Dot3(a.m_xCentre, n) - Kovan_Dot3(b.m_xCentre, n);
     const float reach = a.RadiusAlong(n) + b.RadiusAlong(n);
-    const float w = gap - reach, y = gap + reach, v = Kovan_Dot3(n, relative);
+    // The sweep runs on both boxes grown by the touching tolerance.
+    const float w = gap - reach - kContactTolerance, y = gap + reach + kContactTolerance;
+    const float v = Kovan_Dot3(n, relative);
     if (w > std::max(-v, 0.0f) || y < std::min(-v, 0.0f)) return true;
     float entry = 0.0f, exit = 1.0f;
     if (std::fabs(v) > kStillMotion) {
@@ -315,10 +384,11 @@ bool Kovan_Physics_Contact::TestBoxes() {
     if (entry > sweep.largestEntry) {
       sweep.largestEntry = entry;
       sweep.entryAxis = k;
+      sweep.meetingTime = (v + w + kContactTolerance) / v;
     }
     sweep.smallestExit = std::min(sweep.smallestExit, exit);
     if (sweep.largestEntry > sweep.smallestExit) return true;
-    sweep.depths[k] = std::min(y, -w);
+    sweep.depths[k] = std::min(y, -w) - kContactTolerance;
   }
   int chosen = sweep.entryAxis;
   float depth = 0.0f;
@@ -326,10 +396,12 @@ bool Kovan_Physics_Contact::TestBoxes() {
     chosen = -1;
     for (int k = 0; k < 15; ++k) {
       if (sweep.depths[k] == kSkippedAxisDepth) continue;
-      if (sweep.depths[k] <= 0.0f) return true;
+      if (sweep.depths[k] < -kContactTolerance) return true;
       if (chosen < 0 || sweep.depths[k] < sweep.depths[chosen]) chosen = k;
     }
-    if (chosen >= 0) depth = sweep.depths[chosen] + kContactSkin;
+    // Touching within the tolerance: depth clamped to 0, so the contact holds the boxes
+    // without pushing them apart.
+    if (chosen >= 0) depth = std::max(sweep.depths[chosen], 0.0f) + kContactSkin;
   } else if (sweep.largestEntry >= 1.0f) {
     return true;
   }
@@ -344,7 +416,7 @@ bool Kovan_Physics_Contact::TestBoxes() {
     AddConstraints(&a, &b, onA, onB, count, normal, depth);
   }
   if (depth == 0.0f) {
-    const float back = 1.0f - sweep.largestEntry;
+    const float back = 1.0f - std::clamp(sweep.meetingTime, 0.0f, 1.0f);
     if (MovesBack(a)) a.m_xCentre = a.m_xCentre - motionA * back;
     if (MovesBack(b)) b.m_xCentre = b.m_xCentre - motionB * back;
   }
@@ -398,5 +470,102 @@ bool Kovan_Physics_Contact::TestConvex() {
   AddConstraints(&a, &b, onA, onB, count, normal, depth);
   if (WantsImpactReport()) ReportImpact(MeanOfPairs(onA, onB, count), normal);
   Touched(normal);
+  return false;
+}
+
+int Kovan_Physics_Contact::AddTriangleConstraints(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                                                  const Kovan_Vector4 (&triangle)[3], const Kovan_Vector4& normal,
+                                                  float depth, Kovan_Vector4* mean) {
+  Kovan_Vector4 onOther[kKovanClipMostPoints + 1], onTriangle[kKovanClipMostPoints + 1];
+  const int count = Kovan_Physics_BodyTriangleContactPoints(onOther, onTriangle, other, triangle, normal);
+  if (count == 0) return 0;
+  if (&other == m_pBodyA) {
+    AddConstraints(&other, &mesh, onOther, onTriangle, count, normal, depth);
+  } else {
+    AddConstraints(&mesh, &other, onTriangle, onOther, count, -normal, depth);
+  }
+  *mean = MeanOfPairs(onOther, onTriangle, count);
+  return count;
+}
+
+// A fast pair: `other` swept against every triangle that it runs into; the triangle met
+// last in the step (the largest back-off) stops both bodies at the moment of contact.
+// `normal` receives the contact normal (from `other` toward the mesh).
+bool Kovan_Physics_Contact::SweepAgainstMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                                             Kovan_Vector4* normal) {
+  const Kovan_Vector4 motionMesh = Motion(mesh), motionOther = Motion(other);
+  const Kovan_Vector4 relative = motionMesh - motionOther;
+  if (relative.Length3() <= kContinuousShare * std::min(mesh.SmallestHalfExtent(), other.SmallestHalfExtent())) {
+    return false;
+  }
+  Kovan_Physics_Participant mover;
+  mover.InitFromBody(&other);
+  WorldTriangles triangles(mesh);
+  Kovan_Vector4 corners[3], winner[3];
+  float largest = -1.0f;
+  while (triangles.Next(corners)) {
+    if (Kovan_Dot3(Kovan_Cross3(corners[1] - corners[0], corners[2] - corners[0]), relative) <= kLeastMeshApproach) {
+      continue;
+    }
+    Kovan_Physics_Participant face;
+    face.InitFromTriangle(corners);
+    Kovan_Vector4 hitNormal;
+    float backOff = 0.0f, depth = 0.0f;
+    if (!Kovan_Physics_MprSweep(mover, face, &hitNormal, &backOff, &depth) || backOff <= largest) continue;
+    largest = backOff;
+    std::copy(corners, corners + 3, winner);
+    *normal = -hitNormal;
+  }
+  if (largest < 0.0f) return false;
+  normal->Normalise3();
+  if (MovesBack(mesh)) mesh.m_xCentre = mesh.m_xCentre - motionMesh * largest;
+  if (MovesBack(other)) other.m_xCentre = other.m_xCentre - motionOther * largest;
+  Kovan_Vector4 mean;
+  if (AddTriangleConstraints(mesh, other, winner, -*normal, kContactSkin, &mean) > 0 && WantsImpactReport()) {
+    ReportImpact(mean, *normal);
+  }
+  return true;
+}
+
+// `other` at its centre against every triangle: each triangle it reaches gets its own
+// constraints; the deepest gives the contact normal (from `other` toward the mesh).
+bool Kovan_Physics_Contact::OverlapMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                                        Kovan_Vector4* normal, float* deepest) {
+  WorldTriangles triangles(mesh);
+  Kovan_Vector4 corners[3];
+  bool found = false;
+  while (triangles.Next(corners)) {
+    Kovan_Vector4 towardOther;
+    float depth = 0.0f;
+    if (!BodyTrianglePenetration(other, corners, &towardOther, &depth)) continue;
+    if (depth > 0.0f && depth > *deepest) {
+      *deepest = depth;
+      *normal = -towardOther;
+      found = true;
+    }
+    Kovan_Vector4 mean;
+    if (AddTriangleConstraints(mesh, other, corners, towardOther, depth, &mean) > 0 && WantsImpactReport()) {
+      ReportImpact(mean, *normal);
+    }
+  }
+  return found;
+}
+
+bool Kovan_Physics_Contact::TestMesh() {
+  const bool meshIsA = IsMeshBody(*m_pBodyA);
+  Kovan_Physics_RigidBody& mesh = meshIsA ? *m_pBodyA : *m_pBodyB;
+  Kovan_Physics_RigidBody& other = meshIsA ? *m_pBodyB : *m_pBodyA;
+  Kovan_Vector4 normal = {};
+  const bool swept = SweepAgainstMesh(mesh, other, &normal);
+  float deepest = 0.0f;
+  const bool overlapped = OverlapMesh(mesh, other, &normal, &deepest);
+  if (!swept && !overlapped) return true;
+  const float push = (deepest + kContactSkin) * m_fEffectiveMass;
+  if (mesh.IsCharacter()) {
+    PushCharacter(mesh, normal, push, kMeshPushShare);
+    mesh.UpdateOrigin();
+  }
+  PushCharacter(other, -normal, push, kMeshPushShare);
+  Touched(meshIsA ? normal : -normal);
   return false;
 }

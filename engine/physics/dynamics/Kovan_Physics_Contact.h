@@ -12,6 +12,11 @@
 struct Kovan_Physics_RigidBody;
 struct Kovan_Physics_Group;
 
+// Approach speed, per second, from which a touch is an impact: it wakes a sleeping body
+// and bounces by the restitution; slower touches are resting contacts. Well above what
+// one step of gravity gives a body resting on another (0.2), well below a real blow.
+inline constexpr float kKovanImpactSpeed = 0.5f;
+
 struct Kovan_Physics_Contact {
   uint32_t m_uKey;  // handle of A + handle of B x 65536
   Kovan_Physics_Contact* m_pNext;
@@ -25,6 +30,9 @@ struct Kovan_Physics_Contact {
 
   // True when the two bodies no longer touch; adds the contact constraints otherwise.
   bool Test();
+  // Before the solve: a sleeping body that the other body strikes (relative motion over
+  // the step of at least kKovanImpactSpeed) is woken; under a resting touch it sleeps on.
+  void WakeOnImpact();
   void Touched(const Kovan_Vector4& normal);
   void Release(bool wake);
   bool Involves(const Kovan_Physics_RigidBody* body) const { return m_pBodyA == body || m_pBodyB == body; }
@@ -35,6 +43,16 @@ struct Kovan_Physics_Contact {
  private:
   bool TestBoxes();
   bool TestConvex();
+  bool TestMesh();
+  // The constraints of body `other` against one world-space triangle of mesh body
+  // `mesh`, `normal` pointing from the triangle toward `other`; the mean of the points
+  // into `mean`, and the point count.
+  int AddTriangleConstraints(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other,
+                             const Kovan_Vector4 (&triangle)[3], const Kovan_Vector4& normal, float depth,
+                             Kovan_Vector4* mean);
+  bool SweepAgainstMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other, Kovan_Vector4* normal);
+  bool OverlapMesh(Kovan_Physics_RigidBody& mesh, Kovan_Physics_RigidBody& other, Kovan_Vector4* normal,
+                   float* deepest);
 };
 
 Kovan_Physics_Contact* Kovan_Physics_Contact_HandlePair(Kovan_Physics_RigidBody* a,

@@ -11,6 +11,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
 
 namespace {
 
@@ -35,17 +36,17 @@ struct Scratch {
   uint32_t solveStamp = 0;
   uint32_t handleStamp[kKovanMostBodies] = {};
   uint32_t handleSolverIndex[kKovanMostBodies] = {};
+  // Which group solve last generated a body's environment contacts: a body that appears
+  // in several batches of one group has them generated once.
+  uint32_t groupSerial = 0;
+  uint32_t handleClusterSerial[kKovanMostBodies] = {};
 };
 
 Scratch g_xScratch;
 
-// Past the budget a solve takes no more constraints; the rest of the group goes without
-// them in this step, which is logged like a full pool.
-bool OverBudget() {
-  if (g_xScratch.budgetUsed <= kKovanSolverBudget) return false;
-  Kovan_Physics_PoolLog_Loss(kKovanPoolSolverScratch);
-  return true;
-}
+// Past the budget a solve takes no more constraints; the group's remaining contacts are
+// solved in further batches (SolveInBatches), so nothing is dropped.
+bool OverBudget() { return g_xScratch.budgetUsed > kKovanSolverBudget; }
 
 // Room for one more record of `size` real bytes; logs and refuses when full.
 void* TakeRecord(uint32_t size, uint32_t budget) {
@@ -67,25 +68,22 @@ float MassTerm(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r, con
   return body.inverseMass + Kovan_Dot3(d, Kovan_Cross3(Turned(body.inverseInertia, r, d), r));
 }
 
+// A body that neither moves nor can be moved by an impulse: static, or sleeping.
+bool HoldsStill(const Kovan_Physics_SolverBody& body) {
+  const auto zero = [](const Kovan_Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; };
+  return body.inverseMass == 0.0f && zero(body.velocity) && zero(body.angularVelocity) &&
+         zero(body.inverseInertia[0]) && zero(body.inverseInertia[1]) && zero(body.inverseInertia[2]);
+}
+
 float Reciprocal(float k) { return k > 0.0f ? 1.0f / k : 0.0f; }
 
 Kovan_Vector4 PointVelocity(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r) {
   return body.velocity + Kovan_Cross3(body.angularVelocity, r);
 }
 
-Kovan_Vector4 PointPseudoVelocity(const Kovan_Physics_SolverBody& body, const Kovan_Vector4& r) {
-  return body.pseudoVelocity + Kovan_Cross3(body.pseudoAngularVelocity, r);
-}
-
 Kovan_Vector4 RelativeVelocity(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm* b) {
   const Kovan_Vector4 va = PointVelocity(*a.body, a.offset);
   return b != nullptr ? va - PointVelocity(*b->body, b->offset) : va;
-}
-
-Kovan_Vector4 RelativePseudoVelocity(const Kovan_Physics_ConstraintArm& a,
-                                     const Kovan_Physics_ConstraintArm* b) {
-  const Kovan_Vector4 va = PointPseudoVelocity(*a.body, a.offset);
-  return b != nullptr ? va - PointPseudoVelocity(*b->body, b->offset) : va;
 }
 
 void ChooseTangents(const Kovan_Vector4& relative, float normalSpeed, Kovan_Physics_ConstraintAxes& axes) {
@@ -104,9 +102,12 @@ void SetArm(Kovan_Physics_ConstraintArm& arm, Kovan_Physics_SolverBody* body, co
             const Kovan_Physics_ConstraintAxes& axes) {
   arm.body = body;
   arm.offset = r;
-  arm.turnNormal = Turned(body->inverseInertia, r, axes.normal);
-  arm.turnTangent1 = Turned(body->inverseInertia, r, axes.tangent1);
-  arm.turnTangent2 = Turned(body->inverseInertia, r, axes.tangent2);
+  arm.crossNormal = Kovan_Cross3(r, axes.normal);
+  arm.crossTangent1 = Kovan_Cross3(r, axes.tangent1);
+  arm.crossTangent2 = Kovan_Cross3(r, axes.tangent2);
+  arm.turnNormal = Kovan_Physics_Basis::MultiplyTensor(body->inverseInertia, arm.crossNormal);
+  arm.turnTangent1 = Kovan_Physics_Basis::MultiplyTensor(body->inverseInertia, arm.crossTangent1);
+  arm.turnTangent2 = Kovan_Physics_Basis::MultiplyTensor(body->inverseInertia, arm.crossTangent2);
 }
 
 float PairMass(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm* b,
@@ -129,93 +130,140 @@ void BuildConstraint(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_Constrain
   axes.tangent1Mass = PairMass(a, b, axes.tangent1);
   axes.tangent2Mass = PairMass(a, b, axes.tangent2);
   axes.bias = kKovanSolverBiasFactor * std::max(depth, 0.0f);
-  axes.bounceTarget = std::max(-normalSpeed * restitution, 0.0f);
+  // Only an impact bounces: a touch slower than the impact speed is a resting contact,
+  // and a bounce there would set resting boxes rocking on their corners.
+  const bool impact = -normalSpeed >= kKovanImpactSpeed * Kovan_Physics_GetStepLength();
+  axes.bounceTarget = impact ? -normalSpeed * restitution : 0.0f;
   if (axes.bounceTarget > axes.bias) axes.bias = 0.0f;
   axes.normalImpulse = axes.positionImpulse = axes.tangent1Impulse = axes.tangent2Impulse = 0.0f;
   SetArm(a, a.body, a.offset, axes);
   if (b != nullptr) SetArm(*b, b->body, b->offset, axes);
 }
 
-void ApplyImpulse(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm* b,
-                  const Kovan_Vector4& direction, const Kovan_Vector4 Kovan_Physics_ConstraintArm::*turn,
-                  float impulse) {
-  a.body->velocity = a.body->velocity + direction * (impulse * a.body->inverseMass);
-  a.body->angularVelocity = a.body->angularVelocity + (a.*turn) * impulse;
-  if (b == nullptr) return;
-  b->body->velocity = b->body->velocity - direction * (impulse * b->body->inverseMass);
-  b->body->angularVelocity = b->body->angularVelocity - (b->*turn) * impulse;
-}
-
-void ApplyPseudoImpulse(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm* b,
-                        const Kovan_Vector4& n, float impulse) {
-  a.body->pseudoVelocity = a.body->pseudoVelocity + n * (impulse * a.body->inverseMass);
-  a.body->pseudoAngularVelocity = a.body->pseudoAngularVelocity + a.turnNormal * impulse;
-  if (b == nullptr) return;
-  b->body->pseudoVelocity = b->body->pseudoVelocity - n * (impulse * b->body->inverseMass);
-  b->body->pseudoAngularVelocity = b->body->pseudoAngularVelocity - b->turnNormal * impulse;
-}
-
-void SolveFriction(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
-                   Kovan_Physics_ConstraintArm* b, float limit) {
-  struct TangentSlot {
-    const Kovan_Vector4* direction;
-    float* impulse;
-    float mass;
-    const Kovan_Vector4 Kovan_Physics_ConstraintArm::*turn;
-  };
-  const TangentSlot slots[2] = {
-      {&axes.tangent1, &axes.tangent1Impulse, axes.tangent1Mass, &Kovan_Physics_ConstraintArm::turnTangent1},
-      {&axes.tangent2, &axes.tangent2Impulse, axes.tangent2Mass, &Kovan_Physics_ConstraintArm::turnTangent2}};
-  for (const TangentSlot& slot : slots) {
-    const float speed = Kovan_Dot3(*slot.direction, RelativeVelocity(a, b));
-    const float total = std::clamp(*slot.impulse - speed * slot.mass, -limit, limit);
-    const float change = total - *slot.impulse;
-    *slot.impulse = total;
-    ApplyImpulse(a, b, *slot.direction, slot.turn, change);
+// The iterations run these for every constraint 20 times a step: each speed along an
+// axis is read from the precomputed crosses, and the one-body form (environment
+// constraints) is a separate instance instead of a test per use.
+template <bool kTwoBodies>
+struct ConstraintSolve {
+  static float Speed(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm& b,
+                     const Kovan_Vector4& direction, const Kovan_Vector4& crossA, const Kovan_Vector4& crossB) {
+    float speed = Kovan_Dot3(direction, a.body->velocity) + Kovan_Dot3(crossA, a.body->angularVelocity);
+    if (kTwoBodies) {
+      speed -= Kovan_Dot3(direction, b.body->velocity) + Kovan_Dot3(crossB, b.body->angularVelocity);
+    }
+    return speed;
   }
-}
 
-void SolveVelocity(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
-                   Kovan_Physics_ConstraintArm* b, float frictionProduct) {
-  const float speed = Kovan_Dot3(axes.normal, RelativeVelocity(a, b));
-  const float bias = axes.bias < kKovanSolverPositionBias ? axes.bias : 0.0f;
-  const float total =
-      std::max(axes.normalImpulse + (axes.bounceTarget - speed + bias) * axes.normalMass, 0.0f);
-  const float change = total - axes.normalImpulse;
-  axes.normalImpulse = total;
-  ApplyImpulse(a, b, axes.normal, &Kovan_Physics_ConstraintArm::turnNormal, change);
-  if (axes.normalImpulse > 0.0f) SolveFriction(axes, a, b, frictionProduct * axes.normalImpulse);
-}
+  static void Apply(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm& b, const Kovan_Vector4& direction,
+                    const Kovan_Vector4& turnA, const Kovan_Vector4& turnB, float impulse) {
+    Kovan_Physics_SolverBody& bodyA = *a.body;
+    bodyA.velocity = bodyA.velocity + direction * (impulse * bodyA.inverseMass);
+    bodyA.angularVelocity = bodyA.angularVelocity + turnA * impulse;
+    if (!kTwoBodies) return;
+    Kovan_Physics_SolverBody& bodyB = *b.body;
+    bodyB.velocity = bodyB.velocity - direction * (impulse * bodyB.inverseMass);
+    bodyB.angularVelocity = bodyB.angularVelocity - turnB * impulse;
+  }
 
-void SolvePosition(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
-                   Kovan_Physics_ConstraintArm* b) {
-  const float speed = Kovan_Dot3(axes.normal, RelativePseudoVelocity(a, b));
-  const float target = std::max(axes.bias, axes.bounceTarget);
-  const float total = std::max(axes.positionImpulse + (target - speed) * axes.normalMass, 0.0f);
-  const float change = total - axes.positionImpulse;
-  axes.positionImpulse = total;
-  ApplyPseudoImpulse(a, b, axes.normal, change);
+  static void Friction(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                       Kovan_Physics_ConstraintArm& b, float limit) {
+    const float speed1 = Speed(a, b, axes.tangent1, a.crossTangent1, b.crossTangent1);
+    const float total1 = std::clamp(axes.tangent1Impulse - speed1 * axes.tangent1Mass, -limit, limit);
+    Apply(a, b, axes.tangent1, a.turnTangent1, b.turnTangent1, total1 - axes.tangent1Impulse);
+    axes.tangent1Impulse = total1;
+    const float speed2 = Speed(a, b, axes.tangent2, a.crossTangent2, b.crossTangent2);
+    const float total2 = std::clamp(axes.tangent2Impulse - speed2 * axes.tangent2Mass, -limit, limit);
+    Apply(a, b, axes.tangent2, a.turnTangent2, b.turnTangent2, total2 - axes.tangent2Impulse);
+    axes.tangent2Impulse = total2;
+  }
+
+  static void Velocity(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                       Kovan_Physics_ConstraintArm& b, float frictionProduct) {
+    const float speed = Speed(a, b, axes.normal, a.crossNormal, b.crossNormal);
+    const float bias = axes.bias < kKovanSolverPositionBias ? axes.bias : 0.0f;
+    const float total =
+        std::max(axes.normalImpulse + (axes.bounceTarget - speed + bias) * axes.normalMass, 0.0f);
+    Apply(a, b, axes.normal, a.turnNormal, b.turnNormal, total - axes.normalImpulse);
+    axes.normalImpulse = total;
+    if (total > 0.0f) Friction(axes, a, b, frictionProduct * total);
+  }
+
+  static void Position(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
+                       Kovan_Physics_ConstraintArm& b) {
+    Kovan_Physics_SolverBody& bodyA = *a.body;
+    float speed = Kovan_Dot3(axes.normal, bodyA.pseudoVelocity) + Kovan_Dot3(a.crossNormal, bodyA.pseudoAngularVelocity);
+    if (kTwoBodies) {
+      speed -= Kovan_Dot3(axes.normal, b.body->pseudoVelocity) +
+               Kovan_Dot3(b.crossNormal, b.body->pseudoAngularVelocity);
+    }
+    const float target = std::max(axes.bias, axes.bounceTarget);
+    const float total = std::max(axes.positionImpulse + (target - speed) * axes.normalMass, 0.0f);
+    const float change = total - axes.positionImpulse;
+    axes.positionImpulse = total;
+    bodyA.pseudoVelocity = bodyA.pseudoVelocity + axes.normal * (change * bodyA.inverseMass);
+    bodyA.pseudoAngularVelocity = bodyA.pseudoAngularVelocity + a.turnNormal * change;
+    if (!kTwoBodies) return;
+    Kovan_Physics_SolverBody& bodyB = *b.body;
+    bodyB.pseudoVelocity = bodyB.pseudoVelocity - axes.normal * (change * bodyB.inverseMass);
+    bodyB.pseudoAngularVelocity = bodyB.pseudoAngularVelocity - b.turnNormal * change;
+  }
+};
+
+using PairSolve = ConstraintSolve<true>;
+using EnvironmentSolve = ConstraintSolve<false>;
+
+// Runs `solve` over the constraints face by face (a face: consecutive records for which
+// `sameFace` holds), the points of each face forwards or backwards.
+template <typename Constraint, typename SameFace, typename Solve>
+void SweepFaces(Constraint* constraints, uint32_t count, bool backwards, SameFace sameFace, Solve solve) {
+  for (uint32_t first = 0; first < count;) {
+    uint32_t end = first + 1;
+    while (end < count && sameFace(constraints[first], constraints[end])) ++end;
+    for (uint32_t k = 0; k < end - first; ++k) solve(constraints[backwards ? end - 1 - k : first + k]);
+    first = end;
+  }
 }
 
 void SolveConstraints() {
   Scratch& s = g_xScratch;
   if (s.contactCount == 0 && s.environmentCount == 0) return;
+  const auto samePair = [](const Kovan_Physics_ContactConstraint& x, const Kovan_Physics_ContactConstraint& y) {
+    return x.a.body == y.a.body && x.b.body == y.b.body;
+  };
+  const auto sameBody = [](const Kovan_Physics_EnvironmentConstraint& x,
+                           const Kovan_Physics_EnvironmentConstraint& y) { return x.arm.body == y.arm.body; };
+  const auto solvePair = [](Kovan_Physics_ContactConstraint& c) {
+    const float friction = c.a.body->friction * c.b.body->friction;
+    if (c.bHoldsStill) {
+      EnvironmentSolve::Velocity(c.axes, c.a, c.a, friction);
+    } else {
+      PairSolve::Velocity(c.axes, c.a, c.b, friction);
+    }
+  };
+  const auto solveEnvironment = [](Kovan_Physics_EnvironmentConstraint& c) {
+    EnvironmentSolve::Velocity(c.axes, c.arm, c.arm, c.arm.body->friction);
+  };
   for (int iteration = 0; iteration < kKovanSolverIterations; ++iteration) {
+    // Every other iteration takes the points of each face backwards: a one-way sweep
+    // leaves its order in the result (the first corner of a face always takes the
+    // largest share), which turns resting boxes and walks tall columns sideways. The
+    // faces themselves keep their order, so the impulses still run through a column the
+    // same way every iteration.
+    const bool backwards = (iteration & 1) != 0;
+    SweepFaces(s.contacts, s.contactCount, backwards, samePair, solvePair);
+    SweepFaces(s.environment, s.environmentCount, backwards, sameBody, solveEnvironment);
     for (uint32_t i = 0; i < s.contactCount; ++i) {
       Kovan_Physics_ContactConstraint& c = s.contacts[i];
-      SolveVelocity(c.axes, c.a, &c.b, c.a.body->friction * c.b.body->friction);
+      if (c.axes.bias < kKovanSolverPositionBias) continue;
+      if (c.bHoldsStill) {
+        EnvironmentSolve::Position(c.axes, c.a, c.a);
+      } else {
+        PairSolve::Position(c.axes, c.a, c.b);
+      }
     }
     for (uint32_t i = 0; i < s.environmentCount; ++i) {
       Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
-      SolveVelocity(c.axes, c.arm, nullptr, c.arm.body->friction);
-    }
-    for (uint32_t i = 0; i < s.contactCount; ++i) {
-      Kovan_Physics_ContactConstraint& c = s.contacts[i];
-      if (c.axes.bias >= kKovanSolverPositionBias) SolvePosition(c.axes, c.a, &c.b);
-    }
-    for (uint32_t i = 0; i < s.environmentCount; ++i) {
-      Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
-      if (c.axes.bias >= kKovanSolverPositionBias) SolvePosition(c.axes, c.arm, nullptr);
+      if (c.axes.bias >= kKovanSolverPositionBias) EnvironmentSolve::Position(c.axes, c.arm, c.arm);
     }
   }
   for (uint32_t i = 0; i < s.bodyCount; ++i) {
@@ -245,24 +293,98 @@ bool AllAsleep(const Kovan_Physics_Group& group) {
   return true;
 }
 
-void AddEnvironmentConstraints(const Kovan_Physics_Group& group) {
-  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr && !OverBudget();
-       node = node->next) {
-    Kovan_Physics_RigidBody* body = node->body;
-    if (body->IsFixed() || body->IsAsleep()) continue;
+// The environment constraints of one body: its contact clusters are generated once per
+// group solve (a character is pushed out instead and gets no constraints).
+void AddBodyEnvironmentConstraints(Kovan_Physics_RigidBody* body) {
+  if (body->IsFixed() || body->IsAsleep()) return;
+  Scratch& s = g_xScratch;
+  if (s.handleClusterSerial[body->m_iIndex] != s.groupSerial) {
+    s.handleClusterSerial[body->m_iIndex] = s.groupSerial;
     Kovan_Physics_FreeContactClusters(&body->m_pClusters);
     Kovan_Physics_GenerateEnvironmentContacts(*body);
-    if (body->IsCharacter()) {
-      Kovan_Physics_PushOut(*body);
-      continue;
-    }
-    Kovan_Physics_SolverBody* solverBody = Kovan_Physics_FindSolverBody(body, false);
-    if (solverBody == nullptr) continue;
-    for (const Kovan_Physics_ContactCluster* cluster = body->m_pClusters; cluster != nullptr;
-         cluster = cluster->m_pNext) {
-      Kovan_Physics_AddClusterConstraints(body, solverBody, *cluster);
-    }
+    if (body->IsCharacter()) Kovan_Physics_PushOut(*body);
   }
+  if (body->IsCharacter()) return;
+  Kovan_Physics_SolverBody* solverBody = Kovan_Physics_FindSolverBody(body, false);
+  if (solverBody == nullptr) return;
+  for (const Kovan_Physics_ContactCluster* cluster = body->m_pClusters; cluster != nullptr;
+       cluster = cluster->m_pNext) {
+    Kovan_Physics_AddClusterConstraints(body, solverBody, *cluster);
+  }
+}
+
+// Tests contacts from `node` up to `end` or until the budget is spent; the first
+// contact not tested.
+const Kovan_Physics_ContactNode* TestContacts(const Kovan_Physics_ContactNode* node,
+                                              const Kovan_Physics_ContactNode* end) {
+  for (; node != end && !OverBudget(); node = node->next) node->contact->Test();
+  return node;
+}
+
+// The whole group in one solve, as long as its bodies fit; the contacts that do not fit
+// are returned for the batches.
+const Kovan_Physics_ContactNode* SolveWhole(const Kovan_Physics_Group& group) {
+  BeginSolve();
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr; node = node->next) {
+    Kovan_Physics_FindSolverBody(node->body, true);
+  }
+  for (const Kovan_Physics_ContactNode* node = group.contacts; node != nullptr; node = node->next) {
+    Kovan_Physics_FindSolverBody(node->contact->m_pBodyA, true);
+    Kovan_Physics_FindSolverBody(node->contact->m_pBodyB, true);
+  }
+  const Kovan_Physics_ContactNode* rest = TestContacts(group.contacts, nullptr);
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr && !OverBudget(); node = node->next) {
+    AddBodyEnvironmentConstraints(node->body);
+  }
+  SolveConstraints();
+  return rest;
+}
+
+// What a batch expects a contact to add: the constraints of a face of four points, and
+// for each new body its record and four environment constraints.
+constexpr uint32_t kBatchContactBudget = 4 * kKovanContactConstraintBudget;
+constexpr uint32_t kBatchBodyBudget = kKovanSolverBodyBudget + 4 * kKovanEnvironmentConstraintBudget;
+
+// Sets up the solver bodies of the contacts from `node` on while the expected budget of
+// the batch lasts, so the bodies lie side by side before any constraint; the first
+// contact left for the next batch.
+const Kovan_Physics_ContactNode* GatherBatch(const Kovan_Physics_ContactNode* node) {
+  uint32_t expected = 0;
+  for (; node != nullptr; node = node->next) {
+    Kovan_Physics_Contact* contact = node->contact;
+    const uint32_t before = g_xScratch.bodyCount;
+    const bool hasA = Kovan_Physics_FindSolverBody(contact->m_pBodyA, false) != nullptr;
+    const bool hasB = Kovan_Physics_FindSolverBody(contact->m_pBodyB, false) != nullptr;
+    const uint32_t cost = kBatchContactBudget + (hasA ? 0 : kBatchBodyBudget) + (hasB ? 0 : kBatchBodyBudget);
+    if (before > 0 && expected + cost > kKovanSolverBudget) break;
+    if (Kovan_Physics_FindSolverBody(contact->m_pBodyA, true) == nullptr ||
+        Kovan_Physics_FindSolverBody(contact->m_pBodyB, true) == nullptr) {
+      break;
+    }
+    expected += cost;
+  }
+  return node;
+}
+
+// A group too large for one solve goes in batches of contacts, each solved with the
+// bodies it touches and their environment constraints; a body shared by two batches
+// starts the second from what the first wrote back.
+void SolveInBatches(const Kovan_Physics_ContactNode* rest) {
+  while (rest != nullptr) {
+    BeginSolve();
+    const Kovan_Physics_ContactNode* end = GatherBatch(rest);
+    if (end == rest) return;  // not even one contact fits the block
+    const uint32_t bodyCount = g_xScratch.bodyCount;
+    rest = TestContacts(rest, end);
+    for (uint32_t i = 0; i < bodyCount; ++i) AddBodyEnvironmentConstraints(g_xScratch.bodies[i].body);
+    SolveConstraints();
+  }
+}
+
+uint32_t CountBodies(const Kovan_Physics_Group& group) {
+  uint32_t count = 0;
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr; node = node->next) ++count;
+  return count;
 }
 
 }  // namespace
@@ -290,11 +412,18 @@ Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* 
   void* memory = TakeRecord(sizeof(Kovan_Physics_SolverBody), kKovanSolverBodyBudget);
   if (memory == nullptr) return nullptr;
   Kovan_Physics_SolverBody* solverBody = static_cast<Kovan_Physics_SolverBody*>(memory);
-  Kovan_Physics_Basis::Copy(body->m_axWorldInvInertia, solverBody->inverseInertia);
+  // A sleeping body holds still in the solve: it supports what rests on it without
+  // being moved or woken (an impact has woken it before the solve).
+  const bool holdsStill = body->IsAsleep();
+  if (holdsStill) {
+    for (Kovan_Vector4& row : solverBody->inverseInertia) row = {};
+  } else {
+    Kovan_Physics_Basis::Copy(body->m_axWorldInvInertia, solverBody->inverseInertia);
+  }
   solverBody->velocity = body->m_xVelocity;
   solverBody->angularVelocity = body->m_xAngularVelocity;
   solverBody->pseudoVelocity = solverBody->pseudoAngularVelocity = {};
-  solverBody->inverseMass = body->EffectiveInverseMass();
+  solverBody->inverseMass = holdsStill ? 0.0f : body->EffectiveInverseMass();
   solverBody->restitution = body->m_fRestitution;
   solverBody->friction = body->m_fFriction;
   solverBody->body = body;
@@ -309,11 +438,19 @@ void Kovan_Physics_AddContactConstraint(Kovan_Physics_RigidBody* a, const Kovan_
   Kovan_Physics_SolverBody* bodyA = Kovan_Physics_FindSolverBody(a, false);
   Kovan_Physics_SolverBody* bodyB = Kovan_Physics_FindSolverBody(b, false);
   if (bodyA == nullptr || bodyB == nullptr) return;
+  // Seen from the other side the constraint is the same with the normal turned; a still
+  // body goes to side B so the iterations can leave it out.
+  const bool stillA = HoldsStill(*bodyA), stillB = HoldsStill(*bodyB);
+  if (stillA && !stillB) {
+    Kovan_Physics_AddContactConstraint(b, rB, a, rA, -normal, depth);
+    return;
+  }
   void* memory = TakeRecord(sizeof(Kovan_Physics_ContactConstraint), kKovanContactConstraintBudget);
   if (memory == nullptr) return;
   Kovan_Physics_ContactConstraint* constraint = static_cast<Kovan_Physics_ContactConstraint*>(memory);
   if (g_xScratch.contactCount == 0) g_xScratch.contacts = constraint;
   ++g_xScratch.contactCount;
+  constraint->bHoldsStill = stillB;
   constraint->a.body = bodyA;
   constraint->a.offset = rA;
   constraint->b.body = bodyB;
@@ -347,20 +484,15 @@ void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Ph
 void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group) {
   if (group->bodies == nullptr || g_xScratch.block == nullptr) return;
   if (group->contacts == nullptr && AllAsleep(*group)) return;
-  BeginSolve();
-  for (const Kovan_Physics_BodyNode* node = group->bodies; node != nullptr; node = node->next) {
-    Kovan_Physics_FindSolverBody(node->body, true);
-  }
   for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr; node = node->next) {
-    Kovan_Physics_FindSolverBody(node->contact->m_pBodyA, true);
-    Kovan_Physics_FindSolverBody(node->contact->m_pBodyB, true);
+    node->contact->WakeOnImpact();
   }
-  for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr && !OverBudget();
-       node = node->next) {
-    node->contact->Test();
+  if (++g_xScratch.groupSerial == 0) {
+    std::fill(std::begin(g_xScratch.handleClusterSerial), std::end(g_xScratch.handleClusterSerial), 0u);
+    g_xScratch.groupSerial = 1;
   }
-  AddEnvironmentConstraints(*group);
-  SolveConstraints();
+  const bool bodiesFit = CountBodies(*group) * kKovanSolverBodyBudget <= kKovanSolverBudget / 2;
+  SolveInBatches(bodiesFit ? SolveWhole(*group) : group->contacts);
 }
 
 void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kovan_Vector4& pseudoVelocity,

@@ -53,10 +53,14 @@ struct alignas(16) Kovan_Physics_ConstraintAxes {
   float bounceTarget;
 };
 
-// One side of a constraint: the offset from the body's reference point and the
-// inverse-inertia products along the three axes.
+// One side of a constraint: the offset from the body's reference point, the offset
+// crossed with the three axes (so a speed along an axis is two dot products) and the
+// inverse-inertia products along them.
 struct alignas(16) Kovan_Physics_ConstraintArm {
   Kovan_Vector4 offset;
+  Kovan_Vector4 crossNormal;  // r x n
+  Kovan_Vector4 crossTangent1;
+  Kovan_Vector4 crossTangent2;
   Kovan_Vector4 turnNormal;  // I (r x n)
   Kovan_Vector4 turnTangent1;
   Kovan_Vector4 turnTangent2;
@@ -67,6 +71,9 @@ struct alignas(16) Kovan_Physics_ContactConstraint {
   Kovan_Physics_ConstraintAxes axes;
   Kovan_Physics_ConstraintArm a;
   Kovan_Physics_ConstraintArm b;
+  // B neither moves nor can be moved (a static, or a sleeping, body): the constraint is
+  // solved as A against the world. A still body always sits on side B.
+  bool bHoldsStill;
 };
 
 struct alignas(16) Kovan_Physics_EnvironmentConstraint {

@@ -10,6 +10,7 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/physics/character/Kovan_Physics_CharacterSweep.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
+#include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/dynamics/Kovan_Physics_CarrierFrame.h"
 #include "engine/physics/dynamics/Kovan_Physics_CollisionFX_Report.h"
@@ -159,6 +160,7 @@ void PrepareSteppedFrame() {
 
 void Step() {
   World& w = g_xWorld;
+  Kovan_Physics_SetCacheRefreshCount(0);
   const float most = kKovanPhysicsMostStepsPerFrame * w.stepLength;
   while (w.accumulator > most) w.accumulator -= w.stepLength;
   const Kovan_Vector4 gravityIncrement =
@@ -177,6 +179,7 @@ void Step() {
 void Kovan_Physics_Init() {
   g_xWorld.gravityDirection = {0.0f, 1.0f, 0.0f, 0.0f};
   Kovan_Physics_SolverScratch_Create();
+  Kovan_Physics_CreateSideRecordPool();
   Kovan_Physics_InitBodyLists();
   Kovan_Physics_ResetLiveContactCount();
   Kovan_Physics_FreeCarrierFrames();
@@ -193,6 +196,7 @@ void Kovan_Physics_Reset() {
   Kovan_Physics_ReleaseContacts();
   Kovan_Physics_ReleaseBodies();
   Kovan_Physics_ResetLiveContactCount();
+  Kovan_Physics_ReleaseSideRecordPool();
   Kovan_Physics_ReleaseContactClusters();
   Kovan_Physics_ResetObjects();
   Kovan_Physics_FreeCarrierFrames();
@@ -207,6 +211,7 @@ void Kovan_Physics_Shutdown() {
   Kovan_Physics_ReleaseContacts();
   Kovan_Physics_ReleaseBodies();
   Kovan_Physics_ReleaseContactClusters();
+  Kovan_Physics_FreeSideRecordPool();
   Kovan_Physics_ResetObjects();
   Kovan_Physics_FreeCarrierFrames();
   Kovan_Physics_ReleaseImpactReports();

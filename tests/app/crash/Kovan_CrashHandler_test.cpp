@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "engine/app/crash/Kovan_CrashReport.h"
+#include "engine/app/jobs/Kovan_JobChannel.h"
+#include "engine/app/jobs/Kovan_JobQueue.h"
+#include "platform/kernel/Kovan_Thread.h"
 #include "platform/crash/Kovan_CrashDump.h"
 #include "platform/crash/Kovan_CrashLines.h"
 #include "platform/crash/Kovan_CrashSignals.h"
@@ -34,6 +37,14 @@ __attribute__((noinline)) int CrashTest_Recurse(int depth) {
   frame[0] = static_cast<char>(depth);
   if (depth == g_iRecursionStop) return 0;
   return CrashTest_Recurse(depth + 1) + frame[0];
+}
+// A job's callback that recurses into itself without end (its record is never null).
+__attribute__((noinline)) void CrashTest_OverflowingJob(void* record) {
+  volatile char frame[512];
+  frame[0] = 1;
+  if (record == nullptr) return;
+  CrashTest_OverflowingJob(record);
+  frame[1] = frame[0];
 }
 __attribute__((noinline)) double CrashTest_Underflow(double tiny) {
   volatile double kept = tiny;
@@ -320,6 +331,30 @@ TEST_F(CrashHandlerChild, StackOverflowIsReportedFromTheAlternateStack) {
   EXPECT_NE(report.find("CrashTest_Recurse(int)"), std::string::npos);
 }
 
+// A job whose callback recurses without end, run by the one worker of a two-processor
+// queue; the client waits for it, and the crash ends the process before that returns.
+void OverflowInsideAJob() {
+  Kovan_Platform_SetProcessorCountOverride(2);
+  Kovan_JobQueue_Init();
+  if (Kovan_JobQueue_GetWorkerCount() != 1) _exit(91);
+  Kovan_JobChannel channel(CrashTest_OverflowingJob);
+  const int record = 0;
+  if (!channel.Create(1, sizeof(record)) || !channel.Submit(&record)) _exit(92);
+  while (channel.GetPending() != 0) Kovan_Thread_Yield();
+  _exit(93);
+}
+
+TEST_F(CrashHandlerChild, StackOverflowInsideAJobWritesOneReportNamingIt) {
+  const ChildResult result = RunChild(OverflowInsideAJob);
+  EXPECT_TRUE(result.signalled) << result.exitCode;
+  EXPECT_EQ(result.signal, SIGSEGV);
+  ASSERT_EQ(Dumps().size(), 1u);
+  const std::string report = StoredReport();
+  EXPECT_NE(report.find("Exception code: Stack overflow (c00000fd): "), std::string::npos)
+      << report.substr(0, 600);
+  EXPECT_NE(report.find("CrashTest_OverflowingJob"), std::string::npos) << report.substr(0, 2000);
+}
+
 void UnderflowInsideGuard() {
   feenableexcept(FE_UNDERFLOW);
   const bool finished = Kovan_Crash_Guarded([] { CrashTest_Underflow(1e-300); });
@@ -341,7 +376,9 @@ void DivideByZeroInsideGuard() {
   _exit(finished && std::isinf(result) ? 0 : 1);
 }
 
-TEST_F(CrashHandlerChild, FloatDivideByZeroIsResumedWithoutDump) {
+// Resumed with the masked IEEE result (infinity here), not 0.0: the handler's note says
+// why. This checks that the code goes on, with that result and without a dump.
+TEST_F(CrashHandlerChild, FloatDivideByZeroResumesWithTheMaskedResultWithoutDump) {
   const ChildResult result = RunChild(DivideByZeroInsideGuard);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(Dumps().empty());

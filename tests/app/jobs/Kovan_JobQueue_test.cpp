@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@ namespace {
 struct JobLog {
   std::atomic<int> ran{0};
   std::atomic<int32_t> lastThreadId{-1};
+  char lastThreadName[32] = {};  // written before `ran` counts the job
   std::vector<std::atomic<int>>* runsPerValue = nullptr;
   TestGate* gate = nullptr;
   int gatedValue = -1;
@@ -35,6 +38,7 @@ void RunJob(void* slot) {
   const JobRecord& record = *static_cast<JobRecord*>(slot);
   JobLog& log = *record.log;
   log.lastThreadId = Kovan_Thread_GetCurrentId();
+  std::snprintf(log.lastThreadName, sizeof(log.lastThreadName), "%s", Kovan_Thread_GetName());
   if (log.runsPerValue != nullptr) (*log.runsPerValue)[record.value].fetch_add(1);
   if (record.value == log.gatedValue) log.gate->Pass();
   log.ran.fetch_add(1);
@@ -86,6 +90,15 @@ TEST_P(JobQueueWorkers, AreOneFewerThanTheProcessors) {
 INSTANTIATE_TEST_SUITE_P(Processors, JobQueueWorkers,
                          ::testing::Values(WorkerCountCase{1, 0}, WorkerCountCase{2, 1},
                                            WorkerCountCase{5, 4}, WorkerCountCase{9, 8}));
+
+TEST_F(JobQueueTest, WorkersAreNamedEngineThreads) {
+  StartQueue(2);
+  ASSERT_TRUE(channel.Create(4, sizeof(JobRecord)));
+  ASSERT_TRUE(Submit(1));
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_NE(log.lastThreadId.load(), Kovan_Thread_GetCurrentId());
+  EXPECT_EQ(std::string(log.lastThreadName), "JobQueueWorker1");
+}
 
 TEST_F(JobQueueTest, ChannelRefusesSubmitsUntilCreated) {
   StartQueue(2);

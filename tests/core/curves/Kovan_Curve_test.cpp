@@ -152,6 +152,18 @@ TEST(CurveKeys, AddKeyKeepsTimeOrderAndTheFirstKeyFirst) {
   EXPECT_EQ(backwards, (std::vector<float>{3, 22, 2, 0, 1}));
 }
 
+// A key added before the first goes after it, so the first segment runs backwards in time;
+// before the first key's time it is still the straight line through the two keys.
+TEST(CurveKeys, SegmentRunningBackwardsFollowsTheLineThroughItsKeys) {
+  Kovan_Curve curve;
+  curve.AddKey(10.0f, 1.0f);
+  curve.AddKey(0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(curve.Evaluate(0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(curve.Evaluate(-0.5f), -5.0f);
+  EXPECT_FLOAT_EQ(curve.Evaluate(-1.0f), -10.0f);
+  EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 0.0f);  // past the second key's time: its value
+}
+
 TEST(CurveKeys, KeysOfEqualTimeNeverDivideByZero) {
   Kovan_Curve curve;
   curve.AddKey(4.0f, 0.0f);

@@ -7,6 +7,7 @@
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
 #include "engine/physics/dynamics/Kovan_Physics_Contact.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
@@ -60,6 +61,40 @@ TEST_F(PhysicsSceneTest, ResetStartsTheClockAndCounterAgain) {
   EXPECT_EQ(Kovan_Physics_GetLiveContactCount(), 0);
   EXPECT_EQ(Kovan_Physics_GetBodyCount(), 0);
   EXPECT_EQ(Kovan_Physics_GetBodyLists().dynamic, nullptr);
+}
+
+// The counter tells how many cache refreshes the last frame cost, so every frame that
+// enters the step starts it from 0, even one too short to run a step.
+TEST_F(PhysicsSceneTest, FrameEntryZeroesTheCacheRefreshCounter) {
+  Kovan_Physics_SetCacheRefreshCount(7);
+  Kovan_Physics_UpdateWithFrameTime(0.01f);
+  EXPECT_EQ(Kovan_Physics_GetStepCounter(), 0u);
+  EXPECT_EQ(Kovan_Physics_GetCacheRefreshCount(), 0);
+  Kovan_Physics_SetCacheRefreshCount(7);
+  Kovan_Physics_UpdateWithFrameTime(0.0f);
+  EXPECT_EQ(Kovan_Physics_GetCacheRefreshCount(), 7) << "a paused frame does not enter the step";
+}
+
+TEST(PhysicsLifecycleTest, SideRecordPoolLivesFromInitToShutdown) {
+  EXPECT_EQ(Kovan_Physics_SideRecordPool(), nullptr);
+  Kovan_Console_Init();
+  Kovan_Physics_Init();
+  Kovan_BlockPool* pool = Kovan_Physics_SideRecordPool();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->ElementSize(), 112u);
+  EXPECT_EQ(pool->ElementsPerBlock(), 8u);
+  // Reset releases the storage only when the first block holds nothing in use.
+  void* record = pool->Alloc();
+  ASSERT_NE(record, nullptr);
+  Kovan_Physics_Reset();
+  EXPECT_NE(pool->FirstBlock(), nullptr);
+  pool->Free(record);
+  Kovan_Physics_Reset();
+  EXPECT_EQ(pool->FirstBlock(), nullptr);
+  EXPECT_EQ(Kovan_Physics_SideRecordPool(), pool);
+  Kovan_Physics_Shutdown();
+  Kovan_Console_Shutdown();
+  EXPECT_EQ(Kovan_Physics_SideRecordPool(), nullptr);
 }
 
 TEST_F(PhysicsSceneTest, ZeroGravityDirectionKeepsThePreviousOne) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -132,7 +133,7 @@ void HalfColour(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   for (int i = 0; i < 4; ++i) out[i] = in.colour[0][i] * 0.5f;
 }
 
-TEST_F(GfxRasterTest, PixelShaderRoutineShadesAndUnknownRoutineDrawsNothing) {
+TEST_F(GfxRasterTest, PixelShaderRoutineShadesAndUnknownRoutineIsLoggedOnceAndCounted) {
   Kovan_Gfx_RegisterPixelRoutine("test_half", HalfColour);
   const std::vector<DWORD> half = Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), "test_half");
   const std::vector<DWORD> unknown = Kovan_GfxShaderForm_Write(D3DPS_VERSION(2, 0), "test_unknown");
@@ -143,10 +144,24 @@ TEST_F(GfxRasterTest, PixelShaderRoutineShadesAndUnknownRoutineDrawsNothing) {
   device_->SetPixelShader(shader);
   Quad(0, 0, 2, 2, 0xFFFFFFFF);
   EXPECT_EQ(Pixel(0, 0), 0x808080u);
+  EXPECT_FALSE(Kovan_Gfx_GetControl().drawLog.back().missingRoutine);
+  Kovan_GfxLog_Clear();
+  Kovan_GfxLog_SetEcho(false);
   device_->SetPixelShader(missing);
   Quad(4, 4, 6, 6, 0xFFFFFFFF);
+  Quad(8, 8, 10, 10, 0xFFFFFFFF);
+  Kovan_GfxLog_SetEcho(true);
   EXPECT_EQ(Pixel(4, 4), 0x000000u);
-  EXPECT_EQ(Kovan_Gfx_GetControl().drawLog.back().pixelShader, missing);
+  EXPECT_EQ(Pixel(8, 8), 0x000000u);
+  const Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  EXPECT_EQ(control.drawLog.back().pixelShader, missing);
+  EXPECT_TRUE(control.drawLog.back().missingRoutine);
+  // Every dropped draw is counted; the name is logged once.
+  EXPECT_EQ(control.missingRoutineDraws, 2u);
+  EXPECT_EQ(control.missingRoutineNames, std::vector<std::string>{"test_unknown"});
+  ASSERT_EQ(Kovan_GfxLog_Messages().size(), 1u);
+  EXPECT_NE(Kovan_GfxLog_Messages()[0].find("\"test_unknown\""), std::string::npos);
+  Kovan_GfxLog_Clear();
   device_->SetPixelShader(nullptr);
   shader->Release();
   missing->Release();

@@ -1,0 +1,167 @@
+// Entity messages and frame passes on one machine.
+//
+// Local deliveries: a single-player session with N server entities (1,000 and 10,000)
+// in the 32-bucket guid table; each delivery allocates a message, sends it to an
+// entity's guid (seeded order), the entity handles it and the message is freed. The
+// counter `vs_direct` is the time of one delivery over the time of calling the same
+// entity's HandleMessage directly (the lookup, the pool and the routing together).
+//
+// Frame passes: N server entities (half in the sliced update list, half in the
+// per-frame table) and N placed client entities with a history; one frame is
+// Kovan_Entity_FrameStep, the server pass (every 6th frame the send-frame form) and
+// the render pass. `allocs_per_frame` counts heap allocations after a warm-up frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "engine/world/entity/Kovan_EntityListPools.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world/events/Kovan_EventSystem.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
+
+namespace {
+
+std::atomic<uint64_t> g_uAllocations{0};
+
+}  // namespace
+
+// Every heap allocation of the program passes here: the engine's aligned blocks through
+// aligned_alloc, the rest (operator new included) through malloc.
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* aligned_alloc(size_t alignment, size_t size) {
+  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(alignment, size);
+}
+extern "C" void* malloc(size_t size) {
+  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+
+namespace {
+
+class Counter : public Kovan_ServerEntity {
+ public:
+  explicit Counter(uint32_t guid) : Kovan_ServerEntity(guid) { SetType(40); }
+  bool HandleMessage(Kovan_Message* message) override {
+    m_uSum += message->m_uId;
+    return true;
+  }
+  void FrameUpdate() override { ++m_uSum; }
+  void Update() override { ++m_uSum; }
+  uint64_t m_uSum = 0;
+};
+
+class Drawn : public Kovan_PlacedClientEntity {
+ public:
+  explicit Drawn(uint32_t guid) : Kovan_Entity(guid), Kovan_PlacedClientEntity(guid) {
+    SetType(42);
+    StartUpdating();
+  }
+  void FrameUpdate() override { m_fSum += GetPositionRef().x; }
+  void Render() override { ++m_uDrawn; }
+  float m_fSum = 0.0f;
+  uint64_t m_uDrawn = 0;
+};
+
+// The world for one benchmark run, torn down at its end.
+class World {
+ public:
+  World() {
+    Kovan_EntityListPools_Init();
+    Kovan_EntityMessages_Init();
+    Kovan_NetSessionSettings settings;
+    settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
+    settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
+    Kovan_Net_SessionStart(settings);
+  }
+  ~World() {
+    Kovan_Entity_DestroyAll();
+    Kovan_EventSystem_Global().ClearAll();
+    Kovan_Net_SessionEnd();
+    Kovan_EntityMessages_Shutdown();
+    Kovan_EntityListPools_Shutdown();
+  }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+};
+
+std::vector<Counter*> MakeServers(int64_t count) {
+  std::vector<Counter*> entities;
+  for (int64_t i = 0; i < count; ++i) entities.push_back(new Counter(1000000 + static_cast<uint32_t>(i)));
+  return entities;
+}
+
+std::vector<uint32_t> SeededTargets(const std::vector<Counter*>& entities) {
+  std::mt19937 random(7);
+  std::vector<uint32_t> guids;
+  for (int i = 0; i < 4096; ++i) guids.push_back(entities[random() % entities.size()]->GetGuid());
+  return guids;
+}
+
+double DirectSecondsPerCall(const std::vector<Counter*>& entities, const std::vector<uint32_t>& guids) {
+  Kovan_Message message = {};
+  message.m_uId = 50;
+  constexpr int kCalls = 200000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCalls; ++i) {
+    Counter* entity = entities[(guids[i & 4095] - 1000000) % entities.size()];
+    benchmark::DoNotOptimize(entity->HandleMessage(&message));
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count() / kCalls;
+}
+
+void BM_LocalDelivery(benchmark::State& state) {
+  World world;
+  const std::vector<Counter*> entities = MakeServers(state.range(0));
+  const std::vector<uint32_t> guids = SeededTargets(entities);
+  const double direct = DirectSecondsPerCall(entities, guids);
+  size_t next = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    Kovan_Message* message = Kovan_Message_Alloc(50, 0, 0, nullptr);
+    message->m_uDestination = guids[next++ & 4095];
+    benchmark::DoNotOptimize(Kovan_Message_Send(message, true, true));
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.SetItemsProcessed(state.iterations());
+  if (state.iterations() > 0 && direct > 0.0) {
+    state.counters["vs_direct"] = elapsed.count() / static_cast<double>(state.iterations()) / direct;
+  }
+}
+BENCHMARK(BM_LocalDelivery)->Arg(1000)->Arg(10000);
+
+void BM_FramePasses(benchmark::State& state) {
+  World world;
+  const std::vector<Counter*> servers = MakeServers(state.range(0));
+  for (size_t i = 0; i < servers.size(); i += 2) servers[i]->SetUpdateEveryFrame(true);
+  for (int64_t i = 0; i < state.range(0); ++i) new Drawn(2000000 + static_cast<uint32_t>(i));
+  int frame = 0;
+  auto step = [&frame] {
+    Kovan_Entity_FrameStep(1.0f / 60.0f, 1.0f / 60.0f);
+    Kovan_Entity_ServerPass(++frame % 6 == 0);
+    Kovan_Entity_RenderPass();
+  };
+  step();
+  const uint64_t before = g_uAllocations.load();
+  for (auto _ : state) step();
+  if (state.iterations() > 0) {
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_uAllocations.load() - before) / static_cast<double>(state.iterations());
+  }
+}
+BENCHMARK(BM_FramePasses)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+#include "game/flow/BH_EngineHooks.h"
+
+#include "engine/app/console/Kovan_ConsoleHooks.h"
+#include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "game/flow/BH_GameFlow.h"
+
+namespace {
+
+bool RefuseQuit() { return false; }
+
+// Before main, so that a game kind registered by another unit's static initialiser, in
+// whichever order the two run, keeps its slot.
+const Kovan_StaticRegistration g_xEngineKinds(Kovan_StaticRegistrations_EngineKinds());
+
+}  // namespace
+
+void BH_Game_InstallEngineHooks() { Kovan_Console_Hooks().requestQuit = BH_Game_RequestQuit; }
+
+void BH_Game_RemoveEngineHooks() { Kovan_Console_Hooks().requestQuit = RefuseQuit; }

@@ -1,0 +1,49 @@
+// The hooks the game hands to the engine: the static registrations the program makes
+// before main (this test program links the unit as the program does), and the console's
+// "Quit", which ends the frame loop so that the program shuts down in order.
+#include "game/flow/BH_EngineHooks.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/core/registry/Kovan_EffectRegistry.h"
+#include "game/flow/BH_GameFlow.h"
+
+namespace {
+
+TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
+  for (uint32_t kind = kKovanEffectFirstBuiltInKind; kind <= kKovanEffectLastBuiltInKind; ++kind) {
+    const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(kind);
+    ASSERT_NE(slot, nullptr) << kind;
+    EXPECT_NE(slot->templateCreator, nullptr) << kind;
+    EXPECT_NE(slot->instanceCreator, nullptr) << kind;
+    EXPECT_EQ(slot->extraCreator != nullptr, kind == 1 || kind == 3 || kind == 12) << kind;
+  }
+  EXPECT_NE(Kovan_EffectRegistry_GetDefaultCreate(), nullptr);
+  EXPECT_NE(Kovan_EffectRegistry_GetDefaultSecond(), nullptr);
+  // The game's slots are left to the game.
+  EXPECT_EQ(Kovan_EffectRegistry_FindKind(kKovanEffectFirstGameKind)->templateCreator, nullptr);
+  const Kovan_EffectRegistryRecord* records = nullptr;
+  const int count = Kovan_EffectRegistry_GetJournal(&records);
+  ASSERT_EQ(count, 19);
+  EXPECT_EQ(records[0].what, Kovan_EffectRegistration::DefaultCreate);
+  EXPECT_EQ(records[count - 1].what, Kovan_EffectRegistration::DefaultSecond);
+}
+
+TEST(BH_EngineHooks, ConsoleQuitEndsTheFrameLoopOnlyWhileInstalled) {
+  Kovan_Console_Init();
+  bool accepted = true;
+  EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
+  EXPECT_FALSE(accepted);  // no game hook yet: the request is refused
+  BH_Game_InstallEngineHooks();
+  EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
+  EXPECT_TRUE(accepted);
+  EXPECT_FALSE(BH_Game_Frame());
+  BH_Game_RemoveEngineHooks();
+  EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
+  EXPECT_FALSE(accepted);
+  Kovan_Console_Shutdown();
+}
+
+}  // namespace

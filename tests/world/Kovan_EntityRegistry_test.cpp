@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "tests/world/Kovan_WorldTestSupport.h"
+
+namespace {
+
+using Kovan_EntityRegistryTest = Kovan_WorldTest;
+
+std::vector<uint32_t> BucketTypes(const Kovan_EntityTypeList& list) {
+  uint32_t types[16] = {};
+  const int32_t count = list.BucketTypes(types, 16);
+  return std::vector<uint32_t>(types, types + std::min(count, 16));
+}
+
+TEST_F(Kovan_EntityRegistryTest, TypeZeroStaysPendingThenSortsBetweenItsNeighbours) {
+  Kovan_TestServerEntity low(kKovanGuidNone, 36);
+  Kovan_TestServerEntity high(kKovanGuidNone, 40);
+  Kovan_TestServerEntity late(kKovanGuidNone, 0);
+  Kovan_EntityTypeList& list = Kovan_Entity_GetTables().m_xServerList;
+  {
+    Kovan_EntityTypeList::Walk walk(list);
+    while (walk.Next() != nullptr) {
+    }
+  }
+  EXPECT_TRUE(list.IsPending(&late));
+  EXPECT_EQ(BucketTypes(list), (std::vector<uint32_t>{36, 40}));
+  late.SetType(37);
+  Kovan_EntityTypeList::Walk walk(list);
+  EXPECT_EQ(walk.Next(), &low);
+  EXPECT_EQ(walk.Next(), &late);
+  EXPECT_EQ(walk.Next(), &high);
+  EXPECT_FALSE(list.IsPending(&late));
+  EXPECT_EQ(BucketTypes(list), (std::vector<uint32_t>{36, 37, 40}));
+}
+
+TEST_F(Kovan_EntityRegistryTest, RemovalInNestedWalksIsFreedWhenTheOutermostEnds) {
+  Kovan_TestServerEntity a(kKovanGuidNone, 40);
+  Kovan_TestServerEntity b(kKovanGuidNone, 40);
+  Kovan_EntityTypeList& list = Kovan_Entity_GetTables().m_xActiveList;
+  ASSERT_EQ(list.EntryCount(), 2);
+  {
+    Kovan_EntityTypeList::Walk outer(list);
+    {
+      Kovan_EntityTypeList::Walk inner(list);
+      EXPECT_TRUE(list.Remove(&a));
+    }
+    EXPECT_EQ(list.EntryCount(), 2) << "a nested walk's end frees nothing";
+    EXPECT_EQ(list.Find(a.GetGuid(), false), nullptr);
+  }
+  EXPECT_EQ(list.EntryCount(), 1);
+  EXPECT_EQ(list.Find(b.GetGuid(), true), &b);
+}
+
+TEST_F(Kovan_EntityRegistryTest, DestroyAllTakesEntitiesWhoseTypeWasNeverSet) {
+  new Kovan_TestServerEntity(kKovanGuidNone, 0, "untyped");
+  Kovan_Entity_DestroyAll();
+  EXPECT_EQ(Kovan_Test_Calls(), (std::vector<std::string>{"untyped:OnDelete", "untyped:destroyed"}));
+  EXPECT_EQ(Kovan_Entity_GetTables().m_xServerList.EntryCount(), 0);
+}
+
+TEST_F(Kovan_EntityRegistryTest, PendingEntryRemovedDuringAWalkIsUnlinkedAtOnce) {
+  Kovan_TestServerEntity pending(kKovanGuidNone, 0);
+  Kovan_EntityTypeList& list = Kovan_Entity_GetTables().m_xActiveList;
+  Kovan_EntityTypeList::Walk walk(list);
+  EXPECT_TRUE(list.Remove(&pending));
+  EXPECT_EQ(list.EntryCount(), 0);
+}
+
+TEST(Kovan_SlicedBudget, BudgetIsTheShareOfATenthOfASecondRoundedHalfToEven) {
+  struct Case {
+    uint32_t count;
+    float rate;
+    uint32_t budget;
+  };
+  for (const Case& c : {Case{25, 20.0f, 12}, Case{100, 30.0f, 33}, Case{15, 20.0f, 8}, Case{10, 2.0f, 20}}) {
+    EXPECT_EQ(Kovan_SlicedUpdateList::ComputeBudget(c.count, c.rate), c.budget) << c.count << " at " << c.rate;
+  }
+}
+
+TEST_F(Kovan_EntityRegistryTest, HundredEntitiesAtThirtyFramesTakeFourSlices) {
+  std::vector<std::unique_ptr<Kovan_TestServerEntity>> entities;
+  for (int i = 0; i < 100; ++i) entities.push_back(std::make_unique<Kovan_TestServerEntity>());
+  Kovan_SlicedUpdateList& sliced = Kovan_Entity_GetTables().m_xSliced;
+  std::vector<int> visits;
+  for (int slice = 0; slice < 5; ++slice) {
+    Kovan_Test_Calls().clear();
+    sliced.RunSlice(30.0f);
+    visits.push_back(static_cast<int>(Kovan_Test_Calls().size()));
+  }
+  EXPECT_EQ(visits, (std::vector<int>{33, 33, 33, 1, 0}));
+  sliced.RunRest();
+  for (const auto& entity : entities) EXPECT_EQ(entity->m_iUpdates, 1) << "a finished cycle visits nothing more";
+  Kovan_Test_Calls().clear();
+  sliced.RunSlice(30.0f);
+  EXPECT_EQ(Kovan_Test_Calls().size(), 33u) << "the send frame started a new cycle";
+}
+
+TEST_F(Kovan_EntityRegistryTest, CountdownModeInSinglePlayerUpdatesOnceAndLeaves) {
+  Kovan_TestServerEntity entity;
+  entity.SetUpdateMode(false);
+  EXPECT_EQ(entity.GetUpdateMode(), kKovanUpdateCountdown);
+  Kovan_Entity_ServerPass(true);
+  Kovan_Entity_ServerPass(true);
+  EXPECT_EQ(entity.m_iUpdates, 1);
+  EXPECT_EQ(entity.GetUpdateMode(), -1);
+}
+
+TEST_F(Kovan_EntityRegistryTest, CountdownModeNetworkedTurnsPeriodicAfterFiveVisits) {
+  Kovan_Net_SessionEnd();
+  StartSession(true, 1, 2);
+  Kovan_Random_Global().Seed(1234);
+  Kovan_TestServerEntity entity;
+  entity.SetUpdateMode(false);
+  for (int visit = 0; visit < 5; ++visit) Kovan_Entity_ServerPass(true);
+  EXPECT_EQ(entity.m_iUpdates, 5);
+  EXPECT_EQ(entity.GetUpdateMode(), kKovanUpdatePeriodic);
+  const uint32_t due = Kovan_Entity_GetTables().m_xSliced.FindNode(entity.GetGuid())->m_uCountdown;
+  Kovan_Random check;
+  check.Seed(1234);
+  EXPECT_EQ(due - Kovan_Time_GetMilliseconds(), 100 + check.Next() % 4901)
+      << "the first due time is drawn from the seeded generator";
+}
+
+TEST_F(Kovan_EntityRegistryTest, ScheduleUpdateLeavesEveryCycleModeAlone) {
+  Kovan_TestServerEntity entity;
+  entity.ScheduleUpdate();
+  EXPECT_EQ(entity.GetUpdateMode(), kKovanUpdateEveryCycle);
+  ASSERT_TRUE(entity.RemoveFromUpdateList());
+  entity.ScheduleUpdate();
+  EXPECT_EQ(entity.GetUpdateMode(), kKovanUpdateCountdown);
+}
+
+TEST_F(Kovan_EntityRegistryTest, SeventeenthDeleteSetsTheOverflowFlagInsteadOfAQueueSlot) {
+  std::vector<Kovan_TestServerEntity*> entities;
+  for (int i = 0; i < 17; ++i) entities.push_back(new Kovan_TestServerEntity(kKovanGuidNone, 40, std::to_string(i)));
+  for (Kovan_TestServerEntity* entity : entities) entity->Delete();
+  const Kovan_EntityTables& tables = Kovan_Entity_GetTables();
+  EXPECT_EQ(tables.m_iPendingDeleteCount, 16);
+  EXPECT_TRUE(tables.m_bPendingOverflow);
+  Kovan_Entity_DeleteSweep();
+  EXPECT_FALSE(tables.m_bPendingOverflow);
+  EXPECT_EQ(tables.m_iPendingDeleteCount, 0);
+  EXPECT_EQ(tables.m_xServerList.EntryCount(), 0);
+  EXPECT_EQ(std::count(Kovan_Test_Calls().begin(), Kovan_Test_Calls().end(), "16:destroyed"), 1);
+}
+
+TEST_F(Kovan_EntityRegistryTest, LiveFindsSeeNothingWhileDestroyingAll) {
+  Kovan_TestServerEntity entity;
+  Kovan_Entity_SetDestroyingAll();
+  EXPECT_EQ(Kovan_Entity_FindServer(entity.GetGuid(), true), nullptr);
+  EXPECT_EQ(Kovan_Entity_FindServer(entity.GetGuid(), false), &entity);
+  Kovan_Entity_ClearDestroyingAll();
+  EXPECT_EQ(Kovan_Entity_FindServer(entity.GetGuid(), true), &entity);
+  EXPECT_EQ(Kovan_Entity_FindServer(kKovanGuidNone, false), nullptr);
+}
+
+TEST_F(Kovan_EntityRegistryTest, RunTimeGuidsCountFromTenMillionAndRaiseAndReset) {
+  Kovan_TestServerEntity first;
+  Kovan_TestServerEntity second;
+  EXPECT_EQ(first.GetGuid(), 10000000u);
+  EXPECT_EQ(second.GetGuid(), 10000001u);
+  Kovan_Entity_RaiseGuidCounter(10000500);
+  Kovan_Entity_RaiseGuidCounter(10000010);
+  EXPECT_EQ(Kovan_Entity_PeekNextGuid(), 10000501u);
+  Kovan_Entity_ResetGuids();
+  EXPECT_EQ(Kovan_Entity_NextGuid(), 10000000u);
+}
+
+}  // namespace

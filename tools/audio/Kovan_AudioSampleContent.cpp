@@ -1,0 +1,104 @@
+#include "tools/audio/Kovan_AudioSampleContent.h"
+
+#include <cmath>
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/audio/Kovan_AudioChunkWriter.h"
+#include "tools/audio/Kovan_WaveWriter.h"
+
+namespace {
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+// A tone of `frames` mono frames, the same on every build (integer steps only).
+std::vector<int16_t> Tone(size_t frames, int period) {
+  std::vector<int16_t> samples(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    const int phase = static_cast<int>(i % static_cast<size_t>(period));
+    const int half = period / 2;
+    samples[i] = static_cast<int16_t>((phase < half ? phase : period - phase) * 16000 / half - 8000);
+  }
+  return samples;
+}
+
+Kovan_Bytes ToneWave(uint32_t rate, size_t frames, int period) {
+  return Kovan_WaveWriter_Pcm(1, rate, 16, Kovan_WaveWriter_Samples16(Tone(frames, period)));
+}
+
+void AddSoundChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_AudioChunk_AddGlobalSettings(chunks, 8);
+  Kovan_SoundSampleSpec sample;
+  sample.m_sName = "sample_click";
+  sample.m_uWaveHash = H("click.wav");
+  sample.m_fVolume = 0.8f;
+  Kovan_AudioChunk_AddSample(chunks, 5, sample);
+  Kovan_SoundEventSpec event;
+  event.m_sName = "ui_click";
+  event.m_iPositionMode = 3;
+  event.m_axChildren = {{H("sample_click"), 0}};
+  Kovan_AudioChunk_AddEvent(chunks, 11, event);
+  Kovan_SoundEventSpec steps;
+  steps.m_sName = "footsteps";
+  steps.m_afVolume[0] = 0.7f;
+  steps.m_uLimit = 2;
+  steps.m_uGroupHash = H("steps");
+  steps.m_axChildren = {{H("sample_click"), 0}, {H("ui_click"), 1}};
+  Kovan_AudioChunk_AddEvent(chunks, 11, steps);
+  Kovan_AudioChunk_AddAlias(chunks, H("menu_select"), H("ui_click"));
+  Kovan_DialogueTemplateSpec line;
+  line.m_sName = "radio";
+  line.m_sCategory = "dialogue";
+  Kovan_AudioChunk_AddDialogueTemplate(chunks, 6, line);
+  Kovan_DialogueLineSpec spoken;
+  spoken.m_sName = "radio_check";
+  spoken.m_uTemplateHash = H("radio");
+  spoken.m_sSubtitle = u"Radio check.";
+  Kovan_AudioChunk_AddDialogueLine(chunks, 3, spoken);
+  Kovan_DialogueEventSpec talk;
+  talk.m_sName = "radio_chatter";
+  talk.m_iMode = 0;
+  talk.m_axEntries = {{H("radio_check"), 0, 0.5f, 1, 0, 0}};
+  Kovan_AudioChunk_AddDialogueEvent(chunks, 5, talk);
+}
+
+std::vector<Kovan_StreamEntrySpec> Streams() {
+  return {{"ambience_wind", true, ToneWave(22050, 22050, 140)}, {"sting", false, ToneWave(22050, 11025, 50)}};
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_AudioSample_StreamingSounds() { return Kovan_AudioChunk_StreamingSoundsFile(Streams()); }
+
+Kovan_Bytes Kovan_AudioSample_SoundContainer() {
+  Kovan_ChunkWriter chunks;
+  AddSoundChunks(chunks);
+  return chunks.FinishContainer();
+}
+
+std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AudioSample_FuzzSeeds(const std::string& target) {
+  if (target == "riff") {
+    Kovan_WaveFileSpec xwma;
+    xwma.m_sForm = "XWMA";
+    xwma.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(0x161, 2, 44100, 16, 18)},
+                       {"dpds", Kovan_Bytes(8, 1)},
+                       {"data", Kovan_Bytes(16, 2)}};
+    Kovan_WaveFileSpec adpcm;
+    adpcm.m_axChunks = {{"fmt ", Kovan_WaveWriter_AdpcmFormatBody(1, 22050, 7, 7)}, {"data", Kovan_Bytes(9, 3)}};
+    Kovan_WaveFileSpec odd;
+    odd.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(1, 1, 8000, 8, 18)},
+                      {"LIST", Kovan_Bytes(3, 4)},
+                      {"data", Kovan_Bytes(5, 5)}};
+    return {{"pcm16.wav", ToneWave(8000, 64, 16)},
+            {"xwma.wav", Kovan_WaveWriter_Write(xwma)},
+            {"adpcm.wav", Kovan_WaveWriter_Write(adpcm)},
+            {"odd.wav", Kovan_WaveWriter_Write(odd)}};
+  }
+  if (target == "audio_chunks") {
+    Kovan_ChunkWriter sounds;
+    AddSoundChunks(sounds);
+    Kovan_ChunkWriter streams;
+    Kovan_AudioChunk_AddStreams(streams, {{"short", false, ToneWave(8000, 32, 8)}});
+    return {{"sounds.bin", sounds.Finish()}, {"streams.bin", streams.Finish()}};
+  }
+  return {};
+}
