@@ -203,8 +203,9 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   EXPECT_EQ(BH_SampleLoader_Format(summaries[2]),
             "sample: stopped in \"Envs\\Sample.pc\": chunk \"ENTI\" at offset " +
                 std::to_string(LastChunkOffset(level)) +
-                ": the chunk runs past the end of the data; read before it: chunks 4, property categories 0, "
-                "property sets 0, texts 0, subtitles 0, fonts 0, entity records 3, chunk-log events 1");
+                ": the chunk runs past the end of the data; read before it: chunks 5, property categories 0, "
+                "property sets 0, texts 0, subtitles 0, fonts 0, entity records 3, entities made 0, "
+                "chunk-log events 1");
 }
 
 }  // namespace

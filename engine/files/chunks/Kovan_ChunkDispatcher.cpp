@@ -150,6 +150,8 @@ bool Kovan_Resource_LoadFilePlain(const char* name) { return Kovan_Resource_Load
 
 void Kovan_Resource_SetChunkHook(Kovan_Resource_ChunkHook hook) { g_pfnHook = hook; }
 
+Kovan_Resource_ChunkHook Kovan_Resource_GetChunkHook() { return g_pfnHook; }
+
 void Kovan_Resource_SetLoadProgress(Kovan_LoadProgress* progress, float targetFraction,
                                     Kovan_LoadProgressCallback callback) {
   g_xProgress.m_pxProgress = progress;
