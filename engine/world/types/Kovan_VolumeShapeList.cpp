@@ -205,13 +205,15 @@ Kovan_ShapeListRead Kovan_VolumeShapeList::Read(Kovan_Stream& stream, int64_t by
   if ((flags & kKovanShapeListHasTree) == 0) return Kovan_ShapeListRead::kRead;
   Kovan_Collision_AabbTree* tree = new (std::nothrow) Kovan_Collision_AabbTree();
   const int64_t treeBytes = bytesAvailable - (stream.Tell() - start);
-  if (tree == nullptr || !tree->ReadFromStream(stream, treeBytes) || !AdoptTree(tree)) {
-    if (tree != nullptr && m_pxTree != tree) delete tree;
-    m_pxTree = nullptr;
-    Kovan_Console_PrintfA("Shape list of entity %u: its tree does not fit its %u shapes\n", ownerGuid, count);
-    return Kovan_ShapeListRead::kTreeRefused;
+  bool adopted = false;
+  if (tree != nullptr && tree->ReadFromStream(stream, treeBytes)) {
+    adopted = AdoptTree(tree);
+  } else {
+    delete tree;
   }
-  return Kovan_ShapeListRead::kRead;
+  if (adopted) return Kovan_ShapeListRead::kRead;
+  Kovan_Console_PrintfA("Shape list of entity %u: its tree does not fit its %u shapes\n", ownerGuid, count);
+  return Kovan_ShapeListRead::kTreeRefused;
 }
 
 void Kovan_VolumeShapeList::Write(Kovan_Stream& stream) const {
