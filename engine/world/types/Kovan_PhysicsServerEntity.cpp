@@ -228,7 +228,9 @@ Kovan_Matrix33 Kovan_PhysicsServerEntity::GetOrientation() const {
 }
 
 Kovan_Vector3 Kovan_PhysicsServerEntity::GetVelocity() const {
-  return m_pxBody != nullptr ? *m_pxBody->GetVelocity() : Kovan_Vector3{};
+  Kovan_Vector3 linear, angular;
+  if (m_pxBody != nullptr) m_pxBody->GetVelocities(&linear, &angular);
+  return linear;
 }
 
 void Kovan_PhysicsServerEntity::AddImpulse(const Kovan_Vector3& impulse) {
