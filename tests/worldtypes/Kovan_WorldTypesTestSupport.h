@@ -180,6 +180,7 @@ class Kovan_WorldTypesTest : public Kovan_WorldTest {
     if (!payload.empty()) std::memcpy(message->m_pPayload, payload.data(), payload.size());
     message->m_uDestination = destination;
     message->m_uSource = source;
+    message->m_fTime = 1.0f;
     return message;
   }
 };
