@@ -1,9 +1,10 @@
 #include "engine/world/types/Kovan_RayTestHierarchy.h"
 
+#include <cmath>
 #include <new>
+#include <utility>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
-#include "engine/physics/collision/Kovan_Collision_AabbTree.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
@@ -56,6 +57,45 @@ Kovan_Bounds UnionOf(const WorkRecord* records, int32_t begin, int32_t end) {
   Kovan_Bounds bounds;
   for (int32_t i = begin; i < end; ++i) bounds.Merge(records[i].m_xBounds);
   return bounds;
+}
+
+// Node boxes are widened a little for the walk, so that a ray grazing a member's face
+// still reaches the member's own test, whose arithmetic differs.
+constexpr float kSlabMargin = 1e-3f;
+
+struct InverseRay {
+  Kovan_Vector3 m_xOrigin;
+  float m_afInverse[3];
+};
+
+InverseRay MakeInverse(const Kovan_Collision_Ray& ray) {
+  InverseRay out{ray.m_xStart, {}};
+  const float d[3] = {ray.m_xDirection.x, ray.m_xDirection.y, ray.m_xDirection.z};
+  for (int i = 0; i < 3; ++i) out.m_afInverse[i] = std::fabs(d[i]) < kTinyDirection ? 0.0f : 1.0f / d[i];
+  return out;
+}
+
+// Whether the ray meets the box before `limit`; the entry distance (0 from inside).
+bool SlabEnters(const InverseRay& ray, const Kovan_Bounds& box, float limit, float* entry) {
+  const float lo[3] = {box.minX - kSlabMargin, box.minY - kSlabMargin, box.minZ - kSlabMargin};
+  const float hi[3] = {box.maxX + kSlabMargin, box.maxY + kSlabMargin, box.maxZ + kSlabMargin};
+  const float o[3] = {ray.m_xOrigin.x, ray.m_xOrigin.y, ray.m_xOrigin.z};
+  float near = 0.0f;
+  float far = limit;
+  for (int i = 0; i < 3; ++i) {
+    if (ray.m_afInverse[i] == 0.0f) {
+      if (o[i] < lo[i] || o[i] > hi[i]) return false;
+      continue;
+    }
+    float t0 = (lo[i] - o[i]) * ray.m_afInverse[i];
+    float t1 = (hi[i] - o[i]) * ray.m_afInverse[i];
+    if (t0 > t1) std::swap(t0, t1);
+    near = t0 > near ? t0 : near;
+    far = t1 < far ? t1 : far;
+    if (near > far) return false;
+  }
+  *entry = near;
+  return true;
 }
 
 bool Tests(const Kovan_Entity& entity, uint32_t ignored) {
@@ -178,9 +218,10 @@ void Kovan_RayTestHierarchy::Cast(const Kovan_Collision_Ray& ray, Kovan_Collisio
     CastLinear(ray, result);
     return;
   }
+  const InverseRay inverse = MakeInverse(ray);
   float best = ray.m_fMaxLength;
-  float entry = best;
-  if (!Kovan_Collision_RayEntersBox(ray.m_xStart, ray.m_xDirection, m_pxNodes[0].m_xBounds, &entry)) return;
+  float entry = 0.0f;
+  if (!SlabEnters(inverse, m_pxNodes[0].m_xBounds, best, &entry)) return;
   int32_t stack[kCastStackSize];
   int32_t depth = 0;
   stack[depth++] = 0;
@@ -194,10 +235,10 @@ void Kovan_RayTestHierarchy::Cast(const Kovan_Collision_Ray& ray, Kovan_Collisio
       continue;
     }
     const int32_t a = node.m_iFirstChild;
-    float ta = best;
-    float tb = best;
-    const bool enterA = Kovan_Collision_RayEntersBox(ray.m_xStart, ray.m_xDirection, m_pxNodes[a].m_xBounds, &ta);
-    const bool enterB = Kovan_Collision_RayEntersBox(ray.m_xStart, ray.m_xDirection, m_pxNodes[a + 1].m_xBounds, &tb);
+    float ta = 0.0f;
+    float tb = 0.0f;
+    const bool enterA = SlabEnters(inverse, m_pxNodes[a].m_xBounds, best, &ta);
+    const bool enterB = SlabEnters(inverse, m_pxNodes[a + 1].m_xBounds, best, &tb);
     // The nearer child goes on top so it is taken first.
     if (enterA && enterB) {
       stack[depth++] = ta <= tb ? a + 1 : a;
@@ -240,6 +281,8 @@ Kovan_RayTestHierarchy& Kovan_RayTestHierarchy_Get() {
   Kovan_RayTestHierarchy_Refresh();
   return g_xState.m_xHierarchy;
 }
+
+const Kovan_RayTestHierarchy& Kovan_RayTestHierarchy_Peek() { return g_xState.m_xHierarchy; }
 
 void Kovan_RayTestHierarchy_Reset() {
   g_xState.m_xHierarchy.Free();

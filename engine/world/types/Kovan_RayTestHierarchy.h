@@ -63,6 +63,8 @@ void Kovan_Entity_RayCast(const Kovan_Collision_Ray* ray, Kovan_Collision_RayRes
 void Kovan_RayTestHierarchy_Refresh();
 void Kovan_RayTestHierarchy_Refresh(uint32_t frame);
 Kovan_RayTestHierarchy& Kovan_RayTestHierarchy_Get();
+// The hierarchy as the last refresh left it.
+const Kovan_RayTestHierarchy& Kovan_RayTestHierarchy_Peek();
 // The rebuild state and the nodes go (start-up and the end of a level).
 void Kovan_RayTestHierarchy_Reset();
 const Kovan_RayTestCounters& Kovan_RayTestHierarchy_GetCounters();
