@@ -50,11 +50,13 @@ void Kovan_WorldTypes_Init() {
   Kovan_World_SetPhysicsLink(&kPhysicsLink);
   Kovan_Capsule_SetEntityLookup(&FindCapsuleEntity);
   Kovan_RayTestHierarchy_InstallRayPass();
-  Kovan_EntityCreators_SetServer(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel);
+  // Type 7 is not among the ids the engine's own creator table takes (the game makes
+  // its physics objects from it), so its engine creator sits in the registry entry.
+  Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel, nullptr);
 }
 
 void Kovan_WorldTypes_Shutdown() {
-  Kovan_EntityCreators_SetServer(kKovanTypeRigidBody, nullptr);
+  Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, nullptr, nullptr);
   Kovan_RayTestHierarchy_RemoveRayPass();
   Kovan_Capsule_SetEntityLookup(nullptr);
   Kovan_World_SetPhysicsLink(nullptr);
