@@ -3,6 +3,7 @@
 // its bytes, and a tree that survives must only name shapes of the list.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_CountingStream.h"

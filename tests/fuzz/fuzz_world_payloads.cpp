@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_RigidBodyEntity.h"

@@ -67,6 +67,14 @@ Kovan_Bytes Kovan_ShapeList_Write(const std::vector<Kovan_ShapeSpec>& shapes, ui
   return out.Bytes();
 }
 
+std::vector<Kovan_ShapeSpec> Kovan_ShapeList_SpatialOrder(const std::vector<Kovan_ShapeSpec>& shapes) {
+  std::vector<Kovan_Bounds> boxes;
+  for (const Kovan_ShapeSpec& shape : shapes) boxes.push_back(Kovan_ShapeSpec_Bounds(shape));
+  std::vector<Kovan_ShapeSpec> ordered;
+  for (uint32_t index : Kovan_AabbTreeBuilder_SpatialOrder(boxes)) ordered.push_back(shapes[index]);
+  return ordered;
+}
+
 Kovan_Bytes Kovan_PhysicsRecord_Write(const Kovan_PhysicsRecordSpec& r, uint32_t streamOffset) {
   Kovan_ByteWriter out;
   out.U32(r.m_uVersion);

@@ -29,6 +29,9 @@ struct Kovan_ShapeSpec {
 // tree over the shapes' bounds follows). `countOverride` writes another count word.
 Kovan_Bytes Kovan_ShapeList_Write(const std::vector<Kovan_ShapeSpec>& shapes, uint32_t listVersion, bool withTree,
                                   int64_t countOverride = -1);
+// The shapes renumbered so that neighbours in space share subtrees of the list's tree
+// (its leaf i is shape i), as a level tool writes a list of many shapes.
+std::vector<Kovan_ShapeSpec> Kovan_ShapeList_SpatialOrder(const std::vector<Kovan_ShapeSpec>& shapes);
 // The bounds the engine gives the shape (empty slots a point at the origin).
 Kovan_Bounds Kovan_ShapeSpec_Bounds(const Kovan_ShapeSpec& shape);
 

@@ -16,7 +16,6 @@ constexpr float kNeverOlder = 1e30f;
 constexpr uint32_t kHoldBit = 1u << 2;
 constexpr uint32_t kPlayRangeBit = 1u << 30;
 constexpr uint32_t kPlayEndBit = 1u << 31;
-constexpr uint32_t kStaticShapeNoDrawBit = 1u << 2;
 constexpr float kEndTolerance = 0.001f;
 
 Kovan_ModelClientMap g_xTable;
