@@ -47,6 +47,7 @@ bool FindCapsuleEntity(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* o
 }  // namespace
 
 void Kovan_WorldTypes_Init() {
+  Kovan_RayTestHierarchy_Reset();
   Kovan_World_SetPhysicsLink(&kPhysicsLink);
   Kovan_Capsule_SetEntityLookup(&FindCapsuleEntity);
   Kovan_RayTestHierarchy_InstallRayPass();
