@@ -264,6 +264,21 @@ TEST_F(PhysicsEntityTest, EveryRecordVersionAndPadding) {
   }
 }
 
+TEST_F(PhysicsEntityTest, AgentBlockIsLeftUnreadAndTheEntityGoesOnWithout) {
+  Kovan_PhysicsRecordSpec spec;
+  spec.m_uObjectFlags = kKovanObjHasAgent | kKovanObjDestructible;
+  spec.m_fHealth = 5.0f;
+  Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(spec);
+  bytes.insert(bytes.end(), {1, 2, 3, 4, 5, 6, 7, 8});  // an agent's own record
+  Kovan_RigidBodyEntity entity(kObjectGuid);
+  entity.SetBodyMotionType(kKovanMotionDynamic, false);
+  const uint8_t* cursor = bytes.data();
+  Kovan_MemoryReadStream stream(&cursor, bytes.size());
+  entity.Kovan_PhysicsServerEntity::Read(stream);
+  EXPECT_EQ(entity.GetObjectFlags(), kKovanObjDestructible);
+  EXPECT_EQ(entity.GetHealth(), 5.0f);
+}
+
 TEST_F(PhysicsEntityTest, BlockedLinkCountBeyondTheRecordIsRefused) {
   Kovan_PhysicsRecordSpec spec;
   spec.m_axBlockedLinks = {{1, 1}};
@@ -275,6 +290,25 @@ TEST_F(PhysicsEntityTest, BlockedLinkCountBeyondTheRecordIsRefused) {
   Kovan_MemoryReadStream stream(&cursor, bytes.size());
   entity.Kovan_PhysicsServerEntity::Read(stream);
   EXPECT_EQ(entity.GetBlockedLinkCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The field list covers the 72-byte record without gaps or overlaps.
+TEST(PhysicsNetFields, ListCoversTheRecord) {
+  const Kovan_NetRecordField* fields = nullptr;
+  EXPECT_EQ(Kovan_PhysicsServerEntity_GetNetRecordFields(123, &fields), 0);
+  ASSERT_EQ(Kovan_PhysicsServerEntity_GetNetRecordFields(kKovanMsgNetRecord, &fields), kKovanNetRecordFieldCount);
+  uint32_t next = 0;
+  for (int i = 0; i < kKovanNetRecordFieldCount; ++i) {
+    EXPECT_EQ(fields[i].m_uOffset, next) << i;
+    next = fields[i].m_uOffset + fields[i].m_uBits / 8u;
+  }
+  EXPECT_EQ(next, kKovanNetRecordBytes - 1);  // the last byte is padding
+  EXPECT_EQ(fields[2].m_uPackedBits, 8);
+  EXPECT_EQ(fields[6].m_iWeight, 0);
 }
 
 }  // namespace

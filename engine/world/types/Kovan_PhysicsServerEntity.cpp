@@ -154,6 +154,25 @@ void PutF32(uint8_t* at, float value) { std::memcpy(at, &value, 4); }
 
 }  // namespace
 
+namespace {
+
+// (type code, offset, bits, packed bits, range, weight or flag, tolerance).
+constexpr Kovan_NetRecordField kNetRecordFields[kKovanNetRecordFieldCount] = {
+    {15, 0, 128, 0, 0.0f, 2, 0.01f}, {12, 16, 96, 0, 0.0f, 2, 0.01f}, {13, 28, 32, 8, 255.0f, 2, 1.0f},
+    {5, 32, 32, 0, 0.0f, 1, 0.0f},   {5, 36, 32, 0, 0.0f, 1, 0.0f},   {4, 40, 32, 0, 0.0f, 1, 0.0f},
+    {6, 44, 32, 0, 0.0f, 0, 0.0f},   {6, 48, 32, 0, 0.0f, 1, 0.0f},   {5, 52, 32, 0, 0.0f, 1, 0.0f},
+    {18, 56, 32, 0, 0.0f, 1, 0.0f},  {5, 60, 32, 0, 0.0f, 1, 0.0f},   {5, 64, 32, 0, 0.0f, 1, 0.0f},
+    {2, 68, 16, 0, 0.0f, 1, 0.0f},   {1, 70, 8, 0, 0.0f, 1, 0.0f},
+};
+
+}  // namespace
+
+int Kovan_PhysicsServerEntity_GetNetRecordFields(uint16_t messageId, const Kovan_NetRecordField** fields) {
+  if (messageId != kKovanMsgNetRecord) return 0;
+  *fields = kNetRecordFields;
+  return kKovanNetRecordFieldCount;
+}
+
 Kovan_PhysicsEntityMap& Kovan_PhysicsEntity_GetTable() {
   if (g_xTable.BucketCount() == 0) g_xTable.Init(kTableBucketBits, false);
   return g_xTable;
@@ -837,9 +856,12 @@ void Kovan_PhysicsServerEntity::Read(Kovan_Stream& stream) {
   FreeBlockedLinks();
   m_pxBlocked = ReadBlockedLinks(stream, count, GetGuid());
   if (m_pxBlocked != nullptr) m_uBlockedCount = count;
+  // No agent can be made yet: the record's agent block is its last part and stays
+  // unread, and the entity goes on without one (as StopAgent leaves it).
   if (version >= 19 && (m_uObjectFlags & kKovanObjHasAgent) != 0) {
     Kovan_Console_PrintfA("Entity %u: agent block skipped, no agent exists here\n", GetGuid());
   }
+  m_uObjectFlags &= ~kKovanObjHasAgent;
   RefreshBody();
   ApplyRecord(position, rotation, velocity, angular, atRest);
 }

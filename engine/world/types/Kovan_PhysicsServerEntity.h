@@ -212,6 +212,22 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
                    const Kovan_Vector3& angular, bool atRest);
 };
 
+// One replicated field of the 122 record, as the network layer's field list takes it.
+struct Kovan_NetRecordField {
+  uint8_t m_uTypeCode;
+  uint8_t m_uOffset;
+  uint8_t m_uBits;      // stored bits (a ranged field: its packed bits in m_uPackedBits)
+  uint8_t m_uPackedBits;  // 0 unless ranged
+  float m_fRangeMax;    // ranged fields pack 0 .. this
+  int32_t m_iWeight;    // a ranged field's flag
+  float m_fTolerance;
+};
+inline constexpr int kKovanNetRecordFieldCount = 14;
+// The field list of the 122 record, in its order; the network layer registers it (with
+// the entity type as the sub-id) when it asks for message 122. Null count for another
+// message.
+int Kovan_PhysicsServerEntity_GetNetRecordFields(uint16_t messageId, const Kovan_NetRecordField** fields);
+
 // The physics entity table.
 struct Kovan_PhysicsEntityTraits {
   static uint32_t GetId(const Kovan_PhysicsServerEntity& entity) { return entity.GetGuid(); }
