@@ -157,21 +157,20 @@ std::vector<Kovan_EventSlotSpec> LevelEvents() {
                                Kovan_EventActionSpec{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
 }
 
-// Two rigid bodies (engine type 7): a crate held above the floor (up is -y), which
-// falls when the level starts, and a static post.
+// Two rigid bodies (engine type 7): a dynamic crate, at rest until something moves it
+// (the sample has no level collision to land on), and a static post.
 void AddRigidBodies(Kovan_ChunkWriter& chunks) {
   struct Body {
     uint32_t m_uGuid;
     uint32_t m_uMotion;
     Kovan_Vector3 m_xPosition;
   };
-  constexpr Body kBodies[] = {{100010, 2, {2.0f, -3.0f, 6.0f}}, {100011, 0, {-2.0f, 0.0f, 6.0f}}};
+  constexpr Body kBodies[] = {{100010, 2, {2.0f, 0.0f, 6.0f}}, {100011, 0, {-2.0f, 0.0f, 6.0f}}};
   for (const Body& entry : kBodies) {
     Kovan_BodyRecordSpec body;
     body.m_uMotion = entry.m_uMotion;
     Kovan_PhysicsRecordSpec physics;
     physics.m_xPosition = entry.m_xPosition;
-    physics.m_bAtRest = entry.m_uMotion == 0;
     physics.m_fHealth = 50.0f;
     physics.m_fMaxHealth = 50.0f;
     physics.m_uObjectFlags = 1;
