@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/math/Kovan_Random.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/volume/Kovan_Collision_Primitives.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 
@@ -81,6 +82,18 @@ TEST_F(RayHierarchyTest, NoMemberBuildsNothingAndHitsNothing) {
   Kovan_Entity_RayCast(&ray, &result);
   EXPECT_EQ(result.m_uEntityId, 0u);
   EXPECT_FALSE(Kovan_RayTestHierarchy_Get().Exists());
+}
+
+TEST_F(RayHierarchyTest, CollisionLayersEntityCastGoesThroughTheHierarchy) {
+  const BoxMember& near = Add({0.0f, 0.0f, 5.0f}, 1.0f);
+  Add({0.0f, 0.0f, 9.0f}, 1.0f);
+  Kovan_Collision_Ray ray({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, kKovanRayIgnoreNone, 100.0f);
+  const Kovan_Collision_RayResult* result = Kovan_Collision_RayCastEntities(ray);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->m_uEntityId, near.GetGuid());
+  EXPECT_NEAR(result->m_fDistance, 4.0f, 1e-5f);
+  ray.m_uIgnoreEntityId = near.GetGuid();
+  EXPECT_EQ(Kovan_Collision_RayCastEntities(ray)->m_uEntityId, m_axMembers[1]->GetGuid());
 }
 
 TEST_F(RayHierarchyTest, MovingMembersAreHitAtTheirNewPlacesWithOneRefitAFrame) {
