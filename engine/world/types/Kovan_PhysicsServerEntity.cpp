@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -201,6 +202,11 @@ const Kovan_BoxVolume* Kovan_Physics_GetCollisionShape(int32_t collisionKey, uin
                                      : entry->m_pxMeshA.get();
     if (mesh != nullptr) return mesh;
     if (entry->m_pxBoundsVolume != nullptr) return entry->m_pxBoundsVolume.get();
+  }
+  const Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_GetTable().Find(guid, false);
+  if (entity != nullptr && entity->GetModelId() != 0) {
+    const Kovan_Animation_Hierarchy* model = Kovan_Animation_GetRegistry().FindHierarchy(entity->GetModelId());
+    if (model != nullptr && model->GetCollisionModel() != nullptr) return model->GetCollisionModel();
   }
   return &g_xDefaultBox;
 }
