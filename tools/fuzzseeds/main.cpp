@@ -9,6 +9,7 @@
 
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/fx/Kovan_PFXChunkWriter.h"
 
 namespace {
 
@@ -77,6 +78,45 @@ void WriteSnapshots(const std::filesystem::path& folder) {
   Save(folder, "empty", Kovan_LevelState_Finish(Kovan_ChunkWriter{}));
 }
 
+// The particle template target reads a kind byte (0 particle, 1 emitter, 2 effect), a
+// version byte and the body.
+Kovan_Bytes TemplateSeed(uint8_t kind, int32_t version, const Kovan_Bytes& body) {
+  Kovan_Bytes seed = {kind, static_cast<uint8_t>(version)};
+  seed.insert(seed.end(), body.begin(), body.end());
+  return seed;
+}
+
+void WriteParticleTemplates(const std::filesystem::path& folder) {
+  Kovan_PFXParticleSpec particle;
+  particle.m_axFrames.resize(2);
+  particle.m_sTexture = "Graphics\\spark.tga";
+  Kovan_PFXEmitterSpec emitter;
+  emitter.m_afEmissionRate = {10.0f, 20.0f};
+  Kovan_PFXEffectSpec effect;
+  effect.m_axEntries.resize(4);
+  effect.m_axEntries[1].m_xVolume = {1, 0, {-1, 1, -1, 1, -1, 1}};
+  effect.m_axEntries[2].m_xVolume = {2, 1, {0.5f}};
+  effect.m_axEntries[3].m_xVolume = {3, 2, {1, 2, 3}};
+  effect.m_asLegacyTexts = {"legacy"};
+  effect.m_uPairCount = 1;
+  for (int32_t version : {13, 14, 15}) {
+    Save(folder, "fxpt_v" + std::to_string(version), TemplateSeed(0, version, Kovan_PFXChunk_ParticleBody(version, particle)));
+  }
+  for (int32_t version : {4, 5}) {
+    Save(folder, "fxst_v" + std::to_string(version), TemplateSeed(1, version, Kovan_PFXChunk_EmitterBody(version, emitter)));
+  }
+  for (int32_t version : {2, 8, 10, 11, 12, 14, 15}) {
+    Save(folder, "fxet_v" + std::to_string(version), TemplateSeed(2, version, Kovan_PFXChunk_EffectBody(version, effect)));
+  }
+}
+
+void WriteSpawnVolumes(const std::filesystem::path& folder) {
+  Save(folder, "point", Kovan_PFXChunk_SpawnVolume({0, 0, {}}));
+  Save(folder, "box", Kovan_PFXChunk_SpawnVolume({1, 1, {-1, 1, -2, 2, -3, 3}}));
+  Save(folder, "sphere", Kovan_PFXChunk_SpawnVolume({2, 1, {2.0f}}));
+  Save(folder, "ellipsoid", Kovan_PFXChunk_SpawnVolume({3, 2, {1, 2, 3}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +129,7 @@ int main(int argc, char** argv) {
   WriteBanks(out / "smsg");
   WriteDelayed(out / "smgm");
   WriteSnapshots(out / "level_restore");
+  WriteParticleTemplates(out / "pfx_templates");
+  WriteSpawnVolumes(out / "pfx_spawn_volume");
   return 0;
 }
