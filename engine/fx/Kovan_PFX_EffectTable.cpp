@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/fx/Kovan_PFX_Device.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
 #include "engine/fx/Kovan_PFX_Emitter.h"
 #include "engine/fx/Kovan_PFX_Instances.h"
@@ -188,6 +189,7 @@ void Kovan_PFX_Init() {
   g_uNextHandle = 1;
   Kovan_PFX_GetEffectTable().SetDeferredPass(false);
   Kovan_PFX_InstallLoaders();
+  Kovan_PFX_CreateRenderResources();
 }
 
 void Kovan_PFX_Update() {
@@ -217,7 +219,7 @@ void Kovan_PFX_Reset() {
 }
 
 void Kovan_PFX_Shutdown() {
-  Kovan_PFX_UnlockInstanceBuffer();
+  Kovan_PFX_ReleaseRenderResources();
   Kovan_PFX_GetEffectTable().SetDeferredPass(false);
   Kovan_PFX_GetEffectTable().Clear();
   Kovan_PFX_ReleaseAllTemplates();
