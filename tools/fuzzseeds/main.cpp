@@ -81,9 +81,9 @@ void WriteSnapshots(const std::filesystem::path& folder) {
 // The particle template target reads a kind byte (0 particle, 1 emitter, 2 effect), a
 // version byte and the body.
 Kovan_Bytes TemplateSeed(uint8_t kind, int32_t version, const Kovan_Bytes& body) {
-  Kovan_Bytes seed = {kind, static_cast<uint8_t>(version)};
-  seed.insert(seed.end(), body.begin(), body.end());
-  return seed;
+  Kovan_ByteWriter seed;
+  seed.U8(kind).U8(static_cast<uint8_t>(version)).Raw(body);
+  return seed.Bytes();
 }
 
 void WriteParticleTemplates(const std::filesystem::path& folder) {
