@@ -112,6 +112,7 @@ class Scene {
     Kovan_PFX_Shutdown();
     Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase("Bench"));
     Kovan_JobQueue_Shutdown();
+    Kovan_PFX_DestroyUpdateJob();  // frees the channel now that no worker is left
     Kovan_Console_Shutdown();
     Kovan_PFX_SetFrameTimesOverride(nullptr);
   }

@@ -41,6 +41,9 @@ bool Kovan_PFX_RunUpdateRecord(Kovan_PFX_UpdateRecord& record);
 void Kovan_PFX_FlushUpdates();
 // Drops what is queued and waits for what the workers hold.
 void Kovan_PFX_DiscardUpdates();
+// Drains and gives up the channel. While job-queue workers run, a worker may still hold
+// a ticket naming it (for records the main thread took itself), so its memory is freed
+// by the first create or destroy call once the workers are gone.
 void Kovan_PFX_DestroyUpdateJob();
 // Counts flushes (and discards): a record submitted in generation g is done once the
 // count has passed g.

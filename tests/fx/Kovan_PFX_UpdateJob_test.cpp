@@ -23,8 +23,8 @@ struct Capture {
 class PFXUpdateJob : public Kovan_FxTest {
  protected:
   void TearDown() override {
-    Kovan_PFX_DestroyUpdateJob();
     Kovan_JobQueue_Shutdown();
+    Kovan_PFX_DestroyUpdateJob();
     Kovan_Platform_SetProcessorCountOverride(0);
     Kovan_Console_Shutdown();
     Kovan_FxTest::TearDown();
@@ -91,8 +91,9 @@ class PFXUpdateJob : public Kovan_FxTest {
       }
     }
     Kovan_PFX_ClearEffects();
-    Kovan_PFX_DestroyUpdateJob();
+    Kovan_PFX_DestroyUpdateJob();  // kept until the workers are gone
     Kovan_JobQueue_Shutdown();
+    Kovan_PFX_DestroyUpdateJob();
     Kovan_Console_Shutdown();
     return capture;
   }
