@@ -51,6 +51,12 @@ class PFXDevice : public Kovan_FxTest {
     Kovan_PC_BeginFrame();  // draws go into a frame
     Kovan_PFX_RenderPass(0);
   }
+  static const Kovan_GfxLoggedParameter* Parameter(const Kovan_GfxDrawRecord& draw, const char* name) {
+    for (const Kovan_GfxLoggedParameter& parameter : draw.effect.parameters) {
+      if (parameter.name == name) return &parameter;
+    }
+    return nullptr;
+  }
   static std::vector<const Kovan_GfxDrawRecord*> Draws() { return Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw); }
 };
 
@@ -80,6 +86,12 @@ TEST_F(PFXDevice, AFrameWritesInstancesIntoTheDeviceBufferAndDrawsThem) {
   EXPECT_EQ(draws[0]->primitiveCount, 2u);
   EXPECT_EQ(draws[0]->vertexCount, 4u);
   EXPECT_EQ(draws[0]->effect.effect, "PFX_FastPath");
+  const Kovan_GfxLoggedParameter* depthRead = Parameter(*draws[0], "g_bZReadEnable");
+  ASSERT_NE(depthRead, nullptr);
+  EXPECT_EQ(depthRead->values, std::vector<float>{1.0f});
+  const Kovan_GfxLoggedParameter* scale = Parameter(*draws[0], "g_xPosOffsetAndSizeScale");
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->values, (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_FALSE(Kovan_PFX_GetInstanceBuffer()->IsLocked());  // the draw handed it back
   Kovan_PFX_Instance first;
   std::memcpy(&first, Kovan_PFX_GetInstanceBuffer()->Data(), sizeof(first));
