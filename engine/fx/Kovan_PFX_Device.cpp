@@ -11,6 +11,7 @@
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -86,12 +87,13 @@ bool CreateSlowPathBuffer() {
                                               &o.m_pxSlow, nullptr));
 }
 
-void OnDeviceLost(void*) {
-  Kovan_PFX_ReleaseFastPathBuffers();
-  Release(Objects().m_pxSlow);
-}
+// The fast-path pair is released and made again by the device's reset itself (its
+// particle buffer hooks); the slow path's buffer follows the lost and reset lists.
+void OnDeviceLost(void*) { Release(Objects().m_pxSlow); }
 
-bool OnDeviceReset(void*) { return Kovan_PFX_CreateFastPathBuffers() && CreateSlowPathBuffer(); }
+bool OnDeviceReset(void*) { return CreateSlowPathBuffer(); }
+
+void CreateFastPathBuffersHook() { Kovan_PFX_CreateFastPathBuffers(); }
 
 Kovan_PFX_Instance* LockInstances() {
   IDirect3DVertexBuffer9* buffer = Objects().m_pxInstances;
@@ -238,6 +240,9 @@ bool Kovan_PFX_CreateRenderResources() {
     Kovan_PC_AddDeviceResetCallback(OnDeviceReset, nullptr);
     o.m_bCallbacks = true;
   }
+  Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
+  services.pfxReleaseBuffers = Kovan_PFX_ReleaseFastPathBuffers;
+  services.pfxCreateBuffers = CreateFastPathBuffersHook;
   Kovan_PFX_InstanceStorage storage;
   storage.lock = LockInstances;
   storage.unlock = UnlockInstances;
@@ -253,6 +258,11 @@ bool Kovan_PFX_CreateRenderResources() {
 
 void Kovan_PFX_ReleaseRenderResources() {
   DeviceObjects& o = Objects();
+  Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
+  if (services.pfxReleaseBuffers == Kovan_PFX_ReleaseFastPathBuffers) {
+    services.pfxReleaseBuffers = nullptr;
+    services.pfxCreateBuffers = nullptr;
+  }
   Kovan_PFX_SetDrawPaths({});
   Kovan_PFX_SetInstanceStorage({});
   Kovan_PFX_ReleaseFastPathBuffers();
