@@ -9,6 +9,7 @@
 #include "engine/fx/Kovan_PFX_SlowPath.h"
 #include "engine/fx/Kovan_PFX_Templates.h"
 #include "engine/fx/Kovan_PFX_Time.h"
+#include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
@@ -222,7 +223,8 @@ bool Kovan_PFX_CreateFastPathBuffers() {
 }
 
 void Kovan_PFX_ReleaseFastPathBuffers() {
-  // A lock held over a lost device must not outlive its buffer.
+  // Records in flight write into the locked buffer, and a lock must not outlive it.
+  Kovan_PFX_FlushUpdates();
   Kovan_PFX_UnlockInstanceBuffer();
   DeviceObjects& o = Objects();
   Release(o.m_pxInstances);

@@ -219,9 +219,11 @@ void Kovan_PFX_Reset() {
 }
 
 void Kovan_PFX_Shutdown() {
-  Kovan_PFX_ReleaseRenderResources();
+  // The clear flushes the records that still write into the instance buffer, so it
+  // comes before the buffer goes.
   Kovan_PFX_GetEffectTable().SetDeferredPass(false);
   Kovan_PFX_GetEffectTable().Clear();
+  Kovan_PFX_ReleaseRenderResources();
   Kovan_PFX_ReleaseAllTemplates();
   Kovan_PFX_RemoveLoaders();
 }
