@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/curves/Kovan_Spline.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_PFX_Motion.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
 
@@ -205,6 +207,53 @@ TEST_F(PFXEmission, TheOneDimensionalSlopeMatchesTheValue) {
   const float dx = (Kovan_Noise_3D(1.3f + h, 2.6f, 0.4f, nullptr) - Kovan_Noise_3D(1.3f - h, 2.6f, 0.4f, nullptr)) /
                    (2.0f * h);
   EXPECT_NEAR(partial[0], dx, 5e-2f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PFXSpawnVolume, StreamFormsTakeTheirSizeByTypeAndReadBackWhatTheWriterWrote) {
+  struct Case {
+    Kovan_PFXVolumeSpec m_xSpec;
+    uint32_t m_uBytes;
+  } cases[] = {
+      {{0, 2, {}}, 8},
+      {{1, 1, {-1, 1, -2, 2, -3, 3}}, 32},
+      {{2, 0, {4.0f}}, 12},
+      {{3, 3, {1, 2, 3}}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_xSpec.m_uType);
+    const Kovan_Bytes bytes = Kovan_PFXChunk_SpawnVolume(c.m_xSpec);
+    ASSERT_EQ(bytes.size(), c.m_uBytes);
+    EXPECT_EQ(Kovan_PFX_SpawnVolume::GetStreamSize(c.m_xSpec.m_uType), c.m_uBytes);
+    Kovan_BufferStream in(bytes.data(), bytes.size());
+    Kovan_PFX_SpawnVolume volume;
+    ASSERT_TRUE(volume.Read(in));
+    EXPECT_EQ(in.Tell(), static_cast<int64_t>(c.m_uBytes));
+    EXPECT_EQ(volume.m_uFlags, c.m_xSpec.m_uFlags);
+    for (size_t i = 0; i < c.m_xSpec.m_afValues.size(); ++i) {
+      EXPECT_EQ(volume.m_afParameters[i], c.m_xSpec.m_afValues[i]);
+    }
+    uint8_t memory[32] = {};
+    ASSERT_EQ(volume.CopyToMemory(memory, sizeof(memory)), c.m_uBytes);
+    EXPECT_EQ(std::memcmp(memory, bytes.data(), c.m_uBytes), 0);
+    Kovan_PFX_SpawnVolume copy;
+    EXPECT_EQ(copy.CopyFromMemory(memory, c.m_uBytes), c.m_uBytes);
+    EXPECT_EQ(std::memcmp(&copy, &volume, sizeof(copy)), 0);
+  }
+  // An unknown type or a cut parameter block reads as nothing.
+  const Kovan_Bytes unknown = Kovan_PFXChunk_SpawnVolume({9, 0, {}});
+  Kovan_BufferStream in(unknown.data(), unknown.size());
+  Kovan_PFX_SpawnVolume volume;
+  EXPECT_FALSE(volume.Read(in));
+  const Kovan_Bytes cut = Kovan_PFXChunk_SpawnVolume({1, 0, {1, 2, 3}});
+  Kovan_BufferStream short_(cut.data(), cut.size());
+  EXPECT_FALSE(volume.Read(short_));
+  EXPECT_EQ(volume.m_uType, static_cast<uint32_t>(kKovanPFXVolumePoint));
+  const Kovan_PFX_SpawnVolume box{kKovanPFXVolumeBox, {0, 2, 0, 3, 0, 4}, 0};
+  EXPECT_FLOAT_EQ(box.GetVolume(), 24.0f);
 }
 
 }  // namespace
