@@ -109,6 +109,49 @@ TEST_F(PFXEmission, StaticParticlesLoopWhileRunningAndDieOnceStopping) {
   EXPECT_EQ(effect->GetState(), kKovanPFXDead);
 }
 
+TEST_F(PFXEmission, CameraRelativeEffectsMoveOnTheMainThreadWithoutInstances) {
+  Kovan_PFXEmitterSpec emitter;
+  emitter.m_afEmissionRate = {20.0f};
+  emitter.m_afSpeed = {5.0f};
+  ASSERT_TRUE(LoadEffect({}, emitter, {}));
+  Kovan_PFX_Effect* effect = Live(Spawn(0xF | kKovanPFXCameraRelative));
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetRenderGroup(), 2);
+  Frame(0.1f);
+  ASSERT_EQ(effect->GetParticleCount(), 2u);
+  const float z = effect->GetEmitter(0)->GetParticles()[0].m_xPosition.z;
+  Frame(0.1f);
+  EXPECT_EQ(Kovan_PFX_GetInstancesUsed(), 0u);
+  EXPECT_NEAR(effect->GetEmitter(0)->GetParticles()[0].m_xPosition.z, z + 0.5f, 1e-4f);
+}
+
+TEST_F(PFXEmission, ASourceEntryLendsItsParticlesAsBirthPlaces) {
+  Kovan_PFXEmitterSpec emitter;
+  emitter.m_afEmissionRate = {10.0f};
+  Kovan_PFXEffectSpec fx;
+  fx.m_axEntries.resize(2);
+  fx.m_axEntries[0].m_afOffset[0] = 3.0f;
+  ASSERT_TRUE(LoadEffect({}, emitter, fx));
+  // A second emitter template names entry 0 as its source.
+  Kovan_PFXEmitterSpec follower = emitter;
+  follower.m_iSourceEntry = 0;
+  follower.m_uParticleTemplate = Hash("particle");
+  Kovan_PFXEffectSpec fx2 = fx;
+  fx2.m_axEntries[1].m_uEmitterTemplate = Hash("follower");
+  fx2.m_axEntries[0].m_uEmitterTemplate = Hash("emitter");
+  Kovan_ChunkWriter chunks;
+  Kovan_PFXChunk_AddEmitter(chunks, 5, Hash("follower"), follower);
+  Kovan_PFXChunk_AddEffect(chunks, 14, Hash("fx2"), fx2);
+  ASSERT_TRUE(Load(chunks, "fx2.kvr"));
+  Kovan_PFX_Effect* effect = Live(Spawn(0xF, nullptr, "fx2"));
+  ASSERT_NE(effect, nullptr);
+  Frame(0.1f);
+  // Entry 1 updates after entry 0 has its first particle, so it is born there.
+  ASSERT_EQ(effect->GetEmitter(0)->GetCount(), 1u);
+  ASSERT_EQ(effect->GetEmitter(1)->GetCount(), 1u);
+  EXPECT_FLOAT_EQ(effect->GetEmitter(1)->GetParticles()[0].m_xPosition.x, 3.0f);
+}
+
 TEST_F(PFXEmission, BoxSurfacePointsLieEvenlyOnTheSixFaces) {
   Kovan_PFX_SpawnVolume box;
   box.m_uType = kKovanPFXVolumeBox;
