@@ -128,9 +128,9 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t, const Kovan_PFX_ParticleTem
   SetTexture(*effect, particle);
   effect->SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
   effect->SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
-  effect->SetVector("g_xLightColour", D3DXVECTOR4(colour[0], colour[1], colour[2], colour[3]));
+  effect->SetVector("g_xLightColour", D3DXVECTOR4{colour[0], colour[1], colour[2], colour[3]});
   const float sizeScale = (particle.m_uFlags & kKovanPFXParticleSizeScaled) != 0 ? owner.GetSizeScale() : 1.0f;
-  effect->SetVector("g_xPosOffsetAndSizeScale", D3DXVECTOR4(0.0f, 0.0f, 0.0f, sizeScale));
+  effect->SetVector("g_xPosOffsetAndSizeScale", D3DXVECTOR4{0.0f, 0.0f, 0.0f, sizeScale});
   device->SetVertexDeclaration(o.m_pxFastDeclaration);
   device->SetStreamSource(0, o.m_pxCorners, 0, sizeof(float));
   device->SetStreamSource(1, o.m_pxInstances, offset, sizeof(Kovan_PFX_Instance));
