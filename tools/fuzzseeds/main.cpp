@@ -10,6 +10,7 @@
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
+#include "tools/fx/Kovan_PFXChunkWriter.h"
 
 namespace {
 
@@ -141,6 +142,45 @@ void WritePayloads(const std::filesystem::path& folder) {
   Save(folder, "offset", withId(16, offset.Bytes()));
 }
 
+// The particle template target reads a kind byte (0 particle, 1 emitter, 2 effect), a
+// version byte and the body.
+Kovan_Bytes TemplateSeed(uint8_t kind, int32_t version, const Kovan_Bytes& body) {
+  Kovan_ByteWriter seed;
+  seed.U8(kind).U8(static_cast<uint8_t>(version)).Raw(body);
+  return seed.Bytes();
+}
+
+void WriteParticleTemplates(const std::filesystem::path& folder) {
+  Kovan_PFXParticleSpec particle;
+  particle.m_axFrames.resize(2);
+  particle.m_sTexture = "Graphics\\spark.tga";
+  Kovan_PFXEmitterSpec emitter;
+  emitter.m_afEmissionRate = {10.0f, 20.0f};
+  Kovan_PFXEffectSpec effect;
+  effect.m_axEntries.resize(4);
+  effect.m_axEntries[1].m_xVolume = {1, 0, {-1, 1, -1, 1, -1, 1}};
+  effect.m_axEntries[2].m_xVolume = {2, 1, {0.5f}};
+  effect.m_axEntries[3].m_xVolume = {3, 2, {1, 2, 3}};
+  effect.m_asLegacyTexts = {"legacy"};
+  effect.m_uPairCount = 1;
+  for (int32_t version : {13, 14, 15}) {
+    Save(folder, "fxpt_v" + std::to_string(version), TemplateSeed(0, version, Kovan_PFXChunk_ParticleBody(version, particle)));
+  }
+  for (int32_t version : {4, 5}) {
+    Save(folder, "fxst_v" + std::to_string(version), TemplateSeed(1, version, Kovan_PFXChunk_EmitterBody(version, emitter)));
+  }
+  for (int32_t version : {2, 8, 10, 11, 12, 14, 15}) {
+    Save(folder, "fxet_v" + std::to_string(version), TemplateSeed(2, version, Kovan_PFXChunk_EffectBody(version, effect)));
+  }
+}
+
+void WriteSpawnVolumes(const std::filesystem::path& folder) {
+  Save(folder, "point", Kovan_PFXChunk_SpawnVolume({0, 0, {}}));
+  Save(folder, "box", Kovan_PFXChunk_SpawnVolume({1, 1, {-1, 1, -2, 2, -3, 3}}));
+  Save(folder, "sphere", Kovan_PFXChunk_SpawnVolume({2, 1, {2.0f}}));
+  Save(folder, "ellipsoid", Kovan_PFXChunk_SpawnVolume({3, 2, {1, 2, 3}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,5 +196,7 @@ int main(int argc, char** argv) {
   WriteShapeLists(out / "shape_list");
   WriteRigidBodyRecords(out / "rigid_body_record");
   WritePayloads(out / "world_payloads");
+  WriteParticleTemplates(out / "pfx_templates");
+  WriteSpawnVolumes(out / "pfx_spawn_volume");
   return 0;
 }
