@@ -2,10 +2,8 @@
 
 #include <new>
 #include <type_traits>
-#include <vector>
 
 #include "engine/app/jobs/Kovan_JobChannel.h"
-#include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/fx/Kovan_PFX_Templates.h"
 #include "platform/kernel/Kovan_Thread.h"
 
@@ -14,24 +12,13 @@ namespace {
 static_assert(std::is_trivially_copyable_v<Kovan_PFX_UpdateRecord>, "records are copied into channel slots");
 
 Kovan_JobChannel* g_pxChannel = nullptr;
-// A channel given up while workers run: records the main thread took itself leave
-// their tickets in the job queue, and a worker may still follow one into the channel,
-// so it is freed only once no worker is left.
-std::vector<Kovan_JobChannel*> g_apxRetired;
 uint32_t g_uFlushGeneration = 1;
-
-void FreeRetiredChannels() {
-  if (Kovan_JobQueue_GetWorkerCount() > 0) return;
-  for (Kovan_JobChannel* channel : g_apxRetired) delete channel;
-  g_apxRetired.clear();
-}
 
 void RunSlot(void* record) { Kovan_PFX_RunUpdateRecord(*static_cast<Kovan_PFX_UpdateRecord*>(record)); }
 
 }  // namespace
 
 bool Kovan_PFX_CreateUpdateJob() {
-  FreeRetiredChannels();
   if (g_pxChannel != nullptr) return true;
   auto* channel = new (std::nothrow) Kovan_JobChannel(RunSlot);
   if (channel == nullptr) return false;
@@ -83,15 +70,11 @@ void Kovan_PFX_DiscardUpdates() {
 }
 
 void Kovan_PFX_DestroyUpdateJob() {
-  FreeRetiredChannels();
   if (g_pxChannel == nullptr) return;
   g_pxChannel->Drain();
   ++g_uFlushGeneration;
-  if (Kovan_JobQueue_GetWorkerCount() > 0) {
-    g_apxRetired.push_back(g_pxChannel);
-  } else {
-    delete g_pxChannel;
-  }
+  // The channel waits for tickets still naming its records before it frees them.
+  delete g_pxChannel;
   g_pxChannel = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/files/Kovan_File.h"
+#include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
@@ -84,8 +85,9 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
-    // 11 Zell_RouteFinder_Init, 12 Zell_System_Init,
-    // 13 Kovan_SpecialFX_Init, 14 Kovan_SpecialFX_ClearCounters,
+    // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
+    {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
+    // 14 Kovan_SpecialFX_ClearCounters,
     // 15 Kovan_CompositeEntity_ClearFlags
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
     {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
@@ -116,7 +118,8 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_WorldTypes_Shutdown", Kovan_WorldTypes_Shutdown},
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
-    // 21 Kovan_SpecialFX_Shutdown, 22 Zell_System_Shutdown
+    {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
+    // 22 Zell_System_Shutdown
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     // 24 Zell_RouteFinder_Shutdown
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
@@ -171,7 +174,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Texture_ReleaseNonPermanent", Kovan_Texture_ReleaseNonPermanent},  // 18 texture registry reset
     {"Kovan_Material_Reset", Kovan_Material_Reset},                            // 19 material table slots
     {"Kovan_Time_Reset", Kovan_Time_Reset},  // 20
-    // 21 Kovan_CollisionFX_Reset, 22 Kovan_SpecialFX_Reset
+    // 21 Kovan_CollisionFX_Reset
+    {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},  // 22
     {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
     // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,

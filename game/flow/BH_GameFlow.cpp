@@ -5,6 +5,7 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Texture.h"
@@ -42,12 +43,15 @@ bool BH_Game_Frame() {
   Kovan_Input_BeginFrame();
   Kovan_Input_UpdateActionMaps();
   // The world update: entities, then the physics step at the fixed rate from the game
-  // time of this frame, then sound; the render frame brackets what is drawn.
+  // time of this frame, effects, then sound; the render frame brackets what is drawn.
   Kovan_Entity_FrameStep();
   Kovan_Physics_Update();
+  Kovan_SpecialFX_Update();
   Kovan_Audio_Update(kKovanAudioUpdateAll);
   Kovan_Render_BeginFrame();
   Kovan_Entity_RenderPass();
+  Kovan_SpecialFX_RenderMain();
+  Kovan_SpecialFX_RenderHUDEffects();
   Kovan_Render_EndFrame();
   return true;
 }

@@ -19,6 +19,8 @@ bool Kovan_JobChannel::Create(int32_t recordCount, int32_t recordSize) {
 }
 
 void Kovan_JobChannel::Destroy() {
+  // Tickets naming these records may still be queued or held by a worker.
+  if (m_pxState != nullptr) Kovan_JobQueue_WaitForTickets();
   delete m_pxState;
   m_pxState = nullptr;
   m_iCapacity = 0;

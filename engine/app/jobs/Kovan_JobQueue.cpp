@@ -125,6 +125,15 @@ void Kovan_JobQueue_SubmitChannel(Kovan_JobChannel* channel, Kovan_LockFreeQueue
   Kovan_JobQueue_Submit({channel, records});
 }
 
+void Kovan_JobQueue_WaitForTickets() {
+  Kovan_JobQueue& queue = Kovan_JobQueue_Get();
+  if (queue.m_iWorkerCount < 1) return;
+  while (queue.m_xTickets.GetFilledCount() > 0 || queue.m_iTicketsInHand.load() > 0) {
+    Kovan_Event_Set(queue.m_pxWorkEvent);  // a ticket queued while every worker slept
+    Kovan_Thread_Yield();
+  }
+}
+
 void Kovan_JobQueue_Submit(const Kovan_JobTicket& ticket) {
   Kovan_JobQueue& queue = Kovan_JobQueue_Get();
   if (!queue.m_bThreaded || queue.m_iWorkerCount < 1) {
@@ -148,12 +157,19 @@ int Kovan_JobQueue_WorkerMain(Kovan_JobQueue_Worker* worker) {
   Kovan_JobQueue& queue = *worker->m_pxQueue;
   Kovan_WaitObject* const wakes[2] = {queue.m_pxWorkEvent, queue.m_pxQuitEvent};
   while (Kovan_Wait_Multiple(wakes, 2, false, kKovanWaitInfinite) == kKovanWaitObject0) {
-    Kovan_LockFreeQueue::Node* node = nullptr;
-    while (queue.m_xTickets.PopFilled(&node)) {
+    for (;;) {
+      // Counted before the take, so a waiter never sees the ticket neither queued nor held.
+      queue.m_iTicketsInHand.fetch_add(1);
+      Kovan_LockFreeQueue::Node* node = nullptr;
+      if (!queue.m_xTickets.PopFilled(&node)) {
+        queue.m_iTicketsInHand.fetch_sub(1);
+        break;
+      }
       Kovan_JobTicket ticket;
       std::memcpy(&ticket, Kovan_LockFreeQueue::SlotOf(node), sizeof(ticket));
       RunTicketGuarded(ticket);
       queue.m_xTickets.ReleaseSlot(node);
+      queue.m_iTicketsInHand.fetch_sub(1);
     }
   }
   return 0;

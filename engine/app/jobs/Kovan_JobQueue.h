@@ -12,6 +12,7 @@
 // The "Threaded" flag is read by submitting threads and changed by the console on the
 // main thread, between the frames that submit.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/app/jobs/Kovan_LockFreeQueue.h"
@@ -49,6 +50,8 @@ struct Kovan_JobQueue {
   int32_t m_iFreeTasks = 0;
   // The "MultiThreadJobQueues" command's own flag; only that command reads it.
   bool m_bThreadingDisabled = false;
+  // Workers between taking a ticket and being done with it.
+  std::atomic<int32_t> m_iTicketsInHand{0};
 };
 
 Kovan_JobQueue& Kovan_JobQueue_Get();
@@ -61,6 +64,10 @@ void Kovan_JobQueue_Init();
 void Kovan_JobQueue_Shutdown();
 
 void Kovan_JobQueue_SubmitChannel(Kovan_JobChannel* channel, Kovan_LockFreeQueue* records);
+// Waits until no ticket is queued and no worker holds one. A channel calls it before it
+// frees its records: a ticket of records the main thread ran itself stays queued, and a
+// worker following it later would read freed memory. Only for the thread that submits.
+void Kovan_JobQueue_WaitForTickets();
 // To the workers (yielding while all ticket slots are taken) when threaded and there
 // is a worker; otherwise runs one record at once on the calling thread.
 void Kovan_JobQueue_Submit(const Kovan_JobTicket& ticket);
