@@ -226,6 +226,11 @@ Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_SelectRemapSet(uint32_t setId
 
 void Kovan_RenderMaterial_ClearRemapSet() { State().currentSet = nullptr; }
 
+Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_FindRemapSet(uint32_t setId) {
+  Kovan_RenderMaterialRemapSet** set = State().remapSets.Find(setId);
+  return set != nullptr ? *set : nullptr;
+}
+
 Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_CreateRemapSet(uint32_t setId, int32_t pairCount) {
   Kovan_RenderMaterialRemapSet** slot = State().remapSets.Insert(setId);
   if (slot == nullptr) return nullptr;

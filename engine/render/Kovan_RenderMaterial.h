@@ -51,6 +51,8 @@ struct Kovan_RenderMaterial {
   float m_afRangeB[6] = {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
   uint32_t m_uSurfaceSet = 0;
   uint32_t m_uPermutationBits = 0;
+  uint32_t m_uSecondLevelWord = 0;  // carried from level data for other readers
+  uint32_t m_uSortValue = 0;
 
   void ResolveTextures();
   bool TestModeTwo() const;
@@ -84,6 +86,7 @@ uint32_t Kovan_RenderMaterial_PermutationWord(const Kovan_RenderMaterial* a, con
 
 Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_SelectRemapSet(uint32_t setId);
 void Kovan_RenderMaterial_ClearRemapSet();
+Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_FindRemapSet(uint32_t setId);
 Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_CreateRemapSet(uint32_t setId, int32_t pairCount);
 // The new pair's target, which the caller fills; null when the source is in the set.
 uint32_t* Kovan_RenderMaterial_AddRemap(Kovan_RenderMaterialRemapSet* set, uint32_t sourceHash);

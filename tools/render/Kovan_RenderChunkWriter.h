@@ -1,0 +1,90 @@
+#pragma once
+// Writers of the chunks of a level's look: "TEXT", "TXFL", "TXST", "TTXT", "MTRL",
+// "MARE", "AMRO", "RSCF", "REND" and "VISI". Each writes its fields in file order for
+// the version asked for.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+
+void Kovan_RenderChunk_AddTextureList(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<std::string>& names);
+void Kovan_RenderChunk_AddTextureFlags(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<uint32_t>& flags);
+
+struct Kovan_TextureStreamRecordSpec {
+  uint32_t m_uNameHash = 0;
+  uint32_t m_uOffset = 0;
+  uint32_t m_uSize = 0;
+  uint32_t m_uExtra = 0;
+};
+void Kovan_RenderChunk_AddTextureStream(Kovan_ChunkWriter& chunks, int32_t version, const std::string& fileName,
+                                        const std::vector<Kovan_TextureStreamRecordSpec>& records);
+
+struct Kovan_TextureTileSpec {
+  float m_afRect[6] = {};  // start u, start v, end u, end v, width, height
+  std::string m_sName;
+  uint32_t m_uNameHash = 0;  // version 2 and up
+};
+void Kovan_RenderChunk_AddTextureTiles(Kovan_ChunkWriter& chunks, int32_t version, const std::string& textureName,
+                                       uint32_t textureHash, const std::vector<Kovan_TextureTileSpec>& tiles);
+
+struct Kovan_LevelMaterialSpec {
+  int32_t m_aiTextures[6] = {-1, -1, -1, -1, -1, -1};  // pairs 0, 1, 2; list indices
+  uint32_t m_uFlags = 0;
+  int32_t m_iValueA = 0;
+  uint32_t m_uAnimationId = 0;
+  int32_t m_iValueB = -1;
+};
+void Kovan_RenderChunk_AddLevelMaterials(Kovan_ChunkWriter& chunks, int32_t version,
+                                         const std::vector<Kovan_LevelMaterialSpec>& materials);
+
+struct Kovan_RenderMaterialSpec {
+  uint32_t m_uNameHash = 0;
+  int32_t m_iLookupRow = 0;
+  uint32_t m_auTextureHashes[10] = {};
+  float m_afColour[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  uint32_t m_uLevelWord = 0;
+  uint32_t m_uSurfaceSet = 0;
+  // Blending by version: above 16 the flag word and the mode; 14..16 the packed word;
+  // below 14 the not-blended byte (11..13) and the bytes a, b (12, 13).
+  uint32_t m_uDrawFlags = 0;
+  int32_t m_iMode = 0;
+  uint32_t m_uPackedBlend = 0;
+  uint8_t m_uNotBlended = 0;
+  uint8_t m_uBlendA = 0, m_uBlendB = 0;
+  uint32_t m_uSortValue = 0;
+  float m_fParameter = 0.5f;  // every shading parameter
+};
+void Kovan_RenderChunk_AddRenderMaterials(Kovan_ChunkWriter& chunks, int32_t version,
+                                          const std::vector<Kovan_RenderMaterialSpec>& materials);
+// One record after its name hash, as the chunk stores it.
+Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t version, const Kovan_RenderMaterialSpec& material);
+
+struct Kovan_RemapSetSpec {
+  uint32_t m_uSetId = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axPairs;  // source, target
+};
+void Kovan_RenderChunk_AddRemapSets(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<Kovan_RemapSetSpec>& sets);
+
+// "RSCF" of any class: the name and the data after it.
+void Kovan_RenderChunk_AddResource(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t resourceClass,
+                                   uint32_t valueA, const std::string& name, const Kovan_Bytes& data);
+void Kovan_RenderChunk_AddRender(Kovan_ChunkWriter& chunks, int32_t version, const std::string& text);
+
+struct Kovan_VisibilityNodeSpec {
+  float m_afBounds[6] = {};  // min x, max x, min y, max y, min z, max z
+  uint16_t m_uParent = 0;
+  uint16_t m_uFirstChild = 0;
+  uint16_t m_uCellSet = 0;
+};
+struct Kovan_VisibilityCellSetSpec {
+  std::vector<uint8_t> m_auRuns;  // empty: an all-zero set of m_uBitCount bits
+  uint32_t m_uBitCount = 0;
+  std::vector<uint8_t> m_auModules;  // the file's module bytes, then the final byte
+};
+// The run bytes of one byte per bit.
+std::vector<uint8_t> Kovan_RenderChunk_EncodeRuns(const std::vector<uint8_t>& bits);
+void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version, uint32_t moduleBytes,
+                                     const std::vector<Kovan_VisibilityNodeSpec>& nodes,
+                                     const std::vector<Kovan_VisibilityCellSetSpec>& sets);
