@@ -18,6 +18,11 @@ bool g_bXRayMode = false;
 
 uint8_t CurrentViewBit() { return Kovan_RenderCamera_GetCurrentMask(); }
 
+// The current view's index, from its record (the index reads 65535 before any select).
+int32_t CurrentView() {
+  return static_cast<int32_t>(Kovan_RenderCamera_GetCurrent() - Kovan_RenderCamera_GetView(0));
+}
+
 uint8_t* NodeFlags(uint32_t node) { return &g_state.m_auNodeFlags[static_cast<size_t>(node) * 4]; }
 
 bool HasNodes() { return !g_state.m_axNodes.empty() && g_state.m_auNodeFlags.size() == g_state.m_axNodes.size() * 4; }
@@ -290,7 +295,7 @@ void Kovan_Visibility_AllocateFlags() {
 
 void Kovan_Visibility_Update() {
   if (!HasNodes()) return;
-  const int32_t view = Kovan_RenderCamera_GetCurrentIndex();
+  const int32_t view = CurrentView();
   if (view < 0 || view >= kKovanViewCount) return;
   uint32_t node = g_state.m_auCameraNode[view];
   if (!g_bFreezeCameraNode) {
@@ -312,7 +317,7 @@ void Kovan_Visibility_Update() {
 }
 
 void Kovan_Visibility_CopyModuleFlags(uint8_t* destination, uint32_t length) {
-  const int32_t view = Kovan_RenderCamera_GetCurrentIndex();
+  const int32_t view = CurrentView();
   const Kovan_Visibility_CellSet* set = view >= 0 && view < kKovanViewCount ? g_state.m_apxCameraSet[view] : nullptr;
   for (uint32_t i = 0; i < length; ++i) {
     if (set == nullptr || g_bRenderEverything) destination[i] = CurrentViewBit();
@@ -363,7 +368,7 @@ bool Kovan_Visibility_IsCellVisible(uint32_t moduleIndex) {
 }
 
 bool Kovan_Visibility_IsExteriorVisible() {
-  const int32_t view = Kovan_RenderCamera_GetCurrentIndex();
+  const int32_t view = CurrentView();
   const Kovan_Visibility_CellSet* set = view >= 0 && view < kKovanViewCount ? g_state.m_apxCameraSet[view] : nullptr;
   if (g_bRenderEverything || !HasNodes() || set == nullptr || g_state.m_axCellSets.empty()) return true;
   return set->m_xCells.Get(static_cast<uint32_t>(g_state.m_axCellSets.size() - 1));
