@@ -181,3 +181,13 @@ void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version,
   }
   chunks.Add("VISI", version, {0}, body.Bytes());
 }
+
+void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version,
+                                      const std::vector<std::vector<uint32_t>>& links) {
+  Kovan_ByteWriter body;
+  for (const std::vector<uint32_t>& targets : links) {
+    body.U32(static_cast<uint32_t>(targets.size()));
+    for (uint32_t target : targets) body.U32(target);
+  }
+  chunks.Add("MLIN", version, {0, static_cast<uint32_t>(links.size())}, body.Bytes());
+}

@@ -88,3 +88,7 @@ std::vector<uint8_t> Kovan_RenderChunk_EncodeRuns(const std::vector<uint8_t>& bi
 void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version, uint32_t moduleBytes,
                                      const std::vector<Kovan_VisibilityNodeSpec>& nodes,
                                      const std::vector<Kovan_VisibilityCellSetSpec>& sets);
+
+// "MLIN": per module its linked module indices.
+void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version,
+                                      const std::vector<std::vector<uint32_t>>& links);
