@@ -9,6 +9,7 @@
 #include "engine/core/text/Kovan_String.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/render/Kovan_Material.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_Texture.h"
 #include "engine/render/Kovan_RenderMaterialChunks.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
@@ -217,8 +218,7 @@ bool Kovan_ChunkLoader_RSCF(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   const bool fits = Kovan_Resource_GetChunkBytesLeft(fileIndex) >= static_cast<int64_t>(dataSize);
   switch (resourceClass) {
     case kPcRenderData:
-      if (g_readers.pcRenderData == nullptr) break;
-      return g_readers.pcRenderData(fileIndex, name, header.Version(), flags, valueA, dataSize);
+      return Kovan_PC_RenderChunk_Load(fileIndex, name, {header.Version(), flags, valueA, dataSize});
     case kTexture:
       if (!fits) break;
       return LoadTextureData(stream, fileIndex, name, valueA, dataSize);

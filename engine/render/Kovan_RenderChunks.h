@@ -19,11 +19,9 @@ bool Kovan_ChunkLoader_MTRL(const Kovan_ChunkHeader& header, int32_t fileIndex);
 bool Kovan_ChunkLoader_RSCF(const Kovan_ChunkHeader& header, int32_t fileIndex);
 bool Kovan_ChunkLoader_REND(const Kovan_ChunkHeader& header, int32_t fileIndex);
 
-// The readers of "RSCF" data the renderer does not own: PC render data (class 0) and
-// sounds (class 3). A null reader refuses its class.
+// The reader of "RSCF" data the renderer does not own: sounds (class 3), installed by
+// the sound layer. A null reader refuses its class.
 struct Kovan_ResourceChunkReaders {
-  bool (*pcRenderData)(int32_t fileIndex, const char* name, int32_t version, uint32_t flags, uint32_t subKind,
-                       uint32_t dataSize) = nullptr;
   bool (*sound)(Kovan_Stream& stream, uint32_t dataSize, uint32_t valueA, uint32_t flags, const char* name) = nullptr;
 };
 void Kovan_RenderChunks_SetResourceReaders(const Kovan_ResourceChunkReaders& readers);

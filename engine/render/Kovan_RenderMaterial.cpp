@@ -188,6 +188,7 @@ void Kovan_RenderMaterial_ClosePermanentSet() {
 int32_t Kovan_RenderMaterial_GetPermanentCount() { return State().permanentCount; }
 bool Kovan_RenderMaterial_IsPermanentSetClosed() { return State().permanentClosed; }
 int32_t Kovan_RenderMaterial_GetRowOffset() { return State().rowOffset; }
+void Kovan_RenderMaterial_SetRowOffset(int32_t offset) { State().rowOffset = offset; }
 int32_t Kovan_RenderMaterial_GetCount() { return static_cast<int32_t>(State().materials.Count()); }
 
 void Kovan_RenderMaterial_Clear(bool all) {

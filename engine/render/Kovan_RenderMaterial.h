@@ -78,6 +78,8 @@ void Kovan_RenderMaterial_ClosePermanentSet();
 int32_t Kovan_RenderMaterial_GetPermanentCount();
 bool Kovan_RenderMaterial_IsPermanentSetClosed();
 int32_t Kovan_RenderMaterial_GetRowOffset();
+// The lookup rows loaded so far move the offset on.
+void Kovan_RenderMaterial_SetRowOffset(int32_t offset);
 int32_t Kovan_RenderMaterial_GetCount();
 void Kovan_RenderMaterial_Clear(bool all);
 void Kovan_RenderMaterial_Reset();

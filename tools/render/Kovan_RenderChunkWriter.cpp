@@ -191,3 +191,42 @@ void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version
   }
   chunks.Add("MLIN", version, {0, static_cast<uint32_t>(links.size())}, body.Bytes());
 }
+
+Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshSpec& mesh) {
+  Kovan_ByteWriter w;
+  w.U32(mesh.m_uShapeId).U32(mesh.m_uTriangleCount).U32(static_cast<uint32_t>(mesh.m_auVertices.size() / 68));
+  w.U32(static_cast<uint32_t>(mesh.m_auIndices.size())).U32(mesh.m_uMaterialHash);
+  if (version >= 4) w.U32(mesh.m_uExtraWord);
+  w.Raw(mesh.m_auVertices);
+  for (uint16_t index : mesh.m_auIndices) w.U16(index);
+  if (version >= 1) w.U32(mesh.m_uFurtherWord).U32(mesh.m_uLinkedShapeId);
+  return w.Bytes();
+}
+
+Kovan_Bytes Kovan_PcRender_LookupRows(const std::vector<std::vector<float>>& rows) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(rows.size()));
+  for (const std::vector<float>& row : rows) {
+    for (size_t i = 0; i < 1024; ++i) w.F32(i < row.size() ? row[i] : 0.0f);
+  }
+  return w.Bytes();
+}
+
+Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(model.m_auParts.size() / 24)).U32(static_cast<uint32_t>(model.m_auVertices.size() / 60));
+  w.U32(static_cast<uint32_t>(model.m_auIndices.size())).U32(0).U32(static_cast<uint32_t>(model.m_aauBoneLists.size()));
+  w.U8(model.m_bFlag ? 1 : 0);
+  w.Raw(model.m_auParts).Raw(model.m_auVertices);
+  for (uint16_t index : model.m_auIndices) w.U16(index);
+  for (const std::vector<uint32_t>& list : model.m_aauBoneLists) {
+    w.U32(static_cast<uint32_t>(list.size()));
+    for (uint32_t bone : list) w.U32(bone);
+  }
+  return w.Bytes();
+}
+
+void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
+                        const std::string& name, const Kovan_Bytes& data) {
+  Kovan_RenderChunk_AddResource(chunks, version, flags, 0, subKind, name, data);
+}

@@ -92,3 +92,28 @@ void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version,
 // "MLIN": per module its linked module indices.
 void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version,
                                       const std::vector<std::vector<uint32_t>>& links);
+
+// PC render data, the body of an "RSCF" of class 0 (the sub-kind is its value A).
+struct Kovan_PcShapeMeshSpec {
+  uint32_t m_uShapeId = 0;
+  uint32_t m_uTriangleCount = 0;
+  uint32_t m_uMaterialHash = 0;
+  uint32_t m_uExtraWord = 0;  // version 4 and up
+  std::vector<uint8_t> m_auVertices;  // 68 bytes each
+  std::vector<uint16_t> m_auIndices;
+  uint32_t m_uFurtherWord = 0;  // version 1 and up, with the linked shape
+  uint32_t m_uLinkedShapeId = 0;
+};
+Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshSpec& mesh);
+// Rows of 256 texels, four floats each.
+Kovan_Bytes Kovan_PcRender_LookupRows(const std::vector<std::vector<float>>& rows);
+struct Kovan_PcModelSpec {
+  std::vector<uint8_t> m_auParts;     // 24 bytes each
+  std::vector<uint8_t> m_auVertices;  // 60 bytes each
+  std::vector<uint16_t> m_auIndices;
+  std::vector<std::vector<uint32_t>> m_aauBoneLists;
+  bool m_bFlag = false;
+};
+Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model);
+void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
+                        const std::string& name, const Kovan_Bytes& data);

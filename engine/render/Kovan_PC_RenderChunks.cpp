@@ -1,0 +1,214 @@
+#include "engine/render/Kovan_PC_RenderChunks.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_FileInputStream.h"
+#include "engine/files/Kovan_File.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_ModelStore.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Render_LoadLog.h"
+#include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+
+namespace {
+
+constexpr uint32_t kShapeVertexBytes = 68;
+constexpr int32_t kShapeFlagTestVersion = 4;
+constexpr int32_t kLookupRowsFirstVersion = 2;
+constexpr int32_t kModelVersion = 1;
+constexpr uint32_t kLookupTexels = 256;
+constexpr uint32_t kLookupRows = 1024;
+
+Kovan_PC_RenderChunkHook g_effectsHook = nullptr;
+
+uint32_t Word(Kovan_Stream& stream) {
+  uint32_t value = 0;
+  stream.ReadUInt32(value);
+  return value;
+}
+
+// Creates a buffer of `bytes` and fills it from the file; a buffer that cannot be made
+// or locked leaves its bytes skipped.
+template <typename Buffer, typename Create>
+Buffer* FillBuffer(Kovan_Stream& stream, uint32_t bytes, Create create) {
+  if (bytes == 0) return nullptr;
+  Buffer* buffer = nullptr;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  void* data = nullptr;
+  if (device == nullptr || FAILED(create(device, bytes, &buffer)) || buffer == nullptr ||
+      FAILED(buffer->Lock(0, 0, &data, 0))) {
+    stream.Skip(bytes);
+    return buffer;
+  }
+  stream.Read(bytes, data);
+  buffer->Unlock();
+  return buffer;
+}
+
+IDirect3DVertexBuffer9* FillVertices(Kovan_Stream& stream, uint32_t bytes) {
+  return FillBuffer<IDirect3DVertexBuffer9>(stream, bytes, [](IDirect3DDevice9* d, uint32_t n, IDirect3DVertexBuffer9** out) {
+    return d->CreateVertexBuffer(n, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, out, nullptr);
+  });
+}
+
+IDirect3DIndexBuffer9* FillIndices(Kovan_Stream& stream, uint32_t bytes) {
+  return FillBuffer<IDirect3DIndexBuffer9>(stream, bytes, [](IDirect3DDevice9* d, uint32_t n, IDirect3DIndexBuffer9** out) {
+    return d->CreateIndexBuffer(n, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, out, nullptr);
+  });
+}
+
+bool Fits(int32_t fileIndex, uint64_t count, int64_t size, const char* what) {
+  if (Kovan_Resource_ChunkHolds(fileIndex, count, size)) return true;
+  Kovan_Render_LoadLog("RSCF", "refused: %llu %s pass the chunk", static_cast<unsigned long long>(count), what);
+  return false;
+}
+
+bool LoadShapeMesh(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
+  if (header.m_iVersion >= kShapeFlagTestVersion && (header.m_uFlags & 1) == 0) return false;
+  Kovan_FileInputStream stream(fileIndex);
+  Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(Word(stream));
+  if (mesh == nullptr) return true;
+  mesh->m_bWideVertices = true;
+  mesh->m_uTriangleCount = Word(stream);
+  const uint32_t vertices = Word(stream), indices = Word(stream);
+  mesh->m_uMaterialHash = Word(stream);
+  if (header.m_iVersion >= kShapeFlagTestVersion) mesh->m_uExtraWord = Word(stream);
+  if (stream.IsInError() || !Fits(fileIndex, vertices, kShapeVertexBytes, "shape vertices") ||
+      !Fits(fileIndex, uint64_t{vertices} * kShapeVertexBytes + uint64_t{indices} * 2, 1, "shape mesh bytes"))
+    return false;
+  mesh->m_uVertexCount = vertices;
+  mesh->m_uIndexCount = indices;
+  mesh->m_pxVertices = FillVertices(stream, vertices * kShapeVertexBytes);
+  mesh->m_pxIndices = FillIndices(stream, indices * 2);
+  if (header.m_iVersion >= 1) {
+    mesh->m_uFurtherWord = Word(stream);
+    const uint32_t linked = Word(stream);
+    if (linked != 0) mesh->m_pxLinked = Kovan_PC_ShapeMeshFind(linked);
+  }
+  return !stream.IsInError();
+}
+
+// One texel channel in the lookup texture's format.
+void StoreTexel(uint8_t* row, uint32_t texel, const float rgba[4], D3DFORMAT format, float scale) {
+  for (uint32_t channel = 0; channel < 4; ++channel) {
+    const float v = rgba[channel] / scale;
+    if (format == D3DFMT_A8R8G8B8) {
+      static constexpr uint32_t kBytePosition[4] = {2, 1, 0, 3};  // B, G, R, A in memory
+      row[texel * 4 + kBytePosition[channel]] = static_cast<uint8_t>(static_cast<int32_t>(v * 255.0f));
+    } else {
+      const uint16_t word = format == D3DFMT_A16B16G16R16F ? Kovan_PC_FloatToHalf(v)
+                                                          : static_cast<uint16_t>(static_cast<int32_t>(v * 65535.0f));
+      std::memcpy(row + texel * 8 + channel * 2, &word, 2);
+    }
+  }
+}
+
+bool LoadLookupRows(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
+  if (header.m_iVersion < kLookupRowsFirstVersion) return false;
+  Kovan_FileInputStream stream(fileIndex);
+  const uint32_t count = Word(stream);
+  const int32_t first = Kovan_RenderMaterial_GetRowOffset();
+  if (!Fits(fileIndex, count, kLookupTexels * 16, "lookup rows")) return false;
+  if (first < 0 || uint64_t{static_cast<uint32_t>(first)} + count > kLookupRows) {
+    Kovan_Render_LoadLog("RSCF", "refused: lookup rows %d..%u pass the texture's %u", first, first + count, kLookupRows);
+    return false;
+  }
+  IDirect3DTexture9* texture = Kovan_PC_GetMaterialLookupTexture();
+  D3DSURFACE_DESC desc{};
+  D3DLOCKED_RECT locked{};
+  if (texture == nullptr || FAILED(texture->GetLevelDesc(0, &desc))) return false;
+  if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_A16B16G16R16 && desc.Format != D3DFMT_A16B16G16R16F)
+    return false;
+  if (FAILED(texture->LockRect(0, &locked, nullptr, 0))) return false;
+  const float scale = Kovan_PC_GetMaterialLookupScale();
+  for (uint32_t r = 0; r < count && !stream.IsInError(); ++r) {
+    uint8_t* row = static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(first + r) * static_cast<size_t>(locked.Pitch);
+    for (uint32_t texel = 0; texel < kLookupTexels; ++texel) {
+      float rgba[4] = {};
+      for (float& channel : rgba) stream.ReadFloat(channel);
+      StoreTexel(row, texel, rgba, desc.Format, scale);
+    }
+  }
+  texture->UnlockRect(0);
+  Kovan_RenderMaterial_SetRowOffset(first + static_cast<int32_t>(count));
+  return !stream.IsInError();
+}
+
+bool LoadModel(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
+  if (header.m_iVersion != kModelVersion) return false;
+  Kovan_PC_Model* model = Kovan_PC_ModelCreate(Kovan_Hash_NameNoCase(name));
+  if (model == nullptr) return false;
+  Kovan_FileInputStream stream(fileIndex);
+  const uint32_t parts = Word(stream), vertices = Word(stream), indices = Word(stream);
+  Word(stream);
+  const uint32_t boneLists = Word(stream);
+  stream.ReadBool(model->m_bFlag);
+  if (stream.IsInError()) return false;
+  if (parts == 0) return true;
+  if (!Fits(fileIndex, uint64_t{parts} * kKovanModelPartBytes + uint64_t{vertices} * kKovanModelVertexBytes +
+                           uint64_t{indices} * 2 + uint64_t{boneLists} * 4,
+            1, "model bytes"))
+    return false;
+  model->m_auParts.resize(size_t{parts} * kKovanModelPartBytes);
+  stream.Read(model->m_auParts.size(), model->m_auParts.data());
+  model->m_uVertexCount = vertices;
+  model->m_uIndexCount = indices;
+  model->m_pxVertices = FillVertices(stream, vertices * kKovanModelVertexBytes);
+  model->m_pxIndices = FillIndices(stream, indices * 2);
+  model->m_aauBoneLists.resize(boneLists);
+  for (std::vector<uint32_t>& list : model->m_aauBoneLists) {
+    const uint32_t bones = Word(stream);
+    if (stream.IsInError() || !Fits(fileIndex, bones, 4, "bones")) return false;
+    list.resize(bones);
+    for (uint32_t& bone : list) stream.ReadUInt32(bone);
+  }
+  model->m_bLoaded = !stream.IsInError();
+  return model->m_bLoaded;
+}
+
+bool SkipData(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
+  Kovan_File_Skip(fileIndex, header.m_uDataSize);
+  return false;
+}
+
+}  // namespace
+
+void Kovan_PC_RenderChunk_SetEffectsHook(Kovan_PC_RenderChunkHook hook) { g_effectsHook = hook; }
+
+bool Kovan_PC_RenderChunk_Load(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
+  switch (header.m_uSubKind) {
+    case kKovanPcShapeMesh:
+      return LoadShapeMesh(fileIndex, header);
+    case kKovanPcLookupRows:
+      return LoadLookupRows(fileIndex, header);
+    case kKovanPcModel:
+      return LoadModel(fileIndex, name, header);
+    case kKovanPcFoliageTypes:
+    case kKovanPcFoliageData:
+    case kKovanPcDecals:
+      if (g_effectsHook != nullptr) return g_effectsHook(fileIndex, name, header);
+      Kovan_Render_LoadLog("RSCF", "skipped: sub-kind %u of \"%s\" has no reader", header.m_uSubKind, name);
+      return SkipData(fileIndex, header);
+    default:
+      return SkipData(fileIndex, header);
+  }
+}
+
+uint16_t Kovan_PC_FloatToHalf(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, 4);
+  const uint16_t sign = static_cast<uint16_t>((bits >> 16) & 0x8000);
+  const uint32_t mantissa = bits & 0x7fffff;
+  const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xff);
+  if (exponent == 0xff) return static_cast<uint16_t>(sign | 0x7c00 | (mantissa != 0 ? 0x200 | (mantissa >> 13) : 0));
+  const int32_t half = exponent - 127 + 15;
+  if (half >= 0x1f) return static_cast<uint16_t>(sign | 0x7c00);
+  if (half < -10) return 0;
+  if (half <= 0) return static_cast<uint16_t>(sign | ((mantissa | 0x800000) >> (14 - half)));
+  return static_cast<uint16_t>(sign | half << 10 | mantissa >> 13);
+}
