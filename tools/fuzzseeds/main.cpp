@@ -9,6 +9,7 @@
 
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/render/Kovan_RenderSeeds.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ void WriteSnapshots(const std::filesystem::path& folder) {
   Save(folder, "empty", Kovan_LevelState_Finish(Kovan_ChunkWriter{}));
 }
 
+void WriteAll(const std::filesystem::path& folder, const std::vector<std::pair<std::string, Kovan_Bytes>>& seeds) {
+  for (const auto& [name, bytes] : seeds) Save(folder, name, bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +94,7 @@ int main(int argc, char** argv) {
   WriteBanks(out / "smsg");
   WriteDelayed(out / "smgm");
   WriteSnapshots(out / "level_restore");
+  WriteAll(out / "render_chunks", Kovan_RenderSeeds_LookChunks());
+  WriteAll(out / "pc_render", Kovan_RenderSeeds_PcRender());
   return 0;
 }
