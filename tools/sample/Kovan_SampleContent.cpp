@@ -12,6 +12,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/render/Kovan_RenderSample.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
 
@@ -166,6 +167,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
     record.F32(entity.m_fYaw);
     Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId, record.Bytes());
   }
+  Kovan_RenderSample_AddLook(chunks);
 }
 
 // The plain container: a file-information chunk that states the container's own size
