@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/Kovan_PC_RenderServices.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_Render_SortedList.h"
+#include "tests/render/render_chunk_fixture.h"
 
 namespace {
 
@@ -48,9 +50,10 @@ class NamedCallback final : public Kovan_Render_SortCallback {
   float x_;
 };
 
-class SortedListTest : public ::testing::Test {
+class SortedListTest : public RenderChunkFixture {
  protected:
   void SetUp() override {
+    RenderChunkFixture::SetUp();
     Kovan_Render_SortedList_Reset();
     Kovan_RenderCamera_ResetViews();
     Kovan_RenderCamera_SetViewCount(1);
@@ -86,6 +89,22 @@ class SortedListTest : public ::testing::Test {
     Kovan_RenderMaterial_Shutdown();
     Kovan_RenderCamera_ResetViews();
     Kovan_PC_ResetRenderServices();
+    RenderChunkFixture::TearDown();
+  }
+
+  // The level's render materials, written and loaded as its "MARE" chunk.
+  void LoadMaterials(const std::vector<std::tuple<uint32_t, int32_t, int32_t>>& materials) {
+    std::vector<Kovan_RenderMaterialSpec> specs;
+    for (const auto& [hash, row, blendMode] : materials) {
+      Kovan_RenderMaterialSpec spec;
+      spec.m_uNameHash = hash;
+      spec.m_iLookupRow = row;
+      spec.m_iMode = blendMode;
+      specs.push_back(spec);
+    }
+    Kovan_ChunkWriter chunks;
+    Kovan_RenderChunk_AddRenderMaterials(chunks, 21, specs);
+    ASSERT_TRUE(Load(chunks, "materials.pc"));
   }
 
   static const FakeModel* Model(const Kovan_Animation_HierarchyInstance* m) {
@@ -129,9 +148,7 @@ class SortedListTest : public ::testing::Test {
 constexpr uint32_t kRock = 0x1001, kMoss = 0x1002, kGlass = 0x1003, kUnknown = 0x9999;
 
 TEST_F(SortedListTest, AFrameDrawsOpaqueByRowThenModelsThenTranslucentFarToNear) {
-  AddMaterial(kRock, 5, 0);
-  AddMaterial(kMoss, 2, 0);
-  AddMaterial(kGlass, 1, 2);
+  LoadMaterials({{kRock, 5, 0}, {kMoss, 2, 0}, {kGlass, 1, 2}});
   FakeModel modelA{"modelA", 1, true}, modelB{"modelB", 2, true}, ghost{"ghost", 1, false};
   NamedCallback spark("spark", 0.0f);
 
