@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/Kovan_Memory.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
@@ -12,6 +13,7 @@
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
@@ -23,6 +25,10 @@ constexpr int32_t kLookupRowsFirstVersion = 2;
 constexpr int32_t kModelVersion = 1;
 constexpr uint32_t kLookupTexels = 256;
 constexpr uint32_t kLookupRows = 1024;
+constexpr int32_t kEnvironmentVersion = 6;
+constexpr uint32_t kEnvironmentPackedLayout = 2;
+constexpr int64_t kEnvironmentBatchBytes = 60;
+constexpr Kovan_Memory_Category kEnvironmentCategory = 5;
 
 Kovan_PC_RenderChunkHook g_effectsHook = nullptr;
 
@@ -60,6 +66,21 @@ IDirect3DIndexBuffer9* FillIndices(Kovan_Stream& stream, uint32_t bytes) {
   return FillBuffer<IDirect3DIndexBuffer9>(stream, bytes, [](IDirect3DDevice9* d, uint32_t n, IDirect3DIndexBuffer9** out) {
     return d->CreateIndexBuffer(n, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, out, nullptr);
   });
+}
+
+IDirect3DVertexBuffer9* CreateVertexBuffer(uint32_t bytes) {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device != nullptr && bytes > 0) device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr);
+  return buffer;
+}
+
+IDirect3DIndexBuffer9* CreateIndexBuffer(uint32_t bytes) {
+  IDirect3DIndexBuffer9* buffer = nullptr;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device != nullptr && bytes > 0)
+    device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &buffer, nullptr);
+  return buffer;
 }
 
 bool Fits(int32_t fileIndex, uint64_t count, int64_t size, const char* what) {
@@ -171,6 +192,101 @@ bool LoadModel(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHe
   return model->m_bLoaded;
 }
 
+// Writes `bytes` from the file into the buffer at `offset`; skipped when it cannot be locked.
+template <typename Buffer>
+void FillAt(Kovan_Stream& stream, Buffer* buffer, uint32_t offset, uint32_t bytes, void* copy = nullptr) {
+  if (bytes == 0) return;
+  void* data = nullptr;
+  if (buffer == nullptr || FAILED(buffer->Lock(offset, bytes, &data, 0))) {
+    if (copy != nullptr) stream.Read(bytes, copy);
+    else stream.Skip(bytes);
+    return;
+  }
+  stream.Read(bytes, data);
+  if (copy != nullptr) std::memcpy(copy, data, bytes);
+  buffer->Unlock();
+}
+
+bool ReadCounts(Kovan_Stream& stream, int32_t fileIndex, std::vector<uint32_t>& counts) {
+  const uint32_t n = Word(stream);
+  if (stream.IsInError() || !Fits(fileIndex, n, 4, "environment buffers")) return false;
+  counts.resize(n);
+  for (uint32_t& count : counts) count = Word(stream);
+  return !stream.IsInError();
+}
+
+// A batch's vertices and its indices (its primitives + 2) must lie inside its buffers.
+bool BatchFits(const Kovan_PC_EnvironmentGeometry& g, const Kovan_PC_EnvironmentBatch& batch) {
+  return batch.VertexBuffer() < g.m_auVertexCounts.size() && batch.IndexBuffer() < g.m_auIndexCounts.size() &&
+         uint64_t{batch.FirstVertex()} + batch.VertexCount() <= g.m_auVertexCounts[batch.VertexBuffer()] &&
+         uint64_t{batch.FirstIndex()} + batch.PrimitiveCount() + 2 <= g.m_auIndexCounts[batch.IndexBuffer()];
+}
+
+bool RefuseEnvironment(const char* reason) {
+  Kovan_Render_LoadLog("RSCF", "refused: environment geometry: %s", reason);
+  Kovan_PC_EnvironmentGeometry_Clear();
+  return false;
+}
+
+void ReadBatchData(Kovan_Stream& stream, Kovan_PC_EnvironmentGeometry& g) {
+  std::vector<size_t> firstSystemIndex(g.m_auIndexCounts.size(), 0);
+  size_t total = 0;
+  for (size_t i = 0; i < g.m_auIndexCounts.size(); ++i) {
+    firstSystemIndex[i] = total;
+    total += g.m_auIndexCounts[i];
+  }
+  g.m_auSystemIndices.assign(total, 0xFFFF);
+  for (const Kovan_PC_EnvironmentBatch& batch : g.m_axBatches)
+    FillAt(stream, g.m_apxVertexBuffers[batch.VertexBuffer()], batch.FirstVertex() * kKovanEnvVertexBytes,
+           batch.VertexCount() * kKovanEnvVertexBytes);
+  for (const Kovan_PC_EnvironmentBatch& batch : g.m_axBatches) {
+    uint16_t* copy = g.m_auSystemIndices.data() + firstSystemIndex[batch.IndexBuffer()] + batch.FirstIndex();
+    FillAt(stream, g.m_apxIndexBuffers[batch.IndexBuffer()], batch.FirstIndex() * 2, batch.PrimitiveCount() * 2 + 4,
+           copy);
+  }
+}
+
+bool LoadEnvironment(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
+  if (header.m_iVersion != kEnvironmentVersion || (header.m_uFlags & 1) == 0) return false;
+  Kovan_Memory_CategoryScope category(kEnvironmentCategory);
+  Kovan_PC_EnvironmentGeometry_Clear();
+  Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+  Kovan_FileInputStream stream(fileIndex);
+  if (!ReadCounts(stream, fileIndex, g.m_auVertexCounts) || !ReadCounts(stream, fileIndex, g.m_auIndexCounts))
+    return RefuseEnvironment("the buffer counts pass the chunk");
+  const uint32_t batches = Word(stream);
+  if (stream.IsInError() || !Fits(fileIndex, batches, kEnvironmentBatchBytes, "environment batches"))
+    return RefuseEnvironment("the batches pass the chunk");
+  g.m_axBatches.resize(batches);
+  for (Kovan_PC_EnvironmentBatch& batch : g.m_axBatches) {
+    for (uint32_t& word : batch.m_auWords) word = Word(stream);
+    if (!BatchFits(g, batch)) return RefuseEnvironment("a batch lies outside its buffers");
+  }
+  g.m_bPackedLayout = (header.m_uFlags & kEnvironmentPackedLayout) != 0;
+  // What follows: whole buffers in the packed layout, each batch's share otherwise.
+  uint64_t bytes = 0;
+  if (g.m_bPackedLayout) {
+    for (uint32_t count : g.m_auVertexCounts) bytes += uint64_t{count} * kKovanEnvVertexBytes;
+    for (uint32_t count : g.m_auIndexCounts) bytes += uint64_t{count} * 2;
+  } else {
+    for (const Kovan_PC_EnvironmentBatch& batch : g.m_axBatches)
+      bytes += uint64_t{batch.VertexCount()} * kKovanEnvVertexBytes + uint64_t{batch.PrimitiveCount()} * 2 + 4;
+  }
+  if (stream.IsInError() || !Fits(fileIndex, bytes, 1, "environment vertex and index bytes"))
+    return RefuseEnvironment("the buffers pass the chunk");
+  for (uint32_t count : g.m_auVertexCounts) g.m_apxVertexBuffers.push_back(CreateVertexBuffer(count * kKovanEnvVertexBytes));
+  for (uint32_t count : g.m_auIndexCounts) g.m_apxIndexBuffers.push_back(CreateIndexBuffer(count * 2));
+  if (g.m_bPackedLayout) {
+    for (size_t i = 0; i < g.m_apxVertexBuffers.size(); ++i)
+      FillAt(stream, g.m_apxVertexBuffers[i], 0, g.m_auVertexCounts[i] * kKovanEnvVertexBytes);
+    for (size_t i = 0; i < g.m_apxIndexBuffers.size(); ++i) FillAt(stream, g.m_apxIndexBuffers[i], 0, g.m_auIndexCounts[i] * 2);
+  } else {
+    ReadBatchData(stream, g);
+  }
+  g.m_bLoaded = !stream.IsInError();
+  return g.m_bLoaded;
+}
+
 bool SkipData(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
   Kovan_File_Skip(fileIndex, header.m_uDataSize);
   return false;
@@ -188,6 +304,8 @@ bool Kovan_PC_RenderChunk_Load(int32_t fileIndex, const char* name, const Kovan_
       return LoadLookupRows(fileIndex, header);
     case kKovanPcModel:
       return LoadModel(fileIndex, name, header);
+    case kKovanPcEnvironment:
+      return LoadEnvironment(fileIndex, header);
     case kKovanPcFoliageTypes:
     case kKovanPcFoliageData:
     case kKovanPcDecals:

@@ -4,6 +4,7 @@
 #include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 
 void Kovan_Scene_Init() {
@@ -15,6 +16,7 @@ void Kovan_Scene_Reset() {
   Kovan_Visibility_Free();
   Kovan_PC_ShapeMeshClear();
   Kovan_PC_ModelClear();
+  Kovan_PC_EnvironmentGeometry_Clear();
   Kovan_Render_SortedList_Begin();
   Kovan_Render_SortedList_Flush();
 }
@@ -23,5 +25,6 @@ void Kovan_Scene_Shutdown() {
   Kovan_Visibility_Shutdown();
   Kovan_PC_ShapeMeshClear();
   Kovan_PC_ModelClear();
+  Kovan_PC_EnvironmentGeometry_Clear();
   Kovan_Render_SortedList_Reset();
 }

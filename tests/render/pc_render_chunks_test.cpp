@@ -14,6 +14,7 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -144,6 +145,83 @@ TEST_F(PcRenderChunksTest, CountsPastTheChunkAreRefused) {
   EXPECT_EQ(Kovan_PC_ShapeMeshFind(9)->m_pxVertices, nullptr);
   EXPECT_NE(Kovan_PC_ShapeMeshFind(10), nullptr);
   EXPECT_GE(Kovan_Render_GetLoadLogCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Two vertex buffers (4 and 6 vertices) and one index buffer of 10 indices; batch 0 is a
+// strip of 2 primitives at vertex 0 of buffer 0, batch 1 one of 3 at vertex 2 of buffer 1
+// and index 4.
+Kovan_PcEnvironmentSpec Environment(bool packed) {
+  Kovan_PcEnvironmentSpec e;
+  e.m_auVertexCounts = {4, 6};
+  e.m_auIndexCounts = {10};
+  e.m_axBatches = {{2, 0, 0, 4, 0, 0}, {3, 1, 2, 4, 0, 4}};
+  e.m_bPacked = packed;
+  return e;
+}
+
+class PcEnvironmentTest : public PcRenderChunksTest {
+ protected:
+  void TearDown() override {
+    Kovan_PC_EnvironmentGeometry_Clear();
+    PcRenderChunksTest::TearDown();
+  }
+};
+
+TEST_F(PcEnvironmentTest, BothLayouts) {
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed);
+    Kovan_ChunkWriter chunks;
+    Kovan_PcRender_Add(chunks, 6, packed ? 3 : 1, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(Environment(packed)));
+    ASSERT_TRUE(Load(chunks));
+    const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+    ASSERT_TRUE(g.m_bLoaded);
+    EXPECT_EQ(g.m_bPackedLayout, packed);
+    ASSERT_EQ(g.m_apxVertexBuffers.size(), 2u);
+    EXPECT_EQ(g.m_apxVertexBuffers[1]->Size(), 6u * 104u);
+    const uint8_t* vertices = g.m_apxVertexBuffers[1]->Data();
+    EXPECT_EQ(vertices[2 * 104], 0x5A);  // batch 1's first vertex
+    EXPECT_EQ(vertices[0], packed ? 0x5A : 0);  // the per-batch layout leaves vertex 0 unwritten
+    uint16_t index = 0;
+    std::memcpy(&index, g.m_apxIndexBuffers[0]->Data() + 4 * 2, 2);
+    EXPECT_EQ(index, packed ? 4 : 0);  // batch 1's indices start again at 0
+    if (!packed) {
+      ASSERT_EQ(g.m_auSystemIndices.size(), 10u);
+      EXPECT_EQ(g.m_auSystemIndices[3], 3);      // batch 0: 2 primitives, 4 indices
+      EXPECT_EQ(g.m_auSystemIndices[8], 4);      // batch 1: indices 4..8
+      EXPECT_EQ(g.m_auSystemIndices[9], 0xFFFF);  // never written
+    }
+  }
+}
+
+TEST_F(PcEnvironmentTest, BatchesOutsideTheirBuffersAreRefused) {
+  struct Case {
+    const char* what;
+    std::array<uint32_t, 15> batch;
+  } cases[] = {{"vertex buffer number", {2, 2, 0, 1, 0, 0}},
+               {"vertices past the buffer", {2, 0, 2, 3, 0, 0}},
+               {"index buffer number", {2, 0, 0, 1, 1, 0}},
+               {"indices past the buffer", {8, 0, 0, 1, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_PcEnvironmentSpec e = Environment(false);
+    e.m_axBatches = {c.batch};
+    Kovan_ChunkWriter chunks;
+    Kovan_PcRender_Add(chunks, 6, 1, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(e));
+    Kovan_Render_ResetLoadLogCount();
+    ASSERT_TRUE(Load(chunks));
+    EXPECT_FALSE(Kovan_PC_GetEnvironmentGeometry().m_bLoaded);
+    EXPECT_TRUE(Kovan_PC_GetEnvironmentGeometry().m_apxVertexBuffers.empty());
+    EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 1);
+  }
+  Kovan_ChunkWriter unflagged;
+  Kovan_PcRender_Add(unflagged, 6, 0, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(Environment(false)));
+  Kovan_PcRender_Add(unflagged, 5, 1, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(Environment(false)));
+  ASSERT_TRUE(Load(unflagged));
+  EXPECT_FALSE(Kovan_PC_GetEnvironmentGeometry().m_bLoaded);
 }
 
 }  // namespace

@@ -230,3 +230,27 @@ void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t fla
                         const std::string& name, const Kovan_Bytes& data) {
   Kovan_RenderChunk_AddResource(chunks, version, flags, 0, subKind, name, data);
 }
+
+Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& e) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(e.m_auVertexCounts.size()));
+  for (uint32_t count : e.m_auVertexCounts) w.U32(count);
+  w.U32(static_cast<uint32_t>(e.m_auIndexCounts.size()));
+  for (uint32_t count : e.m_auIndexCounts) w.U32(count);
+  w.U32(static_cast<uint32_t>(e.m_axBatches.size()));
+  for (const auto& batch : e.m_axBatches) {
+    for (uint32_t word : batch) w.U32(word);
+  }
+  if (e.m_bPacked) {
+    for (uint32_t count : e.m_auVertexCounts) w.Raw(Kovan_Bytes(size_t{count} * 104, e.m_uVertexByte));
+    for (uint32_t count : e.m_auIndexCounts) {
+      for (uint32_t i = 0; i < count; ++i) w.U16(static_cast<uint16_t>(i));
+    }
+    return w.Bytes();
+  }
+  for (const auto& batch : e.m_axBatches) w.Raw(Kovan_Bytes(size_t{batch[3]} * 104, e.m_uVertexByte));
+  for (const auto& batch : e.m_axBatches) {
+    for (uint32_t i = 0; i < batch[0] + 2; ++i) w.U16(static_cast<uint16_t>(i));
+  }
+  return w.Bytes();
+}

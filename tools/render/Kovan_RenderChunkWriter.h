@@ -3,6 +3,7 @@
 // "MARE", "AMRO", "RSCF", "REND" and "VISI". Each writes its fields in file order for
 // the version asked for.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -117,3 +118,13 @@ struct Kovan_PcModelSpec {
 Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model);
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data);
+
+struct Kovan_PcEnvironmentSpec {
+  std::vector<uint32_t> m_auVertexCounts;
+  std::vector<uint32_t> m_auIndexCounts;
+  std::vector<std::array<uint32_t, 15>> m_axBatches;  // word 0 primitives, 1..5 placement
+  bool m_bPacked = false;  // flag bit 1: whole buffers after the batches
+  uint8_t m_uVertexByte = 0x5A;
+};
+// Vertex bytes are all m_uVertexByte; index i of a buffer (or of a batch) is i.
+Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& environment);

@@ -75,8 +75,18 @@ std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_RenderSeeds_PcRender() {
   Kovan_ChunkWriter models;
   Kovan_PcRender_Add(models, 1, 0, 15, "model", Kovan_PcRender_Model(model));
   seeds.emplace_back("model", models.Finish());
+  for (bool packed : {false, true}) {
+    Kovan_PcEnvironmentSpec environment;
+    environment.m_auVertexCounts = {4};
+    environment.m_auIndexCounts = {6};
+    environment.m_axBatches = {{2, 0, 0, 4, 0, 0}};
+    environment.m_bPacked = packed;
+    Kovan_ChunkWriter chunks;
+    Kovan_PcRender_Add(chunks, 6, packed ? 3 : 1, 11, "environment", Kovan_PcRender_Environment(environment));
+    seeds.emplace_back(packed ? "environment_packed" : "environment_batches", chunks.Finish());
+  }
   Kovan_ChunkWriter others;
-  for (uint32_t kind : {3u, 5u, 7u, 8u, 11u, 13u, 14u}) Kovan_PcRender_Add(others, 0, 1, kind, "other", Kovan_Bytes(16, 0));
+  for (uint32_t kind : {3u, 5u, 7u, 8u, 13u, 14u}) Kovan_PcRender_Add(others, 0, 1, kind, "other", Kovan_Bytes(16, 0));
   seeds.emplace_back("other_kinds", others.Finish());
   return seeds;
 }
