@@ -14,6 +14,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
@@ -26,6 +27,8 @@ constexpr int32_t kModelVersion = 1;
 constexpr uint32_t kLookupTexels = 256;
 constexpr uint32_t kLookupRows = 1024;
 constexpr int32_t kEnvironmentVersion = 6;
+constexpr uint32_t kOldResponseVertexBytes = 32;  // stored as 36 with a ninth float 1.0
+constexpr uint32_t kOldResponseMemoryBytes = 36;
 constexpr uint32_t kEnvironmentPackedLayout = 2;
 constexpr int64_t kEnvironmentBatchBytes = 60;
 constexpr Kovan_Memory_Category kEnvironmentCategory = 5;
@@ -112,6 +115,59 @@ bool LoadShapeMesh(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) 
     if (linked != 0) mesh->m_pxLinked = Kovan_PC_ShapeMeshFind(linked);
   }
   return !stream.IsInError();
+}
+
+// Version 0 vertices gain a ninth float of 1.0 on their way into the buffer.
+void FillOldResponseVertices(Kovan_Stream& stream, IDirect3DVertexBuffer9* buffer, uint32_t count) {
+  void* data = nullptr;
+  if (buffer == nullptr || FAILED(buffer->Lock(0, 0, &data, 0))) {
+    stream.Skip(count * kOldResponseVertexBytes);
+    return;
+  }
+  constexpr float kOne = 1.0f;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* vertex = static_cast<uint8_t*>(data) + size_t{i} * kOldResponseMemoryBytes;
+    stream.Read(kOldResponseVertexBytes, vertex);
+    std::memcpy(vertex + kOldResponseVertexBytes, &kOne, sizeof(kOne));
+  }
+  buffer->Unlock();
+}
+
+bool LoadNamedMesh(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
+  if (header.m_iVersion >= kShapeFlagTestVersion && (header.m_uFlags & 1) == 0) return false;
+  Kovan_PC_NamedMesh* mesh = Kovan_PC_NamedMeshCreate(Kovan_Hash_NameNoCase(name));
+  if (mesh == nullptr) return false;
+  Kovan_FileInputStream stream(fileIndex);
+  const uint32_t ranges = Word(stream), vertices = Word(stream), indices = Word(stream);
+  const int32_t version = header.m_iVersion;
+  const uint32_t rangeBytes = 20 + (version >= 4 ? 4 : 0) + (version >= 1 ? 2 : 0);
+  mesh->m_uVertexBytes = version >= 1 ? kShapeVertexBytes : kOldResponseMemoryBytes;
+  const uint32_t storedVertexBytes = version >= 1 ? kShapeVertexBytes : kOldResponseVertexBytes;
+  if (stream.IsInError() || !Fits(fileIndex, uint64_t{ranges} * rangeBytes + uint64_t{vertices} * storedVertexBytes +
+                                                 uint64_t{indices} * 2, 1, "response mesh bytes"))
+    return false;
+  mesh->m_axRanges.resize(ranges);
+  for (uint32_t r = 0; r < ranges; ++r) {
+    Kovan_PC_NamedMeshRange& range = mesh->m_axRanges[r];
+    range.m_auWords = {Word(stream), Word(stream), Word(stream), 0, 0, 0};
+    if (version >= 4) range.m_auWords[3] = Word(stream);
+    range.m_auWords[4] = Word(stream);
+    range.m_auWords[5] = Word(stream);
+    uint16_t id = static_cast<uint16_t>(r);
+    if (version >= 1) stream.ReadUInt16(id);
+    range.m_uRangeId = id;
+  }
+  mesh->m_uVertexCount = vertices;
+  mesh->m_uIndexCount = indices;
+  if (version >= 1) {
+    mesh->m_pxVertices = FillVertices(stream, vertices * kShapeVertexBytes);
+  } else {
+    mesh->m_pxVertices = CreateVertexBuffer(vertices * kOldResponseMemoryBytes);
+    FillOldResponseVertices(stream, mesh->m_pxVertices, vertices);
+  }
+  mesh->m_pxIndices = FillIndices(stream, indices * 2);
+  mesh->m_bLoaded = !stream.IsInError();
+  return mesh->m_bLoaded;
 }
 
 // One texel channel in the lookup texture's format.
@@ -300,6 +356,8 @@ bool Kovan_PC_RenderChunk_Load(int32_t fileIndex, const char* name, const Kovan_
   switch (header.m_uSubKind) {
     case kKovanPcShapeMesh:
       return LoadShapeMesh(fileIndex, header);
+    case kKovanPcNamedMesh:
+      return LoadNamedMesh(fileIndex, name, header);
     case kKovanPcLookupRows:
       return LoadLookupRows(fileIndex, header);
     case kKovanPcModel:

@@ -5,6 +5,7 @@
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 
 void Kovan_Scene_Init() {
@@ -17,6 +18,7 @@ void Kovan_Scene_Reset() {
   Kovan_PC_ShapeMeshClear();
   Kovan_PC_ModelClear();
   Kovan_PC_EnvironmentGeometry_Clear();
+  Kovan_PC_NamedMeshClear();
   Kovan_Render_SortedList_Begin();
   Kovan_Render_SortedList_Flush();
 }
@@ -26,5 +28,6 @@ void Kovan_Scene_Shutdown() {
   Kovan_PC_ShapeMeshClear();
   Kovan_PC_ModelClear();
   Kovan_PC_EnvironmentGeometry_Clear();
+  Kovan_PC_NamedMeshClear();
   Kovan_Render_SortedList_Reset();
 }

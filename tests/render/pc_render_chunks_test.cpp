@@ -15,6 +15,7 @@
 #include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -222,6 +223,50 @@ TEST_F(PcEnvironmentTest, BatchesOutsideTheirBuffersAreRefused) {
   Kovan_PcRender_Add(unflagged, 5, 1, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(Environment(false)));
   ASSERT_TRUE(Load(unflagged));
   EXPECT_FALSE(Kovan_PC_GetEnvironmentGeometry().m_bLoaded);
+}
+
+}  // namespace
+
+namespace {
+
+class PcNamedMeshTest : public PcRenderChunksTest {
+ protected:
+  void TearDown() override {
+    Kovan_PC_NamedMeshClear();
+    PcRenderChunksTest::TearDown();
+  }
+};
+
+TEST_F(PcNamedMeshTest, ResponseMeshesByVersion) {
+  Kovan_PcNamedMeshSpec mesh;
+  mesh.m_axRanges = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+  mesh.m_auRangeIds = {40, 41};
+  mesh.m_uVertexCount = 3;
+  mesh.m_auIndices = {0, 1, 2};
+  Kovan_ChunkWriter chunks;
+  Kovan_PcRender_Add(chunks, 0, 0, kKovanPcNamedMesh, "Old", Kovan_PcRender_NamedMesh(0, mesh));
+  Kovan_PcRender_Add(chunks, 4, 1, kKovanPcNamedMesh, "New", Kovan_PcRender_NamedMesh(4, mesh));
+  Kovan_PcRender_Add(chunks, 4, 0, kKovanPcNamedMesh, "Unflagged", Kovan_PcRender_NamedMesh(4, mesh));
+  Kovan_PcRender_Add(chunks, 1, 0, kKovanPcNamedMesh, "old", Kovan_PcRender_NamedMesh(1, mesh));  // loaded already
+  ASSERT_TRUE(Load(chunks));
+  const Kovan_PC_NamedMesh* old = Kovan_PC_NamedMeshFind(Kovan_Hash_NameNoCase("Old"));
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->m_uVertexBytes, 36u);
+  ASSERT_NE(old->m_pxVertices, nullptr);
+  ASSERT_EQ(old->m_pxVertices->Size(), 3u * 36u);
+  for (uint32_t v = 0; v < 3; ++v) {
+    float ninth = 0.0f;
+    std::memcpy(&ninth, old->m_pxVertices->Data() + v * 36 + 32, 4);
+    EXPECT_EQ(ninth, 1.0f) << v;
+  }
+  EXPECT_EQ(old->m_axRanges[1].m_uRangeId, 1u);  // version 0: the record's position
+  EXPECT_EQ(old->m_axRanges[1].m_auWords[3], 0u);
+  const Kovan_PC_NamedMesh* fresh = Kovan_PC_NamedMeshFind(Kovan_Hash_NameNoCase("New"));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->m_axRanges[1].m_uRangeId, 41u);
+  EXPECT_EQ(fresh->m_axRanges[1].m_auWords[3], 10u);
+  EXPECT_EQ(fresh->m_pxVertices->Size(), 3u * 68u);
+  EXPECT_EQ(Kovan_PC_NamedMeshFind(Kovan_Hash_NameNoCase("Unflagged")), nullptr);
 }
 
 }  // namespace

@@ -254,3 +254,19 @@ Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& e) {
   }
   return w.Bytes();
 }
+
+Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshSpec& mesh) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(mesh.m_axRanges.size())).U32(mesh.m_uVertexCount);
+  w.U32(static_cast<uint32_t>(mesh.m_auIndices.size()));
+  for (size_t r = 0; r < mesh.m_axRanges.size(); ++r) {
+    const auto& words = mesh.m_axRanges[r];
+    w.U32(words[0]).U32(words[1]).U32(words[2]);
+    if (version >= 4) w.U32(words[3]);
+    w.U32(words[4]).U32(words[5]);
+    if (version >= 1) w.U16(r < mesh.m_auRangeIds.size() ? mesh.m_auRangeIds[r] : 0);
+  }
+  w.Raw(Kovan_Bytes(size_t{mesh.m_uVertexCount} * (version >= 1 ? 68 : 32), mesh.m_uVertexByte));
+  for (uint16_t index : mesh.m_auIndices) w.U16(index);
+  return w.Bytes();
+}

@@ -128,3 +128,14 @@ struct Kovan_PcEnvironmentSpec {
 };
 // Vertex bytes are all m_uVertexByte; index i of a buffer (or of a batch) is i.
 Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& environment);
+
+// A material response mesh: ranges of six words (d from version 4) and an id (from
+// version 1); vertices of 68 bytes, or of 32 in version 0, all bytes `vertexByte`.
+struct Kovan_PcNamedMeshSpec {
+  std::vector<std::array<uint32_t, 6>> m_axRanges;
+  std::vector<uint16_t> m_auRangeIds;
+  uint32_t m_uVertexCount = 0;
+  uint8_t m_uVertexByte = 0;
+  std::vector<uint16_t> m_auIndices;
+};
+Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshSpec& mesh);

@@ -85,8 +85,17 @@ std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_RenderSeeds_PcRender() {
     Kovan_PcRender_Add(chunks, 6, packed ? 3 : 1, 11, "environment", Kovan_PcRender_Environment(environment));
     seeds.emplace_back(packed ? "environment_packed" : "environment_batches", chunks.Finish());
   }
+  Kovan_PcNamedMeshSpec response;
+  response.m_axRanges = {{0, 1, 2, 3, 4, 5}};
+  response.m_uVertexCount = 3;
+  response.m_auIndices = {0, 1, 2};
+  for (int32_t version : {0, 4}) {
+    Kovan_ChunkWriter chunks;
+    Kovan_PcRender_Add(chunks, version, 1, 5, "response", Kovan_PcRender_NamedMesh(version, response));
+    seeds.emplace_back("response_v" + std::to_string(version), chunks.Finish());
+  }
   Kovan_ChunkWriter others;
-  for (uint32_t kind : {3u, 5u, 7u, 8u, 13u, 14u}) Kovan_PcRender_Add(others, 0, 1, kind, "other", Kovan_Bytes(16, 0));
+  for (uint32_t kind : {3u, 7u, 8u, 13u, 14u}) Kovan_PcRender_Add(others, 0, 1, kind, "other", Kovan_Bytes(16, 0));
   seeds.emplace_back("other_kinds", others.Finish());
   return seeds;
 }
