@@ -181,6 +181,7 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
 
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
+  Kovan_RenderSample_AddLook(chunks);
   AddRigidBodies(chunks);
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordSpec server;
@@ -191,7 +192,6 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
     record.F32(entity.m_fYaw);
     Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId, record.Bytes());
   }
-  Kovan_RenderSample_AddLook(chunks);
 }
 
 // The plain container: a file-information chunk that states the container's own size
