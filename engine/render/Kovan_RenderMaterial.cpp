@@ -188,6 +188,7 @@ void Kovan_RenderMaterial_ClosePermanentSet() {
 int32_t Kovan_RenderMaterial_GetPermanentCount() { return State().permanentCount; }
 bool Kovan_RenderMaterial_IsPermanentSetClosed() { return State().permanentClosed; }
 int32_t Kovan_RenderMaterial_GetRowOffset() { return State().rowOffset; }
+void Kovan_RenderMaterial_SetRowOffset(int32_t offset) { State().rowOffset = offset; }
 int32_t Kovan_RenderMaterial_GetCount() { return static_cast<int32_t>(State().materials.Count()); }
 
 void Kovan_RenderMaterial_Clear(bool all) {
@@ -225,6 +226,11 @@ Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_SelectRemapSet(uint32_t setId
 }
 
 void Kovan_RenderMaterial_ClearRemapSet() { State().currentSet = nullptr; }
+
+Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_FindRemapSet(uint32_t setId) {
+  Kovan_RenderMaterialRemapSet** set = State().remapSets.Find(setId);
+  return set != nullptr ? *set : nullptr;
+}
 
 Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_CreateRemapSet(uint32_t setId, int32_t pairCount) {
   Kovan_RenderMaterialRemapSet** slot = State().remapSets.Insert(setId);

@@ -51,6 +51,8 @@ struct Kovan_RenderMaterial {
   float m_afRangeB[6] = {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
   uint32_t m_uSurfaceSet = 0;
   uint32_t m_uPermutationBits = 0;
+  uint32_t m_uSecondLevelWord = 0;  // carried from level data for other readers
+  uint32_t m_uSortValue = 0;
 
   void ResolveTextures();
   bool TestModeTwo() const;
@@ -76,6 +78,8 @@ void Kovan_RenderMaterial_ClosePermanentSet();
 int32_t Kovan_RenderMaterial_GetPermanentCount();
 bool Kovan_RenderMaterial_IsPermanentSetClosed();
 int32_t Kovan_RenderMaterial_GetRowOffset();
+// The lookup rows loaded so far move the offset on.
+void Kovan_RenderMaterial_SetRowOffset(int32_t offset);
 int32_t Kovan_RenderMaterial_GetCount();
 void Kovan_RenderMaterial_Clear(bool all);
 void Kovan_RenderMaterial_Reset();
@@ -84,6 +88,7 @@ uint32_t Kovan_RenderMaterial_PermutationWord(const Kovan_RenderMaterial* a, con
 
 Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_SelectRemapSet(uint32_t setId);
 void Kovan_RenderMaterial_ClearRemapSet();
+Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_FindRemapSet(uint32_t setId);
 Kovan_RenderMaterialRemapSet* Kovan_RenderMaterial_CreateRemapSet(uint32_t setId, int32_t pairCount);
 // The new pair's target, which the caller fills; null when the source is in the set.
 uint32_t* Kovan_RenderMaterial_AddRemap(Kovan_RenderMaterialRemapSet* set, uint32_t sourceHash);

@@ -9,6 +9,7 @@
 
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/render/Kovan_RenderSeeds.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/fx/Kovan_PFXChunkWriter.h"
 
@@ -77,6 +78,10 @@ void WriteSnapshots(const std::filesystem::path& folder) {
   Kovan_LevelStateChunk_AddBotanical(chunks, 1, {Kovan_BotanicalTypeSpec{1, 2, {{{4}, {5, 6}}}}});
   Save(folder, "full", Kovan_LevelState_Finish(chunks));
   Save(folder, "empty", Kovan_LevelState_Finish(Kovan_ChunkWriter{}));
+}
+
+void WriteAll(const std::filesystem::path& folder, const std::vector<std::pair<std::string, Kovan_Bytes>>& seeds) {
+  for (const auto& [name, bytes] : seeds) Save(folder, name, bytes);
 }
 
 void WriteShapeLists(const std::filesystem::path& folder) {
@@ -198,5 +203,7 @@ int main(int argc, char** argv) {
   WritePayloads(out / "world_payloads");
   WriteParticleTemplates(out / "pfx_templates");
   WriteSpawnVolumes(out / "pfx_spawn_volume");
+  WriteAll(out / "render_chunks", Kovan_RenderSeeds_LookChunks());
+  WriteAll(out / "pc_render", Kovan_RenderSeeds_PcRender());
   return 0;
 }

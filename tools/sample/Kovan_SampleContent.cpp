@@ -13,6 +13,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
@@ -180,6 +181,7 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
 
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
+  Kovan_RenderSample_AddLook(chunks);
   AddRigidBodies(chunks);
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordSpec server;

@@ -1,0 +1,32 @@
+#pragma once
+// The mesh buffers of static shapes, keyed by shape id: what the shape drawing reads
+// (counts, render material, the two device buffers and the shape it links to).
+//
+// Main thread only.
+
+#include <cstdint>
+#include <map>
+
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
+
+struct Kovan_PC_ShapeMesh {
+  uint32_t m_uShapeId = 0;
+  bool m_bWideVertices = false;  // 68-byte vertices
+  uint32_t m_uTriangleCount = 0;
+  uint32_t m_uVertexCount = 0;
+  uint32_t m_uIndexCount = 0;
+  uint32_t m_uMaterialHash = 0;
+  uint32_t m_uExtraWord = 0;
+  uint32_t m_uFurtherWord = 0;
+  const Kovan_PC_ShapeMesh* m_pxLinked = nullptr;
+  IDirect3DVertexBuffer9* m_pxVertices = nullptr;
+  IDirect3DIndexBuffer9* m_pxIndices = nullptr;
+};
+
+// A new entry, or null when the shape has one already.
+Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshCreate(uint32_t shapeId);
+const Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshFind(uint32_t shapeId);
+int32_t Kovan_PC_ShapeMeshCount();
+// Releases every buffer and forgets every entry.
+void Kovan_PC_ShapeMeshClear();

@@ -1,0 +1,272 @@
+#include "tools/render/Kovan_RenderChunkWriter.h"
+
+namespace {
+
+void Floats(Kovan_ByteWriter& w, float value, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) w.F32(value);
+}
+
+// Before version 10 the texture hashes and the animation id carry a spare word each.
+void WordWithSpare(Kovan_ByteWriter& w, int32_t version, uint32_t value) {
+  w.U32(value);
+  if (version < 10) w.U32(0);
+}
+
+void Blending(Kovan_ByteWriter& w, int32_t v, const Kovan_RenderMaterialSpec& m) {
+  if (v > 16) {
+    w.U32(m.m_uDrawFlags).I32(m.m_iMode);
+  } else if (v >= 14) {
+    w.U32(m.m_uPackedBlend);
+  } else {
+    if (v > 10) w.U8(m.m_uNotBlended);
+    if (v > 11) w.U8(m.m_uBlendA).U8(m.m_uBlendB);
+  }
+}
+
+}  // namespace
+
+void Kovan_RenderChunk_AddTextureList(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<std::string>& names) {
+  Kovan_ByteWriter body;
+  for (const std::string& name : names) body.PaddedText(name);
+  chunks.Add("TEXT", version, {0, static_cast<uint32_t>(names.size())}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddTextureFlags(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<uint32_t>& flags) {
+  Kovan_ByteWriter body;
+  for (uint32_t word : flags) body.U32(word);
+  chunks.Add("TXFL", version, {0, static_cast<uint32_t>(flags.size())}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddTextureStream(Kovan_ChunkWriter& chunks, int32_t version, const std::string& fileName,
+                                        const std::vector<Kovan_TextureStreamRecordSpec>& records) {
+  Kovan_ByteWriter body;
+  body.U32(static_cast<uint32_t>(records.size())).PaddedText(fileName);
+  for (const Kovan_TextureStreamRecordSpec& r : records) {
+    body.U32(r.m_uNameHash).U32(r.m_uOffset).U32(r.m_uSize);
+    if (version >= 1) body.U32(r.m_uExtra);
+  }
+  chunks.Add("TXST", version, {0}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddTextureTiles(Kovan_ChunkWriter& chunks, int32_t version, const std::string& textureName,
+                                       uint32_t textureHash, const std::vector<Kovan_TextureTileSpec>& tiles) {
+  Kovan_ByteWriter body;
+  body.PaddedText(textureName);
+  if (version >= 2) body.U32(textureHash);
+  for (const Kovan_TextureTileSpec& tile : tiles) {
+    for (float value : tile.m_afRect) body.F32(value);
+    body.PaddedText(tile.m_sName);
+    if (version >= 2) body.U32(tile.m_uNameHash);
+  }
+  chunks.Add("TTXT", version, {0, static_cast<uint32_t>(tiles.size())}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddLevelMaterials(Kovan_ChunkWriter& chunks, int32_t version,
+                                         const std::vector<Kovan_LevelMaterialSpec>& materials) {
+  Kovan_ByteWriter body;
+  const int32_t layers = version > 1 ? 2 : 1;
+  for (const Kovan_LevelMaterialSpec& m : materials) {
+    for (int32_t layer = 0; layer < layers; ++layer) {
+      body.I32(m.m_aiTextures[layer]);
+      if (version > 2) body.I32(m.m_aiTextures[2 + layer]);
+      if (version > 4) body.I32(m.m_aiTextures[4 + layer]);
+    }
+    body.U32(m.m_uFlags);
+    if (version > 0) body.I32(m.m_iValueA);
+    if (version > 3) body.U32(m.m_uAnimationId);
+    if (version > 5) body.I32(m.m_iValueB);
+  }
+  chunks.Add("MTRL", version, {0, static_cast<uint32_t>(materials.size())}, body.Bytes());
+}
+
+Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t v, const Kovan_RenderMaterialSpec& m) {
+  Kovan_ByteWriter w;
+  const float p = m.m_fParameter;
+  w.I32(m.m_iLookupRow);
+  for (int32_t i = 0; i < 5; ++i) WordWithSpare(w, v, m.m_auTextureHashes[i]);
+  for (float c : m.m_afColour) w.F32(c);
+  Floats(w, p, 2);
+  WordWithSpare(w, v, 0);  // texture-coordinate animation id
+  w.U32(m.m_uLevelWord);
+  WordWithSpare(w, v, m.m_auTextureHashes[5]);
+  Floats(w, p, 6);
+  w.U32(0);  // second further word
+  Floats(w, p, 12 + 1 + 6);
+  Floats(w, p, v > 12 ? 3 : 2);
+  Floats(w, p, 6);
+  w.U32(m.m_uSurfaceSet);
+  WordWithSpare(w, v, m.m_auTextureHashes[6]);
+  w.F32(p);
+  if (v > 8) w.U32(m.m_auTextureHashes[7]);
+  if (v < 10) w.U32(0);  // the parallax hash's spare word, present before version 9 too
+  if (v > 8) w.F32(p);
+  if (v > 15) {
+    w.U32(m.m_auTextureHashes[8]).U32(m.m_auTextureHashes[9]);
+    Floats(w, p, 4);
+  }
+  if (v >= 18) w.U32(0);  // first further word
+  Blending(w, v, m);
+  if (v > 14) Floats(w, p, 2);
+  if (v > 18) w.U32(m.m_uSortValue);
+  if (v >= 20) w.F32(p);
+  if (v > 20) Floats(w, p, 9);
+  return w.Bytes();
+}
+
+void Kovan_RenderChunk_AddRenderMaterials(Kovan_ChunkWriter& chunks, int32_t version,
+                                          const std::vector<Kovan_RenderMaterialSpec>& materials) {
+  Kovan_ByteWriter body;
+  body.I32(static_cast<int32_t>(materials.size()));
+  for (const Kovan_RenderMaterialSpec& m : materials) {
+    body.U32(m.m_uNameHash).Raw(Kovan_RenderChunk_RenderMaterialRecord(version, m));
+  }
+  chunks.Add("MARE", version, {0}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddRemapSets(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<Kovan_RemapSetSpec>& sets) {
+  Kovan_ByteWriter body;
+  body.U32(static_cast<uint32_t>(sets.size()));
+  for (const Kovan_RemapSetSpec& set : sets) {
+    body.U32(set.m_uSetId).U32(static_cast<uint32_t>(set.m_axPairs.size()));
+    for (const auto& [source, target] : set.m_axPairs) body.U32(source).U32(target);
+  }
+  chunks.Add("AMRO", version, {0}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddResource(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t resourceClass,
+                                   uint32_t valueA, const std::string& name, const Kovan_Bytes& data) {
+  Kovan_ByteWriter body;
+  body.PaddedText(name).Raw(data);
+  chunks.Add("RSCF", version, {flags, resourceClass, valueA, static_cast<uint32_t>(data.size())}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddRender(Kovan_ChunkWriter& chunks, int32_t version, const std::string& text) {
+  Kovan_ByteWriter body;
+  body.PaddedText(text);
+  chunks.Add("REND", version, {0}, body.Bytes());
+}
+
+std::vector<uint8_t> Kovan_RenderChunk_EncodeRuns(const std::vector<uint8_t>& bits) {
+  std::vector<uint8_t> runs;
+  for (size_t i = 0; i < bits.size();) {
+    const bool value = bits[i] != 0;
+    size_t run = 1;
+    while (i + run < bits.size() && run < 128 && (bits[i + run] != 0) == value) ++run;
+    runs.push_back(static_cast<uint8_t>((value ? 0x80 : 0) | (run - 1)));
+    i += run;
+  }
+  return runs;
+}
+
+void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version, uint32_t moduleBytes,
+                                     const std::vector<Kovan_VisibilityNodeSpec>& nodes,
+                                     const std::vector<Kovan_VisibilityCellSetSpec>& sets) {
+  Kovan_ByteWriter body;
+  body.U32(static_cast<uint32_t>(nodes.size())).U32(static_cast<uint32_t>(sets.size())).U32(moduleBytes);
+  if (!nodes.empty()) {
+    for (const Kovan_VisibilityNodeSpec& node : nodes) {
+      for (float bound : node.m_afBounds) body.F32(bound);
+      body.U16(node.m_uParent).U16(node.m_uFirstChild).U16(node.m_uCellSet);
+      if (version < 3) body.U16(0);
+    }
+    for (const Kovan_VisibilityCellSetSpec& set : sets) {
+      if (set.m_auRuns.empty()) {
+        body.U32(0).U32(set.m_uBitCount);
+      } else {
+        body.U32(static_cast<uint32_t>(set.m_auRuns.size()));
+        for (uint8_t run : set.m_auRuns) body.U8(run);
+      }
+      for (uint8_t byte : set.m_auModules) body.U8(byte);
+    }
+  }
+  chunks.Add("VISI", version, {0}, body.Bytes());
+}
+
+void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version,
+                                      const std::vector<std::vector<uint32_t>>& links) {
+  Kovan_ByteWriter body;
+  for (const std::vector<uint32_t>& targets : links) {
+    body.U32(static_cast<uint32_t>(targets.size()));
+    for (uint32_t target : targets) body.U32(target);
+  }
+  chunks.Add("MLIN", version, {0, static_cast<uint32_t>(links.size())}, body.Bytes());
+}
+
+Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshSpec& mesh) {
+  Kovan_ByteWriter w;
+  w.U32(mesh.m_uShapeId).U32(mesh.m_uTriangleCount).U32(static_cast<uint32_t>(mesh.m_auVertices.size() / 68));
+  w.U32(static_cast<uint32_t>(mesh.m_auIndices.size())).U32(mesh.m_uMaterialHash);
+  if (version >= 4) w.U32(mesh.m_uExtraWord);
+  w.Raw(mesh.m_auVertices);
+  for (uint16_t index : mesh.m_auIndices) w.U16(index);
+  if (version >= 1) w.U32(mesh.m_uFurtherWord).U32(mesh.m_uLinkedShapeId);
+  return w.Bytes();
+}
+
+Kovan_Bytes Kovan_PcRender_LookupRows(const std::vector<std::vector<float>>& rows) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(rows.size()));
+  for (const std::vector<float>& row : rows) {
+    for (size_t i = 0; i < 1024; ++i) w.F32(i < row.size() ? row[i] : 0.0f);
+  }
+  return w.Bytes();
+}
+
+Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(model.m_auParts.size() / 24)).U32(static_cast<uint32_t>(model.m_auVertices.size() / 60));
+  w.U32(static_cast<uint32_t>(model.m_auIndices.size())).U32(0).U32(static_cast<uint32_t>(model.m_aauBoneLists.size()));
+  w.U8(model.m_bFlag ? 1 : 0);
+  w.Raw(model.m_auParts).Raw(model.m_auVertices);
+  for (uint16_t index : model.m_auIndices) w.U16(index);
+  for (const std::vector<uint32_t>& list : model.m_aauBoneLists) {
+    w.U32(static_cast<uint32_t>(list.size()));
+    for (uint32_t bone : list) w.U32(bone);
+  }
+  return w.Bytes();
+}
+
+void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
+                        const std::string& name, const Kovan_Bytes& data) {
+  Kovan_RenderChunk_AddResource(chunks, version, flags, 0, subKind, name, data);
+}
+
+Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& e) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(e.m_auVertexCounts.size()));
+  for (uint32_t count : e.m_auVertexCounts) w.U32(count);
+  w.U32(static_cast<uint32_t>(e.m_auIndexCounts.size()));
+  for (uint32_t count : e.m_auIndexCounts) w.U32(count);
+  w.U32(static_cast<uint32_t>(e.m_axBatches.size()));
+  for (const auto& batch : e.m_axBatches) {
+    for (uint32_t word : batch) w.U32(word);
+  }
+  if (e.m_bPacked) {
+    for (uint32_t count : e.m_auVertexCounts) w.Raw(Kovan_Bytes(size_t{count} * 104, e.m_uVertexByte));
+    for (uint32_t count : e.m_auIndexCounts) {
+      for (uint32_t i = 0; i < count; ++i) w.U16(static_cast<uint16_t>(i));
+    }
+    return w.Bytes();
+  }
+  for (const auto& batch : e.m_axBatches) w.Raw(Kovan_Bytes(size_t{batch[3]} * 104, e.m_uVertexByte));
+  for (const auto& batch : e.m_axBatches) {
+    for (uint32_t i = 0; i < batch[0] + 2; ++i) w.U16(static_cast<uint16_t>(i));
+  }
+  return w.Bytes();
+}
+
+Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshSpec& mesh) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(mesh.m_axRanges.size())).U32(mesh.m_uVertexCount);
+  w.U32(static_cast<uint32_t>(mesh.m_auIndices.size()));
+  for (size_t r = 0; r < mesh.m_axRanges.size(); ++r) {
+    const auto& words = mesh.m_axRanges[r];
+    w.U32(words[0]).U32(words[1]).U32(words[2]);
+    if (version >= 4) w.U32(words[3]);
+    w.U32(words[4]).U32(words[5]);
+    if (version >= 1) w.U16(r < mesh.m_auRangeIds.size() ? mesh.m_auRangeIds[r] : 0);
+  }
+  w.Raw(Kovan_Bytes(size_t{mesh.m_uVertexCount} * (version >= 1 ? 68 : 32), mesh.m_uVertexByte));
+  for (uint16_t index : mesh.m_auIndices) w.U16(index);
+  return w.Bytes();
+}
