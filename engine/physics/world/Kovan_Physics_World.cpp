@@ -20,6 +20,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_EnvironmentContacts.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/dynamics/Kovan_Physics_Solver.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
@@ -191,6 +192,7 @@ void Kovan_Physics_Init() {
 }
 
 void Kovan_Physics_Reset() {
+  Kovan_Physics_ResetRagdolls();
   Kovan_Physics_DestroyAffectors();
   Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();
@@ -206,6 +208,7 @@ void Kovan_Physics_Reset() {
 }
 
 void Kovan_Physics_Shutdown() {
+  Kovan_Physics_ShutdownRagdolls();
   Kovan_Physics_DestroyAffectors();
   Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();

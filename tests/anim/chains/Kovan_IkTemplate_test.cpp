@@ -6,6 +6,7 @@
 #include "engine/anim/chains/Kovan_Animation_TargetChains.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "tests/anim/chains/Kovan_ChainTestSupport.h"
+#include "tests/files/chunks/Kovan_ChunkTestSupport.h"
 #include "tools/anim/Kovan_IktmWriter.h"
 
 namespace {
@@ -131,11 +132,30 @@ TEST_F(IkTemplateTest, ACountPastTheChunkIsRefused) {
   EXPECT_EQ(Find(Legs()), nullptr);
 }
 
-TEST_F(IkTemplateTest, TheLoaderReadsThroughTheChunkDispatcher) {
-  Kovan_Animation_IkTemplates_Init();
+class IktmChunkTest : public Kovan_ChunkTest {
+ protected:
+  void SetUp() override {
+    Kovan_ChunkTest::SetUp();
+    Kovan_Animation_SetLoadLogQuiet(true);
+    Kovan_Animation_IkTemplates_Init();
+  }
+  void TearDown() override {
+    Kovan_Animation_IkTemplates_Shutdown();
+    Kovan_Animation_SetLoadLogQuiet(false);
+    Kovan_ChunkTest::TearDown();
+  }
+};
+
+TEST_F(IktmChunkTest, TheDispatcherHandsTheChunkToTheLoader) {
   Kovan_ChunkWriter chunks;
+  Kovan_ToolIkTemplate refused = Legs();
+  refused.m_xName = "Refused";
+  refused.m_iChunkVersion = 1;
+  Kovan_IktmWriter_Add(chunks, refused);
   Kovan_IktmWriter_Add(chunks, Legs());
-  EXPECT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({false}));  // not an animation chunk
+  Load(chunks);
+  EXPECT_NE(Kovan_Animation_IkTemplate_Find(Kovan_Hash_NameNoCase("Legs")), nullptr);
+  EXPECT_EQ(Kovan_Animation_IkTemplate_Find(Kovan_Hash_NameNoCase("Refused")), nullptr);
 }
 
 }  // namespace
