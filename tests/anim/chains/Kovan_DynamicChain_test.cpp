@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/chains/Kovan_Animation_ChainSystem.h"
+#include "tests/anim/Kovan_CountingAllocator.h"
 #include "tests/anim/chains/Kovan_ChainTestSupport.h"
 
 namespace {
@@ -201,6 +202,15 @@ TEST_F(ChainSystemTest, TheCameraDistanceFadesTheWriteBack) {
   Frame(0.5f);
   const float c = 1.0f - (225.0f * 225.0f - 200.0f * 200.0f) / (250.0f * 250.0f - 200.0f * 200.0f);
   EXPECT_NEAR(m_xSystem.m_xRootOffset.y, 0.2f * 0.5f * c, 1e-5f);
+}
+
+TEST_F(ChainSystemTest, AnUpdateAllocatesNothing) {
+  Frame(0.5f);
+  NextFrame();
+  Evaluate(m_xInstance);
+  Kovan_Test_StartCountingAllocations();
+  m_xSystem.Update(m_xInstance);
+  EXPECT_EQ(Kovan_Test_StopCountingAllocations(), 0);
 }
 
 TEST_F(ChainSystemTest, ClearChainsDeletesOwnedChainsOnly) {
