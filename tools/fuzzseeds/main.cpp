@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/anim/Kovan_IktmWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
 #include "tools/render/Kovan_RenderSeeds.h"
+#include "tools/physics/Kovan_RagdWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/fx/Kovan_PFXChunkWriter.h"
 
@@ -82,6 +84,38 @@ void WriteSnapshots(const std::filesystem::path& folder) {
 
 void WriteAll(const std::filesystem::path& folder, const std::vector<std::pair<std::string, Kovan_Bytes>>& seeds) {
   for (const auto& [name, bytes] : seeds) Save(folder, name, bytes);
+}
+
+// The ragdoll target reads a version byte, then the body.
+void WriteRagdolls(const std::filesystem::path& folder) {
+  for (int32_t version = 9; version <= 15; ++version) {
+    Kovan_ToolRagdoll ragdoll = Kovan_RagdWriter_Chain(3, version);
+    ragdoll.m_axBones[1].m_uPartIndex = 0x7FFFFFFE;
+    ragdoll.m_axParts[0].m_iShapeKind = 0;
+    Kovan_Bytes seed{static_cast<uint8_t>(version - 9)};
+    const Kovan_Bytes body = Kovan_RagdWriter_Body(ragdoll);
+    seed.insert(seed.end(), body.begin(), body.end());
+    Save(folder, "v" + std::to_string(version), seed);
+  }
+}
+
+// The IK target reads a version byte (1 for chunk version 0), then the body.
+void WriteIkTemplates(const std::filesystem::path& folder) {
+  Kovan_ToolIkTemplate ik;
+  Kovan_ToolIkDef hand;
+  hand.m_iKind = 1;
+  hand.m_aiBones = {1, 2, 3};
+  hand.m_aiSecondBones = {-1, 0, -1};
+  hand.m_uFlags = 1u << 3;
+  ik.m_axDefs = {Kovan_IktmWriter_Leg(1, 2, 3), hand};
+  for (size_t count : {size_t{1}, size_t{2}}) {
+    Kovan_ToolIkTemplate seed = ik;
+    seed.m_axDefs.resize(count);
+    Kovan_Bytes bytes{1};
+    const Kovan_Bytes body = Kovan_IktmWriter_Body(seed);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    Save(folder, "definitions" + std::to_string(count), bytes);
+  }
 }
 
 void WriteShapeLists(const std::filesystem::path& folder) {
@@ -198,6 +232,8 @@ int main(int argc, char** argv) {
   WriteBanks(out / "smsg");
   WriteDelayed(out / "smgm");
   WriteSnapshots(out / "level_restore");
+  WriteRagdolls(out / "ragd");
+  WriteIkTemplates(out / "iktm");
   WriteShapeLists(out / "shape_list");
   WriteRigidBodyRecords(out / "rigid_body_record");
   WritePayloads(out / "world_payloads");

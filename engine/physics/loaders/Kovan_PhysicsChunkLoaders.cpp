@@ -11,6 +11,7 @@
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
+#include "engine/physics/loaders/Kovan_RagdChunkLoader.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/shapes/Kovan_ShapeRegistry.h"
 
@@ -152,4 +153,5 @@ void Kovan_PhysicsChunkLoaders_Install() {
   Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("SHPD"), Kovan_ChunkLoader_SHPD);
   Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("EMOD"), Kovan_ChunkLoader_EMOD);
   Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("LBAB"), Kovan_ChunkLoader_LBAB);
+  Kovan_RagdChunkLoader_Install();
 }

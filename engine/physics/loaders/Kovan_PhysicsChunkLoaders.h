@@ -19,5 +19,6 @@ bool Kovan_ChunkLoader_EMOD(const Kovan_ChunkHeader& header, int32_t fileIndex);
 // Version 0 only; refused when the module set already holds a tree.
 bool Kovan_ChunkLoader_LBAB(const Kovan_ChunkHeader& header, int32_t fileIndex);
 
-// Puts the five loaders into the chunk type table (the physics start-up calls it).
+// Puts the five loaders and the ragdoll templates' ("RAGD") into the chunk type table
+// (the physics start-up calls it).
 void Kovan_PhysicsChunkLoaders_Install();

@@ -9,6 +9,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/physics/character/Kovan_Physics_CharacterSweep.h"
+#include "engine/physics/collision/Kovan_Physics_ChainLink.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_EnvironmentContacts.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/dynamics/Kovan_Physics_Solver.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
@@ -188,9 +190,11 @@ void Kovan_Physics_Init() {
   Kovan_Physics_InitGrids();
   ResetTiming();
   Kovan_PhysicsChunkLoaders_Install();
+  Kovan_Physics_InstallChainLink();
 }
 
 void Kovan_Physics_Reset() {
+  Kovan_Physics_ResetRagdolls();
   Kovan_Physics_DestroyAffectors();
   Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();
@@ -206,6 +210,7 @@ void Kovan_Physics_Reset() {
 }
 
 void Kovan_Physics_Shutdown() {
+  Kovan_Physics_ShutdownRagdolls();
   Kovan_Physics_DestroyAffectors();
   Kovan_Physics_GetEnvironment().Free();
   Kovan_Physics_ReleaseContacts();
@@ -216,6 +221,7 @@ void Kovan_Physics_Shutdown() {
   Kovan_Physics_FreeCarrierFrames();
   Kovan_Physics_ReleaseImpactReports();
   Kovan_Physics_SolverScratch_Free();
+  Kovan_Physics_RemoveChainLink();
 }
 
 void Kovan_Physics_Update() { Kovan_Physics_UpdateWithFrameTime(Kovan_Time_GetClock().gameDelta); }
