@@ -2,6 +2,7 @@
 // pages waiting for the ones fading out, back links, and the console commands.
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "tools/sample/Kovan_SampleMenus.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
 namespace {
@@ -141,4 +142,24 @@ TEST_F(Kovan_GuiPageTest, OverlayPageIsNotOpenedByOpenPage) {
   Frame();
   EXPECT_EQ(Page("Overlay")->GetState(), kKovanPageOpen);  // no fade: open on its first update
   EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Id("Overlay"));
+}
+
+TEST_F(Kovan_GuiTest, SampleContentOpensItsFrontEndFromTheConsole) {
+  for (const Kovan_SampleFile& file : Kovan_SampleContent_BuildMenus()) {
+    std::string path = file.m_sPath;
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    WriteFile(path, file.m_xBytes);
+  }
+  Kovan_GUIMenu_Shutdown();
+  Kovan_GUIMenu_Init();  // loads the menu text table and the GUI sounds
+  EXPECT_EQ(Kovan_GUIMenu_GetGuiSound(1), Id("GUI_Accept"));
+  EXPECT_TRUE(Kovan_Localisation_HasText(kKovanGuiMenuTextTable, Id("FE_Play")));
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("GUIMenu\\FE_Main.gui"));
+  bool result = false;
+  Kovan_Console_Execute(u"GUIMenu.OpenPage FE_Main", &result, nullptr);
+  for (int i = 0; i < 8; ++i) Frame();  // the half-second fade-in at 0.1 s a frame
+  EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("FE_Main"))->GetState(), kKovanPageOpen);
+  EXPECT_EQ(static_cast<uint32_t>(Kovan_Console_GetVarIntA("GUIMenu.FocusedPage")), Id("FE_Main"));
+  EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("FE_Main"))->GetSelectedId(), 1u);
+  EXPECT_TRUE(Kovan_Test_Gui().log.empty());
 }
