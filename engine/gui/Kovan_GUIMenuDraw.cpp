@@ -1,6 +1,6 @@
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 
-#include "engine/render/Kovan_PC_QuadBatch.h"
+#include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 
 namespace {
@@ -37,4 +37,4 @@ void Kovan_GUIMenu_DrawBox(const Kovan_GUIMenu_Rect& rect, uint32_t argb, int32_
   quad.Draw(true);
 }
 
-void Kovan_GUIMenu_FlushBatches() { Kovan_PC_FlushQuadBatches(); }
+void Kovan_GUIMenu_FlushBatches() { Kovan_PC_FlushBatches(); }
