@@ -175,3 +175,5 @@ void BM_SameQuadsDirectly(benchmark::State& state) {
 BENCHMARK(BM_SameQuadsDirectly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
