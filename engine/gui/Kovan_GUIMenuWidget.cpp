@@ -231,9 +231,11 @@ void Kovan_GUIMenu_Widget_Button::Update(float seconds) {
   m_xCondition.m_bSwitchedOff = focusedTime < m_fAppearDelay;
   Kovan_GUIMenu_Object::Update(seconds);
   const bool pageFocused = Kovan_GUIMenu_GetFocusedPage() == page;
-  if (IsUsable() && (m_uButtonFlags & kKovanButtonTimed) != 0 && focusedTime >= m_fAutoPress && pageFocused &&
-      m_uState != kKovanStateClicked) {
-    Post(GetId(), GetId(), kKovanMsgActivated, kKovanGuiTypeButton, kKovanInputPointerPressed);
+  // Once due, a timed button keeps its Clicked look while its page keeps the focus.
+  if (IsUsable() && (m_uButtonFlags & kKovanButtonTimed) != 0 && focusedTime >= m_fAutoPress && pageFocused) {
+    if (m_uState != kKovanStateClicked) {
+      Post(GetId(), GetId(), kKovanMsgActivated, kKovanGuiTypeButton, kKovanInputPointerPressed);
+    }
     return;
   }
   if (IsUsable() && (m_uButtonFlags & kKovanButtonHotkey) != 0 && pageFocused && page->GetSelected() != this) {
@@ -310,9 +312,11 @@ void Kovan_GUIMenu_Widget_Button::Press(uint32_t bits, bool forced) {
   Kovan_GUIMenu_MenuPage* pressing = Kovan_GUIMenu_GetPressingPage();
   if (pressing != nullptr && pressing != page) return;
   Kovan_GUIMenu_SetPressingPage(page);
+  // A pointer press counts as accept before the click is decided, so pointer and timed
+  // presses show the Clicked look as accept does.
+  if ((bits & kKovanInputPointerPressed) != 0) bits = (bits & ~kKovanInputPointerPressed) | kKovanInputAccept;
   const bool clicked = (m_xCommands.m_axEntries.empty() && (bits & kKovanInputAccept) != 0) || forced;
   if (clicked) SetState(kKovanStateClicked);
-  if ((bits & kKovanInputPointerPressed) != 0) bits = (bits & ~kKovanInputPointerPressed) | kKovanInputAccept;
   bool listPresses = false;
   for (const Kovan_GUIMenu_CommandEntry& entry : m_xCommands.m_axEntries) {
     listPresses = listPresses || (entry.m_uFlags & kButtonCommandListPresses) != 0;

@@ -1,6 +1,7 @@
 // Widgets, their navigation and their messages: links, focus moves, activation, buttons
 // closing pages, check boxes and the queue's delivery rules.
 
+#include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
 namespace {
@@ -188,4 +189,56 @@ TEST_F(Kovan_GuiWidgetTest, TextsTravelAsHandlesThatGoStaleAfterDispatch) {
   EXPECT_EQ(s_sSeen, u"copied");
   EXPECT_EQ(Kovan_GUIMenu_GetMessageText(s_uHandle), nullptr);
   EXPECT_EQ(Kovan_GUIMenu_GetMessageText(0x12345678), nullptr);
+}
+
+TEST_F(Kovan_GuiWidgetTest, TimedButtonPressesItselfSilentlyAndDelayedButtonAppearsLate) {
+  Kovan_GuiObjectSpec timed = Button(1);
+  timed.m_uButtonFlags = 0x2;
+  timed.m_fAutoPress = 0.3f;
+  Kovan_GuiObjectSpec late = Button(2);
+  late.m_fAppearDelay = 0.25f;
+  LoadPage(Row("Timed", {timed, late}));
+  Kovan_Test_Gui().frameTime = 0.1f;
+  Kovan_GUIMenu_OpenPageFocus(Id("Timed"), true, false);
+  Frame();
+  EXPECT_TRUE(Widget(2)->TestFlags(kKovanGuiFlagHidden));
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_FALSE(Widget(2)->TestFlags(kKovanGuiFlagHidden));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(Widget(1)->GetState(), kKovanStateClicked);
+  for (uint32_t sound : TakeSounds()) EXPECT_NE(sound, kTestSoundBase + 1);
+  Frame();
+  EXPECT_EQ(Widget(1)->GetState(), kKovanStateClicked);  // the timed branch leaves the state alone
+}
+
+TEST_F(Kovan_GuiWidgetTest, BackButtonShowsTheOverlayOfTheBackLinkAndClosesItsPage) {
+  Kovan_GuiObjectSpec back = Button(1);
+  back.m_uButtonFlags = 0x21;
+  LoadPage(Row("Inner", {back}));
+  Kovan_GuiObjectSpec overlay = Kovan_Test_PageSpec("Over", 0x117);
+  LoadPage(overlay);
+  Kovan_GUIMenu_FindPage(Id("Inner"))->SetBackLink(Id("Over"), 0);
+  OpenAndSettle("Inner");
+  Frame(kKovanInputAccept);
+  Frame();
+  EXPECT_EQ(TakeSounds().front(), kTestSoundBase + 2);
+  EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("Over"))->GetState(), kKovanPageOpen);
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Id("Over"));
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Id("Inner")));
+}
+
+TEST_F(Kovan_GuiWidgetTest, HotkeyButtonRunsItsCommandWhileAnotherWidgetHasTheFocus) {
+  static int s_iRuns = 0;
+  s_iRuns = 0;
+  Kovan_Console_RegisterCommandNoArg({u"Test.Hotkey", [](bool) { return ++s_iRuns > 0; }, 0, 0});
+  Kovan_GuiObjectSpec hotkey = Button(2);
+  hotkey.m_uButtonFlags = 0x10;
+  hotkey.m_axCommands.push_back({0x20, 1, {0, "Test.Hotkey", ""}});
+  LoadPage(Row("Keys", {Button(1), hotkey}));
+  OpenAndSettle("Keys");
+  ASSERT_EQ(Kovan_GUIMenu_FindPage(Id("Keys"))->GetSelectedId(), 1u);
+  Frame(0x20);  // button 5
+  EXPECT_EQ(s_iRuns, 1);
+  EXPECT_EQ(Widget(2)->GetState(), kKovanStateClicked);
+  Kovan_Console_UnregisterCommand(u"Test.Hotkey");
 }
