@@ -1,5 +1,6 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,6 +23,7 @@
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "engine/render/Kovan_RenderCamera.h"
 
 namespace {
 
@@ -192,6 +194,19 @@ uint32_t StickBits(float value, float previous, uint32_t heldPositive, uint32_t 
   return bits;
 }
 
+// The 16:9 bars a page asked for: only with a target resolution and a camera whose aspect
+// is not already 16:9.
+void DrawLetterbox() {
+  constexpr float kWide = 1.7777778f;
+  const float aspect = Kovan_RenderCamera_GetAspectRatio();
+  if (!Kovan_GUIMenu_HasTargetResolution() || std::fabs(aspect - kWide) < 0.001f) return;
+  const float width = g_xManager.backBuffer[0], height = g_xManager.backBuffer[1];
+  const float bar = (1.0f - aspect * 0.5625f) * height * 0.5f;
+  Kovan_GUIMenu_DrawBox({0.0f, 0.0f, width, bar}, 0xFF000000, -1, 0);
+  Kovan_GUIMenu_DrawBox({0.0f, height - bar, width, height}, 0xFF000000, -1, 0);
+  Kovan_GUIMenu_FlushBatches();
+}
+
 void DrawPage(Kovan_GUIMenu_MenuPage* page) {
   page->Draw(0xFFFFFFFF);
   Kovan_GUIMenu_FlushBatches();
@@ -205,7 +220,7 @@ void Kovan_GUIMenu_Init() {
   Kovan_GUIMenu_LoadTextTable("Menu\\Menu", kKovanGuiMenuTextTable, m.language);
   Kovan_GUIMenu_ClearGuiSounds();
   Kovan_GUIMenu_InstallChunkLoaders();
-  Kovan_Resource_LoadFilePlain("GUIMenu\\GUIAudio.kvr");
+  Kovan_GUIMenu_LoadGuiAudio();
   Kovan_GUIMenu_Reset();
   m.focusedIndex = -1;
   m.focusedPage = 0;
@@ -291,7 +306,12 @@ void Kovan_GUIMenu_Render() {
   } else if (focused != nullptr) {
     DrawPage(focused);
   }
+  if (m.letterbox) DrawLetterbox();
 }
+
+bool Kovan_GUIMenu_HasLetterboxRequest() { return g_xManager.letterbox; }
+
+bool Kovan_GUIMenu_LoadGuiAudio() { return Kovan_Resource_LoadFilePlain("GUIMenu\\GUIAudio.kvr"); }
 
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_FindPage(uint32_t id) {
   const int32_t index = IndexOf(id);

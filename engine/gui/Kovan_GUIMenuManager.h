@@ -103,6 +103,10 @@ void Kovan_GUIMenu_SetScreenOffset(float x, float y);
 void Kovan_GUIMenu_OnScreenResized();
 Kovan_GUIMenu_Rect Kovan_GUIMenu_GetScreenRect();
 void Kovan_GUIMenu_RequestLetterbox();
+// Whether a page drawn in the last render asked for the bars.
+bool Kovan_GUIMenu_HasLetterboxRequest();
+// Loads the GUI sound set "GUIMenu\GUIAudio.kvr".
+bool Kovan_GUIMenu_LoadGuiAudio();
 
 // Menu text tables: "Misc\<name>_<code>.kvr"; a name that would make a path too long,
 // an absolute path or one with ".." is refused.

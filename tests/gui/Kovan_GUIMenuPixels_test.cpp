@@ -9,6 +9,7 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
@@ -123,4 +124,25 @@ TEST_F(Kovan_GuiPixelTest, SamplePageDrawsItsTextsButtonsCheckBoxAndGroup) {
       EXPECT_LE(std::abs(difference), 1) << probe.what << ": 0x" << std::hex << pixel;
     }
   }
+}
+
+TEST_F(Kovan_GuiPixelTest, LetterboxPageOnAFourByThreeCameraGetsBarsOfAnEighth) {
+  const float previousAspect = Kovan_RenderCamera_GetAspectRatio();
+  Kovan_RenderCamera_SetAspectRatio(4.0f / 3.0f);
+  Kovan_GUIMenu_SetTargetResolution(640.0f, 480.0f);
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Bars", 0x307);
+  page.m_axChildren.push_back(Kovan_Test_TextSpec("Top", u"XXXX", 0.0f, 50.0f));
+  page.m_axChildren.push_back(Kovan_Test_TextSpec("Bottom", u"XXXX", 0.0f, 410.0f));
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, page);
+  ASSERT_TRUE(Load(chunks));
+  Kovan_GUIMenu_OpenPageFocus(Id("Bars"), true, false);
+  Frame();
+  Kovan_PC_FlushBatches();
+  EXPECT_TRUE(Kovan_GUIMenu_HasLetterboxRequest());
+  EXPECT_EQ(PixelAt(5, 55), 0x000000u);   // under the top bar (0..60)
+  EXPECT_EQ(PixelAt(5, 65), 0xFFFFFFu);   // the text below it
+  EXPECT_EQ(PixelAt(5, 415), 0xFFFFFFu);  // above the bottom bar (420..480)
+  EXPECT_EQ(PixelAt(5, 425), 0x000000u);
+  Kovan_RenderCamera_SetAspectRatio(previousAspect);
 }
