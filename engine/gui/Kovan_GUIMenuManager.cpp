@@ -20,6 +20,7 @@
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
 #include "engine/gui/Kovan_GUIMenuChunks.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr size_t kTextTablePathSize = 50;
 constexpr uint32_t kTextHandleSlotBits = 8;
+constexpr size_t kGeneratedNameSize = 64;  // names are cut to 63 characters
 
 struct PageSlot {
   std::unique_ptr<Kovan_GUIMenu_MenuPage> page;
@@ -77,6 +79,7 @@ struct Manager {
   bool letterbox = false;
   Kovan_GUIMenu_MenuPage* pageBeingLoaded = nullptr;
   Kovan_GUIMenu_MenuPage* pressingPage = nullptr;
+  int32_t createdPages = 0, createdElements = 0, createdWidgets = 0;
   bool initialised = false;
 };
 
@@ -207,6 +210,23 @@ void DrawLetterbox() {
   Kovan_GUIMenu_FlushBatches();
 }
 
+const char* WidgetWord(uint32_t type) {
+  constexpr const char* kWords[] = {"Button", "CheckBox", "Slider", "TextBox", "TextListBox", "Group",
+                                    "AnimImage", "ProgressBar", "Numeric", "ListBox", "ListBoxEntry"};
+  return type >= 2001 && type <= 2011 ? kWords[type - 2001] : "Unknown";
+}
+
+const char* ElementWord(uint32_t type) {
+  switch (type) {
+    case 1001: return "Image";
+    case 1002: return "Text";
+    case 1003: return "Path";
+    case 1005: return "StatusText";
+    case 1006: return "FMV";
+    default: return "Unknown";
+  }
+}
+
 void DrawPage(Kovan_GUIMenu_MenuPage* page) {
   page->Draw(0xFFFFFFFF);
   Kovan_GUIMenu_FlushBatches();
@@ -230,6 +250,7 @@ void Kovan_GUIMenu_Init() {
   m.inputArmed = true;
   m.inputBits = 0;
   m.activeWidget = m.lastActiveWidget = 0;
+  m.createdPages = m.createdElements = m.createdWidgets = 0;
   m.queueAllocated = true;
   Kovan_GuiInput_SetLink(kInputLink);
   Kovan_GuiInput_CreateActionMap();
@@ -307,6 +328,28 @@ void Kovan_GUIMenu_Render() {
     DrawPage(focused);
   }
   if (m.letterbox) DrawLetterbox();
+}
+
+Kovan_GUIMenu_Object* Kovan_GUIMenu_CreateObject(uint32_t type, const Kovan_GUIMenu_Rect& designRect) {
+  Kovan_GUIMenu_Object* object = Kovan_GUIMenu_NewObject(type);
+  if (object == nullptr) return nullptr;
+  object->SetDesignRect(designRect);
+  char name[kGeneratedNameSize];
+  if (type == kKovanGuiTypePage) {
+    std::snprintf(name, sizeof name, "MenuPage_%04d", g_xManager.createdPages++);
+    object->SetName(name);
+    auto* page = static_cast<Kovan_GUIMenu_MenuPage*>(object);
+    page->SetId(page->GetNameHash());
+    return Kovan_GUIMenu_RegisterPage(page) ? object : nullptr;
+  }
+  if (Kovan_GUIMenu_IsWidgetType(type)) {
+    std::snprintf(name, sizeof name, "Widget_%s_%04d%s", WidgetWord(type), g_xManager.createdWidgets++,
+                  type >= 3000 && type <= 4000 ? "Project" : "");
+  } else {
+    std::snprintf(name, sizeof name, "Element_%s_%04d", ElementWord(type), g_xManager.createdElements++);
+  }
+  object->SetName(name);
+  return object;
 }
 
 bool Kovan_GUIMenu_HasLetterboxRequest() { return g_xManager.letterbox; }

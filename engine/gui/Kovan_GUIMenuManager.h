@@ -108,6 +108,11 @@ bool Kovan_GUIMenu_HasLetterboxRequest();
 // Loads the GUI sound set "GUIMenu\GUIAudio.kvr".
 bool Kovan_GUIMenu_LoadGuiAudio();
 
+// A new object of a built class with the design rectangle and a generated name
+// ("MenuPage_%04d", "Widget_%s_%04d", "Element_%s_%04d"); a page is registered (none
+// when the table refuses it). Other types give none.
+Kovan_GUIMenu_Object* Kovan_GUIMenu_CreateObject(uint32_t type, const Kovan_GUIMenu_Rect& designRect);
+
 // Menu text tables: "Misc\<name>_<code>.kvr"; a name that would make a path too long,
 // an absolute path or one with ".." is refused.
 bool Kovan_GUIMenu_LoadTextTable(const char* name, uint32_t hash, int32_t language);

@@ -1,6 +1,8 @@
 // Pages driven frame by frame on the injected clock: fades, the order of their events,
 // pages waiting for the ones fading out, back links, and the console commands.
 
+#include <memory>
+
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
@@ -162,4 +164,17 @@ TEST_F(Kovan_GuiTest, SampleContentOpensItsFrontEndFromTheConsole) {
   EXPECT_EQ(static_cast<uint32_t>(Kovan_Console_GetVarIntA("GUIMenu.FocusedPage")), Id("FE_Main"));
   EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("FE_Main"))->GetSelectedId(), 1u);
   EXPECT_TRUE(Kovan_Test_Gui().log.empty());
+}
+
+TEST_F(Kovan_GuiTest, ObjectsCreatedAtRunTimeGetGeneratedNames) {
+  Kovan_GUIMenu_Object* page = Kovan_GUIMenu_CreateObject(kKovanGuiTypePage, {0.0f, 0.0f, 320.0f, 240.0f});
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetName(), "MenuPage_0000");
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(Id("MenuPage_0000")));
+  std::unique_ptr<Kovan_GUIMenu_Object> button(Kovan_GUIMenu_CreateObject(kKovanGuiTypeButton, {}));
+  std::unique_ptr<Kovan_GUIMenu_Object> text(Kovan_GUIMenu_CreateObject(kKovanGuiTypeText, {1.0f, 2.0f, 3.0f, 4.0f}));
+  EXPECT_EQ(button->GetName(), "Widget_Button_0000");
+  EXPECT_EQ(text->GetName(), "Element_Text_0000");
+  EXPECT_EQ(text->GetDesignRect().right, 3.0f);
+  EXPECT_EQ(Kovan_GUIMenu_CreateObject(1003, {}), nullptr);  // path elements come with the widgets work
 }
