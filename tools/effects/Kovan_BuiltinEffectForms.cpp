@@ -70,6 +70,41 @@ Kovan_GfxEffectForm SceneForm() {
   return form;
 }
 
+// The particle paths' own parameters (with the fog parameters both bind).
+std::vector<Kovan_GfxEffectParameterForm> ParticleParameters(bool fastPath) {
+  std::vector<Kovan_GfxEffectParameterForm> parameters = {
+      Kovan_EffectForm_Bool("g_bCrossfadeTextureFrames"), Kovan_EffectForm_Bool("g_bFogEnabled"),
+      Kovan_EffectForm_Texture("g_xFogTexture"), Kovan_EffectForm_Vector("g_xFogParams"),
+      Kovan_EffectForm_Vector("g_xFogColour")};
+  if (fastPath) {
+    for (const char* name : {"g_bUseLighting", "g_bZReadEnable", "g_bVolumetric"}) {
+      parameters.push_back(Kovan_EffectForm_Bool(name));
+    }
+    for (const char* name : {"g_xXDelta", "g_xYDelta", "g_xNearFarFade", "g_xLightColour",
+                             "g_xPosOffsetAndSizeScale"}) {
+      parameters.push_back(Kovan_EffectForm_Vector(name));
+    }
+    for (const char* name : {"g_fVolumetricDepthScale", "g_fTwoOverScreenWidth", "g_fTwoOverScreenHeight"}) {
+      parameters.push_back(Kovan_EffectForm_Float(name));
+    }
+    parameters.push_back(Kovan_EffectForm_Texture("g_xDepthTexture"));
+  } else {
+    parameters.push_back(Kovan_EffectForm_Texture("g_xHeatHazeCaptureTexture"));
+    parameters.push_back(Kovan_EffectForm_Vector("g_xOneOverScreenDimensions"));
+  }
+  return parameters;
+}
+
+Kovan_GfxEffectForm FormOf(const std::string& name) {
+  Kovan_GfxEffectForm form = SceneForm();
+  if (name == "PFX_FastPath" || name == "PFX_SlowPath") {
+    for (Kovan_GfxEffectParameterForm& parameter : ParticleParameters(name == "PFX_FastPath")) {
+      form.parameters.push_back(parameter);
+    }
+  }
+  return form;
+}
+
 }  // namespace
 
 std::vector<Kovan_BuiltinEffectForm> Kovan_BuiltinEffectForms() {
@@ -77,6 +112,6 @@ std::vector<Kovan_BuiltinEffectForm> Kovan_BuiltinEffectForms() {
   Kovan_GfxEffectForm shared;
   shared.parameters = SharedParameters();
   forms.push_back({"Shared", shared});
-  for (const char* name : kEffects) forms.push_back({name, SceneForm()});
+  for (const char* name : kEffects) forms.push_back({name, FormOf(name)});
   return forms;
 }
