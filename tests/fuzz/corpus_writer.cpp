@@ -13,6 +13,7 @@
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_BoxTreeWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/physics/Kovan_PhysicsChunkWriter.h"
 #include "tools/sample/Kovan_SampleContent.h"
@@ -165,6 +166,20 @@ std::vector<Seed> Seeds() {
   const char16_t* lines[] = {u"help", u"set Kovan.CurrentLanguage 1", u"echo \"a b\" ; help set"};
   for (size_t i = 0; i < std::size(lines); ++i)
     seeds.push_back({"console_line", "line-" + std::to_string(i + 1), Utf16Line(lines[i])});
+  {
+    Kovan_ChunkWriter frontEnd;
+    Kovan_GuiSample_AddFrontEnd(frontEnd);
+    Kovan_GuiSample_AddSounds(frontEnd);
+    Kovan_GuiWriter_AddTextTable(frontEnd, "Menu\\Menu", 0x33155F);
+    seeds.push_back({"gui_menu", "front-end", WithoutMagic(frontEnd.FinishContainer())});
+    Kovan_GuiObjectSpec old = Kovan_GuiSample_FrontEndPage();
+    old.m_uRecordVersion = 7;
+    old.m_uLayerVersion = 9;
+    old.m_afSize[0] = 640.0f, old.m_afSize[1] = 528.0f;
+    Kovan_ChunkWriter legacy;
+    Kovan_GuiWriter_AddPage(legacy, old);
+    seeds.push_back({"gui_menu", "legacy-page", WithoutMagic(legacy.FinishContainer())});
+  }
   return seeds;
 }
 

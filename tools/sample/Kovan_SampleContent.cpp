@@ -14,6 +14,7 @@
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
@@ -251,6 +252,7 @@ bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   files.push_back(Kovan_SampleContent_BuildModel());
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
   for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
+  for (Kovan_SampleFile& menu : Kovan_SampleContent_BuildMenus()) files.push_back(std::move(menu));
   for (const Kovan_SampleFile& file : files) {
     if (file.m_xBytes.empty()) {
       *error = "cannot build " + file.m_sPath;

@@ -1,0 +1,179 @@
+// The menus' hot paths: loading a generated 1 MB menu file (MB/s) beside reading its
+// bytes through the file stream alone; 128 messages dispatched over 160 loaded pages;
+// the update and draw of a 200-widget page beside drawing the same quads directly.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_FileInputStream.h"
+#include "engine/files/Kovan_File.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuLog.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPage.h"
+#include "platform/files/Kovan_PlatformPath.h"
+#include "tools/gui/Kovan_GuiSampleMenus.h"
+
+namespace {
+
+constexpr int32_t kWideWidgets = 200;
+constexpr int32_t kMessages = 128;
+constexpr size_t kMegabyte = 1 << 20;
+
+// The text table of the benchmarks draws each text as one box, so the page's draw
+// produces the quads that the direct draw is compared with.
+const Kovan_GUIMenu_TextLink kBoxText{
+    [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; }, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+    [](const Kovan_GUIMenu_TextRequest& request) {
+      Kovan_GUIMenu_DrawBox(request.m_xRect, request.m_uColour, -1, 0);
+    },
+    nullptr};
+
+float FrameTime() { return 1.0f / 60.0f; }
+
+// A content root holding the file; the menu manager started over it.
+class Scene {
+ public:
+  explicit Scene(const Kovan_Bytes& file) {
+    char pattern[] = "/tmp/kovan_gui_bench_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    m_sRoot = pattern;
+    FILE* out = std::fopen((m_sRoot + "/menu.gui").c_str(), "wb");
+    if (out == nullptr) return;
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    m_uSize = file.size();
+    Kovan_Platform_SetCurrentDirectory(m_sRoot.c_str());
+    Kovan_File_Init();
+    Kovan_Console_Init();
+    Kovan_GUIMenu_SetLogSink([](const std::string&) {});
+    Kovan_GUIMenu_SetFrameTimeSource(FrameTime);
+    Kovan_GUIMenu_SetTextLink(&kBoxText);
+    Kovan_GUIMenu_Init();
+  }
+  ~Scene() {
+    Kovan_GUIMenu_Shutdown();
+    Kovan_GUIMenu_SetTextLink(nullptr);
+    Kovan_GUIMenu_SetFrameTimeSource(nullptr);
+    Kovan_Console_Shutdown();
+    Kovan_File_Shutdown();
+    Kovan_Platform_SetCurrentDirectory(nullptr);
+    std::remove((m_sRoot + "/menu.gui").c_str());
+    std::remove(m_sRoot.c_str());
+  }
+  bool Ready() const { return m_uSize > 0; }
+  size_t Size() const { return m_uSize; }
+
+ private:
+  std::string m_sRoot;
+  size_t m_uSize = 0;
+};
+
+Kovan_Bytes MegabyteMenu() {
+  Kovan_ChunkWriter chunks;
+  for (int32_t page = 0; chunks.Size() < kMegabyte; ++page) {
+    Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_WidePage("Load" + std::to_string(page), kWideWidgets));
+  }
+  return chunks.FinishContainer();
+}
+
+void BM_MenuFileLoad(benchmark::State& state) {
+  Scene scene(MegabyteMenu());
+  if (!scene.Ready()) {
+    state.SkipWithError("cannot write the menu file");
+    return;
+  }
+  for (auto _ : state) {
+    if (!Kovan_Resource_LoadFilePlain("menu.gui")) state.SkipWithError("load failed");
+    state.PauseTiming();
+    Kovan_GUIMenu_DestroyAllPages();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * scene.Size()));
+}
+BENCHMARK(BM_MenuFileLoad)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFileStreamOnly(benchmark::State& state) {
+  Scene scene(MegabyteMenu());
+  if (!scene.Ready()) {
+    state.SkipWithError("cannot write the menu file");
+    return;
+  }
+  std::vector<uint8_t> buffer(4096);
+  for (auto _ : state) {
+    const int32_t file = Kovan_File_Open("menu.gui");
+    Kovan_FileInputStream stream(file);
+    size_t left = scene.Size();
+    while (left > 0) {
+      const size_t piece = left < buffer.size() ? left : buffer.size();
+      stream.Read(piece, buffer.data());
+      left -= piece;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    Kovan_File_Close(file);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * scene.Size()));
+}
+BENCHMARK(BM_MenuFileStreamOnly)->Unit(benchmark::kMillisecond);
+
+void BM_DispatchOverFullTable(benchmark::State& state) {
+  Kovan_ChunkWriter chunks;
+  for (int32_t page = 0; page < kKovanGuiMaxPages; ++page) {
+    Kovan_GuiObjectSpec spec = Kovan_GuiSample_WidePage("Page" + std::to_string(page), 1);
+    spec.m_axChildren[0].m_uId = static_cast<uint32_t>(1000 + page);
+    Kovan_GuiWriter_AddPage(chunks, spec);
+  }
+  Scene scene(chunks.FinishContainer());
+  if (!scene.Ready() || !Kovan_Resource_LoadFilePlain("menu.gui")) {
+    state.SkipWithError("cannot load the pages");
+    return;
+  }
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kMessages; ++i) {
+      // Widgets of the later pages, so most offers pass through many pages.
+      Kovan_GUIMenu_PostMessage(static_cast<uint32_t>(1000 + kKovanGuiMaxPages - 1 - i), 0, kKovanMsgEnable, 0, 1);
+    }
+    Kovan_GUIMenu_DispatchMessages();
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_DispatchOverFullTable)->Unit(benchmark::kMicrosecond);
+
+void BM_WidePageUpdateAndDraw(benchmark::State& state) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_WidePage("Wide", kWideWidgets));
+  Scene scene(chunks.FinishContainer());
+  if (!scene.Ready() || !Kovan_Resource_LoadFilePlain("menu.gui")) {
+    state.SkipWithError("cannot load the page");
+    return;
+  }
+  Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Wide"), true, false);
+  for (auto _ : state) {
+    Kovan_GUIMenu_Update();
+    Kovan_GUIMenu_Render();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideWidgets);
+}
+BENCHMARK(BM_WidePageUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_SameQuadsDirectly(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kWideWidgets; ++i) {
+      const float x = static_cast<float>(i % 20) * 32.0f, y = static_cast<float>(i / 20) * 24.0f;
+      Kovan_GUIMenu_DrawBox({x, y, x + 30.0f, y + 22.0f}, 0xFFFFFFFF, -1, 0);
+      Kovan_GUIMenu_FlushBatches();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kWideWidgets);
+}
+BENCHMARK(BM_SameQuadsDirectly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

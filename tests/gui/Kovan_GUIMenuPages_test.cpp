@@ -1,0 +1,180 @@
+// Pages driven frame by frame on the injected clock: fades, the order of their events,
+// pages waiting for the ones fading out, back links, and the console commands.
+
+#include <memory>
+
+#include "engine/app/console/Kovan_ConsoleLine.h"
+#include "tools/sample/Kovan_SampleMenus.h"
+#include "tests/gui/Kovan_GuiTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kFadeIn = 2048;
+constexpr uint32_t kFadeOut = 4096;
+
+Kovan_GuiAnimTemplateSpec Fade(const std::string& name, uint32_t stateMask, float length) {
+  Kovan_GuiAnimTemplateSpec t;
+  t.m_sName = name;
+  t.m_uVersion = 4;
+  t.m_uStateMask = stateMask;
+  t.m_fLength = length;
+  t.m_afTimes = {0.0f, 1.0f};
+  t.m_axValues = {{0.0f}, {1.0f}};
+  return t;
+}
+
+// A page whose title carries the fade-in and fade-out animations of the given names.
+Kovan_GuiObjectSpec FadingPage(const std::string& name, const std::string& fadeIn, const std::string& fadeOut) {
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec(name);
+  Kovan_GuiObjectSpec title = Kovan_Test_TextSpec(name + "Title", std::u16string(name.begin(), name.end()));
+  for (const std::string& animation : {fadeIn, fadeOut}) {
+    if (animation.empty()) continue;
+    Kovan_GuiAnimInstanceSpec instance;
+    instance.m_sTemplate = animation;
+    title.m_axAnimations.push_back(instance);
+  }
+  page.m_axChildren.push_back(title);
+  return page;
+}
+
+bool Drew(const std::u16string& text) {
+  for (const std::u16string& drawn : Kovan_Test_Gui().textStrings) {
+    if (drawn == text) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class Kovan_GuiPageTest : public Kovan_GuiTest {
+ protected:
+  void SetUp() override {
+    Kovan_GuiTest::SetUp();
+    Kovan_Test_Gui().frameTime = 0.25f;
+    Kovan_ChunkWriter chunks;
+    Kovan_GuiWriter_AddTemplates(chunks, {Fade("SlowIn", kFadeIn, 2.5f), Fade("HalfOut", kFadeOut, 0.5f)});
+    Kovan_GuiWriter_AddPage(chunks, FadingPage("A", "SlowIn", "HalfOut"));
+    Kovan_GuiWriter_AddPage(chunks, FadingPage("B", "", ""));
+    ASSERT_TRUE(Load(chunks));
+  }
+  static Kovan_GUIMenu_MenuPage* Page(const char* name) { return Kovan_GUIMenu_FindPage(Id(name)); }
+};
+
+TEST_F(Kovan_GuiPageTest, LongFadeInOpensWithinOneSecondFiringItsEventsInOrder) {
+  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id("A"), true, false));
+  TakeEvents("A");
+  int frames = 0;
+  while (Page("A")->GetState() != kKovanPageOpen && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4);  // 1 s of 0.25 s frames, not 2.5 s
+  EXPECT_EQ(TakeEvents("A"), (std::vector<uint32_t>{17, 18, 15}));
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Id("A"));
+
+  ASSERT_TRUE(Kovan_GUIMenu_ClosePage(Id("A")));
+  Frame();
+  EXPECT_EQ(Page("A")->GetState(), kKovanPageClosing);
+  Frame();
+  EXPECT_EQ(Page("A")->GetState(), kKovanPageClosed);
+  EXPECT_EQ(TakeEvents("A"), (std::vector<uint32_t>{16, 19, 20}));
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), 0u);
+}
+
+TEST_F(Kovan_GuiPageTest, PageOpeningWhileAnotherClosesWaitsUndrawn) {
+  Kovan_GUIMenu_OpenPageFocus(Id("A"), true, false);
+  for (int i = 0; i < 4; ++i) Frame();
+  ASSERT_EQ(Page("A")->GetState(), kKovanPageOpen);
+  Kovan_GUIMenu_ClosePage(Id("A"));
+  Kovan_GUIMenu_OpenPageFocus(Id("B"), true, false);
+  Kovan_Test_Gui().textStrings.clear();
+  Frame();
+  EXPECT_EQ(Page("A")->GetState(), kKovanPageClosing);
+  EXPECT_EQ(Page("B")->GetState(), kKovanPageOpening);
+  EXPECT_TRUE(Drew(u"A"));
+  EXPECT_FALSE(Drew(u"B"));
+  Frame();  // A ends its fade-out; B, updated after it, starts counting
+  EXPECT_EQ(Page("A")->GetState(), kKovanPageClosed);
+  EXPECT_EQ(Page("B")->GetState(), kKovanPageOpen);
+  Kovan_Test_Gui().textStrings.clear();
+  Frame();
+  EXPECT_TRUE(Drew(u"B"));
+  EXPECT_FALSE(Drew(u"A"));
+}
+
+TEST_F(Kovan_GuiPageTest, BackPassesOverPagesThatAreNoTargetAndClearsTheirLinks) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Passed", 0x106));
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Current", 0x107));
+  ASSERT_TRUE(Load(chunks, "more.kvr"));
+  Page("Passed")->SetBackLink(Id("A"), 0);
+  Page("Current")->SetBackLink(Id("Passed"), 0);
+  Kovan_GUIMenu_OpenPageFocus(Id("Current"), true, false);
+  Frame();
+  TakeSounds();
+  Frame(kKovanInputBack | kKovanInputBackHeld);
+  EXPECT_EQ(TakeSounds(), (std::vector<uint32_t>{kTestSoundBase + 2}));
+  Frame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Id("A"));
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(Id("A")));
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Id("Current")));
+  uint32_t page = 1, widget = 1;
+  Page("Passed")->GetBackLink(&page, &widget, true);
+  EXPECT_EQ(page, 0u);
+}
+
+TEST_F(Kovan_GuiPageTest, OpenPageCommandOpensAndFocuses) {
+  bool result = false;
+  Kovan_Console_Execute(u"GUIMenu.OpenPage B", &result, nullptr);
+  Frame();
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(Id("B")));
+  EXPECT_EQ(static_cast<uint32_t>(Kovan_Console_GetVarIntA("GUIMenu.FocusedPage")), Id("B"));
+  Kovan_Console_Execute(u"GUIMenu.ChangePage A", &result, nullptr);
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Id("B")));
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Id("A"));
+}
+
+TEST_F(Kovan_GuiPageTest, OverlayPageIsNotOpenedByOpenPage) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Overlay", 0x117));
+  ASSERT_TRUE(Load(chunks, "overlay.kvr"));
+  EXPECT_FALSE(Kovan_GUIMenu_OpenPageFocus(Id("Overlay"), true, false));
+  EXPECT_TRUE(Kovan_GUIMenu_ShowOverlayPage(Id("Overlay"), true));
+  Frame();
+  EXPECT_EQ(Page("Overlay")->GetState(), kKovanPageOpen);  // no fade: open on its first update
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Id("Overlay"));
+}
+
+TEST_F(Kovan_GuiTest, SampleContentOpensItsFrontEndFromTheConsole) {
+  for (const Kovan_SampleFile& file : Kovan_SampleContent_BuildMenus()) {
+    std::string path = file.m_sPath;
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    WriteFile(path, file.m_xBytes);
+  }
+  Kovan_GUIMenu_Shutdown();
+  Kovan_GUIMenu_Init();  // loads the menu text table and the GUI sounds
+  EXPECT_EQ(Kovan_GUIMenu_GetGuiSound(1), Id("GUI_Accept"));
+  EXPECT_TRUE(Kovan_Localisation_HasText(kKovanGuiMenuTextTable, Id("FE_Play")));
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("GUIMenu\\FE_Main.gui"));
+  bool result = false;
+  Kovan_Console_Execute(u"GUIMenu.OpenPage FE_Main", &result, nullptr);
+  for (int i = 0; i < 8; ++i) Frame();  // the half-second fade-in at 0.1 s a frame
+  EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("FE_Main"))->GetState(), kKovanPageOpen);
+  EXPECT_EQ(static_cast<uint32_t>(Kovan_Console_GetVarIntA("GUIMenu.FocusedPage")), Id("FE_Main"));
+  EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("FE_Main"))->GetSelectedId(), 1u);
+  EXPECT_TRUE(Kovan_Test_Gui().log.empty());
+}
+
+TEST_F(Kovan_GuiTest, ObjectsCreatedAtRunTimeGetGeneratedNames) {
+  Kovan_GUIMenu_Object* page = Kovan_GUIMenu_CreateObject(kKovanGuiTypePage, {0.0f, 0.0f, 320.0f, 240.0f});
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetName(), "MenuPage_0000");
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(Id("MenuPage_0000")));
+  std::unique_ptr<Kovan_GUIMenu_Object> button(Kovan_GUIMenu_CreateObject(kKovanGuiTypeButton, {}));
+  std::unique_ptr<Kovan_GUIMenu_Object> text(Kovan_GUIMenu_CreateObject(kKovanGuiTypeText, {1.0f, 2.0f, 3.0f, 4.0f}));
+  EXPECT_EQ(button->GetName(), "Widget_Button_0000");
+  EXPECT_EQ(text->GetName(), "Element_Text_0000");
+  EXPECT_EQ(text->GetDesignRect().right, 3.0f);
+  EXPECT_EQ(Kovan_GUIMenu_CreateObject(1003, {}), nullptr);  // path elements come with the widgets work
+}

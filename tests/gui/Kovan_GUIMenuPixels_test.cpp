@@ -1,0 +1,148 @@
+// A sample page drawn through the software device at 640 x 480 and read back: texts
+// are drawn by the placeholder text table as boxes (10 pixels a glyph, 20 high) until
+// the fonts are linked, so the pixels show where each text lands, in which colour and
+// with which fade.
+
+#include <cstdlib>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/gui/Kovan_GuiTestSupport.h"
+
+namespace {
+
+const Kovan_GUIMenu_TextLink kBoxText{
+    Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+    [](const Kovan_GUIMenu_TextRequest& request) {
+      const float x = request.m_xRect.left + request.m_fX, y = request.m_xRect.top + request.m_fY;
+      Kovan_GUIMenu_DrawBox({x, y, x + Kovan_Test_TextWidth(request), y + 20.0f}, request.m_uColour, -1, 1);
+    },
+    nullptr};
+
+Kovan_GuiObjectSpec Label(const std::string& name, const std::u16string& text, float x, float y) {
+  Kovan_GuiObjectSpec label = Kovan_Test_TextSpec(name, text, x, y);
+  Kovan_GuiPropertySpec hilight;  // red while the button is hilighted
+  hilight.m_uStateMask = kKovanStateHilighted;
+  hilight.m_afValues[0] = 1.0f, hilight.m_afValues[1] = 0.0f, hilight.m_afValues[2] = 0.0f;
+  label.m_axProperties.push_back(hilight);
+  return label;
+}
+
+}  // namespace
+
+class Kovan_GuiPixelTest : public Kovan_GuiTest {
+ protected:
+  void SetUp() override {
+    Kovan_GuiTest::SetUp();
+    Kovan_Gfx_ResetControl();
+    Kovan_PC_ResetRenderServices();
+    Kovan_GfxLog_SetEcho(false);
+    Kovan_PC_GetGraphicsOptions().width = 640;
+    Kovan_PC_GetGraphicsOptions().height = 480;
+    ASSERT_TRUE(Kovan_PC_CreateDevice());
+    Kovan_PC_Effect_CreateAll();
+    Kovan_PC_BeginFrame();
+    Kovan_GUIMenu_SetTextLink(&kBoxText);
+  }
+  void TearDown() override {
+    Kovan_PC_RenderShutdown();
+    Kovan_PC_ResetRenderServices();
+    Kovan_Gfx_ResetControl();
+    Kovan_GfxLog_SetEcho(true);
+    Kovan_GuiTest::TearDown();
+  }
+  static uint32_t PixelAt(uint32_t x, uint32_t y) {
+    IDirect3DSurface9* target = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+    const uint32_t pixel = target->ReadPixel(x, y) & 0x00FFFFFF;
+    target->Release();
+    return pixel;
+  }
+};
+
+TEST_F(Kovan_GuiPixelTest, SamplePageDrawsItsTextsButtonsCheckBoxAndGroup) {
+  Kovan_GuiAnimTemplateSpec fade;
+  fade.m_sName = "HalfFade";
+  fade.m_uVersion = 4;
+  fade.m_uStateMask = 0x2000 | 2048 | 8192 | kKovanGuiAllWidgetStates;
+  fade.m_uTarget = 15;
+  fade.m_afTimes = {0.0f};
+  fade.m_axValues = {{0.5f}};
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Pixels");
+  Kovan_GuiObjectSpec title = Kovan_Test_TextSpec("Title", u"TITLE", 100.0f, 20.0f);
+  Kovan_GuiAnimInstanceSpec half;
+  half.m_sTemplate = "HalfFade";
+  title.m_axAnimations.push_back(half);
+  page.m_axChildren.push_back(title);
+  Kovan_GuiObjectSpec focused = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "First", 1, 100.0f, 100.0f);
+  focused.m_uButtonFlags = 0;
+  focused.m_auLinks[3] = 2;
+  focused.m_axChildren.push_back(Label("FirstLabel", u"ONE", 0.0f, 0.0f));
+  page.m_axChildren.push_back(focused);
+  Kovan_GuiObjectSpec other = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Second", 2, 100.0f, 160.0f);
+  other.m_uButtonFlags = 0;
+  other.m_axChildren.push_back(Label("SecondLabel", u"TWO", 0.0f, 0.0f));
+  page.m_axChildren.push_back(other);
+  Kovan_GuiObjectSpec box = Kovan_Test_WidgetSpec(kKovanGuiTypeCheckBox, "Box", 3, 100.0f, 220.0f);
+  Kovan_GuiObjectSpec tick = Kovan_Test_TextSpec("Tick", u"X", 0.0f, 0.0f);
+  tick.m_axValueTests = {{1, 1}};
+  box.m_axChildren.push_back(tick);
+  box.m_axChildren.push_back(Kovan_Test_TextSpec("BoxLabel", u"BOX", 20.0f, 0.0f));
+  page.m_axChildren.push_back(box);
+  Kovan_GuiObjectSpec group = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Group", 4, 300.0f, 300.0f);
+  group.m_axChildren.push_back(Kovan_Test_TextSpec("Footer", u"FOOT", 0.0f, 0.0f));
+  page.m_axChildren.push_back(group);
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddTemplates(chunks, {fade});
+  Kovan_GuiWriter_AddPage(chunks, page);
+  ASSERT_TRUE(Load(chunks));
+  Kovan_GUIMenu_OpenPageFocus(Id("Pixels"), true, false);
+  Frame();
+  Frame();
+  // The last frame alone on a cleared target, so the fade blends over black once.
+  Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  Frame();
+  Kovan_PC_FlushBatches();
+  struct Probe {
+    const char* what;
+    uint32_t x, y, rgb;
+  };
+  const Probe probes[] = {
+      {"half-faded title", 110, 30, 0x7F7F7F},  {"beyond the title", 160, 30, 0x000000},
+      {"focused button in red", 110, 110, 0xFF0000}, {"unfocused button in white", 110, 170, 0xFFFFFF},
+      {"unticked box hides its tick", 105, 230, 0x000000}, {"check box label", 125, 230, 0xFFFFFF},
+      {"group footer", 310, 310, 0xFFFFFF},      {"empty screen", 600, 450, 0x000000},
+  };
+  for (const Probe& probe : probes) {
+    const uint32_t pixel = PixelAt(probe.x, probe.y);
+    for (int shift = 0; shift < 24; shift += 8) {  // blending may round either way by one step
+      const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((probe.rgb >> shift) & 0xFF);
+      EXPECT_LE(std::abs(difference), 1) << probe.what << ": 0x" << std::hex << pixel;
+    }
+  }
+}
+
+TEST_F(Kovan_GuiPixelTest, LetterboxPageOnAFourByThreeCameraGetsBarsOfAnEighth) {
+  const float previousAspect = Kovan_RenderCamera_GetAspectRatio();
+  Kovan_RenderCamera_SetAspectRatio(4.0f / 3.0f);
+  Kovan_GUIMenu_SetTargetResolution(640.0f, 480.0f);
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Bars", 0x307);
+  page.m_axChildren.push_back(Kovan_Test_TextSpec("Top", u"XXXX", 0.0f, 50.0f));
+  page.m_axChildren.push_back(Kovan_Test_TextSpec("Bottom", u"XXXX", 0.0f, 410.0f));
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, page);
+  ASSERT_TRUE(Load(chunks));
+  Kovan_GUIMenu_OpenPageFocus(Id("Bars"), true, false);
+  Frame();
+  Kovan_PC_FlushBatches();
+  EXPECT_TRUE(Kovan_GUIMenu_HasLetterboxRequest());
+  EXPECT_EQ(PixelAt(5, 55), 0x000000u);   // under the top bar (0..60)
+  EXPECT_EQ(PixelAt(5, 65), 0xFFFFFFu);   // the text below it
+  EXPECT_EQ(PixelAt(5, 415), 0xFFFFFFu);  // above the bottom bar (420..480)
+  EXPECT_EQ(PixelAt(5, 425), 0x000000u);
+  Kovan_RenderCamera_SetAspectRatio(previousAspect);
+}

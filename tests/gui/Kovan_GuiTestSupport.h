@@ -1,0 +1,158 @@
+#pragma once
+// The menu fixture: a content root with the dispatcher, a fresh console, the menu
+// manager started on an injected clock and input, and recorders of the GUI sounds, the
+// user events, the game's messages, the content log and the text drawn.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleHooks.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/gui/Kovan_GUIMenuAnimation.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuElement.h"
+#include "engine/gui/Kovan_GUIMenuLog.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPage.h"
+#include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "tests/files/chunks/Kovan_ChunkTestSupport.h"
+#include "tools/gui/Kovan_GuiMenuWriter.h"
+
+struct Kovan_GuiRecord {
+  std::vector<uint32_t> sounds;                          // sound hashes played
+  std::vector<std::pair<std::string, uint32_t>> events;  // object name, event
+  std::vector<Kovan_GUIMenu_Message> gameMessages;
+  std::vector<std::string> log;
+  std::vector<Kovan_GUIMenu_TextRequest> texts;
+  std::vector<std::u16string> textStrings;
+  float frameTime = 0.1f;
+  uint32_t input = 0;
+};
+
+inline Kovan_GuiRecord& Kovan_Test_Gui() {
+  static Kovan_GuiRecord record;
+  return record;
+}
+
+// Every glyph of the placeholder text table is 10 pixels wide and the line 20 high.
+inline float Kovan_Test_TextWidth(const Kovan_GUIMenu_TextRequest& request) {
+  float width = 0.0f;
+  for (const char16_t* c = request.m_pText; c != nullptr && *c != 0; ++c) width += 10.0f;
+  return width;
+}
+
+inline const Kovan_GUIMenu_TextLink& Kovan_Test_TextLink() {
+  static const Kovan_GUIMenu_TextLink link{
+      Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+      [](const Kovan_GUIMenu_TextRequest& request) {
+        Kovan_Test_Gui().texts.push_back(request);
+        Kovan_Test_Gui().textStrings.emplace_back(request.m_pText);
+      },
+      nullptr};
+  return link;
+}
+
+// GUI sound slot i plays the hash 100 + i.
+inline constexpr uint32_t kTestSoundBase = 100;
+
+class Kovan_GuiTest : public Kovan_ChunkTest {
+ protected:
+  void SetUp() override {
+    Kovan_ChunkTest::SetUp();
+    Kovan_Console_Shutdown();
+    Kovan_Console_ResetHooks();
+    Kovan_Console_Init();
+    Kovan_Test_Gui() = Kovan_GuiRecord{};
+    static const Kovan_GUIMenu_SoundLink sounds{[](uint32_t hash) {
+      Kovan_Test_Gui().sounds.push_back(hash);
+      return true;
+    }};
+    Kovan_GUIMenu_SetSoundLink(&sounds);
+    Kovan_GUIMenu_SetEventTrace([](Kovan_GUIMenu_Object* object, uint32_t event) {
+      Kovan_Test_Gui().events.emplace_back(object->GetName(), event);
+    });
+    Kovan_GUIMenu_SetLogSink([](const std::string& line) { Kovan_Test_Gui().log.push_back(line); });
+    Kovan_GUIMenu_SetFrameTimeSource([] { return Kovan_Test_Gui().frameTime; });
+    Kovan_GUIMenu_SetInputSource([] { return Kovan_Test_Gui().input; });
+    Kovan_GUIMenu_SetTextLink(&Kovan_Test_TextLink());
+    Kovan_GUIMenu_Init();
+    Kovan_GUIMenu_SetMessageCallback([](const Kovan_GUIMenu_Message& m) { Kovan_Test_Gui().gameMessages.push_back(m); });
+    for (int32_t slot = 0; slot < kKovanGuiSoundSlots; ++slot) Kovan_GUIMenu_SetGuiSound(slot, kTestSoundBase + slot);
+  }
+  void TearDown() override {
+    Kovan_GUIMenu_Shutdown();
+    Kovan_GUIMenu_SetTextLink(nullptr);
+    Kovan_GUIMenu_SetInputSource(nullptr);
+    Kovan_GUIMenu_SetFrameTimeSource(nullptr);
+    Kovan_GUIMenu_SetLogSink(nullptr);
+    Kovan_GUIMenu_SetEventTrace(nullptr);
+    Kovan_GUIMenu_SetSoundLink(nullptr);
+    Kovan_GUIMenu_SetTargetResolution(0.0f, 0.0f);
+    Kovan_Console_Shutdown();
+    Kovan_Console_ResetHooks();
+    Kovan_ChunkTest::TearDown();
+  }
+
+  // One frame: the update, then the draw.
+  static void Frame(uint32_t input = 0) {
+    Kovan_Test_Gui().input = input;
+    Kovan_GUIMenu_Update();
+    Kovan_GUIMenu_Render();
+    Kovan_Test_Gui().input = 0;
+  }
+  static std::vector<uint32_t> TakeSounds() { return std::exchange(Kovan_Test_Gui().sounds, {}); }
+  // The events fired on objects of the name since the last call, in order.
+  static std::vector<uint32_t> TakeEvents(const std::string& name) {
+    std::vector<uint32_t> events;
+    for (const auto& [object, event] : Kovan_Test_Gui().events) {
+      if (object == name) events.push_back(event);
+    }
+    Kovan_Test_Gui().events.clear();
+    return events;
+  }
+  static uint32_t Id(const char* name) { return Kovan_Hash_NameNoCase(name); }
+};
+
+// Specs of the objects the tests build.
+inline Kovan_GuiObjectSpec Kovan_Test_PageSpec(const std::string& name, uint32_t flags = 0x107) {
+  Kovan_GuiObjectSpec page;
+  page.m_uRecordVersion = 11;
+  page.m_uType = kKovanGuiTypePage;
+  page.m_sName = name;
+  page.m_uId = Kovan_Hash_NameNoCase(name.c_str());
+  page.m_afRect[2] = 640.0f;
+  page.m_afRect[3] = 480.0f;
+  page.m_uPageFlags = flags;
+  return page;
+}
+
+inline Kovan_GuiObjectSpec Kovan_Test_WidgetSpec(uint32_t type, const std::string& name, uint32_t id,
+                                                 float left = 0.0f, float top = 0.0f) {
+  Kovan_GuiObjectSpec widget;
+  widget.m_uType = type;
+  widget.m_uRecordVersion = type == kKovanGuiTypeButton ? 3 : (type == kKovanGuiTypeCheckBox ? 2 : 1);
+  widget.m_sName = name;
+  widget.m_uId = id;
+  widget.m_afRect[0] = left, widget.m_afRect[1] = top;
+  widget.m_afRect[2] = left + 100.0f, widget.m_afRect[3] = top + 40.0f;
+  return widget;
+}
+
+inline Kovan_GuiObjectSpec Kovan_Test_TextSpec(const std::string& name, const std::u16string& text,
+                                               float left = 0.0f, float top = 0.0f) {
+  Kovan_GuiObjectSpec element;
+  element.m_uType = kKovanGuiTypeText;
+  element.m_uRecordVersion = 5;
+  element.m_sName = name;
+  element.m_uFlags = kKovanGuiAllWidgetStates;
+  element.m_sText = text;
+  element.m_uTextFlags = 0;
+  element.m_afRect[0] = left, element.m_afRect[1] = top;
+  element.m_afRect[2] = left + 100.0f, element.m_afRect[3] = top + 40.0f;
+  return element;
+}
