@@ -137,7 +137,7 @@ void BM_DispatchOverFullTable(benchmark::State& state) {
   for (auto _ : state) {
     for (int32_t i = 0; i < kMessages; ++i) {
       // Widgets of the later pages, so most offers pass through many pages.
-      Kovan_GUIMenu_PostMessage(static_cast<uint32_t>(1000 + kKovanGuiMaxPages - 1 - i), 0, kKovanMsgEnable, 0, 1);
+      Kovan_GUIMenu_PostMessage(static_cast<uint32_t>(1000 + kKovanGuiMaxPages - 1 - i), 0, kKovanGuiMsgEnable, 0, 1);
     }
     Kovan_GUIMenu_DispatchMessages();
   }

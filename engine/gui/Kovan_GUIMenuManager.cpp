@@ -105,7 +105,7 @@ void OpenByName(const char* name) {
   Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(id);
   if (page == nullptr) return;
   if (!IsOverlay(page)) {
-    if (!Kovan_GUIMenu_IsPageOpen(id)) Kovan_GUIMenu_PostMessage(id, 0, kKovanMsgOpen, 0, 0);
+    if (!Kovan_GUIMenu_IsPageOpen(id)) Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgOpen, 0, 0);
     Kovan_GUIMenu_SetFocusedPage(id, false);
   }
   page->RefreshConditionVisibility();
@@ -390,7 +390,7 @@ bool Kovan_GUIMenu_OpenPage(uint32_t id, uint32_t widgetId, bool focus, bool set
       page->SetBackLink(focused != nullptr ? focused->GetId() : 0, focused != nullptr ? focused->GetSelectedId() : 0);
     }
     if (!Kovan_GUIMenu_IsPageOpen(id)) {
-      result = Kovan_GUIMenu_PostMessage(id, 0, kKovanMsgOpen, 0, 0);
+      result = Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgOpen, 0, 0);
       page->SetPendingSelection(widgetId);
     }
     if (focus) {
@@ -411,13 +411,13 @@ bool Kovan_GUIMenu_ClosePage(uint32_t id) {
   if (index < 0 || !Kovan_GUIMenu_IsPageOpenByIndex(index) || IsOverlay(g_xManager.pages[index].page.get())) {
     return false;
   }
-  return Kovan_GUIMenu_PostMessage(id, 0, kKovanMsgClose, 0, 0);
+  return Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgClose, 0, 0);
 }
 
 bool Kovan_GUIMenu_ShowOverlayPage(uint32_t id, bool focus) {
   Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(id);
   if (page == nullptr || !IsOverlay(page)) return false;
-  Kovan_GUIMenu_PostMessage(id, 0, kKovanMsgOpen, 0, 0);
+  Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgOpen, 0, 0);
   if (focus) Kovan_GUIMenu_SetFocusedPage(id, false);
   return true;
 }
@@ -425,7 +425,7 @@ bool Kovan_GUIMenu_ShowOverlayPage(uint32_t id, bool focus) {
 bool Kovan_GUIMenu_HideOverlayPage(uint32_t id) {
   Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(id);
   if (page == nullptr || !IsOverlay(page)) return false;
-  Kovan_GUIMenu_PostMessage(id, 0, kKovanMsgClose, 0, 0);
+  Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgClose, 0, 0);
   return true;
 }
 
@@ -491,7 +491,7 @@ void Kovan_GUIMenu_DestroyAllPages() {
   for (PageSlot& slot : m.pages) {
     if ((slot.state & 1) == 0 || IsOverlay(slot.page.get())) continue;
     Kovan_GUIMenu_Message close;
-    close.m_uKind = kKovanMsgClose;
+    close.m_uKind = kKovanGuiMsgClose;
     close.m_uTarget = slot.page->GetId();
     slot.page->RouteMessage(close);
   }

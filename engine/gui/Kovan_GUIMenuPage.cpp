@@ -98,7 +98,7 @@ void Kovan_GUIMenu_MenuPage::Update(float seconds) {
   }
   m_fFocusedTime = focused ? m_fFocusedTime + seconds : 0.0f;
   if (m_pSelected != nullptr && !m_pSelected->IsUsable()) {
-    Kovan_GUIMenu_PostMessage(m_pSelected->GetId(), GetId(), kKovanMsgLoseFocus, 0, 0);
+    Kovan_GUIMenu_PostMessage(m_pSelected->GetId(), GetId(), kKovanGuiMsgLoseFocus, 0, 0);
     m_pSelected = nullptr;
     m_uSelectedId = 0;
   }
@@ -110,8 +110,8 @@ uint32_t Kovan_GUIMenu_MenuPage::HandleInput(const Kovan_GUIMenu_InputState& inp
     Kovan_GUIMenu_Object* hit = HitTest({input.m_fPointerX, input.m_fPointerY});
     if (hit != nullptr && hit->IsWidget() && hit != m_pSelected) {
       Kovan_GUIMenu_Widget* widget = static_cast<Kovan_GUIMenu_Widget*>(hit);
-      widget->RouteMessage(PageMessage(kKovanMsgTakeFocus, widget->GetId(), GetId()));
-      if (m_pSelected != nullptr) m_pSelected->RouteMessage(PageMessage(kKovanMsgLoseFocus, m_uSelectedId, GetId()));
+      widget->RouteMessage(PageMessage(kKovanGuiMsgTakeFocus, widget->GetId(), GetId()));
+      if (m_pSelected != nullptr) m_pSelected->RouteMessage(PageMessage(kKovanGuiMsgLoseFocus, m_uSelectedId, GetId()));
       Kovan_GUIMenu_PlayGuiSound(5);
       Select(widget);
     }
@@ -134,7 +134,7 @@ uint32_t Kovan_GUIMenu_MenuPage::HandleInput(const Kovan_GUIMenu_InputState& inp
   if (m_pSelected == nullptr) {
     if (Kovan_GUIMenu_Widget* first = FirstSelectableWidget()) {
       Select(first);
-      Kovan_GUIMenu_PostMessage(first->GetId(), GetId(), kKovanMsgTakeFocus, 0, 0);
+      Kovan_GUIMenu_PostMessage(first->GetId(), GetId(), kKovanGuiMsgTakeFocus, 0, 0);
     }
   }
   return result;
@@ -157,20 +157,20 @@ void Kovan_GUIMenu_MenuPage::GoBack() { Kovan_GUIMenu_FollowBackLink(this); }
 
 bool Kovan_GUIMenu_MenuPage::HandleMessage(const Kovan_GUIMenu_Message& message) {
   switch (message.Kind()) {
-    case kKovanMsgWidgetReady:
+    case kKovanGuiMsgWidgetReady:
       if (message.m_uTarget != GetId()) return false;
-      Kovan_GUIMenu_PostMessage(0, message.m_uSource, kKovanMsgWidgetReady, message.m_uArgument, 0);
+      Kovan_GUIMenu_PostMessage(0, message.m_uSource, kKovanGuiMsgWidgetReady, message.m_uArgument, 0);
       return true;
-    case kKovanMsgTakeFocus:
+    case kKovanGuiMsgTakeFocus:
       if (message.m_uTarget != 0 && message.m_uTarget != GetId()) {
         Kovan_GUIMenu_Widget* widget = FindWidget(message.m_uTarget);
         m_pSelected = widget;
         m_uSelectedId = widget != nullptr ? message.m_uTarget : 0;
       }
       return false;
-    case kKovanMsgOpen:
+    case kKovanGuiMsgOpen:
       return Open(message);
-    case kKovanMsgClose:
+    case kKovanGuiMsgClose:
       return Close(message);
     default:
       return false;
@@ -207,7 +207,7 @@ bool Kovan_GUIMenu_MenuPage::Open(const Kovan_GUIMenu_Message& message) {
   if (!m_axCommands[0].IsEmpty()) Kovan_GUIMenu_RunCommand(m_axCommands[0], nullptr, nullptr);
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     Kovan_GUIMenu_Object* child = GetChild(i);
-    if (child->IsWidget()) child->RouteMessage(PageMessage(kKovanMsgOpen, child->GetId(), GetId()));
+    if (child->IsWidget()) child->RouteMessage(PageMessage(kKovanGuiMsgOpen, child->GetId(), GetId()));
     else child->FireUserEvent(kKovanEventEnterAll);
   }
   SelectOnOpening();
@@ -227,7 +227,7 @@ void Kovan_GUIMenu_MenuPage::SelectOnOpening() {
   Select(selection);
   if (selection == nullptr) return;
   selection->FireUserEvent(kKovanEventInitialSelection);
-  selection->RouteMessage(PageMessage(kKovanMsgTakeFocus, selection->GetId(), GetId()));
+  selection->RouteMessage(PageMessage(kKovanGuiMsgTakeFocus, selection->GetId(), GetId()));
 }
 
 bool Kovan_GUIMenu_MenuPage::Close(const Kovan_GUIMenu_Message& message) {
@@ -243,7 +243,7 @@ bool Kovan_GUIMenu_MenuPage::Close(const Kovan_GUIMenu_Message& message) {
   if (!m_axCommands[1].IsEmpty()) Kovan_GUIMenu_RunCommand(m_axCommands[1], nullptr, nullptr);
   for (int32_t i = 0; i < GetChildCount(); ++i) {
     Kovan_GUIMenu_Object* child = GetChild(i);
-    if (child->IsWidget()) child->RouteMessage(PageMessage(kKovanMsgClose, child->GetId(), GetId()));
+    if (child->IsWidget()) child->RouteMessage(PageMessage(kKovanGuiMsgClose, child->GetId(), GetId()));
   }
   if ((m_uPageFlags & kKovanPageOverlay) == 0) Kovan_GUIMenu_SetPageOpen(GetId(), false);
   if (Kovan_GUIMenu_GetFocusedPage() == this) Kovan_GUIMenu_SetFocusedPage(0, false);

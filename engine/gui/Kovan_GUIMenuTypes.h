@@ -39,14 +39,14 @@ inline bool Kovan_GUIMenu_IsWidgetType(uint32_t type) { return type >= 2000 && t
 inline bool Kovan_GUIMenu_IsElementType(uint32_t type) { return type >= 1000 && type <= 1999; }
 
 enum Kovan_GUIMenu_MessageKind : uint32_t {
-  kKovanMsgValueChanged = 1,
-  kKovanMsgWidgetReady = 2,
-  kKovanMsgActivated = 3,
-  kKovanMsgTakeFocus = 4,
-  kKovanMsgLoseFocus = 5,
-  kKovanMsgEnable = 6,
-  kKovanMsgOpen = 7,
-  kKovanMsgClose = 8
+  kKovanGuiMsgValueChanged = 1,
+  kKovanGuiMsgWidgetReady = 2,
+  kKovanGuiMsgActivated = 3,
+  kKovanGuiMsgTakeFocus = 4,
+  kKovanGuiMsgLoseFocus = 5,
+  kKovanGuiMsgEnable = 6,
+  kKovanGuiMsgOpen = 7,
+  kKovanGuiMsgClose = 8
 };
 
 // Twenty bytes on every platform: texts never travel by address, only as handles into

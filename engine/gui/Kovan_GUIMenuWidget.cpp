@@ -21,7 +21,7 @@ void Post(uint32_t target, uint32_t source, uint32_t kind, uint32_t argument, ui
 
 Kovan_GUIMenu_Message KindSeven(uint32_t target, uint32_t source) {
   Kovan_GUIMenu_Message message;
-  message.m_uKind = kKovanMsgOpen, message.m_uTarget = target, message.m_uSource = source;
+  message.m_uKind = kKovanGuiMsgOpen, message.m_uTarget = target, message.m_uSource = source;
   return message;
 }
 
@@ -64,26 +64,26 @@ uint32_t Kovan_GUIMenu_Widget::HandleInput(const Kovan_GUIMenu_InputState& input
     pointer = true;
   }
   if (!found && !pointer) return result;
-  Post(GetId(), GetId(), kKovanMsgActivated, GetType(), result);
+  Post(GetId(), GetId(), kKovanGuiMsgActivated, GetType(), result);
   return result;
 }
 
 bool Kovan_GUIMenu_Widget::HandleMessage(const Kovan_GUIMenu_Message& message) {
   switch (message.Kind()) {
-    case kKovanMsgValueChanged: return OnSetValue(message);
-    case kKovanMsgWidgetReady: return OnQueryValue(message);
-    case kKovanMsgActivated: return m_uState != kKovanStateDisabled && OnActivate(message);
-    case kKovanMsgTakeFocus:
+    case kKovanGuiMsgValueChanged: return OnSetValue(message);
+    case kKovanGuiMsgWidgetReady: return OnQueryValue(message);
+    case kKovanGuiMsgActivated: return m_uState != kKovanStateDisabled && OnActivate(message);
+    case kKovanGuiMsgTakeFocus:
       if (m_uState == kKovanStateDisabled) return false;
       m_bFocused = true;
       return OnFocus(message);
-    case kKovanMsgLoseFocus:
+    case kKovanGuiMsgLoseFocus:
       if (m_uState == kKovanStateDisabled) return false;
       m_bFocused = false;
       return OnUnfocus(message);
-    case kKovanMsgEnable: return OnEnable(message);
-    case kKovanMsgOpen: return OnPageOpened(message);
-    case kKovanMsgClose: return OnPageClosing(message);
+    case kKovanGuiMsgEnable: return OnEnable(message);
+    case kKovanGuiMsgOpen: return OnPageOpened(message);
+    case kKovanGuiMsgClose: return OnPageClosing(message);
     default: return false;
   }
 }
@@ -198,8 +198,8 @@ int32_t Kovan_GUIMenu_Widget::LinkCount() const {
 }
 
 void Kovan_GUIMenu_Widget::GiveFocusTo(uint32_t neighbour) {
-  Post(neighbour, GetId(), kKovanMsgTakeFocus, 0, 0);
-  Post(GetId(), GetId(), kKovanMsgLoseFocus, 0, 0);
+  Post(neighbour, GetId(), kKovanGuiMsgTakeFocus, 0, 0);
+  Post(GetId(), GetId(), kKovanGuiMsgLoseFocus, 0, 0);
 }
 
 void Kovan_GUIMenu_Widget::ApplyEnable(const Kovan_GUIMenu_Message& message) {
@@ -234,7 +234,7 @@ void Kovan_GUIMenu_Widget_Button::Update(float seconds) {
   // Once due, a timed button keeps its Clicked look while its page keeps the focus.
   if (IsUsable() && (m_uButtonFlags & kKovanButtonTimed) != 0 && focusedTime >= m_fAutoPress && pageFocused) {
     if (m_uState != kKovanStateClicked) {
-      Post(GetId(), GetId(), kKovanMsgActivated, kKovanGuiTypeButton, kKovanInputPointerPressed);
+      Post(GetId(), GetId(), kKovanGuiMsgActivated, kKovanGuiTypeButton, kKovanInputPointerPressed);
     }
     return;
   }
@@ -324,7 +324,7 @@ void Kovan_GUIMenu_Widget_Button::Press(uint32_t bits, bool forced) {
   bool leave = false, handled = false;
   if ((forced || !listPresses) && (bits & kKovanInputAccept) != 0) leave = Activate(&handled);
   if (clicked && TestFlags(kKovanObjectReportAtOnce) && (bits & kKovanInputAccept) != 0) {
-    Post(kKovanGuiTargetGame, GetId(), kKovanMsgActivated, kKovanGuiTypeButton, 0);
+    Post(kKovanGuiTargetGame, GetId(), kKovanGuiMsgActivated, kKovanGuiTypeButton, 0);
   }
   if (!forced) RunCommands(bits, !handled);
   if (leave && page != nullptr) Kovan_GUIMenu_ClosePage(page->GetId());
@@ -412,7 +412,7 @@ void Kovan_GUIMenu_Widget_CheckBox::Update(float seconds) {
 
 void Kovan_GUIMenu_Widget_CheckBox::Report() {
   SetFlags(kKovanObjectReportAtOnce, true);
-  Post(kKovanGuiTargetGame, GetId(), kKovanMsgValueChanged, kKovanGuiTypeCheckBox, m_bTicked ? 1 : 0);
+  Post(kKovanGuiTargetGame, GetId(), kKovanGuiMsgValueChanged, kKovanGuiTypeCheckBox, m_bTicked ? 1 : 0);
   m_xBinding.SetBool(m_bTicked);
 }
 
@@ -463,13 +463,13 @@ bool Kovan_GUIMenu_Widget_CheckBox::Read(Kovan_GUIMenu_ReadContext& context, Kov
 bool Kovan_GUIMenu_Widget_CheckBox::OnPageOpened(const Kovan_GUIMenu_Message& message) {
   Kovan_GUIMenu_Widget::OnPageOpened(message);
   if (m_xBinding.IsNamed()) m_bTicked = m_xBinding.GetBool();
-  Post(kKovanGuiTargetGame, GetId(), kKovanMsgWidgetReady, kKovanGuiTypeCheckBox, 0);
+  Post(kKovanGuiTargetGame, GetId(), kKovanGuiMsgWidgetReady, kKovanGuiTypeCheckBox, 0);
   return true;
 }
 
 bool Kovan_GUIMenu_Widget_CheckBox::OnPageClosing(const Kovan_GUIMenu_Message&) {
   if (!TestFlags(kKovanObjectReportOnClose)) return true;
-  Post(kKovanGuiTargetGame, GetId(), kKovanMsgValueChanged, kKovanGuiTypeCheckBox, m_bTicked ? 1 : 0);
+  Post(kKovanGuiTargetGame, GetId(), kKovanGuiMsgValueChanged, kKovanGuiTypeCheckBox, m_bTicked ? 1 : 0);
   m_xBinding.SetBool(m_bTicked);
   return true;
 }
@@ -483,7 +483,7 @@ bool Kovan_GUIMenu_Widget_CheckBox::OnSetValue(const Kovan_GUIMenu_Message& mess
 
 bool Kovan_GUIMenu_Widget_CheckBox::OnQueryValue(const Kovan_GUIMenu_Message& message) {
   if (message.m_uSource == GetId()) return false;
-  Post(message.m_uSource, GetId(), kKovanMsgValueChanged, kKovanGuiTypeCheckBox, m_bTicked ? 1 : 0);
+  Post(message.m_uSource, GetId(), kKovanGuiMsgValueChanged, kKovanGuiTypeCheckBox, m_bTicked ? 1 : 0);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/program/Kovan_EngineLists.h"
 
 #include "engine/anim/Kovan_AnimationLifecycle.h"
+#include "engine/anim/chains/Kovan_Animation_IkTemplate.h"
 #include "engine/app/clock/Kovan_FrameClockConsole.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleBuiltins.h"
@@ -14,6 +15,7 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/fx/Kovan_SpecialFX.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
@@ -27,8 +29,10 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureTile.h"
+#include "engine/render/physics/Kovan_Env_ModuleSet.h"
 #include "engine/render/physics/Kovan_Render_PhysicsMaterials.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
@@ -67,12 +71,13 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_RenderCamera_Reset", Kovan_RenderCamera_Reset},          // 9
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 10
     {"Kovan_Input_Init", Kovan_Input_Init},                          // 11
-    // 12 scene-module variable
+    {"Kovan_Scene_Init", Kovan_Scene_Init},  // 12 scene-module variable
     {"Kovan_Material_Init", Kovan_Material_Init},                                    // 13
     {"Kovan_Texture_Init", Kovan_Texture_Init},                                      // 14
     {"Kovan_TextureTile_Init", Kovan_TextureTile_Init},                              // 15
     {"Kovan_PC_CreateMaterialLookupTexture", Kovan_PC_CreateMaterialLookupTexture},  // 16
-    // 17 visibility start-up, 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
+    {"Kovan_Env_ModuleSet_Init", Kovan_Env_ModuleSet_Init},  // 17 visibility start-up
+    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
     // 20 Kovan_Shards_Init
     {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
 };
@@ -81,8 +86,10 @@ constexpr ListEntry kInitLateList[] = {
     // 1 BH_Controls_RegisterConsole
     {"Kovan_Console_RegisterLateCommands", Kovan_Console_RegisterLateCommands},  // 2
     {"Kovan_FreeCamera_CreateBindings", Kovan_FreeCamera_CreateBindings},        // 3 default bindings
-    // 4 Kovan_Movie_Init, 5 Kovan_GuiMenu_Init
+    // 4 Kovan_Movie_Init
+    {"Kovan_GUIMenu_Init", Kovan_GUIMenu_Init},              // 5
     {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
+    {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
@@ -108,7 +115,9 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     // 3 Kovan_Movie_Shutdown,
     // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
-    // 7 Kovan_Shadows_Shutdown, 8 Kovan_GuiMenu_Shutdown, 9 Kovan_AudioEnvironment_Shutdown
+    // 7 Kovan_Shadows_Shutdown
+    {"Kovan_GUIMenu_Shutdown", Kovan_GUIMenu_Shutdown},  // 8
+    // 9 Kovan_AudioEnvironment_Shutdown
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
     // 11 Kovan_SmallFX_Shutdown, 12 Kovan_MeshRegistry_Shutdown
     {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},  // 13 timer resolution end
@@ -136,7 +145,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_RemovePhysicsMaterials", Kovan_Render_RemovePhysicsMaterials},
     {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},                  // 37
     {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
-    // 39 scene modules shutdown
+    {"Kovan_Scene_Shutdown", Kovan_Scene_Shutdown},  // 39 scene modules shutdown
     {"Kovan_Font_UnloadAll", Kovan_Font_UnloadAll},                // 40
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
     {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
@@ -146,9 +155,9 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
     {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
     {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},    // 49
-    // 50 visibility shutdown
+    {"Kovan_Env_ModuleSet_Shutdown", Kovan_Env_ModuleSet_Shutdown},  // 50 visibility shutdown
     {"Kovan_TaskWorkers_Stop", Kovan_TaskWorkers_Stop},  // 51
-    // 52 Kovan_Animation_IkTemplates_Shutdown
+    {"Kovan_Animation_IkTemplates_Shutdown", Kovan_Animation_IkTemplates_Shutdown},  // 52
     {"Kovan_ResourceGroup_Shutdown", Kovan_ResourceGroup_Shutdown},  // then the group maps are freed
     {"Kovan_Sound_UnlinkWindow", Kovan_Sound_UnlinkWindow},
 };
@@ -165,7 +174,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
     // 10 Kovan_Cutscenes_Reset
     {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},  // 11
-    // 12 scene modules reset
+    {"Kovan_Scene_Reset", Kovan_Scene_Reset},  // 12 scene modules reset
     {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
     // 14 Kovan_SpecialFX_ResetRecords
     {"Kovan_AnimationPlayers_Reset", Kovan_AnimationPlayers_Reset},  // 15
@@ -183,7 +192,9 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
     // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
-    // 36 Kovan_Visibility_Free, 37 Kovan_Shadows_Reset, 38 Kovan_GuiMenu_Reset,
+    {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
+    // 37 Kovan_Shadows_Reset
+    {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},  // 38
     // 39 Kovan_ProjectedTextures_Reset, 40 Kovan_Shards_Reset;
     // then the fade-and-reposition state goes back to its defaults.
 };

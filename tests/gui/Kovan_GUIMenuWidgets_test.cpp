@@ -110,7 +110,7 @@ TEST_F(Kovan_GuiWidgetTest, ButtonClosingItsPageSoundsAccepted) {
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Id("Closer")));
   ASSERT_FALSE(Kovan_Test_Gui().gameMessages.empty());
   const Kovan_GUIMenu_Message& report = Kovan_Test_Gui().gameMessages.front();
-  EXPECT_EQ(report.Kind(), kKovanMsgActivated);
+  EXPECT_EQ(report.Kind(), kKovanGuiMsgActivated);
   EXPECT_EQ(report.m_uArgument, kKovanGuiTypeButton);
   EXPECT_EQ(report.m_uSource, 1u);
 }
@@ -123,10 +123,10 @@ TEST_F(Kovan_GuiWidgetTest, CheckBoxTakesValuesOfItsOwnTypeOnly) {
   LoadPage(Row("Checks", {box}));
   OpenAndSettle("Checks");
   auto* check = static_cast<Kovan_GUIMenu_Widget_CheckBox*>(Widget(1));
-  Kovan_GUIMenu_PostMessage(1, 99, kKovanMsgValueChanged, kKovanGuiTypeButton, 1);
+  Kovan_GUIMenu_PostMessage(1, 99, kKovanGuiMsgValueChanged, kKovanGuiTypeButton, 1);
   Frame();
   EXPECT_FALSE(check->IsTicked());
-  Kovan_GUIMenu_PostMessage(1, 99, kKovanMsgValueChanged, kKovanGuiTypeCheckBox, 5);
+  Kovan_GUIMenu_PostMessage(1, 99, kKovanGuiMsgValueChanged, kKovanGuiTypeCheckBox, 5);
   Frame();
   EXPECT_TRUE(check->IsTicked());
   EXPECT_TRUE(subtitles);
@@ -162,7 +162,7 @@ TEST_F(Kovan_GuiWidgetTest, QueueDeliversPostsOfTheSameDispatchAndReachesEveryPa
   EXPECT_EQ(s_iCalls, 2);
 
   // A message to every page is not stopped by the first page that handles it.
-  Kovan_GUIMenu_PostMessage(0, 0, kKovanMsgEnable, 0, 0);
+  Kovan_GUIMenu_PostMessage(0, 0, kKovanGuiMsgEnable, 0, 0);
   Kovan_GUIMenu_DispatchMessages();
   EXPECT_EQ(Widget(1)->GetState(), kKovanStateDisabled);
   EXPECT_EQ(Widget(2)->GetState(), kKovanStateDisabled);

@@ -49,7 +49,7 @@ void AddModel(Kovan_ChunkWriter& chunks) {
 }  // namespace
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
-  Kovan_RenderChunk_AddTextureList(chunks, 3, {"Textures\\stone.dds", "Textures\\glass.dds"});
+  Kovan_RenderChunk_AddTextureList(chunks, 3, {"\\Textures\\stone.dds", "\\Textures\\glass.dds"});
   Kovan_LevelMaterialSpec stone, glass;
   stone.m_aiTextures[0] = 0;
   glass.m_aiTextures[0] = 1;

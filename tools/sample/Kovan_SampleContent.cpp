@@ -244,6 +244,9 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
       {"Graphics\\tools\\font.dds", Dds(Kovan_ToolImages_DebugFont())},
       {"Graphics\\graphicnovel\\shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true)},
       {"Graphics\\fonts\\sample_page0.dds", Dds(SampleFontPage())},
+      // The sample level's two materials' textures.
+      {"Graphics\\Textures\\stone.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0xFF807060))},
+      {"Graphics\\Textures\\glass.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0x8090B0D0))},
   };
 }
 

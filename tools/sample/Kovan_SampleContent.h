@@ -26,6 +26,7 @@ Kovan_SampleFile Kovan_SampleContent_BuildModel();
 // "Sounds\StreamingSounds.kvr" and a sound container "Sounds\Sample.kvr".
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds();
 // The loose textures the engine reads by name under "Graphics": the debug text font, the
+// sample level's two material textures,
 // blob shadow and the sample font's page.
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures();
 
