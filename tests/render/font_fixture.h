@@ -3,6 +3,7 @@
 // under "Graphics", its FONT and FNTK chunks loaded through the dispatcher, and its page
 // textures loaded, so text can be measured, laid out and drawn into pixels.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,26 @@
 #include "engine/render/Kovan_PC_QuadBatch.h"
 #include "tests/render/texture_fixture.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
+
+// The first batch's quads as they were added: x, y and colour of each quad's corner 0.
+struct BatchQuad {
+  float x, y;
+  uint32_t colour;
+};
+inline std::vector<BatchQuad> FirstBatchQuads() {
+  uint32_t count = 0;
+  const Kovan_PC_QuadBatch& batch = Kovan_PC_GetQuadBatches(&count)[0];
+  std::vector<BatchQuad> quads;
+  for (uint32_t vertex = 0; vertex < batch.m_uVertexCount; vertex += 4) {
+    const uint8_t* bytes = batch.m_pLockedVertices + static_cast<size_t>(vertex) * Kovan_PC_BatchVertexBytes;
+    BatchQuad quad;
+    std::memcpy(&quad.x, bytes, 4);
+    std::memcpy(&quad.y, bytes + 4, 4);
+    std::memcpy(&quad.colour, bytes + 16, 4);
+    quads.push_back(quad);
+  }
+  return quads;
+}
 
 class FontFixture : public TextureFixture {
  protected:

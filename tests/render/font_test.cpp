@@ -308,31 +308,11 @@ struct ShadowCase {
 
 class FontShadowTest : public FontTest, public ::testing::WithParamInterface<ShadowCase> {};
 
-// The batch's vertices as the quads were added: x, y, colour of each quad's corner 0.
-struct BatchQuad {
-  float x, y;
-  uint32_t colour;
-};
-std::vector<BatchQuad> QuadsOfFirstBatch() {
-  uint32_t count = 0;
-  const Kovan_PC_QuadBatch& batch = Kovan_PC_GetQuadBatches(&count)[0];
-  std::vector<BatchQuad> quads;
-  for (uint32_t vertex = 0; vertex < batch.m_uVertexCount; vertex += 4) {
-    const uint8_t* bytes = batch.m_pLockedVertices + static_cast<size_t>(vertex) * Kovan_PC_BatchVertexBytes;
-    BatchQuad quad;
-    std::memcpy(&quad.x, bytes, 4);
-    std::memcpy(&quad.y, bytes + 4, 4);
-    std::memcpy(&quad.colour, bytes + 16, 4);
-    quads.push_back(quad);
-  }
-  return quads;
-}
-
 TEST_P(FontShadowTest, TheShadowGoesFirstInBlackWithItsShareOfTheAlpha) {
   const ShadowCase& c = GetParam();
   Kovan_PC_BeginFrame();
   ASSERT_TRUE(Kovan_Font_PrintA(3, 5, 0x80FFFFFF, c.flags, "A"));
-  const std::vector<BatchQuad> quads = QuadsOfFirstBatch();
+  const std::vector<BatchQuad> quads = FirstBatchQuads();
   ASSERT_EQ(quads.size(), 2u);
   EXPECT_EQ(quads[0].colour, c.shadowAlpha << 24);
   EXPECT_FLOAT_EQ(quads[0].x - quads[1].x, 1.5f);
