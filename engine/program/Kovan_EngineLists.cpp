@@ -1,5 +1,6 @@
 #include "engine/program/Kovan_EngineLists.h"
 
+#include "engine/anim/Kovan_AnimationLifecycle.h"
 #include "engine/app/clock/Kovan_FrameClockConsole.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleBuiltins.h"
@@ -76,7 +77,8 @@ constexpr ListEntry kInitLateList[] = {
     // 1 BH_Controls_RegisterConsole
     {"Kovan_Console_RegisterLateCommands", Kovan_Console_RegisterLateCommands},  // 2
     {"Kovan_FreeCamera_CreateBindings", Kovan_FreeCamera_CreateBindings},        // 3 default bindings
-    // 4 Kovan_Movie_Init, 5 Kovan_GuiMenu_Init, 6 Kovan_ModelInstance_Init,
+    // 4 Kovan_Movie_Init, 5 Kovan_GuiMenu_Init
+    {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // 11 Zell_RouteFinder_Init, 12 Zell_System_Init,
@@ -112,8 +114,9 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
     // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
-    // 29 Kovan_Speech_Shutdown, 30 Kovan_ModelInstance_Shutdown,
-    // 31 Kovan_AnimationPlayers_Shutdown
+    // 29 Kovan_Speech_Shutdown
+    {"Kovan_ModelInstance_Shutdown", Kovan_ModelInstance_Shutdown},        // 30
+    {"Kovan_AnimationPlayers_Shutdown", Kovan_AnimationPlayers_Shutdown},  // 31
     {"Kovan_TextureTile_Shutdown", Kovan_TextureTile_Shutdown},        // 32 texture streaming stop
     {"Kovan_Console_Shutdown", Kovan_Console_Shutdown},                // 33
     {"Kovan_RenderMaterial_Shutdown", Kovan_RenderMaterial_Shutdown},  // 34 material table release
@@ -147,10 +150,12 @@ constexpr ListEntry kResetList[] = {
     // 7 Zell_RouteFinder_Reset
     {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
-    // 10 Kovan_Cutscenes_Reset, 11 Kovan_ModelInstance_Reset, 12 scene modules reset
+    // 10 Kovan_Cutscenes_Reset
+    {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},  // 11
+    // 12 scene modules reset
     {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
-    // 14 Kovan_SpecialFX_ResetRecords,
-    // 15 Kovan_AnimationPlayers_Reset
+    // 14 Kovan_SpecialFX_ResetRecords
+    {"Kovan_AnimationPlayers_Reset", Kovan_AnimationPlayers_Reset},  // 15
     {"Kovan_TextureTile_Reset", Kovan_TextureTile_Reset},                      // 16 texture streaming reset
     {"Kovan_RenderMaterial_Reset", Kovan_RenderMaterial_Reset},                // 17 material table reset
     {"Kovan_Texture_ReleaseNonPermanent", Kovan_Texture_ReleaseNonPermanent},  // 18 texture registry reset

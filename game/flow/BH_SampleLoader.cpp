@@ -11,6 +11,7 @@
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/render/Kovan_Texture.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
@@ -126,6 +127,14 @@ std::string WhyNotOpened() {
          Kovan_Platform_GetCurrentDirectory() + "\"";
 }
 
+int32_t CountFailedTextures() {
+  int32_t failed = 0;
+  for (int32_t slot = 0; slot < kKovanTextureSlots; ++slot) {
+    if (Kovan_Texture_GetPoolTag(slot) == kKovanTextureTagFailed) ++failed;
+  }
+  return failed;
+}
+
 int32_t CountEntities() {
   const Kovan_EntityTables& tables = Kovan_Entity_GetTables();
   return tables.m_xServerList.EntryCount() + tables.m_xClientList.EntryCount();
@@ -136,11 +145,16 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t categoriesBefore = Kovan_PropertyDatabase_GetCategoryCount();
   const int32_t setsBefore = CountPropertySets();
   const int32_t entitiesBefore = CountEntities();
+  const int32_t texturesBefore = Kovan_Texture_GetRegisteredCount();
+  const int32_t failedTexturesBefore = CountFailedTextures();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
     summary->m_bLoaded = Kovan_Resource_LoadFilePlain(file.m_pcPath);
   }
+  Kovan_Texture_LoadPending();
+  summary->m_iTextures = Kovan_Texture_GetRegisteredCount() - texturesBefore;
+  summary->m_iMissingTextures = CountFailedTextures() - failedTexturesBefore;
   summary->m_iChunkLogEvents = Kovan_ChunkLog_GetEventCount() - eventsBefore;
   summary->m_iChunks = tally.m_iChunks;
   summary->m_iPropertyCategories = Kovan_PropertyDatabase_GetCategoryCount() - categoriesBefore;
@@ -181,6 +195,8 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"texts", summary.m_iTexts},
       {"subtitles", summary.m_iSubtitles},
       {"fonts", summary.m_iFonts},
+      {"textures", summary.m_iTextures},
+      {"missing textures", summary.m_iMissingTextures},
       {"entity records", summary.m_iEntityRecords},
       {"entities made", summary.m_iEntitiesMade},
       {"chunk-log events", summary.m_iChunkLogEvents},

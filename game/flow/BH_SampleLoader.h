@@ -21,7 +21,8 @@ std::span<const BH_SampleFile> BH_SampleLoader_GetFiles();
 
 // What one load found. Counts are those the engine took: the property sets and
 // categories the database gained, the texts of the hashed text tables that were
-// created, the subtitles and fonts that were read, the entity records handed to the
+// created, the subtitles and fonts that were read, the texture slots registered (and
+// how many of them failed to load), the entity records handed to the
 // entity dispatcher and the entities (server and client) they made.
 struct BH_SampleLoadSummary {
   std::string m_sPath;
@@ -33,6 +34,8 @@ struct BH_SampleLoadSummary {
   int32_t m_iTexts = 0;
   int32_t m_iSubtitles = 0;
   int32_t m_iFonts = 0;
+  int32_t m_iTextures = 0;         // texture slots the file's resources registered
+  int32_t m_iMissingTextures = 0;  // of those, the ones whose file could not be loaded
   int32_t m_iEntityRecords = 0;
   int32_t m_iEntitiesMade = 0;
   int32_t m_iChunkLogEvents = 0;  // broken-file reports made while the file was read

@@ -12,6 +12,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/sample/Kovan_SampleModel.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
 
@@ -201,6 +202,10 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
   };
 }
 
+Kovan_SampleFile Kovan_SampleContent_BuildModel() {
+  return {kKovanSampleModelPath, PlainContainer(Kovan_SampleModel_AddChunks)};
+}
+
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
   return {
       {"Sounds\\StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds()},
@@ -218,6 +223,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
 
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
+  files.push_back(Kovan_SampleContent_BuildModel());
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
   for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
   for (const Kovan_SampleFile& file : files) {

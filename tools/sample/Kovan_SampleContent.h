@@ -18,6 +18,10 @@ struct Kovan_SampleFile {
 
 // The sample's files in the order the game loads them.
 std::vector<Kovan_SampleFile> Kovan_SampleContent_Build();
+// The animated model ("Models\Sample.kvr": skeleton, bone boxes, markers, one packed
+// animation), written beside the files the game loads; the game lists it once its
+// animated entities load models.
+Kovan_SampleFile Kovan_SampleContent_BuildModel();
 // The sound files, which the audio subsystem opens itself: the streamed sounds
 // "Sounds\StreamingSounds.kvr" and a sound container "Sounds\Sample.kvr".
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds();
@@ -25,7 +29,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds();
 // blob shadow and the sample font's page.
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures();
 
-// Writes every file (containers and textures) under `folder` (made when missing), each through a temporary file
+// Writes every file (containers, the model and textures) under `folder` (made when missing), each through a temporary file
 // renamed into place, so a failed run never leaves a half-written file. False with a
 // one-line message.
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error);

@@ -2,7 +2,6 @@
 
 #include "engine/core/curves/Kovan_CurveArray.h"
 #include "engine/core/curves/Kovan_CurveStorage.h"
-#include "engine/core/curves/Kovan_SplineSlerp.h"
 #include "engine/core/math/Kovan_Scalar.h"
 #include "engine/core/stream/Kovan_Stream.h"
 
@@ -206,7 +205,7 @@ float Kovan_OrientedSpline::Evaluate(float distance, Kovan_Vector3* position,
   const Kovan_SplinePlace place = FindSegment(distance);
   *position = EvaluateSegment(place.segment, place.parameter);
   const bool hasSegment = place.segment < GetSegmentCount() && place.segment + 1 < orientationCount_;
-  *orientation = hasSegment ? Kovan_Spline_Slerp(orientations_[place.segment],
+  *orientation = hasSegment ? Kovan_Quaternion::Slerp(orientations_[place.segment],
                                                  orientations_[place.segment + 1], place.parameter)
                             : Kovan_Quaternion::Identity();
   return place.distance;

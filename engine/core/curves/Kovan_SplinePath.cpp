@@ -4,7 +4,6 @@
 
 #include "engine/core/Kovan_Memory.h"
 #include "engine/core/curves/Kovan_CurveArray.h"
-#include "engine/core/curves/Kovan_SplineSlerp.h"
 #include "engine/core/math/Kovan_Scalar.h"
 
 namespace {
@@ -327,7 +326,7 @@ Kovan_Vector3 Kovan_SplinePath::DirectionAtTime(float t, const Kovan_SplinePath*
 
 Kovan_Matrix33 Kovan_SplinePath::SlerpMatrices(const Kovan_Matrix33& a, const Kovan_Matrix33& b,
                                                float t) const {
-  return Kovan_Spline_Slerp(Kovan_Quaternion::FromMatrix33(a), Kovan_Quaternion::FromMatrix33(b), t)
+  return Kovan_Quaternion::Slerp(Kovan_Quaternion::FromMatrix33(a), Kovan_Quaternion::FromMatrix33(b), t)
       .ToMatrix33();
 }
 
@@ -335,7 +334,7 @@ Kovan_Matrix33 Kovan_SplinePath::NodeOrientation(const Kovan_PathPlace& place) c
   if (pointCount_ == 0) return Kovan_Matrix33::Identity();
   if (IsSingle()) return orientations_[0].ToMatrix33();
   const int32_t s = place.segment;
-  return Kovan_Spline_Slerp(orientations_[s], orientations_[s + 1], place.fraction).ToMatrix33();
+  return Kovan_Quaternion::Slerp(orientations_[s], orientations_[s + 1], place.fraction).ToMatrix33();
 }
 
 Kovan_Matrix33 Kovan_SplinePath::OrientationAtDistance(float d) const {

@@ -168,6 +168,58 @@ Kovan_Quaternion Kovan_Quaternion::Decompress(uint32_t word) {
   return {q[0], q[1], q[2], q[3]};
 }
 
+void Kovan_Quaternion::SetAxisAngle(float angle, const Kovan_Vector3& axis) {
+  const float half = 0.5f * angle;
+  const float sine = std::sin(half);
+  *this = {axis.x * sine, axis.y * sine, axis.z * sine, std::cos(half)};
+}
+
+Kovan_Vector4 Kovan_Quaternion::RotateVector3A(const Kovan_Vector4& v) const {
+  const Kovan_Vector3 turned = RotateVector(v.XYZ());
+  return {turned.x, turned.y, turned.z, 0.0f};
+}
+
+namespace {
+
+constexpr float kSlerpLinearCosine = 0.99945068f;
+
+Kovan_Quaternion WeightedNormalisedSum(const Kovan_Quaternion& a, float weightA, const Kovan_Quaternion& b,
+                                       float weightB) {
+  Kovan_Quaternion sum{weightA * a.x + weightB * b.x, weightA * a.y + weightB * b.y,
+                       weightA * a.z + weightB * b.z, weightA * a.w + weightB * b.w};
+  const float length = std::sqrt(sum.Dot(sum));
+  if (length > 0.0f) {
+    const float inverse = 1.0f / length;
+    sum = {sum.x * inverse, sum.y * inverse, sum.z * inverse, sum.w * inverse};
+  }
+  return sum;
+}
+
+}  // namespace
+
+Kovan_Quaternion Kovan_Quaternion::Slerp(const Kovan_Quaternion& a, const Kovan_Quaternion& b, float t) {
+  float cosine = a.Dot(b);
+  float signB = 1.0f;
+  if (cosine <= 0.0f) {
+    cosine = -cosine;
+    signB = -1.0f;
+  }
+  float weightA = 1.0f - t;
+  float weightB = t;
+  if (cosine < kSlerpLinearCosine) {
+    const float angle = std::acos(cosine);
+    const float inverseSine = 1.0f / std::sin(angle);
+    weightA = std::sin((1.0f - t) * angle) * inverseSine;
+    weightB = std::sin(t * angle) * inverseSine;
+  }
+  return WeightedNormalisedSum(a, weightA, b, weightB * signB);
+}
+
+Kovan_Quaternion Kovan_Quaternion::Nlerp(const Kovan_Quaternion& a, const Kovan_Quaternion& b, float t) {
+  const float weightB = a.Dot(b) < 0.0f ? -t : t;
+  return WeightedNormalisedSum(a, 1.0f - t, b, weightB);
+}
+
 void Kovan_Quaternion::ToEuler(float angles[3]) const {
   Kovan_Matrix33 matrix;
   matrix.m[0][0] = 1.0f - 2.0f * (y * y + z * z);

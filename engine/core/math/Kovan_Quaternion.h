@@ -45,6 +45,18 @@ struct Kovan_Quaternion {
   // The rotation's axis and its angle in (-pi, pi]. A near-zero axis (squared length
   // below 1e-6) gets y = 1 and the angle 0.
   float ToAxisAngle(Kovan_Vector3* axis) const;
+  // The rotation by `angle` radians about the unit `axis`.
+  void SetAxisAngle(float angle, const Kovan_Vector3& axis);
+  // The 16-byte form of RotateVector (w of the result is 0).
+  Kovan_Vector4 RotateVector3A(const Kovan_Vector4& v) const;
+  float Dot(const Kovan_Quaternion& rhs) const { return x * rhs.x + y * rhs.y + z * rhs.z + w * rhs.w; }
+
+  // A fraction t of the way from a to b along the shorter arc (b's weight negated when
+  // a . b <= 0), the plain blend once |a . b| reaches 0.99945068, where the arc's sine
+  // loses precision; normalised (left as it is when its length is 0).
+  static Kovan_Quaternion Slerp(const Kovan_Quaternion& a, const Kovan_Quaternion& b, float t);
+  // The normalised weighted sum (1 - t) a + t b, b's weight negated when a . b < 0.
+  static Kovan_Quaternion Nlerp(const Kovan_Quaternion& a, const Kovan_Quaternion& b, float t);
 
   // Pitch, yaw and roll of the unit quaternion's matrix (Kovan_Matrix33::ToEuler).
   void ToEuler(float angles[3]) const;

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
-#include "engine/core/curves/Kovan_SplineSlerp.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
@@ -251,7 +250,7 @@ void Kovan_Entity_TransformHistory::GetOrientation(Kovan_Matrix33* orientation) 
       if (!(d > kKovanHistorySnapGap) && d > 0.0f) {
         const float h = std::clamp((a - m_pxSamples[n].m_fTime) / d, -1.0f, 0.0f);
         m_xCachedOrientation =
-            Kovan_Spline_Slerp(m_pxSamples[o].m_xOrientation, m_pxSamples[n].m_xOrientation, h + 1.0f);
+            Kovan_Quaternion::Slerp(m_pxSamples[o].m_xOrientation, m_pxSamples[n].m_xOrientation, h + 1.0f);
       }
     }
     m_bOrientationCached = true;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <stdexcept>
 #include <thread>
@@ -22,6 +23,7 @@ namespace {
 struct JobLog {
   std::atomic<int> ran{0};
   std::atomic<int32_t> lastThreadId{-1};
+  std::mutex nameLock;            // several workers may run jobs at once
   char lastThreadName[32] = {};  // written before `ran` counts the job
   std::vector<std::atomic<int>>* runsPerValue = nullptr;
   TestGate* gate = nullptr;
@@ -38,7 +40,10 @@ void RunJob(void* slot) {
   const JobRecord& record = *static_cast<JobRecord*>(slot);
   JobLog& log = *record.log;
   log.lastThreadId = Kovan_Thread_GetCurrentId();
-  std::snprintf(log.lastThreadName, sizeof(log.lastThreadName), "%s", Kovan_Thread_GetName());
+  {
+    std::lock_guard<std::mutex> guard(log.nameLock);
+    std::snprintf(log.lastThreadName, sizeof(log.lastThreadName), "%s", Kovan_Thread_GetName());
+  }
   if (log.runsPerValue != nullptr) (*log.runsPerValue)[record.value].fetch_add(1);
   if (record.value == log.gatedValue) log.gate->Pass();
   log.ran.fetch_add(1);
@@ -97,6 +102,7 @@ TEST_F(JobQueueTest, WorkersAreNamedEngineThreads) {
   ASSERT_TRUE(Submit(1));
   ASSERT_TRUE(WaitIdle());
   EXPECT_NE(log.lastThreadId.load(), Kovan_Thread_GetCurrentId());
+  std::lock_guard<std::mutex> guard(log.nameLock);
   EXPECT_EQ(std::string(log.lastThreadName), "JobQueueWorker1");
 }
 
