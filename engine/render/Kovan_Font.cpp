@@ -406,3 +406,7 @@ bool Kovan_Font_PrintInRectA(const Kovan_FontRect* clip, float x, float y, float
   va_end(values);
   return drew;
 }
+
+void Kovan_Font_DrawLineA(float x, float y, uint32_t colour, const char* text) {
+  Kovan_Font_DrawTextA(text, nullptr, x, y, 1.0f, 1.0f, colour, 0);
+}

@@ -115,6 +115,9 @@ bool Kovan_Font_PrintScaledA(float x, float y, float size, uint32_t colour, uint
 bool Kovan_Font_PrintInRectA(const Kovan_FontRect* clip, float x, float y, float spacing, float size,
                              uint32_t colour, uint32_t flags, const char* text, ...);
 
+// One narrow line at size 1 in the current font (the statistics' drawing callback).
+void Kovan_Font_DrawLineA(float x, float y, uint32_t colour, const char* text);
+
 // The engine init list's font hook (nothing to do) and the debug text's font: installs
 // the measuring and drawing that flag 0x4 of the debug text uses.
 void Kovan_Font_Init();

@@ -4,6 +4,7 @@
 
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleViewTop.h"
+#include "engine/app/jobs/Kovan_Scheduler.h"
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/render/Kovan_RenderConsoleCanvas.h"
 #include "engine/render/Kovan_RenderSubtitles.h"
@@ -87,6 +88,36 @@ TEST_F(ConsoleCanvasTest, SubtitleIsCentredInItsBoxWithItsShadow) {
   EXPECT_FLOAT_EQ(quads[1].y, 153.0f - 0.5f);
   EXPECT_EQ(quads[0].colour, 0xA0000000u);
   EXPECT_EQ(quads[1].colour, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+class StatsTextTest : public FontFixture {};
+
+TEST_F(StatsTextTest, SchedulerStatsAreFiveLinesALineHeightApartInTheirColours) {
+  CreateDevice(320, 180);
+  ASSERT_EQ(Load(Kovan_FontBuilder_Build(LayoutDesign())), 0);
+  Kovan_Scheduler scheduler;
+  Kovan_PC_BeginFrame();
+  float x = 4.0f, y = 6.0f;
+  scheduler.DrawStats(x, y, Kovan_Font_GetLineHeight(), Kovan_Font_DrawLineA);
+  EXPECT_FLOAT_EQ(y, 6.0f + 5 * 14.0f);
+  std::vector<float> rows;
+  std::vector<uint32_t> colours;
+  for (const BatchQuad& quad : FirstBatchQuads()) {
+    if (rows.empty() || rows.back() != quad.y) {
+      rows.push_back(quad.y);
+      colours.push_back(quad.colour);
+    }
+  }
+  ASSERT_EQ(rows.size(), 5u);
+  for (size_t line = 0; line < rows.size(); ++line) EXPECT_FLOAT_EQ(rows[line], 6.0f + 14.0f * line - 0.5f);
+  // The execution time and period lines warn in red or pass in green; the rest are white.
+  for (size_t line : {0u, 1u, 4u}) EXPECT_EQ(colours[line], 0xFFFFFFFFu) << line;
+  for (size_t line : {2u, 3u})
+    EXPECT_TRUE(colours[line] == 0xFFFF0000u || colours[line] == 0xFF00FF00u) << std::hex << colours[line];
 }
 
 }  // namespace
