@@ -104,6 +104,30 @@ TEST_F(DebugLinesTest, OneHeadGivesOneBatchOfEachKindFilledAndFlushed) {
   EXPECT_EQ(Kovan_PC_DebugLines_Count2D(), 1u);
 }
 
+TEST_F(DebugLinesTest, ScreenAndWorldLinesComeOutAsPixels) {
+  Kovan_PC_BeginFrame();
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  const float a[2] = {2, 3}, b[2] = {10, 3};
+  Kovan_PC_DebugLine2D screen;
+  Kovan_PC_DebugLine2D_Set(&screen, a, b, 0xFFFF0000, 0xFFFF0000);
+  Kovan_PC_DebugVertex2D pair[2];
+  Kovan_PC_DebugLine2D_ToVertices(screen, pair, 0, 0);
+  Kovan_PC_DrawLines2D(pair, 2);
+  for (uint32_t x = 0; x < 12; ++x) EXPECT_EQ(PixelAt(x, 3), x >= 2 && x < 10 ? 0xFF0000u : 0u) << x;
+  EXPECT_EQ(PixelAt(5, 4), 0u);
+  // Identity transforms: clip x -0.5..0.5 is pixels 16..48 of the 64 wide target, y 0 row 32.
+  const float p[3] = {-0.5f, 0, 0.5f}, q[3] = {0.5f, 0, 0.5f};
+  Kovan_PC_DebugLine3D world;
+  Kovan_PC_DebugLine3D_Set(&world, p, q, 0xFF00FF00, 0xFF00FF00);
+  Kovan_PC_DebugVertex3D ends[2];
+  Kovan_PC_DebugLine3D_ToVertices(world, ends);
+  Kovan_PC_DrawLines3D(ends, 2);
+  EXPECT_EQ(PixelAt(16, 32), 0x00FF00u);
+  EXPECT_EQ(PixelAt(47, 32), 0x00FF00u);
+  EXPECT_EQ(PixelAt(48, 32), 0u);
+  EXPECT_EQ(PixelAt(15, 32), 0u);
+}
+
 class DebugLinesHeadsTest : public RenderFixture {
  protected:
   void SetUp() override {
