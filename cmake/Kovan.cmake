@@ -4,7 +4,9 @@ add_compile_options(-Wall -Wextra)
 
 if(KOVAN_FUZZ)
   # Every library is instrumented for coverage; only the fuzz targets link the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour ends the run, as in the test build, so the fuzzer reports it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(KOVAN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -51,11 +53,13 @@ endfunction()
 # The seed of the shuffled whole-program test runs; fixed, so a failure repeats.
 set(KOVAN_TEST_SEED 2718 CACHE STRING "Seed of the shuffled whole-program test runs")
 
-# kovan_test(<subsystem> LIBS <targets>...)
+# kovan_test(<subsystem> LIBS <targets>... [RESOURCE_LOCK <name>])
 # One test program per subsystem, test_<subsystem>, from every .cpp in the folder it is
-# called in; each test case is its own CTest test, labelled with the subsystem.
+# called in; each test case is its own CTest test, labelled with the subsystem. Cases
+# that hold a shared resource (fixed network ports) name a lock, so CTest runs them
+# one at a time.
 function(kovan_test subsystem)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/fuzz_[^/]*\\.cpp$")
   if(NOT sources)
@@ -65,9 +69,13 @@ function(kovan_test subsystem)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  set(lock_properties)
+  if(ARG_RESOURCE_LOCK)
+    set(lock_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${subsystem}
+    PROPERTIES LABELS ${subsystem} ${lock_properties}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # CTest gives each case a process of its own, which hides a case that depends on the
   # ones run before it. The whole program also runs in one process, shuffled and
@@ -76,7 +84,7 @@ function(kovan_test subsystem)
   add_test(NAME ${target}.whole
            COMMAND ${target} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=${KOVAN_TEST_SEED}
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${target}.whole PROPERTIES LABELS whole)
+  set_tests_properties(${target}.whole PROPERTIES LABELS whole ${lock_properties})
 endfunction()
 
 # kovan_fuzz(<name> LIBS <targets>...) from fuzz_<name>.cpp in the calling folder: a

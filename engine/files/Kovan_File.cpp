@@ -15,6 +15,10 @@
 namespace {
 
 constexpr uint32_t kSkipPiece = 1024;
+// The most one compressed byte can decode to: deflate's limit, and one bit per byte for
+// the Huffman coder, whose shortest code is one bit long.
+constexpr uint64_t kZlibMostPerByte = 1032;
+constexpr uint64_t kHuffmanMostPerByte = 8;
 
 // One file slot. The decoders (with their table and buffers) live as long as the program,
 // so opening a compressed container allocates nothing.
@@ -150,7 +154,11 @@ bool SkipForStream(int32_t index, size_t count) {
   return count <= 0xFFFFFFFF && Kovan_File_Skip(index, static_cast<uint32_t>(count));
 }
 int64_t PositionForStream(int32_t index) { return Kovan_File_GetPosition(index); }
-constexpr Kovan_FileInputFunctions kStreamFunctions = {ReadForStream, SkipForStream, PositionForStream};
+int64_t DataEndForStream(int32_t index) {
+  return SlotAt(index) != nullptr ? Kovan_File_GetDataEnd(index) : -1;
+}
+constexpr Kovan_FileInputFunctions kStreamFunctions = {ReadForStream, SkipForStream, PositionForStream,
+                                                       DataEndForStream};
 
 }  // namespace
 
@@ -368,6 +376,19 @@ uint32_t Kovan_File_GetSize(int32_t index) {
     default:
       return Kovan_Platform_GetFileSize(index);
   }
+}
+
+uint32_t Kovan_File_GetDataEnd(int32_t index) {
+  const Kovan_FileSlot* slot = SlotAt(index);
+  if (slot == nullptr || !UsesDecoder(*slot)) {
+    return Kovan_File_GetSize(index);
+  }
+  const bool huffman = slot->m_iCompression == kKovanFileCompressionHuffman;
+  const uint64_t offset = huffman ? kKovanHuffmanDataOffset : kKovanZlibDataOffset;
+  const uint64_t fileSize = Kovan_Platform_GetFileSize(index);
+  const uint64_t stored = fileSize > offset ? fileSize - offset : 0;
+  const uint64_t most = stored * (huffman ? kHuffmanMostPerByte : kZlibMostPerByte);
+  return static_cast<uint32_t>(std::min<uint64_t>(Kovan_File_GetSize(index), most));
 }
 
 int32_t Kovan_File_GetCompression(int32_t index) {

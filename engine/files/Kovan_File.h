@@ -78,6 +78,11 @@ uint32_t Kovan_File_GetPosition(int32_t index);
 void Kovan_File_SetPosition(int32_t index, uint32_t value);
 // 0 for -1; the uncompressed size while a decompressor is active; else the file size.
 uint32_t Kovan_File_GetSize(int32_t index);
+// Where the data a reader may rely on ends, in the terms of the position: the file size
+// for a plain file; for a compressed one the smaller of its uncompressed size and the
+// most its compressed bytes in the file could decode to, so that a small file with a
+// large size claim cannot make readers size their work from the claim. 0 for -1.
+uint32_t Kovan_File_GetDataEnd(int32_t index);
 int32_t Kovan_File_GetCompression(int32_t index);
 int32_t Kovan_File_CountCompressed();
 // 0 when the background read failed, 2 when it finished, 1 while it runs.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/files/Kovan_ContainerFormat.h"
-#include "engine/files/Kovan_Path.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/files/Kovan_PlatformTempFile.h"
 
@@ -23,18 +22,18 @@ bool Kovan_TempFileOutputStream::Open(const char* targetPath, bool container) {
   }
   std::string target = targetPath;
   Kovan_Platform_ToNativeSeparators(&target);
+  m_xError.Clear();
   if (Kovan_Platform_IsReadOnly(target)) {
+    m_xError.Assign("the file is read-only");
     return false;
   }
-  Kovan_String folder;
-  Kovan_String baseName;
-  Kovan_Path_Split(target.c_str(), &folder, &baseName, nullptr);
   // A target without a folder part lies in the working directory, and so does its
   // temporary file.
   std::string temporary;
-  m_iFile = Kovan_Platform_CreateTempFile(folder.TextOrEmpty(), std::string(baseName.TextOrEmpty()) + ".",
-                                          &temporary);
+  std::string error;
+  m_iFile = Kovan_Platform_CreateReplacementFile(target, &temporary, &error);
   if (m_iFile < 0) {
+    m_xError.Assign(error.c_str());
     return false;
   }
   m_xTargetPath.Assign(target.c_str());

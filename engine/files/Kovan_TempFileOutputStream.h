@@ -21,8 +21,10 @@ class Kovan_TempFileOutputStream : public Kovan_Stream {
   Kovan_TempFileOutputStream() = default;
   ~Kovan_TempFileOutputStream() override;
 
-  // False when already open, when the target exists and is read-only, or when the
-  // temporary file cannot be created.
+  // False when already open, when the target exists and is read-only or is not a
+  // regular file (a symbolic link, a FIFO, a device, a folder: never replaced), or when
+  // the temporary file cannot be created; GetError then says why. The new file keeps
+  // the old one's mode, or takes 0666 less the umask.
   bool Open(const char* targetPath, bool container);
   // Ends the file and puts it in the target's place; false when not open, when any
   // write failed, or when a step of the replacement fails (the target is then as it
@@ -33,6 +35,8 @@ class Kovan_TempFileOutputStream : public Kovan_Stream {
 
   bool IsOpen() const { return m_bOpen; }
   const char* GetTemporaryPath() const { return m_xTemporaryPath.TextOrEmpty(); }
+  // Why the last Open failed; empty after one that succeeded.
+  const char* GetError() const { return m_xError.TextOrEmpty(); }
 
   bool WriteAt(size_t count, const void* source, int64_t position) override;
   uint32_t PeekUInt32() override { return 0; }
@@ -52,6 +56,7 @@ class Kovan_TempFileOutputStream : public Kovan_Stream {
   uint64_t m_uFileOffset = 0;  // bytes already in the file; the buffer continues from here
   Kovan_String m_xTargetPath;
   Kovan_String m_xTemporaryPath;
+  Kovan_String m_xError;
   bool m_bOpen = false;
   bool m_bContainer = false;
   bool m_bWriteFailed = false;

@@ -16,6 +16,8 @@
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
+#include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/Kovan_NetReplication.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
@@ -91,13 +93,15 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
                                                  // 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
-    // 26 Kovan_TeleportFade_Reset, 27 Kovan_NetLink_RegisterConsole,
+    // 26 Kovan_TeleportFade_Reset
+    {"Kovan_NetLink_RegisterConsole", Kovan_NetLink_RegisterConsole},  // 27
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
 constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
-    // 2 Kovan_NetLink_Shutdown, 3 Kovan_Movie_Shutdown,
+    {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
+    // 3 Kovan_Movie_Shutdown,
     // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
     // 7 Kovan_Shadows_Shutdown, 8 Kovan_GuiMenu_Shutdown, 9 Kovan_AudioEnvironment_Shutdown
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
@@ -146,7 +150,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Render_Reset", Kovan_Render_Reset},              // 1 render switches reset
     {"Kovan_Console_Reset", Kovan_Console_Reset},            // 2
     {"Kovan_Entity_DestroyAll", Kovan_Entity_DestroyAll},    // 3
-    // 4 Kovan_GuiElements_Reset, 5 Kovan_Movie_Reset, 6 Kovan_Replication_Reset,
+    // 4 Kovan_GuiElements_Reset, 5 Kovan_Movie_Reset
+    {"Kovan_NetReplication_Reset", Kovan_NetReplication_Reset},  // 6
     // 7 Zell_RouteFinder_Reset
     {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9

@@ -2,11 +2,13 @@
 
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/net/Kovan_NetModule.h"
 #include "game/flow/BH_GameFlow.h"
 
 namespace {
 
 bool RefuseQuit() { return false; }
+void RegisterNothing() {}
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
 // whichever order the two run, keeps its slot.
@@ -14,6 +16,13 @@ const Kovan_StaticRegistration g_xEngineKinds(Kovan_StaticRegistrations_EngineKi
 
 }  // namespace
 
-void BH_Game_InstallEngineHooks() { Kovan_Console_Hooks().requestQuit = BH_Game_RequestQuit; }
+void BH_Game_InstallEngineHooks() {
+  Kovan_Console_Hooks().requestQuit = BH_Game_RequestQuit;
+  // The network's time-out variables join the console among its late entries.
+  Kovan_Console_Hooks().registerLateModuleEntries = Kovan_Net_RegisterTimeoutVars;
+}
 
-void BH_Game_RemoveEngineHooks() { Kovan_Console_Hooks().requestQuit = RefuseQuit; }
+void BH_Game_RemoveEngineHooks() {
+  Kovan_Console_Hooks().requestQuit = RefuseQuit;
+  Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;
+}

@@ -10,9 +10,11 @@
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
+#include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
+#include "platform/files/Kovan_PlatformFileSlots.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
 namespace {
@@ -26,7 +28,6 @@ constexpr BH_SampleFile kSampleFiles[] = {
 // What the dispatcher handed out during one load, nested loads included.
 struct ChunkTally {
   int32_t m_iChunks = 0;
-  int32_t m_iTexts = 0;
   int32_t m_iFonts = 0;
   int32_t m_iEntityRecords = 0;
   bool m_bSubtitlesRead = false;
@@ -37,8 +38,6 @@ struct ChunkTally {
     // Every entity chunk is one record, dispatched whatever the loader answers.
     if (type == Kovan_MakeChunkType("ENTI")) ++m_iEntityRecords;
     if (!accepted) return;
-    // Header word 4 of a hashed text chunk is its text count; an accepted chunk made a table for them.
-    if (type == Kovan_MakeChunkType("HTXT")) m_iTexts += static_cast<int32_t>(header.Word(4));
     if (type == Kovan_MakeChunkType("FONT")) ++m_iFonts;
     if (type == Kovan_MakeChunkType("SUBT")) m_bSubtitlesRead = true;
   }
@@ -120,8 +119,12 @@ int32_t CountPropertySets() {
   return count;
 }
 
-std::string WhyNotOpened() {
+std::string WhyNotOpened(const char* path) {
   const Kovan_PathStatus status = Kovan_Platform_GetLastPathStatus();
+  // The file layer refuses empty files, which hold not even a container header.
+  if (status == Kovan_PathStatus::kOk && Kovan_Platform_FileExists(path) &&
+      Kovan_Platform_GetFileSizeByName(path) == 0)
+    return "the file is empty";
   if (status == Kovan_PathStatus::kOk) return "the file cannot be opened";
   return std::string(Kovan_Path_DescribeStatus(status)) + " under the content root \"" +
          Kovan_Platform_GetCurrentDirectory() + "\"";
@@ -144,6 +147,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t eventsBefore = Kovan_ChunkLog_GetEventCount();
   const int32_t categoriesBefore = Kovan_PropertyDatabase_GetCategoryCount();
   const int32_t setsBefore = CountPropertySets();
+  const int32_t textsBefore = Kovan_Localisation_CountTextsTaken();
   const int32_t entitiesBefore = CountEntities();
   const int32_t texturesBefore = Kovan_Texture_GetRegisteredCount();
   const int32_t failedTexturesBefore = CountFailedTextures();
@@ -159,10 +163,13 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   summary->m_iChunks = tally.m_iChunks;
   summary->m_iPropertyCategories = Kovan_PropertyDatabase_GetCategoryCount() - categoriesBefore;
   summary->m_iPropertySets = CountPropertySets() - setsBefore;
-  summary->m_iTexts = tally.m_iTexts;
+  summary->m_iTexts = Kovan_Localisation_CountTextsTaken() - textsBefore;
   summary->m_iSubtitles = tally.m_bSubtitlesRead ? static_cast<int32_t>(Kovan_Subtitles_GetCount()) : 0;
   summary->m_iFonts = tally.m_iFonts;
   summary->m_iEntityRecords = tally.m_iEntityRecords;
+  Kovan_ChunkLogEvent stop;
+  if (summary->m_bLoaded && summary->m_iChunkLogEvents > 0 && Kovan_ChunkLog_GetLastEvent(&stop))
+    summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
   summary->m_iEntitiesMade = CountEntities() - entitiesBefore;
 }
 
@@ -181,7 +188,7 @@ BH_SampleLoadSummary BH_SampleLoader_LoadFile(const BH_SampleFile& file) {
   LoadCounted(file, &summary);
   if (summary.m_bLoaded) return summary;
   // A file that opened but was refused has been reported to the chunk log already.
-  summary.m_sError = summary.m_iChunkLogEvents > 0 ? "not a resource container" : WhyNotOpened();
+  summary.m_sError = summary.m_iChunkLogEvents > 0 ? "not a resource container" : WhyNotOpened(file.m_pcPath);
   return summary;
 }
 
@@ -201,7 +208,9 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"entities made", summary.m_iEntitiesMade},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
-  std::string line = "sample: loaded " + file + ":";
+  std::string line = summary.m_sStopped.empty()
+                         ? "sample: loaded " + file + ":"
+                         : "sample: stopped in " + file + ": " + summary.m_sStopped + "; read before it:";
   for (size_t i = 0; i < std::size(counts); ++i) {
     line += (i == 0 ? " " : ", ") + std::string(counts[i].first) + " " + std::to_string(counts[i].second);
   }
@@ -231,7 +240,7 @@ int32_t BH_SampleLoader_LoadAll() {
   int32_t loaded = 0;
   for (const BH_SampleFile& file : kSampleFiles) {
     const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile(file);
-    std::FILE* out = summary.m_bLoaded ? stdout : stderr;
+    std::FILE* out = summary.m_bLoaded && summary.m_sStopped.empty() ? stdout : stderr;
     std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
     std::fflush(out);
     if (summary.m_bLoaded) ++loaded;

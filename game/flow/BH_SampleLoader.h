@@ -20,14 +20,16 @@ struct BH_SampleFile {
 std::span<const BH_SampleFile> BH_SampleLoader_GetFiles();
 
 // What one load found. Counts are those the engine took: the property sets and
-// categories the database gained, the texts of the hashed text tables that were
-// created, the subtitles and fonts that were read, the texture slots registered (and
-// how many of them failed to load), the entity records handed to the
-// entity dispatcher and the entities (server and client) they made.
+// categories the database gained, the texts the hashed text tables took, the subtitles
+// and fonts that were read, the texture slots registered (and how many of them failed to
+// load), the entity records handed to the entity dispatcher and the entities (server and
+// client) they made. A walk that stopped at a broken chunk still loaded what came before
+// it.
 struct BH_SampleLoadSummary {
   std::string m_sPath;
   bool m_bLoaded = false;
-  std::string m_sError;  // why the file did not load
+  std::string m_sError;    // why the file did not load
+  std::string m_sStopped;  // where and why the walk stopped, empty when it reached the end
   int32_t m_iChunks = 0;
   int32_t m_iPropertyCategories = 0;
   int32_t m_iPropertySets = 0;
@@ -45,6 +47,7 @@ struct BH_SampleLoadSummary {
 BH_SampleLoadSummary BH_SampleLoader_LoadFile(const BH_SampleFile& file);
 // The file's report line, e.g.
 // sample: loaded "Misc\Common.kvr": 5 chunks, 3 property categories, 6 property sets, ...
+// sample: stopped in "Envs\Sample.pc": chunk "ENTI" at offset 120: <why>; read before it: 4 chunks, ...
 // or: sample: cannot load "Misc\Common.kvr": not found under the content root "/games/bh"
 std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary);
 // True when any sample file is under the content root.
@@ -53,6 +56,6 @@ bool BH_SampleLoader_IsContentPresent();
 // sample: no sample content under the content root "/games/bh" (the build writes it there)
 std::string BH_SampleLoader_FormatMissingContent();
 // Loads every sample file and prints its line (standard output, or standard error for a
-// file that did not load); with no sample file at all, the missing-content line alone.
+// file that did not load or whose walk stopped); with no sample file at all, the missing-content line alone.
 // Returns the files loaded.
 int32_t BH_SampleLoader_LoadAll();

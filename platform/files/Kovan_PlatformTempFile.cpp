@@ -1,12 +1,15 @@
 #include "platform/files/Kovan_PlatformTempFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <vector>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -37,6 +40,78 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr char kTemporaryMarker[] = ".tmp.";
+constexpr size_t kUniqueLength = 6;
+constexpr char kUniqueAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kCreateAttempts = 100;
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsUniqueEnding(const char* text) {
+  if (std::strlen(text) != kUniqueLength) return false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (std::strchr(kUniqueAlphabet, *c) == nullptr) return false;
+  }
+  return true;
+}
+
+// A temporary nobody holds the lock of was left by a writer that died.
+void RemoveIfAbandoned(const std::string& path) {
+  const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return;
+  struct stat info;
+  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0) {
+    unlink(path.c_str());
+  }
+  close(file);
+}
+
+// Removes "<name>.tmp.XXXXXX" files of the folder that no live writer holds.
+void SweepAbandonedTemporaries(const std::string& folder, const std::string& name) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return;
+  const std::string prefix = name + kTemporaryMarker;
+  while (const dirent* entry = readdir(directory)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+        IsUniqueEnding(entry->d_name + prefix.size())) {
+      RemoveIfAbandoned(folder + "/" + entry->d_name);
+    }
+  }
+  closedir(directory);
+}
+
+// A new ending for each attempt: the process, a counter and the clock, mixed.
+std::string UniqueEnding() {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t mixed = (static_cast<uint64_t>(getpid()) << 32) ^ counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  mixed ^= static_cast<uint64_t>(now.tv_nsec) * 0xBF58476D1CE4E5B9ull;
+  std::string ending;
+  for (size_t i = 0; i < kUniqueLength; ++i) {
+    ending += kUniqueAlphabet[mixed % (sizeof(kUniqueAlphabet) - 1)];
+    mixed /= sizeof(kUniqueAlphabet) - 1;
+  }
+  return ending;
+}
+
+// O_EXCL with mode 0666 lets the umask decide a new file's mode, as for any other file.
+int CreateLockedFile(const std::string& prefix, std::string* path) {
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    *path = prefix + UniqueEnding();
+    const int file = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file >= 0) {
+      flock(file, LOCK_EX | LOCK_NB);
+      return file;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
 bool SyncFolder(const std::string& folder) {
   const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) {
@@ -49,16 +124,28 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-int Kovan_Platform_CreateTempFile(const std::string& folder, const std::string& prefix,
-                                  std::string* outPath) {
-  std::string pattern = folder.empty() ? std::string() : Native(folder) + "/";
-  pattern += prefix + "XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int file = mkostemp(name.data(), O_CLOEXEC);
-  if (file >= 0 && outPath != nullptr) {
-    *outPath = name.data();
+int Kovan_Platform_CreateReplacementFile(const std::string& target, std::string* outPath,
+                                         std::string* error) {
+  const std::string native = Native(target);
+  struct stat old;
+  const bool exists = lstat(native.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    *error = "not a regular file";
+    return -1;
   }
+  const std::string folder = FolderOf(native);
+  SweepAbandonedTemporaries(folder, FileNameOf(native));
+  std::string path;
+  const int file = CreateLockedFile(native + kTemporaryMarker, &path);
+  if (file < 0 || (exists && fchmod(file, old.st_mode & 07777) != 0)) {
+    *error = std::strerror(errno);
+    if (file >= 0) {
+      close(file);
+      unlink(path.c_str());
+    }
+    return -1;
+  }
+  *outPath = path;
   return file;
 }
 

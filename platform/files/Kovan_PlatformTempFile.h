@@ -9,9 +9,15 @@
 #include <cstdint>
 #include <string>
 
-// Creates and opens (write only) a new file "<folder>/<prefix>XXXXXX" with a unique
-// ending; an empty folder means the working directory. Returns the descriptor, or -1.
-int Kovan_Platform_CreateTempFile(const std::string& folder, const std::string& prefix, std::string* outPath);
+// Creates and opens (write only) the temporary file that will replace `target`:
+// "<target>.tmp.XXXXXX" with a unique ending, in the target's folder. The new file gets
+// the mode of the target it replaces, or 0666 less the umask when there is none yet.
+// Temporaries of the same target that a killed writer left behind are removed first; a
+// writer holds a lock on its own temporary while it lives, so a live one is never taken.
+// Returns the descriptor, or -1 with `error` set: "not a regular file" when the target
+// exists as anything else (a symbolic link, a FIFO, a device, a folder), which is never
+// replaced; otherwise the system's error text.
+int Kovan_Platform_CreateReplacementFile(const std::string& target, std::string* outPath, std::string* error);
 // Writes every byte (retrying short writes); false on an error.
 bool Kovan_Platform_WriteAll(int file, const void* source, size_t n);
 // The same at an absolute offset, the file position unchanged.

@@ -44,6 +44,15 @@ struct Blocker {
 
 void Nothing(void*, int32_t) {}
 
+void SetEvent(void* event, int32_t) { Kovan_Event_Set(static_cast<Kovan_Event*>(event)); }
+
+// Waits until the queue's one consumer has run everything pushed before this call.
+void Drain(Kovan_PCQueue& queue) {
+  Kovan_Event done{true, false};
+  ASSERT_TRUE(queue.Push(&SetEvent, &done, 0));
+  Kovan_Event_Wait(&done);
+}
+
 class Streaming : public Kovan_AudioTest {
  protected:
   // Writes the streamed-sound container, then starts audio.
@@ -76,6 +85,7 @@ class Streaming : public Kovan_AudioTest {
     voice->Play();
     WaitUntilIdle();
     Kovan_Audio_Update(kKovanAudioUpdateAll);  // the deferred start
+    WaitUntilIdle();  // and whatever it queued, before the test goes on
     return voice;
   }
 };
@@ -202,6 +212,7 @@ TEST_F(Streaming, AFullRefillQueueDropsARefillAndPlaybackGoesOn) {
   const std::vector<float> out = Kovan_XAudio2Control_TakeCapture();
   for (size_t i = 0; i < 32768 + 480; ++i) ASSERT_FLOAT_EQ(out[2 * i], Kovan_Test_Float(samples[i])) << i;
   blocker.Release();
+  Drain(refills);  // the filler jobs must be gone, or the retry finds the ring full again
   WaitUntilIdle();
   EXPECT_TRUE(voice->IsPlaying());
   // The next frame pushes the dropped refill again: two buffers in flight once more.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,5 +76,64 @@ TEST_F(Kovan_KvrToolTest, BadInputExitsWithOneLineAndLeavesNoOutput) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.kvr")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_sRoot), {}), 3);
 }
+
+// Bad arguments: each exits 1 with one line that names the file and says why.
+struct BadArgumentCase {
+  const char* m_pcName;
+  std::vector<std::string> m_asArguments;  // "@" stands for the content root
+  std::string m_sMessage;                  // the same
+};
+
+const BadArgumentCase kBadArguments[] = {
+    {"InputIsAFolder",
+     {"pack", "--zlib", "@/folder", "@/out.kvr"},
+     "cannot read @/folder: not a regular file"},
+    {"MissingInput",
+     {"unpack", "@/missing.kvr", "@/out.kvr"},
+     "cannot read @/missing.kvr: No such file or directory"},
+    {"OutputFolderMissing",
+     {"unpack", "@/in.kvr", "@/nowhere/out.kvr"},
+     "cannot write @/nowhere/out.kvr: No such file or directory"},
+    {"OutputFolderIsAFile",
+     {"pack", "--huffman", "@/in.kvr", "@/in.kvr/out.kvr"},
+     "cannot write @/in.kvr/out.kvr: Not a directory"},
+    {"OutputIsAFolder", {"unpack", "@/in.kvr", "@/folder"}, "cannot write @/folder: not a regular file"},
+    {"ListWithoutTheEndWord",
+     {"list", "@/unended.kvr"},
+     "@/unended.kvr: the chunk stream ends without its end-of-chunks word at offset 5060"},
+    {"InputOfFourGiB",
+     {"pack", "--zlib", "@/huge.kvr", "@/out.kvr"},
+     "cannot read @/huge.kvr: 4 GiB or more (the container forms hold sizes below 4 GiB)"},
+};
+
+class Kovan_KvrToolBadArgumentTest : public Kovan_KvrToolTest,
+                                     public ::testing::WithParamInterface<BadArgumentCase> {
+ protected:
+  std::string WithRoot(const std::string& text) const {
+    std::string result;
+    for (char c : text) result += c == '@' ? m_sRoot : std::string(1, c);
+    return result;
+  }
+};
+
+TEST_P(Kovan_KvrToolBadArgumentTest, ExitsOneWithTheReason) {
+  WriteFile("in.kvr", Plain());
+  Kovan_Bytes unended = Plain();
+  unended.resize(unended.size() - 4);  // the end word
+  WriteFile("unended.kvr", unended);
+  std::filesystem::create_directory(Path("folder"));
+  // A sparse file: 4 GiB long, nothing on the disk.
+  ASSERT_EQ(truncate(WriteFile("huge.kvr", {}).c_str(), off_t{1} << 32), 0);
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().m_asArguments) arguments.push_back(WithRoot(argument));
+  EXPECT_EQ(Run(arguments), 1);
+  EXPECT_EQ(m_sError, WithRoot(GetParam().m_sMessage));
+  EXPECT_FALSE(std::filesystem::exists(Path("out.kvr")));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_sRoot), {}), 4);  // no temporary left
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Kovan_KvrToolBadArgumentTest, ::testing::ValuesIn(kBadArguments),
+                         [](const auto& info) { return std::string(info.param.m_pcName); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,114 @@ TEST_F(Kovan_SafeWriterTest, AKilledWriterLeavesTheOldFileOrTheNewOneWhole) {
   }
   EXPECT_TRUE(finished);
   EXPECT_GT(killed, 5);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+// What lies at the target before the write, and what the write must do with it.
+struct TargetCase {
+  const char* m_pcName;
+  std::function<void(const std::string& target, const std::string& folder)> m_fnMake;
+  bool m_bWritten;
+  bool m_bNew;     // no target existed
+  mode_t m_uMode;  // the written file's permission bits, or the type bits of a refused target
+};
+
+const TargetCase kTargets[] = {
+    {"RegularTargetKeepsItsMode",
+     [](const std::string& target, const std::string&) { chmod(target.c_str(), 0604); }, true, false, 0604},
+    // 0666 less the umask of 027 that the test sets.
+    {"NewTargetFollowsTheUmask",
+     [](const std::string& target, const std::string&) { unlink(target.c_str()); }, true, true, 0640},
+    {"SymbolicLink",
+     [](const std::string& target, const std::string& folder) {
+       unlink(target.c_str());
+       ASSERT_EQ(symlink((folder + "/Other.prf").c_str(), target.c_str()), 0);
+     },
+     false, false, S_IFLNK},
+    {"Fifo",
+     [](const std::string& target, const std::string&) {
+       unlink(target.c_str());
+       ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+     },
+     false, false, S_IFIFO},
+    {"Folder",
+     [](const std::string& target, const std::string&) {
+       unlink(target.c_str());
+       ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+     },
+     false, false, S_IFDIR},
+};
+
+class Kovan_SafeWriterTargetTest : public Kovan_SafeWriterTest,
+                                   public ::testing::WithParamInterface<TargetCase> {
+ protected:
+  void SetUp() override {
+    Kovan_SafeWriterTest::SetUp();
+    WriteText("Saves/Other.prf", "other file");
+    m_uOldUmask = umask(027);
+  }
+  void TearDown() override {
+    umask(m_uOldUmask);
+    Kovan_SafeWriterTest::TearDown();
+  }
+  mode_t m_uOldUmask = 0;
+};
+
+TEST_P(Kovan_SafeWriterTargetTest, WritesOnlyRegularFilesAndGivesThemTheRightMode) {
+  const TargetCase& target = GetParam();
+  target.m_fnMake(Target(), m_sRoot + "/Saves");
+  const size_t entries = EntriesIn(m_sRoot + "/Saves");
+  Kovan_TempFileOutputStream stream;
+  ASSERT_EQ(stream.Open(Target().c_str(), false), target.m_bWritten) << stream.GetError();
+  if (target.m_bWritten) {
+    stream.Write(3, "new");
+    ASSERT_TRUE(stream.Commit());
+    EXPECT_EQ(ModeOf(Target()) & 07777, target.m_uMode);
+    EXPECT_TRUE(S_ISREG(ModeOf(Target())));
+    EXPECT_EQ(ReadRealFile(Target()), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  } else {
+    EXPECT_STREQ(stream.GetError(), "not a regular file");
+    EXPECT_EQ(ModeOf(Target()) & S_IFMT, target.m_uMode);
+  }
+  EXPECT_EQ(ReadRealFile(m_sRoot + "/Saves/Other.prf"),
+            (std::vector<uint8_t>{'o', 't', 'h', 'e', 'r', ' ', 'f', 'i', 'l', 'e'}));
+  // No temporary is left beside the target; only a new target adds an entry.
+  EXPECT_EQ(EntriesIn(m_sRoot + "/Saves"), entries + (target.m_bNew ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Kovan_SafeWriterTargetTest, ::testing::ValuesIn(kTargets),
+                         [](const auto& info) { return std::string(info.param.m_pcName); });
+
+TEST_F(Kovan_SafeWriterTest, AKilledWritersTemporaryIsSweptByTheNextWriteButALiveOneIsKept) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Kovan_TempFileOutputStream stream;
+    if (!stream.Open(Target().c_str(), false)) _exit(2);
+    const std::vector<uint8_t> bytes = Kovan_Test_RandomBytes(5000, 24);
+    stream.Write(bytes.size(), bytes.data());
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(EntriesIn(m_sRoot + "/Saves"), 2u);  // the target and the killed write's temporary
+
+  Kovan_TempFileOutputStream live;
+  ASSERT_TRUE(live.Open(Target().c_str(), false));
+  EXPECT_EQ(EntriesIn(m_sRoot + "/Saves"), 2u);  // the old temporary went, the live one came
+  Kovan_TempFileOutputStream next;
+  ASSERT_TRUE(next.Open(Target().c_str(), false));
+  EXPECT_TRUE(std::filesystem::exists(live.GetTemporaryPath()));
+  next.Write(3, "new");
+  ASSERT_TRUE(next.Commit());
+  live.Discard();
+  EXPECT_EQ(EntriesIn(m_sRoot + "/Saves"), 1u);
+  EXPECT_EQ(ReadRealFile(Target()), (std::vector<uint8_t>{'n', 'e', 'w'}));
 }
 
 struct SplitCase {

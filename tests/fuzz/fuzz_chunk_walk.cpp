@@ -2,10 +2,14 @@
 // dispatcher, with the property, text, font, entity and event loaders installed. Any
 // input must end the walk without reading outside the file or the chunk's records.
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -46,10 +50,26 @@ bool ReadMessages(void* event, Kovan_Stream& stream, uint32_t count, int32_t ver
   return true;
 }
 
-void InstallLoadersOnce() {
+// The content root lives as long as the process; the file in it is rewritten per input.
+void RemoveRoot() {
+  std::remove((g_sRoot + "/walk.kvr").c_str());
+  rmdir(g_sRoot.c_str());
+}
+
+// The root's name reaches the fuzzer through the path comparisons it watches, so the
+// gate names it (KOVAN_FUZZ_WORK, a folder of its own) rather than leave it to chance.
+std::string MakeRoot() {
+  if (const char* work = std::getenv("KOVAN_FUZZ_WORK")) {
+    if (mkdir(work, 0700) == 0 || errno == EEXIST) return work;
+  }
   char pattern[] = "/tmp/kovan_fuzz_walk_XXXXXX";
   if (mkdtemp(pattern) == nullptr) abort();
-  g_sRoot = pattern;
+  return pattern;
+}
+
+void InstallLoadersOnce() {
+  g_sRoot = MakeRoot();
+  std::atexit(RemoveRoot);
   Kovan_Platform_SetCurrentDirectory(g_sRoot.c_str());
   Kovan_File_Init();
   Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 5, 3, 6, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
-                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Sample.pc", 6, 0, 0, 0, 0, 0, 4)}),
+                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Sample.pc", 8, 0, 0, 0, 0, 0, 6)}),
     [](const auto& info) { return info.param.m_pcName; });
 
 TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
@@ -171,6 +171,19 @@ TEST_F(BH_SampleLoaderTest, AMissingFileIsAClearErrorNamingTheContentRoot) {
                 m_sRoot + "\"");
 }
 
+// Where the last top-level chunk of a plain container starts.
+size_t LastChunkOffset(const std::vector<uint8_t>& file) {
+  size_t offset = 8;
+  for (size_t next = offset; next + 8 <= file.size();) {
+    const uint32_t size =
+        file[next + 4] | file[next + 5] << 8 | file[next + 6] << 16 | uint32_t{file[next + 7]} << 24;
+    if (size == 0) break;
+    offset = next;
+    next += size;
+  }
+  return offset;
+}
+
 TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   WriteSample();
   const std::string levelPath = m_sRoot + "/Envs/Sample.pc";
@@ -179,13 +192,22 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   level.erase(level.end() - 12, level.end());  // the end marker and part of the last entity record
   WriteFile("Envs/Sample.pc", level);
   WriteText("Misc/Frontend.kvr", "not a container");
+  WriteFile("Misc/Common.kvr", {});
   const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
   ASSERT_EQ(summaries.size(), 3u);
+  EXPECT_EQ(BH_SampleLoader_Format(summaries[0]),
+            "sample: cannot load \"Misc\\Common.kvr\": the file is empty");
   EXPECT_EQ(BH_SampleLoader_Format(summaries[1]),
             "sample: cannot load \"Misc\\Frontend.kvr\": not a resource container");
-  EXPECT_TRUE(summaries[2].m_bLoaded);
-  EXPECT_EQ(summaries[2].m_iChunkLogEvents, 1);
-  EXPECT_NE(BH_SampleLoader_Format(summaries[2]).find("chunk-log events 1"), std::string::npos);
+  // The walk stopped at the cut entity chunk: what came before it is reported, and why.
+  const std::string line = BH_SampleLoader_Format(summaries[2]);
+  EXPECT_EQ(line.find("sample: stopped in \"Envs\\Sample.pc\": chunk \"ENTI\" at offset " +
+                      std::to_string(LastChunkOffset(level)) +
+                      ": the chunk runs past the end of the data; read before it: chunks 5,"),
+            0u)
+      << line;
+  EXPECT_NE(line.find(", entity records 3,"), std::string::npos) << line;
+  EXPECT_NE(line.find(", chunk-log events 1"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -115,11 +115,13 @@ Kovan_Bytes Kovan_ContainerWriter_MakePlain(const Kovan_Bytes& chunkStream) {
 }
 
 Kovan_Bytes Kovan_ContainerWriter_MakeHuffman(const Kovan_Bytes& plain) {
+  if (!Kovan_ContainerWriter_FitsSizeField(plain.size())) return Kovan_Bytes();
   const Kovan_Bytes encoded = Kovan_HuffmanWriter_Encode(plain.data(), static_cast<uint32_t>(plain.size()));
   return WithMagic(kKovanContainerMagicHuffman, 0, encoded);
 }
 
 Kovan_Bytes Kovan_ContainerWriter_MakeZlib(const Kovan_Bytes& plain, int windowBits, int level) {
+  if (!Kovan_ContainerWriter_FitsSizeField(plain.size())) return Kovan_Bytes();
   z_stream stream{};
   if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     return Kovan_Bytes();
@@ -192,5 +194,7 @@ bool Kovan_ContainerWriter_ListChunks(const Kovan_Bytes& plain, std::vector<Kova
   if (offset != plain.size()) {
     return Fail(error, "chunk stream ends inside a chunk type at offset " + std::to_string(offset));
   }
-  return true;
+  // The engine refuses such a file: the zero type is what closes a chunk stream.
+  return Fail(error,
+              "the chunk stream ends without its end-of-chunks word at offset " + std::to_string(offset));
 }

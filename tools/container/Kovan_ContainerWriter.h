@@ -25,12 +25,17 @@ class Kovan_ChunkStreamBuilder {
   Kovan_Bytes m_xChunks;
 };
 
+// Whether a plain container of `size` bytes can be stored in a compressed form, whose
+// headers hold sizes in 32 bits (below 4 GiB).
+constexpr bool Kovan_ContainerWriter_FitsSizeField(uint64_t size) { return size <= UINT32_MAX; }
+
 // "Kovan   " followed by the chunk stream.
 Kovan_Bytes Kovan_ContainerWriter_MakePlain(const Kovan_Bytes& chunkStream);
-// The plain container `plain` in the Huffman form.
+// The plain container `plain` in the Huffman form; empty when it is 4 GiB or more.
 Kovan_Bytes Kovan_ContainerWriter_MakeHuffman(const Kovan_Bytes& plain);
 // The plain container `plain` in the zlib form, deflated at `level` with a window of
-// 2^windowBits (the reader accepts windows up to 2^13). Empty when zlib fails.
+// 2^windowBits (the reader accepts windows up to 2^13). Empty when zlib fails or the
+// input is 4 GiB or more.
 Kovan_Bytes Kovan_ContainerWriter_MakeZlib(const Kovan_Bytes& plain, int windowBits = kKovanZlibWindowBits,
                                            int level = 6);
 
@@ -46,6 +51,7 @@ struct Kovan_ChunkSummary {
   uint32_t m_uVersion;
 };
 // The top-level chunks of a plain container, in file order; false with a message when a
-// chunk header is cut short or a chunk runs past the end of the data.
+// chunk header is cut short, a chunk runs past the end of the data or the data ends
+// without the end-of-chunks word (a zero type), as the engine would refuse it.
 bool Kovan_ContainerWriter_ListChunks(const Kovan_Bytes& plain, std::vector<Kovan_ChunkSummary>* chunks,
                                       std::string* error);

@@ -9,6 +9,7 @@
 
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
 
@@ -77,6 +78,69 @@ void WriteSnapshots(const std::filesystem::path& folder) {
   Save(folder, "empty", Kovan_LevelState_Finish(Kovan_ChunkWriter{}));
 }
 
+void WriteShapeLists(const std::filesystem::path& folder) {
+  Kovan_ShapeSpec box;
+  box.m_xOrientation = {0.0f, 0.38268343f, 0.0f, 0.9238795f};
+  Kovan_ShapeSpec sphere;
+  sphere.m_uKind = 2;
+  sphere.m_xPosition = {3.0f, 0.0f, 0.0f};
+  Kovan_ShapeSpec cylinder;
+  cylinder.m_uKind = 3;
+  cylinder.m_xPosition = {0.0f, 5.0f, 0.0f};
+  cylinder.m_fHeight = 2.0f;
+  Kovan_ShapeSpec empty;
+  empty.m_uKind = 0;
+  Save(folder, "tree", Kovan_ShapeList_Write({box, sphere, empty, cylinder}, 1, true));
+  Save(folder, "plain", Kovan_ShapeList_Write({box, sphere, cylinder}, 1, false));
+  Save(folder, "version0", Kovan_ShapeList_Write({sphere, box}, 0, false));
+}
+
+Kovan_PhysicsRecordSpec SamplePhysics(uint32_t version) {
+  Kovan_PhysicsRecordSpec physics;
+  physics.m_uVersion = version;
+  physics.m_xPosition = {1.0f, -2.0f, 3.0f};
+  physics.m_bAtRest = false;
+  physics.m_fHealth = 40.0f;
+  physics.m_fMaxHealth = 80.0f;
+  physics.m_uObjectFlags = 1;
+  physics.m_axBlockedLinks = {{1, 0}, {2, 1}};
+  return physics;
+}
+
+void WriteRigidBodyRecords(const std::filesystem::path& folder) {
+  for (uint32_t version : {16u, 18u, 20u}) {
+    Kovan_BodyRecordSpec body;
+    Save(folder, "physics" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(version)));
+  }
+  for (uint32_t version : {0u, 3u}) {
+    Kovan_BodyRecordSpec body;
+    body.m_uVersion = version;
+    Save(folder, "body" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(20)));
+  }
+}
+
+void WritePayloads(const std::filesystem::path& folder) {
+  // The first byte picks the message (the target's table): 8, 116, 122, 156.
+  auto withId = [](uint8_t pick, const Kovan_Bytes& payload) {
+    Kovan_Bytes bytes{pick};
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+  };
+  Kovan_ByteWriter play;
+  play.U32(0x42).U32(0).U32(0xC0000001u).F32(0.2f).F32(0.0f).F32(0.5f);
+  Save(folder, "play", withId(1, play.Bytes()));
+  Kovan_ByteWriter push;
+  push.U32(0).F32(0.0f).F32(0.5f).F32(0.0f).U32(150001).U32(0x1234);
+  Save(folder, "push", withId(11, push.Bytes()));
+  Kovan_NetRecordSpec record;
+  record.m_fHealth = 10.0f;
+  record.m_uCarrier = 150001;
+  Save(folder, "record", withId(12, Kovan_NetRecord_Write(record)));
+  Kovan_ByteWriter offset;
+  offset.U32(150001).U32(3).F32(0.0f).F32(1.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+  Save(folder, "offset", withId(16, offset.Bytes()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +153,8 @@ int main(int argc, char** argv) {
   WriteBanks(out / "smsg");
   WriteDelayed(out / "smgm");
   WriteSnapshots(out / "level_restore");
+  WriteShapeLists(out / "shape_list");
+  WriteRigidBodyRecords(out / "rigid_body_record");
+  WritePayloads(out / "world_payloads");
   return 0;
 }

@@ -1,10 +1,11 @@
 #include "tools/kvrtool/Kovan_KvrTool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/files/Kovan_PlatformTempFile.h"
 #include "tools/container/Kovan_ContainerWriter.h"
@@ -19,42 +20,72 @@ int Fail(std::string* error, const std::string& message) {
   return 1;
 }
 
-bool ReadWholeFile(const std::string& path, Kovan_Bytes* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+// Reads a regular file whole; false with the reason: "not a regular file" for a folder
+// or a device, the system's error text otherwise. Files of 4 GiB or more are refused:
+// the compressed forms store sizes in 32 bits.
+bool ReadWholeFile(const std::string& path, Kovan_Bytes* bytes, std::string* why) {
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (file < 0 || fstat(file, &info) != 0) {
+    *why = std::strerror(errno);
+    if (file >= 0) close(file);
     return false;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  bool read = false;
+  if (!S_ISREG(info.st_mode)) {
+    *why = "not a regular file";
+  } else if (!Kovan_ContainerWriter_FitsSizeField(static_cast<uint64_t>(info.st_size))) {
+    *why = "4 GiB or more (the container forms hold sizes below 4 GiB)";
+  } else {
+    bytes->resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    ssize_t got = 1;
+    while (done < bytes->size() && got != 0) {
+      got = ::read(file, bytes->data() + done, bytes->size() - done);
+      if (got < 0 && errno != EINTR) break;
+      if (got > 0) done += static_cast<size_t>(got);
+    }
+    read = done == bytes->size();
+    if (!read) *why = got < 0 ? std::strerror(errno) : "the file became shorter while it was read";
+  }
+  close(file);
+  return read;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool WriteWholeFile(const std::string& path, const Kovan_Bytes& bytes) {
+// Writes OUT through a temporary file renamed into place; false with the reason.
+bool WriteWholeFile(const std::string& path, const Kovan_Bytes& bytes, std::string* why) {
   std::string temporary;
-  const int file = Kovan_Platform_CreateTempFile(FolderOf(path), ".kvrtool.", &temporary);
+  const int file = Kovan_Platform_CreateReplacementFile(path, &temporary, why);
   if (file < 0) {
     return false;
   }
   const bool written = Kovan_Platform_WriteAll(file, bytes.data(), bytes.size());
-  if (Kovan_Platform_SyncAndClose(file) && written && Kovan_Platform_ReplaceFile(temporary, path)) {
+  const int writeError = errno;
+  const bool closed = Kovan_Platform_SyncAndClose(file);
+  if (written && closed && Kovan_Platform_ReplaceFile(temporary, path)) {
     return true;
   }
+  *why = std::strerror(written && closed ? errno : writeError);
   Kovan_Platform_DeleteFile(temporary);
   return false;
+}
+
+int CannotRead(std::string* error, const std::string& path, const std::string& why) {
+  return Fail(error, "cannot read " + path + ": " + why);
+}
+
+int CannotWrite(std::string* error, const std::string& path, const std::string& why) {
+  return Fail(error, "cannot write " + path + ": " + why);
 }
 
 // Reads IN and gives its plain form.
 bool LoadPlain(const std::string& path, Kovan_Bytes* plain, std::string* error) {
   Kovan_Bytes container;
-  if (!ReadWholeFile(path, &container)) {
-    *error = "cannot read " + path;
+  std::string why;
+  if (!ReadWholeFile(path, &container, &why)) {
+    CannotRead(error, path, why);
     return false;
   }
-  std::string why;
   if (!Kovan_ContainerWriter_Unpack(container, plain, &why)) {
     *error = path + ": " + why;
     return false;
@@ -64,8 +95,9 @@ bool LoadPlain(const std::string& path, Kovan_Bytes* plain, std::string* error) 
 
 int Pack(const std::string& form, const std::string& in, const std::string& out, std::string* error) {
   Kovan_Bytes input;
-  if (!ReadWholeFile(in, &input)) {
-    return Fail(error, "cannot read " + in);
+  std::string why;
+  if (!ReadWholeFile(in, &input, &why)) {
+    return CannotRead(error, in, why);
   }
   if (input.size() < kKovanContainerMagicSize || !Kovan_Container_IsPlainMagic(input.data())) {
     return Fail(error, in + ": not a plain container (it must start with \"Kovan   \")");
@@ -83,7 +115,7 @@ int Pack(const std::string& form, const std::string& in, const std::string& out,
   if (packed.empty()) {
     return Fail(error, in + ": compression failed");
   }
-  return WriteWholeFile(out, packed) ? 0 : Fail(error, "cannot write " + out);
+  return WriteWholeFile(out, packed, &why) ? 0 : CannotWrite(error, out, why);
 }
 
 int Unpack(const std::string& in, const std::string& out, std::string* error) {
@@ -91,7 +123,8 @@ int Unpack(const std::string& in, const std::string& out, std::string* error) {
   if (!LoadPlain(in, &plain, error)) {
     return 1;
   }
-  return WriteWholeFile(out, plain) ? 0 : Fail(error, "cannot write " + out);
+  std::string why;
+  return WriteWholeFile(out, plain, &why) ? 0 : CannotWrite(error, out, why);
 }
 
 int List(const std::string& in, std::string* output, std::string* error) {

@@ -9,6 +9,7 @@
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
@@ -176,8 +177,30 @@ std::vector<Kovan_EventSlotSpec> LevelEvents() {
                                Kovan_EventActionSpec{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
 }
 
+// Two rigid bodies (engine type 7): a dynamic crate, at rest until something moves it
+// (the sample has no level collision to land on), and a static post.
+void AddRigidBodies(Kovan_ChunkWriter& chunks) {
+  struct Body {
+    uint32_t m_uGuid;
+    uint32_t m_uMotion;
+    Kovan_Vector3 m_xPosition;
+  };
+  constexpr Body kBodies[] = {{100010, 2, {2.0f, 0.0f, 6.0f}}, {100011, 0, {-2.0f, 0.0f, 6.0f}}};
+  for (const Body& entry : kBodies) {
+    Kovan_BodyRecordSpec body;
+    body.m_uMotion = entry.m_uMotion;
+    Kovan_PhysicsRecordSpec physics;
+    physics.m_xPosition = entry.m_xPosition;
+    physics.m_fHealth = 50.0f;
+    physics.m_fMaxHealth = 50.0f;
+    physics.m_uObjectFlags = 1;
+    Kovan_EntityChunk_Add(chunks, 0, entry.m_uGuid, 7, Kovan_RigidBodyRecord_Write(body, physics));
+  }
+}
+
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
+  AddRigidBodies(chunks);
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordSpec server;
     if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};

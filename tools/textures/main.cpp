@@ -1,5 +1,5 @@
 // kovan_texture_corpus FOLDER: writes the seed corpora of the texture fuzz targets into
-// FOLDER/fuzz_texture_file and FOLDER/fuzz_texture_stream.
+// FOLDER/texture_file and FOLDER/texture_stream.
 
 #include <cstdio>
 #include <filesystem>
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  if (!WriteAll(folder / "fuzz_texture_file", Kovan_TextureCorpus_FileSeeds()) ||
-      !WriteAll(folder / "fuzz_texture_stream", Kovan_TextureCorpus_StreamSeeds())) {
+  if (!WriteAll(folder / "texture_file", Kovan_TextureCorpus_FileSeeds()) ||
+      !WriteAll(folder / "texture_stream", Kovan_TextureCorpus_StreamSeeds())) {
     std::fprintf(stderr, "kovan_texture_corpus: cannot write under %s\n", argv[1]);
     return 1;
   }

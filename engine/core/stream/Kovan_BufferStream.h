@@ -27,6 +27,7 @@ class Kovan_BufferStream : public Kovan_Stream {
   // The next word, or 0 when fewer than four bytes are left.
   uint32_t PeekUInt32() override;
   int64_t Tell() const override { return static_cast<int64_t>(position_); }
+  int64_t GetDataEnd() const override { return static_cast<int64_t>(size_); }
 
   // Moves to a position below the size; false (nothing moved) otherwise.
   bool Seek(size_t position);

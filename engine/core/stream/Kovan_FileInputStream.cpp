@@ -31,8 +31,14 @@ bool SkipDescriptor(int32_t descriptor, size_t count) {
 
 int64_t DescriptorPosition(int32_t descriptor) { return ::lseek(descriptor, 0, SEEK_CUR); }
 
-constexpr Kovan_FileInputFunctions kDescriptorFunctions = {ReadDescriptor, SkipDescriptor,
-                                                           DescriptorPosition};
+int64_t DescriptorSize(int32_t descriptor) {
+  struct stat status;
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<int64_t>(status.st_size)
+                                                                      : -1;
+}
+
+constexpr Kovan_FileInputFunctions kDescriptorFunctions = {ReadDescriptor, SkipDescriptor, DescriptorPosition,
+                                                           DescriptorSize};
 
 const Kovan_FileInputFunctions* g_fileFunctions = &kDescriptorFunctions;
 
@@ -55,3 +61,7 @@ size_t Kovan_FileInputStream::DoSkip(size_t count) {
 }
 
 int64_t Kovan_FileInputStream::Tell() const { return g_fileFunctions->GetPosition(fileIndex_); }
+
+int64_t Kovan_FileInputStream::GetDataEnd() const {
+  return g_fileFunctions->GetDataEnd != nullptr ? g_fileFunctions->GetDataEnd(fileIndex_) : -1;
+}

@@ -17,6 +17,9 @@ struct Kovan_FileInputFunctions {
   bool (*Skip)(int32_t fileIndex, size_t count);
   // The logical position in the file.
   int64_t (*GetPosition)(int32_t fileIndex);
+  // Where the file's data ends, in the terms of GetPosition (for a compressed file, its
+  // uncompressed size); -1 when unknown.
+  int64_t (*GetDataEnd)(int32_t fileIndex);
 };
 
 // Installs the file layer's functions; null restores the POSIX descriptors. The table
@@ -31,6 +34,7 @@ class Kovan_FileInputStream : public Kovan_Stream {
   uint32_t PeekUInt32() override { return 0; }
   int32_t GetFileIndex() const override { return fileIndex_; }
   int64_t Tell() const override;
+  int64_t GetDataEnd() const override;
 
  protected:
   size_t DoRead(size_t count, void* destination) override;

@@ -244,7 +244,7 @@ bool Kovan_Stream::ReadChunkType(uint32_t* headerWords) {
   return chunkType_ != 0;
 }
 
-bool Kovan_Stream::ReadChunkHeader(uint32_t* headerWords, size_t headerSize) {
+bool Kovan_Stream::ReadChunkHeader(uint32_t* headerWords, size_t headerSize, int64_t enclosingEnd) {
   if (!IsUsable()) return false;
   if (headerSize < kKovanChunkHeaderMinSize || headerSize > kKovanChunkHeaderMaxSize || headerSize % 4 != 0) {
     return false;
@@ -259,7 +259,13 @@ bool Kovan_Stream::ReadChunkHeader(uint32_t* headerWords, size_t headerSize) {
     SetError();
     return false;
   }
-  chunkEnd_ = Tell() + static_cast<int64_t>(chunkSize - headerSize);
+  const int64_t end = Tell() + static_cast<int64_t>(chunkSize - headerSize);
+  const int64_t dataEnd = GetDataEnd();
+  if ((dataEnd >= 0 && end > dataEnd) || (enclosingEnd >= 0 && end > enclosingEnd)) {
+    SetError();
+    return false;
+  }
+  chunkEnd_ = end;
   state_ = Kovan_StreamState::ChunkHeaderRead;
   return true;
 }

@@ -83,6 +83,9 @@ class Kovan_Stream {
   virtual int32_t GetFileIndex() const { return -1; }
   // The current position.
   virtual int64_t Tell() const = 0;
+  // The position after the last byte of the data (a file's length, a buffer's size), in
+  // the same terms as Tell; -1 for streams that cannot tell.
+  virtual int64_t GetDataEnd() const { return -1; }
 
   Kovan_StreamState GetState() const { return state_; }
   bool IsInError() const { return state_ == Kovan_StreamState::Error; }
@@ -194,9 +197,12 @@ class Kovan_Stream {
   // error state when the data ends before a whole type word.
   bool ReadChunkType(uint32_t* headerWords);
   // Reads the rest of a header of `headerSize` bytes (16..64, a multiple of 4) into
-  // headerWords[1 .. headerSize / 4 - 1] and records where the chunk ends. False when the header is cut
-  // short or its size field is smaller than the header (the stream is then in error).
-  bool ReadChunkHeader(uint32_t* headerWords, size_t headerSize);
+  // headerWords[1 .. headerSize / 4 - 1] and records where the chunk ends. False when the
+  // header is cut short, its size field is smaller than the header, or the chunk would
+  // end past the data's end or past `enclosingEnd` (the end of the chunk that holds it;
+  // -1 for none); the stream is then in error. Every size a loader trusts is thus one
+  // the data can satisfy.
+  bool ReadChunkHeader(uint32_t* headerWords, size_t headerSize, int64_t enclosingEnd = -1);
   // Skips what the loader left unread of the body: true and state Idle when the stream
   // reaches the chunk end; false and the error state when the loader read past it or the
   // skip falls short. Every chunk operation fails once the stream is in error.

@@ -30,6 +30,10 @@ int64_t g_aiChunkEnd[kKovanFileSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
 bool IsFileSlot(int32_t fileIndex) { return fileIndex >= 0 && fileIndex < kKovanFileSlots; }
 
+// Where the chunk being read from the stream's file slot ends; -1 for none (no chunk of
+// that file is being read, or the stream belongs to no slot).
+int64_t ChunkEndOf(int32_t fileIndex) { return IsFileSlot(fileIndex) ? g_aiChunkEnd[fileIndex] : -1; }
+
 void NoteChunkEnd(int32_t fileIndex, int64_t end) {
   if (IsFileSlot(fileIndex)) g_aiChunkEnd[fileIndex] = end;
 }
@@ -48,12 +52,36 @@ void Report(const Kovan_Stream& stream, uint32_t type, int64_t offset, Kovan_Chu
   Kovan_ChunkLog_Report(event);
 }
 
-// Reads the header of an unlisted type through the game's hook, or skips it.
-void DispatchUnlisted(Kovan_ChunkHeader& header, Kovan_Stream& stream) {
+// Why the stream refused a chunk header that starts at `start`.
+Kovan_ChunkProblem WhyHeaderRefused(const Kovan_Stream& stream, const Kovan_ChunkHeader& header,
+                                    size_t headerLength, int64_t start, int64_t parentEnd) {
+  const int64_t dataEnd = stream.GetDataEnd();
+  const auto length = static_cast<int64_t>(headerLength);
+  if (dataEnd >= 0 && start + length > dataEnd) return Kovan_ChunkProblem::kChunkPastData;
+  if (header.Size() < headerLength) return Kovan_ChunkProblem::kChunkSizeBelowHeader;
+  const int64_t end = start + static_cast<int64_t>(header.Size());
+  if (parentEnd >= 0 && end > parentEnd) return Kovan_ChunkProblem::kChunkPastParent;
+  if (dataEnd >= 0 && end > dataEnd) return Kovan_ChunkProblem::kChunkPastData;
+  return Kovan_ChunkProblem::kStreamError;
+}
+
+// Reads a header of `headerLength` bytes; a chunk that the data or its parent chunk
+// cannot hold is reported here, before any loader sees its sizes.
+bool ReadCheckedHeader(Kovan_Stream& stream, Kovan_ChunkHeader& header, size_t headerLength, int64_t start,
+                       int64_t parentEnd) {
+  if (stream.ReadChunkHeader(header.m_auWords, headerLength, parentEnd)) return true;
+  Report(stream, header.Type(), start, WhyHeaderRefused(stream, header, headerLength, start, parentEnd));
+  return false;
+}
+
+// Reads the header of an unlisted type through the game's hook, or skips it. False when
+// the header was refused (and reported).
+bool DispatchUnlisted(Kovan_ChunkHeader& header, Kovan_Stream& stream, int64_t start, int64_t parentEnd) {
   if (g_pfnHook != nullptr) g_pfnHook(header, stream);
   if (g_pfnHook == nullptr || stream.GetState() != Kovan_StreamState::ChunkHeaderRead) {
-    stream.ReadChunkHeader(header.m_auWords, kDefaultHeaderLength);
+    return ReadCheckedHeader(stream, header, kDefaultHeaderLength, start, parentEnd);
   }
+  return true;
 }
 
 void UpdateProgressOfOutermost(int32_t fileIndex) {
@@ -73,17 +101,18 @@ bool Kovan_Resource_ReadChunk(Kovan_Stream& stream) {
     if (stream.IsInError() && !wasInError) Report(stream, 0, offset, Kovan_ChunkProblem::kMissingEnd);
     return false;
   }
+  // A loader may walk chunks nested in its own: the parent's end bounds them, and it is
+  // the parent's again once the nested chunk is done.
+  const int64_t parentEnd = ChunkEndOf(fileIndex);
   const Kovan_ChunkType* type = Kovan_ChunkTypeTable_Find(header.Type());
   if (type != nullptr) {
-    // A short header is not checked here: the loader reads what there is, and the
-    // stream's error state ends the walk at the end of the chunk.
-    stream.ReadChunkHeader(header.m_auWords, type->m_uHeaderLength);
+    if (!ReadCheckedHeader(stream, header, type->m_uHeaderLength, offset, parentEnd)) return true;
     NoteChunkEnd(fileIndex, stream.GetChunkEnd());
     if (type->m_pfnLoader != nullptr) type->m_pfnLoader(header, fileIndex);
-  } else {
-    DispatchUnlisted(header, stream);
+  } else if (!DispatchUnlisted(header, stream, offset, parentEnd)) {
+    return true;
   }
-  NoteChunkEnd(fileIndex, -1);
+  NoteChunkEnd(fileIndex, parentEnd);
   if (!stream.EndChunkRead()) Report(stream, header.Type(), offset, Kovan_ChunkProblem::kStreamError);
   return true;
 }
@@ -160,9 +189,9 @@ int32_t Kovan_Resource_GetLoadDepth() { return g_iLoadDepth; }
 int32_t Kovan_Resource_GetReaderNesting() { return g_iReaderNesting; }
 
 int64_t Kovan_Resource_GetChunkBytesLeft(int32_t fileIndex) {
-  if (!IsFileSlot(fileIndex) || g_aiChunkEnd[fileIndex] < 0) return 0;
-  // A chunk's size comes from the file; the file's own end bounds what it can hold.
-  const int64_t end = std::min<int64_t>(g_aiChunkEnd[fileIndex], Kovan_File_GetSize(fileIndex));
+  const int64_t chunkEnd = ChunkEndOf(fileIndex);
+  if (chunkEnd < 0) return 0;
+  const int64_t end = std::min<int64_t>(chunkEnd, Kovan_File_GetDataEnd(fileIndex));
   return std::max<int64_t>(0, end - Kovan_File_GetPosition(fileIndex));
 }
 

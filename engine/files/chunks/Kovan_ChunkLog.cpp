@@ -8,8 +8,12 @@ namespace {
 
 Kovan_ChunkLogSink g_pfnSink = nullptr;
 int32_t g_iEventCount = 0;
+Kovan_ChunkLogEvent g_xLastEvent;
+bool g_bHasLastEvent = false;
 
-const char* Describe(Kovan_ChunkProblem problem) {
+}  // namespace
+
+const char* Kovan_ChunkLog_DescribeProblem(Kovan_ChunkProblem problem) {
   switch (problem) {
     case Kovan_ChunkProblem::kStreamError:
       return "a loader read past the chunk's end or the file ends inside it";
@@ -17,9 +21,17 @@ const char* Describe(Kovan_ChunkProblem problem) {
       return "the file ends without the end-of-chunks marker";
     case Kovan_ChunkProblem::kRefusedContainer:
       return "not a resource container";
+    case Kovan_ChunkProblem::kChunkPastData:
+      return "the chunk runs past the end of the data";
+    case Kovan_ChunkProblem::kChunkPastParent:
+      return "the chunk runs past the end of the chunk that holds it";
+    case Kovan_ChunkProblem::kChunkSizeBelowHeader:
+      return "the chunk's size is smaller than its header";
   }
   return "unknown problem";
 }
+
+namespace {
 
 // The type's four characters, with '?' for bytes that are not printable.
 std::string TypeText(uint32_t type) {
@@ -33,16 +45,21 @@ std::string TypeText(uint32_t type) {
 
 }  // namespace
 
-std::string Kovan_ChunkLog_Format(const Kovan_ChunkLogEvent& event) {
-  char line[512];
-  std::snprintf(line, sizeof(line), "chunk walk stopped in \"%s\": chunk \"%s\" at offset %lld: %s",
-                event.m_sFileName.c_str(), TypeText(event.m_uChunkType).c_str(),
-                static_cast<long long>(event.m_iOffset), Describe(event.m_eProblem));
+std::string Kovan_ChunkLog_FormatProblem(const Kovan_ChunkLogEvent& event) {
+  char line[256];
+  std::snprintf(line, sizeof(line), "chunk \"%s\" at offset %lld: %s", TypeText(event.m_uChunkType).c_str(),
+                static_cast<long long>(event.m_iOffset), Kovan_ChunkLog_DescribeProblem(event.m_eProblem));
   return line;
+}
+
+std::string Kovan_ChunkLog_Format(const Kovan_ChunkLogEvent& event) {
+  return "chunk walk stopped in \"" + event.m_sFileName + "\": " + Kovan_ChunkLog_FormatProblem(event);
 }
 
 void Kovan_ChunkLog_Report(const Kovan_ChunkLogEvent& event) {
   ++g_iEventCount;
+  g_xLastEvent = event;
+  g_bHasLastEvent = true;
   if (g_pfnSink != nullptr) {
     g_pfnSink(event);
     return;
@@ -53,6 +70,11 @@ void Kovan_ChunkLog_Report(const Kovan_ChunkLogEvent& event) {
 }
 
 void Kovan_ChunkLog_SetSink(Kovan_ChunkLogSink sink) { g_pfnSink = sink; }
+
+bool Kovan_ChunkLog_GetLastEvent(Kovan_ChunkLogEvent* event) {
+  if (g_bHasLastEvent) *event = g_xLastEvent;
+  return g_bHasLastEvent;
+}
 
 int32_t Kovan_ChunkLog_GetEventCount() { return g_iEventCount; }
 

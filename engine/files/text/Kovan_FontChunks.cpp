@@ -55,7 +55,7 @@ bool ReadPage(Kovan_Stream& stream, int32_t fileIndex, Kovan_Font_Page* page) {
     page->m_uGlyphCount = 0;
     return false;
   }
-  for (uint32_t i = 0; i < page->m_uGlyphCount; ++i) {
+  for (uint32_t i = 0; i < page->m_uGlyphCount && !stream.IsInError(); ++i) {
     Kovan_Font_Glyph& glyph = page->m_pxGlyphs[i];
     stream.ReadFloat(glyph.m_fU).ReadFloat(glyph.m_fV).ReadFloat(glyph.m_fWidth);
     stream.ReadUInt16(glyph.m_uCharacter).ReadUInt16(glyph.m_uKerningIndex);
@@ -108,6 +108,10 @@ bool Kovan_ChunkLoader_FNTK(const Kovan_ChunkHeader&, int32_t fileIndex) {
     return false;
   auto* words = new (std::nothrow) uint16_t[count];
   if (words == nullptr) return false;
-  for (uint32_t i = 0; i < count; ++i) stream.ReadUInt16(words[i]);
+  for (uint32_t i = 0; i < count && !stream.IsInError(); ++i) stream.ReadUInt16(words[i]);
+  if (stream.IsInError()) {
+    delete[] words;
+    return false;
+  }
   return Kovan_Font_SetKerningTable(words, count);
 }

@@ -20,6 +20,7 @@ constexpr uint32_t kResetGroupTag = 0;
 Kovan_TreeMap<int32_t> g_xTablesPerHash;
 Kovan_ResourceList<Kovan_HashedTextTable> g_xHashedTexts("Hashed-Localised Text");
 bool g_bInitialised = false;
+int32_t g_iTextsTaken = 0;
 
 }  // namespace
 
@@ -41,8 +42,9 @@ bool Kovan_HashedTextTable::Init(uint32_t capacity, size_t storageBytes) {
 bool Kovan_HashedTextTable::AddText(uint32_t keyHash, const char16_t* text) {
   if (m_xKeys.Count() >= m_xTexts.GetCount()) return false;
   int32_t index = -1;
-  if (m_xKeys.Insert(keyHash, &index) || index < 0) return false;
-  return m_xTexts.SetText(index, text);
+  if (m_xKeys.Insert(keyHash, &index) || index < 0 || !m_xTexts.SetText(index, text)) return false;
+  ++g_iTextsTaken;
+  return true;
 }
 
 const char16_t* Kovan_HashedTextTable::GetText(uint32_t keyHash) const {
@@ -77,6 +79,8 @@ Kovan_HashedTextTable* Kovan_Localisation_FindTable(uint32_t tableHash) {
 }
 
 int32_t Kovan_Localisation_GetTableCount() { return g_xTablesPerHash.Count(); }
+
+int32_t Kovan_Localisation_CountTextsTaken() { return g_iTextsTaken; }
 
 const char16_t* Kovan_Localisation_GetText(uint32_t tableHash, uint32_t keyHash) {
   if (keyHash == 0) return nullptr;

@@ -72,6 +72,9 @@ int32_t Kovan_Localisation_GetTextCount(uint32_t tableHash);
 Kovan_HashedTextTable* Kovan_Localisation_FindTable(uint32_t tableHash);
 // The number of table hashes loaded (by any group).
 int32_t Kovan_Localisation_GetTableCount();
+// Texts taken into hashed tables since the program started: what loads really read, as
+// opposed to the counts their headers claim.
+int32_t Kovan_Localisation_CountTextsTaken();
 // A new table registered under the current resource group; null for capacity 0, no
 // current group, a table of that hash already in the group, or no memory.
 Kovan_HashedTextTable* Kovan_Localisation_CreateTable(uint32_t tableHash, uint32_t capacity,

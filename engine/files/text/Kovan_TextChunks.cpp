@@ -1,5 +1,8 @@
 #include "engine/files/text/Kovan_TextChunks.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/core/locale/Kovan_LanguageText.h"
 #include "engine/core/locale/Kovan_TextTable.h"
@@ -31,7 +34,7 @@ size_t StorageSize(uint32_t chunkSize, int64_t taken) {
 
 // Reads one text (a length in units, then the units) into the storage. The result is
 // null when the storage has no room (the text is skipped); `broken` is set when the
-// length runs past the chunk, and nothing more of the chunk should be read.
+// length runs past the chunk or the stream fails, and nothing more of the chunk is read.
 const char16_t* ReadText(Kovan_Stream& stream, int32_t fileIndex, Kovan_TextStorage& storage, bool* broken) {
   uint32_t length = 0;
   stream.ReadUInt32(length);
@@ -41,20 +44,21 @@ const char16_t* ReadText(Kovan_Stream& stream, int32_t fileIndex, Kovan_TextStor
   }
   char16_t* text = storage.Take(length);
   if (text == nullptr) {
-    stream.SkipBytes(2 * static_cast<size_t>(length));
+    const size_t bytes = 2 * static_cast<size_t>(length);
+    *broken = stream.SkipBytes(bytes) != bytes;
     return nullptr;
   }
-  for (uint32_t i = 0; i < length; ++i) {
+  for (uint32_t i = 0; i < length && !stream.IsInError(); ++i) {
     uint16_t unit = 0;
     stream.ReadUInt16(unit);
     text[i] = static_cast<char16_t>(unit);
   }
   text[length - 1] = 0;
   *broken = stream.IsInError();
-  return text;
+  return *broken ? nullptr : text;
 }
 
-// Reads `count` listed texts into the list's slots 0..count-1.
+// Reads `count` listed texts into the list's slots 0..count-1, up to the first broken one.
 template <typename Store>
 void ReadListedTexts(Kovan_Stream& stream, int32_t fileIndex, uint32_t count, Kovan_TextStorage& storage,
                      Store&& store) {
@@ -78,7 +82,7 @@ bool Kovan_ChunkLoader_HTXT(const Kovan_ChunkHeader& header, int32_t fileIndex) 
     stream.ReadUInt32(tableHash).ReadUInt32(storedSize);
     storageSize = storedSize;
   }
-  if (!Kovan_Resource_ChunkHolds(fileIndex, count, kHashedTextHeader)) return false;
+  if (stream.IsInError() || !Kovan_Resource_ChunkHolds(fileIndex, count, kHashedTextHeader)) return false;
   if (!Kovan_Resource_ChunkHolds(fileIndex, storageSize, 1)) return false;
   Kovan_HashedTextTable* table = Kovan_Localisation_CreateTable(tableHash, count, storageSize);
   if (table == nullptr) return false;
@@ -86,10 +90,11 @@ bool Kovan_ChunkLoader_HTXT(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   for (uint32_t i = 0; i < count && !broken; ++i) {
     uint32_t key = 0;
     stream.ReadUInt32(key);
+    if (stream.IsInError()) break;
     const char16_t* text = ReadText(stream, fileIndex, table->Storage(), &broken);
     if (text != nullptr) table->AddText(key, text);
   }
-  if (broken) return true;
+  if (broken || stream.IsInError()) return true;
   if (header.Version() >= kHashedFirstVersionWithName) stream.SkipString();
   if (header.Version() >= kHashedFirstVersionWithHash) {
     uint32_t trailing = 0;
@@ -105,12 +110,14 @@ bool Kovan_ChunkLoader_LTXT(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   Kovan_FileInputStream stream(fileIndex);
   int32_t language = Kovan_Language_GetCurrent();
   if (version == kLanguageListVersion) stream.ReadInt32(language);
-  if (language != Kovan_Language_GetCurrent()) return false;
+  if (stream.IsInError() || language != Kovan_Language_GetCurrent()) return false;
   const uint32_t count = header.Word(4);
-  if (!Kovan_Resource_ChunkHolds(fileIndex, count, kListedTextHeader) || !Kovan_LanguageText_Init(count))
-    return false;
   const int64_t taken = kListedTextHeader * count + 20 + (version == kLanguageListVersion ? 4 : 0);
-  if (!Kovan_LanguageText_AllocStorage(StorageSize(header.Size(), taken))) return false;
+  const size_t storageSize = StorageSize(header.Size(), taken);
+  if (!Kovan_Resource_ChunkHolds(fileIndex, count, kListedTextHeader) ||
+      !Kovan_Resource_ChunkHolds(fileIndex, storageSize, 1) || !Kovan_LanguageText_Init(count))
+    return false;
+  if (!Kovan_LanguageText_AllocStorage(storageSize)) return false;
   ReadListedTexts(stream, fileIndex, count, Kovan_LanguageText_GetStorage(),
                   [](int32_t index, const char16_t* text) { Kovan_LanguageText_SetText(index, text); });
   return true;
@@ -123,15 +130,17 @@ bool Kovan_ChunkLoader_PTXT(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   // Tables of older versions carry no language and are taken as the first language's.
   int32_t language = kKovanLanguageEnglish;
   if (version == kIndexedVersion) stream.ReadInt32(language);
-  if (language != Kovan_Language_GetCurrent()) return false;
+  if (stream.IsInError() || language != Kovan_Language_GetCurrent()) return false;
   int32_t nameWords = 0;
   if (version >= kIndexedFirstVersionWithName) Kovan_File_ReadPaddedString(fileIndex, nullptr, &nameWords);
   const uint32_t count = header.Word(5);
-  if (!Kovan_Resource_ChunkHolds(fileIndex, count, kListedTextHeader)) return false;
   const int64_t taken = kListedTextHeader * count + 4 * static_cast<int64_t>(nameWords) +
                         (version == kIndexedVersion ? 4 : 0) + 24;
-  Kovan_TextTable* table =
-      Kovan_TextTable_FindOrCreate(header.Word(4), count, StorageSize(header.Size(), taken));
+  const size_t storageSize = StorageSize(header.Size(), taken);
+  if (!Kovan_Resource_ChunkHolds(fileIndex, count, kListedTextHeader) ||
+      !Kovan_Resource_ChunkHolds(fileIndex, storageSize, 1))
+    return false;
+  Kovan_TextTable* table = Kovan_TextTable_FindOrCreate(header.Word(4), count, storageSize);
   if (table == nullptr || !table->Texts().Storage().HasBlock()) return false;
   ReadListedTexts(stream, fileIndex, count, table->Texts().Storage(),
                   [table](int32_t index, const char16_t* text) { table->SetText(index, text); });
@@ -144,11 +153,18 @@ bool Kovan_ChunkLoader_SUBT(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   Kovan_FileInputStream stream(fileIndex);
   uint32_t count = 0;
   stream.ReadUInt32(count);
-  if (!Kovan_Resource_ChunkHolds(fileIndex, count, kSubtitleRecordSize)) return false;
-  Kovan_Subtitle* records = Kovan_Subtitles_Reset(count);
-  if (records == nullptr) return count == 0;
+  if (stream.IsInError() || !Kovan_Resource_ChunkHolds(fileIndex, count, kSubtitleRecordSize)) return false;
+  // Records are kept only up to the first one the stream could not deliver whole.
+  std::vector<Kovan_Subtitle> read;
+  read.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    stream.ReadFloat(records[i].m_fStart).ReadFloat(records[i].m_fEnd).ReadUInt32(records[i].m_uTextKey);
+    Kovan_Subtitle record;
+    stream.ReadFloat(record.m_fStart).ReadFloat(record.m_fEnd).ReadUInt32(record.m_uTextKey);
+    if (stream.IsInError()) break;
+    read.push_back(record);
   }
+  Kovan_Subtitle* records = Kovan_Subtitles_Reset(static_cast<uint32_t>(read.size()));
+  if (records == nullptr) return read.empty() && count == 0;
+  std::copy(read.begin(), read.end(), records);
   return true;
 }

@@ -172,18 +172,21 @@ class Kovan_Physics_EnvironmentReader {
   }
 
   // The mesh tree takes the first records of the block, each face tree the records
-  // after the previous tree.
+  // after the previous tree. Every tree's records are checked against the block before
+  // a pointer into it is formed.
   bool LinkTrees(uint32_t recordCount) {
     uint64_t next = 0;
     auto link = [&](Kovan_Collision_AabbTree& tree) {
+      const uint64_t records = Kovan_Collision_AabbTree::RecordCount(tree.GetNodeCount());
+      if (records > recordCount - next) return false;
       tree.SetNodes(m_xEnv.m_axNodeBlock.data() + next * 2);
-      next += Kovan_Collision_AabbTree::RecordCount(tree.GetNodeCount());
+      next += records;
+      return true;
     };
-    link(m_xEnv.m_xMeshTree);
-    for (Kovan_Physics_EnvMesh& mesh : m_xEnv.m_axMeshes) link(mesh.m_xFaceTree);
-    if (next > recordCount)
-      return Fail("the trees need %llu node records, %u are stored", static_cast<unsigned long long>(next),
-                  recordCount);
+    bool linked = link(m_xEnv.m_xMeshTree);
+    for (size_t m = 0; linked && m < m_xEnv.m_axMeshes.size(); ++m)
+      linked = link(m_xEnv.m_axMeshes[m].m_xFaceTree);
+    if (!linked) return Fail("the trees need more node records than the %u stored", recordCount);
     m_xEnv.m_bSingleBlock = true;
     return true;
   }

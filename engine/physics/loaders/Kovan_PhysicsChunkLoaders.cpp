@@ -1,5 +1,6 @@
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -22,18 +23,25 @@ constexpr int32_t kLbabVersion = 0;
 // The least a module of "EMOD" takes: its text, point, three words and blob length.
 constexpr int64_t kEmodModuleMinBytes = 4 + 12 + 12 + 4;
 
-// The rest of a chunk read into memory, so that readers work on a bounded buffer.
-// Empty (and logged) when the chunk's size does not match the file.
+// The rest of a chunk read into memory, so that readers work on a bounded buffer. It
+// grows piece by piece as the bytes arrive, so a size that the file cannot back never
+// becomes an allocation. Empty (and logged) when the chunk's size does not match the file.
 std::vector<uint8_t> ReadChunkBody(int32_t fileIndex, const char* chunkType) {
+  constexpr size_t kPiece = 64 * 1024;
   const int64_t left = Kovan_Resource_GetChunkBytesLeft(fileIndex);
   std::vector<uint8_t> body;
   if (left <= 0) return body;
   Kovan_Memory_CategoryScope category(kTemporaryBufferCategory);
-  body.resize(static_cast<size_t>(left));
   Kovan_FileInputStream stream(fileIndex);
-  if (stream.Read(body.size(), body.data()) != body.size()) {
-    Kovan_Physics_LoadLog(chunkType, "refused: the file ends inside the chunk");
-    body.clear();
+  for (auto wanted = static_cast<size_t>(left); body.size() < wanted;) {
+    const size_t done = body.size();
+    const size_t piece = std::min(kPiece, wanted - done);
+    body.resize(done + piece);
+    if (stream.Read(piece, body.data() + done) != piece) {
+      Kovan_Physics_LoadLog(chunkType, "refused: the file ends inside the chunk");
+      body.clear();
+      break;
+    }
   }
   return body;
 }

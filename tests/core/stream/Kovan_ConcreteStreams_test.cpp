@@ -220,7 +220,7 @@ TEST(FileInputStream, ReadsThroughTheInstalledFileLayer) {
   FakeFileLayer::contents = WordBytes({3, 4});
   FakeFileLayer::position = 0;
   const Kovan_FileInputFunctions functions = {FakeFileLayer::Read, FakeFileLayer::Skip,
-                                              FakeFileLayer::GetPosition};
+                                              FakeFileLayer::GetPosition, nullptr};
   Kovan_FileInputStream_SetFunctions(&functions);
   Kovan_FileInputStream stream(5);
   uint32_t value = 0;

@@ -100,7 +100,7 @@ const WalkCase kWalkCases[] = {
        c.AddRaw(Kovan_Test_Words({Kovan_ChunkWriter_Type("HANM"), 80, 0, 0}));
      },
      {kMarkerVisit},
-     {Kovan_ChunkProblem::kStreamError}},
+     {Kovan_ChunkProblem::kChunkPastData}},
 };
 
 class Kovan_ChunkWalkTest : public Kovan_ChunkTest, public ::testing::WithParamInterface<WalkCase> {

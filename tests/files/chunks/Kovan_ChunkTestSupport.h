@@ -5,8 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizer runtimes' allocation hook (declared here: not every compiler ships the
+// header that declares it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#define KOVAN_TEST_SEES_ALLOCATIONS 1
+#endif
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -59,4 +68,25 @@ inline Kovan_Bytes Kovan_Test_Words(std::initializer_list<uint32_t> words) {
   Kovan_ByteWriter out;
   for (uint32_t word : words) out.U32(word);
   return out.Bytes();
+}
+
+// The largest single allocation since it was last set to 0, seen through the sanitizers'
+// allocation hook (installed on first use; builds without a sanitizer see nothing). The
+// loaders size their work from bytes that exist, so a file's load allocates nothing
+// near the sizes its headers claim.
+inline std::atomic<size_t>& Kovan_Test_LargestAllocation() {
+  static std::atomic<size_t> largest{0};
+#ifdef KOVAN_TEST_SEES_ALLOCATIONS
+  static const bool installed = [] {
+    return __sanitizer_install_malloc_and_free_hooks(
+               [](const volatile void*, size_t size) {
+                 size_t seen = largest.load(std::memory_order_relaxed);
+                 while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+                 }
+               },
+               [](const volatile void*) {}) != 0;
+  }();
+  (void)installed;
+#endif
+  return largest;
 }

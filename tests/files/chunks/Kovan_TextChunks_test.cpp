@@ -88,6 +88,21 @@ TEST_F(Kovan_TextChunkTest, TextLongerThanItsChunkIsNotRead) {
   EXPECT_EQ(Text(Kovan_Localisation_GetText(H("Other"), H("Key"))), u"fine");
 }
 
+// A header that claims more texts than its chunk holds: the texts are read up to the
+// first that is broken, and only those count as taken.
+TEST_F(Kovan_TextChunkTest, AHashedTableStopsAtItsFirstBrokenTextAndCountsWhatItRead) {
+  Kovan_ChunkWriter chunks;
+  Kovan_TextChunk_AddHashed(chunks, 2, H("Menu"),
+                            {{H("A"), u"Alpha"}, {H("B"), u"Beta"}, {H("C"), u"Gamma"}});
+  Kovan_Bytes file = chunks.FinishContainer();
+  Kovan_Container_WriteU32(file.data() + 8 + 16, 5);  // header word 4: the text count
+  WriteFile("claims.kvr", file);
+  const int32_t takenBefore = Kovan_Localisation_CountTextsTaken();
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("claims.kvr"));
+  EXPECT_EQ(Kovan_Localisation_CountTextsTaken() - takenBefore, 3);
+  EXPECT_EQ(Text(Kovan_Localisation_GetText(H("Menu"), H("C"))), u"Gamma");
+}
+
 struct LanguageGateCase {
   const char* m_pcName;
   int32_t m_iVersion;

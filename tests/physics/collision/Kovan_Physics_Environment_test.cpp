@@ -122,6 +122,17 @@ INSTANTIATE_TEST_SUITE_P(Phen, Kovan_EnvironmentBrokenTest,
                                            BrokenCase{"CornerOutside", 52 + 48, true, 0x00010009}),
                          [](const auto& info) { return std::string(info.param.m_pszName); });
 
+// Trees that claim node records the block does not hold are refused before any pointer
+// into the (here empty) block is formed.
+TEST_F(Kovan_EnvironmentTest, TreesThatNeedMoreNodeRecordsThanStoredAreRefused) {
+  Kovan_ToolChunk chunk = Kovan_PhysicsWriter_MakePhen(
+      {{Kovan_Test_FloorQuad(0, 1, 0), Kovan_Test_FloorQuad(2, 1, 0), Kovan_Test_FloorQuad(4, 1, 0)}});
+  ASSERT_GT(chunk.m_auWords[6], 0u);
+  chunk.m_auWords[6] = 0;
+  EXPECT_FALSE(Kovan_Test_ReadPhen(Kovan_Physics_GetEnvironment(), chunk));
+  EXPECT_EQ(Kovan_Physics_GetEnvironment().GetMeshCount(), 0u);
+}
+
 TEST_F(Kovan_EnvironmentTest, FacesWithoutAreaAreSkippedAndLogged) {
   // A triangle whose corners lie on one line, beside a good floor quad.
   Kovan_ToolPhenMesh mesh =

@@ -124,3 +124,28 @@ TEST_F(Kovan_PhysicsLoaderTest, ModuleTreeOfALaterVersionOrTooShortIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// 28-byte files whose one chunk claims the largest size: the walk stops at the chunk and
+// its loader never sizes a buffer from the claim.
+class Kovan_PhysicsLoaderClaimTest : public Kovan_PhysicsLoaderTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Kovan_PhysicsLoaderClaimTest, ASizeThatTheFileCannotHoldIsRefusedAtTheChunk) {
+  Kovan_ChunkWriter chunks;
+  chunks.AddRaw(Kovan_Test_Words({Kovan_ChunkWriter_Type(GetParam()), 0xFFFFFFFFu, 7, 1, 2}));
+  Kovan_Bytes file = chunks.FinishContainer();
+  file.resize(28);
+  WriteFile("claim.kvr", file);
+  Kovan_Test_LargestAllocation() = 0;
+  EXPECT_TRUE(Kovan_Resource_LoadFilePlain("claim.kvr"));
+  EXPECT_LE(Kovan_Test_LargestAllocation(), 4096u);
+  ASSERT_EQ(LogEvents().size(), 1u);
+  EXPECT_EQ(LogEvents()[0].m_eProblem, Kovan_ChunkProblem::kChunkPastData);
+  EXPECT_TRUE(Kovan_EnvModuleCollection_IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Kovan_PhysicsLoaderClaimTest, ::testing::Values("SHAP", "EMOD", "PHEN"));
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "engine/world/types/Kovan_WorldTypes.h"
+
+#include "engine/core/math/Kovan_Bounds.h"
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/physics/queries/Kovan_Capsule.h"
+#include "engine/physics/queries/Kovan_Physics_ShapeSweep.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world/entity/Kovan_WorldPhysicsLink.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_RayTestHierarchy.h"
+#include "engine/world/types/Kovan_RigidBodyEntity.h"
+
+namespace {
+
+Kovan_Vector3 SweepBox(const Kovan_Bounds& local, const Kovan_Vector3& from, const Kovan_Vector3& offset) {
+  Kovan_OrientedBox shape;
+  Kovan_OrientedBox::FromBoundsAt(shape, local, Kovan_Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+  Kovan_Physics_SweepOptions options;
+  options.environment = true;
+  Kovan_Physics_SweepRequest request;
+  request.Init(Kovan_Vector4{from.x, from.y, from.z, 0.0f}, Kovan_Vector4{offset.x, offset.y, offset.z, 0.0f}, shape,
+               kKovanSweepShapeBox, 0, options, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  Kovan_Physics_SweepResult result;
+  const Kovan_Vector4& at = result.Perform(request).m_xPosition;
+  return {at.x, at.y, at.z};
+}
+
+const Kovan_World_PhysicsLink kPhysicsLink{&SweepBox};
+
+// The server's physics entity on a host, the client object elsewhere.
+bool FindCapsuleEntity(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
+  if (Kovan_Net_IsHost()) {
+    if (Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(guid)) {
+      *position = entity->GetPosition();
+      *orientation = entity->GetOrientation();
+      return true;
+    }
+  }
+  auto* placed = dynamic_cast<Kovan_PlacedClientEntity*>(Kovan_Entity_FindClient(guid, true));
+  if (placed == nullptr) return false;
+  *position = placed->GetPositionRef();
+  *orientation = placed->GetOrientationRef();
+  return true;
+}
+
+}  // namespace
+
+void Kovan_WorldTypes_Init() {
+  Kovan_RayTestHierarchy_Reset();
+  Kovan_World_SetPhysicsLink(&kPhysicsLink);
+  Kovan_Capsule_SetEntityLookup(&FindCapsuleEntity);
+  Kovan_RayTestHierarchy_InstallRayPass();
+  // Type 7 is not among the ids the engine's own creator table takes (the game makes
+  // its physics objects from it), so its engine creator sits in the registry entry.
+  Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel, nullptr);
+}
+
+void Kovan_WorldTypes_Shutdown() {
+  Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, nullptr, nullptr);
+  Kovan_RayTestHierarchy_RemoveRayPass();
+  Kovan_Capsule_SetEntityLookup(nullptr);
+  Kovan_World_SetPhysicsLink(nullptr);
+  Kovan_RayTestHierarchy_Reset();
+}
+
+void Kovan_WorldTypes_Reset() { Kovan_RayTestHierarchy_Reset(); }

@@ -1,0 +1,178 @@
+#include <vector>
+
+#include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 220000;
+constexpr uint32_t kCarrierA = 220001;
+constexpr uint32_t kCarrierB = 220002;
+
+class CountingClient : public Kovan_ModelClientEntity {
+ public:
+  explicit CountingClient(uint32_t guid) : Kovan_Entity(guid) { SetType(7); }
+  void OnHealthDepleted() override { ++m_iDepleted; }
+  void OnHealthChanged(float) override { ++m_iChanged; }
+  int m_iDepleted = 0;
+  int m_iChanged = 0;
+};
+
+class ModelClientTest : public Kovan_WorldTypesTest {
+ protected:
+  void SetUp() override {
+    Kovan_WorldTypesTest::SetUp();
+    Kovan_ModelRender_Install(&kKovanTestModelLink);
+  }
+  static void Apply(Kovan_ModelClientEntity& client, const Kovan_NetRecordSpec& spec, float time) {
+    client.ApplyNetRecord(Kovan_NetRecord_Write(spec).data(), time, true);
+  }
+  static Kovan_NetRecordSpec Animated() {
+    Kovan_NetRecordSpec spec;
+    spec.m_uModel = 0x900;
+    spec.m_uAnimation = 0x901;
+    spec.m_fHealth = 10.0f;
+    return spec;
+  }
+  static Kovan_TestModelInstance* InstanceOf(Kovan_ModelClientEntity& client) {
+    return static_cast<Kovan_TestModelInstance*>(client.GetModelInstance());
+  }
+};
+
+TEST_F(ModelClientTest, HealthDepletesOnceAndOlderRecordsLeaveIt) {
+  CountingClient client(kGuid);
+  Kovan_NetRecordSpec spec;
+  spec.m_fHealth = 10.0f;
+  Apply(client, spec, 1.0f);
+  spec.m_fHealth = 0.0f;
+  Apply(client, spec, 2.0f);
+  Apply(client, spec, 3.0f);
+  EXPECT_EQ(client.m_iDepleted, 1);
+  EXPECT_EQ(client.GetHealth(), 0.0f);
+  spec.m_fHealth = 50.0f;
+  Apply(client, spec, 2.5f);
+  EXPECT_EQ(client.GetHealth(), 0.0f);
+  EXPECT_EQ(client.m_iChanged, 1);
+}
+
+TEST_F(ModelClientTest, CarrierRecordsOutOfOrderKeepTheNewer) {
+  CountingClient carrierA(kCarrierA);
+  CountingClient carrierB(kCarrierB);
+  CountingClient client(kGuid);
+  for (CountingClient* c : {&carrierA, &carrierB, &client}) Apply(*c, Animated(), 1.0f);
+  Kovan_NetRecordSpec spec = Animated();
+  spec.m_uCarrier = kCarrierB;
+  Apply(client, spec, 5.0f);
+  ASSERT_EQ(client.GetCarrier(), kCarrierB);
+  spec.m_uCarrier = kCarrierA;
+  Apply(client, spec, 4.0f);
+  EXPECT_EQ(client.GetCarrier(), kCarrierB);
+  EXPECT_EQ(InstanceOf(carrierB)->m_apxChildren.size(), 1u);
+  EXPECT_TRUE(InstanceOf(carrierA)->m_apxChildren.empty());
+  spec.m_uCarrier = kKovanGuidNone;
+  Apply(client, spec, 6.0f);
+  EXPECT_EQ(client.GetCarrier(), kKovanGuidNone);
+  EXPECT_TRUE(InstanceOf(carrierB)->m_apxChildren.empty());
+}
+
+TEST_F(ModelClientTest, StaticObjectIsPlacedByItsFirstRecordAndAfterAnAnimation) {
+  CountingClient client(kGuid);
+  Kovan_NetRecordSpec spec;
+  spec.m_uModel = 0x500;
+  spec.m_fHealth = 1.0f;
+  spec.m_uPhysicsFlags = kKovanPhysStatic;
+  spec.m_xPosition = {1.0f, 0.0f, 0.0f};
+  Apply(client, spec, 1.0f);
+  EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 1.0f, 1e-6f);
+  spec.m_xPosition = {2.0f, 0.0f, 0.0f};
+  Apply(client, spec, 2.0f);
+  EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 1.0f, 1e-6f);
+
+  std::vector<uint8_t> play(24, 0);
+  Kovan_Message* message = MakeWithPayload(kKovanMsgPlayAnimation, kKovanRouteSourceClient, play, kGuid);
+  client.HandleMessage(message);
+  Kovan_Message_Free(message);
+  spec.m_xPosition = {3.0f, 0.0f, 0.0f};
+  Apply(client, spec, 3.0f);
+  EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 3.0f, 1e-6f);
+  spec.m_xPosition = {4.0f, 0.0f, 0.0f};
+  Apply(client, spec, 4.0f);
+  EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 3.0f, 1e-6f);
+}
+
+TEST_F(ModelClientTest, HighlightedObjectIsDrawnOnlyByTheHighlightPassAndNotRayHit) {
+  CountingClient client(kGuid);
+  client.GetRenderObject().m_xLocalBox = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+  Kovan_NetRecordSpec spec;
+  spec.m_uModel = 0x500;
+  spec.m_fHealth = 1.0f;
+  spec.m_uPhysicsFlags = kKovanPhysStatic | kKovanPhysHighlighted;
+  Apply(client, spec, 1.0f);
+  ASSERT_TRUE(client.IsHighlighted());
+  ASSERT_EQ(Kovan_HighlightSet_GetCount(), 1);
+  client.Render();
+  EXPECT_EQ(client.GetRenderObject().m_iDrawCount, 0);
+  Kovan_HighlightSet_Get(0)->DrawHighlighted({}, 200.0f, 100.0f, 51.0f);
+  EXPECT_EQ(client.GetRenderObject().m_iDrawCount, 1);
+  EXPECT_EQ(client.GetRenderObject().m_uRenderFlags & kKovanRenderHighlight, kKovanRenderHighlight);
+  EXPECT_EQ(client.GetRenderObject().m_uTint, 0xFF1A3264u);
+
+  Kovan_Collision_Ray ray({-5.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, kKovanRayIgnoreNone, 100.0f);
+  Kovan_Collision_RayResult result;
+  Kovan_Entity_RayCast(&ray, &result);
+  EXPECT_EQ(result.m_uEntityId, 0u);
+
+  spec.m_uPhysicsFlags = kKovanPhysStatic;
+  Apply(client, spec, 2.0f);
+  EXPECT_EQ(Kovan_HighlightSet_GetCount(), 0);
+  Kovan_Entity_RayCast(&ray, &result);
+  EXPECT_EQ(result.m_uEntityId, kGuid);
+  client.Render();
+  EXPECT_EQ(client.GetRenderObject().m_iDrawCount, 2);
+}
+
+TEST_F(ModelClientTest, PlayFormsOfMessage8) {
+  struct Case {
+    const char* m_pName;
+    uint32_t m_uFlags;
+    bool m_bCurrent;
+    const char* m_pCall;
+    float m_fStart;
+    float m_fEnd;
+    int32_t m_iFlags;
+  } cases[] = {
+      {"plain", 0x5, false, "Play", 0.0f, 0.0f, 0x5},
+      {"range to one", (1u << 30) | 0x1, false, "PlayRange", 0.25f, 1.0f, 0x1},
+      {"range held to zero", (1u << 30) | 0x5, false, "PlayRange", 0.25f, 0.0f, 0x5},
+      {"range to end", (1u << 30) | (1u << 31) | 0x1, false, "PlayRange", 0.25f, 0.6f, 0x0},
+      {"end of the current", (1u << 31) | 0x1, true, "SetEnd", 0.0f, 0.6f, 0},
+      {"end of another", (1u << 31) | 0x5, false, "PlayRange", 1.0f, 0.6f, 0x4},
+  };
+  for (const Case& c : cases) {
+    auto* owned = new CountingClient(kGuid);
+    CountingClient& client = *owned;
+    Apply(client, Animated(), 1.0f);
+    Kovan_TestModelInstance* instance = InstanceOf(client);
+    ASSERT_NE(instance, nullptr);
+    instance->m_uCurrent = c.m_bCurrent ? 0x42 : 0x41;
+    instance->m_xCalls.clear();
+    Kovan_ByteWriter payload;
+    payload.U32(0x42).U32(0).U32(c.m_uFlags).F32(0.3f).F32(0.25f).F32(0.6f);
+    Kovan_Message* message = MakeWithPayload(kKovanMsgPlayAnimation, kKovanRouteSourceClient,
+                                             std::vector<uint8_t>(payload.Bytes().begin(), payload.Bytes().end()), kGuid);
+    client.HandleMessage(message);
+    Kovan_Message_Free(message);
+    ASSERT_EQ(instance->m_xCalls.size(), 1u) << c.m_pName;
+    const Kovan_TestModelInstance::Call& call = instance->m_xCalls[0];
+    EXPECT_STREQ(call.m_pWhat, c.m_pCall) << c.m_pName;
+    EXPECT_FLOAT_EQ(call.m_fStart, c.m_fStart) << c.m_pName;
+    EXPECT_FLOAT_EQ(call.m_fEnd, c.m_fEnd) << c.m_pName;
+    if (std::string(c.m_pCall) != "SetEnd") {
+      EXPECT_EQ(call.m_iFlags, c.m_iFlags) << c.m_pName;
+    }
+    client.Delete();
+    Kovan_Entity_DeleteSweep();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#pragma once
+// Fixtures of the world-object tests: the world fixture's single-player session with
+// the console, the physics world and the world objects' tables installed; a route
+// graph stand-in with per-link block counters; a client that records the messages its
+// server entity sends; and a model instance that records what is asked of it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/types/Kovan_ModelClientEntity.h"
+#include "engine/world/types/Kovan_PhysicsServerEntity.h"
+#include "engine/world/types/Kovan_RayTestHierarchy.h"
+#include "engine/world/types/Kovan_RigidBodyEntity.h"
+#include "engine/world/types/Kovan_WorldTypes.h"
+#include "tests/world/Kovan_WorldTestSupport.h"
+
+// Route nodes on a line: node i at (i, 0, 0) facing +x, linked to its neighbours.
+struct Kovan_TestRouteGraph {
+  std::vector<Kovan_Vector3> m_axNodes;
+  std::map<std::pair<uint16_t, uint16_t>, int> m_xBlocks;
+
+  static Kovan_TestRouteGraph& Get() {
+    static Kovan_TestRouteGraph graph;
+    return graph;
+  }
+  static int32_t LinkCount(uint16_t node) {
+    const int32_t last = static_cast<int32_t>(Get().m_axNodes.size()) - 1;
+    return (node > 0 ? 1 : 0) + (node < last ? 1 : 0);
+  }
+  // Link 0 leads back (towards node - 1) when there is one, else forwards.
+  static uint16_t Target(uint16_t node, uint16_t link) {
+    return node > 0 && link == 0 ? static_cast<uint16_t>(node - 1) : static_cast<uint16_t>(node + 1);
+  }
+  static int32_t LinkTo(uint16_t node, uint16_t target) {
+    for (uint16_t link = 0; link < LinkCount(node); ++link) {
+      if (Target(node, link) == target) return link;
+    }
+    return -1;
+  }
+  static const Kovan_WorldTypes_RouteLink& Table() {
+    static const Kovan_WorldTypes_RouteLink table{
+        [] { return 0.5f; },
+        [](const Kovan_Bounds& box, uint16_t* out, int32_t capacity) {
+          int32_t found = 0;
+          for (size_t i = 0; i < Get().m_axNodes.size(); ++i) {
+            if (!box.ContainsPoint(Get().m_axNodes[i])) continue;
+            if (found < capacity) out[found] = static_cast<uint16_t>(i);
+            ++found;
+          }
+          return found;
+        },
+        [](uint16_t node, Kovan_Vector3* position, Kovan_Vector3* facing, int32_t* linkCount) {
+          if (node >= Get().m_axNodes.size()) return false;
+          *position = Get().m_axNodes[node];
+          *facing = {1.0f, 0.0f, 0.0f};
+          *linkCount = LinkCount(node);
+          return true;
+        },
+        [](uint16_t node, uint16_t link, uint16_t* target, int32_t* backLink) {
+          if (link >= LinkCount(node)) return false;
+          *target = Target(node, link);
+          *backLink = LinkTo(*target, node);
+          return true;
+        },
+        [](uint16_t node, uint16_t link, bool on) { Get().m_xBlocks[{node, link}] += on ? 1 : -1; },
+    };
+    return table;
+  }
+};
+
+// Records every message the server entity of its guid sends to its client object.
+class Kovan_RecordingClient : public Kovan_ClientEntity {
+ public:
+  explicit Kovan_RecordingClient(uint32_t guid) : Kovan_Entity(guid) { SetType(41); }
+  bool HandleMessage(Kovan_Message* message) override {
+    m_auIds.push_back(message->m_uId);
+    m_axPayloads.emplace_back(message->m_pPayload, message->m_pPayload + message->m_uLength);
+    return true;
+  }
+  std::vector<uint16_t> m_auIds;
+  std::vector<std::vector<uint8_t>> m_axPayloads;
+};
+
+// A model instance that records what it was asked.
+class Kovan_TestModelInstance : public Kovan_ModelInstance {
+ public:
+  void GetWorldTransform(Kovan_Vector3* position, Kovan_Quaternion* rotation) const override {
+    *position = m_xPosition;
+    *rotation = Kovan_Quaternion{};
+  }
+  void GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33&, Kovan_Bounds* out) const override {
+    *out = Kovan_Bounds::FromMinMax(position - Kovan_Vector3{0.5f, 0.5f, 0.5f}, position + Kovan_Vector3{0.5f, 0.5f, 0.5f});
+  }
+  bool Attach(Kovan_ModelInstance& child, uint32_t marker, const Kovan_Vector3&, const Kovan_Quaternion&,
+              uint32_t) override {
+    if (marker == kNoMarker) return false;
+    m_apxChildren.push_back(&child);
+    return true;
+  }
+  bool Detach(Kovan_ModelInstance& child) override {
+    for (auto it = m_apxChildren.begin(); it != m_apxChildren.end(); ++it) {
+      if (*it != &child) continue;
+      m_apxChildren.erase(it);
+      return true;
+    }
+    return false;
+  }
+  void SetAttachmentHidden(bool hidden) override { m_bHidden = hidden; }
+  void SetTimeScale(float scale) override { m_fTimeScale = scale; }
+  void SetTextureAnimation(uint8_t index) override { m_uTexture = index; }
+  void SetOwnerId(uint32_t guid) override { m_uOwner = guid; }
+  uint32_t GetCurrentAnimation() const override { return m_uCurrent; }
+  void Play(uint32_t animation, int32_t flags, float blend) override {
+    m_xCalls.push_back({"Play", animation, 0.0f, 0.0f, flags, blend});
+    m_uCurrent = animation;
+  }
+  void PlayRange(uint32_t animation, float start, float end, int32_t flags, float blend) override {
+    m_xCalls.push_back({"PlayRange", animation, start, end, flags, blend});
+    m_uCurrent = animation;
+  }
+  void SetEndPosition(float end) override {
+    m_xCalls.push_back({"SetEnd", m_uCurrent, 0.0f, end, 0, 0.0f});
+    m_fEnd = end;
+  }
+  float GetEndPosition() const override { return m_fEnd; }
+  bool IsHolding() const override { return false; }
+
+  struct Call {
+    const char* m_pWhat;
+    uint32_t m_uAnimation;
+    float m_fStart;
+    float m_fEnd;
+    int32_t m_iFlags;
+    float m_fBlend;
+  };
+  static constexpr uint32_t kNoMarker = 0xDEAD;
+  std::vector<Call> m_xCalls;
+  std::vector<Kovan_ModelInstance*> m_apxChildren;
+  Kovan_Vector3 m_xPosition;
+  float m_fTimeScale = 1.0f;
+  float m_fEnd = 1.0f;
+  uint8_t m_uTexture = 0;
+  uint32_t m_uOwner = 0;
+  uint32_t m_uCurrent = 0;
+  bool m_bHidden = false;
+};
+
+inline const Kovan_ModelRenderLink kKovanTestModelLink{
+    [](uint32_t model) -> Kovan_ModelInstance* { return model != 0 ? new Kovan_TestModelInstance() : nullptr; },
+    nullptr, nullptr};
+
+class Kovan_WorldTypesTest : public Kovan_WorldTest {
+ protected:
+  void SetUp() override {
+    Kovan_Console_Init();
+    Kovan_WorldTest::SetUp();
+    Kovan_Physics_Init();
+    Kovan_WorldTypes_Init();
+    Kovan_TestRouteGraph::Get() = {};
+  }
+  void TearDown() override {
+    Kovan_Entity_DestroyAll();
+    Kovan_RouteLinks_Install(nullptr);
+    Kovan_RouteBlockScratch_Destroy();
+    Kovan_ModelRender_Install(nullptr);
+    Kovan_WorldTypes_Shutdown();
+    Kovan_Physics_Shutdown();
+    Kovan_WorldTest::TearDown();
+    Kovan_Console_Shutdown();
+  }
+  static Kovan_Message* MakeWithPayload(uint16_t id, uint32_t destination, const std::vector<uint8_t>& payload,
+                                        uint32_t source = kKovanGuidNone) {
+    Kovan_Message* message = Kovan_Message_Alloc(id, static_cast<uint32_t>(payload.size()), 0, nullptr);
+    if (!payload.empty()) std::memcpy(message->m_pPayload, payload.data(), payload.size());
+    message->m_uDestination = destination;
+    message->m_uSource = source;
+    message->m_fTime = 1.0f;
+    return message;
+  }
+};
