@@ -34,6 +34,7 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
+#include "engine/world/types/Kovan_WorldTypes.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ constexpr ListEntry kInitLateList[] = {
     // 19 Kovan_SmallFX_Init, 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
+    // The engine's entity types, their physics links and the entity ray pass.
+    {"Kovan_WorldTypes_Init", Kovan_WorldTypes_Init},
                                                  // 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
     // 26 Kovan_TeleportFade_Reset
     {"Kovan_NetLink_RegisterConsole", Kovan_NetLink_RegisterConsole},  // 27
@@ -110,6 +113,7 @@ constexpr ListEntry kShutdownList[] = {
     // 14 Kovan_Cutscenes_Shutdown, 15 Kovan_SpecialFX_Release
     {"Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll},  // 16 (the second time)
     {"Kovan_EntityMessages_Shutdown", Kovan_EntityMessages_Shutdown},  // 17
+    {"Kovan_WorldTypes_Shutdown", Kovan_WorldTypes_Shutdown},
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
     // 21 Kovan_SpecialFX_Shutdown, 22 Zell_System_Shutdown
@@ -150,6 +154,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Render_Reset", Kovan_Render_Reset},              // 1 render switches reset
     {"Kovan_Console_Reset", Kovan_Console_Reset},            // 2
     {"Kovan_Entity_DestroyAll", Kovan_Entity_DestroyAll},    // 3
+    {"Kovan_WorldTypes_Reset", Kovan_WorldTypes_Reset},
     // 4 Kovan_GuiElements_Reset, 5 Kovan_Movie_Reset
     {"Kovan_NetReplication_Reset", Kovan_NetReplication_Reset},  // 6
     // 7 Zell_RouteFinder_Reset

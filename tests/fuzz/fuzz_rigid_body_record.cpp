@@ -8,7 +8,7 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
 #include "engine/world/types/Kovan_RigidBodyEntity.h"
-#include "tests/fuzz/Kovan_FuzzWorldTypes.h"
+#include "tests/fuzz/worldtypes/Kovan_FuzzWorldTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kovan_Fuzz_StartWorldTypesOnce();

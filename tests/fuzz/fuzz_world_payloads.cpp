@@ -8,7 +8,7 @@
 
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_RigidBodyEntity.h"
-#include "tests/fuzz/Kovan_FuzzWorldTypes.h"
+#include "tests/fuzz/worldtypes/Kovan_FuzzWorldTypes.h"
 
 namespace {
 

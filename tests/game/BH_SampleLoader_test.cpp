@@ -203,10 +203,10 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Sample.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 5,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 7,"),
             0u)
       << line;
-  EXPECT_NE(line.find(", entity records 3,"), std::string::npos) << line;
+  EXPECT_NE(line.find(", entity records 5,"), std::string::npos) << line;  // all but the cut one
   EXPECT_NE(line.find(", chunk-log events 1"), std::string::npos) << line;
 }
 
