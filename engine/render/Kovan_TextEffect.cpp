@@ -19,9 +19,12 @@ bool CursorShown(const Kovan_TextEffect& effect, float time, int32_t count) {
   if (!effect.m_bCursor) return false;
   const bool revealed = !effect.m_bPerCharacter || effect.m_iRevealedCount >= count;
   if (revealed && effect.m_fCursorDuration > 0.0f && time > effect.m_fCursorDuration) return false;
-  const int64_t period = static_cast<int64_t>(effect.m_fCursorBlink * 2.0f * 1000.0f);
-  if (period <= 0) return true;
-  const int64_t now = static_cast<int64_t>(effect.m_fElapsed * 1000.0f);
+  // Milliseconds as whole numbers; a blink or clock outside what they hold does not blink.
+  constexpr float kLimit = 1e15f;
+  const float periodMs = effect.m_fCursorBlink * 2.0f * 1000.0f, nowMs = effect.m_fElapsed * 1000.0f;
+  if (!(periodMs >= 1.0f && periodMs < kLimit) || !(nowMs >= 0.0f && nowMs < kLimit)) return true;
+  const int64_t period = static_cast<int64_t>(periodMs);
+  const int64_t now = static_cast<int64_t>(nowMs);
   return !(effect.m_fCursorBlink * 1000.0f > static_cast<float>(now % period));
 }
 
@@ -89,10 +92,16 @@ int32_t Kovan_TextEffect::Advance(uint32_t frame, float step) {
   if (!m_bPerCharacter || m_fSecondsPerCharacter <= 0.0f) {
     m_iRevealedCount = kKovanTextEffectAllRevealed;
   } else {
+    // Before the delay is over nothing is revealed; a count from a hostile record (huge,
+    // not a number) stays within 0..all instead of overflowing the conversion.
     const float revealed = (m_fElapsed - m_fStartDelay) / m_fSecondsPerCharacter;
-    m_iRevealedCount = revealed >= static_cast<float>(kKovanTextEffectAllRevealed)
-                           ? kKovanTextEffectAllRevealed
-                           : static_cast<int32_t>(revealed);
+    if (!(revealed > 0.0f)) {
+      m_iRevealedCount = 0;
+    } else if (revealed >= static_cast<float>(kKovanTextEffectAllRevealed)) {
+      m_iRevealedCount = kKovanTextEffectAllRevealed;
+    } else {
+      m_iRevealedCount = static_cast<int32_t>(revealed);
+    }
   }
   return m_iRevealedCount;
 }

@@ -26,6 +26,9 @@ TEST(TextEffectTest, RevealsByCharacterAfterTheDelay) {
   EXPECT_EQ(effect.m_uStartFrame, 7u);
   effect.Stop();
   EXPECT_EQ(effect.Advance(8, 1.0f), kKovanTextEffectAllRevealed);
+  Kovan_TextEffect early = PerCharacter(0.1f);
+  early.m_fStartDelay = 1e9f;  // long before the delay ends: nothing yet, no overflow
+  EXPECT_EQ(early.Advance(1, 0.5f), 0);
   Kovan_TextEffect whole;
   whole.Start();
   EXPECT_EQ(whole.Advance(1, 0.1f), kKovanTextEffectAllRevealed);
