@@ -22,6 +22,15 @@ struct Kovan_Render_ScreenQuad {
   void SetRect(float x, float y, float width, float height);
   // Texture coordinates in the same corner pattern.
   void SetUVRect(float u, float v, float width, float height);
+  // A width x height rectangle centred on (x, y), turned by the angle in radians.
+  void SetRotatedRect(float centreX, float centreY, float width, float height, float angle);
+  // SetRect cut to the clip rectangle, keeping the texture mapping already set for the
+  // whole rectangle; a rectangle with nothing inside becomes all zeros (draws nothing).
+  void SetRectClipped(float x, float y, float width, float height, float clipLeft, float clipTop, float clipRight,
+                      float clipBottom);
+  // Note the order: the third colour goes to corner 3 (bottom left), the fourth to
+  // corner 2 (bottom right). Sets the per-corner flag.
+  void SetCornerColours(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
   // Adds the quad to the quad batches; with `reset`, clears the per-corner colours and
   // sets the combine preset back to 0 (texture, blend preset and colours stay).
   void Draw(bool reset);

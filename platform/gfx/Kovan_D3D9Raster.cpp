@@ -1023,10 +1023,48 @@ bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kov
   return FetchWith(VertexElements(pipeline, &fvfElements), source, index, vertex);
 }
 
+namespace {
+
+// One line from a to b: a pixel per step along the major axis, from the pixel nearest a
+// up to but not including the one nearest b (so a strip draws its shared ends once), with
+// depth and the diffuse colour interpolated between the ends. Lines are the debug draws
+// of the fixed-function path, which take their vertices' colour; they skip the stages.
+uint64_t DrawLine(const Kovan_GfxOutput& output, const ScreenVertex& a, const ScreenVertex& b) {
+  if (!IsDrawableCoordinate(a.x) || !IsDrawableCoordinate(a.y) || !IsDrawableCoordinate(b.x) ||
+      !IsDrawableCoordinate(b.y))
+    return 0;
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const int32_t steps = static_cast<int32_t>(std::lround(std::fmax(std::fabs(dx), std::fabs(dy))));
+  uint64_t written = 0;
+  float colour[4], depth = 0.0f;
+  const uint8_t live = 1;
+  Kovan_GfxSpan span;
+  for (int c = 0; c < 4; ++c) span.colour[c] = &colour[c];
+  span.depth = &depth;
+  span.live = &live;
+  for (int32_t step = 0; step < steps; ++step) {
+    const float t = static_cast<float>(step) / static_cast<float>(steps);
+    const int32_t x = static_cast<int32_t>(std::lround(a.x + dx * t));
+    const int32_t y = static_cast<int32_t>(std::lround(a.y + dy * t));
+    if (x < output.left || x >= output.right || y < output.top || y >= output.bottom) continue;
+    for (int c = 0; c < 4; ++c)
+      colour[c] = a.attributes.colour[0][c] + (b.attributes.colour[0][c] - a.attributes.colour[0][c]) * t;
+    if (!Kovan_Gfx_PassesAlphaTest(output, colour[3])) continue;
+    depth = a.z + (b.z - a.z) * t;
+    span.y = y;
+    span.first = span.last = x;
+    written += Kovan_Gfx_MergeSpan(output, span);
+  }
+  return written;
+}
+
+}  // namespace
+
 uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
                              D3DPRIMITIVETYPE type, const uint32_t* vertexIndices, UINT indexCount) {
-  if (indexCount < 3) return 0;
-  if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return 0;
+  const bool lines = type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
+  if (indexCount < (lines ? 2u : 3u)) return 0;
+  if (!lines && type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return 0;
   DrawSetup setup;
   if (!MakeDrawSetup(pipeline, &setup)) return 0;
   DrawScratch& scratch = Scratch();
@@ -1038,6 +1076,13 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
     Kovan_GfxVertexInput in;
     valid[i] = FetchWith(*setup.vertices.elements, source, vertexIndices[i], &in) &&
                ToScreen(setup.vertices, in, &screen[i]);
+  }
+  if (lines) {
+    uint64_t written = 0;
+    const UINT step = type == D3DPT_LINELIST ? 2 : 1;
+    for (UINT i = 0; i + 1 < indexCount; i += step)
+      if (valid[i] && valid[i + 1]) written += DrawLine(setup.output, screen[i], screen[i + 1]);
+    return written;
   }
   SpanRows& rows = scratch.rows;
   rows.Fit(setup.output);

@@ -2,7 +2,7 @@
 // The rasteriser of the software graphics device. It reads vertices through the bound
 // flexible vertex format or declaration, transforms them (pre-transformed positions,
 // the fixed-function world x view x projection, or a vertex routine), fills triangles
-// with the D3D9 pixel-centre rule, shades them (texture stage 0 of the fixed-function
+// with the D3D9 pixel-centre rule (and draws line lists and strips a pixel per step), shades them (texture stage 0 of the fixed-function
 // combiner, or a pixel routine), and applies alpha test, depth test, blending and the
 // colour-write mask to A8R8G8B8 / X8R8G8B8 targets. Shader programs are C++ routines
 // registered by name; a shader whose routine is unknown draws nothing (the device logs and

@@ -64,7 +64,7 @@ void Kovan_TextChunk_AddFont(Kovan_ChunkWriter& chunks, const Kovan_FontSpec& fo
       .U32(static_cast<uint32_t>(font.m_axPages.size()));
   for (const Kovan_FontPageSpec& page : font.m_axPages) {
     body.FixedText(page.m_sTextureName, kFontNameSize).I32(-1).I32(0);
-    body.U16(page.m_uFirstCharacter).U16(page.m_uLastCharacter).U32(page.m_uValueA).U32(page.m_uValueB);
+    body.U16(page.m_uFirstCharacter).U16(page.m_uLastCharacter).U32(page.m_uTextureWidth).U32(page.m_uTextureHeight);
     body.U32(static_cast<uint32_t>(page.m_axGlyphs.size()));
     for (const Kovan_FontGlyphSpec& glyph : page.m_axGlyphs) {
       body.F32(glyph.m_fU)

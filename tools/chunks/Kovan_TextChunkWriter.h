@@ -45,8 +45,8 @@ struct Kovan_FontPageSpec {
   std::string m_sTextureName;
   uint16_t m_uFirstCharacter = 0;
   uint16_t m_uLastCharacter = 0;
-  uint32_t m_uValueA = 0;
-  uint32_t m_uValueB = 0;
+  uint32_t m_uTextureWidth = 0;
+  uint32_t m_uTextureHeight = 0;
   std::vector<Kovan_FontGlyphSpec> m_axGlyphs;
 };
 struct Kovan_FontSpec {

@@ -15,6 +15,7 @@
 #include "tools/curves/Kovan_CurveWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleMenus.h"
+#include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
@@ -116,6 +117,25 @@ Kovan_TextureImage SampleFontPage() {
 }
 
 Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
+
+void AddToolsFontChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_FontBuilder_AddChunks(chunks, Kovan_FontBuilder_Build(Kovan_FontBuilder_DebugFontDesign()));
+}
+
+Kovan_Bytes DebugFontPage() {
+  const std::vector<std::pair<std::string, Kovan_Bytes>> pages =
+      Kovan_FontBuilder_PageFiles(Kovan_FontBuilder_Build(Kovan_FontBuilder_DebugFontDesign()));
+  return pages.empty() ? Kovan_Bytes{} : pages.front().second;
+}
+
+// The console's background: dark blue, lighter towards the bottom, which shows first
+// while the console slides in.
+Kovan_TextureImage ConsoleBackground() {
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(64, 64, 0);
+  for (uint32_t y = 0; y < 64; ++y)
+    for (uint32_t x = 0; x < 64; ++x) image.m_auPixels[y * 64 + x] = 0xE0000000u | (y << 9) | (0x40 + y);
+  return image;
+}
 
 void AddCommonChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PropertyChunk_Add(chunks, kPropertyBodyVersion, Tuning());
@@ -247,7 +267,13 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
       // The sample level's two materials' textures.
       {"Graphics\\Textures\\stone.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0xFF807060))},
       {"Graphics\\Textures\\glass.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0x8090B0D0))},
+      {"Graphics\\fonts\\KovanTools_page0.dds", DebugFontPage()},
+      {"Graphics\\console\\consbk.dds", Dds(ConsoleBackground())},
   };
+}
+
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildFonts() {
+  return {{"Fonts\\Tools\\ToolsFont.kvr", PlainContainer(AddToolsFontChunks)}};
 }
 
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
@@ -256,6 +282,7 @@ bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
   for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
   for (Kovan_SampleFile& menu : Kovan_SampleContent_BuildMenus()) files.push_back(std::move(menu));
+  for (Kovan_SampleFile& font : Kovan_SampleContent_BuildFonts()) files.push_back(std::move(font));
   for (const Kovan_SampleFile& file : files) {
     if (file.m_xBytes.empty()) {
       *error = "cannot build " + file.m_sPath;

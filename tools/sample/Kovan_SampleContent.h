@@ -26,9 +26,11 @@ Kovan_SampleFile Kovan_SampleContent_BuildModel();
 // "Sounds\StreamingSounds.kvr" and a sound container "Sounds\Sample.kvr".
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds();
 // The loose textures the engine reads by name under "Graphics": the debug text font, the
-// sample level's two material textures,
-// blob shadow and the sample font's page.
+// sample level's two material textures, the blob shadow, the sample font's page, the
+// debug font's page and the console background.
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures();
+// The tools font file "Fonts\Tools\ToolsFont.kvr" with the debug font (FONT, FNTK).
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildFonts();
 
 // Writes every file (containers, the model and textures) under `folder` (made when missing), each through a temporary file
 // renamed into place, so a failed run never leaves a half-written file. False with a

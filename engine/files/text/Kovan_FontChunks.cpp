@@ -43,7 +43,7 @@ bool ReadPage(Kovan_Stream& stream, int32_t fileIndex, Kovan_Font_Page* page) {
   ReadName(stream, page->m_acTextureName);
   stream.Skip(8);  // the slot and a word of the tool that wrote the file
   stream.ReadUInt16(page->m_uFirstCharacter).ReadUInt16(page->m_uLastCharacter);
-  stream.ReadUInt32(page->m_uValueA).ReadUInt32(page->m_uValueB).ReadUInt32(page->m_uGlyphCount);
+  stream.ReadUInt32(page->m_uTextureWidth).ReadUInt32(page->m_uTextureHeight).ReadUInt32(page->m_uGlyphCount);
   page->m_iTextureSlot = TextureSlotOf(page->m_acTextureName);
   if (stream.IsInError() || !Kovan_Resource_ChunkHolds(fileIndex, page->m_uGlyphCount, kGlyphSize)) {
     page->m_uGlyphCount = 0;

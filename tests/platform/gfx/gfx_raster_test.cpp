@@ -316,3 +316,60 @@ INSTANTIATE_TEST_SUITE_P(Addressing, GfxSampleTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct LineCase {
+  const char* name;
+  D3DPRIMITIVETYPE type;
+  std::vector<float> points;  // x, y pairs
+  std::vector<std::pair<UINT, UINT>> lit;
+};
+
+class GfxLineTest : public GfxRasterTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(GfxLineTest, LinesLightAPixelPerStepUpToTheirEnd) {
+  const LineCase& c = GetParam();
+  std::vector<ScreenVertex> vertices;
+  for (size_t i = 0; i + 1 < c.points.size(); i += 2)
+    vertices.push_back({c.points[i], c.points[i + 1], 0.5f, 1, 0xFFFFFFFF, 0, 0});
+  const UINT count = static_cast<UINT>(vertices.size());
+  const UINT primitives = c.type == D3DPT_LINELIST ? count / 2 : count - 1;
+  ASSERT_EQ(device_->DrawPrimitiveUP(c.type, primitives, vertices.data(), sizeof(ScreenVertex)), D3D_OK);
+  std::vector<uint32_t> expected(16 * 16, 0);
+  for (const auto& [x, y] : c.lit) expected[y * 16 + x] = 0xFFFFFF;
+  for (UINT y = 0; y < 16; ++y)
+    for (UINT x = 0; x < 16; ++x) ASSERT_EQ(Pixel(x, y), expected[y * 16 + x]) << c.name << " " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GfxLineTest,
+    ::testing::Values(
+        LineCase{"horizontal", D3DPT_LINELIST, {1, 2, 5, 2}, {{1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+        LineCase{"vertical upwards", D3DPT_LINELIST, {3, 6, 3, 3}, {{3, 6}, {3, 5}, {3, 4}}},
+        LineCase{"diagonal", D3DPT_LINELIST, {0, 0, 3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+        LineCase{"list of two", D3DPT_LINELIST, {0, 0, 2, 0, 5, 5, 5, 7}, {{0, 0}, {1, 0}, {5, 5}, {5, 6}}},
+        LineCase{"strip shares its corners once", D3DPT_LINESTRIP, {0, 0, 2, 0, 2, 2},
+                 {{0, 0}, {1, 0}, {2, 0}, {2, 1}}},
+        LineCase{"clipped at the target's edge", D3DPT_LINELIST, {13, 1, 18, 1}, {{13, 1}, {14, 1}, {15, 1}}},
+        LineCase{"a point has no length", D3DPT_LINELIST, {4, 4, 4, 4}, {}}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(GfxRasterTest, LinesBlendAndTheScalarReferenceAgrees) {
+  for (bool scalar : {false, true}) {
+    Kovan_Gfx_GetControl().scalarOutput = scalar;
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const ScreenVertex v[2] = {{0, 8, 0.5f, 1, 0x80FFFFFF, 0, 0}, {16, 8, 0.5f, 1, 0x80FFFFFF, 0, 0}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_LINELIST, 1, v, sizeof(ScreenVertex)), D3D_OK);
+    const uint32_t blended = Pixel(7, 8);
+    EXPECT_NEAR(static_cast<int>(blended >> 16), (0x20 * 127 + 255 * 128) / 255, 1) << scalar;
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), (0x60 * 127 + 255 * 128) / 255, 1) << scalar;
+    EXPECT_EQ(Pixel(7, 9), 0x204060u) << scalar;
+  }
+  Kovan_Gfx_GetControl().scalarOutput = false;
+}
+
+}  // namespace

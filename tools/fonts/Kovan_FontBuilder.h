@@ -1,0 +1,56 @@
+#pragma once
+// Builds our own pixel fonts for tests and the sample game: glyphs drawn from the tools
+// font's 10 x 14 patterns into cells of DDS pages, the FONT chunk that describes them and
+// the FNTK kerning table of the chosen pairs.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_TextChunkWriter.h"
+#include "tools/textures/Kovan_TextureWriter.h"
+
+struct Kovan_FontDesignGlyph {
+  char16_t m_uCharacter = 0;
+  uint32_t m_uWidth = 0;  // pixels: the glyph's cell width and advance
+};
+// Glyphs sorted by character; a page whose characters run without a gap is dense.
+struct Kovan_FontDesignPage {
+  std::vector<Kovan_FontDesignGlyph> m_axGlyphs;
+};
+struct Kovan_FontKerningPair {
+  char16_t m_uFirst = 0;
+  char16_t m_uSecond = 0;
+  int16_t m_iAmount = 0;
+};
+struct Kovan_FontDesign {
+  std::string m_sName;  // the font is "\fonts\<name>", its pages "\fonts\<name>_page<i>.dds"
+  uint32_t m_uHeight = 14;
+  uint32_t m_uPageWidth = 128;
+  uint32_t m_uPageHeight = 64;
+  std::vector<Kovan_FontDesignPage> m_axPages;
+  std::vector<Kovan_FontKerningPair> m_axKerning;
+};
+
+struct Kovan_FontBuild {
+  Kovan_FontSpec m_xFont;
+  std::vector<Kovan_TextureImage> m_axPageImages;
+  std::vector<uint16_t> m_auKerning;  // empty without pairs
+};
+
+// One page of the characters first..last, each `width` pixels wide.
+Kovan_FontDesignPage Kovan_FontBuilder_Range(char16_t first, char16_t last, uint32_t width);
+// Whether pixel (x, y) of the character's glyph cell is set (white; the rest is clear).
+bool Kovan_FontBuilder_GlyphPixel(char16_t character, uint32_t x, uint32_t y);
+// Cells go left to right, row by row, one pixel apart; a page too small gives an empty build.
+Kovan_FontBuild Kovan_FontBuilder_Build(const Kovan_FontDesign& design);
+// The FONT chunk and, with pairs, the FNTK chunk after it.
+void Kovan_FontBuilder_AddChunks(Kovan_ChunkWriter& chunks, const Kovan_FontBuild& build);
+// Page files: content paths under "Graphics" ("Graphics\fonts\<name>_page<i>.dds") and bytes.
+std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_FontBuilder_PageFiles(const Kovan_FontBuild& build);
+
+// Our fonts: the debug font (printable ASCII, 8 pixels wide, 14 high, named as the debug
+// text looks it up) and a sample text font (printable ASCII, widths 6..10, kerned pairs).
+Kovan_FontDesign Kovan_FontBuilder_DebugFontDesign();
+Kovan_FontDesign Kovan_FontBuilder_TextFontDesign();
