@@ -25,9 +25,13 @@
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_AppTrace.h"
+#include "engine/render/Kovan_DebugFont.h"
+#include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_Material.h"
+#include "engine/render/Kovan_PC_DebugLines.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderConsoleCanvas.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/Kovan_Texture.h"
@@ -55,6 +59,8 @@ void RunList(Kovan_EngineList entries) {
 constexpr ListEntry kInitList[] = {
     // First, so that the window procedure mutes sound from the window's first deactivation on.
     {"Kovan_Sound_LinkWindow", Kovan_Sound_LinkWindow},
+    // Before the console makes its view, so that the view draws through the renderer.
+    {"Kovan_RenderConsoleCanvas_Install", Kovan_RenderConsoleCanvas_Install},
     // A failed creation leaves no permanent group; loads then fall back to the current one.
     {"Kovan_ResourceGroup_CreatePermanent", [] { Kovan_ResourceGroup_CreatePermanent(); }},  // 1
     {"Kovan_TaskWorkers_Start", Kovan_TaskWorkers_Start},                                    // 2
@@ -65,6 +71,8 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_File_Init", Kovan_File_Init},          // 5
     {"Kovan_JobQueue_Init", Kovan_JobQueue_Init},  // 6
     // 7 BH_Game_PlatformInit
+    // The line batches follow the device through creation and resets.
+    {"Kovan_PC_DebugLines_InstallServices", Kovan_PC_DebugLines_InstallServices},
     {"Kovan_Render_Init", Kovan_Render_Init},  // 8 render switches start-up, the device
     // The material table answers collision's material questions from here on.
     {"Kovan_Render_InstallPhysicsMaterials", Kovan_Render_InstallPhysicsMaterials},
@@ -76,6 +84,9 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_Texture_Init", Kovan_Texture_Init},                                      // 14
     {"Kovan_TextureTile_Init", Kovan_TextureTile_Init},                              // 15
     {"Kovan_PC_CreateMaterialLookupTexture", Kovan_PC_CreateMaterialLookupTexture},  // 16
+    // Fonts (and the debug text's font) find their page textures in the registry.
+    {"Kovan_Font_Init", Kovan_Font_Init},
+    {"Kovan_DebugText_LoadFont", [] { Kovan_DebugText_LoadFont(); Kovan_Texture_LoadPending(); }},
     {"Kovan_Env_ModuleSet_Init", Kovan_Env_ModuleSet_Init},  // 17 visibility start-up
     // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
     // 20 Kovan_Shards_Init
@@ -147,6 +158,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
     {"Kovan_Scene_Shutdown", Kovan_Scene_Shutdown},  // 39 scene modules shutdown
     {"Kovan_Font_UnloadAll", Kovan_Font_UnloadAll},                // 40
+    {"Kovan_Font_Shutdown", Kovan_Font_Shutdown},
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
     {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
     // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
@@ -160,6 +172,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Animation_IkTemplates_Shutdown", Kovan_Animation_IkTemplates_Shutdown},  // 52
     {"Kovan_ResourceGroup_Shutdown", Kovan_ResourceGroup_Shutdown},  // then the group maps are freed
     {"Kovan_Sound_UnlinkWindow", Kovan_Sound_UnlinkWindow},
+    {"Kovan_RenderConsoleCanvas_Remove", Kovan_RenderConsoleCanvas_Remove},
 };
 
 constexpr ListEntry kResetList[] = {

@@ -4,6 +4,7 @@
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "game/flow/BH_GameFlow.h"
+#include "game/frontend/BH_TextHooks.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ void BH_Game_InstallEngineHooks() {
   Kovan_Console_Hooks().requestQuit = BH_Game_RequestQuit;
   // The network's time-out variables join the console among its late entries.
   Kovan_Console_Hooks().registerLateModuleEntries = Kovan_Net_RegisterTimeoutVars;
+  BH_Text_InstallHooks();
 }
 
 void BH_Game_RemoveEngineHooks() {
   Kovan_Console_Hooks().requestQuit = RefuseQuit;
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;
+  BH_Text_RemoveHooks();
 }
