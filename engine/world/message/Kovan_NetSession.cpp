@@ -257,6 +257,7 @@ uint32_t Kovan_Net_GetPlayerGuid(uint32_t index) {
 }
 
 uint32_t Kovan_Net_GetPlayerCount() { return g_xSession.m_uPlayerCount; }
+uint32_t Kovan_Net_GetPlayerCapacity() { return g_xSession.m_uCapacity; }
 uint32_t Kovan_Net_GetLargestPlayerCount() { return g_xSession.m_uLargestCount; }
 int32_t Kovan_Net_GetMachinesInUse() { return g_xSession.m_iInUse; }
 int32_t Kovan_Net_GetMachineInUse(int32_t walkIndex) {

@@ -82,6 +82,8 @@ int32_t Kovan_Net_FindPlayerMachine(uint32_t guid, bool includePending);
 bool Kovan_Net_MachineHasPlayer(int32_t machine, uint32_t guid);
 uint32_t Kovan_Net_GetPlayerGuid(uint32_t index);
 uint32_t Kovan_Net_GetPlayerCount();
+// The most players the session takes.
+uint32_t Kovan_Net_GetPlayerCapacity();
 uint32_t Kovan_Net_GetLargestPlayerCount();
 // Machine slots in use, most recent first: index i of that walk.
 int32_t Kovan_Net_GetMachinesInUse();

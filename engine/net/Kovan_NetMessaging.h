@@ -1,0 +1,27 @@
+#pragma once
+// The network side of the message session. It installs the session's messaging table
+// (messages for other machines go into per-machine, per-reliability send queues; the
+// transport step runs the link and starts a requested connection) and fills the link's
+// session table from the session (admission hands out player guids by message 127, a
+// client keeps its connect result and the reason it lost the host). Received messages
+// carry the machine slot they came from. Main thread only.
+
+#include <cstdint>
+
+// Installed at engine start, cleared at shutdown.
+void Kovan_NetMessaging_Install();
+void Kovan_NetMessaging_Uninstall();
+
+// Every machine's queues go out now.
+void Kovan_Net_FlushAllQueues();
+
+// A client: connected to the host; the reason it could not connect or lost the host
+// (0 while none is known).
+bool Kovan_NetMessaging_IsConnected();
+uint32_t Kovan_NetMessaging_DisconnectReason();
+// Received messages refused before they reached the session (unadmitted senders,
+// oversized payloads, batch members that cannot be read).
+uint32_t Kovan_NetMessaging_DroppedCount();
+
+// The disconnect reason a lost server connection's close code gives; 0 for none.
+uint32_t Kovan_Net_ReasonFromCloseCode(uint32_t closeCode);

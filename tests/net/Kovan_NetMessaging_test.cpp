@@ -1,0 +1,282 @@
+// The session over the network library: received batches are unwrapped into the
+// session's queue with their sender's machine slot, and a host and a client, in two
+// processes on 127.0.0.1, exchange engine messages after the client got its guid by
+// message 127. Both processes step their clocks by the real time that passed; time-outs
+// are off, so real time only bounds the run.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/net/Kovan_NetMessaging.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "tests/net/Kovan_NetTestSupport.h"
+
+namespace {
+
+using namespace net_test;
+
+constexpr uint16_t kHostToClient = 0x8123;
+constexpr uint16_t kClientToHost = 0x8124;
+constexpr uint32_t kClientWord = 0xCAFEF00Du;
+const std::vector<uint8_t> kHostBytes = {1, 2, 3, 4, 5, 6, 7, 8, 0xFE};
+constexpr auto kBound = std::chrono::seconds(20);
+
+class RealSteps {
+ public:
+  void Step() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
+    if (elapsed <= 0) return;
+    FakeClock::Advance(static_cast<uint32_t>(elapsed));
+    last_ += std::chrono::milliseconds(elapsed);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+void NetworkFrame() {
+  Kovan_Net_Update(0.016f);
+  Kovan_Net_FlushAllQueues();
+}
+
+class NetMessaging : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kovan_Sock_TestReset();
+    ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
+    FakeClock::Install();
+    Kovan_Net_ResetModule();
+    Kovan_Net_InstallGameLink({});
+    Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
+    Kovan_NetMessaging_Install();
+  }
+  void TearDown() override {
+    Kovan_Net_SessionEnd();
+    Kovan_NetMessaging_Uninstall();
+    Kovan_Net_ResetModule();
+    Kovan_Sock_TestReset();
+    FakeClock::Remove();
+  }
+};
+
+// --- unwrapping what arrives ---
+
+struct Member {
+  uint16_t id;
+  uint32_t word;
+};
+
+std::vector<uint8_t> PackBatch(const std::vector<Member>& members) {
+  std::vector<uint8_t> batch(1176, 0);
+  size_t used = 0;
+  for (const Member& member : members) {
+    uint8_t payload[4];
+    Kovan_StoreLittleEndian32(member.word, payload);
+    Kovan_MessageHeader header;
+    header.id = member.id;
+    header.destination = kKovanRouteEngineDispatcher;
+    header.length = 4;
+    used += Kovan_Message_PackHeader(batch.data() + used, batch.size() - used, header, payload);
+  }
+  batch.resize(used);
+  return batch;
+}
+
+std::vector<Kovan_Message*> g_received;
+
+bool Record(Kovan_Message* message) {
+  g_received.push_back(Kovan_Message_Clone(message, false));
+  return true;
+}
+
+TEST_F(NetMessaging, ABatchIsQueuedMemberByMemberWithItsSenderAndReliability) {
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_uCapacity = 4;
+  settings.m_uMachineCount = 3;
+  settings.m_pfnClientCallback = Record;  // members for the dispatcher reach it
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  struct Case {
+    const char* name;
+    std::vector<Member> members;
+    int32_t machine;
+    int32_t queued;
+    uint32_t dropped;
+  } const cases[] = {
+      {"three members", {{0x8001, 1}, {0x8002, 2}, {0x8003, 3}}, 1, 3, 0},
+      {"a nested batch ends the unwrap", {{0x8001, 1}, {124, 2}, {0x8003, 3}}, 1, 1, 1},
+      {"an unadmitted sender", {{0x8001, 1}}, -1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kovan_Net_ReleaseReceivedQueue();
+    const uint32_t droppedBefore = Kovan_NetMessaging_DroppedCount();
+    const std::vector<uint8_t> batch = PackBatch(c.members);
+    Kovan_MessageHeader wrapper;
+    wrapper.id = 124;
+    wrapper.length = static_cast<uint32_t>(batch.size()) | kKovanNetReliableBit;
+    Kovan_Net_Session().DeliverMessage(wrapper, batch.data(), c.machine);
+    EXPECT_EQ(Kovan_Net_GetReceivedCount(), c.queued);
+    EXPECT_EQ(Kovan_NetMessaging_DroppedCount() - droppedBefore, c.dropped);
+  }
+  // The queue hands them on in packed order, each with the wrapper's bit and the slot.
+  Kovan_Net_ReleaseReceivedQueue();
+  const std::vector<uint8_t> batch = PackBatch({{0x8001, 1}, {0x8002, 2}, {0x8003, 3}});
+  Kovan_MessageHeader wrapper;
+  wrapper.id = 124;
+  wrapper.length = static_cast<uint32_t>(batch.size()) | kKovanNetReliableBit;
+  Kovan_Net_Session().DeliverMessage(wrapper, batch.data(), 2);
+  g_received.clear();
+  Kovan_Net_Update(0.016f);
+  ASSERT_EQ(g_received.size(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(g_received[i]->m_uId, 0x8001 + i);
+    EXPECT_EQ(Kovan_LoadLittleEndian32(g_received[i]->m_pPayload), i + 1);
+    EXPECT_EQ(g_received[i]->m_iSenderMachine, 2);
+    EXPECT_NE(g_received[i]->m_uFlags & kKovanMessageReliable, 0u);
+    Kovan_Message_Free(g_received[i]);
+  }
+}
+
+TEST(NetMessagingReasons, ACloseCodeGivesTheDisconnectReason) {
+  struct Case {
+    uint32_t code;
+    uint32_t reason;
+  } const cases[] = {{0, 0}, {1, 2}, {6, 2}, {2, 11}, {8, 10}, {9, 5}, {3, 12}, {4, 12}, {5, 12}, {7, 12}, {10, 1}};
+  for (const Case& c : cases) EXPECT_EQ(Kovan_Net_ReasonFromCloseCode(c.code), c.reason) << "code " << c.code;
+}
+
+// --- a host and a client on loopback sockets ---
+
+Kovan_NetSessionSettings NetworkedSettings(bool host) {
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_bHost = host;
+  settings.m_uLocalPlayers = 1;
+  settings.m_uCapacity = 4;
+  settings.m_uMachineCount = host ? 2 : 1;
+  return settings;
+}
+
+bool g_clientGotHostBytes = false;
+bool g_clientGotOtherBytes = false;
+
+bool ClientCallback(Kovan_Message* message) {
+  if (message->m_uId != kHostToClient) return false;
+  const bool same = message->m_uLength == kHostBytes.size() &&
+                    std::memcmp(message->m_pPayload, kHostBytes.data(), kHostBytes.size()) == 0 &&
+                    (message->m_uFlags & kKovanMessageReliable) != 0;
+  (same ? g_clientGotHostBytes : g_clientGotOtherBytes) = true;
+  return true;
+}
+
+void SendToServer() {
+  Kovan_Message* message = Kovan_Message_Alloc(kClientToHost, 4, 0, nullptr);
+  if (message == nullptr) _exit(5);
+  Kovan_StoreLittleEndian32(kClientWord, message->m_pPayload);
+  message->m_uDestination = kKovanRouteServer;
+  message->m_uSource = Kovan_Net_GetLocalPlayerGuid();
+  message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_Send(message, true, true);
+}
+
+// The child: a client session that connects, waits for its guid, tells the host, and
+// waits for the host's answer. Its exit code says how far it got.
+[[noreturn]] void RunClient(uint16_t hostPort) {
+  Kovan_Net_SessionEnd();  // the host's copy, inherited by the fork
+  Kovan_Net_ResetModule();
+  Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
+  char address[32];
+  std::snprintf(address, sizeof(address), "127.0.0.1:%u", static_cast<unsigned>(hostPort));
+  Kovan_NetSessionSettings settings = NetworkedSettings(false);
+  settings.m_pfnClientCallback = ClientCallback;
+  settings.m_pszConnectAddress = address;
+  if (!Kovan_Net_SessionStart(settings)) _exit(6);
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  RealSteps clock;
+  bool told = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    clock.Step();
+    NetworkFrame();
+    if (Kovan_NetMessaging_DisconnectReason() != 0) _exit(7);
+    if (!told && !Kovan_Net_IsWaitingForGuid()) {
+      if (Kovan_Net_GetLocalPlayerGuid() != 1001) _exit(2);
+      SendToServer();
+      told = true;
+    }
+    if (g_clientGotOtherBytes) _exit(4);
+    if (g_clientGotHostBytes) {
+      Kovan_Net_SessionEnd();
+      _exit(0);
+    }
+    sched_yield();
+  }
+  _exit(told ? 3 : 1);
+}
+
+struct HostSeen {
+  int32_t machine = -1;
+  uint32_t word = 0;
+  uint32_t source = 0;
+};
+HostSeen g_hostSeen;
+
+bool HostServerHandler(Kovan_Message* message) {
+  if (message->m_uId != kClientToHost || message->m_uLength != 4) return false;
+  g_hostSeen = {message->m_iSenderMachine, Kovan_LoadLittleEndian32(message->m_pPayload), message->m_uSource};
+  Kovan_Message* answer = Kovan_Message_Alloc(kHostToClient, static_cast<uint32_t>(kHostBytes.size()), 0, nullptr);
+  if (answer == nullptr) return true;
+  std::memcpy(answer->m_pPayload, kHostBytes.data(), kHostBytes.size());
+  answer->m_uDestination = kKovanRoutePlayerMachine;
+  answer->m_uSource = message->m_uSource;
+  answer->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_Send(answer, true, true);
+  return true;
+}
+
+TEST_F(NetMessaging, AClientGetsItsGuidAndBothSidesExchangeMessages) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = HostServerHandler;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  ASSERT_NE(Kovan_Net_GetLink(), nullptr);
+  const uint16_t port = Kovan_Net_GetLink()->LocalPort();
+  ASSERT_NE(port, 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) RunClient(port);
+
+  int status = 0;
+  bool childDone = false;
+  const auto deadline = std::chrono::steady_clock::now() + kBound + std::chrono::seconds(5);
+  RealSteps clock;
+  while (std::chrono::steady_clock::now() < deadline && !childDone) {
+    clock.Step();
+    NetworkFrame();
+    if (waitpid(child, &status, WNOHANG) == child) childDone = true;
+    sched_yield();
+  }
+  if (!childDone) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1 no guid, 2 wrong guid, 3 no answer, 4 answer changed, 5 no record, 6 no session, 7 disconnected";
+  EXPECT_EQ(g_hostSeen.machine, 1);
+  EXPECT_EQ(g_hostSeen.word, kClientWord);
+  EXPECT_EQ(g_hostSeen.source, 1001u);
+}
+
+}  // namespace
