@@ -19,6 +19,9 @@ namespace {
 
 constexpr int32_t kQueueMachines = 64;
 constexpr uint16_t kMsgOwnGuid = 127;
+constexpr uint16_t kMsgResendRequest = 126;
+constexpr uint16_t kMsgPlayerPresent = 128;
+constexpr uint16_t kMsgPlayersLeft = 129;
 constexpr uint32_t kReasonConnectFailed = 10;
 
 struct MachineQueues {
@@ -136,6 +139,10 @@ const Kovan_NetMessagingFunctions kMessagingFunctions = {
 
 void QueueReceived(const Kovan_MessageHeader& header, const uint8_t* payload, int32_t machine) {
   const uint32_t length = header.PayloadLength();
+  if (!Kovan_Net_AcceptsFromMachine(header, payload, length, machine)) {
+    Drop("its sender may not send it", header.id, machine);
+    return;
+  }
   Kovan_Message* message = Kovan_Message_Alloc(header.id, length, header.senderType, nullptr);
   if (message == nullptr) {
     Drop("no message record", header.id, machine);
@@ -296,6 +303,28 @@ void Kovan_Net_FlushAllQueues() {
 bool Kovan_NetMessaging_IsConnected() { return g_transport.connected; }
 uint32_t Kovan_NetMessaging_DisconnectReason() { return g_transport.disconnectReason; }
 uint32_t Kovan_NetMessaging_DroppedCount() { return g_transport.dropped; }
+
+namespace {
+
+bool IsSessionPlayer(uint32_t guid) { return Kovan_Net_FindPlayerMachine(guid, false) >= 0; }
+
+}  // namespace
+
+bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8_t* payload, uint32_t payloadBytes,
+                                  int32_t machine) {
+  if (!Kovan_Net_IsHost()) return machine == 0;
+  if (machine <= 0) return false;
+  const uint32_t destination = header.destination;
+  const bool forEntity = destination > kKovanLastRoute && destination != kKovanNetNone;
+  if (destination != kKovanRouteServer && destination != kKovanRouteSourcePlayer && !forEntity) return false;
+  if (header.id == kMsgPlayersLeft) return false;
+  const bool ownSource = Kovan_Net_MachineHasPlayer(machine, header.source);
+  if (IsSessionPlayer(header.source) && !ownSource) return false;
+  if ((destination == kKovanRouteSourcePlayer || header.id == kMsgResendRequest) && !ownSource) return false;
+  if (header.id == kMsgPlayerPresent)
+    return payloadBytes >= 4 && Kovan_Net_MachineHasPlayer(machine, Kovan_LoadLittleEndian32(payload));
+  return true;
+}
 
 uint32_t Kovan_Net_ReasonFromCloseCode(uint32_t closeCode) {
   switch (closeCode) {

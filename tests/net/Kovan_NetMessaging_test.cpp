@@ -101,10 +101,9 @@ bool Record(Kovan_Message* message) {
 }
 
 TEST_F(NetMessaging, ABatchIsQueuedMemberByMemberWithItsSenderAndReliability) {
-  Kovan_NetSessionSettings settings;
+  Kovan_NetSessionSettings settings;  // a client: it takes messages from the host, machine 0
   settings.m_bNetworked = true;
-  settings.m_uCapacity = 4;
-  settings.m_uMachineCount = 3;
+  settings.m_bHost = false;
   settings.m_pfnClientCallback = Record;  // members for the dispatcher reach it
   ASSERT_TRUE(Kovan_Net_SessionStart(settings));
   struct Case {
@@ -114,9 +113,10 @@ TEST_F(NetMessaging, ABatchIsQueuedMemberByMemberWithItsSenderAndReliability) {
     int32_t queued;
     uint32_t dropped;
   } const cases[] = {
-      {"three members", {{0x8001, 1}, {0x8002, 2}, {0x8003, 3}}, 1, 3, 0},
-      {"a nested batch ends the unwrap", {{0x8001, 1}, {124, 2}, {0x8003, 3}}, 1, 1, 1},
+      {"three members", {{0x8001, 1}, {0x8002, 2}, {0x8003, 3}}, 0, 3, 0},
+      {"a nested batch ends the unwrap", {{0x8001, 1}, {124, 2}, {0x8003, 3}}, 0, 1, 1},
       {"an unadmitted sender", {{0x8001, 1}}, -1, 0, 1},
+      {"a machine that is not the host", {{0x8001, 1}, {0x8002, 2}}, 1, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,16 +136,68 @@ TEST_F(NetMessaging, ABatchIsQueuedMemberByMemberWithItsSenderAndReliability) {
   Kovan_MessageHeader wrapper;
   wrapper.id = 124;
   wrapper.length = static_cast<uint32_t>(batch.size()) | kKovanNetReliableBit;
-  Kovan_Net_Session().DeliverMessage(wrapper, batch.data(), 2);
+  Kovan_Net_Session().DeliverMessage(wrapper, batch.data(), 0);
   g_received.clear();
   Kovan_Net_Update(0.016f);
   ASSERT_EQ(g_received.size(), 3u);
   for (uint32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(g_received[i]->m_uId, 0x8001 + i);
     EXPECT_EQ(Kovan_LoadLittleEndian32(g_received[i]->m_pPayload), i + 1);
-    EXPECT_EQ(g_received[i]->m_iSenderMachine, 2);
+    EXPECT_EQ(g_received[i]->m_iSenderMachine, 0);
     EXPECT_NE(g_received[i]->m_uFlags & kKovanMessageReliable, 0u);
     Kovan_Message_Free(g_received[i]);
+  }
+}
+
+bool IgnoreOnServer(Kovan_Message*) { return false; }
+
+TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_uCapacity = 4;
+  settings.m_uMachineCount = 3;
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  for (uint32_t guid : {1001u, 1002u}) Kovan_Net_AddPlayerToMachine(guid, Kovan_Net_AddMachine(1));
+  ASSERT_TRUE(Kovan_Net_MachineHasPlayer(1, 1001));
+  constexpr uint32_t kNoWord = 0xFFFFFFFFu;
+  struct Case {
+    const char* name;
+    int32_t machine;
+    uint16_t id;
+    uint32_t destination;
+    uint32_t source;
+    uint32_t word;  // the payload's first word; kNoWord for no payload
+    bool accepted;
+  } const cases[] = {
+      {"a message for the server", 1, 0x8001, 0, 1001, kNoWord, true},
+      {"a message for an entity", 1, 0x8001, 5000, 1001, kNoWord, true},
+      {"route 3 to its own player", 1, 0x8001, 3, 1001, kNoWord, true},
+      {"route 3 for another machine's player", 1, 0x8001, 3, 1002, kNoWord, false},
+      {"route 3 without a source", 1, 0x8001, 3, 999, kNoWord, false},
+      {"a source of the host's players", 1, 0x8001, 0, 1000, kNoWord, false},
+      {"a source of another client's players", 1, 0x8001, 5000, 1002, kNoWord, false},
+      {"165 for the dispatcher", 1, 165, 1, 1001, kNoWord, false},
+      {"177 for the dispatcher", 1, 177, 1, 1001, kNoWord, false},
+      {"route 8 from a client", 1, 0x8001, 8, 1001, kNoWord, false},
+      {"126 from its own player", 1, 126, 5000, 1001, kNoWord, true},
+      {"126 without a source", 1, 126, 5000, 999, kNoWord, false},
+      {"128 naming its own player", 1, 128, 0, 1001, 1001, true},
+      {"128 naming another machine's player", 1, 128, 0, 1001, 1002, false},
+      {"128 without a payload", 1, 128, 0, 1001, kNoWord, false},
+      {"129 from a client", 1, 129, 0, 1001, 1001, false},
+      {"the host's own slot", 0, 0x8001, 0, 1000, kNoWord, false},
+  };
+  for (const Case& c : cases) {
+    Kovan_MessageHeader header;
+    header.id = c.id;
+    header.destination = c.destination;
+    header.source = c.source;
+    uint8_t payload[4];
+    Kovan_StoreLittleEndian32(c.word, payload);
+    const uint32_t bytes = c.word == kNoWord ? 0 : 4;
+    header.length = bytes;
+    EXPECT_EQ(Kovan_Net_AcceptsFromMachine(header, payload, bytes, c.machine), c.accepted) << c.name;
   }
 }
 
