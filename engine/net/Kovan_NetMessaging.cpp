@@ -128,11 +128,22 @@ bool DispatchEngineMessage(Kovan_Message* message) {
   return callback != nullptr && callback(message);
 }
 
+// The wait ends when the host cannot be reached any more, not only when 127 arrives:
+// a client that lost its connection would otherwise wait for ever.
+void WaitForOwnGuid() {
+  while (Kovan_Net_IsWaitingForGuid() && g_transport.disconnectReason == 0 && Kovan_Net_GetLink() != nullptr &&
+         Kovan_Net_ConnectState() != kKovanNetConnectNone) {
+    Kovan_Time_UpdateFrame();
+    Kovan_Net_Update(Kovan_Time_GetClock().frameTime);
+    Kovan_Net_FlushAllQueues();
+  }
+}
+
 void CloseMachine(int32_t machine, float lingerSeconds) { Kovan_Net_CloseMachineAfter(machine, lingerSeconds); }
 
 const Kovan_NetMessagingFunctions kMessagingFunctions = {
     AddToSendQueue, Kovan_Net_FlushAllQueues, nullptr, DispatchEngineMessage, nullptr, TransportStep,
-    StartSession,   EndSession,               CloseMachine, nullptr,
+    StartSession,   EndSession,               CloseMachine, nullptr,       WaitForOwnGuid,
 };
 
 // --- the link's session table ---

@@ -243,11 +243,13 @@ void SendToServer() {
   Kovan_Message_Send(message, true, true);
 }
 
-// The child: a client session that connects, waits for its guid, tells the host, and
-// waits for the host's answer. Its exit code says how far it got.
-[[noreturn]] void RunClient(uint16_t hostPort) {
+// A client session in the child process, on the real clock, connected to the host's
+// port; it waits for its guid the way the game does.
+void StartClient(uint16_t hostPort) {
   Kovan_Net_SessionEnd();  // the host's copy, inherited by the fork
   Kovan_Net_ResetModule();
+  FakeClock::Remove();
+  Kovan_Time_Init();
   Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
   char address[32];
   std::snprintf(address, sizeof(address), "127.0.0.1:%u", static_cast<unsigned>(hostPort));
@@ -255,18 +257,21 @@ void SendToServer() {
   settings.m_pfnClientCallback = ClientCallback;
   settings.m_pszConnectAddress = address;
   if (!Kovan_Net_SessionStart(settings)) _exit(6);
+  Kovan_Net_WaitForPlayerGuids();
+}
+
+// Gets its guid, tells the host, and waits for the host's answer. The exit code says
+// how far it got.
+[[noreturn]] void RunExchangingClient(uint16_t hostPort) {
+  StartClient(hostPort);
+  if (Kovan_Net_IsWaitingForGuid()) _exit(1);
+  if (Kovan_Net_GetLocalPlayerGuid() != 1001) _exit(2);
+  SendToServer();
   const auto deadline = std::chrono::steady_clock::now() + kBound;
-  RealSteps clock;
-  bool told = false;
   while (std::chrono::steady_clock::now() < deadline) {
-    clock.Step();
+    Kovan_Time_UpdateFrame();
     NetworkFrame();
     if (Kovan_NetMessaging_DisconnectReason() != 0) _exit(7);
-    if (!told && !Kovan_Net_IsWaitingForGuid()) {
-      if (Kovan_Net_GetLocalPlayerGuid() != 1001) _exit(2);
-      SendToServer();
-      told = true;
-    }
     if (g_clientGotOtherBytes) _exit(4);
     if (g_clientGotHostBytes) {
       Kovan_Net_SessionEnd();
@@ -274,7 +279,40 @@ void SendToServer() {
     }
     sched_yield();
   }
-  _exit(told ? 3 : 1);
+  _exit(3);
+}
+
+// Refused by a full host: the wait for the guid must end with the host's reason.
+[[noreturn]] void RunRefusedClient(uint16_t hostPort) {
+  StartClient(hostPort);
+  if (!Kovan_Net_IsWaitingForGuid()) _exit(1);
+  _exit(Kovan_NetMessaging_DisconnectReason() == KOVAN_NDR_SERVERFULL ? 0 : 2);
+}
+
+// Runs the host's network frames until the child ends (or the bound passes); the
+// child's exit code.
+int RunHostUntilChildEnds(void (*client)(uint16_t)) {
+  EXPECT_NE(Kovan_Net_GetLink(), nullptr);
+  if (Kovan_Net_GetLink() == nullptr) return -1;
+  const uint16_t port = Kovan_Net_GetLink()->LocalPort();
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) client(port);
+  int status = 0;
+  bool childDone = false;
+  const auto deadline = std::chrono::steady_clock::now() + kBound + std::chrono::seconds(5);
+  RealSteps clock;
+  while (std::chrono::steady_clock::now() < deadline && !childDone) {
+    clock.Step();
+    NetworkFrame();
+    if (waitpid(child, &status, WNOHANG) == child) childDone = true;
+    sched_yield();
+  }
+  if (!childDone) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct HostSeen {
@@ -301,34 +339,19 @@ TEST_F(NetMessaging, AClientGetsItsGuidAndBothSidesExchangeMessages) {
   Kovan_NetSessionSettings settings = NetworkedSettings(true);
   settings.m_pfnServerHandler = HostServerHandler;
   ASSERT_TRUE(Kovan_Net_SessionStart(settings));
-  ASSERT_NE(Kovan_Net_GetLink(), nullptr);
-  const uint16_t port = Kovan_Net_GetLink()->LocalPort();
-  ASSERT_NE(port, 0);
-
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) RunClient(port);
-
-  int status = 0;
-  bool childDone = false;
-  const auto deadline = std::chrono::steady_clock::now() + kBound + std::chrono::seconds(5);
-  RealSteps clock;
-  while (std::chrono::steady_clock::now() < deadline && !childDone) {
-    clock.Step();
-    NetworkFrame();
-    if (waitpid(child, &status, WNOHANG) == child) childDone = true;
-    sched_yield();
-  }
-  if (!childDone) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0)
+  EXPECT_EQ(RunHostUntilChildEnds(RunExchangingClient), 0)
       << "1 no guid, 2 wrong guid, 3 no answer, 4 answer changed, 5 no record, 6 no session, 7 disconnected";
   EXPECT_EQ(g_hostSeen.machine, 1);
   EXPECT_EQ(g_hostSeen.word, kClientWord);
   EXPECT_EQ(g_hostSeen.source, 1001u);
+}
+
+TEST_F(NetMessaging, TheWaitForTheGuidEndsWhenTheHostRefuses) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_uMachineCount = 1;  // no slot for anyone else
+  settings.m_pfnServerHandler = HostServerHandler;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  EXPECT_EQ(RunHostUntilChildEnds(RunRefusedClient), 0) << "1 got a guid, 2 another reason, 6 no session";
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ void Kovan_Net_ClearFlush() {
 void Kovan_Net_WaitForPlayerGuids() {
   g_xSession.m_fSendAccumulator = kWaitSendTime;
   g_xSession.m_bFlushDue = true;
-  // A client waits here for its guid message; that loop belongs to the network layer.
+  if (Kovan_Net_IsWaitingForGuid() && g_pxFunctions->WaitForOwnGuid != nullptr) g_pxFunctions->WaitForOwnGuid();
   g_xSession.m_bSessionReady = true;
 }
 

@@ -39,6 +39,8 @@ struct Kovan_NetMessagingFunctions {
   void (*CloseMachine)(int32_t machine, float lingerSeconds);
   // Drops every replicated record kept for the guid (server and client destructors).
   void (*ForgetGuid)(uint32_t guid);
+  // A client runs the network until its guid message arrives or the host is out of reach.
+  void (*WaitForOwnGuid)();
 };
 void Kovan_Net_SetMessagingFunctions(const Kovan_NetMessagingFunctions* functions);
 const Kovan_NetMessagingFunctions& Kovan_Net_GetMessagingFunctions();
