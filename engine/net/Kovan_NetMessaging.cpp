@@ -11,6 +11,7 @@
 #include "engine/net/Kovan_NetOnline.h"
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/Kovan_NetSendQueue.h"
+#include "engine/net/Kovan_NetSim.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -23,6 +24,7 @@ constexpr uint16_t kMsgResendRequest = 126;
 constexpr uint16_t kMsgPlayerPresent = 128;
 constexpr uint16_t kMsgPlayersLeft = 129;
 constexpr uint32_t kReasonConnectFailed = 10;
+constexpr uint32_t kTimeRequestMs = 2000;
 
 struct MachineQueues {
   Kovan_NetSendQueue reliable{true};
@@ -80,16 +82,43 @@ void AddToSendQueue(int32_t machine, Kovan_Message* message) {
 void StartConnectIfRequested() {
   Kovan_NetLink* link = Kovan_Net_GetLink();
   if (link == nullptr || Kovan_Net_ConnectState() != kKovanNetConnectRequested) return;
-  Kovan_Net_SetConnectState(kKovanNetConnectConnecting);
-  if (link->FindOrCreate(Kovan_Net_ConnectTarget(), Kovan_Net_RemotePort(), true) == nullptr) {
+  const Kovan_NetConnection* connection = link->FindOrCreate(Kovan_Net_ConnectTarget(), Kovan_Net_RemotePort(), true);
+  if (connection == nullptr || connection->HelloStatus() != Kovan_NetConnection::kHelloSent) {
     g_transport.disconnectReason = kReasonConnectFailed;
     Kovan_Net_SetConnectState(kKovanNetConnectNone);
+    return;
+  }
+  Kovan_Net_SetConnectState(kKovanNetConnectConnecting);
+}
+
+bool IsDue(uint32_t now, uint32_t when) { return static_cast<int32_t>(now - when) >= 0; }
+
+// The host renews its challenges and tells every client the simulator settings.
+void RenewChallengesIfDue(uint32_t now) {
+  Kovan_NetLink* link = Kovan_Net_GetLink();
+  if (link == nullptr || !Kovan_Net_SessionIsHost() || !IsDue(now, Kovan_Net_NextChallengeRenewal())) return;
+  Kovan_Net_RenewChallenges();
+  uint8_t record[12];
+  Kovan_NetSim_GetRecord(record);
+  for (int32_t i = 0; i < link->ActiveCount(); ++i)
+    link->Connection(i)->SendSystemMessage(kKovanNetSimulatorSettings, false, record, sizeof(record));
+}
+
+void SendDueTimeRequests(uint32_t now) {
+  for (int32_t machine = 0; machine < Kovan_Net_MachineCount(); ++machine) {
+    const Kovan_NetMachineStats* stats = Kovan_Net_GetMachineStats(machine);
+    if (stats->connection != nullptr && now - stats->lastTimeRequest >= kTimeRequestMs)
+      stats->connection->SendTimeRequest();
   }
 }
 
 void TransportStep() {
+  const uint32_t now = Kovan_Time_GetMilliseconds();
+  RenewChallengesIfDue(now);
+  SendDueTimeRequests(now);
   StartConnectIfRequested();
   Kovan_Net_UpdateLink();
+  Kovan_Net_StatisticsPass(Kovan_Time_GetClock().frameTime);
 }
 
 void StartSession(bool host, const char* connectAddress) {
