@@ -1,6 +1,8 @@
 #include "engine/net/Kovan_NetMessaging.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -15,6 +17,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "platform/kernel/Kovan_Thread.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ struct TransportState {
 
 TransportState g_transport;
 
+// Messages sent off the main thread wait here, copied, for the main thread's next
+// network step; they then go out alone, so the batches are only touched by one thread.
+struct ThreadSend {
+  int32_t machine;
+  Kovan_Message* message;
+};
+std::mutex g_threadSendsLock;
+std::vector<ThreadSend> g_threadSends;
+
 Kovan_NetConnection* MachineConnection(int32_t machine) {
   const Kovan_NetMachineStats* stats = Kovan_Net_GetMachineStats(machine);
   return stats != nullptr ? stats->connection : nullptr;
@@ -57,26 +69,65 @@ void Drop(const char* why, uint16_t id, int32_t machine) {
 
 // --- the session's messaging table ---
 
+Kovan_MessageHeader HeaderOf(const Kovan_Message& message) {
+  Kovan_MessageHeader header;
+  header.id = message.m_uId;
+  header.senderType = message.m_uSourceType;
+  header.destination = message.m_uDestination;
+  header.source = message.m_uSource;
+  header.time = message.m_fTime;
+  header.length = message.m_uLength | ((message.m_uFlags & kKovanMessageReliable) != 0 ? kKovanNetReliableBit : 0);
+  return header;
+}
+
+void QueueFromThread(int32_t machine, const Kovan_Message* message) {
+  Kovan_Message* copy = Kovan_Message_Clone(message, false);
+  if (copy == nullptr) return;
+  std::lock_guard<std::mutex> lock(g_threadSendsLock);
+  g_threadSends.push_back({machine, copy});
+}
+
 void AddToSendQueue(int32_t machine, Kovan_Message* message) {
   if (message == nullptr || machine < 0 || machine >= kQueueMachines) return;
-  Kovan_NetConnection* connection = MachineConnection(machine);
-  if (connection == nullptr) return;
   // Nothing above the raw limit can travel; refusing it here keeps it out of a batch too.
   if (message->m_uLength > kKovanNetMaxRawPayload) {
     Kovan_Console_PrintfA("Network: message %u of %u bytes is too large to send\n",
                           static_cast<unsigned>(message->m_uId), static_cast<unsigned>(message->m_uLength));
     return;
   }
-  const bool reliable = (message->m_uFlags & kKovanMessageReliable) != 0;
-  Kovan_MessageHeader header;
-  header.id = message->m_uId;
-  header.senderType = message->m_uSourceType;
-  header.destination = message->m_uDestination;
-  header.source = message->m_uSource;
-  header.time = message->m_fTime;
-  header.length = message->m_uLength | (reliable ? kKovanNetReliableBit : 0);
+  if (!Kovan_Thread_IsMainThread()) {
+    QueueFromThread(machine, message);
+    return;
+  }
+  Kovan_NetConnection* connection = MachineConnection(machine);
+  if (connection == nullptr) return;
+  const Kovan_MessageHeader header = HeaderOf(*message);
   MachineQueues& queues = g_transport.queues[machine];
-  (reliable ? queues.reliable : queues.unreliable).AddMessage(connection, header, message->m_pPayload);
+  (header.IsReliable() ? queues.reliable : queues.unreliable).AddMessage(connection, header, message->m_pPayload);
+}
+
+std::vector<ThreadSend> TakeThreadSends() {
+  std::lock_guard<std::mutex> lock(g_threadSendsLock);
+  std::vector<ThreadSend> taken;
+  taken.swap(g_threadSends);
+  return taken;
+}
+
+// Each goes out as itself through a queue of its own; the machine's batch stays as it is.
+void SendThreadSends() {
+  for (const ThreadSend& send : TakeThreadSends()) {
+    Kovan_NetConnection* connection = MachineConnection(send.machine);
+    if (connection != nullptr) {
+      const Kovan_MessageHeader header = HeaderOf(*send.message);
+      Kovan_NetSendQueue alone(header.IsReliable());
+      if (alone.AddMessage(connection, header, send.message->m_pPayload)) alone.Flush(connection);
+    }
+    Kovan_Message_Free(send.message);
+  }
+}
+
+void DropThreadSends() {
+  for (const ThreadSend& send : TakeThreadSends()) Kovan_Message_Free(send.message);
 }
 
 void StartConnectIfRequested() {
@@ -116,6 +167,7 @@ void TransportStep() {
   const uint32_t now = Kovan_Time_GetMilliseconds();
   RenewChallengesIfDue(now);
   SendDueTimeRequests(now);
+  SendThreadSends();
   StartConnectIfRequested();
   Kovan_Net_UpdateLink();
   Kovan_Net_StatisticsPass(Kovan_Time_GetClock().frameTime);
@@ -136,6 +188,7 @@ void StartSession(bool host, const char* connectAddress) {
 }
 
 void EndSession(bool) {
+  DropThreadSends();
   Kovan_Net_EndLinkSession();
   g_transport = TransportState{};
 }
@@ -326,6 +379,7 @@ void Kovan_NetMessaging_Install() {
 }
 
 void Kovan_NetMessaging_Uninstall() {
+  DropThreadSends();
   Kovan_Net_SetMessagingFunctions(nullptr);
   Kovan_Net_InstallSessionLink({});
   g_transport = TransportState{};
@@ -338,6 +392,17 @@ void Kovan_Net_FlushAllQueues() {
     g_transport.queues[machine].reliable.Flush(connection);
     g_transport.queues[machine].unreliable.Flush(connection);
   }
+}
+
+int32_t Kovan_NetMessaging_QueuedCount(int32_t machine, bool reliable) {
+  if (machine < 0 || machine >= kQueueMachines) return 0;
+  const MachineQueues& queues = g_transport.queues[machine];
+  return (reliable ? queues.reliable : queues.unreliable).Count();
+}
+
+int32_t Kovan_NetMessaging_ThreadSendCount() {
+  std::lock_guard<std::mutex> lock(g_threadSendsLock);
+  return static_cast<int32_t>(g_threadSends.size());
 }
 
 bool Kovan_NetMessaging_IsConnected() { return g_transport.connected; }

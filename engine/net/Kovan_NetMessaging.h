@@ -4,7 +4,8 @@
 // transport step runs the link and starts a requested connection) and fills the link's
 // session table from the session (admission hands out player guids by message 127, a
 // client keeps its connect result and the reason it lost the host). Received messages
-// carry the machine slot they came from. Main thread only.
+// carry the machine slot they came from. Main thread only, except that any thread may
+// send: a send off the main thread goes out alone at the main thread's next network step.
 
 #include <cstdint>
 
@@ -16,6 +17,11 @@ void Kovan_NetMessaging_Uninstall();
 
 // Every machine's queues go out now.
 void Kovan_Net_FlushAllQueues();
+
+// Messages waiting in a machine's batch; messages sent off the main thread that wait
+// for the next network step.
+int32_t Kovan_NetMessaging_QueuedCount(int32_t machine, bool reliable);
+int32_t Kovan_NetMessaging_ThreadSendCount();
 
 // A client: connected to the host; the reason it could not connect or lost the host
 // (0 while none is known).

@@ -13,12 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "platform/kernel/Kovan_Thread.h"
 #include "tests/net/Kovan_NetTestSupport.h"
 
 namespace {
@@ -352,6 +354,69 @@ TEST_F(NetMessaging, TheWaitForTheGuidEndsWhenTheHostRefuses) {
   settings.m_pfnServerHandler = HostServerHandler;
   ASSERT_TRUE(Kovan_Net_SessionStart(settings));
   EXPECT_EQ(RunHostUntilChildEnds(RunRefusedClient), 0) << "1 got a guid, 2 another reason, 6 no session";
+}
+
+void SendReliableTo(int32_t machine, uint16_t id) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, 4, 0, nullptr);
+  ASSERT_NE(message, nullptr);
+  Kovan_StoreLittleEndian32(id, message->m_pPayload);
+  message->m_uDestination = 5000;
+  message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Net_SendToMachineQueue(message, machine);
+  Kovan_Message_Free(message);
+}
+
+TEST_F(NetMessaging, ASendOffTheMainThreadGoesOutAloneAndLeavesTheBatch) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  // A machine whose connection is still shaking hands: what it is sent is only kept.
+  const int32_t machine = Kovan_Net_AddMachine(1);
+  ASSERT_EQ(machine, 1);
+  Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
+  ASSERT_NE(connection, nullptr);
+  connection->AttachMachine(machine, Kovan_Net_GetMachineStats(machine));
+  const int32_t keptBefore = connection->ResendList().Count();
+
+  Kovan_Thread_SetMainThreadId(Kovan_Thread_GetCurrentId());
+  SendReliableTo(machine, 0x8001);
+  std::thread worker([machine] { SendReliableTo(machine, 0x8002); });
+  worker.join();
+  EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 1);
+  EXPECT_EQ(Kovan_NetMessaging_ThreadSendCount(), 1);
+  EXPECT_EQ(connection->ResendList().Count(), keptBefore);
+
+  Kovan_Net_Update(0.016f);  // the worker's message goes out alone; the batch waits
+  EXPECT_EQ(Kovan_NetMessaging_ThreadSendCount(), 0);
+  EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 1);
+  EXPECT_EQ(connection->ResendList().Count(), keptBefore + 1);
+  Kovan_Net_FlushAllQueues();
+  EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 0);
+  EXPECT_EQ(connection->ResendList().Count(), keptBefore + 2);
+  Kovan_Thread_SetMainThreadId(-1);
+}
+
+TEST_F(NetMessaging, APayloadAboveTheRawLimitIsNeitherQueuedNorSent) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  const int32_t machine = Kovan_Net_AddMachine(1);
+  Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
+  ASSERT_NE(connection, nullptr);
+  connection->AttachMachine(machine, Kovan_Net_GetMachineStats(machine));
+  const int32_t keptBefore = connection->ResendList().Count();
+  for (const uint32_t bytes : {2027u, 2028u}) {
+    Kovan_Message* message = Kovan_Message_Alloc(0x8001, bytes, 0, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::memset(message->m_pPayload, 0x5A, bytes);
+    message->m_uDestination = 5000;
+    message->m_uFlags |= kKovanMessageReliable;
+    Kovan_Net_SendToMachineQueue(message, machine);
+    Kovan_Message_Free(message);
+  }
+  Kovan_Net_FlushAllQueues();
+  EXPECT_EQ(connection->ResendList().Count(), keptBefore + 1) << "only the 2027-byte message travels";
+  EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 0);
 }
 
 }  // namespace
