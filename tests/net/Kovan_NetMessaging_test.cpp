@@ -291,6 +291,12 @@ void StartClient(uint16_t hostPort) {
   _exit(Kovan_NetMessaging_DisconnectReason() == KOVAN_NDR_SERVERFULL ? 0 : 2);
 }
 
+// Gets its guid and vanishes without a word, as a killed process does.
+[[noreturn]] void RunVanishingClient(uint16_t hostPort) {
+  StartClient(hostPort);
+  _exit(Kovan_Net_IsWaitingForGuid() ? 1 : 0);
+}
+
 // Runs the host's network frames until the child ends (or the bound passes); the
 // child's exit code.
 int RunHostUntilChildEnds(void (*client)(uint16_t)) {
@@ -417,6 +423,25 @@ TEST_F(NetMessaging, APayloadAboveTheRawLimitIsNeitherQueuedNorSent) {
   Kovan_Net_FlushAllQueues();
   EXPECT_EQ(connection->ResendList().Count(), keptBefore + 1) << "only the 2027-byte message travels";
   EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 0);
+}
+
+TEST_F(NetMessaging, AClientThatVanishesIsRemovedAfterTheTimeOut) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  Kovan_Net_SetTimeouts(true, 1000);
+  ASSERT_EQ(RunHostUntilChildEnds(RunVanishingClient), 0) << "1 no guid";
+  EXPECT_EQ(Kovan_Net_GetMachinesInUse(), 2);
+  EXPECT_EQ(Kovan_Net_FindPlayerMachine(1001, false), 1);
+  // Nothing arrives any more; the stepped clock passes the time-out without real waiting.
+  for (int frame = 0; frame < 20 && Kovan_Net_GetMachinesInUse() == 2; ++frame) {
+    FakeClock::Advance(100);
+    NetworkFrame();
+  }
+  EXPECT_EQ(Kovan_Net_GetMachinesInUse(), 1);
+  EXPECT_EQ(Kovan_Net_FindPlayerMachine(1001, false), -1);
+  EXPECT_EQ(Kovan_Net_GetPlayerCount(), 1u);
+  EXPECT_EQ(Kovan_Net_GetMachineStats(1)->connection, nullptr);
 }
 
 }  // namespace
