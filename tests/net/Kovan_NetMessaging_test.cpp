@@ -297,9 +297,22 @@ void StartClient(uint16_t hostPort) {
   _exit(Kovan_Net_IsWaitingForGuid() ? 1 : 0);
 }
 
+// Stays until the host goes; the reason it is told must be the normal close's.
+[[noreturn]] void RunAbandonedClient(uint16_t hostPort) {
+  StartClient(hostPort);
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  while (Kovan_NetMessaging_DisconnectReason() == 0 && std::chrono::steady_clock::now() < deadline) {
+    Kovan_Time_UpdateFrame();
+    NetworkFrame();
+    sched_yield();
+  }
+  if (Kovan_NetMessaging_IsConnected()) _exit(1);
+  _exit(Kovan_NetMessaging_DisconnectReason() == 2 ? 0 : 2);
+}
+
 // Runs the host's network frames until the child ends (or the bound passes); the
 // child's exit code.
-int RunHostUntilChildEnds(void (*client)(uint16_t)) {
+int RunHostUntilChildEnds(void (*client)(uint16_t), void (*hostFrame)() = nullptr) {
   EXPECT_NE(Kovan_Net_GetLink(), nullptr);
   if (Kovan_Net_GetLink() == nullptr) return -1;
   const uint16_t port = Kovan_Net_GetLink()->LocalPort();
@@ -313,6 +326,7 @@ int RunHostUntilChildEnds(void (*client)(uint16_t)) {
   while (std::chrono::steady_clock::now() < deadline && !childDone) {
     clock.Step();
     NetworkFrame();
+    if (hostFrame != nullptr) hostFrame();
     if (waitpid(child, &status, WNOHANG) == child) childDone = true;
     sched_yield();
   }
@@ -442,6 +456,16 @@ TEST_F(NetMessaging, AClientThatVanishesIsRemovedAfterTheTimeOut) {
   EXPECT_EQ(Kovan_Net_FindPlayerMachine(1001, false), -1);
   EXPECT_EQ(Kovan_Net_GetPlayerCount(), 1u);
   EXPECT_EQ(Kovan_Net_GetMachineStats(1)->connection, nullptr);
+}
+
+TEST_F(NetMessaging, AHostThatEndsItsSessionGivesItsClientsTheNormalReason) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  const auto endOnceJoined = [] {
+    if (Kovan_Net_HasSession() && Kovan_Net_GetMachinesInUse() == 2) Kovan_Net_SessionEnd();
+  };
+  EXPECT_EQ(RunHostUntilChildEnds(RunAbandonedClient, endOnceJoined), 0) << "1 still connected, 2 another reason";
 }
 
 }  // namespace
