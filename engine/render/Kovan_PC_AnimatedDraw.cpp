@@ -49,8 +49,10 @@ class BoundShaders {
     device->GetPixelShader(&m_pxPixelShader);
   }
   ~BoundShaders() {
-    if (m_pxDeclaration != nullptr) m_pxDevice->SetVertexDeclaration(m_pxDeclaration);
-    else m_pxDevice->SetFVF(m_uFvf);
+    if (m_pxDeclaration != nullptr)
+      m_pxDevice->SetVertexDeclaration(m_pxDeclaration);
+    else
+      m_pxDevice->SetFVF(m_uFvf);
     m_pxDevice->SetVertexShader(m_pxVertexShader);
     m_pxDevice->SetPixelShader(m_pxPixelShader);
     Release(m_pxDeclaration);
@@ -94,7 +96,14 @@ void SetTransformConstants(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw
 
 bool PartHidden(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinPart& part) {
   if (draw.m_puPartVisible == nullptr) return false;
-  return part.m_uVisibilityIndex < draw.m_uPartVisibleCount && draw.m_puPartVisible[part.m_uVisibilityIndex] == 0;
+  return part.m_uVisibilityIndex < draw.m_uPartVisibleCount &&
+         draw.m_puPartVisible[part.m_uVisibilityIndex] == 0;
+}
+
+void CallStencil(const Kovan_RenderMaterial* first, const Kovan_RenderMaterial* second) {
+  const Kovan_MaterialStencilCallback callback = Kovan_RenderMaterial_GetStencilCallback();
+  if (callback != nullptr)
+    callback(first != nullptr ? first->m_iStencil : -1, second != nullptr ? second->m_iStencil : -1);
 }
 
 void UploadPalette(const Kovan_PC_AnimatedDraw& draw, const uint32_t* list, uint32_t count) {
@@ -110,8 +119,8 @@ void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, cons
     const uint32_t first = start;
     start += part.m_uIndexCount;
     if (PartHidden(draw, part)) continue;
-    if (!Kovan_PC_SkinPart_DrawsInPass(Kovan_RenderMaterial_Find(part.m_uMaterialHash, true), pass, translucentPass))
-      continue;
+    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(part.m_uMaterialHash, true);
+    if (!Kovan_PC_SkinPart_DrawsInPass(material, pass, translucentPass)) continue;
     if (!model.m_aauBoneLists.empty() && part.m_uBoneList < model.m_aauBoneLists.size()) {
       const std::vector<uint32_t>& list = model.m_aauBoneLists[part.m_uBoneList];
       UploadPalette(draw, list.data(), static_cast<uint32_t>(list.size()));
@@ -119,6 +128,8 @@ void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, cons
     Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
     states.m_iAlphaReference = kAlphaReference;
     states.SetAlphaTest(pass == Kovan_PC_SkinPass::kColour);
+    if (pass == Kovan_PC_SkinPass::kColour)
+      CallStencil(material, Kovan_RenderMaterial_Find(part.m_uSecondMaterialHash, true));
     const uint32_t primitives = Kovan_PC_SkinPart_PrimitiveCount(model.m_bFlag, part.m_uIndexCount);
     if (primitives > 0) device->DrawIndexedPrimitive(type, 0, 0, model.m_uVertexCount, first, primitives);
   }
@@ -156,9 +167,10 @@ bool Kovan_PC_Skin_CreateShaders() {
   Kovan_PC_SkinRoutines_Register();
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSkinVertexRoutine);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanSkinPixelRoutine);
-  const bool created = device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
-                       device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK &&
-                       device->CreateVertexDeclaration(Kovan_PC_SkinRoutines_Declaration(), &g_pxDeclaration) == D3D_OK;
+  const bool created =
+      device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
+      device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK &&
+      device->CreateVertexDeclaration(Kovan_PC_SkinRoutines_Declaration(), &g_pxDeclaration) == D3D_OK;
   if (!created) ReleaseShaderObjects();
   return created;
 }
@@ -168,10 +180,12 @@ void Kovan_PC_Skin_ReleaseShaders() {
   ReleaseShaderObjects();
 }
 
-void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level, bool translucentPass) {
+void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level,
+                        bool translucentPass) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
-  if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr) return;
+  if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
+    return;
   const BoundShaders restore(device);
   SetStates(device, *model);
   SetTransformConstants(device, draw);

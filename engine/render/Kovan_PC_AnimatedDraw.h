@@ -21,8 +21,8 @@ struct Kovan_PC_AnimatedDraw {
   float m_afWorld[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   const float (*m_pafPalette)[4][4] = nullptr;
   uint32_t m_uPaletteCount = 0;
-  const float* m_pfHide = nullptr;            // per palette bone, may be null
-  const uint8_t* m_puPartVisible = nullptr;   // by part visibility index; null shows all
+  const float* m_pfHide = nullptr;           // per palette bone, may be null
+  const uint8_t* m_puPartVisible = nullptr;  // by part visibility index; null shows all
   uint32_t m_uPartVisibleCount = 0;
 };
 
@@ -30,5 +30,6 @@ struct Kovan_PC_AnimatedDraw {
 bool Kovan_PC_Skin_CreateShaders();
 void Kovan_PC_Skin_ReleaseShaders();
 // Draws the level's skin into the current view; nothing without a skin, shaders or device.
-void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level, bool translucentPass);
+void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level,
+                        bool translucentPass);
 void Kovan_PC_DrawAnimated(const Kovan_PC_AnimatedDraw& draw, uint32_t viewMask);

@@ -23,9 +23,12 @@ float HalfToFloat(float rawShort) {
   const int32_t exponent = static_cast<int32_t>((bits >> 10) & 0x1f);
   const float mantissa = static_cast<float>(bits & 0x3ff);
   float magnitude;
-  if (exponent == 0) magnitude = std::ldexp(mantissa, -24);
-  else if (exponent == 31) magnitude = mantissa == 0 ? INFINITY : NAN;
-  else magnitude = std::ldexp(1024.0f + mantissa, exponent - 25);
+  if (exponent == 0)
+    magnitude = std::ldexp(mantissa, -24);
+  else if (exponent == 31)
+    magnitude = mantissa == 0 ? INFINITY : NAN;
+  else
+    magnitude = std::ldexp(1024.0f + mantissa, exponent - 25);
   return (bits & 0x8000) != 0 ? -magnitude : magnitude;
 }
 
@@ -48,7 +51,8 @@ void SkinPalette(const Kovan_GfxVertexInput& in, const float* constants, Kovan_G
   BlendPosition(in, constants, skinned);
   const float* rows = constants + kKovanSkinWorldViewProjectionRegister * 4;
   for (int c = 0; c < 4; ++c)
-    out->position[c] = skinned[0] * rows[c] + skinned[1] * rows[4 + c] + skinned[2] * rows[8 + c] + rows[12 + c];
+    out->position[c] =
+        skinned[0] * rows[c] + skinned[1] * rows[4 + c] + skinned[2] * rows[8 + c] + rows[12 + c];
   out->texcoord[0][0] = HalfToFloat(in.texcoord[kUvCoordinate][0]);
   out->texcoord[0][1] = HalfToFloat(in.texcoord[kUvCoordinate][1]);
 }

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -109,16 +111,18 @@ class AnimatedDrawTest : public RenderFixture {
     std::memcpy(model->m_auParts.data(), parts, sizeof(parts));
     const std::vector<uint8_t> vertices = VertexBytes();
     const UINT vertexBytes = static_cast<UINT>(vertices.size());
-    ASSERT_EQ(Device()->CreateVertexBuffer(vertexBytes, 0, 0, D3DPOOL_MANAGED, &model->m_pxVertices, nullptr), D3D_OK);
+    ASSERT_EQ(Device()->CreateVertexBuffer(vertexBytes, 0, 0, D3DPOOL_MANAGED, &model->m_pxVertices, nullptr),
+              D3D_OK);
     Fill(model->m_pxVertices, vertices.data(), vertexBytes);
-    ASSERT_EQ(Device()->CreateIndexBuffer(sizeof(kIndices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &model->m_pxIndices,
-                                          nullptr),
+    ASSERT_EQ(Device()->CreateIndexBuffer(sizeof(kIndices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                          &model->m_pxIndices, nullptr),
               D3D_OK);
     Fill(model->m_pxIndices, kIndices, sizeof(kIndices));
   }
 
   void MakeTexture() {
-    ASSERT_EQ(Device()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr), D3D_OK);
+    ASSERT_EQ(Device()->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(texture_->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (int row = 0; row < 2; ++row)
@@ -142,12 +146,14 @@ class AnimatedDrawTest : public RenderFixture {
     const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
     const float height = static_cast<float>(Kovan_PC_GetBackBufferHeight());
     for (int v = 0; v < 8; ++v) {
-      const float local[4] = {kVertices[v].position[0], kVertices[v].position[1], kVertices[v].position[2], 1};
+      const float local[4] = {kVertices[v].position[0], kVertices[v].position[1], kVertices[v].position[2],
+                              1};
       float skinned[4] = {0, 0, 0, 1};
       for (int slot = 0; slot < 2; ++slot) {
         float moved[4];
         Transform(local, kPalette[kVertices[v].bones[slot]], moved);
-        for (int axis = 0; axis < 3; ++axis) skinned[axis] += kVertices[v].weights[slot] / 32767.0f * moved[axis];
+        for (int axis = 0; axis < 3; ++axis)
+          skinned[axis] += kVertices[v].weights[slot] / 32767.0f * moved[axis];
       }
       float world[4], clip[4];
       Transform(skinned, draw_.m_afWorld, world);
@@ -181,7 +187,8 @@ class AnimatedDrawTest : public RenderFixture {
     const int32_t width = Kovan_PC_GetBackBufferWidth(), height = Kovan_PC_GetBackBufferHeight();
     for (int32_t y = 0; y < height; ++y) {
       for (int32_t x = 0; x < width; ++x) {
-        const uint32_t expected = ExpectedPixel(screen, partShown, static_cast<float>(x), static_cast<float>(y));
+        const uint32_t expected =
+            ExpectedPixel(screen, partShown, static_cast<float>(x), static_cast<float>(y));
         if (expected != (kClear & 0x00FFFFFF)) ++*covered;
         const uint32_t actual = PixelAt(x, y);
         if (actual != expected && ++mismatched <= 5)
@@ -240,13 +247,49 @@ TEST_F(AnimatedDrawTest, TheDistanceToBoneZeroPicksTheLevel) {
   }
 }
 
+TEST_F(AnimatedDrawTest, AHundredBonesUploadEighty) {
+  std::vector<float[4][4]> palette(100);
+  for (uint32_t bone = 0; bone < 100; ++bone) {
+    std::memset(palette[bone], 0, sizeof(palette[bone]));
+    for (int axis = 0; axis < 4; ++axis) palette[bone][axis][axis] = 1.0f;
+    palette[bone][3][0] = static_cast<float>(bone);
+  }
+  const Kovan_PC_SkinLevel level{kModelId, 100, nullptr, 0.0f};
+  draw_.m_pxLevel = &level;
+  draw_.m_pafPalette = palette.data();
+  draw_.m_uPaletteCount = 100;
+  Draw();
+  float lastBone[4], pastTheLimit[4];
+  Device()->GetVertexShaderConstantF(11 + 3 * 79, lastBone, 1);
+  Device()->GetVertexShaderConstantF(11 + 3 * 80, pastTheLimit, 1);
+  EXPECT_EQ(lastBone[3], 79.0f);  // first column's translation
+  EXPECT_EQ(pastTheLimit[3], 0.0f);
+}
+
+std::vector<std::pair<int32_t, int32_t>> g_stencilCalls;
+
+// Without any material, not even "default", every part is drawn and the callback hears -1
+// for both materials.
+TEST_F(AnimatedDrawTest, TheStencilCallbackHearsEachDrawnPart) {
+  const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
+  draw_.m_pxLevel = &level;
+  g_stencilCalls.clear();
+  Kovan_RenderMaterial_SetStencilCallback(
+      [](int32_t first, int32_t second) { g_stencilCalls.emplace_back(first, second); });
+  Draw();
+  Kovan_RenderMaterial_SetStencilCallback(nullptr);
+  const std::vector<std::pair<int32_t, int32_t>> expected = {{-1, -1}, {-1, -1}};
+  EXPECT_EQ(g_stencilCalls, expected);
+}
+
 // The shader cache does not see the skin's shaders, so the device is left as it was.
 TEST_F(AnimatedDrawTest, TheBoundShadersAreLeftAsTheyWere) {
   const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
   draw_.m_pxLevel = &level;
   Device()->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
   Draw();
-  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).back()->fvf, 0u);  // the skin drew through its declaration
+  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).back()->fvf,
+            0u);  // the skin drew through its declaration
   DWORD fvf = 0;
   IDirect3DVertexShader9* vertexShader = nullptr;
   IDirect3DPixelShader9* pixelShader = nullptr;
