@@ -70,6 +70,33 @@ class BoundShaders {
   IDirect3DPixelShader9* m_pxPixelShader = nullptr;
 };
 
+// In the translucent pass the skin writes the main target only; targets 1..3 are put
+// back after the draw.
+class DetachedTargets {
+ public:
+  DetachedTargets(IDirect3DDevice9* device, bool detach) : m_pxDevice(device) {
+    if (!detach) return;
+    for (DWORD index = 1; index < kTargets; ++index) {
+      device->GetRenderTarget(index, &m_apxTargets[index]);
+      if (m_apxTargets[index] != nullptr) device->SetRenderTarget(index, nullptr);
+    }
+  }
+  ~DetachedTargets() {
+    for (DWORD index = 1; index < kTargets; ++index) {
+      if (m_apxTargets[index] == nullptr) continue;
+      m_pxDevice->SetRenderTarget(index, m_apxTargets[index]);
+      Release(m_apxTargets[index]);
+    }
+  }
+  DetachedTargets(const DetachedTargets&) = delete;
+  DetachedTargets& operator=(const DetachedTargets&) = delete;
+
+ private:
+  static constexpr DWORD kTargets = 4;
+  IDirect3DDevice9* m_pxDevice;
+  IDirect3DSurface9* m_apxTargets[kTargets] = {};
+};
+
 void SetStates(IDirect3DDevice9* device, const Kovan_PC_Model& model) {
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   Kovan_PC_RequestCullMode(kCullClockwise);
@@ -186,7 +213,8 @@ void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLe
   const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
   if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
     return;
-  const BoundShaders restore(device);
+  const BoundShaders restoreShaders(device);
+  const DetachedTargets restoreTargets(device, translucentPass);
   SetStates(device, *model);
   SetTransformConstants(device, draw);
   if (model->m_aauBoneLists.empty()) UploadPalette(draw, nullptr, level.m_uBoneCount);

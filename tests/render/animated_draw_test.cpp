@@ -282,6 +282,35 @@ TEST_F(AnimatedDrawTest, TheStencilCallbackHearsEachDrawnPart) {
   EXPECT_EQ(g_stencilCalls, expected);
 }
 
+// A part without material is drawn in both passes of the translucent pass: first into
+// depth only, then in colour; the extra targets are off meanwhile and back afterwards.
+TEST_F(AnimatedDrawTest, TheTranslucentPassDrawsDepthFirstIntoTheMainTargetOnly) {
+  IDirect3DSurface9* extra = nullptr;
+  ASSERT_EQ(
+      Device()->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, false, &extra, nullptr),
+      D3D_OK);
+  Device()->SetRenderTarget(1, extra);
+  const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
+  draw_.m_pxLevel = &level;
+  const size_t before = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size();
+  Device()->BeginScene();
+  Kovan_PC_Skin_Draw(draw_, level, true);
+  Device()->EndScene();
+  const std::vector<const Kovan_GfxDrawRecord*> draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  ASSERT_EQ(draws.size() - before, 4u);
+  const DWORD colourWrites[4] = {0, 0, 0xF, 0xF};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(draws[before + i]->colourWrite, colourWrites[i]) << i;
+    EXPECT_EQ(draws[before + i]->renderTargets[1], nullptr) << i;
+  }
+  IDirect3DSurface9* bound = nullptr;
+  Device()->GetRenderTarget(1, &bound);
+  EXPECT_EQ(bound, extra);
+  if (bound != nullptr) bound->Release();
+  Device()->SetRenderTarget(1, nullptr);
+  extra->Release();
+}
+
 // The shader cache does not see the skin's shaders, so the device is left as it was.
 TEST_F(AnimatedDrawTest, TheBoundShadersAreLeftAsTheyWere) {
   const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
