@@ -11,9 +11,9 @@ namespace {
 
 // A target's input that leads with a byte choosing the form, then the body.
 Kovan_Bytes Prefixed(uint8_t first, const Kovan_Bytes& body) {
-  Kovan_Bytes bytes{first};
-  bytes.insert(bytes.end(), body.begin(), body.end());
-  return bytes;
+  Kovan_ByteWriter bytes;
+  bytes.U8(first).Raw(body);
+  return bytes.Bytes();
 }
 
 // The chunks of a level file without its container header, which the target adds.
