@@ -221,6 +221,7 @@ int32_t Kovan_Physics_CreateRagdoll(const Kovan_Physics_RagdollTemplate* ragdoll
   ragdoll.m_pxTemplate = ragdollTemplate;
   ragdoll.m_axBoneRotations.resize(static_cast<size_t>(boneCount));
   ragdoll.m_axBonePositions.resize(static_cast<size_t>(boneCount));
+  ragdoll.m_pxLevelCache = std::make_unique<Kovan_Physics_EnvironmentCache>();
   // Evaluated while the root still runs: a disabled root evaluates nothing.
   if ((instance->GetPose().GetFlags() & kKovanPoseValid) == 0 || instance->GetPose().GetBoneCount() != boneCount) {
     instance->m_bAdvanceBeforePlace = true;
