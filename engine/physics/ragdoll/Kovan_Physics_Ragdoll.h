@@ -54,6 +54,9 @@ struct Kovan_Physics_RagdollPart {
 
   // The world inverse inertia from the rows and the template's body diagonal.
   void UpdateWorldInertia();
+  // Per axis from the smaller to the larger of centre and previous centre, grown by the
+  // reach of the half extents along the rows.
+  void UpdateWorldBox();
 };
 
 struct Kovan_Physics_RagdollImpact {

@@ -8,8 +8,10 @@
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_NarrowPhase.h"
 #include "engine/physics/dynamics/Kovan_Physics_CollisionFX_Report.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
+#include "engine/physics/world/Kovan_Physics_SpatialGrid.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 
 namespace {
@@ -111,18 +113,6 @@ void TurnRows(Kovan_Matrix33& rows, const Kovan_Vector3& w) {
   SetRow(rows, 0, Kovan_Cross(r1, r2));
   SetRow(rows, 1, r1);
   SetRow(rows, 2, r2);
-}
-
-void UpdatePartBox(Kovan_Physics_RagdollPart& part) {
-  const Kovan_Vector3& half = part.m_pxTemplate->m_xHalfExtents;
-  const float c[3] = {part.m_xCentre.x, part.m_xCentre.y, part.m_xCentre.z};
-  const float p[3] = {part.m_xPreviousCentre.x, part.m_xPreviousCentre.y, part.m_xPreviousCentre.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    const float reach = std::fabs(part.m_xRows.m[0][axis]) * half.x + std::fabs(part.m_xRows.m[1][axis]) * half.y +
-                        std::fabs(part.m_xRows.m[2][axis]) * half.z;
-    part.m_afWorldBox[2 * axis] = std::min(c[axis], p[axis]) - reach;
-    part.m_afWorldBox[2 * axis + 1] = std::max(c[axis], p[axis]) + reach;
-  }
 }
 
 Kovan_Bounds BoxOfParts(const Kovan_Physics_Ragdoll& ragdoll) {
@@ -349,6 +339,32 @@ void SleepTest(Kovan_Physics_Ragdoll& ragdoll) {
   }
 }
 
+bool Moved(const Kovan_Physics_RigidBody& body) {
+  return body.m_xCentre.x != body.m_xPrevCentre.x || body.m_xCentre.y != body.m_xPrevCentre.y ||
+         body.m_xCentre.z != body.m_xPrevCentre.z;
+}
+
+// A sleeping ragdoll wakes when a kinematic body that moved in its last step overlaps it.
+// Ragdolls ride no carrier frame yet, so every moving kinematic body counts (a body
+// without a frame too, which a frame comparison alone would leave out).
+void WakeTest(Kovan_Physics_Ragdoll& ragdoll) {
+  const uint32_t flags = ragdoll.m_uFlags;
+  if ((flags & kKovanRagdollAsleep) == 0 || (flags & kKovanRagdollWakeByKinematic) == 0 ||
+      (flags & kKovanRagdollNoKinematicContacts) != 0) {
+    return;
+  }
+  static Kovan_Physics_BodyList bodies;
+  bodies.Init();
+  bodies.GatherInBox(BoxOfParts(ragdoll), false, true, false, false);
+  for (const Kovan_Physics_BodyList::Node* node = bodies.head; node != nullptr; node = node->next) {
+    if (Moved(*node->body)) {
+      ragdoll.Wake();
+      break;
+    }
+  }
+  bodies.Clear();
+}
+
 void SimulateSubStep(Kovan_Physics_Ragdoll& ragdoll) {
   for (Kovan_Physics_RagdollPart& part : ragdoll.m_axParts) {
     part.m_uContactCount = 0;
@@ -384,7 +400,7 @@ void Kovan_Physics_IntegrateRagdollPart(Kovan_Physics_RagdollPart& part) {
   part.m_xCentre = part.m_xCentre + part.m_xLinearVelocity;
   TurnRows(part.m_xRows, part.m_xAngularVelocity);
   part.UpdateWorldInertia();
-  UpdatePartBox(part);
+  part.UpdateWorldBox();
 }
 
 void Kovan_Physics_SolveRagdoll(Kovan_Physics_Ragdoll& ragdoll) {
@@ -413,7 +429,10 @@ void Kovan_Physics_StepRagdolls() {
       Kovan_Physics_Ragdoll* ragdoll = Kovan_Physics_GetRagdoll(handle);
       if (ragdoll == nullptr) continue;
       SleepTest(*ragdoll);
-      if (subStep == 0) ragdoll->m_xImpact.m_fStrength = 0.0f;
+      if (subStep == 0) {
+        ragdoll->m_xImpact.m_fStrength = 0.0f;
+        WakeTest(*ragdoll);
+      }
       if (ragdoll->IsAsleep()) continue;
       SimulateSubStep(*ragdoll);
       if (subStep == kKovanRagdollSubSteps - 1) ReportImpact(*ragdoll);

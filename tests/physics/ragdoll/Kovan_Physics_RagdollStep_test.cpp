@@ -182,6 +182,35 @@ TEST_F(RagdollStepTest, AnImpulseWakesASleepingRagdollAndItSettlesAgain) {
   EXPECT_LT(largestSwing, kSwingLimit + 0.1f);
 }
 
+// A kinematic box next to the sleeping chain: standing still it leaves it asleep, moving
+// it wakes it, unless the ragdoll is told to ignore kinematic bodies.
+TEST_F(RagdollStepTest, AMovingKinematicBodyNearbyWakesIt) {
+  struct Case {
+    float speed;
+    uint32_t extraFlags;
+    bool wakes;
+  };
+  const Case cases[] = {{0.0f, 0, false}, {1.0f, 0, true}, {1.0f, kKovanRagdollNoKinematicContacts, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    Kovan_Animation_HierarchyInstance instance("Chain");
+    Kovan_Physics_Ragdoll& ragdoll = Create(instance);
+    float largestSwing = 0.0f;
+    ASSERT_GT(StepUntilAsleep(ragdoll, 600, &largestSwing), 0);
+    ragdoll.m_uFlags |= c.extraFlags;
+    const Kovan_Vector3 nearPart = ragdoll.m_axParts[1].m_xCentre + Kovan_Vector3{0.0f, 0.0f, 0.3f};
+    Kovan_Physics_Object* box = AddBox(kKovanMotionKinematic, {0.2f, 0.2f, 0.2f}, nearPart);
+    StepWorld();  // the box is in the moving grid
+    for (int step = 1; step <= 2; ++step) {
+      box->SetPosition(nearPart + Kovan_Vector3{c.speed * kKovanPhysicsStep * static_cast<float>(step), 0.0f, 0.0f});
+      StepWorld();
+    }
+    EXPECT_EQ(!ragdoll.IsAsleep(), c.wakes);
+    Kovan_Physics_DestroyObject(box);
+    Kovan_Physics_ResetRagdolls();
+  }
+}
+
 TEST_F(RagdollStepTest, ImpactsAreReportedOncePerWorldStepWithTheOwner) {
   Kovan_Animation_HierarchyInstance instance("Chain");
   Kovan_Physics_Ragdoll& ragdoll = Create(instance);
