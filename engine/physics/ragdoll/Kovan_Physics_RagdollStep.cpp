@@ -406,6 +406,8 @@ void Kovan_Physics_IntegrateRagdollPart(Kovan_Physics_RagdollPart& part) {
 void Kovan_Physics_SolveRagdoll(Kovan_Physics_Ragdoll& ragdoll) {
   Scratch& s = TheScratch();
   s.bodyCount = s.contactCount = s.jointCount = 0;
+  // The budget holds this many parts' solver bodies and nothing else: a larger ragdoll
+  // keeps its integrated motion unsolved rather than overrun the arrays.
   if (ragdoll.m_axParts.size() > kMostBodies) return;
   for (Kovan_Physics_RagdollPart& part : ragdoll.m_axParts) {
     SolverBody& body = s.bodies[s.bodyCount++];
