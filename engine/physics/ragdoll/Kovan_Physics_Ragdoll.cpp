@@ -71,6 +71,18 @@ void Kovan_Physics_RagdollPart::UpdateWorldInertia() {
   m_xWorldInverseInertia = m_xRows.Transposed().Multiply(diagonal).Multiply(m_xRows);
 }
 
+void Kovan_Physics_RagdollPart::UpdateWorldBox() {
+  const Kovan_Vector3& half = m_pxTemplate->m_xHalfExtents;
+  const float c[3] = {m_xCentre.x, m_xCentre.y, m_xCentre.z};
+  const float p[3] = {m_xPreviousCentre.x, m_xPreviousCentre.y, m_xPreviousCentre.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    const float reach = std::fabs(m_xRows.m[0][axis]) * half.x + std::fabs(m_xRows.m[1][axis]) * half.y +
+                        std::fabs(m_xRows.m[2][axis]) * half.z;
+    m_afWorldBox[2 * axis] = std::min(c[axis], p[axis]) - reach;
+    m_afWorldBox[2 * axis + 1] = std::max(c[axis], p[axis]) + reach;
+  }
+}
+
 void Kovan_Physics_Ragdoll::PlaceBones(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
   const Kovan_Animation_Pose& pose = m_pxInstance->GetPose();
   const Kovan_Animation_Hierarchy& skeleton = *m_pxInstance->GetHierarchy(0);
@@ -119,6 +131,7 @@ void Kovan_Physics_Ragdoll::PlaceParts() {
     record.m_xCentre = m_axBonePositions[part.m_uBoneIndex] + FromRows(record.m_xRows, part.m_xOffset);
     record.m_xPreviousCentre = record.m_xCentre;
     record.UpdateWorldInertia();
+    record.UpdateWorldBox();
   }
 }
 
@@ -221,6 +234,7 @@ int32_t Kovan_Physics_CreateRagdoll(const Kovan_Physics_RagdollTemplate* ragdoll
   ragdoll.m_pxTemplate = ragdollTemplate;
   ragdoll.m_axBoneRotations.resize(static_cast<size_t>(boneCount));
   ragdoll.m_axBonePositions.resize(static_cast<size_t>(boneCount));
+  ragdoll.m_pxLevelCache = std::make_unique<Kovan_Physics_EnvironmentCache>();
   // Evaluated while the root still runs: a disabled root evaluates nothing.
   if ((instance->GetPose().GetFlags() & kKovanPoseValid) == 0 || instance->GetPose().GetBoneCount() != boneCount) {
     instance->m_bAdvanceBeforePlace = true;

@@ -6,10 +6,12 @@
 // records of a fixed pool addressed by integer handles, not physics objects.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 
 class Kovan_Animation_HierarchyInstance;
 class Kovan_Physics_RagdollTemplate;
@@ -26,6 +28,17 @@ inline constexpr uint32_t kKovanRagdollNoStaticContacts = 1u << 2;
 inline constexpr uint32_t kKovanRagdollNoKinematicContacts = 1u << 3;
 inline constexpr uint32_t kKovanRagdollWakeByKinematic = 1u << 4;
 
+// A part's contacts of one sub-step: fixed room, so that a sub-step allocates nothing.
+inline constexpr uint32_t kKovanRagdollPartContacts = 8;
+
+// One level contact of a part: the point on the level, the level's normal toward the
+// part and how deep the part sits in it.
+struct Kovan_Physics_RagdollContact {
+  Kovan_Vector3 m_xPoint;
+  Kovan_Vector3 m_xNormal;
+  float m_fDepth = 0.0f;
+};
+
 // One part: rows are the part's axes in world space; velocities are per sub-step.
 struct Kovan_Physics_RagdollPart {
   Kovan_Matrix33 m_xWorldInverseInertia;
@@ -36,9 +49,14 @@ struct Kovan_Physics_RagdollPart {
   Kovan_Vector3 m_xAngularVelocity;
   float m_afWorldBox[6] = {};
   const Kovan_Physics_RagdollPartTemplate* m_pxTemplate = nullptr;
+  Kovan_Physics_RagdollContact m_axContacts[kKovanRagdollPartContacts];
+  uint32_t m_uContactCount = 0;
 
   // The world inverse inertia from the rows and the template's body diagonal.
   void UpdateWorldInertia();
+  // Per axis from the smaller to the larger of centre and previous centre, grown by the
+  // reach of the half extents along the rows.
+  void UpdateWorldBox();
 };
 
 struct Kovan_Physics_RagdollImpact {
@@ -77,6 +95,9 @@ class Kovan_Physics_Ragdoll {
   Kovan_Physics_RagdollImpact m_xImpact;
   uint16_t m_uExcludeFaceFlags = 4;
   bool m_bInUse = false;
+  // The level around the parts, shared by all of them; made at creation so that the
+  // sub-steps allocate no cache.
+  std::unique_ptr<Kovan_Physics_EnvironmentCache> m_pxLevelCache;
 
   // Creation's placing steps: the bones' world transforms from the pose, then the parts
   // at their bones at rest.

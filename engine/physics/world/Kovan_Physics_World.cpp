@@ -22,6 +22,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/dynamics/Kovan_Physics_Solver.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
+#include "engine/physics/ragdoll/Kovan_Physics_RagdollStep.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
@@ -191,6 +192,7 @@ void Kovan_Physics_Init() {
   ResetTiming();
   Kovan_PhysicsChunkLoaders_Install();
   Kovan_Physics_InstallChainLink();
+  Kovan_Physics_SetRagdollPhase(Kovan_Physics_StepRagdolls);
 }
 
 void Kovan_Physics_Reset() {
@@ -210,6 +212,7 @@ void Kovan_Physics_Reset() {
 }
 
 void Kovan_Physics_Shutdown() {
+  Kovan_Physics_SetRagdollPhase(nullptr);
   Kovan_Physics_ShutdownRagdolls();
   Kovan_Physics_DestroyAffectors();
   Kovan_Physics_GetEnvironment().Free();

@@ -15,28 +15,10 @@
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tests/physics/ragdoll/Kovan_RagdollTestSupport.h"
 #include "tools/physics/Kovan_RagdWriter.h"
 
 namespace {
-
-Kovan_Quaternion AxisAngle(float angle, Kovan_Vector3 axis) {
-  Kovan_Quaternion q;
-  q.SetAxisAngle(angle, axis);
-  return q;
-}
-
-// Feeds one skeleton chunk to the animation loaders.
-void LoadSkeleton(const Kovan_ToolSkeleton& skeleton) {
-  Kovan_ChunkWriter chunks;
-  Kovan_AnimWriter_AddHskn(chunks, skeleton);
-  const Kovan_Bytes bytes = chunks.Finish();
-  uint32_t type = 0;
-  std::memcpy(&type, bytes.data(), 4);
-  const uint32_t headerLength = Kovan_ChunkTypeTable_Find(type)->m_uHeaderLength;
-  Kovan_ChunkHeader header;
-  std::memcpy(header.m_auWords, bytes.data(), headerLength);
-  ASSERT_TRUE(Kovan_Animation_LoadChunkBody(header, bytes.data() + headerLength, bytes.size() - headerLength));
-}
 
 class RagdollTest : public ::testing::Test {
  protected:
@@ -46,10 +28,10 @@ class RagdollTest : public ::testing::Test {
     Kovan_ToolSkeleton arm;
     arm.m_sName = "Arm";
     arm.m_aiParents = {-1, 0, 1};
-    arm.m_axBindPose = {Kovan_Transform{{0, 0, 0}, AxisAngle(0.3f, {0, 0, 1})},
-                        Kovan_Transform{{1, 0, 0}, AxisAngle(-0.6f, {0, 1, 0})},
-                        Kovan_Transform{{1, 0, 0}, AxisAngle(0.4f, {1, 0, 0})}};
-    LoadSkeleton(arm);
+    arm.m_axBindPose = {Kovan_Transform{{0, 0, 0}, Kovan_Test_AxisAngle(0.3f, {0, 0, 1})},
+                        Kovan_Transform{{1, 0, 0}, Kovan_Test_AxisAngle(-0.6f, {0, 1, 0})},
+                        Kovan_Transform{{1, 0, 0}, Kovan_Test_AxisAngle(0.4f, {1, 0, 0})}};
+    Kovan_Test_LoadSkeleton(arm);
     m_xTemplate = Read(Kovan_RagdWriter_Chain(3));
   }
   void TearDown() override {
@@ -58,12 +40,7 @@ class RagdollTest : public ::testing::Test {
     Kovan_Physics_SetLoadLogQuiet(false);
   }
   static std::unique_ptr<Kovan_Physics_RagdollTemplate> Read(const Kovan_ToolRagdoll& written) {
-    Kovan_Bytes body = Kovan_RagdWriter_Body(written);
-    Kovan_BufferStream stream(body.data(), body.size());
-    auto ragdoll = std::make_unique<Kovan_Physics_RagdollTemplate>();
-    stream.ReadString(ragdoll->m_xName);
-    EXPECT_TRUE(ragdoll->Read(stream, written.m_iVersion, static_cast<int64_t>(body.size()) - stream.Tell()));
-    return ragdoll;
+    return Kovan_Test_ReadRagdollTemplate(written);
   }
   // The world transforms of the instance's evaluated pose.
   std::vector<Kovan_Transform> WorldBones(Kovan_Animation_HierarchyInstance& instance) {
@@ -84,7 +61,7 @@ class RagdollTest : public ::testing::Test {
 
   std::unique_ptr<Kovan_Physics_RagdollTemplate> m_xTemplate;
   Kovan_Vector3 m_xPosition{3, -2, 5};
-  Kovan_Matrix33 m_xOrientation = AxisAngle(0.7f, {0, 1, 0}).ToMatrix33();
+  Kovan_Matrix33 m_xOrientation = Kovan_Test_AxisAngle(0.7f, {0, 1, 0}).ToMatrix33();
 };
 
 void ExpectSameTransform(const Kovan_Transform& a, const Kovan_Transform& b) {
@@ -146,7 +123,7 @@ TEST_F(RagdollTest, FollowingBonesMoveWithTheirParentAndUntouchedOnesStay) {
   ExpectSameTransform(instance.GetPose().Bone(1), before[1]);
   // Move and turn the one part: bone 1 keeps its offset from bone 0.
   Kovan_Physics_RagdollPart& part = ragdoll.m_axParts[0];
-  const Kovan_Quaternion turn = AxisAngle(0.5f, {1, 0, 0});
+  const Kovan_Quaternion turn = Kovan_Test_AxisAngle(0.5f, {1, 0, 0});
   part.m_xRows = part.m_xRows.Multiply(turn.ToMatrix33());
   part.m_xCentre = part.m_xCentre + Kovan_Vector3{0, 1, 0};
   ragdoll.WritePose();
@@ -264,7 +241,7 @@ TEST(JointLimitTest, AHalfTurnTwistLeavesTheLimitOff) {
   EXPECT_EQ(limits.m_uLimitFlags & 4u, 0u);
   for (const Kovan_Vector3& axis : limits.m_axAxis) EXPECT_TRUE(std::isfinite(axis.x + axis.y + axis.z));
   // A quarter turn is past the limit and turns back.
-  Kovan_Matrix33 quarter = AxisAngle(1.5f, {0, 0, 1}).ToMatrix33();
+  Kovan_Matrix33 quarter = Kovan_Test_AxisAngle(1.5f, {0, 0, 1}).ToMatrix33();
   const Kovan_Physics_JointLimits twisted =
       Kovan_Physics_ComputeJointLimits(joint, PartWithRows(Kovan_Matrix33{}), PartWithRows(quarter));
   EXPECT_EQ(twisted.m_uLimitFlags & 4u, 4u);

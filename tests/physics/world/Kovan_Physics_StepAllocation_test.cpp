@@ -8,6 +8,11 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
+#include "tests/physics/ragdoll/Kovan_RagdollTestSupport.h"
+#include "tests/physics/world/Kovan_PhysicsTestLevel.h"
 #include "tests/physics/world/Kovan_PhysicsTestScene.h"
 
 namespace {
@@ -57,6 +62,42 @@ TEST_F(StepAllocationTest, SettledSceneStepsWithoutHeapAllocation) {
   ASSERT_GT(before, 0) << "the counter does not see allocations";
   Step(100);
   EXPECT_EQ(g_iAllocations.load() - before, 0);
+}
+
+using RagdollStepAllocationTest = PhysicsLevelTest;
+
+// A ragdoll lying on the floor, awake and in contact: its sub-steps solve in fixed
+// arrays. (A level cache that refreshes gives its records back to the cache pool, which
+// frees an emptied block, so a flight through many refreshes does allocate.)
+TEST_F(RagdollStepAllocationTest, RagdollSubStepsTakeNothingFromTheHeap) {
+  ASSERT_TRUE(g_bHooked);
+  AddFloorQuad();
+  LoadLevel();
+  Kovan_Animation_GetRegistry().Clear();
+  Kovan_ToolSkeleton chain;
+  chain.m_sName = "Chain";
+  chain.m_aiParents = {-1, 0, 1};
+  chain.m_axBindPose = {Kovan_Transform{{0, 0, 0}, {}}, Kovan_Transform{{1, 0, 0}, {}}, Kovan_Transform{{1, 0, 0}, {}}};
+  Kovan_Test_LoadSkeleton(chain);
+  Kovan_ToolRagdoll written = Kovan_RagdWriter_Chain(3);
+  for (Kovan_ToolRagdollPart& part : written.m_axParts) part.m_xHalfExtents = {0.2f, 0.2f, 0.2f};
+  const auto ragdollTemplate = Kovan_Test_ReadRagdollTemplate(written);
+  Kovan_Animation_HierarchyInstance instance("Chain");
+  const int32_t handle = Kovan_Physics_CreateRagdoll(ragdollTemplate.get(), &instance, {-1.0f, -2.0f, 0.0f},
+                                                     Kovan_Test_AxisAngle(0.6f, {0, 0, 1}).ToMatrix33());
+  ASSERT_GE(handle, 0);
+  // Fallen, bounced and asleep on the floor; woken there, it is simulated in contact
+  // with the level its cache holds.
+  Kovan_Physics_Ragdoll& ragdoll = *Kovan_Physics_GetRagdoll(handle);
+  for (int step = 0; step < 400 && !ragdoll.IsAsleep(); ++step) Step(1);
+  ASSERT_TRUE(ragdoll.IsAsleep());
+  ragdoll.Wake();
+  const long before = g_iAllocations.load();
+  Step(10);
+  EXPECT_FALSE(ragdoll.IsAsleep());
+  EXPECT_EQ(g_iAllocations.load() - before, 0);
+  Kovan_Physics_ResetRagdolls();
+  Kovan_Animation_GetRegistry().Clear();
 }
 
 }  // namespace

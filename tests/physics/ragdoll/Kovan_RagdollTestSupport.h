@@ -1,0 +1,44 @@
+#pragma once
+// What the ragdoll tests share: skeletons fed to the animation loaders and templates
+// read from the writer's bodies.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/anim/Kovan_AnimationChunkLoaders.h"
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/physics/Kovan_RagdWriter.h"
+
+inline Kovan_Quaternion Kovan_Test_AxisAngle(float angle, Kovan_Vector3 axis) {
+  Kovan_Quaternion q;
+  q.SetAxisAngle(angle, axis);
+  return q;
+}
+
+// Feeds one skeleton chunk to the animation loaders.
+inline void Kovan_Test_LoadSkeleton(const Kovan_ToolSkeleton& skeleton) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHskn(chunks, skeleton);
+  const Kovan_Bytes bytes = chunks.Finish();
+  uint32_t type = 0;
+  std::memcpy(&type, bytes.data(), 4);
+  const uint32_t headerLength = Kovan_ChunkTypeTable_Find(type)->m_uHeaderLength;
+  Kovan_ChunkHeader header;
+  std::memcpy(header.m_auWords, bytes.data(), headerLength);
+  ASSERT_TRUE(Kovan_Animation_LoadChunkBody(header, bytes.data() + headerLength, bytes.size() - headerLength));
+}
+
+// A template read from the body the writer makes of `written`.
+inline std::unique_ptr<Kovan_Physics_RagdollTemplate> Kovan_Test_ReadRagdollTemplate(const Kovan_ToolRagdoll& written) {
+  Kovan_Bytes body = Kovan_RagdWriter_Body(written);
+  Kovan_BufferStream stream(body.data(), body.size());
+  auto ragdoll = std::make_unique<Kovan_Physics_RagdollTemplate>();
+  stream.ReadString(ragdoll->m_xName);
+  EXPECT_TRUE(ragdoll->Read(stream, written.m_iVersion, static_cast<int64_t>(body.size()) - stream.Tell()));
+  return ragdoll;
+}
