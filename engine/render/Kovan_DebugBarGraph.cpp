@@ -53,7 +53,8 @@ void Kovan_DebugBarGraph::SetCellColours(const uint32_t* colours, int32_t count)
   m_iCellColourCount = count;
 }
 
-void Kovan_DebugBarGraph::SetSegmentColours(const uint32_t* colours, int32_t count, uint32_t remainderColour) {
+void Kovan_DebugBarGraph::SetSegmentColours(const uint32_t* colours, int32_t count,
+                                            uint32_t remainderColour) {
   m_puSegmentColours = colours;
   m_iSegmentColourCount = count;
   m_uRemainderColour = remainderColour;

@@ -15,8 +15,8 @@ struct Kovan_DebugBarGraph {
   const uint32_t* m_puSegmentColours = nullptr;
   int32_t m_iSegmentColourCount = 0;
   uint32_t m_uRemainderColour = 0;
-  float m_fY = -1e30f;      // fraction of the screen height
-  float m_fTotal = -1.0f;   // -1: none; back to -1 after each draw
+  float m_fY = -1e30f;     // fraction of the screen height
+  float m_fTotal = -1.0f;  // -1: none; back to -1 after each draw
   const float* m_pfSegmentTimes = nullptr;
   uint32_t m_uSegmentCount = 0;
 

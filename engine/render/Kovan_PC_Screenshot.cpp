@@ -74,8 +74,8 @@ bool ReadBackBufferRows(uint32_t* width, uint32_t* height, std::vector<uint8_t>*
   D3DSURFACE_DESC desc;
   bool ok = SUCCEEDED(backBuffer->GetDesc(&desc));
   IDirect3DSurface9* copy = nullptr;
-  ok = ok && SUCCEEDED(device->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0,
-                                                  1, &copy, nullptr));
+  ok = ok && SUCCEEDED(device->CreateRenderTarget(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE,
+                                                  0, 1, &copy, nullptr));
   ok = ok && SUCCEEDED(device->StretchRect(backBuffer, nullptr, copy, nullptr, D3DTEXF_POINT));
   D3DLOCKED_RECT locked;
   const bool isLocked = ok && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY));
@@ -130,7 +130,8 @@ bool Kovan_PC_GetScreenshotPath(uint32_t number, char* path, uint32_t capacity) 
   if (number > kKovanScreenshotMaxNumber || capacity == 0) return false;
   const std::string documents = Kovan_Platform_GetDocumentsFolder();
   if (documents.empty()) return false;
-  const int written = std::snprintf(path, capacity, "%s/Screenshots/Kovan%04u.bmp", documents.c_str(), number);
+  const int written =
+      std::snprintf(path, capacity, "%s/Screenshots/Kovan%04u.bmp", documents.c_str(), number);
   return written > 0 && static_cast<uint32_t>(written) < capacity;
 }
 

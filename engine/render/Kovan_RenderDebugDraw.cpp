@@ -45,7 +45,8 @@ void ToWorld(const float position[3], const float m[3][3], const float local[3],
     out[row] = position[row] + m[row][0] * local[0] + m[row][1] * local[1] + m[row][2] * local[2];
 }
 
-void DrawBoxEdges(const Kovan_RenderDebugBounds& b, const float position[3], const float m[3][3], uint32_t colour) {
+void DrawBoxEdges(const Kovan_RenderDebugBounds& b, const float position[3], const float m[3][3],
+                  uint32_t colour) {
   float corners[8][3];
   for (int i = 0; i < 8; ++i) {
     const float local[3] = {(i & 1) ? b.max[0] : b.min[0], (i & 2) ? b.max[1] : b.min[1],
@@ -123,11 +124,14 @@ void Kovan_Render_DrawScreenLineXY(float x0, float y0, float x1, float y1, uint3
   Kovan_Render_DrawScreenLine(start, end, colour);
 }
 
-void Kovan_Render_DrawDebugAxes(const float position[3], const float orientation[3][3], float length, float alpha) {
-  const uint32_t alphaByte = static_cast<uint32_t>(std::lround(std::fmin(std::fmax(alpha, 0.0f), 1.0f) * 255.0f));
+void Kovan_Render_DrawDebugAxes(const float position[3], const float orientation[3][3], float length,
+                                float alpha) {
+  const uint32_t alphaByte =
+      static_cast<uint32_t>(std::lround(std::fmin(std::fmax(alpha, 0.0f), 1.0f) * 255.0f));
   static constexpr uint32_t kAxisColours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
   for (int axis = 0; axis < 3; ++axis) {
-    const float end[3] = {position[0] + orientation[0][axis] * length, position[1] + orientation[1][axis] * length,
+    const float end[3] = {position[0] + orientation[0][axis] * length,
+                          position[1] + orientation[1][axis] * length,
                           position[2] + orientation[2][axis] * length};
     Kovan_Render_DrawDebugLine(position, end, (alphaByte << 24) | kAxisColours[axis]);
   }
@@ -137,7 +141,8 @@ void Kovan_Render_DrawDebugBox(const Kovan_RenderDebugBounds& b, const float pos
                                const float orientation[3][3], uint32_t colour) {
   for (int axis = 0; axis < 3; ++axis)
     if (b.min[axis] >= b.max[axis]) return;
-  const float centre[3] = {position[0] + (b.min[0] + b.max[0]) * 0.5f, position[1] + (b.min[1] + b.max[1]) * 0.5f,
+  const float centre[3] = {position[0] + (b.min[0] + b.max[0]) * 0.5f,
+                           position[1] + (b.min[1] + b.max[1]) * 0.5f,
                            position[2] + (b.min[2] + b.max[2]) * 0.5f};
   const float radius = std::sqrt(b.max[0] * b.max[0] + b.max[1] * b.max[1] + b.max[2] * b.max[2]);
   const int32_t previous = Kovan_RenderCamera_GetCurrentIndex();
@@ -180,8 +185,8 @@ bool Kovan_Render_DrawDebugPolygon(const float (*points)[3], uint32_t count, con
   return true;
 }
 
-void Kovan_Render_DrawPanel(const Kovan_RenderPanel& panel, uint32_t colour, int32_t textureSlot, const float u[4],
-                            const float v[4], bool outline) {
+void Kovan_Render_DrawPanel(const Kovan_RenderPanel& panel, uint32_t colour, int32_t textureSlot,
+                            const float u[4], const float v[4], bool outline) {
   if (panel.width <= 0.0f || panel.height <= 0.0f) return;
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return;
@@ -209,7 +214,8 @@ void Kovan_Render_DrawPanel(const Kovan_RenderPanel& panel, uint32_t colour, int
   Kovan_PC_RequestDepthWrite(false);
   SetIdentityWorld(device);
   device->DrawIndexedPrimitiveUP(outline ? D3DPT_LINELIST : D3DPT_TRIANGLELIST, 0, 4, 4,
-                                 outline ? kOutline : kBothSides, D3DFMT_INDEX16, corners, sizeof(SolidVertex));
+                                 outline ? kOutline : kBothSides, D3DFMT_INDEX16, corners,
+                                 sizeof(SolidVertex));
   Kovan_PC_RequestBlendMode(0);
   Kovan_PC_RequestDepthWrite(true);
   Kovan_Render_FrameStats& stats = Kovan_Render_GetFrameStats();

@@ -29,7 +29,8 @@ void Kovan_Render_DrawLine(const float start[3], const float end[3], uint32_t co
 void Kovan_Render_DrawScreenLine(const float start[2], const float end[2], uint32_t colour);
 void Kovan_Render_DrawScreenLineXY(float x0, float y0, float x1, float y1, uint32_t colour);
 // Three lines along the orientation's columns, red, green and blue, alpha 0..1.
-void Kovan_Render_DrawDebugAxes(const float position[3], const float orientation[3][3], float length, float alpha);
+void Kovan_Render_DrawDebugAxes(const float position[3], const float orientation[3][3], float length,
+                                float alpha);
 
 // The box's twelve edges as world lines, once, when it is inside an enabled view; the
 // current view is selected again afterwards.
@@ -42,5 +43,5 @@ bool Kovan_Render_DrawDebugPolygon(const float (*points)[3], uint32_t count, con
                                    uint32_t colour, bool outline, bool cull);
 // With outline the panel's four edges; otherwise both windings of its two triangles, so
 // that it shows from either side. Texture slot -1 draws untextured.
-void Kovan_Render_DrawPanel(const Kovan_RenderPanel& panel, uint32_t colour, int32_t textureSlot, const float u[4],
-                            const float v[4], bool outline);
+void Kovan_Render_DrawPanel(const Kovan_RenderPanel& panel, uint32_t colour, int32_t textureSlot,
+                            const float u[4], const float v[4], bool outline);

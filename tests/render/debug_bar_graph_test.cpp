@@ -28,8 +28,8 @@ TEST_F(DebugBarCellsTest, FrameTimesAskForOneCellPerPeriodStartedUpToTheMaximum)
   const struct {
     float frameTime;
     int32_t cells;
-  } cases[] = {{0.0f, 1}, {kCell * 0.99f, 1}, {kCell * 1.01f, 2}, {kCell * 1.99f, 2}, {kCell * 5.5f, 6},
-               {kCell * 11.5f, 12}, {1.0f, 12}};
+  } cases[] = {{0.0f, 1},         {kCell * 0.99f, 1},  {kCell * 1.01f, 2}, {kCell * 1.99f, 2},
+               {kCell * 5.5f, 6}, {kCell * 11.5f, 12}, {1.0f, 12}};
   for (const auto& c : cases) {
     Kovan_DebugBarGraph_Reset();  // the first count is taken at once
     EXPECT_EQ(Kovan_DebugBarGraph_UpdateCellCount(0, c.frameTime), c.cells) << c.frameTime;
@@ -41,8 +41,8 @@ TEST_F(DebugBarCellsTest, LongFramesGrowTheBarAfterHalfASecondAndShortOnesShrink
   const float longFrame = kCell * 2.6f;  // 0.0433 s, asks for 3
   const float shortFrame = 0.007f;       // asks for 1
   EXPECT_EQ(Run(shortFrame, 1), 1);
-  EXPECT_EQ(Run(longFrame, 11), 1);  // 0.477 s: not yet
-  EXPECT_EQ(Run(longFrame, 1), 3);   // 0.52 s
+  EXPECT_EQ(Run(longFrame, 11), 1);    // 0.477 s: not yet
+  EXPECT_EQ(Run(longFrame, 1), 3);     // 0.52 s
   EXPECT_EQ(Run(shortFrame, 214), 3);  // 1.498 s
   EXPECT_EQ(Run(shortFrame, 1), 1);    // 1.505 s
   // A run of long frames broken by a short one starts its delay again.
@@ -55,7 +55,8 @@ TEST_F(DebugBarCellsTest, LongFramesGrowTheBarAfterHalfASecondAndShortOnesShrink
 TEST_F(DebugBarCellsTest, OneFrameIsWeighedOnceAndTheMaximumHolds) {
   Kovan_DebugBarGraph_SetMaxCells(4);
   EXPECT_EQ(Kovan_DebugBarGraph_UpdateCellCount(7, 1.0f), 4);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(Kovan_DebugBarGraph_UpdateCellCount(8, 0.0f), 4);  // one frame, one step
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(Kovan_DebugBarGraph_UpdateCellCount(8, 0.0f), 4);  // one frame, one step
   EXPECT_EQ(Kovan_DebugBarGraph_UpdateCellCount(9, 2.0f), 4);
 }
 
@@ -97,7 +98,7 @@ TEST_F(DebugBarDrawTest, CellsSegmentsAndTheRemainderSitAtTheirScreenFractions) 
     uint32_t x, y, colour;
   } pixels[] = {{15, 100, 0x101010}, {35, 100, 0x202020}, {55, 103, 0x101010}, {85, 103, 0x202020},
                 {15, 101, 0xFF0000}, {29, 102, 0xFF0000}, {31, 101, 0x00FF00}, {49, 102, 0x00FF00},
-                {50, 101, 0x101010}, {9, 101, 0},         {90, 101, 0},         {15, 99, 0},
+                {50, 101, 0x101010}, {9, 101, 0},         {90, 101, 0},        {15, 99, 0},
                 {15, 104, 0}};
   for (const auto& p : pixels) EXPECT_EQ(PixelAt(p.x, p.y), p.colour) << p.x << "," << p.y;
 }

@@ -112,8 +112,11 @@ TEST_F(DebugDrawTest, BoxesEmptyOnAnAxisOrOutsideEveryViewDrawNothingAndInsideTw
 }
 
 TEST_F(DebugDrawTest, PolygonsOfFiveAndFourPointsDrawOneAndTwoTriangles) {
-  const float square[5][3] = {{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
-                              {0.5f, -0.5f, 0.5f}, {0.0f, -0.6f, 0.5f}};
+  const float square[5][3] = {{-0.5f, -0.5f, 0.5f},
+                              {-0.5f, 0.5f, 0.5f},
+                              {0.5f, 0.5f, 0.5f},
+                              {0.5f, -0.5f, 0.5f},
+                              {0.0f, -0.6f, 0.5f}};
   ASSERT_TRUE(Kovan_Render_DrawDebugPolygon(square, 5, nullptr, 0xFF0000FF, false, false));
   ASSERT_TRUE(Kovan_Render_DrawDebugPolygon(square, 4, nullptr, 0xFF0000FF, false, false));
   ASSERT_TRUE(Kovan_Render_DrawDebugPolygon(square, 4, nullptr, 0xFF0000FF, true, false));

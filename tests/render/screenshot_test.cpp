@@ -117,13 +117,15 @@ TEST_F(ScreenshotTest, NumberFortyTwoSavesTheFramePixelForPixelWithTheTabledHead
     int size;
     uint32_t value;
   };
-  const Field fields[] = {{0, 2, 0x4D42}, {2, 4, 54 + imageSize}, {6, 2, 0},   {8, 2, 0},   {10, 4, 54},
+  const Field fields[] = {{0, 2, 0x4D42}, {2, 4, 54 + imageSize}, {6, 2, 0},        {8, 2, 0},  {10, 4, 54},
                           {14, 4, 40},    {18, 4, kWidth},        {22, 4, kHeight}, {26, 2, 1}, {28, 2, 24},
-                          {30, 4, 0},     {34, 4, imageSize},     {38, 4, 0},  {42, 4, 0},  {46, 4, 0},
+                          {30, 4, 0},     {34, 4, imageSize},     {38, 4, 0},       {42, 4, 0}, {46, 4, 0},
                           {50, 4, 0}};
-  for (const Field& field : fields) EXPECT_EQ(ReadLE(b, field.offset, field.size), field.value) << field.offset;
+  for (const Field& field : fields)
+    EXPECT_EQ(ReadLE(b, field.offset, field.size), field.value) << field.offset;
   for (uint32_t y = 0; y < kHeight; ++y) {
-    for (uint32_t x = 0; x < kWidth; ++x) EXPECT_EQ(bmp.pixels[y * kWidth + x], PixelAt(x, y)) << x << "," << y;
+    for (uint32_t x = 0; x < kWidth; ++x)
+      EXPECT_EQ(bmp.pixels[y * kWidth + x], PixelAt(x, y)) << x << "," << y;
     EXPECT_EQ(b[kKovanBmpHeaderSize + 28 * y + 27], 0) << "padding of row " << y;
   }
   EXPECT_EQ(bmp.pixels[1 * kWidth + 1], 0xFF0000u);
