@@ -101,3 +101,5 @@ BENCHMARK(BM_DebugLinesBatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DebugLinesEachAtOnce)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
