@@ -126,21 +126,15 @@ bool Kovan_PC_WriteBackBufferBmp(const char* path) {
   return out.Commit();
 }
 
-bool Kovan_PC_GetScreenshotPath(uint32_t number, char* path, uint32_t capacity) {
-  if (number > kKovanScreenshotMaxNumber || capacity == 0) return false;
+bool Kovan_PC_SaveScreenshot(uint32_t number) {
+  if (number > kKovanScreenshotMaxNumber) return false;
   const std::string documents = Kovan_Platform_GetDocumentsFolder();
   if (documents.empty()) return false;
-  const int written =
-      std::snprintf(path, capacity, "%s/Screenshots/Kovan%04u.bmp", documents.c_str(), number);
-  return written > 0 && static_cast<uint32_t>(written) < capacity;
-}
-
-bool Kovan_PC_SaveScreenshot(uint32_t number) {
-  char path[1024];
-  if (!Kovan_PC_GetScreenshotPath(number, path, sizeof path)) return false;
-  const std::string folder = Kovan_Platform_GetDocumentsFolder() + "/Screenshots";
+  const std::string folder = documents + "/Screenshots";
   // The documents folder itself may not exist yet on a fresh account.
-  mkdir(Kovan_Platform_GetDocumentsFolder().c_str(), 0777);
+  mkdir(documents.c_str(), 0777);
   if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  return Kovan_PC_WriteBackBufferBmp(path);
+  char name[16];
+  std::snprintf(name, sizeof name, "Kovan%04u.bmp", number);
+  return Kovan_PC_WriteBackBufferBmp((folder + "/" + name).c_str());
 }

@@ -13,9 +13,8 @@ constexpr uint32_t kKovanBmpHeaderSize = 54;
 // Writes "Screenshots/Kovan0000.bmp" (the number in four digits) under the documents
 // folder, creating the folder; false above 9999 or when the write fails.
 bool Kovan_PC_SaveScreenshot(uint32_t number);
-// The path that number is saved to; false above 9999, without a documents folder or
-// when the path does not fit.
-bool Kovan_PC_GetScreenshotPath(uint32_t number, char* path, uint32_t capacity);
+// Back buffer 0 of swap chain 0 to the path; false on a device failure, a format other
+// than those below, or a failed write (the path is then as it was).
 bool Kovan_PC_WriteBackBufferBmp(const char* path);
 
 // Bytes per bitmap row for a width: three per pixel, rounded up to a multiple of four.
