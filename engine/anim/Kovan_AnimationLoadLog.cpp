@@ -1,36 +1,29 @@
 #include "engine/anim/Kovan_AnimationLoadLog.h"
 
-#include <cstdarg>
 #include <cstdio>
 
-#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/app/log/Kovan_CountedLog.h"
 #include "engine/files/Kovan_File.h"
 
 namespace {
 
-int32_t g_iCount = 0;
-bool g_bQuiet = false;
+Kovan_CountedLog g_xLog;
 
 }  // namespace
 
 void Kovan_Animation_LoadLog(int32_t fileIndex, const char* chunkType, int64_t offset, const char* format, ...) {
-  ++g_iCount;
-  if (g_bQuiet) return;
-  char text[256];
+  const char* file = fileIndex >= 0 && Kovan_File_IsValid(fileIndex) ? Kovan_File_GetName(fileIndex) : nullptr;
+  char prefix[320];
+  std::snprintf(prefix, sizeof(prefix), "\"%s\": \"%s\" chunk, body offset %lld: ", file != nullptr ? file : "(memory)",
+                chunkType, static_cast<long long>(offset));
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text, sizeof(text), format, arguments);
+  g_xLog.Report(prefix, format, arguments);
   va_end(arguments);
-  const char* file = fileIndex >= 0 && Kovan_File_IsValid(fileIndex) ? Kovan_File_GetName(fileIndex) : nullptr;
-  const char* fileName = file != nullptr ? file : "(memory)";
-  std::fprintf(stderr, "\"%s\": \"%s\" chunk, body offset %lld: %s\n", fileName, chunkType,
-               static_cast<long long>(offset), text);
-  Kovan_Console_PrintfA("\"%s\": \"%s\" chunk, body offset %lld: %s", fileName, chunkType,
-                        static_cast<long long>(offset), text);
 }
 
-int32_t Kovan_Animation_GetLoadLogCount() { return g_iCount; }
+int32_t Kovan_Animation_GetLoadLogCount() { return g_xLog.GetCount(); }
 
-void Kovan_Animation_ResetLoadLogCount() { g_iCount = 0; }
+void Kovan_Animation_ResetLoadLogCount() { g_xLog.ResetCount(); }
 
-void Kovan_Animation_SetLoadLogQuiet(bool quiet) { g_bQuiet = quiet; }
+void Kovan_Animation_SetLoadLogQuiet(bool quiet) { g_xLog.SetQuiet(quiet); }

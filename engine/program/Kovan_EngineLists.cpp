@@ -20,6 +20,7 @@
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
@@ -118,11 +119,14 @@ constexpr ListEntry kInitLateList[] = {
                                                  // 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
     // 26 Kovan_TeleportFade_Reset
     {"Kovan_NetLink_RegisterConsole", Kovan_NetLink_RegisterConsole},  // 27
+    // The session's messages to other machines travel over the network from here on.
+    {"Kovan_NetMessaging_Install", Kovan_NetMessaging_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
 constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
+    {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     // 3 Kovan_Movie_Shutdown,
     // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
@@ -27,6 +28,7 @@ void Kovan_PC_RenderInit() {
     return;
   }
   Kovan_PC_Effect_CreateAll();
+  Kovan_PC_Skin_CreateShaders();
   // A load redraws its progress screen as a frame of its own.
   Kovan_Resource_SetRenderFrameFunctions(Kovan_PC_BeginFrame, Kovan_PC_EndFrame);
   RunHooks(services.initHooks);
@@ -36,6 +38,7 @@ void Kovan_PC_RenderShutdown() {
   Kovan_Resource_SetRenderFrameFunctions(nullptr, nullptr);
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
   Kovan_PC_Effect_DestroyAll();
+  Kovan_PC_Skin_ReleaseShaders();
   Kovan_PC_DestroyDevice();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/Kovan_PC_RenderChunks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -278,6 +279,19 @@ bool BatchFits(const Kovan_PC_EnvironmentGeometry& g, const Kovan_PC_Environment
          uint64_t{batch.FirstIndex()} + batch.PrimitiveCount() + 2 <= g.m_auIndexCounts[batch.IndexBuffer()];
 }
 
+// In the per-batch layout only the batches' shares are stored, yet the buffers are made
+// at their declared sizes: a file of a few bytes could make the loader reserve gigabytes.
+// A buffer set far larger than what the file stores for it is a broken file.
+constexpr uint64_t kMaxUnstoredFactor = 16;
+constexpr uint64_t kUnstoredAllowance = 64 * 1024;
+
+bool BuffersFitStoredBytes(const Kovan_PC_EnvironmentGeometry& g, uint64_t storedBytes) {
+  uint64_t declared = 0;
+  for (uint32_t count : g.m_auVertexCounts) declared += uint64_t{count} * kKovanEnvVertexBytes;
+  for (uint32_t count : g.m_auIndexCounts) declared += uint64_t{count} * 2;
+  return declared <= storedBytes * kMaxUnstoredFactor + kUnstoredAllowance;
+}
+
 bool RefuseEnvironment(const char* reason) {
   Kovan_Render_LoadLog("RSCF", "refused: environment geometry: %s", reason);
   Kovan_PC_EnvironmentGeometry_Clear();
@@ -327,6 +341,7 @@ bool LoadEnvironment(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header
   } else {
     for (const Kovan_PC_EnvironmentBatch& batch : g.m_axBatches)
       bytes += uint64_t{batch.VertexCount()} * kKovanEnvVertexBytes + uint64_t{batch.PrimitiveCount()} * 2 + 4;
+    if (!BuffersFitStoredBytes(g, bytes)) return RefuseEnvironment("the buffers are far larger than what is stored");
   }
   if (stream.IsInError() || !Fits(fileIndex, bytes, 1, "environment vertex and index bytes"))
     return RefuseEnvironment("the buffers pass the chunk");

@@ -16,17 +16,12 @@
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "tests/fuzz/support/Kovan_FuzzContent.h"
 
 namespace {
 
-std::string g_sRoot;
-
 void InstallLoadersOnce() {
-  char pattern[] = "/tmp/kovan_fuzz_audio_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  g_sRoot = pattern;
-  Kovan_Platform_SetCurrentDirectory(g_sRoot.c_str());
-  Kovan_File_Init();
+  Kovan_Fuzz_ContentRoot();
   Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
   Kovan_SoundEvent_InstallLoaders();
   Kovan_Dialogue_InstallLoaders();
@@ -41,15 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallLoadersOnce();
     installed = true;
   }
-  const std::string path = g_sRoot + "/audio.kvr";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite("Kovan   ", 1, 8, file);
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!Kovan_Fuzz_WriteContainer(data, size)) return 0;
 
   Kovan_ResourceGroup_Begin(1, "Level", 3);
-  Kovan_Resource_LoadFilePlain("audio.kvr");
+  Kovan_Resource_LoadFilePlain(kKovanFuzzInputName);
   Kovan_SoundEvent_ReleaseStores();
   Kovan_Dialogue_ReleaseAll();
   Kovan_StreamingSounds_ReleaseTable();

@@ -1,11 +1,7 @@
 // Walks arbitrary bytes as a resource container through the file layer and the chunk
 // dispatcher, with the property, text, font, entity and event loaders installed. Any
 // input must end the walk without reading outside the file or the chunk's records.
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,10 +20,9 @@
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "tests/fuzz/support/Kovan_FuzzContent.h"
 
 namespace {
-
-std::string g_sRoot;
 
 // Reads what a typical creator reads: a few words and a padded text.
 void ReadRecord(uint32_t, Kovan_Stream& record) {
@@ -50,28 +45,8 @@ bool ReadMessages(void* event, Kovan_Stream& stream, uint32_t count, int32_t ver
   return true;
 }
 
-// The content root lives as long as the process; the file in it is rewritten per input.
-void RemoveRoot() {
-  std::remove((g_sRoot + "/walk.kvr").c_str());
-  rmdir(g_sRoot.c_str());
-}
-
-// The root's name reaches the fuzzer through the path comparisons it watches, so the
-// gate names it (KOVAN_FUZZ_WORK, a folder of its own) rather than leave it to chance.
-std::string MakeRoot() {
-  if (const char* work = std::getenv("KOVAN_FUZZ_WORK")) {
-    if (mkdir(work, 0700) == 0 || errno == EEXIST) return work;
-  }
-  char pattern[] = "/tmp/kovan_fuzz_walk_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  return pattern;
-}
-
 void InstallLoadersOnce() {
-  g_sRoot = MakeRoot();
-  std::atexit(RemoveRoot);
-  Kovan_Platform_SetCurrentDirectory(g_sRoot.c_str());
-  Kovan_File_Init();
+  Kovan_Fuzz_ContentRoot();
   Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
   Kovan_Localisation_Init(0);
   Kovan_EntityWorldFunctions world = {};
@@ -106,16 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallLoadersOnce();
     installed = true;
   }
-  const std::string path = g_sRoot + "/walk.kvr";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite("Kovan   ", 1, 8, file);
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
-
-  Kovan_ResourceGroup_Begin(1, "Level", 3);
-  Kovan_Resource_LoadFilePlain("walk.kvr");
-  Kovan_ResourceGroup_Shutdown();
+  Kovan_Fuzz_LoadAsLevelContainer(data, size);
   Kovan_Localisation_ReleaseStore();
   Kovan_Localisation_Init(0);
   Kovan_PropertyDatabase_Clear();

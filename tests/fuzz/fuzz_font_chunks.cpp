@@ -17,17 +17,12 @@
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/render/Kovan_FontDraw.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "tests/fuzz/support/Kovan_FuzzContent.h"
 
 namespace {
 
-std::string g_sRoot;
-
 void StartOnce() {
-  char pattern[] = "/tmp/kovan_fuzz_font_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  g_sRoot = pattern;
-  Kovan_Platform_SetCurrentDirectory(g_sRoot.c_str());
-  Kovan_File_Init();
+  Kovan_Fuzz_ContentRoot();
   Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
 }
 
@@ -70,15 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text[i] = static_cast<char16_t>(data[1 + 2 * i] | (data[2 + 2 * i] << 8));
   const size_t chunkOffset = 1 + 2 * characters;
 
-  const std::string path = g_sRoot + "/font.kvr";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite("Kovan   ", 1, 8, file);
-  std::fwrite(data + chunkOffset, 1, size - chunkOffset, file);
-  std::fclose(file);
+  if (!Kovan_Fuzz_WriteContainer(data + chunkOffset, size - chunkOffset)) return 0;
 
   Kovan_ResourceGroup_Begin(1, "Level", 3);
-  Kovan_Resource_LoadFilePlain("font.kvr");
+  Kovan_Resource_LoadFilePlain(kKovanFuzzInputName);
   for (int32_t font = 0; font < kKovanFontSlots; ++font) {
     if (Kovan_Font_Get(font) == nullptr) continue;
     Kovan_Font_Select(font);

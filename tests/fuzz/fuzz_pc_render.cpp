@@ -19,18 +19,15 @@
 #include "engine/render/Kovan_Texture.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/fuzz/support/Kovan_FuzzContent.h"
 
 namespace {
 
-std::string g_sRoot;
-
 void StartOnce() {
-  if (!g_sRoot.empty()) return;
-  char pattern[] = "/tmp/kovan_fuzz_pc_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  g_sRoot = pattern;
-  Kovan_Platform_SetCurrentDirectory(g_sRoot.c_str());
-  Kovan_File_Init();
+  static bool started = false;
+  if (started) return;
+  started = true;
+  Kovan_Fuzz_ContentRoot();
   Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
   Kovan_Render_SetLoadLogQuiet(true);
   Kovan_GfxLog_SetEcho(false);
@@ -52,14 +49,9 @@ void StartOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartOnce();
-  const std::string path = g_sRoot + "/level.pc";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite("Kovan   ", 1, 8, file);
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!Kovan_Fuzz_WriteContainer(data, size)) return 0;
   Kovan_PC_CreateMaterialLookupTexture();
-  Kovan_Resource_LoadFilePlain("level.pc");
+  Kovan_Resource_LoadFilePlain(kKovanFuzzInputName);
   Kovan_Scene_Reset();
   return 0;
 }

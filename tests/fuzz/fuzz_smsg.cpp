@@ -14,18 +14,15 @@
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tests/fuzz/Kovan_FuzzWorld.h"
+#include "tests/fuzz/support/Kovan_FuzzContent.h"
 
 namespace {
 
-std::string g_sRoot;
-
 void StartOnce() {
-  if (!g_sRoot.empty()) return;
-  char pattern[] = "/tmp/kovan_fuzz_smsg_XXXXXX";
-  if (mkdtemp(pattern) == nullptr) abort();
-  g_sRoot = pattern;
-  Kovan_Platform_SetCurrentDirectory(g_sRoot.c_str());
-  Kovan_File_Init();
+  static bool started = false;
+  if (started) return;
+  started = true;
+  Kovan_Fuzz_ContentRoot();
   Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
   Kovan_Fuzz_StartWorldOnce();
 }
@@ -34,14 +31,9 @@ void StartOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartOnce();
-  const std::string path = g_sRoot + "/level.pc";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite("Kovan   ", 1, 8, file);
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!Kovan_Fuzz_WriteContainer(data, size)) return 0;
   Kovan_ResourceGroup_Begin(1, "Level", 3);
-  Kovan_Resource_LoadFilePlain("level.pc");
+  Kovan_Resource_LoadFilePlain(kKovanFuzzInputName);
   Kovan_ResourceGroup_Shutdown();
   Kovan_EventSystem& events = Kovan_EventSystem_Global();
   for (int32_t bank = 0; bank < 2; ++bank) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/Kovan_Hash.h"
@@ -65,7 +63,7 @@ std::vector<Kovan_Bytes> Kovan_AnimFuzz_EncodeChunks(const Kovan_ChunkWriter& ch
   return inputs;
 }
 
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_ChunkSeeds() {
+Kovan_SeedFiles Kovan_AnimFuzz_ChunkSeeds() {
   Kovan_ToolSkeleton skeleton;
   skeleton.m_sName = "Rig";
   skeleton.m_aiParents = {-1, 0, 1};
@@ -89,7 +87,7 @@ std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_ChunkSeeds() {
   Kovan_AnimWriter_AddTxan(chunks, "Water", {{{{0, 0, 0, 1, 2}, {1, 0.5f, 0.5f, 0, 0}}, 2.0f, 0x3}});
   const std::vector<Kovan_Bytes> inputs = Kovan_AnimFuzz_EncodeChunks(chunks);
   const char* names[] = {"hskn", "hskl", "hsbb", "hmpt", "hsnd", "hanm", "hcan", "hcan_wide_v4", "txan"};
-  std::vector<std::pair<std::string, Kovan_Bytes>> seeds;
+  Kovan_SeedFiles seeds;
   for (size_t i = 0; i < inputs.size() && i < std::size(names); ++i) seeds.emplace_back(names[i], inputs[i]);
   return seeds;
 }
@@ -113,7 +111,7 @@ Kovan_Bytes MovePayload(const char* move, uint16_t flags) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_MoveSeeds() {
+Kovan_SeedFiles Kovan_AnimFuzz_MoveSeeds() {
   Kovan_ByteWriter uvState;
   uvState.U32(Kovan_Hash_NameNoCase("Water")).U16(150).U8(1);
   Kovan_ByteWriter sequence;
@@ -125,16 +123,4 @@ std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_MoveSeeds() {
   Kovan_ByteWriter start;
   AddMessage(start, 1, 0, MovePayload("Walk", 0));
   return {{"sequence", sequence.Bytes()}, {"start", start.Bytes()}};
-}
-
-bool Kovan_AnimFuzz_WriteSeeds(const std::string& folder,
-                               const std::vector<std::pair<std::string, Kovan_Bytes>>& seeds) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  for (const auto& [name, bytes] : seeds) {
-    std::ofstream out(std::filesystem::path(folder) / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  return true;
 }

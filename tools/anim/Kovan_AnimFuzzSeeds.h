@@ -6,11 +6,10 @@
 // version on (nine 32-bit words: version, then words 3 to 10), then the body.
 
 #include <cstdint>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 inline constexpr size_t kKovanAnimFuzzHeaderWords = 9;
 inline constexpr const char* kKovanAnimFuzzTypes[8] = {"HSKN", "HSKL", "HSBB", "HMPT", "HSND", "HANM", "HCAN", "TXAN"};
@@ -19,11 +18,8 @@ inline constexpr const char* kKovanAnimFuzzTypes[8] = {"HSKN", "HSKL", "HSBB", "
 std::vector<Kovan_Bytes> Kovan_AnimFuzz_EncodeChunks(const Kovan_ChunkWriter& chunks);
 // Named seeds for fuzz_anim_chunks: a skeleton with its variant, boxes, markers and
 // sounds, both animation forms and a texture-coordinate animation.
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_ChunkSeeds();
+Kovan_SeedFiles Kovan_AnimFuzz_ChunkSeeds();
 // Named seeds for fuzz_move_messages (layout in tests/fuzz/fuzz_move_messages.cpp): a
 // start from the server, an echoed start from the owner's machine, a forced start, a
 // stop, and a texture-animation state change, each message ended by 0xFF.
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AnimFuzz_MoveSeeds();
-// Writes every seed into `folder` (created); false when a file cannot be written.
-bool Kovan_AnimFuzz_WriteSeeds(const std::string& folder,
-                               const std::vector<std::pair<std::string, Kovan_Bytes>>& seeds);
+Kovan_SeedFiles Kovan_AnimFuzz_MoveSeeds();

@@ -75,30 +75,29 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer() {
   return chunks.FinishContainer();
 }
 
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AudioSample_FuzzSeeds(const std::string& target) {
-  if (target == "riff") {
-    Kovan_WaveFileSpec xwma;
-    xwma.m_sForm = "XWMA";
-    xwma.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(0x161, 2, 44100, 16, 18)},
-                       {"dpds", Kovan_Bytes(8, 1)},
-                       {"data", Kovan_Bytes(16, 2)}};
-    Kovan_WaveFileSpec adpcm;
-    adpcm.m_axChunks = {{"fmt ", Kovan_WaveWriter_AdpcmFormatBody(1, 22050, 7, 7)}, {"data", Kovan_Bytes(9, 3)}};
-    Kovan_WaveFileSpec odd;
-    odd.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(1, 1, 8000, 8, 18)},
-                      {"LIST", Kovan_Bytes(3, 4)},
-                      {"data", Kovan_Bytes(5, 5)}};
-    return {{"pcm16.wav", ToneWave(8000, 64, 16)},
-            {"xwma.wav", Kovan_WaveWriter_Write(xwma)},
-            {"adpcm.wav", Kovan_WaveWriter_Write(adpcm)},
-            {"odd.wav", Kovan_WaveWriter_Write(odd)}};
-  }
-  if (target == "audio_chunks") {
-    Kovan_ChunkWriter sounds;
-    AddSoundChunks(sounds);
-    Kovan_ChunkWriter streams;
-    Kovan_AudioChunk_AddStreams(streams, {{"short", false, ToneWave(8000, 32, 8)}});
-    return {{"sounds.bin", sounds.Finish()}, {"streams.bin", streams.Finish()}};
-  }
-  return {};
+Kovan_SeedFiles Kovan_AudioSample_RiffSeeds() {
+  Kovan_WaveFileSpec xwma;
+  xwma.m_sForm = "XWMA";
+  xwma.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(0x161, 2, 44100, 16, 18)},
+                     {"dpds", Kovan_Bytes(8, 1)},
+                     {"data", Kovan_Bytes(16, 2)}};
+  Kovan_WaveFileSpec adpcm;
+  adpcm.m_axChunks = {{"fmt ", Kovan_WaveWriter_AdpcmFormatBody(1, 22050, 7, 7)},
+                      {"data", Kovan_Bytes(9, 3)}};
+  Kovan_WaveFileSpec odd;
+  odd.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(1, 1, 8000, 8, 18)},
+                    {"LIST", Kovan_Bytes(3, 4)},
+                    {"data", Kovan_Bytes(5, 5)}};
+  return {{"pcm16.wav", ToneWave(8000, 64, 16)},
+          {"xwma.wav", Kovan_WaveWriter_Write(xwma)},
+          {"adpcm.wav", Kovan_WaveWriter_Write(adpcm)},
+          {"odd.wav", Kovan_WaveWriter_Write(odd)}};
+}
+
+Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds() {
+  Kovan_ChunkWriter sounds;
+  AddSoundChunks(sounds);
+  Kovan_ChunkWriter streams;
+  Kovan_AudioChunk_AddStreams(streams, {{"short", false, ToneWave(8000, 32, 8)}});
+  return {{"sounds.bin", sounds.Finish()}, {"streams.bin", streams.Finish()}};
 }

@@ -4,15 +4,13 @@
 // a sound container with samples, events, an alias, the global settings and dialogue
 // records, and small valid and broken inputs for the RIFF and audio chunk fuzz targets.
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "tools/container/Kovan_ContainerWriter.h"
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 Kovan_Bytes Kovan_AudioSample_StreamingSounds();
 Kovan_Bytes Kovan_AudioSample_SoundContainer();
 
-// (file name, bytes) of the seed corpus of the target "riff" or "audio_chunks"; the
-// chunk seeds are the bodies after the container header, as the target takes them.
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_AudioSample_FuzzSeeds(const std::string& target);
+// The seed corpora of the "riff" and "audio_chunks" fuzz targets; the chunk seeds are
+// the bodies after the container header, as the target takes them.
+Kovan_SeedFiles Kovan_AudioSample_RiffSeeds();
+Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds();

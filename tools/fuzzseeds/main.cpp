@@ -1,223 +1,76 @@
-// kovan_fuzzseeds OUTDIR: writes the seed corpora of the world's fuzz targets, one
-// folder per target under OUTDIR, with the same writers the tests use. The corpora are
-// committed under tests/fuzz/corpus; run this again when a format gains a form.
+// kovan_fuzzseeds OUTDIR: writes the seed corpus of every fuzz target that has one, a
+// folder per target under OUTDIR, with the writers the tests use. tests/fuzz/write-corpus
+// runs it into tests/fuzz/corpus; run that again when a format or a writer changes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
 
-#include "tools/anim/Kovan_IktmWriter.h"
-#include "tools/chunks/Kovan_EntityChunkWriter.h"
-#include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/anim/Kovan_AnimFuzzSeeds.h"
+#include "tools/audio/Kovan_AudioSampleContent.h"
+#include "tools/fonts/Kovan_FontSeeds.h"
+#include "tools/fuzzseeds/Kovan_FileSeeds.h"
+#include "tools/fuzzseeds/Kovan_WorldSeeds.h"
+#include "tools/netseeds/Kovan_NetSeeds.h"
 #include "tools/render/Kovan_RenderSeeds.h"
-#include "tools/physics/Kovan_RagdWriter.h"
-#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
-#include "tools/fx/Kovan_PFXChunkWriter.h"
+#include "tools/textures/Kovan_TextureCorpus.h"
 
 namespace {
 
-void Save(const std::filesystem::path& folder, const std::string& name, const Kovan_Bytes& bytes) {
-  std::filesystem::create_directories(folder);
-  std::ofstream out(folder / name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+struct TargetSeeds {
+  const char* m_pcTarget;  // the fuzz target's name, its corpus folder
+  Kovan_SeedFiles (*m_pfnBuild)();
+};
 
-// The chunks of a level file without its container header, which the target adds.
-Kovan_Bytes Body(const Kovan_ChunkWriter& chunks) { return chunks.Finish(); }
+constexpr TargetSeeds kTargets[] = {
+    {"chunk_walk", Kovan_FileSeeds_ChunkWalk},
+    {"chunk_reader", Kovan_FileSeeds_ChunkReader},
+    {"container", Kovan_FileSeeds_Container},
+    {"curve_reader", Kovan_FileSeeds_CurveReader},
+    {"boxtree_reader", Kovan_FileSeeds_BoxTreeReader},
+    {"phen", Kovan_FileSeeds_Phen},
+    {"shap", Kovan_FileSeeds_Shap},
+    {"shpd", Kovan_FileSeeds_Shpd},
+    {"atrt", Kovan_FileSeeds_Atrt},
+    {"console_line", Kovan_FileSeeds_ConsoleLine},
+    {"gui_menu", Kovan_FileSeeds_GuiMenu},
+    {"entity_record", Kovan_WorldSeeds_EntityRecord},
+    {"smsg", Kovan_WorldSeeds_Smsg},
+    {"smgm", Kovan_WorldSeeds_Smgm},
+    {"level_restore", Kovan_WorldSeeds_LevelRestore},
+    {"ragd", Kovan_WorldSeeds_Ragd},
+    {"iktm", Kovan_WorldSeeds_Iktm},
+    {"shape_list", Kovan_WorldSeeds_ShapeList},
+    {"rigid_body_record", Kovan_WorldSeeds_RigidBodyRecord},
+    {"world_payloads", Kovan_WorldSeeds_WorldPayloads},
+    {"pfx_templates", Kovan_WorldSeeds_PfxTemplates},
+    {"pfx_spawn_volume", Kovan_WorldSeeds_PfxSpawnVolume},
+    {"render_chunks", Kovan_RenderSeeds_LookChunks},
+    {"pc_render", Kovan_RenderSeeds_PcRender},
+    {"anim_chunks", Kovan_AnimFuzz_ChunkSeeds},
+    {"move_messages", Kovan_AnimFuzz_MoveSeeds},
+    {"riff", Kovan_AudioSample_RiffSeeds},
+    {"audio_chunks", Kovan_AudioSample_ChunkSeeds},
+    {"texture_file", Kovan_TextureCorpus_FileSeeds},
+    {"texture_stream", Kovan_TextureCorpus_StreamSeeds},
+    {"font_chunks", Kovan_FontSeeds_FontChunks},
+    {"text_effect", Kovan_FontSeeds_TextEffects},
+    {"net_packed_header", Kovan_NetSeeds_PackedHeaders},
+    {"net_packets", Kovan_NetSeeds_Packets},
+    {"net_decode_stream", Kovan_NetSeeds_Streams},
+};
 
-std::vector<Kovan_EventSlotSpec> SampleSlots() {
-  Kovan_EventActionSpec now{50, 0, 0.0f, 1.0f, 0, {1, 2, 3}};
-  Kovan_EventActionSpec later{51, 150000, 0.5f, 0.25f, 7, {}};
-  return {Kovan_EventSlotSpec{true, {now, later}}, Kovan_EventSlotSpec{}, Kovan_EventSlotSpec{true, {now}}};
-}
-
-void WriteRecords(const std::filesystem::path& folder) {
-  Kovan_EntityRecordSpec record;
-  record.m_uGameModeMask = 4;
-  record.m_bEnabled = false;
-  record.m_axLinks = {{0, 3}, {1, 4}};
-  Save(folder, "version3", Kovan_EntityRecord_Write(record));
-  record.m_uVersion = 2;
-  Save(folder, "version2", Kovan_EntityRecord_Write(record));
-  record.m_uVersion = 1;
-  Save(folder, "version1", Kovan_EntityRecord_Write(record));
-}
-
-void WriteBanks(const std::filesystem::path& folder) {
-  for (int32_t version : {1, 3, 5, 6, 7}) {
-    for (uint32_t flags : {0u, 1u}) {
-      Kovan_ChunkWriter chunks;
-      Kovan_EventBank_Add(chunks, version, flags, SampleSlots(), version >= 2 ? 1 : 0);
-      Save(folder, "v" + std::to_string(version) + "_f" + std::to_string(flags), Body(chunks));
+bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  for (const auto& [name, bytes] : files) {
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "kovan_fuzzseeds: cannot write %s\n", (folder / name).c_str());
+      return false;
     }
   }
-}
-
-std::vector<Kovan_DelayedRecordSpec> SampleDelayed() {
-  return {Kovan_DelayedRecordSpec{{50, 0, 1.0f, 1.0f, 0, {9, 8, 7}}, 0.5f, 150000},
-          Kovan_DelayedRecordSpec{{51, 2, 2.0f, 0.5f, 3, {}}, 1.5f, 150001}};
-}
-
-void WriteDelayed(const std::filesystem::path& folder) {
-  Kovan_ChunkWriter chunks;
-  Kovan_DelayedChunk_Add(chunks, SampleDelayed());
-  Kovan_Bytes chunk = chunks.Finish();
-  // The target reads the body: the chunk without its 16-byte header and closing word.
-  Save(folder, "two_records", Kovan_Bytes(chunk.begin() + 16, chunk.end() - 4));
-}
-
-void WriteSnapshots(const std::filesystem::path& folder) {
-  Kovan_ChunkWriter chunks;
-  Kovan_DelayedChunk_Add(chunks, SampleDelayed());
-  Kovan_EntityRecordSpec record;
-  Kovan_EntityChunk_Add(chunks, 2, 150000, 0x8001, Kovan_EntityRecord_Write(record));
-  Kovan_EntityChunk_Add(chunks, 0, 150001, 0x8001, Kovan_EntityRecord_Write(record));
-  Kovan_LevelStateChunk_AddMusic(chunks, {1, 0, 0, 0});
-  Kovan_LevelStateChunk_AddZones(chunks, {5, 6});
-  Kovan_LevelStateChunk_AddDialogue(chunks, {{77, 9}});
-  Kovan_LevelStateChunk_AddPoints(chunks, {1, 2}, {3});
-  Kovan_LevelStateChunk_AddBotanical(chunks, 1, {Kovan_BotanicalTypeSpec{1, 2, {{{4}, {5, 6}}}}});
-  Save(folder, "full", Kovan_LevelState_Finish(chunks));
-  Save(folder, "empty", Kovan_LevelState_Finish(Kovan_ChunkWriter{}));
-}
-
-void WriteAll(const std::filesystem::path& folder, const std::vector<std::pair<std::string, Kovan_Bytes>>& seeds) {
-  for (const auto& [name, bytes] : seeds) Save(folder, name, bytes);
-}
-
-// The ragdoll target reads a version byte, then the body.
-void WriteRagdolls(const std::filesystem::path& folder) {
-  for (int32_t version = 9; version <= 15; ++version) {
-    Kovan_ToolRagdoll ragdoll = Kovan_RagdWriter_Chain(3, version);
-    ragdoll.m_axBones[1].m_uPartIndex = 0x7FFFFFFE;
-    ragdoll.m_axParts[0].m_iShapeKind = 0;
-    Kovan_Bytes seed{static_cast<uint8_t>(version - 9)};
-    const Kovan_Bytes body = Kovan_RagdWriter_Body(ragdoll);
-    seed.insert(seed.end(), body.begin(), body.end());
-    Save(folder, "v" + std::to_string(version), seed);
-  }
-}
-
-// The IK target reads a version byte (1 for chunk version 0), then the body.
-void WriteIkTemplates(const std::filesystem::path& folder) {
-  Kovan_ToolIkTemplate ik;
-  Kovan_ToolIkDef hand;
-  hand.m_iKind = 1;
-  hand.m_aiBones = {1, 2, 3};
-  hand.m_aiSecondBones = {-1, 0, -1};
-  hand.m_uFlags = 1u << 3;
-  ik.m_axDefs = {Kovan_IktmWriter_Leg(1, 2, 3), hand};
-  for (size_t count : {size_t{1}, size_t{2}}) {
-    Kovan_ToolIkTemplate seed = ik;
-    seed.m_axDefs.resize(count);
-    Kovan_Bytes bytes{1};
-    const Kovan_Bytes body = Kovan_IktmWriter_Body(seed);
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    Save(folder, "definitions" + std::to_string(count), bytes);
-  }
-}
-
-void WriteShapeLists(const std::filesystem::path& folder) {
-  Kovan_ShapeSpec box;
-  box.m_xOrientation = {0.0f, 0.38268343f, 0.0f, 0.9238795f};
-  Kovan_ShapeSpec sphere;
-  sphere.m_uKind = 2;
-  sphere.m_xPosition = {3.0f, 0.0f, 0.0f};
-  Kovan_ShapeSpec cylinder;
-  cylinder.m_uKind = 3;
-  cylinder.m_xPosition = {0.0f, 5.0f, 0.0f};
-  cylinder.m_fHeight = 2.0f;
-  Kovan_ShapeSpec empty;
-  empty.m_uKind = 0;
-  Save(folder, "tree", Kovan_ShapeList_Write({box, sphere, empty, cylinder}, 1, true));
-  Save(folder, "plain", Kovan_ShapeList_Write({box, sphere, cylinder}, 1, false));
-  Save(folder, "version0", Kovan_ShapeList_Write({sphere, box}, 0, false));
-}
-
-Kovan_PhysicsRecordSpec SamplePhysics(uint32_t version) {
-  Kovan_PhysicsRecordSpec physics;
-  physics.m_uVersion = version;
-  physics.m_xPosition = {1.0f, -2.0f, 3.0f};
-  physics.m_bAtRest = false;
-  physics.m_fHealth = 40.0f;
-  physics.m_fMaxHealth = 80.0f;
-  physics.m_uObjectFlags = 1;
-  physics.m_axBlockedLinks = {{1, 0}, {2, 1}};
-  return physics;
-}
-
-void WriteRigidBodyRecords(const std::filesystem::path& folder) {
-  for (uint32_t version : {16u, 18u, 20u}) {
-    Kovan_BodyRecordSpec body;
-    Save(folder, "physics" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(version)));
-  }
-  for (uint32_t version : {0u, 3u}) {
-    Kovan_BodyRecordSpec body;
-    body.m_uVersion = version;
-    Save(folder, "body" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(20)));
-  }
-}
-
-void WritePayloads(const std::filesystem::path& folder) {
-  // The first byte picks the message (the target's table): 8, 116, 122, 156.
-  auto withId = [](uint8_t pick, const Kovan_Bytes& payload) {
-    Kovan_Bytes bytes{pick};
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    return bytes;
-  };
-  Kovan_ByteWriter play;
-  play.U32(0x42).U32(0).U32(0xC0000001u).F32(0.2f).F32(0.0f).F32(0.5f);
-  Save(folder, "play", withId(1, play.Bytes()));
-  Kovan_ByteWriter push;
-  push.U32(0).F32(0.0f).F32(0.5f).F32(0.0f).U32(150001).U32(0x1234);
-  Save(folder, "push", withId(11, push.Bytes()));
-  Kovan_NetRecordSpec record;
-  record.m_fHealth = 10.0f;
-  record.m_uCarrier = 150001;
-  Save(folder, "record", withId(12, Kovan_NetRecord_Write(record)));
-  Kovan_ByteWriter offset;
-  offset.U32(150001).U32(3).F32(0.0f).F32(1.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
-  Save(folder, "offset", withId(16, offset.Bytes()));
-}
-
-// The particle template target reads a kind byte (0 particle, 1 emitter, 2 effect), a
-// version byte and the body.
-Kovan_Bytes TemplateSeed(uint8_t kind, int32_t version, const Kovan_Bytes& body) {
-  Kovan_ByteWriter seed;
-  seed.U8(kind).U8(static_cast<uint8_t>(version)).Raw(body);
-  return seed.Bytes();
-}
-
-void WriteParticleTemplates(const std::filesystem::path& folder) {
-  Kovan_PFXParticleSpec particle;
-  particle.m_axFrames.resize(2);
-  particle.m_sTexture = "Graphics\\spark.tga";
-  Kovan_PFXEmitterSpec emitter;
-  emitter.m_afEmissionRate = {10.0f, 20.0f};
-  Kovan_PFXEffectSpec effect;
-  effect.m_axEntries.resize(4);
-  effect.m_axEntries[1].m_xVolume = {1, 0, {-1, 1, -1, 1, -1, 1}};
-  effect.m_axEntries[2].m_xVolume = {2, 1, {0.5f}};
-  effect.m_axEntries[3].m_xVolume = {3, 2, {1, 2, 3}};
-  effect.m_asLegacyTexts = {"legacy"};
-  effect.m_uPairCount = 1;
-  for (int32_t version : {13, 14, 15}) {
-    Save(folder, "fxpt_v" + std::to_string(version), TemplateSeed(0, version, Kovan_PFXChunk_ParticleBody(version, particle)));
-  }
-  for (int32_t version : {4, 5}) {
-    Save(folder, "fxst_v" + std::to_string(version), TemplateSeed(1, version, Kovan_PFXChunk_EmitterBody(version, emitter)));
-  }
-  for (int32_t version : {2, 8, 10, 11, 12, 14, 15}) {
-    Save(folder, "fxet_v" + std::to_string(version), TemplateSeed(2, version, Kovan_PFXChunk_EffectBody(version, effect)));
-  }
-}
-
-void WriteSpawnVolumes(const std::filesystem::path& folder) {
-  Save(folder, "point", Kovan_PFXChunk_SpawnVolume({0, 0, {}}));
-  Save(folder, "box", Kovan_PFXChunk_SpawnVolume({1, 1, {-1, 1, -2, 2, -3, 3}}));
-  Save(folder, "sphere", Kovan_PFXChunk_SpawnVolume({2, 1, {2.0f}}));
-  Save(folder, "ellipsoid", Kovan_PFXChunk_SpawnVolume({3, 2, {1, 2, 3}}));
+  return true;
 }
 
 }  // namespace
@@ -227,19 +80,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kovan_fuzzseeds OUTDIR\n");
     return 2;
   }
-  const std::filesystem::path out = argv[1];
-  WriteRecords(out / "entity_record");
-  WriteBanks(out / "smsg");
-  WriteDelayed(out / "smgm");
-  WriteSnapshots(out / "level_restore");
-  WriteRagdolls(out / "ragd");
-  WriteIkTemplates(out / "iktm");
-  WriteShapeLists(out / "shape_list");
-  WriteRigidBodyRecords(out / "rigid_body_record");
-  WritePayloads(out / "world_payloads");
-  WriteParticleTemplates(out / "pfx_templates");
-  WriteSpawnVolumes(out / "pfx_spawn_volume");
-  WriteAll(out / "render_chunks", Kovan_RenderSeeds_LookChunks());
-  WriteAll(out / "pc_render", Kovan_RenderSeeds_PcRender());
+  for (const TargetSeeds& target : kTargets) {
+    if (!WriteFiles(std::filesystem::path(argv[1]) / target.m_pcTarget, target.m_pfnBuild())) return 1;
+  }
   return 0;
 }

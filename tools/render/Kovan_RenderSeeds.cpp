@@ -27,8 +27,8 @@ Kovan_ChunkWriter Visibility() {
 
 }  // namespace
 
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_RenderSeeds_LookChunks() {
-  std::vector<std::pair<std::string, Kovan_Bytes>> seeds;
+Kovan_SeedFiles Kovan_RenderSeeds_LookChunks() {
+  Kovan_SeedFiles seeds;
   Kovan_ChunkWriter textures;
   Kovan_RenderChunk_AddTextureList(textures, 2, {"Textures\\a.dds", "Textures\\b.dds"});
   Kovan_RenderChunk_AddTextureFlags(textures, 0, {0x5e87, 0x20});
@@ -53,8 +53,8 @@ std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_RenderSeeds_LookChunks() 
   return seeds;
 }
 
-std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_RenderSeeds_PcRender() {
-  std::vector<std::pair<std::string, Kovan_Bytes>> seeds;
+Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
+  Kovan_SeedFiles seeds;
   Kovan_PcShapeMeshSpec shape;
   shape.m_uShapeId = 3;
   shape.m_auVertices.assign(3 * 68, 1);

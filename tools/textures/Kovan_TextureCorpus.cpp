@@ -17,7 +17,7 @@ Kovan_Bytes Dds(Kovan_DdsLayout layout, uint32_t size, uint32_t levels) {
 
 }  // namespace
 
-std::vector<Kovan_CorpusFile> Kovan_TextureCorpus_FileSeeds() {
+Kovan_SeedFiles Kovan_TextureCorpus_FileSeeds() {
   std::vector<std::vector<Kovan_TextureImage>> cube;
   for (uint32_t face = 0; face < 6; ++face) cube.push_back(Kovan_DdsWriter_PatternChain(4, 4, 2, face));
   const Kovan_TextureImage image = Kovan_TextureImage_Pattern(5, 3, 7);
@@ -34,7 +34,7 @@ std::vector<Kovan_CorpusFile> Kovan_TextureCorpus_FileSeeds() {
   };
 }
 
-std::vector<Kovan_CorpusFile> Kovan_TextureCorpus_StreamSeeds() {
+Kovan_SeedFiles Kovan_TextureCorpus_StreamSeeds() {
   Kovan_StreamFileWriter writer;
   writer.Add("\\stream\\t0.dds", Dds(Kovan_DdsLayout::DXT1, 8, 2));
   writer.Add("\\stream\\t1.dds", Dds(Kovan_DdsLayout::A8R8G8B8, 4, 1));

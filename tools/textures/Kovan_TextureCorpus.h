@@ -3,15 +3,7 @@
 // for fuzz_texture_file (one choice byte, then the file) and stream levels for
 // fuzz_texture_stream (record count, offset and size pairs, then the streaming file).
 
-#include <string>
-#include <vector>
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
-#include "tools/container/Kovan_ContainerWriter.h"
-
-struct Kovan_CorpusFile {
-  std::string m_sName;
-  Kovan_Bytes m_xBytes;
-};
-
-std::vector<Kovan_CorpusFile> Kovan_TextureCorpus_FileSeeds();
-std::vector<Kovan_CorpusFile> Kovan_TextureCorpus_StreamSeeds();
+Kovan_SeedFiles Kovan_TextureCorpus_FileSeeds();
+Kovan_SeedFiles Kovan_TextureCorpus_StreamSeeds();

@@ -122,6 +122,7 @@ Kovan_Message* Kovan_Message_Alloc(uint16_t id, uint32_t length, uint16_t source
   Kovan_Message* message = TakeRecord();
   if (message == nullptr) return nullptr;
   message->m_uFlags = 0;
+  message->m_iSenderMachine = 0;
   message->m_uDestination = message->m_uSource = 999;
   message->m_uId = id;
   message->m_uSourceType = sourceType;
@@ -157,6 +158,7 @@ Kovan_Message* Kovan_Message_Clone(const Kovan_Message* message, bool sharePaylo
   clone->m_uDestination = message->m_uDestination;
   clone->m_uSource = message->m_uSource;
   clone->m_fTime = message->m_fTime;
+  clone->m_iSenderMachine = message->m_iSenderMachine;
   clone->m_uFlags |= message->m_uFlags & kKovanMessageReliable;
   if (message->m_uLength != 0 && !sharePayload && message->m_pPayload != nullptr) {
     std::memcpy(clone->m_pPayload, message->m_pPayload, message->m_uLength);

@@ -28,6 +28,9 @@ struct Kovan_Message {
   uint32_t m_uLength;
   uint8_t* m_pPayload;
   uint32_t m_uFlags;
+  // The machine slot a received message came from; 0 for one made on this machine. The
+  // receiving side checks what each remote sender may send by it.
+  int32_t m_iSenderMachine;
 };
 
 // A pool of fixed-size blocks in one allocation, linked through their first word.

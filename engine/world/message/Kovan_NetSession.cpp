@@ -257,6 +257,7 @@ uint32_t Kovan_Net_GetPlayerGuid(uint32_t index) {
 }
 
 uint32_t Kovan_Net_GetPlayerCount() { return g_xSession.m_uPlayerCount; }
+uint32_t Kovan_Net_GetPlayerCapacity() { return g_xSession.m_uCapacity; }
 uint32_t Kovan_Net_GetLargestPlayerCount() { return g_xSession.m_uLargestCount; }
 int32_t Kovan_Net_GetMachinesInUse() { return g_xSession.m_iInUse; }
 int32_t Kovan_Net_GetMachineInUse(int32_t walkIndex) {
@@ -301,7 +302,7 @@ void Kovan_Net_ClearFlush() {
 void Kovan_Net_WaitForPlayerGuids() {
   g_xSession.m_fSendAccumulator = kWaitSendTime;
   g_xSession.m_bFlushDue = true;
-  // A client waits here for its guid message; that loop belongs to the network layer.
+  if (Kovan_Net_IsWaitingForGuid() && g_pxFunctions->WaitForOwnGuid != nullptr) g_pxFunctions->WaitForOwnGuid();
   g_xSession.m_bSessionReady = true;
 }
 

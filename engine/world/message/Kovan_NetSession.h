@@ -39,6 +39,8 @@ struct Kovan_NetMessagingFunctions {
   void (*CloseMachine)(int32_t machine, float lingerSeconds);
   // Drops every replicated record kept for the guid (server and client destructors).
   void (*ForgetGuid)(uint32_t guid);
+  // A client runs the network until its guid message arrives or the host is out of reach.
+  void (*WaitForOwnGuid)();
 };
 void Kovan_Net_SetMessagingFunctions(const Kovan_NetMessagingFunctions* functions);
 const Kovan_NetMessagingFunctions& Kovan_Net_GetMessagingFunctions();
@@ -82,6 +84,8 @@ int32_t Kovan_Net_FindPlayerMachine(uint32_t guid, bool includePending);
 bool Kovan_Net_MachineHasPlayer(int32_t machine, uint32_t guid);
 uint32_t Kovan_Net_GetPlayerGuid(uint32_t index);
 uint32_t Kovan_Net_GetPlayerCount();
+// The most players the session takes.
+uint32_t Kovan_Net_GetPlayerCapacity();
 uint32_t Kovan_Net_GetLargestPlayerCount();
 // Machine slots in use, most recent first: index i of that walk.
 int32_t Kovan_Net_GetMachinesInUse();

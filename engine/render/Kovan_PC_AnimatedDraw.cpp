@@ -1,0 +1,242 @@
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_ModelStore.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_SkinDraw.h"
+#include "engine/render/Kovan_PC_SkinRoutines.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Render_SortedList.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
+
+namespace {
+
+// State-cache presets: clockwise culling, less-or-equal depth.
+constexpr int32_t kCullClockwise = 1, kDepthLessEqual = 0;
+constexpr int32_t kAlphaReference = 10;
+constexpr uint32_t kWorldRegister = 2, kCameraRegister = 10;
+
+IDirect3DVertexShader9* g_pxVertexShader = nullptr;
+IDirect3DPixelShader9* g_pxPixelShader = nullptr;
+IDirect3DVertexDeclaration9* g_pxDeclaration = nullptr;
+
+template <typename T>
+void Release(T*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
+void ReleaseShaderObjects() {
+  Release(g_pxVertexShader);
+  Release(g_pxPixelShader);
+  Release(g_pxDeclaration);
+}
+
+// The skin binds its shaders and declaration past the shader cache, so whatever the
+// cache believes bound is put back after the draw.
+class BoundShaders {
+ public:
+  explicit BoundShaders(IDirect3DDevice9* device) : m_pxDevice(device) {
+    device->GetFVF(&m_uFvf);
+    device->GetVertexDeclaration(&m_pxDeclaration);
+    device->GetVertexShader(&m_pxVertexShader);
+    device->GetPixelShader(&m_pxPixelShader);
+  }
+  ~BoundShaders() {
+    if (m_pxDeclaration != nullptr)
+      m_pxDevice->SetVertexDeclaration(m_pxDeclaration);
+    else
+      m_pxDevice->SetFVF(m_uFvf);
+    m_pxDevice->SetVertexShader(m_pxVertexShader);
+    m_pxDevice->SetPixelShader(m_pxPixelShader);
+    Release(m_pxDeclaration);
+    Release(m_pxVertexShader);
+    Release(m_pxPixelShader);
+  }
+  BoundShaders(const BoundShaders&) = delete;
+  BoundShaders& operator=(const BoundShaders&) = delete;
+
+ private:
+  IDirect3DDevice9* m_pxDevice;
+  DWORD m_uFvf = 0;
+  IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
+  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
+  IDirect3DPixelShader9* m_pxPixelShader = nullptr;
+};
+
+// In the translucent pass the skin writes the main target only; targets 1..3 are put
+// back after the draw.
+class DetachedTargets {
+ public:
+  DetachedTargets(IDirect3DDevice9* device, bool detach) : m_pxDevice(device) {
+    if (!detach) return;
+    for (DWORD index = 1; index < kTargets; ++index) {
+      device->GetRenderTarget(index, &m_apxTargets[index]);
+      if (m_apxTargets[index] != nullptr) device->SetRenderTarget(index, nullptr);
+    }
+  }
+  ~DetachedTargets() {
+    for (DWORD index = 1; index < kTargets; ++index) {
+      if (m_apxTargets[index] == nullptr) continue;
+      m_pxDevice->SetRenderTarget(index, m_apxTargets[index]);
+      Release(m_apxTargets[index]);
+    }
+  }
+  DetachedTargets(const DetachedTargets&) = delete;
+  DetachedTargets& operator=(const DetachedTargets&) = delete;
+
+ private:
+  static constexpr DWORD kTargets = 4;
+  IDirect3DDevice9* m_pxDevice;
+  IDirect3DSurface9* m_apxTargets[kTargets] = {};
+};
+
+void SetStates(IDirect3DDevice9* device, const Kovan_PC_Model& model) {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  Kovan_PC_RequestCullMode(kCullClockwise);
+  if (states.m_bStencilTest) states.SetStencilTest(false);
+  if (!states.m_bDepthTest) states.SetDepthTest(true);
+  Kovan_PC_RequestDepthFunc(kDepthLessEqual);
+  device->SetVertexDeclaration(g_pxDeclaration);
+  device->SetVertexShader(g_pxVertexShader);
+  device->SetPixelShader(g_pxPixelShader);
+  device->SetStreamSource(0, model.m_pxVertices, 0, kKovanModelVertexBytes);
+  device->SetIndices(model.m_pxIndices);
+}
+
+void SetTransformConstants(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw) {
+  D3DXMATRIX world, worldViewProjection;
+  std::memcpy(world.m, draw.m_afWorld, sizeof(world.m));
+  D3DXMatrixMultiply(&worldViewProjection, &world, &Kovan_PC_GetViewProjectionMatrix());
+  device->SetVertexShaderConstantF(kWorldRegister, &world.m[0][0], 4);
+  device->SetVertexShaderConstantF(kKovanSkinWorldViewProjectionRegister, &worldViewProjection.m[0][0], 4);
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  const float position[4] = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2], 1.0f};
+  device->SetVertexShaderConstantF(kCameraRegister, position, 1);
+}
+
+bool PartHidden(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinPart& part) {
+  if (draw.m_puPartVisible == nullptr) return false;
+  return part.m_uVisibilityIndex < draw.m_uPartVisibleCount &&
+         draw.m_puPartVisible[part.m_uVisibilityIndex] == 0;
+}
+
+void CallStencil(const Kovan_RenderMaterial* first, const Kovan_RenderMaterial* second) {
+  const Kovan_MaterialStencilCallback callback = Kovan_RenderMaterial_GetStencilCallback();
+  if (callback != nullptr)
+    callback(first != nullptr ? first->m_iStencil : -1, second != nullptr ? second->m_iStencil : -1);
+}
+
+void UploadPalette(const Kovan_PC_AnimatedDraw& draw, const uint32_t* list, uint32_t count) {
+  Kovan_PC_Skin_UploadBones(draw.m_pafPalette, draw.m_uPaletteCount, list, count, draw.m_pfHide);
+}
+
+void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_Model& model,
+               Kovan_PC_SkinPass pass, bool translucentPass) {
+  const D3DPRIMITIVETYPE type = model.m_bFlag ? D3DPT_TRIANGLELIST : D3DPT_TRIANGLESTRIP;
+  uint32_t start = 0;
+  for (uint32_t index = 0; index < model.PartCount(); ++index) {
+    const Kovan_PC_SkinPart part = Kovan_PC_Skin_GetPart(model, index);
+    const uint32_t first = start;
+    start += part.m_uIndexCount;
+    if (PartHidden(draw, part)) continue;
+    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(part.m_uMaterialHash, true);
+    if (!Kovan_PC_SkinPart_DrawsInPass(material, pass, translucentPass)) continue;
+    if (!model.m_aauBoneLists.empty() && part.m_uBoneList < model.m_aauBoneLists.size()) {
+      const std::vector<uint32_t>& list = model.m_aauBoneLists[part.m_uBoneList];
+      UploadPalette(draw, list.data(), static_cast<uint32_t>(list.size()));
+    }
+    Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+    states.m_iAlphaReference = kAlphaReference;
+    states.SetAlphaTest(pass == Kovan_PC_SkinPass::kColour);
+    if (pass == Kovan_PC_SkinPass::kColour)
+      CallStencil(material, Kovan_RenderMaterial_Find(part.m_uSecondMaterialHash, true));
+    const uint32_t primitives = Kovan_PC_SkinPart_PrimitiveCount(model.m_bFlag, part.m_uIndexCount);
+    if (primitives > 0) device->DrawIndexedPrimitive(type, 0, 0, model.m_uVertexCount, first, primitives);
+  }
+}
+
+// Distance from the current camera to bone 0's world position (the palette's translation
+// row moved by the world matrix).
+float DistanceToBoneZero(const Kovan_PC_AnimatedDraw& draw) {
+  float local[3] = {};
+  if (draw.m_pafPalette != nullptr && draw.m_uPaletteCount > 0)
+    for (int axis = 0; axis < 3; ++axis) local[axis] = draw.m_pafPalette[0][3][axis];
+  const float* eye = Kovan_RenderCamera_GetCurrent()->m_afPosition;
+  float squared = 0.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float world = local[0] * draw.m_afWorld[0][axis] + local[1] * draw.m_afWorld[1][axis] +
+                        local[2] * draw.m_afWorld[2][axis] + draw.m_afWorld[3][axis];
+    squared += (world - eye[axis]) * (world - eye[axis]);
+  }
+  return std::sqrt(squared);
+}
+
+const Kovan_PC_SkinLevel* ChooseLevel(const Kovan_PC_AnimatedDraw& draw) {
+  const float scaled = Kovan_RenderCamera_GetCurrent()->m_fLodScale * DistanceToBoneZero(draw);
+  const Kovan_PC_SkinLevel* level = draw.m_pxLevel;
+  while (level->m_pxNext != nullptr && !(scaled < level->m_fSwitchDistance)) level = level->m_pxNext;
+  return level;
+}
+
+}  // namespace
+
+bool Kovan_PC_Skin_CreateShaders() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return false;
+  ReleaseShaderObjects();
+  Kovan_PC_SkinRoutines_Register();
+  const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSkinVertexRoutine);
+  const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanSkinPixelRoutine);
+  const bool created =
+      device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
+      device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK &&
+      device->CreateVertexDeclaration(Kovan_PC_SkinRoutines_Declaration(), &g_pxDeclaration) == D3D_OK;
+  if (!created) ReleaseShaderObjects();
+  return created;
+}
+
+void Kovan_PC_Skin_ReleaseShaders() {
+  Kovan_PC_ModelClear();
+  ReleaseShaderObjects();
+}
+
+void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level,
+                        bool translucentPass) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
+  if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
+    return;
+  const BoundShaders restoreShaders(device);
+  const DetachedTargets restoreTargets(device, translucentPass);
+  SetStates(device, *model);
+  SetTransformConstants(device, draw);
+  if (model->m_aauBoneLists.empty()) UploadPalette(draw, nullptr, level.m_uBoneCount);
+  if (translucentPass) {
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kDepthPrePass, true);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  }
+  DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass);
+  Kovan_PC_RequestDepthWrite(true);
+  device->SetRenderState(D3DRS_DEPTHBIAS, 0);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+}
+
+void Kovan_PC_DrawAnimated(const Kovan_PC_AnimatedDraw& draw, uint32_t viewMask) {
+  if (draw.m_pxLevel == nullptr) return;
+  const int32_t current = Kovan_RenderCamera_GetCurrentIndex();
+  for (int32_t view = 0; view < Kovan_RenderCamera_GetViewCount(); ++view) {
+    if ((viewMask & (1u << view)) == 0) continue;
+    Kovan_RenderCamera_SelectViewport(view);
+    Kovan_PC_ApplyCurrentView();
+    Kovan_PC_Skin_Draw(draw, *ChooseLevel(draw), Kovan_Render_SortedList_IsSecondPass());
+  }
+  Kovan_RenderCamera_SelectViewport(current);
+}

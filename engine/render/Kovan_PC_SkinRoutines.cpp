@@ -1,0 +1,71 @@
+#include "engine/render/Kovan_PC_SkinRoutines.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render/Kovan_PC_SkinDraw.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+
+namespace {
+
+constexpr uint8_t kIndicesCoordinate = 5, kWeightsCoordinate = 6, kUvCoordinate = 7;
+
+const D3DVERTEXELEMENT9 kSkinVertex[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_UBYTE4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, kIndicesCoordinate},
+    {0, 16, D3DDECLTYPE_SHORT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, kWeightsCoordinate},
+    {0, 48, D3DDECLTYPE_SHORT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, kUvCoordinate},
+    D3DDECL_END};
+
+// A half float from its 16 bits (carried through the device as a signed short).
+float HalfToFloat(float rawShort) {
+  const uint32_t bits = static_cast<uint16_t>(static_cast<int16_t>(rawShort));
+  const int32_t exponent = static_cast<int32_t>((bits >> 10) & 0x1f);
+  const float mantissa = static_cast<float>(bits & 0x3ff);
+  float magnitude;
+  if (exponent == 0)
+    magnitude = std::ldexp(mantissa, -24);
+  else if (exponent == 31)
+    magnitude = mantissa == 0 ? INFINITY : NAN;
+  else
+    magnitude = std::ldexp(1024.0f + mantissa, exponent - 25);
+  return (bits & 0x8000) != 0 ? -magnitude : magnitude;
+}
+
+float Dot4(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
+
+// The position blended over up to four bones; bones past the upload limit add nothing.
+void BlendPosition(const Kovan_GfxVertexInput& in, const float* constants, float out[3]) {
+  out[0] = out[1] = out[2] = 0.0f;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t bone = static_cast<uint32_t>(in.texcoord[kIndicesCoordinate][i]);
+    const float weight = in.texcoord[kWeightsCoordinate][i] / 32767.0f;
+    if (bone >= kKovanSkinMaxBones || weight == 0.0f) continue;
+    const float* registers = constants + (kKovanSkinFirstBoneRegister + 3 * bone) * 4;
+    for (int axis = 0; axis < 3; ++axis) out[axis] += weight * Dot4(registers + axis * 4, in.position);
+  }
+}
+
+void SkinPalette(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  float skinned[3];
+  BlendPosition(in, constants, skinned);
+  const float* rows = constants + kKovanSkinWorldViewProjectionRegister * 4;
+  for (int c = 0; c < 4; ++c)
+    out->position[c] =
+        skinned[0] * rows[c] + skinned[1] * rows[4 + c] + skinned[2] * rows[8 + c] + rows[12 + c];
+  out->texcoord[0][0] = HalfToFloat(in.texcoord[kUvCoordinate][0]);
+  out->texcoord[0][1] = HalfToFloat(in.texcoord[kUvCoordinate][1]);
+}
+
+void FlatTextured(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], out);
+}
+
+}  // namespace
+
+const D3DVERTEXELEMENT9* Kovan_PC_SkinRoutines_Declaration() { return kSkinVertex; }
+
+void Kovan_PC_SkinRoutines_Register() {
+  Kovan_Gfx_RegisterVertexRoutine(kKovanSkinVertexRoutine, SkinPalette);
+  Kovan_Gfx_RegisterPixelRoutine(kKovanSkinPixelRoutine, FlatTextured);
+}

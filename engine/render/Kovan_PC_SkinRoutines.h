@@ -1,0 +1,20 @@
+#pragma once
+// The software device's routines for skinned models: the skinning vertex routine (bone
+// palette from c11, three registers per bone; world x view-projection rows in c6..c9)
+// and a flat textured pixel routine (texture stage 0, unlit), with the vertex
+// declaration they read. The device decodes neither blend usages nor half floats, so
+// the declaration hands the blend indices, the raw weight shorts and the raw texture
+// coordinate halves over as texture coordinates 5..7 and the routine unpacks them.
+
+#include <cstdint>
+
+#include "platform/gfx/Kovan_D3D9Types.h"
+
+inline constexpr char kKovanSkinVertexRoutine[] = "vs_skin_palette";
+inline constexpr char kKovanSkinPixelRoutine[] = "ps_flat_textured";
+// The rows of world x view-projection, c6..c9.
+inline constexpr uint32_t kKovanSkinWorldViewProjectionRegister = 6;
+
+// The 60-byte skinned vertex as the routines read it.
+const D3DVERTEXELEMENT9* Kovan_PC_SkinRoutines_Declaration();
+void Kovan_PC_SkinRoutines_Register();

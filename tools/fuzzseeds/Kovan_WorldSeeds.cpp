@@ -1,0 +1,228 @@
+#include "tools/fuzzseeds/Kovan_WorldSeeds.h"
+
+#include "tools/anim/Kovan_IktmWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/fx/Kovan_PFXChunkWriter.h"
+#include "tools/physics/Kovan_RagdWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
+
+namespace {
+
+// A target's input that leads with a byte choosing the form, then the body.
+Kovan_Bytes Prefixed(uint8_t first, const Kovan_Bytes& body) {
+  Kovan_ByteWriter bytes;
+  bytes.U8(first).Raw(body);
+  return bytes.Bytes();
+}
+
+// The chunks of a level file without its container header, which the target adds.
+Kovan_Bytes Body(const Kovan_ChunkWriter& chunks) { return chunks.Finish(); }
+
+std::vector<Kovan_EventSlotSpec> SampleSlots() {
+  Kovan_EventActionSpec now{50, 0, 0.0f, 1.0f, 0, {1, 2, 3}};
+  Kovan_EventActionSpec later{51, 150000, 0.5f, 0.25f, 7, {}};
+  return {Kovan_EventSlotSpec{true, {now, later}}, Kovan_EventSlotSpec{}, Kovan_EventSlotSpec{true, {now}}};
+}
+
+std::vector<Kovan_DelayedRecordSpec> SampleDelayed() {
+  return {Kovan_DelayedRecordSpec{{50, 0, 1.0f, 1.0f, 0, {9, 8, 7}}, 0.5f, 150000},
+          Kovan_DelayedRecordSpec{{51, 2, 2.0f, 0.5f, 3, {}}, 1.5f, 150001}};
+}
+
+Kovan_PhysicsRecordSpec SamplePhysics(uint32_t version) {
+  Kovan_PhysicsRecordSpec physics;
+  physics.m_uVersion = version;
+  physics.m_xPosition = {1.0f, -2.0f, 3.0f};
+  physics.m_bAtRest = false;
+  physics.m_fHealth = 40.0f;
+  physics.m_fMaxHealth = 80.0f;
+  physics.m_uObjectFlags = 1;
+  physics.m_axBlockedLinks = {{1, 0}, {2, 1}};
+  return physics;
+}
+
+// The particle template target reads a kind byte (0 particle, 1 emitter, 2 effect), a
+// version byte and the body.
+Kovan_Bytes TemplateSeed(uint8_t kind, int32_t version, const Kovan_Bytes& body) {
+  Kovan_ByteWriter seed;
+  seed.U8(kind).U8(static_cast<uint8_t>(version)).Raw(body);
+  return seed.Bytes();
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_WorldSeeds_EntityRecord() {
+  Kovan_SeedFiles seeds;
+  Kovan_EntityRecordSpec record;
+  record.m_uGameModeMask = 4;
+  record.m_bEnabled = false;
+  record.m_axLinks = {{0, 3}, {1, 4}};
+  seeds.push_back({"version3", Kovan_EntityRecord_Write(record)});
+  record.m_uVersion = 2;
+  seeds.push_back({"version2", Kovan_EntityRecord_Write(record)});
+  record.m_uVersion = 1;
+  seeds.push_back({"version1", Kovan_EntityRecord_Write(record)});
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_Smsg() {
+  Kovan_SeedFiles seeds;
+  for (int32_t version : {1, 3, 5, 6, 7}) {
+    for (uint32_t flags : {0u, 1u}) {
+      Kovan_ChunkWriter chunks;
+      Kovan_EventBank_Add(chunks, version, flags, SampleSlots(), version >= 2 ? 1 : 0);
+      seeds.push_back({"v" + std::to_string(version) + "_f" + std::to_string(flags), Body(chunks)});
+    }
+  }
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_Smgm() {
+  Kovan_SeedFiles seeds;
+  Kovan_ChunkWriter chunks;
+  Kovan_DelayedChunk_Add(chunks, SampleDelayed());
+  Kovan_Bytes chunk = chunks.Finish();
+  // The target reads the body: the chunk without its 16-byte header and closing word.
+  seeds.push_back({"two_records", Kovan_Bytes(chunk.begin() + 16, chunk.end() - 4)});
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_LevelRestore() {
+  Kovan_SeedFiles seeds;
+  Kovan_ChunkWriter chunks;
+  Kovan_DelayedChunk_Add(chunks, SampleDelayed());
+  Kovan_EntityRecordSpec record;
+  Kovan_EntityChunk_Add(chunks, 2, 150000, 0x8001, Kovan_EntityRecord_Write(record));
+  Kovan_EntityChunk_Add(chunks, 0, 150001, 0x8001, Kovan_EntityRecord_Write(record));
+  Kovan_LevelStateChunk_AddMusic(chunks, {1, 0, 0, 0});
+  Kovan_LevelStateChunk_AddZones(chunks, {5, 6});
+  Kovan_LevelStateChunk_AddDialogue(chunks, {{77, 9}});
+  Kovan_LevelStateChunk_AddPoints(chunks, {1, 2}, {3});
+  Kovan_LevelStateChunk_AddBotanical(chunks, 1, {Kovan_BotanicalTypeSpec{1, 2, {{{4}, {5, 6}}}}});
+  seeds.push_back({"full", Kovan_LevelState_Finish(chunks)});
+  seeds.push_back({"empty", Kovan_LevelState_Finish(Kovan_ChunkWriter{})});
+  return seeds;
+}
+
+// The ragdoll target reads a version byte, then the body.
+Kovan_SeedFiles Kovan_WorldSeeds_Ragd() {
+  Kovan_SeedFiles seeds;
+  for (int32_t version = 9; version <= 15; ++version) {
+    Kovan_ToolRagdoll ragdoll = Kovan_RagdWriter_Chain(3, version);
+    ragdoll.m_axBones[1].m_uPartIndex = 0x7FFFFFFE;
+    ragdoll.m_axParts[0].m_iShapeKind = 0;
+    seeds.push_back({"v" + std::to_string(version),
+                     Prefixed(static_cast<uint8_t>(version - 9), Kovan_RagdWriter_Body(ragdoll))});
+  }
+  return seeds;
+}
+
+// The IK target reads a version byte (1 for chunk version 0), then the body.
+Kovan_SeedFiles Kovan_WorldSeeds_Iktm() {
+  Kovan_SeedFiles seeds;
+  Kovan_ToolIkTemplate ik;
+  Kovan_ToolIkDef hand;
+  hand.m_iKind = 1;
+  hand.m_aiBones = {1, 2, 3};
+  hand.m_aiSecondBones = {-1, 0, -1};
+  hand.m_uFlags = 1u << 3;
+  ik.m_axDefs = {Kovan_IktmWriter_Leg(1, 2, 3), hand};
+  for (size_t count : {size_t{1}, size_t{2}}) {
+    Kovan_ToolIkTemplate seed = ik;
+    seed.m_axDefs.resize(count);
+    seeds.push_back({"definitions" + std::to_string(count), Prefixed(1, Kovan_IktmWriter_Body(seed))});
+  }
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_ShapeList() {
+  Kovan_SeedFiles seeds;
+  Kovan_ShapeSpec box;
+  box.m_xOrientation = {0.0f, 0.38268343f, 0.0f, 0.9238795f};
+  Kovan_ShapeSpec sphere;
+  sphere.m_uKind = 2;
+  sphere.m_xPosition = {3.0f, 0.0f, 0.0f};
+  Kovan_ShapeSpec cylinder;
+  cylinder.m_uKind = 3;
+  cylinder.m_xPosition = {0.0f, 5.0f, 0.0f};
+  cylinder.m_fHeight = 2.0f;
+  Kovan_ShapeSpec empty;
+  empty.m_uKind = 0;
+  seeds.push_back({"tree", Kovan_ShapeList_Write({box, sphere, empty, cylinder}, 1, true)});
+  seeds.push_back({"plain", Kovan_ShapeList_Write({box, sphere, cylinder}, 1, false)});
+  seeds.push_back({"version0", Kovan_ShapeList_Write({sphere, box}, 0, false)});
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_RigidBodyRecord() {
+  Kovan_SeedFiles seeds;
+  for (uint32_t version : {16u, 18u, 20u}) {
+    Kovan_BodyRecordSpec body;
+    seeds.push_back(
+        {"physics" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(version))});
+  }
+  for (uint32_t version : {0u, 3u}) {
+    Kovan_BodyRecordSpec body;
+    body.m_uVersion = version;
+    seeds.push_back({"body" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(20))});
+  }
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_WorldPayloads() {
+  Kovan_SeedFiles seeds;
+  // The first byte picks the message (the target's table): 8, 116, 122, 156.
+  Kovan_ByteWriter play;
+  play.U32(0x42).U32(0).U32(0xC0000001u).F32(0.2f).F32(0.0f).F32(0.5f);
+  seeds.push_back({"play", Prefixed(1, play.Bytes())});
+  Kovan_ByteWriter push;
+  push.U32(0).F32(0.0f).F32(0.5f).F32(0.0f).U32(150001).U32(0x1234);
+  seeds.push_back({"push", Prefixed(11, push.Bytes())});
+  Kovan_NetRecordSpec record;
+  record.m_fHealth = 10.0f;
+  record.m_uCarrier = 150001;
+  seeds.push_back({"record", Prefixed(12, Kovan_NetRecord_Write(record))});
+  Kovan_ByteWriter offset;
+  offset.U32(150001).U32(3).F32(0.0f).F32(1.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+  seeds.push_back({"offset", Prefixed(16, offset.Bytes())});
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_PfxTemplates() {
+  Kovan_SeedFiles seeds;
+  Kovan_PFXParticleSpec particle;
+  particle.m_axFrames.resize(2);
+  particle.m_sTexture = "Graphics\\spark.tga";
+  Kovan_PFXEmitterSpec emitter;
+  emitter.m_afEmissionRate = {10.0f, 20.0f};
+  Kovan_PFXEffectSpec effect;
+  effect.m_axEntries.resize(4);
+  effect.m_axEntries[1].m_xVolume = {1, 0, {-1, 1, -1, 1, -1, 1}};
+  effect.m_axEntries[2].m_xVolume = {2, 1, {0.5f}};
+  effect.m_axEntries[3].m_xVolume = {3, 2, {1, 2, 3}};
+  effect.m_asLegacyTexts = {"legacy"};
+  effect.m_uPairCount = 1;
+  for (int32_t version : {13, 14, 15}) {
+    seeds.push_back({"fxpt_v" + std::to_string(version),
+                     TemplateSeed(0, version, Kovan_PFXChunk_ParticleBody(version, particle))});
+  }
+  for (int32_t version : {4, 5}) {
+    seeds.push_back({"fxst_v" + std::to_string(version),
+                     TemplateSeed(1, version, Kovan_PFXChunk_EmitterBody(version, emitter))});
+  }
+  for (int32_t version : {2, 8, 10, 11, 12, 14, 15}) {
+    seeds.push_back({"fxet_v" + std::to_string(version),
+                     TemplateSeed(2, version, Kovan_PFXChunk_EffectBody(version, effect))});
+  }
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_PfxSpawnVolume() {
+  Kovan_SeedFiles seeds;
+  seeds.push_back({"point", Kovan_PFXChunk_SpawnVolume({0, 0, {}})});
+  seeds.push_back({"box", Kovan_PFXChunk_SpawnVolume({1, 1, {-1, 1, -2, 2, -3, 3}})});
+  seeds.push_back({"sphere", Kovan_PFXChunk_SpawnVolume({2, 1, {2.0f}})});
+  seeds.push_back({"ellipsoid", Kovan_PFXChunk_SpawnVolume({3, 2, {1, 2, 3}})});
+  return seeds;
+}
