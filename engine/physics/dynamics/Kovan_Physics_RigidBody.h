@@ -156,6 +156,8 @@ struct alignas(16) Kovan_Physics_RigidBody {
   void TeleportOrigin(const Kovan_Vector4& position);
   void Displace(const Kovan_Vector4& displacement, const Kovan_Vector4& rotation);
   bool IsRestless() const;
+  // Debug lines of the body for tools, through the render hooks (nothing without them).
+  void DrawDebug() const;
 
   // Carrier frames: the frame this body owns (bit 9) or rides.
   void ApplyCarrierMotion();
