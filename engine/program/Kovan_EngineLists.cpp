@@ -38,6 +38,7 @@
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureTile.h"
 #include "engine/render/physics/Kovan_Env_ModuleSet.h"
+#include "engine/render/physics/Kovan_Render_PhysicsDebug.h"
 #include "engine/render/physics/Kovan_Render_PhysicsMaterials.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
@@ -77,6 +78,8 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_Render_Init", Kovan_Render_Init},  // 8 render switches start-up, the device
     // The material table answers collision's material questions from here on.
     {"Kovan_Render_InstallPhysicsMaterials", Kovan_Render_InstallPhysicsMaterials},
+    // Bodies draw their debug shapes through the renderer's line batches.
+    {"Kovan_Render_InstallPhysicsDebug", Kovan_Render_InstallPhysicsDebug},
     {"Kovan_RenderCamera_Reset", Kovan_RenderCamera_Reset},          // 9
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 10
     {"Kovan_Input_Init", Kovan_Input_Init},                          // 11
@@ -158,6 +161,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Texture_Shutdown", Kovan_Texture_Shutdown},                // 35 texture registry shutdown
     {"Kovan_Material_Shutdown", Kovan_Material_Shutdown},              // 36 material table free
     {"Kovan_Render_RemovePhysicsMaterials", Kovan_Render_RemovePhysicsMaterials},
+    {"Kovan_Render_RemovePhysicsDebug", Kovan_Render_RemovePhysicsDebug},
     {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},                  // 37
     {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
     {"Kovan_Scene_Shutdown", Kovan_Scene_Shutdown},  // 39 scene modules shutdown
