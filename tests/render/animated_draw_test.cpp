@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "tests/render/render_fixture.h"
@@ -85,6 +86,11 @@ class AnimatedDrawTest : public RenderFixture {
     RenderFixture::SetUp();
     Kovan_PC_RenderInit();
     ASSERT_NE(Device(), nullptr);
+    // Other cases leave the current camera moved or with a level-of-detail scale of its
+    // own; these cases measure distances from the origin at scale 1.
+    Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+    for (float& axis : camera->m_afPosition) axis = 0.0f;
+    camera->m_fLodScale = 1.0f;
     ASSERT_TRUE(Kovan_PC_Skin_CreateShaders());
     MakeModel();
     MakeTexture();

@@ -143,6 +143,7 @@ TEST_F(DebugDrawTest, APanelOutlineIsItsFourEdgesAndTheFilledPanelShowsFromBothS
   panel.origin[0] = -0.5f;
   panel.origin[1] = -0.5f;
   panel.origin[2] = 0.5f;
+  const uint32_t trianglesBefore = Kovan_Render_GetFrameStats().m_auTriangles[10];
   Kovan_Render_DrawPanel(panel, 0xFFFFFF00, -1, nullptr, nullptr, true);
   std::vector<Kovan_GfxDrawRecord> draws = Draws();
   ASSERT_EQ(draws.size(), 1u);
@@ -151,7 +152,7 @@ TEST_F(DebugDrawTest, APanelOutlineIsItsFourEdgesAndTheFilledPanelShowsFromBothS
   EXPECT_TRUE(draws[0].indexed);
   EXPECT_EQ(PixelAt(16, 40), 0xFFFF00u);  // the left edge
   EXPECT_EQ(PixelAt(32, 32), 0u);         // nothing inside
-  EXPECT_EQ(Kovan_Render_GetFrameStats().m_auTriangles[10], 4u);
+  EXPECT_EQ(Kovan_Render_GetFrameStats().m_auTriangles[10] - trianglesBefore, 4u);
 
   // Filled, once as laid out and once mirrored: both windings are drawn, so either shows.
   for (float mirror : {1.0f, -1.0f}) {
