@@ -125,9 +125,9 @@ BENCHMARK(BM_MenuFileStreamOnly)->Unit(benchmark::kMillisecond);
 void BM_DispatchOverFullTable(benchmark::State& state) {
   Kovan_ChunkWriter chunks;
   for (int32_t page = 0; page < kKovanGuiMaxPages; ++page) {
-    Kovan_GuiObjectSpec spec = Kovan_GuiSample_WidePage("Page" + std::to_string(page), 1);
-    spec.m_axChildren[0].m_uId = static_cast<uint32_t>(1000 + page);
-    Kovan_GuiWriter_AddPage(chunks, spec);
+    Kovan_GuiObjectSpec desc = Kovan_GuiSample_WidePage("Page" + std::to_string(page), 1);
+    desc.m_axChildren[0].m_uId = static_cast<uint32_t>(1000 + page);
+    Kovan_GuiWriter_AddPage(chunks, desc);
   }
   Scene scene(chunks.FinishContainer());
   if (!scene.Ready() || !Kovan_Resource_LoadFilePlain("menu.gui")) {

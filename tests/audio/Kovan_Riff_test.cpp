@@ -13,7 +13,7 @@ namespace {
 
 struct RiffCase {
   const char* name;
-  Kovan_WaveFileSpec spec;
+  Kovan_WaveFileSpec desc;
   bool readData;
   bool accepted;
   // Where the parse leaves the stream: at the RIFF end, or just past the "data" header.
@@ -27,20 +27,20 @@ Kovan_WaveChunkSpec Data(size_t bytes) { return {"data", Kovan_Bytes(bytes, 0x5A
 Kovan_WaveChunkSpec Other(const char* id, size_t bytes) { return {id, Kovan_Bytes(bytes, 1)}; }
 
 Kovan_WaveFileSpec Wave(std::vector<Kovan_WaveChunkSpec> chunks, const char* form = "WAVE") {
-  Kovan_WaveFileSpec spec;
-  spec.m_sForm = form;
-  spec.m_axChunks = std::move(chunks);
-  return spec;
+  Kovan_WaveFileSpec desc;
+  desc.m_sForm = form;
+  desc.m_axChunks = std::move(chunks);
+  return desc;
 }
 
-Kovan_WaveFileSpec WithRiffSize(Kovan_WaveFileSpec spec, int64_t size) {
-  spec.m_iRiffSize = size;
-  return spec;
+Kovan_WaveFileSpec WithRiffSize(Kovan_WaveFileSpec desc, int64_t size) {
+  desc.m_iRiffSize = size;
+  return desc;
 }
 
-Kovan_WaveFileSpec WithChunkSize(Kovan_WaveFileSpec spec, size_t chunk, int64_t size) {
-  spec.m_axChunks[chunk].m_iSize = size;
-  return spec;
+Kovan_WaveFileSpec WithChunkSize(Kovan_WaveFileSpec desc, size_t chunk, int64_t size) {
+  desc.m_axChunks[chunk].m_iSize = size;
+  return desc;
 }
 
 std::vector<RiffCase> Cases() {
@@ -73,7 +73,7 @@ std::vector<RiffCase> Cases() {
 TEST(Riff, TableOfWaves) {
   for (const RiffCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const Kovan_Bytes bytes = Kovan_WaveWriter_Write(c.spec);
+    const Kovan_Bytes bytes = Kovan_WaveWriter_Write(c.desc);
     Kovan_BufferStream stream(bytes.data(), bytes.size());
     Kovan_WaveFormat format;
     uint32_t dataSize = 0;
@@ -93,7 +93,7 @@ TEST(Riff, TableOfWaves) {
       } else {
         EXPECT_EQ(stream.Tell(), end);
       }
-      for (const Kovan_WaveChunkSpec& chunk : c.spec.m_axChunks) {
+      for (const Kovan_WaveChunkSpec& chunk : c.desc.m_axChunks) {
         if (chunk.m_sId != "data") continue;
         EXPECT_EQ(dataSize, chunk.m_xBody.size());
         if (c.readData) {

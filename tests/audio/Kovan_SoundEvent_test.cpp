@@ -43,18 +43,18 @@ class SoundEvents : public Kovan_AudioTest {
     Kovan_SoundEvent_Hook = nullptr;
     Kovan_AudioTest::TearDown();
   }
-  // An event named `name` playing the sample, after the spec's own settings.
-  Kovan_SoundEvent* AddEvent(Kovan_SoundEventSpec spec) {
-    spec.m_axChildren = {{Kovan_Hash_NameNoCase("sample"), 0}};
+  // An event named `name` playing the sample, after the description's own settings.
+  Kovan_SoundEvent* AddEvent(Kovan_SoundEventSpec desc) {
+    desc.m_axChildren = {{Kovan_Hash_NameNoCase("sample"), 0}};
     Kovan_ChunkWriter chunks;
-    Kovan_AudioChunk_AddEvent(chunks, 11, spec);
-    EXPECT_TRUE(Load(chunks, spec.m_sName + ".kvr"));
-    return Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase(spec.m_sName.c_str()));
+    Kovan_AudioChunk_AddEvent(chunks, 11, desc);
+    EXPECT_TRUE(Load(chunks, desc.m_sName + ".kvr"));
+    return Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase(desc.m_sName.c_str()));
   }
   static Kovan_SoundEventSpec Spec(const char* name) {
-    Kovan_SoundEventSpec spec;
-    spec.m_sName = name;
-    return spec;
+    Kovan_SoundEventSpec desc;
+    desc.m_sName = name;
+    return desc;
   }
   static void NextFrame() { Kovan_Test_AudioTimes().realTotal += kFrameSeconds; }
 };
@@ -84,12 +84,12 @@ TEST_F(SoundEvents, PlayRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HookCalls().clear();
-    Kovan_SoundEventSpec spec = Spec(("event" + std::to_string(index++)).c_str());
-    spec.m_uChance = c.chance;
-    spec.m_fAudibleRange = c.range;
-    spec.m_bLooping = c.looping;
-    spec.m_uAiStimulus = 3;
-    Kovan_SoundEvent* event = AddEvent(spec);
+    Kovan_SoundEventSpec desc = Spec(("event" + std::to_string(index++)).c_str());
+    desc.m_uChance = c.chance;
+    desc.m_fAudibleRange = c.range;
+    desc.m_bLooping = c.looping;
+    desc.m_uAiStimulus = 3;
+    Kovan_SoundEvent* event = AddEvent(desc);
     ASSERT_NE(event, nullptr);
     const Kovan_Vector3 position = {c.listenerDistance, 0.0f, 0.0f};
     int32_t handle = 12345;
@@ -112,9 +112,9 @@ TEST_F(SoundEvents, PlayRules) {
 }
 
 TEST_F(SoundEvents, LimitStealsTheOldestButNotWithinAFrame) {
-  Kovan_SoundEventSpec spec = Spec("limited");
-  spec.m_uLimit = 2;
-  Kovan_SoundEvent* event = AddEvent(spec);
+  Kovan_SoundEventSpec desc = Spec("limited");
+  desc.m_uLimit = 2;
+  Kovan_SoundEvent* event = AddEvent(desc);
   int32_t handles[3] = {-1, -1, -1};
   for (int32_t& handle : handles) {
     Kovan_SoundEvent_Play(event, &handle, nullptr, 1.0f, 999);
@@ -146,17 +146,17 @@ TEST_F(SoundEvents, AGroupHashSharesOneLimit) {
 
 TEST_F(SoundEvents, ASixtyFifthRunningKeyIsRefused) {
   for (int i = 0; i < 65; ++i) {
-    Kovan_SoundEventSpec spec = Spec(("key" + std::to_string(i)).c_str());
+    Kovan_SoundEventSpec desc = Spec(("key" + std::to_string(i)).c_str());
     int32_t handle = -1;
-    Kovan_SoundEvent_Play(AddEvent(spec), &handle, nullptr, 1.0f, 999);
+    Kovan_SoundEvent_Play(AddEvent(desc), &handle, nullptr, 1.0f, 999);
     EXPECT_EQ(handle != -1, i < 64) << i;
   }
 }
 
 TEST_F(SoundEvents, StopWithFadeIsALinearRampOverRealTime) {
-  Kovan_SoundEventSpec spec = Spec("fading");
-  spec.m_iPositionMode = 3;  // not positional: front pair at full gain
-  Kovan_SoundEvent* event = AddEvent(spec);
+  Kovan_SoundEventSpec desc = Spec("fading");
+  desc.m_iPositionMode = 3;  // not positional: front pair at full gain
+  Kovan_SoundEvent* event = AddEvent(desc);
   int32_t handle = -1;
   Kovan_SoundEvent_Play(event, &handle, nullptr, 1.0f, 999);
   ASSERT_NE(handle, -1);
@@ -213,10 +213,10 @@ TEST_F(SoundEvents, ReleaseLetsAOneShotFinishAndSilencesALoop) {
 }
 
 TEST_F(SoundEvents, ARangeGatedLoopRunsOnlyWhileAListenerIsNear) {
-  Kovan_SoundEventSpec spec = Spec("hum");
-  spec.m_bLooping = true;
-  spec.m_fAudibleRange = 10.0f;
-  Kovan_SoundEvent* event = AddEvent(spec);
+  Kovan_SoundEventSpec desc = Spec("hum");
+  desc.m_bLooping = true;
+  desc.m_fAudibleRange = 10.0f;
+  Kovan_SoundEvent* event = AddEvent(desc);
   const Kovan_Vector3 far = {50.0f, 0.0f, 0.0f};
   int32_t handle = -1;
   Kovan_SoundEvent_Play(event, &handle, &far, 1.0f, 999);
@@ -241,10 +241,10 @@ TEST_F(SoundEvents, ACutOffEndsTheNodeWhileTheVoicePlays) {
   sample.m_fCutOff = 0.5f;
   Kovan_AudioChunk_AddSample(chunks, 5, sample);
   ASSERT_TRUE(Load(chunks, "short.kvr"));
-  Kovan_SoundEventSpec spec = Spec("cut");
-  spec.m_axChildren = {{Kovan_Hash_NameNoCase("short"), 0}};
+  Kovan_SoundEventSpec desc = Spec("cut");
+  desc.m_axChildren = {{Kovan_Hash_NameNoCase("short"), 0}};
   Kovan_ChunkWriter events;
-  Kovan_AudioChunk_AddEvent(events, 11, spec);
+  Kovan_AudioChunk_AddEvent(events, 11, desc);
   ASSERT_TRUE(Load(events, "cut.kvr"));
   int32_t handle = -1;
   Kovan_SoundEvent_Play(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("cut")), &handle, nullptr, 1.0f, 999);
@@ -266,10 +266,10 @@ TEST_F(SoundEvents, ContainerTypesChooseTheirChildren) {
     children.push_back({Kovan_Hash_NameNoCase(sample.m_sName.c_str()), 0});
   }
   for (int type : {0, 2, 4}) {
-    Kovan_SoundEventSpec spec = Spec(("type" + std::to_string(type)).c_str());
-    spec.m_iType = type;
-    spec.m_axChildren = children;
-    Kovan_AudioChunk_AddEvent(chunks, 11, spec);
+    Kovan_SoundEventSpec desc = Spec(("type" + std::to_string(type)).c_str());
+    desc.m_iType = type;
+    desc.m_axChildren = children;
+    Kovan_AudioChunk_AddEvent(chunks, 11, desc);
   }
   ASSERT_TRUE(Load(chunks, "types.kvr"));
   int32_t handle = -1;
@@ -302,13 +302,13 @@ TEST_F(SoundEvents, ASequencePlaysItsChildrenInTurnAndLoopsWithAFreshDraw) {
     Kovan_AudioChunk_AddSample(chunks, 5, sample);
     children.push_back({Kovan_Hash_NameNoCase(sample.m_sName.c_str()), 0});
   }
-  Kovan_SoundEventSpec spec = Spec("sequence");
-  spec.m_iType = 1;
-  spec.m_iPositionMode = 3;
-  spec.m_uFlags = 0x5E | 1;  // loop
-  spec.m_afVolume[0] = 0.5f;  // one draw per pass, in 0.5..1
-  spec.m_axChildren = children;
-  Kovan_AudioChunk_AddEvent(chunks, 11, spec);
+  Kovan_SoundEventSpec desc = Spec("sequence");
+  desc.m_iType = 1;
+  desc.m_iPositionMode = 3;
+  desc.m_uFlags = 0x5E | 1;  // loop
+  desc.m_afVolume[0] = 0.5f;  // one draw per pass, in 0.5..1
+  desc.m_axChildren = children;
+  Kovan_AudioChunk_AddEvent(chunks, 11, desc);
   ASSERT_TRUE(Load(chunks, "sequence.kvr"));
   int32_t handle = -1;
   Kovan_SoundEvent_Play(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("sequence")), &handle, nullptr, 1.0f, 999);

@@ -22,15 +22,15 @@ TEST_F(PFXTemplates, ParticleVersionsDecideEightDirectionAndSound) {
   };
   for (const ParticleCase& c : cases) {
     SCOPED_TRACE(c.m_iVersion);
-    Kovan_PFXParticleSpec spec;
-    spec.m_uFlags = 0x1 | 0x4 | 0x20;
-    spec.m_uSoundEvent = 77;
-    spec.m_axFrames.resize(2);
-    spec.m_axFrames[1].m_fStartAge = 0.5f;
-    spec.m_fLifetime = 2.5f;
+    Kovan_PFXParticleSpec desc;
+    desc.m_uFlags = 0x1 | 0x4 | 0x20;
+    desc.m_uSoundEvent = 77;
+    desc.m_axFrames.resize(2);
+    desc.m_axFrames[1].m_fStartAge = 0.5f;
+    desc.m_fLifetime = 2.5f;
     Kovan_ChunkWriter chunks;
     const uint32_t hash = Hash(("p" + std::to_string(c.m_iVersion)).c_str());
-    Kovan_PFXChunk_AddParticle(chunks, c.m_iVersion, hash, spec);
+    Kovan_PFXChunk_AddParticle(chunks, c.m_iVersion, hash, desc);
     ASSERT_TRUE(Load(chunks, "p" + std::to_string(c.m_iVersion) + ".kvr"));
     const Kovan_PFX_ParticleTemplate* loaded = Kovan_PFX_FindParticleTemplate(hash);
     ASSERT_NE(loaded, nullptr);
@@ -46,13 +46,13 @@ TEST_F(PFXTemplates, ParticleVersionsDecideEightDirectionAndSound) {
 TEST_F(PFXTemplates, EmitterSourceEntryComesWithVersionFive) {
   for (int32_t version : {4, 5}) {
     SCOPED_TRACE(version);
-    Kovan_PFXEmitterSpec spec;
-    spec.m_iSourceEntry = 2;
-    spec.m_uFlags = 0x820;
-    spec.m_uMaximumParticles = 33;
+    Kovan_PFXEmitterSpec desc;
+    desc.m_iSourceEntry = 2;
+    desc.m_uFlags = 0x820;
+    desc.m_uMaximumParticles = 33;
     const uint32_t hash = Hash(("e" + std::to_string(version)).c_str());
     Kovan_ChunkWriter chunks;
-    Kovan_PFXChunk_AddEmitter(chunks, version, hash, spec);
+    Kovan_PFXChunk_AddEmitter(chunks, version, hash, desc);
     ASSERT_TRUE(Load(chunks, "e" + std::to_string(version) + ".kvr"));
     const Kovan_PFX_EmitterTemplate* loaded = Kovan_PFX_FindEmitterTemplate(hash);
     ASSERT_NE(loaded, nullptr);
@@ -83,21 +83,21 @@ TEST_F(PFXTemplates, EffectVersionsReadTheirBlocksAndClearTheirFlags) {
   };
   for (const EffectCase& c : cases) {
     SCOPED_TRACE(c.m_iVersion);
-    Kovan_PFXEffectSpec spec;
-    spec.m_iLightEntry = 1;
-    spec.m_uFlags = 0xFFFFFFFFu;
-    spec.m_uSoundEvent = 99;
-    spec.m_uPairCount = 2;
-    spec.m_asLegacyTexts = {"one", "two words"};
-    spec.m_fDuration = 3.0f;
-    spec.m_axEntries.resize(2);
-    spec.m_axEntries[0].m_xVolume = {kKovanPFXVolumePoint, 0x2, {}};
-    spec.m_axEntries[1].m_xVolume = {kKovanPFXVolumeEllipsoid, 0x1, {1.0f, 2.0f, 3.0f}};
-    spec.m_axEntries[1].m_uSlot = 5;
-    spec.m_axEntries[1].m_uEmitterTemplate = 42;
+    Kovan_PFXEffectSpec desc;
+    desc.m_iLightEntry = 1;
+    desc.m_uFlags = 0xFFFFFFFFu;
+    desc.m_uSoundEvent = 99;
+    desc.m_uPairCount = 2;
+    desc.m_asLegacyTexts = {"one", "two words"};
+    desc.m_fDuration = 3.0f;
+    desc.m_axEntries.resize(2);
+    desc.m_axEntries[0].m_xVolume = {kKovanPFXVolumePoint, 0x2, {}};
+    desc.m_axEntries[1].m_xVolume = {kKovanPFXVolumeEllipsoid, 0x1, {1.0f, 2.0f, 3.0f}};
+    desc.m_axEntries[1].m_uSlot = 5;
+    desc.m_axEntries[1].m_uEmitterTemplate = 42;
     const uint32_t hash = Hash(("x" + std::to_string(c.m_iVersion)).c_str());
     Kovan_ChunkWriter chunks;
-    Kovan_PFXChunk_AddEffect(chunks, c.m_iVersion, hash, spec);
+    Kovan_PFXChunk_AddEffect(chunks, c.m_iVersion, hash, desc);
     ASSERT_TRUE(Load(chunks, "x" + std::to_string(c.m_iVersion) + ".kvr"));
     const Kovan_PFX_EffectTemplate* loaded = Kovan_PFX_FindEffectTemplate(hash);
     ASSERT_NE(loaded, nullptr);

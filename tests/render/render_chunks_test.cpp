@@ -15,15 +15,15 @@ constexpr uint32_t kPresent = 0x1111, kFresh = 0x2222;
 class RenderChunksTest : public RenderChunkFixture {};
 
 Kovan_RenderMaterialSpec Spec(uint32_t hash) {
-  Kovan_RenderMaterialSpec spec;
-  spec.m_uNameHash = hash;
-  spec.m_iLookupRow = 7;
-  for (uint32_t i = 0; i < 10; ++i) spec.m_auTextureHashes[i] = 0xA000 + i;
-  spec.m_afColour[0] = 0.25f;
-  spec.m_uSurfaceSet = 0x5E7;
-  spec.m_uSortValue = 42;
-  spec.m_fParameter = 0.75f;
-  return spec;
+  Kovan_RenderMaterialSpec desc;
+  desc.m_uNameHash = hash;
+  desc.m_iLookupRow = 7;
+  for (uint32_t i = 0; i < 10; ++i) desc.m_auTextureHashes[i] = 0xA000 + i;
+  desc.m_afColour[0] = 0.25f;
+  desc.m_uSurfaceSet = 0x5E7;
+  desc.m_uSortValue = 42;
+  desc.m_fParameter = 0.75f;
+  return desc;
 }
 
 TEST_F(RenderChunksTest, APresentMaterialIsSkippedByItsSizeAtEveryVersion) {
@@ -80,16 +80,16 @@ TEST_F(RenderChunksTest, BlendingFieldsByVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     Kovan_RenderMaterial_Shutdown();
-    Kovan_RenderMaterialSpec spec = Spec(kFresh);
-    spec.m_uLevelWord = c.levelWord;
-    spec.m_uPackedBlend = c.packed;
-    spec.m_uDrawFlags = c.drawFlags;
-    spec.m_iMode = c.explicitMode;
-    spec.m_uNotBlended = c.notBlended;
-    spec.m_uBlendA = c.a;
-    spec.m_uBlendB = c.b;
+    Kovan_RenderMaterialSpec desc = Spec(kFresh);
+    desc.m_uLevelWord = c.levelWord;
+    desc.m_uPackedBlend = c.packed;
+    desc.m_uDrawFlags = c.drawFlags;
+    desc.m_iMode = c.explicitMode;
+    desc.m_uNotBlended = c.notBlended;
+    desc.m_uBlendA = c.a;
+    desc.m_uBlendB = c.b;
     Kovan_ChunkWriter chunks;
-    Kovan_RenderChunk_AddRenderMaterials(chunks, c.version, {spec});
+    Kovan_RenderChunk_AddRenderMaterials(chunks, c.version, {desc});
     ASSERT_TRUE(Load(chunks));
     const Kovan_RenderMaterial* m = Kovan_RenderMaterial_Find(kFresh, false);
     ASSERT_NE(m, nullptr);
@@ -142,12 +142,12 @@ TEST_F(RenderChunksTest, VersionZeroTextureFlagsGiveTheMaterialItsBits) {
 }
 
 TEST_F(RenderChunksTest, LevelMaterialLayersByVersion) {
-  Kovan_LevelMaterialSpec spec;
-  for (int32_t i = 0; i < 6; ++i) spec.m_aiTextures[i] = i % 2;  // list indices 0 and 1
-  spec.m_uFlags = 0x8000;
-  spec.m_iValueA = 5;
-  spec.m_uAnimationId = 0xAB;
-  spec.m_iValueB = 3;
+  Kovan_LevelMaterialSpec desc;
+  for (int32_t i = 0; i < 6; ++i) desc.m_aiTextures[i] = i % 2;  // list indices 0 and 1
+  desc.m_uFlags = 0x8000;
+  desc.m_iValueA = 5;
+  desc.m_uAnimationId = 0xAB;
+  desc.m_iValueB = 3;
   struct Case {
     int32_t version;
     int32_t textured;  // how many of the six words are read
@@ -158,7 +158,7 @@ TEST_F(RenderChunksTest, LevelMaterialLayersByVersion) {
     Kovan_Material_Init();
     Kovan_ChunkWriter chunks;
     Kovan_RenderChunk_AddTextureList(chunks, 3, {"a.dds", "b.dds"});
-    Kovan_RenderChunk_AddLevelMaterials(chunks, c.version, {spec});
+    Kovan_RenderChunk_AddLevelMaterials(chunks, c.version, {desc});
     ASSERT_TRUE(Load(chunks));
     const Kovan_Material* m = Kovan_Material_Get(Kovan_Material_IdFromLevelIndex(0));
     ASSERT_NE(m, nullptr);

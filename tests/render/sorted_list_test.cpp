@@ -96,11 +96,11 @@ class SortedListTest : public RenderChunkFixture {
   void LoadMaterials(const std::vector<std::tuple<uint32_t, int32_t, int32_t>>& materials) {
     std::vector<Kovan_RenderMaterialSpec> specs;
     for (const auto& [hash, row, blendMode] : materials) {
-      Kovan_RenderMaterialSpec spec;
-      spec.m_uNameHash = hash;
-      spec.m_iLookupRow = row;
-      spec.m_iMode = blendMode;
-      specs.push_back(spec);
+      Kovan_RenderMaterialSpec desc;
+      desc.m_uNameHash = hash;
+      desc.m_iLookupRow = row;
+      desc.m_iMode = blendMode;
+      specs.push_back(desc);
     }
     Kovan_ChunkWriter chunks;
     Kovan_RenderChunk_AddRenderMaterials(chunks, 21, specs);

@@ -24,15 +24,15 @@ class ModelClientTest : public Kovan_WorldTypesTest {
     Kovan_WorldTypesTest::SetUp();
     Kovan_ModelRender_Install(&kKovanTestModelLink);
   }
-  static void Apply(Kovan_ModelClientEntity& client, const Kovan_NetRecordSpec& spec, float time) {
-    client.ApplyNetRecord(Kovan_NetRecord_Write(spec).data(), time, true);
+  static void Apply(Kovan_ModelClientEntity& client, const Kovan_NetRecordSpec& desc, float time) {
+    client.ApplyNetRecord(Kovan_NetRecord_Write(desc).data(), time, true);
   }
   static Kovan_NetRecordSpec Animated() {
-    Kovan_NetRecordSpec spec;
-    spec.m_uModel = 0x900;
-    spec.m_uAnimation = 0x901;
-    spec.m_fHealth = 10.0f;
-    return spec;
+    Kovan_NetRecordSpec desc;
+    desc.m_uModel = 0x900;
+    desc.m_uAnimation = 0x901;
+    desc.m_fHealth = 10.0f;
+    return desc;
   }
   static Kovan_TestModelInstance* InstanceOf(Kovan_ModelClientEntity& client) {
     return static_cast<Kovan_TestModelInstance*>(client.GetModelInstance());
@@ -41,16 +41,16 @@ class ModelClientTest : public Kovan_WorldTypesTest {
 
 TEST_F(ModelClientTest, HealthDepletesOnceAndOlderRecordsLeaveIt) {
   CountingClient client(kGuid);
-  Kovan_NetRecordSpec spec;
-  spec.m_fHealth = 10.0f;
-  Apply(client, spec, 1.0f);
-  spec.m_fHealth = 0.0f;
-  Apply(client, spec, 2.0f);
-  Apply(client, spec, 3.0f);
+  Kovan_NetRecordSpec desc;
+  desc.m_fHealth = 10.0f;
+  Apply(client, desc, 1.0f);
+  desc.m_fHealth = 0.0f;
+  Apply(client, desc, 2.0f);
+  Apply(client, desc, 3.0f);
   EXPECT_EQ(client.m_iDepleted, 1);
   EXPECT_EQ(client.GetHealth(), 0.0f);
-  spec.m_fHealth = 50.0f;
-  Apply(client, spec, 2.5f);
+  desc.m_fHealth = 50.0f;
+  Apply(client, desc, 2.5f);
   EXPECT_EQ(client.GetHealth(), 0.0f);
   EXPECT_EQ(client.m_iChanged, 1);
 }
@@ -60,54 +60,54 @@ TEST_F(ModelClientTest, CarrierRecordsOutOfOrderKeepTheNewer) {
   CountingClient carrierB(kCarrierB);
   CountingClient client(kGuid);
   for (CountingClient* c : {&carrierA, &carrierB, &client}) Apply(*c, Animated(), 1.0f);
-  Kovan_NetRecordSpec spec = Animated();
-  spec.m_uCarrier = kCarrierB;
-  Apply(client, spec, 5.0f);
+  Kovan_NetRecordSpec desc = Animated();
+  desc.m_uCarrier = kCarrierB;
+  Apply(client, desc, 5.0f);
   ASSERT_EQ(client.GetCarrier(), kCarrierB);
-  spec.m_uCarrier = kCarrierA;
-  Apply(client, spec, 4.0f);
+  desc.m_uCarrier = kCarrierA;
+  Apply(client, desc, 4.0f);
   EXPECT_EQ(client.GetCarrier(), kCarrierB);
   EXPECT_EQ(InstanceOf(carrierB)->m_apxChildren.size(), 1u);
   EXPECT_TRUE(InstanceOf(carrierA)->m_apxChildren.empty());
-  spec.m_uCarrier = kKovanGuidNone;
-  Apply(client, spec, 6.0f);
+  desc.m_uCarrier = kKovanGuidNone;
+  Apply(client, desc, 6.0f);
   EXPECT_EQ(client.GetCarrier(), kKovanGuidNone);
   EXPECT_TRUE(InstanceOf(carrierB)->m_apxChildren.empty());
 }
 
 TEST_F(ModelClientTest, StaticObjectIsPlacedByItsFirstRecordAndAfterAnAnimation) {
   CountingClient client(kGuid);
-  Kovan_NetRecordSpec spec;
-  spec.m_uModel = 0x500;
-  spec.m_fHealth = 1.0f;
-  spec.m_uPhysicsFlags = kKovanPhysStatic;
-  spec.m_xPosition = {1.0f, 0.0f, 0.0f};
-  Apply(client, spec, 1.0f);
+  Kovan_NetRecordSpec desc;
+  desc.m_uModel = 0x500;
+  desc.m_fHealth = 1.0f;
+  desc.m_uPhysicsFlags = kKovanPhysStatic;
+  desc.m_xPosition = {1.0f, 0.0f, 0.0f};
+  Apply(client, desc, 1.0f);
   EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 1.0f, 1e-6f);
-  spec.m_xPosition = {2.0f, 0.0f, 0.0f};
-  Apply(client, spec, 2.0f);
+  desc.m_xPosition = {2.0f, 0.0f, 0.0f};
+  Apply(client, desc, 2.0f);
   EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 1.0f, 1e-6f);
 
   std::vector<uint8_t> play(24, 0);
   Kovan_Message* message = MakeWithPayload(kKovanMsgPlayAnimation, kKovanRouteSourceClient, play, kGuid);
   client.HandleMessage(message);
   Kovan_Message_Free(message);
-  spec.m_xPosition = {3.0f, 0.0f, 0.0f};
-  Apply(client, spec, 3.0f);
+  desc.m_xPosition = {3.0f, 0.0f, 0.0f};
+  Apply(client, desc, 3.0f);
   EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 3.0f, 1e-6f);
-  spec.m_xPosition = {4.0f, 0.0f, 0.0f};
-  Apply(client, spec, 4.0f);
+  desc.m_xPosition = {4.0f, 0.0f, 0.0f};
+  Apply(client, desc, 4.0f);
   EXPECT_NEAR(client.GetRenderObject().m_xPosition.x, 3.0f, 1e-6f);
 }
 
 TEST_F(ModelClientTest, HighlightedObjectIsDrawnOnlyByTheHighlightPassAndNotRayHit) {
   CountingClient client(kGuid);
   client.GetRenderObject().m_xLocalBox = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
-  Kovan_NetRecordSpec spec;
-  spec.m_uModel = 0x500;
-  spec.m_fHealth = 1.0f;
-  spec.m_uPhysicsFlags = kKovanPhysStatic | kKovanPhysHighlighted;
-  Apply(client, spec, 1.0f);
+  Kovan_NetRecordSpec desc;
+  desc.m_uModel = 0x500;
+  desc.m_fHealth = 1.0f;
+  desc.m_uPhysicsFlags = kKovanPhysStatic | kKovanPhysHighlighted;
+  Apply(client, desc, 1.0f);
   ASSERT_TRUE(client.IsHighlighted());
   ASSERT_EQ(Kovan_HighlightSet_GetCount(), 1);
   client.Render();
@@ -122,8 +122,8 @@ TEST_F(ModelClientTest, HighlightedObjectIsDrawnOnlyByTheHighlightPassAndNotRayH
   Kovan_Entity_RayCast(&ray, &result);
   EXPECT_EQ(result.m_uEntityId, 0u);
 
-  spec.m_uPhysicsFlags = kKovanPhysStatic;
-  Apply(client, spec, 2.0f);
+  desc.m_uPhysicsFlags = kKovanPhysStatic;
+  Apply(client, desc, 2.0f);
   EXPECT_EQ(Kovan_HighlightSet_GetCount(), 0);
   Kovan_Entity_RayCast(&ray, &result);
   EXPECT_EQ(result.m_uEntityId, kGuid);

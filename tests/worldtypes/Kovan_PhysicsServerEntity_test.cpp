@@ -205,16 +205,16 @@ TEST_F(PhysicsEntityTest, NetRecordIsByteForByte) {
   entity->PlayAnimation(0x55, 0, 6, 0.1f, 0.0f, 0.75f);
   uint8_t record[kKovanNetRecordBytes];
   entity->FillNetRecord(record);
-  Kovan_NetRecordSpec spec;
-  spec.m_xPosition = {1.0f, -2.0f, 3.0f};
-  spec.m_fHealth = 50.0f;
-  spec.m_uModel = 0x1234;
-  spec.m_uAnimation = 0x55;
-  spec.m_iAnimationFlags = 6;
-  spec.m_fAnimationEnd = 0.75f;
-  spec.m_uPhysicsFlags = entity->GetPhysicsFlags();
-  spec.m_uPropertySet = 0xABCD;
-  const Kovan_Bytes expected = Kovan_NetRecord_Write(spec);
+  Kovan_NetRecordSpec desc;
+  desc.m_xPosition = {1.0f, -2.0f, 3.0f};
+  desc.m_fHealth = 50.0f;
+  desc.m_uModel = 0x1234;
+  desc.m_uAnimation = 0x55;
+  desc.m_iAnimationFlags = 6;
+  desc.m_fAnimationEnd = 0.75f;
+  desc.m_uPhysicsFlags = entity->GetPhysicsFlags();
+  desc.m_uPropertySet = 0xABCD;
+  const Kovan_Bytes expected = Kovan_NetRecord_Write(desc);
   ASSERT_EQ(expected.size(), kKovanNetRecordBytes);
   EXPECT_EQ(Kovan_Bytes(record, record + kKovanNetRecordBytes), expected);
 }
@@ -224,16 +224,16 @@ TEST_F(PhysicsEntityTest, NetRecordIsByteForByte) {
 TEST_F(PhysicsEntityTest, EveryRecordVersionAndPadding) {
   for (uint32_t version = 16; version <= 20; ++version) {
     for (uint32_t offset = 0; offset < 4; ++offset) {
-      Kovan_PhysicsRecordSpec spec;
-      spec.m_uVersion = version;
-      spec.m_xPosition = {1.0f, -3.0f, 2.0f};
-      spec.m_xVelocity = {0.0f, 0.0f, 4.0f};
-      spec.m_bAtRest = false;
-      spec.m_fHealth = 30.0f;
-      spec.m_fMaxHealth = 80.0f;
-      spec.m_uObjectFlags = kKovanObjDestructible | kKovanObjBlockingRoutes;
-      spec.m_axBlockedLinks = {{4, 1}, {5, 0}, {9, 2}};
-      const Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(spec, offset);
+      Kovan_PhysicsRecordSpec desc;
+      desc.m_uVersion = version;
+      desc.m_xPosition = {1.0f, -3.0f, 2.0f};
+      desc.m_xVelocity = {0.0f, 0.0f, 4.0f};
+      desc.m_bAtRest = false;
+      desc.m_fHealth = 30.0f;
+      desc.m_fMaxHealth = 80.0f;
+      desc.m_uObjectFlags = kKovanObjDestructible | kKovanObjBlockingRoutes;
+      desc.m_axBlockedLinks = {{4, 1}, {5, 0}, {9, 2}};
+      const Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(desc, offset);
       Kovan_Bytes framed(offset, 0xEE);
       framed.insert(framed.end(), bytes.begin(), bytes.end());
       const uint8_t* cursor = framed.data();
@@ -265,10 +265,10 @@ TEST_F(PhysicsEntityTest, EveryRecordVersionAndPadding) {
 }
 
 TEST_F(PhysicsEntityTest, AgentBlockIsLeftUnreadAndTheEntityGoesOnWithout) {
-  Kovan_PhysicsRecordSpec spec;
-  spec.m_uObjectFlags = kKovanObjHasAgent | kKovanObjDestructible;
-  spec.m_fHealth = 5.0f;
-  Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(spec);
+  Kovan_PhysicsRecordSpec desc;
+  desc.m_uObjectFlags = kKovanObjHasAgent | kKovanObjDestructible;
+  desc.m_fHealth = 5.0f;
+  Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(desc);
   bytes.insert(bytes.end(), {1, 2, 3, 4, 5, 6, 7, 8});  // an agent's own record
   Kovan_RigidBodyEntity entity(kObjectGuid);
   entity.SetBodyMotionType(kKovanMotionDynamic, false);
@@ -280,10 +280,10 @@ TEST_F(PhysicsEntityTest, AgentBlockIsLeftUnreadAndTheEntityGoesOnWithout) {
 }
 
 TEST_F(PhysicsEntityTest, BlockedLinkCountBeyondTheRecordIsRefused) {
-  Kovan_PhysicsRecordSpec spec;
-  spec.m_axBlockedLinks = {{1, 1}};
-  spec.m_iCountOverride = 0x10000000;
-  const Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(spec);
+  Kovan_PhysicsRecordSpec desc;
+  desc.m_axBlockedLinks = {{1, 1}};
+  desc.m_iCountOverride = 0x10000000;
+  const Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(desc);
   Kovan_RigidBodyEntity entity(kObjectGuid);
   entity.SetBodyMotionType(kKovanMotionDynamic, false);
   const uint8_t* cursor = bytes.data();

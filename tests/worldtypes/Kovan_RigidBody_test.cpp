@@ -40,11 +40,11 @@ TEST_F(RigidBodyTest, BodyRecordVersions) {
   };
   uint32_t guid = kGuid;
   for (const Case& c : cases) {
-    Kovan_BodyRecordSpec spec;
-    spec.m_uVersion = c.m_uVersion;
-    spec.m_uMotion = c.m_uMotion;
-    spec.m_fMass = c.m_fMass;
-    spec.m_fAngularDamping = 0.5f;
+    Kovan_BodyRecordSpec desc;
+    desc.m_uVersion = c.m_uVersion;
+    desc.m_uMotion = c.m_uMotion;
+    desc.m_fMass = c.m_fMass;
+    desc.m_fAngularDamping = 0.5f;
     Kovan_RigidBodyEntity entity(guid++);
     const float defaultDamping = [] {
       Kovan_Physics_Object* probe = Kovan_Physics_CreateObject(kKovanMotionDynamic);
@@ -53,7 +53,7 @@ TEST_F(RigidBodyTest, BodyRecordVersions) {
       return damping;
     }();
     int64_t consumed = 0;
-    ReadBody(entity, Kovan_BodyRecord_Write(spec), &consumed);
+    ReadBody(entity, Kovan_BodyRecord_Write(desc), &consumed);
     const std::string what = "version " + std::to_string(c.m_uVersion) + " motion " + std::to_string(c.m_uMotion);
     ASSERT_NE(entity.GetBody(), nullptr) << what;
     EXPECT_EQ(consumed, c.m_iBytes) << what;
@@ -100,12 +100,12 @@ TEST_F(RigidBodyTest, StaticObjectWithHealthAnnouncesItselfOnce) {
 }
 
 TEST_F(RigidBodyTest, ClientFromARecordAppliesIt) {
-  Kovan_NetRecordSpec spec;
-  spec.m_xPosition = {2.0f, -1.0f, 0.0f};
-  spec.m_fHealth = 20.0f;
-  spec.m_uModel = 0x77;
-  spec.m_uPhysicsFlags = kKovanPhysStatic;
-  const Kovan_Bytes record = Kovan_NetRecord_Write(spec);
+  Kovan_NetRecordSpec desc;
+  desc.m_xPosition = {2.0f, -1.0f, 0.0f};
+  desc.m_fHealth = 20.0f;
+  desc.m_uModel = 0x77;
+  desc.m_uPhysicsFlags = kKovanPhysStatic;
+  const Kovan_Bytes record = Kovan_NetRecord_Write(desc);
   Kovan_Message* message = MakeWithPayload(kKovanMsgNetRecord, kKovanRouteSourceClient,
                                            std::vector<uint8_t>(record.begin(), record.end()), kGuid);
   message->m_uSourceType = kKovanTypeRigidBody;

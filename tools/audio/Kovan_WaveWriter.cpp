@@ -17,17 +17,17 @@ void PcmFields(Kovan_ByteWriter& out, uint16_t formatTag, uint16_t channels, uin
 
 }  // namespace
 
-Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileSpec& spec) {
+Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileSpec& desc) {
   Kovan_ByteWriter chunks;
-  for (const Kovan_WaveChunkSpec& chunk : spec.m_axChunks) {
+  for (const Kovan_WaveChunkSpec& chunk : desc.m_axChunks) {
     FourCharacters(chunks, chunk.m_sId);
     chunks.U32(static_cast<uint32_t>(chunk.m_iSize >= 0 ? chunk.m_iSize : static_cast<int64_t>(chunk.m_xBody.size())));
     chunks.Raw(chunk.m_xBody);
   }
   Kovan_ByteWriter out;
   FourCharacters(out, "RIFF");
-  out.U32(static_cast<uint32_t>(spec.m_iRiffSize >= 0 ? spec.m_iRiffSize : static_cast<int64_t>(chunks.Size() + 4)));
-  FourCharacters(out, spec.m_sForm);
+  out.U32(static_cast<uint32_t>(desc.m_iRiffSize >= 0 ? desc.m_iRiffSize : static_cast<int64_t>(chunks.Size() + 4)));
+  FourCharacters(out, desc.m_sForm);
   out.Raw(chunks.Bytes());
   return out.Bytes();
 }
@@ -56,10 +56,10 @@ Kovan_Bytes Kovan_WaveWriter_AdpcmFormatBody(uint16_t channels, uint32_t sampleR
 
 Kovan_Bytes Kovan_WaveWriter_Pcm(uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample,
                                  const Kovan_Bytes& samples) {
-  Kovan_WaveFileSpec spec;
-  spec.m_axChunks.push_back({"fmt ", Kovan_WaveWriter_FormatBody(1, channels, sampleRate, bitsPerSample, 18)});
-  spec.m_axChunks.push_back({"data", samples});
-  return Kovan_WaveWriter_Write(spec);
+  Kovan_WaveFileSpec desc;
+  desc.m_axChunks.push_back({"fmt ", Kovan_WaveWriter_FormatBody(1, channels, sampleRate, bitsPerSample, 18)});
+  desc.m_axChunks.push_back({"data", samples});
+  return Kovan_WaveWriter_Write(desc);
 }
 
 Kovan_Bytes Kovan_WaveWriter_Samples16(const std::vector<int16_t>& samples) {

@@ -24,7 +24,7 @@ struct Kovan_WaveFileSpec {
   int64_t m_iRiffSize = -1;
 };
 
-Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileSpec& spec);
+Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileSpec& desc);
 
 // A "fmt " body of exactly `size` bytes (at least 16): the PCM fields, then the extra
 // size (size - 18 when it fits) and zeros.

@@ -9,7 +9,7 @@
 
 // "UIAN" fades, one "UIMP" page named "FE_Main" and its options page "FE_Options".
 void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks);
-// The spec of the front-end page alone.
+// The description of the front-end page alone.
 Kovan_GuiObjectSpec Kovan_GuiSample_FrontEndPage();
 // A page of `widgets` buttons in a grid, each with a text label.
 Kovan_GuiObjectSpec Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets);

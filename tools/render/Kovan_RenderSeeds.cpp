@@ -5,12 +5,12 @@
 namespace {
 
 Kovan_RenderMaterialSpec Material(uint32_t hash) {
-  Kovan_RenderMaterialSpec spec;
-  spec.m_uNameHash = hash;
-  spec.m_iLookupRow = 1;
-  spec.m_uBlendA = spec.m_uBlendB = 1;
-  spec.m_uPackedBlend = 7;
-  return spec;
+  Kovan_RenderMaterialSpec desc;
+  desc.m_uNameHash = hash;
+  desc.m_iLookupRow = 1;
+  desc.m_uBlendA = desc.m_uBlendB = 1;
+  desc.m_uPackedBlend = 7;
+  return desc;
 }
 
 Kovan_ChunkWriter Visibility() {

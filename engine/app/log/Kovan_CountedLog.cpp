@@ -12,3 +12,9 @@ void Kovan_CountedLog::Report(const char* prefix, const char* format, va_list ar
   std::fprintf(stderr, "%s%s\n", prefix, text);
   Kovan_Console_PrintfA("%s%s", prefix, text);
 }
+
+void Kovan_CountedLog::ReportForChunk(const char* chunkType, const char* format, va_list arguments) {
+  char prefix[64];
+  std::snprintf(prefix, sizeof(prefix), "\"%s\" chunk: ", chunkType);
+  Report(prefix, format, arguments);
+}

@@ -12,6 +12,8 @@ class Kovan_CountedLog {
   // Counts the report; unless quiet, prints `prefix` followed by the formatted text
   // (cut at 255 characters).
   void Report(const char* prefix, const char* format, va_list arguments);
+  // The same, prefixed with the chunk type the report is about: "<type>" chunk: ...
+  void ReportForChunk(const char* chunkType, const char* format, va_list arguments);
   int32_t GetCount() const { return m_iCount; }
   void ResetCount() { m_iCount = 0; }
   void SetQuiet(bool quiet) { m_bQuiet = quiet; }

@@ -1,7 +1,5 @@
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
 
-#include <cstdio>
-
 #include "engine/app/log/Kovan_CountedLog.h"
 
 namespace {
@@ -11,11 +9,9 @@ Kovan_CountedLog g_xLog;
 }  // namespace
 
 void Kovan_Physics_LoadLog(const char* chunkType, const char* format, ...) {
-  char prefix[64];
-  std::snprintf(prefix, sizeof(prefix), "\"%s\" chunk: ", chunkType);
   va_list arguments;
   va_start(arguments, format);
-  g_xLog.Report(prefix, format, arguments);
+  g_xLog.ReportForChunk(chunkType, format, arguments);
   va_end(arguments);
 }
 
