@@ -3,7 +3,7 @@
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/net/Kovan_NetModule.h"
-#include "game/flow/BH_GameFlow.h"
+#include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
 
 namespace {
@@ -18,7 +18,7 @@ const Kovan_StaticRegistration g_xEngineKinds(Kovan_StaticRegistrations_EngineKi
 }  // namespace
 
 void BH_Game_InstallEngineHooks() {
-  Kovan_Console_Hooks().requestQuit = BH_Game_RequestQuit;
+  Kovan_Console_Hooks().requestQuit = BH_Console_QuitHook;
   // The network's time-out variables join the console among its late entries.
   Kovan_Console_Hooks().registerLateModuleEntries = Kovan_Net_RegisterTimeoutVars;
   BH_Text_InstallHooks();

@@ -22,7 +22,7 @@ namespace {
 constexpr BH_SampleFile kSampleFiles[] = {
     {"Misc\\Common.kvr", "Common", 2},
     {"Misc\\Frontend.kvr", "Frontend", 3},
-    {"Envs\\Sample.pc", "Level", 3},
+    {"Envs\\Demo_SPS.pc", "Level", 3},
 };
 
 // What the dispatcher handed out during one load, nested loads included.

@@ -1,6 +1,6 @@
 // The hooks the game hands to the engine: the static registrations the program makes
 // before main (this test program links the unit as the program does), and the console's
-// "Quit", which ends the frame loop so that the program shuts down in order.
+// "Quit", which asks the game to quit to the desktop so that it shuts down in order.
 #include "game/flow/BH_EngineHooks.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
-#include "game/flow/BH_GameFlow.h"
+#include "game/flow/BH_GameSetup.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   EXPECT_EQ(records[count - 1].what, Kovan_EffectRegistration::DefaultSecond);
 }
 
-TEST(BH_EngineHooks, ConsoleQuitEndsTheFrameLoopOnlyWhileInstalled) {
+TEST(BH_EngineHooks, ConsoleQuitAsksForTheDesktopOnlyWhileInstalled) {
   Kovan_Console_Init();
   bool accepted = true;
   EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
@@ -39,7 +39,8 @@ TEST(BH_EngineHooks, ConsoleQuitEndsTheFrameLoopOnlyWhileInstalled) {
   BH_Game_InstallEngineHooks();
   EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
   EXPECT_TRUE(accepted);
-  EXPECT_FALSE(BH_Game_Frame());
+  EXPECT_TRUE(BH_GameFlow_GetOutcome().m_bQuitToDesktop);
+  BH_GameFlow_ClearOutcome();
   BH_Game_RemoveEngineHooks();
   EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
   EXPECT_FALSE(accepted);
