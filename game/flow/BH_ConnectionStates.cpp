@@ -33,12 +33,7 @@ constexpr const char* kLevelGroups[] = {"Level", "PlayerRussian", "PlayerMarine"
 BH_ConnectionFlags g_xFlags;
 
 bool DefaultLevelLoader(const char* levelPath, std::string* why) {
-  const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile({levelPath, "Level", kLevelTexturePool});
-  std::FILE* out = summary.m_bLoaded && summary.m_sStopped.empty() ? stdout : stderr;
-  std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
-  std::fflush(out);
-  if (!summary.m_bLoaded && why != nullptr) *why = summary.m_sError;
-  return summary.m_bLoaded;
+  return BH_SampleLoader_LoadAndReport({levelPath, "Level", kLevelTexturePool}, why);
 }
 
 BH_LevelLoader g_pfnLevelLoader = DefaultLevelLoader;

@@ -78,10 +78,7 @@ void LoadCommon() {
     std::fprintf(stderr, "%s\n", BH_SampleLoader_FormatMissingContent().c_str());
     return;
   }
-  const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile({"Misc\\Common.kvr", "Common", kCommonPool});
-  std::FILE* out = summary.m_bLoaded && summary.m_sStopped.empty() ? stdout : stderr;
-  std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
-  std::fflush(out);
+  BH_SampleLoader_LoadAndReport({"Misc\\Common.kvr", "Common", kCommonPool}, nullptr);
 }
 
 // A boot thread that could not start: one busy frame from the main thread, and init

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
-#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameEntry.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_SampleFrontEnd.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/kernel/Kovan_Timer.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr int32_t kDefaultStack = 2;
 constexpr uint32_t kNoneId = 999;
 
+// The loader threads record too.
+std::mutex g_xCallsLock;
 bool g_bRecording = false;
 std::vector<std::string> g_asCalls;
 
@@ -54,13 +58,24 @@ bool IsRow(int32_t row) { return row >= 0 && row < kBHHudPageRows; }
 
 }  // namespace
 
-void BH_Seams_SetRecording(bool on) { g_bRecording = on; }
+void BH_Seams_SetRecording(bool on) {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  g_bRecording = on;
+}
 void BH_Seams_Record(const char* call) {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
   if (g_bRecording) g_asCalls.emplace_back(call);
 }
-const std::vector<std::string>& BH_Seams_GetCalls() { return g_asCalls; }
-void BH_Seams_ClearCalls() { g_asCalls.clear(); }
+std::vector<std::string> BH_Seams_GetCalls() {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  return g_asCalls;
+}
+void BH_Seams_ClearCalls() {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  g_asCalls.clear();
+}
 int32_t BH_Seams_Count(const char* call) {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
   return static_cast<int32_t>(std::count(g_asCalls.begin(), g_asCalls.end(), call));
 }
 
@@ -239,7 +254,11 @@ void BH_RegistrationSeam::SaveCheckpointFile() { BH_Seams_Record("Registration.S
 void BH_RegistrationSeam::ClearMissionCounters() { BH_Seams_Record("Registration.ClearMissionCounters"); }
 void BH_RegistrationSeam::CompleteMission() { BH_Seams_Record("Registration.CompleteMission"); }
 int32_t BH_RegistrationSeam::GetControlScheme() { return 0; }
-void BH_RegistrationSeam::StartNextLevel() { BH_Seams_Record("Registration.StartNextLevel"); }
+// With no mission list the next level is the one just played.
+void BH_RegistrationSeam::StartNextLevel() {
+  BH_Seams_Record("Registration.StartNextLevel");
+  BH_GameFlow_GetOutcome().m_bNextMap = true;
+}
 
 // Multiplayer rules.
 void BH_MultiplayerSeam::LoadDefaultRules() { BH_Seams_Record("Multiplayer.LoadDefaultRules"); }

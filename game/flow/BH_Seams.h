@@ -17,7 +17,7 @@
 // The recorded calls, "Seam.Call" each, in order; recording starts off.
 void BH_Seams_SetRecording(bool on);
 void BH_Seams_Record(const char* call);
-const std::vector<std::string>& BH_Seams_GetCalls();
+std::vector<std::string> BH_Seams_GetCalls();
 void BH_Seams_ClearCalls();
 // How often a call was recorded.
 int32_t BH_Seams_Count(const char* call);

@@ -54,13 +54,6 @@ bool IsPresent(const char* path) {
   return Kovan_Platform_ResolveContentPath(path, Kovan_PathKind::kExistingFile, &resolved) == Kovan_PathStatus::kOk;
 }
 
-void LoadReported(const BH_SampleFile& file) {
-  const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile(file);
-  std::FILE* out = summary.m_bLoaded && summary.m_sStopped.empty() ? stdout : stderr;
-  std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
-  std::fflush(out);
-}
-
 // The states where a script line may run: the front end, or a level being played.
 bool IsScriptPoint(float* timeInState) {
   BH_CoreStateMachine& core = BH_Game_GetCoreMachine();
@@ -98,10 +91,10 @@ int32_t BH_SampleFrontEnd::ChooseEntry() {
 void BH_SampleFrontEnd::LoadMenus() {
   BH_Seams_Record("FrontEnd.LoadMenus");
   const BH_SampleFile texts{"Misc\\Frontend.kvr", kTextGroup, kMenuTexturePool};
-  if (IsPresent(texts.m_pcPath)) LoadReported(texts);
+  if (IsPresent(texts.m_pcPath)) BH_SampleLoader_LoadAndReport(texts, nullptr);
   for (const char* menu : kMenuFiles) {
     if (!IsPresent(menu)) continue;
-    LoadReported({menu, kMenuGroup, kMenuTexturePool});
+    BH_SampleLoader_LoadAndReport({menu, kMenuGroup, kMenuTexturePool}, nullptr);
     return;
   }
 }

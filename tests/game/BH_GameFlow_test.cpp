@@ -229,7 +229,7 @@ TEST_F(BH_SinglePlayerLevelTest, AProcessQuitWhileLoadingWaitsForTheLoaderThenSh
   EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
 }
 
-TEST_F(BH_SinglePlayerLevelTest, LevelCompleteStartsTheNextLevelAndDrawsBlack) {
+TEST_F(BH_SinglePlayerLevelTest, LevelCompleteDrawsBlackAndStartsTheNextLevel) {
   PlayUntilPlaying();
   BH_Game_CompleteLevel();
   const int32_t black = m_xPlatform.m_iBlackQuads.load();
@@ -238,6 +238,7 @@ TEST_F(BH_SinglePlayerLevelTest, LevelCompleteStartsTheNextLevelAndDrawsBlack) {
   Frame();
   EXPECT_EQ(Connection().GetGameMachine().GetCurrentIndex(), kBHGameOver);
   EXPECT_EQ(BH_Seams_Count("Registration.StartNextLevel"), 1);
+  EXPECT_EQ(Connection().GetRequestedIndex(), kBHConnectionNextMap) << "Playing moves on in the same frame";
 }
 
 }  // namespace

@@ -155,8 +155,9 @@ TEST_F(BH_SampleLoaderTest, NoContentIsOneClearLineAndLoadsNothing) {
   EXPECT_EQ(BH_SampleLoader_FormatMissingContent(), "sample: no sample content under the content root \"" +
                                                         m_sRoot +
                                                         "\" (the build writes it there with kovan_sample)");
-  EXPECT_EQ(BH_SampleLoader_LoadAll(), 0);
-  EXPECT_FALSE(Kovan_ResourceGroup_Exists(H("Common")));
+  std::string why;
+  EXPECT_FALSE(BH_SampleLoader_LoadAndReport(BH_SampleLoader_GetFiles()[0], &why));
+  EXPECT_EQ(why, "no such file or folder under the content root \"" + m_sRoot + "\"");
 }
 
 TEST_F(BH_SampleLoaderTest, AMissingFileIsAClearErrorNamingTheContentRoot) {
