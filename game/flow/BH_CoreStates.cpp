@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
@@ -19,6 +20,7 @@ const BH_Seams& Seams() { return BH_Seams_Get(); }
 class VoidState : public BH_State {
  public:
   void Update() override {
+    if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_LoadGuiAudio();
     GetOwner()->RequestState(kBHCorePublisherFMV);
     Seams().m_pxMultiplayer->LoadDefaultRules();
     Seams().m_pxMultiplayer->RegisterRules();
@@ -61,7 +63,6 @@ class LoadingFrontendState : public BH_State {
     BH_Session_StartNetwork();
     if (Kovan_Net_HasSession() && Kovan_Net_IsHost()) BH_Connection_GetFlags().m_bJoinedPlayerProcessing = true;
     BH_Game_StartSession(false);
-    m_dStartTime = Seams().m_pxPlatform->GetNow();
     g_xFlags.m_bFrontEndLoaded.store(false, std::memory_order_release);
     Seams().m_pxLoadingScreen->Close();
     Seams().m_pxLoadingScreen->ClearStartButtonFlags();
@@ -90,7 +91,6 @@ class LoadingFrontendState : public BH_State {
   const char* GetName() const override { return "Loading Frontend"; }
 
  private:
-  double m_dStartTime = 0.0;
   float m_fAngle = 0.0f;
 };
 
