@@ -242,3 +242,44 @@ TEST_F(BH_SinglePlayerLevelTest, LevelCompleteDrawsBlackAndStartsTheNextLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every way to ask for the desktop ends through "Shutting Down", from the front end and
+// from play.
+TEST_F(BH_SinglePlayerLevelTest, EveryQuitEndsThroughShuttingDown) {
+  enum class Ask { kProcess, kConsole };
+  struct Case {
+    const char* m_pcWhat;
+    bool m_bInLevel;
+    Ask m_eAsk;
+  };
+  const Case cases[] = {
+      {"SIGTERM in the front end", false, Ask::kProcess},
+      {"the console's Quit in the front end", false, Ask::kConsole},
+      {"SIGTERM in play", true, Ask::kProcess},
+      {"the console's Quit in play", true, Ask::kConsole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pcWhat);
+    BH_Game_RestartFlow();
+    BH_SampleFrontEnd_Get().Reset();
+    m_xPlatform.m_bQuit = false;
+    RunToFrontEnd();
+    if (c.m_bInLevel) PlayUntilPlaying();
+    if (c.m_eAsk == Ask::kProcess) {
+      m_xPlatform.m_bQuit = true;
+    } else {
+      EXPECT_TRUE(BH_Console_QuitHook());
+    }
+    bool more = true;
+    for (int32_t frames = 0; frames < 10 && more; ++frames) Frame(&more);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
+    if (c.m_bInLevel) {
+      EXPECT_EQ(Connection().GetDisconnectReason(), kBHReasonQuit);
+    }
+  }
+}
+
+}  // namespace
