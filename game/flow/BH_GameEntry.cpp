@@ -8,6 +8,7 @@
 #include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -112,6 +113,10 @@ void WatchLink() {
 
 BH_CoreStateMachine& BH_Game_GetCoreMachine() { return BH_Statics_GetCoreMachine(); }
 
+int32_t BH_Game_GetFontSlot(int32_t gameFont) {
+  return gameFont >= 0 && gameFont < kGameFontCount ? g_xEntry.m_aiGameFonts[gameFont] : -1;
+}
+
 void BH_Game_Boot() {
   // Texture loads from here on follow the game's detail setting.
   Kovan_Texture_SetDetailRule(BH_Graphics_GetTextureDetail);
@@ -168,8 +173,10 @@ void BH_LoadingScreen_DrawBusy(float angle) {
   Kovan_PC_FlushQuadBatches();
   const float pulse = (std::cos(angle * 0.5f) + 1.0f) * 0.5f;
   const uint32_t alpha = static_cast<uint32_t>(std::lround(pulse * 255.0f));
-  if (Kovan_Font_FindByHash(kBusyFontHash) >= 0)
-    Kovan_Font_PrintW(0.5f * width, 0.5f * height + side, alpha << 24 | 0xFFFFFF, kBusyTextFlags, u"LOADING...");
+  const int32_t font = Kovan_Font_FindByHash(kBusyFontHash);
+  if (font < 0) return;
+  Kovan_Font_Select(font);
+  Kovan_Font_PrintW(0.5f * width, 0.5f * height + side, alpha << 24 | 0xFFFFFF, kBusyTextFlags, u"LOADING...");
 }
 
 void BH_Game_Init() {

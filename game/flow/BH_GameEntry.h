@@ -31,6 +31,9 @@ float BH_Movie_SkipDelay(const char* movieName, float requested);
 // The console's "Quit": the process quit; true.
 bool BH_Console_QuitHook();
 
+// The font slot of game font 0..4 (-1 for a font that is not loaded or another index).
+int32_t BH_Game_GetFontSlot(int32_t gameFont);
+
 BH_CoreStateMachine& BH_Game_GetCoreMachine();
 // A machine changed state (called by every machine after the new state's Enter).
 void BH_Game_NoteStateChange();

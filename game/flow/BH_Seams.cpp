@@ -9,6 +9,7 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
@@ -131,6 +132,7 @@ void BH_PlatformSeam::DrawBlackQuad() {
 void BH_PlatformSeam::DrawBusy(float angle) { BH_LoadingScreen_DrawBusy(angle); }
 void BH_PlatformSeam::UpdateConsole() { Kovan_Console_Update(); }
 void BH_PlatformSeam::DrawConsole() { Kovan_Console_Draw(); }
+void BH_PlatformSeam::SelectFont(int32_t slot) { Kovan_Font_Select(slot); }
 void BH_PlatformSeam::BeginInputFrame() {
   Kovan_Input_BeginFrame();
   Kovan_Input_UpdateActionMaps();

@@ -57,6 +57,8 @@ class BH_PlatformSeam {
   virtual void DrawBusy(float angle);
   virtual void UpdateConsole();
   virtual void DrawConsole();
+  // Makes the font of the slot current (-1: font 0).
+  virtual void SelectFont(int32_t slot);
   virtual void BeginInputFrame();
   virtual void ReevaluateActionMaps();
   // The mixer's presets; the default has none to queue and answers true.

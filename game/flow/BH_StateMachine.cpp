@@ -10,6 +10,8 @@ namespace {
 
 constexpr uint32_t kPending = 1u;
 constexpr int32_t kMaxStates = 255;
+// The game font every state frame ends with.
+constexpr int32_t kStateFrameFont = 4;
 
 BH_StateChangeListener g_pfnListener = nullptr;
 
@@ -99,6 +101,7 @@ void BH_StateFrame_End() {
   const BH_Seams& seams = BH_Seams_Get();
   seams.m_pxRegistration->DrawMenuOverlay();
   if (!BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->DrawKillFeed();
+  seams.m_pxPlatform->SelectFont(BH_Game_GetFontSlot(kStateFrameFont));
   seams.m_pxPlatform->DrawConsole();
   seams.m_pxRegistration->DrawSaveIcon();
   seams.m_pxPlatform->EndFrame();

@@ -56,6 +56,7 @@ class BH_TestPlatform : public BH_PlatformSeam {
   void DrawBusy(float) override { m_iBusy.fetch_add(1); }
   void UpdateConsole() override {}
   void DrawConsole() override {}
+  void SelectFont(int32_t) override {}
   void BeginInputFrame() override {}
   void ReevaluateActionMaps() override {}
   bool QueueMixerPreset(const char*) override { return true; }
