@@ -7,6 +7,7 @@
 
 #include "engine/app/Kovan_PlatformWindow.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/program/Kovan_EngineLists.h"
@@ -38,6 +39,8 @@ constexpr int32_t kCommonPool = 2;
 constexpr int32_t kShutdownPool = 3;
 constexpr uint32_t kBusyFontHash = 0x87A8A0F3;
 constexpr uint32_t kBusyTextFlags = 0x44;
+constexpr const char16_t* kBusyTexts[] = {u"LOADING...", u"CHARGEMENT...", u"WIRD GELADEN ...", u"CARICAMENTO...",
+                                          u"CARGANDO..."};
 constexpr const char* kSpinnerTexture = "\\GUI\\Loading_Spin";
 constexpr const char* kBackdropTexture = "\\GUI\\Loading_BG";
 constexpr const char* kGameFontNames[] = {"\\fonts\\Gunplay_18", "\\fonts\\Gunplay_24", "\\fonts\\armalite rifle_36",
@@ -106,7 +109,15 @@ void WatchLink() {
   if (g_xEntry.m_dDisconnectDeadline > 0.0 && now > g_xEntry.m_dDisconnectDeadline) {
     g_xEntry.m_dDisconnectDeadline = -1.0;
     Seams().m_pxOnline->ShowDisconnectMessage();
+    return;
   }
+  if (!BH_Core_GetFlags().m_bFrontEndActive || !Seams().m_pxRegistration->TakeProfileChangedSignal()) return;
+  // A pending disconnect is told before the profile change.
+  if (g_xEntry.m_dDisconnectDeadline > 0.0) {
+    g_xEntry.m_dDisconnectDeadline = -1.0;
+    Seams().m_pxOnline->ShowDisconnectMessage();
+  }
+  Seams().m_pxFrontEnd->ShowMessagePage("FE_ActiveProfileChanged");
 }
 
 }  // namespace
@@ -176,7 +187,9 @@ void BH_LoadingScreen_DrawBusy(float angle) {
   const int32_t font = Kovan_Font_FindByHash(kBusyFontHash);
   if (font < 0) return;
   Kovan_Font_Select(font);
-  Kovan_Font_PrintW(0.5f * width, 0.5f * height + side, alpha << 24 | 0xFFFFFF, kBusyTextFlags, u"LOADING...");
+  const int32_t language = Kovan_Language_GetCurrent();
+  const char16_t* text = language >= 0 && language < 5 ? kBusyTexts[language] : kBusyTexts[0];
+  Kovan_Font_PrintW(0.5f * width, 0.5f * height + side, alpha << 24 | 0xFFFFFF, kBusyTextFlags, text);
 }
 
 void BH_Game_Init() {

@@ -137,6 +137,18 @@ void BH_Game_SetSinglePlayer() {
   g_xSetup.m_bNetworked = false;
 }
 
+uint32_t BH_Game_CharacterSetForTeam(int32_t team) {
+  constexpr uint32_t kSinglePlayerSet = 0x9CC4C929;
+  constexpr uint32_t kTeamOneSet = 0xC2646DC2;
+  if (BH_Game_IsSinglePlayer()) return team == 1 || team == 2 ? kSinglePlayerSet : 0;
+  if (team == 0 || team == 2) return BH_Seams_Get().m_pxMultiplayer->EnemyCharacterSet();
+  return team == 1 ? kTeamOneSet : 0;
+}
+
+uint32_t BH_Game_StartPointKeyForTeam(int32_t team) {
+  return Kovan_Hash_NameNoCase(team == 2 ? "Communist" : "SEAL");
+}
+
 uint32_t BH_Game_GetLocalPlayerId() { return g_bLocalPlayer ? LocalPlayer().GetId() : kBHNoneId; }
 uint32_t BH_Game_GetLocalPlayerCharacterId() { return g_bLocalPlayer ? LocalPlayer().GetCharacterId() : kBHNoneId; }
 bool BH_Game_IsLocalPlayerId(uint32_t id) {

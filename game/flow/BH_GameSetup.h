@@ -55,6 +55,11 @@ bool BH_Game_IsServer();
 // Back to single player: this machine serves, not networked.
 void BH_Game_SetSinglePlayer();
 
+// The name hash of the character set a player of the team is made from, and the
+// start-point property key of the team.
+uint32_t BH_Game_CharacterSetForTeam(int32_t team);
+uint32_t BH_Game_StartPointKeyForTeam(int32_t team);
+
 // Local player access.
 uint32_t BH_Game_GetLocalPlayerId();
 uint32_t BH_Game_GetLocalPlayerCharacterId();

@@ -166,6 +166,7 @@ bool BH_FrontEndSeam::HasAskedToQuit() { return false; }
 void BH_FrontEndSeam::SetUpMission() { BH_Seams_Record("FrontEnd.SetUpMission"); }
 void BH_FrontEndSeam::Exit() { BH_Seams_Record("FrontEnd.Exit"); }
 void BH_FrontEndSeam::ShowDisconnectMessage() { BH_Seams_Record("FrontEnd.ShowDisconnectMessage"); }
+void BH_FrontEndSeam::ShowMessagePage(const char*) { BH_Seams_Record("FrontEnd.ShowMessagePage"); }
 void BH_FrontEndSeam::RequestQuit() { BH_Seams_Record("FrontEnd.RequestQuit"); }
 void BH_FrontEndSeam::PerFrame() {}
 void BH_FrontEndSeam::DrawMovieOverlays() {}
@@ -256,6 +257,7 @@ void BH_RegistrationSeam::SaveCheckpointFile() { BH_Seams_Record("Registration.S
 void BH_RegistrationSeam::ClearMissionCounters() { BH_Seams_Record("Registration.ClearMissionCounters"); }
 void BH_RegistrationSeam::CompleteMission() { BH_Seams_Record("Registration.CompleteMission"); }
 int32_t BH_RegistrationSeam::GetControlScheme() { return 0; }
+bool BH_RegistrationSeam::TakeProfileChangedSignal() { return false; }
 // With no mission list the next level is the one just played.
 void BH_RegistrationSeam::StartNextLevel() {
   BH_Seams_Record("Registration.StartNextLevel");
@@ -274,6 +276,7 @@ void BH_MultiplayerSeam::EndMatch() { BH_Seams_Record("Multiplayer.EndMatch"); }
 void BH_MultiplayerSeam::ShutdownHook() { BH_Seams_Record("Multiplayer.ShutdownHook"); }
 void BH_MultiplayerSeam::DrawKillFeed() {}
 void BH_MultiplayerSeam::BuildScoreboard() { BH_Seams_Record("Multiplayer.BuildScoreboard"); }
+uint32_t BH_MultiplayerSeam::EnemyCharacterSet() { return 0; }
 
 // Link, lobby and online services.
 void BH_OnlineSeam::StepLinkState() {}

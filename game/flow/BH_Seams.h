@@ -85,6 +85,8 @@ class BH_FrontEndSeam {
   virtual void SetUpMission();
   virtual void Exit();
   virtual void ShowDisconnectMessage();
+  // The front end's message page with the text key.
+  virtual void ShowMessagePage(const char* textKey);
   // The process was asked to quit while no level plays: leave the front end to quit.
   virtual void RequestQuit();
   // Once per frame, whatever the state.
@@ -190,6 +192,8 @@ class BH_RegistrationSeam {
   virtual void CompleteMission();
   virtual int32_t GetControlScheme();
   virtual void StartNextLevel();
+  // The front end's profile-changed signal, cleared by taking it.
+  virtual bool TakeProfileChangedSignal();
 };
 
 // The multiplayer rules (18.140, 18.141).
@@ -207,6 +211,8 @@ class BH_MultiplayerSeam {
   virtual void ShutdownHook();
   virtual void DrawKillFeed();
   virtual void BuildScoreboard();
+  // The character set enemies are made from; the default has none (0).
+  virtual uint32_t EnemyCharacterSet();
 };
 
 // The network link state and the lobby (17.105, 17.137), and what the network

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -149,6 +151,50 @@ TEST_F(BH_GameSetupTest, ALinkBackWithinTheGraceTimeShowsNoDisconnectMessage) {
     link.m_bConnected = true;
     for (int32_t i = 0; i < 8; ++i) Frame();
     EXPECT_EQ(BH_Seams_Count("Online.ShowDisconnectMessage"), c.m_iMessages);
+  }
+}
+
+class ProfileSignal : public BH_TestRegistration {
+ public:
+  bool TakeProfileChangedSignal() override { return std::exchange(m_bSignal, false); }
+  bool m_bSignal = false;
+};
+
+TEST_F(BH_GameSetupTest, AProfileChangeInTheFrontEndShowsAPendingDisconnectFirst) {
+  LinkSeam link;
+  ProfileSignal profile;
+  BH_Seams_Install({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &profile, nullptr, &link, nullptr});
+  RunToFrontEnd();
+  link.m_bConnected = false;
+  Frame();  // the link is lost: a message is due in a second
+  BH_Seams_ClearCalls();
+  profile.m_bSignal = true;
+  Frame();
+  EXPECT_EQ(BH_Seams_GetCalls(), (std::vector<std::string>{"Online.ShowDisconnectMessage", "FrontEnd.ShowMessagePage",
+                                                           "FrontEnd.Update"}));
+  EXPECT_FALSE(profile.m_bSignal);
+  for (int32_t i = 0; i < 120; ++i) Frame();
+  EXPECT_EQ(BH_Seams_Count("Online.ShowDisconnectMessage"), 1) << "the deadline was cleared";
+}
+
+TEST_F(BH_GameSetupTest, TeamsGiveTheirCharacterSetsAndStartPointKeys) {
+  struct Case {
+    bool m_bNetworked;
+    int32_t m_iTeam;
+    uint32_t m_uSet;
+    uint32_t m_uKey;
+  };
+  const uint32_t seal = 0x0035CDFD;
+  const uint32_t communist = 0xA7C52FC5;
+  const Case cases[] = {
+      {false, 0, 0, seal},          {false, 1, 0x9CC4C929, seal}, {false, 2, 0x9CC4C929, communist},
+      {true, 0, 0, seal},           {true, 1, 0xC2646DC2, seal},  {true, 2, 0, communist},
+      {true, 3, 0, seal},
+  };
+  for (const Case& c : cases) {
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    EXPECT_EQ(BH_Game_CharacterSetForTeam(c.m_iTeam), c.m_uSet) << c.m_bNetworked << " " << c.m_iTeam;
+    EXPECT_EQ(BH_Game_StartPointKeyForTeam(c.m_iTeam), c.m_uKey) << c.m_iTeam;
   }
 }
 
