@@ -98,6 +98,7 @@ void BH_Seams_Install(const BH_Seams& seams) {
 void BH_Seams_Reset() {
   g_xLoadingScreen = BH_LoadingScreenSeam{};
   g_xHud = BH_HudSeam{};
+  g_xMultiplayer = BH_MultiplayerSeam{};
   BH_SampleFrontEnd_Get().Reset();
   g_xSeams = Defaults();
 }
@@ -277,6 +278,12 @@ void BH_MultiplayerSeam::ShutdownHook() { BH_Seams_Record("Multiplayer.ShutdownH
 void BH_MultiplayerSeam::DrawKillFeed() {}
 void BH_MultiplayerSeam::BuildScoreboard() { BH_Seams_Record("Multiplayer.BuildScoreboard"); }
 uint32_t BH_MultiplayerSeam::EnemyCharacterSet() { return 0; }
+BH_GameInfoRules BH_MultiplayerSeam::GetRules() { return m_xRules; }
+void BH_MultiplayerSeam::SetRules(const BH_GameInfoRules& rules) { m_xRules = rules; }
+void BH_MultiplayerSeam::LoadRulesForGameType(int32_t) {
+  BH_Seams_Record("Multiplayer.LoadRulesForGameType");
+  m_xRules = BH_GameInfoRules{};
+}
 
 // Link, lobby and online services.
 void BH_OnlineSeam::StepLinkState() {}

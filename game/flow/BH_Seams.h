@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/BH_GameInfo.h"
+
 // The recorded calls, "Seam.Call" each, in order; recording starts off.
 void BH_Seams_SetRecording(bool on);
 void BH_Seams_Record(const char* call);
@@ -213,6 +215,14 @@ class BH_MultiplayerSeam {
   virtual void BuildScoreboard();
   // The character set enemies are made from; the default has none (0).
   virtual uint32_t EnemyCharacterSet();
+  // The rules in force, as the game-info record carries them; the default keeps what it
+  // was given.
+  virtual BH_GameInfoRules GetRules();
+  virtual void SetRules(const BH_GameInfoRules& rules);
+  virtual void LoadRulesForGameType(int32_t gameType);
+
+ private:
+  BH_GameInfoRules m_xRules;
 };
 
 // The network link state and the lobby (17.105, 17.137), and what the network

@@ -283,3 +283,46 @@ TEST_F(BH_SinglePlayerLevelTest, EveryQuitEndsThroughShuttingDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BH_SinglePlayerLevelTest, ARestartAndANextMapInOneFrameRestartOnly) {
+  PlayUntilPlaying();
+  BH_GameFlow_GetOutcome().m_bRestartLevel = true;
+  BH_GameFlow_GetOutcome().m_bNextMap = true;
+  Frame();
+  EXPECT_EQ(Connection().GetRequestedIndex(), kBHConnectionRestoreGame);
+  Frame();
+  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionRestoreGame);
+  Frame();
+  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame);
+  Frame();
+  Frame();
+  EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying) << "the level starts again";
+  EXPECT_EQ(Connection().GetGameMachine().GetCurrentIndex(), kBHGameInProgress);
+  EXPECT_FALSE(BH_GameFlow_GetOutcome().m_bNextMap) << "leaving Initialise game cleared the outcome";
+}
+
+class RefusingMixer : public BH_TestPlatform {
+ public:
+  bool QueueMixerPreset(const char*) override { return m_bWorks; }
+  bool UnqueueMixerPreset(const char*, float) override { return m_bWorks; }
+  bool m_bWorks = false;
+};
+
+TEST_F(BH_FlowTest, AFailedPauseQueueIsTriedAgainNextTime) {
+  RefusingMixer mixer;
+  BH_Seams_Install({&mixer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  BH_Pause_SetPreset(true, false);
+  EXPECT_FALSE(BH_Pause_IsPresetQueued());
+  mixer.m_bWorks = true;
+  BH_Pause_SetPreset(true, false);
+  EXPECT_TRUE(BH_Pause_IsPresetQueued());
+  mixer.m_bWorks = false;
+  BH_Pause_SetPreset(false, false);
+  EXPECT_TRUE(BH_Pause_IsPresetQueued()) << "still queued after a failed unqueue";
+  BH_Pause_SetPreset(false, true);
+  EXPECT_FALSE(BH_Pause_IsPresetQueued()) << "forced";
+}
+
+}  // namespace
