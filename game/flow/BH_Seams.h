@@ -24,7 +24,7 @@ void BH_Seams_ClearCalls();
 // How often a call was recorded.
 int32_t BH_Seams_Count(const char* call);
 
-// HUD page rows (16.160): 33 rows; row 33 means none.
+// HUD page rows: 33 rows; row 33 means none.
 inline constexpr int32_t kBHHudPageRows = 33;
 inline constexpr int32_t kBHHudNoPage = 33;
 inline constexpr int32_t kBHHudPausePage = 17;
@@ -71,7 +71,7 @@ class BH_PlatformSeam {
   virtual bool IsProcessQuitRequested();
 };
 
-// The front end (18.123).
+// The front end's menus and flow.
 class BH_FrontEndSeam {
  public:
   virtual ~BH_FrontEndSeam() = default;
@@ -96,7 +96,7 @@ class BH_FrontEndSeam {
   virtual void DrawMovieOverlays();
 };
 
-// The loading screens (18.107): flags, the start button, the page and the speech.
+// The loading screens: flags, the start button, the page and the speech.
 class BH_LoadingScreenSeam {
  public:
   virtual ~BH_LoadingScreenSeam() = default;
@@ -130,7 +130,7 @@ class BH_LoadingScreenSeam {
   bool m_bPressesItself = true;
 };
 
-// HUD pages (16.160), by row; the default keeps which rows are open.
+// HUD pages, by row; the default keeps which rows are open.
 class BH_HudSeam {
  public:
   virtual ~BH_HudSeam() = default;
@@ -150,7 +150,7 @@ class BH_HudSeam {
   uint64_t m_uOpenRows = 0;
 };
 
-// The cameras (16.132, 16.165) and their shakes (16.164).
+// The character and follow cameras and their shakes.
 class BH_CameraSeam {
  public:
   virtual ~BH_CameraSeam() = default;
@@ -159,7 +159,7 @@ class BH_CameraSeam {
   virtual void StopShakes();
 };
 
-// The interaction prompt (16.131), stepped and drawn by the world's frame.
+// The interaction prompt, stepped and drawn by the world's frame.
 class BH_PromptSeam {
  public:
   virtual ~BH_PromptSeam() = default;
@@ -167,8 +167,8 @@ class BH_PromptSeam {
   virtual void Draw();
 };
 
-// Console tables, settings, profile, storage and in-game menus (18.108, 18.120 to
-// 18.122, 18.161). The default profile holds no checkpoint (999) and mission 0.
+// Console variables and tables, settings, profile, storage and in-game menus. The
+// default profile holds no checkpoint (999) and mission 0.
 class BH_RegistrationSeam {
  public:
   virtual ~BH_RegistrationSeam() = default;
@@ -198,7 +198,7 @@ class BH_RegistrationSeam {
   virtual bool TakeProfileChangedSignal();
 };
 
-// The multiplayer rules (18.140, 18.141).
+// The multiplayer rules and scoring.
 class BH_MultiplayerSeam {
  public:
   virtual ~BH_MultiplayerSeam() = default;
@@ -225,8 +225,8 @@ class BH_MultiplayerSeam {
   BH_GameInfoRules m_xRules;
 };
 
-// The network link state and the lobby (17.105, 17.137), and what the network
-// session's link holds. The default is never linked and never in a lobby.
+// The network link state and the lobby, and what the network session's link holds.
+// The default is never linked and never in a lobby.
 class BH_OnlineSeam {
  public:
   virtual ~BH_OnlineSeam() = default;
@@ -246,7 +246,7 @@ class BH_OnlineSeam {
   virtual int32_t GetServerMachine();
 };
 
-// The local player (16.130): created and released by the session.
+// The local player: created and released by the session.
 class BH_LocalPlayerSeam {
  public:
   virtual ~BH_LocalPlayerSeam() = default;
