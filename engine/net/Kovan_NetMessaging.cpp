@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetLink.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetModule.h"
@@ -196,20 +197,6 @@ void EndSession(bool) {
 // Until message 127 arrives, only the unreliable messages of 127 itself are taken.
 bool ExchangesMessages() { return Kovan_Net_HasSession() && !Kovan_Net_IsWaitingForGuid(); }
 
-// Message 127 on a client: its first player guid, and the game clock follows the host's.
-bool ReceiveOwnGuid(const Kovan_Message* message) {
-  if (Kovan_Net_IsHost() || message->m_uLength < 4 || message->m_pPayload == nullptr) return false;
-  Kovan_Net_ReceiveOwnGuid(Kovan_LoadLittleEndian32(message->m_pPayload));
-  Kovan_Time_SyncGameTime(message->m_fTime, true);
-  return true;
-}
-
-bool DispatchEngineMessage(Kovan_Message* message) {
-  if (message->m_uId == kMsgOwnGuid) return ReceiveOwnGuid(message);
-  const Kovan_Net_MessageHandler callback = Kovan_Net_GetClientCallback();
-  return callback != nullptr && callback(message);
-}
-
 // The wait ends when the host cannot be reached any more, not only when 127 arrives:
 // a client that lost its connection would otherwise wait for ever.
 void WaitForOwnGuid() {
@@ -224,7 +211,7 @@ void WaitForOwnGuid() {
 void CloseMachine(int32_t machine, float lingerSeconds) { Kovan_Net_CloseMachineAfter(machine, lingerSeconds); }
 
 const Kovan_NetMessagingFunctions kMessagingFunctions = {
-    AddToSendQueue, Kovan_Net_FlushAllQueues, nullptr, DispatchEngineMessage, nullptr, TransportStep,
+    AddToSendQueue, Kovan_Net_FlushAllQueues, nullptr, Kovan_Net_RunEngineDispatcher, nullptr, TransportStep,
     StartSession,   EndSession,               CloseMachine, nullptr,       WaitForOwnGuid,
 };
 
@@ -408,6 +395,11 @@ int32_t Kovan_NetMessaging_ThreadSendCount() {
 bool Kovan_NetMessaging_IsConnected() { return g_transport.connected; }
 uint32_t Kovan_NetMessaging_DisconnectReason() { return g_transport.disconnectReason; }
 uint32_t Kovan_NetMessaging_DroppedCount() { return g_transport.dropped; }
+
+void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason) {
+  if (hasReason) g_transport.disconnectReason = reason;
+  g_transport.connected = false;
+}
 
 namespace {
 
