@@ -10,6 +10,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_RayTestHierarchy.h"
 #include "engine/world/types/Kovan_RigidBodyEntity.h"
+#include "engine/world/types/Kovan_TextureAnimEntity.h"
 
 namespace {
 
@@ -54,9 +55,11 @@ void Kovan_WorldTypes_Init() {
   // Type 7 is not among the ids the engine's own creator table takes (the game makes
   // its physics objects from it), so its engine creator sits in the registry entry.
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel, nullptr);
+  Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, &Kovan_TextureAnimEntity_Create);
 }
 
 void Kovan_WorldTypes_Shutdown() {
+  Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, nullptr, nullptr);
   Kovan_RayTestHierarchy_RemoveRayPass();
   Kovan_Capsule_SetEntityLookup(nullptr);
