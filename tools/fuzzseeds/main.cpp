@@ -57,6 +57,7 @@ constexpr TargetSeeds kTargets[] = {
     {"net_packed_header", Kovan_NetSeeds_PackedHeaders},
     {"net_packets", Kovan_NetSeeds_Packets},
     {"net_decode_stream", Kovan_NetSeeds_Streams},
+    {"net_batch_dispatch", Kovan_NetSeeds_DispatcherBatches},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {
