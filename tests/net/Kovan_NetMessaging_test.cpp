@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -414,6 +415,42 @@ TEST_F(NetMessaging, ASendOffTheMainThreadGoesOutAloneAndLeavesTheBatch) {
   EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 0);
   EXPECT_EQ(connection->ResendList().Count(), keptBefore + 2);
   Kovan_Thread_SetMainThreadId(-1);
+}
+
+// The main thread steps the network while a worker sends: every message is kept once,
+// the worker's alone and the main thread's in batches (run under ThreadSanitizer too).
+TEST_F(NetMessaging, SendsFromAWorkerDuringNetworkStepsAreEachSentOnce) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  const int32_t machine = Kovan_Net_AddMachine(1);
+  Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
+  ASSERT_NE(connection, nullptr);
+  connection->AttachMachine(machine, Kovan_Net_GetMachineStats(machine));
+  const int32_t keptBefore = connection->ResendList().Count();
+  constexpr int kWorkerSends = 60;  // with the main thread's, within the 128 kept datagrams
+  constexpr int kMainSends = 40;
+
+  Kovan_Thread_SetMainThreadId(Kovan_Thread_GetCurrentId());
+  std::atomic<bool> done{false};
+  std::thread worker([machine, &done] {
+    for (int i = 0; i < kWorkerSends; ++i) SendReliableTo(machine, static_cast<uint16_t>(0x8100 + i));
+    done = true;
+  });
+  for (int i = 0; i < kMainSends || !done; ++i) {
+    if (i < kMainSends) SendReliableTo(machine, 0x8001);
+    Kovan_Net_Update(0.016f);
+    Kovan_Net_FlushAllQueues();
+  }
+  worker.join();
+  Kovan_Net_Update(0.016f);
+  Kovan_Net_FlushAllQueues();
+  Kovan_Thread_SetMainThreadId(-1);
+  EXPECT_EQ(Kovan_NetMessaging_ThreadSendCount(), 0);
+  EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 0);
+  // One datagram per worker message; the main thread's messages, one per step, went
+  // out each as itself (a lone message is sent as itself).
+  EXPECT_EQ(connection->ResendList().Count(), keptBefore + kWorkerSends + kMainSends);
 }
 
 TEST_F(NetMessaging, APayloadAboveTheRawLimitIsNeitherQueuedNorSent) {
