@@ -10,6 +10,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_RayTestHierarchy.h"
 #include "engine/world/types/Kovan_RigidBodyEntity.h"
+#include "engine/world/types/Kovan_SwitchEntities.h"
 #include "engine/world/types/Kovan_TextureAnimEntity.h"
 
 namespace {
@@ -56,9 +57,13 @@ void Kovan_WorldTypes_Init() {
   // its physics objects from it), so its engine creator sits in the registry entry.
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, &Kovan_TextureAnimEntity_Create);
+  Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
+  Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
 }
 
 void Kovan_WorldTypes_Shutdown() {
+  Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, nullptr);
+  Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, nullptr, nullptr);
   Kovan_RayTestHierarchy_RemoveRayPass();
