@@ -16,16 +16,6 @@ constexpr uint16_t kMsgEnable = 3;
 constexpr uint16_t kMsgDisable = 4;
 constexpr uint32_t kSwitchBit = 1;
 
-// A broadcast from the entity to every machine, not reliable, its payload as words.
-void Broadcast(uint16_t id, uint32_t source, const uint32_t* words, uint32_t count) {
-  Kovan_Message* message = Kovan_Message_Alloc(id, 4 * count, 0, nullptr);
-  if (message == nullptr) return;
-  for (uint32_t i = 0; i < count; ++i) Kovan_StoreLittleEndian32(words[i], message->m_pPayload + 4 * i);
-  message->m_uDestination = kKovanRouteAllMachines;
-  message->m_uSource = source;
-  Kovan_Message_Send(message, true, true);
-}
-
 // Whether `count` words can still follow in the stream (streams that cannot tell their
 // end are trusted up to the id limit).
 bool WordsFit(const Kovan_Stream& stream, uint32_t count) {
@@ -39,6 +29,15 @@ bool WordsFit(const Kovan_Stream& stream, uint32_t count) {
 Kovan_SwitchEntity::Kovan_SwitchEntity(uint32_t guid) : Kovan_ServerEntity(guid) {
   RemoveFromUpdateList();
   RemoveFromTypeList();
+}
+
+void Kovan_SwitchEntity::Broadcast(uint16_t id, const uint32_t* words, uint32_t count) const {
+  Kovan_Message* message = Kovan_Message_Alloc(id, 4 * count, 0, nullptr);
+  if (message == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) Kovan_StoreLittleEndian32(words[i], message->m_pPayload + 4 * i);
+  message->m_uDestination = kKovanRouteAllMachines;
+  message->m_uSource = GetGuid();
+  Kovan_Message_Send(message, true, true);
 }
 
 bool Kovan_SwitchEntity::IsGone() const { return IsDeleted() || Kovan_Entity_IsDestroyingAll(); }
@@ -81,7 +80,7 @@ void Kovan_TrackedPointSwitchEntity::SendSwitch(uint32_t mask, uint32_t bits) {
   if (m_auIds.empty()) return;
   std::vector<uint32_t> words = {mask, bits, static_cast<uint32_t>(m_auIds.size())};
   words.insert(words.end(), m_auIds.begin(), m_auIds.end());
-  Broadcast(KOVAN_MSG_CAPSULE_FLAGS, GetGuid(), words.data(), static_cast<uint32_t>(words.size()));
+  Broadcast(KOVAN_MSG_CAPSULE_FLAGS, words.data(), static_cast<uint32_t>(words.size()));
 }
 
 Kovan_AmbienceRegionSwitchEntity::Kovan_AmbienceRegionSwitchEntity(uint32_t guid) : Kovan_SwitchEntity(guid) {
@@ -103,7 +102,7 @@ void Kovan_AmbienceRegionSwitchEntity::Write(Kovan_Stream& stream) const {
 
 void Kovan_AmbienceRegionSwitchEntity::SendSwitch(uint32_t mask, uint32_t bits) {
   const uint32_t words[] = {mask, bits, m_uRegionId};
-  Broadcast(kKovanMsgAmbienceRegionFlags, GetGuid(), words, 3);
+  Broadcast(kKovanMsgAmbienceRegionFlags, words, 3);
 }
 
 void Kovan_TrackedPointSwitchEntity_Create(uint32_t guid, Kovan_Stream& record) {

@@ -35,6 +35,8 @@ class Kovan_SwitchEntity : public Kovan_ServerEntity {
 
  protected:
   bool IsGone() const;
+  // Message `id` from this entity to every machine, not reliable, its payload the words.
+  void Broadcast(uint16_t id, const uint32_t* words, uint32_t count) const;
 };
 
 class Kovan_TrackedPointSwitchEntity : public Kovan_SwitchEntity {
