@@ -13,6 +13,7 @@
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/net/Kovan_NetOnline.h"
 #include "engine/net/Kovan_NetPacket.h"
+#include "engine/net/Kovan_NetReplicationSession.h"
 #include "engine/net/Kovan_NetSendQueue.h"
 #include "engine/net/Kovan_NetSim.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -176,6 +177,7 @@ void TransportStep() {
 
 void StartSession(bool host, const char* connectAddress) {
   g_transport = TransportState{};
+  Kovan_NetReplicationSession_Start();
   if (!Kovan_Net_StartLink(static_cast<int32_t>(Kovan_Net_GetMachineSlotCount()))) {
     Kovan_Console_PrintfA("Network: the session could not open its link\n");
     g_transport.disconnectReason = kReasonConnectFailed;
@@ -190,6 +192,7 @@ void StartSession(bool host, const char* connectAddress) {
 
 void EndSession(bool) {
   DropThreadSends();
+  Kovan_NetReplicationSession_End();
   Kovan_Net_EndLinkSession();
   g_transport = TransportState{};
 }
@@ -210,10 +213,21 @@ void WaitForOwnGuid() {
 
 void CloseMachine(int32_t machine, float lingerSeconds) { Kovan_Net_CloseMachineAfter(machine, lingerSeconds); }
 
-const Kovan_NetMessagingFunctions kMessagingFunctions = {
-    AddToSendQueue, Kovan_Net_FlushAllQueues, nullptr, Kovan_Net_RunEngineDispatcher, nullptr, TransportStep,
-    StartSession,   EndSession,               CloseMachine, nullptr,       WaitForOwnGuid,
-};
+Kovan_NetMessagingFunctions MessagingFunctions() {
+  Kovan_NetMessagingFunctions functions{};
+  functions.AddToSendQueue = AddToSendQueue;
+  functions.FlushSendQueues = Kovan_Net_FlushAllQueues;
+  functions.DispatchEngineMessage = Kovan_Net_RunEngineDispatcher;
+  functions.TransportStep = TransportStep;
+  functions.StartSession = StartSession;
+  functions.EndSession = EndSession;
+  functions.CloseMachine = CloseMachine;
+  functions.WaitForOwnGuid = WaitForOwnGuid;
+  Kovan_NetReplicationSession_FillFunctions(functions);
+  return functions;
+}
+
+const Kovan_NetMessagingFunctions kMessagingFunctions = MessagingFunctions();
 
 // --- the link's session table ---
 
@@ -361,6 +375,7 @@ Kovan_Net_SessionLink SessionLink() {
 }  // namespace
 
 void Kovan_NetMessaging_Install() {
+  Kovan_NetReplicationSession_Install();
   Kovan_Net_SetMessagingFunctions(&kMessagingFunctions);
   Kovan_Net_InstallSessionLink(SessionLink());
 }
@@ -368,6 +383,7 @@ void Kovan_NetMessaging_Install() {
 void Kovan_NetMessaging_Uninstall() {
   DropThreadSends();
   Kovan_Net_SetMessagingFunctions(nullptr);
+  Kovan_NetReplicationSession_Uninstall();
   Kovan_Net_InstallSessionLink({});
   g_transport = TransportState{};
 }
