@@ -161,7 +161,8 @@ void BH_Math_BlendDirection(const Kovan_Vector4& s, const Kovan_Vector4& g, floa
 char* BH_Text_Format256(char* buffer, const char* format, ...) {
   va_list values;
   va_start(values, format);
-  Kovan_String_FormatV(buffer, format, 256, false, values);
+  // Always terminated: a text that fills all 256 characters keeps 255 of them.
+  Kovan_String_FormatV(buffer, format, 256, true, values);
   va_end(values);
   return buffer;
 }
