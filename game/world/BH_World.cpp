@@ -116,7 +116,10 @@ void ApplyGammaWhenChanged() {
 
 void BH_World_SetStepObserver(BH_WorldStepObserver observer) { g_pfnObserver = observer; }
 
-void BH_World_RememberControlScheme() { g_iControlScheme = World().ControlScheme(); }
+void BH_World_StartSession() {
+  g_iControlScheme = World().ControlScheme();
+  g_uDeathArea = kBHAreaNone;
+}
 
 void BH_World_Update() {
   const bool paused = BH_GameFlow_IsPausedByMenu();

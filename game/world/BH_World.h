@@ -53,6 +53,7 @@ void BH_World_Render();
 // The object part of the render, used by BH_World_Render only.
 void BH_World_RenderScene();
 
-// Remembers "BH.Controls.ControlScheme" as it is now; the session start calls it, and
-// the update rebuilds the character's controls when the value moves on.
-void BH_World_RememberControlScheme();
+// The session start: remembers "BH.Controls.ControlScheme" as it is now (the update
+// rebuilds the character's controls when the value moves on) and forgets the last
+// session's death view.
+void BH_World_StartSession();

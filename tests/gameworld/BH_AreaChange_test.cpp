@@ -42,7 +42,6 @@ class AreaChangeTest : public world_test::WorldFixture {
       for (int32_t w = 0; w < kBHLightingWords; ++w) world.viewports[v].m_auWords[w] = 0x1000u * (v + 1) + w;
     }
     for (int32_t w = 0; w < kBHLightingWords; ++w) world.defaults.m_auWords[w] = 0xD000u + w;
-    BH_Lighting_OverrideActive() = false;
     Kovan_Render_GetSwitches() = {};
   }
   void TearDown() override {

@@ -18,6 +18,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_PlayerServices.h"
+#include "game/world/BH_AreaChange.h"
 #include "game/world/BH_GameFlowLink.h"
 #include "game/world/BH_World.h"
 #include "game/world/BH_WorldServices.h"
@@ -222,6 +223,7 @@ class WorldFixture : public ::testing::Test {
     BH_PlayerServices_Install(&players);
     BH_WorldServices_Install(&world);
     BH_LocalPlayer_SetSpawnPermitted(false);
+    BH_Lighting_OverrideActive() = false;
   }
   void TearDown() override {
     delete Flow::player;

@@ -51,6 +51,7 @@ class WorldFrameTest : public world_test::WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     BH_WorldServices_Install(&counting);
+    BH_World_StartSession();
     Steps().clear();
     BH_World_SetStepObserver([](Step step) { Steps().push_back(step); });
   }
@@ -142,7 +143,6 @@ TEST_F(WorldFrameTest, DeathSwitchesToVisionModeOnceAndKeepsTheEffectOn) {
 
 TEST_F(WorldFrameTest, ControlSchemeChangeRebuildsTheControlsOnce) {
   HeroPlayer();
-  BH_World_RememberControlScheme();
   Frame();
   counting.scheme = 1;
   Frame();
