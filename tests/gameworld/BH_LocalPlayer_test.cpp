@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -278,6 +279,108 @@ TEST_F(LocalPlayerTest, ScreenTextWithoutDisplayTimeIsNotDrawn) {
   ASSERT_TRUE(BH_ScreenText_Receive(payload.data(), kBHScreenTextBytes));
   player.DrawHud();
   EXPECT_TRUE(players.texts.empty());
+}
+
+// A prompt offering a door (kind 4), a rifle on the floor (kind 6) and nothing; the
+// rules fire the candidates listed.
+class PromptServices : public world_test::RecordingPlayerServices {
+ public:
+  std::vector<int32_t> generalFires;
+  std::vector<int32_t> pickupFires;
+  std::vector<int32_t> offeredGeneral;
+  std::vector<int32_t> offeredPickup;
+  int32_t hud[3] = {-1, -1, -1};
+  int32_t published[3] = {-1, -1, -1};
+  bool CreatePrompt(uint32_t) override { return true; }
+  void PromptCandidate(int32_t index, int32_t* kind, uint32_t* id) override {
+    const int32_t kinds[3] = {4, 6, 0};
+    const uint32_t ids[3] = {7001, 7002, 999};
+    *kind = kinds[index];
+    *id = ids[index];
+  }
+  bool WorldItemDefinition(uint32_t id, int32_t* kind, uint32_t* setHash) override {
+    if (id != 7002) return false;
+    *kind = 0;
+    *setHash = world_test::H("Rifle");
+    return true;
+  }
+  void PublishPromptKinds(int32_t a, int32_t b, int32_t c) override {
+    published[0] = a;
+    published[1] = b;
+    published[2] = c;
+  }
+  void SetHudCandidateValue(int32_t index, int32_t value) override { hud[index] = value; }
+  bool FirePromptGeneral(int32_t index) override {
+    offeredGeneral.push_back(index);
+    return std::find(generalFires.begin(), generalFires.end(), index) != generalFires.end();
+  }
+  bool FirePromptWeaponPickup(int32_t index) override {
+    offeredPickup.push_back(index);
+    return std::find(pickupFires.begin(), pickupFires.end(), index) != pickupFires.end();
+  }
+};
+
+class PromptTest : public LocalPlayerTest {
+ protected:
+  void SetUp() override {
+    LocalPlayerTest::SetUp();
+    BH_PlayerServices_Install(&prompt);
+    world_test::LoadProperties({world_test::Category(
+        0xFE9347E4, {world_test::Set(world_test::H("Rifle"),
+                                     {Kovan_PropertyEntry_Make(0xD3D4AD1E, Kovan_PropertyVariant::FromInt(31))})})});
+    prompt.characters.push_back(Character(kHero, {}));
+    prompt.characters[0].m_uTouchedPickup = 8000;
+    prompt.characters[0].m_uHumanFlags = 0x1000;
+    Flow::player = BH_LocalPlayer_Create();
+    Flow::player->SetControlledCharacter(kHero);
+    SentMessages().clear();
+  }
+  void TearDown() override {
+    Kovan_PropertyDatabase_Clear();
+    LocalPlayerTest::TearDown();
+  }
+  PromptServices prompt;
+};
+
+TEST_F(PromptTest, EachRuleStopsAtItsFirstFiringCandidateAndAFiringEndsTheUpdate) {
+  prompt.generalFires = {0};
+  Frame(*Flow::player);
+  EXPECT_EQ(prompt.offeredGeneral, std::vector<int32_t>{0});
+  EXPECT_EQ(prompt.offeredPickup, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(prompt.published[1], 6);
+  EXPECT_EQ(prompt.hud[0], 0);
+  EXPECT_EQ(prompt.hud[1], 31);
+  EXPECT_EQ(prompt.hud[2], 0);
+  EXPECT_TRUE(SentWithId(kBHMsgPickUpRequest).empty());
+}
+
+TEST_F(PromptTest, WithoutAFiringTheTouchedPickupIsRequested) {
+  Frame(*Flow::player);
+  const std::vector<world_test::Sent> requests = SentWithId(kBHMsgPickUpRequest);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].destination, kHero);
+  EXPECT_EQ(requests[0].source, kHero);
+  EXPECT_EQ(requests[0].Word(0), 8000u);
+  EXPECT_TRUE(requests[0].reliable);
+}
+
+class FollowServices : public world_test::RecordingPlayerServices {
+ public:
+  void FollowCameraFollow(uint32_t first, float distance) override {
+    calls.push_back("follow " + std::to_string(first) + " " + std::to_string(distance));
+  }
+  void FollowCameraSetSecondTarget(uint32_t second) override { calls.push_back("second " + std::to_string(second)); }
+  void FollowCameraSetOrientation(const Kovan_Matrix33& m) override {
+    calls.push_back(m.GetColumn(2).y == 1.0f ? "looks up" : "looks elsewhere");
+  }
+};
+
+TEST_F(LocalPlayerTest, FollowTargetAimsTheFollowCamera) {
+  FollowServices follow;
+  BH_PlayerServices_Install(&follow);
+  MakePlayer().FollowTarget(6001, 6002, kBHFollowDistance);
+  EXPECT_EQ(follow.calls, (std::vector<std::string>{"follow 6001 5.000000", "second 6002", "looks up"}));
+  BH_PlayerServices_Install(&players);
 }
 
 }  // namespace
