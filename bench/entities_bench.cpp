@@ -12,12 +12,11 @@
 // the render pass. `allocs_per_frame` counts heap allocations after a warm-up frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/support/Kovan_BenchAllocations.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -27,25 +26,6 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
-
-namespace {
-
-std::atomic<uint64_t> g_uAllocations{0};
-
-}  // namespace
-
-// Every heap allocation of the program passes here: the engine's aligned blocks through
-// aligned_alloc, the rest (operator new included) through malloc.
-extern "C" void* __libc_memalign(size_t alignment, size_t size);
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* aligned_alloc(size_t alignment, size_t size) {
-  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_memalign(alignment, size);
-}
-extern "C" void* malloc(size_t size) {
-  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
 
 namespace {
 
@@ -153,11 +133,11 @@ void BM_FramePasses(benchmark::State& state) {
     Kovan_Entity_RenderPass();
   };
   step();
-  const uint64_t before = g_uAllocations.load();
+  const uint64_t before = Kovan_Bench_Allocations();
   for (auto _ : state) step();
   if (state.iterations() > 0) {
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_uAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Kovan_Bench_Allocations() - before) / static_cast<double>(state.iterations());
   }
 }
 BENCHMARK(BM_FramePasses)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

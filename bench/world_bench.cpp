@@ -12,12 +12,12 @@
 // the rest inside the render frame bracket.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/support/Kovan_BenchAllocations.h"
+#include "bench/support/Kovan_BenchRenderer.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/fx/Kovan_SpecialFX.h"
@@ -41,25 +41,7 @@
 
 namespace {
 
-std::atomic<uint64_t> g_uAllocations{0};
 uint64_t g_uBracketAllocations = 0;
-
-}  // namespace
-
-// Every heap allocation of the program passes here: the engine's aligned blocks through
-// aligned_alloc, the rest (operator new included) through malloc.
-extern "C" void* __libc_memalign(size_t alignment, size_t size);
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* aligned_alloc(size_t alignment, size_t size) {
-  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_memalign(alignment, size);
-}
-extern "C" void* malloc(size_t size) {
-  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-
-namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -135,13 +117,7 @@ class World {
     Kovan_Time_SetFrameRateCap(0.0f);
     Kovan_Time_Init();
     Kovan_Console_Init();
-    Kovan_Gfx_ResetControl();
-    Kovan_PC_ResetRenderServices();
-    Kovan_Gfx_GetControl().logDraws = false;
-    Kovan_PC_GetGraphicsOptions().width = 1280;
-    Kovan_PC_GetGraphicsOptions().height = 720;
-    ready = Kovan_PC_CreateDevice();
-    Kovan_PC_Effect_CreateAll();
+    ready = Kovan_Bench_CreateRenderer();
     Kovan_Physics_Init();
     Kovan_SpecialFX_Init();
     Kovan_EntityListPools_Init();
@@ -185,14 +161,14 @@ void Frame() {
   Kovan_Time_UpdateFrame();
   BH_World_Update();
   g_xTimes.Mark(kBeginFrameSlot);
-  uint64_t before = g_uAllocations.load();
+  uint64_t before = Kovan_Bench_Allocations();
   Kovan_Render_BeginFrame();
-  g_uBracketAllocations += g_uAllocations.load() - before;
+  g_uBracketAllocations += Kovan_Bench_Allocations() - before;
   BH_World_Render();
   g_xTimes.Mark(kEndFrameSlot);
-  before = g_uAllocations.load();
+  before = Kovan_Bench_Allocations();
   Kovan_Render_EndFrame();
-  g_uBracketAllocations += g_uAllocations.load() - before;
+  g_uBracketAllocations += Kovan_Bench_Allocations() - before;
   g_xTimes.Mark(-1);
 }
 
@@ -205,9 +181,9 @@ void BM_WorldFrame(benchmark::State& state) {
   for (int i = 0; i < kWarmUpFrames; ++i) Frame();
   g_xTimes = {};
   g_uBracketAllocations = 0;
-  const uint64_t before = g_uAllocations.load();
+  const uint64_t before = Kovan_Bench_Allocations();
   for (auto _ : state) Frame();
-  const uint64_t allocations = g_uAllocations.load() - before;
+  const uint64_t allocations = Kovan_Bench_Allocations() - before;
   const double frames = static_cast<double>(state.iterations());
   if (frames <= 0.0) return;
   double total = 0.0;

@@ -23,33 +23,15 @@
 #include "game/world/BH_World.h"
 #include "game/world/BH_WorldServices.h"
 #include "platform/kernel/Kovan_Timer.h"
+#include "tests/support/Kovan_FakeClock.h"
 
 namespace world_test {
 
-// The counter behind the frame clock; each Advance is one frame.
-struct FakeClock {
-  static inline int64_t ticks = 0;
-  static bool Read(int64_t* out) {
-    *out = ticks;
-    return true;
-  }
-  static bool Wait(int64_t) { return true; }
+// Each Advance is one frame; Install leaves the clock a frame past its start.
+struct FakeClock : Kovan_FakeClock {
   static void Install() {
-    static const Kovan_Timer_Source source = {Read, Wait};
-    ticks = 0;
-    Kovan_Timer_SetSource(&source);
-    Kovan_Time_SetFrameRateCap(0.0f);
-    Kovan_Time_Init();
-    Advance(100000);
+    Kovan_FakeClock::Install();
     Advance(100);
-  }
-  static void Remove() {
-    Kovan_Time_Shutdown();
-    Kovan_Timer_SetSource(nullptr);
-  }
-  static void Advance(uint32_t milliseconds) {
-    ticks += int64_t{milliseconds} * (kKovanTimerTicksPerSecond / 1000);
-    Kovan_Time_UpdateFrame();
   }
 };
 
