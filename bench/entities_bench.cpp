@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/Kovan_BenchAllocations.h"
+#include "bench/support/Kovan_BenchWorld.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -41,28 +42,13 @@ class Counter : public Kovan_ServerEntity {
   uint64_t m_uSum = 0;
 };
 
-class Drawn : public Kovan_PlacedClientEntity {
- public:
-  explicit Drawn(uint32_t guid) : Kovan_Entity(guid), Kovan_PlacedClientEntity(guid) {
-    SetType(42);
-    StartUpdating();
-  }
-  void FrameUpdate() override { m_fSum += GetPositionRef().x; }
-  void Render() override { ++m_uDrawn; }
-  float m_fSum = 0.0f;
-  uint64_t m_uDrawn = 0;
-};
-
 // The world for one benchmark run, torn down at its end.
 class World {
  public:
   World() {
     Kovan_EntityListPools_Init();
     Kovan_EntityMessages_Init();
-    Kovan_NetSessionSettings settings;
-    settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
-    settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
-    Kovan_Net_SessionStart(settings);
+    Kovan_Bench_StartSinglePlayerSession();
   }
   ~World() {
     Kovan_Entity_DestroyAll();
@@ -125,7 +111,7 @@ void BM_FramePasses(benchmark::State& state) {
   World world;
   const std::vector<Counter*> servers = MakeServers(state.range(0));
   for (size_t i = 0; i < servers.size(); i += 2) servers[i]->SetUpdateEveryFrame(true);
-  for (int64_t i = 0; i < state.range(0); ++i) new Drawn(2000000 + static_cast<uint32_t>(i));
+  for (int64_t i = 0; i < state.range(0); ++i) new Kovan_BenchDrawnEntity(2000000 + static_cast<uint32_t>(i));
   int frame = 0;
   auto step = [&frame] {
     Kovan_Entity_FrameStep(1.0f / 60.0f, 1.0f / 60.0f);

@@ -18,6 +18,7 @@
 
 #include "bench/support/Kovan_BenchAllocations.h"
 #include "bench/support/Kovan_BenchRenderer.h"
+#include "bench/support/Kovan_BenchWorld.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/fx/Kovan_SpecialFX.h"
@@ -94,18 +95,6 @@ class Ticking : public Kovan_ServerEntity {
   uint64_t m_uSum = 0;
 };
 
-class Drawn : public Kovan_PlacedClientEntity {
- public:
-  explicit Drawn(uint32_t guid) : Kovan_Entity(guid), Kovan_PlacedClientEntity(guid) {
-    SetType(42);
-    StartUpdating();
-  }
-  void FrameUpdate() override { m_fSum += GetPositionRef().x; }
-  void Render() override { ++m_uDrawn; }
-  float m_fSum = 0.0f;
-  uint64_t m_uDrawn = 0;
-};
-
 BH_LocalPlayer* g_pxPlayer = nullptr;
 
 // The engine parts the frame reaches, a session and its local player, for one run.
@@ -122,12 +111,10 @@ class World {
     Kovan_SpecialFX_Init();
     Kovan_EntityListPools_Init();
     Kovan_EntityMessages_Init();
-    Kovan_NetSessionSettings settings;
-    settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
-    settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
-    Kovan_Net_SessionStart(settings);
+    Kovan_Bench_StartSinglePlayerSession();
     for (int64_t i = 0; i < entities / 2; ++i) new Ticking(1000000 + static_cast<uint32_t>(i));
-    for (int64_t i = 0; i < entities - entities / 2; ++i) new Drawn(2000000 + static_cast<uint32_t>(i));
+    for (int64_t i = 0; i < entities - entities / 2; ++i)
+      new Kovan_BenchDrawnEntity(2000000 + static_cast<uint32_t>(i));
     g_pxPlayer = BH_LocalPlayer_Create();
     BH_GameFlowLink link;
     link.localPlayer = [] { return g_pxPlayer; };
