@@ -29,7 +29,7 @@ TEST_F(Kovan_MovieTest, AFullScreenMovieShowsEveryFrameForItsLengthThenEnds) {
     EXPECT_EQ(seen[pass - 1], Kovan_MovieWriter_SamplePixel((pass - 1) / 4, 10, 20, kMovieTestWidth) & 0xFFFFFF)
         << "pass " << pass;
   EXPECT_EQ(PixelAt(10, 20), 0u);  // the last pass is black
-  EXPECT_EQ(Kovan_Movies_GetLiveCount(), 0);
+  EXPECT_EQ(Kovan_Movie_GetLiveCount(), 0);
   EXPECT_EQ(Kovan_Test_MovieScript().m_auAudioFlags, std::vector<uint32_t>(17, kKovanAudioUpdateAll));
 }
 
@@ -87,7 +87,7 @@ TEST_F(Kovan_MovieTest, AQuitRequestEndsTheLoopBeforeItsPassIsDrawn) {
   const uint32_t presents = Device()->FrameCount();
   EXPECT_TRUE(Kovan_Movie_PlayFullScreen("Logo", 0, 7200.0f, 2, true));
   EXPECT_EQ(Device()->FrameCount() - presents, 4u);
-  EXPECT_EQ(Kovan_Movies_GetLiveCount(), 0);
+  EXPECT_EQ(Kovan_Movie_GetLiveCount(), 0);
 }
 
 TEST_F(Kovan_MovieTest, ALoopingMovieStartsOverUntilItIsStopped) {
@@ -117,11 +117,11 @@ TEST_F(Kovan_MovieTest, AMovieThatCannotBePlayedEndsAtOnceWithFalse) {
     if (!c.m_xBytes.empty()) WriteFile("FMV/Broken", c.m_xBytes);
     Kovan_Test_MovieScript().m_iPass = 0;
     const uint32_t presents = Device()->FrameCount();
-    const int32_t reports = Kovan_Movies_GetReportCount();
+    const int32_t reports = Kovan_Movie_GetReportCount();
     EXPECT_FALSE(Kovan_Movie_PlayFullScreen("Broken", 0, 0.5f, 2, false)) << c.m_pcName;
     EXPECT_EQ(Device()->FrameCount() - presents, 1u) << c.m_pcName;
-    EXPECT_EQ(Kovan_Movies_GetReportCount(), reports + 1) << c.m_pcName;
-    EXPECT_EQ(Kovan_Movies_GetLiveCount(), 0) << c.m_pcName;
+    EXPECT_EQ(Kovan_Movie_GetReportCount(), reports + 1) << c.m_pcName;
+    EXPECT_EQ(Kovan_Movie_GetLiveCount(), 0) << c.m_pcName;
   }
   EXPECT_EQ(MovieDraws(), 0);
 }

@@ -75,7 +75,7 @@ class Kovan_MovieTest : public Kovan_ContentRootTest {
     Kovan_Render_Init();
     Kovan_PC_InstallTextureServices();
     Kovan_RenderCamera_Reset();
-    Kovan_Movies_SetReportsQuiet(true);
+    Kovan_Movie_SetReportsQuiet(true);
     static const Kovan_MovieFrameSteps steps{
         [] {
           Kovan_Test_MovieScript().m_iTicks += kMovieTestTicksPerPass;
@@ -107,8 +107,8 @@ class Kovan_MovieTest : public Kovan_ContentRootTest {
   void TearDown() override {
     Kovan_Movie_SetFrameSteps(nullptr);
     Kovan_Movie_SetSkipDelayHook(nullptr);
-    Kovan_Movies_Reset();
-    Kovan_Movies_SetReportsQuiet(false);
+    Kovan_Movie_Reset();
+    Kovan_Movie_SetReportsQuiet(false);
     Kovan_Render_ShutdownDevice();
     Kovan_Console_Shutdown();
     Kovan_RenderCamera_ResetViews();

@@ -271,19 +271,19 @@ void DrawBlackScreen() {
 
 }  // namespace
 
-void Kovan_Movies_Init() {
+void Kovan_Movie_Init() {
   Module& module = State();
   if (module.initialised) return;
   module.initialised = true;
   Kovan_Console_RegisterBoolVar(kDebugInfoVarName, &module.displayDebugInfo, 0, 0);
 }
 
-void Kovan_Movies_Shutdown() {
+void Kovan_Movie_Shutdown() {
   while (!State().live.empty()) Destroy(State().live.back());
 }
 
-void Kovan_Movies_Reset() {
-  Kovan_Movies_Shutdown();
+void Kovan_Movie_Reset() {
+  Kovan_Movie_Shutdown();
   if (!State().initialised) return;
   State().initialised = false;
   Kovan_Console_UnregisterVarByName(kDebugInfoVarName, false);
@@ -358,9 +358,9 @@ bool Kovan_Movie_Seek(Kovan_Movie* movie, float seconds) {
 }
 
 void Kovan_Movie_Release(Kovan_Movie* movie, bool atOnce) {
-  if (movie == nullptr || movie->m_uState == kKovanMovieReleased) return;
+  // Only a live movie is touched: one destroyed before is no longer in the list.
   const std::vector<Kovan_Movie*>& live = State().live;
-  if (std::find(live.begin(), live.end(), movie) == live.end()) return;
+  if (std::find(live.begin(), live.end(), movie) == live.end() || movie->m_uState == kKovanMovieReleased) return;
   if (atOnce) {
     Destroy(movie);
   } else {
@@ -388,18 +388,18 @@ void Kovan_Movie_CopyFrame(Kovan_Movie* movie) {
   if (movie->m_pfnProgress != nullptr) movie->m_pfnProgress(movie->m_fPosition);
 }
 
-void Kovan_Movies_UpdateAll() {
-  Kovan_Movies_Init();
+void Kovan_Movie_Update() {
+  Kovan_Movie_Init();
   // A copy: an update may delete its movie.
   const std::vector<Kovan_Movie*> movies = State().live;
   for (Kovan_Movie* movie : movies) Kovan_Movie_Update(movie);
 }
 
-void Kovan_Movies_CopyAllFrames() {
+void Kovan_Movie_DrawOverlays() {
   for (Kovan_Movie* movie : State().live) Kovan_Movie_CopyFrame(movie);
 }
 
-int32_t Kovan_Movies_GetLiveCount() { return static_cast<int32_t>(State().live.size()); }
+int32_t Kovan_Movie_GetLiveCount() { return static_cast<int32_t>(State().live.size()); }
 
 void Kovan_Movie_SetSkipDelayHook(Kovan_MovieSkipDelayHook hook) { State().skipDelay = hook; }
 
@@ -428,7 +428,7 @@ bool Kovan_Movie_PlayFullScreen(const char* name, int track, float skipAfterSeco
     if (skipping && !Kovan_Input_AnyKeyDown()) break;
     Kovan_Render_BeginFrame();
     DrawBlackScreen();
-    Kovan_Movies_UpdateAll();
+    Kovan_Movie_Update();
     if (movie->m_uState == kKovanMovieCreated && Kovan_Movie_Open(movie, name, kKovanMovieFullScreen, track))
       Kovan_Movie_Play(movie);
     Kovan_Movie_CopyFrame(movie);
@@ -441,5 +441,5 @@ bool Kovan_Movie_PlayFullScreen(const char* name, int track, float skipAfterSeco
   return played;
 }
 
-int32_t Kovan_Movies_GetReportCount() { return State().log.GetCount(); }
-void Kovan_Movies_SetReportsQuiet(bool quiet) { State().log.SetQuiet(quiet); }
+int32_t Kovan_Movie_GetReportCount() { return State().log.GetCount(); }
+void Kovan_Movie_SetReportsQuiet(bool quiet) { State().log.SetQuiet(quiet); }

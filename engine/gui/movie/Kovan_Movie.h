@@ -1,7 +1,7 @@
 #pragma once
 // Movie playback. A movie plays one file "FMV/<name>" of the engine's movie format
 // (Kovan_MovieFile.h), either full screen or into a texture of its own. Every live movie
-// is in one list, advanced once per frame by Kovan_Movies_UpdateAll and copied into its
+// is in one list, advanced once per frame by Kovan_Movie_Update and copied into its
 // texture when the frame is drawn. Kovan_Movie_PlayFullScreen is the blocking player of
 // the logos and cutscene movies: it runs its own frame loop until the movie ends. Main
 // thread only.
@@ -61,14 +61,13 @@ struct Kovan_Movie {
   int32_t m_iDecodedFrame = -1;
   std::vector<uint32_t> m_auPixels;
   IDirect3DTexture9* m_pxTexture = nullptr;
-  float m_fReleaseTime = 0.0f;
 };
 
 // Lifecycle lists: late init registers "FMV.DisplayDebugInfo" once; shutdown destroys
 // every live movie; reset destroys them and unregisters the variable.
-void Kovan_Movies_Init();
-void Kovan_Movies_Shutdown();
-void Kovan_Movies_Reset();
+void Kovan_Movie_Init();
+void Kovan_Movie_Shutdown();
+void Kovan_Movie_Reset();
 
 // A new movie in state 1, appended to the live list; null when it cannot be allocated.
 Kovan_Movie* Kovan_Movie_Create();
@@ -97,13 +96,16 @@ void Kovan_Movie_Update(Kovan_Movie* movie);
 // States 4 and 5: the shown frame into the movie's texture, and for a full-screen movie
 // onto the back buffer; then the progress callback.
 void Kovan_Movie_CopyFrame(Kovan_Movie* movie);
-void Kovan_Movies_UpdateAll();
-void Kovan_Movies_CopyAllFrames();
-int32_t Kovan_Movies_GetLiveCount();
+// Once per frame, from the game's update: starts the module when needed (the late init
+// entry), then updates every live movie.
+void Kovan_Movie_Update();
+// From the game's draw: copies the frame of every live movie.
+void Kovan_Movie_DrawOverlays();
+int32_t Kovan_Movie_GetLiveCount();
 // Broken or missing movie files are reported as one line each ("movie: FMV/<name>:
 // <reason>"); the count of reports, and quiet reports for tests that break files.
-int32_t Kovan_Movies_GetReportCount();
-void Kovan_Movies_SetReportsQuiet(bool quiet);
+int32_t Kovan_Movie_GetReportCount();
+void Kovan_Movie_SetReportsQuiet(bool quiet);
 
 // The game's rule for how soon a full-screen movie may be skipped: (movie name, requested
 // seconds) -> seconds. Null keeps the requested time.
