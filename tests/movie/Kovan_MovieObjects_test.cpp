@@ -1,8 +1,14 @@
-// Movies as objects: opening on a texture slot, the play and pause states, following the
-// game's pause and speed, the end of a movie, seeking, release and the module's console
+// Movies as objects: opening on a texture slot, the play and pause states and the sound
+// that follows them, the game's pause and speed, the end of a movie, seeking, release and the module's console
 // variable, and where a full-screen movie is placed for each scaling mode.
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
+#include "platform/audio/Kovan_XAudio2Control.h"
 #include "tests/movie/Kovan_MovieTestSupport.h"
 
 namespace {
@@ -194,4 +200,48 @@ TEST_F(Kovan_MovieObjectTest, AFullScreenMovieIsFittedToTheBackBufferByItsScalin
     EXPECT_EQ(corners[2].v, 1.0f) << c.m_pcName;
     Kovan_Movie_Release(movie, true);
   }
+}
+
+TEST_F(Kovan_MovieObjectTest, TheChosenSoundTrackPlaysPausesAndStopsWithThePicture) {
+  Kovan_XAudio2Control_Reset();
+  Kovan_XAudio2Control_SetStepped(true);
+  Kovan_XAudio2Control_SetDevice(2, kKovanSpeakerStereo, 48000);
+  Kovan_Audio_Init();
+  Kovan_MovieSpec spec = Kovan_MovieWriter_Sample(8, 8, 4, 8, false);
+  Kovan_MovieTrackSpec silence, tone;
+  silence.m_uSampleRate = tone.m_uSampleRate = 48000;
+  silence.m_xSamples.assign(9600, 0);
+  for (int i = 0; i < 4800; ++i) tone.m_xSamples.insert(tone.m_xSamples.end(), {0x00, 0x40});  // 0.5
+  spec.m_axTracks = {silence, tone};
+  WriteFile("FMV/Sound", Kovan_MovieWriter_Write(spec));
+  const auto loudest = [] {
+    float peak = 0.0f;
+    for (float sample : Kovan_XAudio2Control_TakeCapture()) peak = std::max(peak, std::abs(sample));
+    return peak;
+  };
+  const int32_t voices = Kovan_Sound_GetVoiceCount();
+  Kovan_Movie* movie = Kovan_Movie_Create();
+  ASSERT_TRUE(Kovan_Movie_Open(movie, "Sound", 5, 2));  // no third track: silent
+  EXPECT_EQ(movie->m_iEngineVoice, -1);
+  Kovan_Movie_Release(movie, true);
+  movie = Kovan_Movie_Create();
+  ASSERT_TRUE(Kovan_Movie_Open(movie, "Sound", 5, 1));
+  EXPECT_EQ(Kovan_Sound_GetVoiceCount(), voices + 1);
+  Kovan_XAudio2Control_Step(480);
+  EXPECT_EQ(loudest(), 0.0f);  // opened, not yet playing
+  Kovan_Movie_Play(movie);
+  Kovan_XAudio2Control_Step(480);
+  EXPECT_GT(loudest(), 0.1f);
+  Kovan_Movie_Pause(movie);
+  Kovan_XAudio2Control_Step(480);
+  EXPECT_EQ(loudest(), 0.0f);
+  Kovan_Movie_Play(movie);
+  Kovan_XAudio2Control_Step(480);
+  EXPECT_GT(loudest(), 0.1f);
+  Kovan_Movie_Release(movie, true);
+  EXPECT_EQ(Kovan_Sound_GetVoiceCount(), voices);
+  Kovan_XAudio2Control_Step(480);
+  EXPECT_EQ(loudest(), 0.0f);
+  Kovan_Audio_Shutdown();
+  Kovan_XAudio2Control_Reset();
 }

@@ -85,9 +85,9 @@ Kovan_GuiObjectSpec FrontEndArtPage() {
   return page;
 }
 
-// A logo movie of the sample's size at 4 frames a second.
+// A logo movie of the sample's size at 4 frames a second, with a quiet tone as its sound.
 Kovan_SampleFile Movie(const char* path, uint32_t frames) {
-  return {path, Kovan_MovieWriter_Write(Kovan_MovieWriter_Sample(64, 36, frames, 4, false))};
+  return {path, Kovan_MovieWriter_Write(Kovan_MovieWriter_Sample(64, 36, frames, 4, true))};
 }
 
 }  // namespace

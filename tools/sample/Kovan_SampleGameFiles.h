@@ -2,7 +2,8 @@
 // The files the game's flow opens by name around the sample: the game fonts
 // "Fonts\Fonts.kvr" (with their pages under "Graphics\fonts"), the busy screen's textures
 // "Graphics\LoadIcon.kvr", the front-end menu "GUIMenu\FE_ART.gui", and the two logo
-// movies "FMV\Harwicke" and "FMV\Tes" in the engine's movie format.
+// movies "FMV\Harwicke" and "FMV\Tes" (frames and a sound track) in the engine's movie
+// format.
 
 #include <cstdint>
 #include <vector>

@@ -11,6 +11,8 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/log/Kovan_CountedLog.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
+#include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_File.h"
@@ -62,6 +64,7 @@ bool IsOpen(const Kovan_Movie* movie) { return movie != nullptr && movie->m_xFil
 void Destroy(Kovan_Movie* movie) {
   std::vector<Kovan_Movie*>& live = State().live;
   live.erase(std::remove(live.begin(), live.end(), movie), live.end());
+  Kovan_Sound_StopVoice(&movie->m_iEngineVoice);
   if (movie->m_pxTexture != nullptr) movie->m_pxTexture->Release();
   delete movie;
 }
@@ -88,6 +91,42 @@ bool CreateTexture(Kovan_Movie* movie) {
                                &movie->m_pxTexture, nullptr) == D3D_OK;
 }
 
+// The chosen track on a voice of its own, holding the whole track as one buffer: the
+// samples live in the movie's file as long as the voice does.
+void PrepareSound(Kovan_Movie* movie) {
+  const std::vector<Kovan_MovieTrack>& tracks = movie->m_xFile.GetTracks();
+  const int32_t index = movie->m_iSoundTrack;
+  if ((movie->m_uFlags & kKovanMovieFlagNoSound) != 0 || index < 0 || index >= static_cast<int32_t>(tracks.size()) ||
+      !Kovan_Audio_IsInitialised())
+    return;
+  const Kovan_MovieTrack& track = tracks[index];
+  Kovan_WaveFormat format;
+  format.formatTag = 1;  // PCM
+  format.channels = track.m_uChannels;
+  format.bitsPerSample = track.m_uBitsPerSample;
+  format.samplesPerSec = track.m_uSampleRate;
+  format.blockAlign = static_cast<uint16_t>(track.m_uChannels * track.m_uBitsPerSample / 8);
+  format.avgBytesPerSec = track.m_uSampleRate * format.blockAlign;
+  movie->m_iEngineVoice = Kovan_Sound_CreateFormatVoice(format, false, false, 0);
+  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(movie->m_iEngineVoice);
+  if (voice != nullptr && track.m_uByteCount > 0)
+    voice->SubmitBuffer(movie->m_xFile.GetTrackSamples(track), track.m_uByteCount, true, nullptr);
+}
+
+// The sound follows the picture: started with the first play, paused and resumed with it.
+void SetSoundPlaying(Kovan_Movie* movie, bool playing) {
+  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(movie->m_iEngineVoice);
+  if (voice == nullptr) return;
+  if (!playing) {
+    voice->Pause();
+  } else if (movie->m_bVoiceStarted) {
+    voice->Resume();
+  } else {
+    movie->m_bVoiceStarted = true;
+    voice->Play();
+  }
+}
+
 bool Load(Kovan_Movie* movie, const char* name) {
   movie->m_sFilePath = std::string("FMV/") + name;
   std::vector<uint8_t> bytes;
@@ -105,6 +144,7 @@ bool Load(Kovan_Movie* movie, const char* name) {
     Report("%s: no texture of %u x %u", movie->m_sFilePath.c_str(), movie->m_uWidth, movie->m_uHeight);
     return false;
   }
+  PrepareSound(movie);
   return true;
 }
 
@@ -330,6 +370,7 @@ bool Kovan_Movie_Play(Kovan_Movie* movie) {
       [[fallthrough]];
     case kKovanMoviePaused:
       movie->m_uState = kKovanMoviePlaying;
+      SetSoundPlaying(movie, true);
       return true;
     default:
       return true;
@@ -339,6 +380,7 @@ bool Kovan_Movie_Play(Kovan_Movie* movie) {
 bool Kovan_Movie_Pause(Kovan_Movie* movie) {
   if (!IsOpen(movie)) return false;
   movie->m_uState = kKovanMoviePaused;
+  SetSoundPlaying(movie, false);
   return true;
 }
 

@@ -51,8 +51,10 @@ struct Kovan_Movie {
   uint32_t m_uWidth = 0;
   uint32_t m_uHeight = 0;
   float m_fDuration = 0.0f;
-  int32_t m_iSoundTrack = 0;
+  int32_t m_iSoundTrack = 0;  // the file's track of that index plays, when there is one
   bool m_bFullScreenQuadPrepared = false;
+  int32_t m_iEngineVoice = -1;  // the voice the track plays on, -1 without sound
+  bool m_bVoiceStarted = false;
 
   // The player's side: the file, the playback position, the decoded frame and the
   // texture it is copied into.
@@ -71,7 +73,9 @@ void Kovan_Movie_Reset();
 
 // A new movie in state 1, appended to the live list; null when it cannot be allocated.
 Kovan_Movie* Kovan_Movie_Create();
-// Opens "FMV/<name>" for the texture slot and sound track. False (state 8) when another
+// Opens "FMV/<name>" for the texture slot and sound track (the track plays on a voice of
+// the audio engine when it exists, the no-sound flag is clear and the audio runs; else
+// the movie is silent). False (state 8) when another
 // live movie in states 2 to 6 uses the slot (not for -2), the file is missing or broken,
 // or the texture cannot be made; true in state 3.
 bool Kovan_Movie_Open(Kovan_Movie* movie, const char* name, int32_t textureSlot, int32_t soundTrack);
