@@ -105,23 +105,31 @@ TEST_F(Kovan_MovieTest, ALoopingMovieStartsOverUntilItIsStopped) {
         << "pass " << pass;
 }
 
-TEST_F(Kovan_MovieTest, AMovieThatCannotBePlayedEndsAtOnceWithFalse) {
+TEST_F(Kovan_MovieTest, AMovieThatCannotBePlayedEndsWithFalseAtTheFrameThatFails) {
   struct Case {
     const char* m_pcName;
     Kovan_Bytes m_xBytes;  // empty: no file
+    uint32_t m_uPresents;
+    int32_t m_iMovieDraws;
   };
-  Kovan_Bytes cut = Kovan_MovieWriter_Write(Kovan_MovieWriter_Sample(8, 8, 3, 8, false));
+  const Kovan_MovieSpec spec = Kovan_MovieWriter_Sample(8, 8, 4, 8, false);
+  Kovan_Bytes cut = Kovan_MovieWriter_Write(spec);
   cut.resize(cut.size() - 5);
-  const Case cases[] = {{"missing", {}}, {"cut short", cut}};
+  // Frame 1's stream broken after its zlib header: it fails when it is due, at pass 5.
+  Kovan_Bytes brokenFrame = Kovan_MovieWriter_Write(spec);
+  const size_t frame1 = 32 + 4 + (brokenFrame[32] | brokenFrame[33] << 8);
+  brokenFrame[frame1 + 4 + 2] ^= 0xFF;
+  const Case cases[] = {{"missing", {}, 1, 0}, {"cut short", cut, 1, 0}, {"a broken frame", brokenFrame, 5, 4}};
   for (const Case& c : cases) {
     if (!c.m_xBytes.empty()) WriteFile("FMV/Broken", c.m_xBytes);
     Kovan_Test_MovieScript().m_iPass = 0;
+    Kovan_Gfx_GetControl().drawLog.clear();
     const uint32_t presents = Device()->FrameCount();
     const int32_t reports = Kovan_Movie_GetReportCount();
     EXPECT_FALSE(Kovan_Movie_PlayFullScreen("Broken", 0, 0.5f, 2, false)) << c.m_pcName;
-    EXPECT_EQ(Device()->FrameCount() - presents, 1u) << c.m_pcName;
+    EXPECT_EQ(Device()->FrameCount() - presents, c.m_uPresents) << c.m_pcName;
+    EXPECT_EQ(MovieDraws(), c.m_iMovieDraws) << c.m_pcName;
     EXPECT_EQ(Kovan_Movie_GetReportCount(), reports + 1) << c.m_pcName;
     EXPECT_EQ(Kovan_Movie_GetLiveCount(), 0) << c.m_pcName;
   }
-  EXPECT_EQ(MovieDraws(), 0);
 }

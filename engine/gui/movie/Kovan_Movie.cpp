@@ -198,9 +198,9 @@ bool UploadShownFrame(Kovan_Movie* movie) {
     movie->m_uState = kKovanMovieFailed;
     return false;
   }
-  movie->m_iDecodedFrame = static_cast<int32_t>(frame);
   D3DLOCKED_RECT locked{};
-  if (movie->m_pxTexture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return true;  // shown again next frame
+  if (movie->m_pxTexture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return true;  // tried again next frame
+  movie->m_iDecodedFrame = static_cast<int32_t>(frame);
   for (uint32_t y = 0; y < movie->m_uHeight; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch);
     std::copy_n(movie->m_auPixels.data() + static_cast<size_t>(y) * movie->m_uWidth, movie->m_uWidth, row);
