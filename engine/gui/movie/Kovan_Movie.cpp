@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <new>
 
 #include "engine/app/Kovan_PlatformWindow.h"
