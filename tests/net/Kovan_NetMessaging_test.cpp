@@ -161,6 +161,47 @@ TEST_F(NetMessaging, ABatchIsQueuedMemberByMemberWithItsSenderAndReliability) {
   }
 }
 
+// The game's filter: messages of id 0x8002 say nothing about the host's clock.
+bool NotClockless(const Kovan_Message* message) { return message->m_uId != 0x8002; }
+
+void QueueTimed(uint16_t id, float time, bool reliable) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, 0, 0, nullptr);
+  message->m_uDestination = kKovanRouteEngineDispatcher;
+  message->m_fTime = time;
+  if (reliable) message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Net_QueueReceivedMessage(message);
+}
+
+// A client's frame: the game clock follows the earliest stamp that passes the filter,
+// once per frame; once synchronised, reliable messages (which may have waited for a
+// resend) no longer count.
+TEST_F(NetMessaging, AClientsClockFollowsTheEarliestStampOncePerFrame) {
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_bHost = false;
+  settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  Kovan_Net_SetTimeSyncFilter(NotClockless);
+  Kovan_Time_ClearSync();
+  QueueTimed(0x8001, 50.0f, false);
+  QueueTimed(0x8002, 10.0f, false);  // filtered out
+  QueueTimed(0x8001, 40.0f, true);
+  Kovan_Net_Update(0.016f);
+  EXPECT_TRUE(Kovan_Time_IsSynced());
+  EXPECT_FLOAT_EQ(Kovan_Time_GetClock().synchronisedTime, 40.0f);  // the first reference is taken as is
+  EXPECT_EQ(Kovan_Net_GetReceivedCount(), 0);
+
+  // Synchronised now: the reliable 30 is passed over, the unreliable 45 is the sample.
+  QueueTimed(0x8001, 30.0f, true);
+  QueueTimed(0x8001, 45.0f, false);
+  Kovan_Net_Update(0.016f);
+  const Kovan_FrameClock& clock = Kovan_Time_GetClock();
+  int samplesAt45 = 0;
+  for (float sample : clock.syncSamples) samplesAt45 += sample >= 44.9f && sample <= 45.1f ? 1 : 0;
+  EXPECT_EQ(samplesAt45, 1);
+  Kovan_Net_SetTimeSyncFilter(nullptr);
+}
+
 bool IgnoreOnServer(Kovan_Message*) { return false; }
 
 TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
