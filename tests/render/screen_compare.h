@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "tools/fonts/Kovan_ScreenImage.h"
@@ -31,15 +32,22 @@ inline Kovan_ScreenImage ReadBackBuffer() {
   return image;
 }
 
-// Blending may round either way by one step, hence the default tolerance.
-inline void ExpectScreen(const Kovan_ScreenImage& expected, const std::string& name, int32_t tolerance = 1) {
+// Blending may round either way by one step, hence the default tolerance. Each pixel
+// passes when it matches any of the accepted screens (the first is written as the
+// reference).
+inline void ExpectScreenAny(const std::vector<Kovan_ScreenImage>& accepted, const std::string& name,
+                            int32_t tolerance = 1) {
   const Kovan_ScreenImage actual = ReadBackBuffer();
   Kovan_ScreenImage difference;
-  const uint32_t mismatches = Kovan_ScreenImage_Compare(expected, actual, tolerance, &difference);
+  const uint32_t mismatches = Kovan_ScreenImage_CompareAny(accepted, actual, tolerance, &difference);
   if (mismatches == 0) return;
   const std::string base = ::testing::TempDir() + name;
-  Kovan_ScreenImage_WritePpm(expected, base + "_expected.ppm");
+  Kovan_ScreenImage_WritePpm(accepted.front(), base + "_expected.ppm");
   Kovan_ScreenImage_WritePpm(actual, base + "_actual.ppm");
   Kovan_ScreenImage_WritePpm(difference, base + "_difference.ppm");
   ADD_FAILURE() << mismatches << " pixels differ; see " << base << "_{expected,actual,difference}.ppm";
+}
+
+inline void ExpectScreen(const Kovan_ScreenImage& expected, const std::string& name, int32_t tolerance = 1) {
+  ExpectScreenAny({expected}, name, tolerance);
 }

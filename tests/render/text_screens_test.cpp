@@ -12,7 +12,9 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleViewTop.h"
 #include "engine/core/memory/Kovan_MemoryArena.h"
+#include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/render/Kovan_RenderConsoleCanvas.h"
+#include "engine/render/Kovan_RenderSubtitles.h"
 #include "tests/render/font_fixture.h"
 #include "tests/render/screen_compare.h"
 
@@ -25,6 +27,7 @@ class TextScreenTest : public FontFixture {
     m_xDesign = LayoutDesign();
   }
   void TearDown() override {
+    Kovan_Subtitles_SetDrawFunctions({});
     Kovan_Console_Shutdown();
     Kovan_RenderConsoleCanvas_Remove();
     Kovan_Console_ResetHooks();
@@ -90,6 +93,37 @@ TEST_F(TextScreenTest, OpenConsoleEqualsItsComposedScreen) {
     Kovan_ScreenImage_DrawText(expected, m_xDesign, lines[(newest + 64 - i) % 64], 2, y, 0xFFFFFFFF);
   }
   ExpectScreen(expected, "console_1280x720");
+}
+
+TEST_F(TextScreenTest, SubtitleEqualsItsComposedScreen) {
+  CreateDevice(1280, 720);
+  ASSERT_EQ(Load(Kovan_FontBuilder_Build(m_xDesign)), 0);
+  Kovan_SubtitleDrawFunctions functions = Kovan_RenderSubtitles_DrawFunctions();
+  functions.AreSubtitlesOn = [] { return true; };
+  Kovan_Subtitles_SetDrawFunctions(functions);
+  Kovan_PC_BeginFrame();
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0);  // grey, so the shadow shows
+  Kovan_Subtitles_DrawText(u"Hold the line.", 1.0f);
+  // Box (0.075, 0.85, 0.925, 1.0) of 1280 x 720 is 96..1184 x 612..720; at size 0.5 the
+  // line is (12 x 10 + 2 x 5) / 2 = 65 wide, centred, its shadow 1.5 pixels down-right.
+  const float x = 96.0f + (1088.0f - 65.0f) / 2.0f, y = 612.0f;
+  // At half size pixel centres fall on the edges between pattern pixels, where a point
+  // sample may take either neighbour, across and down, for the shadow and the glyphs
+  // alike: the screen of each of those choices is accepted.
+  constexpr double kEarlier = -1e-3, kLater = 1e-3;
+  const double biases[4][2] = {{kEarlier, kEarlier}, {kEarlier, kLater}, {kLater, kEarlier}, {kLater, kLater}};
+  std::vector<Kovan_ScreenImage> screens;
+  for (const auto& shadow : biases) {
+    for (const auto& glyph : biases) {
+      Kovan_ScreenImage screen = Kovan_ScreenImage_Make(1280, 720, 0x808080);
+      Kovan_ScreenImage_DrawTextScaled(screen, m_xDesign, u"Hold the line.", x + 1.5f, y + 1.5f, 0.5f, 0xA0000000,
+                                       shadow[0], shadow[1]);
+      Kovan_ScreenImage_DrawTextScaled(screen, m_xDesign, u"Hold the line.", x, y, 0.5f, 0xFFFFFFFF, glyph[0],
+                                       glyph[1]);
+      screens.push_back(std::move(screen));
+    }
+  }
+  ExpectScreenAny(screens, "subtitle_1280x720");
 }
 
 TEST_F(TextScreenTest, MemoryReportEqualsItsComposedTableWithOddRowsHalved) {

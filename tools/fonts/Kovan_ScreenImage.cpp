@@ -1,5 +1,6 @@
 #include "tools/fonts/Kovan_ScreenImage.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -66,26 +67,68 @@ int32_t Kovan_ScreenImage_DrawText(Kovan_ScreenImage& image, const Kovan_FontDes
   return x;
 }
 
+float Kovan_ScreenImage_DrawTextScaled(Kovan_ScreenImage& image, const Kovan_FontDesign& design,
+                                       const std::u16string& text, float x, float y, float size, uint32_t argb,
+                                       double biasAcross, double biasDown) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Kovan_FontDesignGlyph* glyph = FindGlyph(design, text[i]);
+    if (glyph == nullptr) continue;
+    const double left = static_cast<double>(x) - 0.5, top = static_cast<double>(y) - 0.5;
+    const double right = left + glyph->m_uWidth * static_cast<double>(size);
+    const double bottom = top + design.m_uHeight * static_cast<double>(size);
+    for (auto row = static_cast<int32_t>(std::ceil(top)); row < bottom; ++row) {
+      for (auto column = static_cast<int32_t>(std::ceil(left)); column < right; ++column) {
+        const double u = (column - left) / size + biasAcross, v = (row - top) / size + biasDown;
+        if (u < 0.0 || v < 0.0) continue;
+        if (Kovan_FontBuilder_GlyphPixel(text[i], static_cast<uint32_t>(u), static_cast<uint32_t>(v)))
+          Kovan_ScreenImage_Blend(image, column, row, argb);
+      }
+    }
+    x += static_cast<float>(glyph->m_uWidth) * size;
+    if (i + 1 < text.size()) x += static_cast<float>(Kerning(design, text[i], text[i + 1])) * size;
+  }
+  return x;
+}
+
 int32_t Kovan_ScreenImage_TextWidth(const Kovan_FontDesign& design, const std::u16string& text) {
   Kovan_ScreenImage none;
   return Kovan_ScreenImage_DrawText(none, design, text, 0, 0, 0);
 }
 
+namespace {
+
+bool Differs(uint32_t expected, uint32_t actual, int32_t tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int32_t a = static_cast<int32_t>(Channel(expected, shift)), b = static_cast<int32_t>(Channel(actual, shift));
+    if (std::abs(a - b) > tolerance) return true;
+  }
+  return false;
+}
+
+bool SameSize(const Kovan_ScreenImage& a, const Kovan_ScreenImage& b) {
+  return a.m_uWidth == b.m_uWidth && a.m_uHeight == b.m_uHeight;
+}
+
+}  // namespace
+
 uint32_t Kovan_ScreenImage_Compare(const Kovan_ScreenImage& expected, const Kovan_ScreenImage& actual,
                                    int32_t tolerance, Kovan_ScreenImage* difference) {
-  if (expected.m_uWidth != actual.m_uWidth || expected.m_uHeight != actual.m_uHeight) {
-    return expected.m_uWidth * expected.m_uHeight;
+  return Kovan_ScreenImage_CompareAny({expected}, actual, tolerance, difference);
+}
+
+uint32_t Kovan_ScreenImage_CompareAny(const std::vector<Kovan_ScreenImage>& accepted, const Kovan_ScreenImage& actual,
+                                      int32_t tolerance, Kovan_ScreenImage* difference) {
+  for (const Kovan_ScreenImage& image : accepted) {
+    if (!SameSize(image, actual)) return actual.m_uWidth * actual.m_uHeight + 1;
   }
-  if (difference != nullptr) *difference = Kovan_ScreenImage_Make(expected.m_uWidth, expected.m_uHeight, 0);
+  if (difference != nullptr) *difference = Kovan_ScreenImage_Make(actual.m_uWidth, actual.m_uHeight, 0);
   uint32_t count = 0;
-  for (size_t i = 0; i < expected.m_auPixels.size(); ++i) {
-    bool differs = false;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int32_t a = static_cast<int32_t>(Channel(expected.m_auPixels[i], shift));
-      const int32_t b = static_cast<int32_t>(Channel(actual.m_auPixels[i], shift));
-      differs = differs || std::abs(a - b) > tolerance;
+  for (size_t i = 0; i < actual.m_auPixels.size(); ++i) {
+    bool matched = false;
+    for (const Kovan_ScreenImage& image : accepted) {
+      matched = matched || !Differs(image.m_auPixels[i], actual.m_auPixels[i], tolerance);
     }
-    if (!differs) continue;
+    if (matched) continue;
     ++count;
     if (difference != nullptr) difference->m_auPixels[i] = 0xFFFFFF;
   }

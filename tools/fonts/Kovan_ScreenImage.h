@@ -27,10 +27,22 @@ void Kovan_ScreenImage_FillRect(Kovan_ScreenImage& image, int32_t left, int32_t 
 // kerning pairs; '\n' is not handled (one line). Returns the pen's x at the end.
 int32_t Kovan_ScreenImage_DrawText(Kovan_ScreenImage& image, const Kovan_FontDesign& design, const std::u16string& text,
                                    int32_t x, int32_t y, uint32_t argb);
+// The same at any pen and size, as a point-sampling device shows glyph quads placed half
+// a pixel up and left of the pen (so a whole-pixel pen at size 1 shows the bitmap): each
+// pixel whose centre lies in a glyph's quad takes the pattern pixel under that centre.
+// A centre exactly on the edge between two pattern pixels may show either: the biases
+// (small fractions of a pattern pixel, + or -, across and down) pick the later or the
+// earlier one. Returns the pen's x at the end.
+float Kovan_ScreenImage_DrawTextScaled(Kovan_ScreenImage& image, const Kovan_FontDesign& design,
+                                       const std::u16string& text, float x, float y, float size, uint32_t argb,
+                                       double biasAcross = 0.0, double biasDown = 0.0);
 // The pixel width of the text in the design, kerning included.
 int32_t Kovan_ScreenImage_TextWidth(const Kovan_FontDesign& design, const std::u16string& text);
 // Pixels whose red, green or blue differ by more than `tolerance`; `difference` (may be
 // null) gets them white on black.
 uint32_t Kovan_ScreenImage_Compare(const Kovan_ScreenImage& expected, const Kovan_ScreenImage& actual,
                                    int32_t tolerance, Kovan_ScreenImage* difference);
+// The same with several acceptable screens: a pixel passes when it matches any of them.
+uint32_t Kovan_ScreenImage_CompareAny(const std::vector<Kovan_ScreenImage>& accepted, const Kovan_ScreenImage& actual,
+                                      int32_t tolerance, Kovan_ScreenImage* difference);
 bool Kovan_ScreenImage_WritePpm(const Kovan_ScreenImage& image, const std::string& path);
