@@ -233,7 +233,8 @@ bool Kovan_GUIMenu_Element_Text::Contains(const Kovan_GUIMenu_Point& point) cons
   request.m_pText = GetText();
   request.m_xRect = m_xScreenRect;
   request.m_fSize = ScaledSize();
-  request.m_uFlags = m_uTextFlags;
+  request.m_uFlags = 0;  // the whole text on one line
+  request.m_iFont = m_iFont;
   const float w = request.m_pText != nullptr ? Kovan_GUIMenu_MeasureTextWidth(request) : 0.0f;
   float x0 = m_xScreenRect.left, x1 = m_xScreenRect.right;
   if (m_xScreenRect.Width() > w) {

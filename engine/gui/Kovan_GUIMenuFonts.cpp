@@ -20,17 +20,25 @@ Kovan_FontRect ClipOf(const Kovan_GUIMenu_TextRequest& request) {
   return {request.m_xRect.left, request.m_xRect.top, request.m_xRect.right, request.m_xRect.bottom};
 }
 
+// A request without a box (the marquee's and the point test's widths) is measured
+// against the whole screen: the fonts measure nothing in an empty rectangle.
+const Kovan_FontRect* MeasureClip(const Kovan_GUIMenu_TextRequest& request, Kovan_FontRect* clip) {
+  *clip = ClipOf(request);
+  return clip->right > clip->left && clip->bottom > clip->top ? clip : nullptr;
+}
+
 float MeasureWidth(const Kovan_GUIMenu_TextRequest& request) {
   SelectFont(request.m_iFont);
-  const Kovan_FontRect clip = ClipOf(request);
-  return Kovan_Font_MeasureWidthInRect(request.m_pText, &clip, request.m_fSize, request.m_uFlags);
+  Kovan_FontRect clip;
+  return Kovan_Font_MeasureWidthInRect(request.m_pText, MeasureClip(request, &clip), request.m_fSize,
+                                       request.m_uFlags);
 }
 
 float MeasureHeight(const Kovan_GUIMenu_TextRequest& request) {
   SelectFont(request.m_iFont);
-  const Kovan_FontRect clip = ClipOf(request);
-  return Kovan_Font_MeasureHeightInRect(request.m_pText, &clip, request.m_fLineSpacing, request.m_fSize,
-                                        request.m_uFlags);
+  Kovan_FontRect clip;
+  return Kovan_Font_MeasureHeightInRect(request.m_pText, MeasureClip(request, &clip), request.m_fLineSpacing,
+                                        request.m_fSize, request.m_uFlags);
 }
 
 void Draw(const Kovan_GUIMenu_TextRequest& request) {

@@ -145,3 +145,31 @@ TEST_F(Kovan_GuiFontPixelTest, SamplePageEqualsTheScreenComposedFromItsGlyphs) {
   Kovan_ScreenImage_DrawText(expected, m_xDesign, u"FOOT", 300, 300, 0xFFFFFFFF);
   ExpectScreen(expected, "gui_sample_page");
 }
+
+TEST_F(Kovan_GuiFontPixelTest, MarqueeAndPointTestMeasureInTheFont) {
+  Kovan_GUIMenu_SetTargetResolution(640.0f, 480.0f);
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Measured");
+  Kovan_GuiObjectSpec wide = Kovan_Test_TextSpec("Wide", std::u16string(30, u'X'), 0.0f, 0.0f);  // 300 pixels
+  wide.m_afRect[2] = 200.0f;
+  wide.m_fMarquee = 50.0f;
+  page.m_axChildren.push_back(wide);
+  Kovan_GuiObjectSpec right = Kovan_Test_TextSpec("Right", u"ABC", 0.0f, 100.0f);  // 30 pixels
+  right.m_afRect[2] = 400.0f;
+  right.m_uTextFlags = 0x8;
+  page.m_axChildren.push_back(right);
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, page);
+  ASSERT_TRUE(LoadMenu(chunks));
+  Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Measured"), true, false);
+  Frame();
+  auto* text = static_cast<Kovan_GUIMenu_Element_Text*>(
+      Kovan_GUIMenu_FindPage(Kovan_Hash_NameNoCase("Measured"))->FindChild(Kovan_Hash_NameNoCase("Wide")));
+  const float before = text->GetMarqueeOffset();
+  Frame();
+  EXPECT_TRUE(text->IsScrolling());
+  EXPECT_FLOAT_EQ(text->GetMarqueeOffset() - before, 5.0f);  // 50 pixels a second for 0.1 s
+  const Kovan_GUIMenu_Object* hit =
+      Kovan_GUIMenu_FindPage(Kovan_Hash_NameNoCase("Measured"))->FindChild(Kovan_Hash_NameNoCase("Right"));
+  EXPECT_TRUE(hit->Contains({385.0f, 110.0f}));   // over the last 30 pixels of the box
+  EXPECT_FALSE(hit->Contains({360.0f, 110.0f}));  // left of the text
+}
