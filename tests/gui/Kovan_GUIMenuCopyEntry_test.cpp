@@ -234,6 +234,36 @@ TEST_F(Kovan_GuiTest, RevealCutShortByTheChunkEndStopsThePage) {
   EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("Short")), nullptr);
 }
 
+TEST_F(Kovan_GuiTest, InputSentToAPageLeavesTheFramesBitsAndWaitsForTextEntry) {
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Sent");
+  Kovan_GuiObjectSpec first = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "One", 1, 0.0f, 0.0f);
+  first.m_auLinks[1] = 2;
+  page.m_axChildren.push_back(first);
+  page.m_axChildren.push_back(Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Two", 2, 0.0f, 50.0f));
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, page);
+  ASSERT_TRUE(Load(chunks));
+  Kovan_GUIMenu_OpenPageFocus(Id("Sent"), true, false);
+  Frame();
+  Frame();
+  Kovan_GUIMenu_MenuPage* sent = Kovan_GUIMenu_FindPage(Id("Sent"));
+  ASSERT_EQ(sent->GetSelectedId(), 1u);
+  char16_t buffer[4] = u"";
+  Kovan_GUIMenu_BeginTextEntry(1, buffer, 0, u"");
+  Kovan_Test_Gui().input = kKovanInputRight;
+  Kovan_GUIMenu_SendInputToPage(sent);  // typing: the navigation waits
+  Kovan_Test_Gui().input = 0;
+  Frame();
+  EXPECT_EQ(sent->GetSelectedId(), 1u);
+  Kovan_GuiElements_Reset();
+  Kovan_Test_Gui().input = kKovanInputRight;
+  Kovan_GUIMenu_SendInputToPage(sent);
+  Kovan_Test_Gui().input = 0;
+  EXPECT_EQ(Kovan_GUIMenu_GetInputBits(), 0u);  // the frame's bits stay as they were
+  Frame();
+  EXPECT_EQ(sent->GetSelectedId(), 2u);
+}
+
 TEST_F(Kovan_GuiTest, MenusDrawWithAlphaTestAtOneAndLeaveItOffAtTen) {
   static bool s_bTestOnWhileDrawing = false;
   static int32_t s_iReferenceWhileDrawing = 0;
