@@ -13,6 +13,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
+#include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_World.h"
 
 namespace {
@@ -215,7 +216,7 @@ class InitialiseGameState : public ConnectionState {
     if (previous == kBHConnectionWaitForGuid) {
       BH_Game_StartSession(false);
     } else {
-      g_xFlags.m_bSpawnPermitted = false;
+      BH_LocalPlayer_SetSpawnPermitted(false);
     }
     if (!BH_Game_IsSinglePlayer()) BH_Game_SetPlayerFaction(0);
     if (!hosts) {
@@ -235,12 +236,12 @@ class InitialiseGameState : public ConnectionState {
     if (!Machine().CheckLink()) return;
     Resend();
     StepNetwork();
-    if (HostsSession() && g_xFlags.m_bSpawnPermitted) {
+    if (HostsSession() && BH_LocalPlayer_IsSpawnPermitted()) {
       Kovan_Net_EndFrame();
     } else {
       FlushSendQueues();
     }
-    if (!g_xFlags.m_bSpawnPermitted) {
+    if (!BH_LocalPlayer_IsSpawnPermitted()) {
       m_fStartTimeout -= GameTime();
       if (m_fStartTimeout <= 0.0f) Machine().Terminate(kBHReasonTimedOut);
       return;

@@ -33,7 +33,6 @@ inline constexpr int32_t kBHReasonTimedOut = 11;
 
 struct BH_ConnectionFlags {
   bool m_bJoinedPlayerProcessing = false;
-  bool m_bSpawnPermitted = false;
   bool m_bSpawnSignalA = false;
   bool m_bSpawnSignalB = false;
   // Written by the loader thread, polled by the main thread.

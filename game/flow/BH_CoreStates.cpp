@@ -119,10 +119,12 @@ class FrontendState : public BH_State {
     Seams().m_pxFrontEnd->DrawMovieOverlays();
     BH_StateFrame_End();
   }
-  void Exit(int32_t) override {
+  void Exit(int32_t next) override {
     const bool singlePlayer = BH_Game_IsSinglePlayer();
     BH_Game_CloseSession(singlePlayer);
-    BH_Game_Reset();
+    // Before shutting down no reset is needed: the engine's shutdown list follows, and the
+    // last frame still shows the front end's page as the frames before it did.
+    if (next != kBHCoreShuttingDown) BH_Game_Reset();
     Seams().m_pxFrontEnd->Exit();
     if (singlePlayer) {
       BH_Session_DropNetwork();

@@ -20,8 +20,9 @@ enum BH_CoreStateIndex : int32_t {
   kBHCoreStateCount = 7,
 };
 
-inline constexpr const char* kBHPublisherMovie = "FMV/Harwicke";
-inline constexpr const char* kBHDeveloperMovie = "FMV/Tes";
+// The movie player finds them as "FMV/Harwicke" and "FMV/Tes".
+inline constexpr const char* kBHPublisherMovie = "Harwicke";
+inline constexpr const char* kBHDeveloperMovie = "Tes";
 
 struct BH_CoreFlags {
   bool m_bFrontEndActive = false;

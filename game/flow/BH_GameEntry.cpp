@@ -10,6 +10,7 @@
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
+#include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -21,6 +22,7 @@
 #include "game/flow/BH_GameStatics.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
+#include "game/flow/BH_SessionPlayer.h"
 #include "game/frontend/BH_GraphicsTextureDetail.h"
 #include "game/frontend/BH_SampleFrontEnd.h"
 #include "platform/files/Kovan_PlatformPath.h"
@@ -197,6 +199,7 @@ void BH_Game_Init() {
   // Closing the window is a quit request like SIGTERM.
   Kovan_Platform_GetWindowState().onClose = Kovan_Process_RequestQuit;
   BH_StateMachine_SetChangeListener(BH_StateMachine_PrintChange);
+  BH_GameFlow_LinkWorld();
   seams.m_pxRegistration->RegisterPermanentVariables();
   seams.m_pxRegistration->RegisterSettings();
   Platform().SetFrameRateCap(kFrameRateCap);
@@ -212,6 +215,7 @@ void BH_Game_Init() {
   g_xEntry.m_bBootDone.store(true, std::memory_order_release);
   // From here on only the main thread renders.
   while (g_xEntry.m_bBootThreadRunning.load(std::memory_order_acquire)) Platform().Sleep(kBootWaitSeconds);
+  Kovan_Movie_SetSkipDelayHook(BH_Movie_SkipDelay);
 }
 
 bool BH_Game_Frame() {
@@ -249,6 +253,8 @@ void BH_Game_Shutdown() {
   Seams().m_pxRegistration->DropInGameMenuCommands();
   if (Seams().m_pxOnline->IsOnlineOn()) Seams().m_pxOnline->StopOnline();
   BH_StateMachine_SetChangeListener(nullptr);
+  BH_GameFlow_UnlinkWorld();
+  Kovan_Movie_SetSkipDelayHook(nullptr);
 }
 
 void BH_Game_Reset() {

@@ -17,6 +17,8 @@
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameStatics.h"
 #include "game/flow/BH_Seams.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_World.h"
 
 namespace {
 
@@ -44,7 +46,6 @@ BH_OutcomeFlags g_xOutcome{};
 BH_CheckpointIdSource g_pfnCheckpointId = nullptr;
 bool g_bLocalPlayer = false;
 bool g_bPausePresetQueued = false;
-int32_t g_iSessionControlScheme = 0;
 
 BH_LocalPlayerSeam& LocalPlayer() { return *BH_Seams_Get().m_pxLocalPlayer; }
 
@@ -234,10 +235,10 @@ void BH_Game_StartSession(bool serverOnly) {
   seams.m_pxCamera->SetGameCameraMode(1);
   if (!Kovan_Console_CommandExists(kCheckpointCommand))
     Kovan_Console_RegisterCommandNoArg({kCheckpointCommand, TriggerCheckpoint, 1, 0});
-  BH_Connection_GetFlags().m_bSpawnPermitted = false;
+  BH_LocalPlayer_SetSpawnPermitted(false);
   if (!BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->SessionStart();
   seams.m_pxHud->ClearMenuItemCache();
-  g_iSessionControlScheme = seams.m_pxRegistration->GetControlScheme();
+  BH_World_StartSession();
 }
 
 void BH_Game_CloseSession(bool multiplayerEnd) {
@@ -253,8 +254,6 @@ void BH_Game_CloseSession(bool multiplayerEnd) {
   }
   if (Kovan_Console_VarExists(u"KRV.Player.Species")) Kovan_Console_UnregisterVar(u"KRV.Player.Species", false);
 }
-
-int32_t BH_Game_GetSessionControlScheme() { return g_iSessionControlScheme; }
 
 bool BH_Session_StartNetwork() {
   if (Kovan_Net_HasSession()) Kovan_Net_SessionEnd();

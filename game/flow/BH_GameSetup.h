@@ -105,8 +105,6 @@ void BH_Game_StartSession(bool serverOnly);
 void BH_Game_CloseSession(bool multiplayerEnd);
 bool BH_Session_StartNetwork();
 void BH_Session_DropNetwork();
-// The value of "BH.Controls.ControlScheme" when the session started.
-int32_t BH_Game_GetSessionControlScheme();
 
 // Snapshots: the level-start and checkpoint streams.
 Kovan_FixedMemoryBuffer& BH_Snapshot_GetLevelStart();

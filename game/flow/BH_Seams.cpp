@@ -15,10 +15,11 @@
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
-#include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_SessionPlayer.h"
 #include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "platform/process/Kovan_ProcessSignals.h"
@@ -41,11 +42,10 @@ BH_PromptSeam g_xPrompt;
 BH_RegistrationSeam g_xRegistration;
 BH_MultiplayerSeam g_xMultiplayer;
 BH_OnlineSeam g_xOnline;
-BH_LocalPlayerSeam g_xLocalPlayer;
 
 BH_Seams Defaults() {
   return {&g_xPlatform, &BH_SampleFrontEnd_Get(), &g_xLoadingScreen, &g_xHud, &g_xCamera, &g_xPrompt,
-          &g_xRegistration, &g_xMultiplayer, &g_xOnline, &g_xLocalPlayer};
+          &g_xRegistration, &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get()};
 }
 
 BH_Seams g_xSeams = Defaults();
@@ -100,6 +100,7 @@ void BH_Seams_Reset() {
   g_xHud = BH_HudSeam{};
   g_xMultiplayer = BH_MultiplayerSeam{};
   BH_SampleFrontEnd_Get().Reset();
+  BH_SessionLocalPlayer_Get().Destroy();
   g_xSeams = Defaults();
 }
 
@@ -257,7 +258,6 @@ void BH_RegistrationSeam::SaveSettings() { BH_Seams_Record("Registration.SaveSet
 void BH_RegistrationSeam::SaveCheckpointFile() { BH_Seams_Record("Registration.SaveCheckpointFile"); }
 void BH_RegistrationSeam::ClearMissionCounters() { BH_Seams_Record("Registration.ClearMissionCounters"); }
 void BH_RegistrationSeam::CompleteMission() { BH_Seams_Record("Registration.CompleteMission"); }
-int32_t BH_RegistrationSeam::GetControlScheme() { return 0; }
 bool BH_RegistrationSeam::TakeProfileChangedSignal() { return false; }
 // With no mission list the next level is the one just played.
 void BH_RegistrationSeam::StartNextLevel() {
@@ -310,8 +310,9 @@ bool BH_LocalPlayerSeam::Exists() { return false; }
 uint32_t BH_LocalPlayerSeam::GetId() { return kNoneId; }
 uint32_t BH_LocalPlayerSeam::GetCharacterId() { return kNoneId; }
 uint16_t BH_LocalPlayerSeam::GetEntityType() { return 0; }
+BH_LocalPlayer* BH_LocalPlayerSeam::GetObject() { return nullptr; }
 // In single player this machine is the host, which permits the spawn at once.
 void BH_LocalPlayerSeam::RequestSpawn() {
   BH_Seams_Record("LocalPlayer.RequestSpawn");
-  BH_Connection_GetFlags().m_bSpawnPermitted = true;
+  BH_LocalPlayer_SetSpawnPermitted(true);
 }

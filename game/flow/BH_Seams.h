@@ -16,6 +16,8 @@
 
 #include "game/flow/BH_GameInfo.h"
 
+class BH_LocalPlayer;
+
 // The recorded calls, "Seam.Call" each, in order; recording starts off.
 void BH_Seams_SetRecording(bool on);
 void BH_Seams_Record(const char* call);
@@ -192,7 +194,6 @@ class BH_RegistrationSeam {
   virtual void SaveCheckpointFile();
   virtual void ClearMissionCounters();
   virtual void CompleteMission();
-  virtual int32_t GetControlScheme();
   virtual void StartNextLevel();
   // The front end's profile-changed signal, cleared by taking it.
   virtual bool TakeProfileChangedSignal();
@@ -258,6 +259,8 @@ class BH_LocalPlayerSeam {
   virtual uint32_t GetCharacterId();
   virtual uint16_t GetEntityType();
   virtual void RequestSpawn();
+  // The player object, for the world's frame; none by default.
+  virtual BH_LocalPlayer* GetObject();
 };
 
 struct BH_Seams {
@@ -277,5 +280,6 @@ struct BH_Seams {
 const BH_Seams& BH_Seams_Get();
 // Replaces the non-null entries; null entries keep what is installed.
 void BH_Seams_Install(const BH_Seams& seams);
-// Every entry back to its default object (the default front end is the sample's).
+// Every entry back to its default object (the default front end is the sample's, the
+// default local player the player work's, game/flow/BH_SessionPlayer.h).
 void BH_Seams_Reset();

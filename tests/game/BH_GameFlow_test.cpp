@@ -133,7 +133,10 @@ TEST_F(BH_SinglePlayerLevelTest, LoadsTheChosenLevelAndPlaysInConsecutiveFrames)
                                            kBHConnectionInitialiseGame, kBHConnectionPlaying}))
       << "the frame that sees the load finished requests the next state";
   EXPECT_EQ(m_xRegistration.m_iMission, 3) << "the profile now holds mission 3";
-  EXPECT_EQ(BH_Game_GetLocalPlayerId(), kBHNoneId) << "no local player is made until the player work lands";
+  EXPECT_EQ(BH_Game_GetLocalPlayerId(), kKovanFirstPlayerGuid) << "the session's local player";
+  EXPECT_EQ(BH_Game_GetLocalPlayerCharacterId(), kBHNoneId) << "no character is assigned without a host";
+  EXPECT_TRUE(BH_Game_IsLocalPlayerId(kKovanFirstPlayerGuid));
+  EXPECT_FALSE(BH_Game_IsLocalPlayerSpawned());
   EXPECT_EQ(Connection().GetGameMachine().GetCurrentIndex(), kBHGameInProgress);
 }
 

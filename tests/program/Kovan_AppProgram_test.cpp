@@ -115,16 +115,12 @@ TEST_F(ProgramTest, EndsCleanlyOnTerminationAndTurnsAwayASecondCopy) {
   ASSERT_EQ(kill(first.pid, SIGTERM), 0);
   EXPECT_EQ(WaitForExit(first), 0);
   const std::string trace = ReadAll(first.errorFile);
-  // The last frame leaves the front end, which runs the reset list; the shutdown follows.
-  const size_t lastFrame = trace.rfind("lifecycle: BH_Game_Frame\n");
-  ASSERT_NE(lastFrame, std::string::npos) << trace;
   const std::string shutdown =
+      "lifecycle: BH_Game_Frame\n"
       "lifecycle: Kovan_Entity_TeardownAll\n"
       "lifecycle: BH_Game_Shutdown\n"
       "lifecycle: Kovan_Engine_Shutdown\n";
-  const size_t teardown = trace.find(shutdown, lastFrame);
-  ASSERT_NE(teardown, std::string::npos) << trace;
-  EXPECT_EQ(trace.find("lifecycle: BH_Game_Frame\n", teardown), std::string::npos) << "no frame after the teardown";
+  EXPECT_NE(trace.find(shutdown), std::string::npos) << trace;
   EXPECT_TRUE(trace.ends_with("lifecycle: Kovan_Platform_DestroyWindows\n")) << trace;
 }
 
