@@ -64,9 +64,15 @@ Kovan_Animation_Matrix44 FullInverse(const Kovan_Animation_Matrix44& a) {
   return out;
 }
 
-void SetWorld(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+void InvertWorld() {
+  g_xState.m_xInverseWorld =
+      g_xState.m_bFullInverse ? FullInverse(g_xState.m_xWorld) : g_xState.m_xWorld.RigidInverse();
+}
+
+void SetWorld(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool fullInverse) {
   g_xState.m_xWorld = WorldMatrix(position, orientation);
-  g_xState.m_xInverseWorld = g_xState.m_xWorld.RigidInverse();
+  g_xState.m_bFullInverse = fullInverse;
+  InvertWorld();
   g_xState.m_xPosition = position;
   g_xState.m_xOrientation = orientation;
 }
@@ -168,7 +174,7 @@ void Kovan_Animation_SubmitInstance(Kovan_Animation_HierarchyInstance& instance,
   const Kovan_Animation_Hierarchy* skeleton = instance.GetHierarchy(0);
   if (skeleton == nullptr) return;
   MakeCurrent(instance, 0);
-  SetWorld(position, orientation);
+  SetWorld(position, orientation, false);
   instance.ComputeBoundingSphere(position, orientation);
   if (g_bForceVisible) drawFlags |= kKovanDrawStrictVisibility | kKovanDrawSphereTest;
   const uint32_t viewMask = BuildViewMask(instance, drawFlags);
@@ -193,7 +199,7 @@ void Kovan_Animation_DrawInstance(Kovan_Animation_HierarchyInstance& instance, c
                                   const Kovan_Matrix33& orientation, uint32_t viewMask, uint32_t drawFlags,
                                   const Kovan_Vector3& sphereCentre, float radius, bool setCurrent) {
   if (!Kovan_Render_IsSwitchOn(kKovanSwitchObjects)) return;
-  SetWorld(position, orientation);
+  SetWorld(position, orientation, false);
   if (setCurrent) MakeCurrent(instance, 0);
   if (Kovan_Render_SortedList_IsCollecting()) {
     float at[3], point[3], turn[3][3];
@@ -222,7 +228,9 @@ bool Kovan_Animation_BuildPalette() {
     for (int32_t i = 0; i < count; ++i) CopyMatrix(g_xState.m_aafPalette[i], boneMatrix(i));
   } else {
     g_xState.m_xWorld = boneMatrix(0).Multiply(g_xState.m_xWorld);
-    g_xState.m_xInverseWorld = g_xState.m_xWorld.RigidInverse();
+    // Recomputed in the form the draw chose: a rigid inverse of a scaled shadow matrix
+    // would be wrong.
+    InvertWorld();
     CopyMatrix(g_xState.m_aafPalette[0], Kovan_Animation_Matrix44{});
     for (int32_t i = 1; i < count; ++i) {
       const int32_t parent = h->GetParent(i);
@@ -254,10 +262,7 @@ void Kovan_Animation_DrawInstanceForShadow(Kovan_Animation_HierarchyInstance& in
                                            Kovan_ShadowCasterContext* caster, const Kovan_Vector3& position,
                                            const Kovan_Matrix33& orientation) {
   if (instance.GetHierarchy(0) == nullptr) return;
-  g_xState.m_xWorld = WorldMatrix(position, orientation);
-  g_xState.m_xInverseWorld = FullInverse(g_xState.m_xWorld);
-  g_xState.m_xPosition = position;
-  g_xState.m_xOrientation = orientation;
+  SetWorld(position, orientation, true);
   MakeCurrent(instance, 0);
   if (!Kovan_Animation_BuildPalette()) return;
   const Kovan_Model_LightingLink& lighting = Kovan_Model_GetLighting();

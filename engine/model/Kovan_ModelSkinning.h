@@ -31,6 +31,8 @@ struct Kovan_Animation_SkinningState {
   const Kovan_Animation_Pose* m_pxPose = nullptr;
   Kovan_Animation_Matrix44 m_xWorld;
   Kovan_Animation_Matrix44 m_xInverseWorld;
+  // The shadow draw's world matrix may carry a scale: its inverse is the full one.
+  bool m_bFullInverse = false;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation;
   bool m_bPaletteIsWorld = false;

@@ -346,8 +346,8 @@ class Kovan_ModelTest : public Kovan_AnimRegistryTest {
   Kovan_Model_EffectsLink m_xEffects;
 };
 
-// A turn about y by `angle` radians.
-inline Kovan_Matrix33 Kovan_Test_TurnY(float angle) { return Kovan_Test_AxisAngle(angle, {0, 1, 0}).ToMatrix33(); }
+// A turn about x by `angle` radians.
+inline Kovan_Matrix33 Kovan_Test_TurnX(float angle) { return Kovan_Test_AxisAngle(angle, {1, 0, 0}).ToMatrix33(); }
 
 inline void Kovan_Test_ExpectNear(const Kovan_Vector3& a, const Kovan_Vector3& b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
