@@ -24,7 +24,11 @@ Kovan_PFX_Effect* Kovan_Model_EffectHolder::Find() const {
   return dynamic_cast<Kovan_PFX_Effect*>(Kovan_PFX_GetEffectTable().Find(m_uEffect));
 }
 
-Kovan_PFX_Effect* Kovan_Model_EffectHolder::FindAlive() const { return Kovan_PFX_GetEffectTable().FindAlive(m_uEffect); }
+Kovan_PFX_Effect* Kovan_Model_EffectHolder::FindAlive() const {
+  // A dead effect keeps its slot until its group's render pass: alive is also not dead.
+  Kovan_PFX_Effect* effect = Kovan_PFX_GetEffectTable().FindAlive(m_uEffect);
+  return effect != nullptr && effect->GetState() != kKovanPFXDead ? effect : nullptr;
+}
 
 void Kovan_Model_EffectHolder::Spawn(uint32_t templateHash, uint32_t spawnFlags, uint32_t userValue) {
   m_uEffect = Kovan_PFX_SpawnEffect({}, Kovan_Matrix33{}, templateHash, nullptr,

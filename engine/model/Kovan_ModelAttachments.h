@@ -32,7 +32,7 @@ class Kovan_Model_EffectHolder {
   void KillIfOwned(bool owned);
   void SetIgnoreVisibility(bool on);
   bool EffectSphere(Kovan_Vector3* centre, float* radius) const;
-  // Any effect of the handle, alive or dying.
+  // Any effect of the handle, alive or dying; and one only while it is not dead.
   Kovan_PFX_Effect* Find() const;
   Kovan_PFX_Effect* FindAlive() const;
   void SnapIfPending();

@@ -309,10 +309,9 @@ struct Kovan_FakeEffects {
   }
 };
 
-class Kovan_ModelTest : public Kovan_AnimRegistryTest {
- protected:
-  void SetUp() override {
-    Kovan_AnimRegistryTest::SetUp();
+// The model layer started over the stand-ins, the first view only, objects drawn.
+struct Kovan_ModelStage {
+  void Begin() {
     Kovan_FakeAudio::Get() = {};
     Kovan_FakeLighting::Get() = {};
     Kovan_FakeEffects::Get() = {};
@@ -329,21 +328,33 @@ class Kovan_ModelTest : public Kovan_AnimRegistryTest {
     Kovan_RenderCamera_SetViewCount(1);
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects] = true;
   }
-  void TearDown() override {
+  void End() {
     Kovan_Model_Shutdown();
     Kovan_Model_SetAudioLink(nullptr);
     Kovan_Model_SetLightingLink(nullptr);
     Kovan_Model_SetEffectsLink(nullptr);
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects] = false;
     Kovan_RenderCamera_ResetViews();
+  }
+  Kovan_Model_AudioLink m_xAudio;
+  Kovan_Model_LightingLink m_xLighting;
+  Kovan_Model_EffectsLink m_xEffects;
+};
+
+class Kovan_ModelTest : public Kovan_AnimRegistryTest {
+ protected:
+  void SetUp() override {
+    Kovan_AnimRegistryTest::SetUp();
+    m_xStage.Begin();
+  }
+  void TearDown() override {
+    m_xStage.End();
     Kovan_AnimRegistryTest::TearDown();
   }
   static uint32_t Hash(const char* name) { return Kovan_Hash_NameNoCase(name); }
   static void NextFrame() { Kovan_Time_UpdateFrame(); }
 
-  Kovan_Model_AudioLink m_xAudio;
-  Kovan_Model_LightingLink m_xLighting;
-  Kovan_Model_EffectsLink m_xEffects;
+  Kovan_ModelStage m_xStage;
 };
 
 // A turn about x by `angle` radians.
