@@ -3,6 +3,8 @@
 // plays, tracked sounds while they sound.
 #include "engine/model/Kovan_ModelEvents.h"
 
+#include "engine/model/Kovan_ModelLighting.h"
+#include "tests/anim/Kovan_CountingAllocator.h"
 #include "tests/model/Kovan_ModelTestSupport.h"
 
 namespace {
@@ -209,6 +211,36 @@ TEST_F(Kovan_ModelEventsTest, SkippedEventsLeaveTheRecordsAlone) {
   NextFrame();
   instance.Update({}, Kovan_Matrix33{}, 0.1f, kKovanUpdateSkipEvents);
   EXPECT_TRUE(Audio().m_axSounds.empty());
+}
+
+// Submission, events, rays, ground probes and shadow requests frame after frame: once
+// the sustained sound's record exists nothing more is allocated.
+TEST_F(Kovan_ModelEventsTest, SteadyFramesAllocateNothing) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHsbb(chunks, "Rig",
+                           {{{-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f}, kKovanBoneBoxValid},
+                            {{-0.5f, 0.5f, 0.0f, 1.0f, -0.5f, 0.5f}, kKovanBoneBoxValid}});
+  ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true}));
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  instance.Play().Play(Hash("Hum"), kKovanPlayLoop, 0.0f, 0.0f);
+  const uint32_t flags = kKovanDrawSphereTest | kKovanDrawStrictVisibility;
+  Kovan_FakeAudio::Get().m_axSounds.reserve(4);
+  Frame(instance);
+  Kovan_Collision_Ray ray({0, 0.5f, -10}, {0, 0, 1}, kKovanRayIgnoreNone, 100.0f);
+  Kovan_Collision_RayResult result;
+  Kovan_Test_StartCountingAllocations();
+  for (int frame = 0; frame < 200; ++frame) {
+    NextFrame();
+    const Kovan_Vector3 at{0.02f * static_cast<float>(frame), 0, 0};
+    instance.Update(at, Kovan_Matrix33{}, 0.016f, flags);
+    result.Init(100.0f);
+    instance.RayCast(at, Kovan_Matrix33{}, ray, result);
+    Kovan_Model_GetGroundHeight(instance, nullptr, nullptr, kKovanGroundMaxLength);
+    Kovan_Model_RequestShadows(instance, 0);
+  }
+  EXPECT_EQ(Kovan_Test_StopCountingAllocations(), 0);
+  EXPECT_EQ(Audio().StartsOf(Hash("hum")), 1);
+  EXPECT_GT(Kovan_Model_GetDrawStatistics().m_uDraws, 0u);
 }
 
 }  // namespace
