@@ -111,6 +111,18 @@ uint32_t BuildViewMask(Kovan_Animation_HierarchyInstance& instance, uint32_t fla
 
 void CopyMatrix(float (&to)[4][4], const Kovan_Animation_Matrix44& from) { std::memcpy(to, from.m, sizeof(to)); }
 
+// out = a x b, straight into the palette.
+void MultiplyInto(const Kovan_Animation_Matrix44& a, const float (&b)[4][4], float (&out)[4][4]) {
+  // Built aside first: `b` and `out` are rows of the same palette.
+  float product[4][4];
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      product[i][j] = a.m[i][0] * b[0][j] + a.m[i][1] * b[1][j] + a.m[i][2] * b[2][j] + a.m[i][3] * b[3][j];
+    }
+  }
+  std::memcpy(out, product, sizeof(product));
+}
+
 Kovan_Animation_Matrix44 PaletteEntry(int32_t bone) {
   Kovan_Animation_Matrix44 out;
   std::memcpy(out.m, g_xState.m_aafPalette[bone], sizeof(out.m));
@@ -235,8 +247,8 @@ bool Kovan_Animation_BuildPalette() {
     for (int32_t i = 1; i < count; ++i) {
       const int32_t parent = h->GetParent(i);
       // Parents precede their children; anything else hangs on the model's root.
-      const Kovan_Animation_Matrix44 up = parent >= 0 && parent < i ? PaletteEntry(parent) : Kovan_Animation_Matrix44{};
-      CopyMatrix(g_xState.m_aafPalette[i], boneMatrix(i).Multiply(up));
+      MultiplyInto(boneMatrix(i), g_xState.m_aafPalette[parent >= 0 && parent < i ? parent : 0],
+                   g_xState.m_aafPalette[i]);
     }
   }
   g_xState.m_iPaletteCount = count;
