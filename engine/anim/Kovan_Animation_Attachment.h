@@ -129,6 +129,9 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   void SetOption(bool on) override;
   bool RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, const Kovan_Collision_Ray& ray,
                Kovan_Collision_RayResult& result) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                    uint32_t flags) override;
+  void RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;
   Kovan_Animation_Attachment* Clone() const override;
@@ -147,6 +150,11 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   bool m_bFollowRoot = true;
   float m_fPendingStep = -1.0f;
 };
+
+// The held instance's shadows through the model layer (nothing without it).
+void Kovan_Animation_RequestHeldShadows(Kovan_Animation_HierarchyInstance* held, uint32_t flags);
+void Kovan_Animation_RenderHeldShadow(Kovan_Animation_HierarchyInstance* held, Kovan_ShadowCasterContext* context,
+                                      const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags);
 
 // Kinds placed at a bone of the owner's skeleton with an offset.
 class Kovan_Animation_BoneAttachment : public Kovan_Animation_Attachment {
@@ -178,6 +186,9 @@ class Kovan_Animation_InstanceBoneAttachment : public Kovan_Animation_BoneAttach
   Kovan_Animation_HierarchyInstance* GetHeldInstance() const override { return m_pxHeld; }
   void Update(float dt, bool forced) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                    uint32_t flags) override;
+  void RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;
 

@@ -20,6 +20,7 @@ class Kovan_Animation_Transition;
 struct Kovan_Animation_AnimEventNode;
 struct Kovan_Collision_Ray;
 struct Kovan_Collision_RayResult;
+class Kovan_ShadowCasterContext;
 
 // The root blend node's handle: the name hash of "root".
 inline constexpr uint32_t kKovanRootNodeHandle = 0x3580E2u;
@@ -67,6 +68,10 @@ struct Kovan_Anim_PresentationLink {
                          const Kovan_Matrix33& orientation, uint32_t flags) = nullptr;
   // The destructor's: tracked events stopped, the lighting sample freed.
   void (*ReleaseInstance)(Kovan_Animation_HierarchyInstance& instance) = nullptr;
+  // A held instance's shadows: its casters requested, or drawn into the caster's buffer.
+  void (*RequestShadows)(Kovan_Animation_HierarchyInstance& instance, uint32_t flags) = nullptr;
+  void (*RenderShadow)(Kovan_Animation_HierarchyInstance& instance, Kovan_ShadowCasterContext* context,
+                       const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) = nullptr;
 };
 void Kovan_Animation_SetPresentationLink(const Kovan_Anim_PresentationLink* link);
 const Kovan_Anim_PresentationLink* Kovan_Animation_GetPresentationLink();

@@ -30,6 +30,8 @@ Kovan_Anim_PresentationLink MakeLink() {
     Kovan_Model_StopAllAnimEvents(instance);
     Kovan_Model_ReleaseLighting(instance);
   };
+  link.RequestShadows = Kovan_Model_RequestShadows;
+  link.RenderShadow = Kovan_Model_RenderShadow;
   return link;
 }
 

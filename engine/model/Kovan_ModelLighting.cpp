@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Pose.h"
 #include "engine/model/Kovan_ModelServices.h"
@@ -154,6 +155,14 @@ void Kovan_Model_RequestShadows(Kovan_Animation_HierarchyInstance& instance, uin
   if (!instance.GetBoneTransform(0, &bone, nullptr, true) || lighting.RequestLights == nullptr) return;
   ShadowRequest request{&instance};
   lighting.RequestLights(bone, &request, AddCaster);
+}
+
+void Kovan_Model_RenderShadow(Kovan_Animation_HierarchyInstance& instance, Kovan_ShadowCasterContext* context,
+                              const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) {
+  Kovan_Animation_DrawInstanceForShadow(instance, context, position, orientation);
+  for (Kovan_Animation_Attachment* a = instance.GetFirstAttachment(); a != nullptr; a = a->m_pxNext) {
+    a->RenderShadowWithFlags(context, flags);
+  }
 }
 
 void Kovan_Model_ReleaseLighting(Kovan_Animation_HierarchyInstance& instance) {

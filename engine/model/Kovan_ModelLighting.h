@@ -11,6 +11,8 @@
 #include "engine/core/math/Kovan_Vector.h"
 
 class Kovan_Animation_HierarchyInstance;
+class Kovan_ShadowCasterContext;
+struct Kovan_Matrix33;
 
 inline constexpr float kKovanGroundMaxLength = 10000.0f;
 // The ray starts this far above the position (up is -y).
@@ -32,5 +34,9 @@ void Kovan_Model_UpdateLighting(Kovan_Animation_HierarchyInstance& instance, uin
 void Kovan_Model_SetLightingPosition(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& point);
 void Kovan_Model_InvalidateLighting(Kovan_Animation_HierarchyInstance& instance);
 void Kovan_Model_RequestShadows(Kovan_Animation_HierarchyInstance& instance, uint32_t flags);
+// What an instance shadow caster draws: the instance into the caster's buffer, then every
+// attachment's shadow at its placement.
+void Kovan_Model_RenderShadow(Kovan_Animation_HierarchyInstance& instance, Kovan_ShadowCasterContext* context,
+                              const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags);
 // The destructor's: the lighting sample freed.
 void Kovan_Model_ReleaseLighting(Kovan_Animation_HierarchyInstance& instance);

@@ -208,6 +208,19 @@ TEST_F(Kovan_ModelQueriesTest, AnInstanceThatCastsNoShadowTellsItsAttachmentsSoI
   EXPECT_EQ(probe->m_uPlaceFlags & kKovanUpdateNoShadow, kKovanUpdateNoShadow);
 }
 
+TEST_F(Kovan_ModelQueriesTest, AHeldInstanceCastsItsShadowWithItsOwners) {
+  auto* held = new Kovan_Animation_HierarchyInstance("Rig");
+  ASSERT_TRUE(m_pxInstance->AttachInstanceAtBone(held, {}, {}, 1, true, 0));
+  m_pxInstance->Update({}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
+  Kovan_Model_RenderShadow(*m_pxInstance, nullptr, {}, Kovan_Matrix33{}, 0);
+  EXPECT_EQ(Kovan_FakeLighting::Get().m_abShadowDrawParts.size(), 2u) << "the owner, then the held model";
+  Kovan_FakeLighting::Get().m_iLights = 1;
+  m_pxInstance->GetFirstAttachment()->RequestShadowsWithFlags(0);
+  EXPECT_EQ(Kovan_FakeLighting::Get().m_iCasters, 1);
+  m_pxInstance->GetFirstAttachment()->RequestShadowsWithFlags(kKovanUpdateNoShadow);
+  EXPECT_EQ(Kovan_FakeLighting::Get().m_iCasters, 1);
+}
+
 TEST_F(Kovan_ModelQueriesTest, TheLightingSampleIsFreedWithTheInstance) {
   Kovan_Model_SetLightingPosition(*m_pxInstance, {});
   m_pxInstance.reset();
