@@ -83,6 +83,23 @@ TEST_F(Kovan_ModelQueriesTest, BonesAnswerInTheirOwnFrameAndExcludedBonesNot) {
   EXPECT_EQ(result.m_fDistance, 100.0f) << "a miss leaves the result as primed";
 }
 
+TEST_F(Kovan_ModelQueriesTest, AnExcludedBoneIsSkippedInEverySlot) {
+  // Slot 1's part has a wider box on bone 1.
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Coat"));
+  Kovan_AnimWriter_AddHsbb(chunks, "Coat",
+                           {{{-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f}, 0},
+                            {{-2.0f, 2.0f, 0.0f, 1.0f, -2.0f, 2.0f}, kKovanBoneBoxValid}});
+  ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true, true}));
+  m_pxInstance->SetHierarchyByName("Coat", 1);
+  ASSERT_EQ(m_pxInstance->GetBoundSlotCount(), 2);
+  Kovan_Collision_RayResult result;
+  ASSERT_TRUE(Cast(RayAt(2.5f), &result));
+  EXPECT_NEAR(result.m_fDistance, 8.0f, 1e-4f) << "the coat's box is nearer";
+  m_pxInstance->SetRayExcluded(1, true);
+  EXPECT_FALSE(Cast(RayAt(2.5f), &result));
+}
+
 TEST_F(Kovan_ModelQueriesTest, AQuarterTurnTurnsTheBoxNormalAndScaledBoxesReachFurther) {
   Kovan_Collision_RayResult result;
   // Turned about y the box's face toward the ray is its -x face, still facing -z in the world.
