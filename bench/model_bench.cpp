@@ -76,7 +76,8 @@ struct Scene {
     Kovan_Model_Init();
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects] = true;
     instance = std::make_unique<Kovan_Animation_HierarchyInstance>(RigName(bones).c_str());
-    instance->Play().Play(Kovan_Hash_NameNoCase((RigName(bones) + "_motion").c_str()), kKovanPlayLoop, 0.0f, 0.0f);
+    instance->Play().Play(Kovan_Hash_NameNoCase((RigName(bones) + "_motion").c_str()), kKovanPlayLoop, 0.0f,
+                          0.0f);
     instance->Advance(0.25f, true);
   }
   ~Scene() { Kovan_Model_Shutdown(); }
@@ -104,7 +105,8 @@ BENCHMARK(BM_Submission)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 void BM_Palette(benchmark::State& state) {
   const int32_t bones = static_cast<int32_t>(state.range(0));
   Scene scene(bones);
-  Kovan_Animation_SubmitInstance(*scene.instance, {0, 0, 5}, Kovan_Matrix33{}, kEveryView | kKovanDrawPrepareOnly);
+  Kovan_Animation_SubmitInstance(*scene.instance, {0, 0, 5}, Kovan_Matrix33{},
+                                 kEveryView | kKovanDrawPrepareOnly);
   for (auto _ : state) {
     benchmark::DoNotOptimize(Kovan_Animation_BuildPalette());
   }
@@ -136,7 +138,8 @@ void RayCast(benchmark::State& state, uint32_t flags) {
   const int32_t bones = static_cast<int32_t>(state.range(0));
   Scene scene(bones);
   scene.instance->Update({}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
-  Kovan_Collision_Ray ray({0, 0.15f * static_cast<float>(bones), -10}, {0, 0, 1}, kKovanRayIgnoreNone, 100.0f);
+  Kovan_Collision_Ray ray({0, 0.15f * static_cast<float>(bones), -10}, {0, 0, 1}, kKovanRayIgnoreNone,
+                          100.0f);
   ray.m_uFlags = flags;
   Kovan_Collision_RayResult result;
   for (auto _ : state) {

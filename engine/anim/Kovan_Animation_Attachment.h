@@ -129,8 +129,8 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   void SetOption(bool on) override;
   bool RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, const Kovan_Collision_Ray& ray,
                Kovan_Collision_RayResult& result) override;
-  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
-                    uint32_t flags) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& orientation, uint32_t flags) override;
   void RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;
@@ -186,8 +186,8 @@ class Kovan_Animation_InstanceBoneAttachment : public Kovan_Animation_BoneAttach
   Kovan_Animation_HierarchyInstance* GetHeldInstance() const override { return m_pxHeld; }
   void Update(float dt, bool forced) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
-  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
-                    uint32_t flags) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& orientation, uint32_t flags) override;
   void RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;

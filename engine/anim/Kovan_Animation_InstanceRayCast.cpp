@@ -33,7 +33,8 @@ void ComputeWorldBones(const Kovan_Animation_Hierarchy& skeleton, const Kovan_An
       t.rotation = up.rotation.Multiply(local.rotation);
     }
     const Kovan_Matrix33 rotation = t.rotation.ToMatrix33();
-    g_axWorldBonePositions[static_cast<size_t>(b)] = world ? t.position : position + orientation.MultiplyVector(t.position);
+    g_axWorldBonePositions[static_cast<size_t>(b)] =
+        world ? t.position : position + orientation.MultiplyVector(t.position);
     g_axWorldBoneRotations[static_cast<size_t>(b)] = world ? rotation : orientation.Multiply(rotation);
   }
 }
@@ -43,7 +44,8 @@ Kovan_Bounds Scaled(const Kovan_Bounds& box, const Kovan_Vector3& scale) {
           box.maxY * scale.y, box.minZ * scale.z, box.maxZ * scale.z};
 }
 
-void SetPartHit(Kovan_Collision_RayResult& result, float distance, int32_t part, const Kovan_Vector3& normal) {
+void SetPartHit(Kovan_Collision_RayResult& result, float distance, int32_t part,
+                const Kovan_Vector3& normal) {
   result.m_fDistance = distance;
   result.m_iPartIndex = part;
   result.m_iPartTag = -1;
@@ -66,14 +68,16 @@ bool RayCastBone(const Kovan_Animation_Hierarchy& slot, int32_t bone, const Kova
     return true;
   }
   const auto& boxes = slot.m_axBoneBoxes;
-  if (static_cast<size_t>(bone) >= boxes.size() || (boxes[static_cast<size_t>(bone)].m_uFlags & kKovanBoneBoxValid) == 0) {
+  if (static_cast<size_t>(bone) >= boxes.size() ||
+      (boxes[static_cast<size_t>(bone)].m_uFlags & kKovanBoneBoxValid) == 0) {
     return false;
   }
   const Kovan_Matrix33 inverse = turn.Transposed();
   const Kovan_Vector3 start = inverse.MultiplyVector(ray.m_xStart - at);
   const Kovan_Vector3 direction = inverse.MultiplyVector(ray.m_xDirection);
   const Kovan_Bounds& stored = boxes[static_cast<size_t>(bone)].m_xBounds;
-  const Kovan_Bounds box = (ray.m_uFlags & kKovanRayScaleBoneBoxes) != 0 ? Scaled(stored, ray.m_xBoxScale) : stored;
+  const Kovan_Bounds box =
+      (ray.m_uFlags & kKovanRayScaleBoneBoxes) != 0 ? Scaled(stored, ray.m_xBoxScale) : stored;
   float distance = 0.0f;
   bool inside = false;
   Kovan_Vector3 normal;
@@ -88,8 +92,10 @@ bool RayCastBone(const Kovan_Animation_Hierarchy& slot, int32_t bone, const Kova
 
 }  // namespace
 
-bool Kovan_Animation_HierarchyInstance::RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
-                                                const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+bool Kovan_Animation_HierarchyInstance::RayCast(const Kovan_Vector3& position,
+                                                const Kovan_Matrix33& orientation,
+                                                const Kovan_Collision_Ray& ray,
+                                                Kovan_Collision_RayResult& result) {
   const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
   if (skeleton == nullptr || skeleton->m_axBoneBoxes.empty()) return false;
   if ((GetPose().GetFlags() & kKovanPoseValid) == 0) {
@@ -122,7 +128,8 @@ bool Kovan_Animation_HierarchyInstance::RayCast(const Kovan_Vector3& position, c
     Kovan_Vector3 at;
     Kovan_Matrix33 turn;
     if ((a->m_uFlags & kKovanAttachRayTestable) == 0 || !a->GetModelTransform(&at, &turn)) continue;
-    if (!a->RayCast(position + orientation.MultiplyVector(at), orientation.Multiply(turn), ray, result)) continue;
+    if (!a->RayCast(position + orientation.MultiplyVector(at), orientation.Multiply(turn), ray, result))
+      continue;
     result.m_iPartIndex = a->GetBone();
     if (result.m_iPartTag == -1) result.m_iPartTag = a->GetTag();
     hit = true;
@@ -133,7 +140,8 @@ bool Kovan_Animation_HierarchyInstance::RayCast(const Kovan_Vector3& position, c
 void Kovan_Animation_HierarchyInstance::SetRayExcluded(int32_t bone, bool excluded) {
   if (bone < 0 || bone >= kKovanAnimationMaxBones) return;
   const uint32_t bit = 1u << (bone & 31);
-  m_auRayExcluded[bone >> 5] = excluded ? m_auRayExcluded[bone >> 5] | bit : m_auRayExcluded[bone >> 5] & ~bit;
+  m_auRayExcluded[bone >> 5] =
+      excluded ? m_auRayExcluded[bone >> 5] | bit : m_auRayExcluded[bone >> 5] & ~bit;
 }
 
 void Kovan_Animation_HierarchyInstance::GrowShadowRadius(float reach, const Kovan_Vector3& point) {

@@ -31,8 +31,9 @@ Kovan_PFX_Effect* Kovan_Model_EffectHolder::FindAlive() const {
 }
 
 void Kovan_Model_EffectHolder::Spawn(uint32_t templateHash, uint32_t spawnFlags, uint32_t userValue) {
-  m_uEffect = Kovan_PFX_SpawnEffect({}, Kovan_Matrix33{}, templateHash, nullptr,
-                                    static_cast<uint16_t>(spawnFlags | kKovanEffectAttachmentSpawnFlags), userValue);
+  m_uEffect =
+      Kovan_PFX_SpawnEffect({}, Kovan_Matrix33{}, templateHash, nullptr,
+                            static_cast<uint16_t>(spawnFlags | kKovanEffectAttachmentSpawnFlags), userValue);
   m_uEffectFlags = kKovanEffectFinishWithEffect | kKovanEffectSnapPending;
 }
 
@@ -93,7 +94,8 @@ void Kovan_Animation_EffectAttachment::Update(float, bool) {
   SnapIfPending();
 }
 
-void Kovan_Animation_EffectAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, uint32_t) {
+void Kovan_Animation_EffectAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
+                                             uint32_t) {
   if (Kovan_PFX_Effect* effect = FindAlive()) effect->MoveTo(position, &matrix, false);
 }
 
@@ -104,9 +106,8 @@ Kovan_Animation_BoneEffectAttachment::Kovan_Animation_BoneEffectAttachment(uint3
   if (owned) m_uFlags |= kKovanAttachOwnsContent;
 }
 
-Kovan_Animation_BoneEffectAttachment* Kovan_Animation_BoneEffectAttachment::CreateEffect(uint32_t templateHash,
-                                                                                         uint32_t spawnFlags,
-                                                                                         uint32_t userValue) {
+Kovan_Animation_BoneEffectAttachment* Kovan_Animation_BoneEffectAttachment::CreateEffect(
+    uint32_t templateHash, uint32_t spawnFlags, uint32_t userValue) {
   auto* attachment = new Kovan_Animation_BoneEffectAttachment(0, true);
   attachment->Spawn(templateHash, spawnFlags, userValue);
   return attachment;
@@ -153,14 +154,16 @@ Kovan_Animation_ProjectorAttachment::~Kovan_Animation_ProjectorAttachment() {
 }
 
 Kovan_Animation_Attachment* Kovan_Animation_ProjectorAttachment::Clone() const {
-  auto* copy = new Kovan_Animation_ProjectorAttachment(m_iProjector, (m_uFlags & kKovanAttachOwnsContent) != 0);
+  auto* copy =
+      new Kovan_Animation_ProjectorAttachment(m_iProjector, (m_uFlags & kKovanAttachOwnsContent) != 0);
   copy->CopyFieldsFrom(*this);
   return copy;
 }
 
 void Kovan_Animation_ProjectorAttachment::Update(float, bool) {
   const Kovan_Model_EffectsLink& effects = Kovan_Model_GetEffects();
-  Kovan_Model_ProjectorRecord* record = effects.FindProjector != nullptr ? effects.FindProjector(m_iProjector) : nullptr;
+  Kovan_Model_ProjectorRecord* record =
+      effects.FindProjector != nullptr ? effects.FindProjector(m_iProjector) : nullptr;
   Kovan_Vector3 position;
   Kovan_Matrix33 matrix;
   if (record == nullptr || !GetWorldTransform(&position, &matrix)) return;
@@ -178,10 +181,12 @@ bool Kovan_Animation_ProjectorAttachment::GetVisibilitySphere(Kovan_Vector3* cen
 
 // ---- Corona
 
-Kovan_Animation_CoronaAttachment::Kovan_Animation_CoronaAttachment(int32_t corona, bool owned) : m_iCorona(corona) {
+Kovan_Animation_CoronaAttachment::Kovan_Animation_CoronaAttachment(int32_t corona, bool owned)
+    : m_iCorona(corona) {
   if (owned) m_uFlags |= kKovanAttachOwnsContent;
   const Kovan_Model_EffectsLink& effects = Kovan_Model_GetEffects();
-  if (effects.CoronaExists != nullptr && effects.CoronaExists(corona) && effects.SetCoronaAttached != nullptr) {
+  if (effects.CoronaExists != nullptr && effects.CoronaExists(corona) &&
+      effects.SetCoronaAttached != nullptr) {
     effects.SetCoronaAttached(corona, true);
   }
 }
@@ -195,7 +200,8 @@ Kovan_Animation_Attachment* Kovan_Animation_CoronaAttachment::Clone() const {
   return copy;
 }
 
-void Kovan_Animation_CoronaAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, uint32_t) {
+void Kovan_Animation_CoronaAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
+                                             uint32_t) {
   const Kovan_Model_EffectsLink& effects = Kovan_Model_GetEffects();
   if (effects.SetCoronaPosition != nullptr) effects.SetCoronaPosition(m_iCorona, position);
   if (effects.SetCoronaDirection != nullptr) effects.SetCoronaDirection(m_iCorona, matrix.GetColumn(2));
@@ -229,8 +235,8 @@ Kovan_Animation_RenderObjectAttachment::~Kovan_Animation_RenderObjectAttachment(
 
 void Kovan_Animation_RenderObjectAttachment::SetShape(uint32_t shapeId) { m_pxObject->SetShape(shapeId); }
 
-bool Kovan_Animation_RenderObjectAttachment::AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash,
-                                                      bool deleteWhenDetached) {
+bool Kovan_Animation_RenderObjectAttachment::AttachTo(Kovan_Animation_HierarchyInstance* instance,
+                                                      uint32_t markerHash, bool deleteWhenDetached) {
   // A failed attach with delete-when-detached deletes this: nothing is touched after it.
   if (!Kovan_Animation_Attachment::AttachTo(instance, markerHash, deleteWhenDetached)) return false;
   m_pxObject->SetParent(m_pxOwner);
@@ -242,10 +248,13 @@ void Kovan_Animation_RenderObjectAttachment::Detach() {
   Kovan_Animation_Attachment::Detach();
 }
 
-bool Kovan_Animation_RenderObjectAttachment::RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                                                     const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+bool Kovan_Animation_RenderObjectAttachment::RayCast(const Kovan_Vector3& position,
+                                                     const Kovan_Matrix33& matrix,
+                                                     const Kovan_Collision_Ray& ray,
+                                                     Kovan_Collision_RayResult& result) {
   const Kovan_Model_EffectsLink& effects = Kovan_Model_GetEffects();
-  return effects.RayCastObject != nullptr && effects.RayCastObject(*m_pxObject, position, matrix, ray, result);
+  return effects.RayCastObject != nullptr &&
+         effects.RayCastObject(*m_pxObject, position, matrix, ray, result);
 }
 
 Kovan_Animation_Attachment* Kovan_Animation_RenderObjectAttachment::Clone() const {
@@ -256,13 +265,14 @@ Kovan_Animation_Attachment* Kovan_Animation_RenderObjectAttachment::Clone() cons
   return copy;
 }
 
-void Kovan_Animation_RenderObjectAttachment::SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& matrix) {
+void Kovan_Animation_RenderObjectAttachment::SetTransform(const Kovan_Vector3& position,
+                                                          const Kovan_Matrix33& matrix) {
   const float at[3] = {position.x, position.y, position.z};
   m_pxObject->SetTransform(at, matrix.m);
 }
 
-void Kovan_Animation_RenderObjectAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                                                   uint32_t flags) {
+void Kovan_Animation_RenderObjectAttachment::Place(const Kovan_Vector3& position,
+                                                   const Kovan_Matrix33& matrix, uint32_t flags) {
   SetTransform(position, matrix);
   if ((flags & kKovanUpdateEvaluateOnly) != 0) return;
   // Once the owner casts no shadow its object never does again.
@@ -271,19 +281,22 @@ void Kovan_Animation_RenderObjectAttachment::Place(const Kovan_Vector3& position
 }
 
 void Kovan_Animation_RenderObjectAttachment::RenderShadow(Kovan_ShadowCasterContext* context,
-                                                          const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                                                          uint32_t flags) {
+                                                          const Kovan_Vector3& position,
+                                                          const Kovan_Matrix33& matrix, uint32_t flags) {
   SetTransform(position, matrix);
   const Kovan_Model_LightingLink& lighting = Kovan_Model_GetLighting();
-  if ((flags & (kKovanUpdateEvaluateOnly | kKovanUpdateNoShadow)) != 0 || lighting.DrawObjectShadow == nullptr) return;
+  if ((flags & (kKovanUpdateEvaluateOnly | kKovanUpdateNoShadow)) != 0 ||
+      lighting.DrawObjectShadow == nullptr)
+    return;
   lighting.DrawObjectShadow(context, *m_pxObject);
 }
 
-void Kovan_Animation_RenderObjectAttachment::RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                                                            uint32_t flags) {
+void Kovan_Animation_RenderObjectAttachment::RequestShadows(const Kovan_Vector3& position,
+                                                            const Kovan_Matrix33& matrix, uint32_t flags) {
   SetTransform(position, matrix);
   const Kovan_Model_LightingLink& lighting = Kovan_Model_GetLighting();
-  if ((flags & (kKovanUpdateEvaluateOnly | kKovanUpdateNoShadow)) != 0 || lighting.RequestObjectShadows == nullptr) {
+  if ((flags & (kKovanUpdateEvaluateOnly | kKovanUpdateNoShadow)) != 0 ||
+      lighting.RequestObjectShadows == nullptr) {
     return;
   }
   lighting.RequestObjectShadows(*m_pxObject);

@@ -22,7 +22,8 @@ inline constexpr uint32_t kKovanEffectAttachmentSpawnFlags = 0x20Fu;
 // The effect parts the two effect kinds share.
 class Kovan_Model_EffectHolder {
  public:
-  Kovan_Model_EffectHolder(uint32_t effect, uint32_t effectFlags) : m_uEffect(effect), m_uEffectFlags(effectFlags) {}
+  Kovan_Model_EffectHolder(uint32_t effect, uint32_t effectFlags)
+      : m_uEffect(effect), m_uEffectFlags(effectFlags) {}
   uint32_t GetEffect() const { return m_uEffect; }
   uint32_t GetEffectFlags() const { return m_uEffectFlags; }
 
@@ -46,7 +47,8 @@ class Kovan_Animation_EffectAttachment : public Kovan_Animation_Attachment, publ
   Kovan_Animation_EffectAttachment(uint32_t effect, bool owned);
   // A new effect of the template for the attachment to own (0 spawned: finished at the
   // owner's next advance).
-  static Kovan_Animation_EffectAttachment* CreateEffect(uint32_t templateHash, uint32_t spawnFlags, uint32_t userValue);
+  static Kovan_Animation_EffectAttachment* CreateEffect(uint32_t templateHash, uint32_t spawnFlags,
+                                                        uint32_t userValue);
   ~Kovan_Animation_EffectAttachment() override;
 
   bool IsFinished() const override;
@@ -54,10 +56,13 @@ class Kovan_Animation_EffectAttachment : public Kovan_Animation_Attachment, publ
   Kovan_Animation_Attachment* Clone() const override;
   void Update(float dt, bool forced) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, uint32_t flags) override;
-  bool GetVisibilitySphere(Kovan_Vector3* centre, float* radius) override { return EffectSphere(centre, radius); }
+  bool GetVisibilitySphere(Kovan_Vector3* centre, float* radius) override {
+    return EffectSphere(centre, radius);
+  }
 };
 
-class Kovan_Animation_BoneEffectAttachment : public Kovan_Animation_BoneAttachment, public Kovan_Model_EffectHolder {
+class Kovan_Animation_BoneEffectAttachment : public Kovan_Animation_BoneAttachment,
+                                             public Kovan_Model_EffectHolder {
  public:
   Kovan_Animation_BoneEffectAttachment(uint32_t effect, bool owned);
   static Kovan_Animation_BoneEffectAttachment* CreateEffect(uint32_t templateHash, uint32_t spawnFlags,
@@ -68,7 +73,9 @@ class Kovan_Animation_BoneEffectAttachment : public Kovan_Animation_BoneAttachme
   void SetOption(bool on) override { SetIgnoreVisibility(on); }
   Kovan_Animation_Attachment* Clone() const override;
   void Update(float dt, bool forced) override;
-  bool GetVisibilitySphere(Kovan_Vector3* centre, float* radius) override { return EffectSphere(centre, radius); }
+  bool GetVisibilitySphere(Kovan_Vector3* centre, float* radius) override {
+    return EffectSphere(centre, radius);
+  }
 };
 
 class Kovan_Animation_ProjectorAttachment : public Kovan_Animation_Attachment {
@@ -107,14 +114,15 @@ class Kovan_Animation_RenderObjectAttachment : public Kovan_Animation_Attachment
   void SetShape(uint32_t shapeId);
   Kovan_Render_ObjectInstance& GetObject() { return *m_pxObject; }
 
-  bool AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash, bool deleteWhenDetached) override;
+  bool AttachTo(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash,
+                bool deleteWhenDetached) override;
   void Detach() override;
   bool RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, const Kovan_Collision_Ray& ray,
                Kovan_Collision_RayResult& result) override;
   Kovan_Animation_Attachment* Clone() const override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, uint32_t flags) override;
-  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                    uint32_t flags) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& matrix, uint32_t flags) override;
   void RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, uint32_t flags) override;
   void SetAlpha(float alpha, bool propagate) override;
   bool GetBoneSphere(Kovan_Vector3* centre, float* radius) override { return ObjectSphere(centre, radius); }

@@ -37,7 +37,9 @@ Kovan_Animation_CompositeEffectAttachment::Kovan_Animation_CompositeEffectAttach
   Refresh();
 }
 
-Kovan_Animation_CompositeEffectAttachment::~Kovan_Animation_CompositeEffectAttachment() { DestroyEffect(false); }
+Kovan_Animation_CompositeEffectAttachment::~Kovan_Animation_CompositeEffectAttachment() {
+  DestroyEffect(false);
+}
 
 void Kovan_Animation_CompositeEffectAttachment::DestroyEffect(bool quiet) {
   if (m_pxEffect != nullptr) {
@@ -51,7 +53,8 @@ void Kovan_Animation_CompositeEffectAttachment::DestroyEffect(bool quiet) {
 
 void Kovan_Animation_CompositeEffectAttachment::Refresh() {
   const bool unset = m_xParameters.IsUnset();
-  if (m_pxEffect != nullptr && (unset || m_pxEffect->GetTemplateHash() != m_uTemplateHash)) DestroyEffect(true);
+  if (m_pxEffect != nullptr && (unset || m_pxEffect->GetTemplateHash() != m_uTemplateHash))
+    DestroyEffect(true);
   m_uFlags &= ~kKovanAttachRayTestable;
   const Kovan_Model_EffectsLink& effects = Kovan_Model_GetEffects();
   if (m_pxEffect == nullptr && !unset && effects.CreateComposite != nullptr) {
@@ -121,8 +124,8 @@ void Kovan_Animation_CompositeEffectAttachment::Update(float, bool) {
   if (m_pxEffect != nullptr && (m_uState & kKovanCompositeUpdates) != 0) m_pxEffect->Update();
 }
 
-void Kovan_Animation_CompositeEffectAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                                                      uint32_t flags) {
+void Kovan_Animation_CompositeEffectAttachment::Place(const Kovan_Vector3& position,
+                                                      const Kovan_Matrix33& matrix, uint32_t flags) {
   if (m_pxEffect == nullptr) return;
   if ((m_uState & kKovanCompositePlaced) == 0) {
     m_pxEffect->PlaceInitially(position, matrix);
@@ -133,9 +136,11 @@ void Kovan_Animation_CompositeEffectAttachment::Place(const Kovan_Vector3& posit
   }
 }
 
-void Kovan_Animation_CompositeEffectAttachment::RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3&,
-                                                             const Kovan_Matrix33&, uint32_t flags) {
-  if (m_pxEffect != nullptr && (flags & kKovanUpdateEvaluateOnly) == 0 && (m_uState & kKovanCompositeShadows) != 0) {
+void Kovan_Animation_CompositeEffectAttachment::RenderShadow(Kovan_ShadowCasterContext* context,
+                                                             const Kovan_Vector3&, const Kovan_Matrix33&,
+                                                             uint32_t flags) {
+  if (m_pxEffect != nullptr && (flags & kKovanUpdateEvaluateOnly) == 0 &&
+      (m_uState & kKovanCompositeShadows) != 0) {
     m_pxEffect->Shadow(context);
   }
 }
@@ -158,8 +163,8 @@ Kovan_Animation_Attachment* Kovan_Animation_CompositeElementAttachment::Clone() 
   return copy;
 }
 
-void Kovan_Animation_CompositeElementAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                                                       uint32_t flags) {
+void Kovan_Animation_CompositeElementAttachment::Place(const Kovan_Vector3& position,
+                                                       const Kovan_Matrix33& matrix, uint32_t flags) {
   const uint32_t both = kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly;
   if ((flags & both) == both || m_pxElement == nullptr || !m_pxElement->HasRenderable()) return;
   Kovan_Vector3 at = position;
@@ -168,8 +173,9 @@ void Kovan_Animation_CompositeElementAttachment::Place(const Kovan_Vector3& posi
   m_pxElement->MoveRenderable(at, turn);
 }
 
-void Kovan_Animation_CompositeElementAttachment::RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3&,
-                                                              const Kovan_Matrix33&, uint32_t) {
+void Kovan_Animation_CompositeElementAttachment::RenderShadow(Kovan_ShadowCasterContext* context,
+                                                              const Kovan_Vector3&, const Kovan_Matrix33&,
+                                                              uint32_t) {
   if (m_pxElement != nullptr && m_pxElement->HasRenderable()) m_pxElement->ShadowRenderable(context);
 }
 

@@ -35,8 +35,8 @@ class Kovan_Animation_CompositeEffectAttachment : public Kovan_Animation_Attachm
   Kovan_Animation_Attachment* Clone() const override;
   void Update(float dt, bool forced) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, uint32_t flags) override;
-  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                    uint32_t flags) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& matrix, uint32_t flags) override;
   bool GetBoneSphere(Kovan_Vector3* centre, float* radius) override;
   bool GetBoundsSphere(Kovan_Vector3* centre, float* radius) override;
   bool GetVisibilitySphere(Kovan_Vector3* centre, float* radius) override;
@@ -55,12 +55,13 @@ class Kovan_Animation_CompositeEffectAttachment : public Kovan_Animation_Attachm
 
 class Kovan_Animation_CompositeElementAttachment : public Kovan_Animation_Attachment {
  public:
-  explicit Kovan_Animation_CompositeElementAttachment(Kovan_Model_CompositeElement* element) : m_pxElement(element) {}
+  explicit Kovan_Animation_CompositeElementAttachment(Kovan_Model_CompositeElement* element)
+      : m_pxElement(element) {}
 
   Kovan_Animation_Attachment* Clone() const override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, uint32_t flags) override;
-  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
-                    uint32_t flags) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& matrix, uint32_t flags) override;
   bool GetBoneSphere(Kovan_Vector3* centre, float* radius) override;
   bool GetBoundsSphere(Kovan_Vector3* centre, float* radius) override;
   bool GetVisibilitySphere(Kovan_Vector3* centre, float* radius) override;

@@ -18,7 +18,8 @@ Kovan_BlockPool& Pool() {
 int32_t g_iInUse = 0;
 int32_t g_iLimit = -1;
 
-Kovan_Animation_AnimEventNode* TakeRecord(uint32_t eventId, uint32_t definition, uint32_t raiser, uint32_t flags) {
+Kovan_Animation_AnimEventNode* TakeRecord(uint32_t eventId, uint32_t definition, uint32_t raiser,
+                                          uint32_t flags) {
   if (g_iLimit >= 0 && g_iInUse >= g_iLimit) return nullptr;
   void* memory = Pool().Alloc();
   if (memory == nullptr) return nullptr;
@@ -94,7 +95,8 @@ bool KeepDialogue(Kovan_Animation_AnimEventNode& record, const Kovan_Vector3& po
     if (audio.SetDialoguePosition != nullptr) audio.SetDialoguePosition(record.m_iHandle, point);
     return true;
   }
-  if (audio.DialogueExists != nullptr && audio.DialogueExists(record.m_uDefinition) && audio.PlayDialogue != nullptr) {
+  if (audio.DialogueExists != nullptr && audio.DialogueExists(record.m_uDefinition) &&
+      audio.PlayDialogue != nullptr) {
     audio.PlayDialogue(record.m_uDefinition, point, owner, &record.m_iHandle);
   }
   return record.m_iHandle != -1;
@@ -156,7 +158,8 @@ const Kovan_Animation_AnimEvent* Kovan_Model_FindAnimEvent(const Kovan_Animation
 }
 
 const Kovan_Animation_AnimEvent* Kovan_Model_FindAnimEventWithFallback(
-    const Kovan_Animation_HierarchyInstance& instance, uint32_t eventId, const Kovan_Animation_Template* animation) {
+    const Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
+    const Kovan_Animation_Template* animation) {
   const Kovan_Animation_AnimEvent* entry = Kovan_Model_FindAnimEvent(instance, eventId);
   if (entry == nullptr && animation != nullptr) entry = animation->FindAnimEvent(eventId);
   return entry;
@@ -165,11 +168,13 @@ const Kovan_Animation_AnimEvent* Kovan_Model_FindAnimEventWithFallback(
 int32_t Kovan_Model_TriggerAnimEvent(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
                                      const Kovan_Animation_Template* animation, const Kovan_Vector3& position,
                                      uint32_t options) {
-  const Kovan_Animation_AnimEvent* entry = Kovan_Model_FindAnimEventWithFallback(instance, eventId, animation);
+  const Kovan_Animation_AnimEvent* entry =
+      Kovan_Model_FindAnimEventWithFallback(instance, eventId, animation);
   if (entry == nullptr) return 0;
   if (SoundPlayable(entry->m_uSoundEvent)) {
     if ((options & kKovanEventOptionTracked) != 0) {
-      if (Kovan_Animation_AnimEventNode* record = TakeRecord(eventId, entry->m_uSoundEvent, RaiserOf(animation), 0)) {
+      if (Kovan_Animation_AnimEventNode* record =
+              TakeRecord(eventId, entry->m_uSoundEvent, RaiserOf(animation), 0)) {
         Push(instance, record);
         PlaySound(entry->m_uSoundEvent, &record->m_iHandle, position, instance.m_uOwnerEntity);
       }
@@ -177,7 +182,8 @@ int32_t Kovan_Model_TriggerAnimEvent(Kovan_Animation_HierarchyInstance& instance
       PlaySound(entry->m_uSoundEvent, nullptr, position, instance.m_uOwnerEntity);
     }
   }
-  if (entry->m_uDialogue != 0) Kovan_Model_SustainDialogueEvent(instance, eventId, animation, entry->m_uDialogue);
+  if (entry->m_uDialogue != 0)
+    Kovan_Model_SustainDialogueEvent(instance, eventId, animation, entry->m_uDialogue);
   const Kovan_Model_AudioLink& audio = Kovan_Model_GetAudio();
   if (entry->m_uSampleKey == 0 || audio.PlayVoice == nullptr) return 0;
   Kovan_Model_VoiceRequest request;
@@ -194,9 +200,11 @@ void Kovan_Model_SustainSoundEvent(Kovan_Animation_HierarchyInstance& instance, 
                                    const Kovan_Animation_Template* animation) {
   const uint32_t raiser = RaiserOf(animation);
   if (Kovan_Animation_AnimEventNode* record = FindRecord(instance, eventId)) {
-    const bool changedHands = (record->m_uFlags & kKovanEventRecordRaised) == 0 && record->m_uRaiser != raiser;
+    const bool changedHands =
+        (record->m_uFlags & kKovanEventRecordRaised) == 0 && record->m_uRaiser != raiser;
     if (changedHands && (record->m_uFlags & kKovanEventRecordSustained) != 0) {
-      const Kovan_Animation_AnimEvent* entry = Kovan_Model_FindAnimEventWithFallback(instance, eventId, animation);
+      const Kovan_Animation_AnimEvent* entry =
+          Kovan_Model_FindAnimEventWithFallback(instance, eventId, animation);
       if (entry != nullptr && entry->m_uDialogue != 0) {
         Kovan_Model_SustainDialogueEvent(instance, eventId, animation, entry->m_uDialogue);
         return;
@@ -211,14 +219,15 @@ void Kovan_Model_SustainSoundEvent(Kovan_Animation_HierarchyInstance& instance, 
     record->m_uFlags |= kKovanEventRecordRaised;
     return;
   }
-  const Kovan_Animation_AnimEvent* entry = Kovan_Model_FindAnimEventWithFallback(instance, eventId, animation);
+  const Kovan_Animation_AnimEvent* entry =
+      Kovan_Model_FindAnimEventWithFallback(instance, eventId, animation);
   if (entry == nullptr) return;
   if (entry->m_uDialogue != 0) {
     Kovan_Model_SustainDialogueEvent(instance, eventId, animation, entry->m_uDialogue);
     return;
   }
-  if (Kovan_Animation_AnimEventNode* record = TakeRecord(eventId, entry->m_uSoundEvent, raiser,
-                                                         kKovanEventRecordSustained | kKovanEventRecordRaised)) {
+  if (Kovan_Animation_AnimEventNode* record = TakeRecord(
+          eventId, entry->m_uSoundEvent, raiser, kKovanEventRecordSustained | kKovanEventRecordRaised)) {
     Push(instance, record);
   }
 }
@@ -235,8 +244,8 @@ void Kovan_Model_SustainDialogueEvent(Kovan_Animation_HierarchyInstance& instanc
     record->m_uFlags |= kKovanEventRecordRaised;
     return;
   }
-  if (Kovan_Animation_AnimEventNode* record = TakeRecord(eventId, dialogueHash, RaiserOf(animation),
-                                                         kKovanEventRecordDialogue | kKovanEventRecordRaised)) {
+  if (Kovan_Animation_AnimEventNode* record = TakeRecord(
+          eventId, dialogueHash, RaiserOf(animation), kKovanEventRecordDialogue | kKovanEventRecordRaised)) {
     Push(instance, record);
   }
 }

@@ -36,7 +36,8 @@ struct Kovan_Animation_AnimEventNode {
 const Kovan_Animation_AnimEvent* Kovan_Model_FindAnimEvent(const Kovan_Animation_HierarchyInstance& instance,
                                                            uint32_t eventId);
 const Kovan_Animation_AnimEvent* Kovan_Model_FindAnimEventWithFallback(
-    const Kovan_Animation_HierarchyInstance& instance, uint32_t eventId, const Kovan_Animation_Template* animation);
+    const Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
+    const Kovan_Animation_Template* animation);
 
 // Fires an event once; the voice start's result, else 0.
 int32_t Kovan_Model_TriggerAnimEvent(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,

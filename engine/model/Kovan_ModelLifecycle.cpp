@@ -15,7 +15,9 @@ Kovan_Anim_PresentationLink MakeLink() {
   Kovan_Anim_PresentationLink link;
   link.TriggerAnimEvent = [](Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
                              const Kovan_Animation_Template& animation, const Kovan_Vector3& position,
-                             uint32_t options) { Kovan_Model_TriggerAnimEvent(instance, eventId, &animation, position, options); };
+                             uint32_t options) {
+    Kovan_Model_TriggerAnimEvent(instance, eventId, &animation, position, options);
+  };
   link.SustainSoundEvent = [](Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
                               const Kovan_Animation_Template& animation) {
     Kovan_Model_SustainSoundEvent(instance, eventId, &animation);
@@ -41,9 +43,8 @@ const Kovan_Anim_PresentationLink g_xLink = MakeLink();
 Kovan_Render_AnimatedFunctions RenderObjectFunctions() {
   Kovan_Render_AnimatedFunctions functions;
   functions.destroy = [](Kovan_Animation_HierarchyInstance* instance) { delete instance; };
-  functions.setParent = [](Kovan_Animation_HierarchyInstance* instance, Kovan_Animation_HierarchyInstance* parent) {
-    instance->m_pxParent = parent;
-  };
+  functions.setParent = [](Kovan_Animation_HierarchyInstance* instance,
+                           Kovan_Animation_HierarchyInstance* parent) { instance->m_pxParent = parent; };
   functions.rootOwnerId = [](const Kovan_Animation_HierarchyInstance* instance) {
     const Kovan_Animation_HierarchyInstance* top = instance;
     while (top->m_pxParent != nullptr) top = top->m_pxParent;
@@ -52,7 +53,9 @@ Kovan_Render_AnimatedFunctions RenderObjectFunctions() {
   functions.setColour = [](Kovan_Animation_HierarchyInstance* instance, float red, float green, float blue) {
     instance->SetColour(red, green, blue, true);
   };
-  functions.setAlpha = [](Kovan_Animation_HierarchyInstance* instance, float alpha) { instance->SetAlpha(alpha, true); };
+  functions.setAlpha = [](Kovan_Animation_HierarchyInstance* instance, float alpha) {
+    instance->SetAlpha(alpha, true);
+  };
   functions.update = [](Kovan_Animation_HierarchyInstance* instance, const float position[3],
                         const float orientation[3][3], float timeStep, uint32_t drawFlags) {
     Kovan_Matrix33 turn;

@@ -35,8 +35,8 @@ void Probe(Kovan_Animation_HierarchyInstance& top, float maxLength) {
 }
 
 // The probe of the top-most instance, cast when it is not valid.
-Kovan_Animation_HierarchyInstance& Probed(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position,
-                                          float maxLength) {
+Kovan_Animation_HierarchyInstance& Probed(Kovan_Animation_HierarchyInstance& instance,
+                                          const Kovan_Vector3* position, float maxLength) {
   Kovan_Animation_HierarchyInstance& top = instance.TopMost();
   if (position != nullptr && &top == &instance) top.SetPosition(*position);
   Probe(top, maxLength);
@@ -50,7 +50,8 @@ void FlatAmbient(const Kovan_Animation_HierarchyInstance& instance) {
   std::fill(blocks, blocks + kAmbientFloats, 0.0f);
   // Blocks 0 and 1 carry the colour as the first coefficient of each channel.
   for (int32_t block = 0; block < 2; ++block) {
-    for (int32_t channel = 0; channel < 3; ++channel) blocks[block * 12 + channel * 4] = instance.GetColour()[channel];
+    for (int32_t channel = 0; channel < 3; ++channel)
+      blocks[block * 12 + channel * 4] = instance.GetColour()[channel];
   }
 }
 
@@ -88,15 +89,18 @@ float Kovan_Model_GetGroundHeight(Kovan_Animation_HierarchyInstance& instance, c
   return top.m_xPosition.y + top.m_xGround.m_fHeight;
 }
 
-uint32_t Kovan_Model_GetGroundSurfaceHash(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position) {
+uint32_t Kovan_Model_GetGroundSurfaceHash(Kovan_Animation_HierarchyInstance& instance,
+                                          const Kovan_Vector3* position) {
   return Probed(instance, position, kKovanGroundMaxLength).m_xGround.m_uSurfaceHash;
 }
 
-int16_t Kovan_Model_GetGroundMaterialId(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position) {
+int16_t Kovan_Model_GetGroundMaterialId(Kovan_Animation_HierarchyInstance& instance,
+                                        const Kovan_Vector3* position) {
   return Probed(instance, position, kKovanGroundMaxLength).m_xGround.m_iMaterialId;
 }
 
-Kovan_Vector3 Kovan_Model_GetGroundNormal(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position) {
+Kovan_Vector3 Kovan_Model_GetGroundNormal(Kovan_Animation_HierarchyInstance& instance,
+                                          const Kovan_Vector3* position) {
   return Probed(instance, position, kKovanGroundMaxLength).m_xGround.m_xNormal;
 }
 
@@ -120,11 +124,13 @@ void Kovan_Model_UpdateLighting(Kovan_Animation_HierarchyInstance& instance, uin
   for (int32_t slot = 0; slot < kKovanHierarchySlots; ++slot) {
     if (const Kovan_Animation_Hierarchy* h = instance.GetHierarchy(slot)) parts.Merge(h->m_xBounds);
   }
-  const Kovan_Vector3 bindRoot = skeleton->GetBoneCount() > 0 ? skeleton->GetBindTransform(0).position : Kovan_Vector3{};
+  const Kovan_Vector3 bindRoot =
+      skeleton->GetBoneCount() > 0 ? skeleton->GetBindTransform(0).position : Kovan_Vector3{};
   Kovan_Model_SetLightingPosition(instance, root + parts.Centre() - bindRoot);
 }
 
-void Kovan_Model_SetLightingPosition(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& point) {
+void Kovan_Model_SetLightingPosition(Kovan_Animation_HierarchyInstance& instance,
+                                     const Kovan_Vector3& point) {
   const Kovan_Model_LightingLink& lighting = Kovan_Model_GetLighting();
   const bool fixed = (instance.m_uFlags & kKovanInstanceFixedLighting) != 0;
   if (instance.m_pLightingSample == nullptr) {
@@ -158,7 +164,8 @@ void Kovan_Model_RequestShadows(Kovan_Animation_HierarchyInstance& instance, uin
 }
 
 void Kovan_Model_RenderShadow(Kovan_Animation_HierarchyInstance& instance, Kovan_ShadowCasterContext* context,
-                              const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) {
+                              const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                              uint32_t flags) {
   Kovan_Animation_DrawInstanceForShadow(instance, context, position, orientation);
   for (Kovan_Animation_Attachment* a = instance.GetFirstAttachment(); a != nullptr; a = a->m_pxNext) {
     a->RenderShadowWithFlags(context, flags);

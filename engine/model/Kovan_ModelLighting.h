@@ -26,9 +26,12 @@ bool Kovan_Model_IsVisible(Kovan_Animation_HierarchyInstance& instance, bool pot
 // the instance has no parent); the distance to it in `height`.
 float Kovan_Model_GetGroundHeight(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position,
                                   float* height, float maxLength);
-uint32_t Kovan_Model_GetGroundSurfaceHash(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position);
-int16_t Kovan_Model_GetGroundMaterialId(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position);
-Kovan_Vector3 Kovan_Model_GetGroundNormal(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3* position);
+uint32_t Kovan_Model_GetGroundSurfaceHash(Kovan_Animation_HierarchyInstance& instance,
+                                          const Kovan_Vector3* position);
+int16_t Kovan_Model_GetGroundMaterialId(Kovan_Animation_HierarchyInstance& instance,
+                                        const Kovan_Vector3* position);
+Kovan_Vector3 Kovan_Model_GetGroundNormal(Kovan_Animation_HierarchyInstance& instance,
+                                          const Kovan_Vector3* position);
 
 void Kovan_Model_UpdateLighting(Kovan_Animation_HierarchyInstance& instance, uint32_t flags);
 void Kovan_Model_SetLightingPosition(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& point);
@@ -37,6 +40,7 @@ void Kovan_Model_RequestShadows(Kovan_Animation_HierarchyInstance& instance, uin
 // What an instance shadow caster draws: the instance into the caster's buffer, then every
 // attachment's shadow at its placement.
 void Kovan_Model_RenderShadow(Kovan_Animation_HierarchyInstance& instance, Kovan_ShadowCasterContext* context,
-                              const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags);
+                              const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                              uint32_t flags);
 // The destructor's: the lighting sample freed.
 void Kovan_Model_ReleaseLighting(Kovan_Animation_HierarchyInstance& instance);

@@ -33,7 +33,9 @@ const Kovan_Model_EffectsLink* g_pxEffects = &g_xNoEffects;
 
 }  // namespace
 
-void Kovan_Model_SetAudioLink(const Kovan_Model_AudioLink* link) { g_pxAudio = link != nullptr ? link : &g_xEngineAudio; }
+void Kovan_Model_SetAudioLink(const Kovan_Model_AudioLink* link) {
+  g_pxAudio = link != nullptr ? link : &g_xEngineAudio;
+}
 const Kovan_Model_AudioLink& Kovan_Model_GetAudio() { return *g_pxAudio; }
 
 void Kovan_Model_SetLightingLink(const Kovan_Model_LightingLink* link) {

@@ -144,8 +144,8 @@ class Kovan_Model_CompositeElement {
   virtual void MoveRenderable(const Kovan_Vector3& position, const Kovan_Matrix33& matrix) = 0;
   virtual void ShadowRenderable(Kovan_ShadowCasterContext* context) = 0;
   // The template's local offset applied; false (outputs untouched) without one.
-  virtual bool ApplyOffset(const Kovan_Vector3& position, const Kovan_Matrix33& matrix, Kovan_Vector3* outPosition,
-                           Kovan_Matrix33* outMatrix) const = 0;
+  virtual bool ApplyOffset(const Kovan_Vector3& position, const Kovan_Matrix33& matrix,
+                           Kovan_Vector3* outPosition, Kovan_Matrix33* outMatrix) const = 0;
   virtual bool GetBoneSphere(Kovan_Vector3* centre, float* radius) = 0;
   virtual bool GetBoundsSphere(Kovan_Vector3* centre, float* radius) = 0;
   virtual bool GetVisibilitySphere(Kovan_Vector3* centre, float* radius) = 0;

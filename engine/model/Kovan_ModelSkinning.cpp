@@ -109,7 +109,9 @@ uint32_t BuildViewMask(Kovan_Animation_HierarchyInstance& instance, uint32_t fla
   return mask;
 }
 
-void CopyMatrix(float (&to)[4][4], const Kovan_Animation_Matrix44& from) { std::memcpy(to, from.m, sizeof(to)); }
+void CopyMatrix(float (&to)[4][4], const Kovan_Animation_Matrix44& from) {
+  std::memcpy(to, from.m, sizeof(to));
+}
 
 // out = a x b, straight into the palette.
 void MultiplyInto(const Kovan_Animation_Matrix44& a, const float (&b)[4][4], float (&out)[4][4]) {
@@ -181,8 +183,9 @@ Kovan_Model_DrawStatistics& Kovan_Model_GetDrawStatistics() { return g_xStatisti
 void Kovan_Model_ResetDrawStatistics() { g_xStatistics = {}; }
 void Kovan_Animation_SetForceVisible(bool on) { g_bForceVisible = on; }
 
-void Kovan_Animation_SubmitInstance(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& position,
-                                    const Kovan_Matrix33& orientation, uint32_t drawFlags) {
+void Kovan_Animation_SubmitInstance(Kovan_Animation_HierarchyInstance& instance,
+                                    const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                    uint32_t drawFlags) {
   const Kovan_Animation_Hierarchy* skeleton = instance.GetHierarchy(0);
   if (skeleton == nullptr) return;
   MakeCurrent(instance, 0);
@@ -203,8 +206,8 @@ void Kovan_Animation_SubmitInstance(Kovan_Animation_HierarchyInstance& instance,
     ++g_xStatistics.m_uCulled;
     return;
   }
-  Kovan_Animation_DrawInstance(instance, position, orientation, viewMask, drawFlags, instance.GetSphereCentre(),
-                               instance.GetVisibilityRadius(), true);
+  Kovan_Animation_DrawInstance(instance, position, orientation, viewMask, drawFlags,
+                               instance.GetSphereCentre(), instance.GetVisibilityRadius(), true);
 }
 
 void Kovan_Animation_DrawInstance(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& position,
@@ -218,8 +221,8 @@ void Kovan_Animation_DrawInstance(Kovan_Animation_HierarchyInstance& instance, c
     ToFloats(position, at);
     ToFloats(sphereCentre, point);
     std::memcpy(turn, orientation.m, sizeof(turn));
-    Kovan_Render_SortedList_AddModelDraw(&instance, at, turn, viewMask, static_cast<int32_t>(drawFlags), point,
-                                         radius);
+    Kovan_Render_SortedList_AddModelDraw(&instance, at, turn, viewMask, static_cast<int32_t>(drawFlags),
+                                         point, radius);
     return;
   }
   if (!Kovan_Animation_BuildPalette()) return;
@@ -293,18 +296,14 @@ void Kovan_Animation_DrawInstanceForShadow(Kovan_Animation_HierarchyInstance& in
 
 namespace {
 
-Kovan_Animation_HierarchyInstance* Mutable(const Kovan_Animation_HierarchyInstance* instance) {
-  // The sorted list hands back the instance it was given to draw.
-  return const_cast<Kovan_Animation_HierarchyInstance*>(instance);
-}
-
 void DrawFromList(const Kovan_Render_ModelDrawArgs& args, bool) {
   if (args.m_pxInstance == nullptr) return;
   Kovan_Matrix33 orientation;
   std::memcpy(orientation.m, args.m_afOrientation, sizeof(orientation.m));
-  Kovan_Animation_DrawInstance(*Mutable(args.m_pxInstance), {args.m_afPosition[0], args.m_afPosition[1], args.m_afPosition[2]},
-                               orientation, args.m_uViewMask, static_cast<uint32_t>(args.m_iArgument),
-                               {args.m_afPoint[0], args.m_afPoint[1], args.m_afPoint[2]}, args.m_fArgument, true);
+  Kovan_Animation_DrawInstance(
+      *args.m_pxInstance, {args.m_afPosition[0], args.m_afPosition[1], args.m_afPosition[2]}, orientation,
+      args.m_uViewMask, static_cast<uint32_t>(args.m_iArgument),
+      {args.m_afPoint[0], args.m_afPoint[1], args.m_afPoint[2]}, args.m_fArgument, true);
 }
 
 }  // namespace
@@ -313,7 +312,8 @@ void Kovan_Model_InstallSortedListFunctions() {
   Kovan_Render_SortedListModelFunctions functions;
   functions.drawKind = [](const Kovan_Animation_HierarchyInstance* instance) {
     const Kovan_Animation_Hierarchy* h = instance != nullptr ? instance->GetHierarchy(0) : nullptr;
-    return h != nullptr && h->m_iPartRecordCount != 0 ? int32_t{kKovanSortKindModelB} : int32_t{kKovanSortKindModelA};
+    return h != nullptr && h->m_iPartRecordCount != 0 ? int32_t{kKovanSortKindModelB}
+                                                      : int32_t{kKovanSortKindModelA};
   };
   functions.isOpaque = [](const Kovan_Animation_HierarchyInstance* instance) {
     return instance != nullptr && instance->GetAlpha() == 1.0f;

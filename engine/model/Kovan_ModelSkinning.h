@@ -54,8 +54,9 @@ void Kovan_Model_ResetDrawStatistics();
 // The GUI's switch around its own model drawing: every view sees every instance.
 void Kovan_Animation_SetForceVisible(bool on);
 
-void Kovan_Animation_SubmitInstance(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& position,
-                                    const Kovan_Matrix33& orientation, uint32_t drawFlags);
+void Kovan_Animation_SubmitInstance(Kovan_Animation_HierarchyInstance& instance,
+                                    const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                    uint32_t drawFlags);
 void Kovan_Animation_DrawInstance(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& position,
                                   const Kovan_Matrix33& orientation, uint32_t viewMask, uint32_t drawFlags,
                                   const Kovan_Vector3& sphereCentre, float radius, bool setCurrent);

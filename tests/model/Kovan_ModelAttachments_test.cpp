@@ -70,7 +70,8 @@ TEST_F(Kovan_ModelAttachmentsTest, AnEffectItDoesNotOwnOutlivesTheAttachment) {
 }
 
 TEST_F(Kovan_ModelAttachmentsTest, ACreatedEffectFollowsItsMarkerAndSnapsOnce) {
-  Kovan_Animation_EffectAttachment* attachment = Kovan_Animation_EffectAttachment::CreateEffect(Hash("fx"), 0, 999);
+  Kovan_Animation_EffectAttachment* attachment =
+      Kovan_Animation_EffectAttachment::CreateEffect(Hash("fx"), 0, 999);
   ASSERT_NE(attachment->GetEffect(), 0u);
   EXPECT_EQ(Live(attachment->GetEffect())->GetFlags() & kKovanEffectAttachmentSpawnFlags,
             kKovanEffectAttachmentSpawnFlags);
@@ -89,7 +90,8 @@ TEST_F(Kovan_ModelAttachmentsTest, ACreatedEffectFollowsItsMarkerAndSnapsOnce) {
 }
 
 TEST_F(Kovan_ModelAttachmentsTest, AFailedSpawnFinishesAtTheNextAdvance) {
-  Kovan_Animation_EffectAttachment* attachment = Kovan_Animation_EffectAttachment::CreateEffect(Hash("none"), 0, 999);
+  Kovan_Animation_EffectAttachment* attachment =
+      Kovan_Animation_EffectAttachment::CreateEffect(Hash("none"), 0, 999);
   EXPECT_EQ(attachment->GetEffect(), 0u);
   ASSERT_TRUE(attachment->AttachTo(m_pxOwner.get(), Hash("tip"), true));
   m_pxOwner->Advance(0.1f, true);

@@ -26,8 +26,8 @@ class Kovan_ModelEventsTest : public Kovan_ModelTest {
     Kovan_Test_LoadRigAnd({std::move(hum), std::move(other)});
     Kovan_ChunkWriter chunks;
     Kovan_AnimWriter_AddHsnd(chunks, "Rig", false,
-                             {Entry(kHumEvent, "hum", 0), Entry(kStepEvent, "step", 0), Entry(kLineEvent, nullptr, "line"),
-                              Voice(kVoiceEvent, "grunt")});
+                             {Entry(kHumEvent, "hum", 0), Entry(kStepEvent, "step", 0),
+                              Entry(kLineEvent, nullptr, "line"), Voice(kVoiceEvent, "grunt")});
     // The other template's own table names another sound for the same event; it is
     // reached only through an instance whose skeleton lacks the event.
     Kovan_AnimWriter_AddHsnd(chunks, "Other", true, {Entry(kHumEvent, "buzz", 0)});

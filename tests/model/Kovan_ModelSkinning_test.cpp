@@ -75,8 +75,10 @@ class Kovan_ModelSkinningTest : public Kovan_ModelTest {
     std::memcpy(model->m_auParts.data(), part, sizeof(part));
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     const UINT bytes = vertexCount * kKovanModelVertexBytes;
-    ASSERT_EQ(device->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &model->m_pxVertices, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &model->m_pxIndices, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &model->m_pxVertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &model->m_pxIndices, nullptr),
+              D3D_OK);
     void* locked = nullptr;
     ASSERT_EQ(model->m_pxIndices->Lock(0, 6, &locked, 0), D3D_OK);
     const uint16_t indices[3] = {0, 1, 2};
@@ -84,7 +86,9 @@ class Kovan_ModelSkinningTest : public Kovan_ModelTest {
     model->m_pxIndices->Unlock();
   }
 
-  static std::vector<const Kovan_GfxDrawRecord*> Draws() { return Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw); }
+  static std::vector<const Kovan_GfxDrawRecord*> Draws() {
+    return Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  }
 
   // One frame's submission of the instance playing "Lift".
   static void Submit(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& position,
@@ -121,7 +125,8 @@ TEST_F(Kovan_ModelSkinningTest, BoneZeroMovesIntoTheWorldMatrixAndPaletteEntryZe
   EXPECT_NEAR(Register(draw, kWorldRegister + 1, 2), turn.m[2][1], 1e-5f);
   for (int reg = 0; reg < 3; ++reg) {
     for (int lane = 0; lane < 4; ++lane) {
-      EXPECT_NEAR(Register(draw, kFirstBoneRegister + reg, lane), reg == lane ? 1.0f : 0.0f, 1e-6f) << reg << lane;
+      EXPECT_NEAR(Register(draw, kFirstBoneRegister + reg, lane), reg == lane ? 1.0f : 0.0f, 1e-6f)
+          << reg << lane;
     }
   }
   // Bone 1 stands (0, 1, 0) from bone 0 in the pose.

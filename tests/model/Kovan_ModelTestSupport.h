@@ -94,9 +94,8 @@ struct Kovan_FakeAudio {
   static Kovan_Model_AudioLink Link() {
     Kovan_Model_AudioLink link;
     link.SoundExists = [](uint32_t hash) { return Get().Knows(Get().m_auKnownSounds, hash); };
-    link.PlaySound = [](uint32_t hash, int32_t* handle, const Kovan_Vector3& position, float, uint32_t source) {
-      Get().Start(hash, handle, position, source, false);
-    };
+    link.PlaySound = [](uint32_t hash, int32_t* handle, const Kovan_Vector3& position, float,
+                        uint32_t source) { Get().Start(hash, handle, position, source, false); };
     link.StopSound = [](int32_t* handle, float) { Get().Stop(handle); };
     link.IsSoundPlaying = [](int32_t handle) { return Get().Playing(handle); };
     link.SetSoundPosition = [](int32_t handle, const Kovan_Vector3& position) {
@@ -134,9 +133,9 @@ struct Kovan_FakeLighting {
   int32_t m_iDestroyed = 0;
   bool m_bIndirectOn = true;
   float m_afAmbient[36] = {};
-  int32_t m_iLights = 0;          // lights offered to each request
-  int32_t m_iCasters = 0;         // this frame's list
-  Kovan_Vector3 m_xCasterPoint;   // every caster projects here
+  int32_t m_iLights = 0;         // lights offered to each request
+  int32_t m_iCasters = 0;        // this frame's list
+  Kovan_Vector3 m_xCasterPoint;  // every caster projects here
   float m_fCasterReach = 0.0f;
   std::vector<bool> m_abShadowDrawParts;
   int32_t m_iObjectShadows = 0;
@@ -168,18 +167,21 @@ struct Kovan_FakeLighting {
     link.ClearAppliedMark = [](void* sample) { Probe(sample).m_bApplied = false; };
     link.IsIndirectEnabled = [] { return Get().m_bIndirectOn; };
     link.GetAmbientCoefficients = [] { return Get().m_afAmbient; };
-    link.RequestLights = [](const Kovan_Vector3&, void* context, void (*callback)(void*, Kovan_Model_ShadowLight*)) {
+    link.RequestLights = [](const Kovan_Vector3&, void* context,
+                            void (*callback)(void*, Kovan_Model_ShadowLight*)) {
       for (int32_t i = 0; i < Get().m_iLights; ++i) callback(context, nullptr);
     };
-    link.AddInstanceCaster = [](Kovan_Model_ShadowLight*, Kovan_Animation_HierarchyInstance&, Kovan_Vector3* point,
-                                float* reach) {
+    link.AddInstanceCaster = [](Kovan_Model_ShadowLight*, Kovan_Animation_HierarchyInstance&,
+                                Kovan_Vector3* point, float* reach) {
       if (Get().m_iCasters >= kCasterCapacity) return false;
       ++Get().m_iCasters;
       *point = Get().m_xCasterPoint;
       *reach = Get().m_fCasterReach;
       return true;
     };
-    link.DrawObjectShadow = [](Kovan_ShadowCasterContext*, Kovan_Render_ObjectInstance&) { ++Get().m_iObjectShadows; };
+    link.DrawObjectShadow = [](Kovan_ShadowCasterContext*, Kovan_Render_ObjectInstance&) {
+      ++Get().m_iObjectShadows;
+    };
     link.RequestObjectShadows = [](Kovan_Render_ObjectInstance&) { ++Get().m_iObjectRequests; };
     link.DrawSkinnedShadow = [](Kovan_ShadowCasterContext*, const Kovan_PC_AnimatedDraw&, bool parts) {
       Get().m_abShadowDrawParts.push_back(parts);
@@ -358,7 +360,9 @@ class Kovan_ModelTest : public Kovan_AnimRegistryTest {
 };
 
 // A turn about x by `angle` radians.
-inline Kovan_Matrix33 Kovan_Test_TurnX(float angle) { return Kovan_Test_AxisAngle(angle, {1, 0, 0}).ToMatrix33(); }
+inline Kovan_Matrix33 Kovan_Test_TurnX(float angle) {
+  return Kovan_Test_AxisAngle(angle, {1, 0, 0}).ToMatrix33();
+}
 
 inline void Kovan_Test_ExpectNear(const Kovan_Vector3& a, const Kovan_Vector3& b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
