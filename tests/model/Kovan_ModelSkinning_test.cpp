@@ -158,6 +158,22 @@ TEST_F(Kovan_ModelSkinningTest, AnUnseenInstanceIsCulledUnevaluatedUnlessForced)
   EXPECT_TRUE(Draws().empty());
 }
 
+// Without visibility cells the current views test the box against the view volume, and
+// the potentially-visible set holds everything.
+TEST_F(Kovan_ModelSkinningTest, TheCellTestAsksTheViewsOrThePotentiallyVisibleSet) {
+  Kovan_RenderCamera_Reset();  // the view volume's planes, looking along +z
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  instance.Play().Play(Hash("Lift"), kKovanPlayLoop, 0.0f, 0.0f);
+  Submit(instance, {0, 0, -500}, Kovan_Matrix33{}, 0);
+  EXPECT_EQ(Kovan_Model_GetDrawStatistics().m_uCulled, 1u);
+  Submit(instance, {0, 0, 20}, Kovan_Matrix33{}, 0);
+  EXPECT_EQ(Draws().size(), 1u);
+  instance.m_uFlags |= kKovanInstancePotentiallyVisible;
+  Submit(instance, {0, 0, -500}, Kovan_Matrix33{}, 0);
+  EXPECT_EQ(Draws().size(), 2u);
+  EXPECT_EQ(Kovan_Model_GetDrawStatistics().m_uCulled, 1u);
+}
+
 TEST_F(Kovan_ModelSkinningTest, TheDistanceToBoneZeroPicksTheVariant) {
   struct Case {
     float distance;
