@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Kovan_BenchAllocations.h"
 #include "engine/anim/Kovan_AnimationChunkLoaders.h"
 #include "engine/anim/Kovan_AnimationLoadLog.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
@@ -88,15 +89,23 @@ struct Scene {
 
 constexpr uint32_t kEveryView = kKovanDrawSphereTest | kKovanDrawStrictVisibility;
 
+// Heap allocations per iteration since `before` (the steady state allocates none).
+void CountAllocations(benchmark::State& state, uint64_t before) {
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(Kovan_Bench_Allocations() - before),
+                                                     benchmark::Counter::kAvgIterations);
+}
+
 // One submission per iteration, its pose evaluated afresh each time.
 void BM_Submission(benchmark::State& state) {
   const int32_t bones = static_cast<int32_t>(state.range(0));
   Scene scene(bones);
+  const uint64_t before = Kovan_Bench_Allocations();
   for (auto _ : state) {
     scene.instance->InvalidatePose();
     Kovan_Animation_SubmitInstance(*scene.instance, {0, 0, 5}, Kovan_Matrix33{}, kEveryView);
     benchmark::DoNotOptimize(Kovan_Animation_GetSkinningState().m_aafPalette[bones - 1][3][1]);
   }
+  CountAllocations(state, before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Submission)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
@@ -142,10 +151,12 @@ void RayCast(benchmark::State& state, uint32_t flags) {
                           100.0f);
   ray.m_uFlags = flags;
   Kovan_Collision_RayResult result;
+  const uint64_t before = Kovan_Bench_Allocations();
   for (auto _ : state) {
     result.Init(100.0f);
     benchmark::DoNotOptimize(scene.instance->RayCast({}, Kovan_Matrix33{}, ray, result));
   }
+  CountAllocations(state, before);
   state.SetItemsProcessed(state.iterations());
 }
 
