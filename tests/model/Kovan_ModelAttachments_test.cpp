@@ -181,6 +181,28 @@ TEST_F(Kovan_ModelAttachmentsTest, AShapePlacedToEvaluateOnlyMovesButIsNotDrawn)
   attachment->Detach();
 }
 
+TEST_F(Kovan_ModelAttachmentsTest, AShapeAnswersRaysThroughItsRenderObjectAndIsRayTestable) {
+  auto* attachment = new Kovan_Animation_RenderObjectAttachment(17);
+  EXPECT_NE(attachment->m_uFlags & kKovanAttachRayTestable, 0u);
+  ASSERT_TRUE(attachment->AttachTo(m_pxOwner.get(), Hash("tip"), true));
+  Kovan_Model_EffectsLink effects = m_xStage.m_xEffects;
+  effects.RayCastObject = [](Kovan_Render_ObjectInstance& object, const Kovan_Vector3& position,
+                             const Kovan_Matrix33&, const Kovan_Collision_Ray&,
+                             Kovan_Collision_RayResult& result) {
+    result.m_fDistance = position.y;
+    return object.m_uShapeId == 17;
+  };
+  Kovan_Model_SetEffectsLink(&effects);
+  Kovan_Collision_Ray ray({0, 0, -10}, {0, 0, 1}, kKovanRayIgnoreNone, 100.0f);
+  Kovan_Collision_RayResult result;
+  result.Init(100.0f);
+  EXPECT_TRUE(attachment->RayCast({0, 3, 0}, Kovan_Matrix33{}, ray, result));
+  EXPECT_EQ(result.m_fDistance, 3.0f);
+  std::unique_ptr<Kovan_Animation_Attachment> cloned(attachment->Clone());
+  EXPECT_NE(cloned->m_uFlags & kKovanAttachRayTestable, 0u);
+  Kovan_Model_SetEffectsLink(&m_xStage.m_xEffects);
+}
+
 // ---- Composite effects
 
 Kovan_Model_ParamList Params(std::initializer_list<uint32_t> values) {

@@ -174,6 +174,17 @@ TEST_F(Kovan_ModelSkinningTest, TheCellTestAsksTheViewsOrThePotentiallyVisibleSe
   EXPECT_EQ(Kovan_Model_GetDrawStatistics().m_uCulled, 1u);
 }
 
+TEST_F(Kovan_ModelSkinningTest, TheForceVisibleSwitchShowsEveryInstanceInEveryView) {
+  Kovan_RenderCamera_Reset();
+  Kovan_Animation_HierarchyInstance instance("Rig");
+  instance.Play().Play(Hash("Lift"), kKovanPlayLoop, 0.0f, 0.0f);
+  Kovan_Animation_SetForceVisible(true);
+  Submit(instance, {0, 0, -500}, Kovan_Matrix33{}, 0);
+  Kovan_Animation_SetForceVisible(false);
+  EXPECT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Kovan_Model_GetDrawStatistics().m_uCulled, 0u);
+}
+
 TEST_F(Kovan_ModelSkinningTest, TheDistanceToBoneZeroPicksTheVariant) {
   struct Case {
     float distance;
