@@ -11,6 +11,7 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -118,7 +119,10 @@ float BH_PlatformSeam::GetPacedFrameRate() { return Kovan_Time_GetClock().pacedF
 void BH_PlatformSeam::SetPacedFrameRate(float framesPerSecond) { Kovan_Time_SetPacedFrameRate(framesPerSecond); }
 void BH_PlatformSeam::SetFrameRateCap(float framesPerSecond) { Kovan_Time_SetFrameRateCap(framesPerSecond); }
 bool BH_PlatformSeam::IsGameClockStopped() { return Kovan_Time_GetTimeScale() <= 0.0f; }
-void BH_PlatformSeam::BeginFrame() { Kovan_Render_BeginFrame(); }
+void BH_PlatformSeam::BeginFrame() {
+  Kovan_Render_BeginFrame();
+  Kovan_Model_ResetDrawStatistics();
+}
 void BH_PlatformSeam::EndFrame() { Kovan_Render_EndFrame(); }
 uint32_t BH_PlatformSeam::GetPresentedFrames() { return Kovan_Render_GetFrameStats().m_uFrameCounter; }
 void BH_PlatformSeam::DrawBlackQuad() {
