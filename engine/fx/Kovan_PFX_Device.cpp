@@ -6,6 +6,7 @@
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_Instances.h"
 #include "engine/fx/Kovan_PFX_Render.h"
+#include "engine/fx/Kovan_PFX_Routines.h"
 #include "engine/fx/Kovan_PFX_SlowPath.h"
 #include "engine/fx/Kovan_PFX_Templates.h"
 #include "engine/fx/Kovan_PFX_Time.h"
@@ -112,7 +113,7 @@ void SetTexture(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& parti
   effect.SetBool("g_bCrossfadeTextureFrames", (particle.m_uFlags & 0x200000u) != 0);
 }
 
-void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t, const Kovan_PFX_ParticleTemplate& particle,
+void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_ParticleTemplate& particle,
               const float (&colour)[4], const Kovan_PFX_Instance* slice) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   DeviceObjects& o = Objects();
@@ -135,7 +136,12 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t, const Kovan_PFX_ParticleTem
   device->SetStreamSource(0, o.m_pxCorners, 0, sizeof(float));
   device->SetStreamSource(1, o.m_pxInstances, offset, sizeof(Kovan_PFX_Instance));
   device->SetIndices(o.m_pxIndices);
+  // The corner quad repeats for each instance record of the slice.
+  device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
+  device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
   effect->DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+  device->SetStreamSourceFreq(0, 1);
+  device->SetStreamSourceFreq(1, 1);
   device->SetStreamSource(0, nullptr, 0, 0);
   device->SetStreamSource(1, nullptr, 0, 0);
   Kovan_PC_GetRenderStates().SetBlendMode(1);
@@ -156,6 +162,33 @@ Kovan_PFX_SlowView ViewOf(const Kovan_PFX_EffectBase& owner, const float (&colou
   return view;
 }
 
+// The pass's programs, bound past the renderer's shader cache: what the cache believes
+// bound is put back after the draw.
+class SlowPathPrograms {
+ public:
+  SlowPathPrograms(IDirect3DDevice9* device, const Kovan_PFX_ParticleTemplate& particle) : m_pxDevice(device) {
+    device->GetVertexShader(&m_pxVertexShader);
+    device->GetPixelShader(&m_pxPixelShader);
+    device->SetVertexShader(Kovan_PFX_GetSlowVertexShader());
+    device->SetPixelShader(Kovan_PFX_GetParticlePixelShader());
+    device->SetVertexShaderConstantF(kKovanPFXViewProjectionRegister, &Kovan_PC_GetViewProjectionMatrix().m[0][0], 4);
+    device->SetTexture(0, Kovan_PC_GetTexture(particle.m_iTexture));
+  }
+  ~SlowPathPrograms() {
+    m_pxDevice->SetVertexShader(m_pxVertexShader);
+    m_pxDevice->SetPixelShader(m_pxPixelShader);
+    Release(m_pxVertexShader);
+    Release(m_pxPixelShader);
+  }
+  SlowPathPrograms(const SlowPathPrograms&) = delete;
+  SlowPathPrograms& operator=(const SlowPathPrograms&) = delete;
+
+ private:
+  IDirect3DDevice9* m_pxDevice;
+  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
+  IDirect3DPixelShader9* m_pxPixelShader = nullptr;
+};
+
 void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, uint32_t n,
               const Kovan_PFX_ParticleTemplate& particle, const float (&colour)[4]) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
@@ -168,6 +201,7 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   states.SetDepthWrite(particle.m_uBlendMode == 0);
   SetTexture(*effect, particle);
   device->SetVertexDeclaration(o.m_pxSlowDeclaration);
+  const SlowPathPrograms programs(device, particle);
   const Kovan_PFX_SlowView view = ViewOf(owner, colour);
   for (uint32_t first = 0; first < n; first += kKovanPFXSlowBatch) {
     const uint32_t batch = n - first < kKovanPFXSlowBatch ? n - first : kKovanPFXSlowBatch;
@@ -237,6 +271,7 @@ bool Kovan_PFX_CreateRenderResources() {
   if (device == nullptr) return false;
   DeviceObjects& o = Objects();
   CreateDeclarations(device);
+  Kovan_PFX_CreateShaders(device);
   if (!o.m_bCallbacks) {
     Kovan_PC_AddDeviceLostCallback(OnDeviceLost, nullptr);
     Kovan_PC_AddDeviceResetCallback(OnDeviceReset, nullptr);
@@ -271,6 +306,7 @@ void Kovan_PFX_ReleaseRenderResources() {
   Release(o.m_pxSlow);
   Release(o.m_pxFastDeclaration);
   Release(o.m_pxSlowDeclaration);
+  Kovan_PFX_ReleaseShaders();
   if (o.m_bCallbacks) {
     Kovan_PC_RemoveDeviceLostCallback(OnDeviceLost, nullptr);
     Kovan_PC_RemoveDeviceResetCallback(OnDeviceReset, nullptr);

@@ -121,6 +121,64 @@ TEST_F(PFXDevice, SlowOnlyEffectsDrawSixVerticesAParticle) {
   EXPECT_EQ(draws[0]->effect.effect, "PFX_SlowPath");
 }
 
+// The fast path's corner quad repeats once for each instance of the emitter's slice.
+TEST_F(PFXDevice, TheFastPathDrawsOneInstanceAParticle) {
+  const uint32_t handle = Spawn();
+  Frame();
+  const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0]->instanceCount, Live(handle)->GetParticleCount());
+  UINT setting = 0;
+  Kovan_PC_GetD3DDevice()->GetStreamSourceFreq(0, &setting);
+  EXPECT_EQ(setting, 1u);  // put back for the draws that follow
+}
+
+// One still, additive, orange particle in front of the camera over a dark grey target:
+// through the slow path's programs its quad adds its colour to the buffer (a blend
+// would have replaced the grey); the rest of the target keeps the grey.
+TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
+  Kovan_PFXParticleSpec particle;
+  particle.m_uBlendMode = 5;  // source alpha, one
+  particle.m_afColour = {1.0f, 0.5f, 0.25f, 1.0f};
+  particle.m_fLifetime = 10.0f;
+  Kovan_PFXEmitterSpec emitter;
+  emitter.m_afEmissionRate = {10.0f};
+  emitter.m_uParticleTemplate = Hash("glow particle");
+  Kovan_PFXEffectSpec effect;
+  effect.m_axEntries.resize(1);
+  effect.m_axEntries[0].m_uEmitterTemplate = Hash("glow emitter");
+  Kovan_ChunkWriter chunks;
+  Kovan_PFXChunk_AddParticle(chunks, 15, Hash("glow particle"), particle);
+  Kovan_PFXChunk_AddEmitter(chunks, 5, Hash("glow emitter"), emitter);
+  Kovan_PFXChunk_AddEffect(chunks, 14, Hash("glow"), effect);
+  ASSERT_TRUE(Load(chunks, "glow.kvr"));
+  Kovan_PFX_FindParticleTemplate(Hash("glow particle"))->m_iTexture = 0;
+  const uint32_t handle = Spawn(0xF | kKovanPFXSlowPathOnly, nullptr, "glow");
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  IDirect3DSurface9* target = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+  ASSERT_NE(target, nullptr);
+  Frame();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00101010, 1.0f, 0);
+  Kovan_PFX_RenderPass(0);
+  ASSERT_EQ(Live(handle)->GetParticleCount(), 1u);
+  const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
+  ASSERT_FALSE(draws.empty());
+  EXPECT_FALSE(draws.back()->missingRoutine);
+  const uint32_t area = target->Width() * target->Height();
+  uint32_t lit = 0;
+  for (UINT y = 0; y < target->Height(); ++y) {
+    for (UINT x = 0; x < target->Width(); ++x) lit += (target->ReadPixel(x, y) & 0x00FFFFFF) != 0x101010 ? 1 : 0;
+  }
+  const uint32_t centre = target->ReadPixel(target->Width() / 2, target->Height() / 2) & 0x00FFFFFF;
+  const uint32_t corner = target->ReadPixel(0, 0) & 0x00FFFFFF;
+  target->Release();
+  EXPECT_GT(lit, 0u);
+  EXPECT_LT(lit, area);
+  EXPECT_EQ(centre, 0x00FF9050u);
+  EXPECT_EQ(corner, 0x00101010u);
+}
+
 TEST_F(PFXDevice, TheBuffersComeBackAfterADeviceReset) {
   Spawn();
   Frame();
