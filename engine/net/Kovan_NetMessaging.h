@@ -30,6 +30,9 @@ uint32_t Kovan_NetMessaging_DisconnectReason();
 // Received messages refused before they reached the session (unadmitted senders,
 // oversized payloads, batch members that cannot be read).
 uint32_t Kovan_NetMessaging_DroppedCount();
+// Message 129 for this machine: no longer connected, with the carried reason when the
+// message had one.
+void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason);
 
 // Whether a received message may come from machine slot `machine`. A client takes
 // messages from the host only. The host takes from a client only messages for the
