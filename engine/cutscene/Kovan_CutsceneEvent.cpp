@@ -405,7 +405,9 @@ void Kovan_CutsceneEvent_Loop::Fire(Kovan_Cutscene& cutscene) {
     if (!event || event->GetTime() < b) continue;
     if (GetTarget() != nullptr && event->GetTarget() != GetTarget()) continue;
     event->SetFired(false);
-    event->SetFireTime(event->GetFireTime() + a - b);
+    // From the event's own time: adding to the fire time a shift that already counts
+    // the earlier rounds would push each round a further period away.
+    event->SetFireTime(event->GetTime() + a - b);
   }
 }
 
