@@ -138,8 +138,15 @@ bool Kovan_Cutscene::ReadFromFile(Kovan_CutsceneIn& in) {
   if (version > 18) m_uReserved = in.U32();
   if (version >= 20) m_uMixerPreset = in.U32();
   if (version > 20) m_bExtraFlag = in.U32() != 0;
-  m_apxPools[kKovanPoolModelPaths]->NormalisePaths();
-  m_apxPools[kKovanPoolAnimationPaths]->NormalisePaths();
+  for (Kovan_CutscenePool pool : {kKovanPoolModelPaths, kKovanPoolAnimationPaths}) {
+    // Until no leading ".\" is left: one pass leaves ".\" of ".\.\", and a path would
+    // change again on every save and load.
+    size_t size = 0;
+    do {
+      size = m_apxPools[pool]->GetWriteSize();
+      m_apxPools[pool]->NormalisePaths();
+    } while (m_apxPools[pool]->GetWriteSize() != size);
+  }
   return in.Finish();
 }
 

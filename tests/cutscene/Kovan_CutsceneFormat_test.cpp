@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/cutscene/Kovan_CutsceneEverything.h"
+#include "tests/cutscene/Kovan_CutsceneTestSupport.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<std::pair<std::string, uint32_t>> ChunkList(const Kovan_Bytes& bytes
 }
 
 TEST_F(Kovan_CutsceneFormatTest, EveryTypeRoundTripsByteForByte) {
-  std::unique_ptr<Kovan_Cutscene> built = Kovan_Test_BuildEverything();
+  std::unique_ptr<Kovan_Cutscene> built = Kovan_CutsceneSample_Everything();
   const Kovan_Bytes first = Kovan_Test_WriteCutscene(*built);
   for (bool answer : Kovan_Test_FeedCutsceneChunks(first)) EXPECT_TRUE(answer);
   Kovan_Cutscene* loaded = Loaded("Everything");
@@ -52,7 +52,7 @@ TEST_F(Kovan_CutsceneFormatTest, EveryTypeRoundTripsByteForByte) {
 }
 
 TEST_F(Kovan_CutsceneFormatTest, WriteSizesAgreeWithTheChunksWritten) {
-  std::unique_ptr<Kovan_Cutscene> c = Kovan_Test_BuildEverything();
+  std::unique_ptr<Kovan_Cutscene> c = Kovan_CutsceneSample_Everything();
   const Kovan_Bytes bytes = Kovan_Test_WriteCutscene(*c);
   const auto chunks = ChunkList(bytes);
   ASSERT_EQ(chunks.front().first, "CUTS");
@@ -177,7 +177,7 @@ TEST_F(Kovan_CutsceneFormatTest, EventTypesThatDoNotExistAreRefusedAndLowerTheCo
 }
 
 TEST_F(Kovan_CutsceneFormatTest, ASecondCutsceneOfTheSameNameIsSkippedWithItsChunks) {
-  std::unique_ptr<Kovan_Cutscene> built = Kovan_Test_BuildEverything("Twice");
+  std::unique_ptr<Kovan_Cutscene> built = Kovan_CutsceneSample_Everything("Twice");
   EXPECT_EQ(Kovan_Test_FeedCutsceneChunks(Kovan_Test_WriteCutscene(*built)).front(), true);
   Kovan_Cutscene* first = Loaded("Twice");
   const std::vector<bool> again = Kovan_Test_FeedCutsceneChunks(Kovan_Test_WriteCutscene(*built));

@@ -24,6 +24,7 @@
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/cutscene/Kovan_SplineTrack.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/cutscene/Kovan_CutsceneWriter.h"
 
 // Models what the cutscene Parts rely on: a voice that prepares for N polls, an
@@ -147,18 +148,8 @@ inline Kovan_Bytes Kovan_Test_WriteCutscene(const Kovan_Cutscene& cutscene) {
 // A track of keys at the given times along x (one unit per second), no holds.
 inline std::unique_ptr<Kovan_SplineTrack> Kovan_Test_Track(std::vector<float> times, float y = 0.0f,
                                                            uint32_t flags = 0, std::vector<float> holds = {}) {
-  Kovan_SplineTrackKeys keys;
-  keys.m_xName.Assign("track");
-  for (float t : times) {
-    keys.m_axPositions.push_back({t, y, 0.0f});
-    keys.m_afTimes.push_back(t);
-    keys.m_auFlags.push_back(0);
-    keys.m_axRotations.push_back(Kovan_Quaternion::Identity());
-  }
-  keys.m_afHolds = std::move(holds);
-  keys.m_uTrackFlags = flags;
-  auto track = std::make_unique<Kovan_SplineTrack>();
-  EXPECT_TRUE(track->SetKeys(std::move(keys)));
+  auto track = Kovan_CutsceneSample_Track(std::move(times), y, flags, std::move(holds));
+  EXPECT_EQ(track->KeyCount(), static_cast<int32_t>(track->GetKeys().m_afTimes.size()));
   return track;
 }
 
