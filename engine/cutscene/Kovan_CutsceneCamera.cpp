@@ -31,7 +31,11 @@ Kovan_Matrix33 EulerRotation(float a, float b, float c) {
   return Kovan_Matrix33::FromEuler(angles);
 }
 
-float Noise(float x) { return Kovan_Noise_1D(x, nullptr); }
+float Noise(float x) {
+  // The effects' start-up builds the tables; a cutscene playing before it builds them.
+  if (!Kovan_Noise_IsBuilt()) Kovan_Noise_InitGradient();
+  return Kovan_Noise_1D(x, nullptr);
+}
 
 }  // namespace
 
