@@ -282,3 +282,17 @@ TEST_F(Kovan_CutsceneFormatTest, EachPostEffectEventKeepsItsOwnBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kovan_CutsceneFormatTest, AModelNameTooLongForItsPathIsNotLoaded) {
+  Kovan_Cutscene c("Long");
+  const std::string name(250, 'm');
+  Kovan_CutsceneCharacter hero(&c);
+  hero.SetModelIndex(0, c.Pool(kKovanPoolModelNames).Add(name.c_str()));
+  Kovan_Cutscene_ResetLogCount();
+  EXPECT_TRUE(hero.LoadResources());  // no base animation to fail on
+  EXPECT_EQ(Kovan_Cutscene_GetLogCount(), 1);  // the path did not fit, nothing was opened
+}
+
+}  // namespace
