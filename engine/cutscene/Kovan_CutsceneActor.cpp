@@ -4,6 +4,7 @@
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/anim/chains/Kovan_Animation_ChainSystem.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/Kovan_Memory.h"
 #include "engine/core/math/Kovan_Quaternion.h"
@@ -386,8 +387,9 @@ Kovan_CutsceneCharacter::Kovan_CutsceneCharacter(Kovan_Cutscene* cutscene)
     : Kovan_CutsceneModelActor(kKovanActorCharacter, cutscene) {}
 
 Kovan_CutsceneCharacter::~Kovan_CutsceneCharacter() {
-  // The attachments hold the model; they go before it.
+  // The attachments and chains hold the model; they go before it.
   m_axAttachments.clear();
+  m_pxChains.reset();
 }
 
 uint32_t Kovan_CutsceneCharacter::AnimationHash(int32_t index) const {
@@ -411,6 +413,9 @@ void Kovan_CutsceneCharacter::Reset() {
     if (extra != nullptr) m_pxModel->SetHierarchyByName(extra, slot);
   }
   if (m_uTexture != 0) Services().SetModelTexture(*m_pxModel, Services().TextureSlotOfHash(m_uTexture));
+  if (m_uIkTemplate != 0 && !m_pxChains) {
+    m_pxChains.reset(Kovan_Animation_ChainSystem_CreateFromTemplate(m_uIkTemplate, *m_pxModel));
+  }
   m_fClockOrigin = 0.0f;
   const uint32_t animation = AnimationHash(m_iBaseAnimation);
   if (animation != 0) m_pxModel->Play().Play(animation, m_uBaseFlags & kPlayFlagsMask, 0.0f, m_fBaseOffset);
@@ -428,6 +433,7 @@ void Kovan_CutsceneCharacter::Stop() {
   for (auto& attachment : m_axAttachments) {
     if (attachment) attachment->Stop();
   }
+  m_pxChains.reset();
   m_pxModel.reset();
 }
 
@@ -455,6 +461,7 @@ void Kovan_CutsceneCharacter::Animate() {
   if ((m_uCharacterFlags & kKovanCharacterFlatLighting) != 0) flags |= 0x04000000u;
   m_pxModel->Update(Kovan_Cutscene_ViewPosition(*m_pxCutscene, m_xPosition), m_xOrientation, now - m_fClockOrigin, flags);
   m_fClockOrigin = now;
+  if (m_pxChains) m_pxChains->Update(*m_pxModel);
   Services().DrawModel(*m_pxModel, flags);
   for (auto& attachment : m_axAttachments) {
     if (attachment) attachment->Animate();

@@ -14,6 +14,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/core/text/Kovan_String.h"
 
+class Kovan_Animation_ChainSystem;
 class Kovan_Animation_HierarchyInstance;
 class Kovan_Cutscene;
 class Kovan_CutsceneAttachment;
@@ -247,6 +248,7 @@ class Kovan_CutsceneCharacter : public Kovan_CutsceneModelActor {
   void StopLayer(int32_t handle);
   void SetShaderState(int32_t state, float speed, uint32_t flags);
   float GetClockOrigin() const { return m_fClockOrigin; }
+  Kovan_Animation_ChainSystem* GetChainSystem() const { return m_pxChains.get(); }
 
  private:
   uint32_t AnimationHash(int32_t index) const;
@@ -255,6 +257,8 @@ class Kovan_CutsceneCharacter : public Kovan_CutsceneModelActor {
 
   std::unique_ptr<Kovan_Animation_HierarchyInstance> m_pxModel;
   float m_fClockOrigin = 0.0f;
+  // The model's chains (from the IK template), run after each placement of the model.
+  std::unique_ptr<Kovan_Animation_ChainSystem> m_pxChains;
 };
 
 // Builds the actor of a type: the game's hook first, then the engine's four.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Kovan_Animation_Attachment.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
@@ -189,8 +190,12 @@ void Kovan_CutsceneModelAttachment::OnActiveChanged() {
     return;
   }
   if (m_xMarker.IsEmpty() || owner == nullptr || !m_pxModel) return;
-  m_bAttached = owner->AttachInstance(m_pxModel.get(), Kovan_Hash_NameNoCase(m_xMarker.Text()), false,
-                                      static_cast<int32_t>(m_uTag));
+  // Held, not owned: the model stays this attachment's; detaching deletes the holder.
+  auto holder = std::make_unique<Kovan_Animation_InstanceAttachment>(m_pxModel.get(), false);
+  holder->SetTag(static_cast<int32_t>(m_uTag));
+  if ((m_uFlags & kKovanAttachApplyOffset) != 0) holder->SetLocalOffset(m_xOffsetPosition, m_xOffsetRotation);
+  m_bAttached = holder->AttachTo(owner, Kovan_Hash_NameNoCase(m_xMarker.Text()), true);
+  if (m_bAttached) holder.release();
 }
 
 void Kovan_CutsceneModelAttachment::PreUpdate() {

@@ -82,6 +82,21 @@ class Kovan_CutsceneTestServices : public Kovan_CutsceneServices {
   }
   void FireTriggerEvent(uint16_t id, uint32_t, float value) override { m_axTriggers.push_back({id, value}); }
 
+  // Sounds and entities.
+  std::vector<Kovan_Vector3> m_axSoundsPlayed;
+  int32_t m_iNextSound = 40;
+  bool PlaySoundEvent(uint32_t, const Kovan_Vector3& position, int32_t* handle) override {
+    m_axSoundsPlayed.push_back(position);
+    *handle = m_iNextSound++;
+    return true;
+  }
+  uint16_t m_uEntityType = 0;
+  int32_t m_iPlacements = 0;
+  std::vector<bool> m_abEntityActive;
+  uint16_t FindEntityType(uint32_t) override { return m_uEntityType; }
+  void SetEntityActive(uint32_t, uint16_t, bool on, bool) override { m_abEntityActive.push_back(on); }
+  void PlaceEntity(uint32_t, uint16_t, const Kovan_Vector3&, const Kovan_Matrix33&, bool) override { ++m_iPlacements; }
+
   // Beams: at most 64 at once.
   int32_t m_iBeams = 0;
   int32_t SpawnBeam(const Kovan_Vector3&, const Kovan_Vector3&, const Kovan_CutsceneBeamDefinition&) override {
