@@ -393,11 +393,9 @@ void Kovan_Cutscene::Draw() {
   }
 }
 
-bool Kovan_Cutscene::UsesLetterbox() const {
-  return const_cast<Kovan_Cutscene*>(this)->TakesCamera() && (m_uFlags & kKovanCutsceneLetterbox) != 0;
-}
+bool Kovan_Cutscene::UsesLetterbox() const { return TakesCamera() && (m_uFlags & kKovanCutsceneLetterbox) != 0; }
 
-bool Kovan_Cutscene::TakesCamera() {
+bool Kovan_Cutscene::TakesCamera() const {
   return (m_uFlags & kKovanCutsceneNeverTakesCamera) == 0 && !g_bCameraSuppressed && CountCameras() > 0;
 }
 
@@ -407,7 +405,7 @@ bool Kovan_Cutscene::IsRunningAt(float t) const {
 
 // --- Cameras and actors ----------------------------------------------------------------
 
-int32_t Kovan_Cutscene::CountCameras() {
+int32_t Kovan_Cutscene::CountCameras() const {
   if (m_iCameraCount >= 0) return m_iCameraCount;
   m_iCameraCount = 0;
   for (auto& actor : m_axActors) {

@@ -95,7 +95,7 @@ class Kovan_Cutscene {
   virtual bool StopsAmbience() const { return true; }
 
   void Seek(float t);
-  int32_t CountCameras();
+  int32_t CountCameras() const;
   Kovan_CutsceneActor* GetCamera(int32_t n);
   bool SetActiveCamera(Kovan_CutsceneActor* actor);
   bool SetActiveCameraByName(const char* name);
@@ -104,7 +104,7 @@ class Kovan_Cutscene {
   Kovan_CutsceneActor* FindActorByEntity(uint32_t guid) const;
   Kovan_CutsceneActor* FindActorByName(const char* name) const;
   Kovan_CutsceneActor* FindActorByHash(uint32_t hash) const;
-  bool TakesCamera();
+  bool TakesCamera() const;
   bool IsRunningAt(float t) const;
   void FireTriggerEventsAndFinish();
   void SetSubtitle(uint32_t key, float end);
@@ -220,7 +220,7 @@ class Kovan_Cutscene {
   Kovan_CutsceneActor* m_pxActiveCamera = nullptr;
   uint32_t m_auHeaderWords[3] = {};
   std::unique_ptr<Kovan_CutsceneStatistics> m_pxStatistics;
-  int32_t m_iCameraCount = -1;
+  mutable int32_t m_iCameraCount = -1;  // counted on first use
   bool m_bOwnsView = false;
   float m_fAppliedVolume = 1.0f;
   float m_fSavedNear = -1.0f;

@@ -48,6 +48,16 @@ Kovan_Cutscene* Kovan_CutsceneManager::FirstInKeyOrder(Kovan_TreeMap<Kovan_Cutsc
   return found;
 }
 
+template <typename Test>
+bool Kovan_CutsceneManager::AnyPlaying(Test&& test) {
+  bool found = false;
+  m_xPlaying.ForEach([&test, &found](uint32_t, Kovan_Cutscene** c) {
+    found = test(**c);
+    return !found;
+  });
+  return found;
+}
+
 Kovan_Cutscene* Kovan_CutsceneManager::Find(uint32_t nameHash) const {
   Kovan_Cutscene* const* found = m_xLoaded.Find(nameHash);
   return found != nullptr ? *found : nullptr;
@@ -125,11 +135,10 @@ void Kovan_CutsceneManager::SkipAll() {
 }
 
 bool Kovan_CutsceneManager::CanSkip(float minimum) {
-  const Kovan_Cutscene* blocking = FirstInKeyOrder(m_xPlaying, [minimum](Kovan_Cutscene& c) {
+  return !AnyPlaying([minimum](Kovan_Cutscene& c) {
     if (!c.TakesCamera() || !c.IsPlaying()) return false;
     return (c.GetFlags() & kKovanCutsceneSkippable) == 0 || c.GetTime() - c.GetStartOffset() <= minimum;
   });
-  return blocking == nullptr;
 }
 
 bool Kovan_CutsceneManager::RequestSkip(float minimum) {
@@ -197,7 +206,7 @@ void Kovan_CutsceneManager::ResetVariants() {
 
 bool Kovan_CutsceneManager::AnyUsesLetterbox() {
   if (!Kovan_Cutscene_IsCameraActive()) return false;
-  return FirstInKeyOrder(m_xPlaying, [](Kovan_Cutscene& c) { return c.UsesLetterbox(); }) != nullptr;
+  return AnyPlaying([](Kovan_Cutscene& c) { return c.UsesLetterbox(); });
 }
 
 void Kovan_CutsceneManager::DrawAllSubtitles() {

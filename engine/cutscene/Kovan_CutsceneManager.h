@@ -67,7 +67,12 @@ class Kovan_CutsceneManager {
   bool IsPlayingListed(uint32_t nameHash) const { return m_xPlaying.Find(nameHash) != nullptr; }
 
  private:
-  // The first entry in key order for which `test` holds, or null.
+  // Whether `test` holds for a playing cutscene; the walk allocates nothing, so the
+  // per-frame questions ask through it.
+  template <typename Test>
+  bool AnyPlaying(Test&& test);
+  // The first entry in key order for which `test` holds, or null (the key order takes a
+  // snapshot of the map).
   template <typename Test>
   Kovan_Cutscene* FirstInKeyOrder(Kovan_TreeMap<Kovan_Cutscene*>& map, Test&& test);
 
