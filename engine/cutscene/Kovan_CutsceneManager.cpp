@@ -157,11 +157,13 @@ bool Kovan_CutsceneManager::RequestSkip(float minimum) {
   return true;
 }
 
-bool Kovan_CutsceneManager::HandleSkipMessage(const Kovan_Message& message) {
-  if (message.m_uId != kKovanMsgCutsceneSkip || !AllSkippable()) return false;
+bool Kovan_CutsceneManager::SkipReceived() {
+  if (!AllSkippable()) return false;
   SkipAll();
   return true;
 }
+
+void Kovan_CutsceneManager_SkipReceived() { Kovan_CutsceneManager_Get().SkipReceived(); }
 
 Kovan_CutsceneActor* Kovan_CutsceneManager::FindActorByEntity(uint32_t guid) {
   Kovan_CutsceneActor* actor = nullptr;

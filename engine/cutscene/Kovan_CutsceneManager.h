@@ -12,7 +12,6 @@
 
 class Kovan_Cutscene;
 class Kovan_CutsceneActor;
-struct Kovan_Message;
 
 inline constexpr uint16_t kKovanMsgCutsceneSkip = 152;
 
@@ -38,8 +37,9 @@ class Kovan_CutsceneManager {
   bool RequestSkip(float minimum);
   // A received 152: skips only while every playing camera-taking cutscene is
   // skippable. The network layer has checked that its source is a player of the
-  // machine that sent it; the minimum time stays the sender's check.
-  bool HandleSkipMessage(const Kovan_Message& message);
+  // machine that sent it; the minimum time stays the sender's check (the clocks of two
+  // machines differ by the latency).
+  bool SkipReceived();
   Kovan_CutsceneActor* FindActorByEntity(uint32_t guid);
   bool FindStartPosition(Kovan_Vector3* position, Kovan_Cutscene** cutscene);
   bool AnyWithStartPosition() { return FindStartPosition(nullptr, nullptr); }
@@ -83,3 +83,5 @@ class Kovan_CutsceneManager {
 };
 
 Kovan_CutsceneManager& Kovan_CutsceneManager_Get();
+// SkipReceived of the manager, in the form of the engine dispatcher's service for 152.
+void Kovan_CutsceneManager_SkipReceived();

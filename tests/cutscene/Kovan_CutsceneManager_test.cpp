@@ -24,12 +24,6 @@ class Kovan_CutsceneManagerTest : public Kovan_CutsceneTest {
     Manager().Update();
     c->Update(seconds);
   }
-  static Kovan_Message Skip152() {
-    Kovan_Message message{};
-    message.m_uId = kKovanMsgCutsceneSkip;
-    message.m_iSenderMachine = 1;
-    return message;
-  }
 };
 
 TEST_F(Kovan_CutsceneManagerTest, RequestSkipWaitsForTheMinimumAndTellsTheServer) {
@@ -58,12 +52,12 @@ TEST_F(Kovan_CutsceneManagerTest, OneUnskippableCutsceneBlocksSkipsAndReceivedSk
   Play(skippable, 3.0f);
   Play(fixed, 3.0f);
   EXPECT_FALSE(Manager().RequestSkip(1.0f));
-  EXPECT_FALSE(Manager().HandleSkipMessage(Skip152()));
+  EXPECT_FALSE(Manager().SkipReceived());
   EXPECT_TRUE(skippable->IsPlaying());
   EXPECT_TRUE(fixed->IsPlaying());
   fixed->Stop();
   Manager().Update();
-  EXPECT_TRUE(Manager().HandleSkipMessage(Skip152()));
+  Kovan_CutsceneManager_SkipReceived();
   EXPECT_FALSE(skippable->IsPlaying());
 }
 
