@@ -45,6 +45,7 @@ Kovan_Cutscene::Kovan_Cutscene(const char* name) {
 Kovan_Cutscene::~Kovan_Cutscene() {
   Kovan_Memory_CategoryScope category(kCutsceneCategory);
   if (m_bPlaying) Stop();
+  Kovan_CutsceneManager_Get().Forget(this);
   if (g_pxSoundtrackOwner == this) g_pxSoundtrackOwner = nullptr;
   m_pxActiveCamera = nullptr;
   m_axEvents.clear();

@@ -78,6 +78,14 @@ void Kovan_CutsceneManager::Remove(uint32_t nameHash) {
   delete cutscene;
 }
 
+void Kovan_CutsceneManager::Forget(const Kovan_Cutscene* cutscene) {
+  const uint32_t key = KeyOf(*cutscene);
+  for (Kovan_TreeMap<Kovan_Cutscene*>* map : {&m_xPlaying, &m_xPendingStarts, &m_xPendingStops}) {
+    Kovan_Cutscene* const* entry = map->Find(key);
+    if (entry != nullptr && *entry == cutscene) map->Erase(key);
+  }
+}
+
 void Kovan_CutsceneManager::QueueStarted(Kovan_Cutscene* cutscene) {
   const uint32_t key = KeyOf(*cutscene);
   if (m_xPendingStops.Find(key) != nullptr) {

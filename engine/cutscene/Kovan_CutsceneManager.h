@@ -26,6 +26,9 @@ class Kovan_CutsceneManager {
   // Takes the cutscene; false (the caller keeps it) when its name hash is loaded.
   bool Add(Kovan_Cutscene* cutscene);
   void Remove(uint32_t nameHash);
+  // Drops a cutscene being deleted from the playing and pending sets (the loaded set
+  // owns its entries and removes them itself).
+  void Forget(const Kovan_Cutscene* cutscene);
   void QueueStarted(Kovan_Cutscene* cutscene);
   void QueueStopped(Kovan_Cutscene* cutscene);
   void Update();

@@ -189,6 +189,33 @@ TEST_F(Kovan_CutscenePlaybackTest, LetterboxBarsAtFourThreeAndSixteenNine) {
   EXPECT_NEAR(Kovan_Letterbox_GetScale(), 1.0f / (1.0f - 2.0f * 0.12175f), 1e-3f);
 }
 
+TEST_F(Kovan_CutscenePlaybackTest, TheOverlayDrawsTheLetterboxOnlyWhileACutsceneCameraDrivesTheView) {
+  static float s_fDrawn = -1.0f;
+  Kovan_Letterbox_SetDrawer([](float fraction) { s_fDrawn = fraction; });
+  for (bool camera : {false, true}) {
+    s_fDrawn = -1.0f;
+    Kovan_Cutscene& c = Make(10.0f, kKovanCutsceneLetterbox, camera);
+    c.Start();
+    Manager().Update();
+    Manager().DrawOverlay();
+    EXPECT_EQ(s_fDrawn >= 0.0f, camera);
+    c.Stop();
+    Manager().Update();
+  }
+  EXPECT_NEAR(s_fDrawn, 0.2163f, 1e-4f);
+  Kovan_Letterbox_SetDrawer(nullptr);
+}
+
+TEST_F(Kovan_CutscenePlaybackTest, ADeletedCutsceneLeavesThePlayingSet) {
+  Kovan_Cutscene& c = Make(10.0f, 0);
+  c.Start();
+  Manager().Update();
+  EXPECT_EQ(Manager().PlayingCount(), 1);
+  m_pxCutscene.reset();
+  Manager().Update();
+  EXPECT_EQ(Manager().PlayingCount(), 0);
+}
+
 TEST_F(Kovan_CutscenePlaybackTest, MixerPresetQueuedWhilePlayingAndAgainOnTheNextStart) {
   Kovan_Cutscene& c = Make(10.0f, 0);
   const uint32_t tense = Kovan_Hash_NameNoCase("tense");
