@@ -235,3 +235,34 @@ TEST_F(Kovan_CutsceneActorsTest, ACoronaNeedsARoomInThePool) {
 }
 
 }  // namespace
+
+namespace {
+
+// A locator whose animation bits the test sets.
+class BitsActor : public Kovan_CutsceneActor {
+ public:
+  explicit BitsActor(Kovan_Cutscene* cutscene) : Kovan_CutsceneActor(kKovanActorLocator, cutscene) {}
+  uint32_t GetAnimationBits() const override { return m_uBits; }
+  uint32_t m_uBits = 0;
+};
+
+TEST_F(Kovan_CutsceneActorsTest, AConditionEventFiresOnItsBitsAtMostOncePerItsTime) {
+  auto bits = std::make_unique<BitsActor>(&C());
+  bits->SetName("Bits");
+  BitsActor* actor = static_cast<BitsActor*>(C().AddActor(std::move(bits)));
+  auto* trigger = Kovan_Test_AddEvent<Kovan_CutsceneEvent_Trigger>(C(), kKovanEventTrigger, 2.0f);
+  trigger->SetTrigger(6);
+  trigger->SetCondition("bits", 0x4);
+  C().Start();
+  C().Update(0.5f);
+  EXPECT_TRUE(m_xServices.m_axTriggers.empty());
+  actor->m_uBits = 0x4;
+  C().Update(0.5f);  // 1.0 s: fires; re-armed by the first update past 3.0 s
+  EXPECT_EQ(m_xServices.m_axTriggers.size(), 1u);
+  for (int32_t step = 0; step < 5; ++step) C().Update(0.5f);  // to 3.5 s
+  EXPECT_EQ(m_xServices.m_axTriggers.size(), 1u);
+  C().Update(0.5f);
+  EXPECT_EQ(m_xServices.m_axTriggers.size(), 2u);
+}
+
+}  // namespace
