@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -13,6 +14,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
+#include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_World.h"
 
@@ -32,6 +34,8 @@ constexpr int32_t kLevelTexturePool = 3;
 constexpr const char* kLevelGroups[] = {"Level", "PlayerRussian", "PlayerMarine"};
 
 BH_ConnectionFlags g_xFlags;
+// "BH.Game.IsMPGame": whether the level being initialised is a multiplayer one.
+bool g_bIsMultiplayerGame = false;
 
 bool DefaultLevelLoader(const char* levelPath, std::string* why) {
   return BH_SampleLoader_LoadAndReport({levelPath, "Level", kLevelTexturePool}, why);
@@ -230,6 +234,7 @@ class InitialiseGameState : public ConnectionState {
     const bool networked = !BH_Game_IsSinglePlayer();
     m_fStartCountdown = networked ? kNetworkedStartCountdown : 0.0f;
     m_fStartTimeout = networked ? kNetworkedStartTimeout : kNoStartTimeout;
+    g_bIsMultiplayerGame = networked;
   }
   void Update() override {
     Seams().m_pxLoadingScreen->StepSpeech();
@@ -508,7 +513,18 @@ void BH_ConnectionStateMachine::Start() {
   RequestState(Seams().m_pxOnline->IsLobbyInUse() ? kBHConnectionWaitForPlayers : kBHConnectionLoading);
 }
 
+void BH_ConnectionStateMachine::Update() {
+  BH_StateMachine::Update();
+  BH_JoinedPlayers_Step(Platform().GetRealFrameTime());
+}
+
 void BH_ConnectionStateMachine::Stop() { StopAtOnce(); }
+
+void BH_Connection_RegisterGameVariables() {
+  if (Kovan_Console_VarExists(kBHIsMultiplayerGameVar)) return;
+  Kovan_Console_RegisterBoolVar(kBHIsMultiplayerGameVar, &g_bIsMultiplayerGame, 0, 0);
+  Kovan_Console_SetVarReadOnly(kBHIsMultiplayerGameVar);
+}
 
 void BH_ConnectionStateMachine::Terminate(int32_t reason) {
   m_iDisconnectReason = reason;

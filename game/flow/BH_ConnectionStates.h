@@ -52,10 +52,17 @@ using BH_LevelLoader = bool (*)(const char* levelPath, std::string* why);
 void BH_Connection_SetLevelLoader(BH_LevelLoader loader);
 bool BH_Connection_LoadLevelContainer(const char* levelPath, std::string* why);
 
+// The read-only console variable "Initialise game" sets to whether the game is a
+// multiplayer one; registered (permanently) by the game's init.
+inline constexpr const char16_t* kBHIsMultiplayerGameVar = u"BH.Game.IsMPGame";
+void BH_Connection_RegisterGameVariables();
+
 class BH_ConnectionStateMachine : public BH_StateMachine {
  public:
   BH_ConnectionStateMachine();
   void Start() override;
+  // The framework's step, then the host's joined-player step.
+  void Update() override;
   void Stop() override;
   // Stores the reason and requests "Terminated"; in multiplayer the message shows at once.
   void Terminate(int32_t reason);

@@ -7,6 +7,7 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
+#include "game/net/BH_JoinedPlayers.h"
 #include "game/world/BH_World.h"
 
 namespace {
@@ -112,6 +113,7 @@ class FrontendState : public BH_State {
       }
     }
     BH_World_Update();
+    BH_JoinedPlayers_Step(Seams().m_pxPlatform->GetRealFrameTime());
   }
   void Render() override {
     BH_StateFrame_Begin(false);

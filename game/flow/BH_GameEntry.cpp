@@ -201,6 +201,7 @@ void BH_Game_Init() {
   BH_StateMachine_SetChangeListener(BH_StateMachine_PrintChange);
   BH_GameFlow_LinkWorld();
   seams.m_pxRegistration->RegisterPermanentVariables();
+  BH_Connection_RegisterGameVariables();
   seams.m_pxRegistration->RegisterSettings();
   Platform().SetFrameRateCap(kFrameRateCap);
   for (int32_t i = 0; i < kGameFontCount; ++i) g_xEntry.m_aiGameFonts[i] = Kovan_Font_FindByName(kGameFontNames[i]);

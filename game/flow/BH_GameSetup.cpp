@@ -17,6 +17,8 @@
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameStatics.h"
 #include "game/flow/BH_Seams.h"
+#include "game/net/BH_GameMessages.h"
+#include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_World.h"
 
@@ -57,11 +59,13 @@ bool TriggerCheckpoint(bool help) {
   return BH_Snapshot_SaveCheckpoint();
 }
 
-// Game messages this machine sends on its own: the outcome and the player-loaded note.
-// The game's messages to the server and to this machine's clients; the player work's
-// dispatch takes every other game message here.
-bool HostHandler(Kovan_Message*) { return false; }
-bool ClientHandler(Kovan_Message* message) { return message != nullptr && BH_GameFlow_ReceiveOutcome(*message); }
+// Received game messages the clock synchronisation may take its time from: not the
+// item-use messages, which a client stamps with its own time.
+bool TakesTimeFrom(const Kovan_Message* message) {
+  constexpr uint16_t kFirstItemMessage = 0x809D;
+  constexpr uint16_t kLastItemMessage = 0x809F;
+  return message == nullptr || message->m_uId < kFirstItemMessage || message->m_uId > kLastItemMessage;
+}
 
 bool SendFlags(uint32_t destination, bool reliable) {
   uint32_t word = 0;
@@ -261,18 +265,25 @@ bool BH_Session_StartNetwork() {
   Kovan_NetSessionSettings settings;
   settings.m_bNetworked = setup.m_bNetworked;
   settings.m_bHost = setup.m_bServer;
-  settings.m_pfnServerHandler = setup.m_bServer ? HostHandler : nullptr;
-  settings.m_pfnClientCallback = ClientHandler;
+  settings.m_pfnServerHandler = setup.m_bServer ? BH_Game_HostMessageHandler : nullptr;
+  settings.m_pfnClientCallback = BH_Game_ClientMessageHandler;
   settings.m_uLocalPlayers = static_cast<uint32_t>(setup.m_iLocalPlayers);
   settings.m_uCapacity = static_cast<uint32_t>(setup.m_bNetworked ? setup.m_iPlayerCapacity : setup.m_iLocalPlayers);
   settings.m_uMachineCount = setup.m_bNetworked ? static_cast<uint32_t>(setup.m_iPlayerCapacity) : 1u;
   settings.m_pszConnectAddress = setup.m_bServer ? nullptr : setup.m_acServerAddress;
-  const bool started = Kovan_Net_SessionStart(settings);
-  if (started && setup.m_bServer) BH_Connection_GetFlags().m_bJoinedPlayerProcessing = false;
-  return started;
+  BH_Session_ClearPendingPlayers();
+  BH_Seams_Get().m_pxHost->ClearPlayerRecords();
+  if (!Kovan_Net_SessionStart(settings)) return false;
+  Kovan_Net_SetTimeSyncFilter(TakesTimeFrom);
+  if (setup.m_bServer) {
+    BH_Connection_GetFlags().m_bJoinedPlayerProcessing = false;
+    Kovan_Net_SetPlayerReadyCallback(BH_JoinedPlayers_OnAnnounced);
+  }
+  return true;
 }
 
 void BH_Session_DropNetwork() {
+  if (BH_Game_IsSinglePlayer() || BH_Game_IsServer()) BH_JoinedPlayers_Clear();
   if (Kovan_Net_HasSession()) Kovan_Net_SessionEnd();
 }
 

@@ -12,10 +12,12 @@
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/model/Kovan_ModelSkinning.h"
+#include "engine/net/Kovan_NetMessaging.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SessionPlayer.h"
@@ -43,10 +45,11 @@ BH_PromptSeam g_xPrompt;
 BH_RegistrationSeam g_xRegistration;
 BH_MultiplayerSeam g_xMultiplayer;
 BH_OnlineSeam g_xOnline;
+BH_HostSeam g_xHost;
 
 BH_Seams Defaults() {
   return {&g_xPlatform, &BH_SampleFrontEnd_Get(), &g_xLoadingScreen, &g_xHud, &g_xCamera, &g_xPrompt,
-          &g_xRegistration, &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get()};
+          &g_xRegistration, &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get(), &g_xHost};
 }
 
 BH_Seams g_xSeams = Defaults();
@@ -94,12 +97,14 @@ void BH_Seams_Install(const BH_Seams& seams) {
   Take(g_xSeams.m_pxMultiplayer, seams.m_pxMultiplayer);
   Take(g_xSeams.m_pxOnline, seams.m_pxOnline);
   Take(g_xSeams.m_pxLocalPlayer, seams.m_pxLocalPlayer);
+  Take(g_xSeams.m_pxHost, seams.m_pxHost);
 }
 
 void BH_Seams_Reset() {
   g_xLoadingScreen = BH_LoadingScreenSeam{};
   g_xHud = BH_HudSeam{};
   g_xMultiplayer = BH_MultiplayerSeam{};
+  g_xHost = BH_HostSeam{};
   BH_SampleFrontEnd_Get().Reset();
   BH_SessionLocalPlayer_Get().Destroy();
   g_xSeams = Defaults();
@@ -288,6 +293,8 @@ void BH_MultiplayerSeam::LoadRulesForGameType(int32_t) {
   BH_Seams_Record("Multiplayer.LoadRulesForGameType");
   m_xRules = BH_GameInfoRules{};
 }
+bool BH_MultiplayerSeam::IsTeamGame() { return false; }
+void BH_MultiplayerSeam::RegisterTeam(int32_t) { BH_Seams_Record("Multiplayer.RegisterTeam"); }
 
 // Link, lobby and online services.
 void BH_OnlineSeam::StepLinkState() {}
@@ -297,7 +304,11 @@ bool BH_OnlineSeam::IsLobbyInUse() { return false; }
 bool BH_OnlineSeam::IsLobbyInGame() { return false; }
 int32_t BH_OnlineSeam::GetLobbyDisconnectReason() { return 0; }
 void BH_OnlineSeam::ClearLobbyError() { BH_Seams_Record("Online.ClearLobbyError"); }
-int32_t BH_OnlineSeam::GetSessionDisconnectReason() { return 0; }
+// A client's transport keeps the reason it could not reach or lost the host.
+int32_t BH_OnlineSeam::GetSessionDisconnectReason() {
+  if (!Kovan_Net_HasSession() || !Kovan_Net_IsNetworked() || Kovan_Net_IsHost()) return 0;
+  return static_cast<int32_t>(Kovan_NetMessaging_DisconnectReason());
+}
 bool BH_OnlineSeam::IsOnlineOn() { return false; }
 void BH_OnlineSeam::StopOnline() { BH_Seams_Record("Online.Stop"); }
 bool BH_OnlineSeam::PartyAsksToLeave() { return false; }
@@ -319,4 +330,35 @@ BH_LocalPlayer* BH_LocalPlayerSeam::GetObject() { return nullptr; }
 void BH_LocalPlayerSeam::RequestSpawn() {
   BH_Seams_Record("LocalPlayer.RequestSpawn");
   BH_LocalPlayer_SetSpawnPermitted(true);
+}
+
+// The host's players.
+bool BH_HostSeam::CreatePlayerRecord(uint32_t guid) {
+  BH_Seams_Record("Host.CreatePlayerRecord");
+  DeletePlayerRecord(guid);
+  BH_ServerPlayerRecord record;
+  record.m_uGuid = guid;
+  m_axRecords.push_back(record);
+  return true;
+}
+BH_ServerPlayerRecord* BH_HostSeam::FindPlayerRecord(uint32_t guid) {
+  for (BH_ServerPlayerRecord& record : m_axRecords) {
+    if (record.m_uGuid == guid) return &record;
+  }
+  return nullptr;
+}
+void BH_HostSeam::DeletePlayerRecord(uint32_t guid) {
+  std::erase_if(m_axRecords, [guid](const BH_ServerPlayerRecord& record) { return record.m_uGuid == guid; });
+}
+void BH_HostSeam::ClearPlayerRecords() {
+  m_axRecords.clear();
+  m_auCharacters.clear();
+}
+bool BH_HostSeam::CreatePlayerCharacter(uint32_t characterId, int32_t, uint32_t, int32_t) {
+  BH_Seams_Record("Host.CreatePlayerCharacter");
+  m_auCharacters.push_back(characterId);
+  return true;
+}
+bool BH_HostSeam::CharacterExists(uint32_t characterId) {
+  return std::find(m_auCharacters.begin(), m_auCharacters.end(), characterId) != m_auCharacters.end();
 }

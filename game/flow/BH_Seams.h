@@ -221,6 +221,10 @@ class BH_MultiplayerSeam {
   virtual BH_GameInfoRules GetRules();
   virtual void SetRules(const BH_GameInfoRules& rules);
   virtual void LoadRulesForGameType(int32_t gameType);
+  // Teams: whether the game type plays in teams (the default's free-for-all does not),
+  // and the team the host gives a player registered with the rules.
+  virtual bool IsTeamGame();
+  virtual void RegisterTeam(int32_t team);
 
  private:
   BH_GameInfoRules m_xRules;
@@ -245,6 +249,36 @@ class BH_OnlineSeam {
   virtual void ShowDisconnectMessage();
   // The machine slot of the server as received messages name it.
   virtual int32_t GetServerMachine();
+};
+
+// What the host keeps of every player of its session: the server-side player records
+// and the player characters made for them. Until the entity types of both are built the
+// default keeps the records itself and makes stand-in characters (an id that nothing
+// draws), so that a joining player still goes through every step of its admission.
+struct BH_ServerPlayerRecord {
+  uint32_t m_uGuid = 999;
+  uint32_t m_uCharacterId = 999;
+  int32_t m_iTeam = 0;
+  uint32_t m_uTeamValue = 0;
+  int32_t m_iSlot = 0;
+};
+class BH_HostSeam {
+ public:
+  virtual ~BH_HostSeam() = default;
+  // False when the record cannot be made; a second one for the guid replaces the first.
+  virtual bool CreatePlayerRecord(uint32_t guid);
+  virtual BH_ServerPlayerRecord* FindPlayerRecord(uint32_t guid);
+  virtual void DeletePlayerRecord(uint32_t guid);
+  // Every record gone (a new network session starts without any).
+  virtual void ClearPlayerRecords();
+  // Makes the player character with the id, placed at a start point of the key, with
+  // its team and slot; whether it exists afterwards.
+  virtual bool CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t startPointKey, int32_t slot);
+  virtual bool CharacterExists(uint32_t characterId);
+
+ private:
+  std::vector<BH_ServerPlayerRecord> m_axRecords;
+  std::vector<uint32_t> m_auCharacters;
 };
 
 // The local player: created and released by the session.
@@ -274,6 +308,7 @@ struct BH_Seams {
   BH_MultiplayerSeam* m_pxMultiplayer;
   BH_OnlineSeam* m_pxOnline;
   BH_LocalPlayerSeam* m_pxLocalPlayer;
+  BH_HostSeam* m_pxHost = nullptr;
 };
 
 // The installed seams (never null).

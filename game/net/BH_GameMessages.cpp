@@ -1,0 +1,67 @@
+#include "game/net/BH_GameMessages.h"
+
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/message/Kovan_PlayerReceiver.h"
+#include "game/flow/BH_ConnectionStates.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/net/BH_JoinedPlayers.h"
+#include "game/player/BH_LocalPlayer.h"
+
+namespace {
+
+constexpr uint16_t kMsgPlayerLeft = 129;
+
+}  // namespace
+
+bool BH_Game_ClientMessageHandler(Kovan_Message* message) {
+  if (message == nullptr) return false;
+  BH_ConnectionFlags& flags = BH_Connection_GetFlags();
+  switch (message->m_uId) {
+    case kBHMsgScreenText:
+      return BH_ScreenText_Receive(message->m_pPayload, message->m_uLength);
+    case kBHMsgReturnToFrontEnd:
+      // The host leaves its own level by its own flags.
+      if (!Kovan_Net_IsHost()) BH_GameFlow_QuitToFrontEnd();
+      return true;
+    case kBHMsgRestartLevel:
+      BH_GameFlow_RestartLevel();
+      return true;
+    case kBHMsgGameOver:
+      BH_GameFlow_SetGameOver();
+      return true;
+    case kBHMessageSessionOutcome:
+      return BH_GameFlow_ReceiveOutcome(*message);
+    case kBHMsgStart:
+      BH_LocalPlayer_SetSpawnPermitted(true);
+      return true;
+    case kBHMsgPlayerAccepted:
+      flags.m_bSpawnSignalA = true;
+      return true;
+    case kBHMsgPlayerRegistered:
+      flags.m_bSpawnSignalB = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool BH_Game_HostMessageHandler(Kovan_Message* message) {
+  if (message == nullptr || !Kovan_Net_IsHost()) return false;
+  switch (message->m_uId) {
+    case kKovanMsgPlayerAnnounce:
+      return BH_Host_OnJoin(*message);
+    case kMsgPlayerLeft:
+      return BH_Host_OnLeave(*message);
+    case kBHMsgLevelComplete:
+      BH_Game_CompleteLevel();
+      return true;
+    case kBHMsgGameOver:
+      BH_GameFlow_SetGameOver();
+      return true;
+    case kBHMsgSpawnRequest:
+      return BH_Host_OnSpawnRequest(*message);
+    default:
+      return false;
+  }
+}
