@@ -271,14 +271,16 @@ bool BH_Session_StartNetwork() {
   settings.m_uCapacity = static_cast<uint32_t>(setup.m_bNetworked ? setup.m_iPlayerCapacity : setup.m_iLocalPlayers);
   settings.m_uMachineCount = setup.m_bNetworked ? static_cast<uint32_t>(setup.m_iPlayerCapacity) : 1u;
   settings.m_pszConnectAddress = setup.m_bServer ? nullptr : setup.m_acServerAddress;
+  // The players of the session stopped are no players of the new one, whichever side
+  // this machine was on: a joined record left behind would hold every later player back
+  // until its first countdown ran out. A client takes no part in admissions.
+  BH_JoinedPlayers_Clear();
   BH_Session_ClearPendingPlayers();
   BH_Seams_Get().m_pxHost->ClearPlayerRecords();
+  BH_Connection_GetFlags().m_bJoinedPlayerProcessing = false;
   if (!Kovan_Net_SessionStart(settings)) return false;
   Kovan_Net_SetTimeSyncFilter(TakesTimeFrom);
-  if (setup.m_bServer) {
-    BH_Connection_GetFlags().m_bJoinedPlayerProcessing = false;
-    Kovan_Net_SetPlayerReadyCallback(BH_JoinedPlayers_OnAnnounced);
-  }
+  if (setup.m_bServer) Kovan_Net_SetPlayerReadyCallback(BH_JoinedPlayers_OnAnnounced);
   return true;
 }
 

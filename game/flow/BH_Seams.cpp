@@ -12,6 +12,7 @@
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/model/Kovan_ModelSkinning.h"
+#include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
@@ -297,8 +298,9 @@ bool BH_MultiplayerSeam::IsTeamGame() { return false; }
 void BH_MultiplayerSeam::RegisterTeam(int32_t) { BH_Seams_Record("Multiplayer.RegisterTeam"); }
 
 // Link, lobby and online services.
-void BH_OnlineSeam::StepLinkState() {}
-bool BH_OnlineSeam::IsLinkConnected() { return false; }
+// The link state is the engine's, brought up by the "NetLink" commands.
+void BH_OnlineSeam::StepLinkState() { Kovan_NetLink_Step(); }
+bool BH_OnlineSeam::IsLinkConnected() { return Kovan_NetLink_IsConnected(); }
 void BH_OnlineSeam::UpdateLobby() {}
 bool BH_OnlineSeam::IsLobbyInUse() { return false; }
 bool BH_OnlineSeam::IsLobbyInGame() { return false; }

@@ -231,7 +231,7 @@ class BH_MultiplayerSeam {
 };
 
 // The network link state and the lobby, and what the network session's link holds.
-// The default is never linked and never in a lobby.
+// The default steps the engine's link state and is never in a lobby.
 class BH_OnlineSeam {
  public:
   virtual ~BH_OnlineSeam() = default;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/app/console/Kovan_ConsoleBatchFile.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -12,6 +13,9 @@
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
+#include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/Kovan_NetModule.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
@@ -22,6 +26,7 @@ namespace {
 
 constexpr int32_t kMenuTexturePool = 3;
 constexpr float kScriptDelaySeconds = 1.0f;
+constexpr int32_t kLanLink = 1;
 constexpr int32_t kLineSize = 128;
 constexpr const char* kMenuFiles[] = {"GUIMenu\\FE_ART.gui", "GUIMenu\\FE_Main.gui"};
 // The front end's resources, released when it is left and loaded again on its return.
@@ -41,6 +46,36 @@ bool StartLevelCommand(bool help) {
 bool LeaveLevelCommand(bool help) {
   if (Help(help, u"    Leaves the level for the front end.")) return true;
   BH_GameFlow_QuitToFrontEnd();
+  return true;
+}
+// A port number of 1 to 65535 at the start of the text; 0 for none.
+uint16_t ReadPort(const char* text) {
+  char* end = nullptr;
+  const long port = std::strtol(text, &end, 10);
+  return end != text && port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : 0;
+}
+
+bool HostLevelCommand(const char* port, bool noArgument, bool help) {
+  if (Help(help, u"    Hosts the sample level for other machines on the UDP port given.")) return true;
+  BH_SampleFrontEnd_Get().HostLevel(noArgument ? 0 : ReadPort(port));
+  return true;
+}
+bool JoinLevelCommand(const char* argument, bool noArgument, bool help) {
+  if (Help(help, u"    Joins the level hosted at the address (a.b.c.d:port), from the local port given after it."))
+    return true;
+  if (noArgument) return false;
+  std::string address(argument);
+  uint16_t localPort = 0;
+  if (const size_t blank = address.find(' '); blank != std::string::npos) {
+    localPort = ReadPort(address.c_str() + blank + 1);
+    address.resize(blank);
+  }
+  BH_SampleFrontEnd_Get().JoinLevel(address.c_str(), localPort);
+  return true;
+}
+bool LeaveWhenAloneCommand(bool help) {
+  if (Help(help, u"    Leaves the level once another machine has joined it and left.")) return true;
+  BH_SampleFrontEnd_Get().LeaveLevelWhenAlone();
   return true;
 }
 bool QuitCommand(bool help) {
@@ -80,6 +115,9 @@ void BH_SampleFrontEnd_RegisterCommands() {
   Kovan_Console_RegisterCommandNoArg({u"BH.Sample.StartLevel", StartLevelCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Sample.LeaveLevel", LeaveLevelCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Sample.Quit", QuitCommand, 0, 0});
+  Kovan_Console_RegisterCommandTextA({u"BH.Sample.HostLevel", HostLevelCommand, 0, 0});
+  Kovan_Console_RegisterCommandTextA({u"BH.Sample.JoinLevel", JoinLevelCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Sample.LeaveLevelWhenAlone", LeaveWhenAloneCommand, 0, 0});
 }
 
 int32_t BH_SampleFrontEnd::ChooseEntry() {
@@ -127,11 +165,39 @@ void BH_SampleFrontEnd::RequestQuit() {
 void BH_SampleFrontEnd::StartLevel() {
   m_bLeave = true;
   m_bQuit = false;
+  m_bNeedsLink = false;
+}
+
+bool BH_SampleFrontEnd::HasAskedToLeave() { return m_bLeave && (!m_bNeedsLink || Kovan_NetLink_IsConnected()); }
+
+void BH_SampleFrontEnd::StartNetworkedLevel(uint16_t localPort) {
+  BH_Game_SetLevelPath(kBHDefaultLevelPath);
+  Kovan_Net_SetLocalPort(localPort);
+  // As the multiplayer menus do: the network link (a LAN) comes up first.
+  if (!Kovan_NetLink_IsConnected()) Kovan_NetLink_Connect(kLanLink);
+  StartLevel();
+  m_bNeedsLink = true;
+}
+
+void BH_SampleFrontEnd::HostLevel(uint16_t localPort) {
+  BH_GameSetupRecord& setup = BH_Game_GetSetup();
+  setup.m_bNetworked = true;
+  setup.m_bServer = true;
+  StartNetworkedLevel(localPort);
+}
+
+void BH_SampleFrontEnd::JoinLevel(const char* hostAddress, uint16_t localPort) {
+  BH_GameSetupRecord& setup = BH_Game_GetSetup();
+  setup.m_bNetworked = true;
+  setup.m_bServer = false;
+  BH_Game_SetServerAddress(hostAddress);
+  StartNetworkedLevel(localPort);
 }
 
 void BH_SampleFrontEnd::Quit() {
   m_bLeave = true;
   m_bQuit = true;
+  m_bNeedsLink = false;
 }
 
 void BH_SampleFrontEnd::Reset() { *this = BH_SampleFrontEnd{}; }
@@ -155,6 +221,11 @@ void BH_SampleFrontEnd::ReadScript() {
 
 void BH_SampleFrontEnd::PerFrame() {
   if (!m_bScriptRead) ReadScript();
+  WatchNetworkedLevel();
+  RunScript();
+}
+
+void BH_SampleFrontEnd::RunScript() {
   float timeInState = 0.0f;
   if (m_iNextLine >= static_cast<int32_t>(m_asScript.size()) || !IsScriptPoint(&timeInState)) return;
   // A visit is one stay in the front end or in play; each gets one line.
@@ -165,4 +236,40 @@ void BH_SampleFrontEnd::PerFrame() {
   Kovan_Text_NarrowToWide(m_asScript[static_cast<size_t>(m_iNextLine++)].c_str(), wide, kLineSize);
   bool result = false;
   Kovan_Console_ExecuteLine(wide, true, false, &result, nullptr);
+}
+
+void BH_SampleFrontEnd::WatchNetworkedLevel() {
+  BH_CoreStateMachine& core = BH_Game_GetCoreMachine();
+  const BH_ConnectionStateMachine& connection = core.GetConnectionMachine();
+  if (core.GetCurrentIndex() == kBHCoreGame && connection.GetCurrentIndex() == kBHConnectionTerminated &&
+      !BH_Game_IsSinglePlayer() && m_iNetworkEndReported != m_iVisit) {
+    m_iNetworkEndReported = m_iVisit;
+    std::printf("network: the connection ended with reason %d\n", static_cast<int>(connection.GetDisconnectReason()));
+    std::fflush(stdout);
+  }
+  float timeInState = 0.0f;
+  const bool playing = BH_Game_GetCoreMachine().GetCurrentIndex() == kBHCoreGame && IsScriptPoint(&timeInState);
+  if (!playing || !Kovan_Net_HasSession() || !Kovan_Net_IsNetworked()) {
+    m_bLeaveWhenAlone = m_bOtherMachineSeen = false;
+    m_iMachinesSeen = 1;
+    return;
+  }
+  const bool host = Kovan_Net_IsHost();
+  if (m_iNetworkVisitReported != m_iVisit) {
+    m_iNetworkVisitReported = m_iVisit;
+    std::printf("network: %s playing \"%s\" as player %u\n", host ? "host" : "client", BH_Game_GetLevelPath(),
+                static_cast<unsigned>(Kovan_Net_GetLocalPlayerGuid()));
+    std::fflush(stdout);
+  }
+  const int32_t machines = Kovan_Net_GetMachinesInUse();
+  if (host && machines != m_iMachinesSeen) {
+    std::printf("network: %d machines in the level\n", static_cast<int>(machines));
+    std::fflush(stdout);
+    if (machines > m_iMachinesSeen) m_bOtherMachineSeen = true;
+    m_iMachinesSeen = machines;
+  }
+  if (m_bLeaveWhenAlone && m_bOtherMachineSeen && machines <= 1) {
+    m_bLeaveWhenAlone = false;
+    BH_GameFlow_QuitToFrontEnd();
+  }
 }

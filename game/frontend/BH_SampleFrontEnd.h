@@ -5,6 +5,17 @@
 //   "BH.Sample.StartLevel"  play the default level ("Envs\Demo_SPS.pc")
 //   "BH.Sample.LeaveLevel"  back from the level to the front end
 //   "BH.Sample.Quit"        quit the program
+//   "BH.Sample.HostLevel [port]"
+//                           host the default level for other machines, on the UDP port
+//                           given (none: the network's own choice, 3658 or a fallback)
+//   "BH.Sample.JoinLevel address:port [port]"
+//                           join the level hosted at the address, from the local UDP
+//                           port given after a blank (none: the network's own choice)
+//   "BH.Sample.LeaveLevelWhenAlone"
+//                           leave the level once another machine has joined it and left
+// A networked level prints one "network:" line when it is being played (host or client
+// and this machine's player guid), one when another machine joins or leaves it and one
+// with the reason when its connection ends.
 // A script of such lines (the batch file named by KOVAN_SAMPLE_SCRIPT, relative to the
 // content root) runs one line per visit of the front end or of a playing level, once
 // that visit is a second old, so that a headless run walks the whole flow.
@@ -17,7 +28,8 @@ class BH_SampleFrontEnd : public BH_FrontEndSeam {
   void LoadMenus() override;
   void Enter() override;
   void Update() override;
-  bool HasAskedToLeave() override { return m_bLeave; }
+  // A networked level waits for the network link to be up.
+  bool HasAskedToLeave() override;
   bool HasAskedToQuit() override { return m_bQuit; }
   void SetUpMission() override;
   void Exit() override;
@@ -29,9 +41,17 @@ class BH_SampleFrontEnd : public BH_FrontEndSeam {
   // What the commands do.
   void StartLevel();
   void Quit();
+  // A networked level: hosted on the local port, or joined at the host's address; port
+  // 0 leaves the choice to the network.
+  void HostLevel(uint16_t localPort);
+  void JoinLevel(const char* hostAddress, uint16_t localPort);
+  void LeaveLevelWhenAlone() { m_bLeaveWhenAlone = true; }
 
  private:
   void ReadScript();
+  void RunScript();
+  void StartNetworkedLevel(uint16_t localPort);
+  void WatchNetworkedLevel();
 
   bool m_bLeave = false;
   bool m_bQuit = false;
@@ -40,8 +60,16 @@ class BH_SampleFrontEnd : public BH_FrontEndSeam {
   int32_t m_iVisitRun = -1;  // the visit whose line has run
   int32_t m_iVisit = 0;
   std::vector<std::string> m_asScript;
+  // The networked level's visit that has printed its line, and what the leave-when-alone
+  // watch has seen of other machines.
+  int32_t m_iNetworkVisitReported = -1;
+  int32_t m_iNetworkEndReported = -1;
+  int32_t m_iMachinesSeen = 1;
+  bool m_bLeaveWhenAlone = false;
+  bool m_bNeedsLink = false;
+  bool m_bOtherMachineSeen = false;
 };
 
 BH_SampleFrontEnd& BH_SampleFrontEnd_Get();
-// Registers the three commands (permanent); the game's init calls it.
+// Registers the commands (permanent); the game's init calls it.
 void BH_SampleFrontEnd_RegisterCommands();
