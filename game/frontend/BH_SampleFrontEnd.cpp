@@ -263,7 +263,7 @@ void BH_SampleFrontEnd::WatchNetworkedLevel() {
   }
   const int32_t machines = Kovan_Net_GetMachinesInUse();
   if (host && machines != m_iMachinesSeen) {
-    std::printf("network: %d machines in the level\n", static_cast<int>(machines));
+    std::printf("network: machines in the level: %d\n", static_cast<int>(machines));
     std::fflush(stdout);
     if (machines > m_iMachinesSeen) m_bOtherMachineSeen = true;
     m_iMachinesSeen = machines;
