@@ -181,7 +181,8 @@ struct TextureView {
 TextureView ViewOfStage(const Pipeline& pipeline, uint32_t stage) {
   TextureView view;
   if (stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr) return view;
-  IDirect3DSurface9* level = pipeline.textures[stage]->Level(0, 0);
+  IDirect3DBaseTexture9* texture = pipeline.textures[stage];
+  IDirect3DSurface9* level = texture->Level(0, texture->GetLOD());
   if (level == nullptr || level->Width() == 0 || level->Height() == 0) return view;
   view.bits = level->Bits();
   view.pitch = level->Pitch();
