@@ -83,6 +83,40 @@ void Kovan_Render_ObjectInstance::SetAnimatedInstance(Kovan_Animation_HierarchyI
   m_pxAnimated = instance;
 }
 
+void Kovan_Render_ObjectInstance::SetAnimation(uint32_t modelId, uint32_t animationId, uint32_t playFlags,
+                                               float startTime) {
+  constexpr float kChangeBlendSeconds = 0.2f;
+  if (m_uShapeId != 0) {
+    m_uShapeId = 0;
+    m_pxShape = nullptr;
+  }
+  auto play = [&](float blendSeconds) {
+    if (g_animated.play != nullptr) g_animated.play(m_pxAnimated, animationId, playFlags, blendSeconds, -startTime);
+    m_uAnimationId = animationId;
+  };
+  if (m_pxAnimated == nullptr) {
+    if (g_animated.create == nullptr || (m_pxAnimated = g_animated.create(modelId)) == nullptr) return;
+    play(0.0f);
+    if (m_pxParent != nullptr && g_animated.setParent != nullptr) g_animated.setParent(m_pxAnimated, m_pxParent);
+    return;
+  }
+  const uint32_t current = g_animated.modelId != nullptr ? g_animated.modelId(m_pxAnimated) : 0;
+  if (current != modelId) {
+    if (g_animated.bindModel != nullptr && g_animated.bindModel(m_pxAnimated, modelId)) play(0.0f);
+    return;
+  }
+  if (animationId != m_uAnimationId) play(kChangeBlendSeconds);
+}
+
+void Kovan_Render_ObjectInstance::PlayAnimation(uint32_t animationId, uint32_t playFlags, float blendSeconds) {
+  if (m_pxAnimated != nullptr && g_animated.play != nullptr)
+    g_animated.play(m_pxAnimated, animationId, playFlags, blendSeconds, 0.0f);
+}
+
+void Kovan_Render_ObjectInstance::SetAnimationSpeed(float scale) {
+  if (m_pxAnimated != nullptr && g_animated.setTimeScale != nullptr) g_animated.setTimeScale(m_pxAnimated, scale);
+}
+
 void Kovan_Render_ObjectInstance::SetParent(Kovan_Animation_HierarchyInstance* parent) {
   m_pxParent = parent;
   if (m_pxAnimated != nullptr && g_animated.setParent != nullptr) g_animated.setParent(m_pxAnimated, parent);

@@ -46,6 +46,14 @@ struct Kovan_Render_AnimatedFunctions {
   void (*setAlpha)(Kovan_Animation_HierarchyInstance* instance, float alpha) = nullptr;
   void (*update)(Kovan_Animation_HierarchyInstance* instance, const float position[3], const float orientation[3][3],
                  float timeStep, uint32_t drawFlags) = nullptr;
+  // A new instance of the model (null when it cannot be made).
+  Kovan_Animation_HierarchyInstance* (*create)(uint32_t modelId) = nullptr;
+  uint32_t (*modelId)(const Kovan_Animation_HierarchyInstance* instance) = nullptr;
+  // Binds skeleton slot 0 to the model; whether the instance has a model afterwards.
+  bool (*bindModel)(Kovan_Animation_HierarchyInstance* instance, uint32_t modelId) = nullptr;
+  void (*play)(Kovan_Animation_HierarchyInstance* instance, uint32_t animationId, uint32_t playFlags,
+               float blendSeconds, float startOffset) = nullptr;
+  void (*setTimeScale)(Kovan_Animation_HierarchyInstance* instance, float scale) = nullptr;
 };
 void Kovan_Render_SetAnimatedFunctions(const Kovan_Render_AnimatedFunctions& functions);
 
@@ -63,6 +71,12 @@ class Kovan_Render_ObjectInstance {
   void ConstructWithShape(uint32_t shapeId);
   void SetShape(uint32_t shapeId);
   void SetAnimatedInstance(Kovan_Animation_HierarchyInstance* instance);
+  // Switches to an animated model and plays the animation from `startTime` on: a new
+  // model starts it at once, the same model blends into a different animation over 0.2 s
+  // and leaves a running one alone. Any shape is dropped.
+  void SetAnimation(uint32_t modelId, uint32_t animationId, uint32_t playFlags, float startTime);
+  void PlayAnimation(uint32_t animationId, uint32_t playFlags, float blendSeconds);
+  void SetAnimationSpeed(float scale);
   void SetParent(Kovan_Animation_HierarchyInstance* parent);
   void SetTransform(const float position[3], const float orientation[3][3]);
   void InvalidateVisibility() { m_iVisibilityIndex = -1; }
@@ -97,6 +111,7 @@ class Kovan_Render_ObjectInstance {
   uint32_t m_uFlags = kKovanObjectLevelLight;
   uint32_t m_uExcludedViewId = 999;
   uint32_t m_uExclusiveViewId = 999;
+  uint32_t m_uAnimationId = 0;  // the one last started by SetAnimation
 
  private:
   void DeleteAnimated();
