@@ -7,7 +7,7 @@
 // top face lies at height 0 (up is -y), and 500 dynamic unit boxes (half extents 0.5) in
 // a 25 x 20 grid of pitch 1.25 centred on x = 0, z = 30, their centres 0.6 above the
 // ground; 50 warm-up steps of 0.02 s let them land. The render camera sits at
-// (0, -10, 0) looking along +z with a quarter-turn field of view, so every body is in
+// (0, -2, 0) looking along +z with a quarter-turn field of view, so every body is in
 // view and within 50 units. The debug pass draws every body (its twelve box edges and
 // its contact crosses and normals) through the renderer's deferred line batch and
 // flushes it into the 1280 x 720 back buffer; the step is one fixed step with every body
@@ -140,7 +140,7 @@ struct BodyScene {
     Kovan_RenderCamera_SelectViewport(0);
     Kovan_RenderCamera_Reset();
     Kovan_RenderCamera_SetHorizontalFov(1.5707964f, 1.0f);
-    const float eye[3] = {0.0f, -10.0f, 0.0f};
+    const float eye[3] = {0.0f, -2.0f, 0.0f};
     Kovan_RenderCamera_SetPosition(eye);
   }
   ~BodyScene() {
@@ -170,16 +170,17 @@ void BM_BodyDebugPass500(benchmark::State& state) {
     return;
   }
   Kovan_Render_SetLineDeferral(true);
-  uint64_t lines = 0;
+  int64_t inView = 0;
+  for (Kovan_Physics_Object* body : scene.bodies)
+    if (body != nullptr && Kovan_RenderCamera_IsBoundsVisible(body->GetBody()->m_xWorldBox)) ++inView;
   for (auto _ : state) {
     Kovan_PC_BeginFrame();
     for (Kovan_Physics_Object* body : scene.bodies)
       if (body != nullptr) body->GetBody()->DrawDebug();
-    lines += Kovan_PC_DebugLines_Used3D() / 2;
     Kovan_PC_FlushBatches();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.bodies.size()));
-  state.counters["lines_per_pass"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
+  state.counters["bodies_in_view"] = static_cast<double>(inView);
 }
 BENCHMARK(BM_BodyDebugPass500)->Unit(benchmark::kMillisecond);
 
