@@ -31,6 +31,7 @@ void Kovan_PC_RenderInit() {
   }
   Kovan_PC_Effect_CreateAll();
   Kovan_PC_Skin_CreateShaders();
+  Kovan_PC_MaterialShaders_RegisterRoutines();
   // Material clears empty the material pixel shaders with the materials.
   Kovan_RenderMaterial_SetShaderCacheClear(Kovan_PC_MaterialShaderCache_Clear);
   // A load redraws its progress screen as a frame of its own.

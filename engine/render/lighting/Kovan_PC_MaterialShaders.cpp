@@ -6,18 +6,28 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
 
 namespace {
 
 constexpr DWORD kMaterialSamplers = 16;
 constexpr uint32_t kDrawFlagOpaque = 0x10;
+constexpr int32_t kMaterialLayerStage = 1;
 
 std::map<uint32_t, Kovan_PC_MaterialShader>& Cache() {
   static std::map<uint32_t, Kovan_PC_MaterialShader> s_xCache;
   return s_xCache;
 }
 
+void MaterialLayer(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Kovan_Gfx_Sample(pipeline, kMaterialLayerStage, in.texcoord[0][0], in.texcoord[0][1], out);
+}
+
 }  // namespace
+
+void Kovan_PC_MaterialShaders_RegisterRoutines() {
+  Kovan_Gfx_RegisterPixelRoutine(kKovanMaterialLayerRoutine, MaterialLayer);
+}
 
 Kovan_PC_MaterialShader* Kovan_PC_MaterialShaderCache_Add(uint32_t word, const void* code) {
   IDirect3DPixelShader9* shader = nullptr;
@@ -53,6 +63,7 @@ void Kovan_PC_ApplyMaterialPair(uint32_t word, const Kovan_RenderMaterial* mater
   if (device == nullptr) return;
   const Kovan_PC_MaterialShader* entry = Kovan_PC_MaterialShaderCache_Find(word);
   if (entry != nullptr && entry->m_pxShader != nullptr) device->SetPixelShader(entry->m_pxShader);
+  if (material != nullptr) Kovan_PC_RequestTexture(kMaterialLayerStage, material->m_aiTextureSlots[0]);
   Kovan_PC_ApplyMaterialBlend(material);
 }
 

@@ -25,7 +25,13 @@ uint32_t Kovan_PC_MaterialShaderCache_Count();
 // Releases every shader (renderer shutdown).
 void Kovan_PC_MaterialShaderCache_Clear();
 
-// Sets the word's cached pixel shader and the material's blending. A word without a
+// The software device's routine for material shaders whose only layer is the
+// material's first texture (on stage 1), unlit: "ps_material_layer0".
+inline constexpr char kKovanMaterialLayerRoutine[] = "ps_material_layer0";
+void Kovan_PC_MaterialShaders_RegisterRoutines();
+
+// Sets the word's cached pixel shader, the material's first texture on stage 1 and its
+// blending. A word without a
 // shader keeps the pixel shader bound: this device has no fixed-function stand-in for
 // material shading, so leaving none bound would draw the part through the texture stages.
 void Kovan_PC_ApplyMaterialPair(uint32_t word, const Kovan_RenderMaterial* material,
