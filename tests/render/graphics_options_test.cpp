@@ -277,7 +277,7 @@ TEST_F(GraphicsOptionsTest, DeviceIsMadeAndResizedThroughTheOptions) {
   EXPECT_EQ(Kovan_PC_GetBackBufferWidth(), 400);
   EXPECT_EQ(Kovan_PC_GetBackBufferHeight(), 300);
   ASSERT_NE(Kovan_GraphicsSettings_GetDisplayModes(-1, false), nullptr);
-  Kovan_PC_DestroyDevice();  // frees the display mode lists
+  Kovan_PC_RenderShutdown();  // the device goes, and the display mode lists with it
   EXPECT_EQ(Kovan_GraphicsSettings_GetDisplayModes(-1, false), nullptr);
   SetModes({{1600, 900}});
   Kovan_PC_CreateDirect3D();

@@ -20,6 +20,7 @@
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/render/render_chunk_fixture.h"
+#include "tests/render/skin_model_fixture.h"
 
 namespace {
 
@@ -56,43 +57,8 @@ class MaterialShadersTest : public RenderChunkFixture {
     RenderChunkFixture::TearDown();
   }
 
-  // One triangle over the whole target per part, on bone 0 (identity palette).
   void MakeModel(const std::vector<std::pair<uint32_t, int32_t>>& parts) {
-    Kovan_PC_Model* model = Kovan_PC_ModelCreate(kModelId);
-    ASSERT_NE(model, nullptr);
-    model->m_bFlag = true;
-    model->m_bLoaded = true;
-    model->m_uVertexCount = 3;
-    model->m_uIndexCount = static_cast<uint32_t>(3 * parts.size());
-    for (const auto& [hash, shaderInteger] : parts) {
-      const uint32_t record[6] = {hash, 0, 3, 0, static_cast<uint32_t>(shaderInteger), 0};
-      const auto* bytes = reinterpret_cast<const uint8_t*>(record);
-      model->m_auParts.insert(model->m_auParts.end(), bytes, bytes + sizeof(record));
-    }
-    std::vector<uint8_t> vertices(3 * kKovanModelVertexBytes, 0);
-    const float corners[3][3] = {{-1, -1, 0.5f}, {-1, 3, 0.5f}, {3, -1, 0.5f}};
-    for (int v = 0; v < 3; ++v) {
-      uint8_t* vertex = vertices.data() + v * kKovanModelVertexBytes;
-      std::memcpy(vertex, corners[v], 12);
-      const int16_t weight = 32767;
-      std::memcpy(vertex + 16, &weight, 2);
-    }
-    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-    ASSERT_EQ(device->CreateVertexBuffer(static_cast<UINT>(vertices.size()), 0, 0, D3DPOOL_MANAGED,
-                                         &model->m_pxVertices, nullptr),
-              D3D_OK);
-    void* locked = nullptr;
-    model->m_pxVertices->Lock(0, 0, &locked, 0);
-    std::memcpy(locked, vertices.data(), vertices.size());
-    model->m_pxVertices->Unlock();
-    std::vector<uint16_t> indices;
-    for (size_t p = 0; p < parts.size(); ++p) indices.insert(indices.end(), {0, 2, 1});
-    ASSERT_EQ(device->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                        &model->m_pxIndices, nullptr),
-              D3D_OK);
-    model->m_pxIndices->Lock(0, 0, &locked, 0);
-    std::memcpy(locked, indices.data(), indices.size() * 2);
-    model->m_pxIndices->Unlock();
+    ASSERT_TRUE(MakeSkinModel(kModelId, parts));
   }
 
   // Drawn with identity world and view-projection in view 0.
