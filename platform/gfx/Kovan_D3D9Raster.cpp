@@ -176,6 +176,7 @@ struct TextureView {
   UINT width = 0, height = 0;
   D3DFORMAT format = D3DFMT_UNKNOWN;
   DWORD addressU = 0, addressV = 0;
+  bool linear = false;  // bilinear filtering (magnification filter linear or anisotropic)
 };
 
 TextureView ViewOfStage(const Pipeline& pipeline, uint32_t stage) {
@@ -191,6 +192,8 @@ TextureView ViewOfStage(const Pipeline& pipeline, uint32_t stage) {
   view.format = level->Format();
   view.addressU = pipeline.samplerStates[stage][D3DSAMP_ADDRESSU];
   view.addressV = pipeline.samplerStates[stage][D3DSAMP_ADDRESSV];
+  const DWORD filter = pipeline.samplerStates[stage][D3DSAMP_MAGFILTER];
+  view.linear = filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC;
   return view;
 }
 
@@ -209,11 +212,8 @@ int32_t AddressTexel(float coordinate, UINT size, DWORD mode) {
   return index < 0 ? index + static_cast<int32_t>(size) : index;
 }
 
-void SampleView(const TextureView& view, float u, float v, float out[4]) {
-  out[0] = out[1] = out[2] = out[3] = 1.0f;
-  if (view.bits == nullptr) return;
-  const size_t x = static_cast<size_t>(AddressTexel(u, view.width, view.addressU));
-  const size_t y = static_cast<size_t>(AddressTexel(v, view.height, view.addressV));
+// One texel by its (already addressed) indices.
+void FetchTexel(const TextureView& view, size_t x, size_t y, float out[4]) {
   const uint8_t* row = view.bits + y * view.pitch;
   switch (view.format) {
     case D3DFMT_A8R8G8B8:
@@ -227,6 +227,7 @@ void SampleView(const TextureView& view, float u, float v, float out[4]) {
       break;
     case D3DFMT_L8:
       out[0] = out[1] = out[2] = kUnitOfByte[row[x]];
+      out[3] = 1.0f;
       break;
     default:
       // The loader's other formats (packed RGB, DXT) decode to ARGB outside the inner loop.
@@ -235,6 +236,43 @@ void SampleView(const TextureView& view, float u, float v, float out[4]) {
                              out);
       break;
   }
+}
+
+// Bilinear: the four texels around the sample point, whose centres sit at half-texel
+// positions, weighted by the distances. A sample point on a texel centre takes that
+// texel alone, so texel-aligned drawing shows the texture exactly.
+void SampleLinear(const TextureView& view, float u, float v, float out[4]) {
+  constexpr float kLimit = 1073741824.0f;  // 2^30, as for point sampling
+  float tu = u * static_cast<float>(view.width) - 0.5f, tv = v * static_cast<float>(view.height) - 0.5f;
+  tu = std::isnan(tu) ? 0.0f : std::clamp(tu, -kLimit, kLimit);
+  tv = std::isnan(tv) ? 0.0f : std::clamp(tv, -kLimit, kLimit);
+  const float fu = std::floor(tu), fv = std::floor(tv);
+  const float wu = tu - fu, wv = tv - fv;
+  // The texel whose left (top) edge is at fu (fv), addressed like a point sample at its centre.
+  const float du = 1.0f / static_cast<float>(view.width), dv = 1.0f / static_cast<float>(view.height);
+  const float u0 = (fu + 0.5f) * du, v0 = (fv + 0.5f) * dv;
+  const size_t x[2] = {static_cast<size_t>(AddressTexel(u0, view.width, view.addressU)),
+                       static_cast<size_t>(AddressTexel(u0 + du, view.width, view.addressU))};
+  const size_t y[2] = {static_cast<size_t>(AddressTexel(v0, view.height, view.addressV)),
+                       static_cast<size_t>(AddressTexel(v0 + dv, view.height, view.addressV))};
+  float texel[4];
+  for (int c = 0; c < 4; ++c) out[c] = 0.0f;
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < 2; ++i) {
+      const float weight = (i == 0 ? 1.0f - wu : wu) * (j == 0 ? 1.0f - wv : wv);
+      if (weight == 0.0f) continue;
+      FetchTexel(view, x[i], y[j], texel);
+      for (int c = 0; c < 4; ++c) out[c] += weight * texel[c];
+    }
+  }
+}
+
+void SampleView(const TextureView& view, float u, float v, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 1.0f;
+  if (view.bits == nullptr) return;
+  if (view.linear) return SampleLinear(view, u, v, out);
+  FetchTexel(view, static_cast<size_t>(AddressTexel(u, view.width, view.addressU)),
+             static_cast<size_t>(AddressTexel(v, view.height, view.addressV)), out);
 }
 
 // ---- Vertices

@@ -198,6 +198,8 @@ TEST_F(GraphicsOptionsTest, DetailChangeLimitsLoadedMipsAsPixels) {
   Run("Render.UserOptions.Basic.Apply");
   EXPECT_EQ(Kovan_PC_GetLoadedTexture(wall)->GetLOD(), 3u);  // 5 levels, 2 kept
   EXPECT_EQ(Kovan_PC_GetLoadedTexture(crate)->GetLOD(), 0u);
+  // Point sampling, so that each texel of the small level covers its 8 x 8 pixels.
+  Device()->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   DrawFullScreen(wall, 16, 16);
   // The loader keeps the texture compressed, so the expected colours are its own texels.
   IDirect3DSurface9* level3 = LevelOf(wall, 0, 3);  // 2 x 2: each texel covers 8 x 8 pixels
