@@ -1064,11 +1064,32 @@ bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kov
 
 namespace {
 
+// The colour of a line's point a fraction t from a to b: its attributes interpolated,
+// then through the pixel routine or the texture stages like a triangle's pixel.
+void ShadeLinePoint(const Pipeline& pipeline, const DrawSetup& setup, const ScreenVertex& a, const ScreenVertex& b,
+                    float t, float out[4]) {
+  const Kovan_GfxVertexOutput& from = a.attributes;
+  const Kovan_GfxVertexOutput& to = b.attributes;
+  auto mix = [t](const float* p, const float* q, float* result) {
+    for (int c = 0; c < 4; ++c) result[c] = p[c] + (q[c] - p[c]) * t;
+  };
+  Kovan_GfxPixelInput in;
+  mix(from.colour[0], to.colour[0], in.colour[0]);
+  if (setup.pixelRoutine == nullptr && setup.combiner.passesDiffuse) return mix(from.colour[0], to.colour[0], out);
+  mix(from.colour[1], to.colour[1], in.colour[1]);
+  const uint32_t sets = setup.pixelRoutine != nullptr ? 0xFFu : setup.combiner.coordinateSets;
+  for (int set = 0; set < 8; ++set)
+    if ((sets & (1u << set)) != 0) mix(from.texcoord[set], to.texcoord[set], in.texcoord[set]);
+  if (setup.pixelRoutine != nullptr) return setup.pixelRoutine(in, pipeline, out);
+  CombineStages(setup.combiner, in.colour[0], in.colour[1], in.texcoord, out);
+}
+
 // One line from a to b: a pixel per step along the major axis, from the pixel nearest a
 // up to but not including the one nearest b (so a strip draws its shared ends once), with
-// depth and the diffuse colour interpolated between the ends. Lines are the debug draws
-// of the fixed-function path, which take their vertices' colour; they skip the stages.
-uint64_t DrawLine(const Kovan_GfxOutput& output, const ScreenVertex& a, const ScreenVertex& b) {
+// depth and the attributes interpolated between the ends and each pixel shaded as a
+// triangle's would be.
+uint64_t DrawLine(const Pipeline& pipeline, const DrawSetup& setup, const ScreenVertex& a, const ScreenVertex& b) {
+  const Kovan_GfxOutput& output = setup.output;
   if (!IsDrawableCoordinate(a.x) || !IsDrawableCoordinate(a.y) || !IsDrawableCoordinate(b.x) ||
       !IsDrawableCoordinate(b.y))
     return 0;
@@ -1086,8 +1107,7 @@ uint64_t DrawLine(const Kovan_GfxOutput& output, const ScreenVertex& a, const Sc
     const int32_t x = static_cast<int32_t>(std::lround(a.x + dx * t));
     const int32_t y = static_cast<int32_t>(std::lround(a.y + dy * t));
     if (x < output.left || x >= output.right || y < output.top || y >= output.bottom) continue;
-    for (int c = 0; c < 4; ++c)
-      colour[c] = a.attributes.colour[0][c] + (b.attributes.colour[0][c] - a.attributes.colour[0][c]) * t;
+    ShadeLinePoint(pipeline, setup, a, b, t, colour);
     if (!Kovan_Gfx_PassesAlphaTest(output, colour[3])) continue;
     depth = a.z + (b.z - a.z) * t;
     span.y = y;
@@ -1120,7 +1140,7 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
     uint64_t written = 0;
     const UINT step = type == D3DPT_LINELIST ? 2 : 1;
     for (UINT i = 0; i + 1 < indexCount; i += step)
-      if (valid[i] && valid[i + 1]) written += DrawLine(setup.output, screen[i], screen[i + 1]);
+      if (valid[i] && valid[i + 1]) written += DrawLine(pipeline, setup, screen[i], screen[i + 1]);
     return written;
   }
   SpanRows& rows = scratch.rows;
