@@ -1,5 +1,5 @@
 // A frame the rasteriser drew (a clear, shaded, turned and translucent screen quads,
-// screen lines) saved as screenshot 42, opened with stb's image reader and compared
+// screen lines, text in the debug font) saved as screenshot 42, opened with stb's image reader and compared
 // pixel for pixel with the reviewed reference image stored as PNG (read with libpng).
 // With KOVAN_WRITE_REFERENCE_IMAGES set the case writes the reference image from this
 // run instead (to be reviewed before it is committed).
@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Kovan_DebugFont.h"
+#include "engine/render/Kovan_DebugText.h"
 #include "engine/render/Kovan_PC_DebugLines.h"
 #include "engine/render/Kovan_PC_Screenshot.h"
 #include "engine/render/Kovan_RenderDebugDraw.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
-#include "tests/render/render_fixture.h"
+#include "tests/render/font_fixture.h"
 
 namespace {
 
@@ -62,10 +64,10 @@ bool ReadWithStb(const std::string& path, Image* image) {
   return true;
 }
 
-class ScreenshotImageTest : public RenderFixture {
+class ScreenshotImageTest : public FontFixture {
  protected:
   void SetUp() override {
-    RenderFixture::SetUp();
+    FontFixture::SetUp();
     char pattern[] = "/tmp/kovan_screenshot_image_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_sDocuments = pattern;
@@ -74,9 +76,8 @@ class ScreenshotImageTest : public RenderFixture {
     if (m_bHadDataHome) m_sPreviousDataHome = previous;
     setenv("XDG_DATA_HOME", m_sDocuments.c_str(), 1);
     Kovan_PC_DebugLines_InstallServices();
-    Kovan_PC_GetGraphicsOptions().width = kWidth;
-    Kovan_PC_GetGraphicsOptions().height = kHeight;
-    ASSERT_TRUE(Kovan_PC_CreateDevice());
+    CreateDevice(kWidth, kHeight);
+    LoadDebugFont();
   }
   void TearDown() override {
     if (m_bHadDataHome) {
@@ -86,7 +87,26 @@ class ScreenshotImageTest : public RenderFixture {
     }
     std::error_code ignored;
     std::filesystem::remove_all(m_sDocuments, ignored);
-    RenderFixture::TearDown();
+    Kovan_Font_Shutdown();
+    FontFixture::TearDown();
+  }
+
+  // The tools font the debug text prints in, from the font builder.
+  void LoadDebugFont() {
+    const Kovan_FontBuild debugFont = Kovan_FontBuilder_Build(Kovan_FontBuilder_DebugFontDesign());
+    for (const auto& [path, bytes] : Kovan_FontBuilder_PageFiles(debugFont)) {
+      std::string relative = path;
+      for (char& ch : relative)
+        if (ch == '\\') ch = '/';
+      WriteFile(relative, bytes);
+    }
+    Kovan_ChunkWriter chunks;
+    Kovan_FontBuilder_AddChunks(chunks, debugFont);
+    WriteFile("Fonts/Tools/ToolsFont.kvr", chunks.FinishContainer());
+    Kovan_Font_Init();
+    Kovan_DebugText_LoadFont();
+    Kovan_Texture_LoadPending();
+    ASSERT_GE(Kovan_DebugText_GetFont(), 0);
   }
 
   static void DrawFrame() {
@@ -109,6 +129,7 @@ class ScreenshotImageTest : public RenderFixture {
     Kovan_PC_DrawScreenQuad(glass);
     Kovan_Render_DrawScreenLineXY(2, 44, 60, 44, 0xFF00FF00);
     Kovan_Render_DrawScreenLineXY(60, 2, 34, 40, 0xFFFF00FF);
+    Kovan_DebugText_Print(0.5f, 2.0f, 0xFFFFFFFF, kKovanDebugTextFont, "Kovan");
     Kovan_PC_FlushBatches();
   }
 
