@@ -12,12 +12,12 @@
 // the render pass. `allocs_per_frame` counts heap allocations after a warm-up frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/support/Kovan_BenchAllocations.h"
+#include "bench/support/Kovan_BenchWorld.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -27,25 +27,6 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
-
-namespace {
-
-std::atomic<uint64_t> g_uAllocations{0};
-
-}  // namespace
-
-// Every heap allocation of the program passes here: the engine's aligned blocks through
-// aligned_alloc, the rest (operator new included) through malloc.
-extern "C" void* __libc_memalign(size_t alignment, size_t size);
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* aligned_alloc(size_t alignment, size_t size) {
-  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_memalign(alignment, size);
-}
-extern "C" void* malloc(size_t size) {
-  g_uAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
 
 namespace {
 
@@ -61,28 +42,13 @@ class Counter : public Kovan_ServerEntity {
   uint64_t m_uSum = 0;
 };
 
-class Drawn : public Kovan_PlacedClientEntity {
- public:
-  explicit Drawn(uint32_t guid) : Kovan_Entity(guid), Kovan_PlacedClientEntity(guid) {
-    SetType(42);
-    StartUpdating();
-  }
-  void FrameUpdate() override { m_fSum += GetPositionRef().x; }
-  void Render() override { ++m_uDrawn; }
-  float m_fSum = 0.0f;
-  uint64_t m_uDrawn = 0;
-};
-
 // The world for one benchmark run, torn down at its end.
 class World {
  public:
   World() {
     Kovan_EntityListPools_Init();
     Kovan_EntityMessages_Init();
-    Kovan_NetSessionSettings settings;
-    settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
-    settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
-    Kovan_Net_SessionStart(settings);
+    Kovan_Bench_StartSinglePlayerSession();
   }
   ~World() {
     Kovan_Entity_DestroyAll();
@@ -145,7 +111,7 @@ void BM_FramePasses(benchmark::State& state) {
   World world;
   const std::vector<Counter*> servers = MakeServers(state.range(0));
   for (size_t i = 0; i < servers.size(); i += 2) servers[i]->SetUpdateEveryFrame(true);
-  for (int64_t i = 0; i < state.range(0); ++i) new Drawn(2000000 + static_cast<uint32_t>(i));
+  for (int64_t i = 0; i < state.range(0); ++i) new Kovan_BenchDrawnEntity(2000000 + static_cast<uint32_t>(i));
   int frame = 0;
   auto step = [&frame] {
     Kovan_Entity_FrameStep(1.0f / 60.0f, 1.0f / 60.0f);
@@ -153,11 +119,11 @@ void BM_FramePasses(benchmark::State& state) {
     Kovan_Entity_RenderPass();
   };
   step();
-  const uint64_t before = g_uAllocations.load();
+  const uint64_t before = Kovan_Bench_Allocations();
   for (auto _ : state) step();
   if (state.iterations() > 0) {
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_uAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Kovan_Bench_Allocations() - before) / static_cast<double>(state.iterations());
   }
 }
 BENCHMARK(BM_FramePasses)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

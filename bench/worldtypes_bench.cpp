@@ -21,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Kovan_BenchWorld.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
@@ -72,10 +73,7 @@ class World {
     Kovan_Console_Init();
     Kovan_EntityListPools_Init();
     Kovan_EntityMessages_Init();
-    Kovan_NetSessionSettings settings;
-    settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
-    settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
-    Kovan_Net_SessionStart(settings);
+    Kovan_Bench_StartSinglePlayerSession();
     Kovan_RayTestHierarchy_Reset();
   }
   ~World() {

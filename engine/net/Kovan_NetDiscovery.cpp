@@ -73,6 +73,19 @@ Kovan_DiscoveredHost EntryOf(const uint8_t* datagram, size_t size, uint32_t addr
 }  // namespace
 
 bool Kovan_NetDiscovery_LobbyMode() { return false; }
+void Kovan_NetDiscovery_ForgetQuietHosts(float maxAgeSeconds) {
+  std::vector<Kovan_DiscoveredHost>& hosts = g_discovery.hosts;
+  const float now = NowSeconds();
+  for (size_t i = 0; i < hosts.size();) {
+    if (now - hosts[i].arrivalTime > maxAgeSeconds) {
+      hosts[i] = std::move(hosts.back());
+      hosts.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
 bool Kovan_NetDiscovery_IsSearching() { return g_discovery.searching; }
 const std::vector<Kovan_DiscoveredHost>& Kovan_NetDiscovery_Hosts() { return g_discovery.hosts; }
 uint32_t Kovan_NetDiscovery_WantedSessionId() { return g_discovery.wantedSessionId; }

@@ -39,6 +39,10 @@ bool Kovan_NetDiscovery_StartHostSearch(bool keepLinkSettings);
 // Frees the host list (no search runs afterwards).
 void Kovan_NetDiscovery_StopHostSearch();
 
+// Hosts not heard from for more than `maxAgeSeconds` leave the list (the last one takes
+// each freed place).
+void Kovan_NetDiscovery_ForgetQuietHosts(float maxAgeSeconds);
+
 bool Kovan_NetDiscovery_IsSearching();
 const std::vector<Kovan_DiscoveredHost>& Kovan_NetDiscovery_Hosts();
 uint32_t Kovan_NetDiscovery_WantedSessionId();

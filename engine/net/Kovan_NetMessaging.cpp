@@ -7,13 +7,16 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetLink.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/net/Kovan_NetOnline.h"
 #include "engine/net/Kovan_NetPacket.h"
+#include "engine/net/Kovan_NetReplicationSession.h"
 #include "engine/net/Kovan_NetSendQueue.h"
 #include "engine/net/Kovan_NetSim.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -175,6 +178,7 @@ void TransportStep() {
 
 void StartSession(bool host, const char* connectAddress) {
   g_transport = TransportState{};
+  Kovan_NetReplicationSession_Start();
   if (!Kovan_Net_StartLink(static_cast<int32_t>(Kovan_Net_GetMachineSlotCount()))) {
     Kovan_Console_PrintfA("Network: the session could not open its link\n");
     g_transport.disconnectReason = kReasonConnectFailed;
@@ -189,26 +193,13 @@ void StartSession(bool host, const char* connectAddress) {
 
 void EndSession(bool) {
   DropThreadSends();
+  Kovan_NetReplicationSession_End();
   Kovan_Net_EndLinkSession();
   g_transport = TransportState{};
 }
 
 // Until message 127 arrives, only the unreliable messages of 127 itself are taken.
 bool ExchangesMessages() { return Kovan_Net_HasSession() && !Kovan_Net_IsWaitingForGuid(); }
-
-// Message 127 on a client: its first player guid, and the game clock follows the host's.
-bool ReceiveOwnGuid(const Kovan_Message* message) {
-  if (Kovan_Net_IsHost() || message->m_uLength < 4 || message->m_pPayload == nullptr) return false;
-  Kovan_Net_ReceiveOwnGuid(Kovan_LoadLittleEndian32(message->m_pPayload));
-  Kovan_Time_SyncGameTime(message->m_fTime, true);
-  return true;
-}
-
-bool DispatchEngineMessage(Kovan_Message* message) {
-  if (message->m_uId == kMsgOwnGuid) return ReceiveOwnGuid(message);
-  const Kovan_Net_MessageHandler callback = Kovan_Net_GetClientCallback();
-  return callback != nullptr && callback(message);
-}
 
 // The wait ends when the host cannot be reached any more, not only when 127 arrives:
 // a client that lost its connection would otherwise wait for ever.
@@ -223,10 +214,21 @@ void WaitForOwnGuid() {
 
 void CloseMachine(int32_t machine, float lingerSeconds) { Kovan_Net_CloseMachineAfter(machine, lingerSeconds); }
 
-const Kovan_NetMessagingFunctions kMessagingFunctions = {
-    AddToSendQueue, Kovan_Net_FlushAllQueues, nullptr, DispatchEngineMessage, nullptr, TransportStep,
-    StartSession,   EndSession,               CloseMachine, nullptr,       WaitForOwnGuid,
-};
+Kovan_NetMessagingFunctions MessagingFunctions() {
+  Kovan_NetMessagingFunctions functions{};
+  functions.AddToSendQueue = AddToSendQueue;
+  functions.FlushSendQueues = Kovan_Net_FlushAllQueues;
+  functions.DispatchEngineMessage = Kovan_Net_RunEngineDispatcher;
+  functions.TransportStep = TransportStep;
+  functions.StartSession = StartSession;
+  functions.EndSession = EndSession;
+  functions.CloseMachine = CloseMachine;
+  functions.WaitForOwnGuid = WaitForOwnGuid;
+  Kovan_NetReplicationSession_FillFunctions(functions);
+  return functions;
+}
+
+const Kovan_NetMessagingFunctions kMessagingFunctions = MessagingFunctions();
 
 // --- the link's session table ---
 
@@ -374,6 +376,7 @@ Kovan_Net_SessionLink SessionLink() {
 }  // namespace
 
 void Kovan_NetMessaging_Install() {
+  Kovan_NetReplicationSession_Install();
   Kovan_Net_SetMessagingFunctions(&kMessagingFunctions);
   Kovan_Net_InstallSessionLink(SessionLink());
 }
@@ -381,6 +384,7 @@ void Kovan_NetMessaging_Install() {
 void Kovan_NetMessaging_Uninstall() {
   DropThreadSends();
   Kovan_Net_SetMessagingFunctions(nullptr);
+  Kovan_NetReplicationSession_Uninstall();
   Kovan_Net_InstallSessionLink({});
   g_transport = TransportState{};
 }
@@ -409,6 +413,11 @@ bool Kovan_NetMessaging_IsConnected() { return g_transport.connected; }
 uint32_t Kovan_NetMessaging_DisconnectReason() { return g_transport.disconnectReason; }
 uint32_t Kovan_NetMessaging_DroppedCount() { return g_transport.dropped; }
 
+void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason) {
+  if (hasReason) g_transport.disconnectReason = reason;
+  g_transport.connected = false;
+}
+
 namespace {
 
 bool IsSessionPlayer(uint32_t guid) { return Kovan_Net_FindPlayerMachine(guid, false) >= 0; }
@@ -428,6 +437,10 @@ bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8
   if ((destination == kKovanRouteSourcePlayer || header.id == kMsgResendRequest) && !ownSource) return false;
   if (header.id == kMsgPlayerPresent)
     return payloadBytes >= 4 && Kovan_Net_MachineHasPlayer(machine, Kovan_LoadLittleEndian32(payload));
+  // A server entity hears from the machine's players and from its own client object;
+  // anyone else speaks for it only when the game says so.
+  if (forEntity && !ownSource && header.source != destination)
+    return Kovan_EntityHooks_AcceptFromMachine(header.id, destination, header.source, machine);
   return true;
 }
 

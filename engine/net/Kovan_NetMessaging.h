@@ -30,13 +30,18 @@ uint32_t Kovan_NetMessaging_DisconnectReason();
 // Received messages refused before they reached the session (unadmitted senders,
 // oversized payloads, batch members that cannot be read).
 uint32_t Kovan_NetMessaging_DroppedCount();
+// Message 129 for this machine: no longer connected, with the carried reason when the
+// message had one.
+void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason);
 
 // Whether a received message may come from machine slot `machine`. A client takes
 // messages from the host only. The host takes from a client only messages for the
 // server (route 0), for the source's player (route 3) and for entities; a source that
 // is a session player must be one of the machine's players, as must the source of
 // route 3 and of message 126 and the player named by message 128; message 129 only the
-// host makes. The payload is read only within `payloadBytes`.
+// host makes; a message for an entity from neither the machine's players nor the entity
+// itself needs the game's word (its accept hook, given the machine). The payload is read
+// only within `payloadBytes`.
 bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8_t* payload, uint32_t payloadBytes,
                                   int32_t machine);
 

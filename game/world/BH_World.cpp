@@ -1,5 +1,222 @@
 #include "game/world/BH_World.h"
 
-// Filled in with the world's steps; until then a level frame simulates and draws nothing.
-void BH_World_Update() {}
-void BH_World_Render() {}
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/audio/Kovan_SoundManager.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/fx/Kovan_SpecialFX.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_Render_SortedList.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerServices.h"
+#include "game/world/BH_AreaChange.h"
+#include "game/world/BH_GameFlowLink.h"
+#include "game/world/BH_WorldServices.h"
+
+namespace {
+
+constexpr uint32_t kDeathEffect = 0x1808A1CC;
+constexpr int32_t kEffectsPassScene = 2;
+constexpr int32_t kEffectsPassScreen = 0;
+constexpr int32_t kEffectsPassOverlays = 5;
+constexpr float kNoGammaApplied = -1.0f;
+
+BH_WorldStepObserver g_pfnObserver = nullptr;
+int32_t g_iControlScheme = 0;
+float g_fAppliedGamma = kNoGammaApplied;
+// The area the death view switched to, so that it is not switched to again while the
+// character stays dead.
+uint32_t g_uDeathArea = kBHAreaNone;
+
+BH_WorldServices& World() { return BH_WorldServices_Get(); }
+BH_PlayerServices& Players() { return BH_PlayerServices_Get(); }
+
+void Begin(BH_WorldStep step) {
+  if (g_pfnObserver != nullptr) g_pfnObserver(step);
+}
+
+uint32_t VisionModeArea() {
+  static const uint32_t hash = Kovan_Hash_NameNoCase("VisionMode");
+  return hash;
+}
+
+void StepSequencers() {
+  World().UpdateCutscenes();
+  World().UpdateTeleport();
+  World().UpdateMovieElements();
+  World().UpdateWaypoints();
+  World().UpdateAISystem();
+}
+
+void StepPhysics() {
+  World().UpdateEnvironmentViewports();
+  Kovan_Physics_Update();
+  World().UpdateCollisionEffects();
+  World().UpdateWeather();
+  World().UpdateFoliage(Kovan_Time_GetClock().gameDelta);
+}
+
+void StepLocalPlayer(BH_LocalPlayer& player) {
+  player.Update();
+  BH_CharacterView character;
+  const bool dead = Players().FindCharacter(player.GetControlledCharacter(), &character) && character.m_fHealth <= 0.0f;
+  if (!dead) {
+    g_uDeathArea = kBHAreaNone;
+    return;
+  }
+  BH_Game_ChangeArea(VisionModeArea(), g_uDeathArea, true);
+  g_uDeathArea = VisionModeArea();
+  BH_Fsfx_Start(kDeathEffect, 0.0f, 0.0f);
+}
+
+void StepFrameEnd() {
+  World().UpdateVibration();
+  Kovan_Console_Update();
+  Kovan_Net_EndFrame();
+}
+
+void StepCamera(BH_LocalPlayer& player) {
+  player.UpdateCamera();
+  World().UpdateCameraShakes();
+}
+
+void StepControls(const BH_LocalPlayer* player) {
+  const int32_t scheme = World().ControlScheme();
+  if (scheme == g_iControlScheme) return;
+  g_iControlScheme = scheme;
+  if (player != nullptr) World().RebuildCharacterControls(player->GetControlledCharacter());
+}
+
+void DrawCharacter(const BH_LocalPlayer* player, bool overlayPass) {
+  if (player != nullptr) Players().DrawCharacter(player->GetControlledCharacter(), overlayPass);
+}
+
+void DrawLighting() {
+  World().DrawFoliageAndCarpet();
+  World().DrawGlassShards();
+  Kovan_SpecialFX_RenderMain();
+  Kovan_PC_EndDeferredTargets();
+  World().DrawDeferredLighting();
+  Kovan_Render_SortedList_DrawSecondPass();
+}
+
+void ApplyGammaWhenChanged() {
+  const float gamma = World().GammaSetting();
+  if (gamma == g_fAppliedGamma) return;
+  World().ApplyGamma(gamma);
+  g_fAppliedGamma = gamma;
+}
+
+}  // namespace
+
+void BH_World_SetStepObserver(BH_WorldStepObserver observer) { g_pfnObserver = observer; }
+
+void BH_World_StartSession() {
+  g_iControlScheme = World().ControlScheme();
+  g_uDeathArea = kBHAreaNone;
+}
+
+void BH_World_Update() {
+  const bool paused = BH_GameFlow_IsPausedByMenu();
+  BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  Begin(BH_WorldStep::Network);
+  Kovan_Net_Update(Kovan_Time_GetClock().frameTime);
+  Begin(BH_WorldStep::Sequencers);
+  StepSequencers();
+  if (!paused) {
+    Begin(BH_WorldStep::Entities);
+    Kovan_Entity_FrameStep();
+  }
+  Begin(BH_WorldStep::MotionControllers);
+  World().UpdateMotionControllers();
+  Begin(BH_WorldStep::Physics);
+  StepPhysics();
+  Begin(BH_WorldStep::ExplosionFoliage);
+  World().UpdateExplosionFoliage();
+  if (player != nullptr) {
+    Begin(BH_WorldStep::LocalPlayer);
+    StepLocalPlayer(*player);
+  }
+  Begin(BH_WorldStep::SpecialEffects);
+  Kovan_SpecialFX_Update();
+  if (!BH_GameFlow_IsSinglePlayer() && player != nullptr) {
+    Begin(BH_WorldStep::Multiplayer);
+    World().UpdateMultiplayer();
+  }
+  Begin(BH_WorldStep::FrameEnd);
+  StepFrameEnd();
+  Begin(BH_WorldStep::Audio);
+  Kovan_Audio_Update(kKovanAudioUpdateAll);
+  if (player != nullptr && !World().IsCutscenePlaying()) {
+    Begin(BH_WorldStep::Camera);
+    StepCamera(*player);
+  }
+  Begin(BH_WorldStep::Controls);
+  StepControls(player);
+  Begin(BH_WorldStep::Speech);
+  World().AgeSpeechCooldown(Kovan_Time_GetClock().gameDelta);
+  Begin(BH_WorldStep::UpdateEnd);
+}
+
+void BH_World_RenderScene() {
+  if (Kovan_Render_IsSwitchOn(kKovanSwitchEnv)) World().BeginGraphicNovel();
+  if (Kovan_Render_IsSwitchOn(kKovanSwitchDecals)) World().DrawDecals();
+  World().DrawEffectsPass(kEffectsPassScene);
+  Kovan_Entity_RenderPass();
+  BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  if (player == nullptr) return;
+  Kovan_Render_MarkObjectPass(true);
+  DrawCharacter(player, false);
+  Kovan_Render_MarkObjectPass(false);
+}
+
+void BH_World_Render() {
+  const bool paused = BH_GameFlow_IsPausedByMenu();
+  BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  Begin(BH_WorldStep::MovieOverlays);
+  World().DrawMovieOverlays();
+  Begin(BH_WorldStep::Gamma);
+  ApplyGammaWhenChanged();
+  Begin(BH_WorldStep::SceneTargets);
+  Kovan_PC_BeginDeferredPass();
+  Begin(BH_WorldStep::Scene);
+  BH_World_RenderScene();
+  Begin(BH_WorldStep::SceneStencil);
+  World().CallStencilHook(-1, -1);
+  Begin(BH_WorldStep::Lighting);
+  DrawLighting();
+  if (player != nullptr) {
+    Begin(BH_WorldStep::CharacterOverlay);
+    DrawCharacter(player, true);
+  }
+  Begin(BH_WorldStep::GraphicNovelEnd);
+  if (Kovan_Render_IsSwitchOn(kKovanSwitchEnv)) World().EndGraphicNovel();
+  World().CallStencilHook(-1, -1);
+  Begin(BH_WorldStep::EffectsPasses);
+  World().DrawEffectsPass(kEffectsPassScreen);
+  Kovan_SpecialFX_RenderHUDEffects();
+  if (player != nullptr && !World().IsCutscenePlaying() && !paused) {
+    Begin(BH_WorldStep::Hud);
+    player->DrawHud();
+  }
+  if (!BH_GameFlow_IsSinglePlayer()) {
+    Begin(BH_WorldStep::NameTags);
+    World().DrawNameTags();
+  }
+  Begin(BH_WorldStep::Overlays);
+  World().DrawEffectsPass(kEffectsPassOverlays);
+  World().DrawTeleportFade();
+  if (!paused) {
+    Begin(BH_WorldStep::DebugText);
+    World().DrawDebugTextLists();
+  }
+  Begin(BH_WorldStep::Final);
+  World().DrawAIDebug();
+  World().DrawDeferredLightingFinal();
+  Begin(BH_WorldStep::RenderEnd);
+}

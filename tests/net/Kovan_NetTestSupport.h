@@ -21,38 +21,14 @@
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/Kovan_NetSim.h"
 #include "platform/kernel/Kovan_Timer.h"
+#include "tests/support/Kovan_FakeClock.h"
 #include "platform/net/Kovan_Sockets.h"
 
 namespace net_test {
 
 inline const uint32_t kLoopback = Kovan_Net_InetAddr("127.0.0.1");
 
-// The counter behind the engine's millisecond clock; starts well away from 0.
-struct FakeClock {
-  static inline int64_t ticks = 0;
-  static bool Read(int64_t* out) {
-    *out = ticks;
-    return true;
-  }
-  static bool Wait(int64_t) { return true; }
-  static void Install() {
-    static const Kovan_Timer_Source source = {Read, Wait};
-    ticks = 0;
-    Kovan_Timer_SetSource(&source);
-    Kovan_Time_SetFrameRateCap(0.0f);
-    Kovan_Time_Init();
-    Advance(100000);
-  }
-  static void Remove() {
-    Kovan_Time_Shutdown();
-    Kovan_Timer_SetSource(nullptr);
-  }
-  // One frame of `milliseconds`.
-  static void Advance(uint32_t milliseconds) {
-    ticks += int64_t{milliseconds} * (kKovanTimerTicksPerSecond / 1000);
-    Kovan_Time_UpdateFrame();
-  }
-};
+using FakeClock = Kovan_FakeClock;
 
 struct Delivered {
   uint16_t id;

@@ -10,6 +10,7 @@
 #include "tools/fonts/Kovan_FontSeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
+#include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
 #include "tools/render/Kovan_RenderSeeds.h"
 #include "tools/textures/Kovan_TextureCorpus.h"
@@ -33,6 +34,7 @@ constexpr TargetSeeds kTargets[] = {
     {"atrt", Kovan_FileSeeds_Atrt},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
+    {"movie_file", Kovan_MovieSeeds_MovieFiles},
     {"entity_record", Kovan_WorldSeeds_EntityRecord},
     {"smsg", Kovan_WorldSeeds_Smsg},
     {"smgm", Kovan_WorldSeeds_Smgm},
@@ -57,6 +59,7 @@ constexpr TargetSeeds kTargets[] = {
     {"net_packed_header", Kovan_NetSeeds_PackedHeaders},
     {"net_packets", Kovan_NetSeeds_Packets},
     {"net_decode_stream", Kovan_NetSeeds_Streams},
+    {"net_batch_dispatch", Kovan_NetSeeds_DispatcherBatches},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

@@ -113,3 +113,32 @@ Kovan_SeedFiles Kovan_NetSeeds_Streams() {
   Kovan_NetReplication_Shutdown();
   return seeds;
 }
+
+namespace {
+
+// Members for route 1 packed one after another, as a flush packs them.
+Kovan_Bytes DispatcherBatch(uint8_t selector, std::initializer_list<std::pair<uint16_t, uint32_t>> members) {
+  Kovan_Bytes batch{selector};
+  for (const auto& [id, payloadBytes] : members) {
+    Kovan_Bytes payload(payloadBytes, 0);
+    for (uint32_t i = 0; i < payloadBytes; ++i) payload[i] = static_cast<uint8_t>(i * 37 + id);
+    Kovan_MessageHeader header{id, 0, 1, 1000, 2.0f, payloadBytes};
+    Kovan_Bytes packed(64 + payload.size());
+    packed.resize(Kovan_Message_PackHeader(packed.data(), packed.size(), header, payload.data()));
+    batch.insert(batch.end(), packed.begin(), packed.end());
+  }
+  return batch;
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_NetSeeds_DispatcherBatches() {
+  return {
+      {"effects_and_mixer", DispatcherBatch(1, {{33, 4}, {39, 12}, {40, 8}, {90, 8}, {91, 8}})},
+      {"music", DispatcherBatch(1, {{74, 8}, {107, 4}, {153, 4}, {174, 0}})},
+      {"records", DispatcherBatch(0, {{139, 24}, {160, 16}, {175, 20}, {176, 32}})},
+      {"session", DispatcherBatch(1, {{127, 4}, {129, 8}, {129, 0}, {144, 0}, {125, 12}})},
+      {"capsules_and_textures", DispatcherBatch(0, {{165, 16}, {177, 12}, {151, 8}, {152, 0}, {167, 12}})},
+      {"from_the_client", DispatcherBatch(3, {{165, 12}, {34, 4}, {0x8001, 8}})},
+  };
+}

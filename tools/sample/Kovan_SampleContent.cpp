@@ -14,6 +14,7 @@
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
@@ -283,6 +284,10 @@ bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
   for (Kovan_SampleFile& menu : Kovan_SampleContent_BuildMenus()) files.push_back(std::move(menu));
   for (Kovan_SampleFile& font : Kovan_SampleContent_BuildFonts()) files.push_back(std::move(font));
+  for (Kovan_SampleFile& font : Kovan_SampleContent_BuildGameFonts()) files.push_back(std::move(font));
+  files.push_back(Kovan_SampleContent_BuildLoadIcons());
+  files.push_back(Kovan_SampleContent_BuildFrontEndArt());
+  for (Kovan_SampleFile& movie : Kovan_SampleContent_BuildMovies()) files.push_back(std::move(movie));
   for (const Kovan_SampleFile& file : files) {
     if (file.m_xBytes.empty()) {
       *error = "cannot build " + file.m_sPath;

@@ -100,7 +100,8 @@ uint32_t Kovan_Message_InUse() { return State().m_xPool.InUse(); }
 
 uint8_t* Kovan_Message_AllocPayload(uint32_t size) {
   PoolState& state = State();
-  if (state.m_pScratchInUse == nullptr && size <= kKovanMessageScratchSize && Kovan_Thread_IsMainThread()) {
+  // Only the main thread looks at the scratch block, so the thread test comes first.
+  if (Kovan_Thread_IsMainThread() && state.m_pScratchInUse == nullptr && size <= kKovanMessageScratchSize) {
     state.m_pScratchInUse = state.m_auScratch;
     return state.m_auScratch;
   }
@@ -109,9 +110,11 @@ uint8_t* Kovan_Message_AllocPayload(uint32_t size) {
 
 void Kovan_Message_FreePayload(uint8_t* block) {
   if (block == nullptr) return;
-  if (block == State().m_pScratchInUse) {
+  // The scratch block's address is fixed; comparing with it reads nothing another
+  // thread writes.
+  if (block == State().m_auScratch) {
     State().m_pScratchInUse = nullptr;
-  } else if (block != State().m_auScratch) {
+  } else {
     Kovan_AlignedFree16(block);
   }
 }

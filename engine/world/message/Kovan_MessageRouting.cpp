@@ -321,9 +321,12 @@ uint32_t Kovan_Net_Update(float frameSeconds) {
 }
 
 void Kovan_Net_EndFrame() {
+  const bool replicates = NetworkedHost();
+  if (replicates && Net().PrepareReplication != nullptr) Net().PrepareReplication();
   if (Kovan_Net_IsFlushDue()) {
     Kovan_Net_ClearFlush();
     if (Kovan_Net_IsHost()) Kovan_Entity_ServerPass(true);
+    if (replicates && Net().SendReplication != nullptr) Net().SendReplication();
     if (Kovan_Net_IsNetworked() && Net().FlushSendQueues != nullptr) Net().FlushSendQueues();
   } else if (Kovan_Net_IsHost()) {
     Kovan_Entity_ServerPass(false);

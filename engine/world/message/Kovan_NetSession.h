@@ -41,6 +41,10 @@ struct Kovan_NetMessagingFunctions {
   void (*ForgetGuid)(uint32_t guid);
   // A client runs the network until its guid message arrives or the host is out of reach.
   void (*WaitForOwnGuid)();
+  // The networked host's replication: its change collection every frame, its streams
+  // sent when a flush is due.
+  void (*PrepareReplication)();
+  void (*SendReplication)();
 };
 void Kovan_Net_SetMessagingFunctions(const Kovan_NetMessagingFunctions* functions);
 const Kovan_NetMessagingFunctions& Kovan_Net_GetMessagingFunctions();

@@ -10,6 +10,8 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_RayTestHierarchy.h"
 #include "engine/world/types/Kovan_RigidBodyEntity.h"
+#include "engine/world/types/Kovan_SwitchEntities.h"
+#include "engine/world/types/Kovan_TextureAnimEntity.h"
 
 namespace {
 
@@ -54,9 +56,15 @@ void Kovan_WorldTypes_Init() {
   // Type 7 is not among the ids the engine's own creator table takes (the game makes
   // its physics objects from it), so its engine creator sits in the registry entry.
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel, nullptr);
+  Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, &Kovan_TextureAnimEntity_Create);
+  Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
+  Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
 }
 
 void Kovan_WorldTypes_Shutdown() {
+  Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, nullptr);
+  Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
+  Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, nullptr, nullptr);
   Kovan_RayTestHierarchy_RemoveRayPass();
   Kovan_Capsule_SetEntityLookup(nullptr);

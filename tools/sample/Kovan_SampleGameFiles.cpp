@@ -1,0 +1,123 @@
+#include "tools/sample/Kovan_SampleGameFiles.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/fonts/Kovan_FontBuilder.h"
+#include "tools/gui/Kovan_GuiSampleMenus.h"
+#include "tools/movie/Kovan_MovieWriter.h"
+#include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/textures/Kovan_TextureWriter.h"
+
+namespace {
+
+// The resource loader drops a texture name's 9-character folder and registers the rest,
+// which keeps the leading separator every texture name has.
+constexpr const char* kTextureFolder = "Graphics\\";
+constexpr uint32_t kTextureResourceClass = 2;
+
+struct GameFont {
+  const char* m_pcName;  // the font is "\fonts\<name>"
+  uint32_t m_uHeight;
+  uint32_t m_uPageHeight;
+};
+
+// The game font table's three fonts, and the busy screen's, which the flow knows only by
+// its name hash: the name was chosen to hash to it.
+constexpr GameFont kGameFonts[] = {
+    {"Gunplay_18", 18, 128},
+    {"Gunplay_24", 24, 128},
+    {"armalite rifle_36", 36, 256},
+    {"Busy_cohugyj", 24, 128},
+};
+
+Kovan_FontBuild BuildFont(const GameFont& font) {
+  Kovan_FontDesign design = Kovan_FontBuilder_TextFontDesign();
+  design.m_sName = font.m_pcName;
+  design.m_uHeight = font.m_uHeight;
+  design.m_uPageHeight = font.m_uPageHeight;
+  return Kovan_FontBuilder_Build(design);
+}
+
+Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
+
+// A ring of 32 x 32 whose brightness runs once round it, so its turning shows.
+Kovan_TextureImage Spinner() {
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(32, 32, 0x00000000);
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x) {
+      const double dx = x + 0.5 - 16.0, dy = y + 0.5 - 16.0;
+      const double radius = std::sqrt(dx * dx + dy * dy);
+      if (radius < 10.0 || radius > 15.0) continue;
+      const double turn = (std::atan2(dy, dx) + 3.14159265358979) / (2.0 * 3.14159265358979);
+      const uint32_t level = static_cast<uint32_t>(64 + turn * 191);
+      image.m_auPixels[y * 32 + x] = 0xFF000000u | level << 16 | level << 8 | level;
+    }
+  return image;
+}
+
+// A dark grey disc behind the spinner.
+Kovan_TextureImage Backdrop() {
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(32, 32, 0x00000000);
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x) {
+      const double dx = x + 0.5 - 16.0, dy = y + 0.5 - 16.0;
+      if (dx * dx + dy * dy <= 16.0 * 16.0) image.m_auPixels[y * 32 + x] = 0xC0202020u;
+    }
+  return image;
+}
+
+void AddTexture(Kovan_ChunkWriter& chunks, const char* name, const Kovan_TextureImage& image) {
+  Kovan_RenderChunk_AddResource(chunks, 0, 0, kTextureResourceClass, 0, std::string(kTextureFolder) + name, Dds(image));
+}
+
+// The sample's front-end page under the name the front end opens, without the fade that
+// needs the templates of "GUIMenu\FE_Main.gui".
+Kovan_GuiObjectSpec FrontEndArtPage() {
+  Kovan_GuiObjectSpec page = Kovan_GuiSample_FrontEndPage();
+  page.m_sName = kKovanSampleFrontEndArtPage;
+  page.m_uId = Kovan_Hash_NameNoCase(kKovanSampleFrontEndArtPage);
+  for (Kovan_GuiObjectSpec& child : page.m_axChildren) {
+    child.m_axAnimations.clear();
+    if (child.m_sName == "Play") child.m_uTarget = 0;  // "FE_Options" lives in the other file
+  }
+  return page;
+}
+
+// A logo movie of the sample's size at 4 frames a second, with a quiet tone as its sound.
+Kovan_SampleFile Movie(const char* path, uint32_t frames) {
+  return {path, Kovan_MovieWriter_Write(Kovan_MovieWriter_Sample(64, 36, frames, 4, true))};
+}
+
+}  // namespace
+
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildGameFonts() {
+  Kovan_ChunkWriter chunks;
+  std::vector<Kovan_SampleFile> files(1);
+  for (const GameFont& font : kGameFonts) {
+    const Kovan_FontBuild build = BuildFont(font);
+    if (build.m_axPageImages.empty()) return {{"Fonts\\Fonts.kvr", {}}};
+    Kovan_FontBuilder_AddChunks(chunks, build);
+    for (auto& [path, bytes] : Kovan_FontBuilder_PageFiles(build)) files.push_back({path, std::move(bytes)});
+  }
+  files[0] = {"Fonts\\Fonts.kvr", chunks.FinishContainer()};
+  return files;
+}
+
+Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons() {
+  Kovan_ChunkWriter chunks;
+  AddTexture(chunks, kKovanSampleSpinnerTexture, Spinner());
+  AddTexture(chunks, kKovanSampleBusyBackdropTexture, Backdrop());
+  return {"Graphics\\LoadIcon.kvr", chunks.FinishContainer()};
+}
+
+Kovan_SampleFile Kovan_SampleContent_BuildFrontEndArt() {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, FrontEndArtPage());
+  return {"GUIMenu\\FE_ART.gui", chunks.FinishContainer()};
+}
+
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMovies() {
+  return {Movie("FMV\\Harwicke", 10), Movie("FMV\\Tes", 8)};
+}

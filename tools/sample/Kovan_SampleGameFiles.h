@@ -1,0 +1,24 @@
+#pragma once
+// The files the game's flow opens by name around the sample: the game fonts
+// "Fonts\Fonts.kvr" (with their pages under "Graphics\fonts"), the busy screen's textures
+// "Graphics\LoadIcon.kvr", the front-end menu "GUIMenu\FE_ART.gui", and the two logo
+// movies "FMV\Harwicke" and "FMV\Tes" (frames and a sound track) in the engine's movie
+// format.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/sample/Kovan_SampleContent.h"
+
+// The busy screen makes current the font registered under this name hash.
+inline constexpr uint32_t kKovanSampleBusyFontHash = 0x87A8A0F3;
+// The busy screen's two textures, by the names they are registered under.
+inline constexpr const char* kKovanSampleSpinnerTexture = "\\GUI\\Loading_Spin.tga";
+inline constexpr const char* kKovanSampleBusyBackdropTexture = "\\GUI\\Loading_BG.tga";
+// The front-end page of "GUIMenu\FE_ART.gui".
+inline constexpr const char* kKovanSampleFrontEndArtPage = "FE_ART_Mainmenu";
+
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildGameFonts();
+Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons();
+Kovan_SampleFile Kovan_SampleContent_BuildFrontEndArt();
+std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMovies();
