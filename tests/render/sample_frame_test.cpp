@@ -80,10 +80,10 @@ class SampleFrameTest : public RenderChunkFixture {
 
   void LoadSample() {
     for (const Kovan_SampleFile& file : Kovan_SampleContent_Build())
-      if (file.m_sPath == "Envs\\Sample.pc") WriteFile("Envs/Sample.pc", file.m_xBytes);
+      if (file.m_sPath == "Envs\\Demo_SPS.pc") WriteFile("Envs/Demo_SPS.pc", file.m_xBytes);
     for (const Kovan_SampleFile& file : Kovan_SampleContent_BuildTextures())
       if (file.m_sPath == "Graphics\\Textures\\stone.dds") WriteFile("Graphics/Textures/stone.dds", file.m_xBytes);
-    ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Sample.pc"));
+    ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Demo_SPS.pc"));
     Kovan_Texture_LoadPending();
   }
 
