@@ -161,7 +161,11 @@ bool Kovan_ChunkLoader_TXST(const Kovan_ChunkHeader& header, int32_t fileIndex) 
     if (extra) stream.ReadUInt32(extraWord);
     Kovan_TextureStream_GetRecord(static_cast<int32_t>(i), hash, offset, size, extraWord);
   }
-  return !stream.IsInError();
+  if (stream.IsInError()) return false;
+  // The records are ready: streaming reads from the level's file from here on. A level
+  // whose streaming file is missing still draws its loaded copies.
+  Kovan_TextureStream_OpenFile();
+  return true;
 }
 
 bool Kovan_ChunkLoader_TTXT(const Kovan_ChunkHeader& header, int32_t fileIndex) {

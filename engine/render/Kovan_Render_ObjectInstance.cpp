@@ -16,6 +16,7 @@ constexpr float kFlatGreyChannel = 0.5f;
 constexpr uint32_t kAnimatedFlatColourFlag = 0x4000000;
 constexpr uint32_t kAnimatedNoShadowsFlag = 0x40000000;
 constexpr uint32_t kAnimatedSkipVisibilityFlag = 0x20000000;
+constexpr float kAnimationChangeBlendSeconds = 0.2f;
 
 Kovan_Render_ShapeFunctions g_shapes;
 Kovan_Render_AnimatedFunctions g_animated;
@@ -86,6 +87,55 @@ void Kovan_Render_ObjectInstance::SetAnimatedInstance(Kovan_Animation_HierarchyI
 void Kovan_Render_ObjectInstance::SetParent(Kovan_Animation_HierarchyInstance* parent) {
   m_pxParent = parent;
   if (m_pxAnimated != nullptr && g_animated.setParent != nullptr) g_animated.setParent(m_pxAnimated, parent);
+}
+
+void Kovan_Render_ObjectInstance::SetAnimation(uint32_t modelId, uint32_t animation, uint32_t playFlags,
+                                               float startTime) {
+  m_uShapeId = 0;
+  m_pxShape = nullptr;
+  const auto play = [&](float blendSeconds) {
+    if (g_animated.play != nullptr) g_animated.play(m_pxAnimated, animation, playFlags, blendSeconds, -startTime);
+  };
+  if (m_pxAnimated == nullptr) {
+    m_pxAnimated = g_animated.create != nullptr ? g_animated.create(modelId) : nullptr;
+    if (m_pxAnimated == nullptr) return;
+    play(0.0f);
+    if (m_pxParent != nullptr && g_animated.setParent != nullptr) g_animated.setParent(m_pxAnimated, m_pxParent);
+    return;
+  }
+  if (GetModelId() != modelId) {
+    if (g_animated.bindModel != nullptr && g_animated.bindModel(m_pxAnimated, modelId)) play(0.0f);
+    return;
+  }
+  const uint32_t current = g_animated.currentAnimation != nullptr ? g_animated.currentAnimation(m_pxAnimated) : 0;
+  if (current != animation) play(kAnimationChangeBlendSeconds);
+}
+
+void Kovan_Render_ObjectInstance::PlayAnimation(uint32_t animation, uint32_t playFlags, float blendSeconds) {
+  if (m_pxAnimated != nullptr && g_animated.play != nullptr)
+    g_animated.play(m_pxAnimated, animation, playFlags, blendSeconds, 0.0f);
+}
+
+void Kovan_Render_ObjectInstance::PlayAnimationRange(uint32_t animation, uint32_t playFlags, float blendSeconds,
+                                                     float from, float to) {
+  if (m_pxAnimated != nullptr && g_animated.playRange != nullptr)
+    g_animated.playRange(m_pxAnimated, animation, playFlags, blendSeconds, from, to);
+}
+
+void Kovan_Render_ObjectInstance::SetAnimationSpeed(float speed) {
+  if (m_pxAnimated != nullptr && g_animated.setTimeScale != nullptr) g_animated.setTimeScale(m_pxAnimated, speed);
+}
+
+uint32_t Kovan_Render_ObjectInstance::GetModelId() const {
+  if (m_pxShape != nullptr) return m_uShapeId;
+  if (m_pxAnimated != nullptr && g_animated.modelId != nullptr) return g_animated.modelId(m_pxAnimated);
+  return 0;
+}
+
+int32_t Kovan_Render_ObjectInstance::GetTextureId() const {
+  if (m_pxShape == nullptr) return -1;
+  const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(GetShapeMaterialHash(), true);
+  return material != nullptr ? material->m_aiTextureSlots[0] : -1;
 }
 
 void Kovan_Render_ObjectInstance::SetTransform(const float position[3], const float orientation[3][3]) {

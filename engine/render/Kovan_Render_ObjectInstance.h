@@ -46,6 +46,18 @@ struct Kovan_Render_AnimatedFunctions {
   void (*setAlpha)(Kovan_Animation_HierarchyInstance* instance, float alpha) = nullptr;
   void (*update)(Kovan_Animation_HierarchyInstance* instance, const float position[3], const float orientation[3][3],
                  float timeStep, uint32_t drawFlags) = nullptr;
+  // A new instance of the model (null when it cannot be made).
+  Kovan_Animation_HierarchyInstance* (*create)(uint32_t modelId) = nullptr;
+  uint32_t (*modelId)(const Kovan_Animation_HierarchyInstance* instance) = nullptr;
+  // Binds skeleton slot 0 to the model; whether the instance then has one.
+  bool (*bindModel)(Kovan_Animation_HierarchyInstance* instance, uint32_t modelId) = nullptr;
+  void (*play)(Kovan_Animation_HierarchyInstance* instance, uint32_t animation, uint32_t playFlags, float blendSeconds,
+               float startOffset) = nullptr;
+  void (*playRange)(Kovan_Animation_HierarchyInstance* instance, uint32_t animation, uint32_t playFlags,
+                    float blendSeconds, float from, float to) = nullptr;
+  // The animation last started (0: none).
+  uint32_t (*currentAnimation)(const Kovan_Animation_HierarchyInstance* instance) = nullptr;
+  void (*setTimeScale)(Kovan_Animation_HierarchyInstance* instance, float scale) = nullptr;
 };
 void Kovan_Render_SetAnimatedFunctions(const Kovan_Render_AnimatedFunctions& functions);
 
@@ -64,6 +76,18 @@ class Kovan_Render_ObjectInstance {
   void SetShape(uint32_t shapeId);
   void SetAnimatedInstance(Kovan_Animation_HierarchyInstance* instance);
   void SetParent(Kovan_Animation_HierarchyInstance* parent);
+  // Switches the object to an animated model playing `animation` from `startTime` on: a
+  // new model starts it at once, the same model blends to another animation over 0.2 s
+  // and leaves the one already playing alone.
+  void SetAnimation(uint32_t modelId, uint32_t animation, uint32_t playFlags, float startTime);
+  void PlayAnimation(uint32_t animation, uint32_t playFlags, float blendSeconds);
+  void PlayAnimationRange(uint32_t animation, uint32_t playFlags, float blendSeconds, float from, float to);
+  void SetAnimationSpeed(float speed);
+  // The shape id of a static shape, the model of an animated instance, else 0.
+  uint32_t GetModelId() const;
+  // The texture slot 0 of the shape's material; -1 for an animated model (no single
+  // material) or nothing.
+  int32_t GetTextureId() const;
   void SetTransform(const float position[3], const float orientation[3][3]);
   void InvalidateVisibility() { m_iVisibilityIndex = -1; }
 
