@@ -148,6 +148,8 @@ void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, cons
     if (PartHidden(draw, part)) continue;
     const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(part.m_uMaterialHash, true);
     if (!Kovan_PC_SkinPart_DrawsInPass(material, pass, translucentPass)) continue;
+    const int shaderIntegers[4] = {part.m_iShaderInteger, 0, 1, 0};
+    device->SetVertexShaderConstantI(0, shaderIntegers, 1);
     if (!model.m_aauBoneLists.empty() && part.m_uBoneList < model.m_aauBoneLists.size()) {
       const std::vector<uint32_t>& list = model.m_aauBoneLists[part.m_uBoneList];
       UploadPalette(draw, list.data(), static_cast<uint32_t>(list.size()));

@@ -79,6 +79,7 @@ struct Kovan_GfxDrawRecord {
   IDirect3DPixelShader9* pixelShader = nullptr;
   std::vector<float> vertexConstants;  // the first Kovan_GfxControl::loggedConstants float4
   std::vector<float> pixelConstants;
+  int vertexIntConstant0[4] = {};  // i0
   bool hasEffect = false;
   Kovan_GfxEffectContext effect;
   // The draw went through a shader that has no routine here, so it wrote nothing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -679,6 +680,7 @@ void IDirect3DDevice9::LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
                                 m_xPipeline.vertexConstants.begin() + floats);
   record.pixelConstants.assign(m_xPipeline.pixelConstants.begin(),
                                m_xPipeline.pixelConstants.begin() + floats);
+  std::copy_n(m_xPipeline.vertexIntConstants.begin(), 4, record.vertexIntConstant0);
   if (m_pxEffect != nullptr) {
     record.hasEffect = true;
     record.effect = *m_pxEffect;
@@ -982,13 +984,14 @@ HRESULT IDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** shader) {
 }
 
 namespace {
-HRESULT CopyConstants(std::vector<float>& registers, UINT first, const float* data, UINT count, bool store,
-                      float* out) {
+template <typename T>
+HRESULT CopyConstants(std::vector<T>& registers, UINT first, const std::type_identity_t<T>* data, UINT count, bool store,
+                      std::type_identity_t<T>* out) {
   if ((store ? data == nullptr : out == nullptr) ||
       static_cast<uint64_t>(first) + count > registers.size() / 4) {
     return D3DERR_INVALIDCALL;
   }
-  float* slot = registers.data() + static_cast<size_t>(first) * 4;
+  T* slot = registers.data() + static_cast<size_t>(first) * 4;
   if (store) {
     std::copy(data, data + static_cast<size_t>(count) * 4, slot);
   } else {
@@ -1004,6 +1007,14 @@ HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT first, const float* data
 
 HRESULT IDirect3DDevice9::GetVertexShaderConstantF(UINT first, float* data, UINT count) {
   return CopyConstants(m_xPipeline.vertexConstants, first, nullptr, count, false, data);
+}
+
+HRESULT IDirect3DDevice9::SetVertexShaderConstantI(UINT first, const int* data, UINT count) {
+  return CopyConstants(m_xPipeline.vertexIntConstants, first, data, count, true, nullptr);
+}
+
+HRESULT IDirect3DDevice9::GetVertexShaderConstantI(UINT first, int* data, UINT count) {
+  return CopyConstants(m_xPipeline.vertexIntConstants, first, nullptr, count, false, data);
 }
 
 HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT first, const float* data, UINT count) {

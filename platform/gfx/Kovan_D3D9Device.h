@@ -137,6 +137,8 @@ class IDirect3DDevice9 {
   HRESULT GetPixelShader(IDirect3DPixelShader9** shader);
   HRESULT SetVertexShaderConstantF(UINT first, const float* data, UINT count);
   HRESULT GetVertexShaderConstantF(UINT first, float* data, UINT count);
+  HRESULT SetVertexShaderConstantI(UINT first, const int* data, UINT count);
+  HRESULT GetVertexShaderConstantI(UINT first, int* data, UINT count);
   HRESULT SetPixelShaderConstantF(UINT first, const float* data, UINT count);
   HRESULT GetPixelShaderConstantF(UINT first, float* data, UINT count);
   HRESULT SetSoftwareVertexProcessing(BOOL software);
@@ -182,6 +184,7 @@ class IDirect3DDevice9 {
     IDirect3DPixelShader9* pixelShader = nullptr;
     std::vector<float> vertexConstants = std::vector<float>(Kovan_D3D_VertexConstantCount * 4, 0.0f);
     std::vector<float> pixelConstants = std::vector<float>(Kovan_D3D_PixelConstantCount * 4, 0.0f);
+    std::vector<int> vertexIntConstants = std::vector<int>(Kovan_D3D_VertexIntConstantCount * 4, 0);
     BOOL softwareVertexProcessing = 0;
   };
   const Pipeline& GetPipeline() const { return m_xPipeline; }

@@ -283,6 +283,7 @@ constexpr uint32_t Kovan_D3D_SamplerCount = 16;
 constexpr uint32_t Kovan_D3D_MaxRenderTargets = 4;
 constexpr uint32_t Kovan_D3D_MaxStreams = 16;
 constexpr uint32_t Kovan_D3D_VertexConstantCount = 256;
+constexpr uint32_t Kovan_D3D_VertexIntConstantCount = 16;
 constexpr uint32_t Kovan_D3D_PixelConstantCount = 224;
 
 enum D3DTEXTUREADDRESS : uint32_t {

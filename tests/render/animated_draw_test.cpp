@@ -272,6 +272,26 @@ TEST_F(AnimatedDrawTest, AHundredBonesUploadEighty) {
   EXPECT_EQ(pastTheLimit[3], 0.0f);
 }
 
+// Each part's shader integer reaches the draw as i0 = (integer, 0, 1, 0).
+TEST_F(AnimatedDrawTest, EachPartDrawsWithItsShaderIntegerInI0) {
+  Kovan_PC_Model* model = const_cast<Kovan_PC_Model*>(Kovan_PC_ModelFind(kModelId));
+  const int32_t integers[2] = {7, -3};
+  for (uint32_t part = 0; part < 2; ++part)
+    std::memcpy(model->m_auParts.data() + part * kKovanModelPartBytes + 16, &integers[part], 4);
+  const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
+  draw_.m_pxLevel = &level;
+  const size_t before = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size();
+  Draw();
+  const std::vector<const Kovan_GfxDrawRecord*> draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  ASSERT_EQ(draws.size() - before, 2u);
+  for (size_t part = 0; part < 2; ++part) {
+    const int* i0 = draws[before + part]->vertexIntConstant0;
+    EXPECT_EQ(std::vector<int>(i0, i0 + 4), std::vector<int>({integers[part], 0, 1, 0})) << part;
+  }
+  const int beyond[8] = {};
+  EXPECT_EQ(Device()->SetVertexShaderConstantI(15, beyond, 2), D3DERR_INVALIDCALL);  // 16 integer registers
+}
+
 std::vector<std::pair<int32_t, int32_t>> g_stencilCalls;
 
 // Without any material, not even "default", every part is drawn and the callback hears -1
