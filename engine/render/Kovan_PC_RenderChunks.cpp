@@ -12,9 +12,11 @@
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
+#include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaderStore.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -25,6 +27,8 @@ constexpr uint32_t kShapeVertexBytes = 68;
 constexpr int32_t kShapeFlagTestVersion = 4;
 constexpr int32_t kLookupRowsFirstVersion = 2;
 constexpr int32_t kModelVersion = 1;
+constexpr int32_t kMaterialEffectsVersion = 0;
+constexpr int64_t kMaterialEffectHeaderBytes = 8;
 constexpr uint32_t kLookupTexels = 256;
 constexpr uint32_t kLookupRows = 1024;
 constexpr int32_t kEnvironmentVersion = 6;
@@ -249,6 +253,40 @@ bool LoadModel(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHe
   return model->m_bLoaded;
 }
 
+// One material pixel shader: the file's code, or what the permutation compiles to now
+// when permutations are recompiled automatically; a word already present keeps its shader.
+void CreateMaterialShader(uint32_t word, const std::vector<DWORD>& fileCode) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
+  const void* code = fileCode.data();
+  if (Kovan_PC_GetPixelShaderCache().m_bAutoRecompile) {
+    const void* compiled = nullptr;
+    Kovan_PC_PixelShaderPermutation_Get(word, &compiled, nullptr);
+    if (compiled != nullptr) code = compiled;
+  }
+  IDirect3DPixelShader9* shader = nullptr;
+  if (FAILED(device->CreatePixelShader(static_cast<const DWORD*>(code), &shader)) || shader == nullptr) return;
+  if (!Kovan_PC_MaterialShaderInsert(word, shader)) shader->Release();
+}
+
+bool LoadMaterialEffects(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
+  if (header.m_iVersion != kMaterialEffectsVersion) return false;
+  Kovan_FileInputStream stream(fileIndex);
+  const uint32_t count = Word(stream);
+  if (stream.IsInError() || !Fits(fileIndex, count, kMaterialEffectHeaderBytes, "material shaders")) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t word = Word(stream), size = Word(stream);
+    if (stream.IsInError() || !Fits(fileIndex, size, 1, "shader bytes")) return false;
+    if (size == 0) continue;
+    // Whole words, so the code is aligned as the device reads it.
+    std::vector<DWORD> code((size + 3) / 4, 0);
+    stream.Read(size, code.data());
+    if (stream.IsInError()) return false;
+    CreateMaterialShader(word, code);
+  }
+  return true;
+}
+
 // Writes `bytes` from the file into the buffer at `offset`; skipped when it cannot be locked.
 template <typename Buffer>
 void FillAt(Kovan_Stream& stream, Buffer* buffer, uint32_t offset, uint32_t bytes, void* copy = nullptr) {
@@ -379,6 +417,8 @@ bool Kovan_PC_RenderChunk_Load(int32_t fileIndex, const char* name, const Kovan_
       return LoadModel(fileIndex, name, header);
     case kKovanPcEnvironment:
       return LoadEnvironment(fileIndex, header);
+    case kKovanPcMaterialEffects:
+      return LoadMaterialEffects(fileIndex, header);
     case kKovanPcFoliageTypes:
     case kKovanPcFoliageData:
     case kKovanPcDecals:

@@ -1,6 +1,7 @@
 #pragma once
 // The PC render data of resource chunks (class 0): shape mesh buffers, the environment
-// geometry (in its per-batch or packed layout), material lookup rows and models,
+// geometry (in its per-batch or packed layout), material lookup rows, material pixel
+// shaders and models,
 // switched on the chunk's sub-kind. Sub-kinds another subsystem owns (foliage types and
 // data, decals) go to its hook, and are skipped by their size until one is installed.
 // Every count is checked against the chunk before a buffer is made.

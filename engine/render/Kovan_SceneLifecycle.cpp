@@ -5,6 +5,7 @@
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaderStore.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 
@@ -19,6 +20,7 @@ void Kovan_Scene_Reset() {
   Kovan_PC_ModelClear();
   Kovan_PC_EnvironmentGeometry_Clear();
   Kovan_PC_NamedMeshClear();
+  Kovan_PC_MaterialShaderClear();
   Kovan_Render_SortedList_Begin();
   Kovan_Render_SortedList_Flush();
 }
@@ -29,5 +31,6 @@ void Kovan_Scene_Shutdown() {
   Kovan_PC_ModelClear();
   Kovan_PC_EnvironmentGeometry_Clear();
   Kovan_PC_NamedMeshClear();
+  Kovan_PC_MaterialShaderClear();
   Kovan_Render_SortedList_Reset();
 }

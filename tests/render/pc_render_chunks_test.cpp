@@ -14,11 +14,14 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_SkinRoutines.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaderStore.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "tests/render/render_chunk_fixture.h"
 
 namespace {
@@ -267,6 +270,41 @@ TEST_F(PcNamedMeshTest, ResponseMeshesByVersion) {
   EXPECT_EQ(fresh->m_axRanges[1].m_auWords[3], 10u);
   EXPECT_EQ(fresh->m_pxVertices->Size(), 3u * 68u);
   EXPECT_EQ(Kovan_PC_NamedMeshFind(Kovan_Hash_NameNoCase("Unflagged")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+Kovan_Bytes PixelShaderCode() {
+  Kovan_PC_SkinRoutines_Register();
+  const std::vector<DWORD> words = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanSkinPixelRoutine);
+  Kovan_Bytes bytes(words.size() * 4);
+  std::memcpy(bytes.data(), words.data(), bytes.size());
+  return bytes;
+}
+
+// Material pixel shaders: one per permutation word (the first of a word stays), empty
+// entries skipped, other versions and counts past the chunk refused.
+TEST_F(PcRenderChunksTest, MaterialPixelShadersByPermutationWord) {
+  const Kovan_Bytes code = PixelShaderCode();
+  Kovan_ChunkWriter chunks;
+  Kovan_PcRender_Add(chunks, 0, 0, kKovanPcMaterialEffects, "shaders",
+                     Kovan_PcRender_MaterialEffects({{0x11, code}, {0x22, {}}, {0x11, code}, {0x33, code}}));
+  Kovan_PcRender_Add(chunks, 1, 0, kKovanPcMaterialEffects, "later", Kovan_PcRender_MaterialEffects({{0x44, code}}));
+  Kovan_Bytes tooMany = Kovan_PcRender_MaterialEffects({{0x55, code}});
+  tooMany[0] = 0xFF;  // a count no chunk holds
+  Kovan_PcRender_Add(chunks, 0, 0, kKovanPcMaterialEffects, "broken", tooMany);
+  ASSERT_TRUE(Load(chunks));
+  EXPECT_EQ(Kovan_PC_MaterialShaderCount(), 2);
+  EXPECT_NE(Kovan_PC_MaterialShaderFind(0x11), nullptr);
+  EXPECT_EQ(Kovan_PC_MaterialShaderFind(0x22), nullptr);
+  EXPECT_NE(Kovan_PC_MaterialShaderFind(0x33), nullptr);
+  EXPECT_EQ(Kovan_PC_MaterialShaderFind(0x44), nullptr);
+  EXPECT_EQ(Kovan_PC_MaterialShaderFind(0x55), nullptr);
+  EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 1);  // the broken count
+  Kovan_PC_MaterialShaderClear();
+  EXPECT_EQ(Kovan_PC_MaterialShaderCount(), 0);
 }
 
 }  // namespace

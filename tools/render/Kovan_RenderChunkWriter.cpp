@@ -226,6 +226,14 @@ Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model) {
   return w.Bytes();
 }
 
+Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectSpec>& effects) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(effects.size()));
+  for (const Kovan_PcMaterialEffectSpec& effect : effects)
+    w.U32(effect.m_uPermutationWord).U32(static_cast<uint32_t>(effect.m_auCode.size())).Raw(effect.m_auCode);
+  return w.Bytes();
+}
+
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data) {
   Kovan_RenderChunk_AddResource(chunks, version, flags, 0, subKind, name, data);

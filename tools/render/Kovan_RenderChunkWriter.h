@@ -116,6 +116,12 @@ struct Kovan_PcModelSpec {
   bool m_bFlag = false;
 };
 Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model);
+// Material pixel shaders: per entry its permutation word and compiled code (may be empty).
+struct Kovan_PcMaterialEffectSpec {
+  uint32_t m_uPermutationWord = 0;
+  std::vector<uint8_t> m_auCode;
+};
+Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectSpec>& effects);
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data);
 

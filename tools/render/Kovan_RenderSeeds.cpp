@@ -94,6 +94,10 @@ Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
     Kovan_PcRender_Add(chunks, version, 1, 5, "response", Kovan_PcRender_NamedMesh(version, response));
     seeds.emplace_back("response_v" + std::to_string(version), chunks.Finish());
   }
+  Kovan_ChunkWriter shaders;
+  Kovan_PcRender_Add(shaders, 0, 0, 14, "shaders",
+                     Kovan_PcRender_MaterialEffects({{0x11, Kovan_Bytes(16, 0)}, {0x22, {}}, {0x11, Kovan_Bytes(8, 1)}}));
+  seeds.emplace_back("material_effects", shaders.Finish());
   Kovan_ChunkWriter others;
   for (uint32_t kind : {3u, 7u, 8u, 13u, 14u}) Kovan_PcRender_Add(others, 0, 1, kind, "other", Kovan_Bytes(16, 0));
   seeds.emplace_back("other_kinds", others.Finish());
