@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_SortedList.h"
+#include "engine/render/lighting/Kovan_PC_MaterialDraw.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
@@ -133,6 +134,17 @@ void CallStencil(const Kovan_RenderMaterial* first, const Kovan_RenderMaterial* 
     callback(first != nullptr ? first->m_iStencil : -1, second != nullptr ? second->m_iStencil : -1);
 }
 
+// The pair's material shader, or the flat textured routine when the level brought none
+// for its permutation (the software device has no fixed-function stage for the skin).
+void ApplyMaterials(IDirect3DDevice9* device, const Kovan_RenderMaterial* material, const Kovan_PC_SkinPart& part) {
+  const Kovan_RenderMaterial* second = Kovan_RenderMaterial_Find(part.m_uSecondMaterialHash, true);
+  IDirect3DPixelShader9* shader =
+      Kovan_PC_ApplyMaterialPair(Kovan_RenderMaterial_PermutationWord(material, second, true), material, second);
+  device->SetPixelShader(shader != nullptr ? shader : g_pxPixelShader);
+  Kovan_PC_ApplyMaterialBlend(material);
+  CallStencil(material, second);
+}
+
 void UploadPalette(const Kovan_PC_AnimatedDraw& draw, const uint32_t* list, uint32_t count) {
   Kovan_PC_Skin_UploadBones(draw.m_pafPalette, draw.m_uPaletteCount, list, count, draw.m_pfHide);
 }
@@ -157,8 +169,7 @@ void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, cons
     Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
     states.m_iAlphaReference = kAlphaReference;
     states.SetAlphaTest(pass == Kovan_PC_SkinPass::kColour);
-    if (pass == Kovan_PC_SkinPass::kColour)
-      CallStencil(material, Kovan_RenderMaterial_Find(part.m_uSecondMaterialHash, true));
+    if (pass == Kovan_PC_SkinPass::kColour) ApplyMaterials(device, material, part);
     const uint32_t primitives = Kovan_PC_SkinPart_PrimitiveCount(model.m_bFlag, part.m_uIndexCount);
     if (primitives > 0) device->DrawIndexedPrimitive(type, 0, 0, model.m_uVertexCount, first, primitives);
   }
@@ -220,6 +231,7 @@ void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLe
   SetStates(device, *model);
   SetTransformConstants(device, draw);
   if (model->m_aauBoneLists.empty()) UploadPalette(draw, nullptr, level.m_uBoneCount);
+  Kovan_PC_BindMaterialLookup(translucentPass);
   if (translucentPass) {
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     DrawParts(device, draw, *model, Kovan_PC_SkinPass::kDepthPrePass, true);

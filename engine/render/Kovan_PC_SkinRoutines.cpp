@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/render/Kovan_PC_SkinDraw.h"
+#include "engine/render/lighting/Kovan_PC_MaterialDraw.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
 namespace {
@@ -58,7 +59,7 @@ void SkinPalette(const Kovan_GfxVertexInput& in, const float* constants, Kovan_G
 }
 
 void FlatTextured(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], out);
+  Kovan_Gfx_Sample(pipeline, kKovanMaterialAlbedoStage, in.texcoord[0][0], in.texcoord[0][1], out);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The software device's routines for skinned models: the skinning vertex routine (bone
 // palette from c11, three registers per bone; world x view-projection rows in c6..c9)
-// and a flat textured pixel routine (texture stage 0, unlit), with the vertex
+// and a flat textured pixel routine (the material's albedo stage, unlit), with the vertex
 // declaration they read. The device decodes neither blend usages nor half floats, so
 // the declaration hands the blend indices, the raw weight shorts and the raw texture
 // coordinate halves over as texture coordinates 5..7 and the routine unpacks them.

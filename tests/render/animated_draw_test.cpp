@@ -13,6 +13,10 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_PC_SkinRoutines.h"
+#include "engine/render/lighting/Kovan_PC_MaterialDraw.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaderStore.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -138,11 +142,12 @@ class AnimatedDrawTest : public RenderFixture {
 
   void Draw() {
     Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-    Device()->SetTexture(0, texture_);
+    // Without materials nothing binds an albedo: the test's texture stands in for one.
+    Device()->SetTexture(kKovanMaterialAlbedoStage, texture_);
     Device()->BeginScene();
     Kovan_PC_DrawAnimated(draw_, 1);
     Device()->EndScene();
-    Device()->SetTexture(0, nullptr);
+    Device()->SetTexture(kKovanMaterialAlbedoStage, nullptr);
   }
 
   // Each vertex blended over its bones, moved by the world matrix and projected by the
@@ -290,6 +295,46 @@ TEST_F(AnimatedDrawTest, EachPartDrawsWithItsShaderIntegerInI0) {
   }
   const int beyond[8] = {};
   EXPECT_EQ(Device()->SetVertexShaderConstantI(15, beyond, 2), D3DERR_INVALIDCALL);  // 16 integer registers
+}
+
+// A part's materials choose its pixel shader (the level's for their permutation, else the
+// flat routine), its blending, and the lookup texture sits on stage 0 meanwhile.
+TEST_F(AnimatedDrawTest, MaterialsChooseTheShaderAndTheBlending) {
+  Kovan_RenderMaterial* opaque = Kovan_RenderMaterial_Create(0xA1);
+  Kovan_RenderMaterial* blended = Kovan_RenderMaterial_Create(0xB2);
+  ASSERT_NE(opaque, nullptr);
+  ASSERT_NE(blended, nullptr);
+  blended->m_iBlendMode = 2;
+  blended->m_uPermutationBits = 0x4;  // a permutation the level brought no shader for
+  Kovan_PC_Model* model = const_cast<Kovan_PC_Model*>(Kovan_PC_ModelFind(kModelId));
+  const uint32_t hashes[2] = {0xA1, 0xB2};
+  for (uint32_t part = 0; part < 2; ++part)
+    std::memcpy(model->m_auParts.data() + part * kKovanModelPartBytes, &hashes[part], 4);
+  const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanSkinPixelRoutine);
+  IDirect3DPixelShader9* levelShader = nullptr;
+  ASSERT_EQ(Device()->CreatePixelShader(code.data(), &levelShader), D3D_OK);
+  ASSERT_TRUE(Kovan_PC_MaterialShaderInsert(Kovan_RenderMaterial_PermutationWord(opaque, nullptr, true), levelShader));
+  const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
+  draw_.m_pxLevel = &level;
+  const size_t before = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size();
+  Draw();
+  Device()->BeginScene();
+  Kovan_PC_Skin_Draw(draw_, level, true);
+  Device()->EndScene();
+  const std::vector<const Kovan_GfxDrawRecord*> draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  ASSERT_EQ(draws.size() - before, 2u);  // the opaque part outside the translucent pass, the blended one in it
+  const Kovan_GfxDrawRecord& first = *draws[before];
+  const Kovan_GfxDrawRecord& second = *draws[before + 1];
+  EXPECT_EQ(first.pixelShader, levelShader);
+  EXPECT_EQ(first.alphaBlend, 0u);
+  EXPECT_EQ(first.zWrite, 1u);
+  EXPECT_EQ(first.textures[0], Kovan_PC_GetMaterialLookupTexture());
+  EXPECT_NE(second.pixelShader, levelShader);
+  EXPECT_NE(second.pixelShader, nullptr);
+  EXPECT_EQ(second.alphaBlend, 1u);
+  EXPECT_EQ(second.zWrite, 0u);
+  Kovan_PC_MaterialShaderClear();
+  Kovan_RenderMaterial_Shutdown();
 }
 
 std::vector<std::pair<int32_t, int32_t>> g_stencilCalls;
