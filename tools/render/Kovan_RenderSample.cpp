@@ -1,5 +1,7 @@
 #include "tools/render/Kovan_RenderSample.h"
 
+#include "engine/core/Kovan_Hash.h"
+
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
 #include "tools/physics/Kovan_PhysicsChunkWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -37,12 +39,37 @@ void AddVisibility(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddVisibility(chunks, 3, 3, nodes, {{both, 0, {1, 1, 0}}, {both, 0, {1, 1, 0}}});
 }
 
+// One skinned vertex: position, one bone at full weight, texture coordinate (0.5, 0.5).
+void AddVertex(Kovan_ByteWriter& w, float x, float y, uint8_t bone) {
+  constexpr uint16_t kHalfHalf = 0x3800;
+  w.F32(x).F32(y).F32(0.0f);
+  w.U8(bone).U8(0).U8(0).U8(0);
+  w.U16(0x7FFF).U16(0).U16(0).U16(0);
+  for (int32_t i = 0; i < 12; ++i) w.U16(0);  // tangent, binormal, normal
+  w.U16(kHalfHalf).U16(kHalfHalf).U16(0).U16(0);
+  w.F32(0.0f);
+}
+
+// Two stone quads facing -z, the left one on bone 0 and the right one on bone 1, each a
+// part of its own.
 void AddModel(Kovan_ChunkWriter& chunks) {
+  constexpr float kQuads[2][4] = {{-1.6f, -0.2f, -0.8f, 0.8f}, {0.2f, 1.4f, -0.6f, 0.7f}};
   Kovan_PcModelSpec model;
-  model.m_auParts.assign(24, 0);
-  model.m_auVertices.assign(60 * 4, 0);
-  model.m_auIndices = {0, 1, 2, 3};
+  Kovan_ByteWriter vertices, parts;
+  for (uint8_t bone = 0; bone < 2; ++bone) {
+    const float* q = kQuads[bone];
+    AddVertex(vertices, q[0], q[2], bone);
+    AddVertex(vertices, q[1], q[2], bone);
+    AddVertex(vertices, q[1], q[3], bone);
+    AddVertex(vertices, q[0], q[3], bone);
+    const uint16_t first = static_cast<uint16_t>(bone * 4);
+    for (uint16_t corner : {0, 3, 2, 0, 2, 1}) model.m_auIndices.push_back(static_cast<uint16_t>(first + corner));
+    parts.U32(kStoneMaterial).U32(0).U32(6).U32(bone).U32(0).U32(0);
+  }
+  model.m_auVertices = vertices.Bytes();
+  model.m_auParts = parts.Bytes();
   model.m_aauBoneLists = {{0, 1}};
+  model.m_bFlag = true;  // triangle lists
   Kovan_PcRender_Add(chunks, 1, 0, 15, "SampleTwoBones", Kovan_PcRender_Model(model));
 }
 
@@ -56,6 +83,7 @@ void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddLevelMaterials(chunks, 6, {stone, glass});
   Kovan_RenderMaterialSpec opaque, translucent;
   opaque.m_uNameHash = kStoneMaterial;
+  opaque.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\stone.dds");
   translucent.m_uNameHash = kGlassMaterial;
   translucent.m_iLookupRow = 1;
   translucent.m_iMode = 2;
