@@ -1,8 +1,11 @@
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -22,9 +25,12 @@ namespace {
 constexpr int32_t kCullClockwise = 1, kDepthLessEqual = 0;
 constexpr int32_t kAlphaReference = 10;
 constexpr uint32_t kWorldRegister = 2, kCameraRegister = 10;
+constexpr int32_t kOpaqueBlend = 0;
 
 IDirect3DVertexShader9* g_pxVertexShader = nullptr;
 IDirect3DPixelShader9* g_pxPixelShader = nullptr;
+IDirect3DVertexShader9* g_pxShadowVertexShader = nullptr;
+IDirect3DPixelShader9* g_pxDepthPixelShader = nullptr;
 IDirect3DVertexDeclaration9* g_pxDeclaration = nullptr;
 
 template <typename T>
@@ -36,6 +42,8 @@ void Release(T*& object) {
 void ReleaseShaderObjects() {
   Release(g_pxVertexShader);
   Release(g_pxPixelShader);
+  Release(g_pxShadowVertexShader);
+  Release(g_pxDepthPixelShader);
   Release(g_pxDeclaration);
 }
 
@@ -98,15 +106,19 @@ class DetachedTargets {
   IDirect3DSurface9* m_apxTargets[kTargets] = {};
 };
 
-void SetStates(IDirect3DDevice9* device, const Kovan_PC_Model& model) {
+void SetStates(IDirect3DDevice9* device, const Kovan_PC_Model& model, bool shadow) {
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   Kovan_PC_RequestCullMode(kCullClockwise);
   if (states.m_bStencilTest) states.SetStencilTest(false);
   if (!states.m_bDepthTest) states.SetDepthTest(true);
   Kovan_PC_RequestDepthFunc(kDepthLessEqual);
   device->SetVertexDeclaration(g_pxDeclaration);
-  device->SetVertexShader(g_pxVertexShader);
-  device->SetPixelShader(g_pxPixelShader);
+  device->SetVertexShader(shadow ? g_pxShadowVertexShader : g_pxVertexShader);
+  device->SetPixelShader(shadow ? g_pxDepthPixelShader : g_pxPixelShader);
+  if (shadow) {
+    Kovan_PC_RequestBlendMode(kOpaqueBlend);
+    Kovan_PC_RequestDepthWrite(true);
+  }
   device->SetStreamSource(0, model.m_pxVertices, 0, kKovanModelVertexBytes);
   device->SetIndices(model.m_pxIndices);
 }
@@ -120,6 +132,30 @@ void SetTransformConstants(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   const float position[4] = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2], 1.0f};
   device->SetVertexShaderConstantF(kCameraRegister, position, 1);
+}
+
+// c2 = (near, 1 / (far - near)); c6..c9 = world x the view's placement x its projection
+// (the orientation's matrix with its second column negated, aspect 1).
+void SetShadowConstants(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_ShadowView& view) {
+  const float range[4] = {view.m_fNear, 1.0f / (view.m_fFar - view.m_fNear), 0.0f, 0.0f};
+  device->SetVertexShaderConstantF(kKovanSkinShadowRangeRegister, range, 1);
+  Kovan_Quaternion orientation;
+  orientation.x = view.m_afOrientation[0];
+  orientation.y = view.m_afOrientation[1];
+  orientation.z = view.m_afOrientation[2];
+  orientation.w = view.m_afOrientation[3];
+  const Kovan_Matrix33 turn = orientation.ToMatrix33();
+  D3DXMATRIX world, placement, rotation, projection, worldPlacement, viewRotation, total;
+  std::memcpy(world.m, draw.m_afWorld, sizeof(world.m));
+  D3DXMatrixTranslation(&placement, -view.m_afPosition[0], -view.m_afPosition[1], -view.m_afPosition[2]);
+  D3DXMatrixIdentity(&rotation);
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) rotation.m[row][column] = column == 1 ? -turn.m[row][column] : turn.m[row][column];
+  D3DXMatrixPerspectiveFovLH(&projection, view.m_fFieldOfView, 1.0f, view.m_fNear, view.m_fFar);
+  D3DXMatrixMultiply(&worldPlacement, &world, &placement);
+  D3DXMatrixMultiply(&viewRotation, &worldPlacement, &rotation);
+  D3DXMatrixMultiply(&total, &viewRotation, &projection);
+  device->SetVertexShaderConstantF(kKovanSkinWorldViewProjectionRegister, &total.m[0][0], 4);
 }
 
 bool PartHidden(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinPart& part) {
@@ -191,11 +227,89 @@ float DistanceToBoneZero(const Kovan_PC_AnimatedDraw& draw) {
   return std::sqrt(squared);
 }
 
-const Kovan_PC_SkinLevel* ChooseLevel(const Kovan_PC_AnimatedDraw& draw) {
+// The chain's level at bone 0's distance (measured on the palette as the animation
+// layer gave it).
+const Kovan_PC_SkinLevel* ChooseLevel(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel* chain) {
   const float scaled = Kovan_RenderCamera_GetCurrent()->m_fLodScale * DistanceToBoneZero(draw);
-  const Kovan_PC_SkinLevel* level = draw.m_pxLevel;
+  const Kovan_PC_SkinLevel* level = chain;
   while (level->m_pxNext != nullptr && !(scaled < level->m_fSwitchDistance)) level = level->m_pxNext;
   return level;
+}
+
+void DrawSkin(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level, bool translucentPass,
+              const Kovan_PC_ShadowView* shadow) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
+  if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
+    return;
+  const BoundShaders restoreShaders(device);
+  const DetachedTargets restoreTargets(device, translucentPass);
+  SetStates(device, *model, shadow != nullptr);
+  if (shadow != nullptr) SetShadowConstants(device, draw, *shadow);
+  else SetTransformConstants(device, draw);
+  if (model->m_aauBoneLists.empty()) UploadPalette(draw, nullptr, level.m_uBoneCount);
+  Kovan_PC_BindMaterialLookup(translucentPass);
+  if (shadow != nullptr) {
+    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kShadow, false);
+  } else {
+    if (translucentPass) {
+      device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+      DrawParts(device, draw, *model, Kovan_PC_SkinPass::kDepthPrePass, true);
+      device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    }
+    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass);
+  }
+  Kovan_PC_RequestDepthWrite(true);
+  device->SetRenderState(D3DRS_DEPTHBIAS, 0);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+}
+
+// The palette in world space and through the record's inverse bind matrices; drawn with
+// an identity world matrix, since the bones now carry the placement.
+class PreparedPalette {
+ public:
+  PreparedPalette(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& record) : m_xDraw(draw) {
+    const uint32_t count = std::min(record.m_uBoneCount, draw.m_uPaletteCount);
+    m_apfBones = std::make_unique<float[][4][4]>(count);
+    for (uint32_t bone = 0; bone < count; ++bone) {
+      D3DXMATRIX matrix, world, inverseBind, moved;
+      std::memcpy(matrix.m, draw.m_pafPalette[bone], sizeof(matrix.m));
+      if (draw.m_bPaletteInModelSpace) {
+        std::memcpy(world.m, draw.m_afWorld, sizeof(world.m));
+        D3DXMatrixMultiply(&moved, &matrix, &world);
+        matrix = moved;
+      }
+      if (record.m_pafInverseBind != nullptr) {
+        std::memcpy(inverseBind.m, record.m_pafInverseBind[bone], sizeof(inverseBind.m));
+        D3DXMatrixMultiply(&moved, &inverseBind, &matrix);
+        matrix = moved;
+      }
+      std::memcpy(m_apfBones[bone], matrix.m, sizeof(matrix.m));
+    }
+    m_xDraw.m_pafPalette = m_apfBones.get();
+    m_xDraw.m_uPaletteCount = count;
+    m_xDraw.m_bPaletteInModelSpace = false;
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column) m_xDraw.m_afWorld[row][column] = row == column ? 1.0f : 0.0f;
+  }
+  const Kovan_PC_AnimatedDraw& Draw() const { return m_xDraw; }
+
+ private:
+  Kovan_PC_AnimatedDraw m_xDraw;
+  std::unique_ptr<float[][4][4]> m_apfBones;
+};
+
+// Every view of the mask made current and applied in turn; the current view comes back.
+template <typename DrawView>
+void ForEachView(uint32_t viewMask, DrawView drawView) {
+  const int32_t current = Kovan_RenderCamera_GetCurrentIndex();
+  for (int32_t view = 0; view < Kovan_RenderCamera_GetViewCount(); ++view) {
+    if ((viewMask & (1u << view)) == 0) continue;
+    Kovan_RenderCamera_SelectViewport(view);
+    Kovan_PC_ApplyCurrentView();
+    drawView();
+  }
+  Kovan_RenderCamera_SelectViewport(current);
 }
 
 }  // namespace
@@ -207,9 +321,13 @@ bool Kovan_PC_Skin_CreateShaders() {
   Kovan_PC_SkinRoutines_Register();
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSkinVertexRoutine);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanSkinPixelRoutine);
+  const std::vector<DWORD> shadow = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSkinShadowVertexRoutine);
+  const std::vector<DWORD> depth = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanSkinDepthPixelRoutine);
   const bool created =
       device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
       device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK &&
+      device->CreateVertexShader(shadow.data(), &g_pxShadowVertexShader) == D3D_OK &&
+      device->CreatePixelShader(depth.data(), &g_pxDepthPixelShader) == D3D_OK &&
       device->CreateVertexDeclaration(Kovan_PC_SkinRoutines_Declaration(), &g_pxDeclaration) == D3D_OK;
   if (!created) ReleaseShaderObjects();
   return created;
@@ -222,35 +340,43 @@ void Kovan_PC_Skin_ReleaseShaders() {
 
 void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level,
                         bool translucentPass) {
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
-  if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
-    return;
-  const BoundShaders restoreShaders(device);
-  const DetachedTargets restoreTargets(device, translucentPass);
-  SetStates(device, *model);
-  SetTransformConstants(device, draw);
-  if (model->m_aauBoneLists.empty()) UploadPalette(draw, nullptr, level.m_uBoneCount);
-  Kovan_PC_BindMaterialLookup(translucentPass);
-  if (translucentPass) {
-    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kDepthPrePass, true);
-    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-  }
-  DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass);
-  Kovan_PC_RequestDepthWrite(true);
-  device->SetRenderState(D3DRS_DEPTHBIAS, 0);
-  device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  DrawSkin(draw, level, translucentPass, nullptr);
+}
+
+void Kovan_PC_Skin_DrawShadow(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level,
+                              const Kovan_PC_ShadowView& view) {
+  DrawSkin(draw, level, false, &view);
 }
 
 void Kovan_PC_DrawAnimated(const Kovan_PC_AnimatedDraw& draw, uint32_t viewMask) {
   if (draw.m_pxLevel == nullptr) return;
-  const int32_t current = Kovan_RenderCamera_GetCurrentIndex();
-  for (int32_t view = 0; view < Kovan_RenderCamera_GetViewCount(); ++view) {
-    if ((viewMask & (1u << view)) == 0) continue;
-    Kovan_RenderCamera_SelectViewport(view);
-    Kovan_PC_ApplyCurrentView();
-    Kovan_PC_Skin_Draw(draw, *ChooseLevel(draw), Kovan_Render_SortedList_IsSecondPass());
+  ForEachView(viewMask, [&] {
+    Kovan_PC_Skin_Draw(draw, *ChooseLevel(draw, draw.m_pxLevel), Kovan_Render_SortedList_IsSecondPass());
+  });
+}
+
+void Kovan_PC_DrawAnimatedShadow(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_ShadowView& view) {
+  if (draw.m_pxLevel != nullptr) Kovan_PC_Skin_DrawShadow(draw, *ChooseLevel(draw, draw.m_pxLevel), view);
+}
+
+void Kovan_PC_DrawAnimatedSlots(const Kovan_PC_AnimatedDraw& draw, uint32_t viewMask) {
+  if (draw.m_pxLevel == nullptr || draw.m_pafPalette == nullptr) return;
+  const PreparedPalette prepared(draw, *draw.m_pxLevel);
+  ForEachView(viewMask, [&] {
+    for (const Kovan_PC_SkinLevel* chain : draw.m_apxSlots) {
+      if (chain != nullptr)
+        Kovan_PC_Skin_Draw(prepared.Draw(), *ChooseLevel(draw, chain), Kovan_Render_SortedList_IsSecondPass());
+    }
+  });
+}
+
+void Kovan_PC_DrawAnimatedSlotsShadow(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_ShadowView& view) {
+  if (draw.m_pxLevel == nullptr) return;
+  const Kovan_PC_SkinLevel& level = *ChooseLevel(draw, draw.m_pxLevel);
+  if (draw.m_pxLevel != draw.m_apxSlots[0] || draw.m_pafPalette == nullptr) {
+    Kovan_PC_Skin_DrawShadow(draw, level, view);
+    return;
   }
-  Kovan_RenderCamera_SelectViewport(current);
+  const PreparedPalette prepared(draw, *draw.m_pxLevel);
+  Kovan_PC_Skin_DrawShadow(prepared.Draw(), level, view);
 }

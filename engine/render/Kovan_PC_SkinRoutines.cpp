@@ -47,19 +47,33 @@ void BlendPosition(const Kovan_GfxVertexInput& in, const float* constants, float
   }
 }
 
-void SkinPalette(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+// The skinned position through the rows of world x view-projection (c6..c9).
+void SkinnedClipPosition(const Kovan_GfxVertexInput& in, const float* constants, float out[4]) {
   float skinned[3];
   BlendPosition(in, constants, skinned);
   const float* rows = constants + kKovanSkinWorldViewProjectionRegister * 4;
-  for (int c = 0; c < 4; ++c)
-    out->position[c] =
-        skinned[0] * rows[c] + skinned[1] * rows[4 + c] + skinned[2] * rows[8 + c] + rows[12 + c];
+  for (int c = 0; c < 4; ++c) out[c] = skinned[0] * rows[c] + skinned[1] * rows[4 + c] + skinned[2] * rows[8 + c] + rows[12 + c];
+}
+
+void SkinPalette(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  SkinnedClipPosition(in, constants, out->position);
   out->texcoord[0][0] = HalfToFloat(in.texcoord[kUvCoordinate][0]);
   out->texcoord[0][1] = HalfToFloat(in.texcoord[kUvCoordinate][1]);
 }
 
+// A perspective projection keeps the view-space depth in w.
+void SkinShadow(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  SkinnedClipPosition(in, constants, out->position);
+  const float* range = constants + kKovanSkinShadowRangeRegister * 4;
+  out->texcoord[0][0] = (out->position[3] - range[0]) * range[1];
+}
+
 void FlatTextured(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   Kovan_Gfx_Sample(pipeline, kKovanMaterialAlbedoStage, in.texcoord[0][0], in.texcoord[0][1], out);
+}
+
+void Depth(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&, float out[4]) {
+  for (int c = 0; c < 4; ++c) out[c] = in.texcoord[0][0];
 }
 
 }  // namespace
@@ -69,4 +83,6 @@ const D3DVERTEXELEMENT9* Kovan_PC_SkinRoutines_Declaration() { return kSkinVerte
 void Kovan_PC_SkinRoutines_Register() {
   Kovan_Gfx_RegisterVertexRoutine(kKovanSkinVertexRoutine, SkinPalette);
   Kovan_Gfx_RegisterPixelRoutine(kKovanSkinPixelRoutine, FlatTextured);
+  Kovan_Gfx_RegisterVertexRoutine(kKovanSkinShadowVertexRoutine, SkinShadow);
+  Kovan_Gfx_RegisterPixelRoutine(kKovanSkinDepthPixelRoutine, Depth);
 }

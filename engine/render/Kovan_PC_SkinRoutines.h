@@ -12,6 +12,12 @@
 
 inline constexpr char kKovanSkinVertexRoutine[] = "vs_skin_palette";
 inline constexpr char kKovanSkinPixelRoutine[] = "ps_flat_textured";
+// The shadow forms: the same skinning with the depth across the view's range in the first
+// texture coordinate (near in c2.x, 1 / (far - near) in c2.y), and a pixel routine that
+// writes that depth.
+inline constexpr char kKovanSkinShadowVertexRoutine[] = "vs_skin_shadow";
+inline constexpr char kKovanSkinDepthPixelRoutine[] = "ps_depth";
+inline constexpr uint32_t kKovanSkinShadowRangeRegister = 2;
 // The rows of world x view-projection, c6..c9.
 inline constexpr uint32_t kKovanSkinWorldViewProjectionRegister = 6;
 

@@ -152,8 +152,8 @@ class AnimatedDrawTest : public RenderFixture {
 
   // Each vertex blended over its bones, moved by the world matrix and projected by the
   // view-projection the draw applied, in back buffer pixels.
-  void ProjectVertices(float screen[8][2]) const {
-    const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  void ProjectVertices(float screen[8][2]) const { ProjectVertices(screen, Kovan_PC_GetViewProjectionMatrix()); }
+  void ProjectVertices(float screen[8][2], const D3DXMATRIX& viewProjection) const {
     const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
     const float height = static_cast<float>(Kovan_PC_GetBackBufferHeight());
     for (int v = 0; v < 8; ++v) {
@@ -335,6 +335,98 @@ TEST_F(AnimatedDrawTest, MaterialsChooseTheShaderAndTheBlending) {
   EXPECT_EQ(second.zWrite, 0u);
   Kovan_PC_MaterialShaderClear();
   Kovan_RenderMaterial_Shutdown();
+}
+
+// Into a shadow view the skin writes its depth across the view's range (the quads stand
+// 6 from the view, 5 into a range of 10) where the view's projection puts it: the view's
+// orientation with its second column negated, aspect 1.
+TEST_F(AnimatedDrawTest, AShadowViewReceivesTheDepth) {
+  const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
+  draw_.m_pxLevel = &level;
+  Kovan_PC_ShadowView view;
+  view.m_fNear = 1.0f;
+  view.m_fFar = 11.0f;
+  view.m_fFieldOfView = 1.2f;
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  Device()->BeginScene();
+  Kovan_PC_DrawAnimatedShadow(draw_, view);
+  Device()->EndScene();
+  D3DXMATRIX mirror, projection, shadowProjection;
+  D3DXMatrixScaling(&mirror, 1.0f, -1.0f, 1.0f);
+  D3DXMatrixPerspectiveFovLH(&projection, 1.2f, 1.0f, 1.0f, 11.0f);
+  D3DXMatrixMultiply(&shadowProjection, &mirror, &projection);
+  float screen[8][2];
+  ProjectVertices(screen, shadowProjection);
+  const bool shown[2] = {true, true};
+  uint32_t covered = 0, mismatched = 0;
+  for (int32_t y = 0; y < Kovan_PC_GetBackBufferHeight(); ++y) {
+    for (int32_t x = 0; x < Kovan_PC_GetBackBufferWidth(); ++x) {
+      const bool inside = ExpectedPixel(screen, shown, static_cast<float>(x), static_cast<float>(y)) !=
+                          (kClear & 0x00FFFFFF);
+      const uint32_t pixel = PixelAt(x, y);
+      const bool depthHalf = pixel == 0x808080 || pixel == 0x7F7F7F;
+      if (inside) ++covered;
+      if ((inside ? !depthHalf : pixel != (kClear & 0x00FFFFFF)) && ++mismatched <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << pixel;
+    }
+  }
+  EXPECT_EQ(mismatched, 0u);
+  EXPECT_GT(covered, 1000u);
+}
+
+// The uploaded bone k as a matrix (its registers hold the first three columns as rows).
+D3DXMATRIX UploadedBone(IDirect3DDevice9* device, uint32_t bone) {
+  float registers[3][4];
+  device->GetVertexShaderConstantF(11 + 3 * bone, &registers[0][0], 3);
+  D3DXMATRIX matrix;
+  D3DXMatrixIdentity(&matrix);
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 4; ++row) matrix.m[row][column] = registers[column][row];
+  return matrix;
+}
+
+// The slot entries draw every filled skeleton slot with the palette brought to world space
+// and through the current record's inverse bind matrices; the shadow form prepares it only
+// for slot 0's chain.
+TEST_F(AnimatedDrawTest, SlotsDrawWithThePreparedPalette) {
+  const float inverseBind[2][4][4] = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.25f, 0, 0, 1}},
+                                      {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0.5f, 0, 1}}};
+  const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f, inverseBind};
+  const Kovan_PC_SkinLevel other{kModelId, 2, nullptr, 0.0f, inverseBind};
+  draw_.m_pxLevel = &level;
+  draw_.m_apxSlots[0] = &level;
+  draw_.m_apxSlots[2] = &other;
+  draw_.m_bPaletteInModelSpace = true;
+  auto expectPrepared = [&](bool prepared) {
+    for (uint32_t bone = 0; bone < 2; ++bone) {
+      SCOPED_TRACE(bone);
+      D3DXMATRIX palette, world, bind, moved, expected;
+      std::memcpy(palette.m, kPalette[bone], sizeof(palette.m));
+      std::memcpy(world.m, draw_.m_afWorld, sizeof(world.m));
+      std::memcpy(bind.m, inverseBind[bone], sizeof(bind.m));
+      D3DXMatrixMultiply(&moved, &palette, &world);
+      D3DXMatrixMultiply(&expected, &bind, &moved);
+      if (!prepared) expected = palette;
+      const D3DXMATRIX uploaded = UploadedBone(Device(), bone);
+      for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+          EXPECT_NEAR(uploaded.m[row][column], expected.m[row][column], 1e-5f) << row << "," << column;
+    }
+  };
+  const size_t before = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size();
+  Device()->BeginScene();
+  Kovan_PC_DrawAnimatedSlots(draw_, 1);
+  Device()->EndScene();
+  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size() - before, 4u);  // two slots, two parts each
+  expectPrepared(true);
+  Kovan_PC_ShadowView view;
+  Device()->BeginScene();
+  Kovan_PC_DrawAnimatedSlotsShadow(draw_, view);
+  expectPrepared(true);
+  draw_.m_pxLevel = &other;  // not slot 0's chain: the palette goes as it is
+  Kovan_PC_DrawAnimatedSlotsShadow(draw_, view);
+  Device()->EndScene();
+  expectPrepared(false);
 }
 
 std::vector<std::pair<int32_t, int32_t>> g_stencilCalls;
