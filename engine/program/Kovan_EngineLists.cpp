@@ -5,6 +5,7 @@
 #include "engine/app/clock/Kovan_FrameClockConsole.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleBuiltins.h"
+#include "engine/app/console/Kovan_ConsoleInputLink.h"
 #include "engine/app/input/Kovan_FreeCameraBindings.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
@@ -17,6 +18,7 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/model/Kovan_ModelLifecycle.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
@@ -84,6 +86,8 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_RenderCamera_Reset", Kovan_RenderCamera_Reset},          // 9
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 10
     {"Kovan_Input_Init", Kovan_Input_Init},                          // 11
+    // The console reads its keys from the input frames from here on.
+    {"Kovan_Console_LinkInput", Kovan_Console_LinkInput},
     {"Kovan_Scene_Init", Kovan_Scene_Init},  // 12 scene-module variable
     {"Kovan_Material_Init", Kovan_Material_Init},                                    // 13
     {"Kovan_Texture_Init", Kovan_Texture_Init},                                      // 14
@@ -105,6 +109,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Movie_Init", Kovan_Movie_Init},  // 4
     {"Kovan_GUIMenu_Init", Kovan_GUIMenu_Init},              // 5
     {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
+    // The model layer's links: events, submission, render objects on instances.
+    {"Kovan_Model_Init", Kovan_Model_Init},
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
@@ -154,6 +160,7 @@ constexpr ListEntry kShutdownList[] = {
     // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
     // 29 Kovan_Speech_Shutdown
+    {"Kovan_Model_Shutdown", Kovan_Model_Shutdown},
     {"Kovan_ModelInstance_Shutdown", Kovan_ModelInstance_Shutdown},        // 30
     {"Kovan_AnimationPlayers_Shutdown", Kovan_AnimationPlayers_Shutdown},  // 31
     {"Kovan_TextureTile_Shutdown", Kovan_TextureTile_Shutdown},        // 32 texture streaming stop
@@ -163,6 +170,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Material_Shutdown", Kovan_Material_Shutdown},              // 36 material table free
     {"Kovan_Render_RemovePhysicsMaterials", Kovan_Render_RemovePhysicsMaterials},
     {"Kovan_Render_RemovePhysicsDebug", Kovan_Render_RemovePhysicsDebug},
+    {"Kovan_Console_UnlinkInput", Kovan_Console_UnlinkInput},
     {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},                  // 37
     {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
     {"Kovan_Scene_Shutdown", Kovan_Scene_Shutdown},  // 39 scene modules shutdown
@@ -189,7 +197,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Console_Reset", Kovan_Console_Reset},            // 2
     {"Kovan_Entity_DestroyAll", Kovan_Entity_DestroyAll},    // 3
     {"Kovan_WorldTypes_Reset", Kovan_WorldTypes_Reset},
-    // 4 Kovan_GuiElements_Reset
+    {"Kovan_GuiElements_Reset", Kovan_GuiElements_Reset},  // 4
     {"Kovan_Movie_Reset", Kovan_Movie_Reset},  // 5
     {"Kovan_NetReplication_Reset", Kovan_NetReplication_Reset},  // 6
     // 7 Zell_RouteFinder_Reset
@@ -197,6 +205,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
     // 10 Kovan_Cutscenes_Reset
     {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},  // 11
+    {"Kovan_Model_Reset", Kovan_Model_Reset},
     {"Kovan_Scene_Reset", Kovan_Scene_Reset},  // 12 scene modules reset
     {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
     // 14 Kovan_SpecialFX_ResetRecords
