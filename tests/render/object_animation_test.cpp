@@ -134,10 +134,13 @@ class ObjectAnimationInstanceTest : public Kovan_AnimRegistryTest {
   void SetUp() override {
     Kovan_AnimRegistryTest::SetUp();
     Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Walk"), Kovan_Test_Motion("Run")});
-    Kovan_Render_InstallAnimatedObjects();
+    Kovan_Render_AnimatedFunctions functions;
+    functions.destroy = [](Kovan_Animation_HierarchyInstance* instance) { delete instance; };
+    Kovan_Render_AddAnimationPlays(functions);
+    Kovan_Render_SetAnimatedFunctions(functions);
   }
   void TearDown() override {
-    Kovan_Render_RemoveAnimatedObjects();
+    Kovan_Render_ObjectInstance_ResetFunctions();
     Kovan_AnimRegistryTest::TearDown();
   }
 };
