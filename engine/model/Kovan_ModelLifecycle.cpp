@@ -63,7 +63,7 @@ Kovan_Render_AnimatedFunctions RenderObjectFunctions() {
     std::memcpy(turn.m, orientation, sizeof(turn.m));
     instance->Update({position[0], position[1], position[2]}, turn, timeStep, drawFlags);
   };
-  Kovan_Render_AddAnimationPlays(functions);
+  Kovan_Render_AddAnimatedInstanceFunctions(functions);
   return functions;
 }
 

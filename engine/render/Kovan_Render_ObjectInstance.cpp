@@ -20,6 +20,8 @@ constexpr float kAnimationChangeBlendSeconds = 0.2f;
 
 Kovan_Render_ShapeFunctions g_shapes;
 Kovan_Render_AnimatedFunctions g_animated;
+Kovan_Render_LightingFunctions g_lighting;
+constexpr float kFlatAmbientChannel = 0.5019608f;
 uint32_t g_uLevelLightColour = 0;
 
 const void* FindShape(uint32_t shapeId) {
@@ -48,16 +50,21 @@ uint32_t AnimatedDrawFlags(uint32_t flags) {
 
 void Kovan_Render_SetShapeFunctions(const Kovan_Render_ShapeFunctions& functions) { g_shapes = functions; }
 void Kovan_Render_SetAnimatedFunctions(const Kovan_Render_AnimatedFunctions& functions) { g_animated = functions; }
+void Kovan_Render_SetLightingFunctions(const Kovan_Render_LightingFunctions& functions) { g_lighting = functions; }
 void Kovan_Render_SetLevelLightColour(uint32_t colour) { g_uLevelLightColour = colour & 0xffffff; }
 uint32_t Kovan_Render_GetLevelLightColour() { return g_uLevelLightColour; }
 
 void Kovan_Render_ObjectInstance_ResetFunctions() {
   g_shapes = {};
   g_animated = {};
+  g_lighting = {};
   g_uLevelLightColour = 0;
 }
 
-Kovan_Render_ObjectInstance::~Kovan_Render_ObjectInstance() { DeleteAnimated(); }
+Kovan_Render_ObjectInstance::~Kovan_Render_ObjectInstance() {
+  DeleteAnimated();
+  if (m_pAmbientSample != nullptr && g_lighting.destroySample != nullptr) g_lighting.destroySample(m_pAmbientSample);
+}
 
 void Kovan_Render_ObjectInstance::DeleteAnimated() {
   if (m_pxAnimated == nullptr) return;
@@ -223,5 +230,97 @@ void Kovan_Render_ObjectInstance::DrawAnimated() {
     drawFlags |= kAnimatedFlatColourFlag;
   }
   if (g_animated.setAlpha != nullptr) g_animated.setAlpha(m_pxAnimated, m_fAlpha);
-  if (g_animated.update != nullptr) g_animated.update(m_pxAnimated, m_afPosition, m_afOrientation, m_fTimeStep, drawFlags);
+  float position[3], orientation[3][3];
+  FollowRoot(m_afPosition, m_afOrientation, position, orientation);
+  if (g_animated.update != nullptr) g_animated.update(m_pxAnimated, position, orientation, m_fTimeStep, drawFlags);
+}
+
+void Kovan_Render_ObjectInstance::FollowRoot(const float base[3], const float baseOrientation[3][3], float position[3],
+                                             float orientation[3][3]) const {
+  std::copy(base, base + 3, position);
+  for (int32_t row = 0; row < 3; ++row) std::copy(baseOrientation[row], baseOrientation[row] + 3, orientation[row]);
+  float offset[3], rotation[3][3];
+  if ((m_uFlags & kKovanObjectFollowRoot) == 0 || m_pxAnimated == nullptr || g_animated.rootTransform == nullptr ||
+      !g_animated.rootTransform(m_pxAnimated, offset, rotation))
+    return;
+  for (int32_t row = 0; row < 3; ++row) {
+    for (int32_t column = 0; column < 3; ++column) {
+      position[row] += baseOrientation[row][column] * offset[column];
+      orientation[row][column] = 0.0f;
+      for (int32_t k = 0; k < 3; ++k) orientation[row][column] += baseOrientation[row][k] * rotation[k][column];
+    }
+  }
+}
+
+void Kovan_Render_ObjectInstance::ResetAmbientCache() {
+  if (m_pAmbientSample != nullptr && g_lighting.forgetSample != nullptr) g_lighting.forgetSample(m_pAmbientSample);
+}
+
+void Kovan_Render_ObjectInstance::SetInstanceLightingValue(int32_t value) {
+  if (m_pxAnimated != nullptr && g_animated.setLightingValue != nullptr) g_animated.setLightingValue(m_pxAnimated, value);
+}
+
+bool Kovan_Render_ObjectInstance::GetMarkerTransform(uint32_t markerHash, float position[3], float orientation[3][3],
+                                                     int32_t tag) {
+  return m_pxAnimated != nullptr && g_animated.markerTransform != nullptr &&
+         g_animated.markerTransform(m_pxAnimated, markerHash, position, orientation, tag);
+}
+
+bool Kovan_Render_ObjectInstance::IsInCurrentView() const {
+  if (m_pxShape == nullptr || g_shapes.localBounds == nullptr) return false;
+  float local[6] = {};
+  g_shapes.localBounds(m_pxShape, local);
+  const float centre[3] = {(local[0] + local[1]) * 0.5f, (local[2] + local[3]) * 0.5f, (local[4] + local[5]) * 0.5f};
+  float placed[3];
+  for (int32_t row = 0; row < 3; ++row)
+    placed[row] = m_afPosition[row] + m_afOrientation[row][0] * centre[0] + m_afOrientation[row][1] * centre[1] +
+                  m_afOrientation[row][2] * centre[2];
+  const float radius = g_shapes.boundingRadius != nullptr ? g_shapes.boundingRadius(m_pxShape) : 0.0f;
+  return Kovan_RenderCamera_SphereInFrustum(placed, radius);
+}
+
+void Kovan_Render_ObjectInstance::ApplyLighting() {
+  if ((m_uFlags & (kKovanObjectTinted | kKovanObjectFlatGrey)) != 0) {
+    float rgb[3] = {kFlatAmbientChannel, kFlatAmbientChannel, kFlatAmbientChannel};
+    if ((m_uFlags & kKovanObjectFlatGrey) == 0)
+      for (int32_t channel = 0; channel < 3; ++channel) rgb[channel] = ((m_uTint >> (16 - channel * 8)) & 0xff) / 255.0f;
+    if (g_lighting.setFlatAmbient != nullptr) g_lighting.setFlatAmbient(rgb[0], rgb[1], rgb[2]);
+    return;
+  }
+  if (m_pxParent != nullptr) {
+    if (g_animated.applyLighting != nullptr) g_animated.applyLighting(m_pxParent);
+    return;
+  }
+  if (m_pAmbientSample == nullptr && g_lighting.createSample != nullptr) m_pAmbientSample = g_lighting.createSample();
+  if (m_pAmbientSample == nullptr) return;
+  const bool keep = (m_uFlags & kKovanObjectKeepAmbient) != 0;
+  const bool gathered = g_lighting.sampleHasLight != nullptr && g_lighting.sampleHasLight(m_pAmbientSample);
+  if (!(keep && gathered) && g_lighting.moveSample != nullptr) g_lighting.moveSample(m_pAmbientSample, m_afPosition);
+  if (g_lighting.applySample != nullptr)
+    g_lighting.applySample(m_pAmbientSample, !keep && Kovan_Render_SortedList_IsSecondPass());
+}
+
+void Kovan_Render_ObjectInstance::RequestShadows(uint32_t argument) {
+  if ((m_uFlags & kKovanObjectNoShadows) != 0) return;
+  float position[3];
+  std::copy(m_afPosition, m_afPosition + 3, position);
+  if (m_pxAnimated != nullptr && g_animated.worldPosition != nullptr) g_animated.worldPosition(m_pxAnimated, position);
+  ApplyLighting();
+  if (m_pxAnimated != nullptr) {
+    if (g_lighting.requestInstanceShadows != nullptr)
+      g_lighting.requestInstanceShadows(m_pxAnimated, position, (m_uFlags & kKovanObjectFollowRoot) != 0);
+  } else if (m_pxShape != nullptr && g_lighting.requestShapeShadows != nullptr) {
+    g_lighting.requestShapeShadows(*this, position, argument);
+  }
+}
+
+bool Kovan_Render_ObjectInstance::RayCast(const float position[3], const float orientation[3][3],
+                                          const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+  if (m_pxShape != nullptr) return g_shapes.rayCast != nullptr && g_shapes.rayCast(m_pxShape, position, orientation, ray, result);
+  if (m_pxAnimated == nullptr || g_animated.rayCast == nullptr) return false;
+  if ((m_uFlags & kKovanObjectFollowRoot) == 0) return g_animated.rayCast(m_pxAnimated, position, orientation, ray, result);
+  if (g_animated.refreshBounds != nullptr) g_animated.refreshBounds(m_pxAnimated);
+  float moved[3], turned[3][3];
+  FollowRoot(position, orientation, moved, turned);
+  return g_animated.rayCast(m_pxAnimated, moved, turned, ray, result);
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 struct Kovan_Animation_HierarchyInstance;
+struct Kovan_Collision_Ray;
+struct Kovan_Collision_RayResult;
 class Kovan_Render_ObjectInstance;
 
 inline constexpr float kKovanObjectNotPlaced = 1e30f;
@@ -34,6 +36,10 @@ struct Kovan_Render_ShapeFunctions {
   // min x, max x, min y, max y, min z, max z
   void (*localBounds)(const void* shape, float bounds[6]) = nullptr;
   void (*draw)(const Kovan_Render_ObjectInstance& object, uint32_t viewMask, uint32_t colour) = nullptr;
+  float (*boundingRadius)(const void* shape) = nullptr;
+  // The shape's collision object's ray test at the placement; false without one.
+  bool (*rayCast)(const void* shape, const float position[3], const float orientation[3][3],
+                  const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) = nullptr;
 };
 void Kovan_Render_SetShapeFunctions(const Kovan_Render_ShapeFunctions& functions);
 
@@ -58,8 +64,37 @@ struct Kovan_Render_AnimatedFunctions {
   // The animation last started (0: none).
   uint32_t (*currentAnimation)(const Kovan_Animation_HierarchyInstance* instance) = nullptr;
   void (*setTimeScale)(Kovan_Animation_HierarchyInstance* instance, float scale) = nullptr;
+  // The animated root's offset and rotation of the evaluated pose; false without one.
+  bool (*rootTransform)(Kovan_Animation_HierarchyInstance* instance, float offset[3], float rotation[3][3]) = nullptr;
+  void (*refreshBounds)(Kovan_Animation_HierarchyInstance* instance) = nullptr;
+  bool (*rayCast)(Kovan_Animation_HierarchyInstance* instance, const float position[3], const float orientation[3][3],
+                  const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) = nullptr;
+  // Makes the instance's ambient light current (objects hanging on it use it).
+  void (*applyLighting)(Kovan_Animation_HierarchyInstance* instance) = nullptr;
+  void (*setLightingValue)(Kovan_Animation_HierarchyInstance* instance, int32_t value) = nullptr;
+  bool (*markerTransform)(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash, float position[3],
+                          float orientation[3][3], int32_t tag) = nullptr;
+  void (*worldPosition)(const Kovan_Animation_HierarchyInstance* instance, float position[3]) = nullptr;
 };
 void Kovan_Render_SetAnimatedFunctions(const Kovan_Render_AnimatedFunctions& functions);
+
+// The lighting subsystem's side: the ambient sample an object gathers light into (opaque
+// here), the shared ambient block, and the shadow requests whose casters it makes.
+struct Kovan_Render_LightingFunctions {
+  void* (*createSample)() = nullptr;
+  void (*destroySample)(void* sample) = nullptr;
+  void (*moveSample)(void* sample, const float position[3]) = nullptr;
+  bool (*sampleHasLight)(const void* sample) = nullptr;
+  void (*applySample)(void* sample, bool secondPass) = nullptr;
+  void (*forgetSample)(void* sample) = nullptr;
+  // The shared ambient coefficients: constant terms only.
+  void (*setFlatAmbient)(float red, float green, float blue) = nullptr;
+  void (*requestShapeShadows)(const Kovan_Render_ObjectInstance& object, const float position[3],
+                              uint32_t argument) = nullptr;
+  void (*requestInstanceShadows)(Kovan_Animation_HierarchyInstance* instance, const float position[3],
+                                 bool followRoot) = nullptr;
+};
+void Kovan_Render_SetLightingFunctions(const Kovan_Render_LightingFunctions& functions);
 
 // The level's light colour (0x00RRGGBB), set by the level's lights.
 void Kovan_Render_SetLevelLightColour(uint32_t colour);
@@ -85,6 +120,16 @@ class Kovan_Render_ObjectInstance {
   void SetAnimationSpeed(float speed);
   // The shape id of a static shape, the model of an animated instance, else 0.
   uint32_t GetModelId() const;
+  void ResetAmbientCache();
+  void SetInstanceLightingValue(int32_t value);
+  bool GetMarkerTransform(uint32_t markerHash, float position[3], float orientation[3][3], int32_t tag);
+  // The shape's bounding sphere, placed, against the current view.
+  bool IsInCurrentView() const;
+  // The flat colour of a tinted or grey object, the parent's light, or the own sample.
+  void ApplyLighting();
+  void RequestShadows(uint32_t argument);
+  bool RayCast(const float position[3], const float orientation[3][3], const Kovan_Collision_Ray& ray,
+               Kovan_Collision_RayResult& result);
   // The texture slot 0 of the shape's material; -1 for an animated model (no single
   // material) or nothing.
   int32_t GetTextureId() const;
@@ -121,10 +166,14 @@ class Kovan_Render_ObjectInstance {
   uint32_t m_uFlags = kKovanObjectLevelLight;
   uint32_t m_uExcludedViewId = 999;
   uint32_t m_uExclusiveViewId = 999;
+  void* m_pAmbientSample = nullptr;  // the lighting subsystem's, made on first use
 
  private:
   void DeleteAnimated();
   void DrawAnimated();
+  // With flag 0x200, the base placement moved by the instance's animated root.
+  void FollowRoot(const float base[3], const float baseOrientation[3][3], float position[3],
+                  float orientation[3][3]) const;
 };
 
 // Every function table back to none and the level light colour to 0 (tests).

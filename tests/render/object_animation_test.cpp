@@ -136,7 +136,7 @@ class ObjectAnimationInstanceTest : public Kovan_AnimRegistryTest {
     Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Walk"), Kovan_Test_Motion("Run")});
     Kovan_Render_AnimatedFunctions functions;
     functions.destroy = [](Kovan_Animation_HierarchyInstance* instance) { delete instance; };
-    Kovan_Render_AddAnimationPlays(functions);
+    Kovan_Render_AddAnimatedInstanceFunctions(functions);
     Kovan_Render_SetAnimatedFunctions(functions);
   }
   void TearDown() override {
