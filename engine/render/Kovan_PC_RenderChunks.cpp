@@ -20,6 +20,7 @@
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr int32_t kLookupRowsFirstVersion = 2;
 constexpr int32_t kModelVersion = 1;
 constexpr int32_t kMaterialEffectsVersion = 0;
 constexpr int64_t kMaterialEffectHeaderBytes = 8;
+constexpr size_t kShaderFormLongestWords = 4 + Kovan_GfxShaderForm_MaxName / 4;
 constexpr uint32_t kLookupTexels = 256;
 constexpr uint32_t kLookupRows = 1024;
 constexpr int32_t kEnvironmentVersion = 6;
@@ -278,8 +280,10 @@ bool LoadMaterialEffects(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& he
     const uint32_t word = Word(stream), size = Word(stream);
     if (stream.IsInError() || !Fits(fileIndex, size, 1, "shader bytes")) return false;
     if (size == 0) continue;
-    // Whole words, so the code is aligned as the device reads it.
-    std::vector<DWORD> code((size + 3) / 4, 0);
+    // Whole words, so the code is aligned as the device reads it, and zeros past the
+    // file's bytes: the device reads a shader up to its end token, so code that does not
+    // end inside its entry meets zeros there and is refused rather than read beyond.
+    std::vector<DWORD> code((size + 3) / 4 + kShaderFormLongestWords, 0);
     stream.Read(size, code.data());
     if (stream.IsInError()) return false;
     CreateMaterialShader(word, code);

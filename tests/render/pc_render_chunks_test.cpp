@@ -292,6 +292,9 @@ TEST_F(PcRenderChunksTest, MaterialPixelShadersByPermutationWord) {
   Kovan_PcRender_Add(chunks, 0, 0, kKovanPcMaterialEffects, "shaders",
                      Kovan_PcRender_MaterialEffects({{0x11, code}, {0x22, {}}, {0x11, code}, {0x33, code}}));
   Kovan_PcRender_Add(chunks, 1, 0, kKovanPcMaterialEffects, "later", Kovan_PcRender_MaterialEffects({{0x44, code}}));
+  // Code cut before its end token is refused without being read past its entry.
+  const Kovan_Bytes cut(code.begin(), code.begin() + 8);
+  Kovan_PcRender_Add(chunks, 0, 0, kKovanPcMaterialEffects, "cut", Kovan_PcRender_MaterialEffects({{0x66, cut}}));
   Kovan_Bytes tooMany = Kovan_PcRender_MaterialEffects({{0x55, code}});
   tooMany[0] = 0xFF;  // a count no chunk holds
   Kovan_PcRender_Add(chunks, 0, 0, kKovanPcMaterialEffects, "broken", tooMany);
@@ -302,6 +305,7 @@ TEST_F(PcRenderChunksTest, MaterialPixelShadersByPermutationWord) {
   EXPECT_NE(Kovan_PC_MaterialShaderFind(0x33), nullptr);
   EXPECT_EQ(Kovan_PC_MaterialShaderFind(0x44), nullptr);
   EXPECT_EQ(Kovan_PC_MaterialShaderFind(0x55), nullptr);
+  EXPECT_EQ(Kovan_PC_MaterialShaderFind(0x66), nullptr);
   EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 1);  // the broken count
   Kovan_PC_MaterialShaderClear();
   EXPECT_EQ(Kovan_PC_MaterialShaderCount(), 0);
