@@ -1,11 +1,18 @@
 // The scene side of the renderer: dispatching a full sorted list of 768 items beside a
 // plain sort of their keys; the per-frame visibility update of a 10,000-node tree; and
-// box queries with a warm node cache beside frustum-testing every box.
+// box queries with a warm node cache beside frustum-testing every box; and one skinned
+// model's draw with the device calls it makes and the bone registers it uploads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
+
+#include "bench/support/Kovan_BenchRenderer.h"
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
+#include "engine/render/Kovan_PC_ModelStore.h"
+#include "engine/render/Kovan_PC_Render.h"
 
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_Render_SortedList.h"
@@ -145,6 +152,63 @@ void BM_FrustumTestEveryBox(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boxes.size()));
 }
 BENCHMARK(BM_FrustumTestEveryBox);
+
+// A skin of four parts, each with its own list of 20 bones of an 80-bone palette; its
+// triangles have no area, so the time is the draw's set-up, not the rasteriser's.
+constexpr uint32_t kSkinParts = 4, kBonesPerPart = 20, kSkinBones = kSkinParts * kBonesPerPart;
+constexpr uint32_t kSkinModel = 0x5C1A0004;
+
+bool MakeBenchSkin() {
+  Kovan_PC_Model* model = Kovan_PC_ModelCreate(kSkinModel);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (model == nullptr || device == nullptr) return false;
+  model->m_bFlag = true;
+  model->m_bLoaded = true;
+  model->m_uVertexCount = 3;
+  model->m_uIndexCount = kSkinParts * 3;
+  for (uint32_t part = 0; part < kSkinParts; ++part) {
+    const uint32_t record[6] = {0, 0, 3, part, 0, part};
+    model->m_auParts.insert(model->m_auParts.end(), reinterpret_cast<const uint8_t*>(record),
+                            reinterpret_cast<const uint8_t*>(record) + sizeof(record));
+    std::vector<uint32_t> list(kBonesPerPart);
+    for (uint32_t bone = 0; bone < kBonesPerPart; ++bone) list[bone] = part * kBonesPerPart + bone;
+    model->m_aauBoneLists.push_back(list);
+  }
+  if (device->CreateVertexBuffer(3 * kKovanModelVertexBytes, 0, 0, D3DPOOL_MANAGED, &model->m_pxVertices, nullptr) != D3D_OK ||
+      device->CreateIndexBuffer(kSkinParts * 6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &model->m_pxIndices, nullptr) != D3D_OK)
+    return false;
+  void* data = nullptr;
+  model->m_pxIndices->Lock(0, 0, &data, 0);
+  std::memset(data, 0, kSkinParts * 6);
+  model->m_pxIndices->Unlock();
+  return true;
+}
+
+void BM_SkinDrawFourPartsWithBoneLists(benchmark::State& state) {
+  if (!Kovan_Bench_CreateRenderer() || !Kovan_PC_Skin_CreateShaders() || !MakeBenchSkin()) {
+    state.SkipWithError("no device");
+    return;
+  }
+  std::vector<float[4][4]> palette(kSkinBones);
+  for (auto& bone : palette) {
+    std::memset(bone, 0, sizeof(bone));
+    for (int axis = 0; axis < 4; ++axis) bone[axis][axis] = 1.0f;
+  }
+  const Kovan_PC_SkinLevel level{kSkinModel, kSkinBones, nullptr, 0.0f};
+  Kovan_PC_AnimatedDraw draw;
+  draw.m_pxLevel = &level;
+  draw.m_pafPalette = palette.data();
+  draw.m_uPaletteCount = kSkinBones;
+  const Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  const uint64_t before = control.renderStateSets + control.samplerStateSets + control.textureSets + control.shaderSets;
+  for (auto _ : state) Kovan_PC_Skin_Draw(draw, level, false);
+  const uint64_t calls =
+      control.renderStateSets + control.samplerStateSets + control.textureSets + control.shaderSets - before;
+  state.counters["state calls per skin"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+  state.counters["bone registers per skin"] = kSkinParts * kBonesPerPart * 3;
+  Kovan_PC_RenderShutdown();
+}
+BENCHMARK(BM_SkinDrawFourPartsWithBoneLists);
 
 }  // namespace
 
