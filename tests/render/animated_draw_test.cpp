@@ -333,6 +333,11 @@ TEST_F(AnimatedDrawTest, MaterialsChooseTheShaderAndTheBlending) {
   EXPECT_NE(second.pixelShader, nullptr);
   EXPECT_EQ(second.alphaBlend, 1u);
   EXPECT_EQ(second.zWrite, 0u);
+  const Kovan_PC_SkinLevel coarse{0xdead, 2, nullptr, 0.0f};
+  const Kovan_PC_SkinLevel fine{kModelId, 2, &coarse, 10.0f};
+  EXPECT_TRUE(Kovan_PC_LodChain_IsOpaque(&coarse));  // no skin: nothing blended
+  EXPECT_FALSE(Kovan_PC_LodChain_IsOpaque(&fine));
+  EXPECT_EQ(Kovan_PC_LodChain_GetMaterial(&fine), -1);
   Kovan_PC_MaterialShaderClear();
   Kovan_RenderMaterial_Shutdown();
 }
