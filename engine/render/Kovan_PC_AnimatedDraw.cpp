@@ -267,6 +267,14 @@ void DrawSkin(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level
 
 }  // namespace
 
+bool Kovan_PC_LodChain_IsOpaque(const Kovan_PC_SkinLevel* chain) {
+  for (const Kovan_PC_SkinLevel* level = chain; level != nullptr; level = level->m_pxNext) {
+    const Kovan_PC_Model* model = Kovan_PC_ModelFind(level->m_uModelId);
+    if (model != nullptr && Kovan_PC_Skin_HasBlendedPart(*model)) return false;
+  }
+  return true;
+}
+
 bool Kovan_PC_Skin_CreateShaders() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return false;

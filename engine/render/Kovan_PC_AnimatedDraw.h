@@ -62,6 +62,12 @@ struct Kovan_PC_AnimatedSlots {
 // bind matrix: inverse bind x bone.
 void Kovan_PC_PrepareSlotPalette(Kovan_PC_AnimatedSlots& slots);
 
+// False when the skin of any level has a blended part: the object then sorts with the
+// translucent items.
+bool Kovan_PC_LodChain_IsOpaque(const Kovan_PC_SkinLevel* chain);
+// An animated model has no single material: its sort keys use -1.
+inline int32_t Kovan_PC_LodChain_GetMaterial(const Kovan_PC_SkinLevel*) { return -1; }
+
 // Created by the renderer init, released by its shutdown (with every skin of the store).
 bool Kovan_PC_Skin_CreateShaders();
 void Kovan_PC_Skin_ReleaseShaders();

@@ -36,6 +36,7 @@ struct Kovan_Render_ShapeFunctions {
   // min x, max x, min y, max y, min z, max z
   void (*localBounds)(const void* shape, float bounds[6]) = nullptr;
   void (*draw)(const Kovan_Render_ObjectInstance& object, uint32_t viewMask, uint32_t colour) = nullptr;
+  float (*boundingRadius)(const void* shape) = nullptr;
   // The shape's collision object's ray test at the placement; false without one.
   bool (*rayCast)(const void* shape, const float position[3], const float orientation[3][3],
                   const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result) = nullptr;
@@ -58,13 +59,20 @@ struct Kovan_Render_AnimatedFunctions {
   bool (*bindModel)(Kovan_Animation_HierarchyInstance* instance, uint32_t modelId) = nullptr;
   void (*play)(Kovan_Animation_HierarchyInstance* instance, uint32_t animationId, uint32_t playFlags,
                float blendSeconds, float startOffset) = nullptr;
+  void (*playRange)(Kovan_Animation_HierarchyInstance* instance, uint32_t animationId, uint32_t playFlags,
+                    float blendSeconds, float from, float to) = nullptr;
   void (*setTimeScale)(Kovan_Animation_HierarchyInstance* instance, float scale) = nullptr;
   void (*worldPosition)(const Kovan_Animation_HierarchyInstance* instance, float out[3]) = nullptr;
-  // The instance's ray test; with `followRoot` its bounds are refreshed and the placement
-  // moved by its root motion first.
+  // The animated root's offset and rotation of the evaluated pose; false without one.
+  bool (*rootTransform)(Kovan_Animation_HierarchyInstance* instance, float offset[3], float rotation[3][3]) = nullptr;
+  // The instance's ray test at the placement given; with `followRoot` its bounds are
+  // refreshed first (the object has moved the placement by the root already).
   bool (*rayCast)(Kovan_Animation_HierarchyInstance* instance, const float position[3], const float orientation[3][3],
                   bool followRoot, const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result) = nullptr;
   void (*applyParentLighting)(Kovan_Animation_HierarchyInstance* parent) = nullptr;
+  void (*setLightingValue)(Kovan_Animation_HierarchyInstance* instance, int32_t value) = nullptr;
+  bool (*markerTransform)(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash, float position[3],
+                          float orientation[3][3], int32_t tag) = nullptr;
 };
 
 // The lighting subsystem's side: the shared ambient coefficients, the object's ambient
@@ -76,6 +84,8 @@ struct Kovan_Render_LightingFunctions {
   // then applies it.
   void (*applySample)(Kovan_Render_ObjectInstance& object, const float position[3], bool keepGathered,
                       bool secondPass) = nullptr;
+  // Drops the light the object's sample gathered, so that the next one gathers anew.
+  void (*forgetSample)(Kovan_Render_ObjectInstance& object) = nullptr;
   int32_t (*requestShapeShadows)(Kovan_Render_ObjectInstance& object, const float position[3],
                                  int32_t argument) = nullptr;
   int32_t (*requestInstanceShadows)(Kovan_Animation_HierarchyInstance* instance, const float position[3],
@@ -103,7 +113,18 @@ class Kovan_Render_ObjectInstance {
   // and leaves a running one alone. Any shape is dropped.
   void SetAnimation(uint32_t modelId, uint32_t animationId, uint32_t playFlags, float startTime);
   void PlayAnimation(uint32_t animationId, uint32_t playFlags, float blendSeconds);
+  void PlayAnimationRange(uint32_t animationId, uint32_t playFlags, float blendSeconds, float from, float to);
   void SetAnimationSpeed(float scale);
+  // The shape id of a static shape, the model of an animated instance, else 0.
+  uint32_t GetModelId() const;
+  // The texture slot 0 of the shape's material; -1 for an animated model (no single
+  // material) or nothing.
+  int32_t GetTextureId() const;
+  void ResetAmbientCache();
+  void SetInstanceLightingValue(int32_t value);
+  bool GetMarkerTransform(uint32_t markerHash, float position[3], float orientation[3][3], int32_t tag);
+  // The shape's bounding sphere, placed, against the current view.
+  bool IsInCurrentView() const;
   // A flat ambient for tinted or flat-grey objects, else the parent's lighting, else the
   // object's own ambient sample at its position.
   void ApplyLighting();
@@ -150,6 +171,9 @@ class Kovan_Render_ObjectInstance {
  private:
   void DeleteAnimated();
   void DrawAnimated();
+  // With kKovanObjectFollowRoot, the base placement moved by the instance's animated root.
+  void FollowRoot(const float base[3], const float baseOrientation[3][3], float position[3],
+                  float orientation[3][3]) const;
 };
 
 // Every function table back to none and the level light colour to 0 (tests).

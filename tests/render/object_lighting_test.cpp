@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 
@@ -44,10 +47,23 @@ class ObjectLightingTest : public ::testing::Test {
       out[1] = 8.0f;
       out[2] = 9.0f;
     };
-    animated.rayCast = [](Kovan_Animation_HierarchyInstance*, const float*, const float (*)[3], bool followRoot,
-                          const Kovan_Collision_Ray&, Kovan_Collision_RayResult*) {
-      g_calls.push_back(followRoot ? "instance ray following the root" : "instance ray");
+    animated.rayCast = [](Kovan_Animation_HierarchyInstance*, const float* position, const float (*)[3],
+                          bool followRoot, const Kovan_Collision_Ray&, Kovan_Collision_RayResult*) {
+      g_calls.push_back((followRoot ? "instance ray following the root at " : "instance ray at ") +
+                        Floats(position, 3));
       return true;
+    };
+    // The root stands 1 along its x and a quarter turn about z from the placement.
+    animated.rootTransform = [](Kovan_Animation_HierarchyInstance*, float offset[3], float rotation[3][3]) {
+      const float turn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+      offset[0] = 1, offset[1] = 0, offset[2] = 0;
+      for (int row = 0; row < 3; ++row) std::copy(turn[row], turn[row] + 3, rotation[row]);
+      return true;
+    };
+    animated.update = [](Kovan_Animation_HierarchyInstance*, const float position[3], const float (*orientation)[3],
+                         float, uint32_t) {
+      g_calls.push_back("update at " + Floats(position, 3) + " x axis " +
+                        Floats(std::array<float, 3>{orientation[0][0], orientation[1][0], orientation[2][0]}.data(), 3));
     };
     animated.applyParentLighting = [](Kovan_Animation_HierarchyInstance*) { g_calls.push_back("parent lighting"); };
     Kovan_Render_SetAnimatedFunctions(animated);
@@ -139,8 +155,31 @@ TEST_F(ObjectLightingTest, RayTestsGoToTheShapeOrTheInstance) {
   EXPECT_TRUE(object_.RayCast(position, orientation, ray, &result));
   object_.m_uFlags = kKovanObjectFollowRoot;
   EXPECT_TRUE(object_.RayCast(position, orientation, ray, &result));
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"shape ray at 4.000 5.000 6.000", "instance ray",
-                                               "instance ray following the root"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"shape ray at 4.000 5.000 6.000", "instance ray at 4.000 5.000 6.000",
+                                               "instance ray following the root at 5.000 5.000 6.000"}));
+}
+
+// With kKovanObjectFollowRoot the root offset (1, 0, 0), turned by the placement's quarter
+// turn about z, lands on +y, and the root's own quarter turn adds to the placement's.
+TEST_F(ObjectLightingTest, RayTestsAndDrawsFollowTheAnimatedRoot) {
+  bool& objectsOn = Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects];
+  const bool wasOn = objectsOn;
+  objectsOn = true;
+  const float position[3] = {10, 20, 30};
+  const float quarter[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  Kovan_Collision_Ray ray;
+  Kovan_Collision_RayResult result;
+  object_.m_pxAnimated = reinterpret_cast<Kovan_Animation_HierarchyInstance*>(&g_instanceRecord);
+  object_.m_uFlags = 0;
+  object_.SetTransform(position, quarter);
+  object_.Draw(0);
+  object_.m_uFlags = kKovanObjectFollowRoot;
+  EXPECT_TRUE(object_.RayCast(position, quarter, ray, &result));
+  object_.Draw(0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"update at 10.000 20.000 30.000 x axis 0.000 1.000 0.000",
+                                               "instance ray following the root at 10.000 21.000 30.000",
+                                               "update at 10.000 21.000 30.000 x axis -1.000 0.000 0.000"}));
+  objectsOn = wasOn;
 }
 
 }  // namespace
