@@ -504,3 +504,12 @@ void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kova
 Kovan_Physics_SolverCounts Kovan_Physics_GetSolverCounts() {
   return {g_xScratch.bodyCount, g_xScratch.contactCount, g_xScratch.environmentCount, g_xScratch.budgetUsed};
 }
+
+namespace {
+Kovan_Physics_StepHookCounts g_xStepHooks = {0, 0};
+}
+
+void Kovan_Physics_SolverScratch_StepBegin() { ++g_xStepHooks.begins; }
+void Kovan_Physics_SolverScratch_StepEnd() { ++g_xStepHooks.ends; }
+Kovan_Physics_StepHookCounts Kovan_Physics_GetStepHookCounts() { return g_xStepHooks; }
+void Kovan_Physics_ResetStepHookCounts() { g_xStepHooks = {0, 0}; }

@@ -7,8 +7,13 @@
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_NarrowPhase.h"
+#include "engine/physics/dynamics/Kovan_Physics_CarrierFrame.h"
 #include "engine/physics/dynamics/Kovan_Physics_CollisionFX_Report.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
+#include "engine/physics/dynamics/Kovan_Physics_Solver.h"
+#include "engine/physics/mpr/Kovan_Physics_Mpr.h"
+#include "engine/physics/shapes/Kovan_PolyMesh.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
 #include "engine/physics/world/Kovan_Physics_SpatialGrid.h"
@@ -25,6 +30,9 @@ constexpr float kBiasFactor = 0.4f;
 constexpr float kJointBiasCap = 0.01f;
 constexpr float kPositionBias = 0.02f;
 constexpr int kIterations = 20;
+// A body under a part (the normal from the body to the part points up, -y, by more
+// than 45 degrees) carries the ragdoll when it is a carrier.
+constexpr float kCarrierNormalY = -0.7071f;
 // The budget of one solve, in the bytes its records would take.
 constexpr uint32_t kBudget = 98304;
 constexpr uint32_t kBodyBytes = 128;
@@ -175,6 +183,81 @@ void CollideWithLevel(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart&
     CollideBall(ragdoll, part, part.m_xCentre + along, cached->m_uTriangleId, triangle);
     if (reach > 0.0f) CollideBall(ragdoll, part, part.m_xCentre - along, cached->m_uTriangleId, triangle);
   }
+}
+
+Kovan_Physics_Participant PartParticipant(const Kovan_Physics_RagdollPart& part) {
+  const Kovan_Vector3& half = part.m_pxTemplate->m_xHalfExtents;
+  const float reach = part.m_pxTemplate->IsSphere() ? 0.0f : std::max(half.x, half.y) - half.x;
+  Kovan_Physics_Participant participant;
+  participant.InitFromCapsule(ToVector4(part.m_xCentre), ToVector4(Row(part.m_xRows, 2) * reach), half.x);
+  return participant;
+}
+
+// The part's deepest point along the normal (from the body toward the part) joins its
+// contacts; a carrier underneath takes the ragdoll along.
+void AddBodyContact(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart& part,
+                    const Kovan_Physics_Participant& self, const Kovan_Physics_RigidBody& body,
+                    const Kovan_Vector4& normal, float signedDistance) {
+  if (part.m_uContactCount >= kKovanRagdollPartContacts) return;
+  const Kovan_Vector3 n = ToVector3(normal);
+  if (!std::isfinite(n.x + n.y + n.z + signedDistance) || !(n.LengthSquared() > 0.5f)) return;
+  Kovan_Physics_RagdollContact& contact = part.m_axContacts[part.m_uContactCount++];
+  contact.m_xPoint = ToVector3(self.Support(normal, false));
+  contact.m_xNormal = n;
+  contact.m_fDepth = -signedDistance;
+  if (body.Has(Kovan_Physics_BodyFlag::kCarrier) && n.y < kCarrierNormalY) ragdoll.AttachToCarrierFrame(body.GetOwnCarrierFrame());
+}
+
+bool IsMeshBody(const Kovan_Physics_RigidBody& body) {
+  return body.m_iShapeMode == kKovanShapeMesh && body.m_pShape->m_pMesh != nullptr;
+}
+
+void CollideWithMesh(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart& part,
+                     const Kovan_Physics_Participant& self, const Kovan_Physics_RigidBody& body) {
+  Kovan_PolyMesh::TriangleIterator triangles;
+  triangles.SetMesh(body.m_pShape->m_pMesh);
+  Kovan_Vector4 corners[3];
+  for (triangles.Begin(); triangles.Get(corners); triangles.Next()) {
+    for (Kovan_Vector4& corner : corners) corner = body.m_xOrigin + corner.RotateByRows(body.m_axOrientation);
+    Kovan_Physics_Participant face;
+    face.InitFromTriangle(corners);
+    Kovan_Vector4 normal;
+    float signedDistance = 0.0f;
+    if (!Kovan_Physics_MprOverlap(self, face, &normal, &signedDistance, false)) continue;
+    Kovan_Vector4 front;
+    Kovan_Physics_TriangleNormal({{corners[0], corners[1], corners[2]}}, front);
+    if (Kovan_Dot3(normal, front) < 0.0f) normal = -normal;
+    AddBodyContact(ragdoll, part, self, body, normal, signedDistance);
+  }
+}
+
+// Static and kinematic bodies, as the ragdoll's flags allow; dynamic bodies and
+// characters are never met, and no body is pushed.
+void CollideWithBodies(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart& part) {
+  const bool statics = (ragdoll.m_uFlags & kKovanRagdollNoStaticContacts) == 0;
+  const bool kinematic = (ragdoll.m_uFlags & kKovanRagdollNoKinematicContacts) == 0;
+  if (!statics && !kinematic) return;
+  static Kovan_Physics_BodyList bodies;
+  const float* b = part.m_afWorldBox;
+  bodies.GatherInBox(Kovan_Bounds::FromMinMax({b[0], b[2], b[4]}, {b[1], b[3], b[5]}), statics, kinematic, false,
+                     false);
+  const Kovan_Physics_Participant self = PartParticipant(part);
+  for (const Kovan_Physics_BodyList::Node* node = bodies.head; node != nullptr; node = node->next) {
+    const Kovan_Physics_RigidBody& body = *node->body;
+    if (body.m_pShape == nullptr) continue;
+    if (IsMeshBody(body)) {
+      CollideWithMesh(ragdoll, part, self, body);
+      continue;
+    }
+    Kovan_Physics_Participant other;
+    other.InitFromBody(&body);
+    Kovan_Vector4 normal;
+    float signedDistance = 0.0f;
+    if (Kovan_Physics_MprOverlap(self, other, &normal, &signedDistance, false)) {
+      AddBodyContact(ragdoll, part, self, body, normal, signedDistance);
+    }
+  }
+  bodies.Clear();
 }
 
 float Reciprocal(float k) { return k > 0.0f ? 1.0f / k : 0.0f; }
@@ -344,9 +427,10 @@ bool Moved(const Kovan_Physics_RigidBody& body) {
          body.m_xCentre.z != body.m_xPrevCentre.z;
 }
 
-// A sleeping ragdoll wakes when a kinematic body that moved in its last step overlaps it.
-// Ragdolls ride no carrier frame yet, so every moving kinematic body counts (a body
-// without a frame too, which a frame comparison alone would leave out).
+// A sleeping ragdoll wakes when a kinematic body that moved in its last step overlaps
+// it, unless the body moves with the ragdoll's own carrier frame. A body without any
+// frame always counts: compared alone, two null frames would be equal and leave every
+// such body out.
 void WakeTest(Kovan_Physics_Ragdoll& ragdoll) {
   const uint32_t flags = ragdoll.m_uFlags;
   if ((flags & kKovanRagdollAsleep) == 0 || (flags & kKovanRagdollWakeByKinematic) == 0 ||
@@ -357,7 +441,8 @@ void WakeTest(Kovan_Physics_Ragdoll& ragdoll) {
   bodies.Init();
   bodies.GatherInBox(BoxOfParts(ragdoll), false, true, false, false);
   for (const Kovan_Physics_BodyList::Node* node = bodies.head; node != nullptr; node = node->next) {
-    if (Moved(*node->body)) {
+    const Kovan_Physics_CarrierFrame* frame = node->body->m_pCarrierFrame;
+    if (Moved(*node->body) && (frame == nullptr || frame != ragdoll.m_pxCarrierFrame)) {
       ragdoll.Wake();
       break;
     }
@@ -376,6 +461,7 @@ void SimulateSubStep(Kovan_Physics_Ragdoll& ragdoll) {
   bool touching = false;
   for (Kovan_Physics_RagdollPart& part : ragdoll.m_axParts) {
     CollideWithLevel(ragdoll, part);
+    CollideWithBodies(ragdoll, part);
     touching = touching || part.m_uContactCount > 0;
   }
   Kovan_Physics_SolveRagdoll(ragdoll);
@@ -427,17 +513,25 @@ void Kovan_Physics_SolveRagdoll(Kovan_Physics_Ragdoll& ragdoll) {
 
 void Kovan_Physics_StepRagdolls() {
   for (int subStep = 0; subStep < kKovanRagdollSubSteps; ++subStep) {
+    bool simulated = false;
     for (int32_t handle = 0; handle < kKovanMaxRagdolls; ++handle) {
       Kovan_Physics_Ragdoll* ragdoll = Kovan_Physics_GetRagdoll(handle);
       if (ragdoll == nullptr) continue;
       SleepTest(*ragdoll);
       if (subStep == 0) {
         ragdoll->m_xImpact.m_fStrength = 0.0f;
+        ragdoll->RideCarrierFrame();
+        if (!ragdoll->IsAsleep()) ragdoll->ReleaseCarrierFrame();
         WakeTest(*ragdoll);
       }
       if (ragdoll->IsAsleep()) continue;
       SimulateSubStep(*ragdoll);
+      simulated = true;
       if (subStep == kKovanRagdollSubSteps - 1) ReportImpact(*ragdoll);
+    }
+    if (simulated && subStep < kKovanRagdollSubSteps - 1) {
+      Kovan_Physics_SolverScratch_StepEnd();
+      Kovan_Physics_SolverScratch_StepBegin();
     }
   }
 }
