@@ -13,9 +13,11 @@
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_QuadBatch.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
@@ -33,6 +35,15 @@ constexpr uint32_t kNearFade = 0x10000;
 constexpr uint32_t kFarFade = 0x100000;
 constexpr uint32_t kCrossFade = 0x200000;
 constexpr uint32_t kFogged = 0x8000000;
+// Colour-write masks.
+constexpr DWORD kWriteRgb = 0x7;
+constexpr DWORD kWriteAlpha = 0x8;
+constexpr DWORD kWriteAll = 0xF;
+// Depth functions of the render-state cache.
+constexpr int32_t kDepthDefault = 0;
+constexpr int32_t kDepthAlways = 1;
+// Particles with no coverage at all are dropped by the alpha test.
+constexpr int32_t kAlphaReference = 1;
 
 struct DeviceObjects {
   IDirect3DVertexBuffer9* m_pxInstances = nullptr;
@@ -201,8 +212,10 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_Parti
   Kovan_PFX_UnlockInstanceBuffer();
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("PFX_FastPath", 0);
   if (effect == nullptr) return;
+  // Effects drawn before the water surface add to its alpha alone.
   const bool group4 = (owner.GetFlags() & kKovanPFXGroup4) != 0;
   Kovan_PC_GetRenderStates().SetBlendMode(group4 ? 5 : static_cast<int32_t>(particle.m_uBlendMode));
+  if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAlpha);
   SetTexture(*effect, particle);
   effect->SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
   effect->SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
@@ -229,11 +242,15 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_Parti
     effect->SetVector("g_xYDelta", Lanes(y, 0.0f));
     effect->DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
   });
+  if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAll);
+  Kovan_PC_GetRenderStates().SetBlendMode(1);
   device->SetStreamSourceFreq(0, 1);
   device->SetStreamSourceFreq(1, 1);
   device->SetStreamSource(0, nullptr, 0, 0);
   device->SetStreamSource(1, nullptr, 0, 0);
-  Kovan_PC_GetRenderStates().SetBlendMode(1);
+  // What draws next expects the fixed-function pipeline and no alpha test.
+  Kovan_PC_SetFixedFunctionFVF(Kovan_PC_BatchFVF);
+  Kovan_PC_GetRenderStates().SetAlphaTest(false);
 }
 
 // The pass's programs, bound past the renderer's shader cache: what the cache believes
@@ -304,6 +321,9 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   if (effect == nullptr) return;
   const bool deferredPass = Kovan_PFX_GetEffectTable().IsDeferredPass();
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteRgb);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0);
+  states.SetDepthFunc((owner.GetFlags() & kKovanPFXNoDepthTest) != 0 ? kDepthAlways : kDepthDefault);
   states.SetBlendMode(static_cast<int32_t>(particle.m_uBlendMode));
   states.SetDepthWrite(particle.m_uBlendMode == 0);
   SetTexture(*effect, particle);
@@ -317,18 +337,26 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   });
   device->SetStreamSource(0, nullptr, 0, 0);
   if (deferredPass) effect->SetTexture("g_xHeatHazeCaptureTexture", nullptr);
+  states.SetDepthFunc(kDepthDefault);
   states.SetDepthWrite(false);
   states.SetBlendMode(1);
 }
 
+// The reference the cache held before a group pass, given back at its end.
+int32_t g_iSavedAlphaReference = 0;
+
 void BeginStates(int32_t group, bool deferredPass) {
-  if (Kovan_PC_GetD3DDevice() == nullptr) return;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0);
+  g_iSavedAlphaReference = states.m_iAlphaReference;
+  states.m_iAlphaReference = kAlphaReference;
   states.SetAlphaTest(true);
   states.SetDepthTest(true);
   states.SetDepthWrite(false);
   states.SetCullMode(0);
-  if (group == kSkyboxGroup) Kovan_PC_SetDepthRange(1.0f, 1.0f);
+  if (group == kSkyboxGroup) Kovan_PC_SetDepthRangeFar();
   if (!deferredPass) return;
   Kovan_PC_CaptureScene();
   Kovan_PC_InvalidateSceneCaptures();
@@ -337,10 +365,15 @@ void BeginStates(int32_t group, bool deferredPass) {
 }
 
 void EndStates(int32_t group) {
-  if (Kovan_PC_GetD3DDevice() == nullptr) return;
-  Kovan_PC_GetRenderStates().SetDepthWrite(true);
-  Kovan_PC_GetRenderStates().SetAlphaTest(false);
-  if (group == kSkyboxGroup) Kovan_PC_SetDepthRange(0.0f, 1.0f);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetDepthWrite(true);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAll);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, kWriteAll);
+  states.m_iAlphaReference = g_iSavedAlphaReference;
+  states.SetAlphaTest(false);
+  if (group == kSkyboxGroup) Kovan_PC_ResetDepthRangeMin();
 }
 
 }  // namespace

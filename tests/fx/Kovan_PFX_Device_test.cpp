@@ -142,16 +142,63 @@ TEST_F(PFXDevice, SlowOnlyEffectsDrawSixVerticesAParticle) {
   EXPECT_EQ(draws[0]->effect.effect, "PFX_SlowPath");
 }
 
-// The fast path's corner quad repeats once for each instance of the emitter's slice.
+// The fast path's corner quad repeats once for each instance of the emitter's slice;
+// the draws after the first of the frame (which hands the buffer back) draw theirs too.
 TEST_F(PFXDevice, TheFastPathDrawsOneInstanceAParticle) {
-  const uint32_t handle = Spawn();
+  const uint32_t first = Spawn();
+  const uint32_t second = Spawn();
   Frame();
   const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
-  ASSERT_EQ(draws.size(), 1u);
-  EXPECT_EQ(draws[0]->instanceCount, Live(handle)->GetParticleCount());
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0]->instanceCount, Live(second)->GetParticleCount());  // newest request first
+  EXPECT_EQ(draws[1]->instanceCount, Live(first)->GetParticleCount());
   UINT setting = 0;
   Kovan_PC_GetD3DDevice()->GetStreamSourceFreq(0, &setting);
   EXPECT_EQ(setting, 1u);  // put back for the draws that follow
+}
+
+// Each path's colour writes and depth function while it draws, and what the pass gives
+// back: the slow path writes colour but not alpha, with "always" for effects drawn
+// without the depth test; group 4's fast path writes alpha alone.
+TEST_F(PFXDevice, EachPathSetsItsColourWritesAndDepthFunction) {
+  struct Case {
+    uint16_t flags;
+    int32_t group;
+    const char* path;
+    DWORD colourWrite;
+    DWORD depthFunction;
+  };
+  const Case cases[] = {
+      {0xF, 0, "PFX_FastPath", 0xF, D3DCMP_LESSEQUAL},
+      {0xF | kKovanPFXGroup4, 4, "PFX_FastPath", 0x8, D3DCMP_LESSEQUAL},
+      {0xF | kKovanPFXSlowPathOnly, 0, "PFX_SlowPath", 0x7, D3DCMP_LESSEQUAL},
+      {0xF | kKovanPFXSlowPathOnly | kKovanPFXNoDepthTest, 0, "PFX_SlowPath", 0x7, D3DCMP_ALWAYS},
+  };
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Kovan_PFX_ClearEffects();
+    Spawn(c.flags);
+    Kovan_Gfx_GetControl().drawLog.clear();
+    NextFrame(0.1f);
+    Kovan_PFX_Update();
+    Kovan_PFX_FlushUpdates();
+    Kovan_PC_BeginFrame();
+    Kovan_PFX_RenderPass(c.group);
+    const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->effect.effect, c.path);
+    EXPECT_EQ(draws[0]->colourWrite, c.colourWrite);
+    EXPECT_EQ(draws[0]->zFunc, c.depthFunction);
+    EXPECT_EQ(draws[0]->alphaTest, 1u);
+    DWORD value = 0;
+    device->GetRenderState(D3DRS_COLORWRITEENABLE, &value);
+    EXPECT_EQ(value, 0xFu);
+    device->GetRenderState(D3DRS_ZFUNC, &value);
+    EXPECT_EQ(value, static_cast<DWORD>(D3DCMP_LESSEQUAL));
+    device->GetRenderState(D3DRS_ALPHATESTENABLE, &value);
+    EXPECT_EQ(value, 0u);
+  }
 }
 
 // One still, additive, orange particle in front of the camera over a dark grey target:

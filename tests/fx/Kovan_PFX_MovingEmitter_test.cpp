@@ -35,7 +35,9 @@ TEST_F(PFXMovingEmitter, AFallingEmitterRestsOnTheFloor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.radius << " " << c.floor);
     Kovan_Physics_GetEnvironment().Free();
-    if (c.floor) ASSERT_TRUE(Kovan_Test_LoadLevel({{Kovan_Test_FloorQuad(0.0f, 40.0f, 0)}}));
+    if (c.floor) {
+      ASSERT_TRUE(Kovan_Test_LoadLevel({{Kovan_Test_FloorQuad(0.0f, 40.0f, 0)}}));
+    }
     Kovan_PFXEmitterSpec emitter;
     emitter.m_uFlags = kKovanPFXEmitterMoving;
     emitter.m_fCollisionRadius = c.radius;
