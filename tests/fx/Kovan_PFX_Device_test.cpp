@@ -11,10 +11,14 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_Shaders.h"
+#include "engine/render/Kovan_RenderChunks.h"
+#include "engine/render/Kovan_Texture.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
+#include "tools/fx/Kovan_PFXSample.h"
+#include "tools/sample/Kovan_SampleContent.h"
 
 namespace {
 
@@ -319,6 +323,56 @@ TEST_F(PFXDevice, HeatHazeDrawsInTheDeferredPassOverTheSceneCapture) {
   const Kovan_GfxLoggedParameter* capture = Parameter(*draws[0], "g_xHeatHazeCaptureTexture");
   ASSERT_NE(capture, nullptr);
   EXPECT_EQ(capture->texture, Kovan_PC_GetSceneCaptureTexture());
+}
+
+// The sample level's effects load with it, after its texture list, and each reaches the
+// device by its own path: the embers and the dust as one instance a particle, the
+// velocity-aligned burst of sparks through the slow path.
+TEST_F(PFXDevice, TheSampleLevelsEffectsReachTheDevice) {
+  Kovan_Texture_Init();
+  ASSERT_TRUE(Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("TEXT"), Kovan_ChunkLoader_TEXT));
+  for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
+    if (file.m_sPath == "Envs\\Sample.pc") WriteFile("Envs/Sample.pc", file.m_xBytes);
+  }
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Sample.pc"));
+  EXPECT_EQ(Kovan_PFX_GetLogCount(), 0);
+  const int32_t texture = Kovan_Texture_FindByName(kKovanPFXSampleTexture);
+  ASSERT_GE(texture, 0);
+  struct Expected {
+    const char* name;
+    const char* path;
+  };
+  const Expected expected[] = {{kKovanPFXSampleEmbers, "PFX_FastPath"},
+                               {kKovanPFXSampleDust, "PFX_FastPath"},
+                               {kKovanPFXSampleSparks, "PFX_SlowPath"}};
+  std::vector<uint32_t> handles;
+  float x = -2.0f;
+  for (const Expected& e : expected) {
+    const Kovan_PFX_EffectTemplate* effect = Kovan_PFX_FindEffectTemplate(Hash(e.name));
+    ASSERT_NE(effect, nullptr) << e.name;
+    const Kovan_PFX_EmitterTemplate* emitter = Kovan_PFX_FindEmitterTemplate(effect->m_axEntries[0].m_uEmitterTemplate);
+    ASSERT_NE(emitter, nullptr) << e.name;
+    EXPECT_EQ(Kovan_PFX_FindParticleTemplate(emitter->m_uParticleTemplate)->m_iTexture, texture) << e.name;
+    handles.push_back(Kovan_PFX_SpawnEffect({x, 0.0f, 10.0f}, Kovan_Matrix33::Identity(), Hash(e.name), nullptr, 0xF, 999));
+    ASSERT_NE(handles.back(), 0u) << e.name;
+    x += 2.0f;
+  }
+  Frame();
+  const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
+  ASSERT_EQ(draws.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    const uint32_t particles = Live(handles[i])->GetParticleCount();
+    EXPECT_GT(particles, 0u);
+    size_t found = 0;
+    for (const Kovan_GfxDrawRecord* draw : draws) {
+      if (draw->effect.effect != expected[i].path) continue;
+      const bool fast = draw->effect.effect == "PFX_FastPath";
+      if ((fast ? draw->instanceCount : draw->primitiveCount / 2) == particles) ++found;
+    }
+    EXPECT_GE(found, 1u);
+  }
+  Kovan_Texture_Shutdown();
 }
 
 TEST_F(PFXDevice, TheBuffersComeBackAfterADeviceReset) {

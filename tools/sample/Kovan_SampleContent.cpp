@@ -13,6 +13,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/fx/Kovan_PFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleMenus.h"
@@ -204,6 +205,7 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   Kovan_RenderSample_AddLook(chunks);
+  Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordSpec server;
