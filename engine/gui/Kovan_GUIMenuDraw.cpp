@@ -10,6 +10,7 @@ const Kovan_GUIMenu_TextLink* g_pTextLink = nullptr;
 }  // namespace
 
 void Kovan_GUIMenu_SetTextLink(const Kovan_GUIMenu_TextLink* link) { g_pTextLink = link; }
+const Kovan_GUIMenu_TextLink* Kovan_GUIMenu_GetTextLink() { return g_pTextLink; }
 
 float Kovan_GUIMenu_MeasureTextWidth(const Kovan_GUIMenu_TextRequest& request) {
   return g_pTextLink != nullptr && g_pTextLink->measureWidth != nullptr ? g_pTextLink->measureWidth(request) : 0.0f;

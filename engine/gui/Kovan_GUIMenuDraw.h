@@ -8,6 +8,8 @@
 
 #include "engine/gui/Kovan_GUIMenuTypes.h"
 
+class Kovan_TextEffect;
+
 struct Kovan_GUIMenu_TextRequest {
   const char16_t* m_pText = nullptr;
   Kovan_GUIMenu_Rect m_xRect;  // the box the text is laid out in
@@ -17,6 +19,9 @@ struct Kovan_GUIMenu_TextRequest {
   uint32_t m_uColour = 0xFFFFFFFF;  // ARGB
   uint32_t m_uFlags = 0;
   int32_t m_iFont = -1;  // -1 the current font
+  int32_t m_iBlend = 1;  // the blend preset of the glyph quads
+  // Shows only the characters the effect has revealed; null shows the whole text.
+  const Kovan_TextEffect* m_pReveal = nullptr;
 };
 
 struct Kovan_GUIMenu_TextLink {
@@ -30,6 +35,7 @@ struct Kovan_GUIMenu_TextLink {
 
 // Null removes the table.
 void Kovan_GUIMenu_SetTextLink(const Kovan_GUIMenu_TextLink* link);
+const Kovan_GUIMenu_TextLink* Kovan_GUIMenu_GetTextLink();
 float Kovan_GUIMenu_MeasureTextWidth(const Kovan_GUIMenu_TextRequest& request);
 float Kovan_GUIMenu_MeasureTextHeight(const Kovan_GUIMenu_TextRequest& request);
 void Kovan_GUIMenu_DrawText(const Kovan_GUIMenu_TextRequest& request);

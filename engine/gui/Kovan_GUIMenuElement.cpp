@@ -107,6 +107,7 @@ void Kovan_GUIMenu_Element_Text::SetText(const char16_t* text) {
   } else {
     m_sInline = text;
     m_bHasInline = true;
+    RestartReveal();
   }
   m_bDirty = true;
 }
@@ -115,13 +116,52 @@ void Kovan_GUIMenu_Element_Text::SetTextKey(uint32_t key) {
   m_uKey = key;
   m_sInline.clear();
   m_bHasInline = false;
+  RestartReveal();
   m_bDirty = true;
 }
 
 void Kovan_GUIMenu_Element_Text::ClearText() {
   m_sInline.clear();
   m_bHasInline = false;
+  RestartReveal();
   m_bDirty = true;
+}
+
+void Kovan_GUIMenu_Element_Text::RestartReveal() {
+  if (m_pReveal != nullptr) m_pReveal->Stop();
+}
+
+void Kovan_GUIMenu_Element_Text::SetRevealEffect(int32_t on) {
+  if (on == 1 && m_pReveal == nullptr) m_pReveal = std::make_unique<Kovan_TextEffect>();
+  else if (on == 0) m_pReveal.reset();
+}
+
+void Kovan_GUIMenu_Element_Text::CopyTextFields(const Kovan_GUIMenu_Object& other) {
+  if (other.GetType() != kKovanGuiTypeText || &other == this) return;
+  const auto& text = static_cast<const Kovan_GUIMenu_Element_Text&>(other);
+  m_uFontHash = text.m_uFontHash;
+  m_iFont = -1;
+  m_uTextTable = text.m_uTextTable;
+  if (text.m_bHasInline) SetText(text.m_sInline.c_str());
+  else SetTextKey(text.m_uKey);
+  m_fSize = text.m_fSize;
+  m_uTextFlags = text.m_uTextFlags;
+  m_fOffset[0] = text.m_fOffset[0], m_fOffset[1] = text.m_fOffset[1];
+  m_fMarqueeSpeed = text.m_fMarqueeSpeed;
+  m_fLineSpacing = text.m_fLineSpacing;
+  SetRevealEffect(text.m_pReveal != nullptr ? 1 : 0);
+  if (m_pReveal != nullptr) m_pReveal->CopyFrom(*text.m_pReveal);
+  m_bDirty = true;
+}
+
+void Kovan_GUIMenu_Element_Text::CopyFrom(const Kovan_GUIMenu_Object& other) {
+  Kovan_GUIMenu_Element::CopyFrom(other);
+  CopyTextFields(other);
+}
+
+void Kovan_GUIMenu_Element_Text::CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) {
+  Kovan_GUIMenu_Element::CopyPart(other, part);
+  if (part == 5) CopyTextFields(other);
 }
 
 const char16_t* Kovan_GUIMenu_Element_Text::GetText() const {
@@ -193,7 +233,8 @@ bool Kovan_GUIMenu_Element_Text::Contains(const Kovan_GUIMenu_Point& point) cons
   request.m_pText = GetText();
   request.m_xRect = m_xScreenRect;
   request.m_fSize = ScaledSize();
-  request.m_uFlags = m_uTextFlags;
+  request.m_uFlags = 0;  // the whole text on one line
+  request.m_iFont = m_iFont;
   const float w = request.m_pText != nullptr ? Kovan_GUIMenu_MeasureTextWidth(request) : 0.0f;
   float x0 = m_xScreenRect.left, x1 = m_xScreenRect.right;
   if (m_xScreenRect.Width() > w) {
@@ -309,10 +350,17 @@ void Kovan_GUIMenu_Element_Text::DrawElement(uint32_t stateFlags, const Kovan_GU
   request.m_fSize = look.size;
   request.m_uColour = Pack(look.colour, look.alpha);
   request.m_iFont = m_iFont;
+  request.m_iBlend = look.blend;
   if (!m_bScrolling) {
     request.m_fX = look.x;
     request.m_uFlags = look.flags | kKovanTextClipRelative;
     if (look.x != 0.0f) request.m_uFlags &= ~kKovanTextWrap;
+    if (m_pReveal != nullptr) {
+      const Kovan_GUIMenu_Clock& clock = Kovan_GUIMenu_GetClock();
+      if (m_pReveal->m_iRunning != 1 || m_pReveal->m_uStartFrame + 1 < clock.m_uFrame) m_pReveal->Start();
+      m_pReveal->Advance(clock.m_uFrame, clock.m_fFrameTime);
+      request.m_pReveal = m_pReveal.get();
+    }
     Kovan_GUIMenu_DrawText(request);
     return;
   }
@@ -378,8 +426,10 @@ bool Kovan_GUIMenu_Element_Text::Read(Kovan_GUIMenu_ReadContext& context, Kovan_
   if (v >= 11) {
     uint8_t reveal = 0;
     stream.ReadUInt8(reveal);
-    // The reveal effect's settings belong to the fonts, which are not built here yet.
-    if (reveal != 0) return context.Fail("text reveal effect not built");
+    if (!context.Check("text element")) return false;
+    // Any non-zero byte is followed by the settings: reading them keeps the page in step.
+    SetRevealEffect(reveal != 0 ? 1 : 0);
+    if (reveal != 0 && (m_pReveal == nullptr || !m_pReveal->Read(stream))) return context.Fail("text reveal effect");
   }
   m_bDirty = true;
   return context.Check("text element");

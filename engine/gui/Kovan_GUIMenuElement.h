@@ -5,9 +5,11 @@
 // a localised text (table and key), aligned, wrapped and scrolled as a marquee, drawn
 // through the GUI's text table.
 
+#include <memory>
 #include <string>
 
 #include "engine/gui/Kovan_GUIMenuObject.h"
+#include "engine/render/Kovan_TextEffect.h"
 
 class Kovan_GUIMenu_Element : public Kovan_GUIMenu_Object {
  public:
@@ -42,6 +44,8 @@ class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
  public:
   Kovan_GUIMenu_Element_Text() : Kovan_GUIMenu_Element(kKovanGuiTypeText) {}
 
+  void CopyFrom(const Kovan_GUIMenu_Object& other) override;
+  void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) override;
   Kovan_GUIMenu_Rect GetDrawRect() override;
   bool IsDirty() const override { return m_bDirty; }
   void SetRect(const Kovan_GUIMenu_Rect& rect) override;
@@ -68,8 +72,18 @@ class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
   float GetMarqueeOffset() const { return m_fMarqueeOffset; }
   bool IsScrolling() const { return m_bScrolling; }
   void GetAlignment(float* x, float* y) const;
+  void SetLineSpacing(float spacing) { m_fLineSpacing = spacing, m_bDirty = true; }
+  uint32_t GetFontHash() const { return m_uFontHash; }
+  uint32_t GetTextTable() const { return m_uTextTable; }
+  // 1 gives the element a reveal effect (when it has none), 0 takes it away; other
+  // values change nothing.
+  void SetRevealEffect(int32_t on);
+  Kovan_TextEffect* GetRevealEffect() const { return m_pReveal.get(); }
 
  private:
+  void CopyTextFields(const Kovan_GUIMenu_Object& other);
+  // The reveal starts again at the next draw.
+  void RestartReveal();
   float ScaledSize() const;
   void MarqueeStep(float size, float boxWidth);
 
@@ -89,4 +103,5 @@ class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
   bool m_bScrolling = false;
   bool m_bDirty = true;
   float m_fScreenSize[2] = {4096.0f, 4096.0f};
+  std::unique_ptr<Kovan_TextEffect> m_pReveal;
 };

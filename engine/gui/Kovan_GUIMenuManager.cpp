@@ -5,12 +5,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/input/Kovan_GuiInputMap.h"
+#include "engine/app/input/Kovan_GuiPlatform.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -20,10 +22,13 @@
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
 #include "engine/gui/Kovan_GUIMenuChunks.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuElement.h"
+#include "engine/gui/Kovan_GUIMenuFonts.h"
 #include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
 
 namespace {
@@ -72,6 +77,7 @@ struct Manager {
   bool customView = false;
   float viewSize[2] = {0.0f, 0.0f};
   float viewOffset[2] = {0.0f, 0.0f};
+  uint32_t textEntryWidget = 0;
   int32_t activeWidget = 0;
   int32_t lastActiveWidget = 0;
   int32_t language = 0;
@@ -227,6 +233,28 @@ const char* ElementWord(uint32_t type) {
   }
 }
 
+// Menus test alpha against 1 so that fully clear texels leave what lies below untouched;
+// the rest of the frame draws with the test off at 10.
+constexpr int32_t kMenuAlphaReference = 1;
+constexpr int32_t kDefaultAlphaReference = 10;
+
+void SetAlphaTest(bool on, int32_t reference) {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  if (states.m_bAlphaTest == on && states.m_iAlphaReference == reference) return;
+  states.m_iAlphaReference = reference;
+  states.SetAlphaTest(on);
+}
+
+void PollTextEntry() {
+  Manager& m = g_xManager;
+  if (m.textEntryWidget == 0) return;
+  Kovan_GuiPlatform_UpdateTextEntry();
+  if (!Kovan_GuiPlatform_IsTextEntryDone()) return;
+  Kovan_GuiPlatform_EndTextEntry();
+  const uint32_t id = std::exchange(m.textEntryWidget, 0u);
+  if (Kovan_GUIMenu_Object* object = Kovan_GUIMenu_FindObject(id)) object->OnTextEntryDone();
+}
+
 void DrawPage(Kovan_GUIMenu_MenuPage* page) {
   page->Draw(0xFFFFFFFF);
   Kovan_GUIMenu_FlushBatches();
@@ -250,12 +278,14 @@ void Kovan_GUIMenu_Init() {
   m.inputArmed = true;
   m.inputBits = 0;
   m.activeWidget = m.lastActiveWidget = 0;
+  m.textEntryWidget = 0;
   m.createdPages = m.createdElements = m.createdWidgets = 0;
   m.queueAllocated = true;
   Kovan_GuiInput_SetLink(kInputLink);
   Kovan_GuiInput_CreateActionMap();
   RegisterConsole();
   m.registry.clear();
+  Kovan_GUIMenu_LinkRenderer();
   m.initialised = true;
 }
 
@@ -281,6 +311,7 @@ void Kovan_GUIMenu_Shutdown() {
   m.queueAllocated = false;
   UnregisterConsole();
   Kovan_GUIMenu_RemoveChunkLoaders();
+  Kovan_GUIMenu_UnlinkRenderer();
   m.initialised = false;
 }
 
@@ -303,13 +334,14 @@ void Kovan_GUIMenu_Update() {
   for (size_t i = 0; i < m.pages.size(); ++i) {
     Kovan_GUIMenu_MenuPage* page = m.pages[i].page.get();
     if ((m.pages[i].state & 1) == 0 && page->GetState() != kKovanPageClosing) continue;
-    if (page == Kovan_GUIMenu_GetFocusedPage()) {
+    if (page == Kovan_GUIMenu_GetFocusedPage() && m.textEntryWidget == 0) {
       Kovan_GUIMenu_InputState input;
       input.m_uBits = m.inputBits;
       page->HandleInput(input);
     }
     page->Update(dt);
   }
+  PollTextEntry();
   m.inputArmed = true;
 }
 
@@ -318,6 +350,7 @@ void Kovan_GUIMenu_Render() {
   m.letterbox = false;
   Kovan_GUIMenu_GetClock().m_fGuiClock += Kovan_GUIMenu_GetClock().m_fFrameTime;
   Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
+  SetAlphaTest(true, kMenuAlphaReference);
   for (size_t i = 0; i < m.pages.size(); ++i) {
     Kovan_GUIMenu_MenuPage* page = m.pages[i].page.get();
     if ((m.pages[i].state & 1) != 0 && !Kovan_GUIMenu_IsPageClosing(page) && page != focused) DrawPage(page);
@@ -328,6 +361,7 @@ void Kovan_GUIMenu_Render() {
     DrawPage(focused);
   }
   if (m.letterbox) DrawLetterbox();
+  SetAlphaTest(false, kDefaultAlphaReference);
 }
 
 Kovan_GUIMenu_Object* Kovan_GUIMenu_CreateObject(uint32_t type, const Kovan_GUIMenu_Rect& designRect) {
@@ -672,6 +706,45 @@ uint32_t Kovan_GUIMenu_SampleNavigation() {
 }
 
 uint32_t Kovan_GUIMenu_GetInputBits() { return g_xManager.inputBits; }
+
+void Kovan_GUIMenu_SendInputToPage(Kovan_GUIMenu_MenuPage* page) {
+  Manager& m = g_xManager;
+  if (page == nullptr || m.textEntryWidget != 0) return;
+  const uint32_t current = m.inputBits;
+  Kovan_GUIMenu_InputState input;
+  input.m_uBits = Kovan_GUIMenu_SampleNavigation();
+  m.inputBits = current;
+  page->HandleInput(input);
+}
+
+void Kovan_GUIMenu_BindNavigationKey(int32_t player, int32_t channel, int32_t key, int32_t mode) {
+  if (player < 0 || player >= Kovan_Platform_GetMaxLocalPlayers()) return;
+  Kovan_Input_ActionMap* map = Kovan_GuiInput_GetActionMap(player);
+  if (map != nullptr) map->AddKeyBinding(channel, key, mode, 1.0f);
+}
+
+void Kovan_GUIMenu_BeginTextEntry(uint32_t widgetId, char16_t* buffer, int32_t length, const char16_t*) {
+  if (buffer == nullptr || length < 0) return;
+  g_xManager.textEntryWidget = widgetId;
+  Kovan_GuiPlatform_BeginTextEntry(buffer, length);
+}
+
+uint32_t Kovan_GUIMenu_GetTextEntryWidget() { return g_xManager.textEntryWidget; }
+
+std::vector<std::unique_ptr<Kovan_GUIMenu_Element_Text>> Kovan_GUIMenu_CreateTextElements(int32_t count) {
+  std::vector<std::unique_ptr<Kovan_GUIMenu_Element_Text>> elements;
+  for (int32_t i = 0; i < count; ++i) {
+    Kovan_GUIMenu_Object* object = Kovan_GUIMenu_CreateObject(kKovanGuiTypeText, {});
+    elements.emplace_back(static_cast<Kovan_GUIMenu_Element_Text*>(object));
+  }
+  return elements;
+}
+
+void Kovan_GuiElements_Reset() {
+  Manager& m = g_xManager;
+  if (m.textEntryWidget != 0) Kovan_GuiPlatform_EndTextEntry();
+  m.textEntryWidget = 0;
+}
 void Kovan_GUIMenu_SetInputSource(Kovan_GUIMenu_InputSource source) { g_pfnInput = source; }
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_GetPressingPage() { return g_xManager.pressingPage; }
 void Kovan_GUIMenu_SetPressingPage(Kovan_GUIMenu_MenuPage* page) { g_xManager.pressingPage = page; }
@@ -690,6 +763,8 @@ Kovan_GUIMenu_Point Kovan_GUIMenu_GetScreenScale() {
 void Kovan_GUIMenu_SetBackBufferSize(float width, float height) {
   g_xManager.backBuffer[0] = width, g_xManager.backBuffer[1] = height;
 }
+
+Kovan_GUIMenu_Point Kovan_GUIMenu_GetBackBufferSize() { return {g_xManager.backBuffer[0], g_xManager.backBuffer[1]}; }
 
 void Kovan_GUIMenu_SetScreenSize(float width, float height) {
   if (width <= 0.0f || height <= 0.0f) return;

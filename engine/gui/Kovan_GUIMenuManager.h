@@ -6,10 +6,13 @@
 // "GUIMenu." console variables and commands.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/gui/Kovan_GUIMenuTypes.h"
 
+class Kovan_GUIMenu_Element_Text;
 class Kovan_GUIMenu_MenuPage;
 class Kovan_GUIMenu_Object;
 class Kovan_GUIMenu_Widget;
@@ -89,6 +92,18 @@ uint32_t Kovan_GUIMenu_GetInputBits();
 // the navigation map again.
 using Kovan_GUIMenu_InputSource = uint32_t (*)();
 void Kovan_GUIMenu_SetInputSource(Kovan_GUIMenu_InputSource source);
+// Outside text entry: the page's HandleInput with freshly sampled bits (the current bits
+// stay as they were).
+void Kovan_GUIMenu_SendInputToPage(Kovan_GUIMenu_MenuPage* page);
+// A key binding of weight 1 on the player's navigation map; players from the platform's
+// player count on are ignored.
+void Kovan_GUIMenu_BindNavigationKey(int32_t player, int32_t channel, int32_t key, int32_t mode);
+// The widget waits for the text typed into `buffer` (`length` characters before its
+// terminator); the updates edit it and, once Enter goes down, the widget's
+// OnTextEntryDone follows. The title is for platforms that ask in a dialogue.
+void Kovan_GUIMenu_BeginTextEntry(uint32_t widgetId, char16_t* buffer, int32_t length, const char16_t* title);
+// The widget waiting for text, 0 for none.
+uint32_t Kovan_GUIMenu_GetTextEntryWidget();
 // The page that pressed a button this frame (cleared at each update's start).
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_GetPressingPage();
 void Kovan_GUIMenu_SetPressingPage(Kovan_GUIMenu_MenuPage* page);
@@ -98,6 +113,7 @@ void Kovan_GUIMenu_SetTargetResolution(float width, float height);
 bool Kovan_GUIMenu_HasTargetResolution();
 Kovan_GUIMenu_Point Kovan_GUIMenu_GetScreenScale();
 void Kovan_GUIMenu_SetBackBufferSize(float width, float height);
+Kovan_GUIMenu_Point Kovan_GUIMenu_GetBackBufferSize();
 void Kovan_GUIMenu_SetScreenSize(float width, float height);
 void Kovan_GUIMenu_SetScreenOffset(float x, float y);
 void Kovan_GUIMenu_OnScreenResized();
@@ -112,6 +128,14 @@ bool Kovan_GUIMenu_LoadGuiAudio();
 // ("MenuPage_%04d", "Widget_%s_%04d", "Element_%s_%04d"); a page is registered (none
 // when the table refuses it). Other types give none.
 Kovan_GUIMenu_Object* Kovan_GUIMenu_CreateObject(uint32_t type, const Kovan_GUIMenu_Rect& designRect);
+
+// `count` text elements with empty design rectangles and generated names (rows and
+// cells of lists, which own them).
+std::vector<std::unique_ptr<Kovan_GUIMenu_Element_Text>> Kovan_GUIMenu_CreateTextElements(int32_t count);
+
+// The GUI elements' share of the engine reset: a text entry still waiting ends (its
+// widget and buffer go with the pages).
+void Kovan_GuiElements_Reset();
 
 // Menu text tables: "Misc\<name>_<code>.kvr"; a name that would make a path too long,
 // an absolute path or one with ".." is refused.

@@ -14,6 +14,9 @@ constexpr uint32_t kLegacyAnchorFlag = 0x8000;
 constexpr uint32_t kLegacyScaleFlag = 0x4000;
 constexpr size_t kNameSize = 256;
 constexpr size_t kMaxChildren = 0xFFFF;
+// The widget state bits and 0x40, 0x80 travel with the geometry; the rest of the flags
+// describe the object itself.
+constexpr uint32_t kGeometryStateBits = 0xFF | 0x400;
 
 Kovan_GUIMenu_EventTrace g_pfnEventTrace = nullptr;
 
@@ -43,6 +46,44 @@ void Kovan_GUIMenu_Object::InitAnimationsWith(bool onOpening) {
     else instance.FireActions(kKovanEventPageInitialise);
   }
   for (auto& child : m_axChildren) child->InitAnimationsWith(onOpening);
+}
+
+void Kovan_GUIMenu_Object::CopyFrom(const Kovan_GUIMenu_Object& other) {
+  for (int32_t part = 1; part <= 6; ++part) Kovan_GUIMenu_Object::CopyPart(other, part);
+  m_uFlags = other.m_uFlags;
+}
+
+void Kovan_GUIMenu_Object::CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) {
+  switch (part) {
+    case 1: m_axAnimations = other.m_axAnimations; break;  // the instances share their templates
+    case 2: m_axProperties = other.m_axProperties; break;
+    case 3:
+      m_xCondition = other.m_xCondition;
+      m_uValueTestCount = other.m_uValueTestCount;
+      for (int i = 0; i < 2; ++i) m_axValueTests[i] = other.m_axValueTests[i];
+      break;
+    case 4:
+      m_xDesignRect = other.m_xDesignRect;
+      m_xScreenRect = other.m_xScreenRect;
+      m_uFlags = (m_uFlags & ~kGeometryStateBits) | (other.m_uFlags & kGeometryStateBits);
+      m_auAnchor[0] = other.m_auAnchor[0], m_auAnchor[1] = other.m_auAnchor[1];
+      m_afPivot[0] = other.m_afPivot[0], m_afPivot[1] = other.m_afPivot[1];
+      m_uScaleFlags = other.m_uScaleFlags;
+      break;
+    case 5:
+      for (int i = 0; i < 4; ++i) m_afColour[i] = other.m_afColour[i];
+      m_uBlendMode = other.m_uBlendMode;
+      break;
+    case 6:
+      if (other.m_pActions != nullptr) SetEventActions(*other.m_pActions);
+      else m_pActions.reset();
+      break;
+    default: break;
+  }
+}
+
+void Kovan_GUIMenu_Object::SetEventActions(const Kovan_GUIMenu_EventActionTable& actions) {
+  m_pActions = std::make_unique<Kovan_GUIMenu_EventActionTable>(actions);
 }
 
 void Kovan_GUIMenu_Object::Update(float seconds) {

@@ -30,6 +30,11 @@ class Kovan_GUIMenu_Object {
   virtual void Draw(uint32_t stateMask) = 0;
   virtual void InitAnimationsWith(bool onOpening);
   virtual void Update(float seconds);
+  // Everything but identity (name, id, type) and the children.
+  virtual void CopyFrom(const Kovan_GUIMenu_Object& other);
+  // One group of CopyFrom's: 1 animation instances, 2 state properties, 3 condition set
+  // and value tests, 4 geometry and state bits, 5 colour and blend mode, 6 event actions.
+  virtual void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part);
   virtual uint32_t HandleInput(const Kovan_GUIMenu_InputState& input);
   virtual bool HandleMessage(const Kovan_GUIMenu_Message& message);
   virtual Kovan_GUIMenu_Point GetOrigin() const { return {}; }
@@ -73,6 +78,7 @@ class Kovan_GUIMenu_Object {
   void SetColour(float r, float g, float b, float a);
   void SetColourRGBA(uint32_t rgba);
   const float* GetColour() const { return m_afColour; }
+  void SetBlendMode(uint32_t mode) { m_uBlendMode = mode; }
   // ARGB, each channel to the nearest whole number.
   uint32_t PackedColour() const;
   void SetFlags(uint32_t mask, bool on) { m_uFlags = on ? (m_uFlags | mask) : (m_uFlags & ~mask); }
@@ -91,6 +97,7 @@ class Kovan_GUIMenu_Object {
   const Kovan_GUIMenu_Rect& GetDesignRect() const { return m_xDesignRect; }
   Kovan_GUIMenu_Point GetScreenTopLeft() const { return {m_xScreenRect.left, m_xScreenRect.top}; }
   void MoveDesignTo(const Kovan_GUIMenu_Point& point);
+  Kovan_GUIMenu_Point GetPivot() const { return {m_afPivot[0], m_afPivot[1]}; }
   void SetAnchors(uint32_t horizontal, uint32_t vertical) { m_auAnchor[0] = horizontal, m_auAnchor[1] = vertical; }
   uint32_t GetAnchor(int axis) const { return m_auAnchor[axis]; }
   void SetPivot(float x, float y) { m_afPivot[0] = x, m_afPivot[1] = y; }
@@ -103,6 +110,8 @@ class Kovan_GUIMenu_Object {
   Kovan_GUIMenu_AnimInstance* GetAnimation(int32_t index);
   Kovan_GUIMenu_ConditionSet& VisibilityCondition() { return m_xCondition; }
   bool HasEventActions() const { return m_pActions != nullptr; }
+  const Kovan_GUIMenu_EventActionTable* GetEventActions() const { return m_pActions.get(); }
+  void SetEventActions(const Kovan_GUIMenu_EventActionTable& actions);
   // Appends the instance (the object's own list; tests and creation code).
   void AddAnimation(const Kovan_GUIMenu_AnimInstance& instance) { m_axAnimations.push_back(instance); }
   void AddProperty(const Kovan_GUIMenu_StateProperty& property) { m_axProperties.push_back(property); }

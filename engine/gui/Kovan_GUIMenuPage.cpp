@@ -381,3 +381,13 @@ bool Kovan_GUIMenu_MenuPage::Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIM
   }
   return context.Check("page");
 }
+
+void Kovan_GUIMenu_MenuPage::CopyFrom(const Kovan_GUIMenu_Object& other) {
+  Kovan_GUIMenu_Object::CopyFrom(other);
+  if (other.GetType() != kKovanGuiTypePage) return;
+  const auto& page = static_cast<const Kovan_GUIMenu_MenuPage&>(other);
+  if (HasWidget(page.m_uDefaultWidget)) m_uDefaultWidget = page.m_uDefaultWidget;
+  for (int i = 0; i < 3; ++i) m_axCommands[i] = page.m_axCommands[i];
+  m_uPageFlags = page.m_uPageFlags;
+  m_afReference[0] = page.m_afReference[0], m_afReference[1] = page.m_afReference[1];
+}

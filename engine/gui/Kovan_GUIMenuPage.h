@@ -26,6 +26,7 @@ class Kovan_GUIMenu_MenuPage : public Kovan_GUIMenu_Object {
 
   void Draw(uint32_t stateMask) override;
   void Update(float seconds) override;
+  void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
   bool HandleMessage(const Kovan_GUIMenu_Message& message) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;

@@ -527,3 +527,58 @@ bool Kovan_GUIMenu_Widget_Group::Read(Kovan_GUIMenu_ReadContext& context, Kovan_
   m_bSelectable = false;
   return context.Check("group") && ReadChildren(context);
 }
+
+void Kovan_GUIMenu_Widget::CopyWidgetFields(const Kovan_GUIMenu_Widget& other) {
+  m_xFocusCommand = other.m_xFocusCommand;
+  m_xUnfocusCommand = other.m_xUnfocusCommand;
+  m_bSelectable = other.m_bSelectable;
+  m_bAlwaysSelectable = other.m_bAlwaysSelectable;
+}
+
+void Kovan_GUIMenu_Widget::CopyFrom(const Kovan_GUIMenu_Object& other) {
+  Kovan_GUIMenu_Object::CopyFrom(other);
+  if (other.IsWidget()) CopyWidgetFields(static_cast<const Kovan_GUIMenu_Widget&>(other));
+}
+
+void Kovan_GUIMenu_Widget::CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) {
+  Kovan_GUIMenu_Object::CopyPart(other, part);
+  if (part == 5 && other.IsWidget()) CopyWidgetFields(static_cast<const Kovan_GUIMenu_Widget&>(other));
+}
+
+void Kovan_GUIMenu_Widget_Button::CopyButtonFields(const Kovan_GUIMenu_Object& other) {
+  if (other.GetType() != kKovanGuiTypeButton) return;
+  const auto& button = static_cast<const Kovan_GUIMenu_Widget_Button&>(other);
+  m_uButtonFlags = button.m_uButtonFlags;
+  m_uTarget = button.m_uTarget;
+  m_xCommands = button.m_xCommands;
+  m_fAppearDelay = button.m_fAppearDelay;
+  m_fAutoPress = button.m_fAutoPress;
+}
+
+void Kovan_GUIMenu_Widget_Button::CopyFrom(const Kovan_GUIMenu_Object& other) {
+  Kovan_GUIMenu_Widget::CopyFrom(other);
+  CopyButtonFields(other);
+}
+
+void Kovan_GUIMenu_Widget_Button::CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) {
+  Kovan_GUIMenu_Widget::CopyPart(other, part);
+  if (part == 5) CopyButtonFields(other);
+}
+
+// The ticked value is the copy's own: it follows its binding, not the source.
+void Kovan_GUIMenu_Widget_CheckBox::CopyCheckBoxFields(const Kovan_GUIMenu_Object& other) {
+  if (other.GetType() != kKovanGuiTypeCheckBox) return;
+  const auto& box = static_cast<const Kovan_GUIMenu_Widget_CheckBox&>(other);
+  m_xBinding = box.m_xBinding;
+  m_uCheckFlags = box.m_uCheckFlags;
+}
+
+void Kovan_GUIMenu_Widget_CheckBox::CopyFrom(const Kovan_GUIMenu_Object& other) {
+  Kovan_GUIMenu_Widget::CopyFrom(other);
+  CopyCheckBoxFields(other);
+}
+
+void Kovan_GUIMenu_Widget_CheckBox::CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) {
+  Kovan_GUIMenu_Widget::CopyPart(other, part);
+  if (part == 5) CopyCheckBoxFields(other);
+}

@@ -28,6 +28,8 @@ class Kovan_GUIMenu_Widget : public Kovan_GUIMenu_Object {
 
   void Draw(uint32_t stateMask) override;
   void Update(float seconds) override;
+  void CopyFrom(const Kovan_GUIMenu_Object& other) override;
+  void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
   bool HandleMessage(const Kovan_GUIMenu_Message& message) override;
   Kovan_GUIMenu_Object* HitTest(const Kovan_GUIMenu_Point& point) override;
@@ -62,6 +64,8 @@ class Kovan_GUIMenu_Widget : public Kovan_GUIMenu_Object {
 
  protected:
   bool ReadWidgetBase(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent);
+  // The widget base's own fields: both commands and the two selectable bytes.
+  void CopyWidgetFields(const Kovan_GUIMenu_Widget& other);
   // Posts the focus move to the neighbour: (neighbour, self, 4), (self, self, 5).
   void GiveFocusTo(uint32_t neighbour);
   // Roll-On becomes hilighted, Roll-Off Default (and Clicked hilighted when asked).
@@ -98,6 +102,8 @@ class Kovan_GUIMenu_Widget_Button : public Kovan_GUIMenu_Widget {
   Kovan_GUIMenu_Widget_Button() : Kovan_GUIMenu_Widget(kKovanGuiTypeButton) {}
 
   void Update(float seconds) override;
+  void CopyFrom(const Kovan_GUIMenu_Object& other) override;
+  void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
   bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
@@ -117,8 +123,11 @@ class Kovan_GUIMenu_Widget_Button : public Kovan_GUIMenu_Widget {
   uint32_t GetTarget() const { return m_uTarget; }
   void SetTarget(uint32_t target) { m_uTarget = target; }
   Kovan_GUIMenu_CommandList& Commands() { return m_xCommands; }
+  float GetAppearDelay() const { return m_fAppearDelay; }
+  float GetAutoPressTime() const { return m_fAutoPress; }
 
  private:
+  void CopyButtonFields(const Kovan_GUIMenu_Object& other);
   // Runs the entries whose input mask shares a bit; sounds when asked.
   void RunCommands(uint32_t bits, bool playSound);
 
@@ -136,6 +145,8 @@ class Kovan_GUIMenu_Widget_CheckBox : public Kovan_GUIMenu_Widget {
   void Draw(uint32_t stateMask) override;
   void Update(float seconds) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
+  void CopyFrom(const Kovan_GUIMenu_Object& other) override;
+  void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
   bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
@@ -149,8 +160,10 @@ class Kovan_GUIMenu_Widget_CheckBox : public Kovan_GUIMenu_Widget {
   bool IsTicked() const { return m_bTicked; }
   Kovan_GUIMenu_ConsoleBinding& Binding() { return m_xBinding; }
   void SetCheckFlags(uint32_t flags) { m_uCheckFlags = flags; }
+  uint32_t GetCheckFlags() const { return m_uCheckFlags; }
 
  private:
+  void CopyCheckBoxFields(const Kovan_GUIMenu_Object& other);
   void Report();
   void Toggle();
 

@@ -33,6 +33,14 @@ uint32_t Kovan_NetMachineStats::LossPercent() const {
   return static_cast<uint32_t>(uint64_t{resent} * 100 / (uint64_t{resent} + acknowledged));
 }
 
+void Kovan_NetMachineStats::AddRoundTripSample(uint32_t milliseconds) {
+  samples[nextSample] = milliseconds;
+  nextSample = (nextSample + 1) % 4;
+  uint64_t sum = 0;
+  for (const uint32_t sample : samples) sum += sample;
+  averageRoundTrip = static_cast<uint32_t>(sum / 4);
+}
+
 void Kovan_NetConnection_SetLogHook(Kovan_NetLogHook hook) { g_logHook = hook; }
 
 void Kovan_NetConnection::Log(const char* text) const {
@@ -365,11 +373,7 @@ bool Kovan_NetConnection::HandleTimeRequest(const uint8_t* data, size_t size) {
 bool Kovan_NetConnection::HandleTimeReply(const uint8_t* data, size_t size) {
   if (size != 4) return false;
   if (stats_ == nullptr) return true;
-  stats_->samples[stats_->nextSample] = Now() - Kovan_LoadLittleEndian32(data);
-  stats_->nextSample = (stats_->nextSample + 1) % 4;
-  uint64_t sum = 0;
-  for (const uint32_t sample : stats_->samples) sum += sample;
-  stats_->averageRoundTrip = static_cast<uint32_t>(sum / 4);
+  stats_->AddRoundTripSample(Now() - Kovan_LoadLittleEndian32(data));
   return true;
 }
 

@@ -35,6 +35,9 @@ struct Kovan_NetMachineStats {
   void Clear() { *this = Kovan_NetMachineStats(); }
   // resent * 100 / (resent + acknowledged); 0 when nothing was counted.
   uint32_t LossPercent() const;
+  // The sample replaces the oldest of the four; the round trip is their mean, rounded
+  // down.
+  void AddRoundTripSample(uint32_t milliseconds);
 };
 
 // Receives the connection's debug texts (admission reasons and the like); null

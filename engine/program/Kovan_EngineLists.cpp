@@ -5,6 +5,7 @@
 #include "engine/app/clock/Kovan_FrameClockConsole.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleBuiltins.h"
+#include "engine/app/console/Kovan_ConsoleInputLink.h"
 #include "engine/app/input/Kovan_FreeCameraBindings.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
@@ -84,6 +85,8 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_RenderCamera_Reset", Kovan_RenderCamera_Reset},          // 9
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 10
     {"Kovan_Input_Init", Kovan_Input_Init},                          // 11
+    // The console reads its keys from the input frames from here on.
+    {"Kovan_Console_LinkInput", Kovan_Console_LinkInput},
     {"Kovan_Scene_Init", Kovan_Scene_Init},  // 12 scene-module variable
     {"Kovan_Material_Init", Kovan_Material_Init},                                    // 13
     {"Kovan_Texture_Init", Kovan_Texture_Init},                                      // 14
@@ -163,6 +166,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Material_Shutdown", Kovan_Material_Shutdown},              // 36 material table free
     {"Kovan_Render_RemovePhysicsMaterials", Kovan_Render_RemovePhysicsMaterials},
     {"Kovan_Render_RemovePhysicsDebug", Kovan_Render_RemovePhysicsDebug},
+    {"Kovan_Console_UnlinkInput", Kovan_Console_UnlinkInput},
     {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},                  // 37
     {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
     {"Kovan_Scene_Shutdown", Kovan_Scene_Shutdown},  // 39 scene modules shutdown
@@ -189,7 +193,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Console_Reset", Kovan_Console_Reset},            // 2
     {"Kovan_Entity_DestroyAll", Kovan_Entity_DestroyAll},    // 3
     {"Kovan_WorldTypes_Reset", Kovan_WorldTypes_Reset},
-    // 4 Kovan_GuiElements_Reset
+    {"Kovan_GuiElements_Reset", Kovan_GuiElements_Reset},  // 4
     {"Kovan_Movie_Reset", Kovan_Movie_Reset},  // 5
     {"Kovan_NetReplication_Reset", Kovan_NetReplication_Reset},  // 6
     // 7 Zell_RouteFinder_Reset

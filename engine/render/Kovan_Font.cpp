@@ -410,3 +410,8 @@ bool Kovan_Font_PrintInRectA(const Kovan_FontRect* clip, float x, float y, float
 void Kovan_Font_DrawLineA(float x, float y, uint32_t colour, const char* text) {
   Kovan_Font_DrawTextA(text, nullptr, x, y, 1.0f, 1.0f, colour, 0);
 }
+
+void Kovan_Font_DrawTextInFontA(const char* text, float x, float y, float size, uint32_t colour, int32_t font) {
+  if (font >= 0) Kovan_Font_Select(font);
+  Kovan_Font_DrawTextA(text, nullptr, x, y, 1.0f, size, colour, 0);
+}

@@ -117,6 +117,9 @@ bool Kovan_Font_PrintInRectA(const Kovan_FontRect* clip, float x, float y, float
 
 // One narrow line at size 1 in the current font (the statistics' drawing callback).
 void Kovan_Font_DrawLineA(float x, float y, uint32_t colour, const char* text);
+// One narrow line at the size in the font of the slot (-1 the current font), the memory
+// report's drawing.
+void Kovan_Font_DrawTextInFontA(const char* text, float x, float y, float size, uint32_t colour, int32_t font);
 
 // The engine init list's font hook (nothing to do) and the debug text's font: installs
 // the measuring and drawing that flag 0x4 of the debug text uses.

@@ -18,9 +18,19 @@
 #include <vector>
 
 #include "engine/net/Kovan_NetMessaging.h"
+#include "engine/net/Kovan_NetReplication.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/world/entity/Kovan_ClientEntity.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "tests/net/Kovan_NetTestSupport.h"
 
@@ -152,6 +162,47 @@ TEST_F(NetMessaging, ABatchIsQueuedMemberByMemberWithItsSenderAndReliability) {
   }
 }
 
+// The game's filter: messages of id 0x8002 say nothing about the host's clock.
+bool NotClockless(const Kovan_Message* message) { return message->m_uId != 0x8002; }
+
+void QueueTimed(uint16_t id, float time, bool reliable) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, 0, 0, nullptr);
+  message->m_uDestination = kKovanRouteEngineDispatcher;
+  message->m_fTime = time;
+  if (reliable) message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Net_QueueReceivedMessage(message);
+}
+
+// A client's frame: the game clock follows the earliest stamp that passes the filter,
+// once per frame; once synchronised, reliable messages (which may have waited for a
+// resend) no longer count.
+TEST_F(NetMessaging, AClientsClockFollowsTheEarliestStampOncePerFrame) {
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_bHost = false;
+  settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  Kovan_Net_SetTimeSyncFilter(NotClockless);
+  Kovan_Time_ClearSync();
+  QueueTimed(0x8001, 50.0f, false);
+  QueueTimed(0x8002, 10.0f, false);  // filtered out
+  QueueTimed(0x8001, 40.0f, true);
+  Kovan_Net_Update(0.016f);
+  EXPECT_TRUE(Kovan_Time_IsSynced());
+  EXPECT_FLOAT_EQ(Kovan_Time_GetClock().synchronisedTime, 40.0f);  // the first reference is taken as is
+  EXPECT_EQ(Kovan_Net_GetReceivedCount(), 0);
+
+  // Synchronised now: the reliable 30 is passed over, the unreliable 45 is the sample.
+  QueueTimed(0x8001, 30.0f, true);
+  QueueTimed(0x8001, 45.0f, false);
+  Kovan_Net_Update(0.016f);
+  const Kovan_FrameClock& clock = Kovan_Time_GetClock();
+  int samplesAt45 = 0;
+  for (float sample : clock.syncSamples) samplesAt45 += sample >= 44.9f && sample <= 45.1f ? 1 : 0;
+  EXPECT_EQ(samplesAt45, 1);
+  Kovan_Net_SetTimeSyncFilter(nullptr);
+}
+
 bool IgnoreOnServer(Kovan_Message*) { return false; }
 
 TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
@@ -190,7 +241,15 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
       {"128 without a payload", 1, 128, 0, 1001, kNoWord, false},
       {"129 from a client", 1, 129, 0, 1001, 1001, false},
       {"the host's own slot", 0, 0x8001, 0, 1000, kNoWord, false},
+      {"a client object to its own server entity", 1, 135, 5000, 5000, kNoWord, true},
+      {"an entity speaking for another entity", 1, 135, 5000, 6000, kNoWord, false},
+      {"the game allows machine 1 to speak for entity 6000", 1, 135, 5001, 6000, kNoWord, true},
   };
+  Kovan_EntityGameHooks hooks{};
+  hooks.AcceptFromMachine = [](uint16_t, uint32_t destination, uint32_t source, int32_t machine) {
+    return destination == 5001 && source == 6000 && machine == 1;
+  };
+  Kovan_EntityGameHooks_Install(&hooks);
   for (const Case& c : cases) {
     Kovan_MessageHeader header;
     header.id = c.id;
@@ -202,6 +261,7 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
     header.length = bytes;
     EXPECT_EQ(Kovan_Net_AcceptsFromMachine(header, payload, bytes, c.machine), c.accepted) << c.name;
   }
+  Kovan_EntityGameHooks_Install(nullptr);
 }
 
 TEST(NetMessagingReasons, ACloseCodeGivesTheDisconnectReason) {
@@ -503,6 +563,148 @@ TEST_F(NetMessaging, AHostThatEndsItsSessionGivesItsClientsTheNormalReason) {
     if (Kovan_Net_HasSession() && Kovan_Net_GetMachinesInUse() == 2) Kovan_Net_SessionEnd();
   };
   EXPECT_EQ(RunHostUntilChildEnds(RunAbandonedClient, endOnceJoined), 0) << "1 still connected, 2 another reason";
+}
+
+// --- a world over the wire: entity messages both ways, replication, the player route ---
+
+constexpr uint32_t kPropGuid = 5000;
+constexpr uint16_t kPropType = 41;
+constexpr uint16_t kPropState = 122;
+constexpr uint16_t kClientReady = 0x8126;
+constexpr uint16_t kToPlayer = 0x8127;
+constexpr uint16_t kClientObjectRequest = 135;
+const std::vector<uint8_t> kPropRecord = {0xDD, 0xCC, 0xBB, 0xAA, 0x44, 0x33, 0x22, 0x11};
+
+// The prop's state message: two words, replicated as two fields.
+void RegisterPropList() {
+  Kovan_NetReplication_FieldList* list =
+      Kovan_NetReplication_CreateList(kPropState, kPropType, 2, static_cast<uint16_t>(kPropRecord.size()));
+  list->AddField("a", kKovanNetFieldUInt32, 0, 32, 1, kKovanNetChangeDiffers, 0.0f);
+  list->AddField("b", kKovanNetFieldUInt32, 4, 32, 1, kKovanNetChangeDiffers, 0.0f);
+  list->Finalise();
+}
+
+void StartEntities() {
+  Kovan_EntityListPools_Init();
+  Kovan_EntityMessages_Init();
+  Kovan_EventSystem_Init();
+}
+
+void StopEntities() {
+  Kovan_Entity_DestroyAll();
+  Kovan_EventSystem_Shutdown();
+  Kovan_EntityMessages_Shutdown();
+  Kovan_EntityListPools_Shutdown();
+}
+
+struct WireSeen {
+  bool hostBytes = false, propRecord = false, playerMessage = false, clientReady = false;
+  int32_t requestMachine = -1;
+  uint32_t requestSource = 0;
+};
+WireSeen g_wire;
+
+class ServerProp : public Kovan_ServerEntity {
+ public:
+  ServerProp() : Kovan_ServerEntity(kPropGuid) { SetType(kPropType); }
+  bool HandleMessage(Kovan_Message* message) override {
+    if (message->m_uId != kClientObjectRequest) return Kovan_ServerEntity::HandleMessage(message);
+    g_wire.requestMachine = message->m_iSenderMachine;
+    g_wire.requestSource = message->m_uSource;
+    return true;
+  }
+};
+
+class ClientProp : public Kovan_ClientEntity {
+ public:
+  ClientProp() : Kovan_Entity(kPropGuid) { SetType(kPropType); }
+  bool HandleMessage(Kovan_Message* message) override {
+    const std::vector<uint8_t> bytes(message->m_pPayload, message->m_pPayload + message->m_uLength);
+    if (message->m_uId == kHostToClient) g_wire.hostBytes = bytes == kHostBytes;
+    // Only a record decoded from message 125 leaves a receive state behind.
+    if (message->m_uId == kPropState)
+      g_wire.propRecord = bytes == kPropRecord && Kovan_NetReplication_HasReceiveState(kPropState, kPropType, kPropGuid);
+    return true;
+  }
+};
+
+class ClientPlayer : public Kovan_PlayerReceiver {
+ public:
+  ClientPlayer() : Kovan_Entity(1001), Kovan_PlayerReceiver(1001, false) {}
+  bool HandleMessage(Kovan_Message* message) override {
+    if (message->m_uId == kToPlayer) g_wire.playerMessage = true;
+    return true;
+  }
+};
+
+void SendFrom(uint16_t id, uint32_t destination, uint32_t source, uint16_t type, const std::vector<uint8_t>& bytes,
+              bool reliable) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, static_cast<uint32_t>(bytes.size()), type, nullptr);
+  if (message == nullptr) return;
+  if (!bytes.empty()) std::memcpy(message->m_pPayload, bytes.data(), bytes.size());
+  message->m_uDestination = destination;
+  message->m_uSource = source;
+  if (reliable) message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_Send(message, true, true);
+}
+
+// The client makes its prop object and its player, says so, asks its server entity
+// once, and waits for what the host sends each of them.
+[[noreturn]] void RunWorldClient(uint16_t hostPort) {
+  StartClient(hostPort);
+  if (Kovan_Net_IsWaitingForGuid()) _exit(1);
+  StartEntities();
+  RegisterPropList();
+  new ClientProp();
+  new ClientPlayer();
+  SendFrom(kClientReady, kKovanRouteServer, 1001, 0, {}, true);
+  SendFrom(kClientObjectRequest, kPropGuid, kPropGuid, kPropType, {1, 2, 3, 4}, true);
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    Kovan_Time_UpdateFrame();
+    NetworkFrame();
+    if (Kovan_NetMessaging_DisconnectReason() != 0) _exit(7);
+    if (g_wire.hostBytes && g_wire.propRecord && g_wire.playerMessage) {
+      StopEntities();
+      Kovan_Net_SessionEnd();
+      _exit(0);
+    }
+    sched_yield();
+  }
+  _exit(2 + (g_wire.hostBytes ? 0 : 1) + (g_wire.propRecord ? 0 : 2) + (g_wire.playerMessage ? 0 : 4));
+}
+
+bool WorldServerHandler(Kovan_Message* message) {
+  if (message->m_uId == kClientReady) g_wire.clientReady = true;
+  return true;
+}
+
+// Once the client is ready, every host frame sends its prop's reliable message and state
+// (replication sends the state once, as it does not change) and a message for the
+// client's player, then ends the frame as the play state does.
+void WorldHostFrame() {
+  if (g_wire.clientReady) {
+    SendFrom(kHostToClient, kKovanRouteSourceClient, kPropGuid, kPropType, kHostBytes, true);
+    SendFrom(kPropState, kKovanRouteSourceClient, kPropGuid, kPropType, kPropRecord, false);
+    SendFrom(kToPlayer, kKovanRouteSourcePlayer, 1001, 0, {}, true);
+  }
+  Kovan_Net_EndFrame();
+}
+
+TEST_F(NetMessaging, AHostAndItsClientShareTheirEntitiesMessagesOverTheWire) {
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = WorldServerHandler;
+  settings.m_pfnClientCallback = [](Kovan_Message*) { return false; };
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  StartEntities();
+  RegisterPropList();
+  new ServerProp();
+  g_wire = WireSeen{};
+  EXPECT_EQ(RunHostUntilChildEnds(RunWorldClient, WorldHostFrame), 0)
+      << "1 no guid, 7 disconnected; 2 + 1 no reliable bytes, + 2 no replicated state, + 4 no player message";
+  EXPECT_EQ(g_wire.requestMachine, 1);
+  EXPECT_EQ(g_wire.requestSource, kPropGuid);
+  StopEntities();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/net/Kovan_NetConnection.h"
 #include "engine/net/Kovan_NetDiscovery.h"
 #include "engine/net/Kovan_NetServerList.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -84,6 +85,14 @@ TEST(TransportLatency, ZeroOnTheHostAndTheUnknownRoundTripOnAnUnconnectedClient)
   EXPECT_FLOAT_EQ(Kovan_NetTransport_GetLatency(), 0.0f);
   Kovan_Net_SessionEnd();
   EXPECT_FLOAT_EQ(Kovan_NetTransport_GetLatency(), 0.999f);  // no server handler, no connection
+}
+
+TEST(TransportRoundTrip, TheMeanOfTheLastFourSamplesRoundedDown) {
+  Kovan_NetMachineStats stats;
+  for (uint32_t sample : {100u, 101u, 102u, 103u}) stats.AddRoundTripSample(sample);
+  EXPECT_EQ(stats.averageRoundTrip, 101u);
+  stats.AddRoundTripSample(200);  // replaces the 100
+  EXPECT_EQ(stats.averageRoundTrip, 126u);
 }
 
 }  // namespace

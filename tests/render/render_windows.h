@@ -8,7 +8,7 @@
 
 class RenderWindows {
  public:
-  static constexpr int kMaxWindows = 2;
+  static constexpr int kMaxWindows = 20;  // as many heads as the device tests open
 
   void Open(int count, bool fullScreen) {
     Kovan_Wnd_Reset();

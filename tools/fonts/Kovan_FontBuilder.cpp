@@ -131,3 +131,9 @@ Kovan_FontDesign Kovan_FontBuilder_TextFontDesign() {
   design.m_axKerning = {{u'A', u'V', -2}, {u'V', u'A', -2}, {u'T', u'o', -1}};
   return design;
 }
+
+void Kovan_FontBuilder_WriteTextEffect(Kovan_ByteWriter& out, const Kovan_TextEffectSpec& e) {
+  out.U32(0).F32(e.m_fStartDelay).U8(e.m_bPerCharacter ? 1 : 0).U32(e.m_uCharactersPerSecond).F32(e.m_fFadeTime);
+  out.U32(e.m_uOrder).U8(e.m_bScramble ? 1 : 0).F32(e.m_fScrambleRate).F32(e.m_fScrambleDuration);
+  out.U8(e.m_bCursor ? 1 : 0).F32(e.m_fCursorBlink).F32(e.m_fCursorDuration);
+}

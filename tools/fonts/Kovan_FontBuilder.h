@@ -54,3 +54,19 @@ std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_FontBuilder_PageFiles(con
 // text looks it up) and a sample text font (printable ASCII, widths 6..10, kerned pairs).
 Kovan_FontDesign Kovan_FontBuilder_DebugFontDesign();
 Kovan_FontDesign Kovan_FontBuilder_TextFontDesign();
+
+// An animated-text record (the reveal of menu texts and the text effects of the fonts).
+struct Kovan_TextEffectSpec {
+  float m_fStartDelay = 0.0f;
+  bool m_bPerCharacter = true;
+  uint32_t m_uCharactersPerSecond = 100;
+  float m_fFadeTime = 0.0f;
+  uint32_t m_uOrder = 0;
+  bool m_bScramble = false;
+  float m_fScrambleRate = 0.0f;
+  float m_fScrambleDuration = 0.0f;
+  bool m_bCursor = false;
+  float m_fCursorBlink = 0.0f;
+  float m_fCursorDuration = 0.0f;
+};
+void Kovan_FontBuilder_WriteTextEffect(Kovan_ByteWriter& out, const Kovan_TextEffectSpec& effect);

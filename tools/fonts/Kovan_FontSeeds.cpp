@@ -16,8 +16,8 @@ Kovan_Bytes FontSeed(const std::u16string& text, const Kovan_FontDesign& design)
 
 Kovan_Bytes EffectRecord(bool perCharacter, uint32_t perSecond, uint32_t order, bool scramble, bool cursor) {
   Kovan_ByteWriter record;
-  record.U32(0).F32(0.1f).U8(perCharacter ? 1 : 0).U32(perSecond).F32(0.2f).U32(order);
-  record.U8(scramble ? 1 : 0).F32(0.05f).F32(0.5f).U8(cursor ? 1 : 0).F32(0.3f).F32(1.5f);
+  Kovan_FontBuilder_WriteTextEffect(record, {0.1f, perCharacter, perSecond, 0.2f, order, scramble, 0.05f, 0.5f,
+                                             cursor, 0.3f, 1.5f});
   return record.Bytes();
 }
 

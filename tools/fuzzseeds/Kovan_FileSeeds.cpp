@@ -211,6 +211,19 @@ Kovan_SeedFiles Kovan_FileSeeds_GuiMenu() {
   old.m_afSize[0] = 640.0f, old.m_afSize[1] = 528.0f;
   Kovan_ChunkWriter legacy;
   Kovan_GuiWriter_AddPage(legacy, old);
+  Kovan_GuiObjectSpec revealing = Kovan_GuiSample_FrontEndPage();
+  Kovan_GuiObjectSpec text;
+  text.m_uType = 1002;
+  text.m_uRecordVersion = 11;
+  text.m_sName = "Revealed";
+  text.m_uKey = 1;
+  text.m_bHasReveal = true;
+  text.m_xReveal.m_uCharactersPerSecond = 20;
+  text.m_xReveal.m_bCursor = true;
+  revealing.m_axChildren.push_back(text);
+  Kovan_ChunkWriter reveal;
+  Kovan_GuiWriter_AddPage(reveal, revealing);
   return {{"front-end", WithoutMagic(frontEnd.FinishContainer())},
-          {"legacy-page", WithoutMagic(legacy.FinishContainer())}};
+          {"legacy-page", WithoutMagic(legacy.FinishContainer())},
+          {"reveal-text", WithoutMagic(reveal.FinishContainer())}};
 }

@@ -166,7 +166,9 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
   if (v >= 7) out.F32(o.m_fLineSpacing);
   if (v >= 10) out.F32(o.m_afTextOffset[0]).F32(o.m_afTextOffset[1]);
   Children(out, o);
-  if (v >= 11) out.U8(0);
+  if (v < 11) return;
+  out.U8(o.m_bHasReveal ? 1 : 0);
+  if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
 }
 
 void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {

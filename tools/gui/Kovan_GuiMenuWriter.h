@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/fonts/Kovan_FontBuilder.h"
 
 struct Kovan_GuiCommandSpec {
   uint32_t m_uVersion = 0;
@@ -114,6 +115,8 @@ struct Kovan_GuiObjectSpec {
   float m_fMarquee = 0.0f;
   float m_fLineSpacing = 1.0f;
   float m_afTextOffset[2] = {0.0f, 0.0f};
+  bool m_bHasReveal = false;  // record version >= 11
+  Kovan_TextEffectSpec m_xReveal;
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;

@@ -26,7 +26,9 @@ Kovan_ConsoleView* CreateTopView() {
 Kovan_NetSim_Settings g_defaultNetSim;
 bool g_defaultThreadingDisabled = false;
 
-Kovan_ConsoleHooks DefaultHooks() {
+}  // namespace
+
+Kovan_ConsoleHooks Kovan_Console_DefaultHooks() {
   return {GrantAccess, KeepVariable,     CreateTopView,
           Never,       Always,           Always,
           Never,       NoFrameKeys,      NoKeyDown,
@@ -34,15 +36,13 @@ Kovan_ConsoleHooks DefaultHooks() {
           Nothing,     &g_defaultNetSim, &g_defaultThreadingDisabled};
 }
 
-}  // namespace
-
 Kovan_ConsoleHooks& Kovan_Console_Hooks() {
-  static Kovan_ConsoleHooks hooks = DefaultHooks();
+  static Kovan_ConsoleHooks hooks = Kovan_Console_DefaultHooks();
   return hooks;
 }
 
 void Kovan_Console_ResetHooks() {
   g_defaultNetSim = {};
   g_defaultThreadingDisabled = false;
-  Kovan_Console_Hooks() = DefaultHooks();
+  Kovan_Console_Hooks() = Kovan_Console_DefaultHooks();
 }

@@ -55,3 +55,5 @@ struct Kovan_ConsoleHooks {
 
 Kovan_ConsoleHooks& Kovan_Console_Hooks();
 void Kovan_Console_ResetHooks();
+// The defaults, for a module that removes its own hooks.
+Kovan_ConsoleHooks Kovan_Console_DefaultHooks();

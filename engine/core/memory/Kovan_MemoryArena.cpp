@@ -1,6 +1,7 @@
 #include "engine/core/memory/Kovan_MemoryArena.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,10 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 8;
 constexpr uint32_t kMinAlignment = 4;
+constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr size_t kReportLineSize = 128;
+
+uint32_t HalvedColour(uint32_t argb) { return (argb & 0xFF000000) | ((argb >> 1) & 0x007F7F7F); }
 
 }  // namespace
 
@@ -109,4 +114,32 @@ void Kovan_MemoryArena::Reset() {
 
 const Kovan_MemoryArenaCategory* Kovan_MemoryArena::GetCategory(int32_t index) const {
   return index >= 0 && index < m_iCategoryCount ? &m_pxCategories[index] : nullptr;
+}
+
+void Kovan_MemoryArena::DrawReport(const Kovan_MemoryReportStyle& style) const {
+  if (style.m_pfnDrawText == nullptr) return;
+  auto draw = [&style](const char* text, int32_t column, float y, uint32_t colour) {
+    style.m_pfnDrawText(text, style.m_fX + style.m_afColumn[column], style.m_fY + y, style.m_fSize, colour,
+                        style.m_iFont);
+  };
+  draw(GetName(), 0, 0.0f, style.m_uColour);
+  draw("Allocs", 1, 0.0f, style.m_uColour);
+  draw("Mb", 2, 0.0f, style.m_uColour);
+  char line[kReportLineSize];
+  for (int32_t i = 0; i < m_iCategoryCount; ++i) {
+    const Kovan_MemoryArenaCategory& category = m_pxCategories[i];
+    const float y = style.m_fFirstRow + style.m_fRowHeight * static_cast<float>(i);
+    const uint32_t colour = (i & 1) != 0 ? HalvedColour(style.m_uColour) : style.m_uColour;
+    draw(category.m_strName.TextOrEmpty(), 0, y, colour);
+    std::snprintf(line, sizeof line, "%u", category.m_uAllocCount);
+    draw(line, 1, y, colour);
+    std::snprintf(line, sizeof line, "%.3f", static_cast<double>(category.m_uByteTotal) / kBytesPerMegabyte);
+    draw(line, 2, y, colour);
+  }
+  const double used = static_cast<double>(m_uUsed) / kBytesPerMegabyte;
+  const double capacity = static_cast<double>(m_uCapacity) / kBytesPerMegabyte;
+  // An arena without a buffer reports 0 % rather than a division by zero.
+  const double percent = m_uCapacity != 0 ? 100.0 * m_uUsed / m_uCapacity : 0.0;
+  std::snprintf(line, sizeof line, "Used %.3fMb of %.3fMb (%.3f%%)", used, capacity, percent);
+  draw(line, 0, style.m_fFirstRow + style.m_fRowHeight * static_cast<float>(m_iCategoryCount), style.m_uColour);
 }

@@ -13,6 +13,19 @@ struct Kovan_MemoryArenaCategory {
   uint32_t m_uByteTotal = 0;  // header and padding included
 };
 
+// How DrawReport lays out its table. The text drawing comes from above (the renderer's
+// fonts draw one narrow text in the given font slot); without it nothing is drawn.
+struct Kovan_MemoryReportStyle {
+  int32_t m_iFont = -1;  // -1 the current font
+  uint32_t m_uColour = 0xFFFFFFFF;  // ARGB
+  float m_fX = 0.0f, m_fY = 0.0f;   // origin of the table
+  float m_afColumn[3] = {0.0f, 200.0f, 280.0f};  // x offsets: name, count, megabytes
+  float m_fFirstRow = 16.0f;  // y offset of the first category row (the titles are at 0)
+  float m_fRowHeight = 16.0f;
+  float m_fSize = 1.0f;
+  void (*m_pfnDrawText)(const char* text, float x, float y, float size, uint32_t colour, int32_t font) = nullptr;
+};
+
 class Kovan_MemoryArena {
  public:
   // Owns a new 16-byte aligned buffer of `capacity` bytes (capacity 0 when it cannot be had).
@@ -40,6 +53,9 @@ class Kovan_MemoryArena {
   bool Align(uint32_t alignment);
   // Empties the arena and zeroes every category's count and total.
   void Reset();
+  // The statistics table: titles (the arena's name, "Allocs", "Mb"), one row per category
+  // (odd rows in the colour with red, green and blue halved), then the used line.
+  void DrawReport(const Kovan_MemoryReportStyle& style) const;
 
   const char* GetName() const { return m_strName.TextOrEmpty(); }
   uint32_t GetCapacity() const { return m_uCapacity; }

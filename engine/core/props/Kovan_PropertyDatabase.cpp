@@ -281,6 +281,16 @@ int32_t Kovan_PropertyDatabase_GetSetCount(uint32_t categoryHash) {
   return category != nullptr ? category->m_xSets.Count() : 0;
 }
 
+int32_t Kovan_PropertyDatabase_GetTotalSetCount() {
+  int32_t total = 0;
+  Kovan_TreeMap<Kovan_PropertyCategory>::Iterator categories(g_xCategories);
+  categories.Begin();
+  uint32_t hash = 0;
+  Kovan_PropertyCategory* category = nullptr;
+  while (categories.Next(&hash, &category)) total += category->m_xSets.Count();
+  return total;
+}
+
 int32_t Kovan_PropertyDatabase_GetValueType(uint32_t categoryHash, uint32_t valueHash) {
   const Kovan_PropertyCategory* category = g_xCategories.Find(categoryHash);
   const Kovan_PropertyValue* value = category != nullptr ? category->m_xValues.Find(valueHash) : nullptr;

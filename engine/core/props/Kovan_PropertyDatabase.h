@@ -77,5 +77,7 @@ void Kovan_PropertyDatabase_Clear();
 int32_t Kovan_PropertyDatabase_GetCategoryCount();
 Kovan_PropertyCategory* Kovan_PropertyDatabase_FindCategory(uint32_t categoryHash);
 int32_t Kovan_PropertyDatabase_GetSetCount(uint32_t categoryHash);
+// Every set of every category, whatever its parent.
+int32_t Kovan_PropertyDatabase_GetTotalSetCount();
 // The GetType of the category's named value; 0 when the category or value is absent.
 int32_t Kovan_PropertyDatabase_GetValueType(uint32_t categoryHash, uint32_t valueHash);

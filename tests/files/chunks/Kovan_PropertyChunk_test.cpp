@@ -84,6 +84,7 @@ TEST_F(Kovan_PropertyChunkTest, CategoriesAndSetsAreWalkedByHash) {
   ASSERT_TRUE(LoadBody(1, {Weapons(), items}));
   EXPECT_EQ(Kovan_PropertySet_CountInCategory(H("Weapons")), 1);
   EXPECT_EQ(Kovan_PropertySet_CountInCategory(0), 3);
+  EXPECT_EQ(Kovan_PropertyDatabase_GetTotalSetCount(), 5);  // derived sets too
   EXPECT_EQ(Kovan_PropertySet_CountDerived(H("Weapons"), H("Rifle"), false), 2);
   EXPECT_EQ(Kovan_PropertySet_CountDerived(H("Weapons"), H("Rifle"), true), 1);
   EXPECT_EQ(Kovan_PropertySet_GetDerived(H("Weapons"), H("Rifle"), true, 0)->GetSetHash(), H("SniperRifle"));
@@ -117,6 +118,7 @@ TEST_F(Kovan_PropertyChunkTest, LayoutAKeepsAnExistingCategoryAndLayoutBReplaces
   EXPECT_NE(Kovan_PropertySet_Find(H("Other"), H("Thing")), nullptr);
   ASSERT_TRUE(LoadBody(1, {changed}, "b.kvr"));
   EXPECT_EQ(Kovan_PropertyDatabase_GetSetCount(H("Weapons")), 1);
+  EXPECT_EQ(Kovan_PropertyDatabase_GetTotalSetCount(), 2);  // the replaced sets are gone
   EXPECT_EQ(Kovan_PropertySet_Find(H("Weapons"), H("Pistol"))->GetInt(H("Damage"), 0), 4);
 }
 

@@ -1,0 +1,175 @@
+// Menus on the renderer: the device tells the GUI its back buffer and authored size on
+// creation and reset, and a sample page (texts, a focused and an unfocused button, a
+// check box, a group, a half-faded title) drawn in a builder font through the software
+// device equals, pixel for pixel, the screen the test composes from the glyph patterns.
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleHooks.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/gui/Kovan_GUIMenuAnimation.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuFonts.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "tests/gui/Kovan_GuiTestSupport.h"
+#include "tests/render/font_fixture.h"
+#include "tests/render/screen_compare.h"
+
+namespace {
+
+class Kovan_GuiFontPixelTest : public FontFixture {
+ protected:
+  void SetUp() override {
+    FontFixture::SetUp();
+    Kovan_Console_Shutdown();
+    Kovan_Console_ResetHooks();
+    Kovan_Console_Init();
+    m_xDesign = LayoutDesign();
+    CreateDevice(640, 480);
+    ASSERT_EQ(Load(Kovan_FontBuilder_Build(m_xDesign)), 0);
+    static const Kovan_GUIMenu_SoundLink silent{[](uint32_t) { return true; }};
+    Kovan_GUIMenu_SetSoundLink(&silent);
+    Kovan_GUIMenu_SetFrameTimeSource([] { return 0.1f; });
+    Kovan_GUIMenu_SetInputSource([] { return 0u; });
+    Kovan_GUIMenu_Init();
+  }
+  void TearDown() override {
+    Kovan_GUIMenu_Shutdown();
+    Kovan_GUIMenu_SetInputSource(nullptr);
+    Kovan_GUIMenu_SetFrameTimeSource(nullptr);
+    Kovan_GUIMenu_SetSoundLink(nullptr);
+    Kovan_GUIMenu_SetTargetResolution(0.0f, 0.0f);
+    Kovan_GUIMenu_SetBackBufferSize(640.0f, 480.0f);
+    Kovan_Console_Shutdown();
+    Kovan_Console_ResetHooks();
+    FontFixture::TearDown();
+  }
+  bool LoadMenu(const Kovan_ChunkWriter& chunks) {
+    WriteFile("menu.kvr", chunks.FinishContainer());
+    return Kovan_Resource_LoadFilePlain("menu.kvr");
+  }
+  static void Frame() {
+    Kovan_GUIMenu_Update();
+    Kovan_GUIMenu_Render();
+  }
+  Kovan_FontDesign m_xDesign;
+};
+
+Kovan_GuiObjectSpec Label(const std::string& name, const std::u16string& text, float x, float y) {
+  Kovan_GuiObjectSpec label = Kovan_Test_TextSpec(name, text, x, y);
+  Kovan_GuiPropertySpec hilight;  // red while the button is hilighted
+  hilight.m_uStateMask = kKovanStateHilighted;
+  hilight.m_afValues[0] = 1.0f, hilight.m_afValues[1] = 0.0f, hilight.m_afValues[2] = 0.0f;
+  label.m_axProperties.push_back(hilight);
+  return label;
+}
+
+Kovan_GuiObjectSpec SamplePage() {
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Pixels");
+  Kovan_GuiObjectSpec title = Kovan_Test_TextSpec("Title", u"TITLE", 100.0f, 20.0f);
+  Kovan_GuiAnimInstanceSpec half;
+  half.m_sTemplate = "HalfFade";
+  title.m_axAnimations.push_back(half);
+  page.m_axChildren.push_back(title);
+  Kovan_GuiObjectSpec focused = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "First", 1, 100.0f, 100.0f);
+  focused.m_uButtonFlags = 0;
+  focused.m_auLinks[3] = 2;
+  focused.m_axChildren.push_back(Label("FirstLabel", u"ONE", 0.0f, 0.0f));
+  page.m_axChildren.push_back(focused);
+  Kovan_GuiObjectSpec other = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Second", 2, 100.0f, 160.0f);
+  other.m_uButtonFlags = 0;
+  other.m_axChildren.push_back(Label("SecondLabel", u"TWO", 0.0f, 0.0f));
+  page.m_axChildren.push_back(other);
+  Kovan_GuiObjectSpec box = Kovan_Test_WidgetSpec(kKovanGuiTypeCheckBox, "Box", 3, 100.0f, 220.0f);
+  Kovan_GuiObjectSpec tick = Kovan_Test_TextSpec("Tick", u"X", 0.0f, 0.0f);
+  tick.m_axValueTests = {{1, 1}};
+  box.m_axChildren.push_back(tick);
+  box.m_axChildren.push_back(Kovan_Test_TextSpec("BoxLabel", u"BOX", 20.0f, 0.0f));
+  page.m_axChildren.push_back(box);
+  Kovan_GuiObjectSpec group = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Group", 4, 300.0f, 300.0f);
+  group.m_axChildren.push_back(Kovan_Test_TextSpec("Footer", u"FOOT", 0.0f, 0.0f));
+  page.m_axChildren.push_back(group);
+  return page;
+}
+
+Kovan_GuiAnimTemplateSpec HalfFade() {
+  Kovan_GuiAnimTemplateSpec fade;
+  fade.m_sName = "HalfFade";
+  fade.m_uVersion = 4;
+  fade.m_uStateMask = 0x2000 | 2048 | 8192 | kKovanGuiAllWidgetStates;
+  fade.m_uTarget = 15;
+  fade.m_afTimes = {0.0f};
+  fade.m_axValues = {{0.5f}};
+  return fade;
+}
+
+}  // namespace
+
+TEST_F(Kovan_GuiFontPixelTest, DeviceGivesTheAuthoredSizeOnCreationAndReset) {
+  EXPECT_EQ(Kovan_GUIMenu_GetTextLink(), &Kovan_GUIMenu_FontTextLink());
+  ASSERT_TRUE(Kovan_GUIMenu_HasTargetResolution());
+  Kovan_GUIMenu_Point scale = Kovan_GUIMenu_GetScreenScale();
+  EXPECT_FLOAT_EQ(scale.x, 0.5f);  // 640 of 1280
+  EXPECT_FLOAT_EQ(scale.y, 0.5f);  // 480 of 1280 x 480 / 640
+  ASSERT_TRUE(Kovan_PC_ApplyDisplaySettings(1024, 576, false));
+  EXPECT_EQ(Kovan_GUIMenu_GetBackBufferSize().x, 1024.0f);
+  scale = Kovan_GUIMenu_GetScreenScale();
+  EXPECT_FLOAT_EQ(scale.x, 0.8f);
+  EXPECT_FLOAT_EQ(scale.y, 0.8f);  // 576 of 720
+  EXPECT_EQ(Kovan_GUIMenu_GetScreenRect().right, 1024.0f);
+  Kovan_GUIMenu_Shutdown();
+  EXPECT_EQ(Kovan_GUIMenu_GetTextLink(), nullptr);
+  EXPECT_EQ(Kovan_PC_GetRenderServices().setVirtualScreenSize, nullptr);
+  Kovan_GUIMenu_Init();
+}
+
+TEST_F(Kovan_GuiFontPixelTest, SamplePageEqualsTheScreenComposedFromItsGlyphs) {
+  Kovan_GUIMenu_SetTargetResolution(640.0f, 480.0f);  // authored for this screen
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddTemplates(chunks, {HalfFade()});
+  Kovan_GuiWriter_AddPage(chunks, SamplePage());
+  ASSERT_TRUE(LoadMenu(chunks));
+  Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Pixels"), true, false);
+  Frame();
+  Frame();
+  // The last frame alone on a cleared target, so the fade blends over black once.
+  Kovan_PC_BeginFrame();
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  Frame();
+  Kovan_PC_FlushBatches();
+  Kovan_ScreenImage expected = Kovan_ScreenImage_Make(640, 480, 0);
+  Kovan_ScreenImage_DrawText(expected, m_xDesign, u"TITLE", 100, 20, 0x80FFFFFF);
+  Kovan_ScreenImage_DrawText(expected, m_xDesign, u"ONE", 100, 100, 0xFFFF0000);  // focused: hilighted
+  Kovan_ScreenImage_DrawText(expected, m_xDesign, u"TWO", 100, 160, 0xFFFFFFFF);
+  Kovan_ScreenImage_DrawText(expected, m_xDesign, u"BOX", 120, 220, 0xFFFFFFFF);  // unticked: no "X"
+  Kovan_ScreenImage_DrawText(expected, m_xDesign, u"FOOT", 300, 300, 0xFFFFFFFF);
+  ExpectScreen(expected, "gui_sample_page");
+}
+
+TEST_F(Kovan_GuiFontPixelTest, MarqueeAndPointTestMeasureInTheFont) {
+  Kovan_GUIMenu_SetTargetResolution(640.0f, 480.0f);
+  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Measured");
+  Kovan_GuiObjectSpec wide = Kovan_Test_TextSpec("Wide", std::u16string(30, u'X'), 0.0f, 0.0f);  // 300 pixels
+  wide.m_afRect[2] = 200.0f;
+  wide.m_fMarquee = 50.0f;
+  page.m_axChildren.push_back(wide);
+  Kovan_GuiObjectSpec right = Kovan_Test_TextSpec("Right", u"ABC", 0.0f, 100.0f);  // 30 pixels
+  right.m_afRect[2] = 400.0f;
+  right.m_uTextFlags = 0x8;
+  page.m_axChildren.push_back(right);
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, page);
+  ASSERT_TRUE(LoadMenu(chunks));
+  Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Measured"), true, false);
+  Frame();
+  auto* text = static_cast<Kovan_GUIMenu_Element_Text*>(
+      Kovan_GUIMenu_FindPage(Kovan_Hash_NameNoCase("Measured"))->FindChild(Kovan_Hash_NameNoCase("Wide")));
+  const float before = text->GetMarqueeOffset();
+  Frame();
+  EXPECT_TRUE(text->IsScrolling());
+  EXPECT_FLOAT_EQ(text->GetMarqueeOffset() - before, 5.0f);  // 50 pixels a second for 0.1 s
+  const Kovan_GUIMenu_Object* hit =
+      Kovan_GUIMenu_FindPage(Kovan_Hash_NameNoCase("Measured"))->FindChild(Kovan_Hash_NameNoCase("Right"));
+  EXPECT_TRUE(hit->Contains({385.0f, 110.0f}));   // over the last 30 pixels of the box
+  EXPECT_FALSE(hit->Contains({360.0f, 110.0f}));  // left of the text
+}
