@@ -201,6 +201,18 @@ void SetVolumetric(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& pa
   effect.SetFloat("g_fTwoOverScreenHeight", height > 0.0f ? 2.0f / height : 0.0f);
 }
 
+// The samplers as the drawing after the particles expects them: sRGB reads off and, after
+// the fast path, linear filtering both ways.
+void ResetSamplers(IDirect3DDevice9* device, bool linearFilters) {
+  for (DWORD sampler = 0; sampler < static_cast<DWORD>(Kovan_PC_StageCount); ++sampler) {
+    if (linearFilters) {
+      device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+      device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    }
+    device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 0);
+  }
+}
+
 void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_ParticleTemplate& particle,
               const float (&colour)[4], const Kovan_PFX_Instance* slice) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
@@ -251,6 +263,7 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_Parti
   // What draws next expects the fixed-function pipeline and no alpha test.
   Kovan_PC_SetFixedFunctionFVF(Kovan_PC_BatchFVF);
   Kovan_PC_GetRenderStates().SetAlphaTest(false);
+  ResetSamplers(device, true);
 }
 
 // The pass's programs, bound past the renderer's shader cache: what the cache believes
@@ -338,6 +351,7 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   device->SetStreamSource(0, nullptr, 0, 0);
   if (deferredPass) effect->SetTexture("g_xHeatHazeCaptureTexture", nullptr);
   states.SetDepthFunc(kDepthDefault);
+  ResetSamplers(device, false);
   states.SetDepthWrite(false);
   states.SetBlendMode(1);
 }

@@ -375,8 +375,10 @@ TEST_F(PFXDevice, TheSampleLevelsEffectsReachTheDevice) {
   Kovan_Texture_Shutdown();
 }
 
+// After the reset the frame's records land in the new buffer, each equal to the record
+// its particle gives.
 TEST_F(PFXDevice, TheBuffersComeBackAfterADeviceReset) {
-  Spawn();
+  const uint32_t handle = Spawn();
   Frame();
   Kovan_PC_BeginFrame();
   Kovan_Gfx_MakeDeviceLost(Kovan_PC_GetD3DDevice(), 1);
@@ -392,7 +394,15 @@ TEST_F(PFXDevice, TheBuffersComeBackAfterADeviceReset) {
   Kovan_Gfx_GetControl().drawLog.clear();
   Frame();
   EXPECT_EQ(Draws().size(), 1u);
-  EXPECT_GT(Kovan_PFX_GetInstancesUsed(), 0u);
+  const Kovan_PFX_Emitter& emitter = *Live(handle)->GetEmitter(0);
+  const uint32_t count = emitter.GetCount();
+  ASSERT_GT(count, 0u);
+  ASSERT_EQ(Kovan_PFX_GetInstancesUsed(), count);
+  std::vector<Kovan_PFX_Instance> expected(count);
+  Kovan_Random unused;
+  Kovan_PFX_BuildInstances(*Kovan_PFX_FindParticleTemplate(Hash("particle")), emitter.GetParticles(), expected.data(),
+                           count, unused, 1.0f);
+  EXPECT_EQ(std::memcmp(Kovan_PFX_GetInstanceBuffer()->Data(), expected.data(), count * sizeof(Kovan_PFX_Instance)), 0);
 }
 
 }  // namespace
