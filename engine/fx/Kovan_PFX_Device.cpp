@@ -420,6 +420,7 @@ void Kovan_PFX_ReleaseFastPathBuffers() {
 }
 
 bool Kovan_PFX_CreateRenderResources() {
+  Kovan_PFX_RegisterFastPathSwitch();
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return false;
   DeviceObjects& o = Objects();
@@ -447,6 +448,7 @@ bool Kovan_PFX_CreateRenderResources() {
 }
 
 void Kovan_PFX_ReleaseRenderResources() {
+  Kovan_PFX_UnregisterFastPathSwitch();
   DeviceObjects& o = Objects();
   Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
   if (services.pfxReleaseBuffers == Kovan_PFX_ReleaseFastPathBuffers) {

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/fx/Kovan_PFX_Templates.h"
 
 namespace {
+
+constexpr char16_t kFastPathSwitch[] = u"Render.PFX.EnableFastPath";
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kPi = 3.14159265f;
@@ -118,6 +121,12 @@ bool Kovan_PFX_HasInstanceOverflow() { return State().m_bOverflow; }
 const Kovan_PFX_Instance* Kovan_PFX_GetInstanceBase() { return State().m_pxFrameBase; }
 bool Kovan_PFX_IsFastPathEnabled() { return State().m_bFastPath; }
 void Kovan_PFX_SetFastPathEnabled(bool enabled) { State().m_bFastPath = enabled; }
+
+void Kovan_PFX_RegisterFastPathSwitch() {
+  Kovan_Console_RegisterBoolVar(kFastPathSwitch, &State().m_bFastPath, 0, 0);
+}
+
+void Kovan_PFX_UnregisterFastPathSwitch() { Kovan_Console_UnregisterVarByName(kFastPathSwitch, false); }
 
 float Kovan_PFX_ParticleAngle(const Kovan_PFX_ParticleTemplate& particle, float age, float seed,
                               Kovan_Random& generator, float timeScale) {

@@ -51,6 +51,9 @@ const Kovan_PFX_Instance* Kovan_PFX_GetInstanceBase();
 // "Render.PFX.EnableFastPath".
 bool Kovan_PFX_IsFastPathEnabled();
 void Kovan_PFX_SetFastPathEnabled(bool enabled);
+// The console variable "Render.PFX.EnableFastPath" (bool, on by default) over that switch.
+void Kovan_PFX_RegisterFastPathSwitch();
+void Kovan_PFX_UnregisterFastPathSwitch();
 
 // Writes n records. Random angles come from `generator`, which the caller owns (a
 // worker never steps the global one); time scale 0 (paused) gives them angle 0.
