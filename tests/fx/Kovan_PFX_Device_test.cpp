@@ -2,6 +2,7 @@
 // draw log through the two effects, and the buffers come back after a device reset.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -226,17 +227,35 @@ TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
   const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
   ASSERT_FALSE(draws.empty());
   EXPECT_FALSE(draws.back()->missingRoutine);
-  const uint32_t area = target->Width() * target->Height();
-  uint32_t lit = 0;
+  // The quad's corners are the particle's position plus and minus the camera's axes at
+  // its size 1: (+-1, +-1, 10), whose screen rectangle the lit pixels fill.
+  const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  auto screen = [&](float x, float y, int axis) {
+    float clip[4];
+    for (int c = 0; c < 4; ++c)
+      clip[c] = x * viewProjection.m[0][c] + y * viewProjection.m[1][c] + 10.0f * viewProjection.m[2][c] +
+                viewProjection.m[3][c];
+    const float ndc = clip[axis] / clip[3];
+    return axis == 0 ? (ndc + 1.0f) * 0.5f * static_cast<float>(target->Width())
+                     : (1.0f - ndc) * 0.5f * static_cast<float>(target->Height());
+  };
+  const float width = screen(1.0f, 0.0f, 0) - screen(-1.0f, 0.0f, 0);
+  const float height = std::fabs(screen(0.0f, 1.0f, 1) - screen(0.0f, -1.0f, 1));
+  uint32_t lit = 0, litInCentreRow = 0;
   for (UINT y = 0; y < target->Height(); ++y) {
-    for (UINT x = 0; x < target->Width(); ++x) lit += (target->ReadPixel(x, y) & 0x00FFFFFF) != 0x101010 ? 1 : 0;
+    for (UINT x = 0; x < target->Width(); ++x) {
+      const bool on = (target->ReadPixel(x, y) & 0x00FFFFFF) != 0x101010;
+      lit += on ? 1 : 0;
+      litInCentreRow += on && y == target->Height() / 2 ? 1 : 0;
+    }
   }
   const uint32_t centre = target->ReadPixel(target->Width() / 2, target->Height() / 2) & 0x00FFFFFF;
   const uint32_t corner = target->ReadPixel(0, 0) & 0x00FFFFFF;
   target->Release();
-  EXPECT_GT(lit, 0u);
-  EXPECT_LT(lit, area);
-  EXPECT_EQ(centre, 0x00FF9050u);
+  ASSERT_GT(width, 4.0f);
+  EXPECT_NEAR(static_cast<float>(litInCentreRow), width, 1.0f);
+  EXPECT_NEAR(static_cast<float>(lit), width * height, width + height + 1.0f);
+  EXPECT_EQ(centre, 0x00FF9050u);  // the grey plus orange at full alpha
   EXPECT_EQ(corner, 0x00101010u);
 }
 
