@@ -214,6 +214,7 @@ TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
   particle.m_uBlendMode = 5;  // source alpha, one
   particle.m_afColour = {1.0f, 0.5f, 0.25f, 1.0f};
   particle.m_fLifetime = 10.0f;
+  particle.m_uFlags = 0x8000;  // a fixed angle of 0: the quad stays square to the screen
   ASSERT_TRUE(LoadNamedEffect("glow", particle, SlowEmitter()));
   const uint32_t handle = Spawn(0xF | kKovanPFXSlowPathOnly, nullptr, "glow");
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
