@@ -213,12 +213,100 @@ void ResetSamplers(IDirect3DDevice9* device, bool linearFilters) {
   }
 }
 
+// The pass's programs, bound past the renderer's shader cache: what the cache believes
+// bound is put back after the draw.
+class ParticlePrograms {
+ public:
+  ParticlePrograms(IDirect3DDevice9* device, IDirect3DVertexShader9* vertexShader,
+                   const Kovan_PFX_ParticleTemplate& particle)
+      : m_pxDevice(device) {
+    device->GetVertexShader(&m_pxVertexShader);
+    device->GetPixelShader(&m_pxPixelShader);
+    device->SetVertexShader(vertexShader);
+    device->SetPixelShader(Kovan_PFX_GetParticlePixelShader());
+    device->SetTexture(0, Kovan_PC_GetTexture(particle.m_iTexture));
+  }
+  ~ParticlePrograms() {
+    m_pxDevice->SetVertexShader(m_pxVertexShader);
+    m_pxDevice->SetPixelShader(m_pxPixelShader);
+    Release(m_pxVertexShader);
+    Release(m_pxPixelShader);
+  }
+  ParticlePrograms(const ParticlePrograms&) = delete;
+  ParticlePrograms& operator=(const ParticlePrograms&) = delete;
+
+  // The applied view's matrix, for the vertex routine.
+  void SetView() const {
+    m_pxDevice->SetVertexShaderConstantF(kKovanPFXViewProjectionRegister, &Kovan_PC_GetViewProjectionMatrix().m[0][0],
+                                         4);
+  }
+  void SetVector(UINT index, const D3DXVECTOR4& value) const {
+    const float lanes[4] = {value.x, value.y, value.z, value.w};
+    m_pxDevice->SetVertexShaderConstantF(index, lanes, 1);
+  }
+
+ private:
+  IDirect3DDevice9* m_pxDevice;
+  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
+  IDirect3DPixelShader9* m_pxPixelShader = nullptr;
+};
+
+// The fast path's effect values that hold for all its viewports.
+void SetFastPathParameters(Kovan_PC_Effect& effect, const Kovan_PFX_EffectBase& owner,
+                           const Kovan_PFX_ParticleTemplate& particle, const float (&colour)[4]) {
+  SetTexture(effect, particle);
+  effect.SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
+  effect.SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
+  effect.SetVector("g_xLightColour", D3DXVECTOR4{colour[0], colour[1], colour[2], colour[3]});
+  effect.SetVector("g_xNearFarFade", NearFarFade(particle));
+  SetVolumetric(effect, particle);
+  BindFog(effect, particle);
+}
+
+// Geometry: the corner quad repeated for each instance record of the slice.
+void BindFastPathStreams(IDirect3DDevice9* device, UINT offset, uint32_t count) {
+  const DeviceObjects& o = Objects();
+  device->SetVertexDeclaration(o.m_pxFastDeclaration);
+  device->SetStreamSource(0, o.m_pxCorners, 0, sizeof(float));
+  device->SetStreamSource(1, o.m_pxInstances, offset, sizeof(Kovan_PFX_Instance));
+  device->SetIndices(o.m_pxIndices);
+  device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
+  device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+}
+
+// Once for each viewport: the view, the quad axes and offset, as effect values and as
+// the routine's constants (registers in Kovan_PFX_Routines).
+void DrawFastViewports(IDirect3DDevice9* device, Kovan_PC_Effect& effect, const Kovan_PFX_EffectBase& owner,
+                       const Kovan_PFX_ParticleTemplate& particle, const float (&colour)[4]) {
+  const bool cameraRelative = (owner.GetFlags() & kKovanPFXCameraRelative) != 0;
+  const float sizeScale = (particle.m_uFlags & kKovanPFXParticleSizeScaled) != 0 ? owner.GetSizeScale() : 1.0f;
+  const bool lit = (particle.m_uFlags & kKovanPFXParticleLit) != 0;
+  const ParticlePrograms programs(device, Kovan_PFX_GetFastVertexShader(), particle);
+  programs.SetVector(kKovanPFXLightColourRegister, lit ? D3DXVECTOR4{colour[0], colour[1], colour[2], 1.0f}
+                                                       : D3DXVECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+  programs.SetVector(kKovanPFXNearFarFadeRegister, NearFarFade(particle));
+  ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
+    if (FadedOut(owner, particle, camera)) return;
+    const D3DXVECTOR4 offsetAndScale = Lanes(cameraRelative ? CameraPosition(camera) : Kovan_Vector3{}, sizeScale);
+    Kovan_Vector3 x, y;
+    Kovan_PFX_FastPathAxes(particle, ViewOf(owner, camera, colour), &x, &y);
+    effect.SetVector("g_xPosOffsetAndSizeScale", offsetAndScale);
+    effect.SetVector("g_xXDelta", Lanes(x, 0.0f));
+    effect.SetVector("g_xYDelta", Lanes(y, 0.0f));
+    programs.SetView();
+    programs.SetVector(kKovanPFXXAxisRegister, Lanes(x, 0.0f));
+    programs.SetVector(kKovanPFXYAxisRegister, Lanes(y, 0.0f));
+    programs.SetVector(kKovanPFXOffsetAndScaleRegister, offsetAndScale);
+    programs.SetVector(kKovanPFXCameraRegister, Lanes(CameraPosition(camera), 1.0f));
+    effect.DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+  });
+}
+
 void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_ParticleTemplate& particle,
               const float (&colour)[4], const Kovan_PFX_Instance* slice) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  DeviceObjects& o = Objects();
   const Kovan_PFX_Instance* base = Kovan_PFX_GetInstanceBase();
-  if (device == nullptr || o.m_pxInstances == nullptr || base == nullptr) return;
+  if (device == nullptr || Objects().m_pxInstances == nullptr || base == nullptr) return;
   const UINT offset = static_cast<UINT>(slice - base) * sizeof(Kovan_PFX_Instance);
   // The first fast-path draw of the frame hands the buffer back to the device.
   Kovan_PFX_UnlockInstanceBuffer();
@@ -228,32 +316,9 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_Parti
   const bool group4 = (owner.GetFlags() & kKovanPFXGroup4) != 0;
   Kovan_PC_GetRenderStates().SetBlendMode(group4 ? 5 : static_cast<int32_t>(particle.m_uBlendMode));
   if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAlpha);
-  SetTexture(*effect, particle);
-  effect->SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
-  effect->SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
-  effect->SetVector("g_xLightColour", D3DXVECTOR4{colour[0], colour[1], colour[2], colour[3]});
-  SetVolumetric(*effect, particle);
-  BindFog(*effect, particle);
-  device->SetVertexDeclaration(o.m_pxFastDeclaration);
-  device->SetStreamSource(0, o.m_pxCorners, 0, sizeof(float));
-  device->SetStreamSource(1, o.m_pxInstances, offset, sizeof(Kovan_PFX_Instance));
-  device->SetIndices(o.m_pxIndices);
-  // The corner quad repeats for each instance record of the slice.
-  device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
-  device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
-  const bool cameraRelative = (owner.GetFlags() & kKovanPFXCameraRelative) != 0;
-  const float sizeScale = (particle.m_uFlags & kKovanPFXParticleSizeScaled) != 0 ? owner.GetSizeScale() : 1.0f;
-  effect->SetVector("g_xNearFarFade", NearFarFade(particle));
-  ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
-    if (FadedOut(owner, particle, camera)) return;
-    const Kovan_PFX_SlowView view = ViewOf(owner, camera, colour);
-    effect->SetVector("g_xPosOffsetAndSizeScale", Lanes(cameraRelative ? CameraPosition(camera) : Kovan_Vector3{}, sizeScale));
-    Kovan_Vector3 x, y;
-    Kovan_PFX_FastPathAxes(particle, view, &x, &y);
-    effect->SetVector("g_xXDelta", Lanes(x, 0.0f));
-    effect->SetVector("g_xYDelta", Lanes(y, 0.0f));
-    effect->DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
-  });
+  SetFastPathParameters(*effect, owner, particle, colour);
+  BindFastPathStreams(device, offset, count);
+  DrawFastViewports(device, *effect, owner, particle, colour);
   if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAll);
   Kovan_PC_GetRenderStates().SetBlendMode(1);
   device->SetStreamSourceFreq(0, 1);
@@ -265,38 +330,6 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_Parti
   Kovan_PC_GetRenderStates().SetAlphaTest(false);
   ResetSamplers(device, true);
 }
-
-// The pass's programs, bound past the renderer's shader cache: what the cache believes
-// bound is put back after the draw.
-class SlowPathPrograms {
- public:
-  SlowPathPrograms(IDirect3DDevice9* device, const Kovan_PFX_ParticleTemplate& particle) : m_pxDevice(device) {
-    device->GetVertexShader(&m_pxVertexShader);
-    device->GetPixelShader(&m_pxPixelShader);
-    device->SetVertexShader(Kovan_PFX_GetSlowVertexShader());
-    device->SetPixelShader(Kovan_PFX_GetParticlePixelShader());
-    device->SetTexture(0, Kovan_PC_GetTexture(particle.m_iTexture));
-  }
-  ~SlowPathPrograms() {
-    m_pxDevice->SetVertexShader(m_pxVertexShader);
-    m_pxDevice->SetPixelShader(m_pxPixelShader);
-    Release(m_pxVertexShader);
-    Release(m_pxPixelShader);
-  }
-  SlowPathPrograms(const SlowPathPrograms&) = delete;
-  SlowPathPrograms& operator=(const SlowPathPrograms&) = delete;
-
-  // The applied view's matrix, for the vertex routine.
-  void SetView() const {
-    m_pxDevice->SetVertexShaderConstantF(kKovanPFXViewProjectionRegister, &Kovan_PC_GetViewProjectionMatrix().m[0][0],
-                                         4);
-  }
-
- private:
-  IDirect3DDevice9* m_pxDevice;
-  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
-  IDirect3DPixelShader9* m_pxPixelShader = nullptr;
-};
 
 // Heat haze draws in the deferred pass over a capture of the scene drawn so far.
 void SetHeatHaze(Kovan_PC_Effect& effect, bool deferredPass) {
@@ -343,7 +376,7 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   SetHeatHaze(*effect, deferredPass);
   BindFog(*effect, particle);
   device->SetVertexDeclaration(o.m_pxSlowDeclaration);
-  const SlowPathPrograms programs(device, particle);
+  const ParticlePrograms programs(device, Kovan_PFX_GetSlowVertexShader(), particle);
   ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
     programs.SetView();
     DrawSlowBatches(*effect, particles, n, particle, ViewOf(owner, camera, colour));

@@ -206,9 +206,10 @@ TEST_F(PFXDevice, EachPathSetsItsColourWritesAndDepthFunction) {
   }
 }
 
-// One still, additive, orange particle in front of the camera over a dark grey target:
-// through the slow path's programs its quad adds its colour to the buffer (a blend
-// would have replaced the grey); the rest of the target keeps the grey.
+// One still, additive, orange particle in front of the camera over a dark grey target,
+// by either path (the fast one expands its instance in its vertex routine): its quad
+// adds its colour to the buffer (a blend would have replaced the grey) over exactly the
+// screen rectangle of its corners; the rest of the target keeps the grey.
 TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
   Kovan_PFXParticleSpec particle;
   particle.m_uBlendMode = 5;  // source alpha, one
@@ -216,48 +217,100 @@ TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
   particle.m_fLifetime = 10.0f;
   particle.m_uFlags = 0x8000;  // a fixed angle of 0: the quad stays square to the screen
   ASSERT_TRUE(LoadNamedEffect("glow", particle, SlowEmitter()));
-  const uint32_t handle = Spawn(0xF | kKovanPFXSlowPathOnly, nullptr, "glow");
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   IDirect3DSurface9* target = nullptr;
   device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
   ASSERT_NE(target, nullptr);
-  Frame();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00101010, 1.0f, 0);
-  Kovan_PFX_RenderPass(0);
-  ASSERT_EQ(Live(handle)->GetParticleCount(), 1u);
-  const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
-  ASSERT_FALSE(draws.empty());
-  EXPECT_FALSE(draws.back()->missingRoutine);
-  // The quad's corners are the particle's position plus and minus the camera's axes at
-  // its size 1: (+-1, +-1, 10), whose screen rectangle the lit pixels fill.
-  const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
-  auto screen = [&](float x, float y, int axis) {
-    float clip[4];
-    for (int c = 0; c < 4; ++c)
-      clip[c] = x * viewProjection.m[0][c] + y * viewProjection.m[1][c] + 10.0f * viewProjection.m[2][c] +
-                viewProjection.m[3][c];
-    const float ndc = clip[axis] / clip[3];
-    return axis == 0 ? (ndc + 1.0f) * 0.5f * static_cast<float>(target->Width())
-                     : (1.0f - ndc) * 0.5f * static_cast<float>(target->Height());
-  };
-  const float width = screen(1.0f, 0.0f, 0) - screen(-1.0f, 0.0f, 0);
-  const float height = std::fabs(screen(0.0f, 1.0f, 1) - screen(0.0f, -1.0f, 1));
-  uint32_t lit = 0, litInCentreRow = 0;
-  for (UINT y = 0; y < target->Height(); ++y) {
-    for (UINT x = 0; x < target->Width(); ++x) {
-      const bool on = (target->ReadPixel(x, y) & 0x00FFFFFF) != 0x101010;
-      lit += on ? 1 : 0;
-      litInCentreRow += on && y == target->Height() / 2 ? 1 : 0;
+  for (const char* path : {"PFX_SlowPath", "PFX_FastPath"}) {
+    SCOPED_TRACE(path);
+    Kovan_PFX_ClearEffects();
+    const bool slow = std::string(path) == "PFX_SlowPath";
+    const uint32_t handle = Spawn(slow ? 0xF | kKovanPFXSlowPathOnly : 0xF, nullptr, "glow");
+    Frame();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00101010, 1.0f, 0);
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Kovan_PFX_RenderPass(0);
+    ASSERT_EQ(Live(handle)->GetParticleCount(), 1u);
+    const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->effect.effect, path);
+    EXPECT_FALSE(draws[0]->missingRoutine);
+    // The quad's corners are the particle's position plus and minus the camera's axes
+    // at its size 1: (+-1, +-1, 10), whose screen rectangle the lit pixels fill.
+    const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+    auto screen = [&](float x, float y, int axis) {
+      float clip[4];
+      for (int c = 0; c < 4; ++c)
+        clip[c] = x * viewProjection.m[0][c] + y * viewProjection.m[1][c] + 10.0f * viewProjection.m[2][c] +
+                  viewProjection.m[3][c];
+      const float ndc = clip[axis] / clip[3];
+      return axis == 0 ? (ndc + 1.0f) * 0.5f * static_cast<float>(target->Width())
+                       : (1.0f - ndc) * 0.5f * static_cast<float>(target->Height());
+    };
+    const float width = screen(1.0f, 0.0f, 0) - screen(-1.0f, 0.0f, 0);
+    const float height = std::fabs(screen(0.0f, 1.0f, 1) - screen(0.0f, -1.0f, 1));
+    uint32_t lit = 0, litInCentreRow = 0;
+    for (UINT y = 0; y < target->Height(); ++y) {
+      for (UINT x = 0; x < target->Width(); ++x) {
+        const bool on = (target->ReadPixel(x, y) & 0x00FFFFFF) != 0x101010;
+        lit += on ? 1 : 0;
+        litInCentreRow += on && y == target->Height() / 2 ? 1 : 0;
+      }
+    }
+    ASSERT_GT(width, 4.0f);
+    EXPECT_NEAR(static_cast<float>(litInCentreRow), width, 1.0f);
+    EXPECT_NEAR(static_cast<float>(lit), width * height, width + height + 1.0f);
+    EXPECT_EQ(target->ReadPixel(target->Width() / 2, target->Height() / 2) & 0x00FFFFFF,
+              0x00FF9050u);  // the grey plus orange at full alpha
+    EXPECT_EQ(target->ReadPixel(0, 0) & 0x00FFFFFF, 0x00101010u);
+  }
+  target->Release();
+}
+
+// A spray of turning, moving particles draws the same pixels by either path: the fast
+// path's routine builds each corner as the slow path does on the main thread, and the
+// device draws the instances in the slice's order.
+TEST_F(PFXDevice, BothPathsDrawTheSamePixels) {
+  Kovan_PFXParticleSpec particle;
+  particle.m_uBlendMode = 5;
+  particle.m_afColour = {0.2f, 0.1f, 0.05f, 1.0f};
+  particle.m_afSize = {0.3f, 0.6f};
+  particle.m_afRotation = {0.0f, 0.5f};
+  particle.m_fLifetime = 10.0f;
+  Kovan_PFXEmitterSpec emitter;
+  emitter.m_afEmissionRate = {100.0f};
+  emitter.m_afSpeed = {2.0f};
+  emitter.m_afAngleSpread = {0.2f, 0.2f, 0.0f};
+  emitter.m_uMaximumParticles = 40;
+  ASSERT_TRUE(LoadNamedEffect("spray", particle, emitter));
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  IDirect3DSurface9* target = nullptr;
+  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+  ASSERT_NE(target, nullptr);
+  std::vector<uint32_t> images[2];
+  for (int slow = 0; slow < 2; ++slow) {
+    Kovan_PFX_ClearEffects();
+    Kovan_Random_Global().Seed(kKovanTestSeed);
+    const uint32_t handle = Spawn(slow != 0 ? 0xF | kKovanPFXSlowPathOnly : 0xF, nullptr, "spray");
+    for (int frame = 0; frame < 3; ++frame) Frame();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Kovan_PFX_RenderPass(0);
+    ASSERT_EQ(Live(handle)->GetParticleCount(), 30u);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0]->effect.effect, slow != 0 ? "PFX_SlowPath" : "PFX_FastPath");
+    for (UINT y = 0; y < target->Height(); ++y) {
+      for (UINT x = 0; x < target->Width(); ++x) images[slow].push_back(target->ReadPixel(x, y) & 0x00FFFFFF);
     }
   }
-  const uint32_t centre = target->ReadPixel(target->Width() / 2, target->Height() / 2) & 0x00FFFFFF;
-  const uint32_t corner = target->ReadPixel(0, 0) & 0x00FFFFFF;
   target->Release();
-  ASSERT_GT(width, 4.0f);
-  EXPECT_NEAR(static_cast<float>(litInCentreRow), width, 1.0f);
-  EXPECT_NEAR(static_cast<float>(lit), width * height, width + height + 1.0f);
-  EXPECT_EQ(centre, 0x00FF9050u);  // the grey plus orange at full alpha
-  EXPECT_EQ(corner, 0x00101010u);
+  size_t lit = 0, differing = 0;
+  for (size_t i = 0; i < images[0].size(); ++i) {
+    lit += images[0][i] != 0 ? 1 : 0;
+    differing += images[0][i] != images[1][i] ? 1 : 0;
+  }
+  EXPECT_GT(lit, 1000u);
+  EXPECT_EQ(differing, 0u);
 }
 
 // Each active viewport of the effect's render mask draws it with its own view; a
