@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "engine/fx/Kovan_PFX_Device.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -399,15 +401,15 @@ TEST_F(PFXDevice, HeatHazeDrawsInTheDeferredPassOverTheSceneCapture) {
 }
 
 // The sample level's effects load with it, after its texture list, and each reaches the
-// device by its own path: the embers and the dust as one instance a particle, the
-// velocity-aligned burst of sparks through the slow path.
+// device by its own path, every frame that it has particles: the smoke and the glow as
+// one instance a particle, the velocity-aligned sparks through the slow path.
 TEST_F(PFXDevice, TheSampleLevelsEffectsReachTheDevice) {
   Kovan_Texture_Init();
   ASSERT_TRUE(Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("TEXT"), Kovan_ChunkLoader_TEXT));
   for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
-    if (file.m_sPath == "Envs\\Sample.pc") WriteFile("Envs/Sample.pc", file.m_xBytes);
+    if (file.m_sPath == "Envs\\Demo_SPS.pc") WriteFile("Envs/Demo_SPS.pc", file.m_xBytes);
   }
-  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Sample.pc"));
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Demo_SPS.pc"));
   EXPECT_EQ(Kovan_PFX_GetLogCount(), 0);
   const int32_t texture = Kovan_Texture_FindByName(kKovanPFXSampleTexture);
   ASSERT_GE(texture, 0);
@@ -415,9 +417,8 @@ TEST_F(PFXDevice, TheSampleLevelsEffectsReachTheDevice) {
     const char* name;
     const char* path;
   };
-  const Expected expected[] = {{kKovanPFXSampleEmbers, "PFX_FastPath"},
-                               {kKovanPFXSampleDust, "PFX_FastPath"},
-                               {kKovanPFXSampleSparks, "PFX_SlowPath"}};
+  const Expected expected[] = {
+      {"Sample.Sparks", "PFX_SlowPath"}, {"Sample.Smoke", "PFX_FastPath"}, {"Sample.Glow", "PFX_FastPath"}};
   std::vector<uint32_t> handles;
   float x = -2.0f;
   for (const Expected& e : expected) {
@@ -430,21 +431,27 @@ TEST_F(PFXDevice, TheSampleLevelsEffectsReachTheDevice) {
     ASSERT_NE(handles.back(), 0u) << e.name;
     x += 2.0f;
   }
-  Frame();
-  const std::vector<const Kovan_GfxDrawRecord*> draws = Draws();
-  ASSERT_EQ(draws.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(expected[i].name);
-    const uint32_t particles = Live(handles[i])->GetParticleCount();
-    EXPECT_GT(particles, 0u);
-    size_t found = 0;
-    for (const Kovan_GfxDrawRecord* draw : draws) {
-      if (draw->effect.effect != expected[i].path) continue;
+  uint32_t framesDrawn[3] = {};
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Frame();
+    // What was drawn, (path, particles), against what each effect holds.
+    std::multiset<std::pair<std::string, uint32_t>> drawn, held;
+    for (const Kovan_GfxDrawRecord* draw : Draws()) {
       const bool fast = draw->effect.effect == "PFX_FastPath";
-      if ((fast ? draw->instanceCount : draw->primitiveCount / 2) == particles) ++found;
+      drawn.insert({draw->effect.effect, fast ? draw->instanceCount : draw->primitiveCount / 2});
     }
-    EXPECT_GE(found, 1u);
+    for (size_t i = 0; i < 3; ++i) {
+      const Kovan_PFX_Effect* effect = Live(handles[i]);
+      const uint32_t particles = effect != nullptr ? effect->GetParticleCount() : 0;
+      if (particles == 0) continue;
+      held.insert({expected[i].path, particles});
+      ++framesDrawn[i];
+    }
+    EXPECT_EQ(drawn, held);
   }
+  for (size_t i = 0; i < 3; ++i) EXPECT_GT(framesDrawn[i], 0u) << expected[i].name;
   Kovan_Texture_Shutdown();
 }
 

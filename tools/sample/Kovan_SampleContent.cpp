@@ -247,7 +247,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
   return {
       {"Misc\\Common.kvr", Kovan_ContainerWriter_MakeZlib(PlainContainer(AddCommonChunks))},
       {"Misc\\Frontend.kvr", Kovan_ContainerWriter_MakeHuffman(PlainContainer(AddFrontendChunks))},
-      {"Envs\\Sample.pc", PlainContainer(AddLevelChunks)},
+      {"Envs\\Demo_SPS.pc", PlainContainer(AddLevelChunks)},
   };
 }
 

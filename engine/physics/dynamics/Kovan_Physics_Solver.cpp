@@ -404,6 +404,10 @@ bool Kovan_Physics_SolverScratch_Exists() { return g_xScratch.block != nullptr; 
 
 uint32_t Kovan_Physics_SolverScratch_Size() { return kKovanSolverScratchBytes; }
 
+uint8_t* Kovan_Physics_SolverScratch_Block() { return g_xScratch.block; }
+
+uint32_t Kovan_Physics_SolverScratch_RealSize() { return kRealScratchBytes; }
+
 Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* body, bool add) {
   Scratch& s = g_xScratch;
   const int32_t handle = body->m_iIndex;

@@ -85,6 +85,10 @@ void Kovan_Physics_SolverScratch_Create();
 void Kovan_Physics_SolverScratch_Free();
 bool Kovan_Physics_SolverScratch_Exists();
 uint32_t Kovan_Physics_SolverScratch_Size();
+// The block itself and its real size, for the ragdoll solve, which lays its own records
+// in it between group solves; null before the physics init.
+uint8_t* Kovan_Physics_SolverScratch_Block();
+uint32_t Kovan_Physics_SolverScratch_RealSize();
 
 void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group);
 // Called by the contact tests while a group solve runs them.

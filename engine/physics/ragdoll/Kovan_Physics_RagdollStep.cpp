@@ -1,8 +1,9 @@
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollStep.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
@@ -39,9 +40,6 @@ constexpr uint32_t kBodyBytes = 128;
 constexpr uint32_t kEnvironmentBytes = 160;
 constexpr uint32_t kJointBytes = 256;
 constexpr uint32_t kMostBodies = kBudget / kBodyBytes;
-// One part's contacts may go past the budget.
-constexpr uint32_t kMostContacts = kBudget / kEnvironmentBytes + kKovanRagdollPartContacts;
-constexpr uint32_t kMostJoints = kBudget / kJointBytes;
 
 struct SolverBody {
   Kovan_Matrix33 inverseInertia;
@@ -82,18 +80,36 @@ struct JointConstraint {
   float limitImpulse[3];
 };
 
+// One solve's records, placed back to back in the solver's scratch block (the group
+// solves and the ragdoll solves take it in turn) as the solve is built: the solver
+// bodies, then the level contacts, then the joints.
 struct Scratch {
-  std::array<SolverBody, kMostBodies> bodies;
-  std::array<LevelConstraint, kMostContacts> contacts;
-  std::array<JointConstraint, kMostJoints> joints;
+  SolverBody* bodies = nullptr;
+  LevelConstraint* contacts = nullptr;
+  JointConstraint* joints = nullptr;
   uint32_t bodyCount = 0;
   uint32_t contactCount = 0;
   uint32_t jointCount = 0;
+  uintptr_t next = 0;
+  uintptr_t end = 0;
 };
 
 Scratch& TheScratch() {
   static Scratch scratch;
   return scratch;
+}
+
+// Room for the next record of the array that begins at `first` (records of one kind are
+// taken one after the other, so the array stays contiguous); null when the block is full.
+template <typename Record>
+Record* Take(Record*& first, uint32_t& count) {
+  Scratch& s = TheScratch();
+  const uintptr_t at = (s.next + alignof(Record) - 1) & ~static_cast<uintptr_t>(alignof(Record) - 1);
+  if (at + sizeof(Record) > s.end) return nullptr;
+  s.next = at + sizeof(Record);
+  Record* record = new (reinterpret_cast<void*>(at)) Record{};
+  if (count++ == 0) first = record;
+  return record;
 }
 
 Kovan_Vector3 Row(const Kovan_Matrix33& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2]}; }
@@ -288,7 +304,9 @@ Kovan_Vector3 FirstTangent(const Kovan_Vector3& sliding, const Kovan_Vector3& n)
 
 void AddLevelConstraint(SolverBody& body, const Kovan_Physics_RagdollContact& contact) {
   Scratch& s = TheScratch();
-  LevelConstraint& c = s.contacts[s.contactCount++];
+  LevelConstraint* taken = Take(s.contacts, s.contactCount);
+  if (taken == nullptr) return;
+  LevelConstraint& c = *taken;
   c.body = &body;
   c.arm = contact.m_xPoint - body.part->m_xCentre;
   const Kovan_Vector3 relative = PointVelocity(body, c.arm);
@@ -340,7 +358,9 @@ const Kovan_Vector3 kWorldAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 void AddJointConstraint(const Kovan_Physics_RagdollJointTemplate& joint) {
   Scratch& s = TheScratch();
-  JointConstraint& c = s.joints[s.jointCount++];
+  JointConstraint* taken = Take(s.joints, s.jointCount);
+  if (taken == nullptr) return;
+  JointConstraint& c = *taken;
   c.a = &s.bodies[joint.m_uPartA];
   c.b = &s.bodies[joint.m_uPartB];
   const Kovan_Physics_RagdollPart& a = *c.a->part;
@@ -399,9 +419,10 @@ void SolveConstraints() {
   }
 }
 
+// Checked after each part's contacts and each joint, so one more batch may pass it.
 bool OverBudget() {
   const Scratch& s = TheScratch();
-  return kBodyBytes * s.bodyCount + kEnvironmentBytes * s.contactCount > kBudget;
+  return kBodyBytes * s.bodyCount + kEnvironmentBytes * s.contactCount + kJointBytes * s.jointCount > kBudget;
 }
 
 bool AnyPartMoved(const Kovan_Physics_Ragdoll& ragdoll) {
@@ -491,21 +512,25 @@ void Kovan_Physics_IntegrateRagdollPart(Kovan_Physics_RagdollPart& part) {
 
 void Kovan_Physics_SolveRagdoll(Kovan_Physics_Ragdoll& ragdoll) {
   Scratch& s = TheScratch();
-  s.bodyCount = s.contactCount = s.jointCount = 0;
+  s = {};
+  uint8_t* block = Kovan_Physics_SolverScratch_Block();
   // The budget holds this many parts' solver bodies and nothing else: a larger ragdoll
-  // keeps its integrated motion unsolved rather than overrun the arrays.
-  if (ragdoll.m_axParts.size() > kMostBodies) return;
+  // keeps its integrated motion unsolved rather than overrun the block.
+  if (block == nullptr || ragdoll.m_axParts.size() > kMostBodies) return;
+  s.next = reinterpret_cast<uintptr_t>(block);
+  s.end = s.next + Kovan_Physics_SolverScratch_RealSize();
   for (Kovan_Physics_RagdollPart& part : ragdoll.m_axParts) {
-    SolverBody& body = s.bodies[s.bodyCount++];
-    body = {part.m_xWorldInverseInertia, part.m_xLinearVelocity, part.m_xAngularVelocity, {}, {},
-            part.m_pxTemplate->m_fInverseMass, &part};
+    SolverBody* body = Take(s.bodies, s.bodyCount);
+    if (body == nullptr) return;
+    *body = {part.m_xWorldInverseInertia, part.m_xLinearVelocity, part.m_xAngularVelocity, {}, {},
+             part.m_pxTemplate->m_fInverseMass, &part};
   }
   for (uint32_t i = 0; i < s.bodyCount && !OverBudget(); ++i) {
     const Kovan_Physics_RagdollPart& part = *s.bodies[i].part;
     for (uint32_t c = 0; c < part.m_uContactCount; ++c) AddLevelConstraint(s.bodies[i], part.m_axContacts[c]);
   }
   for (const Kovan_Physics_RagdollJointTemplate& joint : ragdoll.m_pxTemplate->m_axJoints) {
-    if (!joint.HasBothParts() || s.jointCount >= kMostJoints) continue;
+    if (!joint.HasBothParts() || OverBudget()) continue;
     AddJointConstraint(joint);
   }
   SolveConstraints();

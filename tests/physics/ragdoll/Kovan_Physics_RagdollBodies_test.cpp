@@ -6,6 +6,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/dynamics/Kovan_Physics_Solver.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "tests/anim/Kovan_CountingAllocator.h"
 #include "tests/physics/ragdoll/Kovan_RagdollStepFixture.h"
 
 namespace {
@@ -44,6 +45,7 @@ TEST_F(RagdollBodiesTest, PartsMeetStaticAndKinematicBodiesOnly) {
       {"static left out", kKovanMotionStatic, kKovanRagdollNoStaticContacts, kOnFloor},
       {"kinematic left out", kKovanMotionKinematic, kKovanRagdollNoKinematicContacts, kOnFloor},
       {"dynamic", kKovanMotionDynamic, 0, kOnFloor},
+      {"character", kKovanMotionCharacter, 0, kOnFloor},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +126,27 @@ TEST_F(RagdollBodiesTest, SlidingInContactSleepsAfterTenSeconds) {
   EXPECT_GE(steps, 500);
   EXPECT_LE(steps, 502);
   EXPECT_GT(MeanX(ragdoll) - startX, 1.0f);
+}
+
+// Awake and in contact with the floor and a static slab, a ragdoll's steps allocate
+// nothing: contacts, solver records and body gathers live in fixed room.
+TEST_F(RagdollBodiesTest, SubStepsInContactAllocateNothing) {
+  Kovan_Physics_Object* slab = AddBox(kKovanMotionStatic, {0.5f, 0.25f, 3.0f}, {0.0f, -0.25f, 0.0f});
+  Kovan_Animation_HierarchyInstance instance("Chain");
+  Kovan_Physics_Ragdoll& ragdoll = Create(instance);
+  float largestSwing = 0.0f;
+  ASSERT_GT(StepUntilAsleep(ragdoll, 600, &largestSwing), 0);
+  ragdoll.Wake();
+  StepWorld();
+  Kovan_Test_StartCountingAllocations();
+  for (int step = 0; step < 20; ++step) {
+    ragdoll.Wake();
+    StepWorld();
+  }
+  EXPECT_EQ(Kovan_Test_StopCountingAllocations(), 0);
+  EXPECT_GT(ragdoll.m_fContactTime, 0.0f);
+  Kovan_Physics_ResetRagdolls();
+  Kovan_Physics_DestroyObject(slab);
 }
 
 // The hooks beside the solves: each fixed step opens and closes once, and a step with an
