@@ -14,6 +14,7 @@
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
@@ -29,6 +30,7 @@
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_EngineServices.h"
 #include "engine/render/Kovan_DebugFont.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_Material.h"
@@ -111,6 +113,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
     // The model layer's links: events, submission, render objects on instances.
     {"Kovan_Model_Init", Kovan_Model_Init},
+    // The cutscenes' five chunk loaders.
+    {"Kovan_Cutscenes_Init", Kovan_Cutscenes_Init},
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
@@ -131,11 +135,14 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_NetLink_RegisterConsole", Kovan_NetLink_RegisterConsole},  // 27
     // The session's messages to other machines travel over the network from here on.
     {"Kovan_NetMessaging_Install", Kovan_NetMessaging_Install},
+    // The dispatcher's services that exist.
+    {"Kovan_EngineServices_Install", Kovan_EngineServices_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
 constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
+    {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3
@@ -146,7 +153,8 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
     // 11 Kovan_SmallFX_Shutdown, 12 Kovan_MeshRegistry_Shutdown
     {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},  // 13 timer resolution end
-    // 14 Kovan_Cutscenes_Shutdown, 15 Kovan_SpecialFX_Release
+    {"Kovan_Cutscenes_Shutdown", Kovan_Cutscenes_Shutdown},  // 14
+    // 15 Kovan_SpecialFX_Release
     {"Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll},  // 16 (the second time)
     {"Kovan_EntityMessages_Shutdown", Kovan_EntityMessages_Shutdown},  // 17
     {"Kovan_WorldTypes_Shutdown", Kovan_WorldTypes_Shutdown},
@@ -203,7 +211,7 @@ constexpr ListEntry kResetList[] = {
     // 7 Zell_RouteFinder_Reset
     {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
-    // 10 Kovan_Cutscenes_Reset
+    {"Kovan_Cutscenes_Reset", Kovan_Cutscenes_Reset},  // 10
     {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},  // 11
     {"Kovan_Model_Reset", Kovan_Model_Reset},
     {"Kovan_Scene_Reset", Kovan_Scene_Reset},  // 12 scene modules reset

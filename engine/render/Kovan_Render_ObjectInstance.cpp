@@ -19,6 +19,7 @@ constexpr uint32_t kAnimatedSkipVisibilityFlag = 0x20000000;
 
 Kovan_Render_ShapeFunctions g_shapes;
 Kovan_Render_AnimatedFunctions g_animated;
+Kovan_Render_LightingFunctions g_lighting;
 uint32_t g_uLevelLightColour = 0;
 
 const void* FindShape(uint32_t shapeId) {
@@ -47,12 +48,14 @@ uint32_t AnimatedDrawFlags(uint32_t flags) {
 
 void Kovan_Render_SetShapeFunctions(const Kovan_Render_ShapeFunctions& functions) { g_shapes = functions; }
 void Kovan_Render_SetAnimatedFunctions(const Kovan_Render_AnimatedFunctions& functions) { g_animated = functions; }
+void Kovan_Render_SetLightingFunctions(const Kovan_Render_LightingFunctions& functions) { g_lighting = functions; }
 void Kovan_Render_SetLevelLightColour(uint32_t colour) { g_uLevelLightColour = colour & 0xffffff; }
 uint32_t Kovan_Render_GetLevelLightColour() { return g_uLevelLightColour; }
 
 void Kovan_Render_ObjectInstance_ResetFunctions() {
   g_shapes = {};
   g_animated = {};
+  g_lighting = {};
   g_uLevelLightColour = 0;
 }
 
@@ -81,6 +84,83 @@ void Kovan_Render_ObjectInstance::SetAnimatedInstance(Kovan_Animation_HierarchyI
   if (instance == m_pxAnimated) return;
   DeleteAnimated();
   m_pxAnimated = instance;
+}
+
+void Kovan_Render_ObjectInstance::SetAnimation(uint32_t modelId, uint32_t animationId, uint32_t playFlags,
+                                               float startTime) {
+  constexpr float kChangeBlendSeconds = 0.2f;
+  if (m_uShapeId != 0) {
+    m_uShapeId = 0;
+    m_pxShape = nullptr;
+  }
+  auto play = [&](float blendSeconds) {
+    if (g_animated.play != nullptr) g_animated.play(m_pxAnimated, animationId, playFlags, blendSeconds, -startTime);
+    m_uAnimationId = animationId;
+  };
+  if (m_pxAnimated == nullptr) {
+    if (g_animated.create == nullptr || (m_pxAnimated = g_animated.create(modelId)) == nullptr) return;
+    play(0.0f);
+    if (m_pxParent != nullptr && g_animated.setParent != nullptr) g_animated.setParent(m_pxAnimated, m_pxParent);
+    return;
+  }
+  const uint32_t current = g_animated.modelId != nullptr ? g_animated.modelId(m_pxAnimated) : 0;
+  if (current != modelId) {
+    if (g_animated.bindModel != nullptr && g_animated.bindModel(m_pxAnimated, modelId)) play(0.0f);
+    return;
+  }
+  if (animationId != m_uAnimationId) play(kChangeBlendSeconds);
+}
+
+void Kovan_Render_ObjectInstance::PlayAnimation(uint32_t animationId, uint32_t playFlags, float blendSeconds) {
+  if (m_pxAnimated != nullptr && g_animated.play != nullptr)
+    g_animated.play(m_pxAnimated, animationId, playFlags, blendSeconds, 0.0f);
+}
+
+void Kovan_Render_ObjectInstance::SetAnimationSpeed(float scale) {
+  if (m_pxAnimated != nullptr && g_animated.setTimeScale != nullptr) g_animated.setTimeScale(m_pxAnimated, scale);
+}
+
+void Kovan_Render_ObjectInstance::ApplyLighting() {
+  constexpr float kFlatGreyAmbient = 0.5019608f;
+  if ((m_uFlags & (kKovanObjectTinted | kKovanObjectFlatGrey)) != 0) {
+    if (g_lighting.setFlatAmbient == nullptr) return;
+    if ((m_uFlags & kKovanObjectFlatGrey) != 0)
+      return g_lighting.setFlatAmbient(kFlatGreyAmbient, kFlatGreyAmbient, kFlatGreyAmbient);
+    g_lighting.setFlatAmbient(static_cast<float>((m_uTint >> 16) & 0xFF) / 255.0f,
+                              static_cast<float>((m_uTint >> 8) & 0xFF) / 255.0f,
+                              static_cast<float>(m_uTint & 0xFF) / 255.0f);
+    return;
+  }
+  if (m_pxParent != nullptr) {
+    if (g_animated.applyParentLighting != nullptr) g_animated.applyParentLighting(m_pxParent);
+    return;
+  }
+  if (g_lighting.applySample == nullptr) return;
+  const bool keep = (m_uFlags & kKovanObjectKeepAmbient) != 0;
+  g_lighting.applySample(*this, m_afPosition, keep, !keep && Kovan_Render_SortedList_IsSecondPass());
+}
+
+int32_t Kovan_Render_ObjectInstance::RequestShadows(int32_t argument) {
+  if ((m_uFlags & kKovanObjectNoShadows) != 0) return 0;
+  float position[3] = {m_afPosition[0], m_afPosition[1], m_afPosition[2]};
+  if (m_pxAnimated != nullptr && g_animated.worldPosition != nullptr) g_animated.worldPosition(m_pxAnimated, position);
+  ApplyLighting();
+  if (m_pxAnimated != nullptr) {
+    if (g_lighting.requestInstanceShadows == nullptr) return 0;
+    return g_lighting.requestInstanceShadows(m_pxAnimated, position, (m_uFlags & kKovanObjectFollowRoot) != 0);
+  }
+  if (m_pxShape == nullptr || g_lighting.requestShapeShadows == nullptr) return 0;
+  return g_lighting.requestShapeShadows(*this, position, argument);
+}
+
+bool Kovan_Render_ObjectInstance::RayCast(const float position[3], const float orientation[3][3],
+                                          const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result) {
+  if (m_pxShape != nullptr)
+    return g_shapes.rayCast != nullptr && g_shapes.rayCast(m_pxShape, position, orientation, ray, result);
+  if (m_pxAnimated != nullptr && g_animated.rayCast != nullptr)
+    return g_animated.rayCast(m_pxAnimated, position, orientation, (m_uFlags & kKovanObjectFollowRoot) != 0, ray,
+                              result);
+  return false;
 }
 
 void Kovan_Render_ObjectInstance::SetParent(Kovan_Animation_HierarchyInstance* parent) {

@@ -215,7 +215,7 @@ TEST_F(PFXDevice, EachPathSetsItsColourWritesAndDepthFunction) {
 TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
   Kovan_PFXParticleSpec particle;
   particle.m_uBlendMode = 5;  // source alpha, one
-  particle.m_afColour = {1.0f, 0.5f, 0.25f, 1.0f};
+  particle.m_afColour = {1.0f, 0.6f, 0.2f, 1.0f};  // channels of whole bytes: 255, 153, 51
   particle.m_fLifetime = 10.0f;
   particle.m_uFlags = 0x8000;  // a fixed angle of 0: the quad stays square to the screen
   ASSERT_TRUE(LoadNamedEffect("glow", particle, SlowEmitter()));
@@ -263,7 +263,7 @@ TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
     EXPECT_NEAR(static_cast<float>(litInCentreRow), width, 1.0f);
     EXPECT_NEAR(static_cast<float>(lit), width * height, width + height + 1.0f);
     EXPECT_EQ(target->ReadPixel(target->Width() / 2, target->Height() / 2) & 0x00FFFFFF,
-              0x00FF9050u);  // the grey plus orange at full alpha
+              0x00FFA943u);  // the grey plus orange at full alpha
     EXPECT_EQ(target->ReadPixel(0, 0) & 0x00FFFFFF, 0x00101010u);
   }
   target->Release();
@@ -275,7 +275,10 @@ TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
 TEST_F(PFXDevice, BothPathsDrawTheSamePixels) {
   Kovan_PFXParticleSpec particle;
   particle.m_uBlendMode = 5;
-  particle.m_afColour = {0.2f, 0.1f, 0.05f, 1.0f};
+  // Channels whose sums stay clear of the halves where a last-bit difference in the
+  // interpolation (the two paths split the quad along different diagonals) would round
+  // a channel the other way.
+  particle.m_afColour = {0.2f, 0.12f, 0.04f, 1.0f};
   particle.m_afSize = {0.3f, 0.6f};
   particle.m_afRotation = {0.0f, 0.5f};
   particle.m_fLifetime = 10.0f;
