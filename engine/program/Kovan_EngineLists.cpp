@@ -33,6 +33,7 @@
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/render/Kovan_DebugFont.h"
 #include "engine/render/Kovan_Font.h"
+#include "engine/render/Kovan_GraphicsSettings.h"
 #include "engine/render/Kovan_Material.h"
 #include "engine/render/Kovan_PC_DebugLines.h"
 #include "engine/render/Kovan_Render.h"
@@ -80,6 +81,8 @@ constexpr ListEntry kInitList[] = {
     // 7 BH_Game_PlatformInit
     // The line batches follow the device through creation and resets.
     {"Kovan_PC_DebugLines_InstallServices", Kovan_PC_DebugLines_InstallServices},
+    // The device layer's option entries and the current graphics settings.
+    {"Kovan_GraphicsSettings_InstallServices", Kovan_GraphicsSettings_InstallServices},
     {"Kovan_Render_Init", Kovan_Render_Init},  // 8 render switches start-up, the device
     // The material table answers collision's material questions from here on.
     {"Kovan_Render_InstallPhysicsMaterials", Kovan_Render_InstallPhysicsMaterials},
@@ -190,6 +193,7 @@ constexpr ListEntry kShutdownList[] = {
     // 45 Kovan_FullScreenFX_Shutdown
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
+    {"Kovan_GraphicsSettings_Shutdown", Kovan_GraphicsSettings_Shutdown},
     {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
     {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},    // 49
     {"Kovan_Env_ModuleSet_Shutdown", Kovan_Env_ModuleSet_Shutdown},  // 50 visibility shutdown

@@ -778,17 +778,39 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
     source.data[0] = vertices;
     source.bytes[0] = vertexBytes;
     source.stride[0] = stride;
-  } else {
-    for (UINT s = 0; s < Kovan_D3D_MaxStreams; ++s) {
-      const Stream& stream = m_xPipeline.streams[s];
-      if (stream.buffer == nullptr || stream.offset > stream.buffer->Size()) continue;
-      source.data[s] = stream.buffer->Data() + stream.offset;
-      source.bytes[s] = stream.buffer->Size() - stream.offset;
-      source.stride[s] = stream.stride;
-    }
+    m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order.data(), count);
+    return D3D_OK;
   }
-  m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order.data(), count);
+  for (UINT s = 0; s < Kovan_D3D_MaxStreams; ++s) {
+    const Stream& stream = m_xPipeline.streams[s];
+    if (stream.buffer == nullptr || stream.offset > stream.buffer->Size()) continue;
+    source.data[s] = stream.buffer->Data() + stream.offset;
+    source.bytes[s] = stream.buffer->Size() - stream.offset;
+    source.stride[s] = stream.stride;
+  }
+  DrawInstances(source, type, order.data(), count, indexed);
   return D3D_OK;
+}
+
+// With stream 0's frequency set to indexed data the geometry is drawn once an instance,
+// and every instance-data stream hands each instance its own element (read at any
+// vertex index: a stride of 0 from the instance's element). Without it, one draw.
+void IDirect3DDevice9::DrawInstances(const Kovan_GfxVertexSource& streams, D3DPRIMITIVETYPE type,
+                                     const uint32_t* order, UINT count, bool indexed) {
+  const UINT geometry = m_xPipeline.streams[0].frequency;
+  const bool instanced = indexed && (geometry & D3DSTREAMSOURCE_INDEXEDDATA) != 0;
+  const UINT instances = instanced ? geometry & ~D3DSTREAMSOURCE_INDEXEDDATA : 1;
+  Kovan_GfxVertexSource source = streams;
+  for (UINT instance = 0; instance < instances; ++instance) {
+    for (UINT s = 1; s < Kovan_D3D_MaxStreams && instanced; ++s) {
+      if ((m_xPipeline.streams[s].frequency & D3DSTREAMSOURCE_INSTANCEDATA) == 0 || streams.data[s] == nullptr) continue;
+      const uint64_t skip = static_cast<uint64_t>(instance) * streams.stride[s];
+      source.data[s] = skip <= streams.bytes[s] ? streams.data[s] + skip : nullptr;
+      source.bytes[s] = skip <= streams.bytes[s] ? streams.bytes[s] - static_cast<UINT>(skip) : 0;
+      source.stride[s] = 0;
+    }
+    m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order, count);
+  }
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {

@@ -15,6 +15,8 @@
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_D3D9Types.h"
 
+struct Kovan_GfxVertexSource;
+
 class IDirect3D9 {
  public:
   UINT AddRef();
@@ -218,6 +220,8 @@ class IDirect3DDevice9 {
   HRESULT Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT vertexCount, UINT primitiveCount,
                const uint8_t* indices, D3DFORMAT indexFormat, const uint8_t* vertices, UINT vertexBytes,
                UINT stride, bool indexed);
+  void DrawInstances(const Kovan_GfxVertexSource& streams, D3DPRIMITIVETYPE type, const uint32_t* order,
+                     UINT count, bool indexed);
   void LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT vertexCount, bool indexed, bool missingRoutine);
   Kovan_GfxDrawRecord StateRecord(Kovan_GfxRecordKind kind) const;
 
