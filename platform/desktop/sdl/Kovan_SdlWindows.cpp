@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/desktop/sdl/Kovan_SdlDisplayLoss.h"
+
 namespace {
 
 struct RealWindow {
@@ -80,6 +82,7 @@ bool Open(RealWindow& real, const Kovan_Wnd_BackendView& view) {
     std::fprintf(stderr, "desktop: cannot open a window (%s)\n", SDL_GetError());
     return false;
   }
+  Kovan_SdlDisplayLoss_Watch(real.window);
   return true;
 }
 
@@ -140,6 +143,7 @@ bool EnsureTexture(RealWindow& real, int width, int height) {
 }  // namespace
 
 void Kovan_SdlWindows_Changed(Kovan_Wnd_Handle handle, const Kovan_Wnd_BackendView& view) {
+  if (Kovan_SdlDisplayLoss_IsLost()) return;
   RealWindow* real = FindByHandle(handle);
   if (real == nullptr) {
     if (!view.visible) return;  // windows get a real one once they are shown
@@ -163,6 +167,7 @@ void Kovan_SdlWindows_Present(const Kovan_GfxPresentedFrame& frame) {
   RealWindow* real = FindByHandle(frame.window);
   // A hidden or minimised window shows nothing, and must not hold the frame up.
   if (real == nullptr || !real->shown || real->minimised || frame.pixels == nullptr) return;
+  if (Kovan_SdlDisplayLoss_IsLost()) return;
   const int width = static_cast<int>(frame.width);
   const int height = static_cast<int>(frame.height);
   if (!EnsureRenderer(*real, frame.waitForVerticalBlank) || !EnsureTexture(*real, width, height)) return;
