@@ -27,8 +27,9 @@ int OnConnectionError(Display* display) {
   return 0;
 }
 
-// Returning, instead of exiting as Xlib's own does, leaves the display marked broken:
-// every later call on it returns at once.
+// Returning, instead of exiting as Xlib's own does, leaves the display marked broken.
+// Later requests go nowhere until its buffer fills, then fault: the desktop stops
+// calling SDL's video once this is set.
 void OnConnectionLost(Display*, void*) { g_lost.store(true); }
 #endif
 

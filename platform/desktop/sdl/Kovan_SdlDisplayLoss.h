@@ -9,7 +9,7 @@ struct SDL_Window;
 // its windows). Does nothing on another video driver or a build without Xlib's exit
 // handler.
 void Kovan_SdlDisplayLoss_Watch(SDL_Window* window);
-// True once the connection broke: from then on nothing is sent to the display.
+// True once the connection broke: from then on the desktop makes no call of SDL's video.
 bool Kovan_SdlDisplayLoss_IsLost();
 // True the first time it is asked after the connection broke, false otherwise.
 bool Kovan_SdlDisplayLoss_TakeNews();

@@ -125,9 +125,13 @@ void FollowMouseCapture() {
 
 void Kovan_SdlEvents_Pump() {
   // A lost display is a close request: the program ends as when its window is closed.
-  if (Kovan_SdlDisplayLoss_TakeNews()) {
-    std::fprintf(stderr, "desktop: the display connection was lost; closing\n");
-    Post(0, Kovan_DesktopEventKind::CloseRequested);
+  // Nothing more is asked of SDL's video, which would send to the broken connection.
+  if (Kovan_SdlDisplayLoss_IsLost()) {
+    if (Kovan_SdlDisplayLoss_TakeNews()) {
+      std::fprintf(stderr, "desktop: the display connection was lost; closing\n");
+      Post(0, Kovan_DesktopEventKind::CloseRequested);
+    }
+    return;
   }
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {

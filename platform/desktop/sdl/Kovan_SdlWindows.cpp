@@ -106,7 +106,13 @@ void Follow(RealWindow& real, const Kovan_Wnd_BackendView& view) {
   real.minimised = view.minimised;
 }
 
+// After the display connection broke, Xlib fails (or faults) on further requests once
+// its buffer is full: the real window is then only forgotten.
 void Close(RealWindow& real) {
+  if (Kovan_SdlDisplayLoss_IsLost()) {
+    real = RealWindow{};
+    return;
+  }
   if (real.texture != nullptr) SDL_DestroyTexture(real.texture);
   if (real.renderer != nullptr) SDL_DestroyRenderer(real.renderer);
   if (real.window != nullptr) SDL_DestroyWindow(real.window);
