@@ -37,6 +37,7 @@ class Kovan_DesktopAudioRing {
   uint32_t GetChannels() const { return m_uChannels; }
   uint32_t GetSampleRate() const { return m_uSampleRate; }
   uint32_t GetBufferedFrames() const;
+  uint64_t GetWrittenFrames() const { return m_uWritten.load(std::memory_order_acquire); }
   // Reads that found the ring short once it was playing.
   uint64_t GetUnderruns() const { return m_uUnderruns.load(std::memory_order_relaxed); }
   uint64_t GetDroppedFrames() const { return m_uDroppedFrames.load(std::memory_order_relaxed); }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/Kovan_XAudio2Control.h"
@@ -91,6 +92,14 @@ void Kovan_SdlAudio_Stop() {
   SDL_CloseAudioDevice(g_device);
   g_device = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // KOVAN_TRACE_SOUND=1 tells what went through the ring, so a run on a desktop shows
+  // that the mix reached the device.
+  if (std::getenv("KOVAN_TRACE_SOUND") != nullptr) {
+    std::fprintf(stderr, "desktop: sound: %llu frames from the mix, %llu under-runs, %llu frames dropped\n",
+                 static_cast<unsigned long long>(g_ring.GetWrittenFrames()),
+                 static_cast<unsigned long long>(g_ring.GetUnderruns()),
+                 static_cast<unsigned long long>(g_ring.GetDroppedFrames()));
+  }
 }
 
 #endif  // KOVAN_DESKTOP_SDL

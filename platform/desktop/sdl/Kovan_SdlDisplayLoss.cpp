@@ -19,12 +19,20 @@ std::atomic<bool> g_newsTaken{false};
 #if KOVAN_DESKTOP_X11
 Display* g_watched = nullptr;
 XIOErrorHandler g_previousHandler = nullptr;
+XErrorHandler g_previousErrorHandler = nullptr;
 
 // Xlib calls this first, then the display's exit handler. Xlib's own prints two lines;
 // the watched display's loss is told by the pump instead, in the program's words.
 int OnConnectionError(Display* display) {
   if (display != g_watched) std::fprintf(stderr, "desktop: an X connection of the desktop broke\n");
   return 0;
+}
+
+// A request still under way when the connection broke (a buffer swap, say) can be failed
+// by the client libraries themselves; Xlib's own handler would end the process on it.
+int OnRequestError(Display* display, XErrorEvent* error) {
+  if (g_lost.load()) return 0;
+  return g_previousErrorHandler != nullptr ? g_previousErrorHandler(display, error) : 0;
 }
 
 // Returning, instead of exiting as Xlib's own does, leaves the display marked broken.
@@ -46,6 +54,7 @@ void Kovan_SdlDisplayLoss_Watch([[maybe_unused]] SDL_Window* window) {
   g_newsTaken.store(false);
   XSetIOErrorExitHandler(g_watched, OnConnectionLost, nullptr);
   g_previousHandler = XSetIOErrorHandler(OnConnectionError);
+  g_previousErrorHandler = XSetErrorHandler(OnRequestError);
 #endif
 }
 
@@ -57,8 +66,10 @@ void Kovan_SdlDisplayLoss_Unwatch() {
 #if KOVAN_DESKTOP_X11
   if (g_watched == nullptr) return;
   XSetIOErrorHandler(g_previousHandler);
+  XSetErrorHandler(g_previousErrorHandler);
   g_watched = nullptr;
   g_previousHandler = nullptr;
+  g_previousErrorHandler = nullptr;
 #endif
 }
 

@@ -74,6 +74,24 @@ RealWindow* FindByHandle(Kovan_Wnd_Handle handle) {
 int Width(const Kovan_Wnd_Rect& rect) { return rect.right - rect.left > 0 ? rect.right - rect.left : 1; }
 int Height(const Kovan_Wnd_Rect& rect) { return rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 1; }
 
+// A software renderer where no accelerated one exists (a virtual display, for one).
+bool EnsureRenderer(RealWindow& real, bool vsync) {
+  if (real.renderer == nullptr) {
+    real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_ACCELERATED);
+    if (real.renderer == nullptr) real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_SOFTWARE);
+    if (real.renderer == nullptr) {
+      std::fprintf(stderr, "desktop: cannot draw into the window (%s)\n", SDL_GetError());
+      return false;
+    }
+    real.vsync = !vsync;  // forces the first setting below
+  }
+  if (real.vsync != vsync) {
+    SDL_RenderSetVSync(real.renderer, vsync ? 1 : 0);
+    real.vsync = vsync;
+  }
+  return true;
+}
+
 bool Open(RealWindow& real, const Kovan_Wnd_BackendView& view) {
   const Uint32 flags = view.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   real.window = SDL_CreateWindow(view.title, view.client.left, view.client.top, Width(view.client),
@@ -83,6 +101,9 @@ bool Open(RealWindow& real, const Kovan_Wnd_BackendView& view) {
     return false;
   }
   Kovan_SdlDisplayLoss_Watch(real.window);
+  // Made before the window is shown: an accelerated renderer may put a new window in its
+  // place, and the one shown should be the one that stays.
+  EnsureRenderer(real, false);
   return true;
 }
 
@@ -117,24 +138,6 @@ void Close(RealWindow& real) {
   if (real.renderer != nullptr) SDL_DestroyRenderer(real.renderer);
   if (real.window != nullptr) SDL_DestroyWindow(real.window);
   real = RealWindow{};
-}
-
-// A software renderer where no accelerated one exists (a virtual display, for one).
-bool EnsureRenderer(RealWindow& real, bool vsync) {
-  if (real.renderer == nullptr) {
-    real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_ACCELERATED);
-    if (real.renderer == nullptr) real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_SOFTWARE);
-    if (real.renderer == nullptr) {
-      std::fprintf(stderr, "desktop: cannot draw into the window (%s)\n", SDL_GetError());
-      return false;
-    }
-    real.vsync = !vsync;  // forces the first setting below
-  }
-  if (real.vsync != vsync) {
-    SDL_RenderSetVSync(real.renderer, vsync ? 1 : 0);
-    real.vsync = vsync;
-  }
-  return true;
 }
 
 bool EnsureTexture(RealWindow& real, int width, int height) {
