@@ -5,7 +5,7 @@
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "game/flow/BH_EngineHooks.h"
-#include "game/flow/BH_GameFlow.h"
+#include "game/flow/BH_GameEntry.h"
 #include "platform/desktop/Kovan_Desktop.h"
 #include "platform/process/Kovan_ProcessCommandLine.h"
 #include "platform/process/Kovan_ProcessSignals.h"

@@ -139,7 +139,19 @@ void Kovan_Animation_Attachment::PlaceWithFlags(uint32_t updateFlags) {
   Kovan_Vector3 position;
   Kovan_Matrix33 rotation;
   if (!GetWorldTransform(&position, &rotation)) return;
-  Place(position, rotation, (updateFlags & ~m_uRemovedUpdateFlags) | m_uAddedUpdateFlags);
+  Place(position, rotation, AdjustFlags(updateFlags));
+}
+
+void Kovan_Animation_Attachment::RequestShadowsWithFlags(uint32_t updateFlags) {
+  Kovan_Vector3 position;
+  Kovan_Matrix33 rotation;
+  if (GetWorldTransform(&position, &rotation)) RequestShadows(position, rotation, AdjustFlags(updateFlags));
+}
+
+void Kovan_Animation_Attachment::RenderShadowWithFlags(Kovan_ShadowCasterContext* context, uint32_t updateFlags) {
+  Kovan_Vector3 position;
+  Kovan_Matrix33 rotation;
+  if (GetWorldTransform(&position, &rotation)) RenderShadow(context, position, rotation, AdjustFlags(updateFlags));
 }
 
 void Kovan_Animation_Attachment::FollowHeldRoot(Kovan_Animation_HierarchyInstance& held) {
@@ -190,6 +202,49 @@ void Kovan_Animation_InstanceAttachment::Update(float dt, bool forced) {
 void Kovan_Animation_InstanceAttachment::Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
                                                uint32_t flags) {
   if (m_pxHeld != nullptr) m_pxHeld->PlaceAt(position, orientation, flags);
+}
+
+void Kovan_Animation_RequestHeldShadows(Kovan_Animation_HierarchyInstance* held, uint32_t flags) {
+  const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
+  if (held != nullptr && link != nullptr && link->RequestShadows != nullptr) link->RequestShadows(*held, flags);
+}
+
+void Kovan_Animation_RenderHeldShadow(Kovan_Animation_HierarchyInstance* held, Kovan_ShadowCasterContext* context,
+                                      const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) {
+  const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
+  if (held != nullptr && link != nullptr && link->RenderShadow != nullptr) {
+    link->RenderShadow(*held, context, position, orientation, flags);
+  }
+}
+
+void Kovan_Animation_InstanceAttachment::RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                                                      const Kovan_Matrix33& orientation, uint32_t flags) {
+  Kovan_Animation_RenderHeldShadow(m_pxHeld, context, position, orientation, flags);
+}
+
+void Kovan_Animation_InstanceAttachment::RequestShadows(const Kovan_Vector3&, const Kovan_Matrix33&, uint32_t flags) {
+  Kovan_Animation_RequestHeldShadows(m_pxHeld, flags);
+}
+
+void Kovan_Animation_InstanceBoneAttachment::RenderShadow(Kovan_ShadowCasterContext* context,
+                                                          const Kovan_Vector3& position,
+                                                          const Kovan_Matrix33& orientation, uint32_t flags) {
+  Kovan_Animation_RenderHeldShadow(m_pxHeld, context, position, orientation, flags);
+}
+
+void Kovan_Animation_InstanceBoneAttachment::RequestShadows(const Kovan_Vector3&, const Kovan_Matrix33&,
+                                                            uint32_t flags) {
+  Kovan_Animation_RequestHeldShadows(m_pxHeld, flags);
+}
+
+void Kovan_Animation_InstanceAttachment::SetOption(bool on) {
+  if (m_pxHeld == nullptr) return;
+  for (Kovan_Animation_Attachment* a = m_pxHeld->GetFirstAttachment(); a != nullptr; a = a->m_pxNext) a->SetOption(on);
+}
+
+bool Kovan_Animation_InstanceAttachment::RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                                                 const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+  return m_pxHeld != nullptr && m_pxHeld->RayCast(position, orientation, ray, result);
 }
 
 bool Kovan_Animation_InstanceAttachment::PlaceFromPose(const Kovan_Transform* bones,

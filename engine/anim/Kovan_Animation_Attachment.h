@@ -11,6 +11,10 @@
 
 class Kovan_Animation_Hierarchy;
 class Kovan_Animation_HierarchyInstance;
+struct Kovan_Collision_Ray;
+struct Kovan_Collision_RayResult;
+// The shadow pass's handle on the buffer being drawn; only the lighting layer reads it.
+class Kovan_ShadowCasterContext;
 
 inline constexpr uint32_t kKovanAttachDeleteWhenDetached = 1u << 0;
 inline constexpr uint32_t kKovanAttachOwnsContent = 1u << 1;
@@ -39,6 +43,14 @@ class Kovan_Animation_Attachment {
     return false;
   }
   virtual bool IsFinished() const { return false; }
+  virtual void SetOption(bool) {}
+  // At the attachment's world placement; true when the result was improved.
+  virtual bool RayCast(const Kovan_Vector3&, const Kovan_Matrix33&, const Kovan_Collision_Ray&,
+                       Kovan_Collision_RayResult&) {
+    return false;
+  }
+  virtual void RenderShadow(Kovan_ShadowCasterContext*, const Kovan_Vector3&, const Kovan_Matrix33&, uint32_t) {}
+  virtual void RequestShadows(const Kovan_Vector3&, const Kovan_Matrix33&, uint32_t) {}
   virtual Kovan_Animation_HierarchyInstance* GetHeldInstance() const { return nullptr; }
   virtual void Update(float, bool) {}
   virtual void Place(const Kovan_Vector3&, const Kovan_Matrix33&, uint32_t) {}
@@ -69,6 +81,11 @@ class Kovan_Animation_Attachment {
   bool GetModelTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation);
   bool GetWorldTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation);
   void PlaceWithFlags(uint32_t updateFlags);
+  void RequestShadowsWithFlags(uint32_t updateFlags);
+  void RenderShadowWithFlags(Kovan_ShadowCasterContext* context, uint32_t updateFlags);
+  uint32_t AdjustFlags(uint32_t updateFlags) const {
+    return (updateFlags & ~m_uRemovedUpdateFlags) | m_uAddedUpdateFlags;
+  }
 
   int32_t GetMarkerIndex() const { return m_iMarker; }
   int32_t GetSlot() const { return m_iSlot; }
@@ -109,6 +126,12 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   Kovan_Animation_HierarchyInstance* GetHeldInstance() const override { return m_pxHeld; }
   void Update(float dt, bool forced) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
+  void SetOption(bool on) override;
+  bool RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, const Kovan_Collision_Ray& ray,
+               Kovan_Collision_RayResult& result) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& orientation, uint32_t flags) override;
+  void RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;
   Kovan_Animation_Attachment* Clone() const override;
@@ -127,6 +150,11 @@ class Kovan_Animation_InstanceAttachment : public Kovan_Animation_Attachment {
   bool m_bFollowRoot = true;
   float m_fPendingStep = -1.0f;
 };
+
+// The held instance's shadows through the model layer (nothing without it).
+void Kovan_Animation_RequestHeldShadows(Kovan_Animation_HierarchyInstance* held, uint32_t flags);
+void Kovan_Animation_RenderHeldShadow(Kovan_Animation_HierarchyInstance* held, Kovan_ShadowCasterContext* context,
+                                      const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags);
 
 // Kinds placed at a bone of the owner's skeleton with an offset.
 class Kovan_Animation_BoneAttachment : public Kovan_Animation_Attachment {
@@ -158,6 +186,9 @@ class Kovan_Animation_InstanceBoneAttachment : public Kovan_Animation_BoneAttach
   Kovan_Animation_HierarchyInstance* GetHeldInstance() const override { return m_pxHeld; }
   void Update(float dt, bool forced) override;
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
+  void RenderShadow(Kovan_ShadowCasterContext* context, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& orientation, uint32_t flags) override;
+  void RequestShadows(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) override;
   bool PlaceFromPose(const Kovan_Transform* bones, const Kovan_Animation_Hierarchy& hierarchy, bool world) override;
   void Release() override;
 

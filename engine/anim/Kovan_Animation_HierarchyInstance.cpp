@@ -17,6 +17,7 @@ constexpr uint32_t kRootPriority = 0x4000u;
 constexpr float kProbeMoveSquared = 1e-4f;
 
 const Kovan_Anim_GameLink* g_pxGameLink = nullptr;
+const Kovan_Anim_PresentationLink* g_pxPresentation = nullptr;
 
 uint32_t FrameCounter() { return Kovan_Time_GetClock().frameCount; }
 
@@ -25,6 +26,10 @@ uint32_t FrameCounter() { return Kovan_Time_GetClock().frameCount; }
 void Kovan_Animation_SetGameLink(const Kovan_Anim_GameLink* link) { g_pxGameLink = link; }
 
 const Kovan_Anim_GameLink* Kovan_Animation_GetGameLink() { return g_pxGameLink; }
+
+void Kovan_Animation_SetPresentationLink(const Kovan_Anim_PresentationLink* link) { g_pxPresentation = link; }
+
+const Kovan_Anim_PresentationLink* Kovan_Animation_GetPresentationLink() { return g_pxPresentation; }
 
 Kovan_Animation_HierarchyInstance::Kovan_Animation_HierarchyInstance(uint32_t hierarchyHash) : m_xPlay(this) {
   Initialise();
@@ -99,6 +104,9 @@ void Kovan_Animation_HierarchyInstance::CopyFrom(const Kovan_Animation_Hierarchy
 
 Kovan_Animation_HierarchyInstance::~Kovan_Animation_HierarchyInstance() {
   if (m_pxParent != nullptr) m_pxParent->DetachInstance(this);
+  if (g_pxPresentation != nullptr && g_pxPresentation->ReleaseInstance != nullptr) {
+    g_pxPresentation->ReleaseInstance(*this);
+  }
   DeleteAllAttachments();
   // The tree goes first: its nodes forget their handles in the maps as they die.
   m_pxRoot.reset();
@@ -215,20 +223,39 @@ void Kovan_Animation_HierarchyInstance::Update(const Kovan_Vector3& position, co
   }
   if (m_uLastEventFrame != FrameCounter()) {
     if ((flags & kKovanUpdateSkipEvents) == 0) {
-      m_xPlayers.ForEach([](uint32_t, Kovan_Animation_Player** player) {
-        if ((*player)->IsEnabled()) (*player)->TriggerEvents();
-        return true;
-      });
+      if (g_pxPresentation != nullptr && g_pxPresentation->UpdateAnimEvents != nullptr) {
+        g_pxPresentation->UpdateAnimEvents(*this);
+      } else {
+        RaisePlayerEvents();
+      }
     }
     m_uLastEventFrame = FrameCounter();
   }
 }
 
+void Kovan_Animation_HierarchyInstance::RaisePlayerEvents() {
+  if (m_apxSlots[0] == nullptr || !m_pxRoot->IsEnabled()) return;
+  m_xPlayers.ForEach([](uint32_t, Kovan_Animation_Player** player) {
+    if ((*player)->IsEnabled()) (*player)->TriggerEvents();
+    return true;
+  });
+}
+
+Kovan_Animation_HierarchyInstance& Kovan_Animation_HierarchyInstance::TopMost() {
+  Kovan_Animation_HierarchyInstance* top = this;
+  while (top->m_pxParent != nullptr) top = top->m_pxParent;
+  return *top;
+}
+
 void Kovan_Animation_HierarchyInstance::Place(uint32_t flags) {
-  // The draw submission's first steps: with nothing drawn here, only a forced
-  // evaluation produces a pose, in world or local space as asked, and marks it valid.
+  if ((m_uFlags & kKovanInstanceNoShadow) != 0) flags |= kKovanUpdateNoShadow;
+  if ((m_uFlags & kKovanInstancePotentiallyVisible) != 0) flags |= kKovanUpdatePotentiallyVisible;
   const Kovan_Animation_Hierarchy* skeleton = m_apxSlots[0];
-  if ((flags & (kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly)) != 0 && skeleton != nullptr) {
+  if (g_pxPresentation != nullptr && g_pxPresentation->SubmitInstance != nullptr) {
+    g_pxPresentation->SubmitInstance(*this, m_xPosition, m_xOrientation.ToMatrix33(), flags);
+  } else if ((flags & (kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly)) != 0 && skeleton != nullptr) {
+    // Without the model layer nothing is drawn: only a forced evaluation produces a
+    // pose, in world or local space as asked, and marks it valid.
     EvaluatePose(0, skeleton->GetBoneCount() - 1);
     Kovan_Animation_Pose& pose = m_pxRoot->Pose();
     pose.SetFlag(kKovanPoseWorldSpace, (flags & kKovanUpdateWorldSpace) != 0);

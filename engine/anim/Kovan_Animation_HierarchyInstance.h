@@ -17,6 +17,10 @@
 class Kovan_Animation_Attachment;
 class Kovan_Animation_InstanceListener;
 class Kovan_Animation_Transition;
+struct Kovan_Animation_AnimEventNode;
+struct Kovan_Collision_Ray;
+struct Kovan_Collision_RayResult;
+class Kovan_ShadowCasterContext;
 
 // The root blend node's handle: the name hash of "root".
 inline constexpr uint32_t kKovanRootNodeHandle = 0x3580E2u;
@@ -27,25 +31,60 @@ inline constexpr int32_t kKovanMaxSwitches = 32;
 inline constexpr uint32_t kKovanUpdateEvaluate = 0x01000000u;
 inline constexpr uint32_t kKovanUpdateEvaluateOnly = 0x02000000u;
 inline constexpr uint32_t kKovanUpdateWorldSpace = 0x08000000u;
+inline constexpr uint32_t kKovanUpdatePotentiallyVisible = 0x10000000u;
+inline constexpr uint32_t kKovanUpdateNoShadow = 0x40000000u;
 inline constexpr uint32_t kKovanUpdateSkipEvents = 0x80000000u;
+
+// Instance flags.
+inline constexpr uint32_t kKovanInstanceGroundValid = 0x1u;
+inline constexpr uint32_t kKovanInstanceNoShadow = 0x2u;
+inline constexpr uint32_t kKovanInstancePotentiallyVisible = 0x4u;
+inline constexpr uint32_t kKovanInstanceFixedLighting = 0x8u;
 
 // Flag of AddBlendNode and StartPlayer: take the first free handle from the one given.
 inline constexpr uint32_t kKovanNodeFindFreeHandle = 1u << 2;
 
-// What the instance reaches above it: the game's mesh-switch defaults and the event
-// layer that plays the sounds of animation events. Null entries do nothing; without the
-// switch hook every switch reads 1.
+// What the instance reaches above it in the game: the mesh-switch defaults. Without the
+// hook every switch reads 1.
 struct Kovan_Anim_GameLink {
   // Writes the defaults into `switches` (room for `capacity`) and returns the count.
   int32_t (*CreateInstanceSwitches)(uint8_t* switches, int32_t capacity) = nullptr;
+};
+void Kovan_Animation_SetGameLink(const Kovan_Anim_GameLink* link);
+const Kovan_Anim_GameLink* Kovan_Animation_GetGameLink();
+
+// What the instance reaches in the model layer above it (sounds of animation events, the
+// skinned draw submission, the lighting sample). Null entries do nothing, but for the
+// submission, whose absence leaves the evaluation-only stand-in in its place.
+struct Kovan_Anim_PresentationLink {
   void (*TriggerAnimEvent)(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
                            const Kovan_Animation_Template& animation, const Kovan_Vector3& position,
                            uint32_t options) = nullptr;
   void (*SustainSoundEvent)(Kovan_Animation_HierarchyInstance& instance, uint32_t eventId,
                             const Kovan_Animation_Template& animation) = nullptr;
+  // The once-a-frame event update; it raises the players' events itself.
+  void (*UpdateAnimEvents)(Kovan_Animation_HierarchyInstance& instance) = nullptr;
+  void (*SubmitInstance)(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& position,
+                         const Kovan_Matrix33& orientation, uint32_t flags) = nullptr;
+  // The destructor's: tracked events stopped, the lighting sample freed.
+  void (*ReleaseInstance)(Kovan_Animation_HierarchyInstance& instance) = nullptr;
+  // A held instance's shadows: its casters requested, or drawn into the caster's buffer.
+  void (*RequestShadows)(Kovan_Animation_HierarchyInstance& instance, uint32_t flags) = nullptr;
+  void (*RenderShadow)(Kovan_Animation_HierarchyInstance& instance, Kovan_ShadowCasterContext* context,
+                       const Kovan_Vector3& position, const Kovan_Matrix33& orientation, uint32_t flags) = nullptr;
 };
-void Kovan_Animation_SetGameLink(const Kovan_Anim_GameLink* link);
-const Kovan_Anim_GameLink* Kovan_Animation_GetGameLink();
+void Kovan_Animation_SetPresentationLink(const Kovan_Anim_PresentationLink* link);
+const Kovan_Anim_PresentationLink* Kovan_Animation_GetPresentationLink();
+
+// The cached probe of the ground under the top-most instance of a parent chain.
+struct Kovan_Animation_GroundProbe {
+  float m_fHeight = 10000.0f;
+  uint32_t m_uSurfaceHash = 0;
+  int16_t m_iMaterialId = -1;
+  Kovan_Vector3 m_xNormal{0.0f, -1.0f, 0.0f};
+  uint32_t m_uRequiredMask = 0xFFFFFFFFu;
+  uint32_t m_uExcludedMask = 8;
+};
 
 class Kovan_Animation_HierarchyInstance {
  public:
@@ -97,6 +136,15 @@ class Kovan_Animation_HierarchyInstance {
   // with more, the box merged over the slots (when it is not empty).
   const Kovan_Bounds* GetBoneBox(int32_t bone) const;
   bool IsBoneBoxed(int32_t bone) const { return (m_auBoxedBones[bone >> 5] >> (bone & 31) & 1u) != 0; }
+  // The precise ray test against the bones' boxes and collision objects and the
+  // ray-testable attachments; the result is only ever improved.
+  bool RayCast(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, const Kovan_Collision_Ray& ray,
+               Kovan_Collision_RayResult& result);
+  void SetRayExcluded(int32_t bone, bool excluded);
+  bool IsRayExcluded(int32_t bone) const { return (m_auRayExcluded[bone >> 5] >> (bone & 31) & 1u) != 0; }
+  // The shadow radius grows to reach `reach` past `point`.
+  void GrowShadowRadius(float reach, const Kovan_Vector3& point);
+  float GetShadowRadius() const { return m_fShadowRadius; }
   // The sphere about the part box; returns the visibility radius.
   float ComputeBoundingSphere(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   Kovan_Bounds GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool force);
@@ -170,6 +218,15 @@ class Kovan_Animation_HierarchyInstance {
   uint32_t GetPoseStamp() const { return m_uPoseStamp; }
   // The world position of the evaluated bone 0, or the instance position.
   Kovan_Vector3 GetEventPosition() const;
+  // Every enabled player raises its events (with slot 0 bound and the root enabled).
+  void RaisePlayerEvents();
+  // The top of the parent chain.
+  Kovan_Animation_HierarchyInstance& TopMost();
+
+  Kovan_Animation_AnimEventNode* m_pxAnimEvents = nullptr;
+  Kovan_Animation_GroundProbe m_xGround;
+  void* m_pLightingSample = nullptr;
+  uint32_t m_uVisibilityCell = 0;
 
   Kovan_Vector3 m_xPosition;
   Kovan_Quaternion m_xOrientation;
@@ -211,6 +268,7 @@ class Kovan_Animation_HierarchyInstance {
   // With two or more bound slots, one box per bone of slot 0 over every slot.
   std::vector<Kovan_Bounds> m_axMergedBoxes;
   uint32_t m_auBoxedBones[8] = {};
+  uint32_t m_auRayExcluded[8] = {};
   Kovan_TreeMap<Kovan_Animation_BlendNode*> m_xNodes;
   Kovan_TreeMap<Kovan_Animation_Player*> m_xPlayers;
   std::unique_ptr<Kovan_Animation_BlendNode> m_pxRoot;

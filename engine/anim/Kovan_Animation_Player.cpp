@@ -291,7 +291,7 @@ uint32_t Kovan_Animation_Player::GetEventFlags() const {
 }
 
 void Kovan_Animation_Player::TriggerEvents() {
-  const Kovan_Anim_GameLink* link = Kovan_Animation_GetGameLink();
+  const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
   if (m_pxTemplate == nullptr || m_pxOwner == nullptr || link == nullptr) return;
   const float p = m_fPrevious;
   const float c = m_fCurrent;

@@ -6,12 +6,14 @@
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_Instances.h"
 #include "engine/fx/Kovan_PFX_Render.h"
+#include "engine/fx/Kovan_PFX_Routines.h"
 #include "engine/fx/Kovan_PFX_SlowPath.h"
 #include "engine/fx/Kovan_PFX_Templates.h"
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
@@ -26,6 +28,11 @@ constexpr UINT kSlowBytes = kKovanPFXSlowBatch * kKovanPFXVerticesPerParticle * 
 constexpr uint16_t kQuadIndices[6] = {0, 1, 3, 1, 2, 3};
 constexpr float kCorners[4] = {0.0f, 1.0f, 2.0f, 3.0f};
 constexpr int32_t kSkyboxGroup = 2;
+// Particle template flags the draws read.
+constexpr uint32_t kNearFade = 0x10000;
+constexpr uint32_t kFarFade = 0x100000;
+constexpr uint32_t kCrossFade = 0x200000;
+constexpr uint32_t kFogged = 0x8000000;
 
 struct DeviceObjects {
   IDirect3DVertexBuffer9* m_pxInstances = nullptr;
@@ -109,10 +116,81 @@ void UnlockInstances() {
 
 void SetTexture(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& particle) {
   effect.SetTexture("g_xTexture", Kovan_PC_GetTexture(particle.m_iTexture));
-  effect.SetBool("g_bCrossfadeTextureFrames", (particle.m_uFlags & 0x200000u) != 0);
+  effect.SetBool("g_bCrossfadeTextureFrames", (particle.m_uFlags & kCrossFade) != 0);
 }
 
-void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t, const Kovan_PFX_ParticleTemplate& particle,
+// The fog binder of a fogged template. No global fog exists yet, so the binder turns
+// the effect's fog off (its colour black, as additive blends would take it).
+void BindFog(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& particle) {
+  if ((particle.m_uFlags & kFogged) == 0) return;
+  effect.SetBool("g_bFogEnabled", false);
+  effect.SetVector("g_xFogColour", D3DXVECTOR4{0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+Kovan_Vector3 CameraPosition(const Kovan_RenderCamera& camera) {
+  return {camera.m_afPosition[0], camera.m_afPosition[1], camera.m_afPosition[2]};
+}
+
+Kovan_PFX_SlowView ViewOf(const Kovan_PFX_EffectBase& owner, const Kovan_RenderCamera& camera,
+                          const float (&colour)[4]) {
+  Kovan_PFX_SlowView view;
+  view.m_xCameraPosition = CameraPosition(camera);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) view.m_xCameraOrientation.m[r][c] = camera.m_afOrientation[r][c];
+  }
+  view.m_pxEffectOrientation = owner.GetOrientation();
+  if ((owner.GetFlags() & kKovanPFXCameraRelative) != 0) view.m_xPositionOffset = view.m_xCameraPosition;
+  view.m_fSizeScale = owner.GetSizeScale();
+  for (int c = 0; c < 4; ++c) view.m_afColourMultiplier[c] = colour[c];
+  view.m_fTimeScale = Kovan_PFX_GetFrameTimes().m_fTimeScale;
+  return view;
+}
+
+// Runs `draw` for each active viewport of the effect's render view mask with that
+// viewport's view applied; the viewport selected before is selected again afterwards.
+template <typename Draw>
+void ForEachViewport(const Kovan_PFX_EffectBase& owner, Draw draw) {
+  const uint8_t mask = const_cast<Kovan_PFX_EffectBase&>(owner).GetViewMask(true);
+  const int32_t before = Kovan_RenderCamera_GetCurrentIndex();
+  for (int32_t n = 0; n < Kovan_RenderCamera_GetViewCount(); ++n) {
+    const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetView(n);
+    if ((mask & (1u << n)) == 0 || camera == nullptr || !camera->m_bEnabled) continue;
+    Kovan_RenderCamera_SelectViewport(n);
+    Kovan_PC_ApplyCurrentView();
+    draw(*camera);
+  }
+  if (before != Kovan_RenderCamera_GetCurrentIndex() && before >= 0 && before < kKovanViewCount) {
+    Kovan_RenderCamera_SelectViewport(before);
+    Kovan_PC_ApplyCurrentView();
+  }
+}
+
+// Far-faded particles all vanish past the fade's zero distance: an effect whose whole
+// box lies beyond it for a viewport is not drawn there.
+bool FadedOut(const Kovan_PFX_EffectBase& owner, const Kovan_PFX_ParticleTemplate& particle,
+              const Kovan_RenderCamera& camera) {
+  if ((particle.m_uFlags & kFarFade) == 0) return false;
+  const Kovan_Vector3 centre = owner.GetBounds().Centre();
+  return (centre - CameraPosition(camera)).Length() > particle.m_afFarFade[1] + owner.GetRadius();
+}
+
+D3DXVECTOR4 NearFarFade(const Kovan_PFX_ParticleTemplate& particle) {
+  if ((particle.m_uFlags & (kNearFade | kFarFade)) == 0) return {-10000.0f, -10001.0f, 10000.0f, 10001.0f};
+  return {particle.m_afNearFade[0], particle.m_afNearFade[1], particle.m_afFarFade[0], particle.m_afFarFade[1]};
+}
+
+D3DXVECTOR4 Lanes(const Kovan_Vector3& v, float w) { return {v.x, v.y, v.z, w}; }
+
+void SetVolumetric(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& particle) {
+  effect.SetFloat("g_fVolumetricDepthScale", particle.m_fVolumetricDepthScale);
+  effect.SetBool("g_bVolumetric", particle.m_fVolumetricDepthScale > 0.0f);
+  const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+  const float height = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+  effect.SetFloat("g_fTwoOverScreenWidth", width > 0.0f ? 2.0f / width : 0.0f);
+  effect.SetFloat("g_fTwoOverScreenHeight", height > 0.0f ? 2.0f / height : 0.0f);
+}
+
+void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_ParticleTemplate& particle,
               const float (&colour)[4], const Kovan_PFX_Instance* slice) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   DeviceObjects& o = Objects();
@@ -129,31 +207,92 @@ void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t, const Kovan_PFX_ParticleTem
   effect->SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
   effect->SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
   effect->SetVector("g_xLightColour", D3DXVECTOR4{colour[0], colour[1], colour[2], colour[3]});
-  const float sizeScale = (particle.m_uFlags & kKovanPFXParticleSizeScaled) != 0 ? owner.GetSizeScale() : 1.0f;
-  effect->SetVector("g_xPosOffsetAndSizeScale", D3DXVECTOR4{0.0f, 0.0f, 0.0f, sizeScale});
+  SetVolumetric(*effect, particle);
+  BindFog(*effect, particle);
   device->SetVertexDeclaration(o.m_pxFastDeclaration);
   device->SetStreamSource(0, o.m_pxCorners, 0, sizeof(float));
   device->SetStreamSource(1, o.m_pxInstances, offset, sizeof(Kovan_PFX_Instance));
   device->SetIndices(o.m_pxIndices);
-  effect->DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+  // The corner quad repeats for each instance record of the slice.
+  device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
+  device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+  const bool cameraRelative = (owner.GetFlags() & kKovanPFXCameraRelative) != 0;
+  const float sizeScale = (particle.m_uFlags & kKovanPFXParticleSizeScaled) != 0 ? owner.GetSizeScale() : 1.0f;
+  effect->SetVector("g_xNearFarFade", NearFarFade(particle));
+  ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
+    if (FadedOut(owner, particle, camera)) return;
+    const Kovan_PFX_SlowView view = ViewOf(owner, camera, colour);
+    effect->SetVector("g_xPosOffsetAndSizeScale", Lanes(cameraRelative ? CameraPosition(camera) : Kovan_Vector3{}, sizeScale));
+    Kovan_Vector3 x, y;
+    Kovan_PFX_FastPathAxes(particle, view, &x, &y);
+    effect->SetVector("g_xXDelta", Lanes(x, 0.0f));
+    effect->SetVector("g_xYDelta", Lanes(y, 0.0f));
+    effect->DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+  });
+  device->SetStreamSourceFreq(0, 1);
+  device->SetStreamSourceFreq(1, 1);
   device->SetStreamSource(0, nullptr, 0, 0);
   device->SetStreamSource(1, nullptr, 0, 0);
   Kovan_PC_GetRenderStates().SetBlendMode(1);
 }
 
-Kovan_PFX_SlowView ViewOf(const Kovan_PFX_EffectBase& owner, const float (&colour)[4]) {
-  Kovan_PFX_SlowView view;
-  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  view.m_xCameraPosition = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) view.m_xCameraOrientation.m[r][c] = camera->m_afOrientation[r][c];
+// The pass's programs, bound past the renderer's shader cache: what the cache believes
+// bound is put back after the draw.
+class SlowPathPrograms {
+ public:
+  SlowPathPrograms(IDirect3DDevice9* device, const Kovan_PFX_ParticleTemplate& particle) : m_pxDevice(device) {
+    device->GetVertexShader(&m_pxVertexShader);
+    device->GetPixelShader(&m_pxPixelShader);
+    device->SetVertexShader(Kovan_PFX_GetSlowVertexShader());
+    device->SetPixelShader(Kovan_PFX_GetParticlePixelShader());
+    device->SetTexture(0, Kovan_PC_GetTexture(particle.m_iTexture));
   }
-  view.m_pxEffectOrientation = owner.GetOrientation();
-  if ((owner.GetFlags() & kKovanPFXCameraRelative) != 0) view.m_xPositionOffset = view.m_xCameraPosition;
-  view.m_fSizeScale = owner.GetSizeScale();
-  for (int c = 0; c < 4; ++c) view.m_afColourMultiplier[c] = colour[c];
-  view.m_fTimeScale = Kovan_PFX_GetFrameTimes().m_fTimeScale;
-  return view;
+  ~SlowPathPrograms() {
+    m_pxDevice->SetVertexShader(m_pxVertexShader);
+    m_pxDevice->SetPixelShader(m_pxPixelShader);
+    Release(m_pxVertexShader);
+    Release(m_pxPixelShader);
+  }
+  SlowPathPrograms(const SlowPathPrograms&) = delete;
+  SlowPathPrograms& operator=(const SlowPathPrograms&) = delete;
+
+  // The applied view's matrix, for the vertex routine.
+  void SetView() const {
+    m_pxDevice->SetVertexShaderConstantF(kKovanPFXViewProjectionRegister, &Kovan_PC_GetViewProjectionMatrix().m[0][0],
+                                         4);
+  }
+
+ private:
+  IDirect3DDevice9* m_pxDevice;
+  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
+  IDirect3DPixelShader9* m_pxPixelShader = nullptr;
+};
+
+// Heat haze draws in the deferred pass over a capture of the scene drawn so far.
+void SetHeatHaze(Kovan_PC_Effect& effect, bool deferredPass) {
+  if (!deferredPass) return;
+  const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+  const float height = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+  effect.SetVector("g_xOneOverScreenDimensions",
+                   D3DXVECTOR4{width > 0.0f ? 1.0f / width : 0.0f, height > 0.0f ? 1.0f / height : 0.0f, 0.0f, 0.0f});
+  effect.SetTexture("g_xHeatHazeCaptureTexture", Kovan_PC_GetSceneCaptureTexture());
+}
+
+void DrawSlowBatches(Kovan_PC_Effect& effect, const Kovan_PFX_Particle* particles, uint32_t n,
+                     const Kovan_PFX_ParticleTemplate& particle, const Kovan_PFX_SlowView& view) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  IDirect3DVertexBuffer9* buffer = Objects().m_pxSlow;
+  for (uint32_t first = 0; first < n; first += kKovanPFXSlowBatch) {
+    const uint32_t batch = n - first < kKovanPFXSlowBatch ? n - first : kKovanPFXSlowBatch;
+    void* data = nullptr;
+    if (FAILED(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD))) return;
+    const uint32_t written = Kovan_PFX_BuildSlowVertices(particle, particles + first, batch, view,
+                                                         Kovan_Random_Global(), static_cast<Kovan_PFX_SlowVertex*>(data));
+    buffer->Unlock();
+    if (written == 0) continue;
+    device->SetStreamSource(0, buffer, 0, sizeof(Kovan_PFX_SlowVertex));
+    effect.DrawAllPasses(D3DPT_TRIANGLELIST, 0, written * 2);
+  }
 }
 
 void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, uint32_t n,
@@ -163,24 +302,21 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   if (device == nullptr || o.m_pxSlow == nullptr) return;
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("PFX_SlowPath", 0);
   if (effect == nullptr) return;
+  const bool deferredPass = Kovan_PFX_GetEffectTable().IsDeferredPass();
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetBlendMode(static_cast<int32_t>(particle.m_uBlendMode));
   states.SetDepthWrite(particle.m_uBlendMode == 0);
   SetTexture(*effect, particle);
+  SetHeatHaze(*effect, deferredPass);
+  BindFog(*effect, particle);
   device->SetVertexDeclaration(o.m_pxSlowDeclaration);
-  const Kovan_PFX_SlowView view = ViewOf(owner, colour);
-  for (uint32_t first = 0; first < n; first += kKovanPFXSlowBatch) {
-    const uint32_t batch = n - first < kKovanPFXSlowBatch ? n - first : kKovanPFXSlowBatch;
-    void* data = nullptr;
-    if (FAILED(o.m_pxSlow->Lock(0, 0, &data, D3DLOCK_DISCARD))) return;
-    const uint32_t written = Kovan_PFX_BuildSlowVertices(particle, particles + first, batch, view,
-                                                         Kovan_Random_Global(), static_cast<Kovan_PFX_SlowVertex*>(data));
-    o.m_pxSlow->Unlock();
-    if (written == 0) continue;
-    device->SetStreamSource(0, o.m_pxSlow, 0, sizeof(Kovan_PFX_SlowVertex));
-    effect->DrawAllPasses(D3DPT_TRIANGLELIST, 0, written * 2);
-  }
+  const SlowPathPrograms programs(device, particle);
+  ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
+    programs.SetView();
+    DrawSlowBatches(*effect, particles, n, particle, ViewOf(owner, camera, colour));
+  });
   device->SetStreamSource(0, nullptr, 0, 0);
+  if (deferredPass) effect->SetTexture("g_xHeatHazeCaptureTexture", nullptr);
   states.SetDepthWrite(false);
   states.SetBlendMode(1);
 }
@@ -193,7 +329,11 @@ void BeginStates(int32_t group, bool deferredPass) {
   states.SetDepthWrite(false);
   states.SetCullMode(0);
   if (group == kSkyboxGroup) Kovan_PC_SetDepthRange(1.0f, 1.0f);
-  if (deferredPass) states.SetBlendMode(1);
+  if (!deferredPass) return;
+  Kovan_PC_CaptureScene();
+  Kovan_PC_InvalidateSceneCaptures();
+  Kovan_PC_SetFullScreenViewport();
+  states.SetBlendMode(1);
 }
 
 void EndStates(int32_t group) {
@@ -237,6 +377,7 @@ bool Kovan_PFX_CreateRenderResources() {
   if (device == nullptr) return false;
   DeviceObjects& o = Objects();
   CreateDeclarations(device);
+  Kovan_PFX_CreateShaders(device);
   if (!o.m_bCallbacks) {
     Kovan_PC_AddDeviceLostCallback(OnDeviceLost, nullptr);
     Kovan_PC_AddDeviceResetCallback(OnDeviceReset, nullptr);
@@ -271,6 +412,7 @@ void Kovan_PFX_ReleaseRenderResources() {
   Release(o.m_pxSlow);
   Release(o.m_pxFastDeclaration);
   Release(o.m_pxSlowDeclaration);
+  Kovan_PFX_ReleaseShaders();
   if (o.m_bCallbacks) {
     Kovan_PC_RemoveDeviceLostCallback(OnDeviceLost, nullptr);
     Kovan_PC_RemoveDeviceResetCallback(OnDeviceReset, nullptr);

@@ -10,12 +10,14 @@
 #include "engine/fx/Kovan_PFX_Templates.h"
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
+#include "engine/physics/queries/Kovan_Physics_SphereSweep.h"
 #include "engine/render/Kovan_RenderCamera.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kEmitterFall = 10.0f;  // units per second squared; the world's y points down
+constexpr uint16_t kMovingEmitterExcludedFaces = 4;
 constexpr uint32_t kParticleFlagsStatic = kKovanPFXParticleStatic;
 
 template <typename Curve>
@@ -178,10 +180,7 @@ void Kovan_PFX_Emitter::Update(bool visible, bool heavy, const Kovan_Spline* pat
   const float dt = Kovan_PFX_GetFrameTimes().m_fDelta;
   const float d = StepDelta(*emitter, dt);
   m_fAge += d / emitter->m_fDuration;
-  if ((emitter->m_uFlags & kKovanPFXEmitterMoving) != 0) {
-    m_xPosition = m_xPosition + m_xVelocity * d;
-    m_xVelocity.y += kEmitterFall * d;
-  }
+  if ((emitter->m_uFlags & kKovanPFXEmitterMoving) != 0) Fall(*emitter, d);
   if ((emitter->m_uFlags & 0x2000u) != 0) SwitchByProximity(*emitter, dt);
   const uint32_t countBefore = m_uCount;
   if (!visible || heavy) Age(*particle, d, m_pxEffect->GetState() != kKovanPFXRunning);
@@ -190,6 +189,19 @@ void Kovan_PFX_Emitter::Update(bool visible, bool heavy, const Kovan_Spline* pat
   m_pxInstanceSlice = nullptr;
   if (heavy && m_uCount > 0) HandOverMotion(*emitter, *particle, moveCount, dt, path);
   if (m_pxParticles != nullptr && countBefore == 0 && m_uCount == 0) FreeBuffer();
+}
+
+// A moving emitter flies through the level as a ball of the template's collision
+// radius and falls; without a radius there is no ball, and it flies through.
+void Kovan_PFX_Emitter::Fall(const Kovan_PFX_EmitterTemplate& emitter, float d) {
+  const Kovan_Vector3 motion = m_xVelocity * d;
+  if (emitter.m_fCollisionRadius > 0.0f) {
+    Kovan_Physics_SphereSweepEnvironment(&m_xPosition, &m_xVelocity, motion, emitter.m_fCollisionRadius,
+                                         kMovingEmitterExcludedFaces);
+  } else {
+    m_xPosition = m_xPosition + motion;
+  }
+  m_xVelocity.y += kEmitterFall * d;
 }
 
 void Kovan_PFX_Emitter::SwitchByProximity(const Kovan_PFX_EmitterTemplate& emitter, float dt) {

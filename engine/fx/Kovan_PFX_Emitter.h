@@ -78,6 +78,7 @@ class Kovan_PFX_Emitter {
   float StepDelta(const Kovan_PFX_EmitterTemplate& emitter, float dt) const;
   void Age(const Kovan_PFX_ParticleTemplate& particle, float d, bool stopping);
   void Emit(const Kovan_PFX_EmitterTemplate& emitter, float d);
+  void Fall(const Kovan_PFX_EmitterTemplate& emitter, float d);
   void SwitchByProximity(const Kovan_PFX_EmitterTemplate& emitter, float dt);
   void HandOverMotion(const Kovan_PFX_EmitterTemplate& emitter, const Kovan_PFX_ParticleTemplate& particle,
                       uint32_t moveCount, float dt, const Kovan_Spline* path);

@@ -53,8 +53,7 @@ bool Fade(const Kovan_PFX_ParticleTemplate& particle, float distance, float& alp
   return alpha > 0.0f;
 }
 
-Axes QuadAxes(const Kovan_PFX_ParticleTemplate& particle, const Kovan_PFX_SlowView& view, float angle) {
-  const uint32_t flags = particle.m_uFlags;
+Axes QuadAxes(uint32_t flags, const Kovan_PFX_SlowView& view, float angle) {
   const Kovan_Matrix33& camera = view.m_xCameraOrientation;
   const Kovan_Matrix33& effect = view.m_pxEffectOrientation != nullptr ? *view.m_pxEffectOrientation : camera;
   if ((flags & kViewTurned) != 0) {
@@ -163,7 +162,7 @@ uint32_t Kovan_PFX_BuildSlowVertices(const Kovan_PFX_ParticleTemplate& particle,
     const float stretch = std::fmin(particle.LifetimeOf(r) * g, particle.m_fStretchLimit);
     const bool wantsAngle = (flags & kFixedAngle) != 0 || (flags & kViewTurned) != 0 || (flags & kVelocityAligned) == 0;
     const float angle = wantsAngle ? Kovan_PFX_ParticleAngle(particle, g, r, generator, view.m_fTimeScale) : 0.0f;
-    Axes axes = QuadAxes(particle, view, angle);
+    Axes axes = QuadAxes(particle.m_uFlags, view, angle);
     axes.x = axes.x * size;
     axes.y = axes.y * size;
     int32_t a = 0;
@@ -211,4 +210,11 @@ uint32_t Kovan_PFX_BuildSlowVertices(const Kovan_PFX_ParticleTemplate& particle,
     ++written;
   }
   return written;
+}
+
+void Kovan_PFX_FastPathAxes(const Kovan_PFX_ParticleTemplate& particle, const Kovan_PFX_SlowView& view,
+                            Kovan_Vector3* x, Kovan_Vector3* y) {
+  const Axes axes = QuadAxes(particle.m_uFlags & ~kViewTurned, view, 0.0f);
+  *x = axes.x;
+  *y = axes.y;
 }

@@ -41,3 +41,7 @@ struct Kovan_PFX_SlowView {
 uint32_t Kovan_PFX_BuildSlowVertices(const Kovan_PFX_ParticleTemplate& particle, const Kovan_PFX_Particle* particles,
                                      uint32_t n, const Kovan_PFX_SlowView& view, Kovan_Random& generator,
                                      Kovan_PFX_SlowVertex* out);
+// The unscaled quad axes of the template's orientation mode for the fast path's shader,
+// which has every mode but the view-turned one (the slow path's own).
+void Kovan_PFX_FastPathAxes(const Kovan_PFX_ParticleTemplate& particle, const Kovan_PFX_SlowView& view,
+                            Kovan_Vector3* x, Kovan_Vector3* y);

@@ -16,6 +16,7 @@
 #include "engine/net/Kovan_NetReplicationSession.h"
 #include "engine/net/Kovan_NetSendQueue.h"
 #include "engine/net/Kovan_NetSim.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -436,6 +437,10 @@ bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8
   if ((destination == kKovanRouteSourcePlayer || header.id == kMsgResendRequest) && !ownSource) return false;
   if (header.id == kMsgPlayerPresent)
     return payloadBytes >= 4 && Kovan_Net_MachineHasPlayer(machine, Kovan_LoadLittleEndian32(payload));
+  // A server entity hears from the machine's players and from its own client object;
+  // anyone else speaks for it only when the game says so.
+  if (forEntity && !ownSource && header.source != destination)
+    return Kovan_EntityHooks_AcceptFromMachine(header.id, destination, header.source, machine);
   return true;
 }
 

@@ -39,7 +39,9 @@ void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason);
 // server (route 0), for the source's player (route 3) and for entities; a source that
 // is a session player must be one of the machine's players, as must the source of
 // route 3 and of message 126 and the player named by message 128; message 129 only the
-// host makes. The payload is read only within `payloadBytes`.
+// host makes; a message for an entity from neither the machine's players nor the entity
+// itself needs the game's word (its accept hook, given the machine). The payload is read
+// only within `payloadBytes`.
 bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8_t* payload, uint32_t payloadBytes,
                                   int32_t machine);
 

@@ -18,6 +18,7 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/model/Kovan_ModelLifecycle.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
@@ -108,6 +109,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Movie_Init", Kovan_Movie_Init},  // 4
     {"Kovan_GUIMenu_Init", Kovan_GUIMenu_Init},              // 5
     {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
+    // The model layer's links: events, submission, render objects on instances.
+    {"Kovan_Model_Init", Kovan_Model_Init},
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
@@ -157,6 +160,7 @@ constexpr ListEntry kShutdownList[] = {
     // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
     // 29 Kovan_Speech_Shutdown
+    {"Kovan_Model_Shutdown", Kovan_Model_Shutdown},
     {"Kovan_ModelInstance_Shutdown", Kovan_ModelInstance_Shutdown},        // 30
     {"Kovan_AnimationPlayers_Shutdown", Kovan_AnimationPlayers_Shutdown},  // 31
     {"Kovan_TextureTile_Shutdown", Kovan_TextureTile_Shutdown},        // 32 texture streaming stop
@@ -201,6 +205,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
     // 10 Kovan_Cutscenes_Reset
     {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},  // 11
+    {"Kovan_Model_Reset", Kovan_Model_Reset},
     {"Kovan_Scene_Reset", Kovan_Scene_Reset},  // 12 scene modules reset
     {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
     // 14 Kovan_SpecialFX_ResetRecords

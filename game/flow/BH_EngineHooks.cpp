@@ -1,15 +1,25 @@
 #include "game/flow/BH_EngineHooks.h"
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/net/Kovan_NetModule.h"
-#include "game/flow/BH_GameFlow.h"
+#include "game/flow/BH_BodySections.h"
+#include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
 
 namespace {
 
 bool RefuseQuit() { return false; }
 void RegisterNothing() {}
+
+// The console never opens by its own toggle in this game: the opening step asks the
+// first question, which answers no; it may always close.
+bool BH_Console_CanOpenA() { return false; }
+bool BH_Console_CanOpenB() { return true; }
+bool BH_Console_CloseHook() { return true; }
+
+const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility};
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
 // whichever order the two run, keeps its slot.
@@ -18,14 +28,23 @@ const Kovan_StaticRegistration g_xEngineKinds(Kovan_StaticRegistrations_EngineKi
 }  // namespace
 
 void BH_Game_InstallEngineHooks() {
-  Kovan_Console_Hooks().requestQuit = BH_Game_RequestQuit;
+  Kovan_Console_Hooks().requestQuit = BH_Console_QuitHook;
+  Kovan_Console_Hooks().toggleRequested = BH_Console_CanOpenA;
+  Kovan_Console_Hooks().mayOpen = BH_Console_CanOpenB;
+  Kovan_Console_Hooks().mayClose = BH_Console_CloseHook;
+  Kovan_Animation_SetGameLink(&g_xAnimationLink);
   // The network's time-out variables join the console among its late entries.
   Kovan_Console_Hooks().registerLateModuleEntries = Kovan_Net_RegisterTimeoutVars;
   BH_Text_InstallHooks();
 }
 
 void BH_Game_RemoveEngineHooks() {
+  const Kovan_ConsoleHooks defaults = Kovan_Console_DefaultHooks();
   Kovan_Console_Hooks().requestQuit = RefuseQuit;
+  Kovan_Console_Hooks().toggleRequested = defaults.toggleRequested;
+  Kovan_Console_Hooks().mayOpen = defaults.mayOpen;
+  Kovan_Console_Hooks().mayClose = defaults.mayClose;
+  Kovan_Animation_SetGameLink(nullptr);
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;
   BH_Text_RemoveHooks();
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr BH_SampleFile kSampleFiles[] = {
     {"Misc\\Common.kvr", "Common", 2},
     {"Misc\\Frontend.kvr", "Frontend", 3},
-    {"Envs\\Sample.pc", "Level", 3},
+    {"Envs\\Demo_SPS.pc", "Level", 3},
 };
 
 // What the dispatcher handed out during one load, nested loads included.
@@ -232,18 +232,11 @@ std::string BH_SampleLoader_FormatMissingContent() {
          Kovan_Platform_GetCurrentDirectory() + "\" (the build writes it there with kovan_sample)";
 }
 
-int32_t BH_SampleLoader_LoadAll() {
-  if (!BH_SampleLoader_IsContentPresent()) {
-    std::fprintf(stderr, "%s\n", BH_SampleLoader_FormatMissingContent().c_str());
-    return 0;
-  }
-  int32_t loaded = 0;
-  for (const BH_SampleFile& file : kSampleFiles) {
-    const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile(file);
-    std::FILE* out = summary.m_bLoaded && summary.m_sStopped.empty() ? stdout : stderr;
-    std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
-    std::fflush(out);
-    if (summary.m_bLoaded) ++loaded;
-  }
-  return loaded;
+bool BH_SampleLoader_LoadAndReport(const BH_SampleFile& file, std::string* why) {
+  const BH_SampleLoadSummary summary = BH_SampleLoader_LoadFile(file);
+  std::FILE* out = summary.m_bLoaded && summary.m_sStopped.empty() ? stdout : stderr;
+  std::fprintf(out, "%s\n", BH_SampleLoader_Format(summary).c_str());
+  std::fflush(out);
+  if (!summary.m_bLoaded && why != nullptr) *why = summary.m_sError;
+  return summary.m_bLoaded;
 }

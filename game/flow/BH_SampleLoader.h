@@ -1,10 +1,9 @@
 #pragma once
-// The interim loader of the sample game. Until the game's own loading states exist, the
-// game's start-up loads the containers that the sample-content builder writes (the
-// common data, the front end and one level) through the chunk dispatcher, each under its
-// resource group, and prints one summary line per file, so a run shows what the content
-// held and that it loaded cleanly. The loading states replace this unit; the paths of
-// the files are the builder's (tools/sample).
+// How the game loads the containers that the sample-content builder writes (the common
+// data at init, the front end's texts and menus in the front end's loader, the level in
+// the level loader): through the chunk dispatcher, each under its resource group, with
+// one summary line per file, so a run shows what the content held and that it loaded
+// cleanly. The paths of the files are the builder's (tools/sample).
 
 #include <cstdint>
 #include <span>
@@ -47,7 +46,7 @@ struct BH_SampleLoadSummary {
 BH_SampleLoadSummary BH_SampleLoader_LoadFile(const BH_SampleFile& file);
 // The file's report line, e.g.
 // sample: loaded "Misc\Common.kvr": 5 chunks, 3 property categories, 6 property sets, ...
-// sample: stopped in "Envs\Sample.pc": chunk "ENTI" at offset 120: <why>; read before it: 4 chunks, ...
+// sample: stopped in "Envs\Demo_SPS.pc": chunk "ENTI" at offset 120: <why>; read before it: 4 chunks, ...
 // or: sample: cannot load "Misc\Common.kvr": not found under the content root "/games/bh"
 std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary);
 // True when any sample file is under the content root.
@@ -55,7 +54,6 @@ bool BH_SampleLoader_IsContentPresent();
 // The one line that stands for all files when none is there, e.g.
 // sample: no sample content under the content root "/games/bh" (the build writes it there)
 std::string BH_SampleLoader_FormatMissingContent();
-// Loads every sample file and prints its line (standard output, or standard error for a
-// file that did not load or whose walk stopped); with no sample file at all, the missing-content line alone.
-// Returns the files loaded.
-int32_t BH_SampleLoader_LoadAll();
+// Loads one file and prints its line (standard output, or standard error for a file that
+// did not load or whose walk stopped). False, with the reason, when it did not load.
+bool BH_SampleLoader_LoadAndReport(const BH_SampleFile& file, std::string* why);

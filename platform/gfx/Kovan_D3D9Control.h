@@ -66,6 +66,8 @@ struct Kovan_GfxDrawRecord {
   UINT primitiveCount = 0;
   UINT vertexCount = 0;
   bool indexed = false;
+  // Instances drawn: stream 0's count when its frequency is indexed data, else 1.
+  UINT instanceCount = 1;
   // State
   IDirect3DSurface9* renderTargets[4] = {};
   IDirect3DSurface9* depthStencil = nullptr;

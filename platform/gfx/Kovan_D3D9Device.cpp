@@ -673,6 +673,8 @@ void IDirect3DDevice9::LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
   record.vertexCount = vertexCount;
   record.indexed = indexed;
   record.missingRoutine = missingRoutine;
+  const UINT geometry = m_xPipeline.streams[0].frequency;
+  if ((geometry & D3DSTREAMSOURCE_INDEXEDDATA) != 0) record.instanceCount = geometry & ~D3DSTREAMSOURCE_INDEXEDDATA;
   const size_t floats =
       static_cast<size_t>(std::min<uint32_t>(control.loggedConstants, Kovan_D3D_PixelConstantCount)) * 4;
   record.vertexConstants.assign(m_xPipeline.vertexConstants.begin(),
@@ -719,8 +721,10 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
                                UINT primitiveCount, const uint8_t* indices, D3DFORMAT indexFormat,
                                const uint8_t* vertices, UINT vertexBytes, UINT stride, bool indexed) {
   if (!m_bInScene) return D3DERR_INVALIDCALL;
-  // A lost device accepts draws and does nothing; effect passes are recorded only.
-  const bool rasterises = m_eState == Kovan_GfxDeviceState::Operational && m_pxEffect == nullptr;
+  // A lost device accepts draws and does nothing; effect passes are recorded only,
+  // unless the pass bound programs of its own.
+  const bool rasterises =
+      m_eState == Kovan_GfxDeviceState::Operational && (m_pxEffect == nullptr || m_xPipeline.vertexShader != nullptr);
   const std::string* missing = rasterises ? Kovan_Gfx_MissingRoutine(m_xPipeline) : nullptr;
   LogDraw(type, primitiveCount, vertexCount, indexed, missing != nullptr);
   if (missing != nullptr) NoteMissingRoutine(*missing);
@@ -917,7 +921,22 @@ HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* material) {
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                                           UINT stride) {
   if (stream >= Kovan_D3D_MaxStreams) return D3DERR_INVALIDCALL;
-  m_xPipeline.streams[stream] = {buffer, offset, stride};
+  Stream& bound = m_xPipeline.streams[stream];
+  bound.buffer = buffer;
+  bound.offset = offset;
+  bound.stride = stride;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting) {
+  if (stream >= Kovan_D3D_MaxStreams || setting == 0) return D3DERR_INVALIDCALL;
+  m_xPipeline.streams[stream].frequency = setting;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetStreamSourceFreq(UINT stream, UINT* setting) {
+  if (stream >= Kovan_D3D_MaxStreams || setting == nullptr) return D3DERR_INVALIDCALL;
+  *setting = m_xPipeline.streams[stream].frequency;
   return D3D_OK;
 }
 

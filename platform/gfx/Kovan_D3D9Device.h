@@ -125,6 +125,8 @@ class IDirect3DDevice9 {
   HRESULT GetMaterial(D3DMATERIAL9* material);
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
   HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride);
+  HRESULT SetStreamSourceFreq(UINT stream, UINT setting);
+  HRESULT GetStreamSourceFreq(UINT stream, UINT* setting);
   HRESULT SetIndices(IDirect3DIndexBuffer9* indices);
   HRESULT GetIndices(IDirect3DIndexBuffer9** indices);
   HRESULT SetFVF(DWORD fvf);
@@ -162,6 +164,7 @@ class IDirect3DDevice9 {
     IDirect3DVertexBuffer9* buffer = nullptr;
     UINT offset = 0;
     UINT stride = 0;
+    UINT frequency = 1;
   };
   struct Pipeline {
     std::array<DWORD, Kovan_D3D_RenderStateCount> renderStates{};

@@ -135,10 +135,10 @@ class Kovan_AnimEventTest : public Kovan_AnimPlayerTest {
     g_auFired.clear();
     m_xLink.TriggerAnimEvent = RecordEvent;
     m_xLink.SustainSoundEvent = RecordSustain;
-    Kovan_Animation_SetGameLink(&m_xLink);
+    Kovan_Animation_SetPresentationLink(&m_xLink);
   }
   void TearDown() override {
-    Kovan_Animation_SetGameLink(nullptr);
+    Kovan_Animation_SetPresentationLink(nullptr);
     Kovan_AnimPlayerTest::TearDown();
   }
   // One frame of the instance.
@@ -146,7 +146,7 @@ class Kovan_AnimEventTest : public Kovan_AnimPlayerTest {
     Kovan_Time_UpdateFrame();
     instance.Update({}, Kovan_Matrix33{}, dt, 0);
   }
-  Kovan_Anim_GameLink m_xLink;
+  Kovan_Anim_PresentationLink m_xLink;
 };
 
 TEST_F(Kovan_AnimEventTest, InstantEventsFireOnceAtTheStartAndAtTheEnd) {

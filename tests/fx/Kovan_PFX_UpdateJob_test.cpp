@@ -2,10 +2,13 @@
 // gives alone, and a flush with nothing to do returns at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/app/jobs/Kovan_JobChannel.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
@@ -123,6 +126,61 @@ TEST_F(PFXUpdateJob, RecordsMoveOnlyTheOlderParticlesButBuildInstancesForAll) {
   EXPECT_EQ(Kovan_PFX_GetInstancesUsed(), effect->GetParticleCount());
   const Kovan_PFX_Instance& instance = Kovan_PFX_GetInstanceBase()[0];
   EXPECT_FLOAT_EQ(instance.m_afPosition[0], emitter.GetParticles()[0].m_xPosition.x);
+}
+
+// Every worker held by another channel's record: the records and tickets queue up until
+// the room runs out (the queue's 100 tickets come before the channel's 128 slots here),
+// and the submission past it waits rather than drop its record. Once the workers are
+// free every record runs, the waiting one too.
+TEST_F(PFXUpdateJob, ASubmissionPastTheRoomWaitsForBusyWorkers) {
+  static std::atomic<int> s_iHeld{0};
+  static std::atomic<bool> s_bReleased{false};
+  s_iHeld = 0;
+  s_bReleased = false;
+  Kovan_Console_Init();
+  Kovan_Platform_SetProcessorCountOverride(4);
+  Kovan_JobQueue_Init();
+  Kovan_JobQueue_Get().m_bThreaded = true;
+  ASSERT_TRUE(Kovan_PFX_CreateUpdateJob());
+  ASSERT_TRUE(LoadEffect({}, {}, {}));
+  const Kovan_PFX_EmitterTemplate* emitter = Kovan_PFX_FindEmitterTemplate(Hash("emitter"));
+  ASSERT_NE(emitter, nullptr);
+  {
+    Kovan_JobChannel busy([](void*) {
+      ++s_iHeld;
+      while (!s_bReleased) Kovan_Thread_Yield();
+    });
+    ASSERT_TRUE(busy.Create(4, 4));
+    const int32_t word = 0;
+    // One at a time, so that each ticket wakes a sleeping worker.
+    for (int w = 1; w <= Kovan_JobQueue_GetWorkerCount(); ++w) {
+      busy.Submit(&word);
+      while (s_iHeld < w) Kovan_Thread_Yield();
+    }
+
+    constexpr int kRecords = kKovanPFXUpdateSlots + 1;
+    std::vector<Kovan_PFX_Particle> particles(kRecords);
+    for (Kovan_PFX_Particle& p : particles) p.m_xVelocity = {1.0f, 0.0f, 0.0f};
+    std::atomic<int> submitted{0};
+    std::thread submitter([&] {
+      for (Kovan_PFX_Particle& p : particles) {
+        Kovan_PFX_UpdateRecord record;
+        record.m_pxParticles = &p;
+        record.m_uMoveCount = 1;
+        record.m_pxEmitterTemplate = emitter;
+        record.m_xMotion.m_fDelta = 0.5f;
+        Kovan_PFX_SubmitUpdate(record);
+        ++submitted;
+      }
+    });
+    while (submitted < 90) Kovan_Thread_Yield();
+    EXPECT_LT(submitted.load(), kRecords);  // held while no worker frees a slot
+    s_bReleased = true;
+    submitter.join();
+    Kovan_PFX_FlushUpdates();
+    for (const Kovan_PFX_Particle& p : particles) EXPECT_EQ(p.m_xPosition.x, 0.5f);
+    busy.Drain();
+  }
 }
 
 TEST_F(PFXUpdateJob, AnEmptyFlushReturnsAtOnce) {

@@ -1,14 +1,19 @@
 // The hooks the game hands to the engine: the static registrations the program makes
 // before main (this test program links the unit as the program does), and the console's
-// "Quit", which ends the frame loop so that the program shuts down in order.
+// "Quit", which asks the game to quit to the desktop so that it shuts down in order; the
+// console toggle hooks and the model section defaults.
 #include "game/flow/BH_EngineHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
-#include "game/flow/BH_GameFlow.h"
+#include "game/flow/BH_GameSetup.h"
 
 namespace {
 
@@ -31,7 +36,7 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   EXPECT_EQ(records[count - 1].what, Kovan_EffectRegistration::DefaultSecond);
 }
 
-TEST(BH_EngineHooks, ConsoleQuitEndsTheFrameLoopOnlyWhileInstalled) {
+TEST(BH_EngineHooks, ConsoleQuitAsksForTheDesktopOnlyWhileInstalled) {
   Kovan_Console_Init();
   bool accepted = true;
   EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
@@ -39,11 +44,33 @@ TEST(BH_EngineHooks, ConsoleQuitEndsTheFrameLoopOnlyWhileInstalled) {
   BH_Game_InstallEngineHooks();
   EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
   EXPECT_TRUE(accepted);
-  EXPECT_FALSE(BH_Game_Frame());
+  EXPECT_TRUE(BH_GameFlow_GetOutcome().m_bQuitToDesktop);
+  BH_GameFlow_ClearOutcome();
   BH_Game_RemoveEngineHooks();
   EXPECT_TRUE(Kovan_Console_Execute(u"Quit", &accepted, nullptr));
   EXPECT_FALSE(accepted);
   Kovan_Console_Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BH_EngineHooks, TheConsoleNeverOpensByItsToggleAndModelsStartWithEveryPartShown) {
+  BH_Game_InstallEngineHooks();
+  EXPECT_FALSE(Kovan_Console_Hooks().toggleRequested());
+  EXPECT_TRUE(Kovan_Console_Hooks().mayOpen());
+  EXPECT_TRUE(Kovan_Console_Hooks().mayClose());
+  const Kovan_Anim_GameLink* link = Kovan_Animation_GetGameLink();
+  ASSERT_NE(link, nullptr);
+  uint8_t switches[40];
+  std::memset(switches, 7, sizeof(switches));
+  ASSERT_EQ(link->CreateInstanceSwitches(switches, 40), 31);
+  for (int32_t section = 0; section < 31; ++section) EXPECT_EQ(switches[section], section % 2 == 0 ? 1 : 0) << section;
+  EXPECT_EQ(switches[31], 7) << "nothing past the 31 sections";
+  EXPECT_EQ(link->CreateInstanceSwitches(switches, 30), 0) << "no room for all";
+  BH_Game_RemoveEngineHooks();
+  EXPECT_EQ(Kovan_Animation_GetGameLink(), nullptr);
 }
 
 }  // namespace

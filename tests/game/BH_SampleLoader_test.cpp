@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 5, 3, 6, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
-                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Sample.pc", 16, 0, 0, 0, 0, 0, 6)}),
+                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 16, 0, 0, 0, 0, 0, 6)}),
     [](const auto& info) { return info.param.m_pcName; });
 
 TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
@@ -155,19 +155,20 @@ TEST_F(BH_SampleLoaderTest, NoContentIsOneClearLineAndLoadsNothing) {
   EXPECT_EQ(BH_SampleLoader_FormatMissingContent(), "sample: no sample content under the content root \"" +
                                                         m_sRoot +
                                                         "\" (the build writes it there with kovan_sample)");
-  EXPECT_EQ(BH_SampleLoader_LoadAll(), 0);
-  EXPECT_FALSE(Kovan_ResourceGroup_Exists(H("Common")));
+  std::string why;
+  EXPECT_FALSE(BH_SampleLoader_LoadAndReport(BH_SampleLoader_GetFiles()[0], &why));
+  EXPECT_EQ(why, "no such file or folder under the content root \"" + m_sRoot + "\"");
 }
 
 TEST_F(BH_SampleLoaderTest, AMissingFileIsAClearErrorNamingTheContentRoot) {
   WriteSample();
-  ASSERT_EQ(std::remove((m_sRoot + "/Envs/Sample.pc").c_str()), 0);
+  ASSERT_EQ(std::remove((m_sRoot + "/Envs/Demo_SPS.pc").c_str()), 0);
   EXPECT_TRUE(BH_SampleLoader_IsContentPresent());
   const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
   ASSERT_EQ(summaries.size(), 3u);
   EXPECT_TRUE(summaries[0].m_bLoaded && summaries[1].m_bLoaded);
   EXPECT_EQ(BH_SampleLoader_Format(summaries[2]),
-            "sample: cannot load \"Envs\\Sample.pc\": no such file or folder under the content root \"" +
+            "sample: cannot load \"Envs\\Demo_SPS.pc\": no such file or folder under the content root \"" +
                 m_sRoot + "\"");
 }
 
@@ -186,11 +187,11 @@ size_t LastChunkOffset(const std::vector<uint8_t>& file) {
 
 TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   WriteSample();
-  const std::string levelPath = m_sRoot + "/Envs/Sample.pc";
+  const std::string levelPath = m_sRoot + "/Envs/Demo_SPS.pc";
   std::vector<uint8_t> level = ReadRealFile(levelPath);
   ASSERT_GT(level.size(), 12u);
   level.erase(level.end() - 12, level.end());  // the end marker and part of the last entity record
-  WriteFile("Envs/Sample.pc", level);
+  WriteFile("Envs/Demo_SPS.pc", level);
   WriteText("Misc/Frontend.kvr", "not a container");
   WriteFile("Misc/Common.kvr", {});
   const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
@@ -201,7 +202,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
             "sample: cannot load \"Misc\\Frontend.kvr\": not a resource container");
   // The walk stopped at the cut entity chunk: what came before it is reported, and why.
   const std::string line = BH_SampleLoader_Format(summaries[2]);
-  EXPECT_EQ(line.find("sample: stopped in \"Envs\\Sample.pc\": chunk \"ENTI\" at offset " +
+  EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
                       ": the chunk runs past the end of the data; read before it: chunks 15,"),
             0u)

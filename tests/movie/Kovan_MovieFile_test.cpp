@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kWidth = 6, kHeight = 4, kFrames = 3;
 
-Kovan_MovieSpec SampleSpec() { return Kovan_MovieWriter_Sample(kWidth, kHeight, kFrames, 10, true); }
+Kovan_MovieDesc SampleDesc() { return Kovan_MovieWriter_Sample(kWidth, kHeight, kFrames, 10, true); }
 
 void PutU32(Kovan_Bytes& bytes, size_t offset, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -31,10 +31,10 @@ size_t FirstFrame(const Kovan_Bytes& bytes) { return kTrackHeader + 12 + GetU32(
 }  // namespace
 
 TEST(MovieFileTest, WhatTheWriterWritesReadsBackFrameByFrame) {
-  const Kovan_MovieSpec spec = SampleSpec();
+  const Kovan_MovieDesc desc = SampleDesc();
   Kovan_MovieFile file;
   std::string error;
-  ASSERT_TRUE(file.Parse(Kovan_MovieWriter_Write(spec), &error)) << error;
+  ASSERT_TRUE(file.Parse(Kovan_MovieWriter_Write(desc), &error)) << error;
   EXPECT_EQ(file.GetWidth(), kWidth);
   EXPECT_EQ(file.GetHeight(), kHeight);
   EXPECT_EQ(file.GetFrameCount(), kFrames);
@@ -44,22 +44,22 @@ TEST(MovieFileTest, WhatTheWriterWritesReadsBackFrameByFrame) {
   EXPECT_EQ(track.m_uSampleRate, 22050u);
   EXPECT_EQ(track.m_uChannels, 1u);
   EXPECT_EQ(track.m_uBitsPerSample, 16u);
-  ASSERT_EQ(track.m_uByteCount, spec.m_axTracks[0].m_xSamples.size());
+  ASSERT_EQ(track.m_uByteCount, desc.m_axTracks[0].m_xSamples.size());
   EXPECT_EQ(Kovan_Bytes(file.GetTrackSamples(track), file.GetTrackSamples(track) + track.m_uByteCount),
-            spec.m_axTracks[0].m_xSamples);
+            desc.m_axTracks[0].m_xSamples);
   std::vector<uint32_t> pixels(kWidth * kHeight);
   for (uint32_t frame = kFrames; frame-- > 0;) {  // any order: every frame stands alone
     ASSERT_TRUE(file.DecodeFrame(frame, pixels.data(), &error)) << error;
-    EXPECT_EQ(pixels, spec.m_aauFrames[frame]) << frame;
+    EXPECT_EQ(pixels, desc.m_aauFrames[frame]) << frame;
   }
 }
 
 TEST(MovieFileTest, TheFrameRateDivisorSlowsTheMovie) {
-  Kovan_MovieSpec spec = Kovan_MovieWriter_Sample(2, 2, 6, 30, false);
-  spec.m_uFrameRateDivisor = 2;
+  Kovan_MovieDesc desc = Kovan_MovieWriter_Sample(2, 2, 6, 30, false);
+  desc.m_uFrameRateDivisor = 2;
   Kovan_MovieFile file;
   std::string error;
-  ASSERT_TRUE(file.Parse(Kovan_MovieWriter_Write(spec), &error)) << error;
+  ASSERT_TRUE(file.Parse(Kovan_MovieWriter_Write(desc), &error)) << error;
   EXPECT_DOUBLE_EQ(file.GetFramesPerSecond(), 15.0);
   EXPECT_FLOAT_EQ(file.GetDuration(), 0.4f);
 }
@@ -96,7 +96,7 @@ TEST(MovieFileTest, BrokenFilesAreRefusedWithTheirReason) {
       {"last frame cut", [](Kovan_Bytes& b) { b.pop_back(); }, "frame 2: "},
       {"bytes after the last frame", [](Kovan_Bytes& b) { b.push_back(0); }, "1 bytes after the last frame"},
   };
-  const Kovan_Bytes good = Kovan_MovieWriter_Write(SampleSpec());
+  const Kovan_Bytes good = Kovan_MovieWriter_Write(SampleDesc());
   for (const BrokenFileCase& c : cases) {
     Kovan_Bytes bytes = good;
     c.m_fnBreak(bytes);
@@ -133,7 +133,7 @@ TEST(MovieFileTest, FramesThatDoNotInflateToTheFrameSizeAreRefused) {
   }
   Kovan_MovieFile file;
   std::string error;
-  ASSERT_TRUE(file.Parse(Kovan_MovieWriter_Write(SampleSpec()), &error));
+  ASSERT_TRUE(file.Parse(Kovan_MovieWriter_Write(SampleDesc()), &error));
   std::vector<uint32_t> pixels(kWidth * kHeight);
   EXPECT_FALSE(file.DecodeFrame(kFrames, pixels.data(), &error));
   EXPECT_EQ(error, "frame 3 of 3");

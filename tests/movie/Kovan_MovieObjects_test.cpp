@@ -207,13 +207,13 @@ TEST_F(Kovan_MovieObjectTest, TheChosenSoundTrackPlaysPausesAndStopsWithThePictu
   Kovan_XAudio2Control_SetStepped(true);
   Kovan_XAudio2Control_SetDevice(2, kKovanSpeakerStereo, 48000);
   Kovan_Audio_Init();
-  Kovan_MovieSpec spec = Kovan_MovieWriter_Sample(8, 8, 4, 8, false);
-  Kovan_MovieTrackSpec silence, tone;
+  Kovan_MovieDesc desc = Kovan_MovieWriter_Sample(8, 8, 4, 8, false);
+  Kovan_MovieTrackDesc silence, tone;
   silence.m_uSampleRate = tone.m_uSampleRate = 48000;
   silence.m_xSamples.assign(9600, 0);
   for (int i = 0; i < 4800; ++i) tone.m_xSamples.insert(tone.m_xSamples.end(), {0x00, 0x40});  // 0.5
-  spec.m_axTracks = {silence, tone};
-  WriteFile("FMV/Sound", Kovan_MovieWriter_Write(spec));
+  desc.m_axTracks = {silence, tone};
+  WriteFile("FMV/Sound", Kovan_MovieWriter_Write(desc));
   const auto loudest = [] {
     float peak = 0.0f;
     for (float sample : Kovan_XAudio2Control_TakeCapture()) peak = std::max(peak, std::abs(sample));

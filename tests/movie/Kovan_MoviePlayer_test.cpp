@@ -112,11 +112,11 @@ TEST_F(Kovan_MovieTest, AMovieThatCannotBePlayedEndsWithFalseAtTheFrameThatFails
     uint32_t m_uPresents;
     int32_t m_iMovieDraws;
   };
-  const Kovan_MovieSpec spec = Kovan_MovieWriter_Sample(8, 8, 4, 8, false);
-  Kovan_Bytes cut = Kovan_MovieWriter_Write(spec);
+  const Kovan_MovieDesc desc = Kovan_MovieWriter_Sample(8, 8, 4, 8, false);
+  Kovan_Bytes cut = Kovan_MovieWriter_Write(desc);
   cut.resize(cut.size() - 5);
   // Frame 1's stream broken after its zlib header: it fails when it is due, at pass 5.
-  Kovan_Bytes brokenFrame = Kovan_MovieWriter_Write(spec);
+  Kovan_Bytes brokenFrame = Kovan_MovieWriter_Write(desc);
   const size_t frame1 = 32 + 4 + (brokenFrame[32] | brokenFrame[33] << 8);
   brokenFrame[frame1 + 4 + 2] ^= 0xFF;
   const Case cases[] = {{"missing", {}, 1, 0}, {"cut short", cut, 1, 0}, {"a broken frame", brokenFrame, 5, 4}};

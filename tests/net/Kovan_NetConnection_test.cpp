@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/net/Kovan_NetSendQueue.h"
 #include "tests/net/Kovan_NetTestSupport.h"
 
 namespace {
@@ -457,6 +458,73 @@ TEST_F(NetStream, SeventyThousandReliablePacketsCrossTheWrapOnceEach) {
   EXPECT_LT(connection->LastSequence(), kTotal - 65533 + 10) << "the numbers wrapped";
   EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake);
   EXPECT_EQ(SessionDouble::admitted.at(0)->GetState(), Kovan_NetConnection::kConnected);
+}
+
+// What the host's session sees of batched reliable messages: the members' counters in
+// arrival order, and the batches that did not walk whole or whose members were not the
+// consecutive run they were queued as.
+struct BatchLog {
+  static inline std::vector<uint32_t> counters;
+  static inline int brokenBatches = 0;
+  static void Deliver(const Kovan_MessageHeader& header, const uint8_t* payload, int32_t) {
+    if (header.id != kKovanNetBatchMessage) {
+      counters.push_back(Kovan_LoadLittleEndian32(payload));
+      return;
+    }
+    const size_t first = counters.size();
+    const bool whole = Kovan_Net_WalkBatch(
+        payload, header.PayloadLength(), header.IsReliable(),
+        [](const Kovan_MessageHeader&, const uint8_t* member, uint32_t, void*) {
+          counters.push_back(Kovan_LoadLittleEndian32(member));
+          return true;
+        },
+        nullptr);
+    bool consecutive = true;
+    for (size_t i = first + 1; i < counters.size(); ++i) consecutive &= counters[i] == counters[i - 1] + 1;
+    if (!whole || !consecutive) ++brokenBatches;
+  }
+};
+
+// Reliable datagrams are deduplicated, not reordered: each batch arrives once and whole,
+// in its queued order, while batches may overtake each other on the way.
+TEST_F(NetStream, AThousandQueuedReliableMessagesArriveOnceInWholeBatches) {
+  OpenPair();
+  Relay relay(host->LocalPort(), 11);
+  Kovan_NetConnection* connection = Connect(&relay);
+  ASSERT_FALSE(SessionDouble::accepted.empty());
+  Kovan_Net_SessionLink link = Kovan_Net_Session();
+  link.DeliverMessage = BatchLog::Deliver;
+  Kovan_Net_InstallSessionLink(link);
+  BatchLog::counters.clear();
+  BatchLog::brokenBatches = 0;
+  relay.SetFaults({.dropPercent = 10, .duplicatePercent = 5, .maxDelayMs = 60});  // delays reorder
+  constexpr uint32_t kTotal = 1000;
+  Kovan_NetSendQueue queue(true);
+  Kovan_MessageHeader header;
+  header.id = 0x8001;
+  header.destination = 1000;
+  header.length = 16 | kKovanNetReliableBit;
+  uint8_t payload[16] = {};
+  uint32_t queued = 0;
+  for (int frame = 0; frame < 100000 && BatchLog::counters.size() < kTotal; ++frame) {
+    // A few messages a frame, each frame's batch flushed, within the connection's window.
+    for (int i = 0; i < 7 && queued < kTotal && connection->ResendList().Count() < 48; ++i) {
+      Kovan_StoreLittleEndian32(queued++, payload);
+      ASSERT_TRUE(queue.AddMessage(connection, header, payload));
+    }
+    ASSERT_TRUE(queue.Flush(connection));
+    Step(&relay);
+  }
+  ASSERT_EQ(BatchLog::counters.size(), kTotal);
+  std::vector<uint8_t> seen(kTotal, 0);
+  for (uint32_t counter : BatchLog::counters) {
+    ASSERT_LT(counter, kTotal);
+    ASSERT_EQ(seen[counter]++, 0) << "message " << counter << " arrived twice";
+  }
+  EXPECT_EQ(BatchLog::brokenBatches, 0);
+  const Kovan_NetMachineStats* stats = Kovan_Net_GetStatsOf(connection);
+  ASSERT_NE(stats, nullptr);
+  EXPECT_GT(stats->resent, 0u) << "the relay dropped nothing";
 }
 
 TEST_F(NetStream, ReliablePacketsSurviveTheSimulatorAtThirtyPercentLoss) {

@@ -21,6 +21,7 @@
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/world/entity/Kovan_ClientEntity.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -240,7 +241,15 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
       {"128 without a payload", 1, 128, 0, 1001, kNoWord, false},
       {"129 from a client", 1, 129, 0, 1001, 1001, false},
       {"the host's own slot", 0, 0x8001, 0, 1000, kNoWord, false},
+      {"a client object to its own server entity", 1, 135, 5000, 5000, kNoWord, true},
+      {"an entity speaking for another entity", 1, 135, 5000, 6000, kNoWord, false},
+      {"the game allows machine 1 to speak for entity 6000", 1, 135, 5001, 6000, kNoWord, true},
   };
+  Kovan_EntityGameHooks hooks{};
+  hooks.AcceptFromMachine = [](uint16_t, uint32_t destination, uint32_t source, int32_t machine) {
+    return destination == 5001 && source == 6000 && machine == 1;
+  };
+  Kovan_EntityGameHooks_Install(&hooks);
   for (const Case& c : cases) {
     Kovan_MessageHeader header;
     header.id = c.id;
@@ -252,6 +261,7 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
     header.length = bytes;
     EXPECT_EQ(Kovan_Net_AcceptsFromMachine(header, payload, bytes, c.machine), c.accepted) << c.name;
   }
+  Kovan_EntityGameHooks_Install(nullptr);
 }
 
 TEST(NetMessagingReasons, ACloseCodeGivesTheDisconnectReason) {

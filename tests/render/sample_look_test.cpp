@@ -37,10 +37,10 @@ class SampleLookTest : public RenderChunkFixture {
 
 TEST_F(SampleLookTest, TheSampleLevelLoadsItsLook) {
   for (const Kovan_SampleFile& file : Kovan_SampleContent_Build()) {
-    if (file.m_sPath != "Envs\\Sample.pc") continue;
-    WriteFile("Envs/Sample.pc", file.m_xBytes);
+    if (file.m_sPath != "Envs\\Demo_SPS.pc") continue;
+    WriteFile("Envs/Demo_SPS.pc", file.m_xBytes);
   }
-  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Sample.pc"));
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Demo_SPS.pc"));
   EXPECT_EQ(g_chunkEvents, 0);
   EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 0);
   EXPECT_GE(Kovan_Texture_GetLevelTexture(1), 0);

@@ -38,8 +38,12 @@ Kovan_Bytes WriteLevel() {
 
 bool MakeClient(Kovan_Message* message) { return Kovan_RigidBodyClientEntity_CreateFromRecord(message) != nullptr; }
 
-const Kovan_EntityGameHooks kHooks = {nullptr, nullptr, nullptr, nullptr, &MakeClient, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr};
+Kovan_EntityGameHooks MakeClientHooks() {
+  Kovan_EntityGameHooks hooks{};
+  hooks.HandleClientRecord = &MakeClient;
+  return hooks;
+}
+const Kovan_EntityGameHooks kHooks = MakeClientHooks();
 
 class RigidBodyLevelTest : public Kovan_WorldTypesTest {
  protected:

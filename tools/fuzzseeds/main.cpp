@@ -7,6 +7,7 @@
 
 #include "tools/anim/Kovan_AnimFuzzSeeds.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
+#include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/fonts/Kovan_FontSeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
@@ -34,6 +35,7 @@ constexpr TargetSeeds kTargets[] = {
     {"atrt", Kovan_FileSeeds_Atrt},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
+    {"cutscene", Kovan_CutsceneSample_FuzzSeeds},
     {"movie_file", Kovan_MovieSeeds_MovieFiles},
     {"entity_record", Kovan_WorldSeeds_EntityRecord},
     {"smsg", Kovan_WorldSeeds_Smsg},

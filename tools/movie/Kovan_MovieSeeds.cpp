@@ -5,8 +5,8 @@
 namespace {
 
 // A short track: `count` blocks of rising values.
-Kovan_MovieTrackSpec Track(uint16_t channels, uint16_t bits, uint32_t count) {
-  Kovan_MovieTrackSpec track;
+Kovan_MovieTrackDesc Track(uint16_t channels, uint16_t bits, uint32_t count) {
+  Kovan_MovieTrackDesc track;
   track.m_uSampleRate = 8000;
   track.m_uChannels = channels;
   track.m_uBitsPerSample = bits;
@@ -17,10 +17,10 @@ Kovan_MovieTrackSpec Track(uint16_t channels, uint16_t bits, uint32_t count) {
 }  // namespace
 
 Kovan_SeedFiles Kovan_MovieSeeds_MovieFiles() {
-  Kovan_MovieSpec silent = Kovan_MovieWriter_Sample(4, 4, 2, 10, false);
-  Kovan_MovieSpec stereo = Kovan_MovieWriter_Sample(3, 2, 3, 8, false);
+  Kovan_MovieDesc silent = Kovan_MovieWriter_Sample(4, 4, 2, 10, false);
+  Kovan_MovieDesc stereo = Kovan_MovieWriter_Sample(3, 2, 3, 8, false);
   stereo.m_axTracks = {Track(2, 8, 16), Track(1, 16, 8)};
-  Kovan_MovieSpec single = Kovan_MovieWriter_Sample(1, 1, 1, 30, false);
+  Kovan_MovieDesc single = Kovan_MovieWriter_Sample(1, 1, 1, 30, false);
   single.m_uFrameRateDivisor = 2;
   return {{"silent.kmov", Kovan_MovieWriter_Write(silent)},
           {"two_tracks.kmov", Kovan_MovieWriter_Write(stereo)},

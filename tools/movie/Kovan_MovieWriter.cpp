@@ -24,18 +24,18 @@ bool Deflate(const Kovan_Bytes& plain, Kovan_Bytes* packed) {
 
 }  // namespace
 
-Kovan_Bytes Kovan_MovieWriter_Write(const Kovan_MovieSpec& spec) {
+Kovan_Bytes Kovan_MovieWriter_Write(const Kovan_MovieDesc& desc) {
   Kovan_ByteWriter out;
   out.U8('K').U8('M').U8('O').U8('V');
-  out.U32(spec.m_uVersion).U32(spec.m_uWidth).U32(spec.m_uHeight);
-  out.U32(spec.m_uFrameRate).U32(spec.m_uFrameRateDivisor);
-  out.U32(static_cast<uint32_t>(spec.m_aauFrames.size())).U32(static_cast<uint32_t>(spec.m_axTracks.size()));
-  for (const Kovan_MovieTrackSpec& track : spec.m_axTracks) {
+  out.U32(desc.m_uVersion).U32(desc.m_uWidth).U32(desc.m_uHeight);
+  out.U32(desc.m_uFrameRate).U32(desc.m_uFrameRateDivisor);
+  out.U32(static_cast<uint32_t>(desc.m_aauFrames.size())).U32(static_cast<uint32_t>(desc.m_axTracks.size()));
+  for (const Kovan_MovieTrackDesc& track : desc.m_axTracks) {
     out.U32(track.m_uSampleRate).U16(track.m_uChannels).U16(track.m_uBitsPerSample);
     out.U32(static_cast<uint32_t>(track.m_xSamples.size())).Raw(track.m_xSamples);
   }
-  const size_t pixelCount = static_cast<size_t>(spec.m_uWidth) * spec.m_uHeight;
-  for (const std::vector<uint32_t>& frame : spec.m_aauFrames) {
+  const size_t pixelCount = static_cast<size_t>(desc.m_uWidth) * desc.m_uHeight;
+  for (const std::vector<uint32_t>& frame : desc.m_aauFrames) {
     Kovan_Bytes packed;
     if (frame.size() != pixelCount || !Deflate(PixelBytes(frame), &packed)) return {};
     out.U32(static_cast<uint32_t>(packed.size())).Raw(packed);
@@ -52,21 +52,21 @@ uint32_t Kovan_MovieWriter_SamplePixel(uint32_t frame, uint32_t x, uint32_t y, u
   return 0xFF000000u | red << 16 | green << 8 | blue;
 }
 
-Kovan_MovieSpec Kovan_MovieWriter_Sample(uint32_t width, uint32_t height, uint32_t frames, uint32_t frameRate,
+Kovan_MovieDesc Kovan_MovieWriter_Sample(uint32_t width, uint32_t height, uint32_t frames, uint32_t frameRate,
                                          bool withSound) {
-  Kovan_MovieSpec spec;
-  spec.m_uWidth = width;
-  spec.m_uHeight = height;
-  spec.m_uFrameRate = frameRate;
+  Kovan_MovieDesc desc;
+  desc.m_uWidth = width;
+  desc.m_uHeight = height;
+  desc.m_uFrameRate = frameRate;
   for (uint32_t frame = 0; frame < frames; ++frame) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (uint32_t y = 0; y < height; ++y)
       for (uint32_t x = 0; x < width; ++x)
         pixels[static_cast<size_t>(y) * width + x] = Kovan_MovieWriter_SamplePixel(frame, x, y, width);
-    spec.m_aauFrames.push_back(std::move(pixels));
+    desc.m_aauFrames.push_back(std::move(pixels));
   }
   if (withSound && frameRate > 0) {
-    Kovan_MovieTrackSpec track;
+    Kovan_MovieTrackDesc track;
     const uint32_t samples = track.m_uSampleRate * frames / frameRate;
     Kovan_ByteWriter pcm;
     for (uint32_t i = 0; i < samples; ++i) {
@@ -74,7 +74,7 @@ Kovan_MovieSpec Kovan_MovieWriter_Sample(uint32_t width, uint32_t height, uint32
       pcm.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::sin(phase) * 4000.0))));
     }
     track.m_xSamples = pcm.Bytes();
-    spec.m_axTracks.push_back(std::move(track));
+    desc.m_axTracks.push_back(std::move(track));
   }
-  return spec;
+  return desc;
 }

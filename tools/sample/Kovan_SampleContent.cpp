@@ -13,6 +13,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "tools/fx/Kovan_PFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleMenus.h"
@@ -245,7 +246,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
   return {
       {"Misc\\Common.kvr", Kovan_ContainerWriter_MakeZlib(PlainContainer(AddCommonChunks))},
       {"Misc\\Frontend.kvr", Kovan_ContainerWriter_MakeHuffman(PlainContainer(AddFrontendChunks))},
-      {"Envs\\Sample.pc", PlainContainer(AddLevelChunks)},
+      {"Envs\\Demo_SPS.pc", PlainContainer(AddLevelChunks)},
   };
 }
 
@@ -280,6 +281,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildFonts() {
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
   files.push_back(Kovan_SampleContent_BuildModel());
+  files.push_back({kKovanPFXSamplePath, PlainContainer(Kovan_PFXSample_AddChunks)});
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
   for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
   for (Kovan_SampleFile& menu : Kovan_SampleContent_BuildMenus()) files.push_back(std::move(menu));

@@ -4,6 +4,7 @@ namespace {
 
 const Kovan_Anim_ChainWorldLink kNoLink{};
 const Kovan_Anim_ChainWorldLink* g_pxLink = &kNoLink;
+Kovan_Anim_ChainEntityRay g_pfnEntityRay = nullptr;
 
 }  // namespace
 
@@ -12,3 +13,7 @@ void Kovan_Animation_SetChainWorldLink(const Kovan_Anim_ChainWorldLink* link) {
 }
 
 const Kovan_Anim_ChainWorldLink& Kovan_Animation_GetChainWorldLink() { return *g_pxLink; }
+
+void Kovan_Animation_SetChainEntityRay(Kovan_Anim_ChainEntityRay cast) { g_pfnEntityRay = cast; }
+
+Kovan_Anim_ChainEntityRay Kovan_Animation_GetChainEntityRay() { return g_pfnEntityRay; }

@@ -1,8 +1,10 @@
 #pragma once
 // What the chains reach above the animation layer: the render camera, the level's rays
-// and triangles and the entities' ray pass. The physics and the renderer install their
-// entries; each null entry answers its default: the frame clock's times, the camera at
-// the instance (full weight), rays that hit nothing and no triangle near.
+// and triangles, and the entities' ray pass. The physics installs the link (its camera
+// entry asks the renderer's hooks of the physics); the entity layer installs the entity
+// ray on its own, since it sits above the physics. Each null entry answers its default:
+// the frame clock's times, the camera at the instance (full weight), rays that hit
+// nothing and no triangle near.
 
 #include <cstdint>
 
@@ -22,10 +24,6 @@ struct Kovan_Anim_ChainWorldLink {
   bool (*GetCameraPosition)(Kovan_Vector3* position) = nullptr;
   // The level ray test; true on a hit, which lowers the result (Kovan_Collision_RayCastEnvironment).
   bool (*CastEnvironmentRay)(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result) = nullptr;
-  // The entity pass of the ground probe, with the chain's exclusions.
-  bool (*CastEntityRay)(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result,
-                        const uint16_t* excludedTypes, int32_t excludedTypeCount, const uint32_t* excludedGuids,
-                        int32_t excludedGuidCount) = nullptr;
   // Visits the level triangles of faces without the excluded flags around the box.
   void (*VisitTriangles)(const Kovan_Bounds& box, uint32_t excludedFaceFlags, Kovan_Anim_TriangleVisit visit,
                          void* context) = nullptr;
@@ -37,3 +35,11 @@ struct Kovan_Anim_ChainWorldLink {
 
 void Kovan_Animation_SetChainWorldLink(const Kovan_Anim_ChainWorldLink* link);
 const Kovan_Anim_ChainWorldLink& Kovan_Animation_GetChainWorldLink();
+
+// The entity pass of the ground probe, with the chain's exclusions; true when an entity
+// was hit (the result lowered). Null (the default, and to remove it): no entity is hit.
+using Kovan_Anim_ChainEntityRay = bool (*)(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result,
+                                           const uint16_t* excludedTypes, int32_t excludedTypeCount,
+                                           const uint32_t* excludedGuids, int32_t excludedGuidCount);
+void Kovan_Animation_SetChainEntityRay(Kovan_Anim_ChainEntityRay cast);
+Kovan_Anim_ChainEntityRay Kovan_Animation_GetChainEntityRay();

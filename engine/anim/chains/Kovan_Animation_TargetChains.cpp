@@ -42,9 +42,9 @@ bool Kovan_Animation_GroundChain::Probe(const Kovan_Collision_Ray& ray) {
   bool entityHit = false;
   if (m_pxRayTester != nullptr) {
     entityHit = m_pxRayTester->TestRay(ray, m_xResult);
-  } else if (link.CastEntityRay != nullptr) {
-    entityHit = link.CastEntityRay(ray, &m_xResult, m_auExcludedTypes.data(), static_cast<int32_t>(m_auExcludedTypes.size()),
-                                   m_auExcludedGuids.data(), static_cast<int32_t>(m_auExcludedGuids.size()));
+  } else if (Kovan_Anim_ChainEntityRay cast = Kovan_Animation_GetChainEntityRay()) {
+    entityHit = cast(ray, &m_xResult, m_auExcludedTypes.data(), static_cast<int32_t>(m_auExcludedTypes.size()),
+                     m_auExcludedGuids.data(), static_cast<int32_t>(m_auExcludedGuids.size()));
   }
   if (m_xResult.m_uEntityId != 0) m_xResult.m_bHitEnvironment = 0;
   return hit || entityHit || m_xResult.m_uEntityId != 0;

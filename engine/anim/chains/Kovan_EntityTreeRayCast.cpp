@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/entity/Kovan_EntityTypeList.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 
 namespace {
@@ -21,6 +23,18 @@ bool IsIgnored(const Kovan_Collision_Ray& ray, const Kovan_PlacedClientEntity& e
 std::vector<int32_t>& Stack() {
   static std::vector<int32_t> stack;
   return stack;
+}
+
+bool CastAll(Kovan_EntityTypeList& list, const Kovan_Collision_Ray& ray, const Kovan_Collision_EntityFilter& filter) {
+  if (Kovan_Entity_IsDestroyingAll()) return false;
+  bool hit = false;
+  Kovan_EntityTypeList::Walk walk(list);
+  while (Kovan_Entity* entity = walk.Next()) {
+    auto* placed = dynamic_cast<Kovan_PlacedClientEntity*>(entity);
+    if (placed == nullptr || placed->IsDeleted() || IsIgnored(ray, *placed)) continue;
+    hit = filter.Test(*placed, ray) || hit;
+  }
+  return hit;
 }
 
 }  // namespace
@@ -63,7 +77,10 @@ bool Kovan_Collision_RayBoundsSlab(const Kovan_Vector3& origin, const Kovan_Vect
 
 bool Kovan_EntityTree_RayCast(const Kovan_EntityTree& tree, const Kovan_Collision_Ray& ray,
                               const Kovan_Collision_EntityFilter& filter) {
-  if (tree.m_pxNodes == nullptr || tree.m_iNodeCount <= 0 || filter.m_pxResult == nullptr) return false;
+  if (filter.m_pxResult == nullptr) return false;
+  if (tree.m_pxNodes == nullptr || tree.m_iNodeCount <= 0) {
+    return tree.m_pxFallback != nullptr && CastAll(*tree.m_pxFallback, ray, filter);
+  }
   const Kovan_Vector3 inverse{Inverse(ray.m_xDirection.x), Inverse(ray.m_xDirection.y), Inverse(ray.m_xDirection.z)};
   float cut = filter.m_pxResult->m_fDistance;
   if (!Kovan_Collision_RayBoundsSlab(ray.m_xStart, inverse, tree.m_pxNodes[0].m_xBox, cut, nullptr)) return false;

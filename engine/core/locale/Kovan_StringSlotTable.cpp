@@ -114,7 +114,10 @@ bool Kovan_StringSlotTable::Read(Kovan_Stream& stream) {
     Kovan_String text;
     stream.ReadInt32(index).ReadString(text);
     if (stream.IsInError() || index < 0 || index > last) return false;
-    if (IsEmptySlot(m_pxSlots[index]) && !text.IsEmpty()) ++m_iUsed;
+    // An empty text leaves the slot empty: Add never fills one with it, and a slot that
+    // held one would be written without being counted.
+    if (text.IsEmpty()) continue;
+    if (IsEmptySlot(m_pxSlots[index])) ++m_iUsed;
     m_pxSlots[index].Assign(text.Text());
   }
   return true;

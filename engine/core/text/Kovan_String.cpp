@@ -2,6 +2,7 @@
 
 #include "engine/core/Kovan_Memory.h"
 #include "engine/core/text/Kovan_Format.h"
+#include "engine/core/text/Kovan_Text.h"
 
 #include <climits>
 #include <cstring>
@@ -161,4 +162,10 @@ Kovan_String& Kovan_String_Concat(Kovan_String& out, const Kovan_String& a, cons
   joined.Append(b);
   out = std::move(joined);
   return out;
+}
+
+bool Kovan_String::EqualsNoCase(const char* text) const {
+  const bool otherEmpty = text == nullptr || text[0] == 0;
+  if (IsEmpty() || otherEmpty) return IsEmpty() && otherEmpty;
+  return Kovan_Text_CompareNoCase(text_, text) == 0;
 }

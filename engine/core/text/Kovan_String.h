@@ -63,6 +63,10 @@ class Kovan_String {
   int32_t Capacity() const { return capacity_; }
   // True for a null text and for an empty block alike.
   bool IsEmpty() const { return length_ == 0; }
+  // Equal ignoring the case of ASCII letters; two empty (or null) texts are equal, an
+  // empty and a non-empty one are not.
+  bool EqualsNoCase(const Kovan_String& other) const { return EqualsNoCase(other.Text()); }
+  bool EqualsNoCase(const char* text) const;
   // Writable access for in-place text utilities (Kovan_Text_ToLower, ...). The caller
   // must keep the terminator; the length is not updated.
   char* MutableText() { return text_; }

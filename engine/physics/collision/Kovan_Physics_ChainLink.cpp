@@ -5,6 +5,7 @@
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 #include "engine/physics/collision/Kovan_Physics_NarrowPhase.h"
+#include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 
 namespace {
 
@@ -42,8 +43,20 @@ void VisitTriangles(const Kovan_Bounds& box, uint32_t excludedFaceFlags, Kovan_A
   }
 }
 
+// The renderer's current camera, through the hooks it installs into the physics; no
+// camera while it has installed none.
+bool CameraPosition(Kovan_Vector3* position) {
+  void (*getCamera)(float[3]) = Kovan_Physics_GetRenderHooks().getCameraPosition;
+  if (getCamera == nullptr) return false;
+  float p[3];
+  getCamera(p);
+  *position = {p[0], p[1], p[2]};
+  return true;
+}
+
 const Kovan_Anim_ChainWorldLink kLink = [] {
   Kovan_Anim_ChainWorldLink link;
+  link.GetCameraPosition = CameraPosition;
   link.CastEnvironmentRay = CastEnvironmentRay;
   link.RayTriangle = RayTriangle;
   link.VisitTriangles = VisitTriangles;

@@ -19,6 +19,7 @@ constexpr float kMotionStretchLimit = 0.5f;
 static_assert(sizeof(Kovan_Physics_CachedTriangle) <= 24 && alignof(Kovan_Physics_CachedTriangle) <= 16);
 
 int32_t g_iRefreshCount = 0;
+int64_t g_iRecordsDrawn = 0;
 std::optional<Kovan_BlockPool> g_xSideRecordPool;
 
 // One pool per record kind, shared by every cache. Records hold a pointer, so on this
@@ -29,10 +30,37 @@ Kovan_BlockPool& PoolOf() {
   return pool;
 }
 
+// A refresh's dropped records wait here and are taken first by its gather, so that a
+// cache moving through refreshes keeps its records: returned to the pool, the records
+// of a block the cache filled alone would free the block and the gather would allocate
+// it again. Main thread only, like the caches of bodies and ragdolls.
+template <typename Record>
+Record*& SparesOf() {
+  static Record* spares = nullptr;
+  return spares;
+}
+
+template <typename Record>
+void FreeSpares() {
+  Record*& spares = SparesOf<Record>();
+  while (spares != nullptr) {
+    Record* next = spares->m_pxNext;
+    PoolOf<Record>().Free(spares);
+    spares = next;
+  }
+}
+
 template <typename Record>
 Record* NewRecord(Record** list) {
-  void* memory = PoolOf<Record>().Alloc();
-  if (memory == nullptr) return nullptr;
+  Record*& spares = SparesOf<Record>();
+  void* memory = spares;
+  if (memory != nullptr) {
+    spares = spares->m_pxNext;
+  } else {
+    memory = PoolOf<Record>().Alloc();
+    if (memory == nullptr) return nullptr;
+    ++g_iRecordsDrawn;
+  }
   Record* record = new (memory) Record{};
   record->m_pxNext = *list;
   *list = record;
@@ -51,9 +79,9 @@ Record* FindOrAdd(Record** list, uint32_t id, uint32_t Record::*idField) {
 }
 
 // Gives back every record (or, with `keepPinned`, those whose user word is 0),
-// keeping the order of the others.
+// keeping the order of the others; with `toSpares` they wait for the next gather.
 template <typename Record>
-void Prune(Record** list, bool keepPinned) {
+void Prune(Record** list, bool keepPinned, bool toSpares) {
   while (*list != nullptr) {
     Record* record = *list;
     if (keepPinned && record->m_uUserWord != 0) {
@@ -61,16 +89,21 @@ void Prune(Record** list, bool keepPinned) {
       continue;
     }
     *list = record->m_pxNext;
-    PoolOf<Record>().Free(record);
+    if (toSpares) {
+      record->m_pxNext = SparesOf<Record>();
+      SparesOf<Record>() = record;
+    } else {
+      PoolOf<Record>().Free(record);
+    }
   }
 }
 
 }  // namespace
 
 void Kovan_Physics_EnvironmentCache::Clear() {
-  Prune(&m_pxTriangles, false);
-  Prune(&m_pxEdges, false);
-  Prune(&m_pxVertices, false);
+  Prune(&m_pxTriangles, false, false);
+  Prune(&m_pxEdges, false, false);
+  Prune(&m_pxVertices, false, false);
   m_xBox = Kovan_Bounds::Empty();
 }
 
@@ -118,10 +151,13 @@ void Kovan_Physics_EnvironmentCache::UpdateForMotion(const Kovan_Bounds& box, fl
 }
 
 void Kovan_Physics_EnvironmentCache::Refresh(const Kovan_Physics_Environment& environment) {
-  Prune(&m_pxTriangles, true);
-  Prune(&m_pxEdges, true);
-  Prune(&m_pxVertices, true);
+  Prune(&m_pxTriangles, true, true);
+  Prune(&m_pxEdges, true, true);
+  Prune(&m_pxVertices, true, true);
   environment.GatherBox(*this);
+  FreeSpares<Kovan_Physics_CachedTriangle>();
+  FreeSpares<Kovan_Physics_CachedEdge>();
+  FreeSpares<Kovan_Physics_CachedVertex>();
   ++g_iRefreshCount;
 }
 
@@ -149,6 +185,8 @@ void Kovan_Physics_EnvironmentCache::AddEdge(uint32_t vertexA, uint32_t vertexB)
 int32_t Kovan_Physics_GetCacheRefreshCount() { return g_iRefreshCount; }
 
 void Kovan_Physics_SetCacheRefreshCount(int32_t count) { g_iRefreshCount = count; }
+
+int64_t Kovan_Physics_GetCacheRecordsDrawn() { return g_iRecordsDrawn; }
 
 void Kovan_Physics_CreateSideRecordPool() {
   if (!g_xSideRecordPool) g_xSideRecordPool.emplace(kSideRecordsPerBlock, kSideRecordBytes);

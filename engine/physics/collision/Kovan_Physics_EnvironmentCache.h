@@ -89,6 +89,9 @@ class Kovan_Physics_EnvironmentCache {
 // that enters the step).
 int32_t Kovan_Physics_GetCacheRefreshCount();
 void Kovan_Physics_SetCacheRefreshCount(int32_t count);
+// Records every cache has taken from the pools since start-up (a refresh reuses the
+// records it drops before it draws new ones).
+int64_t Kovan_Physics_GetCacheRecordsDrawn();
 
 // The side record pool (112-byte records, 8 per block): created by the physics init,
 // its storage released at reset when its first block holds no record in use, and

@@ -404,6 +404,10 @@ bool Kovan_Physics_SolverScratch_Exists() { return g_xScratch.block != nullptr; 
 
 uint32_t Kovan_Physics_SolverScratch_Size() { return kKovanSolverScratchBytes; }
 
+uint8_t* Kovan_Physics_SolverScratch_Block() { return g_xScratch.block; }
+
+uint32_t Kovan_Physics_SolverScratch_RealSize() { return kRealScratchBytes; }
+
 Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* body, bool add) {
   Scratch& s = g_xScratch;
   const int32_t handle = body->m_iIndex;
@@ -504,3 +508,12 @@ void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kova
 Kovan_Physics_SolverCounts Kovan_Physics_GetSolverCounts() {
   return {g_xScratch.bodyCount, g_xScratch.contactCount, g_xScratch.environmentCount, g_xScratch.budgetUsed};
 }
+
+namespace {
+Kovan_Physics_StepHookCounts g_xStepHooks = {0, 0};
+}
+
+void Kovan_Physics_SolverScratch_StepBegin() { ++g_xStepHooks.begins; }
+void Kovan_Physics_SolverScratch_StepEnd() { ++g_xStepHooks.ends; }
+Kovan_Physics_StepHookCounts Kovan_Physics_GetStepHookCounts() { return g_xStepHooks; }
+void Kovan_Physics_ResetStepHookCounts() { g_xStepHooks = {0, 0}; }

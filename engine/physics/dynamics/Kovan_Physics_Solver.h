@@ -85,6 +85,10 @@ void Kovan_Physics_SolverScratch_Create();
 void Kovan_Physics_SolverScratch_Free();
 bool Kovan_Physics_SolverScratch_Exists();
 uint32_t Kovan_Physics_SolverScratch_Size();
+// The block itself and its real size, for the ragdoll solve, which lays its own records
+// in it between group solves; null before the physics init.
+uint8_t* Kovan_Physics_SolverScratch_Block();
+uint32_t Kovan_Physics_SolverScratch_RealSize();
 
 void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group);
 // Called by the contact tests while a group solve runs them.
@@ -98,6 +102,19 @@ void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Ph
 Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* body, bool add);
 void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kovan_Vector4& pseudoVelocity,
                                        const Kovan_Vector4& pseudoAngularVelocity);
+
+// Hooks around the solves where a build could hand the scratch block to another
+// processor; this one solves inline, so they only count their calls. The world step
+// opens each fixed step with StepBegin and closes its group solves with StepEnd; the
+// ragdoll pass runs both between two sub-steps that simulated a ragdoll.
+void Kovan_Physics_SolverScratch_StepBegin();
+void Kovan_Physics_SolverScratch_StepEnd();
+struct Kovan_Physics_StepHookCounts {
+  uint32_t begins;
+  uint32_t ends;
+};
+Kovan_Physics_StepHookCounts Kovan_Physics_GetStepHookCounts();
+void Kovan_Physics_ResetStepHookCounts();
 
 // Counts of the last solve, for tests.
 struct Kovan_Physics_SolverCounts {

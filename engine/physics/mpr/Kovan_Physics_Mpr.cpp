@@ -175,6 +175,15 @@ void Kovan_Physics_Participant::InitFromBodyPoses(const Kovan_Physics_RigidBody*
   body = source;
 }
 
+void Kovan_Physics_Participant::InitFromCapsule(const Kovan_Vector4& centre, const Kovan_Vector4& halfAxis,
+                                                float ballRadius) {
+  *this = {};
+  start = end = centre;
+  capsule = true;
+  radius = ballRadius;
+  reach = halfAxis;
+}
+
 void Kovan_Physics_Participant::InitFromTriangle(const Kovan_Vector4* corners) {
   *this = {};
   if (corners == nullptr) return;
@@ -185,6 +194,10 @@ void Kovan_Physics_Participant::InitFromTriangle(const Kovan_Vector4* corners) {
 Kovan_Vector4 Kovan_Physics_Participant::Support(const Kovan_Vector4& d, bool startPose) const {
   if (body != nullptr) return BodySupport(*body, startPose ? start : end, d);
   if (triangle != nullptr) return TriangleSupport(triangle, d);
+  if (capsule) {
+    const Kovan_Vector4 p = (startPose ? start : end) - d * radius;
+    return Kovan_Dot3(d, reach) >= 0.0f ? p - reach : p + reach;
+  }
   return {};
 }
 

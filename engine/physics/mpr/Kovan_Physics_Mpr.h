@@ -15,8 +15,14 @@ struct Kovan_Physics_Participant {
   Kovan_Vector4 end;
   const Kovan_Physics_RigidBody* body = nullptr;
   const Kovan_Vector4* triangle = nullptr;  // three corners
+  // A ball (reach 0) or a capsule: the ball of `radius` swept from centre - reach to
+  // centre + reach (a ragdoll part).
+  bool capsule = false;
+  float radius = 0.0f;
+  Kovan_Vector4 reach;
 
   void InitFromBody(const Kovan_Physics_RigidBody* source);
+  void InitFromCapsule(const Kovan_Vector4& centre, const Kovan_Vector4& halfAxis, float ballRadius);
   void InitFromBodyPoses(const Kovan_Physics_RigidBody* source, const Kovan_Vector4& startPose,
                          const Kovan_Vector4& endPose);
   void InitFromTriangle(const Kovan_Vector4* corners);

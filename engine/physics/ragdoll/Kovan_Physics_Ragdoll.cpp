@@ -7,6 +7,7 @@
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Pose.h"
+#include "engine/physics/dynamics/Kovan_Physics_CarrierFrame.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
 
 namespace {
@@ -207,6 +208,45 @@ void Kovan_Physics_Ragdoll::ApplyImpulseAtPoint(const Kovan_Vector3& point, cons
   }
 }
 
+void Kovan_Physics_Ragdoll::AttachToCarrierFrame(Kovan_Physics_CarrierFrame* frame) {
+  if (frame == nullptr || frame == m_pxCarrierFrame) return;
+  ReleaseCarrierFrame();
+  ++frame->m_iAttachments;
+  m_pxCarrierFrame = frame;
+}
+
+void Kovan_Physics_Ragdoll::ReleaseCarrierFrame() {
+  if (m_pxCarrierFrame == nullptr) return;
+  --m_pxCarrierFrame->m_iAttachments;
+  m_pxCarrierFrame = nullptr;
+}
+
+// Without its carrier a frame keeps its last update, which would carry a sleeping
+// ragdoll by the same motion at every step.
+void Kovan_Physics_Ragdoll::RideCarrierFrame() {
+  const Kovan_Physics_CarrierFrame* frame = m_pxCarrierFrame;
+  if (frame == nullptr) return;
+  if (frame->m_pCarrier == nullptr) {
+    ReleaseCarrierFrame();
+    return;
+  }
+  auto carry = [frame](const Kovan_Vector3& p) { return frame->Carry({p.x, p.y, p.z, 0.0f}).XYZ(); };
+  for (Kovan_Physics_RagdollPart& part : m_axParts) {
+    part.m_xCentre = carry(part.m_xCentre);
+    part.m_xPreviousCentre = carry(part.m_xPreviousCentre);
+    Kovan_Physics_Rows rows;
+    for (int r = 0; r < 3; ++r) rows[r] = {part.m_xRows.m[r][0], part.m_xRows.m[r][1], part.m_xRows.m[r][2], 0.0f};
+    frame->TurnRows(rows);
+    for (int r = 0; r < 3; ++r) {
+      part.m_xRows.m[r][0] = rows[r].x;
+      part.m_xRows.m[r][1] = rows[r].y;
+      part.m_xRows.m[r][2] = rows[r].z;
+    }
+    part.UpdateWorldInertia();
+    part.UpdateWorldBox();
+  }
+}
+
 void Kovan_Physics_Ragdoll::GetRootPosition(float out[3]) const {
   const Kovan_Vector3 p = m_axBonePositions.empty() ? Kovan_Vector3{} : m_axBonePositions[0];
   out[0] = p.x;
@@ -255,7 +295,9 @@ int32_t Kovan_Physics_CreateRagdoll(const Kovan_Physics_RagdollTemplate* ragdoll
 
 void Kovan_Physics_DestroyRagdoll(int32_t handle) {
   Kovan_Physics_Ragdoll* ragdoll = Kovan_Physics_GetRagdoll(handle);
-  if (ragdoll != nullptr) *ragdoll = {};
+  if (ragdoll == nullptr) return;
+  ragdoll->ReleaseCarrierFrame();
+  *ragdoll = {};
 }
 
 Kovan_Physics_Ragdoll* Kovan_Physics_GetRagdoll(int32_t handle) {

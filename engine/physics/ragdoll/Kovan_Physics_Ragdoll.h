@@ -14,6 +14,7 @@
 #include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 
 class Kovan_Animation_HierarchyInstance;
+struct Kovan_Physics_CarrierFrame;
 class Kovan_Physics_RagdollTemplate;
 struct Kovan_Physics_RagdollPartTemplate;
 struct Kovan_Physics_RagdollJointTemplate;
@@ -80,6 +81,13 @@ class Kovan_Physics_Ragdoll {
   void GetRootOrientation(Kovan_Matrix33* out) const;
   void SetExcludeFaceFlags(uint16_t mask) { m_uExcludeFaceFlags = mask; }
   bool IsAsleep() const { return (m_uFlags & kKovanRagdollAsleep) != 0; }
+  // Rides the frame (releasing one held before); a null frame or the one held does
+  // nothing.
+  void AttachToCarrierFrame(Kovan_Physics_CarrierFrame* frame);
+  void ReleaseCarrierFrame();
+  // The carrier's motion since its frame's last update, applied to every part; a
+  // frame whose carrier is gone is let go without moving anything.
+  void RideCarrierFrame();
 
   Kovan_Animation_HierarchyInstance* m_pxInstance = nullptr;
   const Kovan_Physics_RagdollTemplate* m_pxTemplate = nullptr;
@@ -93,6 +101,7 @@ class Kovan_Physics_Ragdoll {
   float m_fStillTime = 0.0f;
   float m_fContactTime = 0.0f;
   Kovan_Physics_RagdollImpact m_xImpact;
+  Kovan_Physics_CarrierFrame* m_pxCarrierFrame = nullptr;
   uint16_t m_uExcludeFaceFlags = 4;
   bool m_bInUse = false;
   // The level around the parts, shared by all of them; made at creation so that the

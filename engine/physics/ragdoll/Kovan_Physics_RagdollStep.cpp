@@ -1,14 +1,20 @@
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollStep.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_NarrowPhase.h"
+#include "engine/physics/dynamics/Kovan_Physics_CarrierFrame.h"
 #include "engine/physics/dynamics/Kovan_Physics_CollisionFX_Report.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
+#include "engine/physics/dynamics/Kovan_Physics_Solver.h"
+#include "engine/physics/mpr/Kovan_Physics_Mpr.h"
+#include "engine/physics/shapes/Kovan_PolyMesh.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
 #include "engine/physics/world/Kovan_Physics_SpatialGrid.h"
@@ -25,15 +31,15 @@ constexpr float kBiasFactor = 0.4f;
 constexpr float kJointBiasCap = 0.01f;
 constexpr float kPositionBias = 0.02f;
 constexpr int kIterations = 20;
+// A body under a part (the normal from the body to the part points up, -y, by more
+// than 45 degrees) carries the ragdoll when it is a carrier.
+constexpr float kCarrierNormalY = -0.7071f;
 // The budget of one solve, in the bytes its records would take.
 constexpr uint32_t kBudget = 98304;
 constexpr uint32_t kBodyBytes = 128;
 constexpr uint32_t kEnvironmentBytes = 160;
 constexpr uint32_t kJointBytes = 256;
 constexpr uint32_t kMostBodies = kBudget / kBodyBytes;
-// One part's contacts may go past the budget.
-constexpr uint32_t kMostContacts = kBudget / kEnvironmentBytes + kKovanRagdollPartContacts;
-constexpr uint32_t kMostJoints = kBudget / kJointBytes;
 
 struct SolverBody {
   Kovan_Matrix33 inverseInertia;
@@ -74,18 +80,36 @@ struct JointConstraint {
   float limitImpulse[3];
 };
 
+// One solve's records, placed back to back in the solver's scratch block (the group
+// solves and the ragdoll solves take it in turn) as the solve is built: the solver
+// bodies, then the level contacts, then the joints.
 struct Scratch {
-  std::array<SolverBody, kMostBodies> bodies;
-  std::array<LevelConstraint, kMostContacts> contacts;
-  std::array<JointConstraint, kMostJoints> joints;
+  SolverBody* bodies = nullptr;
+  LevelConstraint* contacts = nullptr;
+  JointConstraint* joints = nullptr;
   uint32_t bodyCount = 0;
   uint32_t contactCount = 0;
   uint32_t jointCount = 0;
+  uintptr_t next = 0;
+  uintptr_t end = 0;
 };
 
 Scratch& TheScratch() {
   static Scratch scratch;
   return scratch;
+}
+
+// Room for the next record of the array that begins at `first` (records of one kind are
+// taken one after the other, so the array stays contiguous); null when the block is full.
+template <typename Record>
+Record* Take(Record*& first, uint32_t& count) {
+  Scratch& s = TheScratch();
+  const uintptr_t at = (s.next + alignof(Record) - 1) & ~static_cast<uintptr_t>(alignof(Record) - 1);
+  if (at + sizeof(Record) > s.end) return nullptr;
+  s.next = at + sizeof(Record);
+  Record* record = new (reinterpret_cast<void*>(at)) Record{};
+  if (count++ == 0) first = record;
+  return record;
 }
 
 Kovan_Vector3 Row(const Kovan_Matrix33& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2]}; }
@@ -177,6 +201,81 @@ void CollideWithLevel(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart&
   }
 }
 
+Kovan_Physics_Participant PartParticipant(const Kovan_Physics_RagdollPart& part) {
+  const Kovan_Vector3& half = part.m_pxTemplate->m_xHalfExtents;
+  const float reach = part.m_pxTemplate->IsSphere() ? 0.0f : std::max(half.x, half.y) - half.x;
+  Kovan_Physics_Participant participant;
+  participant.InitFromCapsule(ToVector4(part.m_xCentre), ToVector4(Row(part.m_xRows, 2) * reach), half.x);
+  return participant;
+}
+
+// The part's deepest point along the normal (from the body toward the part) joins its
+// contacts; a carrier underneath takes the ragdoll along.
+void AddBodyContact(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart& part,
+                    const Kovan_Physics_Participant& self, const Kovan_Physics_RigidBody& body,
+                    const Kovan_Vector4& normal, float signedDistance) {
+  if (part.m_uContactCount >= kKovanRagdollPartContacts) return;
+  const Kovan_Vector3 n = ToVector3(normal);
+  if (!std::isfinite(n.x + n.y + n.z + signedDistance) || !(n.LengthSquared() > 0.5f)) return;
+  Kovan_Physics_RagdollContact& contact = part.m_axContacts[part.m_uContactCount++];
+  contact.m_xPoint = ToVector3(self.Support(normal, false));
+  contact.m_xNormal = n;
+  contact.m_fDepth = -signedDistance;
+  if (body.Has(Kovan_Physics_BodyFlag::kCarrier) && n.y < kCarrierNormalY) ragdoll.AttachToCarrierFrame(body.GetOwnCarrierFrame());
+}
+
+bool IsMeshBody(const Kovan_Physics_RigidBody& body) {
+  return body.m_iShapeMode == kKovanShapeMesh && body.m_pShape->m_pMesh != nullptr;
+}
+
+void CollideWithMesh(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart& part,
+                     const Kovan_Physics_Participant& self, const Kovan_Physics_RigidBody& body) {
+  Kovan_PolyMesh::TriangleIterator triangles;
+  triangles.SetMesh(body.m_pShape->m_pMesh);
+  Kovan_Vector4 corners[3];
+  for (triangles.Begin(); triangles.Get(corners); triangles.Next()) {
+    for (Kovan_Vector4& corner : corners) corner = body.m_xOrigin + corner.RotateByRows(body.m_axOrientation);
+    Kovan_Physics_Participant face;
+    face.InitFromTriangle(corners);
+    Kovan_Vector4 normal;
+    float signedDistance = 0.0f;
+    if (!Kovan_Physics_MprOverlap(self, face, &normal, &signedDistance, false)) continue;
+    Kovan_Vector4 front;
+    Kovan_Physics_TriangleNormal({{corners[0], corners[1], corners[2]}}, front);
+    if (Kovan_Dot3(normal, front) < 0.0f) normal = -normal;
+    AddBodyContact(ragdoll, part, self, body, normal, signedDistance);
+  }
+}
+
+// Static and kinematic bodies, as the ragdoll's flags allow; dynamic bodies and
+// characters are never met, and no body is pushed.
+void CollideWithBodies(Kovan_Physics_Ragdoll& ragdoll, Kovan_Physics_RagdollPart& part) {
+  const bool statics = (ragdoll.m_uFlags & kKovanRagdollNoStaticContacts) == 0;
+  const bool kinematic = (ragdoll.m_uFlags & kKovanRagdollNoKinematicContacts) == 0;
+  if (!statics && !kinematic) return;
+  static Kovan_Physics_BodyList bodies;
+  const float* b = part.m_afWorldBox;
+  bodies.GatherInBox(Kovan_Bounds::FromMinMax({b[0], b[2], b[4]}, {b[1], b[3], b[5]}), statics, kinematic, false,
+                     false);
+  const Kovan_Physics_Participant self = PartParticipant(part);
+  for (const Kovan_Physics_BodyList::Node* node = bodies.head; node != nullptr; node = node->next) {
+    const Kovan_Physics_RigidBody& body = *node->body;
+    if (body.m_pShape == nullptr) continue;
+    if (IsMeshBody(body)) {
+      CollideWithMesh(ragdoll, part, self, body);
+      continue;
+    }
+    Kovan_Physics_Participant other;
+    other.InitFromBody(&body);
+    Kovan_Vector4 normal;
+    float signedDistance = 0.0f;
+    if (Kovan_Physics_MprOverlap(self, other, &normal, &signedDistance, false)) {
+      AddBodyContact(ragdoll, part, self, body, normal, signedDistance);
+    }
+  }
+  bodies.Clear();
+}
+
 float Reciprocal(float k) { return k > 0.0f ? 1.0f / k : 0.0f; }
 
 Kovan_Vector3 PointVelocity(const SolverBody& body, const Kovan_Vector3& arm) {
@@ -205,7 +304,9 @@ Kovan_Vector3 FirstTangent(const Kovan_Vector3& sliding, const Kovan_Vector3& n)
 
 void AddLevelConstraint(SolverBody& body, const Kovan_Physics_RagdollContact& contact) {
   Scratch& s = TheScratch();
-  LevelConstraint& c = s.contacts[s.contactCount++];
+  LevelConstraint* taken = Take(s.contacts, s.contactCount);
+  if (taken == nullptr) return;
+  LevelConstraint& c = *taken;
   c.body = &body;
   c.arm = contact.m_xPoint - body.part->m_xCentre;
   const Kovan_Vector3 relative = PointVelocity(body, c.arm);
@@ -257,7 +358,9 @@ const Kovan_Vector3 kWorldAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 void AddJointConstraint(const Kovan_Physics_RagdollJointTemplate& joint) {
   Scratch& s = TheScratch();
-  JointConstraint& c = s.joints[s.jointCount++];
+  JointConstraint* taken = Take(s.joints, s.jointCount);
+  if (taken == nullptr) return;
+  JointConstraint& c = *taken;
   c.a = &s.bodies[joint.m_uPartA];
   c.b = &s.bodies[joint.m_uPartB];
   const Kovan_Physics_RagdollPart& a = *c.a->part;
@@ -316,9 +419,10 @@ void SolveConstraints() {
   }
 }
 
+// Checked after each part's contacts and each joint, so one more batch may pass it.
 bool OverBudget() {
   const Scratch& s = TheScratch();
-  return kBodyBytes * s.bodyCount + kEnvironmentBytes * s.contactCount > kBudget;
+  return kBodyBytes * s.bodyCount + kEnvironmentBytes * s.contactCount + kJointBytes * s.jointCount > kBudget;
 }
 
 bool AnyPartMoved(const Kovan_Physics_Ragdoll& ragdoll) {
@@ -344,9 +448,10 @@ bool Moved(const Kovan_Physics_RigidBody& body) {
          body.m_xCentre.z != body.m_xPrevCentre.z;
 }
 
-// A sleeping ragdoll wakes when a kinematic body that moved in its last step overlaps it.
-// Ragdolls ride no carrier frame yet, so every moving kinematic body counts (a body
-// without a frame too, which a frame comparison alone would leave out).
+// A sleeping ragdoll wakes when a kinematic body that moved in its last step overlaps
+// it, unless the body moves with the ragdoll's own carrier frame. A body without any
+// frame always counts: compared alone, two null frames would be equal and leave every
+// such body out.
 void WakeTest(Kovan_Physics_Ragdoll& ragdoll) {
   const uint32_t flags = ragdoll.m_uFlags;
   if ((flags & kKovanRagdollAsleep) == 0 || (flags & kKovanRagdollWakeByKinematic) == 0 ||
@@ -357,7 +462,8 @@ void WakeTest(Kovan_Physics_Ragdoll& ragdoll) {
   bodies.Init();
   bodies.GatherInBox(BoxOfParts(ragdoll), false, true, false, false);
   for (const Kovan_Physics_BodyList::Node* node = bodies.head; node != nullptr; node = node->next) {
-    if (Moved(*node->body)) {
+    const Kovan_Physics_CarrierFrame* frame = node->body->m_pCarrierFrame;
+    if (Moved(*node->body) && (frame == nullptr || frame != ragdoll.m_pxCarrierFrame)) {
       ragdoll.Wake();
       break;
     }
@@ -376,6 +482,7 @@ void SimulateSubStep(Kovan_Physics_Ragdoll& ragdoll) {
   bool touching = false;
   for (Kovan_Physics_RagdollPart& part : ragdoll.m_axParts) {
     CollideWithLevel(ragdoll, part);
+    CollideWithBodies(ragdoll, part);
     touching = touching || part.m_uContactCount > 0;
   }
   Kovan_Physics_SolveRagdoll(ragdoll);
@@ -405,21 +512,25 @@ void Kovan_Physics_IntegrateRagdollPart(Kovan_Physics_RagdollPart& part) {
 
 void Kovan_Physics_SolveRagdoll(Kovan_Physics_Ragdoll& ragdoll) {
   Scratch& s = TheScratch();
-  s.bodyCount = s.contactCount = s.jointCount = 0;
+  s = {};
+  uint8_t* block = Kovan_Physics_SolverScratch_Block();
   // The budget holds this many parts' solver bodies and nothing else: a larger ragdoll
-  // keeps its integrated motion unsolved rather than overrun the arrays.
-  if (ragdoll.m_axParts.size() > kMostBodies) return;
+  // keeps its integrated motion unsolved rather than overrun the block.
+  if (block == nullptr || ragdoll.m_axParts.size() > kMostBodies) return;
+  s.next = reinterpret_cast<uintptr_t>(block);
+  s.end = s.next + Kovan_Physics_SolverScratch_RealSize();
   for (Kovan_Physics_RagdollPart& part : ragdoll.m_axParts) {
-    SolverBody& body = s.bodies[s.bodyCount++];
-    body = {part.m_xWorldInverseInertia, part.m_xLinearVelocity, part.m_xAngularVelocity, {}, {},
-            part.m_pxTemplate->m_fInverseMass, &part};
+    SolverBody* body = Take(s.bodies, s.bodyCount);
+    if (body == nullptr) return;
+    *body = {part.m_xWorldInverseInertia, part.m_xLinearVelocity, part.m_xAngularVelocity, {}, {},
+             part.m_pxTemplate->m_fInverseMass, &part};
   }
   for (uint32_t i = 0; i < s.bodyCount && !OverBudget(); ++i) {
     const Kovan_Physics_RagdollPart& part = *s.bodies[i].part;
     for (uint32_t c = 0; c < part.m_uContactCount; ++c) AddLevelConstraint(s.bodies[i], part.m_axContacts[c]);
   }
   for (const Kovan_Physics_RagdollJointTemplate& joint : ragdoll.m_pxTemplate->m_axJoints) {
-    if (!joint.HasBothParts() || s.jointCount >= kMostJoints) continue;
+    if (!joint.HasBothParts() || OverBudget()) continue;
     AddJointConstraint(joint);
   }
   SolveConstraints();
@@ -427,17 +538,25 @@ void Kovan_Physics_SolveRagdoll(Kovan_Physics_Ragdoll& ragdoll) {
 
 void Kovan_Physics_StepRagdolls() {
   for (int subStep = 0; subStep < kKovanRagdollSubSteps; ++subStep) {
+    bool simulated = false;
     for (int32_t handle = 0; handle < kKovanMaxRagdolls; ++handle) {
       Kovan_Physics_Ragdoll* ragdoll = Kovan_Physics_GetRagdoll(handle);
       if (ragdoll == nullptr) continue;
       SleepTest(*ragdoll);
       if (subStep == 0) {
         ragdoll->m_xImpact.m_fStrength = 0.0f;
+        ragdoll->RideCarrierFrame();
+        if (!ragdoll->IsAsleep()) ragdoll->ReleaseCarrierFrame();
         WakeTest(*ragdoll);
       }
       if (ragdoll->IsAsleep()) continue;
       SimulateSubStep(*ragdoll);
+      simulated = true;
       if (subStep == kKovanRagdollSubSteps - 1) ReportImpact(*ragdoll);
+    }
+    if (simulated && subStep < kKovanRagdollSubSteps - 1) {
+      Kovan_Physics_SolverScratch_StepEnd();
+      Kovan_Physics_SolverScratch_StepBegin();
     }
   }
 }

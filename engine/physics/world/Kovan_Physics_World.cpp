@@ -137,6 +137,7 @@ void RunFixedStep(const Kovan_Vector4& gravityIncrement) {
   ++g_xWorld.stepCounter;
   g_xWorld.accumulator -= g_xWorld.stepLength;
   Kovan_Physics_UpdateCarrierFrames();
+  Kovan_Physics_SolverScratch_StepBegin();
   g_xWorld.ragdollPhase();
   g_xWorld.affectorPhase();
   Kovan_Physics_ClearMovingGrid();
@@ -149,6 +150,7 @@ void RunFixedStep(const Kovan_Vector4& gravityIncrement) {
   FindPairs(false);
   Kovan_Physics_ExpireContacts();
   SolveGroups();
+  Kovan_Physics_SolverScratch_StepEnd();
   SleepBodies();
   g_xWorld.firstStep = false;
 }

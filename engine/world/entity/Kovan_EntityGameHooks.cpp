@@ -45,6 +45,9 @@ bool Kovan_EntityHooks_AcceptMachineForPlayer(const Kovan_Message* message, uint
 bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid) {
   return Ask<&Kovan_EntityGameHooks::CanRelayTo>(false, playerGuid);
 }
+bool Kovan_EntityHooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t source, int32_t machine) {
+  return Ask<&Kovan_EntityGameHooks::AcceptFromMachine>(false, id, destination, source, machine);
+}
 Kovan_Entity* Kovan_EntityHooks_CreateClientForMessage138(Kovan_Message* message) {
   return Ask<&Kovan_EntityGameHooks::CreateClientForMessage138>(static_cast<Kovan_Entity*>(nullptr), message);
 }

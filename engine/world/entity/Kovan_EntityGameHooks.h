@@ -26,6 +26,9 @@ struct Kovan_EntityGameHooks {
   bool (*CanRelayTo)(uint32_t playerGuid);  // false
   // A client object for a message 138 (it takes the pending guid).
   Kovan_Entity* (*CreateClientForMessage138)(Kovan_Message* message);  // none
+  // Whether the host takes a message for a server entity from machine slot `machine`
+  // whose source is neither one of that machine's players nor the entity itself.
+  bool (*AcceptFromMachine)(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);  // false
 };
 
 void Kovan_EntityGameHooks_Install(const Kovan_EntityGameHooks* hooks);
@@ -42,5 +45,6 @@ bool Kovan_EntityHooks_IsLongSmoothing();
 bool Kovan_EntityHooks_AcceptMachineForPlayer(const Kovan_Message* message, uint32_t playerGuid);
 bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid);
 Kovan_Entity* Kovan_EntityHooks_CreateClientForMessage138(Kovan_Message* message);
+bool Kovan_EntityHooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);
 // Whether this game talks to other machines (the session's flag).
 bool Kovan_EntityHooks_IsNetworked();

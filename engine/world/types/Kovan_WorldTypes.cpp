@@ -8,6 +8,8 @@
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_ChainEntityRay.h"
+#include "engine/world/types/Kovan_PhysicsProp.h"
 #include "engine/world/types/Kovan_RayTestHierarchy.h"
 #include "engine/world/types/Kovan_RigidBodyEntity.h"
 #include "engine/world/types/Kovan_SwitchEntities.h"
@@ -53,6 +55,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_World_SetPhysicsLink(&kPhysicsLink);
   Kovan_Capsule_SetEntityLookup(&FindCapsuleEntity);
   Kovan_RayTestHierarchy_InstallRayPass();
+  Kovan_World_InstallChainEntityRay();
   // Type 7 is not among the ids the engine's own creator table takes (the game makes
   // its physics objects from it), so its engine creator sits in the registry entry.
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel, nullptr);
@@ -67,9 +70,15 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, nullptr, nullptr);
   Kovan_RayTestHierarchy_RemoveRayPass();
+  Kovan_World_RemoveChainEntityRay();
+  Kovan_PhysicsProp_DestroyAll();
   Kovan_Capsule_SetEntityLookup(nullptr);
   Kovan_World_SetPhysicsLink(nullptr);
   Kovan_RayTestHierarchy_Reset();
 }
 
-void Kovan_WorldTypes_Reset() { Kovan_RayTestHierarchy_Reset(); }
+// Props go before the physics reset destroys their ragdolls, whose handles come back.
+void Kovan_WorldTypes_Reset() {
+  Kovan_RayTestHierarchy_Reset();
+  Kovan_PhysicsProp_DestroyAll();
+}

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/world/entity/Kovan_EntityListPools.h"
+#include "engine/world/entity/Kovan_EntityTypeList.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 
 namespace {
@@ -95,6 +97,31 @@ TEST_F(EntityTreeTest, AMissedRootOrNoTreeEndsThePass) {
   EXPECT_FALSE(Cast());
   EXPECT_TRUE(m_auOrder.empty());
   EXPECT_FALSE(Kovan_EntityTree_RayCast({}, m_xRay, m_xFilter));
+}
+
+// Without nodes the tree's entity list is walked: every live entity but the ignored one
+// is tested and the nearest hit kept; the filter still applies.
+TEST_F(EntityTreeTest, ATreeWithoutNodesTestsEveryEntityOfItsList) {
+  Kovan_EntityListPools_Init();
+  {
+    Kovan_EntityTypeList list;
+    for (Target* target : {&m_xNear, &m_xFar, &m_xBeside}) ASSERT_TRUE(list.Add(target));
+    Kovan_EntityTree fallback;
+    fallback.m_pxFallback = &list;
+    m_xRay.m_uIgnoreEntityId = 100003;
+    EXPECT_TRUE(Kovan_EntityTree_RayCast(fallback, m_xRay, m_xFilter));
+    EXPECT_EQ(m_xResult.m_uEntityId, 100001u);
+    EXPECT_EQ(m_auOrder.size(), 2u);
+
+    const uint16_t types[] = {7};
+    m_xFilter.m_puExcludedTypes = types;
+    m_xFilter.m_iExcludedTypeCount = 1;
+    m_xResult.Init(20.0f);
+    EXPECT_TRUE(Kovan_EntityTree_RayCast(fallback, m_xRay, m_xFilter));
+    EXPECT_EQ(m_xResult.m_uEntityId, 100002u);
+    list.Clear();
+  }
+  Kovan_EntityListPools_Shutdown();
 }
 
 TEST(RayBoundsSlabTest, AZeroComponentNeedsTheOriginInsideOnThatAxis) {

@@ -4,6 +4,7 @@
 
 #include "engine/anim/chains/Kovan_Animation_ChainWorldLink.h"
 #include "engine/anim/chains/Kovan_Animation_DynamicChain.h"
+#include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "tests/physics/world/Kovan_PhysicsTestLevel.h"
 
 namespace {
@@ -22,6 +23,28 @@ class ChainLinkTest : public PhysicsLevelTest {
     LoadLevel();
   }
 };
+
+// The chains' camera is the renderer's, through the hooks it installs into the physics:
+// without them there is no camera, so the chains keep their full weight.
+TEST_F(ChainLinkTest, TheCameraComesFromTheRenderHooks) {
+  const Kovan_Anim_ChainWorldLink& link = Kovan_Animation_GetChainWorldLink();
+  ASSERT_NE(link.GetCameraPosition, nullptr);
+  Kovan_Vector3 camera{9, 9, 9};
+  Kovan_Physics_ClearRenderHooks();
+  EXPECT_FALSE(link.GetCameraPosition(&camera));
+  Kovan_Physics_RenderHooks hooks;
+  hooks.getCameraPosition = [](float position[3]) {
+    position[0] = 1.0f;
+    position[1] = -2.0f;
+    position[2] = 3.0f;
+  };
+  Kovan_Physics_SetRenderHooks(hooks);
+  ASSERT_TRUE(link.GetCameraPosition(&camera));
+  EXPECT_EQ(camera.x, 1.0f);
+  EXPECT_EQ(camera.y, -2.0f);
+  EXPECT_EQ(camera.z, 3.0f);
+  Kovan_Physics_ClearRenderHooks();
+}
 
 TEST_F(ChainLinkTest, TheGroundProbeMeetsTheLevel) {
   const Kovan_Anim_ChainWorldLink& link = Kovan_Animation_GetChainWorldLink();

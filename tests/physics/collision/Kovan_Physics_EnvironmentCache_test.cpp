@@ -111,6 +111,25 @@ TEST_F(Kovan_EnvironmentCacheTest, PinnedRecordsSurviveRefreshesUntilCleared) {
   EXPECT_EQ(m_xCache.m_uExcludeFaceFlags, kKovanEnvCacheDefaultExclude);
 }
 
+// A body flying across a floor refreshes its cache at every step: the records it drops
+// serve the next gather, so once the first refresh has filled the cache no refresh
+// draws from the pools (before, the emptied block was freed and allocated again).
+TEST_F(Kovan_EnvironmentCacheTest, RefreshesReuseTheRecordsTheyDrop) {
+  ASSERT_TRUE(Kovan_Test_LoadLevel({{Kovan_Test_FloorQuad(0, 40, 0)}}));
+  m_xCache.Reset();
+  Kovan_Physics_SetCacheRefreshCount(0);
+  m_xCache.Update({1, 2, -1, 1, 1, 2}, 0.1f);
+  ASSERT_EQ(Triangles().size(), 2u);
+  const int64_t drawn = Kovan_Physics_GetCacheRecordsDrawn();
+  for (int step = 1; step <= 30; ++step) {
+    const float x = 1.0f + static_cast<float>(step);
+    m_xCache.Update({x, x + 1, -1, 1, x, x + 1}, 0.1f);
+  }
+  EXPECT_EQ(Kovan_Physics_GetCacheRefreshCount(), 31);
+  EXPECT_EQ(Triangles().size(), 2u);
+  EXPECT_EQ(Kovan_Physics_GetCacheRecordsDrawn(), drawn);
+}
+
 TEST_F(Kovan_EnvironmentCacheTest, AddsReturnTheListedRecordAndEdgesAreNotDoubled) {
   m_xCache.Reset();
   Kovan_Physics_CachedTriangle* first = m_xCache.AddTriangle(9);

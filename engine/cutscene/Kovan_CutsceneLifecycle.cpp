@@ -1,0 +1,26 @@
+#include "engine/cutscene/Kovan_CutsceneLifecycle.h"
+
+#include "engine/cutscene/Kovan_Cutscene.h"
+#include "engine/cutscene/Kovan_CutsceneEvent.h"
+#include "engine/cutscene/Kovan_CutsceneLoaders.h"
+#include "engine/cutscene/Kovan_CutsceneManager.h"
+
+namespace {
+
+void ClearAll() {
+  Kovan_CutsceneManager_Get().Clear();
+  Kovan_CutsceneLoad_Reset();
+  Kovan_CutsceneEvent_ResetPostEffect();
+  Kovan_Cutscene_ResetGlobals();
+}
+
+}  // namespace
+
+void Kovan_Cutscenes_Init() { Kovan_CutsceneLoaders_Install(); }
+
+void Kovan_Cutscenes_Reset() { ClearAll(); }
+
+void Kovan_Cutscenes_Shutdown() {
+  ClearAll();
+  Kovan_CutsceneLoaders_Remove();
+}

@@ -1,0 +1,322 @@
+#include "game/flow/BH_Seams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/input/Kovan_InputActionStacks.h"
+#include "engine/app/input/Kovan_InputState.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/model/Kovan_ModelSkinning.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_Render_ScreenQuad.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_QuadBatch.h"
+#include "game/flow/BH_GameEntry.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_SessionPlayer.h"
+#include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "platform/kernel/Kovan_Thread.h"
+#include "platform/kernel/Kovan_Timer.h"
+#include "platform/process/Kovan_ProcessSignals.h"
+
+namespace {
+
+constexpr int32_t kDefaultStack = 2;
+constexpr uint32_t kNoneId = 999;
+
+// The loader threads record too.
+std::mutex g_xCallsLock;
+bool g_bRecording = false;
+std::vector<std::string> g_asCalls;
+
+BH_PlatformSeam g_xPlatform;
+BH_LoadingScreenSeam g_xLoadingScreen;
+BH_HudSeam g_xHud;
+BH_CameraSeam g_xCamera;
+BH_PromptSeam g_xPrompt;
+BH_RegistrationSeam g_xRegistration;
+BH_MultiplayerSeam g_xMultiplayer;
+BH_OnlineSeam g_xOnline;
+
+BH_Seams Defaults() {
+  return {&g_xPlatform, &BH_SampleFrontEnd_Get(), &g_xLoadingScreen, &g_xHud, &g_xCamera, &g_xPrompt,
+          &g_xRegistration, &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get()};
+}
+
+BH_Seams g_xSeams = Defaults();
+
+template <typename T>
+void Take(T*& installed, T* given) {
+  if (given != nullptr) installed = given;
+}
+
+bool IsRow(int32_t row) { return row >= 0 && row < kBHHudPageRows; }
+
+}  // namespace
+
+void BH_Seams_SetRecording(bool on) {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  g_bRecording = on;
+}
+void BH_Seams_Record(const char* call) {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  if (g_bRecording) g_asCalls.emplace_back(call);
+}
+std::vector<std::string> BH_Seams_GetCalls() {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  return g_asCalls;
+}
+void BH_Seams_ClearCalls() {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  g_asCalls.clear();
+}
+int32_t BH_Seams_Count(const char* call) {
+  std::lock_guard<std::mutex> lock(g_xCallsLock);
+  return static_cast<int32_t>(std::count(g_asCalls.begin(), g_asCalls.end(), call));
+}
+
+const BH_Seams& BH_Seams_Get() { return g_xSeams; }
+
+void BH_Seams_Install(const BH_Seams& seams) {
+  Take(g_xSeams.m_pxPlatform, seams.m_pxPlatform);
+  Take(g_xSeams.m_pxFrontEnd, seams.m_pxFrontEnd);
+  Take(g_xSeams.m_pxLoadingScreen, seams.m_pxLoadingScreen);
+  Take(g_xSeams.m_pxHud, seams.m_pxHud);
+  Take(g_xSeams.m_pxCamera, seams.m_pxCamera);
+  Take(g_xSeams.m_pxPrompt, seams.m_pxPrompt);
+  Take(g_xSeams.m_pxRegistration, seams.m_pxRegistration);
+  Take(g_xSeams.m_pxMultiplayer, seams.m_pxMultiplayer);
+  Take(g_xSeams.m_pxOnline, seams.m_pxOnline);
+  Take(g_xSeams.m_pxLocalPlayer, seams.m_pxLocalPlayer);
+}
+
+void BH_Seams_Reset() {
+  g_xLoadingScreen = BH_LoadingScreenSeam{};
+  g_xHud = BH_HudSeam{};
+  g_xMultiplayer = BH_MultiplayerSeam{};
+  BH_SampleFrontEnd_Get().Reset();
+  BH_SessionLocalPlayer_Get().Destroy();
+  g_xSeams = Defaults();
+}
+
+// The platform.
+bool BH_PlatformSeam::StartThread(const char* name, void (*routine)(void*), void* argument) {
+  return Kovan_Thread_Start(name, routine, argument, kDefaultStack);
+}
+void BH_PlatformSeam::Sleep(float seconds) { Kovan_Thread_Sleep(seconds); }
+void BH_PlatformSeam::Yield() { Kovan_Thread_Yield(); }
+void BH_PlatformSeam::StepClock() { Kovan_Time_UpdateFrame(); }
+float BH_PlatformSeam::GetRealFrameTime() { return Kovan_Time_GetClock().frameTime; }
+float BH_PlatformSeam::GetGameFrameTime() { return Kovan_Time_GetClock().gameDelta; }
+double BH_PlatformSeam::GetNow() { return static_cast<double>(Kovan_Timer_TicksToSeconds(Kovan_Timer_GetTicks())); }
+float BH_PlatformSeam::GetPacedFrameRate() { return Kovan_Time_GetClock().pacedFrameRate; }
+void BH_PlatformSeam::SetPacedFrameRate(float framesPerSecond) { Kovan_Time_SetPacedFrameRate(framesPerSecond); }
+void BH_PlatformSeam::SetFrameRateCap(float framesPerSecond) { Kovan_Time_SetFrameRateCap(framesPerSecond); }
+bool BH_PlatformSeam::IsGameClockStopped() { return Kovan_Time_GetTimeScale() <= 0.0f; }
+void BH_PlatformSeam::BeginFrame() {
+  Kovan_Render_BeginFrame();
+  Kovan_Model_ResetDrawStatistics();
+}
+void BH_PlatformSeam::EndFrame() { Kovan_Render_EndFrame(); }
+uint32_t BH_PlatformSeam::GetPresentedFrames() { return Kovan_Render_GetFrameStats().m_uFrameCounter; }
+void BH_PlatformSeam::DrawBlackQuad() {
+  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
+  quad.SetRect(0.0f, 0.0f, static_cast<float>(Kovan_PC_GetBackBufferWidth()),
+               static_cast<float>(Kovan_PC_GetBackBufferHeight()));
+  quad.SetUVRect(0.0f, 0.0f, 1.0f, 1.0f);
+  quad.corners[0].colour = 0xFF000000;
+  quad.textureSlot = -1;
+  quad.Draw(true);
+  Kovan_PC_FlushQuadBatches();
+}
+void BH_PlatformSeam::DrawBusy(float angle) { BH_LoadingScreen_DrawBusy(angle); }
+void BH_PlatformSeam::UpdateConsole() { Kovan_Console_Update(); }
+void BH_PlatformSeam::DrawConsole() { Kovan_Console_Draw(); }
+void BH_PlatformSeam::SelectFont(int32_t slot) { Kovan_Font_Select(slot); }
+void BH_PlatformSeam::BeginInputFrame() {
+  Kovan_Input_BeginFrame();
+  Kovan_Input_UpdateActionMaps();
+}
+void BH_PlatformSeam::ReevaluateActionMaps() { Kovan_Input_UpdateActionMaps(); }
+bool BH_PlatformSeam::QueueMixerPreset(const char*) {
+  BH_Seams_Record("Platform.QueueMixerPreset");
+  return true;
+}
+bool BH_PlatformSeam::UnqueueMixerPreset(const char*, float) {
+  BH_Seams_Record("Platform.UnqueueMixerPreset");
+  return true;
+}
+bool BH_PlatformSeam::PlayMovie(const char* name, float skipAfterSeconds) {
+  // Track 0, mode 2, not looping: the logo movies as the core machine plays them.
+  return Kovan_Movie_PlayFullScreen(name, 0, skipAfterSeconds, 2, false);
+}
+bool BH_PlatformSeam::IsProcessQuitRequested() { return Kovan_Process_IsQuitRequested(); }
+
+// The front end's interface default: a front end with nothing loaded that enters,
+// answers the loading frontend state, and never leaves.
+int32_t BH_FrontEndSeam::ChooseEntry() {
+  BH_Seams_Record("FrontEnd.ChooseEntry");
+  return 3;
+}
+void BH_FrontEndSeam::LoadMenus() { BH_Seams_Record("FrontEnd.LoadMenus"); }
+void BH_FrontEndSeam::Enter() { BH_Seams_Record("FrontEnd.Enter"); }
+void BH_FrontEndSeam::Update() { BH_Seams_Record("FrontEnd.Update"); }
+bool BH_FrontEndSeam::HasAskedToLeave() { return false; }
+bool BH_FrontEndSeam::HasAskedToQuit() { return false; }
+void BH_FrontEndSeam::SetUpMission() { BH_Seams_Record("FrontEnd.SetUpMission"); }
+void BH_FrontEndSeam::Exit() { BH_Seams_Record("FrontEnd.Exit"); }
+void BH_FrontEndSeam::ShowDisconnectMessage() { BH_Seams_Record("FrontEnd.ShowDisconnectMessage"); }
+void BH_FrontEndSeam::ShowMessagePage(const char*) { BH_Seams_Record("FrontEnd.ShowMessagePage"); }
+void BH_FrontEndSeam::RequestQuit() { BH_Seams_Record("FrontEnd.RequestQuit"); }
+void BH_FrontEndSeam::PerFrame() {}
+void BH_FrontEndSeam::DrawMovieOverlays() {}
+
+// Loading screens.
+void BH_LoadingScreenSeam::Close() { BH_Seams_Record("LoadingScreen.Close"); }
+void BH_LoadingScreenSeam::ClearStartButtonFlags() {
+  BH_Seams_Record("LoadingScreen.ClearStartButtonFlags");
+  m_bStartRequired = false;
+  m_bStartPressed = false;
+}
+void BH_LoadingScreenSeam::SetFlags(bool loading, bool startRequired, bool startPressed) {
+  BH_Seams_Record("LoadingScreen.SetFlags");
+  m_bLoading = loading;
+  m_bStartRequired = startRequired;
+  m_bStartPressed = startPressed;
+}
+void BH_LoadingScreenSeam::SetLoading(bool loading) {
+  m_bLoading = loading;
+  if (!loading && m_bPressesItself) m_bStartPressed = true;
+}
+void BH_LoadingScreenSeam::ClearStartRequired() { m_bStartRequired = false; }
+bool BH_LoadingScreenSeam::IsWaitingForStartButton() { return m_bStartRequired && !m_bStartPressed; }
+void BH_LoadingScreenSeam::RegisterConsoleTable() { BH_Seams_Record("LoadingScreen.RegisterConsoleTable"); }
+void BH_LoadingScreenSeam::LoadForLevel(const char*, bool) {}
+bool BH_LoadingScreenSeam::IsGuiLoaded() { return false; }
+int32_t BH_LoadingScreenSeam::GetPageRow() { return kBHHudNoPage; }
+void BH_LoadingScreenSeam::StartSpeech() { BH_Seams_Record("LoadingScreen.StartSpeech"); }
+void BH_LoadingScreenSeam::StepSpeech() {}
+void BH_LoadingScreenSeam::StopSpeech() { BH_Seams_Record("LoadingScreen.StopSpeech"); }
+
+// HUD pages.
+bool BH_HudSeam::OpenPage(int32_t row) {
+  BH_Seams_Record("Hud.OpenPage");
+  if (!IsRow(row)) return false;
+  m_uOpenRows |= uint64_t{1} << row;
+  return true;
+}
+bool BH_HudSeam::ClosePage(int32_t row) {
+  BH_Seams_Record("Hud.ClosePage");
+  if (!IsPageOpen(row)) return false;
+  m_uOpenRows &= ~(uint64_t{1} << row);
+  return true;
+}
+bool BH_HudSeam::IsPageOpen(int32_t row) { return IsRow(row) && (m_uOpenRows >> row & 1u) != 0; }
+bool BH_HudSeam::IsPageLoaded(int32_t) { return false; }
+void BH_HudSeam::CloseAllPages() {
+  BH_Seams_Record("Hud.CloseAllPages");
+  m_uOpenRows = 0;
+}
+void BH_HudSeam::ClearMenuItemCache() { BH_Seams_Record("Hud.ClearMenuItemCache"); }
+void BH_HudSeam::UpdatePage(int32_t, float) {}
+void BH_HudSeam::DrawPage(int32_t) {}
+void BH_HudSeam::ShowOverlay(int32_t) { BH_Seams_Record("Hud.ShowOverlay"); }
+void BH_HudSeam::HideOverlay(int32_t) { BH_Seams_Record("Hud.HideOverlay"); }
+void BH_HudSeam::ResetMultiplayerHud() { BH_Seams_Record("Hud.ResetMultiplayerHud"); }
+
+// Cameras and the prompt.
+void BH_CameraSeam::SetGameCameraMode(int32_t) { BH_Seams_Record("Camera.SetGameCameraMode"); }
+void BH_CameraSeam::ClearShakes() { BH_Seams_Record("Camera.ClearShakes"); }
+void BH_CameraSeam::StopShakes() { BH_Seams_Record("Camera.StopShakes"); }
+void BH_PromptSeam::Update() {}
+void BH_PromptSeam::Draw() {}
+
+// Registrations, settings, profile and in-game menus.
+void BH_RegistrationSeam::RegisterPermanentVariables() { BH_Seams_Record("Registration.PermanentVariables"); }
+void BH_RegistrationSeam::RegisterSettings() { BH_Seams_Record("Registration.Settings"); }
+void BH_RegistrationSeam::RegisterInGameMenuCommands() { BH_Seams_Record("Registration.InGameMenuCommands"); }
+void BH_RegistrationSeam::DropInGameMenuCommands() { BH_Seams_Record("Registration.DropInGameMenuCommands"); }
+void BH_RegistrationSeam::RegisterStorageCommands() { BH_Seams_Record("Registration.StorageCommands"); }
+void BH_RegistrationSeam::RegisterStaticTables() { BH_Seams_Record("Registration.StaticTables"); }
+void BH_RegistrationSeam::RegisterPerLevelVariables() { BH_Seams_Record("Registration.PerLevelVariables"); }
+void BH_RegistrationSeam::SetLevelNumber(int32_t) { BH_Seams_Record("Registration.SetLevelNumber"); }
+void BH_RegistrationSeam::UpdateInGameMenus() {
+  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Update();
+}
+void BH_RegistrationSeam::UpdateStorage() {}
+bool BH_RegistrationSeam::IsBlockingMenuOpen() { return false; }
+void BH_RegistrationSeam::DrawMenuOverlay() {
+  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Render();
+}
+void BH_RegistrationSeam::DrawSaveIcon() {}
+uint32_t BH_RegistrationSeam::GetProfileCheckpointId() { return kNoneId; }
+int32_t BH_RegistrationSeam::GetProfileMission() { return 0; }
+void BH_RegistrationSeam::SetProfileMission(int32_t, uint32_t) { BH_Seams_Record("Registration.SetProfileMission"); }
+void BH_RegistrationSeam::SaveSettings() { BH_Seams_Record("Registration.SaveSettings"); }
+void BH_RegistrationSeam::SaveCheckpointFile() { BH_Seams_Record("Registration.SaveCheckpointFile"); }
+void BH_RegistrationSeam::ClearMissionCounters() { BH_Seams_Record("Registration.ClearMissionCounters"); }
+void BH_RegistrationSeam::CompleteMission() { BH_Seams_Record("Registration.CompleteMission"); }
+bool BH_RegistrationSeam::TakeProfileChangedSignal() { return false; }
+// With no mission list the next level is the one just played.
+void BH_RegistrationSeam::StartNextLevel() {
+  BH_Seams_Record("Registration.StartNextLevel");
+  BH_GameFlow_GetOutcome().m_bNextMap = true;
+}
+
+// Multiplayer rules.
+void BH_MultiplayerSeam::LoadDefaultRules() { BH_Seams_Record("Multiplayer.LoadDefaultRules"); }
+void BH_MultiplayerSeam::RegisterRules() { BH_Seams_Record("Multiplayer.RegisterRules"); }
+void BH_MultiplayerSeam::RegisterTables() { BH_Seams_Record("Multiplayer.RegisterTables"); }
+void BH_MultiplayerSeam::SessionStart() { BH_Seams_Record("Multiplayer.SessionStart"); }
+void BH_MultiplayerSeam::SessionEnd() { BH_Seams_Record("Multiplayer.SessionEnd"); }
+void BH_MultiplayerSeam::BeginMatch(double) { BH_Seams_Record("Multiplayer.BeginMatch"); }
+bool BH_MultiplayerSeam::IsMatchOver() { return false; }
+void BH_MultiplayerSeam::EndMatch() { BH_Seams_Record("Multiplayer.EndMatch"); }
+void BH_MultiplayerSeam::ShutdownHook() { BH_Seams_Record("Multiplayer.ShutdownHook"); }
+void BH_MultiplayerSeam::DrawKillFeed() {}
+void BH_MultiplayerSeam::BuildScoreboard() { BH_Seams_Record("Multiplayer.BuildScoreboard"); }
+uint32_t BH_MultiplayerSeam::EnemyCharacterSet() { return 0; }
+BH_GameInfoRules BH_MultiplayerSeam::GetRules() { return m_xRules; }
+void BH_MultiplayerSeam::SetRules(const BH_GameInfoRules& rules) { m_xRules = rules; }
+void BH_MultiplayerSeam::LoadRulesForGameType(int32_t) {
+  BH_Seams_Record("Multiplayer.LoadRulesForGameType");
+  m_xRules = BH_GameInfoRules{};
+}
+
+// Link, lobby and online services.
+void BH_OnlineSeam::StepLinkState() {}
+bool BH_OnlineSeam::IsLinkConnected() { return false; }
+void BH_OnlineSeam::UpdateLobby() {}
+bool BH_OnlineSeam::IsLobbyInUse() { return false; }
+bool BH_OnlineSeam::IsLobbyInGame() { return false; }
+int32_t BH_OnlineSeam::GetLobbyDisconnectReason() { return 0; }
+void BH_OnlineSeam::ClearLobbyError() { BH_Seams_Record("Online.ClearLobbyError"); }
+int32_t BH_OnlineSeam::GetSessionDisconnectReason() { return 0; }
+bool BH_OnlineSeam::IsOnlineOn() { return false; }
+void BH_OnlineSeam::StopOnline() { BH_Seams_Record("Online.Stop"); }
+bool BH_OnlineSeam::PartyAsksToLeave() { return false; }
+void BH_OnlineSeam::ShowDisconnectMessage() { BH_Seams_Record("Online.ShowDisconnectMessage"); }
+int32_t BH_OnlineSeam::GetServerMachine() { return 0; }
+
+// The local player: none is made until the player work fills this place.
+bool BH_LocalPlayerSeam::Create() {
+  BH_Seams_Record("LocalPlayer.Create");
+  return false;
+}
+void BH_LocalPlayerSeam::Destroy() { BH_Seams_Record("LocalPlayer.Destroy"); }
+bool BH_LocalPlayerSeam::Exists() { return false; }
+uint32_t BH_LocalPlayerSeam::GetId() { return kNoneId; }
+uint32_t BH_LocalPlayerSeam::GetCharacterId() { return kNoneId; }
+uint16_t BH_LocalPlayerSeam::GetEntityType() { return 0; }
+BH_LocalPlayer* BH_LocalPlayerSeam::GetObject() { return nullptr; }
+// In single player this machine is the host, which permits the spawn at once.
+void BH_LocalPlayerSeam::RequestSpawn() {
+  BH_Seams_Record("LocalPlayer.RequestSpawn");
+  BH_LocalPlayer_SetSpawnPermitted(true);
+}

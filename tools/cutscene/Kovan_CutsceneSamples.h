@@ -1,0 +1,26 @@
+#pragma once
+// Cutscenes built in code with the engine's classes: the fixtures of the tests, the
+// fuzz target's seeds and the benchmark scene share them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
+
+class Kovan_Cutscene;
+class Kovan_SplineTrack;
+
+// A track of keys at the given times, at x = t (one unit per second) and the given y,
+// identity rotations, with the track flags and key holds given.
+std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Track(std::vector<float> times, float y = 0.0f,
+                                                              uint32_t flags = 0, std::vector<float> holds = {});
+
+// Every actor type, every attachment type and every event type (0..29 without 8, 12
+// and 28), with values other than the defaults.
+std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name = "Everything");
+
+// Seeds of fuzz_cutscene: the chunk streams of the sample above and of a small
+// cutscene of each actor kind.
+Kovan_SeedFiles Kovan_CutsceneSample_FuzzSeeds();
