@@ -37,8 +37,13 @@ int OnRequestError(Display* display, XErrorEvent* error) {
 
 // Returning, instead of exiting as Xlib's own does, leaves the display marked broken.
 // Later requests go nowhere until its buffer fills, then fault: the desktop stops
-// calling SDL's video once this is set.
-void OnConnectionLost(Display*, void*) { g_lost.store(true); }
+// calling SDL's video once this is set. Xlib holds the display's user lock for the exit
+// it expects; it is given back, or any other thread that touches the display (the GL
+// library's own clean-up at exit, for one) waits for it forever.
+void OnConnectionLost(Display* display, void*) {
+  g_lost.store(true);
+  XUnlockDisplay(display);
+}
 #endif
 
 }  // namespace
