@@ -1,15 +1,26 @@
 // The scene side of the renderer: dispatching a full sorted list of 768 items beside a
 // plain sort of their keys; the per-frame visibility update of a 10,000-node tree; and
-// box queries with a warm node cache beside frustum-testing every box.
+// box queries with a warm node cache beside frustum-testing every box; and one skin of
+// 100 bones and four parts drawn on the software device at 64 x 64 (a small target, so
+// the figure is the draw path, whose state calls are counted per skin, and little
+// rasterising; its constant uploads are 249 registers a skin: world, world x
+// view-projection, camera and 80 bones).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_ModelStore.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 
 namespace {
 
@@ -145,6 +156,81 @@ void BM_FrustumTestEveryBox(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boxes.size()));
 }
 BENCHMARK(BM_FrustumTestEveryBox);
+
+constexpr uint32_t kSkinModel = 0x5eedbe4c;
+constexpr uint32_t kSkinBones = 100, kSkinParts = 4;
+
+// Four parts of one triangle each, every vertex on bone 0.
+bool MakeSkin() {
+  Kovan_PC_Model* model = Kovan_PC_ModelCreate(kSkinModel);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (model == nullptr || device == nullptr) return false;
+  model->m_bFlag = true;
+  model->m_bLoaded = true;
+  model->m_uVertexCount = 3;
+  model->m_uIndexCount = 3 * kSkinParts;
+  for (uint32_t part = 0; part < kSkinParts; ++part) {
+    const uint32_t record[6] = {0, 0, 3, part, static_cast<uint32_t>(part), 0};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+    model->m_auParts.insert(model->m_auParts.end(), bytes, bytes + sizeof(record));
+  }
+  std::vector<uint8_t> vertices(3 * kKovanModelVertexBytes, 0);
+  const float corners[3][3] = {{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}};
+  for (int v = 0; v < 3; ++v) std::memcpy(vertices.data() + v * kKovanModelVertexBytes, corners[v], 12);
+  std::vector<uint16_t> indices;
+  for (uint32_t part = 0; part < kSkinParts; ++part) indices.insert(indices.end(), {0, 2, 1});
+  void* locked = nullptr;
+  if (FAILED(device->CreateVertexBuffer(static_cast<UINT>(vertices.size()), 0, 0, D3DPOOL_MANAGED,
+                                        &model->m_pxVertices, nullptr)) ||
+      FAILED(model->m_pxVertices->Lock(0, 0, &locked, 0)))
+    return false;
+  std::memcpy(locked, vertices.data(), vertices.size());
+  model->m_pxVertices->Unlock();
+  if (FAILED(device->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                       &model->m_pxIndices, nullptr)) ||
+      FAILED(model->m_pxIndices->Lock(0, 0, &locked, 0)))
+    return false;
+  std::memcpy(locked, indices.data(), indices.size() * 2);
+  model->m_pxIndices->Unlock();
+  return true;
+}
+
+void BM_SkinDrawOf100Bones(benchmark::State& state) {
+  Kovan_Gfx_ResetControl();
+  Kovan_PC_ResetRenderServices();
+  Kovan_PC_GetGraphicsOptions().width = 64;
+  Kovan_PC_GetGraphicsOptions().height = 64;
+  Kovan_PC_RenderInit();
+  if (Kovan_PC_GetD3DDevice() == nullptr || !MakeSkin()) {
+    state.SkipWithError("no device");
+    Kovan_PC_RenderShutdown();
+    return;
+  }
+  Kovan_Gfx_GetControl().logDraws = false;
+  std::vector<float[4][4]> palette(kSkinBones);
+  for (auto& bone : palette) {
+    std::memset(bone, 0, sizeof(bone));
+    for (int i = 0; i < 4; ++i) bone[i][i] = 1.0f;
+  }
+  const Kovan_PC_SkinLevel level{kSkinModel, kSkinBones, nullptr, 0.0f};
+  Kovan_PC_AnimatedDraw draw;
+  draw.m_pxLevel = &level;
+  draw.m_pafPalette = palette.data();
+  draw.m_uPaletteCount = kSkinBones;
+  const Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  const uint64_t before = control.renderStateSets + control.samplerStateSets + control.textureSets + control.shaderSets;
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  for (auto _ : state) Kovan_PC_Skin_Draw(draw, level, false);
+  Kovan_PC_GetD3DDevice()->EndScene();
+  const uint64_t calls = control.renderStateSets + control.samplerStateSets + control.textureSets + control.shaderSets;
+  state.counters["state_calls_per_skin"] =
+      static_cast<double>(calls - before) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.SetItemsProcessed(state.iterations());
+  Kovan_PC_ModelClear();
+  Kovan_PC_RenderShutdown();
+  Kovan_PC_ResetRenderServices();
+}
+BENCHMARK(BM_SkinDrawOf100Bones);
 
 }  // namespace
 

@@ -13,9 +13,11 @@
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_QuadBatch.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
@@ -33,6 +35,15 @@ constexpr uint32_t kNearFade = 0x10000;
 constexpr uint32_t kFarFade = 0x100000;
 constexpr uint32_t kCrossFade = 0x200000;
 constexpr uint32_t kFogged = 0x8000000;
+// Colour-write masks.
+constexpr DWORD kWriteRgb = 0x7;
+constexpr DWORD kWriteAlpha = 0x8;
+constexpr DWORD kWriteAll = 0xF;
+// Depth functions of the render-state cache.
+constexpr int32_t kDepthDefault = 0;
+constexpr int32_t kDepthAlways = 1;
+// Particles with no coverage at all are dropped by the alpha test.
+constexpr int32_t kAlphaReference = 1;
 
 struct DeviceObjects {
   IDirect3DVertexBuffer9* m_pxInstances = nullptr;
@@ -190,76 +201,48 @@ void SetVolumetric(Kovan_PC_Effect& effect, const Kovan_PFX_ParticleTemplate& pa
   effect.SetFloat("g_fTwoOverScreenHeight", height > 0.0f ? 2.0f / height : 0.0f);
 }
 
-void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_ParticleTemplate& particle,
-              const float (&colour)[4], const Kovan_PFX_Instance* slice) {
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  DeviceObjects& o = Objects();
-  const Kovan_PFX_Instance* base = Kovan_PFX_GetInstanceBase();
-  if (device == nullptr || o.m_pxInstances == nullptr || base == nullptr) return;
-  const UINT offset = static_cast<UINT>(slice - base) * sizeof(Kovan_PFX_Instance);
-  // The first fast-path draw of the frame hands the buffer back to the device.
-  Kovan_PFX_UnlockInstanceBuffer();
-  Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("PFX_FastPath", 0);
-  if (effect == nullptr) return;
-  const bool group4 = (owner.GetFlags() & kKovanPFXGroup4) != 0;
-  Kovan_PC_GetRenderStates().SetBlendMode(group4 ? 5 : static_cast<int32_t>(particle.m_uBlendMode));
-  SetTexture(*effect, particle);
-  effect->SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
-  effect->SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
-  effect->SetVector("g_xLightColour", D3DXVECTOR4{colour[0], colour[1], colour[2], colour[3]});
-  SetVolumetric(*effect, particle);
-  BindFog(*effect, particle);
-  device->SetVertexDeclaration(o.m_pxFastDeclaration);
-  device->SetStreamSource(0, o.m_pxCorners, 0, sizeof(float));
-  device->SetStreamSource(1, o.m_pxInstances, offset, sizeof(Kovan_PFX_Instance));
-  device->SetIndices(o.m_pxIndices);
-  // The corner quad repeats for each instance record of the slice.
-  device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
-  device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
-  const bool cameraRelative = (owner.GetFlags() & kKovanPFXCameraRelative) != 0;
-  const float sizeScale = (particle.m_uFlags & kKovanPFXParticleSizeScaled) != 0 ? owner.GetSizeScale() : 1.0f;
-  effect->SetVector("g_xNearFarFade", NearFarFade(particle));
-  ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
-    if (FadedOut(owner, particle, camera)) return;
-    const Kovan_PFX_SlowView view = ViewOf(owner, camera, colour);
-    effect->SetVector("g_xPosOffsetAndSizeScale", Lanes(cameraRelative ? CameraPosition(camera) : Kovan_Vector3{}, sizeScale));
-    Kovan_Vector3 x, y;
-    Kovan_PFX_FastPathAxes(particle, view, &x, &y);
-    effect->SetVector("g_xXDelta", Lanes(x, 0.0f));
-    effect->SetVector("g_xYDelta", Lanes(y, 0.0f));
-    effect->DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
-  });
-  device->SetStreamSourceFreq(0, 1);
-  device->SetStreamSourceFreq(1, 1);
-  device->SetStreamSource(0, nullptr, 0, 0);
-  device->SetStreamSource(1, nullptr, 0, 0);
-  Kovan_PC_GetRenderStates().SetBlendMode(1);
+// The samplers as the drawing after the particles expects them: sRGB reads off and, after
+// the fast path, linear filtering both ways.
+void ResetSamplers(IDirect3DDevice9* device, bool linearFilters) {
+  for (DWORD sampler = 0; sampler < static_cast<DWORD>(Kovan_PC_StageCount); ++sampler) {
+    if (linearFilters) {
+      device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+      device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    }
+    device->SetSamplerState(sampler, D3DSAMP_SRGBTEXTURE, 0);
+  }
 }
 
 // The pass's programs, bound past the renderer's shader cache: what the cache believes
 // bound is put back after the draw.
-class SlowPathPrograms {
+class ParticlePrograms {
  public:
-  SlowPathPrograms(IDirect3DDevice9* device, const Kovan_PFX_ParticleTemplate& particle) : m_pxDevice(device) {
+  ParticlePrograms(IDirect3DDevice9* device, IDirect3DVertexShader9* vertexShader,
+                   const Kovan_PFX_ParticleTemplate& particle)
+      : m_pxDevice(device) {
     device->GetVertexShader(&m_pxVertexShader);
     device->GetPixelShader(&m_pxPixelShader);
-    device->SetVertexShader(Kovan_PFX_GetSlowVertexShader());
+    device->SetVertexShader(vertexShader);
     device->SetPixelShader(Kovan_PFX_GetParticlePixelShader());
     device->SetTexture(0, Kovan_PC_GetTexture(particle.m_iTexture));
   }
-  ~SlowPathPrograms() {
+  ~ParticlePrograms() {
     m_pxDevice->SetVertexShader(m_pxVertexShader);
     m_pxDevice->SetPixelShader(m_pxPixelShader);
     Release(m_pxVertexShader);
     Release(m_pxPixelShader);
   }
-  SlowPathPrograms(const SlowPathPrograms&) = delete;
-  SlowPathPrograms& operator=(const SlowPathPrograms&) = delete;
+  ParticlePrograms(const ParticlePrograms&) = delete;
+  ParticlePrograms& operator=(const ParticlePrograms&) = delete;
 
   // The applied view's matrix, for the vertex routine.
   void SetView() const {
     m_pxDevice->SetVertexShaderConstantF(kKovanPFXViewProjectionRegister, &Kovan_PC_GetViewProjectionMatrix().m[0][0],
                                          4);
+  }
+  void SetVector(UINT index, const D3DXVECTOR4& value) const {
+    const float lanes[4] = {value.x, value.y, value.z, value.w};
+    m_pxDevice->SetVertexShaderConstantF(index, lanes, 1);
   }
 
  private:
@@ -267,6 +250,86 @@ class SlowPathPrograms {
   IDirect3DVertexShader9* m_pxVertexShader = nullptr;
   IDirect3DPixelShader9* m_pxPixelShader = nullptr;
 };
+
+// The fast path's effect values that hold for all its viewports.
+void SetFastPathParameters(Kovan_PC_Effect& effect, const Kovan_PFX_EffectBase& owner,
+                           const Kovan_PFX_ParticleTemplate& particle, const float (&colour)[4]) {
+  SetTexture(effect, particle);
+  effect.SetBool("g_bZReadEnable", (owner.GetFlags() & kKovanPFXNoDepthTest) == 0);
+  effect.SetBool("g_bUseLighting", (particle.m_uFlags & kKovanPFXParticleLit) != 0);
+  effect.SetVector("g_xLightColour", D3DXVECTOR4{colour[0], colour[1], colour[2], colour[3]});
+  effect.SetVector("g_xNearFarFade", NearFarFade(particle));
+  SetVolumetric(effect, particle);
+  BindFog(effect, particle);
+}
+
+// Geometry: the corner quad repeated for each instance record of the slice.
+void BindFastPathStreams(IDirect3DDevice9* device, UINT offset, uint32_t count) {
+  const DeviceObjects& o = Objects();
+  device->SetVertexDeclaration(o.m_pxFastDeclaration);
+  device->SetStreamSource(0, o.m_pxCorners, 0, sizeof(float));
+  device->SetStreamSource(1, o.m_pxInstances, offset, sizeof(Kovan_PFX_Instance));
+  device->SetIndices(o.m_pxIndices);
+  device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
+  device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+}
+
+// Once for each viewport: the view, the quad axes and offset, as effect values and as
+// the routine's constants (registers in Kovan_PFX_Routines).
+void DrawFastViewports(IDirect3DDevice9* device, Kovan_PC_Effect& effect, const Kovan_PFX_EffectBase& owner,
+                       const Kovan_PFX_ParticleTemplate& particle, const float (&colour)[4]) {
+  const bool cameraRelative = (owner.GetFlags() & kKovanPFXCameraRelative) != 0;
+  const float sizeScale = (particle.m_uFlags & kKovanPFXParticleSizeScaled) != 0 ? owner.GetSizeScale() : 1.0f;
+  const bool lit = (particle.m_uFlags & kKovanPFXParticleLit) != 0;
+  const ParticlePrograms programs(device, Kovan_PFX_GetFastVertexShader(), particle);
+  programs.SetVector(kKovanPFXLightColourRegister, lit ? D3DXVECTOR4{colour[0], colour[1], colour[2], 1.0f}
+                                                       : D3DXVECTOR4{1.0f, 1.0f, 1.0f, 1.0f});
+  programs.SetVector(kKovanPFXNearFarFadeRegister, NearFarFade(particle));
+  ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
+    if (FadedOut(owner, particle, camera)) return;
+    const D3DXVECTOR4 offsetAndScale = Lanes(cameraRelative ? CameraPosition(camera) : Kovan_Vector3{}, sizeScale);
+    Kovan_Vector3 x, y;
+    Kovan_PFX_FastPathAxes(particle, ViewOf(owner, camera, colour), &x, &y);
+    effect.SetVector("g_xPosOffsetAndSizeScale", offsetAndScale);
+    effect.SetVector("g_xXDelta", Lanes(x, 0.0f));
+    effect.SetVector("g_xYDelta", Lanes(y, 0.0f));
+    programs.SetView();
+    programs.SetVector(kKovanPFXXAxisRegister, Lanes(x, 0.0f));
+    programs.SetVector(kKovanPFXYAxisRegister, Lanes(y, 0.0f));
+    programs.SetVector(kKovanPFXOffsetAndScaleRegister, offsetAndScale);
+    programs.SetVector(kKovanPFXCameraRegister, Lanes(CameraPosition(camera), 1.0f));
+    effect.DrawIndexedAllPasses(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+  });
+}
+
+void DrawFast(Kovan_PFX_EffectBase& owner, uint32_t count, const Kovan_PFX_ParticleTemplate& particle,
+              const float (&colour)[4], const Kovan_PFX_Instance* slice) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const Kovan_PFX_Instance* base = Kovan_PFX_GetInstanceBase();
+  if (device == nullptr || Objects().m_pxInstances == nullptr || base == nullptr) return;
+  const UINT offset = static_cast<UINT>(slice - base) * sizeof(Kovan_PFX_Instance);
+  // The first fast-path draw of the frame hands the buffer back to the device.
+  Kovan_PFX_UnlockInstanceBuffer();
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("PFX_FastPath", 0);
+  if (effect == nullptr) return;
+  // Effects drawn before the water surface add to its alpha alone.
+  const bool group4 = (owner.GetFlags() & kKovanPFXGroup4) != 0;
+  Kovan_PC_GetRenderStates().SetBlendMode(group4 ? 5 : static_cast<int32_t>(particle.m_uBlendMode));
+  if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAlpha);
+  SetFastPathParameters(*effect, owner, particle, colour);
+  BindFastPathStreams(device, offset, count);
+  DrawFastViewports(device, *effect, owner, particle, colour);
+  if (group4) device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAll);
+  Kovan_PC_GetRenderStates().SetBlendMode(1);
+  device->SetStreamSourceFreq(0, 1);
+  device->SetStreamSourceFreq(1, 1);
+  device->SetStreamSource(0, nullptr, 0, 0);
+  device->SetStreamSource(1, nullptr, 0, 0);
+  // What draws next expects the fixed-function pipeline and no alpha test.
+  Kovan_PC_SetFixedFunctionFVF(Kovan_PC_BatchFVF);
+  Kovan_PC_GetRenderStates().SetAlphaTest(false);
+  ResetSamplers(device, true);
+}
 
 // Heat haze draws in the deferred pass over a capture of the scene drawn so far.
 void SetHeatHaze(Kovan_PC_Effect& effect, bool deferredPass) {
@@ -304,31 +367,43 @@ void DrawSlow(Kovan_PFX_EffectBase& owner, const Kovan_PFX_Particle* particles, 
   if (effect == nullptr) return;
   const bool deferredPass = Kovan_PFX_GetEffectTable().IsDeferredPass();
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteRgb);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0);
+  states.SetDepthFunc((owner.GetFlags() & kKovanPFXNoDepthTest) != 0 ? kDepthAlways : kDepthDefault);
   states.SetBlendMode(static_cast<int32_t>(particle.m_uBlendMode));
   states.SetDepthWrite(particle.m_uBlendMode == 0);
   SetTexture(*effect, particle);
   SetHeatHaze(*effect, deferredPass);
   BindFog(*effect, particle);
   device->SetVertexDeclaration(o.m_pxSlowDeclaration);
-  const SlowPathPrograms programs(device, particle);
+  const ParticlePrograms programs(device, Kovan_PFX_GetSlowVertexShader(), particle);
   ForEachViewport(owner, [&](const Kovan_RenderCamera& camera) {
     programs.SetView();
     DrawSlowBatches(*effect, particles, n, particle, ViewOf(owner, camera, colour));
   });
   device->SetStreamSource(0, nullptr, 0, 0);
   if (deferredPass) effect->SetTexture("g_xHeatHazeCaptureTexture", nullptr);
+  states.SetDepthFunc(kDepthDefault);
+  ResetSamplers(device, false);
   states.SetDepthWrite(false);
   states.SetBlendMode(1);
 }
 
+// The reference the cache held before a group pass, given back at its end.
+int32_t g_iSavedAlphaReference = 0;
+
 void BeginStates(int32_t group, bool deferredPass) {
-  if (Kovan_PC_GetD3DDevice() == nullptr) return;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, 0);
+  g_iSavedAlphaReference = states.m_iAlphaReference;
+  states.m_iAlphaReference = kAlphaReference;
   states.SetAlphaTest(true);
   states.SetDepthTest(true);
   states.SetDepthWrite(false);
   states.SetCullMode(0);
-  if (group == kSkyboxGroup) Kovan_PC_SetDepthRange(1.0f, 1.0f);
+  if (group == kSkyboxGroup) Kovan_PC_SetDepthRangeFar();
   if (!deferredPass) return;
   Kovan_PC_CaptureScene();
   Kovan_PC_InvalidateSceneCaptures();
@@ -337,10 +412,15 @@ void BeginStates(int32_t group, bool deferredPass) {
 }
 
 void EndStates(int32_t group) {
-  if (Kovan_PC_GetD3DDevice() == nullptr) return;
-  Kovan_PC_GetRenderStates().SetDepthWrite(true);
-  Kovan_PC_GetRenderStates().SetAlphaTest(false);
-  if (group == kSkyboxGroup) Kovan_PC_SetDepthRange(0.0f, 1.0f);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetDepthWrite(true);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAll);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, kWriteAll);
+  states.m_iAlphaReference = g_iSavedAlphaReference;
+  states.SetAlphaTest(false);
+  if (group == kSkyboxGroup) Kovan_PC_ResetDepthRangeMin();
 }
 
 }  // namespace
@@ -373,6 +453,7 @@ void Kovan_PFX_ReleaseFastPathBuffers() {
 }
 
 bool Kovan_PFX_CreateRenderResources() {
+  Kovan_PFX_RegisterFastPathSwitch();
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return false;
   DeviceObjects& o = Objects();
@@ -400,6 +481,7 @@ bool Kovan_PFX_CreateRenderResources() {
 }
 
 void Kovan_PFX_ReleaseRenderResources() {
+  Kovan_PFX_UnregisterFastPathSwitch();
   DeviceObjects& o = Objects();
   Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
   if (services.pfxReleaseBuffers == Kovan_PFX_ReleaseFastPathBuffers) {

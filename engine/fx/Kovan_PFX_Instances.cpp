@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/fx/Kovan_PFX_Templates.h"
 
 namespace {
+
+constexpr char16_t kFastPathSwitch[] = u"Render.PFX.EnableFastPath";
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kPi = 3.14159265f;
@@ -20,6 +23,9 @@ constexpr uint32_t kFlagAspectWidth = 0x2000000;
 
 struct FrameState {
   Kovan_PFX_Instance* m_pxLocked = nullptr;
+  // Where this frame's slices point: it outlives the unlock, since every fast-path draw
+  // after the first finds its slice's place in the buffer from it.
+  const Kovan_PFX_Instance* m_pxFrameBase = nullptr;
   uint32_t m_uUsed = 0;
   bool m_bOverflow = false;
   bool m_bFastPath = true;
@@ -73,12 +79,14 @@ bool LowestBitSet(float value) {
 void Kovan_PFX_SetInstanceStorage(const Kovan_PFX_InstanceStorage& storage) {
   Kovan_PFX_UnlockInstanceBuffer();
   State().m_xStorage = storage;
+  State().m_pxFrameBase = nullptr;
 }
 
 void Kovan_PFX_BeginInstanceBuffer() {
   Kovan_PFX_UnlockInstanceBuffer();
   FrameState& state = State();
   state.m_pxLocked = Lock();
+  state.m_pxFrameBase = state.m_pxLocked;
   state.m_uUsed = 0;
   state.m_bOverflow = false;
 }
@@ -110,9 +118,15 @@ Kovan_PFX_Instance* Kovan_PFX_ReserveInstancesUnchecked(uint32_t n) {
 
 uint32_t Kovan_PFX_GetInstancesUsed() { return State().m_uUsed; }
 bool Kovan_PFX_HasInstanceOverflow() { return State().m_bOverflow; }
-const Kovan_PFX_Instance* Kovan_PFX_GetInstanceBase() { return State().m_pxLocked; }
+const Kovan_PFX_Instance* Kovan_PFX_GetInstanceBase() { return State().m_pxFrameBase; }
 bool Kovan_PFX_IsFastPathEnabled() { return State().m_bFastPath; }
 void Kovan_PFX_SetFastPathEnabled(bool enabled) { State().m_bFastPath = enabled; }
+
+void Kovan_PFX_RegisterFastPathSwitch() {
+  Kovan_Console_RegisterBoolVar(kFastPathSwitch, &State().m_bFastPath, 0, 0);
+}
+
+void Kovan_PFX_UnregisterFastPathSwitch() { Kovan_Console_UnregisterVarByName(kFastPathSwitch, false); }
 
 float Kovan_PFX_ParticleAngle(const Kovan_PFX_ParticleTemplate& particle, float age, float seed,
                               Kovan_Random& generator, float timeScale) {

@@ -45,10 +45,15 @@ Kovan_PFX_Instance* Kovan_PFX_ReserveInstances(uint32_t n);
 Kovan_PFX_Instance* Kovan_PFX_ReserveInstancesUnchecked(uint32_t n);
 uint32_t Kovan_PFX_GetInstancesUsed();
 bool Kovan_PFX_HasInstanceOverflow();
+// The start of the buffer this frame's slices were handed out from, kept after the
+// unlock (null before the first lock or once the storage changes).
 const Kovan_PFX_Instance* Kovan_PFX_GetInstanceBase();
 // "Render.PFX.EnableFastPath".
 bool Kovan_PFX_IsFastPathEnabled();
 void Kovan_PFX_SetFastPathEnabled(bool enabled);
+// The console variable "Render.PFX.EnableFastPath" (bool, on by default) over that switch.
+void Kovan_PFX_RegisterFastPathSwitch();
+void Kovan_PFX_UnregisterFastPathSwitch();
 
 // Writes n records. Random angles come from `generator`, which the caller owns (a
 // worker never steps the global one); time scale 0 (paused) gives them angle 0.

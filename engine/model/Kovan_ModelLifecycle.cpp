@@ -8,6 +8,7 @@
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_Render_SortedList.h"
+#include "engine/render/physics/Kovan_Render_AnimatedObjects.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ Kovan_Render_AnimatedFunctions RenderObjectFunctions() {
     std::memcpy(turn.m, orientation, sizeof(turn.m));
     instance->Update({position[0], position[1], position[2]}, turn, timeStep, drawFlags);
   };
+  Kovan_Render_AddAnimatedInstanceFunctions(functions);
   return functions;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
@@ -29,8 +30,10 @@
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_EngineServices.h"
 #include "engine/render/Kovan_DebugFont.h"
 #include "engine/render/Kovan_Font.h"
+#include "engine/render/Kovan_GraphicsSettings.h"
 #include "engine/render/Kovan_Material.h"
 #include "engine/render/Kovan_PC_DebugLines.h"
 #include "engine/render/Kovan_Render.h"
@@ -78,6 +81,8 @@ constexpr ListEntry kInitList[] = {
     // 7 BH_Game_PlatformInit
     // The line batches follow the device through creation and resets.
     {"Kovan_PC_DebugLines_InstallServices", Kovan_PC_DebugLines_InstallServices},
+    // The device layer's option entries and the current graphics settings.
+    {"Kovan_GraphicsSettings_InstallServices", Kovan_GraphicsSettings_InstallServices},
     {"Kovan_Render_Init", Kovan_Render_Init},  // 8 render switches start-up, the device
     // The material table answers collision's material questions from here on.
     {"Kovan_Render_InstallPhysicsMaterials", Kovan_Render_InstallPhysicsMaterials},
@@ -111,6 +116,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
     // The model layer's links: events, submission, render objects on instances.
     {"Kovan_Model_Init", Kovan_Model_Init},
+    // The cutscenes' five chunk loaders.
+    {"Kovan_Cutscenes_Init", Kovan_Cutscenes_Init},
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
@@ -131,11 +138,14 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_NetLink_RegisterConsole", Kovan_NetLink_RegisterConsole},  // 27
     // The session's messages to other machines travel over the network from here on.
     {"Kovan_NetMessaging_Install", Kovan_NetMessaging_Install},
+    // The dispatcher's services that exist.
+    {"Kovan_EngineServices_Install", Kovan_EngineServices_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
 constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
+    {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3
@@ -146,7 +156,8 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
     // 11 Kovan_SmallFX_Shutdown, 12 Kovan_MeshRegistry_Shutdown
     {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},  // 13 timer resolution end
-    // 14 Kovan_Cutscenes_Shutdown, 15 Kovan_SpecialFX_Release
+    {"Kovan_Cutscenes_Shutdown", Kovan_Cutscenes_Shutdown},  // 14
+    // 15 Kovan_SpecialFX_Release
     {"Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll},  // 16 (the second time)
     {"Kovan_EntityMessages_Shutdown", Kovan_EntityMessages_Shutdown},  // 17
     {"Kovan_WorldTypes_Shutdown", Kovan_WorldTypes_Shutdown},
@@ -182,6 +193,7 @@ constexpr ListEntry kShutdownList[] = {
     // 45 Kovan_FullScreenFX_Shutdown
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
+    {"Kovan_GraphicsSettings_Shutdown", Kovan_GraphicsSettings_Shutdown},
     {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
     {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},    // 49
     {"Kovan_Env_ModuleSet_Shutdown", Kovan_Env_ModuleSet_Shutdown},  // 50 visibility shutdown
@@ -203,7 +215,7 @@ constexpr ListEntry kResetList[] = {
     // 7 Zell_RouteFinder_Reset
     {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
-    // 10 Kovan_Cutscenes_Reset
+    {"Kovan_Cutscenes_Reset", Kovan_Cutscenes_Reset},  // 10
     {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},  // 11
     {"Kovan_Model_Reset", Kovan_Model_Reset},
     {"Kovan_Scene_Reset", Kovan_Scene_Reset},  // 12 scene modules reset

@@ -1,7 +1,11 @@
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Quaternion.h"
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
@@ -12,6 +16,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_SortedList.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
@@ -23,8 +28,12 @@ constexpr int32_t kAlphaReference = 10;
 constexpr uint32_t kWorldRegister = 2, kCameraRegister = 10;
 
 IDirect3DVertexShader9* g_pxVertexShader = nullptr;
+IDirect3DVertexShader9* g_pxShadowVertexShader = nullptr;
 IDirect3DPixelShader9* g_pxPixelShader = nullptr;
+IDirect3DPixelShader9* g_pxDepthPixelShader = nullptr;
+IDirect3DPixelShader9* g_pxConstantPixelShader = nullptr;
 IDirect3DVertexDeclaration9* g_pxDeclaration = nullptr;
+float g_fShadowFieldOfViewScale = 1.0f;
 
 template <typename T>
 void Release(T*& object) {
@@ -34,8 +43,18 @@ void Release(T*& object) {
 
 void ReleaseShaderObjects() {
   Release(g_pxVertexShader);
+  Release(g_pxShadowVertexShader);
   Release(g_pxPixelShader);
+  Release(g_pxDepthPixelShader);
+  Release(g_pxConstantPixelShader);
   Release(g_pxDeclaration);
+}
+
+// A compile failure leaves that shader null (its pass then keeps the colour routine).
+template <typename Shader, typename Create>
+void CreateShader(DWORD version, const char* routine, Shader** out, Create create) {
+  const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(version, routine);
+  if (FAILED(create(code.data(), out))) *out = nullptr;
 }
 
 // The skin binds its shaders and declaration past the shader cache, so whatever the
@@ -97,17 +116,30 @@ class DetachedTargets {
   IDirect3DSurface9* m_apxTargets[kTargets] = {};
 };
 
-void SetStates(IDirect3DDevice9* device, const Kovan_PC_Model& model) {
+void SetStates(IDirect3DDevice9* device, const Kovan_PC_Model& model, bool shadow) {
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   Kovan_PC_RequestCullMode(kCullClockwise);
   if (states.m_bStencilTest) states.SetStencilTest(false);
   if (!states.m_bDepthTest) states.SetDepthTest(true);
   Kovan_PC_RequestDepthFunc(kDepthLessEqual);
   device->SetVertexDeclaration(g_pxDeclaration);
-  device->SetVertexShader(g_pxVertexShader);
-  device->SetPixelShader(g_pxPixelShader);
+  const bool shadowShaders = shadow && g_pxShadowVertexShader != nullptr && g_pxDepthPixelShader != nullptr;
+  device->SetVertexShader(shadowShaders ? g_pxShadowVertexShader : g_pxVertexShader);
+  device->SetPixelShader(shadowShaders ? g_pxDepthPixelShader : g_pxPixelShader);
+  if (shadow) {
+    Kovan_PC_RequestBlendMode(0);
+    Kovan_PC_RequestDepthWrite(true);
+  }
   device->SetStreamSource(0, model.m_pxVertices, 0, kKovanModelVertexBytes);
   device->SetIndices(model.m_pxIndices);
+}
+
+void SetShadowConstants(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_ShadowView& view) {
+  const float range[4] = {view.m_fNear, 1.0f / (view.m_fFar - view.m_fNear), 0.0f, 0.0f};
+  device->SetVertexShaderConstantF(kKovanSkinShadowDepthRegister, range, 1);
+  float projection[4][4];
+  Kovan_PC_ShadowViewProjection(view, draw.m_afWorld, projection);
+  device->SetVertexShaderConstantF(kKovanSkinWorldViewProjectionRegister, &projection[0][0], 4);
 }
 
 void SetTransformConstants(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw) {
@@ -133,6 +165,15 @@ void CallStencil(const Kovan_RenderMaterial* first, const Kovan_RenderMaterial* 
     callback(first != nullptr ? first->m_iStencil : -1, second != nullptr ? second->m_iStencil : -1);
 }
 
+// The pair's material shader when one is cached for its word (over the skin's own), its
+// blending, and the stencil callback with both materials.
+void ApplyPair(IDirect3DDevice9* device, const Kovan_RenderMaterial* material, const Kovan_PC_SkinPart& part) {
+  const Kovan_RenderMaterial* second = Kovan_RenderMaterial_Find(part.m_uSecondMaterialHash, true);
+  device->SetPixelShader(g_pxPixelShader);
+  Kovan_PC_ApplyMaterialPair(Kovan_RenderMaterial_PermutationWord(material, second, true), material, second, nullptr);
+  CallStencil(material, second);
+}
+
 void UploadPalette(const Kovan_PC_AnimatedDraw& draw, const uint32_t* list, uint32_t count) {
   Kovan_PC_Skin_UploadBones(draw.m_pafPalette, draw.m_uPaletteCount, list, count, draw.m_pfHide);
 }
@@ -148,6 +189,8 @@ void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, cons
     if (PartHidden(draw, part)) continue;
     const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(part.m_uMaterialHash, true);
     if (!Kovan_PC_SkinPart_DrawsInPass(material, pass, translucentPass)) continue;
+    const int shaderInteger[4] = {part.m_iShaderInteger, 0, 1, 0};
+    device->SetVertexShaderConstantI(0, shaderInteger, 1);
     if (!model.m_aauBoneLists.empty() && part.m_uBoneList < model.m_aauBoneLists.size()) {
       const std::vector<uint32_t>& list = model.m_aauBoneLists[part.m_uBoneList];
       UploadPalette(draw, list.data(), static_cast<uint32_t>(list.size()));
@@ -155,8 +198,9 @@ void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, cons
     Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
     states.m_iAlphaReference = kAlphaReference;
     states.SetAlphaTest(pass == Kovan_PC_SkinPass::kColour);
-    if (pass == Kovan_PC_SkinPass::kColour)
-      CallStencil(material, Kovan_RenderMaterial_Find(part.m_uSecondMaterialHash, true));
+    if (pass == Kovan_PC_SkinPass::kColour) ApplyPair(device, material, part);
+    if (pass == Kovan_PC_SkinPass::kDepthPrePass && g_pxConstantPixelShader != nullptr)
+      device->SetPixelShader(g_pxConstantPixelShader);
     const uint32_t primitives = Kovan_PC_SkinPart_PrimitiveCount(model.m_bFlag, part.m_uIndexCount);
     if (primitives > 0) device->DrawIndexedPrimitive(type, 0, 0, model.m_uVertexCount, first, primitives);
   }
@@ -185,7 +229,51 @@ const Kovan_PC_SkinLevel* ChooseLevel(const Kovan_PC_AnimatedDraw& draw) {
   return level;
 }
 
+// One skin into the current view, or as depth into the shadow view.
+void DrawSkin(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level, bool translucentPass,
+              const Kovan_PC_ShadowView* shadow) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
+  if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
+    return;
+  const BoundShaders restoreShaders(device);
+  const DetachedTargets restoreTargets(device, translucentPass);
+  SetStates(device, *model, shadow != nullptr);
+  if (shadow != nullptr) {
+    SetShadowConstants(device, draw, *shadow);
+  } else {
+    SetTransformConstants(device, draw);
+  }
+  if (model->m_aauBoneLists.empty()) UploadPalette(draw, nullptr, level.m_uBoneCount);
+  Kovan_PC_BindMaterialLookup(translucentPass);
+  if (shadow != nullptr) {
+    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kShadow, false);
+  } else if (translucentPass) {
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kDepthPrePass, true);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  }
+  if (shadow == nullptr) DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass);
+  Kovan_PC_RequestDepthWrite(true);
+  device->SetRenderState(D3DRS_DEPTHBIAS, 0);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  if (translucentPass) {
+    for (DWORD stage : {2u, 3u}) {
+      device->SetTexture(stage, nullptr);
+      Kovan_PC_GetRenderStates().m_aiTextureSlot[stage] = Kovan_PC_TextureStale;
+    }
+  }
+}
+
 }  // namespace
+
+bool Kovan_PC_LodChain_IsOpaque(const Kovan_PC_SkinLevel* chain) {
+  for (const Kovan_PC_SkinLevel* level = chain; level != nullptr; level = level->m_pxNext) {
+    const Kovan_PC_Model* model = Kovan_PC_ModelFind(level->m_uModelId);
+    if (model != nullptr && Kovan_PC_Skin_HasBlendedPart(*model)) return false;
+  }
+  return true;
+}
 
 bool Kovan_PC_Skin_CreateShaders() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
@@ -198,8 +286,20 @@ bool Kovan_PC_Skin_CreateShaders() {
       device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
       device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK &&
       device->CreateVertexDeclaration(Kovan_PC_SkinRoutines_Declaration(), &g_pxDeclaration) == D3D_OK;
-  if (!created) ReleaseShaderObjects();
-  return created;
+  if (!created) {
+    ReleaseShaderObjects();
+    return false;
+  }
+  auto createVertex = [device](const DWORD* code, IDirect3DVertexShader9** out) {
+    return device->CreateVertexShader(code, out);
+  };
+  auto createPixel = [device](const DWORD* code, IDirect3DPixelShader9** out) {
+    return device->CreatePixelShader(code, out);
+  };
+  CreateShader(D3DVS_VERSION(3, 0), kKovanSkinShadowVertexRoutine, &g_pxShadowVertexShader, createVertex);
+  CreateShader(D3DPS_VERSION(3, 0), kKovanDepthPixelRoutine, &g_pxDepthPixelShader, createPixel);
+  CreateShader(D3DPS_VERSION(3, 0), kKovanConstantColourPixelRoutine, &g_pxConstantPixelShader, createPixel);
+  return true;
 }
 
 void Kovan_PC_Skin_ReleaseShaders() {
@@ -209,24 +309,7 @@ void Kovan_PC_Skin_ReleaseShaders() {
 
 void Kovan_PC_Skin_Draw(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level,
                         bool translucentPass) {
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
-  if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
-    return;
-  const BoundShaders restoreShaders(device);
-  const DetachedTargets restoreTargets(device, translucentPass);
-  SetStates(device, *model);
-  SetTransformConstants(device, draw);
-  if (model->m_aauBoneLists.empty()) UploadPalette(draw, nullptr, level.m_uBoneCount);
-  if (translucentPass) {
-    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kDepthPrePass, true);
-    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-  }
-  DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass);
-  Kovan_PC_RequestDepthWrite(true);
-  device->SetRenderState(D3DRS_DEPTHBIAS, 0);
-  device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  DrawSkin(draw, level, translucentPass, nullptr);
 }
 
 void Kovan_PC_DrawAnimated(const Kovan_PC_AnimatedDraw& draw, uint32_t viewMask) {
@@ -239,4 +322,80 @@ void Kovan_PC_DrawAnimated(const Kovan_PC_AnimatedDraw& draw, uint32_t viewMask)
     Kovan_PC_Skin_Draw(draw, *ChooseLevel(draw), Kovan_Render_SortedList_IsSecondPass());
   }
   Kovan_RenderCamera_SelectViewport(current);
+}
+
+void Kovan_PC_SetShadowFieldOfViewScale(float scale) { g_fShadowFieldOfViewScale = scale; }
+
+void Kovan_PC_ShadowViewProjection(const Kovan_PC_ShadowView& view, const float world[4][4], float out[4][4]) {
+  D3DXMATRIX placed, moved, turned, projection, step, result;
+  std::memcpy(placed.m, world, sizeof(placed.m));
+  D3DXMatrixTranslation(&moved, -view.m_afPosition[0], -view.m_afPosition[1], -view.m_afPosition[2]);
+  const Kovan_Quaternion rotation{view.m_afRotation[0], view.m_afRotation[1], view.m_afRotation[2],
+                                  view.m_afRotation[3]};
+  const Kovan_Matrix33 m = rotation.ToMatrix33();
+  D3DXMatrixIdentity(&turned);
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) turned.m[row][column] = column == 1 ? -m.m[row][column] : m.m[row][column];
+  D3DXMatrixPerspectiveFovLH(&projection, view.m_fFieldOfView * g_fShadowFieldOfViewScale, 1.0f, view.m_fNear,
+                             view.m_fFar);
+  D3DXMatrixMultiply(&step, &placed, &moved);
+  D3DXMatrixMultiply(&result, &step, &turned);
+  D3DXMatrixMultiply(&step, &result, &projection);
+  std::memcpy(out, step.m, sizeof(step.m));
+}
+
+void Kovan_PC_PrepareSlotPalette(Kovan_PC_AnimatedSlots& slots) {
+  if (slots.m_pafPalette == nullptr || slots.m_pxCurrent == nullptr) return;
+  const uint32_t bones = std::min(slots.m_pxCurrent->m_uBoneCount, slots.m_uPaletteCount);
+  D3DXMATRIX world;
+  std::memcpy(world.m, slots.m_afWorld, sizeof(world.m));
+  for (uint32_t bone = 0; bone < bones; ++bone) {
+    D3DXMATRIX matrix, product;
+    std::memcpy(matrix.m, slots.m_pafPalette[bone], sizeof(matrix.m));
+    if (slots.m_bPaletteInModelSpace) {
+      D3DXMatrixMultiply(&product, &matrix, &world);
+      matrix = product;
+    }
+    if (slots.m_pxCurrent->m_pafInverseBind != nullptr) {
+      D3DXMATRIX inverseBind;
+      std::memcpy(inverseBind.m, slots.m_pxCurrent->m_pafInverseBind[bone], sizeof(inverseBind.m));
+      D3DXMatrixMultiply(&product, &inverseBind, &matrix);
+      matrix = product;
+    }
+    std::memcpy(slots.m_pafPalette[bone], matrix.m, sizeof(matrix.m));
+  }
+  slots.m_bPaletteInModelSpace = false;
+}
+
+namespace {
+
+// A slot's draw record: the prepared palette is in world space already.
+Kovan_PC_AnimatedDraw SlotDraw(const Kovan_PC_AnimatedSlots& slots, const Kovan_PC_SkinLevel* chain) {
+  Kovan_PC_AnimatedDraw draw;
+  draw.m_pxLevel = chain;
+  draw.m_pafPalette = slots.m_pafPalette;
+  draw.m_uPaletteCount = slots.m_uPaletteCount;
+  draw.m_pfHide = slots.m_pfHide;
+  draw.m_puPartVisible = slots.m_puPartVisible;
+  draw.m_uPartVisibleCount = slots.m_uPartVisibleCount;
+  return draw;
+}
+
+}  // namespace
+
+void Kovan_PC_DrawAnimatedShadow(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_ShadowView& view) {
+  if (draw.m_pxLevel == nullptr) return;
+  DrawSkin(draw, *ChooseLevel(draw), false, &view);
+}
+
+void Kovan_PC_DrawAnimatedSlots(Kovan_PC_AnimatedSlots& slots, uint32_t viewMask) {
+  Kovan_PC_PrepareSlotPalette(slots);
+  for (const Kovan_PC_SkinLevel* chain : slots.m_apxChains)
+    if (chain != nullptr) Kovan_PC_DrawAnimated(SlotDraw(slots, chain), viewMask);
+}
+
+void Kovan_PC_DrawAnimatedSlotsShadow(Kovan_PC_AnimatedSlots& slots, const Kovan_PC_ShadowView& view) {
+  if (slots.m_pxCurrent == nullptr) return;
+  if (slots.m_pxCurrent == slots.m_apxChains[0]) Kovan_PC_PrepareSlotPalette(slots);
+  Kovan_PC_DrawAnimatedShadow(SlotDraw(slots, slots.m_pxCurrent), view);
 }

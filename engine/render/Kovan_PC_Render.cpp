@@ -9,6 +9,8 @@
 #include "engine/render/Kovan_PC_QuadBatch.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ void Kovan_PC_RenderInit() {
   }
   Kovan_PC_Effect_CreateAll();
   Kovan_PC_Skin_CreateShaders();
+  Kovan_PC_MaterialShaders_RegisterRoutines();
+  // Material clears empty the material pixel shaders with the materials.
+  Kovan_RenderMaterial_SetShaderCacheClear(Kovan_PC_MaterialShaderCache_Clear);
   // A load redraws its progress screen as a frame of its own.
   Kovan_Resource_SetRenderFrameFunctions(Kovan_PC_BeginFrame, Kovan_PC_EndFrame);
   RunHooks(services.initHooks);
@@ -39,6 +44,8 @@ void Kovan_PC_RenderShutdown() {
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
+  Kovan_PC_MaterialShaderCache_Clear();
+  Kovan_RenderMaterial_SetShaderCacheClear(nullptr);
   Kovan_PC_DestroyDevice();
 }
 

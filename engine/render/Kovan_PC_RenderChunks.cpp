@@ -14,10 +14,13 @@
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
+#include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
 
@@ -358,6 +361,39 @@ bool LoadEnvironment(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header
   return g.m_bLoaded;
 }
 
+constexpr size_t kLongestShaderForm = (4 + Kovan_GfxShaderForm_MaxName / 4) * 4;
+
+// The code compiled for the word, when permutations are recompiled automatically and
+// the compiler yields any; else the file's.
+const void* MaterialShaderCode(uint32_t word, const std::vector<uint8_t>& stored) {
+  if (Kovan_PC_GetPixelShaderCache().m_bAutoRecompile) {
+    const void* compiled = nullptr;
+    uint32_t size = 0;
+    Kovan_PC_PixelShaderPermutation_Get(word, &compiled, &size);
+    if (compiled != nullptr && size > 0) return compiled;
+  }
+  return stored.data();
+}
+
+bool LoadMaterialEffects(int32_t fileIndex) {
+  Kovan_FileInputStream stream(fileIndex);
+  const uint32_t count = Word(stream);
+  if (stream.IsInError() || !Fits(fileIndex, count, 8, "material pixel shaders")) return false;
+  std::vector<uint8_t> code;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t word = Word(stream), size = Word(stream);
+    if (stream.IsInError() || !Fits(fileIndex, size, 1, "material pixel shader bytes")) return false;
+    if (size == 0) continue;
+    // The device reads the code as tokens up to its end token, which a short or broken
+    // entry may lack: zeros past the stored bytes keep that read inside the buffer.
+    code.assign(std::max<size_t>((size_t{size} + 3) & ~size_t{3}, kLongestShaderForm), 0);
+    if (stream.Read(size, code.data()) != size) return false;
+    if (Kovan_PC_MaterialShaderCache_Add(word, MaterialShaderCode(word, code)) == nullptr)
+      Kovan_Render_LoadLog("RSCF", "material pixel shader 0x%08x is there already: the new one is dropped", word);
+  }
+  return !stream.IsInError();
+}
+
 bool SkipData(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
   Kovan_File_Skip(fileIndex, header.m_uDataSize);
   return false;
@@ -379,6 +415,8 @@ bool Kovan_PC_RenderChunk_Load(int32_t fileIndex, const char* name, const Kovan_
       return LoadModel(fileIndex, name, header);
     case kKovanPcEnvironment:
       return LoadEnvironment(fileIndex, header);
+    case kKovanPcMaterialEffects:
+      return LoadMaterialEffects(fileIndex);
     case kKovanPcFoliageTypes:
     case kKovanPcFoliageData:
     case kKovanPcDecals:

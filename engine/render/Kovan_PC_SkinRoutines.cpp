@@ -46,13 +46,34 @@ void BlendPosition(const Kovan_GfxVertexInput& in, const float* constants, float
   }
 }
 
-void SkinPalette(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+// The skinned position through the rows of c6..c9.
+void SkinAndProject(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
   float skinned[3];
   BlendPosition(in, constants, skinned);
   const float* rows = constants + kKovanSkinWorldViewProjectionRegister * 4;
   for (int c = 0; c < 4; ++c)
     out->position[c] =
         skinned[0] * rows[c] + skinned[1] * rows[4 + c] + skinned[2] * rows[8 + c] + rows[12 + c];
+}
+
+void SkinShadow(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  SkinAndProject(in, constants, out);
+  const float* range = constants + kKovanSkinShadowDepthRegister * 4;
+  const float depth = (out->position[3] - range[0]) * range[1];
+  out->texcoord[0][0] = out->texcoord[0][1] = out->texcoord[0][2] = depth;
+  out->texcoord[0][3] = 1.0f;
+}
+
+void Depth(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&, float out[4]) {
+  for (int c = 0; c < 4; ++c) out[c] = in.texcoord[0][c];
+}
+
+void ConstantColour(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  for (int c = 0; c < 4; ++c) out[c] = pipeline.pixelConstants[c];
+}
+
+void SkinPalette(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  SkinAndProject(in, constants, out);
   out->texcoord[0][0] = HalfToFloat(in.texcoord[kUvCoordinate][0]);
   out->texcoord[0][1] = HalfToFloat(in.texcoord[kUvCoordinate][1]);
 }
@@ -68,4 +89,7 @@ const D3DVERTEXELEMENT9* Kovan_PC_SkinRoutines_Declaration() { return kSkinVerte
 void Kovan_PC_SkinRoutines_Register() {
   Kovan_Gfx_RegisterVertexRoutine(kKovanSkinVertexRoutine, SkinPalette);
   Kovan_Gfx_RegisterPixelRoutine(kKovanSkinPixelRoutine, FlatTextured);
+  Kovan_Gfx_RegisterVertexRoutine(kKovanSkinShadowVertexRoutine, SkinShadow);
+  Kovan_Gfx_RegisterPixelRoutine(kKovanDepthPixelRoutine, Depth);
+  Kovan_Gfx_RegisterPixelRoutine(kKovanConstantColourPixelRoutine, ConstantColour);
 }

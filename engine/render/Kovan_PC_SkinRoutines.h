@@ -12,6 +12,13 @@
 
 inline constexpr char kKovanSkinVertexRoutine[] = "vs_skin_palette";
 inline constexpr char kKovanSkinPixelRoutine[] = "ps_flat_textured";
+// Shadow drawing: the skinned position into the shadow view (c6..c9) with its depth
+// (view distance - c2.x) x c2.y in texture coordinate 0, and the pixel routine that
+// returns it. The depth pre-pass's pixel routine returns constant c0.
+inline constexpr char kKovanSkinShadowVertexRoutine[] = "vs_skin_shadow";
+inline constexpr char kKovanDepthPixelRoutine[] = "ps_depth";
+inline constexpr char kKovanConstantColourPixelRoutine[] = "ps_constant_colour";
+inline constexpr uint32_t kKovanSkinShadowDepthRegister = 2;
 // The rows of world x view-projection, c6..c9.
 inline constexpr uint32_t kKovanSkinWorldViewProjectionRegister = 6;
 

@@ -1,5 +1,6 @@
 #include "engine/render/Kovan_PC_Texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -94,6 +95,19 @@ uint32_t SkippedLevels(const void* data, uint32_t size, int32_t slot) {
 }
 
 }  // namespace
+
+void Kovan_Texture_ReapplyDetail() {
+  for (int32_t slot = 0; slot < kKovanTextureSlots; ++slot) {
+    if (Kovan_Texture_GetPoolTag(slot) <= 0) continue;
+    IDirect3DBaseTexture9* texture = Kovan_PC_GetLoadedTexture(slot);
+    if (texture == nullptr) continue;
+    const Kovan_TextureDetail detail =
+        Kovan_Texture_AskDetailRule(Kovan_Texture_GetName(slot), Kovan_Texture_GetFlags(slot));
+    if (!detail.m_bMatched) continue;
+    const int32_t skip = static_cast<int32_t>(texture->GetLevelCount()) - detail.m_iLevels;
+    texture->SetLOD(static_cast<DWORD>(std::max(skip, 0)));
+  }
+}
 
 bool Kovan_PC_IsCubeMapDds(const void* data, uint32_t size) {
   const auto* p = static_cast<const uint8_t*>(data);

@@ -34,6 +34,10 @@ void Kovan_PC_ReleaseStreamedTexture(int32_t slot);
 IDirect3DBaseTexture9* Kovan_PC_CreateTextureFromMemory(const void* data, uint32_t size, int32_t slot,
                                                         D3DFORMAT format, uint32_t mipLevels);
 
+// Re-limits the loaded textures after a texture detail change: a texture the detail rule
+// matches samples from max(0, its level count - the levels to keep) on (SetLOD).
+void Kovan_Texture_ReapplyDetail();
+
 // Installs the registry's copies as the device layer's texture services (the streamed
 // copy only while its record is resident).
 void Kovan_PC_InstallTextureServices();

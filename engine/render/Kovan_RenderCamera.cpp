@@ -267,6 +267,17 @@ bool Kovan_RenderCamera_SphereInFrustum(const float centre[3], float radius) {
   return true;
 }
 
+bool Kovan_RenderCamera_IsBoundsVisible(const Kovan_Bounds& bounds) {
+  const float centre[3] = {(bounds.minX + bounds.maxX) * 0.5f, (bounds.minY + bounds.maxY) * 0.5f,
+                           (bounds.minZ + bounds.maxZ) * 0.5f};
+  const float half[3] = {(bounds.maxX - bounds.minX) * 0.5f, (bounds.maxY - bounds.minY) * 0.5f,
+                         (bounds.maxZ - bounds.minZ) * 0.5f};
+  for (const Kovan_RenderCameraPlane& plane : Current().m_axPlanes) {
+    if (plane.m_fDistance - Dot(plane.m_afNormal, centre) + Dot(plane.m_afAbsNormal, half) < 0.0f) return false;
+  }
+  return true;
+}
+
 bool Kovan_RenderCamera_WorldToScreen(float point[3], bool toPixels) {
   const Kovan_RenderCamera& c = Current();
   const float d[3] = {point[0] - c.m_afPosition[0], point[1] - c.m_afPosition[1], point[2] - c.m_afPosition[2]};

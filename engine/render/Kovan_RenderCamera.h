@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Bounds.h"
+
 inline constexpr int32_t kKovanViewCount = 4;
 inline constexpr uint32_t kKovanNoViewId = 999;
 
@@ -86,6 +88,8 @@ void Kovan_RenderCamera_SetVerticalFov(float fov, float factor);
 void Kovan_RenderCamera_SetReferenceFov(float fov);
 void Kovan_RenderCamera_Reset();
 bool Kovan_RenderCamera_SphereInFrustum(const float centre[3], float radius);
+// True when the box is inside or crosses each of the five planes.
+bool Kovan_RenderCamera_IsBoundsVisible(const Kovan_Bounds& bounds);
 bool Kovan_RenderCamera_WorldToScreen(float point[3], bool toPixels);
 void Kovan_RenderCamera_GetProjection(float out[4][4]);
 void Kovan_RenderCamera_GetInverseProjection(float out[4][4]);

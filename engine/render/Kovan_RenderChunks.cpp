@@ -161,7 +161,11 @@ bool Kovan_ChunkLoader_TXST(const Kovan_ChunkHeader& header, int32_t fileIndex) 
     if (extra) stream.ReadUInt32(extraWord);
     Kovan_TextureStream_GetRecord(static_cast<int32_t>(i), hash, offset, size, extraWord);
   }
-  return !stream.IsInError();
+  if (stream.IsInError()) return false;
+  // The records are ready: the streaming file opens for the thread to read them from. A
+  // level without its streaming file keeps its loaded textures (nothing gets resident).
+  Kovan_TextureStream_OpenFile();
+  return true;
 }
 
 bool Kovan_ChunkLoader_TTXT(const Kovan_ChunkHeader& header, int32_t fileIndex) {

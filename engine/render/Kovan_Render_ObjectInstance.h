@@ -12,6 +12,8 @@
 #include <cstdint>
 
 struct Kovan_Animation_HierarchyInstance;
+struct Kovan_Collision_Ray;
+struct Kovan_Collision_RayResult;
 class Kovan_Render_ObjectInstance;
 
 inline constexpr float kKovanObjectNotPlaced = 1e30f;
@@ -34,6 +36,10 @@ struct Kovan_Render_ShapeFunctions {
   // min x, max x, min y, max y, min z, max z
   void (*localBounds)(const void* shape, float bounds[6]) = nullptr;
   void (*draw)(const Kovan_Render_ObjectInstance& object, uint32_t viewMask, uint32_t colour) = nullptr;
+  float (*boundingRadius)(const void* shape) = nullptr;
+  // The shape's collision object's ray test at the placement; false without one.
+  bool (*rayCast)(const void* shape, const float position[3], const float orientation[3][3],
+                  const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result) = nullptr;
 };
 void Kovan_Render_SetShapeFunctions(const Kovan_Render_ShapeFunctions& functions);
 
@@ -46,7 +52,46 @@ struct Kovan_Render_AnimatedFunctions {
   void (*setAlpha)(Kovan_Animation_HierarchyInstance* instance, float alpha) = nullptr;
   void (*update)(Kovan_Animation_HierarchyInstance* instance, const float position[3], const float orientation[3][3],
                  float timeStep, uint32_t drawFlags) = nullptr;
+  // A new instance of the model (null when it cannot be made).
+  Kovan_Animation_HierarchyInstance* (*create)(uint32_t modelId) = nullptr;
+  uint32_t (*modelId)(const Kovan_Animation_HierarchyInstance* instance) = nullptr;
+  // Binds skeleton slot 0 to the model; whether the instance has a model afterwards.
+  bool (*bindModel)(Kovan_Animation_HierarchyInstance* instance, uint32_t modelId) = nullptr;
+  void (*play)(Kovan_Animation_HierarchyInstance* instance, uint32_t animationId, uint32_t playFlags,
+               float blendSeconds, float startOffset) = nullptr;
+  void (*playRange)(Kovan_Animation_HierarchyInstance* instance, uint32_t animationId, uint32_t playFlags,
+                    float blendSeconds, float from, float to) = nullptr;
+  void (*setTimeScale)(Kovan_Animation_HierarchyInstance* instance, float scale) = nullptr;
+  void (*worldPosition)(const Kovan_Animation_HierarchyInstance* instance, float out[3]) = nullptr;
+  // The animated root's offset and rotation of the evaluated pose; false without one.
+  bool (*rootTransform)(Kovan_Animation_HierarchyInstance* instance, float offset[3], float rotation[3][3]) = nullptr;
+  // The instance's ray test at the placement given; with `followRoot` its bounds are
+  // refreshed first (the object has moved the placement by the root already).
+  bool (*rayCast)(Kovan_Animation_HierarchyInstance* instance, const float position[3], const float orientation[3][3],
+                  bool followRoot, const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult* result) = nullptr;
+  void (*applyParentLighting)(Kovan_Animation_HierarchyInstance* parent) = nullptr;
+  void (*setLightingValue)(Kovan_Animation_HierarchyInstance* instance, int32_t value) = nullptr;
+  bool (*markerTransform)(Kovan_Animation_HierarchyInstance* instance, uint32_t markerHash, float position[3],
+                          float orientation[3][3], int32_t tag) = nullptr;
 };
+
+// The lighting subsystem's side: the shared ambient coefficients, the object's ambient
+// sample, and the shadow requests (which make and offer the casters for the lights
+// chosen; each answers how many were taken).
+struct Kovan_Render_LightingFunctions {
+  void (*setFlatAmbient)(float red, float green, float blue) = nullptr;
+  // Moves the sample to the position unless `keepGathered` and it has gathered light,
+  // then applies it.
+  void (*applySample)(Kovan_Render_ObjectInstance& object, const float position[3], bool keepGathered,
+                      bool secondPass) = nullptr;
+  // Drops the light the object's sample gathered, so that the next one gathers anew.
+  void (*forgetSample)(Kovan_Render_ObjectInstance& object) = nullptr;
+  int32_t (*requestShapeShadows)(Kovan_Render_ObjectInstance& object, const float position[3],
+                                 int32_t argument) = nullptr;
+  int32_t (*requestInstanceShadows)(Kovan_Animation_HierarchyInstance* instance, const float position[3],
+                                    bool followRoot) = nullptr;
+};
+void Kovan_Render_SetLightingFunctions(const Kovan_Render_LightingFunctions& functions);
 void Kovan_Render_SetAnimatedFunctions(const Kovan_Render_AnimatedFunctions& functions);
 
 // The level's light colour (0x00RRGGBB), set by the level's lights.
@@ -63,6 +108,30 @@ class Kovan_Render_ObjectInstance {
   void ConstructWithShape(uint32_t shapeId);
   void SetShape(uint32_t shapeId);
   void SetAnimatedInstance(Kovan_Animation_HierarchyInstance* instance);
+  // Switches to an animated model and plays the animation from `startTime` on: a new
+  // model starts it at once, the same model blends into a different animation over 0.2 s
+  // and leaves a running one alone. Any shape is dropped.
+  void SetAnimation(uint32_t modelId, uint32_t animationId, uint32_t playFlags, float startTime);
+  void PlayAnimation(uint32_t animationId, uint32_t playFlags, float blendSeconds);
+  void PlayAnimationRange(uint32_t animationId, uint32_t playFlags, float blendSeconds, float from, float to);
+  void SetAnimationSpeed(float scale);
+  // The shape id of a static shape, the model of an animated instance, else 0.
+  uint32_t GetModelId() const;
+  // The texture slot 0 of the shape's material; -1 for an animated model (no single
+  // material) or nothing.
+  int32_t GetTextureId() const;
+  void ResetAmbientCache();
+  void SetInstanceLightingValue(int32_t value);
+  bool GetMarkerTransform(uint32_t markerHash, float position[3], float orientation[3][3], int32_t tag);
+  // The shape's bounding sphere, placed, against the current view.
+  bool IsInCurrentView() const;
+  // A flat ambient for tinted or flat-grey objects, else the parent's lighting, else the
+  // object's own ambient sample at its position.
+  void ApplyLighting();
+  // Shadow casters for the object (nothing with kKovanObjectNoShadows); the casters taken.
+  int32_t RequestShadows(int32_t argument);
+  bool RayCast(const float position[3], const float orientation[3][3], const Kovan_Collision_Ray& ray,
+               Kovan_Collision_RayResult* result);
   void SetParent(Kovan_Animation_HierarchyInstance* parent);
   void SetTransform(const float position[3], const float orientation[3][3]);
   void InvalidateVisibility() { m_iVisibilityIndex = -1; }
@@ -97,10 +166,14 @@ class Kovan_Render_ObjectInstance {
   uint32_t m_uFlags = kKovanObjectLevelLight;
   uint32_t m_uExcludedViewId = 999;
   uint32_t m_uExclusiveViewId = 999;
+  uint32_t m_uAnimationId = 0;  // the one last started by SetAnimation
 
  private:
   void DeleteAnimated();
   void DrawAnimated();
+  // With kKovanObjectFollowRoot, the base placement moved by the instance's animated root.
+  void FollowRoot(const float base[3], const float baseOrientation[3][3], float position[3],
+                  float orientation[3][3]) const;
 };
 
 // Every function table back to none and the level light colour to 0 (tests).

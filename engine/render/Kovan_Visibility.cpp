@@ -328,11 +328,14 @@ void Kovan_Visibility_CopyModuleFlags(uint8_t* destination, uint32_t length) {
 // ---- Queries
 
 bool Kovan_Visibility_IsBoundsInView(const float box[6]) {
-  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  for (const Kovan_RenderCameraPlane& plane : camera->m_axPlanes) {
-    if (ClassifyBox(plane, box) < 0) return false;
-  }
-  return true;
+  Kovan_Bounds bounds;
+  bounds.minX = box[0];
+  bounds.maxX = box[1];
+  bounds.minY = box[2];
+  bounds.maxY = box[3];
+  bounds.minZ = box[4];
+  bounds.maxZ = box[5];
+  return Kovan_RenderCamera_IsBoundsVisible(bounds);
 }
 
 bool Kovan_Visibility_IsBoxVisible(const float box[6], uint32_t* cache, uint32_t viewMask, bool search) {

@@ -5,6 +5,7 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_GameFlowLink.h"
 
 namespace {
@@ -63,6 +64,10 @@ void BH_GameFlow_LinkWorld() {
   link.chosenTeam = ChosenTeam;
   link.chosenCharacter = ChosenCharacter;
   BH_GameFlow_InstallLink(&link);
+  BH_WorldServices_Install(&BH_EngineWorldServices_Get());
 }
 
-void BH_GameFlow_UnlinkWorld() { BH_GameFlow_InstallLink(nullptr); }
+void BH_GameFlow_UnlinkWorld() {
+  BH_WorldServices_Install(nullptr);
+  BH_GameFlow_InstallLink(nullptr);
+}

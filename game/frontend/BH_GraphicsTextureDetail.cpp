@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/render/Kovan_GraphicsSettings.h"
+
 namespace {
 
 constexpr int32_t kNoLimit = 100;
@@ -12,8 +14,6 @@ constexpr int32_t kLevelsKept[3][4] = {
     {8, 10, kNoLimit, kNoLimit},  // "characters"
     {8, 9, kNoLimit, kNoLimit},   // "objects"
 };
-
-int32_t g_iDetailLevel = 3;
 
 // 0..2 for a path in one of the named folders, -1 otherwise.
 int32_t CategoryOf(const std::string& lowered) {
@@ -36,8 +36,16 @@ void BH_Graphics_GetTextureDetail(Kovan_TextureDetail* out, const Kovan_String* 
   const int32_t category = CategoryOf(lowered);
   if (category < 0) return;
   out->m_bMatched = true;
-  out->m_iLevels = kLevelsKept[category][g_iDetailLevel];
+  out->m_iLevels = kLevelsKept[category][BH_Graphics_GetTextureDetailLevel()];
 }
 
-void BH_Graphics_SetTextureDetailLevel(int32_t level) { g_iDetailLevel = level < 0 ? 0 : level > 3 ? 3 : level; }
-int32_t BH_Graphics_GetTextureDetailLevel() { return g_iDetailLevel; }
+void BH_Graphics_SetTextureDetailLevel(int32_t level) {
+  Kovan_GraphicsSettings settings = Kovan_GraphicsSettings_Get();
+  settings.m_iTextureDetail = level < 0 ? 0 : level > 3 ? 3 : level;
+  Kovan_GraphicsSettings_Set(settings);
+}
+
+int32_t BH_Graphics_GetTextureDetailLevel() {
+  const int32_t level = Kovan_GraphicsSettings_Get().m_iTextureDetail;
+  return level < 0 ? 0 : level > 3 ? 3 : level;
+}

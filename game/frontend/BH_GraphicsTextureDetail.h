@@ -9,6 +9,7 @@
 
 void BH_Graphics_GetTextureDetail(Kovan_TextureDetail* out, const Kovan_String* name, uint32_t flags);
 
-// The texture detail setting 0..3 (3 at start); values outside are held to the range.
+// The texture detail setting 0..3 (3 at start), the one the graphics options keep;
+// values outside are held to the range.
 void BH_Graphics_SetTextureDetailLevel(int32_t level);
 int32_t BH_Graphics_GetTextureDetailLevel();

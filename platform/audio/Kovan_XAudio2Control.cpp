@@ -16,6 +16,10 @@ struct ControlState {
   std::array<FaultState, static_cast<size_t>(Kovan_XAudio2Fault::Count)> faults{};
   bool stepped = false;
   std::vector<float> capture;
+  // Held while the sink runs, so that once SetSink returns the old sink is never called
+  // again and its owner may free what it writes into. Only the mixing thread and SetSink
+  // take it.
+  std::mutex sinkLock;
   Kovan_XAudio2Sink sink = nullptr;
   void* sinkContext = nullptr;
   Kovan_XAudio2Engine* engine = nullptr;
@@ -77,6 +81,7 @@ void Kovan_XAudio2Control_ClearCapture() {
 }
 
 void Kovan_XAudio2Control_SetSink(Kovan_XAudio2Sink sink, void* context) {
+  std::lock_guard running(State().sinkLock);
   std::lock_guard guard(State().lock);
   State().sink = sink;
   State().sinkContext = context;
@@ -84,6 +89,7 @@ void Kovan_XAudio2Control_SetSink(Kovan_XAudio2Sink sink, void* context) {
 
 void Kovan_XAudio2Control_Deliver(const float* samples, uint32_t frames, uint32_t channels,
                                   uint32_t sampleRate) {
+  std::lock_guard running(State().sinkLock);
   Kovan_XAudio2Sink sink = nullptr;
   void* context = nullptr;
   {
@@ -109,6 +115,7 @@ void Kovan_XAudio2Control_SetEngine(Kovan_XAudio2Engine* engine) {
 }
 
 void Kovan_XAudio2Control_Reset() {
+  std::lock_guard running(State().sinkLock);
   std::lock_guard guard(State().lock);
   State().device = {};
   State().faults = {};

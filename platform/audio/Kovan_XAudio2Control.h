@@ -45,7 +45,8 @@ void Kovan_XAudio2Control_Step(uint32_t frames);
 // Interleaved samples the capture sink has kept since the last clear.
 std::vector<float> Kovan_XAudio2Control_TakeCapture();
 void Kovan_XAudio2Control_ClearCapture();
-// The sink of paced mode (null: discard).
+// The sink of paced mode (null: discard). Once this returns, the sink replaced is not
+// running and is never called again. A sink must not call this surface.
 void Kovan_XAudio2Control_SetSink(Kovan_XAudio2Sink sink, void* context);
 // The engine alive now, or null.
 Kovan_XAudio2Engine* Kovan_XAudio2Control_GetEngine();

@@ -81,10 +81,22 @@ struct Kovan_GfxDrawRecord {
   IDirect3DPixelShader9* pixelShader = nullptr;
   std::vector<float> vertexConstants;  // the first Kovan_GfxControl::loggedConstants float4
   std::vector<float> pixelConstants;
+  int vertexIntConstant0[4] = {};  // integer register i0
   bool hasEffect = false;
   Kovan_GfxEffectContext effect;
   // The draw went through a shader that has no routine here, so it wrote nothing.
   bool missingRoutine = false;
+};
+
+// A sample count the machine can render with: CheckDeviceMultiSampleType answers yes for
+// exactly these combinations (and always for D3DMULTISAMPLE_NONE).
+struct Kovan_GfxMultisampleSupport {
+  UINT adapter = 0;
+  D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
+  D3DFORMAT format = D3DFMT_X8R8G8B8;
+  BOOL windowed = 0;
+  D3DMULTISAMPLE_TYPE type = D3DMULTISAMPLE_NONE;
+  DWORD qualityLevels = 1;
 };
 
 struct Kovan_GfxControl {
@@ -93,7 +105,8 @@ struct Kovan_GfxControl {
   UINT headsInGroup = 1;  // adapters in adapter 0's group
   D3DDISPLAYMODE desktopMode = {1920, 1080, 60, D3DFMT_X8R8G8B8};
   std::vector<D3DDISPLAYMODE> displayModes;  // of every adapter
-  D3DCAPS9 caps;
+  D3DCAPS9 caps;  // MaxAnisotropy is the machine's maximum anisotropy
+  std::vector<Kovan_GfxMultisampleSupport> multisampling;
   // Format checks refused: CheckDeviceFormat answers NOTAVAILABLE for these formats.
   std::vector<D3DFORMAT> refusedFormats;
   std::vector<D3DQUERYTYPE> unsupportedQueries;

@@ -186,6 +186,25 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD
   return refused ? D3DERR_NOTAVAILABLE : D3D_OK;
 }
 
+HRESULT IDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format, BOOL windowed,
+                                               D3DMULTISAMPLE_TYPE multisample, DWORD* qualityLevels) {
+  const Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  if (adapter >= control.adapterCount) return D3DERR_INVALIDCALL;
+  if (qualityLevels != nullptr) *qualityLevels = 0;
+  if (multisample == D3DMULTISAMPLE_NONE) {
+    if (qualityLevels != nullptr) *qualityLevels = 1;
+    return D3D_OK;
+  }
+  for (const Kovan_GfxMultisampleSupport& support : control.multisampling) {
+    if (support.adapter != adapter || support.deviceType != type || support.format != format ||
+        (support.windowed != 0) != (windowed != 0) || support.type != multisample)
+      continue;
+    if (qualityLevels != nullptr) *qualityLevels = support.qualityLevels;
+    return D3D_OK;
+  }
+  return D3DERR_NOTAVAILABLE;
+}
+
 HRESULT IDirect3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT,
                                            D3DFORMAT depthFormat) {
   return CheckDeviceFormat(adapter, type, adapterFormat, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
@@ -224,10 +243,12 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* direct3D, D3DDEVTYPE type, DWORD 
   m_pxDirect3D->AddRef();
   for (UINT head = 0; head < heads; ++head)
     m_apxSwapChains.push_back(new IDirect3DSwapChain9(this, parameters[head]));
+  GammaState identity;
   for (int i = 0; i < 256; ++i) {
     const uint16_t level = static_cast<uint16_t>(i * 257);
-    m_xGammaRamp.red[i] = m_xGammaRamp.green[i] = m_xGammaRamp.blue[i] = level;
+    identity.ramp.red[i] = identity.ramp.green[i] = identity.ramp.blue[i] = level;
   }
+  m_axGamma.assign(heads, identity);
   ResetPipeline();
 }
 
@@ -389,12 +410,18 @@ HRESULT IDirect3DDevice9::EvictManagedResources() {
   return D3D_OK;
 }
 
-void IDirect3DDevice9::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP* ramp) {
-  if (ramp != nullptr) m_xGammaRamp = *ramp;
+void IDirect3DDevice9::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) {
+  if (ramp == nullptr || swapChain >= m_axGamma.size()) return;
+  m_axGamma[swapChain].ramp = *ramp;
+  m_axGamma[swapChain].flags = flags;
 }
 
-void IDirect3DDevice9::GetGammaRamp(UINT, D3DGAMMARAMP* ramp) {
-  if (ramp != nullptr) *ramp = m_xGammaRamp;
+void IDirect3DDevice9::GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) {
+  if (ramp != nullptr && swapChain < m_axGamma.size()) *ramp = m_axGamma[swapChain].ramp;
+}
+
+DWORD IDirect3DDevice9::GammaFlags(UINT swapChain) const {
+  return swapChain < m_axGamma.size() ? m_axGamma[swapChain].flags : 0;
 }
 
 // ---- Resources
@@ -681,6 +708,8 @@ void IDirect3DDevice9::LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
                                 m_xPipeline.vertexConstants.begin() + floats);
   record.pixelConstants.assign(m_xPipeline.pixelConstants.begin(),
                                m_xPipeline.pixelConstants.begin() + floats);
+  std::copy(m_xPipeline.vertexIntConstants.begin(), m_xPipeline.vertexIntConstants.begin() + 4,
+            record.vertexIntConstant0);
   if (m_pxEffect != nullptr) {
     record.hasEffect = true;
     record.effect = *m_pxEffect;
@@ -749,17 +778,39 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT v
     source.data[0] = vertices;
     source.bytes[0] = vertexBytes;
     source.stride[0] = stride;
-  } else {
-    for (UINT s = 0; s < Kovan_D3D_MaxStreams; ++s) {
-      const Stream& stream = m_xPipeline.streams[s];
-      if (stream.buffer == nullptr || stream.offset > stream.buffer->Size()) continue;
-      source.data[s] = stream.buffer->Data() + stream.offset;
-      source.bytes[s] = stream.buffer->Size() - stream.offset;
-      source.stride[s] = stream.stride;
-    }
+    m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order.data(), count);
+    return D3D_OK;
   }
-  m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order.data(), count);
+  for (UINT s = 0; s < Kovan_D3D_MaxStreams; ++s) {
+    const Stream& stream = m_xPipeline.streams[s];
+    if (stream.buffer == nullptr || stream.offset > stream.buffer->Size()) continue;
+    source.data[s] = stream.buffer->Data() + stream.offset;
+    source.bytes[s] = stream.buffer->Size() - stream.offset;
+    source.stride[s] = stream.stride;
+  }
+  DrawInstances(source, type, order.data(), count, indexed);
   return D3D_OK;
+}
+
+// With stream 0's frequency set to indexed data the geometry is drawn once an instance,
+// and every instance-data stream hands each instance its own element (read at any
+// vertex index: a stride of 0 from the instance's element). Without it, one draw.
+void IDirect3DDevice9::DrawInstances(const Kovan_GfxVertexSource& streams, D3DPRIMITIVETYPE type,
+                                     const uint32_t* order, UINT count, bool indexed) {
+  const UINT geometry = m_xPipeline.streams[0].frequency;
+  const bool instanced = indexed && (geometry & D3DSTREAMSOURCE_INDEXEDDATA) != 0;
+  const UINT instances = instanced ? geometry & ~D3DSTREAMSOURCE_INDEXEDDATA : 1;
+  Kovan_GfxVertexSource source = streams;
+  for (UINT instance = 0; instance < instances; ++instance) {
+    for (UINT s = 1; s < Kovan_D3D_MaxStreams && instanced; ++s) {
+      if ((m_xPipeline.streams[s].frequency & D3DSTREAMSOURCE_INSTANCEDATA) == 0 || streams.data[s] == nullptr) continue;
+      const uint64_t skip = static_cast<uint64_t>(instance) * streams.stride[s];
+      source.data[s] = skip <= streams.bytes[s] ? streams.data[s] + skip : nullptr;
+      source.bytes[s] = skip <= streams.bytes[s] ? streams.bytes[s] - static_cast<UINT>(skip) : 0;
+      source.stride[s] = 0;
+    }
+    m_uPixelsWritten += Kovan_Gfx_Rasterise(m_xPipeline, source, type, order, count);
+  }
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
@@ -1001,13 +1052,14 @@ HRESULT IDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** shader) {
 }
 
 namespace {
-HRESULT CopyConstants(std::vector<float>& registers, UINT first, const float* data, UINT count, bool store,
-                      float* out) {
+template <typename Registers>
+HRESULT CopyConstants(Registers& registers, UINT first, const typename Registers::value_type* data, UINT count,
+                      bool store, typename Registers::value_type* out) {
   if ((store ? data == nullptr : out == nullptr) ||
       static_cast<uint64_t>(first) + count > registers.size() / 4) {
     return D3DERR_INVALIDCALL;
   }
-  float* slot = registers.data() + static_cast<size_t>(first) * 4;
+  auto* slot = registers.data() + static_cast<size_t>(first) * 4;
   if (store) {
     std::copy(data, data + static_cast<size_t>(count) * 4, slot);
   } else {
@@ -1023,6 +1075,14 @@ HRESULT IDirect3DDevice9::SetVertexShaderConstantF(UINT first, const float* data
 
 HRESULT IDirect3DDevice9::GetVertexShaderConstantF(UINT first, float* data, UINT count) {
   return CopyConstants(m_xPipeline.vertexConstants, first, nullptr, count, false, data);
+}
+
+HRESULT IDirect3DDevice9::SetVertexShaderConstantI(UINT first, const int* data, UINT count) {
+  return CopyConstants(m_xPipeline.vertexIntConstants, first, data, count, true, nullptr);
+}
+
+HRESULT IDirect3DDevice9::GetVertexShaderConstantI(UINT first, int* data, UINT count) {
+  return CopyConstants(m_xPipeline.vertexIntConstants, first, nullptr, count, false, data);
 }
 
 HRESULT IDirect3DDevice9::SetPixelShaderConstantF(UINT first, const float* data, UINT count) {

@@ -15,6 +15,8 @@
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_D3D9Types.h"
 
+struct Kovan_GfxVertexSource;
+
 class IDirect3D9 {
  public:
   UINT AddRef();
@@ -26,6 +28,9 @@ class IDirect3D9 {
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps);
   HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                             D3DRESOURCETYPE resourceType, D3DFORMAT format);
+  // D3D_OK when the control lists the combination (NONE always); `qualityLevels` may be null.
+  HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format, BOOL windowed,
+                                     D3DMULTISAMPLE_TYPE multisample, DWORD* qualityLevels);
   HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                                  D3DFORMAT targetFormat, D3DFORMAT depthFormat);
   // With ADAPTERGROUP_DEVICE `parameters` is an array of one record per head.
@@ -59,8 +64,10 @@ class IDirect3DDevice9 {
   HRESULT GetDeviceCaps(D3DCAPS9* caps);
   HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode);
   HRESULT EvictManagedResources();
+  // Each swap chain keeps its own ramp; an index past the swap chains is ignored.
   void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp);
   void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp);
+  DWORD GammaFlags(UINT swapChain) const;
 
   // Resources
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -139,6 +146,8 @@ class IDirect3DDevice9 {
   HRESULT GetPixelShader(IDirect3DPixelShader9** shader);
   HRESULT SetVertexShaderConstantF(UINT first, const float* data, UINT count);
   HRESULT GetVertexShaderConstantF(UINT first, float* data, UINT count);
+  HRESULT SetVertexShaderConstantI(UINT first, const int* data, UINT count);
+  HRESULT GetVertexShaderConstantI(UINT first, int* data, UINT count);
   HRESULT SetPixelShaderConstantF(UINT first, const float* data, UINT count);
   HRESULT GetPixelShaderConstantF(UINT first, float* data, UINT count);
   HRESULT SetSoftwareVertexProcessing(BOOL software);
@@ -185,6 +194,7 @@ class IDirect3DDevice9 {
     IDirect3DPixelShader9* pixelShader = nullptr;
     std::vector<float> vertexConstants = std::vector<float>(Kovan_D3D_VertexConstantCount * 4, 0.0f);
     std::vector<float> pixelConstants = std::vector<float>(Kovan_D3D_PixelConstantCount * 4, 0.0f);
+    std::array<int, Kovan_D3D_VertexIntConstantCount * 4> vertexIntConstants{};
     BOOL softwareVertexProcessing = 0;
   };
   const Pipeline& GetPipeline() const { return m_xPipeline; }
@@ -210,6 +220,8 @@ class IDirect3DDevice9 {
   HRESULT Draw(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT vertexCount, UINT primitiveCount,
                const uint8_t* indices, D3DFORMAT indexFormat, const uint8_t* vertices, UINT vertexBytes,
                UINT stride, bool indexed);
+  void DrawInstances(const Kovan_GfxVertexSource& streams, D3DPRIMITIVETYPE type, const uint32_t* order,
+                     UINT count, bool indexed);
   void LogDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT vertexCount, bool indexed, bool missingRoutine);
   Kovan_GfxDrawRecord StateRecord(Kovan_GfxRecordKind kind) const;
 
@@ -220,7 +232,11 @@ class IDirect3DDevice9 {
   std::vector<IDirect3DSwapChain9*> m_apxSwapChains;
   IDirect3DSurface9* m_pxAutoDepth = nullptr;
   Pipeline m_xPipeline;
-  D3DGAMMARAMP m_xGammaRamp;
+  struct GammaState {
+    D3DGAMMARAMP ramp;
+    DWORD flags = 0;
+  };
+  std::vector<GammaState> m_axGamma;  // one per swap chain
   const Kovan_GfxEffectContext* m_pxEffect = nullptr;
   Kovan_GfxDeviceState m_eState = Kovan_GfxDeviceState::Operational;
   uint32_t m_uLostPolls = 0;

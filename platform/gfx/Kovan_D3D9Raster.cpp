@@ -176,12 +176,14 @@ struct TextureView {
   UINT width = 0, height = 0;
   D3DFORMAT format = D3DFMT_UNKNOWN;
   DWORD addressU = 0, addressV = 0;
+  bool linear = false;  // bilinear filtering (magnification filter linear or anisotropic)
 };
 
 TextureView ViewOfStage(const Pipeline& pipeline, uint32_t stage) {
   TextureView view;
   if (stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr) return view;
-  IDirect3DSurface9* level = pipeline.textures[stage]->Level(0, 0);
+  IDirect3DBaseTexture9* texture = pipeline.textures[stage];
+  IDirect3DSurface9* level = texture->Level(0, texture->GetLOD());
   if (level == nullptr || level->Width() == 0 || level->Height() == 0) return view;
   view.bits = level->Bits();
   view.pitch = level->Pitch();
@@ -190,6 +192,8 @@ TextureView ViewOfStage(const Pipeline& pipeline, uint32_t stage) {
   view.format = level->Format();
   view.addressU = pipeline.samplerStates[stage][D3DSAMP_ADDRESSU];
   view.addressV = pipeline.samplerStates[stage][D3DSAMP_ADDRESSV];
+  const DWORD filter = pipeline.samplerStates[stage][D3DSAMP_MAGFILTER];
+  view.linear = filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC;
   return view;
 }
 
@@ -208,11 +212,8 @@ int32_t AddressTexel(float coordinate, UINT size, DWORD mode) {
   return index < 0 ? index + static_cast<int32_t>(size) : index;
 }
 
-void SampleView(const TextureView& view, float u, float v, float out[4]) {
-  out[0] = out[1] = out[2] = out[3] = 1.0f;
-  if (view.bits == nullptr) return;
-  const size_t x = static_cast<size_t>(AddressTexel(u, view.width, view.addressU));
-  const size_t y = static_cast<size_t>(AddressTexel(v, view.height, view.addressV));
+// One texel by its (already addressed) indices.
+void FetchTexel(const TextureView& view, size_t x, size_t y, float out[4]) {
   const uint8_t* row = view.bits + y * view.pitch;
   switch (view.format) {
     case D3DFMT_A8R8G8B8:
@@ -226,6 +227,7 @@ void SampleView(const TextureView& view, float u, float v, float out[4]) {
       break;
     case D3DFMT_L8:
       out[0] = out[1] = out[2] = kUnitOfByte[row[x]];
+      out[3] = 1.0f;
       break;
     default:
       // The loader's other formats (packed RGB, DXT) decode to ARGB outside the inner loop.
@@ -234,6 +236,43 @@ void SampleView(const TextureView& view, float u, float v, float out[4]) {
                              out);
       break;
   }
+}
+
+// Bilinear: the four texels around the sample point, whose centres sit at half-texel
+// positions, weighted by the distances. A sample point on a texel centre takes that
+// texel alone, so texel-aligned drawing shows the texture exactly.
+void SampleLinear(const TextureView& view, float u, float v, float out[4]) {
+  constexpr float kLimit = 1073741824.0f;  // 2^30, as for point sampling
+  float tu = u * static_cast<float>(view.width) - 0.5f, tv = v * static_cast<float>(view.height) - 0.5f;
+  tu = std::isnan(tu) ? 0.0f : std::clamp(tu, -kLimit, kLimit);
+  tv = std::isnan(tv) ? 0.0f : std::clamp(tv, -kLimit, kLimit);
+  const float fu = std::floor(tu), fv = std::floor(tv);
+  const float wu = tu - fu, wv = tv - fv;
+  // The texel whose left (top) edge is at fu (fv), addressed like a point sample at its centre.
+  const float du = 1.0f / static_cast<float>(view.width), dv = 1.0f / static_cast<float>(view.height);
+  const float u0 = (fu + 0.5f) * du, v0 = (fv + 0.5f) * dv;
+  const size_t x[2] = {static_cast<size_t>(AddressTexel(u0, view.width, view.addressU)),
+                       static_cast<size_t>(AddressTexel(u0 + du, view.width, view.addressU))};
+  const size_t y[2] = {static_cast<size_t>(AddressTexel(v0, view.height, view.addressV)),
+                       static_cast<size_t>(AddressTexel(v0 + dv, view.height, view.addressV))};
+  float texel[4];
+  for (int c = 0; c < 4; ++c) out[c] = 0.0f;
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < 2; ++i) {
+      const float weight = (i == 0 ? 1.0f - wu : wu) * (j == 0 ? 1.0f - wv : wv);
+      if (weight == 0.0f) continue;
+      FetchTexel(view, x[i], y[j], texel);
+      for (int c = 0; c < 4; ++c) out[c] += weight * texel[c];
+    }
+  }
+}
+
+void SampleView(const TextureView& view, float u, float v, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 1.0f;
+  if (view.bits == nullptr) return;
+  if (view.linear) return SampleLinear(view, u, v, out);
+  FetchTexel(view, static_cast<size_t>(AddressTexel(u, view.width, view.addressU)),
+             static_cast<size_t>(AddressTexel(v, view.height, view.addressV)), out);
 }
 
 // ---- Vertices
@@ -1025,11 +1064,32 @@ bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kov
 
 namespace {
 
+// The colour of a line's point a fraction t from a to b: its attributes interpolated,
+// then through the pixel routine or the texture stages like a triangle's pixel.
+void ShadeLinePoint(const Pipeline& pipeline, const DrawSetup& setup, const ScreenVertex& a, const ScreenVertex& b,
+                    float t, float out[4]) {
+  const Kovan_GfxVertexOutput& from = a.attributes;
+  const Kovan_GfxVertexOutput& to = b.attributes;
+  auto mix = [t](const float* p, const float* q, float* result) {
+    for (int c = 0; c < 4; ++c) result[c] = p[c] + (q[c] - p[c]) * t;
+  };
+  Kovan_GfxPixelInput in;
+  mix(from.colour[0], to.colour[0], in.colour[0]);
+  if (setup.pixelRoutine == nullptr && setup.combiner.passesDiffuse) return mix(from.colour[0], to.colour[0], out);
+  mix(from.colour[1], to.colour[1], in.colour[1]);
+  const uint32_t sets = setup.pixelRoutine != nullptr ? 0xFFu : setup.combiner.coordinateSets;
+  for (int set = 0; set < 8; ++set)
+    if ((sets & (1u << set)) != 0) mix(from.texcoord[set], to.texcoord[set], in.texcoord[set]);
+  if (setup.pixelRoutine != nullptr) return setup.pixelRoutine(in, pipeline, out);
+  CombineStages(setup.combiner, in.colour[0], in.colour[1], in.texcoord, out);
+}
+
 // One line from a to b: a pixel per step along the major axis, from the pixel nearest a
 // up to but not including the one nearest b (so a strip draws its shared ends once), with
-// depth and the diffuse colour interpolated between the ends. Lines are the debug draws
-// of the fixed-function path, which take their vertices' colour; they skip the stages.
-uint64_t DrawLine(const Kovan_GfxOutput& output, const ScreenVertex& a, const ScreenVertex& b) {
+// depth and the attributes interpolated between the ends and each pixel shaded as a
+// triangle's would be.
+uint64_t DrawLine(const Pipeline& pipeline, const DrawSetup& setup, const ScreenVertex& a, const ScreenVertex& b) {
+  const Kovan_GfxOutput& output = setup.output;
   if (!IsDrawableCoordinate(a.x) || !IsDrawableCoordinate(a.y) || !IsDrawableCoordinate(b.x) ||
       !IsDrawableCoordinate(b.y))
     return 0;
@@ -1047,8 +1107,7 @@ uint64_t DrawLine(const Kovan_GfxOutput& output, const ScreenVertex& a, const Sc
     const int32_t x = static_cast<int32_t>(std::lround(a.x + dx * t));
     const int32_t y = static_cast<int32_t>(std::lround(a.y + dy * t));
     if (x < output.left || x >= output.right || y < output.top || y >= output.bottom) continue;
-    for (int c = 0; c < 4; ++c)
-      colour[c] = a.attributes.colour[0][c] + (b.attributes.colour[0][c] - a.attributes.colour[0][c]) * t;
+    ShadeLinePoint(pipeline, setup, a, b, t, colour);
     if (!Kovan_Gfx_PassesAlphaTest(output, colour[3])) continue;
     depth = a.z + (b.z - a.z) * t;
     span.y = y;
@@ -1081,7 +1140,7 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
     uint64_t written = 0;
     const UINT step = type == D3DPT_LINELIST ? 2 : 1;
     for (UINT i = 0; i + 1 < indexCount; i += step)
-      if (valid[i] && valid[i + 1]) written += DrawLine(setup.output, screen[i], screen[i + 1]);
+      if (valid[i] && valid[i + 1]) written += DrawLine(pipeline, setup, screen[i], screen[i + 1]);
     return written;
   }
   SpanRows& rows = scratch.rows;

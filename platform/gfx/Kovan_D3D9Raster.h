@@ -2,8 +2,9 @@
 // The rasteriser of the software graphics device. It reads vertices through the bound
 // flexible vertex format or declaration, transforms them (pre-transformed positions,
 // the fixed-function world x view x projection, or a vertex routine), fills triangles
-// with the D3D9 pixel-centre rule (and draws line lists and strips a pixel per step), shades them (texture stage 0 of the fixed-function
-// combiner, or a pixel routine), and applies alpha test, depth test, blending and the
+// with the D3D9 pixel-centre rule and draws line lists and strips a pixel per step,
+// shades every pixel (the fixed-function texture stages, sampling with point or linear
+// filtering, or a pixel routine), and applies alpha test, depth test, blending and the
 // colour-write mask to A8R8G8B8 / X8R8G8B8 targets. Shader programs are C++ routines
 // registered by name; a shader whose routine is unknown draws nothing (the device logs and
 // counts it).
@@ -49,8 +50,9 @@ Kovan_GfxPixelRoutine Kovan_Gfx_FindPixelRoutine(const std::string& name);
 // null when every bound shader has one.
 const std::string* Kovan_Gfx_MissingRoutine(const IDirect3DDevice9::Pipeline& pipeline);
 
-// Texel of sampler `stage` at (u, v), as RGBA floats 0..1 (point sampling, with the
-// sampler's wrap or clamp addressing). Opaque white without a texture.
+// Texel of sampler `stage` at (u, v), as RGBA floats 0..1 (point, or linear when the
+// sampler's magnification filter is linear or anisotropic; with its wrap or clamp
+// addressing). Opaque white without a texture.
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]);
 

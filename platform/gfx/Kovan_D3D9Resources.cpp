@@ -93,6 +93,14 @@ bool Kovan_D3D9_IsDepthFormat(D3DFORMAT format) {
   return format == D3DFMT_D16 || format == D3DFMT_D24S8 || format == D3DFMT_D24X8 || format == D3DFMT_D32;
 }
 
+DWORD IDirect3DBaseTexture9::SetLOD(DWORD lod) {
+  const DWORD previous = m_uLod;
+  if (GetPool() != D3DPOOL_MANAGED) return 0;
+  const DWORD levels = GetLevelCount();
+  m_uLod = levels == 0 ? 0 : std::min<DWORD>(lod, levels - 1);
+  return previous;
+}
+
 UINT Kovan_D3D9_FullMipCount(UINT width, UINT height) {
   UINT levels = 1;
   while (width > 1 || height > 1) {

@@ -95,9 +95,16 @@ class IDirect3DBaseTexture9 : public Kovan_D3D9Resource {
   virtual DWORD GetLevelCount() const = 0;
   // Level `level` of face `face` (0 for 2D textures); null when out of range.
   virtual IDirect3DSurface9* Level(UINT face, UINT level) = 0;
+  // The most detailed level sampling uses (managed textures only, as on the platform;
+  // others keep 0). Held below the level count; returns the previous value.
+  DWORD SetLOD(DWORD lod);
+  DWORD GetLOD() const { return m_uLod; }
 
  protected:
   using Kovan_D3D9Resource::Kovan_D3D9Resource;
+
+ private:
+  DWORD m_uLod = 0;
 };
 
 // The mip chain of one or six faces; shared by the 2D and the cube texture.

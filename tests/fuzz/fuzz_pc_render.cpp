@@ -17,6 +17,7 @@
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/Kovan_Texture.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/fuzz/support/Kovan_FuzzContent.h"
@@ -53,5 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kovan_PC_CreateMaterialLookupTexture();
   Kovan_Resource_LoadFilePlain(kKovanFuzzInputName);
   Kovan_Scene_Reset();
+  // The material pixel shaders go with the level's materials, not with the scene.
+  Kovan_PC_MaterialShaderCache_Clear();
   return 0;
 }

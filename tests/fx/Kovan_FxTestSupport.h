@@ -43,8 +43,10 @@ class Kovan_FxTest : public Kovan_ChunkTest {
     Kovan_RenderCamera_SetViewCount(1);
     Kovan_RenderCamera_SelectViewport(0);
     Kovan_RenderCamera_SetHorizontalFov(2.0f, 1.0f);
-    Kovan_Random_Global().Seed(kKovanTestSeed);
+    // The gradient is built once a process and steps the global generator then: before
+    // the seed, so that every test's draws start from the same state, first or not.
     Kovan_Noise_InitGradient();
+    Kovan_Random_Global().Seed(kKovanTestSeed);
     SetTimes(0.1f, 1);
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/jobs/Kovan_JobChannel.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "platform/kernel/Kovan_Thread.h"
@@ -205,6 +206,22 @@ TEST_F(PFXUpdateJob, TheTenThousandthInstanceIsRefused) {
   EXPECT_NE(Kovan_PFX_ReserveInstancesUnchecked(1), nullptr);
   Kovan_PFX_UnlockInstanceBuffer();
   EXPECT_EQ(Kovan_PFX_ReserveInstancesUnchecked(1), nullptr);
+}
+
+// The switch is the console's "Render.PFX.EnableFastPath" from the particle system's
+// start to its end.
+TEST_F(PFXUpdateJob, TheFastPathSwitchIsAConsoleVariable) {
+  Kovan_Console_Init();
+  Kovan_PFX_Shutdown();
+  Kovan_PFX_Init();
+  ASSERT_NE(Kovan_Console_FindVarA("Render.PFX.EnableFastPath"), nullptr);
+  EXPECT_TRUE(Kovan_Console_SetVarBool("Render.PFX.EnableFastPath", false));
+  EXPECT_FALSE(Kovan_PFX_IsFastPathEnabled());
+  Kovan_PFX_BeginInstanceBuffer();
+  EXPECT_EQ(Kovan_PFX_ReserveInstances(1), nullptr);
+  Kovan_PFX_Shutdown();
+  EXPECT_EQ(Kovan_Console_FindVarA("Render.PFX.EnableFastPath"), nullptr);
+  Kovan_PFX_Init();
 }
 
 }  // namespace

@@ -317,6 +317,25 @@ TEST_F(AnimatedDrawTest, TheTranslucentPassDrawsDepthFirstIntoTheMainTargetOnly)
   extra->Release();
 }
 
+// A chain sorts as translucent as soon as any of its levels has a blended part; a level
+// without a skin blends nothing. Its sort material is always -1.
+TEST_F(AnimatedDrawTest, AChainWithABlendedPartIsNotOpaque) {
+  const Kovan_PC_SkinLevel coarse{0xdead, 2, nullptr, 0.0f};
+  const Kovan_PC_SkinLevel fine{kModelId, 2, &coarse, 10.0f};
+  EXPECT_TRUE(Kovan_PC_LodChain_IsOpaque(&fine));  // parts without materials
+  Kovan_RenderMaterial* blended = Kovan_RenderMaterial_Create(0xB2);
+  ASSERT_NE(blended, nullptr);
+  blended->m_iBlendMode = 2;
+  Kovan_PC_Model* model = const_cast<Kovan_PC_Model*>(Kovan_PC_ModelFind(kModelId));
+  const uint32_t hash = 0xB2;
+  std::memcpy(model->m_auParts.data() + kKovanModelPartBytes, &hash, 4);
+  EXPECT_TRUE(Kovan_PC_LodChain_IsOpaque(&coarse));
+  EXPECT_FALSE(Kovan_PC_LodChain_IsOpaque(&fine));
+  EXPECT_TRUE(Kovan_PC_LodChain_IsOpaque(nullptr));
+  EXPECT_EQ(Kovan_PC_LodChain_GetMaterial(&fine), -1);
+  Kovan_RenderMaterial_Shutdown();
+}
+
 // The shader cache does not see the skin's shaders, so the device is left as it was.
 TEST_F(AnimatedDrawTest, TheBoundShadersAreLeftAsTheyWere) {
   const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};

@@ -33,6 +33,12 @@ class TextScreenTest : public FontFixture {
     Kovan_Console_ResetHooks();
     FontFixture::TearDown();
   }
+  // The composed screens take each pixel's texel as a point sample does (the device's
+  // default is linear filtering).
+  void UsePointSampling() {
+    Device()->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    Device()->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  }
   Kovan_FontDesign m_xDesign;
 };
 
@@ -51,6 +57,7 @@ Kovan_TextureImage SplitBackground() {
 
 TEST_F(TextScreenTest, OpenConsoleEqualsItsComposedScreen) {
   CreateDevice(1280, 720);
+  UsePointSampling();
   ASSERT_EQ(Load(Kovan_FontBuilder_Build(m_xDesign)), 0);
   WriteFile("Graphics/console/consbk.dds", Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{SplitBackground()}}));
   Kovan_Console_Shutdown();
@@ -97,6 +104,7 @@ TEST_F(TextScreenTest, OpenConsoleEqualsItsComposedScreen) {
 
 TEST_F(TextScreenTest, SubtitleEqualsItsComposedScreen) {
   CreateDevice(1280, 720);
+  UsePointSampling();
   ASSERT_EQ(Load(Kovan_FontBuilder_Build(m_xDesign)), 0);
   Kovan_SubtitleDrawFunctions functions = Kovan_RenderSubtitles_DrawFunctions();
   functions.AreSubtitlesOn = [] { return true; };

@@ -4,7 +4,6 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/fx/Kovan_PFXChunkWriter.h"
-#include "tools/render/Kovan_RenderChunkWriter.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ constexpr uint32_t kAdditiveBlend = 5;
 constexpr int32_t kParticleVersion = 15;
 constexpr int32_t kEmitterVersion = 5;
 constexpr int32_t kEffectVersion = 14;
-constexpr int32_t kTextureListVersion = 3;
 
 uint32_t Hash(const std::string& name) { return Kovan_Hash_NameNoCase(name.c_str()); }
 
@@ -109,9 +107,4 @@ void Kovan_PFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
   AddSparks(chunks);
   AddSmoke(chunks);
   AddGlow(chunks);
-}
-
-void Kovan_PFXSample_AddChunks(Kovan_ChunkWriter& chunks) {
-  Kovan_RenderChunk_AddTextureList(chunks, kTextureListVersion, {kKovanPFXSampleTexture});
-  Kovan_PFXSample_AddEffects(chunks);
 }

@@ -1,5 +1,7 @@
 #include "tools/render/Kovan_RenderChunkWriter.h"
 
+#include "platform/gfx/Kovan_GfxShaderForm.h"
+
 namespace {
 
 void Floats(Kovan_ByteWriter& w, float value, int32_t count) {
@@ -223,6 +225,22 @@ Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model) {
     w.U32(static_cast<uint32_t>(list.size()));
     for (uint32_t bone : list) w.U32(bone);
   }
+  return w.Bytes();
+}
+
+Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectSpec>& effects) {
+  Kovan_ByteWriter w;
+  w.U32(static_cast<uint32_t>(effects.size()));
+  for (const Kovan_PcMaterialEffectSpec& effect : effects) {
+    w.U32(effect.m_uWord).U32(static_cast<uint32_t>(effect.m_xCode.size()));
+    for (uint8_t byte : effect.m_xCode) w.U8(byte);
+  }
+  return w.Bytes();
+}
+
+Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine) {
+  Kovan_ByteWriter w;
+  for (DWORD word : Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), routine)) w.U32(word);
   return w.Bytes();
 }
 

@@ -116,6 +116,14 @@ struct Kovan_PcModelSpec {
   bool m_bFlag = false;
 };
 Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model);
+// Material pixel shaders: per entry its permutation word and compiled code.
+struct Kovan_PcMaterialEffectSpec {
+  uint32_t m_uWord = 0;
+  Kovan_Bytes m_xCode;
+};
+Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectSpec>& effects);
+// The compiled form of a pixel shader that runs the named routine of the device.
+Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine);
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data);
 

@@ -1,5 +1,9 @@
 #include "tools/render/Kovan_RenderSample.h"
 
+#include <cstring>
+
+#include "engine/core/Kovan_Hash.h"
+
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
 #include "tools/physics/Kovan_PhysicsChunkWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -37,13 +41,41 @@ void AddVisibility(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddVisibility(chunks, 3, 3, nodes, {{both, 0, {1, 1, 0}}, {both, 0, {1, 1, 0}}});
 }
 
+// Two quads facing -z, the left one on bone 0 and the right one on bone 1 (the bone
+// list's two bones), both of the stone material, each at one texture coordinate.
 void AddModel(Kovan_ChunkWriter& chunks) {
+  constexpr uint16_t kHalfQuarter = 0x3400;
+  const float corners[8][3] = {{-1.6f, -0.8f, 0}, {-0.2f, -0.8f, 0}, {-0.2f, 0.8f, 0}, {-1.6f, 0.8f, 0},
+                               {0.2f, -0.6f, 0},  {1.4f, -0.6f, 0},  {1.4f, 0.7f, 0},  {0.2f, 0.7f, 0}};
   Kovan_PcModelSpec model;
-  model.m_auParts.assign(24, 0);
-  model.m_auVertices.assign(60 * 4, 0);
-  model.m_auIndices = {0, 1, 2, 3};
+  model.m_bFlag = true;  // triangle lists
+  model.m_auVertices.assign(60 * 8, 0);
+  for (int v = 0; v < 8; ++v) {
+    uint8_t* vertex = model.m_auVertices.data() + v * 60;
+    std::memcpy(vertex, corners[v], 12);
+    vertex[12] = v < 4 ? 0 : 1;
+    const int16_t weight = 32767;
+    std::memcpy(vertex + 16, &weight, 2);
+    std::memcpy(vertex + 48, &kHalfQuarter, 2);
+    std::memcpy(vertex + 50, &kHalfQuarter, 2);
+  }
+  model.m_auIndices = {0, 3, 2, 0, 2, 1, 4, 7, 6, 4, 6, 5};
+  for (uint32_t part = 0; part < 2; ++part) {
+    const uint32_t record[6] = {kStoneMaterial, 0, 6, part, 0, 0};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+    model.m_auParts.insert(model.m_auParts.end(), bytes, bytes + sizeof(record));
+  }
   model.m_aauBoneLists = {{0, 1}};
   Kovan_PcRender_Add(chunks, 1, 0, 15, "SampleTwoBones", Kovan_PcRender_Model(model));
+}
+
+// The stone material's pixel shader: its permutation word is the draw flag alone (the
+// material has no permutation bits), and it shows the material's first texture.
+void AddMaterialShaders(Kovan_ChunkWriter& chunks) {
+  constexpr uint32_t kStoneWord = 0x10000000;
+  constexpr char kMaterialLayerRoutine[] = "ps_material_layer0";  // registered by the renderer
+  Kovan_PcRender_Add(chunks, 0, 1, 14, "materials",
+                     Kovan_PcRender_MaterialEffects({{kStoneWord, Kovan_PcRender_PixelShaderCode(kMaterialLayerRoutine)}}));
 }
 
 }  // namespace
@@ -56,11 +88,13 @@ void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddLevelMaterials(chunks, 6, {stone, glass});
   Kovan_RenderMaterialSpec opaque, translucent;
   opaque.m_uNameHash = kStoneMaterial;
+  opaque.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\stone.dds");
   translucent.m_uNameHash = kGlassMaterial;
   translucent.m_iLookupRow = 1;
   translucent.m_iMode = 2;
   Kovan_RenderChunk_AddRenderMaterials(chunks, 21, {opaque, translucent});
   AddModules(chunks);
   AddModel(chunks);
+  AddMaterialShaders(chunks);
   AddVisibility(chunks);
 }

@@ -94,6 +94,11 @@ Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
     Kovan_PcRender_Add(chunks, version, 1, 5, "response", Kovan_PcRender_NamedMesh(version, response));
     seeds.emplace_back("response_v" + std::to_string(version), chunks.Finish());
   }
+  Kovan_ChunkWriter effects;
+  Kovan_PcRender_Add(effects, 0, 1, 14, "effects",
+                     Kovan_PcRender_MaterialEffects({{0x10000001u, Kovan_PcRender_PixelShaderCode("ps_flat_textured")},
+                                                     {0x10000002u, {}}}));
+  seeds.emplace_back("material_effects", effects.Finish());
   Kovan_ChunkWriter others;
   for (uint32_t kind : {3u, 7u, 8u, 13u, 14u}) Kovan_PcRender_Add(others, 0, 1, kind, "other", Kovan_Bytes(16, 0));
   seeds.emplace_back("other_kinds", others.Finish());

@@ -205,6 +205,7 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   Kovan_RenderSample_AddLook(chunks);
+  Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordSpec server;
@@ -281,7 +282,6 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildFonts() {
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
   files.push_back(Kovan_SampleContent_BuildModel());
-  files.push_back({kKovanPFXSamplePath, PlainContainer(Kovan_PFXSample_AddChunks)});
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));
   for (Kovan_SampleFile& texture : Kovan_SampleContent_BuildTextures()) files.push_back(std::move(texture));
   for (Kovan_SampleFile& menu : Kovan_SampleContent_BuildMenus()) files.push_back(std::move(menu));

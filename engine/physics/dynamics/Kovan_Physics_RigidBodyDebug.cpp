@@ -3,10 +3,14 @@
 
 #include <cmath>
 
+#include "engine/physics/collision/Kovan_Physics_Environment.h"
+#include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
 #include "engine/physics/dynamics/Kovan_Physics_ContactCluster.h"
 #include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
+#include "engine/physics/mpr/Kovan_Physics_SphereSet.h"
+#include "engine/physics/shapes/Kovan_PolyMesh.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 constexpr uint32_t kContactColour = Argb(255, 255, 255, 0);
+constexpr uint32_t kEnvironmentEdgeColour = Argb(255, 255, 0, 255);
 
 uint32_t StateColour(const Kovan_Physics_RigidBody& body) {
   if (body.IsDisabled()) return Argb(255, 0, 0, 127);
@@ -45,13 +50,20 @@ bool WorthDrawing(const Kovan_Physics_RigidBody& body) {
   return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= kDrawDistanceSquared;
 }
 
+void Point(const Kovan_Vector4& v, float out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+
 // Rings of constant latitude about the body's y axis, turned by its orientation.
-void DrawWireSphere(const Kovan_Physics_RigidBody& body, float radius, uint32_t colour) {
+void DrawWireSphere(const Kovan_Physics_RigidBody& body, const Kovan_Vector4& centre, float radius,
+                    uint32_t colour) {
   const Kovan_Physics_Rows& m = body.m_axOrientation;
   auto toWorld = [&](float lx, float ly, float lz, float out[3]) {
-    out[0] = body.m_xCentre.x + m[0].x * lx + m[0].y * ly + m[0].z * lz;
-    out[1] = body.m_xCentre.y + m[1].x * lx + m[1].y * ly + m[1].z * lz;
-    out[2] = body.m_xCentre.z + m[2].x * lx + m[2].y * ly + m[2].z * lz;
+    out[0] = centre.x + m[0].x * lx + m[0].y * ly + m[0].z * lz;
+    out[1] = centre.y + m[1].x * lx + m[1].y * ly + m[1].z * lz;
+    out[2] = centre.z + m[2].x * lx + m[2].y * ly + m[2].z * lz;
   };
   for (int ring = 0; ring < kSphereRings; ++ring) {
     const float latitude = -kPi / 2 + kPi * static_cast<float>(ring + 1) / (kSphereRings + 1);
@@ -65,6 +77,65 @@ void DrawWireSphere(const Kovan_Physics_RigidBody& body, float radius, uint32_t 
       Line(previous, next, colour);
       for (int i = 0; i < 3; ++i) previous[i] = next[i];
     }
+  }
+}
+
+// The polyhedron's edges between the body's world vertices, refreshed first: a body
+// placed since its last step has not moved them yet.
+void DrawPolyhedronEdges(const Kovan_Physics_RigidBody& body, uint32_t colour) {
+  const Kovan_Physics_Polyhedron* polyhedron = body.m_pShape->m_pPolyhedron;
+  if (polyhedron == nullptr || body.m_pxWorldVertices == nullptr) return;
+  body.FillWorldVertices(body.m_pxWorldVertices);
+  for (uint32_t i = 0; i < polyhedron->m_uEdgeCount; ++i) {
+    const Kovan_Physics_PolyhedronEdge& edge = polyhedron->m_pxEdges[i];
+    if (edge.first >= polyhedron->m_uVertexCount || edge.second >= polyhedron->m_uVertexCount) continue;
+    float a[3], b[3];
+    Point(body.m_pxWorldVertices[edge.first], a);
+    Point(body.m_pxWorldVertices[edge.second], b);
+    Line(a, b, colour);
+  }
+}
+
+void DrawSphereSet(const Kovan_Physics_RigidBody& body, uint32_t colour) {
+  Kovan_Physics_SphereSet set;
+  set.FromBody(body);
+  for (uint32_t i = 0; i < set.count && i < 4; ++i) DrawWireSphere(body, set.centres[i], set.radius, colour);
+}
+
+// The mesh is in body space about the shape's centre offset.
+void DrawMeshTriangles(const Kovan_Physics_RigidBody& body, uint32_t colour) {
+  const Kovan_PolyMesh* mesh = body.m_pShape->m_pMesh;
+  if (mesh == nullptr) return;
+  const Kovan_Physics_Rows& m = body.m_axOrientation;
+  const Kovan_Vector4& offset = body.m_pShape->m_xCentreOffset;
+  float centre[3];
+  Point(body.m_xCentre, centre);
+  auto toWorld = [&](const float* local, float out[3]) {
+    const float l[3] = {local[0] - offset.x, local[1] - offset.y, local[2] - offset.z};
+    for (int row = 0; row < 3; ++row) out[row] = centre[row] + m[row].x * l[0] + m[row].y * l[1] + m[row].z * l[2];
+  };
+  for (uint32_t face = 0; face < mesh->GetFaceCount(); ++face) {
+    float corners[12];
+    const int count = mesh->GetFaceCorners(corners, face);
+    for (int i = 0; i < count; ++i) {
+      float a[3], b[3];
+      toWorld(&corners[i * 3], a);
+      toWorld(&corners[((i + 1) % count) * 3], b);
+      Line(a, b, colour);
+    }
+  }
+}
+
+void DrawEnvironmentEdges(const Kovan_Physics_RigidBody& body) {
+  const Kovan_Physics_Environment& environment = Kovan_Physics_GetEnvironment();
+  for (const Kovan_Physics_CachedEdge* edge = body.m_xEnvironmentCache.GetEdges(); edge != nullptr;
+       edge = edge->m_pxNext) {
+    const uint32_t meshA = edge->m_uVertexA >> 16, meshB = edge->m_uVertexB >> 16;
+    if (meshA >= environment.GetMeshCount() || meshB >= environment.GetMeshCount()) continue;
+    float a[3], b[3];
+    Point(environment.GetVertex(meshA, edge->m_uVertexA & 0xFFFF), a);
+    Point(environment.GetVertex(meshB, edge->m_uVertexB & 0xFFFF), b);
+    Line(a, b, kEnvironmentEdgeColour);
   }
 }
 
@@ -96,7 +167,15 @@ const Kovan_Physics_RenderHooks& Kovan_Physics_GetRenderHooks() { return g_xHook
 void Kovan_Physics_RigidBody::DrawDebug() const {
   if (!WorthDrawing(*this)) return;
   const uint32_t colour = StateColour(*this);
-  if (m_iShapeMode == kKovanShapeSphere && m_pShape != nullptr)
-    DrawWireSphere(*this, m_pShape->LargestHalfExtent(), colour);
+  if (m_pShape != nullptr) {
+    switch (m_iShapeMode) {
+      case kKovanShapeBox: DrawPolyhedronEdges(*this, colour); break;
+      case kKovanShapeSphere: DrawWireSphere(*this, m_xCentre, m_pShape->LargestHalfExtent(), colour); break;
+      case kKovanShapeMultiSphere: DrawSphereSet(*this, colour); break;
+      case kKovanShapeMesh: DrawMeshTriangles(*this, colour); break;
+      default: break;
+    }
+  }
   DrawContacts(*this);
+  DrawEnvironmentEdges(*this);
 }

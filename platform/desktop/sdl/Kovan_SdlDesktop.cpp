@@ -8,6 +8,8 @@
 
 #include "platform/desktop/Kovan_Desktop.h"
 #include "platform/desktop/Kovan_DesktopChoice.h"
+#include "platform/desktop/sdl/Kovan_SdlAudio.h"
+#include "platform/desktop/sdl/Kovan_SdlDisplayLoss.h"
 #include "platform/desktop/sdl/Kovan_SdlEvents.h"
 #include "platform/desktop/sdl/Kovan_SdlPads.h"
 #include "platform/desktop/sdl/Kovan_SdlWindows.h"
@@ -47,17 +49,26 @@ bool Kovan_Desktop_Start() {
   Kovan_GfxPresentSink sink;
   sink.present = Kovan_SdlWindows_Present;
   Kovan_Gfx_SetPresentSink(&sink);
+  Kovan_SdlAudio_Start();
   g_running = true;
   return true;
 }
 
 void Kovan_Desktop_Stop() {
   if (!g_running) return;
+  Kovan_SdlAudio_Stop();
   Kovan_Gfx_SetPresentSink(nullptr);
   Kovan_Wnd_SetBackend(nullptr);
   Kovan_SdlPads_CloseAll();
   Kovan_SdlWindows_CloseAll();
-  SDL_Quit();
+  // On a broken connection SDL's video would close displays of its own that Xlib then
+  // finds broken, and Xlib ends the process there: the video is left to the exit.
+  if (Kovan_SdlDisplayLoss_IsLost()) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  } else {
+    Kovan_SdlDisplayLoss_Unwatch();
+    SDL_Quit();
+  }
   g_running = false;
 }
 

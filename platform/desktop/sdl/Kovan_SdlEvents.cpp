@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "platform/desktop/sdl/Kovan_SdlDisplayLoss.h"
 #include "platform/desktop/sdl/Kovan_SdlPads.h"
 #include "platform/desktop/sdl/Kovan_SdlWindows.h"
 #include "platform/input/Kovan_PlatformDirectInput.h"
@@ -122,6 +124,15 @@ void FollowMouseCapture() {
 }  // namespace
 
 void Kovan_SdlEvents_Pump() {
+  // A lost display is a close request: the program ends as when its window is closed.
+  // Nothing more is asked of SDL's video, which would send to the broken connection.
+  if (Kovan_SdlDisplayLoss_IsLost()) {
+    if (Kovan_SdlDisplayLoss_TakeNews()) {
+      std::fprintf(stderr, "desktop: the display connection was lost; closing\n");
+      Post(0, Kovan_DesktopEventKind::CloseRequested);
+    }
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {

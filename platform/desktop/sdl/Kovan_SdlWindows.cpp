@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/desktop/sdl/Kovan_SdlDisplayLoss.h"
+
 namespace {
 
 struct RealWindow {
@@ -72,6 +74,24 @@ RealWindow* FindByHandle(Kovan_Wnd_Handle handle) {
 int Width(const Kovan_Wnd_Rect& rect) { return rect.right - rect.left > 0 ? rect.right - rect.left : 1; }
 int Height(const Kovan_Wnd_Rect& rect) { return rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 1; }
 
+// A software renderer where no accelerated one exists (a virtual display, for one).
+bool EnsureRenderer(RealWindow& real, bool vsync) {
+  if (real.renderer == nullptr) {
+    real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_ACCELERATED);
+    if (real.renderer == nullptr) real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_SOFTWARE);
+    if (real.renderer == nullptr) {
+      std::fprintf(stderr, "desktop: cannot draw into the window (%s)\n", SDL_GetError());
+      return false;
+    }
+    real.vsync = !vsync;  // forces the first setting below
+  }
+  if (real.vsync != vsync) {
+    SDL_RenderSetVSync(real.renderer, vsync ? 1 : 0);
+    real.vsync = vsync;
+  }
+  return true;
+}
+
 bool Open(RealWindow& real, const Kovan_Wnd_BackendView& view) {
   const Uint32 flags = view.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   real.window = SDL_CreateWindow(view.title, view.client.left, view.client.top, Width(view.client),
@@ -80,6 +100,10 @@ bool Open(RealWindow& real, const Kovan_Wnd_BackendView& view) {
     std::fprintf(stderr, "desktop: cannot open a window (%s)\n", SDL_GetError());
     return false;
   }
+  Kovan_SdlDisplayLoss_Watch(real.window);
+  // Made before the window is shown: an accelerated renderer may put a new window in its
+  // place, and the one shown should be the one that stays.
+  EnsureRenderer(real, false);
   return true;
 }
 
@@ -103,29 +127,17 @@ void Follow(RealWindow& real, const Kovan_Wnd_BackendView& view) {
   real.minimised = view.minimised;
 }
 
+// After the display connection broke, Xlib fails (or faults) on further requests once
+// its buffer is full: the real window is then only forgotten.
 void Close(RealWindow& real) {
+  if (Kovan_SdlDisplayLoss_IsLost()) {
+    real = RealWindow{};
+    return;
+  }
   if (real.texture != nullptr) SDL_DestroyTexture(real.texture);
   if (real.renderer != nullptr) SDL_DestroyRenderer(real.renderer);
   if (real.window != nullptr) SDL_DestroyWindow(real.window);
   real = RealWindow{};
-}
-
-// A software renderer where no accelerated one exists (a virtual display, for one).
-bool EnsureRenderer(RealWindow& real, bool vsync) {
-  if (real.renderer == nullptr) {
-    real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_ACCELERATED);
-    if (real.renderer == nullptr) real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_SOFTWARE);
-    if (real.renderer == nullptr) {
-      std::fprintf(stderr, "desktop: cannot draw into the window (%s)\n", SDL_GetError());
-      return false;
-    }
-    real.vsync = !vsync;  // forces the first setting below
-  }
-  if (real.vsync != vsync) {
-    SDL_RenderSetVSync(real.renderer, vsync ? 1 : 0);
-    real.vsync = vsync;
-  }
-  return true;
 }
 
 bool EnsureTexture(RealWindow& real, int width, int height) {
@@ -140,6 +152,7 @@ bool EnsureTexture(RealWindow& real, int width, int height) {
 }  // namespace
 
 void Kovan_SdlWindows_Changed(Kovan_Wnd_Handle handle, const Kovan_Wnd_BackendView& view) {
+  if (Kovan_SdlDisplayLoss_IsLost()) return;
   RealWindow* real = FindByHandle(handle);
   if (real == nullptr) {
     if (!view.visible) return;  // windows get a real one once they are shown
@@ -163,6 +176,7 @@ void Kovan_SdlWindows_Present(const Kovan_GfxPresentedFrame& frame) {
   RealWindow* real = FindByHandle(frame.window);
   // A hidden or minimised window shows nothing, and must not hold the frame up.
   if (real == nullptr || !real->shown || real->minimised || frame.pixels == nullptr) return;
+  if (Kovan_SdlDisplayLoss_IsLost()) return;
   const int width = static_cast<int>(frame.width);
   const int height = static_cast<int>(frame.height);
   if (!EnsureRenderer(*real, frame.waitForVerticalBlank) || !EnsureTexture(*real, width, height)) return;

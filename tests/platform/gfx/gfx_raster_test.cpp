@@ -362,6 +362,9 @@ TEST_F(GfxRasterTest, LinesBlendAndTheScalarReferenceAgrees) {
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // Lines go through the stages like triangles: the alpha is the vertex's.
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     const ScreenVertex v[2] = {{0, 8, 0.5f, 1, 0x80FFFFFF, 0, 0}, {16, 8, 0.5f, 1, 0x80FFFFFF, 0, 0}};
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_LINELIST, 1, v, sizeof(ScreenVertex)), D3D_OK);
     const uint32_t blended = Pixel(7, 8);

@@ -1,0 +1,27 @@
+#include "game/world/BH_EngineWorldServices.h"
+
+#include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/gui/movie/Kovan_Movie.h"
+
+namespace {
+
+constexpr int32_t kOverlayPass = 5;
+
+}  // namespace
+
+void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Update(); }
+
+bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
+
+void BH_EngineWorldServices::UpdateMovieElements() { Kovan_Movie_Update(); }
+
+void BH_EngineWorldServices::DrawMovieOverlays() { Kovan_Movie_DrawOverlays(); }
+
+void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
+  if (pass == kOverlayPass) Kovan_CutsceneManager_Get().DrawOverlay();
+}
+
+BH_EngineWorldServices& BH_EngineWorldServices_Get() {
+  static BH_EngineWorldServices services;
+  return services;
+}

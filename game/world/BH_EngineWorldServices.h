@@ -1,0 +1,19 @@
+#pragma once
+// The world services the engine has built, for the running game: the cutscene manager's
+// frame and overlays, and the movie elements' frame and overlays. Everything else keeps
+// the defaults of BH_WorldServices until its module arrives.
+
+#include "game/world/BH_WorldServices.h"
+
+class BH_EngineWorldServices : public BH_WorldServices {
+ public:
+  void UpdateCutscenes() override;
+  bool IsCutscenePlaying() override;
+  void UpdateMovieElements() override;
+  void DrawMovieOverlays() override;
+  // Pass 5 carries the cutscenes' overlays (letterbox, subtitles).
+  void DrawEffectsPass(int32_t pass) override;
+};
+
+// The game's one instance.
+BH_EngineWorldServices& BH_EngineWorldServices_Get();
