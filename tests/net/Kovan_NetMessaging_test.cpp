@@ -679,15 +679,20 @@ bool WorldServerHandler(Kovan_Message* message) {
   return true;
 }
 
-// Once the client is ready, every host frame sends its prop's reliable message and state
-// (replication sends the state once, as it does not change) and a message for the
-// client's player, then ends the frame as the play state does.
+// Once the client is ready, the host sends its prop's reliable message and a message for
+// the client's player once (the connection resends them until acknowledged; sending
+// them every frame would fill its resend list faster than a busy client acknowledges),
+// and the prop's state every frame (replication absorbs it and sends it when it changes
+// and at its full-state interval); each frame ends as the play state's does.
 void WorldHostFrame() {
-  if (g_wire.clientReady) {
+  static bool sentReliable = false;
+  if (!g_wire.clientReady) sentReliable = false;
+  if (g_wire.clientReady && !sentReliable) {
     SendFrom(kHostToClient, kKovanRouteSourceClient, kPropGuid, kPropType, kHostBytes, true);
-    SendFrom(kPropState, kKovanRouteSourceClient, kPropGuid, kPropType, kPropRecord, false);
     SendFrom(kToPlayer, kKovanRouteSourcePlayer, 1001, 0, {}, true);
+    sentReliable = true;
   }
+  if (g_wire.clientReady) SendFrom(kPropState, kKovanRouteSourceClient, kPropGuid, kPropType, kPropRecord, false);
   Kovan_Net_EndFrame();
 }
 
