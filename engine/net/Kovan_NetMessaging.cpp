@@ -72,17 +72,6 @@ void Drop(const char* why, uint16_t id, int32_t machine) {
 
 // --- the session's messaging table ---
 
-Kovan_MessageHeader HeaderOf(const Kovan_Message& message) {
-  Kovan_MessageHeader header;
-  header.id = message.m_uId;
-  header.senderType = message.m_uSourceType;
-  header.destination = message.m_uDestination;
-  header.source = message.m_uSource;
-  header.time = message.m_fTime;
-  header.length = message.m_uLength | ((message.m_uFlags & kKovanMessageReliable) != 0 ? kKovanNetReliableBit : 0);
-  return header;
-}
-
 void QueueFromThread(int32_t machine, const Kovan_Message* message) {
   Kovan_Message* copy = Kovan_Message_Clone(message, false);
   if (copy == nullptr) return;
@@ -104,7 +93,7 @@ void AddToSendQueue(int32_t machine, Kovan_Message* message) {
   }
   Kovan_NetConnection* connection = MachineConnection(machine);
   if (connection == nullptr) return;
-  const Kovan_MessageHeader header = HeaderOf(*message);
+  const Kovan_MessageHeader header = Kovan_Net_HeaderOf(*message);
   MachineQueues& queues = g_transport.queues[machine];
   (header.IsReliable() ? queues.reliable : queues.unreliable).AddMessage(connection, header, message->m_pPayload);
 }
@@ -121,7 +110,7 @@ void SendThreadSends() {
   for (const ThreadSend& send : TakeThreadSends()) {
     Kovan_NetConnection* connection = MachineConnection(send.machine);
     if (connection != nullptr) {
-      const Kovan_MessageHeader header = HeaderOf(*send.message);
+      const Kovan_MessageHeader header = Kovan_Net_HeaderOf(*send.message);
       Kovan_NetSendQueue alone(header.IsReliable());
       if (alone.AddMessage(connection, header, send.message->m_pPayload)) alone.Flush(connection);
     }
@@ -407,6 +396,17 @@ int32_t Kovan_NetMessaging_QueuedCount(int32_t machine, bool reliable) {
 int32_t Kovan_NetMessaging_ThreadSendCount() {
   std::lock_guard<std::mutex> lock(g_threadSendsLock);
   return static_cast<int32_t>(g_threadSends.size());
+}
+
+Kovan_MessageHeader Kovan_Net_HeaderOf(const Kovan_Message& message) {
+  Kovan_MessageHeader header;
+  header.id = message.m_uId;
+  header.senderType = message.m_uSourceType;
+  header.destination = message.m_uDestination;
+  header.source = message.m_uSource;
+  header.time = message.m_fTime;
+  header.length = message.m_uLength | ((message.m_uFlags & kKovanMessageReliable) != 0 ? kKovanNetReliableBit : 0);
+  return header;
 }
 
 bool Kovan_NetMessaging_IsConnected() { return g_transport.connected; }

@@ -11,9 +11,14 @@
 
 #include "engine/net/Kovan_NetPackedHeader.h"
 
+struct Kovan_Message;
+
 // Installed at engine start, cleared at shutdown.
 void Kovan_NetMessaging_Install();
 void Kovan_NetMessaging_Uninstall();
+
+// The header a message travels with: its fields, its length and its reliable bit.
+Kovan_MessageHeader Kovan_Net_HeaderOf(const Kovan_Message& message);
 
 // Every machine's queues go out now.
 void Kovan_Net_FlushAllQueues();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -9,17 +10,6 @@
 #include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
-
-Kovan_MessageHeader HeaderOf(const Kovan_Message& message) {
-  Kovan_MessageHeader header;
-  header.id = message.m_uId;
-  header.senderType = message.m_uSourceType;
-  header.destination = message.m_uDestination;
-  header.source = message.m_uSource;
-  header.time = message.m_fTime;
-  header.length = message.m_uLength;
-  return header;
-}
 
 // A message made from a header and its payload, sent through the session and freed.
 void SendAsMessage(const Kovan_MessageHeader& header, const uint8_t* payload) {
@@ -42,7 +32,8 @@ float Interval(uint16_t type) {
 }
 
 bool Absorb(Kovan_Message* message) {
-  return message->m_pPayload != nullptr && Kovan_NetReplication_ReceiveMessage(HeaderOf(*message), message->m_pPayload);
+  return message->m_pPayload != nullptr &&
+         Kovan_NetReplication_ReceiveMessage(Kovan_Net_HeaderOf(*message), message->m_pPayload);
 }
 
 void ForgetGuid(uint32_t guid) { Kovan_NetReplication_RemoveEntity(guid); }

@@ -447,16 +447,22 @@ void SendReliableTo(int32_t machine, uint16_t id) {
   Kovan_Message_Free(message);
 }
 
-TEST_F(NetMessaging, ASendOffTheMainThreadGoesOutAloneAndLeavesTheBatch) {
+// A host whose machine 1 is still shaking hands: what it is sent is only kept.
+Kovan_NetConnection* HostWithHandshakingMachine(int32_t* machine) {
   Kovan_NetSessionSettings settings = NetworkedSettings(true);
   settings.m_pfnServerHandler = IgnoreOnServer;
-  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
-  // A machine whose connection is still shaking hands: what it is sent is only kept.
-  const int32_t machine = Kovan_Net_AddMachine(1);
-  ASSERT_EQ(machine, 1);
+  if (!Kovan_Net_SessionStart(settings)) return nullptr;
+  *machine = Kovan_Net_AddMachine(1);
   Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
+  if (connection != nullptr) connection->AttachMachine(*machine, Kovan_Net_GetMachineStats(*machine));
+  return connection;
+}
+
+TEST_F(NetMessaging, ASendOffTheMainThreadGoesOutAloneAndLeavesTheBatch) {
+  int32_t machine = -1;
+  Kovan_NetConnection* connection = HostWithHandshakingMachine(&machine);
   ASSERT_NE(connection, nullptr);
-  connection->AttachMachine(machine, Kovan_Net_GetMachineStats(machine));
+  ASSERT_EQ(machine, 1);
   const int32_t keptBefore = connection->ResendList().Count();
 
   Kovan_Thread_SetMainThreadId(Kovan_Thread_GetCurrentId());
@@ -480,13 +486,10 @@ TEST_F(NetMessaging, ASendOffTheMainThreadGoesOutAloneAndLeavesTheBatch) {
 // The main thread steps the network while a worker sends: every message is kept once,
 // the worker's alone and the main thread's in batches (run under ThreadSanitizer too).
 TEST_F(NetMessaging, SendsFromAWorkerDuringNetworkStepsAreEachSentOnce) {
-  Kovan_NetSessionSettings settings = NetworkedSettings(true);
-  settings.m_pfnServerHandler = IgnoreOnServer;
-  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
-  const int32_t machine = Kovan_Net_AddMachine(1);
-  Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
+  int32_t machine = -1;
+  Kovan_NetConnection* connection = HostWithHandshakingMachine(&machine);
   ASSERT_NE(connection, nullptr);
-  connection->AttachMachine(machine, Kovan_Net_GetMachineStats(machine));
+  ASSERT_EQ(machine, 1);
   const int32_t keptBefore = connection->ResendList().Count();
   constexpr int kWorkerSends = 60;  // with the main thread's, within the 128 kept datagrams
   constexpr int kMainSends = 40;
@@ -514,13 +517,10 @@ TEST_F(NetMessaging, SendsFromAWorkerDuringNetworkStepsAreEachSentOnce) {
 }
 
 TEST_F(NetMessaging, APayloadAboveTheRawLimitIsNeitherQueuedNorSent) {
-  Kovan_NetSessionSettings settings = NetworkedSettings(true);
-  settings.m_pfnServerHandler = IgnoreOnServer;
-  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
-  const int32_t machine = Kovan_Net_AddMachine(1);
-  Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
+  int32_t machine = -1;
+  Kovan_NetConnection* connection = HostWithHandshakingMachine(&machine);
   ASSERT_NE(connection, nullptr);
-  connection->AttachMachine(machine, Kovan_Net_GetMachineStats(machine));
+  ASSERT_EQ(machine, 1);
   const int32_t keptBefore = connection->ResendList().Count();
   for (const uint32_t bytes : {2027u, 2028u}) {
     Kovan_Message* message = Kovan_Message_Alloc(0x8001, bytes, 0, nullptr);
