@@ -51,7 +51,8 @@ struct Machines {
     }();
     (void)ready;
     link.AllocateConnections(count);
-    for (int32_t i = 0; i < count; ++i) connections.push_back(link.FindOrCreate(kPeerBase + (i << 24), kPort, true));
+    for (int32_t i = 0; i < count; ++i)
+      connections.push_back(link.FindOrCreate(kPeerBase + (i << 24), kPort, true));
   }
   CountingLink link;
   std::vector<Kovan_NetConnection*> connections;
@@ -116,8 +117,8 @@ void BM_Unwrap(benchmark::State& state) {
   const std::vector<uint8_t> payload(payloadBytes, 0x5A);
   size_t used = 0;
   int32_t members = 0;
-  while (size_t packed = Kovan_Message_PackHeader(batch.data() + used, batch.size() - used, Header(payloadBytes),
-                                                  payload.data())) {
+  while (size_t packed = Kovan_Message_PackHeader(batch.data() + used, batch.size() - used,
+                                                  Header(payloadBytes), payload.data())) {
     used += packed;
     ++members;
   }

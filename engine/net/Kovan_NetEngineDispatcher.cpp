@@ -64,7 +64,8 @@ bool TakenWithoutService(const Kovan_Message* message) {
 // --- the handlers ---
 
 bool PassToGame(Kovan_Message* message) {
-  if (g_services.HandleOtherEngineMessage != nullptr && g_services.HandleOtherEngineMessage(message)) return true;
+  if (g_services.HandleOtherEngineMessage != nullptr && g_services.HandleOtherEngineMessage(message))
+    return true;
   const Kovan_Net_MessageHandler callback = Kovan_Net_GetClientCallback();
   return callback != nullptr && callback(message);
 }
@@ -79,7 +80,8 @@ bool StartEffect(Kovan_Message* message) {
 bool StartEffectWithValues(Kovan_Message* message) {
   if (RefuseShort(message, 12)) return false;
   if (g_services.StartFullScreenEffectAll == nullptr) return TakenWithoutService(message);
-  if (Word(message, 0) != 0) g_services.StartFullScreenEffectAll(Word(message, 0), Float(message, 1), Float(message, 2));
+  if (Word(message, 0) != 0)
+    g_services.StartFullScreenEffectAll(Word(message, 0), Float(message, 1), Float(message, 2));
   return true;
 }
 
@@ -207,9 +209,10 @@ enum HandlerIndex : uint8_t {
 };
 
 constexpr Handler kHandlers[kHandlerCount] = {
-    PassToGame,    StartEffect,    StartEffectWithValues, ApplyPreset, Music,       QueuePreset, UnqueuePreset,
-    MusicTrack,    ReplicationUpdate, OwnGuid,            PlayerRemoved, Beam,      Swallow,     UvAnimation,
-    SkipCutscenes, Teleport,       Capsules,              AmbienceRegion, CollisionEffects, Decal,
+    PassToGame,       StartEffect, StartEffectWithValues, ApplyPreset, Music,         QueuePreset,
+    UnqueuePreset,    MusicTrack,  ReplicationUpdate,     OwnGuid,     PlayerRemoved, Beam,
+    Swallow,          UvAnimation, SkipCutscenes,         Teleport,    Capsules,      AmbienceRegion,
+    CollisionEffects, Decal,
 };
 
 // Id - 33 to handler; ids of the range without a row fall through to the game.
@@ -220,11 +223,19 @@ constexpr std::array<uint8_t, kTableSize> BuildIndex() {
     HandlerIndex handler;
   };
   constexpr Row rows[] = {
-      {33, kEffect},       {39, kEffectWithValues}, {40, kMixerApply},    {74, kMusic},      {75, kMusic},
-      {80, kMusic},        {153, kMusic},           {173, kMusic},        {174, kMusic},     {90, kMixerQueue},
-      {91, kMixerUnqueue}, {107, kMusicTrack},      {125, kReplication},  {127, kOwnGuid},   {129, kPlayerRemoved},
-      {139, kBeam},        {144, kSwallow},         {151, kUvAnimation},  {152, kCutsceneSkip}, {160, kTeleport},
-      {165, kCapsules},    {177, kCapsules},        {167, kAmbience},     {175, kCollisionEffects}, {176, kDecal},
+      {33, kEffect},         {39, kEffectWithValues},
+      {40, kMixerApply},     {74, kMusic},
+      {75, kMusic},          {80, kMusic},
+      {153, kMusic},         {173, kMusic},
+      {174, kMusic},         {90, kMixerQueue},
+      {91, kMixerUnqueue},   {107, kMusicTrack},
+      {125, kReplication},   {127, kOwnGuid},
+      {129, kPlayerRemoved}, {139, kBeam},
+      {144, kSwallow},       {151, kUvAnimation},
+      {152, kCutsceneSkip},  {160, kTeleport},
+      {165, kCapsules},      {177, kCapsules},
+      {167, kAmbience},      {175, kCollisionEffects},
+      {176, kDecal},
   };
   for (const Row& row : rows) index[row.id - kFirstTableId] = row.handler;
   return index;

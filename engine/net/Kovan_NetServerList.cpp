@@ -61,7 +61,8 @@ void Kovan_ServerList_Update(int32_t index, const Kovan_DiscoveredHost& host) {
   slot->sessionId = host.sessionId;
   slot->players = host.playerCount | static_cast<uint32_t>(host.playerCapacity) << 8;
   int32_t length = 0;
-  while (length < kKovanServerListNameChars && length < kKovanNetHostNameChars && host.hostName[length] != 0) {
+  while (length < kKovanServerListNameChars && length < kKovanNetHostNameChars &&
+         host.hostName[length] != 0) {
     slot->name[length] = host.hostName[length];
     ++length;
   }

@@ -18,11 +18,11 @@ struct Kovan_ServerListSlot {
   uint32_t address = 0;
   uint16_t port = 0;
   uint16_t replyValue = 0;
-  uint32_t latency = 0;    // ms from the enumeration to the reply
+  uint32_t latency = 0;  // ms from the enumeration to the reply
   uint32_t sessionId = 0;
   char16_t name[kKovanServerListNameChars + 1] = {};
   uint32_t guid = 999;
-  uint32_t players = 0;    // count in the low byte, capacity in the next
+  uint32_t players = 0;  // count in the low byte, capacity in the next
   bool valid = false;
   std::vector<uint8_t> lobbyBlock;
   std::vector<uint8_t> hostInfo;

@@ -53,7 +53,8 @@ void SendPointOff(uint32_t source, uint32_t pointId) {
 
 bool BH_TrackedPointSwitch::HandleMessage(Kovan_Message* message) {
   if (IsGone()) return true;
-  if (message == nullptr || message->m_uId != kMsgDisable) return Kovan_TrackedPointSwitchEntity::HandleMessage(message);
+  if (message == nullptr || message->m_uId != kMsgDisable)
+    return Kovan_TrackedPointSwitchEntity::HandleMessage(message);
   Disable();
   return true;
 }

@@ -30,4 +30,3 @@ class BH_TrackedPointSwitch : public Kovan_TrackedPointSwitchEntity {
   // only to it. At least one is given.
   void MarkSides(const Kovan_Capsule& point, const Kovan_Capsule* linked, const Kovan_Capsule* linking) const;
 };
-

@@ -20,7 +20,8 @@ namespace {
 
 bool TakeAll(Kovan_Message*) { return true; }
 
-bool DispatchMember(const Kovan_MessageHeader& header, const uint8_t* payload, uint32_t payloadBytes, void* context) {
+bool DispatchMember(const Kovan_MessageHeader& header, const uint8_t* payload, uint32_t payloadBytes,
+                    void* context) {
   const int32_t sender = *static_cast<const int32_t*>(context);
   if (header.id == kKovanNetBatchMessage || payloadBytes != header.PayloadLength()) return false;
   Kovan_Message* message = Kovan_Message_Alloc(header.id, payloadBytes, header.senderType, nullptr);

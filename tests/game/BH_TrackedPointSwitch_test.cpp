@@ -22,7 +22,8 @@ class RecordingPlayer : public Kovan_PlayerReceiver {
  public:
   RecordingPlayer() : Kovan_Entity(1000), Kovan_PlayerReceiver(1000, false) {}
   bool HandleMessage(Kovan_Message* message) override {
-    if (message->m_uId == kBHMsgTrackedPointOff) switchedOff.push_back(Kovan_LoadLittleEndian32(message->m_pPayload));
+    if (message->m_uId == kBHMsgTrackedPointOff)
+      switchedOff.push_back(Kovan_LoadLittleEndian32(message->m_pPayload));
     return true;
   }
   std::vector<uint32_t> switchedOff;

@@ -128,10 +128,10 @@ TEST_F(EngineDispatcher, EachIdReachesItsServiceWithItsPayloadRead) {
       {167, Words({3, 1, 42}), true, "ambience 3 1.00 42.00"},
       {175, std::vector<uint8_t>(9, 1), true, "collision 9 0.00 0.00"},
       {176, std::vector<uint8_t>(30, 1), true, "decal 30 0.00 0.00"},
-      {144, {}, true, nullptr},                       // swallowed: neither a service nor the game
-      {34, {}, true, "game 34 0.00 0.00"},            // inside the range without a row
-      {32, {}, true, "game 32 0.00 0.00"},            // below the range
-      {178, {}, true, "game 178 0.00 0.00"},          // above it
+      {144, {}, true, nullptr},               // swallowed: neither a service nor the game
+      {34, {}, true, "game 34 0.00 0.00"},    // inside the range without a row
+      {32, {}, true, "game 32 0.00 0.00"},    // below the range
+      {178, {}, true, "game 178 0.00 0.00"},  // above it
       {0x8001, {}, true, "game 32769 0.00 0.00"},
       {39, Words({0xAB, FloatBits(0.5f)}), false, nullptr},  // short payloads reach no service
       {40, Words({7}), false, nullptr},

@@ -23,8 +23,11 @@ struct Sent {
 std::vector<Sent> g_sent;
 
 bool RecordSwitch(Kovan_Message* message) {
-  Sent sent{message->m_uId, message->m_uDestination, message->m_uSource,
-            (message->m_uFlags & kKovanMessageReliable) != 0, {}};
+  Sent sent{message->m_uId,
+            message->m_uDestination,
+            message->m_uSource,
+            (message->m_uFlags & kKovanMessageReliable) != 0,
+            {}};
   for (uint32_t at = 0; at + 4 <= message->m_uLength; at += 4)
     sent.words.push_back(Kovan_LoadLittleEndian32(message->m_pPayload + at));
   g_sent.push_back(sent);
@@ -42,7 +45,8 @@ class SwitchTest : public Kovan_WorldTypesTest {
     g_sent.clear();
   }
   // A type 73 record with the value and ids behind a default server part.
-  static std::vector<uint8_t> TrackedRecord(uint32_t value, const std::vector<uint32_t>& ids, uint32_t count) {
+  static std::vector<uint8_t> TrackedRecord(uint32_t value, const std::vector<uint32_t>& ids,
+                                            uint32_t count) {
     auto* plain = new Kovan_TrackedPointSwitchEntity(kKovanGuidNone);
     std::vector<uint8_t> record(plain->GetWriteSize());
     plain->WriteToMemory(record.data(), static_cast<uint32_t>(record.size()));

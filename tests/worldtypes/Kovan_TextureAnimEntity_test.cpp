@@ -24,7 +24,8 @@ std::vector<Broadcast> g_sent;
 bool RecordBroadcast(Kovan_Message* message) {
   if (message->m_uId != kKovanMsgTextureAnimState || message->m_uLength != 8) return false;
   const uint8_t* p = message->m_pPayload;
-  g_sent.push_back({Kovan_LoadLittleEndian32(p), static_cast<int16_t>(p[4] | p[5] << 8), p[6], message->m_uSource});
+  g_sent.push_back(
+      {Kovan_LoadLittleEndian32(p), static_cast<int16_t>(p[4] | p[5] << 8), p[6], message->m_uSource});
   return true;
 }
 
@@ -65,7 +66,8 @@ TEST(TextureAnimSpeed, TravelsInPercentRoundedToNearestHalvesToEven) {
   const struct {
     float speed;
     int16_t percent;
-  } cases[] = {{1.0f, 100}, {0.126f, 13}, {0.125f, 12}, {0.135f, 14}, {-0.5f, -50}, {1e9f, 32767}, {-1e9f, -32768}};
+  } cases[] = {{1.0f, 100},  {0.126f, 13},  {0.125f, 12},   {0.135f, 14},
+               {-0.5f, -50}, {1e9f, 32767}, {-1e9f, -32768}};
   for (const auto& c : cases) EXPECT_EQ(Kovan_TextureAnim_SpeedPercent(c.speed), c.percent) << c.speed;
 }
 
@@ -88,10 +90,10 @@ TEST_F(TextureAnimTest, LoadingBroadcastsOnceAndControlMessagesResend) {
     uint8_t sentIndex;
     int16_t sentPercent;
   } const cases[] = {
-      {0, 9, 9.0f, 3, 50},      // mask 0 changes nothing but still re-sends
-      {1, 7, 9.0f, 7, 50},      // bit 0: the index
-      {2, 0, 0.126f, 7, 13},    // bit 1: the speed
-      {3, 256, 2.0f, 7, 200},   // an index that does not fit a byte is refused
+      {0, 9, 9.0f, 3, 50},     // mask 0 changes nothing but still re-sends
+      {1, 7, 9.0f, 7, 50},     // bit 0: the index
+      {2, 0, 0.126f, 7, 13},   // bit 1: the speed
+      {3, 256, 2.0f, 7, 200},  // an index that does not fit a byte is refused
   };
   for (const Case& c : cases) {
     g_sent.clear();

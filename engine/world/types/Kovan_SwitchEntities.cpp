@@ -62,7 +62,8 @@ void Kovan_TrackedPointSwitchEntity::Read(Kovan_Stream& stream) {
   stream.ReadUInt32(m_uValue).ReadUInt32(count);
   m_auIds.clear();
   if (!WordsFit(stream, count)) {
-    Kovan_Console_PrintfA("Tracked-point switch %u: %u ids refused\n", GetGuid(), static_cast<unsigned>(count));
+    Kovan_Console_PrintfA("Tracked-point switch %u: %u ids refused\n", GetGuid(),
+                          static_cast<unsigned>(count));
     return;
   }
   m_auIds.resize(count);
