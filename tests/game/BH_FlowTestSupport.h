@@ -14,6 +14,7 @@
 
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/program/Kovan_EngineLists.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_CoreStates.h"
@@ -158,6 +159,9 @@ class BH_FlowTest : public ::testing::Test {
     BH_Seams_Reset();
     BH_StateMachine_SetChangeListener(nullptr);
     if (Kovan_Net_HasSession()) Kovan_Net_SessionEnd();
+    // The empty lists never shut the entity messages down, which would free the guids a
+    // networked session remembered as deleted.
+    Kovan_Entity_ReleaseDeletedBanks();
     Kovan_Engine_SetLists(Kovan_Engine_StandardLists());
     Kovan_Console_Shutdown();
   }
