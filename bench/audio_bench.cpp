@@ -118,7 +118,7 @@ void PlainSum(benchmark::State& state) {
 Kovan_AudioTimes g_xTimes{0.016f, 0.016f, 0.0f, 1.0f, false};
 
 // A content root in a fresh temporary folder with the file layer and a resource group.
-void StartContent(const std::vector<Kovan_StreamEntrySpec>& streams) {
+void StartContent(const std::vector<Kovan_StreamEntryDesc>& streams) {
   char pattern[] = "/tmp/kovan_audio_bench_XXXXXX";
   if (mkdtemp(pattern) == nullptr) abort();
   const std::string root = pattern;
@@ -179,7 +179,7 @@ void AudioUpdate(benchmark::State& state) {
 }
 
 void EightLoopingStreams(benchmark::State& state) {
-  std::vector<Kovan_StreamEntrySpec> streams;
+  std::vector<Kovan_StreamEntryDesc> streams;
   std::vector<int16_t> stereo = Noise(2 * 2 * kRate, 11);  // two seconds of stereo frames
   for (int i = 0; i < 8; ++i) {
     streams.push_back({"loop" + std::to_string(i), true, Kovan_WaveWriter_Pcm(2, kRate, 16, Kovan_WaveWriter_Samples16(stereo))});

@@ -125,7 +125,7 @@ BENCHMARK(BM_MenuFileStreamOnly)->Unit(benchmark::kMillisecond);
 void BM_DispatchOverFullTable(benchmark::State& state) {
   Kovan_ChunkWriter chunks;
   for (int32_t page = 0; page < kKovanGuiMaxPages; ++page) {
-    Kovan_GuiObjectSpec desc = Kovan_GuiSample_WidePage("Page" + std::to_string(page), 1);
+    Kovan_GuiObjectDesc desc = Kovan_GuiSample_WidePage("Page" + std::to_string(page), 1);
     desc.m_axChildren[0].m_uId = static_cast<uint32_t>(1000 + page);
     Kovan_GuiWriter_AddPage(chunks, desc);
   }

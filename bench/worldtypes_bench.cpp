@@ -170,9 +170,9 @@ Kovan_Bytes ShapeListRecord(int64_t count, bool withTree) {
   std::uniform_real_distribution<float> place(-20.0f, 20.0f);
   std::uniform_real_distribution<float> size(0.5f, 2.0f);
   std::uniform_real_distribution<float> angle(0.0f, 1.5f);
-  std::vector<Kovan_ShapeSpec> shapes;
+  std::vector<Kovan_ShapeDesc> shapes;
   for (int64_t i = 0; i < count; ++i) {
-    Kovan_ShapeSpec shape;
+    Kovan_ShapeDesc shape;
     shape.m_uKind = 1 + static_cast<uint32_t>(i % 3);
     const Kovan_Vector3 at{place(random), place(random), place(random)};
     const float s = size(random);

@@ -338,7 +338,7 @@ void Kovan_CutsceneEntityAttachment::Place() {
 
 Kovan_CutsceneCoronaAttachment::~Kovan_CutsceneCoronaAttachment() { Release(); }
 
-void Kovan_CutsceneCoronaAttachment::SetCorona(const Kovan_CutsceneCoronaSpec& corona, int32_t slot) {
+void Kovan_CutsceneCoronaAttachment::SetCorona(const Kovan_CutsceneCoronaDesc& corona, int32_t slot) {
   m_xCorona = corona;
   m_iSlot = slot;
   m_xCorona.m_iTexture = slot == -1 ? -1 : Services().TextureHandleOfSlot(slot);
@@ -351,7 +351,7 @@ void Kovan_CutsceneCoronaAttachment::WriteTypeFields(Kovan_CutsceneOut& out) con
 }
 
 bool Kovan_CutsceneCoronaAttachment::ReadTypeFields(Kovan_CutsceneIn& in) {
-  Kovan_CutsceneCoronaSpec corona;
+  Kovan_CutsceneCoronaDesc corona;
   for (float& c : corona.m_afColour) c = in.F32();
   corona.m_fSize = in.F32();
   corona.m_uFlags = in.U32();

@@ -194,8 +194,8 @@ class Kovan_CutsceneCoronaAttachment : public Kovan_CutsceneAttachment {
   using Kovan_CutsceneAttachment::Kovan_CutsceneAttachment;
   ~Kovan_CutsceneCoronaAttachment() override;
   int32_t GetType() const override { return kKovanAttachCorona; }
-  const Kovan_CutsceneCoronaSpec& GetCorona() const { return m_xCorona; }
-  void SetCorona(const Kovan_CutsceneCoronaSpec& corona, int32_t slot);
+  const Kovan_CutsceneCoronaDesc& GetCorona() const { return m_xCorona; }
+  void SetCorona(const Kovan_CutsceneCoronaDesc& corona, int32_t slot);
   int32_t GetTextureSlot() const { return m_iSlot; }
   int32_t GetHandle() const { return m_iHandle; }
 
@@ -206,7 +206,7 @@ class Kovan_CutsceneCoronaAttachment : public Kovan_CutsceneAttachment {
 
  private:
   void Release();
-  Kovan_CutsceneCoronaSpec m_xCorona;  // the texture is the slot's handle
+  Kovan_CutsceneCoronaDesc m_xCorona;  // the texture is the slot's handle
   int32_t m_iSlot = -1;                // the slot as read, written back
   int32_t m_iHandle = -1;
 };

@@ -40,7 +40,7 @@ struct Kovan_CutsceneBeamDefinition {
 };
 
 // The corona a corona attachment puts on a marker.
-struct Kovan_CutsceneCoronaSpec {
+struct Kovan_CutsceneCoronaDesc {
   float m_afColour[3] = {0.5f, 0.5f, 0.5f};
   float m_fSize = 0.25f;
   uint32_t m_uFlags = 1;
@@ -154,7 +154,7 @@ class Kovan_CutsceneServices {
   // Corona and composite-effect attachments on a marker of a model; -1 when none was
   // made (a full corona pool, an unknown template).
   virtual int32_t AttachCorona(Kovan_Animation_HierarchyInstance& /*model*/, const char* /*marker*/,
-                               const Kovan_CutsceneCoronaSpec& /*corona*/, const Kovan_CutsceneMarkerOffset& /*offset*/) {
+                               const Kovan_CutsceneCoronaDesc& /*corona*/, const Kovan_CutsceneMarkerOffset& /*offset*/) {
     return -1;
   }
   virtual void DetachCorona(int32_t /*handle*/) {}

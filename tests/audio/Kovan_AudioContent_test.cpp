@@ -17,8 +17,8 @@ class AudioContent : public Kovan_AudioTest {
     Kovan_AudioTest::SetUp();
     Start();
   }
-  static Kovan_DialogueLineSpec Line(const char* name) {
-    Kovan_DialogueLineSpec line;
+  static Kovan_DialogueLineDesc Line(const char* name) {
+    Kovan_DialogueLineDesc line;
     line.m_sName = name;
     line.m_sSubtitle = u"Hi";
     return line;
@@ -29,7 +29,7 @@ TEST_F(AudioContent, DialogueEventsKeepTheEntriesFoundInOrder) {
   Kovan_ChunkWriter chunks;
   Kovan_AudioChunk_AddDialogueLine(chunks, 3, Line("first"));
   Kovan_AudioChunk_AddDialogueLine(chunks, 3, Line("third"));
-  Kovan_DialogueEventSpec event;
+  Kovan_DialogueEventDesc event;
   event.m_sName = "talk";
   event.m_iMode = 3;
   event.m_axEntries = {{Kovan_Hash_NameNoCase("first"), 0, 0.5f, 10, 1, 2},
@@ -51,7 +51,7 @@ TEST_F(AudioContent, DialogueEventsKeepTheEntriesFoundInOrder) {
 
 TEST_F(AudioContent, DialogueLinesAndTemplates) {
   Kovan_ChunkWriter chunks;
-  Kovan_DialogueTemplateSpec radio;
+  Kovan_DialogueTemplateDesc radio;
   radio.m_sName = "radio";
   radio.m_sCategory = "dialogue";
   radio.m_afValues[0] = 0.5f;
@@ -59,13 +59,13 @@ TEST_F(AudioContent, DialogueLinesAndTemplates) {
   radio.m_uDuckingPreset = 77;
   radio.m_uEffectChainHash = 88;
   Kovan_AudioChunk_AddDialogueTemplate(chunks, 6, radio);
-  Kovan_DialogueLineSpec line = Line("hello");
+  Kovan_DialogueLineDesc line = Line("hello");
   line.m_uTemplateHash = Kovan_Hash_NameNoCase("radio");
   line.m_uWaveHash = 1234;
   line.m_uSpeakerWord = 9;
   line.m_fSubtitleTime = 2.5f;
   Kovan_AudioChunk_AddDialogueLine(chunks, 3, line);
-  Kovan_DialogueLineSpec older = Line("older");
+  Kovan_DialogueLineDesc older = Line("older");
   Kovan_AudioChunk_AddDialogueLine(chunks, 0, older);
   ASSERT_TRUE(Load(chunks));
   const Kovan_DialogueTemplate* loaded = Kovan_DialogueTemplate_Find(Kovan_Hash_NameNoCase("radio"));
@@ -90,11 +90,11 @@ TEST_F(AudioContent, DialogueLinesAndTemplates) {
 
 TEST_F(AudioContent, BrokenDialogueChunksFail) {
   Kovan_ChunkWriter chunks;
-  Kovan_DialogueLineSpec liar = Line("liar");
+  Kovan_DialogueLineDesc liar = Line("liar");
   liar.m_iDeclaredLength = 1 << 28;  // far more text than the chunk holds
   Kovan_AudioChunk_AddDialogueLine(chunks, 3, liar);
   Kovan_AudioChunk_AddDialogueLine(chunks, 4, Line("tooNew"));
-  Kovan_DialogueTemplateSpec twice;
+  Kovan_DialogueTemplateDesc twice;
   twice.m_sName = "twice";
   Kovan_AudioChunk_AddDialogueTemplate(chunks, 6, twice);
   twice.m_afValues[0] = 0.25f;

@@ -13,32 +13,32 @@ namespace {
 
 struct RiffCase {
   const char* name;
-  Kovan_WaveFileSpec desc;
+  Kovan_WaveFileDesc desc;
   bool readData;
   bool accepted;
   // Where the parse leaves the stream: at the RIFF end, or just past the "data" header.
   bool stopsAtData;
 };
 
-Kovan_WaveChunkSpec Format(uint16_t tag, uint32_t size) {
+Kovan_WaveChunkDesc Format(uint16_t tag, uint32_t size) {
   return {"fmt ", Kovan_WaveWriter_FormatBody(tag, 2, 44100, 16, size)};
 }
-Kovan_WaveChunkSpec Data(size_t bytes) { return {"data", Kovan_Bytes(bytes, 0x5A)}; }
-Kovan_WaveChunkSpec Other(const char* id, size_t bytes) { return {id, Kovan_Bytes(bytes, 1)}; }
+Kovan_WaveChunkDesc Data(size_t bytes) { return {"data", Kovan_Bytes(bytes, 0x5A)}; }
+Kovan_WaveChunkDesc Other(const char* id, size_t bytes) { return {id, Kovan_Bytes(bytes, 1)}; }
 
-Kovan_WaveFileSpec Wave(std::vector<Kovan_WaveChunkSpec> chunks, const char* form = "WAVE") {
-  Kovan_WaveFileSpec desc;
+Kovan_WaveFileDesc Wave(std::vector<Kovan_WaveChunkDesc> chunks, const char* form = "WAVE") {
+  Kovan_WaveFileDesc desc;
   desc.m_sForm = form;
   desc.m_axChunks = std::move(chunks);
   return desc;
 }
 
-Kovan_WaveFileSpec WithRiffSize(Kovan_WaveFileSpec desc, int64_t size) {
+Kovan_WaveFileDesc WithRiffSize(Kovan_WaveFileDesc desc, int64_t size) {
   desc.m_iRiffSize = size;
   return desc;
 }
 
-Kovan_WaveFileSpec WithChunkSize(Kovan_WaveFileSpec desc, size_t chunk, int64_t size) {
+Kovan_WaveFileDesc WithChunkSize(Kovan_WaveFileDesc desc, size_t chunk, int64_t size) {
   desc.m_axChunks[chunk].m_iSize = size;
   return desc;
 }
@@ -93,7 +93,7 @@ TEST(Riff, TableOfWaves) {
       } else {
         EXPECT_EQ(stream.Tell(), end);
       }
-      for (const Kovan_WaveChunkSpec& chunk : c.desc.m_axChunks) {
+      for (const Kovan_WaveChunkDesc& chunk : c.desc.m_axChunks) {
         if (chunk.m_sId != "data") continue;
         EXPECT_EQ(dataSize, chunk.m_xBody.size());
         if (c.readData) {

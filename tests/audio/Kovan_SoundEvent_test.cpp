@@ -33,7 +33,7 @@ class SoundEvents : public Kovan_AudioTest {
     // A long constant wave, so that every instance plays for the whole test.
     LoadSample("wave", std::vector<int16_t>(3 * 48000, 16384));
     Kovan_ChunkWriter chunks;
-    Kovan_SoundSampleSpec sample;
+    Kovan_SoundSampleDesc sample;
     sample.m_sName = "sample";
     sample.m_uWaveHash = Kovan_Hash_NameNoCase("wave");
     Kovan_AudioChunk_AddSample(chunks, 5, sample);
@@ -44,15 +44,15 @@ class SoundEvents : public Kovan_AudioTest {
     Kovan_AudioTest::TearDown();
   }
   // An event named `name` playing the sample, after the description's own settings.
-  Kovan_SoundEvent* AddEvent(Kovan_SoundEventSpec desc) {
+  Kovan_SoundEvent* AddEvent(Kovan_SoundEventDesc desc) {
     desc.m_axChildren = {{Kovan_Hash_NameNoCase("sample"), 0}};
     Kovan_ChunkWriter chunks;
     Kovan_AudioChunk_AddEvent(chunks, 11, desc);
     EXPECT_TRUE(Load(chunks, desc.m_sName + ".kvr"));
     return Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase(desc.m_sName.c_str()));
   }
-  static Kovan_SoundEventSpec Spec(const char* name) {
-    Kovan_SoundEventSpec desc;
+  static Kovan_SoundEventDesc Desc(const char* name) {
+    Kovan_SoundEventDesc desc;
     desc.m_sName = name;
     return desc;
   }
@@ -84,7 +84,7 @@ TEST_F(SoundEvents, PlayRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HookCalls().clear();
-    Kovan_SoundEventSpec desc = Spec(("event" + std::to_string(index++)).c_str());
+    Kovan_SoundEventDesc desc = Desc(("event" + std::to_string(index++)).c_str());
     desc.m_uChance = c.chance;
     desc.m_fAudibleRange = c.range;
     desc.m_bLooping = c.looping;
@@ -112,7 +112,7 @@ TEST_F(SoundEvents, PlayRules) {
 }
 
 TEST_F(SoundEvents, LimitStealsTheOldestButNotWithinAFrame) {
-  Kovan_SoundEventSpec desc = Spec("limited");
+  Kovan_SoundEventDesc desc = Desc("limited");
   desc.m_uLimit = 2;
   Kovan_SoundEvent* event = AddEvent(desc);
   int32_t handles[3] = {-1, -1, -1};
@@ -130,8 +130,8 @@ TEST_F(SoundEvents, LimitStealsTheOldestButNotWithinAFrame) {
 }
 
 TEST_F(SoundEvents, AGroupHashSharesOneLimit) {
-  Kovan_SoundEventSpec first = Spec("first");
-  Kovan_SoundEventSpec second = Spec("second");
+  Kovan_SoundEventDesc first = Desc("first");
+  Kovan_SoundEventDesc second = Desc("second");
   first.m_uLimit = second.m_uLimit = 1;
   first.m_uGroupHash = second.m_uGroupHash = Kovan_Hash_NameNoCase("footsteps");
   Kovan_SoundEvent* a = AddEvent(first);
@@ -146,7 +146,7 @@ TEST_F(SoundEvents, AGroupHashSharesOneLimit) {
 
 TEST_F(SoundEvents, ASixtyFifthRunningKeyIsRefused) {
   for (int i = 0; i < 65; ++i) {
-    Kovan_SoundEventSpec desc = Spec(("key" + std::to_string(i)).c_str());
+    Kovan_SoundEventDesc desc = Desc(("key" + std::to_string(i)).c_str());
     int32_t handle = -1;
     Kovan_SoundEvent_Play(AddEvent(desc), &handle, nullptr, 1.0f, 999);
     EXPECT_EQ(handle != -1, i < 64) << i;
@@ -154,7 +154,7 @@ TEST_F(SoundEvents, ASixtyFifthRunningKeyIsRefused) {
 }
 
 TEST_F(SoundEvents, StopWithFadeIsALinearRampOverRealTime) {
-  Kovan_SoundEventSpec desc = Spec("fading");
+  Kovan_SoundEventDesc desc = Desc("fading");
   desc.m_iPositionMode = 3;  // not positional: front pair at full gain
   Kovan_SoundEvent* event = AddEvent(desc);
   int32_t handle = -1;
@@ -177,7 +177,7 @@ TEST_F(SoundEvents, StopWithFadeIsALinearRampOverRealTime) {
 }
 
 TEST_F(SoundEvents, HeldHandlesSurviveAReset) {
-  Kovan_SoundEvent* event = AddEvent(Spec("held"));
+  Kovan_SoundEvent* event = AddEvent(Desc("held"));
   int32_t held = -1;
   Kovan_SoundEvent_Play(event, &held, nullptr, 1.0f, 999);
   Kovan_SoundEvent_Play(event, nullptr, nullptr, 1.0f, 999);
@@ -196,10 +196,10 @@ TEST_F(SoundEvents, HeldHandlesSurviveAReset) {
 }
 
 TEST_F(SoundEvents, ReleaseLetsAOneShotFinishAndSilencesALoop) {
-  Kovan_SoundEventSpec loop = Spec("loop");
+  Kovan_SoundEventDesc loop = Desc("loop");
   loop.m_bLooping = true;
   Kovan_SoundEvent* looping = AddEvent(loop);
-  Kovan_SoundEvent* once = AddEvent(Spec("once"));
+  Kovan_SoundEvent* once = AddEvent(Desc("once"));
   int32_t a = -1, b = -1;
   Kovan_SoundEvent_Play(looping, &a, nullptr, 1.0f, 999);
   Kovan_SoundEvent_Play(once, &b, nullptr, 1.0f, 999);
@@ -213,7 +213,7 @@ TEST_F(SoundEvents, ReleaseLetsAOneShotFinishAndSilencesALoop) {
 }
 
 TEST_F(SoundEvents, ARangeGatedLoopRunsOnlyWhileAListenerIsNear) {
-  Kovan_SoundEventSpec desc = Spec("hum");
+  Kovan_SoundEventDesc desc = Desc("hum");
   desc.m_bLooping = true;
   desc.m_fAudibleRange = 10.0f;
   Kovan_SoundEvent* event = AddEvent(desc);
@@ -235,13 +235,13 @@ TEST_F(SoundEvents, ARangeGatedLoopRunsOnlyWhileAListenerIsNear) {
 
 TEST_F(SoundEvents, ACutOffEndsTheNodeWhileTheVoicePlays) {
   Kovan_ChunkWriter chunks;
-  Kovan_SoundSampleSpec sample;
+  Kovan_SoundSampleDesc sample;
   sample.m_sName = "short";
   sample.m_uWaveHash = Kovan_Hash_NameNoCase("wave");
   sample.m_fCutOff = 0.5f;
   Kovan_AudioChunk_AddSample(chunks, 5, sample);
   ASSERT_TRUE(Load(chunks, "short.kvr"));
-  Kovan_SoundEventSpec desc = Spec("cut");
+  Kovan_SoundEventDesc desc = Desc("cut");
   desc.m_axChildren = {{Kovan_Hash_NameNoCase("short"), 0}};
   Kovan_ChunkWriter events;
   Kovan_AudioChunk_AddEvent(events, 11, desc);
@@ -257,16 +257,16 @@ TEST_F(SoundEvents, ACutOffEndsTheNodeWhileTheVoicePlays) {
 
 TEST_F(SoundEvents, ContainerTypesChooseTheirChildren) {
   Kovan_ChunkWriter chunks;
-  std::vector<Kovan_SoundChildSpec> children;
+  std::vector<Kovan_SoundChildDesc> children;
   for (int i = 0; i < 3; ++i) {
-    Kovan_SoundSampleSpec sample;
+    Kovan_SoundSampleDesc sample;
     sample.m_sName = "child" + std::to_string(i);
     sample.m_uWaveHash = Kovan_Hash_NameNoCase("wave");
     Kovan_AudioChunk_AddSample(chunks, 5, sample);
     children.push_back({Kovan_Hash_NameNoCase(sample.m_sName.c_str()), 0});
   }
   for (int type : {0, 2, 4}) {
-    Kovan_SoundEventSpec desc = Spec(("type" + std::to_string(type)).c_str());
+    Kovan_SoundEventDesc desc = Desc(("type" + std::to_string(type)).c_str());
     desc.m_iType = type;
     desc.m_axChildren = children;
     Kovan_AudioChunk_AddEvent(chunks, 11, desc);
@@ -292,17 +292,17 @@ TEST_F(SoundEvents, ContainerTypesChooseTheirChildren) {
 
 TEST_F(SoundEvents, ASequencePlaysItsChildrenInTurnAndLoopsWithAFreshDraw) {
   Kovan_ChunkWriter chunks;
-  std::vector<Kovan_SoundChildSpec> children;
+  std::vector<Kovan_SoundChildDesc> children;
   for (int i = 0; i < 3; ++i) {
     const std::string wave = "level" + std::to_string(i);
     LoadSample(wave.c_str(), std::vector<int16_t>(240, static_cast<int16_t>(4096 * (i + 1))));
-    Kovan_SoundSampleSpec sample;
+    Kovan_SoundSampleDesc sample;
     sample.m_sName = "step" + std::to_string(i);
     sample.m_uWaveHash = Kovan_Hash_NameNoCase(wave.c_str());
     Kovan_AudioChunk_AddSample(chunks, 5, sample);
     children.push_back({Kovan_Hash_NameNoCase(sample.m_sName.c_str()), 0});
   }
-  Kovan_SoundEventSpec desc = Spec("sequence");
+  Kovan_SoundEventDesc desc = Desc("sequence");
   desc.m_iType = 1;
   desc.m_iPositionMode = 3;
   desc.m_uFlags = 0x5E | 1;  // loop
@@ -327,7 +327,7 @@ TEST_F(SoundEvents, ASequencePlaysItsChildrenInTurnAndLoopsWithAFreshDraw) {
 
 TEST_F(SoundEvents, Loaders) {
   Kovan_ChunkWriter chunks;
-  Kovan_SoundSampleSpec sample;
+  Kovan_SoundSampleDesc sample;
   sample.m_sName = "floats";
   sample.m_fFirst = 1.0f;
   sample.m_fPitch = 2.0f;
@@ -335,7 +335,7 @@ TEST_F(SoundEvents, Loaders) {
   sample.m_iPairCount = 2;
   sample.m_fCutOff = 0.5f;
   Kovan_AudioChunk_AddSample(chunks, 5, sample);
-  Kovan_SoundEventSpec old = Spec("old");
+  Kovan_SoundEventDesc old = Desc("old");
   old.m_abOldFlags[1] = true;
   old.m_sCategory = "master";
   old.m_axChildren = {{Kovan_Hash_NameNoCase("floats"), 0}, {Kovan_Hash_NameNoCase("absent"), 0}};
@@ -365,9 +365,9 @@ TEST_F(SoundEvents, BrokenChunksFailAndNeverOverrun) {
     Kovan_Bytes chunk;
   };
   Kovan_ChunkWriter tooNew;
-  Kovan_AudioChunk_AddEvent(tooNew, 12, Spec("tooNew"));
+  Kovan_AudioChunk_AddEvent(tooNew, 12, Desc("tooNew"));
   Kovan_ChunkWriter pairs;
-  Kovan_SoundSampleSpec huge;
+  Kovan_SoundSampleDesc huge;
   huge.m_sName = "huge";
   Kovan_AudioChunk_AddSample(pairs, 1, huge);
   Kovan_Bytes pairsBytes = pairs.Finish();
@@ -375,7 +375,7 @@ TEST_F(SoundEvents, BrokenChunksFailAndNeverOverrun) {
   const size_t countAt = 16 + 8 + 4 + 4 + 12 + 1 + 4 + 4;
   pairsBytes[countAt + 3] = 0x10;  // 8 x n far beyond the chunk
   Kovan_ChunkWriter children;
-  Kovan_SoundEventSpec many = Spec("many");
+  Kovan_SoundEventDesc many = Desc("many");
   Kovan_AudioChunk_AddEvent(children, 11, many);
   Kovan_Bytes childBytes = children.Finish();
   for (const auto& c : {std::pair<const char*, Kovan_Bytes>{"version 12", tooNew.Finish()},
@@ -388,10 +388,10 @@ TEST_F(SoundEvents, BrokenChunksFailAndNeverOverrun) {
   EXPECT_EQ(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("tooNew")), nullptr);
   // A name loaded before fails the chunk and keeps the first record.
   Kovan_ChunkWriter again;
-  Kovan_SoundEventSpec first = Spec("twice");
+  Kovan_SoundEventDesc first = Desc("twice");
   first.m_uLimit = 3;
   Kovan_AudioChunk_AddEvent(again, 11, first);
-  Kovan_SoundEventSpec second = first;
+  Kovan_SoundEventDesc second = first;
   second.m_uLimit = 9;
   Kovan_AudioChunk_AddEvent(again, 11, second);
   ASSERT_TRUE(Load(again));

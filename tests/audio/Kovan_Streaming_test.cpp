@@ -56,11 +56,11 @@ void Drain(Kovan_PCQueue& queue) {
 class Streaming : public Kovan_AudioTest {
  protected:
   // Writes the streamed-sound container, then starts audio.
-  void StartWith(const std::vector<Kovan_StreamEntrySpec>& entries) {
+  void StartWith(const std::vector<Kovan_StreamEntryDesc>& entries) {
     WriteFile("Sounds/StreamingSounds.kvr", Kovan_AudioChunk_StreamingSoundsFile(entries));
     Start();
   }
-  static Kovan_StreamEntrySpec Entry(const char* name, uint16_t channels, uint32_t rate,
+  static Kovan_StreamEntryDesc Entry(const char* name, uint16_t channels, uint32_t rate,
                                      const std::vector<int16_t>& samples, bool looping = false) {
     return {name, looping, Kovan_WaveWriter_Pcm(channels, rate, 16, Kovan_WaveWriter_Samples16(samples))};
   }
@@ -163,7 +163,7 @@ TEST_F(Streaming, AReleaseDuringAQueuedStartIsDeferred) {
 }
 
 TEST_F(Streaming, TheSeventhQuickStartWaitsAndEveryStartKeepsItsRequest) {
-  std::vector<Kovan_StreamEntrySpec> entries;
+  std::vector<Kovan_StreamEntryDesc> entries;
   std::vector<std::vector<int16_t>> datas;
   const char* names[7] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6"};
   for (int i = 0; i < 7; ++i) {

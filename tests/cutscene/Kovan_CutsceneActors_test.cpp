@@ -221,7 +221,7 @@ TEST_F(Kovan_CutsceneActorsTest, ACoronaNeedsARoomInThePool) {
   character->AddTrack(Kovan_Test_Track({0.0f, 10.0f}));
   auto* corona = new Kovan_CutsceneCoronaAttachment(character.get());
   corona->SetMarker("Hand");
-  corona->SetCorona(Kovan_CutsceneCoronaSpec{}, 3);
+  corona->SetCorona(Kovan_CutsceneCoronaDesc{}, 3);
   character->AddAttachment(std::unique_ptr<Kovan_CutsceneAttachment>(corona));
   C().AddActor(std::move(character));
   m_xServices.m_bCoronaPoolFull = true;

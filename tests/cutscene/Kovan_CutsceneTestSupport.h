@@ -108,7 +108,7 @@ class Kovan_CutsceneTestServices : public Kovan_CutsceneServices {
   bool m_bCoronaPoolFull = false;
   int32_t m_iCoronas = 0;
   int32_t TextureHandleOfSlot(int32_t slot) override { return slot >= 0 && slot < 850 ? 1000 + slot : 0; }
-  int32_t AttachCorona(Kovan_Animation_HierarchyInstance&, const char*, const Kovan_CutsceneCoronaSpec&,
+  int32_t AttachCorona(Kovan_Animation_HierarchyInstance&, const char*, const Kovan_CutsceneCoronaDesc&,
                        const Kovan_CutsceneMarkerOffset&) override {
     return m_bCoronaPoolFull ? -1 : m_iCoronas++;
   }

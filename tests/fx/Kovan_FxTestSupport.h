@@ -71,12 +71,12 @@ class Kovan_FxTest : public Kovan_ChunkTest {
   static uint32_t Hash(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
   // "fx" of one entry emitting "emitter" particles of "particle".
-  bool LoadEffect(const Kovan_PFXParticleSpec& particle, const Kovan_PFXEmitterSpec& emitter,
-                  Kovan_PFXEffectSpec effect, const std::string& file = "fx.kvr") {
-    Kovan_PFXEmitterSpec e = emitter;
+  bool LoadEffect(const Kovan_PFXParticleDesc& particle, const Kovan_PFXEmitterDesc& emitter,
+                  Kovan_PFXEffectDesc effect, const std::string& file = "fx.kvr") {
+    Kovan_PFXEmitterDesc e = emitter;
     e.m_uParticleTemplate = Hash("particle");
     if (effect.m_axEntries.empty()) effect.m_axEntries.resize(1);
-    for (Kovan_PFXEntrySpec& entry : effect.m_axEntries) {
+    for (Kovan_PFXEntryDesc& entry : effect.m_axEntries) {
       if (entry.m_uEmitterTemplate == 0) entry.m_uEmitterTemplate = Hash("emitter");
     }
     Kovan_ChunkWriter chunks;

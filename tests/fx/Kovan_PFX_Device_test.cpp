@@ -37,7 +37,7 @@ class PFXDevice : public Kovan_FxTest {
     ASSERT_TRUE(Kovan_PC_CreateDevice());
     Kovan_PC_Effect_CreateAll();
     ASSERT_TRUE(Kovan_PFX_CreateRenderResources());
-    Kovan_PFXEmitterSpec emitter;
+    Kovan_PFXEmitterDesc emitter;
     emitter.m_afEmissionRate = {50.0f};
     emitter.m_afSpeed = {1.0f};
     ASSERT_TRUE(LoadEffect({}, emitter, {}));
@@ -68,9 +68,9 @@ class PFXDevice : public Kovan_FxTest {
   static std::vector<const Kovan_GfxDrawRecord*> Draws() { return Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw); }
   // An effect `name` of one emitter "<name> emitter" of "<name> particle" particles
   // (texture slot 0), beside the fixture's own.
-  bool LoadNamedEffect(const std::string& name, const Kovan_PFXParticleSpec& particle, Kovan_PFXEmitterSpec emitter) {
+  bool LoadNamedEffect(const std::string& name, const Kovan_PFXParticleDesc& particle, Kovan_PFXEmitterDesc emitter) {
     emitter.m_uParticleTemplate = Hash((name + " particle").c_str());
-    Kovan_PFXEffectSpec effect;
+    Kovan_PFXEffectDesc effect;
     effect.m_axEntries.resize(1);
     effect.m_axEntries[0].m_uEmitterTemplate = Hash((name + " emitter").c_str());
     Kovan_ChunkWriter chunks;
@@ -81,8 +81,8 @@ class PFXDevice : public Kovan_FxTest {
     Kovan_PFX_FindParticleTemplate(Hash((name + " particle").c_str()))->m_iTexture = 0;
     return true;
   }
-  static Kovan_PFXEmitterSpec SlowEmitter() {
-    Kovan_PFXEmitterSpec emitter;
+  static Kovan_PFXEmitterDesc SlowEmitter() {
+    Kovan_PFXEmitterDesc emitter;
     emitter.m_afEmissionRate = {10.0f};
     return emitter;
   }
@@ -213,7 +213,7 @@ TEST_F(PFXDevice, EachPathSetsItsColourWritesAndDepthFunction) {
 // adds its colour to the buffer (a blend would have replaced the grey) over exactly the
 // screen rectangle of its corners; the rest of the target keeps the grey.
 TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = 5;  // source alpha, one
   particle.m_afColour = {1.0f, 0.6f, 0.2f, 1.0f};  // channels of whole bytes: 255, 153, 51
   particle.m_fLifetime = 10.0f;
@@ -273,7 +273,7 @@ TEST_F(PFXDevice, AnAdditiveParticleReachesTheColourBuffer) {
 // path's routine builds each corner as the slow path does on the main thread, and the
 // device draws the instances in the slice's order.
 TEST_F(PFXDevice, BothPathsDrawTheSamePixels) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = 5;
   // Channels whose sums stay clear of the halves where a last-bit difference in the
   // interpolation (the two paths split the quad along different diagonals) would round
@@ -282,7 +282,7 @@ TEST_F(PFXDevice, BothPathsDrawTheSamePixels) {
   particle.m_afSize = {0.3f, 0.6f};
   particle.m_afRotation = {0.0f, 0.5f};
   particle.m_fLifetime = 10.0f;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {100.0f};
   emitter.m_afSpeed = {2.0f};
   emitter.m_afAngleSpread = {0.2f, 0.2f, 0.0f};
@@ -345,7 +345,7 @@ TEST_F(PFXDevice, EveryViewportOfTheMaskDrawsTheEffect) {
 TEST_F(PFXDevice, FarFadedEffectsBeyondTheirFadeAreNotDrawn) {
   for (const float zero : {3.0f, 50.0f}) {
     SCOPED_TRACE(zero);
-    Kovan_PFXParticleSpec particle;
+    Kovan_PFXParticleDesc particle;
     particle.m_uFlags = 0x100000;
     particle.m_afFarFade[0] = zero - 1.0f;
     particle.m_afFarFade[1] = zero;
@@ -367,7 +367,7 @@ TEST_F(PFXDevice, FarFadedEffectsBeyondTheirFadeAreNotDrawn) {
 // A fogged template binds the fog parameters (no global fog yet: off, colour black),
 // and the fast path gets its volumetric scale and the screen's size.
 TEST_F(PFXDevice, FogAndVolumetricParametersAreBound) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_uFlags = 0x8000000;
   particle.m_fVolumetricDepthScale = 0.5f;
   ASSERT_TRUE(LoadNamedEffect("misty", particle, SlowEmitter()));
@@ -386,7 +386,7 @@ TEST_F(PFXDevice, FogAndVolumetricParametersAreBound) {
 // Heat haze waits for the deferred pass and draws through the slow path over a capture
 // of the scene drawn so far.
 TEST_F(PFXDevice, HeatHazeDrawsInTheDeferredPassOverTheSceneCapture) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = 11;
   ASSERT_TRUE(LoadNamedEffect("haze", particle, SlowEmitter()));
   Kovan_PFX_ClearEffects();

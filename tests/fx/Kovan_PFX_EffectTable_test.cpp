@@ -10,7 +10,7 @@ class PFXEffectTable : public Kovan_FxTest {
  protected:
   void SetUp() override {
     Kovan_FxTest::SetUp();
-    Kovan_PFXEmitterSpec emitter;
+    Kovan_PFXEmitterDesc emitter;
     emitter.m_afEmissionRate = {10.0f};
     ASSERT_TRUE(LoadEffect({}, emitter, {}));
   }
@@ -165,8 +165,8 @@ TEST_F(PFXEffectTable, MovingTheEffectBoxesFollowLocalOrWorldRules) {
 }
 
 TEST_F(PFXEffectTable, SetOrientationOnlyReplacesEntriesOfItsSlot) {
-  Kovan_PFXEmitterSpec emitter;
-  Kovan_PFXEffectSpec effect;
+  Kovan_PFXEmitterDesc emitter;
+  Kovan_PFXEffectDesc effect;
   effect.m_axEntries.resize(2);
   effect.m_axEntries[0].m_afOffset[0] = 1.0f;
   effect.m_axEntries[1].m_afOffset[0] = 1.0f;

@@ -14,8 +14,8 @@ namespace {
 
 class PFXEmission : public Kovan_FxTest {
  protected:
-  Kovan_PFX_Effect* SpawnWith(const Kovan_PFXParticleSpec& particle, const Kovan_PFXEmitterSpec& emitter,
-                              const Kovan_PFX_SpawnVolume* volume = nullptr, Kovan_PFXEffectSpec effect = {}) {
+  Kovan_PFX_Effect* SpawnWith(const Kovan_PFXParticleDesc& particle, const Kovan_PFXEmitterDesc& emitter,
+                              const Kovan_PFX_SpawnVolume* volume = nullptr, Kovan_PFXEffectDesc effect = {}) {
     if (!LoadEffect(particle, emitter, effect)) return nullptr;
     return Live(Spawn(0xF, volume));
   }
@@ -27,7 +27,7 @@ class PFXEmission : public Kovan_FxTest {
 };
 
 TEST_F(PFXEmission, ARateSpreadsTheFramesBirthsOverTheFrame) {
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {30.0f};
   Kovan_PFX_Effect* effect = SpawnWith({}, emitter);
   ASSERT_NE(effect, nullptr);
@@ -41,13 +41,13 @@ TEST_F(PFXEmission, ARateSpreadsTheFramesBirthsOverTheFrame) {
 }
 
 TEST_F(PFXEmission, ABurstFillsOnceAndAgainAfterRestart) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_fLifetime = 0.15f;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_uFlags = kKovanPFXEmitterBurst;
   emitter.m_uMaximumParticles = 10;
   emitter.m_fDuration = 5.0f;
-  Kovan_PFXEffectSpec fx;
+  Kovan_PFXEffectDesc fx;
   fx.m_fDuration = 5.0f;
   Kovan_PFX_Effect* effect = SpawnWith(particle, emitter, nullptr, fx);
   ASSERT_NE(effect, nullptr);
@@ -63,7 +63,7 @@ TEST_F(PFXEmission, ABurstFillsOnceAndAgainAfterRestart) {
 }
 
 TEST_F(PFXEmission, AVolumeScaledCapacityOfASphereOfRadiusOneHolds42) {
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_uFlags = kKovanPFXEmitterVolumeScaled;
   emitter.m_uMaximumParticles = 10;
   emitter.m_afEmissionRate = {1000.0f};
@@ -78,9 +78,9 @@ TEST_F(PFXEmission, AVolumeScaledCapacityOfASphereOfRadiusOneHolds42) {
 }
 
 TEST_F(PFXEmission, ALifetimeOfZeroNeverAges) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_fLifetime = 0.0f;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {10.0f};
   Kovan_PFX_Effect* effect = SpawnWith(particle, emitter);
   ASSERT_NE(effect, nullptr);
@@ -90,14 +90,14 @@ TEST_F(PFXEmission, ALifetimeOfZeroNeverAges) {
 }
 
 TEST_F(PFXEmission, StaticParticlesLoopWhileRunningAndDieOnceStopping) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_fLifetime = 0.25f;
   particle.m_uFlags = kKovanPFXParticleStatic;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_uFlags = kKovanPFXEmitterBurst;
   emitter.m_uMaximumParticles = 3;
   emitter.m_fDuration = 10.0f;
-  Kovan_PFXEffectSpec fx;
+  Kovan_PFXEffectDesc fx;
   fx.m_fDuration = 10.0f;
   Kovan_PFX_Effect* effect = SpawnWith(particle, emitter, nullptr, fx);
   ASSERT_NE(effect, nullptr);
@@ -110,7 +110,7 @@ TEST_F(PFXEmission, StaticParticlesLoopWhileRunningAndDieOnceStopping) {
 }
 
 TEST_F(PFXEmission, CameraRelativeEffectsMoveOnTheMainThreadWithoutInstances) {
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {20.0f};
   emitter.m_afSpeed = {5.0f};
   ASSERT_TRUE(LoadEffect({}, emitter, {}));
@@ -126,17 +126,17 @@ TEST_F(PFXEmission, CameraRelativeEffectsMoveOnTheMainThreadWithoutInstances) {
 }
 
 TEST_F(PFXEmission, ASourceEntryLendsItsParticlesAsBirthPlaces) {
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {10.0f};
-  Kovan_PFXEffectSpec fx;
+  Kovan_PFXEffectDesc fx;
   fx.m_axEntries.resize(2);
   fx.m_axEntries[0].m_afOffset[0] = 3.0f;
   ASSERT_TRUE(LoadEffect({}, emitter, fx));
   // A second emitter template names entry 0 as its source.
-  Kovan_PFXEmitterSpec follower = emitter;
+  Kovan_PFXEmitterDesc follower = emitter;
   follower.m_iSourceEntry = 0;
   follower.m_uParticleTemplate = Hash("particle");
-  Kovan_PFXEffectSpec fx2 = fx;
+  Kovan_PFXEffectDesc fx2 = fx;
   fx2.m_axEntries[1].m_uEmitterTemplate = Hash("follower");
   fx2.m_axEntries[0].m_uEmitterTemplate = Hash("emitter");
   Kovan_ChunkWriter chunks;
@@ -177,9 +177,9 @@ TEST_F(PFXEmission, BoxSurfacePointsLieEvenlyOnTheSixFaces) {
 }
 
 TEST_F(PFXEmission, ParticlesBehindTheCollisionPlaneAreMirroredAndBounced) {
-  Kovan_PFXEmitterSpec emitterSpec;
-  emitterSpec.m_fBounce = 0.5f;
-  ASSERT_TRUE(LoadEffect({}, emitterSpec, {}));
+  Kovan_PFXEmitterDesc emitterDesc;
+  emitterDesc.m_fBounce = 0.5f;
+  ASSERT_TRUE(LoadEffect({}, emitterDesc, {}));
   const Kovan_PFX_EmitterTemplate& emitter = *Kovan_PFX_FindEmitterTemplate(Hash("emitter"));
   Kovan_PFX_Particle particles[2];
   particles[0].m_xPosition = {0.0f, -0.5f, 0.0f};
@@ -198,9 +198,9 @@ TEST_F(PFXEmission, ParticlesBehindTheCollisionPlaneAreMirroredAndBounced) {
 }
 
 TEST_F(PFXEmission, APathParticleThatCannotAdvanceDiesAtTheNextAgeing) {
-  Kovan_PFXParticleSpec particleSpec;
-  Kovan_PFXEmitterSpec emitterSpec;
-  ASSERT_TRUE(LoadEffect(particleSpec, emitterSpec, {}));
+  Kovan_PFXParticleDesc particleDesc;
+  Kovan_PFXEmitterDesc emitterDesc;
+  ASSERT_TRUE(LoadEffect(particleDesc, emitterDesc, {}));
   const Kovan_PFX_EmitterTemplate& emitter = *Kovan_PFX_FindEmitterTemplate(Hash("emitter"));
   const Kovan_PFX_ParticleTemplate& particle = *Kovan_PFX_FindParticleTemplate(Hash("particle"));
   const Kovan_Vector3 points[4] = {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 0, 0}};
@@ -258,7 +258,7 @@ namespace {
 
 TEST(PFXSpawnVolume, StreamFormsTakeTheirSizeByTypeAndReadBackWhatTheWriterWrote) {
   struct Case {
-    Kovan_PFXVolumeSpec m_xSpec;
+    Kovan_PFXVolumeDesc m_xDesc;
     uint32_t m_uBytes;
   } cases[] = {
       {{0, 2, {}}, 8},
@@ -267,17 +267,17 @@ TEST(PFXSpawnVolume, StreamFormsTakeTheirSizeByTypeAndReadBackWhatTheWriterWrote
       {{3, 3, {1, 2, 3}}, 20},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.m_xSpec.m_uType);
-    const Kovan_Bytes bytes = Kovan_PFXChunk_SpawnVolume(c.m_xSpec);
+    SCOPED_TRACE(c.m_xDesc.m_uType);
+    const Kovan_Bytes bytes = Kovan_PFXChunk_SpawnVolume(c.m_xDesc);
     ASSERT_EQ(bytes.size(), c.m_uBytes);
-    EXPECT_EQ(Kovan_PFX_SpawnVolume::GetStreamSize(c.m_xSpec.m_uType), c.m_uBytes);
+    EXPECT_EQ(Kovan_PFX_SpawnVolume::GetStreamSize(c.m_xDesc.m_uType), c.m_uBytes);
     Kovan_BufferStream in(bytes.data(), bytes.size());
     Kovan_PFX_SpawnVolume volume;
     ASSERT_TRUE(volume.Read(in));
     EXPECT_EQ(in.Tell(), static_cast<int64_t>(c.m_uBytes));
-    EXPECT_EQ(volume.m_uFlags, c.m_xSpec.m_uFlags);
-    for (size_t i = 0; i < c.m_xSpec.m_afValues.size(); ++i) {
-      EXPECT_EQ(volume.m_afParameters[i], c.m_xSpec.m_afValues[i]);
+    EXPECT_EQ(volume.m_uFlags, c.m_xDesc.m_uFlags);
+    for (size_t i = 0; i < c.m_xDesc.m_afValues.size(); ++i) {
+      EXPECT_EQ(volume.m_afParameters[i], c.m_xDesc.m_afValues[i]);
     }
     uint8_t memory[32] = {};
     ASSERT_EQ(volume.CopyToMemory(memory, sizeof(memory)), c.m_uBytes);

@@ -38,7 +38,7 @@ TEST_F(PFXMovingEmitter, AFallingEmitterRestsOnTheFloor) {
     if (c.floor) {
       ASSERT_TRUE(Kovan_Test_LoadLevel({{Kovan_Test_FloorQuad(0.0f, 40.0f, 0)}}));
     }
-    Kovan_PFXEmitterSpec emitter;
+    Kovan_PFXEmitterDesc emitter;
     emitter.m_uFlags = kKovanPFXEmitterMoving;
     emitter.m_fCollisionRadius = c.radius;
     emitter.m_fDuration = 100.0f;

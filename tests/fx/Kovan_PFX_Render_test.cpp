@@ -77,10 +77,10 @@ TEST_F(PFXRender, OpaqueTemplatesAreDrawnFirstWhateverTheirTextures) {
 }
 
 TEST_F(PFXRender, WithoutASliceOrWithTheFastPathOffDrawsStillReachAPath) {
-  Kovan_PFXParticleSpec particleSpec;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXParticleDesc particleDesc;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {50.0f};
-  ASSERT_TRUE(LoadEffect(particleSpec, emitter, {}));
+  ASSERT_TRUE(LoadEffect(particleDesc, emitter, {}));
   Kovan_PFX_ParticleTemplate* particle = Kovan_PFX_FindParticleTemplate(Hash("particle"));
   particle->m_iTexture = 0;  // something to draw with
   Kovan_PFX_SetFastPathEnabled(false);

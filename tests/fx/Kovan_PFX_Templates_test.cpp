@@ -22,7 +22,7 @@ TEST_F(PFXTemplates, ParticleVersionsDecideEightDirectionAndSound) {
   };
   for (const ParticleCase& c : cases) {
     SCOPED_TRACE(c.m_iVersion);
-    Kovan_PFXParticleSpec desc;
+    Kovan_PFXParticleDesc desc;
     desc.m_uFlags = 0x1 | 0x4 | 0x20;
     desc.m_uSoundEvent = 77;
     desc.m_axFrames.resize(2);
@@ -46,7 +46,7 @@ TEST_F(PFXTemplates, ParticleVersionsDecideEightDirectionAndSound) {
 TEST_F(PFXTemplates, EmitterSourceEntryComesWithVersionFive) {
   for (int32_t version : {4, 5}) {
     SCOPED_TRACE(version);
-    Kovan_PFXEmitterSpec desc;
+    Kovan_PFXEmitterDesc desc;
     desc.m_iSourceEntry = 2;
     desc.m_uFlags = 0x820;
     desc.m_uMaximumParticles = 33;
@@ -83,7 +83,7 @@ TEST_F(PFXTemplates, EffectVersionsReadTheirBlocksAndClearTheirFlags) {
   };
   for (const EffectCase& c : cases) {
     SCOPED_TRACE(c.m_iVersion);
-    Kovan_PFXEffectSpec desc;
+    Kovan_PFXEffectDesc desc;
     desc.m_iLightEntry = 1;
     desc.m_uFlags = 0xFFFFFFFFu;
     desc.m_uSoundEvent = 99;
@@ -116,13 +116,13 @@ TEST_F(PFXTemplates, EffectVersionsReadTheirBlocksAndClearTheirFlags) {
 }
 
 TEST_F(PFXTemplates, BrokenBodiesAreRefusedAndLogged) {
-  Kovan_PFXEffectSpec unknownVolume;
+  Kovan_PFXEffectDesc unknownVolume;
   unknownVolume.m_axEntries.resize(1);
   unknownVolume.m_axEntries[0].m_xVolume = {7, 0, {}};
-  Kovan_PFXEffectSpec hugeCount;
+  Kovan_PFXEffectDesc hugeCount;
   hugeCount.m_asLegacyTexts.resize(3);
   Kovan_Bytes countBody = Kovan_PFXChunk_EffectBody(14, hugeCount);
-  Kovan_PFXParticleSpec frames;
+  Kovan_PFXParticleDesc frames;
   frames.m_axFrames.resize(1);
   Kovan_Bytes framesBody = Kovan_PFXChunk_ParticleBody(15, frames);
   // A version-2 effect body up to its entry count, which claims far more than follows.
@@ -155,9 +155,9 @@ TEST_F(PFXTemplates, BrokenBodiesAreRefusedAndLogged) {
 }
 
 TEST_F(PFXTemplates, OneContainerUnderTwoGroupsKeepsOneRecordUntilBothAreGone) {
-  Kovan_PFXParticleSpec particle;
-  Kovan_PFXEmitterSpec emitter;
-  Kovan_PFXEffectSpec effect;
+  Kovan_PFXParticleDesc particle;
+  Kovan_PFXEmitterDesc emitter;
+  Kovan_PFXEffectDesc effect;
   ASSERT_TRUE(LoadEffect(particle, emitter, effect));
   const Kovan_PFX_ParticleTemplate* first = Kovan_PFX_FindParticleTemplate(Hash("particle"));
   const Kovan_PFX_EffectTemplate* firstEffect = Kovan_PFX_FindEffectTemplate(Hash("fx"));
@@ -176,7 +176,7 @@ TEST_F(PFXTemplates, OneContainerUnderTwoGroupsKeepsOneRecordUntilBothAreGone) {
 }
 
 TEST_F(PFXTemplates, ReleasingAGroupUnderLiveEffectsKillsAndDetachesThem) {
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {30.0f};
   ASSERT_TRUE(LoadEffect({}, emitter, {}));
   const uint32_t handle = Spawn();

@@ -35,7 +35,7 @@ class PFXUpdateJob : public Kovan_FxTest {
   }
 
   void LoadBusyEffect() {
-    Kovan_PFXParticleSpec particle;
+    Kovan_PFXParticleDesc particle;
     particle.m_uFlags = kKovanPFXParticleRandomAngle | kKovanPFXParticleRandomLifetime;
     particle.m_fLifetime = 0.6f;
     particle.m_fLifetimeVariation = 0.5f;
@@ -43,7 +43,7 @@ class PFXUpdateJob : public Kovan_FxTest {
     particle.m_afColour = {1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     particle.m_axFrames.resize(2);
     particle.m_axFrames[1].m_fStartAge = 0.5f;
-    Kovan_PFXEmitterSpec emitter;
+    Kovan_PFXEmitterDesc emitter;
     emitter.m_afEmissionRate = {200.0f};
     emitter.m_afSpeed = {3.0f};
     emitter.m_afSpeedVariation = {0.5f};
@@ -55,7 +55,7 @@ class PFXUpdateJob : public Kovan_FxTest {
     emitter.m_afForce[1] = 9.8f;
     emitter.m_fDrag = 0.3f;
     emitter.m_uMaximumParticles = 100;
-    Kovan_PFXEffectSpec effect;
+    Kovan_PFXEffectDesc effect;
     effect.m_uFlags = kKovanPFXEffectLooping;
     effect.m_axEntries.resize(3);
     effect.m_axEntries[1].m_xVolume = {kKovanPFXVolumeSphere, 0, {0.5f}};

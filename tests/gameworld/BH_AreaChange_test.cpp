@@ -25,8 +25,8 @@ constexpr uint32_t kAreaLighting11 = 0x8DE39090;
 constexpr uint32_t kLevelKeys[12] = {0x046E81FA, 0x046E81FB, 0x046EC646, 0x046EC647, 0xE08B4993, 0x098DDF86,
                                      0x96379AE6, 0x79F07014, 0x1056BB07, 0x9F4BECF1, 0xDE848004, 0xBD502E46};
 
-std::vector<Kovan_PropertyEntrySpec> LevelLighting(uint32_t base, int32_t skipped = -1) {
-  std::vector<Kovan_PropertyEntrySpec> entries;
+std::vector<Kovan_PropertyEntryDesc> LevelLighting(uint32_t base, int32_t skipped = -1) {
+  std::vector<Kovan_PropertyEntryDesc> entries;
   for (int32_t i = 0; i < 12; ++i) {
     if (i == skipped) continue;
     entries.push_back(Kovan_PropertyEntry_Make(kLevelKeys[i], Variant::FromInt(static_cast<int32_t>(base) + i)));

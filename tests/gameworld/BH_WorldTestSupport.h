@@ -250,22 +250,22 @@ namespace world_test {
 
 inline uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
-inline Kovan_PropertySetSpec Set(uint32_t hash, std::vector<Kovan_PropertyEntrySpec> entries) {
-  Kovan_PropertySetSpec set;
+inline Kovan_PropertySetDesc Set(uint32_t hash, std::vector<Kovan_PropertyEntryDesc> entries) {
+  Kovan_PropertySetDesc set;
   set.m_uSetHash = hash;
   set.m_axEntries = std::move(entries);
   return set;
 }
 
-inline Kovan_PropertyCategorySpec Category(uint32_t hash, std::vector<Kovan_PropertySetSpec> sets) {
-  Kovan_PropertyCategorySpec category;
+inline Kovan_PropertyCategoryDesc Category(uint32_t hash, std::vector<Kovan_PropertySetDesc> sets) {
+  Kovan_PropertyCategoryDesc category;
   category.m_uHash = hash;
   category.m_axSets = std::move(sets);
   return category;
 }
 
 // Replaces the property database with the categories, written as a "BLUE" body.
-inline void LoadProperties(const std::vector<Kovan_PropertyCategorySpec>& categories) {
+inline void LoadProperties(const std::vector<Kovan_PropertyCategoryDesc>& categories) {
   Kovan_PropertyDatabase_Clear();
   const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(2, categories);
   Kovan_BufferStream stream(body.data(), body.size());

@@ -15,9 +15,9 @@ namespace {
 
 // A rich source and its counterparts: a button with commands and flags, a labelled text
 // with a reveal, a check box bound to a variable.
-Kovan_GuiObjectSpec SourcePage() {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Source");
-  Kovan_GuiObjectSpec button = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "SourceButton", 1, 10.0f, 20.0f);
+Kovan_GuiObjectDesc SourcePage() {
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Source");
+  Kovan_GuiObjectDesc button = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "SourceButton", 1, 10.0f, 20.0f);
   button.m_uButtonFlags = 0x2;
   button.m_uTarget = 77;
   button.m_fAppearDelay = 0.25f;
@@ -28,11 +28,11 @@ Kovan_GuiObjectSpec SourcePage() {
   button.m_uBlendMode = 5;
   button.m_auAnchors[0] = 2;
   button.m_uFlags = 0x8 | 0x20000;  // a state bit and a bit of the object itself
-  Kovan_GuiPropertySpec property;
+  Kovan_GuiPropertyDesc property;
   button.m_axProperties.push_back(property);
-  button.m_axChildren.push_back(Kovan_Test_TextSpec("ButtonLabel", u"label"));
+  button.m_axChildren.push_back(Kovan_Test_TextDesc("ButtonLabel", u"label"));
   page.m_axChildren.push_back(button);
-  Kovan_GuiObjectSpec text = Kovan_Test_TextSpec("SourceText", u"", 0.0f, 100.0f);
+  Kovan_GuiObjectDesc text = Kovan_Test_TextDesc("SourceText", u"", 0.0f, 100.0f);
   text.m_uRecordVersion = 11;  // a localised text: the copy's test gives it inline text
   text.m_sFont = "Fonts\\Menu";
   text.m_fTextSize = 0.75f;
@@ -41,7 +41,7 @@ Kovan_GuiObjectSpec SourcePage() {
   text.m_bHasReveal = true;
   text.m_xReveal.m_uCharactersPerSecond = 4;
   page.m_axChildren.push_back(text);
-  Kovan_GuiObjectSpec box = Kovan_Test_WidgetSpec(kKovanGuiTypeCheckBox, "SourceBox", 3, 0.0f, 200.0f);
+  Kovan_GuiObjectDesc box = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "SourceBox", 3, 0.0f, 200.0f);
   box.m_sVariable = "Test.Ticked";
   box.m_uCheckFlags = 0x80;
   page.m_axChildren.push_back(box);
@@ -172,14 +172,14 @@ TEST_F(Kovan_GuiTest, CreatedTextElementsAreEmptyAndNamedInTurn) {
 }
 
 TEST_F(Kovan_GuiTest, RevealRecordLoadsInStepAndTheDrawCarriesTheEffect) {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Reveal");
-  Kovan_GuiObjectSpec text = Kovan_Test_TextSpec("Revealed", u"Slowly");
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Reveal");
+  Kovan_GuiObjectDesc text = Kovan_Test_TextDesc("Revealed", u"Slowly");
   text.m_uRecordVersion = 11;
   text.m_bHasReveal = true;
   text.m_xReveal.m_uCharactersPerSecond = 10;
   text.m_xReveal.m_uOrder = 3;
   page.m_axChildren.push_back(text);
-  page.m_axChildren.push_back(Kovan_Test_TextSpec("After", u"next"));  // read after the effect
+  page.m_axChildren.push_back(Kovan_Test_TextDesc("After", u"next"));  // read after the effect
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, page);
   ASSERT_TRUE(Load(chunks));
@@ -214,8 +214,8 @@ TEST_F(Kovan_GuiTest, RevealRecordLoadsInStepAndTheDrawCarriesTheEffect) {
 }
 
 TEST_F(Kovan_GuiTest, RevealCutShortByTheChunkEndStopsThePage) {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Short");
-  Kovan_GuiObjectSpec text = Kovan_Test_TextSpec("Revealed", u"Slowly");
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Short");
+  Kovan_GuiObjectDesc text = Kovan_Test_TextDesc("Revealed", u"Slowly");
   text.m_uRecordVersion = 11;
   page.m_axChildren.push_back(text);
   Kovan_ByteWriter without;
@@ -235,11 +235,11 @@ TEST_F(Kovan_GuiTest, RevealCutShortByTheChunkEndStopsThePage) {
 }
 
 TEST_F(Kovan_GuiTest, InputSentToAPageLeavesTheFramesBitsAndWaitsForTextEntry) {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Sent");
-  Kovan_GuiObjectSpec first = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "One", 1, 0.0f, 0.0f);
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Sent");
+  Kovan_GuiObjectDesc first = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "One", 1, 0.0f, 0.0f);
   first.m_auLinks[1] = 2;
   page.m_axChildren.push_back(first);
-  page.m_axChildren.push_back(Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Two", 2, 0.0f, 50.0f));
+  page.m_axChildren.push_back(Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Two", 2, 0.0f, 50.0f));
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, page);
   ASSERT_TRUE(Load(chunks));
@@ -275,8 +275,8 @@ TEST_F(Kovan_GuiTest, MenusDrawWithAlphaTestAtOneAndLeaveItOffAtTen) {
       },
       nullptr};
   Kovan_GUIMenu_SetTextLink(&probe);
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("States");
-  page.m_axChildren.push_back(Kovan_Test_TextSpec("Words", u"words"));
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("States");
+  page.m_axChildren.push_back(Kovan_Test_TextDesc("Words", u"words"));
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, page);
   ASSERT_TRUE(Load(chunks));

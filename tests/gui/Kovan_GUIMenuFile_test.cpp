@@ -52,48 +52,48 @@ std::string DumpPage(uint32_t id) {
   return out.str();
 }
 
-Kovan_GuiObjectSpec FixturePage() {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("FE_Main");
+Kovan_GuiObjectDesc FixturePage() {
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("FE_Main");
   page.m_uDefaultWidget = 11;
   page.m_bHasActions = true;
   page.m_xActions.m_axEntries = {{17, 0x40, 555, 0}, {40, 0x40, 1, 0}};
 
-  Kovan_GuiObjectSpec title = Kovan_Test_TextSpec("Title", u"Brakenhollow", 20.0f, 10.0f);
+  Kovan_GuiObjectDesc title = Kovan_Test_TextDesc("Title", u"Brakenhollow", 20.0f, 10.0f);
   title.m_uLayerVersion = 13;
-  Kovan_GuiPropertySpec colour;
+  Kovan_GuiPropertyDesc colour;
   colour.m_afValues[0] = 0.5f;
   title.m_axProperties.push_back(colour);
-  Kovan_GuiPropertySpec text;
+  Kovan_GuiPropertyDesc text;
   text.m_uVersion = 0;
   text.m_uTarget = 6;
   text.m_uValueType = 6;
   text.m_sText = u"wide";
   title.m_axProperties.push_back(text);
-  Kovan_GuiAnimInstanceSpec fade;
+  Kovan_GuiAnimInstanceDesc fade;
   fade.m_sTemplate = "FadeIn";
   title.m_axAnimations.push_back(fade);
   page.m_axChildren.push_back(title);
 
-  Kovan_GuiObjectSpec play = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Play", 11, 20.0f, 100.0f);
+  Kovan_GuiObjectDesc play = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Play", 11, 20.0f, 100.0f);
   play.m_uTarget = Kovan_Hash_NameNoCase("FE_Options");
   play.m_uButtonFlags = 0x5;
   play.m_auLinks[3] = 12;
   play.m_axCommands.push_back({0x20, 1, {0, "Echo", "five"}});
-  play.m_axChildren.push_back(Kovan_Test_TextSpec("PlayLabel", u"Play"));
+  play.m_axChildren.push_back(Kovan_Test_TextDesc("PlayLabel", u"Play"));
   page.m_axChildren.push_back(play);
 
-  Kovan_GuiObjectSpec subtitles = Kovan_Test_WidgetSpec(kKovanGuiTypeCheckBox, "Subtitles", 12, 20.0f, 150.0f);
+  Kovan_GuiObjectDesc subtitles = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Subtitles", 12, 20.0f, 150.0f);
   subtitles.m_uLayerVersion = 17;
   subtitles.m_sVariable = "Test.Subtitles";
   subtitles.m_auLinks[2] = 11;
-  Kovan_GuiObjectSpec tick = Kovan_Test_TextSpec("Tick", u"X", 110.0f, 0.0f);
+  Kovan_GuiObjectDesc tick = Kovan_Test_TextDesc("Tick", u"X", 110.0f, 0.0f);
   tick.m_axValueTests = {{1, 1}, {0, 6}, {5, 2}};
   subtitles.m_axChildren.push_back(tick);
   page.m_axChildren.push_back(subtitles);
 
-  Kovan_GuiObjectSpec group = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Box", 13, 300.0f, 100.0f);
+  Kovan_GuiObjectDesc group = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Box", 13, 300.0f, 100.0f);
   group.m_uWidgetVersion = 0;
-  Kovan_GuiObjectSpec note = Kovan_Test_TextSpec("Note", u"", 10.0f, 5.0f);
+  Kovan_GuiObjectDesc note = Kovan_Test_TextDesc("Note", u"", 10.0f, 5.0f);
   note.m_uRecordVersion = 9;
   note.m_uKey = 77;
   note.m_uElementVersion = 2;
@@ -105,8 +105,8 @@ Kovan_GuiObjectSpec FixturePage() {
   return page;
 }
 
-Kovan_GuiAnimTemplateSpec FadeTemplate(const std::string& name, uint32_t version) {
-  Kovan_GuiAnimTemplateSpec t;
+Kovan_GuiAnimTemplateDesc FadeTemplate(const std::string& name, uint32_t version) {
+  Kovan_GuiAnimTemplateDesc t;
   t.m_sName = name;
   t.m_uVersion = version;
   t.m_afTimes = {0.0f, 1.0f};
@@ -152,8 +152,8 @@ TEST_F(Kovan_GuiTest, LayerVersionsFollowTheirLegacyRules) {
       {"v6 hilight implies editing", 6, 0x20, 0, {0, 0}, 0x420},
   };
   for (const Case& c : cases) {
-    Kovan_GuiObjectSpec page = Kovan_Test_PageSpec(c.name);
-    Kovan_GuiObjectSpec group = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "G", 5);
+    Kovan_GuiObjectDesc page = Kovan_Test_PageDesc(c.name);
+    Kovan_GuiObjectDesc group = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "G", 5);
     group.m_uLayerVersion = c.layerVersion;
     group.m_uFlags = c.flags;
     group.m_uLegacyAnchorBits = c.legacyBits;
@@ -171,12 +171,12 @@ TEST_F(Kovan_GuiTest, LayerVersionsFollowTheirLegacyRules) {
 }
 
 TEST_F(Kovan_GuiTest, PageVersionsSevenAndTenTakeTheirReferenceSize) {
-  Kovan_GuiObjectSpec old = Kovan_Test_PageSpec("Old");
+  Kovan_GuiObjectDesc old = Kovan_Test_PageDesc("Old");
   old.m_uRecordVersion = 7;
   old.m_uLayerVersion = 20;
   old.m_afRect[2] = old.m_afRect[3] = 0.0f;
   old.m_afSize[0] = 640.0f, old.m_afSize[1] = 528.0f;
-  Kovan_GuiObjectSpec stored = Kovan_Test_PageSpec("Stored");
+  Kovan_GuiObjectDesc stored = Kovan_Test_PageDesc("Stored");
   stored.m_uRecordVersion = 10;
   stored.m_afRect[3] = 528.0f;
   stored.m_afReference[0] = 1280.0f, stored.m_afReference[1] = 720.0f;
@@ -191,15 +191,15 @@ TEST_F(Kovan_GuiTest, PageVersionsSevenAndTenTakeTheirReferenceSize) {
 }
 
 TEST_F(Kovan_GuiTest, OldPairPropertyStoresItsWordSecond) {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("P");
-  Kovan_GuiObjectSpec text = Kovan_Test_TextSpec("T", u"t");
-  Kovan_GuiPropertySpec pair;
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("P");
+  Kovan_GuiObjectDesc text = Kovan_Test_TextDesc("T", u"t");
+  Kovan_GuiPropertyDesc pair;
   pair.m_uVersion = 2;
   pair.m_uTarget = 10;
   pair.m_uValueType = 1;  // ignored below version 3: the target decides
   pair.m_auWords[1] = 0xBEEF;
   text.m_axProperties.push_back(pair);
-  Kovan_GuiPropertySpec after;  // read in step after the one-word pair
+  Kovan_GuiPropertyDesc after;  // read in step after the one-word pair
   after.m_uValueType = 3;
   after.m_uTarget = 11;
   after.m_afValues[0] = 2.5f;
@@ -217,9 +217,9 @@ TEST_F(Kovan_GuiTest, OldPairPropertyStoresItsWordSecond) {
 }
 
 TEST_F(Kovan_GuiTest, TemplateVersionsSetThePlaybackRules) {
-  Kovan_GuiAnimTemplateSpec legacy = FadeTemplate("Legacy", 4);
+  Kovan_GuiAnimTemplateDesc legacy = FadeTemplate("Legacy", 4);
   legacy.m_uStateMask = 0x2;
-  Kovan_GuiAnimTemplateSpec current = FadeTemplate("Current", 5);
+  Kovan_GuiAnimTemplateDesc current = FadeTemplate("Current", 5);
   current.m_bLegacyRules = false;
   current.m_xActions.m_axEntries = {{3, 0x1, 0, 0}};
   Kovan_ChunkWriter first;
@@ -232,7 +232,7 @@ TEST_F(Kovan_GuiTest, TemplateVersionsSetThePlaybackRules) {
   EXPECT_EQ(old->m_xActions.m_axEntries[4].m_uActions, kKovanActionPause);
   EXPECT_EQ(old->m_xActions.m_axEntries[22].m_uActions, kKovanActionFirstFrame);
 
-  Kovan_GuiAnimTemplateSpec repeat = FadeTemplate("Legacy", 5);
+  Kovan_GuiAnimTemplateDesc repeat = FadeTemplate("Legacy", 5);
   repeat.m_fLength = 9.0f;
   repeat.m_bLegacyRules = false;
   Kovan_ChunkWriter second;
@@ -245,8 +245,8 @@ TEST_F(Kovan_GuiTest, TemplateVersionsSetThePlaybackRules) {
 
 TEST_F(Kovan_GuiTest, PageLoadedTwiceCountsTwoLoads) {
   Kovan_ChunkWriter chunks;
-  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Twice"));
-  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Twice"));
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Twice"));
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Twice"));
   ASSERT_TRUE(Load(chunks));
   EXPECT_EQ(Kovan_GUIMenu_GetPageCount(), 1);
   EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("Twice"))->GetLoadCount(), 2);
@@ -258,7 +258,7 @@ TEST_F(Kovan_GuiTest, PageLoadedTwiceCountsTwoLoads) {
 
 TEST_F(Kovan_GuiTest, PageChunkOfAnotherTypeFails) {
   Kovan_ByteWriter body;
-  Kovan_GuiObjectSpec image = Kovan_Test_PageSpec("Image");
+  Kovan_GuiObjectDesc image = Kovan_Test_PageDesc("Image");
   image.m_uType = 1001;
   Kovan_GuiWriter_Object(body, image);
   Kovan_BufferStream stream(body.Bytes().data(), body.Bytes().size());
@@ -270,23 +270,23 @@ TEST_F(Kovan_GuiTest, PageChunkOfAnotherTypeFails) {
 TEST_F(Kovan_GuiTest, PageStopsAtTheFirstRecordItCannotRead) {
   struct Case {
     const char* name;
-    Kovan_GuiObjectSpec child;
+    Kovan_GuiObjectDesc child;
   };
-  Kovan_GuiObjectSpec tooNew = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "New", 3);
+  Kovan_GuiObjectDesc tooNew = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "New", 3);
   tooNew.m_uRecordVersion = 4;
-  Kovan_GuiObjectSpec image = Kovan_Test_TextSpec("Image", u"");
+  Kovan_GuiObjectDesc image = Kovan_Test_TextDesc("Image", u"");
   image.m_uType = 1001;
   image.m_uRecordVersion = 0;
-  Kovan_GuiObjectSpec badCommand = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Cmd", 3);
+  Kovan_GuiObjectDesc badCommand = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Cmd", 3);
   badCommand.m_uRecordVersion = 1;
   badCommand.m_axCommands.push_back({16, 0, {1, "x", "y"}});
-  Kovan_GuiObjectSpec badBinding = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Bind", 3);
-  Kovan_GuiConditionSpec condition;
+  Kovan_GuiObjectDesc badBinding = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Bind", 3);
+  Kovan_GuiConditionDesc condition;
   condition.m_uBindingVersion = 2;
   badBinding.m_xCondition.m_axConditions.push_back(condition);
-  Kovan_GuiObjectSpec deep = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Deep", 3);
+  Kovan_GuiObjectDesc deep = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Deep", 3);
   for (int i = 0; i < 40; ++i) {
-    Kovan_GuiObjectSpec outer = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Deep", 3);
+    Kovan_GuiObjectDesc outer = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Deep", 3);
     outer.m_axChildren.push_back(deep);
     deep = outer;
   }
@@ -295,11 +295,11 @@ TEST_F(Kovan_GuiTest, PageStopsAtTheFirstRecordItCannotRead) {
                         {"nesting", deep}};
   for (const Case& c : cases) {
     Kovan_Test_Gui().log.clear();
-    Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Broken");
+    Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Broken");
     page.m_axChildren.push_back(c.child);
     Kovan_ChunkWriter chunks;
     Kovan_GuiWriter_AddPage(chunks, page);
-    Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("After"));
+    Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("After"));
     ASSERT_TRUE(Load(chunks)) << c.name;
     EXPECT_FALSE(Kovan_GUIMenu_IsPageLoaded(Id("Broken"))) << c.name;
     EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(Id("After"))) << c.name;
@@ -312,7 +312,7 @@ TEST_F(Kovan_GuiTest, PageStopsAtTheFirstRecordItCannotRead) {
 
 TEST_F(Kovan_GuiTest, PageBeyondTheTableIsDestroyedAndLogged) {
   Kovan_ChunkWriter chunks;
-  for (int i = 0; i <= kKovanGuiMaxPages; ++i) Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Page" + std::to_string(i)));
+  for (int i = 0; i <= kKovanGuiMaxPages; ++i) Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Page" + std::to_string(i)));
   ASSERT_TRUE(Load(chunks));
   EXPECT_EQ(Kovan_GUIMenu_GetPageCount(), kKovanGuiMaxPages);
   EXPECT_FALSE(Kovan_GUIMenu_IsPageLoaded(Id("Page160")));
@@ -321,14 +321,14 @@ TEST_F(Kovan_GuiTest, PageBeyondTheTableIsDestroyedAndLogged) {
 }
 
 TEST_F(Kovan_GuiTest, CountedTextRecordsKeepTheKeyAndAThousandCharacters) {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("P");
-  Kovan_GuiObjectSpec keyed = Kovan_Test_TextSpec("Keyed", u"inline");
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("P");
+  Kovan_GuiObjectDesc keyed = Kovan_Test_TextDesc("Keyed", u"inline");
   keyed.m_uRecordVersion = 4;
   keyed.m_uKey = 42;
-  Kovan_GuiObjectSpec longText = Kovan_Test_TextSpec("Long", std::u16string(1500, u'a'));
+  Kovan_GuiObjectDesc longText = Kovan_Test_TextDesc("Long", std::u16string(1500, u'a'));
   longText.m_uRecordVersion = 4;
   longText.m_sFont = "Big";
-  page.m_axChildren = {keyed, longText, Kovan_Test_TextSpec("Next", u"next")};
+  page.m_axChildren = {keyed, longText, Kovan_Test_TextDesc("Next", u"next")};
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, page);
   ASSERT_TRUE(Load(chunks));

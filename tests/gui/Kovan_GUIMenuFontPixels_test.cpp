@@ -55,45 +55,45 @@ class Kovan_GuiFontPixelTest : public FontFixture {
   Kovan_FontDesign m_xDesign;
 };
 
-Kovan_GuiObjectSpec Label(const std::string& name, const std::u16string& text, float x, float y) {
-  Kovan_GuiObjectSpec label = Kovan_Test_TextSpec(name, text, x, y);
-  Kovan_GuiPropertySpec hilight;  // red while the button is hilighted
+Kovan_GuiObjectDesc Label(const std::string& name, const std::u16string& text, float x, float y) {
+  Kovan_GuiObjectDesc label = Kovan_Test_TextDesc(name, text, x, y);
+  Kovan_GuiPropertyDesc hilight;  // red while the button is hilighted
   hilight.m_uStateMask = kKovanStateHilighted;
   hilight.m_afValues[0] = 1.0f, hilight.m_afValues[1] = 0.0f, hilight.m_afValues[2] = 0.0f;
   label.m_axProperties.push_back(hilight);
   return label;
 }
 
-Kovan_GuiObjectSpec SamplePage() {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Pixels");
-  Kovan_GuiObjectSpec title = Kovan_Test_TextSpec("Title", u"TITLE", 100.0f, 20.0f);
-  Kovan_GuiAnimInstanceSpec half;
+Kovan_GuiObjectDesc SamplePage() {
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Pixels");
+  Kovan_GuiObjectDesc title = Kovan_Test_TextDesc("Title", u"TITLE", 100.0f, 20.0f);
+  Kovan_GuiAnimInstanceDesc half;
   half.m_sTemplate = "HalfFade";
   title.m_axAnimations.push_back(half);
   page.m_axChildren.push_back(title);
-  Kovan_GuiObjectSpec focused = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "First", 1, 100.0f, 100.0f);
+  Kovan_GuiObjectDesc focused = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "First", 1, 100.0f, 100.0f);
   focused.m_uButtonFlags = 0;
   focused.m_auLinks[3] = 2;
   focused.m_axChildren.push_back(Label("FirstLabel", u"ONE", 0.0f, 0.0f));
   page.m_axChildren.push_back(focused);
-  Kovan_GuiObjectSpec other = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Second", 2, 100.0f, 160.0f);
+  Kovan_GuiObjectDesc other = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Second", 2, 100.0f, 160.0f);
   other.m_uButtonFlags = 0;
   other.m_axChildren.push_back(Label("SecondLabel", u"TWO", 0.0f, 0.0f));
   page.m_axChildren.push_back(other);
-  Kovan_GuiObjectSpec box = Kovan_Test_WidgetSpec(kKovanGuiTypeCheckBox, "Box", 3, 100.0f, 220.0f);
-  Kovan_GuiObjectSpec tick = Kovan_Test_TextSpec("Tick", u"X", 0.0f, 0.0f);
+  Kovan_GuiObjectDesc box = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Box", 3, 100.0f, 220.0f);
+  Kovan_GuiObjectDesc tick = Kovan_Test_TextDesc("Tick", u"X", 0.0f, 0.0f);
   tick.m_axValueTests = {{1, 1}};
   box.m_axChildren.push_back(tick);
-  box.m_axChildren.push_back(Kovan_Test_TextSpec("BoxLabel", u"BOX", 20.0f, 0.0f));
+  box.m_axChildren.push_back(Kovan_Test_TextDesc("BoxLabel", u"BOX", 20.0f, 0.0f));
   page.m_axChildren.push_back(box);
-  Kovan_GuiObjectSpec group = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Group", 4, 300.0f, 300.0f);
-  group.m_axChildren.push_back(Kovan_Test_TextSpec("Footer", u"FOOT", 0.0f, 0.0f));
+  Kovan_GuiObjectDesc group = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Group", 4, 300.0f, 300.0f);
+  group.m_axChildren.push_back(Kovan_Test_TextDesc("Footer", u"FOOT", 0.0f, 0.0f));
   page.m_axChildren.push_back(group);
   return page;
 }
 
-Kovan_GuiAnimTemplateSpec HalfFade() {
-  Kovan_GuiAnimTemplateSpec fade;
+Kovan_GuiAnimTemplateDesc HalfFade() {
+  Kovan_GuiAnimTemplateDesc fade;
   fade.m_sName = "HalfFade";
   fade.m_uVersion = 4;
   fade.m_uStateMask = 0x2000 | 2048 | 8192 | kKovanGuiAllWidgetStates;
@@ -148,12 +148,12 @@ TEST_F(Kovan_GuiFontPixelTest, SamplePageEqualsTheScreenComposedFromItsGlyphs) {
 
 TEST_F(Kovan_GuiFontPixelTest, MarqueeAndPointTestMeasureInTheFont) {
   Kovan_GUIMenu_SetTargetResolution(640.0f, 480.0f);
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec("Measured");
-  Kovan_GuiObjectSpec wide = Kovan_Test_TextSpec("Wide", std::u16string(30, u'X'), 0.0f, 0.0f);  // 300 pixels
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Measured");
+  Kovan_GuiObjectDesc wide = Kovan_Test_TextDesc("Wide", std::u16string(30, u'X'), 0.0f, 0.0f);  // 300 pixels
   wide.m_afRect[2] = 200.0f;
   wide.m_fMarquee = 50.0f;
   page.m_axChildren.push_back(wide);
-  Kovan_GuiObjectSpec right = Kovan_Test_TextSpec("Right", u"ABC", 0.0f, 100.0f);  // 30 pixels
+  Kovan_GuiObjectDesc right = Kovan_Test_TextDesc("Right", u"ABC", 0.0f, 100.0f);  // 30 pixels
   right.m_afRect[2] = 400.0f;
   right.m_uTextFlags = 0x8;
   page.m_axChildren.push_back(right);

@@ -12,8 +12,8 @@ namespace {
 constexpr uint32_t kFadeIn = 2048;
 constexpr uint32_t kFadeOut = 4096;
 
-Kovan_GuiAnimTemplateSpec Fade(const std::string& name, uint32_t stateMask, float length) {
-  Kovan_GuiAnimTemplateSpec t;
+Kovan_GuiAnimTemplateDesc Fade(const std::string& name, uint32_t stateMask, float length) {
+  Kovan_GuiAnimTemplateDesc t;
   t.m_sName = name;
   t.m_uVersion = 4;
   t.m_uStateMask = stateMask;
@@ -24,12 +24,12 @@ Kovan_GuiAnimTemplateSpec Fade(const std::string& name, uint32_t stateMask, floa
 }
 
 // A page whose title carries the fade-in and fade-out animations of the given names.
-Kovan_GuiObjectSpec FadingPage(const std::string& name, const std::string& fadeIn, const std::string& fadeOut) {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec(name);
-  Kovan_GuiObjectSpec title = Kovan_Test_TextSpec(name + "Title", std::u16string(name.begin(), name.end()));
+Kovan_GuiObjectDesc FadingPage(const std::string& name, const std::string& fadeIn, const std::string& fadeOut) {
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc(name);
+  Kovan_GuiObjectDesc title = Kovan_Test_TextDesc(name + "Title", std::u16string(name.begin(), name.end()));
   for (const std::string& animation : {fadeIn, fadeOut}) {
     if (animation.empty()) continue;
-    Kovan_GuiAnimInstanceSpec instance;
+    Kovan_GuiAnimInstanceDesc instance;
     instance.m_sTemplate = animation;
     title.m_axAnimations.push_back(instance);
   }
@@ -104,8 +104,8 @@ TEST_F(Kovan_GuiPageTest, PageOpeningWhileAnotherClosesWaitsUndrawn) {
 
 TEST_F(Kovan_GuiPageTest, BackPassesOverPagesThatAreNoTargetAndClearsTheirLinks) {
   Kovan_ChunkWriter chunks;
-  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Passed", 0x106));
-  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Current", 0x107));
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Passed", 0x106));
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Current", 0x107));
   ASSERT_TRUE(Load(chunks, "more.kvr"));
   Page("Passed")->SetBackLink(Id("A"), 0);
   Page("Current")->SetBackLink(Id("Passed"), 0);
@@ -137,7 +137,7 @@ TEST_F(Kovan_GuiPageTest, OpenPageCommandOpensAndFocuses) {
 
 TEST_F(Kovan_GuiPageTest, OverlayPageIsNotOpenedByOpenPage) {
   Kovan_ChunkWriter chunks;
-  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageSpec("Overlay", 0x117));
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Overlay", 0x117));
   ASSERT_TRUE(Load(chunks, "overlay.kvr"));
   EXPECT_FALSE(Kovan_GUIMenu_OpenPageFocus(Id("Overlay"), true, false));
   EXPECT_TRUE(Kovan_GUIMenu_ShowOverlayPage(Id("Overlay"), true));

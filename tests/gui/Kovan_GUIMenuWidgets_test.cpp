@@ -7,19 +7,19 @@
 namespace {
 
 // A page of widgets with ids 1..n linked left to right and down/up in a row.
-Kovan_GuiObjectSpec Row(const std::string& name, const std::vector<Kovan_GuiObjectSpec>& widgets) {
-  Kovan_GuiObjectSpec page = Kovan_Test_PageSpec(name);
+Kovan_GuiObjectDesc Row(const std::string& name, const std::vector<Kovan_GuiObjectDesc>& widgets) {
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc(name);
   page.m_axChildren = widgets;
   return page;
 }
 
-Kovan_GuiObjectSpec Button(uint32_t id, uint32_t left = 0, uint32_t right = 0, bool selectable = true) {
-  Kovan_GuiObjectSpec button = Kovan_Test_WidgetSpec(kKovanGuiTypeButton, "Button" + std::to_string(id), id,
+Kovan_GuiObjectDesc Button(uint32_t id, uint32_t left = 0, uint32_t right = 0, bool selectable = true) {
+  Kovan_GuiObjectDesc button = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Button" + std::to_string(id), id,
                                                      static_cast<float>(id) * 10.0f, 0.0f);
   button.m_auLinks[0] = left, button.m_auLinks[1] = right;
   button.m_bSelectable = selectable;
   button.m_uButtonFlags = 0;
-  button.m_axChildren.push_back(Kovan_Test_TextSpec("Label" + std::to_string(id), u"label"));
+  button.m_axChildren.push_back(Kovan_Test_TextDesc("Label" + std::to_string(id), u"label"));
   return button;
 }
 
@@ -27,7 +27,7 @@ Kovan_GuiObjectSpec Button(uint32_t id, uint32_t left = 0, uint32_t right = 0, b
 
 class Kovan_GuiWidgetTest : public Kovan_GuiTest {
  protected:
-  void LoadPage(const Kovan_GuiObjectSpec& page) {
+  void LoadPage(const Kovan_GuiObjectDesc& page) {
     Kovan_ChunkWriter chunks;
     Kovan_GuiWriter_AddPage(chunks, page);
     ASSERT_TRUE(Load(chunks, page.m_sName + ".kvr"));
@@ -44,7 +44,7 @@ class Kovan_GuiWidgetTest : public Kovan_GuiTest {
 };
 
 TEST_F(Kovan_GuiWidgetTest, NeighboursSkipUnusableWidgetsUntilACycleOrTheVisitLimit) {
-  std::vector<Kovan_GuiObjectSpec> widgets = {Button(1, 0, 2), Button(2, 0, 3, false), Button(3, 0, 4, false),
+  std::vector<Kovan_GuiObjectDesc> widgets = {Button(1, 0, 2), Button(2, 0, 3, false), Button(3, 0, 4, false),
                                               Button(4, 0, 2, false)};
   for (uint32_t id = 10; id < 80; ++id) widgets.push_back(Button(id, id + 1, 0, false));
   widgets.push_back(Button(5, 0, 6));
@@ -68,9 +68,9 @@ TEST_F(Kovan_GuiWidgetTest, NeighboursSkipUnusableWidgetsUntilACycleOrTheVisitLi
 }
 
 TEST_F(Kovan_GuiWidgetTest, InputMovesTheFocusOrActivates) {
-  Kovan_GuiObjectSpec first = Button(1, 0, 2);
+  Kovan_GuiObjectDesc first = Button(1, 0, 2);
   first.m_axCommands.push_back({0x10, 0, {0, "GUIMenu.OpenPage", "Nowhere"}});
-  Kovan_GuiObjectSpec self = Button(3, 3, 0);
+  Kovan_GuiObjectDesc self = Button(3, 3, 0);
   LoadPage(Row("Nav", {first, Button(2, 1, 0), self}));
   OpenAndSettle("Nav");
   Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(Id("Nav"));
@@ -99,7 +99,7 @@ TEST_F(Kovan_GuiWidgetTest, InputMovesTheFocusOrActivates) {
 }
 
 TEST_F(Kovan_GuiWidgetTest, ButtonClosingItsPageSoundsAccepted) {
-  Kovan_GuiObjectSpec close = Button(1);
+  Kovan_GuiObjectDesc close = Button(1);
   close.m_uButtonFlags = 0x1;
   close.m_uFlags = kKovanObjectReportAtOnce;
   LoadPage(Row("Closer", {close}));
@@ -118,7 +118,7 @@ TEST_F(Kovan_GuiWidgetTest, ButtonClosingItsPageSoundsAccepted) {
 TEST_F(Kovan_GuiWidgetTest, CheckBoxTakesValuesOfItsOwnTypeOnly) {
   bool subtitles = false;
   Kovan_Console_RegisterBoolVar(u"Test.Subtitles", &subtitles, 0, 0);
-  Kovan_GuiObjectSpec box = Kovan_Test_WidgetSpec(kKovanGuiTypeCheckBox, "Box", 1);
+  Kovan_GuiObjectDesc box = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Box", 1);
   box.m_sVariable = "Test.Subtitles";
   LoadPage(Row("Checks", {box}));
   OpenAndSettle("Checks");
@@ -141,8 +141,8 @@ TEST_F(Kovan_GuiWidgetTest, CheckBoxTakesValuesOfItsOwnTypeOnly) {
 }
 
 TEST_F(Kovan_GuiWidgetTest, GroupIsNeverFocused) {
-  Kovan_GuiObjectSpec group = Kovan_Test_WidgetSpec(kKovanGuiTypeGroup, "Group", 1);
-  group.m_axChildren.push_back(Kovan_Test_TextSpec("Inside", u"inside"));
+  Kovan_GuiObjectDesc group = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Group", 1);
+  group.m_axChildren.push_back(Kovan_Test_TextDesc("Inside", u"inside"));
   LoadPage(Row("Grouped", {group, Button(2)}));
   OpenAndSettle("Grouped");
   EXPECT_EQ(Kovan_GUIMenu_FindPage(Id("Grouped"))->GetSelectedId(), 2u);
@@ -192,10 +192,10 @@ TEST_F(Kovan_GuiWidgetTest, TextsTravelAsHandlesThatGoStaleAfterDispatch) {
 }
 
 TEST_F(Kovan_GuiWidgetTest, TimedButtonPressesItselfSilentlyAndDelayedButtonAppearsLate) {
-  Kovan_GuiObjectSpec timed = Button(1);
+  Kovan_GuiObjectDesc timed = Button(1);
   timed.m_uButtonFlags = 0x2;
   timed.m_fAutoPress = 0.3f;
-  Kovan_GuiObjectSpec late = Button(2);
+  Kovan_GuiObjectDesc late = Button(2);
   late.m_fAppearDelay = 0.25f;
   LoadPage(Row("Timed", {timed, late}));
   Kovan_Test_Gui().frameTime = 0.1f;
@@ -212,10 +212,10 @@ TEST_F(Kovan_GuiWidgetTest, TimedButtonPressesItselfSilentlyAndDelayedButtonAppe
 }
 
 TEST_F(Kovan_GuiWidgetTest, BackButtonShowsTheOverlayOfTheBackLinkAndClosesItsPage) {
-  Kovan_GuiObjectSpec back = Button(1);
+  Kovan_GuiObjectDesc back = Button(1);
   back.m_uButtonFlags = 0x21;
   LoadPage(Row("Inner", {back}));
-  Kovan_GuiObjectSpec overlay = Kovan_Test_PageSpec("Over", 0x117);
+  Kovan_GuiObjectDesc overlay = Kovan_Test_PageDesc("Over", 0x117);
   LoadPage(overlay);
   Kovan_GUIMenu_FindPage(Id("Inner"))->SetBackLink(Id("Over"), 0);
   OpenAndSettle("Inner");
@@ -231,7 +231,7 @@ TEST_F(Kovan_GuiWidgetTest, HotkeyButtonRunsItsCommandWhileAnotherWidgetHasTheFo
   static int s_iRuns = 0;
   s_iRuns = 0;
   Kovan_Console_RegisterCommandNoArg({u"Test.Hotkey", [](bool) { return ++s_iRuns > 0; }, 0, 0});
-  Kovan_GuiObjectSpec hotkey = Button(2);
+  Kovan_GuiObjectDesc hotkey = Button(2);
   hotkey.m_uButtonFlags = 0x10;
   hotkey.m_axCommands.push_back({0x20, 1, {0, "Test.Hotkey", ""}});
   LoadPage(Row("Keys", {Button(1), hotkey}));

@@ -118,9 +118,9 @@ class Kovan_GuiTest : public Kovan_ChunkTest {
   static uint32_t Id(const char* name) { return Kovan_Hash_NameNoCase(name); }
 };
 
-// Specs of the objects the tests build.
-inline Kovan_GuiObjectSpec Kovan_Test_PageSpec(const std::string& name, uint32_t flags = 0x107) {
-  Kovan_GuiObjectSpec page;
+// Descriptions of the objects the tests build.
+inline Kovan_GuiObjectDesc Kovan_Test_PageDesc(const std::string& name, uint32_t flags = 0x107) {
+  Kovan_GuiObjectDesc page;
   page.m_uRecordVersion = 11;
   page.m_uType = kKovanGuiTypePage;
   page.m_sName = name;
@@ -131,9 +131,9 @@ inline Kovan_GuiObjectSpec Kovan_Test_PageSpec(const std::string& name, uint32_t
   return page;
 }
 
-inline Kovan_GuiObjectSpec Kovan_Test_WidgetSpec(uint32_t type, const std::string& name, uint32_t id,
+inline Kovan_GuiObjectDesc Kovan_Test_WidgetDesc(uint32_t type, const std::string& name, uint32_t id,
                                                  float left = 0.0f, float top = 0.0f) {
-  Kovan_GuiObjectSpec widget;
+  Kovan_GuiObjectDesc widget;
   widget.m_uType = type;
   widget.m_uRecordVersion = type == kKovanGuiTypeButton ? 3 : (type == kKovanGuiTypeCheckBox ? 2 : 1);
   widget.m_sName = name;
@@ -143,9 +143,9 @@ inline Kovan_GuiObjectSpec Kovan_Test_WidgetSpec(uint32_t type, const std::strin
   return widget;
 }
 
-inline Kovan_GuiObjectSpec Kovan_Test_TextSpec(const std::string& name, const std::u16string& text,
+inline Kovan_GuiObjectDesc Kovan_Test_TextDesc(const std::string& name, const std::u16string& text,
                                                float left = 0.0f, float top = 0.0f) {
-  Kovan_GuiObjectSpec element;
+  Kovan_GuiObjectDesc element;
   element.m_uType = kKovanGuiTypeText;
   element.m_uRecordVersion = 5;
   element.m_sName = name;

@@ -19,7 +19,7 @@ class Kovan_ModelAttachmentsTest : public Kovan_FxTest {
     Kovan_Animation_SetLoadLogQuiet(true);
     Kovan_Animation_GetRegistry().Clear();
     m_xStage.Begin();
-    Kovan_PFXEmitterSpec emitter;
+    Kovan_PFXEmitterDesc emitter;
     emitter.m_afEmissionRate = {10.0f};
     ASSERT_TRUE(LoadEffect({}, emitter, {}));
     Kovan_Test_LoadRigAnd({});

@@ -25,8 +25,8 @@ class ConsoleCanvasTest : public FontFixture {
   }
   // The glyph's set pixels are white from (left, top) on.
   void ExpectGlyph(char16_t c, uint32_t left, uint32_t top) const {
-    const Kovan_FontPageSpec& page = m_xBuild.m_xFont.m_axPages[0];
-    for (const Kovan_FontGlyphSpec& glyph : page.m_axGlyphs) {
+    const Kovan_FontPageDesc& page = m_xBuild.m_xFont.m_axPages[0];
+    for (const Kovan_FontGlyphDesc& glyph : page.m_axGlyphs) {
       if (glyph.m_uCharacter != c) {
         continue;
       }

@@ -49,8 +49,8 @@ uint32_t QuadsInBatches() {
 
 // The design's glyph pixel in the page image, by the glyph's place on its page.
 bool GlyphBit(const Kovan_FontBuild& build, char16_t character, uint32_t x, uint32_t y) {
-  const Kovan_FontPageSpec& page = build.m_xFont.m_axPages[0];
-  for (const Kovan_FontGlyphSpec& glyph : page.m_axGlyphs) {
+  const Kovan_FontPageDesc& page = build.m_xFont.m_axPages[0];
+  for (const Kovan_FontGlyphDesc& glyph : page.m_axGlyphs) {
     if (glyph.m_uCharacter != character) continue;
     const uint32_t left = static_cast<uint32_t>(glyph.m_fU * static_cast<float>(page.m_uTextureWidth));
     const uint32_t top = static_cast<uint32_t>(glyph.m_fV * static_cast<float>(page.m_uTextureHeight));

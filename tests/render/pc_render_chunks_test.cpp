@@ -45,8 +45,8 @@ class PcRenderChunksTest : public RenderChunkFixture {
     Kovan_GfxLog_SetEcho(true);
     RenderChunkFixture::TearDown();
   }
-  static Kovan_PcShapeMeshSpec Shape(uint32_t id) {
-    Kovan_PcShapeMeshSpec mesh;
+  static Kovan_PcShapeMeshDesc Shape(uint32_t id) {
+    Kovan_PcShapeMeshDesc mesh;
     mesh.m_uShapeId = id;
     mesh.m_uTriangleCount = 1;
     mesh.m_uMaterialHash = 0xCAFE;
@@ -83,11 +83,11 @@ TEST_F(PcRenderChunksTest, TheSwitchByKindVersionAndFlags) {
   Kovan_PcRender_Add(chunks, 4, 0, kKovanPcShapeMesh, "refused", Kovan_PcRender_ShapeMesh(4, Shape(1)));
   Kovan_PcRender_Add(chunks, 3, 0, kKovanPcShapeMesh, "read", Kovan_PcRender_ShapeMesh(3, Shape(2)));
   Kovan_PcRender_Add(chunks, 4, 1, kKovanPcShapeMesh, "flagged", Kovan_PcRender_ShapeMesh(4, Shape(3)));
-  Kovan_PcShapeMeshSpec linked = Shape(4);
+  Kovan_PcShapeMeshDesc linked = Shape(4);
   linked.m_uLinkedShapeId = 2;
   Kovan_PcRender_Add(chunks, 4, 1, kKovanPcShapeMesh, "linked", Kovan_PcRender_ShapeMesh(4, linked));
   Kovan_PcRender_Add(chunks, 4, 1, kKovanPcShapeMesh, "again", Kovan_PcRender_ShapeMesh(4, Shape(2)));
-  Kovan_PcModelSpec model;
+  Kovan_PcModelDesc model;
   model.m_auParts.assign(24, 1);
   model.m_auVertices.assign(60 * 3, 2);
   model.m_auIndices = {0, 1, 2};
@@ -135,7 +135,7 @@ TEST_F(PcRenderChunksTest, LookupRowsAppendAndStoreHalves) {
 }
 
 TEST_F(PcRenderChunksTest, CountsPastTheChunkAreRefused) {
-  Kovan_PcShapeMeshSpec mesh = Shape(9);
+  Kovan_PcShapeMeshDesc mesh = Shape(9);
   Kovan_Bytes data = Kovan_PcRender_ShapeMesh(3, mesh);
   data[8] = 0xFF;  // a vertex count far past the data
   data[9] = 0xFF;
@@ -155,8 +155,8 @@ namespace {
 // Two vertex buffers (4 and 6 vertices) and one index buffer of 10 indices; batch 0 is a
 // strip of 2 primitives at vertex 0 of buffer 0, batch 1 one of 3 at vertex 2 of buffer 1
 // and index 4.
-Kovan_PcEnvironmentSpec Environment(bool packed) {
-  Kovan_PcEnvironmentSpec e;
+Kovan_PcEnvironmentDesc Environment(bool packed) {
+  Kovan_PcEnvironmentDesc e;
   e.m_auVertexCounts = {4, 6};
   e.m_auIndexCounts = {10};
   e.m_axBatches = {{2, 0, 0, 4, 0, 0}, {3, 1, 2, 4, 0, 4}};
@@ -208,7 +208,7 @@ TEST_F(PcEnvironmentTest, BatchesOutsideTheirBuffersAreRefused) {
                {"indices past the buffer", {8, 0, 0, 1, 0, 1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Kovan_PcEnvironmentSpec e = Environment(false);
+    Kovan_PcEnvironmentDesc e = Environment(false);
     e.m_axBatches = {c.batch};
     Kovan_ChunkWriter chunks;
     Kovan_PcRender_Add(chunks, 6, 1, kKovanPcEnvironment, "env", Kovan_PcRender_Environment(e));
@@ -238,7 +238,7 @@ class PcNamedMeshTest : public PcRenderChunksTest {
 };
 
 TEST_F(PcNamedMeshTest, ResponseMeshesByVersion) {
-  Kovan_PcNamedMeshSpec mesh;
+  Kovan_PcNamedMeshDesc mesh;
   mesh.m_axRanges = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
   mesh.m_auRangeIds = {40, 41};
   mesh.m_uVertexCount = 3;

@@ -14,8 +14,8 @@ constexpr uint32_t kPresent = 0x1111, kFresh = 0x2222;
 
 class RenderChunksTest : public RenderChunkFixture {};
 
-Kovan_RenderMaterialSpec Spec(uint32_t hash) {
-  Kovan_RenderMaterialSpec desc;
+Kovan_RenderMaterialDesc Desc(uint32_t hash) {
+  Kovan_RenderMaterialDesc desc;
   desc.m_uNameHash = hash;
   desc.m_iLookupRow = 7;
   for (uint32_t i = 0; i < 10; ++i) desc.m_auTextureHashes[i] = 0xA000 + i;
@@ -35,10 +35,10 @@ TEST_F(RenderChunksTest, APresentMaterialIsSkippedByItsSizeAtEveryVersion) {
     SCOPED_TRACE(version);
     Kovan_RenderMaterial_Shutdown();
     ASSERT_NE(Kovan_RenderMaterial_Create(kPresent), nullptr);
-    EXPECT_EQ(Kovan_RenderChunk_RenderMaterialRecord(version, Spec(kPresent)).size(),
+    EXPECT_EQ(Kovan_RenderChunk_RenderMaterialRecord(version, Desc(kPresent)).size(),
               Kovan_RenderMaterial_RecordSize(version));
     Kovan_ChunkWriter chunks;
-    Kovan_RenderChunk_AddRenderMaterials(chunks, version, {Spec(kPresent), Spec(kFresh)});
+    Kovan_RenderChunk_AddRenderMaterials(chunks, version, {Desc(kPresent), Desc(kFresh)});
     ASSERT_TRUE(Load(chunks));
     EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 0);
     const Kovan_RenderMaterial* present = Kovan_RenderMaterial_Find(kPresent, false);
@@ -80,7 +80,7 @@ TEST_F(RenderChunksTest, BlendingFieldsByVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     Kovan_RenderMaterial_Shutdown();
-    Kovan_RenderMaterialSpec desc = Spec(kFresh);
+    Kovan_RenderMaterialDesc desc = Desc(kFresh);
     desc.m_uLevelWord = c.levelWord;
     desc.m_uPackedBlend = c.packed;
     desc.m_uDrawFlags = c.drawFlags;
@@ -101,7 +101,7 @@ TEST_F(RenderChunksTest, BlendingFieldsByVersion) {
 TEST_F(RenderChunksTest, RefusedMaterialVersionsReadNothing) {
   for (int32_t version : {7, 22}) {
     Kovan_ByteWriter body;
-    body.I32(1).U32(kFresh).Raw(Kovan_RenderChunk_RenderMaterialRecord(21, Spec(kFresh)));
+    body.I32(1).U32(kFresh).Raw(Kovan_RenderChunk_RenderMaterialRecord(21, Desc(kFresh)));
     Kovan_ChunkWriter chunks;
     chunks.Add("MARE", version, {0}, body.Bytes());
     ASSERT_TRUE(Load(chunks));
@@ -142,7 +142,7 @@ TEST_F(RenderChunksTest, VersionZeroTextureFlagsGiveTheMaterialItsBits) {
 }
 
 TEST_F(RenderChunksTest, LevelMaterialLayersByVersion) {
-  Kovan_LevelMaterialSpec desc;
+  Kovan_LevelMaterialDesc desc;
   for (int32_t i = 0; i < 6; ++i) desc.m_aiTextures[i] = i % 2;  // list indices 0 and 1
   desc.m_uFlags = 0x8000;
   desc.m_iValueA = 5;
@@ -185,7 +185,7 @@ TEST_F(RenderChunksTest, ResourceChunksByClass) {
 
   // Class 6 loads the further file, its extension replaced by the language's code.
   Kovan_ChunkWriter further;
-  Kovan_RenderChunk_AddRenderMaterials(further, 21, {Spec(kFresh)});
+  Kovan_RenderChunk_AddRenderMaterials(further, 21, {Desc(kFresh)});
   WriteFile(std::string("more.") + Kovan_Language_GetCurrentCode(), further.FinishContainer());
   Kovan_ChunkWriter outer;
   Kovan_RenderChunk_AddResource(outer, 0, 1, 6, 0, "more.kvr", {});

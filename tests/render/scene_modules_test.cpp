@@ -20,7 +20,7 @@ Kovan_ToolPolyMesh BoxMesh(const Kovan_Bounds& b) {
   return mesh;
 }
 
-struct ModuleSpec {
+struct ModuleDesc {
   Kovan_Bounds box;
   uint32_t flags;
 };
@@ -39,20 +39,20 @@ class SceneModulesTest : public RenderChunkFixture {
   }
 
   // Modules placed at x offset 10 (local boxes relative to it), with their tree.
-  void LoadLevel(const std::vector<ModuleSpec>& specs, bool tree = true,
+  void LoadLevel(const std::vector<ModuleDesc>& descs, bool tree = true,
                  const std::vector<std::vector<uint32_t>>* links = nullptr) {
     std::vector<Kovan_ToolPolyMesh> meshes;
-    meshes.reserve(specs.size());
-    std::vector<Kovan_ToolEnvModule> modules(specs.size());
+    meshes.reserve(descs.size());
+    std::vector<Kovan_ToolEnvModule> modules(descs.size());
     std::vector<Kovan_Bounds> worldBoxes;
     std::vector<uint32_t> leafModules;
-    for (size_t i = 0; i < specs.size(); ++i) {
-      meshes.push_back(BoxMesh(specs[i].box));
+    for (size_t i = 0; i < descs.size(); ++i) {
+      meshes.push_back(BoxMesh(descs[i].box));
       modules[i].m_sName = "m" + std::to_string(i);
       modules[i].m_xPoint = {10, 0, 0};
-      modules[i].m_auWords[2] = specs[i].flags;
+      modules[i].m_auWords[2] = descs[i].flags;
       modules[i].m_pxCollision = &meshes.back();
-      Kovan_Bounds world = specs[i].box;
+      Kovan_Bounds world = descs[i].box;
       world.minX += 10;
       world.maxX += 10;
       worldBoxes.push_back(world);
@@ -127,7 +127,7 @@ TEST_F(SceneModulesTest, LinksAndTheirModuleCountCheck) {
   Kovan_PolygonMeshes_Reset();
   Set().Reset();
   const std::vector<std::vector<uint32_t>> ten(10, std::vector<uint32_t>{10});
-  std::vector<ModuleSpec> eleven(11, ModuleSpec{kHall, 0});
+  std::vector<ModuleDesc> eleven(11, ModuleDesc{kHall, 0});
   LoadLevel(eleven, true, &ten);
   EXPECT_TRUE(Set().AreLinksLoaded());
   for (int32_t m = 0; m < 10; ++m) EXPECT_FALSE(Set().IsLinked(m, 10)) << m;

@@ -94,16 +94,16 @@ class SortedListTest : public RenderChunkFixture {
 
   // The level's render materials, written and loaded as its "MARE" chunk.
   void LoadMaterials(const std::vector<std::tuple<uint32_t, int32_t, int32_t>>& materials) {
-    std::vector<Kovan_RenderMaterialSpec> specs;
+    std::vector<Kovan_RenderMaterialDesc> descs;
     for (const auto& [hash, row, blendMode] : materials) {
-      Kovan_RenderMaterialSpec desc;
+      Kovan_RenderMaterialDesc desc;
       desc.m_uNameHash = hash;
       desc.m_iLookupRow = row;
       desc.m_iMode = blendMode;
-      specs.push_back(desc);
+      descs.push_back(desc);
     }
     Kovan_ChunkWriter chunks;
-    Kovan_RenderChunk_AddRenderMaterials(chunks, 21, specs);
+    Kovan_RenderChunk_AddRenderMaterials(chunks, 21, descs);
     ASSERT_TRUE(Load(chunks, "materials.pc"));
   }
 

@@ -40,7 +40,7 @@ class TextureStreamChunkTest : public RenderChunkFixture {
     registration.m_pName = "\\level\\s0.tga";
     const int32_t slot = Kovan_Texture_Register(registration);
     Kovan_StreamFileWriter writer;
-    const Kovan_StreamRecordSpec record = writer.Add(
+    const Kovan_StreamRecordDesc record = writer.Add(
         "\\level\\s0.tga", Kovan_DdsWriter_Write(Kovan_DdsLayout::DXT1, {{Kovan_TextureImage_Pattern(4, 4, 3)}}));
     WriteFile("level/stream.bin", writer.Bytes());
     Kovan_ChunkWriter chunks;

@@ -33,7 +33,7 @@ class TextureStreamTest : public TextureFixture {
   // records past `readable` point beyond the file's end.
   void MakeLevel(int32_t count, int32_t readable = -1) {
     Kovan_StreamFileWriter writer;
-    std::vector<Kovan_StreamRecordSpec> records;
+    std::vector<Kovan_StreamRecordDesc> records;
     for (int32_t i = 0; i < count; ++i) {
       const std::string name = "\\level\\s" + std::to_string(i) + ".tga";
       m_aiSlots.push_back(Register(name.c_str()));

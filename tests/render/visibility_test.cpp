@@ -61,14 +61,14 @@ class VisibilityTest : public RenderChunkFixture {
   // A root over x -100..100 split at x = 0 into cell 0 (west) and cell 1 (east). From the
   // west cell only itself and module 0 can be seen; from the east everything.
   static Kovan_ChunkWriter Level(int32_t version = 3, uint32_t moduleBytes = 3) {
-    std::vector<Kovan_VisibilityNodeSpec> nodes(3);
+    std::vector<Kovan_VisibilityNodeDesc> nodes(3);
     nodes[0] = {{-100, 100, -100, 100, -100, 100}, 0, 1, 0};
     nodes[1] = {{-100, 0, -100, 100, -100, 100}, 0, 0, 0};
     nodes[2] = {{0, 100, -100, 100, -100, 100}, 0, 0, 1};
     std::vector<uint8_t> westModules(moduleBytes, 0), eastModules(moduleBytes, 1);
     westModules[0] = 1;
     westModules.back() = 7;
-    std::vector<Kovan_VisibilityCellSetSpec> sets = {
+    std::vector<Kovan_VisibilityCellSetDesc> sets = {
         {Kovan_RenderChunk_EncodeRuns({1, 0}), 0, westModules},
         {Kovan_RenderChunk_EncodeRuns({1, 1}), 0, eastModules},
     };
@@ -164,7 +164,7 @@ TEST_F(VisibilityTest, RefusedAndClearedData) {
   } cases[] = {{"children before their parent", 0, 0}, {"a child past the count", 2, 0}, {"a cell past the count", 1, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<Kovan_VisibilityNodeSpec> nodes(3);
+    std::vector<Kovan_VisibilityNodeDesc> nodes(3);
     nodes[0] = {{-100, 100, -100, 100, -100, 100}, 0, 1, 0};
     nodes[1] = {{-100, 0, -100, 100, -100, 100}, 0, 0, c.cellSet};
     nodes[2] = {{0, 100, -100, 100, -100, 100}, 0, 0, 1};
@@ -182,7 +182,7 @@ TEST_F(VisibilityTest, RefusedAndClearedData) {
 TEST_F(VisibilityTest, TreesDeeperThanThirtyTwoAreWalkedWhole) {
   constexpr uint16_t kDepth = 60;
   // Node i's inner node is 2i with children 2i + 1 (a leaf) and 2i + 2.
-  std::vector<Kovan_VisibilityNodeSpec> nodes(2 * kDepth + 1);
+  std::vector<Kovan_VisibilityNodeDesc> nodes(2 * kDepth + 1);
   for (uint16_t i = 0; i < kDepth; ++i) {
     const uint16_t inner = static_cast<uint16_t>(2 * i), leaf = static_cast<uint16_t>(2 * i + 1),
                    next = static_cast<uint16_t>(2 * i + 2);

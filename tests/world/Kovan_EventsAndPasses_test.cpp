@@ -46,7 +46,7 @@ class Kovan_EventChunkLoadTest : public Kovan_ChunkTest {
     body.I32(0).U8(1).I32(0).I32(6).U32(0).U32(static_cast<uint32_t>(delays.size()));
     uint16_t id = 60;
     for (float delay : delays) {
-      Kovan_EventMessage_Write(body, 6, Kovan_EventMessageSpec{id++, kKovanRouteServer, delay, 1.0f, 0, {}});
+      Kovan_EventMessage_Write(body, 6, Kovan_EventMessageDesc{id++, kKovanRouteServer, delay, 1.0f, 0, {}});
     }
     Kovan_ChunkWriter chunks;
     Kovan_EventChunk_Add(chunks, 7, 0, 1, body.Bytes());

@@ -242,9 +242,9 @@ TEST_F(Kovan_LevelStateTest, ChunkClaimingMoreThanTheBufferEndsTheRestoreUnread)
 
 TEST_F(Kovan_LevelStateTest, SnapshotWrittenByTheToolsRestoresEntitiesAndRecords) {
   Kovan_ChunkWriter chunks;
-  Kovan_DelayedChunk_Add(chunks, {Kovan_DelayedRecordSpec{{50, 0, 1.0f, 1.0f, 0, {9, 8, 7}}, 0.5f, 150000}});
+  Kovan_DelayedChunk_Add(chunks, {Kovan_DelayedRecordDesc{{50, 0, 1.0f, 1.0f, 0, {9, 8, 7}}, 0.5f, 150000}});
   Kovan_ByteWriter record;
-  record.Raw(Kovan_EntityRecord_Write(Kovan_EntityRecordSpec{})).I32(12);
+  record.Raw(Kovan_EntityRecord_Write(Kovan_EntityRecordDesc{})).I32(12);
   Kovan_EntityChunk_Add(chunks, 0, 150007, kSavedType, record.Bytes());
   Kovan_LevelStateChunk_AddZones(chunks, {8, 9});
   const Kovan_Bytes snapshot = Kovan_LevelState_Finish(chunks);

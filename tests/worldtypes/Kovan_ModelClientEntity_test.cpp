@@ -24,11 +24,11 @@ class ModelClientTest : public Kovan_WorldTypesTest {
     Kovan_WorldTypesTest::SetUp();
     Kovan_ModelRender_Install(&kKovanTestModelLink);
   }
-  static void Apply(Kovan_ModelClientEntity& client, const Kovan_NetRecordSpec& desc, float time) {
+  static void Apply(Kovan_ModelClientEntity& client, const Kovan_NetRecordDesc& desc, float time) {
     client.ApplyNetRecord(Kovan_NetRecord_Write(desc).data(), time, true);
   }
-  static Kovan_NetRecordSpec Animated() {
-    Kovan_NetRecordSpec desc;
+  static Kovan_NetRecordDesc Animated() {
+    Kovan_NetRecordDesc desc;
     desc.m_uModel = 0x900;
     desc.m_uAnimation = 0x901;
     desc.m_fHealth = 10.0f;
@@ -41,7 +41,7 @@ class ModelClientTest : public Kovan_WorldTypesTest {
 
 TEST_F(ModelClientTest, HealthDepletesOnceAndOlderRecordsLeaveIt) {
   CountingClient client(kGuid);
-  Kovan_NetRecordSpec desc;
+  Kovan_NetRecordDesc desc;
   desc.m_fHealth = 10.0f;
   Apply(client, desc, 1.0f);
   desc.m_fHealth = 0.0f;
@@ -60,7 +60,7 @@ TEST_F(ModelClientTest, CarrierRecordsOutOfOrderKeepTheNewer) {
   CountingClient carrierB(kCarrierB);
   CountingClient client(kGuid);
   for (CountingClient* c : {&carrierA, &carrierB, &client}) Apply(*c, Animated(), 1.0f);
-  Kovan_NetRecordSpec desc = Animated();
+  Kovan_NetRecordDesc desc = Animated();
   desc.m_uCarrier = kCarrierB;
   Apply(client, desc, 5.0f);
   ASSERT_EQ(client.GetCarrier(), kCarrierB);
@@ -77,7 +77,7 @@ TEST_F(ModelClientTest, CarrierRecordsOutOfOrderKeepTheNewer) {
 
 TEST_F(ModelClientTest, StaticObjectIsPlacedByItsFirstRecordAndAfterAnAnimation) {
   CountingClient client(kGuid);
-  Kovan_NetRecordSpec desc;
+  Kovan_NetRecordDesc desc;
   desc.m_uModel = 0x500;
   desc.m_fHealth = 1.0f;
   desc.m_uPhysicsFlags = kKovanPhysStatic;
@@ -103,7 +103,7 @@ TEST_F(ModelClientTest, StaticObjectIsPlacedByItsFirstRecordAndAfterAnAnimation)
 TEST_F(ModelClientTest, HighlightedObjectIsDrawnOnlyByTheHighlightPassAndNotRayHit) {
   CountingClient client(kGuid);
   client.GetRenderObject().m_xLocalBox = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
-  Kovan_NetRecordSpec desc;
+  Kovan_NetRecordDesc desc;
   desc.m_uModel = 0x500;
   desc.m_fHealth = 1.0f;
   desc.m_uPhysicsFlags = kKovanPhysStatic | kKovanPhysHighlighted;

@@ -205,7 +205,7 @@ TEST_F(PhysicsEntityTest, NetRecordIsByteForByte) {
   entity->PlayAnimation(0x55, 0, 6, 0.1f, 0.0f, 0.75f);
   uint8_t record[kKovanNetRecordBytes];
   entity->FillNetRecord(record);
-  Kovan_NetRecordSpec desc;
+  Kovan_NetRecordDesc desc;
   desc.m_xPosition = {1.0f, -2.0f, 3.0f};
   desc.m_fHealth = 50.0f;
   desc.m_uModel = 0x1234;
@@ -224,7 +224,7 @@ TEST_F(PhysicsEntityTest, NetRecordIsByteForByte) {
 TEST_F(PhysicsEntityTest, EveryRecordVersionAndPadding) {
   for (uint32_t version = 16; version <= 20; ++version) {
     for (uint32_t offset = 0; offset < 4; ++offset) {
-      Kovan_PhysicsRecordSpec desc;
+      Kovan_PhysicsRecordDesc desc;
       desc.m_uVersion = version;
       desc.m_xPosition = {1.0f, -3.0f, 2.0f};
       desc.m_xVelocity = {0.0f, 0.0f, 4.0f};
@@ -265,7 +265,7 @@ TEST_F(PhysicsEntityTest, EveryRecordVersionAndPadding) {
 }
 
 TEST_F(PhysicsEntityTest, AgentBlockIsLeftUnreadAndTheEntityGoesOnWithout) {
-  Kovan_PhysicsRecordSpec desc;
+  Kovan_PhysicsRecordDesc desc;
   desc.m_uObjectFlags = kKovanObjHasAgent | kKovanObjDestructible;
   desc.m_fHealth = 5.0f;
   Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(desc);
@@ -280,7 +280,7 @@ TEST_F(PhysicsEntityTest, AgentBlockIsLeftUnreadAndTheEntityGoesOnWithout) {
 }
 
 TEST_F(PhysicsEntityTest, BlockedLinkCountBeyondTheRecordIsRefused) {
-  Kovan_PhysicsRecordSpec desc;
+  Kovan_PhysicsRecordDesc desc;
   desc.m_axBlockedLinks = {{1, 1}};
   desc.m_iCountOverride = 0x10000000;
   const Kovan_Bytes bytes = Kovan_PhysicsRecord_Write(desc);

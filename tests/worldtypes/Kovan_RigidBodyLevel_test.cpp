@@ -20,10 +20,10 @@ constexpr int kBodyCount = 3;
 Kovan_Bytes WriteLevel() {
   Kovan_ChunkWriter chunks;
   for (int i = 0; i <= kBodyCount; ++i) {
-    Kovan_BodyRecordSpec body;
+    Kovan_BodyRecordDesc body;
     body.m_uMotion = i < kBodyCount ? kKovanMotionDynamic : kKovanMotionStatic;
     body.m_fMass = 2.0f;
-    Kovan_PhysicsRecordSpec physics;
+    Kovan_PhysicsRecordDesc physics;
     physics.m_xPosition = {static_cast<float>(i) * 3.0f, -4.0f - static_cast<float>(i), 0.0f};
     physics.m_fHealth = 100.0f;
     physics.m_fMaxHealth = 100.0f;

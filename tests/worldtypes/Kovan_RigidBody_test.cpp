@@ -40,7 +40,7 @@ TEST_F(RigidBodyTest, BodyRecordVersions) {
   };
   uint32_t guid = kGuid;
   for (const Case& c : cases) {
-    Kovan_BodyRecordSpec desc;
+    Kovan_BodyRecordDesc desc;
     desc.m_uVersion = c.m_uVersion;
     desc.m_uMotion = c.m_uMotion;
     desc.m_fMass = c.m_fMass;
@@ -73,7 +73,7 @@ TEST_F(RigidBodyTest, WritingWithoutABodyGivesTheDefaults) {
   Kovan_RigidBodyEntity entity(kGuid);
   Kovan_BufferStream out;
   entity.WriteBodyParameters(out);
-  Kovan_BodyRecordSpec defaults;
+  Kovan_BodyRecordDesc defaults;
   const Kovan_Bytes expected = Kovan_BodyRecord_Write(defaults);
   ASSERT_EQ(static_cast<size_t>(out.Tell()), expected.size());
   EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), expected);
@@ -100,7 +100,7 @@ TEST_F(RigidBodyTest, StaticObjectWithHealthAnnouncesItselfOnce) {
 }
 
 TEST_F(RigidBodyTest, ClientFromARecordAppliesIt) {
-  Kovan_NetRecordSpec desc;
+  Kovan_NetRecordDesc desc;
   desc.m_xPosition = {2.0f, -1.0f, 0.0f};
   desc.m_fHealth = 20.0f;
   desc.m_uModel = 0x77;

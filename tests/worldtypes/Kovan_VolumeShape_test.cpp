@@ -87,13 +87,13 @@ TEST_F(VolumeShapeTest, RotateAboutMovesTheCentreAndTurnsTheShape) {
 }
 
 TEST_F(VolumeShapeTest, ListRecordRoundTripsEmptySlotsAndTheTree) {
-  Kovan_ShapeSpec sphere;
+  Kovan_ShapeDesc sphere;
   sphere.m_uKind = kKovanVolumeShapeSphere;
   sphere.m_xPosition = {3.0f, 0.0f, 0.0f};
-  Kovan_ShapeSpec empty;
+  Kovan_ShapeDesc empty;
   empty.m_uKind = kKovanVolumeShapeEmpty;
   Kovan_VolumeShapeList list;
-  ASSERT_EQ(ReadList(Kovan_ShapeList_Write({Kovan_ShapeSpec{}, empty, sphere}, 1, true), list),
+  ASSERT_EQ(ReadList(Kovan_ShapeList_Write({Kovan_ShapeDesc{}, empty, sphere}, 1, true), list),
             Kovan_ShapeListRead::kRead);
   ASSERT_EQ(list.GetCount(), 3u);
   EXPECT_EQ(list.GetShape(1), nullptr);
@@ -109,15 +109,15 @@ TEST_F(VolumeShapeTest, ListRecordRoundTripsEmptySlotsAndTheTree) {
   EXPECT_EQ(again.GetCount(), 3u);
   EXPECT_EQ(again.GetShape(1), nullptr);
   EXPECT_TRUE(again.HasTree());
-  EXPECT_EQ(written, Kovan_ShapeList_Write({Kovan_ShapeSpec{}, empty, sphere}, 1, true));
+  EXPECT_EQ(written, Kovan_ShapeList_Write({Kovan_ShapeDesc{}, empty, sphere}, 1, true));
 }
 
 TEST_F(VolumeShapeTest, RefusedRecordsKeepWhatTheyMust) {
-  Kovan_ShapeSpec sphere;
+  Kovan_ShapeDesc sphere;
   sphere.m_uKind = kKovanVolumeShapeSphere;
-  Kovan_ShapeSpec strange;
+  Kovan_ShapeDesc strange;
   strange.m_uKind = 4;
-  Kovan_ShapeSpec newer;
+  Kovan_ShapeDesc newer;
   newer.m_uVersion = 1;
   Kovan_VolumeShapeList list;
 
@@ -146,7 +146,7 @@ TEST_F(VolumeShapeTest, RefusedRecordsKeepWhatTheyMust) {
 }
 
 TEST_F(VolumeShapeTest, TreeWithLeavesBeyondTheListIsRefused) {
-  std::vector<Kovan_ShapeSpec> four(4);
+  std::vector<Kovan_ShapeDesc> four(4);
   Kovan_Bytes bytes = Kovan_ShapeList_Write(four, 1, true);
   // The tree of four leaves after a list that claims two shapes: the count word sits
   // after version and flags, and two shape records (4 + 4 + 40 bytes each) go.
@@ -197,9 +197,9 @@ TEST_F(VolumeShapeTest, TransformAndCopyFollowTheOwner) {
 TEST_F(VolumeShapeTest, TreeAndPlainListsAnswerAlike) {
   Kovan_Random random;
   random.Seed(77);
-  std::vector<Kovan_ShapeSpec> shapes;
+  std::vector<Kovan_ShapeDesc> shapes;
   for (int i = 0; i < 60; ++i) {
-    Kovan_ShapeSpec shape;
+    Kovan_ShapeDesc shape;
     shape.m_uKind = 1 + static_cast<uint32_t>(i % 3);
     const Kovan_Vector3 at{random.InRange(-20.0f, 20.0f), random.InRange(-20.0f, 20.0f), random.InRange(-20.0f, 20.0f)};
     shape.m_xPosition = at;

@@ -6,7 +6,7 @@ void Bool(Kovan_ByteWriter& out, bool value) { out.U8(value ? 1 : 0); }
 
 }  // namespace
 
-void Kovan_AudioChunk_AddSample(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundSampleSpec& sample) {
+void Kovan_AudioChunk_AddSample(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundSampleDesc& sample) {
   Kovan_ByteWriter body;
   body.PaddedText(sample.m_sName).U32(sample.m_uWaveHash).PaddedText("");
   body.F32(sample.m_fFirst).F32(sample.m_fPitch).F32(sample.m_fVolume);
@@ -22,7 +22,7 @@ void Kovan_AudioChunk_AddSample(Kovan_ChunkWriter& chunks, int32_t version, cons
   chunks.Add("SDSM", version, {0}, body.Bytes());
 }
 
-void Kovan_AudioChunk_AddEvent(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundEventSpec& event) {
+void Kovan_AudioChunk_AddEvent(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundEventDesc& event) {
   Kovan_ByteWriter body;
   body.PaddedText(event.m_sName);
   body.F32(event.m_afVolume[0]).F32(event.m_afVolume[1]).F32(event.m_afPitch[0]).F32(event.m_afPitch[1]);
@@ -39,7 +39,7 @@ void Kovan_AudioChunk_AddEvent(Kovan_ChunkWriter& chunks, int32_t version, const
   if (version >= 1) Bool(body, event.m_bLooping);
   body.I32(event.m_iPositionMode).F32(event.m_afDistance[0]).F32(event.m_afDistance[1]);
   body.U32(static_cast<uint32_t>(event.m_axChildren.size()));
-  for (const Kovan_SoundChildSpec& child : event.m_axChildren) body.U32(child.m_uNameHash).I32(child.m_iKind);
+  for (const Kovan_SoundChildDesc& child : event.m_axChildren) body.U32(child.m_uNameHash).I32(child.m_iKind);
   if (event.m_iType == 5) {
     for (float value : event.m_afModulation) body.F32(value);
   }
@@ -72,11 +72,11 @@ void Kovan_AudioChunk_AddGlobalSettings(Kovan_ChunkWriter& chunks, uint32_t defa
   chunks.Add("SDGS", 0, {0}, body.Bytes());
 }
 
-void Kovan_AudioChunk_AddStreams(Kovan_ChunkWriter& chunks, const std::vector<Kovan_StreamEntrySpec>& entries,
+void Kovan_AudioChunk_AddStreams(Kovan_ChunkWriter& chunks, const std::vector<Kovan_StreamEntryDesc>& entries,
                                  int32_t version) {
   Kovan_ByteWriter body;
   body.U32(static_cast<uint32_t>(entries.size()));
-  for (const Kovan_StreamEntrySpec& entry : entries) {
+  for (const Kovan_StreamEntryDesc& entry : entries) {
     body.PaddedText(entry.m_sName);
     Bool(body, entry.m_bLooping);
     body.U32(static_cast<uint32_t>(entry.m_xRiff.size())).Raw(entry.m_xRiff);
@@ -85,7 +85,7 @@ void Kovan_AudioChunk_AddStreams(Kovan_ChunkWriter& chunks, const std::vector<Ko
 }
 
 void Kovan_AudioChunk_AddDialogueTemplate(Kovan_ChunkWriter& chunks, int32_t version,
-                                          const Kovan_DialogueTemplateSpec& record) {
+                                          const Kovan_DialogueTemplateDesc& record) {
   Kovan_ByteWriter body;
   body.PaddedText(record.m_sName).PaddedText(record.m_sCategory);
   for (float value : record.m_afValues) body.F32(value);
@@ -101,7 +101,7 @@ void Kovan_AudioChunk_AddDialogueTemplate(Kovan_ChunkWriter& chunks, int32_t ver
   chunks.Add("DLLT", version, {0}, body.Bytes());
 }
 
-void Kovan_AudioChunk_AddDialogueLine(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_DialogueLineSpec& line) {
+void Kovan_AudioChunk_AddDialogueLine(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_DialogueLineDesc& line) {
   Kovan_ByteWriter body;
   body.PaddedText(line.m_sName).U32(line.m_uSpeakerRole).U32(line.m_uTemplateHash).U32(line.m_uWaveHash);
   if (version > 2) body.U32(0);
@@ -114,14 +114,14 @@ void Kovan_AudioChunk_AddDialogueLine(Kovan_ChunkWriter& chunks, int32_t version
 }
 
 void Kovan_AudioChunk_AddDialogueEvent(Kovan_ChunkWriter& chunks, int32_t version,
-                                       const Kovan_DialogueEventSpec& event) {
+                                       const Kovan_DialogueEventDesc& event) {
   Kovan_ByteWriter body;
   body.PaddedText(event.m_sName).I32(event.m_iMode).F32(event.m_fReserved).U8(event.m_uChance).U8(event.m_uPriority);
   Bool(body, event.m_bReserved);
   if (version > 0) body.U32(0).U32(event.m_uStartTrigger);
   if (version > 3) body.U32(event.m_uEndTrigger);
   body.U32(static_cast<uint32_t>(event.m_axEntries.size()));
-  for (const Kovan_DialogueEntrySpec& entry : event.m_axEntries) {
+  for (const Kovan_DialogueEntryDesc& entry : event.m_axEntries) {
     body.U32(entry.m_uNameHash).I32(entry.m_iKind).F32(entry.m_fPreDelay).U8(entry.m_uWeight);
     if (version > 0) body.U32(entry.m_uStartTrigger);
     if (version > 1) body.U32(entry.m_uEndTrigger);
@@ -131,7 +131,7 @@ void Kovan_AudioChunk_AddDialogueEvent(Kovan_ChunkWriter& chunks, int32_t versio
   chunks.Add("DLEV", version, {0}, body.Bytes());
 }
 
-Kovan_Bytes Kovan_AudioChunk_StreamingSoundsFile(const std::vector<Kovan_StreamEntrySpec>& entries) {
+Kovan_Bytes Kovan_AudioChunk_StreamingSoundsFile(const std::vector<Kovan_StreamEntryDesc>& entries) {
   Kovan_ChunkWriter chunks;
   Kovan_AudioChunk_AddStreams(chunks, entries);
   return chunks.FinishContainer();

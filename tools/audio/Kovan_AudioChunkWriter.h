@@ -10,7 +10,7 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
-struct Kovan_SoundSampleSpec {
+struct Kovan_SoundSampleDesc {
   std::string m_sName;
   uint32_t m_uWaveHash = 0;
   // The three floats in file order: the first is overwritten by the third on reading.
@@ -21,14 +21,14 @@ struct Kovan_SoundSampleSpec {
   int32_t m_iPairCount = 0;  // v >= 1: 8 bytes each follow
   float m_fCutOff = 0.0f;    // v >= 4
 };
-void Kovan_AudioChunk_AddSample(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundSampleSpec& sample);
+void Kovan_AudioChunk_AddSample(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundSampleDesc& sample);
 
-struct Kovan_SoundChildSpec {
+struct Kovan_SoundChildDesc {
   uint32_t m_uNameHash = 0;
   int32_t m_iKind = 0;  // 0 sample, other values an event
 };
 
-struct Kovan_SoundEventSpec {
+struct Kovan_SoundEventDesc {
   std::string m_sName;
   float m_afVolume[2] = {1.0f, 1.0f};
   float m_afPitch[2] = {1.0f, 1.0f};
@@ -41,7 +41,7 @@ struct Kovan_SoundEventSpec {
   bool m_bLooping = false;  // v >= 1
   int32_t m_iPositionMode = 0;
   float m_afDistance[2] = {5.0f, 30.0f};
-  std::vector<Kovan_SoundChildSpec> m_axChildren;
+  std::vector<Kovan_SoundChildDesc> m_axChildren;
   float m_afModulation[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};  // type 5 only
   std::string m_sCategory = "master";
   float m_fAudibleRange = 1e30f;  // v >= 5
@@ -53,19 +53,19 @@ struct Kovan_SoundEventSpec {
   uint32_t m_uAiStimulus = 0;                              // v >= 9
   uint32_t m_uEffectChainHash = 0;                         // v >= 10
 };
-void Kovan_AudioChunk_AddEvent(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundEventSpec& event);
+void Kovan_AudioChunk_AddEvent(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_SoundEventDesc& event);
 void Kovan_AudioChunk_AddAlias(Kovan_ChunkWriter& chunks, uint32_t aliasHash, uint32_t targetHash);
 void Kovan_AudioChunk_AddGlobalSettings(Kovan_ChunkWriter& chunks, uint32_t defaultLimit);
 
-struct Kovan_StreamEntrySpec {
+struct Kovan_StreamEntryDesc {
   std::string m_sName;
   bool m_bLooping = false;
   Kovan_Bytes m_xRiff;
 };
-void Kovan_AudioChunk_AddStreams(Kovan_ChunkWriter& chunks, const std::vector<Kovan_StreamEntrySpec>& entries,
+void Kovan_AudioChunk_AddStreams(Kovan_ChunkWriter& chunks, const std::vector<Kovan_StreamEntryDesc>& entries,
                                  int32_t version = 0);
 
-struct Kovan_DialogueTemplateSpec {
+struct Kovan_DialogueTemplateDesc {
   std::string m_sName;
   std::string m_sCategory;
   float m_afValues[4] = {1.0f, 5.0f, 30.0f, 0.0f};
@@ -77,9 +77,9 @@ struct Kovan_DialogueTemplateSpec {
   uint32_t m_uEffectChainHash = 0;  // v >= 5
 };
 void Kovan_AudioChunk_AddDialogueTemplate(Kovan_ChunkWriter& chunks, int32_t version,
-                                          const Kovan_DialogueTemplateSpec& record);
+                                          const Kovan_DialogueTemplateDesc& record);
 
-struct Kovan_DialogueLineSpec {
+struct Kovan_DialogueLineDesc {
   std::string m_sName;
   uint32_t m_uSpeakerRole = 0;
   uint32_t m_uTemplateHash = 0;
@@ -90,9 +90,9 @@ struct Kovan_DialogueLineSpec {
   // The text length word as written; the subtitle's length when negative.
   int64_t m_iDeclaredLength = -1;
 };
-void Kovan_AudioChunk_AddDialogueLine(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_DialogueLineSpec& line);
+void Kovan_AudioChunk_AddDialogueLine(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_DialogueLineDesc& line);
 
-struct Kovan_DialogueEntrySpec {
+struct Kovan_DialogueEntryDesc {
   uint32_t m_uNameHash = 0;
   int32_t m_iKind = 0;  // 0 line, other values an event
   float m_fPreDelay = 0.0f;
@@ -101,7 +101,7 @@ struct Kovan_DialogueEntrySpec {
   uint32_t m_uEndTrigger = 0;    // v >= 2
 };
 
-struct Kovan_DialogueEventSpec {
+struct Kovan_DialogueEventDesc {
   std::string m_sName;
   int32_t m_iMode = 3;
   float m_fReserved = 0.0f;
@@ -110,10 +110,10 @@ struct Kovan_DialogueEventSpec {
   bool m_bReserved = false;
   uint32_t m_uStartTrigger = 0;  // v >= 1 (no triggers are written)
   uint32_t m_uEndTrigger = 0;    // v >= 4
-  std::vector<Kovan_DialogueEntrySpec> m_axEntries;
+  std::vector<Kovan_DialogueEntryDesc> m_axEntries;
 };
 void Kovan_AudioChunk_AddDialogueEvent(Kovan_ChunkWriter& chunks, int32_t version,
-                                       const Kovan_DialogueEventSpec& event);
+                                       const Kovan_DialogueEventDesc& event);
 
 // "Sounds\StreamingSounds.kvr" as the program reads it: a plain container of one ASTS.
-Kovan_Bytes Kovan_AudioChunk_StreamingSoundsFile(const std::vector<Kovan_StreamEntrySpec>& entries);
+Kovan_Bytes Kovan_AudioChunk_StreamingSoundsFile(const std::vector<Kovan_StreamEntryDesc>& entries);

@@ -27,17 +27,17 @@ Kovan_Bytes ToneWave(uint32_t rate, size_t frames, int period) {
 
 void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_AudioChunk_AddGlobalSettings(chunks, 8);
-  Kovan_SoundSampleSpec sample;
+  Kovan_SoundSampleDesc sample;
   sample.m_sName = "sample_click";
   sample.m_uWaveHash = H("click.wav");
   sample.m_fVolume = 0.8f;
   Kovan_AudioChunk_AddSample(chunks, 5, sample);
-  Kovan_SoundEventSpec event;
+  Kovan_SoundEventDesc event;
   event.m_sName = "ui_click";
   event.m_iPositionMode = 3;
   event.m_axChildren = {{H("sample_click"), 0}};
   Kovan_AudioChunk_AddEvent(chunks, 11, event);
-  Kovan_SoundEventSpec steps;
+  Kovan_SoundEventDesc steps;
   steps.m_sName = "footsteps";
   steps.m_afVolume[0] = 0.7f;
   steps.m_uLimit = 2;
@@ -45,23 +45,23 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   steps.m_axChildren = {{H("sample_click"), 0}, {H("ui_click"), 1}};
   Kovan_AudioChunk_AddEvent(chunks, 11, steps);
   Kovan_AudioChunk_AddAlias(chunks, H("menu_select"), H("ui_click"));
-  Kovan_DialogueTemplateSpec line;
+  Kovan_DialogueTemplateDesc line;
   line.m_sName = "radio";
   line.m_sCategory = "dialogue";
   Kovan_AudioChunk_AddDialogueTemplate(chunks, 6, line);
-  Kovan_DialogueLineSpec spoken;
+  Kovan_DialogueLineDesc spoken;
   spoken.m_sName = "radio_check";
   spoken.m_uTemplateHash = H("radio");
   spoken.m_sSubtitle = u"Radio check.";
   Kovan_AudioChunk_AddDialogueLine(chunks, 3, spoken);
-  Kovan_DialogueEventSpec talk;
+  Kovan_DialogueEventDesc talk;
   talk.m_sName = "radio_chatter";
   talk.m_iMode = 0;
   talk.m_axEntries = {{H("radio_check"), 0, 0.5f, 1, 0, 0}};
   Kovan_AudioChunk_AddDialogueEvent(chunks, 5, talk);
 }
 
-std::vector<Kovan_StreamEntrySpec> Streams() {
+std::vector<Kovan_StreamEntryDesc> Streams() {
   return {{"ambience_wind", true, ToneWave(22050, 22050, 140)}, {"sting", false, ToneWave(22050, 11025, 50)}};
 }
 
@@ -76,15 +76,15 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer() {
 }
 
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds() {
-  Kovan_WaveFileSpec xwma;
+  Kovan_WaveFileDesc xwma;
   xwma.m_sForm = "XWMA";
   xwma.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(0x161, 2, 44100, 16, 18)},
                      {"dpds", Kovan_Bytes(8, 1)},
                      {"data", Kovan_Bytes(16, 2)}};
-  Kovan_WaveFileSpec adpcm;
+  Kovan_WaveFileDesc adpcm;
   adpcm.m_axChunks = {{"fmt ", Kovan_WaveWriter_AdpcmFormatBody(1, 22050, 7, 7)},
                       {"data", Kovan_Bytes(9, 3)}};
-  Kovan_WaveFileSpec odd;
+  Kovan_WaveFileDesc odd;
   odd.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(1, 1, 8000, 8, 18)},
                     {"LIST", Kovan_Bytes(3, 4)},
                     {"data", Kovan_Bytes(5, 5)}};

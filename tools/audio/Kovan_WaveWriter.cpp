@@ -17,9 +17,9 @@ void PcmFields(Kovan_ByteWriter& out, uint16_t formatTag, uint16_t channels, uin
 
 }  // namespace
 
-Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileSpec& desc) {
+Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileDesc& desc) {
   Kovan_ByteWriter chunks;
-  for (const Kovan_WaveChunkSpec& chunk : desc.m_axChunks) {
+  for (const Kovan_WaveChunkDesc& chunk : desc.m_axChunks) {
     FourCharacters(chunks, chunk.m_sId);
     chunks.U32(static_cast<uint32_t>(chunk.m_iSize >= 0 ? chunk.m_iSize : static_cast<int64_t>(chunk.m_xBody.size())));
     chunks.Raw(chunk.m_xBody);
@@ -56,7 +56,7 @@ Kovan_Bytes Kovan_WaveWriter_AdpcmFormatBody(uint16_t channels, uint32_t sampleR
 
 Kovan_Bytes Kovan_WaveWriter_Pcm(uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample,
                                  const Kovan_Bytes& samples) {
-  Kovan_WaveFileSpec desc;
+  Kovan_WaveFileDesc desc;
   desc.m_axChunks.push_back({"fmt ", Kovan_WaveWriter_FormatBody(1, channels, sampleRate, bitsPerSample, 18)});
   desc.m_axChunks.push_back({"data", samples});
   return Kovan_WaveWriter_Write(desc);

@@ -10,21 +10,21 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
-struct Kovan_WaveChunkSpec {
+struct Kovan_WaveChunkDesc {
   std::string m_sId;  // four characters
   Kovan_Bytes m_xBody;
   // The size word written; the body's size when negative (a broken size otherwise).
   int64_t m_iSize = -1;
 };
 
-struct Kovan_WaveFileSpec {
+struct Kovan_WaveFileDesc {
   std::string m_sForm = "WAVE";
-  std::vector<Kovan_WaveChunkSpec> m_axChunks;
+  std::vector<Kovan_WaveChunkDesc> m_axChunks;
   // The RIFF size word; computed from the chunks when negative.
   int64_t m_iRiffSize = -1;
 };
 
-Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileSpec& desc);
+Kovan_Bytes Kovan_WaveWriter_Write(const Kovan_WaveFileDesc& desc);
 
 // A "fmt " body of exactly `size` bytes (at least 16): the PCM fields, then the extra
 // size (size - 18 when it fits) and zeros.

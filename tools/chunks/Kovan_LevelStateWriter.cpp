@@ -38,10 +38,10 @@ void Kovan_LevelStateChunk_AddMusic(Kovan_ChunkWriter& chunks, const Kovan_Bytes
 }
 
 void Kovan_LevelStateChunk_AddBotanical(Kovan_ChunkWriter& chunks, uint32_t layers,
-                                        const std::vector<Kovan_BotanicalTypeSpec>& types, uint32_t word3) {
+                                        const std::vector<Kovan_BotanicalTypeDesc>& types, uint32_t word3) {
   Kovan_ByteWriter body;
   body.U32(layers).U32(static_cast<uint32_t>(types.size()));
-  for (const Kovan_BotanicalTypeSpec& type : types) {
+  for (const Kovan_BotanicalTypeDesc& type : types) {
     body.U32(type.m_uValueCount).U32(type.m_uByteCount);
     for (const auto& [values, bytes] : type.m_axInstances) {
       for (uint16_t value : values) body.U16(value);

@@ -9,7 +9,7 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
-struct Kovan_PropertyEntrySpec {
+struct Kovan_PropertyEntryDesc {
   uint32_t m_uKey = 0;
   int32_t m_iModifier = kKovanPropertyStandsAlone;
   // Record versions 6 and 7 store the first value; version 5 stores them all (the reader
@@ -18,39 +18,39 @@ struct Kovan_PropertyEntrySpec {
   std::string m_sKeyName;
 };
 
-struct Kovan_PropertySetSpec {
+struct Kovan_PropertySetDesc {
   uint32_t m_uSetHash = 0;
   uint32_t m_uParentKey = 0;
   uint32_t m_uRecordVersion = 7;
-  std::vector<Kovan_PropertyEntrySpec> m_axEntries;
+  std::vector<Kovan_PropertyEntryDesc> m_axEntries;
   std::string m_sName;
   // 0 writes the entry count of m_axEntries; otherwise this count (for broken files).
   int32_t m_iEntryCountOverride = 0;
 };
 
 // A named category value: a type code and its already encoded curve body.
-struct Kovan_PropertyValueSpec {
+struct Kovan_PropertyValueDesc {
   uint32_t m_uNameHash = 0;
   int32_t m_iTypeCode = 1;
   Kovan_Bytes m_xBody;
 };
 
-struct Kovan_PropertyCategorySpec {
+struct Kovan_PropertyCategoryDesc {
   uint32_t m_uHash = 0;
   std::string m_sName;
-  std::vector<Kovan_PropertySetSpec> m_axSets;
-  std::vector<Kovan_PropertyValueSpec> m_axValues;  // written for body versions 2 and above
+  std::vector<Kovan_PropertySetDesc> m_axSets;
+  std::vector<Kovan_PropertyValueDesc> m_axValues;  // written for body versions 2 and above
 };
 
 // Shorthands for entries.
-Kovan_PropertyEntrySpec Kovan_PropertyEntry_Make(uint32_t key, const Kovan_PropertyVariant& value,
+Kovan_PropertyEntryDesc Kovan_PropertyEntry_Make(uint32_t key, const Kovan_PropertyVariant& value,
                                                  int32_t modifier = kKovanPropertyStandsAlone);
 
 // One set record.
-void Kovan_PropertyChunk_WriteSet(Kovan_ByteWriter& out, const Kovan_PropertySetSpec& set);
+void Kovan_PropertyChunk_WriteSet(Kovan_ByteWriter& out, const Kovan_PropertySetDesc& set);
 // A whole "BLUE" body.
 Kovan_Bytes Kovan_PropertyChunk_WriteBody(uint32_t bodyVersion,
-                                          const std::vector<Kovan_PropertyCategorySpec>& categories);
+                                          const std::vector<Kovan_PropertyCategoryDesc>& categories);
 // A "BLUE" chunk (chunk version 0) with that body.
 void Kovan_PropertyChunk_Add(Kovan_ChunkWriter& chunks, uint32_t bodyVersion,
-                             const std::vector<Kovan_PropertyCategorySpec>& categories);
+                             const std::vector<Kovan_PropertyCategoryDesc>& categories);

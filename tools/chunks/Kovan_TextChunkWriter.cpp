@@ -15,12 +15,12 @@ uint32_t StorageBytes(size_t units) { return static_cast<uint32_t>(2 * units); }
 }  // namespace
 
 void Kovan_TextChunk_AddHashed(Kovan_ChunkWriter& chunks, int32_t version, uint32_t tableHash,
-                               const std::vector<Kovan_HashedTextSpec>& texts) {
+                               const std::vector<Kovan_HashedTextDesc>& texts) {
   size_t units = 0;
-  for (const Kovan_HashedTextSpec& text : texts) units += text.m_sText.size() + 1;
+  for (const Kovan_HashedTextDesc& text : texts) units += text.m_sText.size() + 1;
   Kovan_ByteWriter body;
   if (version >= 1) body.U32(tableHash).U32(StorageBytes(units));
-  for (const Kovan_HashedTextSpec& text : texts) {
+  for (const Kovan_HashedTextDesc& text : texts) {
     body.U32(text.m_uKeyHash);
     WriteListedText(body, text.m_sText);
   }
@@ -48,25 +48,25 @@ void Kovan_TextChunk_AddIndexed(Kovan_ChunkWriter& chunks, int32_t version, uint
 }
 
 void Kovan_TextChunk_AddSubtitles(Kovan_ChunkWriter& chunks,
-                                  const std::vector<Kovan_SubtitleSpec>& subtitles) {
+                                  const std::vector<Kovan_SubtitleDesc>& subtitles) {
   Kovan_ByteWriter body;
   body.U32(static_cast<uint32_t>(subtitles.size()));
-  for (const Kovan_SubtitleSpec& subtitle : subtitles) {
+  for (const Kovan_SubtitleDesc& subtitle : subtitles) {
     body.F32(subtitle.m_fStart).F32(subtitle.m_fEnd).U32(subtitle.m_uTextKey);
   }
   chunks.Add("SUBT", 0, {0}, body.Bytes());
 }
 
-void Kovan_TextChunk_AddFont(Kovan_ChunkWriter& chunks, const Kovan_FontSpec& font) {
+void Kovan_TextChunk_AddFont(Kovan_ChunkWriter& chunks, const Kovan_FontDesc& font) {
   Kovan_ByteWriter body;
   body.FixedText(font.m_sFileName, kFontNameSize)
       .F32(font.m_fHeight)
       .U32(static_cast<uint32_t>(font.m_axPages.size()));
-  for (const Kovan_FontPageSpec& page : font.m_axPages) {
+  for (const Kovan_FontPageDesc& page : font.m_axPages) {
     body.FixedText(page.m_sTextureName, kFontNameSize).I32(-1).I32(0);
     body.U16(page.m_uFirstCharacter).U16(page.m_uLastCharacter).U32(page.m_uTextureWidth).U32(page.m_uTextureHeight);
     body.U32(static_cast<uint32_t>(page.m_axGlyphs.size()));
-    for (const Kovan_FontGlyphSpec& glyph : page.m_axGlyphs) {
+    for (const Kovan_FontGlyphDesc& glyph : page.m_axGlyphs) {
       body.F32(glyph.m_fU)
           .F32(glyph.m_fV)
           .F32(glyph.m_fWidth)

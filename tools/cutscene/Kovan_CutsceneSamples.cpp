@@ -122,11 +122,11 @@ std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name
   entity->SetEntity(100003);
   attach(entity, 4);
   auto* corona = new Kovan_CutsceneCoronaAttachment(model);
-  Kovan_CutsceneCoronaSpec spec;
-  spec.m_afColour[1] = 0.9f;
-  spec.m_fSize = 2.0f;
-  spec.m_uFlags = 3;
-  corona->SetCorona(spec, 5);
+  Kovan_CutsceneCoronaDesc desc;
+  desc.m_afColour[1] = 0.9f;
+  desc.m_fSize = 2.0f;
+  desc.m_uFlags = 3;
+  corona->SetCorona(desc, 5);
   attach(corona, 5);
   auto* effect = new Kovan_CutsceneEffectAttachment(model);
   effect->SetTemplate(Kovan_Hash_NameNoCase("sparks"));

@@ -66,7 +66,7 @@ Kovan_FontBuild Kovan_FontBuilder_Build(const Kovan_FontDesign& design) {
     const Kovan_FontDesignPage& pageDesign = design.m_axPages[index];
     if (pageDesign.m_axGlyphs.empty()) return {};
     Kovan_TextureImage image = Kovan_TextureImage_Solid(design.m_uPageWidth, design.m_uPageHeight, 0);
-    Kovan_FontPageSpec page;
+    Kovan_FontPageDesc page;
     page.m_sTextureName = PageTextureName(design.m_sName, index);
     page.m_uFirstCharacter = pageDesign.m_axGlyphs.front().m_uCharacter;
     page.m_uLastCharacter = pageDesign.m_axGlyphs.back().m_uCharacter;
@@ -132,7 +132,7 @@ Kovan_FontDesign Kovan_FontBuilder_TextFontDesign() {
   return design;
 }
 
-void Kovan_FontBuilder_WriteTextEffect(Kovan_ByteWriter& out, const Kovan_TextEffectSpec& e) {
+void Kovan_FontBuilder_WriteTextEffect(Kovan_ByteWriter& out, const Kovan_TextEffectDesc& e) {
   out.U32(0).F32(e.m_fStartDelay).U8(e.m_bPerCharacter ? 1 : 0).U32(e.m_uCharactersPerSecond).F32(e.m_fFadeTime);
   out.U32(e.m_uOrder).U8(e.m_bScramble ? 1 : 0).F32(e.m_fScrambleRate).F32(e.m_fScrambleDuration);
   out.U8(e.m_bCursor ? 1 : 0).F32(e.m_fCursorBlink).F32(e.m_fCursorDuration);

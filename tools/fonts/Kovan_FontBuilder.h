@@ -34,7 +34,7 @@ struct Kovan_FontDesign {
 };
 
 struct Kovan_FontBuild {
-  Kovan_FontSpec m_xFont;
+  Kovan_FontDesc m_xFont;
   std::vector<Kovan_TextureImage> m_axPageImages;
   std::vector<uint16_t> m_auKerning;  // empty without pairs
 };
@@ -56,7 +56,7 @@ Kovan_FontDesign Kovan_FontBuilder_DebugFontDesign();
 Kovan_FontDesign Kovan_FontBuilder_TextFontDesign();
 
 // An animated-text record (the reveal of menu texts and the text effects of the fonts).
-struct Kovan_TextEffectSpec {
+struct Kovan_TextEffectDesc {
   float m_fStartDelay = 0.0f;
   bool m_bPerCharacter = true;
   uint32_t m_uCharactersPerSecond = 100;
@@ -69,4 +69,4 @@ struct Kovan_TextEffectSpec {
   float m_fCursorBlink = 0.0f;
   float m_fCursorDuration = 0.0f;
 };
-void Kovan_FontBuilder_WriteTextEffect(Kovan_ByteWriter& out, const Kovan_TextEffectSpec& effect);
+void Kovan_FontBuilder_WriteTextEffect(Kovan_ByteWriter& out, const Kovan_TextEffectDesc& effect);

@@ -51,7 +51,7 @@ Kovan_Bytes TextChunks() {
 }
 
 Kovan_Bytes FontChunks() {
-  Kovan_FontPageSpec page{"font_page", 32, 34, 1, 2, {{0, 0, 0.1f, 32}, {0.1f, 0, 0.1f, 33, 0}}};
+  Kovan_FontPageDesc page{"font_page", 32, 34, 1, 2, {{0, 0, 0.1f, 32}, {0.1f, 0, 0.1f, 33, 0}}};
   Kovan_ChunkWriter chunks;
   Kovan_TextChunk_AddFont(chunks, {"Menu.fnt", 16.0f, {page}});
   Kovan_TextChunk_AddKerning(chunks, {1, 2, 3});
@@ -205,14 +205,14 @@ Kovan_SeedFiles Kovan_FileSeeds_GuiMenu() {
   Kovan_GuiSample_AddFrontEnd(frontEnd);
   Kovan_GuiSample_AddSounds(frontEnd);
   Kovan_GuiWriter_AddTextTable(frontEnd, "Menu\\Menu", 0x33155F);
-  Kovan_GuiObjectSpec old = Kovan_GuiSample_FrontEndPage();
+  Kovan_GuiObjectDesc old = Kovan_GuiSample_FrontEndPage();
   old.m_uRecordVersion = 7;
   old.m_uLayerVersion = 9;
   old.m_afSize[0] = 640.0f, old.m_afSize[1] = 528.0f;
   Kovan_ChunkWriter legacy;
   Kovan_GuiWriter_AddPage(legacy, old);
-  Kovan_GuiObjectSpec revealing = Kovan_GuiSample_FrontEndPage();
-  Kovan_GuiObjectSpec text;
+  Kovan_GuiObjectDesc revealing = Kovan_GuiSample_FrontEndPage();
+  Kovan_GuiObjectDesc text;
   text.m_uType = 1002;
   text.m_uRecordVersion = 11;
   text.m_sName = "Revealed";

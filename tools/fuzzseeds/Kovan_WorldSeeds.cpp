@@ -19,19 +19,19 @@ Kovan_Bytes Prefixed(uint8_t first, const Kovan_Bytes& body) {
 // The chunks of a level file without its container header, which the target adds.
 Kovan_Bytes Body(const Kovan_ChunkWriter& chunks) { return chunks.Finish(); }
 
-std::vector<Kovan_EventSlotSpec> SampleSlots() {
-  Kovan_EventActionSpec now{50, 0, 0.0f, 1.0f, 0, {1, 2, 3}};
-  Kovan_EventActionSpec later{51, 150000, 0.5f, 0.25f, 7, {}};
-  return {Kovan_EventSlotSpec{true, {now, later}}, Kovan_EventSlotSpec{}, Kovan_EventSlotSpec{true, {now}}};
+std::vector<Kovan_EventSlotDesc> SampleSlots() {
+  Kovan_EventActionDesc now{50, 0, 0.0f, 1.0f, 0, {1, 2, 3}};
+  Kovan_EventActionDesc later{51, 150000, 0.5f, 0.25f, 7, {}};
+  return {Kovan_EventSlotDesc{true, {now, later}}, Kovan_EventSlotDesc{}, Kovan_EventSlotDesc{true, {now}}};
 }
 
-std::vector<Kovan_DelayedRecordSpec> SampleDelayed() {
-  return {Kovan_DelayedRecordSpec{{50, 0, 1.0f, 1.0f, 0, {9, 8, 7}}, 0.5f, 150000},
-          Kovan_DelayedRecordSpec{{51, 2, 2.0f, 0.5f, 3, {}}, 1.5f, 150001}};
+std::vector<Kovan_DelayedRecordDesc> SampleDelayed() {
+  return {Kovan_DelayedRecordDesc{{50, 0, 1.0f, 1.0f, 0, {9, 8, 7}}, 0.5f, 150000},
+          Kovan_DelayedRecordDesc{{51, 2, 2.0f, 0.5f, 3, {}}, 1.5f, 150001}};
 }
 
-Kovan_PhysicsRecordSpec SamplePhysics(uint32_t version) {
-  Kovan_PhysicsRecordSpec physics;
+Kovan_PhysicsRecordDesc SamplePhysics(uint32_t version) {
+  Kovan_PhysicsRecordDesc physics;
   physics.m_uVersion = version;
   physics.m_xPosition = {1.0f, -2.0f, 3.0f};
   physics.m_bAtRest = false;
@@ -54,7 +54,7 @@ Kovan_Bytes TemplateSeed(uint8_t kind, int32_t version, const Kovan_Bytes& body)
 
 Kovan_SeedFiles Kovan_WorldSeeds_EntityRecord() {
   Kovan_SeedFiles seeds;
-  Kovan_EntityRecordSpec record;
+  Kovan_EntityRecordDesc record;
   record.m_uGameModeMask = 4;
   record.m_bEnabled = false;
   record.m_axLinks = {{0, 3}, {1, 4}};
@@ -92,14 +92,14 @@ Kovan_SeedFiles Kovan_WorldSeeds_LevelRestore() {
   Kovan_SeedFiles seeds;
   Kovan_ChunkWriter chunks;
   Kovan_DelayedChunk_Add(chunks, SampleDelayed());
-  Kovan_EntityRecordSpec record;
+  Kovan_EntityRecordDesc record;
   Kovan_EntityChunk_Add(chunks, 2, 150000, 0x8001, Kovan_EntityRecord_Write(record));
   Kovan_EntityChunk_Add(chunks, 0, 150001, 0x8001, Kovan_EntityRecord_Write(record));
   Kovan_LevelStateChunk_AddMusic(chunks, {1, 0, 0, 0});
   Kovan_LevelStateChunk_AddZones(chunks, {5, 6});
   Kovan_LevelStateChunk_AddDialogue(chunks, {{77, 9}});
   Kovan_LevelStateChunk_AddPoints(chunks, {1, 2}, {3});
-  Kovan_LevelStateChunk_AddBotanical(chunks, 1, {Kovan_BotanicalTypeSpec{1, 2, {{{4}, {5, 6}}}}});
+  Kovan_LevelStateChunk_AddBotanical(chunks, 1, {Kovan_BotanicalTypeDesc{1, 2, {{{4}, {5, 6}}}}});
   seeds.push_back({"full", Kovan_LevelState_Finish(chunks)});
   seeds.push_back({"empty", Kovan_LevelState_Finish(Kovan_ChunkWriter{})});
   return seeds;
@@ -138,16 +138,16 @@ Kovan_SeedFiles Kovan_WorldSeeds_Iktm() {
 
 Kovan_SeedFiles Kovan_WorldSeeds_ShapeList() {
   Kovan_SeedFiles seeds;
-  Kovan_ShapeSpec box;
+  Kovan_ShapeDesc box;
   box.m_xOrientation = {0.0f, 0.38268343f, 0.0f, 0.9238795f};
-  Kovan_ShapeSpec sphere;
+  Kovan_ShapeDesc sphere;
   sphere.m_uKind = 2;
   sphere.m_xPosition = {3.0f, 0.0f, 0.0f};
-  Kovan_ShapeSpec cylinder;
+  Kovan_ShapeDesc cylinder;
   cylinder.m_uKind = 3;
   cylinder.m_xPosition = {0.0f, 5.0f, 0.0f};
   cylinder.m_fHeight = 2.0f;
-  Kovan_ShapeSpec empty;
+  Kovan_ShapeDesc empty;
   empty.m_uKind = 0;
   seeds.push_back({"tree", Kovan_ShapeList_Write({box, sphere, empty, cylinder}, 1, true)});
   seeds.push_back({"plain", Kovan_ShapeList_Write({box, sphere, cylinder}, 1, false)});
@@ -158,12 +158,12 @@ Kovan_SeedFiles Kovan_WorldSeeds_ShapeList() {
 Kovan_SeedFiles Kovan_WorldSeeds_RigidBodyRecord() {
   Kovan_SeedFiles seeds;
   for (uint32_t version : {16u, 18u, 20u}) {
-    Kovan_BodyRecordSpec body;
+    Kovan_BodyRecordDesc body;
     seeds.push_back(
         {"physics" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(version))});
   }
   for (uint32_t version : {0u, 3u}) {
-    Kovan_BodyRecordSpec body;
+    Kovan_BodyRecordDesc body;
     body.m_uVersion = version;
     seeds.push_back({"body" + std::to_string(version), Kovan_RigidBodyRecord_Write(body, SamplePhysics(20))});
   }
@@ -179,7 +179,7 @@ Kovan_SeedFiles Kovan_WorldSeeds_WorldPayloads() {
   Kovan_ByteWriter push;
   push.U32(0).F32(0.0f).F32(0.5f).F32(0.0f).U32(150001).U32(0x1234);
   seeds.push_back({"push", Prefixed(11, push.Bytes())});
-  Kovan_NetRecordSpec record;
+  Kovan_NetRecordDesc record;
   record.m_fHealth = 10.0f;
   record.m_uCarrier = 150001;
   seeds.push_back({"record", Prefixed(12, Kovan_NetRecord_Write(record))});
@@ -191,12 +191,12 @@ Kovan_SeedFiles Kovan_WorldSeeds_WorldPayloads() {
 
 Kovan_SeedFiles Kovan_WorldSeeds_PfxTemplates() {
   Kovan_SeedFiles seeds;
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_axFrames.resize(2);
   particle.m_sTexture = "Graphics\\spark.tga";
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {10.0f, 20.0f};
-  Kovan_PFXEffectSpec effect;
+  Kovan_PFXEffectDesc effect;
   effect.m_axEntries.resize(4);
   effect.m_axEntries[1].m_xVolume = {1, 0, {-1, 1, -1, 1, -1, 1}};
   effect.m_axEntries[2].m_xVolume = {2, 1, {0.5f}};

@@ -15,7 +15,7 @@ void Floats(Kovan_ByteWriter& out, const float* values, size_t count) {
   for (size_t i = 0; i < count; ++i) out.F32(values[i]);
 }
 
-void Volume(Kovan_ByteWriter& out, const Kovan_PFXVolumeSpec& volume) {
+void Volume(Kovan_ByteWriter& out, const Kovan_PFXVolumeDesc& volume) {
   out.U32(volume.m_uType).U32(volume.m_uFlags);
   Floats(out, volume.m_afValues.data(), volume.m_afValues.size());
 }
@@ -40,13 +40,13 @@ void AddChunk(Kovan_ChunkWriter& chunks, const char* type, int32_t version, uint
 
 }  // namespace
 
-Kovan_Bytes Kovan_PFXChunk_SpawnVolume(const Kovan_PFXVolumeSpec& volume) {
+Kovan_Bytes Kovan_PFXChunk_SpawnVolume(const Kovan_PFXVolumeDesc& volume) {
   Kovan_ByteWriter out;
   Volume(out, volume);
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_PFXChunk_ParticleBody(int32_t version, const Kovan_PFXParticleSpec& p) {
+Kovan_Bytes Kovan_PFXChunk_ParticleBody(int32_t version, const Kovan_PFXParticleDesc& p) {
   Kovan_ByteWriter out;
   out.PaddedText(p.m_sName);
   Curve(out, p.m_afColour, 4);
@@ -54,7 +54,7 @@ Kovan_Bytes Kovan_PFXChunk_ParticleBody(int32_t version, const Kovan_PFXParticle
   Curve(out, p.m_afRotation, 1);
   Curve(out, p.m_afSizeVariation, 1);
   out.U32(static_cast<uint32_t>(p.m_axFrames.size()));
-  for (const Kovan_PFXFrameSpec& frame : p.m_axFrames) {
+  for (const Kovan_PFXFrameDesc& frame : p.m_axFrames) {
     Floats(out, frame.m_afRectangle, 4);
     out.F32(frame.m_fStartAge);
   }
@@ -70,11 +70,11 @@ Kovan_Bytes Kovan_PFXChunk_ParticleBody(int32_t version, const Kovan_PFXParticle
 }
 
 void Kovan_PFXChunk_AddParticle(Kovan_ChunkWriter& chunks, int32_t version, uint32_t nameHash,
-                                const Kovan_PFXParticleSpec& particle) {
+                                const Kovan_PFXParticleDesc& particle) {
   AddChunk(chunks, "FXPT", version, nameHash, Kovan_PFXChunk_ParticleBody(version, particle));
 }
 
-Kovan_Bytes Kovan_PFXChunk_EmitterBody(int32_t version, const Kovan_PFXEmitterSpec& e) {
+Kovan_Bytes Kovan_PFXChunk_EmitterBody(int32_t version, const Kovan_PFXEmitterDesc& e) {
   Kovan_ByteWriter out;
   out.PaddedText(e.m_sName);
   Curve(out, e.m_afSpeed, 1);
@@ -96,18 +96,18 @@ Kovan_Bytes Kovan_PFXChunk_EmitterBody(int32_t version, const Kovan_PFXEmitterSp
 }
 
 void Kovan_PFXChunk_AddEmitter(Kovan_ChunkWriter& chunks, int32_t version, uint32_t nameHash,
-                               const Kovan_PFXEmitterSpec& emitter) {
+                               const Kovan_PFXEmitterDesc& emitter) {
   AddChunk(chunks, "FXST", version, nameHash, Kovan_PFXChunk_EmitterBody(version, emitter));
 }
 
-Kovan_Bytes Kovan_PFXChunk_EffectBody(int32_t version, const Kovan_PFXEffectSpec& e) {
+Kovan_Bytes Kovan_PFXChunk_EffectBody(int32_t version, const Kovan_PFXEffectDesc& e) {
   Kovan_ByteWriter out;
   out.PaddedText(e.m_sName);
   Curve(out, e.m_afLightColour, 4);
   Curve(out, e.m_afLightRadius, 1);
   if (version >= 13) out.I32(e.m_iLightEntry);
   out.U32(static_cast<uint32_t>(e.m_axEntries.size()));
-  for (const Kovan_PFXEntrySpec& entry : e.m_axEntries) {
+  for (const Kovan_PFXEntryDesc& entry : e.m_axEntries) {
     out.U32(entry.m_uEmitterTemplate);
     Floats(out, entry.m_afOffset, 3);
     Floats(out, entry.m_afOrientation, 9);
@@ -128,6 +128,6 @@ Kovan_Bytes Kovan_PFXChunk_EffectBody(int32_t version, const Kovan_PFXEffectSpec
 }
 
 void Kovan_PFXChunk_AddEffect(Kovan_ChunkWriter& chunks, int32_t version, uint32_t nameHash,
-                              const Kovan_PFXEffectSpec& effect) {
+                              const Kovan_PFXEffectDesc& effect) {
   AddChunk(chunks, "FXET", version, nameHash, Kovan_PFXChunk_EffectBody(version, effect));
 }

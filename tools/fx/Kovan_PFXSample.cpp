@@ -24,8 +24,8 @@ constexpr int32_t kEffectVersion = 14;
 uint32_t Hash(const std::string& name) { return Kovan_Hash_NameNoCase(name.c_str()); }
 
 // One effect of one emitter, its templates named after it.
-void AddEffect(Kovan_ChunkWriter& chunks, const std::string& name, Kovan_PFXParticleSpec particle,
-               Kovan_PFXEmitterSpec emitter, Kovan_PFXEffectSpec effect) {
+void AddEffect(Kovan_ChunkWriter& chunks, const std::string& name, Kovan_PFXParticleDesc particle,
+               Kovan_PFXEmitterDesc emitter, Kovan_PFXEffectDesc effect) {
   particle.m_sName = name + ".Particle";
   particle.m_sTexture = kKovanPFXSampleTexture;
   emitter.m_sName = name + ".Emitter";
@@ -39,7 +39,7 @@ void AddEffect(Kovan_ChunkWriter& chunks, const std::string& name, Kovan_PFXPart
 }
 
 void AddSparks(Kovan_ChunkWriter& chunks) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = kAdditiveBlend;
   particle.m_uFlags = kVelocityAligned | kRandomLifetime;
   particle.m_afColour = {1.0f, 0.8f, 0.4f, 1.0f, 1.0f, 0.3f, 0.0f, 0.0f};
@@ -47,7 +47,7 @@ void AddSparks(Kovan_ChunkWriter& chunks) {
   particle.m_fLifetime = 0.4f;
   particle.m_fLifetimeVariation = 0.3f;
   particle.m_fStretchLimit = 0.05f;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_uFlags = kConstantForce;
   emitter.m_afEmissionRate = {200.0f, 0.0f};
   emitter.m_afSpeed = {6.0f};
@@ -57,19 +57,19 @@ void AddSparks(Kovan_ChunkWriter& chunks) {
   emitter.m_afForce[1] = 9.8f;  // down is +y
   emitter.m_fDuration = 0.15f;
   emitter.m_uMaximumParticles = 40;
-  Kovan_PFXEffectSpec effect;
+  Kovan_PFXEffectDesc effect;
   effect.m_fDuration = 0.8f;
   AddEffect(chunks, "Sample.Sparks", particle, emitter, effect);
 }
 
 void AddSmoke(Kovan_ChunkWriter& chunks) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = kAlphaBlend;
   particle.m_uFlags = kRandomAngle;
   particle.m_afColour = {0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.6f, 0.6f, 0.0f};
   particle.m_afSize = {0.4f, 2.0f};
   particle.m_fLifetime = 3.0f;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_uFlags = kTurbulence;
   emitter.m_afEmissionRate = {6.0f};
   emitter.m_afSpeed = {0.6f};
@@ -79,7 +79,7 @@ void AddSmoke(Kovan_ChunkWriter& chunks) {
   emitter.m_fTurbulenceScale = 0.8f;
   emitter.m_fDuration = 1.0f;
   emitter.m_uMaximumParticles = 24;
-  Kovan_PFXEffectSpec effect;
+  Kovan_PFXEffectDesc effect;
   effect.m_uFlags = kLooping;
   effect.m_axEntries.resize(1);
   effect.m_axEntries[0].m_xVolume = {kSphereVolume, 0, {0.3f}};
@@ -87,16 +87,16 @@ void AddSmoke(Kovan_ChunkWriter& chunks) {
 }
 
 void AddGlow(Kovan_ChunkWriter& chunks) {
-  Kovan_PFXParticleSpec particle;
+  Kovan_PFXParticleDesc particle;
   particle.m_uBlendMode = kAdditiveBlend;
   particle.m_afColour = {0.4f, 0.6f, 1.0f, 0.0f, 0.4f, 0.6f, 1.0f, 0.8f, 0.4f, 0.6f, 1.0f, 0.0f};
   particle.m_afSize = {1.5f};
   particle.m_fLifetime = 2.0f;
-  Kovan_PFXEmitterSpec emitter;
+  Kovan_PFXEmitterDesc emitter;
   emitter.m_afEmissionRate = {2.0f};
   emitter.m_fDuration = 1.0f;
   emitter.m_uMaximumParticles = 4;
-  Kovan_PFXEffectSpec effect;
+  Kovan_PFXEffectDesc effect;
   effect.m_uFlags = kLooping;
   AddEffect(chunks, "Sample.Glow", particle, emitter, effect);
 }

@@ -7,7 +7,7 @@ namespace {
 // The engine's string: a padded text, written the same way.
 void String(Kovan_ByteWriter& out, const std::string& text) { out.PaddedText(text); }
 
-void Command(Kovan_ByteWriter& out, const Kovan_GuiCommandSpec& command) {
+void Command(Kovan_ByteWriter& out, const Kovan_GuiCommandDesc& command) {
   out.U32(command.m_uVersion);
   if (command.m_uVersion != 0) return;
   String(out, command.m_sCommand);
@@ -19,7 +19,7 @@ void Binding(Kovan_ByteWriter& out, uint32_t version, const std::string& variabl
   if (version == 0) String(out, variable);
 }
 
-void Condition(Kovan_ByteWriter& out, const Kovan_GuiConditionSpec& condition) {
+void Condition(Kovan_ByteWriter& out, const Kovan_GuiConditionDesc& condition) {
   out.U32(condition.m_uVersion);
   Binding(out, condition.m_uBindingVersion, condition.m_sVariable);
   if (condition.m_uVersion >= 1) Command(out, condition.m_xCommand);
@@ -27,12 +27,12 @@ void Condition(Kovan_ByteWriter& out, const Kovan_GuiConditionSpec& condition) {
   out.U32(condition.m_uComparison);
 }
 
-void ConditionSet(Kovan_ByteWriter& out, const Kovan_GuiConditionSetSpec& set) {
+void ConditionSet(Kovan_ByteWriter& out, const Kovan_GuiConditionSetDesc& set) {
   out.U32(set.m_uVersion).U32(set.m_uMode).U32(static_cast<uint32_t>(set.m_axConditions.size()));
-  for (const Kovan_GuiConditionSpec& condition : set.m_axConditions) Condition(out, condition);
+  for (const Kovan_GuiConditionDesc& condition : set.m_axConditions) Condition(out, condition);
 }
 
-void Property(Kovan_ByteWriter& out, const Kovan_GuiPropertySpec& p) {
+void Property(Kovan_ByteWriter& out, const Kovan_GuiPropertyDesc& p) {
   out.U32(p.m_uVersion);
   if (p.m_uVersion >= 1) ConditionSet(out, p.m_xCondition);
   out.U32(p.m_uStateMask).U32(p.m_uTarget).U32(p.m_uValueType);
@@ -59,7 +59,7 @@ void Property(Kovan_ByteWriter& out, const Kovan_GuiPropertySpec& p) {
   }
 }
 
-void AnimInstance(Kovan_ByteWriter& out, const Kovan_GuiAnimInstanceSpec& a) {
+void AnimInstance(Kovan_ByteWriter& out, const Kovan_GuiAnimInstanceDesc& a) {
   out.U32(a.m_uVersion).PaddedText(a.m_sTemplate);
   if (a.m_uVersion >= 2) {
     ConditionSet(out, a.m_xCondition);
@@ -71,9 +71,9 @@ void AnimInstance(Kovan_ByteWriter& out, const Kovan_GuiAnimInstanceSpec& a) {
   if (a.m_uVersion >= 4) out.U8(a.m_bInitialiseAtEnd ? 1 : 0);
 }
 
-void EventTable(Kovan_ByteWriter& out, const Kovan_GuiEventTableSpec& table) {
+void EventTable(Kovan_ByteWriter& out, const Kovan_GuiEventTableDesc& table) {
   out.U32(table.m_uVersion).U32(static_cast<uint32_t>(table.m_axEntries.size()));
-  for (const Kovan_GuiEventActionSpec& e : table.m_axEntries) {
+  for (const Kovan_GuiEventActionDesc& e : table.m_axEntries) {
     out.U32(e.m_uEvent).U32(e.m_uActions);
     if (table.m_uVersion >= 1) out.U32(e.m_uSound);
     if (table.m_uVersion >= 2) out.U32(e.m_uMusic);
@@ -85,7 +85,7 @@ void SmallCount(Kovan_ByteWriter& out, uint32_t v, size_t count) {
   else out.U8(static_cast<uint8_t>(count));
 }
 
-void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uLayerVersion;
   out.U32(v).PaddedText(o.m_sName);
   for (float c : o.m_afColour) out.F32(c);
@@ -105,15 +105,15 @@ void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
   if (v >= 10) {
     ConditionSet(out, o.m_xCondition);
   } else if (v >= 5) {
-    Condition(out, o.m_xCondition.m_axConditions.empty() ? Kovan_GuiConditionSpec{} : o.m_xCondition.m_axConditions[0]);
+    Condition(out, o.m_xCondition.m_axConditions.empty() ? Kovan_GuiConditionDesc{} : o.m_xCondition.m_axConditions[0]);
   }
   if (v >= 6) {
     SmallCount(out, v, o.m_axProperties.size());
-    for (const Kovan_GuiPropertySpec& p : o.m_axProperties) Property(out, p);
+    for (const Kovan_GuiPropertyDesc& p : o.m_axProperties) Property(out, p);
   }
   if (v >= 8) {
     SmallCount(out, v, o.m_axAnimations.size());
-    for (const Kovan_GuiAnimInstanceSpec& a : o.m_axAnimations) AnimInstance(out, a);
+    for (const Kovan_GuiAnimInstanceDesc& a : o.m_axAnimations) AnimInstance(out, a);
   }
   if (v == 12) out.PaddedText("legacy").PaddedText("");
   if (v >= 13) out.U32(1).U32(0).PaddedText("a").PaddedText("b").PaddedText("c");
@@ -127,19 +127,19 @@ void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
   }
 }
 
-void Children(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void Children(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   out.U32(static_cast<uint32_t>(o.m_axChildren.size()));
-  for (const Kovan_GuiObjectSpec& child : o.m_axChildren) Kovan_GuiWriter_Object(out, child);
+  for (const Kovan_GuiObjectDesc& child : o.m_axChildren) Kovan_GuiWriter_Object(out, child);
 }
 
-void ElementBase(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void ElementBase(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   out.U32(o.m_uElementVersion);
   if (o.m_uElementVersion > 4) return;
   if (o.m_uElementVersion <= 3) out.F32(o.m_afSize[0]).F32(o.m_afSize[1]);
   if (o.m_uElementVersion == 1 || o.m_uElementVersion == 2) out.U32(o.m_uScaleMode).F32(0.0f).F32(0.0f);
 }
 
-void WidgetBase(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void WidgetBase(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   out.U32(o.m_uWidgetVersion);
   if (o.m_uWidgetVersion > 3) return;
   for (uint32_t link : o.m_auLinks) out.U32(link);
@@ -148,7 +148,7 @@ void WidgetBase(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
   if (o.m_uWidgetVersion >= 3) out.U8(o.m_bAlwaysSelectable ? 1 : 0);
 }
 
-void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   if (v <= 3) {
     out.PaddedText(std::string(o.m_sText.begin(), o.m_sText.end()));
@@ -171,14 +171,14 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
   if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
 }
 
-void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
   out.U32(o.m_uTarget).U32(o.m_uButtonFlags);
-  if (v == 1) Command(out, o.m_axCommands.empty() ? Kovan_GuiCommandSpec{} : o.m_axCommands[0].m_xCommand);
+  if (v == 1) Command(out, o.m_axCommands.empty() ? Kovan_GuiCommandDesc{} : o.m_axCommands[0].m_xCommand);
   if (v >= 2) {
     out.U32(o.m_uCommandListVersion).U32(static_cast<uint32_t>(o.m_axCommands.size()));
-    for (const Kovan_GuiCommandEntrySpec& entry : o.m_axCommands) {
+    for (const Kovan_GuiCommandEntryDesc& entry : o.m_axCommands) {
       out.U32(entry.m_uStateMask);
       if (o.m_uCommandListVersion >= 1) out.U32(entry.m_uFlags);
       Command(out, entry.m_xCommand);
@@ -187,7 +187,7 @@ void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
   if (v >= 3) out.F32(o.m_fAppearDelay).F32(o.m_fAutoPress);
 }
 
-void Page(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void Page(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t pv = o.m_uRecordVersion;
   ObjectLayer(out, o);
   if (pv < 8) out.F32(o.m_afSize[0]).F32(o.m_afSize[1]);
@@ -203,7 +203,7 @@ void Page(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
 
 }  // namespace
 
-void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o) {
+void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   out.U32(o.m_uRecordVersion).U32(o.m_uType);
   switch (o.m_uType) {
     case 1:
@@ -231,17 +231,17 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& o)
   }
 }
 
-void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectSpec& page, int32_t headerVersion) {
+void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page, int32_t headerVersion) {
   Kovan_ByteWriter body;
   Kovan_GuiWriter_Object(body, page);
   chunks.Add("UIMP", headerVersion, {0}, body.Bytes());
 }
 
-void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateSpec>& templates,
+void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
                                   int32_t headerVersion) {
   Kovan_ByteWriter out;
   out.U32(static_cast<uint32_t>(templates.size()));
-  for (const Kovan_GuiAnimTemplateSpec& t : templates) {
+  for (const Kovan_GuiAnimTemplateDesc& t : templates) {
     out.PaddedText(t.m_sName);
     out.U32(t.m_uVersion).U32(t.m_uStateMask).U32(t.m_uTarget).U32(t.m_uValueType);
     out.U32(static_cast<uint32_t>(t.m_afTimes.size()));

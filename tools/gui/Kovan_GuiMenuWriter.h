@@ -13,30 +13,30 @@
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 
-struct Kovan_GuiCommandSpec {
+struct Kovan_GuiCommandDesc {
   uint32_t m_uVersion = 0;
   std::string m_sCommand;
   std::string m_sArgument;
 };
 
-struct Kovan_GuiConditionSpec {
+struct Kovan_GuiConditionDesc {
   uint32_t m_uVersion = 1;
   uint32_t m_uBindingVersion = 0;
   std::string m_sVariable;
-  Kovan_GuiCommandSpec m_xCommand;  // version >= 1
+  Kovan_GuiCommandDesc m_xCommand;  // version >= 1
   std::string m_sLiteral;
   uint32_t m_uComparison = 1;
 };
 
-struct Kovan_GuiConditionSetSpec {
+struct Kovan_GuiConditionSetDesc {
   uint32_t m_uVersion = 1;
   uint32_t m_uMode = 0;
-  std::vector<Kovan_GuiConditionSpec> m_axConditions;
+  std::vector<Kovan_GuiConditionDesc> m_axConditions;
 };
 
-struct Kovan_GuiPropertySpec {
+struct Kovan_GuiPropertyDesc {
   uint32_t m_uVersion = 3;
-  Kovan_GuiConditionSetSpec m_xCondition;  // version >= 1
+  Kovan_GuiConditionSetDesc m_xCondition;  // version >= 1
   uint32_t m_uStateMask = 0x43F;
   uint32_t m_uTarget = 2;
   uint32_t m_uValueType = 4;
@@ -46,35 +46,35 @@ struct Kovan_GuiPropertySpec {
   std::string m_sTexture;  // type 9
 };
 
-struct Kovan_GuiAnimInstanceSpec {
+struct Kovan_GuiAnimInstanceDesc {
   uint32_t m_uVersion = 4;
   std::string m_sTemplate;
-  Kovan_GuiConditionSetSpec m_xCondition;  // version >= 2
+  Kovan_GuiConditionSetDesc m_xCondition;  // version >= 2
   bool m_bStartAtBeginning = true;
   float m_fRate = 1.0f;
   float m_fStartDelay = 0.0f;  // version >= 3
   bool m_bInitialiseAtEnd = false;  // version >= 4
 };
 
-struct Kovan_GuiEventActionSpec {
+struct Kovan_GuiEventActionDesc {
   uint32_t m_uEvent = 0;
   uint32_t m_uActions = 0;
   uint32_t m_uSound = 0;
   uint32_t m_uMusic = 0;
 };
 
-struct Kovan_GuiEventTableSpec {
+struct Kovan_GuiEventTableDesc {
   uint32_t m_uVersion = 2;
-  std::vector<Kovan_GuiEventActionSpec> m_axEntries;
+  std::vector<Kovan_GuiEventActionDesc> m_axEntries;
 };
 
-struct Kovan_GuiCommandEntrySpec {
+struct Kovan_GuiCommandEntryDesc {
   uint32_t m_uStateMask = 16;
   uint32_t m_uFlags = 0;
-  Kovan_GuiCommandSpec m_xCommand;
+  Kovan_GuiCommandDesc m_xCommand;
 };
 
-struct Kovan_GuiObjectSpec {
+struct Kovan_GuiObjectDesc {
   uint32_t m_uRecordVersion = 0;
   uint32_t m_uType = 1;
   // The object layer.
@@ -86,15 +86,15 @@ struct Kovan_GuiObjectSpec {
   uint32_t m_uFlags = 0;
   std::vector<std::pair<int32_t, uint32_t>> m_axValueTests;  // v = 0 writes the first (or 0, 0)
   uint32_t m_uBlendMode = 1;
-  Kovan_GuiConditionSetSpec m_xCondition;  // v >= 10; 5..9 the first condition (or an empty one)
-  std::vector<Kovan_GuiPropertySpec> m_axProperties;
-  std::vector<Kovan_GuiAnimInstanceSpec> m_axAnimations;
+  Kovan_GuiConditionSetDesc m_xCondition;  // v >= 10; 5..9 the first condition (or an empty one)
+  std::vector<Kovan_GuiPropertyDesc> m_axProperties;
+  std::vector<Kovan_GuiAnimInstanceDesc> m_axAnimations;
   uint32_t m_uLegacyAnchorBits = 0;  // v = 14
   uint32_t m_auAnchors[2] = {0, 0};
   float m_afPivot[2] = {0.0f, 0.0f};
   uint32_t m_uScaleFlags = 0;
   bool m_bHasActions = false;  // v >= 21
-  Kovan_GuiEventTableSpec m_xActions;
+  Kovan_GuiEventTableDesc m_xActions;
   // Element base layer.
   uint32_t m_uElementVersion = 4;
   float m_afSize[2] = {0.0f, 0.0f};  // element versions 0..3 and pages before 8
@@ -102,7 +102,7 @@ struct Kovan_GuiObjectSpec {
   // Widget base layer.
   uint32_t m_uWidgetVersion = 3;
   uint32_t m_auLinks[4] = {0, 0, 0, 0};  // left, right, up, down
-  Kovan_GuiCommandSpec m_xFocusCommand, m_xUnfocusCommand;
+  Kovan_GuiCommandDesc m_xFocusCommand, m_xUnfocusCommand;
   bool m_bSelectable = true;
   bool m_bAlwaysSelectable = false;
   // Text element.
@@ -116,12 +116,12 @@ struct Kovan_GuiObjectSpec {
   float m_fLineSpacing = 1.0f;
   float m_afTextOffset[2] = {0.0f, 0.0f};
   bool m_bHasReveal = false;  // record version >= 11
-  Kovan_TextEffectSpec m_xReveal;
+  Kovan_TextEffectDesc m_xReveal;
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;
   uint32_t m_uCommandListVersion = 1;
-  std::vector<Kovan_GuiCommandEntrySpec> m_axCommands;  // record version 1: the first command
+  std::vector<Kovan_GuiCommandEntryDesc> m_axCommands;  // record version 1: the first command
   float m_fAppearDelay = 0.0f;
   float m_fAutoPress = 0.0f;
   // Check box.
@@ -131,19 +131,19 @@ struct Kovan_GuiObjectSpec {
   uint32_t m_uGroupValue = 0;
   // Page.
   uint32_t m_uDefaultWidget = 0;
-  Kovan_GuiCommandSpec m_axPageCommands[3];  // open, close, per frame
+  Kovan_GuiCommandDesc m_axPageCommands[3];  // open, close, per frame
   uint32_t m_uPageFlags = 0x107;
   float m_afReference[2] = {0.0f, 0.0f};
 
-  std::vector<Kovan_GuiObjectSpec> m_axChildren;
+  std::vector<Kovan_GuiObjectDesc> m_axChildren;
 };
 
 // One object record: version and type words, then the class record.
-void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectSpec& object);
+void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& object);
 // A "UIMP" chunk of the page (its type should be 1).
-void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectSpec& page, int32_t headerVersion = 0);
+void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page, int32_t headerVersion = 0);
 
-struct Kovan_GuiAnimTemplateSpec {
+struct Kovan_GuiAnimTemplateDesc {
   std::string m_sName;
   uint32_t m_uVersion = 5;
   uint32_t m_uStateMask = 0x2;
@@ -159,12 +159,12 @@ struct Kovan_GuiAnimTemplateSpec {
   bool m_bSmooth = false;  // version >= 3
   float m_fSmoothingTime = 0.0f;
   uint32_t m_uEasing = 0;  // version >= 4
-  Kovan_GuiEventTableSpec m_xActions;  // version >= 5
+  Kovan_GuiEventTableDesc m_xActions;  // version >= 5
   bool m_bLegacyRules = true;
 };
 
 // A "UIAN" chunk; header version 1 adds an empty folder tree.
-void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateSpec>& templates,
+void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
                                   int32_t headerVersion = 0);
 void Kovan_GuiWriter_AddTextTable(Kovan_ChunkWriter& chunks, const std::string& name, uint32_t hash);
 void Kovan_GuiWriter_AddSounds(Kovan_ChunkWriter& chunks, const std::vector<uint32_t>& soundHashes);

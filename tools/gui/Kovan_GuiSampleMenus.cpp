@@ -6,8 +6,8 @@ namespace {
 
 constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002, kTypeGroup = 2006;
 
-Kovan_GuiObjectSpec Page(const std::string& name) {
-  Kovan_GuiObjectSpec page;
+Kovan_GuiObjectDesc Page(const std::string& name) {
+  Kovan_GuiObjectDesc page;
   page.m_uRecordVersion = 11;
   page.m_uType = kTypePage;
   page.m_sName = name;
@@ -16,8 +16,8 @@ Kovan_GuiObjectSpec Page(const std::string& name) {
   return page;
 }
 
-Kovan_GuiObjectSpec Text(const std::string& name, const std::u16string& text, float x, float y, float w, float h) {
-  Kovan_GuiObjectSpec element;
+Kovan_GuiObjectDesc Text(const std::string& name, const std::u16string& text, float x, float y, float w, float h) {
+  Kovan_GuiObjectDesc element;
   element.m_uType = kTypeText;
   element.m_uRecordVersion = 10;
   element.m_sName = name;
@@ -26,7 +26,7 @@ Kovan_GuiObjectSpec Text(const std::string& name, const std::u16string& text, fl
   element.m_uKey = 0;
   element.m_uTextFlags = 0x4;
   // Version 10 keeps no inline text: the text comes from a text-value state property.
-  Kovan_GuiPropertySpec value;
+  Kovan_GuiPropertyDesc value;
   value.m_uTarget = 6;
   value.m_uValueType = 6;
   value.m_sText = text;
@@ -34,8 +34,8 @@ Kovan_GuiObjectSpec Text(const std::string& name, const std::u16string& text, fl
   return element;
 }
 
-Kovan_GuiObjectSpec Widget(uint32_t type, const std::string& name, uint32_t id, float x, float y) {
-  Kovan_GuiObjectSpec widget;
+Kovan_GuiObjectDesc Widget(uint32_t type, const std::string& name, uint32_t id, float x, float y) {
+  Kovan_GuiObjectDesc widget;
   widget.m_uType = type;
   widget.m_uRecordVersion = type == kTypeButton ? 3 : (type == kTypeCheckBox ? 2 : 1);
   widget.m_sName = name;
@@ -45,8 +45,8 @@ Kovan_GuiObjectSpec Widget(uint32_t type, const std::string& name, uint32_t id, 
   return widget;
 }
 
-Kovan_GuiAnimTemplateSpec Fade(const std::string& name, uint32_t stateMask, float from, float to) {
-  Kovan_GuiAnimTemplateSpec t;
+Kovan_GuiAnimTemplateDesc Fade(const std::string& name, uint32_t stateMask, float from, float to) {
+  Kovan_GuiAnimTemplateDesc t;
   t.m_sName = name;
   t.m_uStateMask = stateMask;
   t.m_uTarget = 15;
@@ -59,38 +59,38 @@ Kovan_GuiAnimTemplateSpec Fade(const std::string& name, uint32_t stateMask, floa
 
 }  // namespace
 
-Kovan_GuiObjectSpec Kovan_GuiSample_FrontEndPage() {
-  Kovan_GuiObjectSpec page = Page("FE_Main");
+Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {
+  Kovan_GuiObjectDesc page = Page("FE_Main");
   page.m_uDefaultWidget = 1;
-  Kovan_GuiObjectSpec title = Text("Title", u"BRAKENHOLLOW", 120.0f, 40.0f, 400.0f, 40.0f);
-  Kovan_GuiAnimInstanceSpec fade;
+  Kovan_GuiObjectDesc title = Text("Title", u"BRAKENHOLLOW", 120.0f, 40.0f, 400.0f, 40.0f);
+  Kovan_GuiAnimInstanceDesc fade;
   fade.m_sTemplate = "FE_FadeIn";
   title.m_axAnimations.push_back(fade);
   page.m_axChildren.push_back(title);
 
-  Kovan_GuiObjectSpec play = Widget(kTypeButton, "Play", 1, 220.0f, 160.0f);
+  Kovan_GuiObjectDesc play = Widget(kTypeButton, "Play", 1, 220.0f, 160.0f);
   play.m_uTarget = Kovan_Hash_NameNoCase("FE_Options");
   play.m_uButtonFlags = 0x1;
   play.m_auLinks[3] = 2;
   play.m_axChildren.push_back(Text("PlayLabel", u"Play", 0.0f, 0.0f, 200.0f, 40.0f));
   page.m_axChildren.push_back(play);
 
-  Kovan_GuiObjectSpec quit = Widget(kTypeButton, "Quit", 2, 220.0f, 220.0f);
+  Kovan_GuiObjectDesc quit = Widget(kTypeButton, "Quit", 2, 220.0f, 220.0f);
   quit.m_auLinks[2] = 1, quit.m_auLinks[3] = 3;
   quit.m_axCommands.push_back({0x10, 0, {0, "Quit", ""}});
   quit.m_axChildren.push_back(Text("QuitLabel", u"Quit", 0.0f, 0.0f, 200.0f, 40.0f));
   page.m_axChildren.push_back(quit);
 
-  Kovan_GuiObjectSpec subtitles = Widget(kTypeCheckBox, "Subtitles", 3, 220.0f, 280.0f);
+  Kovan_GuiObjectDesc subtitles = Widget(kTypeCheckBox, "Subtitles", 3, 220.0f, 280.0f);
   subtitles.m_sVariable = "BH.Subtitles";
   subtitles.m_auLinks[2] = 2;
   subtitles.m_axChildren.push_back(Text("SubtitlesLabel", u"Subtitles", 0.0f, 0.0f, 160.0f, 40.0f));
-  Kovan_GuiObjectSpec tick = Text("Tick", u"X", 170.0f, 0.0f, 30.0f, 40.0f);
+  Kovan_GuiObjectDesc tick = Text("Tick", u"X", 170.0f, 0.0f, 30.0f, 40.0f);
   tick.m_axValueTests = {{1, 1}};
   subtitles.m_axChildren.push_back(tick);
   page.m_axChildren.push_back(subtitles);
 
-  Kovan_GuiObjectSpec group = Widget(kTypeGroup, "Footer", 4, 0.0f, 420.0f);
+  Kovan_GuiObjectDesc group = Widget(kTypeGroup, "Footer", 4, 0.0f, 420.0f);
   group.m_afRect[2] = 640.0f, group.m_afRect[3] = 480.0f;
   group.m_axChildren.push_back(Text("Version", u"v1", 560.0f, 20.0f, 60.0f, 30.0f));
   page.m_axChildren.push_back(group);
@@ -100,19 +100,19 @@ Kovan_GuiObjectSpec Kovan_GuiSample_FrontEndPage() {
 void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks) {
   Kovan_GuiWriter_AddTemplates(chunks, {Fade("FE_FadeIn", 2048, 0.0f, 1.0f), Fade("FE_FadeOut", 4096, 1.0f, 0.0f)}, 1);
   Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_FrontEndPage());
-  Kovan_GuiObjectSpec options = Page("FE_Options");
-  Kovan_GuiObjectSpec back = Widget(kTypeButton, "Back", 10, 220.0f, 400.0f);
+  Kovan_GuiObjectDesc options = Page("FE_Options");
+  Kovan_GuiObjectDesc back = Widget(kTypeButton, "Back", 10, 220.0f, 400.0f);
   back.m_uButtonFlags = 0x29;
   back.m_axChildren.push_back(Text("BackLabel", u"Back", 0.0f, 0.0f, 200.0f, 40.0f));
   options.m_axChildren.push_back(back);
   Kovan_GuiWriter_AddPage(chunks, options);
 }
 
-Kovan_GuiObjectSpec Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets) {
-  Kovan_GuiObjectSpec page = Page(name);
+Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets) {
+  Kovan_GuiObjectDesc page = Page(name);
   for (int32_t i = 0; i < widgets; ++i) {
     const float x = static_cast<float>(i % 20) * 32.0f, y = static_cast<float>(i / 20) * 24.0f;
-    Kovan_GuiObjectSpec button = Widget(kTypeButton, "B" + std::to_string(i), static_cast<uint32_t>(i + 1), x, y);
+    Kovan_GuiObjectDesc button = Widget(kTypeButton, "B" + std::to_string(i), static_cast<uint32_t>(i + 1), x, y);
     button.m_afRect[2] = x + 30.0f, button.m_afRect[3] = y + 22.0f;
     button.m_auLinks[1] = static_cast<uint32_t>(i + 2);
     button.m_axChildren.push_back(Text("L" + std::to_string(i), u"Go", 0.0f, 0.0f, 30.0f, 22.0f));

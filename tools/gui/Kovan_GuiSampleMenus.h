@@ -10,8 +10,8 @@
 // "UIAN" fades, one "UIMP" page named "FE_Main" and its options page "FE_Options".
 void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks);
 // The description of the front-end page alone.
-Kovan_GuiObjectSpec Kovan_GuiSample_FrontEndPage();
+Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage();
 // A page of `widgets` buttons in a grid, each with a text label.
-Kovan_GuiObjectSpec Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets);
+Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets);
 // "UIAU": the six GUI sounds, from the sound event names "GUI_Move" ... "GUI_Pointer".
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);

@@ -14,7 +14,7 @@ void WordWithSpare(Kovan_ByteWriter& w, int32_t version, uint32_t value) {
   if (version < 10) w.U32(0);
 }
 
-void Blending(Kovan_ByteWriter& w, int32_t v, const Kovan_RenderMaterialSpec& m) {
+void Blending(Kovan_ByteWriter& w, int32_t v, const Kovan_RenderMaterialDesc& m) {
   if (v > 16) {
     w.U32(m.m_uDrawFlags).I32(m.m_iMode);
   } else if (v >= 14) {
@@ -40,10 +40,10 @@ void Kovan_RenderChunk_AddTextureFlags(Kovan_ChunkWriter& chunks, int32_t versio
 }
 
 void Kovan_RenderChunk_AddTextureStream(Kovan_ChunkWriter& chunks, int32_t version, const std::string& fileName,
-                                        const std::vector<Kovan_TextureStreamRecordSpec>& records) {
+                                        const std::vector<Kovan_TextureStreamRecordDesc>& records) {
   Kovan_ByteWriter body;
   body.U32(static_cast<uint32_t>(records.size())).PaddedText(fileName);
-  for (const Kovan_TextureStreamRecordSpec& r : records) {
+  for (const Kovan_TextureStreamRecordDesc& r : records) {
     body.U32(r.m_uNameHash).U32(r.m_uOffset).U32(r.m_uSize);
     if (version >= 1) body.U32(r.m_uExtra);
   }
@@ -51,11 +51,11 @@ void Kovan_RenderChunk_AddTextureStream(Kovan_ChunkWriter& chunks, int32_t versi
 }
 
 void Kovan_RenderChunk_AddTextureTiles(Kovan_ChunkWriter& chunks, int32_t version, const std::string& textureName,
-                                       uint32_t textureHash, const std::vector<Kovan_TextureTileSpec>& tiles) {
+                                       uint32_t textureHash, const std::vector<Kovan_TextureTileDesc>& tiles) {
   Kovan_ByteWriter body;
   body.PaddedText(textureName);
   if (version >= 2) body.U32(textureHash);
-  for (const Kovan_TextureTileSpec& tile : tiles) {
+  for (const Kovan_TextureTileDesc& tile : tiles) {
     for (float value : tile.m_afRect) body.F32(value);
     body.PaddedText(tile.m_sName);
     if (version >= 2) body.U32(tile.m_uNameHash);
@@ -64,10 +64,10 @@ void Kovan_RenderChunk_AddTextureTiles(Kovan_ChunkWriter& chunks, int32_t versio
 }
 
 void Kovan_RenderChunk_AddLevelMaterials(Kovan_ChunkWriter& chunks, int32_t version,
-                                         const std::vector<Kovan_LevelMaterialSpec>& materials) {
+                                         const std::vector<Kovan_LevelMaterialDesc>& materials) {
   Kovan_ByteWriter body;
   const int32_t layers = version > 1 ? 2 : 1;
-  for (const Kovan_LevelMaterialSpec& m : materials) {
+  for (const Kovan_LevelMaterialDesc& m : materials) {
     for (int32_t layer = 0; layer < layers; ++layer) {
       body.I32(m.m_aiTextures[layer]);
       if (version > 2) body.I32(m.m_aiTextures[2 + layer]);
@@ -81,7 +81,7 @@ void Kovan_RenderChunk_AddLevelMaterials(Kovan_ChunkWriter& chunks, int32_t vers
   chunks.Add("MTRL", version, {0, static_cast<uint32_t>(materials.size())}, body.Bytes());
 }
 
-Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t v, const Kovan_RenderMaterialSpec& m) {
+Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t v, const Kovan_RenderMaterialDesc& m) {
   Kovan_ByteWriter w;
   const float p = m.m_fParameter;
   w.I32(m.m_iLookupRow);
@@ -116,19 +116,19 @@ Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t v, const Kovan_Render
 }
 
 void Kovan_RenderChunk_AddRenderMaterials(Kovan_ChunkWriter& chunks, int32_t version,
-                                          const std::vector<Kovan_RenderMaterialSpec>& materials) {
+                                          const std::vector<Kovan_RenderMaterialDesc>& materials) {
   Kovan_ByteWriter body;
   body.I32(static_cast<int32_t>(materials.size()));
-  for (const Kovan_RenderMaterialSpec& m : materials) {
+  for (const Kovan_RenderMaterialDesc& m : materials) {
     body.U32(m.m_uNameHash).Raw(Kovan_RenderChunk_RenderMaterialRecord(version, m));
   }
   chunks.Add("MARE", version, {0}, body.Bytes());
 }
 
-void Kovan_RenderChunk_AddRemapSets(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<Kovan_RemapSetSpec>& sets) {
+void Kovan_RenderChunk_AddRemapSets(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<Kovan_RemapSetDesc>& sets) {
   Kovan_ByteWriter body;
   body.U32(static_cast<uint32_t>(sets.size()));
-  for (const Kovan_RemapSetSpec& set : sets) {
+  for (const Kovan_RemapSetDesc& set : sets) {
     body.U32(set.m_uSetId).U32(static_cast<uint32_t>(set.m_axPairs.size()));
     for (const auto& [source, target] : set.m_axPairs) body.U32(source).U32(target);
   }
@@ -161,17 +161,17 @@ std::vector<uint8_t> Kovan_RenderChunk_EncodeRuns(const std::vector<uint8_t>& bi
 }
 
 void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version, uint32_t moduleBytes,
-                                     const std::vector<Kovan_VisibilityNodeSpec>& nodes,
-                                     const std::vector<Kovan_VisibilityCellSetSpec>& sets) {
+                                     const std::vector<Kovan_VisibilityNodeDesc>& nodes,
+                                     const std::vector<Kovan_VisibilityCellSetDesc>& sets) {
   Kovan_ByteWriter body;
   body.U32(static_cast<uint32_t>(nodes.size())).U32(static_cast<uint32_t>(sets.size())).U32(moduleBytes);
   if (!nodes.empty()) {
-    for (const Kovan_VisibilityNodeSpec& node : nodes) {
+    for (const Kovan_VisibilityNodeDesc& node : nodes) {
       for (float bound : node.m_afBounds) body.F32(bound);
       body.U16(node.m_uParent).U16(node.m_uFirstChild).U16(node.m_uCellSet);
       if (version < 3) body.U16(0);
     }
-    for (const Kovan_VisibilityCellSetSpec& set : sets) {
+    for (const Kovan_VisibilityCellSetDesc& set : sets) {
       if (set.m_auRuns.empty()) {
         body.U32(0).U32(set.m_uBitCount);
       } else {
@@ -194,7 +194,7 @@ void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version
   chunks.Add("MLIN", version, {0, static_cast<uint32_t>(links.size())}, body.Bytes());
 }
 
-Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshSpec& mesh) {
+Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshDesc& mesh) {
   Kovan_ByteWriter w;
   w.U32(mesh.m_uShapeId).U32(mesh.m_uTriangleCount).U32(static_cast<uint32_t>(mesh.m_auVertices.size() / 68));
   w.U32(static_cast<uint32_t>(mesh.m_auIndices.size())).U32(mesh.m_uMaterialHash);
@@ -214,7 +214,7 @@ Kovan_Bytes Kovan_PcRender_LookupRows(const std::vector<std::vector<float>>& row
   return w.Bytes();
 }
 
-Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model) {
+Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelDesc& model) {
   Kovan_ByteWriter w;
   w.U32(static_cast<uint32_t>(model.m_auParts.size() / 24)).U32(static_cast<uint32_t>(model.m_auVertices.size() / 60));
   w.U32(static_cast<uint32_t>(model.m_auIndices.size())).U32(0).U32(static_cast<uint32_t>(model.m_aauBoneLists.size()));
@@ -228,10 +228,10 @@ Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model) {
   return w.Bytes();
 }
 
-Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectSpec>& effects) {
+Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectDesc>& effects) {
   Kovan_ByteWriter w;
   w.U32(static_cast<uint32_t>(effects.size()));
-  for (const Kovan_PcMaterialEffectSpec& effect : effects) {
+  for (const Kovan_PcMaterialEffectDesc& effect : effects) {
     w.U32(effect.m_uWord).U32(static_cast<uint32_t>(effect.m_xCode.size()));
     for (uint8_t byte : effect.m_xCode) w.U8(byte);
   }
@@ -249,7 +249,7 @@ void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t fla
   Kovan_RenderChunk_AddResource(chunks, version, flags, 0, subKind, name, data);
 }
 
-Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& e) {
+Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& e) {
   Kovan_ByteWriter w;
   w.U32(static_cast<uint32_t>(e.m_auVertexCounts.size()));
   for (uint32_t count : e.m_auVertexCounts) w.U32(count);
@@ -273,7 +273,7 @@ Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& e) {
   return w.Bytes();
 }
 
-Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshSpec& mesh) {
+Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshDesc& mesh) {
   Kovan_ByteWriter w;
   w.U32(static_cast<uint32_t>(mesh.m_axRanges.size())).U32(mesh.m_uVertexCount);
   w.U32(static_cast<uint32_t>(mesh.m_auIndices.size()));

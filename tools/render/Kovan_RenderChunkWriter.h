@@ -13,24 +13,24 @@
 void Kovan_RenderChunk_AddTextureList(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<std::string>& names);
 void Kovan_RenderChunk_AddTextureFlags(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<uint32_t>& flags);
 
-struct Kovan_TextureStreamRecordSpec {
+struct Kovan_TextureStreamRecordDesc {
   uint32_t m_uNameHash = 0;
   uint32_t m_uOffset = 0;
   uint32_t m_uSize = 0;
   uint32_t m_uExtra = 0;
 };
 void Kovan_RenderChunk_AddTextureStream(Kovan_ChunkWriter& chunks, int32_t version, const std::string& fileName,
-                                        const std::vector<Kovan_TextureStreamRecordSpec>& records);
+                                        const std::vector<Kovan_TextureStreamRecordDesc>& records);
 
-struct Kovan_TextureTileSpec {
+struct Kovan_TextureTileDesc {
   float m_afRect[6] = {};  // start u, start v, end u, end v, width, height
   std::string m_sName;
   uint32_t m_uNameHash = 0;  // version 2 and up
 };
 void Kovan_RenderChunk_AddTextureTiles(Kovan_ChunkWriter& chunks, int32_t version, const std::string& textureName,
-                                       uint32_t textureHash, const std::vector<Kovan_TextureTileSpec>& tiles);
+                                       uint32_t textureHash, const std::vector<Kovan_TextureTileDesc>& tiles);
 
-struct Kovan_LevelMaterialSpec {
+struct Kovan_LevelMaterialDesc {
   int32_t m_aiTextures[6] = {-1, -1, -1, -1, -1, -1};  // pairs 0, 1, 2; list indices
   uint32_t m_uFlags = 0;
   int32_t m_iValueA = 0;
@@ -38,9 +38,9 @@ struct Kovan_LevelMaterialSpec {
   int32_t m_iValueB = -1;
 };
 void Kovan_RenderChunk_AddLevelMaterials(Kovan_ChunkWriter& chunks, int32_t version,
-                                         const std::vector<Kovan_LevelMaterialSpec>& materials);
+                                         const std::vector<Kovan_LevelMaterialDesc>& materials);
 
-struct Kovan_RenderMaterialSpec {
+struct Kovan_RenderMaterialDesc {
   uint32_t m_uNameHash = 0;
   int32_t m_iLookupRow = 0;
   uint32_t m_auTextureHashes[10] = {};
@@ -58,28 +58,28 @@ struct Kovan_RenderMaterialSpec {
   float m_fParameter = 0.5f;  // every shading parameter
 };
 void Kovan_RenderChunk_AddRenderMaterials(Kovan_ChunkWriter& chunks, int32_t version,
-                                          const std::vector<Kovan_RenderMaterialSpec>& materials);
+                                          const std::vector<Kovan_RenderMaterialDesc>& materials);
 // One record after its name hash, as the chunk stores it.
-Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t version, const Kovan_RenderMaterialSpec& material);
+Kovan_Bytes Kovan_RenderChunk_RenderMaterialRecord(int32_t version, const Kovan_RenderMaterialDesc& material);
 
-struct Kovan_RemapSetSpec {
+struct Kovan_RemapSetDesc {
   uint32_t m_uSetId = 0;
   std::vector<std::pair<uint32_t, uint32_t>> m_axPairs;  // source, target
 };
-void Kovan_RenderChunk_AddRemapSets(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<Kovan_RemapSetSpec>& sets);
+void Kovan_RenderChunk_AddRemapSets(Kovan_ChunkWriter& chunks, int32_t version, const std::vector<Kovan_RemapSetDesc>& sets);
 
 // "RSCF" of any class: the name and the data after it.
 void Kovan_RenderChunk_AddResource(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t resourceClass,
                                    uint32_t valueA, const std::string& name, const Kovan_Bytes& data);
 void Kovan_RenderChunk_AddRender(Kovan_ChunkWriter& chunks, int32_t version, const std::string& text);
 
-struct Kovan_VisibilityNodeSpec {
+struct Kovan_VisibilityNodeDesc {
   float m_afBounds[6] = {};  // min x, max x, min y, max y, min z, max z
   uint16_t m_uParent = 0;
   uint16_t m_uFirstChild = 0;
   uint16_t m_uCellSet = 0;
 };
-struct Kovan_VisibilityCellSetSpec {
+struct Kovan_VisibilityCellSetDesc {
   std::vector<uint8_t> m_auRuns;  // empty: an all-zero set of m_uBitCount bits
   uint32_t m_uBitCount = 0;
   std::vector<uint8_t> m_auModules;  // the file's module bytes, then the final byte
@@ -87,15 +87,15 @@ struct Kovan_VisibilityCellSetSpec {
 // The run bytes of one byte per bit.
 std::vector<uint8_t> Kovan_RenderChunk_EncodeRuns(const std::vector<uint8_t>& bits);
 void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version, uint32_t moduleBytes,
-                                     const std::vector<Kovan_VisibilityNodeSpec>& nodes,
-                                     const std::vector<Kovan_VisibilityCellSetSpec>& sets);
+                                     const std::vector<Kovan_VisibilityNodeDesc>& nodes,
+                                     const std::vector<Kovan_VisibilityCellSetDesc>& sets);
 
 // "MLIN": per module its linked module indices.
 void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version,
                                       const std::vector<std::vector<uint32_t>>& links);
 
 // PC render data, the body of an "RSCF" of class 0 (the sub-kind is its value A).
-struct Kovan_PcShapeMeshSpec {
+struct Kovan_PcShapeMeshDesc {
   uint32_t m_uShapeId = 0;
   uint32_t m_uTriangleCount = 0;
   uint32_t m_uMaterialHash = 0;
@@ -105,29 +105,29 @@ struct Kovan_PcShapeMeshSpec {
   uint32_t m_uFurtherWord = 0;  // version 1 and up, with the linked shape
   uint32_t m_uLinkedShapeId = 0;
 };
-Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshSpec& mesh);
+Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshDesc& mesh);
 // Rows of 256 texels, four floats each.
 Kovan_Bytes Kovan_PcRender_LookupRows(const std::vector<std::vector<float>>& rows);
-struct Kovan_PcModelSpec {
+struct Kovan_PcModelDesc {
   std::vector<uint8_t> m_auParts;     // 24 bytes each
   std::vector<uint8_t> m_auVertices;  // 60 bytes each
   std::vector<uint16_t> m_auIndices;
   std::vector<std::vector<uint32_t>> m_aauBoneLists;
   bool m_bFlag = false;
 };
-Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelSpec& model);
+Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelDesc& model);
 // Material pixel shaders: per entry its permutation word and compiled code.
-struct Kovan_PcMaterialEffectSpec {
+struct Kovan_PcMaterialEffectDesc {
   uint32_t m_uWord = 0;
   Kovan_Bytes m_xCode;
 };
-Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectSpec>& effects);
+Kovan_Bytes Kovan_PcRender_MaterialEffects(const std::vector<Kovan_PcMaterialEffectDesc>& effects);
 // The compiled form of a pixel shader that runs the named routine of the device.
 Kovan_Bytes Kovan_PcRender_PixelShaderCode(const std::string& routine);
 void Kovan_PcRender_Add(Kovan_ChunkWriter& chunks, int32_t version, uint32_t flags, uint32_t subKind,
                         const std::string& name, const Kovan_Bytes& data);
 
-struct Kovan_PcEnvironmentSpec {
+struct Kovan_PcEnvironmentDesc {
   std::vector<uint32_t> m_auVertexCounts;
   std::vector<uint32_t> m_auIndexCounts;
   std::vector<std::array<uint32_t, 15>> m_axBatches;  // word 0 primitives, 1..5 placement
@@ -135,15 +135,15 @@ struct Kovan_PcEnvironmentSpec {
   uint8_t m_uVertexByte = 0x5A;
 };
 // Vertex bytes are all m_uVertexByte; index i of a buffer (or of a batch) is i.
-Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentSpec& environment);
+Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& environment);
 
 // A material response mesh: ranges of six words (d from version 4) and an id (from
 // version 1); vertices of 68 bytes, or of 32 in version 0, all bytes `vertexByte`.
-struct Kovan_PcNamedMeshSpec {
+struct Kovan_PcNamedMeshDesc {
   std::vector<std::array<uint32_t, 6>> m_axRanges;
   std::vector<uint16_t> m_auRangeIds;
   uint32_t m_uVertexCount = 0;
   uint8_t m_uVertexByte = 0;
   std::vector<uint16_t> m_auIndices;
 };
-Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshSpec& mesh);
+Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshDesc& mesh);

@@ -32,7 +32,7 @@ void AddModules(Kovan_ChunkWriter& chunks) {
 }
 
 void AddVisibility(Kovan_ChunkWriter& chunks) {
-  std::vector<Kovan_VisibilityNodeSpec> nodes(3);
+  std::vector<Kovan_VisibilityNodeDesc> nodes(3);
   nodes[0] = {{0, 20, 0, 4, 0, 10}, 0, 1, 0};
   nodes[1] = {{0, 10, 0, 4, 0, 10}, 0, 0, 0};
   nodes[2] = {{10, 20, 0, 4, 0, 10}, 0, 0, 1};
@@ -47,7 +47,7 @@ void AddModel(Kovan_ChunkWriter& chunks) {
   constexpr uint16_t kHalfQuarter = 0x3400;
   const float corners[8][3] = {{-1.6f, -0.8f, 0}, {-0.2f, -0.8f, 0}, {-0.2f, 0.8f, 0}, {-1.6f, 0.8f, 0},
                                {0.2f, -0.6f, 0},  {1.4f, -0.6f, 0},  {1.4f, 0.7f, 0},  {0.2f, 0.7f, 0}};
-  Kovan_PcModelSpec model;
+  Kovan_PcModelDesc model;
   model.m_bFlag = true;  // triangle lists
   model.m_auVertices.assign(60 * 8, 0);
   for (int v = 0; v < 8; ++v) {
@@ -82,11 +82,11 @@ void AddMaterialShaders(Kovan_ChunkWriter& chunks) {
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddTextureList(chunks, 3, {"\\Textures\\stone.dds", "\\Textures\\glass.dds"});
-  Kovan_LevelMaterialSpec stone, glass;
+  Kovan_LevelMaterialDesc stone, glass;
   stone.m_aiTextures[0] = 0;
   glass.m_aiTextures[0] = 1;
   Kovan_RenderChunk_AddLevelMaterials(chunks, 6, {stone, glass});
-  Kovan_RenderMaterialSpec opaque, translucent;
+  Kovan_RenderMaterialDesc opaque, translucent;
   opaque.m_uNameHash = kStoneMaterial;
   opaque.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\stone.dds");
   translucent.m_uNameHash = kGlassMaterial;

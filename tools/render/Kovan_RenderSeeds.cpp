@@ -4,8 +4,8 @@
 
 namespace {
 
-Kovan_RenderMaterialSpec Material(uint32_t hash) {
-  Kovan_RenderMaterialSpec desc;
+Kovan_RenderMaterialDesc Material(uint32_t hash) {
+  Kovan_RenderMaterialDesc desc;
   desc.m_uNameHash = hash;
   desc.m_iLookupRow = 1;
   desc.m_uBlendA = desc.m_uBlendB = 1;
@@ -14,7 +14,7 @@ Kovan_RenderMaterialSpec Material(uint32_t hash) {
 }
 
 Kovan_ChunkWriter Visibility() {
-  std::vector<Kovan_VisibilityNodeSpec> nodes(3);
+  std::vector<Kovan_VisibilityNodeDesc> nodes(3);
   nodes[0] = {{-10, 10, -10, 10, -10, 10}, 0, 1, 0};
   nodes[1] = {{-10, 0, -10, 10, -10, 10}, 0, 0, 0};
   nodes[2] = {{0, 10, -10, 10, -10, 10}, 0, 0, 1};
@@ -34,7 +34,7 @@ Kovan_SeedFiles Kovan_RenderSeeds_LookChunks() {
   Kovan_RenderChunk_AddTextureFlags(textures, 0, {0x5e87, 0x20});
   Kovan_RenderChunk_AddTextureStream(textures, 1, "Stream.pcs", {{1, 0, 16, 0}});
   Kovan_RenderChunk_AddTextureTiles(textures, 2, "hud.dds", 5, {{{0, 0, 1, 1, 64, 64}, "tile", 6}});
-  Kovan_LevelMaterialSpec material;
+  Kovan_LevelMaterialDesc material;
   material.m_aiTextures[0] = 1;
   Kovan_RenderChunk_AddLevelMaterials(textures, 6, {material});
   Kovan_RenderChunk_AddRender(textures, 0, "render");
@@ -55,7 +55,7 @@ Kovan_SeedFiles Kovan_RenderSeeds_LookChunks() {
 
 Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
   Kovan_SeedFiles seeds;
-  Kovan_PcShapeMeshSpec shape;
+  Kovan_PcShapeMeshDesc shape;
   shape.m_uShapeId = 3;
   shape.m_auVertices.assign(3 * 68, 1);
   shape.m_auIndices = {0, 1, 2};
@@ -67,7 +67,7 @@ Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
   Kovan_ChunkWriter rows;
   Kovan_PcRender_Add(rows, 2, 0, 12, "rows", Kovan_PcRender_LookupRows({std::vector<float>(1024, 0.5f)}));
   seeds.emplace_back("lookup_rows", rows.Finish());
-  Kovan_PcModelSpec model;
+  Kovan_PcModelDesc model;
   model.m_auParts.assign(24, 0);
   model.m_auVertices.assign(60 * 3, 0);
   model.m_auIndices = {0, 1, 2};
@@ -76,7 +76,7 @@ Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
   Kovan_PcRender_Add(models, 1, 0, 15, "model", Kovan_PcRender_Model(model));
   seeds.emplace_back("model", models.Finish());
   for (bool packed : {false, true}) {
-    Kovan_PcEnvironmentSpec environment;
+    Kovan_PcEnvironmentDesc environment;
     environment.m_auVertexCounts = {4};
     environment.m_auIndexCounts = {6};
     environment.m_axBatches = {{2, 0, 0, 4, 0, 0}};
@@ -85,7 +85,7 @@ Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
     Kovan_PcRender_Add(chunks, 6, packed ? 3 : 1, 11, "environment", Kovan_PcRender_Environment(environment));
     seeds.emplace_back(packed ? "environment_packed" : "environment_batches", chunks.Finish());
   }
-  Kovan_PcNamedMeshSpec response;
+  Kovan_PcNamedMeshDesc response;
   response.m_axRanges = {{0, 1, 2, 3, 4, 5}};
   response.m_uVertexCount = 3;
   response.m_auIndices = {0, 1, 2};

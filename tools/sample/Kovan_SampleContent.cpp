@@ -32,9 +32,9 @@ constexpr uint32_t kCurveVersion = 10003;
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
-Kovan_PropertySetSpec Set(const char* name, const char* parent,
-                          std::vector<Kovan_PropertyEntrySpec> entries) {
-  Kovan_PropertySetSpec set;
+Kovan_PropertySetDesc Set(const char* name, const char* parent,
+                          std::vector<Kovan_PropertyEntryDesc> entries) {
+  Kovan_PropertySetDesc set;
   set.m_uSetHash = H(name);
   set.m_uParentKey = parent != nullptr ? H(parent) : 0;
   set.m_sName = name;
@@ -42,20 +42,20 @@ Kovan_PropertySetSpec Set(const char* name, const char* parent,
   return set;
 }
 
-Kovan_PropertyEntrySpec Int(const char* key, int32_t value, int32_t modifier = kKovanPropertyStandsAlone) {
+Kovan_PropertyEntryDesc Int(const char* key, int32_t value, int32_t modifier = kKovanPropertyStandsAlone) {
   return Kovan_PropertyEntry_Make(H(key), Kovan_PropertyVariant::FromInt(value), modifier);
 }
 
-Kovan_PropertyEntrySpec Float(const char* key, float value, int32_t modifier = kKovanPropertyStandsAlone) {
+Kovan_PropertyEntryDesc Float(const char* key, float value, int32_t modifier = kKovanPropertyStandsAlone) {
   return Kovan_PropertyEntry_Make(H(key), Kovan_PropertyVariant::FromFloat(value), modifier);
 }
 
-Kovan_PropertyEntrySpec Bool(const char* key, bool value) {
+Kovan_PropertyEntryDesc Bool(const char* key, bool value) {
   return Kovan_PropertyEntry_Make(H(key), Kovan_PropertyVariant::FromBool(value));
 }
 
-Kovan_PropertyCategorySpec Category(const char* name, std::vector<Kovan_PropertySetSpec> sets) {
-  Kovan_PropertyCategorySpec category;
+Kovan_PropertyCategoryDesc Category(const char* name, std::vector<Kovan_PropertySetDesc> sets) {
+  Kovan_PropertyCategoryDesc category;
   category.m_uHash = H(name);
   category.m_sName = name;
   category.m_axSets = std::move(sets);
@@ -63,9 +63,9 @@ Kovan_PropertyCategorySpec Category(const char* name, std::vector<Kovan_Property
 }
 
 // Fall damage against the fraction of the lethal height fallen.
-Kovan_PropertyValueSpec FallDamageCurve() {
+Kovan_PropertyValueDesc FallDamageCurve() {
   const float damage[] = {0.0f, 10.0f, 50.0f, 100.0f};
-  Kovan_PropertyValueSpec value;
+  Kovan_PropertyValueDesc value;
   value.m_uNameHash = H("FallDamage");
   value.m_iTypeCode = 1;
   value.m_xBody = Kovan_CurveWriter_SampleTable(damage, 4, 1, kCurveVersion, 0);
@@ -74,32 +74,32 @@ Kovan_PropertyValueSpec FallDamageCurve() {
 
 // The tuning: the player, two weapons derived from a base weapon, and a guard derived
 // from a base soldier, with modifiers that only resolve through the parent set.
-std::vector<Kovan_PropertyCategorySpec> Tuning() {
-  Kovan_PropertyCategorySpec players = Category(
+std::vector<Kovan_PropertyCategoryDesc> Tuning() {
+  Kovan_PropertyCategoryDesc players = Category(
       "Players",
       {Set("Player", nullptr, {Int("Health", 100), Float("RunSpeed", 5.5f), Bool("CanSprint", true)})});
   players.m_axValues = {FallDamageCurve()};
-  Kovan_PropertyCategorySpec weapons = Category(
+  Kovan_PropertyCategoryDesc weapons = Category(
       "InventoryItems",
       {Set("BaseWeapon", nullptr, {Float("Damage", 10.0f), Int("ClipSize", 12), Bool("Automatic", false)}),
        Set("Pistol", "BaseWeapon", {Float("Damage", 1.5f, kKovanPropertyMultiply)}),
        Set("Rifle", "BaseWeapon", {Int("ClipSize", 30), Bool("Automatic", true)})});
-  Kovan_PropertyCategorySpec ai =
+  Kovan_PropertyCategoryDesc ai =
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
                       Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
   return {players, weapons, ai};
 }
 
-Kovan_HashedTextSpec Text(const char* key, const std::u16string& text) { return {H(key), text}; }
+Kovan_HashedTextDesc Text(const char* key, const std::u16string& text) { return {H(key), text}; }
 
-Kovan_FontSpec SampleFont() {
-  Kovan_FontPageSpec page;
+Kovan_FontDesc SampleFont() {
+  Kovan_FontPageDesc page;
   // Texture names are read under "Graphics", so the name starts with its separator.
   page.m_sTextureName = "\\fonts\\sample_page0.dds";
   page.m_uFirstCharacter = 'A';
   page.m_uLastCharacter = 'C';
   page.m_axGlyphs = {{0.0f, 0.0f, 12.0f, 'A'}, {0.25f, 0.0f, 11.0f, 'B'}, {0.5f, 0.0f, 11.0f, 'C'}};
-  Kovan_FontSpec font;
+  Kovan_FontDesc font;
   font.m_sFileName = "sample.fnt";
   font.m_fHeight = 24.0f;
   font.m_axPages = {page};
@@ -174,11 +174,11 @@ constexpr SampleEntity kLevelEntities[] = {
 
 // Event 0 of bank 0, fired when the first entity becomes active: enable the second at
 // once and the fourth a second later.
-std::vector<Kovan_EventSlotSpec> LevelEvents() {
+std::vector<Kovan_EventSlotDesc> LevelEvents() {
   constexpr uint16_t kEnable = 3;
-  return {Kovan_EventSlotSpec{true,
-                              {Kovan_EventActionSpec{kEnable, 100001, 0.0f, 1.0f, 0, {}},
-                               Kovan_EventActionSpec{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
+  return {Kovan_EventSlotDesc{true,
+                              {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},
+                               Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
 }
 
 // Two rigid bodies (engine type 7): a dynamic crate, at rest until something moves it
@@ -191,9 +191,9 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
   };
   constexpr Body kBodies[] = {{100010, 2, {2.0f, 0.0f, 6.0f}}, {100011, 0, {-2.0f, 0.0f, 6.0f}}};
   for (const Body& entry : kBodies) {
-    Kovan_BodyRecordSpec body;
+    Kovan_BodyRecordDesc body;
     body.m_uMotion = entry.m_uMotion;
-    Kovan_PhysicsRecordSpec physics;
+    Kovan_PhysicsRecordDesc physics;
     physics.m_xPosition = entry.m_xPosition;
     physics.m_fHealth = 50.0f;
     physics.m_fMaxHealth = 50.0f;
@@ -208,7 +208,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   for (const SampleEntity& entity : kLevelEntities) {
-    Kovan_EntityRecordSpec server;
+    Kovan_EntityRecordDesc server;
     if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};
     Kovan_ByteWriter record;
     record.Raw(Kovan_EntityRecord_Write(server));

@@ -74,11 +74,11 @@ void AddTexture(Kovan_ChunkWriter& chunks, const char* name, const Kovan_Texture
 
 // The sample's front-end page under the name the front end opens, without the fade that
 // needs the templates of "GUIMenu\FE_Main.gui".
-Kovan_GuiObjectSpec FrontEndArtPage() {
-  Kovan_GuiObjectSpec page = Kovan_GuiSample_FrontEndPage();
+Kovan_GuiObjectDesc FrontEndArtPage() {
+  Kovan_GuiObjectDesc page = Kovan_GuiSample_FrontEndPage();
   page.m_sName = kKovanSampleFrontEndArtPage;
   page.m_uId = Kovan_Hash_NameNoCase(kKovanSampleFrontEndArtPage);
-  for (Kovan_GuiObjectSpec& child : page.m_axChildren) {
+  for (Kovan_GuiObjectDesc& child : page.m_axChildren) {
     child.m_axAnimations.clear();
     if (child.m_sName == "Play") child.m_uTarget = 0;  // "FE_Options" lives in the other file
   }

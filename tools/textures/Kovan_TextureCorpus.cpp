@@ -43,7 +43,7 @@ Kovan_SeedFiles Kovan_TextureCorpus_StreamSeeds() {
   writer.Add("\\stream\\t2.dds", Kovan_DdsWriter_Write(Kovan_DdsLayout::DXT5, cube));
   Kovan_ByteWriter level;
   level.U16(static_cast<uint16_t>(writer.Records().size()));
-  for (const Kovan_StreamRecordSpec& record : writer.Records()) level.U32(record.m_uOffset).U32(record.m_uSize);
+  for (const Kovan_StreamRecordDesc& record : writer.Records()) level.U32(record.m_uOffset).U32(record.m_uSize);
   level.Raw(writer.Bytes());
   Kovan_ByteWriter past;  // one record past the file's end
   past.U16(1).U32(1000).U32(writer.Records()[0].m_uSize).Raw(writer.Bytes());

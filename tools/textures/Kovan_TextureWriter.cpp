@@ -179,8 +179,8 @@ Kovan_Bytes Kovan_BmpWriter_Write(const Kovan_TextureImage& image, uint32_t bits
   return w.Bytes();
 }
 
-const Kovan_StreamRecordSpec& Kovan_StreamFileWriter::Add(const std::string& name, const Kovan_Bytes& dds) {
-  Kovan_StreamRecordSpec record;
+const Kovan_StreamRecordDesc& Kovan_StreamFileWriter::Add(const std::string& name, const Kovan_Bytes& dds) {
+  Kovan_StreamRecordDesc record;
   record.m_sName = name;
   record.m_uNameHash = Kovan_Hash_NameNoExtension(name.c_str());
   record.m_uOffset = static_cast<uint32_t>(m_xBytes.size());

@@ -46,7 +46,7 @@ constexpr size_t Kovan_Dds_Caps2Offset = 112;
 Kovan_Bytes Kovan_BmpWriter_Write(const Kovan_TextureImage& image, uint32_t bitsPerPixel, bool bottomUp);
 
 // The level's streaming file: textures appended one after another.
-struct Kovan_StreamRecordSpec {
+struct Kovan_StreamRecordDesc {
   std::string m_sName;
   uint32_t m_uNameHash = 0;  // Kovan_Hash_NameNoExtension of the name
   uint32_t m_uOffset = 0;
@@ -55,11 +55,11 @@ struct Kovan_StreamRecordSpec {
 class Kovan_StreamFileWriter {
  public:
   // Appends the texture's data; returns its record.
-  const Kovan_StreamRecordSpec& Add(const std::string& name, const Kovan_Bytes& dds);
-  const std::vector<Kovan_StreamRecordSpec>& Records() const { return m_axRecords; }
+  const Kovan_StreamRecordDesc& Add(const std::string& name, const Kovan_Bytes& dds);
+  const std::vector<Kovan_StreamRecordDesc>& Records() const { return m_axRecords; }
   const Kovan_Bytes& Bytes() const { return m_xBytes; }
 
  private:
-  std::vector<Kovan_StreamRecordSpec> m_axRecords;
+  std::vector<Kovan_StreamRecordDesc> m_axRecords;
   Kovan_Bytes m_xBytes;
 };

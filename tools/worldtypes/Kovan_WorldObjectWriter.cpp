@@ -13,7 +13,7 @@ void Bounds(Kovan_ByteWriter& out, const Kovan_Bounds& b) {
   out.F32(b.minX).F32(b.maxX).F32(b.minY).F32(b.maxY).F32(b.minZ).F32(b.maxZ);
 }
 
-void Shape(Kovan_ByteWriter& out, const Kovan_ShapeSpec& shape) {
+void Shape(Kovan_ByteWriter& out, const Kovan_ShapeDesc& shape) {
   out.U32(shape.m_uKind);
   if (shape.m_uKind == kKovanVolumeShapeEmpty || shape.m_uKind > kKovanVolumeShapeCylinder) return;
   out.U32(shape.m_uVersion);
@@ -30,7 +30,7 @@ void Shape(Kovan_ByteWriter& out, const Kovan_ShapeSpec& shape) {
 
 }  // namespace
 
-Kovan_Bounds Kovan_ShapeSpec_Bounds(const Kovan_ShapeSpec& shape) {
+Kovan_Bounds Kovan_ShapeSpec_Bounds(const Kovan_ShapeDesc& shape) {
   Kovan_Bounds out{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   switch (shape.m_uKind) {
     case kKovanVolumeShapeBox:
@@ -51,31 +51,31 @@ Kovan_Bounds Kovan_ShapeSpec_Bounds(const Kovan_ShapeSpec& shape) {
   return out;
 }
 
-Kovan_Bytes Kovan_ShapeList_Write(const std::vector<Kovan_ShapeSpec>& shapes, uint32_t listVersion, bool withTree,
+Kovan_Bytes Kovan_ShapeList_Write(const std::vector<Kovan_ShapeDesc>& shapes, uint32_t listVersion, bool withTree,
                                   int64_t countOverride) {
   Kovan_ByteWriter out;
   out.U32(listVersion);
   const bool tree = withTree && listVersion >= 1;
   if (listVersion >= 1) out.U32(tree ? 1 : 0);
   out.U32(countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(shapes.size()));
-  for (const Kovan_ShapeSpec& shape : shapes) Shape(out, shape);
+  for (const Kovan_ShapeDesc& shape : shapes) Shape(out, shape);
   if (tree) {
     std::vector<Kovan_Bounds> boxes;
-    for (const Kovan_ShapeSpec& shape : shapes) boxes.push_back(Kovan_ShapeSpec_Bounds(shape));
+    for (const Kovan_ShapeDesc& shape : shapes) boxes.push_back(Kovan_ShapeSpec_Bounds(shape));
     Kovan_AabbTreeBuilder_Write(out, Kovan_AabbTreeBuilder_Build(boxes));
   }
   return out.Bytes();
 }
 
-std::vector<Kovan_ShapeSpec> Kovan_ShapeList_SpatialOrder(const std::vector<Kovan_ShapeSpec>& shapes) {
+std::vector<Kovan_ShapeDesc> Kovan_ShapeList_SpatialOrder(const std::vector<Kovan_ShapeDesc>& shapes) {
   std::vector<Kovan_Bounds> boxes;
-  for (const Kovan_ShapeSpec& shape : shapes) boxes.push_back(Kovan_ShapeSpec_Bounds(shape));
-  std::vector<Kovan_ShapeSpec> ordered;
+  for (const Kovan_ShapeDesc& shape : shapes) boxes.push_back(Kovan_ShapeSpec_Bounds(shape));
+  std::vector<Kovan_ShapeDesc> ordered;
   for (uint32_t index : Kovan_AabbTreeBuilder_SpatialOrder(boxes)) ordered.push_back(shapes[index]);
   return ordered;
 }
 
-Kovan_Bytes Kovan_PhysicsRecord_Write(const Kovan_PhysicsRecordSpec& r, uint32_t streamOffset) {
+Kovan_Bytes Kovan_PhysicsRecord_Write(const Kovan_PhysicsRecordDesc& r, uint32_t streamOffset) {
   Kovan_ByteWriter out;
   out.U32(r.m_uVersion);
   out.Raw(Kovan_EntityRecord_Write(r.m_xEntity));
@@ -104,7 +104,7 @@ Kovan_Bytes Kovan_PhysicsRecord_Write(const Kovan_PhysicsRecordSpec& r, uint32_t
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_BodyRecord_Write(const Kovan_BodyRecordSpec& r) {
+Kovan_Bytes Kovan_BodyRecord_Write(const Kovan_BodyRecordDesc& r) {
   Kovan_ByteWriter out;
   out.U32(r.m_uVersion);
   if (r.m_uVersion < 2) return out.Bytes();
@@ -116,7 +116,7 @@ Kovan_Bytes Kovan_BodyRecord_Write(const Kovan_BodyRecordSpec& r) {
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_RigidBodyRecord_Write(const Kovan_BodyRecordSpec& body, const Kovan_PhysicsRecordSpec& physics,
+Kovan_Bytes Kovan_RigidBodyRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_PhysicsRecordDesc& physics,
                                         uint32_t streamOffset) {
   Kovan_ByteWriter out;
   out.Raw(Kovan_BodyRecord_Write(body));
@@ -124,7 +124,7 @@ Kovan_Bytes Kovan_RigidBodyRecord_Write(const Kovan_BodyRecordSpec& body, const 
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_NetRecord_Write(const Kovan_NetRecordSpec& r) {
+Kovan_Bytes Kovan_NetRecord_Write(const Kovan_NetRecordDesc& r) {
   Kovan_ByteWriter out;
   Quaternion(out, r.m_xRotation);
   Vector(out, r.m_xPosition);

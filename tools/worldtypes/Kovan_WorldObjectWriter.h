@@ -15,7 +15,7 @@
 
 // One slot of a shape list: kind 0 is an empty slot, 1 box, 2 sphere, 3 cylinder; any
 // other kind is written as its bare word (the reader stops there).
-struct Kovan_ShapeSpec {
+struct Kovan_ShapeDesc {
   uint32_t m_uKind = 1;
   uint32_t m_uVersion = 0;
   Kovan_Bounds m_xBox{-1.5f, 1.5f, -1.5f, 1.5f, -1.5f, 1.5f};
@@ -27,18 +27,18 @@ struct Kovan_ShapeSpec {
 
 // The list record: version 0 (no flags, never a tree) or 1 (flags; with `withTree` the
 // tree over the shapes' bounds follows). `countOverride` writes another count word.
-Kovan_Bytes Kovan_ShapeList_Write(const std::vector<Kovan_ShapeSpec>& shapes, uint32_t listVersion, bool withTree,
+Kovan_Bytes Kovan_ShapeList_Write(const std::vector<Kovan_ShapeDesc>& shapes, uint32_t listVersion, bool withTree,
                                   int64_t countOverride = -1);
 // The shapes renumbered so that neighbours in space share subtrees of the list's tree
 // (its leaf i is shape i), as a level tool writes a list of many shapes.
-std::vector<Kovan_ShapeSpec> Kovan_ShapeList_SpatialOrder(const std::vector<Kovan_ShapeSpec>& shapes);
+std::vector<Kovan_ShapeDesc> Kovan_ShapeList_SpatialOrder(const std::vector<Kovan_ShapeDesc>& shapes);
 // The bounds the engine gives the shape (empty slots a point at the origin).
-Kovan_Bounds Kovan_ShapeSpec_Bounds(const Kovan_ShapeSpec& shape);
+Kovan_Bounds Kovan_ShapeSpec_Bounds(const Kovan_ShapeDesc& shape);
 
 // The physics server entity's record.
-struct Kovan_PhysicsRecordSpec {
+struct Kovan_PhysicsRecordDesc {
   uint32_t m_uVersion = 20;
-  Kovan_EntityRecordSpec m_xEntity;
+  Kovan_EntityRecordDesc m_xEntity;
   Kovan_Vector3 m_xPosition;
   Kovan_Quaternion m_xRotation;
   Kovan_Vector3 m_xVelocity;
@@ -64,10 +64,10 @@ struct Kovan_PhysicsRecordSpec {
 };
 // `streamOffset` is where the record starts in its stream: the padding before the
 // blocked links runs to a multiple of 4 of the stream position.
-Kovan_Bytes Kovan_PhysicsRecord_Write(const Kovan_PhysicsRecordSpec& record, uint32_t streamOffset = 0);
+Kovan_Bytes Kovan_PhysicsRecord_Write(const Kovan_PhysicsRecordDesc& record, uint32_t streamOffset = 0);
 
 // The body parameter record of a rigid body (versions 0 to 5).
-struct Kovan_BodyRecordSpec {
+struct Kovan_BodyRecordDesc {
   uint32_t m_uVersion = 5;
   uint32_t m_uMotion = 2;  // version 5: the motion type; 2 to 4: non-zero = static
   int32_t m_iShapeMode = 0;
@@ -78,13 +78,13 @@ struct Kovan_BodyRecordSpec {
   float m_fMass = 1.0f;
   float m_fAngularDamping = 0.01f;
 };
-Kovan_Bytes Kovan_BodyRecord_Write(const Kovan_BodyRecordSpec& record);
+Kovan_Bytes Kovan_BodyRecord_Write(const Kovan_BodyRecordDesc& record);
 // The level record of engine type 7: body parameters, then the physics record.
-Kovan_Bytes Kovan_RigidBodyRecord_Write(const Kovan_BodyRecordSpec& body, const Kovan_PhysicsRecordSpec& physics,
+Kovan_Bytes Kovan_RigidBodyRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_PhysicsRecordDesc& physics,
                                         uint32_t streamOffset = 0);
 
 // The 72-byte record of message 122.
-struct Kovan_NetRecordSpec {
+struct Kovan_NetRecordDesc {
   Kovan_Quaternion m_xRotation;
   Kovan_Vector3 m_xPosition;
   float m_fHealth = 0.0f;
@@ -100,4 +100,4 @@ struct Kovan_NetRecordSpec {
   int16_t m_iAnimationScale = 100;
   uint8_t m_uTextureAnimation = 0;
 };
-Kovan_Bytes Kovan_NetRecord_Write(const Kovan_NetRecordSpec& record);
+Kovan_Bytes Kovan_NetRecord_Write(const Kovan_NetRecordDesc& record);

@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kDefaultBackgroundColour = 0x60606060;
 
 bool GrantAccess(int32_t, bool) { return true; }
-bool KeepVariable(const char16_t*, int32_t, const Kovan_Console_VarSpec&, int32_t) { return false; }
+bool KeepVariable(const char16_t*, int32_t, const Kovan_Console_VarDesc&, int32_t) { return false; }
 bool Never() { return false; }
 bool Always() { return true; }
 int32_t NoFrameKeys(int32_t*, int32_t) { return 0; }

@@ -25,7 +25,7 @@ struct Kovan_ConsoleHooks {
   bool (*isAccessGranted)(int32_t access, bool running);
   // World: a level variable entity that still owns the named variable gives it up, so
   // that the existing record can take the new registration.
-  bool (*varEntityRebind)(const char16_t* name, int32_t type, const Kovan_Console_VarSpec& definition,
+  bool (*varEntityRebind)(const char16_t* name, int32_t type, const Kovan_Console_VarDesc& definition,
                           int32_t scope);
   // Game: the view the console draws through (owned by the console afterwards).
   Kovan_ConsoleView* (*createView)();

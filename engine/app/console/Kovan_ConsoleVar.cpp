@@ -34,13 +34,13 @@ void FreeVar(Kovan_Console_Var* variable) {
   Kovan_AlignedFree16(variable);
 }
 
-bool IsValidSpec(int32_t type, const Kovan_Console_VarSpec& definition) {
+bool IsValidDesc(int32_t type, const Kovan_Console_VarDesc& definition) {
   if (definition.value == nullptr) return false;
   // A text variable needs room at least for its terminator.
   return type != Kovan_Console_Var::String || definition.max.asInt >= 1;
 }
 
-void TakeSpec(Kovan_Console_Var& variable, int32_t type, const Kovan_Console_VarSpec& definition, int32_t scope) {
+void TakeDesc(Kovan_Console_Var& variable, int32_t type, const Kovan_Console_VarDesc& definition, int32_t scope) {
   variable.type = type;
   variable.scope = scope;
   variable.value = definition.value;
@@ -49,7 +49,7 @@ void TakeSpec(Kovan_Console_Var& variable, int32_t type, const Kovan_Console_Var
   variable.access = definition.access;
 }
 
-Kovan_Console_Var* CreateVar(const char16_t* name, int32_t type, const Kovan_Console_VarSpec& definition,
+Kovan_Console_Var* CreateVar(const char16_t* name, int32_t type, const Kovan_Console_VarDesc& definition,
                              int32_t scope) {
   void* block = Kovan_AlignedAlloc16(sizeof(Kovan_Console_Var));
   char16_t* nameCopy = Kovan_Text_DuplicateWide(name);
@@ -60,7 +60,7 @@ Kovan_Console_Var* CreateVar(const char16_t* name, int32_t type, const Kovan_Con
   }
   auto* variable = new (block) Kovan_Console_Var{};
   variable->name = nameCopy;
-  TakeSpec(*variable, type, definition, scope);
+  TakeDesc(*variable, type, definition, scope);
   return variable;
 }
 
@@ -212,12 +212,12 @@ void Kovan_Console_Var::SetStorageString(char16_t* storage) {
   if (type == String) value = storage;
 }
 
-bool Kovan_Console_RegisterVar(const char16_t* name, int32_t type, const Kovan_Console_VarSpec& definition,
+bool Kovan_Console_RegisterVar(const char16_t* name, int32_t type, const Kovan_Console_VarDesc& definition,
                                int32_t scope, bool noRebind) {
-  if (IsEmptyName(name) || !IsValidSpec(type, definition)) return false;
+  if (IsEmptyName(name) || !IsValidDesc(type, definition)) return false;
   if (Kovan_Console_Var* existing = Kovan_Console_FindVar(name)) {
     if (noRebind || !Kovan_Console_Hooks().varEntityRebind(name, type, definition, scope)) return false;
-    TakeSpec(*existing, type, definition, scope);
+    TakeDesc(*existing, type, definition, scope);
     return true;
   }
   if (Kovan_Console_CommandExists(name)) return false;
@@ -248,7 +248,7 @@ bool Kovan_Console_RegisterUIntVar(const char16_t* name, int32_t* value, int32_t
 
 bool Kovan_Console_RegisterFloatVar(const char16_t* name, float* value, float min, float max, int32_t scope,
                                     int32_t access) {
-  Kovan_Console_VarSpec definition{value, {}, {}, access};
+  Kovan_Console_VarDesc definition{value, {}, {}, access};
   definition.min.asFloat = min;
   definition.max.asFloat = max;
   return Kovan_Console_RegisterVar(name, Kovan_Console_Var::Float, definition, scope, false);

@@ -15,7 +15,7 @@ union Kovan_Console_VarBound {
 };
 
 // What a registration hands over: where the value lives, its range and access value.
-struct Kovan_Console_VarSpec {
+struct Kovan_Console_VarDesc {
   void* value;
   Kovan_Console_VarBound min;
   Kovan_Console_VarBound max;
@@ -48,7 +48,7 @@ struct Kovan_Console_Var {
 // Registration. False for a null or empty name, a null value pointer, or a name that is
 // a command. An existing variable of that name is refused with `noRebind`; otherwise it
 // is taken over only when a level variable entity still owns it (the world's rebind hook).
-bool Kovan_Console_RegisterVar(const char16_t* name, int32_t type, const Kovan_Console_VarSpec& definition,
+bool Kovan_Console_RegisterVar(const char16_t* name, int32_t type, const Kovan_Console_VarDesc& definition,
                                int32_t scope, bool noRebind);
 bool Kovan_Console_RegisterBoolVar(const char16_t* name, bool* value, int32_t scope, int32_t access);
 bool Kovan_Console_RegisterIntVar(const char16_t* name, int32_t* value, int32_t min, int32_t max,

@@ -168,9 +168,9 @@ int WriteDigits(uint32_t magnitude, char* out) {
 // The C library's conversion text of one value, built by hand (it is on the path of
 // every logged number): flags, width, precision, the length modifier of the value
 // actually read, and the conversion character.
-class NumberSpec {
+class NumberDesc {
  public:
-  explicit NumberSpec(const Conversion& conversion, bool wideValue) {
+  explicit NumberDesc(const Conversion& conversion, bool wideValue) {
     const bool pointer = conversion.type == 'p';
     Put('%');
     if (conversion.leftAlign) Put('-');
@@ -240,8 +240,8 @@ bool FormatPlainDecimal(const Conversion& conversion, va_list* values, char scra
 void FormatNumber(const Conversion& conversion, va_list* values, char scratch[kScratchSize]) {
   if (FormatPlainDecimal(conversion, values, scratch)) return;
   const bool wideValue = IsIntegerType(conversion.type) && conversion.longCount == 2;
-  const NumberSpec numberSpec(conversion, wideValue);
-  const char* definition = numberSpec.Text();
+  const NumberDesc numberDesc(conversion, wideValue);
+  const char* definition = numberDesc.Text();
   if (conversion.type == 'p') {
     const auto address = reinterpret_cast<uintptr_t>(va_arg(*values, void*));
     std::snprintf(scratch, kScratchSize, definition, static_cast<unsigned long long>(address));

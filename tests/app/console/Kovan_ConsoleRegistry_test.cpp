@@ -108,7 +108,7 @@ TEST_F(ConsoleRegistryTest, RebindHandsAVariableOverWhenTheWorldAgrees) {
   int32_t first = 1;
   int32_t second = 2;
   ASSERT_TRUE(Kovan_Console_RegisterIntVar(u"Level.Var", &first, 0, 9, 1, 0));
-  Kovan_Console_Hooks().varEntityRebind = [](const char16_t*, int32_t, const Kovan_Console_VarSpec&,
+  Kovan_Console_Hooks().varEntityRebind = [](const char16_t*, int32_t, const Kovan_Console_VarDesc&,
                                              int32_t) { return true; };
   ASSERT_TRUE(Kovan_Console_RegisterIntVar(u"Level.Var", &second, 0, 20, 0, 0));
   EXPECT_EQ(Kovan_Console_GetVarInt(u"Level.Var"), 2);

@@ -236,8 +236,8 @@ class Kovan_EventChunkTest : public Kovan_ChunkTest {
   }
 };
 
-Kovan_EventMessageSpec Message(uint16_t id, Kovan_Bytes payload) {
-  Kovan_EventMessageSpec message;
+Kovan_EventMessageDesc Message(uint16_t id, Kovan_Bytes payload) {
+  Kovan_EventMessageDesc message;
   message.m_uMessageId = id;
   message.m_uTarget = 100001;
   message.m_fFirst = 1.5f;

@@ -12,9 +12,9 @@ using Variant = Kovan_PropertyVariant;
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
-Kovan_PropertySetSpec Set(const char* name, const char* parent, std::vector<Kovan_PropertyEntrySpec> entries,
+Kovan_PropertySetDesc Set(const char* name, const char* parent, std::vector<Kovan_PropertyEntryDesc> entries,
                           uint32_t recordVersion = 7) {
-  Kovan_PropertySetSpec set;
+  Kovan_PropertySetDesc set;
   set.m_uSetHash = H(name);
   set.m_uParentKey = parent != nullptr ? H(parent) : 0;
   set.m_sName = name;
@@ -24,8 +24,8 @@ Kovan_PropertySetSpec Set(const char* name, const char* parent, std::vector<Kova
 }
 
 // The weapons category: a base rifle and two derived sets.
-Kovan_PropertyCategorySpec Weapons() {
-  Kovan_PropertyCategorySpec weapons;
+Kovan_PropertyCategoryDesc Weapons() {
+  Kovan_PropertyCategoryDesc weapons;
   weapons.m_uHash = H("Weapons");
   weapons.m_sName = "Weapons";
   weapons.m_axSets = {
@@ -45,7 +45,7 @@ Kovan_PropertyCategorySpec Weapons() {
 
 class Kovan_PropertyChunkTest : public Kovan_ChunkTest {
  protected:
-  bool LoadBody(uint32_t bodyVersion, const std::vector<Kovan_PropertyCategorySpec>& categories,
+  bool LoadBody(uint32_t bodyVersion, const std::vector<Kovan_PropertyCategoryDesc>& categories,
                 const char* name = "props.kvr") {
     Kovan_ChunkWriter chunks;
     Kovan_PropertyChunk_Add(chunks, bodyVersion, categories);
@@ -78,7 +78,7 @@ TEST_P(Kovan_PropertyLayoutTest, WrittenChunkReadsBackWithParentsAndDefaults) {
 INSTANTIATE_TEST_SUITE_P(BodyVersions, Kovan_PropertyLayoutTest, ::testing::Values(0u, 1u, 2u));
 
 TEST_F(Kovan_PropertyChunkTest, CategoriesAndSetsAreWalkedByHash) {
-  Kovan_PropertyCategorySpec items;
+  Kovan_PropertyCategoryDesc items;
   items.m_uHash = H("Items");
   items.m_axSets = {Set("Medkit", nullptr, {}), Set("Grenade", nullptr, {})};
   ASSERT_TRUE(LoadBody(1, {Weapons(), items}));
@@ -106,10 +106,10 @@ TEST_F(Kovan_PropertyChunkTest, CategoriesAndSetsAreWalkedByHash) {
 
 TEST_F(Kovan_PropertyChunkTest, LayoutAKeepsAnExistingCategoryAndLayoutBReplacesIt) {
   ASSERT_TRUE(LoadBody(1, {Weapons()}));
-  Kovan_PropertyCategorySpec changed;
+  Kovan_PropertyCategoryDesc changed;
   changed.m_uHash = H("Weapons");
   changed.m_axSets = {Set("Pistol", nullptr, {Kovan_PropertyEntry_Make(H("Damage"), Variant::FromInt(4))})};
-  Kovan_PropertyCategorySpec other;
+  Kovan_PropertyCategoryDesc other;
   other.m_uHash = H("Other");
   other.m_axSets = {Set("Thing", nullptr, {})};
   // Layout A: the known category is read past, the one after it is still added.
@@ -123,10 +123,10 @@ TEST_F(Kovan_PropertyChunkTest, LayoutAKeepsAnExistingCategoryAndLayoutBReplaces
 }
 
 TEST_F(Kovan_PropertyChunkTest, VersionFiveEntryHoldsItsLastValueAndOldRecordsHoldZeros) {
-  Kovan_PropertyEntrySpec entry;
+  Kovan_PropertyEntryDesc entry;
   entry.m_uKey = H("Speed");
   entry.m_axValues = {Variant::FromInt(1), Variant::FromInt(2), Variant::FromFloat(3.0f)};
-  Kovan_PropertyCategorySpec category;
+  Kovan_PropertyCategoryDesc category;
   category.m_uHash = H("Tuning");
   category.m_axSets = {Set("Fast", nullptr, {entry}, 5), Set("Old", nullptr, {entry, entry}, 3)};
   ASSERT_TRUE(LoadBody(1, {category}));
@@ -138,7 +138,7 @@ TEST_F(Kovan_PropertyChunkTest, VersionFiveEntryHoldsItsLastValueAndOldRecordsHo
 }
 
 TEST_F(Kovan_PropertyChunkTest, ParentCyclesAreCutSoLookupsEnd) {
-  Kovan_PropertyCategorySpec category;
+  Kovan_PropertyCategoryDesc category;
   category.m_uHash = H("Loop");
   category.m_axSets = {Set("A", "B", {}), Set("B", "A", {}), Set("Self", "Self", {})};
   ASSERT_TRUE(LoadBody(1, {category}));
@@ -151,10 +151,10 @@ TEST_F(Kovan_PropertyChunkTest, ParentCyclesAreCutSoLookupsEnd) {
 
 struct BrokenSetCase {
   const char* m_pcName;
-  Kovan_PropertySetSpec m_xSet;
+  Kovan_PropertySetDesc m_xSet;
 };
 
-Kovan_PropertySetSpec WithCount(Kovan_PropertySetSpec set, int32_t count) {
+Kovan_PropertySetDesc WithCount(Kovan_PropertySetDesc set, int32_t count) {
   set.m_iEntryCountOverride = count;
   return set;
 }
@@ -170,10 +170,10 @@ class Kovan_PropertyBrokenSetTest : public Kovan_PropertyChunkTest,
                                     public ::testing::WithParamInterface<BrokenSetCase> {};
 
 TEST_P(Kovan_PropertyBrokenSetTest, ReadStopsAndKeepsTheCategoriesBefore) {
-  Kovan_PropertyCategorySpec bad;
+  Kovan_PropertyCategoryDesc bad;
   bad.m_uHash = H("Bad");
   bad.m_axSets = {Set("Good", nullptr, {}), GetParam().m_xSet};
-  Kovan_PropertyCategorySpec after;
+  Kovan_PropertyCategoryDesc after;
   after.m_uHash = H("After");
   ASSERT_TRUE(LoadBody(1, {Weapons(), bad, after}));
   EXPECT_NE(Kovan_PropertySet_Find(H("Weapons"), H("Rifle")), nullptr);
@@ -205,13 +205,13 @@ Kovan_Bytes CurveBody(float start, float end) {
 }
 
 TEST_F(Kovan_PropertyChunkTest, CategoryValuesHoldCurvesAndUnknownTypesEndTheRead) {
-  Kovan_PropertyCategorySpec tuning;
+  Kovan_PropertyCategoryDesc tuning;
   tuning.m_uHash = H("Tuning");
   tuning.m_axValues = {{H("Falloff"), 1, CurveBody(1.0f, 0.0f)}, {H("Falloff"), 1, CurveBody(5.0f, 5.0f)}};
-  Kovan_PropertyCategorySpec broken;
+  Kovan_PropertyCategoryDesc broken;
   broken.m_uHash = H("Broken");
   broken.m_axValues = {{H("Odd"), 9, Kovan_Test_Words({1, 2})}};
-  Kovan_PropertyCategorySpec after;
+  Kovan_PropertyCategoryDesc after;
   after.m_uHash = H("After");
   ASSERT_TRUE(LoadBody(2, {tuning, broken, after}));
   EXPECT_EQ(Kovan_PropertyDatabase_GetValueType(H("Tuning"), H("Falloff")), 1);

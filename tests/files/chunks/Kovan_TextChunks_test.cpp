@@ -257,11 +257,11 @@ TEST_F(Kovan_TextChunkTest, SwitchedOffSubtitlesStillShowTextsMarkedAlwaysShown)
   EXPECT_EQ(Kovan_Subtitles_Find(1.5f, &alpha), nullptr);
 }
 
-Kovan_FontSpec Font(const std::string& name) {
-  Kovan_FontSpec font;
+Kovan_FontDesc Font(const std::string& name) {
+  Kovan_FontDesc font;
   font.m_sFileName = name + ".fnt";
   font.m_fHeight = 24.0f;
-  Kovan_FontPageSpec page;
+  Kovan_FontPageDesc page;
   page.m_sTextureName = name + ".dds";
   page.m_uFirstCharacter = 'A';
   page.m_uLastCharacter = 'B';
