@@ -55,54 +55,6 @@ class Kovan_GuiFontPixelTest : public FontFixture {
   Kovan_FontDesign m_xDesign;
 };
 
-Kovan_GuiObjectDesc Label(const std::string& name, const std::u16string& text, float x, float y) {
-  Kovan_GuiObjectDesc label = Kovan_Test_TextDesc(name, text, x, y);
-  Kovan_GuiPropertyDesc hilight;  // red while the button is hilighted
-  hilight.m_uStateMask = kKovanStateHilighted;
-  hilight.m_afValues[0] = 1.0f, hilight.m_afValues[1] = 0.0f, hilight.m_afValues[2] = 0.0f;
-  label.m_axProperties.push_back(hilight);
-  return label;
-}
-
-Kovan_GuiObjectDesc SamplePage() {
-  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Pixels");
-  Kovan_GuiObjectDesc title = Kovan_Test_TextDesc("Title", u"TITLE", 100.0f, 20.0f);
-  Kovan_GuiAnimInstanceDesc half;
-  half.m_sTemplate = "HalfFade";
-  title.m_axAnimations.push_back(half);
-  page.m_axChildren.push_back(title);
-  Kovan_GuiObjectDesc focused = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "First", 1, 100.0f, 100.0f);
-  focused.m_uButtonFlags = 0;
-  focused.m_auLinks[3] = 2;
-  focused.m_axChildren.push_back(Label("FirstLabel", u"ONE", 0.0f, 0.0f));
-  page.m_axChildren.push_back(focused);
-  Kovan_GuiObjectDesc other = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Second", 2, 100.0f, 160.0f);
-  other.m_uButtonFlags = 0;
-  other.m_axChildren.push_back(Label("SecondLabel", u"TWO", 0.0f, 0.0f));
-  page.m_axChildren.push_back(other);
-  Kovan_GuiObjectDesc box = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Box", 3, 100.0f, 220.0f);
-  Kovan_GuiObjectDesc tick = Kovan_Test_TextDesc("Tick", u"X", 0.0f, 0.0f);
-  tick.m_axValueTests = {{1, 1}};
-  box.m_axChildren.push_back(tick);
-  box.m_axChildren.push_back(Kovan_Test_TextDesc("BoxLabel", u"BOX", 20.0f, 0.0f));
-  page.m_axChildren.push_back(box);
-  Kovan_GuiObjectDesc group = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Group", 4, 300.0f, 300.0f);
-  group.m_axChildren.push_back(Kovan_Test_TextDesc("Footer", u"FOOT", 0.0f, 0.0f));
-  page.m_axChildren.push_back(group);
-  return page;
-}
-
-Kovan_GuiAnimTemplateDesc HalfFade() {
-  Kovan_GuiAnimTemplateDesc fade;
-  fade.m_sName = "HalfFade";
-  fade.m_uVersion = 4;
-  fade.m_uStateMask = 0x2000 | 2048 | 8192 | kKovanGuiAllWidgetStates;
-  fade.m_uTarget = 15;
-  fade.m_afTimes = {0.0f};
-  fade.m_axValues = {{0.5f}};
-  return fade;
-}
-
 }  // namespace
 
 TEST_F(Kovan_GuiFontPixelTest, DeviceGivesTheAuthoredSizeOnCreationAndReset) {
@@ -126,8 +78,8 @@ TEST_F(Kovan_GuiFontPixelTest, DeviceGivesTheAuthoredSizeOnCreationAndReset) {
 TEST_F(Kovan_GuiFontPixelTest, SamplePageEqualsTheScreenComposedFromItsGlyphs) {
   Kovan_GUIMenu_SetTargetResolution(640.0f, 480.0f);  // authored for this screen
   Kovan_ChunkWriter chunks;
-  Kovan_GuiWriter_AddTemplates(chunks, {HalfFade()});
-  Kovan_GuiWriter_AddPage(chunks, SamplePage());
+  Kovan_GuiWriter_AddTemplates(chunks, {Kovan_Test_HalfFadeDesc()});
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PixelsPageDesc());
   ASSERT_TRUE(LoadMenu(chunks));
   Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Pixels"), true, false);
   Frame();

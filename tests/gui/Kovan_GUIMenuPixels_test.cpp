@@ -23,15 +23,6 @@ const Kovan_GUIMenu_TextLink kBoxText{
     },
     nullptr};
 
-Kovan_GuiObjectDesc Label(const std::string& name, const std::u16string& text, float x, float y) {
-  Kovan_GuiObjectDesc label = Kovan_Test_TextDesc(name, text, x, y);
-  Kovan_GuiPropertyDesc hilight;  // red while the button is hilighted
-  hilight.m_uStateMask = kKovanStateHilighted;
-  hilight.m_afValues[0] = 1.0f, hilight.m_afValues[1] = 0.0f, hilight.m_afValues[2] = 0.0f;
-  label.m_axProperties.push_back(hilight);
-  return label;
-}
-
 }  // namespace
 
 class Kovan_GuiPixelTest : public Kovan_GuiTest {
@@ -65,37 +56,8 @@ class Kovan_GuiPixelTest : public Kovan_GuiTest {
 };
 
 TEST_F(Kovan_GuiPixelTest, SamplePageDrawsItsTextsButtonsCheckBoxAndGroup) {
-  Kovan_GuiAnimTemplateDesc fade;
-  fade.m_sName = "HalfFade";
-  fade.m_uVersion = 4;
-  fade.m_uStateMask = 0x2000 | 2048 | 8192 | kKovanGuiAllWidgetStates;
-  fade.m_uTarget = 15;
-  fade.m_afTimes = {0.0f};
-  fade.m_axValues = {{0.5f}};
-  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Pixels");
-  Kovan_GuiObjectDesc title = Kovan_Test_TextDesc("Title", u"TITLE", 100.0f, 20.0f);
-  Kovan_GuiAnimInstanceDesc half;
-  half.m_sTemplate = "HalfFade";
-  title.m_axAnimations.push_back(half);
-  page.m_axChildren.push_back(title);
-  Kovan_GuiObjectDesc focused = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "First", 1, 100.0f, 100.0f);
-  focused.m_uButtonFlags = 0;
-  focused.m_auLinks[3] = 2;
-  focused.m_axChildren.push_back(Label("FirstLabel", u"ONE", 0.0f, 0.0f));
-  page.m_axChildren.push_back(focused);
-  Kovan_GuiObjectDesc other = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Second", 2, 100.0f, 160.0f);
-  other.m_uButtonFlags = 0;
-  other.m_axChildren.push_back(Label("SecondLabel", u"TWO", 0.0f, 0.0f));
-  page.m_axChildren.push_back(other);
-  Kovan_GuiObjectDesc box = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Box", 3, 100.0f, 220.0f);
-  Kovan_GuiObjectDesc tick = Kovan_Test_TextDesc("Tick", u"X", 0.0f, 0.0f);
-  tick.m_axValueTests = {{1, 1}};
-  box.m_axChildren.push_back(tick);
-  box.m_axChildren.push_back(Kovan_Test_TextDesc("BoxLabel", u"BOX", 20.0f, 0.0f));
-  page.m_axChildren.push_back(box);
-  Kovan_GuiObjectDesc group = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Group", 4, 300.0f, 300.0f);
-  group.m_axChildren.push_back(Kovan_Test_TextDesc("Footer", u"FOOT", 0.0f, 0.0f));
-  page.m_axChildren.push_back(group);
+  const Kovan_GuiAnimTemplateDesc fade = Kovan_Test_HalfFadeDesc();
+  const Kovan_GuiObjectDesc page = Kovan_Test_PixelsPageDesc();
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddTemplates(chunks, {fade});
   Kovan_GuiWriter_AddPage(chunks, page);
@@ -112,15 +74,20 @@ TEST_F(Kovan_GuiPixelTest, SamplePageDrawsItsTextsButtonsCheckBoxAndGroup) {
     uint32_t x, y, rgb;
   };
   const Probe probes[] = {
-      {"half-faded title", 110, 30, 0x7F7F7F},  {"beyond the title", 160, 30, 0x000000},
-      {"focused button in red", 110, 110, 0xFF0000}, {"unfocused button in white", 110, 170, 0xFFFFFF},
-      {"unticked box hides its tick", 105, 230, 0x000000}, {"check box label", 125, 230, 0xFFFFFF},
-      {"group footer", 310, 310, 0xFFFFFF},      {"empty screen", 600, 450, 0x000000},
+      {"half-faded title", 110, 30, 0x7F7F7F},
+      {"beyond the title", 160, 30, 0x000000},
+      {"focused button in red", 110, 110, 0xFF0000},
+      {"unfocused button in white", 110, 170, 0xFFFFFF},
+      {"unticked box hides its tick", 105, 230, 0x000000},
+      {"check box label", 125, 230, 0xFFFFFF},
+      {"group footer", 310, 310, 0xFFFFFF},
+      {"empty screen", 600, 450, 0x000000},
   };
   for (const Probe& probe : probes) {
     const uint32_t pixel = PixelAt(probe.x, probe.y);
     for (int shift = 0; shift < 24; shift += 8) {  // blending may round either way by one step
-      const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((probe.rgb >> shift) & 0xFF);
+      const int difference =
+          static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((probe.rgb >> shift) & 0xFF);
       EXPECT_LE(std::abs(difference), 1) << probe.what << ": 0x" << std::hex << pixel;
     }
   }

@@ -47,13 +47,13 @@ inline float Kovan_Test_TextWidth(const Kovan_GUIMenu_TextRequest& request) {
 }
 
 inline const Kovan_GUIMenu_TextLink& Kovan_Test_TextLink() {
-  static const Kovan_GUIMenu_TextLink link{
-      Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
-      [](const Kovan_GUIMenu_TextRequest& request) {
-        Kovan_Test_Gui().texts.push_back(request);
-        Kovan_Test_Gui().textStrings.emplace_back(request.m_pText);
-      },
-      nullptr};
+  static const Kovan_GUIMenu_TextLink link{Kovan_Test_TextWidth,
+                                           [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+                                           [](const Kovan_GUIMenu_TextRequest& request) {
+                                             Kovan_Test_Gui().texts.push_back(request);
+                                             Kovan_Test_Gui().textStrings.emplace_back(request.m_pText);
+                                           },
+                                           nullptr};
   return link;
 }
 
@@ -81,8 +81,10 @@ class Kovan_GuiTest : public Kovan_ChunkTest {
     Kovan_GUIMenu_SetInputSource([] { return Kovan_Test_Gui().input; });
     Kovan_GUIMenu_SetTextLink(&Kovan_Test_TextLink());
     Kovan_GUIMenu_Init();
-    Kovan_GUIMenu_SetMessageCallback([](const Kovan_GUIMenu_Message& m) { Kovan_Test_Gui().gameMessages.push_back(m); });
-    for (int32_t slot = 0; slot < kKovanGuiSoundSlots; ++slot) Kovan_GUIMenu_SetGuiSound(slot, kTestSoundBase + slot);
+    Kovan_GUIMenu_SetMessageCallback(
+        [](const Kovan_GUIMenu_Message& m) { Kovan_Test_Gui().gameMessages.push_back(m); });
+    for (int32_t slot = 0; slot < kKovanGuiSoundSlots; ++slot)
+      Kovan_GUIMenu_SetGuiSound(slot, kTestSoundBase + slot);
   }
   void TearDown() override {
     Kovan_GUIMenu_Shutdown();
@@ -155,4 +157,57 @@ inline Kovan_GuiObjectDesc Kovan_Test_TextDesc(const std::string& name, const st
   element.m_afRect[0] = left, element.m_afRect[1] = top;
   element.m_afRect[2] = left + 100.0f, element.m_afRect[3] = top + 40.0f;
   return element;
+}
+
+// A text that turns red while its button is hilighted.
+inline Kovan_GuiObjectDesc Kovan_Test_LabelDesc(const std::string& name, const std::u16string& text, float x,
+                                                float y) {
+  Kovan_GuiObjectDesc label = Kovan_Test_TextDesc(name, text, x, y);
+  Kovan_GuiPropertyDesc hilight;
+  hilight.m_uStateMask = kKovanStateHilighted;
+  hilight.m_afValues[0] = 1.0f, hilight.m_afValues[1] = 0.0f, hilight.m_afValues[2] = 0.0f;
+  label.m_axProperties.push_back(hilight);
+  return label;
+}
+
+// The fade template "HalfFade": half the colour from the start, in every widget state.
+inline Kovan_GuiAnimTemplateDesc Kovan_Test_HalfFadeDesc() {
+  Kovan_GuiAnimTemplateDesc fade;
+  fade.m_sName = "HalfFade";
+  fade.m_uVersion = 4;
+  fade.m_uStateMask = 0x2000 | 2048 | 8192 | kKovanGuiAllWidgetStates;
+  fade.m_uTarget = 15;
+  fade.m_afTimes = {0.0f};
+  fade.m_axValues = {{0.5f}};
+  return fade;
+}
+
+// The page "Pixels" the drawing tests check: a half-faded title, two linked buttons with
+// labels, a check box with its tick and label, and a group with a footer.
+inline Kovan_GuiObjectDesc Kovan_Test_PixelsPageDesc() {
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Pixels");
+  Kovan_GuiObjectDesc title = Kovan_Test_TextDesc("Title", u"TITLE", 100.0f, 20.0f);
+  Kovan_GuiAnimInstanceDesc half;
+  half.m_sTemplate = "HalfFade";
+  title.m_axAnimations.push_back(half);
+  page.m_axChildren.push_back(title);
+  Kovan_GuiObjectDesc focused = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "First", 1, 100.0f, 100.0f);
+  focused.m_uButtonFlags = 0;
+  focused.m_auLinks[3] = 2;
+  focused.m_axChildren.push_back(Kovan_Test_LabelDesc("FirstLabel", u"ONE", 0.0f, 0.0f));
+  page.m_axChildren.push_back(focused);
+  Kovan_GuiObjectDesc other = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Second", 2, 100.0f, 160.0f);
+  other.m_uButtonFlags = 0;
+  other.m_axChildren.push_back(Kovan_Test_LabelDesc("SecondLabel", u"TWO", 0.0f, 0.0f));
+  page.m_axChildren.push_back(other);
+  Kovan_GuiObjectDesc box = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Box", 3, 100.0f, 220.0f);
+  Kovan_GuiObjectDesc tick = Kovan_Test_TextDesc("Tick", u"X", 0.0f, 0.0f);
+  tick.m_axValueTests = {{1, 1}};
+  box.m_axChildren.push_back(tick);
+  box.m_axChildren.push_back(Kovan_Test_TextDesc("BoxLabel", u"BOX", 20.0f, 0.0f));
+  page.m_axChildren.push_back(box);
+  Kovan_GuiObjectDesc group = Kovan_Test_WidgetDesc(kKovanGuiTypeGroup, "Group", 4, 300.0f, 300.0f);
+  group.m_axChildren.push_back(Kovan_Test_TextDesc("Footer", u"FOOT", 0.0f, 0.0f));
+  page.m_axChildren.push_back(group);
+  return page;
 }
