@@ -32,7 +32,7 @@
 #include "engine/render/Kovan_PC_Screenshot.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderDebugDraw.h"
-#include "engine/render/physics/Kovan_Render_PhysicsDebug.h"
+#include "engine/render_physics/Kovan_Render_PhysicsDebug.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 

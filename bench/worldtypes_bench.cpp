@@ -30,8 +30,8 @@
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_NetSession.h"
-#include "engine/world/types/Kovan_RayTestHierarchy.h"
-#include "engine/world/types/Kovan_VolumeShapeList.h"
+#include "engine/world_types/Kovan_RayTestHierarchy.h"
+#include "engine/world_types/Kovan_VolumeShapeList.h"
 #include "engine/world/volume/Kovan_Collision_Primitives.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 

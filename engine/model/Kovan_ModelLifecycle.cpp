@@ -8,7 +8,7 @@
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_Render_SortedList.h"
-#include "engine/render/physics/Kovan_Render_AnimatedObjects.h"
+#include "engine/render_physics/Kovan_Render_AnimatedObjects.h"
 
 namespace {
 

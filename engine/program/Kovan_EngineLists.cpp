@@ -43,15 +43,15 @@
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureTile.h"
-#include "engine/render/physics/Kovan_Env_ModuleSet.h"
-#include "engine/render/physics/Kovan_Render_PhysicsDebug.h"
-#include "engine/render/physics/Kovan_Render_PhysicsMaterials.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
+#include "engine/render_physics/Kovan_Render_PhysicsDebug.h"
+#include "engine/render_physics/Kovan_Render_PhysicsMaterials.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
-#include "engine/world/types/Kovan_WorldTypes.h"
+#include "engine/world_types/Kovan_WorldTypes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/world/types/Kovan_SwitchEntities.h"
+#include "engine/world_types/Kovan_SwitchEntities.h"
 
 class Kovan_Capsule;
 

@@ -20,7 +20,7 @@
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureTile.h"
 #include "engine/render/Kovan_Visibility.h"
-#include "engine/render/physics/Kovan_Env_ModuleSet.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tests/fuzz/support/Kovan_FuzzContent.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
-#include "engine/world/types/Kovan_VolumeShapeList.h"
+#include "engine/world_types/Kovan_VolumeShapeList.h"
 #include "tests/fuzz/worldtypes/Kovan_FuzzWorldTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

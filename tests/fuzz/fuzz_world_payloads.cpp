@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "engine/world/message/Kovan_Message.h"
-#include "engine/world/types/Kovan_RigidBodyEntity.h"
+#include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "tests/fuzz/worldtypes/Kovan_FuzzWorldTypes.h"
 
 namespace {

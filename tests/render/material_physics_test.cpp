@@ -3,7 +3,7 @@
 
 #include "engine/render/Kovan_Material.h"
 #include "engine/render/Kovan_RenderMaterial.h"
-#include "engine/render/physics/Kovan_Render_PhysicsMaterials.h"
+#include "engine/render_physics/Kovan_Render_PhysicsMaterials.h"
 #include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
-#include "engine/render/physics/Kovan_Render_AnimatedObjects.h"
+#include "engine/render_physics/Kovan_Render_AnimatedObjects.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/dynamics/Kovan_Physics_ShapeInstance.h"
-#include "engine/render/physics/Kovan_Render_PhysicsDebug.h"
+#include "engine/render_physics/Kovan_Render_PhysicsDebug.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
-#include "engine/render/physics/Kovan_Env_ModuleSet.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"

@@ -8,7 +8,7 @@
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_SceneLifecycle.h"
-#include "engine/render/physics/Kovan_Env_ModuleSet.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "tests/render/render_chunk_fixture.h"
 #include "tools/sample/Kovan_SampleContent.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
-#include "engine/render/physics/Kovan_Env_ModuleSet.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "tests/render/render_chunk_fixture.h"
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
 #include "tools/physics/Kovan_PhysicsChunkWriter.h"

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_ChainEntityRay.h"
+#include "engine/world_types/Kovan_ChainEntityRay.h"
 
 #include <memory>
 #include <vector>

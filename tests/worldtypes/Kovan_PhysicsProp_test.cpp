@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_PhysicsProp.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
-#include "engine/world/types/Kovan_PhysicsPropClientEntity.h"
+#include "engine/world_types/Kovan_PhysicsPropClientEntity.h"
 #include "tests/physics/ragdoll/Kovan_RagdollTestSupport.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
-#include "engine/world/types/Kovan_SwitchEntities.h"
+#include "engine/world_types/Kovan_SwitchEntities.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
-#include "engine/world/types/Kovan_TextureAnimEntity.h"
+#include "engine/world_types/Kovan_TextureAnimEntity.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 
 namespace {

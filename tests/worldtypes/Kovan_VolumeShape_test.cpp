@@ -7,7 +7,7 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
-#include "engine/world/types/Kovan_VolumeShapeList.h"
+#include "engine/world_types/Kovan_VolumeShapeList.h"
 #include "engine/world/volume/Kovan_VolumeShape.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 

@@ -13,11 +13,11 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
-#include "engine/world/types/Kovan_ModelClientEntity.h"
-#include "engine/world/types/Kovan_PhysicsServerEntity.h"
-#include "engine/world/types/Kovan_RayTestHierarchy.h"
-#include "engine/world/types/Kovan_RigidBodyEntity.h"
-#include "engine/world/types/Kovan_WorldTypes.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_RayTestHierarchy.h"
+#include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "engine/world_types/Kovan_WorldTypes.h"
 #include "tests/world/Kovan_WorldTestSupport.h"
 
 // Route nodes on a line: node i at (i, 0, 0) facing +x, linked to its neighbours.

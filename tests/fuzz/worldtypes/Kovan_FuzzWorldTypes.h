@@ -4,7 +4,7 @@
 
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
-#include "engine/world/types/Kovan_WorldTypes.h"
+#include "engine/world_types/Kovan_WorldTypes.h"
 #include "tests/fuzz/Kovan_FuzzWorld.h"
 
 inline void Kovan_Fuzz_StartWorldTypesOnce() {

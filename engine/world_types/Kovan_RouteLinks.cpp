@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_RouteLinks.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
 
 namespace {
 

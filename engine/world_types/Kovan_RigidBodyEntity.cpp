@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_RigidBodyEntity.h"
+#include "engine/world_types/Kovan_RigidBodyEntity.h"
 
 #include <new>
 

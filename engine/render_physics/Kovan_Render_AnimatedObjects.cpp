@@ -1,4 +1,4 @@
-#include "engine/render/physics/Kovan_Render_AnimatedObjects.h"
+#include "engine/render_physics/Kovan_Render_AnimatedObjects.h"
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_RayTestHierarchy.h"
+#include "engine/world_types/Kovan_RayTestHierarchy.h"
 
 #include <cmath>
 #include <new>
@@ -9,7 +9,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/message/Kovan_NetSession.h"
-#include "engine/world/types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_ChainEntityRay.h"
+#include "engine/world_types/Kovan_ChainEntityRay.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 #include "engine/anim/chains/Kovan_EntityTreeRayCast.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_NetSession.h"
-#include "engine/world/types/Kovan_RayTestHierarchy.h"
+#include "engine/world_types/Kovan_RayTestHierarchy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_WorldTypes.h"
+#include "engine/world_types/Kovan_WorldTypes.h"
 
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
@@ -8,12 +8,12 @@
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
-#include "engine/world/types/Kovan_ChainEntityRay.h"
-#include "engine/world/types/Kovan_PhysicsProp.h"
-#include "engine/world/types/Kovan_RayTestHierarchy.h"
-#include "engine/world/types/Kovan_RigidBodyEntity.h"
-#include "engine/world/types/Kovan_SwitchEntities.h"
-#include "engine/world/types/Kovan_TextureAnimEntity.h"
+#include "engine/world_types/Kovan_ChainEntityRay.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
+#include "engine/world_types/Kovan_RayTestHierarchy.h"
+#include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "engine/world_types/Kovan_SwitchEntities.h"
+#include "engine/world_types/Kovan_TextureAnimEntity.h"
 
 namespace {
 

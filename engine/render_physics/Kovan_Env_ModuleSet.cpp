@@ -1,4 +1,4 @@
-#include "engine/render/physics/Kovan_Env_ModuleSet.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_VolumeShapeList.h"
+#include "engine/world_types/Kovan_VolumeShapeList.h"
 
 #include <cstring>
 #include <new>

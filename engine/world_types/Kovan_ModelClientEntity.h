@@ -12,7 +12,7 @@
 
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
-#include "engine/world/types/Kovan_ModelRender.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 
 inline constexpr uint8_t kKovanHideByServer = 1;
 inline constexpr uint8_t kKovanHideByCutscene = 2;

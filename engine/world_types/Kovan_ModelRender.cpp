@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_ModelRender.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 
 #include "engine/world/volume/Kovan_Collision_Primitives.h"
 

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_PhysicsProp.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
 
 #include <memory>
 #include <new>
@@ -8,7 +8,7 @@
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
-#include "engine/world/types/Kovan_PhysicsPropClientEntity.h"
+#include "engine/world_types/Kovan_PhysicsPropClientEntity.h"
 
 namespace {
 

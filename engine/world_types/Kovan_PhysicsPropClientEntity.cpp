@@ -1,11 +1,11 @@
-#include "engine/world/types/Kovan_PhysicsPropClientEntity.h"
+#include "engine/world_types/Kovan_PhysicsPropClientEntity.h"
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_EntityTypeList.h"
-#include "engine/world/types/Kovan_PhysicsProp.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
 
 Kovan_PhysicsPropClientEntity::Kovan_PhysicsPropClientEntity(uint32_t guid)
     : Kovan_Entity(guid), Kovan_PlacedClientEntity(guid) {

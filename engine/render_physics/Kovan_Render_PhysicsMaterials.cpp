@@ -1,4 +1,4 @@
-#include "engine/render/physics/Kovan_Render_PhysicsMaterials.h"
+#include "engine/render_physics/Kovan_Render_PhysicsMaterials.h"
 
 #include "engine/physics/collision/Kovan_Physics_MaterialSource.h"
 #include "engine/render/Kovan_Material.h"

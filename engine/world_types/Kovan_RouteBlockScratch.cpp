@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_RouteBlockScratch.h"
+#include "engine/world_types/Kovan_RouteBlockScratch.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_TextureAnimEntity.h"
+#include "engine/world_types/Kovan_TextureAnimEntity.h"
 
 #include <cmath>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
-#include "engine/world/types/Kovan_RouteLinks.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 
 class Kovan_Physics_Object;

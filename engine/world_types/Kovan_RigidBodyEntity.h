@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "engine/world/types/Kovan_ModelClientEntity.h"
-#include "engine/world/types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 inline constexpr uint16_t kKovanTypeRigidBody = 7;
 inline constexpr uint32_t kKovanBodyRecordVersion = 5;

@@ -1,4 +1,4 @@
-#include "engine/render/physics/Kovan_Render_PhysicsDebug.h"
+#include "engine/render_physics/Kovan_Render_PhysicsDebug.h"
 
 #include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "engine/render/Kovan_RenderCamera.h"

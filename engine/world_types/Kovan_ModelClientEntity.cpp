@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
-#include "engine/world/types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,8 +16,8 @@
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
-#include "engine/world/types/Kovan_ModelClientEntity.h"
-#include "engine/world/types/Kovan_RouteBlockScratch.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_RouteBlockScratch.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world/volume/Kovan_Collision_Primitives.h"
 

@@ -1,4 +1,4 @@
-#include "engine/world/types/Kovan_SwitchEntities.h"
+#include "engine/world_types/Kovan_SwitchEntities.h"
 
 #include <new>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/world/types/Kovan_RouteLinks.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
 
 template <typename Entry>
 struct Kovan_RouteScratchList {
