@@ -1,7 +1,7 @@
 // Entity messages and frame passes on one machine.
 //
 // Local deliveries: a single-player session with N server entities (1,000 and 10,000)
-// in the 32-bucket guid table; each delivery allocates a message, sends it to an
+// in the 32-bucket guid table (found through its id index); each delivery allocates a message, sends it to an
 // entity's guid (seeded order), the entity handles it and the message is freed. The
 // counter `vs_direct` is the time of one delivery over the time of calling the same
 // entity's HandleMessage directly (the lookup, the pool and the routing together).

@@ -4,9 +4,12 @@
 // sequential ids of entities spread over consecutive buckets. Walks only flag the nodes
 // they see removed; the flagged nodes are skipped by finds and walks and freed by Purge
 // when the last walk closes, so a walk's current node stays valid whatever its body
-// removes or inserts.
+// removes or inserts. Finds go through an id index beside the buckets (each id's nodes
+// chained newest first, as a bucket holds them), so a lookup costs the same however
+// long the chains grow; the buckets keep the walk order.
 
 #include "engine/core/Kovan_Memory.h"
+#include "engine/core/containers/Kovan_IdIndex.h"
 
 #include <cstdint>
 #include <cstring>
@@ -32,6 +35,10 @@ class Kovan_IdHashMap {
   struct Node {
     Object* m_pxObject;
     Node* m_pxNext;
+    // The next older node with the same id. The id is kept here, since a removed
+    // node's object may be gone before the purge.
+    Node* m_pxSameId;
+    uint32_t m_uId;
     bool m_bRemoved;
   };
 
@@ -66,7 +73,11 @@ class Kovan_IdHashMap {
     Node* node = static_cast<Node*>(Kovan_AlignedAlloc16(sizeof(Node)));
     if (node == nullptr) return false;
     Node** head = &m_ppxBuckets[BucketOf(id)];
-    *node = Node{object, *head, false};
+    *node = Node{object, *head, m_xIndex.Find(id), id, false};
+    if (!m_xIndex.Set(id, node)) {
+      Kovan_AlignedFree16(node);
+      return false;
+    }
     *head = node;
     ++m_iEntryCount;
     return true;
@@ -97,8 +108,8 @@ class Kovan_IdHashMap {
   Object* Find(uint32_t id, bool activeOnly) const {
     if (m_ppxBuckets == nullptr || (id == kKovanNoneId && !m_bAcceptsNoneId)) return nullptr;
     if (activeOnly && Traits::IsTeardownActive()) return nullptr;
-    for (Node* node = m_ppxBuckets[BucketOf(id)]; node != nullptr; node = node->m_pxNext) {
-      if (IsVisible(*node, activeOnly) && Traits::GetId(*node->m_pxObject) == id) return node->m_pxObject;
+    for (Node* node = m_xIndex.Find(id); node != nullptr; node = node->m_pxSameId) {
+      if (IsVisible(*node, activeOnly)) return node->m_pxObject;
     }
     return nullptr;
   }
@@ -134,8 +145,26 @@ class Kovan_IdHashMap {
   }
 
   void FreeNode(Node* node) {
+    ForgetInIndex(node);
     Kovan_AlignedFree16(node);
     --m_iEntryCount;
+  }
+
+  void ForgetInIndex(const Node* node) {
+    Node* newest = m_xIndex.Find(node->m_uId);
+    if (newest == node) {
+      if (node->m_pxSameId != nullptr) {
+        m_xIndex.Set(node->m_uId, node->m_pxSameId);
+      } else {
+        m_xIndex.Erase(node->m_uId);
+      }
+      return;
+    }
+    for (Node* older = newest; older != nullptr; older = older->m_pxSameId) {
+      if (older->m_pxSameId != node) continue;
+      older->m_pxSameId = node->m_pxSameId;
+      return;
+    }
   }
 
   void Release() {
@@ -149,10 +178,12 @@ class Kovan_IdHashMap {
     Kovan_AlignedFree16(m_ppxBuckets);
     m_ppxBuckets = nullptr;
     m_uBucketCount = 0;
+    m_xIndex.Clear();
   }
 
   Node** m_ppxBuckets = nullptr;
   uint32_t m_uBucketCount = 0;
+  Kovan_IdIndex<Node> m_xIndex;
   int32_t m_iLockCount = 0;
   int32_t m_iEntryCount = 0;
   bool m_bAcceptsNoneId = false;
