@@ -1,6 +1,13 @@
 // The network library on the loopback scene: two links in one process and one thread
 // on 127.0.0.1, a client sending rounds of 32-byte messages to a host that is polled
-// until it has nothing left, as the reference library is measured. Beside it: payloads
+// until it has nothing left, as the reference library is measured. The game's path is
+// the queued one: messages go into the connection's send queue, which packs them into
+// 124 batches, and each network step flushes it (BM_LoopbackQueued*); the raw path sends
+// each message as a datagram of its own (BM_Loopback*). System calls per message, from
+// `perf stat -e 'syscalls:sys_enter_*' build/release/bench/bench_net_bench
+// --benchmark_filter=LoopbackQueuedUnreliable` over the messages delivered: about 0.06
+// (one sendto per batch of 36, one recvmmsg per 32 batches and one that finds the
+// socket empty per step). Beside it: payloads
 // of 16 to 512 bytes packed into 1176-byte batches against one datagram each, packed
 // header throughput, and replication records per second.
 #include <benchmark/benchmark.h>
@@ -20,6 +27,7 @@
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/net/Kovan_NetSendQueue.h"
 #include "platform/net/Kovan_Sockets.h"
 
 namespace {
@@ -168,6 +176,68 @@ void LoopbackMessages(benchmark::State& state, bool reliable) {
   state.counters["msgs_per_s"] = rates[rates.size() / 2];
   state.counters["delivered_percent"] = 100.0 * static_cast<double>(delivered) / total;
 }
+
+// The game's path: a network step queues up to kBatchPackets messages, flushes the queue
+// and services both links. Unreliable only: the resend list's 16384 bytes hold about 13
+// full batches, and with so few datagrams in flight the peer's acknowledgements wait for
+// their 250 ms flush, so a reliable stream of batches runs at the acknowledgement rate,
+// not the link's; the raw reliable figure below measures the link.
+double QueuedRound(LoopbackPair& pair, uint32_t total, bool reliable) {
+  Counts::delivered = 0;
+  Kovan_NetConnection* connection = pair.Connection();
+  Kovan_NetSendQueue queue(reliable);
+  Kovan_MessageHeader header;
+  header.id = 0x8001;
+  header.destination = 1000;
+  header.length = 32;
+  uint8_t payload[32] = {};
+  const auto start = Clock::now();
+  auto lastDelivery = start;
+  const auto hardEnd = start + std::chrono::seconds(20);
+  uint32_t sent = 0;
+  while (Counts::delivered < total && Clock::now() < hardEnd) {
+    for (int i = 0; i < kBatchPackets && sent < total; ++i) {
+      // A full queue sends itself: the resend list (128 datagrams, 16384 bytes) must hold
+      // that datagram and the step's last flush.
+      const Kovan_NetResendList& resend = connection->ResendList();
+      constexpr size_t kTwoBatches = 2 * (kKovanNetSendQueueBytes + kKovanMessageHeaderBytes + kKovanNetPrefixBytes);
+      if (reliable && (resend.Count() >= kKovanNetResendEntries - 2 || resend.TotalBytes() + kTwoBatches > kKovanNetResendBytes))
+        break;
+      Kovan_StoreLittleEndian32(sent, payload);
+      if (!queue.AddMessage(connection, header, payload)) break;
+      ++sent;
+    }
+    queue.Flush(connection);
+    const uint64_t before = Counts::delivered;
+    pair.Service();
+    if (Counts::delivered != before) lastDelivery = Clock::now();
+    if (sent == total && Clock::now() - lastDelivery > std::chrono::milliseconds(500)) break;
+  }
+  const double seconds = std::chrono::duration<double>(lastDelivery - start).count();
+  return seconds > 0.0 ? static_cast<double>(Counts::delivered) / seconds : 0.0;
+}
+
+void QueuedMessages(benchmark::State& state, bool reliable) {
+  LoopbackPair pair;
+  if (!pair.Ready()) {
+    state.SkipWithError("no loopback connection");
+    return;
+  }
+  const auto total = static_cast<uint32_t>(state.range(0));
+  std::vector<double> rates;
+  uint64_t delivered = 0;
+  for (auto _ : state) {
+    rates.push_back(QueuedRound(pair, total, reliable));
+    delivered = Counts::delivered;
+  }
+  std::sort(rates.begin(), rates.end());
+  state.counters["msgs_per_s"] = rates[rates.size() / 2];
+  state.counters["delivered_percent"] = 100.0 * static_cast<double>(delivered) / total;
+}
+
+void BM_LoopbackQueuedUnreliable(benchmark::State& state) { QueuedMessages(state, false); }
+BENCHMARK(BM_LoopbackQueuedUnreliable)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 
 void BM_LoopbackUnreliable(benchmark::State& state) { LoopbackMessages(state, false); }
 BENCHMARK(BM_LoopbackUnreliable)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -97,6 +97,14 @@ void Kovan_NetConnection::CloseWithRawClose(uint32_t reason) {
   if (link_ != nullptr) link_->SendRawClose(address_, port_, static_cast<uint16_t>(reason));
 }
 
+uint8_t* Kovan_NetConnection::UnreliableBuffer(size_t size) {
+  if (size > unreliableCapacity_) {
+    unreliable_.reset(new (std::nothrow) uint8_t[size]);
+    unreliableCapacity_ = unreliable_ ? size : 0;
+  }
+  return unreliable_.get();
+}
+
 bool Kovan_NetConnection::ReportSendError() {
   switch (link_->GetLastError()) {
     case kKovanWsaMessageSize:
@@ -107,7 +115,10 @@ bool Kovan_NetConnection::ReportSendError() {
       return false;
     case kKovanWsaConnectionReset:
       return true;
+    // A full socket buffer: this datagram is lost (a reliable one is resent), the
+    // connection stays.
     case kKovanWsaNoBuffers:
+    case kKovanWsaWouldBlock:
     case 0:
       return false;
     default:
@@ -119,16 +130,22 @@ bool Kovan_NetConnection::ReportSendError() {
 bool Kovan_NetConnection::SendPacket(const uint8_t* data, int32_t length, bool reliable) {
   if (data == nullptr || length < 0 || link_ == nullptr) return false;
   const size_t size = kKovanNetPrefixBytes + static_cast<size_t>(length);
-  std::unique_ptr<uint8_t[]> datagram(new (std::nothrow) uint8_t[size]);
-  if (!datagram) {
+  // A reliable datagram is kept by the resend list, so it needs a block of its own; an
+  // unreliable one is sealed in the connection's reused buffer.
+  std::unique_ptr<uint8_t[]> datagram;
+  uint8_t* bytes = reliable ? nullptr : UnreliableBuffer(size);
+  if (reliable) {
+    datagram.reset(new (std::nothrow) uint8_t[size]);
+    bytes = datagram.get();
+  }
+  if (bytes == nullptr) {
     if (reliable) CloseWithRawClose(kKovanNetCloseOutOfMemory);
     return false;
   }
-  std::memcpy(datagram.get() + kKovanNetPrefixBytes, data, static_cast<size_t>(length));
+  std::memcpy(bytes + kKovanNetPrefixBytes, data, static_cast<size_t>(length));
   uint16_t sequence = 0;
   if (reliable) sequence = lastSequence_ = Kovan_Net_NextSequence(lastSequence_);
-  Kovan_Net_SealDatagram(datagram.get(), size, sequence);
-  const uint8_t* bytes = datagram.get();
+  Kovan_Net_SealDatagram(bytes, size, sequence);
   // A reliable datagram now belongs to the resend list; refusing to hold it closes
   // rather than losing a reliable packet silently.
   if (reliable && !resend_.Add(Now(), datagram, size)) {

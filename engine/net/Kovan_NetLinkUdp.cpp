@@ -1,7 +1,6 @@
 #include "engine/net/Kovan_NetLinkUdp.h"
 
 #include "engine/net/Kovan_NetSim.h"
-#include "platform/net/Kovan_Sockets.h"
 
 namespace {
 
@@ -52,29 +51,43 @@ void Kovan_NetLink_UDP::Close() {
 bool Kovan_NetLink_UDP::Poll() {
   if (!open_) return true;
   Kovan_NetSim_Deliver(this, DeliverHeld);
-  while (open_) {
-    const int readable = Kovan_Sock_IsReadable(socket_);
-    if (readable == 0) return true;
-    uint32_t address = 0;
-    uint16_t port = 0;
-    const int received = readable < 0
-                             ? kKovanSocketError
-                             : Kovan_Sock_ReceiveFrom(socket_, buffer_, sizeof(buffer_), &address, &port);
-    if (received < 0) {
-      const int error = Kovan_Wsa_GetLastError();
-      if (error == kKovanWsaConnectionReset || error == kKovanWsaMessageSize) continue;
-      Fail();
-      return false;
-    }
-    const auto size = static_cast<size_t>(received);
-    if (Kovan_NetSim_Intercept(this, buffer_, size, address, port)) continue;
-    if (!ReceiveDatagram(buffer_, size, address, port)) return false;
+  int received = kKovanNetReceiveBatch;
+  // A batch that came back short emptied the socket.
+  while (open_ && received == kKovanNetReceiveBatch) {
+    if (!ReceiveBatch(&received)) return false;
   }
   return true;
 }
 
+bool Kovan_NetLink_UDP::ReceiveBatch(int* received) {
+  for (int i = 0; i < kKovanNetReceiveBatch; ++i) {
+    batch_[i] = Kovan_SocketDatagram{};
+    batch_[i].buffer = buffers_.get() + static_cast<size_t>(i) * kKovanNetReceiveBufferBytes;
+    batch_[i].capacity = kKovanNetReceiveBufferBytes;
+  }
+  *received = Kovan_Sock_ReceiveMany(socket_, batch_, kKovanNetReceiveBatch);
+  if (*received < 0) {
+    const int error = Kovan_Wsa_GetLastError();
+    // Skipped errors leave the rest waiting for the next batch.
+    *received = kKovanNetReceiveBatch;
+    if (error == kKovanWsaConnectionReset || error == kKovanWsaMessageSize) return true;
+    Fail();
+    return false;
+  }
+  for (int i = 0; i < *received && open_; ++i) {
+    if (!Dispatch(batch_[i])) return false;
+  }
+  return true;
+}
+
+bool Kovan_NetLink_UDP::Dispatch(const Kovan_SocketDatagram& datagram) {
+  if (datagram.truncated) return true;
+  if (Kovan_NetSim_Intercept(this, datagram.buffer, datagram.size, datagram.address, datagram.port)) return true;
+  return ReceiveDatagram(datagram.buffer, datagram.size, datagram.address, datagram.port);
+}
+
 bool Kovan_NetLink_UDP::Send(const Kovan_NetSendRecord& record) {
-  if (!open_ || Kovan_Sock_IsWritable(socket_) != 1) return false;
+  if (!open_) return false;
   return Kovan_Sock_SendTo(socket_, record.datagram, record.size, record.address, record.port) >= 0;
 }
 

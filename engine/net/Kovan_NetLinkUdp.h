@@ -1,10 +1,15 @@
 #pragma once
-// The link over one non-blocking UDP socket. Reading and writing both ask readiness
-// with a zero time-out, so no call blocks the frame.
+// The link over one non-blocking UDP socket. Reads take every waiting datagram in
+// batches of one system call each until the socket is empty; a send is one call, and a
+// socket whose buffer is full refuses it at once, so no call blocks the frame.
+
+#include <memory>
 
 #include "engine/net/Kovan_NetLink.h"
+#include "platform/net/Kovan_Sockets.h"
 
 inline constexpr size_t kKovanNetReceiveBufferBytes = 8192;
+inline constexpr int kKovanNetReceiveBatch = 32;
 inline constexpr uint16_t kKovanNetFirstFallbackPort = 27015;
 inline constexpr uint16_t kKovanNetLastFallbackPort = 27023;
 
@@ -24,6 +29,12 @@ class Kovan_NetLink_UDP : public Kovan_NetLink {
 
  private:
   bool BindPort(uint32_t address, uint16_t port);
+  // One batch read; false when the link stopped reading.
+  bool ReceiveBatch(int* received);
+  bool Dispatch(const Kovan_SocketDatagram& datagram);
 
-  uint8_t buffer_[kKovanNetReceiveBufferBytes] = {};
+  // The batch's buffers, made once with the link and reused by every read.
+  std::unique_ptr<uint8_t[]> buffers_ =
+      std::make_unique<uint8_t[]>(kKovanNetReceiveBufferBytes * kKovanNetReceiveBatch);
+  Kovan_SocketDatagram batch_[kKovanNetReceiveBatch];
 };

@@ -6,8 +6,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -220,6 +222,35 @@ int Kovan_Sock_ReceiveFrom(Kovan_Socket socket, void* buffer, size_t capacity, u
   if (port != nullptr) *port = ntohs(remote.sin_port);
   if (static_cast<size_t>(received) > capacity) return Fail(kKovanWsaMessageSize);
   return static_cast<int>(received);
+}
+
+int Kovan_Sock_ReceiveMany(Kovan_Socket socket, Kovan_SocketDatagram* datagrams, int count) {
+  if (Refused(Kovan_SocketCall::ReceiveFrom)) return kKovanSocketError;
+  if (!IsOurs(socket)) return Fail(kKovanWsaNotSocket);
+  constexpr int kMostPerCall = 64;
+  count = std::min(count, kMostPerCall);
+  mmsghdr headers[kMostPerCall];
+  iovec pieces[kMostPerCall];
+  sockaddr_in remotes[kMostPerCall];
+  for (int i = 0; i < count; ++i) {
+    pieces[i] = iovec{datagrams[i].buffer, datagrams[i].capacity};
+    headers[i] = mmsghdr{};
+    headers[i].msg_hdr.msg_name = &remotes[i];
+    headers[i].msg_hdr.msg_namelen = sizeof(remotes[i]);
+    headers[i].msg_hdr.msg_iov = &pieces[i];
+    headers[i].msg_hdr.msg_iovlen = 1;
+  }
+  // MSG_TRUNC: each length is the datagram's real size, so one too large is seen as such.
+  const int received = ::recvmmsg(socket, headers, static_cast<unsigned>(count), MSG_DONTWAIT | MSG_TRUNC, nullptr);
+  if (received < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : FailFromErrno();
+  for (int i = 0; i < received; ++i) {
+    Kovan_SocketDatagram& datagram = datagrams[i];
+    datagram.size = headers[i].msg_len;
+    datagram.truncated = (headers[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 || datagram.size > datagram.capacity;
+    datagram.address = remotes[i].sin_addr.s_addr;
+    datagram.port = ntohs(remotes[i].sin_port);
+  }
+  return received;
 }
 
 int Kovan_Sock_Listen(Kovan_Socket socket, int backlog) {

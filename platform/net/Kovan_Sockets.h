@@ -68,6 +68,20 @@ int Kovan_Sock_SendTo(Kovan_Socket socket, const void* data, size_t size, uint32
 // with 10040, its sender still given.
 int Kovan_Sock_ReceiveFrom(Kovan_Socket socket, void* buffer, size_t capacity, uint32_t* address, uint16_t* port);
 
+// One datagram of a batch read: the caller's buffer, and what the read put in it.
+struct Kovan_SocketDatagram {
+  uint8_t* buffer = nullptr;
+  size_t capacity = 0;
+  size_t size = 0;
+  uint32_t address = 0;
+  uint16_t port = 0;
+  // Larger than `capacity`: `size` is its real size and the buffer holds only the start.
+  bool truncated = false;
+};
+// Reads up to `count` waiting datagrams in one system call, never waiting: how many were
+// read (0 when none waits), or kKovanSocketError. Forced ReceiveFrom failures apply.
+int Kovan_Sock_ReceiveMany(Kovan_Socket socket, Kovan_SocketDatagram* datagrams, int count);
+
 // TCP.
 int Kovan_Sock_Listen(Kovan_Socket socket, int backlog);
 Kovan_Socket Kovan_Sock_Accept(Kovan_Socket socket, uint32_t* address, uint16_t* port);

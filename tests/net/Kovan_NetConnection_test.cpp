@@ -609,7 +609,7 @@ TEST_F(NetConnectionLifecycle, CloseAfterEndsNormallyOnceTheDelayIsOver) {
 
 TEST_F(NetConnectionLifecycle, AHelloThatCannotBeSentIsReported) {
   client = OpenLink(2);
-  Kovan_Sock_TestFailNext(Kovan_SocketCall::Select, kKovanWsaNotSocket);
+  Kovan_Sock_TestFailNext(Kovan_SocketCall::SendTo, kKovanWsaNoBuffers);
   Kovan_NetConnection* connection = client->FindOrCreate(kLoopback, 9, true);
   ASSERT_NE(connection, nullptr);
   EXPECT_EQ(connection->HelloStatus(), Kovan_NetConnection::kHelloFailed);

@@ -58,7 +58,7 @@ TEST_F(NetLink, ReceiveErrorsSkipOrFailTheLink) {
       {"a connection reset is skipped", Kovan_SocketCall::ReceiveFrom, kKovanWsaConnectionReset, false},
       {"a datagram too large is skipped", Kovan_SocketCall::ReceiveFrom, kKovanWsaMessageSize, false},
       {"no buffer space fails the link", Kovan_SocketCall::ReceiveFrom, kKovanWsaNoBuffers, true},
-      {"a failed select fails the link", Kovan_SocketCall::Select, kKovanWsaNotSocket, true},
+      {"a socket that is gone fails the link", Kovan_SocketCall::ReceiveFrom, kKovanWsaNotSocket, true},
   };
   for (const auto& row : rows) {
     SessionDouble::Install();

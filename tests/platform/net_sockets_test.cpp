@@ -28,6 +28,40 @@ class SocketsTest : public ::testing::Test {
   }
 };
 
+// A batch read takes what waits, no more than asked, marks a datagram larger than its
+// buffer, answers 0 on an empty socket and fails on a closed one.
+TEST_F(SocketsTest, BatchReadsTakeWhatWaitsAndMarkTruncatedDatagrams) {
+  uint16_t portA = 0, portB = 0;
+  const Kovan_Socket a = BoundUdp(&portA);
+  const Kovan_Socket b = BoundUdp(&portB);
+  const std::vector<uint8_t> sizes = {3, 8, 20, 5};
+  for (uint8_t size : sizes) {
+    const std::vector<uint8_t> bytes(size, size);
+    ASSERT_EQ(Kovan_Sock_SendTo(a, bytes.data(), bytes.size(), kLoopback, portB), size);
+  }
+  std::vector<std::vector<uint8_t>> buffers(3, std::vector<uint8_t>(8));
+  Kovan_SocketDatagram batch[3];
+  for (int i = 0; i < 3; ++i) batch[i] = Kovan_SocketDatagram{buffers[i].data(), buffers[i].size()};
+  ASSERT_EQ(Kovan_Sock_ReceiveMany(b, batch, 3), 3) << "no more than asked";
+  const struct {
+    size_t size;
+    bool truncated;
+  } expected[] = {{3, false}, {8, false}, {20, true}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(batch[i].size, expected[i].size) << i;
+    EXPECT_EQ(batch[i].truncated, expected[i].truncated) << i;
+    EXPECT_EQ(batch[i].buffer[0], static_cast<uint8_t>(expected[i].size)) << i;
+    EXPECT_EQ(batch[i].address, kLoopback) << i;
+    EXPECT_EQ(batch[i].port, portA) << i;
+  }
+  ASSERT_EQ(Kovan_Sock_ReceiveMany(b, batch, 3), 1) << "the one left";
+  EXPECT_EQ(batch[0].size, 5u);
+  EXPECT_EQ(Kovan_Sock_ReceiveMany(b, batch, 3), 0) << "an empty socket";
+  ASSERT_EQ(Kovan_Sock_Close(b), 0);
+  EXPECT_EQ(Kovan_Sock_ReceiveMany(b, batch, 3), kKovanSocketError);
+  EXPECT_EQ(Kovan_Wsa_GetLastError(), kKovanWsaNotSocket);
+}
+
 TEST_F(SocketsTest, EveryCallFailsOutsideStartUp) {
   ASSERT_EQ(Kovan_Wsa_Cleanup(), 0);
   EXPECT_EQ(Kovan_Sock_Open(Kovan_SocketKind::Udp), kKovanInvalidSocket);
