@@ -102,7 +102,8 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
 
 INSTANTIATE_TEST_SUITE_P(
     Sample, BH_SampleFiles,
-    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 5, 3, 6, 4, 2, 1, 0)},
+    // Common: the file information, properties, texts, subtitles, and the font with its kerning.
+    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 3, 6, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
                       SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 26, 0, 0, 0, 0, 0, 6)}),

@@ -13,6 +13,7 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "tests/render/texture_fixture.h"
+#include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/textures/Kovan_ToolImages.h"
 
 namespace {
@@ -120,7 +121,10 @@ TEST_F(RenderFrameTest, TestBordersFillTheScreenAndRestoreTheViewportBeforePrese
 }
 
 TEST_F(RenderFrameTest, DebugTextDrawsOneQuadPerCharacterFromTheFontCell) {
-  WriteFile("Graphics/tools/font.dds", Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{Kovan_ToolImages_DebugFont()}}));
+  Kovan_FontDesign patterns;  // the tools patterns, each as wide as a cell
+  patterns.m_axPages = {Kovan_FontBuilder_Range(u' ', u'~', 10)};
+  WriteFile("Graphics/tools/font.dds",
+            Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{Kovan_FontBuilder_ToolsGrid(patterns)}}));
   Kovan_DebugText_LoadToolsTexture();
   ASSERT_TRUE(Kovan_DebugText_IsToolsTextureLoaded());
   Kovan_Texture_LoadPending();
@@ -138,7 +142,7 @@ TEST_F(RenderFrameTest, DebugTextDrawsOneQuadPerCharacterFromTheFontCell) {
   Kovan_PC_FlushBatches();
   for (uint32_t y = 0; y < 8; ++y)  // the rows above the bottom of the 36-pixel screen
     for (uint32_t x = 0; x < 10; ++x)
-      ASSERT_EQ(PixelAt(10 + x, 28 + y), Kovan_ToolImages_GlyphPixel('A', x, y) ? 0xFFFFFFu : 0u) << x << "," << y;
+      ASSERT_EQ(PixelAt(10 + x, 28 + y), Kovan_FontBuilder_GlyphPixel(u'A', x, y) ? 0xFFFFFFu : 0u) << x << "," << y;
 
   Kovan_DebugText_Print(0.0f, 0.0f, 0xFFFFFFFF, 0, "A B");
   EXPECT_EQ(QueuedVertices(), 8u);  // the blank costs nothing

@@ -1,13 +1,23 @@
 #include "tools/fonts/Kovan_FontBuilder.h"
 
-#include <map>
-
-#include "tools/textures/Kovan_ToolImages.h"
+#include <algorithm>
 
 namespace {
 
 constexpr uint32_t kCellGap = 1;
 constexpr uint32_t kPatternWidth = 10, kPatternHeight = 14;
+constexpr uint32_t kGridSize = 256, kGridCell = 16;
+// Clear texels are white too, so filtering between a glyph's edge and them only fades it.
+constexpr uint32_t kClear = 0x00FFFFFFu;
+
+// A printable ASCII character's pattern row: bits picked from the code, without a frame.
+uint32_t PatternRowBits(uint32_t code, uint32_t row) {
+  uint32_t value = code * 2654435761u + row * 40503u;
+  value ^= value >> 13;
+  value *= 0x5bd1e995u;
+  value ^= value >> 15;
+  return value & ((1u << kPatternWidth) - 1);
+}
 
 std::string PageTextureName(const std::string& font, size_t page) {
   return "\\fonts\\" + font + "_page" + std::to_string(page) + ".dds";
@@ -30,12 +40,29 @@ std::vector<uint16_t> KerningWords(const std::vector<Kovan_FontKerningPair>& pai
   return words;
 }
 
-void DrawGlyph(Kovan_TextureImage& image, uint32_t left, uint32_t top, char16_t character, uint32_t width,
-               uint32_t height) {
+void DrawGlyph(Kovan_TextureImage& image, uint32_t left, uint32_t top, const Kovan_FontDesign& design,
+               char16_t character, uint32_t width, uint32_t height) {
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x)
-      if (Kovan_FontBuilder_GlyphPixel(character, x, y))
-        image.m_auPixels[static_cast<size_t>(top + y) * image.m_uWidth + left + x] = 0xFFFFFFFFu;
+      image.m_auPixels[static_cast<size_t>(top + y) * image.m_uWidth + left + x] =
+          kClear | static_cast<uint32_t>(Kovan_FontBuilder_GlyphCoverage(design, character, x, y)) << 24;
+}
+
+struct CellOrigin {
+  uint32_t m_uLeft = 0, m_uTop = 0;
+};
+
+// Left to right, row by row, one pixel apart; empty when a cell is wider than the page.
+std::vector<CellOrigin> CellOrigins(const Kovan_FontDesign& design, const Kovan_FontDesignPage& page) {
+  std::vector<CellOrigin> origins;
+  CellOrigin next;
+  for (const Kovan_FontDesignGlyph& glyph : page.m_axGlyphs) {
+    if (glyph.m_uWidth > design.m_uPageWidth) return {};
+    if (next.m_uLeft + glyph.m_uWidth > design.m_uPageWidth) next = {0, next.m_uTop + design.m_uHeight + kCellGap};
+    origins.push_back(next);
+    next.m_uLeft += glyph.m_uWidth + kCellGap;
+  }
+  return origins;
 }
 
 }  // namespace
@@ -48,11 +75,26 @@ Kovan_FontDesignPage Kovan_FontBuilder_Range(char16_t first, char16_t last, uint
 
 bool Kovan_FontBuilder_GlyphPixel(char16_t character, uint32_t x, uint32_t y) {
   if (x >= kPatternWidth || y >= kPatternHeight) return false;
-  if (character < 0x80) return Kovan_ToolImages_GlyphPixel(static_cast<uint8_t>(character), x, y);
+  if (character <= 32 || character == 127) return false;
+  if (character < 0x80) return ((PatternRowBits(character, y) >> x) & 1) != 0;
   // Characters beyond ASCII (the Japanese tests' ones) are a frame with the code's low
   // bits inside, so each still looks different.
   if (x == 0 || y == 0 || x == kPatternWidth - 1 || y == kPatternHeight - 1) return true;
   return ((character >> ((x + y) % 16)) & 1) != 0 && x % 2 == 1 && y % 2 == 1;
+}
+
+uint8_t Kovan_FontBuilder_GlyphCoverage(const Kovan_FontDesign& design, char16_t character, uint32_t x, uint32_t y) {
+  const auto cell = design.m_xCoverage.find(character);
+  if (cell == design.m_xCoverage.end()) return Kovan_FontBuilder_GlyphPixel(character, x, y) ? 255 : 0;
+  if (y >= design.m_uHeight) return 0;
+  const size_t width = cell->second.size() / design.m_uHeight;
+  if (x >= width) return 0;
+  return cell->second[y * width + x];
+}
+
+uint32_t Kovan_FontBuilder_CellsHeight(const Kovan_FontDesign& design, const Kovan_FontDesignPage& page) {
+  const std::vector<CellOrigin> origins = CellOrigins(design, page);
+  return origins.empty() ? 0 : origins.back().m_uTop + design.m_uHeight;
 }
 
 Kovan_FontBuild Kovan_FontBuilder_Build(const Kovan_FontDesign& design) {
@@ -65,26 +107,24 @@ Kovan_FontBuild Kovan_FontBuilder_Build(const Kovan_FontDesign& design) {
   for (size_t index = 0; index < design.m_axPages.size(); ++index) {
     const Kovan_FontDesignPage& pageDesign = design.m_axPages[index];
     if (pageDesign.m_axGlyphs.empty()) return {};
-    Kovan_TextureImage image = Kovan_TextureImage_Solid(design.m_uPageWidth, design.m_uPageHeight, 0);
+    const std::vector<CellOrigin> origins = CellOrigins(design, pageDesign);
+    if (origins.empty() || origins.back().m_uTop + design.m_uHeight > design.m_uPageHeight) return {};
+    Kovan_TextureImage image = Kovan_TextureImage_Solid(design.m_uPageWidth, design.m_uPageHeight, kClear);
     Kovan_FontPageDesc page;
     page.m_sTextureName = PageTextureName(design.m_sName, index);
     page.m_uFirstCharacter = pageDesign.m_axGlyphs.front().m_uCharacter;
     page.m_uLastCharacter = pageDesign.m_axGlyphs.back().m_uCharacter;
     page.m_uTextureWidth = design.m_uPageWidth;
     page.m_uTextureHeight = design.m_uPageHeight;
-    uint32_t left = 0, top = 0;
-    for (const Kovan_FontDesignGlyph& glyph : pageDesign.m_axGlyphs) {
-      if (left + glyph.m_uWidth > design.m_uPageWidth) {
-        left = 0;
-        top += design.m_uHeight + kCellGap;
-      }
-      if (glyph.m_uWidth > design.m_uPageWidth || top + design.m_uHeight > design.m_uPageHeight) return {};
-      DrawGlyph(image, left, top, glyph.m_uCharacter, glyph.m_uWidth, design.m_uHeight);
+    for (size_t i = 0; i < origins.size(); ++i) {
+      const Kovan_FontDesignGlyph& glyph = pageDesign.m_axGlyphs[i];
+      const CellOrigin& origin = origins[i];
+      DrawGlyph(image, origin.m_uLeft, origin.m_uTop, design, glyph.m_uCharacter, glyph.m_uWidth, design.m_uHeight);
       const auto kerning = kerningIndex.find(glyph.m_uCharacter);
-      page.m_axGlyphs.push_back({static_cast<float>(left) / pageWidth, static_cast<float>(top) / pageHeight,
-                                 static_cast<float>(glyph.m_uWidth), glyph.m_uCharacter,
-                                 kerning != kerningIndex.end() ? kerning->second : uint16_t{0xFFFF}});
-      left += glyph.m_uWidth + kCellGap;
+      const uint16_t kerningIndexOfGlyph = kerning != kerningIndex.end() ? kerning->second : uint16_t{0xFFFF};
+      page.m_axGlyphs.push_back({static_cast<float>(origin.m_uLeft) / pageWidth,
+                                 static_cast<float>(origin.m_uTop) / pageHeight, static_cast<float>(glyph.m_uWidth),
+                                 glyph.m_uCharacter, kerningIndexOfGlyph});
     }
     build.m_xFont.m_axPages.push_back(std::move(page));
     build.m_axPageImages.push_back(std::move(image));
@@ -115,21 +155,20 @@ Kovan_FontDesign Kovan_FontBuilder_DebugFontDesign() {
   return design;
 }
 
-Kovan_FontDesign Kovan_FontBuilder_TextFontDesign() {
-  Kovan_FontDesign design;
-  design.m_sName = "KovanText";
-  design.m_uHeight = 14;
-  design.m_uPageWidth = 256;
-  design.m_uPageHeight = 128;
-  Kovan_FontDesignPage page;
-  for (char16_t c = u' '; c <= u'~'; ++c) {
-    const bool narrow = c == u' ' || c == u'i' || c == u'l' || c == u'.' || c == u',' || c == u'!' || c == u'\'';
-    const bool wide = c == u'M' || c == u'W' || c == u'm' || c == u'w';
-    page.m_axGlyphs.push_back({c, narrow ? 6u : wide ? 10u : 8u});
+Kovan_TextureImage Kovan_FontBuilder_ToolsGrid(const Kovan_FontDesign& design) {
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(kGridSize, kGridSize, kClear);
+  const uint32_t height = std::min(design.m_uHeight, kPatternHeight);
+  const uint32_t top = (kPatternHeight - height) / 2;
+  for (const Kovan_FontDesignPage& page : design.m_axPages) {
+    for (const Kovan_FontDesignGlyph& glyph : page.m_axGlyphs) {
+      if (glyph.m_uCharacter >= kGridCell * kGridCell) continue;
+      const uint32_t width = std::min(glyph.m_uWidth, kPatternWidth);
+      const uint32_t left = (glyph.m_uCharacter & 15) * kGridCell + 1 + (kPatternWidth - width) / 2;
+      DrawGlyph(image, left, (glyph.m_uCharacter >> 4) * kGridCell + 1 + top, design, glyph.m_uCharacter, width,
+                height);
+    }
   }
-  design.m_axPages = {page};
-  design.m_axKerning = {{u'A', u'V', -2}, {u'V', u'A', -2}, {u'T', u'o', -1}};
-  return design;
+  return image;
 }
 
 void Kovan_FontBuilder_WriteTextEffect(Kovan_ByteWriter& out, const Kovan_TextEffectDesc& e) {

@@ -1,9 +1,12 @@
 #pragma once
-// Builds our own pixel fonts for tests and the sample game: glyphs drawn from the tools
-// font's 10 x 14 patterns into cells of DDS pages, the FONT chunk that describes them and
-// the FNTK kerning table of the chosen pairs.
+// Builds bitmap fonts for tests and the sample game: each glyph's cell drawn into DDS
+// pages, white with the glyph's coverage as alpha, the FONT chunk that describes them and
+// the FNTK kerning table of the design's pairs. A cell's coverage comes from a rasterised
+// font (tools/fonts/Kovan_TrueTypeFont.h) or, in the tests' fonts, from the tools
+// patterns: distinct 10 x 14 bit patterns, one per character, so a wrong cell shows.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,9 @@ struct Kovan_FontDesign {
   uint32_t m_uPageHeight = 64;
   std::vector<Kovan_FontDesignPage> m_axPages;
   std::vector<Kovan_FontKerningPair> m_axKerning;
+  // Rasterised glyphs: a character's cell coverage (0..255), its width x height bytes row
+  // by row. A character without one shows its tools pattern.
+  std::map<char16_t, std::vector<uint8_t>> m_xCoverage;
 };
 
 struct Kovan_FontBuild {
@@ -41,19 +47,26 @@ struct Kovan_FontBuild {
 
 // One page of the characters first..last, each `width` pixels wide.
 Kovan_FontDesignPage Kovan_FontBuilder_Range(char16_t first, char16_t last, uint32_t width);
-// Whether pixel (x, y) of the character's glyph cell is set (white; the rest is clear).
+// Whether pixel (x, y) of the character's tools pattern is set.
 bool Kovan_FontBuilder_GlyphPixel(char16_t character, uint32_t x, uint32_t y);
+// The coverage (0..255) of pixel (x, y) of the character's cell in the design.
+uint8_t Kovan_FontBuilder_GlyphCoverage(const Kovan_FontDesign& design, char16_t character, uint32_t x, uint32_t y);
 // Cells go left to right, row by row, one pixel apart; a page too small gives an empty build.
 Kovan_FontBuild Kovan_FontBuilder_Build(const Kovan_FontDesign& design);
+// The rows of pixels the page's cells take (0 when a cell is wider than a page).
+uint32_t Kovan_FontBuilder_CellsHeight(const Kovan_FontDesign& design, const Kovan_FontDesignPage& page);
 // The FONT chunk and, with pairs, the FNTK chunk after it.
 void Kovan_FontBuilder_AddChunks(Kovan_ChunkWriter& chunks, const Kovan_FontBuild& build);
 // Page files: content paths under "Graphics" ("Graphics\fonts\<name>_page<i>.dds") and bytes.
 std::vector<std::pair<std::string, Kovan_Bytes>> Kovan_FontBuilder_PageFiles(const Kovan_FontBuild& build);
 
-// Our fonts: the debug font (printable ASCII, 8 pixels wide, 14 high, named as the debug
-// text looks it up) and a sample text font (printable ASCII, widths 6..10, kerned pairs).
+// The tests' debug font: printable ASCII in the tools patterns, 8 pixels wide, 14 high,
+// named as the debug text looks it up.
 Kovan_FontDesign Kovan_FontBuilder_DebugFontDesign();
-Kovan_FontDesign Kovan_FontBuilder_TextFontDesign();
+// The debug text's grid of the tools font (256 x 256, a 16 x 16 grid of 16-pixel cells,
+// one per character code): each of the design's glyphs at its cell's texel 1, 1, centred
+// in the 10 x 14 that the debug text shows (a wider or higher glyph is cut).
+Kovan_TextureImage Kovan_FontBuilder_ToolsGrid(const Kovan_FontDesign& design);
 
 // An animated-text record (the reveal of menu texts and the text effects of the fonts).
 struct Kovan_TextEffectDesc {

@@ -25,6 +25,17 @@ int32_t Kerning(const Kovan_FontDesign& design, char16_t first, char16_t second)
 
 uint32_t Channel(uint32_t value, int shift) { return (value >> shift) & 0xFF; }
 
+// The device's default alpha test passes what is above this.
+constexpr uint32_t kAlphaReference = 10;
+
+// The colour at the glyph pixel's coverage: its alpha scaled, as the texture's alpha
+// modulates the quad's colour; the faintest edges fail the alpha test.
+void BlendGlyphPixel(Kovan_ScreenImage& image, int32_t x, int32_t y, uint32_t argb, uint8_t coverage) {
+  const uint32_t alpha = (Channel(argb, 24) * coverage + 127) / 255;
+  if (alpha <= kAlphaReference) return;
+  Kovan_ScreenImage_Blend(image, x, y, (argb & 0x00FFFFFF) | alpha << 24);
+}
+
 }  // namespace
 
 Kovan_ScreenImage Kovan_ScreenImage_Make(uint32_t width, uint32_t height, uint32_t rgb) {
@@ -59,8 +70,8 @@ int32_t Kovan_ScreenImage_DrawText(Kovan_ScreenImage& image, const Kovan_FontDes
     if (glyph == nullptr) continue;
     for (uint32_t row = 0; row < design.m_uHeight; ++row)
       for (uint32_t column = 0; column < glyph->m_uWidth; ++column)
-        if (Kovan_FontBuilder_GlyphPixel(text[i], column, row))
-          Kovan_ScreenImage_Blend(image, x + static_cast<int32_t>(column), y + static_cast<int32_t>(row), argb);
+        BlendGlyphPixel(image, x + static_cast<int32_t>(column), y + static_cast<int32_t>(row), argb,
+                        Kovan_FontBuilder_GlyphCoverage(design, text[i], column, row));
     x += static_cast<int32_t>(glyph->m_uWidth);
     if (i + 1 < text.size()) x += Kerning(design, text[i], text[i + 1]);
   }
@@ -80,8 +91,9 @@ float Kovan_ScreenImage_DrawTextScaled(Kovan_ScreenImage& image, const Kovan_Fon
       for (auto column = static_cast<int32_t>(std::ceil(left)); column < right; ++column) {
         const double u = (column - left) / size + biasAcross, v = (row - top) / size + biasDown;
         if (u < 0.0 || v < 0.0) continue;
-        if (Kovan_FontBuilder_GlyphPixel(text[i], static_cast<uint32_t>(u), static_cast<uint32_t>(v)))
-          Kovan_ScreenImage_Blend(image, column, row, argb);
+        const uint8_t coverage =
+            Kovan_FontBuilder_GlyphCoverage(design, text[i], static_cast<uint32_t>(u), static_cast<uint32_t>(v));
+        BlendGlyphPixel(image, column, row, argb, coverage);
       }
     }
     x += static_cast<float>(glyph->m_uWidth) * size;

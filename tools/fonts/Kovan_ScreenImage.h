@@ -1,8 +1,9 @@
 #pragma once
 // Expected screens for pixel tests, composed independently of the renderer: solid and
 // blended rectangles, and texts of a font design drawn glyph by glyph from the builder's
-// patterns at whole-pixel pens (source alpha over what lies below, as the 2D batch
-// blends). A composed screen is compared with a read-back one; the difference, the
+// cells (its patterns or rasterised coverage) at whole-pixel pens (source alpha, scaled
+// by the coverage, over what lies below, as the 2D batch blends, and dropped where the
+// device's default alpha test fails it). A composed screen is compared with a read-back one; the difference, the
 // reference and the actual screen can be written as binary PPM files for review.
 
 #include <cstdint>
@@ -29,9 +30,9 @@ int32_t Kovan_ScreenImage_DrawText(Kovan_ScreenImage& image, const Kovan_FontDes
                                    int32_t x, int32_t y, uint32_t argb);
 // The same at any pen and size, as a point-sampling device shows glyph quads placed half
 // a pixel up and left of the pen (so a whole-pixel pen at size 1 shows the bitmap): each
-// pixel whose centre lies in a glyph's quad takes the pattern pixel under that centre.
-// A centre exactly on the edge between two pattern pixels may show either: the biases
-// (small fractions of a pattern pixel, + or -, across and down) pick the later or the
+// pixel whose centre lies in a glyph's quad takes the cell pixel under that centre.
+// A centre exactly on the edge between two cell pixels may show either: the biases
+// (small fractions of a cell pixel, + or -, across and down) pick the later or the
 // earlier one. Returns the pen's x at the end.
 float Kovan_ScreenImage_DrawTextScaled(Kovan_ScreenImage& image, const Kovan_FontDesign& design,
                                        const std::u16string& text, float x, float y, float size, uint32_t argb,

@@ -16,6 +16,7 @@
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
+#include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
@@ -92,41 +93,15 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
 
 Kovan_HashedTextDesc Text(const char* key, const std::u16string& text) { return {H(key), text}; }
 
-Kovan_FontDesc SampleFont() {
-  Kovan_FontPageDesc page;
-  // Texture names are read under "Graphics", so the name starts with its separator.
-  page.m_sTextureName = "\\fonts\\sample_page0.dds";
-  page.m_uFirstCharacter = 'A';
-  page.m_uLastCharacter = 'C';
-  page.m_axGlyphs = {{0.0f, 0.0f, 12.0f, 'A'}, {0.25f, 0.0f, 11.0f, 'B'}, {0.5f, 0.0f, 11.0f, 'C'}};
-  Kovan_FontDesc font;
-  font.m_sFileName = "sample.fnt";
-  font.m_fHeight = 24.0f;
-  font.m_axPages = {page};
-  return font;
-}
-
-// The sample font's page: its three glyphs (12 x 24 at u 0, 0.25 and 0.5 of a 64 x 32
-// page), each drawn with the tools font's pattern of its character, doubled.
-Kovan_TextureImage SampleFontPage() {
-  Kovan_TextureImage page = Kovan_TextureImage_Solid(64, 32, 0x00000000);
-  for (uint32_t glyph = 0; glyph < 3; ++glyph)
-    for (uint32_t y = 0; y < 24; ++y)
-      for (uint32_t x = 0; x < 12; ++x)
-        if (Kovan_ToolImages_GlyphPixel(static_cast<uint8_t>('A' + glyph), x / 2, y / 2))
-          page.m_auPixels[static_cast<size_t>(y) * 64 + glyph * 16 + x] = 0xFFFFFFFFu;
-  return page;
-}
-
 Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
 
 void AddToolsFontChunks(Kovan_ChunkWriter& chunks) {
-  Kovan_FontBuilder_AddChunks(chunks, Kovan_FontBuilder_Build(Kovan_FontBuilder_DebugFontDesign()));
+  Kovan_FontBuilder_AddChunks(chunks, Kovan_FontBuilder_Build(Kovan_SampleFonts_ToolsDesign()));
 }
 
-Kovan_Bytes DebugFontPage() {
-  const std::vector<std::pair<std::string, Kovan_Bytes>> pages =
-      Kovan_FontBuilder_PageFiles(Kovan_FontBuilder_Build(Kovan_FontBuilder_DebugFontDesign()));
+// The page of a font of one page, empty when the font could not be built.
+Kovan_Bytes OnlyPage(const Kovan_FontBuild& build) {
+  const std::vector<std::pair<std::string, Kovan_Bytes>> pages = Kovan_FontBuilder_PageFiles(build);
   return pages.empty() ? Kovan_Bytes{} : pages.front().second;
 }
 
@@ -146,7 +121,7 @@ void AddCommonChunks(Kovan_ChunkWriter& chunks) {
                             {Text("Sample.Title", u"Brakenhollow"), Text("Sample.PressStart", u"Press Enter"),
                              Text("Sample.Line1", u"Hold the line."), Text("Sample.Line2", u"Move up!")});
   Kovan_TextChunk_AddSubtitles(chunks, {{0.5f, 2.5f, H("Sample.Line1")}, {3.0f, 4.5f, H("Sample.Line2")}});
-  Kovan_TextChunk_AddFont(chunks, SampleFont());
+  Kovan_FontBuilder_AddChunks(chunks, Kovan_FontBuilder_Build(Kovan_SampleFonts_SampleDesign()));
 }
 
 void AddFrontendChunks(Kovan_ChunkWriter& chunks) {
@@ -263,14 +238,15 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
 }
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
+  const Kovan_FontDesign tools = Kovan_SampleFonts_ToolsDesign();
   return {
-      {"Graphics\\tools\\font.dds", Dds(Kovan_ToolImages_DebugFont())},
+      {"Graphics\\tools\\font.dds", tools.m_axPages.empty() ? Kovan_Bytes{} : Dds(Kovan_FontBuilder_ToolsGrid(tools))},
       {"Graphics\\graphicnovel\\shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true)},
-      {"Graphics\\fonts\\sample_page0.dds", Dds(SampleFontPage())},
+      {"Graphics\\fonts\\sample_page0.dds", OnlyPage(Kovan_FontBuilder_Build(Kovan_SampleFonts_SampleDesign()))},
       // The sample level's two materials' textures.
       {"Graphics\\Textures\\stone.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0xFF807060))},
       {"Graphics\\Textures\\glass.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0x8090B0D0))},
-      {"Graphics\\fonts\\KovanTools_page0.dds", DebugFontPage()},
+      {"Graphics\\fonts\\KovanTools_page0.dds", OnlyPage(Kovan_FontBuilder_Build(tools))},
       {"Graphics\\console\\consbk.dds", Dds(ConsoleBackground())},
   };
 }
@@ -280,6 +256,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildFonts() {
 }
 
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
+  if (!Kovan_SampleFonts_Check(error)) return false;
   std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
   files.push_back(Kovan_SampleContent_BuildModel());
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));

@@ -8,6 +8,7 @@
 #include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/movie/Kovan_MovieWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 
 namespace {
@@ -16,29 +17,6 @@ namespace {
 // which keeps the leading separator every texture name has.
 constexpr const char* kTextureFolder = "Graphics\\";
 constexpr uint32_t kTextureResourceClass = 2;
-
-struct GameFont {
-  const char* m_pcName;  // the font is "\fonts\<name>"
-  uint32_t m_uHeight;
-  uint32_t m_uPageHeight;
-};
-
-// The game font table's three fonts, and the busy screen's, which the flow knows only by
-// its name hash: the name was chosen to hash to it.
-constexpr GameFont kGameFonts[] = {
-    {"Gunplay_18", 18, 128},
-    {"Gunplay_24", 24, 128},
-    {"armalite rifle_36", 36, 256},
-    {"Busy_cohugyj", 24, 128},
-};
-
-Kovan_FontBuild BuildFont(const GameFont& font) {
-  Kovan_FontDesign design = Kovan_FontBuilder_TextFontDesign();
-  design.m_sName = font.m_pcName;
-  design.m_uHeight = font.m_uHeight;
-  design.m_uPageHeight = font.m_uPageHeight;
-  return Kovan_FontBuilder_Build(design);
-}
 
 Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
 
@@ -95,8 +73,8 @@ Kovan_SampleFile Movie(const char* path, uint32_t frames) {
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildGameFonts() {
   Kovan_ChunkWriter chunks;
   std::vector<Kovan_SampleFile> files(1);
-  for (const GameFont& font : kGameFonts) {
-    const Kovan_FontBuild build = BuildFont(font);
+  for (const Kovan_FontDesign& design : Kovan_SampleFonts_GameDesigns()) {
+    const Kovan_FontBuild build = Kovan_FontBuilder_Build(design);
     if (build.m_axPageImages.empty()) return {{"Fonts\\Fonts.kvr", {}}};
     Kovan_FontBuilder_AddChunks(chunks, build);
     for (auto& [path, bytes] : Kovan_FontBuilder_PageFiles(build)) files.push_back({path, std::move(bytes)});
