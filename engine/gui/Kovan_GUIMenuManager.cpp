@@ -318,6 +318,7 @@ void Kovan_GUIMenu_Shutdown() {
   m.queueAllocated = false;
   UnregisterConsole();
   Kovan_GUIMenu_RemoveChunkLoaders();
+  Kovan_RenderChunks_SetResourceReaders({});
   Kovan_GUIMenu_UnlinkRenderer();
   m.initialised = false;
 }

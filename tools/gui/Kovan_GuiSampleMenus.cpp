@@ -51,7 +51,7 @@ void AddLabel(Kovan_GuiObjectDesc& widget, const std::string& name, const std::u
   std::copy(std::begin(amber), std::end(amber), focused.m_afValues);
   label.m_axProperties.push_back(focused);
   widget.m_axChildren.push_back(label);
-  Kovan_GuiObjectDesc marker = Text(name + "Marker", u">", 30.0f, 0.0f, 20.0f, 40.0f);
+  Kovan_GuiObjectDesc marker = Text(name + "Marker", u">", 50.0f, 0.0f, 20.0f, 40.0f);
   marker.m_uFlags = kFocusedStates;
   marker.m_axProperties.push_back(focused);
   widget.m_axChildren.push_back(marker);
