@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
-#include "engine/audio/events/Kovan_SoundEventDefs.h"
-#include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/app/input/Kovan_GuiPlatform.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
+#include "engine/audio/events/Kovan_SoundEventDefs.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/locale/Kovan_Language.h"
@@ -26,13 +26,13 @@
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuFonts.h"
-#include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
+#include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
-#include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderChunks.h"
 
 namespace {
 

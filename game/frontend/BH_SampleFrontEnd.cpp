@@ -114,10 +114,12 @@ bool ReadScriptFile(const char* path, std::vector<std::string>* lines, std::stri
 // A relative name is a file of the content root, which it may not leave.
 bool ReadContentScript(const char* name, std::vector<std::string>* lines, std::string* why) {
   std::string resolved;
-  const Kovan_PathStatus status = Kovan_Platform_ResolveContentPath(name, Kovan_PathKind::kExistingFile, &resolved);
+  const Kovan_PathStatus status =
+      Kovan_Platform_ResolveContentPath(name, Kovan_PathKind::kExistingFile, &resolved);
   if (status != Kovan_PathStatus::kOk) {
-    *why = std::string("a relative name is a file of the program's folder \"") + Kovan_Platform_GetCurrentDirectory() +
-           "\" (" + Kovan_Path_DescribeStatus(status) + "); name a file elsewhere by its absolute path";
+    *why = std::string("a relative name is a file of the program's folder \"") +
+           Kovan_Platform_GetCurrentDirectory() + "\" (" + Kovan_Path_DescribeStatus(status) +
+           "); name a file elsewhere by its absolute path";
     return false;
   }
   Kovan_ConsoleBatchReader* reader = Kovan_Console_GetBatchReader();
@@ -257,7 +259,8 @@ void BH_SampleFrontEnd::ReadScript() {
   const char* name = std::getenv("KOVAN_SAMPLE_SCRIPT");
   if (name == nullptr || name[0] == '\0') return;
   std::string why;
-  const bool read = name[0] == '/' ? ReadScriptFile(name, &m_asScript, &why) : ReadContentScript(name, &m_asScript, &why);
+  const bool read =
+      name[0] == '/' ? ReadScriptFile(name, &m_asScript, &why) : ReadContentScript(name, &m_asScript, &why);
   if (!read) std::fprintf(stderr, "sample: the script \"%s\" is not read: %s\n", name, why.c_str());
 }
 

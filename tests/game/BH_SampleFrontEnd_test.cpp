@@ -18,13 +18,13 @@
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
-#include "engine/files/text/Kovan_FontTable.h"
-#include "engine/files/text/Kovan_Localisation.h"
-#include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/files/chunks/Kovan_ChunkTypeTable.h"
+#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/files/text/Kovan_Localisation.h"
+#include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
@@ -61,7 +61,8 @@ MenuRecord& Record() {
 }
 
 const Kovan_GUIMenu_TextLink kTextRecorder{
-    [](const Kovan_GUIMenu_TextRequest&) { return 40.0f; }, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+    [](const Kovan_GUIMenu_TextRequest&) { return 40.0f; },
+    [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
     [](const Kovan_GUIMenu_TextRequest& request) {
       Record().drawn.push_back({request.m_pText, request.m_xRect, request.m_uColour});
     },
@@ -83,8 +84,8 @@ class BH_SampleFrontEndTest : public BH_FlowTest {
  protected:
   void SetUp() override {
     BH_FlowTest::SetUp();
-    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xMenuRegistration, nullptr,
-                      nullptr, nullptr});
+    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xMenuRegistration,
+                      nullptr, nullptr, nullptr});
     char pattern[] = "/tmp/bh_frontend_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_sRoot = pattern;
@@ -203,7 +204,8 @@ TEST_F(BH_SampleFrontEndTest, DownMovesTheFocusedLookToQuitAndIsHeard) {
   EXPECT_EQ(LabelColour(after, u"Play"), kWhite);
   EXPECT_EQ(LabelColour(after, u"Quit"), LabelColour(before, u"Play"));
   const auto marker = [](const std::vector<DrawnText>& drawn) {
-    return std::find_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == u">"; })->rect.top;
+    return std::find_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == u">"; })
+        ->rect.top;
   };
   EXPECT_GT(marker(after), marker(before)) << "the marker moved down to Quit";
   EXPECT_GT(Loudest(), 0.01f) << "the move sound reached the voice graph";
@@ -217,7 +219,8 @@ TEST_F(BH_SampleFrontEndTest, ReturnOnPlayPlaysTheLevel) {
   EXPECT_GT(Loudest(), 0.01f) << "the accepted sound";
   PlayUntilPlaying();
   ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
-  EXPECT_NE(std::find(Changes().begin(), Changes().end(), "Connection, Initialise game, Playing"), Changes().end());
+  EXPECT_NE(std::find(Changes().begin(), Changes().end(), "Connection, Initialise game, Playing"),
+            Changes().end());
   EXPECT_EQ(BH_TestLoadedLevels(), (std::vector<std::string>{kBHDefaultLevelPath}));
 }
 
@@ -233,8 +236,8 @@ TEST_F(BH_SampleFrontEndTest, ReturnOnQuitQuits) {
 }
 
 TEST_F(BH_SampleFrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysInTheContent) {
-  const std::filesystem::path outside = std::filesystem::path(m_sRoot).parent_path() / (std::string("bh_script_") +
-                                                                                        std::to_string(getpid()));
+  const std::filesystem::path outside =
+      std::filesystem::path(m_sRoot).parent_path() / (std::string("bh_script_") + std::to_string(getpid()));
   std::ofstream(outside) << "BH.Sample.StartLevel\r\n";
   setenv("KOVAN_SAMPLE_SCRIPT", outside.c_str(), 1);
   BH_SampleFrontEnd_Get().Reset();

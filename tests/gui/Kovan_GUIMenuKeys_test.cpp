@@ -87,10 +87,12 @@ TEST_F(Kovan_GuiKeysTest, TheArrowKeysMoveTheFocusAndAreHeard) {
 TEST_F(Kovan_GuiKeysTest, ReturnPressesTheFocusedButtonAndEscapeGoesBack) {
   Tap(win::VK_RETURN);
   for (int32_t i = 0; i < 12; ++i) Idle();  // the fades
-  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Kovan_GUIMenu_FindPage(Id("FE_Options"))) << "\"Play\" leads there";
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Kovan_GUIMenu_FindPage(Id("FE_Options")))
+      << "\"Play\" leads there";
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Id("FE_Main")));
   Tap(win::VK_ESCAPE);
   for (int32_t i = 0; i < 12; ++i) Idle();
-  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Kovan_GUIMenu_FindPage(Id("FE_Main"))) << "back where it came from";
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Kovan_GUIMenu_FindPage(Id("FE_Main")))
+      << "back where it came from";
   EXPECT_EQ(Selected(), 1u);
 }

@@ -58,7 +58,8 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
 }
 
 std::vector<Kovan_StreamEntryDesc> Streams() {
-  return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)}, {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)}};
+  return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)},
+          {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)}};
 }
 
 }  // namespace

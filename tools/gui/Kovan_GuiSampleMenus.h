@@ -16,6 +16,6 @@ Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage();
 Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets);
 // The sound events of the six GUI sound slots, in slot order.
 inline constexpr const char* kKovanGuiSampleSoundNames[] = {"GUI_Move",   "GUI_Accept", "GUI_Back",
-                                                             "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"};
+                                                            "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"};
 // "UIAU": the six GUI sounds, by the hashes of those names.
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);

@@ -82,10 +82,11 @@ Kovan_GuiObjectDesc FrontEndArtPage() {
   page.m_sName = kKovanSampleFrontEndArtPage;
   page.m_uId = Kovan_Hash_NameNoCase(kKovanSampleFrontEndArtPage);
   page.m_uPageFlags |= kCentred;
-  std::erase_if(page.m_axChildren, [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Subtitles"; });
+  std::erase_if(page.m_axChildren,
+                [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Subtitles"; });
   for (Kovan_GuiObjectDesc& child : page.m_axChildren) {
     child.m_axAnimations.clear();
-    const char* command = child.m_sName == "Play" ? kKovanSampleStartCommand
+    const char* command = child.m_sName == "Play"   ? kKovanSampleStartCommand
                           : child.m_sName == "Quit" ? kKovanSampleQuitCommand
                                                     : nullptr;
     if (command == nullptr) continue;
