@@ -14,6 +14,8 @@
 #include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/app/input/Kovan_GuiPlatform.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
+#include "engine/audio/events/Kovan_SoundEventDefs.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/locale/Kovan_Language.h"
@@ -24,12 +26,13 @@
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuFonts.h"
-#include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
+#include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderChunks.h"
 
 namespace {
 
@@ -255,6 +258,10 @@ void PollTextEntry() {
   if (Kovan_GUIMenu_Object* object = Kovan_GUIMenu_FindObject(id)) object->OnTextEntryDone();
 }
 
+bool LoadEmbeddedSound(Kovan_Stream& stream, uint32_t dataSize, uint32_t, uint32_t flags, const char* name) {
+  return Kovan_Sound_LoadSample(stream, dataSize, flags, name);
+}
+
 void DrawPage(Kovan_GUIMenu_MenuPage* page) {
   page->Draw(0xFFFFFFFF);
   Kovan_GUIMenu_FlushBatches();
@@ -311,6 +318,7 @@ void Kovan_GUIMenu_Shutdown() {
   m.queueAllocated = false;
   UnregisterConsole();
   Kovan_GUIMenu_RemoveChunkLoaders();
+  Kovan_RenderChunks_SetResourceReaders({});
   Kovan_GUIMenu_UnlinkRenderer();
   m.initialised = false;
 }
@@ -388,7 +396,13 @@ Kovan_GUIMenu_Object* Kovan_GUIMenu_CreateObject(uint32_t type, const Kovan_GUIM
 
 bool Kovan_GUIMenu_HasLetterboxRequest() { return g_xManager.letterbox; }
 
-bool Kovan_GUIMenu_LoadGuiAudio() { return Kovan_Resource_LoadFilePlain("GUIMenu\\GUIAudio.kvr"); }
+bool Kovan_GUIMenu_LoadGuiAudio() {
+  // The menus start before the audio does, and their sound file carries the sound events
+  // and the waves they play: both readers are put in place first.
+  Kovan_SoundEvent_InstallLoaders();
+  Kovan_RenderChunks_SetResourceReaders({LoadEmbeddedSound});
+  return Kovan_Resource_LoadFilePlain("GUIMenu\\GUIAudio.kvr");
+}
 
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_FindPage(uint32_t id) {
   const int32_t index = IndexOf(id);

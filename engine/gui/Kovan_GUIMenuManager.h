@@ -121,7 +121,8 @@ Kovan_GUIMenu_Rect Kovan_GUIMenu_GetScreenRect();
 void Kovan_GUIMenu_RequestLetterbox();
 // Whether a page drawn in the last render asked for the bars.
 bool Kovan_GUIMenu_HasLetterboxRequest();
-// Loads the GUI sound set "GUIMenu\GUIAudio.kvr".
+// Loads the GUI sound set "GUIMenu\GUIAudio.kvr" with its sound events and their waves,
+// whose readers it installs (the renderer's reader of embedded sounds until shutdown).
 bool Kovan_GUIMenu_LoadGuiAudio();
 
 // A new object of a built class with the design rectangle and a generated name

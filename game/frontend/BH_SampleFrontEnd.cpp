@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsoleBatchFile.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -28,6 +32,7 @@ constexpr int32_t kMenuTexturePool = 3;
 constexpr float kScriptDelaySeconds = 1.0f;
 constexpr int32_t kLanLink = 1;
 constexpr int32_t kLineSize = 128;
+constexpr uintmax_t kScriptSizeLimit = 64 * 1024;
 constexpr const char* kMenuFiles[] = {"GUIMenu\\FE_ART.gui", "GUIMenu\\FE_Main.gui"};
 // The front end's resources, released when it is left and loaded again on its return.
 constexpr const char* kTextGroup = "Frontend";
@@ -81,6 +86,53 @@ bool LeaveWhenAloneCommand(bool help) {
 bool QuitCommand(bool help) {
   if (Help(help, u"    Quits from the front end.")) return true;
   BH_SampleFrontEnd_Get().Quit();
+  return true;
+}
+
+// A script named by an absolute path is the person's own file, read as it is: a regular
+// file of a bounded size.
+bool ReadScriptFile(const char* path, std::vector<std::string>* lines, std::string* why) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    *why = "no such file";
+    return false;
+  }
+  if (std::filesystem::file_size(path, error) > kScriptSizeLimit) {
+    *why = "it is larger than " + std::to_string(kScriptSizeLimit) + " bytes";
+    return false;
+  }
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines->push_back(line.substr(0, kLineSize - 1));
+  }
+  if (file.bad()) *why = "it could not be read";
+  return !file.bad();
+}
+
+// A relative name is a file of the content root, which it may not leave.
+bool ReadContentScript(const char* name, std::vector<std::string>* lines, std::string* why) {
+  std::string resolved;
+  const Kovan_PathStatus status =
+      Kovan_Platform_ResolveContentPath(name, Kovan_PathKind::kExistingFile, &resolved);
+  if (status != Kovan_PathStatus::kOk) {
+    *why = std::string("a relative name is a file of the program's folder \"") +
+           Kovan_Platform_GetCurrentDirectory() + "\" (" + Kovan_Path_DescribeStatus(status) +
+           "); name a file elsewhere by its absolute path";
+    return false;
+  }
+  Kovan_ConsoleBatchReader* reader = Kovan_Console_GetBatchReader();
+  if (!reader->Open(name)) {
+    *why = "it could not be opened";
+    return false;
+  }
+  char line[kLineSize];
+  int32_t length = 0;
+  while (reader->ReadLine(line, kLineSize, &length)) {
+    if (length > 0) lines->emplace_back(line, static_cast<size_t>(length));
+  }
+  reader->Close();
   return true;
 }
 
@@ -206,17 +258,10 @@ void BH_SampleFrontEnd::ReadScript() {
   m_bScriptRead = true;
   const char* name = std::getenv("KOVAN_SAMPLE_SCRIPT");
   if (name == nullptr || name[0] == '\0') return;
-  Kovan_ConsoleBatchReader* reader = Kovan_Console_GetBatchReader();
-  if (!reader->Open(name)) {
-    std::fprintf(stderr, "sample: cannot open the script \"%s\"\n", name);
-    return;
-  }
-  char line[kLineSize];
-  int32_t length = 0;
-  while (reader->ReadLine(line, kLineSize, &length)) {
-    if (length > 0) m_asScript.emplace_back(line, static_cast<size_t>(length));
-  }
-  reader->Close();
+  std::string why;
+  const bool read =
+      name[0] == '/' ? ReadScriptFile(name, &m_asScript, &why) : ReadContentScript(name, &m_asScript, &why);
+  if (!read) std::fprintf(stderr, "sample: the script \"%s\" is not read: %s\n", name, why.c_str());
 }
 
 void BH_SampleFrontEnd::PerFrame() {

@@ -16,9 +16,12 @@
 // A networked level prints one "network:" line when it is being played (host or client
 // and this machine's player guid), one when another machine joins or leaves it and one
 // with the reason when its connection ends.
-// A script of such lines (the batch file named by KOVAN_SAMPLE_SCRIPT, relative to the
-// content root) runs one line per visit of the front end or of a playing level, once
-// that visit is a second old, so that a headless run walks the whole flow.
+// A script of such lines (the batch file named by KOVAN_SAMPLE_SCRIPT: a relative name is
+// a file of the content root, which it may not leave; an absolute path is read as it is,
+// a regular file of at most 64 KB; a script not read is told in one line) runs one line
+// per visit of the front end or of a playing level, once that visit is a second old, so
+// that a headless run walks the whole flow. The menu page's "Play" and "Quit" run the
+// first and third of these commands.
 
 #include "game/flow/BH_Seams.h"
 

@@ -21,10 +21,6 @@ std::vector<int16_t> Tone(size_t frames, int period) {
   return samples;
 }
 
-Kovan_Bytes ToneWave(uint32_t rate, size_t frames, int period) {
-  return Kovan_WaveWriter_Pcm(1, rate, 16, Kovan_WaveWriter_Samples16(Tone(frames, period)));
-}
-
 void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_AudioChunk_AddGlobalSettings(chunks, 8);
   Kovan_SoundSampleDesc sample;
@@ -62,10 +58,15 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
 }
 
 std::vector<Kovan_StreamEntryDesc> Streams() {
-  return {{"ambience_wind", true, ToneWave(22050, 22050, 140)}, {"sting", false, ToneWave(22050, 11025, 50)}};
+  return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)},
+          {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)}};
 }
 
 }  // namespace
+
+Kovan_Bytes Kovan_AudioSample_ToneWave(uint32_t rate, size_t frames, int period) {
+  return Kovan_WaveWriter_Pcm(1, rate, 16, Kovan_WaveWriter_Samples16(Tone(frames, period)));
+}
 
 Kovan_Bytes Kovan_AudioSample_StreamingSounds() { return Kovan_AudioChunk_StreamingSoundsFile(Streams()); }
 
@@ -88,7 +89,7 @@ Kovan_SeedFiles Kovan_AudioSample_RiffSeeds() {
   odd.m_axChunks = {{"fmt ", Kovan_WaveWriter_FormatBody(1, 1, 8000, 8, 18)},
                     {"LIST", Kovan_Bytes(3, 4)},
                     {"data", Kovan_Bytes(5, 5)}};
-  return {{"pcm16.wav", ToneWave(8000, 64, 16)},
+  return {{"pcm16.wav", Kovan_AudioSample_ToneWave(8000, 64, 16)},
           {"xwma.wav", Kovan_WaveWriter_Write(xwma)},
           {"adpcm.wav", Kovan_WaveWriter_Write(adpcm)},
           {"odd.wav", Kovan_WaveWriter_Write(odd)}};
@@ -98,6 +99,6 @@ Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds() {
   Kovan_ChunkWriter sounds;
   AddSoundChunks(sounds);
   Kovan_ChunkWriter streams;
-  Kovan_AudioChunk_AddStreams(streams, {{"short", false, ToneWave(8000, 32, 8)}});
+  Kovan_AudioChunk_AddStreams(streams, {{"short", false, Kovan_AudioSample_ToneWave(8000, 32, 8)}});
   return {{"sounds.bin", sounds.Finish()}, {"streams.bin", streams.Finish()}};
 }

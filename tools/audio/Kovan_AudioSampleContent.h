@@ -7,6 +7,9 @@
 #include "tools/container/Kovan_ContainerWriter.h"
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
+// A mono 16-bit PCM wave of a triangle tone: `frames` frames at `rate`, one cycle every
+// `period` frames, the same on every build.
+Kovan_Bytes Kovan_AudioSample_ToneWave(uint32_t rate, size_t frames, int period);
 Kovan_Bytes Kovan_AudioSample_StreamingSounds();
 Kovan_Bytes Kovan_AudioSample_SoundContainer();
 

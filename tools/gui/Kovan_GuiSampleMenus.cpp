@@ -1,10 +1,16 @@
 #include "tools/gui/Kovan_GuiSampleMenus.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Kovan_Hash.h"
 
 namespace {
 
 constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002, kTypeGroup = 2006;
+// Clicked, Roll-On and hilighted: the states of a widget that has the focus.
+constexpr uint32_t kFocusedStates = 0x4 | 0x8 | 0x20;
+constexpr uint32_t kTargetColour = 2, kValueColour = 4;
 
 Kovan_GuiObjectDesc Page(const std::string& name) {
   Kovan_GuiObjectDesc page;
@@ -32,6 +38,23 @@ Kovan_GuiObjectDesc Text(const std::string& name, const std::u16string& text, fl
   value.m_sText = text;
   element.m_axProperties.push_back(value);
   return element;
+}
+
+// A widget's label: white, and amber with a marker before it while the widget has the focus.
+void AddLabel(Kovan_GuiObjectDesc& widget, const std::string& name, const std::u16string& text, float width) {
+  Kovan_GuiObjectDesc label = Text(name, text, 0.0f, 0.0f, width, 40.0f);
+  Kovan_GuiPropertyDesc focused;
+  focused.m_uStateMask = kFocusedStates;
+  focused.m_uTarget = kTargetColour;
+  focused.m_uValueType = kValueColour;
+  const float amber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
+  std::copy(std::begin(amber), std::end(amber), focused.m_afValues);
+  label.m_axProperties.push_back(focused);
+  widget.m_axChildren.push_back(label);
+  Kovan_GuiObjectDesc marker = Text(name + "Marker", u">", 50.0f, 0.0f, 20.0f, 40.0f);
+  marker.m_uFlags = kFocusedStates;
+  marker.m_axProperties.push_back(focused);
+  widget.m_axChildren.push_back(marker);
 }
 
 Kovan_GuiObjectDesc Widget(uint32_t type, const std::string& name, uint32_t id, float x, float y) {
@@ -72,19 +95,19 @@ Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {
   play.m_uTarget = Kovan_Hash_NameNoCase("FE_Options");
   play.m_uButtonFlags = 0x1;
   play.m_auLinks[3] = 2;
-  play.m_axChildren.push_back(Text("PlayLabel", u"Play", 0.0f, 0.0f, 200.0f, 40.0f));
+  AddLabel(play, "PlayLabel", u"Play", 200.0f);
   page.m_axChildren.push_back(play);
 
   Kovan_GuiObjectDesc quit = Widget(kTypeButton, "Quit", 2, 220.0f, 220.0f);
   quit.m_auLinks[2] = 1, quit.m_auLinks[3] = 3;
   quit.m_axCommands.push_back({0x10, 0, {0, "Quit", ""}});
-  quit.m_axChildren.push_back(Text("QuitLabel", u"Quit", 0.0f, 0.0f, 200.0f, 40.0f));
+  AddLabel(quit, "QuitLabel", u"Quit", 200.0f);
   page.m_axChildren.push_back(quit);
 
   Kovan_GuiObjectDesc subtitles = Widget(kTypeCheckBox, "Subtitles", 3, 220.0f, 280.0f);
   subtitles.m_sVariable = "BH.Subtitles";
   subtitles.m_auLinks[2] = 2;
-  subtitles.m_axChildren.push_back(Text("SubtitlesLabel", u"Subtitles", 0.0f, 0.0f, 160.0f, 40.0f));
+  AddLabel(subtitles, "SubtitlesLabel", u"Subtitles", 160.0f);
   Kovan_GuiObjectDesc tick = Text("Tick", u"X", 170.0f, 0.0f, 30.0f, 40.0f);
   tick.m_axValueTests = {{1, 1}};
   subtitles.m_axChildren.push_back(tick);
@@ -103,7 +126,7 @@ void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks) {
   Kovan_GuiObjectDesc options = Page("FE_Options");
   Kovan_GuiObjectDesc back = Widget(kTypeButton, "Back", 10, 220.0f, 400.0f);
   back.m_uButtonFlags = 0x29;
-  back.m_axChildren.push_back(Text("BackLabel", u"Back", 0.0f, 0.0f, 200.0f, 40.0f));
+  AddLabel(back, "BackLabel", u"Back", 200.0f);
   options.m_axChildren.push_back(back);
   Kovan_GuiWriter_AddPage(chunks, options);
 }
@@ -123,8 +146,6 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
 
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks) {
   std::vector<uint32_t> hashes;
-  for (const char* name : {"GUI_Move", "GUI_Accept", "GUI_Back", "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"}) {
-    hashes.push_back(Kovan_Hash_NameNoCase(name));
-  }
+  for (const char* name : kKovanGuiSampleSoundNames) hashes.push_back(Kovan_Hash_NameNoCase(name));
   Kovan_GuiWriter_AddSounds(chunks, hashes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The sample menus: a front-end page of a title, two buttons, a check box and a group
-// with their fade templates, the GUI sound set, and generated pages of many widgets for
+// with their fade templates (a widget's label turns amber, with a marker before it, while
+// the widget has the focus), the GUI sound set, and generated pages of many widgets for
 // the benchmarks. The sample content, the fuzz seeds and the benchmarks share them.
 
 #include <cstdint>
@@ -13,5 +14,8 @@ void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks);
 Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage();
 // A page of `widgets` buttons in a grid, each with a text label.
 Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t widgets);
-// "UIAU": the six GUI sounds, from the sound event names "GUI_Move" ... "GUI_Pointer".
+// The sound events of the six GUI sound slots, in slot order.
+inline constexpr const char* kKovanGuiSampleSoundNames[] = {"GUI_Move",   "GUI_Accept", "GUI_Back",
+                                                            "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"};
+// "UIAU": the six GUI sounds, by the hashes of those names.
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);

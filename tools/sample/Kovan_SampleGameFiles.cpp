@@ -50,15 +50,28 @@ void AddTexture(Kovan_ChunkWriter& chunks, const char* name, const Kovan_Texture
   Kovan_RenderChunk_AddResource(chunks, 0, 0, kTextureResourceClass, 0, std::string(kTextureFolder) + name, Dds(image));
 }
 
-// The sample's front-end page under the name the front end opens, without the fade that
-// needs the templates of "GUIMenu\FE_Main.gui".
+// The sample's front-end page under the name the front end opens, centred on the screen,
+// without the fade that needs the templates of "GUIMenu\FE_Main.gui": "Play" and "Quit"
+// run the sample front end's commands (shown pressed first), and the check box, whose
+// setting the game does not have, is left out.
 Kovan_GuiObjectDesc FrontEndArtPage() {
+  constexpr uint32_t kAccept = 0x10, kPressFirst = 0x1, kCentred = 0x8;
   Kovan_GuiObjectDesc page = Kovan_GuiSample_FrontEndPage();
   page.m_sName = kKovanSampleFrontEndArtPage;
   page.m_uId = Kovan_Hash_NameNoCase(kKovanSampleFrontEndArtPage);
+  page.m_uPageFlags |= kCentred;
+  std::erase_if(page.m_axChildren,
+                [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Subtitles"; });
   for (Kovan_GuiObjectDesc& child : page.m_axChildren) {
     child.m_axAnimations.clear();
-    if (child.m_sName == "Play") child.m_uTarget = 0;  // "FE_Options" lives in the other file
+    const char* command = child.m_sName == "Play"   ? kKovanSampleStartCommand
+                          : child.m_sName == "Quit" ? kKovanSampleQuitCommand
+                                                    : nullptr;
+    if (command == nullptr) continue;
+    child.m_uTarget = 0;
+    child.m_uButtonFlags = 0;
+    if (child.m_sName == "Quit") child.m_auLinks[3] = 0;  // it led to the check box
+    child.m_axCommands = {{kAccept, kPressFirst, {0, command, ""}}};
   }
   return page;
 }

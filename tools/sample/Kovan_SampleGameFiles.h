@@ -17,6 +17,9 @@ inline constexpr const char* kKovanSampleSpinnerTexture = "\\GUI\\Loading_Spin.t
 inline constexpr const char* kKovanSampleBusyBackdropTexture = "\\GUI\\Loading_BG.tga";
 // The front-end page of "GUIMenu\FE_ART.gui".
 inline constexpr const char* kKovanSampleFrontEndArtPage = "FE_ART_Mainmenu";
+// The console commands its "Play" and "Quit" buttons run.
+inline constexpr const char* kKovanSampleStartCommand = "BH.Sample.StartLevel";
+inline constexpr const char* kKovanSampleQuitCommand = "BH.Sample.Quit";
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildGameFonts();
 Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons();

@@ -1,0 +1,269 @@
+// The sample front end as the game runs it: its page comes from the sample content, the
+// focused button is drawn in its focused look, a Down moves the focus (and is heard in
+// the voice graph), Return on "Play" plays the level through the sample's start command
+// and Return on "Quit" quits; the batch file may be named by an absolute path.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Kovan_AudioTime.h"
+#include "engine/audio/Kovan_Sound.h"
+#include "engine/audio/Kovan_SoundManager.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/files/Kovan_File.h"
+#include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/files/chunks/Kovan_ChunkTypeTable.h"
+#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/files/text/Kovan_Localisation.h"
+#include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPage.h"
+#include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "engine/render/Kovan_RenderChunks.h"
+#include "platform/audio/Kovan_XAudio2Control.h"
+#include "platform/files/Kovan_PlatformPath.h"
+#include "tests/game/BH_FlowTestSupport.h"
+#include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleGameFiles.h"
+
+namespace {
+
+constexpr uint32_t kDown = 0x2, kAccept = 0x10;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kPlay = 1, kQuit = 2, kSubtitles = 3;
+
+// A text the menus drew: its box and colour.
+struct DrawnText {
+  std::u16string text;
+  Kovan_GUIMenu_Rect rect;
+  uint32_t colour = 0;
+};
+
+struct MenuRecord {
+  std::vector<DrawnText> drawn;
+  uint32_t input = 0;
+  Kovan_AudioTimes times{0.01f, 0.01f, 0.0f, 1.0f, false};
+};
+
+MenuRecord& Record() {
+  static MenuRecord record;
+  return record;
+}
+
+const Kovan_GUIMenu_TextLink kTextRecorder{
+    [](const Kovan_GUIMenu_TextRequest&) { return 40.0f; },
+    [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+    [](const Kovan_GUIMenu_TextRequest& request) {
+      Record().drawn.push_back({request.m_pText, request.m_xRect, request.m_uColour});
+    },
+    nullptr};
+
+// The registrations of the game, whose in-game menu step and overlay run the menus.
+class MenuRegistration : public BH_TestRegistration {
+ public:
+  void UpdateInGameMenus() override { BH_RegistrationSeam::UpdateInGameMenus(); }
+  void DrawMenuOverlay() override { BH_RegistrationSeam::DrawMenuOverlay(); }
+};
+
+std::vector<std::string>& Changes() {
+  static std::vector<std::string> changes;
+  return changes;
+}
+
+class BH_SampleFrontEndTest : public BH_FlowTest {
+ protected:
+  void SetUp() override {
+    BH_FlowTest::SetUp();
+    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xMenuRegistration,
+                      nullptr, nullptr, nullptr});
+    char pattern[] = "/tmp/bh_frontend_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_sRoot = pattern;
+    std::string error;
+    ASSERT_TRUE(Kovan_SampleContent_Write(m_sRoot, &error)) << error;
+    Kovan_Platform_SetCurrentDirectory(m_sRoot.c_str());
+    Kovan_File_Init();
+    Kovan_Resource_ResetDispatcher();
+    Kovan_ChunkTypeTable_Restore();
+    Kovan_RenderChunks_Install();  // the menu's sound file embeds its waves
+    Record() = MenuRecord{};
+    Kovan_XAudio2Control_Reset();
+    Kovan_XAudio2Control_SetStepped(true);
+    Kovan_AudioTime_SetSource([] { return Record().times; });
+    Kovan_AudioListener_ResetTable();
+    Kovan_GUIMenu_SetTextLink(&kTextRecorder);
+    Kovan_GUIMenu_SetInputSource([] { return std::exchange(Record().input, 0u); });
+    Kovan_GUIMenu_SetFrameTimeSource([] { return 0.1f; });
+    // In the program's order: the menus, and their sounds, before the audio.
+    Kovan_GUIMenu_Init();
+    Kovan_XAudio2Control_SetDevice(2, kKovanSpeakerStereo, 48000);
+    Kovan_Audio_Init();
+    RunToFrontEnd();
+    Changes().clear();
+    BH_StateMachine_SetChangeListener([](const char* machine, const char* from, const char* to) {
+      Changes().push_back(std::string(machine) + ", " + from + ", " + to);
+    });
+  }
+  void TearDown() override {
+    Kovan_Audio_Shutdown();
+    Kovan_GUIMenu_Shutdown();
+    Kovan_GUIMenu_SetFrameTimeSource(nullptr);
+    Kovan_GUIMenu_SetInputSource(nullptr);
+    Kovan_GUIMenu_SetTextLink(nullptr);
+    Kovan_AudioTime_SetSource(nullptr);
+    Kovan_XAudio2Control_Reset();
+    BH_FlowTest::TearDown();
+    // What the game's start-up loaded from the sample.
+    Kovan_Localisation_ReleaseStore();
+    Kovan_Font_UnloadAll();
+    Kovan_Subtitles_Clear();
+    Kovan_PropertyDatabase_Clear();
+    Kovan_ResourceGroup_Shutdown();
+    Kovan_ChunkTypeTable_Restore();
+    Kovan_Resource_ResetDispatcher();
+    Kovan_File_Shutdown();
+    Kovan_Platform_SetCurrentDirectory(nullptr);
+    std::filesystem::remove_all(m_sRoot);
+    unsetenv("KOVAN_SAMPLE_SCRIPT");
+  }
+
+  // One frame of the game with the menu input given; what the menus drew in it.
+  std::vector<DrawnText> MenuFrame(uint32_t input = 0) {
+    Record().input = input;
+    Record().drawn.clear();
+    Frame();
+    return Record().drawn;
+  }
+  static Kovan_GUIMenu_MenuPage* Page() {
+    return Kovan_GUIMenu_FindPage(Kovan_Hash_NameNoCase(kKovanSampleFrontEndArtPage));
+  }
+  // The page's buttons by their ids: 1 "Play", 2 "Quit".
+  static Kovan_GUIMenu_Widget* Button(uint32_t id) { return Kovan_GUIMenu_FindWidgetObject(id); }
+  // The colour the label of the button was drawn in; 0 when it was not drawn.
+  static uint32_t LabelColour(const std::vector<DrawnText>& drawn, const char16_t* label) {
+    for (const DrawnText& text : drawn) {
+      if (text.text == label) return text.colour;
+    }
+    return 0;
+  }
+  // Steps the voice graph by 100 ms; the loudest sample it mixed.
+  static float Loudest() {
+    Kovan_Audio_Update(kKovanAudioUpdateAll);
+    Kovan_XAudio2Control_Step(4800);
+    const std::vector<float> samples = Kovan_XAudio2Control_TakeCapture();
+    float loudest = 0.0f;
+    for (float sample : samples) loudest = std::max(loudest, std::fabs(sample));
+    return loudest;
+  }
+  // Frames until the connection plays (at most 10), the loader run as it starts.
+  void PlayUntilPlaying() {
+    for (int32_t i = 0; i < 10 && Connection().GetCurrentIndex() != kBHConnectionPlaying; ++i) {
+      Frame();
+      m_xPlatform.RunPendingThreads();
+    }
+  }
+
+  MenuRegistration m_xMenuRegistration;
+  std::string m_sRoot;
+};
+
+}  // namespace
+
+TEST_F(BH_SampleFrontEndTest, TheSamplePageOpensWithItsFirstButtonDrawnFocused) {
+  ASSERT_NE(Page(), nullptr) << "the page of the sample's menu file";
+  std::vector<DrawnText> drawn;
+  for (int32_t i = 0; i < 3; ++i) drawn = MenuFrame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Page());
+  EXPECT_EQ(Page()->GetSelected(), Button(kPlay));
+  EXPECT_EQ(Button(kPlay)->GetState(), kKovanStateHilighted);
+  EXPECT_NE(LabelColour(drawn, u"Play"), kWhite) << "the focused look";
+  EXPECT_EQ(LabelColour(drawn, u"Quit"), kWhite);
+  EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == u">"; }), 1)
+      << "one marker, before the focused button";
+  EXPECT_EQ(Page()->FindById(kSubtitles), nullptr) << "a setting the game does not have is not offered";
+}
+
+TEST_F(BH_SampleFrontEndTest, DownMovesTheFocusedLookToQuitAndIsHeard) {
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  Loudest();
+  EXPECT_EQ(Loudest(), 0.0f) << "the menu at rest is silent";
+  const std::vector<DrawnText> before = MenuFrame();
+  MenuFrame(kDown);
+  const std::vector<DrawnText> after = MenuFrame();
+  EXPECT_EQ(Page()->GetSelected(), Button(kQuit));
+  EXPECT_EQ(LabelColour(after, u"Play"), kWhite);
+  EXPECT_EQ(LabelColour(after, u"Quit"), LabelColour(before, u"Play"));
+  const auto marker = [](const std::vector<DrawnText>& drawn) {
+    return std::find_if(drawn.begin(), drawn.end(), [](const DrawnText& t) { return t.text == u">"; })
+        ->rect.top;
+  };
+  EXPECT_GT(marker(after), marker(before)) << "the marker moved down to Quit";
+  EXPECT_GT(Loudest(), 0.01f) << "the move sound reached the voice graph";
+}
+
+TEST_F(BH_SampleFrontEndTest, ReturnOnPlayPlaysTheLevel) {
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  Loudest();
+  MenuFrame(kAccept);
+  MenuFrame();  // the press is delivered, and the start command runs
+  EXPECT_GT(Loudest(), 0.01f) << "the accepted sound";
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  EXPECT_NE(std::find(Changes().begin(), Changes().end(), "Connection, Initialise game, Playing"),
+            Changes().end());
+  EXPECT_EQ(BH_TestLoadedLevels(), (std::vector<std::string>{kBHDefaultLevelPath}));
+}
+
+TEST_F(BH_SampleFrontEndTest, ReturnOnQuitQuits) {
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  MenuFrame(kDown);
+  MenuFrame();
+  MenuFrame(kAccept);
+  bool more = true;
+  for (int32_t i = 0; i < 3 && more; ++i) Frame(&more);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
+}
+
+TEST_F(BH_SampleFrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysInTheContent) {
+  const std::filesystem::path outside =
+      std::filesystem::path(m_sRoot).parent_path() / (std::string("bh_script_") + std::to_string(getpid()));
+  std::ofstream(outside) << "BH.Sample.StartLevel\r\n";
+  setenv("KOVAN_SAMPLE_SCRIPT", outside.c_str(), 1);
+  BH_SampleFrontEnd_Get().Reset();
+  testing::internal::CaptureStderr();
+  for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() == kBHCoreFrontend; ++i) Frame();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreGame) << "the script's line ran after a second in the front end";
+  std::filesystem::remove(outside);
+
+  struct Case {
+    std::string name;
+    const char* reason;
+  };
+  const Case refused[] = {
+      {"../" + outside.filename().string(), "climbs out of the content root"},
+      {"missing.txt", "no such file or folder); name a file elsewhere by its absolute path"},
+      {outside.string(), "no such file"},
+  };
+  for (const Case& c : refused) {
+    setenv("KOVAN_SAMPLE_SCRIPT", c.name.c_str(), 1);
+    BH_SampleFrontEnd_Get().Reset();
+    testing::internal::CaptureStderr();
+    BH_SampleFrontEnd_Get().PerFrame();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.rfind("sample: the script \"" + c.name + "\" is not read: ", 0), 0u) << told;
+    EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  }
+}
