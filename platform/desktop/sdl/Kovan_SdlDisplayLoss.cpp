@@ -18,7 +18,9 @@ std::atomic<bool> g_lost{false};
 std::atomic<bool> g_newsTaken{false};
 
 // One SDL window and what became of its X window. The error handler runs on whichever
-// thread reads the reply; it only reads the ids and sets the flags.
+// thread reads the reply; it only reads the ids and sets the flags. A window destroyed
+// from outside keeps its entry (and its id) after the program closed it, window null,
+// until the watch ends.
 struct WatchedWindow {
   SDL_Window* window = nullptr;
   unsigned long id = 0;
@@ -39,7 +41,7 @@ WatchedWindow* FindWatched(const SDL_Window* window) {
 // Marks the watched window with the X id gone; false when no watched window has it.
 bool MarkGone(unsigned long id) {
   for (WatchedWindow& watched : g_windows) {
-    if (watched.window == nullptr || watched.id != id) continue;
+    if ((watched.window == nullptr && !watched.gone.load()) || watched.id != id) continue;
     watched.gone.store(true);
     return true;
   }
@@ -48,7 +50,7 @@ bool MarkGone(unsigned long id) {
 
 bool AnyGone() {
   for (const WatchedWindow& watched : g_windows) {
-    if (watched.window != nullptr && watched.gone.load()) return true;
+    if (watched.gone.load()) return true;
   }
   return false;
 }
@@ -109,7 +111,7 @@ void Kovan_SdlDisplayLoss_Watch([[maybe_unused]] SDL_Window* window) {
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   WatchDisplay(info.info.x11.display);
   for (WatchedWindow& watched : g_windows) {
-    if (watched.window != nullptr) continue;
+    if (watched.window != nullptr || watched.gone.load()) continue;
     watched.id = info.info.x11.window;
     watched.gone.store(false);
     watched.told = false;
@@ -121,7 +123,7 @@ void Kovan_SdlDisplayLoss_Watch([[maybe_unused]] SDL_Window* window) {
 
 void Kovan_SdlDisplayLoss_Forget(SDL_Window* window) {
   WatchedWindow* watched = FindWatched(window);
-  if (watched != nullptr && !watched->gone.load()) watched->window = nullptr;
+  if (watched != nullptr) watched->window = nullptr;
 }
 
 void Kovan_SdlDisplayLoss_NoteSystemEvent([[maybe_unused]] const SDL_Event& event) {
@@ -159,7 +161,10 @@ void Kovan_SdlDisplayLoss_Settle() {
 }
 
 void Kovan_SdlDisplayLoss_Unwatch() {
-  for (WatchedWindow& watched : g_windows) watched.window = nullptr;
+  for (WatchedWindow& watched : g_windows) {
+    watched.window = nullptr;
+    watched.gone.store(false);
+  }
 #if KOVAN_DESKTOP_X11
   if (g_watched == nullptr) return;
   XSetIOErrorHandler(g_previousHandler);

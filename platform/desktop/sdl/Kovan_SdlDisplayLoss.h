@@ -11,9 +11,8 @@ struct SDL_Window;
 // for all its windows). Does nothing on another video driver or a build without Xlib's
 // exit handler.
 void Kovan_SdlDisplayLoss_Watch(SDL_Window* window);
-// The program closes the window itself: its X window is no longer watched. A window
-// already destroyed from outside stays watched, so that the failures of the requests
-// that close it are not fatal either.
+// The program closes the window. A window already destroyed from outside keeps its X
+// id watched, so that the failures of the requests that close it are not fatal either.
 void Kovan_SdlDisplayLoss_Forget(SDL_Window* window);
 // Looks at one of SDL's system events: the destruction of a watched window is noted.
 void Kovan_SdlDisplayLoss_NoteSystemEvent(const SDL_Event& event);
