@@ -48,6 +48,13 @@ bool MarkGone(unsigned long id) {
   return false;
 }
 
+bool IsGoneId(unsigned long id) {
+  for (const WatchedWindow& watched : g_windows) {
+    if (watched.gone.load() && watched.id == id) return true;
+  }
+  return false;
+}
+
 bool AnyGone() {
   for (const WatchedWindow& watched : g_windows) {
     if (watched.gone.load()) return true;
@@ -72,7 +79,9 @@ int OnConnectionError(Display* display) {
 // window. Xlib's own handler would end the process on any of them, inside its event
 // reading, with the program's objects still in use.
 int OnRequestError(Display* display, XErrorEvent* error) {
-  if (g_lost.load()) return 0;
+  // Any failure naming a window known gone is swallowed: a GL library drawing into it
+  // fails with errors of its own.
+  if (g_lost.load() || IsGoneId(error->resourceid)) return 0;
   const bool noWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
   if (noWindow && (MarkGone(error->resourceid) || AnyGone())) return 0;
   return g_previousErrorHandler != nullptr ? g_previousErrorHandler(display, error) : 0;
