@@ -1,5 +1,6 @@
 #include "platform/process/Kovan_ProcessCommandLine.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <climits>
@@ -61,4 +62,15 @@ std::string Kovan_Process_GetExecutablePath() {
   const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
   if (length <= 0) return std::string();
   return std::string(path, static_cast<size_t>(length));
+}
+
+bool Kovan_Process_AsksForHelp(int count, const char* const* arguments) {
+  static constexpr const char* kAsks[] = {"--help", "-help", "-h", "-?"};
+  for (int i = 1; i < count; ++i) {
+    if (arguments[i] == nullptr) continue;
+    for (const char* ask : kAsks) {
+      if (strcasecmp(arguments[i], ask) == 0) return true;
+    }
+  }
+  return false;
 }

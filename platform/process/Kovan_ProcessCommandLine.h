@@ -19,3 +19,6 @@ const char* Kovan_Process_GetCommandLine();
 const char* Kovan_Process_GetArgumentLine();
 // The running program's full path, "" when the system cannot tell it.
 std::string Kovan_Process_GetExecutablePath();
+// True when an argument after the program path asks for the usage: "--help", "-help",
+// "-h" or "-?", in any letter case.
+bool Kovan_Process_AsksForHelp(int count, const char* const* arguments);

@@ -13,7 +13,10 @@ struct Kovan_Wnd_BackendView {
   Kovan_Wnd_Rect client;  // screen coordinates of the client area
   bool visible = false;
   bool minimised = false;
-  bool fullScreen = false;  // a popup window covering a whole monitor
+  // A popup window covering a whole monitor, or a topmost top-level popup of any size:
+  // the window a full-screen device presents into, which the device's presentation
+  // stretches over its monitor.
+  bool fullScreen = false;
 };
 
 struct Kovan_Wnd_Backend {

@@ -381,8 +381,10 @@ bool Kovan_Wnd_GetBackendView(Kovan_Wnd_Handle handle, Kovan_Wnd_BackendView* vi
   view->client = client;
   view->visible = window->visible;
   view->minimised = window->minimised;
-  view->fullScreen = (window->style & win::WS_POPUP) != 0 && client.right - client.left == system.screenWidth &&
-                     client.bottom - client.top == system.screenHeight;
+  const bool coversMonitor =
+      client.right - client.left == system.screenWidth && client.bottom - client.top == system.screenHeight;
+  const bool topmostTopLevel = (window->exStyle & win::WS_EX_TOPMOST) != 0 && window->parent == nullptr;
+  view->fullScreen = (window->style & win::WS_POPUP) != 0 && (coversMonitor || topmostTopLevel);
   return true;
 }
 

@@ -10,7 +10,8 @@
 //
 // Monitors: one by default, 1920 x 1080. The environment variables KOVAN_MONITORS
 // (count, 1..8) and KOVAN_SCREEN_SIZE ("<width>x<height>") change the start-up set;
-// tests set it with Kovan_Wnd_ConfigureMonitors.
+// tests, and the desktop backend with the real displays, set it with
+// Kovan_Wnd_ConfigureMonitors.
 
 #include <cstdint>
 

@@ -110,7 +110,8 @@ TEST_F(ProgramTest, EndsCleanlyOnTerminationAndTurnsAwayASecondCopy) {
   const Program second = Start({}, "second.txt");
   ASSERT_GT(second.pid, 0);
   EXPECT_EQ(WaitForExit(second), 0);
-  EXPECT_EQ(ReadAll(second.errorFile), "");  // it ended before any window
+  // One line, and nothing of the start-up: it ended before any window.
+  EXPECT_EQ(ReadAll(second.errorFile), "brakenhollow: another copy is already running; this one ends\n");
 
   ASSERT_EQ(kill(first.pid, SIGTERM), 0);
   EXPECT_EQ(WaitForExit(first), 0);

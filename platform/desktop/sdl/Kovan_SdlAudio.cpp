@@ -2,6 +2,7 @@
 #include "platform/desktop/sdl/Kovan_SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +62,25 @@ bool OpenDevice() {
   return true;
 }
 
+// libasound prints its own lines for every card it looks for and cannot find, before
+// SDL gets to report the one failure; the program tells that in its own line. The
+// library is looked up, not linked: where it is not installed there is nothing to hush.
+// It stays loaded, so SDL's own load of it shares the handler set here.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  static void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return;
+  using SetErrorHandler = int (*)(decltype(&IgnoreAlsaError));
+  auto set = reinterpret_cast<SetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+  if (set != nullptr) set(IgnoreAlsaError);
+}
+
 }  // namespace
 
 bool Kovan_SdlAudio_Start() {
   if (g_device != 0) return true;
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "desktop: no sound device (%s); the sound is not played\n", SDL_GetError());
     return false;

@@ -13,10 +13,20 @@
 #include "platform/desktop/sdl/Kovan_SdlEvents.h"
 #include "platform/desktop/sdl/Kovan_SdlPads.h"
 #include "platform/desktop/sdl/Kovan_SdlWindows.h"
+#include "platform/window/Kovan_WindowSystem.h"
 
 namespace {
 
 bool g_running = false;
+
+// The window system's monitors become the displays SDL finds, the first one's size for
+// all: the program's windows are placed and sized on the real screen.
+void ReportMonitors() {
+  SDL_Rect bounds;
+  const int count = SDL_GetNumVideoDisplays();
+  if (count < 1 || SDL_GetDisplayBounds(0, &bounds) != 0) return;
+  Kovan_Wnd_ConfigureMonitors(count, bounds.w, bounds.h);
+}
 
 }  // namespace
 
@@ -40,6 +50,7 @@ bool Kovan_Desktop_Start() {
     SDL_Quit();
     return false;
   }
+  ReportMonitors();
   SDL_StartTextInput();
   Kovan_Wnd_Backend windows;
   windows.windowChanged = Kovan_SdlWindows_Changed;
@@ -66,6 +77,7 @@ void Kovan_Desktop_Stop() {
   if (Kovan_SdlDisplayLoss_IsLost()) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   } else {
+    Kovan_SdlDisplayLoss_Settle();
     Kovan_SdlDisplayLoss_Unwatch();
     SDL_Quit();
   }

@@ -1,10 +1,11 @@
 #if KOVAN_DESKTOP_SDL
 #include "platform/desktop/sdl/Kovan_SdlDisplayLoss.h"
 
+#include <SDL.h>
+
 #include <atomic>
 
 #if KOVAN_DESKTOP_X11
-#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -16,7 +17,51 @@ namespace {
 std::atomic<bool> g_lost{false};
 std::atomic<bool> g_newsTaken{false};
 
+// One SDL window and what became of its X window. The error handler runs on whichever
+// thread reads the reply; it only reads the ids and sets the flags. A window destroyed
+// from outside keeps its entry (and its id) after the program closed it, window null,
+// until the watch ends.
+struct WatchedWindow {
+  SDL_Window* window = nullptr;
+  unsigned long id = 0;
+  std::atomic<bool> gone{false};
+  bool told = false;
+};
+constexpr int kWatchedWindows = 8;
+WatchedWindow g_windows[kWatchedWindows];
+
+WatchedWindow* FindWatched(const SDL_Window* window) {
+  for (WatchedWindow& watched : g_windows) {
+    if (watched.window != nullptr && watched.window == window) return &watched;
+  }
+  return nullptr;
+}
+
 #if KOVAN_DESKTOP_X11
+// Marks the watched window with the X id gone; false when no watched window has it.
+bool MarkGone(unsigned long id) {
+  for (WatchedWindow& watched : g_windows) {
+    if ((watched.window == nullptr && !watched.gone.load()) || watched.id != id) continue;
+    watched.gone.store(true);
+    return true;
+  }
+  return false;
+}
+
+bool IsGoneId(unsigned long id) {
+  for (const WatchedWindow& watched : g_windows) {
+    if (watched.gone.load() && watched.id == id) return true;
+  }
+  return false;
+}
+
+bool AnyGone() {
+  for (const WatchedWindow& watched : g_windows) {
+    if (watched.gone.load()) return true;
+  }
+  return false;
+}
+
 Display* g_watched = nullptr;
 XIOErrorHandler g_previousHandler = nullptr;
 XErrorHandler g_previousErrorHandler = nullptr;
@@ -29,9 +74,16 @@ int OnConnectionError(Display* display) {
 }
 
 // A request still under way when the connection broke (a buffer swap, say) can be failed
-// by the client libraries themselves; Xlib's own handler would end the process on it.
+// by the client libraries themselves; a request on a window that another client destroyed
+// fails with the window's id, and so do the ones already sent after it about the same
+// window. Xlib's own handler would end the process on any of them, inside its event
+// reading, with the program's objects still in use.
 int OnRequestError(Display* display, XErrorEvent* error) {
-  if (g_lost.load()) return 0;
+  // Any failure naming a window known gone is swallowed: a GL library drawing into it
+  // fails with errors of its own.
+  if (g_lost.load() || IsGoneId(error->resourceid)) return 0;
+  const bool noWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (noWindow && (MarkGone(error->resourceid) || AnyGone())) return 0;
   return g_previousErrorHandler != nullptr ? g_previousErrorHandler(display, error) : 0;
 }
 
@@ -44,30 +96,84 @@ void OnConnectionLost(Display* display, void*) {
   g_lost.store(true);
   XUnlockDisplay(display);
 }
+
+void WatchDisplay(Display* display) {
+  if (g_watched != nullptr) return;
+  g_watched = display;
+  g_lost.store(false);
+  g_newsTaken.store(false);
+  XSetIOErrorExitHandler(g_watched, OnConnectionLost, nullptr);
+  g_previousHandler = XSetIOErrorHandler(OnConnectionError);
+  g_previousErrorHandler = XSetErrorHandler(OnRequestError);
+  // Another client's destruction of a window reaches SDL only as a system event.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
 #endif
 
 }  // namespace
 
 void Kovan_SdlDisplayLoss_Watch([[maybe_unused]] SDL_Window* window) {
 #if KOVAN_DESKTOP_X11
-  if (g_watched != nullptr || window == nullptr) return;
+  if (window == nullptr || FindWatched(window) != nullptr) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  g_watched = info.info.x11.display;
-  g_lost.store(false);
-  g_newsTaken.store(false);
-  XSetIOErrorExitHandler(g_watched, OnConnectionLost, nullptr);
-  g_previousHandler = XSetIOErrorHandler(OnConnectionError);
-  g_previousErrorHandler = XSetErrorHandler(OnRequestError);
+  WatchDisplay(info.info.x11.display);
+  for (WatchedWindow& watched : g_windows) {
+    if (watched.window != nullptr || watched.gone.load()) continue;
+    watched.id = info.info.x11.window;
+    watched.gone.store(false);
+    watched.told = false;
+    watched.window = window;
+    return;
+  }
+#endif
+}
+
+void Kovan_SdlDisplayLoss_Forget(SDL_Window* window) {
+  WatchedWindow* watched = FindWatched(window);
+  if (watched != nullptr) watched->window = nullptr;
+}
+
+void Kovan_SdlDisplayLoss_NoteSystemEvent([[maybe_unused]] const SDL_Event& event) {
+#if KOVAN_DESKTOP_X11
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify) MarkGone(x.xdestroywindow.window);
 #endif
 }
 
 bool Kovan_SdlDisplayLoss_IsLost() { return g_lost.load(); }
 
+bool Kovan_SdlDisplayLoss_IsGone(SDL_Window* window) {
+  if (g_lost.load()) return true;
+  const WatchedWindow* watched = FindWatched(window);
+  return watched != nullptr && watched->gone.load();
+}
+
 bool Kovan_SdlDisplayLoss_TakeNews() { return g_lost.load() && !g_newsTaken.exchange(true); }
 
+SDL_Window* Kovan_SdlDisplayLoss_TakeGoneWindow() {
+  for (WatchedWindow& watched : g_windows) {
+    if (watched.window == nullptr || watched.told || !watched.gone.load()) continue;
+    watched.told = true;
+    return watched.window;
+  }
+  return nullptr;
+}
+
+void Kovan_SdlDisplayLoss_Settle() {
+#if KOVAN_DESKTOP_X11
+  if (g_watched != nullptr && !g_lost.load()) XSync(g_watched, False);
+#endif
+}
+
 void Kovan_SdlDisplayLoss_Unwatch() {
+  for (WatchedWindow& watched : g_windows) {
+    watched.window = nullptr;
+    watched.gone.store(false);
+  }
 #if KOVAN_DESKTOP_X11
   if (g_watched == nullptr) return;
   XSetIOErrorHandler(g_previousHandler);

@@ -144,8 +144,14 @@ void Kovan_SdlEvents_Pump() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: OnMouseButton(event.button); break;
       case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;
+      case SDL_SYSWMEVENT: Kovan_SdlDisplayLoss_NoteSystemEvent(event); break;
       default: Kovan_SdlPads_HandleEvent(event); break;
     }
+  }
+  // A window that another client destroyed is a close request too.
+  if (SDL_Window* gone = Kovan_SdlDisplayLoss_TakeGoneWindow()) {
+    std::fprintf(stderr, "desktop: the window was destroyed by another program; closing\n");
+    Post(SDL_GetWindowID(gone), Kovan_DesktopEventKind::CloseRequested);
   }
   FollowMouseCapture();
   Kovan_SdlPads_Update();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/desktop/Kovan_DesktopFrameFit.h"
 #include "platform/desktop/sdl/Kovan_SdlDisplayLoss.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct RealWindow {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  std::vector<uint32_t> scaled;  // the frame fitted to the window, when their sizes differ
   bool vsync = false;
   bool shown = false;
   bool minimised = false;
@@ -92,18 +94,38 @@ bool EnsureRenderer(RealWindow& real, bool vsync) {
   return true;
 }
 
+// The bounds of the display that holds the point, else of the first display that answers.
+SDL_Rect DisplayBoundsAt(int x, int y) {
+  const SDL_Point point{x, y};
+  SDL_Rect first{0, 0, 0, 0};
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    if (SDL_PointInRect(&point, &bounds)) return bounds;
+    if (first.w == 0) first = bounds;
+  }
+  return first;
+}
+
+// A full-screen window is made as large as its display and without a frame, so that it
+// covers the display also where no window manager acts on the full-screen request.
 bool Open(RealWindow& real, const Kovan_Wnd_BackendView& view) {
-  const Uint32 flags = view.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  real.window = SDL_CreateWindow(view.title, view.client.left, view.client.top, Width(view.client),
-                                 Height(view.client), flags | SDL_WINDOW_HIDDEN);
+  SDL_Rect place{view.client.left, view.client.top, Width(view.client), Height(view.client)};
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (view.fullScreen) {
+    const SDL_Rect display = DisplayBoundsAt(place.x, place.y);
+    if (display.w > 0 && display.h > 0) place = display;
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  }
+  real.window = SDL_CreateWindow(view.title, place.x, place.y, place.w, place.h, flags);
   if (real.window == nullptr) {
     std::fprintf(stderr, "desktop: cannot open a window (%s)\n", SDL_GetError());
     return false;
   }
-  Kovan_SdlDisplayLoss_Watch(real.window);
-  // Made before the window is shown: an accelerated renderer may put a new window in its
-  // place, and the one shown should be the one that stays.
+  // Made before the window is shown: an accelerated renderer may put a new X window in
+  // its place, and the one shown (and watched) should be the one that stays.
   EnsureRenderer(real, false);
+  Kovan_SdlDisplayLoss_Watch(real.window);
   return true;
 }
 
@@ -134,6 +156,7 @@ void Close(RealWindow& real) {
     real = RealWindow{};
     return;
   }
+  Kovan_SdlDisplayLoss_Forget(real.window);
   if (real.texture != nullptr) SDL_DestroyTexture(real.texture);
   if (real.renderer != nullptr) SDL_DestroyRenderer(real.renderer);
   if (real.window != nullptr) SDL_DestroyWindow(real.window);
@@ -143,10 +166,27 @@ void Close(RealWindow& real) {
 bool EnsureTexture(RealWindow& real, int width, int height) {
   if (real.texture != nullptr && real.textureWidth == width && real.textureHeight == height) return true;
   if (real.texture != nullptr) SDL_DestroyTexture(real.texture);
-  real.texture = SDL_CreateTexture(real.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  // The back buffer's alpha is not a coverage: the window shows its colour as it is.
+  real.texture = SDL_CreateTexture(real.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   real.textureWidth = width;
   real.textureHeight = height;
   return real.texture != nullptr;
+}
+
+// Hands the frame to the window's texture, fitted to the window's drawable size.
+bool UploadFrame(RealWindow& real, const Kovan_GfxPresentedFrame& frame) {
+  int windowWidth = 0, windowHeight = 0;
+  if (SDL_GetRendererOutputSize(real.renderer, &windowWidth, &windowHeight) != 0) return false;
+  const int width = static_cast<int>(frame.width);
+  const int height = static_cast<int>(frame.height);
+  if (windowWidth == width && windowHeight == height) {
+    return EnsureTexture(real, width, height) &&
+           SDL_UpdateTexture(real.texture, nullptr, frame.pixels, static_cast<int>(frame.pitch)) == 0;
+  }
+  Kovan_Desktop_ScaleFrame(Kovan_DesktopFrameView{frame.pixels, frame.width, frame.height, frame.pitch}, windowWidth,
+                           windowHeight, &real.scaled);
+  return EnsureTexture(real, windowWidth, windowHeight) &&
+         SDL_UpdateTexture(real.texture, nullptr, real.scaled.data(), windowWidth * 4) == 0;
 }
 
 }  // namespace
@@ -162,7 +202,7 @@ void Kovan_SdlWindows_Changed(Kovan_Wnd_Handle handle, const Kovan_Wnd_BackendVi
     g_windows.push_back(opened);
     real = &g_windows.back();
   }
-  Follow(*real, view);
+  if (!Kovan_SdlDisplayLoss_IsGone(real->window)) Follow(*real, view);
 }
 
 void Kovan_SdlWindows_Destroyed(Kovan_Wnd_Handle handle) {
@@ -176,11 +216,8 @@ void Kovan_SdlWindows_Present(const Kovan_GfxPresentedFrame& frame) {
   RealWindow* real = FindByHandle(frame.window);
   // A hidden or minimised window shows nothing, and must not hold the frame up.
   if (real == nullptr || !real->shown || real->minimised || frame.pixels == nullptr) return;
-  if (Kovan_SdlDisplayLoss_IsLost()) return;
-  const int width = static_cast<int>(frame.width);
-  const int height = static_cast<int>(frame.height);
-  if (!EnsureRenderer(*real, frame.waitForVerticalBlank) || !EnsureTexture(*real, width, height)) return;
-  SDL_UpdateTexture(real->texture, nullptr, frame.pixels, static_cast<int>(frame.pitch));
+  if (Kovan_SdlDisplayLoss_IsGone(real->window)) return;
+  if (!EnsureRenderer(*real, frame.waitForVerticalBlank) || !UploadFrame(*real, frame)) return;
   SDL_RenderClear(real->renderer);
   SDL_RenderCopy(real->renderer, real->texture, nullptr, nullptr);
   SDL_RenderPresent(real->renderer);

@@ -40,6 +40,27 @@ INSTANTIATE_TEST_SUITE_P(Lines, JoinCommandLineTest,
                                            JoinCase{{"bh", "-winpos", "10,20"}, "bh -winpos 10,20"},
                                            JoinCase{{"bh", "say\"hi"}, "bh say\"hi"}));
 
+TEST(ProcessCommandLine, OnlyAHelpArgumentAfterTheProgramAsksForTheUsage) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool asks;
+  };
+  const Case cases[] = {
+      {{"bh"}, false},
+      {{"--help"}, false},  // the program path itself
+      {{"bh", "-subwindow", "--HELP"}, true},
+      {{"bh", "-h"}, true},
+      {{"bh", "-?"}, true},
+      {{"bh", "-help"}, true},
+      {{"bh", "-helpful", "help", "--help=yes"}, false},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(Kovan_Process_AsksForHelp(static_cast<int>(each.arguments.size()), each.arguments.data()), each.asks)
+        << Kovan_Process_JoinCommandLine(each.arguments[0], static_cast<int>(each.arguments.size()),
+                                         each.arguments.data(), 1);
+  }
+}
+
 class TemporaryLockDirectory : public ::testing::Test {
  protected:
   void SetUp() override {

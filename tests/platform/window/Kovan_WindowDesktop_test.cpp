@@ -176,6 +176,37 @@ TEST_F(WindowDesktopTest, TheBackendSeesShownWindowsAndTheirChanges) {
   EXPECT_EQ(g_backend.destroyed, 1);
 }
 
+// The program's full-screen window is a small topmost popup: the backend must still
+// show it over the whole monitor. Its children (one per further monitor) are not.
+TEST_F(WindowDesktopTest, ATopmostTopLevelPopupIsFullScreenAtAnySize) {
+  struct Case {
+    const char* name;
+    uint32_t exStyle;
+    bool child;
+    bool fullScreen;
+  };
+  const Case cases[] = {
+      {"topmost", win::WS_EX_TOPMOST, false, true},
+      {"topmost child", win::WS_EX_TOPMOST, true, false},
+      {"plain", 0, false, false},
+  };
+  for (const Case& each : cases) {
+    Kovan_Wnd_CreateDesc desc;
+    desc.className = "Recording";
+    desc.style = win::WS_POPUP | win::WS_VISIBLE;
+    desc.exStyle = each.exStyle;
+    desc.width = 10;
+    desc.height = 10;
+    desc.parent = each.child ? window_ : nullptr;
+    const Kovan_Wnd_Handle window = Kovan_Wnd_CreateWindow(desc);
+    ASSERT_NE(window, nullptr) << each.name;
+    Kovan_Wnd_BackendView view;
+    ASSERT_TRUE(Kovan_Wnd_GetBackendView(window, &view)) << each.name;
+    EXPECT_EQ(view.fullScreen, each.fullScreen) << each.name;
+    Kovan_Wnd_DestroyWindow(window);
+  }
+}
+
 TEST_F(WindowDesktopTest, LookingAtTheQueuePumpsTheBackendFirst) {
   const int before = g_backend.pumps;
   Kovan_Wnd_PeekMessage(nullptr, win::PM_NOREMOVE);
