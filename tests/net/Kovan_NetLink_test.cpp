@@ -110,19 +110,25 @@ TEST_F(NetLink, SendErrorsCloseForTheReasonTheyStandFor) {
   }
 }
 
-TEST_F(NetLink, ChecksumMismatchClosesButTheIgnoredIdIsDroppedFirst) {
+// A datagram forged from a connected peer's address cannot end that peer's session:
+// a bad checksum is dropped and counted, and the peer's next message still arrives.
+TEST_F(NetLink, AChecksumMismatchIsDroppedAndCountedAndTheConnectionStays) {
   OpenPair();
   Kovan_NetConnection* connection = Connect();
   Kovan_NetConnection* hostSide = SessionDouble::admitted.at(0);
   std::vector<uint8_t> ignored = {0, 0, 0xAB, 0xCD, 0x0E, 0xF0, 0, 0};
   EXPECT_TRUE(host->ReceiveDatagram(ignored.data(), ignored.size(), kLoopback, client->LocalPort()));
-  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  EXPECT_EQ(Kovan_Net_BadChecksumCount(), 0u) << "the ignored id goes before the checksum";
   std::vector<uint8_t> broken = {0, 0, 0xAB, 0xCD, 0x06, 0xF0};
-  EXPECT_TRUE(host->ReceiveDatagram(broken.data(), broken.size(), kLoopback, client->LocalPort()));
-  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kClosed);
-  EXPECT_EQ(hostSide->Reason(), kKovanNetCloseChecksum);
-  Frame(1);
-  EXPECT_EQ(connection->Reason(), kKovanNetCloseChecksum) << "the peer heard the raw close";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(host->ReceiveDatagram(broken.data(), broken.size(), kLoopback, client->LocalPort()));
+  EXPECT_EQ(Kovan_Net_BadChecksumCount(), 3u);
+  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  SessionDouble::delivered.clear();
+  ASSERT_TRUE(SendEngine(connection, 7, true));
+  Frame(2);
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake) << "the client side was not closed";
+  ASSERT_EQ(SessionDouble::delivered.size(), 1u);
 }
 
 TEST_F(NetLink, SendToSkipsEmptyDatagrams) {
