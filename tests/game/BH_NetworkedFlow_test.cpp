@@ -11,6 +11,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
+#include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "tests/game/BH_FlowTestSupport.h"
 
@@ -88,6 +89,57 @@ TEST_F(BH_NetworkedClientTest, TheStartMessageLetsTheClientPlayAfterItsCountdown
   EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "the 5 s start countdown";
   RunFor(1.0f);
   EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+}
+
+struct SentToServer {
+  uint16_t id;
+  uint32_t source;
+  std::vector<uint8_t> payload;
+};
+
+std::vector<SentToServer>& SentToHost() {
+  static std::vector<SentToServer> sent;
+  return sent;
+}
+
+// The local player of the client, as message 127 made it.
+class PlayerOf1001 : public BH_LocalPlayerSeam {
+ public:
+  uint32_t GetId() override { return 1001; }
+};
+
+// Accepted by the host but not yet registered (spawn signal A only), the client says it
+// is there again every 10 s of game time: message 128 with the guid it names, which the
+// host checks against the sending machine's players.
+TEST_F(BH_NetworkedClientTest, TheTenSecondResendOf128CarriesTheClientsGuid) {
+  static Kovan_NetMessagingFunctions net = {};
+  net.AddToSendQueue = [](int32_t, Kovan_Message* message) {
+    SentToHost().push_back({message->m_uId, message->m_uSource,
+                            std::vector<uint8_t>(message->m_pPayload, message->m_pPayload + message->m_uLength)});
+  };
+  static PlayerOf1001 player;  // the flow still asks it in the tear-down
+  BH_Seams seams{};
+  seams.m_pxLocalPlayer = &player;
+  BH_Seams_Install(seams);
+  ReachInitialiseGame();
+  const Kovan_NetMessagingFunctions& before = Kovan_Net_GetMessagingFunctions();
+  net.FlushSendQueues = before.FlushSendQueues;
+  Kovan_Net_SetMessagingFunctions(&net);
+  SentToHost().clear();
+  BH_Connection_GetFlags().m_bSpawnSignalA = true;
+  RunFor(25.0f);
+  Kovan_Net_SetMessagingFunctions(&before);
+  std::vector<SentToServer> announces;
+  for (const SentToServer& sent : SentToHost())
+    if (sent.id == kKovanMsgPlayerAnnounce) announces.push_back(sent);
+  ASSERT_EQ(announces.size(), 3u) << "after 1 s, then every 10 s";
+  for (const SentToServer& sent : announces) {
+    ASSERT_EQ(sent.payload.size(), 4u);
+    uint32_t named = 0;
+    std::memcpy(&named, sent.payload.data(), 4);
+    EXPECT_EQ(named, 1001u);
+    EXPECT_EQ(sent.source, 1001u);
+  }
 }
 
 TEST_F(BH_NetworkedClientTest, WithoutItsGuidTheClientEndsAfter300Seconds) {

@@ -241,15 +241,25 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
       {"128 without a payload", 1, 128, 0, 1001, kNoWord, false},
       {"129 from a client", 1, 129, 0, 1001, 1001, false},
       {"the host's own slot", 0, 0x8001, 0, 1000, kNoWord, false},
-      {"a client object to its own server entity", 1, 135, 5000, 5000, kNoWord, true},
+      {"an entity of machine 1's player speaking for itself", 1, 135, 5002, 5002, kNoWord, true},
+      {"an entity of nobody's speaking for itself", 1, 135, 5000, 5000, kNoWord, false},
       {"an entity speaking for another entity", 1, 135, 5000, 6000, kNoWord, false},
       {"the game allows machine 1 to speak for entity 6000", 1, 135, 5001, 6000, kNoWord, true},
+      {"117 for the server from a client", 1, 117, 0, 1001, kNoWord, false},
+      {"117 for the server naming no player", 1, 117, 0, 999, kNoWord, false},
+      {"a spawn request from its own player", 1, 0x809B, 0, 1001, kNoWord, true},
+      {"a spawn request naming no session player", 1, 0x809B, 0, 1500, kNoWord, false},
+      {"a spawn request naming no player at all", 1, 0x809B, 0, 999, kNoWord, false},
+      {"another game message naming no player", 1, 0x8001, 0, 1500, kNoWord, true},
   };
   Kovan_EntityGameHooks hooks{};
   hooks.AcceptFromMachine = [](uint16_t, uint32_t destination, uint32_t source, int32_t machine) {
-    return destination == 5001 && source == 6000 && machine == 1;
+    return (destination == 5001 && source == 6000 && machine == 1) || (destination == 5002 && machine == 1);
   };
   Kovan_EntityGameHooks_Install(&hooks);
+  Kovan_Net_GameLink game{};
+  game.TakesSourceAsPlayer = [](uint16_t id) { return id == 0x809B; };
+  Kovan_Net_InstallGameLink(game);
   for (const Case& c : cases) {
     Kovan_MessageHeader header;
     header.id = c.id;
@@ -262,6 +272,7 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
     EXPECT_EQ(Kovan_Net_AcceptsFromMachine(header, payload, bytes, c.machine), c.accepted) << c.name;
   }
   Kovan_EntityGameHooks_Install(nullptr);
+  Kovan_Net_InstallGameLink({});
 }
 
 TEST(NetMessagingReasons, ACloseCodeGivesTheDisconnectReason) {
@@ -453,6 +464,7 @@ Kovan_NetConnection* HostWithHandshakingMachine(int32_t* machine) {
   settings.m_pfnServerHandler = IgnoreOnServer;
   if (!Kovan_Net_SessionStart(settings)) return nullptr;
   *machine = Kovan_Net_AddMachine(1);
+  Kovan_Net_AddPlayerToMachine(1001, *machine);  // a machine without players is sent nothing
   Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
   if (connection != nullptr) connection->AttachMachine(*machine, Kovan_Net_GetMachineStats(*machine));
   return connection;
@@ -705,10 +717,16 @@ TEST_F(NetMessaging, AHostAndItsClientShareTheirEntitiesMessagesOverTheWire) {
   RegisterPropList();
   new ServerProp();
   g_wire = WireSeen{};
+  Kovan_EntityGameHooks hooks{};  // the prop is the client player's: its client object may speak for it
+  hooks.AcceptFromMachine = [](uint16_t, uint32_t destination, uint32_t, int32_t machine) {
+    return destination == kPropGuid && machine == 1;
+  };
+  Kovan_EntityGameHooks_Install(&hooks);
   EXPECT_EQ(RunHostUntilChildEnds(RunWorldClient, WorldHostFrame), 0)
       << "1 no guid, 7 disconnected; 2 + 1 no reliable bytes, + 2 no replicated state, + 4 no player message";
   EXPECT_EQ(g_wire.requestMachine, 1);
   EXPECT_EQ(g_wire.requestSource, kPropGuid);
+  Kovan_EntityGameHooks_Install(nullptr);
   StopEntities();
 }
 
