@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -14,6 +15,7 @@
 #include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "tests/game/BH_FlowTestSupport.h"
+#include "tests/net/Kovan_NetTestSupport.h"
 
 namespace {
 
@@ -26,7 +28,11 @@ class BH_NetworkedClientTest : public BH_FlowTest {
     BH_GameSetupRecord& setup = BH_Game_GetSetup();
     setup.m_bNetworked = true;
     setup.m_bServer = false;
-    BH_Game_SetServerAddress("127.0.0.1:3668");
+    // No host there, and this client's link on a port the system gave.
+    char address[32];
+    std::snprintf(address, sizeof(address), "127.0.0.1:%u", static_cast<unsigned>(net_test::FreePort()));
+    BH_Game_SetServerAddress(address);
+    Kovan_Net_SetLocalPort(net_test::FreePort());
     StartLevel();
     m_xPlatform.m_fFrameTime = 0.2f;
   }

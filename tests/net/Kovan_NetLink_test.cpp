@@ -15,24 +15,30 @@ using namespace net_test;
 
 class NetLink : public NetFixture {};
 
-// Holds a port on every address, as another program would.
+// Holds a port on every address, as another program would; a port another program
+// holds already is in use just the same.
 Kovan_Socket Hold(uint16_t port) {
   const Kovan_Socket socket = Kovan_Sock_Open(Kovan_SocketKind::Udp);
-  EXPECT_EQ(Kovan_Sock_Bind(socket, kKovanAnyAddress, port), 0)
-      << "port " << port << " is taken on this machine";
+  Kovan_Sock_Bind(socket, kKovanAnyAddress, port);
   return socket;
 }
 
+// The game's ports are shared with whatever else runs on this machine (another copy of
+// these tests, the program): the default port is made busy by the socket layer's
+// control, and the fallback found is whichever of the range was free.
 TEST_F(NetLink, AutomaticPortFallsBackWhileThePortIsInUse) {
-  std::vector<Kovan_Socket> held = {Hold(kKovanNetDefaultPort), Hold(27015)};
   Kovan_NetLink_UDP link;
   uint16_t port = 0;
+  Kovan_Sock_TestFailNext(Kovan_SocketCall::Bind, kKovanWsaAddressInUse);
   ASSERT_TRUE(link.Open(kKovanAnyAddress, &port));
-  EXPECT_EQ(port, 27016);
-  EXPECT_EQ(link.LocalPort(), 27016);
+  EXPECT_GE(port, kKovanNetFirstFallbackPort);
+  EXPECT_LE(port, kKovanNetLastFallbackPort);
+  EXPECT_EQ(link.LocalPort(), port);
   EXPECT_TRUE(link.IsOpen());
   link.Close();
-  for (uint16_t next = 27016; next <= kKovanNetLastFallbackPort; ++next) held.push_back(Hold(next));
+  std::vector<Kovan_Socket> held = {Hold(kKovanNetDefaultPort)};
+  for (uint16_t next = kKovanNetFirstFallbackPort; next <= kKovanNetLastFallbackPort; ++next)
+    held.push_back(Hold(next));
   port = 0;
   EXPECT_FALSE(link.Open(kKovanAnyAddress, &port));
   EXPECT_EQ(Kovan_Wsa_GetLastError(), kKovanWsaAddressInUse);

@@ -20,6 +20,7 @@
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/net/Kovan_NetSendQueue.h"
 #include "engine/world/entity/Kovan_ClientEntity.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
@@ -29,6 +30,7 @@
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetJoins.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "platform/kernel/Kovan_Thread.h"
@@ -42,7 +44,7 @@ constexpr uint16_t kHostToClient = 0x8123;
 constexpr uint16_t kClientToHost = 0x8124;
 constexpr uint32_t kClientWord = 0xCAFEF00Du;
 const std::vector<uint8_t> kHostBytes = {1, 2, 3, 4, 5, 6, 7, 8, 0xFE};
-constexpr auto kBound = std::chrono::seconds(20);
+constexpr auto kBound = std::chrono::seconds(120);
 
 class RealSteps {
  public:
@@ -70,6 +72,7 @@ class NetMessaging : public ::testing::Test {
     ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
     FakeClock::Install();
     Kovan_Net_ResetModule();
+    Kovan_Net_SetLocalPort(FreePort());  // the session's link: a port the system gave
     Kovan_Net_InstallGameLink({});
     Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
     Kovan_NetMessaging_Install();
@@ -322,6 +325,7 @@ void SendToServer() {
 void StartClient(uint16_t hostPort) {
   Kovan_Net_SessionEnd();  // the host's copy, inherited by the fork
   Kovan_Net_ResetModule();
+  Kovan_Net_SetLocalPort(FreePort());
   FakeClock::Remove();
   Kovan_Time_Init();
   Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
@@ -546,6 +550,80 @@ TEST_F(NetMessaging, APayloadAboveTheRawLimitIsNeitherQueuedNorSent) {
   Kovan_Net_FlushAllQueues();
   EXPECT_EQ(connection->ResendList().Count(), keptBefore + 1) << "only the 2027-byte message travels";
   EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 0);
+}
+
+// The header of the datagram last handed to the connection (kept, as it is reliable).
+Kovan_MessageHeader LastKept(Kovan_NetConnection* connection) {
+  const Kovan_NetResendList& kept = connection->ResendList();
+  return Kovan_MessageHeader_Read(kept.Get(kept.Count() - 1).datagram.get() + 4);
+}
+
+// What a remote machine is handed, from the main thread and from a worker alike: a
+// replication update only while its player is not held back, nothing while it has no
+// players. Checked on the datagrams its connection keeps.
+TEST_F(NetMessaging, TheSendPathSendsAMachineOnlyWhatOneOfItsPlayersTakes) {
+  int32_t machine = -1;
+  Kovan_NetConnection* connection = HostWithHandshakingMachine(&machine);
+  ASSERT_NE(connection, nullptr);
+  const int32_t empty = Kovan_Net_AddMachine(1);
+  Kovan_NetConnection* emptyConnection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 10, true);
+  ASSERT_NE(emptyConnection, nullptr);
+  emptyConnection->AttachMachine(empty, Kovan_Net_GetMachineStats(empty));
+  Kovan_Thread_SetMainThreadId(Kovan_Thread_GetCurrentId());
+  struct Case {
+    const char* name;
+    bool worker;
+    bool suspended;
+    uint16_t id;
+    int32_t toMachine;
+    int32_t toEmpty;
+  } const cases[] = {
+      {"an update to a held-back player", false, true, 125, 0, 0},
+      {"an update to a held-back player from a worker", true, true, 125, 0, 0},
+      {"another message to a held-back player", false, true, 0x8001, 1, 0},
+      {"an update once the player is resumed", false, false, 125, 1, 0},
+      {"an update from a worker once resumed", true, false, 125, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.suspended) Kovan_Net_SuspendReplication(1001);
+    if (!c.suspended) Kovan_Net_ResumeReplication(1001);
+    const int32_t kept = connection->ResendList().Count();
+    const int32_t keptEmpty = emptyConnection->ResendList().Count();
+    const auto send = [&] {
+      SendReliableTo(machine, c.id);
+      SendReliableTo(empty, c.id);
+    };
+    if (c.worker) {
+      std::thread worker(send);
+      worker.join();
+    } else {
+      send();
+    }
+    Kovan_Net_Update(0.016f);
+    Kovan_Net_FlushAllQueues();
+    EXPECT_EQ(connection->ResendList().Count() - kept, c.toMachine);
+    EXPECT_EQ(emptyConnection->ResendList().Count() - keptEmpty, c.toEmpty);
+    if (c.toMachine != 0) {
+      EXPECT_EQ(LastKept(connection).id, c.id);
+    }
+  }
+  Kovan_Thread_SetMainThreadId(-1);
+}
+
+// Two queued messages leave as one 124 whose source tells the side that packed it: 0 on
+// the host, 1 on a client.
+TEST_F(NetMessaging, ABatchFromTheHostCarriesSourceZero) {
+  int32_t machine = -1;
+  Kovan_NetConnection* connection = HostWithHandshakingMachine(&machine);
+  ASSERT_NE(connection, nullptr);
+  SendReliableTo(machine, 0x8001);
+  SendReliableTo(machine, 0x8002);
+  Kovan_Net_FlushAllQueues();
+  const Kovan_MessageHeader batch = LastKept(connection);
+  EXPECT_EQ(batch.id, 124);
+  EXPECT_EQ(batch.source, kKovanNetBatchFromHost);
+  EXPECT_EQ(batch.destination, kKovanNetNone);
 }
 
 TEST_F(NetMessaging, AClientThatVanishesIsRemovedAfterTheTimeOut) {

@@ -62,6 +62,7 @@ TEST_F(NetSendQueue, SeveralMessagesLeaveAsOneBatch) {
   ASSERT_EQ(link.sent.size(), 1u);
   const Kovan_MessageHeader batch = SentHeader(0);
   EXPECT_EQ(batch.id, kKovanNetBatchMessage);
+  EXPECT_EQ(batch.source, kKovanNetBatchFromClient) << "no session hosts here";
   EXPECT_TRUE(batch.IsReliable());
   EXPECT_NE(Kovan_Net_Load16(link.sent[0].data()), 0) << "a reliable sequence";
   std::vector<uint32_t> destinations;
