@@ -294,6 +294,12 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
   const bool updateToB = toB->ResendList().Count() != keptB || Kovan_Net_GetMachineStats(toB->Machine())->bytesSent != sentB;
   Kovan_Net_ResumeReplication(kClientB);
 
+  // The host's own area impulse goes to the network layer, never to the game's handler.
+  std::vector<uint8_t> impulse(12, 0);
+  Kovan_StoreLittleEndian32(1000, impulse.data() + 4);
+  Send(kAreaImpulse, kKovanRouteServer, 1000, impulse);
+  const bool hostImpulseTaken = Kovan_Net_ServerLastActed() && !HostTook(kAreaImpulse, 1000);
+
   const uint32_t refusedBefore = Kovan_NetMessaging_RefusedCount();
   Send(kGo, kKovanRoutePlayerMachine, kClientA, {});
   ASSERT_TRUE(HostUntil([] { return g_said; })) << "client A's lines never arrived";
@@ -305,6 +311,8 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
   const Row rows[] = {
       {"host", 0, kKovanRouteRemoteMachines, kReplication, "only client A's connection sent a datagram",
        updateToA && !updateToB},
+      {"host", 1000, kKovanRouteServer, kAreaImpulse, "taken by the network layer, not the game's handler",
+       hostImpulseTaken},
       {"client A", kClientA, kKovanRouteServer, kAreaImpulse, kRefused, !HostTook(kAreaImpulse, kClientA)},
       {"client A", kNotAPlayer, kKovanRouteServer, kBHMsgSpawnRequest, "refused, no joined record",
        !HostTook(kBHMsgSpawnRequest, kNotAPlayer) && BH_JoinedPlayers_Find(kNotAPlayer) == nullptr},

@@ -417,12 +417,14 @@ struct HostSeen {
   int32_t machine = -1;
   uint32_t word = 0;
   uint32_t source = 0;
+  uint32_t roundTrip = 0;
 };
 HostSeen g_hostSeen;
 
 bool HostServerHandler(Kovan_Message* message) {
   if (message->m_uId != kClientToHost || message->m_uLength != 4) return false;
-  g_hostSeen = {message->m_iSenderMachine, Kovan_LoadLittleEndian32(message->m_pPayload), message->m_uSource};
+  g_hostSeen = {message->m_iSenderMachine, Kovan_LoadLittleEndian32(message->m_pPayload), message->m_uSource,
+                Kovan_Net_GetMachineRoundTrip(message->m_iSenderMachine)};
   Kovan_Message* answer = Kovan_Message_Alloc(kHostToClient, static_cast<uint32_t>(kHostBytes.size()), 0, nullptr);
   if (answer == nullptr) return true;
   std::memcpy(answer->m_pPayload, kHostBytes.data(), kHostBytes.size());
@@ -442,6 +444,7 @@ TEST_F(NetMessaging, AClientGetsItsGuidAndBothSidesExchangeMessages) {
   EXPECT_EQ(g_hostSeen.machine, 1);
   EXPECT_EQ(g_hostSeen.word, kClientWord);
   EXPECT_EQ(g_hostSeen.source, 1001u);
+  EXPECT_LT(g_hostSeen.roundTrip, kKovanNetUnknownRoundTrip) << "measured at admission, not cleared";
 }
 
 TEST_F(NetMessaging, TheWaitForTheGuidEndsWhenTheHostRefuses) {
