@@ -265,6 +265,8 @@ struct Row {
 
 TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromASuspendedPlayer) {
   g_taken.clear();
+  g_ready = 0;
+  g_said = g_hostSkipped = false;
   ASSERT_TRUE(Kovan_Net_SessionStart(Settings(true, HostHandler, BH_Game_ClientMessageHandler)));
   ASSERT_NE(Kovan_Net_GetLink(), nullptr);
   const uint16_t port = Kovan_Net_GetLink()->LocalPort();
