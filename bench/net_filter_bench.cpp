@@ -64,7 +64,8 @@ class HostOfSeven {
       const uint32_t player = Kovan_Net_NextGuid(true);
       Kovan_Net_AddPlayerToMachine(player, machine);
       if (i < suspended) Kovan_Net_SuspendReplication(player);
-      Kovan_NetConnection* connection = link_->FindOrCreate(kPeerBase + (static_cast<uint32_t>(i) << 24), kPort, true);
+      Kovan_NetConnection* connection =
+          link_->FindOrCreate(kPeerBase + (static_cast<uint32_t>(i) << 24), kPort, true);
       connection->AttachMachine(machine, Kovan_Net_GetMachineStats(machine));
       machines_.push_back(machine);
       connections_.push_back(connection);
@@ -94,8 +95,8 @@ class HostOfSeven {
 
 // One round of messages through the queue layer of each of the 7 machines, with or
 // without the filter before it; the queues that took them.
-uint64_t QueueRound(const HostOfSeven& host, std::vector<Kovan_NetSendQueue>& queues, const Kovan_Message* message,
-                    bool filter) {
+uint64_t QueueRound(const HostOfSeven& host, std::vector<Kovan_NetSendQueue>& queues,
+                    const Kovan_Message* message, bool filter) {
   const Kovan_MessageHeader header = Kovan_Net_HeaderOf(*message);
   uint64_t taken = 0;
   for (int32_t n = 0; n < kMessagesPerRound; ++n) {
@@ -149,7 +150,11 @@ void BM_FilterRatioToSeven(benchmark::State& state) {
   state.counters["filtered_rate_ratio"] = without.count() / with.count();
   Kovan_Message_Free(message);
 }
-BENCHMARK(BM_FilterRatioToSeven)->ArgNames({"id", "suspended"})->Args({0x8001, 0})->Args({125, 0})->Args({125, 3});
+BENCHMARK(BM_FilterRatioToSeven)
+    ->ArgNames({"id", "suspended"})
+    ->Args({0x8001, 0})
+    ->Args({125, 0})
+    ->Args({125, 3});
 
 // The router's route-9 send through the session's queues (the filter inside), flushed
 // once per round.

@@ -215,7 +215,8 @@ void WaitForOwnGuid() {
 void CloseMachine(int32_t machine, float lingerSeconds) { Kovan_Net_CloseMachineAfter(machine, lingerSeconds); }
 
 bool ServerHandleEngine(Kovan_Message* message) {
-  return Kovan_Net_ServerHandleEngine(Kovan_Net_HeaderOf(*message), message->m_pPayload, message->m_iSenderMachine);
+  return Kovan_Net_ServerHandleEngine(Kovan_Net_HeaderOf(*message), message->m_pPayload,
+                                      message->m_iSenderMachine);
 }
 
 Kovan_NetMessagingFunctions MessagingFunctions() {
@@ -463,7 +464,8 @@ bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8
     return payloadBytes >= 4 && Kovan_Net_MachineHasPlayer(machine, Kovan_LoadLittleEndian32(payload));
   // A server entity hears from the machine's players; an entity speaking for itself or
   // for another one needs the game's word that it belongs to the machine's players.
-  if (forEntity && !ownSource) return Kovan_EntityHooks_AcceptFromMachine(header.id, destination, header.source, machine);
+  if (forEntity && !ownSource)
+    return Kovan_EntityHooks_AcceptFromMachine(header.id, destination, header.source, machine);
   return true;
 }
 

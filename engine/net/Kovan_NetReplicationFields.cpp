@@ -365,10 +365,13 @@ Kovan_NetReplication_FieldList* Kovan_NetReplication_FindList(uint16_t id, uint1
   auto& registry = Registry();
   auto found = registry.find(KeyOf(id, type));
   if (found == registry.end()) found = registry.find(KeyOf(id, 0));
-  return found != registry.end() ? found->second.get() : Kovan_NetReplication_FindDescriptorFallback(id, type);
+  return found != registry.end() ? found->second.get()
+                                 : Kovan_NetReplication_FindDescriptorFallback(id, type);
 }
 
-Kovan_NetReplication_FieldList* Kovan_NetReplication_FindDescriptorFallback(uint16_t, uint16_t) { return nullptr; }
+Kovan_NetReplication_FieldList* Kovan_NetReplication_FindDescriptorFallback(uint16_t, uint16_t) {
+  return nullptr;
+}
 
 void Kovan_NetReplication_DestroyLists() { Registry().clear(); }
 

@@ -38,10 +38,10 @@
 
 namespace {
 
-constexpr uint16_t kReady = 0x8126;    // a client to the server: it has its guid
-constexpr uint16_t kGo = 0x8127;       // the host to client A: say your lines
-constexpr uint16_t kSaid = 0x8128;     // client A to the server: all said
-constexpr uint16_t kDone = 0x8129;     // the host to a client: you may leave
+constexpr uint16_t kReady = 0x8126;  // a client to the server: it has its guid
+constexpr uint16_t kGo = 0x8127;     // the host to client A: say your lines
+constexpr uint16_t kSaid = 0x8128;   // client A to the server: all said
+constexpr uint16_t kDone = 0x8129;   // the host to a client: you may leave
 constexpr uint16_t kReplication = 125;
 constexpr uint16_t kAreaImpulse = 117;
 constexpr uint16_t kCutsceneSkipped = 152;
@@ -72,7 +72,8 @@ std::vector<uint8_t> Word(uint32_t value) {
   return bytes;
 }
 
-Kovan_NetSessionSettings Settings(bool host, Kovan_Net_MessageHandler server, Kovan_Net_MessageHandler client) {
+Kovan_NetSessionSettings Settings(bool host, Kovan_Net_MessageHandler server,
+                                  Kovan_Net_MessageHandler client) {
   Kovan_NetSessionSettings settings;
   settings.m_bNetworked = true;
   settings.m_bHost = host;
@@ -292,8 +293,10 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
   const int32_t keptB = toB->ResendList().Count();
   Send(kReplication, kKovanRouteRemoteMachines, 0, {0, 0, 0, 0});
   Kovan_Net_FlushAllQueues();
-  const bool updateToA = toA->ResendList().Count() == keptA + 1 && Kovan_Net_GetMachineStats(toA->Machine())->bytesSent > sentA;
-  const bool updateToB = toB->ResendList().Count() != keptB || Kovan_Net_GetMachineStats(toB->Machine())->bytesSent != sentB;
+  const bool updateToA =
+      toA->ResendList().Count() == keptA + 1 && Kovan_Net_GetMachineStats(toA->Machine())->bytesSent > sentA;
+  const bool updateToB =
+      toB->ResendList().Count() != keptB || Kovan_Net_GetMachineStats(toB->Machine())->bytesSent != sentB;
   Kovan_Net_ResumeReplication(kClientB);
 
   // The host's own area impulse goes to the network layer, never to the game's handler.
@@ -328,8 +331,8 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
   };
   std::printf("%-9s %-7s %-12s %-7s outcome\n", "machine", "source", "destination", "id");
   for (const Row& row : rows) {
-    std::printf("%-9s %-7u %-12u 0x%04X  %s: %s\n", row.machine, row.source, row.destination, row.id, row.outcome,
-                row.seen ? "yes" : "NO");
+    std::printf("%-9s %-7u %-12u 0x%04X  %s: %s\n", row.machine, row.source, row.destination, row.id,
+                row.outcome, row.seen ? "yes" : "NO");
     EXPECT_TRUE(row.seen) << row.machine << " " << row.id << ": " << row.outcome;
   }
   EXPECT_EQ(Kovan_NetMessaging_RefusedCount() - refusedBefore, 2u) << "117 and the spawn request for 1500";

@@ -10,9 +10,9 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
-#include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "tests/game/BH_FlowTestSupport.h"
 #include "tests/net/Kovan_NetTestSupport.h"
@@ -120,8 +120,9 @@ class PlayerOf1001 : public BH_LocalPlayerSeam {
 TEST_F(BH_NetworkedClientTest, TheTenSecondResendOf128CarriesTheClientsGuid) {
   static Kovan_NetMessagingFunctions net = {};
   net.AddToSendQueue = [](int32_t, Kovan_Message* message) {
-    SentToHost().push_back({message->m_uId, message->m_uSource,
-                            std::vector<uint8_t>(message->m_pPayload, message->m_pPayload + message->m_uLength)});
+    SentToHost().push_back(
+        {message->m_uId, message->m_uSource,
+         std::vector<uint8_t>(message->m_pPayload, message->m_pPayload + message->m_uLength)});
   };
   static PlayerOf1001 player;  // the flow still asks it in the tear-down
   BH_Seams seams{};

@@ -289,8 +289,8 @@ const uint8_t kCompactAB[6] = {0x12, 0x34, 0x3F, 0xC0, 0x00, 0x00};  // 0x1234, 
 // Message 206's list takes the compact form into a (16 bits at 0) and b (a float at 4).
 void ExpectExpandsToAB(uint16_t senderType) {
   uint8_t payload[8] = {};
-  ASSERT_TRUE(
-      Kovan_NetReplication_ExpandCompact(206, senderType, payload, sizeof(payload), kCompactAB, sizeof(kCompactAB)));
+  ASSERT_TRUE(Kovan_NetReplication_ExpandCompact(206, senderType, payload, sizeof(payload), kCompactAB,
+                                                 sizeof(kCompactAB)));
   uint16_t a = 0;
   float b = 0.0f;
   std::memcpy(&a, payload, 2);

@@ -105,7 +105,8 @@ TEST(TransportRoundTrip, AnAdmittedMachineStartsWithTheRoundTripItsRequestMeasur
   FakeClock::Advance(37);
   EXPECT_EQ(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4000), 37u);
   EXPECT_EQ(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4000), kKovanNetUnknownRoundTrip) << "taken once";
-  EXPECT_EQ(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4002), kKovanNetUnknownRoundTrip) << "never challenged";
+  EXPECT_EQ(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4002), kKovanNetUnknownRoundTrip)
+      << "never challenged";
   Kovan_NetMachineStats stats;
   stats.SetRoundTrip(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4001));
   EXPECT_EQ(stats.averageRoundTrip, 37u);
