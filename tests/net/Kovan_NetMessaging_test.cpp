@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
@@ -276,6 +277,37 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
   }
   Kovan_EntityGameHooks_Install(nullptr);
   Kovan_Net_InstallGameLink({});
+}
+
+int g_printed = 0;
+
+// A client that repeats what it may not send is refused every time and logged once per
+// message id and machine.
+TEST_F(NetMessaging, EachRefusalIsCountedAndLoggedOncePerIdAndMachine) {
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_uCapacity = 4;
+  settings.m_uMachineCount = 3;
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  for (uint32_t guid : {1001u, 1002u}) Kovan_Net_AddPlayerToMachine(guid, Kovan_Net_AddMachine(1));
+  g_printed = 0;
+  Kovan_Console_SetOutputRedirect([](const char16_t*) { ++g_printed; });
+  const uint32_t refusedBefore = Kovan_NetMessaging_RefusedCount();
+  const struct {
+    uint16_t id;
+    int32_t machine;
+  } sends[] = {{117, 1}, {117, 1}, {117, 1}, {117, 2}, {129, 1}, {129, 1}};
+  for (const auto& send : sends) {
+    Kovan_MessageHeader header;
+    header.id = send.id;
+    header.destination = kKovanRouteServer;
+    Kovan_Net_Session().DeliverMessage(header, nullptr, send.machine);
+  }
+  Kovan_Console_SetOutputRedirect(nullptr);
+  EXPECT_EQ(Kovan_NetMessaging_RefusedCount() - refusedBefore, 6u);
+  EXPECT_EQ(g_printed, 3) << "117 from machines 1 and 2, 129 from machine 1";
+  EXPECT_EQ(Kovan_Net_GetReceivedCount(), 0);
 }
 
 TEST(NetMessagingReasons, ACloseCodeGivesTheDisconnectReason) {
