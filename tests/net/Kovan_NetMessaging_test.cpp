@@ -209,14 +209,20 @@ TEST_F(NetMessaging, AClientsClockFollowsTheEarliestStampOncePerFrame) {
 
 bool IgnoreOnServer(Kovan_Message*) { return false; }
 
-TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
+// A networked host whose machines 1 and 2 hold players 1001 and 1002.
+bool StartHostOfTwoClients() {
   Kovan_NetSessionSettings settings;
   settings.m_bNetworked = true;
   settings.m_uCapacity = 4;
   settings.m_uMachineCount = 3;
   settings.m_pfnServerHandler = IgnoreOnServer;
-  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  if (!Kovan_Net_SessionStart(settings)) return false;
   for (uint32_t guid : {1001u, 1002u}) Kovan_Net_AddPlayerToMachine(guid, Kovan_Net_AddMachine(1));
+  return true;
+}
+
+TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
+  ASSERT_TRUE(StartHostOfTwoClients());
   ASSERT_TRUE(Kovan_Net_MachineHasPlayer(1, 1001));
   constexpr uint32_t kNoWord = 0xFFFFFFFFu;
   struct Case {
@@ -284,13 +290,7 @@ int g_printed = 0;
 // A client that repeats what it may not send is refused every time and logged once per
 // message id and machine.
 TEST_F(NetMessaging, EachRefusalIsCountedAndLoggedOncePerIdAndMachine) {
-  Kovan_NetSessionSettings settings;
-  settings.m_bNetworked = true;
-  settings.m_uCapacity = 4;
-  settings.m_uMachineCount = 3;
-  settings.m_pfnServerHandler = IgnoreOnServer;
-  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
-  for (uint32_t guid : {1001u, 1002u}) Kovan_Net_AddPlayerToMachine(guid, Kovan_Net_AddMachine(1));
+  ASSERT_TRUE(StartHostOfTwoClients());
   g_printed = 0;
   Kovan_Console_SetOutputRedirect([](const char16_t*) { ++g_printed; });
   const uint32_t refusedBefore = Kovan_NetMessaging_RefusedCount();
