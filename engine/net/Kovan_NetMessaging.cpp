@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
@@ -46,7 +45,9 @@ struct TransportState {
   uint32_t disconnectReason = 0;
   uint32_t dropped = 0;
   uint32_t refused = 0;
-  std::unordered_set<uint64_t> told;
+  // One bit per message id and sender (the unadmitted first, then every machine slot),
+  // made at the first drop: a fixed size however much a client sends.
+  std::vector<bool> told;
 };
 
 TransportState g_transport;
@@ -73,8 +74,12 @@ void ForgetMachineQueues(int32_t machine) {
 // it may not send must not flood the log.
 void Drop(const char* why, uint16_t id, int32_t machine) {
   ++g_transport.dropped;
-  const uint64_t key = (uint64_t{id} << 32) | static_cast<uint32_t>(machine);
-  if (!g_transport.told.insert(key).second) return;
+  constexpr size_t kIds = 65536;
+  if (g_transport.told.empty()) g_transport.told.resize(kIds * (kQueueMachines + 1));
+  const size_t sender = machine >= 0 && machine < kQueueMachines ? static_cast<size_t>(machine) + 1 : 0;
+  const size_t bit = sender * kIds + id;
+  if (g_transport.told[bit]) return;
+  g_transport.told[bit] = true;
   Kovan_Console_PrintfA("Network: message %u from machine %d dropped: %s\n", static_cast<unsigned>(id),
                         static_cast<int>(machine), why);
 }
