@@ -41,6 +41,12 @@ void Kovan_NetMachineStats::AddRoundTripSample(uint32_t milliseconds) {
   averageRoundTrip = static_cast<uint32_t>(sum / 4);
 }
 
+void Kovan_NetMachineStats::SetRoundTrip(uint32_t milliseconds) {
+  for (uint32_t& sample : samples) sample = milliseconds;
+  nextSample = 0;
+  averageRoundTrip = milliseconds;
+}
+
 void Kovan_NetConnection_SetLogHook(Kovan_NetLogHook hook) { g_logHook = hook; }
 
 void Kovan_NetConnection::Log(const char* text) const {

@@ -39,6 +39,8 @@ struct Kovan_NetMachineStats {
   // The sample replaces the oldest of the four; the round trip is their mean, rounded
   // down.
   void AddRoundTripSample(uint32_t milliseconds);
+  // One measured round trip stands for all four samples.
+  void SetRoundTrip(uint32_t milliseconds);
 };
 
 // Receives the connection's debug texts (admission reasons and the like); null

@@ -155,8 +155,10 @@ bool Kovan_NetLink::ReceiveDatagram(const uint8_t* datagram, size_t size, uint32
 
 bool Kovan_NetLink::ReceiveOnConnection(Kovan_NetConnection* connection, const uint8_t* datagram,
                                         size_t size) {
+  // Anyone can forge a datagram from a peer's address: a bad one is dropped, and the
+  // connection stays as it was.
   if (!Kovan_Net_ChecksumMatches(datagram, size)) {
-    connection->Close(kKovanNetCloseChecksum);
+    Kovan_Net_CountBadChecksum();
     return true;
   }
   if (connection->GetState() == Kovan_NetConnection::kClosed) {
@@ -217,6 +219,7 @@ bool Kovan_NetLink::ReceiveHello(const uint8_t* datagram, size_t size, uint32_t 
   uint8_t challenge[kChallengeBytes];
   Kovan_Net_BuildSystemDatagram(challenge, sizeof(challenge), kKovanNetChallenge, data, sizeof(data));
   Kovan_Net_AddOutsideSent(kChallengeBytes + kKovanNetReceivedOverhead);
+  Kovan_Net_NoteChallengeSent(address, port);
   SendTo(address, port, challenge, sizeof(challenge));
   return true;
 }

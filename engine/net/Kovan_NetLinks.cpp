@@ -35,6 +35,10 @@ bool Kovan_Net_AcceptConnection(const uint8_t* request, uint32_t size, uint32_t*
   return g_game.AcceptConnection == nullptr || g_game.AcceptConnection(request, size, reason);
 }
 
+bool Kovan_Net_TakesSourceAsPlayer(uint16_t id) {
+  return g_game.TakesSourceAsPlayer != nullptr && g_game.TakesSourceAsPlayer(id);
+}
+
 bool Kovan_Net_SessionExchangesMessages() { return Ask(g_session.ExchangesMessages, false); }
 bool Kovan_Net_SessionIsHost() { return Ask(g_session.IsHost, false); }
 int32_t Kovan_Net_SessionMachinesInUse() { return Ask(g_session.MachinesInUse, 0); }

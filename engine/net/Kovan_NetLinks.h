@@ -57,6 +57,9 @@ struct Kovan_Net_GameLink {
   uint32_t (*ConnectExtraSize)();
   // Whether a connect request is accepted; a refusal gives its reason. Default: accepted.
   bool (*AcceptConnection)(const uint8_t* request, uint32_t size, uint32_t* reason);
+  // Whether the host's handler of a game message takes its source as the player it acts
+  // for (then only that player's machine may send it). Default false.
+  bool (*TakesSourceAsPlayer)(uint16_t id);
 };
 
 void Kovan_Net_InstallSessionLink(const Kovan_Net_SessionLink& link);
@@ -69,6 +72,7 @@ uint32_t Kovan_Net_GameIdentity();
 const uint8_t* Kovan_Net_RefreshHostInfo(uint32_t* length);
 uint32_t Kovan_Net_ConnectExtraSize();
 bool Kovan_Net_AcceptConnection(const uint8_t* request, uint32_t size, uint32_t* reason);
+bool Kovan_Net_TakesSourceAsPlayer(uint16_t id);
 
 // The session link's questions, defaults included.
 bool Kovan_Net_SessionExchangesMessages();

@@ -15,10 +15,12 @@
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/Kovan_NetReplicationSession.h"
 #include "engine/net/Kovan_NetSendQueue.h"
+#include "engine/net/Kovan_NetServer.h"
 #include "engine/net/Kovan_NetSim.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetJoins.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "platform/kernel/Kovan_Thread.h"
 
@@ -42,6 +44,10 @@ struct TransportState {
   bool connected = false;
   uint32_t disconnectReason = 0;
   uint32_t dropped = 0;
+  uint32_t refused = 0;
+  // One bit per message id and sender (the unadmitted first, then every machine slot),
+  // made at the first drop: a fixed size however much a client sends.
+  std::vector<bool> told;
 };
 
 TransportState g_transport;
@@ -64,8 +70,16 @@ void ForgetMachineQueues(int32_t machine) {
   if (machine >= 0 && machine < kQueueMachines) g_transport.queues[machine] = MachineQueues{};
 }
 
+// Counted every time, told once per message id and machine: a client that repeats what
+// it may not send must not flood the log.
 void Drop(const char* why, uint16_t id, int32_t machine) {
   ++g_transport.dropped;
+  constexpr size_t kIds = 65536;
+  if (g_transport.told.empty()) g_transport.told.resize(kIds * (kQueueMachines + 1));
+  const size_t sender = machine >= 0 && machine < kQueueMachines ? static_cast<size_t>(machine) + 1 : 0;
+  const size_t bit = sender * kIds + id;
+  if (g_transport.told[bit]) return;
+  g_transport.told[bit] = true;
   Kovan_Console_PrintfA("Network: message %u from machine %d dropped: %s\n", static_cast<unsigned>(id),
                         static_cast<int>(machine), why);
 }
@@ -87,6 +101,8 @@ void AddToSendQueue(int32_t machine, Kovan_Message* message) {
                           static_cast<unsigned>(message->m_uId), static_cast<unsigned>(message->m_uLength));
     return;
   }
+  // A remote machine gets only what one of its players takes (none while it has none).
+  if (machine > 0 && !Kovan_Net_MachineAcceptsMessage(message, machine)) return;
   if (!Kovan_Thread_IsMainThread()) {
     QueueFromThread(machine, message);
     return;
@@ -203,11 +219,17 @@ void WaitForOwnGuid() {
 
 void CloseMachine(int32_t machine, float lingerSeconds) { Kovan_Net_CloseMachineAfter(machine, lingerSeconds); }
 
+bool ServerHandleEngine(Kovan_Message* message) {
+  return Kovan_Net_ServerHandleEngine(Kovan_Net_HeaderOf(*message), message->m_pPayload,
+                                      message->m_iSenderMachine);
+}
+
 Kovan_NetMessagingFunctions MessagingFunctions() {
   Kovan_NetMessagingFunctions functions{};
   functions.AddToSendQueue = AddToSendQueue;
   functions.FlushSendQueues = Kovan_Net_FlushAllQueues;
   functions.DispatchEngineMessage = Kovan_Net_RunEngineDispatcher;
+  functions.ServerHandleEngine = ServerHandleEngine;
   functions.TransportStep = TransportStep;
   functions.StartSession = StartSession;
   functions.EndSession = EndSession;
@@ -224,6 +246,7 @@ const Kovan_NetMessagingFunctions kMessagingFunctions = MessagingFunctions();
 void QueueReceived(const Kovan_MessageHeader& header, const uint8_t* payload, int32_t machine) {
   const uint32_t length = header.PayloadLength();
   if (!Kovan_Net_AcceptsFromMachine(header, payload, length, machine)) {
+    ++g_transport.refused;
     Drop("its sender may not send it", header.id, machine);
     return;
   }
@@ -292,7 +315,10 @@ void AdmitMachine(Kovan_NetConnection* connection, const Kovan_NetConnectRequest
     return;
   }
   Kovan_NetMachineStats* stats = Kovan_Net_GetMachineStats(slot);
-  if (stats != nullptr) stats->Clear();
+  if (stats != nullptr) {
+    stats->Clear();
+    stats->SetRoundTrip(Kovan_Net_TakeChallengeRoundTrip(connection->Address(), connection->Port()));
+  }
   connection->AttachMachine(slot, stats);
   ForgetMachineQueues(slot);
   for (uint16_t i = 0; i < request.playerCount; ++i) {
@@ -412,6 +438,7 @@ Kovan_MessageHeader Kovan_Net_HeaderOf(const Kovan_Message& message) {
 bool Kovan_NetMessaging_IsConnected() { return g_transport.connected; }
 uint32_t Kovan_NetMessaging_DisconnectReason() { return g_transport.disconnectReason; }
 uint32_t Kovan_NetMessaging_DroppedCount() { return g_transport.dropped; }
+uint32_t Kovan_NetMessaging_RefusedCount() { return g_transport.refused; }
 
 void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason) {
   if (hasReason) g_transport.disconnectReason = reason;
@@ -431,15 +458,18 @@ bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8
   const uint32_t destination = header.destination;
   const bool forEntity = destination > kKovanLastRoute && destination != kKovanNetNone;
   if (destination != kKovanRouteServer && destination != kKovanRouteSourcePlayer && !forEntity) return false;
-  if (header.id == kMsgPlayersLeft) return false;
+  // Only the host makes 129, and only its own event system pushes areas.
+  if (header.id == kMsgPlayersLeft || header.id == kKovanNetAreaImpulseMessage) return false;
   const bool ownSource = Kovan_Net_MachineHasPlayer(machine, header.source);
   if (IsSessionPlayer(header.source) && !ownSource) return false;
-  if ((destination == kKovanRouteSourcePlayer || header.id == kMsgResendRequest) && !ownSource) return false;
+  const bool actsForSource = destination == kKovanRouteSourcePlayer || header.id == kMsgResendRequest ||
+                             (destination == kKovanRouteServer && Kovan_Net_TakesSourceAsPlayer(header.id));
+  if (actsForSource && !ownSource) return false;
   if (header.id == kMsgPlayerPresent)
     return payloadBytes >= 4 && Kovan_Net_MachineHasPlayer(machine, Kovan_LoadLittleEndian32(payload));
-  // A server entity hears from the machine's players and from its own client object;
-  // anyone else speaks for it only when the game says so.
-  if (forEntity && !ownSource && header.source != destination)
+  // A server entity hears from the machine's players; an entity speaking for itself or
+  // for another one needs the game's word that it belongs to the machine's players.
+  if (forEntity && !ownSource)
     return Kovan_EntityHooks_AcceptFromMachine(header.id, destination, header.source, machine);
   return true;
 }

@@ -35,6 +35,9 @@ uint32_t Kovan_NetMessaging_DisconnectReason();
 // Received messages refused before they reached the session (unadmitted senders,
 // oversized payloads, batch members that cannot be read).
 uint32_t Kovan_NetMessaging_DroppedCount();
+// Of those, the messages refused because their sender may not send them (the log tells
+// each message id and machine once).
+uint32_t Kovan_NetMessaging_RefusedCount();
 // Message 129 for this machine: no longer connected, with the carried reason when the
 // message had one.
 void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason);
@@ -43,10 +46,11 @@ void Kovan_NetMessaging_PlayerRemoved(bool hasReason, uint32_t reason);
 // messages from the host only. The host takes from a client only messages for the
 // server (route 0), for the source's player (route 3) and for entities; a source that
 // is a session player must be one of the machine's players, as must the source of
-// route 3 and of message 126 and the player named by message 128; message 129 only the
-// host makes; a message for an entity from neither the machine's players nor the entity
-// itself needs the game's word (its accept hook, given the machine). The payload is read
-// only within `payloadBytes`.
+// route 3, of message 126, of a route-0 message whose handler acts for its source (the
+// game link says which) and the player named by message 128; messages 129 and 117 only
+// the host makes; a message for an entity from none of the machine's players (the
+// entity itself included) needs the game's word (its accept hook, given the machine).
+// The payload is read only within `payloadBytes`.
 bool Kovan_Net_AcceptsFromMachine(const Kovan_MessageHeader& header, const uint8_t* payload, uint32_t payloadBytes,
                                   int32_t machine);
 

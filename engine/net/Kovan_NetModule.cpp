@@ -21,6 +21,16 @@ constexpr float kStatisticsPassSeconds = 5.0f;
 constexpr uint32_t kChallengeMask = 0x7FFFFFFF;
 constexpr int32_t kMaxTimeoutMs = 0x7FFFFFFF;
 
+constexpr int32_t kChallengesKept = 16;
+
+// When a challenge went to a peer, so its request times a whole round trip.
+struct ChallengeSent {
+  uint32_t address;
+  uint16_t port;
+  uint32_t sentMs;
+  bool used;
+};
+
 struct ModuleState {
   std::unique_ptr<Kovan_NetLink> link;
   // A link that failed is forgotten while its own call is still running; it is freed
@@ -38,8 +48,11 @@ struct ModuleState {
   uint32_t currentChallenge = 0;
   uint32_t previousChallenge = 0;
   uint32_t nextRenewal = 0;
+  ChallengeSent challengesSent[kChallengesKept] = {};
+  int32_t nextChallengeSent = 0;
   std::vector<Kovan_NetMachineStats> machines;
   uint32_t outsideSent = 0;
+  uint32_t badChecksums = 0;
   uint32_t outsideReceived = 0;
   float accumulated = 0.0f;
   uint32_t sentRate = 0;
@@ -204,6 +217,25 @@ void Kovan_Net_RenewChallenges() {
 
 uint32_t Kovan_Net_SessionId() { return g.sessionId; }
 void Kovan_Net_SetSessionId(uint32_t id) { g.sessionId = id; }
+void Kovan_Net_CountBadChecksum() { ++g.badChecksums; }
+uint32_t Kovan_Net_BadChecksumCount() { return g.badChecksums; }
+
+void Kovan_Net_NoteChallengeSent(uint32_t address, uint16_t port) {
+  g.challengesSent[g.nextChallengeSent] = {address, port, Kovan_Time_GetMilliseconds(), true};
+  g.nextChallengeSent = (g.nextChallengeSent + 1) % kChallengesKept;
+}
+
+uint32_t Kovan_Net_TakeChallengeRoundTrip(uint32_t address, uint16_t port) {
+  // The latest challenge to the peer: a repeated hello was answered again.
+  for (int32_t back = 1; back <= kChallengesKept; ++back) {
+    ChallengeSent& sent = g.challengesSent[(g.nextChallengeSent - back + kChallengesKept) % kChallengesKept];
+    if (!sent.used || sent.address != address || sent.port != port) continue;
+    sent.used = false;
+    return Kovan_Time_GetMilliseconds() - sent.sentMs;
+  }
+  return kKovanNetUnknownRoundTrip;
+}
+
 uint32_t Kovan_Net_CurrentChallenge() { return g.currentChallenge; }
 uint32_t Kovan_Net_PreviousChallenge() { return g.previousChallenge; }
 void Kovan_Net_SetCurrentChallenge(uint32_t challenge) { g.currentChallenge = challenge; }

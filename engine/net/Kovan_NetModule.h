@@ -68,6 +68,13 @@ void Kovan_Net_StartHosting(bool keepLinkSettings);
 void Kovan_Net_RenewChallenges();
 uint32_t Kovan_Net_SessionId();
 void Kovan_Net_SetSessionId(uint32_t id);
+// Datagrams from a connected peer's address whose checksum failed (dropped).
+void Kovan_Net_CountBadChecksum();
+uint32_t Kovan_Net_BadChecksumCount();
+// The host notes when it challenged a peer; the peer's connect request then gives the
+// round trip (milliseconds; 999 for a peer it never challenged). Taking it forgets it.
+void Kovan_Net_NoteChallengeSent(uint32_t address, uint16_t port);
+uint32_t Kovan_Net_TakeChallengeRoundTrip(uint32_t address, uint16_t port);
 uint32_t Kovan_Net_CurrentChallenge();
 uint32_t Kovan_Net_PreviousChallenge();
 void Kovan_Net_SetCurrentChallenge(uint32_t challenge);

@@ -254,7 +254,11 @@ Kovan_NetReplication_FieldList::Kovan_NetReplication_FieldList(uint16_t id, uint
 bool Kovan_NetReplication_FieldList::Append(const Kovan_NetReplication_Field& field, int32_t count) {
   if (count <= 0 || FieldCount() + count > maxFields_) return false;
   const uint32_t step = field.StorageBytes();
-  if (step == 0 || field.offset + step * static_cast<uint32_t>(count) > unpackedLength_) return false;
+  // A type beyond the known ones stores and writes nothing, but still takes its field
+  // codes, so that the codes of the fields after it match those of a peer's list.
+  const bool writesNothing = field.type > kKovanNetFieldPackedUInt;
+  if ((step == 0 && !writesNothing) || field.offset + step * static_cast<uint32_t>(count) > unpackedLength_)
+    return false;
   for (int32_t i = 0; i < count; ++i) {
     Kovan_NetReplication_Field next = field;
     next.offset = static_cast<uint16_t>(field.offset + step * static_cast<uint32_t>(i));
@@ -361,7 +365,12 @@ Kovan_NetReplication_FieldList* Kovan_NetReplication_FindList(uint16_t id, uint1
   auto& registry = Registry();
   auto found = registry.find(KeyOf(id, type));
   if (found == registry.end()) found = registry.find(KeyOf(id, 0));
-  return found != registry.end() ? found->second.get() : nullptr;
+  return found != registry.end() ? found->second.get()
+                                 : Kovan_NetReplication_FindDescriptorFallback(id, type);
+}
+
+Kovan_NetReplication_FieldList* Kovan_NetReplication_FindDescriptorFallback(uint16_t, uint16_t) {
+  return nullptr;
 }
 
 void Kovan_NetReplication_DestroyLists() { Registry().clear(); }

@@ -109,6 +109,9 @@ class Kovan_NetReplication_FieldList {
 Kovan_NetReplication_FieldList* Kovan_NetReplication_CreateList(uint16_t id, uint16_t type, int32_t maxFields,
                                                                 uint16_t unpackedLength);
 Kovan_NetReplication_FieldList* Kovan_NetReplication_FindList(uint16_t id, uint16_t type);
+// Where a kind without a registered list would find one from elsewhere: this platform
+// has no other source, so none.
+Kovan_NetReplication_FieldList* Kovan_NetReplication_FindDescriptorFallback(uint16_t id, uint16_t type);
 void Kovan_NetReplication_DestroyLists();
 
 // The counted size of a field: whole bytes and loose bits.

@@ -24,6 +24,7 @@ class Kovan_NetResendList {
   // pass 16384 bytes, or a sequence already held.
   bool Add(uint32_t time, std::unique_ptr<uint8_t[]>& datagram, size_t size);
   Kovan_NetResendEntry& Get(int32_t index) { return entries_[index]; }
+  const Kovan_NetResendEntry& Get(int32_t index) const { return entries_[index]; }
   // Frees the entry of that sequence; false when none is held.
   bool Remove(uint16_t sequence);
   void Clear();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/net/Kovan_NetConnection.h"
+#include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetPacket.h"
 
 size_t Kovan_Message_Serialise(const Kovan_MessageHeader& header, const uint8_t* payload, uint8_t* out,
@@ -53,6 +54,7 @@ bool Kovan_NetSendQueue::Flush(Kovan_NetConnection* connection) {
   } else {
     Kovan_MessageHeader batch;
     batch.id = kKovanNetBatchMessage;
+    batch.source = Kovan_Net_SessionIsHost() ? kKovanNetBatchFromHost : kKovanNetBatchFromClient;
     sent = SendRaw(connection, batch, batch_, static_cast<uint32_t>(used_));
   }
   used_ = 0;

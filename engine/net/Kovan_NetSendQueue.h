@@ -13,6 +13,9 @@ class Kovan_NetConnection;
 
 inline constexpr size_t kKovanNetSendQueueBytes = 1176;
 inline constexpr uint16_t kKovanNetBatchMessage = 124;
+// The source a batch travels with: which side of the session packed it.
+inline constexpr uint32_t kKovanNetBatchFromHost = 0;
+inline constexpr uint32_t kKovanNetBatchFromClient = 1;
 
 class Kovan_NetSendQueue {
  public:

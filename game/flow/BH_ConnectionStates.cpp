@@ -9,6 +9,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
@@ -305,7 +306,8 @@ class InitialiseGameState : public ConnectionState {
     if (g_xFlags.m_bSpawnSignalB) {
       Seams().m_pxLocalPlayer->RequestSpawn();
     } else {
-      SendToServer(128, nullptr, 0, 0);
+      // The host takes 128 only with the guid it names: the player this machine holds.
+      SendOwnIdToServer(kKovanMsgPlayerAnnounce, 0);
     }
     m_fResendTimer = kResendInterval;
   }
@@ -317,16 +319,17 @@ class InitialiseGameState : public ConnectionState {
   }
 
   static void AnnounceLoaded() {
-    const uint32_t id = Seams().m_pxLocalPlayer->GetId();
-    SendToServer(kBHMessagePlayerLoaded, &id, sizeof(id), Seams().m_pxLocalPlayer->GetEntityType());
+    SendOwnIdToServer(kBHMessagePlayerLoaded, Seams().m_pxLocalPlayer->GetEntityType());
   }
 
-  static void SendToServer(uint16_t messageId, const void* payload, uint32_t length, uint16_t senderType) {
-    Kovan_Message* message = Kovan_Message_Alloc(messageId, length, senderType, nullptr);
+  // A reliable message to the server from the local player, carrying its id.
+  static void SendOwnIdToServer(uint16_t messageId, uint16_t senderType) {
+    const uint32_t id = Seams().m_pxLocalPlayer->GetId();
+    Kovan_Message* message = Kovan_Message_Alloc(messageId, sizeof(id), senderType, nullptr);
     if (message == nullptr) return;
-    if (length > 0) std::memcpy(message->m_pPayload, payload, length);
+    std::memcpy(message->m_pPayload, &id, sizeof(id));
     message->m_uDestination = kKovanRouteServer;
-    message->m_uSource = Seams().m_pxLocalPlayer->GetId();
+    message->m_uSource = id;
     message->m_uFlags |= kKovanMessageReliable;
     Kovan_Message_Send(message, true, true);
   }

@@ -1,5 +1,6 @@
 #include "game/net/BH_GameMessages.h"
 
+#include "engine/net/Kovan_NetLinks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/message/Kovan_PlayerReceiver.h"
@@ -45,6 +46,16 @@ bool BH_Game_ClientMessageHandler(Kovan_Message* message) {
       return false;
   }
 }
+
+bool BH_Game_TakesSourceAsPlayer(uint16_t id) { return id == kBHMsgSpawnRequest; }
+
+void BH_Game_InstallNetLink() {
+  Kovan_Net_GameLink link{};
+  link.TakesSourceAsPlayer = BH_Game_TakesSourceAsPlayer;
+  Kovan_Net_InstallGameLink(link);
+}
+
+void BH_Game_RemoveNetLink() { Kovan_Net_InstallGameLink({}); }
 
 bool BH_Game_HostMessageHandler(Kovan_Message* message) {
   if (message == nullptr || !Kovan_Net_IsHost()) return false;

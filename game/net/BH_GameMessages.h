@@ -16,3 +16,9 @@ inline constexpr uint16_t kBHMsgGameOver = 0x8097;
 
 bool BH_Game_ClientMessageHandler(Kovan_Message* message);
 bool BH_Game_HostMessageHandler(Kovan_Message* message);
+// Whether the host handler acts for the message's source as a player (the spawn
+// request): the host takes such a message only from that player's machine.
+bool BH_Game_TakesSourceAsPlayer(uint16_t id);
+// The network library's game link: installed with the engine hooks, removed with them.
+void BH_Game_InstallNetLink();
+void BH_Game_RemoveNetLink();

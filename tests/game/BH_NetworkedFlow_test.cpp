@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "tests/game/BH_FlowTestSupport.h"
+#include "tests/net/Kovan_NetTestSupport.h"
 
 namespace {
 
@@ -25,7 +28,11 @@ class BH_NetworkedClientTest : public BH_FlowTest {
     BH_GameSetupRecord& setup = BH_Game_GetSetup();
     setup.m_bNetworked = true;
     setup.m_bServer = false;
-    BH_Game_SetServerAddress("127.0.0.1:3668");
+    // No host there, and this client's link on a port the system gave.
+    char address[32];
+    std::snprintf(address, sizeof(address), "127.0.0.1:%u", static_cast<unsigned>(net_test::FreePort()));
+    BH_Game_SetServerAddress(address);
+    Kovan_Net_SetLocalPort(net_test::FreePort());
     StartLevel();
     m_xPlatform.m_fFrameTime = 0.2f;
   }
@@ -88,6 +95,58 @@ TEST_F(BH_NetworkedClientTest, TheStartMessageLetsTheClientPlayAfterItsCountdown
   EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionInitialiseGame) << "the 5 s start countdown";
   RunFor(1.0f);
   EXPECT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+}
+
+struct SentToServer {
+  uint16_t id;
+  uint32_t source;
+  std::vector<uint8_t> payload;
+};
+
+std::vector<SentToServer>& SentToHost() {
+  static std::vector<SentToServer> sent;
+  return sent;
+}
+
+// The local player of the client, as message 127 made it.
+class PlayerOf1001 : public BH_LocalPlayerSeam {
+ public:
+  uint32_t GetId() override { return 1001; }
+};
+
+// Accepted by the host but not yet registered (spawn signal A only), the client says it
+// is there again every 10 s of game time: message 128 with the guid it names, which the
+// host checks against the sending machine's players.
+TEST_F(BH_NetworkedClientTest, TheTenSecondResendOf128CarriesTheClientsGuid) {
+  static Kovan_NetMessagingFunctions net = {};
+  net.AddToSendQueue = [](int32_t, Kovan_Message* message) {
+    SentToHost().push_back(
+        {message->m_uId, message->m_uSource,
+         std::vector<uint8_t>(message->m_pPayload, message->m_pPayload + message->m_uLength)});
+  };
+  static PlayerOf1001 player;  // the flow still asks it in the tear-down
+  BH_Seams seams{};
+  seams.m_pxLocalPlayer = &player;
+  BH_Seams_Install(seams);
+  ReachInitialiseGame();
+  const Kovan_NetMessagingFunctions& before = Kovan_Net_GetMessagingFunctions();
+  net.FlushSendQueues = before.FlushSendQueues;
+  Kovan_Net_SetMessagingFunctions(&net);
+  SentToHost().clear();
+  BH_Connection_GetFlags().m_bSpawnSignalA = true;
+  RunFor(25.0f);
+  Kovan_Net_SetMessagingFunctions(&before);
+  std::vector<SentToServer> announces;
+  for (const SentToServer& sent : SentToHost())
+    if (sent.id == kKovanMsgPlayerAnnounce) announces.push_back(sent);
+  ASSERT_EQ(announces.size(), 3u) << "after 1 s, then every 10 s";
+  for (const SentToServer& sent : announces) {
+    ASSERT_EQ(sent.payload.size(), 4u);
+    uint32_t named = 0;
+    std::memcpy(&named, sent.payload.data(), 4);
+    EXPECT_EQ(named, 1001u);
+    EXPECT_EQ(sent.source, 1001u);
+  }
 }
 
 TEST_F(BH_NetworkedClientTest, WithoutItsGuidTheClientEndsAfter300Seconds) {

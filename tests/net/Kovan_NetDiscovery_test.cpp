@@ -154,7 +154,8 @@ TEST_F(NetDiscovery, EnumerationGoesToEightPortsAndIsCounted) {
 
 class NetModule : public NetFixture {};
 
-TEST_F(NetModule, TheLastReleaseShutsTheOwnedLinkDown) {
+// Two starts and one stop leave the link running; the last stop shuts it down.
+TEST_F(NetModule, TwoStartsAndOneStopLeaveTheLinkRunningAndTheLastReleaseShutsItDown) {
   const uint16_t port = FreePort();
   Kovan_Net_SetLocalPort(port);
   ASSERT_TRUE(Kovan_Net_OpenLink());

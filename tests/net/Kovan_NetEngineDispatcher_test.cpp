@@ -220,6 +220,7 @@ TEST(EngineDispatcherOnAClient, OwnGuidEndsTheWaitAndStartsTheLocalGuids) {
   ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
   FakeClock::Install();
   Kovan_Net_ResetModule();
+  Kovan_Net_SetLocalPort(FreePort());
   Kovan_NetMessaging_Install();
   Kovan_NetSessionSettings settings;
   settings.m_bNetworked = true;

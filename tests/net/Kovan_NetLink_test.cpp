@@ -15,24 +15,30 @@ using namespace net_test;
 
 class NetLink : public NetFixture {};
 
-// Holds a port on every address, as another program would.
+// Holds a port on every address, as another program would; a port another program
+// holds already is in use just the same.
 Kovan_Socket Hold(uint16_t port) {
   const Kovan_Socket socket = Kovan_Sock_Open(Kovan_SocketKind::Udp);
-  EXPECT_EQ(Kovan_Sock_Bind(socket, kKovanAnyAddress, port), 0)
-      << "port " << port << " is taken on this machine";
+  Kovan_Sock_Bind(socket, kKovanAnyAddress, port);
   return socket;
 }
 
+// The game's ports are shared with whatever else runs on this machine (another copy of
+// these tests, the program): the default port is made busy by the socket layer's
+// control, and the fallback found is whichever of the range was free.
 TEST_F(NetLink, AutomaticPortFallsBackWhileThePortIsInUse) {
-  std::vector<Kovan_Socket> held = {Hold(kKovanNetDefaultPort), Hold(27015)};
   Kovan_NetLink_UDP link;
   uint16_t port = 0;
+  Kovan_Sock_TestFailNext(Kovan_SocketCall::Bind, kKovanWsaAddressInUse);
   ASSERT_TRUE(link.Open(kKovanAnyAddress, &port));
-  EXPECT_EQ(port, 27016);
-  EXPECT_EQ(link.LocalPort(), 27016);
+  EXPECT_GE(port, kKovanNetFirstFallbackPort);
+  EXPECT_LE(port, kKovanNetLastFallbackPort);
+  EXPECT_EQ(link.LocalPort(), port);
   EXPECT_TRUE(link.IsOpen());
   link.Close();
-  for (uint16_t next = 27016; next <= kKovanNetLastFallbackPort; ++next) held.push_back(Hold(next));
+  std::vector<Kovan_Socket> held = {Hold(kKovanNetDefaultPort)};
+  for (uint16_t next = kKovanNetFirstFallbackPort; next <= kKovanNetLastFallbackPort; ++next)
+    held.push_back(Hold(next));
   port = 0;
   EXPECT_FALSE(link.Open(kKovanAnyAddress, &port));
   EXPECT_EQ(Kovan_Wsa_GetLastError(), kKovanWsaAddressInUse);
@@ -110,19 +116,25 @@ TEST_F(NetLink, SendErrorsCloseForTheReasonTheyStandFor) {
   }
 }
 
-TEST_F(NetLink, ChecksumMismatchClosesButTheIgnoredIdIsDroppedFirst) {
+// A datagram forged from a connected peer's address cannot end that peer's session:
+// a bad checksum is dropped and counted, and the peer's next message still arrives.
+TEST_F(NetLink, AChecksumMismatchIsDroppedAndCountedAndTheConnectionStays) {
   OpenPair();
   Kovan_NetConnection* connection = Connect();
   Kovan_NetConnection* hostSide = SessionDouble::admitted.at(0);
   std::vector<uint8_t> ignored = {0, 0, 0xAB, 0xCD, 0x0E, 0xF0, 0, 0};
   EXPECT_TRUE(host->ReceiveDatagram(ignored.data(), ignored.size(), kLoopback, client->LocalPort()));
-  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  EXPECT_EQ(Kovan_Net_BadChecksumCount(), 0u) << "the ignored id goes before the checksum";
   std::vector<uint8_t> broken = {0, 0, 0xAB, 0xCD, 0x06, 0xF0};
-  EXPECT_TRUE(host->ReceiveDatagram(broken.data(), broken.size(), kLoopback, client->LocalPort()));
-  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kClosed);
-  EXPECT_EQ(hostSide->Reason(), kKovanNetCloseChecksum);
-  Frame(1);
-  EXPECT_EQ(connection->Reason(), kKovanNetCloseChecksum) << "the peer heard the raw close";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(host->ReceiveDatagram(broken.data(), broken.size(), kLoopback, client->LocalPort()));
+  EXPECT_EQ(Kovan_Net_BadChecksumCount(), 3u);
+  EXPECT_EQ(hostSide->GetState(), Kovan_NetConnection::kConnected);
+  SessionDouble::delivered.clear();
+  ASSERT_TRUE(SendEngine(connection, 7, true));
+  Frame(2);
+  EXPECT_EQ(connection->GetState(), Kovan_NetConnection::kHandshake) << "the client side was not closed";
+  ASSERT_EQ(SessionDouble::delivered.size(), 1u);
 }
 
 TEST_F(NetLink, SendToSkipsEmptyDatagrams) {

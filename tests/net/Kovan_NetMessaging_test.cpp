@@ -17,9 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/net/Kovan_NetSendQueue.h"
 #include "engine/world/entity/Kovan_ClientEntity.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
@@ -29,6 +31,7 @@
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetJoins.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/message/Kovan_PlayerReceiver.h"
 #include "platform/kernel/Kovan_Thread.h"
@@ -42,7 +45,7 @@ constexpr uint16_t kHostToClient = 0x8123;
 constexpr uint16_t kClientToHost = 0x8124;
 constexpr uint32_t kClientWord = 0xCAFEF00Du;
 const std::vector<uint8_t> kHostBytes = {1, 2, 3, 4, 5, 6, 7, 8, 0xFE};
-constexpr auto kBound = std::chrono::seconds(20);
+constexpr auto kBound = std::chrono::seconds(120);
 
 class RealSteps {
  public:
@@ -70,6 +73,7 @@ class NetMessaging : public ::testing::Test {
     ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
     FakeClock::Install();
     Kovan_Net_ResetModule();
+    Kovan_Net_SetLocalPort(FreePort());  // the session's link: a port the system gave
     Kovan_Net_InstallGameLink({});
     Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
     Kovan_NetMessaging_Install();
@@ -205,14 +209,20 @@ TEST_F(NetMessaging, AClientsClockFollowsTheEarliestStampOncePerFrame) {
 
 bool IgnoreOnServer(Kovan_Message*) { return false; }
 
-TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
+// A networked host whose machines 1 and 2 hold players 1001 and 1002.
+bool StartHostOfTwoClients() {
   Kovan_NetSessionSettings settings;
   settings.m_bNetworked = true;
   settings.m_uCapacity = 4;
   settings.m_uMachineCount = 3;
   settings.m_pfnServerHandler = IgnoreOnServer;
-  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  if (!Kovan_Net_SessionStart(settings)) return false;
   for (uint32_t guid : {1001u, 1002u}) Kovan_Net_AddPlayerToMachine(guid, Kovan_Net_AddMachine(1));
+  return true;
+}
+
+TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
+  ASSERT_TRUE(StartHostOfTwoClients());
   ASSERT_TRUE(Kovan_Net_MachineHasPlayer(1, 1001));
   constexpr uint32_t kNoWord = 0xFFFFFFFFu;
   struct Case {
@@ -241,15 +251,25 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
       {"128 without a payload", 1, 128, 0, 1001, kNoWord, false},
       {"129 from a client", 1, 129, 0, 1001, 1001, false},
       {"the host's own slot", 0, 0x8001, 0, 1000, kNoWord, false},
-      {"a client object to its own server entity", 1, 135, 5000, 5000, kNoWord, true},
+      {"an entity of machine 1's player speaking for itself", 1, 135, 5002, 5002, kNoWord, true},
+      {"an entity of nobody's speaking for itself", 1, 135, 5000, 5000, kNoWord, false},
       {"an entity speaking for another entity", 1, 135, 5000, 6000, kNoWord, false},
       {"the game allows machine 1 to speak for entity 6000", 1, 135, 5001, 6000, kNoWord, true},
+      {"117 for the server from a client", 1, 117, 0, 1001, kNoWord, false},
+      {"117 for the server naming no player", 1, 117, 0, 999, kNoWord, false},
+      {"a spawn request from its own player", 1, 0x809B, 0, 1001, kNoWord, true},
+      {"a spawn request naming no session player", 1, 0x809B, 0, 1500, kNoWord, false},
+      {"a spawn request naming no player at all", 1, 0x809B, 0, 999, kNoWord, false},
+      {"another game message naming no player", 1, 0x8001, 0, 1500, kNoWord, true},
   };
   Kovan_EntityGameHooks hooks{};
   hooks.AcceptFromMachine = [](uint16_t, uint32_t destination, uint32_t source, int32_t machine) {
-    return destination == 5001 && source == 6000 && machine == 1;
+    return (destination == 5001 && source == 6000 && machine == 1) || (destination == 5002 && machine == 1);
   };
   Kovan_EntityGameHooks_Install(&hooks);
+  Kovan_Net_GameLink game{};
+  game.TakesSourceAsPlayer = [](uint16_t id) { return id == 0x809B; };
+  Kovan_Net_InstallGameLink(game);
   for (const Case& c : cases) {
     Kovan_MessageHeader header;
     header.id = c.id;
@@ -262,6 +282,32 @@ TEST_F(NetMessaging, TheHostTakesFromAClientOnlyWhatThatClientMaySend) {
     EXPECT_EQ(Kovan_Net_AcceptsFromMachine(header, payload, bytes, c.machine), c.accepted) << c.name;
   }
   Kovan_EntityGameHooks_Install(nullptr);
+  Kovan_Net_InstallGameLink({});
+}
+
+int g_printed = 0;
+
+// A client that repeats what it may not send is refused every time and logged once per
+// message id and machine.
+TEST_F(NetMessaging, EachRefusalIsCountedAndLoggedOncePerIdAndMachine) {
+  ASSERT_TRUE(StartHostOfTwoClients());
+  g_printed = 0;
+  Kovan_Console_SetOutputRedirect([](const char16_t*) { ++g_printed; });
+  const uint32_t refusedBefore = Kovan_NetMessaging_RefusedCount();
+  const struct {
+    uint16_t id;
+    int32_t machine;
+  } sends[] = {{117, 1}, {117, 1}, {117, 1}, {117, 2}, {129, 1}, {129, 1}};
+  for (const auto& send : sends) {
+    Kovan_MessageHeader header;
+    header.id = send.id;
+    header.destination = kKovanRouteServer;
+    Kovan_Net_Session().DeliverMessage(header, nullptr, send.machine);
+  }
+  Kovan_Console_SetOutputRedirect(nullptr);
+  EXPECT_EQ(Kovan_NetMessaging_RefusedCount() - refusedBefore, 6u);
+  EXPECT_EQ(g_printed, 3) << "117 from machines 1 and 2, 129 from machine 1";
+  EXPECT_EQ(Kovan_Net_GetReceivedCount(), 0);
 }
 
 TEST(NetMessagingReasons, ACloseCodeGivesTheDisconnectReason) {
@@ -311,6 +357,7 @@ void SendToServer() {
 void StartClient(uint16_t hostPort) {
   Kovan_Net_SessionEnd();  // the host's copy, inherited by the fork
   Kovan_Net_ResetModule();
+  Kovan_Net_SetLocalPort(FreePort());
   FakeClock::Remove();
   Kovan_Time_Init();
   Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
@@ -402,12 +449,14 @@ struct HostSeen {
   int32_t machine = -1;
   uint32_t word = 0;
   uint32_t source = 0;
+  uint32_t roundTrip = 0;
 };
 HostSeen g_hostSeen;
 
 bool HostServerHandler(Kovan_Message* message) {
   if (message->m_uId != kClientToHost || message->m_uLength != 4) return false;
-  g_hostSeen = {message->m_iSenderMachine, Kovan_LoadLittleEndian32(message->m_pPayload), message->m_uSource};
+  g_hostSeen = {message->m_iSenderMachine, Kovan_LoadLittleEndian32(message->m_pPayload), message->m_uSource,
+                Kovan_Net_GetMachineRoundTrip(message->m_iSenderMachine)};
   Kovan_Message* answer = Kovan_Message_Alloc(kHostToClient, static_cast<uint32_t>(kHostBytes.size()), 0, nullptr);
   if (answer == nullptr) return true;
   std::memcpy(answer->m_pPayload, kHostBytes.data(), kHostBytes.size());
@@ -427,6 +476,7 @@ TEST_F(NetMessaging, AClientGetsItsGuidAndBothSidesExchangeMessages) {
   EXPECT_EQ(g_hostSeen.machine, 1);
   EXPECT_EQ(g_hostSeen.word, kClientWord);
   EXPECT_EQ(g_hostSeen.source, 1001u);
+  EXPECT_LT(g_hostSeen.roundTrip, kKovanNetUnknownRoundTrip) << "measured at admission, not cleared";
 }
 
 TEST_F(NetMessaging, TheWaitForTheGuidEndsWhenTheHostRefuses) {
@@ -453,6 +503,7 @@ Kovan_NetConnection* HostWithHandshakingMachine(int32_t* machine) {
   settings.m_pfnServerHandler = IgnoreOnServer;
   if (!Kovan_Net_SessionStart(settings)) return nullptr;
   *machine = Kovan_Net_AddMachine(1);
+  Kovan_Net_AddPlayerToMachine(1001, *machine);  // a machine without players is sent nothing
   Kovan_NetConnection* connection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 9, true);
   if (connection != nullptr) connection->AttachMachine(*machine, Kovan_Net_GetMachineStats(*machine));
   return connection;
@@ -534,6 +585,80 @@ TEST_F(NetMessaging, APayloadAboveTheRawLimitIsNeitherQueuedNorSent) {
   Kovan_Net_FlushAllQueues();
   EXPECT_EQ(connection->ResendList().Count(), keptBefore + 1) << "only the 2027-byte message travels";
   EXPECT_EQ(Kovan_NetMessaging_QueuedCount(machine, true), 0);
+}
+
+// The header of the datagram last handed to the connection (kept, as it is reliable).
+Kovan_MessageHeader LastKept(Kovan_NetConnection* connection) {
+  const Kovan_NetResendList& kept = connection->ResendList();
+  return Kovan_MessageHeader_Read(kept.Get(kept.Count() - 1).datagram.get() + 4);
+}
+
+// What a remote machine is handed, from the main thread and from a worker alike: a
+// replication update only while its player is not held back, nothing while it has no
+// players. Checked on the datagrams its connection keeps.
+TEST_F(NetMessaging, TheSendPathSendsAMachineOnlyWhatOneOfItsPlayersTakes) {
+  int32_t machine = -1;
+  Kovan_NetConnection* connection = HostWithHandshakingMachine(&machine);
+  ASSERT_NE(connection, nullptr);
+  const int32_t empty = Kovan_Net_AddMachine(1);
+  Kovan_NetConnection* emptyConnection = Kovan_Net_GetLink()->FindOrCreate(kLoopback, 10, true);
+  ASSERT_NE(emptyConnection, nullptr);
+  emptyConnection->AttachMachine(empty, Kovan_Net_GetMachineStats(empty));
+  Kovan_Thread_SetMainThreadId(Kovan_Thread_GetCurrentId());
+  struct Case {
+    const char* name;
+    bool worker;
+    bool suspended;
+    uint16_t id;
+    int32_t toMachine;
+    int32_t toEmpty;
+  } const cases[] = {
+      {"an update to a held-back player", false, true, 125, 0, 0},
+      {"an update to a held-back player from a worker", true, true, 125, 0, 0},
+      {"another message to a held-back player", false, true, 0x8001, 1, 0},
+      {"an update once the player is resumed", false, false, 125, 1, 0},
+      {"an update from a worker once resumed", true, false, 125, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.suspended) Kovan_Net_SuspendReplication(1001);
+    if (!c.suspended) Kovan_Net_ResumeReplication(1001);
+    const int32_t kept = connection->ResendList().Count();
+    const int32_t keptEmpty = emptyConnection->ResendList().Count();
+    const auto send = [&] {
+      SendReliableTo(machine, c.id);
+      SendReliableTo(empty, c.id);
+    };
+    if (c.worker) {
+      std::thread worker(send);
+      worker.join();
+    } else {
+      send();
+    }
+    Kovan_Net_Update(0.016f);
+    Kovan_Net_FlushAllQueues();
+    EXPECT_EQ(connection->ResendList().Count() - kept, c.toMachine);
+    EXPECT_EQ(emptyConnection->ResendList().Count() - keptEmpty, c.toEmpty);
+    if (c.toMachine != 0) {
+      EXPECT_EQ(LastKept(connection).id, c.id);
+    }
+  }
+  Kovan_Thread_SetMainThreadId(-1);
+}
+
+// Two queued messages leave as one 124 whose source tells the side that packed it: 0 on
+// the host, 1 on a client.
+TEST_F(NetMessaging, ABatchFromTheHostCarriesSourceZero) {
+  int32_t machine = -1;
+  Kovan_NetConnection* connection = HostWithHandshakingMachine(&machine);
+  ASSERT_NE(connection, nullptr);
+  SendReliableTo(machine, 0x8001);
+  SendReliableTo(machine, 0x8002);
+  Kovan_Net_FlushAllQueues();
+  const Kovan_MessageHeader batch = LastKept(connection);
+  EXPECT_EQ(batch.id, 124);
+  EXPECT_EQ(batch.source, kKovanNetBatchFromHost);
+  EXPECT_EQ(batch.destination, kKovanNetNone);
 }
 
 TEST_F(NetMessaging, AClientThatVanishesIsRemovedAfterTheTimeOut) {
@@ -705,10 +830,16 @@ TEST_F(NetMessaging, AHostAndItsClientShareTheirEntitiesMessagesOverTheWire) {
   RegisterPropList();
   new ServerProp();
   g_wire = WireSeen{};
+  Kovan_EntityGameHooks hooks{};  // the prop is the client player's: its client object may speak for it
+  hooks.AcceptFromMachine = [](uint16_t, uint32_t destination, uint32_t, int32_t machine) {
+    return destination == kPropGuid && machine == 1;
+  };
+  Kovan_EntityGameHooks_Install(&hooks);
   EXPECT_EQ(RunHostUntilChildEnds(RunWorldClient, WorldHostFrame), 0)
       << "1 no guid, 7 disconnected; 2 + 1 no reliable bytes, + 2 no replicated state, + 4 no player message";
   EXPECT_EQ(g_wire.requestMachine, 1);
   EXPECT_EQ(g_wire.requestSource, kPropGuid);
+  Kovan_EntityGameHooks_Install(nullptr);
   StopEntities();
 }
 

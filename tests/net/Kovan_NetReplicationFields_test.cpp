@@ -279,27 +279,57 @@ TEST_F(NetReplicationFields, ListsCountTheirPackedSizeAndRefuseFieldsOutsideTheR
   EXPECT_EQ(list->PackedSize(), 2 + (44 + 6 + 7) / 8);
   EXPECT_EQ(Kovan_NetReplication_FindList(204, 0x8012), list);
   EXPECT_EQ(Kovan_NetReplication_FindList(204, 0x8013), nullptr);
+  EXPECT_EQ(Kovan_NetReplication_FindDescriptorFallback(204, 0x8013), nullptr) << "no other source of lists";
   Kovan_NetReplication_FieldList* any = Kovan_NetReplication_CreateList(205, 0, 1, 4);
   EXPECT_EQ(Kovan_NetReplication_FindList(205, 0x8013), any) << "type 0 serves every type";
 }
 
-TEST_F(NetReplicationFields, CompactFormExpandsIntoThePayload) {
-  Kovan_NetReplication_FieldList* list = Kovan_NetReplication_CreateList(206, 0, 2, 8);
-  list->AddField("a", 3, 0, 16, 1, 1, 0.0f);
-  list->AddField("b", 6, 4, 32, 1, 1, 0.0f);
-  const uint8_t compact[6] = {0x12, 0x34, 0x3F, 0xC0, 0x00, 0x00};  // 0x1234, then 1.5f
+const uint8_t kCompactAB[6] = {0x12, 0x34, 0x3F, 0xC0, 0x00, 0x00};  // 0x1234, then 1.5f
+
+// Message 206's list takes the compact form into a (16 bits at 0) and b (a float at 4).
+void ExpectExpandsToAB(uint16_t senderType) {
   uint8_t payload[8] = {};
-  ASSERT_TRUE(
-      Kovan_NetReplication_ExpandCompact(206, 0x8001, payload, sizeof(payload), compact, sizeof(compact)));
+  ASSERT_TRUE(Kovan_NetReplication_ExpandCompact(206, senderType, payload, sizeof(payload), kCompactAB,
+                                                 sizeof(kCompactAB)));
   uint16_t a = 0;
   float b = 0.0f;
   std::memcpy(&a, payload, 2);
   std::memcpy(&b, payload + 4, 4);
   EXPECT_EQ(a, 0x1234);
   EXPECT_EQ(b, 1.5f);
-  EXPECT_FALSE(Kovan_NetReplication_ExpandCompact(206, 0, payload, 7, compact, sizeof(compact)));
-  EXPECT_FALSE(Kovan_NetReplication_ExpandCompact(207, 0, payload, 8, compact, sizeof(compact)));
+}
+
+TEST_F(NetReplicationFields, CompactFormExpandsIntoThePayload) {
+  Kovan_NetReplication_FieldList* list = Kovan_NetReplication_CreateList(206, 0, 2, 8);
+  list->AddField("a", 3, 0, 16, 1, 1, 0.0f);
+  list->AddField("b", 6, 4, 32, 1, 1, 0.0f);
+  const uint8_t* compact = kCompactAB;
+  uint8_t payload[8] = {};
+  ExpectExpandsToAB(0x8001);
+  EXPECT_FALSE(Kovan_NetReplication_ExpandCompact(206, 0, payload, 7, compact, sizeof(kCompactAB)));
+  EXPECT_FALSE(Kovan_NetReplication_ExpandCompact(207, 0, payload, 8, compact, sizeof(kCompactAB)));
   EXPECT_TRUE(Kovan_NetReplication_ExpandCompact(206, 0, payload, 8, compact, 1)) << "short data reads as 0";
+}
+
+// A type this build does not know (19..255) still takes its field codes, so a peer's
+// codes for the fields after it line up, but stores, counts and writes nothing.
+TEST_F(NetReplicationFields, AnUnknownTypeKeepsItsCodesAndWritesNothing) {
+  for (const uint8_t unknown : {uint8_t{19}, uint8_t{200}, uint8_t{255}}) {
+    SCOPED_TRACE(static_cast<int>(unknown));
+    Kovan_NetReplication_DestroyLists();
+    Kovan_NetReplication_FieldList* list = Kovan_NetReplication_CreateList(206, 0, 4, 8);
+    ASSERT_TRUE(list->AddField("a", 3, 0, 16, 1, 1, 0.0f));
+    ASSERT_TRUE(list->AddField("unknown", unknown, 2, 32, 2, 1, 0.0f));
+    ASSERT_TRUE(list->AddField("b", 6, 4, 32, 1, 1, 0.0f));
+    list->Finalise();
+    ASSERT_EQ(list->FieldCount(), 4);
+    EXPECT_EQ(list->Field(3).type, 6) << "b keeps the code a peer gives it";
+    EXPECT_EQ(list->PackedSize(), (16 + 32 + 7) / 8);
+    // The compact form reads every field in order: the unknown ones take no bits.
+    ExpectExpandsToAB(0);
+    Record record;
+    EXPECT_FALSE(Kovan_NetReplication_FieldChanged(list->Field(1), record.bytes, record.bytes + 8, true));
+  }
 }
 
 TEST_F(NetReplicationFields, DirectionsPackIntoFiveBitsEach) {

@@ -62,6 +62,7 @@ TEST_F(NetSendQueue, SeveralMessagesLeaveAsOneBatch) {
   ASSERT_EQ(link.sent.size(), 1u);
   const Kovan_MessageHeader batch = SentHeader(0);
   EXPECT_EQ(batch.id, kKovanNetBatchMessage);
+  EXPECT_EQ(batch.source, kKovanNetBatchFromClient) << "no session hosts here";
   EXPECT_TRUE(batch.IsReliable());
   EXPECT_NE(Kovan_Net_Load16(link.sent[0].data()), 0) << "a reliable sequence";
   std::vector<uint32_t> destinations;
@@ -110,6 +111,25 @@ TEST_F(NetSendQueue, MessagesThatCannotTravelPackedGoRaw) {
   }
   Kovan_NetSendQueue queue(false);
   EXPECT_FALSE(queue.AddMessage(connection, Message(1000, 2028), payload.data())) << "beyond a raw body";
+}
+
+// The largest message that still travels packed (1156 payload bytes, a header of every
+// field) empties the batch first and then fits the empty one; a message that would not
+// fit even there goes alone in raw form: nothing below the raw limit is lost.
+TEST_F(NetSendQueue, TheLargestPackedMessageEmptiesTheBatchAndIsNotLost) {
+  Kovan_NetSendQueue queue(false);
+  ASSERT_TRUE(queue.AddMessage(connection, Message(1000, 4), payload.data()));
+  Kovan_MessageHeader largest = Message(0xFFFFFF, 1156);
+  largest.id = 0xFFFF;
+  largest.senderType = 0xFFFF;
+  largest.source = 0xFFFFFF;
+  ASSERT_TRUE(queue.AddMessage(connection, largest, payload.data()));
+  ASSERT_EQ(link.sent.size(), 1u) << "the queued message went first";
+  EXPECT_EQ(queue.Count(), 1);
+  ASSERT_TRUE(queue.Flush(connection));
+  ASSERT_EQ(link.sent.size(), 2u);
+  EXPECT_EQ(SentHeader(1).PayloadLength(), 1156u);
+  EXPECT_EQ(SentHeader(1).source, 0xFFFFFFu);
 }
 
 TEST_F(NetSendQueue, AFullBatchIsFlushedBeforeTheNextMessage) {

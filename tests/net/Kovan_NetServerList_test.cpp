@@ -95,4 +95,25 @@ TEST(TransportRoundTrip, TheMeanOfTheLastFourSamplesRoundedDown) {
   EXPECT_EQ(stats.averageRoundTrip, 126u);
 }
 
+// A machine is admitted with the round trip from the host's challenge to its connect
+// request standing for all four samples, so its first measured sample moves it a quarter.
+TEST(TransportRoundTrip, AnAdmittedMachineStartsWithTheRoundTripItsRequestMeasured) {
+  FakeClock::Install();
+  Kovan_Net_ResetModule();
+  Kovan_Net_NoteChallengeSent(kLoopback, 4000);
+  Kovan_Net_NoteChallengeSent(kLoopback, 4001);
+  FakeClock::Advance(37);
+  EXPECT_EQ(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4000), 37u);
+  EXPECT_EQ(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4000), kKovanNetUnknownRoundTrip) << "taken once";
+  EXPECT_EQ(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4002), kKovanNetUnknownRoundTrip)
+      << "never challenged";
+  Kovan_NetMachineStats stats;
+  stats.SetRoundTrip(Kovan_Net_TakeChallengeRoundTrip(kLoopback, 4001));
+  EXPECT_EQ(stats.averageRoundTrip, 37u);
+  stats.AddRoundTripSample(41);
+  EXPECT_EQ(stats.averageRoundTrip, 38u) << "(3 x 37 + 41) / 4";
+  Kovan_Net_ResetModule();
+  FakeClock::Remove();
+}
+
 }  // namespace

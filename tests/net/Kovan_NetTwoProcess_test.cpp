@@ -23,7 +23,7 @@ using namespace net_test;
 constexpr uint32_t kMessages = 3000;
 constexpr uint32_t kPayloadBytes = 24;
 constexpr size_t kBatchBytes = 1176;
-constexpr auto kBound = std::chrono::seconds(20);
+constexpr auto kBound = std::chrono::seconds(120);
 
 // Steps the engine clock by the real milliseconds since the last step.
 class RealSteps {

@@ -131,6 +131,13 @@ bool Kovan_Net_AcceptsForPlayer(const Kovan_Message* message, uint32_t playerGui
   return Kovan_EntityHooks_AcceptMachineForPlayer(message, playerGuid);
 }
 
+bool Kovan_Net_MachineAcceptsMessage(const Kovan_Message* message, int32_t machine) {
+  const uint32_t players = Kovan_Net_GetMachinePlayerCount(machine);
+  for (uint32_t i = 0; i < players; ++i)
+    if (Kovan_Net_AcceptsForPlayer(message, Kovan_Net_GetMachinePlayer(machine, i))) return true;
+  return false;
+}
+
 bool Kovan_Net_RemovePlayer(uint32_t playerGuid, uint32_t reason) {
   if (!Kovan_Net_IsHost()) return false;
   const int32_t machine = Kovan_Net_FindPlayerMachine(playerGuid, false);

@@ -34,6 +34,10 @@ void Kovan_Net_SuspendReplication(uint32_t playerGuid);
 void Kovan_Net_ResumeReplication(uint32_t playerGuid);
 // False for a replication update to a suspended player.
 bool Kovan_Net_AcceptsForPlayer(const Kovan_Message* message, uint32_t playerGuid);
+// The send path's filter for a remote machine (slot 1 and above): a machine without
+// players gets nothing; otherwise the first of its players that accepts the message
+// lets it through.
+bool Kovan_Net_MachineAcceptsMessage(const Kovan_Message* message, int32_t machine);
 
 // A remote player leaves: message 129 {guid, reason} to its machine and to the server's
 // own handler, its machine's connection closes after 5 s, its join is cancelled.

@@ -269,6 +269,11 @@ uint32_t Kovan_Net_GetMachineFirstPlayer(int32_t machine) {
                                                         : kKovanGuidNone;
 }
 uint32_t Kovan_Net_GetMachinePlayerCount(int32_t machine) { return g_xSession.m_axMachines[machine].m_uCount; }
+uint32_t Kovan_Net_GetMachinePlayer(int32_t machine, uint32_t index) {
+  if (machine < 0 || machine >= static_cast<int32_t>(kMaxMachines)) return kKovanGuidNone;
+  const Machine& entry = g_xSession.m_axMachines[machine];
+  return index < entry.m_uCount ? entry.m_auPlayers[index] : kKovanGuidNone;
+}
 
 bool Kovan_Net_IsEntityForJoiners(const Kovan_ServerEntity* entity) {
   return entity != nullptr && entity->RecreateOnEnable() && entity->IsEnabled() && entity->IsInRange();

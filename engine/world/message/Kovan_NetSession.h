@@ -97,6 +97,8 @@ int32_t Kovan_Net_GetMachineInUse(int32_t walkIndex);
 uint32_t Kovan_Net_GetMachineSlotCount();
 uint32_t Kovan_Net_GetMachineFirstPlayer(int32_t machine);
 uint32_t Kovan_Net_GetMachinePlayerCount(int32_t machine);
+// The machine's index-th player; 999 beyond its count.
+uint32_t Kovan_Net_GetMachinePlayer(int32_t machine, uint32_t index);
 
 // Every networked entity's announcement to the player's machine (Kovan_NetJoins streams
 // it to remote players).
