@@ -24,12 +24,14 @@ void (*g_yield)() = Kovan_Thread_Yield;
 // A counter that reports no frequency makes every elapsed-time reading 0.
 bool HasFrequency() { return g_clock.ticksPerSecond > 0.0f; }
 
-// Step 1 of the frame: the timer waits until about 1 ms before the target, then the
-// processor is yielded until the frame has lasted its target time.
+// Step 1 of the frame: the timer waits until about 1 ms before the target and then
+// sleeps the rest, so that a frame with time to spare leaves the processor idle until
+// its present. Only a sleep that could not be set falls back to yielding.
 void PaceFrame() {
   const float target = Kovan_Time_GetTargetFrameTime();
   Kovan_Timer_PaceFrame(target);
   if (target <= 0.0f || !HasFrequency()) return;
+  if (Kovan_Timer_SleepUntilFrameTime(target)) return;
   while (Kovan_Time_GetFrameElapsed() < target) g_yield();
 }
 

@@ -14,12 +14,14 @@ struct FakeTime {
   static inline int64_t ticks = 0;
   static inline int waits = 0;
   static inline int yields = 0;
+  static inline bool waitsWork = true;
   static bool ReadCounter(int64_t* out) {
     *out = ticks;
     return true;
   }
   static bool WaitRelative(int64_t units100ns) {
     ++waits;
+    if (!waitsWork) return false;
     ticks += units100ns;  // 100 ns units are counter ticks at 10 MHz
     return true;
   }
@@ -36,6 +38,7 @@ class FrameClock : public ::testing::Test {
   void SetUp() override {
     FakeTime::ticks = 1000000;
     FakeTime::waits = FakeTime::yields = 0;
+    FakeTime::waitsWork = true;
     Kovan_Timer_SetSource(&kFakeSource);
     Kovan_Time_SetYield(FakeTime::Yield);
     Kovan_Time_SetPaused(false);
@@ -151,14 +154,24 @@ TEST_F(FrameClock, FrameElapsedIsCappedForTheScheduler) {
   EXPECT_EQ(Kovan_Time_GetFrameElapsedCapped(), 0.2f);
 }
 
-TEST_F(FrameClock, PacingWaitsThenYieldsUpToTheCap) {
+TEST_F(FrameClock, PacingSleepsUpToTheCapWithoutYielding) {
   Kovan_Time_SetFrameRateCap(30.0f);
   EXPECT_FLOAT_EQ(Kovan_Time_GetTargetFrameTime(), 1.0f / 30.0f);
   Frame(kTicksPerSecond / 200);
-  // One timer wait up to 1 ms before the target, then yields for the last millisecond.
-  EXPECT_EQ(FakeTime::waits, 1);
-  EXPECT_GE(FakeTime::yields, 9);
-  EXPECT_LE(FakeTime::yields, 11);
+  // One timer wait up to 1 ms before the target, then one sleep for the last millisecond.
+  EXPECT_EQ(FakeTime::waits, 2);
+  EXPECT_EQ(FakeTime::yields, 0);
+  EXPECT_NEAR(Clock().frameRate, 30.0f, 0.1f);
+}
+
+TEST_F(FrameClock, PacingYieldsOnlyWhenTheSleepCannotBeSet) {
+  Kovan_Time_SetFrameRateCap(30.0f);
+  FakeTime::waitsWork = false;
+  Frame(kTicksPerSecond / 200);
+  // No wait moved the counter: the yields (0.1 ms each) cover the rest of the frame.
+  EXPECT_EQ(FakeTime::waits, 2);
+  EXPECT_GE(FakeTime::yields, 283);
+  EXPECT_LE(FakeTime::yields, 285);
   EXPECT_NEAR(Clock().frameRate, 30.0f, 0.1f);
 }
 
