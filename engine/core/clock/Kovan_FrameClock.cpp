@@ -84,8 +84,8 @@ float TakeDriftCorrection() {
   return correction;
 }
 
-void AdvanceSynchronisedTime(uint32_t ticks) {
-  float realSeconds = HasFrequency() ? static_cast<float>(ticks) / g_clock.ticksPerSecond : 0.0f;
+void AdvanceSynchronisedTime() {
+  float realSeconds = g_clock.realFrameTime;
   if (g_clock.synchronised) {
     for (float& sample : g_clock.syncSamples) sample += realSeconds;
     realSeconds -= TakeDriftCorrection();
@@ -113,6 +113,7 @@ void Kovan_Time_Reset() {
   g_clock.ticksPerMicrosecond = frequency * 1e-6f;
   g_clock.frameRate = g_clock.lastFrameRate = g_clock.averageFrameRate = kKovanFrameClockDefaultRate;
   g_clock.frameTime = g_clock.lastFrameTime = g_clock.previousFrameTime = 1.0f / kKovanFrameClockDefaultRate;
+  g_clock.realFrameTime = 0.0f;
   std::ranges::fill(g_clock.rateHistory, kKovanFrameClockDefaultRate);
   g_clock.timeScale = 1.0f;
   g_clock.scaledTotal = g_clock.unscaledTotal = 0.0f;
@@ -126,9 +127,10 @@ void Kovan_Time_Shutdown() { Kovan_Timer_EndPeriod(); }
 void Kovan_Time_UpdateFrame() {
   PaceFrame();
   const uint32_t ticks = Kovan_Timer_StartFrame();
+  g_clock.realFrameTime = HasFrequency() ? static_cast<float>(ticks) / g_clock.ticksPerSecond : 0.0f;
   AdvanceMilliseconds(ticks);
   AdvanceFrameTimes(ticks);
-  AdvanceSynchronisedTime(ticks);
+  AdvanceSynchronisedTime();
 }
 
 void Kovan_Time_SetTimeScale(float scale) {

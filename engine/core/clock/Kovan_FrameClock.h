@@ -41,6 +41,7 @@ struct Kovan_FrameClock {
   float previousFrameTime;
   float gameDelta;  // frame time x time scale, 0 while paused
   float frameTime;  // 1 / frame rate
+  float realFrameTime;  // what the last frame really lasted, not limited like frameTime
   float averageFrameRate;
   float frameRate;     // at least 5
   float frameRateCap;  // when positive (and no paced time), pacing waits for 1 / cap

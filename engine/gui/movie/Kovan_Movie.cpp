@@ -264,8 +264,10 @@ float SpeedFactor(float speed) {
   return std::trunc(1.0f / speed);
 }
 
+// A movie keeps to the real time, not to the game frame's limited time: a frame that came
+// late moves the position on by all of its length, and the frames between are skipped.
 void Advance(Kovan_Movie* movie) {
-  movie->m_fPosition += Kovan_Time_GetClock().frameTime / SpeedFactor(movie->m_fSpeed);
+  movie->m_fPosition += Kovan_Time_GetClock().realFrameTime / SpeedFactor(movie->m_fSpeed);
   if (movie->m_fPosition < movie->m_fDuration) return;
   if ((movie->m_uFlags & kKovanMovieFlagLoop) != 0) {
     movie->m_fPosition = std::fmod(movie->m_fPosition, movie->m_fDuration);

@@ -75,6 +75,7 @@ struct FrameCase {
   float rate;
   float frameTime;
   float gameDelta;
+  float realFrameTime;  // never limited
 };
 
 class FrameTimes : public FrameClock, public ::testing::WithParamInterface<FrameCase> {};
@@ -86,6 +87,7 @@ TEST_P(FrameTimes, RateTimeAndScaledDelta) {
   EXPECT_FLOAT_EQ(Clock().frameRate, param.rate);
   EXPECT_FLOAT_EQ(Clock().frameTime, param.frameTime);
   EXPECT_FLOAT_EQ(Clock().lastFrameTime, param.frameTime);
+  EXPECT_FLOAT_EQ(Clock().realFrameTime, param.realFrameTime);
   EXPECT_FLOAT_EQ(Clock().gameDelta, param.gameDelta);
   EXPECT_FLOAT_EQ(Clock().scaledTotal, param.gameDelta);
   EXPECT_FLOAT_EQ(Clock().previousFrameTime, 1.0f / 60.0f);
@@ -94,12 +96,12 @@ TEST_P(FrameTimes, RateTimeAndScaledDelta) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameTimes,
                          ::testing::Values(
-                             // Half a second is held at the minimum rate of 5.
-                             FrameCase{kTicksPerSecond / 2, 2.0f, 5.0f, 0.2f, 0.4f},
-                             FrameCase{kTicksPerSecond / 100, 0.5f, 100.0f, 0.01f, 0.005f},
+                             // Half a second is held at the minimum rate of 5 (the real time is not).
+                             FrameCase{kTicksPerSecond / 2, 2.0f, 5.0f, 0.2f, 0.4f, 0.5f},
+                             FrameCase{kTicksPerSecond / 100, 0.5f, 100.0f, 0.01f, 0.005f, 0.01f},
                              // No ticks at all: the default rate.
-                             FrameCase{0, 1.0f, 60.0f, 1.0f / 60.0f, 1.0f / 60.0f},
-                             FrameCase{kTicksPerSecond / 4, 0.0f, 5.0f, 0.2f, 0.0f}));
+                             FrameCase{0, 1.0f, 60.0f, 1.0f / 60.0f, 1.0f / 60.0f, 0.0f},
+                             FrameCase{kTicksPerSecond / 4, 0.0f, 5.0f, 0.2f, 0.0f, 0.25f}));
 
 TEST_F(FrameClock, AverageRateFollowsTheLastTenFrames) {
   Frame(kTicksPerSecond / 30);
