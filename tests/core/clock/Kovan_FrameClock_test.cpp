@@ -245,8 +245,9 @@ TEST_F(GameTimeSync, LargeDriftIsWalkedOffByOnePercentOfTheDelta) {
   EXPECT_NEAR(correction, 0.0165f, 1e-5f);
   EXPECT_NEAR(Clock().drift, 0.5f - correction, 1e-5f);
   EXPECT_NEAR(Clock().synchronisedTime, 10.0f + 1.0f / 60.0f - correction, 1e-5f);
-  // Every sample aged by the real time of the frame.
-  EXPECT_NEAR(Clock().syncSamples[5], 10.0f + 1.0f / 60.0f, 1e-5f);
+  // Every sample aged by the real time of the frame; the next one to be replaced is one
+  // of the tens (the position goes on from earlier cases).
+  EXPECT_NEAR(Clock().syncSamples[Clock().samplePosition], 10.0f + 1.0f / 60.0f, 1e-5f);
 }
 
 TEST_F(GameTimeSync, NegativeDriftSpeedsUpAndSmallDriftIsLeftAlone) {
