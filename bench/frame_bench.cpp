@@ -161,22 +161,20 @@ void BM_PacedFrameAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PacedFrameAlone)->Unit(benchmark::kMillisecond)->Iterations(120);
 
+// The program started (once) and in its front end; false, with the error given, if not.
+bool ReachFrontEnd(benchmark::State& state) {
+  if (Program::Get().Ready() && RunUntil(InFrontEnd)) return true;
+  state.SkipWithError("the front end was not reached");
+  return false;
+}
+
 void BM_IdleFrontEndFrame(benchmark::State& state) {
-  Program& program = Program::Get();
-  if (!program.Ready() || !RunUntil(InFrontEnd)) {
-    state.SkipWithError("the front end was not reached");
-    return;
-  }
-  TimeFrames(state);
+  if (ReachFrontEnd(state)) TimeFrames(state);
 }
 BENCHMARK(BM_IdleFrontEndFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 void BM_LevelFrame(benchmark::State& state) {
-  Program& program = Program::Get();
-  if (!program.Ready() || !RunUntil(InFrontEnd)) {
-    state.SkipWithError("the front end was not reached");
-    return;
-  }
+  if (!ReachFrontEnd(state)) return;
   BH_SampleFrontEnd_Get().StartLevel();
   if (!RunUntil(InLevel)) {
     state.SkipWithError("the level was not reached");
