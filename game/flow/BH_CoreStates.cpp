@@ -36,10 +36,16 @@ class FMVState : public BH_State {
   void Update() override {
     // The skip delay the movie is asked for; the game's hook shortens it for the logos.
     constexpr float kRequestedSkipDelay = 7200.0f;
-    // A movie that cannot be played is passed over like one that ended.
-    Seams().m_pxPlatform->PlayMovie(m_pcMovie, BH_Movie_SkipDelay(m_pcMovie, kRequestedSkipDelay));
+    // A movie that cannot be played is passed over like one that ended. A quit asked for
+    // before or while it plays skips the rest of the logos and the front end.
+    if (!BH_Game_IsQuitRequested())
+      Seams().m_pxPlatform->PlayMovie(m_pcMovie, BH_Movie_SkipDelay(m_pcMovie, kRequestedSkipDelay));
     int32_t next = m_iNext;
-    if (next == kBHCoreLoadingFrontend || next == kBHCoreFrontend) next = Seams().m_pxFrontEnd->ChooseEntry();
+    if (BH_Game_IsQuitRequested()) {
+      next = kBHCoreShuttingDown;
+    } else if (next == kBHCoreLoadingFrontend || next == kBHCoreFrontend) {
+      next = Seams().m_pxFrontEnd->ChooseEntry();
+    }
     GetOwner()->RequestState(next);
   }
   void Render() override { BH_StateFrame_DrawBlack(); }

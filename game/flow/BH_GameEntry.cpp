@@ -95,11 +95,22 @@ void DrawBusyFrameHere() {
   Platform().EndFrame();
 }
 
+bool IsBeforeFrontEnd(int32_t coreIndex) {
+  return coreIndex == kBHCoreVoid || coreIndex == kBHCorePublisherFMV || coreIndex == kBHCoreDeveloperFMV;
+}
+
+// Before the front end is loaded there is nothing to leave: a quit then goes straight to
+// shutting down instead of loading the front end only to quit it.
 void TakeProcessQuit() {
   if (!g_xEntry.m_bQuitPending || BH_Game_IsLoaderRunning()) return;
   g_xEntry.m_bQuitTaken = true;
   BH_Game_EndSession();
-  if (BH_Game_GetCoreMachine().GetCurrentIndex() != kBHCoreGame) Seams().m_pxFrontEnd->RequestQuit();
+  BH_CoreStateMachine& core = BH_Game_GetCoreMachine();
+  if (IsBeforeFrontEnd(core.GetCurrentIndex())) {
+    core.RequestState(kBHCoreShuttingDown);
+  } else if (core.GetCurrentIndex() != kBHCoreGame) {
+    Seams().m_pxFrontEnd->RequestQuit();
+  }
 }
 
 void WatchLink() {
@@ -286,6 +297,8 @@ bool BH_Console_QuitHook() {
   g_xEntry.m_bQuitTaken = false;
   return true;
 }
+
+bool BH_Game_IsQuitRequested() { return g_xEntry.m_bQuitPending || Platform().IsProcessQuitRequested(); }
 
 void BH_Game_NoteStateChange() {
   if (g_xEntry.m_bQuitPending) TakeProcessQuit();

@@ -30,6 +30,8 @@ bool BH_Game_LatchLinkState();
 float BH_Movie_SkipDelay(const char* movieName, float requested);
 // The console's "Quit": the process quit; true.
 bool BH_Console_QuitHook();
+// A quit was asked for, by the process (SIGTERM, the window's close) or the console.
+bool BH_Game_IsQuitRequested();
 
 // The font slot of game font 0..4 (-1 for a font that is not loaded or another index).
 int32_t BH_Game_GetFontSlot(int32_t gameFont);

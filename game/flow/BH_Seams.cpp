@@ -15,7 +15,6 @@
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/render/Kovan_Render.h"
-#include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -131,15 +130,14 @@ void BH_PlatformSeam::BeginFrame() {
 }
 void BH_PlatformSeam::EndFrame() { Kovan_Render_EndFrame(); }
 uint32_t BH_PlatformSeam::GetPresentedFrames() { return Kovan_Render_GetFrameStats().m_uFrameCounter; }
+// An opaque black quad over the whole back buffer leaves what a clear of the target to
+// black leaves, and the clear is a fill where the quad was a shaded draw of every pixel
+// (most of an idle front-end frame). The quads queued before it are drawn first, as
+// they would have been under the quad.
 void BH_PlatformSeam::DrawBlackQuad() {
-  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
-  quad.SetRect(0.0f, 0.0f, static_cast<float>(Kovan_PC_GetBackBufferWidth()),
-               static_cast<float>(Kovan_PC_GetBackBufferHeight()));
-  quad.SetUVRect(0.0f, 0.0f, 1.0f, 1.0f);
-  quad.corners[0].colour = 0xFF000000;
-  quad.textureSlot = -1;
-  quad.Draw(true);
   Kovan_PC_FlushQuadBatches();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device != nullptr) device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
 }
 void BH_PlatformSeam::DrawBusy(float angle) { BH_LoadingScreen_DrawBusy(angle); }
 void BH_PlatformSeam::UpdateConsole() { Kovan_Console_Update(); }

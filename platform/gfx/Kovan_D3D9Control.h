@@ -125,8 +125,8 @@ struct Kovan_GfxControl {
   // The rasteriser's one-pixel output stage, the reference its four-wide one is checked
   // against (both write the same pixels).
   bool scalarOutput = false;
-  // Draw log
-  bool logDraws = true;
+  // Draw log: off unless a test reads it, since nothing empties it while a program runs.
+  bool logDraws = false;
   uint32_t loggedConstants = 8;
   std::vector<Kovan_GfxDrawRecord> drawLog;
   uint64_t renderStateSets = 0;

@@ -48,6 +48,17 @@ int64_t Now() {
   return ticks;
 }
 
+// Units of 100 ns from now until frame start + targetSeconds; 0 when there is no
+// target, it has passed or the counter cannot be read.
+int64_t UnitsUntilFrameTime(float targetSeconds) {
+  if (!(targetSeconds > 0.0f)) return 0;
+  const int64_t target =
+      g_frameStart.load(std::memory_order_relaxed) + Kovan_Timer_SecondsToTicks(targetSeconds);
+  int64_t now = 0;
+  if (!Source().ReadCounter(&now) || now >= target) return 0;
+  return static_cast<int64_t>((target - now) * (10000000.0 / Kovan_Timer_GetFrequency()));
+}
+
 }  // namespace
 
 void Kovan_Timer_SetSource(const Kovan_Timer_Source* source) {
@@ -95,12 +106,11 @@ int64_t Kovan_Timer_SecondsToTicks(float seconds) {
 }
 
 void Kovan_Timer_PaceFrame(float targetSeconds) {
-  if (!(targetSeconds > 0.0f)) return;
-  const Kovan_Timer_Source& source = Source();
-  const int64_t target =
-      g_frameStart.load(std::memory_order_relaxed) + Kovan_Timer_SecondsToTicks(targetSeconds);
-  int64_t now = 0;
-  if (!source.ReadCounter(&now) || now >= target) return;
-  const int64_t wait100ns = static_cast<int64_t>((target - now) * (10000000.0 / Kovan_Timer_GetFrequency()));
-  if (wait100ns > kUnitsLeftToCaller) source.WaitRelative(wait100ns - kUnitsLeftToCaller);
+  const int64_t wait100ns = UnitsUntilFrameTime(targetSeconds);
+  if (wait100ns > kUnitsLeftToCaller) Source().WaitRelative(wait100ns - kUnitsLeftToCaller);
+}
+
+bool Kovan_Timer_SleepUntilFrameTime(float targetSeconds) {
+  const int64_t wait100ns = UnitsUntilFrameTime(targetSeconds);
+  return wait100ns <= 0 || Source().WaitRelative(wait100ns);
 }

@@ -42,6 +42,10 @@ int64_t Kovan_Timer_SecondsToTicks(float seconds);
 
 // The frame-rate cap: waits until 1 ms before frame start + targetSeconds (the frame
 // clock's minimum frame time) and leaves the last millisecond to the caller, which
-// yields until the target is reached. Nothing happens for a target of 0 or less, when
+// sleeps it with Kovan_Timer_SleepUntilFrameTime. Nothing happens for a target of 0 or less, when
 // the target has passed, when 1 ms or less is left, or when the counter fails.
 void Kovan_Timer_PaceFrame(float targetSeconds);
+// Sleeps until frame start + targetSeconds, the frame clock's end of the last millisecond
+// (no busy wait). Nothing happens for a target of 0 or less, when the target has passed
+// or when the counter fails; false only when the wait could not be set.
+bool Kovan_Timer_SleepUntilFrameTime(float targetSeconds);

@@ -65,6 +65,7 @@ class BH_TestPlatform : public BH_PlatformSeam {
   bool PlayMovie(const char* name, float skipAfter) override {
     m_asMovies.emplace_back(name);
     m_afSkipDelays.push_back(skipAfter);
+    if (m_pfnWhilePlaying != nullptr) m_pfnWhilePlaying(this, name);
     return true;
   }
   bool IsProcessQuitRequested() override { return m_bQuit.load(); }
@@ -93,6 +94,8 @@ class BH_TestPlatform : public BH_PlatformSeam {
   std::atomic<int32_t> m_iBusy{0};
   std::vector<std::string> m_asMovies;
   std::vector<float> m_afSkipDelays;
+  // What happens while a movie plays (a quit asked for, for example).
+  void (*m_pfnWhilePlaying)(BH_TestPlatform* platform, const char* movie) = nullptr;
   std::vector<std::string> m_asThreadNames;
 
  private:

@@ -48,6 +48,58 @@ TEST_F(BH_GameFlowTest, BootsThroughTheLogosToTheFrontEndAndQuitsThroughShutting
       << "every frame, the boot thread's included, presents exactly once";
 }
 
+// A quit asked for before the front end is up goes to "Shutting Down" at once: the
+// logos still to come are not played and the front end is never loaded.
+TEST_F(BH_GameFlowTest, AQuitDuringBootOrTheLogosShutsDownWithoutLoadingTheFrontEnd) {
+  using WhilePlaying = void (*)(BH_TestPlatform*, const char*);
+  struct Case {
+    const char* m_pcWhat;
+    bool m_bQuitAtBoot;
+    WhilePlaying m_pfnWhilePlaying;
+    std::vector<std::string> m_asMovies;  // the movies played
+  };
+  const Case cases[] = {
+      {"SIGTERM during boot", true, nullptr, {}},
+      {"SIGTERM during the publisher's logo", false,
+       [](BH_TestPlatform* platform, const char* movie) {
+         if (std::string(movie) == kBHPublisherMovie) platform->m_bQuit = true;
+       },
+       {kBHPublisherMovie}},
+      {"SIGTERM during the developer's logo", false,
+       [](BH_TestPlatform* platform, const char* movie) {
+         if (std::string(movie) == kBHDeveloperMovie) platform->m_bQuit = true;
+       },
+       {kBHPublisherMovie, kBHDeveloperMovie}},
+      {"the console's Quit during the publisher's logo", false,
+       [](BH_TestPlatform*, const char* movie) {
+         if (std::string(movie) == kBHPublisherMovie) BH_Console_QuitHook();
+       },
+       {kBHPublisherMovie}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_pcWhat);
+    BH_Game_RestartFlow();
+    BH_Seams_ClearCalls();
+    m_xPlatform.m_asMovies.clear();
+    m_xPlatform.m_asThreadNames.clear();
+    m_xPlatform.m_bQuit = c.m_bQuitAtBoot;
+    m_xPlatform.m_pfnWhilePlaying = c.m_pfnWhilePlaying;
+    BH_Game_Boot();
+    BH_Game_Init();
+    std::vector<int32_t> visited;
+    bool more = true;
+    for (int32_t frames = 0; frames < 10 && more; ++frames) visited.push_back(Frame(&more));
+    EXPECT_FALSE(more);
+    EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
+    EXPECT_EQ(m_xPlatform.m_asMovies, c.m_asMovies);
+    for (int32_t index : visited) EXPECT_TRUE(index < kBHCoreLoadingFrontend || index == kBHCoreShuttingDown) << index;
+    EXPECT_EQ(BH_Seams_Count("FrontEnd.LoadMenus"), 0);
+    EXPECT_EQ(m_xPlatform.m_asThreadNames, (std::vector<std::string>{"Boot thread"})) << "no front-end loader";
+    EXPECT_TRUE(BH_GameFlow_GetOutcome().m_bQuitToDesktop);
+  }
+  m_xPlatform.m_pfnWhilePlaying = nullptr;
+}
+
 TEST_F(BH_GameFlowTest, AFrameNoStatePresentsGetsOneBlackFrame) {
   RunToFrontEnd();
   StartLevel();

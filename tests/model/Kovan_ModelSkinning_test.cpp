@@ -30,6 +30,7 @@ class Kovan_ModelSkinningTest : public Kovan_ModelTest {
   void SetUp() override {
     Kovan_ModelTest::SetUp();
     Kovan_Gfx_ResetControl();
+    Kovan_Gfx_GetControl().logDraws = true;  // these cases read the device's draw log
     Kovan_PC_ResetRenderServices();
     Kovan_GfxLog_Clear();
     Kovan_GfxLog_SetEcho(false);

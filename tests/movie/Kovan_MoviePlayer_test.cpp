@@ -33,6 +33,26 @@ TEST_F(Kovan_MovieTest, AFullScreenMovieShowsEveryFrameForItsLengthThenEnds) {
   EXPECT_EQ(Kovan_Test_MovieScript().m_auAudioFlags, std::vector<uint32_t>(17, kKovanAudioUpdateAll));
 }
 
+TEST_F(Kovan_MovieTest, AMovieWhosePassesAreLateKeepsToItsOwnRateBySkippingFrames) {
+  // One second of movie (8 frames) whose passes last 0.25 s each, longer than the frame
+  // clock's longest game frame (0.2 s): the movie still lasts one second of real time.
+  WriteMovie("Logo", 8);
+  static std::vector<uint32_t> seen;
+  seen.clear();
+  Kovan_Test_MovieScript().m_pfnAtPump = [](int32_t pass) {
+    Kovan_Test_MovieScript().m_iTicks += kKovanTimerTicksPerSecond / 4 - kMovieTestTicksPerPass;
+    if (pass > 1) seen.push_back(PixelAt(10, 20));
+  };
+  EXPECT_TRUE(Kovan_Movie_PlayFullScreen("Logo", 0, 7200.0f, 0, false));
+  EXPECT_EQ(Kovan_Test_MovieScript().m_iPass, 5) << "four drawn passes, then the one that finds the end";
+  std::vector<uint32_t> expected;
+  for (uint32_t frame : {0u, 2u, 4u, 6u, 6u})
+    expected.push_back(Kovan_MovieWriter_SamplePixel(frame, 10, 20, kMovieTestWidth) & 0xFFFFFF);
+  expected.back() = 0u;  // the pass that found the end drew black
+  seen.push_back(PixelAt(10, 20));
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(Kovan_MovieTest, AKeyPressedAfterTheSkipTimeEndsTheMovieOnceEveryKeyIsUp) {
   struct Case {
     const char* m_pcName;

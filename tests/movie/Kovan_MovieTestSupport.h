@@ -65,6 +65,7 @@ class Kovan_MovieTest : public Kovan_ContentRootTest {
     Kovan_Time_Init();
     Kovan_Input_ResetState();
     Kovan_Gfx_ResetControl();
+    Kovan_Gfx_GetControl().logDraws = true;  // these cases read the device's draw log
     Kovan_PC_ResetRenderServices();
     Kovan_GfxLog_Clear();
     Kovan_GfxLog_SetEcho(false);

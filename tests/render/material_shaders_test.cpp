@@ -38,6 +38,7 @@ class MaterialShadersTest : public RenderChunkFixture {
   void SetUp() override {
     RenderChunkFixture::SetUp();
     Kovan_Gfx_ResetControl();
+    Kovan_Gfx_GetControl().logDraws = true;  // these cases read the device's draw log
     Kovan_PC_ResetRenderServices();
     Kovan_GfxLog_SetEcho(false);
     Kovan_PC_GetGraphicsOptions().width = 32;

@@ -15,6 +15,7 @@ class RenderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Kovan_Gfx_ResetControl();
+    Kovan_Gfx_GetControl().logDraws = true;  // these cases read the device's draw log
     Kovan_PC_ResetRenderServices();
     Kovan_GfxLog_Clear();
     Kovan_GfxLog_SetEcho(false);

@@ -24,12 +24,14 @@ void (*g_yield)() = Kovan_Thread_Yield;
 // A counter that reports no frequency makes every elapsed-time reading 0.
 bool HasFrequency() { return g_clock.ticksPerSecond > 0.0f; }
 
-// Step 1 of the frame: the timer waits until about 1 ms before the target, then the
-// processor is yielded until the frame has lasted its target time.
+// Step 1 of the frame: the timer waits until about 1 ms before the target and then
+// sleeps the rest, so that a frame with time to spare leaves the processor idle until
+// its present. Only a sleep that could not be set falls back to yielding.
 void PaceFrame() {
   const float target = Kovan_Time_GetTargetFrameTime();
   Kovan_Timer_PaceFrame(target);
   if (target <= 0.0f || !HasFrequency()) return;
+  if (Kovan_Timer_SleepUntilFrameTime(target)) return;
   while (Kovan_Time_GetFrameElapsed() < target) g_yield();
 }
 
@@ -82,8 +84,8 @@ float TakeDriftCorrection() {
   return correction;
 }
 
-void AdvanceSynchronisedTime(uint32_t ticks) {
-  float realSeconds = HasFrequency() ? static_cast<float>(ticks) / g_clock.ticksPerSecond : 0.0f;
+void AdvanceSynchronisedTime() {
+  float realSeconds = g_clock.realFrameTime;
   if (g_clock.synchronised) {
     for (float& sample : g_clock.syncSamples) sample += realSeconds;
     realSeconds -= TakeDriftCorrection();
@@ -111,6 +113,7 @@ void Kovan_Time_Reset() {
   g_clock.ticksPerMicrosecond = frequency * 1e-6f;
   g_clock.frameRate = g_clock.lastFrameRate = g_clock.averageFrameRate = kKovanFrameClockDefaultRate;
   g_clock.frameTime = g_clock.lastFrameTime = g_clock.previousFrameTime = 1.0f / kKovanFrameClockDefaultRate;
+  g_clock.realFrameTime = 0.0f;
   std::ranges::fill(g_clock.rateHistory, kKovanFrameClockDefaultRate);
   g_clock.timeScale = 1.0f;
   g_clock.scaledTotal = g_clock.unscaledTotal = 0.0f;
@@ -124,9 +127,10 @@ void Kovan_Time_Shutdown() { Kovan_Timer_EndPeriod(); }
 void Kovan_Time_UpdateFrame() {
   PaceFrame();
   const uint32_t ticks = Kovan_Timer_StartFrame();
+  g_clock.realFrameTime = HasFrequency() ? static_cast<float>(ticks) / g_clock.ticksPerSecond : 0.0f;
   AdvanceMilliseconds(ticks);
   AdvanceFrameTimes(ticks);
-  AdvanceSynchronisedTime(ticks);
+  AdvanceSynchronisedTime();
 }
 
 void Kovan_Time_SetTimeScale(float scale) {

@@ -5,7 +5,7 @@
 // reference sent by the server), and paces the frame loop against a frame-rate cap.
 //
 // The counter comes from Kovan_Timer (platform/kernel), whose source tests replace to
-// step time exactly; the yield of the pacing loop can be replaced as well.
+// step time exactly; the yield pacing falls back on can be replaced as well.
 
 #include <cstdint>
 
@@ -41,6 +41,7 @@ struct Kovan_FrameClock {
   float previousFrameTime;
   float gameDelta;  // frame time x time scale, 0 while paused
   float frameTime;  // 1 / frame rate
+  float realFrameTime;  // what the last frame really lasted, not limited like frameTime
   float averageFrameRate;
   float frameRate;     // at least 5
   float frameRateCap;  // when positive (and no paced time), pacing waits for 1 / cap
@@ -96,6 +97,6 @@ bool Kovan_Time_IsSynced();
 // The next reference is taken as is.
 void Kovan_Time_ClearSync();
 
-// Replaces the pacing loop's yield (for tests whose counter moves only when told);
-// null restores the thread yield.
+// Replaces the yield with which pacing waits out a frame when the timer's sleep could not
+// be set (for tests whose counter moves only when told); null restores the thread yield.
 void Kovan_Time_SetYield(void (*yield)());

@@ -264,8 +264,10 @@ float SpeedFactor(float speed) {
   return std::trunc(1.0f / speed);
 }
 
+// A movie keeps to the real time, not to the game frame's limited time: a frame that came
+// late moves the position on by all of its length, and the frames between are skipped.
 void Advance(Kovan_Movie* movie) {
-  movie->m_fPosition += Kovan_Time_GetClock().frameTime / SpeedFactor(movie->m_fSpeed);
+  movie->m_fPosition += Kovan_Time_GetClock().realFrameTime / SpeedFactor(movie->m_fSpeed);
   if (movie->m_fPosition < movie->m_fDuration) return;
   if ((movie->m_uFlags & kKovanMovieFlagLoop) != 0) {
     movie->m_fPosition = std::fmod(movie->m_fPosition, movie->m_fDuration);
@@ -296,16 +298,12 @@ Kovan_MovieFrameSteps ResolvedSteps() {
   return steps;
 }
 
-// A black quad over the whole back buffer, drawn at once.
+// The back buffer black, as an opaque quad over all of it would leave it: a clear of the
+// target, where the quad would shade every pixel (most of a movie frame's time in an
+// unoptimised build), after the batches queued before it.
 void DrawBlackScreen() {
-  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
-  quad.textureSlot = -1;
-  quad.blendPreset = 0;
-  quad.corners[0].colour = kBlack;
-  quad.SetRect(0.0f, 0.0f, static_cast<float>(Kovan_PC_GetBackBufferWidth()),
-               static_cast<float>(Kovan_PC_GetBackBufferHeight()));
-  quad.Draw(true);
   Kovan_PC_FlushAllBatches();
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice()) device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
 }
 
 }  // namespace

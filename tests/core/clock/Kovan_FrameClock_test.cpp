@@ -14,12 +14,14 @@ struct FakeTime {
   static inline int64_t ticks = 0;
   static inline int waits = 0;
   static inline int yields = 0;
+  static inline bool waitsWork = true;
   static bool ReadCounter(int64_t* out) {
     *out = ticks;
     return true;
   }
   static bool WaitRelative(int64_t units100ns) {
     ++waits;
+    if (!waitsWork) return false;
     ticks += units100ns;  // 100 ns units are counter ticks at 10 MHz
     return true;
   }
@@ -36,6 +38,7 @@ class FrameClock : public ::testing::Test {
   void SetUp() override {
     FakeTime::ticks = 1000000;
     FakeTime::waits = FakeTime::yields = 0;
+    FakeTime::waitsWork = true;
     Kovan_Timer_SetSource(&kFakeSource);
     Kovan_Time_SetYield(FakeTime::Yield);
     Kovan_Time_SetPaused(false);
@@ -72,6 +75,7 @@ struct FrameCase {
   float rate;
   float frameTime;
   float gameDelta;
+  float realFrameTime;  // never limited
 };
 
 class FrameTimes : public FrameClock, public ::testing::WithParamInterface<FrameCase> {};
@@ -83,6 +87,7 @@ TEST_P(FrameTimes, RateTimeAndScaledDelta) {
   EXPECT_FLOAT_EQ(Clock().frameRate, param.rate);
   EXPECT_FLOAT_EQ(Clock().frameTime, param.frameTime);
   EXPECT_FLOAT_EQ(Clock().lastFrameTime, param.frameTime);
+  EXPECT_FLOAT_EQ(Clock().realFrameTime, param.realFrameTime);
   EXPECT_FLOAT_EQ(Clock().gameDelta, param.gameDelta);
   EXPECT_FLOAT_EQ(Clock().scaledTotal, param.gameDelta);
   EXPECT_FLOAT_EQ(Clock().previousFrameTime, 1.0f / 60.0f);
@@ -91,12 +96,12 @@ TEST_P(FrameTimes, RateTimeAndScaledDelta) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameTimes,
                          ::testing::Values(
-                             // Half a second is held at the minimum rate of 5.
-                             FrameCase{kTicksPerSecond / 2, 2.0f, 5.0f, 0.2f, 0.4f},
-                             FrameCase{kTicksPerSecond / 100, 0.5f, 100.0f, 0.01f, 0.005f},
+                             // Half a second is held at the minimum rate of 5 (the real time is not).
+                             FrameCase{kTicksPerSecond / 2, 2.0f, 5.0f, 0.2f, 0.4f, 0.5f},
+                             FrameCase{kTicksPerSecond / 100, 0.5f, 100.0f, 0.01f, 0.005f, 0.01f},
                              // No ticks at all: the default rate.
-                             FrameCase{0, 1.0f, 60.0f, 1.0f / 60.0f, 1.0f / 60.0f},
-                             FrameCase{kTicksPerSecond / 4, 0.0f, 5.0f, 0.2f, 0.0f}));
+                             FrameCase{0, 1.0f, 60.0f, 1.0f / 60.0f, 1.0f / 60.0f, 0.0f},
+                             FrameCase{kTicksPerSecond / 4, 0.0f, 5.0f, 0.2f, 0.0f, 0.25f}));
 
 TEST_F(FrameClock, AverageRateFollowsTheLastTenFrames) {
   Frame(kTicksPerSecond / 30);
@@ -151,14 +156,24 @@ TEST_F(FrameClock, FrameElapsedIsCappedForTheScheduler) {
   EXPECT_EQ(Kovan_Time_GetFrameElapsedCapped(), 0.2f);
 }
 
-TEST_F(FrameClock, PacingWaitsThenYieldsUpToTheCap) {
+TEST_F(FrameClock, PacingSleepsUpToTheCapWithoutYielding) {
   Kovan_Time_SetFrameRateCap(30.0f);
   EXPECT_FLOAT_EQ(Kovan_Time_GetTargetFrameTime(), 1.0f / 30.0f);
   Frame(kTicksPerSecond / 200);
-  // One timer wait up to 1 ms before the target, then yields for the last millisecond.
-  EXPECT_EQ(FakeTime::waits, 1);
-  EXPECT_GE(FakeTime::yields, 9);
-  EXPECT_LE(FakeTime::yields, 11);
+  // One timer wait up to 1 ms before the target, then one sleep for the last millisecond.
+  EXPECT_EQ(FakeTime::waits, 2);
+  EXPECT_EQ(FakeTime::yields, 0);
+  EXPECT_NEAR(Clock().frameRate, 30.0f, 0.1f);
+}
+
+TEST_F(FrameClock, PacingYieldsOnlyWhenTheSleepCannotBeSet) {
+  Kovan_Time_SetFrameRateCap(30.0f);
+  FakeTime::waitsWork = false;
+  Frame(kTicksPerSecond / 200);
+  // No wait moved the counter: the yields (0.1 ms each) cover the rest of the frame.
+  EXPECT_EQ(FakeTime::waits, 2);
+  EXPECT_GE(FakeTime::yields, 283);
+  EXPECT_LE(FakeTime::yields, 285);
   EXPECT_NEAR(Clock().frameRate, 30.0f, 0.1f);
 }
 
@@ -230,8 +245,9 @@ TEST_F(GameTimeSync, LargeDriftIsWalkedOffByOnePercentOfTheDelta) {
   EXPECT_NEAR(correction, 0.0165f, 1e-5f);
   EXPECT_NEAR(Clock().drift, 0.5f - correction, 1e-5f);
   EXPECT_NEAR(Clock().synchronisedTime, 10.0f + 1.0f / 60.0f - correction, 1e-5f);
-  // Every sample aged by the real time of the frame.
-  EXPECT_NEAR(Clock().syncSamples[5], 10.0f + 1.0f / 60.0f, 1e-5f);
+  // Every sample aged by the real time of the frame; the next one to be replaced is one
+  // of the tens (the position goes on from earlier cases).
+  EXPECT_NEAR(Clock().syncSamples[Clock().samplePosition], 10.0f + 1.0f / 60.0f, 1e-5f);
 }
 
 TEST_F(GameTimeSync, NegativeDriftSpeedsUpAndSmallDriftIsLeftAlone) {

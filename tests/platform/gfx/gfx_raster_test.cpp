@@ -24,6 +24,7 @@ class GfxRasterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Kovan_Gfx_ResetControl();
+    Kovan_Gfx_GetControl().logDraws = true;  // these cases read the device's draw log
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS p;
     p.BackBufferWidth = 16;

@@ -82,13 +82,36 @@ INSTANTIATE_TEST_SUITE_P(Targets, KovanTimerPaceTest,
                                          PaceCase{"target reached", 0.01f, 100000, {}},
                                          PaceCase{"target passed", 0.01f, 250000, {}}));
 
+struct SleepCase {
+  const char* m_pszWhat;
+  float m_fTargetSeconds;
+  int64_t m_iElapsedTicks;
+  std::vector<int64_t> m_aiWaits;
+};
+
+class KovanTimerSleepTest : public KovanTimerTest, public testing::WithParamInterface<SleepCase> {};
+
+TEST_P(KovanTimerSleepTest, SleepsExactlyToTheTarget) {
+  FakeClock::s_iNow += GetParam().m_iElapsedTicks;
+  EXPECT_TRUE(Kovan_Timer_SleepUntilFrameTime(GetParam().m_fTargetSeconds));
+  EXPECT_EQ(FakeClock::s_aiWaits, GetParam().m_aiWaits) << GetParam().m_pszWhat;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, KovanTimerSleepTest,
+                         testing::Values(SleepCase{"no cap", 0.0f, 0, {}},
+                                         SleepCase{"the last millisecond", 0.01f, 90000, {10000}},
+                                         SleepCase{"one tick left", 0.01f, 99999, {1}},
+                                         SleepCase{"target reached", 0.01f, 100000, {}},
+                                         SleepCase{"target passed", 0.01f, 250000, {}}));
+
 TEST_F(KovanTimerTest, FailingCounterSkipsThePacing) {
   FakeClock::s_bCounterWorks = false;
   Kovan_Timer_PaceFrame(1.0f / 60.0f);
+  EXPECT_TRUE(Kovan_Timer_SleepUntilFrameTime(1.0f / 60.0f));
   EXPECT_TRUE(FakeClock::s_aiWaits.empty());
 }
 
-TEST_F(KovanTimerTest, CappedFrameLoopWaitsOncePerFrameAndHoldsTheRate) {
+TEST_F(KovanTimerTest, CappedFrameLoopWaitsThenSleepsOncePerFrameAndHoldsTheRate) {
   constexpr int kFrames = 10;
   constexpr int64_t kWorkTicks = 40000;  // 4 ms of work in each frame
   Kovan_Timer_StartFrame();
@@ -96,11 +119,13 @@ TEST_F(KovanTimerTest, CappedFrameLoopWaitsOncePerFrameAndHoldsTheRate) {
   for (int frame = 0; frame < kFrames; ++frame) {
     FakeClock::s_iNow += kWorkTicks;
     Kovan_Timer_PaceFrame(0.02f);
-    // The caller's yield loop covers the last millisecond.
-    FakeClock::s_iNow += 10000;
+    // The caller sleeps the last millisecond.
+    Kovan_Timer_SleepUntilFrameTime(0.02f);
     Kovan_Timer_StartFrame();
   }
-  EXPECT_EQ(FakeClock::s_aiWaits, std::vector<int64_t>(kFrames, 200000 - kWorkTicks - 10000));
+  std::vector<int64_t> expected;
+  for (int frame = 0; frame < kFrames; ++frame) expected.insert(expected.end(), {200000 - kWorkTicks - 10000, 10000});
+  EXPECT_EQ(FakeClock::s_aiWaits, expected);
   EXPECT_EQ(FakeClock::s_iNow - loopStart, kFrames * 200000);
 }
 
@@ -119,6 +144,12 @@ TEST(KovanRealTimerTest, PacingReallyWaits) {
   Kovan_Timer_PaceFrame(0.003f);
   // The wait ends 1 ms before the target, so at least 2 ms have passed.
   EXPECT_GE(Kovan_Timer_TicksSinceFrameStart(), 20000u);
+}
+
+TEST(KovanRealTimerTest, TheSleepReallyReachesTheTarget) {
+  Kovan_Timer_SetFrameStart();
+  EXPECT_TRUE(Kovan_Timer_SleepUntilFrameTime(0.003f));
+  EXPECT_GE(Kovan_Timer_TicksSinceFrameStart(), 30000u);
 }
 
 }  // namespace

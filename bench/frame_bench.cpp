@@ -1,0 +1,200 @@
+// The program's own frame, as a player's machine runs it: the game started in process
+// through the engine's start-up (headless, the software device at 1280 x 720, sound
+// off, the sample game of the program's folder as the content root), then
+// `BH_Game_Frame` after the window pump, paced by the frame clock to the game's 60
+// frames a second, in two places:
+//   BM_IdleFrontEndFrame  the front end's page with nothing pressed;
+//   BM_LevelFrame         the sample level, started as the menu's "Play" starts it.
+// The baseline BM_PacedFrameAlone is the frame clock's pacing with no frame around it:
+// what waiting for the next present costs by itself.
+//
+// Counters: `cpu_ms_per_frame` is the process's processor time per frame (every
+// thread: the audio mixer's included), `frame_period_ms` the 16.7 ms a frame may take
+// at 60 frames a second, and `cpu_share_of_period` their ratio (1 or more: the frame
+// never sleeps, and the program takes a whole core). The level frame is split by the
+// world's step observer, in the main thread's processor time: `ms_world_update` (the
+// simulation steps), `ms_environment_and_models` (the scene targets, the scene with the
+// environment's first pass and the render objects and models, the stencil, the
+// lighting with the environment's second pass, the character overlay),
+// `ms_effects_and_hud` (effects passes, HUD, name tags, overlays, debug text, final) and
+// `ms_gui_and_present` (everything outside the world's steps: the state frame's menus
+// and console, the present, and the frame's own input and flow).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/app/Kovan_PlatformWindow.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/program/Kovan_App.h"
+#include "engine/program/Kovan_EngineLists.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "game/flow/BH_ConnectionStates.h"
+#include "game/flow/BH_CoreStates.h"
+#include "game/flow/BH_EngineHooks.h"
+#include "game/flow/BH_GameEntry.h"
+#include "game/flow/BH_StateMachine.h"
+#include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/world/BH_World.h"
+
+namespace {
+
+constexpr double kFramePeriodMs = 1000.0 / 60.0;
+// Frames allowed for reaching a state (the logo movies play in real time first).
+constexpr int kMostFramesToReach = 20000;
+constexpr int kWarmUpFrames = 30;
+
+double CpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+enum Group { kUpdate, kEnvironmentAndModels, kEffectsAndHud, kOutside, kGroupCount };
+
+Group GroupOf(BH_WorldStep step) {
+  if (step <= BH_WorldStep::UpdateEnd) return kUpdate;
+  if (step >= BH_WorldStep::SceneTargets && step <= BH_WorldStep::CharacterOverlay) return kEnvironmentAndModels;
+  if (step == BH_WorldStep::RenderEnd) return kOutside;
+  return kEffectsAndHud;
+}
+
+// Main-thread processor time since the last mark goes to the group that was running.
+struct GroupTimes {
+  double seconds[kGroupCount] = {};
+  Group running = kOutside;
+  double last = 0.0;
+  void Mark(Group next) {
+    const double now = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    seconds[running] += now - last;
+    running = next;
+    last = now;
+  }
+};
+GroupTimes g_xGroups;
+
+bool RunFrame() {
+  Kovan_Platform_PumpMessages();
+  return BH_Game_Frame();
+}
+
+bool RunUntil(bool (*reached)()) {
+  for (int i = 0; i < kMostFramesToReach && !reached(); ++i) {
+    if (!RunFrame()) return false;
+  }
+  return reached();
+}
+
+bool InFrontEnd() { return BH_Game_GetCoreMachine().GetCurrentIndex() == kBHCoreFrontend; }
+bool InLevel() {
+  BH_CoreStateMachine& core = BH_Game_GetCoreMachine();
+  return core.GetCurrentIndex() == kBHCoreGame &&
+         core.GetConnectionMachine().GetCurrentIndex() == kBHConnectionPlaying;
+}
+
+// The program, started once for the whole run, as game/main.cpp starts it.
+class Program {
+ public:
+  static Program& Get() {
+    static Program program;
+    return program;
+  }
+  bool Ready() const { return m_bReady; }
+
+ private:
+  Program() {
+    if (chdir(KOVAN_BENCH_GAME_FOLDER) != 0) return;
+    Kovan_PC_Effect_InstallRootSetters();
+    BH_Game_InstallEngineHooks();
+    Kovan_App_GameLink game;
+    game.boot = BH_Game_Boot;
+    game.init = BH_Game_Init;
+    game.frame = BH_Game_Frame;
+    game.shutdown = BH_Game_Shutdown;
+    Kovan_App_SetGameLink(game);
+    m_bReady = Kovan_App_Init(nullptr, nullptr, "-usecwd -subwindow -mute", 0);
+    // The state lines would break up the benchmark's table.
+    BH_StateMachine_SetChangeListener(nullptr);
+  }
+  ~Program() {
+    if (!m_bReady) return;
+    Kovan_Entity_TeardownAll();
+    BH_Game_Shutdown();
+    Kovan_Engine_Shutdown();
+    Kovan_Platform_DestroyWindows();
+    BH_Game_RemoveEngineHooks();
+  }
+  bool m_bReady = false;
+};
+
+void ReportShare(benchmark::State& state, double processSeconds) {
+  const double frames = static_cast<double>(state.iterations());
+  if (frames <= 0.0) return;
+  const double cpuMs = processSeconds * 1000.0 / frames;
+  state.counters["cpu_ms_per_frame"] = cpuMs;
+  state.counters["frame_period_ms"] = kFramePeriodMs;
+  state.counters["cpu_share_of_period"] = cpuMs / kFramePeriodMs;
+}
+
+// Runs the timed frames; false (with the error given) when the program ended.
+bool TimeFrames(benchmark::State& state) {
+  for (int i = 0; i < kWarmUpFrames; ++i) RunFrame();
+  const double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  bool running = true;
+  for (auto _ : state) running = RunFrame() && running;
+  ReportShare(state, CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before);
+  if (!running) state.SkipWithError("the program ended");
+  return running;
+}
+
+void BM_PacedFrameAlone(benchmark::State& state) {
+  Kovan_Time_Init();
+  Kovan_Time_SetFrameRateCap(60.0f);
+  const double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  for (auto _ : state) Kovan_Time_UpdateFrame();
+  ReportShare(state, CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before);
+  Kovan_Time_SetFrameRateCap(0.0f);
+  Kovan_Time_Shutdown();
+}
+BENCHMARK(BM_PacedFrameAlone)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// The program started (once) and in its front end; false, with the error given, if not.
+bool ReachFrontEnd(benchmark::State& state) {
+  if (Program::Get().Ready() && RunUntil(InFrontEnd)) return true;
+  state.SkipWithError("the front end was not reached");
+  return false;
+}
+
+void BM_IdleFrontEndFrame(benchmark::State& state) {
+  if (ReachFrontEnd(state)) TimeFrames(state);
+}
+BENCHMARK(BM_IdleFrontEndFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+void BM_LevelFrame(benchmark::State& state) {
+  if (!ReachFrontEnd(state)) return;
+  BH_SampleFrontEnd_Get().StartLevel();
+  if (!RunUntil(InLevel)) {
+    state.SkipWithError("the level was not reached");
+    return;
+  }
+  BH_World_SetStepObserver([](BH_WorldStep step) { g_xGroups.Mark(GroupOf(step)); });
+  g_xGroups = {};
+  g_xGroups.last = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const bool ran = TimeFrames(state);
+  g_xGroups.Mark(kOutside);
+  BH_World_SetStepObserver(nullptr);
+  if (!ran) return;
+  const double frames = static_cast<double>(state.iterations() + kWarmUpFrames);
+  const char* const names[kGroupCount] = {"ms_world_update", "ms_environment_and_models", "ms_effects_and_hud",
+                                          "ms_gui_and_present"};
+  for (int group = 0; group < kGroupCount; ++group)
+    state.counters[names[group]] = g_xGroups.seconds[group] * 1000.0 / frames;
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+}  // namespace
+
+BENCHMARK_MAIN();
