@@ -1,6 +1,7 @@
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Memory.h"
@@ -16,6 +17,12 @@ namespace {
 
 constexpr Kovan_Memory_Category kModuleCategory = 10;
 constexpr int32_t kMlinVersion = 1;
+// "STPS": the rotation's nine floats from header word 4 on, the position's three after.
+constexpr size_t kStartRotationWord = 4;
+constexpr size_t kStartPositionWord = 13;
+constexpr int32_t kStartIndexVersion = 2;
+constexpr int32_t kStartWordVersion = 3;
+constexpr Kovan_Vector3 kDefaultStartPosition{0.0f, -0.2f, 0.0f};
 
 Kovan_Env_ModuleSet g_set;
 bool g_bUseModLinks = true;
@@ -211,9 +218,42 @@ bool Kovan_ChunkLoader_MLIN(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   return !stream.IsInError();
 }
 
+float HeaderFloat(const Kovan_ChunkHeader& header, size_t word) {
+  const uint32_t bits = header.Word(word);
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof(value));
+  return value;
+}
+
+bool Kovan_ChunkLoader_STPS(const Kovan_ChunkHeader& header, int32_t fileIndex) {
+  Kovan_EnvModuleCollection* level = Kovan_EnvModuleCollection_GetCurrent();
+  Kovan_FileInputStream stream(fileIndex);
+  uint32_t index = 0, word = 0;
+  if (header.Version() >= kStartIndexVersion) stream.ReadUInt32(index);
+  if (header.Version() >= kStartWordVersion) stream.ReadUInt32(word);
+  if (stream.IsInError()) return false;
+  if (level == nullptr) {
+    Kovan_Render_LoadLog("STPS", "refused: start point %u comes before the level's modules", index);
+    return false;
+  }
+  std::vector<Kovan_EnvStartPoint>& points = level->m_axStartPoints;
+  if (index >= points.size()) {
+    Kovan_EnvStartPoint start;
+    start.m_xPosition = kDefaultStartPosition;
+    points.assign(size_t{index} + 1, start);
+  }
+  Kovan_EnvStartPoint& point = points[index];
+  for (size_t i = 0; i < 9; ++i) point.m_xRotation.m[i / 3][i % 3] = HeaderFloat(header, kStartRotationWord + i);
+  point.m_xPosition = {HeaderFloat(header, kStartPositionWord), HeaderFloat(header, kStartPositionWord + 1),
+                       HeaderFloat(header, kStartPositionWord + 2)};
+  if (header.Version() >= kStartWordVersion) point.m_uWord = word;
+  return true;
+}
+
 void Kovan_Env_ModuleSet_Init() {
   Kovan_EnvModuleSet_Install(&g_set);
   Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("MLIN"), Kovan_ChunkLoader_MLIN);
+  Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("STPS"), Kovan_ChunkLoader_STPS);
   Kovan_Console_RegisterBoolVar(u"Render.UseModLinks", &g_bUseModLinks, 0, 0);
 }
 

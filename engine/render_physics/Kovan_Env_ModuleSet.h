@@ -78,7 +78,12 @@ Kovan_Env_ModuleSet& Kovan_Env_GetModuleSet();
 // "MLIN", the module links (version 1): a level whose module count differs links nothing.
 bool Kovan_ChunkLoader_MLIN(const Kovan_ChunkHeader& header, int32_t fileIndex);
 
-// Installs the set into the collision loaders, "MLIN" into the chunk type table and the
+// "STPS", a start point of the current environment mesh (its rotation and position in
+// the header, its index and word in the body): an index past the list replaces the list
+// with one of index + 1 default points (identity at (0, -0.2, 0)) first.
+bool Kovan_ChunkLoader_STPS(const Kovan_ChunkHeader& header, int32_t fileIndex);
+
+// Installs the set into the collision loaders, "MLIN" and "STPS" into the chunk type table and the
 // console switch "Render.UseModLinks"; shutdown takes the set out again and empties it.
 void Kovan_Env_ModuleSet_Init();
 void Kovan_Env_ModuleSet_Reset();
