@@ -7,6 +7,7 @@
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
+#include "game/world/BH_EntityHooks.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void BH_Game_InstallEngineHooks() {
   // The network's time-out variables join the console among its late entries.
   Kovan_Console_Hooks().registerLateModuleEntries = Kovan_Net_RegisterTimeoutVars;
   BH_Text_InstallHooks();
+  BH_EntityHooks_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -47,4 +49,5 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_Animation_SetGameLink(nullptr);
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;
   BH_Text_RemoveHooks();
+  BH_EntityHooks_Remove();
 }
