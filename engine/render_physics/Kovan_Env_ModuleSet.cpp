@@ -115,9 +115,20 @@ bool Kovan_Env_ModuleSet::IsModuleInFrustum(int32_t index) const {
   if (!m_bFrustumTest) return true;
   const Kovan_Env_Module* module = GetModule(index);
   if (module == nullptr) return false;
-  const Kovan_Bounds box = Moved(module->m_xLocalBounds, module->m_xOffset);
+  Kovan_Vector3 offset = module->m_xOffset;
+  if (m_bCullFromPosition) {
+    // The view volume moved to the cull position: the box moved by the eye's distance from it.
+    const float* eye = Kovan_RenderCamera_GetCurrent()->m_afPosition;
+    offset = offset + Kovan_Vector3{eye[0], eye[1], eye[2]} - m_xCullPosition;
+  }
+  const Kovan_Bounds box = Moved(module->m_xLocalBounds, offset);
   const float bounds[6] = {box.minX, box.maxX, box.minY, box.maxY, box.minZ, box.maxZ};
   return Kovan_Visibility_IsBoundsInView(bounds);
+}
+
+void Kovan_Env_ModuleSet::SetCullPosition(bool on, const Kovan_Vector3& position) {
+  m_bCullFromPosition = on;
+  m_xCullPosition = position;
 }
 
 void Kovan_Env_ModuleSet::QueryBox(const Kovan_Bounds& box, Kovan_Env_ModuleCallback callback, void* user) const {
@@ -144,19 +155,27 @@ bool Kovan_Env_ModuleSet::ContainsPoint(int32_t index, const Kovan_Vector3& p) c
 }
 
 int32_t Kovan_Env_ModuleSet::FindModuleAt(const Kovan_Vector3& point, int32_t hint, bool allowHidden) const {
+  return FindModule(point, hint, allowHidden ? 0u : uint32_t{kKovanModuleNoVisibility});
+}
+
+int32_t Kovan_Env_ModuleSet::FindModuleAt2(const Kovan_Vector3& point, int32_t hint) const {
+  return FindModule(point, hint, kKovanModuleNoVisibility | kKovanModuleNotInSecondSearch);
+}
+
+int32_t Kovan_Env_ModuleSet::FindModule(const Kovan_Vector3& point, int32_t hint, uint32_t skipped) const {
   if (GetModule(hint) != nullptr && !IsExterior(hint) && ContainsPoint(hint, point)) return hint;
   struct Search {
     const Kovan_Env_ModuleSet* set;
-    bool allowHidden;
+    uint32_t skipped;
     int32_t answer = -1;
-  } search{this, allowHidden};
+  } search{this, skipped};
   const Kovan_Bounds box{point.x, point.x, point.y, point.y, point.z, point.z};
   QueryBox(
       box,
       [](void* user, int32_t index) {
         Search& s = *static_cast<Search*>(user);
         const uint32_t flags = s.set->m_axModules[static_cast<size_t>(index)].m_uFlags;
-        if (!s.allowHidden && (flags & kKovanModuleNoVisibility) != 0) return;
+        if ((flags & s.skipped) != 0) return;
         // Interior modules win over exterior ones whatever order the tree reports them in.
         if ((flags & kKovanModuleExterior) == 0) {
           s.answer = index;
@@ -166,6 +185,22 @@ int32_t Kovan_Env_ModuleSet::FindModuleAt(const Kovan_Vector3& point, int32_t hi
       },
       &search);
   return search.answer;
+}
+
+bool Kovan_Env_ModuleSet::AnyModuleInBox(const Kovan_Bounds& box) const {
+  struct Search {
+    const Kovan_Env_ModuleSet* set;
+    bool found = false;
+  } search{this};
+  QueryBox(
+      box,
+      [](void* user, int32_t index) {
+        Search& s = *static_cast<Search*>(user);
+        const uint32_t flags = s.set->m_axModules[static_cast<size_t>(index)].m_uFlags;
+        if ((flags & (kKovanModuleNoVisibility | kKovanModuleExterior)) == 0) s.found = true;
+      },
+      &search);
+  return search.found;
 }
 
 bool Kovan_Env_ModuleSet::IsLinked(int32_t a, int32_t b) const {

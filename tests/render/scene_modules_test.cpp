@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "tests/render/render_chunk_fixture.h"
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
@@ -144,6 +145,35 @@ TEST_F(SceneModulesTest, AStartPointBeforeTheLevelsModulesIsRefusedWithAReport) 
   Load(chunks);
   EXPECT_EQ(Kovan_EnvModuleCollection_GetCurrent(), nullptr);
   EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 1);
+}
+
+TEST_F(SceneModulesTest, TheSecondSearchAndTheBoxTestSkipTheirFlaggedModules) {
+  // Three modules over the same place: hidden, kept out of the second search, exterior.
+  LoadLevel({{kHall, kKovanModuleNoVisibility}, {kHall, kKovanModuleNotInSecondSearch}, {kYard, kKovanModuleExterior}});
+  EXPECT_EQ(Set().FindModuleAt({15, 5, 5}, -1, false), 1);
+  EXPECT_EQ(Set().FindModuleAt2({15, 5, 5}, -1), 2);  // only the exterior is left
+  EXPECT_EQ(Set().FindModuleAt2({15, 5, 5}, 1), 1);   // a hint inside still answers
+  const Kovan_Bounds inHall{14, 16, 4, 6, 4, 6};
+  EXPECT_TRUE(Set().AnyModuleInBox(inHall));  // module 1 counts here
+  Kovan_PolygonMeshes_Reset();
+  Set().Reset();
+  LoadLevel({{kHall, kKovanModuleNoVisibility}, {kYard, kKovanModuleExterior}});
+  EXPECT_FALSE(Set().AnyModuleInBox(inHall));
+}
+
+TEST_F(SceneModulesTest, TheFrustumTestIsMadeFromTheCullPositionWhileItIsSet) {
+  LoadLevel({{kHall, 0}});  // x 10..20
+  Kovan_RenderCamera_ResetViews();
+  Kovan_RenderCamera_SelectViewport(0);
+  const float eye[3] = {15, 5, -20};  // looking along +z at the hall
+  Kovan_RenderCamera_SetPosition(eye);
+  Kovan_RenderCamera_SetOrientationEuler(0, 0, 0);
+  EXPECT_TRUE(Set().IsModuleInFrustum(0));
+  Set().SetCullPosition(true, {15, 5, 40});  // past the hall: it is behind
+  EXPECT_FALSE(Set().IsModuleInFrustum(0));
+  Set().SetCullPosition(false, {15, 5, 40});
+  EXPECT_TRUE(Set().IsModuleInFrustum(0));
+  Kovan_RenderCamera_ResetViews();
 }
 
 TEST_F(SceneModulesTest, BoxQueriesReportOverlappingModules) {
