@@ -44,10 +44,13 @@ void Move(const Kovan_RenderCamera& camera, const Kovan_Input_ActionMap& map, fl
 }
 
 void Turn(const Kovan_RenderCamera& camera, const Kovan_Input_ActionMap& map, float seconds) {
-  const float pitchInput = map.GetValue(kKovanFreeCameraPitch) * (g_bInvertPitch ? -1.0f : 1.0f);
-  const float pitch = std::clamp(camera.m_afEuler[0] + pitchInput * kKovanFreeCameraTurnPerUnit,
-                                 -kKovanFreeCameraPitchLimit, kKovanFreeCameraPitchLimit);
-  const float yaw = camera.m_afEuler[1] + map.GetValue(kKovanFreeCameraYaw) * kKovanFreeCameraTurnPerUnit;
+  // The mouse moved down turns the view down (a negative pitch looks towards +y, the
+  // world's downwards), unless inverted.
+  const float pitchInput = map.GetValue(kKovanFreeCameraPitch) * (g_bInvertPitch ? 1.0f : -1.0f);
+  const float turn = kKovanFreeCameraTurnRate * seconds;
+  const float pitch = std::clamp(camera.m_afEuler[0] + pitchInput * turn, -kKovanFreeCameraPitchLimit,
+                                 kKovanFreeCameraPitchLimit);
+  const float yaw = camera.m_afEuler[1] + map.GetValue(kKovanFreeCameraYaw) * turn;
   const float roll = map.GetValue(kKovanFreeCameraLevelRoll) != 0.0f
                          ? 0.0f
                          : camera.m_afEuler[2] + map.GetValue(kKovanFreeCameraRoll) * kKovanFreeCameraRollRate * seconds;

@@ -9,7 +9,9 @@
 // Main thread only.
 
 inline constexpr float kKovanFreeCameraSpeed = 4.0f;        // units per second
-inline constexpr float kKovanFreeCameraTurnPerUnit = 0.005f;  // radians per unit of a turning axis
+// Radians per second per unit of a turning axis (the mouse's axes are rates: 512 counts
+// a second are one unit, so 512 counts turn the camera by this much).
+inline constexpr float kKovanFreeCameraTurnRate = 2.5f;
 inline constexpr float kKovanFreeCameraRollRate = 1.0f;     // radians per second
 inline constexpr float kKovanFreeCameraPitchLimit = 1.5f;   // radians either way
 

@@ -82,20 +82,20 @@ TEST_F(FreeCameraTest, TheMouseTurnsAndThePitchIsLimitedAndInvertible) {
   Kovan_Input_BeginFrame();
   Kovan_Input_SetAxis(1, 100.0f);  // mouse x
   Kovan_FreeCamera_Update(kStep);
-  EXPECT_NEAR(Kovan_RenderCamera_GetCurrent()->m_afEuler[1], 100.0f * kKovanFreeCameraTurnPerUnit, 1e-5f);
+  EXPECT_NEAR(Kovan_RenderCamera_GetCurrent()->m_afEuler[1], 100.0f * kKovanFreeCameraTurnRate * kStep, 1e-4f);
   Kovan_Input_BeginFrame();
-  Kovan_Input_SetAxis(2, 1e6f);  // mouse y, far past the limit
+  Kovan_Input_SetAxis(2, 1e3f);  // mouse y downwards, far past the limit: the view turns down
   Kovan_FreeCamera_Update(kStep);
-  EXPECT_FLOAT_EQ(Kovan_RenderCamera_GetCurrent()->m_afEuler[0], kKovanFreeCameraPitchLimit);
+  EXPECT_FLOAT_EQ(Kovan_RenderCamera_GetCurrent()->m_afEuler[0], -kKovanFreeCameraPitchLimit);
   // 'y' held over two frames flips the inversion once.
   Kovan_Input_PressKey(121);
   for (int frame = 0; frame < 2; ++frame) {
     Kovan_Input_BeginFrame();
-    Kovan_Input_SetAxis(2, 100.0f);
+    Kovan_Input_SetAxis(2, 0.5f);
     Kovan_FreeCamera_Update(kStep);
   }
   EXPECT_NEAR(Kovan_RenderCamera_GetCurrent()->m_afEuler[0],
-              kKovanFreeCameraPitchLimit - 200.0f * kKovanFreeCameraTurnPerUnit, 1e-4f);
+              -kKovanFreeCameraPitchLimit + 2 * 0.5f * kKovanFreeCameraTurnRate * kStep, 1e-4f);
 }
 
 TEST_F(FreeCameraTest, APushedGlobalMapKeepsTheCameraStill) {
