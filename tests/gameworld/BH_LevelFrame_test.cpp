@@ -107,6 +107,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_App_SetGameLink(link);
   }
   void TearDown() override {
+    Kovan_Input_ClearKeys();
     Kovan_App_SetGameLink(Kovan_App_GameLink{});
     BH_Game_RemoveEngineHooks();
     Kovan_FakeClock::Remove();

@@ -21,6 +21,7 @@ class FreeCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Kovan_Input_Init();
+    Kovan_Input_ClearKeys();
     Kovan_FreeCamera_CreateBindings();
     Kovan_FreeCamera_Reset();
     Kovan_RenderCamera_ResetViews();
@@ -31,6 +32,7 @@ class FreeCameraTest : public ::testing::Test {
     Fly({});  // the input's first frame after its start reads no key
   }
   void TearDown() override {
+    Kovan_Input_ClearKeys();
     Kovan_RenderCamera_ResetViews();
     Kovan_Input_Shutdown();
   }

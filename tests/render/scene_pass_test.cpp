@@ -35,10 +35,13 @@ TEST_F(ScenePassTest, WithoutTheFullScreenChainTheSceneIsDrawnIntoTheBackBuffer)
 }
 
 TEST_F(ScenePassTest, WithTheFullScreenChainTheSceneIsDrawnIntoTheDeferredTargets) {
-  Kovan_PC_GetRenderServices().renderFullScreenEffects = [] {};
+  // A chain that draws nothing and returns to the back buffer.
+  Kovan_PC_GetRenderServices().renderFullScreenEffects = [] { Kovan_PC_SetRedirected(false); };
   DrawScene();
   EXPECT_TRUE(m_bRedirected);
-  EXPECT_EQ(PixelAt(0, 0), 0x0000FFu);  // the chain, which is empty here, brings it back
+  Kovan_PC_RenderFullScreenEffects();
+  EXPECT_FALSE(Kovan_PC_IsRedirected());
+  EXPECT_EQ(PixelAt(0, 0), 0x0000FFu);  // the scene stayed in the deferred targets
 }
 
 }  // namespace
