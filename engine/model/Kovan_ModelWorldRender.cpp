@@ -78,6 +78,10 @@ void Draw(const Kovan_ModelRenderObject& object) {
   RenderedModel* rendered = Rendered(object);
   if (rendered == nullptr) return;
   Kovan_Render_ObjectInstance& drawn = rendered->Object();
+  // The entity's latest record names the animation: a new one blends in, the running one
+  // goes on.
+  drawn.SetAnimation(object.m_uModel, object.m_uAnimation, static_cast<uint32_t>(object.m_iAnimationFlags),
+                     object.m_fElapsed);
   drawn.m_uFlags = kKovanObjectLevelLight | (object.m_uRenderFlags & kSharedRenderFlags);
   drawn.m_uTint = object.m_uTint;
   const Kovan_Vector3& p = object.m_xPosition;
