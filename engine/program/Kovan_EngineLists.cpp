@@ -20,6 +20,7 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/model/Kovan_ModelLifecycle.h"
+#include "engine/model/Kovan_ModelWorldRender.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
@@ -116,6 +117,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
     // The model layer's links: events, submission, render objects on instances.
     {"Kovan_Model_Init", Kovan_Model_Init},
+    // The world's model objects draw through render objects from here on.
+    {"Kovan_ModelWorldRender_Install", Kovan_ModelWorldRender_Install},
     // The cutscenes' five chunk loaders.
     {"Kovan_Cutscenes_Init", Kovan_Cutscenes_Init},
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
@@ -171,6 +174,7 @@ constexpr ListEntry kShutdownList[] = {
     // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
     // 29 Kovan_Speech_Shutdown
+    {"Kovan_ModelWorldRender_Remove", Kovan_ModelWorldRender_Remove},
     {"Kovan_Model_Shutdown", Kovan_Model_Shutdown},
     {"Kovan_ModelInstance_Shutdown", Kovan_ModelInstance_Shutdown},        // 30
     {"Kovan_AnimationPlayers_Shutdown", Kovan_AnimationPlayers_Shutdown},  // 31

@@ -7,6 +7,7 @@
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 
+#include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -56,38 +57,6 @@ void CreateShader(DWORD version, const char* routine, Shader** out, Create creat
   const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(version, routine);
   if (FAILED(create(code.data(), out))) *out = nullptr;
 }
-
-// The skin binds its shaders and declaration past the shader cache, so whatever the
-// cache believes bound is put back after the draw.
-class BoundShaders {
- public:
-  explicit BoundShaders(IDirect3DDevice9* device) : m_pxDevice(device) {
-    device->GetFVF(&m_uFvf);
-    device->GetVertexDeclaration(&m_pxDeclaration);
-    device->GetVertexShader(&m_pxVertexShader);
-    device->GetPixelShader(&m_pxPixelShader);
-  }
-  ~BoundShaders() {
-    if (m_pxDeclaration != nullptr)
-      m_pxDevice->SetVertexDeclaration(m_pxDeclaration);
-    else
-      m_pxDevice->SetFVF(m_uFvf);
-    m_pxDevice->SetVertexShader(m_pxVertexShader);
-    m_pxDevice->SetPixelShader(m_pxPixelShader);
-    Release(m_pxDeclaration);
-    Release(m_pxVertexShader);
-    Release(m_pxPixelShader);
-  }
-  BoundShaders(const BoundShaders&) = delete;
-  BoundShaders& operator=(const BoundShaders&) = delete;
-
- private:
-  IDirect3DDevice9* m_pxDevice;
-  DWORD m_uFvf = 0;
-  IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
-  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
-  IDirect3DPixelShader9* m_pxPixelShader = nullptr;
-};
 
 // In the translucent pass the skin writes the main target only; targets 1..3 are put
 // back after the draw.
@@ -236,7 +205,7 @@ void DrawSkin(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level
   const Kovan_PC_Model* model = Kovan_PC_ModelFind(level.m_uModelId);
   if (device == nullptr || model == nullptr || g_pxVertexShader == nullptr || g_pxDeclaration == nullptr)
     return;
-  const BoundShaders restoreShaders(device);
+  const Kovan_PC_BoundShaders restoreShaders(device);
   const DetachedTargets restoreTargets(device, translucentPass);
   SetStates(device, *model, shadow != nullptr);
   if (shadow != nullptr) {

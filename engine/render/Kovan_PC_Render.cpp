@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
 namespace {
@@ -31,6 +32,7 @@ void Kovan_PC_RenderInit() {
   }
   Kovan_PC_Effect_CreateAll();
   Kovan_PC_Skin_CreateShaders();
+  Kovan_PC_FlatEnvironment_Create();
   Kovan_PC_MaterialShaders_RegisterRoutines();
   // Material clears empty the material pixel shaders with the materials.
   Kovan_RenderMaterial_SetShaderCacheClear(Kovan_PC_MaterialShaderCache_Clear);
@@ -44,6 +46,7 @@ void Kovan_PC_RenderShutdown() {
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
+  Kovan_PC_FlatEnvironment_Release();
   Kovan_PC_MaterialShaderCache_Clear();
   Kovan_RenderMaterial_SetShaderCacheClear(nullptr);
   Kovan_PC_DestroyDevice();
@@ -96,7 +99,18 @@ bool Kovan_PC_SetDisplayMode(uint32_t width, uint32_t height, bool fallBack) {
 
 void Kovan_PC_DrawScreenQuad(const Kovan_Render_ScreenQuad& quad) { Kovan_PC_AddScreenQuad(quad, nullptr); }
 
-void Kovan_PC_BeginDeferredPass() { Kovan_PC_BeginDeferredTargets(); }
+void Kovan_PC_BeginDeferredPass() {
+  if (Kovan_PC_GetRenderServices().renderFullScreenEffects != nullptr) {
+    Kovan_PC_BeginDeferredTargets();
+    return;
+  }
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device != nullptr) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+}
+
+void Kovan_PC_EndDeferredPass() {
+  if (Kovan_PC_IsRedirected()) Kovan_PC_EndDeferredTargets();
+}
 
 void Kovan_PC_RenderFullScreenEffects() {
   Kovan_PC_CallHook(Kovan_PC_GetRenderServices().renderFullScreenEffects);

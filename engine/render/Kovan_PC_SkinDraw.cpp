@@ -8,14 +8,6 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
-namespace {
-
-bool IsBlended(const Kovan_RenderMaterial& material) {
-  return material.m_iBlendMode != 0 && (material.m_uDrawFlags & 1) == 0;
-}
-
-}  // namespace
-
 Kovan_PC_SkinPart Kovan_PC_Skin_GetPart(const Kovan_PC_Model& model, uint32_t index) {
   Kovan_PC_SkinPart part;
   if (index >= model.PartCount()) return part;
@@ -29,7 +21,7 @@ Kovan_PC_SkinPart Kovan_PC_Skin_GetPart(const Kovan_PC_Model& model, uint32_t in
 bool Kovan_PC_Skin_HasBlendedPart(const Kovan_PC_Model& model) {
   for (uint32_t i = 0; i < model.PartCount(); ++i) {
     const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(Kovan_PC_Skin_GetPart(model, i).m_uMaterialHash, true);
-    if (material != nullptr && IsBlended(*material)) return true;
+    if (material != nullptr && material->IsBlended()) return true;
   }
   return false;
 }
@@ -43,7 +35,7 @@ int32_t Kovan_PC_ChooseLodLevel(const float* switchDistances, int32_t coarserLev
 bool Kovan_PC_SkinPart_DrawsInPass(const Kovan_RenderMaterial* material, Kovan_PC_SkinPass pass, bool translucentPass) {
   if (material == nullptr) return true;
   if (pass == Kovan_PC_SkinPass::kShadow) return !material->TestModeOne();
-  if (material->TestModeTwo() || IsBlended(*material) != translucentPass) return false;
+  if (material->TestModeTwo() || material->IsBlended() != translucentPass) return false;
   return pass != Kovan_PC_SkinPass::kDepthPrePass || (material->m_uDrawFlags & 2) != 0;
 }
 

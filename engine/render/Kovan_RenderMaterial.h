@@ -55,6 +55,8 @@ struct Kovan_RenderMaterial {
   uint32_t m_uSortValue = 0;
 
   void ResolveTextures();
+  // Drawn blended: a blend mode other than 0, unless drawn as not blended.
+  bool IsBlended() const { return m_iBlendMode != 0 && (m_uDrawFlags & 1u) == 0; }
   bool TestModeTwo() const;
   bool TestModeOne() const;
   bool TestFlag21() const;

@@ -239,7 +239,7 @@ uint32_t Kovan_Render_ObjectInstance::GetShapeMaterialHash() const {
 
 bool Kovan_Render_ObjectInstance::IsShapeOpaque() const {
   const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(GetShapeMaterialHash(), true);
-  return material == nullptr || material->m_iBlendMode == 0 || (material->m_uDrawFlags & 1u) != 0;
+  return material == nullptr || !material->IsBlended();
 }
 
 uint32_t Kovan_Render_ObjectInstance::BuildViewMask() {

@@ -1,6 +1,7 @@
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Memory.h"
@@ -16,6 +17,12 @@ namespace {
 
 constexpr Kovan_Memory_Category kModuleCategory = 10;
 constexpr int32_t kMlinVersion = 1;
+// "STPS": the rotation's nine floats from header word 4 on, the position's three after.
+constexpr size_t kStartRotationWord = 4;
+constexpr size_t kStartPositionWord = 13;
+constexpr int32_t kStartIndexVersion = 2;
+constexpr int32_t kStartWordVersion = 3;
+constexpr Kovan_Vector3 kDefaultStartPosition{0.0f, -0.2f, 0.0f};
 
 Kovan_Env_ModuleSet g_set;
 bool g_bUseModLinks = true;
@@ -108,9 +115,20 @@ bool Kovan_Env_ModuleSet::IsModuleInFrustum(int32_t index) const {
   if (!m_bFrustumTest) return true;
   const Kovan_Env_Module* module = GetModule(index);
   if (module == nullptr) return false;
-  const Kovan_Bounds box = Moved(module->m_xLocalBounds, module->m_xOffset);
+  Kovan_Vector3 offset = module->m_xOffset;
+  if (m_bCullFromPosition) {
+    // The view volume moved to the cull position: the box moved by the eye's distance from it.
+    const float* eye = Kovan_RenderCamera_GetCurrent()->m_afPosition;
+    offset = offset + Kovan_Vector3{eye[0], eye[1], eye[2]} - m_xCullPosition;
+  }
+  const Kovan_Bounds box = Moved(module->m_xLocalBounds, offset);
   const float bounds[6] = {box.minX, box.maxX, box.minY, box.maxY, box.minZ, box.maxZ};
   return Kovan_Visibility_IsBoundsInView(bounds);
+}
+
+void Kovan_Env_ModuleSet::SetCullPosition(bool on, const Kovan_Vector3& position) {
+  m_bCullFromPosition = on;
+  m_xCullPosition = position;
 }
 
 void Kovan_Env_ModuleSet::QueryBox(const Kovan_Bounds& box, Kovan_Env_ModuleCallback callback, void* user) const {
@@ -137,19 +155,27 @@ bool Kovan_Env_ModuleSet::ContainsPoint(int32_t index, const Kovan_Vector3& p) c
 }
 
 int32_t Kovan_Env_ModuleSet::FindModuleAt(const Kovan_Vector3& point, int32_t hint, bool allowHidden) const {
+  return FindModule(point, hint, allowHidden ? 0u : uint32_t{kKovanModuleNoVisibility});
+}
+
+int32_t Kovan_Env_ModuleSet::FindModuleAt2(const Kovan_Vector3& point, int32_t hint) const {
+  return FindModule(point, hint, kKovanModuleNoVisibility | kKovanModuleNotInSecondSearch);
+}
+
+int32_t Kovan_Env_ModuleSet::FindModule(const Kovan_Vector3& point, int32_t hint, uint32_t skipped) const {
   if (GetModule(hint) != nullptr && !IsExterior(hint) && ContainsPoint(hint, point)) return hint;
   struct Search {
     const Kovan_Env_ModuleSet* set;
-    bool allowHidden;
+    uint32_t skipped;
     int32_t answer = -1;
-  } search{this, allowHidden};
+  } search{this, skipped};
   const Kovan_Bounds box{point.x, point.x, point.y, point.y, point.z, point.z};
   QueryBox(
       box,
       [](void* user, int32_t index) {
         Search& s = *static_cast<Search*>(user);
         const uint32_t flags = s.set->m_axModules[static_cast<size_t>(index)].m_uFlags;
-        if (!s.allowHidden && (flags & kKovanModuleNoVisibility) != 0) return;
+        if ((flags & s.skipped) != 0) return;
         // Interior modules win over exterior ones whatever order the tree reports them in.
         if ((flags & kKovanModuleExterior) == 0) {
           s.answer = index;
@@ -159,6 +185,22 @@ int32_t Kovan_Env_ModuleSet::FindModuleAt(const Kovan_Vector3& point, int32_t hi
       },
       &search);
   return search.answer;
+}
+
+bool Kovan_Env_ModuleSet::AnyModuleInBox(const Kovan_Bounds& box) const {
+  struct Search {
+    const Kovan_Env_ModuleSet* set;
+    bool found = false;
+  } search{this};
+  QueryBox(
+      box,
+      [](void* user, int32_t index) {
+        Search& s = *static_cast<Search*>(user);
+        const uint32_t flags = s.set->m_axModules[static_cast<size_t>(index)].m_uFlags;
+        if ((flags & (kKovanModuleNoVisibility | kKovanModuleExterior)) == 0) s.found = true;
+      },
+      &search);
+  return search.found;
 }
 
 bool Kovan_Env_ModuleSet::IsLinked(int32_t a, int32_t b) const {
@@ -211,9 +253,42 @@ bool Kovan_ChunkLoader_MLIN(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   return !stream.IsInError();
 }
 
+float HeaderFloat(const Kovan_ChunkHeader& header, size_t word) {
+  const uint32_t bits = header.Word(word);
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof(value));
+  return value;
+}
+
+bool Kovan_ChunkLoader_STPS(const Kovan_ChunkHeader& header, int32_t fileIndex) {
+  Kovan_EnvModuleCollection* level = Kovan_EnvModuleCollection_GetCurrent();
+  Kovan_FileInputStream stream(fileIndex);
+  uint32_t index = 0, word = 0;
+  if (header.Version() >= kStartIndexVersion) stream.ReadUInt32(index);
+  if (header.Version() >= kStartWordVersion) stream.ReadUInt32(word);
+  if (stream.IsInError()) return false;
+  if (level == nullptr) {
+    Kovan_Render_LoadLog("STPS", "refused: start point %u comes before the level's modules", index);
+    return false;
+  }
+  std::vector<Kovan_EnvStartPoint>& points = level->m_axStartPoints;
+  if (index >= points.size()) {
+    Kovan_EnvStartPoint start;
+    start.m_xPosition = kDefaultStartPosition;
+    points.assign(size_t{index} + 1, start);
+  }
+  Kovan_EnvStartPoint& point = points[index];
+  for (size_t i = 0; i < 9; ++i) point.m_xRotation.m[i / 3][i % 3] = HeaderFloat(header, kStartRotationWord + i);
+  point.m_xPosition = {HeaderFloat(header, kStartPositionWord), HeaderFloat(header, kStartPositionWord + 1),
+                       HeaderFloat(header, kStartPositionWord + 2)};
+  if (header.Version() >= kStartWordVersion) point.m_uWord = word;
+  return true;
+}
+
 void Kovan_Env_ModuleSet_Init() {
   Kovan_EnvModuleSet_Install(&g_set);
   Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("MLIN"), Kovan_ChunkLoader_MLIN);
+  Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("STPS"), Kovan_ChunkLoader_STPS);
   Kovan_Console_RegisterBoolVar(u"Render.UseModLinks", &g_bUseModLinks, 0, 0);
 }
 

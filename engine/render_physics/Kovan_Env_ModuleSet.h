@@ -52,6 +52,12 @@ class Kovan_Env_ModuleSet final : public Kovan_EnvModuleSet {
   bool IsModuleInFrustum(int32_t index) const;
   void QueryBox(const Kovan_Bounds& box, Kovan_Env_ModuleCallback callback, void* user) const;
   int32_t FindModuleAt(const Kovan_Vector3& point, int32_t hint, bool allowHidden) const;
+  // The same search past the modules without visibility and those kept out of it.
+  int32_t FindModuleAt2(const Kovan_Vector3& point, int32_t hint) const;
+  // Whether the box overlaps an interior module with visibility.
+  bool AnyModuleInBox(const Kovan_Bounds& box) const;
+  // While on, the module frustum test is made from the position instead of the camera's.
+  void SetCullPosition(bool on, const Kovan_Vector3& position);
   bool IsLinked(int32_t a, int32_t b) const;
   bool IsExterior(int32_t index) const;
   // Before a frame is drawn: the visibility update, and the current view's bit of each
@@ -62,6 +68,7 @@ class Kovan_Env_ModuleSet final : public Kovan_EnvModuleSet {
 
  private:
   bool ContainsPoint(int32_t index, const Kovan_Vector3& point) const;
+  int32_t FindModule(const Kovan_Vector3& point, int32_t hint, uint32_t skipped) const;
 
   std::vector<Kovan_Env_Module> m_axModules;
   Kovan_Collision_AabbTree m_xTree;
@@ -71,6 +78,8 @@ class Kovan_Env_ModuleSet final : public Kovan_EnvModuleSet {
   std::vector<uint8_t> m_auPotentiallyVisible;
   bool m_bInitialised = false;
   bool m_bBuilt = false;
+  bool m_bCullFromPosition = false;
+  Kovan_Vector3 m_xCullPosition;
 };
 
 Kovan_Env_ModuleSet& Kovan_Env_GetModuleSet();
@@ -78,7 +87,12 @@ Kovan_Env_ModuleSet& Kovan_Env_GetModuleSet();
 // "MLIN", the module links (version 1): a level whose module count differs links nothing.
 bool Kovan_ChunkLoader_MLIN(const Kovan_ChunkHeader& header, int32_t fileIndex);
 
-// Installs the set into the collision loaders, "MLIN" into the chunk type table and the
+// "STPS", a start point of the current environment mesh (its rotation and position in
+// the header, its index and word in the body): an index past the list replaces the list
+// with one of index + 1 default points (identity at (0, -0.2, 0)) first.
+bool Kovan_ChunkLoader_STPS(const Kovan_ChunkHeader& header, int32_t fileIndex);
+
+// Installs the set into the collision loaders, "MLIN" and "STPS" into the chunk type table and the
 // console switch "Render.UseModLinks"; shutdown takes the set out again and empties it.
 void Kovan_Env_ModuleSet_Init();
 void Kovan_Env_ModuleSet_Reset();

@@ -10,6 +10,8 @@ const Kovan_ModelRenderLink* g_pxLink = nullptr;
 
 void Kovan_ModelRender_Install(const Kovan_ModelRenderLink* link) { g_pxLink = link; }
 
+const Kovan_ModelRenderLink* Kovan_ModelRender_GetLink() { return g_pxLink; }
+
 void Kovan_ModelRenderObject::ClearInstance() {
   delete m_pxInstance;
   m_pxInstance = nullptr;
@@ -46,7 +48,9 @@ void Kovan_ModelRenderObject::Draw() {
 }
 
 bool Kovan_ModelRenderObject::RayCast(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) const {
-  if (g_pxLink != nullptr && g_pxLink->RayCast != nullptr) return g_pxLink->RayCast(*this, ray, result);
+  // The renderer tests what a model instance shows; a shape is tested by its box.
+  if (m_pxInstance != nullptr && g_pxLink != nullptr && g_pxLink->RayCast != nullptr)
+    return g_pxLink->RayCast(*this, ray, result);
   float distance = 0.0f;
   Kovan_Vector3 normal;
   if (!Kovan_Collision_RayBox(ray.m_xStart, ray.m_xDirection, m_xWorldBox, &distance, nullptr, nullptr, &normal) ||

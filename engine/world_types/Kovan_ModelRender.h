@@ -1,9 +1,9 @@
 #pragma once
 // What a model client entity draws, as far as the entity layer sees it. The render
 // object records the shape or animation it was given, its render flags, tint and
-// transform; the renderer installs the draw and ray-cast entries and the animation
-// layer the factory of model instances. Without them nothing is drawn, rays test the
-// stored world box, and no model instance exists.
+// transform; the model layer installs the draw, the ray cast of model instances and
+// their factory. Without them nothing is drawn, rays test the stored world box, and no
+// model instance exists; shapes are always tested by their box.
 
 #include <cstdint>
 
@@ -48,6 +48,8 @@ struct Kovan_ModelRenderLink {
 };
 // Null clears it.
 void Kovan_ModelRender_Install(const Kovan_ModelRenderLink* link);
+// The link installed, or null.
+const Kovan_ModelRenderLink* Kovan_ModelRender_GetLink();
 
 inline constexpr uint32_t kKovanRenderNoShadow = 0x2;
 inline constexpr uint32_t kKovanRenderFlag40 = 0x40;

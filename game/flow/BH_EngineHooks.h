@@ -1,6 +1,6 @@
 #pragma once
 // What the game hands to the engine's lower layers, which cannot call it: the console's
-// quit request. The unit also holds the engine's static registrations (the built-in
+// quit request and the entity module's client objects made from network records. The unit also holds the engine's static registrations (the built-in
 // composite-effect element kinds), made before main in every program that links it (the
 // program links it whole).
 

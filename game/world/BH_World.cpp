@@ -10,12 +10,15 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_SortedList.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
+#include "engine/render_physics/Kovan_Env_Passes.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/world/BH_AreaChange.h"
 #include "game/world/BH_GameFlowLink.h"
+#include "game/world/BH_LevelCamera.h"
 #include "game/world/BH_WorldServices.h"
 
 namespace {
@@ -85,6 +88,13 @@ void StepCamera(BH_LocalPlayer& player) {
   World().UpdateCameraShakes();
 }
 
+// Without a character to look through, the free camera flies the level's camera.
+void StepFreeCamera(const BH_LocalPlayer* player) {
+  BH_CharacterView character;
+  if (player == nullptr || !Players().FindCharacter(player->GetControlledCharacter(), &character))
+    BH_LevelCamera_Fly(Kovan_Time_GetClock().frameTime);
+}
+
 void StepControls(const BH_LocalPlayer* player) {
   const int32_t scheme = World().ControlScheme();
   if (scheme == g_iControlScheme) return;
@@ -100,9 +110,18 @@ void DrawLighting() {
   World().DrawFoliageAndCarpet();
   World().DrawGlassShards();
   Kovan_SpecialFX_RenderMain();
-  Kovan_PC_EndDeferredTargets();
+  Kovan_PC_EndDeferredPass();
   World().DrawDeferredLighting();
+  Kovan_Env_RenderSecondPass();
   Kovan_Render_SortedList_DrawSecondPass();
+}
+
+// The entities' render objects are collected and drawn sorted: opaque by material, then
+// opaque models, then the translucent ones farthest first.
+void DrawEntities() {
+  Kovan_Render_SortedList_Begin();
+  Kovan_Entity_RenderPass();
+  Kovan_Render_SortedList_Flush();
 }
 
 void ApplyGammaWhenChanged() {
@@ -119,6 +138,7 @@ void BH_World_SetStepObserver(BH_WorldStepObserver observer) { g_pfnObserver = o
 void BH_World_StartSession() {
   g_iControlScheme = World().ControlScheme();
   g_uDeathArea = kBHAreaNone;
+  BH_LevelCamera_PlaceAtStart();
 }
 
 void BH_World_Update() {
@@ -156,6 +176,7 @@ void BH_World_Update() {
     Begin(BH_WorldStep::Camera);
     StepCamera(*player);
   }
+  if (!World().IsCutscenePlaying()) StepFreeCamera(player);
   Begin(BH_WorldStep::Controls);
   StepControls(player);
   Begin(BH_WorldStep::Speech);
@@ -165,9 +186,10 @@ void BH_World_Update() {
 
 void BH_World_RenderScene() {
   if (Kovan_Render_IsSwitchOn(kKovanSwitchEnv)) World().BeginGraphicNovel();
+  Kovan_Env_RenderFirstPass();
   if (Kovan_Render_IsSwitchOn(kKovanSwitchDecals)) World().DrawDecals();
   World().DrawEffectsPass(kEffectsPassScene);
-  Kovan_Entity_RenderPass();
+  DrawEntities();
   BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
   if (player == nullptr) return;
   Kovan_Render_MarkObjectPass(true);
@@ -184,6 +206,7 @@ void BH_World_Render() {
   ApplyGammaWhenChanged();
   Begin(BH_WorldStep::SceneTargets);
   Kovan_PC_BeginDeferredPass();
+  Kovan_Env_GetModuleSet().UpdateModuleVisibility();
   Begin(BH_WorldStep::Scene);
   BH_World_RenderScene();
   Begin(BH_WorldStep::SceneStencil);

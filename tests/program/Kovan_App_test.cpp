@@ -10,6 +10,7 @@
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 #include "platform/process/Kovan_MessageBox.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
 #include "platform/process/Kovan_ProcessSignals.h"
@@ -85,6 +86,7 @@ const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_GUIMenu_Init",
                         "Kovan_ModelInstance_Init",
                         "Kovan_Model_Init",
+                        "Kovan_ModelWorldRender_Install",
                         "Kovan_Cutscenes_Init",
                         "Kovan_Animation_IkTemplates_Init",
                         "Kovan_Audio_Init",
@@ -120,6 +122,7 @@ const Steps kShutdown = {"Kovan_Entity_TeardownAll",
                          "Kovan_PropertyDatabase_Clear",
                          "Kovan_EventSystem_Shutdown",
                          "Kovan_Audio_Shutdown",
+                         "Kovan_ModelWorldRender_Remove",
                          "Kovan_Model_Shutdown",
                          "Kovan_ModelInstance_Shutdown",
                          "Kovan_AnimationPlayers_Shutdown",
@@ -198,6 +201,24 @@ TEST_F(AppTest, TheStandardListsStartAndStopEverySubsystemInOrder) {
   EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
   EXPECT_EQ(Kovan_App_GetTrace(), Concatenate({kStartUp, {"BH_Game_Frame"}, kShutdown}));
   EXPECT_FALSE(Kovan_EntityListPools_Exist());
+}
+
+// The world's model objects draw through the renderer while the game runs its frames,
+// and reach nothing once the program has shut down.
+TEST_F(AppTest, TheWorldsModelObjectsDrawThroughTheRendererWhileTheGameRuns) {
+  static const Kovan_ModelRenderLink* s_pxDuringFrame = nullptr;
+  Kovan_App_GameLink link;
+  link.frame = [] {
+    s_pxDuringFrame = Kovan_ModelRender_GetLink();
+    return false;
+  };
+  Kovan_App_SetGameLink(link);
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  ASSERT_NE(s_pxDuringFrame, nullptr);
+  EXPECT_NE(s_pxDuringFrame->CreateInstance, nullptr);
+  EXPECT_NE(s_pxDuringFrame->Draw, nullptr);
+  EXPECT_NE(s_pxDuringFrame->RayCast, nullptr);
+  EXPECT_EQ(Kovan_ModelRender_GetLink(), nullptr);
 }
 
 TEST_F(AppTest, TheMuteOptionHoldsOnceTheSoundManagerIsLinked) {

@@ -49,7 +49,7 @@ TEST_F(SampleLookTest, TheSampleLevelLoadsItsLook) {
   Kovan_Env_ModuleSet& modules = Kovan_Env_GetModuleSet();
   ASSERT_EQ(modules.GetModuleCount(), 2);
   EXPECT_TRUE(modules.IsLinked(0, 1));
-  EXPECT_EQ(modules.FindModuleAt({15, 2, 5}, -1, false), 1);
+  EXPECT_EQ(modules.FindModuleAt({15, -2, 5}, -1, false), 1);
   const Kovan_PC_Model* model = Kovan_PC_ModelFind(Kovan_Hash_NameNoCase("SampleTwoBones"));
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->m_aauBoneLists[0].size(), 2u);

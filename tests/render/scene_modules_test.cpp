@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "tests/render/render_chunk_fixture.h"
 #include "tools/physics/Kovan_AabbTreeBuilder.h"
@@ -40,7 +41,8 @@ class SceneModulesTest : public RenderChunkFixture {
 
   // Modules placed at x offset 10 (local boxes relative to it), with their tree.
   void LoadLevel(const std::vector<ModuleDesc>& descs, bool tree = true,
-                 const std::vector<std::vector<uint32_t>>* links = nullptr) {
+                 const std::vector<std::vector<uint32_t>>* links = nullptr,
+                 void (*addMore)(Kovan_ChunkWriter&) = nullptr) {
     std::vector<Kovan_ToolPolyMesh> meshes;
     meshes.reserve(descs.size());
     std::vector<Kovan_ToolEnvModule> modules(descs.size());
@@ -62,6 +64,7 @@ class SceneModulesTest : public RenderChunkFixture {
     Kovan_PhysicsWriter_AddEmod(chunks, "Scenery", modules);
     if (tree) Kovan_PhysicsWriter_AddLbab(chunks, Kovan_AabbTreeBuilder_Build(worldBoxes), leafModules);
     if (links != nullptr) Kovan_RenderChunk_AddModuleLinks(chunks, 1, *links);
+    if (addMore != nullptr) addMore(chunks);
     ASSERT_TRUE(Load(chunks));
   }
   static Kovan_Env_ModuleSet& Set() { return Kovan_Env_GetModuleSet(); }
@@ -105,6 +108,72 @@ TEST_F(SceneModulesTest, HiddenModulesAndNoTree) {
   LoadLevel({{kHall, kKovanModuleNoVisibility}});
   EXPECT_EQ(Set().FindModuleAt({15, 5, 5}, -1, false), -1);
   EXPECT_EQ(Set().FindModuleAt({15, 5, 5}, -1, true), 0);
+}
+
+constexpr float kTurned[3][3] = {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
+constexpr float kIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
+void ExpectStart(const Kovan_EnvStartPoint& point, const float rotation[3][3], Kovan_Vector3 position, uint32_t word) {
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) EXPECT_EQ(point.m_xRotation.m[row][column], rotation[row][column]);
+  EXPECT_EQ(point.m_xPosition.x, position.x);
+  EXPECT_EQ(point.m_xPosition.y, position.y);
+  EXPECT_EQ(point.m_xPosition.z, position.z);
+  EXPECT_EQ(point.m_uWord, word);
+}
+
+TEST_F(SceneModulesTest, StartPointsFillTheLevelsListAndAnIndexPastItStartsTheListAgain) {
+  LoadLevel({{kHall, 0}}, true, nullptr, [](Kovan_ChunkWriter& chunks) {
+    const float first[3] = {1, -2, 3}, second[3] = {4, -5, 6};
+    Kovan_RenderChunk_AddStartPoint(chunks, kTurned, first, 0, 7);
+    Kovan_RenderChunk_AddStartPoint(chunks, kTurned, second, 2, 9);
+    Kovan_RenderChunk_AddStartPoint(chunks, kTurned, first, 1, 8);
+  });
+  const Kovan_EnvModuleCollection* level = Kovan_EnvModuleCollection_GetCurrent();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->m_axStartPoints.size(), 3u);
+  ExpectStart(level->m_axStartPoints[0], kIdentity, {0, -0.2f, 0}, 0);  // the first is not kept
+  ExpectStart(level->m_axStartPoints[1], kTurned, {1, -2, 3}, 8);
+  ExpectStart(level->m_axStartPoints[2], kTurned, {4, -5, 6}, 9);
+  EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 0);
+}
+
+TEST_F(SceneModulesTest, AStartPointBeforeTheLevelsModulesIsRefusedWithAReport) {
+  Kovan_ChunkWriter chunks;
+  const float position[3] = {1, 2, 3};
+  Kovan_RenderChunk_AddStartPoint(chunks, kTurned, position, 0, 0);
+  Load(chunks);
+  EXPECT_EQ(Kovan_EnvModuleCollection_GetCurrent(), nullptr);
+  EXPECT_EQ(Kovan_Render_GetLoadLogCount(), 1);
+}
+
+TEST_F(SceneModulesTest, TheSecondSearchAndTheBoxTestSkipTheirFlaggedModules) {
+  // Three modules over the same place: hidden, kept out of the second search, exterior.
+  LoadLevel({{kHall, kKovanModuleNoVisibility}, {kHall, kKovanModuleNotInSecondSearch}, {kYard, kKovanModuleExterior}});
+  EXPECT_EQ(Set().FindModuleAt({15, 5, 5}, -1, false), 1);
+  EXPECT_EQ(Set().FindModuleAt2({15, 5, 5}, -1), 2);  // only the exterior is left
+  EXPECT_EQ(Set().FindModuleAt2({15, 5, 5}, 1), 1);   // a hint inside still answers
+  const Kovan_Bounds inHall{14, 16, 4, 6, 4, 6};
+  EXPECT_TRUE(Set().AnyModuleInBox(inHall));  // module 1 counts here
+  Kovan_PolygonMeshes_Reset();
+  Set().Reset();
+  LoadLevel({{kHall, kKovanModuleNoVisibility}, {kYard, kKovanModuleExterior}});
+  EXPECT_FALSE(Set().AnyModuleInBox(inHall));
+}
+
+TEST_F(SceneModulesTest, TheFrustumTestIsMadeFromTheCullPositionWhileItIsSet) {
+  LoadLevel({{kHall, 0}});  // x 10..20
+  Kovan_RenderCamera_ResetViews();
+  Kovan_RenderCamera_SelectViewport(0);
+  const float eye[3] = {15, 5, -20};  // looking along +z at the hall
+  Kovan_RenderCamera_SetPosition(eye);
+  Kovan_RenderCamera_SetOrientationEuler(0, 0, 0);
+  EXPECT_TRUE(Set().IsModuleInFrustum(0));
+  Set().SetCullPosition(true, {15, 5, 40});  // past the hall: it is behind
+  EXPECT_FALSE(Set().IsModuleInFrustum(0));
+  Set().SetCullPosition(false, {15, 5, 40});
+  EXPECT_TRUE(Set().IsModuleInFrustum(0));
+  Kovan_RenderCamera_ResetViews();
 }
 
 TEST_F(SceneModulesTest, BoxQueriesReportOverlappingModules) {

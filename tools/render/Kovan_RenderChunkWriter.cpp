@@ -1,5 +1,7 @@
 #include "tools/render/Kovan_RenderChunkWriter.h"
 
+#include <cstring>
+
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -194,6 +196,21 @@ void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version
   chunks.Add("MLIN", version, {0, static_cast<uint32_t>(links.size())}, body.Bytes());
 }
 
+void Kovan_RenderChunk_AddStartPoint(Kovan_ChunkWriter& chunks, const float rotation[3][3], const float position[3],
+                                     uint32_t index, uint32_t word) {
+  std::vector<uint32_t> header = {0};
+  auto bits = [](float value) {
+    uint32_t out = 0;
+    std::memcpy(&out, &value, sizeof(out));
+    return out;
+  };
+  for (int32_t i = 0; i < 9; ++i) header.push_back(bits(rotation[i / 3][i % 3]));
+  for (int32_t i = 0; i < 3; ++i) header.push_back(bits(position[i]));
+  Kovan_ByteWriter body;
+  body.U32(index).U32(word);
+  chunks.Add("STPS", 3, header, body.Bytes());
+}
+
 Kovan_Bytes Kovan_PcRender_ShapeMesh(int32_t version, const Kovan_PcShapeMeshDesc& mesh) {
   Kovan_ByteWriter w;
   w.U32(mesh.m_uShapeId).U32(mesh.m_uTriangleCount).U32(static_cast<uint32_t>(mesh.m_auVertices.size() / 68));
@@ -258,6 +275,11 @@ Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& e) {
   w.U32(static_cast<uint32_t>(e.m_axBatches.size()));
   for (const auto& batch : e.m_axBatches) {
     for (uint32_t word : batch) w.U32(word);
+  }
+  if (e.m_bPacked && !e.m_xVertexData.empty()) {
+    w.Raw(e.m_xVertexData);
+    for (uint16_t index : e.m_auIndexData) w.U16(index);
+    return w.Bytes();
   }
   if (e.m_bPacked) {
     for (uint32_t count : e.m_auVertexCounts) w.Raw(Kovan_Bytes(size_t{count} * 104, e.m_uVertexByte));

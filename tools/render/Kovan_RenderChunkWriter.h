@@ -91,6 +91,9 @@ void Kovan_RenderChunk_AddVisibility(Kovan_ChunkWriter& chunks, int32_t version,
                                      const std::vector<Kovan_VisibilityCellSetDesc>& sets);
 
 // "MLIN": per module its linked module indices.
+// A start point of the level ("STPS", version 3): rotation by rows, position, index, word.
+void Kovan_RenderChunk_AddStartPoint(Kovan_ChunkWriter& chunks, const float rotation[3][3], const float position[3],
+                                     uint32_t index, uint32_t word);
 void Kovan_RenderChunk_AddModuleLinks(Kovan_ChunkWriter& chunks, int32_t version,
                                       const std::vector<std::vector<uint32_t>>& links);
 
@@ -133,8 +136,12 @@ struct Kovan_PcEnvironmentDesc {
   std::vector<std::array<uint32_t, 15>> m_axBatches;  // word 0 primitives, 1..5 placement
   bool m_bPacked = false;  // flag bit 1: whole buffers after the batches
   uint8_t m_uVertexByte = 0x5A;
+  // Packed layout: when given, every buffer's vertices and indices, one after the other.
+  Kovan_Bytes m_xVertexData;
+  std::vector<uint16_t> m_auIndexData;
 };
-// Vertex bytes are all m_uVertexByte; index i of a buffer (or of a batch) is i.
+// Vertex bytes are all m_uVertexByte and index i of a buffer (or of a batch) is i,
+// unless the packed layout is given its data.
 Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& environment);
 
 // A material response mesh: ranges of six words (d from version 4) and an id (from

@@ -10,11 +10,12 @@
 
 namespace {
 
-constexpr uint32_t kStoneMaterial = 0x5A3E0001;
-constexpr uint32_t kGlassMaterial = 0x5A3E0002;
+constexpr uint32_t kStoneMaterial = kKovanSampleStoneMaterial;
+constexpr uint32_t kGlassMaterial = kKovanSampleGlassMaterial;
 
-// Two rooms side by side along x, each 10 units wide.
-constexpr Kovan_Bounds kRoomBox{0, 10, 0, 4, 0, 10};
+// Two rooms side by side along x, each 10 units wide and 4 high (y grows downwards: the
+// floor is at 0).
+constexpr Kovan_Bounds kRoomBox{0, 10, -4, 0, 0, 10};
 
 void AddModules(Kovan_ChunkWriter& chunks) {
   Kovan_ToolPolyMesh room;
@@ -26,16 +27,16 @@ void AddModules(Kovan_ChunkWriter& chunks) {
   modules[0] = {"hall", {0, 0, 0}, {}, &room};
   modules[1] = {"store", {10, 0, 0}, {}, &room};
   Kovan_PhysicsWriter_AddEmod(chunks, "Sample", modules);
-  const Kovan_Bounds second{10, 20, 0, 4, 0, 10};
+  const Kovan_Bounds second{10, 20, -4, 0, 0, 10};
   Kovan_PhysicsWriter_AddLbab(chunks, Kovan_AabbTreeBuilder_Build({kRoomBox, second}), {0, 1});
   Kovan_RenderChunk_AddModuleLinks(chunks, 1, {{1}, {0}});
 }
 
 void AddVisibility(Kovan_ChunkWriter& chunks) {
   std::vector<Kovan_VisibilityNodeDesc> nodes(3);
-  nodes[0] = {{0, 20, 0, 4, 0, 10}, 0, 1, 0};
-  nodes[1] = {{0, 10, 0, 4, 0, 10}, 0, 0, 0};
-  nodes[2] = {{10, 20, 0, 4, 0, 10}, 0, 0, 1};
+  nodes[0] = {{0, 20, -4, 0, 0, 10}, 0, 1, 0};
+  nodes[1] = {{0, 10, -4, 0, 0, 10}, 0, 0, 0};
+  nodes[2] = {{10, 20, -4, 0, 0, 10}, 0, 0, 1};
   // Each room sees both; the final byte of each set is the exterior's.
   const std::vector<uint8_t> both = Kovan_RenderChunk_EncodeRuns({1, 1});
   Kovan_RenderChunk_AddVisibility(chunks, 3, 3, nodes, {{both, 0, {1, 1, 0}}, {both, 0, {1, 1, 0}}});
@@ -66,7 +67,7 @@ void AddModel(Kovan_ChunkWriter& chunks) {
     model.m_auParts.insert(model.m_auParts.end(), bytes, bytes + sizeof(record));
   }
   model.m_aauBoneLists = {{0, 1}};
-  Kovan_PcRender_Add(chunks, 1, 0, 15, "SampleTwoBones", Kovan_PcRender_Model(model));
+  Kovan_PcRender_Add(chunks, 1, 0, 15, kKovanSampleTwoBonesModel, Kovan_PcRender_Model(model));
 }
 
 // The stone material's pixel shader: its permutation word is the draw flag alone (the
@@ -81,18 +82,24 @@ void AddMaterialShaders(Kovan_ChunkWriter& chunks) {
 }  // namespace
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks) {
-  Kovan_RenderChunk_AddTextureList(chunks, 3, {"\\Textures\\stone.dds", "\\Textures\\glass.dds"});
-  Kovan_LevelMaterialDesc stone, glass;
+  Kovan_RenderChunk_AddTextureList(chunks, 3,
+                                   {"\\Textures\\stone.dds", "\\Textures\\glass.dds", "\\Textures\\plaster.dds"});
+  Kovan_LevelMaterialDesc stone, glass, plaster;
   stone.m_aiTextures[0] = 0;
   glass.m_aiTextures[0] = 1;
-  Kovan_RenderChunk_AddLevelMaterials(chunks, 6, {stone, glass});
-  Kovan_RenderMaterialDesc opaque, translucent;
+  plaster.m_aiTextures[0] = 2;
+  Kovan_RenderChunk_AddLevelMaterials(chunks, 6, {stone, glass, plaster});
+  Kovan_RenderMaterialDesc opaque, translucent, walls;
   opaque.m_uNameHash = kStoneMaterial;
   opaque.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\stone.dds");
   translucent.m_uNameHash = kGlassMaterial;
+  translucent.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\glass.dds");
   translucent.m_iLookupRow = 1;
   translucent.m_iMode = 2;
-  Kovan_RenderChunk_AddRenderMaterials(chunks, 21, {opaque, translucent});
+  walls.m_uNameHash = kKovanSamplePlasterMaterial;
+  walls.m_auTextureHashes[0] = Kovan_Hash_NameNoExtension("\\Textures\\plaster.dds");
+  walls.m_iLookupRow = 2;
+  Kovan_RenderChunk_AddRenderMaterials(chunks, 21, {opaque, translucent, walls});
   AddModules(chunks);
   AddModel(chunks);
   AddMaterialShaders(chunks);

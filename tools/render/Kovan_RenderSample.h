@@ -3,6 +3,15 @@
 // environment modules with their box tree, a two-bone model and the visibility of two
 // cells, written after the level's other chunks.
 
+#include <cstdint>
+
 #include "tools/chunks/Kovan_ChunkWriter.h"
+
+// The look's render materials: opaque stone and plaster, translucent glass.
+inline constexpr uint32_t kKovanSampleStoneMaterial = 0x5A3E0001;
+inline constexpr uint32_t kKovanSampleGlassMaterial = 0x5A3E0002;
+inline constexpr uint32_t kKovanSamplePlasterMaterial = 0x5A3E0003;
+// The two-bone model, drawn on the skeleton of the same name.
+inline constexpr const char* kKovanSampleTwoBonesModel = "SampleTwoBones";
 
 void Kovan_RenderSample_AddLook(Kovan_ChunkWriter& chunks);

@@ -17,6 +17,7 @@
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleFonts.h"
+#include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
@@ -93,6 +94,16 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
 
 Kovan_HashedTextDesc Text(const char* key, const std::u16string& text) { return {H(key), text}; }
 
+// Two tones in four blocks of 4 x 4 texels: tiles on the floor, a texture that shows its
+// place on the walls.
+Kovan_TextureImage Checker(uint32_t first, uint32_t second) {
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(8, 8, first);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x)
+      if (((x / 4) ^ (y / 4)) != 0) image.m_auPixels[y * 8 + x] = second;
+  return image;
+}
+
 Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
 
 void AddToolsFontChunks(Kovan_ChunkWriter& chunks) {
@@ -156,20 +167,34 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
                                Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
 }
 
-// Two rigid bodies (engine type 7): a dynamic crate, at rest until something moves it
-// (the sample has no level collision to land on), and a static post.
+// The physics flag a record carries exactly while it names a model: its client draws the
+// model animated rather than as a static shape.
+constexpr uint32_t kPhysicsHasModel = 0x400;
+
+// Three rigid bodies (engine type 7): a dynamic crate, at rest until something moves it
+// (the sample has no level collision to land on), a static post, and the static figure
+// that shows the two-bone model in the hall.
 void AddRigidBodies(Kovan_ChunkWriter& chunks) {
   struct Body {
     uint32_t m_uGuid;
     uint32_t m_uMotion;
     Kovan_Vector3 m_xPosition;
+    const char* m_pszModel;
   };
-  constexpr Body kBodies[] = {{100010, 2, {2.0f, 0.0f, 6.0f}}, {100011, 0, {-2.0f, 0.0f, 6.0f}}};
+  const Kovan_Vector3 figure{kKovanSampleFigurePosition[0], kKovanSampleFigurePosition[1],
+                             kKovanSampleFigurePosition[2]};
+  const Body kBodies[] = {{100010, 2, {2.0f, 0.0f, 6.0f}, nullptr},
+                          {100011, 0, {-2.0f, 0.0f, 6.0f}, nullptr},
+                          {100012, 0, figure, kKovanSampleTwoBonesModel}};
   for (const Body& entry : kBodies) {
     Kovan_BodyRecordDesc body;
     body.m_uMotion = entry.m_uMotion;
     Kovan_PhysicsRecordDesc physics;
     physics.m_xPosition = entry.m_xPosition;
+    if (entry.m_pszModel != nullptr) {
+      physics.m_uModelId = H(entry.m_pszModel);
+      physics.m_uPhysicsFlags = kPhysicsHasModel;
+    }
     physics.m_fHealth = 50.0f;
     physics.m_fMaxHealth = 50.0f;
     physics.m_uObjectFlags = 1;
@@ -180,6 +205,7 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   Kovan_RenderSample_AddLook(chunks);
+  Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   for (const SampleEntity& entity : kLevelEntities) {
@@ -243,9 +269,10 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
       {"Graphics\\tools\\font.dds", tools.m_axPages.empty() ? Kovan_Bytes{} : Dds(Kovan_FontBuilder_ToolsGrid(tools))},
       {"Graphics\\graphicnovel\\shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true)},
       {"Graphics\\fonts\\sample_page0.dds", OnlyPage(Kovan_FontBuilder_Build(Kovan_SampleFonts_SampleDesign()))},
-      // The sample level's two materials' textures.
-      {"Graphics\\Textures\\stone.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0xFF807060))},
+      // The sample level's three materials' textures.
+      {"Graphics\\Textures\\stone.dds", Dds(Checker(0xFF807060, 0xFF5C4C40))},
       {"Graphics\\Textures\\glass.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0x8090B0D0))},
+      {"Graphics\\Textures\\plaster.dds", Dds(Checker(0xFFC8B89A, 0xFFB8A88A))},
       {"Graphics\\fonts\\KovanTools_page0.dds", OnlyPage(Kovan_FontBuilder_Build(tools))},
       {"Graphics\\console\\consbk.dds", Dds(ConsoleBackground())},
   };

@@ -1,0 +1,112 @@
+#include "engine/model/Kovan_ModelWorldRender.h"
+
+#include <new>
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/world_types/Kovan_ModelRender.h"
+
+namespace {
+
+// The entity's render flags that mean the same to a render object instance.
+constexpr uint32_t kSharedRenderFlags = kKovanRenderHighlight | kKovanRenderFlag40 | kKovanRenderFlag80 |
+                                        kKovanRenderFlag200;
+
+class RenderedModel final : public Kovan_ModelInstance {
+ public:
+  explicit RenderedModel(uint32_t model) { m_xObject.SetAnimation(model, 0, 0, 0.0f); }
+
+  bool HasAnimated() const { return m_xObject.m_pxAnimated != nullptr; }
+  Kovan_Render_ObjectInstance& Object() { return m_xObject; }
+
+  void GetWorldTransform(Kovan_Vector3* position, Kovan_Quaternion* rotation) const override {
+    *position = Animated().m_xPosition;
+    *rotation = Animated().m_xOrientation;
+  }
+  void GetBounds(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, Kovan_Bounds* out) const override {
+    *out = Animated().GetBounds(position, orientation, false);
+  }
+  bool Attach(Kovan_ModelInstance& child, uint32_t marker, const Kovan_Vector3&, const Kovan_Quaternion&,
+              uint32_t value) override {
+    auto* rendered = dynamic_cast<RenderedModel*>(&child);
+    return rendered != nullptr && rendered != this &&
+           Animated().AttachInstance(&rendered->Animated(), marker, false, static_cast<int32_t>(value));
+  }
+  bool Detach(Kovan_ModelInstance& child) override {
+    auto* rendered = dynamic_cast<RenderedModel*>(&child);
+    return rendered != nullptr && Animated().DetachInstance(&rendered->Animated());
+  }
+  // Hidden while it hangs on a hidden carrier: drawn fully transparent, with what hangs on it.
+  void SetAttachmentHidden(bool hidden) override { Animated().SetAlpha(hidden ? 0.0f : 1.0f, true); }
+  void SetTimeScale(float scale) override { m_xObject.SetAnimationSpeed(scale); }
+  // The skinned draw has no texture animations yet: the index changes nothing drawn.
+  void SetTextureAnimation(uint8_t) override {}
+  void SetOwnerId(uint32_t guid) override { Animated().m_uOwnerEntity = guid; }
+  uint32_t GetCurrentAnimation() const override { return Animated().Play().GetCurrentAnimation(); }
+  void Play(uint32_t animation, int32_t flags, float blend) override {
+    m_xObject.PlayAnimation(animation, static_cast<uint32_t>(flags), blend);
+  }
+  void PlayRange(uint32_t animation, float start, float end, int32_t flags, float blend) override {
+    m_xObject.PlayAnimationRange(animation, static_cast<uint32_t>(flags), blend, start, end);
+  }
+  void SetEndPosition(float end) override { Animated().Play().SetEndFraction(end); }
+  float GetEndPosition() const override { return Animated().Play().GetEndFraction(); }
+  bool IsHolding() const override {
+    const Kovan_AnimInterface& play = Animated().Play();
+    return play.IsFinished() && !play.IsLooping();
+  }
+
+ private:
+  Kovan_Animation_HierarchyInstance& Animated() const { return *m_xObject.m_pxAnimated; }
+
+  Kovan_Render_ObjectInstance m_xObject;
+};
+
+RenderedModel* Rendered(const Kovan_ModelRenderObject& object) {
+  return static_cast<RenderedModel*>(object.GetInstance());
+}
+
+// Null when the model has no skeleton to animate.
+Kovan_ModelInstance* CreateInstance(uint32_t model) {
+  auto* rendered = new (std::nothrow) RenderedModel(model);
+  if (rendered != nullptr && rendered->HasAnimated()) return rendered;
+  delete rendered;
+  return nullptr;
+}
+
+void Draw(const Kovan_ModelRenderObject& object) {
+  RenderedModel* rendered = Rendered(object);
+  if (rendered == nullptr) return;
+  Kovan_Render_ObjectInstance& drawn = rendered->Object();
+  // The entity's latest record names the animation: a new one blends in, the running one
+  // goes on.
+  drawn.SetAnimation(object.m_uModel, object.m_uAnimation, static_cast<uint32_t>(object.m_iAnimationFlags),
+                     object.m_fElapsed);
+  drawn.m_uFlags = kKovanObjectLevelLight | (object.m_uRenderFlags & kSharedRenderFlags);
+  drawn.m_uTint = object.m_uTint;
+  const Kovan_Vector3& p = object.m_xPosition;
+  const float position[3] = {p.x, p.y, p.z};
+  drawn.SetTransform(position, object.m_xOrientation.m);
+  drawn.Draw(0);
+}
+
+bool RayCast(const Kovan_ModelRenderObject& object, const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+  RenderedModel* rendered = Rendered(object);
+  if (rendered == nullptr) return false;
+  Kovan_Collision_RayResult nearer = result;
+  const Kovan_Vector3& p = object.m_xPosition;
+  const float position[3] = {p.x, p.y, p.z};
+  if (!rendered->Object().RayCast(position, object.m_xOrientation.m, ray, &nearer) ||
+      nearer.m_fDistance >= result.m_fDistance)
+    return false;
+  result = nearer;
+  return true;
+}
+
+const Kovan_ModelRenderLink kLink = {CreateInstance, Draw, RayCast};
+
+}  // namespace
+
+void Kovan_ModelWorldRender_Install() { Kovan_ModelRender_Install(&kLink); }
+
+void Kovan_ModelWorldRender_Remove() { Kovan_ModelRender_Install(nullptr); }

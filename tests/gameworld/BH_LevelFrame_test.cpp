@@ -1,0 +1,166 @@
+// The sample level as the program shows it in "Playing", on the software device: the
+// program's own start-up and shutdown (Kovan_App_Main with the standard lists), the
+// level file loaded as the level loader loads it, its session started (the camera at
+// the level's start point) and every frame the world update and the world render. The
+// first frames must show the level, not black, and equal the reviewed reference image
+// tests/gameworld/images/sample_level.png: the rooms under the flat ambient with the
+// two-bone figure in front of the back wall. On a mismatch the frame seen and the
+// difference are written as PNG files into the test's temporary folder. The free
+// camera's forward key moves the view.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/input/Kovan_InputState.h"
+#include "engine/program/Kovan_App.h"
+#include "engine/render/Kovan_FreeCamera.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_Render.h"
+#include "game/flow/BH_EngineHooks.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_SampleLoader.h"
+#include "game/world/BH_World.h"
+#include "platform/files/Kovan_PlatformPath.h"
+#include "platform/process/Kovan_ProcessEnvironment.h"
+#include "platform/window/Kovan_WindowConstants.h"
+#include "tests/render/screen_compare.h"
+#include "tests/support/Kovan_FakeClock.h"
+#include "tests/support/Kovan_PngImage.h"
+#include "tools/sample/Kovan_SampleContent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kForwardKey = 119;  // 'w' in the free camera's bindings
+constexpr uint32_t kFrameMilliseconds = 33;
+constexpr int32_t kFrames = 4;
+// The figure's client object is made from the record its server entity sends once it
+// updates; the third frame is the first to show it.
+constexpr size_t kFirstFigureFrame = 2;
+const std::string kReference = std::string(KOVAN_GAMEWORLD_IMAGES) + "/sample_level.png";
+
+// What the program's frames saw; the forward key is held from frame `pressFrom` on.
+struct LevelRun {
+  static inline std::vector<Kovan_ScreenImage> frames;
+  static inline int32_t frameCount = 0;
+  static inline int32_t pressFrom = -1;
+
+  // As "Loading" and "Initialise game" do: the single-player session, the level, the
+  // game's session start.
+  static void Init() {
+    BH_Session_StartNetwork();
+    for (const BH_SampleFile& file : BH_SampleLoader_GetFiles())
+      if (std::string(file.m_pcPath) == "Envs\\Demo_SPS.pc") EXPECT_TRUE(BH_SampleLoader_LoadFile(file).m_bLoaded);
+    BH_Game_StartSession(false);
+  }
+  // As leaving the level does, before the program tears the entities down.
+  static void Leave() {
+    BH_Game_CloseSession(false);
+    BH_Session_DropNetwork();
+  }
+  // One frame of the game's frame, its clock stepped by a fixed time.
+  static bool Frame() {
+    Kovan_FakeClock::Advance(kFrameMilliseconds);
+    if (static_cast<int32_t>(frames.size()) == pressFrom) Kovan_Input_PressKey(kForwardKey);
+    Kovan_Input_BeginFrame();
+    BH_World_Update();
+    Kovan_Render_BeginFrame();
+    BH_World_Render();
+    frames.push_back(ReadBackBuffer());
+    Kovan_Render_EndFrame();
+    if (static_cast<int32_t>(frames.size()) < frameCount) return true;
+    Leave();
+    return false;
+  }
+};
+
+// One folder of sample content for the suite, the content root of every case.
+class LevelFrameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/bh_level_frame_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    s_xContent = pattern;
+    std::string error;
+    s_bContentWritten = Kovan_SampleContent_Write(s_xContent.string(), &error);
+  }
+  static void TearDownTestSuite() { fs::remove_all(s_xContent); }
+
+  void SetUp() override {
+    ASSERT_TRUE(s_bContentWritten);
+    m_sWorkingDirectory = Kovan_Process_GetCurrentDirectory();
+    ASSERT_TRUE(Kovan_Process_SetCurrentDirectory(s_xContent.c_str()));
+    Kovan_Platform_SetCurrentDirectory(s_xContent.c_str());
+    LevelRun::frames.clear();
+    LevelRun::pressFrom = -1;
+    LevelRun::frameCount = kFrames;
+    Kovan_FreeCamera_Reset();
+    Kovan_FakeClock::Install();
+    BH_Game_InstallEngineHooks();
+    Kovan_App_GameLink link;
+    link.init = LevelRun::Init;
+    link.frame = LevelRun::Frame;
+    Kovan_App_SetGameLink(link);
+  }
+  void TearDown() override {
+    Kovan_Input_ClearKeys();
+    Kovan_App_SetGameLink(Kovan_App_GameLink{});
+    BH_Game_RemoveEngineHooks();
+    Kovan_FakeClock::Remove();
+    Kovan_Platform_SetCurrentDirectory(nullptr);
+    Kovan_Process_SetCurrentDirectory(m_sWorkingDirectory.c_str());
+  }
+  static void Run() { ASSERT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow -mute", win::SW_SHOWNORMAL), 0); }
+
+  static inline fs::path s_xContent;
+  static inline bool s_bContentWritten = false;
+  std::string m_sWorkingDirectory;
+};
+
+uint32_t LitPixels(const Kovan_ScreenImage& image) {
+  uint32_t lit = 0;
+  for (uint32_t pixel : image.m_auPixels) lit += pixel != 0 ? 1 : 0;
+  return lit;
+}
+
+TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
+  const Kovan_ScreenImage& first = LevelRun::frames.front();
+  EXPECT_GT(LitPixels(first), first.m_auPixels.size() / 2) << "the level's first frame is mostly black";
+  Kovan_ScreenImage reference;
+  const std::string base = ::testing::TempDir() + "sample_level";
+  if (!Kovan_PngImage_Read(kReference, &reference)) {
+    Kovan_PngImage_Write(LevelRun::frames.back(), base + "_actual.png");
+    FAIL() << "no reference image " << kReference << "; the frame seen is " << base << "_actual.png";
+  }
+  for (size_t index = kFirstFigureFrame; index < LevelRun::frames.size(); ++index) {
+    const Kovan_ScreenImage& frame = LevelRun::frames[index];
+    Kovan_ScreenImage difference;
+    const uint32_t mismatches = Kovan_ScreenImage_Compare(reference, frame, 1, &difference);
+    if (mismatches == 0) continue;
+    Kovan_PngImage_Write(frame, base + "_actual.png");
+    Kovan_PngImage_Write(difference, base + "_difference.png");
+    ADD_FAILURE() << "frame " << index << ": " << mismatches << " pixels differ from " << kReference << "; see "
+                  << base << "_{actual,difference}.png";
+    break;
+  }
+}
+
+TEST_F(LevelFrameTest, HoldingTheFreeCamerasForwardKeyMovesTheView) {
+  LevelRun::frameCount = 4;
+  LevelRun::pressFrom = 2;
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), 4u);
+  Kovan_ScreenImage difference;
+  EXPECT_EQ(Kovan_ScreenImage_Compare(LevelRun::frames[0], LevelRun::frames[1], 0, &difference), 0u)
+      << "the view holds still while no key is held";
+  EXPECT_GT(Kovan_ScreenImage_Compare(LevelRun::frames[1], LevelRun::frames[3], 0, &difference), 1000u);
+}
+
+}  // namespace
+

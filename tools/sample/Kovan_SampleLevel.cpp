@@ -1,0 +1,124 @@
+#include "tools/sample/Kovan_SampleLevel.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/render/Kovan_RenderSample.h"
+
+namespace {
+
+constexpr uint32_t kEnvironmentSubKind = 11;
+constexpr int32_t kEnvironmentVersion = 6;
+constexpr uint32_t kEnvironmentFlags = 0x3;  // present, packed layout
+// One texture repeat every two units.
+constexpr float kUvPerUnit = 0.5f;
+
+// A rectangle of unit tiles: from its corner along `across` for `width` tiles and along
+// `up` for `height` tiles.
+struct Panel {
+  float m_afCorner[3];
+  float m_afAcross[3];
+  float m_afUp[3];
+  uint32_t m_uWidth, m_uHeight;
+  uint32_t m_uMaterial;
+  uint32_t m_uModule;
+};
+
+// y grows downwards: walls and panes go up along -y from the floor at 0.
+constexpr float kX[3] = {1, 0, 0}, kY[3] = {0, -1, 0}, kZ[3] = {0, 0, 1};
+
+// The hall spans x 0..10 (module 0), the store x 10..20 (module 1); both 4 high and 10 deep.
+const Panel kPanels[] = {
+    {{0, 0, 0}, {kX[0], kX[1], kX[2]}, {kZ[0], kZ[1], kZ[2]}, 10, 10, kKovanSampleStoneMaterial, 0},
+    {{0, 0, 10}, {kX[0], kX[1], kX[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 0},
+    {{0, 0, 0}, {kZ[0], kZ[1], kZ[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 0},
+    {{10, 0, 0}, {kX[0], kX[1], kX[2]}, {kZ[0], kZ[1], kZ[2]}, 10, 10, kKovanSampleStoneMaterial, 1},
+    {{10, 0, 10}, {kX[0], kX[1], kX[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 1},
+    {{20, 0, 0}, {kZ[0], kZ[1], kZ[2]}, {kY[0], kY[1], kY[2]}, 10, 4, kKovanSamplePlasterMaterial, 1},
+    {{12, 0, 5}, {kX[0], kX[1], kX[2]}, {kY[0], kY[1], kY[2]}, 4, 3, kKovanSampleGlassMaterial, 1},
+};
+
+struct Geometry {
+  Kovan_PcEnvironmentDesc m_xDesc;
+  uint32_t m_uVertices = 0;
+};
+
+void AddVertex(Geometry& g, const Panel& panel, float along, float up) {
+  uint8_t vertex[kKovanEnvVertexBytes] = {};
+  float position[3];
+  for (int32_t axis = 0; axis < 3; ++axis)
+    position[axis] = panel.m_afCorner[axis] + panel.m_afAcross[axis] * along + panel.m_afUp[axis] * up;
+  const float uv[2] = {along * kUvPerUnit, up * kUvPerUnit};
+  std::memcpy(vertex, position, sizeof(position));
+  std::memcpy(vertex + kKovanEnvVertexUvOffset, uv, sizeof(uv));
+  g.m_xDesc.m_xVertexData.insert(g.m_xDesc.m_xVertexData.end(), vertex, vertex + sizeof(vertex));
+  ++g.m_uVertices;
+}
+
+// Each row of tiles is one strip, and one batch.
+void AddPanel(Geometry& g, const Panel& panel) {
+  for (uint32_t row = 0; row < panel.m_uHeight; ++row) {
+    std::array<uint32_t, 15> batch{};
+    batch[0] = panel.m_uWidth * 2;
+    batch[2] = g.m_uVertices;
+    batch[3] = (panel.m_uWidth + 1) * 2;
+    batch[5] = static_cast<uint32_t>(g.m_xDesc.m_auIndexData.size());
+    batch[kKovanEnvBatchMaterialWord] = panel.m_uMaterial;
+    batch[kKovanEnvBatchModuleWord] = panel.m_uModule;
+    for (uint32_t column = 0; column <= panel.m_uWidth; ++column) {
+      for (uint32_t edge = 0; edge < 2; ++edge) {
+        g.m_xDesc.m_auIndexData.push_back(static_cast<uint16_t>(g.m_uVertices));
+        AddVertex(g, panel, static_cast<float>(column), static_cast<float>(row + edge));
+      }
+    }
+    g.m_xDesc.m_axBatches.push_back(batch);
+  }
+}
+
+void AddEnvironment(Kovan_ChunkWriter& chunks) {
+  Geometry g;
+  g.m_xDesc.m_bPacked = true;
+  for (const Panel& panel : kPanels) AddPanel(g, panel);
+  g.m_xDesc.m_auVertexCounts = {g.m_uVertices};
+  g.m_xDesc.m_auIndexCounts = {static_cast<uint32_t>(g.m_xDesc.m_auIndexData.size())};
+  Kovan_PcRender_Add(chunks, kEnvironmentVersion, kEnvironmentFlags, kEnvironmentSubKind, "SampleRooms",
+                     Kovan_PcRender_Environment(g.m_xDesc));
+}
+
+// Both bones at the model's origin: at rest the palette leaves the model as it is.
+void AddSkeleton(Kovan_ChunkWriter& chunks) {
+  Kovan_ToolSkeleton skeleton;
+  skeleton.m_sName = kKovanSampleTwoBonesModel;
+  skeleton.m_aiParents = {-1, 0};
+  skeleton.m_axBindPose = {{{0, 0, 0}, {}}, {{0, 0, 0}, {}}};
+  Kovan_AnimWriter_AddHskn(chunks, skeleton);
+  Kovan_AnimWriter_AddHsbb(chunks, kKovanSampleTwoBonesModel,
+                           {{{-1.6f, -0.2f, -0.8f, 0.8f, -0.1f, 0.1f}, kKovanBoneBoxValid},
+                            {{0.2f, 1.4f, -0.6f, 0.7f, -0.1f, 0.1f}, kKovanBoneBoxValid}});
+}
+
+// At the hall's front, eye high, turned a little down towards the figure.
+void AddStartPoint(Kovan_ChunkWriter& chunks) {
+  constexpr float kEye[3] = {5.0f, -1.7f, 0.5f};
+  // A negative pitch turns the view down, towards +y.
+  const float pitch = std::atan2(kEye[1] - kKovanSampleFigurePosition[1], kKovanSampleFigurePosition[2] - kEye[2]);
+  const float c = std::cos(pitch), s = std::sin(pitch);
+  // Rows of the camera's rotation: columns right, up and forward (yaw 0, pitched down).
+  const float rotation[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
+  Kovan_RenderChunk_AddStartPoint(chunks, rotation, kEye, 0, 0);
+}
+
+}  // namespace
+
+void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks) {
+  AddEnvironment(chunks);
+  AddSkeleton(chunks);
+  AddStartPoint(chunks);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// What the sample level shows: the environment geometry of its two rooms (floors in
+// stone, walls in plaster, a glass pane in the second room), each batch one strip of
+// unit tiles in its room's module, the skeleton its two-bone model is drawn on, and the
+// start point, in the hall looking at the figure that stands in it.
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+
+// Where the figure (a rigid body showing the two-bone model) stands, a unit above the
+// floor (y grows downwards).
+inline constexpr float kKovanSampleFigurePosition[3] = {5.0f, -1.0f, 6.0f};
+
+void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks);
