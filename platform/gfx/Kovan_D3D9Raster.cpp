@@ -800,6 +800,64 @@ TexelPlane MakeTexelPlane(const Triangle& t, const Attribute4& coordinates, cons
   return plane;
 }
 
+// What a lone sampling stage with formulas writes, by texel byte, into a target that
+// neither blends nor tests depth: channel c of its result depends on channel c of the
+// texel alone (and the flat diffuse colour), so the reference's combine and output of a
+// texel whose four channels are all b give every channel's byte for b, and the alpha
+// test's verdict. A draw of few diffuse colours reuses the last few tables.
+struct ByteTables {
+  struct Key {
+    const void* combineRow = nullptr;  // the formulas
+    float diffuse[4] = {};
+    bool alphaTest = false;
+    DWORD alphaFunction = 0;
+    float alphaReference = 0.0f;
+  } key;
+  bool built = false;
+  bool identity = false;  // every byte written as it is read, and every alpha passes
+  uint8_t byteOf[4][256] = {};  // in the word's byte order: blue, green, red, alpha
+  bool passes[256] = {};
+};
+
+bool SameKey(const ByteTables::Key& a, const ByteTables::Key& b) {
+  return a.combineRow == b.combineRow && std::memcmp(a.diffuse, b.diffuse, sizeof(a.diffuse)) == 0 &&
+         a.alphaTest == b.alphaTest && a.alphaFunction == b.alphaFunction && a.alphaReference == b.alphaReference;
+}
+
+const ByteTables& ByteTablesFor(const Combiner& combiner, const float diffuse[4], const Kovan_GfxOutput& output) {
+  ByteTables::Key key;
+  key.combineRow = reinterpret_cast<const void*>(combiner.combineRow);
+  std::copy_n(diffuse, 4, key.diffuse);
+  key.alphaTest = output.alphaTest;
+  key.alphaFunction = output.alphaFunction;
+  key.alphaReference = output.alphaReference;
+  constexpr int kKept = 4;
+  thread_local ByteTables tables[kKept];
+  thread_local int next = 0;
+  for (const ByteTables& table : tables) {
+    if (table.built && SameKey(table.key, key)) return table;
+  }
+  ByteTables& table = tables[next];
+  next = (next + 1) % kKept;
+  table.key = key;
+  table.built = true;
+  table.identity = true;
+  for (uint32_t b = 0; b < 256; ++b) {
+    const uint32_t word = b * 0x01010101u;
+    float colour[4], result[4];
+    CombineStages(combiner, diffuse, diffuse, &word, colour);
+    for (int c = 0; c < 4; ++c) result[c] = UnitOrZero(colour[c]);
+    const uint32_t packed = Kovan_Gfx_PackColour(result);
+    for (int c = 0; c < 4; ++c) {
+      table.byteOf[c][b] = static_cast<uint8_t>(packed >> (8 * c));
+      table.identity = table.identity && table.byteOf[c][b] == b;
+    }
+    table.passes[b] = Kovan_Gfx_PassesAlphaTest(output, colour[3]);
+    table.identity = table.identity && table.passes[b];
+  }
+  return table;
+}
+
 // Shades with the fixed-function combiner, which reads the two colours and the coordinate
 // sets of its sampling stages. When nothing it reads varies over the triangle, the colour
 // is worked out once. Each pixel interprets the stages (the reference); a row of an
@@ -857,6 +915,38 @@ class FixedFunctionShader {
       SampleStages(m_combiner, texcoord, texels);
     }
     CombineStages(m_combiner, diffuse, specular, texels, out);
+  }
+
+  // Whether rows (ShadesRows) can go from the sampled words straight into the target.
+  bool WritesWords(const Kovan_GfxOutput& output) const {
+    return m_rows && m_combiner.combineRow != nullptr && !output.readsDest && output.depth == nullptr;
+  }
+
+  // Pixels first .. first+count-1 of row y (WritesWords only), sampled into `texels` and
+  // written through the byte tables; returns the pixels written.
+  uint64_t WriteRow(const Kovan_GfxOutput& output, int32_t y, int32_t first, int32_t count, uint32_t* texels) const {
+    const TexelPlane& plane = m_plane[0];
+    const ByteTables& table = ByteTablesFor(m_combiner, m_diffuse.vertex[0], output);
+    uint8_t* row = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(first) * 4;
+    // Words written as they are sampled go straight into the target (a word-aligned row).
+    const bool straight = table.identity && reinterpret_cast<uintptr_t>(row) % alignof(uint32_t) == 0;
+    if (straight) texels = reinterpret_cast<uint32_t*>(row);
+    Kovan_Gfx_SampleRow(m_combiner.stages[0].texture, plane.At(0, first, y), plane.At(1, first, y), plane.stepX[0],
+                        plane.stepX[1], count, texels);
+    if (straight) return static_cast<uint64_t>(count);
+    if (table.identity) {
+      std::memcpy(row, texels, static_cast<size_t>(count) * 4);
+      return static_cast<uint64_t>(count);
+    }
+    uint64_t written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t word = texels[i];
+      if (!table.passes[word >> 24]) continue;
+      uint8_t* pixel = row + static_cast<size_t>(i) * 4;
+      for (int c = 0; c < 4; ++c) pixel[c] = table.byteOf[c][(word >> (8 * c)) & 0xFF];
+      ++written;
+    }
+    return written;
   }
 
   // Pixels first .. first+count-1 of row y (ShadesRows only): the words of each sampling
@@ -1010,6 +1100,8 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
   if constexpr (std::is_same_v<Shader, FixedFunctionShader>) {
     wholeRows = constant == nullptr && !output.scalar && shader.ShadesRows();
   }
+  bool writesWords = false;
+  if constexpr (std::is_same_v<Shader, FixedFunctionShader>) writesWords = wholeRows && shader.WritesWords(output);
   span.live = constant != nullptr || wholeRows ? nullptr : rows.live.data();
   for (int32_t y = t.minY; y < t.minY + kKovanGfxPrefetchRows; ++y) Kovan_Gfx_PrefetchRow(output, y, t.minX, t.maxX);
   // A vertical edge's value does not change from row to row (its row term is 0), so the
@@ -1029,6 +1121,10 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     span.last = covered.last;
     Kovan_Gfx_PrefetchRow(output, y + kKovanGfxPrefetchRows, covered.first, covered.last);
     if constexpr (std::is_same_v<Shader, FixedFunctionShader>) {
+      if (writesWords) {
+        written += shader.WriteRow(output, y, covered.first, covered.last - covered.first + 1, rows.texels[0].data());
+        continue;
+      }
       if (wholeRows) {
         uint32_t* texels[8];
         for (int s = 0; s < 8; ++s) texels[s] = rows.texels[s].data();

@@ -229,12 +229,14 @@ struct Channels {
   const M4 byte = {0xFF, 0xFF, 0xFF, 0xFF};
   const int shifts[4] = {16, 8, 0, 24};
   Channels channels;
+  #pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) channels.c[c] = __builtin_convertvector((bits >> shifts[c]) & byte, V4) / 255.0f;
   return channels;
 }
 
 [[gnu::always_inline]] inline U4 Pack(const Channels& channels) {
   M4 bytes[4];
+  #pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) bytes[c] = __builtin_convertvector(UnitOrZeroV(channels.c[c]) * 255.0f + 0.5f, M4);
   const M4 word = (bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
   return reinterpret_cast<const U4&>(word);
@@ -263,11 +265,20 @@ struct Four {
   float* depth;  // null without a depth test
 };
 
-[[gnu::always_inline]] inline uint64_t MergeFour(const Kovan_GfxOutput& output, Four four) {
-  if (output.alphaTest) {
+// What a span's merge does, settled before its loop so that each case compiles without
+// the choices of the others.
+enum class Blending { None, SourceOverDest, Factors };
+struct MergeCase {
+  bool alphaTest, depth, readsDest;
+  Blending blending;
+};
+
+template <MergeCase kCase>
+[[gnu::always_inline]] inline uint64_t MergeFour(const Kovan_GfxOutput& output, Four& four) {
+  if constexpr (kCase.alphaTest) {
     four.live &= CompareV(output.alphaFunction, AlphaLevelV(four.source.c[3]), Splat(output.alphaReference));
   }
-  if (four.depth != nullptr) {
+  if constexpr (kCase.depth) {
     const V4 old = Load<V4>(four.depth);
     four.live &= CompareV(output.depthFunction, four.z, old);
     if (output.depthWrite) Store(four.depth, four.live ? four.z : old);
@@ -276,13 +287,15 @@ struct Four {
   if (written == 0) return 0;
   const U4 stored = Load<U4>(four.pixels);
   Channels result;
+  #pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) result.c[c] = UnitOrZeroV(four.source.c[c]);
-  if (output.readsDest) {
+  if constexpr (kCase.readsDest) {
     const Channels dest = Unpack(stored);
-    if (output.blend && output.sourceOverDest) {
+    if constexpr (kCase.blending == Blending::SourceOverDest) {
       const V4 alpha = result.c[3], inverseAlpha = 1.0f - result.c[3];
+      #pragma GCC unroll 4
       for (int c = 0; c < 4; ++c) result.c[c] = result.c[c] * alpha + dest.c[c] * inverseAlpha;
-    } else if (output.blend) {
+    } else if constexpr (kCase.blending == Blending::Factors) {
       Channels sourceFactor, destFactor;
       BlendFactorsV(output.sourceBlend, result, dest, &sourceFactor);
       BlendFactorsV(output.destBlend, result, dest, &destFactor);
@@ -300,6 +313,7 @@ struct Four {
 // The shaded colours, depths and live flags of four pixels from span index i on, every one
 // of them inside the span.
 [[gnu::always_inline]] inline void ReadShading(const Kovan_GfxSpan& span, size_t i, Four* four) {
+  #pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) {
     four->source.c[c] = span.colour[c] != nullptr ? Load<V4>(span.colour[c] + i) : Splat(span.constantColour[c]);
   }
@@ -330,7 +344,8 @@ struct Tail {
   }
 };
 
-uint64_t MergeVector(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span) {
+template <MergeCase kCase>
+uint64_t MergeVectorCase(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span) {
   // A local copy, which the pixel stores cannot alias, stays in registers.
   const Kovan_GfxOutput output = drawOutput;
   uint8_t* row = output.colour + static_cast<size_t>(span.y) * output.pitch;
@@ -342,7 +357,7 @@ uint64_t MergeVector(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& spa
     ReadShading(span, static_cast<size_t>(x - span.first), &four);
     four.pixels = row + static_cast<size_t>(x) * 4;
     four.depth = depthRow != nullptr ? depthRow + x : nullptr;
-    written += MergeFour(output, four);
+    written += MergeFour<kCase>(output, four);
   }
   if (x > span.last) return written;
   const size_t lanes = static_cast<size_t>(span.last - x + 1);
@@ -356,10 +371,25 @@ uint64_t MergeVector(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& spa
   if (depthRow != nullptr) CopyShort(depths, depthRow + x, lanes);
   four.pixels = pixels;
   four.depth = depthRow != nullptr ? depths : nullptr;
-  written += MergeFour(output, four);
+  written += MergeFour<kCase>(output, four);
   CopyShort(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
   if (depthRow != nullptr) CopyShort(depthRow + x, depths, lanes);
   return written;
+}
+
+template <bool kAlphaTest, bool kDepth>
+uint64_t MergeVectorBlending(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
+  if (!output.readsDest) return MergeVectorCase<MergeCase{kAlphaTest, kDepth, false, Blending::None}>(output, span);
+  if (!output.blend) return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::None}>(output, span);
+  if (output.sourceOverDest)
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::SourceOverDest}>(output, span);
+  return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Factors}>(output, span);
+}
+
+uint64_t MergeVector(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
+  const bool depth = output.depth != nullptr;
+  if (output.alphaTest) return depth ? MergeVectorBlending<true, true>(output, span) : MergeVectorBlending<true, false>(output, span);
+  return depth ? MergeVectorBlending<false, true>(output, span) : MergeVectorBlending<false, false>(output, span);
 }
 
 // Calls `body` with the comparison of a depth function as a function object, so that a

@@ -34,10 +34,13 @@ struct Tap {
   uint32_t weight = 0;  // of the next texel, 0 .. kWeightOne - 1
 };
 
-Tap LinearTap(int64_t t) {
-  const int64_t steps = (Held(t) - kOne / 2 + (int64_t{1} << (kStepShift - 1))) >> kStepShift;
+// The tap of a coordinate known to lie inside the limit.
+Tap UnheldTap(int64_t t) {
+  const int64_t steps = (t - kOne / 2 + (int64_t{1} << (kStepShift - 1))) >> kStepShift;
   return {steps >> kWeightBits, static_cast<uint32_t>(steps & (kWeightOne - 1))};
 }
+
+Tap LinearTap(int64_t t) { return UnheldTap(Held(t)); }
 
 uint32_t Channel(uint32_t word, int shift) { return (word >> shift) & 0xFF; }
 
@@ -81,6 +84,36 @@ void SampleRowPoint(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, in
   for (int32_t i = 0; i < count; ++i) out[i] = row[AddressIndex((tu + du * i) >> kFraction, view.width, view.addressU)];
 }
 
+// The vertical half of the bilinear sums for columns low .. low+columns-1 (addressed as
+// the level's u), four channels of 16 bits a column, in the word's byte order.
+void BlendColumns(const Kovan_GfxTextureView& view, const uint32_t* row0, const uint32_t* row1, uint32_t wv,
+                  int64_t low, int64_t columns, int16_t* out) {
+  auto one = [&](int64_t k) {
+    const int32_t x = AddressIndex(low + k, view.width, view.addressU);
+    for (int c = 0; c < 4; ++c) {
+      out[k * 4 + c] = static_cast<int16_t>(Channel(row0[x], 8 * c) * (kWeightOne - wv) + Channel(row1[x], 8 * c) * wv);
+    }
+  };
+  // The columns inside the level lie side by side there: four at a time.
+  const int64_t inside = std::clamp<int64_t>(-low, 0, columns);
+  const int64_t outside = std::clamp<int64_t>(view.width - low, inside, columns);
+  for (int64_t k = 0; k < inside; ++k) one(k);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_set1_epi16(static_cast<int16_t>(kWeightOne - wv)), bottom = _mm_set1_epi16(static_cast<int16_t>(wv));
+  int64_t k = inside;
+  for (; k + 4 <= outside; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + low + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + low + k));
+    const __m128i first = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), top),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), bottom));
+    const __m128i second = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), top),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), bottom));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4 + 8), second);
+  }
+  for (; k < columns; ++k) one(k);
+}
+
 // A row of constant v: its two texel rows are blended once per column (the vertical half
 // of the bilinear sums, exact in 16 bits), then each pixel mixes two neighbouring columns.
 // The sums are those of Bilinear, regrouped.
@@ -96,23 +129,27 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   // Far fewer pixels than columns (a strongly shrunk level): blending every column costs more.
   if (columns > 2 * static_cast<int64_t>(count) + 16) return SampleEach(view, tu, tv, du, 0, count, out);
   thread_local std::vector<int16_t> blended;
-  blended.resize(static_cast<size_t>(columns) * 4 + 4);
-  for (int64_t k = 0; k < columns; ++k) {
-    const int32_t x = AddressIndex(low + k, view.width, view.addressU);
-    for (int c = 0; c < 4; ++c) {
-      blended[static_cast<size_t>(k) * 4 + c] =
-          static_cast<int16_t>(Channel(row0[x], 8 * c) * (kWeightOne - v.weight) + Channel(row1[x], 8 * c) * v.weight);
-    }
-  }
+  blended.resize(static_cast<size_t>(columns) * 4 + 8);
+  BlendColumns(view, row0, row1, v.weight, low, columns, blended.data());
   const __m128i rounding = _mm_set1_epi32(static_cast<int32_t>(kRounding));
-  for (int32_t i = 0; i < count; ++i) {
-    const Tap u = LinearTap(tu + du * i);
+  // Pixel i's four channel sums: its two columns' blends, weighed by where it falls between them.
+  auto sums = [&](int64_t t) {
+    const Tap u = UnheldTap(t);
     const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&blended[static_cast<size_t>(u.index - low) * 4]));
     const __m128i interleaved = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
     const __m128i weights = _mm_set1_epi32(static_cast<int32_t>((u.weight << 16) | (kWeightOne - u.weight)));
-    __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
-    sum = _mm_packs_epi32(sum, sum);
-    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
+  };
+  int32_t i = 0;
+  int64_t t = tu;
+  for (; i + 4 <= count; i += 4, t += 4 * du) {
+    const __m128i low2 = _mm_packs_epi32(sums(t), sums(t + du));
+    const __m128i high2 = _mm_packs_epi32(sums(t + 2 * du), sums(t + 3 * du));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low2, high2));
+  }
+  for (; i < count; ++i, t += du) {
+    const __m128i one = _mm_packs_epi32(sums(t), sums(t));
+    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
   }
 }
 
