@@ -466,7 +466,8 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
   float result[4];
   for (int c = 0; c < 4; ++c) result[c] = Kovan_Gfx_UnitOrZero(span.constantColour[c]);
   const U4 opaque = U4{} + Kovan_Gfx_PackColour(result);
-  const bool blend = output.readsDest;
+  // Opaque source over dest leaves source x 1 + dest x 0: the source, written whole.
+  const bool blend = output.readsDest && result[3] != 1.0f;
   const BlendTable* table = blend ? &BlendTableFor(result) : nullptr;
   const V4 constantZ = Splat(span.constantDepth);
   auto four = [&](uint8_t* pixels, float* depths, V4 z, M4 live, auto compare) __attribute__((always_inline)) -> uint64_t {
