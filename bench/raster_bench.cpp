@@ -255,8 +255,8 @@ void RunFrame(benchmark::State& state, FrameKind kind) {
   const double cpuPerFrame = (ProcessSeconds() - cpuBefore) / frames;
   state.counters["pixels_per_frame"] = static_cast<double>(frontEnd.PixelsWritten() - pixelsBefore) / frames;
   const double frame = MedianSeconds(15, [&] { frontEnd.DrawFrame(); });
-  const double fill = MedianSeconds(15, [&] { ScalarFill(target, 0xFF204060); });
-  const double memcpyTime = MedianSeconds(15, [&] {
+  const double fill = MedianSeconds(51, [&] { ScalarFill(target, 0xFF204060); });
+  const double memcpyTime = MedianSeconds(51, [&] {
     std::memcpy(copy.data(), target->ReadBits(), bytes);
     benchmark::DoNotOptimize(copy.data());
   });

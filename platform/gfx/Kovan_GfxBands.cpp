@@ -3,28 +3,18 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "platform/kernel/Kovan_Thread.h"
 
 namespace {
 
+// The pool lives as long as the process, its threads asleep between draws.
 class BandPool {
  public:
-  ~BandPool() {
-    {
-      std::lock_guard<std::mutex> guard(m_xLock);
-      m_bStop = true;
-    }
-    m_xWake.notify_all();
-    for (std::thread& thread : m_axThreads) thread.join();
-  }
-
   int32_t Grow(int32_t threads) {
-    std::lock_guard<std::mutex> guard(m_xLock);
-    while (static_cast<int32_t>(m_axThreads.size()) < threads) m_axThreads.emplace_back([this] { Work(); });
-    return static_cast<int32_t>(m_axThreads.size());
+    std::lock_guard<std::mutex> guard(m_xGrowLock);
+    while (m_iThreads < threads && Kovan_Thread_Start("GfxBands", Work, this, 2)) ++m_iThreads;
+    return m_iThreads;
   }
 
   void Run(int32_t top, int32_t bottom, int32_t bands, Kovan_GfxBandDraw draw, void* context) {
@@ -60,30 +50,28 @@ class BandPool {
     }
   }
 
-  void Work() {
-    Kovan_Thread_SetName("GfxBands", Kovan_Thread_InvalidId());
-    std::unique_lock<std::mutex> lock(m_xLock);
-    uint64_t seen = m_uGeneration;
+  static void Work(void* argument) {
+    BandPool& pool = *static_cast<BandPool*>(argument);
+    std::unique_lock<std::mutex> lock(pool.m_xLock);
+    uint64_t seen = pool.m_uGeneration;
     for (;;) {
-      m_xWake.wait(lock, [&] { return m_bStop || m_uGeneration != seen; });
-      if (m_bStop) return;
-      seen = m_uGeneration;
-      DrawBands(lock);
+      pool.m_xWake.wait(lock, [&] { return pool.m_uGeneration != seen; });
+      seen = pool.m_uGeneration;
+      pool.DrawBands(lock);
     }
   }
 
-  std::mutex m_xRunLock, m_xLock;
+  std::mutex m_xGrowLock, m_xRunLock, m_xLock;
   std::condition_variable m_xWake, m_xDone;
-  std::vector<std::thread> m_axThreads;
+  int32_t m_iThreads = 0;
   Job m_xJob;
   int32_t m_iNext = 0, m_iFinished = 0;
   uint64_t m_uGeneration = 0;
-  bool m_bStop = false;
 };
 
 BandPool& Pool() {
-  static BandPool pool;
-  return pool;
+  static BandPool* pool = new BandPool;  // never destroyed: its threads wait on it to the end
+  return *pool;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using Kovan_GfxBandDraw = void (*)(void* context, int32_t index, int32_t top, in
 void Kovan_GfxBands_Run(int32_t top, int32_t bottom, int32_t bands, Kovan_GfxBandDraw draw, void* context);
 
 // The pool's threads, started on first use up to `threads` (never stopped before the
-// process ends); the count in use.
+// process ends); the count in use, fewer when a thread could not be started.
 int32_t Kovan_GfxBands_Threads(int32_t threads);
 
 // The pool's size by default: one thread fewer than the processors, at most 3.
