@@ -63,7 +63,8 @@ class FrontEnd {
     p.BackBufferHeight = kHeight;
     p.BackBufferFormat = D3DFMT_A8R8G8B8;
     p.Windowed = 1;
-    if (m_pxD3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &m_pxDevice) != D3D_OK)
+    if (m_pxD3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p,
+                              &m_pxDevice) != D3D_OK)
       return;
     if (programBackdrop) {
       QuadDraw backdrop{Texture(4, 4, D3DFMT_A8R8G8B8, std::vector<uint32_t>(16, 0xFFFFFFFF))};
@@ -106,8 +107,8 @@ class FrontEnd {
       d->SetTexture(0, draw.texture);
       d->SetRenderState(D3DRS_ALPHABLENDENABLE, draw.blend);
       d->SetRenderState(D3DRS_ALPHATESTENABLE, draw.alphaTest);
-      d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(draw.vertices.size() / 3), draw.vertices.data(),
-                         sizeof(Vertex));
+      d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(draw.vertices.size() / 3),
+                         draw.vertices.data(), sizeof(Vertex));
     }
     d->EndScene();
   }
@@ -135,7 +136,8 @@ class FrontEnd {
     for (uint32_t y = 0; y < 256; ++y)
       for (uint32_t x = 0; x < 256; ++x) {
         const uint32_t check = ((x / 4 + y / 4) % 2) * 24;
-        pixels[y * 256 + x] = 0xFF000000u | ((x + check) & 0xFF) << 16 | ((y + check) & 0xFF) << 8 | ((x ^ y) & 0xFF);
+        pixels[y * 256 + x] =
+            0xFF000000u | ((x + check) & 0xFF) << 16 | ((y + check) & 0xFF) << 8 | ((x ^ y) & 0xFF);
       }
     return pixels;
   }
@@ -150,9 +152,10 @@ class FrontEnd {
         frame[y * 64 + x] = edge ? 0xF0C0A060u : (0x90000000u | (y * 8) << 8 | 0x30);
       }
     QuadDraw panels{Texture(64, 16, D3DFMT_A8R8G8B8, frame)};
-    const float rects[][4] = {{120, 40, 400, 40}, {220, 160, 200, 40}, {220, 220, 200, 40},
-                              {220, 280, 200, 40}, {0, 420, 640, 60}};
-    for (const auto& r : rects) panels.Add(r[0] * 2, r[1] * 1.5f, r[2] * 2, r[3] * 1.5f, 0, 0, 1, 1, 0xFFFFFFFF);
+    const float rects[][4] = {
+        {120, 40, 400, 40}, {220, 160, 200, 40}, {220, 220, 200, 40}, {220, 280, 200, 40}, {0, 420, 640, 60}};
+    for (const auto& r : rects)
+      panels.Add(r[0] * 2, r[1] * 1.5f, r[2] * 2, r[3] * 1.5f, 0, 0, 1, 1, 0xFFFFFFFF);
     m_axDraws.push_back(panels);
   }
 
@@ -173,7 +176,7 @@ class FrontEnd {
       float x, y;
     };
     const Text texts[] = {{"BRAKENHOLLOW", 270, 39}, {"Play", 304, 159}, {"Quit", 304, 219},
-                          {"Subtitles", 265, 279}, {"X", 590, 279},     {"v1", 581, 439}};
+                          {"Subtitles", 265, 279},   {"X", 590, 279},    {"v1", 581, 439}};
     const float height = font.m_xFont.m_fHeight;
     for (const Text& text : texts) {
       float x = text.x * 2 - 0.5f;
@@ -279,7 +282,13 @@ void BM_FrontEndFrame_ProgramBackdrop(benchmark::State& state) { RunFrame(state,
 
 BENCHMARK(BM_FrontEndFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_FrontEndFrame_OneThread)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_FrontEndFrame_ReferencePath)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_FrontEndFrame_ProgramBackdrop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FrontEndFrame_ReferencePath)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_FrontEndFrame_ProgramBackdrop)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

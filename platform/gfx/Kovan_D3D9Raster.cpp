@@ -392,7 +392,8 @@ struct Combiner {
   uint32_t coordinateSets = 0;  // bit k: a sampling stage reads texture coordinate set k
   bool passesDiffuse = false;   // the stages leave the diffuse colour exactly as it is
   // A lone sampling stage's span function (set once the combiner is made; null: none).
-  void (*combineRow)(const uint32_t* texels, const float* diffuse, int32_t count, float* const* out) = nullptr;
+  void (*combineRow)(const uint32_t* texels, const float* diffuse, int32_t count,
+                     float* const* out) = nullptr;
 };
 
 bool IsPlainArgument(DWORD argument) { return (argument & (D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)) == 0; }
@@ -456,8 +457,9 @@ Combiner MakeCombiner(const Pipeline& pipeline) {
     stage.coordinate = static_cast<int>(states[D3DTSS_TEXCOORDINDEX] & 7);
     stage.texture = Kovan_Gfx_ViewOfStage(pipeline, s);
     const bool alphaRuns = stage.alpha.op != D3DTOP_DISABLE;
-    stage.samples = stage.texture.texels != nullptr && (OperationReads(stage.colour, D3DTA_TEXTURE) ||
-                                                      (alphaRuns && OperationReads(stage.alpha, D3DTA_TEXTURE)));
+    stage.samples =
+        stage.texture.texels != nullptr && (OperationReads(stage.colour, D3DTA_TEXTURE) ||
+                                            (alphaRuns && OperationReads(stage.alpha, D3DTA_TEXTURE)));
     if (stage.samples) combiner.coordinateSets |= 1u << stage.coordinate;
     combiner.readsSpecular = combiner.readsSpecular || OperationReads(stage.colour, D3DTA_SPECULAR) ||
                              (alphaRuns && OperationReads(stage.alpha, D3DTA_SPECULAR));
@@ -504,8 +506,9 @@ void SampleStages(const Combiner& combiner, const float (*texcoord)[4], uint32_t
     const CombinerStage& stage = combiner.stages[s];
     if (!stage.samples) continue;
     const Kovan_GfxTextureView& view = stage.texture;
-    texels[s] = Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][0], view.width),
-                                      Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][1], view.height));
+    texels[s] =
+        Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][0], view.width),
+                              Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][1], view.height));
   }
 }
 
@@ -528,7 +531,8 @@ StageFormula FormulaOf(const StageOperation& operation, bool alpha) {
     if (is(argument, D3DTA_TEXTURE)) return StageFormula::SelectTexture;
     return diffuse(argument) ? StageFormula::SelectDiffuse : StageFormula::None;
   };
-  const bool textureAndDiffuse = (is(a[1], D3DTA_TEXTURE) && diffuse(a[2])) || (diffuse(a[1]) && is(a[2], D3DTA_TEXTURE));
+  const bool textureAndDiffuse =
+      (is(a[1], D3DTA_TEXTURE) && diffuse(a[2])) || (diffuse(a[1]) && is(a[2], D3DTA_TEXTURE));
   switch (operation.op) {
     case D3DTOP_DISABLE:
       return alpha ? StageFormula::PassDiffuse : StageFormula::None;
@@ -781,7 +785,8 @@ int64_t FixedGradient(double texelsPerPixel) {
   return static_cast<int64_t>(std::floor(std::clamp(texelsPerPixel, -kLimit, kLimit) * 65536.0 + 0.5));
 }
 
-TexelPlane MakeTexelPlane(const Triangle& t, const Attribute4& coordinates, const Kovan_GfxTextureView& view) {
+TexelPlane MakeTexelPlane(const Triangle& t, const Attribute4& coordinates,
+                          const Kovan_GfxTextureView& view) {
   const ScreenVertex &a = *t.vertex[0], &b = *t.vertex[1], &c = *t.vertex[2];
   const double abx = static_cast<double>(b.x) - a.x, aby = static_cast<double>(b.y) - a.y;
   const double acx = static_cast<double>(c.x) - a.x, acy = static_cast<double>(c.y) - a.y;
@@ -794,7 +799,8 @@ TexelPlane MakeTexelPlane(const Triangle& t, const Attribute4& coordinates, cons
     plane.stepX[axis] = FixedGradient((d1 * acy - d2 * aby) / area);
     plane.stepY[axis] = FixedGradient((d2 * abx - d1 * acx) / area);
     // Flat coordinates give the very value Kovan_Gfx_FixedCoordinate gives their vertex.
-    const double offset = static_cast<double>(plane.stepX[axis]) * a.x + static_cast<double>(plane.stepY[axis]) * a.y;
+    const double offset =
+        static_cast<double>(plane.stepX[axis]) * a.x + static_cast<double>(plane.stepY[axis]) * a.y;
     plane.base[axis] = Kovan_Gfx_FixedTexels(t0 - offset / 65536.0);
   }
   return plane;
@@ -814,17 +820,19 @@ struct ByteTables {
     float alphaReference = 0.0f;
   } key;
   bool built = false;
-  bool identity = false;  // every byte written as it is read, and every alpha passes
+  bool identity = false;        // every byte written as it is read, and every alpha passes
   uint8_t byteOf[4][256] = {};  // in the word's byte order: blue, green, red, alpha
   bool passes[256] = {};
 };
 
 bool SameKey(const ByteTables::Key& a, const ByteTables::Key& b) {
   return a.combineRow == b.combineRow && std::memcmp(a.diffuse, b.diffuse, sizeof(a.diffuse)) == 0 &&
-         a.alphaTest == b.alphaTest && a.alphaFunction == b.alphaFunction && a.alphaReference == b.alphaReference;
+         a.alphaTest == b.alphaTest && a.alphaFunction == b.alphaFunction &&
+         a.alphaReference == b.alphaReference;
 }
 
-const ByteTables& ByteTablesFor(const Combiner& combiner, const float diffuse[4], const Kovan_GfxOutput& output) {
+const ByteTables& ByteTablesFor(const Combiner& combiner, const float diffuse[4],
+                                const Kovan_GfxOutput& output) {
   ByteTables::Key key;
   key.combineRow = reinterpret_cast<const void*>(combiner.combineRow);
   std::copy_n(diffuse, 4, key.diffuse);
@@ -904,8 +912,9 @@ class FixedFunctionShader {
     if (m_affine) {
       for (int s = 0; s < m_combiner.stageCount; ++s) {
         if (!m_combiner.stages[s].samples) continue;
-        texels[s] = Kovan_Gfx_SampleFixed(m_combiner.stages[s].texture, m_plane[s].At(0, weights.x, weights.y),
-                                          m_plane[s].At(1, weights.x, weights.y));
+        texels[s] =
+            Kovan_Gfx_SampleFixed(m_combiner.stages[s].texture, m_plane[s].At(0, weights.x, weights.y),
+                                  m_plane[s].At(1, weights.x, weights.y));
       }
     } else {
       float texcoord[8][4];
@@ -924,15 +933,16 @@ class FixedFunctionShader {
 
   // Pixels first .. first+count-1 of row y (WritesWords only), sampled into `texels` and
   // written through the byte tables; returns the pixels written.
-  uint64_t WriteRow(const Kovan_GfxOutput& output, int32_t y, int32_t first, int32_t count, uint32_t* texels) const {
+  uint64_t WriteRow(const Kovan_GfxOutput& output, int32_t y, int32_t first, int32_t count,
+                    uint32_t* texels) const {
     const TexelPlane& plane = m_plane[0];
     const ByteTables& table = ByteTablesFor(m_combiner, m_diffuse.vertex[0], output);
     uint8_t* row = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(first) * 4;
     // Words written as they are sampled go straight into the target (a word-aligned row).
     const bool straight = table.identity && reinterpret_cast<uintptr_t>(row) % alignof(uint32_t) == 0;
     if (straight) texels = reinterpret_cast<uint32_t*>(row);
-    Kovan_Gfx_SampleRow(m_combiner.stages[0].texture, plane.At(0, first, y), plane.At(1, first, y), plane.stepX[0],
-                        plane.stepX[1], count, texels);
+    Kovan_Gfx_SampleRow(m_combiner.stages[0].texture, plane.At(0, first, y), plane.At(1, first, y),
+                        plane.stepX[0], plane.stepX[1], count, texels);
     if (straight) return static_cast<uint64_t>(count);
     if (table.identity) {
       std::memcpy(row, texels, static_cast<size_t>(count) * 4);
@@ -951,12 +961,13 @@ class FixedFunctionShader {
 
   // Pixels first .. first+count-1 of row y (ShadesRows only): the words of each sampling
   // stage into `texels`, then the colours into `colour` (rows with room for a multiple of four).
-  void ShadeRow(int32_t y, int32_t first, int32_t count, uint32_t* const texels[8], float* const colour[4]) const {
+  void ShadeRow(int32_t y, int32_t first, int32_t count, uint32_t* const texels[8],
+                float* const colour[4]) const {
     for (int s = 0; s < m_combiner.stageCount; ++s) {
       if (!m_combiner.stages[s].samples) continue;
       const TexelPlane& plane = m_plane[s];
-      Kovan_Gfx_SampleRow(m_combiner.stages[s].texture, plane.At(0, first, y), plane.At(1, first, y), plane.stepX[0],
-                          plane.stepX[1], count, texels[s]);
+      Kovan_Gfx_SampleRow(m_combiner.stages[s].texture, plane.At(0, first, y), plane.At(1, first, y),
+                          plane.stepX[0], plane.stepX[1], count, texels[s]);
     }
     const float* diffuse = m_diffuse.vertex[0];
     if (m_combiner.combineRow != nullptr) return m_combiner.combineRow(texels[0], diffuse, count, colour);
@@ -1101,7 +1112,8 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     wholeRows = constant == nullptr && !output.scalar && shader.ShadesRows();
   }
   bool writesWords = false;
-  if constexpr (std::is_same_v<Shader, FixedFunctionShader>) writesWords = wholeRows && shader.WritesWords(output);
+  if constexpr (std::is_same_v<Shader, FixedFunctionShader>)
+    writesWords = wholeRows && shader.WritesWords(output);
   span.live = constant != nullptr || wholeRows ? nullptr : rows.live.data();
   for (int32_t y = t.minY; y < t.minY + kKovanGfxPrefetchRows; ++y) Kovan_Gfx_PrefetchRow(output, y, t.minX, t.maxX);
   // A vertical edge's value does not change from row to row (its row term is 0), so the
@@ -1122,13 +1134,15 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     Kovan_Gfx_PrefetchRow(output, y + kKovanGfxPrefetchRows, covered.first, covered.last);
     if constexpr (std::is_same_v<Shader, FixedFunctionShader>) {
       if (writesWords) {
-        written += shader.WriteRow(output, y, covered.first, covered.last - covered.first + 1, rows.texels[0].data());
+        written += shader.WriteRow(output, y, covered.first, covered.last - covered.first + 1,
+                                   rows.texels[0].data());
         continue;
       }
       if (wholeRows) {
         uint32_t* texels[8];
         for (int s = 0; s < 8; ++s) texels[s] = rows.texels[s].data();
-        float* colour[4] = {rows.colour[0].data(), rows.colour[1].data(), rows.colour[2].data(), rows.colour[3].data()};
+        float* colour[4] = {rows.colour[0].data(), rows.colour[1].data(), rows.colour[2].data(),
+                            rows.colour[3].data()};
         shader.ShadeRow(y, covered.first, covered.last - covered.first + 1, texels, colour);
       }
     }
@@ -1188,8 +1202,8 @@ bool MakeDrawSetup(const Pipeline& pipeline, DrawSetup* setup) {
   return true;
 }
 
-uint64_t DrawTriangle(const Pipeline& pipeline, const PixelSetup& setup, SpanRows& rows, const ScreenVertex& a,
-                      const ScreenVertex& b, const ScreenVertex& c) {
+uint64_t DrawTriangle(const Pipeline& pipeline, const PixelSetup& setup, SpanRows& rows,
+                      const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
   Triangle t;
   if (!SetUpTriangle(setup.cull, setup.output, a, b, c, &t)) return 0;
   if (setup.pixelRoutine != nullptr) {
@@ -1294,9 +1308,9 @@ uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba)
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
   const Kovan_GfxTextureView view = Kovan_Gfx_ViewOfStage(pipeline, stage);
-  Kovan_Gfx_UnpackColour(
-      Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(u, view.width), Kovan_Gfx_FixedCoordinate(v, view.height)),
-      out);
+  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(u, view.width),
+                                               Kovan_Gfx_FixedCoordinate(v, view.height)),
+                         out);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
@@ -1428,8 +1442,10 @@ int32_t BandCount(const PixelSetup& setup, const TriangleList& list) {
     }
   }
   const Kovan_GfxOutput& o = setup.output;
-  const float width = std::min(high[0], static_cast<float>(o.right)) - std::max(low[0], static_cast<float>(o.left));
-  const float height = std::min(high[1], static_cast<float>(o.bottom)) - std::max(low[1], static_cast<float>(o.top));
+  const float width =
+      std::min(high[0], static_cast<float>(o.right)) - std::max(low[0], static_cast<float>(o.left));
+  const float height =
+      std::min(high[1], static_cast<float>(o.bottom)) - std::max(low[1], static_cast<float>(o.top));
   if (!(width > 0.0f && height > 0.0f && width * height >= kBandedArea)) return 1;
   const int32_t bands = std::min<int32_t>(static_cast<int32_t>(height) / kBandRows,
                                           Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1);
@@ -1456,7 +1472,8 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
                              D3DPRIMITIVETYPE type, const uint32_t* vertexIndices, UINT indexCount) {
   const bool lines = type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
   if (indexCount < (lines ? 2u : 3u)) return 0;
-  if (!lines && type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return 0;
+  if (!lines && type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN)
+    return 0;
   DrawSetup setup;
   if (!MakeDrawSetup(pipeline, &setup)) return 0;
   DrawScratch& scratch = Scratch();

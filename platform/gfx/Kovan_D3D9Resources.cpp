@@ -189,7 +189,8 @@ const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
       m_xDecoded.texels[static_cast<size_t>(y) * width + x] =
           Kovan_GfxTexel_Fetch(m_xDesc.Format, m_axBits.data(), m_uPitch, x, y);
   const std::vector<uint32_t>& texels = m_xDecoded.texels;
-  m_xDecoded.uniform = std::all_of(texels.begin(), texels.end(), [&](uint32_t t) { return t == texels.front(); });
+  m_xDecoded.uniform =
+      std::all_of(texels.begin(), texels.end(), [&](uint32_t t) { return t == texels.front(); });
   m_xDecoded.current = true;
   return m_xDecoded;
 }

@@ -229,14 +229,14 @@ struct Channels {
   const M4 byte = {0xFF, 0xFF, 0xFF, 0xFF};
   const int shifts[4] = {16, 8, 0, 24};
   Channels channels;
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) channels.c[c] = __builtin_convertvector((bits >> shifts[c]) & byte, V4) / 255.0f;
   return channels;
 }
 
 [[gnu::always_inline]] inline U4 Pack(const Channels& channels) {
   M4 bytes[4];
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) bytes[c] = __builtin_convertvector(UnitOrZeroV(channels.c[c]) * 255.0f + 0.5f, M4);
   const M4 word = (bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
   return reinterpret_cast<const U4&>(word);
@@ -287,13 +287,13 @@ template <MergeCase kCase>
   if (written == 0) return 0;
   const U4 stored = Load<U4>(four.pixels);
   Channels result;
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) result.c[c] = UnitOrZeroV(four.source.c[c]);
   if constexpr (kCase.readsDest) {
     const Channels dest = Unpack(stored);
     if constexpr (kCase.blending == Blending::SourceOverDest) {
       const V4 alpha = result.c[3], inverseAlpha = 1.0f - result.c[3];
-      #pragma GCC unroll 4
+#pragma GCC unroll 4
       for (int c = 0; c < 4; ++c) result.c[c] = result.c[c] * alpha + dest.c[c] * inverseAlpha;
     } else if constexpr (kCase.blending == Blending::Factors) {
       Channels sourceFactor, destFactor;
@@ -313,7 +313,7 @@ template <MergeCase kCase>
 // The shaded colours, depths and live flags of four pixels from span index i on, every one
 // of them inside the span.
 [[gnu::always_inline]] inline void ReadShading(const Kovan_GfxSpan& span, size_t i, Four* four) {
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) {
     four->source.c[c] = span.colour[c] != nullptr ? Load<V4>(span.colour[c] + i) : Splat(span.constantColour[c]);
   }
@@ -379,8 +379,10 @@ uint64_t MergeVectorCase(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan&
 
 template <bool kAlphaTest, bool kDepth>
 uint64_t MergeVectorBlending(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
-  if (!output.readsDest) return MergeVectorCase<MergeCase{kAlphaTest, kDepth, false, Blending::None}>(output, span);
-  if (!output.blend) return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::None}>(output, span);
+  if (!output.readsDest)
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, false, Blending::None}>(output, span);
+  if (!output.blend)
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::None}>(output, span);
   if (output.sourceOverDest)
     return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::SourceOverDest}>(output, span);
   return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Factors}>(output, span);
@@ -388,8 +390,11 @@ uint64_t MergeVectorBlending(const Kovan_GfxOutput& output, const Kovan_GfxSpan&
 
 uint64_t MergeVector(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
   const bool depth = output.depth != nullptr;
-  if (output.alphaTest) return depth ? MergeVectorBlending<true, true>(output, span) : MergeVectorBlending<true, false>(output, span);
-  return depth ? MergeVectorBlending<false, true>(output, span) : MergeVectorBlending<false, false>(output, span);
+  if (output.alphaTest)
+    return depth ? MergeVectorBlending<true, true>(output, span)
+                 : MergeVectorBlending<true, false>(output, span);
+  return depth ? MergeVectorBlending<false, true>(output, span)
+               : MergeVectorBlending<false, false>(output, span);
 }
 
 // Calls `body` with the comparison of a depth function as a function object, so that a

@@ -62,13 +62,14 @@ const uint32_t* TexelRow(const Kovan_GfxTextureView& view, int32_t y) {
   return view.texels + static_cast<size_t>(y) * static_cast<size_t>(view.width);
 }
 
-void SampleEach(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv, int32_t count,
-                uint32_t* out) {
+void SampleEach(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,
+                int32_t count, uint32_t* out) {
   for (int32_t i = 0; i < count; ++i) out[i] = Kovan_Gfx_SampleFixed(view, tu + du * i, tv + dv * i);
 }
 
 // Copies texels first .. first+count-1 of a texel row, addressed as the level's u.
-void CopyTexels(const Kovan_GfxTextureView& view, const uint32_t* row, int64_t first, int32_t count, uint32_t* out) {
+void CopyTexels(const Kovan_GfxTextureView& view, const uint32_t* row, int64_t first, int32_t count,
+                uint32_t* out) {
   if (first >= 0 && first + count <= view.width) {
     std::memcpy(out, row + first, static_cast<size_t>(count) * sizeof(uint32_t));
     return;
@@ -81,7 +82,8 @@ void SampleRowPoint(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, in
                     uint32_t* out) {
   const uint32_t* row = TexelRow(view, AddressIndex(tv >> kFraction, view.height, view.addressV));
   if (du == kOne) return CopyTexels(view, row, tu >> kFraction, count, out);
-  for (int32_t i = 0; i < count; ++i) out[i] = row[AddressIndex((tu + du * i) >> kFraction, view.width, view.addressU)];
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = row[AddressIndex((tu + du * i) >> kFraction, view.width, view.addressU)];
 }
 
 // The vertical half of the bilinear sums for columns low .. low+columns-1 (addressed as
@@ -91,7 +93,8 @@ void BlendColumns(const Kovan_GfxTextureView& view, const uint32_t* row0, const 
   auto one = [&](int64_t k) {
     const int32_t x = AddressIndex(low + k, view.width, view.addressU);
     for (int c = 0; c < 4; ++c) {
-      out[k * 4 + c] = static_cast<int16_t>(Channel(row0[x], 8 * c) * (kWeightOne - wv) + Channel(row1[x], 8 * c) * wv);
+      out[k * 4 + c] =
+          static_cast<int16_t>(Channel(row0[x], 8 * c) * (kWeightOne - wv) + Channel(row1[x], 8 * c) * wv);
     }
   };
   // The columns inside the level lie side by side there: four at a time.
@@ -99,7 +102,8 @@ void BlendColumns(const Kovan_GfxTextureView& view, const uint32_t* row0, const 
   const int64_t outside = std::clamp<int64_t>(view.width - low, inside, columns);
   for (int64_t k = 0; k < inside; ++k) one(k);
   const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_set1_epi16(static_cast<int16_t>(kWeightOne - wv)), bottom = _mm_set1_epi16(static_cast<int16_t>(wv));
+  const __m128i top = _mm_set1_epi16(static_cast<int16_t>(kWeightOne - wv)),
+                bottom = _mm_set1_epi16(static_cast<int16_t>(wv));
   int64_t k = inside;
   for (; k + 4 <= outside; k += 4) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + low + k));
@@ -123,7 +127,8 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   const uint32_t* row0 = TexelRow(view, AddressIndex(v.index, view.height, view.addressV));
   const uint32_t* row1 = TexelRow(view, AddressIndex(v.index + 1, view.height, view.addressV));
   const Tap first = LinearTap(tu), last = LinearTap(tu + du * (count - 1));
-  if (du == kOne && first.weight == 0 && v.weight == 0) return CopyTexels(view, row0, first.index, count, out);
+  if (du == kOne && first.weight == 0 && v.weight == 0)
+    return CopyTexels(view, row0, first.index, count, out);
   const int64_t low = std::min(first.index, last.index);
   const int64_t columns = std::max(first.index, last.index) + 2 - low;
   // Far fewer pixels than columns (a strongly shrunk level): blending every column costs more.
@@ -135,7 +140,8 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   // Pixel i's four channel sums: its two columns' blends, weighed by where it falls between them.
   auto sums = [&](int64_t t) {
     const Tap u = UnheldTap(t);
-    const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&blended[static_cast<size_t>(u.index - low) * 4]));
+    const __m128i pair =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&blended[static_cast<size_t>(u.index - low) * 4]));
     const __m128i interleaved = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
     const __m128i weights = _mm_set1_epi32(static_cast<int32_t>((u.weight << 16) | (kWeightOne - u.weight)));
     return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
@@ -176,7 +182,8 @@ Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pip
 int64_t Kovan_Gfx_FixedTexels(double texels) {
   if (std::isnan(texels)) return 0;
   const double limit = static_cast<double>(kLimit);
-  return static_cast<int64_t>(std::floor(std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5));
+  return static_cast<int64_t>(
+      std::floor(std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5));
 }
 
 int64_t Kovan_Gfx_FixedCoordinate(float coordinate, int32_t size) {

@@ -36,7 +36,8 @@ struct StageSetting {
 
 constexpr DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, C = D3DTA_CURRENT, F = D3DTA_TFACTOR;
 constexpr DWORD NC = D3DTA_CURRENT | D3DTA_COMPLEMENT, TA = D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE;
-constexpr DWORD MOD = D3DTOP_MODULATE, MOD2 = D3DTOP_MODULATE2X, SEL1 = D3DTOP_SELECTARG1, SEL2 = D3DTOP_SELECTARG2;
+constexpr DWORD MOD = D3DTOP_MODULATE, MOD2 = D3DTOP_MODULATE2X, SEL1 = D3DTOP_SELECTARG1,
+                SEL2 = D3DTOP_SELECTARG2;
 constexpr StageSetting kOff = {D3DTOP_DISABLE, C, C, D3DTOP_DISABLE, C, C};
 
 // The stages of the renderer's combine presets as the device receives them (stage 1's
@@ -95,15 +96,18 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
   }
 
   // A texture of random texels, stored in `format`; `uniform` gives every texel one word.
-  IDirect3DTexture9* MakeTexture(std::mt19937& random, UINT width, UINT height, D3DFORMAT format, bool uniform) {
+  IDirect3DTexture9* MakeTexture(std::mt19937& random, UINT width, UINT height, D3DFORMAT format,
+                                 bool uniform) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     const uint32_t one = static_cast<uint32_t>(random());
     for (uint32_t& pixel : pixels) pixel = uniform ? one : static_cast<uint32_t>(random());
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked;
     texture->LockRect(0, &locked, nullptr, 0);
-    EXPECT_TRUE(Kovan_GfxTexel_Encode(format, pixels.data(), width, height, static_cast<uint8_t*>(locked.pBits),
+    EXPECT_TRUE(Kovan_GfxTexel_Encode(format, pixels.data(), width, height,
+                                      static_cast<uint8_t*>(locked.pBits),
                                       static_cast<size_t>(locked.Pitch)));
     texture->UnlockRect(0);
     textures_.push_back(texture);
@@ -131,13 +135,15 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
     // Texel for pixel: a 16-texel-wide level over as many pixels from a texel's edge.
     const float u0 = kind == 0 ? static_cast<float>(random() % 16) / 16.0f : unit() * 2 - 1;
     const float v0 = kind == 0 ? static_cast<float>(random() % 16) / 16.0f : unit() * 2 - 1;
-    const float uSpan = kind == 0 ? width / 16.0f : (unit() * 4 - 2), vSpan = kind == 0 ? height / 16.0f : unit() * 4 - 2;
+    const float uSpan = kind == 0 ? width / 16.0f : (unit() * 4 - 2),
+                vSpan = kind == 0 ? height / 16.0f : unit() * 4 - 2;
     const float angle = kind == 3 ? unit() * 6.28f : 0.0f;
     const float cx = left + width / 2, cy = top + height / 2;
     const bool perCorner = random() % 3 == 0, perspective = random() % 5 == 0;
     const uint32_t colour = static_cast<uint32_t>(random()) | (random() % 2 == 0 ? 0xFF000000u : 0u);
     Vertex corners[4];
-    const float xs[4] = {left, left + width, left + width, left}, ys[4] = {top, top, top + height, top + height};
+    const float xs[4] = {left, left + width, left + width, left},
+                ys[4] = {top, top, top + height, top + height};
     const float us[4] = {u0, u0 + uSpan, u0 + uSpan, u0}, vs[4] = {v0, v0, v0 + vSpan, v0 + vSpan};
     for (int k = 0; k < 4; ++k) {
       const float dx = xs[k] - cx, dy = ys[k] - cy;
@@ -209,12 +215,13 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
         device_->SetSamplerState(stage, D3DSAMP_ADDRESSU, draw.address);
         device_->SetSamplerState(stage, D3DSAMP_ADDRESSV, draw.address);
       }
-      device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(draw.vertices.size() / 3), draw.vertices.data(),
-                               sizeof(Vertex));
+      device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(draw.vertices.size() / 3),
+                               draw.vertices.data(), sizeof(Vertex));
     }
     device_->EndScene();
     IDirect3DSurface9* target = device_->GetPipeline().renderTargets[0];
-    return std::vector<uint8_t>(target->ReadBits(), target->ReadBits() + static_cast<size_t>(target->Pitch()) * kHeight);
+    return std::vector<uint8_t>(target->ReadBits(),
+                                target->ReadBits() + static_cast<size_t>(target->Pitch()) * kHeight);
   }
 
   IDirect3D9* d3d_ = nullptr;
@@ -232,7 +239,8 @@ TEST_P(GfxTextureRasterTest, FastPathWritesThePixelsOfTheReference) {
   EXPECT_EQ(differing, 0u) << "pixels differ";
   // The scene covers much of the target, or the comparison would prove little.
   size_t cleared = 0;
-  for (size_t i = 0; i < reference.size(); i += 4) cleared += std::memcmp(&reference[i], "\x10\x20\x40\x80", 4) == 0;
+  for (size_t i = 0; i < reference.size(); i += 4)
+    cleared += std::memcmp(&reference[i], "\x10\x20\x40\x80", 4) == 0;
   EXPECT_LT(cleared, reference.size() / 8);
 }
 
@@ -242,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GfxTextureRasterTest, ::testing::Range(1u, 25u))
 // colour fill, and a clear of it as a render target.
 TEST_F(GfxTextureRasterTest, SamplingFollowsEveryChangeOfTheLevel) {
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr),
             D3D_OK);
   textures_.push_back(texture);
   IDirect3DSurface9* level = nullptr;
@@ -253,7 +262,8 @@ TEST_F(GfxTextureRasterTest, SamplingFollowsEveryChangeOfTheLevel) {
     D3DLOCKED_RECT locked;
     ASSERT_EQ(level->LockRect(&locked, nullptr, 0), D3D_OK);
     for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 2; ++x) std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &word, 4);
+      for (int x = 0; x < 2; ++x)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &word, 4);
     level->UnlockRect();
   };
   // The texture over the back buffer's top-left 2 x 2 pixels, texel for pixel.
@@ -264,8 +274,9 @@ TEST_F(GfxTextureRasterTest, SamplingFollowsEveryChangeOfTheLevel) {
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    const Vertex quad[6] = {{-0.5f, -0.5f, 0, 1, 0, 0, 0}, {1.5f, -0.5f, 0, 1, 0, 1, 0}, {1.5f, 1.5f, 0, 1, 0, 1, 1},
-                            {1.5f, 1.5f, 0, 1, 0, 1, 1},   {-0.5f, 1.5f, 0, 1, 0, 0, 1}, {-0.5f, -0.5f, 0, 1, 0, 0, 0}};
+    const Vertex quad[6] = {{-0.5f, -0.5f, 0, 1, 0, 0, 0}, {1.5f, -0.5f, 0, 1, 0, 1, 0},
+                            {1.5f, 1.5f, 0, 1, 0, 1, 1},   {1.5f, 1.5f, 0, 1, 0, 1, 1},
+                            {-0.5f, 1.5f, 0, 1, 0, 0, 1},  {-0.5f, -0.5f, 0, 1, 0, 0, 0}};
     device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(Vertex));
     device_->SetTexture(0, nullptr);
     return backBuffer->ReadPixel(1, 1);
