@@ -12,6 +12,7 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxBands.h"
 #include "platform/gfx/Kovan_GfxSampler.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -514,9 +515,6 @@ void SampleStages(const Combiner& combiner, const float (*texcoord)[4], uint32_t
 
 // ---- One sampling stage, four pixels at a time
 
-using V4 = float __attribute__((vector_size(16)));
-using M4 = int32_t __attribute__((vector_size(16)));
-
 // What a lone sampling stage computes of a channel from the texel and the (flat) diffuse
 // colour, with the operations, in their order, of Operate.
 enum class StageFormula { None, PassDiffuse, SelectDiffuse, SelectTexture, Modulate, Modulate2x, Modulate4x };
@@ -551,15 +549,9 @@ StageFormula FormulaOf(const StageOperation& operation, bool alpha) {
   }
 }
 
-[[gnu::always_inline]] inline V4 UnitOrZeroV(V4 value) {
-  const V4 zero = {}, one = {1.0f, 1.0f, 1.0f, 1.0f};
-  const V4 low = value > zero ? value : zero;
-  return low < one ? low : one;
-}
-
 template <StageFormula formula>
 [[gnu::always_inline]] inline V4 Evaluate(V4 texel, float diffuse) {
-  const V4 d = V4{} + diffuse;
+  const V4 d = Splat(diffuse);
   if constexpr (formula == StageFormula::PassDiffuse) return d;
   if constexpr (formula == StageFormula::SelectDiffuse) return UnitOrZeroV(d);
   if constexpr (formula == StageFormula::SelectTexture) return UnitOrZeroV(texel);

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -130,12 +131,6 @@ uint64_t MergeScalar(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
 
 // ---- Four pixels side by side
 
-using V4 = float __attribute__((vector_size(16)));
-using M4 = int32_t __attribute__((vector_size(16)));  // lanes: -1 true, 0 false
-using U4 = uint32_t __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline V4 Splat(float value) { return V4{value, value, value, value}; }
-
 template <typename Vector, typename Element>
 [[gnu::always_inline]] inline Vector Load(const Element* from) {
   Vector v;
@@ -167,12 +162,6 @@ template <typename Vector, typename Element>
     default:
       return M4{-1, -1, -1, -1};
   }
-}
-
-[[gnu::always_inline]] inline V4 UnitOrZeroV(V4 value) {
-  const V4 zero = Splat(0.0f), one = Splat(1.0f);
-  const V4 low = value > zero ? value : zero;
-  return low < one ? low : one;
 }
 
 [[gnu::always_inline]] inline V4 AlphaLevelV(V4 alpha) {
