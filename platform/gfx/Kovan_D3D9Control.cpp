@@ -1,8 +1,10 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxBands.h"
 
 Kovan_GfxControl::Kovan_GfxControl() {
+  bandThreads = static_cast<uint32_t>(Kovan_GfxBands_DefaultThreads());
   // A machine of the renderer's target class: shader model 3, four targets,
   // unrestricted texture sizes, anisotropic filtering.
   caps.DeviceType = D3DDEVTYPE_HAL;

@@ -122,9 +122,13 @@ struct Kovan_GfxControl {
   uint32_t failResets = 0;
   HRESULT failedResetResult = D3DERR_INVALIDCALL;
   uint32_t resetCalls = 0;
-  // The rasteriser's one-pixel output stage, the reference its four-wide one is checked
-  // against (both write the same pixels).
+  // The rasteriser's reference path: every pixel shaded by interpreting the texture stages,
+  // written by the one-pixel output stage, on the drawing thread alone. The other path
+  // (rows sampled and combined whole, four-wide output, large draws in bands) is checked
+  // against it: both write the same pixels.
   bool scalarOutput = false;
+  // Threads that draw bands of large draws beside the drawing thread (0: it draws alone).
+  uint32_t bandThreads = 0;
   // Draw log: off unless a test reads it, since nothing empties it while a program runs.
   bool logDraws = false;
   uint32_t loggedConstants = 8;

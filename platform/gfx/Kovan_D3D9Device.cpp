@@ -77,7 +77,7 @@ void CopyPixels(IDirect3DSurface9* source, const RECT& from, IDirect3DSurface9* 
       std::memcpy(
           dest->Bits() + static_cast<size_t>(to.top + y) * dest->Pitch() +
               static_cast<size_t>(to.left + x) * bytes,
-          source->Bits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(sx) * bytes,
+          source->ReadBits() + static_cast<size_t>(sy) * source->Pitch() + static_cast<size_t>(sx) * bytes,
           bytes);
     }
   }
@@ -639,7 +639,7 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* target, IDirect
     return D3DERR_INVALIDCALL;
   }
   if (m_eState != Kovan_GfxDeviceState::Operational) return D3DERR_DEVICELOST;
-  std::memcpy(dest->Bits(), target->Bits(), static_cast<size_t>(target->Pitch()) * target->Height());
+  std::memcpy(dest->Bits(), target->ReadBits(), static_cast<size_t>(target->Pitch()) * target->Height());
   return D3D_OK;
 }
 

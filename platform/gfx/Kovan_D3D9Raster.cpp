@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
-#include "platform/gfx/Kovan_GfxTexelCodec.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_GfxBands.h"
+#include "platform/gfx/Kovan_GfxSampler.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -167,112 +171,6 @@ uint32_t PackUnitColour(const float rgba[4]) {
   for (int c = 0; c < 4; ++c) bytes[c] = static_cast<int32_t>(UnitOrZero(rgba[c]) * 255.0f + 0.5f);
   return (static_cast<uint32_t>(bytes[3]) << 24) | (static_cast<uint32_t>(bytes[0]) << 16) |
          (static_cast<uint32_t>(bytes[1]) << 8) | static_cast<uint32_t>(bytes[2]);
-}
-
-// A texture level resolved once per draw, so that sampling a texel reads no device state.
-struct TextureView {
-  const uint8_t* bits = nullptr;  // null: no texture, which samples as opaque white
-  size_t pitch = 0;
-  UINT width = 0, height = 0;
-  D3DFORMAT format = D3DFMT_UNKNOWN;
-  DWORD addressU = 0, addressV = 0;
-  bool linear = false;  // bilinear filtering (magnification filter linear or anisotropic)
-};
-
-TextureView ViewOfStage(const Pipeline& pipeline, uint32_t stage) {
-  TextureView view;
-  if (stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr) return view;
-  IDirect3DBaseTexture9* texture = pipeline.textures[stage];
-  IDirect3DSurface9* level = texture->Level(0, texture->GetLOD());
-  if (level == nullptr || level->Width() == 0 || level->Height() == 0) return view;
-  view.bits = level->Bits();
-  view.pitch = level->Pitch();
-  view.width = level->Width();
-  view.height = level->Height();
-  view.format = level->Format();
-  view.addressU = pipeline.samplerStates[stage][D3DSAMP_ADDRESSU];
-  view.addressV = pipeline.samplerStates[stage][D3DSAMP_ADDRESSV];
-  const DWORD filter = pipeline.samplerStates[stage][D3DSAMP_MAGFILTER];
-  view.linear = filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC;
-  return view;
-}
-
-// The texel index a coordinate points at, under clamp or wrap addressing.
-int32_t AddressTexel(float coordinate, UINT size, DWORD mode) {
-  // Far-out and NaN coordinates are held to a range the integer conversion can take.
-  constexpr float kLimit = 1073741824.0f;  // 2^30
-  float texel = coordinate * size;
-  texel = std::isnan(texel) ? 0.0f : std::clamp(texel, -kLimit, kLimit);
-  int32_t index = FloorToInt(texel);
-  if (mode == D3DTADDRESS_CLAMP || mode == D3DTADDRESS_BORDER)
-    return std::clamp(index, 0, static_cast<int32_t>(size) - 1);
-  // A power-of-two size wraps with a mask (two's complement), sparing the division.
-  if ((size & (size - 1)) == 0) return index & static_cast<int32_t>(size - 1);
-  index %= static_cast<int32_t>(size);
-  return index < 0 ? index + static_cast<int32_t>(size) : index;
-}
-
-// One texel by its (already addressed) indices.
-void FetchTexel(const TextureView& view, size_t x, size_t y, float out[4]) {
-  const uint8_t* row = view.bits + y * view.pitch;
-  switch (view.format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-      Kovan_Gfx_UnpackColour(ReadWord(row + x * 4), out);
-      if (view.format == D3DFMT_X8R8G8B8) out[3] = 1.0f;
-      break;
-    case D3DFMT_A8:
-      out[0] = out[1] = out[2] = 0.0f;
-      out[3] = kUnitOfByte[row[x]];
-      break;
-    case D3DFMT_L8:
-      out[0] = out[1] = out[2] = kUnitOfByte[row[x]];
-      out[3] = 1.0f;
-      break;
-    default:
-      // The loader's other formats (packed RGB, DXT) decode to ARGB outside the inner loop.
-      Kovan_Gfx_UnpackColour(Kovan_GfxTexel_Fetch(view.format, view.bits, view.pitch, static_cast<uint32_t>(x),
-                                                  static_cast<uint32_t>(y)),
-                             out);
-      break;
-  }
-}
-
-// Bilinear: the four texels around the sample point, whose centres sit at half-texel
-// positions, weighted by the distances. A sample point on a texel centre takes that
-// texel alone, so texel-aligned drawing shows the texture exactly.
-void SampleLinear(const TextureView& view, float u, float v, float out[4]) {
-  constexpr float kLimit = 1073741824.0f;  // 2^30, as for point sampling
-  float tu = u * static_cast<float>(view.width) - 0.5f, tv = v * static_cast<float>(view.height) - 0.5f;
-  tu = std::isnan(tu) ? 0.0f : std::clamp(tu, -kLimit, kLimit);
-  tv = std::isnan(tv) ? 0.0f : std::clamp(tv, -kLimit, kLimit);
-  const float fu = std::floor(tu), fv = std::floor(tv);
-  const float wu = tu - fu, wv = tv - fv;
-  // The texel whose left (top) edge is at fu (fv), addressed like a point sample at its centre.
-  const float du = 1.0f / static_cast<float>(view.width), dv = 1.0f / static_cast<float>(view.height);
-  const float u0 = (fu + 0.5f) * du, v0 = (fv + 0.5f) * dv;
-  const size_t x[2] = {static_cast<size_t>(AddressTexel(u0, view.width, view.addressU)),
-                       static_cast<size_t>(AddressTexel(u0 + du, view.width, view.addressU))};
-  const size_t y[2] = {static_cast<size_t>(AddressTexel(v0, view.height, view.addressV)),
-                       static_cast<size_t>(AddressTexel(v0 + dv, view.height, view.addressV))};
-  float texel[4];
-  for (int c = 0; c < 4; ++c) out[c] = 0.0f;
-  for (int j = 0; j < 2; ++j) {
-    for (int i = 0; i < 2; ++i) {
-      const float weight = (i == 0 ? 1.0f - wu : wu) * (j == 0 ? 1.0f - wv : wv);
-      if (weight == 0.0f) continue;
-      FetchTexel(view, x[i], y[j], texel);
-      for (int c = 0; c < 4; ++c) out[c] += weight * texel[c];
-    }
-  }
-}
-
-void SampleView(const TextureView& view, float u, float v, float out[4]) {
-  out[0] = out[1] = out[2] = out[3] = 1.0f;
-  if (view.bits == nullptr) return;
-  if (view.linear) return SampleLinear(view, u, v, out);
-  FetchTexel(view, static_cast<size_t>(AddressTexel(u, view.width, view.addressU)),
-             static_cast<size_t>(AddressTexel(v, view.height, view.addressV)), out);
 }
 
 // ---- Vertices
@@ -482,7 +380,7 @@ float DotProduct(const StageOperation& operation, const StageSources& sources) {
 struct CombinerStage {
   StageOperation colour, alpha;
   int coordinate = 0;  // the texture coordinate set the stage samples with
-  TextureView texture;
+  Kovan_GfxTextureView texture;
   bool samples = false;  // an argument reads the stage's texture, which is bound
 };
 
@@ -494,6 +392,9 @@ struct Combiner {
   bool readsSpecular = false;
   uint32_t coordinateSets = 0;  // bit k: a sampling stage reads texture coordinate set k
   bool passesDiffuse = false;   // the stages leave the diffuse colour exactly as it is
+  // A lone sampling stage's span function (set once the combiner is made; null: none).
+  void (*combineRow)(const uint32_t* texels, const float* diffuse, int32_t count,
+                     float* const* out) = nullptr;
 };
 
 bool IsPlainArgument(DWORD argument) { return (argument & (D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)) == 0; }
@@ -555,26 +456,27 @@ Combiner MakeCombiner(const Pipeline& pipeline) {
     stage.colour = ReadOperation(states, D3DTSS_COLOROP, D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2);
     stage.alpha = ReadOperation(states, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2);
     stage.coordinate = static_cast<int>(states[D3DTSS_TEXCOORDINDEX] & 7);
-    stage.texture = ViewOfStage(pipeline, s);
+    stage.texture = Kovan_Gfx_ViewOfStage(pipeline, s);
     const bool alphaRuns = stage.alpha.op != D3DTOP_DISABLE;
-    stage.samples = stage.texture.bits != nullptr && (OperationReads(stage.colour, D3DTA_TEXTURE) ||
-                                                      (alphaRuns && OperationReads(stage.alpha, D3DTA_TEXTURE)));
+    stage.samples =
+        stage.texture.texels != nullptr && (OperationReads(stage.colour, D3DTA_TEXTURE) ||
+                                            (alphaRuns && OperationReads(stage.alpha, D3DTA_TEXTURE)));
     if (stage.samples) combiner.coordinateSets |= 1u << stage.coordinate;
     combiner.readsSpecular = combiner.readsSpecular || OperationReads(stage.colour, D3DTA_SPECULAR) ||
                              (alphaRuns && OperationReads(stage.alpha, D3DTA_SPECULAR));
   }
   const CombinerStage& first = combiner.stages[0];
-  const bool textured = first.texture.bits != nullptr;
+  const bool textured = first.texture.texels != nullptr;
   combiner.passesDiffuse = combiner.stageCount == 0 ||
                            (combiner.stageCount == 1 && PassesDiffuse(first.colour, textured) &&
                             PassesDiffuse(first.alpha, textured));
   return combiner;
 }
 
-// The combined colour of one pixel from its diffuse and specular colours and the texture
-// coordinate sets (only the sets the sampling stages read need be valid).
+// The combined colour of one pixel from its diffuse and specular colours and the words
+// the sampling stages sampled (read only for those stages).
 void CombineStages(const Combiner& combiner, const float diffuse[4], const float specular[4],
-                   const float (*texcoord)[4], float out[4]) {
+                   const uint32_t* texels, float out[4]) {
   float current[4], texel[4];
   std::copy(diffuse, diffuse + 4, current);
   StageSources sources;
@@ -585,7 +487,7 @@ void CombineStages(const Combiner& combiner, const float diffuse[4], const float
   for (int s = 0; s < combiner.stageCount; ++s) {
     const CombinerStage& stage = combiner.stages[s];
     std::fill_n(texel, 4, 1.0f);
-    if (stage.samples) SampleView(stage.texture, texcoord[stage.coordinate][0], texcoord[stage.coordinate][1], texel);
+    if (stage.samples) Kovan_Gfx_UnpackColour(texels[s], texel);
     sources.current = current;
     float result[4];
     if (stage.colour.op == D3DTOP_DOTPRODUCT3) {
@@ -597,6 +499,131 @@ void CombineStages(const Combiner& combiner, const float diffuse[4], const float
     std::copy(result, result + 4, current);
   }
   std::copy(current, current + 4, out);
+}
+
+// The words of the sampling stages at the coordinate sets given.
+void SampleStages(const Combiner& combiner, const float (*texcoord)[4], uint32_t texels[8]) {
+  for (int s = 0; s < combiner.stageCount; ++s) {
+    const CombinerStage& stage = combiner.stages[s];
+    if (!stage.samples) continue;
+    const Kovan_GfxTextureView& view = stage.texture;
+    texels[s] =
+        Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][0], view.width),
+                              Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][1], view.height));
+  }
+}
+
+// ---- One sampling stage, four pixels at a time
+
+// What a lone sampling stage computes of a channel from the texel and the (flat) diffuse
+// colour, with the operations, in their order, of Operate.
+enum class StageFormula { None, PassDiffuse, SelectDiffuse, SelectTexture, Modulate, Modulate2x, Modulate4x };
+
+StageFormula FormulaOf(const StageOperation& operation, bool alpha) {
+  const DWORD* a = operation.argument;
+  auto is = [](DWORD argument, DWORD source) {
+    return IsPlainArgument(argument) && (argument & D3DTA_SELECTMASK) == source;
+  };
+  auto diffuse = [&](DWORD argument) { return is(argument, D3DTA_DIFFUSE) || is(argument, D3DTA_CURRENT); };
+  auto select = [&](DWORD argument) {
+    if (is(argument, D3DTA_TEXTURE)) return StageFormula::SelectTexture;
+    return diffuse(argument) ? StageFormula::SelectDiffuse : StageFormula::None;
+  };
+  const bool textureAndDiffuse =
+      (is(a[1], D3DTA_TEXTURE) && diffuse(a[2])) || (diffuse(a[1]) && is(a[2], D3DTA_TEXTURE));
+  switch (operation.op) {
+    case D3DTOP_DISABLE:
+      return alpha ? StageFormula::PassDiffuse : StageFormula::None;
+    case D3DTOP_SELECTARG1:
+      return select(a[1]);
+    case D3DTOP_SELECTARG2:
+      return select(a[2]);
+    case D3DTOP_MODULATE:
+      return textureAndDiffuse ? StageFormula::Modulate : StageFormula::None;
+    case D3DTOP_MODULATE2X:
+      return textureAndDiffuse ? StageFormula::Modulate2x : StageFormula::None;
+    case D3DTOP_MODULATE4X:
+      return textureAndDiffuse ? StageFormula::Modulate4x : StageFormula::None;
+    default:
+      return StageFormula::None;
+  }
+}
+
+template <StageFormula formula>
+[[gnu::always_inline]] inline V4 Evaluate(V4 texel, float diffuse) {
+  const V4 d = Splat(diffuse);
+  if constexpr (formula == StageFormula::PassDiffuse) return d;
+  if constexpr (formula == StageFormula::SelectDiffuse) return UnitOrZeroV(d);
+  if constexpr (formula == StageFormula::SelectTexture) return UnitOrZeroV(texel);
+  if constexpr (formula == StageFormula::Modulate) return UnitOrZeroV(texel * d);
+  if constexpr (formula == StageFormula::Modulate2x) return UnitOrZeroV(texel * d * 2.0f);
+  if constexpr (formula == StageFormula::Modulate4x) return UnitOrZeroV(texel * d * 4.0f);
+  return texel;
+}
+
+// The channel of four A8R8G8B8 words as byte / 255, the quotient Kovan_Gfx_UnpackColour looks up.
+[[gnu::always_inline]] inline V4 TexelChannel(M4 words, int shift) {
+  return __builtin_convertvector((words >> shift) & 0xFF, V4) / 255.0f;
+}
+
+// Channels red, green, blue by `colour`, alpha by `alpha`, for pixels 0 .. count-1
+// (rounded up to four: the rows have room, and the pixels past the span are not merged).
+template <StageFormula colour, StageFormula alpha>
+void CombineFormulas(const uint32_t* texels, const float diffuse[4], int32_t count, float* const out[4]) {
+  constexpr int kShifts[4] = {16, 8, 0, 24};
+  for (int32_t i = 0; i < count; i += 4) {
+    M4 words;
+    std::memcpy(&words, texels + i, sizeof(words));
+    for (int c = 0; c < 3; ++c) {
+      const V4 value = Evaluate<colour>(TexelChannel(words, kShifts[c]), diffuse[c]);
+      std::memcpy(out[c] + i, &value, sizeof(value));
+    }
+    const V4 value = Evaluate<alpha>(TexelChannel(words, kShifts[3]), diffuse[3]);
+    std::memcpy(out[3] + i, &value, sizeof(value));
+  }
+}
+
+using CombineRowFunction = void (*)(const uint32_t*, const float*, int32_t, float* const*);
+
+template <StageFormula colour>
+CombineRowFunction WithAlphaFormula(StageFormula alpha) {
+  switch (alpha) {
+    case StageFormula::PassDiffuse:
+      return CombineFormulas<colour, StageFormula::PassDiffuse>;
+    case StageFormula::SelectDiffuse:
+      return CombineFormulas<colour, StageFormula::SelectDiffuse>;
+    case StageFormula::SelectTexture:
+      return CombineFormulas<colour, StageFormula::SelectTexture>;
+    case StageFormula::Modulate:
+      return CombineFormulas<colour, StageFormula::Modulate>;
+    case StageFormula::Modulate2x:
+      return CombineFormulas<colour, StageFormula::Modulate2x>;
+    case StageFormula::Modulate4x:
+      return CombineFormulas<colour, StageFormula::Modulate4x>;
+    default:
+      return nullptr;
+  }
+}
+
+// The span function of a lone sampling stage whose colour and alpha operations have
+// formulas; null otherwise (the stages are then interpreted per pixel).
+CombineRowFunction SpecialisedCombine(const Combiner& combiner) {
+  if (combiner.stageCount != 1 || !combiner.stages[0].samples) return nullptr;
+  const StageFormula alpha = FormulaOf(combiner.stages[0].alpha, true);
+  switch (FormulaOf(combiner.stages[0].colour, false)) {
+    case StageFormula::SelectDiffuse:
+      return WithAlphaFormula<StageFormula::SelectDiffuse>(alpha);
+    case StageFormula::SelectTexture:
+      return WithAlphaFormula<StageFormula::SelectTexture>(alpha);
+    case StageFormula::Modulate:
+      return WithAlphaFormula<StageFormula::Modulate>(alpha);
+    case StageFormula::Modulate2x:
+      return WithAlphaFormula<StageFormula::Modulate2x>(alpha);
+    case StageFormula::Modulate4x:
+      return WithAlphaFormula<StageFormula::Modulate4x>(alpha);
+    default:
+      return nullptr;
+  }
 }
 
 // ---- Triangles
@@ -685,6 +712,7 @@ bool SetUpTriangle(DWORD cull, const Kovan_GfxOutput& output, const ScreenVertex
 
 // The edge values and perspective-correct weights of one pixel.
 struct Weights {
+  int32_t x = 0, y = 0;  // the pixel
   float w[3] = {};  // edge values
   float l[3] = {};  // weights by 1/w, not yet normalised
   float inverseSum = 0.0f;
@@ -718,55 +746,240 @@ void Mix4(const Weights& weights, const Attribute4& at, float out[4]) {
   }
 }
 
-// A texture stage samples one texel wherever it is drawn when its level has one texel or
-// its coordinates are the same at the three vertices.
+// A texture stage samples one texel wherever it is drawn when its level holds one word
+// or its coordinates are the same at the three vertices.
 bool SamplesOneTexel(const CombinerStage& stage, const Attribute4& coordinates) {
-  const TextureView& view = stage.texture;
-  if (view.width == 1 && view.height == 1) return true;
+  if (stage.texture.uniform) return true;
   return std::memcmp(coordinates.vertex[0], coordinates.vertex[1], 2 * sizeof(float)) == 0 &&
          std::memcmp(coordinates.vertex[0], coordinates.vertex[2], 2 * sizeof(float)) == 0;
 }
 
+// Whether perspective leaves the triangle alone (its three 1/w are the same), so that its
+// attributes vary linearly on screen.
+bool IsAffine(const Triangle& t) {
+  const float rhw = t.vertex[0]->rhw;
+  return rhw == t.vertex[1]->rhw && rhw == t.vertex[2]->rhw;
+}
+
+// A stage's coordinates over an affine triangle in fixed-point texels: at pixel (x, y)
+// they are base + x stepX + y stepY, the same integers wherever and however often they
+// are evaluated, so a row steps through them exactly.
+struct TexelPlane {
+  int64_t base[2] = {}, stepX[2] = {}, stepY[2] = {};  // u, v
+
+  int64_t At(int axis, int32_t x, int32_t y) const { return base[axis] + stepX[axis] * x + stepY[axis] * y; }
+};
+
+// A gradient in texels per pixel as fixed-point texels, held to +-2^24 texels (NaN as 0).
+int64_t FixedGradient(double texelsPerPixel) {
+  if (std::isnan(texelsPerPixel)) return 0;
+  constexpr double kLimit = 16777216.0;
+  return static_cast<int64_t>(std::floor(std::clamp(texelsPerPixel, -kLimit, kLimit) * 65536.0 + 0.5));
+}
+
+TexelPlane MakeTexelPlane(const Triangle& t, const Attribute4& coordinates,
+                          const Kovan_GfxTextureView& view) {
+  const ScreenVertex &a = *t.vertex[0], &b = *t.vertex[1], &c = *t.vertex[2];
+  const double abx = static_cast<double>(b.x) - a.x, aby = static_cast<double>(b.y) - a.y;
+  const double acx = static_cast<double>(c.x) - a.x, acy = static_cast<double>(c.y) - a.y;
+  const double area = abx * acy - aby * acx;
+  TexelPlane plane;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double size = axis == 0 ? view.width : view.height;
+    const double t0 = coordinates.vertex[0][axis] * size;
+    const double d1 = coordinates.vertex[1][axis] * size - t0, d2 = coordinates.vertex[2][axis] * size - t0;
+    plane.stepX[axis] = FixedGradient((d1 * acy - d2 * aby) / area);
+    plane.stepY[axis] = FixedGradient((d2 * abx - d1 * acx) / area);
+    // Flat coordinates give the very value Kovan_Gfx_FixedCoordinate gives their vertex.
+    const double offset =
+        static_cast<double>(plane.stepX[axis]) * a.x + static_cast<double>(plane.stepY[axis]) * a.y;
+    plane.base[axis] = Kovan_Gfx_FixedTexels(t0 - offset / 65536.0);
+  }
+  return plane;
+}
+
+// What a lone sampling stage with formulas writes, by texel byte, into a target that
+// neither blends nor tests depth: channel c of its result depends on channel c of the
+// texel alone (and the flat diffuse colour), so the reference's combine and output of a
+// texel whose four channels are all b give every channel's byte for b, and the alpha
+// test's verdict. A draw of few diffuse colours reuses the last few tables.
+struct ByteTables {
+  struct Key {
+    const void* combineRow = nullptr;  // the formulas
+    float diffuse[4] = {};
+    bool alphaTest = false;
+    DWORD alphaFunction = 0;
+    float alphaReference = 0.0f;
+  } key;
+  bool built = false;
+  bool identity = false;        // every byte written as it is read, and every alpha passes
+  uint8_t byteOf[4][256] = {};  // in the word's byte order: blue, green, red, alpha
+  bool passes[256] = {};
+};
+
+bool SameKey(const ByteTables::Key& a, const ByteTables::Key& b) {
+  return a.combineRow == b.combineRow && std::memcmp(a.diffuse, b.diffuse, sizeof(a.diffuse)) == 0 &&
+         a.alphaTest == b.alphaTest && a.alphaFunction == b.alphaFunction &&
+         a.alphaReference == b.alphaReference;
+}
+
+const ByteTables& ByteTablesFor(const Combiner& combiner, const float diffuse[4],
+                                const Kovan_GfxOutput& output) {
+  ByteTables::Key key;
+  key.combineRow = reinterpret_cast<const void*>(combiner.combineRow);
+  std::copy_n(diffuse, 4, key.diffuse);
+  key.alphaTest = output.alphaTest;
+  key.alphaFunction = output.alphaFunction;
+  key.alphaReference = output.alphaReference;
+  constexpr int kKept = 4;
+  thread_local ByteTables tables[kKept];
+  thread_local int next = 0;
+  for (const ByteTables& table : tables) {
+    if (table.built && SameKey(table.key, key)) return table;
+  }
+  ByteTables& table = tables[next];
+  next = (next + 1) % kKept;
+  table.key = key;
+  table.built = true;
+  table.identity = true;
+  for (uint32_t b = 0; b < 256; ++b) {
+    const uint32_t word = b * 0x01010101u;
+    float colour[4], result[4];
+    CombineStages(combiner, diffuse, diffuse, &word, colour);
+    for (int c = 0; c < 4; ++c) result[c] = UnitOrZero(colour[c]);
+    const uint32_t packed = Kovan_Gfx_PackColour(result);
+    for (int c = 0; c < 4; ++c) {
+      table.byteOf[c][b] = static_cast<uint8_t>(packed >> (8 * c));
+      table.identity = table.identity && table.byteOf[c][b] == b;
+    }
+    table.passes[b] = Kovan_Gfx_PassesAlphaTest(output, colour[3]);
+    table.identity = table.identity && table.passes[b];
+  }
+  return table;
+}
+
 // Shades with the fixed-function combiner, which reads the two colours and the coordinate
 // sets of its sampling stages. When nothing it reads varies over the triangle, the colour
-// is worked out once.
+// is worked out once. Each pixel interprets the stages (the reference); a row of an
+// affine triangle in one diffuse colour can instead be shaded whole (ShadeRow): sampled a
+// row at a time and, for a lone sampling stage, combined four pixels at a time.
 class FixedFunctionShader {
  public:
   FixedFunctionShader(const Combiner& combiner, const Triangle& t)
       : m_combiner(combiner),
         m_diffuse(Gather4(t, [](const Kovan_GfxVertexOutput& o) { return o.colour[0]; })),
-        m_specular(Gather4(t, [](const Kovan_GfxVertexOutput& o) { return o.colour[1]; })) {
+        m_specular(Gather4(t, [](const Kovan_GfxVertexOutput& o) { return o.colour[1]; })),
+        m_affine(IsAffine(t)) {
     for (int set = 0; set < 8; ++set) {
       if ((combiner.coordinateSets & (1u << set)) == 0) continue;
       m_texcoord[set] = Gather4(t, [set](const Kovan_GfxVertexOutput& o) { return o.texcoord[set]; });
     }
-    m_constant = m_diffuse.flat && (m_specular.flat || !combiner.readsSpecular);
+    for (int s = 0; s < combiner.stageCount && m_affine; ++s) {
+      const CombinerStage& stage = combiner.stages[s];
+      if (stage.samples) m_plane[s] = MakeTexelPlane(t, m_texcoord[stage.coordinate], stage.texture);
+    }
+    const bool flatColours = m_diffuse.flat && (m_specular.flat || !combiner.readsSpecular);
+    m_constant = flatColours;
     for (int s = 0; s < combiner.stageCount && m_constant; ++s) {
       const CombinerStage& stage = combiner.stages[s];
       m_constant = !stage.samples || SamplesOneTexel(stage, m_texcoord[stage.coordinate]);
     }
+    // Every covered pixel of such a triangle has weights of a non-zero sum (1/w).
+    const float rhw = std::fabs(t.vertex[0]->rhw);
+    m_rows = m_affine && flatColours && !combiner.passesDiffuse && rhw >= 1e-20f && rhw <= 1e20f &&
+             std::fabs(t.inverseArea) <= 1e3f;
     if (m_constant) Shade(Weights(), m_colour);
   }
 
   // The colour of every pixel, when it does not vary; null otherwise.
   const float* Constant() const { return m_constant ? m_colour : nullptr; }
+  bool ShadesRows() const { return m_rows; }
 
   void Shade(const Weights& weights, float out[4]) const {
     if (m_combiner.passesDiffuse) return Mix4(weights, m_diffuse, out);
-    float diffuse[4], specular[4], texcoord[8][4];
+    float diffuse[4], specular[4];
     Mix4(weights, m_diffuse, diffuse);
     if (m_combiner.readsSpecular) Mix4(weights, m_specular, specular);
-    for (int set = 0; set < 8; ++set) {
-      if ((m_combiner.coordinateSets & (1u << set)) != 0) Mix4(weights, m_texcoord[set], texcoord[set]);
+    uint32_t texels[8];
+    if (m_affine) {
+      for (int s = 0; s < m_combiner.stageCount; ++s) {
+        if (!m_combiner.stages[s].samples) continue;
+        texels[s] =
+            Kovan_Gfx_SampleFixed(m_combiner.stages[s].texture, m_plane[s].At(0, weights.x, weights.y),
+                                  m_plane[s].At(1, weights.x, weights.y));
+      }
+    } else {
+      float texcoord[8][4];
+      for (int set = 0; set < 8; ++set) {
+        if ((m_combiner.coordinateSets & (1u << set)) != 0) Mix4(weights, m_texcoord[set], texcoord[set]);
+      }
+      SampleStages(m_combiner, texcoord, texels);
     }
-    CombineStages(m_combiner, diffuse, specular, texcoord, out);
+    CombineStages(m_combiner, diffuse, specular, texels, out);
+  }
+
+  // Whether rows (ShadesRows) can go from the sampled words straight into the target.
+  bool WritesWords(const Kovan_GfxOutput& output) const {
+    return m_rows && m_combiner.combineRow != nullptr && !output.readsDest && output.depth == nullptr;
+  }
+
+  // Pixels first .. first+count-1 of row y (WritesWords only), sampled into `texels` and
+  // written through the byte tables; returns the pixels written.
+  uint64_t WriteRow(const Kovan_GfxOutput& output, int32_t y, int32_t first, int32_t count,
+                    uint32_t* texels) const {
+    const TexelPlane& plane = m_plane[0];
+    const ByteTables& table = ByteTablesFor(m_combiner, m_diffuse.vertex[0], output);
+    uint8_t* row = output.colour + static_cast<size_t>(y) * output.pitch + static_cast<size_t>(first) * 4;
+    // Words written as they are sampled go straight into the target (a word-aligned row).
+    const bool straight = table.identity && reinterpret_cast<uintptr_t>(row) % alignof(uint32_t) == 0;
+    if (straight) texels = reinterpret_cast<uint32_t*>(row);
+    Kovan_Gfx_SampleRow(m_combiner.stages[0].texture, plane.At(0, first, y), plane.At(1, first, y),
+                        plane.stepX[0], plane.stepX[1], count, texels);
+    if (straight) return static_cast<uint64_t>(count);
+    if (table.identity) {
+      std::memcpy(row, texels, static_cast<size_t>(count) * 4);
+      return static_cast<uint64_t>(count);
+    }
+    uint64_t written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t word = texels[i];
+      if (!table.passes[word >> 24]) continue;
+      uint8_t* pixel = row + static_cast<size_t>(i) * 4;
+      for (int c = 0; c < 4; ++c) pixel[c] = table.byteOf[c][(word >> (8 * c)) & 0xFF];
+      ++written;
+    }
+    return written;
+  }
+
+  // Pixels first .. first+count-1 of row y (ShadesRows only): the words of each sampling
+  // stage into `texels`, then the colours into `colour` (rows with room for a multiple of four).
+  void ShadeRow(int32_t y, int32_t first, int32_t count, uint32_t* const texels[8],
+                float* const colour[4]) const {
+    for (int s = 0; s < m_combiner.stageCount; ++s) {
+      if (!m_combiner.stages[s].samples) continue;
+      const TexelPlane& plane = m_plane[s];
+      Kovan_Gfx_SampleRow(m_combiner.stages[s].texture, plane.At(0, first, y), plane.At(1, first, y),
+                          plane.stepX[0], plane.stepX[1], count, texels[s]);
+    }
+    const float* diffuse = m_diffuse.vertex[0];
+    if (m_combiner.combineRow != nullptr) return m_combiner.combineRow(texels[0], diffuse, count, colour);
+    for (int32_t i = 0; i < count; ++i) {
+      uint32_t words[8];
+      for (int s = 0; s < m_combiner.stageCount; ++s) words[s] = texels[s][i];
+      float out[4];
+      CombineStages(m_combiner, diffuse, m_specular.vertex[0], words, out);
+      for (int c = 0; c < 4; ++c) colour[c][i] = out[c];
+    }
   }
 
  private:
   const Combiner& m_combiner;
   Attribute4 m_diffuse, m_specular;
   Attribute4 m_texcoord[8];
+  TexelPlane m_plane[8];  // of the sampling stages, for an affine triangle
+  bool m_affine = false;
   bool m_constant = false;
+  bool m_rows = false;
   float m_colour[4] = {};
 };
 
@@ -842,10 +1055,13 @@ struct SpanRows {
   std::vector<float> colour[4];
   std::vector<float> depth;
   std::vector<uint8_t> live;
+  std::vector<uint32_t> texels[8];  // the words each sampling stage sampled, shading a row whole
 
   void Fit(const Kovan_GfxOutput& output) {
-    const size_t width = static_cast<size_t>(output.right - output.left);
+    // Room for a multiple of four, as the row shading writes.
+    const size_t width = static_cast<size_t>(output.right - output.left) + 4;
     for (std::vector<float>& channel : colour) channel.resize(width);
+    for (std::vector<uint32_t>& stage : texels) stage.resize(width);
     depth.resize(width);
     live.resize(width);
   }
@@ -882,7 +1098,15 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     span.colour[c] = constant != nullptr ? nullptr : rows.colour[c].data();
     span.constantColour[c] = constant != nullptr ? constant[c] : 0.0f;
   }
-  span.live = constant != nullptr ? nullptr : rows.live.data();
+  // The reference shades pixel by pixel; the others shade rows whole where they can.
+  bool wholeRows = false;
+  if constexpr (std::is_same_v<Shader, FixedFunctionShader>) {
+    wholeRows = constant == nullptr && !output.scalar && shader.ShadesRows();
+  }
+  bool writesWords = false;
+  if constexpr (std::is_same_v<Shader, FixedFunctionShader>)
+    writesWords = wholeRows && shader.WritesWords(output);
+  span.live = constant != nullptr || wholeRows ? nullptr : rows.live.data();
   for (int32_t y = t.minY; y < t.minY + kKovanGfxPrefetchRows; ++y) Kovan_Gfx_PrefetchRow(output, y, t.minX, t.maxX);
   // A vertical edge's value does not change from row to row (its row term is 0), so the
   // columns it leaves are settled once; every row narrows them by the other edges.
@@ -900,17 +1124,33 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     span.first = covered.first;
     span.last = covered.last;
     Kovan_Gfx_PrefetchRow(output, y + kKovanGfxPrefetchRows, covered.first, covered.last);
-    if (!flatDepth || constant == nullptr) {
+    if constexpr (std::is_same_v<Shader, FixedFunctionShader>) {
+      if (writesWords) {
+        written += shader.WriteRow(output, y, covered.first, covered.last - covered.first + 1,
+                                   rows.texels[0].data());
+        continue;
+      }
+      if (wholeRows) {
+        uint32_t* texels[8];
+        for (int s = 0; s < 8; ++s) texels[s] = rows.texels[s].data();
+        float* colour[4] = {rows.colour[0].data(), rows.colour[1].data(), rows.colour[2].data(),
+                            rows.colour[3].data()};
+        shader.ShadeRow(y, covered.first, covered.last - covered.first + 1, texels, colour);
+      }
+    }
+    if (!flatDepth || (constant == nullptr && !wholeRows)) {
       for (int32_t x = covered.first; x <= covered.last; ++x) {
         const size_t i = static_cast<size_t>(x - covered.first);
         const float px = static_cast<float>(x);
         Weights weights;
+        weights.x = x;
+        weights.y = y;
         for (int k = 0; k < 3; ++k) weights.w[k] = edge[k].Value(rowTerm[k], px);
         if (!flatDepth) {
           rows.depth[i] =
               (weights.w[0] * depth[0] + weights.w[1] * depth[1] + weights.w[2] * depth[2]) * inverseArea;
         }
-        if (constant != nullptr) continue;
+        if (constant != nullptr || wholeRows) continue;
         for (int k = 0; k < 3; ++k) weights.l[k] = weights.w[k] * inverseArea * rhw[k];
         const float sum = weights.l[0] + weights.l[1] + weights.l[2];
         rows.live[i] = sum != 0.0f;
@@ -926,13 +1166,18 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
   return written;
 }
 
-// Everything a draw decides once: vertex path, shading and output.
-struct DrawSetup {
-  VertexStage vertices;
+// What a draw decides once about its pixels: shading, output and culling. A band of the
+// draw has its own copy, its output narrowed to the band's rows.
+struct PixelSetup {
   Combiner combiner;
   Kovan_GfxPixelRoutine pixelRoutine = nullptr;  // null: the fixed-function combiner
   Kovan_GfxOutput output;
   DWORD cull = D3DCULL_NONE;
+};
+
+// Everything a draw decides once: vertex path, shading and output.
+struct DrawSetup : PixelSetup {
+  VertexStage vertices;
 };
 
 // False when the draw can write nothing: no usable target, or a shader without its routine.
@@ -943,13 +1188,14 @@ bool MakeDrawSetup(const Pipeline& pipeline, DrawSetup* setup) {
     if (setup->pixelRoutine == nullptr) return false;
   } else {
     setup->combiner = MakeCombiner(pipeline);
+    setup->combiner.combineRow = SpecialisedCombine(setup->combiner);
   }
   setup->cull = pipeline.renderStates[D3DRS_CULLMODE];
   return true;
 }
 
-uint64_t DrawTriangle(const Pipeline& pipeline, const DrawSetup& setup, SpanRows& rows, const ScreenVertex& a,
-                      const ScreenVertex& b, const ScreenVertex& c) {
+uint64_t DrawTriangle(const Pipeline& pipeline, const PixelSetup& setup, SpanRows& rows,
+                      const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
   Triangle t;
   if (!SetUpTriangle(setup.cull, setup.output, a, b, c, &t)) return 0;
   if (setup.pixelRoutine != nullptr) {
@@ -974,7 +1220,7 @@ bool IsAlignedPair(const ScreenVertex* const p[4]) {
 
 // Draws the pair as a rectangle when it is one (see IsAlignedPair); false, with nothing
 // drawn, when the triangles must go their own way.
-bool DrawRectanglePair(const DrawSetup& setup, const ScreenVertex& a0, const ScreenVertex& a1,
+bool DrawRectanglePair(const PixelSetup& setup, const ScreenVertex& a0, const ScreenVertex& a1,
                        const ScreenVertex& a2, const ScreenVertex& b0, const ScreenVertex& b1,
                        const ScreenVertex& b2, uint64_t* written) {
   if (setup.pixelRoutine != nullptr) return false;
@@ -1053,7 +1299,10 @@ uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba)
 
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
-  SampleView(ViewOfStage(pipeline, stage), u, v, out);
+  const Kovan_GfxTextureView view = Kovan_Gfx_ViewOfStage(pipeline, stage);
+  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(u, view.width),
+                                               Kovan_Gfx_FixedCoordinate(v, view.height)),
+                         out);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
@@ -1081,7 +1330,9 @@ void ShadeLinePoint(const Pipeline& pipeline, const DrawSetup& setup, const Scre
   for (int set = 0; set < 8; ++set)
     if ((sets & (1u << set)) != 0) mix(from.texcoord[set], to.texcoord[set], in.texcoord[set]);
   if (setup.pixelRoutine != nullptr) return setup.pixelRoutine(in, pipeline, out);
-  CombineStages(setup.combiner, in.colour[0], in.colour[1], in.texcoord, out);
+  uint32_t texels[8];
+  SampleStages(setup.combiner, in.texcoord, texels);
+  CombineStages(setup.combiner, in.colour[0], in.colour[1], texels, out);
 }
 
 // One line from a to b: a pixel per step along the major axis, from the pixel nearest a
@@ -1117,34 +1368,23 @@ uint64_t DrawLine(const Pipeline& pipeline, const DrawSetup& setup, const Screen
   return written;
 }
 
-}  // namespace
+// The triangles of a draw, their vertices on screen.
+struct TriangleList {
+  const Pipeline* pipeline = nullptr;
+  D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+  const ScreenVertex* screen = nullptr;
+  const uint8_t* valid = nullptr;  // per vertex: fetched and in front of the eye
+  UINT indexCount = 0;
+};
 
-uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
-                             D3DPRIMITIVETYPE type, const uint32_t* vertexIndices, UINT indexCount) {
-  const bool lines = type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
-  if (indexCount < (lines ? 2u : 3u)) return 0;
-  if (!lines && type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return 0;
-  DrawSetup setup;
-  if (!MakeDrawSetup(pipeline, &setup)) return 0;
-  DrawScratch& scratch = Scratch();
-  std::vector<ScreenVertex>& screen = scratch.screen;
-  std::vector<uint8_t>& valid = scratch.valid;
-  if (screen.size() < indexCount) screen.resize(indexCount);
-  if (valid.size() < indexCount) valid.resize(indexCount);
-  for (UINT i = 0; i < indexCount; ++i) {
-    Kovan_GfxVertexInput in;
-    valid[i] = FetchWith(*setup.vertices.elements, source, vertexIndices[i], &in) &&
-               ToScreen(setup.vertices, in, &screen[i]);
-  }
-  if (lines) {
-    uint64_t written = 0;
-    const UINT step = type == D3DPT_LINELIST ? 2 : 1;
-    for (UINT i = 0; i + 1 < indexCount; i += step)
-      if (valid[i] && valid[i + 1]) written += DrawLine(pipeline, setup, screen[i], screen[i + 1]);
-    return written;
-  }
-  SpanRows& rows = scratch.rows;
+uint64_t DrawTriangles(const TriangleList& list, const PixelSetup& setup) {
+  SpanRows& rows = Scratch().rows;
   rows.Fit(setup.output);
+  const Pipeline& pipeline = *list.pipeline;
+  const D3DPRIMITIVETYPE type = list.type;
+  const ScreenVertex* screen = list.screen;
+  const uint8_t* valid = list.valid;
+  const UINT indexCount = list.indexCount;
   uint64_t written = 0;
   const UINT triangles = type == D3DPT_TRIANGLELIST ? indexCount / 3 : indexCount - 2;
   for (UINT t = 0; t < triangles; ++t) {
@@ -1171,5 +1411,86 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
     }
     written += DrawTriangle(pipeline, setup, rows, screen[i0], screen[i1], screen[i2]);
   }
+  return written;
+}
+
+// A draw is shared out in bands when it covers this many pixels, each band this many rows.
+constexpr float kBandedArea = 65536.0f;
+constexpr int32_t kBandRows = 32;
+constexpr int32_t kMostBands = 16;
+
+// The bands a draw is shared out in (1: the drawing thread draws it alone): pixel routines
+// and the reference path draw alone, and so do draws too small to pay for the sharing.
+int32_t BandCount(const PixelSetup& setup, const TriangleList& list) {
+  const uint32_t threads = Kovan_Gfx_GetControl().bandThreads;
+  if (setup.output.scalar || setup.pixelRoutine != nullptr || threads == 0) return 1;
+  float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+  for (UINT i = 0; i < list.indexCount; ++i) {
+    if (!list.valid[i]) continue;
+    const float at[2] = {list.screen[i].x, list.screen[i].y};
+    for (int axis = 0; axis < 2; ++axis) {
+      low[axis] = std::min(low[axis], at[axis]);
+      high[axis] = std::max(high[axis], at[axis]);
+    }
+  }
+  const Kovan_GfxOutput& o = setup.output;
+  const float width =
+      std::min(high[0], static_cast<float>(o.right)) - std::max(low[0], static_cast<float>(o.left));
+  const float height =
+      std::min(high[1], static_cast<float>(o.bottom)) - std::max(low[1], static_cast<float>(o.top));
+  if (!(width > 0.0f && height > 0.0f && width * height >= kBandedArea)) return 1;
+  const int32_t bands = std::min<int32_t>(static_cast<int32_t>(height) / kBandRows,
+                                          Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1);
+  return std::clamp(bands, 1, kMostBands);
+}
+
+struct BandContext {
+  const TriangleList* list;
+  const PixelSetup* setup;
+  uint64_t written[kMostBands];
+};
+
+void DrawBand(void* context, int32_t index, int32_t top, int32_t bottom) {
+  BandContext& band = *static_cast<BandContext*>(context);
+  PixelSetup setup = *band.setup;
+  setup.output.top = top;
+  setup.output.bottom = bottom;
+  band.written[index] = DrawTriangles(*band.list, setup);
+}
+
+}  // namespace
+
+uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
+                             D3DPRIMITIVETYPE type, const uint32_t* vertexIndices, UINT indexCount) {
+  const bool lines = type == D3DPT_LINELIST || type == D3DPT_LINESTRIP;
+  if (indexCount < (lines ? 2u : 3u)) return 0;
+  if (!lines && type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN)
+    return 0;
+  DrawSetup setup;
+  if (!MakeDrawSetup(pipeline, &setup)) return 0;
+  DrawScratch& scratch = Scratch();
+  std::vector<ScreenVertex>& screen = scratch.screen;
+  std::vector<uint8_t>& valid = scratch.valid;
+  if (screen.size() < indexCount) screen.resize(indexCount);
+  if (valid.size() < indexCount) valid.resize(indexCount);
+  for (UINT i = 0; i < indexCount; ++i) {
+    Kovan_GfxVertexInput in;
+    valid[i] = FetchWith(*setup.vertices.elements, source, vertexIndices[i], &in) &&
+               ToScreen(setup.vertices, in, &screen[i]);
+  }
+  if (lines) {
+    uint64_t written = 0;
+    const UINT step = type == D3DPT_LINELIST ? 2 : 1;
+    for (UINT i = 0; i + 1 < indexCount; i += step)
+      if (valid[i] && valid[i + 1]) written += DrawLine(pipeline, setup, screen[i], screen[i + 1]);
+    return written;
+  }
+  const TriangleList list{&pipeline, type, screen.data(), valid.data(), indexCount};
+  const int32_t bands = BandCount(setup, list);
+  if (bands <= 1) return DrawTriangles(list, setup);
+  BandContext context{&list, &setup, {}};
+  Kovan_GfxBands_Run(setup.output.top, setup.output.bottom, bands, DrawBand, &context);
+  uint64_t written = 0;
+  for (int32_t band = 0; band < bands; ++band) written += context.written[band];
   return written;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxPresentSink.h"
+#include "platform/gfx/Kovan_GfxTexelCodec.h"
 
 Kovan_D3D9Resource::Kovan_D3D9Resource(IDirect3DDevice9* device, D3DPOOL pool, Ownership ownership)
     : m_pxDevice(device), m_ePool(pool), m_eOwnership(ownership) {
@@ -156,6 +157,7 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
   const UINT rowBytes = Kovan_D3D9_RowPitch(m_xDesc.Format, x);
   const UINT row = Kovan_D3D9_RowCount(m_xDesc.Format, y);
   const bool blocks = Kovan_D3D9_BytesPerPixel(m_xDesc.Format) == 0;
+  m_xDecoded.current = false;
   locked->Pitch = static_cast<int32_t>(m_uPitch);
   locked->pBits = m_axBits.data() + static_cast<size_t>(blocks && y == 0 ? 0 : row) * m_uPitch +
                   (blocks && x == 0 ? 0 : rowBytes);
@@ -166,6 +168,7 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DW
 HRESULT IDirect3DSurface9::UnlockRect() {
   if (!m_bLocked) return D3DERR_INVALIDCALL;
   m_bLocked = false;
+  m_xDecoded.current = false;
   return D3D_OK;
 }
 
@@ -175,6 +178,21 @@ uint32_t IDirect3DSurface9::ReadPixel(UINT x, UINT y) const {
   const uint8_t* p = m_axBits.data() + static_cast<size_t>(y) * m_uPitch + static_cast<size_t>(x) * 4;
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
+  if (m_xDecoded.current) return m_xDecoded;
+  const UINT width = m_xDesc.Width, height = m_xDesc.Height;
+  m_xDecoded.texels.resize(static_cast<size_t>(width) * height);
+  for (UINT y = 0; y < height; ++y)
+    for (UINT x = 0; x < width; ++x)
+      m_xDecoded.texels[static_cast<size_t>(y) * width + x] =
+          Kovan_GfxTexel_Fetch(m_xDesc.Format, m_axBits.data(), m_uPitch, x, y);
+  const std::vector<uint32_t>& texels = m_xDecoded.texels;
+  m_xDecoded.uniform =
+      std::all_of(texels.begin(), texels.end(), [&](uint32_t t) { return t == texels.front(); });
+  m_xDecoded.current = true;
+  return m_xDecoded;
 }
 
 // ---- Textures

@@ -60,8 +60,14 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   HRESULT UnlockRect();
 
-  // The device and the rasteriser work on the memory directly.
-  uint8_t* Bits() { return m_axBits.data(); }
+  // The device and the rasteriser work on the memory directly. Handing out the memory for
+  // writing (here or by a lock) drops the decoded copy below, which is made again when next
+  // sampled.
+  uint8_t* Bits() {
+    m_xDecoded.current = false;
+    return m_axBits.data();
+  }
+  const uint8_t* ReadBits() const { return m_axBits.data(); }
   UINT Pitch() const { return m_uPitch; }
   UINT Width() const { return m_xDesc.Width; }
   UINT Height() const { return m_xDesc.Height; }
@@ -72,6 +78,16 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   std::vector<uint8_t>& Stencil() { return m_auStencil; }
   // ARGB of a pixel of an A8R8G8B8 or X8R8G8B8 surface (0 outside or for other formats).
   uint32_t ReadPixel(UINT x, UINT y) const;
+
+  // The level decoded to A8R8G8B8 words (tight rows), as the samplers read it, and whether
+  // every texel holds the same word. Made on first use after a change; the device makes
+  // it on the thread that draws, before a draw's pixels are shared out.
+  struct Decoded {
+    std::vector<uint32_t> texels;
+    bool uniform = false;
+    bool current = false;
+  };
+  const Decoded& DecodedTexels();
 
  private:
   friend class IDirect3DDevice9;
@@ -86,6 +102,7 @@ class IDirect3DSurface9 : public Kovan_D3D9Resource {
   std::vector<uint8_t> m_axBits;
   std::vector<float> m_afDepth;
   std::vector<uint8_t> m_auStencil;
+  Decoded m_xDecoded;
   bool m_bLocked = false;
 };
 

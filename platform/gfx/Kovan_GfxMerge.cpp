@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxVector.h"
 
 namespace {
 
@@ -130,12 +131,6 @@ uint64_t MergeScalar(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
 
 // ---- Four pixels side by side
 
-using V4 = float __attribute__((vector_size(16)));
-using M4 = int32_t __attribute__((vector_size(16)));  // lanes: -1 true, 0 false
-using U4 = uint32_t __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline V4 Splat(float value) { return V4{value, value, value, value}; }
-
 template <typename Vector, typename Element>
 [[gnu::always_inline]] inline Vector Load(const Element* from) {
   Vector v;
@@ -167,12 +162,6 @@ template <typename Vector, typename Element>
     default:
       return M4{-1, -1, -1, -1};
   }
-}
-
-[[gnu::always_inline]] inline V4 UnitOrZeroV(V4 value) {
-  const V4 zero = Splat(0.0f), one = Splat(1.0f);
-  const V4 low = value > zero ? value : zero;
-  return low < one ? low : one;
 }
 
 [[gnu::always_inline]] inline V4 AlphaLevelV(V4 alpha) {
@@ -229,12 +218,14 @@ struct Channels {
   const M4 byte = {0xFF, 0xFF, 0xFF, 0xFF};
   const int shifts[4] = {16, 8, 0, 24};
   Channels channels;
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) channels.c[c] = __builtin_convertvector((bits >> shifts[c]) & byte, V4) / 255.0f;
   return channels;
 }
 
 [[gnu::always_inline]] inline U4 Pack(const Channels& channels) {
   M4 bytes[4];
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) bytes[c] = __builtin_convertvector(UnitOrZeroV(channels.c[c]) * 255.0f + 0.5f, M4);
   const M4 word = (bytes[3] << 24) | (bytes[0] << 16) | (bytes[1] << 8) | bytes[2];
   return reinterpret_cast<const U4&>(word);
@@ -263,11 +254,20 @@ struct Four {
   float* depth;  // null without a depth test
 };
 
-[[gnu::always_inline]] inline uint64_t MergeFour(const Kovan_GfxOutput& output, Four four) {
-  if (output.alphaTest) {
+// What a span's merge does, settled before its loop so that each case compiles without
+// the choices of the others.
+enum class Blending { None, SourceOverDest, Factors };
+struct MergeCase {
+  bool alphaTest, depth, readsDest;
+  Blending blending;
+};
+
+template <MergeCase kCase>
+[[gnu::always_inline]] inline uint64_t MergeFour(const Kovan_GfxOutput& output, Four& four) {
+  if constexpr (kCase.alphaTest) {
     four.live &= CompareV(output.alphaFunction, AlphaLevelV(four.source.c[3]), Splat(output.alphaReference));
   }
-  if (four.depth != nullptr) {
+  if constexpr (kCase.depth) {
     const V4 old = Load<V4>(four.depth);
     four.live &= CompareV(output.depthFunction, four.z, old);
     if (output.depthWrite) Store(four.depth, four.live ? four.z : old);
@@ -276,13 +276,15 @@ struct Four {
   if (written == 0) return 0;
   const U4 stored = Load<U4>(four.pixels);
   Channels result;
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) result.c[c] = UnitOrZeroV(four.source.c[c]);
-  if (output.readsDest) {
+  if constexpr (kCase.readsDest) {
     const Channels dest = Unpack(stored);
-    if (output.blend && output.sourceOverDest) {
+    if constexpr (kCase.blending == Blending::SourceOverDest) {
       const V4 alpha = result.c[3], inverseAlpha = 1.0f - result.c[3];
+#pragma GCC unroll 4
       for (int c = 0; c < 4; ++c) result.c[c] = result.c[c] * alpha + dest.c[c] * inverseAlpha;
-    } else if (output.blend) {
+    } else if constexpr (kCase.blending == Blending::Factors) {
       Channels sourceFactor, destFactor;
       BlendFactorsV(output.sourceBlend, result, dest, &sourceFactor);
       BlendFactorsV(output.destBlend, result, dest, &destFactor);
@@ -300,6 +302,7 @@ struct Four {
 // The shaded colours, depths and live flags of four pixels from span index i on, every one
 // of them inside the span.
 [[gnu::always_inline]] inline void ReadShading(const Kovan_GfxSpan& span, size_t i, Four* four) {
+#pragma GCC unroll 4
   for (int c = 0; c < 4; ++c) {
     four->source.c[c] = span.colour[c] != nullptr ? Load<V4>(span.colour[c] + i) : Splat(span.constantColour[c]);
   }
@@ -330,7 +333,8 @@ struct Tail {
   }
 };
 
-uint64_t MergeVector(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span) {
+template <MergeCase kCase>
+uint64_t MergeVectorCase(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& span) {
   // A local copy, which the pixel stores cannot alias, stays in registers.
   const Kovan_GfxOutput output = drawOutput;
   uint8_t* row = output.colour + static_cast<size_t>(span.y) * output.pitch;
@@ -342,7 +346,7 @@ uint64_t MergeVector(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& spa
     ReadShading(span, static_cast<size_t>(x - span.first), &four);
     four.pixels = row + static_cast<size_t>(x) * 4;
     four.depth = depthRow != nullptr ? depthRow + x : nullptr;
-    written += MergeFour(output, four);
+    written += MergeFour<kCase>(output, four);
   }
   if (x > span.last) return written;
   const size_t lanes = static_cast<size_t>(span.last - x + 1);
@@ -356,10 +360,30 @@ uint64_t MergeVector(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& spa
   if (depthRow != nullptr) CopyShort(depths, depthRow + x, lanes);
   four.pixels = pixels;
   four.depth = depthRow != nullptr ? depths : nullptr;
-  written += MergeFour(output, four);
+  written += MergeFour<kCase>(output, four);
   CopyShort(row + static_cast<size_t>(x) * 4, pixels, lanes * 4);
   if (depthRow != nullptr) CopyShort(depthRow + x, depths, lanes);
   return written;
+}
+
+template <bool kAlphaTest, bool kDepth>
+uint64_t MergeVectorBlending(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
+  if (!output.readsDest)
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, false, Blending::None}>(output, span);
+  if (!output.blend)
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::None}>(output, span);
+  if (output.sourceOverDest)
+    return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::SourceOverDest}>(output, span);
+  return MergeVectorCase<MergeCase{kAlphaTest, kDepth, true, Blending::Factors}>(output, span);
+}
+
+uint64_t MergeVector(const Kovan_GfxOutput& output, const Kovan_GfxSpan& span) {
+  const bool depth = output.depth != nullptr;
+  if (output.alphaTest)
+    return depth ? MergeVectorBlending<true, true>(output, span)
+                 : MergeVectorBlending<true, false>(output, span);
+  return depth ? MergeVectorBlending<false, true>(output, span)
+               : MergeVectorBlending<false, false>(output, span);
 }
 
 // Calls `body` with the comparison of a depth function as a function object, so that a
@@ -436,7 +460,8 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
   float result[4];
   for (int c = 0; c < 4; ++c) result[c] = Kovan_Gfx_UnitOrZero(span.constantColour[c]);
   const U4 opaque = U4{} + Kovan_Gfx_PackColour(result);
-  const bool blend = output.readsDest;
+  // Opaque source over dest leaves source x 1 + dest x 0: the source, written whole.
+  const bool blend = output.readsDest && result[3] != 1.0f;
   const BlendTable* table = blend ? &BlendTableFor(result) : nullptr;
   const V4 constantZ = Splat(span.constantDepth);
   auto four = [&](uint8_t* pixels, float* depths, V4 z, M4 live, auto compare) __attribute__((always_inline)) -> uint64_t {

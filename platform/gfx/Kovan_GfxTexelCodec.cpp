@@ -173,6 +173,12 @@ uint32_t Kovan_GfxTexel_Fetch(D3DFORMAT format, const uint8_t* bits, size_t pitc
       return ReadWord(bits + y * pitch + x * 4) | 0xFF000000u;
     case D3DFMT_R5G6B5:
       return Kovan_GfxTexel_From565(ReadHalf(bits + y * pitch + x * 2));
+    case D3DFMT_A8:
+      return static_cast<uint32_t>(bits[y * pitch + x]) << 24;
+    case D3DFMT_L8: {
+      const uint32_t level = bits[y * pitch + x];
+      return MakeArgb(255, level, level, level);
+    }
     case D3DFMT_DXT1:
     case D3DFMT_DXT3:
     case D3DFMT_DXT5:

@@ -10,11 +10,12 @@
 #include "platform/gfx/Kovan_D3D9Types.h"
 
 // The A8R8G8B8 word of texel (x, y) of a level stored in `format` with `pitch` bytes per
-// row (per row of 4 x 4 blocks for the DXT formats). Formats without a decoder give
-// opaque white. The caller keeps x and y inside the level.
+// row (per row of 4 x 4 blocks for the DXT formats); A8 reads as black with that alpha, L8
+// as an opaque grey. Formats without a decoder give opaque white. The caller keeps x and y
+// inside the level.
 uint32_t Kovan_GfxTexel_Fetch(D3DFORMAT format, const uint8_t* bits, size_t pitch, uint32_t x, uint32_t y);
 
-// Whether Kovan_GfxTexel_Fetch decodes the format (and the loader can store it).
+// Whether the loader can store the format (Kovan_GfxTexel_Fetch decodes each of them).
 bool Kovan_GfxTexel_CanDecode(D3DFORMAT format);
 
 // The four colours of a DXT colour block from its two 5:6:5 endpoints. `threeColour`

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "tests/platform/gfx/gfx_test_device.h"
 
 namespace {
 
@@ -73,15 +74,9 @@ std::vector<SceneDraw> MakeScene(uint32_t seed) {
 class GfxOutputTest : public ::testing::TestWithParam<uint32_t> {
  protected:
   void SetUp() override {
-    Kovan_Gfx_ResetControl();
-    Kovan_Gfx_GetControl().logDraws = false;
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS p;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_A8R8G8B8;
-    p.Windowed = 1;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device_), D3D_OK);
+    device_ = MakeTestDevice(d3d_, kWidth, kHeight);
+    ASSERT_NE(device_, nullptr);
     ASSERT_EQ(device_->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 0, &depth_,
                                                  nullptr),
               D3D_OK);

@@ -1,0 +1,221 @@
+#include "platform/gfx/Kovan_GfxSampler.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kFraction = kKovanGfxTexelFractionBits;
+constexpr int64_t kOne = int64_t{1} << kFraction;
+constexpr int64_t kLimit = int64_t{1} << (30 + kFraction);
+constexpr int kWeightBits = 7;
+constexpr uint32_t kWeightOne = 1u << kWeightBits;
+constexpr int kStepShift = kFraction - kWeightBits;
+
+int64_t Held(int64_t t) { return std::clamp(t, -kLimit, kLimit); }
+
+int32_t AddressIndex(int64_t index, int32_t size, DWORD mode) {
+  if (mode == D3DTADDRESS_CLAMP || mode == D3DTADDRESS_BORDER)
+    return static_cast<int32_t>(std::clamp<int64_t>(index, 0, size - 1));
+  // A power-of-two size wraps with a mask (two's complement), sparing the division.
+  if ((size & (size - 1)) == 0) return static_cast<int32_t>(index & (size - 1));
+  const int64_t wrapped = index % size;
+  return static_cast<int32_t>(wrapped < 0 ? wrapped + size : wrapped);
+}
+
+// Where a bilinear sample falls, in weight steps from the centre of texel `index` towards
+// the next one's.
+struct Tap {
+  int64_t index = 0;
+  uint32_t weight = 0;  // of the next texel, 0 .. kWeightOne - 1
+};
+
+// The tap of a coordinate known to lie inside the limit.
+Tap UnheldTap(int64_t t) {
+  const int64_t steps = (t - kOne / 2 + (int64_t{1} << (kStepShift - 1))) >> kStepShift;
+  return {steps >> kWeightBits, static_cast<uint32_t>(steps & (kWeightOne - 1))};
+}
+
+Tap LinearTap(int64_t t) { return UnheldTap(Held(t)); }
+
+uint32_t Channel(uint32_t word, int shift) { return (word >> shift) & 0xFF; }
+
+constexpr uint32_t kRounding = 1u << (2 * kWeightBits - 1);
+
+uint32_t Bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wu, uint32_t wv) {
+  const uint32_t w00 = (kWeightOne - wu) * (kWeightOne - wv), w10 = wu * (kWeightOne - wv);
+  const uint32_t w01 = (kWeightOne - wu) * wv, w11 = wu * wv;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t sum = Channel(t00, shift) * w00 + Channel(t10, shift) * w10 + Channel(t01, shift) * w01 +
+                         Channel(t11, shift) * w11;
+    out |= ((sum + kRounding) >> (2 * kWeightBits)) << shift;
+  }
+  return out;
+}
+
+const uint32_t* TexelRow(const Kovan_GfxTextureView& view, int32_t y) {
+  return view.texels + static_cast<size_t>(y) * static_cast<size_t>(view.width);
+}
+
+void SampleEach(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,
+                int32_t count, uint32_t* out) {
+  for (int32_t i = 0; i < count; ++i) out[i] = Kovan_Gfx_SampleFixed(view, tu + du * i, tv + dv * i);
+}
+
+// Copies texels first .. first+count-1 of a texel row, addressed as the level's u.
+void CopyTexels(const Kovan_GfxTextureView& view, const uint32_t* row, int64_t first, int32_t count,
+                uint32_t* out) {
+  if (first >= 0 && first + count <= view.width) {
+    std::memcpy(out, row + first, static_cast<size_t>(count) * sizeof(uint32_t));
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) out[i] = row[AddressIndex(first + i, view.width, view.addressU)];
+}
+
+// A row of constant v, no coordinate of it held to the limit.
+void SampleRowPoint(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int32_t count,
+                    uint32_t* out) {
+  const uint32_t* row = TexelRow(view, AddressIndex(tv >> kFraction, view.height, view.addressV));
+  if (du == kOne) return CopyTexels(view, row, tu >> kFraction, count, out);
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = row[AddressIndex((tu + du * i) >> kFraction, view.width, view.addressU)];
+}
+
+// The vertical half of the bilinear sums for columns low .. low+columns-1 (addressed as
+// the level's u), four channels of 16 bits a column, in the word's byte order.
+void BlendColumns(const Kovan_GfxTextureView& view, const uint32_t* row0, const uint32_t* row1, uint32_t wv,
+                  int64_t low, int64_t columns, int16_t* out) {
+  auto one = [&](int64_t k) {
+    const int32_t x = AddressIndex(low + k, view.width, view.addressU);
+    for (int c = 0; c < 4; ++c) {
+      out[k * 4 + c] =
+          static_cast<int16_t>(Channel(row0[x], 8 * c) * (kWeightOne - wv) + Channel(row1[x], 8 * c) * wv);
+    }
+  };
+  // The columns inside the level lie side by side there: four at a time.
+  const int64_t inside = std::clamp<int64_t>(-low, 0, columns);
+  const int64_t outside = std::clamp<int64_t>(view.width - low, inside, columns);
+  for (int64_t k = 0; k < inside; ++k) one(k);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_set1_epi16(static_cast<int16_t>(kWeightOne - wv)),
+                bottom = _mm_set1_epi16(static_cast<int16_t>(wv));
+  int64_t k = inside;
+  for (; k + 4 <= outside; k += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + low + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + low + k));
+    const __m128i first = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), top),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), bottom));
+    const __m128i second = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), top),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), bottom));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k * 4 + 8), second);
+  }
+  for (; k < columns; ++k) one(k);
+}
+
+// A row of constant v: its two texel rows are blended once per column (the vertical half
+// of the bilinear sums, exact in 16 bits), then each pixel mixes two neighbouring columns.
+// The sums are those of Bilinear, regrouped.
+void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int32_t count,
+                     uint32_t* out) {
+  const Tap v = LinearTap(tv);
+  const uint32_t* row0 = TexelRow(view, AddressIndex(v.index, view.height, view.addressV));
+  const uint32_t* row1 = TexelRow(view, AddressIndex(v.index + 1, view.height, view.addressV));
+  const Tap first = LinearTap(tu), last = LinearTap(tu + du * (count - 1));
+  if (du == kOne && first.weight == 0 && v.weight == 0)
+    return CopyTexels(view, row0, first.index, count, out);
+  const int64_t low = std::min(first.index, last.index);
+  const int64_t columns = std::max(first.index, last.index) + 2 - low;
+  // Far fewer pixels than columns (a strongly shrunk level): blending every column costs more.
+  if (columns > 2 * static_cast<int64_t>(count) + 16) return SampleEach(view, tu, tv, du, 0, count, out);
+  thread_local std::vector<int16_t> blended;
+  blended.resize(static_cast<size_t>(columns) * 4 + 8);
+  BlendColumns(view, row0, row1, v.weight, low, columns, blended.data());
+  const __m128i rounding = _mm_set1_epi32(static_cast<int32_t>(kRounding));
+  // Pixel i's four channel sums: its two columns' blends, weighed by where it falls between them.
+  auto sums = [&](int64_t t) {
+    const Tap u = UnheldTap(t);
+    const __m128i pair =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&blended[static_cast<size_t>(u.index - low) * 4]));
+    const __m128i interleaved = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+    const __m128i weights = _mm_set1_epi32(static_cast<int32_t>((u.weight << 16) | (kWeightOne - u.weight)));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(interleaved, weights), rounding), 2 * kWeightBits);
+  };
+  int32_t i = 0;
+  int64_t t = tu;
+  for (; i + 4 <= count; i += 4, t += 4 * du) {
+    const __m128i low2 = _mm_packs_epi32(sums(t), sums(t + du));
+    const __m128i high2 = _mm_packs_epi32(sums(t + 2 * du), sums(t + 3 * du));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low2, high2));
+  }
+  for (; i < count; ++i, t += du) {
+    const __m128i one = _mm_packs_epi32(sums(t), sums(t));
+    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
+  }
+}
+
+}  // namespace
+
+Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+  Kovan_GfxTextureView view;
+  if (stage >= Kovan_D3D_SamplerCount || pipeline.textures[stage] == nullptr) return view;
+  IDirect3DBaseTexture9* texture = pipeline.textures[stage];
+  IDirect3DSurface9* level = texture->Level(0, texture->GetLOD());
+  if (level == nullptr || level->Width() == 0 || level->Height() == 0) return view;
+  const IDirect3DSurface9::Decoded& decoded = level->DecodedTexels();
+  view.texels = decoded.texels.data();
+  view.width = static_cast<int32_t>(level->Width());
+  view.height = static_cast<int32_t>(level->Height());
+  view.uniform = decoded.uniform;
+  view.addressU = pipeline.samplerStates[stage][D3DSAMP_ADDRESSU];
+  view.addressV = pipeline.samplerStates[stage][D3DSAMP_ADDRESSV];
+  const DWORD filter = pipeline.samplerStates[stage][D3DSAMP_MAGFILTER];
+  view.linear = filter == D3DTEXF_LINEAR || filter == D3DTEXF_ANISOTROPIC;
+  return view;
+}
+
+int64_t Kovan_Gfx_FixedTexels(double texels) {
+  if (std::isnan(texels)) return 0;
+  const double limit = static_cast<double>(kLimit);
+  return static_cast<int64_t>(
+      std::floor(std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5));
+}
+
+int64_t Kovan_Gfx_FixedCoordinate(float coordinate, int32_t size) {
+  return Kovan_Gfx_FixedTexels(static_cast<double>(coordinate) * size);
+}
+
+uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv) {
+  if (view.texels == nullptr) return 0xFFFFFFFFu;
+  // The weights sum to one exactly, so filtering one word gives that word.
+  if (view.uniform) return view.texels[0];
+  if (!view.linear) {
+    const int32_t x = AddressIndex(Held(tu) >> kFraction, view.width, view.addressU);
+    return TexelRow(view, AddressIndex(Held(tv) >> kFraction, view.height, view.addressV))[x];
+  }
+  const Tap u = LinearTap(tu), v = LinearTap(tv);
+  const int32_t x0 = AddressIndex(u.index, view.width, view.addressU);
+  const int32_t x1 = AddressIndex(u.index + 1, view.width, view.addressU);
+  const uint32_t* row0 = TexelRow(view, AddressIndex(v.index, view.height, view.addressV));
+  const uint32_t* row1 = TexelRow(view, AddressIndex(v.index + 1, view.height, view.addressV));
+  return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
+}
+
+void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,
+                         int32_t count, uint32_t* out) {
+  if (count <= 0) return;
+  if (view.texels == nullptr || view.uniform) {
+    std::fill_n(out, count, Kovan_Gfx_SampleFixed(view, tu, tv));
+    return;
+  }
+  const int64_t lastU = tu + du * (count - 1);
+  const bool unheld = std::max(std::abs(tu), std::abs(lastU)) < kLimit && std::abs(tv) < kLimit;
+  if (dv != 0 || !unheld) return SampleEach(view, tu, tv, du, dv, count, out);
+  if (view.linear) return SampleRowLinear(view, tu, tv, du, count, out);
+  SampleRowPoint(view, tu, tv, du, count, out);
+}

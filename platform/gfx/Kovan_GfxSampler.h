@@ -1,0 +1,41 @@
+#pragma once
+// The rasteriser's texture samplers. They read a level decoded to A8R8G8B8 words and take
+// coordinates in texels as fixed-point numbers (16 fraction bits), so that a row of
+// pixels can step through them exactly: the one-pixel sampler is the reference, and the
+// row sampler gives the same words by cheaper means where a row allows (one texel for the
+// whole level, texel-for-pixel copies, a row of a screen-aligned quad filtered from two
+// texel rows blended once). Point sampling takes the texel a coordinate falls in;
+// bilinear filtering weighs the four texels around it (centres at half-texel positions)
+// with 7-bit weights, so a sample on a texel centre takes that texel exactly.
+
+#include <cstdint>
+
+#include "platform/gfx/Kovan_D3D9Device.h"
+
+// A texture level resolved once per draw, so that sampling reads no device state.
+struct Kovan_GfxTextureView {
+  const uint32_t* texels = nullptr;  // null: no texture, which samples as opaque white
+  int32_t width = 0, height = 0;     // rows are `width` words apart
+  DWORD addressU = 0, addressV = 0;
+  bool linear = false;   // bilinear filtering (magnification filter linear or anisotropic)
+  bool uniform = false;  // every texel holds the same word
+};
+
+// The view of sampler `stage`'s texture (its most detailed sampled level), decoding it
+// first if it changed; an empty view without a texture.
+Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage);
+
+inline constexpr int kKovanGfxTexelFractionBits = 16;
+
+// A coordinate (0..1 over the level) as fixed-point texels; NaN as 0, far-out values held
+// to +-2^30 texels.
+int64_t Kovan_Gfx_FixedTexels(double texels);
+int64_t Kovan_Gfx_FixedCoordinate(float coordinate, int32_t size);
+
+// The word at fixed-point texel coordinates (tu, tv).
+uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv);
+
+// Pixels 0 .. count-1 of a row, pixel i sampled at (tu + i du, tv + i dv): the words
+// Kovan_Gfx_SampleFixed gives.
+void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,
+                         int32_t count, uint32_t* out);
