@@ -17,7 +17,7 @@ struct SolveRun {
 constexpr int32_t kChannelSlots = 256;
 // Deferred solves go to the workers in runs of this many while the group loop gathers
 // the next ones, so the iterations overlap the gathering.
-constexpr uint32_t kSolvesPerRun = 8;
+constexpr uint32_t kSolvesPerRun = 16;
 
 Kovan_JobChannel* g_pxChannel = nullptr;
 Kovan_Physics_SolveSet g_axDeferred[kKovanMostDeferredSolves];
