@@ -1,6 +1,7 @@
 // The audio hot paths. Mixing: 256 mono 16-bit voices of 48 kHz into a 48 kHz stereo
 // device, in blocks of 4800 frames, reported as a multiple of real time beside a plain
-// loop that sums the same samples with the same volumes. The audio update with 256
+// loop that sums the same samples with the same volumes, both in CPU time. The audio
+// update with 256
 // sound-event instances (128 of them own a voice: the node pool holds 128) and 300 voices
 // in all. Eight looping 48 kHz stereo streams mixed in 10 ms blocks paced by the real
 // clock while the refill thread feeds them, counting the blocks after which a stream voice
@@ -214,8 +215,10 @@ void EightLoopingStreams(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MixVoices)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainSum)->Unit(benchmark::kMillisecond);
+// Both mixing figures are the process's CPU time, so a mix that used other threads
+// would be charged for them.
+BENCHMARK(MixVoices)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(PlainSum)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(AudioUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EightLoopingStreams)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK_MAIN();

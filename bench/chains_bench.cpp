@@ -1,5 +1,6 @@
-// Two ground chains and one marker chain on 64 instances beside the pose evaluation
-// they post-process: the chains' share of an animated crowd's frame.
+// Two ground chains and one marker chain on 64 instances after the pose evaluation they
+// post-process, through the chain system beside the same chains solved by a plain loop;
+// the evaluation alone gives the chains' share of an animated crowd's frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -137,6 +138,28 @@ void BM_PoseEvaluationAndChains64(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PoseEvaluationAndChains64);
+
+// The same chains solved straight after the same evaluation, without the system's
+// bookkeeping (fading by distance, the root drop): the baseline of the figure above.
+void BM_PoseEvaluationAndPlainChainSolves64(benchmark::State& state) {
+  Crowd crowd;
+  for (auto _ : state) {
+    ++g_uFrame;
+    crowd.Evaluate();
+    for (int i = 0; i < kInstances; ++i) {
+      Kovan_Animation_HierarchyInstance& instance = *crowd.instances[static_cast<size_t>(i)];
+      for (Kovan_Animation_DynamicChain* chain = crowd.systems[static_cast<size_t>(i)]->GetFirstChain();
+           chain != nullptr; chain = chain->m_pxNextChain) {
+        chain->Capture(instance);
+        if (!chain->UpdateTargetAndFade(nullptr, nullptr, false) || chain->IsIdle()) continue;
+        chain->Solve();
+        chain->Apply(instance, 1.0f);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PoseEvaluationAndPlainChainSolves64);
 
 }  // namespace
 

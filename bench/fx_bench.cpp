@@ -1,6 +1,6 @@
 // The particle hot paths. Motion: Kovan_PFX_MoveParticles over 10,000 particles with
-// turbulence, a constant force and drag, beside a plain loop adding velocity x dt over
-// the same records. A frame of 200 effects holding 50,000 particles (250 each, born at
+// turbulence, a constant force and drag, beside one plain loop doing the same motion
+// over the same records. A frame of 200 effects holding 50,000 particles (250 each, born at
 // 250 a second and living a second), threaded and unthreaded. Instance building in
 // instances per millisecond. One emitter of 10,000 particles where a thirtieth die and
 // as many are born every frame (the order-keeping removal).
@@ -138,15 +138,20 @@ class Scene {
   Kovan_PFX_FrameTimes m_xTimes;
 };
 
-void BM_MoveParticles(benchmark::State& state) {
+// The emitter of the motion figures: turbulence, a constant force and drag.
+void SetMotionEmitter(Kovan_PFX_EmitterTemplate& emitter) {
   Kovan_Noise_InitGradient();
-  Kovan_PFX_EmitterTemplate emitter;
   emitter.m_uFlags = kKovanPFXEmitterTurbulence | kKovanPFXEmitterConstantForce | kKovanPFXEmitterConstantDrag;
   emitter.m_xForce = {0.0f, 9.8f, 0.0f};
   emitter.m_fDrag = 0.2f;
   emitter.m_fTurbulenceScale = 0.5f;
   SetCurve(emitter.m_xForceStrength, 1.0f);
   SetCurve(emitter.m_xTurbulenceStrength, 2.0f);
+}
+
+void BM_MoveParticles(benchmark::State& state) {
+  Kovan_PFX_EmitterTemplate emitter;
+  SetMotionEmitter(emitter);
   std::vector<Kovan_PFX_Particle> particles = MovingParticles(10000);
   Kovan_PFX_MotionInputs inputs;
   inputs.m_fDelta = kFrame;
@@ -158,15 +163,27 @@ void BM_MoveParticles(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveParticles);
 
-void BM_PlainVelocityLoop(benchmark::State& state) {
+// The same particles moved by one plain loop doing the same work: the step, the force
+// and the turbulence from their curves at each particle's age, then the drag.
+void BM_PlainMotionLoop(benchmark::State& state) {
+  Kovan_PFX_EmitterTemplate emitter;
+  SetMotionEmitter(emitter);
   std::vector<Kovan_PFX_Particle> particles = MovingParticles(10000);
+  const Kovan_PFX_MotionInputs inputs;
+  const float drag = 1.0f - emitter.m_fDrag * kFrame;
   for (auto _ : state) {
-    for (Kovan_PFX_Particle& p : particles) p.m_xPosition = p.m_xPosition + p.m_xVelocity * kFrame;
+    for (Kovan_PFX_Particle& p : particles) {
+      p.m_xPosition = p.m_xPosition + p.m_xVelocity * kFrame;
+      p.m_xVelocity = p.m_xVelocity + emitter.m_xForce * (kFrame * emitter.m_xForceStrength.SampleTable(p.m_fAge));
+      const Kovan_Vector3 noise = Kovan_Noise_Field3D(p.m_xPosition * emitter.m_fTurbulenceScale, inputs.m_fNoiseTime);
+      p.m_xVelocity = p.m_xVelocity + noise * (kFrame * emitter.m_xTurbulenceStrength.SampleTable(p.m_fAge));
+      p.m_xVelocity = p.m_xVelocity * drag;
+    }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(particles.size()));
 }
-BENCHMARK(BM_PlainVelocityLoop);
+BENCHMARK(BM_PlainMotionLoop);
 
 void BM_Frame200Effects(benchmark::State& state) {
   Scene scene(200, 250.0f, 250, 1.0f, state.range(0) != 0);

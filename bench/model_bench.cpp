@@ -1,6 +1,6 @@
 // Skinned submission of an animated model (views, evaluation, palette, the renderer's
 // hand-off) beside a plain loop of the palette's 4x4 products, and the per-bone ray test
-// beside the sphere-only one.
+// beside one plain loop over the same bones' boxes (and the sphere-only test).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "engine/model/Kovan_ModelLifecycle.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/render/Kovan_Render.h"
+#include "engine/world/volume/Kovan_Collision_Primitives.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 
@@ -164,6 +165,47 @@ void BM_RayCastPerBone(benchmark::State& state) { RayCast(state, 0); }
 void BM_RayCastSphereOnly(benchmark::State& state) { RayCast(state, kKovanRaySphereOnly); }
 BENCHMARK(BM_RayCastPerBone)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCastSphereOnly)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// The per-bone test's baseline: the same ray against the same boxes by one plain loop,
+// each bone placed from the evaluated pose and the ray turned into its frame.
+void BM_PlainRayBoxLoop(benchmark::State& state) {
+  const int32_t bones = static_cast<int32_t>(state.range(0));
+  Scene scene(bones);
+  scene.instance->Update({}, Kovan_Matrix33{}, 0.0f, kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
+  const Kovan_Animation_Hierarchy& skeleton = *scene.instance->GetHierarchy();
+  const Kovan_Animation_Pose& pose = scene.instance->GetPose();
+  const Kovan_Vector3 start = {0, 0.15f * static_cast<float>(bones), -10}, direction = {0, 0, 1};
+  std::vector<Kovan_Transform> model(static_cast<size_t>(bones));
+  for (auto _ : state) {
+    float nearest = 100.0f;
+    int32_t part = -1;
+    for (int32_t b = 0; b < bones; ++b) {
+      Kovan_Transform& t = model[static_cast<size_t>(b)];
+      t = pose.Bone(b);
+      const int32_t parent = skeleton.GetParent(b);
+      if (parent >= 0) {
+        const Kovan_Transform& up = model[static_cast<size_t>(parent)];
+        t.position = up.position + up.rotation.RotateVector(t.position);
+        t.rotation = up.rotation.Multiply(t.rotation);
+      }
+      const Kovan_Matrix33 inverse = t.rotation.ToMatrix33().Transposed();
+      float distance = 0.0f;
+      bool inside = false;
+      Kovan_Vector3 normal;
+      if (Kovan_Collision_RayBox(inverse.MultiplyVector(start - t.position), inverse.MultiplyVector(direction),
+                                 skeleton.m_axBoneBoxes[static_cast<size_t>(b)].m_xBounds, &distance, nullptr,
+                                 &inside, &normal) &&
+          distance < nearest) {
+        nearest = distance;
+        part = b;
+      }
+    }
+    benchmark::DoNotOptimize(nearest);
+    benchmark::DoNotOptimize(part);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainRayBoxLoop)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

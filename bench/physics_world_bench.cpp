@@ -13,8 +13,10 @@
 // 0.02 s per frame; 200 warm-up steps, then 500 steps each timed alone. The scene keeps
 // every box awake: before each step (outside the timed window) every body is woken, so
 // its sleep timer never reaches the second that sleep needs and all N bodies stay in the
-// solver. The sleeping pile (physics_step_sleeping_N), where settled boxes fall asleep
-// as the game lets them, is the second figure. Figures: the median of the per-step
+// solver. The groups' iterations run on the job workers, as in the game; the awake pile
+// solved all on the stepping thread (physics_step_one_thread_N) is the reference that
+// the threaded solve matches bit for bit. The sleeping pile (physics_step_sleeping_N),
+// where settled boxes fall asleep as the game lets them, is the last figure. Figures: the median of the per-step
 // times pooled over R fresh rebuilds (R = 5, 3, 1), in ms per step and per body, and
 // the contact points of all body pairs after the last step; extras: the body pairs in
 // contact and the bodies awake then, and the frames in which a fixed pool ran out.
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/physics/character/Kovan_Physics_CharacterSweep.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/physics/collision/Kovan_Physics_LoadLog.h"
@@ -120,9 +123,11 @@ void StepPile(bool keepAwake) {
 }
 
 // Builds the pile in a fresh world, warms it up and times the steps.
-PileResult RunBoxPile(int count, bool keepAwake) {
+PileResult RunBoxPile(int count, bool keepAwake, bool threaded) {
   Kovan_Console_Init();
+  Kovan_JobQueue_Init();
   Kovan_Physics_Init();
+  Kovan_Physics_SetThreadedSolve(threaded);
   std::deque<Kovan_BoxVolume> volumes;
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) / kLayers)));
   const float halfWidth = 0.5f * kPitch * static_cast<float>(side);
@@ -177,12 +182,15 @@ void BM_BoxPileStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const int rebuilds = static_cast<int>(state.range(1));
   const bool keepAwake = state.range(2) != 0;
-  const char* figure = keepAwake ? "physics_step" : "physics_step_sleeping";
+  const bool threaded = state.range(3) != 0;
+  const char* figure = !threaded   ? "physics_step_one_thread"
+                       : keepAwake ? "physics_step"
+                                   : "physics_step_sleeping";
   std::vector<double> pooled;
   int contactPoints = 0, bodyPairs = 0, awakeBodies = 0;
   for (auto _ : state) {
     for (int run = 0; run < rebuilds; ++run) {
-      PileResult result = RunBoxPile(count, keepAwake);
+      PileResult result = RunBoxPile(count, keepAwake, threaded);
       pooled.insert(pooled.end(), result.stepMilliseconds.begin(), result.stepMilliseconds.end());
       contactPoints = result.contactPoints;
       bodyPairs = result.bodyPairs;
@@ -213,13 +221,15 @@ void BM_BoxPileStep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BoxPileStep)
-    ->ArgNames({"boxes", "rebuilds", "awake"})
-    ->Args({100, 5, 1})
-    ->Args({1000, 3, 1})
-    ->Args({5000, 1, 1})
-    ->Args({100, 5, 0})
-    ->Args({1000, 3, 0})
-    ->Args({5000, 1, 0})
+    ->ArgNames({"boxes", "rebuilds", "awake", "threaded"})
+    ->Args({100, 5, 1, 1})
+    ->Args({1000, 3, 1, 1})
+    ->Args({5000, 1, 1, 1})
+    ->Args({1000, 3, 1, 0})
+    ->Args({5000, 1, 1, 0})
+    ->Args({100, 5, 0, 1})
+    ->Args({1000, 3, 0, 1})
+    ->Args({5000, 1, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

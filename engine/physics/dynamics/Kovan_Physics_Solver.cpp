@@ -9,6 +9,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_ContactCluster.h"
 #include "engine/physics/dynamics/Kovan_Physics_EnvironmentContacts.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/dynamics/Kovan_Physics_SolverJobs.h"
 #include "engine/physics/world/Kovan_Physics_Group.h"
 #include "engine/physics/world/Kovan_Physics_PoolLog.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
@@ -20,17 +21,21 @@ using namespace Kovan_Physics_BodyFlag;
 // The records of this 64-bit build are larger than their 32-bit budget sizes, so the
 // block holds twice the budgeted size; every append also checks the real room left.
 constexpr uint32_t kRealScratchBytes = 2 * kKovanSolverScratchBytes;
+// The block holds the records of many solves whose iterations wait for the workers;
+// each solve starts where the one before it ended and has a whole solve's room ahead.
+constexpr uint32_t kDeferredWindows = 32;
+constexpr uint32_t kBlockBytes = kDeferredWindows * kRealScratchBytes;
 
 struct Scratch {
   uint8_t* block = nullptr;
+  uint32_t base = 0;  // where the current solve's records start
   uint32_t realUsed = 0;
   uint32_t budgetUsed = 0;
-  Kovan_Physics_SolverBody* bodies = nullptr;
-  uint32_t bodyCount = 0;
-  Kovan_Physics_ContactConstraint* contacts = nullptr;
-  uint32_t contactCount = 0;
-  Kovan_Physics_EnvironmentConstraint* environment = nullptr;
-  uint32_t environmentCount = 0;
+  Kovan_Physics_SolveSet set = {};
+  // Bodies that a deferred solve writes back: stamped with the flush serial; a group that
+  // reads one waits for the deferred solves first.
+  uint32_t flushSerial = 1;
+  uint32_t handleDeferredSerial[kKovanMostBodies] = {};
   // Which solver body stands for a body handle in the current solve: valid when the
   // stamp of the handle equals the solve stamp.
   uint32_t solveStamp = 0;
@@ -54,7 +59,7 @@ void* TakeRecord(uint32_t size, uint32_t budget) {
     Kovan_Physics_PoolLog_Loss(kKovanPoolSolverScratch);
     return nullptr;
   }
-  void* record = g_xScratch.block + g_xScratch.realUsed;
+  void* record = g_xScratch.block + g_xScratch.base + g_xScratch.realUsed;
   g_xScratch.realUsed += size;
   g_xScratch.budgetUsed += budget;
   return record;
@@ -140,13 +145,35 @@ void BuildConstraint(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_Constrain
   if (b != nullptr) SetArm(*b, b->body, b->offset, axes);
 }
 
+// A constraint is gathered with its bodies, offsets, normal and depth, and built where its
+// iterations run: the build reads only the solver bodies, which nothing changes before
+// the iterations. Until then the bias holds the depth.
+void HoldForBuild(Kovan_Physics_ConstraintAxes& axes, const Kovan_Vector4& normal, float depth) {
+  axes.normal = normal;
+  axes.bias = depth;
+}
+
+void BuildConstraints(const Kovan_Physics_SolveSet& s) {
+  for (uint32_t i = 0; i < s.contactCount; ++i) {
+    Kovan_Physics_ContactConstraint& c = s.contacts[i];
+    const Kovan_Vector4 normal = c.axes.normal;
+    BuildConstraint(c.axes, c.a, &c.b, normal, c.axes.bias, c.a.body->restitution * c.b.body->restitution);
+  }
+  for (uint32_t i = 0; i < s.environmentCount; ++i) {
+    Kovan_Physics_EnvironmentConstraint& c = s.environment[i];
+    const Kovan_Vector4 normal = c.axes.normal;
+    BuildConstraint(c.axes, c.arm, nullptr, normal, c.axes.bias, c.arm.body->restitution);
+  }
+}
+
 // The iterations run these for every constraint 20 times a step: each speed along an
 // axis is read from the precomputed crosses, and the one-body form (environment
 // constraints) is a separate instance instead of a test per use.
 template <bool kTwoBodies>
 struct ConstraintSolve {
   static float Speed(const Kovan_Physics_ConstraintArm& a, const Kovan_Physics_ConstraintArm& b,
-                     const Kovan_Vector4& direction, const Kovan_Vector4& crossA, const Kovan_Vector4& crossB) {
+                     const Kovan_Vector4& direction, const Kovan_Vector4& crossA,
+                     const Kovan_Vector4& crossB) {
     float speed = Kovan_Dot3(direction, a.body->velocity) + Kovan_Dot3(crossA, a.body->angularVelocity);
     if (kTwoBodies) {
       speed -= Kovan_Dot3(direction, b.body->velocity) + Kovan_Dot3(crossB, b.body->angularVelocity);
@@ -154,8 +181,9 @@ struct ConstraintSolve {
     return speed;
   }
 
-  static void Apply(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm& b, const Kovan_Vector4& direction,
-                    const Kovan_Vector4& turnA, const Kovan_Vector4& turnB, float impulse) {
+  static void Apply(Kovan_Physics_ConstraintArm& a, Kovan_Physics_ConstraintArm& b,
+                    const Kovan_Vector4& direction, const Kovan_Vector4& turnA, const Kovan_Vector4& turnB,
+                    float impulse) {
     Kovan_Physics_SolverBody& bodyA = *a.body;
     bodyA.velocity = bodyA.velocity + direction * (impulse * bodyA.inverseMass);
     bodyA.angularVelocity = bodyA.angularVelocity + turnA * impulse;
@@ -191,7 +219,8 @@ struct ConstraintSolve {
   static void Position(Kovan_Physics_ConstraintAxes& axes, Kovan_Physics_ConstraintArm& a,
                        Kovan_Physics_ConstraintArm& b) {
     Kovan_Physics_SolverBody& bodyA = *a.body;
-    float speed = Kovan_Dot3(axes.normal, bodyA.pseudoVelocity) + Kovan_Dot3(a.crossNormal, bodyA.pseudoAngularVelocity);
+    float speed = Kovan_Dot3(axes.normal, bodyA.pseudoVelocity) +
+                  Kovan_Dot3(a.crossNormal, bodyA.pseudoAngularVelocity);
     if (kTwoBodies) {
       speed -= Kovan_Dot3(axes.normal, b.body->pseudoVelocity) +
                Kovan_Dot3(b.crossNormal, b.body->pseudoAngularVelocity);
@@ -224,10 +253,13 @@ void SweepFaces(Constraint* constraints, uint32_t count, bool backwards, SameFac
   }
 }
 
-void SolveConstraints() {
-  Scratch& s = g_xScratch;
+}  // namespace
+
+void Kovan_Physics_RunSolveSet(const Kovan_Physics_SolveSet& s) {
   if (s.contactCount == 0 && s.environmentCount == 0) return;
-  const auto samePair = [](const Kovan_Physics_ContactConstraint& x, const Kovan_Physics_ContactConstraint& y) {
+  BuildConstraints(s);
+  const auto samePair = [](const Kovan_Physics_ContactConstraint& x,
+                           const Kovan_Physics_ContactConstraint& y) {
     return x.a.body == y.a.body && x.b.body == y.b.body;
   };
   const auto sameBody = [](const Kovan_Physics_EnvironmentConstraint& x,
@@ -275,11 +307,15 @@ void SolveConstraints() {
   }
 }
 
+namespace {
+
+void SolveConstraints() { Kovan_Physics_RunSolveSet(g_xScratch.set); }
+
 void BeginSolve() {
   Scratch& s = g_xScratch;
   s.realUsed = s.budgetUsed = 0;
-  s.bodyCount = s.contactCount = s.environmentCount = 0;
-  s.bodies = reinterpret_cast<Kovan_Physics_SolverBody*>(s.block);
+  s.set = {};
+  s.set.bodies = reinterpret_cast<Kovan_Physics_SolverBody*>(s.block + s.base);
   if (++s.solveStamp == 0) {
     std::fill(std::begin(s.handleStamp), std::end(s.handleStamp), 0u);
     s.solveStamp = 1;
@@ -321,9 +357,9 @@ const Kovan_Physics_ContactNode* TestContacts(const Kovan_Physics_ContactNode* n
   return node;
 }
 
-// The whole group in one solve, as long as its bodies fit; the contacts that do not fit
-// are returned for the batches.
-const Kovan_Physics_ContactNode* SolveWhole(const Kovan_Physics_Group& group) {
+// The whole group gathered for one solve, as long as its bodies fit; the contacts that do
+// not fit are returned for the batches.
+const Kovan_Physics_ContactNode* GatherWhole(const Kovan_Physics_Group& group) {
   BeginSolve();
   for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr; node = node->next) {
     Kovan_Physics_FindSolverBody(node->body, true);
@@ -333,10 +369,10 @@ const Kovan_Physics_ContactNode* SolveWhole(const Kovan_Physics_Group& group) {
     Kovan_Physics_FindSolverBody(node->contact->m_pBodyB, true);
   }
   const Kovan_Physics_ContactNode* rest = TestContacts(group.contacts, nullptr);
-  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr && !OverBudget(); node = node->next) {
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr && !OverBudget();
+       node = node->next) {
     AddBodyEnvironmentConstraints(node->body);
   }
-  SolveConstraints();
   return rest;
 }
 
@@ -352,7 +388,7 @@ const Kovan_Physics_ContactNode* GatherBatch(const Kovan_Physics_ContactNode* no
   uint32_t expected = 0;
   for (; node != nullptr; node = node->next) {
     Kovan_Physics_Contact* contact = node->contact;
-    const uint32_t before = g_xScratch.bodyCount;
+    const uint32_t before = g_xScratch.set.bodyCount;
     const bool hasA = Kovan_Physics_FindSolverBody(contact->m_pBodyA, false) != nullptr;
     const bool hasB = Kovan_Physics_FindSolverBody(contact->m_pBodyB, false) != nullptr;
     const uint32_t cost = kBatchContactBudget + (hasA ? 0 : kBatchBodyBudget) + (hasB ? 0 : kBatchBodyBudget);
@@ -374,9 +410,9 @@ void SolveInBatches(const Kovan_Physics_ContactNode* rest) {
     BeginSolve();
     const Kovan_Physics_ContactNode* end = GatherBatch(rest);
     if (end == rest) return;  // not even one contact fits the block
-    const uint32_t bodyCount = g_xScratch.bodyCount;
+    const uint32_t bodyCount = g_xScratch.set.bodyCount;
     rest = TestContacts(rest, end);
-    for (uint32_t i = 0; i < bodyCount; ++i) AddBodyEnvironmentConstraints(g_xScratch.bodies[i].body);
+    for (uint32_t i = 0; i < bodyCount; ++i) AddBodyEnvironmentConstraints(g_xScratch.set.bodies[i].body);
     SolveConstraints();
   }
 }
@@ -387,15 +423,69 @@ uint32_t CountBodies(const Kovan_Physics_Group& group) {
   return count;
 }
 
+bool WrittenByDeferredSolve(const Kovan_Physics_RigidBody* body) {
+  return g_xScratch.handleDeferredSerial[body->m_iIndex] == g_xScratch.flushSerial;
+}
+
+// Whether the group would read a body that a deferred solve has yet to write back. The
+// groups share only fixed bodies, which no solve writes, so this stays false while the
+// grouping holds; should a moving body ever reach two groups' solves, the later one
+// waits instead of reading it half written. A solve reads only the group's members and
+// its contacts' bodies.
+bool ReadsDeferredBody(const Kovan_Physics_Group& group) {
+  for (const Kovan_Physics_BodyNode* node = group.bodies; node != nullptr; node = node->next) {
+    if (WrittenByDeferredSolve(node->body)) return true;
+  }
+  for (const Kovan_Physics_ContactNode* node = group.contacts; node != nullptr; node = node->next) {
+    if (WrittenByDeferredSolve(node->contact->m_pBodyA) || WrittenByDeferredSolve(node->contact->m_pBodyB)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void FinishDeferredSolves() {
+  Scratch& s = g_xScratch;
+  Kovan_Physics_SolverJobs_Flush();
+  s.base = 0;
+  if (++s.flushSerial == 0) {
+    std::fill(std::begin(s.handleDeferredSerial), std::end(s.handleDeferredSerial), 0u);
+    s.flushSerial = 1;
+  }
+}
+
+// Keeps the gathered set for the workers and moves the next solve past its records;
+// false when it has to be solved here.
+bool DeferSolve() {
+  Scratch& s = g_xScratch;
+  if (!Kovan_Physics_SolverJobs_Defer(s.set)) return false;
+  for (uint32_t i = 0; i < s.set.bodyCount; ++i) {
+    const Kovan_Physics_SolverBody& solverBody = s.set.bodies[i];
+    if (solverBody.inverseMass != 0.0f) s.handleDeferredSerial[solverBody.body->m_iIndex] = s.flushSerial;
+  }
+  s.base += s.realUsed;
+  return true;
+}
+
+// Before a group starts: the deferred solves finish when the group reads one of their
+// bodies or when the block has no whole solve's room left.
+void MakeRoomForGroup(const Kovan_Physics_Group& group) {
+  if (Kovan_Physics_SolverJobs_GetDeferredCount() == 0) return;
+  if (g_xScratch.base + kRealScratchBytes > kBlockBytes || ReadsDeferredBody(group)) FinishDeferredSolves();
+}
+
 }  // namespace
 
 void Kovan_Physics_SolverScratch_Create() {
   if (g_xScratch.block == nullptr) {
-    g_xScratch.block = static_cast<uint8_t*>(Kovan_AlignedAlloc16(kRealScratchBytes));
+    g_xScratch.block = static_cast<uint8_t*>(Kovan_AlignedAlloc16(kBlockBytes));
   }
+  Kovan_Physics_SolverJobs_Create();
 }
 
 void Kovan_Physics_SolverScratch_Free() {
+  Kovan_Physics_SolverJobs_Destroy();
+  g_xScratch.base = 0;
   Kovan_AlignedFree16(g_xScratch.block);
   g_xScratch.block = nullptr;
 }
@@ -411,7 +501,7 @@ uint32_t Kovan_Physics_SolverScratch_RealSize() { return kRealScratchBytes; }
 Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* body, bool add) {
   Scratch& s = g_xScratch;
   const int32_t handle = body->m_iIndex;
-  if (s.handleStamp[handle] == s.solveStamp) return &s.bodies[s.handleSolverIndex[handle]];
+  if (s.handleStamp[handle] == s.solveStamp) return &s.set.bodies[s.handleSolverIndex[handle]];
   if (!add) return nullptr;
   void* memory = TakeRecord(sizeof(Kovan_Physics_SolverBody), kKovanSolverBodyBudget);
   if (memory == nullptr) return nullptr;
@@ -432,7 +522,7 @@ Kovan_Physics_SolverBody* Kovan_Physics_FindSolverBody(Kovan_Physics_RigidBody* 
   solverBody->friction = body->m_fFriction;
   solverBody->body = body;
   s.handleStamp[handle] = s.solveStamp;
-  s.handleSolverIndex[handle] = s.bodyCount++;
+  s.handleSolverIndex[handle] = s.set.bodyCount++;
   return solverBody;
 }
 
@@ -452,15 +542,14 @@ void Kovan_Physics_AddContactConstraint(Kovan_Physics_RigidBody* a, const Kovan_
   void* memory = TakeRecord(sizeof(Kovan_Physics_ContactConstraint), kKovanContactConstraintBudget);
   if (memory == nullptr) return;
   Kovan_Physics_ContactConstraint* constraint = static_cast<Kovan_Physics_ContactConstraint*>(memory);
-  if (g_xScratch.contactCount == 0) g_xScratch.contacts = constraint;
-  ++g_xScratch.contactCount;
+  if (g_xScratch.set.contactCount == 0) g_xScratch.set.contacts = constraint;
+  ++g_xScratch.set.contactCount;
   constraint->bHoldsStill = stillB;
   constraint->a.body = bodyA;
   constraint->a.offset = rA;
   constraint->b.body = bodyB;
   constraint->b.offset = rB;
-  BuildConstraint(constraint->axes, constraint->a, &constraint->b, normal, depth,
-                  bodyA->restitution * bodyB->restitution);
+  HoldForBuild(constraint->axes, normal, depth);
 }
 
 void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Physics_SolverBody* solverBody,
@@ -476,18 +565,18 @@ void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Ph
     if (memory == nullptr) return;
     Kovan_Physics_EnvironmentConstraint* constraint =
         static_cast<Kovan_Physics_EnvironmentConstraint*>(memory);
-    if (g_xScratch.environmentCount == 0) g_xScratch.environment = constraint;
-    ++g_xScratch.environmentCount;
+    if (g_xScratch.set.environmentCount == 0) g_xScratch.set.environment = constraint;
+    ++g_xScratch.set.environmentCount;
     constraint->arm.body = solverBody;
     constraint->arm.offset = cluster.m_axPoints[i] - reference;
-    BuildConstraint(constraint->axes, constraint->arm, nullptr, cluster.m_xNormal, depth,
-                    solverBody->restitution);
+    HoldForBuild(constraint->axes, cluster.m_xNormal, depth);
   }
 }
 
-void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group) {
+void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group, bool threaded) {
   if (group->bodies == nullptr || g_xScratch.block == nullptr) return;
   if (group->contacts == nullptr && AllAsleep(*group)) return;
+  MakeRoomForGroup(*group);
   for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr; node = node->next) {
     node->contact->WakeOnImpact();
   }
@@ -496,8 +585,17 @@ void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group) {
     g_xScratch.groupSerial = 1;
   }
   const bool bodiesFit = CountBodies(*group) * kKovanSolverBodyBudget <= kKovanSolverBudget / 2;
-  SolveInBatches(bodiesFit ? SolveWhole(*group) : group->contacts);
+  if (!bodiesFit) {
+    SolveInBatches(group->contacts);
+    return;
+  }
+  const Kovan_Physics_ContactNode* rest = GatherWhole(*group);
+  if (threaded && rest == nullptr && DeferSolve()) return;
+  SolveConstraints();
+  SolveInBatches(rest);
 }
+
+void Kovan_Physics_FinishGroupSolves() { FinishDeferredSolves(); }
 
 void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kovan_Vector4& pseudoVelocity,
                                        const Kovan_Vector4& pseudoAngularVelocity) {
@@ -506,7 +604,8 @@ void Kovan_Physics_ApplyPseudoVelocity(Kovan_Physics_RigidBody* body, const Kova
 }
 
 Kovan_Physics_SolverCounts Kovan_Physics_GetSolverCounts() {
-  return {g_xScratch.bodyCount, g_xScratch.contactCount, g_xScratch.environmentCount, g_xScratch.budgetUsed};
+  return {g_xScratch.set.bodyCount, g_xScratch.set.contactCount, g_xScratch.set.environmentCount,
+          g_xScratch.budgetUsed};
 }
 
 namespace {

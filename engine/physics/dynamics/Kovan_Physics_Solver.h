@@ -81,6 +81,25 @@ struct alignas(16) Kovan_Physics_EnvironmentConstraint {
   Kovan_Physics_ConstraintArm arm;
 };
 
+// The records of one solve, side by side in the scratch block: its solver bodies and its
+// two-body and environment constraints.
+struct Kovan_Physics_SolveSet {
+  Kovan_Physics_SolverBody* bodies;
+  uint32_t bodyCount;
+  Kovan_Physics_ContactConstraint* contacts;
+  uint32_t contactCount;
+  Kovan_Physics_EnvironmentConstraint* environment;
+  uint32_t environmentCount;
+};
+
+// The iterations over a gathered set and the write-back to its bodies. It touches only
+// the set's records and the bodies it moves, so sets of different groups may run on
+// different threads at once.
+void Kovan_Physics_RunSolveSet(const Kovan_Physics_SolveSet& set);
+
+// Finishes the group solves still running; the world step calls it after its group loop.
+void Kovan_Physics_FinishGroupSolves();
+
 void Kovan_Physics_SolverScratch_Create();
 void Kovan_Physics_SolverScratch_Free();
 bool Kovan_Physics_SolverScratch_Exists();
@@ -90,7 +109,9 @@ uint32_t Kovan_Physics_SolverScratch_Size();
 uint8_t* Kovan_Physics_SolverScratch_Block();
 uint32_t Kovan_Physics_SolverScratch_RealSize();
 
-void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group);
+// With `threaded` a group gathered in one solve leaves its iterations to the job
+// workers (finished by Kovan_Physics_FinishGroupSolves); otherwise it is solved here.
+void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group, bool threaded);
 // Called by the contact tests while a group solve runs them.
 void Kovan_Physics_AddContactConstraint(Kovan_Physics_RigidBody* a, const Kovan_Vector4& rA,
                                         Kovan_Physics_RigidBody* b, const Kovan_Vector4& rB,

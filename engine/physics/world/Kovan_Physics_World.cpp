@@ -7,6 +7,7 @@
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/physics/character/Kovan_Physics_CharacterSweep.h"
 #include "engine/physics/collision/Kovan_Physics_ChainLink.h"
@@ -43,6 +44,7 @@ struct World {
   int32_t frameCounter = 0;
   bool firstStep = false;
   bool staticChanged = true;
+  bool threadedSolve = true;
   Kovan_Physics_BodyLists lists;
   Kovan_Physics_PhaseFn ragdollPhase = NoPhase;
   Kovan_Physics_PhaseFn affectorPhase = NoPhase;
@@ -122,8 +124,9 @@ void FindPairs(bool environmentOnly) {
 
 void SolveGroups() {
   for (Kovan_Physics_Group* group = Kovan_Physics_FirstGroup(); group != nullptr; group = group->next) {
-    Kovan_Physics_SolveGroup(group);
+    Kovan_Physics_SolveGroup(group, g_xWorld.threadedSolve);
   }
+  Kovan_Physics_FinishGroupSolves();
 }
 
 void SleepBodies() {
@@ -190,6 +193,7 @@ void Kovan_Physics_Init() {
   Kovan_Physics_FreeCarrierFrames();
   Kovan_Physics_ClearImpactReportList();
   Kovan_Console_RegisterCommandNoArg({u"Physics.WakeAllObjects", Kovan_Physics_WakeAllObjects, 0, 0});
+  Kovan_Console_RegisterBoolVar(u"CPU.MultiThreading.Physics.ThreadedSolve", &g_xWorld.threadedSolve, 0, 0);
   Kovan_Physics_InitGrids();
   ResetTiming();
   Kovan_PhysicsChunkLoaders_Install();
@@ -253,6 +257,9 @@ void Kovan_Physics_SetGravityDirection(const Kovan_Vector4& direction) {
 }
 
 void Kovan_Physics_DrawDebug() {}
+
+void Kovan_Physics_SetThreadedSolve(bool threaded) { g_xWorld.threadedSolve = threaded; }
+bool Kovan_Physics_IsThreadedSolve() { return g_xWorld.threadedSolve; }
 
 Kovan_Physics_BodyLists& Kovan_Physics_GetBodyLists() { return g_xWorld.lists; }
 void Kovan_Physics_MarkStaticChanged() { g_xWorld.staticChanged = true; }

@@ -42,6 +42,11 @@ const Kovan_Vector4* Kovan_Physics_GetGravityDirection();
 // keeps the previous direction.
 void Kovan_Physics_SetGravityDirection(const Kovan_Vector4& direction);
 void Kovan_Physics_DrawDebug();
+// Whether the group loop runs the iterations of independent groups on the job workers
+// (the default) or every group on the stepping thread, the reference for the threaded
+// results, which are the same bit for bit. Console: "CPU.MultiThreading.Physics.ThreadedSolve".
+void Kovan_Physics_SetThreadedSolve(bool threaded);
+bool Kovan_Physics_IsThreadedSolve();
 
 Kovan_Physics_BodyLists& Kovan_Physics_GetBodyLists();
 void Kovan_Physics_MarkStaticChanged();
