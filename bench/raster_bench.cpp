@@ -24,6 +24,7 @@
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
+#include "tools/sample/Kovan_SampleFonts.h"
 
 namespace {
 
@@ -161,11 +162,7 @@ class FrontEnd {
 
   // The page's texts in the sample font's 18-pixel face, glyph by glyph.
   void AddTexts() {
-    Kovan_FontDesign design = Kovan_FontBuilder_TextFontDesign();
-    design.m_sName = "Gunplay_18";
-    design.m_uHeight = 18;
-    design.m_uPageHeight = 128;
-    const Kovan_FontBuild font = Kovan_FontBuilder_Build(design);
+    const Kovan_FontBuild font = Kovan_FontBuilder_Build(Kovan_SampleFonts_GameDesigns().front());
     if (font.m_axPageImages.empty() || font.m_xFont.m_axPages.empty()) return;
     const Kovan_FontPageDesc& page = font.m_xFont.m_axPages[0];
     const Kovan_TextureImage& image = font.m_axPageImages[0];
