@@ -93,6 +93,12 @@ bool InsideSurface(const RECT& rect, const IDirect3DSurface9* surface) {
          static_cast<UINT>(rect.bottom) <= surface->Height();
 }
 
+// Repeats the first `unit` bytes of `bytes` over all of them by doubling copies, which run
+// at the speed of memcpy where a loop of stores would go value by value.
+void RepeatPattern(uint8_t* bytes, size_t unit, size_t size) {
+  for (size_t done = unit; done < size; done *= 2) std::memcpy(bytes + done, bytes, std::min(done, size - done));
+}
+
 void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
   if (Kovan_D3D9_BytesPerPixel(surface->Format()) != 4 || rect.left >= rect.right || rect.top >= rect.bottom)
     return;
@@ -102,10 +108,17 @@ void FillColour(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR colour) {
   uint8_t* first = surface->Bits() + static_cast<size_t>(rect.top) * surface->Pitch() + start;
   const uint8_t pixel[4] = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                             static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
-  for (size_t offset = 0; offset < bytes; offset += 4) std::memcpy(first + offset, pixel, 4);
+  std::memcpy(first, pixel, 4);
+  RepeatPattern(first, 4, bytes);
   for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
     std::memcpy(surface->Bits() + static_cast<size_t>(y) * surface->Pitch() + start, first, bytes);
   }
+}
+
+void FillDepth(std::vector<float>& depth, float z) {
+  if (depth.empty()) return;
+  depth[0] = z;
+  RepeatPattern(reinterpret_cast<uint8_t*>(depth.data()), sizeof(float), depth.size() * sizeof(float));
 }
 
 // A shader without a routine would vanish from the picture without a word: say so once per
@@ -739,7 +752,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD, const D3DRECT*, DWORD flags, D3DCOLOR col
   }
   IDirect3DSurface9* depth = m_xPipeline.depthStencil;
   if (depth == nullptr) return D3D_OK;
-  if ((flags & D3DCLEAR_ZBUFFER) != 0) std::fill(depth->Depth().begin(), depth->Depth().end(), z);
+  if ((flags & D3DCLEAR_ZBUFFER) != 0) FillDepth(depth->Depth(), z);
   if ((flags & D3DCLEAR_STENCIL) != 0) {
     std::fill(depth->Stencil().begin(), depth->Stencil().end(), static_cast<uint8_t>(stencil));
   }

@@ -35,6 +35,8 @@ bool Kovan_Desktop_Start() {
   if (!Kovan_Desktop_IsWantedHere()) return false;
   // The program keeps its own quit signals; SDL must not turn them into its quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's surface stays a plain framebuffer (see the windows' renderer).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only the display the environment names is tried.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && wayland[0] != '\0' ? "wayland,x11" : "x11");

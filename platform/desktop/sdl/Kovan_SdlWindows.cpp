@@ -76,11 +76,13 @@ RealWindow* FindByHandle(Kovan_Wnd_Handle handle) {
 int Width(const Kovan_Wnd_Rect& rect) { return rect.right - rect.left > 0 ? rect.right - rect.left : 1; }
 int Height(const Kovan_Wnd_Rect& rect) { return rect.bottom - rect.top > 0 ? rect.bottom - rect.top : 1; }
 
-// A software renderer where no accelerated one exists (a virtual display, for one).
+// The frame is drawn and fitted to the window by the software device already, so the
+// window only needs a copy of it: SDL's software renderer blits it straight into the
+// window's surface. An accelerated renderer would upload it as a texture and, where the
+// GL beneath is itself software (any virtual display), cost a whole core to do so.
 bool EnsureRenderer(RealWindow& real, bool vsync) {
   if (real.renderer == nullptr) {
-    real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_ACCELERATED);
-    if (real.renderer == nullptr) real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_SOFTWARE);
+    real.renderer = SDL_CreateRenderer(real.window, -1, SDL_RENDERER_SOFTWARE);
     if (real.renderer == nullptr) {
       std::fprintf(stderr, "desktop: cannot draw into the window (%s)\n", SDL_GetError());
       return false;
