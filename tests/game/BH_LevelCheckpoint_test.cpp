@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
@@ -14,12 +11,8 @@
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
-#include "engine/program/Kovan_App.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
-#include "platform/files/Kovan_PlatformPath.h"
-#include "platform/process/Kovan_ProcessSignals.h"
-#include "platform/window/Kovan_WindowConstants.h"
-#include "tools/sample/Kovan_SampleContent.h"
+#include "tests/game/BH_SampleRunSupport.h"
 
 namespace {
 
@@ -120,20 +113,8 @@ bool HasChunk(const Chunks& chunks, const char* type) {
 }
 
 TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointByteForByte) {
-  char pattern[] = "/tmp/kovan_checkpoint_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
-  std::string error;
-  ASSERT_TRUE(Kovan_SampleContent_Write(root, &error)) << error;
-  Kovan_Platform_SetCurrentDirectory(root.c_str());
   g_xRun = CheckpointRun{};
-  Kovan_App_GameLink game;
-  game.frame = CheckpointFrame;
-  Kovan_App_SetGameLink(game);
-  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
-  Kovan_App_SetGameLink(Kovan_App_GameLink{});
-  Kovan_Platform_SetCurrentDirectory(nullptr);
-  std::filesystem::remove_all(root);
+  BH_RunSampleFrame(CheckpointFrame);
 
   const CheckpointRun& run = g_xRun;
   ASSERT_TRUE(run.loaded);

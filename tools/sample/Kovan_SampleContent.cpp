@@ -14,6 +14,9 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "engine/cutscene/Kovan_Cutscene.h"
+#include "tools/cutscene/Kovan_CutsceneSamples.h"
+#include "tools/cutscene/Kovan_CutsceneWriter.h"
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
@@ -230,6 +233,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   AddLevelState(chunks);
+  Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordDesc server;
     if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};
