@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/Kovan_AnimInterface.h"
+#include "engine/anim/Kovan_Animation_AnimInterface.h"
 #include "engine/anim/Kovan_AnimationChunkLoaders.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Registry.h"

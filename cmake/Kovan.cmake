@@ -95,8 +95,10 @@ function(kovan_fuzz name)
   if(NOT KOVAN_FUZZ)
     return()
   endif()
-  add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_${name}.cpp)
-  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+  # Every target runs on a fake clock, one processor and a fixed entropy source.
+  add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_${name}.cpp
+                 ${PROJECT_SOURCE_DIR}/tests/fuzz/support/Kovan_FuzzFixedSources.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} kovan_platform)
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY KOVAN_FUZZ_TARGETS fuzz_${name})

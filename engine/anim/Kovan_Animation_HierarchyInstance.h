@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/anim/Kovan_AnimInterface.h"
+#include "engine/anim/Kovan_Animation_AnimInterface.h"
 #include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/core/containers/Kovan_TreeMap.h"
@@ -213,7 +213,7 @@ class Kovan_Animation_HierarchyInstance {
   Kovan_Animation_BlendNode& Root() { return *m_pxRoot; }
   const Kovan_Animation_Pose& GetPose() const { return m_pxRoot->Pose(); }
   bool IsRootEnabled() const { return m_pxRoot->IsEnabled(); }
-  Kovan_AnimInterface& Play() { return m_xPlay; }
+  Kovan_Animation_AnimInterface& Play() { return m_xPlay; }
   uint32_t GetAdvanceStamp() const { return m_uAdvanceStamp; }
   uint32_t GetPoseStamp() const { return m_uPoseStamp; }
   // The world position of the evaluated bone 0, or the instance position.
@@ -259,7 +259,7 @@ class Kovan_Animation_HierarchyInstance {
   // The box of a bone in one slot: its collision object's, else its valid bone box.
   static const Kovan_Bounds* SlotBoneBox(const Kovan_Animation_Hierarchy& hierarchy, int32_t bone);
 
-  Kovan_AnimInterface m_xPlay;
+  Kovan_Animation_AnimInterface m_xPlay;
   Kovan_Animation_Attachment* m_pxAttachments = nullptr;
   std::vector<Kovan_Animation_InstanceListener*> m_apxAdvanceListeners;
   std::vector<Kovan_Animation_InstanceListener*> m_apxPoseListeners;

@@ -439,7 +439,7 @@ void Kovan_CutsceneCharacter::Stop() {
 
 void Kovan_CutsceneCharacter::ApplyTrackSpeed() {
   const float speed = GetTrackSpeed();
-  Kovan_AnimInterface& play = m_pxModel->Play();
+  Kovan_Animation_AnimInterface& play = m_pxModel->Play();
   if (speed > 0.0f && play.GetAnimation(play.GetLastHandle()) != 0) play.SetSpeed(speed, play.GetLastHandle());
 }
 
@@ -512,7 +512,7 @@ void Kovan_CutsceneCharacter::PlayAnimationByIndex(int32_t index, float time, ui
 void Kovan_CutsceneCharacter::PlayAnimationRange(int32_t index, float time, float start, float end, uint32_t flags,
                                                  float blend, float offset) {
   if (!m_pxModel) return;
-  Kovan_AnimInterface& play = m_pxModel->Play();
+  Kovan_Animation_AnimInterface& play = m_pxModel->Play();
   play.PlayRange(AnimationHash(index), start, end, flags, blend);
   play.SetStartOffset(time + offset - m_fClockOrigin, play.GetLastHandle());
 }
@@ -528,7 +528,7 @@ int32_t Kovan_CutsceneCharacter::PlayLayerRange(int32_t index, float time, float
                                                 float weight, float rate, bool oneShot, float offset) {
   const uint32_t hash = AnimationHash(index);
   if (!m_pxModel || hash == 0) return -1;
-  Kovan_AnimInterface& play = m_pxModel->Play();
+  Kovan_Animation_AnimInterface& play = m_pxModel->Play();
   const int32_t handle = play.PlayWeighted(hash, weight, start, end, oneShot ? flags | kOneShot : flags);
   if (handle >= 0) {
     play.SetStartOffset(time + offset - m_fClockOrigin, static_cast<uint32_t>(handle));

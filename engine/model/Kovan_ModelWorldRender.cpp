@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/anim/Kovan_Animation_AnimInterface.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/world_types/Kovan_ModelRender.h"
@@ -52,7 +53,7 @@ class RenderedModel final : public Kovan_ModelInstance {
   void SetEndPosition(float end) override { Animated().Play().SetEndFraction(end); }
   float GetEndPosition() const override { return Animated().Play().GetEndFraction(); }
   bool IsHolding() const override {
-    const Kovan_AnimInterface& play = Animated().Play();
+    const Kovan_Animation_AnimInterface& play = Animated().Play();
     return play.IsFinished() && !play.IsLooping();
   }
 

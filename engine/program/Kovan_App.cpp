@@ -6,6 +6,7 @@
 #include "engine/app/crash/Kovan_CrashHandler.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
+#include "engine/program/Kovan_LinkRegistry.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "platform/crash/Kovan_CrashSignals.h"
@@ -97,6 +98,7 @@ bool Kovan_App_Init(Kovan_Platform_Instance instance, Kovan_Platform_Instance pr
   CallGame("BH_Game_Init", g_game.init);
   // Every material existing so far is made permanent, so that it survives the level resets.
   Kovan_App_CallTraced("Kovan_RenderMaterial_ClosePermanentSet", Kovan_RenderMaterial_ClosePermanentSet);
+  Kovan_Links_CheckStartUp(g_game.boot != nullptr);
   return true;
 }
 

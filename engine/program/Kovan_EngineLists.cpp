@@ -31,7 +31,9 @@
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
+#include "engine/program/Kovan_LevelLinks.h"
 #include "engine/render/Kovan_DebugFont.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_GraphicsSettings.h"
@@ -143,12 +145,17 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_NetMessaging_Install", Kovan_NetMessaging_Install},
     // The dispatcher's services that exist.
     {"Kovan_EngineServices_Install", Kovan_EngineServices_Install},
+    // The level reset's steps and snapshot chunks, and the cutscenes' services, that exist.
+    {"Kovan_LevelLinks_Install", Kovan_LevelLinks_Install},
+    {"Kovan_CutsceneServices_Install", Kovan_CutsceneServices_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
 constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
     {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
+    {"Kovan_CutsceneServices_Remove", Kovan_CutsceneServices_Remove},
+    {"Kovan_LevelLinks_Remove", Kovan_LevelLinks_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3

@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr int32_t kScenePass = 2;
 constexpr int32_t kOverlayPass = 5;
 
 }  // namespace
@@ -18,6 +19,7 @@ void BH_EngineWorldServices::UpdateMovieElements() { Kovan_Movie_Update(); }
 void BH_EngineWorldServices::DrawMovieOverlays() { Kovan_Movie_DrawOverlays(); }
 
 void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
+  if (pass == kScenePass) Kovan_CutsceneManager_Get().DrawPlaying();
   if (pass == kOverlayPass) Kovan_CutsceneManager_Get().DrawOverlay();
 }
 

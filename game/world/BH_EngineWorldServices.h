@@ -11,7 +11,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   bool IsCutscenePlaying() override;
   void UpdateMovieElements() override;
   void DrawMovieOverlays() override;
-  // Pass 5 carries the cutscenes' overlays (letterbox, subtitles).
+  // The scene pass (2) draws the playing cutscenes' actors; pass 5 carries their
+  // overlays (letterbox, subtitles).
   void DrawEffectsPass(int32_t pass) override;
 };
 

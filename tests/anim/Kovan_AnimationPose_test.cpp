@@ -31,7 +31,7 @@ class Kovan_AnimPoseTest : public Kovan_AnimRegistryTest {
   }
 
   Kovan_Animation_Player* Start(const char* name, std::unique_ptr<Kovan_Animation_Transition> transition) {
-    return m_pxInstance->StartPlayer(Kovan_AnimInterface_NextHandle(), kKovanNodeEnabled, 0x8000, Hash(name),
+    return m_pxInstance->StartPlayer(Kovan_Animation_AnimInterface_NextHandle(), kKovanNodeEnabled, 0x8000, Hash(name),
                                      std::move(transition), nullptr);
   }
   const Kovan_Animation_Pose& Evaluate() {

@@ -2,7 +2,7 @@
 // root motion where the track rests, frozen clocks, events passed by a seek, variants,
 // subtitles, post effects and the time scale.
 
-#include "engine/anim/Kovan_AnimInterface.h"
+#include "engine/anim/Kovan_Animation_AnimInterface.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"

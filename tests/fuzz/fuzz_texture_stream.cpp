@@ -3,7 +3,6 @@
 // record is loaded at once on this thread (the streaming thread only idles), so a run
 // is deterministic. Counts, offsets and sizes that do not fit must be refused, never
 // followed, and a loaded copy must be a texture the device can sample.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,14 +12,13 @@
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
-#include "engine/files/Kovan_File.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_Texture.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureStream.h"
-#include "platform/files/Kovan_PlatformPath.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/fuzz/support/Kovan_FuzzContent.h"
 
 namespace {
 
@@ -35,11 +33,9 @@ struct Level {
 Level& Start() {
   static Level level = [] {
     Level made;
-    char pattern[] = "/tmp/kovan_fuzz_stream_XXXXXX";
-    made.root = mkdtemp(pattern);
-    Kovan_Platform_SetCurrentDirectory(made.root.c_str());
+    // The gate's work folder for the target, removed at exit.
+    made.root = Kovan_Fuzz_ContentRoot();
     Kovan_GfxLog_SetEcho(false);
-    Kovan_File_Init();
     Kovan_PC_GetGraphicsOptions().width = 8;
     Kovan_PC_GetGraphicsOptions().height = 8;
     Kovan_PC_CreateDevice();

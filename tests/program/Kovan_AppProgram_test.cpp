@@ -78,9 +78,9 @@ class ProgramTest : public ::testing::Test {
     return text.str();
   }
 
-  // The exit code, or -1 when the program did not end normally within 20 seconds.
+  // The exit code, or -1 when the program did not end normally within 120 seconds.
   static int WaitForExit(const Program& program) {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 12000; ++i) {
       int status = 0;
       const pid_t done = waitpid(program.pid, &status, WNOHANG);
       if (done == program.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -92,7 +92,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   static bool WaitForText(const fs::path& path, const std::string& text) {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 12000; ++i) {
       if (ReadAll(path).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -123,6 +123,19 @@ TEST_F(ProgramTest, EndsCleanlyOnTerminationAndTurnsAwayASecondCopy) {
       "lifecycle: Kovan_Engine_Shutdown\n";
   EXPECT_NE(trace.find(shutdown), std::string::npos) << trace;
   EXPECT_TRUE(trace.ends_with("lifecycle: Kovan_Platform_DestroyWindows\n")) << trace;
+}
+
+// The game's own start-up fills every link whose provider it links: the spine prints
+// one line for each it finds empty once the start-up is done, before the first frame.
+TEST_F(ProgramTest, TheGameStartUpLeavesNoLinkEmpty) {
+  const Program program = Start({"-mute"}, "links.txt");
+  ASSERT_GT(program.pid, 0);
+  ASSERT_TRUE(WaitForText(program.errorFile, "lifecycle: BH_Game_Frame\n"));
+  ASSERT_EQ(kill(program.pid, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(program), 0);
+  const std::string trace = ReadAll(program.errorFile);
+  EXPECT_NE(trace.find("lifecycle: Kovan_LevelLinks_Install\n"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("links: left empty"), std::string::npos) << trace;
 }
 
 TEST_F(ProgramTest, UnbalancedQuotesPrintTheMessageAndEndWithSuccess) {

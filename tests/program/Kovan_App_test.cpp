@@ -9,6 +9,7 @@
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
+#include "engine/program/Kovan_LinkRegistry.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "platform/process/Kovan_MessageBox.h"
@@ -100,6 +101,8 @@ const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_NetLink_RegisterConsole",
                         "Kovan_NetMessaging_Install",
                         "Kovan_EngineServices_Install",
+                        "Kovan_LevelLinks_Install",
+                        "Kovan_CutsceneServices_Install",
                         "BH_Game_Init",
                         "Kovan_RenderMaterial_ClosePermanentSet"};
 const Steps kShutdown = {"Kovan_Entity_TeardownAll",
@@ -107,6 +110,8 @@ const Steps kShutdown = {"Kovan_Entity_TeardownAll",
                          "Kovan_Engine_Shutdown",
                          "Kovan_Render_Shutdown",
                          "Kovan_EngineServices_Remove",
+                         "Kovan_CutsceneServices_Remove",
+                         "Kovan_LevelLinks_Remove",
                          "Kovan_NetMessaging_Uninstall",
                          "Kovan_NetLink_Shutdown",
                          "Kovan_Movie_Shutdown",
@@ -232,6 +237,44 @@ TEST_F(AppTest, AQuitMessageDoesNotEndTheLoop) {
   Kovan_Process_RequestQuit();
   EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd", win::SW_SHOWNORMAL), 0);
   EXPECT_EQ(Kovan_App_GetTrace().back(), "Kovan_Platform_DestroyWindows");
+}
+
+// Without a game, so that the game's links are not asked for.
+TEST_F(AppTest, EveryLinkWhoseProviderIsBuiltIsInstalledByTheStandardLists) {
+  RecordingGameLink::Remove();
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  EXPECT_EQ(Kovan_Links_GetEmptyAtStartUp(), Steps{});
+}
+
+// A copy of the standard late list without one entry.
+std::vector<Kovan_EngineListEntry> LateListWithout(const char* left) {
+  std::vector<Kovan_EngineListEntry> entries;
+  for (const Kovan_EngineListEntry& entry : Kovan_Engine_StandardLists().initLate) {
+    if (std::string(entry.name) != left) entries.push_back(entry);
+  }
+  return entries;
+}
+
+TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
+  struct Case {
+    const char* leftOut;
+    Steps named;
+  };
+  const Case cases[] = {
+      {"Kovan_EngineServices_Install", {"Kovan_NetEngineServices", "Kovan_Net_ServerLink"}},
+      {"Kovan_LevelLinks_Install", {"Kovan_World_LevelResetLink", "Kovan_World_LevelStateLink"}},
+      {"Kovan_CutsceneServices_Install", {"Kovan_CutsceneServices"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leftOut);
+    const std::vector<Kovan_EngineListEntry> late = LateListWithout(c.leftOut);
+    const Kovan_EngineLists& standard = Kovan_Engine_StandardLists();
+    Kovan_Engine_SetLists({standard.init, late, standard.reset, standard.shutdown});
+    Reset();
+    RecordingGameLink::Remove();
+    EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Kovan_Links_GetEmptyAtStartUp(), c.named);
+  }
 }
 
 TEST_F(AppTest, UnbalancedQuotesStopBeforeAnyWindowWithTheMessage) {

@@ -191,6 +191,25 @@ std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name
   return cutscene;
 }
 
+std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Intro() {
+  constexpr uint32_t kLetterboxedAndSkippable = 0x204u;
+  auto cutscene = std::make_unique<Kovan_Cutscene>("Sample.Intro");
+  Kovan_Cutscene& c = *cutscene;
+  c.SetSoundtrack("sting");
+  c.SetDuration(5.0f);
+  c.SetFlags(kLetterboxedAndSkippable);
+  auto camera = std::make_unique<Kovan_CutsceneCamera>(&c);
+  camera->SetName("Cam");
+  camera->SetTargetName("Loc");
+  camera->AddTrack(Kovan_CutsceneSample_Track({0.0f, 2.5f, 5.0f}, 2.0f));
+  c.AddActor(std::move(camera));
+  auto locator = std::make_unique<Kovan_CutsceneActor>(kKovanActorLocator, &c);
+  locator->SetName("Loc");
+  locator->AddTrack(Kovan_CutsceneSample_Track({0.0f, 5.0f}, 1.0f));
+  c.AddActor(std::move(locator));
+  return cutscene;
+}
+
 Kovan_SeedFiles Kovan_CutsceneSample_FuzzSeeds() {
   Kovan_SeedFiles seeds;
   seeds.push_back({"everything", Chunks(*Kovan_CutsceneSample_Everything())});

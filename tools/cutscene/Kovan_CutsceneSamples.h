@@ -21,6 +21,11 @@ std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Track(std::vector<float>
 // and 28), with values other than the defaults.
 std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name = "Everything");
 
+// The sample level's cutscene "Sample.Intro": five seconds, letterboxed and skippable, a
+// camera moving along the level towards a locator, and the streamed sound "sting" as
+// its soundtrack.
+std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Intro();
+
 // Seeds of fuzz_cutscene: the chunk streams of the sample above and of a small
 // cutscene of each actor kind.
 Kovan_SeedFiles Kovan_CutsceneSample_FuzzSeeds();

@@ -7,13 +7,18 @@
 #include "engine/files/Kovan_TempFileOutputStream.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "engine/cutscene/Kovan_Cutscene.h"
+#include "tools/cutscene/Kovan_CutsceneSamples.h"
+#include "tools/cutscene/Kovan_CutsceneWriter.h"
 #include "tools/fx/Kovan_PFXSample.h"
+#include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleFonts.h"
@@ -202,12 +207,34 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
   }
 }
 
+// What a checkpoint of the level saves beside the entities: a dialogue event of the kind
+// whose state word is kept, and the capsules characters use (two placed, one carried by
+// the crate), each with its flag word.
+void AddLevelState(Kovan_ChunkWriter& chunks) {
+  constexpr int32_t kDialogueEventVersion = 5;
+  Kovan_DialogueEventDesc greeting;
+  greeting.m_sName = "Sample.Greeting";
+  greeting.m_iMode = 1;
+  Kovan_AudioChunk_AddDialogueEvent(chunks, kDialogueEventVersion, greeting);
+  Kovan_ToolAtrt capsules;
+  const uint32_t mantle = Kovan_Hash_NameNoCase("Mantle");
+  capsules.m_axStatic = {{mantle, 0.5f, {0.0f, 1.0f, 8.0f}, {2.0f, 1.0f, 8.0f}, 200, 0, 0, {0.0f, 0.0f, 1.0f}, 1},
+                         {mantle, 0.5f, {-4.0f, 1.0f, 8.0f}, {-2.0f, 1.0f, 8.0f}, 201, 0, 0, {0.0f, 0.0f, 1.0f}, 1}};
+  Kovan_ToolCapsule carried{mantle, 0.25f, {}, {}, 202, 0, 0, {0.0f, 0.0f, 1.0f}, 1};
+  carried.m_uEntityId = 100010;
+  carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};
+  capsules.m_axAttached = {carried};
+  Kovan_AtrtWriter_Add(chunks, capsules);
+}
+
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   Kovan_RenderSample_AddLook(chunks);
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
+  AddLevelState(chunks);
+  Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordDesc server;
     if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};

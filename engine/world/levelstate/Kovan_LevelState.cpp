@@ -82,6 +82,8 @@ const StateReader* FindReader(uint32_t type) {
 
 void Kovan_World_SetLevelResetLink(const Kovan_World_LevelResetLink* link) { g_pxReset = link; }
 
+const Kovan_World_LevelResetLink* Kovan_World_GetLevelResetLink() { return g_pxReset; }
+
 void Kovan_Level_Reset() {
   Kovan_Entity_DestroyAll();
   Kovan_EventSystem_Global().ClearDelayed();
@@ -93,6 +95,11 @@ void Kovan_Level_Reset() {
   Call(&Kovan_World_LevelResetLink::StopMusic);
   Call(&Kovan_World_LevelResetLink::StopFullScreenEffects);
   Call(&Kovan_World_LevelResetLink::GameLevelReset);
+}
+
+bool Kovan_Level_ResetAndLoadFile(const char* name) {
+  Kovan_Level_Reset();
+  return Kovan_Resource_LoadFilePlain(name);
 }
 
 bool Kovan_Level_SaveState(Kovan_MemoryBuffer& buffer) {

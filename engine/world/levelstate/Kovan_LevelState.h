@@ -30,8 +30,12 @@ struct Kovan_World_LevelResetLink {
   bool (*GameSave)(Kovan_Stream& stream);
 };
 void Kovan_World_SetLevelResetLink(const Kovan_World_LevelResetLink* link);
+// The installed table, null without one.
+const Kovan_World_LevelResetLink* Kovan_World_GetLevelResetLink();
 
 void Kovan_Level_Reset();
+// The reset sequence, then the file through the plain container loader; its result.
+bool Kovan_Level_ResetAndLoadFile(const char* name);
 // The buffer must have been begun for writing with its header. False when the game's
 // save hook or the stream fails.
 bool Kovan_Level_SaveState(Kovan_MemoryBuffer& buffer);

@@ -81,6 +81,8 @@ bool Kovan_World_SetLevelStateLink(const Kovan_World_LevelStateLink& link) {
 
 void Kovan_World_ClearLevelStateLink() { g_xLink = Kovan_World_LevelStateLink{}; }
 
+const Kovan_World_LevelStateLink& Kovan_World_GetLevelStateLink() { return g_xLink; }
+
 bool Kovan_ChunkWriter_SBIG(Kovan_Stream& stream) {
   if (g_xLink.m_pxZones == nullptr) return true;
   const int32_t count = g_xLink.m_pxZones->GetCount();

@@ -60,6 +60,8 @@ struct Kovan_World_LevelStateLink {
 // A table with any entry missing a function is refused (false, the old one stays).
 bool Kovan_World_SetLevelStateLink(const Kovan_World_LevelStateLink& link);
 void Kovan_World_ClearLevelStateLink();
+// The installed table (every entry null without one).
+const Kovan_World_LevelStateLink& Kovan_World_GetLevelStateLink();
 
 bool Kovan_ChunkWriter_SBIG(Kovan_Stream& stream);
 bool Kovan_ChunkWriter_DLIG(Kovan_Stream& stream);

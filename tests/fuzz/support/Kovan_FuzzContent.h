@@ -3,18 +3,19 @@
 // resource containers. The root's name reaches the fuzzer through the path comparisons
 // it watches, so the gate names it (KOVAN_FUZZ_WORK, a folder of its own) rather than
 // leave it to chance; without it a fresh temporary folder is made. Either way the root
-// becomes the working directory, the file layer starts on it, and the folder and its
-// one input file are removed when the process ends.
+// becomes the working directory, the file layer starts on it, and the folder and what
+// the target wrote in it are removed when the process ends.
 
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/files/Kovan_File.h"
 #include "engine/files/Kovan_ResourceGroup.h"
@@ -29,8 +30,8 @@ inline std::string& Kovan_Fuzz_RootPath() {
 }
 
 inline void Kovan_Fuzz_RemoveRoot() {
-  std::remove((Kovan_Fuzz_RootPath() + "/" + kKovanFuzzInputName).c_str());
-  rmdir(Kovan_Fuzz_RootPath().c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(Kovan_Fuzz_RootPath(), ignored);
 }
 
 // Makes the root once; later calls answer the same one.

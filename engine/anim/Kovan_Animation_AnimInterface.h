@@ -1,5 +1,5 @@
 #pragma once
-// Kovan_AnimInterface: the simple way to play animations on an instance. Players go on
+// Kovan_Animation_AnimInterface: the simple way to play animations on an instance. Players go on
 // the instance's root node under handles from one global counter; a word of play flags
 // chooses the node flags and the transition; handle 0 means the last animation played.
 
@@ -29,13 +29,14 @@ inline constexpr uint32_t kKovanPlayRootRotationFull = 0x1000;
 inline constexpr uint32_t kKovanPlayPriority = 0x8000;
 
 // The node flags a play-flag word selects.
-uint32_t Kovan_AnimInterface_MapFlags(uint32_t playFlags);
+uint32_t Kovan_Animation_AnimInterface_MapFlags(uint32_t playFlags);
 // The transition a play-flag word selects, over `blendTime` seconds.
-std::unique_ptr<Kovan_Animation_Transition> Kovan_AnimInterface_MakeTransition(uint32_t playFlags, float blendTime);
+std::unique_ptr<Kovan_Animation_Transition> Kovan_Animation_AnimInterface_MakeTransition(uint32_t playFlags,
+                                                                                         float blendTime);
 
-class Kovan_AnimInterface {
+class Kovan_Animation_AnimInterface {
  public:
-  explicit Kovan_AnimInterface(Kovan_Animation_HierarchyInstance* owner) : m_pxOwner(owner) {}
+  explicit Kovan_Animation_AnimInterface(Kovan_Animation_HierarchyInstance* owner) : m_pxOwner(owner) {}
 
   uint32_t Play(uint32_t animation, uint32_t playFlags, float blendTime, float startOffset);
   uint32_t PlayRange(uint32_t animation, float start, float end, uint32_t playFlags, float blendTime);
@@ -84,4 +85,4 @@ class Kovan_AnimInterface {
 };
 
 // The next handle of the global counter (starts at 1, never 0).
-uint32_t Kovan_AnimInterface_NextHandle();
+uint32_t Kovan_Animation_AnimInterface_NextHandle();

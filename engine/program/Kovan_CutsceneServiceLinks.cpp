@@ -1,0 +1,79 @@
+#include "engine/program/Kovan_CutsceneServiceLinks.h"
+
+#include "engine/audio/events/Kovan_SoundEvent.h"
+#include "engine/audio/events/Kovan_SoundEventDefs.h"
+#include "engine/audio/streaming/Kovan_StreamingSounds.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
+#include "engine/audio/voice/Kovan_SoundVoice.h"
+#include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/message/Kovan_NetSession.h"
+
+namespace {
+
+// Effects a cutscene spawns: every emitter of the template, owned by no entity.
+constexpr uint16_t kSpawnFlags = 15;
+
+class EngineCutsceneServices final : public Kovan_CutsceneServices {
+ public:
+  int32_t PlayStream(uint32_t nameHash, float startTime) override {
+    return Kovan_Sound_PlayStream(nameHash, false, false, startTime, 0);
+  }
+  bool IsVoicePreparing(int32_t voice) override {
+    const Kovan_SoundVoice* record = Kovan_Sound_GetVoice(voice);
+    return record != nullptr && record->IsStartPending();
+  }
+  void StartVoice(int32_t voice) override {
+    if (Kovan_SoundVoice* record = Kovan_Sound_GetVoice(voice)) record->Play();
+  }
+  void SetVoiceVolume(int32_t voice, float volume) override {
+    if (Kovan_SoundVoice* record = Kovan_Sound_GetVoice(voice)) record->SetVolume(volume);
+  }
+  void StopVoice(int32_t* voice) override { Kovan_Sound_StopVoice(voice); }
+
+  bool PlaySoundEvent(uint32_t hash, const Kovan_Vector3& position, int32_t* handle) override {
+    Kovan_SoundEvent* event = Kovan_SoundEvent_Find(hash);
+    if (event == nullptr) return false;
+    Kovan_SoundEvent_Play(event, handle, &position, 1.0f, kKovanNoEntity);
+    return true;
+  }
+  void SetSoundPosition(int32_t handle, const Kovan_Vector3& position) override {
+    Kovan_SoundEvent_SetPosition(handle, position);
+  }
+  bool IsSoundPlaying(int32_t handle) override { return Kovan_SoundEvent_IsPlaying(handle); }
+  void StopSound(int32_t* handle) override { Kovan_SoundEvent_Stop(handle, 0.0f); }
+
+  bool IsNetworked() override { return Kovan_Net_IsNetworked(); }
+  uint16_t FindEntityType(uint32_t guid) override {
+    const Kovan_Entity* entity = Kovan_Entity_FindServer(guid);
+    return entity != nullptr ? entity->GetType() : 0;
+  }
+
+  uint32_t SpawnEffect(uint32_t templateHash, const Kovan_Vector3& position,
+                       const Kovan_Matrix33& orientation) override {
+    return Kovan_PFX_SpawnEffect(position, orientation, templateHash, nullptr, kSpawnFlags, kKovanNoEntity);
+  }
+  bool EffectExists(uint32_t handle) override { return Kovan_PFX_GetEffectTable().FindAlive(handle) != nullptr; }
+  void MoveEffect(uint32_t handle, const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool) override {
+    Kovan_PFX_GetEffectTable().SetEffectTransform(&handle, position, orientation);
+  }
+  void StopEffect(uint32_t handle, bool kill) override {
+    if (kill) {
+      Kovan_PFX_GetEffectTable().KillEffect(&handle);
+    } else {
+      Kovan_PFX_GetEffectTable().StopEffect(handle, false);
+    }
+  }
+};
+
+EngineCutsceneServices g_xServices;
+
+}  // namespace
+
+void Kovan_CutsceneServices_Install() { Kovan_Cutscene_SetServices(&g_xServices); }
+
+void Kovan_CutsceneServices_Remove() { Kovan_Cutscene_SetServices(nullptr); }
+
+Kovan_CutsceneServices& Kovan_CutsceneServices_Engine() { return g_xServices; }

@@ -1,0 +1,139 @@
+#include "engine/program/Kovan_LinkRegistry.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/chains/Kovan_Animation_ChainWorldLink.h"
+#include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
+#include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_CutsceneServiceLinks.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world_types/Kovan_ModelRender.h"
+
+namespace {
+
+bool MessagingFilled() { return Kovan_Net_GetMessagingFunctions().AddToSendQueue != nullptr; }
+bool PresentationFilled() { return Kovan_Animation_GetPresentationLink() != nullptr; }
+bool ChainWorldFilled() { return Kovan_Animation_GetChainWorldLink().CastEnvironmentRay != nullptr; }
+bool PhysicsRenderFilled() { return Kovan_Physics_GetRenderHooks().drawLine != nullptr; }
+bool MenuTextFilled() { return Kovan_GUIMenu_GetTextLink() != nullptr; }
+bool LevelResetFilled() { return Kovan_World_GetLevelResetLink() != nullptr; }
+bool LevelStateFilled() { return Kovan_World_GetLevelStateLink().m_pxDialogue != nullptr; }
+bool CutsceneServicesFilled() { return &Kovan_Cutscene_Services() == &Kovan_CutsceneServices_Engine(); }
+bool AnimationGameFilled() { return Kovan_Animation_GetGameLink() != nullptr; }
+bool ModelRenderFilled() { return Kovan_ModelRender_GetLink() != nullptr; }
+
+// The rows without an installer name the work that brings their providers.
+constexpr const char* kGame = kKovanGameLibrary;
+
+constexpr Kovan_LinkEntry kLinks[] = {
+    // The window procedure's links and the console's.
+    {"Kovan_Platform_AudioLink", "kovan_audio", "Kovan_Sound_LinkWindow", nullptr, nullptr},
+    {"Kovan_ConsoleHooks (the view)", "kovan_render", "Kovan_RenderConsoleCanvas_Install", nullptr, nullptr},
+    {"Kovan_FileInputFunctions", "kovan_files", "Kovan_File_Init", nullptr, nullptr},
+    {"Kovan_PC_DebugLines services", "kovan_render", "Kovan_PC_DebugLines_InstallServices", nullptr, nullptr},
+    {"Kovan_GraphicsSettings services", "kovan_render", "Kovan_GraphicsSettings_InstallServices", nullptr, nullptr},
+    {"Kovan_Platform_DeviceLink", "kovan_render", "Kovan_Render_Init", nullptr, nullptr},
+    {"Kovan_PC_RenderServices (textures, cameras)", "kovan_render", "Kovan_Render_Init", nullptr, nullptr},
+    {"Kovan_ResourceGroup_SetTexturePoolHooks", "kovan_render", "Kovan_Render_Init", nullptr, nullptr},
+    {"Kovan_FontTextureFunctions", "kovan_render", "Kovan_Render_Init", nullptr, nullptr},
+    {"Kovan_Render_PhysicsMaterials", "kovan_render_physics", "Kovan_Render_InstallPhysicsMaterials", nullptr,
+     nullptr},
+    {"Kovan_Physics_RenderHooks", "kovan_render_physics", "Kovan_Render_InstallPhysicsDebug", PhysicsRenderFilled,
+     nullptr},
+    {"Kovan_Platform_InputLink", "kovan_app", "Kovan_Input_Init", nullptr, nullptr},
+    {"Kovan_ConsoleInputLink", "kovan_app", "Kovan_Console_LinkInput", nullptr, nullptr},
+    {"Kovan_RenderChunks_Install", "kovan_render", "Kovan_Scene_Init", nullptr, nullptr},
+    {"Kovan_DebugTextFontFunctions", "kovan_render", "Kovan_Font_Init", nullptr, nullptr},
+    {"Kovan_EnvModuleSet_Install", "kovan_render_physics", "Kovan_Env_ModuleSet_Init", nullptr, nullptr},
+    {"Kovan_EntityWorldFunctions", "kovan_world", "Kovan_EntityMessages_Init", nullptr, nullptr},
+    // The late list's.
+    {"Kovan_GuiInputLink", "kovan_gui", "Kovan_GUIMenu_Init", nullptr, nullptr},
+    {"Kovan_GUIMenu_TextLink", "kovan_gui", "Kovan_GUIMenu_Init", MenuTextFilled, nullptr},
+    {"Kovan_AnimationChunkLoaders_Install", "kovan_anim", "Kovan_ModelInstance_Init", nullptr, nullptr},
+    {"Kovan_Anim_PresentationLink", "kovan_model", "Kovan_Model_Init", PresentationFilled, nullptr},
+    {"Kovan_Render_AnimatedFunctions", "kovan_model", "Kovan_Model_Init", nullptr, nullptr},
+    {"Kovan_Render_SortedListModelFunctions", "kovan_model", "Kovan_Model_Init", nullptr, nullptr},
+    {"Kovan_CutsceneLoaders_Install", "kovan_cutscene", "Kovan_Cutscenes_Init", nullptr, nullptr},
+    {"Kovan_SoundEvent_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
+    {"Kovan_Dialogue_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
+    {"Kovan_PFX_InstallLoaders", "kovan_fx", "Kovan_SpecialFX_Init", nullptr, nullptr},
+    {"Kovan_EventBankFunctions", "kovan_world", "Kovan_EventSystem_Init", nullptr, nullptr},
+    {"Kovan_AtrtChunkLoader_Install", "kovan_physics", "Kovan_PhysicsQuery_Init", nullptr, nullptr},
+    {"Kovan_PhysicsChunkLoaders_Install", "kovan_physics", "Kovan_Physics_Init", nullptr, nullptr},
+    {"Kovan_Anim_ChainWorldLink", "kovan_physics", "Kovan_Physics_Init", ChainWorldFilled, nullptr},
+    {"Kovan_World_PhysicsLink", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
+    {"Kovan_Capsule_SetEntityLookup", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
+    {"Kovan_RayTestHierarchy_InstallRayPass", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
+    {"Kovan_NetMessagingFunctions", "kovan_net", "Kovan_NetMessaging_Install", MessagingFilled, nullptr},
+    {"Kovan_Net_SessionLink", "kovan_net", "Kovan_NetMessaging_Install", nullptr, nullptr},
+    {"Kovan_Net_ReplicationLink", "kovan_net", "Kovan_NetMessaging_Install", nullptr, nullptr},
+    {"Kovan_NetEngineServices", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
+    {"Kovan_World_LevelResetLink", "kovan_program", "Kovan_LevelLinks_Install", LevelResetFilled, nullptr},
+    {"Kovan_World_LevelStateLink", "kovan_program", "Kovan_LevelLinks_Install", LevelStateFilled, nullptr},
+    {"Kovan_CutsceneServices", "kovan_program", "Kovan_CutsceneServices_Install", CutsceneServicesFilled, nullptr},
+    {"Kovan_Net_ServerLink", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
+    {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
+    // The game's, installed before the spine starts or by its boot and init hooks.
+    {"Kovan_App_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
+    {"Kovan_Net_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_EntityGameHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_FontTextHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_SubtitleDrawFunctions", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"BH_GameFlowLink", kGame, "BH_Game_Init", nullptr, nullptr},
+    {"BH_WorldServices", kGame, "BH_Game_Init", nullptr, nullptr},
+    // Not installed: their providers come with later work.
+    {"Kovan_EntityRenderHooks", "kovan_model", nullptr, nullptr, "the render list of entities"},
+    {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
+    {"Kovan_Model_EffectsLink", "kovan_fx", nullptr, nullptr, "the composite effects and coronas"},
+    {"Kovan_Model_LightingLink", "lighting", nullptr, nullptr, "light probes and shadows"},
+    {"Kovan_Render_LightingFunctions", "lighting", nullptr, nullptr, "light probes and shadows"},
+    {"Kovan_Render_ShapeFunctions", "kovan_model", nullptr, nullptr, "the shape registry's drawing"},
+    {"Kovan_Render_UvAnimationFunctions", "kovan_anim", nullptr, nullptr, "texture-coordinate animation playback"},
+    {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},
+    {"Kovan_Anim_PhysicsLink", "kovan_physics", nullptr, nullptr, "the skeletons' polygon-mesh collision"},
+    {"Kovan_Anim_MessageLink", "kovan_world", nullptr, nullptr, "the characters' move messages"},
+    {"Kovan_Audio_InstallCameras", "kovan_render", nullptr, nullptr, "the listeners from the player cameras"},
+    {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
+    {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
+    {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
+    {"Kovan_CutsceneGameHooks", kGame, nullptr, nullptr, "the game's cutscene class"},
+    {"Kovan_WorldTypes_RouteLink", "zell", nullptr, nullptr, "the AI framework's route links"},
+    {"BH_PlayerServices", kGame, nullptr, nullptr, "the player's services"},
+};
+
+bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {
+  return entry.installer != nullptr && (withGame || std::string(entry.provider) != kKovanGameLibrary);
+}
+
+std::vector<std::string>& EmptyAtStartUp() {
+  static std::vector<std::string> empty;
+  return empty;
+}
+
+}  // namespace
+
+Kovan_LinkList Kovan_Links_All() { return kLinks; }
+
+std::vector<std::string> Kovan_Links_FindEmpty(Kovan_LinkList links, const std::vector<std::string>& trace,
+                                               bool withGame) {
+  std::vector<std::string> empty;
+  for (const Kovan_LinkEntry& entry : links) {
+    if (!IsPresent(entry, withGame)) continue;
+    const bool installed = std::find(trace.begin(), trace.end(), entry.installer) != trace.end();
+    if (!installed || (entry.filled != nullptr && !entry.filled())) empty.emplace_back(entry.link);
+  }
+  return empty;
+}
+
+void Kovan_Links_CheckStartUp(bool withGame) {
+  EmptyAtStartUp() = Kovan_Links_FindEmpty(kLinks, Kovan_App_GetTrace(), withGame);
+  for (const std::string& link : EmptyAtStartUp()) std::fprintf(stderr, "links: left empty: %s\n", link.c_str());
+}
+
+const std::vector<std::string>& Kovan_Links_GetEmptyAtStartUp() { return EmptyAtStartUp(); }

@@ -1,0 +1,138 @@
+// A checkpoint of the sample level through the engine's own start-up: the level reset
+// runs the steps whose owners exist, and a snapshot restored gives back what the
+// level-state chunks of those owners hold, byte for byte when it is written again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/physics/queries/Kovan_CapsuleSet.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
+#include "tests/game/BH_SampleRunSupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct CheckpointRun {
+  bool loaded = false;
+  int32_t capsules = 0;
+  uint32_t effectsBeforeReset = 0;
+  uint32_t effectsAfterReset = 0;
+  int32_t dialogueAfterReset = 0;
+  bool restored = false;
+  int32_t dialogueRestored = 0;
+  std::vector<uint32_t> flagsRestored;
+  Bytes first;
+  Bytes second;
+};
+
+CheckpointRun g_xRun;
+
+Kovan_DialogueEvent* Greeting() { return Kovan_Dialogue_FindEvent(Kovan_Hash_NameNoCase("Sample.Greeting")); }
+
+// The capsules' flag words: the two placed ones, then the carried one.
+std::vector<Kovan_Capsule*> Capsules() {
+  Kovan_CapsuleSet& set = *Kovan_CapsuleSet::Get();
+  std::vector<Kovan_Capsule*> capsules;
+  for (uint32_t i = 0; i < set.GetStaticCount(); ++i) capsules.push_back(&set.GetStatic(i));
+  for (uint32_t i = 0; i < set.GetAttachedCount(); ++i) capsules.push_back(&set.GetAttached(i));
+  return capsules;
+}
+
+void SetState(int32_t dialogue, const std::vector<uint32_t>& flags) {
+  Greeting()->m_iLastPicked = dialogue;
+  std::vector<Kovan_Capsule*> capsules = Capsules();
+  for (size_t i = 0; i < capsules.size() && i < flags.size(); ++i) capsules[i]->m_uFlags = flags[i];
+}
+
+Bytes Save(Kovan_FixedMemoryBuffer& buffer) {
+  buffer.BeginWrite(true);
+  if (!Kovan_Level_SaveState(buffer)) return {};
+  return Bytes(buffer.GetData(), buffer.GetData() + buffer.GetSize());
+}
+
+// The first frame of the program: the level, a checkpoint, a reset and the restore.
+bool CheckpointFrame() {
+  CheckpointRun& run = g_xRun;
+  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc") && Greeting() != nullptr;
+  if (!run.loaded) return false;
+  run.capsules = static_cast<int32_t>(Capsules().size());
+  SetState(2, {0x11, 0x20, 0x31});
+  Kovan_PFX_SpawnEffect({}, Kovan_Matrix33::Identity(), Kovan_Hash_NameNoCase("Sample.Sparks"), nullptr, 15, 999);
+  run.effectsBeforeReset = Kovan_PFX_GetEffectTable().GetCount();
+  Kovan_FixedMemoryBuffer buffer(kKovanLevelStateBufferSize);
+  run.first = Save(buffer);
+
+  Kovan_Level_Reset();
+  run.effectsAfterReset = Kovan_PFX_GetEffectTable().GetCount();
+  run.dialogueAfterReset = Greeting()->m_iLastPicked;
+  SetState(7, {0, 0, 0});
+
+  buffer.BeginRead();
+  run.restored = Kovan_Level_RestoreState(buffer, true);
+  run.dialogueRestored = Greeting()->m_iLastPicked;
+  for (const Kovan_Capsule* capsule : Capsules()) run.flagsRestored.push_back(capsule->m_uFlags);
+  Kovan_FixedMemoryBuffer again(kKovanLevelStateBufferSize);
+  run.second = Save(again);
+  return false;
+}
+
+// The snapshot's chunks after its header, each whole: the state chunks in their order,
+// and the entity records sorted, since the order of the live-entity list is not part of
+// the level's state.
+struct Chunks {
+  std::vector<Bytes> state;
+  std::vector<Bytes> entities;
+  bool operator==(const Chunks&) const = default;
+};
+
+Chunks Split(const Bytes& snapshot) {
+  constexpr size_t kHeader = 8;
+  Chunks chunks;
+  for (size_t at = kHeader; at + 8 <= snapshot.size();) {
+    const uint32_t size = static_cast<uint32_t>(snapshot[at + 4]) | static_cast<uint32_t>(snapshot[at + 5]) << 8 |
+                          static_cast<uint32_t>(snapshot[at + 6]) << 16 | static_cast<uint32_t>(snapshot[at + 7]) << 24;
+    if (size < 8 || at + size > snapshot.size()) break;
+    const Bytes chunk(snapshot.begin() + static_cast<std::ptrdiff_t>(at),
+                      snapshot.begin() + static_cast<std::ptrdiff_t>(at + size));
+    (std::equal(chunk.begin(), chunk.begin() + 4, "ENTI") ? chunks.entities : chunks.state).push_back(chunk);
+    at += size;
+  }
+  std::sort(chunks.entities.begin(), chunks.entities.end());
+  return chunks;
+}
+
+bool HasChunk(const Chunks& chunks, const char* type) {
+  return std::any_of(chunks.state.begin(), chunks.state.end(),
+                     [type](const Bytes& chunk) { return std::equal(chunk.begin(), chunk.begin() + 4, type); });
+}
+
+TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointByteForByte) {
+  g_xRun = CheckpointRun{};
+  BH_RunSampleFrame(CheckpointFrame);
+
+  const CheckpointRun& run = g_xRun;
+  ASSERT_TRUE(run.loaded);
+  EXPECT_EQ(run.capsules, 3);
+  // The reset's particle and dialogue steps ran.
+  EXPECT_EQ(run.effectsBeforeReset, 1u);
+  EXPECT_EQ(run.effectsAfterReset, 0u);
+  EXPECT_EQ(run.dialogueAfterReset, -1);
+  // The snapshot carries the owners' chunks, and the restore gives their words back.
+  const Chunks first = Split(run.first);
+  EXPECT_TRUE(HasChunk(first, "DLIG"));
+  EXPECT_TRUE(HasChunk(first, "ATIG"));
+  EXPECT_EQ(first.entities.size(), 3u);  // the three rigid bodies: crate, post and figure
+  EXPECT_TRUE(run.restored);
+  EXPECT_EQ(run.dialogueRestored, 2);
+  EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x31}));
+  EXPECT_EQ(run.second.size(), run.first.size());
+  EXPECT_EQ(Split(run.second), first);
+}
+
+}  // namespace
