@@ -135,21 +135,17 @@ std::vector<uint8_t> RawMessage(uint32_t sequence, uint32_t payloadBytes, bool r
   return body;
 }
 
-// One round of the scene; the rate of the messages that arrived.
-double Round(LoopbackPair& pair, uint32_t total, bool reliable, uint32_t payloadBytes) {
+// One round of the scene: `sendStep(sent)` sends what one network step sends and answers
+// the new count, then both links are serviced; the rate of the messages that arrived.
+template <typename SendStep>
+double Round(LoopbackPair& pair, uint32_t total, SendStep sendStep) {
   Counts::delivered = 0;
-  Kovan_NetConnection* connection = pair.Connection();
   const auto start = Clock::now();
   auto lastDelivery = start;
   const auto hardEnd = start + std::chrono::seconds(20);
   uint32_t sent = 0;
   while (Counts::delivered < total && Clock::now() < hardEnd) {
-    for (int i = 0; i < kBatchPackets && sent < total; ++i) {
-      if (reliable && connection->ResendList().Count() >= kKovanNetResendEntries) break;
-      const std::vector<uint8_t> body = RawMessage(sent, payloadBytes, reliable);
-      if (!connection->SendPacket(body.data(), static_cast<int32_t>(body.size()), reliable)) break;
-      ++sent;
-    }
+    sent = sendStep(sent);
     const uint64_t before = Counts::delivered;
     pair.Service();
     if (Counts::delivered != before) lastDelivery = Clock::now();
@@ -159,85 +155,69 @@ double Round(LoopbackPair& pair, uint32_t total, bool reliable, uint32_t payload
   return seconds > 0.0 ? static_cast<double>(Counts::delivered) / seconds : 0.0;
 }
 
+// The rounds of one benchmark: the median rate and what arrived of the last round.
+template <typename MakeStep>
+void Rounds(benchmark::State& state, MakeStep makeStep) {
+  LoopbackPair pair;
+  if (!pair.Ready()) {
+    state.SkipWithError("no loopback connection");
+    return;
+  }
+  const auto total = static_cast<uint32_t>(state.range(0));
+  std::vector<double> rates;
+  uint64_t delivered = 0;
+  for (auto _ : state) {
+    rates.push_back(Round(pair, total, makeStep(pair.Connection(), total)));
+    delivered = Counts::delivered;
+  }
+  std::sort(rates.begin(), rates.end());
+  state.counters["msgs_per_s"] = rates[rates.size() / 2];
+  state.counters["delivered_percent"] = 100.0 * static_cast<double>(delivered) / total;
+}
+
+// The raw path: each message a datagram of its own, reliable ones while the resend list
+// has room.
 void LoopbackMessages(benchmark::State& state, bool reliable) {
-  LoopbackPair pair;
-  if (!pair.Ready()) {
-    state.SkipWithError("no loopback connection");
-    return;
-  }
-  const auto total = static_cast<uint32_t>(state.range(0));
-  std::vector<double> rates;
-  uint64_t delivered = 0;
-  for (auto _ : state) {
-    rates.push_back(Round(pair, total, reliable, 32));
-    delivered = Counts::delivered;
-  }
-  std::sort(rates.begin(), rates.end());
-  state.counters["msgs_per_s"] = rates[rates.size() / 2];
-  state.counters["delivered_percent"] = 100.0 * static_cast<double>(delivered) / total;
+  Rounds(state, [reliable](Kovan_NetConnection* connection, uint32_t total) {
+    return [connection, total, reliable](uint32_t sent) {
+      for (int i = 0; i < kBatchPackets && sent < total; ++i) {
+        if (reliable && connection->ResendList().Count() >= kKovanNetResendEntries) break;
+        const std::vector<uint8_t> body = RawMessage(sent, 32, reliable);
+        if (!connection->SendPacket(body.data(), static_cast<int32_t>(body.size()), reliable)) break;
+        ++sent;
+      }
+      return sent;
+    };
+  });
 }
 
-// The game's path: a network step queues up to kBatchPackets messages, flushes the queue
-// and services both links. Unreliable only: the resend list's 16384 bytes hold about 13
-// full batches, and with so few datagrams in flight the peer's acknowledgements wait for
-// their 250 ms flush, so a reliable stream of batches runs at the acknowledgement rate,
-// not the link's; the raw reliable figure below measures the link.
-double QueuedRound(LoopbackPair& pair, uint32_t total, bool reliable) {
-  Counts::delivered = 0;
-  Kovan_NetConnection* connection = pair.Connection();
-  Kovan_NetSendQueue queue(reliable);
-  Kovan_MessageHeader header;
-  header.id = 0x8001;
-  header.destination = 1000;
-  header.length = 32;
-  uint8_t payload[32] = {};
-  const auto start = Clock::now();
-  auto lastDelivery = start;
-  const auto hardEnd = start + std::chrono::seconds(20);
-  uint32_t sent = 0;
-  while (Counts::delivered < total && Clock::now() < hardEnd) {
-    for (int i = 0; i < kBatchPackets && sent < total; ++i) {
-      // A full queue sends itself: the resend list (128 datagrams, 16384 bytes) must hold
-      // that datagram and the step's last flush.
-      const Kovan_NetResendList& resend = connection->ResendList();
-      constexpr size_t kTwoBatches = 2 * (kKovanNetSendQueueBytes + kKovanMessageHeaderBytes + kKovanNetPrefixBytes);
-      if (reliable && (resend.Count() >= kKovanNetResendEntries - 2 || resend.TotalBytes() + kTwoBatches > kKovanNetResendBytes))
-        break;
-      Kovan_StoreLittleEndian32(sent, payload);
-      if (!queue.AddMessage(connection, header, payload)) break;
-      ++sent;
-    }
-    queue.Flush(connection);
-    const uint64_t before = Counts::delivered;
-    pair.Service();
-    if (Counts::delivered != before) lastDelivery = Clock::now();
-    if (sent == total && Clock::now() - lastDelivery > std::chrono::milliseconds(500)) break;
-  }
-  const double seconds = std::chrono::duration<double>(lastDelivery - start).count();
-  return seconds > 0.0 ? static_cast<double>(Counts::delivered) / seconds : 0.0;
+// The game's path: a network step queues up to kBatchPackets messages and flushes the
+// queue. Unreliable only: the resend list's 16384 bytes hold about 13 full batches, and
+// with so few datagrams in flight the peer's acknowledgements wait for their 250 ms
+// flush, so a reliable stream of batches runs at the acknowledgement rate, not the
+// link's; the raw reliable figure measures the link.
+void QueuedMessages(benchmark::State& state) {
+  Kovan_NetSendQueue queue(false);
+  Rounds(state, [&queue](Kovan_NetConnection* connection, uint32_t total) {
+    return [connection, total, &queue](uint32_t sent) {
+      Kovan_MessageHeader header;
+      header.id = 0x8001;
+      header.destination = 1000;
+      header.length = 32;
+      uint8_t payload[32] = {};
+      for (int i = 0; i < kBatchPackets && sent < total; ++i) {
+        Kovan_StoreLittleEndian32(sent, payload);
+        if (!queue.AddMessage(connection, header, payload)) break;
+        ++sent;
+      }
+      queue.Flush(connection);
+      return sent;
+    };
+  });
 }
 
-void QueuedMessages(benchmark::State& state, bool reliable) {
-  LoopbackPair pair;
-  if (!pair.Ready()) {
-    state.SkipWithError("no loopback connection");
-    return;
-  }
-  const auto total = static_cast<uint32_t>(state.range(0));
-  std::vector<double> rates;
-  uint64_t delivered = 0;
-  for (auto _ : state) {
-    rates.push_back(QueuedRound(pair, total, reliable));
-    delivered = Counts::delivered;
-  }
-  std::sort(rates.begin(), rates.end());
-  state.counters["msgs_per_s"] = rates[rates.size() / 2];
-  state.counters["delivered_percent"] = 100.0 * static_cast<double>(delivered) / total;
-}
-
-void BM_LoopbackQueuedUnreliable(benchmark::State& state) { QueuedMessages(state, false); }
+void BM_LoopbackQueuedUnreliable(benchmark::State& state) { QueuedMessages(state); }
 BENCHMARK(BM_LoopbackQueuedUnreliable)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 
 void BM_LoopbackUnreliable(benchmark::State& state) { LoopbackMessages(state, false); }
 BENCHMARK(BM_LoopbackUnreliable)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

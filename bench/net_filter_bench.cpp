@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/support/Kovan_BenchCountingLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/net/Kovan_NetConnection.h"
 #include "engine/net/Kovan_NetLink.h"
@@ -29,20 +30,6 @@ constexpr uint32_t kPayloadBytes = 72;
 constexpr uint32_t kPeerBase = 0x0100007F;
 constexpr uint16_t kPort = 3658;
 
-class CountingLink : public Kovan_NetLink {
- public:
-  int GetLastError() const override { return 0; }
-  bool Open(uint32_t, uint16_t*) override { return true; }
-  void Close() override {}
-  bool Poll() override { return true; }
-  bool Send(const Kovan_NetSendRecord&) override {
-    ++datagrams;
-    return true;
-  }
-  bool SetBroadcast(bool) override { return true; }
-  uint64_t datagrams = 0;
-};
-
 // A networked host session with 7 remote machines of one player each (1001..1007), their
 // connections on a counting link; `suspended` of those players are held back.
 class HostOfSeven {
@@ -50,7 +37,7 @@ class HostOfSeven {
   explicit HostOfSeven(int32_t suspended) {
     Kovan_Time_Init();
     Kovan_Net_ResetModule();
-    link_ = new CountingLink();
+    link_ = new Kovan_BenchCountingLink();
     Kovan_Net_SetLinkForTest(link_);
     Kovan_NetMessaging_Install();
     Kovan_NetSessionSettings settings;
@@ -88,7 +75,7 @@ class HostOfSeven {
   const std::vector<Kovan_NetConnection*>& Connections() const { return connections_; }
 
  private:
-  CountingLink* link_;
+  Kovan_BenchCountingLink* link_;
   std::vector<int32_t> machines_;
   std::vector<Kovan_NetConnection*> connections_;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Kovan_BenchCountingLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/net/Kovan_NetConnection.h"
 #include "engine/net/Kovan_NetLink.h"
@@ -22,26 +23,6 @@ constexpr uint32_t kPeerBase = 0x0100007F;
 constexpr uint16_t kPort = 3658;
 constexpr int32_t kMessagesPerRound = 10000;
 
-// Keeps the last datagram, so the unwrap can read what a flush sent.
-class CountingLink : public Kovan_NetLink {
- public:
-  int GetLastError() const override { return 0; }
-  bool Open(uint32_t, uint16_t*) override { return true; }
-  void Close() override {}
-  bool Poll() override { return true; }
-  bool Send(const Kovan_NetSendRecord& record) override {
-    ++datagrams;
-    bytes += record.size;
-    last.assign(record.datagram, record.datagram + record.size);
-    return true;
-  }
-  bool SetBroadcast(bool) override { return true; }
-
-  uint64_t datagrams = 0;
-  uint64_t bytes = 0;
-  std::vector<uint8_t> last;
-};
-
 struct Machines {
   explicit Machines(int32_t count) {
     static const bool ready = [] {
@@ -54,7 +35,7 @@ struct Machines {
     for (int32_t i = 0; i < count; ++i)
       connections.push_back(link.FindOrCreate(kPeerBase + (i << 24), kPort, true));
   }
-  CountingLink link;
+  Kovan_BenchCountingLink link{true};
   std::vector<Kovan_NetConnection*> connections;
 };
 
@@ -67,7 +48,7 @@ Kovan_MessageHeader Header(uint32_t payloadBytes) {
   return header;
 }
 
-void Report(benchmark::State& state, const CountingLink& link, uint64_t messages) {
+void Report(benchmark::State& state, const Kovan_BenchCountingLink& link, uint64_t messages) {
   state.SetItemsProcessed(static_cast<int64_t>(messages));
   state.counters["packets_per_msg"] = static_cast<double>(link.datagrams) / static_cast<double>(messages);
   state.counters["bytes_per_msg"] = static_cast<double>(link.bytes) / static_cast<double>(messages);
