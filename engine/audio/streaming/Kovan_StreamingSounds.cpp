@@ -183,8 +183,8 @@ void StartJob(void* object, int32_t) {
                          (request->music ? KOVAN_XAUDIO2_VOICE_MUSIC : 0u);
   if (engine == nullptr || !OpenStream(stream, *request->info) ||
       !Kovan_Succeeded(engine->CreateSourceVoice(&source, &stream.format, flags, 2.0f, &voice))) {
-    stream.starting = false;
     voice.SetStartPending(false);
+    stream.starting = false;
     return;
   }
   voice.m_pxSource = source;
@@ -200,8 +200,11 @@ void StartJob(void* object, int32_t) {
     Refill(stream);
     Refill(stream);
   }
-  stream.starting = false;
+  // The voice is ready before the stream stops counting as starting: whoever sees the
+  // stream idle (the next audio update, a test waiting for it) then also sees the voice's
+  // start no longer pending and starts it.
   voice.SetStartPending(false);
+  stream.starting = false;
 }
 
 bool IsIdle(const Kovan_SoundStream& stream) { return stream.stopped && !stream.refillQueued && !stream.starting; }
