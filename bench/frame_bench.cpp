@@ -95,12 +95,17 @@ bool InLevel() {
          core.GetConnectionMachine().GetCurrentIndex() == kBHConnectionPlaying;
 }
 
-// The program, started once for the whole run, as game/main.cpp starts it.
+// The program, started once for the whole run, as game/main.cpp starts it, and shut down
+// by main before the statics go: the engine's shutdown needs them.
 class Program {
  public:
   static Program& Get() {
-    static Program program;
-    return program;
+    if (s_pxProgram == nullptr) s_pxProgram = new Program();
+    return *s_pxProgram;
+  }
+  static void ShutDown() {
+    delete s_pxProgram;
+    s_pxProgram = nullptr;
   }
   bool Ready() const { return m_bReady; }
 
@@ -128,6 +133,7 @@ class Program {
     BH_Game_RemoveEngineHooks();
   }
   bool m_bReady = false;
+  static inline Program* s_pxProgram = nullptr;
 };
 
 void ReportShare(benchmark::State& state, double processSeconds) {
@@ -197,4 +203,11 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  Program::ShutDown();
+  benchmark::Shutdown();
+  return 0;
+}
