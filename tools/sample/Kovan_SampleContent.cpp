@@ -207,6 +207,20 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
   }
 }
 
+// A capsule along +z with the flags every sample capsule has.
+Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3& endA, const Kovan_Vector3& endB,
+                                uint32_t id) {
+  Kovan_ToolCapsule capsule;
+  capsule.m_uKind = kind;
+  capsule.m_fRadius = radius;
+  capsule.m_xEndA = endA;
+  capsule.m_xEndB = endB;
+  capsule.m_uId = id;
+  capsule.m_xDirection = {0.0f, 0.0f, 1.0f};
+  capsule.m_uFlags = 1;
+  return capsule;
+}
+
 // What a checkpoint of the level saves beside the entities: a dialogue event of the kind
 // whose state word is kept, and the capsules characters use (two placed, one carried by
 // the crate), each with its flag word.
@@ -218,9 +232,9 @@ void AddLevelState(Kovan_ChunkWriter& chunks) {
   Kovan_AudioChunk_AddDialogueEvent(chunks, kDialogueEventVersion, greeting);
   Kovan_ToolAtrt capsules;
   const uint32_t mantle = Kovan_Hash_NameNoCase("Mantle");
-  capsules.m_axStatic = {{mantle, 0.5f, {0.0f, 1.0f, 8.0f}, {2.0f, 1.0f, 8.0f}, 200, 0, 0, {0.0f, 0.0f, 1.0f}, 1},
-                         {mantle, 0.5f, {-4.0f, 1.0f, 8.0f}, {-2.0f, 1.0f, 8.0f}, 201, 0, 0, {0.0f, 0.0f, 1.0f}, 1}};
-  Kovan_ToolCapsule carried{mantle, 0.25f, {}, {}, 202, 0, 0, {0.0f, 0.0f, 1.0f}, 1};
+  capsules.m_axStatic = {MantleCapsule(mantle, 0.5f, {0.0f, 1.0f, 8.0f}, {2.0f, 1.0f, 8.0f}, 200),
+                         MantleCapsule(mantle, 0.5f, {-4.0f, 1.0f, 8.0f}, {-2.0f, 1.0f, 8.0f}, 201)};
+  Kovan_ToolCapsule carried = MantleCapsule(mantle, 0.25f, {}, {}, 202);
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};
   capsules.m_axAttached = {carried};
