@@ -53,8 +53,11 @@ struct LevelRun {
   // game's session start.
   static void Init() {
     BH_Session_StartNetwork();
-    for (const BH_SampleFile& file : BH_SampleLoader_GetFiles())
-      if (std::string(file.m_pcPath) == "Envs\\Demo_SPS.pc") EXPECT_TRUE(BH_SampleLoader_LoadFile(file).m_bLoaded);
+    for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
+      if (std::string(file.m_pcPath) == "Envs\\Demo_SPS.pc") {
+        EXPECT_TRUE(BH_SampleLoader_LoadFile(file).m_bLoaded);
+      }
+    }
     BH_Game_StartSession(false);
   }
   // As leaving the level does, before the program tears the entities down.
