@@ -1419,11 +1419,18 @@ constexpr float kBandedArea = 65536.0f;
 constexpr int32_t kBandRows = 32;
 constexpr int32_t kMostBands = 16;
 
-// The bands a draw is shared out in (1: the drawing thread draws it alone): pixel routines
-// and the reference path draw alone, and so do draws too small to pay for the sharing.
+// A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
+// time it is seen: decoding every bound stage's level first leaves the bands only reading.
+void DecodeBoundLevels(const Pipeline& pipeline) {
+  for (uint32_t stage = 0; stage < Kovan_D3D_SamplerCount; ++stage) Kovan_Gfx_ViewOfStage(pipeline, stage);
+}
+
+// The bands a draw is shared out in (1: the drawing thread draws it alone): the reference
+// path draws alone, and so do draws too small to pay for the sharing. Pixel routines are
+// functions of their inputs and the pipeline, so their draws share out like the rest.
 int32_t BandCount(const PixelSetup& setup, const TriangleList& list) {
   const uint32_t threads = Kovan_Gfx_GetControl().bandThreads;
-  if (setup.output.scalar || setup.pixelRoutine != nullptr || threads == 0) return 1;
+  if (setup.output.scalar || threads == 0) return 1;
   float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
   for (UINT i = 0; i < list.indexCount; ++i) {
     if (!list.valid[i]) continue;
@@ -1441,6 +1448,7 @@ int32_t BandCount(const PixelSetup& setup, const TriangleList& list) {
   if (!(width > 0.0f && height > 0.0f && width * height >= kBandedArea)) return 1;
   const int32_t bands = std::min<int32_t>(static_cast<int32_t>(height) / kBandRows,
                                           Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1);
+  if (bands > 1 && setup.pixelRoutine != nullptr) DecodeBoundLevels(*list.pipeline);
   return std::clamp(bands, 1, kMostBands);
 }
 

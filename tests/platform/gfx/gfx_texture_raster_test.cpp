@@ -5,7 +5,9 @@
 // the device decodes, drawn once by the reference path (stages interpreted per pixel,
 // one-pixel output, one thread) and once by the fast one (rows sampled and combined
 // whole, four-wide output, large draws in bands on the device's threads): identical
-// pixels. And the decoded copy of a level follows every change of the level.
+// pixels. Some draws go through a pixel routine instead of the stages, which the fast
+// path shares out in bands too. And the decoded copy of a level follows every change of
+// the level.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
 #include "tests/platform/gfx/gfx_test_device.h"
 
@@ -72,8 +76,18 @@ const Preset kPresets[] = {
 constexpr size_t kPresetCount = sizeof(kPresets) / sizeof(kPresets[0]);
 
 // One draw: its preset, filter, addressing, textures and quads.
+// Both stages' texels blended by the diffuse alpha, times the diffuse colour.
+void BlendStages(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  float first[4], second[4];
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], first);
+  Kovan_Gfx_Sample(pipeline, 1, in.texcoord[0][1], in.texcoord[0][0], second);
+  const float weight = in.colour[0][3];
+  for (int c = 0; c < 4; ++c) out[c] = (first[c] * weight + second[c] * (1.0f - weight)) * in.colour[0][c];
+}
+
 struct SceneDraw {
   size_t preset = 0;
+  bool routine = false;
   DWORD filter = D3DTEXF_LINEAR, address = D3DTADDRESS_WRAP;
   int textures[2] = {0, 0};
   DWORD factor = 0;
@@ -87,8 +101,12 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     device_ = MakeTestDevice(d3d_, kWidth, kHeight);
     ASSERT_NE(device_, nullptr);
+    Kovan_Gfx_RegisterPixelRoutine("test_blend_stages", BlendStages);
+    const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_blend_stages");
+    ASSERT_EQ(device_->CreatePixelShader(form.data(), &routine_), D3D_OK);
   }
   void TearDown() override {
+    if (routine_ != nullptr) routine_->Release();
     for (IDirect3DTexture9* texture : textures_) texture->Release();
     device_->Release();
     d3d_->Release();
@@ -168,6 +186,7 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
       draw.factor = static_cast<DWORD>(random());
       draw.blend = random() % 2 == 0;
       draw.alphaTest = random() % 4 == 0;
+      draw.routine = random() % 5 == 0;
       const int quads = 1 + static_cast<int>(random() % 4);
       for (int q = 0; q < quads; ++q) AddQuad(random, &draw);
       scene.push_back(draw);
@@ -206,6 +225,7 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
     device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
     for (const SceneDraw& draw : scene) {
       ApplyPreset(kPresets[draw.preset]);
+      device_->SetPixelShader(draw.routine ? routine_ : nullptr);
       device_->SetRenderState(D3DRS_TEXTUREFACTOR, draw.factor);
       device_->SetRenderState(D3DRS_ALPHABLENDENABLE, draw.blend);
       device_->SetRenderState(D3DRS_ALPHATESTENABLE, draw.alphaTest);
@@ -226,6 +246,7 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
 
   IDirect3D9* d3d_ = nullptr;
   IDirect3DDevice9* device_ = nullptr;
+  IDirect3DPixelShader9* routine_ = nullptr;
   std::vector<IDirect3DTexture9*> textures_;
 };
 
