@@ -10,6 +10,13 @@ bool DeliverHeld(Kovan_NetLink* link, const uint8_t* datagram, size_t size, uint
 
 }  // namespace
 
+Kovan_NetLink_UDP::Kovan_NetLink_UDP() {
+  for (int i = 0; i < kKovanNetReceiveBatch; ++i) {
+    batch_[i].buffer = buffers_.get() + static_cast<size_t>(i) * kKovanNetReceiveBufferBytes;
+    batch_[i].capacity = kKovanNetReceiveBufferBytes;
+  }
+}
+
 Kovan_NetLink_UDP::~Kovan_NetLink_UDP() { Close(); }
 
 int Kovan_NetLink_UDP::GetLastError() const { return Kovan_Wsa_GetLastError(); }
@@ -59,12 +66,8 @@ bool Kovan_NetLink_UDP::Poll() {
   return true;
 }
 
+// The read fills in size, sender and truncation of every datagram it returns.
 bool Kovan_NetLink_UDP::ReceiveBatch(int* received) {
-  for (int i = 0; i < kKovanNetReceiveBatch; ++i) {
-    batch_[i] = Kovan_SocketDatagram{};
-    batch_[i].buffer = buffers_.get() + static_cast<size_t>(i) * kKovanNetReceiveBufferBytes;
-    batch_[i].capacity = kKovanNetReceiveBufferBytes;
-  }
   *received = Kovan_Sock_ReceiveMany(socket_, batch_, kKovanNetReceiveBatch);
   if (*received < 0) {
     const int error = Kovan_Wsa_GetLastError();

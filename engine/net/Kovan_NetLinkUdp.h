@@ -15,6 +15,7 @@ inline constexpr uint16_t kKovanNetLastFallbackPort = 27023;
 
 class Kovan_NetLink_UDP : public Kovan_NetLink {
  public:
+  Kovan_NetLink_UDP();
   ~Kovan_NetLink_UDP() override;
   int GetLastError() const override;
   // Port 0 tries 3658, then 27015 up to 27023, moving on only while the port is in use.

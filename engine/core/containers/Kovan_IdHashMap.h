@@ -167,14 +167,16 @@ class Kovan_IdHashMap {
     }
   }
 
+  // Every node goes, so the index is emptied whole rather than node by node.
   void Release() {
     for (uint32_t bucket = 0; bucket < m_uBucketCount; ++bucket) {
       for (Node* node = m_ppxBuckets[bucket]; node != nullptr;) {
         Node* next = node->m_pxNext;
-        FreeNode(node);
+        Kovan_AlignedFree16(node);
         node = next;
       }
     }
+    m_iEntryCount = 0;
     Kovan_AlignedFree16(m_ppxBuckets);
     m_ppxBuckets = nullptr;
     m_uBucketCount = 0;
