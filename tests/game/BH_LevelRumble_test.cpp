@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/feedback/Kovan_ForceFeedback.h"
+#include "engine/gui/feedback/Kovan_Tween.h"
 #include "platform/input/Kovan_PlatformXInput.h"
 #include "tests/game/BH_FlowTestSupport.h"
 
@@ -15,6 +16,7 @@ class BH_LevelRumbleTest : public BH_FlowTest {
   void SetUp() override {
     Kovan_XInput_TestReset();
     m_iUser = static_cast<uint32_t>(Kovan_XInput_TestConnect(true));
+    Kovan_Tween_InstallInputService();  // the GUI's start, which these lists leave out
     BH_FlowTest::SetUp();
     RunToFrontEnd();
   }

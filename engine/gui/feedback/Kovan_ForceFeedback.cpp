@@ -51,16 +51,6 @@ struct ForceFeedback {
 
 ForceFeedback g_feedback;
 
-int32_t TweenFromService(const Kovan_RumbleSegment& first) {
-  return Kovan_Tween_Create(first.curve, first.curveFlags, first.endValue, first.startValue, first.rate,
-                            first.repeatCount);
-}
-
-void AppendFromService(int32_t tween, const Kovan_RumbleSegment& segment) {
-  Kovan_Tween_AddSegment(tween, segment.curve, segment.curveFlags, segment.endValue, segment.startValue, segment.rate,
-                         segment.repeatCount);
-}
-
 // The pads' patterns become presets of the preset pool.
 void BuildBuiltinPresets() {
   for (int32_t pattern = 1; pattern <= kKovanRumblePatterns; ++pattern) {
@@ -177,7 +167,6 @@ void Kovan_ForceFeedback_Init() {
   if (g_feedback.presets == nullptr) {
     g_feedback.presets = new (std::nothrow) Kovan_HandlePool<Kovan_ForceFeedback_Preset, kPoolBlock>();
   }
-  Kovan_Input_SetTweenService({TweenFromService, AppendFromService});
   Kovan_Input_InitRumble();
   if (g_feedback.presets != nullptr) BuildBuiltinPresets();
   g_feedback.listener.guid = kKovanForceFeedbackNoListener;
@@ -200,7 +189,6 @@ void Kovan_ForceFeedback_Shutdown() {
   DestroyPools();
   g_feedback.listener.guid = kKovanForceFeedbackNoListener;
   Kovan_Input_ShutdownRumble();
-  Kovan_Input_SetTweenService({});
   g_feedback.initialised = false;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/app/input/Kovan_InputRumble.h"
 #include "engine/core/containers/Kovan_HandlePool.h"
 
 namespace {
@@ -27,7 +28,19 @@ void StartSegment(Kovan_Tween_Segment* segment, float phase, Kovan_TweenTrack* t
   track->passesLeft = segment->repeatCount;
 }
 
+int32_t CreateForInput(const Kovan_RumbleSegment& first) {
+  return Kovan_Tween_Create(first.curve, first.curveFlags, first.endValue, first.startValue, first.rate,
+                            first.repeatCount);
+}
+
+void AppendForInput(int32_t tween, const Kovan_RumbleSegment& segment) {
+  Kovan_Tween_AddSegment(tween, segment.curve, segment.curveFlags, segment.endValue, segment.startValue, segment.rate,
+                         segment.repeatCount);
+}
+
 }  // namespace
+
+void Kovan_Tween_InstallInputService() { Kovan_Input_SetTweenService({CreateForInput, AppendForInput}); }
 
 void Kovan_Tween_CreatePools() {
   if (g_pxTweens == nullptr) g_pxTweens = new Kovan_HandlePool<Kovan_Tween, kPoolBlock>();

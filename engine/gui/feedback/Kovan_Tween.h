@@ -39,6 +39,10 @@ struct Kovan_TweenOutput {
   float rateScale = 1.0f;
 };
 
+// Hands the input layer its tween service (the pads' built-in patterns are tweens); the
+// GUI's start installs it.
+void Kovan_Tween_InstallInputService();
+
 // The pools; Create is made ready again after a Destroy.
 void Kovan_Tween_CreatePools();
 void Kovan_Tween_ClearPools();

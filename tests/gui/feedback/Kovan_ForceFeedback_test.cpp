@@ -28,6 +28,7 @@ class ForceFeedback : public ::testing::Test {
     Kovan_EntityMessages_Init();
     Kovan_XInput_TestReset();
     m_iUser = Kovan_XInput_TestConnect(true);
+    Kovan_Tween_InstallInputService();
     Kovan_ForceFeedback_Init();
     Kovan_ForceFeedback_SetListener(0, kListenerGuid);
   }
