@@ -30,6 +30,7 @@
 #include "engine/gui/Kovan_GUIMenuObject.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "engine/gui/feedback/Kovan_Tween.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderChunks.h"
@@ -275,6 +276,7 @@ void Kovan_GUIMenu_Init() {
   Kovan_GUIMenu_LoadTextTable("Menu\\Menu", kKovanGuiMenuTextTable, m.language);
   Kovan_GUIMenu_ClearGuiSounds();
   Kovan_GUIMenu_InstallChunkLoaders();
+  Kovan_Tween_InstallInputService();
   Kovan_GUIMenu_LoadGuiAudio();
   Kovan_GUIMenu_Reset();
   m.focusedIndex = -1;

@@ -54,6 +54,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     // The late list's.
     {"Kovan_GuiInputLink", "kovan_gui", "Kovan_GUIMenu_Init", nullptr, nullptr},
     {"Kovan_GUIMenu_TextLink", "kovan_gui", "Kovan_GUIMenu_Init", MenuTextFilled, nullptr},
+    {"Kovan_TweenService", "kovan_gui", "Kovan_GUIMenu_Init", nullptr, nullptr},
     {"Kovan_AnimationChunkLoaders_Install", "kovan_anim", "Kovan_ModelInstance_Init", nullptr, nullptr},
     {"Kovan_Anim_PresentationLink", "kovan_model", "Kovan_Model_Init", PresentationFilled, nullptr},
     {"Kovan_Render_AnimatedFunctions", "kovan_model", "Kovan_Model_Init", nullptr, nullptr},

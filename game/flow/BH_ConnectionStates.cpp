@@ -17,6 +17,7 @@
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
 
 namespace {
@@ -343,6 +344,7 @@ class PlayingState : public ConnectionState {
  public:
   void Enter(int32_t) override {
     m_xGame.Start();
+    BH_Vibration_PlayLevelStart();
     Platform().SetFrameRateCap(kPlayFrameRateCap);
     g_xFlags.m_bInGame = true;
     m_fBannerTimer = kBannerSeconds;
@@ -387,6 +389,7 @@ class PlayingState : public ConnectionState {
     if (Seams().m_pxRegistration->IsBlockingMenuOpen()) Seams().m_pxHud->ClosePage(kBHHudPausePage);
     Platform().ReevaluateActionMaps();
     g_xFlags.m_bInGame = false;
+    BH_Vibration_StopAll();
     m_xGame.Stop();
   }
   const char* GetName() const override { return "Playing"; }

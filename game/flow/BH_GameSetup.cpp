@@ -20,6 +20,7 @@
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
 
 namespace {
@@ -242,6 +243,7 @@ void BH_Game_StartSession(bool serverOnly) {
   BH_LocalPlayer_SetSpawnPermitted(false);
   if (!BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->SessionStart();
   seams.m_pxHud->ClearMenuItemCache();
+  BH_Vibration_Reset();
   BH_World_StartSession();
 }
 
@@ -249,6 +251,7 @@ void BH_Game_CloseSession(bool multiplayerEnd) {
   const BH_Seams& seams = BH_Seams_Get();
   BH_Pause_SetPreset(false, false);
   seams.m_pxCamera->StopShakes();
+  BH_Vibration_Clear();
   if (g_bLocalPlayer) seams.m_pxLocalPlayer->Destroy();
   g_bLocalPlayer = false;
   if (multiplayerEnd && !BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->SessionEnd();

@@ -2,6 +2,7 @@
 
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "game/world/BH_Vibration.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr int32_t kOverlayPass = 5;
 void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Update(); }
 
 bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
+
+void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }
 
 void BH_EngineWorldServices::UpdateMovieElements() { Kovan_Movie_Update(); }
 

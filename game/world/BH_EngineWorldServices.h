@@ -1,6 +1,6 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
-// frame and overlays, and the movie elements' frame and overlays. Everything else keeps
+// frame and overlays, the movie elements' frame and overlays, and pad vibration. Everything else keeps
 // the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
@@ -14,6 +14,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // The scene pass (2) draws the playing cutscenes' actors; pass 5 carries their
   // overlays (letterbox, subtitles).
   void DrawEffectsPass(int32_t pass) override;
+  void UpdateVibration() override;
 };
 
 // The game's one instance.

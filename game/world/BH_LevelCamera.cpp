@@ -1,7 +1,7 @@
 #include "game/world/BH_LevelCamera.h"
 
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
-#include "engine/render/Kovan_FreeCamera.h"
+#include "engine/fx/Kovan_DebugCamera.h"
 #include "engine/render/Kovan_RenderCamera.h"
 
 void BH_LevelCamera_PlaceAtStart() {
@@ -16,4 +16,4 @@ void BH_LevelCamera_PlaceAtStart() {
   Kovan_RenderCamera_SetOrientationEuler(angles[0], angles[1], angles[2]);
 }
 
-void BH_LevelCamera_Fly(float seconds) { Kovan_FreeCamera_Update(seconds); }
+void BH_LevelCamera_Fly() { Kovan_DebugCamera_Update(); }

@@ -8,5 +8,5 @@
 // Main thread only.
 
 void BH_LevelCamera_PlaceAtStart();
-// One frame of `seconds` for the free camera.
-void BH_LevelCamera_Fly(float seconds);
+// One frame of the debug fly camera, on the real frame time.
+void BH_LevelCamera_Fly();

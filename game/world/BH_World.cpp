@@ -92,7 +92,7 @@ void StepCamera(BH_LocalPlayer& player) {
 void StepFreeCamera(const BH_LocalPlayer* player) {
   BH_CharacterView character;
   if (player == nullptr || !Players().FindCharacter(player->GetControlledCharacter(), &character))
-    BH_LevelCamera_Fly(Kovan_Time_GetClock().frameTime);
+    BH_LevelCamera_Fly();
 }
 
 void StepControls(const BH_LocalPlayer* player) {

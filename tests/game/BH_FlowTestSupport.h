@@ -22,6 +22,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
 
 enum class BH_TestThreads { kDeferred, kFail, kReal };
@@ -150,6 +151,8 @@ class BH_FlowTest : public ::testing::Test {
     BH_Seams_ClearCalls();
     BH_Seams_SetRecording(true);
     BH_Game_RestartFlow();
+    // A level played by an earlier test leaves its player allowed to spawn.
+    BH_LocalPlayer_SetSpawnPermitted(false);
     BH_TestLoadedLevels().clear();
     BH_TestLevelLoadFails() = false;
     BH_Connection_SetLevelLoader(BH_TestLevelLoader);

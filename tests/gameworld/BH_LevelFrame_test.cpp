@@ -16,7 +16,7 @@
 
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/program/Kovan_App.h"
-#include "engine/render/Kovan_FreeCamera.h"
+#include "engine/fx/Kovan_DebugCamera.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_Render.h"
 #include "game/flow/BH_EngineHooks.h"
@@ -101,7 +101,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
     LevelRun::frameCount = kFrames;
-    Kovan_FreeCamera_Reset();
+    Kovan_DebugCamera_SetPitchInverted(false);
     Kovan_FakeClock::Install();
     BH_Game_InstallEngineHooks();
     Kovan_App_GameLink link;
@@ -154,7 +154,7 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
   }
 }
 
-TEST_F(LevelFrameTest, HoldingTheFreeCamerasForwardKeyMovesTheView) {
+TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   LevelRun::frameCount = 4;
   LevelRun::pressFrom = 2;
   Run();

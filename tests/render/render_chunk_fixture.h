@@ -18,6 +18,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/Kovan_Texture.h"
+#include "engine/render/Kovan_TextureStream.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -48,6 +49,9 @@ class RenderChunkFixture : public ::testing::Test {
     Kovan_Texture_Shutdown();
     Kovan_ChunkTypeTable_Restore();
     Kovan_Resource_ResetDispatcher();
+    // A level's streaming file is closed through its owner, or its slot number would
+    // outlive the slot and close whatever the next test opens there.
+    Kovan_TextureStream_CloseFile();
     for (int32_t index = 0; index < kKovanFileSlots; ++index) Kovan_File_Close(index);
     Kovan_File_Shutdown();
     Kovan_Platform_SetCurrentDirectory(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Kovan_Memory.h"
 #include "engine/physics/dynamics/Kovan_Physics_BodyPool.h"
@@ -476,12 +477,41 @@ void MakeRoomForGroup(const Kovan_Physics_Group& group) {
 
 }  // namespace
 
+namespace {
+
+bool g_bFailNextAllocation = false;
+uint32_t g_uSkippedSolves = 0;
+
+// False when there is no block to solve on; the first refusal is logged.
+bool HasBlock() {
+  if (g_xScratch.block != nullptr) return true;
+  if (g_uSkippedSolves++ == 0) std::fprintf(stderr, "Physics: no solver scratch block; bodies are not solved\n");
+  return false;
+}
+
+}  // namespace
+
 void Kovan_Physics_SolverScratch_Create() {
   if (g_xScratch.block == nullptr) {
-    g_xScratch.block = static_cast<uint8_t*>(Kovan_AlignedAlloc16(kBlockBytes));
+    g_uSkippedSolves = 0;
+    g_xScratch.block =
+        g_bFailNextAllocation ? nullptr : static_cast<uint8_t*>(Kovan_AlignedAlloc16(kBlockBytes));
+    g_bFailNextAllocation = false;
+    if (g_xScratch.block == nullptr) {
+      std::fprintf(stderr, "Physics: the solver scratch block (%u bytes) could not be allocated\n", kBlockBytes);
+    }
   }
   Kovan_Physics_SolverJobs_Create();
 }
+
+void Kovan_Physics_SolverScratch_FailNextAllocation() { g_bFailNextAllocation = true; }
+
+bool Kovan_Physics_SolverScratch_TryOffloadJob(const uint8_t* block) {
+  (void)block;
+  return false;
+}
+
+uint32_t Kovan_Physics_SolverScratch_SkippedSolves() { return g_uSkippedSolves; }
 
 void Kovan_Physics_SolverScratch_Free() {
   Kovan_Physics_SolverJobs_Destroy();
@@ -574,8 +604,9 @@ void Kovan_Physics_AddClusterConstraints(Kovan_Physics_RigidBody* body, Kovan_Ph
 }
 
 void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group, bool threaded) {
-  if (group->bodies == nullptr || g_xScratch.block == nullptr) return;
+  if (group->bodies == nullptr) return;
   if (group->contacts == nullptr && AllAsleep(*group)) return;
+  if (!HasBlock()) return;
   MakeRoomForGroup(*group);
   for (const Kovan_Physics_ContactNode* node = group->contacts; node != nullptr; node = node->next) {
     node->contact->WakeOnImpact();
@@ -591,6 +622,7 @@ void Kovan_Physics_SolveGroup(Kovan_Physics_Group* group, bool threaded) {
   }
   const Kovan_Physics_ContactNode* rest = GatherWhole(*group);
   if (threaded && rest == nullptr && DeferSolve()) return;
+  if (Kovan_Physics_SolverScratch_TryOffloadJob(g_xScratch.block)) return;
   SolveConstraints();
   SolveInBatches(rest);
 }

@@ -100,8 +100,18 @@ void Kovan_Physics_RunSolveSet(const Kovan_Physics_SolveSet& set);
 // Finishes the group solves still running; the world step calls it after its group loop.
 void Kovan_Physics_FinishGroupSolves();
 
+// Made by the physics init, freed by its shutdown, kept across resets. A block that
+// cannot be allocated is reported once at start-up; every solve is then skipped (bodies
+// move unsolved) and the first skipped solve says so once more.
 void Kovan_Physics_SolverScratch_Create();
 void Kovan_Physics_SolverScratch_Free();
+// The next Create fails as an exhausted heap would, for tests.
+void Kovan_Physics_SolverScratch_FailNextAllocation();
+// Asked with every filled job whether another processor takes it over; none does here,
+// so the answer is false and the block is left as it is.
+bool Kovan_Physics_SolverScratch_TryOffloadJob(const uint8_t* block);
+// Solves skipped for want of a block since the last Create.
+uint32_t Kovan_Physics_SolverScratch_SkippedSolves();
 bool Kovan_Physics_SolverScratch_Exists();
 uint32_t Kovan_Physics_SolverScratch_Size();
 // The block itself and its real size, for the ragdoll solve, which lays its own records
