@@ -8,7 +8,7 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
 #include "game/net/BH_GameMessages.h"
-#include "game/world/BH_EntityHooks.h"
+#include "game/objects/BH_GameHooks.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void BH_Game_InstallEngineHooks() {
   Kovan_Console_Hooks().registerLateModuleEntries = Kovan_Net_RegisterTimeoutVars;
   BH_Text_InstallHooks();
   BH_Game_InstallNetLink();
-  BH_EntityHooks_Install();
+  BH_Hooks_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -52,5 +52,5 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;
   BH_Text_RemoveHooks();
   BH_Game_RemoveNetLink();
-  BH_EntityHooks_Remove();
+  BH_Hooks_Remove();
 }
