@@ -112,8 +112,15 @@ void BH_PhysicsObject::Update() {
   if (SendNetworkRecord(kKovanMsgNetRecord, 0, nullptr, kKovanRouteSourceClient)) m_bRecordSent = true;
 }
 
+// A prop whose model has a destroyed form stays, in that form (so that the records it
+// sends afterwards show it too); any other is deleted on every machine.
 void BH_PhysicsObject::OnKilled(const BH_DamageEvent& event) {
-  if (BH_DestroyedForms_Find(GetModelId()) == 0) DeleteAndBroadcast();
+  const uint32_t destroyed = BH_DestroyedForms_Find(GetModelId());
+  if (destroyed == 0) {
+    DeleteAndBroadcast();
+  } else {
+    SetModel(destroyed);
+  }
   BH_ServerObject::OnKilled(event);
 }
 
