@@ -8,6 +8,7 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_PropertyValues.h"
 #include "game/objects/BH_ServerObject.h"
 
 namespace {
@@ -80,7 +81,7 @@ class MultiplierWalk : public Kovan_PropertySet_NumberedKeyVisitor {
     if (setHash == 0) return true;
     const Kovan_PropertySet* set = Kovan_PropertySet_Find(kDamageCategory, setHash);
     if (set == nullptr) return false;
-    const uint32_t type = set->GetUInt(kDamageTypeKey, 0);
+    const uint32_t type = BH_Property_Word(*set, kDamageTypeKey, 0);
     if (type == 0 || m_pxMultipliers->count(type) != 0) return false;
     m_pxMultipliers->emplace(type, set->GetFloat(kMultiplierKey, 1.0f));
     return true;

@@ -16,6 +16,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_LevelEntityFactory.h"
+#include "game/objects/BH_PropertyValues.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ bool BH_PickupDefinition_Make(uint32_t itemHash, BH_PickupDefinition* out) {
   if (set == nullptr || !set->Lookup(kKindKey, &value)) return false;
   BH_PickupDefinition definition;
   definition.m_iKind = value.AsInt();
-  if (definition.m_iKind == 0) definition.m_uItemValue = set->GetUInt(kWeaponIdKey, 0);
-  if (definition.m_iKind == 2) definition.m_uItemValue = set->GetUInt(kKindTwoValueKey, 0);
+  if (definition.m_iKind == 0) definition.m_uItemValue = BH_Property_Word(*set, kWeaponIdKey, 0);
+  if (definition.m_iKind == 2) definition.m_uItemValue = BH_Property_Word(*set, kKindTwoValueKey, 0);
   definition.m_fRadius = set->GetFloat(kRadiusKey, 0.0f);
   definition.m_uListByte = set->GetBool(kListKey, false) ? 1 : 0;
   const Kovan_PropertySet* weapon =
@@ -50,7 +51,7 @@ bool BH_PickupDefinition_Make(uint32_t itemHash, BH_PickupDefinition* out) {
   if (set->Lookup(kModelKey, &value)) {
     definition.m_uModel = value.AsHash();
     // A model key of 0 means the weapon's own model.
-    if (definition.m_uModel == 0 && weapon != nullptr) definition.m_uModel = weapon->GetUInt(kSkinKey, 0);
+    if (definition.m_uModel == 0 && weapon != nullptr) definition.m_uModel = BH_Property_Word(*weapon, kSkinKey, 0);
   }
   if (weapon != nullptr && weapon->Lookup(kWeaponMaximumKey, &value)) definition.m_iMaximum = value.AsInt();
   *out = definition;
@@ -62,12 +63,16 @@ BH_Pickup* BH_Pickup_Find(uint32_t guid) { return g_xPickups.Find(guid); }
 BH_Pickup::BH_Pickup(uint32_t guid) : Kovan_ServerEntity(guid), BH_ServerObject(guid) {
   SetType(kBHTypePickup);
   SetBodyMotionType(kKovanMotionDynamic, false);
-  SetDamageTypeAccepted(kBHDamageBullet, false);
-  SetDamageTypeAccepted(kBHDamageExplosive, false);
+  RefuseBulletsAndBlasts();
   g_xPickups.Insert(this);
 }
 
 BH_Pickup::~BH_Pickup() { g_xPickups.Remove(this); }
+
+void BH_Pickup::RefuseBulletsAndBlasts() {
+  SetDamageTypeAccepted(kBHDamageBullet, false);
+  SetDamageTypeAccepted(kBHDamageExplosive, false);
+}
 
 void BH_Pickup::ApplyDefinition() {
   m_bHasDefinition = BH_PickupDefinition_Make(m_uItemHash, &m_xDefinition);
@@ -83,6 +88,8 @@ void BH_Pickup::Read(Kovan_Stream& stream) {
   int32_t version = 0;
   stream.ReadInt32(version);
   BH_ServerObject::Read(stream);
+  // The object record's mask would let them in again.
+  RefuseBulletsAndBlasts();
   stream.ReadUInt32(m_uItemHash).ReadFloat(m_fRespawnDelay).ReadInt32(m_iAmount).ReadInt32(m_iValueA);
   stream.ReadUInt32(m_uPickupFlags);
   if (version >= 1) stream.ReadUInt8(m_uKeep);

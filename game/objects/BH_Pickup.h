@@ -60,6 +60,7 @@ class BH_Pickup : public BH_ServerObject {
   bool HasDefinition() const { return m_bHasDefinition; }
 
  private:
+  void RefuseBulletsAndBlasts();
   void ApplyDefinition();
   void Respawn();
   void FillAnnouncement(uint8_t* extra) const;

@@ -16,6 +16,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StreamLimits.h"
 
 namespace {
@@ -190,6 +191,9 @@ bool BH_ServerObject::HandleDamageMessage(Kovan_Message* message) {
 }
 
 bool BH_ServerObject::HandleMessage(Kovan_Message* message) {
+  // The engine delivers a remote machine's message to a server entity unasked; what a
+  // client may not ask of a game object is dropped here (counted and logged).
+  if (!BH_SenderCheck_Accepts(*message)) return true;
   switch (message->m_uId) {
     case kMsgCollisionsOffForHide: {
       Kovan_PhysicsServerEntity::HandleMessage(message);
