@@ -1,5 +1,7 @@
 #include "game/objects/BH_GameChunks.h"
 
+#include <utility>
+
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
@@ -53,10 +55,13 @@ void ReadWaypoints(Kovan_Stream& stream) {
   stream.Read(static_cast<size_t>(left), g_xState.m_auWaypointData.data());
 }
 
+// An empty text read holds no characters at all.
+const char* TextOf(const Kovan_String& text) { return text.Text() != nullptr ? text.Text() : ""; }
+
 uint32_t ReadTextureHash(Kovan_Stream& stream) {
   Kovan_String name;
   stream.ReadString(name);
-  return name.Text()[0] == '\0' ? 0 : Kovan_Hash_NameNoExtension(name.Text());
+  return TextOf(name)[0] == '\0' ? 0 : Kovan_Hash_NameNoExtension(TextOf(name));
 }
 
 void ReadVolumeWords(Kovan_Stream& stream, BH_WeatherSettings& weather) {
@@ -73,8 +78,9 @@ void ReadVolumeWords(Kovan_Stream& stream, BH_WeatherSettings& weather) {
 
 }  // namespace
 
+// The settings change only when the whole record was read.
 void BH_WeatherChunk_Read(Kovan_Stream& stream) {
-  BH_WeatherSettings& w = g_xState.m_xWeather;
+  BH_WeatherSettings w = g_xState.m_xWeather;
   float* v = w.m_afValues;
   stream.ReadBool(w.m_bWeatherOn).ReadVector3(w.m_xVector).ReadFloat(v[0]).ReadUInt32(w.m_auWords[0]);
   stream.ReadFloat(v[1]).ReadFloat(v[2]).ReadUInt32(w.m_auWords[1]).ReadFloat(v[3]).ReadFloat(v[4]);
@@ -94,6 +100,11 @@ void BH_WeatherChunk_Read(Kovan_Stream& stream) {
   for (int32_t channel = 0; channel < 3; ++channel) {
     w.m_afFogColour[channel] = static_cast<float>((colour >> (16 - 8 * channel)) & 0xFF) / 255.0f;
   }
+  if (stream.IsInError()) {
+    Kovan_Console_PrintfA("Game chunk \"wthr\": the record is cut; the weather is left as it was\n");
+    return;
+  }
+  g_xState.m_xWeather = std::move(w);
 }
 
 namespace {
@@ -114,8 +125,8 @@ void ReadRooms(Kovan_Stream& stream) {
       Kovan_Console_PrintfA("Game chunk \"maps\": room %d is outside 0..9; dropped\n", room.m_iIndex);
       continue;
     }
-    room.m_sName = std::string(name.Text()).substr(0, kBHMapRoomNameLength);
-    room.m_sSecondText = second.Text();
+    room.m_sName = std::string(TextOf(name)).substr(0, kBHMapRoomNameLength);
+    room.m_sSecondText = TextOf(second);
     g_xState.m_axRooms[room.m_iIndex] = room;
     g_xState.m_abRoomUsed[room.m_iIndex] = true;
   }

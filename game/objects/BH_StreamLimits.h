@@ -2,14 +2,17 @@
 // Counts read from a record are checked against the bytes the record still holds, so a
 // damaged count is refused before anything is allocated or read for it.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/stream/Kovan_Stream.h"
 
-// The bytes left before the stream's chunk or data end; -1 when it knows neither.
+// The bytes left before the stream's chunk end or data end, whichever comes first (a
+// chunk's size may claim more than the data holds); -1 when it knows neither.
 inline int64_t BH_Stream_BytesLeft(const Kovan_Stream& stream) {
-  const int64_t end = stream.GetChunkEnd() >= 0 ? stream.GetChunkEnd() : stream.GetDataEnd();
-  return end < 0 ? -1 : end - stream.Tell();
+  const int64_t chunkEnd = stream.GetChunkEnd(), dataEnd = stream.GetDataEnd();
+  const int64_t end = chunkEnd < 0 ? dataEnd : (dataEnd < 0 ? chunkEnd : std::min(chunkEnd, dataEnd));
+  return end < 0 ? -1 : std::max<int64_t>(end - stream.Tell(), 0);
 }
 
 // Whether `count` entries of `bytesEach` fit in what is left (a stream that knows no end

@@ -17,14 +17,15 @@ struct ChunkCase {
   std::function<void(const BH_GameChunkState&)> m_fnCheck;
 };
 
-// Reads every chunk of the written stream through the game's hook; each must be known.
+// Reads every chunk of the written stream through the game's hook; each must be known
+// (a cut one leaves the stream in error, as the dispatcher reports it).
 void ReadThroughHook(const Kovan_ChunkWriter& chunks) {
   const Kovan_Bytes bytes = chunks.Finish();
   Kovan_BufferStream in(bytes.data(), bytes.size());
   Kovan_ChunkHeader header;
   while (in.ReadChunkType(header.m_auWords)) {
     EXPECT_TRUE(BH_Hooks_ReadGameChunk(header, in));
-    EXPECT_TRUE(in.EndChunkRead());
+    if (!in.EndChunkRead()) break;
   }
 }
 
@@ -88,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FLOAT_EQ(s.m_xWeather.m_fFogB, 1.0f);
                     EXPECT_TRUE(s.m_xWeather.m_bFogOn);
                   }},
+        ChunkCase{"AWeatherChunkCutBeforeItsTexturesChangesNothing",
+                  [](Kovan_ChunkWriter& c) {
+                    Kovan_ByteWriter body;
+                    body.U8(1).F32(0).F32(0).F32(0).F32(0).U32(0).F32(0).F32(0).U32(0).F32(0).F32(0);
+                    c.Add("wthr", 0, {0u}, body.Bytes());
+                  },
+                  [](const BH_GameChunkState& s) { EXPECT_FALSE(s.m_xWeather.m_bWeatherOn); }},
         ChunkCase{"MapRoomTenIsReadAndDropped",
                   [](Kovan_ChunkWriter& c) {
                     Kovan_MapRoomChunk_Add(c, 1,
