@@ -16,6 +16,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StreamLimits.h"
 
@@ -242,6 +243,12 @@ bool BH_ServerObject::HandleMessage(Kovan_Message* message) {
     default:
       return Kovan_PhysicsServerEntity::HandleMessage(message);
   }
+}
+
+// An object that becomes active before its client exists announces itself at once.
+void BH_ServerObject::OnActivated() {
+  Kovan_PhysicsServerEntity::OnActivated();
+  if (BH_GameClientObject_Find(GetGuid()) == nullptr) Update();
 }
 
 void BH_ServerObject::SetProxy(int32_t slot, int32_t bone, bool enabled) {

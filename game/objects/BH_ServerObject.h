@@ -60,6 +60,7 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
 
   // Entity operations.
   bool HandleMessage(Kovan_Message* message) override;
+  void OnActivated() override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
