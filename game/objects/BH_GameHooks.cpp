@@ -5,6 +5,7 @@
 
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -21,6 +22,40 @@
 namespace {
 
 bool g_bPlayRunning = false;
+
+constexpr uint8_t kFieldByte = 1;
+constexpr uint8_t kFieldWord = 5;
+constexpr uint8_t kChangeDiffers = 1;
+
+// The rigid-body record's fields (the first 72 bytes), then the four proxy bones.
+bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
+  const Kovan_NetRecordField* fields = nullptr;
+  const int count = Kovan_PhysicsServerEntity_GetNetRecordFields(kKovanMsgNetRecord, &fields);
+  for (int i = 0; i < count; ++i) {
+    const Kovan_NetRecordField& f = fields[i];
+    const uint8_t mode = static_cast<uint8_t>(f.m_iWeight);
+    const bool added = f.m_uPackedBits != 0
+                           ? list.AddRangedField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, f.m_uPackedBits, 0.0f,
+                                                 f.m_fRangeMax, 1, mode, f.m_fTolerance)
+                           : list.AddField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, 1, mode, f.m_fTolerance);
+    if (!added) return false;
+  }
+  return list.AddField("proxy bones", kFieldWord, kKovanNetRecordBytes, 32, 4, kChangeDiffers, 0.0f);
+}
+
+// The field lists of the game's network records (message 122) by sender type.
+bool RegisterRecordFields(uint16_t typeId) {
+  const bool pickup = typeId == kBHTypePickup;
+  if (typeId != kKovanTypeRigidBody && !pickup) return false;
+  const uint16_t length = static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : kBHNetRecordBytes);
+  Kovan_NetReplication_FieldList* list =
+      Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
+  if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
+  if (!AddObjectFields(*list)) return false;
+  if (pickup && !list->AddField("taken", kFieldByte, kBHNetRecordBytes, 8, 1, kChangeDiffers, 0.0f)) return false;
+  list->Finalise();
+  return true;
+}
 
 // Messages for a missing client object that are dropped on purpose.
 constexpr uint16_t kDroppedForMissingClient[] = {3, 4, 154, 159, 0x8085, 0x808B, 0x809A, 0x809D, 0x809E, 0x80A1, 0x80A2};
@@ -73,6 +108,7 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
   hooks.AcceptEntityMessage = BH_Hooks_AcceptEntityMessage;
   hooks.HandleClientRecord = BH_Hooks_HandleClientRecord;
   hooks.GetReplicationInterval = BH_Hooks_GetReplicationInterval;
+  hooks.RegisterNetFields = BH_Hooks_RegisterNetFields;
   hooks.AcceptMachineForPlayer = BH_Hooks_AcceptMachineForEntity;
   hooks.AcceptFromMachine = BH_Hooks_AcceptFromMachine;
   return hooks;
@@ -102,6 +138,10 @@ bool BH_Hooks_HandleClientRecord(Kovan_Message* message) {
 
 bool BH_Hooks_AcceptEntityMessage(const Kovan_Message* message) {
   return message == nullptr || BH_SenderCheck_Accepts(*message);
+}
+
+bool BH_Hooks_RegisterNetFields(uint16_t messageId, uint16_t typeId) {
+  return messageId == kKovanMsgNetRecord && RegisterRecordFields(typeId);
 }
 
 float BH_Hooks_GetReplicationInterval(uint16_t messageId, uint16_t typeId) {

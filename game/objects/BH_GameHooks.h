@@ -12,6 +12,9 @@ struct Kovan_Message;
 
 bool BH_Hooks_HandleClientRecord(Kovan_Message* message);
 bool BH_Hooks_AcceptEntityMessage(const Kovan_Message* message);
+// The field list of a game object's network record, registered with replication: type 7
+// (the rigid-body fields and the proxy bones, 92 bytes) and pickups (and the taken byte).
+bool BH_Hooks_RegisterNetFields(uint16_t messageId, uint16_t typeId);
 float BH_Hooks_GetReplicationInterval(uint16_t messageId, uint16_t typeId);
 bool BH_Hooks_AcceptMachineForEntity(const Kovan_Message* message, uint32_t playerGuid);
 bool BH_Hooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/net/Kovan_NetReplicationFields.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -97,6 +98,26 @@ TEST_F(LevelEntityFactoryTest, ARecordOfAnAnnouncedTypeDuringPlayAsksForTheAnnou
   Send(kKovanMsgNetRecord, kKovanRouteSourceClient, kActor, 0x8033, record);
   EXPECT_EQ(actor->m_iMessages, 1);
   EXPECT_EQ(Kovan_Entity_GetTables().m_xClientList.EntryCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The replicated fields of the game's network records: the rigid-body record's fields
+// and the proxy bones (18 for 92 bytes), a pickup's taken byte after them.
+TEST(BH_GameRecordFields, AreRegisteredForTheGamesRecordsOnly) {
+  EXPECT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kKovanTypeRigidBody));
+  const Kovan_NetReplication_FieldList* props = Kovan_NetReplication_FindList(kKovanMsgNetRecord, kKovanTypeRigidBody);
+  ASSERT_NE(props, nullptr);
+  EXPECT_EQ(props->FieldCount(), 18);
+  EXPECT_EQ(props->UnpackedLength(), kBHNetRecordBytes);
+  EXPECT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kBHTypePickup));
+  EXPECT_EQ(Kovan_NetReplication_FindList(kKovanMsgNetRecord, kBHTypePickup)->FieldCount(), 19);
+  EXPECT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kKovanTypeRigidBody));  // once registered, known
+  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kBHMsgAnnounce, kKovanTypeRigidBody));
+  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, 0x8018));
+  Kovan_NetReplication_DestroyLists();
 }
 
 }  // namespace
