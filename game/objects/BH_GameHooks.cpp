@@ -11,6 +11,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
@@ -105,6 +106,7 @@ bool Created(Kovan_Entity* client) {
 
 const Kovan_EntityGameHooks kEntityHooks = [] {
   Kovan_EntityGameHooks hooks{};
+  hooks.IsSinglePlayer = BH_Game_IsSinglePlayer;
   hooks.AcceptEntityMessage = BH_Hooks_AcceptEntityMessage;
   hooks.HandleClientRecord = BH_Hooks_HandleClientRecord;
   hooks.GetReplicationInterval = BH_Hooks_GetReplicationInterval;

@@ -1,9 +1,11 @@
 #include "game/objects/BH_Pickup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "game/objects/BH_GuidTable.h"
@@ -29,6 +31,25 @@ constexpr uint32_t kModelKey = 0xB7823449;
 constexpr uint32_t kSkinKey = 0x0035E57D;
 constexpr uint32_t kWeaponMaximumKey = 0xD28F5671;
 constexpr uint32_t kRecordVersion = 1;
+constexpr float kDisplayDrop = 0.15f;
+
+struct DisplayVariables {
+  float m_fSpinSpeed = 2.0f;
+  float m_fBobHeight = 0.0f;
+  float m_fBobSpeed = 0.0f;
+};
+DisplayVariables g_xDisplay;
+
+// A turn of `angle` about the second axis.
+Kovan_Matrix33 TurnAboutY(float angle) {
+  Kovan_Matrix33 turn;
+  const float c = std::cos(angle), s = std::sin(angle);
+  turn.m[0][0] = c;
+  turn.m[0][2] = s;
+  turn.m[2][0] = -s;
+  turn.m[2][2] = c;
+  return turn;
+}
 
 BH_GuidTable<BH_Pickup> g_xPickups;
 BH_GuidTable<BH_PickupClient> g_xClients;
@@ -195,9 +216,33 @@ void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 BH_PickupClient* BH_PickupClient_Find(uint32_t guid) { return g_xClients.Find(guid); }
 int32_t BH_PickupClient_Count() { return g_xClients.Count(); }
 
+void BH_Pickups_RegisterVariables() {
+  constexpr float kMost = 100.0f;
+  Kovan_Console_RegisterFloatVar(u"BH.Pickups.SpinSpeed", &g_xDisplay.m_fSpinSpeed, 0.0f, kMost, 0, 0);
+  Kovan_Console_RegisterFloatVar(u"BH.Pickups.BobHeight", &g_xDisplay.m_fBobHeight, 0.0f, kMost, 0, 0);
+  Kovan_Console_RegisterFloatVar(u"BH.Pickups.BobSpeed", &g_xDisplay.m_fBobSpeed, 0.0f, kMost, 0, 0);
+}
+
+float BH_Pickups_GetSpinSpeed() { return g_xDisplay.m_fSpinSpeed; }
+
 BH_PickupClient::BH_PickupClient() {
   SetType(kBHTypePickup);
   g_xClients.Insert(this);
+  StartUpdating();
+}
+
+void BH_PickupClient::FrameUpdate() {
+  BH_ClientObject::FrameUpdate();
+  StepDisplay(Kovan_Time_GetClock().gameDelta);
+}
+
+void BH_PickupClient::StepDisplay(float seconds) {
+  if (!m_bPermanent || m_bTaken || Kovan_EntityHooks_IsSinglePlayer()) return;
+  m_fSpinAngle += seconds * g_xDisplay.m_fSpinSpeed;
+  m_fBobAngle += seconds;
+  Kovan_Vector3 position = m_xRestPosition;
+  position.y -= kDisplayDrop + (std::cos(m_fBobAngle) + 1.0f) * g_xDisplay.m_fBobHeight * 0.5f;
+  SetTransform(position, TurnAboutY(m_fSpinAngle).Multiply(m_xRestOrientation));
 }
 
 BH_PickupClient::~BH_PickupClient() { g_xClients.Remove(this); }
@@ -208,11 +253,16 @@ bool BH_PickupClient::HandleMessage(Kovan_Message* message) {
     m_bTaken = p[kBHNetRecordBytes] != 0;
     SetHiddenByServer(m_bTaken);
   } else if (message->m_uId == kBHMsgAnnounce && p != nullptr && message->m_uLength >= kBHPickupAnnounceBytes) {
-    if (m_uItemHash == 0) {
+    const bool first = m_uItemHash == 0;
+    if (first) {
       m_uItemHash = Kovan_LoadLittleEndian32(p + kBHNetRecordBytes + 4);
       m_bPermanent = p[kBHNetRecordBytes + 1] != 0;
     }
     ApplySnapshot(p, message->m_uLength, message->m_fTime, true);
+    if (first) {
+      m_xRestPosition = GetPositionRef();
+      m_xRestOrientation = GetOrientationRef();
+    }
     return true;
   }
   return BH_ClientObject::HandleMessage(message);

@@ -80,21 +80,38 @@ class BH_Pickup : public BH_ServerObject {
   BH_PickupDefinition m_xDefinition;
 };
 
+// In a multiplayer game a permanent pickup turns about the vertical axis at
+// "BH.Pickups.SpinSpeed" radians a second and bobs by "BH.Pickups.BobHeight" below its
+// place, 0.15 under where it lies.
 class BH_PickupClient : public BH_ClientObject {
  public:
   BH_PickupClient();
   ~BH_PickupClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
+  void FrameUpdate() override;
+  // The display of `seconds` more (only what a multiplayer game shows of a permanent one).
+  void StepDisplay(float seconds);
+
   uint32_t GetItemHash() const { return m_uItemHash; }
   bool IsTaken() const { return m_bTaken; }
   bool IsPermanent() const { return m_bPermanent; }
+  float GetSpinAngle() const { return m_fSpinAngle; }
 
  private:
   uint32_t m_uItemHash = 0;
   bool m_bTaken = false;
   bool m_bPermanent = false;
+  Kovan_Vector3 m_xRestPosition;
+  Kovan_Matrix33 m_xRestOrientation;
+  float m_fSpinAngle = 0.0f;
+  float m_fBobAngle = 0.0f;
 };
+
+// The display's console variables (floats, 0..100): spin speed 2, bob height 0 and bob
+// speed 0, which nothing reads (the bob goes with the frame time alone).
+void BH_Pickups_RegisterVariables();
+float BH_Pickups_GetSpinSpeed();
 
 BH_Pickup* BH_Pickup_Find(uint32_t guid);
 BH_PickupClient* BH_PickupClient_Find(uint32_t guid);

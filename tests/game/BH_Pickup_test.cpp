@@ -1,10 +1,14 @@
 // Pickups: a weapon pickup holds no more than its weapon allows; a taken pickup comes
 // back at its rest place after its delay, or is gone when it does not respawn; a
-// lifetime runs out, a negative one never does.
+// lifetime runs out, a negative one never does. In a multiplayer game a permanent one
+// spins on its clients, at the speed of its console variable.
 #include "game/objects/BH_Pickup.h"
 
-#include "game/objects/BH_LevelEntityFactory.h"
+#include <cmath>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_LevelEntityFactory.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {
@@ -95,6 +99,40 @@ TEST_F(PickupTest, ItsClientIsMadeFromTheAnnouncementAndHiddenWhileTaken) {
   pickup->Take();
   pickup->Update();
   EXPECT_TRUE(client->IsTaken());
+}
+
+}  // namespace
+
+namespace {
+
+// The client's display: in a multiplayer game a permanent pickup turns at the spin speed
+// and sits 0.15 below where it lies; in single player it stays as the record places it.
+TEST_F(PickupTest, APermanentPickupSpinsOnlyInAMultiplayerGame) {
+  Place(1, kBHPickupRespawns, 5.0f);
+  Frames(1);
+  BH_PickupClient* client = BH_PickupClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  client->StepDisplay(0.5f);
+  EXPECT_FLOAT_EQ(client->GetSpinAngle(), 0.0f);
+  BH_Game_GetSetup().m_bNetworked = true;
+  client->StepDisplay(0.5f);
+  BH_Game_SetSinglePlayer();
+  EXPECT_FLOAT_EQ(client->GetSpinAngle(), 0.5f * BH_Pickups_GetSpinSpeed());
+  EXPECT_FLOAT_EQ(client->GetPositionRef().y, -0.15f);
+  EXPECT_NEAR(client->GetOrientationRef().m[0][0], std::cos(1.0f), 1e-5f);
+}
+
+TEST(BH_PickupVariables, AreRegisteredWithTheirDefaultsAndRange) {
+  Kovan_Console_Init();
+  BH_Pickups_RegisterVariables();
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Pickups.SpinSpeed"), 2.0f);
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Pickups.BobHeight"), 0.0f);
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Pickups.BobSpeed"), 0.0f);
+  EXPECT_FALSE(Kovan_Console_SetVarFloat("BH.Pickups.SpinSpeed", 101.0f));
+  EXPECT_TRUE(Kovan_Console_SetVarFloat("BH.Pickups.SpinSpeed", 4.0f));
+  EXPECT_FLOAT_EQ(BH_Pickups_GetSpinSpeed(), 4.0f);
+  EXPECT_TRUE(Kovan_Console_SetVarFloat("BH.Pickups.SpinSpeed", 2.0f));
+  Kovan_Console_Shutdown();
 }
 
 }  // namespace
