@@ -14,8 +14,6 @@
 namespace {
 
 constexpr uint32_t kGuid = 250000;
-constexpr uint32_t kSurfaceCategory = 0xAD905FB5;
-constexpr uint32_t kAbsorptionKey = 0xFB00F911;
 
 // Records what the damage model calls.
 class RecordingObject : public BH_ServerObject {
@@ -98,9 +96,7 @@ TEST_P(DamageTest, AHitIsAppliedByTheRules) {
       if (material == nullptr) material = Kovan_RenderMaterial_Create(kMaterial);
       ASSERT_NE(material, nullptr);
       material->m_uSurfaceSet = kSurfaceSet;
-      BH_Test_LoadProperties({BH_Test_Category(
-          kSurfaceCategory, kSurfaceSet,
-          {Kovan_PropertyEntry_Make(kAbsorptionKey, Kovan_PropertyVariant::FromFloat(hit.m_xSurface.m_fAbsorption))})});
+      BH_Test_LoadProperties({Kovan_GameProperties_Surface(kSurfaceSet, hit.m_xSurface.m_fAbsorption)});
     }
   }
   m_pxObject->ApplyDamage(request, false);

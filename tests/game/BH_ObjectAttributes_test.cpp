@@ -10,26 +10,18 @@ namespace {
 constexpr uint32_t kGuid = 270000;
 constexpr uint32_t kSet = 0x5E700001;
 constexpr uint32_t kDamageCategory = 0xB02E8B6F;
-constexpr uint32_t kDamageTypeKey = 0x9643CB29;
 constexpr uint32_t kMultiplierKey = 0xD64DCA70;
 constexpr uint32_t kHealthKey = 0xB735025C;
 
 using Variant = Kovan_PropertyVariant;
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
-// A "Damage" set naming a damage type and its multiplier.
-Kovan_PropertyCategoryDesc DamageSet(uint32_t set, uint32_t type, float multiplier) {
-  return BH_Test_Category(kDamageCategory, set,
-                          {Kovan_PropertyEntry_Make(kDamageTypeKey, Variant::FromHash(type)),
-                           Kovan_PropertyEntry_Make(kMultiplierKey, Variant::FromFloat(multiplier))});
-}
-
 class ObjectAttributesTest : public BH_ObjectsTest {
  protected:
   BH_PhysicsObject* Bind(std::vector<Kovan_PropertyEntryDesc> entries) {
     std::vector<Kovan_PropertyCategoryDesc> categories = {
-        BH_Test_Category(kBHObjectCategory, kSet, std::move(entries)), DamageSet(0xD1, 0x7001, 2.0f),
-        DamageSet(0xD3, 0x7003, 3.0f)};
+        Kovan_GameProperties_Object(kSet, std::move(entries)), Kovan_GameProperties_Damage(0xD1, 0x7001, 2.0f),
+        Kovan_GameProperties_Damage(0xD3, 0x7003, 3.0f)};
     // Two sets in one category: the loader merges them under the category's hash.
     categories[2].m_axSets.push_back(categories[1].m_axSets[0]);
     categories.erase(categories.begin() + 1);

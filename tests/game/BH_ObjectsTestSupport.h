@@ -23,7 +23,7 @@
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
-#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/chunks/Kovan_GamePropertyWriter.h"
 
 // A destructible physics record at `x` with `health`.
 inline Kovan_ServerObjectRecordDesc BH_Test_ServerRecord(float x, float health) {
@@ -33,18 +33,6 @@ inline Kovan_ServerObjectRecordDesc BH_Test_ServerRecord(float x, float health) 
   server.m_xPhysics.m_fMaxHealth = health;
   server.m_xPhysics.m_uObjectFlags = kKovanObjDestructible;
   return server;
-}
-
-// One property set of `category`: the entries given.
-inline Kovan_PropertyCategoryDesc BH_Test_Category(uint32_t category, uint32_t set,
-                                                   std::vector<Kovan_PropertyEntryDesc> entries) {
-  Kovan_PropertyCategoryDesc desc;
-  desc.m_uHash = category;
-  Kovan_PropertySetDesc setDesc;
-  setDesc.m_uSetHash = set;
-  setDesc.m_axEntries = std::move(entries);
-  desc.m_axSets = {setDesc};
-  return desc;
 }
 
 // The categories into the property database, as a "BLUE" chunk would bring them.

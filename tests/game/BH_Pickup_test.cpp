@@ -15,19 +15,12 @@ namespace {
 
 constexpr uint32_t kGuid = 280000;
 constexpr uint32_t kItem = 0x17E40001, kWeapon = 0x3EA90001;
-constexpr uint32_t kKindKey = 0xC689FBB6, kWeaponKey = 0x9DB4F104, kMaximumKey = 0xD28F5671;
-
-using Variant = Kovan_PropertyVariant;
 
 class PickupTest : public BH_ObjectsTest {
  protected:
   void SetUp() override {
     BH_ObjectsTest::SetUp();
-    BH_Test_LoadProperties(
-        {BH_Test_Category(kBHPickupCategory, kItem,
-                          {Kovan_PropertyEntry_Make(kKindKey, Variant::FromInt(0)),
-                           Kovan_PropertyEntry_Make(kWeaponKey, Variant::FromHash(kWeapon))}),
-         BH_Test_Category(kBHWeaponCategory, kWeapon, {Kovan_PropertyEntry_Make(kMaximumKey, Variant::FromInt(90))})});
+    BH_Test_LoadProperties({Kovan_GameProperties_Pickup(kItem, 0, kWeapon), Kovan_GameProperties_Weapon(kWeapon, 0, 90)});
   }
   static BH_Pickup* Place(int32_t amount, uint32_t flags, float respawnDelay) {
     Kovan_PickupRecordDesc record;
