@@ -13,6 +13,7 @@
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Pickup.h"
@@ -119,6 +120,7 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
 const Kovan_CutsceneGameHooks kCutsceneHooks = [] {
   Kovan_CutsceneGameHooks hooks{};
   hooks.GetCameraFov = BH_Hooks_GetCutsceneCameraFov;
+  hooks.CreateEvent = BH_Hooks_CreateCutsceneEvent;
   return hooks;
 }();
 
