@@ -18,7 +18,6 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
   BH_ClientObject();
   ~BH_ClientObject() override;
 
-  virtual bool IsAliveQuery() const { return true; }
   virtual int32_t GetSurfaceType() const { return m_iSurfaceType; }
   virtual void OnKilled(const BH_DamageEvent& event) { (void)event; }
   virtual void OnHit(const BH_DamageEvent& event) { (void)event; }
@@ -33,7 +32,6 @@ class BH_ClientObject : public Kovan_RigidBodyClientEntity {
 
   float GetAttributeHealth() const { return m_fAttributeHealth; }
   const int32_t* GetProxyBones() const { return m_aiProxyBones; }
-  bool IgnoresFlaggedRays() const { return m_bIgnoreFlaggedRays; }
   uint32_t GetClientFlags() const { return m_uClientFlags; }
 
  protected:

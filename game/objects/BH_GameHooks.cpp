@@ -182,7 +182,6 @@ bool BH_Hooks_CheckConnectData(const uint8_t* request, uint32_t size, uint32_t* 
 float BH_Hooks_GetCutsceneCameraFov() { return 75.0f * std::numbers::pi_v<float> / 180.0f; }
 
 void BH_Hooks_SetPlayRunning(bool running) { g_bPlayRunning = running; }
-bool BH_Hooks_IsPlayRunning() { return g_bPlayRunning; }
 
 void BH_Hooks_Install() {
   Kovan_EntityGameHooks_Install(&kEntityHooks);

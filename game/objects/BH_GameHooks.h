@@ -26,7 +26,6 @@ float BH_Hooks_GetCutsceneCameraFov();
 // Whether play is running (client objects made then start at once, and a record that
 // makes nothing asks for the announcement).
 void BH_Hooks_SetPlayRunning(bool running);
-bool BH_Hooks_IsPlayRunning();
 
 void BH_Hooks_Install();
 void BH_Hooks_Remove();

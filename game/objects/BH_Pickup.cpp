@@ -214,7 +214,6 @@ void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 }
 
 BH_PickupClient* BH_PickupClient_Find(uint32_t guid) { return g_xClients.Find(guid); }
-int32_t BH_PickupClient_Count() { return g_xClients.Count(); }
 
 void BH_Pickups_RegisterVariables() {
   constexpr float kMost = 100.0f;

@@ -115,6 +115,5 @@ float BH_Pickups_GetSpinSpeed();
 
 BH_Pickup* BH_Pickup_Find(uint32_t guid);
 BH_PickupClient* BH_PickupClient_Find(uint32_t guid);
-int32_t BH_PickupClient_Count();
 void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 Kovan_Entity* BH_PickupClient_Create(Kovan_Message* message);

@@ -24,8 +24,6 @@ namespace {
 
 constexpr uint32_t kSurfaceCategory = 0xAD905FB5;
 constexpr uint32_t kAbsorptionKey = 0xFB00F911;
-constexpr uint16_t kMsgCollisionsOffForHide = 27;
-constexpr uint16_t kMsgCollisionsBackForShow = 28;
 constexpr uint16_t kMsgConsumedA = 0x80AC;
 constexpr uint16_t kMsgConsumedB = 0x80AD;
 constexpr const char* kDemoLevel = "Envs\\Demo_SPS.pc";
@@ -64,7 +62,6 @@ void BH_ServerObject_SetDamageRules(const BH_DamageRules* rules) {
 }
 
 BH_ServerObject* BH_GameServerObject_Find(uint32_t guid) { return g_xTable.Find(guid); }
-int32_t BH_GameServerObject_Count() { return g_xTable.Count(); }
 
 float BH_Damage_SurfaceAbsorption(uint32_t materialHash) {
   const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(materialHash, false);
@@ -196,14 +193,14 @@ bool BH_ServerObject::HandleMessage(Kovan_Message* message) {
   // client may not ask of a game object is dropped here (counted and logged).
   if (!BH_SenderCheck_Accepts(*message)) return true;
   switch (message->m_uId) {
-    case kMsgCollisionsOffForHide: {
+    case kKovanMsgHide: {
       Kovan_PhysicsServerEntity::HandleMessage(message);
       const bool wasOn = m_pxBody != nullptr && !m_pxBody->IsDisabled();
       m_uGameFlags = wasOn ? (m_uGameFlags | kBHObjCollisionsWereOn) : (m_uGameFlags & ~kBHObjCollisionsWereOn);
       SetNoCollisions(true);
       return true;
     }
-    case kMsgCollisionsBackForShow:
+    case kKovanMsgShow:
       Kovan_PhysicsServerEntity::HandleMessage(message);
       if ((m_uGameFlags & kBHObjCollisionsWereOn) != 0) SetNoCollisions(false);
       return true;

@@ -110,7 +110,6 @@ class BH_ServerObject : public Kovan_RigidBodyEntity {
 };
 
 BH_ServerObject* BH_GameServerObject_Find(uint32_t guid);
-int32_t BH_GameServerObject_Count();
 // The surface absorption of a hit through the render material `materialHash`: 1 when the
 // material or its surface set is missing.
 float BH_Damage_SurfaceAbsorption(uint32_t materialHash);

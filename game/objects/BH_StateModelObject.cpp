@@ -24,9 +24,7 @@ BH_GuidTable<BH_StateModelObjectClient> g_xClients;
 }  // namespace
 
 BH_StateModelObject* BH_StateModelObject_Find(uint32_t guid) { return g_xServers.Find(guid); }
-BH_StateModelObjectClient* BH_StateModelObjectClient_Find(uint32_t guid) {
-  return g_xClients.Find(guid);
-}
+BH_StateModelObjectClient* BH_StateModelObjectClient_Find(uint32_t guid) { return g_xClients.Find(guid); }
 
 BH_StateModelObject::BH_StateModelObject(uint32_t guid) : Kovan_ServerEntity(guid), BH_ServerObject(guid) {
   SetType(kBHTypeStateModel);

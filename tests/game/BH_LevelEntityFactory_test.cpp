@@ -73,6 +73,9 @@ TEST_F(LevelEntityFactoryTest, ClientObjectsComeOnlyFromTheNetworkRecordsWithThe
     EXPECT_EQ(client->GetType(), BH_GameServerObject_Find(guid)->GetType());
   }
   EXPECT_EQ(BH_PickupClient_Find(kPickup)->GetItemHash(), 0x1234u);
+  // The state-model client shows the model of its server's state, not its physics model.
+  ASSERT_NE(BH_StateModelObjectClient_Find(kStateModel), nullptr);
+  EXPECT_EQ(BH_StateModelObjectClient_Find(kStateModel)->GetRenderObject().m_uModel, 0xABCDu);
   EXPECT_EQ(BH_GameClientObject_Count(), 3);
 }
 

@@ -76,4 +76,17 @@ TEST_F(ObjectAttributesTest, ARepeatedDamageTypeKeepsTheFirstAndStops) {
   EXPECT_EQ(object->GetDamageMultipliers(), (std::map<uint32_t, float>{{0x7001, 2.0f}}));
 }
 
+TEST_F(ObjectAttributesTest, AClientReadsItsShownValues) {
+  BH_Test_LoadProperties({Kovan_GameProperties_Object(
+      kSet, {Kovan_PropertyEntry_Make(kHealthKey, Variant::FromInt(150)),
+             Kovan_PropertyEntry_Make(H("NoShadow"), Variant::FromBool(true)),
+             Kovan_PropertyEntry_Make(0x0563D267, Variant::FromBool(true))})});
+  BH_ClientObject* client = new BH_ClientObject();
+  client->SetPropertyHashes(kSet, kBHObjectCategory);
+  client->BindResource();
+  EXPECT_FLOAT_EQ(client->GetAttributeHealth(), 150.0f);
+  EXPECT_EQ(client->GetClientFlags(), 1u);
+  EXPECT_NE(client->GetRenderObject().m_uRenderFlags & kKovanRenderNoShadow, 0u);
+}
+
 }  // namespace
