@@ -47,7 +47,8 @@ BH_PhysicsObject::BH_PhysicsObject(uint32_t guid) : Kovan_ServerEntity(guid), BH
 BH_PhysicsObject::~BH_PhysicsObject() { g_xServers.Remove(this); }
 
 void BH_PhysicsObject::ApplyPush(const Kovan_Message* message) {
-  constexpr uint32_t kPushBytes = 33;
+  // Direction, strength, spin and the random-spin byte.
+  constexpr uint32_t kPushBytes = 29;
   if (message->m_uLength < kPushBytes || message->m_pPayload == nullptr) return;
   if ((GetPhysicsFlags() & kKovanPhysStatic) != 0 || m_pxBody == nullptr) return;
   const uint8_t* p = message->m_pPayload;
