@@ -1,6 +1,7 @@
-// Delivers arbitrary payloads of the damage messages (the first byte picks 0x8087, 0x808B
-// or 0x805D, the rest is the payload) to a game physics object and to its client object
-// alike. Short payloads must be refused, never read past.
+// Delivers arbitrary payloads of the damage messages (the first byte picks 0x8087, 0x808B,
+// 0x805D, or the physics object's 0x803F and push 0x8040; the rest is the payload) to a
+// game physics object and to its client object alike. Short payloads must be refused,
+// never read past.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t kIds[] = {kBHMsgDamageRequest, kBHMsgDamageEvent, kBHMsgSetHealth};
+constexpr uint16_t kIds[] = {kBHMsgDamageRequest, kBHMsgDamageEvent, kBHMsgSetHealth, kBHMsgDamageAmount, kBHMsgPush};
 constexpr uint32_t kGuid = 150000;
 
 }  // namespace
