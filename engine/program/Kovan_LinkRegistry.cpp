@@ -84,6 +84,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
     {"Kovan_Net_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_EntityGameHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_CutsceneGameHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_FontTextHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_SubtitleDrawFunctions", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"BH_GameFlowLink", kGame, "BH_Game_Init", nullptr, nullptr},
@@ -103,7 +104,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
-    {"Kovan_CutsceneGameHooks", kGame, nullptr, nullptr, "the game's cutscene class"},
     {"Kovan_WorldTypes_RouteLink", "zell", nullptr, nullptr, "the AI framework's route links"},
     {"BH_PlayerServices", kGame, nullptr, nullptr, "the player's services"},
 };

@@ -8,12 +8,20 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
 #include "game/net/BH_GameMessages.h"
-#include "game/world/BH_EntityHooks.h"
+#include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_Pickup.h"
 
 namespace {
 
 bool RefuseQuit() { return false; }
 void RegisterNothing() {}
+
+// The network's time-out variables and the pickups' display variables join the console
+// among its late entries.
+void RegisterLateEntries() {
+  Kovan_Net_RegisterTimeoutVars();
+  BH_Pickups_RegisterVariables();
+}
 
 // The console never opens by its own toggle in this game: the opening step asks the
 // first question, which answers no; it may always close.
@@ -35,11 +43,10 @@ void BH_Game_InstallEngineHooks() {
   Kovan_Console_Hooks().mayOpen = BH_Console_CanOpenB;
   Kovan_Console_Hooks().mayClose = BH_Console_CloseHook;
   Kovan_Animation_SetGameLink(&g_xAnimationLink);
-  // The network's time-out variables join the console among its late entries.
-  Kovan_Console_Hooks().registerLateModuleEntries = Kovan_Net_RegisterTimeoutVars;
+  Kovan_Console_Hooks().registerLateModuleEntries = RegisterLateEntries;
   BH_Text_InstallHooks();
   BH_Game_InstallNetLink();
-  BH_EntityHooks_Install();
+  BH_Hooks_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -52,5 +59,5 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;
   BH_Text_RemoveHooks();
   BH_Game_RemoveNetLink();
-  BH_EntityHooks_Remove();
+  BH_Hooks_Remove();
 }

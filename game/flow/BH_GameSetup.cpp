@@ -19,6 +19,7 @@
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_JoinedPlayers.h"
+#include "game/objects/BH_GameHooks.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
@@ -245,10 +246,12 @@ void BH_Game_StartSession(bool serverOnly) {
   seams.m_pxHud->ClearMenuItemCache();
   BH_Vibration_Reset();
   BH_World_StartSession();
+  BH_Hooks_SetPlayRunning(true);
 }
 
 void BH_Game_CloseSession(bool multiplayerEnd) {
   const BH_Seams& seams = BH_Seams_Get();
+  BH_Hooks_SetPlayRunning(false);
   BH_Pause_SetPreset(false, false);
   seams.m_pxCamera->StopShakes();
   BH_Vibration_Clear();

@@ -14,6 +14,7 @@
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
+#include "game/objects/BH_LevelEntityFactory.h"
 #include "platform/files/Kovan_PlatformFileSlots.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
@@ -61,15 +62,20 @@ bool CountingLoader(const Kovan_ChunkHeader& header, int32_t fileIndex) {
   return accepted;
 }
 
-// Types the table does not list are counted and left to the dispatcher to skip.
-bool CountingChunkHook(Kovan_ChunkHeader& header, Kovan_Stream&) {
-  g_pxTally->Note(header, false);
-  return false;
+Kovan_Resource_ChunkHook g_pfnCountedHook = nullptr;  // the hook the count stands in for
+
+// Types the table does not list are counted and handed to the hook that was installed
+// (the game's chunks); what it does not read is left to the dispatcher to skip.
+bool CountingChunkHook(Kovan_ChunkHeader& header, Kovan_Stream& stream) {
+  const bool read = g_pfnCountedHook != nullptr && g_pfnCountedHook(header, stream);
+  g_pxTally->Note(header, read);
+  return read;
 }
 
 // For the length of one load every listed type's loader is wrapped by one that counts
 // the chunk and then runs it, so the summary counts what the dispatcher really walked.
-// The counting hook stands in for whatever hook is installed and puts it back after.
+// The counting hook stands in for whatever hook is installed, passes every chunk on to
+// it, and puts it back after.
 // "ENGU", the one listed type that never takes a loader, is skipped uncounted.
 class ChunkCounting {
  public:
@@ -81,10 +87,12 @@ class ChunkCounting {
       Kovan_ChunkTypeTable_Install(entry->m_uType, CountingLoader);
     }
     m_pfnPreviousHook = Kovan_Resource_GetChunkHook();
+    g_pfnCountedHook = m_pfnPreviousHook;
     Kovan_Resource_SetChunkHook(CountingChunkHook);
   }
   ~ChunkCounting() {
     Kovan_Resource_SetChunkHook(m_pfnPreviousHook);
+    g_pfnCountedHook = nullptr;
     for (const SavedLoader& saved : g_axSavedLoaders)
       Kovan_ChunkTypeTable_Install(saved.m_uType, saved.m_pfnLoader);
     g_axSavedLoaders.clear();
@@ -149,6 +157,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t setsBefore = CountPropertySets();
   const int32_t textsBefore = Kovan_Localisation_CountTextsTaken();
   const int32_t entitiesBefore = CountEntities();
+  const int32_t gameMadeBefore = BH_LevelEntityFactory_GetMadeCount();
   const int32_t texturesBefore = Kovan_Texture_GetRegisteredCount();
   const int32_t failedTexturesBefore = CountFailedTextures();
   ChunkTally tally;
@@ -171,6 +180,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   if (summary->m_bLoaded && summary->m_iChunkLogEvents > 0 && Kovan_ChunkLog_GetLastEvent(&stop))
     summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
   summary->m_iEntitiesMade = CountEntities() - entitiesBefore;
+  summary->m_iGameEntitiesMade = BH_LevelEntityFactory_GetMadeCount() - gameMadeBefore;
 }
 
 }  // namespace
@@ -206,6 +216,7 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"missing textures", summary.m_iMissingTextures},
       {"entity records", summary.m_iEntityRecords},
       {"entities made", summary.m_iEntitiesMade},
+      {"made by the game", summary.m_iGameEntitiesMade},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
   std::string line = summary.m_sStopped.empty()

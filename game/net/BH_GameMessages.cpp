@@ -7,6 +7,7 @@
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_JoinedPlayers.h"
+#include "game/objects/BH_GameHooks.h"
 #include "game/player/BH_LocalPlayer.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool BH_Game_TakesSourceAsPlayer(uint16_t id) { return id == kBHMsgSpawnRequest;
 void BH_Game_InstallNetLink() {
   Kovan_Net_GameLink link{};
   link.TakesSourceAsPlayer = BH_Game_TakesSourceAsPlayer;
+  link.NetworkVersion = BH_Hooks_GetNetworkVersion;
+  link.AcceptConnection = BH_Hooks_CheckConnectData;
   Kovan_Net_InstallGameLink(link);
 }
 

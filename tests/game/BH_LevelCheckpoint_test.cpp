@@ -12,6 +12,7 @@
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/objects/BH_GameHooks.h"
 #include "tests/game/BH_SampleRunSupport.h"
 
 namespace {
@@ -56,9 +57,18 @@ Bytes Save(Kovan_FixedMemoryBuffer& buffer) {
   return Bytes(buffer.GetData(), buffer.GetData() + buffer.GetSize());
 }
 
+// The game's level entity factory makes the level's objects, as in the program.
+struct GameHooks {
+  GameHooks() { BH_Hooks_Install(); }
+  ~GameHooks() { BH_Hooks_Remove(); }
+  GameHooks(const GameHooks&) = delete;
+  GameHooks& operator=(const GameHooks&) = delete;
+};
+
 // The first frame of the program: the level, a checkpoint, a reset and the restore.
 bool CheckpointFrame() {
   CheckpointRun& run = g_xRun;
+  const GameHooks hooks;
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc") && Greeting() != nullptr;
   if (!run.loaded) return false;
   run.capsules = static_cast<int32_t>(Capsules().size());
@@ -127,7 +137,9 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   const Chunks first = Split(run.first);
   EXPECT_TRUE(HasChunk(first, "DLIG"));
   EXPECT_TRUE(HasChunk(first, "ATIG"));
-  EXPECT_EQ(first.entities.size(), 3u);  // the three rigid bodies: crate, post and figure
+  // The game's objects: the three rigid bodies (crate, post and figure), the pickup and
+  // the state-model object.
+  EXPECT_EQ(first.entities.size(), 5u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x31}));

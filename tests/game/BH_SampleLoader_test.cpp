@@ -2,6 +2,7 @@
 // chunk dispatcher by the game's interim loader, with what each file holds, and the
 // reports for missing and broken files.
 #include "game/flow/BH_SampleLoader.h"
+#include "game/objects/BH_GameChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 3, 6, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
-                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 38, 0, 0, 0, 0, 0, 7)}),
+                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 44, 0, 0, 0, 0, 0, 9)}),
     [](const auto& info) { return info.param.m_pcName; });
 
 TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
@@ -205,11 +206,31 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 37,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 43,"),
             0u)
       << line;
-  EXPECT_NE(line.find(", entity records 6,"), std::string::npos) << line;  // all but the cut one
+  EXPECT_NE(line.find(", entity records 8,"), std::string::npos) << line;  // all but the cut one
   EXPECT_NE(line.find(", chunk-log events 1"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// With the game's chunk hook installed, the count stands in for it without hiding the
+// game's chunks from it: the level's faction table and map room are read, and counted.
+TEST_F(BH_SampleLoaderTest, TheCountPassesTheGamesChunksToTheGamesHook) {
+  WriteSample();
+  BH_GameChunks_Install();
+  const std::vector<BH_SampleLoadSummary> summaries = LoadAll();
+  BH_GameChunks_Remove();
+  const BH_GameChunkState& state = BH_GameChunks_State();
+  EXPECT_EQ(state.m_aiAlliances[0], 0x0102);
+  EXPECT_TRUE(state.m_abRoomUsed[0]);
+  EXPECT_EQ(state.m_axRooms[0].m_sName, "Hall");
+  EXPECT_EQ(summaries[2].m_iChunks, 44);
+  EXPECT_EQ(Kovan_Resource_GetChunkHook(), nullptr);
+  BH_GameChunks_Reset();
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ namespace fs = std::filesystem;
 constexpr int32_t kForwardKey = 119;  // 'w' in the free camera's bindings
 constexpr uint32_t kFrameMilliseconds = 33;
 constexpr int32_t kFrames = 4;
-// The figure's client object is made from the record its server entity sends once it
-// updates; the third frame is the first to show it.
-constexpr size_t kFirstFigureFrame = 2;
+// The level's client objects are made from the records their server objects send once
+// they update; the second frame is the first to show them.
+constexpr size_t kFirstFigureFrame = 1;
 const std::string kReference = std::string(KOVAN_GAMEWORLD_IMAGES) + "/sample_level.png";
 
 // What the program's frames saw; the forward key is held from frame `pressFrom` on.
@@ -155,14 +155,14 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
 }
 
 TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
-  LevelRun::frameCount = 4;
-  LevelRun::pressFrom = 2;
+  LevelRun::frameCount = 5;
+  LevelRun::pressFrom = 3;
   Run();
-  ASSERT_EQ(LevelRun::frames.size(), 4u);
+  ASSERT_EQ(LevelRun::frames.size(), 5u);
   Kovan_ScreenImage difference;
-  EXPECT_EQ(Kovan_ScreenImage_Compare(LevelRun::frames[0], LevelRun::frames[1], 0, &difference), 0u)
+  EXPECT_EQ(Kovan_ScreenImage_Compare(LevelRun::frames[kFirstFigureFrame], LevelRun::frames[2], 0, &difference), 0u)
       << "the view holds still while no key is held";
-  EXPECT_GT(Kovan_ScreenImage_Compare(LevelRun::frames[1], LevelRun::frames[3], 0, &difference), 1000u);
+  EXPECT_GT(Kovan_ScreenImage_Compare(LevelRun::frames[2], LevelRun::frames[4], 0, &difference), 1000u);
 }
 
 }  // namespace

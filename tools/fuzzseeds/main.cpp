@@ -10,6 +10,7 @@
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/fonts/Kovan_FontSeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
+#include "tools/fuzzseeds/Kovan_GameSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
@@ -62,6 +63,9 @@ constexpr TargetSeeds kTargets[] = {
     {"net_packets", Kovan_NetSeeds_Packets},
     {"net_decode_stream", Kovan_NetSeeds_Streams},
     {"net_batch_dispatch", Kovan_NetSeeds_DispatcherBatches},
+    {"game_records", Kovan_GameSeeds_Records},
+    {"game_chunks", Kovan_GameSeeds_Chunks},
+    {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

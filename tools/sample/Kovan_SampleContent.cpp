@@ -10,6 +10,7 @@
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
@@ -176,7 +177,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
 // model animated rather than as a static shape.
 constexpr uint32_t kPhysicsHasModel = 0x400;
 
-// Three rigid bodies (engine type 7): a dynamic crate, at rest until something moves it
+// Three rigid bodies (engine type 7, in the game's record of its physics object): a dynamic crate, at rest until something moves it
 // (the sample has no level collision to land on), a static post, and the static figure
 // that shows the two-bone model in the hall.
 void AddRigidBodies(Kovan_ChunkWriter& chunks) {
@@ -203,7 +204,9 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
     physics.m_fHealth = 50.0f;
     physics.m_fMaxHealth = 50.0f;
     physics.m_uObjectFlags = 1;
-    Kovan_EntityChunk_Add(chunks, 0, entry.m_uGuid, 7, Kovan_RigidBodyRecord_Write(body, physics));
+    Kovan_ServerObjectRecordDesc server;
+    server.m_xPhysics = physics;
+    Kovan_EntityChunk_Add(chunks, 0, entry.m_uGuid, 7, Kovan_PhysicsObjectRecord_Write(body, server));
   }
 }
 
@@ -247,6 +250,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
+  Kovan_SampleLevel_AddGameObjects(chunks);
   AddLevelState(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
   for (const SampleEntity& entity : kLevelEntities) {

@@ -9,6 +9,9 @@
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_GameChunkWriter.h"
+#include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 
@@ -121,4 +124,26 @@ void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks) {
   AddEnvironment(chunks);
   AddSkeleton(chunks);
   AddStartPoint(chunks);
+}
+
+void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {
+  constexpr uint32_t kPickupGuid = 100013, kStateModelGuid = 100014;
+  constexpr uint16_t kPickupType = 0x8044, kStateModelType = 0x803E;
+  Kovan_PickupRecordDesc pickup;
+  pickup.m_xServer.m_xPhysics.m_xPosition = {4.0f, 0.0f, -4.0f};
+  pickup.m_xServer.m_xPhysics.m_fHealth = 10.0f;
+  pickup.m_uItemHash = Kovan_Hash_NameNoCase("Sample.Pickup");
+  pickup.m_iAmount = 30;
+  pickup.m_fRespawnDelay = 20.0f;
+  pickup.m_uFlags = 1;  // respawns
+  Kovan_EntityChunk_Add(chunks, 0, kPickupGuid, kPickupType, Kovan_PickupRecord_Write(pickup));
+  Kovan_StateModelRecordDesc stateModel;
+  stateModel.m_xServer.m_xPhysics.m_xPosition = {6.0f, 0.0f, -4.0f};
+  stateModel.m_iState = 1;
+  stateModel.m_auModels[0] = Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel);
+  Kovan_EntityChunk_Add(chunks, 0, kStateModelGuid, kStateModelType, Kovan_StateModelRecord_Write(stateModel));
+  Kovan_AllianceChunk_Add(chunks, 1, {0x0102, 0x0201, 0x0303});
+  Kovan_SurfaceEffectChunk_Add(chunks, 3, {{1, 0x3EB9A6F1, 11}}, {{1, 0, 12}});
+  Kovan_WeatherChunk_Add(chunks, Kovan_WeatherDesc{});
+  Kovan_MapRoomChunk_Add(chunks, 1, {Kovan_MapRoomDesc{{5.0f, 0.0f, 5.0f}, "Hall", "", 0, 0}});
 }

@@ -11,3 +11,6 @@
 inline constexpr float kKovanSampleFigurePosition[3] = {5.0f, -1.0f, 6.0f};
 
 void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks);
+// The game's objects beside the rigid bodies (a pickup, and a state-model object showing
+// the two-bone model, both behind the start point) and the game's level chunks.
+void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks);

@@ -1,0 +1,179 @@
+// The game's object layer on one machine.
+//
+// Level records: 10,000 generated "ENTI" records (a third the game's physics objects,
+// pickups and state-model objects, the rest an engine type nobody makes) through the
+// entity dispatcher with the game's level entity factory and then PostLoadAll, the
+// objects destroyed between passes. `records_per_second` counts the records of the
+// factory's pass, and `vs_skipping` is its time over the time of the dispatcher walking
+// the same records with a filter that takes every record and makes nothing.
+//
+// Damage: a game physics object with plenty of health; one request delivered as game
+// message 0x8087 (allocated, sent to its guid, read back into a request, applied, freed)
+// against the same request given to ApplyDamage directly: `vs_direct` is the one over
+// the other, `requests_per_second` counts the messages.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "bench/support/Kovan_BenchWorld.h"
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/events/Kovan_EventSystem.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world_types/Kovan_WorldTypes.h"
+#include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_LevelEntityFactory.h"
+#include "game/objects/BH_PhysicsObject.h"
+#include "tools/chunks/Kovan_GameRecordWriter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRecords = 10000;
+constexpr uint16_t kUnmadeEngineType = 40;
+
+class World {
+ public:
+  World() {
+    Kovan_Console_Init();
+    Kovan_EntityListPools_Init();
+    Kovan_EntityMessages_Init();
+    Kovan_EventSystem_Init();
+    Kovan_Bench_StartSinglePlayerSession();
+    Kovan_Physics_Init();
+    Kovan_WorldTypes_Init();
+    BH_Hooks_Install();
+  }
+  ~World() {
+    Kovan_Entity_DestroyAll();
+    BH_Hooks_Remove();
+    Kovan_WorldTypes_Shutdown();
+    Kovan_Physics_Shutdown();
+    Kovan_EventSystem_Global().ClearAll();
+    Kovan_Net_SessionEnd();
+    Kovan_EventSystem_Shutdown();
+    Kovan_EntityMessages_Shutdown();
+    Kovan_EntityListPools_Shutdown();
+    Kovan_Console_Shutdown();
+  }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+};
+
+struct Record {
+  Kovan_ChunkHeader m_xHeader;
+  Kovan_Bytes m_xBody;
+};
+
+std::vector<Record> MakeRecords() {
+  Kovan_ServerObjectRecordDesc server;
+  server.m_xPhysics.m_fHealth = 10.0f;
+  Kovan_PickupRecordDesc pickup;
+  Kovan_StateModelRecordDesc stateModel;
+  const Kovan_Bytes bodies[] = {Kovan_PhysicsObjectRecord_Write({}, server), Kovan_PickupRecord_Write(pickup),
+                                Kovan_StateModelRecord_Write(stateModel), {}};
+  const uint16_t types[] = {7, kBHTypePickup, kBHTypeStateModel, kUnmadeEngineType};
+  std::vector<Record> records(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    const int kind = i % 6 < 3 ? i % 6 : 3;
+    records[i].m_xHeader.m_auWords[4] = 100000 + static_cast<uint32_t>(i);
+    records[i].m_xHeader.m_auWords[5] = types[kind];
+    records[i].m_xBody = bodies[kind];
+  }
+  return records;
+}
+
+double WalkSeconds(const std::vector<Record>& records) {
+  const Clock::time_point start = Clock::now();
+  for (const Record& record : records) {
+    Kovan_Entity_CreateFromRecord(record.m_xHeader, record.m_xBody.data(), record.m_xBody.size());
+  }
+  Kovan_Entity_PostLoadAll();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool TakeAndSkip(const Kovan_ChunkHeader&, const uint8_t*, size_t) { return true; }
+
+void BM_LevelRecordsThroughTheFactory(benchmark::State& state) {
+  World world;
+  const std::vector<Record> records = MakeRecords();
+  double factory = 0.0, skipping = 0.0;
+  for (auto _ : state) {
+    Kovan_Entity_SetRecordFilter(BH_LevelEntityFactory_Create);
+    const double seconds = WalkSeconds(records);
+    factory += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    Kovan_Entity_DestroyAll();
+    Kovan_Entity_SetRecordFilter(TakeAndSkip);
+    skipping += WalkSeconds(records);
+    state.ResumeTiming();
+  }
+  Kovan_Entity_SetRecordFilter(BH_LevelEntityFactory_Create);
+  state.counters["records_per_second"] =
+      benchmark::Counter(static_cast<double>(kRecords) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["vs_skipping"] = skipping > 0.0 ? factory / skipping : 0.0;
+}
+BENCHMARK(BM_LevelRecordsThroughTheFactory)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr uint32_t kTarget = 300000;
+constexpr int kRequestsPerPass = 1000;
+
+BH_PhysicsObject* MakeTarget() {
+  auto* object = new BH_PhysicsObject(kTarget);
+  object->SetBodyMotionType(2, false);
+  object->SetObjectFlags(kKovanObjDestructible);
+  return object;
+}
+
+BH_DamageRecord Request() {
+  BH_DamageRecord request;
+  request.m_uTarget = kTarget;
+  request.m_fAmount = 1.0f;
+  request.m_xDirection = {1.0f, 0.0f, 0.0f};
+  return request;
+}
+
+void BM_DamageRequestsAsMessages(benchmark::State& state) {
+  World world;
+  BH_PhysicsObject* object = MakeTarget();
+  const BH_DamageRecord request = Request();
+  uint8_t payload[kBHDamagePayloadBytes];
+  request.ToPayload(payload);
+  double messages = 0.0, direct = 0.0;
+  for (auto _ : state) {
+    object->SetHealth(1e9f);
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kRequestsPerPass; ++i) {
+      Kovan_Message* message = Kovan_Message_Alloc(kBHMsgDamageRequest, sizeof(payload), 0, nullptr);
+      std::memcpy(message->m_pPayload, payload, sizeof(payload));
+      message->m_uDestination = kTarget;
+      message->m_uSource = kKovanRouteServer;
+      Kovan_Message_Send(message, true, true);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    messages += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    start = Clock::now();
+    for (int i = 0; i < kRequestsPerPass; ++i) object->ApplyDamage(request, false);
+    direct += std::chrono::duration<double>(Clock::now() - start).count();
+    state.ResumeTiming();
+  }
+  state.counters["requests_per_second"] =
+      benchmark::Counter(static_cast<double>(kRequestsPerPass) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["vs_direct"] = direct > 0.0 ? messages / direct : 0.0;
+}
+BENCHMARK(BM_DamageRequestsAsMessages)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+#include "game/objects/BH_ClientObject.h"
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "game/objects/BH_GuidTable.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/objects/BH_ServerObject.h"
+
+namespace {
+
+constexpr uint32_t kFlaggedRayBit = 0x1000;
+constexpr uint32_t kProxyBonesOffset = 72;
+constexpr uint32_t kRayFlagOffset = 88;
+
+BH_GuidTable<BH_ClientObject> g_xTable(6);
+
+}  // namespace
+
+BH_ClientObject* BH_GameClientObject_Find(uint32_t guid) { return g_xTable.Find(guid); }
+int32_t BH_GameClientObject_Count() { return g_xTable.Count(); }
+
+BH_ClientObject::BH_ClientObject() {
+  SetPropertyHashes(GetPropertySetHash(), kBHObjectCategory);
+  g_xTable.Insert(this);
+}
+
+BH_ClientObject::~BH_ClientObject() { g_xTable.Remove(this); }
+
+void BH_ClientObject::ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap) {
+  if (record == nullptr || length < kBHNetRecordBytes) {
+    Kovan_Console_PrintfA("Client %u: record of %u bytes refused\n", GetGuid(), length);
+    return;
+  }
+  for (int32_t slot = 0; slot < 4; ++slot) {
+    m_aiProxyBones[slot] = static_cast<int32_t>(Kovan_LoadLittleEndian32(record + kProxyBonesOffset + 4 * slot));
+  }
+  m_bIgnoreFlaggedRays = record[kRayFlagOffset] != 0;
+  ApplyNetRecord(record, time, snap);
+}
+
+bool BH_ClientObject::HandleDamageEvent(const Kovan_Message* message) {
+  BH_DamageEvent event;
+  if (!BH_DamageEvent::FromPayload(message->m_pPayload, message->m_uLength, &event)) {
+    Kovan_Console_PrintfA("Client %u: damage event of %u bytes refused\n", GetGuid(), message->m_uLength);
+    return true;
+  }
+  const float shown = GetHealth();
+  SetHealth(event.m_fHealth, message->m_fTime);
+  if (shown > 0.0f && event.m_fHealth <= 0.0f) {
+    OnKilled(event);
+  } else {
+    OnHit(event);
+  }
+  return true;
+}
+
+bool BH_ClientObject::HandleMessage(Kovan_Message* message) {
+  switch (message->m_uId) {
+    case kKovanMsgNetRecord:
+      ApplySnapshot(message->m_pPayload, message->m_uLength, message->m_fTime, true);
+      return true;
+    case kBHMsgDamageEvent:
+      return HandleDamageEvent(message);
+    default:
+      return Kovan_ModelClientEntity::HandleMessage(message);
+  }
+}
+
+bool BH_ClientObject::TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+  if (m_bIgnoreFlaggedRays && (ray.m_uFlags & kFlaggedRayBit) != 0) return false;
+  return Kovan_ModelClientEntity::TestRay(ray, result);
+}
+
+void BH_ClientObject::SetCastsShadow(bool casts) {
+  uint32_t& flags = GetRenderObject().m_uRenderFlags;
+  flags = casts ? (flags & ~kKovanRenderNoShadow) : (flags | kKovanRenderNoShadow);
+}

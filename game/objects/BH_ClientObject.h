@@ -1,0 +1,49 @@
+#pragma once
+// BH_ClientObject: what each machine shows of a game object, with the same guid as its
+// BH_ServerObject. It applies the 92-byte network record (message 122: the rigid-body
+// record, then the proxy bone indices and the ray flag byte), takes the server's damage
+// outcomes (message 0x808B) into its shown health and calls OnKilled or OnHit, and is
+// found by guid in the game client object table. Built with the pending guid of the
+// message whose handling makes it.
+
+#include <cstdint>
+
+#include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "game/objects/BH_DamageRecords.h"
+
+class Kovan_PropertySet;
+
+class BH_ClientObject : public Kovan_RigidBodyClientEntity {
+ public:
+  BH_ClientObject();
+  ~BH_ClientObject() override;
+
+  virtual int32_t GetSurfaceType() const { return m_iSurfaceType; }
+  virtual void OnKilled(const BH_DamageEvent& event) { (void)event; }
+  virtual void OnHit(const BH_DamageEvent& event) { (void)event; }
+
+  bool HandleMessage(Kovan_Message* message) override;
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
+  bool TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override;
+
+  // The network record: proxy bones and the ray flag, then the rigid-body part.
+  void ApplySnapshot(const uint8_t* record, uint32_t length, float time, bool snap);
+  void SetCastsShadow(bool casts);
+
+  float GetAttributeHealth() const { return m_fAttributeHealth; }
+  const int32_t* GetProxyBones() const { return m_aiProxyBones; }
+  uint32_t GetClientFlags() const { return m_uClientFlags; }
+
+ protected:
+  bool HandleDamageEvent(const Kovan_Message* message);
+
+ private:
+  float m_fAttributeHealth = 100.0f;
+  int32_t m_aiProxyBones[4] = {0, 0, 0, 0};
+  bool m_bIgnoreFlaggedRays = false;
+  uint32_t m_uClientFlags = 0;
+  int32_t m_iSurfaceType = 0;
+};
+
+BH_ClientObject* BH_GameClientObject_Find(uint32_t guid);
+int32_t BH_GameClientObject_Count();

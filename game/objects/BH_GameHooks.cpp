@@ -1,0 +1,198 @@
+#include "game/objects/BH_GameHooks.h"
+
+#include <cstdio>
+#include <numbers>
+
+#include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/net/BH_GameMessages.h"
+#include "game/objects/BH_CutsceneAreaChange.h"
+#include "game/objects/BH_GameChunks.h"
+#include "game/objects/BH_LevelEntityFactory.h"
+#include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_SenderChecks.h"
+#include "game/objects/BH_StateModelObject.h"
+
+namespace {
+
+bool g_bPlayRunning = false;
+
+constexpr uint8_t kFieldByte = 1;
+constexpr uint8_t kFieldWord = 5;
+constexpr uint8_t kChangeDiffers = 1;
+
+// The rigid-body record's fields (the first 72 bytes), then the four proxy bones.
+bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
+  const Kovan_NetRecordField* fields = nullptr;
+  const int count = Kovan_PhysicsServerEntity_GetNetRecordFields(kKovanMsgNetRecord, &fields);
+  for (int i = 0; i < count; ++i) {
+    const Kovan_NetRecordField& f = fields[i];
+    const uint8_t mode = static_cast<uint8_t>(f.m_iWeight);
+    const bool added = f.m_uPackedBits != 0
+                           ? list.AddRangedField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, f.m_uPackedBits, 0.0f,
+                                                 f.m_fRangeMax, 1, mode, f.m_fTolerance)
+                           : list.AddField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, 1, mode, f.m_fTolerance);
+    if (!added) return false;
+  }
+  return list.AddField("proxy bones", kFieldWord, kKovanNetRecordBytes, 32, 4, kChangeDiffers, 0.0f);
+}
+
+// The field lists of the game's network records (message 122) by sender type.
+bool RegisterRecordFields(uint16_t typeId) {
+  const bool pickup = typeId == kBHTypePickup;
+  if (typeId != kKovanTypeRigidBody && !pickup) return false;
+  const uint16_t length = static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : kBHNetRecordBytes);
+  Kovan_NetReplication_FieldList* list =
+      Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
+  if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
+  if (!AddObjectFields(*list)) return false;
+  if (pickup && !list->AddField("taken", kFieldByte, kBHNetRecordBytes, 8, 1, kChangeDiffers, 0.0f)) return false;
+  list->Finalise();
+  return true;
+}
+
+// Messages for a missing client object that are dropped on purpose.
+constexpr uint16_t kDroppedForMissingClient[] = {3, 4, 154, 159, 0x8085, 0x808B, 0x809A, 0x809D, 0x809E, 0x80A1, 0x80A2};
+// Types whose 122 makes no object: their server is asked for the announcement instead.
+constexpr uint16_t kAnnouncedTypes[] = {0x8026, 0x802C, 0x8032, 0x8033, 0x803C, 0x803E, 0x8044, 0x8052};
+
+template <size_t N>
+bool Contains(const uint16_t (&list)[N], uint16_t value) {
+  for (uint16_t entry : list) {
+    if (entry == value) return true;
+  }
+  return false;
+}
+
+// The client objects of the types this program has, by record.
+Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
+  if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
+  // A rigid body the game did not build announces itself with the engine's 72 bytes.
+  if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);
+  return BH_PhysicsObjectClient_Create(message);
+}
+
+Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
+  switch (message->m_uSourceType) {
+    case kBHTypePickup:
+      return BH_PickupClient_Create(message);
+    case kBHTypeStateModel:
+      return BH_StateModelObjectClient_Create(message);
+    default:
+      return nullptr;
+  }
+}
+
+// The program's output names each pickup a machine comes to show, so that a run tells
+// which machines see the level's objects.
+void ReportPickupClient(const Kovan_Entity& client) {
+  std::printf("objects: pickup client object %u made\n", client.GetGuid());
+  std::fflush(stdout);
+}
+
+bool Created(Kovan_Entity* client) {
+  if (client == nullptr) return false;
+  if (client->GetType() == kBHTypePickup) ReportPickupClient(*client);
+  if (g_bPlayRunning) client->OnPlayStart();
+  return true;
+}
+
+const Kovan_EntityGameHooks kEntityHooks = [] {
+  Kovan_EntityGameHooks hooks{};
+  hooks.IsSinglePlayer = BH_Game_IsSinglePlayer;
+  hooks.AcceptEntityMessage = BH_Hooks_AcceptEntityMessage;
+  hooks.HandleClientRecord = BH_Hooks_HandleClientRecord;
+  hooks.GetReplicationInterval = BH_Hooks_GetReplicationInterval;
+  hooks.RegisterNetFields = BH_Hooks_RegisterNetFields;
+  hooks.AcceptMachineForPlayer = BH_Hooks_AcceptMachineForEntity;
+  hooks.AcceptFromMachine = BH_Hooks_AcceptFromMachine;
+  return hooks;
+}();
+
+const Kovan_CutsceneGameHooks kCutsceneHooks = [] {
+  Kovan_CutsceneGameHooks hooks{};
+  hooks.GetCameraFov = BH_Hooks_GetCutsceneCameraFov;
+  hooks.CreateEvent = BH_Hooks_CreateCutsceneEvent;
+  return hooks;
+}();
+
+}  // namespace
+
+bool BH_Hooks_HandleClientRecord(Kovan_Message* message) {
+  if (message == nullptr) return false;
+  if (Contains(kDroppedForMissingClient, message->m_uId)) return true;
+  if (message->m_uId == kKovanMsgNetRecord) {
+    if (Contains(kAnnouncedTypes, message->m_uSourceType)) {
+      if (g_bPlayRunning) Kovan_Entity_RequestResend(message->m_uSource, message->m_uSourceType);
+      return true;
+    }
+    return Created(CreateFromNetRecord(message));
+  }
+  if (message->m_uId == kBHMsgAnnounce) return Created(CreateFromAnnouncement(message));
+  return false;
+}
+
+bool BH_Hooks_AcceptEntityMessage(const Kovan_Message* message) {
+  return message == nullptr || BH_SenderCheck_Accepts(*message);
+}
+
+bool BH_Hooks_RegisterNetFields(uint16_t messageId, uint16_t typeId) {
+  return messageId == kKovanMsgNetRecord && RegisterRecordFields(typeId);
+}
+
+float BH_Hooks_GetReplicationInterval(uint16_t messageId, uint16_t typeId) {
+  (void)messageId;
+  (void)typeId;
+  return 0.0f;
+}
+
+bool BH_Hooks_AcceptMachineForEntity(const Kovan_Message* message, uint32_t playerGuid) {
+  (void)message;
+  (void)playerGuid;
+  return true;
+}
+
+// The session passes here what a client machine sends to a server entity in the name
+// of another entity; the game lets it through to the entity, where the sender check
+// (BH_Hooks_AcceptEntityMessage) judges it with its payload.
+bool BH_Hooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t source, int32_t machine) {
+  (void)id;
+  (void)destination;
+  (void)source;
+  return machine > 0;
+}
+
+uint16_t BH_Hooks_GetNetworkVersion() { return kKovanNetDefaultVersion; }
+
+bool BH_Hooks_CheckConnectData(const uint8_t* request, uint32_t size, uint32_t* reason) {
+  (void)request;
+  (void)size;
+  if (reason != nullptr) *reason = 0;
+  return true;
+}
+
+float BH_Hooks_GetCutsceneCameraFov() { return 75.0f * std::numbers::pi_v<float> / 180.0f; }
+
+void BH_Hooks_SetPlayRunning(bool running) { g_bPlayRunning = running; }
+
+void BH_Hooks_Install() {
+  Kovan_EntityGameHooks_Install(&kEntityHooks);
+  Kovan_Cutscene_SetGameHooks(&kCutsceneHooks);
+  BH_LevelEntityFactory_Install();
+  BH_GameChunks_Install();
+}
+
+void BH_Hooks_Remove() {
+  Kovan_EntityGameHooks_Install(nullptr);
+  Kovan_Cutscene_SetGameHooks(nullptr);
+  BH_LevelEntityFactory_Remove();
+  BH_GameChunks_Remove();
+}

@@ -1,0 +1,131 @@
+#include "game/objects/BH_LevelEntityFactory.h"
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_StateModelObject.h"
+
+namespace {
+
+struct GameType {
+  uint16_t m_uId;
+  Kovan_EntityCreator m_pfnCreate;  // null: the class comes later
+};
+
+// The game's table: its own ids and the engine ids it replaces.
+constexpr GameType kGameTypes[] = {
+    {7, BH_PhysicsObject_CreateFromLevel},
+    {20, nullptr},
+    {21, nullptr},
+    {32, nullptr},
+    {44, nullptr},
+    {73, nullptr},
+    {78, nullptr},
+    {79, nullptr},
+    {0x8005, nullptr},
+    {0x8009, nullptr},
+    {0x800C, nullptr},
+    {0x800D, nullptr},
+    {0x8015, nullptr},
+    {0x8016, nullptr},
+    {0x8017, nullptr},
+    {0x8018, nullptr},
+    {0x801F, nullptr},
+    {0x8021, nullptr},
+    {0x8023, nullptr},
+    {0x8026, nullptr},
+    {0x8029, nullptr},
+    {0x802A, nullptr},
+    {0x802B, nullptr},
+    {0x802C, nullptr},
+    {0x802D, nullptr},
+    {0x8030, nullptr},
+    {0x8031, nullptr},
+    {0x8032, nullptr},
+    {0x8033, nullptr},
+    {0x8034, nullptr},
+    {0x8035, nullptr},
+    {0x8036, nullptr},
+    {0x8037, nullptr},
+    {0x8038, nullptr},
+    {0x8039, nullptr},
+    {0x803C, nullptr},
+    {0x803D, nullptr},
+    {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},
+    {0x8041, nullptr},
+    {kBHTypePickup, BH_Pickup_CreateFromLevel},
+    {0x8045, nullptr},
+    {0x8046, nullptr},
+    {0x804B, nullptr},
+    {0x804C, nullptr},
+    {0x804D, nullptr},
+    {0x804E, nullptr},
+    {0x804F, nullptr},
+    {0x8050, nullptr},
+    {0x8051, nullptr},
+    {0x8052, nullptr},
+};
+
+int32_t g_iMade = 0;
+int32_t g_iSkipped = 0;
+
+const GameType* Find(uint16_t typeId) {
+  for (const GameType& type : kGameTypes) {
+    if (type.m_uId == typeId) return &type;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool BH_LevelEntityFactory_IsGameType(uint16_t typeId) { return Find(typeId) != nullptr; }
+
+bool BH_LevelEntityFactory_Makes(uint16_t typeId) {
+  const GameType* type = Find(typeId);
+  return type != nullptr && type->m_pfnCreate != nullptr;
+}
+
+int32_t BH_LevelEntityFactory_GetMadeCount() { return g_iMade; }
+int32_t BH_LevelEntityFactory_GetSkippedCount() { return g_iSkipped; }
+
+bool BH_LevelEntityFactory_Create(const Kovan_ChunkHeader& header, const uint8_t* record, size_t size) {
+  const uint16_t typeId = Kovan_EntityChunk_TypeId(header);
+  const GameType* type = Find(typeId);
+  if (type == nullptr) return false;
+  const uint32_t guid = Kovan_EntityChunk_Guid(header);
+  if (type->m_pfnCreate == nullptr) {
+    // An engine id whose game class comes later keeps the engine's own class meanwhile.
+    if ((typeId & kKovanGameTypeIdBit) == 0) return false;
+    ++g_iSkipped;
+    Kovan_Console_PrintfA("Entity %u: game type 0x%04X has no class in this program; skipped\n", guid, typeId);
+    return false;
+  }
+  const uint8_t* cursor = record;
+  Kovan_MemoryReadStream stream(&cursor, size);
+  type->m_pfnCreate(guid, stream);
+  ++g_iMade;
+  return true;
+}
+
+bool BH_LevelEntityFactory_CreateClient(const Kovan_ChunkHeader& header, const uint8_t* record, size_t size) {
+  (void)header;
+  (void)record;
+  (void)size;
+  return false;
+}
+
+void BH_LevelEntityFactory_Install() {
+  Kovan_Entity_SetRecordFilter(BH_LevelEntityFactory_Create);
+  for (const GameType& type : kGameTypes) {
+    if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, type.m_pfnCreate, nullptr);
+  }
+}
+
+void BH_LevelEntityFactory_Remove() {
+  Kovan_Entity_SetRecordFilter(nullptr);
+  for (const GameType& type : kGameTypes) {
+    if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, nullptr, nullptr);
+  }
+}

@@ -1,0 +1,155 @@
+#include "game/objects/BH_PhysicsObject.h"
+
+#include <bit>
+#include <map>
+#include <new>
+
+#include "game/objects/BH_GuidTable.h"
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/core/stream/Kovan_Stream.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+
+namespace {
+
+
+BH_GuidTable<BH_PhysicsObject> g_xServers;
+BH_GuidTable<BH_PhysicsObjectClient> g_xClients;
+
+
+std::map<uint32_t, uint32_t>& DestroyedForms() {
+  static std::map<uint32_t, uint32_t> forms;
+  return forms;
+}
+
+float PayloadFloat(const uint8_t* payload, uint32_t offset) {
+  return std::bit_cast<float>(Kovan_LoadLittleEndian32(payload + offset));
+}
+
+}  // namespace
+
+void BH_DestroyedForms_Set(uint32_t model, uint32_t destroyedModel) { DestroyedForms()[model] = destroyedModel; }
+uint32_t BH_DestroyedForms_Find(uint32_t model) {
+  const auto found = DestroyedForms().find(model);
+  return found == DestroyedForms().end() ? 0 : found->second;
+}
+void BH_DestroyedForms_Clear() { DestroyedForms().clear(); }
+
+BH_PhysicsObject* BH_PhysicsObject_Find(uint32_t guid) { return g_xServers.Find(guid); }
+
+BH_PhysicsObject::BH_PhysicsObject(uint32_t guid) : Kovan_ServerEntity(guid), BH_ServerObject(guid) {
+  g_xServers.Insert(this);
+}
+
+BH_PhysicsObject::~BH_PhysicsObject() { g_xServers.Remove(this); }
+
+void BH_PhysicsObject::ApplyPush(const Kovan_Message* message) {
+  // Direction, strength, spin and the random-spin byte.
+  constexpr uint32_t kPushBytes = 29;
+  if (message->m_uLength < kPushBytes || message->m_pPayload == nullptr) return;
+  if ((GetPhysicsFlags() & kKovanPhysStatic) != 0 || m_pxBody == nullptr) return;
+  const uint8_t* p = message->m_pPayload;
+  Kovan_Vector3 direction{PayloadFloat(p, 0), PayloadFloat(p, 4), PayloadFloat(p, 8)};
+  direction.Normalise();
+  Kovan_Vector3 spin{PayloadFloat(p, 16), PayloadFloat(p, 20), PayloadFloat(p, 24)};
+  if (p[28] != 0) {
+    auto spun = [] { return (Kovan_Random_Global().NextUnit() - 0.5f) * 8.0f; };
+    spin = {spun(), spun(), spun()};
+  }
+  m_pxBody->AddImpulse(direction * PayloadFloat(p, 12), false);
+  m_pxBody->AddAngularImpulse(spin, false);
+}
+
+bool BH_PhysicsObject::HandleMessage(Kovan_Message* message) {
+  switch (message->m_uId) {
+    case kBHMsgDamageAmount:
+      if (message->m_uLength >= 4 && message->m_pPayload != nullptr)
+        ApplyDamageAmount(PayloadFloat(message->m_pPayload, 0));
+      return true;
+    case kBHMsgPush:
+      ApplyPush(message);
+      return true;
+    case kBHMsgWake:
+      if (m_pxBody != nullptr && m_pxBody->IsAsleep()) m_pxBody->Wake();
+      return true;
+    case kBHMsgMakeStatic:
+      if (m_pxBody != nullptr) {
+        m_pxBody->SetMotionType(kKovanMotionStatic);
+        m_pxBody->SetDisabled(false);
+      }
+      return true;
+    default:
+      return BH_ServerObject::HandleMessage(message);
+  }
+}
+
+void BH_PhysicsObject::Read(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  ReadBodyParameters(stream);
+  BH_ServerObject::Read(stream);
+  if (version == 1 || version == 2) {
+    uint32_t dropped = 0;
+    stream.ReadUInt32(dropped);
+  }
+}
+
+void BH_PhysicsObject::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kBHPhysicsObjectVersion);
+  WriteBodyParameters(stream);
+  BH_ServerObject::Write(stream);
+}
+
+// A static prop announces itself once (again only after it was destroyed, or in a
+// networked game); a moving one every time it is due.
+void BH_PhysicsObject::Update() {
+  if ((GetPhysicsFlags() & kKovanPhysStatic) != 0 && m_bRecordSent) {
+    if (GetHealth() != 0.0f && !Kovan_EntityHooks_IsNetworked()) return;
+    if (!Kovan_EntityHooks_IsSinglePlayer()) return;
+  }
+  if (SendNetworkRecord(kKovanMsgNetRecord, 0, nullptr, kKovanRouteSourceClient)) m_bRecordSent = true;
+}
+
+// A prop whose model has a destroyed form stays, in that form (so that the records it
+// sends afterwards show it too); any other is deleted on every machine.
+void BH_PhysicsObject::OnKilled(const BH_DamageEvent& event) {
+  const uint32_t destroyed = BH_DestroyedForms_Find(GetModelId());
+  if (destroyed == 0) {
+    DeleteAndBroadcast();
+  } else {
+    SetModel(destroyed);
+  }
+  BH_ServerObject::OnKilled(event);
+}
+
+void BH_PhysicsObject_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  BH_PhysicsObject* object = new (std::nothrow) BH_PhysicsObject(guid);
+  if (object != nullptr) object->Read(record);
+}
+
+BH_PhysicsObjectClient::BH_PhysicsObjectClient() { g_xClients.Insert(this); }
+
+BH_PhysicsObjectClient::~BH_PhysicsObjectClient() { g_xClients.Remove(this); }
+
+void BH_PhysicsObjectClient::OnKilled(const BH_DamageEvent& event) {
+  (void)event;
+  const uint32_t destroyed = BH_DestroyedForms_Find(GetRenderObject().m_uModel);
+  if (destroyed == 0) {
+    Delete();
+    return;
+  }
+  SetAnimationTimed(destroyed, 0, GetRenderObject().m_iAnimationFlags, 0.0f, Kovan_Message_GetGameTime());
+}
+
+Kovan_Entity* BH_PhysicsObjectClient_Create(Kovan_Message* message) {
+  if (message->m_uId != kKovanMsgNetRecord || message->m_uSourceType != kKovanTypeRigidBody ||
+      message->m_uLength < kBHNetRecordBytes || message->m_pPayload == nullptr)
+    return nullptr;
+  BH_PhysicsObjectClient* client = new (std::nothrow) BH_PhysicsObjectClient();
+  if (client == nullptr) return nullptr;
+  client->HandleMessage(message);
+  return client;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A pickup (game type 0x8044): an item lying in the world on a dynamic body, named by an
+// item hash whose definition comes from the property database. It may respawn at its
+// rest transform some time after being taken and may have a lifetime. Its client object
+// (BH_PickupClient) is made from the announcement, message 123 (108 bytes: the 92-byte
+// record, byte 92 zero, byte 93 permanent, the item hash at 96); updates are message 122
+// (96 bytes: the record, byte 92 taken).
+//
+// Level record: version (0 or 1; 1 written), the BH_ServerObject record, item hash,
+// respawn delay, amount, value A, flags (bit 0 respawns), version 1: the keep byte.
+
+#include <cstdint>
+
+#include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_ServerObject.h"
+
+inline constexpr uint32_t kBHPickupRespawns = 0x1;
+inline constexpr uint32_t kBHPickupTaken = 0x4;
+inline constexpr uint32_t kBHPickupAnnounceBytes = 108;
+inline constexpr uint32_t kBHPickupUpdateBytes = 96;
+inline constexpr uint32_t kBHPickupCategory = 0xDD8C4577;
+inline constexpr uint32_t kBHWeaponCategory = 0xFE9347E4;
+inline constexpr uint32_t kBHMsgAnnounce = 123;
+
+// What the item is, from its set in the pickup category.
+struct BH_PickupDefinition {
+  int32_t m_iKind = 0;  // 0 weapon
+  uint32_t m_uItemValue = 0;
+  float m_fRadius = 0.0f;
+  uint8_t m_uListByte = 0;
+  uint32_t m_uModel = 0;  // 0: none
+  // The weapon's most ammunition, for weapon pickups; -1 without a limit.
+  int32_t m_iMaximum = -1;
+};
+// False when the set or its kind key is missing.
+bool BH_PickupDefinition_Make(uint32_t itemHash, BH_PickupDefinition* out);
+
+class BH_Pickup : public BH_ServerObject {
+ public:
+  explicit BH_Pickup(uint32_t guid);
+  ~BH_Pickup() override;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  void Read(Kovan_Stream& stream) override;
+  void Write(Kovan_Stream& stream) const override;
+  void FrameUpdate() override;
+  void SendToMachine(uint32_t playerGuid, bool reliable) override;
+  void Update() override;
+
+  // The player takes it: deleted, or hidden until it respawns.
+  void Take();
+  void StoreRestTransform();
+  void Step(float seconds);
+
+  uint32_t GetItemHash() const { return m_uItemHash; }
+  int32_t GetAmount() const { return m_iAmount; }
+  uint32_t GetPickupFlags() const { return m_uPickupFlags; }
+  float GetLifetime() const { return m_fLifetime; }
+  void SetLifetime(float seconds) { m_fLifetime = seconds; }
+  bool HasDefinition() const { return m_bHasDefinition; }
+
+ private:
+  void RefuseBulletsAndBlasts();
+  void ApplyDefinition();
+  void Respawn();
+  void FillAnnouncement(uint8_t* extra) const;
+
+  uint32_t m_uItemHash = 0;
+  float m_fRespawnDelay = 0.0f;
+  int32_t m_iValueA = 0;
+  int32_t m_iAmount = 1;
+  uint32_t m_uPickupFlags = 0;
+  float m_fTakenTime = 0.0f;
+  Kovan_Vector3 m_xRestPosition;
+  Kovan_Matrix33 m_xRestOrientation;
+  float m_fLifetime = -1.0f;
+  uint8_t m_uKeep = 0;
+  bool m_bHasDefinition = false;
+  bool m_bAnnounced = false;
+  BH_PickupDefinition m_xDefinition;
+};
+
+// In a multiplayer game a permanent pickup turns about the vertical axis at
+// "BH.Pickups.SpinSpeed" radians a second and bobs by "BH.Pickups.BobHeight" below its
+// place, 0.15 under where it lies.
+class BH_PickupClient : public BH_ClientObject {
+ public:
+  BH_PickupClient();
+  ~BH_PickupClient() override;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  void FrameUpdate() override;
+  // The display of `seconds` more (only what a multiplayer game shows of a permanent one).
+  void StepDisplay(float seconds);
+
+  uint32_t GetItemHash() const { return m_uItemHash; }
+  bool IsTaken() const { return m_bTaken; }
+  bool IsPermanent() const { return m_bPermanent; }
+  float GetSpinAngle() const { return m_fSpinAngle; }
+
+ private:
+  uint32_t m_uItemHash = 0;
+  bool m_bTaken = false;
+  bool m_bPermanent = false;
+  Kovan_Vector3 m_xRestPosition;
+  Kovan_Matrix33 m_xRestOrientation;
+  float m_fSpinAngle = 0.0f;
+  float m_fBobAngle = 0.0f;
+};
+
+// The display's console variables (floats, 0..100): spin speed 2, bob height 0 and bob
+// speed 0, which nothing reads (the bob goes with the frame time alone).
+void BH_Pickups_RegisterVariables();
+float BH_Pickups_GetSpinSpeed();
+
+BH_Pickup* BH_Pickup_Find(uint32_t guid);
+BH_PickupClient* BH_PickupClient_Find(uint32_t guid);
+void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
+Kovan_Entity* BH_PickupClient_Create(Kovan_Message* message);

@@ -1,0 +1,51 @@
+#include "game/objects/BH_SenderChecks.h"
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "game/objects/BH_DamageRecords.h"
+
+namespace {
+
+constexpr uint32_t kAttackerOffset = 8;
+
+uint32_t g_uRefused = 0;
+bool (*g_pfnIsCharacter)(int32_t, uint32_t) = Kovan_Net_MachineHasPlayer;
+
+bool IsDamageRecord(uint16_t id) { return id >= kBHMsgDamageRequest && id <= kBHMsgPassiveRequest; }
+
+bool Refuse(int32_t machine, uint16_t id, uint32_t destination) {
+  ++g_uRefused;
+  Kovan_Console_PrintfA("Message 0x%04X for %u from machine %d refused\n", id, destination, machine);
+  return false;
+}
+
+}  // namespace
+
+bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const uint8_t* payload, uint32_t length,
+                            uint32_t destination) {
+  (void)source;
+  if (machine <= 0) return true;
+  if (id == kKovanMsgDelete || id == kBHMsgSetHealth) return Refuse(machine, id, destination);
+  if (IsDamageRecord(id)) {
+    const bool ownAttacker = payload != nullptr && length >= kBHDamagePayloadBytes &&
+                             g_pfnIsCharacter(machine, Kovan_LoadLittleEndian32(payload + kAttackerOffset));
+    return ownAttacker || Refuse(machine, id, destination);
+  }
+  if (id == kBHMsgKill) return g_pfnIsCharacter(machine, destination) || Refuse(machine, id, destination);
+  return true;
+}
+
+bool BH_SenderCheck_Accepts(const Kovan_Message& message) {
+  return BH_SenderCheck_Accepts(message.m_iSenderMachine, message.m_uSource, message.m_uId, message.m_pPayload,
+                                message.m_uLength, message.m_uDestination);
+}
+
+uint32_t BH_SenderCheck_RefusedCount() { return g_uRefused; }
+void BH_SenderCheck_ResetCount() { g_uRefused = 0; }
+
+void BH_SenderCheck_SetCharacterQuery(bool (*isMachineCharacter)(int32_t machine, uint32_t guid)) {
+  g_pfnIsCharacter = isMachineCharacter != nullptr ? isMachineCharacter : Kovan_Net_MachineHasPlayer;
+}

@@ -1,0 +1,154 @@
+// The game's level chunks, read through the dispatcher's hook: each chunk of the table
+// below leaves the state it names, and a chunk of an unknown tag is left untouched.
+#include "game/objects/BH_GameChunks.h"
+
+#include <functional>
+
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/chunks/Kovan_GameChunkWriter.h"
+
+namespace {
+
+struct ChunkCase {
+  const char* m_pszName;
+  std::function<void(Kovan_ChunkWriter&)> m_fnWrite;
+  std::function<void(const BH_GameChunkState&)> m_fnCheck;
+};
+
+// Reads every chunk of the written stream through the game's hook; each must be known
+// (a cut one leaves the stream in error, as the dispatcher reports it).
+void ReadThroughHook(const Kovan_ChunkWriter& chunks) {
+  const Kovan_Bytes bytes = chunks.Finish();
+  Kovan_BufferStream in(bytes.data(), bytes.size());
+  Kovan_ChunkHeader header;
+  while (in.ReadChunkType(header.m_auWords)) {
+    EXPECT_TRUE(BH_Hooks_ReadGameChunk(header, in));
+    if (!in.EndChunkRead()) break;
+  }
+}
+
+class GameChunkTable : public BH_ObjectsTest, public ::testing::WithParamInterface<ChunkCase> {};
+
+TEST_P(GameChunkTable, LeavesWhatItsChunkHolds) {
+  Kovan_ChunkWriter chunks;
+  GetParam().m_fnWrite(chunks);
+  ReadThroughHook(chunks);
+  GetParam().m_fnCheck(BH_GameChunks_State());
+}
+
+using Effects = std::vector<Kovan_SurfaceEffectDesc>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, GameChunkTable,
+    ::testing::Values(
+        ChunkCase{"AlliancesKeepThreeOfFive",
+                  [](Kovan_ChunkWriter& c) { Kovan_AllianceChunk_Add(c, 1, {0x10001, 2, 3, 4, 5}); },
+                  [](const BH_GameChunkState& s) {
+                    EXPECT_EQ(s.m_aiAlliances[0], 1);
+                    EXPECT_EQ(s.m_aiAlliances[1], 2);
+                    EXPECT_EQ(s.m_aiAlliances[2], 3);
+                  }},
+        ChunkCase{"AlliancesOfAnotherVersionReadNothing",
+                  [](Kovan_ChunkWriter& c) { Kovan_AllianceChunk_Add(c, 2, {7, 7, 7}); },
+                  [](const BH_GameChunkState& s) { EXPECT_EQ(s.m_aiAlliances[0], 0); }},
+        ChunkCase{"SurfaceEffectsTwoFillTheImpactTable",
+                  [](Kovan_ChunkWriter& c) { Kovan_SurfaceEffectChunk_Add(c, 2, Effects{{1, 2, 3}}, {}); },
+                  [](const BH_GameChunkState& s) {
+                    EXPECT_EQ(BH_SurfaceEffects_Find(1, 2), 3u);
+                    EXPECT_TRUE(s.m_xContactEffects.empty());
+                  }},
+        ChunkCase{"SurfaceEffectsThreeFillBoth",
+                  [](Kovan_ChunkWriter& c) { Kovan_SurfaceEffectChunk_Add(c, 3, Effects{{1, 2, 3}}, Effects{{4, 5, 6}}); },
+                  [](const BH_GameChunkState& s) {
+                    EXPECT_EQ(s.m_xImpactEffects.size(), 1u);
+                    EXPECT_EQ(s.m_xContactEffects.at({4, 5}), 6u);
+                  }},
+        ChunkCase{"SurfaceEffectsFourFillNeither",
+                  [](Kovan_ChunkWriter& c) { Kovan_SurfaceEffectChunk_Add(c, 4, Effects{{1, 2, 3}}, Effects{{4, 5, 6}}); },
+                  [](const BH_GameChunkState& s) { EXPECT_TRUE(s.m_xImpactEffects.empty() && s.m_xContactEffects.empty()); }},
+        ChunkCase{"ASurfaceCountBeyondTheChunkIsRefused",
+                  [](Kovan_ChunkWriter& c) {
+                    Kovan_ByteWriter body;
+                    body.I32(1000000).U32(1).U32(2).U32(3);
+                    c.Add("suef", 2, {0u}, body.Bytes());
+                  },
+                  [](const BH_GameChunkState& s) { EXPECT_TRUE(s.m_xImpactEffects.empty()); }},
+        ChunkCase{"WeatherFogColourInThirds",
+                  [](Kovan_ChunkWriter& c) {
+                    Kovan_WeatherDesc weather;
+                    weather.m_uFogColour = 0x00FF8000;
+                    weather.m_fFogB = 3.0f;
+                    Kovan_WeatherChunk_Add(c, weather);
+                  },
+                  [](const BH_GameChunkState& s) {
+                    EXPECT_FLOAT_EQ(s.m_xWeather.m_afFogColour[0], 1.0f);
+                    EXPECT_FLOAT_EQ(s.m_xWeather.m_afFogColour[1], 128.0f / 255.0f);
+                    EXPECT_FLOAT_EQ(s.m_xWeather.m_afFogColour[2], 0.0f);
+                    EXPECT_FLOAT_EQ(s.m_xWeather.m_fFogB, 1.0f);
+                    EXPECT_TRUE(s.m_xWeather.m_bFogOn);
+                  }},
+        ChunkCase{"AWeatherChunkCutBeforeItsTexturesChangesNothing",
+                  [](Kovan_ChunkWriter& c) {
+                    Kovan_ByteWriter body;
+                    body.U8(1).F32(0).F32(0).F32(0).F32(0).U32(0).F32(0).F32(0).U32(0).F32(0).F32(0);
+                    c.Add("wthr", 0, {0u}, body.Bytes());
+                  },
+                  [](const BH_GameChunkState& s) { EXPECT_FALSE(s.m_xWeather.m_bWeatherOn); }},
+        ChunkCase{"MapRoomTenIsReadAndDropped",
+                  [](Kovan_ChunkWriter& c) {
+                    Kovan_MapRoomChunk_Add(c, 1,
+                                           {Kovan_MapRoomDesc{{1, 2, 3}, "", "", 0, 5},
+                                            Kovan_MapRoomDesc{{0, 0, 0}, std::string(40, 'r'), "b", 10, 0},
+                                            Kovan_MapRoomDesc{{0, 0, 0}, std::string(40, 'n'), "c", 2, 0}});
+                  },
+                  [](const BH_GameChunkState& s) {
+                    EXPECT_TRUE(s.m_abRoomUsed[0] && s.m_abRoomUsed[2]);
+                    EXPECT_EQ(s.m_axRooms[0].m_sName, "");  // the text read, not a default name
+                    EXPECT_EQ(s.m_axRooms[0].m_uValue, 5u);
+                    EXPECT_EQ(s.m_axRooms[2].m_sName, std::string(30, 'n'));
+                    EXPECT_EQ(s.m_axRooms[2].m_sSecondText, "c");  // the room after the dropped one
+                  }},
+        ChunkCase{"WaypointDataIsKeptAsBytes",
+                  [](Kovan_ChunkWriter& c) { Kovan_WaypointChunk_Add(c, 2, {1, 2, 3, 4}); },
+                  [](const BH_GameChunkState& s) {
+                    EXPECT_EQ(s.m_auWaypointData, (std::vector<uint8_t>{1, 2, 3, 4}));
+                  }}),
+    [](const auto& info) { return info.param.m_pszName; });
+
+TEST_F(BH_ObjectsTest, AnUnknownTagIsLeftWhereItStands) {
+  Kovan_ChunkWriter chunks;
+  chunks.Add("none", 1, {0u}, {1, 2, 3, 4});
+  const Kovan_Bytes bytes = chunks.Finish();
+  Kovan_BufferStream in(bytes.data(), bytes.size());
+  Kovan_ChunkHeader header;
+  ASSERT_TRUE(in.ReadChunkType(header.m_auWords));
+  const int64_t at = in.Tell();
+  EXPECT_FALSE(BH_Hooks_ReadGameChunk(header, in));
+  EXPECT_EQ(in.Tell(), at);
+}
+
+// The hook in the dispatcher asks the game first and then the hook that was there.
+bool g_bPreviousAsked = false;
+bool PreviousHook(Kovan_ChunkHeader&, Kovan_Stream&) {
+  g_bPreviousAsked = true;
+  return false;
+}
+
+TEST(BH_GameChunkHook, ChainsToTheHookBeforeItAndPutsItBackWhenRemoved) {
+  Kovan_Resource_SetChunkHook(PreviousHook);
+  BH_GameChunks_Install();
+  EXPECT_NE(Kovan_Resource_GetChunkHook(), PreviousHook);
+  Kovan_ChunkHeader header;
+  header.m_auWords[0] = Kovan_MakeChunkType("none");
+  Kovan_BufferStream in(header.m_auWords, 16);
+  g_bPreviousAsked = false;
+  Kovan_Resource_GetChunkHook()(header, in);
+  EXPECT_TRUE(g_bPreviousAsked);
+  BH_GameChunks_Remove();
+  EXPECT_EQ(Kovan_Resource_GetChunkHook(), PreviousHook);
+  Kovan_Resource_SetChunkHook(nullptr);
+}
+
+}  // namespace

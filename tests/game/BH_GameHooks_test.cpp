@@ -1,0 +1,53 @@
+// The game's answers installed into the engine's tables: the network version and the
+// admission of a connecting machine, a client machine's entity messages passed on to the
+// objects' own checks, and the cutscene camera's field of view.
+#include "game/objects/BH_GameHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/net/Kovan_NetLinks.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
+#include "game/net/BH_GameMessages.h"
+
+namespace {
+
+class GameHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BH_Hooks_Install();
+    BH_Game_InstallNetLink();
+  }
+  void TearDown() override {
+    BH_Game_RemoveNetLink();
+    BH_Hooks_Remove();
+  }
+};
+
+TEST_F(GameHooksTest, AConnectingMachineOfTheGamesVersionIsAdmitted) {
+  EXPECT_EQ(Kovan_Net_NetworkVersion(), 50585);
+  uint32_t reason = 77;
+  const uint8_t request[4] = {};
+  EXPECT_TRUE(Kovan_Net_AcceptConnection(request, sizeof(request), &reason));
+  EXPECT_EQ(reason, 0u);
+}
+
+TEST_F(GameHooksTest, AClientsMessagesForAnotherEntityReachTheObjectsChecks) {
+  EXPECT_TRUE(Kovan_EntityHooks_AcceptFromMachine(0x8087, 290000, 290001, 1));
+}
+
+TEST_F(GameHooksTest, TheCutsceneCameraStartsAt75Degrees) {
+  ASSERT_NE(Kovan_Cutscene_GameHooks().GetCameraFov, nullptr);
+  EXPECT_FLOAT_EQ(Kovan_Cutscene_GameHooks().GetCameraFov(), 75.0f * std::numbers::pi_v<float> / 180.0f);
+}
+
+TEST(BH_GameHooksRemoved, LeaveTheEnginesDefaults) {
+  BH_Hooks_Install();
+  BH_Hooks_Remove();
+  EXPECT_EQ(Kovan_Cutscene_GameHooks().GetCameraFov, nullptr);
+  EXPECT_FALSE(Kovan_EntityHooks_AcceptFromMachine(0x8087, 290000, 290001, 1));
+}
+
+}  // namespace

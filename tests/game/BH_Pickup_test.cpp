@@ -1,0 +1,131 @@
+// Pickups: a weapon pickup holds no more than its weapon allows; a taken pickup comes
+// back at its rest place after its delay, or is gone when it does not respawn; a
+// lifetime runs out, a negative one never does. In a multiplayer game a permanent one
+// spins on its clients, at the speed of its console variable.
+#include "game/objects/BH_Pickup.h"
+
+#include <cmath>
+
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_LevelEntityFactory.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 280000;
+constexpr uint32_t kItem = 0x17E40001, kWeapon = 0x3EA90001;
+
+class PickupTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    BH_Test_LoadProperties({Kovan_GameProperties_Pickup(kItem, 0, kWeapon), Kovan_GameProperties_Weapon(kWeapon, 0, 90)});
+  }
+  static BH_Pickup* Place(int32_t amount, uint32_t flags, float respawnDelay) {
+    Kovan_PickupRecordDesc record;
+    record.m_xServer = BH_Test_ServerRecord(3.0f, 5.0f);
+    record.m_uItemHash = kItem;
+    record.m_iAmount = amount;
+    record.m_uFlags = flags;
+    record.m_fRespawnDelay = respawnDelay;
+    Kovan_ChunkWriter chunks;
+    Kovan_EntityChunk_Add(chunks, 0, kGuid, kBHTypePickup, Kovan_PickupRecord_Write(record));
+    Load(chunks.Finish());
+    return BH_Pickup_Find(kGuid);
+  }
+};
+
+TEST_F(PickupTest, AWeaponPickupHoldsNoMoreThanItsWeaponAllows) {
+  BH_Pickup* pickup = Place(500, 0, 0.0f);
+  ASSERT_NE(pickup, nullptr);
+  EXPECT_TRUE(pickup->HasDefinition());
+  EXPECT_EQ(pickup->GetAmount(), 90);
+}
+
+TEST_F(PickupTest, ATakenPickupComesBackAtItsRestPlaceAfterItsDelay) {
+  BH_Pickup* pickup = Place(1, kBHPickupRespawns, 2.0f);
+  ASSERT_NE(pickup, nullptr);
+  pickup->Take();
+  pickup->SetPosition({9.0f, 9.0f, 9.0f});
+  pickup->Step(1.5f);
+  EXPECT_NE(pickup->GetPickupFlags() & kBHPickupTaken, 0u);
+  pickup->Step(1.0f);
+  EXPECT_EQ(pickup->GetPickupFlags() & kBHPickupTaken, 0u);
+  EXPECT_FLOAT_EQ(pickup->GetPosition().x, 3.0f);
+  EXPECT_FLOAT_EQ(pickup->GetPosition().y, 0.0f);
+}
+
+TEST_F(PickupTest, OneThatDoesNotRespawnIsGoneWhenTaken) {
+  Place(1, 0, 0.0f)->Take();
+  Frames(1);
+  EXPECT_EQ(BH_Pickup_Find(kGuid), nullptr);
+}
+
+TEST_F(PickupTest, ALifetimeRunsOutAndANegativeOneNever) {
+  BH_Pickup* pickup = Place(1, 0, 0.0f);
+  pickup->SetLifetime(-1.0f);
+  pickup->Step(1000.0f);
+  EXPECT_FALSE(pickup->IsDeleted());
+  pickup->SetLifetime(30.0f);
+  pickup->Step(29.5f);
+  EXPECT_FALSE(pickup->IsDeleted());
+  pickup->Step(0.5f);
+  EXPECT_TRUE(pickup->IsDeleted());
+  EXPECT_FLOAT_EQ(pickup->GetLifetime(), -1.0f);
+}
+
+TEST_F(PickupTest, BulletsAndBlastsDoNotHurtAPickup) {
+  BH_Pickup* pickup = Place(1, 0, 0.0f);
+  EXPECT_FALSE(pickup->AcceptsDamageType(kBHDamageBullet));
+  EXPECT_FALSE(pickup->AcceptsDamageType(kBHDamageExplosive));
+  EXPECT_TRUE(pickup->AcceptsDamageType(kBHDamageMelee));
+}
+
+TEST_F(PickupTest, ItsClientIsMadeFromTheAnnouncementAndHiddenWhileTaken) {
+  BH_Pickup* pickup = Place(1, kBHPickupRespawns, 5.0f);
+  Frames(1);
+  BH_PickupClient* client = BH_PickupClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->GetItemHash(), kItem);
+  EXPECT_TRUE(client->IsPermanent());
+  pickup->Take();
+  pickup->Update();
+  EXPECT_TRUE(client->IsTaken());
+}
+
+}  // namespace
+
+namespace {
+
+// The client's display: in a multiplayer game a permanent pickup turns at the spin speed
+// and sits 0.15 below where it lies; in single player it stays as the record places it.
+TEST_F(PickupTest, APermanentPickupSpinsOnlyInAMultiplayerGame) {
+  Place(1, kBHPickupRespawns, 5.0f);
+  Frames(1);
+  BH_PickupClient* client = BH_PickupClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  client->StepDisplay(0.5f);
+  EXPECT_FLOAT_EQ(client->GetSpinAngle(), 0.0f);
+  BH_Game_GetSetup().m_bNetworked = true;
+  client->StepDisplay(0.5f);
+  BH_Game_SetSinglePlayer();
+  EXPECT_FLOAT_EQ(client->GetSpinAngle(), 0.5f * BH_Pickups_GetSpinSpeed());
+  EXPECT_FLOAT_EQ(client->GetPositionRef().y, -0.15f);
+  EXPECT_NEAR(client->GetOrientationRef().m[0][0], std::cos(1.0f), 1e-5f);
+}
+
+TEST(BH_PickupVariables, AreRegisteredWithTheirDefaultsAndRange) {
+  Kovan_Console_Init();
+  BH_Pickups_RegisterVariables();
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Pickups.SpinSpeed"), 2.0f);
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Pickups.BobHeight"), 0.0f);
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Pickups.BobSpeed"), 0.0f);
+  EXPECT_FALSE(Kovan_Console_SetVarFloat("BH.Pickups.SpinSpeed", 101.0f));
+  EXPECT_TRUE(Kovan_Console_SetVarFloat("BH.Pickups.SpinSpeed", 4.0f));
+  EXPECT_FLOAT_EQ(BH_Pickups_GetSpinSpeed(), 4.0f);
+  EXPECT_TRUE(Kovan_Console_SetVarFloat("BH.Pickups.SpinSpeed", 2.0f));
+  Kovan_Console_Shutdown();
+}
+
+}  // namespace

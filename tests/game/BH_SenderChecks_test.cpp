@@ -1,0 +1,67 @@
+// What the host takes from a client machine for its game objects, as one table of
+// (machine, source, message, attacker or target) and whether it is delivered; every
+// refusal is counted.
+#include "game/objects/BH_SenderChecks.h"
+
+#include "tests/game/BH_ObjectsTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kOwnCharacter = 1001, kOtherCharacter = 1002, kObject = 290000;
+
+bool IsCharacterOfMachineOne(int32_t machine, uint32_t guid) { return machine == 1 && guid == kOwnCharacter; }
+
+struct SenderCase {
+  const char* m_pszName;
+  int32_t m_iMachine;
+  uint16_t m_uId;
+  uint32_t m_uAttacker;  // the damage record's attacker
+  uint32_t m_uDestination;
+  bool m_bAccepted;
+};
+
+class SenderCheckTable : public BH_ObjectsTest, public ::testing::WithParamInterface<SenderCase> {};
+
+TEST_P(SenderCheckTable, DecidesByTheSendingMachine) {
+  const SenderCase& c = GetParam();
+  BH_SenderCheck_SetCharacterQuery(IsCharacterOfMachineOne);
+  Kovan_DamagePayloadDesc damage;
+  damage.m_uAttacker = c.m_uAttacker;
+  damage.m_uTarget = c.m_uDestination;
+  const Kovan_Bytes payload = Kovan_DamageRequestPayload_Write(damage);
+  EXPECT_EQ(BH_SenderCheck_Accepts(c.m_iMachine, kOwnCharacter, c.m_uId, payload.data(),
+                                   static_cast<uint32_t>(payload.size()), c.m_uDestination),
+            c.m_bAccepted);
+  EXPECT_EQ(BH_SenderCheck_RefusedCount(), c.m_bAccepted ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, SenderCheckTable,
+    ::testing::Values(SenderCase{"ThisMachineMayDelete", 0, kKovanMsgDelete, 0, kObject, true},
+                      SenderCase{"AClientMayNotDelete", 1, kKovanMsgDelete, 0, kObject, false},
+                      SenderCase{"AClientMayNotSetHealth", 1, kBHMsgSetHealth, 0, kObject, false},
+                      SenderCase{"AClientDamagesForItsCharacter", 1, kBHMsgDamageRequest, kOwnCharacter, kObject, true},
+                      SenderCase{"AClientMayNotDamageForAnother", 1, kBHMsgDamageRequest, kOtherCharacter, kObject,
+                                 false},
+                      SenderCase{"NorShootForAnother", 2, kBHMsgShotRequest, kOwnCharacter, kObject, false},
+                      SenderCase{"AClientKillsItsOwnCharacter", 1, kBHMsgKill, 0, kOwnCharacter, true},
+                      SenderCase{"ButNothingElse", 1, kBHMsgKill, 0, kObject, false},
+                      SenderCase{"OtherMessagesPass", 1, kKovanMsgEnable, 0, kObject, true}),
+    [](const auto& info) { return info.param.m_pszName; });
+
+TEST_F(BH_ObjectsTest, ARefusedMessageNeverReachesTheObject) {
+  BH_SenderCheck_SetCharacterQuery(IsCharacterOfMachineOne);
+  BH_PhysicsObject* object = Make<BH_PhysicsObject>(kObject, Kovan_PhysicsObjectRecord_Write({}, BH_Test_ServerRecord(0, 20)));
+  Kovan_DamagePayloadDesc damage;
+  damage.m_uAttacker = kOtherCharacter;
+  damage.m_uTarget = kObject;
+  damage.m_fAmount = 5.0f;
+  Send(kBHMsgDamageRequest, kObject, kOwnCharacter, 0, Kovan_DamageRequestPayload_Write(damage), 1);
+  EXPECT_FLOAT_EQ(object->GetHealth(), 20.0f);
+  damage.m_uAttacker = kOwnCharacter;
+  Send(kBHMsgDamageRequest, kObject, kOwnCharacter, 0, Kovan_DamageRequestPayload_Write(damage), 1);
+  EXPECT_FLOAT_EQ(object->GetHealth(), 15.0f);
+  EXPECT_EQ(BH_SenderCheck_RefusedCount(), 1u);
+}
+
+}  // namespace

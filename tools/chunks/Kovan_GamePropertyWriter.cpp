@@ -1,0 +1,58 @@
+#include "tools/chunks/Kovan_GamePropertyWriter.h"
+
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kObjectCategory = 0x6B08945D;
+constexpr uint32_t kSurfaceCategory = 0xAD905FB5;
+constexpr uint32_t kAbsorptionKey = 0xFB00F911;
+constexpr uint32_t kPickupCategory = 0xDD8C4577;
+constexpr uint32_t kPickupKindKey = 0xC689FBB6;
+constexpr uint32_t kWeaponIdKey = 0x9DB4F104;
+constexpr uint32_t kWeaponCategory = 0xFE9347E4;
+constexpr uint32_t kSkinKey = 0x0035E57D;
+constexpr uint32_t kWeaponMaximumKey = 0xD28F5671;
+constexpr uint32_t kDamageCategory = 0xB02E8B6F;
+constexpr uint32_t kDamageTypeKey = 0x9643CB29;
+constexpr uint32_t kMultiplierKey = 0xD64DCA70;
+
+using Variant = Kovan_PropertyVariant;
+
+Kovan_PropertyCategoryDesc OneSet(uint32_t category, uint32_t set, std::vector<Kovan_PropertyEntryDesc> entries) {
+  Kovan_PropertyCategoryDesc desc;
+  desc.m_uHash = category;
+  Kovan_PropertySetDesc setDesc;
+  setDesc.m_uSetHash = set;
+  setDesc.m_axEntries = std::move(entries);
+  desc.m_axSets = {std::move(setDesc)};
+  return desc;
+}
+
+}  // namespace
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Object(uint32_t set, std::vector<Kovan_PropertyEntryDesc> entries) {
+  return OneSet(kObjectCategory, set, std::move(entries));
+}
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Surface(uint32_t set, float absorption) {
+  return OneSet(kSurfaceCategory, set, {Kovan_PropertyEntry_Make(kAbsorptionKey, Variant::FromFloat(absorption))});
+}
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Pickup(uint32_t item, int32_t kind, uint32_t weapon) {
+  return OneSet(kPickupCategory, item,
+                {Kovan_PropertyEntry_Make(kPickupKindKey, Variant::FromInt(kind)),
+                 Kovan_PropertyEntry_Make(kWeaponIdKey, Variant::FromHash(weapon))});
+}
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Weapon(uint32_t weapon, uint32_t skin, int32_t maximumAmount) {
+  return OneSet(kWeaponCategory, weapon,
+                {Kovan_PropertyEntry_Make(kSkinKey, Variant::FromHash(skin)),
+                 Kovan_PropertyEntry_Make(kWeaponMaximumKey, Variant::FromInt(maximumAmount))});
+}
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Damage(uint32_t set, uint32_t damageType, float multiplier) {
+  return OneSet(kDamageCategory, set,
+                {Kovan_PropertyEntry_Make(kDamageTypeKey, Variant::FromHash(damageType)),
+                 Kovan_PropertyEntry_Make(kMultiplierKey, Variant::FromFloat(multiplier))});
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The property sets the game's objects read, one set per category as a "BLUE" chunk
+// carries it: an object's tuning set (category 0x6B08945D), a surface's absorption
+// (0xAD905FB5, key 0xFB00F911), a pickup's item (0xDD8C4577), a weapon (0xFE9347E4) and a
+// damage multiplier (category "Damage").
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Object(uint32_t set, std::vector<Kovan_PropertyEntryDesc> entries);
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Surface(uint32_t set, float absorption);
+// Kind 0 is a weapon pickup naming its weapon.
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Pickup(uint32_t item, int32_t kind, uint32_t weapon);
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Weapon(uint32_t weapon, uint32_t skin, int32_t maximumAmount);
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Damage(uint32_t set, uint32_t damageType, float multiplier);

@@ -1,0 +1,88 @@
+#include "tools/chunks/Kovan_GameRecordWriter.h"
+
+namespace {
+
+constexpr uint32_t kDamagePayloadBytes = 92;
+
+void Words(Kovan_ByteWriter& out, const float* values, int count) {
+  for (int i = 0; i < count; ++i) out.F32(values[i]);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_ServerObjectRecord_Write(const Kovan_ServerObjectRecordDesc& r, uint32_t streamOffset) {
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion);
+  out.Raw(Kovan_PhysicsRecord_Write(r.m_xPhysics, streamOffset + static_cast<uint32_t>(out.Size())));
+  const uint32_t v = r.m_uVersion;
+  if (v < 3) return out.Bytes();
+  if (v == 3 || v == 4) {
+    out.U32(r.m_uObjectFlags);
+    if (v == 3) out.U32(r.m_uSetHash);
+    return out.Bytes();
+  }
+  if (v >= 7) {
+    out.U32(r.m_uProxyCount);
+    for (int32_t bone : r.m_aiProxyBones) out.I32(bone);
+  }
+  out.U32(r.m_uObjectFlags);
+  if (v == 5) return out.Bytes();
+  out.U32(static_cast<uint32_t>(r.m_axMultipliers.size()));
+  for (const auto& [type, value] : r.m_axMultipliers) out.U32(type).F32(value);
+  if (v >= 10) out.U32(r.m_uAcceptedMask);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_ServerObjectRecordDesc& server,
+                                            uint32_t version) {
+  Kovan_ByteWriter out;
+  out.U32(version);
+  out.Raw(Kovan_BodyRecord_Write(body));
+  out.Raw(Kovan_ServerObjectRecord_Write(server, static_cast<uint32_t>(out.Size())));
+  if (version == 1 || version == 2) out.U32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PickupRecord_Write(const Kovan_PickupRecordDesc& r) {
+  Kovan_ByteWriter out;
+  out.I32(r.m_iVersion);
+  out.Raw(Kovan_ServerObjectRecord_Write(r.m_xServer, static_cast<uint32_t>(out.Size())));
+  out.U32(r.m_uItemHash).F32(r.m_fRespawnDelay).I32(r.m_iAmount).I32(r.m_iValueA).U32(r.m_uFlags);
+  if (r.m_iVersion >= 1) out.U8(r.m_bKeep ? 1 : 0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_StateModelRecord_Write(const Kovan_StateModelRecordDesc& r) {
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion);
+  if (r.m_uVersion != 0) out.Raw(Kovan_ServerObjectRecord_Write(r.m_xServer, static_cast<uint32_t>(out.Size())));
+  out.I32(r.m_iState).U32(r.m_uValueA).U32(r.m_uValueB).U8(r.m_uSwitch);
+  for (uint32_t model : r.m_auModels) out.U32(model);
+  for (int32_t i = 0; i < r.m_iTexts; ++i) out.PaddedText("");
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_DamageRequestPayload_Write(const Kovan_DamagePayloadDesc& r) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(r.m_uType).U32(r.m_uAttacker).U32(999).U32(999).U32(0).U32(0).U32(r.m_uTarget).F32(r.m_fAmount);
+  Words(out, r.m_afPosition, 3);
+  Words(out, r.m_afDirection, 3);
+  out.Zeros(12);
+  out.F32(r.m_fPush).I32(-1).I32(r.m_iSurface).U32(r.m_uMaterial);
+  out.Zeros(kDamagePayloadBytes - out.Size());
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_DamageEventPayload_Write(const Kovan_DamageEventPayloadDesc& e) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(e.m_uType).U32(e.m_uAttacker).U32(999).U32(999);
+  out.Zeros(36);
+  out.U32(e.m_uVictim).F32(e.m_fHealth).F32(e.m_fAmount).F32(0.0f).I32(-1).F32(0.0f).F32(0.0f).I32(-1).U32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SetHealthPayload_Write(float health) {
+  Kovan_ByteWriter out;
+  out.F32(health);
+  return out.Bytes();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Writers of the game's records: the game server object record (versions 3 to 11), the
+// game's records of engine type 7, pickups (0x8044) and state-model objects (0x803E),
+// the damage payloads (0x8087, 0x808B) and the health payload (0x805D). Tests, fuzz
+// seeds and the sample level build the game's objects with them.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
+
+struct Kovan_ServerObjectRecordDesc {
+  uint32_t m_uVersion = 10;
+  Kovan_PhysicsRecordDesc m_xPhysics;
+  uint32_t m_uObjectFlags = 0;  // versions 5 and above (3 and 4: the word whose bit 1 is kept)
+  uint32_t m_uSetHash = 0;      // version 3
+  uint32_t m_uProxyCount = 0;   // versions 7 and above
+  int32_t m_aiProxyBones[4] = {0, 0, 0, 0};
+  std::vector<std::pair<uint32_t, float>> m_axMultipliers;  // versions 6 and above
+  uint32_t m_uAcceptedMask = 15;                            // versions 10 and above
+};
+// `streamOffset`: where the record starts in its stream (the physics part pads by it).
+Kovan_Bytes Kovan_ServerObjectRecord_Write(const Kovan_ServerObjectRecordDesc& record, uint32_t streamOffset = 0);
+
+// The game's type-7 record: version (3; 1 and 2 end with one more word), the body
+// parameters, the server object record.
+Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_ServerObjectRecordDesc& server,
+                                            uint32_t version = 3);
+
+struct Kovan_PickupRecordDesc {
+  int32_t m_iVersion = 1;
+  Kovan_ServerObjectRecordDesc m_xServer;
+  uint32_t m_uItemHash = 0;
+  float m_fRespawnDelay = 0.0f;
+  int32_t m_iAmount = 1;
+  int32_t m_iValueA = 0;
+  uint32_t m_uFlags = 0;
+  bool m_bKeep = false;
+};
+Kovan_Bytes Kovan_PickupRecord_Write(const Kovan_PickupRecordDesc& record);
+
+struct Kovan_StateModelRecordDesc {
+  uint32_t m_uVersion = 1;
+  Kovan_ServerObjectRecordDesc m_xServer;  // written unless the version is 0
+  int32_t m_iState = 0;
+  uint32_t m_uValueA = 5;
+  uint32_t m_uValueB = 15;
+  uint8_t m_uSwitch = 0;
+  uint32_t m_auModels[3] = {0, 0, 0};
+  int32_t m_iTexts = 3;  // the trailing texts (empty)
+};
+Kovan_Bytes Kovan_StateModelRecord_Write(const Kovan_StateModelRecordDesc& record);
+
+struct Kovan_DamagePayloadDesc {
+  uint32_t m_uType = 0xBF252A36;
+  uint32_t m_uAttacker = 0;
+  uint32_t m_uTarget = 999;
+  float m_fAmount = 0.0f;
+  float m_afPosition[3] = {0, 0, 0};
+  float m_afDirection[3] = {0, 0, 0};
+  float m_fPush = 0.0f;
+  int32_t m_iSurface = -1;
+  uint32_t m_uMaterial = 0;
+};
+// The 92-byte image of a damage request (0x8087).
+Kovan_Bytes Kovan_DamageRequestPayload_Write(const Kovan_DamagePayloadDesc& request);
+
+struct Kovan_DamageEventPayloadDesc {
+  uint32_t m_uType = 0xBF252A36;
+  uint32_t m_uAttacker = 0;
+  uint32_t m_uVictim = 999;
+  float m_fHealth = 0.0f;
+  float m_fAmount = 0.0f;
+};
+// The 92-byte image of a damage outcome (0x808B).
+Kovan_Bytes Kovan_DamageEventPayload_Write(const Kovan_DamageEventPayloadDesc& event);
+// The target health of 0x805D.
+Kovan_Bytes Kovan_SetHealthPayload_Write(float health);

@@ -1,0 +1,75 @@
+#include "tools/fuzzseeds/Kovan_GameSeeds.h"
+
+#include <string>
+
+#include "tools/chunks/Kovan_GameChunkWriter.h"
+#include "tools/chunks/Kovan_GameRecordWriter.h"
+
+namespace {
+
+Kovan_Bytes Prefixed(uint8_t first, const Kovan_Bytes& rest) {
+  Kovan_ByteWriter bytes;
+  bytes.U8(first).Raw(rest);
+  return bytes.Bytes();
+}
+
+Kovan_ServerObjectRecordDesc Server(uint32_t version) {
+  Kovan_ServerObjectRecordDesc server;
+  server.m_uVersion = version;
+  server.m_xPhysics.m_fHealth = 10.0f;
+  server.m_xPhysics.m_fMaxHealth = 10.0f;
+  server.m_xPhysics.m_uObjectFlags = 1;
+  server.m_uProxyCount = 2;
+  server.m_axMultipliers = {{0x1234, 2.0f}};
+  return server;
+}
+
+}  // namespace
+
+// The first byte: 0 the physics object, 1 the pickup, 2 the state-model object.
+Kovan_SeedFiles Kovan_GameSeeds_Records() {
+  Kovan_SeedFiles seeds;
+  for (uint32_t version : {3u, 6u, 10u}) {
+    seeds.push_back({"physics" + std::to_string(version), Prefixed(0, Kovan_PhysicsObjectRecord_Write({}, Server(version)))});
+  }
+  Kovan_PickupRecordDesc pickup;
+  pickup.m_xServer = Server(10);
+  pickup.m_uItemHash = 0x1111;
+  seeds.push_back({"pickup", Prefixed(1, Kovan_PickupRecord_Write(pickup))});
+  for (uint32_t version : {0u, 1u}) {
+    Kovan_StateModelRecordDesc stateModel;
+    stateModel.m_uVersion = version;
+    stateModel.m_xServer = Server(10);
+    stateModel.m_iState = 1;
+    seeds.push_back({"statemodel" + std::to_string(version), Prefixed(2, Kovan_StateModelRecord_Write(stateModel))});
+  }
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_GameSeeds_Chunks() {
+  Kovan_ChunkWriter chunks;
+  Kovan_AllianceChunk_Add(chunks, 1, {1, 2, 3, 4, 5});
+  Kovan_SurfaceEffectChunk_Add(chunks, 3, {{1, 2, 3}}, {{4, 5, 6}});
+  Kovan_WaypointChunk_Add(chunks, 2, {1, 2, 3, 4});
+  Kovan_WeatherDesc weather;
+  weather.m_asTextures[0] = "rain";
+  weather.m_uFogColour = 0x00FF8000;
+  Kovan_WeatherChunk_Add(chunks, weather);
+  Kovan_MapRoomChunk_Add(chunks, 1, {Kovan_MapRoomDesc{{1, 2, 3}, "Hall", "", 0, 0}, Kovan_MapRoomDesc{{}, "Far", "", 10, 0}});
+  return {{"all", chunks.Finish()}};
+}
+
+// The first byte: 0 a damage request, 1 a damage outcome, 2 a health to set.
+Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads() {
+  Kovan_DamagePayloadDesc request;
+  request.m_uTarget = 150000;
+  request.m_fAmount = 5.0f;
+  request.m_afDirection[0] = 1.0f;
+  request.m_fPush = 2.0f;
+  Kovan_DamageEventPayloadDesc outcome;
+  outcome.m_uVictim = 150000;
+  outcome.m_fAmount = 5.0f;
+  return {{"request", Prefixed(0, Kovan_DamageRequestPayload_Write(request))},
+          {"outcome", Prefixed(1, Kovan_DamageEventPayload_Write(outcome))},
+          {"health", Prefixed(2, Kovan_SetHealthPayload_Write(3.0f))}};
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Seed corpora of the game's fuzz targets, built with the game record and chunk writers:
+// records of the game's objects (the first byte picks the class), game chunk streams, and
+// damage payloads (the first byte picks the message).
+
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
+
+Kovan_SeedFiles Kovan_GameSeeds_Records();
+Kovan_SeedFiles Kovan_GameSeeds_Chunks();
+Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads();
