@@ -11,6 +11,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
 namespace {
@@ -33,6 +34,7 @@ void Kovan_PC_RenderInit() {
   Kovan_PC_Effect_CreateAll();
   Kovan_PC_Skin_CreateShaders();
   Kovan_PC_FlatEnvironment_Create();
+  Kovan_PC_Fog_Init();
   Kovan_PC_MaterialShaders_RegisterRoutines();
   // Material clears empty the material pixel shaders with the materials.
   Kovan_RenderMaterial_SetShaderCacheClear(Kovan_PC_MaterialShaderCache_Clear);
@@ -47,6 +49,7 @@ void Kovan_PC_RenderShutdown() {
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
   Kovan_PC_FlatEnvironment_Release();
+  Kovan_PC_Fog_Shutdown();
   Kovan_PC_MaterialShaderCache_Clear();
   Kovan_RenderMaterial_SetShaderCacheClear(nullptr);
   Kovan_PC_DestroyDevice();
@@ -56,6 +59,7 @@ void Kovan_PC_RenderReset() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device != nullptr) device->EvictManagedResources();
   Kovan_PC_Effect_ResetAll();
+  Kovan_PC_Fog_Reset();
   RunHooks(Kovan_PC_GetRenderServices().resetHooks);
 }
 

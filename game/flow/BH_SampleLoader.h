@@ -39,6 +39,9 @@ struct BH_SampleLoadSummary {
   int32_t m_iMissingTextures = 0;  // of those, the ones whose file could not be loaded
   int32_t m_iEntityRecords = 0;
   int32_t m_iEntitiesMade = 0;
+  int32_t m_iStaticLights = 0;  // lights, probe samples and fog settings the file's lighting chunks made
+  int32_t m_iProbeSamples = 0;
+  int32_t m_iFogs = 0;
   int32_t m_iChunkLogEvents = 0;  // broken-file reports made while the file was read
 };
 
