@@ -11,6 +11,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
@@ -50,6 +51,7 @@ void Kovan_PC_RenderShutdown() {
   Kovan_PC_Skin_ReleaseShaders();
   Kovan_PC_FlatEnvironment_Release();
   Kovan_PC_Fog_Shutdown();
+  Kovan_Env_FreeVisibility();
   Kovan_PC_MaterialShaderCache_Clear();
   Kovan_RenderMaterial_SetShaderCacheClear(nullptr);
   Kovan_PC_DestroyDevice();
@@ -60,6 +62,7 @@ void Kovan_PC_RenderReset() {
   if (device != nullptr) device->EvictManagedResources();
   Kovan_PC_Effect_ResetAll();
   Kovan_PC_Fog_Reset();
+  Kovan_Env_FreeVisibility();
   RunHooks(Kovan_PC_GetRenderServices().resetHooks);
 }
 

@@ -6,8 +6,6 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
-inline constexpr int32_t kKovanSampleStaticLights = 2;
-inline constexpr int32_t kKovanSampleProbeSamples = 15;
 inline constexpr float kKovanSampleFogNear = 8.0f;
 inline constexpr float kKovanSampleFogFar = 40.0f;
 inline constexpr float kKovanSampleFogColour[3] = {0.5f, 0.55f, 0.6f};

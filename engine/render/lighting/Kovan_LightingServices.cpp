@@ -2,8 +2,10 @@
 
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/Kovan_TextureStream.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 
 namespace {
@@ -53,6 +55,7 @@ void Kovan_Lighting_InstallRenderServices() {
   Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
   services.getFog = GetFog;
   services.updateFogTexture = Kovan_PC_UpdateFogTexture;
+  Kovan_TextureStream_SetPriorityPass(Kovan_Env_RaiseTexturePriorities);
 }
 
 void Kovan_Lighting_RemoveRenderServices() {
@@ -60,6 +63,7 @@ void Kovan_Lighting_RemoveRenderServices() {
   Kovan_PC_RenderServices& services = Kovan_PC_GetRenderServices();
   services.getFog = nullptr;
   services.updateFogTexture = nullptr;
+  Kovan_TextureStream_SetPriorityPass(nullptr);
 }
 
 void Kovan_Lighting_SetFlatAmbient(float red, float green, float blue) {

@@ -8,8 +8,8 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 
-// Fills the render object table's lighting entries and the render services' fog
-// entries (shadow requests stay with the shadow work).
+// Fills the render object table's lighting entries, the render services' fog entries
+// (shadow requests stay with the shadow work) and the texture streaming's priority pass.
 void Kovan_Lighting_InstallRenderServices();
 void Kovan_Lighting_RemoveRenderServices();
 
