@@ -20,10 +20,12 @@ class LightingLightsTest : public RenderChunkFixture {
  protected:
   void SetUp() override {
     RenderChunkFixture::SetUp();
+    frame_ = Kovan_Render_GetFrameStats().m_uFrameCounter;
     Kovan_Light_SystemInit();
   }
   void TearDown() override {
     Kovan_Light_SystemShutdown();
+    Kovan_Render_GetFrameStats().m_uFrameCounter = frame_;
     RenderChunkFixture::TearDown();
   }
   bool LoadLights(const Kovan_LightSetDesc& lights, const std::string& name = "lights.kvr") {
@@ -32,6 +34,7 @@ class LightingLightsTest : public RenderChunkFixture {
     return Load(chunks, name) && Kovan_Render_GetLoadLogCount() == 0;
   }
   static void NextFrame() { ++Kovan_Render_GetFrameStats().m_uFrameCounter; }
+  uint32_t frame_ = 0;
 };
 
 Kovan_LightDefinitionDesc Definition(float x, float radius, uint32_t flags) {
