@@ -15,27 +15,19 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/render/lighting_fixture.h"
 
 namespace {
 
 class LightingConstantsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Kovan_Gfx_ResetControl();
-    Kovan_PC_ResetRenderServices();
-    Kovan_GfxLog_SetEcho(false);
-    Kovan_PC_GetGraphicsOptions().width = 32;
-    Kovan_PC_GetGraphicsOptions().height = 16;
-    Kovan_PC_RenderInit();
-    ASSERT_NE(Kovan_PC_GetD3DDevice(), nullptr);
+    LightingTest_StartDevice(32, 16);
     Kovan_Lighting_GetPublished() = Kovan_Lighting_Published{};
   }
   void TearDown() override {
     Kovan_Lighting_GetPublished() = Kovan_Lighting_Published{};
-    Kovan_PC_RenderShutdown();
-    Kovan_PC_ResetRenderServices();
-    Kovan_Gfx_ResetControl();
-    Kovan_GfxLog_SetEcho(true);
+    LightingTest_StopDevice();
   }
   static DWORD State(D3DRENDERSTATETYPE state) {
     DWORD value = 0;

@@ -21,6 +21,7 @@
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/render/lighting_fixture.h"
 #include "tests/render/render_chunk_fixture.h"
 #include "tools/render/Kovan_LightingChunkWriter.h"
 
@@ -30,19 +31,10 @@ class LightingProbesFogTest : public RenderChunkFixture {
  protected:
   void SetUp() override {
     RenderChunkFixture::SetUp();
-    Kovan_Lighting_ProbeTree::Init();
-    Kovan_Light_SystemInit();
-    Kovan_Fog_Init();
-    Kovan_Fog_SetEnabled(false);
-    Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+    LightingTest_StartData();
   }
   void TearDown() override {
-    Kovan_Fog_SetEnabled(false);
-    Kovan_Fog_SetCurrent(Kovan_FogSettings{});
-    Kovan_Fog_GetBase() = Kovan_FogSettings{};
-    Kovan_Fog_Shutdown();
-    Kovan_Light_SystemShutdown();
-    Kovan_Lighting_ProbeTree::Shutdown();
+    LightingTest_StopData();
     RenderChunkFixture::TearDown();
   }
   bool LoadProbes(int32_t version, const std::vector<Kovan_ProbeSampleDesc>& samples) {
@@ -287,13 +279,7 @@ TEST_F(LightingProbesFogTest, TheFogStreamRoundTripsWithAndWithoutACurve) {
 }
 
 TEST_F(LightingProbesFogTest, TheFogTextureHoldsTheAmountAlongTheRange) {
-  Kovan_Gfx_ResetControl();
-  Kovan_PC_ResetRenderServices();
-  Kovan_GfxLog_SetEcho(false);
-  Kovan_PC_GetGraphicsOptions().width = 64;
-  Kovan_PC_GetGraphicsOptions().height = 32;
-  Kovan_PC_RenderInit();
-  ASSERT_NE(Kovan_PC_GetD3DDevice(), nullptr);
+  LightingTest_StartDevice(64, 32);
   auto alpha = [](int32_t texel) {
     IDirect3DSurface9* level = Kovan_PC_Fog_GetTexture()->Level(0, 0);
     return level->ReadPixel(texel, 0);
@@ -307,10 +293,7 @@ TEST_F(LightingProbesFogTest, TheFogTextureHoldsTheAmountAlongTheRange) {
   EXPECT_EQ(alpha(127) & 0xFFFFFFu, 0u);
   Kovan_Fog_SetDensity(2.0f);
   EXPECT_EQ(alpha(100), 255u << 24);
-  Kovan_PC_RenderShutdown();
-  Kovan_PC_ResetRenderServices();
-  Kovan_Gfx_ResetControl();
-  Kovan_GfxLog_SetEcho(true);
+  LightingTest_StopDevice();
 }
 
 }  // namespace
