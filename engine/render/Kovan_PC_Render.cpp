@@ -47,10 +47,11 @@ void Kovan_PC_RenderInit() {
 void Kovan_PC_RenderShutdown() {
   Kovan_Resource_SetRenderFrameFunctions(nullptr, nullptr);
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
+  // The fog's parameter set is bound to an effect: it goes first.
+  Kovan_PC_Fog_Shutdown();
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
   Kovan_PC_FlatEnvironment_Release();
-  Kovan_PC_Fog_Shutdown();
   Kovan_Env_FreeVisibility();
   Kovan_PC_MaterialShaderCache_Clear();
   Kovan_RenderMaterial_SetShaderCacheClear(nullptr);
