@@ -13,6 +13,7 @@
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
 namespace {
@@ -36,6 +37,7 @@ void Kovan_PC_RenderInit() {
   Kovan_PC_Skin_CreateShaders();
   Kovan_PC_FlatEnvironment_Create();
   Kovan_PC_Fog_Init();
+  Kovan_PC_HDR_Init();
   Kovan_PC_MaterialShaders_RegisterRoutines();
   // Material clears empty the material pixel shaders with the materials.
   Kovan_RenderMaterial_SetShaderCacheClear(Kovan_PC_MaterialShaderCache_Clear);
@@ -47,8 +49,9 @@ void Kovan_PC_RenderInit() {
 void Kovan_PC_RenderShutdown() {
   Kovan_Resource_SetRenderFrameFunctions(nullptr, nullptr);
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
-  // The fog's parameter set is bound to an effect: it goes first.
+  // The fog's parameter set is bound to an effect: it goes first, and the HDR step with it.
   Kovan_PC_Fog_Shutdown();
+  Kovan_PC_HDR_Shutdown();
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
   Kovan_PC_FlatEnvironment_Release();
