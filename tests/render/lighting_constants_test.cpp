@@ -54,7 +54,8 @@ TEST_F(LightingConstantsTest, BlendStatesFollowTheMaterial) {
   } kCases[] = {
       {"additive decal", Material(1, kKovanMaterialDrawDecal), false, 5, kKovanDecalDepthBias, 0, 7},
       {"alpha-blended", Material(2, 0), false, 1, 0.0f, 0xF, 0xF},
-      {"refracting alpha-blended draws opaque", Material(2, kKovanMaterialDrawRefracting), true, 0, 0.0f, 0xF, 0xF},
+      {"refracting alpha-blended draws opaque", Material(2, kKovanMaterialDrawRefracting), true, 0, 0.0f, 0xF,
+       0xF},
       {"opaque", Material(0, 0), true, 0, 0.0f, 0xF, 0xF},
   };
   for (const auto& c : kCases) {
@@ -95,10 +96,10 @@ TEST_F(LightingConstantsTest, AmbientRegistersFromThePublishedSets) {
   blended.m_afColour[3] = 0.0f;  // no tint
   Kovan_PC_Lighting_AmbientRegisters(&blended, registers);
   EXPECT_FLOAT_EQ(registers[3], 0.6f);
-  EXPECT_FLOAT_EQ(registers[13], 1.0f);                // direction (0, 1, 0)
-  EXPECT_FLOAT_EQ(registers[16], 0.6f + 0.25f);        // constant + y
+  EXPECT_FLOAT_EQ(registers[13], 1.0f);          // direction (0, 1, 0)
+  EXPECT_FLOAT_EQ(registers[16], 0.6f + 0.25f);  // constant + y
   EXPECT_FLOAT_EQ(registers[19], 0.85f * 3 * 0.33333334f);
-  EXPECT_FLOAT_EQ(registers[21], 0.3f);                // the fog colour
+  EXPECT_FLOAT_EQ(registers[21], 0.3f);  // the fog colour
   // Zero linear terms point the dominant light straight down.
   for (int32_t channel = 0; channel < 3; ++channel) published.m_xSample.At(channel, 2) = 0.0f;
   Kovan_PC_Lighting_AmbientRegisters(&blended, registers);
@@ -118,7 +119,8 @@ TEST_F(LightingConstantsTest, TintingMovesEachColumnTowardsItsLuminance) {
   Kovan_Lighting_CoefficientSet set;
   const float terms[3] = {1.0f, 0.5f, 0.0f};
   for (int32_t channel = 0; channel < 3; ++channel)
-    for (int32_t term = 0; term < 4; ++term) set.At(channel, term) = terms[channel] * static_cast<float>(term + 1);
+    for (int32_t term = 0; term < 4; ++term)
+      set.At(channel, term) = terms[channel] * static_cast<float>(term + 1);
   Kovan_Lighting_TintCoefficients(&set, 1.0f, 0.0f, 0.5f, 2.0f);  // amount clamped to 1
   for (int32_t term = 0; term < 4; ++term) {
     const float l = (0.3f + 0.59f * 0.5f) * static_cast<float>(term + 1);

@@ -15,7 +15,8 @@ namespace {
 Kovan_PC_EnvironmentBatch BatchAround(float centreX, float centreZ) {
   Kovan_PC_EnvironmentBatch batch;
   const float box[6] = {centreX - 1.0f, centreX + 1.0f, -1.0f, 1.0f, centreZ - 1.0f, centreZ + 1.0f};
-  for (uint32_t i = 0; i < 6; ++i) batch.m_auWords[kKovanEnvBatchBoundsWord + i] = std::bit_cast<uint32_t>(box[i]);
+  for (uint32_t i = 0; i < 6; ++i)
+    batch.m_auWords[kKovanEnvBatchBoundsWord + i] = std::bit_cast<uint32_t>(box[i]);
   return batch;
 }
 

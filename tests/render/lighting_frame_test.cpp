@@ -101,7 +101,8 @@ void AddLevel(Kovan_ChunkWriter& chunks, const Kovan_FogDesc& fog) {
     probes[i].m_afPosition[0] = static_cast<float>(i % 5) * 5.0f - 10.0f;
     probes[i].m_afPosition[1] = -1.0f;
     probes[i].m_afPosition[2] = static_cast<float>(i / 5) * 10.0f + 2.0f;
-    for (int32_t channel = 0; channel < 3; ++channel) probes[i].m_afCoefficients[channel * 4] = kAmbient[channel];
+    for (int32_t channel = 0; channel < 3; ++channel)
+      probes[i].m_afCoefficients[channel * 4] = kAmbient[channel];
   }
   Kovan_LightingChunk_AddProbes(chunks, 3, probes);
   Kovan_LightingChunk_AddFog(chunks, 1, fog);
@@ -114,8 +115,10 @@ bool FloorPoint(int32_t x, int32_t y, float* worldX, float* worldZ) {
   const float nx = 2.0f * static_cast<float>(x) / kWidth - 1.0f;
   const float ny = 1.0f - 2.0f * static_cast<float>(y) / kHeight;
   // a X + b Z = c for the two rows clip_x - nx clip_w = 0 and clip_y - ny clip_w = 0.
-  const double a0 = m.m[0][0] - nx * m.m[0][3], b0 = m.m[2][0] - nx * m.m[2][3], c0 = nx * m.m[3][3] - m.m[3][0];
-  const double a1 = m.m[0][1] - ny * m.m[0][3], b1 = m.m[2][1] - ny * m.m[2][3], c1 = ny * m.m[3][3] - m.m[3][1];
+  const double a0 = m.m[0][0] - nx * m.m[0][3], b0 = m.m[2][0] - nx * m.m[2][3],
+               c0 = nx * m.m[3][3] - m.m[3][0];
+  const double a1 = m.m[0][1] - ny * m.m[0][3], b1 = m.m[2][1] - ny * m.m[2][3],
+               c1 = ny * m.m[3][3] - m.m[3][1];
   const double determinant = a0 * b1 - a1 * b0;
   if (std::fabs(determinant) < 1e-12) return false;
   *worldX = static_cast<float>((c0 * b1 - c1 * b0) / determinant);
@@ -125,7 +128,8 @@ bool FloorPoint(int32_t x, int32_t y, float* worldX, float* worldZ) {
 
 uint32_t Expected(float depth, const Kovan_FogDesc& fog) {
   const float inverse = 1.0f / (fog.m_fFar - fog.m_fNear);
-  const float amount = std::min(1.0f, std::clamp((depth - fog.m_fNear) * inverse, 0.0f, 1.0f) * fog.m_fDensity);
+  const float amount =
+      std::min(1.0f, std::clamp((depth - fog.m_fNear) * inverse, 0.0f, 1.0f) * fog.m_fDensity);
   uint32_t pixel = 0;
   for (int32_t channel = 0; channel < 3; ++channel) {
     // The level's light colour arrives packed in bytes.
@@ -165,8 +169,8 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
     for (int32_t x = 0; x < kWidth; ++x) {
       float worldX = 0.0f, worldZ = 0.0f;
       // Pixels on the floor's edges are left to the rasteriser's fill rule.
-      if (!FloorPoint(x, y, &worldX, &worldZ) || std::fabs(worldX) > kFloorX - 0.5f || worldZ < kFloorNear + 0.2f ||
-          worldZ > kFloorFar - 2.0f)
+      if (!FloorPoint(x, y, &worldX, &worldZ) || std::fabs(worldX) > kFloorX - 0.5f ||
+          worldZ < kFloorNear + 0.2f || worldZ > kFloorFar - 2.0f)
         continue;
       const float depth = worldX * view.m[0][2] + worldZ * view.m[2][2] + view.m[3][2];
       const uint32_t expected = Expected(depth, fog);
@@ -177,8 +181,8 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
         close = close && std::abs(static_cast<int32_t>((actual >> shift) & 0xFF) -
                                   static_cast<int32_t>((expected >> shift) & 0xFF)) <= 1;
       if (!close && ++mismatched <= 5)
-        ADD_FAILURE() << "pixel " << x << "," << y << " (depth " << depth << ") is " << std::hex << actual << " not "
-                      << expected;
+        ADD_FAILURE() << "pixel " << x << "," << y << " (depth " << depth << ") is " << std::hex << actual
+                      << " not " << expected;
     }
   }
   target->Release();

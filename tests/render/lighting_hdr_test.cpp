@@ -22,8 +22,8 @@ class LightingHDRTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LightingTest_StartDevice(kSize, kSize);
-    ASSERT_EQ(Kovan_PC_GetD3DDevice()->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &scene_,
-                                                     nullptr),
+    ASSERT_EQ(Kovan_PC_GetD3DDevice()->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                     &scene_, nullptr),
               D3D_OK);
   }
   void TearDown() override {

@@ -200,23 +200,24 @@ TEST_F(LightingLightsTest, QueriesMatchBruteForceOverFiveHundredLights) {
     const char* name;
     Kovan_Vector3 (*place)(std::mt19937& random, int32_t index);
   };
-  const Layout kLayouts[] = {
-      {"spread",
-       [](std::mt19937& random, int32_t) {
-         std::uniform_real_distribution<float> u(-100.0f, 100.0f);
-         return Kovan_Vector3{u(random), u(random), u(random)};
-       }},
-      // Every split leaves one light apart from the rest: the deepest tree there is.
-      {"lopsided", [](std::mt19937&, int32_t index) {
-         return Kovan_Vector3{std::ldexp(1.0f, index % 120) * 1e-20f, static_cast<float>(index) * 1e-3f, 0.0f};
-       }}};
+  const Layout kLayouts[] = {{"spread",
+                              [](std::mt19937& random, int32_t) {
+                                std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+                                return Kovan_Vector3{u(random), u(random), u(random)};
+                              }},
+                             // Every split leaves one light apart from the rest: the deepest tree there is.
+                             {"lopsided", [](std::mt19937&, int32_t index) {
+                                return Kovan_Vector3{std::ldexp(1.0f, index % 120) * 1e-20f,
+                                                     static_cast<float>(index) * 1e-3f, 0.0f};
+                              }}};
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
     Kovan_Light_LevelReset();
     std::mt19937 random(41);
     std::uniform_real_distribution<float> radius(1.0f, 40.0f), colour(0.1f, 2.0f), probe(-100.0f, 100.0f);
     std::vector<Kovan_Light*> lights;
-    for (int32_t i = 0; i < 500; ++i) lights.push_back(PlaceLight(layout.place(random, i), radius(random), colour(random)));
+    for (int32_t i = 0; i < 500; ++i)
+      lights.push_back(PlaceLight(layout.place(random, i), radius(random), colour(random)));
     for (int32_t frame = 0; frame < 2; ++frame) {
       NextFrame();
       EXPECT_EQ(Kovan_Light_GetTree().NodeCount(), 999);
@@ -227,7 +228,8 @@ TEST_F(LightingLightsTest, QueriesMatchBruteForceOverFiveHundredLights) {
         const Kovan_NearestLightList& list = Kovan_Light_GatherNearest(box, point, false, true, 32);
         const std::vector<float> expected = BruteForceWeights(lights, box, point);
         ASSERT_EQ(list.m_iCount, static_cast<int32_t>(expected.size()));
-        for (int32_t i = 0; i < list.m_iCount; ++i) EXPECT_FLOAT_EQ(list.m_axEntries[i].m_fWeight, expected[i]);
+        for (int32_t i = 0; i < list.m_iCount; ++i)
+          EXPECT_FLOAT_EQ(list.m_axEntries[i].m_fWeight, expected[i]);
       }
       // Moved lights are followed by the next frame's refit.
       for (Kovan_Light* light : lights) light->m_xPosition.z += 5.0f;

@@ -56,7 +56,8 @@ std::vector<Kovan_ProbeSampleDesc> GeneratedSamples(int32_t count, uint32_t seed
 }
 
 // The 6 nearest of every stored sample but index 0, averaged by 1 / (s + 0.001).
-Kovan_Lighting_CoefficientSet BruteForce(const std::vector<Kovan_ProbeSampleDesc>& stored, const Kovan_Vector3& p) {
+Kovan_Lighting_CoefficientSet BruteForce(const std::vector<Kovan_ProbeSampleDesc>& stored,
+                                         const Kovan_Vector3& p) {
   std::vector<std::pair<float, size_t>> distances;
   for (size_t i = 1; i < stored.size(); ++i) {
     const Kovan_Vector3 at{stored[i].m_afPosition[0], stored[i].m_afPosition[1], stored[i].m_afPosition[2]};
@@ -86,7 +87,8 @@ TEST_F(LightingProbesFogTest, TheSampleSetMatchesBruteForceAtAThousandPoints) {
     Kovan_Lighting_CoefficientSet found;
     Kovan_Lighting_ProbeTree::SampleSet(&found, point);
     const Kovan_Lighting_CoefficientSet expected = BruteForce(stored, point);
-    for (int32_t t = 0; t < 12; ++t) ASSERT_NEAR(found.m_af[t], expected.m_af[t], 1e-4f) << q << " term " << t;
+    for (int32_t t = 0; t < 12; ++t)
+      ASSERT_NEAR(found.m_af[t], expected.m_af[t], 1e-4f) << q << " term " << t;
   }
 }
 
@@ -106,7 +108,8 @@ TEST_F(LightingProbesFogTest, SmallSetsAndAPointOnASample) {
 TEST_F(LightingProbesFogTest, RefusedProbeChunksChangeNothing) {
   ASSERT_TRUE(LoadProbes(3, GeneratedSamples(7, 5)));
   std::vector<Kovan_ProbeSampleDesc> axisThree = Kovan_LightingChunk_ArrangeProbes(GeneratedSamples(7, 6));
-  axisThree[2].m_afPosition[1] = std::bit_cast<float>(std::bit_cast<uint32_t>(axisThree[2].m_afPosition[1]) | 3u);
+  axisThree[2].m_afPosition[1] =
+      std::bit_cast<float>(std::bit_cast<uint32_t>(axisThree[2].m_afPosition[1]) | 3u);
   Kovan_ByteWriter axisBody;
   axisBody.U32(0);
   for (const Kovan_ProbeSampleDesc& s : axisThree) {
@@ -259,7 +262,8 @@ TEST_F(LightingProbesFogTest, TheFogStreamRoundTripsWithAndWithoutACurve) {
     EXPECT_FLOAT_EQ(read.m_fInverseRange, 0.125f);
     EXPECT_EQ(read.GetCurve() != nullptr, curve);
     // A curve is stored as a table of 64 values.
-    for (float d : {3.0f, 6.0f, 8.0f, 11.0f, 13.0f}) EXPECT_NEAR(read.Evaluate(d), written.Evaluate(d), 2e-3f) << d;
+    for (float d : {3.0f, 6.0f, 8.0f, 11.0f, 13.0f})
+      EXPECT_NEAR(read.Evaluate(d), written.Evaluate(d), 2e-3f) << d;
   }
   // The tool's stream reads alike; a version above 1 is refused and leaves the record.
   Kovan_FogDesc desc;

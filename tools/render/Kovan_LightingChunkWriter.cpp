@@ -52,8 +52,11 @@ void Place(std::vector<Kovan_ProbeSampleDesc>& pool, size_t first, size_t end, s
            std::vector<Kovan_ProbeSampleDesc>& out) {
   if (first >= end || node >= out.size()) return;
   const int32_t axis = WidestAxis(pool, first, end);
-  std::sort(pool.begin() + static_cast<std::ptrdiff_t>(first), pool.begin() + static_cast<std::ptrdiff_t>(end),
-            [axis](const Kovan_ProbeSampleDesc& a, const Kovan_ProbeSampleDesc& b) { return Axis(a, axis) < Axis(b, axis); });
+  std::sort(pool.begin() + static_cast<std::ptrdiff_t>(first),
+            pool.begin() + static_cast<std::ptrdiff_t>(end),
+            [axis](const Kovan_ProbeSampleDesc& a, const Kovan_ProbeSampleDesc& b) {
+              return Axis(a, axis) < Axis(b, axis);
+            });
   const size_t middle = first + (end - first) / 2;
   out[node] = pool[middle];
   out[node].m_afPosition[1] = WithAxisBits(out[node].m_afPosition[1], axis);
@@ -70,10 +73,12 @@ void Kovan_LightingChunk_AddLights(Kovan_ChunkWriter& chunks, const Kovan_LightS
   for (const Kovan_LightDefinitionDesc& d : lights.m_axDefinitions) WriteDefinition(body, d);
   const uint32_t count = lights.m_iCountOverride >= 0 ? static_cast<uint32_t>(lights.m_iCountOverride)
                                                       : static_cast<uint32_t>(lights.m_axDefinitions.size());
-  chunks.Add("LITE", kLiteVersion, {0, count, kLiteHeaderValue, kLiteHeaderValue, kLiteHeaderValue}, body.Bytes());
+  chunks.Add("LITE", kLiteVersion, {0, count, kLiteHeaderValue, kLiteHeaderValue, kLiteHeaderValue},
+             body.Bytes());
 }
 
-std::vector<Kovan_ProbeSampleDesc> Kovan_LightingChunk_ArrangeProbes(const std::vector<Kovan_ProbeSampleDesc>& samples) {
+std::vector<Kovan_ProbeSampleDesc> Kovan_LightingChunk_ArrangeProbes(
+    const std::vector<Kovan_ProbeSampleDesc>& samples) {
   if (samples.empty()) return {};
   // The axis bits change y itself: every y starts with them clear, so a node's bits never
   // carry it past a sample of the other side.
@@ -118,9 +123,8 @@ Kovan_Bytes Kovan_LightingChunk_FogStream(const Kovan_FogDesc& fog, const std::v
   const bool curve = !curveSamples.empty();
   out.U8(curve ? 1 : 0).F32(fog.m_fKneePosition).F32(fog.m_fKneeValue).U8(curve ? 1 : 0);
   if (curve) {
-    const std::vector<uint8_t> table = Kovan_CurveWriter_SampleTable(curveSamples.data(),
-                                                                     static_cast<uint32_t>(curveSamples.size()), 1,
-                                                                     kCurveVersion, 0);
+    const std::vector<uint8_t> table = Kovan_CurveWriter_SampleTable(
+        curveSamples.data(), static_cast<uint32_t>(curveSamples.size()), 1, kCurveVersion, 0);
     out.Raw(Kovan_Bytes(table.begin(), table.end()));
   }
   return out.Bytes();

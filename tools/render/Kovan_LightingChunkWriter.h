@@ -37,7 +37,8 @@ struct Kovan_ProbeSampleDesc {
 void Kovan_LightingChunk_AddProbes(Kovan_ChunkWriter& chunks, int32_t version,
                                    const std::vector<Kovan_ProbeSampleDesc>& samples);
 // The samples in stored order, split axes in y, as the chunk holds them.
-std::vector<Kovan_ProbeSampleDesc> Kovan_LightingChunk_ArrangeProbes(const std::vector<Kovan_ProbeSampleDesc>& samples);
+std::vector<Kovan_ProbeSampleDesc> Kovan_LightingChunk_ArrangeProbes(
+    const std::vector<Kovan_ProbeSampleDesc>& samples);
 
 struct Kovan_FogDesc {
   bool m_bEnabled = true;

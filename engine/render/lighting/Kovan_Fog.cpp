@@ -27,7 +27,9 @@ FogState& State() {
   return s_xState;
 }
 
-uint32_t Byte(float value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+uint32_t Byte(float value) {
+  return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 uint32_t PackArgb(const float colour[4]) {
   return Byte(colour[3]) << 24 | Byte(colour[0]) << 16 | Byte(colour[1]) << 8 | Byte(colour[2]);
@@ -42,7 +44,8 @@ float BlendValue(float own, float target, float weight) {
 std::unique_ptr<Kovan_Curve> CopyCurve(const Kovan_Curve& source) {
   auto curve = std::make_unique<Kovan_Curve>();
   if (const Kovan_CurveKeyList* keys = source.GetKeys()) {
-    for (const Kovan_CurveKey* key = keys->first; key != nullptr; key = key->next) curve->AddKey(key->value, key->time);
+    for (const Kovan_CurveKey* key = keys->first; key != nullptr; key = key->next)
+      curve->AddKey(key->value, key->time);
     if (Kovan_CurveKeyList* copied = curve->GetKeys()) {
       copied->minimum = keys->minimum;
       copied->maximum = keys->maximum;
@@ -50,7 +53,8 @@ std::unique_ptr<Kovan_Curve> CopyCurve(const Kovan_Curve& source) {
     }
   }
   if (source.GetSampleCount() > 0)
-    curve->SetSamples(source.GetSamples(), source.GetSampleCount(), source.GetRangeStart(), source.GetRangeEnd());
+    curve->SetSamples(source.GetSamples(), source.GetSampleCount(), source.GetRangeStart(),
+                      source.GetRangeEnd());
   else
     curve->SetRange(source.GetRangeStart(), source.GetRangeEnd());
   return curve;
@@ -133,7 +137,9 @@ void Kovan_FogSettings::SetFar(float distance) {
   RecomputeInverse();
 }
 
-void Kovan_FogSettings::RecomputeInverse() { m_fInverseRange = m_fFar == m_fNear ? 1.0f : 1.0f / (m_fFar - m_fNear); }
+void Kovan_FogSettings::RecomputeInverse() {
+  m_fInverseRange = m_fFar == m_fNear ? 1.0f : 1.0f / (m_fFar - m_fNear);
+}
 
 void Kovan_FogSettings::SetFactor(float factor) { m_fFactor = std::clamp(factor, 0.0f, 1.0f); }
 
@@ -183,7 +189,11 @@ float Kovan_FogSettings::Evaluate(float distance) const {
 bool Kovan_FogSettings::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(kKovanFogStreamVersion);
   for (float value : m_afColour) stream.WriteFloat(value);
-  stream.WriteFloat(m_fNear).WriteFloat(m_fFar).WriteFloat(m_fDensity).WriteFloat(m_fFactor).WriteFloat(m_fInverseRange);
+  stream.WriteFloat(m_fNear)
+      .WriteFloat(m_fFar)
+      .WriteFloat(m_fDensity)
+      .WriteFloat(m_fFactor)
+      .WriteFloat(m_fInverseRange);
   stream.WriteUInt32(m_uPackedColour);
   stream.WriteBool(m_bUseCurve);
   stream.WriteFloat(m_fKneePosition).WriteFloat(m_fKneeValue);
@@ -202,7 +212,10 @@ bool Kovan_FogSettings::Read(Kovan_Stream& stream) {
   stream.ReadFloat(read.m_fNear).ReadFloat(read.m_fFar).ReadFloat(read.m_fDensity).ReadFloat(read.m_fFactor);
   stream.ReadFloat(read.m_fInverseRange).ReadUInt32(read.m_uPackedColour);
   uint8_t useCurve = 0, curvePresent = 0;
-  stream.ReadUInt8(useCurve).ReadFloat(read.m_fKneePosition).ReadFloat(read.m_fKneeValue).ReadUInt8(curvePresent);
+  stream.ReadUInt8(useCurve)
+      .ReadFloat(read.m_fKneePosition)
+      .ReadFloat(read.m_fKneeValue)
+      .ReadUInt8(curvePresent);
   read.m_bUseCurve = useCurve != 0;
   if (curvePresent != 0) {
     read.m_pxCurve = std::make_unique<Kovan_Curve>();

@@ -78,7 +78,8 @@ Kovan_Light StaticLightFrom(const Kovan_LightDefinition& definition) {
   light.m_fRadius = definition.m_fRadius;
   light.m_uFlags = kKovanLightOn | kKovanLightScaledByFactor;
   const float scale = definition.m_fIntensity * (1.0f / 255.0f) * 0.5f;
-  light.m_xColour = {definition.m_xColour.x * scale, definition.m_xColour.y * scale, definition.m_xColour.z * scale};
+  light.m_xColour = {definition.m_xColour.x * scale, definition.m_xColour.y * scale,
+                     definition.m_xColour.z * scale};
   if ((definition.m_uFlags & kKovanLightDefinitionBoxed) != 0) {
     light.m_uFlags |= kKovanLightBoxed;
     light.m_xBox = definition.m_xBox;
@@ -108,7 +109,9 @@ void BuildStaticLights() {
   s.m_xStaticTree.Build(static_cast<uint32_t>(boxes.size()), boxes.data(), nullptr);
 }
 
-void ReadVector(Kovan_Stream& stream, Kovan_Vector3& v) { stream.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z); }
+void ReadVector(Kovan_Stream& stream, Kovan_Vector3& v) {
+  stream.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
+}
 
 void ReadDefinition(Kovan_Stream& stream, Kovan_LightDefinition& d) {
   ReadVector(stream, d.m_xPosition);
@@ -118,7 +121,8 @@ void ReadDefinition(Kovan_Stream& stream, Kovan_LightDefinition& d) {
   stream.SkipBytes(8);
   stream.ReadFloat(d.m_fDarkeningStrength);
   Kovan_Bounds& b = d.m_xBox;
-  stream.ReadFloat(b.minX).ReadFloat(b.maxX).ReadFloat(b.minY).ReadFloat(b.maxY).ReadFloat(b.minZ).ReadFloat(b.maxZ);
+  stream.ReadFloat(b.minX).ReadFloat(b.maxX).ReadFloat(b.minY).ReadFloat(b.maxY).ReadFloat(b.minZ).ReadFloat(
+      b.maxZ);
   stream.ReadUInt32(d.m_uFlags);
   stream.SkipBytes(24);
 }
@@ -128,7 +132,9 @@ float Falloff(const Kovan_Light& light, const Kovan_Vector3& point) {
   return std::max(0.0f, 1.0f - distance / light.m_fRadius);
 }
 
-float Brightness(const Kovan_Light& light) { return light.m_xColour.x + light.m_xColour.y + light.m_xColour.z; }
+float Brightness(const Kovan_Light& light) {
+  return light.m_xColour.x + light.m_xColour.y + light.m_xColour.z;
+}
 
 void Insert(Kovan_NearestLightList& list, const Kovan_Light* light, float weight) {
   if (list.m_iCount < kKovanMaxNearestLights) {
@@ -183,7 +189,9 @@ Kovan_Bounds Kovan_Light::SphereBox() const {
   return Kovan_Bounds::FromMinMax(m_xPosition - r, m_xPosition + r);
 }
 
-Kovan_Bounds Kovan_Light::TreeBox() const { return (m_uFlags & kKovanLightBoxed) != 0 ? m_xBox : SphereBox(); }
+Kovan_Bounds Kovan_Light::TreeBox() const {
+  return (m_uFlags & kKovanLightBoxed) != 0 ? m_xBox : SphereBox();
+}
 
 void Kovan_Light_SystemInit() {
   LightSystem& s = System();
@@ -255,14 +263,16 @@ bool Kovan_ChunkLoader_LITE(const Kovan_ChunkHeader& header, int32_t fileIndex) 
     return false;
   }
   const uint64_t needed = kLiteBodyHead + static_cast<uint64_t>(count) * kKovanLightDefinitionBytes;
-  if (count > kKovanMaxLightDefinitions || static_cast<uint64_t>(Kovan_Resource_GetChunkBytesLeft(fileIndex)) < needed) {
+  if (count > kKovanMaxLightDefinitions ||
+      static_cast<uint64_t>(Kovan_Resource_GetChunkBytesLeft(fileIndex)) < needed) {
     Kovan_Render_LoadLog("LITE", "refused: %u light definitions (at most %u, each %u bytes)", count,
                          kKovanMaxLightDefinitions, kKovanLightDefinitionBytes);
     return false;
   }
   Kovan_FileInputStream stream(fileIndex);
   LightSet read;
-  for (int32_t i = 0; i < 3; ++i) read.m_afHeader[i] = std::bit_cast<float>(header.Word(5 + static_cast<size_t>(i)));
+  for (int32_t i = 0; i < 3; ++i)
+    read.m_afHeader[i] = std::bit_cast<float>(header.Word(5 + static_cast<size_t>(i)));
   ReadVector(stream, read.m_xAmbient);
   stream.ReadFloat(read.m_afStored[0]).ReadFloat(read.m_afStored[1]).ReadFloat(read.m_afStored[2]);
   uint32_t flag = 0;
@@ -279,12 +289,15 @@ bool Kovan_ChunkLoader_LITE(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   return true;
 }
 
-int32_t Kovan_Light_CountDefinitions() { return static_cast<int32_t>(System().m_xSet.m_axDefinitions.size()); }
+int32_t Kovan_Light_CountDefinitions() {
+  return static_cast<int32_t>(System().m_xSet.m_axDefinitions.size());
+}
 int32_t Kovan_Light_CountStatic() { return static_cast<int32_t>(System().m_axStatic.size()); }
 
 const Kovan_Light* Kovan_Light_GetStatic(int32_t index) {
   const std::vector<Kovan_Light>& lights = System().m_axStatic;
-  return index >= 0 && index < static_cast<int32_t>(lights.size()) ? &lights[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < static_cast<int32_t>(lights.size()) ? &lights[static_cast<size_t>(index)]
+                                                                   : nullptr;
 }
 
 uint32_t Kovan_Light_GetAmbientPacked() { return System().m_xSet.m_uAmbientPacked; }
@@ -295,7 +308,8 @@ float Kovan_Light_GetAmbientBlue() { return System().m_xSet.m_xAmbient.z * Syste
 float Kovan_Light_GetGlobalFactor() { return System().m_xSet.m_fGlobalFactor; }
 
 const Kovan_NearestLightList& Kovan_Light_GatherNearest(const Kovan_Bounds& box, const Kovan_Vector3& point,
-                                                        bool includeStatic, bool includeDynamic, int32_t maximum) {
+                                                        bool includeStatic, bool includeDynamic,
+                                                        int32_t maximum) {
   LightSystem& s = System();
   Kovan_NearestLightList& list = s.m_xNearest;
   list.m_iCount = 0;
@@ -305,8 +319,9 @@ const Kovan_NearestLightList& Kovan_Light_GatherNearest(const Kovan_Bounds& box,
   s.m_xSet.m_bStaticsExcluded = !includeStatic;
   if (includeDynamic) GatherDynamic(list, !includeStatic);
   if (includeStatic && !s.m_axStatic.empty()) GatherStatic(list);
-  std::stable_sort(list.m_axEntries, list.m_axEntries + list.m_iCount,
-                   [](const Kovan_NearestLight& a, const Kovan_NearestLight& b) { return a.m_fWeight > b.m_fWeight; });
+  std::stable_sort(
+      list.m_axEntries, list.m_axEntries + list.m_iCount,
+      [](const Kovan_NearestLight& a, const Kovan_NearestLight& b) { return a.m_fWeight > b.m_fWeight; });
   list.m_iCount = std::min(list.m_iCount, std::max(0, maximum));
   return list;
 }

@@ -121,7 +121,8 @@ struct Kovan_NearestLightList {
 };
 // The strongest lights touching the box, weighed at the point, largest weight first.
 const Kovan_NearestLightList& Kovan_Light_GatherNearest(const Kovan_Bounds& box, const Kovan_Vector3& point,
-                                                        bool includeStatic, bool includeDynamic, int32_t maximum);
+                                                        bool includeStatic, bool includeDynamic,
+                                                        int32_t maximum);
 
 // The bounding tree over every pooled light, rebuilt when the set changed (or after 100
 // refits) and refitted at most once a frame otherwise.

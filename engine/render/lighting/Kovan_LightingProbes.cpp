@@ -95,7 +95,9 @@ float Kovan_Lighting_CoefficientSet::Evaluate(int32_t channel, const Kovan_Vecto
   return At(channel, 0) + n.x * At(channel, 1) + n.y * At(channel, 2) + n.z * At(channel, 3);
 }
 
-int32_t Kovan_Lighting_Probe::SplitAxis() const { return static_cast<int32_t>(std::bit_cast<uint32_t>(m_xPosition.y) & 3u); }
+int32_t Kovan_Lighting_Probe::SplitAxis() const {
+  return static_cast<int32_t>(std::bit_cast<uint32_t>(m_xPosition.y) & 3u);
+}
 
 namespace Kovan_Lighting_ProbeTree {
 
@@ -129,7 +131,8 @@ void SampleSet(Kovan_Lighting_CoefficientSet* out, const Kovan_Vector3& point) {
   for (int32_t i = 0; i < nearest.m_iHeld; ++i) {
     const float weight = 1.0f / (nearest.m_afDistance[i] + kWeightBias);
     total += weight;
-    for (int32_t term = 0; term < 12; ++term) out->m_af[term] += weight * nearest.m_apxSample[i]->m_xSet.m_af[term];
+    for (int32_t term = 0; term < 12; ++term)
+      out->m_af[term] += weight * nearest.m_apxSample[i]->m_xSet.m_af[term];
   }
   for (float& term : out->m_af) term /= total;
 }
@@ -145,9 +148,10 @@ void TotalSet(Kovan_Lighting_CoefficientSet* out, const Kovan_Vector3& point) {
 
 bool Kovan_ChunkLoader_GISN(const Kovan_ChunkHeader& header, int32_t fileIndex) {
   const uint32_t count = header.Word(4);
-  if (header.Version() < 0 || header.Version() >= kGisnVersions || (header.Word(3) & kGisnRequiredFlag) == 0 ||
-      count == 0) {
-    Kovan_Render_LoadLog("GISN", "refused: version %d, flags 0x%x, %u samples", header.Version(), header.Word(3), count);
+  if (header.Version() < 0 || header.Version() >= kGisnVersions ||
+      (header.Word(3) & kGisnRequiredFlag) == 0 || count == 0) {
+    Kovan_Render_LoadLog("GISN", "refused: version %d, flags 0x%x, %u samples", header.Version(),
+                         header.Word(3), count);
     return false;
   }
   const bool extraWord = header.Version() >= kGisnVersionWithWord;
@@ -196,14 +200,15 @@ void Kovan_Lighting_LightSet(Kovan_Lighting_CoefficientSet* out, const Kovan_Vec
   }
 }
 
-void Kovan_Lighting_ColourForDirection(float rgba[4], const Kovan_Vector3& point, const Kovan_Vector3& direction,
-                                       bool includeLights) {
+void Kovan_Lighting_ColourForDirection(float rgba[4], const Kovan_Vector3& point,
+                                       const Kovan_Vector3& direction, bool includeLights) {
   Kovan_Lighting_CoefficientSet set;
   if (includeLights)
     Kovan_Lighting_ProbeTree::TotalSet(&set, point);
   else
     Kovan_Lighting_ProbeTree::SampleSet(&set, point);
-  for (int32_t channel = 0; channel < 3; ++channel) rgba[channel] = std::clamp(set.Evaluate(channel, direction), 0.0f, 1.0f);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    rgba[channel] = std::clamp(set.Evaluate(channel, direction), 0.0f, 1.0f);
   rgba[3] = std::clamp(rgba[3], 0.0f, 1.0f);
 }
 

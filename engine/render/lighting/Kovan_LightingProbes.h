@@ -54,8 +54,8 @@ bool Kovan_ChunkLoader_GISN(const Kovan_ChunkHeader& header, int32_t fileIndex);
 void Kovan_Lighting_LightSet(Kovan_Lighting_CoefficientSet* out, const Kovan_Vector3& point);
 // The colour for a direction of the total set (or the sample set alone), each channel
 // clamped to 0..1; rgba[3] is clamped and otherwise kept.
-void Kovan_Lighting_ColourForDirection(float rgba[4], const Kovan_Vector3& point, const Kovan_Vector3& direction,
-                                       bool includeLights);
+void Kovan_Lighting_ColourForDirection(float rgba[4], const Kovan_Vector3& point,
+                                       const Kovan_Vector3& direction, bool includeLights);
 
 // The sets the last apply published.
 struct Kovan_Lighting_Published {

@@ -10,10 +10,13 @@
 
 namespace {
 
-Kovan_Lighting_ProbeSample* AsSample(void* sample) { return static_cast<Kovan_Lighting_ProbeSample*>(sample); }
+Kovan_Lighting_ProbeSample* AsSample(void* sample) {
+  return static_cast<Kovan_Lighting_ProbeSample*>(sample);
+}
 
 Kovan_Lighting_ProbeSample& ObjectSample(Kovan_Render_ObjectInstance& object) {
-  if (object.m_pLightingSample == nullptr) object.m_pLightingSample = new Kovan_Lighting_ProbeSample(true, true);
+  if (object.m_pLightingSample == nullptr)
+    object.m_pLightingSample = new Kovan_Lighting_ProbeSample(true, true);
   return *AsSample(object.m_pLightingSample);
 }
 
@@ -74,9 +77,13 @@ void Kovan_Lighting_SetFlatAmbient(float red, float green, float blue) {
   published.m_xSum = published.m_xSample;
 }
 
-void* Kovan_Lighting_CreateProbeSample(bool indirect) { return new Kovan_Lighting_ProbeSample(indirect, true); }
+void* Kovan_Lighting_CreateProbeSample(bool indirect) {
+  return new Kovan_Lighting_ProbeSample(indirect, true);
+}
 void Kovan_Lighting_DestroyProbeSample(void* sample) { delete AsSample(sample); }
-void Kovan_Lighting_SetProbePosition(void* sample, const Kovan_Vector3& point) { AsSample(sample)->SetPosition(point); }
+void Kovan_Lighting_SetProbePosition(void* sample, const Kovan_Vector3& point) {
+  AsSample(sample)->SetPosition(point);
+}
 void Kovan_Lighting_ApplyProbeSample(void* sample, bool indirect) { AsSample(sample)->Apply(indirect, true); }
 void Kovan_Lighting_InvalidateProbeSample(void* sample) { AsSample(sample)->Invalidate(); }
 bool Kovan_Lighting_IsIndirectAvailable() { return Kovan_Lighting_ProbeTree::GetCount() > 1; }

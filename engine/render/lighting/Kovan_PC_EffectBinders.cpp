@@ -98,8 +98,8 @@ class Binder final : public Kovan_PC_EffectParameter {
   std::unique_ptr<uint8_t[]> m_pxCopy;
 };
 
-bool AddBinder(Kovan_PC_EffectParameterSet& set, const char* name, Kind kind, const void* source, uint32_t count,
-               bool isStatic) {
+bool AddBinder(Kovan_PC_EffectParameterSet& set, const char* name, Kind kind, const void* source,
+               uint32_t count, bool isStatic) {
   if (set.BoundEffect() != nullptr) return false;
   auto binder = std::make_unique<Binder>(name, isStatic, kind, source, count);
   if (isStatic && !binder->TakeCopy()) return false;
@@ -109,8 +109,8 @@ bool AddBinder(Kovan_PC_EffectParameterSet& set, const char* name, Kind kind, co
 
 }  // namespace
 
-bool Kovan_PC_Binder_AddBool(Kovan_PC_EffectParameterSet& set, const char* name, const bool* source, uint32_t count,
-                             bool isStatic) {
+bool Kovan_PC_Binder_AddBool(Kovan_PC_EffectParameterSet& set, const char* name, const bool* source,
+                             uint32_t count, bool isStatic) {
   return AddBinder(set, name, Kind::kBool, source, count, isStatic);
 }
 bool Kovan_PC_Binder_AddFloat(Kovan_PC_EffectParameterSet& set, const char* name, const float* source,

@@ -17,8 +17,8 @@ class IDirect3DBaseTexture9;
 // copy cannot be had). Bools are one byte each; vectors and 4-float values 16 bytes;
 // matrices 64 bytes; textures one pointer (a texture binder of several elements sends
 // nothing).
-bool Kovan_PC_Binder_AddBool(Kovan_PC_EffectParameterSet& set, const char* name, const bool* source, uint32_t count,
-                             bool isStatic);
+bool Kovan_PC_Binder_AddBool(Kovan_PC_EffectParameterSet& set, const char* name, const bool* source,
+                             uint32_t count, bool isStatic);
 bool Kovan_PC_Binder_AddFloat(Kovan_PC_EffectParameterSet& set, const char* name, const float* source,
                               uint32_t count, bool isStatic);
 bool Kovan_PC_Binder_AddVector(Kovan_PC_EffectParameterSet& set, const char* name, const float* source,

@@ -40,7 +40,8 @@ Visibility& State() {
 }
 
 void Bounds(const Kovan_PC_EnvironmentBatch& batch, float box[6]) {
-  for (uint32_t i = 0; i < 6; ++i) box[i] = std::bit_cast<float>(batch.m_auWords[kKovanEnvBatchBoundsWord + i]);
+  for (uint32_t i = 0; i < 6; ++i)
+    box[i] = std::bit_cast<float>(batch.m_auWords[kKovanEnvBatchBoundsWord + i]);
 }
 
 uint32_t Cell(const Kovan_PC_EnvironmentBatch& batch) { return batch.m_auWords[kKovanEnvBatchModuleWord]; }
@@ -53,7 +54,9 @@ void Resize(Visibility& v, size_t count) {
   v.m_auCellCache.assign(count, kNoCell);
 }
 
-bool IsFlagged(const std::vector<uint8_t>& flags, uint32_t batch) { return batch < flags.size() && flags[batch] != 0; }
+bool IsFlagged(const std::vector<uint8_t>& flags, uint32_t batch) {
+  return batch < flags.size() && flags[batch] != 0;
+}
 
 }  // namespace
 
@@ -68,16 +71,20 @@ void Kovan_Env_UpdateVisibility() {
     float box[6];
     Bounds(batches[i], box);
     const bool cell = Kovan_Visibility_IsCellVisible(Cell(batches[i]));
-    const bool potential = cell && Kovan_Visibility_IsBoxPotentiallyVisible(box, &v.m_auCellCache[i], mask, true);
+    const bool potential =
+        cell && Kovan_Visibility_IsBoxPotentiallyVisible(box, &v.m_auCellCache[i], mask, true);
     v.m_auPotentiallyVisible[i] = potential ? 1 : 0;
-    v.m_auVisible[i] = potential && Kovan_Visibility_IsBoxVisible(box, &v.m_auCellCache[i], mask, true) ? 1 : 0;
+    v.m_auVisible[i] =
+        potential && Kovan_Visibility_IsBoxVisible(box, &v.m_auCellCache[i], mask, true) ? 1 : 0;
   }
   v.m_uFrame = frame;
   v.m_bFrameValid = true;
 }
 
 bool Kovan_Env_IsBatchVisible(uint32_t batch) { return IsFlagged(State().m_auVisible, batch); }
-bool Kovan_Env_IsBatchPotentiallyVisible(uint32_t batch) { return IsFlagged(State().m_auPotentiallyVisible, batch); }
+bool Kovan_Env_IsBatchPotentiallyVisible(uint32_t batch) {
+  return IsFlagged(State().m_auPotentiallyVisible, batch);
+}
 
 uint32_t Kovan_Env_BatchPriority(uint32_t batch) {
   const std::vector<Kovan_PC_EnvironmentBatch>& batches = Kovan_PC_GetEnvironmentGeometry().m_axBatches;
@@ -91,7 +98,8 @@ uint32_t Kovan_Env_BatchPriority(uint32_t batch) {
   box.OffsetToPoint(position, &d);
   const float squared = d.LengthSquared();
   if (squared <= kInsideSquared) return kInsidePriority;
-  const Kovan_Vector3 forward{camera->m_afOrientation[0][2], camera->m_afOrientation[1][2], camera->m_afOrientation[2][2]};
+  const Kovan_Vector3 forward{camera->m_afOrientation[0][2], camera->m_afOrientation[1][2],
+                              camera->m_afOrientation[2][2]};
   const float k = Kovan_Dot(forward, d) / std::sqrt(squared) + 1.0f;
   const float value = (1.0f - squared / kReachSquared) * std::max(k, 0.0f);
   return static_cast<uint32_t>(std::lround(std::max(value, 0.0f) * kPriorityScale));
@@ -101,7 +109,8 @@ void Kovan_Env_RaiseTexturePriorities() {
   Kovan_Env_UpdateVisibility();
   const std::vector<Kovan_PC_EnvironmentBatch>& batches = Kovan_PC_GetEnvironmentGeometry().m_axBatches;
   for (uint32_t i = 0; i < batches.size(); ++i) {
-    if (!Kovan_Visibility_IsCellVisible(Cell(batches[i])) || !Kovan_Env_IsBatchPotentiallyVisible(i)) continue;
+    if (!Kovan_Visibility_IsCellVisible(Cell(batches[i])) || !Kovan_Env_IsBatchPotentiallyVisible(i))
+      continue;
     const uint32_t w = Kovan_Env_BatchPriority(i);
     const Kovan_RenderMaterial* material =
         Kovan_RenderMaterial_Find(batches[i].m_auWords[kKovanEnvBatchMaterialWord], true);

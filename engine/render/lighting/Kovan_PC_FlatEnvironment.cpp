@@ -7,15 +7,15 @@
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
-#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_LightingServices.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
-#include "engine/render/lighting/Kovan_LightingServices.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
@@ -71,7 +71,8 @@ void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& p
 
 Kovan_Vector3 BatchCentre(const Kovan_PC_EnvironmentBatch& batch) {
   float box[6];
-  for (uint32_t i = 0; i < 6; ++i) box[i] = std::bit_cast<float>(batch.m_auWords[kKovanEnvBatchBoundsWord + i]);
+  for (uint32_t i = 0; i < 6; ++i)
+    box[i] = std::bit_cast<float>(batch.m_auWords[kKovanEnvBatchBoundsWord + i]);
   return {0.5f * (box[0] + box[1]), 0.5f * (box[2] + box[3]), 0.5f * (box[4] + box[5])};
 }
 
@@ -109,8 +110,8 @@ void DrawBatch(IDirect3DDevice9* device, const Kovan_PC_EnvironmentGeometry& g, 
   SetBatchAmbient(index);
   device->SetStreamSource(0, vertices, 0, kKovanEnvVertexBytes);
   device->SetIndices(indices);
-  device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(), batch.FirstIndex(),
-                               batch.PrimitiveCount());
+  device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
+                               batch.FirstIndex(), batch.PrimitiveCount());
 }
 
 }  // namespace
@@ -148,7 +149,8 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
   for (uint32_t i = 0; i < g.m_axBatches.size(); ++i) {
     const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[i];
     if (isModuleShown != nullptr && !isModuleShown(batch.m_auWords[kKovanEnvBatchModuleWord])) continue;
-    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
+    const Kovan_RenderMaterial* material =
+        Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
     if ((material != nullptr && material->IsBlended()) != (pass == kBlendedPass)) continue;
     DrawBatch(device, g, i, material);
   }

@@ -6,8 +6,8 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
-#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_Release.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -52,8 +52,8 @@ uint32_t AlphaByte(float amount) {
 void Kovan_PC_UpdateFogTexture() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return;
-  if (g_pxFogTexture == nullptr &&
-      FAILED(device->CreateTexture(kFogTexels, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_pxFogTexture, nullptr))) {
+  if (g_pxFogTexture == nullptr && FAILED(device->CreateTexture(kFogTexels, 1, 1, 0, D3DFMT_A8R8G8B8,
+                                                                D3DPOOL_MANAGED, &g_pxFogTexture, nullptr))) {
     g_pxFogTexture = nullptr;
     return;
   }

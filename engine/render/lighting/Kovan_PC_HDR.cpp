@@ -22,8 +22,8 @@ enum Target : int32_t { kQuarter, kLuminance64, kLuminance16, kAdaptedA, kAdapte
 constexpr uint32_t kSpacingRegister = 0, kAdaptRegister = 1, kToneRegister = 2, kExposureRegister = 3;
 constexpr int32_t kTaps = 4;
 constexpr float kSmallest = 1e-4f;
-constexpr const char* kRoutines[kPassCount] = {"ps_hdr_quarter",    "ps_hdr_downsize", "ps_hdr_downsize",
-                                               "ps_hdr_downsize",   "ps_hdr_adapt",    "ps_hdr_adopt",
+constexpr const char* kRoutines[kPassCount] = {"ps_hdr_quarter",  "ps_hdr_downsize", "ps_hdr_downsize",
+                                               "ps_hdr_downsize", "ps_hdr_adapt",    "ps_hdr_adopt",
                                                "ps_hdr_tone_map"};
 
 struct QuadVertex {
@@ -123,7 +123,7 @@ void ToneMap(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pi
 }
 
 constexpr Kovan_GfxPixelRoutine kPixelRoutines[kPassCount] = {Quarter, Downsize, Downsize, Downsize,
-                                                               Adapt,   Adopt,    ToneMap};
+                                                              Adapt,   Adopt,    ToneMap};
 
 void QuadVertexRoutine(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexOutput* out) {
   out->position[0] = in.position[0];
@@ -137,7 +137,8 @@ void QuadVertexRoutine(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVe
 void SetQuadViewport(IDirect3DDevice9* device, Kovan_PC_Effect* effect, DWORD width, DWORD height) {
   const D3DVIEWPORT9 viewport{0, 0, width, height, 0.0f, 1.0f};
   device->SetViewport(&viewport);
-  effect->SetVector("g_xViewportScale", {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0});
+  effect->SetVector("g_xViewportScale",
+                    {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0});
 }
 
 void SetSpacing(IDirect3DDevice9* device, Kovan_PC_Effect* effect, float u, float v) {
@@ -173,14 +174,16 @@ void Measure(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTex
   effect->BeginPass(kToQuarter);
   s.m_apxTargets[kQuarter]->Bind();
   SetQuadViewport(device, effect, quarterWidth, quarterHeight);
-  SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth * 4), 1.0f / static_cast<float>(quarterHeight * 4));
+  SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth * 4),
+             1.0f / static_cast<float>(quarterHeight * 4));
   Draw(device, effect, kToQuarter, scene);
   effect->EndPass();
 
   effect->BeginPass(kToRegion);
   s.m_apxTargets[kLuminance64]->Bind();
   SetQuadViewport(device, effect, 64, 64);
-  SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth), 1.0f / static_cast<float>(quarterHeight));
+  SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth),
+             1.0f / static_cast<float>(quarterHeight));
   const float du = 0.5f / static_cast<float>(quarterWidth), dv = 0.5f / static_cast<float>(quarterHeight);
   const float left = (inverseAspect * settings.m_fRegionLeft + 1.0f) * 0.5f + du;
   const float right = (inverseAspect * settings.m_fRegionRight + 1.0f) * 0.5f + du;
@@ -189,7 +192,8 @@ void Measure(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTex
   device->SetPixelShader(s.m_apxShaders[kToRegion]);
   device->SetTexture(0, TextureOf(kQuarter));
   effect->SetTexture("g_xDownsizeTexture", TextureOf(kQuarter));
-  const QuadVertex region[4] = {{-1, 1, left, top}, {1, 1, right, top}, {1, -1, right, bottom}, {-1, -1, left, bottom}};
+  const QuadVertex region[4] = {
+      {-1, 1, left, top}, {1, 1, right, top}, {1, -1, right, bottom}, {-1, -1, left, bottom}};
   DrawQuad(device, region);
   effect->EndPass();
 
@@ -244,7 +248,8 @@ void ToneMapScene(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBa
   const float range = white - settings.m_fBlackPoint;
   const float scale = range != 0.0f ? white / range : 1.0f;
   const float tone[4] = {settings.m_fKeyValue, white * white, scale, -settings.m_fBlackPoint * scale};
-  const float exposure[4] = {settings.m_uDynamicExposure != 0 ? 1.0f : 0.0f, settings.m_fFixedLuminance, 0, 0};
+  const float exposure[4] = {settings.m_uDynamicExposure != 0 ? 1.0f : 0.0f, settings.m_fFixedLuminance, 0,
+                             0};
   device->SetPixelShaderConstantF(kToneRegister, tone, 1);
   device->SetPixelShaderConstantF(kExposureRegister, exposure, 1);
   effect->SetTexture("g_xCurrentLuminanceTexture", adapted);
@@ -287,7 +292,8 @@ void Kovan_PC_HDR_Init() {
   const struct {
     float width, height;
     bool screenRelative;
-  } kSizes[kTargetCount] = {{0.25f, 0.25f, true}, {64, 64, false}, {16, 16, false}, {1, 1, false}, {1, 1, false}};
+  } kSizes[kTargetCount] = {
+      {0.25f, 0.25f, true}, {64, 64, false}, {16, 16, false}, {1, 1, false}, {1, 1, false}};
   for (int32_t i = 0; i < kTargetCount; ++i)
     s.m_apxTargets[i] = Kovan_PC_RenderTargetSet_Create(kSizes[i].width, kSizes[i].height, D3DFMT_A8R8G8B8,
                                                         D3DFMT_UNKNOWN, kSizes[i].screenRelative, 1, false);
@@ -334,7 +340,9 @@ void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, const Kovan_HDRSettings& 
   if (target != nullptr) target->GetDesc(&desc);
   DWORD filters[3][3] = {};
   for (DWORD stage = 0; stage < 3; ++stage)
-    for (DWORD f = 0; f < 3; ++f) device->GetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f), &filters[stage][f]);
+    for (DWORD f = 0; f < 3; ++f)
+      device->GetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f),
+                              &filters[stage][f]);
   for (DWORD stage = 0; stage < 2; ++stage) {
     device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
@@ -357,7 +365,9 @@ void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, const Kovan_HDRSettings& 
   Kovan_PC_Effect_EndIfCurrent(effect);
   device->SetDepthStencilSurface(depth);
   for (DWORD stage = 0; stage < 3; ++stage)
-    for (DWORD f = 0; f < 3; ++f) device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f), filters[stage][f]);
+    for (DWORD f = 0; f < 3; ++f)
+      device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f),
+                              filters[stage][f]);
   device->SetVertexShader(nullptr);
   device->SetPixelShader(nullptr);
   if (target != nullptr) target->Release();

@@ -18,7 +18,8 @@ constexpr DWORD kAllChannels = 0xF;
 constexpr DWORD kColourChannels = 0x7;
 
 bool IsBlendedNotDecal(const Kovan_RenderMaterial* material) {
-  return material != nullptr && material->m_iBlendMode != 0 && (material->m_uDrawFlags & kKovanMaterialDrawDecal) == 0;
+  return material != nullptr && material->m_iBlendMode != 0 &&
+         (material->m_uDrawFlags & kKovanMaterialDrawDecal) == 0;
 }
 
 int32_t BlendModeOf(const Kovan_RenderMaterial* material) {
@@ -48,8 +49,8 @@ void Kovan_PC_Lighting_MaterialSet(const Kovan_RenderMaterial* material, Kovan_L
     return;
   }
   *out = published.m_xSample;
-  Kovan_Lighting_TintCoefficients(out, material->m_afColour[0], material->m_afColour[1], material->m_afColour[2],
-                                  material->m_afColour[3]);
+  Kovan_Lighting_TintCoefficients(out, material->m_afColour[0], material->m_afColour[1],
+                                  material->m_afColour[2], material->m_afColour[3]);
   for (float& term : out->m_af) term *= material->m_fScalar;
   if (IsBlendedNotDecal(material)) out->Add(published.m_xLight);
 }
@@ -60,7 +61,8 @@ void Kovan_PC_Lighting_AmbientRegisters(const Kovan_RenderMaterial* material, fl
   Kovan_PC_Lighting_MaterialSet(material, &set);
   for (int32_t channel = 0; channel < 3; ++channel) {
     float* r = registers + channel * 4;
-    r[0] = set.At(channel, 1), r[1] = set.At(channel, 2), r[2] = set.At(channel, 3), r[3] = set.At(channel, 0);
+    r[0] = set.At(channel, 1), r[1] = set.At(channel, 2), r[2] = set.At(channel, 3),
+    r[3] = set.At(channel, 0);
   }
   if (!IsBlendedNotDecal(material)) return;
   Kovan_Vector3 d{set.At(0, 1) + set.At(1, 1) + set.At(2, 1), set.At(0, 2) + set.At(1, 2) + set.At(2, 2),
@@ -70,7 +72,8 @@ void Kovan_PC_Lighting_AmbientRegisters(const Kovan_RenderMaterial* material, fl
   float* direction = registers + 12;
   direction[0] = d.x, direction[1] = d.y, direction[2] = d.z;
   float* colour = registers + 16;
-  for (int32_t channel = 0; channel < 3; ++channel) colour[channel] = std::max(0.0f, set.Evaluate(channel, d));
+  for (int32_t channel = 0; channel < 3; ++channel)
+    colour[channel] = std::max(0.0f, set.Evaluate(channel, d));
   colour[3] = (colour[0] + colour[1] + colour[2]) * 0.33333334f;
   if (material->m_iBlendMode == 1) return;
   const Kovan_FogSettings& fog = Kovan_Fog_GetCurrent();
