@@ -10,6 +10,7 @@
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/lighting_fixture.h"
@@ -17,17 +18,26 @@
 namespace {
 
 constexpr uint32_t kSize = 16;
+constexpr float kWhite = 2.0f;
 
 class LightingHDRTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LightingTest_StartDevice(kSize, kSize);
+    Kovan_RenderCamera_ResetViews();
+    Kovan_RenderCamera_SelectViewport(0);
+    // The whole view measured; key 0.18, rate 1, luminance 0..1, white point 2, black 0.
+    Kovan_RenderToneMapping& block = Kovan_RenderCamera_GetCurrent()->m_xToneMapping;
+    const float curve[11] = {-1.0f, -1.0f, 1.0f, 1.0f, 0.18f, 1.0f, 0.0f, 1.0f, kWhite, 0.0f, 0.5f};
+    std::copy(std::begin(curve), std::end(curve), block.m_afCurve);
+    Kovan_RenderCamera_GetCurrent()->m_fInverseAspect = 1.0f;
     ASSERT_EQ(Kovan_PC_GetD3DDevice()->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                                      &scene_, nullptr),
               D3D_OK);
   }
   void TearDown() override {
     if (scene_ != nullptr) scene_->Release();
+    Kovan_RenderCamera_ResetViews();
     LightingTest_StopDevice();
   }
   void FillScene(const float rgb[3]) {
@@ -47,7 +57,7 @@ class LightingHDRTest : public ::testing::Test {
     Kovan_Gfx_GetControl().drawLog.clear();
     Kovan_Gfx_GetControl().logDraws = true;
     Kovan_PC_BeginFrame();
-    Kovan_PC_HDR_Render(scene, Kovan_HDRSettings{}, timeStep, 1.0f);
+    Kovan_PC_HDR_Render(scene, timeStep);
     Kovan_PC_EndFrame();
     Kovan_Gfx_GetControl().logDraws = false;
     std::vector<uint32_t> passes;
@@ -69,12 +79,12 @@ class LightingHDRTest : public ::testing::Test {
 
 float Luminance(const float c[3]) { return 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2]; }
 
-// Key 0.18, white point 1, black point 0: L scaled by key / adapted, mapped by
-// Ls (1 + Ls / white^2) / (1 + Ls), the colour scaled by mapped / L.
+// L scaled by key / adapted, mapped by Ls (1 + Ls / white^2) / (1 + Ls), the colour
+// scaled by mapped / L and by the levels' s = white / (white - black) = 1.
 void ExpectToneMapped(uint32_t pixel, const float c[3], float adapted) {
   const float l = Luminance(c);
   const float scaled = 0.18f * l / adapted;
-  const float mapped = scaled * (1.0f + scaled) / (1.0f + scaled);
+  const float mapped = scaled * (1.0f + scaled / (kWhite * kWhite)) / (1.0f + scaled);
   for (int32_t channel = 0; channel < 3; ++channel) {
     const float expected = c[channel] * mapped / l * 255.0f;
     const float actual = static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF);
@@ -96,6 +106,20 @@ TEST_F(LightingHDRTest, TheFirstFrameTakesTheMeasuredLuminanceAndLaterOnesAdapt)
   // Paused: the adapted luminance stays.
   EXPECT_EQ(Frame(scene_, 0.0f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 4, 6}));
   ExpectToneMapped(BackBufferPixel(), dim, adapted);
+}
+
+TEST_F(LightingHDRTest, TheCamerasBlockGivesTheSettings) {
+  Kovan_RenderToneMapping block;
+  block.m_afCurve[8] = 4.0f;
+  block.m_auSwitches[0] = 0;
+  block.m_auSwitches[1] = 0;
+  const Kovan_HDRSettings settings = Kovan_PC_HDR_SettingsOf(block);
+  EXPECT_FLOAT_EQ(settings.m_fRegionLeft, -0.9f);
+  EXPECT_FLOAT_EQ(settings.m_fWhitePoint, 4.0f);
+  EXPECT_FLOAT_EQ(settings.m_fFixedLuminance, 0.18f);
+  EXPECT_EQ(settings.m_uDynamicExposure, 0u);
+  block.m_auSwitches[1] = 1;
+  EXPECT_NE(Kovan_PC_HDR_SettingsOf(block).m_uDynamicExposure, 0u);
 }
 
 TEST_F(LightingHDRTest, TheAdaptationFactorIsCappedAndZeroWhilePaused) {

@@ -1,6 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_HDR.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
@@ -284,6 +286,13 @@ void FillBlack(Target target) {
 
 float Kovan_PC_HDR_AdaptationFactor(float timeStep, float rate) { return std::min(timeStep * rate, 1.0f); }
 
+Kovan_HDRSettings Kovan_PC_HDR_SettingsOf(const Kovan_RenderToneMapping& block) {
+  const float* f = block.m_afCurve;
+  uint32_t dynamic = 0;
+  std::memcpy(&dynamic, block.m_auSwitches, sizeof(dynamic));
+  return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], dynamic};
+}
+
 void Kovan_PC_HDR_Init() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return;
@@ -325,11 +334,15 @@ void Kovan_PC_HDR_Shutdown() {
   Kovan_PC_Release(s.m_pxDeclaration);
 }
 
-void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, const Kovan_HDRSettings& settings, float timeStep,
-                         float inverseAspect) {
+void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   HDRState& s = State();
-  if (device == nullptr || s.m_apxTargets[kQuarter] == nullptr || s.m_pxDeclaration == nullptr) return;
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  if (device == nullptr || camera == nullptr || s.m_apxTargets[kQuarter] == nullptr ||
+      s.m_pxDeclaration == nullptr)
+    return;
+  const Kovan_HDRSettings settings = Kovan_PC_HDR_SettingsOf(camera->m_xToneMapping);
+  const float inverseAspect = camera->m_fInverseAspect;
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("HDR", 0);
   if (effect == nullptr || effect->m_pxEffect == nullptr) return;
   IDirect3DSurface9* target = nullptr;

@@ -11,8 +11,9 @@
 #include <cstdint>
 
 class IDirect3DBaseTexture9;
+struct Kovan_RenderToneMapping;
 
-// The first twelve words of a camera's 17-word HDR block.
+// The first twelve words of a camera's 17-word HDR block (Kovan_RenderToneMapping).
 struct Kovan_HDRSettings {
   float m_fRegionLeft = -1.0f;  // from the screen centre in half screen heights
   float m_fRegionBottom = -1.0f;
@@ -33,7 +34,10 @@ void Kovan_PC_HDR_Init();
 void Kovan_PC_HDR_Shutdown();
 // min(time step x rate, 1); 0 while the game is paused (time step 0).
 float Kovan_PC_HDR_AdaptationFactor(float timeStep, float rate);
-// One frame: the scene texture (back-buffer sized) measured, adapted by the time step
-// and tone-mapped into render target 0 (restored before the tone-mapping pass).
-void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, const Kovan_HDRSettings& settings, float timeStep,
-                         float inverseAspect);
+// The settings of a camera's block: its eleven floats, then dynamic exposure on while
+// the twelfth word is not zero.
+Kovan_HDRSettings Kovan_PC_HDR_SettingsOf(const Kovan_RenderToneMapping& block);
+// One frame with the current camera's block: the scene texture (back-buffer sized)
+// measured, adapted by the time step and tone-mapped into render target 0 (restored
+// before the tone-mapping pass).
+void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep);
