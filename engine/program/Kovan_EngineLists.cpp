@@ -34,6 +34,10 @@
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/program/Kovan_LevelLinks.h"
+#include "engine/program/Kovan_LightingLinks.h"
+#include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/Kovan_DebugFont.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_GraphicsSettings.h"
@@ -124,7 +128,12 @@ constexpr ListEntry kInitLateList[] = {
     // The cutscenes' five chunk loaders.
     {"Kovan_Cutscenes_Init", Kovan_Cutscenes_Init},
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
-    // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
+    {"Kovan_Lighting_ProbeTree::Init", Kovan_Lighting_ProbeTree::Init},  // 7
+    {"Kovan_Light_SystemInit", Kovan_Light_SystemInit},                  // 8
+    // The level's fog chunk, and the lit objects' samples and the device's fog from here on.
+    {"Kovan_Fog_Init", Kovan_Fog_Init},
+    {"Kovan_LightingLinks_Install", Kovan_LightingLinks_Install},
+    // 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
@@ -178,7 +187,10 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     // 24 Zell_RouteFinder_Shutdown
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
-    // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
+    {"Kovan_LightingLinks_Remove", Kovan_LightingLinks_Remove},
+    {"Kovan_Lighting_ProbeTree::Shutdown", Kovan_Lighting_ProbeTree::Shutdown},  // 26
+    {"Kovan_Light_SystemShutdown", Kovan_Light_SystemShutdown},                  // 27
+    {"Kovan_Fog_Shutdown", Kovan_Fog_Shutdown},
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
     // 29 Kovan_Speech_Shutdown
     {"Kovan_ModelWorldRender_Remove", Kovan_ModelWorldRender_Remove},
@@ -241,7 +253,9 @@ constexpr ListEntry kResetList[] = {
     // 21 Kovan_CollisionFX_Reset
     {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},  // 22
     {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
-    // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
+    // 24 Kovan_Speech_Reset
+    {"Kovan_Lighting_ProbeTree::Reset", Kovan_Lighting_ProbeTree::Reset},  // 25
+    {"Kovan_Light_LevelReset", Kovan_Light_LevelReset},                    // 26
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
     // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32

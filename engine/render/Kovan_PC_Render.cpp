@@ -11,6 +11,9 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 
 namespace {
@@ -33,6 +36,8 @@ void Kovan_PC_RenderInit() {
   Kovan_PC_Effect_CreateAll();
   Kovan_PC_Skin_CreateShaders();
   Kovan_PC_FlatEnvironment_Create();
+  Kovan_PC_Fog_Init();
+  Kovan_PC_HDR_Init();
   Kovan_PC_MaterialShaders_RegisterRoutines();
   // Material clears empty the material pixel shaders with the materials.
   Kovan_RenderMaterial_SetShaderCacheClear(Kovan_PC_MaterialShaderCache_Clear);
@@ -44,9 +49,13 @@ void Kovan_PC_RenderInit() {
 void Kovan_PC_RenderShutdown() {
   Kovan_Resource_SetRenderFrameFunctions(nullptr, nullptr);
   RunHooks(Kovan_PC_GetRenderServices().shutdownHooks);
+  // The fog's parameter set is bound to an effect: it goes first, and the HDR step with it.
+  Kovan_PC_Fog_Shutdown();
+  Kovan_PC_HDR_Shutdown();
   Kovan_PC_Effect_DestroyAll();
   Kovan_PC_Skin_ReleaseShaders();
   Kovan_PC_FlatEnvironment_Release();
+  Kovan_Env_FreeVisibility();
   Kovan_PC_MaterialShaderCache_Clear();
   Kovan_RenderMaterial_SetShaderCacheClear(nullptr);
   Kovan_PC_DestroyDevice();
@@ -56,6 +65,8 @@ void Kovan_PC_RenderReset() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device != nullptr) device->EvictManagedResources();
   Kovan_PC_Effect_ResetAll();
+  Kovan_PC_Fog_Reset();
+  Kovan_Env_FreeVisibility();
   RunHooks(Kovan_PC_GetRenderServices().resetHooks);
 }
 

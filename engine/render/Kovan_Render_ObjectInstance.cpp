@@ -59,7 +59,10 @@ void Kovan_Render_ObjectInstance_ResetFunctions() {
   g_uLevelLightColour = 0;
 }
 
-Kovan_Render_ObjectInstance::~Kovan_Render_ObjectInstance() { DeleteAnimated(); }
+Kovan_Render_ObjectInstance::~Kovan_Render_ObjectInstance() {
+  DeleteAnimated();
+  if (m_pLightingSample != nullptr && g_lighting.destroySample != nullptr) g_lighting.destroySample(*this);
+}
 
 void Kovan_Render_ObjectInstance::DeleteAnimated() {
   if (m_pxAnimated == nullptr) return;

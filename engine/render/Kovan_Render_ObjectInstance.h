@@ -86,6 +86,8 @@ struct Kovan_Render_LightingFunctions {
                       bool secondPass) = nullptr;
   // Drops the light the object's sample gathered, so that the next one gathers anew.
   void (*forgetSample)(Kovan_Render_ObjectInstance& object) = nullptr;
+  // Frees the object's sample (its destructor).
+  void (*destroySample)(Kovan_Render_ObjectInstance& object) = nullptr;
   int32_t (*requestShapeShadows)(Kovan_Render_ObjectInstance& object, const float position[3],
                                  int32_t argument) = nullptr;
   int32_t (*requestInstanceShadows)(Kovan_Animation_HierarchyInstance* instance, const float position[3],
@@ -167,6 +169,7 @@ class Kovan_Render_ObjectInstance {
   uint32_t m_uExcludedViewId = 999;
   uint32_t m_uExclusiveViewId = 999;
   uint32_t m_uAnimationId = 0;  // the one last started by SetAnimation
+  void* m_pLightingSample = nullptr;  // the lighting's, made by its applySample
 
  private:
   void DeleteAnimated();

@@ -13,6 +13,8 @@
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/render/Kovan_Texture.h"
+#include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "platform/files/Kovan_PlatformFileSlots.h"
@@ -30,6 +32,7 @@ constexpr BH_SampleFile kSampleFiles[] = {
 struct ChunkTally {
   int32_t m_iChunks = 0;
   int32_t m_iFonts = 0;
+  int32_t m_iFogs = 0;
   int32_t m_iEntityRecords = 0;
   bool m_bSubtitlesRead = false;
 
@@ -40,6 +43,7 @@ struct ChunkTally {
     if (type == Kovan_MakeChunkType("ENTI")) ++m_iEntityRecords;
     if (!accepted) return;
     if (type == Kovan_MakeChunkType("FONT")) ++m_iFonts;
+    if (type == Kovan_MakeChunkType("FOG ")) ++m_iFogs;
     if (type == Kovan_MakeChunkType("SUBT")) m_bSubtitlesRead = true;
   }
 };
@@ -160,6 +164,8 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t gameMadeBefore = BH_LevelEntityFactory_GetMadeCount();
   const int32_t texturesBefore = Kovan_Texture_GetRegisteredCount();
   const int32_t failedTexturesBefore = CountFailedTextures();
+  const int32_t lightsBefore = Kovan_Light_CountStatic();
+  const int32_t probesBefore = Kovan_Lighting_ProbeTree::GetCount();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -176,6 +182,9 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   summary->m_iSubtitles = tally.m_bSubtitlesRead ? static_cast<int32_t>(Kovan_Subtitles_GetCount()) : 0;
   summary->m_iFonts = tally.m_iFonts;
   summary->m_iEntityRecords = tally.m_iEntityRecords;
+  summary->m_iStaticLights = Kovan_Light_CountStatic() - lightsBefore;
+  summary->m_iProbeSamples = Kovan_Lighting_ProbeTree::GetCount() - probesBefore;
+  summary->m_iFogs = tally.m_iFogs;
   Kovan_ChunkLogEvent stop;
   if (summary->m_bLoaded && summary->m_iChunkLogEvents > 0 && Kovan_ChunkLog_GetLastEvent(&stop))
     summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
@@ -217,6 +226,9 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"entity records", summary.m_iEntityRecords},
       {"entities made", summary.m_iEntitiesMade},
       {"made by the game", summary.m_iGameEntitiesMade},
+      {"static lights", summary.m_iStaticLights},
+      {"probe samples", summary.m_iProbeSamples},
+      {"fog settings", summary.m_iFogs},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
   std::string line = summary.m_sStopped.empty()

@@ -41,6 +41,9 @@ struct BH_SampleLoadSummary {
   int32_t m_iEntitiesMade = 0;
   // Of those, the objects the game's level factory made.
   int32_t m_iGameEntitiesMade = 0;
+  int32_t m_iStaticLights = 0;  // lights, probe samples and fog settings the file's lighting chunks made
+  int32_t m_iProbeSamples = 0;
+  int32_t m_iFogs = 0;
   int32_t m_iChunkLogEvents = 0;  // broken-file reports made while the file was read
 };
 

@@ -3,8 +3,8 @@
 // level file loaded as the level loader loads it, its session started (the camera at
 // the level's start point) and every frame the world update and the world render. The
 // first frames must show the level, not black, and equal the reviewed reference image
-// tests/gameworld/images/sample_level.png: the rooms under the flat ambient with the
-// two-bone figure in front of the back wall. On a mismatch the frame seen and the
+// tests/gameworld/images/sample_level.png: the rooms lit by the level's probe samples
+// and fogged, with the two-bone figure in front of the back wall. On a mismatch the frame seen and the
 // difference are written as PNG files into the test's temporary folder. The free
 // camera's forward key moves the view.
 

@@ -37,10 +37,11 @@ TEST_F(EffectTest, EveryRegistrationIsCreatedFromItsCompiledForm) {
     Kovan_PC_Effect* effect = Find(r->m_pcName);
     ASSERT_NE(effect, nullptr) << r->m_pcName;
     EXPECT_NE(effect->m_pxEffect, nullptr) << r->m_pcName;
-    // One plain technique each, until the code that draws with the effect defines its own.
+    // One plain technique each, until the code that draws with the effect defines its own
+    // (the HDR step's seven passes).
     EXPECT_EQ(effect->m_uTechniqueCount, 1u) << r->m_pcName;
     Kovan_PC_Effect_MakeCurrent(effect, 0);
-    EXPECT_EQ(effect->m_uPassCount, 1u) << r->m_pcName;
+    EXPECT_EQ(effect->m_uPassCount, std::string(r->m_pcName) == "HDR" ? 7u : 1u) << r->m_pcName;
     Kovan_PC_Effect_EndCurrent();
   }
   EXPECT_EQ(registrations, 32u);
@@ -261,14 +262,14 @@ TEST_F(EffectTest, DeviceLossUnbindsDefaultPoolTexturesSoTheResetSucceeds) {
   Kovan_PC_Effect* fog = Find("Fog");
   fog->SetTexture("g_xTexture", target);
   fog->SetTexture("g_xWorldMatrix", target);  // not a texture: ignored
-  Find("HDR")->SetTexture("g_xTexture", Kovan_PC_GetDefaultTexture());
+  Find("Skybox")->SetTexture("g_xTexture", Kovan_PC_GetDefaultTexture());
   target->Release();
   EXPECT_TRUE(Kovan_PC_ResetDevice(true, false));
   IDirect3DBaseTexture9* bound = nullptr;
   fog->m_pxEffect->GetTexture(fog->m_pxEffect->GetParameterByName(nullptr, "g_xTexture"), &bound);
   EXPECT_EQ(bound, nullptr);
-  ID3DXEffect* hdr = Find("HDR")->m_pxEffect;
-  hdr->GetTexture(hdr->GetParameterByName(nullptr, "g_xTexture"), &bound);
+  ID3DXEffect* sky = Find("Skybox")->m_pxEffect;
+  sky->GetTexture(sky->GetParameterByName(nullptr, "g_xTexture"), &bound);
   EXPECT_EQ(bound, Kovan_PC_GetDefaultTexture());  // managed: kept
   bound->Release();
 }

@@ -26,6 +26,8 @@ class TextureStreamTest : public TextureFixture {
   }
   void TearDown() override {
     Kovan_TextureStream_SetFrameSource(nullptr);
+    // The fixture closes every file slot: the streaming file's index must not outlive it.
+    Kovan_TextureStream_CloseFile();
     TextureFixture::TearDown();
   }
 

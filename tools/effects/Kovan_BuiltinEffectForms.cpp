@@ -95,7 +95,26 @@ std::vector<Kovan_GfxEffectParameterForm> ParticleParameters(bool fastPath) {
   return parameters;
 }
 
+// The HDR step's parameters and its seven passes: the four downsizes, adapting,
+// adopting the measured luminance, and tone mapping.
+Kovan_GfxEffectForm HDRForm() {
+  Kovan_GfxEffectForm form;
+  form.parameters = SharedParameters();
+  for (const char* name : {"g_xDownsizeTexture", "g_xSceneLuminanceTexture", "g_xCurrentLuminanceTexture",
+                           "g_xInputSceneTexture"})
+    form.parameters.push_back(Kovan_EffectForm_Texture(name));
+  for (const char* name : {"g_xTexCoordScale", "g_xViewportScale", "g_xScaleParams"})
+    form.parameters.push_back(Kovan_EffectForm_Vector(name));
+  for (const char* name : {"g_fMinLuminance", "g_fMaxLuminance", "g_fAdaptationFactor", "g_fKeyValue",
+                           "g_fWhitePointSquared", "g_fFixedLuminance"})
+    form.parameters.push_back(Kovan_EffectForm_Float(name));
+  form.parameters.push_back(Kovan_EffectForm_Bool("g_bDynamicExposure"));
+  form.techniques.push_back(Kovan_EffectForm_Technique("Technique0", 7));
+  return form;
+}
+
 Kovan_GfxEffectForm FormOf(const std::string& name) {
+  if (name == "HDR") return HDRForm();
   Kovan_GfxEffectForm form = SceneForm();
   if (name == "PFX_FastPath" || name == "PFX_SlowPath") {
     for (Kovan_GfxEffectParameterForm& parameter : ParticleParameters(name == "PFX_FastPath")) {

@@ -51,6 +51,8 @@ constexpr TargetSeeds kTargets[] = {
     {"pfx_spawn_volume", Kovan_WorldSeeds_PfxSpawnVolume},
     {"render_chunks", Kovan_RenderSeeds_LookChunks},
     {"pc_render", Kovan_RenderSeeds_PcRender},
+    {"lighting_chunks", Kovan_RenderSeeds_LightingChunks},
+    {"fog_stream", Kovan_RenderSeeds_FogStream},
     {"anim_chunks", Kovan_AnimFuzz_ChunkSeeds},
     {"move_messages", Kovan_AnimFuzz_MoveSeeds},
     {"riff", Kovan_AudioSample_RiffSeeds},

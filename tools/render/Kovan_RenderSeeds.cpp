@@ -1,5 +1,6 @@
 #include "tools/render/Kovan_RenderSeeds.h"
 
+#include "tools/render/Kovan_LightingChunkWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
 
 namespace {
@@ -103,4 +104,40 @@ Kovan_SeedFiles Kovan_RenderSeeds_PcRender() {
   for (uint32_t kind : {3u, 7u, 8u, 13u, 14u}) Kovan_PcRender_Add(others, 0, 1, kind, "other", Kovan_Bytes(16, 0));
   seeds.emplace_back("other_kinds", others.Finish());
   return seeds;
+}
+
+Kovan_SeedFiles Kovan_RenderSeeds_LightingChunks() {
+  Kovan_LightSetDesc lights;
+  lights.m_afAmbient[0] = lights.m_afAmbient[1] = lights.m_afAmbient[2] = 0.5f;
+  Kovan_LightDefinitionDesc plain;
+  plain.m_fRadius = 5.0f;
+  plain.m_uFlags = 0x4;
+  Kovan_LightDefinitionDesc boxed = plain;
+  boxed.m_afBox[1] = boxed.m_afBox[3] = boxed.m_afBox[5] = 1.0f;
+  boxed.m_uFlags = 0x4 | 0x20;
+  Kovan_LightDefinitionDesc darkening = plain;
+  darkening.m_fDarkeningStrength = 1.0f;
+  darkening.m_uFlags = 0x4 | 0x40;
+  lights.m_axDefinitions = {plain, boxed, darkening};
+  std::vector<Kovan_ProbeSampleDesc> probes(7);
+  for (size_t i = 0; i < probes.size(); ++i) {
+    probes[i].m_afPosition[0] = static_cast<float>(i);
+    probes[i].m_afCoefficients[0] = 0.5f;
+  }
+  Kovan_FogDesc fog;
+  fog.m_bUseCurve = true;
+  Kovan_ChunkWriter light, probe, fogOnly, all;
+  Kovan_LightingChunk_AddLights(light, lights);
+  Kovan_LightingChunk_AddProbes(probe, 2, probes);
+  Kovan_LightingChunk_AddFog(fogOnly, 0, fog);
+  Kovan_LightingChunk_AddLights(all, lights);
+  Kovan_LightingChunk_AddProbes(all, 3, probes);
+  Kovan_LightingChunk_AddFog(all, 1, fog);
+  return {{"lights", light.Finish()}, {"probes_v2", probe.Finish()}, {"fog_v0", fogOnly.Finish()}, {"all", all.Finish()}};
+}
+
+Kovan_SeedFiles Kovan_RenderSeeds_FogStream() {
+  Kovan_FogDesc fog;
+  return {{"ramp", Kovan_LightingChunk_FogStream(fog, {})},
+          {"curve", Kovan_LightingChunk_FogStream(fog, {0.0f, 0.3f, 0.6f, 1.0f})}};
 }

@@ -7,3 +7,7 @@
 
 Kovan_SeedFiles Kovan_RenderSeeds_LookChunks();
 Kovan_SeedFiles Kovan_RenderSeeds_PcRender();
+// "LITE" (plain, boxed and darkening definitions), "GISN" (versions 2 and 3) and "FOG "
+// (versions 0 and 1), alone and together; the fog stream with and without its curve.
+Kovan_SeedFiles Kovan_RenderSeeds_LightingChunks();
+Kovan_SeedFiles Kovan_RenderSeeds_FogStream();

@@ -24,6 +24,7 @@
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
+#include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
@@ -248,6 +249,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   Kovan_RenderSample_AddLook(chunks);
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
+  Kovan_SampleLighting_AddChunks(chunks);
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);

@@ -1,11 +1,14 @@
 #include "tools/sample/Kovan_SampleLevel.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
@@ -65,6 +68,16 @@ void AddVertex(Geometry& g, const Panel& panel, float along, float up) {
   ++g.m_uVertices;
 }
 
+// Words 9 to 14: the row's box (min x, max x, min y, max y, min z, max z).
+void SetRowBounds(std::array<uint32_t, 15>& batch, const Panel& panel, uint32_t row) {
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const float start = panel.m_afCorner[axis] + panel.m_afUp[axis] * static_cast<float>(row);
+    const float end = start + panel.m_afAcross[axis] * static_cast<float>(panel.m_uWidth) + panel.m_afUp[axis];
+    batch[kKovanEnvBatchBoundsWord + 2 * axis] = std::bit_cast<uint32_t>(std::min(start, end));
+    batch[kKovanEnvBatchBoundsWord + 2 * axis + 1] = std::bit_cast<uint32_t>(std::max(start, end));
+  }
+}
+
 // Each row of tiles is one strip, and one batch.
 void AddPanel(Geometry& g, const Panel& panel) {
   for (uint32_t row = 0; row < panel.m_uHeight; ++row) {
@@ -75,6 +88,7 @@ void AddPanel(Geometry& g, const Panel& panel) {
     batch[5] = static_cast<uint32_t>(g.m_xDesc.m_auIndexData.size());
     batch[kKovanEnvBatchMaterialWord] = panel.m_uMaterial;
     batch[kKovanEnvBatchModuleWord] = panel.m_uModule;
+    SetRowBounds(batch, panel, row);
     for (uint32_t column = 0; column <= panel.m_uWidth; ++column) {
       for (uint32_t edge = 0; edge < 2; ++edge) {
         g.m_xDesc.m_auIndexData.push_back(static_cast<uint16_t>(g.m_uVertices));

@@ -1,13 +1,20 @@
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
-#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_LightingServices.h"
+#include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_LightingConstants.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -15,10 +22,10 @@
 
 namespace {
 
-constexpr uint32_t kAmbientRegister = 0;
 // The material layer's stage, as the material shaders use it (stage 0 holds the lookup).
 constexpr int32_t kTextureStage = 1;
 constexpr int32_t kBlendedPass = 1;
+constexpr uint32_t kDepthVarying = 1;
 
 const D3DVERTEXELEMENT9 kEnvVertex[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -26,24 +33,85 @@ const D3DVERTEXELEMENT9 kEnvVertex[] = {
     D3DDECL_END};
 
 IDirect3DVertexDeclaration9* g_pxDeclaration = nullptr;
+IDirect3DVertexShader9* g_pxVertexShader = nullptr;
 IDirect3DPixelShader9* g_pxPixelShader = nullptr;
 
-void FlatAmbient(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
-  for (int32_t channel = 0; channel < 3; ++channel) out[channel] *= pipeline.pixelConstants[kAmbientRegister * 4 + channel];
+const float* Register(const float* constants, uint32_t index) { return constants + index * 4; }
+
+void LitVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  const float* p = in.position;
+  for (int32_t column = 0; column < 4; ++column) {
+    float sum = 0.0f;
+    for (int32_t row = 0; row < 4; ++row)
+      sum += (row < 3 ? p[row] : 1.0f) * Register(constants, kKovanEnvViewProjectionRegister + row)[column];
+    out->position[column] = sum;
+  }
+  const float* depth = Register(constants, kKovanEnvViewDepthRegister);
+  out->texcoord[0][0] = in.texcoord[0][0];
+  out->texcoord[0][1] = in.texcoord[0][1];
+  out->texcoord[kDepthVarying][0] = p[0] * depth[0] + p[1] * depth[1] + p[2] * depth[2] + depth[3];
 }
 
-void DrawBatch(IDirect3DDevice9* device, const Kovan_PC_EnvironmentGeometry& g, const Kovan_PC_EnvironmentBatch& batch,
+void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float* c = pipeline.pixelConstants.data();
+  Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
+  const float* level = Register(c, kKovanEnvLevelLightRegister);
+  const float* fog = Register(c, kKovanEnvFogRegister);
+  const float* fogColour = Register(c, kKovanEnvFogColourRegister);
+  float amount = 0.0f;
+  if (fog[3] != 0.0f)
+    amount = std::clamp((in.texcoord[kDepthVarying][0] - fog[0]) * fog[1], 0.0f, 1.0f) * fog[2];
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const float ambient = std::clamp(Register(c, kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
+    const float lit = out[channel] * ambient * level[channel];
+    out[channel] = lit + (fogColour[channel] - lit) * amount;
+  }
+}
+
+Kovan_Vector3 BatchCentre(const Kovan_PC_EnvironmentBatch& batch) {
+  float box[6];
+  for (uint32_t i = 0; i < 6; ++i)
+    box[i] = std::bit_cast<float>(batch.m_auWords[kKovanEnvBatchBoundsWord + i]);
+  return {0.5f * (box[0] + box[1]), 0.5f * (box[2] + box[3]), 0.5f * (box[4] + box[5])};
+}
+
+void SetBatchAmbient(uint32_t index) {
+  float rgb[3];
+  Kovan_PC_GetBatchAmbient(index, rgb);
+  Kovan_Lighting_SetFlatAmbient(rgb[0], rgb[1], rgb[2]);
+  Kovan_PC_Lighting_SetAmbientConstants(nullptr);
+}
+
+void SetFrameConstants(IDirect3DDevice9* device) {
+  float level[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  Kovan_PC_GetFlatAmbient(level);
+  device->SetPixelShaderConstantF(kKovanEnvLevelLightRegister, level, 1);
+  const Kovan_FogSettings& current = Kovan_Fog_GetCurrent();
+  const float fog[4] = {current.m_fNear, current.m_fInverseRange, current.m_fDensity,
+                        Kovan_Fog_IsActive() ? 1.0f : 0.0f};
+  device->SetPixelShaderConstantF(kKovanEnvFogRegister, fog, 1);
+  device->SetPixelShaderConstantF(kKovanEnvFogColourRegister, current.m_afColour, 1);
+  const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  device->SetVertexShaderConstantF(kKovanEnvViewProjectionRegister, &viewProjection.m[0][0], 4);
+  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
+  const float depth[4] = {view.m[0][2], view.m[1][2], view.m[2][2], view.m[3][2]};
+  device->SetVertexShaderConstantF(kKovanEnvViewDepthRegister, depth, 1);
+}
+
+void DrawBatch(IDirect3DDevice9* device, const Kovan_PC_EnvironmentGeometry& g, uint32_t index,
                const Kovan_RenderMaterial* material) {
+  const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
   IDirect3DVertexBuffer9* vertices = g.m_apxVertexBuffers[batch.VertexBuffer()];
   IDirect3DIndexBuffer9* indices = g.m_apxIndexBuffers[batch.IndexBuffer()];
   if (vertices == nullptr || indices == nullptr || batch.PrimitiveCount() == 0) return;
   Kovan_PC_RequestTexture(kTextureStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
-  Kovan_PC_ApplyMaterialBlend(material);
+  Kovan_PC_Lighting_SetMaterialBlend(material);
+  SetBatchAmbient(index);
   device->SetStreamSource(0, vertices, 0, kKovanEnvVertexBytes);
   device->SetIndices(indices);
-  device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(), batch.FirstIndex(),
-                               batch.PrimitiveCount());
+  device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
+                               batch.FirstIndex(), batch.PrimitiveCount());
 }
 
 }  // namespace
@@ -54,6 +122,17 @@ void Kovan_PC_GetFlatAmbient(float rgb[3]) {
     rgb[channel] = colour == 0 ? 1.0f : ((colour >> (16 - channel * 8)) & 0xff) / 255.0f;
 }
 
+void Kovan_PC_GetBatchAmbient(uint32_t batch, float rgb[3]) {
+  const std::vector<Kovan_PC_EnvironmentBatch>& batches = Kovan_PC_GetEnvironmentGeometry().m_axBatches;
+  if (Kovan_Lighting_ProbeTree::GetCount() < 2 || batch >= batches.size()) {
+    std::fill(rgb, rgb + 3, 1.0f);
+    return;
+  }
+  Kovan_Lighting_CoefficientSet set;
+  Kovan_Lighting_ProbeTree::SampleSet(&set, BatchCentre(batches[batch]));
+  for (int32_t channel = 0; channel < 3; ++channel) rgb[channel] = std::clamp(set.At(channel, 0), 0.0f, 1.0f);
+}
+
 void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
@@ -61,30 +140,33 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
   const Kovan_PC_BoundShaders restore(device);
   Kovan_PC_ApplyView();
   device->SetVertexDeclaration(g_pxDeclaration);
-  device->SetVertexShader(nullptr);
+  device->SetVertexShader(g_pxVertexShader);
   device->SetPixelShader(g_pxPixelShader);
-  float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  Kovan_PC_GetFlatAmbient(ambient);
-  device->SetPixelShaderConstantF(kAmbientRegister, ambient, 1);
+  SetFrameConstants(device);
   // Level textures repeat across their batches.
   device->SetSamplerState(kTextureStage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
   device->SetSamplerState(kTextureStage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-  for (const Kovan_PC_EnvironmentBatch& batch : g.m_axBatches) {
+  for (uint32_t i = 0; i < g.m_axBatches.size(); ++i) {
+    const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[i];
     if (isModuleShown != nullptr && !isModuleShown(batch.m_auWords[kKovanEnvBatchModuleWord])) continue;
-    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
+    const Kovan_RenderMaterial* material =
+        Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
     if ((material != nullptr && material->IsBlended()) != (pass == kBlendedPass)) continue;
-    DrawBatch(device, g, batch, material);
+    DrawBatch(device, g, i, material);
   }
-  Kovan_PC_ApplyMaterialBlend(nullptr);
+  Kovan_PC_Lighting_SetMaterialBlend(nullptr);
 }
 
 bool Kovan_PC_FlatEnvironment_Create() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr) return false;
   Kovan_PC_FlatEnvironment_Release();
-  Kovan_Gfx_RegisterPixelRoutine(kKovanEnvPixelRoutine, FlatAmbient);
+  Kovan_Gfx_RegisterPixelRoutine(kKovanEnvPixelRoutine, LitPixel);
+  Kovan_Gfx_RegisterVertexRoutine(kKovanEnvVertexRoutine, LitVertex);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanEnvPixelRoutine);
+  const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanEnvVertexRoutine);
   if (device->CreatePixelShader(pixel.data(), &g_pxPixelShader) == D3D_OK &&
+      device->CreateVertexShader(vertex.data(), &g_pxVertexShader) == D3D_OK &&
       device->CreateVertexDeclaration(kEnvVertex, &g_pxDeclaration) == D3D_OK)
     return true;
   Kovan_PC_FlatEnvironment_Release();
@@ -93,5 +175,6 @@ bool Kovan_PC_FlatEnvironment_Create() {
 
 void Kovan_PC_FlatEnvironment_Release() {
   Kovan_PC_Release(g_pxDeclaration);
+  Kovan_PC_Release(g_pxVertexShader);
   Kovan_PC_Release(g_pxPixelShader);
 }

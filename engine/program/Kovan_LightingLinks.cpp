@@ -1,0 +1,32 @@
+#include "engine/program/Kovan_LightingLinks.h"
+
+#include "engine/model/Kovan_ModelServices.h"
+#include "engine/render/lighting/Kovan_LightingServices.h"
+
+namespace {
+
+Kovan_Model_LightingLink MakeModelLink() {
+  Kovan_Model_LightingLink link;
+  link.CreateProbeSample = Kovan_Lighting_CreateProbeSample;
+  link.DestroyProbeSample = Kovan_Lighting_DestroyProbeSample;
+  link.SetProbePosition = Kovan_Lighting_SetProbePosition;
+  link.ApplyProbeSample = Kovan_Lighting_ApplyProbeSample;
+  link.ClearAppliedMark = Kovan_Lighting_InvalidateProbeSample;
+  link.IsIndirectEnabled = Kovan_Lighting_IsIndirectAvailable;
+  link.GetAmbientCoefficients = Kovan_Lighting_GetPublishedCoefficients;
+  return link;
+}
+
+const Kovan_Model_LightingLink kModelLink = MakeModelLink();
+
+}  // namespace
+
+void Kovan_LightingLinks_Install() {
+  Kovan_Lighting_InstallRenderServices();
+  Kovan_Model_SetLightingLink(&kModelLink);
+}
+
+void Kovan_LightingLinks_Remove() {
+  Kovan_Model_SetLightingLink(nullptr);
+  Kovan_Lighting_RemoveRenderServices();
+}

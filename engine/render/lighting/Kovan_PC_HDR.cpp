@@ -1,0 +1,388 @@
+#include "engine/render/lighting/Kovan_PC_HDR.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Release.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
+
+namespace {
+
+enum Pass : uint32_t { kToQuarter, kToRegion, kToSixteen, kToOne, kAdapt, kAdopt, kToneMap, kPassCount };
+enum Target : int32_t { kQuarter, kLuminance64, kLuminance16, kAdaptedA, kAdaptedB, kTargetCount };
+
+// Pixel registers of the routines: tap spacing; (minimum, maximum, adaptation factor);
+// (key, white point squared, levels scale, levels offset); (dynamic exposure, fixed).
+constexpr uint32_t kSpacingRegister = 0, kAdaptRegister = 1, kToneRegister = 2, kExposureRegister = 3;
+constexpr int32_t kTaps = 4;
+constexpr float kSmallest = 1e-4f;
+constexpr const char* kRoutines[kPassCount] = {"ps_hdr_quarter",  "ps_hdr_downsize", "ps_hdr_downsize",
+                                               "ps_hdr_downsize", "ps_hdr_adapt",    "ps_hdr_adopt",
+                                               "ps_hdr_tone_map"};
+
+struct QuadVertex {
+  float x, y, u, v;
+};
+
+const D3DVERTEXELEMENT9 kQuadElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 8, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END};
+
+struct HDRState {
+  Kovan_PC_RenderTargetSet* m_apxTargets[kTargetCount] = {};
+  IDirect3DPixelShader9* m_apxShaders[kPassCount] = {};
+  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
+  IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
+  int32_t m_iWritten = 0;  // the adapted target written this frame
+  bool m_bResetAdaptation = false;
+};
+
+HDRState& State() {
+  static HDRState s_xState;
+  return s_xState;
+}
+
+const float* Register(const IDirect3DDevice9::Pipeline& pipeline, uint32_t index) {
+  return pipeline.pixelConstants.data() + index * 4;
+}
+
+float Luminance(const float c[4]) { return 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2]; }
+
+// The average of 4 x 4 taps one input texel apart from the pixel's coordinate, of the
+// luminance (the scene) or of the red channel (the luminance chain).
+float Average(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, bool ofColour) {
+  const float* spacing = Register(pipeline, kSpacingRegister);
+  float sum = 0.0f;
+  for (int32_t j = 0; j < kTaps; ++j) {
+    for (int32_t i = 0; i < kTaps; ++i) {
+      float texel[4];
+      Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0] + (static_cast<float>(i) + 0.5f) * spacing[0],
+                       in.texcoord[0][1] + (static_cast<float>(j) + 0.5f) * spacing[1], texel);
+      sum += ofColour ? Luminance(texel) : texel[0];
+    }
+  }
+  return sum / static_cast<float>(kTaps * kTaps);
+}
+
+void Fill(float out[4], float value) {
+  out[0] = out[1] = out[2] = value;
+  out[3] = 1.0f;
+}
+
+void Quarter(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Fill(out, Average(in, pipeline, true));
+}
+
+void Downsize(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Fill(out, Average(in, pipeline, false));
+}
+
+// The measured luminance: the corner texel of the 16 x 16 target (stage 0).
+float Measured(const IDirect3DDevice9::Pipeline& pipeline) {
+  const float* spacing = Register(pipeline, kSpacingRegister);
+  float texel[4];
+  Kovan_Gfx_Sample(pipeline, 0, 0.5f * spacing[0], 0.5f * spacing[1], texel);
+  return texel[0];
+}
+
+float Adapted(const IDirect3DDevice9::Pipeline& pipeline) {
+  float texel[4];
+  Kovan_Gfx_Sample(pipeline, 1, 0.5f, 0.5f, texel);
+  return texel[0];
+}
+
+void Adapt(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float* a = Register(pipeline, kAdaptRegister);
+  const float previous = Adapted(pipeline);
+  Fill(out, std::clamp(previous + (Measured(pipeline) - previous) * a[2], a[0], a[1]));
+}
+
+void Adopt(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float* a = Register(pipeline, kAdaptRegister);
+  Fill(out, std::clamp(Measured(pipeline), a[0], a[1]));
+}
+
+void ToneMap(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float* tone = Register(pipeline, kToneRegister);
+  const float* exposure = Register(pipeline, kExposureRegister);
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], out);
+  const float adapted = exposure[0] != 0.0f ? Adapted(pipeline) : exposure[1];
+  const float l = Luminance(out);
+  const float scaled = tone[0] * l / std::max(adapted, kSmallest);
+  const float mapped = scaled * (1.0f + scaled / std::max(tone[1], kSmallest)) / (1.0f + scaled);
+  const float gain = mapped / std::max(l, kSmallest);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    out[channel] = std::clamp(out[channel] * gain * tone[2] + tone[3], 0.0f, 1.0f);
+}
+
+constexpr Kovan_GfxPixelRoutine kPixelRoutines[kPassCount] = {Quarter, Downsize, Downsize, Downsize,
+                                                              Adapt,   Adopt,    ToneMap};
+
+void QuadVertexRoutine(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexOutput* out) {
+  out->position[0] = in.position[0];
+  out->position[1] = in.position[1];
+  out->position[2] = 0.0f;
+  out->position[3] = 1.0f;
+  out->texcoord[0][0] = in.texcoord[0][0];
+  out->texcoord[0][1] = in.texcoord[0][1];
+}
+
+void SetQuadViewport(IDirect3DDevice9* device, Kovan_PC_Effect* effect, DWORD width, DWORD height) {
+  const D3DVIEWPORT9 viewport{0, 0, width, height, 0.0f, 1.0f};
+  device->SetViewport(&viewport);
+  effect->SetVector("g_xViewportScale",
+                    {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0});
+}
+
+void SetSpacing(IDirect3DDevice9* device, Kovan_PC_Effect* effect, float u, float v) {
+  const float spacing[4] = {u, v, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kSpacingRegister, spacing, 1);
+  effect->SetVector("g_xTexCoordScale", {u, v, 0.0f, 0.0f});
+}
+
+IDirect3DTexture9* TextureOf(Target target) {
+  Kovan_PC_RenderTargetSet* set = State().m_apxTargets[target];
+  return set != nullptr ? set->m_apxTextures[0] : nullptr;
+}
+
+void DrawQuad(IDirect3DDevice9* device, const QuadVertex (&corners)[4]) {
+  device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, corners, sizeof(QuadVertex));
+}
+
+void Draw(IDirect3DDevice9* device, Kovan_PC_Effect* effect, Pass pass, IDirect3DBaseTexture9* input) {
+  device->SetPixelShader(State().m_apxShaders[pass]);
+  device->SetTexture(0, input);
+  effect->SetTexture("g_xDownsizeTexture", input);
+  const QuadVertex corners[4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}, {-1, -1, 0, 1}};
+  DrawQuad(device, corners);
+}
+
+// Scene to quarter, the region to 64 x 64, 64 to 16 and 16 to 4 (in the 64's corner),
+// the 4 x 4 corner to the 16's corner texel.
+void Measure(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTexture9* scene,
+             const Kovan_HDRSettings& settings, float inverseAspect) {
+  HDRState& s = State();
+  const DWORD quarterWidth = static_cast<DWORD>(std::max(s.m_apxTargets[kQuarter]->m_iWidth, 1));
+  const DWORD quarterHeight = static_cast<DWORD>(std::max(s.m_apxTargets[kQuarter]->m_iHeight, 1));
+  effect->BeginPass(kToQuarter);
+  s.m_apxTargets[kQuarter]->Bind();
+  SetQuadViewport(device, effect, quarterWidth, quarterHeight);
+  SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth * 4),
+             1.0f / static_cast<float>(quarterHeight * 4));
+  Draw(device, effect, kToQuarter, scene);
+  effect->EndPass();
+
+  effect->BeginPass(kToRegion);
+  s.m_apxTargets[kLuminance64]->Bind();
+  SetQuadViewport(device, effect, 64, 64);
+  SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth),
+             1.0f / static_cast<float>(quarterHeight));
+  const float du = 0.5f / static_cast<float>(quarterWidth), dv = 0.5f / static_cast<float>(quarterHeight);
+  const float left = (inverseAspect * settings.m_fRegionLeft + 1.0f) * 0.5f + du;
+  const float right = (inverseAspect * settings.m_fRegionRight + 1.0f) * 0.5f + du;
+  const float top = 0.5f - settings.m_fRegionTop * 0.5f + dv;
+  const float bottom = 0.5f - settings.m_fRegionBottom * 0.5f + dv;
+  device->SetPixelShader(s.m_apxShaders[kToRegion]);
+  device->SetTexture(0, TextureOf(kQuarter));
+  effect->SetTexture("g_xDownsizeTexture", TextureOf(kQuarter));
+  const QuadVertex region[4] = {
+      {-1, 1, left, top}, {1, 1, right, top}, {1, -1, right, bottom}, {-1, -1, left, bottom}};
+  DrawQuad(device, region);
+  effect->EndPass();
+
+  effect->BeginPass(kToSixteen);
+  s.m_apxTargets[kLuminance16]->Bind();
+  SetQuadViewport(device, effect, 16, 16);
+  SetSpacing(device, effect, 1.0f / 64.0f, 1.0f / 64.0f);
+  Draw(device, effect, kToSixteen, TextureOf(kLuminance64));
+  s.m_apxTargets[kLuminance64]->Bind();
+  SetQuadViewport(device, effect, 4, 4);
+  SetSpacing(device, effect, 1.0f / 16.0f, 1.0f / 16.0f);
+  effect->m_pxEffect->CommitChanges();
+  Draw(device, effect, kToSixteen, TextureOf(kLuminance16));
+  effect->EndPass();
+
+  effect->BeginPass(kToOne);
+  s.m_apxTargets[kLuminance16]->Bind();
+  SetQuadViewport(device, effect, 1, 1);
+  SetSpacing(device, effect, 0.015625f, 0.015625f);
+  Draw(device, effect, kToOne, TextureOf(kLuminance64));
+  effect->EndPass();
+}
+
+void AdaptLuminance(IDirect3DDevice9* device, Kovan_PC_Effect* effect, const Kovan_HDRSettings& settings,
+                    float timeStep) {
+  HDRState& s = State();
+  const float factor = Kovan_PC_HDR_AdaptationFactor(timeStep, settings.m_fAdaptationRate);
+  const float adapt[4] = {settings.m_fMinLuminance, settings.m_fMaxLuminance, factor, 0.0f};
+  device->SetPixelShaderConstantF(kAdaptRegister, adapt, 1);
+  effect->SetFloat("g_fMinLuminance", settings.m_fMinLuminance);
+  effect->SetFloat("g_fMaxLuminance", settings.m_fMaxLuminance);
+  effect->SetFloat("g_fAdaptationFactor", factor);
+  IDirect3DTexture9* previous = TextureOf(s.m_iWritten == 0 ? kAdaptedB : kAdaptedA);
+  effect->SetTexture("g_xSceneLuminanceTexture", TextureOf(kLuminance16));
+  effect->SetTexture("g_xCurrentLuminanceTexture", previous);
+  device->SetTexture(1, previous);
+  const Pass pass = s.m_bResetAdaptation ? kAdopt : kAdapt;
+  s.m_bResetAdaptation = false;
+  effect->BeginPass(pass);
+  s.m_apxTargets[s.m_iWritten == 0 ? kAdaptedA : kAdaptedB]->Bind();
+  SetQuadViewport(device, effect, 1, 1);
+  SetSpacing(device, effect, 1.0f / 16.0f, 1.0f / 16.0f);
+  Draw(device, effect, pass, TextureOf(kLuminance16));
+  effect->EndPass();
+}
+
+void ToneMapScene(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTexture9* scene,
+                  const Kovan_HDRSettings& settings, IDirect3DSurface9* target, DWORD width, DWORD height) {
+  HDRState& s = State();
+  IDirect3DTexture9* adapted = TextureOf(s.m_iWritten == 0 ? kAdaptedA : kAdaptedB);
+  const float white = settings.m_fWhitePoint;
+  const float range = white - settings.m_fBlackPoint;
+  const float scale = range != 0.0f ? white / range : 1.0f;
+  const float tone[4] = {settings.m_fKeyValue, white * white, scale, -settings.m_fBlackPoint * scale};
+  const float exposure[4] = {settings.m_uDynamicExposure != 0 ? 1.0f : 0.0f, settings.m_fFixedLuminance, 0,
+                             0};
+  device->SetPixelShaderConstantF(kToneRegister, tone, 1);
+  device->SetPixelShaderConstantF(kExposureRegister, exposure, 1);
+  effect->SetTexture("g_xCurrentLuminanceTexture", adapted);
+  effect->SetTexture("g_xInputSceneTexture", scene);
+  effect->SetFloat("g_fKeyValue", settings.m_fKeyValue);
+  effect->SetFloat("g_fWhitePointSquared", white * white);
+  effect->SetVector("g_xScaleParams", {tone[2], tone[3], 0.0f, 0.0f});
+  effect->SetBool("g_bDynamicExposure", settings.m_uDynamicExposure != 0);
+  effect->SetFloat("g_fFixedLuminance", settings.m_fFixedLuminance);
+  device->SetTexture(1, adapted);
+  effect->BeginPass(kToneMap);
+  device->SetRenderTarget(0, target);
+  SetQuadViewport(device, effect, width, height);
+  SetSpacing(device, effect, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  Draw(device, effect, kToneMap, scene);
+  effect->EndPass();
+}
+
+bool OnDeviceReset(void*) {
+  State().m_bResetAdaptation = true;
+  return true;
+}
+
+void FillBlack(Target target) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  Kovan_PC_RenderTargetSet* set = State().m_apxTargets[target];
+  if (set != nullptr && set->m_apxSurfaces[0] != nullptr)
+    device->ColorFill(set->m_apxSurfaces[0], nullptr, 0xFF000000u);
+}
+
+}  // namespace
+
+float Kovan_PC_HDR_AdaptationFactor(float timeStep, float rate) { return std::min(timeStep * rate, 1.0f); }
+
+Kovan_HDRSettings Kovan_PC_HDR_SettingsOf(const Kovan_RenderToneMapping& block) {
+  const float* f = block.m_afCurve;
+  uint32_t dynamic = 0;
+  std::memcpy(&dynamic, block.m_auSwitches, sizeof(dynamic));
+  return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], dynamic};
+}
+
+void Kovan_PC_HDR_Init() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
+  Kovan_PC_HDR_Shutdown();
+  HDRState& s = State();
+  const struct {
+    float width, height;
+    bool screenRelative;
+  } kSizes[kTargetCount] = {
+      {0.25f, 0.25f, true}, {64, 64, false}, {16, 16, false}, {1, 1, false}, {1, 1, false}};
+  for (int32_t i = 0; i < kTargetCount; ++i)
+    s.m_apxTargets[i] = Kovan_PC_RenderTargetSet_Create(kSizes[i].width, kSizes[i].height, D3DFMT_A8R8G8B8,
+                                                        D3DFMT_UNKNOWN, kSizes[i].screenRelative, 1, false);
+  FillBlack(kAdaptedA);
+  FillBlack(kAdaptedB);
+  for (uint32_t pass = 0; pass < kPassCount; ++pass) {
+    Kovan_Gfx_RegisterPixelRoutine(kRoutines[pass], kPixelRoutines[pass]);
+    const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kRoutines[pass]);
+    device->CreatePixelShader(code.data(), &s.m_apxShaders[pass]);
+  }
+  Kovan_Gfx_RegisterVertexRoutine("vs_hdr_quad", QuadVertexRoutine);
+  const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), "vs_hdr_quad");
+  device->CreateVertexShader(vertex.data(), &s.m_pxVertexShader);
+  device->CreateVertexDeclaration(kQuadElements, &s.m_pxDeclaration);
+  Kovan_PC_AddDeviceResetCallback(OnDeviceReset, nullptr);
+  s.m_iWritten = 0;
+  s.m_bResetAdaptation = true;
+}
+
+void Kovan_PC_HDR_Shutdown() {
+  HDRState& s = State();
+  Kovan_PC_RemoveDeviceResetCallback(OnDeviceReset, nullptr);
+  for (Kovan_PC_RenderTargetSet*& set : s.m_apxTargets) {
+    if (set != nullptr) Kovan_PC_RenderTargetSet_Destroy(set);
+    set = nullptr;
+  }
+  for (IDirect3DPixelShader9*& shader : s.m_apxShaders) Kovan_PC_Release(shader);
+  Kovan_PC_Release(s.m_pxVertexShader);
+  Kovan_PC_Release(s.m_pxDeclaration);
+}
+
+void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  HDRState& s = State();
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  if (device == nullptr || camera == nullptr || s.m_apxTargets[kQuarter] == nullptr ||
+      s.m_pxDeclaration == nullptr)
+    return;
+  const Kovan_HDRSettings settings = Kovan_PC_HDR_SettingsOf(camera->m_xToneMapping);
+  const float inverseAspect = camera->m_fInverseAspect;
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("HDR", 0);
+  if (effect == nullptr || effect->m_pxEffect == nullptr) return;
+  IDirect3DSurface9* target = nullptr;
+  IDirect3DSurface9* depth = nullptr;
+  device->GetRenderTarget(0, &target);
+  device->GetDepthStencilSurface(&depth);
+  D3DSURFACE_DESC desc{};
+  if (target != nullptr) target->GetDesc(&desc);
+  DWORD filters[3][3] = {};
+  for (DWORD stage = 0; stage < 3; ++stage)
+    for (DWORD f = 0; f < 3; ++f)
+      device->GetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f),
+                              &filters[stage][f]);
+  for (DWORD stage = 0; stage < 2; ++stage) {
+    device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  }
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+  device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+  device->SetRenderState(D3DRS_ZENABLE, 0);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetVertexDeclaration(s.m_pxDeclaration);
+  device->SetVertexShader(s.m_pxVertexShader);
+  Measure(device, effect, scene, settings, inverseAspect);
+  AdaptLuminance(device, effect, settings, timeStep);
+  ToneMapScene(device, effect, scene, settings, target, desc.Width, desc.Height);
+  s.m_iWritten = 1 - s.m_iWritten;
+  for (const char* name : {"g_xDownsizeTexture", "g_xCurrentLuminanceTexture", "g_xSceneLuminanceTexture",
+                           "g_xInputSceneTexture"})
+    effect->SetTexture(name, nullptr);
+  Kovan_PC_Effect_EndIfCurrent(effect);
+  device->SetDepthStencilSurface(depth);
+  for (DWORD stage = 0; stage < 3; ++stage)
+    for (DWORD f = 0; f < 3; ++f)
+      device->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(D3DSAMP_MAGFILTER + f),
+                              filters[stage][f]);
+  device->SetVertexShader(nullptr);
+  device->SetPixelShader(nullptr);
+  if (target != nullptr) target->Release();
+  if (depth != nullptr) depth->Release();
+}

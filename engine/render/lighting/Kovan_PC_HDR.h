@@ -1,0 +1,43 @@
+#pragma once
+// The HDR step: the average luminance of a region of the scene measured by a chain of
+// downsizes (quarter size, 64, 16, 4, 1 texels square), an adapted luminance that
+// follows it over time (two 1 x 1 targets ping-ponged), and the scene tone-mapped into
+// the bound render target with the effect "HDR" (passes 0 to 6, each a software
+// routine). This device draws only 8-bit targets, so the luminance chain holds its
+// values in 0..1 steps of 1/255. docs/LIGHTING.md has the arithmetic.
+//
+// Main thread only.
+
+#include <cstdint>
+
+class IDirect3DBaseTexture9;
+struct Kovan_RenderToneMapping;
+
+// The first twelve words of a camera's 17-word HDR block (Kovan_RenderToneMapping).
+struct Kovan_HDRSettings {
+  float m_fRegionLeft = -1.0f;  // from the screen centre in half screen heights
+  float m_fRegionBottom = -1.0f;
+  float m_fRegionRight = 1.0f;
+  float m_fRegionTop = 1.0f;
+  float m_fKeyValue = 0.18f;
+  float m_fAdaptationRate = 1.0f;
+  float m_fMinLuminance = 0.0f;
+  float m_fMaxLuminance = 1.0f;
+  float m_fWhitePoint = 1.0f;
+  float m_fBlackPoint = 0.0f;
+  float m_fFixedLuminance = 0.5f;
+  uint32_t m_uDynamicExposure = 1;
+};
+
+// Renderer start-up (after the effects) and shutdown; nothing without a device.
+void Kovan_PC_HDR_Init();
+void Kovan_PC_HDR_Shutdown();
+// min(time step x rate, 1); 0 while the game is paused (time step 0).
+float Kovan_PC_HDR_AdaptationFactor(float timeStep, float rate);
+// The settings of a camera's block: its eleven floats, then dynamic exposure on while
+// the twelfth word is not zero.
+Kovan_HDRSettings Kovan_PC_HDR_SettingsOf(const Kovan_RenderToneMapping& block);
+// One frame with the current camera's block: the scene texture (back-buffer sized)
+// measured, adapted by the time step and tone-mapped into render target 0 (restored
+// before the tone-mapping pass).
+void Kovan_PC_HDR_Render(IDirect3DBaseTexture9* scene, float timeStep);

@@ -1,0 +1,107 @@
+#include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/Kovan_Visibility.h"
+#include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+
+namespace {
+
+constexpr float kStraightDownSquared = 1e-6f;
+constexpr DWORD kAllChannels = 0xF;
+constexpr DWORD kColourChannels = 0x7;
+
+bool IsBlendedNotDecal(const Kovan_RenderMaterial* material) {
+  return material != nullptr && material->m_iBlendMode != 0 &&
+         (material->m_uDrawFlags & kKovanMaterialDrawDecal) == 0;
+}
+
+int32_t BlendModeOf(const Kovan_RenderMaterial* material) {
+  if (material == nullptr || (material->m_uDrawFlags & kKovanMaterialDrawRefracting) != 0) return 0;
+  return material->m_iBlendMode;
+}
+
+}  // namespace
+
+void Kovan_Lighting_TintCoefficients(Kovan_Lighting_CoefficientSet* set, float red, float green, float blue,
+                                     float amount) {
+  const float a = std::clamp(amount, 0.0f, 1.0f);
+  const float tint[3] = {red, green, blue};
+  for (int32_t term = 0; term < 4; ++term) {
+    const float l = (0.3f * set->At(0, term) + 0.59f * set->At(1, term) + 0.11f * set->At(2, term)) * a;
+    for (int32_t channel = 0; channel < 3; ++channel)
+      set->At(channel, term) = set->At(channel, term) * (1.0f - a) + l * tint[channel];
+  }
+}
+
+// The material record carries its prelighting colour in the colour's red, green and
+// blue, the tint amount in its fourth value and the lighting scale in its scalar.
+void Kovan_PC_Lighting_MaterialSet(const Kovan_RenderMaterial* material, Kovan_Lighting_CoefficientSet* out) {
+  const Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
+  if (material == nullptr) {
+    *out = published.m_xSum;
+    return;
+  }
+  *out = published.m_xSample;
+  Kovan_Lighting_TintCoefficients(out, material->m_afColour[0], material->m_afColour[1],
+                                  material->m_afColour[2], material->m_afColour[3]);
+  for (float& term : out->m_af) term *= material->m_fScalar;
+  if (IsBlendedNotDecal(material)) out->Add(published.m_xLight);
+}
+
+void Kovan_PC_Lighting_AmbientRegisters(const Kovan_RenderMaterial* material, float registers[24]) {
+  std::fill(registers, registers + 24, 0.0f);
+  Kovan_Lighting_CoefficientSet set;
+  Kovan_PC_Lighting_MaterialSet(material, &set);
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    float* r = registers + channel * 4;
+    r[0] = set.At(channel, 1), r[1] = set.At(channel, 2), r[2] = set.At(channel, 3),
+    r[3] = set.At(channel, 0);
+  }
+  if (!IsBlendedNotDecal(material)) return;
+  Kovan_Vector3 d{set.At(0, 1) + set.At(1, 1) + set.At(2, 1), set.At(0, 2) + set.At(1, 2) + set.At(2, 2),
+                  set.At(0, 3) + set.At(1, 3) + set.At(2, 3)};
+  d.Normalise();
+  if (d.LengthSquared() <= kStraightDownSquared) d.y = -1.0f;
+  float* direction = registers + 12;
+  direction[0] = d.x, direction[1] = d.y, direction[2] = d.z;
+  float* colour = registers + 16;
+  for (int32_t channel = 0; channel < 3; ++channel)
+    colour[channel] = std::max(0.0f, set.Evaluate(channel, d));
+  colour[3] = (colour[0] + colour[1] + colour[2]) * 0.33333334f;
+  if (material->m_iBlendMode == 1) return;
+  const Kovan_FogSettings& fog = Kovan_Fog_GetCurrent();
+  std::copy(std::begin(fog.m_afColour), std::end(fog.m_afColour), registers + 20);
+}
+
+void Kovan_PC_Lighting_SetAmbientConstants(const Kovan_RenderMaterial* material) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
+  float registers[24];
+  Kovan_PC_Lighting_AmbientRegisters(material, registers);
+  device->SetPixelShaderConstantF(kKovanAmbientRegister, registers, kKovanAmbientRegisterCount);
+}
+
+void Kovan_PC_Lighting_SetMaterialBlend(const Kovan_RenderMaterial* material) {
+  if (Kovan_Visibility_XRayMode()) {
+    Kovan_PC_RequestDepthWrite(false);
+    Kovan_PC_RequestBlendMode(5);
+    return;
+  }
+  const int32_t mode = BlendModeOf(material);
+  Kovan_PC_RequestDepthWrite(mode != 1 && mode != 2);
+  Kovan_PC_RequestBlendMode(mode == 1 ? 5 : (mode == 2 ? 1 : 0));
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr) return;
+  const bool decal = material != nullptr && (material->m_uDrawFlags & kKovanMaterialDrawDecal) != 0;
+  device->SetRenderState(D3DRS_DEPTHBIAS, std::bit_cast<DWORD>(decal ? kKovanDecalDepthBias : 0.0f));
+  if (decal && mode == 0) return;
+  device->SetRenderState(D3DRS_COLORWRITEENABLE1, decal ? 0 : kAllChannels);
+  device->SetRenderState(D3DRS_COLORWRITEENABLE2, decal ? kColourChannels : kAllChannels);
+}

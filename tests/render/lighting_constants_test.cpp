@@ -1,0 +1,133 @@
+// The material blend states and the ambient registers on the software device.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/render/lighting_fixture.h"
+
+namespace {
+
+class LightingConstantsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LightingTest_StartDevice(32, 16);
+    Kovan_Lighting_GetPublished() = Kovan_Lighting_Published{};
+  }
+  void TearDown() override {
+    Kovan_Lighting_GetPublished() = Kovan_Lighting_Published{};
+    LightingTest_StopDevice();
+  }
+  static DWORD State(D3DRENDERSTATETYPE state) {
+    DWORD value = 0;
+    Kovan_PC_GetD3DDevice()->GetRenderState(state, &value);
+    return value;
+  }
+};
+
+Kovan_RenderMaterial Material(int32_t blendMode, uint32_t drawFlags) {
+  Kovan_RenderMaterial material;
+  material.m_iBlendMode = blendMode;
+  material.m_uDrawFlags = drawFlags;
+  return material;
+}
+
+TEST_F(LightingConstantsTest, BlendStatesFollowTheMaterial) {
+  const struct {
+    const char* name;
+    Kovan_RenderMaterial material;
+    bool depthWrite;
+    int32_t preset;
+    float bias;
+    DWORD target1, target2;
+  } kCases[] = {
+      {"additive decal", Material(1, kKovanMaterialDrawDecal), false, 5, kKovanDecalDepthBias, 0, 7},
+      {"alpha-blended", Material(2, 0), false, 1, 0.0f, 0xF, 0xF},
+      {"refracting alpha-blended draws opaque", Material(2, kKovanMaterialDrawRefracting), true, 0, 0.0f, 0xF,
+       0xF},
+      {"opaque", Material(0, 0), true, 0, 0.0f, 0xF, 0xF},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Kovan_PC_Lighting_SetMaterialBlend(&c.material);
+    EXPECT_EQ(Kovan_PC_GetRenderStates().m_bDepthWrite, c.depthWrite);
+    EXPECT_EQ(Kovan_PC_GetRenderStates().m_iBlendPreset, c.preset);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(State(D3DRS_DEPTHBIAS)), c.bias);
+    EXPECT_EQ(State(D3DRS_COLORWRITEENABLE1), c.target1);
+    EXPECT_EQ(State(D3DRS_COLORWRITEENABLE2), c.target2);
+  }
+  // An opaque decal keeps the write masks as they were.
+  Kovan_PC_GetD3DDevice()->SetRenderState(D3DRS_COLORWRITEENABLE1, 3);
+  const Kovan_RenderMaterial opaqueDecal = Material(0, kKovanMaterialDrawDecal);
+  Kovan_PC_Lighting_SetMaterialBlend(&opaqueDecal);
+  EXPECT_EQ(State(D3DRS_COLORWRITEENABLE1), 3u);
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(State(D3DRS_DEPTHBIAS)), kKovanDecalDepthBias);
+}
+
+TEST_F(LightingConstantsTest, AmbientRegistersFromThePublishedSets) {
+  Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    published.m_xSample.At(channel, 0) = 0.5f;
+    published.m_xSample.At(channel, 2) = 0.25f;
+    published.m_xLight.At(channel, 0) = 0.1f;
+  }
+  published.m_xSum = published.m_xSample;
+  published.m_xSum.Add(published.m_xLight);
+  float registers[24];
+  // Without a material: the sum, as (x, y, z, constant), and no dominant light.
+  Kovan_PC_Lighting_AmbientRegisters(nullptr, registers);
+  EXPECT_FLOAT_EQ(registers[1], 0.25f);
+  EXPECT_FLOAT_EQ(registers[3], 0.6f);
+  for (int32_t i = 12; i < 24; ++i) EXPECT_FLOAT_EQ(registers[i], 0.0f) << i;
+  // A blended material adds the light set and has a dominant light along the y terms.
+  Kovan_Fog_SetColour(0.2f, 0.3f, 0.4f);
+  Kovan_RenderMaterial blended = Material(2, 0);
+  blended.m_afColour[3] = 0.0f;  // no tint
+  Kovan_PC_Lighting_AmbientRegisters(&blended, registers);
+  EXPECT_FLOAT_EQ(registers[3], 0.6f);
+  EXPECT_FLOAT_EQ(registers[13], 1.0f);          // direction (0, 1, 0)
+  EXPECT_FLOAT_EQ(registers[16], 0.6f + 0.25f);  // constant + y
+  EXPECT_FLOAT_EQ(registers[19], 0.85f * 3 * 0.33333334f);
+  EXPECT_FLOAT_EQ(registers[21], 0.3f);  // the fog colour
+  // Zero linear terms point the dominant light straight down.
+  for (int32_t channel = 0; channel < 3; ++channel) published.m_xSample.At(channel, 2) = 0.0f;
+  Kovan_PC_Lighting_AmbientRegisters(&blended, registers);
+  EXPECT_FLOAT_EQ(registers[12], 0.0f);
+  EXPECT_FLOAT_EQ(registers[13], -1.0f);
+  // An additive material has no fog colour.
+  const Kovan_RenderMaterial additive = Material(1, 0);
+  Kovan_PC_Lighting_AmbientRegisters(&additive, registers);
+  EXPECT_FLOAT_EQ(registers[21], 0.0f);
+  Kovan_PC_Lighting_SetAmbientConstants(&additive);
+  EXPECT_EQ(Kovan_PC_GetD3DDevice()->GetPipeline().pixelConstants[kKovanAmbientRegister * 4 + 3],
+            registers[3]);
+  Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+}
+
+TEST_F(LightingConstantsTest, TintingMovesEachColumnTowardsItsLuminance) {
+  Kovan_Lighting_CoefficientSet set;
+  const float terms[3] = {1.0f, 0.5f, 0.0f};
+  for (int32_t channel = 0; channel < 3; ++channel)
+    for (int32_t term = 0; term < 4; ++term)
+      set.At(channel, term) = terms[channel] * static_cast<float>(term + 1);
+  Kovan_Lighting_TintCoefficients(&set, 1.0f, 0.0f, 0.5f, 2.0f);  // amount clamped to 1
+  for (int32_t term = 0; term < 4; ++term) {
+    const float l = (0.3f + 0.59f * 0.5f) * static_cast<float>(term + 1);
+    EXPECT_FLOAT_EQ(set.At(0, term), l);
+    EXPECT_FLOAT_EQ(set.At(1, term), 0.0f);
+    EXPECT_FLOAT_EQ(set.At(2, term), 0.5f * l);
+  }
+}
+
+}  // namespace

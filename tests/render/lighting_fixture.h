@@ -1,0 +1,49 @@
+#pragma once
+// What the lighting tests start and stop: the software device with the renderer on it,
+// and the lighting's data (probe tree, lights and the fog loader, the fog put back to
+// its defaults afterwards).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_GfxLog.h"
+
+inline void LightingTest_StartDevice(uint32_t width, uint32_t height) {
+  Kovan_Gfx_ResetControl();
+  Kovan_PC_ResetRenderServices();
+  Kovan_GfxLog_SetEcho(false);
+  Kovan_PC_GetGraphicsOptions().width = width;
+  Kovan_PC_GetGraphicsOptions().height = height;
+  Kovan_PC_RenderInit();
+  ASSERT_NE(Kovan_PC_GetD3DDevice(), nullptr);
+}
+
+inline void LightingTest_StopDevice() {
+  Kovan_PC_RenderShutdown();
+  Kovan_PC_ResetRenderServices();
+  Kovan_Gfx_ResetControl();
+  Kovan_GfxLog_SetEcho(true);
+}
+
+inline void LightingTest_StartData() {
+  Kovan_Lighting_ProbeTree::Init();
+  Kovan_Light_SystemInit();
+  Kovan_Fog_Init();
+}
+
+inline void LightingTest_StopData() {
+  Kovan_Fog_SetEnabled(false);
+  Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+  Kovan_Fog_GetBase() = Kovan_FogSettings{};
+  Kovan_Fog_Shutdown();
+  Kovan_Light_SystemShutdown();
+  Kovan_Lighting_ProbeTree::Shutdown();
+}

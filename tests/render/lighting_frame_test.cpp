@@ -1,0 +1,195 @@
+// A lit, fogged level frame on the software device: a floor receding from the camera, its
+// light set, probe samples and fog all read from written chunks, drawn by the
+// environment pass. Every pixel inside the floor must equal the colour computed here
+// from the loaded data and the formulas of docs/LIGHTING.md: the (untextured, white)
+// floor times the probes' ambient and the level's light colour, blended towards the fog
+// colour by the fog amount at the pixel's view depth.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_Texture.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/Kovan_SceneLifecycle.h"
+#include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render_physics/Kovan_Env_ModuleSet.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/render/lighting_fixture.h"
+#include "tests/render/render_chunk_fixture.h"
+#include "tools/render/Kovan_LightingChunkWriter.h"
+
+namespace {
+
+constexpr int32_t kWidth = 96, kHeight = 64;
+constexpr uint32_t kClear = 0xFF000000;
+constexpr float kFloorX = 10.0f, kFloorNear = 1.0f, kFloorFar = 30.0f;
+constexpr float kAmbient[3] = {0.6f, 0.5f, 0.4f};
+constexpr float kLevelLight[3] = {1.0f, 0.8f, 0.9f};
+
+class LightingFrameTest : public RenderChunkFixture {
+ protected:
+  void SetUp() override {
+    RenderChunkFixture::SetUp();
+    Kovan_Scene_Init();
+    Kovan_Env_ModuleSet_Init();
+    LightingTest_StartData();
+    Kovan_PC_InstallTextureServices();
+    LightingTest_StartDevice(kWidth, kHeight);
+    Kovan_RenderCamera_ResetViews();
+    Kovan_RenderCamera_SelectViewport(0);
+    Kovan_RenderCamera_Reset();
+    Kovan_RenderCamera_InstallServices();
+  }
+  void TearDown() override {
+    LightingTest_StopData();
+    Kovan_RenderCamera_ResetViews();
+    Kovan_Env_ModuleSet_Shutdown();
+    Kovan_Scene_Shutdown();
+    Kovan_PC_EnvironmentGeometry_Clear();
+    LightingTest_StopDevice();
+    RenderChunkFixture::TearDown();
+  }
+};
+
+// One strip of two triangles: the floor at y = 0 (y grows downwards) from x -10 to 10 and
+// z 1 to 30, in the sample level's vertex layout and winding.
+Kovan_PcEnvironmentDesc Floor() {
+  Kovan_PcEnvironmentDesc desc;
+  desc.m_bPacked = true;
+  for (int32_t column = 0; column < 2; ++column) {
+    for (int32_t edge = 0; edge < 2; ++edge) {
+      uint8_t vertex[kKovanEnvVertexBytes] = {};
+      const float position[3] = {column == 0 ? -kFloorX : kFloorX, 0.0f, edge == 0 ? kFloorNear : kFloorFar};
+      std::memcpy(vertex, position, sizeof(position));
+      desc.m_xVertexData.insert(desc.m_xVertexData.end(), vertex, vertex + sizeof(vertex));
+      desc.m_auIndexData.push_back(static_cast<uint16_t>(desc.m_auIndexData.size()));
+    }
+  }
+  std::array<uint32_t, 15> batch{};
+  batch[0] = 2;
+  batch[3] = 4;
+  const float bounds[6] = {-kFloorX, kFloorX, 0.0f, 0.0f, kFloorNear, kFloorFar};
+  for (int32_t i = 0; i < 6; ++i) std::memcpy(&batch[kKovanEnvBatchBoundsWord + i], &bounds[i], 4);
+  desc.m_axBatches = {batch};
+  desc.m_auVertexCounts = {4};
+  desc.m_auIndexCounts = {4};
+  return desc;
+}
+
+void AddLevel(Kovan_ChunkWriter& chunks, const Kovan_FogDesc& fog) {
+  Kovan_PcRender_Add(chunks, 6, 0x3, 11, "Floor", Kovan_PcRender_Environment(Floor()));
+  Kovan_LightSetDesc lights;
+  std::copy(std::begin(kLevelLight), std::end(kLevelLight), lights.m_afAmbient);
+  Kovan_LightingChunk_AddLights(chunks, lights);
+  std::vector<Kovan_ProbeSampleDesc> probes(15);
+  for (size_t i = 0; i < probes.size(); ++i) {
+    probes[i].m_afPosition[0] = static_cast<float>(i % 5) * 5.0f - 10.0f;
+    probes[i].m_afPosition[1] = -1.0f;
+    probes[i].m_afPosition[2] = static_cast<float>(i / 5) * 10.0f + 2.0f;
+    for (int32_t channel = 0; channel < 3; ++channel)
+      probes[i].m_afCoefficients[channel * 4] = kAmbient[channel];
+  }
+  Kovan_LightingChunk_AddProbes(chunks, 3, probes);
+  Kovan_LightingChunk_AddFog(chunks, 1, fog);
+}
+
+// The floor point a pixel centre sees: clip = (X, 0, Z, 1) x view-projection solved for X
+// and Z; false when the pixel sees no floor point in front of the camera.
+bool FloorPoint(int32_t x, int32_t y, float* worldX, float* worldZ) {
+  const D3DXMATRIX& m = Kovan_PC_GetViewProjectionMatrix();
+  const float nx = 2.0f * static_cast<float>(x) / kWidth - 1.0f;
+  const float ny = 1.0f - 2.0f * static_cast<float>(y) / kHeight;
+  // a X + b Z = c for the two rows clip_x - nx clip_w = 0 and clip_y - ny clip_w = 0.
+  const double a0 = m.m[0][0] - nx * m.m[0][3], b0 = m.m[2][0] - nx * m.m[2][3],
+               c0 = nx * m.m[3][3] - m.m[3][0];
+  const double a1 = m.m[0][1] - ny * m.m[0][3], b1 = m.m[2][1] - ny * m.m[2][3],
+               c1 = ny * m.m[3][3] - m.m[3][1];
+  const double determinant = a0 * b1 - a1 * b0;
+  if (std::fabs(determinant) < 1e-12) return false;
+  *worldX = static_cast<float>((c0 * b1 - c1 * b0) / determinant);
+  *worldZ = static_cast<float>((a0 * c1 - a1 * c0) / determinant);
+  return *worldZ > 0.0f;
+}
+
+uint32_t Expected(float depth, const Kovan_FogDesc& fog) {
+  const float inverse = 1.0f / (fog.m_fFar - fog.m_fNear);
+  const float amount =
+      std::min(1.0f, std::clamp((depth - fog.m_fNear) * inverse, 0.0f, 1.0f) * fog.m_fDensity);
+  uint32_t pixel = 0;
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    // The level's light colour arrives packed in bytes.
+    const float level = std::round(kLevelLight[channel] * 255.0f) / 255.0f;
+    const float lit = kAmbient[channel] * level;
+    const float value = lit + (fog.m_afColour[channel] - lit) * amount;
+    pixel = pixel << 8 | static_cast<uint32_t>(std::lround(value * 255.0f));
+  }
+  return pixel;
+}
+
+TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
+  Kovan_FogDesc fog;
+  fog.m_afColour[0] = 0.2f, fog.m_afColour[1] = 0.3f, fog.m_afColour[2] = 0.5f;
+  fog.m_fNear = 5.0f, fog.m_fFar = 25.0f, fog.m_fDensity = 0.8f;
+  Kovan_ChunkWriter chunks;
+  AddLevel(chunks, fog);
+  ASSERT_TRUE(Load(chunks, "floor.kvr"));
+  ASSERT_EQ(Kovan_Render_GetLoadLogCount(), 0);
+  ASSERT_EQ(Kovan_PC_GetEnvironmentGeometry().m_axBatches.size(), 1u);
+  ASSERT_EQ(Kovan_Lighting_ProbeTree::GetCount(), 16);
+  ASSERT_TRUE(Kovan_Fog_IsActive());
+
+  Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  ASSERT_NE(camera, nullptr);
+  camera->m_afPosition[1] = -2.0f;  // two above the floor, looking along +z
+  Kovan_PC_BeginFrame();
+  Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  Kovan_PC_DrawFlatEnvironment(0, nullptr);
+  Kovan_PC_EndFrame();
+
+  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
+  IDirect3DSurface9* target = nullptr;
+  Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+  uint32_t compared = 0, mismatched = 0;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      float worldX = 0.0f, worldZ = 0.0f;
+      // Pixels on the floor's edges are left to the rasteriser's fill rule.
+      if (!FloorPoint(x, y, &worldX, &worldZ) || std::fabs(worldX) > kFloorX - 0.5f ||
+          worldZ < kFloorNear + 0.2f || worldZ > kFloorFar - 2.0f)
+        continue;
+      const float depth = worldX * view.m[0][2] + worldZ * view.m[2][2] + view.m[3][2];
+      const uint32_t expected = Expected(depth, fog);
+      const uint32_t actual = target->ReadPixel(x, y) & 0xFFFFFF;
+      ++compared;
+      bool close = true;
+      for (int32_t shift = 0; shift < 24; shift += 8)
+        close = close && std::abs(static_cast<int32_t>((actual >> shift) & 0xFF) -
+                                  static_cast<int32_t>((expected >> shift) & 0xFF)) <= 1;
+      if (!close && ++mismatched <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << " (depth " << depth << ") is " << std::hex << actual
+                      << " not " << expected;
+    }
+  }
+  target->Release();
+  EXPECT_EQ(mismatched, 0u);
+  EXPECT_GT(compared, 1000u);
+  // Fogged: the far floor is nearer the fog colour than the near floor.
+  EXPECT_NE(Expected(6.0f, fog), Expected(20.0f, fog));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The HDR step on the software device: its pass order, the adaptation of the measured
+// luminance over frames, and a uniform scene tone-mapped to the colour the formulas of
+// docs/LIGHTING.md give.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/lighting/Kovan_PC_HDR.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
+#include "tests/render/lighting_fixture.h"
+
+namespace {
+
+constexpr uint32_t kSize = 16;
+constexpr float kWhite = 2.0f;
+
+class LightingHDRTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LightingTest_StartDevice(kSize, kSize);
+    Kovan_RenderCamera_ResetViews();
+    Kovan_RenderCamera_SelectViewport(0);
+    // The whole view measured; key 0.18, rate 1, luminance 0..1, white point 2, black 0.
+    Kovan_RenderToneMapping& block = Kovan_RenderCamera_GetCurrent()->m_xToneMapping;
+    const float curve[11] = {-1.0f, -1.0f, 1.0f, 1.0f, 0.18f, 1.0f, 0.0f, 1.0f, kWhite, 0.0f, 0.5f};
+    std::copy(std::begin(curve), std::end(curve), block.m_afCurve);
+    Kovan_RenderCamera_GetCurrent()->m_fInverseAspect = 1.0f;
+    ASSERT_EQ(Kovan_PC_GetD3DDevice()->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                     &scene_, nullptr),
+              D3D_OK);
+  }
+  void TearDown() override {
+    if (scene_ != nullptr) scene_->Release();
+    Kovan_RenderCamera_ResetViews();
+    LightingTest_StopDevice();
+  }
+  void FillScene(const float rgb[3]) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(scene_->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    uint32_t texel = 0xFF000000u;
+    for (int32_t channel = 0; channel < 3; ++channel)
+      texel |= static_cast<uint32_t>(std::lround(rgb[channel] * 255.0f)) << (16 - 8 * channel);
+    for (uint32_t y = 0; y < kSize; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      std::fill(row, row + kSize, texel);
+    }
+    scene_->UnlockRect(0);
+  }
+  // The passes of the "HDR" draws of one frame, in order.
+  static std::vector<uint32_t> Frame(IDirect3DBaseTexture9* scene, float timeStep) {
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Kovan_Gfx_GetControl().logDraws = true;
+    Kovan_PC_BeginFrame();
+    Kovan_PC_HDR_Render(scene, timeStep);
+    Kovan_PC_EndFrame();
+    Kovan_Gfx_GetControl().logDraws = false;
+    std::vector<uint32_t> passes;
+    for (const Kovan_GfxDrawRecord& record : Kovan_Gfx_GetControl().drawLog)
+      if (record.kind == Kovan_GfxRecordKind::Draw && record.hasEffect && record.effect.effect == "HDR")
+        passes.push_back(record.effect.pass);
+    return passes;
+  }
+  static uint32_t BackBufferPixel() {
+    IDirect3DSurface9* target = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+    const uint32_t pixel = target->ReadPixel(kSize / 2, kSize / 2) & 0xFFFFFF;
+    target->Release();
+    return pixel;
+  }
+
+  IDirect3DTexture9* scene_ = nullptr;
+};
+
+float Luminance(const float c[3]) { return 0.2125f * c[0] + 0.7154f * c[1] + 0.0721f * c[2]; }
+
+// L scaled by key / adapted, mapped by Ls (1 + Ls / white^2) / (1 + Ls), the colour
+// scaled by mapped / L and by the levels' s = white / (white - black) = 1.
+void ExpectToneMapped(uint32_t pixel, const float c[3], float adapted) {
+  const float l = Luminance(c);
+  const float scaled = 0.18f * l / adapted;
+  const float mapped = scaled * (1.0f + scaled / (kWhite * kWhite)) / (1.0f + scaled);
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const float expected = c[channel] * mapped / l * 255.0f;
+    const float actual = static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF);
+    EXPECT_NEAR(actual, expected, 2.0f) << "channel " << channel;
+  }
+}
+
+TEST_F(LightingHDRTest, TheFirstFrameTakesTheMeasuredLuminanceAndLaterOnesAdapt) {
+  const float bright[3] = {0.5f, 0.4f, 0.3f};
+  const float dim[3] = {0.25f, 0.2f, 0.15f};
+  FillScene(bright);
+  EXPECT_EQ(Frame(scene_, 0.5f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 5, 6}));
+  ExpectToneMapped(BackBufferPixel(), bright, Luminance(bright));
+  // Half way towards the dimmer scene's luminance: factor min(0.5 x 1, 1).
+  FillScene(dim);
+  EXPECT_EQ(Frame(scene_, 0.5f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 4, 6}));
+  const float adapted = Luminance(bright) + (Luminance(dim) - Luminance(bright)) * 0.5f;
+  ExpectToneMapped(BackBufferPixel(), dim, adapted);
+  // Paused: the adapted luminance stays.
+  EXPECT_EQ(Frame(scene_, 0.0f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 4, 6}));
+  ExpectToneMapped(BackBufferPixel(), dim, adapted);
+}
+
+TEST_F(LightingHDRTest, TheCamerasBlockGivesTheSettings) {
+  Kovan_RenderToneMapping block;
+  block.m_afCurve[8] = 4.0f;
+  block.m_auSwitches[0] = 0;
+  block.m_auSwitches[1] = 0;
+  const Kovan_HDRSettings settings = Kovan_PC_HDR_SettingsOf(block);
+  EXPECT_FLOAT_EQ(settings.m_fRegionLeft, -0.9f);
+  EXPECT_FLOAT_EQ(settings.m_fWhitePoint, 4.0f);
+  EXPECT_FLOAT_EQ(settings.m_fFixedLuminance, 0.18f);
+  EXPECT_EQ(settings.m_uDynamicExposure, 0u);
+  block.m_auSwitches[1] = 1;
+  EXPECT_NE(Kovan_PC_HDR_SettingsOf(block).m_uDynamicExposure, 0u);
+}
+
+TEST_F(LightingHDRTest, TheAdaptationFactorIsCappedAndZeroWhilePaused) {
+  const struct {
+    float step, rate, factor;
+  } kCases[] = {{0.0f, 2.0f, 0.0f}, {0.25f, 2.0f, 0.5f}, {1.0f, 2.0f, 1.0f}, {3.0f, 0.1f, 0.3f}};
+  for (const auto& c : kCases) EXPECT_FLOAT_EQ(Kovan_PC_HDR_AdaptationFactor(c.step, c.rate), c.factor);
+}
+
+}  // namespace
