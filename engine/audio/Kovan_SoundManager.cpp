@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/audio/Kovan_AudioStores.h"
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/audio/effects/Kovan_EffectChain.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
@@ -90,6 +93,9 @@ void Kovan_AudioListener_ResetTable() {
 
 void Kovan_Audio_Init() {
   if (g_xManager.initialised) return;
+  Kovan_Mixer_InstallLoaders();
+  Kovan_EffectChain_InstallLoaders();
+  Kovan_Reverb_InstallLoaders();
   Kovan_SoundEvent_InstallLoaders();
   Kovan_Dialogue_InstallLoaders();
   Kovan_StreamingSounds_LoadTable();
@@ -102,6 +108,7 @@ void Kovan_Audio_Init() {
 
 void Kovan_Audio_FrameUpdate() {
   Kovan_Audio_BeginOcclusionFrame();
+  Kovan_Audio_UpdateReverbFade();
   const Kovan_AudioCameras& cameras = g_xManager.cameras;
   if (g_xManager.camerasInstalled && cameras.m_pfnGetCurrentViewport != nullptr &&
       cameras.m_pfnGetCurrentViewport() != 0 && cameras.m_pfnSelectViewportZero != nullptr) {
@@ -143,6 +150,9 @@ void Kovan_Audio_Shutdown() {
   Kovan_SoundEvent_Shutdown();
   Kovan_Mixer_Shutdown();
   Kovan_Audio_StopPlatform();
+  Kovan_EffectChain_DestroyAll();
+  Kovan_AudioModuleTable_Free();
+  Kovan_AudioStores_Get().reverbPresets.ReleaseAll();
   Kovan_StreamingSounds_ReleaseTable();
   g_xManager.initialised = false;
 }

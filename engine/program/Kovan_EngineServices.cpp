@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/audio/Kovan_Mixer.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
@@ -15,9 +16,23 @@
 
 namespace {
 
+// Applied outside the priority list; a negative fade is none.
+void ApplyMixerPreset(uint32_t presetHash, float fadeSeconds) {
+  Kovan_Mixer_ApplyPreset(presetHash, fadeSeconds < 0.0f ? 0.0f : fadeSeconds);
+}
+void QueueMixerPreset(uint32_t presetHash, float fadeSeconds) {
+  Kovan_Mixer_QueuePreset(presetHash, fadeSeconds);
+}
+void UnqueueMixerPreset(uint32_t presetHash, float fadeSeconds) {
+  Kovan_Mixer_UnqueuePreset(presetHash, fadeSeconds);
+}
+
 Kovan_NetEngineServices BuiltServices() {
   Kovan_NetEngineServices services{};
   services.SkipAllCutscenes = Kovan_CutsceneManager_SkipReceived;
+  services.ApplyMixerPreset = ApplyMixerPreset;
+  services.QueueMixerPreset = QueueMixerPreset;
+  services.UnqueueMixerPreset = UnqueueMixerPreset;
   return services;
 }
 

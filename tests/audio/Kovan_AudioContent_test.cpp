@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "tests/audio/Kovan_AudioTestSupport.h"
@@ -127,8 +128,13 @@ TEST_F(AudioContent, TheSampleGamesSoundFilesLoad) {
   ASSERT_NE(wind, nullptr);
   EXPECT_EQ(wind->m_bLooping, 1);
   ASSERT_NE(Kovan_AudioStreamInfo_Find(Kovan_Hash_NameNoCase("sting")), nullptr);
-  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Sounds\\Sample.kvr"));
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Sounds\\GmSnd.kvr"));
   EXPECT_TRUE(LogEvents().empty());
+  // The mixer chunk comes first, so the events find the categories they name.
+  const Kovan_MixerCategory* effects = Kovan_Mixer_FindCategory(Kovan_Hash_NameNoCase("effects"));
+  ASSERT_NE(effects, nullptr);
+  EXPECT_EQ(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("ui_click"))->m_pxCategory, effects);
+  ASSERT_NE(Kovan_Mixer_FindPreset(kKovanMixerDefaultPresetHash), nullptr);
   EXPECT_EQ(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("menu_select")),
             Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("ui_click")));
   EXPECT_EQ(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("footsteps"))->m_apxChildren.size(), 2u);

@@ -59,6 +59,7 @@ class Kovan_AudioTest : public Kovan_ChunkTest {
   static std::vector<float> Frame(uint32_t frames = 480) {
     Kovan_Audio_Update(kKovanAudioUpdateAll);
     Kovan_Test_AudioTimes().realTotal += Kovan_Test_AudioTimes().realDelta;
+    Kovan_Test_AudioTimes().gameTotal += Kovan_Test_AudioTimes().gameDelta;
     Kovan_XAudio2Control_Step(frames);
     return Kovan_XAudio2Control_TakeCapture();
   }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
+#include "tools/audio/Kovan_MixerChunkWriter.h"
 #include "tools/audio/Kovan_WaveWriter.h"
 
 namespace {
@@ -21,7 +22,36 @@ std::vector<int16_t> Tone(size_t frames, int period) {
   return samples;
 }
 
+Kovan_MixerPresetDesc Preset(const char* name, int8_t priority, std::vector<Kovan_MixerEntryDesc> entries) {
+  Kovan_MixerPresetDesc preset;
+  preset.m_sName = name;
+  preset.m_iPriority = priority;
+  preset.m_axEntries = std::move(entries);
+  return preset;
+}
+
+Kovan_MixerEntryDesc Entry(const char* category, float volume) {
+  Kovan_MixerEntryDesc entry;
+  entry.m_sCategory = category;
+  entry.m_xSettings.m_fVolume = volume;
+  return entry;
+}
+
+// The categories the sounds below name, so the mixer chunk comes before them.
+void AddMixer(Kovan_ChunkWriter& chunks) {
+  Kovan_MixerDesc mixer;
+  mixer.m_axCategories = {{"master", "", {}},
+                          {"music", "master", {}},
+                          {"effects", "master", {}},
+                          {"dialogue", "master", {}},
+                          {"code_Speech", "master", {}}};
+  mixer.m_axPresets = {Preset("default", 0, {Entry("music", 0.8f), Entry("effects", 1.0f)}),
+                       Preset("level_tension", 1, {Entry("music", 0.5f), Entry("code_Speech", 0.0f)})};
+  Kovan_AudioChunk_AddMixer(chunks, 7, mixer);
+}
+
 void AddSoundChunks(Kovan_ChunkWriter& chunks) {
+  AddMixer(chunks);
   Kovan_AudioChunk_AddGlobalSettings(chunks, 8);
   Kovan_SoundSampleDesc sample;
   sample.m_sName = "sample_click";
@@ -31,6 +61,7 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SoundEventDesc event;
   event.m_sName = "ui_click";
   event.m_iPositionMode = 3;
+  event.m_sCategory = "effects";
   event.m_axChildren = {{H("sample_click"), 0}};
   Kovan_AudioChunk_AddEvent(chunks, 11, event);
   Kovan_SoundEventDesc steps;

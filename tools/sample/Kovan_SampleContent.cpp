@@ -300,7 +300,8 @@ Kovan_SampleFile Kovan_SampleContent_BuildModel() {
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
   return {
       {"Sounds\\StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds()},
-      {"Sounds\\Sample.kvr", Kovan_AudioSample_SoundContainer()},
+      // The global sound bank the game loads at start.
+      {"Sounds\\GmSnd.kvr", Kovan_AudioSample_SoundContainer()},
   };
 }
 
