@@ -11,6 +11,7 @@
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
+#include "engine/audio/zones/Kovan_AudioZone.h"
 
 namespace {
 
@@ -75,6 +76,12 @@ bool CurrentCameraPosition(Kovan_Vector3* position) {
   return true;
 }
 
+// The reverb of the audio zone that holds the camera.
+void ApplyZoneReverb() {
+  Kovan_Vector3 camera;
+  if (CurrentCameraPosition(&camera)) Kovan_AudioZone_ApplyListenerReverb(camera);
+}
+
 }  // namespace
 
 void Kovan_Audio_InstallCameras(const Kovan_AudioCameras* cameras) {
@@ -96,6 +103,8 @@ void Kovan_Audio_Init() {
   Kovan_Mixer_InstallLoaders();
   Kovan_EffectChain_InstallLoaders();
   Kovan_Reverb_InstallLoaders();
+  Kovan_AudioZone_InstallLoaders();
+  Kovan_AudioZone_CreateSet();
   Kovan_SoundEvent_InstallLoaders();
   Kovan_Dialogue_InstallLoaders();
   Kovan_StreamingSounds_LoadTable();
@@ -133,12 +142,14 @@ void Kovan_Audio_Update(uint32_t flags) {
   Kovan_Audio_FrameUpdate();
   Kovan_Mixer_Update();
   if ((flags & kKovanAudioUpdateSoundEvents) != 0) Kovan_SoundEvent_UpdateAll();
+  if ((flags & kKovanAudioUpdateZoneReverb) != 0) ApplyZoneReverb();
   Kovan_Mixer_ClearVolumesChanged();
 }
 
 void Kovan_Audio_Reset() {
   if (!g_xManager.initialised) return;
   Kovan_Mixer_Reset();
+  Kovan_AudioZone_ResetSet();
   Kovan_SoundEvent_StopAll();
   Kovan_XAudio2_EmptyPools();
   Kovan_SoundEvent_ForgetVoices();
@@ -152,6 +163,7 @@ void Kovan_Audio_Shutdown() {
   Kovan_Audio_StopPlatform();
   Kovan_EffectChain_DestroyAll();
   Kovan_AudioModuleTable_Free();
+  Kovan_AudioZone_DestroySet();
   Kovan_AudioStores_Get().reverbPresets.ReleaseAll();
   Kovan_StreamingSounds_ReleaseTable();
   g_xManager.initialised = false;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/audio/zones/Kovan_AudioZone.h"
 #include "engine/core/Kovan_Hash.h"
 #include "tests/audio/Kovan_AudioTestSupport.h"
 #include "tools/audio/Kovan_ReverbChunkWriter.h"
@@ -43,8 +44,10 @@ class Reverb : public Kovan_AudioTest {
     Kovan_Audio_GetReverb(&preset, level);
     return preset;
   }
-  static void Frames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
+  // Without the zone step, which would otherwise choose the reverb itself.
+  static constexpr uint32_t kByHand = kKovanAudioUpdateAll & ~kKovanAudioUpdateZoneReverb;
+  static void Frames(int count, uint32_t flags = kByHand) {
+    for (int i = 0; i < count; ++i) Frame(480, flags);
   }
   // Two seconds of 10 ms steps land within float error short of the end: one more.
   static void FinishFade() { Frames(201); }
@@ -116,7 +119,7 @@ TEST_F(Reverb, FadesOverTwoSecondsOfRealTimeAndReachTheBackEnd) {
   Frames(101);
   EXPECT_EQ(Output(&level), *Kovan_ReverbPreset_Find(H("hall")));
   EXPECT_FLOAT_EQ(level, 0.8f);
-  Frame();
+  Frames(1);
   Kovan_XAudio2ReverbParameters sent;
   const std::vector<uint8_t>& block = Kovan_XAudio2_GetReverbEffect(0)->GetParameters();
   ASSERT_EQ(block.size(), sizeof(sent));
@@ -150,6 +153,68 @@ TEST_F(Reverb, AskingForTheSourceReversesAndAThirdPresetStartsFromTheBlend) {
   // Half-way from the mid-fade blend (decay 4.0) to "room" (1.5).
   EXPECT_NEAR(Output().m_fDecayTime, 0.5f * middle.m_fDecayTime + 0.5f * 1.5f, 1e-3f);
   EXPECT_NE(quarter.m_fDecayTime, middle.m_fDecayTime);
+}
+
+Kovan_OrientedBounds Box(float half, float x = 0.0f) {
+  Kovan_OrientedBounds box;
+  box.bounds.minX = x - half;
+  box.bounds.maxX = x + half;
+  box.bounds.minY = box.bounds.minZ = -half;
+  box.bounds.maxY = box.bounds.maxZ = half;
+  return box;
+}
+
+Kovan_AudioZoneDesc Zone(uint32_t id, const char* preset, std::vector<Kovan_OrientedBounds> boxes, float mix,
+                         int32_t version = 1, uint32_t flags = 0) {
+  Kovan_AudioZoneDesc zone;
+  zone.m_uId = id;
+  zone.m_sPreset = preset;
+  zone.m_axBoxes = std::move(boxes);
+  zone.m_fMixLevel = mix;
+  zone.m_iVersion = version;
+  zone.m_uFlags = flags;
+  return zone;
+}
+
+TEST_F(Reverb, ZonesPickTheSmallerBoxAndTheDefault) {
+  for (bool tree : {false, true}) {
+    Kovan_ChunkWriter chunks;
+    Kovan_AudioChunk_AddAudioZones(
+        chunks,
+        {Zone(1, "hall", {Box(50.0f)}, 0.5f, 1, kKovanAudioZoneDefault),
+         Zone(2, "cave", {Box(2.0f, 40.0f), Box(5.0f)}, 0.7f), Zone(3, "room", {Box(1.0f, 100.0f)}, 9.0f, 0)},
+        tree);
+    ASSERT_TRUE(Load(chunks, tree ? "zones_tree.kvr" : "zones.kvr"));
+    Kovan_AudioZoneSet* set = Kovan_AudioZone_GetSet();
+    ASSERT_EQ(set->GetZoneCount(), 3);
+    EXPECT_EQ(set->FindZone({0.0f, 0.0f, 0.0f})->m_uId, 2u) << "the smaller of two zones";
+    EXPECT_EQ(set->FindZone({20.0f, 0.0f, 0.0f})->m_uId, 1u);
+    EXPECT_EQ(set->FindZone({100.0f, 0.5f, 0.0f})->m_uId, 3u);
+    EXPECT_FLOAT_EQ(set->FindZone({100.0f, 0.5f, 0.0f})->m_fMixLevel, 1.0f) << "zone version 0 mixes at 1.0";
+    EXPECT_EQ(set->FindZone({500.0f, 0.0f, 0.0f})->m_uId, 1u) << "outside all: the default zone";
+  }
+  Kovan_ChunkWriter plain;
+  Kovan_AudioChunk_AddAudioZones(plain, {Zone(4, "hall", {Box(1.0f)}, 1.0f)}, false);
+  Kovan_AudioChunk_AddAudioZones(plain, {Zone(5, "hall", {Box(9.0f)}, 1.0f)}, false, 1);
+  ASSERT_TRUE(Load(plain, "plain.kvr"));
+  EXPECT_EQ(Kovan_AudioZone_GetSet()->FindZone({0.0f, 0.0f, 0.0f})->m_uId, 4u) << "RVBV v1 fails";
+  EXPECT_EQ(Kovan_AudioZone_GetSet()->FindZone({5.0f, 0.0f, 0.0f}), nullptr) << "no default flag: no zone";
+}
+
+TEST_F(Reverb, TheCamerasZoneDrivesTheListenerReverb) {
+  Kovan_ChunkWriter chunks;
+  Kovan_AudioChunk_AddAudioZones(chunks, {Zone(1, "cave", {Box(5.0f)}, 0.6f)}, false);
+  ASSERT_TRUE(Load(chunks, "zones.kvr"));
+  // The zone is looked up after the frame's fade step: the fade starts a frame later.
+  Kovan_AudioListener_Set(0, {0.0f, 0.0f, 0.0f}, Kovan_Matrix33{});
+  Frames(202, kKovanAudioUpdateAll);
+  float level = 0.0f;
+  EXPECT_EQ(Output(&level), *Kovan_ReverbPreset_Find(H("cave")));
+  EXPECT_FLOAT_EQ(level, 0.6f);
+  Kovan_AudioListener_Set(0, {10.0f, 0.0f, 0.0f}, Kovan_Matrix33{});
+  Frames(202, kKovanAudioUpdateAll);
+  EXPECT_EQ(Output(&level), Kovan_ReverbPreset{});
+  EXPECT_FLOAT_EQ(level, 0.0f);
 }
 
 }  // namespace
