@@ -7,6 +7,7 @@
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
 #include "engine/audio/effects/Kovan_EffectChain.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
@@ -105,6 +106,8 @@ void Kovan_Audio_Init() {
   Kovan_Reverb_InstallLoaders();
   Kovan_AudioZone_InstallLoaders();
   Kovan_AudioZone_CreateSet();
+  Kovan_Music_InstallLoaders();
+  Kovan_Music_Init();
   Kovan_SoundEvent_InstallLoaders();
   Kovan_Dialogue_InstallLoaders();
   Kovan_StreamingSounds_LoadTable();
@@ -142,6 +145,7 @@ void Kovan_Audio_Update(uint32_t flags) {
   Kovan_Audio_FrameUpdate();
   Kovan_Mixer_Update();
   if ((flags & kKovanAudioUpdateSoundEvents) != 0) Kovan_SoundEvent_UpdateAll();
+  if ((flags & kKovanAudioUpdateMusic) != 0) Kovan_Music_Update();
   if ((flags & kKovanAudioUpdateZoneReverb) != 0) ApplyZoneReverb();
   Kovan_Mixer_ClearVolumesChanged();
 }
@@ -149,6 +153,7 @@ void Kovan_Audio_Update(uint32_t flags) {
 void Kovan_Audio_Reset() {
   if (!g_xManager.initialised) return;
   Kovan_Mixer_Reset();
+  Kovan_Music_Reset();
   Kovan_AudioZone_ResetSet();
   Kovan_SoundEvent_StopAll();
   Kovan_XAudio2_EmptyPools();
@@ -158,6 +163,7 @@ void Kovan_Audio_Reset() {
 void Kovan_Audio_Shutdown() {
   if (!g_xManager.initialised) return;
   Kovan_Dialogue_ReleaseAll();
+  Kovan_Music_FreeLists();
   Kovan_SoundEvent_Shutdown();
   Kovan_Mixer_Shutdown();
   Kovan_Audio_StopPlatform();

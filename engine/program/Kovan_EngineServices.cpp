@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/audio/Kovan_Mixer.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
@@ -33,6 +34,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.ApplyMixerPreset = ApplyMixerPreset;
   services.QueueMixerPreset = QueueMixerPreset;
   services.UnqueueMixerPreset = UnqueueMixerPreset;
+  services.QueueMusicTrack = [](uint32_t key) { Kovan_Music_QueueTrack(key); };
   return services;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Kovan_AudioStores.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
@@ -43,13 +44,15 @@ const Kovan_World_PointLink kPoints = {
     [](bool paired, int32_t index, uint32_t state) { CapsuleAt(paired, index).m_uFlags = state; },
 };
 
+const Kovan_World_MusicLink kMusic = {Kovan_Music_WriteState, Kovan_Music_ReadState};
+
 const Kovan_World_LevelResetLink kReset = {
     .ClearDecals = nullptr,
     .ResetParticles = Kovan_PFX_ClearEffects,
     .ResetBeams = nullptr,
     .ResetDialogue = Kovan_DialogueEvent_ResetAll,
     .ResetMusicLayers = nullptr,
-    .StopMusic = nullptr,
+    .StopMusic = Kovan_Music_StopAll,
     .StopFullScreenEffects = nullptr,
     .GameLevelReset = nullptr,
     .GameBeforeSave = nullptr,
@@ -60,7 +63,7 @@ const Kovan_World_LevelResetLink kReset = {
 
 void Kovan_LevelLinks_Install() {
   Kovan_World_SetLevelResetLink(&kReset);
-  Kovan_World_SetLevelStateLink({nullptr, &kDialogue, &kPoints, nullptr, nullptr});
+  Kovan_World_SetLevelStateLink({nullptr, &kDialogue, &kPoints, &kMusic, nullptr});
 }
 
 void Kovan_LevelLinks_Remove() {
