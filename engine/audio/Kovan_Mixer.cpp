@@ -166,6 +166,7 @@ Kovan_MixerPreset* Kovan_Mixer_CreatePreset(const char* name) {
   const uint32_t hash = Kovan_Hash_NameNoCase(name);
   if (Master() == nullptr || Kovan_Mixer_FindPreset(hash) != nullptr) return nullptr;
   auto preset = std::make_unique<Kovan_MixerPreset>();
+  preset->m_sName = name;
   preset->m_uNameHash = hash;
   preset->m_uPriority = hash == kKovanMixerDefaultPresetHash ? 0 : 1;
   Kovan_MixerPreset* created = preset.get();

@@ -8,6 +8,7 @@
 // outlives the master, so it may be set before Init and after Shutdown.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/audio/mixer/Kovan_MixerCategory.h"
@@ -17,6 +18,7 @@ inline constexpr uint32_t kKovanMixerDefaultPresetHash = 0x5C13D641u;
 inline constexpr int32_t kKovanMixerPriorityEntries = 6;
 
 struct Kovan_MixerPreset {
+  std::string m_sName;
   std::vector<Kovan_MixerSettings> m_axEntries;
   float m_fUnused = 0.0f;
   uint32_t m_uNameHash = 0;

@@ -4,10 +4,12 @@
 
 #include "engine/audio/Kovan_AudioStores.h"
 #include "engine/audio/Kovan_Mixer.h"
+#include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
 #include "engine/audio/effects/Kovan_EffectChain.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/music/Kovan_Music.h"
+#include "engine/audio/phonons/Kovan_Phonon.h"
 #include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
@@ -90,6 +92,8 @@ void Kovan_Audio_InstallCameras(const Kovan_AudioCameras* cameras) {
   g_xManager.cameras = cameras != nullptr ? *cameras : Kovan_AudioCameras{};
 }
 
+bool Kovan_Audio_HasCameras() { return g_xManager.camerasInstalled; }
+
 void Kovan_AudioListener_ResetTable() {
   for (int32_t i = 0; i < kKovanAudioListenerCount; ++i) {
     g_xManager.listeners[i] = Kovan_AudioListener{};
@@ -107,6 +111,9 @@ void Kovan_Audio_Init() {
   Kovan_AudioZone_InstallLoaders();
   Kovan_AudioZone_CreateSet();
   Kovan_Music_InstallLoaders();
+  Kovan_Phonon_InstallLoaders();
+  Kovan_AudioStream_InstallLoaders();
+  Kovan_AudioStream_Init();
   Kovan_Music_Init();
   Kovan_SoundEvent_InstallLoaders();
   Kovan_Dialogue_InstallLoaders();
@@ -145,7 +152,9 @@ void Kovan_Audio_Update(uint32_t flags) {
   Kovan_Audio_FrameUpdate();
   Kovan_Mixer_Update();
   if ((flags & kKovanAudioUpdateSoundEvents) != 0) Kovan_SoundEvent_UpdateAll();
+  if ((flags & kKovanAudioUpdatePhonons) != 0) Kovan_Phonon_UpdateAll();
   if ((flags & kKovanAudioUpdateMusic) != 0) Kovan_Music_Update();
+  if ((flags & kKovanAudioUpdateAmbience) != 0) Kovan_AudioStream_Update();
   if ((flags & kKovanAudioUpdateZoneReverb) != 0) ApplyZoneReverb();
   Kovan_Mixer_ClearVolumesChanged();
 }
@@ -154,6 +163,9 @@ void Kovan_Audio_Reset() {
   if (!g_xManager.initialised) return;
   Kovan_Mixer_Reset();
   Kovan_Music_Reset();
+  Kovan_Phonon_Shutdown();
+  Kovan_AudioStream_Shutdown();
+  Kovan_AudioStream_Init();
   Kovan_AudioZone_ResetSet();
   Kovan_SoundEvent_StopAll();
   Kovan_XAudio2_EmptyPools();
@@ -164,6 +176,8 @@ void Kovan_Audio_Shutdown() {
   if (!g_xManager.initialised) return;
   Kovan_Dialogue_ReleaseAll();
   Kovan_Music_FreeLists();
+  Kovan_Phonon_Shutdown();
+  Kovan_AudioStream_Shutdown();
   Kovan_SoundEvent_Shutdown();
   Kovan_Mixer_Shutdown();
   Kovan_Audio_StopPlatform();

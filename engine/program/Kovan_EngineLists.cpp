@@ -11,6 +11,7 @@
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/app/jobs/Kovan_TaskWorkers.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/program/Kovan_AudioCameraLink.h"
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -148,6 +149,8 @@ constexpr ListEntry kInitLateList[] = {
     // The level reset's steps and snapshot chunks, and the cutscenes' services, that exist.
     {"Kovan_LevelLinks_Install", Kovan_LevelLinks_Install},
     {"Kovan_CutsceneServices_Install", Kovan_CutsceneServices_Install},
+    // The listeners follow the render views.
+    {"Kovan_AudioCameraLink_Install", Kovan_AudioCameraLink_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
@@ -156,6 +159,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
     {"Kovan_CutsceneServices_Remove", Kovan_CutsceneServices_Remove},
     {"Kovan_LevelLinks_Remove", Kovan_LevelLinks_Remove},
+    {"Kovan_AudioCameraLink_Remove", Kovan_AudioCameraLink_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/audio/Kovan_Mixer.h"
+#include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
@@ -35,6 +36,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.QueueMixerPreset = QueueMixerPreset;
   services.UnqueueMixerPreset = UnqueueMixerPreset;
   services.QueueMusicTrack = [](uint32_t key) { Kovan_Music_QueueTrack(key); };
+  services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
   return services;
 }
 
@@ -100,10 +102,13 @@ Kovan_Net_ServerLink BuiltServerLink() {
 
 void Kovan_EngineServices_Install() {
   Kovan_Net_SetEngineServices(&kServices);
+  // A running cutscene silences the ambience.
+  Kovan_AudioStream_SetCutsceneQuery([] { return Kovan_CutsceneManager_Get().PlayingCount() > 0; });
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
 void Kovan_EngineServices_Remove() {
   Kovan_Net_SetEngineServices(nullptr);
+  Kovan_AudioStream_SetCutsceneQuery(nullptr);
   Kovan_Net_InstallServerLink({});
 }

@@ -1,6 +1,7 @@
 #include "engine/program/Kovan_LevelLinks.h"
 
 #include "engine/audio/Kovan_AudioStores.h"
+#include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
@@ -46,6 +47,13 @@ const Kovan_World_PointLink kPoints = {
 
 const Kovan_World_MusicLink kMusic = {Kovan_Music_WriteState, Kovan_Music_ReadState};
 
+// The ambience regions' on/off flags are the snapshot's zones.
+const Kovan_World_ZoneLink kZones = {
+    Kovan_AudioStream_GetRegionCount,
+    [](int32_t zone) { return Kovan_AudioStream_GetRegion(zone)->m_uFlags; },
+    [](int32_t zone, uint32_t flags) { Kovan_AudioStream_GetRegion(zone)->m_uFlags = flags; },
+};
+
 const Kovan_World_LevelResetLink kReset = {
     .ClearDecals = nullptr,
     .ResetParticles = Kovan_PFX_ClearEffects,
@@ -63,7 +71,7 @@ const Kovan_World_LevelResetLink kReset = {
 
 void Kovan_LevelLinks_Install() {
   Kovan_World_SetLevelResetLink(&kReset);
-  Kovan_World_SetLevelStateLink({nullptr, &kDialogue, &kPoints, &kMusic, nullptr});
+  Kovan_World_SetLevelStateLink({&kZones, &kDialogue, &kPoints, &kMusic, nullptr});
 }
 
 void Kovan_LevelLinks_Remove() {

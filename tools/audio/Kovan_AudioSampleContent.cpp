@@ -5,6 +5,8 @@
 #include "engine/core/Kovan_Hash.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_MixerChunkWriter.h"
+#include "tools/audio/Kovan_MusicChunkWriter.h"
+#include "tools/audio/Kovan_ReverbChunkWriter.h"
 #include "tools/audio/Kovan_WaveWriter.h"
 
 namespace {
@@ -88,9 +90,20 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_AudioChunk_AddDialogueEvent(chunks, 5, talk);
 }
 
+constexpr uint32_t kMusicRate = 22050;
+constexpr const char* kThemeTrack = "Demo.Theme";
+
 std::vector<Kovan_StreamEntryDesc> Streams() {
   return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)},
-          {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)}};
+          {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)},
+          {"music_low", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 200)},
+          {"music_high", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 50)}};
+}
+
+Kovan_Bytes Words(std::initializer_list<uint32_t> words) {
+  Kovan_ByteWriter out;
+  for (uint32_t word : words) out.U32(word);
+  return out.Bytes();
 }
 
 }  // namespace
@@ -105,6 +118,38 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer() {
   Kovan_ChunkWriter chunks;
   AddSoundChunks(chunks);
   return chunks.FinishContainer();
+}
+
+void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_MusicChunkDesc music;
+  music.m_axTracks = {Kovan_MusicTrack_Make(kThemeTrack, {"music_low", "music_high"}, 120, 2.0f, 6.0f)};
+  music.m_axTransitions = {Kovan_MusicTransition_Make(kThemeTrack, kKovanMusicSwitch)};
+  Kovan_AudioChunk_AddMusic(chunks, music);
+  Kovan_ReverbPresetDesc hall;
+  hall.m_sName = "Demo.Hall";
+  hall.m_xPreset.m_iRoom = -1000;
+  hall.m_xPreset.m_iReflections = -2000;
+  hall.m_xPreset.m_iReverb = -1500;
+  hall.m_xPreset.m_fDecayTime = 2.5f;
+  Kovan_AudioChunk_AddReverbPresets(chunks, {hall});
+  Kovan_AudioZoneDesc zone;
+  zone.m_uId = 1;
+  zone.m_uFlags = 1;  // the default: the whole level reverberates as the hall
+  zone.m_sPreset = hall.m_sName;
+  zone.m_fMixLevel = 0.6f;
+  Kovan_OrientedBounds box;
+  box.bounds = {-50.0f, 50.0f, -10.0f, 30.0f, -50.0f, 50.0f};
+  zone.m_axBoxes = {box};
+  Kovan_AudioChunk_AddAudioZones(chunks, {zone}, false);
+}
+
+std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions() {
+  constexpr uint16_t kQueuePreset = 90;
+  constexpr uint16_t kQueueMusic = 107;
+  constexpr uint32_t kEngine = 1;
+  return {
+      Kovan_EventActionDesc{kQueueMusic, kEngine, 0.0f, 1.0f, 0, Words({H(kThemeTrack)})},
+      Kovan_EventActionDesc{kQueuePreset, kEngine, 0.0f, 1.0f, 0, Words({H("level_tension"), 0x3F800000u})}};
 }
 
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds() {

@@ -167,9 +167,10 @@ constexpr SampleEntity kLevelEntities[] = {
 // once and the fourth a second later.
 std::vector<Kovan_EventSlotDesc> LevelEvents() {
   constexpr uint16_t kEnable = 3;
-  return {Kovan_EventSlotDesc{true,
-                              {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},
-                               Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
+  std::vector<Kovan_EventActionDesc> actions = {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},
+                                                Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}};
+  for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
+  return {Kovan_EventSlotDesc{true, actions}};
 }
 
 // The physics flag a record carries exactly while it names a model: its client draws the
@@ -248,6 +249,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   AddLevelState(chunks);
+  Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordDesc server;

@@ -2,7 +2,9 @@
 // the highest filled one is in force. Timed presets expire on game time.
 
 #include <algorithm>
+#include <string>
 
+#include "engine/audio/Kovan_AudioReport.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/mixer/Kovan_MixerMaster.h"
 
@@ -60,6 +62,13 @@ int32_t FindRemovable(uint32_t hash) {
   return -1;
 }
 
+// The run shows which preset is in force whenever that changes.
+void ReportTop() {
+  const Kovan_MixerPreset* top = Kovan_Mixer_FindPreset(g_axEntries[g_iTop].m_uPresetHash);
+  Kovan_Audio_Report("mixer preset \"" + (top != nullptr ? top->m_sName : std::string("?")) + "\" on top (entry " +
+                     std::to_string(g_iTop) + ")");
+}
+
 void ApplyFromBottom(float fadeSeconds) {
   for (const Kovan_MixerPriorityEntry& entry : g_axEntries) {
     if (entry.m_uPresetHash != 0) Kovan_Mixer_ApplyPreset(entry.m_uPresetHash, fadeSeconds);
@@ -93,6 +102,7 @@ bool Kovan_Mixer_QueuePreset(uint32_t nameHash, float fadeSeconds) {
   g_axEntries[index] = {nameHash, expiry};
   UpdateTop();
   if (g_axEntries[g_iTop].m_uPresetHash == topBefore) return true;
+  ReportTop();
   return Kovan_Mixer_ApplyPreset(nameHash, fadeSeconds >= 0.0f ? fadeSeconds : preset.m_fFadeIn);
 }
 
@@ -104,6 +114,7 @@ bool Kovan_Mixer_UnqueuePreset(uint32_t nameHash, float fadeSeconds) {
   RemoveAt(index);
   UpdateTop();
   if (g_axEntries[g_iTop].m_uPresetHash == topBefore) return true;
+  ReportTop();
   if (fadeSeconds < 0.0f) {
     const Kovan_MixerPreset* leaving = Kovan_Mixer_FindPreset(topBefore);
     fadeSeconds = leaving != nullptr ? leaving->m_fFadeOut : 1.0f;

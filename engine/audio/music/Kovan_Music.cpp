@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/audio/Kovan_AudioReport.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/music/Kovan_MusicTransitions.h"
@@ -175,6 +176,7 @@ bool Kovan_Music_QueueTrack(uint32_t key) {
   const Kovan_MusicTransition* transition = Kovan_Music_FindTransition(key);
   if (!g_xMusic.initialised || transition == nullptr) return false;
   Kovan_Music_PushRequest(key, transition->m_bQueueBehind != 0);
+  Kovan_Audio_Report("music transition \"" + transition->m_sName + "\" queued");
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/Kovan_AudioReport.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
@@ -81,6 +82,7 @@ void Kovan_MusicPlayer::Start(float musicVolume) {
   }
   SnapToBar();
   m_bStarted = 1;
+  Kovan_Audio_Report("music \"" + m_pxTrack->m_sName + "\" starts at " + std::to_string(GetPlayPosition()) + " s");
 }
 
 void Kovan_MusicPlayer::PrepareNext(float startSeconds) {
