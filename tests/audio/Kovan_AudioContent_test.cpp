@@ -8,6 +8,7 @@
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "tests/audio/Kovan_AudioTestSupport.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
+#include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/sample/Kovan_SampleContent.h"
 
 namespace {
@@ -144,6 +145,22 @@ TEST_F(AudioContent, TheSampleGamesSoundFilesLoad) {
   ASSERT_NE(handle, -1);
   while (Kovan_Sound_GetVoice(handle)->IsStartPending()) Kovan_Thread_Yield();
   EXPECT_NE(Kovan_Sound_GetVoice(handle)->m_pxSource, nullptr);
+}
+
+// The mix's fuzz seeds are what the writers make: every one loads without a chunk-log
+// event, so the mutations start from inputs the loaders read whole.
+TEST_F(AudioContent, TheMixSeedsLoadCleanly) {
+  Start();
+  for (const auto& [name, body] : Kovan_AudioSample_MixSeeds()) {
+    Kovan_Audio_Reset();
+    Kovan_Mixer_Shutdown();
+    Kovan_Mixer_Init();
+    Kovan_Bytes file = {'K', 'o', 'v', 'a', 'n', ' ', ' ', ' '};
+    file.insert(file.end(), body.begin(), body.end());
+    WriteFile(name, file);
+    ASSERT_TRUE(Kovan_Resource_LoadFilePlain(name.c_str())) << name;
+    EXPECT_TRUE(LogEvents().empty()) << name;
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "engine/core/Kovan_Hash.h"
+#include "tools/audio/Kovan_AmbienceChunkWriter.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
+#include "tools/audio/Kovan_EffectChunkWriter.h"
 #include "tools/audio/Kovan_MixerChunkWriter.h"
 #include "tools/audio/Kovan_MusicChunkWriter.h"
+#include "tools/audio/Kovan_PhononChunkWriter.h"
 #include "tools/audio/Kovan_ReverbChunkWriter.h"
 #include "tools/audio/Kovan_WaveWriter.h"
 
@@ -177,4 +180,37 @@ Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds() {
   Kovan_ChunkWriter streams;
   Kovan_AudioChunk_AddStreams(streams, {{"short", false, Kovan_AudioSample_ToneWave(8000, 32, 8)}});
   return {{"sounds.bin", sounds.Finish()}, {"streams.bin", streams.Finish()}};
+}
+
+Kovan_SeedFiles Kovan_AudioSample_MixSeeds() {
+  Kovan_ChunkWriter mixer;
+  AddMixer(mixer);
+  Kovan_ChunkWriter chains;
+  Kovan_EffectSettingDesc wide = Kovan_EffectSetting_FirTap(24, 1.0f);
+  wide.m_afCoefficients.assign(30, 0.5f);
+  Kovan_AudioChunk_AddEffectChains(chains, {{"muffled", {Kovan_EffectSetting_FirTap(24, 1.0f), wide}},
+                                            {"flutter",
+                                             {Kovan_EffectSetting_Floats(1, 0, {0.5f}),
+                                              Kovan_EffectSetting_Floats(3, 0, {20.0f, 5.0f, 1.0f, 1.0f})}}});
+  Kovan_ChunkWriter level;
+  Kovan_AudioSample_AddLevelChunks(level);
+  Kovan_AudioChunk_AddModuleReverb(level, 3, {1, -1, 2});
+  Kovan_PhononDesc phonon;
+  phonon.m_sEvent = "ui_click";
+  Kovan_AudioChunk_AddPhonons(level, {phonon, phonon});
+  Kovan_AmbienceDesc ambience;
+  ambience.m_sDefaultStream = "ambience_wind";
+  Kovan_AmbienceRegionDesc region;
+  region.m_sStream = "sting";
+  region.m_xOuter = {-5.0f, 5.0f, -5.0f, 5.0f, -5.0f, 5.0f};
+  region.m_xInner = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+  ambience.m_axRegions = {region, region};
+  Kovan_AudioChunk_AddAmbience(level, ambience);
+  Kovan_ChunkWriter all;
+  AddMixer(all);
+  Kovan_AudioSample_AddLevelChunks(all);
+  return {{"mixer.bin", mixer.Finish()},
+          {"chains.bin", chains.Finish()},
+          {"level.bin", level.Finish()},
+          {"all.bin", all.Finish()}};
 }

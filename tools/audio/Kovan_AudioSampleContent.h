@@ -26,3 +26,6 @@ std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions();
 // the bodies after the container header, as the target takes them.
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds();
 Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds();
+// The "audio_mix" target's seeds: the mixer, effect chains, reverb, zones, music,
+// phonons and ambience chunks, each alone and all together.
+Kovan_SeedFiles Kovan_AudioSample_MixSeeds();
