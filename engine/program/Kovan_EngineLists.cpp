@@ -11,6 +11,7 @@
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/app/jobs/Kovan_TaskWorkers.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/lipsync/Kovan_LipSync.h"
 #include "engine/program/Kovan_AudioCameraLink.h"
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
@@ -125,7 +126,8 @@ constexpr ListEntry kInitLateList[] = {
     // The cutscenes' five chunk loaders.
     {"Kovan_Cutscenes_Init", Kovan_Cutscenes_Init},
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
-    // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
+    // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init
+    {"Kovan_LipSync_Init", Kovan_LipSync_Init},  // 9 (the speech's lip-sync tracks and the LSAD loader)
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
@@ -184,7 +186,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
     // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
-    // 29 Kovan_Speech_Shutdown
+    {"Kovan_LipSync_Shutdown", Kovan_LipSync_Shutdown},  // 29
     {"Kovan_ModelWorldRender_Remove", Kovan_ModelWorldRender_Remove},
     {"Kovan_Model_Shutdown", Kovan_Model_Shutdown},
     {"Kovan_ModelInstance_Shutdown", Kovan_ModelInstance_Shutdown},        // 30
@@ -245,7 +247,8 @@ constexpr ListEntry kResetList[] = {
     // 21 Kovan_CollisionFX_Reset
     {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},  // 22
     {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
-    // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
+    {"Kovan_LipSync_Reset", Kovan_LipSync_Reset},  // 24
+    // 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
     // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
