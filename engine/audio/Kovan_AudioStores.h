@@ -9,6 +9,7 @@
 #include "engine/app/jobs/Kovan_PCQueue.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/files/Kovan_ResourceStore.h"
@@ -29,6 +30,7 @@ struct Kovan_AudioStores {
   Kovan_ResourceList<Kovan_SoundSample> soundSamples{"Sound Samples"};
   Kovan_ResourceList<Kovan_SoundEventHolder> soundEvents{"Sound Events"};
   Kovan_ResourceList<Kovan_SoundBuffer> xaudio2Buffers{"XAudio2Buffer"};
+  Kovan_ResourceList<Kovan_ReverbPreset> reverbPresets{"AudioReverb"};
   // Stream starts (a full queue makes the pusher wait) and refills (a full one drops).
   Kovan_PCQueue streamStarts{6, 1, 0};
   Kovan_PCQueue streamRefills{4, 1, 2};

@@ -12,6 +12,7 @@ Kovan_AudioTimes FromFrameClock() {
   times.realTotal = clock.unscaledTotal;
   times.timeScale = clock.timeScale;
   times.paused = clock.paused;
+  times.gameTotal = clock.scaledTotal;
   return times;
 }
 

@@ -8,6 +8,7 @@ struct Kovan_AudioTimes {
   float realTotal = 0.0f;  // real seconds since the clock started
   float timeScale = 1.0f;  // the game clock's scale
   bool paused = false;     // the game clock is paused
+  float gameTotal = 0.0f;  // game time since the reset (timed mixer presets expire on it)
 };
 
 using Kovan_AudioTimeSource = Kovan_AudioTimes (*)();

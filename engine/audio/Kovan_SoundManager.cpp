@@ -2,12 +2,19 @@
 
 #include <cmath>
 
+#include "engine/audio/Kovan_AudioStores.h"
 #include "engine/audio/Kovan_Mixer.h"
+#include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/audio/effects/Kovan_EffectChain.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
+#include "engine/audio/music/Kovan_Music.h"
+#include "engine/audio/phonons/Kovan_Phonon.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
+#include "engine/audio/zones/Kovan_AudioZone.h"
 
 namespace {
 
@@ -72,12 +79,20 @@ bool CurrentCameraPosition(Kovan_Vector3* position) {
   return true;
 }
 
+// The reverb of the audio zone that holds the camera.
+void ApplyZoneReverb() {
+  Kovan_Vector3 camera;
+  if (CurrentCameraPosition(&camera)) Kovan_AudioZone_ApplyListenerReverb(camera);
+}
+
 }  // namespace
 
 void Kovan_Audio_InstallCameras(const Kovan_AudioCameras* cameras) {
   g_xManager.camerasInstalled = cameras != nullptr;
   g_xManager.cameras = cameras != nullptr ? *cameras : Kovan_AudioCameras{};
 }
+
+bool Kovan_Audio_HasCameras() { return g_xManager.camerasInstalled; }
 
 void Kovan_AudioListener_ResetTable() {
   for (int32_t i = 0; i < kKovanAudioListenerCount; ++i) {
@@ -90,6 +105,16 @@ void Kovan_AudioListener_ResetTable() {
 
 void Kovan_Audio_Init() {
   if (g_xManager.initialised) return;
+  Kovan_Mixer_InstallLoaders();
+  Kovan_EffectChain_InstallLoaders();
+  Kovan_Reverb_InstallLoaders();
+  Kovan_AudioZone_InstallLoaders();
+  Kovan_AudioZone_CreateSet();
+  Kovan_Music_InstallLoaders();
+  Kovan_Phonon_InstallLoaders();
+  Kovan_AudioStream_InstallLoaders();
+  Kovan_AudioStream_Init();
+  Kovan_Music_Init();
   Kovan_SoundEvent_InstallLoaders();
   Kovan_Dialogue_InstallLoaders();
   Kovan_StreamingSounds_LoadTable();
@@ -102,6 +127,7 @@ void Kovan_Audio_Init() {
 
 void Kovan_Audio_FrameUpdate() {
   Kovan_Audio_BeginOcclusionFrame();
+  Kovan_Audio_UpdateReverbFade();
   const Kovan_AudioCameras& cameras = g_xManager.cameras;
   if (g_xManager.camerasInstalled && cameras.m_pfnGetCurrentViewport != nullptr &&
       cameras.m_pfnGetCurrentViewport() != 0 && cameras.m_pfnSelectViewportZero != nullptr) {
@@ -126,12 +152,21 @@ void Kovan_Audio_Update(uint32_t flags) {
   Kovan_Audio_FrameUpdate();
   Kovan_Mixer_Update();
   if ((flags & kKovanAudioUpdateSoundEvents) != 0) Kovan_SoundEvent_UpdateAll();
+  if ((flags & kKovanAudioUpdatePhonons) != 0) Kovan_Phonon_UpdateAll();
+  if ((flags & kKovanAudioUpdateMusic) != 0) Kovan_Music_Update();
+  if ((flags & kKovanAudioUpdateAmbience) != 0) Kovan_AudioStream_Update();
+  if ((flags & kKovanAudioUpdateZoneReverb) != 0) ApplyZoneReverb();
   Kovan_Mixer_ClearVolumesChanged();
 }
 
 void Kovan_Audio_Reset() {
   if (!g_xManager.initialised) return;
   Kovan_Mixer_Reset();
+  Kovan_Music_Reset();
+  Kovan_Phonon_Shutdown();
+  Kovan_AudioStream_Shutdown();
+  Kovan_AudioStream_Init();
+  Kovan_AudioZone_ResetSet();
   Kovan_SoundEvent_StopAll();
   Kovan_XAudio2_EmptyPools();
   Kovan_SoundEvent_ForgetVoices();
@@ -140,9 +175,16 @@ void Kovan_Audio_Reset() {
 void Kovan_Audio_Shutdown() {
   if (!g_xManager.initialised) return;
   Kovan_Dialogue_ReleaseAll();
+  Kovan_Music_FreeLists();
+  Kovan_Phonon_Shutdown();
+  Kovan_AudioStream_Shutdown();
   Kovan_SoundEvent_Shutdown();
   Kovan_Mixer_Shutdown();
   Kovan_Audio_StopPlatform();
+  Kovan_EffectChain_DestroyAll();
+  Kovan_AudioModuleTable_Free();
+  Kovan_AudioZone_DestroySet();
+  Kovan_AudioStores_Get().reverbPresets.ReleaseAll();
   Kovan_StreamingSounds_ReleaseTable();
   g_xManager.initialised = false;
 }

@@ -50,6 +50,7 @@ struct Kovan_AudioCameras {
 
 // Null removes the interface.
 void Kovan_Audio_InstallCameras(const Kovan_AudioCameras* cameras);
+bool Kovan_Audio_HasCameras();
 
 // Lifecycle: late init, per frame, reset list, shutdown list.
 void Kovan_Audio_Init();

@@ -11,6 +11,8 @@
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/app/jobs/Kovan_TaskWorkers.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/lipsync/Kovan_LipSync.h"
+#include "engine/program/Kovan_AudioCameraLink.h"
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -133,7 +135,7 @@ constexpr ListEntry kInitLateList[] = {
     // The level's fog chunk, and the lit objects' samples and the device's fog from here on.
     {"Kovan_Fog_Init", Kovan_Fog_Init},
     {"Kovan_LightingLinks_Install", Kovan_LightingLinks_Install},
-    // 9 Kovan_Speech_Init
+    {"Kovan_LipSync_Init", Kovan_LipSync_Init},  // 9 (the speech's lip-sync tracks and the LSAD loader)
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
@@ -157,6 +159,8 @@ constexpr ListEntry kInitLateList[] = {
     // The level reset's steps and snapshot chunks, and the cutscenes' services, that exist.
     {"Kovan_LevelLinks_Install", Kovan_LevelLinks_Install},
     {"Kovan_CutsceneServices_Install", Kovan_CutsceneServices_Install},
+    // The listeners follow the render views.
+    {"Kovan_AudioCameraLink_Install", Kovan_AudioCameraLink_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
@@ -165,6 +169,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
     {"Kovan_CutsceneServices_Remove", Kovan_CutsceneServices_Remove},
     {"Kovan_LevelLinks_Remove", Kovan_LevelLinks_Remove},
+    {"Kovan_AudioCameraLink_Remove", Kovan_AudioCameraLink_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3
@@ -192,7 +197,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Light_SystemShutdown", Kovan_Light_SystemShutdown},                  // 27
     {"Kovan_Fog_Shutdown", Kovan_Fog_Shutdown},
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
-    // 29 Kovan_Speech_Shutdown
+    {"Kovan_LipSync_Shutdown", Kovan_LipSync_Shutdown},  // 29
     {"Kovan_ModelWorldRender_Remove", Kovan_ModelWorldRender_Remove},
     {"Kovan_Model_Shutdown", Kovan_Model_Shutdown},
     {"Kovan_ModelInstance_Shutdown", Kovan_ModelInstance_Shutdown},        // 30
@@ -253,7 +258,7 @@ constexpr ListEntry kResetList[] = {
     // 21 Kovan_CollisionFX_Reset
     {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},  // 22
     {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
-    // 24 Kovan_Speech_Reset
+    {"Kovan_LipSync_Reset", Kovan_LipSync_Reset},  // 24
     {"Kovan_Lighting_ProbeTree::Reset", Kovan_Lighting_ProbeTree::Reset},  // 25
     {"Kovan_Light_LevelReset", Kovan_Light_LevelReset},                    // 26
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,

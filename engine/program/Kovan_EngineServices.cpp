@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "engine/audio/Kovan_Mixer.h"
+#include "engine/audio/ambience/Kovan_StreamedAmbience.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
@@ -15,9 +18,25 @@
 
 namespace {
 
+// Applied outside the priority list; a negative fade is none.
+void ApplyMixerPreset(uint32_t presetHash, float fadeSeconds) {
+  Kovan_Mixer_ApplyPreset(presetHash, fadeSeconds < 0.0f ? 0.0f : fadeSeconds);
+}
+void QueueMixerPreset(uint32_t presetHash, float fadeSeconds) {
+  Kovan_Mixer_QueuePreset(presetHash, fadeSeconds);
+}
+void UnqueueMixerPreset(uint32_t presetHash, float fadeSeconds) {
+  Kovan_Mixer_UnqueuePreset(presetHash, fadeSeconds);
+}
+
 Kovan_NetEngineServices BuiltServices() {
   Kovan_NetEngineServices services{};
   services.SkipAllCutscenes = Kovan_CutsceneManager_SkipReceived;
+  services.ApplyMixerPreset = ApplyMixerPreset;
+  services.QueueMixerPreset = QueueMixerPreset;
+  services.UnqueueMixerPreset = UnqueueMixerPreset;
+  services.QueueMusicTrack = [](uint32_t key) { Kovan_Music_QueueTrack(key); };
+  services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
   return services;
 }
 
@@ -83,10 +102,13 @@ Kovan_Net_ServerLink BuiltServerLink() {
 
 void Kovan_EngineServices_Install() {
   Kovan_Net_SetEngineServices(&kServices);
+  // A running cutscene silences the ambience.
+  Kovan_AudioStream_SetCutsceneQuery([] { return Kovan_CutsceneManager_Get().PlayingCount() > 0; });
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
 void Kovan_EngineServices_Remove() {
   Kovan_Net_SetEngineServices(nullptr);
+  Kovan_AudioStream_SetCutsceneQuery(nullptr);
   Kovan_Net_InstallServerLink({});
 }

@@ -1,7 +1,9 @@
 #include "engine/program/Kovan_LevelLinks.h"
 
 #include "engine/audio/Kovan_AudioStores.h"
+#include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
@@ -43,13 +45,22 @@ const Kovan_World_PointLink kPoints = {
     [](bool paired, int32_t index, uint32_t state) { CapsuleAt(paired, index).m_uFlags = state; },
 };
 
+const Kovan_World_MusicLink kMusic = {Kovan_Music_WriteState, Kovan_Music_ReadState};
+
+// The ambience regions' on/off flags are the snapshot's zones.
+const Kovan_World_ZoneLink kZones = {
+    Kovan_AudioStream_GetRegionCount,
+    [](int32_t zone) { return Kovan_AudioStream_GetRegion(zone)->m_uFlags; },
+    [](int32_t zone, uint32_t flags) { Kovan_AudioStream_GetRegion(zone)->m_uFlags = flags; },
+};
+
 const Kovan_World_LevelResetLink kReset = {
     .ClearDecals = nullptr,
     .ResetParticles = Kovan_PFX_ClearEffects,
     .ResetBeams = nullptr,
     .ResetDialogue = Kovan_DialogueEvent_ResetAll,
     .ResetMusicLayers = nullptr,
-    .StopMusic = nullptr,
+    .StopMusic = Kovan_Music_StopAll,
     .StopFullScreenEffects = nullptr,
     .GameLevelReset = nullptr,
     .GameBeforeSave = nullptr,
@@ -60,7 +71,7 @@ const Kovan_World_LevelResetLink kReset = {
 
 void Kovan_LevelLinks_Install() {
   Kovan_World_SetLevelResetLink(&kReset);
-  Kovan_World_SetLevelStateLink({nullptr, &kDialogue, &kPoints, nullptr, nullptr});
+  Kovan_World_SetLevelStateLink({&kZones, &kDialogue, &kPoints, &kMusic, nullptr});
 }
 
 void Kovan_LevelLinks_Remove() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/audio/Kovan_SoundManager.h"
 #include "engine/anim/chains/Kovan_Animation_ChainWorldLink.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
@@ -28,6 +29,7 @@ bool CutsceneServicesFilled() { return &Kovan_Cutscene_Services() == &Kovan_Cuts
 bool AnimationGameFilled() { return Kovan_Animation_GetGameLink() != nullptr; }
 bool ModelRenderFilled() { return Kovan_ModelRender_GetLink() != nullptr; }
 bool ModelLightingFilled() { return Kovan_Model_GetLighting().CreateProbeSample != nullptr; }
+bool AudioCamerasFilled() { return Kovan_Audio_HasCameras(); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -80,6 +82,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_World_LevelStateLink", "kovan_program", "Kovan_LevelLinks_Install", LevelStateFilled, nullptr},
     {"Kovan_CutsceneServices", "kovan_program", "Kovan_CutsceneServices_Install", CutsceneServicesFilled, nullptr},
     {"Kovan_Net_ServerLink", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
+    {"Kovan_Audio_InstallCameras", "kovan_program", "Kovan_AudioCameraLink_Install", AudioCamerasFilled, nullptr},
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
@@ -102,7 +105,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},
     {"Kovan_Anim_PhysicsLink", "kovan_physics", nullptr, nullptr, "the skeletons' polygon-mesh collision"},
     {"Kovan_Anim_MessageLink", "kovan_world", nullptr, nullptr, "the characters' move messages"},
-    {"Kovan_Audio_InstallCameras", "kovan_render", nullptr, nullptr, "the listeners from the player cameras"},
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},

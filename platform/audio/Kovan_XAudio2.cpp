@@ -13,11 +13,12 @@
 
 namespace {
 
-// Blocks are mixed in pieces of this many frames, so that voice state changes made
-// between steps take effect at the same sample whatever the step size.
-constexpr uint32_t kMixPieceFrames = 256;
-// Paced mode mixes 10 ms at a time.
-constexpr uint32_t kPacedBlocksPerSecond = 100;
+// Blocks are mixed in processing passes of 10 ms, so that voice state changes made
+// between steps take effect at the same sample whatever the step size, and effects see
+// passes of one length as they do in the device's graph.
+constexpr uint32_t kPassesPerSecond = 100;
+
+uint32_t PassFrames(uint32_t sampleRate) { return std::max<uint32_t>(1, sampleRate / kPassesPerSecond); }
 
 Kovan_XAudio2Engine* g_pxLiveEngine = nullptr;
 
@@ -60,7 +61,7 @@ struct Kovan_XAudio2Engine::Shared {
 // ---------------------------------------------------------------------------- effects
 
 void Kovan_XAudio2Effect::Release() {
-  if (--m_iReferences == 0) delete this;
+  if (m_iReferences.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 void Kovan_XAudio2Effect::Process(const float*, uint32_t, float* output, uint32_t outputChannels, uint32_t frames) {
@@ -71,6 +72,7 @@ void Kovan_XAudio2Effect::SetParameters(const void* parameters, uint32_t bytes) 
   const auto* bytesIn = static_cast<const uint8_t*>(parameters);
   m_auParameters.assign(bytesIn, bytesIn + bytes);
   ++m_uParameterSets;
+  OnSetParameters();
 }
 
 Kovan_HRESULT Kovan_XAudio2_CreateReverb(Kovan_XAudio2Effect** effect) {
@@ -725,8 +727,8 @@ void Kovan_XAudio2Engine::ThreadMain(void* argument) {
       shared.stepChanged.wait(lock, [&shared] { return shared.quit || shared.framesMixed < shared.framesRequested; });
       if (shared.quit) return;
       while (shared.framesMixed < shared.framesRequested) {
-        const auto piece =
-            static_cast<uint32_t>(std::min<uint64_t>(kMixPieceFrames, shared.framesRequested - shared.framesMixed));
+        const auto piece = static_cast<uint32_t>(
+            std::min<uint64_t>(PassFrames(engine->m_xDevice.sampleRate), shared.framesRequested - shared.framesMixed));
         lock.unlock();
         engine->MixBlock(piece);
         lock.lock();
@@ -735,15 +737,13 @@ void Kovan_XAudio2Engine::ThreadMain(void* argument) {
       shared.stepChanged.notify_all();
     }
   }
-  const uint32_t blockFrames = std::max<uint32_t>(1, engine->m_xDevice.sampleRate / kPacedBlocksPerSecond);
+  const uint32_t blockFrames = PassFrames(engine->m_xDevice.sampleRate);
   auto deadline = std::chrono::steady_clock::now();
   while (!shared.quit) {
-    deadline += std::chrono::microseconds(1000000 / kPacedBlocksPerSecond);
+    deadline += std::chrono::microseconds(1000000 / kPassesPerSecond);
     if (shared.stepChanged.wait_until(lock, deadline, [&shared] { return shared.quit; })) return;
     lock.unlock();
-    for (uint32_t done = 0; done < blockFrames; done += kMixPieceFrames) {
-      engine->MixBlock(std::min(kMixPieceFrames, blockFrames - done));
-    }
+    engine->MixBlock(blockFrames);
     lock.lock();
   }
 }

@@ -9,6 +9,7 @@
 // Every call may come from any thread: one recursive lock guards the graph, and the
 // mixing thread holds it while it calls the callbacks, which may call back in.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -107,17 +108,49 @@ class Kovan_XAudio2Effect {
   // silence.
   virtual void Process(const float* input, uint32_t inputChannels, float* output, uint32_t outputChannels,
                        uint32_t frames);
-  void AddRef() { ++m_iReferences; }
+  void AddRef() { m_iReferences.fetch_add(1, std::memory_order_relaxed); }
   // Destroys the effect with its last reference.
   void Release();
+  // Called with the graph lock held, so the next Process sees the whole block.
   void SetParameters(const void* parameters, uint32_t bytes);
   const std::vector<uint8_t>& GetParameters() const { return m_auParameters; }
   uint32_t GetParameterSetCount() const { return m_uParameterSets; }
 
+ protected:
+  // New parameters were set: effects that derive state from them rebuild it here, once
+  // per change rather than per block.
+  virtual void OnSetParameters() {}
+
  private:
-  int32_t m_iReferences = 1;
+  std::atomic<int32_t> m_iReferences{1};
   std::vector<uint8_t> m_auParameters;
   uint32_t m_uParameterSets = 0;
+};
+
+// The reverb's native parameter block, field for field as the reverb takes it.
+struct Kovan_XAudio2ReverbParameters {
+  float wetDryMix = 100.0f;
+  uint32_t reflectionsDelay = 5;
+  uint8_t reverbDelay = 5;
+  uint8_t rearDelay = 5;
+  uint8_t positionLeft = 6;
+  uint8_t positionRight = 6;
+  uint8_t positionMatrixLeft = 27;
+  uint8_t positionMatrixRight = 27;
+  uint8_t earlyDiffusion = 8;
+  uint8_t lateDiffusion = 8;
+  uint8_t lowEqGain = 8;
+  uint8_t lowEqCutoff = 4;
+  uint8_t highEqGain = 8;
+  uint8_t highEqCutoff = 4;
+  float roomFilterFreq = 5000.0f;
+  float roomFilterMain = 0.0f;
+  float roomFilterHf = 0.0f;
+  float reflectionsGain = 0.0f;
+  float reverbGain = 0.0f;
+  float decayTime = 1.0f;
+  float density = 100.0f;
+  float roomSize = 100.0f;
 };
 
 struct Kovan_XAudio2EffectDescriptor {

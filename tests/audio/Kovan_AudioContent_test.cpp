@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "tests/audio/Kovan_AudioTestSupport.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
+#include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/sample/Kovan_SampleContent.h"
 
 namespace {
@@ -127,8 +129,13 @@ TEST_F(AudioContent, TheSampleGamesSoundFilesLoad) {
   ASSERT_NE(wind, nullptr);
   EXPECT_EQ(wind->m_bLooping, 1);
   ASSERT_NE(Kovan_AudioStreamInfo_Find(Kovan_Hash_NameNoCase("sting")), nullptr);
-  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Sounds\\Sample.kvr"));
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Sounds\\GmSnd.kvr"));
   EXPECT_TRUE(LogEvents().empty());
+  // The mixer chunk comes first, so the events find the categories they name.
+  const Kovan_MixerCategory* effects = Kovan_Mixer_FindCategory(Kovan_Hash_NameNoCase("effects"));
+  ASSERT_NE(effects, nullptr);
+  EXPECT_EQ(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("ui_click"))->m_pxCategory, effects);
+  ASSERT_NE(Kovan_Mixer_FindPreset(kKovanMixerDefaultPresetHash), nullptr);
   EXPECT_EQ(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("menu_select")),
             Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("ui_click")));
   EXPECT_EQ(Kovan_SoundEvent_Find(Kovan_Hash_NameNoCase("footsteps"))->m_apxChildren.size(), 2u);
@@ -138,6 +145,22 @@ TEST_F(AudioContent, TheSampleGamesSoundFilesLoad) {
   ASSERT_NE(handle, -1);
   while (Kovan_Sound_GetVoice(handle)->IsStartPending()) Kovan_Thread_Yield();
   EXPECT_NE(Kovan_Sound_GetVoice(handle)->m_pxSource, nullptr);
+}
+
+// The mix's fuzz seeds are what the writers make: every one loads without a chunk-log
+// event, so the mutations start from inputs the loaders read whole.
+TEST_F(AudioContent, TheMixSeedsLoadCleanly) {
+  Start();
+  for (const auto& [name, body] : Kovan_AudioSample_MixSeeds()) {
+    Kovan_Audio_Reset();
+    Kovan_Mixer_Shutdown();
+    Kovan_Mixer_Init();
+    Kovan_Bytes file = {'K', 'o', 'v', 'a', 'n', ' ', ' ', ' '};
+    file.insert(file.end(), body.begin(), body.end());
+    WriteFile(name, file);
+    ASSERT_TRUE(Kovan_Resource_LoadFilePlain(name.c_str())) << name;
+    EXPECT_TRUE(LogEvents().empty()) << name;
+  }
 }
 
 }  // namespace

@@ -56,9 +56,10 @@ class Kovan_AudioTest : public Kovan_ChunkTest {
     return Kovan_Sound_LoadSample(stream, static_cast<uint32_t>(wave.size()), flags, name);
   }
   // One audio frame: the update, then the frame's samples through the graph.
-  static std::vector<float> Frame(uint32_t frames = 480) {
-    Kovan_Audio_Update(kKovanAudioUpdateAll);
+  static std::vector<float> Frame(uint32_t frames = 480, uint32_t flags = kKovanAudioUpdateAll) {
+    Kovan_Audio_Update(flags);
     Kovan_Test_AudioTimes().realTotal += Kovan_Test_AudioTimes().realDelta;
+    Kovan_Test_AudioTimes().gameTotal += Kovan_Test_AudioTimes().gameDelta;
     Kovan_XAudio2Control_Step(frames);
     return Kovan_XAudio2Control_TakeCapture();
   }

@@ -3,7 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Kovan_Hash.h"
+#include "tools/audio/Kovan_AmbienceChunkWriter.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
+#include "tools/audio/Kovan_EffectChunkWriter.h"
+#include "tools/audio/Kovan_MixerChunkWriter.h"
+#include "tools/audio/Kovan_MusicChunkWriter.h"
+#include "tools/audio/Kovan_PhononChunkWriter.h"
+#include "tools/audio/Kovan_ReverbChunkWriter.h"
 #include "tools/audio/Kovan_WaveWriter.h"
 
 namespace {
@@ -21,7 +27,36 @@ std::vector<int16_t> Tone(size_t frames, int period) {
   return samples;
 }
 
+Kovan_MixerPresetDesc Preset(const char* name, int8_t priority, std::vector<Kovan_MixerEntryDesc> entries) {
+  Kovan_MixerPresetDesc preset;
+  preset.m_sName = name;
+  preset.m_iPriority = priority;
+  preset.m_axEntries = std::move(entries);
+  return preset;
+}
+
+Kovan_MixerEntryDesc Entry(const char* category, float volume) {
+  Kovan_MixerEntryDesc entry;
+  entry.m_sCategory = category;
+  entry.m_xSettings.m_fVolume = volume;
+  return entry;
+}
+
+// The categories the sounds below name, so the mixer chunk comes before them.
+void AddMixer(Kovan_ChunkWriter& chunks) {
+  Kovan_MixerDesc mixer;
+  mixer.m_axCategories = {{"master", "", {}},
+                          {"music", "master", {}},
+                          {"effects", "master", {}},
+                          {"dialogue", "master", {}},
+                          {"code_Speech", "master", {}}};
+  mixer.m_axPresets = {Preset("default", 0, {Entry("music", 0.8f), Entry("effects", 1.0f)}),
+                       Preset("level_tension", 1, {Entry("music", 0.5f), Entry("code_Speech", 0.0f)})};
+  Kovan_AudioChunk_AddMixer(chunks, 7, mixer);
+}
+
 void AddSoundChunks(Kovan_ChunkWriter& chunks) {
+  AddMixer(chunks);
   Kovan_AudioChunk_AddGlobalSettings(chunks, 8);
   Kovan_SoundSampleDesc sample;
   sample.m_sName = "sample_click";
@@ -31,6 +66,7 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SoundEventDesc event;
   event.m_sName = "ui_click";
   event.m_iPositionMode = 3;
+  event.m_sCategory = "effects";
   event.m_axChildren = {{H("sample_click"), 0}};
   Kovan_AudioChunk_AddEvent(chunks, 11, event);
   Kovan_SoundEventDesc steps;
@@ -57,9 +93,20 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_AudioChunk_AddDialogueEvent(chunks, 5, talk);
 }
 
+constexpr uint32_t kMusicRate = 22050;
+constexpr const char* kThemeTrack = "Demo.Theme";
+
 std::vector<Kovan_StreamEntryDesc> Streams() {
   return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)},
-          {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)}};
+          {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)},
+          {"music_low", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 200)},
+          {"music_high", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 50)}};
+}
+
+Kovan_Bytes Words(std::initializer_list<uint32_t> words) {
+  Kovan_ByteWriter out;
+  for (uint32_t word : words) out.U32(word);
+  return out.Bytes();
 }
 
 }  // namespace
@@ -74,6 +121,38 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer() {
   Kovan_ChunkWriter chunks;
   AddSoundChunks(chunks);
   return chunks.FinishContainer();
+}
+
+void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_MusicChunkDesc music;
+  music.m_axTracks = {Kovan_MusicTrack_Make(kThemeTrack, {"music_low", "music_high"}, 120, 2.0f, 6.0f)};
+  music.m_axTransitions = {Kovan_MusicTransition_Make(kThemeTrack, kKovanMusicSwitch)};
+  Kovan_AudioChunk_AddMusic(chunks, music);
+  Kovan_ReverbPresetDesc hall;
+  hall.m_sName = "Demo.Hall";
+  hall.m_xPreset.m_iRoom = -1000;
+  hall.m_xPreset.m_iReflections = -2000;
+  hall.m_xPreset.m_iReverb = -1500;
+  hall.m_xPreset.m_fDecayTime = 2.5f;
+  Kovan_AudioChunk_AddReverbPresets(chunks, {hall});
+  Kovan_AudioZoneDesc zone;
+  zone.m_uId = 1;
+  zone.m_uFlags = 1;  // the default: the whole level reverberates as the hall
+  zone.m_sPreset = hall.m_sName;
+  zone.m_fMixLevel = 0.6f;
+  Kovan_OrientedBounds box;
+  box.bounds = {-50.0f, 50.0f, -10.0f, 30.0f, -50.0f, 50.0f};
+  zone.m_axBoxes = {box};
+  Kovan_AudioChunk_AddAudioZones(chunks, {zone}, false);
+}
+
+std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions() {
+  constexpr uint16_t kQueuePreset = 90;
+  constexpr uint16_t kQueueMusic = 107;
+  constexpr uint32_t kEngine = 1;
+  return {
+      Kovan_EventActionDesc{kQueueMusic, kEngine, 0.0f, 1.0f, 0, Words({H(kThemeTrack)})},
+      Kovan_EventActionDesc{kQueuePreset, kEngine, 0.0f, 1.0f, 0, Words({H("level_tension"), 0x3F800000u})}};
 }
 
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds() {
@@ -101,4 +180,37 @@ Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds() {
   Kovan_ChunkWriter streams;
   Kovan_AudioChunk_AddStreams(streams, {{"short", false, Kovan_AudioSample_ToneWave(8000, 32, 8)}});
   return {{"sounds.bin", sounds.Finish()}, {"streams.bin", streams.Finish()}};
+}
+
+Kovan_SeedFiles Kovan_AudioSample_MixSeeds() {
+  Kovan_ChunkWriter mixer;
+  AddMixer(mixer);
+  Kovan_ChunkWriter chains;
+  Kovan_EffectSettingDesc wide = Kovan_EffectSetting_FirTap(24, 1.0f);
+  wide.m_afCoefficients.assign(30, 0.5f);
+  Kovan_AudioChunk_AddEffectChains(chains, {{"muffled", {Kovan_EffectSetting_FirTap(24, 1.0f), wide}},
+                                            {"flutter",
+                                             {Kovan_EffectSetting_Floats(1, 0, {0.5f}),
+                                              Kovan_EffectSetting_Floats(3, 0, {20.0f, 5.0f, 1.0f, 1.0f})}}});
+  Kovan_ChunkWriter level;
+  Kovan_AudioSample_AddLevelChunks(level);
+  Kovan_AudioChunk_AddModuleReverb(level, 3, {1, -1, 2});
+  Kovan_PhononDesc phonon;
+  phonon.m_sEvent = "ui_click";
+  Kovan_AudioChunk_AddPhonons(level, {phonon, phonon});
+  Kovan_AmbienceDesc ambience;
+  ambience.m_sDefaultStream = "ambience_wind";
+  Kovan_AmbienceRegionDesc region;
+  region.m_sStream = "sting";
+  region.m_xOuter = {-5.0f, 5.0f, -5.0f, 5.0f, -5.0f, 5.0f};
+  region.m_xInner = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+  ambience.m_axRegions = {region, region};
+  Kovan_AudioChunk_AddAmbience(level, ambience);
+  Kovan_ChunkWriter all;
+  AddMixer(all);
+  Kovan_AudioSample_AddLevelChunks(all);
+  return {{"mixer.bin", mixer.Finish()},
+          {"chains.bin", chains.Finish()},
+          {"level.bin", level.Finish()},
+          {"all.bin", all.Finish()}};
 }

@@ -4,6 +4,9 @@
 // a sound container with samples, events, an alias, the global settings and dialogue
 // records, and small valid and broken inputs for the RIFF and audio chunk fuzz targets.
 
+#include <vector>
+
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/container/Kovan_ContainerWriter.h"
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
@@ -12,8 +15,17 @@
 Kovan_Bytes Kovan_AudioSample_ToneWave(uint32_t rate, size_t frames, int period);
 Kovan_Bytes Kovan_AudioSample_StreamingSounds();
 Kovan_Bytes Kovan_AudioSample_SoundContainer();
+// The sample level's mix: a two-layer music track and its transition, a reverb preset
+// and the zone that uses it.
+void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks);
+// What the level's start event sends the engine: the music track queued (107) and the
+// tension preset queued (90).
+std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions();
 
 // The seed corpora of the "riff" and "audio_chunks" fuzz targets; the chunk seeds are
 // the bodies after the container header, as the target takes them.
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds();
 Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds();
+// The "audio_mix" target's seeds: the mixer, effect chains, reverb, zones, music,
+// phonons and ambience chunks, each alone and all together.
+Kovan_SeedFiles Kovan_AudioSample_MixSeeds();

@@ -57,6 +57,7 @@ constexpr TargetSeeds kTargets[] = {
     {"move_messages", Kovan_AnimFuzz_MoveSeeds},
     {"riff", Kovan_AudioSample_RiffSeeds},
     {"audio_chunks", Kovan_AudioSample_ChunkSeeds},
+    {"audio_mix", Kovan_AudioSample_MixSeeds},
     {"texture_file", Kovan_TextureCorpus_FileSeeds},
     {"texture_stream", Kovan_TextureCorpus_StreamSeeds},
     {"font_chunks", Kovan_FontSeeds_FontChunks},

@@ -169,9 +169,10 @@ constexpr SampleEntity kLevelEntities[] = {
 // once and the fourth a second later.
 std::vector<Kovan_EventSlotDesc> LevelEvents() {
   constexpr uint16_t kEnable = 3;
-  return {Kovan_EventSlotDesc{true,
-                              {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},
-                               Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}}}};
+  std::vector<Kovan_EventActionDesc> actions = {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},
+                                                Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}};
+  for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
+  return {Kovan_EventSlotDesc{true, actions}};
 }
 
 // The physics flag a record carries exactly while it names a model: its client draws the
@@ -254,6 +255,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
   AddLevelState(chunks);
+  Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordDesc server;
@@ -306,7 +308,8 @@ Kovan_SampleFile Kovan_SampleContent_BuildModel() {
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
   return {
       {"Sounds\\StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds()},
-      {"Sounds\\Sample.kvr", Kovan_AudioSample_SoundContainer()},
+      // The global sound bank the game loads at start.
+      {"Sounds\\GmSnd.kvr", Kovan_AudioSample_SoundContainer()},
   };
 }
 

@@ -5,6 +5,8 @@
 #include "engine/audio/Kovan_AudioStores.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/effects/Kovan_EffectChain.h"
+#include "engine/audio/reverb/Kovan_Reverb.h"
 #include "engine/audio/riff/Kovan_Riff.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioHandlePool.h"
@@ -134,8 +136,7 @@ void Kovan_XAudio2_Frame() {
       Kovan_Sound_ReleaseVoice(handle);
     }
   });
-  // The reverb parameters follow the listener reverb, which joins with the reverb
-  // presets; until then the submixes keep the parameters they were created with.
+  Kovan_Reverb_ApplyToBackend();
   const float d = g_xBackend.fadeDuration > 0.0f ? g_xBackend.fadeRemaining / g_xBackend.fadeDuration : 0.0f;
   const int32_t current = g_xBackend.currentEnvironment;
   if (g_xBackend.environment[1 - current] != nullptr) g_xBackend.environment[1 - current]->SetVolume(d);
@@ -165,11 +166,22 @@ Kovan_XAudio2SubmixVoice* Kovan_XAudio2_GetReverbSubmix(int32_t index) {
   return index == 0 || index == 1 ? g_xBackend.reverb[index] : nullptr;
 }
 
+Kovan_XAudio2Effect* Kovan_XAudio2_GetReverbEffect(int32_t index) {
+  return (index == 0 || index == 1) && g_xBackend.reverb[index] != nullptr ? g_xBackend.reverbEffects[index]
+                                                                           : nullptr;
+}
+
 const Kovan_XAudio2DeviceDetails& Kovan_XAudio2_GetDeviceDetails() { return g_xBackend.device; }
+
+int32_t Kovan_XAudio2_SwitchEnvironment(float fadeSeconds) {
+  g_xBackend.currentEnvironment = 1 - g_xBackend.currentEnvironment;
+  g_xBackend.fadeDuration = g_xBackend.fadeRemaining = fadeSeconds;
+  return g_xBackend.currentEnvironment;
+}
 
 int32_t Kovan_Sound_AllocateVoice() { return TakeVoice(); }
 
-int32_t Kovan_Sound_CreateVoice(uint32_t sampleHash, bool filtered, bool music, uint32_t) {
+int32_t Kovan_Sound_CreateVoice(uint32_t sampleHash, bool filtered, bool music, uint32_t effectChainHash) {
   const Kovan_SoundBuffer* buffer = Kovan_Sound_FindSample(sampleHash);
   if (buffer == nullptr || buffer->m_xFormat.channels == 0 || buffer->m_xFormat.samplesPerSec == 0 ||
       g_xBackend.engine == nullptr) {
@@ -187,11 +199,12 @@ int32_t Kovan_Sound_CreateVoice(uint32_t sampleHash, bool filtered, bool music, 
   const bool wma = buffer->m_xFormat.formatTag == KOVAN_WAVE_FORMAT_WMAUDIO2 ||
                    buffer->m_xFormat.formatTag == KOVAN_WAVE_FORMAT_WMAUDIO3;
   voice->m_pxSource->SubmitSourceBuffer(&buffer->m_xBuffer, wma ? &buffer->m_xWma : nullptr);
-  // Named effect chains join with the engine's own effects; no chain is applied yet.
+  Kovan_EffectChain_Apply(effectChainHash, voice->m_pxSource, voice->m_uChannels);
   return handle;
 }
 
-int32_t Kovan_Sound_CreateFormatVoice(const Kovan_WaveFormat& format, bool filtered, bool music, uint32_t) {
+int32_t Kovan_Sound_CreateFormatVoice(const Kovan_WaveFormat& format, bool filtered, bool music,
+                                      uint32_t effectChainHash) {
   if (g_xBackend.engine == nullptr) return -1;
   const int32_t handle = TakeVoice();
   Kovan_SoundVoice* voice = g_xVoices.Find(handle);
@@ -202,20 +215,22 @@ int32_t Kovan_Sound_CreateFormatVoice(const Kovan_WaveFormat& format, bool filte
     return -1;
   }
   voice->m_uChannels = format.channels;
+  Kovan_EffectChain_Apply(effectChainHash, voice->m_pxSource, voice->m_uChannels);
   return handle;
 }
 
-int32_t Kovan_Sound_CreateSubmixVoice(bool filtered, bool music, uint32_t) {
+int32_t Kovan_Sound_CreateSubmixVoice(bool filtered, bool music, uint32_t effectChainHash) {
   if (g_xBackend.engine == nullptr) return -1;
   const int32_t handle = TakeVoice();
   Kovan_SoundVoice* voice = g_xVoices.Find(handle);
   if (voice == nullptr) return -1;
-  if (!Kovan_Succeeded(g_xBackend.engine->CreateSubmixVoice(&voice->m_pxSubmix, 1, g_xBackend.device.sampleRate,
-                                                            SourceFlags(filtered, music), 0))) {
+  if (!Kovan_Succeeded(g_xBackend.engine->CreateSubmixVoice(
+          &voice->m_pxSubmix, 1, g_xBackend.device.sampleRate, SourceFlags(filtered, music), 0))) {
     g_xVoices.Give(handle);
     return -1;
   }
   voice->m_uChannels = 1;
+  Kovan_EffectChain_Apply(effectChainHash, voice->m_pxSubmix, voice->m_uChannels);
   return handle;
 }
 

@@ -37,7 +37,12 @@ Kovan_XAudio2Engine* Kovan_XAudio2_GetEngine();
 Kovan_XAudio2MasteringVoice* Kovan_XAudio2_GetMasteringVoice();
 Kovan_XAudio2SubmixVoice* Kovan_XAudio2_GetEnvironmentSubmix(int32_t index);
 Kovan_XAudio2SubmixVoice* Kovan_XAudio2_GetReverbSubmix(int32_t index);  // 0 = A, 1 = B
+// The reverb effect on that submix; null without reverb submixes.
+Kovan_XAudio2Effect* Kovan_XAudio2_GetReverbEffect(int32_t index);
 const Kovan_XAudio2DeviceDetails& Kovan_XAudio2_GetDeviceDetails();
+// Makes the other environment submix current and fades over to it in `fadeSeconds` of
+// game time (0: at the next frame); returns the new index.
+int32_t Kovan_XAudio2_SwitchEnvironment(float fadeSeconds);
 
 // Voices; every creation returns a handle, -1 on failure.
 int32_t Kovan_Sound_CreateVoice(uint32_t sampleHash, bool filtered, bool music, uint32_t effectChainHash);

@@ -114,8 +114,10 @@ void Kovan_SoundVoice::Update(bool force) {
     Update(true);
     if (m_pxSource != nullptr) m_pxSource->Start();
   }
-  // The mixer's global mute is the one volume every voice answers to.
-  voice->SetVolume(std::clamp(GetVolume() * Kovan_Mixer_GetMasterVolume(), -kVolumeLimit, kVolumeLimit));
+  // Every voice answers to the global mute, also those whose owners set no category
+  // level; the master volume comes with the category levels the owners set.
+  const float gate = Kovan_Mixer_IsMuted() ? 0.0f : 1.0f;
+  voice->SetVolume(std::clamp(GetVolume() * gate, -kVolumeLimit, kVolumeLimit));
   Kovan_XAudio2VoiceDetails details;
   voice->GetVoiceDetails(&details);
   if (m_pxSource != nullptr && (details.creationFlags & KOVAN_XAUDIO2_VOICE_NOPITCH) == 0) {
