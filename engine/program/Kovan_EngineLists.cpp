@@ -32,6 +32,7 @@
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
+#include "engine/program/Kovan_EffectLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/render/Kovan_DebugFont.h"
@@ -148,6 +149,8 @@ constexpr ListEntry kInitLateList[] = {
     // The level reset's steps and snapshot chunks, and the cutscenes' services, that exist.
     {"Kovan_LevelLinks_Install", Kovan_LevelLinks_Install},
     {"Kovan_CutsceneServices_Install", Kovan_CutsceneServices_Install},
+    // The model layer's coronas and the level's static decals reach the effects.
+    {"Kovan_EffectLinks_Install", Kovan_EffectLinks_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
@@ -155,6 +158,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
     {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
     {"Kovan_CutsceneServices_Remove", Kovan_CutsceneServices_Remove},
+    {"Kovan_EffectLinks_Remove", Kovan_EffectLinks_Remove},
     {"Kovan_LevelLinks_Remove", Kovan_LevelLinks_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2

@@ -4,6 +4,7 @@
 
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_Beam.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetServer.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
@@ -15,9 +16,12 @@
 
 namespace {
 
+void SpawnBeam(const uint8_t* record, uint32_t bytes) { Kovan_Beam_SpawnFromRecord(record, bytes); }
+
 Kovan_NetEngineServices BuiltServices() {
   Kovan_NetEngineServices services{};
   services.SkipAllCutscenes = Kovan_CutsceneManager_SkipReceived;
+  services.SpawnBeam = SpawnBeam;
   return services;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
+#include "engine/program/Kovan_EffectLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_ModelRender.h"
@@ -26,6 +27,7 @@ bool LevelStateFilled() { return Kovan_World_GetLevelStateLink().m_pxDialogue !=
 bool CutsceneServicesFilled() { return &Kovan_Cutscene_Services() == &Kovan_CutsceneServices_Engine(); }
 bool AnimationGameFilled() { return Kovan_Animation_GetGameLink() != nullptr; }
 bool ModelRenderFilled() { return Kovan_ModelRender_GetLink() != nullptr; }
+bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLinks_ModelLink(); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -78,6 +80,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_CutsceneServices", "kovan_program", "Kovan_CutsceneServices_Install", CutsceneServicesFilled, nullptr},
     {"Kovan_Net_ServerLink", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
+    {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     // The game's, installed before the spine starts or by its boot and init hooks.
     {"Kovan_App_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
@@ -90,7 +93,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     // Not installed: their providers come with later work.
     {"Kovan_EntityRenderHooks", "kovan_model", nullptr, nullptr, "the render list of entities"},
     {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
-    {"Kovan_Model_EffectsLink", "kovan_fx", nullptr, nullptr, "the composite effects and coronas"},
     {"Kovan_Model_LightingLink", "lighting", nullptr, nullptr, "light probes and shadows"},
     {"Kovan_Render_LightingFunctions", "lighting", nullptr, nullptr, "light probes and shadows"},
     {"Kovan_Render_ShapeFunctions", "kovan_model", nullptr, nullptr, "the shape registry's drawing"},

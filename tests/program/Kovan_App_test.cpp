@@ -103,6 +103,7 @@ const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_EngineServices_Install",
                         "Kovan_LevelLinks_Install",
                         "Kovan_CutsceneServices_Install",
+                        "Kovan_EffectLinks_Install",
                         "BH_Game_Init",
                         "Kovan_RenderMaterial_ClosePermanentSet"};
 const Steps kShutdown = {"Kovan_Entity_TeardownAll",
@@ -111,6 +112,7 @@ const Steps kShutdown = {"Kovan_Entity_TeardownAll",
                          "Kovan_Render_Shutdown",
                          "Kovan_EngineServices_Remove",
                          "Kovan_CutsceneServices_Remove",
+                         "Kovan_EffectLinks_Remove",
                          "Kovan_LevelLinks_Remove",
                          "Kovan_NetMessaging_Uninstall",
                          "Kovan_NetLink_Shutdown",
@@ -264,6 +266,7 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
       {"Kovan_EngineServices_Install", {"Kovan_NetEngineServices", "Kovan_Net_ServerLink"}},
       {"Kovan_LevelLinks_Install", {"Kovan_World_LevelResetLink", "Kovan_World_LevelStateLink"}},
       {"Kovan_CutsceneServices_Install", {"Kovan_CutsceneServices"}},
+      {"Kovan_EffectLinks_Install", {"Kovan_Model_EffectsLink"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leftOut);
