@@ -16,6 +16,7 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
@@ -129,6 +130,7 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
+    {"Kovan_FXComposite_Init", Kovan_FXComposite_Init},
     // 14 Kovan_SpecialFX_ClearCounters,
     // 15 Kovan_CompositeEntity_ClearFlags
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
@@ -178,6 +180,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
     {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
+    {"Kovan_FXComposite_Shutdown", Kovan_FXComposite_Shutdown},
     // 22 Zell_System_Shutdown
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     // 24 Zell_RouteFinder_Shutdown

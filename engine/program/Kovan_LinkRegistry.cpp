@@ -64,6 +64,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SoundEvent_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
     {"Kovan_Dialogue_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
     {"Kovan_PFX_InstallLoaders", "kovan_fx", "Kovan_SpecialFX_Init", nullptr, nullptr},
+    {"Kovan_FXComposite_InstallLoader", "kovan_fx", "Kovan_FXComposite_Init", nullptr, nullptr},
     {"Kovan_EventBankFunctions", "kovan_world", "Kovan_EventSystem_Init", nullptr, nullptr},
     {"Kovan_AtrtChunkLoader_Install", "kovan_physics", "Kovan_PhysicsQuery_Init", nullptr, nullptr},
     {"Kovan_PhysicsChunkLoaders_Install", "kovan_physics", "Kovan_Physics_Init", nullptr, nullptr},
