@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/fx/Kovan_PlacedCoronas.h"
 #include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+constexpr uint32_t kCrna = 'C' | 'R' << 8 | 'N' << 16 | 'A' << 24;
 constexpr float kFadeStart = 60.0f;
 constexpr float kFadeRate = 0.06666667f;
 constexpr float kBehindIntensity = 64.0f;
@@ -267,11 +269,20 @@ float Kovan_Corona_Intensity(const Kovan_Corona& corona, const Kovan_CoronaView&
 
 void Kovan_Coronas_Init() {
   for (Batch& batch : TheState().m_axBatches) batch = {};
+  Kovan_PlacedCoronas_Init();
+  Kovan_ChunkTypeTable_Install(kCrna, Kovan_Crna_Load);
   CreateDeviceObjects();
 }
 
+void Kovan_Coronas_Clear() {
+  Kovan_PlacedCoronas_Clear();
+  Kovan_CoronaPool_Clear();
+}
+
 void Kovan_Coronas_Shutdown() {
+  Kovan_ChunkTypeTable_Install(kCrna, nullptr);
   Kovan_SFX_ReleaseDeclaration(&TheState().m_pxDeclaration);
+  Kovan_PlacedCoronas_Clear();
   Kovan_CoronaPool_Destroy();
 }
 

@@ -36,7 +36,10 @@ bool Kovan_Corona_IsInView(const Kovan_Corona& corona, const Kovan_CoronaView& v
 float Kovan_Corona_Intensity(const Kovan_Corona& corona, const Kovan_CoronaView& view);
 
 // Pool, batches and device objects; the device steps do nothing without a device.
+// Init also installs the "CRNA" loader; Clear (engine reset) and Shutdown release the
+// level's placed coronas with the pool.
 void Kovan_Coronas_Init();
+void Kovan_Coronas_Clear();
 void Kovan_Coronas_Shutdown();
 void Kovan_Coronas_Render();
 

@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
-#include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/Kovan_File.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/fx/Kovan_DecalChunk.h"
+#include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -21,6 +23,7 @@
 
 namespace {
 
+constexpr uint32_t kDcal = 'D' | 'C' << 8 | 'A' << 16 | 'L' << 24;
 constexpr int32_t kVerticesPerPolygon = 8;
 constexpr int32_t kIndicesPerPolygon = 18;
 constexpr float kNeverExpires = 10000.0f;
@@ -330,7 +333,10 @@ void WithDecalEffect(Draw draw) {
 
 }  // namespace
 
-void Kovan_Decal_Init() { CreateDeclaration(); }
+void Kovan_Decal_Init() {
+  Kovan_ChunkTypeTable_Install(kDcal, Kovan_Dcal_Load);
+  CreateDeclaration();
+}
 
 void Kovan_Decal_Clear() {
   Kovan_Decal_ClearDynamic();
@@ -340,6 +346,7 @@ void Kovan_Decal_Clear() {
 void Kovan_Decal_ClearDynamic() { TheState().m_axChain.clear(); }
 
 void Kovan_Decal_Shutdown() {
+  Kovan_ChunkTypeTable_Install(kDcal, nullptr);
   Kovan_Decal_Clear();
   Kovan_SFX_ReleaseDeclaration(&TheState().m_pxDeclaration);
   Kovan_SFX_ReleaseShaders();
@@ -433,9 +440,10 @@ bool Kovan_Decal_LoadRenderChunk(int32_t fileIndex, const char* name,
     Kovan_File_Skip(fileIndex, header.m_uDataSize);
     return false;
   }
-  std::vector<uint8_t> body(header.m_uDataSize);
-  Kovan_FileInputStream file(fileIndex);
-  if (file.Read(body.size(), body.data()) != body.size()) return false;
+  std::vector<uint8_t> body;
+  if (Kovan_Resource_GetChunkBytesLeft(fileIndex) < static_cast<int64_t>(header.m_uDataSize) ||
+      !Kovan_FX_ReadFileBytes(fileIndex, header.m_uDataSize, &body))
+    return false;
   Kovan_BufferStream stream(body.data(), body.size());
   return Kovan_StaticDecals_Read(stream, body.size());
 }

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
-#include "engine/core/stream/Kovan_FileInputStream.h"
-#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 
 namespace {
@@ -122,11 +121,8 @@ bool Kovan_FXComposite_ReadChunkBody(Kovan_Stream& stream, int32_t version) {
 }
 
 bool Kovan_FXComposite_LoadChunk(const Kovan_ChunkHeader& header, int32_t fileIndex) {
-  const int64_t left = Kovan_Resource_GetChunkBytesLeft(fileIndex);
-  if (left <= 0) return Refuse("the chunk has no body");
-  std::vector<uint8_t> body(static_cast<size_t>(left));
-  Kovan_FileInputStream file(fileIndex);
-  if (file.Read(body.size(), body.data()) != body.size()) return Refuse("the file ends inside the chunk");
+  std::vector<uint8_t> body;
+  if (!Kovan_FX_ReadChunkRest(fileIndex, &body)) return Refuse("the chunk has no body or the file ends inside it");
   Kovan_BufferStream stream(body.data(), body.size());
   return Kovan_FXComposite_ReadChunkBody(stream, header.Version());
 }

@@ -117,7 +117,7 @@ void Kovan_SpecialFX_Reset() {
   Run(Step::ClearBeams, Kovan_Beam_Clear);
   Run(Step::ReleaseWeatherCurves);
   Run(Step::ClearSky);
-  Run(Step::ClearCoronas, Kovan_CoronaPool_Clear);
+  Run(Step::ClearCoronas, Kovan_Coronas_Clear);
   Run(Step::ClearDynamicDecals, Kovan_Decal_ClearDynamic);
   Run(Step::FreeShardSets);
   Run(Step::ResetParticles, Kovan_PFX_Reset);

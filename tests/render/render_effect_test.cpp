@@ -37,10 +37,11 @@ TEST_F(EffectTest, EveryRegistrationIsCreatedFromItsCompiledForm) {
     Kovan_PC_Effect* effect = Find(r->m_pcName);
     ASSERT_NE(effect, nullptr) << r->m_pcName;
     EXPECT_NE(effect->m_pxEffect, nullptr) << r->m_pcName;
-    // One plain technique each, until the code that draws with the effect defines its own.
+    // One technique each; the decals and coronas draw in two passes, the others in one.
     EXPECT_EQ(effect->m_uTechniqueCount, 1u) << r->m_pcName;
     Kovan_PC_Effect_MakeCurrent(effect, 0);
-    EXPECT_EQ(effect->m_uPassCount, 1u) << r->m_pcName;
+    const bool twoPasses = std::string(r->m_pcName) == "Decals" || std::string(r->m_pcName) == "Coronas";
+    EXPECT_EQ(effect->m_uPassCount, twoPasses ? 2u : 1u) << r->m_pcName;
     Kovan_PC_Effect_EndCurrent();
   }
   EXPECT_EQ(registrations, 32u);
