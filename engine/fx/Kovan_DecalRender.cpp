@@ -29,7 +29,8 @@ constexpr int32_t kIndicesPerPolygon = 18;
 constexpr float kNeverExpires = 10000.0f;
 constexpr uint32_t kStaticBatchBytes = 40;
 constexpr uint32_t kIndexBytes = 2;
-constexpr int32_t kAlphaBlend = 2;
+constexpr int32_t kAlphaBlend = 1;
+constexpr int32_t kAdditiveBlend = 5;
 constexpr int32_t kDefaultBlend = 1;
 constexpr int32_t kAlphaReference = 10;
 constexpr float kStaticFades[4] = {5.0f, 1.0f, 1.0f, 10.0f};
@@ -215,8 +216,7 @@ void SetPass(Kovan_PC_Effect& effect, int32_t material, uint32_t pass, const flo
                        ? D3DXVECTOR4{std::sin(decal.m_afWobble[0] * now) * decal.m_afWobble[2],
                                      std::cos(decal.m_afWobble[1] * now) * decal.m_afWobble[3], 0.0f, 0.0f}
                        : D3DXVECTOR4{0.0f, 0.0f, 0.0f, 0.0f});
-  Kovan_PC_GetRenderStates().SetBlendMode(render != nullptr && render->m_iBlendMode == 1 ? kDefaultBlend
-                                                                                         : kAlphaBlend);
+  Kovan_PC_GetRenderStates().SetBlendMode(render != nullptr && render->m_iBlendMode == 1 ? kAdditiveBlend : kAlphaBlend);
   device->SetRenderState(D3DRS_COLORWRITEENABLE, pass == 0 ? 0x7u : 0u);
 }
 

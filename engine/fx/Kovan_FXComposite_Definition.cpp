@@ -171,6 +171,14 @@ float Kovan_FXComposite_FlatDef::Float(int32_t field, int32_t lane) const {
   return std::bit_cast<float>(m_auWords[static_cast<size_t>(field * kLanes + lane)]);
 }
 
+void Kovan_FXComposite_FlatDef::SetWord(int32_t field, uint32_t value) {
+  m_auWords[static_cast<size_t>(field * kLanes)] = value;
+}
+
+void Kovan_FXComposite_FlatDef::SetFloat(int32_t field, int32_t lane, float value) {
+  m_auWords[static_cast<size_t>(field * kLanes + lane)] = std::bit_cast<uint32_t>(value);
+}
+
 bool Kovan_FXComposite_FlatDef::ReadKind(Kovan_Stream& stream, int32_t version) {
   for (int32_t f = 0; f < m_iCount; ++f) {
     const Kovan_FXFieldSpec& spec = m_pxFields[f];

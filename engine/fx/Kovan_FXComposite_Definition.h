@@ -82,6 +82,8 @@ class Kovan_FXComposite_FlatDef : public Kovan_FXComposite_ElementDef {
   int32_t NewestVersion() const override { return m_iNewest; }
   uint32_t Word(int32_t field) const;
   float Float(int32_t field, int32_t lane = 0) const;
+  void SetWord(int32_t field, uint32_t value);
+  void SetFloat(int32_t field, int32_t lane, float value);
 
  protected:
   bool ReadKind(Kovan_Stream& stream, int32_t version) override;

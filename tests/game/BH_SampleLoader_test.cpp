@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 3, 6, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
-                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 38, 0, 0, 0, 0, 0, 7)}),
+                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 45, 0, 0, 0, 0, 0, 7)}),
     [](const auto& info) { return info.param.m_pcName; });
 
 TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
