@@ -205,7 +205,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 37,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 44,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 6,"), std::string::npos) << line;  // all but the cut one
