@@ -216,7 +216,8 @@ void SetPass(Kovan_PC_Effect& effect, int32_t material, uint32_t pass, const flo
                        ? D3DXVECTOR4{std::sin(decal.m_afWobble[0] * now) * decal.m_afWobble[2],
                                      std::cos(decal.m_afWobble[1] * now) * decal.m_afWobble[3], 0.0f, 0.0f}
                        : D3DXVECTOR4{0.0f, 0.0f, 0.0f, 0.0f});
-  Kovan_PC_GetRenderStates().SetBlendMode(render != nullptr && render->m_iBlendMode == 1 ? kAdditiveBlend : kAlphaBlend);
+  Kovan_PC_GetRenderStates().SetBlendMode(render != nullptr && render->m_iBlendMode == 1 ? kAdditiveBlend
+                                                                                         : kAlphaBlend);
   device->SetRenderState(D3DRS_COLORWRITEENABLE, pass == 0 ? 0x7u : 0u);
 }
 

@@ -114,7 +114,11 @@ bool Kovan_FXComposite_ReadChunkBody(Kovan_Stream& stream, int32_t version) {
   stream.ReadUInt32(kind);
   if (stream.IsInError()) return Refuse("the chunk ends before its kind");
   std::unique_ptr<Kovan_FXComposite_ElementDef> definition(Kovan_FXComposite_CreateDefinition(kind));
-  if (definition == nullptr) return Refuse("no element kind has that id");
+  if (definition == nullptr) {
+    return Refuse(Kovan_FXComposite_KindSlot(kind) < 0
+                      ? "no element kind has that id"
+                      : "the kind registered for that id makes no definitions");
+  }
   if (!definition->Read(stream)) return Refuse("the definition is newer than this reader or cut short");
   Kovan_FXComposite_AddDefinition(definition.release());
   return true;
@@ -122,7 +126,8 @@ bool Kovan_FXComposite_ReadChunkBody(Kovan_Stream& stream, int32_t version) {
 
 bool Kovan_FXComposite_LoadChunk(const Kovan_ChunkHeader& header, int32_t fileIndex) {
   std::vector<uint8_t> body;
-  if (!Kovan_FX_ReadChunkRest(fileIndex, &body)) return Refuse("the chunk has no body or the file ends inside it");
+  if (!Kovan_FX_ReadChunkRest(fileIndex, &body))
+    return Refuse("the chunk has no body or the file ends inside it");
   Kovan_BufferStream stream(body.data(), body.size());
   return Kovan_FXComposite_ReadChunkBody(stream, header.Version());
 }

@@ -5,6 +5,7 @@
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/fx/Kovan_Beam.h"
+#include "engine/fx/Kovan_DecalMessage.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetServer.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
@@ -22,6 +23,7 @@ Kovan_NetEngineServices BuiltServices() {
   Kovan_NetEngineServices services{};
   services.SkipAllCutscenes = Kovan_CutsceneManager_SkipReceived;
   services.SpawnBeam = SpawnBeam;
+  services.PlaceDecal = Kovan_Decal_ReceivePlace;
   return services;
 }
 

@@ -50,7 +50,9 @@ class SFXDevice : public Kovan_FxTest {
     Kovan_FxTest::TearDown();
   }
   static IDirect3DDevice9* Device() { return Kovan_PC_GetD3DDevice(); }
-  uint32_t Centre() const { return m_pxTarget->ReadPixel(m_pxTarget->Width() / 2, m_pxTarget->Height() / 2) & 0xFFFFFF; }
+  uint32_t Centre() const {
+    return m_pxTarget->ReadPixel(m_pxTarget->Width() / 2, m_pxTarget->Height() / 2) & 0xFFFFFF;
+  }
   uint32_t Corner() const { return m_pxTarget->ReadPixel(0, 0) & 0xFFFFFF; }
   // Each channel of the grey plus `add` (0..1 each), clamped, as the additive blend gives it.
   static uint32_t GreyPlus(const float (&add)[3]) {
@@ -85,7 +87,8 @@ TEST_F(SFXDevice, ACoronaAddsItsColourTimesItsIntensity) {
     EXPECT_FALSE(draws[0]->missingRoutine);
     const float expected[3] = {colour[0] * intensity / 255.0f, colour[1] * intensity / 255.0f,
                                colour[2] * intensity / 255.0f};
-    EXPECT_NEAR(static_cast<float>(Centre() >> 8 & 0xFF), static_cast<float>(GreyPlus(expected) >> 8 & 0xFF), 1.0f);
+    EXPECT_NEAR(static_cast<float>(Centre() >> 8 & 0xFF), static_cast<float>(GreyPlus(expected) >> 8 & 0xFF),
+                1.0f);
     EXPECT_NEAR(static_cast<float>(Centre() & 0xFF), static_cast<float>(GreyPlus(expected) & 0xFF), 1.0f);
     EXPECT_EQ(Corner(), kGrey);
   }

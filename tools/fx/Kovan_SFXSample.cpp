@@ -75,12 +75,14 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> sparks(
       Kovan_FXComposite_NewKeyed(kKovanFXParticles, H("Sample.Burst.Sparks")));
   static_cast<Kovan_FXComposite_ParticlesDef&>(*sparks).m_uTemplate = H("Sample.Sparks");
-  std::unique_ptr<Kovan_FXComposite_ElementDef> glow(Kovan_FXComposite_NewKeyed(kKovanFXCorona, H("Sample.Burst.Glow")));
+  std::unique_ptr<Kovan_FXComposite_ElementDef> glow(
+      Kovan_FXComposite_NewKeyed(kKovanFXCorona, H("Sample.Burst.Glow")));
   auto& corona = static_cast<Kovan_FXComposite_FlatDef&>(*glow);
   corona.SetWord(kCoronaTexture, Kovan_Hash_NameNoExtension("\\Textures\\glass.dds"));
   corona.SetFloat(kCoronaSize, 0, kKovanSFXSampleCoronaSize);
   for (int c = 0; c < 3; ++c) corona.SetFloat(kCoronaColour, c, kKovanSFXSampleCoronaColour[c]);
-  std::unique_ptr<Kovan_FXComposite_ElementDef> click(Kovan_FXComposite_NewKeyed(kKovanFXSound, H("Sample.Burst.Click")));
+  std::unique_ptr<Kovan_FXComposite_ElementDef> click(
+      Kovan_FXComposite_NewKeyed(kKovanFXSound, H("Sample.Burst.Click")));
   static_cast<Kovan_FXComposite_FlatDef&>(*click).SetWord(kSoundEvent, H("ui_click"));
   Kovan_FXComposite_GroupDef group;
   group.m_uKind = kKovanFXGroup;
