@@ -11,6 +11,7 @@ namespace {
 struct Shaders {
   IDirect3DVertexShader9* m_pxWorld = nullptr;
   IDirect3DVertexShader9* m_pxDecal = nullptr;
+  IDirect3DVertexShader9* m_pxShaft = nullptr;
   IDirect3DPixelShader9* m_pxTextured = nullptr;
 };
 
@@ -48,6 +49,26 @@ void DecalVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_G
   out->texcoord[0][1] = in.texcoord[0][1];
 }
 
+void ShaftVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  const float* cone = constants + kKovanSFXShaftConeRegister * 4;
+  const float t = in.texcoord[0][1];
+  const float radius = cone[0] + (cone[1] - cone[0]) * t;
+  const float local[3] = {in.position[0] * radius, in.position[1] * radius,
+                          cone[2] + (cone[3] - cone[2]) * t};
+  float world[3];
+  for (int r = 0; r < 3; ++r) {
+    const float* row = constants + (kKovanSFXShaftPlacementRegister + r) * 4;
+    world[r] = row[0] * local[0] + row[1] * local[1] + row[2] * local[2] + row[3];
+  }
+  Project(world, constants, out);
+  const float* nearColour = constants + kKovanSFXShaftNearColourRegister * 4;
+  const float* farColour = constants + kKovanSFXShaftFarColourRegister * 4;
+  for (int c = 0; c < 4; ++c) {
+    out->colour[0][c] = nearColour[c] + (farColour[c] - nearColour[c]) * t;
+    out->texcoord[0][c] = in.texcoord[0][c];
+  }
+}
+
 void TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   float texel[4];
   Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], texel);
@@ -55,7 +76,14 @@ void TexturedPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeli
 }
 
 IDirect3DVertexShader9* VertexShader(Kovan_SFX_VertexProgram program) {
-  return program == Kovan_SFX_VertexProgram::Decal ? TheShaders().m_pxDecal : TheShaders().m_pxWorld;
+  switch (program) {
+    case Kovan_SFX_VertexProgram::Decal:
+      return TheShaders().m_pxDecal;
+    case Kovan_SFX_VertexProgram::Shaft:
+      return TheShaders().m_pxShaft;
+    default:
+      return TheShaders().m_pxWorld;
+  }
 }
 
 }  // namespace
@@ -65,16 +93,20 @@ bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device) {
   if (TheShaders().m_pxTextured != nullptr) return true;
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXWorldVertexRoutine, WorldVertex);
   Kovan_Gfx_RegisterVertexRoutine(kKovanSFXDecalVertexRoutine, DecalVertex);
+  Kovan_Gfx_RegisterVertexRoutine(kKovanSFXShaftVertexRoutine, ShaftVertex);
   Kovan_Gfx_RegisterPixelRoutine(kKovanSFXTexturedPixelRoutine, TexturedPixel);
   const std::vector<DWORD> world =
       Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSFXWorldVertexRoutine);
   const std::vector<DWORD> decal =
       Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSFXDecalVertexRoutine);
+  const std::vector<DWORD> shaft =
+      Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSFXShaftVertexRoutine);
   const std::vector<DWORD> pixel =
       Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanSFXTexturedPixelRoutine);
   Shaders& s = TheShaders();
   const bool created = device->CreateVertexShader(world.data(), &s.m_pxWorld) == D3D_OK &&
                        device->CreateVertexShader(decal.data(), &s.m_pxDecal) == D3D_OK &&
+                       device->CreateVertexShader(shaft.data(), &s.m_pxShaft) == D3D_OK &&
                        device->CreatePixelShader(pixel.data(), &s.m_pxTextured) == D3D_OK;
   if (!created) Kovan_SFX_ReleaseShaders();
   return created;
@@ -83,6 +115,7 @@ bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device) {
 void Kovan_SFX_ReleaseShaders() {
   Release(TheShaders().m_pxWorld);
   Release(TheShaders().m_pxDecal);
+  Release(TheShaders().m_pxShaft);
   Release(TheShaders().m_pxTextured);
 }
 

@@ -3,7 +3,9 @@
 // world-space position through the view-projection matrix (registers 0 to 3, rows) and
 // passes colour 0 and texture coordinate 0; the decal routine does the same for the
 // 112-byte decal vertex, whose alpha rides in texture coordinate 0's w and whose
-// lighting colour in the w of coordinates 1 to 3. One pixel routine tints texture
+// lighting colour in the w of coordinates 1 to 3; the shaft routine bends a point of the
+// unit cylinder (x, y round it, t along it in texture coordinate 0's y) onto the shaft's
+// cone and colours it from the near to the far colour. One pixel routine tints texture
 // stage 0 by the colour. Coronas, beams, shafts and decals draw through them.
 
 #include "engine/core/math/Kovan_Bounds.h"
@@ -13,14 +15,21 @@
 
 inline constexpr char kKovanSFXWorldVertexRoutine[] = "vs_sfx_world";
 inline constexpr char kKovanSFXDecalVertexRoutine[] = "vs_sfx_decal";
+inline constexpr char kKovanSFXShaftVertexRoutine[] = "vs_sfx_lightshaft";
 inline constexpr char kKovanSFXTexturedPixelRoutine[] = "ps_sfx_textured";
 inline constexpr UINT kKovanSFXViewProjectionRegister = 0;
+// The shaft routine's: the orientation's rows with the position in w (three registers),
+// the cone geometry and the near and far colours.
+inline constexpr UINT kKovanSFXShaftPlacementRegister = 4;
+inline constexpr UINT kKovanSFXShaftConeRegister = 7;
+inline constexpr UINT kKovanSFXShaftNearColourRegister = 8;
+inline constexpr UINT kKovanSFXShaftFarColourRegister = 9;
 
 // Registers the routines and makes the shader objects; false without a device.
 bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device);
 void Kovan_SFX_ReleaseShaders();
 
-enum class Kovan_SFX_VertexProgram { World, Decal };
+enum class Kovan_SFX_VertexProgram { World, Decal, Shaft };
 
 // Binds one vertex program and the pixel program for a draw and gives the device's
 // previous programs back when it goes.

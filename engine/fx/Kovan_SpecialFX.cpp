@@ -5,6 +5,7 @@
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_Decal.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_LightShaft.h"
 #include "engine/fx/Kovan_Noise.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
@@ -158,7 +159,7 @@ void Kovan_SpecialFX_RenderMain() {
   Run(Step::DrawShards);
   Run(Step::DrawCoronas, Kovan_Coronas_Render);
   Run(Step::DrawBeams, Kovan_Beam_RenderAll);
-  Run(Step::DrawLightShafts);
+  Run(Step::DrawLightShafts, Kovan_LightShaft_RenderAll);
   DrawGroup(kMainGroup);
   DrawDeferred();
   Run(Step::DrawWeatherRing);

@@ -17,6 +17,7 @@
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_LightShaft.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
@@ -110,6 +111,8 @@ constexpr ListEntry kInitList[] = {
     // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
     // 20 Kovan_Shards_Init
     {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
+    // The light-shaft pool and cone meshes, after the renderer's start-up.
+    {"Kovan_LightShaft_Init", Kovan_LightShaft_Init},
 };
 
 constexpr ListEntry kInitLateList[] = {
@@ -181,6 +184,7 @@ constexpr ListEntry kShutdownList[] = {
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
     {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
     {"Kovan_FXComposite_Shutdown", Kovan_FXComposite_Shutdown},
+    {"Kovan_LightShaft_Shutdown", Kovan_LightShaft_Shutdown},
     // 22 Zell_System_Shutdown
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     // 24 Zell_RouteFinder_Shutdown
@@ -247,6 +251,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Time_Reset", Kovan_Time_Reset},  // 20
     // 21 Kovan_CollisionFX_Reset
     {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},  // 22
+    {"Kovan_LightShaft_Reset", Kovan_LightShaft_Reset},
     {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
     // 24 Kovan_Speech_Reset, 25 Kovan_AmbientSamples_Reset, 26 Kovan_SceneLights_Reset,
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
