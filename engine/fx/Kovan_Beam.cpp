@@ -19,7 +19,12 @@ constexpr float kCameraInset = 0.25f;
 constexpr int32_t kAdditiveBlend = 5;
 constexpr int32_t kDefaultBlend = 1;
 
+// The list points at the records from the start, so that a beam message or a spawn that
+// comes before the manager's init finds records to take.
 struct List {
+  List() {
+    for (int32_t i = 0; i < kKovanBeamCapacity; ++i) m_apxActive[i] = &m_axRecords[i];
+  }
   Kovan_Beam m_axRecords[kKovanBeamCapacity];
   Kovan_Beam* m_apxActive[kKovanBeamCapacity] = {};
   int32_t m_iCount = 0;

@@ -83,3 +83,15 @@ TEST_F(Beams, MessageKeepsItsOwnTypeAndTheOverride) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before any init the list already holds its records: a message then spawns, not faults.
+TEST(BeamsBeforeInit, AMessageBeforeTheManagerStartsFindsRecords) {
+  Kovan_BeamType type;
+  type.m_iTile = 0;
+  EXPECT_NE(Kovan_Beam_SpawnCopy({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.0f}, type), nullptr);
+  Kovan_Beam_Clear();
+}
+
+}  // namespace
