@@ -74,12 +74,27 @@ bool PassesCellTest(const Kovan_Corona& corona) {
   return Kovan_Visibility_IsBoxVisibleInCurrentViews(box, &cell);
 }
 
-uint32_t ViewMask(const Kovan_Corona& corona) {
-  uint32_t mask = 0;
-  for (int32_t v = 0; v < Kovan_RenderCamera_GetViewCount(); ++v) {
+// The enabled views' cameras, taken once a pass.
+struct PassViews {
+  Kovan_CoronaView m_axViews[kKovanViewCount];
+  bool m_abEnabled[kKovanViewCount] = {};
+};
+
+PassViews TakeViews() {
+  PassViews views;
+  for (int32_t v = 0; v < Kovan_RenderCamera_GetViewCount() && v < kKovanViewCount; ++v) {
     const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetView(v);
     if (camera == nullptr || !camera->m_bEnabled) continue;
-    if (Kovan_Corona_IsInView(corona, Kovan_CoronaView_Of(*camera)) && PassesCellTest(corona))
+    views.m_axViews[v] = Kovan_CoronaView_Of(*camera);
+    views.m_abEnabled[v] = true;
+  }
+  return views;
+}
+
+uint32_t ViewMask(const Kovan_Corona& corona, const PassViews& views) {
+  uint32_t mask = 0;
+  for (int32_t v = 0; v < kKovanViewCount; ++v) {
+    if (views.m_abEnabled[v] && Kovan_Corona_IsInView(corona, views.m_axViews[v]) && PassesCellTest(corona))
       mask |= 1u << v;
   }
   return mask;
@@ -169,12 +184,12 @@ Batch& BatchFor(int32_t texture) {
   return chosen;
 }
 
-void Collect(Kovan_Corona& corona) {
+void Collect(Kovan_Corona& corona, const PassViews& views) {
   const bool stale =
       (corona.m_uFlags & kKovanCoronaOnlyWhenMoved) != 0 && (corona.m_uFlags & kKovanCoronaMoved) == 0;
   corona.m_uFlags &= ~kKovanCoronaMoved;
   if (stale || (corona.m_uFlags & kKovanCoronaHidden) != 0 || corona.m_iTexture < 0) return;
-  const uint32_t mask = ViewMask(corona);
+  const uint32_t mask = ViewMask(corona, views);
   if (mask == 0) return;
   Batch& batch = BatchFor(corona.m_iTexture);
   batch.m_axEntries[batch.m_iCount++] = {&corona, mask};
@@ -289,7 +304,8 @@ void Kovan_Coronas_Shutdown() {
 void Kovan_Coronas_Render() {
   if (!Kovan_Render_IsSwitchOn(kKovanSwitchCoronas) || Kovan_RenderCamera_GetViewCount() == 0) return;
   const PassStates states;
-  Kovan_CoronaPool_ForEach(Collect);
+  const PassViews views = TakeViews();
+  Kovan_CoronaPool_ForEach([&views](Kovan_Corona& corona) { Collect(corona, views); });
   for (Batch& batch : TheState().m_axBatches) Flush(batch);
 }
 
