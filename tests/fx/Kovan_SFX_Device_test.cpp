@@ -3,19 +3,25 @@
 // give (the image computed from the records equals the device's pixels).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_PlacedCoronas.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderChunks.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
+#include "tools/fx/Kovan_SFXSample.h"
 
 namespace {
 
@@ -130,6 +136,67 @@ TEST_F(SFXDevice, AStaticDecalBlendsItsLightingColourOverTheScene) {
   EXPECT_FALSE(draws[0]->missingRoutine);
   EXPECT_EQ(Centre(), 0xFF8000u);  // the lighting colour at full alpha over the grey
   EXPECT_EQ(Corner(), kGrey);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample level's effects as the program's run loads them, drawn from the level's
+// start view: the frame equals the image computed from the loaded corona record (the
+// grey everywhere but the corona's screen square, which holds grey plus its colour at
+// its intensity) and the static scorch is loaded for the decal pass.
+TEST_F(SFXDevice, TheSampleLevelsEffectsDrawAsTheirRecordsSay) {
+  Kovan_RenderChunks_Install();
+  Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
+  Kovan_ChunkWriter chunks;
+  Kovan_SFXSample_AddEffects(chunks);
+  ASSERT_TRUE(Load(chunks, "sample_effects.kvr"));
+  Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+  ASSERT_EQ(Kovan_PlacedCoronas_Count(), 1);
+  ASSERT_EQ(Kovan_StaticDecals_Get().size(), 1u);
+  const Kovan_Corona* corona = Kovan_CoronaPool_Find(Kovan_PlacedCoronas_Get(0)->m_iCorona);
+  ASSERT_NE(corona, nullptr);
+  const float eye[3] = {5.0f, -1.7f, 0.5f};
+  Kovan_RenderCamera_SetPosition(eye);
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+  Kovan_SpecialFX_RenderMain();
+
+  const Kovan_CoronaView view = Kovan_CoronaView_Of(*Kovan_RenderCamera_GetCurrent());
+  const float intensity = Kovan_Corona_Intensity(*corona, view);
+  const float add[3] = {corona->m_afColour[0] * intensity / 255.0f,
+                        corona->m_afColour[1] * intensity / 255.0f,
+                        corona->m_afColour[2] * intensity / 255.0f};
+  // The square's corners on the screen, from the record's position and size.
+  const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  auto screen = [&](const Kovan_Vector3& p, float* x, float* y) {
+    float clip[4];
+    for (int c = 0; c < 4; ++c)
+      clip[c] = p.x * viewProjection.m[0][c] + p.y * viewProjection.m[1][c] + p.z * viewProjection.m[2][c] +
+                viewProjection.m[3][c];
+    *x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(m_pxTarget->Width());
+    *y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(m_pxTarget->Height());
+  };
+  float x0, y0, x1, y1;
+  screen(corona->m_xPosition - view.m_xRight * corona->m_fSize - view.m_xUp * corona->m_fSize, &x0, &y0);
+  screen(corona->m_xPosition + view.m_xRight * corona->m_fSize + view.m_xUp * corona->m_fSize, &x1, &y1);
+  const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
+              bottom = std::max(y0, y1);
+  ASSERT_GT(right - left, 2.0f);
+  uint32_t differing = 0, lit = 0;
+  for (UINT y = 0; y < m_pxTarget->Height(); ++y) {
+    for (UINT x = 0; x < m_pxTarget->Width(); ++x) {
+      const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+      const bool inside = cx > left + 1.0f && cx < right - 1.0f && cy > top + 1.0f && cy < bottom - 1.0f;
+      const bool outside = cx < left - 1.0f || cx > right + 1.0f || cy < top - 1.0f || cy > bottom + 1.0f;
+      const uint32_t pixel = m_pxTarget->ReadPixel(x, y) & 0xFFFFFF;
+      lit += pixel != kGrey ? 1 : 0;
+      if (inside && pixel != GreyPlus(add)) ++differing;
+      if (outside && pixel != kGrey) ++differing;
+    }
+  }
+  EXPECT_GT(lit, 0u);
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace
