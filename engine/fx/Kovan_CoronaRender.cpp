@@ -144,7 +144,6 @@ void DrawBatch(const Batch& batch) {
   device->SetTexture(0, Kovan_PC_GetTexture(batch.m_iTexture));
   device->SetVertexDeclaration(TheState().m_pxDeclaration);
   const Kovan_SFX_Programs programs(device, Kovan_SFX_VertexProgram::World);
-  effect->Begin(false, 0);
   for (int32_t v = 0; v < Kovan_RenderCamera_GetViewCount(); ++v) {
     const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetView(v);
     if (camera == nullptr || !camera->m_bEnabled) continue;
@@ -154,7 +153,6 @@ void DrawBatch(const Batch& batch) {
     for (uint32_t pass = 0; pass < 2; ++pass)
       DrawPass(device, *effect, batch, v, Kovan_CoronaView_Of(*camera), pass);
   }
-  effect->End();
 }
 
 void Flush(Batch& batch) {
@@ -307,6 +305,7 @@ void Kovan_Coronas_Render() {
   const PassViews views = TakeViews();
   Kovan_CoronaPool_ForEach([&views](Kovan_Corona& corona) { Collect(corona, views); });
   for (Batch& batch : TheState().m_axBatches) Flush(batch);
+  Kovan_PC_Effect_EndCurrent();
 }
 
 void Kovan_Coronas_SetFlushObserver(Kovan_CoronaFlushObserver observer) {

@@ -327,9 +327,7 @@ void WithDecalEffect(Draw draw) {
   const DecalStates states;
   device->SetVertexDeclaration(TheState().m_pxDeclaration);
   const Kovan_SFX_Programs programs(device, Kovan_SFX_VertexProgram::Decal);
-  effect->Begin(false, 0);
   draw(device, *effect, programs);
-  effect->End();
 }
 
 }  // namespace

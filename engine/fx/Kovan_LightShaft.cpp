@@ -141,6 +141,30 @@ bool IsSeen(const Kovan_LightShaft& shaft) {
   return shaft.m_bEnabled && Kovan_Visibility_IsBoxVisibleInCurrentViews(shaft.m_afBounds, &cell);
 }
 
+// The pass's states and its effect; null (the shafts are still counted, nothing drawn)
+// without a device, the effect or the declaration.
+Kovan_PC_Effect* BeginShafts() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || TheState().m_pxDeclaration == nullptr) return nullptr;
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("Lightshaft", 0);
+  if (effect == nullptr) return nullptr;
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetCullMode(0);
+  states.SetDepthTest(true);
+  states.SetDepthWrite(false);
+  states.SetBlendMode(kAdditiveBlend);
+  states.SetAlphaTest(false);
+  device->SetVertexDeclaration(TheState().m_pxDeclaration);
+  return effect;
+}
+
+void EndShafts() {
+  Kovan_PC_Effect_EndCurrent();
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetBlendMode(kDefaultBlend);
+  states.SetDepthWrite(true);
+}
+
 }  // namespace
 
 Kovan_LightShaft* Kovan_LightShaft_Create() {
@@ -234,31 +258,16 @@ void Kovan_LightShaft_Shutdown() {
 
 void Kovan_LightShaft_RenderAll() {
   if (!Kovan_Render_IsSwitchOn(kKovanSwitchLightShafts)) return;
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  Kovan_PC_Effect* effect = device != nullptr ? Kovan_PC_Effect_UseByName("Lightshaft", 0) : nullptr;
-  const bool draws = effect != nullptr && TheState().m_pxDeclaration != nullptr;
-  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
-  if (draws) {
-    states.SetCullMode(0);
-    states.SetDepthTest(true);
-    states.SetDepthWrite(false);
-    states.SetBlendMode(kAdditiveBlend);
-    states.SetAlphaTest(false);
-    device->SetVertexDeclaration(TheState().m_pxDeclaration);
-    effect->Begin(false, 0);
+  Kovan_PC_Effect* effect = BeginShafts();
+  std::unique_ptr<Kovan_SFX_Programs> programs;
+  if (effect != nullptr)
+    programs = std::make_unique<Kovan_SFX_Programs>(Kovan_PC_GetD3DDevice(), Kovan_SFX_VertexProgram::Shaft);
+  for (const Slot& slot : TheState().m_axSlots) {
+    if (slot.m_bLive && IsSeen(slot.m_xShaft))
+      DrawShaft(slot.m_xShaft, *Kovan_RenderCamera_GetCurrent(), programs.get(), effect);
   }
-  {
-    std::unique_ptr<Kovan_SFX_Programs> programs;
-    if (draws) programs = std::make_unique<Kovan_SFX_Programs>(device, Kovan_SFX_VertexProgram::Shaft);
-    for (const Slot& slot : TheState().m_axSlots) {
-      if (!slot.m_bLive || !IsSeen(slot.m_xShaft)) continue;
-      DrawShaft(slot.m_xShaft, *Kovan_RenderCamera_GetCurrent(), programs.get(), draws ? effect : nullptr);
-    }
-  }
-  if (!draws) return;
-  effect->End();
-  states.SetBlendMode(kDefaultBlend);
-  states.SetDepthWrite(true);
+  programs.reset();
+  if (effect != nullptr) EndShafts();
 }
 
 void Kovan_LightShaft_SetDrawObserver(Kovan_LightShaftObserver observer) {
