@@ -1,52 +1,206 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 
+#include "engine/fx/Kovan_Beam.h"
+#include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_CoronaRender.h"
+#include "engine/fx/Kovan_Decal.h"
+#include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_LightShaft.h"
 #include "engine/fx/Kovan_Noise.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
+#include "engine/render/Kovan_Render.h"
 
 namespace {
+
+using Step = Kovan_SpecialFX_Step;
 
 constexpr int32_t kMainGroup = 0;
 constexpr int32_t kHudGroup = 1;
 constexpr int32_t kSkyboxGroup = 2;
 constexpr int32_t kProjectGroup = 3;
+constexpr int32_t kNoArgument = -1;
+
+struct Manager {
+  Kovan_SpecialFX_Hook m_apfnHooks[static_cast<int>(Step::Count)] = {};
+  Kovan_SpecialFX_Observer m_pfnObserver = nullptr;
+  Kovan_SpecialFX_LetterboxQuery m_pfnLetterbox = nullptr;
+};
+
+Manager& TheManager() {
+  static Manager manager;
+  return manager;
+}
+
+void Tell(Step step, int32_t argument) {
+  if (TheManager().m_pfnObserver != nullptr) TheManager().m_pfnObserver(step, argument);
+}
+
+// A step of this library's own.
+void Run(Step step, void (*function)()) {
+  Tell(step, kNoArgument);
+  function();
+}
+
+// A step whose module lives above and installs its hook.
+void Run(Step step) {
+  Tell(step, kNoArgument);
+  const Kovan_SpecialFX_Hook hook = TheManager().m_apfnHooks[static_cast<int>(step)];
+  if (hook != nullptr) hook();
+}
+
+void DrawGroup(int32_t group) {
+  Tell(Step::DrawParticleGroup, group);
+  Kovan_PFX_RenderPass(group);
+}
+
+void DrawDeferred() {
+  Tell(Step::DrawDeferredParticles, kNoArgument);
+  Kovan_PFX_RenderDeferredPass();
+}
+
+// The begin-event and end-event calls around each pass carry its render type and
+// otherwise do nothing.
+class PassEvents {
+ public:
+  explicit PassEvents(Kovan_SpecialFX_RenderType type) : m_eType(type) { Tell(Step::BeginPass, m_eType); }
+  ~PassEvents() { Tell(Step::EndPass, m_eType); }
+  PassEvents(const PassEvents&) = delete;
+  PassEvents& operator=(const PassEvents&) = delete;
+
+ private:
+  Kovan_SpecialFX_RenderType m_eType;
+};
+
+void ScreenFadeOff() { Run(Step::ScreenFadeOff); }
 
 }  // namespace
 
+void Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step step, Kovan_SpecialFX_Hook hook) {
+  if (step < Step::Count) TheManager().m_apfnHooks[static_cast<int>(step)] = hook;
+}
+
+void Kovan_SpecialFX_SetLetterboxQuery(Kovan_SpecialFX_LetterboxQuery query) {
+  TheManager().m_pfnLetterbox = query;
+}
+
+void Kovan_SpecialFX_SetObserver(Kovan_SpecialFX_Observer observer) { TheManager().m_pfnObserver = observer; }
+
+const char16_t* Kovan_SpecialFX_PassLabel(int32_t type) {
+  static constexpr const char16_t* kLabels[] = {
+      u"SpecialFX (RT_MAIN)",           u"SpecialFX (RT_HUD_EFFECTS)",     u"SpecialFX (RT_DECALS)",
+      u"SpecialFX (RT_SKYBOX_EFFECTS)", u"SpecialFX (RT_PROJECT_EFFECTS)", u"SpecialFX (RT_2D_EFFECTS)"};
+  if (type < RT_MAIN || type > RT_2D_EFFECTS) return u"SpecialFX (Unknown)";
+  return kLabels[type];
+}
+
 void Kovan_SpecialFX_Init() {
-  Kovan_PFX_Init();
-  Kovan_Noise_InitGradient();
-  Kovan_PFX_CreateUpdateJob();
+  Run(Step::DebugSphere);
+  Run(Step::CreateShardPools);
+  Run(Step::InitDecals, Kovan_Decal_Init);
+  Run(Step::InitCoronas, Kovan_Coronas_Init);
+  Run(Step::SkyDefaults);
+  Run(Step::WeatherAndGlare);
+  Run(Step::InitParticles, Kovan_PFX_Init);
+  Run(Step::InitNoise, Kovan_Noise_InitGradient);
+  Run(Step::InitBeams, Kovan_Beam_Init);
+  ScreenFadeOff();
+  Run(Step::CreateParticleJob, [] { Kovan_PFX_CreateUpdateJob(); });
+  Run(Step::InitFoliageAffectors);
+  Run(Step::ClearEnvFades);
 }
 
 void Kovan_SpecialFX_Reset() {
-  Kovan_PFX_DiscardUpdates();
-  Kovan_PFX_Reset();
+  Run(Step::ResetWorldEnvironment);
+  Run(Step::ClearFoliageAffectors);
+  Run(Step::DiscardParticleUpdates, Kovan_PFX_DiscardUpdates);
+  ScreenFadeOff();
+  Run(Step::ClearBeams, Kovan_Beam_Clear);
+  Run(Step::ReleaseWeatherCurves);
+  Run(Step::ClearSky);
+  Run(Step::ClearCoronas, Kovan_Coronas_Clear);
+  Run(Step::ClearDynamicDecals, Kovan_Decal_ClearDynamic);
+  Run(Step::FreeShardSets);
+  Run(Step::ResetParticles, Kovan_PFX_Reset);
+  Run(Step::ClearEnvFades);
 }
 
 void Kovan_SpecialFX_Shutdown() {
-  Kovan_PFX_DestroyUpdateJob();
-  Kovan_PFX_Shutdown();
+  Run(Step::ResetWorldEnvironment);
+  Run(Step::FreeDecalSets, Kovan_Decal_FreeTables);
+  Run(Step::DestroyFoliageAffectors);
+  Run(Step::DestroyParticleJob, Kovan_PFX_DestroyUpdateJob);
+  ScreenFadeOff();
+  Run(Step::ClearBeams, Kovan_Beam_Shutdown);
+  Run(Step::FreeGlareAndCurves);
+  Run(Step::ReleaseSky);
+  Run(Step::FreeCoronas, Kovan_Coronas_Shutdown);
+  Run(Step::FreeDecals, Kovan_Decal_Shutdown);
+  Run(Step::FreeShardPools);
+  Run(Step::ShutdownParticles, Kovan_PFX_Shutdown);
+  Run(Step::FreeEnvFades);
 }
 
-void Kovan_SpecialFX_Update() { Kovan_PFX_Update(); }
+void Kovan_SpecialFX_Update() {
+  Run(Step::StepShards);
+  Run(Step::AdvanceBeams, Kovan_Beam_AdvanceAll);
+  Run(Step::UpdateParticles, Kovan_PFX_Update);
+  Run(Step::AdvanceScreenFade);
+  Run(Step::UpdateFullScreenEffects);
+  Run(Step::UpdateFoliageWind);
+  Run(Step::AdvanceGlobalAnimation);
+  Run(Step::UpdateEnvFades);
+}
 
 void Kovan_SpecialFX_RenderMain() {
-  Kovan_PFX_FlushUpdates();
-  Kovan_PFX_RenderPass(kMainGroup);
-  Kovan_PFX_RenderDeferredPass();
+  const PassEvents events(RT_MAIN);
+  Run(Step::FlushParticleUpdates, Kovan_PFX_FlushUpdates);
+  Run(Step::StepWorldEnvironment);
+  Run(Step::DrawShards);
+  Run(Step::DrawCoronas, Kovan_Coronas_Render);
+  Run(Step::DrawBeams, Kovan_Beam_RenderAll);
+  Run(Step::DrawLightShafts, Kovan_LightShaft_RenderAll);
+  DrawGroup(kMainGroup);
+  DrawDeferred();
+  Run(Step::DrawWeatherRing);
+  Run(Step::LuminanceAdaptation);
+  Run(Step::ClearSceneCaptureSelect, Kovan_Render_ClearSceneCaptureSelect);
+  Run(Step::DrawFullScreenEffects);
+  Run(Step::FlushBatches);
+  Run(Step::StencilOff);
+  Run(Step::DrawSunGlare);
 }
 
 void Kovan_SpecialFX_RenderHUDEffects() {
-  Kovan_PFX_RenderPass(kHudGroup);
-  Kovan_PFX_RenderDeferredPass();
+  const PassEvents events(RT_HUD_EFFECTS);
+  DrawGroup(kHudGroup);
+  DrawDeferred();
+}
+
+void Kovan_SpecialFX_RenderDecals() {
+  const PassEvents events(RT_DECALS);
+  if (Kovan_Render_IsSwitchOn(kKovanSwitchDecals)) Run(Step::DrawDynamicDecals, Kovan_DynamicDecals_Render);
 }
 
 void Kovan_SpecialFX_RenderSkyboxEffects() {
-  Kovan_PFX_RenderPass(kSkyboxGroup);
-  Kovan_PFX_RenderDeferredPass();
+  const PassEvents events(RT_SKYBOX_EFFECTS);
+  DrawGroup(kSkyboxGroup);
+  DrawDeferred();
 }
 
-void Kovan_SpecialFX_RenderProjectEffects() { Kovan_PFX_RenderPass(kProjectGroup); }
+void Kovan_SpecialFX_RenderProjectEffects() {
+  const PassEvents events(RT_PROJECT_EFFECTS);
+  DrawGroup(kProjectGroup);
+}
+
+void Kovan_SpecialFX_Render2DEffects() {
+  const PassEvents events(RT_2D_EFFECTS);
+  Run(Step::DrawScreenFade);
+  const Kovan_SpecialFX_LetterboxQuery letterbox = TheManager().m_pfnLetterbox;
+  if (Kovan_Render_IsSwitchOn(kKovanSwitchHUD) && letterbox != nullptr && letterbox())
+    Run(Step::DrawLetterbox);
+  Run(Step::DrawCutscenes2D);
+  Run(Step::DrawSubtitle);
+}
 
 void Kovan_SpecialFX_FlushParticleUpdates() { Kovan_PFX_FlushUpdates(); }

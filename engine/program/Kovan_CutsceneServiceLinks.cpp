@@ -1,11 +1,14 @@
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 
+#include <cstring>
+
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -66,6 +69,18 @@ class EngineCutsceneServices final : public Kovan_CutsceneServices {
       Kovan_PFX_GetEffectTable().StopEffect(handle, false);
     }
   }
+
+  // The track's definition has the beam type's layout; the beam keeps its own copy.
+  int32_t SpawnBeam(const Kovan_Vector3& start, const Kovan_Vector3& end,
+                    const Kovan_CutsceneBeamDefinition& beam) override {
+    static_assert(sizeof(Kovan_CutsceneBeamDefinition) == sizeof(Kovan_BeamType), "one layout");
+    Kovan_BeamType type;
+    std::memcpy(static_cast<void*>(&type), &beam, sizeof(type));
+    const Kovan_Beam* spawned = Kovan_Beam_SpawnCopy(start, end, type);
+    return spawned != nullptr ? static_cast<int32_t>(spawned->m_uId) : -1;
+  }
+  void AdvanceBeam(int32_t beam, float dt) override { Kovan_Beam_AddTime(static_cast<uint32_t>(beam), dt); }
+  void ReleaseBeam(int32_t beam) override { Kovan_Beam_Remove(static_cast<uint32_t>(beam)); }
 };
 
 EngineCutsceneServices g_xServices;

@@ -18,6 +18,8 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_LightShaft.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
@@ -34,6 +36,7 @@
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
+#include "engine/program/Kovan_EffectLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/program/Kovan_LightingLinks.h"
@@ -114,6 +117,8 @@ constexpr ListEntry kInitList[] = {
     // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
     // 20 Kovan_Shards_Init
     {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
+    // The light-shaft pool and cone meshes, after the renderer's start-up.
+    {"Kovan_LightShaft_Init", Kovan_LightShaft_Init},
 };
 
 constexpr ListEntry kInitLateList[] = {
@@ -139,6 +144,7 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
+    {"Kovan_FXComposite_Init", Kovan_FXComposite_Init},
     // 14 Kovan_SpecialFX_ClearCounters,
     // 15 Kovan_CompositeEntity_ClearFlags
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
@@ -161,6 +167,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_CutsceneServices_Install", Kovan_CutsceneServices_Install},
     // The listeners follow the render views.
     {"Kovan_AudioCameraLink_Install", Kovan_AudioCameraLink_Install},
+    // The model layer's coronas and the level's static decals reach the effects.
+    {"Kovan_EffectLinks_Install", Kovan_EffectLinks_Install},
     // 28 Kovan_Lobby_RegisterConsoleCommands
 };
 
@@ -168,6 +176,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Render_Shutdown", Kovan_Render_Shutdown},  // 1 render switches shutdown
     {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
     {"Kovan_CutsceneServices_Remove", Kovan_CutsceneServices_Remove},
+    {"Kovan_EffectLinks_Remove", Kovan_EffectLinks_Remove},
     {"Kovan_LevelLinks_Remove", Kovan_LevelLinks_Remove},
     {"Kovan_AudioCameraLink_Remove", Kovan_AudioCameraLink_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
@@ -188,6 +197,8 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
     {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
+    {"Kovan_FXComposite_Shutdown", Kovan_FXComposite_Shutdown},
+    {"Kovan_LightShaft_Shutdown", Kovan_LightShaft_Shutdown},
     // 22 Zell_System_Shutdown
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     // 24 Zell_RouteFinder_Shutdown
@@ -257,6 +268,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Time_Reset", Kovan_Time_Reset},  // 20
     // 21 Kovan_CollisionFX_Reset
     {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},  // 22
+    {"Kovan_LightShaft_Reset", Kovan_LightShaft_Reset},
     {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
     {"Kovan_LipSync_Reset", Kovan_LipSync_Reset},  // 24
     {"Kovan_Lighting_ProbeTree::Reset", Kovan_Lighting_ProbeTree::Reset},  // 25

@@ -7,6 +7,8 @@
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_Beam.h"
+#include "engine/fx/Kovan_DecalMessage.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetServer.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
@@ -28,6 +30,7 @@ void QueueMixerPreset(uint32_t presetHash, float fadeSeconds) {
 void UnqueueMixerPreset(uint32_t presetHash, float fadeSeconds) {
   Kovan_Mixer_UnqueuePreset(presetHash, fadeSeconds);
 }
+void SpawnBeam(const uint8_t* record, uint32_t bytes) { Kovan_Beam_SpawnFromRecord(record, bytes); }
 
 Kovan_NetEngineServices BuiltServices() {
   Kovan_NetEngineServices services{};
@@ -37,6 +40,8 @@ Kovan_NetEngineServices BuiltServices() {
   services.UnqueueMixerPreset = UnqueueMixerPreset;
   services.QueueMusicTrack = [](uint32_t key) { Kovan_Music_QueueTrack(key); };
   services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
+  services.SpawnBeam = SpawnBeam;
+  services.PlaceDecal = Kovan_Decal_ReceivePlace;
   return services;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
+#include "engine/program/Kovan_EffectLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_ModelRender.h"
@@ -30,6 +31,7 @@ bool AnimationGameFilled() { return Kovan_Animation_GetGameLink() != nullptr; }
 bool ModelRenderFilled() { return Kovan_ModelRender_GetLink() != nullptr; }
 bool ModelLightingFilled() { return Kovan_Model_GetLighting().CreateProbeSample != nullptr; }
 bool AudioCamerasFilled() { return Kovan_Audio_HasCameras(); }
+bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLinks_ModelLink(); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -67,6 +69,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SoundEvent_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
     {"Kovan_Dialogue_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
     {"Kovan_PFX_InstallLoaders", "kovan_fx", "Kovan_SpecialFX_Init", nullptr, nullptr},
+    {"Kovan_FXComposite_InstallLoader", "kovan_fx", "Kovan_FXComposite_Init", nullptr, nullptr},
     {"Kovan_EventBankFunctions", "kovan_world", "Kovan_EventSystem_Init", nullptr, nullptr},
     {"Kovan_AtrtChunkLoader_Install", "kovan_physics", "Kovan_PhysicsQuery_Init", nullptr, nullptr},
     {"Kovan_PhysicsChunkLoaders_Install", "kovan_physics", "Kovan_Physics_Init", nullptr, nullptr},
@@ -86,6 +89,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
+    {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     // The game's, installed before the spine starts or by its boot and init hooks.
     {"Kovan_App_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
@@ -99,7 +103,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     // Not installed: their providers come with later work.
     {"Kovan_EntityRenderHooks", "kovan_model", nullptr, nullptr, "the render list of entities"},
     {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
-    {"Kovan_Model_EffectsLink", "kovan_fx", nullptr, nullptr, "the composite effects and coronas"},
     {"Kovan_Render_ShapeFunctions", "kovan_model", nullptr, nullptr, "the shape registry's drawing"},
     {"Kovan_Render_UvAnimationFunctions", "kovan_anim", nullptr, nullptr, "texture-coordinate animation playback"},
     {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 3, 6, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
-                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 50, 0, 0, 0, 0, 0, 9)}),
+                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 57, 0, 0, 0, 0, 0, 9)}),
     [](const auto& info) { return info.param.m_pcName; });
 
 TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
@@ -206,7 +206,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 49,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 56,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 8,"), std::string::npos) << line;  // all but the cut one

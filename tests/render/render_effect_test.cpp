@@ -37,11 +37,13 @@ TEST_F(EffectTest, EveryRegistrationIsCreatedFromItsCompiledForm) {
     Kovan_PC_Effect* effect = Find(r->m_pcName);
     ASSERT_NE(effect, nullptr) << r->m_pcName;
     EXPECT_NE(effect->m_pxEffect, nullptr) << r->m_pcName;
-    // One plain technique each, until the code that draws with the effect defines its own
-    // (the HDR step's seven passes).
+    // One technique each; the decals and coronas draw in two passes, the HDR step in
+    // seven, the others in one.
     EXPECT_EQ(effect->m_uTechniqueCount, 1u) << r->m_pcName;
     Kovan_PC_Effect_MakeCurrent(effect, 0);
-    EXPECT_EQ(effect->m_uPassCount, std::string(r->m_pcName) == "HDR" ? 7u : 1u) << r->m_pcName;
+    const std::string name = r->m_pcName;
+    const uint32_t passes = name == "HDR" ? 7u : (name == "Decals" || name == "Coronas") ? 2u : 1u;
+    EXPECT_EQ(effect->m_uPassCount, passes) << r->m_pcName;
     Kovan_PC_Effect_EndCurrent();
   }
   EXPECT_EQ(registrations, 32u);

@@ -11,7 +11,9 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
+#include "engine/fx/Kovan_DecalRender.h"
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
@@ -50,6 +52,8 @@ class SampleFrameTest : public RenderChunkFixture {
     Kovan_PC_ResetRenderServices();
     Kovan_GfxLog_SetEcho(false);
     Kovan_PhysicsChunkLoaders_Install();
+    // The level's static decals have their reader, as the program's start installs it.
+    Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
     Kovan_Scene_Init();
     Kovan_Env_ModuleSet_Init();
     Kovan_PC_GetGraphicsOptions().width = kWidth;
@@ -66,6 +70,8 @@ class SampleFrameTest : public RenderChunkFixture {
   void TearDown() override {
     Kovan_RenderCamera_ResetViews();
     Kovan_Env_ModuleSet_Shutdown();
+    Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+    Kovan_Decal_Clear();
     Kovan_Scene_Shutdown();
     Kovan_PolygonMeshes_Reset();
     Kovan_PC_ModelClear();

@@ -5,7 +5,9 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/chunks/Kovan_ChunkLog.h"
+#include "engine/fx/Kovan_DecalRender.h"
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
@@ -21,6 +23,8 @@ class SampleLookTest : public RenderChunkFixture {
   void SetUp() override {
     RenderChunkFixture::SetUp();
     Kovan_PhysicsChunkLoaders_Install();
+    // The level's static decals have their reader, as the program's start installs it.
+    Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
     Kovan_Scene_Init();
     Kovan_Env_ModuleSet_Init();
     g_chunkEvents = 0;
@@ -28,6 +32,8 @@ class SampleLookTest : public RenderChunkFixture {
   }
   void TearDown() override {
     Kovan_ChunkLog_SetSink(nullptr);
+    Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+    Kovan_Decal_Clear();
     Kovan_Env_ModuleSet_Shutdown();
     Kovan_Scene_Shutdown();
     Kovan_PolygonMeshes_Reset();

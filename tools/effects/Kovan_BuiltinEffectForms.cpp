@@ -24,8 +24,8 @@ std::vector<Kovan_GfxEffectParameterForm> SceneParameters() {
 }
 
 // The registered effects in table order. Their techniques and passes belong to the drawing
-// code that uses each one; until that code is built, every effect has one plain technique
-// of one pass, so that nothing comes to rely on counts no user has asked for.
+// code that uses each one; an effect whose code has not asked for more has one plain
+// technique of one pass, so that nothing comes to rely on counts no user has asked for.
 constexpr const char* kEffects[] = {
     "Env_ZPass",
     "Env_ZPassAABB",
@@ -113,6 +113,28 @@ Kovan_GfxEffectForm HDRForm() {
   return form;
 }
 
+// The special effects' own parameters and passes: decals and coronas draw in two passes
+// (decals: colour, then coverage; coronas: without and with depth pull).
+struct SpecialEffectForm {
+  const char* name;
+  uint32_t passes;
+  std::vector<Kovan_GfxEffectParameterForm> parameters;
+};
+
+std::vector<SpecialEffectForm> SpecialEffectForms() {
+  return {{"Decals",
+           2,
+           {Kovan_EffectForm_Vector("g_xPrelightingColourFilter"), Kovan_EffectForm_Vector("g_xFadeValues"),
+            Kovan_EffectForm_Vector("g_xUVScroll")}},
+          {"Coronas", 2, {Kovan_EffectForm_Vector("g_xOneOverScreenDimensions"), Kovan_EffectForm_Texture("g_xDepthTexture")}},
+          {"Lightshaft",
+           1,
+           {Kovan_EffectForm_Texture("g_xTexture2"), Kovan_EffectForm_Texture("g_xDepthTexture"),
+            Kovan_EffectForm_Vector("g_xOneOverScreenDimensions"), Kovan_EffectForm_Matrix("g_xPosOrient"),
+            Kovan_EffectForm_Vector("g_xConeGeometry"), Kovan_EffectForm_Vector("g_xNearColour"),
+            Kovan_EffectForm_Vector("g_xFarColour"), Kovan_EffectForm_Vector("g_xTextureParams")}}};
+}
+
 Kovan_GfxEffectForm FormOf(const std::string& name) {
   if (name == "HDR") return HDRForm();
   Kovan_GfxEffectForm form = SceneForm();
@@ -120,6 +142,11 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
     for (Kovan_GfxEffectParameterForm& parameter : ParticleParameters(name == "PFX_FastPath")) {
       form.parameters.push_back(parameter);
     }
+  }
+  for (SpecialEffectForm& special : SpecialEffectForms()) {
+    if (name != special.name) continue;
+    for (Kovan_GfxEffectParameterForm& parameter : special.parameters) form.parameters.push_back(parameter);
+    form.techniques = {Kovan_EffectForm_Technique("Technique0", special.passes)};
   }
   return form;
 }

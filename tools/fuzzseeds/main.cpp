@@ -12,6 +12,7 @@
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
+#include "tools/fx/Kovan_SFXFuzzSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
 #include "tools/render/Kovan_RenderSeeds.h"
@@ -49,6 +50,8 @@ constexpr TargetSeeds kTargets[] = {
     {"world_payloads", Kovan_WorldSeeds_WorldPayloads},
     {"pfx_templates", Kovan_WorldSeeds_PfxTemplates},
     {"pfx_spawn_volume", Kovan_WorldSeeds_PfxSpawnVolume},
+    {"fx_chunks", Kovan_SFXFuzzSeeds_Chunks},
+    {"fx_messages", Kovan_SFXFuzzSeeds_Messages},
     {"render_chunks", Kovan_RenderSeeds_LookChunks},
     {"pc_render", Kovan_RenderSeeds_PcRender},
     {"lighting_chunks", Kovan_RenderSeeds_LightingChunks},

@@ -19,6 +19,7 @@
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/cutscene/Kovan_CutsceneWriter.h"
 #include "tools/fx/Kovan_PFXSample.h"
+#include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
@@ -252,6 +253,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_SampleLighting_AddChunks(chunks);
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
+  Kovan_SFXSample_AddEffects(chunks);  // after the look: the corona's texture is in its list
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
   AddLevelState(chunks);

@@ -1,0 +1,163 @@
+// The special effects' hot paths, each beside a baseline doing the same work. A decal
+// box against 1,000 level triangles (the facing test first, then the six-plane clip)
+// beside clipping every triangle through the six planes. 1,000 coronas culled and grouped
+// by texture into batches beside culling each and handing it on alone. Message 176
+// placements coded as bits beside copying the raw placement records.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_CoronaRender.h"
+#include "engine/fx/Kovan_Decal.h"
+#include "engine/fx/Kovan_DecalMessage.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
+
+namespace {
+
+constexpr int kTriangles = 1000;
+constexpr int kCoronas = 1000;
+constexpr int kPlacements = 32;
+
+// A floor of triangles under the box, half of them facing away.
+std::vector<Kovan_DecalTriangle> Floor() {
+  std::vector<Kovan_DecalTriangle> triangles;
+  for (int i = 0; i < kTriangles; ++i) {
+    const float x = static_cast<float>(i % 40) * 0.1f - 2.0f, z = static_cast<float>(i / 40) * 0.1f - 1.25f;
+    Kovan_DecalTriangle t{{{x, 0.0f, z}, {x, 0.0f, z + 0.1f}, {x + 0.1f, 0.0f, z}}};
+    if (i % 2 == 1) std::swap(t.m_axCorners[1], t.m_axCorners[2]);
+    triangles.push_back(t);
+  }
+  return triangles;
+}
+
+Kovan_DecalBox Box() {
+  Kovan_DecalBox box;
+  box.m_axAxes[0] = {1.0f, 0.0f, 0.0f};
+  box.m_axAxes[1] = {0.0f, 0.0f, 1.0f};
+  box.m_axAxes[2] = {0.0f, -1.0f, 0.0f};
+  box.m_afHalf[0] = box.m_afHalf[1] = 0.5f;
+  box.m_afHalf[2] = 0.05f;
+  return box;
+}
+
+void BM_DecalAgainstLevelTriangles(benchmark::State& state) {
+  const std::vector<Kovan_DecalTriangle> triangles = Floor();
+  const Kovan_DecalBox box = Box();
+  const Kovan_DecalVariant variant;
+  for (auto _ : state) benchmark::DoNotOptimize(Kovan_Decal_ClipTriangles(box, variant, triangles));
+  state.SetItemsProcessed(state.iterations() * kTriangles);
+}
+BENCHMARK(BM_DecalAgainstLevelTriangles);
+
+void BM_DecalClipEveryTriangle(benchmark::State& state) {
+  const std::vector<Kovan_DecalTriangle> triangles = Floor();
+  const Kovan_DecalBox box = Box();
+  for (auto _ : state) {
+    size_t kept = 0;
+    for (const Kovan_DecalTriangle& triangle : triangles) {
+      Kovan_DecalPolygon polygon(3);
+      for (int k = 0; k < 3; ++k) polygon[static_cast<size_t>(k)].m_xPosition = triangle.m_axCorners[k];
+      for (int axis = 0; axis < 3; ++axis) {
+        polygon = Kovan_Decal_ClipPolygon(polygon, box.m_xCentre, box.m_axAxes[axis], box.m_afHalf[axis]);
+        polygon = Kovan_Decal_ClipPolygon(polygon, box.m_xCentre, -box.m_axAxes[axis], box.m_afHalf[axis]);
+      }
+      kept += polygon.size();
+    }
+    benchmark::DoNotOptimize(kept);
+  }
+  state.SetItemsProcessed(state.iterations() * kTriangles);
+}
+BENCHMARK(BM_DecalClipEveryTriangle);
+
+class CoronaScene {
+ public:
+  CoronaScene() {
+    Kovan_RenderCamera_ResetViews();
+    Kovan_RenderCamera_SetViewCount(1);
+    Kovan_RenderCamera_SelectViewport(0);
+    Kovan_RenderCamera_SetHorizontalFov(1.5f, 1.0f);
+    Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchCoronas] = true;
+    Kovan_Coronas_Init();
+    for (int i = 0; i < kCoronas; ++i) {
+      const int32_t handle = Kovan_CoronaPool_Create();
+      Kovan_Corona_SetPosition(handle,
+                               {static_cast<float>(i % 20) - 10.0f, 0.0f, 5.0f + static_cast<float>(i / 20)});
+      Kovan_Corona_SetSize(handle, 0.5f);
+      Kovan_Corona_SetTexture(handle, i % 4);
+    }
+  }
+  ~CoronaScene() { Kovan_Coronas_Shutdown(); }
+  CoronaScene(const CoronaScene&) = delete;
+  CoronaScene& operator=(const CoronaScene&) = delete;
+};
+
+int g_iHanded = 0;
+void Hand(int32_t, int32_t count) { g_iHanded += count; }
+
+void BM_CoronasBatched(benchmark::State& state) {
+  const CoronaScene scene;
+  Kovan_Coronas_SetFlushObserver(Hand);
+  for (auto _ : state) Kovan_Coronas_Render();
+  Kovan_Coronas_SetFlushObserver(nullptr);
+  state.SetItemsProcessed(state.iterations() * kCoronas);
+}
+BENCHMARK(BM_CoronasBatched);
+
+void BM_CoronasOneEach(benchmark::State& state) {
+  const CoronaScene scene;
+  const Kovan_CoronaView view = Kovan_CoronaView_Of(*Kovan_RenderCamera_GetCurrent());
+  for (auto _ : state) {
+    Kovan_CoronaPool_ForEach([&view](Kovan_Corona& corona) {
+      if (Kovan_Corona_IsInView(corona, view) && Kovan_Corona_Intensity(corona, view) > 0.0f)
+        Hand(corona.m_iTexture, 1);
+    });
+  }
+  state.SetItemsProcessed(state.iterations() * kCoronas);
+}
+BENCHMARK(BM_CoronasOneEach);
+
+std::vector<Kovan_DecalPlacement> Placements() {
+  std::vector<Kovan_DecalPlacement> placements(kPlacements);
+  for (int i = 0; i < kPlacements; ++i) {
+    placements[static_cast<size_t>(i)].m_uSetId = static_cast<uint32_t>(i);
+    placements[static_cast<size_t>(i)].m_fSize = 0.5f + static_cast<float>(i) * 0.1f;
+    placements[static_cast<size_t>(i)].m_xPosition = {static_cast<float>(i), -1.0f, 3.0f};
+  }
+  return placements;
+}
+
+void BM_DecalMessagesCoded(benchmark::State& state) {
+  const std::vector<Kovan_DecalPlacement> placements = Placements();
+  for (auto _ : state) {
+    for (const Kovan_DecalPlacement& placement : placements) {
+      const std::vector<uint8_t> payload = Kovan_DecalMessage_Write(placement);
+      benchmark::DoNotOptimize(
+          Kovan_DecalMessage_Read(payload.data(), static_cast<uint32_t>(payload.size())));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPlacements);
+}
+BENCHMARK(BM_DecalMessagesCoded);
+
+void BM_DecalMessagesRawCopy(benchmark::State& state) {
+  const std::vector<Kovan_DecalPlacement> placements = Placements();
+  for (auto _ : state) {
+    for (const Kovan_DecalPlacement& placement : placements) {
+      std::vector<uint8_t> payload(sizeof(placement));
+      std::memcpy(payload.data(), &placement, sizeof(placement));
+      Kovan_DecalPlacement read;
+      std::memcpy(static_cast<void*>(&read), payload.data(), sizeof(read));
+      benchmark::DoNotOptimize(read);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPlacements);
+}
+BENCHMARK(BM_DecalMessagesRawCopy);
+
+}  // namespace
+
+BENCHMARK_MAIN();

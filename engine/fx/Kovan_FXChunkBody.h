@@ -1,0 +1,12 @@
+#pragma once
+// The effects' chunk loaders read the rest of a chunk into memory and parse it from a
+// bounded stream, so that the loaders, the tests and the fuzz targets share the readers.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// `bytes` of the file from its current position; false when the file ends first.
+bool Kovan_FX_ReadFileBytes(int32_t fileIndex, size_t bytes, std::vector<uint8_t>* body);
+// What is left of the current chunk; false when nothing is or the file ends first.
+bool Kovan_FX_ReadChunkRest(int32_t fileIndex, std::vector<uint8_t>* body);

@@ -1,0 +1,40 @@
+#include "engine/program/Kovan_EffectLinks.h"
+
+#include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_DecalRender.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
+
+namespace {
+
+bool CoronaExists(int32_t id) { return Kovan_CoronaPool_Find(id) != nullptr; }
+
+void ReleaseCorona(int32_t* id) { Kovan_CoronaPool_Release(*id); }
+
+Kovan_Model_EffectsLink BuiltLink() {
+  Kovan_Model_EffectsLink link;
+  link.CoronaExists = CoronaExists;
+  link.DuplicateCorona = Kovan_CoronaPool_CreateCopy;
+  link.ReleaseCorona = ReleaseCorona;
+  link.SetCoronaPosition = Kovan_Corona_SetPosition;
+  link.SetCoronaDirection = Kovan_Corona_SetDirection;
+  link.GetCoronaRadius = Kovan_Corona_GetSize;
+  // An attached corona is drawn only in frames in which its marker moved it.
+  link.SetCoronaAttached = Kovan_Corona_SetOnlyWhenMoved;
+  return link;
+}
+
+const Kovan_Model_EffectsLink kLink = BuiltLink();
+
+}  // namespace
+
+void Kovan_EffectLinks_Install() {
+  Kovan_Model_SetEffectsLink(&kLink);
+  Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
+}
+
+void Kovan_EffectLinks_Remove() {
+  Kovan_Model_SetEffectsLink(nullptr);
+  Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+}
+
+const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }

@@ -1,0 +1,12 @@
+#pragma once
+// What the layers below the effects reach of them: the model layer's corona calls (its
+// effects link) and the level's static decals (sub-kind 13 of the platform render
+// chunk, whose other effect sub-kinds, the foliage's 7 and 8, are skipped until the
+// foliage reader joins). Installed at start and removed at shutdown.
+
+#include "engine/model/Kovan_ModelServices.h"
+
+void Kovan_EffectLinks_Install();
+void Kovan_EffectLinks_Remove();
+// The link installed at start.
+const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink();

@@ -1,0 +1,186 @@
+// Composite element definitions: the kinds' streams, the "CONA" chunk, the store and the
+// registry's first-wins rules.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "tests/fx/Kovan_FxTestSupport.h"
+#include "tools/fx/Kovan_FXCompositeChunkWriter.h"
+
+namespace {
+
+Kovan_EffectElementTemplate* OtherGroup() { return new Kovan_FXComposite_ModulatorDef(); }
+int g_iMade = 0;
+void* MakeClient() {
+  ++g_iMade;
+  return nullptr;
+}
+void* MakeOtherClient() { return nullptr; }
+uint32_t g_uServerGuid = 0;
+void* MakeServer(uint32_t guid) {
+  g_uServerGuid = guid;
+  return nullptr;
+}
+Kovan_FXComposite_ElementDef* g_pxControlled = nullptr;
+void* MakeController(void* definition) {
+  g_pxControlled = static_cast<Kovan_FXComposite_ElementDef*>(definition);
+  return definition;
+}
+
+class FXComposite : public Kovan_FxTest {
+ protected:
+  void SetUp() override {
+    Kovan_FxTest::SetUp();
+    Kovan_EffectRegistry_Clear();
+    Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+    Kovan_FXComposite_InstallLoader();
+    Kovan_FXComposite_ClearDefinitions();
+  }
+  void TearDown() override {
+    Kovan_FXComposite_ClearDefinitions();
+    Kovan_EffectRegistry_Clear();
+    Kovan_FxTest::TearDown();
+  }
+  static Kovan_Bytes Body(uint32_t kind, const Kovan_Bytes& stream) {
+    Kovan_ByteWriter body;
+    body.U32(kind).Raw(stream);
+    return body.Bytes();
+  }
+  static bool ReadBody(const Kovan_Bytes& body, int32_t version = 0) {
+    Kovan_BufferStream stream(body.data(), body.size());
+    return Kovan_FXComposite_ReadChunkBody(stream, version);
+  }
+};
+
+TEST_F(FXComposite, EveryEngineKindRoundTripsThroughItsChunk) {
+  Kovan_ChunkWriter chunks;
+  std::vector<std::unique_ptr<Kovan_FXComposite_ElementDef>> written;
+  for (uint32_t kind = kKovanFXModel; kind <= kKovanFXTag; ++kind) {
+    written.emplace_back(Kovan_FXComposite_NewKeyed(kind, 100 + kind));
+    ASSERT_NE(written.back(), nullptr) << kind;
+    Kovan_FXCompositeChunk_Add(chunks, *written.back());
+  }
+  ASSERT_TRUE(Load(chunks, "composites.kvr"));
+  ASSERT_EQ(Kovan_FXComposite_DefinitionCount(), 14);
+  for (const auto& original : written) {
+    const Kovan_FXComposite_ElementDef* read = Kovan_FXComposite_FindDefinition(original->m_uKey);
+    ASSERT_NE(read, nullptr) << original->m_uKind;
+    EXPECT_EQ(read->m_uKind, original->m_uKind);
+    EXPECT_EQ(Kovan_FXComposite_StreamOf(*read), Kovan_FXComposite_StreamOf(*original)) << original->m_uKind;
+  }
+  const auto* corona = static_cast<const Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_FindDefinition(106));
+  EXPECT_FLOAT_EQ(corona->Float(3), 2.0f);  // the depth pull's default
+  EXPECT_EQ(corona->Word(5), 6u);
+}
+
+TEST_F(FXComposite, AReferenceKeepsItsStreamAlignedAtEveryOffset) {
+  std::unique_ptr<Kovan_FXComposite_ElementDef> reference(Kovan_FXComposite_NewKeyed(kKovanFXReference, 77));
+  for (size_t lead = 0; lead < 4; ++lead) {
+    const Kovan_Bytes bytes = Kovan_FXComposite_StreamOf(*reference, lead);
+    EXPECT_EQ((lead + bytes.size()) % 4, 0u) << lead;
+    Kovan_Bytes placed(lead, 0);
+    placed.insert(placed.end(), bytes.begin(), bytes.end());
+    Kovan_BufferStream stream(placed.data(), placed.size());
+    stream.SkipBytes(lead);
+    Kovan_FXComposite_ReferenceDef read;
+    ASSERT_TRUE(read.Read(stream)) << lead;
+    EXPECT_EQ(read.m_uKey, 77u);
+    EXPECT_EQ(stream.Tell(), static_cast<int64_t>(placed.size()));
+  }
+}
+
+TEST_F(FXComposite, KindsWithoutASlotMakeNothingAndFailTheChunk) {
+  for (const uint32_t kind : {15u, 0x7FFFu, 0x8012u, 0u}) {
+    EXPECT_EQ(Kovan_FXComposite_KindSlot(kind), -1) << kind;
+    EXPECT_EQ(Kovan_FXComposite_CreateDefinition(kind), nullptr) << kind;
+    EXPECT_FALSE(ReadBody(Body(kind, {}))) << kind;
+  }
+  EXPECT_EQ(Kovan_FXComposite_KindSlot(0x8011), 31);
+  EXPECT_EQ(Kovan_FXComposite_CreateDefinition(0x8000), nullptr);  // a slot, but nothing registered
+}
+
+TEST_F(FXComposite, AKindBlockNewerThanTheReaderIsRefusedAndNeverStored) {
+  Kovan_ByteWriter stream;
+  stream.I32(1).F32(5.0f).F32(5.0f).I32(0).U32(9);  // a counter's block of version 1
+  EXPECT_FALSE(ReadBody(Body(kKovanFXCounter, stream.Bytes())));
+  Kovan_ByteWriter negative;
+  negative.I32(-1).I32(0).U32(9);
+  EXPECT_FALSE(ReadBody(Body(kKovanFXTag, negative.Bytes())));
+  EXPECT_EQ(Kovan_FXComposite_DefinitionCount(), 0);
+  EXPECT_EQ(Kovan_FXComposite_FindDefinition(0), nullptr);
+  EXPECT_FALSE(ReadBody(Body(kKovanFXTag, {}), 1));  // a chunk version other than 0
+}
+
+TEST_F(FXComposite, TheFirstKeyKindAndFactoryStay) {
+  std::unique_ptr<Kovan_FXComposite_ElementDef> tag(Kovan_FXComposite_NewKeyed(kKovanFXTag, 5));
+  std::unique_ptr<Kovan_FXComposite_ElementDef> counter(Kovan_FXComposite_NewKeyed(kKovanFXCounter, 5));
+  EXPECT_TRUE(ReadBody(Body(kKovanFXTag, Kovan_FXComposite_StreamOf(*tag))));
+  EXPECT_TRUE(ReadBody(Body(kKovanFXCounter, Kovan_FXComposite_StreamOf(*counter))));
+  EXPECT_EQ(Kovan_FXComposite_FindDefinition(5)->m_uKind, static_cast<uint32_t>(kKovanFXTag));
+  EXPECT_EQ(Kovan_FXComposite_DefinitionCount(), 1);
+
+  Kovan_FXComposite_RegisterKind(kKovanFXGroup, OtherGroup, nullptr);
+  std::unique_ptr<Kovan_FXComposite_ElementDef> group(Kovan_FXComposite_CreateDefinition(kKovanFXGroup));
+  EXPECT_NE(dynamic_cast<Kovan_FXComposite_GroupDef*>(group.get()), nullptr);
+  EXPECT_EQ(group->m_uKind, static_cast<uint32_t>(kKovanFXGroup));
+
+  g_iMade = 0;
+  Kovan_FXComposite_SetClientEntityFactory(MakeClient, false);
+  Kovan_FXComposite_SetClientEntityFactory(MakeOtherClient, false);
+  Kovan_FXComposite_CreateClientEntity();
+  EXPECT_EQ(g_iMade, 1);
+  Kovan_FXComposite_SetServerEntityFactory(MakeServer, true);
+  Kovan_FXComposite_CreateServerEntity(4242);
+  EXPECT_EQ(g_uServerGuid, 4242u);
+}
+
+TEST_F(FXComposite, ReferencesAnswerTheirTargetsSlotsAndController) {
+  auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, 1));
+  group->m_uSlots = 3;
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+  Kovan_ByteWriter toGroup, toNothing;
+  for (auto [writer, target, key] : {std::tuple{&toGroup, 1u, 2u}, std::tuple{&toNothing, 99u, 3u}}) {
+    writer->I32(2).U32(target).Zeros(12).F32(0).F32(0).F32(0).F32(1).U32(0).U8(0).Zeros(3).I32(0).U32(key);
+    ASSERT_TRUE(ReadBody(Body(kKovanFXReference, writer->Bytes())));
+  }
+  EXPECT_EQ(Kovan_FXComposite_FindDefinition(2)->ParameterSlots(), 3);
+  EXPECT_EQ(Kovan_FXComposite_FindDefinition(3)->ParameterSlots(), 1);
+  Kovan_FXComposite_RegisterServerController(kKovanFXGroup, MakeController);
+  EXPECT_EQ(Kovan_FXComposite_CreateServerController(2), group);
+  EXPECT_EQ(g_pxControlled, group);
+  EXPECT_EQ(Kovan_FXComposite_CreateServerController(3), nullptr);
+}
+
+TEST_F(FXComposite, AGroupsVariationTableAnswersItsValues) {
+  Kovan_FXComposite_GroupDef group;
+  group.m_auChildren = {10, 11};
+  Kovan_FXVariationEntry entry;
+  entry.m_uValue = 4;
+  entry.m_axRows = {{10, 7, 0}, {11, 8, 1}};
+  entry.m_axThresholds = {{5, 50.0f}};
+  group.m_axEntries = {entry};
+  group.m_uSlots = 2;
+  group.m_uKey = 12;
+  Kovan_FXComposite_GroupDef read;
+  const Kovan_Bytes bytes = Kovan_FXComposite_StreamOf(group);
+  Kovan_BufferStream stream(bytes.data(), bytes.size());
+  ASSERT_TRUE(read.Read(stream));
+  EXPECT_EQ(read.m_auChildren, group.m_auChildren);
+  ASSERT_EQ(read.m_axEntries.size(), 1u);
+  EXPECT_EQ(read.m_axEntries[0].m_axRows.size(), 2u);
+  EXPECT_EQ(read.m_axEntries[0].m_axRows[1].m_uSlot, 1u);
+  EXPECT_EQ(read.ParameterSlots(), 2);
+  EXPECT_EQ(read.FindEntry(4).m_axRows.size(), 2u);
+  EXPECT_EQ(read.FindEntry(6).m_uValue, kKovanFXParamUnset);
+  EXPECT_EQ(read.FindEntry(kKovanFXParamEvery).m_uValue, kKovanFXParamEvery);
+  // A child count past the bytes is refused before anything is made.
+  Kovan_ByteWriter cut;
+  cut.I32(1).U32(0x40000000u);
+  Kovan_BufferStream cutStream(cut.Bytes().data(), cut.Bytes().size());
+  EXPECT_FALSE(Kovan_FXComposite_GroupDef().Read(cutStream));
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The special effects on the graphics stand-in: a corona and a static decal reach the
+// colour buffer through the effects' own routines, with the colours the loaded records
+// give (the image computed from the records equals the device's pixels).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_CoronaRender.h"
+#include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_PlacedCoronas.h"
+#include "engine/fx/Kovan_SpecialFX.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderChunks.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/fx/Kovan_FxTestSupport.h"
+#include "tools/fx/Kovan_SFXSample.h"
+
+namespace {
+
+constexpr D3DCOLOR kGrey = 0x00101010;
+
+class SFXDevice : public Kovan_FxTest {
+ protected:
+  void SetUp() override {
+    Kovan_FxTest::SetUp();
+    Kovan_Gfx_ResetControl();
+    Kovan_Gfx_GetControl().logDraws = true;
+    Kovan_PC_ResetRenderServices();
+    Kovan_GfxLog_Clear();
+    Kovan_GfxLog_SetEcho(false);
+    Kovan_PC_Effect_ClearSourceRoots();
+    ASSERT_TRUE(Kovan_PC_CreateDevice());
+    Kovan_PC_Effect_CreateAll();
+    Kovan_SpecialFX_Init();
+    Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchCoronas] = true;
+    Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchDecals] = true;
+    Kovan_PC_BeginFrame();
+    Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pxTarget);
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+  }
+  void TearDown() override {
+    if (m_pxTarget != nullptr) m_pxTarget->Release();
+    Kovan_SpecialFX_Shutdown();
+    Kovan_PC_RenderShutdown();
+    Kovan_PC_ResetRenderServices();
+    Kovan_Gfx_ResetControl();
+    Kovan_GfxLog_SetEcho(true);
+    Kovan_FxTest::TearDown();
+  }
+  static IDirect3DDevice9* Device() { return Kovan_PC_GetD3DDevice(); }
+  uint32_t Centre() const {
+    return m_pxTarget->ReadPixel(m_pxTarget->Width() / 2, m_pxTarget->Height() / 2) & 0xFFFFFF;
+  }
+  uint32_t Corner() const { return m_pxTarget->ReadPixel(0, 0) & 0xFFFFFF; }
+  // Each channel of the grey plus `add` (0..1 each), clamped, as the additive blend gives it.
+  static uint32_t GreyPlus(const float (&add)[3]) {
+    uint32_t pixel = 0;
+    for (int c = 0; c < 3; ++c) {
+      const float value = 16.0f + add[c] * 255.0f;
+      pixel = pixel << 8 | static_cast<uint32_t>(value > 255.0f ? 255.0f : value + 0.5f);
+    }
+    return pixel;
+  }
+  IDirect3DSurface9* m_pxTarget = nullptr;
+};
+
+TEST_F(SFXDevice, ACoronaAddsItsColourTimesItsIntensity) {
+  const float colour[3] = {1.0f, 0.6f, 0.2f};
+  for (const float z : {10.0f, 70.0f}) {
+    SCOPED_TRACE(z);
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+    Kovan_CoronaPool_Clear();
+    const int32_t corona = Kovan_CoronaPool_Create();
+    Kovan_Corona_SetPosition(corona, {0.0f, 0.0f, z});
+    Kovan_Corona_SetSize(corona, z / 10.0f);  // the same size on screen at both distances
+    Kovan_Corona_SetTexture(corona, 0);
+    Kovan_Corona_SetColour(corona, colour[0], colour[1], colour[2]);
+    const float intensity = Kovan_Corona_Intensity(*Kovan_CoronaPool_Find(corona),
+                                                   Kovan_CoronaView_Of(*Kovan_RenderCamera_GetCurrent()));
+    Kovan_Gfx_GetControl().drawLog.clear();
+    Kovan_SpecialFX_RenderMain();
+    const std::vector<const Kovan_GfxDrawRecord*> draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->effect.effect, "Coronas");
+    EXPECT_FALSE(draws[0]->missingRoutine);
+    const float expected[3] = {colour[0] * intensity / 255.0f, colour[1] * intensity / 255.0f,
+                               colour[2] * intensity / 255.0f};
+    EXPECT_NEAR(static_cast<float>(Centre() >> 8 & 0xFF), static_cast<float>(GreyPlus(expected) >> 8 & 0xFF),
+                1.0f);
+    EXPECT_NEAR(static_cast<float>(Centre() & 0xFF), static_cast<float>(GreyPlus(expected) & 0xFF), 1.0f);
+    EXPECT_EQ(Corner(), kGrey);
+  }
+}
+
+TEST_F(SFXDevice, AStaticDecalBlendsItsLightingColourOverTheScene) {
+  Kovan_StaticDecalBatch batch;
+  const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+  for (const auto& corner : corners) {
+    Kovan_DecalVertex vertex{};
+    vertex.m_afPosition[0] = corner[0];
+    vertex.m_afPosition[1] = corner[1];
+    vertex.m_afPosition[2] = 10.0f;
+    vertex.m_afTexcoord0[3] = 1.0f;
+    vertex.m_afTexcoord1[3] = 1.0f;
+    vertex.m_afTexcoord2[3] = 0.5f;
+    vertex.m_afTexcoord3[3] = 0.0f;
+    batch.m_axVertices.push_back(vertex);
+  }
+  batch.m_auIndices = {0, 1, 2, 0, 2, 3};
+  const float bounds[6] = {-1.0f, 1.0f, -1.0f, 1.0f, 10.0f, 10.0f};
+  for (int i = 0; i < 6; ++i) batch.m_afBounds[i] = bounds[i];
+  Kovan_Bytes data;
+  Kovan_ByteWriter writer;
+  writer.I32(1).I32(batch.m_iCell).U32(0).I32(4).I32(6);
+  for (float b : bounds) writer.F32(b);
+  for (const Kovan_DecalVertex& vertex : batch.m_axVertices) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&vertex);
+    writer.Raw(Kovan_Bytes(bytes, bytes + sizeof(vertex)));
+  }
+  for (uint16_t index : batch.m_auIndices) writer.U16(index);
+  Kovan_BufferStream stream(writer.Bytes().data(), writer.Bytes().size());
+  ASSERT_TRUE(Kovan_StaticDecals_Read(stream, writer.Bytes().size()));
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_StaticDecals_Render();
+  const std::vector<const Kovan_GfxDrawRecord*> draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  ASSERT_EQ(draws.size(), 2u);  // colour, then coverage
+  EXPECT_EQ(draws[0]->effect.effect, "Decals");
+  EXPECT_FALSE(draws[0]->missingRoutine);
+  EXPECT_EQ(Centre(), 0xFF8000u);  // the lighting colour at full alpha over the grey
+  EXPECT_EQ(Corner(), kGrey);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample level's effects as the program's run loads them, drawn from the level's
+// start view: the frame equals the image computed from the loaded corona record (the
+// grey everywhere but the corona's screen square, which holds grey plus its colour at
+// its intensity) and the static scorch is loaded for the decal pass.
+TEST_F(SFXDevice, TheSampleLevelsEffectsDrawAsTheirRecordsSay) {
+  Kovan_RenderChunks_Install();
+  Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
+  Kovan_ChunkWriter chunks;
+  Kovan_SFXSample_AddEffects(chunks);
+  ASSERT_TRUE(Load(chunks, "sample_effects.kvr"));
+  Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+  ASSERT_EQ(Kovan_PlacedCoronas_Count(), 1);
+  ASSERT_EQ(Kovan_StaticDecals_Get().size(), 1u);
+  const Kovan_Corona* corona = Kovan_CoronaPool_Find(Kovan_PlacedCoronas_Get(0)->m_iCorona);
+  ASSERT_NE(corona, nullptr);
+  const float eye[3] = {5.0f, -1.7f, 0.5f};
+  Kovan_RenderCamera_SetPosition(eye);
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+  Kovan_SpecialFX_RenderMain();
+
+  const Kovan_CoronaView view = Kovan_CoronaView_Of(*Kovan_RenderCamera_GetCurrent());
+  const float intensity = Kovan_Corona_Intensity(*corona, view);
+  const float add[3] = {corona->m_afColour[0] * intensity / 255.0f,
+                        corona->m_afColour[1] * intensity / 255.0f,
+                        corona->m_afColour[2] * intensity / 255.0f};
+  // The square's corners on the screen, from the record's position and size.
+  const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+  auto screen = [&](const Kovan_Vector3& p, float* x, float* y) {
+    float clip[4];
+    for (int c = 0; c < 4; ++c)
+      clip[c] = p.x * viewProjection.m[0][c] + p.y * viewProjection.m[1][c] + p.z * viewProjection.m[2][c] +
+                viewProjection.m[3][c];
+    *x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(m_pxTarget->Width());
+    *y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(m_pxTarget->Height());
+  };
+  float x0, y0, x1, y1;
+  screen(corona->m_xPosition - view.m_xRight * corona->m_fSize - view.m_xUp * corona->m_fSize, &x0, &y0);
+  screen(corona->m_xPosition + view.m_xRight * corona->m_fSize + view.m_xUp * corona->m_fSize, &x1, &y1);
+  const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
+              bottom = std::max(y0, y1);
+  ASSERT_GT(right - left, 2.0f);
+  uint32_t differing = 0, lit = 0;
+  for (UINT y = 0; y < m_pxTarget->Height(); ++y) {
+    for (UINT x = 0; x < m_pxTarget->Width(); ++x) {
+      const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+      const bool inside = cx > left + 1.0f && cx < right - 1.0f && cy > top + 1.0f && cy < bottom - 1.0f;
+      const bool outside = cx < left - 1.0f || cx > right + 1.0f || cy < top - 1.0f || cy > bottom + 1.0f;
+      const uint32_t pixel = m_pxTarget->ReadPixel(x, y) & 0xFFFFFF;
+      lit += pixel != kGrey ? 1 : 0;
+      if (inside && pixel != GreyPlus(add)) ++differing;
+      if (outside && pixel != kGrey) ++differing;
+    }
+  }
+  EXPECT_GT(lit, 0u);
+  EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "tools/fx/Kovan_SFXSample.h"
+
+#include <memory>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_FXComposite_Definition.h"
+#include "tools/fx/Kovan_FXCompositeChunkWriter.h"
+#include "tools/fx/Kovan_SFXChunkWriter.h"
+
+namespace {
+
+// The glass texture's place in the look's texture list (stone, glass, plaster).
+constexpr int32_t kGlassTextureIndex = 1;
+constexpr uint32_t kScorchMaterial = 1;
+constexpr uint32_t kScorchSet = 1;
+// The corona kind's fields: glow version, texture hash, size, depth pull, colour, flags.
+constexpr int32_t kCoronaTexture = 1, kCoronaSize = 2, kCoronaColour = 4;
+constexpr int32_t kSoundEvent = 0;
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+void AddCorona(Kovan_ChunkWriter& chunks) {
+  Kovan_PlacedCorona corona;
+  for (int c = 0; c < 3; ++c) corona.m_afColour[c] = kKovanSFXSampleCoronaColour[c];
+  corona.m_fSize = kKovanSFXSampleCoronaSize;
+  corona.m_iTexture = kGlassTextureIndex;
+  corona.m_xPosition = {kKovanSFXSampleCoronaPosition[0], kKovanSFXSampleCoronaPosition[1],
+                        kKovanSFXSampleCoronaPosition[2]};
+  corona.m_uFlags = 0;
+  Kovan_SFXChunk_AddCoronas(chunks, {corona});
+}
+
+// A dark quad lying on the floor of the hall, slightly above it.
+void AddScorch(Kovan_ChunkWriter& chunks) {
+  Kovan_DecalFile file;
+  Kovan_DecalFileMaterial material;
+  material.m_uId = kScorchMaterial;
+  material.m_xMaterial.m_iCapacity = 32;
+  material.m_bFades = false;
+  file.m_axMaterials.push_back(material);
+  Kovan_DecalFileSet set;
+  set.m_uMaterialId = kScorchMaterial;
+  set.m_uSetId = kScorchSet;
+  Kovan_DecalFileVariant variant;
+  variant.m_afRect[2] = variant.m_afRect[3] = 1.0f;
+  variant.m_fHalfWidth = variant.m_fHalfHeight = 0.5f;
+  set.m_axVariants.push_back(variant);
+  file.m_axSets.push_back(set);
+  Kovan_SFXChunk_AddDecals(chunks, file);
+
+  Kovan_StaticDecalBatch batch;
+  batch.m_uMaterialId = kScorchMaterial;
+  constexpr float kCorners[4][2] = {{3.0f, 3.0f}, {4.0f, 3.0f}, {4.0f, 4.0f}, {3.0f, 4.0f}};
+  for (const auto& corner : kCorners) {
+    Kovan_DecalVertex vertex{};
+    vertex.m_afPosition[0] = corner[0];
+    vertex.m_afPosition[1] = -0.01f;
+    vertex.m_afPosition[2] = corner[1];
+    vertex.m_afTexcoord0[0] = corner[0] - 3.0f;
+    vertex.m_afTexcoord0[1] = corner[1] - 3.0f;
+    vertex.m_afTexcoord0[3] = 0.8f;
+    vertex.m_afNormal[1] = -1.0f;
+    vertex.m_afTexcoord1[3] = 0.2f;
+    vertex.m_afTexcoord2[3] = 0.15f;
+    vertex.m_afTexcoord3[3] = 0.1f;
+    batch.m_axVertices.push_back(vertex);
+  }
+  batch.m_auIndices = {0, 1, 2, 0, 2, 3};
+  const float bounds[6] = {3.0f, 4.0f, -0.01f, -0.01f, 3.0f, 4.0f};
+  for (int i = 0; i < 6; ++i) batch.m_afBounds[i] = bounds[i];
+  Kovan_SFXChunk_AddStaticDecals(chunks, "SampleDecals", {batch});
+}
+
+void AddComposite(Kovan_ChunkWriter& chunks) {
+  std::unique_ptr<Kovan_FXComposite_ElementDef> sparks(
+      Kovan_FXComposite_NewKeyed(kKovanFXParticles, H("Sample.Burst.Sparks")));
+  static_cast<Kovan_FXComposite_ParticlesDef&>(*sparks).m_uTemplate = H("Sample.Sparks");
+  std::unique_ptr<Kovan_FXComposite_ElementDef> glow(
+      Kovan_FXComposite_NewKeyed(kKovanFXCorona, H("Sample.Burst.Glow")));
+  auto& corona = static_cast<Kovan_FXComposite_FlatDef&>(*glow);
+  corona.SetWord(kCoronaTexture, Kovan_Hash_NameNoExtension("\\Textures\\glass.dds"));
+  corona.SetFloat(kCoronaSize, 0, kKovanSFXSampleCoronaSize);
+  for (int c = 0; c < 3; ++c) corona.SetFloat(kCoronaColour, c, kKovanSFXSampleCoronaColour[c]);
+  std::unique_ptr<Kovan_FXComposite_ElementDef> click(
+      Kovan_FXComposite_NewKeyed(kKovanFXSound, H("Sample.Burst.Click")));
+  static_cast<Kovan_FXComposite_FlatDef&>(*click).SetWord(kSoundEvent, H("ui_click"));
+  Kovan_FXComposite_GroupDef group;
+  group.m_uKind = kKovanFXGroup;
+  group.m_uKey = H(kKovanSFXSampleComposite);
+  group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey};
+  for (const Kovan_FXComposite_ElementDef* definition : {sparks.get(), glow.get(), click.get()})
+    Kovan_FXCompositeChunk_Add(chunks, *definition);
+  Kovan_FXCompositeChunk_Add(chunks, group);
+}
+
+}  // namespace
+
+void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
+  AddCorona(chunks);
+  AddScorch(chunks);
+  AddComposite(chunks);
+}
