@@ -55,6 +55,8 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
+#include "zell/nav/Kovan_RouteGraph.h"
+#include "zell/route/Zell_RoutePools.h"
 
 namespace {
 
@@ -126,7 +128,10 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Animation_IkTemplates_Init", Kovan_Animation_IkTemplates_Init},
     // 7 Kovan_AmbientSamples_Init, 8 Kovan_SceneLights_Init, 9 Kovan_Speech_Init
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
-    // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
+    // The route graph's loaders and the world types' route links (11).
+    {"Kovan_RouteGraph_InitLate", Kovan_RouteGraph_InitLate},
+    // The routes' node-buffer pools, the part of the AI system that exists (12 Zell_System_Init).
+    {"Zell_Route_CreatePools", [] { Zell_Route_CreatePools(); }},
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
     // 14 Kovan_SpecialFX_ClearCounters,
     // 15 Kovan_CompositeEntity_ClearFlags
@@ -174,9 +179,9 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
     {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
-    // 22 Zell_System_Shutdown
+    {"Zell_Route_DestroyPools", Zell_Route_DestroyPools},  // 22 Zell_System_Shutdown, its pools
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
-    // 24 Zell_RouteFinder_Shutdown
+    {"Kovan_RouteGraph_Shutdown", Kovan_RouteGraph_Shutdown},  // 24
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
     // 26 Kovan_AmbientSamples_Shutdown, 27 Kovan_SceneLights_Shutdown
     {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
@@ -223,7 +228,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_GuiElements_Reset", Kovan_GuiElements_Reset},  // 4
     {"Kovan_Movie_Reset", Kovan_Movie_Reset},  // 5
     {"Kovan_NetReplication_Reset", Kovan_NetReplication_Reset},  // 6
-    // 7 Zell_RouteFinder_Reset
+    {"Kovan_RouteGraph_Reset", Kovan_RouteGraph_Reset},  // 7
     {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
     {"Kovan_Cutscenes_Reset", Kovan_Cutscenes_Reset},  // 10

@@ -13,6 +13,7 @@
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_ModelRender.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ bool LevelStateFilled() { return Kovan_World_GetLevelStateLink().m_pxDialogue !=
 bool CutsceneServicesFilled() { return &Kovan_Cutscene_Services() == &Kovan_CutsceneServices_Engine(); }
 bool AnimationGameFilled() { return Kovan_Animation_GetGameLink() != nullptr; }
 bool ModelRenderFilled() { return Kovan_ModelRender_GetLink() != nullptr; }
+bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -78,6 +80,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_CutsceneServices", "kovan_program", "Kovan_CutsceneServices_Install", CutsceneServicesFilled, nullptr},
     {"Kovan_Net_ServerLink", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
+    {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
+    {"Kovan_RouteChunkLoaders_Install", "kovan_zell", "Kovan_RouteGraph_InitLate", nullptr, nullptr},
     // The game's, installed before the spine starts or by its boot and init hooks.
     {"Kovan_App_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
@@ -103,7 +107,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
     {"Kovan_CutsceneGameHooks", kGame, nullptr, nullptr, "the game's cutscene class"},
-    {"Kovan_WorldTypes_RouteLink", "zell", nullptr, nullptr, "the AI framework's route links"},
     {"BH_PlayerServices", kGame, nullptr, nullptr, "the player's services"},
 };
 
