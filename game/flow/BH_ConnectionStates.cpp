@@ -18,6 +18,7 @@
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_World.h"
+#include "zell/route/Zell_RouteReport.h"
 
 namespace {
 
@@ -343,6 +344,8 @@ class PlayingState : public ConnectionState {
  public:
   void Enter(int32_t) override {
     m_xGame.Start();
+    // The level's route graph in use: one route across it.
+    Zell_RouteReport_PrintAcrossGraph();
     Platform().SetFrameRateCap(kPlayFrameRateCap);
     g_xFlags.m_bInGame = true;
     m_fBannerTimer = kBannerSeconds;

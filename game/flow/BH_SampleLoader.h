@@ -39,6 +39,8 @@ struct BH_SampleLoadSummary {
   int32_t m_iMissingTextures = 0;  // of those, the ones whose file could not be loaded
   int32_t m_iEntityRecords = 0;
   int32_t m_iEntitiesMade = 0;
+  int32_t m_iRouteNodes = 0;  // of the route-node graph the file brought, and its links
+  int32_t m_iRouteLinks = 0;
   int32_t m_iChunkLogEvents = 0;  // broken-file reports made while the file was read
 };
 
