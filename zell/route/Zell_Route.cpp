@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zell/route/Zell_RouteNodeFilter.h"
 #include "zell/route/Zell_RoutePolicies.h"
 
 namespace {
@@ -11,7 +12,7 @@ int32_t g_iSharedCount = 0;
 
 }  // namespace
 
-bool Zell_Route::FindRoute(Zell_RouteSearchAdapter* policy) {
+bool Zell_Route::FindRoute(Zell_RouteSearchAdapter* policy, bool smooth) {
   Release();
   const Kovan_RouteNode* start = Kovan_RouteGraph_GetNode(m_uStartNode);
   if (start != nullptr && start->ContainsPoint(m_xTargetPoint)) {
@@ -25,10 +26,20 @@ bool Zell_Route::FindRoute(Zell_RouteSearchAdapter* policy) {
   Kovan_RouteSearch_FindToGoal(g_auShared, &g_iSharedCount, kZellRouteMaxNodes, m_uStartNode, m_uGoalNode,
                                m_uSearchFlags, &used, Zell_RouteSearch_PolicyCallbacks());
   if (g_iSharedCount == 0) return false;
-  m_puNodes = Zell_Route_AllocNodeBuffer(g_iSharedCount);
-  if (m_puNodes == nullptr) return false;
-  std::copy_n(g_auShared, g_iSharedCount, m_puNodes);
+  m_puNodes = g_auShared;
   m_uNodeCount = static_cast<uint16_t>(g_iSharedCount);
+  if (smooth) {
+    Zell_RouteNodeFilter filter;
+    filter.m_uSearchFlags = m_uSearchFlags;
+    filter.m_iRegion = m_iRegion;
+    Smooth(filter);
+  }
+  const int32_t count = m_uNodeCount;
+  m_uNodeCount = 0;
+  m_puNodes = Zell_Route_AllocNodeBuffer(count);
+  if (m_puNodes == nullptr) return false;
+  std::copy_n(g_auShared, count, m_puNodes);
+  m_uNodeCount = static_cast<uint16_t>(count);
   return true;
 }
 

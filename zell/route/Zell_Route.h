@@ -9,6 +9,7 @@
 #include "zell/route/Zell_RoutePools.h"
 
 class Zell_RouteSearchAdapter;
+struct Zell_RouteNodeFilter;
 
 class Zell_Route {
  public:
@@ -18,9 +19,20 @@ class Zell_Route {
   Zell_Route& operator=(const Zell_Route&) = delete;
 
   // Plans from the start node to the goal node with the policy (the default one for
-  // null). A target point inside the start node gives the goal node alone, unsearched.
-  // False, the route empty, when there is no route or the pool class has no block.
-  bool FindRoute(Zell_RouteSearchAdapter* policy);
+  // null), smoothed when asked. A target point inside the start node gives the goal node
+  // alone, unsearched. False, the route empty, when there is no route or the pool class
+  // has no block.
+  bool FindRoute(Zell_RouteSearchAdapter* policy, bool smooth = false);
+  // Where to steer `distance` ahead of the position along what is left of the route (from
+  // the closest point of the remaining segments); true when that runs past the end, where
+  // the point is the goal node. `segment` gets the segment the point lies on.
+  bool LookAhead(const Kovan_Vector3& position, float distance, Kovan_Vector3* point, int32_t* segment) const;
+  // From the position over the route's links from node `segment` to the target point;
+  // -1 without nodes or for an invalid node.
+  float GetRemainingDistance(const Kovan_Vector3& position, int32_t segment) const;
+  // Drops in-between nodes where the corridor of the route's width and height runs through
+  // node space alone, never past a node with a penalty or a blocked link, or a special link.
+  void Smooth(const Zell_RouteNodeFilter& filter);
   // Gives the buffer back; answers the pointer released.
   uint16_t* Release();
   // Metres along the route's nodes, centre to centre.
