@@ -55,8 +55,8 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
+#include "zell/Zell_AIServices.h"
 #include "zell/nav/Kovan_RouteGraph.h"
-#include "zell/route/Zell_RoutePools.h"
 
 namespace {
 
@@ -130,8 +130,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // The route graph's loaders and the world types' route links (11).
     {"Kovan_RouteGraph_InitLate", Kovan_RouteGraph_InitLate},
-    // The routes' node-buffer pools, the part of the AI system that exists (12 Zell_System_Init).
-    {"Zell_Route_CreatePools", [] { Zell_Route_CreatePools(); }},
+    // The AI system's pools and sound registry, the part of it that exists (12 Zell_System_Init).
+    {"Zell_AIServices_Init", [] { Zell_AIServices_Init(); }},
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
     // 14 Kovan_SpecialFX_ClearCounters,
     // 15 Kovan_CompositeEntity_ClearFlags
@@ -179,7 +179,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
     // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
     {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
-    {"Zell_Route_DestroyPools", Zell_Route_DestroyPools},  // 22 Zell_System_Shutdown, its pools
+    {"Zell_AIServices_Shutdown", Zell_AIServices_Shutdown},  // 22 Zell_System_Shutdown, its services
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     {"Kovan_RouteGraph_Shutdown", Kovan_RouteGraph_Shutdown},  // 24
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
@@ -250,7 +250,8 @@ constexpr ListEntry kResetList[] = {
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
     // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
-    // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset
+    {"Zell_AIServices_ResetLevel", Zell_AIServices_ResetLevel},  // 33 Zell_System_ResetLevel, its services
+    // 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
     // 37 Kovan_Shadows_Reset

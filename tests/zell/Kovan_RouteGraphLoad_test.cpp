@@ -118,23 +118,27 @@ TEST_F(RouteGraphLoadTest, OutOfRangeRadiiAndLengthsAreClampedNotConverted) {
 struct BrokenCase {
   const char* name;
   std::function<void(Kovan_ToolNav1&)> breakGraph;
-  size_t cutBytes;  // taken off the body's end
+  size_t cutBytes;   // taken off the body's end
+  size_t keepBytes;  // or the body cut to this many (0: whole)
 };
 
 TEST_F(RouteGraphLoadTest, BrokenGraphsPublishNothingAndAreLoggedWithFileAndOffset) {
   const BrokenCase cases[] = {
-      {"2,097,152 links", [](Kovan_ToolNav1& g) { g.m_iLinkTotalOverride = 1 << 21; }, 0},
-      {"link counts not adding up", [](Kovan_ToolNav1& g) { g.m_iLinkTotalOverride = 3; }, 0},
-      {"a link count past the links", [](Kovan_ToolNav1& g) { g.m_axNodes[0].m_iLinkCountOverride = 9; }, 0},
-      {"a link to no node", [](Kovan_ToolNav1& g) { g.m_axNodes[0].m_axLinks[0].m_uTarget = 4; }, 0},
+      {"2,097,152 links", [](Kovan_ToolNav1& g) { g.m_iLinkTotalOverride = 1 << 21; }, 0, 0},
+      {"link counts not adding up", [](Kovan_ToolNav1& g) { g.m_iLinkTotalOverride = 3; }, 0, 0},
+      {"a link count past the links", [](Kovan_ToolNav1& g) { g.m_axNodes[0].m_iLinkCountOverride = 9; }, 0,
+       0},
+      {"a link to no node", [](Kovan_ToolNav1& g) { g.m_axNodes[0].m_axLinks[0].m_uTarget = 4; }, 0, 0},
       {"a point index past the points",
        [](Kovan_ToolNav1& g) {
          g.m_axNodes[1].m_auPoints = {0, 2};
        },
-       0},
-      {"the file cut inside the tree", [](Kovan_ToolNav1&) {}, 5},
-      {"the file cut inside the nodes", [](Kovan_ToolNav1&) {}, 0},
-      {"an invalid up direction", [](Kovan_ToolNav1& g) { g.m_axNodes[2].m_uUpDirection = 255; }, 0},
+       0, 0},
+      {"the file cut inside the tree", [](Kovan_ToolNav1&) {}, 5, 0},
+      {"the file cut inside the nodes", [](Kovan_ToolNav1&) {}, 0, 30},
+      // 3 nodes of 22 bytes, the link count, 4 links: the first list header's count and one pad byte.
+      {"the file cut inside a point list's padding", [](Kovan_ToolNav1&) {}, 0, 66 + 4 + 32 + 3},
+      {"an invalid up direction", [](Kovan_ToolNav1& g) { g.m_axNodes[2].m_uUpDirection = 255; }, 0, 0},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +147,7 @@ TEST_F(RouteGraphLoadTest, BrokenGraphsPublishNothingAndAreLoggedWithFileAndOffs
     nav1.m_axNodes[0].m_auPoints = {0};
     c.breakGraph(nav1);
     Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
-    if (std::string(c.name) == "the file cut inside the nodes") body.resize(30);
+    if (c.keepBytes != 0) body.resize(c.keepBytes);
     body.resize(body.size() - c.cutBytes);
     Kovan_ChunkWriter chunks;
     chunks.Add("NAV1", nav1.m_iVersion, {0u, 3u, 2u}, body);

@@ -12,6 +12,7 @@
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
+#include "tools/nav/Kovan_NavFuzzSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
 #include "tools/render/Kovan_RenderSeeds.h"
 #include "tools/textures/Kovan_TextureCorpus.h"
@@ -33,6 +34,7 @@ constexpr TargetSeeds kTargets[] = {
     {"shap", Kovan_FileSeeds_Shap},
     {"shpd", Kovan_FileSeeds_Shpd},
     {"atrt", Kovan_FileSeeds_Atrt},
+    {"nav1", Kovan_NavFuzzSeeds_Nav1},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},

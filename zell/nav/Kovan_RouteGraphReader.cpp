@@ -29,8 +29,10 @@ class BodyReader {
     return count <= static_cast<uint64_t>(Left()) / static_cast<uint64_t>(recordBytes);
   }
   bool Ok(const char* why) { return !m_xStream.IsInError() || Fail(why); }
+  // A skip past the end moves nothing (and sets no error): stop there, the next read fails.
   void PadTo4() {
-    while (m_xStream.Tell() % 4 != 0 && !m_xStream.IsInError()) m_xStream.Skip(1);
+    while (m_xStream.Tell() % 4 != 0 && m_xStream.Skip(1) == 1) {
+    }
   }
   uint16_t Centimetres(float metres) {
     uint16_t value = 0;

@@ -1,0 +1,47 @@
+#include "tools/nav/Kovan_NavFuzzSeeds.h"
+
+#include <string>
+
+#include "tools/nav/Kovan_Nav1Writer.h"
+
+namespace {
+
+constexpr int32_t kFirstWrittenVersion = 10;
+
+Kovan_ToolNav1 SeedGraph(int32_t version) {
+  Kovan_ToolNav1 nav1;
+  nav1.m_iVersion = version;
+  for (int32_t i = 0; i < 4; ++i) {
+    Kovan_ToolRouteNode node;
+    node.m_xPosition = {1.5f * static_cast<float>(i), 0.0f, static_cast<float>(i % 2)};
+    nav1.m_axNodes.push_back(node);
+  }
+  for (uint16_t i = 0; i < 3; ++i) Kovan_Nav1Writer_Connect(nav1, i, static_cast<uint16_t>(i + 1));
+  nav1.m_axPoints = {{{0.0f, 0.0f, 0.5f}, 0, 1, 2}};
+  nav1.m_axNodes[1].m_auPoints = {0};
+  nav1.m_bObjects = true;
+  nav1.m_axObjects.resize(1);
+  nav1.m_auNarrowSkip = {7};
+  return nav1;
+}
+
+Kovan_Bytes Input(const Kovan_ToolNav1& nav1) {
+  const auto nodes = static_cast<uint16_t>(nav1.m_axNodes.size());
+  const auto points = static_cast<uint16_t>(nav1.m_axPoints.size());
+  Kovan_Bytes input = {
+      static_cast<uint8_t>(nav1.m_iVersion), static_cast<uint8_t>(Kovan_Nav1Writer_Flags(nav1)),
+      static_cast<uint8_t>(nodes),           static_cast<uint8_t>(nodes >> 8),
+      static_cast<uint8_t>(points),          static_cast<uint8_t>(points >> 8)};
+  const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
+  input.insert(input.end(), body.begin(), body.end());
+  return input;
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_NavFuzzSeeds_Nav1() {
+  Kovan_SeedFiles seeds;
+  for (int32_t version = kFirstWrittenVersion; version <= kKovanNav1LatestVersion; ++version)
+    seeds.push_back({"version-" + std::to_string(version), Input(SeedGraph(version))});
+  return seeds;
+}
