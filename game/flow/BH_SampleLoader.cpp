@@ -16,6 +16,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "platform/files/Kovan_PlatformFileSlots.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "zell/anim/Zell_AnimTemplates.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 
 namespace {
@@ -153,6 +154,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t texturesBefore = Kovan_Texture_GetRegisteredCount();
   const int32_t failedTexturesBefore = CountFailedTextures();
   const bool routesBefore = Kovan_RouteGraph_IsLoaded();
+  const int32_t sequencesBefore = Zell_AnimTemplates_GetSequenceCount();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -173,6 +175,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   if (summary->m_bLoaded && summary->m_iChunkLogEvents > 0 && Kovan_ChunkLog_GetLastEvent(&stop))
     summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
   summary->m_iEntitiesMade = CountEntities() - entitiesBefore;
+  summary->m_iSequences = Zell_AnimTemplates_GetSequenceCount() - sequencesBefore;
   if (!routesBefore && Kovan_RouteGraph_IsLoaded()) {
     summary->m_iRouteNodes = Kovan_RouteGraph_GetNodeCount();
     summary->m_iRouteLinks = static_cast<int32_t>(Kovan_RouteGraph_GetLinkCount());
@@ -214,6 +217,7 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"entities made", summary.m_iEntitiesMade},
       {"route nodes", summary.m_iRouteNodes},
       {"route links", summary.m_iRouteLinks},
+      {"sequences", summary.m_iSequences},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
   std::string line = summary.m_sStopped.empty()

@@ -41,6 +41,7 @@ struct BH_SampleLoadSummary {
   int32_t m_iEntitiesMade = 0;
   int32_t m_iRouteNodes = 0;  // of the route-node graph the file brought, and its links
   int32_t m_iRouteLinks = 0;
+  int32_t m_iSequences = 0;  // animation-template sequences the file added
   int32_t m_iChunkLogEvents = 0;  // broken-file reports made while the file was read
 };
 

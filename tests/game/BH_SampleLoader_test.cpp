@@ -19,8 +19,10 @@
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "tests/files/Kovan_FilesTestSupport.h"
 #include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleRoutes.h"
+#include "zell/Zell_AIServices.h"
+#include "zell/anim/Zell_AnimTemplates.h"
 #include "zell/nav/Kovan_RouteGraph.h"
-#include "zell/route/Zell_RoutePools.h"
 #include "zell/route/Zell_RouteReport.h"
 
 namespace {
@@ -39,8 +41,10 @@ class BH_SampleLoaderTest : public Kovan_ContentRootTest {
     Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
     Kovan_PropertyDatabase_Clear();
     Kovan_RouteGraph_InitLate();
+    Zell_AIServices_Init();
   }
   void TearDown() override {
+    Zell_AIServices_Shutdown();
     Kovan_RouteGraph_Shutdown();
     Kovan_Localisation_ReleaseStore();
     Kovan_ResourceGroup_Shutdown();
@@ -108,9 +112,10 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
 // The level, with its route graph: 8 x 4 nodes, four-neighbour links both ways but the one
 // through the glass pane.
 BH_SampleLoadSummary LoadedLevel() {
-  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 40, 0, 0, 0, 0, 0, 7);
+  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 41, 0, 0, 0, 0, 0, 7);
   summary.m_iRouteNodes = 32;
   summary.m_iRouteLinks = 2 * (7 * 4 + 8 * 3 - 1);
+  summary.m_iSequences = 1;
   return summary;
 }
 
@@ -126,11 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BH_SampleLoaderTest, TheLevelsRouteAcrossItsGraphIsTheShortestWayOverTheGrid) {
   WriteSample();
   LoadAll();
-  ASSERT_TRUE(Zell_Route_CreatePools());
   // Corner to corner over a 2.5 m grid: 7 steps along, 3 across.
   EXPECT_EQ(Zell_RouteReport_Describe(0, 31), "route: node 0 to node 31: 11 nodes, length 25.0 m");
   EXPECT_FLOAT_EQ(Kovan_RouteGraph_GetBlockingMargin(), 0.5f);
-  Zell_Route_DestroyPools();
+  ASSERT_NE(Zell_AnimTemplates_FindSequence(kKovanSampleIdleSequence), nullptr);
 }
 
 TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
@@ -229,7 +233,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 39,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 40,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 6,"), std::string::npos) << line;  // all but the cut one

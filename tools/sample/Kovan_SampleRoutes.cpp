@@ -1,5 +1,8 @@
 #include "tools/sample/Kovan_SampleRoutes.h"
 
+#include "engine/core/Kovan_Hash.h"
+#include "tools/nav/Kovan_AxatWriter.h"
+
 namespace {
 
 constexpr int32_t kColumns = 8;  // x 1.25 .. 18.75 over both rooms
@@ -39,4 +42,16 @@ Kovan_ToolNav1 Kovan_SampleRoutes_Graph() {
 void Kovan_SampleRoutes_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_Nav1Writer_Add(chunks, Kovan_SampleRoutes_Graph());
   Kovan_Nav1Writer_AddMargin(chunks, kKovanSampleBlockingMargin);
+  // The figure's idle: its animation played twice, after a lead-in.
+  Kovan_ToolAxatEntry idle;
+  idle.m_uFlags = kKovanSampleIdleFlags;
+  idle.m_uName = Kovan_Hash_NameNoCase(kKovanSampleIdleAnimation);
+  idle.m_fCount = 2.0f;
+  Kovan_ToolAxatSequence sequence;
+  sequence.m_uId = kKovanSampleIdleSequence;
+  sequence.m_sName = "FigureIdle";
+  sequence.m_axEntries = {idle};
+  Kovan_ToolAxat axat;
+  axat.m_axSequences = {sequence};
+  Kovan_AxatWriter_Add(chunks, axat);
 }

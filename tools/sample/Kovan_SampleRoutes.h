@@ -9,6 +9,10 @@
 #include "tools/nav/Kovan_Nav1Writer.h"
 
 inline constexpr float kKovanSampleBlockingMargin = 0.5f;
+// The one sequence: the figure's idle, counted twice, led in, named by hash.
+inline constexpr int32_t kKovanSampleIdleSequence = 100;
+inline constexpr uint32_t kKovanSampleIdleFlags = (1u << 0) | (1u << 1) | (1u << 6);
+inline constexpr const char* kKovanSampleIdleAnimation = "FigureIdle";
 
 Kovan_ToolNav1 Kovan_SampleRoutes_Graph();
 void Kovan_SampleRoutes_AddChunks(Kovan_ChunkWriter& chunks);
