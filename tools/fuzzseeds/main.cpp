@@ -35,6 +35,8 @@ constexpr TargetSeeds kTargets[] = {
     {"shpd", Kovan_FileSeeds_Shpd},
     {"atrt", Kovan_FileSeeds_Atrt},
     {"nav1", Kovan_NavFuzzSeeds_Nav1},
+    {"axat", Kovan_NavFuzzSeeds_Axat},
+    {"parameter_tree", Kovan_NavFuzzSeeds_ParameterTree},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},
