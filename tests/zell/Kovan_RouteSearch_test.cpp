@@ -274,3 +274,31 @@ TEST_F(RouteSearchTest, PoolClassesRunOutOnTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+class ConcealedRouteTest : public Kovan_RouteGraphTest {
+ protected:
+  void TearDown() override {
+    Zell_RoutePolicy_Concealed::SetSightRange(nullptr);
+    Kovan_RouteGraphTest::TearDown();
+  }
+};
+
+TEST_F(ConcealedRouteTest, SeenAndNearNodesCostMoreOrAreAvoided) {
+  ASSERT_TRUE(LoadGraph(Kovan_Test_RouteLine(4, 3.0f)));  // x 0, 3, 6, 9
+  const Kovan_Vector3 threat{9.0f, 0.0f, 0.0f};
+  Zell_RoutePolicy_Concealed braving(threat, false), avoiding(threat, true);
+  // Without sight ranges nothing is seen: far links cost 1, near ones (within ~4.9 m) 10.
+  EXPECT_FLOAT_EQ(braving.LinkCost(0, 0, 0), 1.0f);
+  EXPECT_FLOAT_EQ(braving.LinkCost(2, 1, 0), 10.0f);  // into node 3, at the threat
+  EXPECT_FLOAT_EQ(avoiding.LinkCost(2, 1, 0), -1.0f);
+  Zell_RoutePolicy_Concealed::SetSightRange([](uint16_t, const Kovan_Vector3&) { return 100.0f; });
+  EXPECT_FLOAT_EQ(braving.LinkCost(0, 0, 0), 10.0f);
+  EXPECT_FLOAT_EQ(braving.LinkCost(2, 1, 0), 100.0f);
+  // A threat far from every node: nothing to hide from.
+  Zell_RoutePolicy_Concealed lost({500.0f, 0.0f, 0.0f}, true);
+  EXPECT_FLOAT_EQ(lost.LinkCost(2, 1, 0), 1.0f);
+}
+
+}  // namespace

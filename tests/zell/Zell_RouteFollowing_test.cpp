@@ -6,6 +6,7 @@
 #include "zell/route/Zell_Route.h"
 #include "zell/route/Zell_RouteCoverage.h"
 #include "zell/route/Zell_RouteLocalisation.h"
+#include "zell/route/Zell_RouteNodeFilter.h"
 
 namespace {
 
@@ -135,6 +136,41 @@ TEST_F(RouteFollowingTest, VolumesThatOnlyTouchDoNotChainIntoCover) {
   Kovan_RouteGraph_Reset();
   ASSERT_TRUE(LoadGraph(Kovan_Test_RouteLine(2, 1.9f)));
   EXPECT_TRUE(Zell_Route_IsSegmentCovered(Zell_RouteNodeFilter{}, {1.9f, -0.2f, 0.0f}, {0.0f, -0.2f, 0.0f}));
+}
+
+}  // namespace
+
+namespace {
+
+class RouteLinkKindTest : public Kovan_RouteGraphTest {};
+
+TEST_F(RouteLinkKindTest, SpecialLinksAreClassifiedByTheirNodesKindsAndTheMovesSide) {
+  struct Case {
+    const char* name;
+    uint16_t fromFlags, toFlags, linkFlags;
+    float rise;  // of the target along -y (its up)
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"no special bit", 0, 0, kKovanRouteLinkSteering, 0.0f, 0},
+      {"plain kinds", 0, 0, 1u << 4, 0.0f, 12},
+      {"onto a kind 1 from below", 0, 1u << 4, 1u << 4, -1.0f, 1},
+      {"onto a kind 1 along its up", 0, 1u << 4, 1u << 4, 1.0f, 3},
+      {"kind 1 to kind 1, same facing", 1u << 4, 1u << 4, 1u << 4, 0.0f, 15},
+      {"kind 2 to kind 2", 1u << 3, 1u << 3, 1u << 4, 0.0f, 11},
+  };
+  for (const Case& c : cases) {
+    Kovan_ToolNav1 nav1;
+    nav1.m_axNodes = {Kovan_Test_RouteNode({0.0f, 0.0f, 0.0f}), Kovan_Test_RouteNode({2.0f, -c.rise, 0.0f})};
+    nav1.m_axNodes[0].m_uFlags = c.fromFlags;
+    nav1.m_axNodes[1].m_uFlags = c.toFlags;
+    nav1.m_axNodes[0].m_axLinks = {{1, c.linkFlags, -1.0f}};
+    ASSERT_TRUE(LoadGraph(nav1));
+    EXPECT_EQ(Zell_RouteLink_Classify(0, 1), c.expected) << c.name;
+    EXPECT_EQ(Zell_RouteLink_IsPlain(0, 1), (c.linkFlags & (1u << 4)) == 0) << c.name;
+    Kovan_RouteGraph_Reset();
+  }
+  EXPECT_EQ(Zell_RouteLink_Classify(0, 1), 16);  // no graph: invalid nodes
 }
 
 }  // namespace

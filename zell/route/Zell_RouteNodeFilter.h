@@ -25,6 +25,11 @@ bool Zell_Route_NodePassesFilter(uint16_t node, const Zell_RouteNodeFilter& filt
 bool Zell_Route_IsSteeringLinkUsable(uint16_t node, int32_t link, const Zell_RouteNodeFilter& filter);
 // The first link of `from` to `to` exists and is no special traversal (flag bits 4, 14, 15).
 bool Zell_RouteLink_IsPlain(uint16_t from, uint16_t to);
+// The kind of special traversal from `from` to `to`, 0 .. 16: 16 for an invalid node, 0
+// for no link or one without flag bit 4; otherwise by the two nodes' kinds (flag bit 4:
+// kind 1, else bit 3: kind 2, else 0), whether the move goes against the target's up
+// direction and, for two kind 1 nodes, whether they stand crosswise.
+int32_t Zell_RouteLink_Classify(uint16_t from, uint16_t to);
 
 // The one-way map of regions an agent of a wanted region may also use.
 void Zell_Route_ConnectRegions(uint16_t candidate, uint16_t wanted);

@@ -1,6 +1,7 @@
 #include "zell/route/Zell_RoutePolicies.h"
 
 #include "zell/nav/Kovan_RouteGraph.h"
+#include "zell/route/Zell_RouteLocalisation.h"
 
 bool Zell_RoutePolicy_SkipSteeringLink(const Kovan_RouteLink& link) {
   return (link.m_uFlags & kKovanRouteLinkBlocked) != 0 || (link.m_uFlags & kKovanRouteLinkSteering) == 0;
@@ -37,5 +38,35 @@ float Zell_RoutePolicy_AvoidSpheres::LinkCost(uint16_t node, int32_t link, uint3
     if (m_axSpheres[i].m_fSquaredRadius > (from->m_xPosition - m_axSpheres[i].m_xCentre).LengthSquared())
       cost += kSphereCost;
   }
+  return cost;
+}
+
+namespace {
+
+constexpr float kSeenCost = 10.0f;
+constexpr float kNearThreatSquared = 24.0f;
+
+float NoSight(uint16_t, const Kovan_Vector3&) { return 0.0f; }
+
+Zell_RoutePolicy_Concealed::SightRange g_pfnSightRange = NoSight;
+
+}  // namespace
+
+void Zell_RoutePolicy_Concealed::SetSightRange(SightRange sightRange) {
+  g_pfnSightRange = sightRange != nullptr ? sightRange : NoSight;
+}
+
+float Zell_RoutePolicy_Concealed::LinkCost(uint16_t node, int32_t link, uint32_t) {
+  const Kovan_RouteNode* from = Kovan_RouteGraph_GetNode(node);
+  uint16_t nearThreat = kKovanRouteNoNode;
+  if (from == nullptr || link < 0 || link >= from->m_uLinkCount ||
+      !Zell_Route_FindNearestNodeFiltered(m_xThreat, &nearThreat, Zell_RouteNodeFilter{}))
+    return 1.0f;
+  const uint16_t target = from->m_pxLinks[link].m_uTarget;
+  const Kovan_Vector3 d = m_xThreat - Kovan_RouteGraph_GetNode(target)->m_xPosition;
+  const float s = d.LengthSquared();
+  const float sight = g_pfnSightRange(target, d);
+  float cost = sight * sight > s ? kSeenCost : 1.0f;
+  if (s < kNearThreatSquared) cost = m_bAvoid ? -1.0f : cost * kSeenCost;
   return cost;
 }

@@ -51,3 +51,22 @@ class Zell_RoutePolicy_AvoidSpheres : public Zell_RoutePolicy_Default {
   Sphere m_axSpheres[kMaxSpheres] = {};
   int32_t m_iSphereCount = 0;
 };
+
+// Routes that keep out of a threat's sight: a link into a node the threat can see from
+// where it stands costs 10 instead of 1, and one within about 4.9 m of the threat 10 times
+// more, or is impassable when the avoid flag is set. The heuristic is a quarter of the
+// distance to the goal.
+class Zell_RoutePolicy_Concealed : public Zell_RoutePolicy_Default {
+ public:
+  // How far the waypoint data lets one see from a node along a direction; the game's
+  // waypoint manager answers it. Without one the answer is 0 (nothing is seen).
+  using SightRange = float (*)(uint16_t node, const Kovan_Vector3& direction);
+  static void SetSightRange(SightRange sightRange);
+
+  Zell_RoutePolicy_Concealed(const Kovan_Vector3& threat, bool avoid) : m_xThreat(threat), m_bAvoid(avoid) {}
+  float Heuristic(uint16_t node) override { return 0.25f * Zell_RoutePolicy_Default::Heuristic(node); }
+  float LinkCost(uint16_t node, int32_t link, uint32_t flags) override;
+
+  Kovan_Vector3 m_xThreat;
+  bool m_bAvoid;
+};
