@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/world_types/Kovan_RouteLinks.h"
@@ -37,6 +38,20 @@ TEST_F(RouteGraphQueryTest, EqualDistancesKeepTheFirstVisitedInTheBoxAndTheHighe
   // Far from both boxes, on the middle plane: only the scan finds them.
   EXPECT_EQ(Kovan_RouteGraph_FindNearestNode({0.4f, 0.0f, 30.0f}, kKovanRouteAnyRegion, false, true, false),
             1);
+}
+
+TEST_F(RouteGraphQueryTest, ARebuiltTreeFindsWhatTheWrittenOneFinds) {
+  ASSERT_TRUE(LoadGraph(Kovan_Test_RouteLine(5, 3.0f)));
+  std::vector<int32_t> written, rebuilt;
+  for (float x = -1.0f; x < 14.0f; x += 0.5f)
+    written.push_back(
+        Kovan_RouteGraph_FindNearestNodeInBox({x, -0.5f, 0.2f}, nullptr, kKovanRouteAnyRegion, false, false));
+  ASSERT_TRUE(Kovan_RouteGraph_RebuildTree());
+  for (float x = -1.0f; x < 14.0f; x += 0.5f)
+    rebuilt.push_back(
+        Kovan_RouteGraph_FindNearestNodeInBox({x, -0.5f, 0.2f}, nullptr, kKovanRouteAnyRegion, false, false));
+  EXPECT_EQ(rebuilt, written);
+  EXPECT_NE(std::count(written.begin(), written.end(), -1), static_cast<long>(written.size()));
 }
 
 TEST_F(RouteGraphQueryTest, PenaltiesSaturateAtBothEnds) {

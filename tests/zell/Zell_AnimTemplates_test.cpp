@@ -64,7 +64,9 @@ TEST_F(AnimTemplatesTest, EntriesAtTimesWithALeadIn) {
     const Zell_AnimTemplateEntry* entry = Zell_AnimTemplates_FindEntryAt(*loaded, c.time, 0, &inEntry);
     EXPECT_EQ(entry == nullptr ? -1 : static_cast<int32_t>(entry - loaded->m_axEntries.data()), c.entry)
         << c.time;
-    if (entry != nullptr) EXPECT_NEAR(inEntry, c.inEntry, 1e-5f) << c.time;
+    if (entry != nullptr) {
+      EXPECT_NEAR(inEntry, c.inEntry, 1e-5f) << c.time;
+    }
   }
   EXPECT_FLOAT_EQ(Zell_AnimTemplates_GetTotalDuration(*loaded, 0), 2.0f);
   EXPECT_EQ(Zell_AnimTemplates_FindSequence(-1), nullptr);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/zell/Kovan_RouteTestSupport.h"
+#include "zell/route/Zell_OrientedBox.h"
 #include "zell/route/Zell_Route.h"
 #include "zell/route/Zell_RouteCoverage.h"
 #include "zell/route/Zell_RouteLocalisation.h"
@@ -171,6 +172,20 @@ TEST_F(RouteLinkKindTest, SpecialLinksAreClassifiedByTheirNodesKindsAndTheMovesS
     Kovan_RouteGraph_Reset();
   }
   EXPECT_EQ(Zell_RouteLink_Classify(0, 1), 16);  // no graph: invalid nodes
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrientedBox, APositionIsInsideTheBoxAroundTheCentreAlongTheDirection) {
+  const Zell_OrientedVolume upright{1.0f, 3.0f, {0.0f, -1.0f, 0.0f}};
+  EXPECT_TRUE(Zell_Math_IsInOrientedBox({0.5f, -2.5f, 0.5f}, {}, upright));
+  EXPECT_FALSE(Zell_Math_IsInOrientedBox({1.5f, 0.0f, 0.0f}, {}, upright));   // within reach, outside the box
+  EXPECT_FALSE(Zell_Math_IsInOrientedBox({0.0f, -3.5f, 0.0f}, {}, upright));  // past the larger half extent
+  const Zell_OrientedVolume lying{1.0f, 3.0f, {1.0f, 0.0f, 0.0f}};
+  EXPECT_TRUE(Zell_Math_IsInOrientedBox({2.5f, 0.0f, 0.0f}, {}, lying));
+  EXPECT_FALSE(Zell_Math_IsInOrientedBox({0.0f, -2.5f, 0.0f}, {}, lying));
 }
 
 }  // namespace

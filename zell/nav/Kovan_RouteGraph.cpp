@@ -8,6 +8,7 @@
 #include "zell/nav/Kovan_RouteChunkLoaders.h"
 #include "zell/nav/Kovan_RouteDirections.h"
 #include "zell/nav/Kovan_RouteGraphLinks.h"
+#include "zell/nav/Kovan_RouteNodeBox.h"
 #include "zell/nav/Kovan_RouteSearch.h"
 
 namespace {
@@ -91,6 +92,22 @@ const Kovan_RouteNodePoint* Kovan_RouteGraph_GetPoint(uint32_t index) {
 }
 
 bool Kovan_RouteGraph_HasTree() { return g_xGraph.m_xData.m_pxTree != nullptr; }
+
+bool Kovan_RouteGraph_RebuildTree() {
+  const auto& nodes = g_xGraph.m_xData.m_axNodes;
+  g_xGraph.m_xData.m_pxTree.reset();
+  if (nodes.empty()) return true;
+  g_xGraph.m_xData.m_pxTree.reset(Kovan_ClassifiedList_Create(
+      static_cast<uint32_t>(nodes.size()), [&](uint32_t count, Kovan_Bounds* boxes, Kovan_Vector3* centres) {
+        for (uint32_t i = 0; i < count; ++i) {
+          boxes[i] =
+              Kovan_RouteNodeBox_Get(nodes[i].m_xPosition, nodes[i].RadiusMetres(), nodes[i].m_uUpDirection);
+          centres[i] = nodes[i].m_xPosition;
+        }
+        return true;
+      }));
+  return g_xGraph.m_xData.m_pxTree != nullptr;
+}
 
 bool Kovan_RouteGraph_IsInsideNode(const Kovan_Vector3& point, int32_t index) {
   const Kovan_RouteNode* node = Kovan_RouteGraph_GetNode(index);

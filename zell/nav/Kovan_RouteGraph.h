@@ -89,6 +89,9 @@ const Kovan_RouteNode* Kovan_RouteGraph_GetNode(int32_t index);
 Kovan_RoutePointList Kovan_RouteGraph_GetPointList(int32_t index);
 const Kovan_RouteNodePoint* Kovan_RouteGraph_GetPoint(uint32_t index);
 bool Kovan_RouteGraph_HasTree();
+// Builds the node tree anew from the nodes' boxes (Kovan_RouteNodeBox_Get); a chunk
+// normally brings its tree. False when it could not be built.
+bool Kovan_RouteGraph_RebuildTree();
 
 // (radius m)^2 > |node - point|^2; false for an index outside the graph.
 bool Kovan_RouteGraph_IsInsideNode(const Kovan_Vector3& point, int32_t index);

@@ -1,8 +1,8 @@
 #include "zell/nav/Kovan_RouteNodeBox.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "engine/core/math/Kovan_Matrix.h"
 #include "zell/nav/Kovan_RouteDirections.h"
 
 namespace {
@@ -10,21 +10,12 @@ namespace {
 constexpr float kMaxRise = 2.0f;
 constexpr float kBelow = 0.1f;
 
-// Two unit axes square to the direction and to each other.
-void Perpendiculars(const Kovan_Vector3& axis, Kovan_Vector3* first, Kovan_Vector3* third) {
-  const Kovan_Vector3 helper =
-      std::fabs(axis.x) < 0.9f ? Kovan_Vector3{1.0f, 0.0f, 0.0f} : Kovan_Vector3{0.0f, 0.0f, 1.0f};
-  const Kovan_Vector3 a = Kovan_Cross(helper, axis);
-  *first = a * (1.0f / a.Length());
-  *third = Kovan_Cross(axis, *first);
-}
-
 }  // namespace
 
 Kovan_Bounds Kovan_RouteNodeBox_Get(const Kovan_Vector3& position, float radius, uint8_t upDirection) {
-  const Kovan_Vector3 second = -Kovan_RouteDirections_Get(upDirection);
-  Kovan_Vector3 first, third;
-  Perpendiculars(second, &first, &third);
+  // The frame's second axis is the negated up direction.
+  const Kovan_Matrix33 frame = Kovan_Matrix33::FromDirection(Kovan_RouteDirections_Get(upDirection));
+  const Kovan_Vector3 first = frame.GetColumn(0), second = frame.GetColumn(1), third = frame.GetColumn(2);
   Kovan_Bounds box;
   const float ys[2] = {-std::min(radius, kMaxRise), kBelow};
   for (float x : {-radius, radius}) {

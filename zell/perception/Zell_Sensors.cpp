@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 #include "zell/perception/Zell_Stimulus.h"
@@ -37,16 +38,11 @@ bool Zell_VisionSensor::IsInCone(const Kovan_Vector3& p) const {
 }
 
 bool Zell_VisionSensor::IsOutsideView(const Kovan_Vector3& offset) const {
-  const float length = m_xDirection.Length();
-  const Kovan_Vector3 forward =
-      length > 0.0f ? m_xDirection * (1.0f / length) : Kovan_Vector3{0.0f, 0.0f, 1.0f};
-  // World y points down: the frame's up is -y, turned square to the forward axis.
-  const Kovan_Vector3 helper =
-      std::fabs(forward.y) < 0.99f ? Kovan_Vector3{0.0f, -1.0f, 0.0f} : Kovan_Vector3{1, 0, 0};
-  const Kovan_Vector3 side = Kovan_Cross(helper, forward);
-  const Kovan_Vector3 right = side * (1.0f / side.Length());
-  const Kovan_Vector3 up = Kovan_Cross(forward, right);
-  return !IsInCone({Kovan_Dot(offset, right), Kovan_Dot(offset, up), Kovan_Dot(offset, forward)});
+  // The offset's coordinates in the frame whose forward (third) axis is the direction.
+  const Kovan_Matrix33 frame = Kovan_Math_OrthonormalBasis(m_xDirection);
+  const Kovan_Vector3 local{Kovan_Dot(offset, frame.GetColumn(0)), Kovan_Dot(offset, frame.GetColumn(1)),
+                            Kovan_Dot(offset, frame.GetColumn(2))};
+  return !IsInCone(local);
 }
 
 Zell_HearingSensor::~Zell_HearingSensor() { ReturnHeard(); }
