@@ -4,6 +4,7 @@
 
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "tests/zell/Kovan_RouteTestSupport.h"
 #include "tools/nav/Kovan_AxatWriter.h"
@@ -119,6 +120,34 @@ TEST_F(AnimTemplatesTest, EveryKindAndBaseVersionReadsAndTheFirstOfAnIdStays) {
   EXPECT_NE(Zell_AnimTemplates_FindSequence(11)->m_axEntries[0].m_uFlags & kZellEntryNameIsHash, 0u);
   EXPECT_EQ(Zell_AnimTemplates_FindSequence(12)->m_axEntries[0].m_uFlags & kZellEntryNameIsHash, 0u);
   EXPECT_FLOAT_EQ(Zell_AnimTemplates_FindSequence(32)->m_fTotalWeight, 5.0f);  // summed for set version 0
+}
+
+TEST_F(AnimTemplatesTest, RootMotionChainsTheEntriesOfAKindTwoSequence) {
+  // A 1 s walk moving its root 2 m along +x, without turning.
+  bool created = false;
+  Kovan_Animation_Template* walk = Kovan_Animation_GetRegistry().GetOrCreateTemplate("walk", &created);
+  walk->m_fLength = 1.0f;
+  walk->m_iTrackCount = 0;
+  walk->m_bHasRootTrack = true;
+  Kovan_Animation_Track root;
+  root.m_axKeys = {{Kovan_Quaternion{}, 0.0f}, {Kovan_Quaternion{}, 1.0f}};
+  root.m_axPositions = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}};
+  walk->m_axTracks = {root};
+  Zell_AnimTemplateSequence sequence;
+  sequence.m_iKind = 2;
+  Zell_AnimTemplateEntry entry;
+  entry.m_uFlags = kZellEntryNameIsHash;
+  entry.m_uName = Kovan_Hash_NameNoCase("walk");
+  Zell_AnimTemplateEntry missing = entry;
+  missing.m_uName = 12345;  // not loaded: takes no time
+  sequence.m_axEntries = {entry, missing, entry};
+  Kovan_Vector3 position;
+  Kovan_Matrix33 orientation;
+  Zell_AnimTemplates_Evaluate(sequence, 1.5f, 0, &position, &orientation);
+  EXPECT_NEAR(position.x, 3.0f, 1e-4f);  // the whole first walk and half the second
+  sequence.m_iKind = 1;
+  Zell_AnimTemplates_Evaluate(sequence, 1.5f, 0, &position, &orientation);
+  EXPECT_EQ(position.x, 0.0f);
 }
 
 TEST_F(AnimTemplatesTest, RefusedChunksKeepWhatCameBefore) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
@@ -189,6 +191,26 @@ float Zell_AnimTemplates_GetTotalDuration(const Zell_AnimTemplateSequence& seque
     total += (entry.m_uFlags & kZellEntryCountIsSeconds) != 0 ? c : c * d;
   }
   return total;
+}
+
+void Zell_AnimTemplates_Evaluate(const Zell_AnimTemplateSequence& sequence, float t, uint32_t selector,
+                                 Kovan_Vector3* position, Kovan_Matrix33* orientation) {
+  *position = {};
+  *orientation = Kovan_Matrix33{};
+  if (sequence.m_iKind != kRootMotion) return;
+  for (const Zell_AnimTemplateEntry& entry : sequence.m_axEntries) {
+    if (t <= 0.0f) return;
+    const Kovan_Animation_Template* animation =
+        Kovan_Animation_GetRegistry().FindTemplate(Zell_AnimTemplates_ResolveName(entry, selector, nullptr));
+    if (animation == nullptr || animation->m_fLength <= 0.0f) continue;
+    Kovan_Vector3 moved;
+    Kovan_Quaternion turned;
+    if (animation->GetRootTransformAt(nullptr, t / animation->m_fLength, &moved, &turned, false)) {
+      *position = *position + orientation->MultiplyVector(moved);
+      *orientation = orientation->Multiply(turned.ToMatrix33());
+    }
+    t -= animation->m_fLength;
+  }
 }
 
 bool Zell_AnimTemplates_ReadChunk(Kovan_Stream& stream, int32_t version, int64_t bytes) {

@@ -11,6 +11,8 @@
 #include "engine/files/chunks/Kovan_ChunkTypeTable.h"
 
 class Kovan_Stream;
+struct Kovan_Matrix33;
+struct Kovan_Vector3;
 
 inline constexpr uint32_t kZellEntryCounted = 1u << 0;
 inline constexpr uint32_t kZellEntryLeadIn = 1u << 1;
@@ -61,6 +63,12 @@ const Zell_AnimTemplateEntry* Zell_AnimTemplates_FindEntryAt(const Zell_AnimTemp
                                                              float* timeInEntry);
 // Without lead-ins; 0 when a counted entry is endless.
 float Zell_AnimTemplates_GetTotalDuration(const Zell_AnimTemplateSequence& sequence, uint32_t selector);
+
+// Root motion `time` seconds into a kind 2 sequence: each entry's root transform sampled
+// at its share of the time, chained; entries whose animation is not loaded take no time.
+// Other kinds give the zero vector and the identity.
+void Zell_AnimTemplates_Evaluate(const Zell_AnimTemplateSequence& sequence, float time, uint32_t selector,
+                                 Kovan_Vector3* position, Kovan_Matrix33* orientation);
 
 // The "AXAT" body of a chunk version (0: sequences; 1: sequences, then choice records).
 // Counts below 0 or past the data, a kind outside 0 .. 3 and a sequence body version
