@@ -64,6 +64,8 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
+#include "zell/Zell_AIServices.h"
+#include "zell/nav/Kovan_RouteGraph.h"
 
 namespace {
 
@@ -142,7 +144,10 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_LightingLinks_Install", Kovan_LightingLinks_Install},
     {"Kovan_LipSync_Init", Kovan_LipSync_Init},  // 9 (the speech's lip-sync tracks and the LSAD loader)
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
-    // 11 Zell_RouteFinder_Init, 12 Zell_System_Init
+    // The route graph's loaders and the world types' route links (11).
+    {"Kovan_RouteGraph_InitLate", Kovan_RouteGraph_InitLate},
+    // The AI system's pools and sound registry, the part of it that exists (12 Zell_System_Init).
+    {"Zell_AIServices_Init", [] { Zell_AIServices_Init(); }},
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
     {"Kovan_FXComposite_Init", Kovan_FXComposite_Init},
     // 14 Kovan_SpecialFX_ClearCounters,
@@ -199,9 +204,9 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
     {"Kovan_FXComposite_Shutdown", Kovan_FXComposite_Shutdown},
     {"Kovan_LightShaft_Shutdown", Kovan_LightShaft_Shutdown},
-    // 22 Zell_System_Shutdown
+    {"Zell_AIServices_Shutdown", Zell_AIServices_Shutdown},  // 22 Zell_System_Shutdown, its services
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
-    // 24 Zell_RouteFinder_Shutdown
+    {"Kovan_RouteGraph_Shutdown", Kovan_RouteGraph_Shutdown},  // 24
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
     {"Kovan_LightingLinks_Remove", Kovan_LightingLinks_Remove},
     {"Kovan_Lighting_ProbeTree::Shutdown", Kovan_Lighting_ProbeTree::Shutdown},  // 26
@@ -251,7 +256,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_GuiElements_Reset", Kovan_GuiElements_Reset},  // 4
     {"Kovan_Movie_Reset", Kovan_Movie_Reset},  // 5
     {"Kovan_NetReplication_Reset", Kovan_NetReplication_Reset},  // 6
-    // 7 Zell_RouteFinder_Reset
+    {"Kovan_RouteGraph_Reset", Kovan_RouteGraph_Reset},  // 7
     {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
     {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
     {"Kovan_Cutscenes_Reset", Kovan_Cutscenes_Reset},  // 10
@@ -276,7 +281,8 @@ constexpr ListEntry kResetList[] = {
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
     // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
-    // 33 Zell_System_ResetLevel, 34 Kovan_AudioEnvironment_Reset
+    {"Zell_AIServices_ResetLevel", Zell_AIServices_ResetLevel},  // 33 Zell_System_ResetLevel, its services
+    // 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
     // 37 Kovan_Shadows_Reset

@@ -16,6 +16,7 @@
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_ModelRender.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ bool ModelRenderFilled() { return Kovan_ModelRender_GetLink() != nullptr; }
 bool ModelLightingFilled() { return Kovan_Model_GetLighting().CreateProbeSample != nullptr; }
 bool AudioCamerasFilled() { return Kovan_Audio_HasCameras(); }
 bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLinks_ModelLink(); }
+bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -90,6 +92,9 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
+    {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
+    {"Kovan_RouteChunkLoaders_Install", "kovan_zell", "Kovan_RouteGraph_InitLate", nullptr, nullptr},
+    {"Zell_AnimTemplates_InstallLoader", "kovan_zell", "Zell_AIServices_Init", nullptr, nullptr},
     // The game's, installed before the spine starts or by its boot and init hooks.
     {"Kovan_App_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
@@ -111,7 +116,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
-    {"Kovan_WorldTypes_RouteLink", "zell", nullptr, nullptr, "the AI framework's route links"},
     {"BH_PlayerServices", kGame, nullptr, nullptr, "the player's services"},
 };
 

@@ -19,6 +19,7 @@
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
+#include "zell/route/Zell_RouteReport.h"
 
 namespace {
 
@@ -345,6 +346,8 @@ class PlayingState : public ConnectionState {
   void Enter(int32_t) override {
     m_xGame.Start();
     BH_Vibration_PlayLevelStart();
+    // The level's route graph in use: one route across it.
+    Zell_RouteReport_PrintAcrossGraph();
     Platform().SetFrameRateCap(kPlayFrameRateCap);
     g_xFlags.m_bInGame = true;
     m_fBannerTimer = kBannerSeconds;

@@ -19,6 +19,8 @@
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "platform/files/Kovan_PlatformFileSlots.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "zell/anim/Zell_AnimTemplates.h"
+#include "zell/nav/Kovan_RouteGraph.h"
 
 namespace {
 
@@ -166,6 +168,8 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t failedTexturesBefore = CountFailedTextures();
   const int32_t lightsBefore = Kovan_Light_CountStatic();
   const int32_t probesBefore = Kovan_Lighting_ProbeTree::GetCount();
+  const bool routesBefore = Kovan_RouteGraph_IsLoaded();
+  const int32_t sequencesBefore = Zell_AnimTemplates_GetSequenceCount();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -190,6 +194,11 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
     summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
   summary->m_iEntitiesMade = CountEntities() - entitiesBefore;
   summary->m_iGameEntitiesMade = BH_LevelEntityFactory_GetMadeCount() - gameMadeBefore;
+  summary->m_iSequences = Zell_AnimTemplates_GetSequenceCount() - sequencesBefore;
+  if (!routesBefore && Kovan_RouteGraph_IsLoaded()) {
+    summary->m_iRouteNodes = Kovan_RouteGraph_GetNodeCount();
+    summary->m_iRouteLinks = static_cast<int32_t>(Kovan_RouteGraph_GetLinkCount());
+  }
 }
 
 }  // namespace
@@ -229,6 +238,9 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"static lights", summary.m_iStaticLights},
       {"probe samples", summary.m_iProbeSamples},
       {"fog settings", summary.m_iFogs},
+      {"route nodes", summary.m_iRouteNodes},
+      {"route links", summary.m_iRouteLinks},
+      {"sequences", summary.m_iSequences},
       {"chunk-log events", summary.m_iChunkLogEvents},
   };
   std::string line = summary.m_sStopped.empty()

@@ -20,6 +20,11 @@
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "tests/files/Kovan_FilesTestSupport.h"
 #include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleRoutes.h"
+#include "zell/Zell_AIServices.h"
+#include "zell/anim/Zell_AnimTemplates.h"
+#include "zell/nav/Kovan_RouteGraph.h"
+#include "zell/route/Zell_RouteReport.h"
 
 namespace {
 
@@ -36,8 +41,12 @@ class BH_SampleLoaderTest : public Kovan_ContentRootTest {
     Kovan_ChunkLog_ResetCount();
     Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
     Kovan_PropertyDatabase_Clear();
+    Kovan_RouteGraph_InitLate();
+    Zell_AIServices_Init();
   }
   void TearDown() override {
+    Zell_AIServices_Shutdown();
+    Kovan_RouteGraph_Shutdown();
     Kovan_Localisation_ReleaseStore();
     Kovan_ResourceGroup_Shutdown();
     Kovan_Font_UnloadAll();
@@ -101,14 +110,33 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
   return summary;
 }
 
+// The level, with its route graph: 8 x 4 nodes, four-neighbour links both ways but the one
+// through the glass pane.
+BH_SampleLoadSummary LoadedLevel() {
+  BH_SampleLoadSummary summary = Loaded("Envs\Demo_SPS.pc", 60, 0, 0, 0, 0, 0, 9);
+  summary.m_iRouteNodes = 32;
+  summary.m_iRouteLinks = 2 * (7 * 4 + 8 * 3 - 1);
+  summary.m_iSequences = 1;
+  return summary;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sample, BH_SampleFiles,
     // Common: the file information, properties, texts, subtitles, and the font with its kerning.
     ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 3, 6, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
-                      SampleFileCase{"Level", "Kovan   ", Loaded("Envs\\Demo_SPS.pc", 57, 0, 0, 0, 0, 0, 9)}),
+                      SampleFileCase{"Level", "Kovan   ", LoadedLevel()}),
     [](const auto& info) { return info.param.m_pcName; });
+
+TEST_F(BH_SampleLoaderTest, TheLevelsRouteAcrossItsGraphIsTheShortestWayOverTheGrid) {
+  WriteSample();
+  LoadAll();
+  // Corner to corner over a 2.5 m grid: 7 steps along, 3 across.
+  EXPECT_EQ(Zell_RouteReport_Describe(0, 31), "route: node 0 to node 31: 11 nodes, length 25.0 m");
+  EXPECT_FLOAT_EQ(Kovan_RouteGraph_GetBlockingMargin(), 0.5f);
+  ASSERT_NE(Zell_AnimTemplates_FindSequence(kKovanSampleIdleSequence), nullptr);
+}
 
 TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
   WriteSample();
@@ -206,7 +234,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 56,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 59,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 8,"), std::string::npos) << line;  // all but the cut one

@@ -14,6 +14,7 @@
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
 #include "tools/fx/Kovan_SFXFuzzSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
+#include "tools/nav/Kovan_NavFuzzSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
 #include "tools/render/Kovan_RenderSeeds.h"
 #include "tools/textures/Kovan_TextureCorpus.h"
@@ -35,6 +36,9 @@ constexpr TargetSeeds kTargets[] = {
     {"shap", Kovan_FileSeeds_Shap},
     {"shpd", Kovan_FileSeeds_Shpd},
     {"atrt", Kovan_FileSeeds_Atrt},
+    {"nav1", Kovan_NavFuzzSeeds_Nav1},
+    {"axat", Kovan_NavFuzzSeeds_Axat},
+    {"parameter_tree", Kovan_NavFuzzSeeds_ParameterTree},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},

@@ -26,6 +26,7 @@
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLighting.h"
+#include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
@@ -252,6 +253,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_RenderSample_AddLook(chunks);
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_SampleLighting_AddChunks(chunks);
+  Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   Kovan_SFXSample_AddEffects(chunks);  // after the look: the corona's texture is in its list
   AddRigidBodies(chunks);

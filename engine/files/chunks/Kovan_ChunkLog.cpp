@@ -27,6 +27,8 @@ const char* Kovan_ChunkLog_DescribeProblem(Kovan_ChunkProblem problem) {
       return "the chunk runs past the end of the chunk that holds it";
     case Kovan_ChunkProblem::kChunkSizeBelowHeader:
       return "the chunk's size is smaller than its header";
+    case Kovan_ChunkProblem::kRefusedBody:
+      return "the loader refused the chunk's body";
   }
   return "unknown problem";
 }

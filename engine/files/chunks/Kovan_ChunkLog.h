@@ -16,6 +16,7 @@ enum class Kovan_ChunkProblem : int32_t {
   kChunkPastData,         // the chunk's header or size runs past the end of the data
   kChunkPastParent,       // a nested chunk's size runs past the end of the chunk that holds it
   kChunkSizeBelowHeader,  // the chunk's size is smaller than its own header
+  kRefusedBody,           // a loader refused a body whose counts or indices do not hold (nothing kept)
 };
 
 struct Kovan_ChunkLogEvent {

@@ -1,0 +1,18 @@
+#pragma once
+// The sample level's AI data: a route-node graph over the floor of its two rooms (nodes
+// of 1.25 m on a 2.5 m grid, linked to their four neighbours, none through the store's
+// glass pane), the blocking margin, and the level's animation-template sequences. The
+// first node lies in the hall's far corner, the last in the store's: the program plans a
+// route between them when play begins.
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/nav/Kovan_Nav1Writer.h"
+
+inline constexpr float kKovanSampleBlockingMargin = 0.5f;
+// The one sequence: the figure's idle, counted twice, led in, named by hash.
+inline constexpr int32_t kKovanSampleIdleSequence = 100;
+inline constexpr uint32_t kKovanSampleIdleFlags = (1u << 0) | (1u << 1) | (1u << 6);
+inline constexpr const char* kKovanSampleIdleAnimation = "FigureIdle";
+
+Kovan_ToolNav1 Kovan_SampleRoutes_Graph();
+void Kovan_SampleRoutes_AddChunks(Kovan_ChunkWriter& chunks);

@@ -1,0 +1,23 @@
+#pragma once
+// The sounds the AI can hear this frame, newest first: where each was played, how far
+// it carries, its kind flags, its source and an extra word. The sound side adds them as
+// sounds play; the registry is emptied when the level resets.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math/Kovan_Vector.h"
+
+struct Zell_SoundRecord {
+  Kovan_Vector3 m_xPosition;
+  float m_fRadius = 0.0f;
+  int32_t m_iKindFlags = 0;
+  uint32_t m_uSourceId = 999;
+  uint32_t m_uSourceType = 0;
+  uint32_t m_uExtraWord = 0;
+};
+
+void Zell_SoundRegistry_Add(const Zell_SoundRecord& record);
+void Zell_SoundRegistry_Clear();
+// Newest first.
+const std::vector<Zell_SoundRecord>& Zell_SoundRegistry_GetNewestFirst();
