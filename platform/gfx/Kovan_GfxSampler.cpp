@@ -182,8 +182,12 @@ Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pip
 int64_t Kovan_Gfx_FixedTexels(double texels) {
   if (std::isnan(texels)) return 0;
   const double limit = static_cast<double>(kLimit);
-  return static_cast<int64_t>(
-      std::floor(std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5));
+  // std::floor of a value held to +-2^46, by truncation: exact there (every int64_t up to
+  // 2^53 converts to double exactly), and without the library call on processors that
+  // lack a rounding instruction.
+  const double rounded = std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5;
+  const int64_t truncated = static_cast<int64_t>(rounded);
+  return static_cast<double>(truncated) > rounded ? truncated - 1 : truncated;
 }
 
 int64_t Kovan_Gfx_FixedCoordinate(float coordinate, int32_t size) {
