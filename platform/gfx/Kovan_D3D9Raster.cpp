@@ -562,10 +562,7 @@ void SampleStages(const Combiner& combiner, const float (*texcoord)[4], uint32_t
   for (int s = 0; s < combiner.stageCount; ++s) {
     const CombinerStage& stage = combiner.stages[s];
     if (!stage.samples) continue;
-    const Kovan_GfxTextureView& view = stage.texture;
-    texels[s] =
-        Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][0], view.width),
-                              Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][1], view.height));
+    texels[s] = Kovan_Gfx_SampleAt(stage.texture, texcoord[stage.coordinate][0], texcoord[stage.coordinate][1]);
   }
 }
 
@@ -1148,16 +1145,75 @@ struct SpanRows {
   std::vector<float> depth;
   std::vector<uint8_t> live;
   std::vector<uint32_t> texels[8];  // the words each sampling stage sampled, shading a row whole
+  std::vector<float> weight[3];     // the weights by 1/w of a row's pixels (RowWeights)
+  std::vector<float> inverseSum;
 
   void Fit(const Kovan_GfxOutput& output) {
     // Room for a multiple of four, as the row shading writes.
     const size_t width = static_cast<size_t>(output.right - output.left) + 4;
     for (std::vector<float>& channel : colour) channel.resize(width);
     for (std::vector<uint32_t>& stage : texels) stage.resize(width);
+    for (std::vector<float>& vertex : weight) vertex.resize(width);
+    inverseSum.resize(width);
     depth.resize(width);
     live.resize(width);
   }
 };
+
+// What one row of a triangle's pixels is weighed with: the edges' values along the row,
+// the vertices' 1/w and depths, the area's reciprocal.
+struct RowPlane {
+  const Edge* edge = nullptr;
+  const float* rowTerm = nullptr;
+  const float* rhw = nullptr;
+  const float* depth = nullptr;  // null: a flat depth, left alone
+  float inverseArea = 0.0f;
+};
+
+// Pixels first .. first+count-1 of a row, four at a time with the operations of the
+// per-pixel loop of FillTriangle: depth, weights by 1/w, their sum's reciprocal and
+// whether it has one (rows with room for a multiple of four; the lanes past the span are
+// not read).
+void RowWeights(const RowPlane& plane, int32_t first, int32_t count, SpanRows& rows) {
+  for (int32_t i = 0; i < count; i += 4) {
+    const int32_t x = first + i;
+    const V4 px = __builtin_convertvector((M4{x, x + 1, x + 2, x + 3}), V4);
+    V4 w[3], l[3];
+    for (int k = 0; k < 3; ++k) {
+      const Edge& e = plane.edge[k];
+      w[k] = Splat(plane.rowTerm[k]) - Splat(e.dy) * (px - Splat(e.x));
+      l[k] = w[k] * Splat(plane.inverseArea) * Splat(plane.rhw[k]);
+      std::memcpy(rows.weight[k].data() + i, &l[k], sizeof(V4));
+    }
+    if (plane.depth != nullptr) {
+      const V4 depth = (w[0] * Splat(plane.depth[0]) + w[1] * Splat(plane.depth[1]) + w[2] * Splat(plane.depth[2])) *
+                       Splat(plane.inverseArea);
+      std::memcpy(rows.depth.data() + i, &depth, sizeof(V4));
+    }
+    const V4 sum = l[0] + l[1] + l[2];
+    const V4 inverse = Splat(1.0f) / sum;
+    std::memcpy(rows.inverseSum.data() + i, &inverse, sizeof(V4));
+    const M4 live = sum != Splat(0.0f);
+    for (int lane = 0; lane < 4; ++lane) rows.live[static_cast<size_t>(i + lane)] = live[lane] != 0 ? 1 : 0;
+  }
+}
+
+// Shades the row's pixels from their weights (RowWeights), the pixels without any left unshaded.
+template <typename Shader>
+void ShadeWeighedRow(Shader& shader, int32_t y, int32_t first, int32_t count, SpanRows& rows) {
+  Weights weights;
+  weights.y = y;
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    if (rows.live[at] == 0) continue;
+    weights.x = first + i;
+    for (int k = 0; k < 3; ++k) weights.l[k] = rows.weight[k][at];
+    weights.inverseSum = rows.inverseSum[at];
+    float colour[4];
+    shader.Shade(weights, colour);
+    for (int c = 0; c < 4; ++c) rows.colour[c][at] = colour[c];
+  }
+}
 
 // What a draw works in, kept from draw to draw: allocating it each time costs a batch of
 // quads more than its pixels (fresh pages, faulted in and zeroed). The device runs on one
@@ -1230,7 +1286,12 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
         shader.ShadeRow(y, covered.first, covered.last - covered.first + 1, texels, colour);
       }
     }
-    if (!flatDepth || (constant == nullptr && !wholeRows)) {
+    const bool perPixel = !flatDepth || (constant == nullptr && !wholeRows);
+    if (perPixel && !output.scalar && constant == nullptr && !wholeRows) {
+      const int32_t count = covered.last - covered.first + 1;
+      RowWeights(RowPlane{edge, rowTerm, rhw, flatDepth ? nullptr : depth, inverseArea}, covered.first, count, rows);
+      ShadeWeighedRow(shader, y, covered.first, count, rows);
+    } else if (perPixel) {
       for (int32_t x = covered.first; x <= covered.last; ++x) {
         const size_t i = static_cast<size_t>(x - covered.first);
         const float px = static_cast<float>(x);
@@ -1392,12 +1453,9 @@ uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba)
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
   const RoutineViews& views = ThreadRoutineViews();
-  const Kovan_GfxTextureView view = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
-                                        ? views.views[stage]
-                                        : Kovan_Gfx_ViewOfStage(pipeline, stage);
-  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(u, view.width),
-                                               Kovan_Gfx_FixedCoordinate(v, view.height)),
-                         out);
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount)
+    return Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(views.views[stage], u, v), out);
+  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v), out);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
