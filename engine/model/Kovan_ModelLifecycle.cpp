@@ -6,9 +6,11 @@
 #include "engine/model/Kovan_ModelEvents.h"
 #include "engine/model/Kovan_ModelLighting.h"
 #include "engine/model/Kovan_ModelSkinning.h"
+#include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render_physics/Kovan_Render_AnimatedObjects.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 
 namespace {
 
@@ -67,17 +69,25 @@ Kovan_Render_AnimatedFunctions RenderObjectFunctions() {
   return functions;
 }
 
+// The entity layer's render pass collects its objects' draws in the sorted list, between
+// the renderer's object-pass marks.
+const Kovan_EntityRenderHooks g_xEntityRenderHooks = {
+    [](int on) { Kovan_Render_MarkObjectPass(on != 0); }, Kovan_Render_SortedList_Begin,
+    Kovan_Render_SortedList_Flush};
+
 }  // namespace
 
 void Kovan_Model_Init() {
   Kovan_Animation_SetPresentationLink(&g_xLink);
   Kovan_Model_InstallSortedListFunctions();
   Kovan_Render_SetAnimatedFunctions(RenderObjectFunctions());
+  Kovan_Entity_SetRenderHooks(&g_xEntityRenderHooks);
 }
 
 void Kovan_Model_Reset() { Kovan_Model_ReleaseEventPool(); }
 
 void Kovan_Model_Shutdown() {
+  Kovan_Entity_SetRenderHooks(nullptr);
   Kovan_Render_SortedList_SetModelFunctions({});
   Kovan_Render_SetAnimatedFunctions({});
   Kovan_Animation_SetPresentationLink(nullptr);

@@ -58,6 +58,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Anim_PresentationLink", "kovan_model", "Kovan_Model_Init", PresentationFilled, nullptr},
     {"Kovan_Render_AnimatedFunctions", "kovan_model", "Kovan_Model_Init", nullptr, nullptr},
     {"Kovan_Render_SortedListModelFunctions", "kovan_model", "Kovan_Model_Init", nullptr, nullptr},
+    {"Kovan_EntityRenderHooks", "kovan_model", "Kovan_Model_Init", nullptr, nullptr},
     {"Kovan_CutsceneLoaders_Install", "kovan_cutscene", "Kovan_Cutscenes_Init", nullptr, nullptr},
     {"Kovan_SoundEvent_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
     {"Kovan_Dialogue_InstallLoaders", "kovan_audio", "Kovan_Audio_Init", nullptr, nullptr},
@@ -88,7 +89,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"BH_GameFlowLink", kGame, "BH_Game_Init", nullptr, nullptr},
     {"BH_WorldServices", kGame, "BH_Game_Init", nullptr, nullptr},
     // Not installed: their providers come with later work.
-    {"Kovan_EntityRenderHooks", "kovan_model", nullptr, nullptr, "the render list of entities"},
     {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
     {"Kovan_Model_EffectsLink", "kovan_fx", nullptr, nullptr, "the composite effects and coronas"},
     {"Kovan_Model_LightingLink", "lighting", nullptr, nullptr, "light probes and shadows"},
