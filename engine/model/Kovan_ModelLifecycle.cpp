@@ -5,6 +5,7 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/model/Kovan_ModelEvents.h"
 #include "engine/model/Kovan_ModelLighting.h"
+#include "engine/model/Kovan_ModelShapes.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
@@ -82,12 +83,14 @@ void Kovan_Model_Init() {
   Kovan_Model_InstallSortedListFunctions();
   Kovan_Render_SetAnimatedFunctions(RenderObjectFunctions());
   Kovan_Entity_SetRenderHooks(&g_xEntityRenderHooks);
+  Kovan_ModelShapes_Install();
 }
 
 void Kovan_Model_Reset() { Kovan_Model_ReleaseEventPool(); }
 
 void Kovan_Model_Shutdown() {
   Kovan_Entity_SetRenderHooks(nullptr);
+  Kovan_ModelShapes_Remove();
   Kovan_Render_SortedList_SetModelFunctions({});
   Kovan_Render_SetAnimatedFunctions({});
   Kovan_Animation_SetPresentationLink(nullptr);
