@@ -32,18 +32,6 @@ const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
 const float kTurn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};  // local x to world y
 const float kPlace[3] = {0.53f, 0.07f, 6.0f};  // no edge through a pixel centre
 
-template <typename Buffer>
-void Fill(Buffer* buffer, const void* data, UINT size) {
-  void* locked = nullptr;
-  ASSERT_EQ(buffer->Lock(0, size, &locked, 0), D3D_OK);
-  std::memcpy(locked, data, size);
-  buffer->Unlock();
-}
-
-void Transform(const float p[4], const float m[4][4], float out[4]) {
-  for (int c = 0; c < 4; ++c) out[c] = p[0] * m[0][c] + p[1] * m[1][c] + p[2] * m[2][c] + p[3] * m[3][c];
-}
-
 class ModelShapesTest : public RenderFixture {
  protected:
   void SetUp() override {
@@ -85,11 +73,11 @@ class ModelShapesTest : public RenderFixture {
     for (int v = 0; v < 4; ++v) std::memcpy(vertices.data() + v * kKovanShapeVertexBytes, kCorners[v], 12);
     const UINT bytes = static_cast<UINT>(vertices.size());
     ASSERT_EQ(Device()->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &mesh->m_pxVertices, nullptr), D3D_OK);
-    Fill(mesh->m_pxVertices, vertices.data(), bytes);
+    FillDeviceBuffer(mesh->m_pxVertices, vertices.data(), bytes);
     ASSERT_EQ(
         Device()->CreateIndexBuffer(sizeof(kIndices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mesh->m_pxIndices, nullptr),
         D3D_OK);
-    Fill(mesh->m_pxIndices, kIndices, sizeof(kIndices));
+    FillDeviceBuffer(mesh->m_pxIndices, kIndices, sizeof(kIndices));
   }
 
   void Draw() {
@@ -112,7 +100,7 @@ class ModelShapesTest : public RenderFixture {
         for (int k = 0; k < 3; ++k) world[axis] += kTurn[axis][k] * kCorners[v][k];
       }
       float clip[4];
-      Transform(world, viewProjection.m, clip);
+      TransformRow(world, viewProjection.m, clip);
       screen[v][0] = (clip[0] / clip[3] * 0.5f + 0.5f) * width;
       screen[v][1] = (0.5f - clip[1] / clip[3] * 0.5f) * height;
     }
