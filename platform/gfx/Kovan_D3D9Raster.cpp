@@ -1075,12 +1075,22 @@ class RoutineShader {
   Kovan_GfxPixelInput m_input;
 };
 
-// The views of the bound samplers while a thread fills a draw through a pixel routine, so
-// that the routine's samples (Kovan_Gfx_Sample) read no device state. The levels are
-// decoded when the views are made, before any band reads them.
+// The views of the bound samplers while a thread fills a draw through a pixel routine,
+// each made on the routine's first sample of its stage, so that the samples after it
+// (Kovan_Gfx_Sample) read no device state. A banded draw's levels are decoded before its
+// bands start, so that making a view there only reads.
 struct RoutineViews {
   const Pipeline* pipeline = nullptr;
+  uint32_t made = 0;  // bit k: views[k] is made
   Kovan_GfxTextureView views[Kovan_D3D_SamplerCount];
+
+  const Kovan_GfxTextureView& Of(uint32_t stage) {
+    if ((made & (1u << stage)) == 0) {
+      views[stage] = Kovan_Gfx_ViewOfStage(*pipeline, stage);
+      made |= 1u << stage;
+    }
+    return views[stage];
+  }
 };
 
 RoutineViews& ThreadRoutineViews() {
@@ -1092,9 +1102,8 @@ class RoutineViewsScope {
  public:
   explicit RoutineViewsScope(const Pipeline& pipeline) {
     RoutineViews& views = ThreadRoutineViews();
-    for (uint32_t stage = 0; stage < Kovan_D3D_SamplerCount; ++stage)
-      views.views[stage] = Kovan_Gfx_ViewOfStage(pipeline, stage);
     views.pipeline = &pipeline;
+    views.made = 0;
   }
   ~RoutineViewsScope() { ThreadRoutineViews().pipeline = nullptr; }
   RoutineViewsScope(const RoutineViewsScope&) = delete;
@@ -1452,9 +1461,9 @@ uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba)
 
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
-  const RoutineViews& views = ThreadRoutineViews();
+  RoutineViews& views = ThreadRoutineViews();
   if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount)
-    return Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(views.views[stage], u, v), out);
+    return Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(views.Of(stage), u, v), out);
   Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v), out);
 }
 
@@ -1597,9 +1606,12 @@ uint64_t DrawTriangles(const TriangleList& list, const PixelSetup& setup) {
 }
 
 // A draw is shared out in bands when it covers this many pixels, each band at least this
-// many rows or columns across.
-constexpr float kBandedArea = 8192.0f;
-constexpr int32_t kBandBreadth = 8;
+// many rows or columns across. A pixel costs a routine's draw many times what it costs
+// the fixed-function rows, so a routine's draw pays for the sharing from far fewer.
+constexpr float kBandedArea = 65536.0f;
+constexpr float kBandedRoutineArea = 8192.0f;
+constexpr int32_t kBandRows = 32;
+constexpr int32_t kRoutineBandBreadth = 8;
 constexpr int32_t kMostBands = 16;
 
 // A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
@@ -1609,8 +1621,8 @@ void DecodeBoundLevels(const Pipeline& pipeline) {
 }
 
 // How a draw is shared out: `bands` bands (1: the drawing thread draws it alone) of rows,
-// or of columns when the draw is wider than it is tall (a row of level tiles is a few
-// dozen rows high and the whole screen wide).
+// or, for a routine's draw wider than it is tall (a row of level tiles is a few dozen rows
+// high and the whole screen wide), of columns; fixed-function rows stay whole.
 struct BandSplit {
   int32_t bands = 1;
   bool columns = false;
@@ -1646,14 +1658,14 @@ BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
   if (setup.output.scalar || threads == 0) return {};
   const std::array<float, 4> box = DrawBox(list, setup.output);
   const float width = box[2] - box[0], height = box[3] - box[1];
-  if (!(width > 0.0f && height > 0.0f && width * height >= kBandedArea)) return {};
+  const bool routine = setup.pixelRoutine != nullptr;
+  if (!(width > 0.0f && height > 0.0f && width * height >= (routine ? kBandedRoutineArea : kBandedArea))) return {};
   BandSplit split;
-  split.columns = width > height;
+  split.columns = routine && width > height;
   const int32_t breadth = static_cast<int32_t>(split.columns ? width : height);
-  split.bands = std::clamp(
-      std::min<int32_t>(breadth / kBandBreadth, Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1), 1,
-      kMostBands);
-  if (split.bands > 1 && setup.pixelRoutine != nullptr) DecodeBoundLevels(*list.pipeline);
+  const int32_t most = Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1;
+  split.bands = std::clamp(std::min(breadth / (routine ? kRoutineBandBreadth : kBandRows), most), 1, kMostBands);
+  if (split.bands > 1 && routine) DecodeBoundLevels(*list.pipeline);
   return split;
 }
 
