@@ -294,8 +294,8 @@ VertexState ToScreen(const VertexStage& stage, const Kovan_GfxVertexInput& in, S
 // Where a vertex lies from a clipping plane (clipped away below 0).
 using PlaneDistance = float (*)(const Kovan_GfxVertexOutput& v);
 
-// The near plane of clip space, z = 0; then, for projections that keep the eye's own
-// plane in front of it, a sliver in front of the eye, which the projection needs.
+// The near plane of clip space, z = 0; then, for a projection whose z = 0 is not in front
+// of the eye, a plane a sliver in front of it, since the divide by w needs w > 0.
 float NearPlaneDistance(const Kovan_GfxVertexOutput& v) { return v.position[2]; }
 float EyePlaneDistance(const Kovan_GfxVertexOutput& v) { return v.position[3] - 1e-5f; }
 
@@ -787,7 +787,7 @@ Attribute4 Gather4(const Triangle& t, Select select) {
   return at;
 }
 
-void Mix4(const Weights& weights, const Attribute4& at, float out[4]) {
+[[gnu::always_inline]] inline void Mix4(const Weights& weights, const Attribute4& at, float out[4]) {
   if (at.flat) {
     std::copy_n(at.vertex[0], 4, out);
     return;

@@ -167,6 +167,18 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   }
 }
 
+// A coordinate in texels as fixed-point texels: NaN as 0, held to +-2^30 texels, rounded
+// by std::floor of value + 0.5 done by truncation (exact for a value held to +-2^46, since
+// every int64_t up to 2^53 converts to double exactly, and without the library call on
+// processors that lack a rounding instruction).
+[[gnu::always_inline]] inline int64_t FixedTexels(double texels) {
+  if (std::isnan(texels)) return 0;
+  const double limit = static_cast<double>(kLimit);
+  const double rounded = std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5;
+  const int64_t truncated = static_cast<int64_t>(rounded);
+  return static_cast<double>(truncated) > rounded ? truncated - 1 : truncated;
+}
+
 }  // namespace
 
 Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
@@ -187,24 +199,15 @@ Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pip
   return view;
 }
 
-int64_t Kovan_Gfx_FixedTexels(double texels) {
-  if (std::isnan(texels)) return 0;
-  const double limit = static_cast<double>(kLimit);
-  // std::floor of a value held to +-2^46, by truncation: exact there (every int64_t up to
-  // 2^53 converts to double exactly), and without the library call on processors that
-  // lack a rounding instruction.
-  const double rounded = std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5;
-  const int64_t truncated = static_cast<int64_t>(rounded);
-  return static_cast<double>(truncated) > rounded ? truncated - 1 : truncated;
-}
+int64_t Kovan_Gfx_FixedTexels(double texels) { return FixedTexels(texels); }
 
 int64_t Kovan_Gfx_FixedCoordinate(float coordinate, int32_t size) {
-  return Kovan_Gfx_FixedTexels(static_cast<double>(coordinate) * size);
+  return FixedTexels(static_cast<double>(coordinate) * size);
 }
 
 uint32_t Kovan_Gfx_SampleAt(const Kovan_GfxTextureView& view, float u, float v) {
-  return Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(u, view.width),
-                               Kovan_Gfx_FixedCoordinate(v, view.height));
+  return Kovan_Gfx_SampleFixed(view, FixedTexels(static_cast<double>(u) * view.width),
+                               FixedTexels(static_cast<double>(v) * view.height));
 }
 
 uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv) {
