@@ -947,6 +947,31 @@ class FixedFunctionShader {
   // The colour of every pixel, when it does not vary; null otherwise.
   const float* Constant() const { return m_constant ? m_colour : nullptr; }
   bool ShadesRows() const { return m_rows; }
+  // Whether a perspective row in one diffuse colour can be sampled pixel by pixel and
+  // combined four at a time (a lone sampling stage with formulas).
+  bool CombinesWeighedRows() const {
+    return !m_affine && m_combiner.combineRow != nullptr && !m_combiner.passesDiffuse && m_diffuse.flat;
+  }
+
+  // Pixels 0 .. count-1 of a row (CombinesWeighedRows only) from their weights: each live
+  // pixel's coordinates mixed and sampled as Shade does, into `texels`, then the colours
+  // into `colour` by the stage's formulas (rows with room for a multiple of four).
+  void CombineWeighedRow(const float* const weight[3], const float* inverseSum, const uint8_t* live, int32_t count,
+                         uint32_t* texels, float* const colour[4]) const {
+    const CombinerStage& stage = m_combiner.stages[0];
+    const Attribute4& coordinates = m_texcoord[stage.coordinate];
+    Weights weights;
+    for (int32_t i = 0; i < count; ++i) {
+      texels[i] = 0;
+      if (live[i] == 0) continue;
+      for (int k = 0; k < 3; ++k) weights.l[k] = weight[k][i];
+      weights.inverseSum = inverseSum[i];
+      float at[4];
+      Mix4(weights, coordinates, at);
+      texels[i] = Kovan_Gfx_SampleAt(stage.texture, at[0], at[1]);
+    }
+    m_combiner.combineRow(texels, m_diffuse.vertex[0], count, colour);
+  }
 
   void Shade(const Weights& weights, float out[4]) const {
     if (m_combiner.passesDiffuse) return Mix4(weights, m_diffuse, out);
@@ -1299,7 +1324,17 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
     if (perPixel && !output.scalar && constant == nullptr && !wholeRows) {
       const int32_t count = covered.last - covered.first + 1;
       RowWeights(RowPlane{edge, rowTerm, rhw, flatDepth ? nullptr : depth, inverseArea}, covered.first, count, rows);
-      ShadeWeighedRow(shader, y, covered.first, count, rows);
+      bool combined = false;
+      if constexpr (std::is_same_v<Shader, FixedFunctionShader>) {
+        combined = shader.CombinesWeighedRows();
+        const float* weight[3] = {rows.weight[0].data(), rows.weight[1].data(), rows.weight[2].data()};
+        float* colour[4] = {rows.colour[0].data(), rows.colour[1].data(), rows.colour[2].data(),
+                            rows.colour[3].data()};
+        if (combined)
+          shader.CombineWeighedRow(weight, rows.inverseSum.data(), rows.live.data(), count, rows.texels[0].data(),
+                                   colour);
+      }
+      if (!combined) ShadeWeighedRow(shader, y, covered.first, count, rows);
     } else if (perPixel) {
       for (int32_t x = covered.first; x <= covered.last; ++x) {
         const size_t i = static_cast<size_t>(x - covered.first);
