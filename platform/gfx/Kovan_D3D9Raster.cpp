@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <type_traits>
 
 #include "platform/gfx/Kovan_D3D9Control.h"
@@ -243,7 +244,26 @@ bool FetchWith(const std::vector<D3DVERTEXELEMENT9>& elements, const Kovan_GfxVe
   return true;
 }
 
-bool ToScreen(const VertexStage& stage, const Kovan_GfxVertexInput& in, ScreenVertex* out) {
+// What a draw can do with one of its vertices.
+enum VertexState : uint8_t {
+  kVertexUnusable = 0,  // not fetched: it lies outside its stream
+  kVertexOnScreen = 1,  // in front of the eye, projected
+  kVertexBehind = 2,    // at or behind the eye: its triangles are clipped to the near plane
+};
+
+// Projects a clip-space vertex through the viewport; false at or behind the eye.
+bool Project(const D3DVIEWPORT9& v, ScreenVertex* out) {
+  const float* position = out->attributes.position;
+  const float w = position[3];
+  if (!(w > 1e-6f)) return false;
+  out->rhw = 1.0f / w;
+  out->x = v.X + (position[0] * out->rhw + 1.0f) * 0.5f * v.Width;
+  out->y = v.Y + (1.0f - position[1] * out->rhw) * 0.5f * v.Height;
+  out->z = v.MinZ + position[2] * out->rhw * (v.MaxZ - v.MinZ);
+  return true;
+}
+
+VertexState ToScreen(const VertexStage& stage, const Kovan_GfxVertexInput& in, ScreenVertex* out) {
   Kovan_GfxVertexOutput& o = out->attributes;
   std::memcpy(o.colour, in.colour, sizeof(o.colour));
   std::memcpy(o.texcoord, in.texcoord, sizeof(o.texcoord));
@@ -254,7 +274,7 @@ bool ToScreen(const VertexStage& stage, const Kovan_GfxVertexInput& in, ScreenVe
       out->y = in.position[1];
       out->z = in.position[2];
       out->rhw = in.position[3];
-      return true;
+      return kVertexOnScreen;
     case VertexStage::Path::Routine:
       stage.routine(in, pipeline.vertexConstants.data(), &o);
       break;
@@ -266,14 +286,50 @@ bool ToScreen(const VertexStage& stage, const Kovan_GfxVertexInput& in, ScreenVe
       break;
     }
   }
-  const float w = o.position[3];
-  if (w <= 1e-6f) return false;  // behind the eye: the triangle is dropped
-  const D3DVIEWPORT9& v = pipeline.viewport;
-  out->rhw = 1.0f / w;
-  out->x = v.X + (o.position[0] * out->rhw + 1.0f) * 0.5f * v.Width;
-  out->y = v.Y + (1.0f - o.position[1] * out->rhw) * 0.5f * v.Height;
-  out->z = v.MinZ + o.position[2] * out->rhw * (v.MaxZ - v.MinZ);
-  return true;
+  return Project(pipeline.viewport, out) ? kVertexOnScreen : kVertexBehind;
+}
+
+// ---- Clipping to the near plane
+
+// Where a vertex lies from a clipping plane (clipped away below 0).
+using PlaneDistance = float (*)(const Kovan_GfxVertexOutput& v);
+
+// The near plane of clip space, z = 0; then, for a projection whose z = 0 is not in front
+// of the eye, a plane a sliver in front of it, since the divide by w needs w > 0.
+float NearPlaneDistance(const Kovan_GfxVertexOutput& v) { return v.position[2]; }
+float EyePlaneDistance(const Kovan_GfxVertexOutput& v) { return v.position[3] - 1e-5f; }
+
+void MixFloats(const float* a, const float* b, float t, int count, float* out) {
+  for (int i = 0; i < count; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
+}
+
+// The vertex a fraction t from a to b: clip-space position and attributes alike, which is
+// the perspective-correct point in between.
+Kovan_GfxVertexOutput MixVertices(const Kovan_GfxVertexOutput& a, const Kovan_GfxVertexOutput& b, float t) {
+  Kovan_GfxVertexOutput out;
+  MixFloats(a.position, b.position, t, 4, out.position);
+  for (int k = 0; k < 2; ++k) MixFloats(a.colour[k], b.colour[k], t, 4, out.colour[k]);
+  for (int set = 0; set < 8; ++set) MixFloats(a.texcoord[set], b.texcoord[set], t, 4, out.texcoord[set]);
+  return out;
+}
+
+// A convex polygon's vertices in clip space: a triangle cut by two planes has at most five.
+struct ClipPolygon {
+  Kovan_GfxVertexOutput vertex[5];
+  int count = 0;
+};
+
+// Keeps the part of the polygon on the plane's positive side, in the polygon's winding.
+ClipPolygon ClipByPlane(const ClipPolygon& in, PlaneDistance distance) {
+  ClipPolygon out;
+  for (int i = 0; i < in.count; ++i) {
+    const Kovan_GfxVertexOutput& a = in.vertex[i];
+    const Kovan_GfxVertexOutput& b = in.vertex[(i + 1) % in.count];
+    const float da = distance(a), db = distance(b);
+    if (da >= 0) out.vertex[out.count++] = a;
+    if ((da >= 0) != (db >= 0) && out.count < 5) out.vertex[out.count++] = MixVertices(a, b, da / (da - db));
+  }
+  return out;
 }
 
 // ---- Shading
@@ -506,10 +562,7 @@ void SampleStages(const Combiner& combiner, const float (*texcoord)[4], uint32_t
   for (int s = 0; s < combiner.stageCount; ++s) {
     const CombinerStage& stage = combiner.stages[s];
     if (!stage.samples) continue;
-    const Kovan_GfxTextureView& view = stage.texture;
-    texels[s] =
-        Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][0], view.width),
-                              Kovan_Gfx_FixedCoordinate(texcoord[stage.coordinate][1], view.height));
+    texels[s] = Kovan_Gfx_SampleAt(stage.texture, texcoord[stage.coordinate][0], texcoord[stage.coordinate][1]);
   }
 }
 
@@ -734,7 +787,7 @@ Attribute4 Gather4(const Triangle& t, Select select) {
   return at;
 }
 
-void Mix4(const Weights& weights, const Attribute4& at, float out[4]) {
+[[gnu::always_inline]] inline void Mix4(const Weights& weights, const Attribute4& at, float out[4]) {
   if (at.flat) {
     std::copy_n(at.vertex[0], 4, out);
     return;
@@ -894,6 +947,31 @@ class FixedFunctionShader {
   // The colour of every pixel, when it does not vary; null otherwise.
   const float* Constant() const { return m_constant ? m_colour : nullptr; }
   bool ShadesRows() const { return m_rows; }
+  // Whether a perspective row in one diffuse colour can be sampled pixel by pixel and
+  // combined four at a time (a lone sampling stage with formulas).
+  bool CombinesWeighedRows() const {
+    return !m_affine && m_combiner.combineRow != nullptr && !m_combiner.passesDiffuse && m_diffuse.flat;
+  }
+
+  // Pixels 0 .. count-1 of a row (CombinesWeighedRows only) from their weights: each live
+  // pixel's coordinates mixed and sampled as Shade does, into `texels`, then the colours
+  // into `colour` by the stage's formulas (rows with room for a multiple of four).
+  void CombineWeighedRow(const float* const weight[3], const float* inverseSum, const uint8_t* live, int32_t count,
+                         uint32_t* texels, float* const colour[4]) const {
+    const CombinerStage& stage = m_combiner.stages[0];
+    const Attribute4& coordinates = m_texcoord[stage.coordinate];
+    Weights weights;
+    for (int32_t i = 0; i < count; ++i) {
+      texels[i] = 0;
+      if (live[i] == 0) continue;
+      for (int k = 0; k < 3; ++k) weights.l[k] = weight[k][i];
+      weights.inverseSum = inverseSum[i];
+      float at[4];
+      Mix4(weights, coordinates, at);
+      texels[i] = Kovan_Gfx_SampleAt(stage.texture, at[0], at[1]);
+    }
+    m_combiner.combineRow(texels, m_diffuse.vertex[0], count, colour);
+  }
 
   void Shade(const Weights& weights, float out[4]) const {
     if (m_combiner.passesDiffuse) return Mix4(weights, m_diffuse, out);
@@ -984,32 +1062,77 @@ class FixedFunctionShader {
 };
 
 // Shades with a registered pixel routine, which may read every colour and coordinate set.
+// The attributes the three vertices share are the routine's input once for the triangle;
+// each pixel mixes only those that vary.
 class RoutineShader {
  public:
   RoutineShader(Kovan_GfxPixelRoutine routine, const Pipeline& pipeline, const Triangle& t)
       : m_routine(routine), m_pipeline(pipeline) {
-    for (int k = 0; k < 2; ++k) {
-      m_colour[k] = Gather4(t, [k](const Kovan_GfxVertexOutput& o) { return o.colour[k]; });
-    }
-    for (int set = 0; set < 8; ++set) {
-      m_texcoord[set] = Gather4(t, [set](const Kovan_GfxVertexOutput& o) { return o.texcoord[set]; });
-    }
+    for (int k = 0; k < 2; ++k)
+      Keep(Gather4(t, [k](const Kovan_GfxVertexOutput& o) { return o.colour[k]; }), m_input.colour[k]);
+    for (int set = 0; set < 8; ++set)
+      Keep(Gather4(t, [set](const Kovan_GfxVertexOutput& o) { return o.texcoord[set]; }),
+           m_input.texcoord[set]);
   }
 
   const float* Constant() const { return nullptr; }  // a routine may read anything
 
   void Shade(const Weights& weights, float out[4]) {
-    for (int k = 0; k < 2; ++k) Mix4(weights, m_colour[k], m_input.colour[k]);
-    for (int set = 0; set < 8; ++set) Mix4(weights, m_texcoord[set], m_input.texcoord[set]);
+    for (int i = 0; i < m_varyingCount; ++i) Mix4(weights, m_varying[i], m_varyingInput[i]);
     m_routine(m_input, m_pipeline, out);
   }
 
  private:
+  void Keep(const Attribute4& attribute, float* input) {
+    if (attribute.flat) {
+      std::copy_n(attribute.vertex[0], 4, input);
+      return;
+    }
+    m_varying[m_varyingCount] = attribute;
+    m_varyingInput[m_varyingCount++] = input;
+  }
+
   Kovan_GfxPixelRoutine m_routine;
   const Pipeline& m_pipeline;
-  Attribute4 m_colour[2];
-  Attribute4 m_texcoord[8];
+  Attribute4 m_varying[10];  // the two colours and eight coordinate sets, those that vary
+  float* m_varyingInput[10] = {};
+  int m_varyingCount = 0;
   Kovan_GfxPixelInput m_input;
+};
+
+// The views of the bound samplers while a thread fills a draw through a pixel routine,
+// each made on the routine's first sample of its stage, so that the samples after it
+// (Kovan_Gfx_Sample) read no device state. A banded draw's levels are decoded before its
+// bands start, so that making a view there only reads.
+struct RoutineViews {
+  const Pipeline* pipeline = nullptr;
+  uint32_t made = 0;  // bit k: views[k] is made
+  Kovan_GfxTextureView views[Kovan_D3D_SamplerCount];
+
+  const Kovan_GfxTextureView& Of(uint32_t stage) {
+    if ((made & (1u << stage)) == 0) {
+      views[stage] = Kovan_Gfx_ViewOfStage(*pipeline, stage);
+      made |= 1u << stage;
+    }
+    return views[stage];
+  }
+};
+
+RoutineViews& ThreadRoutineViews() {
+  thread_local RoutineViews views;
+  return views;
+}
+
+class RoutineViewsScope {
+ public:
+  explicit RoutineViewsScope(const Pipeline& pipeline) {
+    RoutineViews& views = ThreadRoutineViews();
+    views.pipeline = &pipeline;
+    views.made = 0;
+  }
+  ~RoutineViewsScope() { ThreadRoutineViews().pipeline = nullptr; }
+  RoutineViewsScope(const RoutineViewsScope&) = delete;
+  RoutineViewsScope& operator=(const RoutineViewsScope&) = delete;
 };
 
 // The covered pixels of a row as [first, last]; empty when first > last.
@@ -1056,16 +1179,75 @@ struct SpanRows {
   std::vector<float> depth;
   std::vector<uint8_t> live;
   std::vector<uint32_t> texels[8];  // the words each sampling stage sampled, shading a row whole
+  std::vector<float> weight[3];     // the weights by 1/w of a row's pixels (RowWeights)
+  std::vector<float> inverseSum;
 
   void Fit(const Kovan_GfxOutput& output) {
     // Room for a multiple of four, as the row shading writes.
     const size_t width = static_cast<size_t>(output.right - output.left) + 4;
     for (std::vector<float>& channel : colour) channel.resize(width);
     for (std::vector<uint32_t>& stage : texels) stage.resize(width);
+    for (std::vector<float>& vertex : weight) vertex.resize(width);
+    inverseSum.resize(width);
     depth.resize(width);
     live.resize(width);
   }
 };
+
+// What one row of a triangle's pixels is weighed with: the edges' values along the row,
+// the vertices' 1/w and depths, the area's reciprocal.
+struct RowPlane {
+  const Edge* edge = nullptr;
+  const float* rowTerm = nullptr;
+  const float* rhw = nullptr;
+  const float* depth = nullptr;  // null: a flat depth, left alone
+  float inverseArea = 0.0f;
+};
+
+// Pixels first .. first+count-1 of a row, four at a time with the operations of the
+// per-pixel loop of FillTriangle: depth, weights by 1/w, their sum's reciprocal and
+// whether it has one (rows with room for a multiple of four; the lanes past the span are
+// not read).
+void RowWeights(const RowPlane& plane, int32_t first, int32_t count, SpanRows& rows) {
+  for (int32_t i = 0; i < count; i += 4) {
+    const int32_t x = first + i;
+    const V4 px = __builtin_convertvector((M4{x, x + 1, x + 2, x + 3}), V4);
+    V4 w[3], l[3];
+    for (int k = 0; k < 3; ++k) {
+      const Edge& e = plane.edge[k];
+      w[k] = Splat(plane.rowTerm[k]) - Splat(e.dy) * (px - Splat(e.x));
+      l[k] = w[k] * Splat(plane.inverseArea) * Splat(plane.rhw[k]);
+      std::memcpy(rows.weight[k].data() + i, &l[k], sizeof(V4));
+    }
+    if (plane.depth != nullptr) {
+      const V4 depth = (w[0] * Splat(plane.depth[0]) + w[1] * Splat(plane.depth[1]) + w[2] * Splat(plane.depth[2])) *
+                       Splat(plane.inverseArea);
+      std::memcpy(rows.depth.data() + i, &depth, sizeof(V4));
+    }
+    const V4 sum = l[0] + l[1] + l[2];
+    const V4 inverse = Splat(1.0f) / sum;
+    std::memcpy(rows.inverseSum.data() + i, &inverse, sizeof(V4));
+    const M4 live = sum != Splat(0.0f);
+    for (int lane = 0; lane < 4; ++lane) rows.live[static_cast<size_t>(i + lane)] = live[lane] != 0 ? 1 : 0;
+  }
+}
+
+// Shades the row's pixels from their weights (RowWeights), the pixels without any left unshaded.
+template <typename Shader>
+void ShadeWeighedRow(Shader& shader, int32_t y, int32_t first, int32_t count, SpanRows& rows) {
+  Weights weights;
+  weights.y = y;
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    if (rows.live[at] == 0) continue;
+    weights.x = first + i;
+    for (int k = 0; k < 3; ++k) weights.l[k] = rows.weight[k][at];
+    weights.inverseSum = rows.inverseSum[at];
+    float colour[4];
+    shader.Shade(weights, colour);
+    for (int c = 0; c < 4; ++c) rows.colour[c][at] = colour[c];
+  }
+}
 
 // What a draw works in, kept from draw to draw: allocating it each time costs a batch of
 // quads more than its pixels (fresh pages, faulted in and zeroed). The device runs on one
@@ -1138,7 +1320,22 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
         shader.ShadeRow(y, covered.first, covered.last - covered.first + 1, texels, colour);
       }
     }
-    if (!flatDepth || (constant == nullptr && !wholeRows)) {
+    const bool perPixel = !flatDepth || (constant == nullptr && !wholeRows);
+    if (perPixel && !output.scalar && constant == nullptr && !wholeRows) {
+      const int32_t count = covered.last - covered.first + 1;
+      RowWeights(RowPlane{edge, rowTerm, rhw, flatDepth ? nullptr : depth, inverseArea}, covered.first, count, rows);
+      bool combined = false;
+      if constexpr (std::is_same_v<Shader, FixedFunctionShader>) {
+        combined = shader.CombinesWeighedRows();
+        const float* weight[3] = {rows.weight[0].data(), rows.weight[1].data(), rows.weight[2].data()};
+        float* colour[4] = {rows.colour[0].data(), rows.colour[1].data(), rows.colour[2].data(),
+                            rows.colour[3].data()};
+        if (combined)
+          shader.CombineWeighedRow(weight, rows.inverseSum.data(), rows.live.data(), count, rows.texels[0].data(),
+                                   colour);
+      }
+      if (!combined) ShadeWeighedRow(shader, y, covered.first, count, rows);
+    } else if (perPixel) {
       for (int32_t x = covered.first; x <= covered.last; ++x) {
         const size_t i = static_cast<size_t>(x - covered.first);
         const float px = static_cast<float>(x);
@@ -1299,10 +1496,10 @@ uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba)
 
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
-  const Kovan_GfxTextureView view = Kovan_Gfx_ViewOfStage(pipeline, stage);
-  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleFixed(view, Kovan_Gfx_FixedCoordinate(u, view.width),
-                                               Kovan_Gfx_FixedCoordinate(v, view.height)),
-                         out);
+  RoutineViews& views = ThreadRoutineViews();
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount)
+    return Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(views.Of(stage), u, v), out);
+  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v), out);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
@@ -1368,12 +1565,33 @@ uint64_t DrawLine(const Pipeline& pipeline, const DrawSetup& setup, const Screen
   return written;
 }
 
+// A triangle with a vertex at or behind the eye: the part in front of the near plane,
+// projected and drawn as a fan (whose inner edges the fill rule draws once).
+uint64_t DrawClippedTriangle(const Pipeline& pipeline, const PixelSetup& setup, SpanRows& rows,
+                             const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+  ClipPolygon polygon;
+  polygon.vertex[0] = a.attributes;
+  polygon.vertex[1] = b.attributes;
+  polygon.vertex[2] = c.attributes;
+  polygon.count = 3;
+  polygon = ClipByPlane(ClipByPlane(polygon, NearPlaneDistance), EyePlaneDistance);
+  ScreenVertex projected[5];
+  for (int i = 0; i < polygon.count; ++i) {
+    projected[i].attributes = polygon.vertex[i];
+    if (!Project(pipeline.viewport, &projected[i])) return 0;
+  }
+  uint64_t written = 0;
+  for (int i = 1; i + 1 < polygon.count; ++i)
+    written += DrawTriangle(pipeline, setup, rows, projected[0], projected[i], projected[i + 1]);
+  return written;
+}
+
 // The triangles of a draw, their vertices on screen.
 struct TriangleList {
   const Pipeline* pipeline = nullptr;
   D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
   const ScreenVertex* screen = nullptr;
-  const uint8_t* valid = nullptr;  // per vertex: fetched and in front of the eye
+  const uint8_t* valid = nullptr;  // per vertex: its VertexState
   UINT indexCount = 0;
 };
 
@@ -1381,6 +1599,8 @@ uint64_t DrawTriangles(const TriangleList& list, const PixelSetup& setup) {
   SpanRows& rows = Scratch().rows;
   rows.Fit(setup.output);
   const Pipeline& pipeline = *list.pipeline;
+  std::optional<RoutineViewsScope> routineViews;
+  if (setup.pixelRoutine != nullptr) routineViews.emplace(pipeline);
   const D3DPRIMITIVETYPE type = list.type;
   const ScreenVertex* screen = list.screen;
   const uint8_t* valid = list.valid;
@@ -1399,8 +1619,14 @@ uint64_t DrawTriangles(const TriangleList& list, const PixelSetup& setup) {
       i1 = t + 1;
       i2 = t + 2;
     }
-    if (!valid[i0] || !valid[i1] || !valid[i2]) continue;
-    if (type == D3DPT_TRIANGLELIST && t + 1 < triangles && valid[i0 + 3] && valid[i0 + 4] && valid[i0 + 5]) {
+    const uint8_t states[3] = {valid[i0], valid[i1], valid[i2]};
+    if (std::find(states, states + 3, kVertexUnusable) != states + 3) continue;
+    if (std::find(states, states + 3, kVertexBehind) != states + 3) {
+      written += DrawClippedTriangle(pipeline, setup, rows, screen[i0], screen[i1], screen[i2]);
+      continue;
+    }
+    if (type == D3DPT_TRIANGLELIST && t + 1 < triangles && valid[i0 + 3] == kVertexOnScreen &&
+        valid[i0 + 4] == kVertexOnScreen && valid[i0 + 5] == kVertexOnScreen) {
       uint64_t pair = 0;
       if (DrawRectanglePair(setup, screen[i0], screen[i1], screen[i2], screen[i0 + 3], screen[i0 + 4],
                             screen[i0 + 5], &pair)) {
@@ -1414,9 +1640,13 @@ uint64_t DrawTriangles(const TriangleList& list, const PixelSetup& setup) {
   return written;
 }
 
-// A draw is shared out in bands when it covers this many pixels, each band this many rows.
+// A draw is shared out in bands when it covers this many pixels, each band at least this
+// many rows or columns across. A pixel costs a routine's draw many times what it costs
+// the fixed-function rows, so a routine's draw pays for the sharing from far fewer.
 constexpr float kBandedArea = 65536.0f;
+constexpr float kBandedRoutineArea = 8192.0f;
 constexpr int32_t kBandRows = 32;
+constexpr int32_t kRoutineBandBreadth = 8;
 constexpr int32_t kMostBands = 16;
 
 // A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
@@ -1425,44 +1655,67 @@ void DecodeBoundLevels(const Pipeline& pipeline) {
   for (uint32_t stage = 0; stage < Kovan_D3D_SamplerCount; ++stage) Kovan_Gfx_ViewOfStage(pipeline, stage);
 }
 
-// The bands a draw is shared out in (1: the drawing thread draws it alone): the reference
-// path draws alone, and so do draws too small to pay for the sharing. Pixel routines are
-// functions of their inputs and the pipeline, so their draws share out like the rest.
-int32_t BandCount(const PixelSetup& setup, const TriangleList& list) {
-  const uint32_t threads = Kovan_Gfx_GetControl().bandThreads;
-  if (setup.output.scalar || threads == 0) return 1;
-  float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+// How a draw is shared out: `bands` bands (1: the drawing thread draws it alone) of rows,
+// or, for a routine's draw wider than it is tall (a row of level tiles is a few dozen rows
+// high and the whole screen wide), of columns; fixed-function rows stay whole.
+struct BandSplit {
+  int32_t bands = 1;
+  bool columns = false;
+};
+
+// The screen box of the draw's vertices, inside the output: x low, y low, x high, y high.
+// A vertex behind the eye may reach anywhere once its triangle is clipped.
+std::array<float, 4> DrawBox(const TriangleList& list, const Kovan_GfxOutput& o) {
+  std::array<float, 4> box = {1e30f, 1e30f, -1e30f, -1e30f};
   for (UINT i = 0; i < list.indexCount; ++i) {
-    if (!list.valid[i]) continue;
+    if (list.valid[i] == kVertexBehind)
+      return {static_cast<float>(o.left), static_cast<float>(o.top), static_cast<float>(o.right),
+              static_cast<float>(o.bottom)};
+    if (list.valid[i] != kVertexOnScreen) continue;
     const float at[2] = {list.screen[i].x, list.screen[i].y};
     for (int axis = 0; axis < 2; ++axis) {
-      low[axis] = std::min(low[axis], at[axis]);
-      high[axis] = std::max(high[axis], at[axis]);
+      box[axis] = std::min(box[axis], at[axis]);
+      box[axis + 2] = std::max(box[axis + 2], at[axis]);
     }
   }
-  const Kovan_GfxOutput& o = setup.output;
-  const float width =
-      std::min(high[0], static_cast<float>(o.right)) - std::max(low[0], static_cast<float>(o.left));
-  const float height =
-      std::min(high[1], static_cast<float>(o.bottom)) - std::max(low[1], static_cast<float>(o.top));
-  if (!(width > 0.0f && height > 0.0f && width * height >= kBandedArea)) return 1;
-  const int32_t bands = std::min<int32_t>(static_cast<int32_t>(height) / kBandRows,
-                                          Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1);
-  if (bands > 1 && setup.pixelRoutine != nullptr) DecodeBoundLevels(*list.pipeline);
-  return std::clamp(bands, 1, kMostBands);
+  box[0] = std::max(box[0], static_cast<float>(o.left));
+  box[1] = std::max(box[1], static_cast<float>(o.top));
+  box[2] = std::min(box[2], static_cast<float>(o.right));
+  box[3] = std::min(box[3], static_cast<float>(o.bottom));
+  return box;
+}
+
+// The reference path draws alone, and so do draws too small to pay for the sharing. Pixel
+// routines are functions of their inputs and the pipeline, so their draws share out like
+// the rest.
+BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
+  const uint32_t threads = Kovan_Gfx_GetControl().bandThreads;
+  if (setup.output.scalar || threads == 0) return {};
+  const std::array<float, 4> box = DrawBox(list, setup.output);
+  const float width = box[2] - box[0], height = box[3] - box[1];
+  const bool routine = setup.pixelRoutine != nullptr;
+  if (!(width > 0.0f && height > 0.0f && width * height >= (routine ? kBandedRoutineArea : kBandedArea))) return {};
+  BandSplit split;
+  split.columns = routine && width > height;
+  const int32_t breadth = static_cast<int32_t>(split.columns ? width : height);
+  const int32_t most = Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1;
+  split.bands = std::clamp(std::min(breadth / (routine ? kRoutineBandBreadth : kBandRows), most), 1, kMostBands);
+  if (split.bands > 1 && routine) DecodeBoundLevels(*list.pipeline);
+  return split;
 }
 
 struct BandContext {
   const TriangleList* list;
   const PixelSetup* setup;
+  bool columns;
   uint64_t written[kMostBands];
 };
 
-void DrawBand(void* context, int32_t index, int32_t top, int32_t bottom) {
+void DrawBand(void* context, int32_t index, int32_t low, int32_t high) {
   BandContext& band = *static_cast<BandContext*>(context);
   PixelSetup setup = *band.setup;
-  setup.output.top = top;
-  setup.output.bottom = bottom;
+  (band.columns ? setup.output.left : setup.output.top) = low;
+  (band.columns ? setup.output.right : setup.output.bottom) = high;
   band.written[index] = DrawTriangles(*band.list, setup);
 }
 
@@ -1483,22 +1736,26 @@ uint64_t Kovan_Gfx_Rasterise(const IDirect3DDevice9::Pipeline& pipeline, const K
   if (valid.size() < indexCount) valid.resize(indexCount);
   for (UINT i = 0; i < indexCount; ++i) {
     Kovan_GfxVertexInput in;
-    valid[i] = FetchWith(*setup.vertices.elements, source, vertexIndices[i], &in) &&
-               ToScreen(setup.vertices, in, &screen[i]);
+    valid[i] = FetchWith(*setup.vertices.elements, source, vertexIndices[i], &in)
+                   ? ToScreen(setup.vertices, in, &screen[i])
+                   : kVertexUnusable;
   }
   if (lines) {
     uint64_t written = 0;
     const UINT step = type == D3DPT_LINELIST ? 2 : 1;
     for (UINT i = 0; i + 1 < indexCount; i += step)
-      if (valid[i] && valid[i + 1]) written += DrawLine(pipeline, setup, screen[i], screen[i + 1]);
+      if (valid[i] == kVertexOnScreen && valid[i + 1] == kVertexOnScreen)
+        written += DrawLine(pipeline, setup, screen[i], screen[i + 1]);
     return written;
   }
   const TriangleList list{&pipeline, type, screen.data(), valid.data(), indexCount};
-  const int32_t bands = BandCount(setup, list);
-  if (bands <= 1) return DrawTriangles(list, setup);
-  BandContext context{&list, &setup, {}};
-  Kovan_GfxBands_Run(setup.output.top, setup.output.bottom, bands, DrawBand, &context);
+  const BandSplit split = SplitOf(setup, list);
+  if (split.bands <= 1) return DrawTriangles(list, setup);
+  BandContext context{&list, &setup, split.columns, {}};
+  const Kovan_GfxOutput& o = setup.output;
+  Kovan_GfxBands_Run(split.columns ? o.left : o.top, split.columns ? o.right : o.bottom, split.bands,
+                     DrawBand, &context);
   uint64_t written = 0;
-  for (int32_t band = 0; band < bands; ++band) written += context.written[band];
+  for (int32_t band = 0; band < split.bands; ++band) written += context.written[band];
   return written;
 }

@@ -46,16 +46,24 @@ uint32_t Channel(uint32_t word, int shift) { return (word >> shift) & 0xFF; }
 
 constexpr uint32_t kRounding = 1u << (2 * kWeightBits - 1);
 
+// Each channel's sum t00 w00 + t10 w10 + t01 w01 + t11 w11, rounded: the four channels at
+// once, each pair of texels weighed in one multiply-add (the weights, at most 2^14, and
+// the sums fit their 16 and 32 bits).
 uint32_t Bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wu, uint32_t wv) {
   const uint32_t w00 = (kWeightOne - wu) * (kWeightOne - wv), w10 = wu * (kWeightOne - wv);
   const uint32_t w01 = (kWeightOne - wu) * wv, w11 = wu * wv;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t sum = Channel(t00, shift) * w00 + Channel(t10, shift) * w10 + Channel(t01, shift) * w01 +
-                         Channel(t11, shift) * w11;
-    out |= ((sum + kRounding) >> (2 * kWeightBits)) << shift;
-  }
-  return out;
+  const __m128i zero = _mm_setzero_si128();
+  auto pair = [&](uint32_t left, uint32_t right, uint32_t wLeft, uint32_t wRight) {
+    const __m128i channels = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(left)), _mm_cvtsi32_si128(static_cast<int32_t>(right))),
+        zero);
+    return _mm_madd_epi16(channels, _mm_set1_epi32(static_cast<int32_t>((wRight << 16) | wLeft)));
+  };
+  const __m128i sums = _mm_add_epi32(pair(t00, t10, w00, w10), pair(t01, t11, w01, w11));
+  const __m128i rounded =
+      _mm_srli_epi32(_mm_add_epi32(sums, _mm_set1_epi32(static_cast<int32_t>(kRounding))), 2 * kWeightBits);
+  const __m128i words = _mm_packs_epi32(rounded, rounded);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
 const uint32_t* TexelRow(const Kovan_GfxTextureView& view, int32_t y) {
@@ -159,6 +167,18 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   }
 }
 
+// A coordinate in texels as fixed-point texels: NaN as 0, held to +-2^30 texels, rounded
+// by std::floor of value + 0.5 done by truncation (exact for a value held to +-2^46, since
+// every int64_t up to 2^53 converts to double exactly, and without the library call on
+// processors that lack a rounding instruction).
+[[gnu::always_inline]] inline int64_t FixedTexels(double texels) {
+  if (std::isnan(texels)) return 0;
+  const double limit = static_cast<double>(kLimit);
+  const double rounded = std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5;
+  const int64_t truncated = static_cast<int64_t>(rounded);
+  return static_cast<double>(truncated) > rounded ? truncated - 1 : truncated;
+}
+
 }  // namespace
 
 Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
@@ -179,15 +199,15 @@ Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pip
   return view;
 }
 
-int64_t Kovan_Gfx_FixedTexels(double texels) {
-  if (std::isnan(texels)) return 0;
-  const double limit = static_cast<double>(kLimit);
-  return static_cast<int64_t>(
-      std::floor(std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5));
-}
+int64_t Kovan_Gfx_FixedTexels(double texels) { return FixedTexels(texels); }
 
 int64_t Kovan_Gfx_FixedCoordinate(float coordinate, int32_t size) {
-  return Kovan_Gfx_FixedTexels(static_cast<double>(coordinate) * size);
+  return FixedTexels(static_cast<double>(coordinate) * size);
+}
+
+uint32_t Kovan_Gfx_SampleAt(const Kovan_GfxTextureView& view, float u, float v) {
+  return Kovan_Gfx_SampleFixed(view, FixedTexels(static_cast<double>(u) * view.width),
+                               FixedTexels(static_cast<double>(v) * view.height));
 }
 
 uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv) {

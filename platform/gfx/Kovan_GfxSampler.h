@@ -35,6 +35,9 @@ int64_t Kovan_Gfx_FixedCoordinate(float coordinate, int32_t size);
 // The word at fixed-point texel coordinates (tu, tv).
 uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv);
 
+// The word at coordinates (u, v), 0..1 over the level (as Kovan_Gfx_FixedCoordinate takes them).
+uint32_t Kovan_Gfx_SampleAt(const Kovan_GfxTextureView& view, float u, float v);
+
 // Pixels 0 .. count-1 of a row, pixel i sampled at (tu + i du, tv + i dv): the words
 // Kovan_Gfx_SampleFixed gives.
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

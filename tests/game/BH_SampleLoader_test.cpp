@@ -113,7 +113,7 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
 // The level, with its route graph: 8 x 4 nodes, four-neighbour links both ways but the one
 // through the glass pane.
 BH_SampleLoadSummary LoadedLevel() {
-  BH_SampleLoadSummary summary = Loaded("Envs\Demo_SPS.pc", 60, 0, 0, 0, 0, 0, 9);
+  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 60, 0, 0, 0, 0, 0, 9);
   summary.m_iRouteNodes = 32;
   summary.m_iRouteLinks = 2 * (7 * 4 + 8 * 3 - 1);
   summary.m_iSequences = 1;

@@ -15,10 +15,16 @@
 #include <vector>
 
 #include "engine/app/input/Kovan_InputState.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/cutscene/Kovan_Cutscene.h"
+#include "engine/cutscene/Kovan_CutsceneCamera.h"
+#include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/fx/Kovan_DebugCamera.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -43,11 +49,13 @@ constexpr int32_t kFrames = 4;
 constexpr size_t kFirstFigureFrame = 1;
 const std::string kReference = std::string(KOVAN_GAMEWORLD_IMAGES) + "/sample_level.png";
 
-// What the program's frames saw; the forward key is held from frame `pressFrom` on.
+// What the program's frames saw; the forward key is held from frame `pressFrom` on, and
+// `beforeRender` (when set) runs between each frame's update and its drawing.
 struct LevelRun {
   static inline std::vector<Kovan_ScreenImage> frames;
   static inline int32_t frameCount = 0;
   static inline int32_t pressFrom = -1;
+  static inline void (*beforeRender)() = nullptr;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
@@ -71,6 +79,7 @@ struct LevelRun {
     if (static_cast<int32_t>(frames.size()) == pressFrom) Kovan_Input_PressKey(kForwardKey);
     Kovan_Input_BeginFrame();
     BH_World_Update();
+    if (beforeRender != nullptr) beforeRender();
     Kovan_Render_BeginFrame();
     BH_World_Render();
     frames.push_back(ReadBackBuffer());
@@ -100,6 +109,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_Platform_SetCurrentDirectory(s_xContent.c_str());
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
+    LevelRun::beforeRender = nullptr;
     LevelRun::frameCount = kFrames;
     Kovan_DebugCamera_SetPitchInverted(false);
     Kovan_FakeClock::Install();
@@ -165,5 +175,65 @@ TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   EXPECT_GT(Kovan_ScreenImage_Compare(LevelRun::frames[2], LevelRun::frames[4], 0, &difference), 1000u);
 }
 
-}  // namespace
+// The sample's cutscene "Sample.Intro" started in the level and stepped each frame as
+// its entity's client steps it (the manager's update, the cutscene's update by the frame
+// time, its animation): its camera owns the view, so the composed frame is the level as
+// seen from where the camera track puts the camera at that time, turned to the locator.
+// A second run draws the level from that place and heading, worked out here from the
+// loaded cutscene's actors, through the render camera: the frames agree, and show the
+// level.
+struct IntroRun {
+  static inline Kovan_Vector3 cameraAt, lookAt;
+  static inline float fov = 0.0f;
 
+  static Kovan_Cutscene* Intro() { return Kovan_CutsceneManager_Get().Find(Kovan_Hash_NameNoCase("Sample.Intro")); }
+  static void Play() {
+    Kovan_Cutscene* intro = Intro();
+    if (intro == nullptr) return;
+    if (!intro->IsPlaying()) intro->Start();
+    Kovan_CutsceneManager_Get().Update();
+    intro->Update(-1.0f);
+    intro->Animate();
+    auto* camera = static_cast<Kovan_CutsceneCamera*>(intro->FindActorByName("Cam"));
+    cameraAt = camera->GetPosition();
+    lookAt = intro->FindActorByName("Loc")->GetPosition();
+    fov = camera->GetFov();
+  }
+  // Places the render camera where the cutscene's camera was.
+  static void Place() {
+    Kovan_Vector3 direction = lookAt - cameraAt;
+    direction.Normalise();
+    const Kovan_Matrix33 heading = Kovan_Math_OrthonormalBasis(direction);
+    const float position[3] = {cameraAt.x, cameraAt.y, cameraAt.z};
+    Kovan_RenderCamera_SetPosition(position);
+    Kovan_RenderCamera_SetOrientation(heading.m);
+    Kovan_RenderCamera_SetHorizontalFov(fov, 1.0f);
+  }
+};
+
+TEST_F(LevelFrameTest, TheSampleIntroShowsTheLevelFromItsCamera) {
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = IntroRun::Play;
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), 3u);
+  const Kovan_ScreenImage composed = LevelRun::frames.back();
+  EXPECT_GT(LitPixels(composed), composed.m_auPixels.size() / 2) << "the cutscene's frame is mostly black";
+  Kovan_ScreenImage start, difference;
+  ASSERT_TRUE(Kovan_PngImage_Read(kReference, &start));
+  EXPECT_GT(Kovan_ScreenImage_Compare(start, composed, 1, &difference), 100000u)
+      << "the cutscene's camera did not take the view from the level's start point";
+  LevelRun::frames.clear();
+  LevelRun::beforeRender = IntroRun::Place;
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), 3u);
+  const uint32_t mismatches = Kovan_ScreenImage_Compare(LevelRun::frames.back(), composed, 1, &difference);
+  if (mismatches == 0) return;
+  const std::string base = ::testing::TempDir() + "sample_intro";
+  Kovan_PngImage_Write(composed, base + "_actual.png");
+  Kovan_PngImage_Write(LevelRun::frames.back(), base + "_expected.png");
+  Kovan_PngImage_Write(difference, base + "_difference.png");
+  ADD_FAILURE() << mismatches << " pixels differ from the level seen from the cutscene's camera; see " << base
+                << "_{actual,expected,difference}.png";
+}
+
+}  // namespace

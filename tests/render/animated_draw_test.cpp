@@ -63,19 +63,6 @@ std::vector<uint8_t> VertexBytes() {
   return bytes;
 }
 
-template <typename Buffer>
-void Fill(Buffer* buffer, const void* data, UINT size) {
-  void* locked = nullptr;
-  ASSERT_EQ(buffer->Lock(0, size, &locked, 0), D3D_OK);
-  std::memcpy(locked, data, size);
-  buffer->Unlock();
-}
-
-// Row-vector transform p x m.
-void Transform(const float p[4], const float m[4][4], float out[4]) {
-  for (int c = 0; c < 4; ++c) out[c] = p[0] * m[0][c] + p[1] * m[1][c] + p[2] * m[2][c] + p[3] * m[3][c];
-}
-
 float Edge(const float a[2], const float b[2], float x, float y) {
   return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
 }
@@ -119,11 +106,11 @@ class AnimatedDrawTest : public RenderFixture {
     const UINT vertexBytes = static_cast<UINT>(vertices.size());
     ASSERT_EQ(Device()->CreateVertexBuffer(vertexBytes, 0, 0, D3DPOOL_MANAGED, &model->m_pxVertices, nullptr),
               D3D_OK);
-    Fill(model->m_pxVertices, vertices.data(), vertexBytes);
+    FillDeviceBuffer(model->m_pxVertices, vertices.data(), vertexBytes);
     ASSERT_EQ(Device()->CreateIndexBuffer(sizeof(kIndices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                           &model->m_pxIndices, nullptr),
               D3D_OK);
-    Fill(model->m_pxIndices, kIndices, sizeof(kIndices));
+    FillDeviceBuffer(model->m_pxIndices, kIndices, sizeof(kIndices));
   }
 
   void MakeTexture() {
@@ -157,13 +144,13 @@ class AnimatedDrawTest : public RenderFixture {
       float skinned[4] = {0, 0, 0, 1};
       for (int slot = 0; slot < 2; ++slot) {
         float moved[4];
-        Transform(local, kPalette[kVertices[v].bones[slot]], moved);
+        TransformRow(local, kPalette[kVertices[v].bones[slot]], moved);
         for (int axis = 0; axis < 3; ++axis)
           skinned[axis] += kVertices[v].weights[slot] / 32767.0f * moved[axis];
       }
       float world[4], clip[4];
-      Transform(skinned, draw_.m_afWorld, world);
-      Transform(world, viewProjection.m, clip);
+      TransformRow(skinned, draw_.m_afWorld, world);
+      TransformRow(world, viewProjection.m, clip);
       screen[v][0] = (clip[0] / clip[3] * 0.5f + 0.5f) * width;
       screen[v][1] = (0.5f - clip[1] / clip[3] * 0.5f) * height;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -36,3 +38,17 @@ class RenderFixture : public ::testing::Test {
     return pixel;
   }
 };
+
+// Copies `size` bytes into a vertex or index buffer.
+template <typename Buffer>
+void FillDeviceBuffer(Buffer* buffer, const void* data, UINT size) {
+  void* locked = nullptr;
+  ASSERT_EQ(buffer->Lock(0, size, &locked, 0), D3D_OK);
+  std::memcpy(locked, data, size);
+  buffer->Unlock();
+}
+
+// Row-vector transform p x m.
+inline void TransformRow(const float p[4], const float m[4][4], float out[4]) {
+  for (int c = 0; c < 4; ++c) out[c] = p[0] * m[0][c] + p[1] * m[1][c] + p[2] * m[2][c] + p[3] * m[3][c];
+}

@@ -10,6 +10,7 @@
 #include "engine/cutscene/Kovan_CutsceneEvent.h"
 #include "engine/cutscene/Kovan_SplineTrack.h"
 #include "tools/cutscene/Kovan_CutsceneWriter.h"
+#include "tools/sample/Kovan_SampleLevel.h"
 
 namespace {
 
@@ -29,21 +30,27 @@ Kovan_Bytes Chunks(const Kovan_Cutscene& cutscene) {
 
 }  // namespace
 
-std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Track(std::vector<float> times, float y, uint32_t flags,
-                                                              std::vector<float> holds) {
+std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Path(std::vector<Kovan_Vector3> positions,
+                                                             std::vector<float> times, uint32_t flags,
+                                                             std::vector<float> holds) {
   Kovan_SplineTrackKeys keys;
   keys.m_xName.Assign("track");
-  for (float t : times) {
-    keys.m_axPositions.push_back({t, y, 0.0f});
-    keys.m_afTimes.push_back(t);
-    keys.m_auFlags.push_back(0);
-    keys.m_axRotations.push_back(Kovan_Quaternion::Identity());
-  }
+  keys.m_axPositions = std::move(positions);
+  keys.m_afTimes = std::move(times);
+  keys.m_auFlags.assign(keys.m_afTimes.size(), 0);
+  keys.m_axRotations.assign(keys.m_afTimes.size(), Kovan_Quaternion::Identity());
   keys.m_afHolds = std::move(holds);
   keys.m_uTrackFlags = flags;
   auto track = std::make_unique<Kovan_SplineTrack>();
   track->SetKeys(std::move(keys));
   return track;
+}
+
+std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Track(std::vector<float> times, float y, uint32_t flags,
+                                                              std::vector<float> holds) {
+  std::vector<Kovan_Vector3> positions;
+  for (float t : times) positions.push_back({t, y, 0.0f});
+  return Kovan_CutsceneSample_Path(std::move(positions), std::move(times), flags, std::move(holds));
 }
 
 std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name) {
@@ -201,11 +208,16 @@ std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Intro() {
   auto camera = std::make_unique<Kovan_CutsceneCamera>(&c);
   camera->SetName("Cam");
   camera->SetTargetName("Loc");
-  camera->AddTrack(Kovan_CutsceneSample_Track({0.0f, 2.5f, 5.0f}, 2.0f));
+  // From the hall's front left, at eye height (y grows downwards from the floor at 0),
+  // across towards the figure, which the locator holds.
+  camera->AddTrack(Kovan_CutsceneSample_Path({{2.0f, -1.7f, 0.5f}, {3.5f, -1.7f, 1.5f}, {5.0f, -1.7f, 2.5f}},
+                                             {0.0f, 2.5f, 5.0f}));
   c.AddActor(std::move(camera));
   auto locator = std::make_unique<Kovan_CutsceneActor>(kKovanActorLocator, &c);
   locator->SetName("Loc");
-  locator->AddTrack(Kovan_CutsceneSample_Track({0.0f, 5.0f}, 1.0f));
+  const Kovan_Vector3 figure{kKovanSampleFigurePosition[0], kKovanSampleFigurePosition[1],
+                             kKovanSampleFigurePosition[2]};
+  locator->AddTrack(Kovan_CutsceneSample_Path({figure, figure}, {0.0f, 5.0f}));
   c.AddActor(std::move(locator));
   return cutscene;
 }

@@ -6,11 +6,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/math/Kovan_Vector.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 class Kovan_Cutscene;
 class Kovan_SplineTrack;
+
+// A track through the positions at the given times (one each), identity rotations, with
+// the track flags and key holds given.
+std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Path(std::vector<Kovan_Vector3> positions,
+                                                             std::vector<float> times, uint32_t flags = 0,
+                                                             std::vector<float> holds = {});
 
 // A track of keys at the given times, at x = t (one unit per second) and the given y,
 // identity rotations, with the track flags and key holds given.
@@ -22,8 +29,8 @@ std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Track(std::vector<float>
 std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name = "Everything");
 
 // The sample level's cutscene "Sample.Intro": five seconds, letterboxed and skippable, a
-// camera moving along the level towards a locator, and the streamed sound "sting" as
-// its soundtrack.
+// camera moving across the hall looking at a locator on the figure, and the streamed
+// sound "sting" as its soundtrack.
 std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Intro();
 
 // Seeds of fuzz_cutscene: the chunk streams of the sample above and of a small

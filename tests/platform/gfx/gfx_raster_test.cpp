@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -254,6 +256,97 @@ TEST_F(GfxRasterTest, NonFiniteVerticesDrawNothing) {
   ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(ScreenVertex)), D3D_OK);
   EXPECT_EQ(Pixel(1, 1), 0x000000u);
 }
+
+// Triangles reaching behind the eye, through the fixed-function transform: a projection
+// whose near plane lies at z = 1 (clip z = z - 1, w = z) over the 16 x 16 target. Each
+// is drawn once as it is and once as the part of it in front of the near plane, worked
+// out here; both draw the same pixels (colours to one level: the clipped vertices' colours
+// are mixed, not bytes). The clipped parts' corners lie halfway along their edges, where
+// the mixing is exact.
+struct WorldVertex {
+  float x, y, z;
+  uint32_t colour;
+};
+
+struct ClipCase {
+  const char* name;
+  std::vector<WorldVertex> triangle;
+  std::vector<WorldVertex> inFront;  // a triangle list: the part in front of the near plane
+};
+
+class GfxNearPlaneTest : public GfxRasterTest, public ::testing::WithParamInterface<ClipCase> {
+ protected:
+  void SetUp() override {
+    GfxRasterTest::SetUp();
+    D3DMATRIX identity{}, projection{};
+    for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+    projection.m[0][0] = projection.m[1][1] = projection.m[2][2] = projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -1.0f;
+    device_->SetTransform(D3DTS_WORLD, &identity);
+    device_->SetTransform(D3DTS_VIEW, &identity);
+    device_->SetTransform(D3DTS_PROJECTION, &projection);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  }
+
+  std::vector<uint32_t> Draw(const std::vector<WorldVertex>& list) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    if (!list.empty())
+      EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(list.size() / 3), list.data(),
+                                         sizeof(WorldVertex)),
+                D3D_OK);
+    std::vector<uint32_t> pixels;
+    for (UINT y = 0; y < 16; ++y)
+      for (UINT x = 0; x < 16; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  }
+};
+
+bool WithinOneLevel(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1)
+      return false;
+  }
+  return true;
+}
+
+TEST_P(GfxNearPlaneTest, DrawsThePartInFrontOfTheNearPlane) {
+  const ClipCase& c = GetParam();
+  const std::vector<uint32_t> expected = Draw(c.inFront);
+  const std::vector<uint32_t> drawn = Draw(c.triangle);
+  size_t lit = 0, differing = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    lit += drawn[i] != 0 ? 1 : 0;
+    differing += (drawn[i] != 0) != (expected[i] != 0) || !WithinOneLevel(drawn[i], expected[i]) ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u) << c.name;
+  EXPECT_EQ(lit > 0, !c.inFront.empty()) << c.name;
+}
+
+constexpr uint32_t kNearRed = 0xFF400000, kNearGreen = 0xFF004000, kFarBlue = 0xFF0000C0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GfxNearPlaneTest,
+    ::testing::Values(
+        // One corner behind the eye: a quad in front, drawn as the fan from the first corner.
+        ClipCase{"one behind",
+                 {{-2, 1, 3, kNearRed}, {2, 1, 3, kNearGreen}, {0, 1, -1, kFarBlue}},
+                 {{-2, 1, 3, kNearRed},
+                  {2, 1, 3, kNearGreen},
+                  {1, 1, 1, 0xFF002060},
+                  {-2, 1, 3, kNearRed},
+                  {1, 1, 1, 0xFF002060},
+                  {-1, 1, 1, 0xFF200060}}},
+        // Two corners behind: a smaller triangle.
+        ClipCase{"two behind",
+                 {{0, 1, 3, kNearRed}, {2, 1, -1, kFarBlue}, {-2, 1, -1, kFarBlue}},
+                 {{0, 1, 3, kNearRed}, {1, 1, 1, 0xFF200060}, {-1, 1, 1, 0xFF200060}}},
+        // Wholly behind, one corner at the eye itself: nothing.
+        ClipCase{"all behind", {{0, 1, 0, kNearRed}, {2, 1, -1, kFarBlue}, {-2, 1, -3, kFarBlue}}, {}}),
+    [](const ::testing::TestParamInfo<ClipCase>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
 
 struct PackCase {
   float rgba[4];

@@ -1,0 +1,172 @@
+// Static shapes drawn on the software device through the drawing the model layer installs:
+// a shape of the registry with a render mesh (a quad facing the camera), placed and turned
+// by its render object, lands where the object's placement and the view-projection put
+// its corners, in the object's colour times its material's texture (the white default
+// here); a view of id 999 draws nothing, and a shape without render data is not drawn.
+// The shape's local bounds are those its details gave, and the ray test hits its volume.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/model/Kovan_ModelShapes.h"
+#include "engine/physics/shapes/Kovan_ShapeRegistry.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
+#include "engine/world/volume/Kovan_Collision_Ray.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+constexpr uint32_t kShapeId = 0x5a4e0001;
+constexpr uint32_t kClear = 0xFF000000;
+constexpr uint32_t kTint = 0x40A060;
+// The quad in the shape's frame, facing -z; the object turns it a quarter about z.
+const float kCorners[4][3] = {{-1.5f, -0.5f, 0}, {1.5f, -0.5f, 0}, {1.5f, 0.5f, 0}, {-1.5f, 0.5f, 0}};
+const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+const float kTurn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};  // local x to world y
+const float kPlace[3] = {0.53f, 0.07f, 6.0f};  // no edge through a pixel centre
+
+class ModelShapesTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    Kovan_PC_RenderInit();
+    ASSERT_NE(Device(), nullptr);
+    Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+    for (float& axis : camera->m_afPosition) axis = 0.0f;
+    camera->m_uViewId = 0;
+    Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects] = true;
+    Kovan_ModelShapes_Install();
+    const uint8_t noParts[4] = {};
+    Kovan_BufferStream data(noParts, sizeof(noParts));
+    ASSERT_NE(Kovan_ShapeRegistry_Add(kShapeId, data, sizeof(noParts)), nullptr);
+    const Kovan_Bounds bounds{-1.5f, 1.5f, -0.5f, 0.5f, -0.1f, 0.1f};
+    Kovan_ShapeRegistry_SetData(kShapeId, 0, &bounds);
+    MakeMesh();
+    object_.ConstructWithShape(kShapeId);
+    object_.m_uFlags = kKovanObjectSkipVisibility;
+    object_.m_uTint = kTint;
+    object_.SetTransform(kPlace, kTurn);
+  }
+  void TearDown() override {
+    Kovan_RenderCamera_GetCurrent()->m_uViewId = 0;
+    Kovan_PC_ShapeMeshClear();
+    Kovan_ShapeRegistry_Clear();
+    Kovan_ModelShapes_Remove();
+    RenderFixture::TearDown();
+  }
+
+  void MakeMesh() {
+    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(kShapeId);
+    ASSERT_NE(mesh, nullptr);
+    mesh->m_bWideVertices = true;
+    mesh->m_uVertexCount = 4;
+    mesh->m_uIndexCount = 6;
+    mesh->m_uTriangleCount = 2;
+    std::vector<uint8_t> vertices(4 * kKovanShapeVertexBytes, 0);
+    for (int v = 0; v < 4; ++v) std::memcpy(vertices.data() + v * kKovanShapeVertexBytes, kCorners[v], 12);
+    const UINT bytes = static_cast<UINT>(vertices.size());
+    ASSERT_EQ(Device()->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &mesh->m_pxVertices, nullptr), D3D_OK);
+    FillDeviceBuffer(mesh->m_pxVertices, vertices.data(), bytes);
+    ASSERT_EQ(
+        Device()->CreateIndexBuffer(sizeof(kIndices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mesh->m_pxIndices, nullptr),
+        D3D_OK);
+    FillDeviceBuffer(mesh->m_pxIndices, kIndices, sizeof(kIndices));
+  }
+
+  void Draw() {
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    Device()->BeginScene();
+    object_.Draw(0);
+    Device()->EndScene();
+  }
+
+  // The placed quad's pixels: centres strictly inside the projected corners.
+  uint32_t ExpectedPixel(float x, float y) const {
+    const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+    const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+    const float height = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+    float screen[4][2];
+    for (int v = 0; v < 4; ++v) {
+      float world[4] = {0, 0, 0, 1};
+      for (int axis = 0; axis < 3; ++axis) {
+        world[axis] = kPlace[axis];
+        for (int k = 0; k < 3; ++k) world[axis] += kTurn[axis][k] * kCorners[v][k];
+      }
+      float clip[4];
+      TransformRow(world, viewProjection.m, clip);
+      screen[v][0] = (clip[0] / clip[3] * 0.5f + 0.5f) * width;
+      screen[v][1] = (0.5f - clip[1] / clip[3] * 0.5f) * height;
+    }
+    int sign = 0;
+    for (int v = 0; v < 4; ++v) {
+      const float* a = screen[v];
+      const float* b = screen[(v + 1) % 4];
+      const float edge = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+      const int side = edge > 0 ? 1 : (edge < 0 ? -1 : 0);
+      if (side == 0 || (sign != 0 && side != sign)) return kClear & 0x00FFFFFF;
+      sign = side;
+    }
+    return kTint;
+  }
+
+  uint32_t CompareImage(uint32_t* covered) {
+    uint32_t mismatched = 0;
+    *covered = 0;
+    for (int32_t y = 0; y < Kovan_PC_GetBackBufferHeight(); ++y) {
+      for (int32_t x = 0; x < Kovan_PC_GetBackBufferWidth(); ++x) {
+        const uint32_t expected = ExpectedPixel(static_cast<float>(x), static_cast<float>(y));
+        *covered += expected == kTint ? 1 : 0;
+        const uint32_t actual = PixelAt(x, y);
+        if (actual != expected && ++mismatched <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected;
+      }
+    }
+    return mismatched;
+  }
+
+  Kovan_Render_ObjectInstance object_;
+};
+
+TEST_F(ModelShapesTest, AShapeLandsWherePlacementAndProjectionPutItInTheObjectsColour) {
+  Draw();
+  uint32_t covered = 0;
+  EXPECT_EQ(CompareImage(&covered), 0u);
+  EXPECT_GT(covered, 1000u);
+}
+
+TEST_F(ModelShapesTest, AViewOfId999OrAShapeWithoutRenderDataDrawsNothing) {
+  Kovan_RenderCamera_GetCurrent()->m_uViewId = 999;
+  object_.InvalidateVisibility();
+  Device()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  Device()->BeginScene();
+  object_.Draw(1);
+  Device()->EndScene();
+  EXPECT_EQ(PixelAt(Kovan_PC_GetBackBufferWidth() / 2, Kovan_PC_GetBackBufferHeight() / 2), kClear & 0x00FFFFFF);
+  Kovan_RenderCamera_GetCurrent()->m_uViewId = 0;
+  Kovan_ShapeRegistry_SetData(kShapeId, kKovanShapeNoRenderData, nullptr);
+  Draw();
+  EXPECT_EQ(PixelAt(Kovan_PC_GetBackBufferWidth() / 2, Kovan_PC_GetBackBufferHeight() / 2), kClear & 0x00FFFFFF);
+}
+
+TEST_F(ModelShapesTest, BoundsAndRayTestAreTheShapesVolumes) {
+  // Turned a quarter about z, the x extent of 3 becomes the y extent.
+  const float* bounds = object_.GetBounds();
+  EXPECT_FLOAT_EQ(bounds[2], kPlace[1] - 1.5f);
+  EXPECT_FLOAT_EQ(bounds[3], kPlace[1] + 1.5f);
+  EXPECT_FLOAT_EQ(bounds[0], kPlace[0] - 0.5f);
+  const Kovan_Collision_Ray across({kPlace[0], 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 20.0f);
+  Kovan_Collision_RayResult hit;
+  EXPECT_TRUE(object_.RayCast(kPlace, kTurn, across, &hit));
+  const Kovan_Collision_Ray beside({kPlace[0] + 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 20.0f);
+  Kovan_Collision_RayResult miss;
+  EXPECT_FALSE(object_.RayCast(kPlace, kTurn, beside, &miss));
+}
+
+}  // namespace
