@@ -3,6 +3,7 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
@@ -33,7 +34,7 @@ const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility}
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
 // whichever order the two run, keeps its slot.
-const Kovan_StaticRegistration g_xEngineKinds(Kovan_StaticRegistrations_EngineKinds());
+const Kovan_StaticRegistration g_xEngineKinds(Kovan_FXComposite_EngineKinds());
 
 }  // namespace
 

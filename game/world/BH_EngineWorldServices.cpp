@@ -1,6 +1,8 @@
 #include "game/world/BH_EngineWorldServices.h"
 
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "game/world/BH_Vibration.h"
 
@@ -21,9 +23,17 @@ void BH_EngineWorldServices::UpdateMovieElements() { Kovan_Movie_Update(); }
 
 void BH_EngineWorldServices::DrawMovieOverlays() { Kovan_Movie_DrawOverlays(); }
 
+void BH_EngineWorldServices::DrawDecals() {
+  Kovan_StaticDecals_Render();
+  Kovan_SpecialFX_RenderDecals();
+}
+
 void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
   if (pass == kScenePass) Kovan_CutsceneManager_Get().DrawPlaying();
-  if (pass == kOverlayPass) Kovan_CutsceneManager_Get().DrawOverlay();
+  if (pass == kOverlayPass) {
+    Kovan_CutsceneManager_Get().DrawOverlay();
+    Kovan_SpecialFX_Render2DEffects();
+  }
 }
 
 BH_EngineWorldServices& BH_EngineWorldServices_Get() {
