@@ -10,12 +10,11 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/log/Kovan_CountedLog.h"
 #include "engine/audio/Kovan_SoundManager.h"
-#include "engine/audio/voice/Kovan_AudioBackend.h"
-#include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/gui/movie/Kovan_MovieSlots.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Shaders.h"
@@ -63,7 +62,10 @@ bool IsOpen(const Kovan_Movie* movie) { return movie != nullptr && movie->m_xFil
 void Destroy(Kovan_Movie* movie) {
   std::vector<Kovan_Movie*>& live = State().live;
   live.erase(std::remove(live.begin(), live.end(), movie), live.end());
-  Kovan_Sound_StopVoice(&movie->m_iEngineVoice);
+  Kovan_MovieSound_Close(movie);
+  if (movie->m_pxTexture != nullptr &&
+      Kovan_MovieSlots_ShownTexture(movie->m_iTextureSlot) == movie->m_pxTexture)
+    Kovan_MovieSlots_Hide(movie->m_iTextureSlot);
   if (movie->m_pxTexture != nullptr) movie->m_pxTexture->Release();
   delete movie;
 }
@@ -90,47 +92,31 @@ bool CreateTexture(Kovan_Movie* movie) {
                                &movie->m_pxTexture, nullptr) == D3D_OK;
 }
 
-// The chosen track on a voice of its own, holding the whole track as one buffer: the
-// samples live in the movie's file as long as the voice does.
-void PrepareSound(Kovan_Movie* movie) {
-  const std::vector<Kovan_MovieTrack>& tracks = movie->m_xFile.GetTracks();
-  const int32_t index = movie->m_iSoundTrack;
-  if ((movie->m_uFlags & kKovanMovieFlagNoSound) != 0 || index < 0 || index >= static_cast<int32_t>(tracks.size()) ||
-      !Kovan_Audio_IsInitialised())
-    return;
-  const Kovan_MovieTrack& track = tracks[index];
-  Kovan_WaveFormat format;
-  format.formatTag = 1;  // PCM
-  format.channels = track.m_uChannels;
-  format.bitsPerSample = track.m_uBitsPerSample;
-  format.samplesPerSec = track.m_uSampleRate;
-  format.blockAlign = static_cast<uint16_t>(track.m_uChannels * track.m_uBitsPerSample / 8);
-  format.avgBytesPerSec = track.m_uSampleRate * format.blockAlign;
-  movie->m_iEngineVoice = Kovan_Sound_CreateFormatVoice(format, false, false, 0);
-  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(movie->m_iEngineVoice);
-  if (voice != nullptr && track.m_uByteCount > 0)
-    voice->SubmitBuffer(movie->m_xFile.GetTrackSamples(track), track.m_uByteCount, true, nullptr);
-}
-
-// The sound follows the picture: started with the first play, paused and resumed with it.
-void SetSoundPlaying(Kovan_Movie* movie, bool playing) {
-  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(movie->m_iEngineVoice);
-  if (voice == nullptr) return;
-  if (!playing) {
-    voice->Pause();
-  } else if (movie->m_bVoiceStarted) {
-    voice->Resume();
-  } else {
-    movie->m_bVoiceStarted = true;
-    voice->Play();
+// A name that stays inside the movie folder and makes a path of at most 260 characters.
+bool IsSafeName(const std::string& name) {
+  if (name.empty() || name.size() + 4 > kKovanMovieMaxPath) return false;
+  if (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
   }
+  return true;
 }
 
 bool Load(Kovan_Movie* movie, const char* name) {
+  if (!IsSafeName(name)) {
+    Report("FMV/%.260s: refused: outside the movie folder or longer than %u characters", name,
+           static_cast<uint32_t>(kKovanMovieMaxPath));
+    return false;
+  }
   movie->m_sFilePath = std::string("FMV/") + name;
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadMovieFile(movie->m_sFilePath.c_str(), &bytes, &error) || !movie->m_xFile.Parse(std::move(bytes), &error)) {
+  if (!ReadMovieFile(movie->m_sFilePath.c_str(), &bytes, &error) ||
+      !movie->m_xFile.Parse(std::move(bytes), &error)) {
     Report("%s: %s", movie->m_sFilePath.c_str(), error.c_str());
     return false;
   }
@@ -143,7 +129,11 @@ bool Load(Kovan_Movie* movie, const char* name) {
     Report("%s: no texture of %u x %u", movie->m_sFilePath.c_str(), movie->m_uWidth, movie->m_uHeight);
     return false;
   }
-  PrepareSound(movie);
+  const char* reason = nullptr;
+  if (!Kovan_MovieSound_Open(movie, &reason)) {
+    Report("%s: %s", movie->m_sFilePath.c_str(), reason);
+    return false;
+  }
   return true;
 }
 
@@ -201,7 +191,8 @@ bool UploadShownFrame(Kovan_Movie* movie) {
   if (movie->m_pxTexture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return true;  // tried again next frame
   movie->m_iDecodedFrame = static_cast<int32_t>(frame);
   for (uint32_t y = 0; y < movie->m_uHeight; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch);
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) +
+                                            static_cast<size_t>(y) * locked.Pitch);
     std::copy_n(movie->m_auPixels.data() + static_cast<size_t>(y) * movie->m_uWidth, movie->m_uWidth, row);
   }
   movie->m_pxTexture->UnlockRect(0);
@@ -266,15 +257,17 @@ float SpeedFactor(float speed) {
 
 // A movie keeps to the real time, not to the game frame's limited time: a frame that came
 // late moves the position on by all of its length, and the frames between are skipped.
-void Advance(Kovan_Movie* movie) {
+// True when the movie looped.
+bool Advance(Kovan_Movie* movie) {
   movie->m_fPosition += Kovan_Time_GetClock().realFrameTime / SpeedFactor(movie->m_fSpeed);
-  if (movie->m_fPosition < movie->m_fDuration) return;
+  if (movie->m_fPosition < movie->m_fDuration) return false;
   if ((movie->m_uFlags & kKovanMovieFlagLoop) != 0) {
     movie->m_fPosition = std::fmod(movie->m_fPosition, movie->m_fDuration);
-  } else {
-    movie->m_fPosition = movie->m_fDuration;
-    movie->m_uState = kKovanMovieFinished;
+    return true;
   }
+  movie->m_fPosition = movie->m_fDuration;
+  movie->m_uState = kKovanMovieFinished;
+  return false;
 }
 
 bool IsSkipKeyPressed() {
@@ -303,7 +296,8 @@ Kovan_MovieFrameSteps ResolvedSteps() {
 // unoptimised build), after the batches queued before it.
 void DrawBlackScreen() {
   Kovan_PC_FlushAllBatches();
-  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice()) device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice())
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
 }
 
 }  // namespace
@@ -339,7 +333,8 @@ bool Kovan_Movie_Open(Kovan_Movie* movie, const char* name, int32_t textureSlot,
   if (movie == nullptr || name == nullptr) return false;
   if (textureSlot != kKovanMovieNoTexture) {
     for (const Kovan_Movie* other : State().live) {
-      const bool active = other->m_uState >= kKovanMovieResumeAccepted && other->m_uState <= kKovanMovieFinished;
+      const bool active =
+          other->m_uState >= kKovanMovieResumeAccepted && other->m_uState <= kKovanMovieFinished;
       if (other != movie && active && other->m_iTextureSlot == textureSlot) {
         movie->m_uState = kKovanMovieFailed;
         return false;
@@ -367,7 +362,7 @@ bool Kovan_Movie_Play(Kovan_Movie* movie) {
       [[fallthrough]];
     case kKovanMoviePaused:
       movie->m_uState = kKovanMoviePlaying;
-      SetSoundPlaying(movie, true);
+      Kovan_MovieSound_SetPlaying(movie, true);
       return true;
     default:
       return true;
@@ -377,7 +372,7 @@ bool Kovan_Movie_Play(Kovan_Movie* movie) {
 bool Kovan_Movie_Pause(Kovan_Movie* movie) {
   if (!IsOpen(movie)) return false;
   movie->m_uState = kKovanMoviePaused;
-  SetSoundPlaying(movie, false);
+  Kovan_MovieSound_SetPlaying(movie, false);
   return true;
 }
 
@@ -393,13 +388,22 @@ bool Kovan_Movie_Seek(Kovan_Movie* movie, float seconds) {
   const double last = movie->m_xFile.GetFrameCount() - 1.0;
   const double frame = std::clamp(std::round(seconds * rate), 0.0, last);
   movie->m_fPosition = static_cast<float>(frame / rate);
+  Kovan_MovieSound_RestartAt(movie, static_cast<uint32_t>(frame));
+  return true;
+}
+
+bool Kovan_Movie_AddEmitter(Kovan_Movie* movie, float x, float y, float z, float innerDistance,
+                            float outerDistance) {
+  if (movie == nullptr || movie->m_xAudio.m_axEmitters.size() >= kKovanMovieMaxEmitters) return false;
+  movie->m_xAudio.m_axEmitters.push_back({x, y, z, innerDistance, outerDistance});
   return true;
 }
 
 void Kovan_Movie_Release(Kovan_Movie* movie, bool atOnce) {
   // Only a live movie is touched: one destroyed before is no longer in the list.
   const std::vector<Kovan_Movie*>& live = State().live;
-  if (std::find(live.begin(), live.end(), movie) == live.end() || movie->m_uState == kKovanMovieReleased) return;
+  if (std::find(live.begin(), live.end(), movie) == live.end() || movie->m_uState == kKovanMovieReleased)
+    return;
   if (atOnce) {
     Destroy(movie);
   } else {
@@ -416,13 +420,19 @@ void Kovan_Movie_Update(Kovan_Movie* movie) {
     if (!movie->m_bFullScreenQuadPrepared) PrepareFullScreenQuad(movie);
     if (movie->m_bResumeRequested) Kovan_Movie_Play(movie);
   }
+  Kovan_MovieSound_StartEmitters(movie);
   FollowSpeed(movie);
-  if (movie->m_uState == kKovanMoviePlaying) Advance(movie);
+  Kovan_MovieSound_TakePlayed(movie);
+  if (movie->m_uState != kKovanMoviePlaying) return;
+  const bool looped = Advance(movie);
+  Kovan_MovieSound_FeedTo(movie, FrameAt(movie, movie->m_fPosition), looped);
 }
 
 void Kovan_Movie_CopyFrame(Kovan_Movie* movie) {
   if (movie->m_uState != kKovanMoviePlaying && movie->m_uState != kKovanMoviePaused) return;
   if (!UploadShownFrame(movie)) return;
+  if (movie->m_iTextureSlot >= 0 && Kovan_MovieSlots_ShownTexture(movie->m_iTextureSlot) == nullptr)
+    Kovan_MovieSlots_Show(movie->m_iTextureSlot, movie->m_pxTexture);
   if (movie->m_iTextureSlot == kKovanMovieFullScreen) DrawOverBackBuffer(movie);
   if (movie->m_pfnProgress != nullptr) movie->m_pfnProgress(movie->m_fPosition);
 }
@@ -463,7 +473,8 @@ bool Kovan_Movie_PlayFullScreen(const char* name, int track, float skipAfterSeco
     steps.m_pfnBeginInput();
     // A skip key pressed once the skip time has passed ends the movie as soon as every
     // key is up again, so the release does not reach whatever runs next.
-    if (!skipping && IsSkipKeyPressed() && Kovan_Movie_GetPosition(movie) >= skipAfterSeconds) skipping = true;
+    if (!skipping && IsSkipKeyPressed() && Kovan_Movie_GetPosition(movie) >= skipAfterSeconds)
+      skipping = true;
     if (skipping && !Kovan_Input_AnyKeyDown()) break;
     Kovan_Render_BeginFrame();
     DrawBlackScreen();
