@@ -8,6 +8,7 @@
 #include "engine/files/Kovan_File.h"
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
+#include "engine/gui/Kovan_GUIMenuImage.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
@@ -109,7 +110,9 @@ bool Kovan_GUIMenu_IsVersionSupported(int32_t version, uint32_t type) {
 Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type) {
   switch (type) {
     case kKovanGuiTypePage: return new Kovan_GUIMenu_MenuPage();
+    case kKovanGuiTypeImage: return new Kovan_GUIMenu_Element_Image();
     case kKovanGuiTypeText: return new Kovan_GUIMenu_Element_Text();
+    case kKovanGuiTypeMovie: return new Kovan_GUIMenu_Element_FMV();
     case kKovanGuiTypeButton: return new Kovan_GUIMenu_Widget_Button();
     case kKovanGuiTypeCheckBox: return new Kovan_GUIMenu_Widget_CheckBox();
     case kKovanGuiTypeGroup: return new Kovan_GUIMenu_Widget_Group();

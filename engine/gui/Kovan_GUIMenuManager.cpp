@@ -1,4 +1,5 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuMovieCache.h"
 
 #include <cmath>
 #include <cstdio>
@@ -307,6 +308,7 @@ void Kovan_GUIMenu_Shutdown() {
   Manager& m = g_xManager;
   m.registry.clear();
   Kovan_GUIMenu_DestroyAllPages();
+  Kovan_GUIMenu_MovieCache_Clear();
   if (m.mapPushed) {
     Kovan_Input_RemoveGlobalActionMap(Kovan_GuiInput_GetActionMap(0));
     m.mapPushed = false;
@@ -349,6 +351,7 @@ void Kovan_GUIMenu_Update() {
     }
     page->Update(dt);
   }
+  Kovan_GUIMenu_MovieCache_Update();
   PollTextEntry();
   m.inputArmed = true;
 }
@@ -357,6 +360,7 @@ void Kovan_GUIMenu_Render() {
   Manager& m = g_xManager;
   m.letterbox = false;
   Kovan_GUIMenu_GetClock().m_fGuiClock += Kovan_GUIMenu_GetClock().m_fFrameTime;
+  Kovan_GUIMenu_MovieCache_CopyFrames();
   Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
   SetAlphaTest(true, kMenuAlphaReference);
   for (size_t i = 0; i < m.pages.size(); ++i) {

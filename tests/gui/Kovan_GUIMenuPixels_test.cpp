@@ -29,21 +29,12 @@ class Kovan_GuiPixelTest : public Kovan_GuiTest {
  protected:
   void SetUp() override {
     Kovan_GuiTest::SetUp();
-    Kovan_Gfx_ResetControl();
-    Kovan_PC_ResetRenderServices();
-    Kovan_GfxLog_SetEcho(false);
-    Kovan_PC_GetGraphicsOptions().width = 640;
-    Kovan_PC_GetGraphicsOptions().height = 480;
-    ASSERT_TRUE(Kovan_PC_CreateDevice());
-    Kovan_PC_Effect_CreateAll();
+    ASSERT_TRUE(Kovan_Test_StartDevice(640, 480));
     Kovan_PC_BeginFrame();
     Kovan_GUIMenu_SetTextLink(&kBoxText);
   }
   void TearDown() override {
-    Kovan_PC_RenderShutdown();
-    Kovan_PC_ResetRenderServices();
-    Kovan_Gfx_ResetControl();
-    Kovan_GfxLog_SetEcho(true);
+    Kovan_Test_StopDevice();
     Kovan_GuiTest::TearDown();
   }
   static uint32_t PixelAt(uint32_t x, uint32_t y) {

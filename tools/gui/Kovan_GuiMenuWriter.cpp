@@ -171,6 +171,22 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
 }
 
+void Image(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  for (float coordinate : o.m_afTexCoords) out.F32(coordinate);
+  out.U32(o.m_uTextureHash).PaddedText(o.m_sTexture);
+  if (v >= 1) out.U32(o.m_uTileHash).PaddedText("");
+  if (v >= 2) out.F32(o.m_fRotation);
+  Children(out, o);
+}
+
+void Movie(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  for (float coordinate : o.m_afTexCoords) out.F32(coordinate);
+  out.U32(o.m_uTextureHash).PaddedText(o.m_sTexture).F32(o.m_fRotation).PaddedText(o.m_sMovie);
+  out.U32(o.m_uSoundTrack).U8(o.m_bWithSound ? 1 : 0).U8(o.m_bLooping ? 1 : 0);
+  Children(out, o);
+}
+
 void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
@@ -209,8 +225,14 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
     case 1:
       Page(out, o);
       return;
+    case 1001:
+      ObjectLayer(out, o), ElementBase(out, o), Image(out, o);
+      return;
     case 1002:
       ObjectLayer(out, o), ElementBase(out, o), Text(out, o);
+      return;
+    case 1006:
+      ObjectLayer(out, o), ElementBase(out, o), Movie(out, o);
       return;
     case 2001:
       ObjectLayer(out, o), WidgetBase(out, o), Button(out, o);

@@ -1,6 +1,6 @@
 #pragma once
 // Writers of the menu file chunks: "UIMP" pages with every object class the menus read
-// (page, text element, button, check box, group) at every layer version, with every
+// (page, text, image and movie elements, button, check box, group) at every layer version, with every
 // embedded record (condition sets, bindings, commands, state properties of the ten
 // value types, animation instances, event action tables, command lists); "UIAN"
 // animation templates of versions 0 to 5 with header versions 0 and 1; "UITP" text
@@ -117,6 +117,16 @@ struct Kovan_GuiObjectDesc {
   float m_afTextOffset[2] = {0.0f, 0.0f};
   bool m_bHasReveal = false;  // record version >= 11
   Kovan_TextEffectDesc m_xReveal;
+  // Image (versions 0..3) and movie element.
+  float m_afTexCoords[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // u left, v top, u right, v bottom
+  uint32_t m_uTextureHash = 0;
+  std::string m_sTexture;
+  uint32_t m_uTileHash = 0;  // image version >= 1
+  float m_fRotation = 0.0f;  // image version >= 2
+  std::string m_sMovie;
+  uint32_t m_uSoundTrack = 0;
+  bool m_bWithSound = true;
+  bool m_bLooping = false;
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;

@@ -416,6 +416,9 @@ void Kovan_Movie_Update(Kovan_Movie* movie) {
     Destroy(movie);
     return;
   }
+  const uint32_t frame = Kovan_Time_GetClock().frameCount;
+  if (movie->m_uUpdatedFrame == frame) return;
+  movie->m_uUpdatedFrame = frame;
   if (movie->m_uState == kKovanMovieReady) {
     if (!movie->m_bFullScreenQuadPrepared) PrepareFullScreenQuad(movie);
     if (movie->m_bResumeRequested) Kovan_Movie_Play(movie);

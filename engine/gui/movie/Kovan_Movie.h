@@ -57,6 +57,7 @@ struct Kovan_Movie {
   int32_t m_iEngineVoice = -1;  // the voice the track plays on, -1 without sound
   bool m_bVoiceStarted = false;
   Kovan_MovieAudio m_xAudio;
+  uint32_t m_uUpdatedFrame = 0xFFFFFFFFu;  // the clock's frame of the last update
 
   // The player's side: the file, the playback position, the decoded frame and the
   // texture it is copied into.
@@ -103,7 +104,9 @@ bool Kovan_Movie_AddEmitter(Kovan_Movie* movie, float x, float y, float z, float
 // next update. Null, or a movie released before, is ignored.
 void Kovan_Movie_Release(Kovan_Movie* movie, bool atOnce);
 // One frame of the movie: deletion after release, the pending resume, the game speed and
-// the advance of the position; a movie past its end without the loop flag finishes.
+// the advance of the position; a movie past its end without the loop flag finishes. A
+// movie advances once per frame of the clock however many owners update it (the world's
+// and the menus' updates both reach the movies of menu elements).
 void Kovan_Movie_Update(Kovan_Movie* movie);
 // States 4 and 5: the shown frame into the movie's texture (a movie with a texture slot
 // shows it there from its first copy until it goes), and for a full-screen movie onto the
