@@ -41,21 +41,36 @@ void Property(Kovan_ByteWriter& out, const Kovan_GuiPropertyDesc& p) {
     return;
   }
   switch (p.m_uValueType) {
-    case 1: case 2: out.U32(p.m_auWords[0]); break;
-    case 3: out.F32(p.m_afValues[0]); break;
-    case 4: case 8: for (float v : p.m_afValues) out.F32(v); break;
+    case 1:
+    case 2:
+      out.U32(p.m_auWords[0]);
+      break;
+    case 3:
+      out.F32(p.m_afValues[0]);
+      break;
+    case 4:
+    case 8:
+      for (float v : p.m_afValues) out.F32(v);
+      break;
     case 5:
       out.F32(p.m_afValues[0]).F32(p.m_afValues[1]);
       if (p.m_uVersion < 2) out.F32(0.0f);
       break;
-    case 6: out.U32(static_cast<uint32_t>(p.m_sText.size())).Utf16(p.m_sText); break;
+    case 6:
+      out.U32(static_cast<uint32_t>(p.m_sText.size())).Utf16(p.m_sText);
+      break;
     case 7:
       out.U32(static_cast<uint32_t>(p.m_sText.size()));
       for (char16_t c : p.m_sText) out.U8(static_cast<uint8_t>(c));
       break;
-    case 9: out.PaddedText(p.m_sTexture); break;
-    case 10: out.U32(p.m_auWords[0]).U32(p.m_auWords[1]); break;
-    default: break;
+    case 9:
+      out.PaddedText(p.m_sTexture);
+      break;
+    case 10:
+      out.U32(p.m_auWords[0]).U32(p.m_auWords[1]);
+      break;
+    default:
+      break;
   }
 }
 
@@ -81,16 +96,20 @@ void EventTable(Kovan_ByteWriter& out, const Kovan_GuiEventTableDesc& table) {
 }
 
 void SmallCount(Kovan_ByteWriter& out, uint32_t v, size_t count) {
-  if (v <= 17) out.U32(static_cast<uint32_t>(count));
-  else out.U8(static_cast<uint8_t>(count));
+  if (v <= 17)
+    out.U32(static_cast<uint32_t>(count));
+  else
+    out.U8(static_cast<uint8_t>(count));
 }
 
 void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uLayerVersion;
   out.U32(v).PaddedText(o.m_sName);
   for (float c : o.m_afColour) out.F32(c);
-  if (v >= 20) out.F32(o.m_afRect[0]).F32(o.m_afRect[2]).F32(o.m_afRect[1]).F32(o.m_afRect[3]);
-  else out.F32(o.m_afRect[0]).F32(o.m_afRect[1]).F32(0.0f);
+  if (v >= 20)
+    out.F32(o.m_afRect[0]).F32(o.m_afRect[2]).F32(o.m_afRect[1]).F32(o.m_afRect[3]);
+  else
+    out.F32(o.m_afRect[0]).F32(o.m_afRect[1]).F32(0.0f);
   out.U32(o.m_uId).U32(o.m_uFlags);
   if (v == 0) {
     const auto test = o.m_axValueTests.empty() ? std::pair<int32_t, uint32_t>{0, 0} : o.m_axValueTests[0];
@@ -105,7 +124,8 @@ void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 10) {
     ConditionSet(out, o.m_xCondition);
   } else if (v >= 5) {
-    Condition(out, o.m_xCondition.m_axConditions.empty() ? Kovan_GuiConditionDesc{} : o.m_xCondition.m_axConditions[0]);
+    Condition(out, o.m_xCondition.m_axConditions.empty() ? Kovan_GuiConditionDesc{}
+                                                         : o.m_xCondition.m_axConditions[0]);
   }
   if (v >= 6) {
     SmallCount(out, v, o.m_axProperties.size());
@@ -158,8 +178,10 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
     out.U32(o.m_uTextTable);
   }
   if (v >= 2) out.U32(o.m_uKey);
-  if (v <= 7) out.PaddedText(o.m_sFont);
-  else out.U32(o.m_sFont.empty() ? 0 : Kovan_Hash_NameNoCase(o.m_sFont.c_str()));
+  if (v <= 7)
+    out.PaddedText(o.m_sFont);
+  else
+    out.U32(o.m_sFont.empty() ? 0 : Kovan_Hash_NameNoCase(o.m_sFont.c_str()));
   if (v >= 1) out.F32(o.m_fTextSize);
   if (v >= 3) out.U32(o.m_uTextFlags);
   if (v >= 5) out.F32(o.m_fMarquee);
@@ -185,6 +207,38 @@ void Movie(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   out.U32(o.m_uTextureHash).PaddedText(o.m_sTexture).F32(o.m_fRotation).PaddedText(o.m_sMovie);
   out.U32(o.m_uSoundTrack).U8(o.m_bWithSound ? 1 : 0).U8(o.m_bLooping ? 1 : 0);
   Children(out, o);
+}
+
+void Slider(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  out.U32(o.m_uPathId);
+  if (v == 0) return;
+  if (v <= 2)
+    out.F32(o.m_uSteps != 0 ? 1.0f / static_cast<float>(o.m_uSteps) : 0.0f);
+  else
+    out.U32(o.m_uSteps);
+  out.U32(o.m_uSoundEvent).U32(o.m_uSliderFlags);
+  if (v >= 2) Binding(out, 0, o.m_sVariable);
+}
+
+void Numeric(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  out.F32(o.m_afRange[0]).F32(o.m_afRange[1]).F32(o.m_fStep);
+  for (float channel : o.m_afFlashColour) out.F32(channel);
+  out.F32(o.m_fFlashTime).U32(o.m_bInteger ? 1 : 0).U32(o.m_uDecimals);
+  for (uint32_t id : o.m_auNumericIds) out.U32(id);
+  if (v >= 1) Binding(out, 0, o.m_sVariable);
+  if (v >= 2) out.F32(o.m_afRepeat[0]).F32(o.m_afRepeat[1]);
+  if (v >= 3) out.U32(o.m_uNumericFlags);
+}
+
+void ProgressBar(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  Children(out, o);
+  out.F32(o.m_afRange[1]).F32(o.m_afRange[0]).F32(o.m_fStep);
+  if (o.m_uRecordVersion >= 1) Binding(out, 0, o.m_sVariable);
+  for (const auto& fill : o.m_auFills) out.U32(fill[0]).U32(fill[1]).U32(fill[2]);
 }
 
 void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
@@ -242,6 +296,15 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       if (o.m_uRecordVersion >= 1) Binding(out, 0, o.m_sVariable);
       if (o.m_uRecordVersion >= 2) out.U32(o.m_uCheckFlags);
       return;
+    case 2003:
+      ObjectLayer(out, o), WidgetBase(out, o), Slider(out, o);
+      return;
+    case 2008:
+      ObjectLayer(out, o), WidgetBase(out, o), ProgressBar(out, o);
+      return;
+    case 2009:
+      ObjectLayer(out, o), WidgetBase(out, o), Numeric(out, o);
+      return;
     case 2006:
       ObjectLayer(out, o), WidgetBase(out, o);
       if (o.m_uRecordVersion >= 1) out.U32(o.m_uGroupValue);
@@ -253,13 +316,15 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
   }
 }
 
-void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page, int32_t headerVersion) {
+void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page,
+                             int32_t headerVersion) {
   Kovan_ByteWriter body;
   Kovan_GuiWriter_Object(body, page);
   chunks.Add("UIMP", headerVersion, {0}, body.Bytes());
 }
 
-void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
+void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks,
+                                  const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
                                   int32_t headerVersion) {
   Kovan_ByteWriter out;
   out.U32(static_cast<uint32_t>(templates.size()));
@@ -272,8 +337,10 @@ void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<K
     for (size_t k = 0; k < t.m_afTimes.size(); ++k) {
       for (size_t c = 0; c < components; ++c) {
         const float value = k < t.m_axValues.size() && c < t.m_axValues[k].size() ? t.m_axValues[k][c] : 0.0f;
-        if (t.m_uValueType == 2) out.I32(static_cast<int32_t>(value));
-        else out.F32(value);
+        if (t.m_uValueType == 2)
+          out.I32(static_cast<int32_t>(value));
+        else
+          out.F32(value);
       }
     }
     out.F32(t.m_fLength).U32(t.m_uFlags);

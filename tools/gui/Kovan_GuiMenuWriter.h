@@ -1,6 +1,7 @@
 #pragma once
 // Writers of the menu file chunks: "UIMP" pages with every object class the menus read
-// (page, text, image and movie elements, button, check box, group) at every layer version, with every
+// (page, text, image and movie elements, button, check box, group, slider, numeric
+// field, progress bar) at every layer version, with every
 // embedded record (condition sets, bindings, commands, state properties of the ten
 // value types, animation instances, event action tables, command lists); "UIAN"
 // animation templates of versions 0 to 5 with header versions 0 and 1; "UITP" text
@@ -127,6 +128,21 @@ struct Kovan_GuiObjectDesc {
   uint32_t m_uSoundTrack = 0;
   bool m_bWithSound = true;
   bool m_bLooping = false;
+  // Slider (2003), numeric field (2009) and progress bar (2008); m_sVariable binds them.
+  uint32_t m_uPathId = 0;
+  uint32_t m_uSteps = 0;  // slider version 3; versions 1 and 2 write 1 / steps as the step size
+  uint32_t m_uSoundEvent = 0;
+  uint32_t m_uSliderFlags = 0;
+  float m_afRange[2] = {0.0f, 1.0f};  // min, max (a progress bar record holds max first)
+  float m_fStep = 0.0f;
+  float m_afFlashColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_fFlashTime = 0.1f;
+  bool m_bInteger = false;
+  uint32_t m_uDecimals = 3;
+  uint32_t m_auNumericIds[3] = {0, 0, 0};  // decrease arrow, increase arrow, text
+  float m_afRepeat[2] = {0.5f, 0.2f};      // numeric version >= 2
+  uint32_t m_uNumericFlags = 0;           // numeric version >= 3
+  uint32_t m_auFills[4][3] = {};          // progress bar: image id, direction, option
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;

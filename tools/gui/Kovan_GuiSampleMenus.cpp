@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002, kTypeGroup = 2006;
+constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002,
+                   kTypeGroup = 2006;
 // Clicked, Roll-On and hilighted: the states of a widget that has the focus.
 constexpr uint32_t kFocusedStates = 0x4 | 0x8 | 0x20;
 constexpr uint32_t kTargetColour = 2, kValueColour = 4;
@@ -22,7 +23,8 @@ Kovan_GuiObjectDesc Page(const std::string& name) {
   return page;
 }
 
-Kovan_GuiObjectDesc Text(const std::string& name, const std::u16string& text, float x, float y, float w, float h) {
+Kovan_GuiObjectDesc Text(const std::string& name, const std::u16string& text, float x, float y, float w,
+                         float h) {
   Kovan_GuiObjectDesc element;
   element.m_uType = kTypeText;
   element.m_uRecordVersion = 10;
@@ -63,7 +65,8 @@ Kovan_GuiObjectDesc Widget(uint32_t type, const std::string& name, uint32_t id, 
   widget.m_uRecordVersion = type == kTypeButton ? 3 : (type == kTypeCheckBox ? 2 : 1);
   widget.m_sName = name;
   widget.m_uId = id;
-  widget.m_afRect[0] = x, widget.m_afRect[1] = y, widget.m_afRect[2] = x + 200.0f, widget.m_afRect[3] = y + 40.0f;
+  widget.m_afRect[0] = x, widget.m_afRect[1] = y, widget.m_afRect[2] = x + 200.0f,
+  widget.m_afRect[3] = y + 40.0f;
   widget.m_uButtonFlags = 0;
   return widget;
 }
@@ -121,7 +124,8 @@ Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {
 }
 
 void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks) {
-  Kovan_GuiWriter_AddTemplates(chunks, {Fade("FE_FadeIn", 2048, 0.0f, 1.0f), Fade("FE_FadeOut", 4096, 1.0f, 0.0f)}, 1);
+  Kovan_GuiWriter_AddTemplates(
+      chunks, {Fade("FE_FadeIn", 2048, 0.0f, 1.0f), Fade("FE_FadeOut", 4096, 1.0f, 0.0f)}, 1);
   Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_FrontEndPage());
   Kovan_GuiObjectDesc options = Page("FE_Options");
   Kovan_GuiObjectDesc back = Widget(kTypeButton, "Back", 10, 220.0f, 400.0f);
@@ -135,7 +139,8 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
   Kovan_GuiObjectDesc page = Page(name);
   for (int32_t i = 0; i < widgets; ++i) {
     const float x = static_cast<float>(i % 20) * 32.0f, y = static_cast<float>(i / 20) * 24.0f;
-    Kovan_GuiObjectDesc button = Widget(kTypeButton, "B" + std::to_string(i), static_cast<uint32_t>(i + 1), x, y);
+    Kovan_GuiObjectDesc button =
+        Widget(kTypeButton, "B" + std::to_string(i), static_cast<uint32_t>(i + 1), x, y);
     button.m_afRect[2] = x + 30.0f, button.m_afRect[3] = y + 22.0f;
     button.m_auLinks[1] = static_cast<uint32_t>(i + 2);
     button.m_axChildren.push_back(Text("L" + std::to_string(i), u"Go", 0.0f, 0.0f, 30.0f, 22.0f));
