@@ -1,11 +1,13 @@
 #include "engine/gui/Kovan_GUIMenuMovieCache.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <list>
 #include <new>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
+#include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/Kovan_DebugText.h"
 
@@ -26,6 +28,7 @@ struct Entry {
   int32_t users = 0;
   uint32_t lastFrame = 0;
   bool failed = false;
+  int32_t framesShown = 0;  // while open: the frames copied into the texture
 };
 
 struct Cache {
@@ -47,12 +50,31 @@ Entry* Find(int32_t id) {
   return nullptr;
 }
 
-void Close(Entry& entry) {
-  if (entry.movie == nullptr) return;
-  Kovan_Movie_Release(entry.movie, true);
+void Log(const char* format, const Entry& entry, int32_t number) {
+  char line[400];
+  std::snprintf(line, sizeof line, format, entry.name.c_str(), number);
+  Kovan_GUIMenu_Log(line);
+}
+
+// The entry without its movie; the movie itself is the caller's to release.
+Kovan_Movie* Forget(Entry& entry) {
+  Kovan_Movie* movie = entry.movie;
   entry.movie = nullptr;
   entry.users = 0;
   --State().openCount;
+  return movie;
+}
+
+// A movie destroyed by someone else (the movie lists' shutdown or reset).
+void ForgetDestroyed(const Kovan_Movie* movie) {
+  for (Entry& entry : State().entries)
+    if (entry.movie == movie) Forget(entry);
+}
+
+void Close(Entry& entry) {
+  if (entry.movie == nullptr) return;
+  if (entry.movie->m_uState != kKovanMovieFailed) Log("menu movie: FMV/%s closed, %d frames shown", entry, entry.framesShown);
+  Kovan_Movie_Release(Forget(entry), true);
 }
 
 bool OtherMovieBlocks(const Entry& entry) {
@@ -68,6 +90,8 @@ bool OpenMovie(Entry& entry) {
                        static_cast<int32_t>(entry.soundTrack))) {
     ++entry.users;
     entry.lastFrame = Now();
+    entry.framesShown = 0;
+    Log("menu movie: FMV/%s opened in texture slot %d", entry, entry.textureSlot);
     return true;
   }
   entry.failed = true;
@@ -118,6 +142,7 @@ bool Kovan_GUIMenu_MovieCache_Request(int32_t id) {
     return true;
   }
   if (OtherMovieBlocks(*entry)) return false;
+  Kovan_Movie_SetDestroyHook(ForgetDestroyed);
   entry->movie = Kovan_Movie_Create();
   if (entry->movie == nullptr) return false;
   // Menus run on their own clock: a menu movie plays on while the game is paused.
@@ -167,8 +192,12 @@ void Kovan_GUIMenu_MovieCache_Update() {
 }
 
 void Kovan_GUIMenu_MovieCache_CopyFrames() {
-  for (Entry& entry : State().entries)
-    if (entry.movie != nullptr) Kovan_Movie_CopyFrame(entry.movie);
+  for (Entry& entry : State().entries) {
+    if (entry.movie == nullptr) continue;
+    const int32_t before = entry.movie->m_iDecodedFrame;
+    Kovan_Movie_CopyFrame(entry.movie);
+    if (entry.movie->m_iDecodedFrame != before) ++entry.framesShown;
+  }
 }
 
 void Kovan_GUIMenu_MovieCache_CloseAll() {

@@ -191,6 +191,17 @@ TEST_F(Kovan_GuiImageTest, AMovieIsOpenWhileItsElementIsShownAndDrawn) {
   Kovan_GUIMenu_MovieCache_Update();
   EXPECT_FALSE(Kovan_GUIMenu_MovieCache_IsPlaying(id));
   EXPECT_EQ(Kovan_GUIMenu_MovieCache_GetOpenCount(), 0);
+  // The movie lists' reset destroys every movie: the cache forgets its own and opens it
+  // again for the element that still shows it.
+  Step({film});
+  Step({film});
+  ASSERT_TRUE(Kovan_GUIMenu_MovieCache_IsPlaying(id));
+  Kovan_Movie_Reset();
+  EXPECT_EQ(Kovan_GUIMenu_MovieCache_GetOpenCount(), 0);
+  EXPECT_EQ(Kovan_GUIMenu_MovieCache_GetMovie(id), nullptr);
+  Step({film});
+  Step({film});
+  EXPECT_TRUE(Kovan_GUIMenu_MovieCache_IsPlaying(id));
 }
 
 TEST_F(Kovan_GuiImageTest, OneMovieOpensAtATimeAndAFailedOneNeverTriesAgain) {

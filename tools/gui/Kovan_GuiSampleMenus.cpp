@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "engine/core/Kovan_Hash.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002,
                    kTypeGroup = 2006;
+constexpr uint32_t kTypeImage = 1001, kTypeMovie = 1006, kTypeSlider = 2003, kTypeProgressBar = 2008,
+                   kTypeNumeric = 2009;
 // Clicked, Roll-On and hilighted: the states of a widget that has the focus.
 constexpr uint32_t kFocusedStates = 0x4 | 0x8 | 0x20;
 constexpr uint32_t kTargetColour = 2, kValueColour = 4;
@@ -83,7 +86,72 @@ Kovan_GuiAnimTemplateDesc Fade(const std::string& name, uint32_t stateMask, floa
   return t;
 }
 
+void Place(Kovan_GuiObjectDesc& object, float x, float y, float w, float h) {
+  object.m_afRect[0] = x, object.m_afRect[1] = y, object.m_afRect[2] = x + w, object.m_afRect[3] = y + h;
+}
+
+// An untextured box of one colour.
+Kovan_GuiObjectDesc Box(const std::string& name, uint32_t id, float x, float y, float w, float h, const float rgba[4]) {
+  Kovan_GuiObjectDesc image;
+  image.m_uType = kTypeImage;
+  image.m_uRecordVersion = 3;
+  image.m_sName = name;
+  image.m_uId = id;
+  image.m_uFlags = 0x43F;
+  Place(image, x, y, w, h);
+  std::copy_n(rgba, 4, image.m_afColour);
+  return image;
+}
+
+Kovan_GuiObjectDesc ValueWidget(uint32_t type, const std::string& name, uint32_t id, float x, float y) {
+  Kovan_GuiObjectDesc widget = Widget(type, name, id, x, y);
+  widget.m_uRecordVersion = type == kTypeSlider ? 3 : (type == kTypeNumeric ? 4 : 1);
+  widget.m_afRect[2] = x + 180.0f;
+  widget.m_bSelectable = false;
+  return widget;
+}
+
 }  // namespace
+
+void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& movie) {
+  constexpr float kGrey[4] = {0.3f, 0.3f, 0.35f, 1.0f}, kAmber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
+  Kovan_GuiObjectDesc film;
+  film.m_uType = kTypeMovie;
+  film.m_sName = "Showcase_Movie";
+  film.m_uFlags = 0x43F;
+  Place(film, 20.0f, 100.0f, 128.0f, 72.0f);
+  film.m_sTexture = kKovanGuiSampleMovieTexture;
+  film.m_sMovie = movie;
+  film.m_bLooping = true;
+  page.m_axChildren.push_back(Box("Showcase_Frame", 0, 16.0f, 96.0f, 136.0f, 80.0f, kGrey));
+  page.m_axChildren.push_back(film);
+
+  Kovan_GuiObjectDesc slider = ValueWidget(kTypeSlider, "Showcase_Slider", 20, 440.0f, 100.0f);
+  slider.m_uSteps = 10;
+  slider.m_axChildren.push_back(Text("Showcase_SliderLabel", u"Slider", 0.0f, 0.0f, 180.0f, 20.0f));
+  slider.m_axChildren.push_back(Box("Showcase_SliderTrack", 0, 0.0f, 26.0f, 180.0f, 4.0f, kGrey));
+  page.m_axChildren.push_back(slider);
+
+  Kovan_GuiObjectDesc numeric = ValueWidget(kTypeNumeric, "Showcase_Numeric", 21, 440.0f, 150.0f);
+  numeric.m_afRange[0] = 0.0f, numeric.m_afRange[1] = 10.0f;
+  numeric.m_fStep = 1.0f;
+  numeric.m_uDecimals = 1;
+  numeric.m_auNumericIds[2] = 22;
+  Kovan_GuiObjectDesc shown = Text("Showcase_NumericValue", u"", 0.0f, 0.0f, 180.0f, 20.0f);
+  shown.m_axProperties.clear();  // the field writes the text
+  shown.m_uRecordVersion = 5;
+  shown.m_uId = 22;
+  numeric.m_axChildren.push_back(shown);
+  page.m_axChildren.push_back(numeric);
+
+  Kovan_GuiObjectDesc bar = ValueWidget(kTypeProgressBar, "Showcase_Progress", 23, 440.0f, 200.0f);
+  bar.m_afRange[0] = 0.0f, bar.m_afRange[1] = 100.0f;
+  bar.m_sVariable = "NetLink.Progress";
+  bar.m_axChildren.push_back(Box("Showcase_ProgressBack", 24, 0.0f, 0.0f, 180.0f, 12.0f, kGrey));
+  bar.m_axChildren.push_back(Box("Showcase_ProgressFill", 25, 0.0f, 0.0f, 180.0f, 12.0f, kAmber));
+  bar.m_auFills[0][0] = 25, bar.m_auFills[0][1] = 2, bar.m_auFills[0][2] = 1;
+  page.m_axChildren.push_back(bar);
+}
 
 Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {
   Kovan_GuiObjectDesc page = Page("FE_Main");

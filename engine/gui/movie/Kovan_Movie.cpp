@@ -41,6 +41,7 @@ struct Module {
   bool initialised = false;
   bool displayDebugInfo = false;
   Kovan_MovieSkipDelayHook skipDelay = nullptr;
+  Kovan_MovieDestroyHook destroyHook = nullptr;
   Kovan_MovieFrameSteps steps;
   Kovan_CountedLog log;
 };
@@ -62,6 +63,7 @@ bool IsOpen(const Kovan_Movie* movie) { return movie != nullptr && movie->m_xFil
 void Destroy(Kovan_Movie* movie) {
   std::vector<Kovan_Movie*>& live = State().live;
   live.erase(std::remove(live.begin(), live.end(), movie), live.end());
+  if (State().destroyHook != nullptr) State().destroyHook(movie);
   Kovan_MovieSound_Close(movie);
   if (movie->m_pxTexture != nullptr &&
       Kovan_MovieSlots_ShownTexture(movie->m_iTextureSlot) == movie->m_pxTexture)
@@ -454,6 +456,7 @@ void Kovan_Movie_DrawOverlays() {
 int32_t Kovan_Movie_GetLiveCount() { return static_cast<int32_t>(State().live.size()); }
 
 void Kovan_Movie_SetSkipDelayHook(Kovan_MovieSkipDelayHook hook) { State().skipDelay = hook; }
+void Kovan_Movie_SetDestroyHook(Kovan_MovieDestroyHook hook) { State().destroyHook = hook; }
 
 void Kovan_Movie_SetFrameSteps(const Kovan_MovieFrameSteps* steps) {
   State().steps = steps != nullptr ? *steps : Kovan_MovieFrameSteps{};

@@ -118,6 +118,10 @@ void Kovan_Movie_Update();
 // From the game's draw: copies the frame of every live movie.
 void Kovan_Movie_DrawOverlays();
 int32_t Kovan_Movie_GetLiveCount();
+// Told of every movie as it is destroyed, whoever destroys it (a release, the shutdown or
+// reset lists), so that owners above forget it. Null removes it.
+using Kovan_MovieDestroyHook = void (*)(const Kovan_Movie* movie);
+void Kovan_Movie_SetDestroyHook(Kovan_MovieDestroyHook hook);
 // Broken or missing movie files are reported as one line each ("movie: FMV/<name>:
 // <reason>"); the count of reports, and quiet reports for tests that break files.
 int32_t Kovan_Movie_GetReportCount();
