@@ -59,6 +59,8 @@ void Log(const char* format, const Entry& entry, int32_t number) {
 // The entry without its movie; the movie itself is the caller's to release.
 Kovan_Movie* Forget(Entry& entry) {
   Kovan_Movie* movie = entry.movie;
+  if (movie->m_uState != kKovanMovieFailed)
+    Log("menu movie: FMV/%s closed, %d frames shown", entry, entry.framesShown);
   entry.movie = nullptr;
   entry.users = 0;
   --State().openCount;
@@ -73,7 +75,6 @@ void ForgetDestroyed(const Kovan_Movie* movie) {
 
 void Close(Entry& entry) {
   if (entry.movie == nullptr) return;
-  if (entry.movie->m_uState != kKovanMovieFailed) Log("menu movie: FMV/%s closed, %d frames shown", entry, entry.framesShown);
   Kovan_Movie_Release(Forget(entry), true);
 }
 

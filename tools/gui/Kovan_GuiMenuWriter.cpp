@@ -222,6 +222,16 @@ void Slider(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 2) Binding(out, 0, o.m_sVariable);
 }
 
+void TextBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  out.U32(o.m_uTextChildId);
+  if (v >= 1) out.U32(o.m_uCapacity);
+  if (v >= 3) out.U8(o.m_bPassword ? 1 : 0);
+  if (v >= 4) out.U8(o.m_bKeepEmpty ? 1 : 0);
+  if (v >= 2) Binding(out, 0, o.m_sVariable);
+}
+
 void Numeric(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
@@ -298,6 +308,9 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 2003:
       ObjectLayer(out, o), WidgetBase(out, o), Slider(out, o);
+      return;
+    case 2004:
+      ObjectLayer(out, o), WidgetBase(out, o), TextBox(out, o);
       return;
     case 2008:
       ObjectLayer(out, o), WidgetBase(out, o), ProgressBar(out, o);

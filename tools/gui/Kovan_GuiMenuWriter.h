@@ -1,7 +1,7 @@
 #pragma once
 // Writers of the menu file chunks: "UIMP" pages with every object class the menus read
-// (page, text, image and movie elements, button, check box, group, slider, numeric
-// field, progress bar) at every layer version, with every
+// (page, text, image and movie elements, button, check box, group, slider, text box,
+// numeric field, progress bar) at every layer version, with every
 // embedded record (condition sets, bindings, commands, state properties of the ten
 // value types, animation instances, event action tables, command lists); "UIAN"
 // animation templates of versions 0 to 5 with header versions 0 and 1; "UITP" text
@@ -143,6 +143,11 @@ struct Kovan_GuiObjectDesc {
   float m_afRepeat[2] = {0.5f, 0.2f};      // numeric version >= 2
   uint32_t m_uNumericFlags = 0;           // numeric version >= 3
   uint32_t m_auFills[4][3] = {};          // progress bar: image id, direction, option
+  // Text box (2004); m_sVariable binds it.
+  uint32_t m_uTextChildId = 0;
+  uint32_t m_uCapacity = 0;  // version >= 1
+  bool m_bPassword = false;  // version >= 3
+  bool m_bKeepEmpty = false;  // version >= 4
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;
