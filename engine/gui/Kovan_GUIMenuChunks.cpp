@@ -12,6 +12,7 @@
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
+#include "engine/gui/Kovan_GUIMenuListBox.h"
 #include "engine/gui/Kovan_GUIMenuTextBox.h"
 #include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -119,6 +120,9 @@ Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type) {
     case kKovanGuiTypeCheckBox: return new Kovan_GUIMenu_Widget_CheckBox();
     case kKovanGuiTypeGroup: return new Kovan_GUIMenu_Widget_Group();
     case kKovanGuiTypeSlider: return new Kovan_GUIMenu_Widget_Slider();
+    case kKovanGuiTypeListBox: return new Kovan_GUIMenu_Widget_ListBox(kKovanGuiTypeListBox);
+    case kKovanGuiTypeListBoxEntry: return new Kovan_GUIMenu_Widget_ListBoxEntry();
+    case kKovanGuiTypeCarousel: return new Kovan_GUIMenu_Widget_ListBox(kKovanGuiTypeCarousel);
     case kKovanGuiTypeTextBox: return new Kovan_GUIMenu_Widget_TextBox();
     case kKovanGuiTypeProgressBar: return new Kovan_GUIMenu_Widget_ProgressBar();
     case kKovanGuiTypeNumeric: return new Kovan_GUIMenu_Widget_Numeric();

@@ -251,19 +251,60 @@ void ProgressBar(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   for (const auto& fill : o.m_auFills) out.U32(fill[0]).U32(fill[1]).U32(fill[2]);
 }
 
+void CommandList(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  out.U32(o.m_uCommandListVersion).U32(static_cast<uint32_t>(o.m_axCommands.size()));
+  for (const Kovan_GuiCommandEntryDesc& entry : o.m_axCommands) {
+    out.U32(entry.m_uStateMask);
+    if (o.m_uCommandListVersion >= 1) out.U32(entry.m_uFlags);
+    Command(out, entry.m_xCommand);
+  }
+}
+
+void ListColumns(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  if (v >= 1 && v <= 10) {
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns) {
+      if (v >= 2) out.U32(column.m_uId);
+      Command(out, column.m_xValue);
+    }
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns)
+      if (v >= 4) out.U32(column.m_uId), Command(out, column.m_xVisibility);
+  } else if (v >= 11) {
+    out.U32(static_cast<uint32_t>(o.m_axColumns.size()));
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns)
+      out.U32(column.m_uId), Command(out, column.m_xValue);
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns)
+      out.U32(column.m_uId), Command(out, column.m_xVisibility);
+  }
+}
+
+void ListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  if (v < 6) out.F32(o.m_afRect[2] - o.m_afRect[0]).F32(o.m_afRect[3] - o.m_afRect[1]);
+  out.U32(o.m_uRowCapacity).U32(o.m_uVisibleRows);
+  CommandList(out, o);
+  Kovan_GuiObjectDesc entry = o.m_axRowTemplate.empty() ? Kovan_GuiObjectDesc{} : o.m_axRowTemplate[0];
+  entry.m_uType = 2011;
+  Kovan_GuiWriter_Object(out, entry);
+  ListColumns(out, o);
+  out.F32(0.5f).F32(0.2f);
+  if (v >= 3 && v <= 11) out.U8((o.m_uListFlags & 0x1) != 0 ? 1 : 0);
+  if (v >= 12) out.U32(o.m_uListFlags);
+  if (v >= 5) out.U32(0).U32(0).U32(0);
+  if (v >= 7) out.F32(o.m_afDirection[0]).F32(o.m_afDirection[1]);
+  if (v >= 13) out.F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
+  if (v >= 8) out.F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).F32(0.1f);
+  if (v >= 9) Binding(out, 0, o.m_sSelectionSource);
+  if (v >= 10) Binding(out, 0, o.m_sSelectionTarget);
+}
+
 void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
   out.U32(o.m_uTarget).U32(o.m_uButtonFlags);
   if (v == 1) Command(out, o.m_axCommands.empty() ? Kovan_GuiCommandDesc{} : o.m_axCommands[0].m_xCommand);
-  if (v >= 2) {
-    out.U32(o.m_uCommandListVersion).U32(static_cast<uint32_t>(o.m_axCommands.size()));
-    for (const Kovan_GuiCommandEntryDesc& entry : o.m_axCommands) {
-      out.U32(entry.m_uStateMask);
-      if (o.m_uCommandListVersion >= 1) out.U32(entry.m_uFlags);
-      Command(out, entry.m_xCommand);
-    }
-  }
+  if (v >= 2) CommandList(out, o);
   if (v >= 3) out.F32(o.m_fAppearDelay).F32(o.m_fAutoPress);
 }
 
@@ -311,6 +352,13 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 2004:
       ObjectLayer(out, o), WidgetBase(out, o), TextBox(out, o);
+      return;
+    case 2010:
+    case 2012:
+      ObjectLayer(out, o), WidgetBase(out, o), ListBox(out, o);
+      return;
+    case 2011:
+      ObjectLayer(out, o), WidgetBase(out, o), Children(out, o);
       return;
     case 2008:
       ObjectLayer(out, o), WidgetBase(out, o), ProgressBar(out, o);

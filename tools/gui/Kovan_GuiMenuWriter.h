@@ -1,7 +1,7 @@
 #pragma once
 // Writers of the menu file chunks: "UIMP" pages with every object class the menus read
 // (page, text, image and movie elements, button, check box, group, slider, text box,
-// numeric field, progress bar) at every layer version, with every
+// numeric field, progress bar, list box and its entry) at every layer version, with every
 // embedded record (condition sets, bindings, commands, state properties of the ten
 // value types, animation instances, event action tables, command lists); "UIAN"
 // animation templates of versions 0 to 5 with header versions 0 and 1; "UITP" text
@@ -53,7 +53,7 @@ struct Kovan_GuiAnimInstanceDesc {
   Kovan_GuiConditionSetDesc m_xCondition;  // version >= 2
   bool m_bStartAtBeginning = true;
   float m_fRate = 1.0f;
-  float m_fStartDelay = 0.0f;  // version >= 3
+  float m_fStartDelay = 0.0f;       // version >= 3
   bool m_bInitialiseAtEnd = false;  // version >= 4
 };
 
@@ -99,7 +99,7 @@ struct Kovan_GuiObjectDesc {
   // Element base layer.
   uint32_t m_uElementVersion = 4;
   float m_afSize[2] = {0.0f, 0.0f};  // element versions 0..3 and pages before 8
-  uint32_t m_uScaleMode = 0;  // element versions 1 and 2
+  uint32_t m_uScaleMode = 0;         // element versions 1 and 2
   // Widget base layer.
   uint32_t m_uWidgetVersion = 3;
   uint32_t m_auLinks[4] = {0, 0, 0, 0};  // left, right, up, down
@@ -141,13 +141,26 @@ struct Kovan_GuiObjectDesc {
   uint32_t m_uDecimals = 3;
   uint32_t m_auNumericIds[3] = {0, 0, 0};  // decrease arrow, increase arrow, text
   float m_afRepeat[2] = {0.5f, 0.2f};      // numeric version >= 2
-  uint32_t m_uNumericFlags = 0;           // numeric version >= 3
-  uint32_t m_auFills[4][3] = {};          // progress bar: image id, direction, option
+  uint32_t m_uNumericFlags = 0;            // numeric version >= 3
+  uint32_t m_auFills[4][3] = {};           // progress bar: image id, direction, option
   // Text box (2004); m_sVariable binds it.
   uint32_t m_uTextChildId = 0;
-  uint32_t m_uCapacity = 0;  // version >= 1
-  bool m_bPassword = false;  // version >= 3
+  uint32_t m_uCapacity = 0;   // version >= 1
+  bool m_bPassword = false;   // version >= 3
   bool m_bKeepEmpty = false;  // version >= 4
+  // List box (2010, 2012 a carousel): m_axCommands are its activation commands; its row
+  // template (a list box entry, 2011) is the first of m_axRowTemplate.
+  uint32_t m_uRowCapacity = 1;
+  uint32_t m_uVisibleRows = 1;
+  std::vector<Kovan_GuiObjectDesc> m_axRowTemplate;
+  struct Column {
+    uint32_t m_uId = 0;
+    Kovan_GuiCommandDesc m_xValue, m_xVisibility;
+  };
+  std::vector<Column> m_axColumns;  // one per template child, in its order
+  uint32_t m_uListFlags = 0;        // versions 3..11 write bit 0x1 as a byte
+  float m_afDirection[2] = {0.0f, 1.0f};
+  std::string m_sSelectionSource, m_sSelectionTarget;
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;
@@ -172,7 +185,8 @@ struct Kovan_GuiObjectDesc {
 // One object record: version and type words, then the class record.
 void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& object);
 // A "UIMP" chunk of the page (its type should be 1).
-void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page, int32_t headerVersion = 0);
+void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page,
+                             int32_t headerVersion = 0);
 
 struct Kovan_GuiAnimTemplateDesc {
   std::string m_sName;
@@ -189,13 +203,14 @@ struct Kovan_GuiAnimTemplateDesc {
   bool m_bUseGuiClock = false;
   bool m_bSmooth = false;  // version >= 3
   float m_fSmoothingTime = 0.0f;
-  uint32_t m_uEasing = 0;  // version >= 4
+  uint32_t m_uEasing = 0;              // version >= 4
   Kovan_GuiEventTableDesc m_xActions;  // version >= 5
   bool m_bLegacyRules = true;
 };
 
 // A "UIAN" chunk; header version 1 adds an empty folder tree.
-void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
+void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks,
+                                  const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
                                   int32_t headerVersion = 0);
 void Kovan_GuiWriter_AddTextTable(Kovan_ChunkWriter& chunks, const std::string& name, uint32_t hash);
 void Kovan_GuiWriter_AddSounds(Kovan_ChunkWriter& chunks, const std::vector<uint32_t>& soundHashes);
