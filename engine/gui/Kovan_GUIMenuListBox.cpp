@@ -9,6 +9,7 @@
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuImage.h"
+#include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 
 namespace {
@@ -271,6 +272,21 @@ void Kovan_GUIMenu_Widget_ListBox::Fill() {
   } else if (m_uRowCount != before) {
     Recentre();
   }
+  if (m_uRowCount != before) LogRows();
+}
+
+void Kovan_GUIMenu_Widget_ListBox::LogRows() const {
+  std::string line = "menu list \"" + GetName() + "\": " + std::to_string(m_uRowCount) + " rows";
+  for (uint32_t i = 0; i < m_uRowCount; ++i) {
+    const Kovan_GUIMenu_Object* cell = m_axRows[i]->GetChild(0);
+    const char16_t* text = cell != nullptr && cell->GetType() == kKovanGuiTypeText
+                               ? static_cast<const Kovan_GUIMenu_Element_Text*>(cell)->GetText()
+                               : nullptr;
+    line += i == 0 ? ": " : ", ";
+    for (const char16_t* c = text; c != nullptr && *c != 0; ++c)
+      line += *c < 0x80 ? static_cast<char>(*c) : '?';
+  }
+  Kovan_GUIMenu_Log(line);
 }
 
 void Kovan_GUIMenu_Widget_ListBox::Recentre() {

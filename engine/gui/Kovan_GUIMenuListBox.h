@@ -5,7 +5,8 @@
 // visibility command whose output's first character shows ('1') or hides ('0') the cell.
 // The first row whose commands all fail ends the list. The list keeps a selection (none,
 // -1, while it has no rows), scrolls the view after it (wrapping, or as a carousel that
-// keeps the selection centred) and reads and writes it through console variables.
+// keeps the selection centred) and reads and writes it through console variables. A
+// change of the row count is logged with the rows' first cells.
 
 #include <map>
 #include <memory>
@@ -96,6 +97,8 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   bool MovePrevious();
   bool MoveNext();
   void ReportSelection(uint32_t target);
+  // The menu log's line of the rows' first cells, whenever the row count changes.
+  void LogRows() const;
 
   float m_fFrameTime = 0.0f;
   Kovan_GUIMenu_KeyRepeat m_xRepeat;

@@ -132,7 +132,8 @@ bool OpenPageCommand(const char* value, bool noArgument, bool help) {
 
 bool ChangePageCommand(const char* value, bool noArgument, bool help) {
   if (help || noArgument) {
-    Kovan_Console_PrintfA("Opens menu page with the given name and closes current one. Never sets back link\n");
+    Kovan_Console_PrintfA(
+        "Opens menu page with the given name and closes current one. Never sets back link\n");
     return true;
   }
   Kovan_GUIMenu_ClosePage(Kovan_GUIMenu_GetFocusedPageHash());
@@ -150,6 +151,19 @@ bool StopMusicCommand(bool help) {
   return true;
 }
 
+// The name of loaded page n (counted from 0); fails past the last, so a list box whose
+// column runs it shows one row per loaded page.
+bool PageNameCommand(int32_t index, bool noArgument, bool help) {
+  if (help || noArgument) {
+    Kovan_Console_PrintfA("Prints the name of the loaded menu page of the given number, from 0.\n");
+    return help;
+  }
+  const std::vector<PageSlot>& pages = g_xManager.pages;
+  if (index >= static_cast<int32_t>(pages.size())) return false;
+  Kovan_Console_PrintfA("%s", pages[static_cast<size_t>(index)].page->GetName().c_str());
+  return true;
+}
+
 void RegisterConsole() {
   Manager& m = g_xManager;
   constexpr int32_t kMin = static_cast<int32_t>(0x80000000), kMax = 0x7FFFFFFF;
@@ -164,6 +178,7 @@ void RegisterConsole() {
   Kovan_Console_RegisterCommandTextA({u"GUIMenu.ChangePage", ChangePageCommand, 0, 0});
   Kovan_Console_RegisterCommandTextA({u"GUIMenu.PlayMusicTrack", PlayMusicCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"GUIMenu.StopMusic", StopMusicCommand, 0, 0});
+  Kovan_Console_RegisterCommandUInt({u"GUIMenu.PageName", PageNameCommand, 0, 0});
 }
 
 void UnregisterConsole() {
@@ -172,7 +187,7 @@ void UnregisterConsole() {
     Kovan_Console_UnregisterVar(name, false);
   }
   for (const char16_t* name : {u"GUIMenu.OpenPage", u"GUIMenu.ChangePage", u"GUIMenu.PlayMusicTrack",
-                               u"GUIMenu.StopMusic"}) {
+                               u"GUIMenu.StopMusic", u"GUIMenu.PageName"}) {
     Kovan_Console_UnregisterCommand(name);
   }
 }
@@ -221,19 +236,25 @@ void DrawLetterbox() {
 }
 
 const char* WidgetWord(uint32_t type) {
-  constexpr const char* kWords[] = {"Button", "CheckBox", "Slider", "TextBox", "TextListBox", "Group",
+  constexpr const char* kWords[] = {"Button",    "CheckBox",    "Slider",  "TextBox", "TextListBox", "Group",
                                     "AnimImage", "ProgressBar", "Numeric", "ListBox", "ListBoxEntry"};
   return type >= 2001 && type <= 2011 ? kWords[type - 2001] : "Unknown";
 }
 
 const char* ElementWord(uint32_t type) {
   switch (type) {
-    case 1001: return "Image";
-    case 1002: return "Text";
-    case 1003: return "Path";
-    case 1005: return "StatusText";
-    case 1006: return "FMV";
-    default: return "Unknown";
+    case 1001:
+      return "Image";
+    case 1002:
+      return "Text";
+    case 1003:
+      return "Path";
+    case 1005:
+      return "StatusText";
+    case 1006:
+      return "FMV";
+    default:
+      return "Unknown";
   }
 }
 
@@ -439,7 +460,8 @@ bool Kovan_GUIMenu_OpenPage(uint32_t id, uint32_t widgetId, bool focus, bool set
   if (!IsOverlay(page) && widgetFits) {
     Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
     if (setBackLink && (page->GetPageFlags() & kKovanPageRecordsBack) != 0 && focused != page) {
-      page->SetBackLink(focused != nullptr ? focused->GetId() : 0, focused != nullptr ? focused->GetSelectedId() : 0);
+      page->SetBackLink(focused != nullptr ? focused->GetId() : 0,
+                        focused != nullptr ? focused->GetSelectedId() : 0);
     }
     if (!Kovan_GUIMenu_IsPageOpen(id)) {
       result = Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgOpen, 0, 0);
@@ -514,7 +536,8 @@ uint32_t Kovan_GUIMenu_GetFocusedPageHash() {
 }
 
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_GetFocusedPage() {
-  return Kovan_GUIMenu_GetFocusedPageHash() != 0 ? g_xManager.pages[g_xManager.focusedIndex].page.get() : nullptr;
+  return Kovan_GUIMenu_GetFocusedPageHash() != 0 ? g_xManager.pages[g_xManager.focusedIndex].page.get()
+                                                 : nullptr;
 }
 
 bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force) {
@@ -640,7 +663,8 @@ Kovan_GUIMenu_Widget* Kovan_GUIMenu_LookUpObject(uint32_t id, Kovan_GUIMenu_Menu
   return found->second.widget;
 }
 
-bool Kovan_GUIMenu_PostMessage(uint32_t target, uint32_t source, uint32_t kind, uint32_t argument, uint32_t value) {
+bool Kovan_GUIMenu_PostMessage(uint32_t target, uint32_t source, uint32_t kind, uint32_t argument,
+                               uint32_t value) {
   Manager& m = g_xManager;
   if (!m.queueAllocated || m.queueCount >= kKovanGuiQueueSize) return false;
   m.queueTexts[m.queueCount] = 0;
@@ -702,7 +726,9 @@ void Kovan_GUIMenu_RemoveMessagesFor(uint32_t target) {
 }
 
 int32_t Kovan_GUIMenu_GetQueuedCount() { return g_xManager.queueCount - g_xManager.readIndex; }
-void Kovan_GUIMenu_SetMessageCallback(Kovan_GUIMenu_MessageCallback callback) { g_xManager.callback = callback; }
+void Kovan_GUIMenu_SetMessageCallback(Kovan_GUIMenu_MessageCallback callback) {
+  g_xManager.callback = callback;
+}
 
 uint32_t Kovan_GUIMenu_SampleNavigation() {
   Manager& m = g_xManager;
@@ -771,7 +797,9 @@ void Kovan_GUIMenu_SetTargetResolution(float width, float height) {
   g_xManager.target[0] = width, g_xManager.target[1] = height;
 }
 
-bool Kovan_GUIMenu_HasTargetResolution() { return g_xManager.target[0] >= 1.0f && g_xManager.target[1] >= 1.0f; }
+bool Kovan_GUIMenu_HasTargetResolution() {
+  return g_xManager.target[0] >= 1.0f && g_xManager.target[1] >= 1.0f;
+}
 
 Kovan_GUIMenu_Point Kovan_GUIMenu_GetScreenScale() {
   if (!Kovan_GUIMenu_HasTargetResolution()) return {1.0f, 1.0f};
@@ -782,7 +810,9 @@ void Kovan_GUIMenu_SetBackBufferSize(float width, float height) {
   g_xManager.backBuffer[0] = width, g_xManager.backBuffer[1] = height;
 }
 
-Kovan_GUIMenu_Point Kovan_GUIMenu_GetBackBufferSize() { return {g_xManager.backBuffer[0], g_xManager.backBuffer[1]}; }
+Kovan_GUIMenu_Point Kovan_GUIMenu_GetBackBufferSize() {
+  return {g_xManager.backBuffer[0], g_xManager.backBuffer[1]};
+}
 
 void Kovan_GUIMenu_SetScreenSize(float width, float height) {
   if (width <= 0.0f || height <= 0.0f) return;
@@ -792,7 +822,8 @@ void Kovan_GUIMenu_SetScreenSize(float width, float height) {
 
 void Kovan_GUIMenu_SetScreenOffset(float x, float y) {
   Manager& m = g_xManager;
-  if (!m.customView || x < 0.0f || y < 0.0f || x + m.viewSize[0] > m.backBuffer[0] || y + m.viewSize[1] > m.backBuffer[1]) {
+  if (!m.customView || x < 0.0f || y < 0.0f || x + m.viewSize[0] > m.backBuffer[0] ||
+      y + m.viewSize[1] > m.backBuffer[1]) {
     return;
   }
   m.viewOffset[0] = x, m.viewOffset[1] = y;
@@ -813,7 +844,8 @@ void Kovan_GUIMenu_OnScreenResized() {
 Kovan_GUIMenu_Rect Kovan_GUIMenu_GetScreenRect() {
   const Manager& m = g_xManager;
   if (m.customView) {
-    return {m.viewOffset[0], m.viewOffset[1], m.viewOffset[0] + m.viewSize[0], m.viewOffset[1] + m.viewSize[1]};
+    return {m.viewOffset[0], m.viewOffset[1], m.viewOffset[0] + m.viewSize[0],
+            m.viewOffset[1] + m.viewSize[1]};
   }
   return {0.0f, 0.0f, m.backBuffer[0], m.backBuffer[1]};
 }
@@ -838,7 +870,8 @@ bool Kovan_GUIMenu_LoadTextTable(const char* name, uint32_t hash, int32_t langua
   if (Kovan_Localisation_GetTextCount(hash) > 0) return true;
   std::string path;
   if (!Kovan_GUIMenu_FormatTextTablePath(name, Kovan_Language_GetCode(language), &path)) {
-    Kovan_GUIMenu_Log(std::string("menu text table \"") + (name != nullptr ? name : "") + "\" refused: bad path");
+    Kovan_GUIMenu_Log(std::string("menu text table \"") + (name != nullptr ? name : "") +
+                      "\" refused: bad path");
     return false;
   }
   return Kovan_Resource_LoadFile(path.c_str(), 0);

@@ -62,6 +62,19 @@ inline const Kovan_GUIMenu_TextLink& Kovan_Test_TextLink() {
   return link;
 }
 
+// Texts drawn as boxes of their measured size in their colour, so the pixels show where
+// each text lands.
+inline const Kovan_GUIMenu_TextLink& Kovan_Test_BoxTextLink() {
+  static const Kovan_GUIMenu_TextLink link{
+      Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+      [](const Kovan_GUIMenu_TextRequest& request) {
+        const float x = request.m_xRect.left + request.m_fX, y = request.m_xRect.top + request.m_fY;
+        Kovan_GUIMenu_DrawBox({x, y, x + Kovan_Test_TextWidth(request), y + 20.0f}, request.m_uColour, -1, 1);
+      },
+      nullptr};
+  return link;
+}
+
 // GUI sound slot i plays the hash 100 + i.
 inline constexpr uint32_t kTestSoundBase = 100;
 

@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002,
                    kTypeGroup = 2006;
-constexpr uint32_t kTypeImage = 1001, kTypeMovie = 1006, kTypeSlider = 2003, kTypeProgressBar = 2008,
-                   kTypeNumeric = 2009;
+constexpr uint32_t kTypeImage = 1001, kTypeMovie = 1006, kTypeSlider = 2003, kTypeTextBox = 2004,
+                   kTypeProgressBar = 2008, kTypeNumeric = 2009, kTypeListBox = 2010, kTypeListEntry = 2011;
 // Clicked, Roll-On and hilighted: the states of a widget that has the focus.
 constexpr uint32_t kFocusedStates = 0x4 | 0x8 | 0x20;
 constexpr uint32_t kTargetColour = 2, kValueColour = 4;
@@ -91,7 +91,8 @@ void Place(Kovan_GuiObjectDesc& object, float x, float y, float w, float h) {
 }
 
 // An untextured box of one colour.
-Kovan_GuiObjectDesc Box(const std::string& name, uint32_t id, float x, float y, float w, float h, const float rgba[4]) {
+Kovan_GuiObjectDesc Box(const std::string& name, uint32_t id, float x, float y, float w, float h,
+                        const float rgba[4]) {
   Kovan_GuiObjectDesc image;
   image.m_uType = kTypeImage;
   image.m_uRecordVersion = 3;
@@ -151,6 +152,36 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
   bar.m_axChildren.push_back(Box("Showcase_ProgressFill", 25, 0.0f, 0.0f, 180.0f, 12.0f, kAmber));
   bar.m_auFills[0][0] = 25, bar.m_auFills[0][1] = 2, bar.m_auFills[0][2] = 1;
   page.m_axChildren.push_back(bar);
+
+  Kovan_GuiObjectDesc name = ValueWidget(kTypeTextBox, "Showcase_Name", 26, 440.0f, 230.0f);
+  name.m_uRecordVersion = 4;
+  name.m_uTextChildId = 27;
+  name.m_uCapacity = 15;
+  Kovan_GuiObjectDesc placeholder = Text("Showcase_NamePlaceholder", u"", 0.0f, 0.0f, 180.0f, 20.0f);
+  placeholder.m_axProperties.clear();
+  placeholder.m_uRecordVersion = 5;
+  placeholder.m_sText = u"Name";
+  placeholder.m_uId = 27;
+  name.m_axChildren.push_back(placeholder);
+  page.m_axChildren.push_back(name);
+
+  // The loaded menu pages, one a row, three at a time.
+  Kovan_GuiObjectDesc list = ValueWidget(kTypeListBox, "Showcase_Pages", 28, 440.0f, 260.0f);
+  list.m_uRecordVersion = 13;
+  list.m_afRect[3] = 260.0f + 60.0f;
+  list.m_uRowCapacity = 8;
+  list.m_uVisibleRows = 3;
+  Kovan_GuiObjectDesc row = Widget(kTypeListEntry, "Showcase_PageRow", 0, 0.0f, 0.0f);
+  row.m_uRecordVersion = 0;
+  Place(row, 0.0f, 0.0f, 180.0f, 20.0f);
+  Kovan_GuiObjectDesc cell = Text("Showcase_PageName", u"", 0.0f, 0.0f, 180.0f, 20.0f);
+  cell.m_axProperties.clear();
+  cell.m_uRecordVersion = 5;
+  cell.m_uId = 29;
+  row.m_axChildren.push_back(cell);
+  list.m_axRowTemplate.push_back(row);
+  list.m_axColumns.push_back({29, {0, "GUIMenu.PageName", ""}, {}});
+  page.m_axChildren.push_back(list);
 }
 
 Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {

@@ -19,8 +19,9 @@ inline constexpr const char* kKovanGuiSampleSoundNames[] = {"GUI_Move",   "GUI_A
                                                             "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"};
 // The front end's showcase of the media and value widgets, added to a page: a movie
 // element playing "FMV/<movie>" (looping, with its sound) in a texture of its own, a
-// framed picture, and a slider, a numeric field and a progress bar with their labels.
-// The progress bar shows "NetLink.Progress" (0..100).
+// framed picture, a slider, a numeric field, a progress bar, a text box and a list box of
+// the loaded menu pages ("GUIMenu.PageName" fills its rows). The progress bar shows
+// "NetLink.Progress" (0..100).
 inline constexpr const char* kKovanGuiSampleMovieTexture = "\\GUI\\Movies\\FE_Movie";
 void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& movie);
 // "UIAU": the six GUI sounds, by the hashes of those names.
