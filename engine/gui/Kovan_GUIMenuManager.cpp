@@ -132,8 +132,7 @@ bool OpenPageCommand(const char* value, bool noArgument, bool help) {
 
 bool ChangePageCommand(const char* value, bool noArgument, bool help) {
   if (help || noArgument) {
-    Kovan_Console_PrintfA(
-        "Opens menu page with the given name and closes current one. Never sets back link\n");
+    Kovan_Console_PrintfA("Opens menu page with the given name and closes current one. Never sets back link\n");
     return true;
   }
   Kovan_GUIMenu_ClosePage(Kovan_GUIMenu_GetFocusedPageHash());
@@ -236,25 +235,19 @@ void DrawLetterbox() {
 }
 
 const char* WidgetWord(uint32_t type) {
-  constexpr const char* kWords[] = {"Button",    "CheckBox",    "Slider",  "TextBox", "TextListBox", "Group",
+  constexpr const char* kWords[] = {"Button", "CheckBox", "Slider", "TextBox", "TextListBox", "Group",
                                     "AnimImage", "ProgressBar", "Numeric", "ListBox", "ListBoxEntry"};
   return type >= 2001 && type <= 2011 ? kWords[type - 2001] : "Unknown";
 }
 
 const char* ElementWord(uint32_t type) {
   switch (type) {
-    case 1001:
-      return "Image";
-    case 1002:
-      return "Text";
-    case 1003:
-      return "Path";
-    case 1005:
-      return "StatusText";
-    case 1006:
-      return "FMV";
-    default:
-      return "Unknown";
+    case 1001: return "Image";
+    case 1002: return "Text";
+    case 1003: return "Path";
+    case 1005: return "StatusText";
+    case 1006: return "FMV";
+    default: return "Unknown";
   }
 }
 
@@ -460,8 +453,7 @@ bool Kovan_GUIMenu_OpenPage(uint32_t id, uint32_t widgetId, bool focus, bool set
   if (!IsOverlay(page) && widgetFits) {
     Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
     if (setBackLink && (page->GetPageFlags() & kKovanPageRecordsBack) != 0 && focused != page) {
-      page->SetBackLink(focused != nullptr ? focused->GetId() : 0,
-                        focused != nullptr ? focused->GetSelectedId() : 0);
+      page->SetBackLink(focused != nullptr ? focused->GetId() : 0, focused != nullptr ? focused->GetSelectedId() : 0);
     }
     if (!Kovan_GUIMenu_IsPageOpen(id)) {
       result = Kovan_GUIMenu_PostMessage(id, 0, kKovanGuiMsgOpen, 0, 0);
@@ -536,8 +528,7 @@ uint32_t Kovan_GUIMenu_GetFocusedPageHash() {
 }
 
 Kovan_GUIMenu_MenuPage* Kovan_GUIMenu_GetFocusedPage() {
-  return Kovan_GUIMenu_GetFocusedPageHash() != 0 ? g_xManager.pages[g_xManager.focusedIndex].page.get()
-                                                 : nullptr;
+  return Kovan_GUIMenu_GetFocusedPageHash() != 0 ? g_xManager.pages[g_xManager.focusedIndex].page.get() : nullptr;
 }
 
 bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force) {
@@ -663,8 +654,7 @@ Kovan_GUIMenu_Widget* Kovan_GUIMenu_LookUpObject(uint32_t id, Kovan_GUIMenu_Menu
   return found->second.widget;
 }
 
-bool Kovan_GUIMenu_PostMessage(uint32_t target, uint32_t source, uint32_t kind, uint32_t argument,
-                               uint32_t value) {
+bool Kovan_GUIMenu_PostMessage(uint32_t target, uint32_t source, uint32_t kind, uint32_t argument, uint32_t value) {
   Manager& m = g_xManager;
   if (!m.queueAllocated || m.queueCount >= kKovanGuiQueueSize) return false;
   m.queueTexts[m.queueCount] = 0;
@@ -726,9 +716,7 @@ void Kovan_GUIMenu_RemoveMessagesFor(uint32_t target) {
 }
 
 int32_t Kovan_GUIMenu_GetQueuedCount() { return g_xManager.queueCount - g_xManager.readIndex; }
-void Kovan_GUIMenu_SetMessageCallback(Kovan_GUIMenu_MessageCallback callback) {
-  g_xManager.callback = callback;
-}
+void Kovan_GUIMenu_SetMessageCallback(Kovan_GUIMenu_MessageCallback callback) { g_xManager.callback = callback; }
 
 uint32_t Kovan_GUIMenu_SampleNavigation() {
   Manager& m = g_xManager;
@@ -797,9 +785,7 @@ void Kovan_GUIMenu_SetTargetResolution(float width, float height) {
   g_xManager.target[0] = width, g_xManager.target[1] = height;
 }
 
-bool Kovan_GUIMenu_HasTargetResolution() {
-  return g_xManager.target[0] >= 1.0f && g_xManager.target[1] >= 1.0f;
-}
+bool Kovan_GUIMenu_HasTargetResolution() { return g_xManager.target[0] >= 1.0f && g_xManager.target[1] >= 1.0f; }
 
 Kovan_GUIMenu_Point Kovan_GUIMenu_GetScreenScale() {
   if (!Kovan_GUIMenu_HasTargetResolution()) return {1.0f, 1.0f};
@@ -810,9 +796,7 @@ void Kovan_GUIMenu_SetBackBufferSize(float width, float height) {
   g_xManager.backBuffer[0] = width, g_xManager.backBuffer[1] = height;
 }
 
-Kovan_GUIMenu_Point Kovan_GUIMenu_GetBackBufferSize() {
-  return {g_xManager.backBuffer[0], g_xManager.backBuffer[1]};
-}
+Kovan_GUIMenu_Point Kovan_GUIMenu_GetBackBufferSize() { return {g_xManager.backBuffer[0], g_xManager.backBuffer[1]}; }
 
 void Kovan_GUIMenu_SetScreenSize(float width, float height) {
   if (width <= 0.0f || height <= 0.0f) return;
@@ -822,8 +806,7 @@ void Kovan_GUIMenu_SetScreenSize(float width, float height) {
 
 void Kovan_GUIMenu_SetScreenOffset(float x, float y) {
   Manager& m = g_xManager;
-  if (!m.customView || x < 0.0f || y < 0.0f || x + m.viewSize[0] > m.backBuffer[0] ||
-      y + m.viewSize[1] > m.backBuffer[1]) {
+  if (!m.customView || x < 0.0f || y < 0.0f || x + m.viewSize[0] > m.backBuffer[0] || y + m.viewSize[1] > m.backBuffer[1]) {
     return;
   }
   m.viewOffset[0] = x, m.viewOffset[1] = y;
@@ -844,8 +827,7 @@ void Kovan_GUIMenu_OnScreenResized() {
 Kovan_GUIMenu_Rect Kovan_GUIMenu_GetScreenRect() {
   const Manager& m = g_xManager;
   if (m.customView) {
-    return {m.viewOffset[0], m.viewOffset[1], m.viewOffset[0] + m.viewSize[0],
-            m.viewOffset[1] + m.viewSize[1]};
+    return {m.viewOffset[0], m.viewOffset[1], m.viewOffset[0] + m.viewSize[0], m.viewOffset[1] + m.viewSize[1]};
   }
   return {0.0f, 0.0f, m.backBuffer[0], m.backBuffer[1]};
 }
@@ -870,8 +852,7 @@ bool Kovan_GUIMenu_LoadTextTable(const char* name, uint32_t hash, int32_t langua
   if (Kovan_Localisation_GetTextCount(hash) > 0) return true;
   std::string path;
   if (!Kovan_GUIMenu_FormatTextTablePath(name, Kovan_Language_GetCode(language), &path)) {
-    Kovan_GUIMenu_Log(std::string("menu text table \"") + (name != nullptr ? name : "") +
-                      "\" refused: bad path");
+    Kovan_GUIMenu_Log(std::string("menu text table \"") + (name != nullptr ? name : "") + "\" refused: bad path");
     return false;
   }
   return Kovan_Resource_LoadFile(path.c_str(), 0);

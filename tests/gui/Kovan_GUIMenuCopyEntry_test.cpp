@@ -149,8 +149,7 @@ TEST_F(Kovan_GuiCopyTest, CheckBoxCopyTakesItsBindingAndFlagsAndPageItsOwnFields
   EXPECT_EQ(box->Binding().m_uHash, Id("Test.Ticked"));
   EXPECT_EQ(box->GetCheckFlags(), 0x80u);
   EXPECT_FALSE(box->IsTicked());
-  Kovan_GUIMenu_MenuPage* page =
-      As<Kovan_GUIMenu_MenuPage>(Kovan_GUIMenu_CreateObject(kKovanGuiTypePage, {}));
+  Kovan_GUIMenu_MenuPage* page = As<Kovan_GUIMenu_MenuPage>(Kovan_GUIMenu_CreateObject(kKovanGuiTypePage, {}));
   ASSERT_NE(page, nullptr);
   m_pPage->SetReferenceSize(640.0f, 480.0f);
   m_pPage->SetDefaultWidget(1);
@@ -378,7 +377,7 @@ TEST_F(Kovan_GuiInputTest, EngineResetEndsAWaitingEntry) {
 }
 
 TEST_F(Kovan_GuiInputTest, BoundKeyDrivesItsChannelOnlyForThePlatformsPlayers) {
-  constexpr int32_t kKeyF = 'f';   // letters are their lower-case codes
+  constexpr int32_t kKeyF = 'f';  // letters are their lower-case codes
   constexpr int32_t kChannel = 7;  // a further button, pressed
   Kovan_GUIMenu_SetInputSource(nullptr);
   // A focused page puts the navigation map on the stack the input frame evaluates.

@@ -16,28 +16,26 @@ void Dump(std::ostringstream& out, Kovan_GUIMenu_Object& object, int depth) {
   std::snprintf(line, sizeof line,
                 "%*s%s \"%s\" id=%u flags=0x%X design=(%g,%g,%g,%g) screen=(%g,%g,%g,%g) anchors=%u,%u "
                 "scale=0x%X props=%d anims=%d actions=%d",
-                depth * 2, "", Kovan_GUIMenu_TypeName(object.GetType()), object.GetName().c_str(),
-                object.GetId(), object.GetFlags(), d.left, d.top, d.right, d.bottom, s.left, s.top, s.right,
-                s.bottom, object.GetAnchor(0), object.GetAnchor(1), object.GetScaleFlags(),
-                object.GetPropertyCount(), object.GetAnimationCount(), object.HasEventActions() ? 1 : 0);
+                depth * 2, "", Kovan_GUIMenu_TypeName(object.GetType()), object.GetName().c_str(), object.GetId(),
+                object.GetFlags(), d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom,
+                object.GetAnchor(0), object.GetAnchor(1), object.GetScaleFlags(), object.GetPropertyCount(),
+                object.GetAnimationCount(), object.HasEventActions() ? 1 : 0);
   out << line;
   if (object.GetType() == kKovanGuiTypePage) {
     auto& page = static_cast<Kovan_GUIMenu_MenuPage&>(object);
-    std::snprintf(line, sizeof line, " pageflags=0x%X default=%u reference=%gx%g loads=%d",
-                  page.GetPageFlags(), page.GetDefaultWidget(), page.GetReferenceSize().x,
-                  page.GetReferenceSize().y, page.GetLoadCount());
+    std::snprintf(line, sizeof line, " pageflags=0x%X default=%u reference=%gx%g loads=%d", page.GetPageFlags(),
+                  page.GetDefaultWidget(), page.GetReferenceSize().x, page.GetReferenceSize().y, page.GetLoadCount());
     out << line;
   }
   if (object.GetType() == kKovanGuiTypeText) {
     auto& text = static_cast<Kovan_GUIMenu_Element_Text&>(object);
     const std::u16string shown = text.GetText() != nullptr ? text.GetText() : u"";
-    out << " text=\"" << std::string(shown.begin(), shown.end()) << "\" key=" << text.GetTextKey()
-        << " textflags=0x" << std::hex << text.GetTextFlags() << std::dec;
+    out << " text=\"" << std::string(shown.begin(), shown.end()) << "\" key=" << text.GetTextKey() << " textflags=0x" << std::hex << text.GetTextFlags() << std::dec;
   }
   if (object.GetType() == kKovanGuiTypeButton) {
     auto& button = static_cast<Kovan_GUIMenu_Widget_Button&>(object);
-    out << " target=" << button.GetTarget() << " buttonflags=0x" << std::hex << button.GetButtonFlags()
-        << std::dec << " commands=" << button.Commands().m_axEntries.size();
+    out << " target=" << button.GetTarget() << " buttonflags=0x" << std::hex << button.GetButtonFlags() << std::dec
+        << " commands=" << button.Commands().m_axEntries.size();
   }
   if (object.IsWidget()) {
     auto& widget = static_cast<Kovan_GUIMenu_Widget&>(object);
@@ -84,8 +82,7 @@ Kovan_GuiObjectDesc FixturePage() {
   play.m_axChildren.push_back(Kovan_Test_TextDesc("PlayLabel", u"Play"));
   page.m_axChildren.push_back(play);
 
-  Kovan_GuiObjectDesc subtitles =
-      Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Subtitles", 12, 20.0f, 150.0f);
+  Kovan_GuiObjectDesc subtitles = Kovan_Test_WidgetDesc(kKovanGuiTypeCheckBox, "Subtitles", 12, 20.0f, 150.0f);
   subtitles.m_uLayerVersion = 17;
   subtitles.m_sVariable = "Test.Subtitles";
   subtitles.m_auLinks[2] = 11;
@@ -293,10 +290,8 @@ TEST_F(Kovan_GuiTest, PageStopsAtTheFirstRecordItCannotRead) {
     outer.m_axChildren.push_back(deep);
     deep = outer;
   }
-  const Case cases[] = {{"version above maximum", tooNew},
-                        {"type not built", image},
-                        {"command version", badCommand},
-                        {"binding version", badBinding},
+  const Case cases[] = {{"version above maximum", tooNew}, {"type not built", image},
+                        {"command version", badCommand}, {"binding version", badBinding},
                         {"nesting", deep}};
   for (const Case& c : cases) {
     Kovan_Test_Gui().log.clear();
@@ -317,8 +312,7 @@ TEST_F(Kovan_GuiTest, PageStopsAtTheFirstRecordItCannotRead) {
 
 TEST_F(Kovan_GuiTest, PageBeyondTheTableIsDestroyedAndLogged) {
   Kovan_ChunkWriter chunks;
-  for (int i = 0; i <= kKovanGuiMaxPages; ++i)
-    Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Page" + std::to_string(i)));
+  for (int i = 0; i <= kKovanGuiMaxPages; ++i) Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Page" + std::to_string(i)));
   ASSERT_TRUE(Load(chunks));
   EXPECT_EQ(Kovan_GUIMenu_GetPageCount(), kKovanGuiMaxPages);
   EXPECT_FALSE(Kovan_GUIMenu_IsPageLoaded(Id("Page160")));
@@ -367,6 +361,5 @@ TEST_F(Kovan_GuiTest, SoundChunkFillsTheSixSlots) {
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddSounds(chunks, {1, 2, 3, 4, 5, 6, 7});
   ASSERT_TRUE(Load(chunks));
-  for (int32_t slot = 0; slot < kKovanGuiSoundSlots; ++slot)
-    EXPECT_EQ(Kovan_GUIMenu_GetGuiSound(slot), uint32_t(slot + 1));
+  for (int32_t slot = 0; slot < kKovanGuiSoundSlots; ++slot) EXPECT_EQ(Kovan_GUIMenu_GetGuiSound(slot), uint32_t(slot + 1));
 }

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
-#include "tests/gui/Kovan_GuiTestSupport.h"
 #include "tools/sample/Kovan_SampleMenus.h"
+#include "tests/gui/Kovan_GuiTestSupport.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ Kovan_GuiAnimTemplateDesc Fade(const std::string& name, uint32_t stateMask, floa
 }
 
 // A page whose title carries the fade-in and fade-out animations of the given names.
-Kovan_GuiObjectDesc FadingPage(const std::string& name, const std::string& fadeIn,
-                               const std::string& fadeOut) {
+Kovan_GuiObjectDesc FadingPage(const std::string& name, const std::string& fadeIn, const std::string& fadeOut) {
   Kovan_GuiObjectDesc page = Kovan_Test_PageDesc(name);
   Kovan_GuiObjectDesc title = Kovan_Test_TextDesc(name + "Title", std::u16string(name.begin(), name.end()));
   for (const std::string& animation : {fadeIn, fadeOut}) {
@@ -173,8 +172,7 @@ TEST_F(Kovan_GuiTest, ObjectsCreatedAtRunTimeGetGeneratedNames) {
   EXPECT_EQ(page->GetName(), "MenuPage_0000");
   EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(Id("MenuPage_0000")));
   std::unique_ptr<Kovan_GUIMenu_Object> button(Kovan_GUIMenu_CreateObject(kKovanGuiTypeButton, {}));
-  std::unique_ptr<Kovan_GUIMenu_Object> text(
-      Kovan_GUIMenu_CreateObject(kKovanGuiTypeText, {1.0f, 2.0f, 3.0f, 4.0f}));
+  std::unique_ptr<Kovan_GUIMenu_Object> text(Kovan_GUIMenu_CreateObject(kKovanGuiTypeText, {1.0f, 2.0f, 3.0f, 4.0f}));
   EXPECT_EQ(button->GetName(), "Widget_Button_0000");
   EXPECT_EQ(text->GetName(), "Element_Text_0000");
   EXPECT_EQ(text->GetDesignRect().right, 3.0f);

@@ -82,10 +82,7 @@ TEST_F(Kovan_GuiWidgetTest, InputMovesTheFocusOrActivates) {
     std::vector<uint32_t> sounds;
   };
   const Case cases[] = {
-      {"accept with right navigates without activation",
-       kKovanInputAccept | kKovanInputRight,
-       2,
-       {kTestSoundBase + 0}},
+      {"accept with right navigates without activation", kKovanInputAccept | kKovanInputRight, 2, {kTestSoundBase + 0}},
       {"left back", kKovanInputLeft, 1, {kTestSoundBase + 0}},
       {"up has no neighbour", kKovanInputUp, 1, {kTestSoundBase + 4}},
       {"accept runs the command list", kKovanInputAccept, 1, {kTestSoundBase + 1}},

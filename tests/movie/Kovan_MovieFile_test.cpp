@@ -21,8 +21,7 @@ void PutU32(Kovan_Bytes& bytes, size_t offset, uint32_t value) {
 }
 
 uint32_t GetU32(const Kovan_Bytes& bytes, size_t offset) {
-  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-         static_cast<uint32_t>(bytes[offset + 3]) << 24;
+  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
 }
 
 // Offsets in the sample file: the header, one track header and its samples, then frames.
@@ -83,21 +82,17 @@ TEST(MovieFileTest, BrokenFilesAreRefusedWithTheirReason) {
       {"no divisor", [](Kovan_Bytes& b) { PutU32(b, 20, 0); }, "frame rate 10 / 0"},
       {"no frames", [](Kovan_Bytes& b) { PutU32(b, 24, 0); }, "no frames"},
       {"frames beyond the file", [](Kovan_Bytes& b) { PutU32(b, 24, 0x40000000); }, "1073741824 frames in"},
-      {"tracks beyond the file", [](Kovan_Bytes& b) { PutU32(b, 28, 0xFFFFFFFF); },
-       "4294967295 sound tracks in"},
+      {"tracks beyond the file", [](Kovan_Bytes& b) { PutU32(b, 28, 0xFFFFFFFF); }, "4294967295 sound tracks in"},
       {"second track cut", [](Kovan_Bytes& b) { PutU32(b, 28, 2); }, "sound track 1: "},
       {"no sample rate", [](Kovan_Bytes& b) { PutU32(b, kTrackHeader, 0); }, "sound track 0: sample rate 0"},
-      {"three channels", [](Kovan_Bytes& b) { b[kTrackHeader + 4] = 3; },
-       "sound track 0: 3 channels of 16 bits"},
-      {"twelve bits", [](Kovan_Bytes& b) { b[kTrackHeader + 6] = 12; },
-       "sound track 0: 1 channels of 12 bits"},
+      {"three channels", [](Kovan_Bytes& b) { b[kTrackHeader + 4] = 3; }, "sound track 0: 3 channels of 16 bits"},
+      {"twelve bits", [](Kovan_Bytes& b) { b[kTrackHeader + 6] = 12; }, "sound track 0: 1 channels of 12 bits"},
       {"half a sample", [](Kovan_Bytes& b) { PutU32(b, kTrackHeader + 8, 7); },
        "sound track 0: 7 bytes, not whole samples of 2 bytes"},
       {"samples beyond the file", [](Kovan_Bytes& b) { PutU32(b, kTrackHeader + 8, 0x7FFFFFFE); },
        "sound track 0: 2147483646 bytes"},
       {"empty frame", [](Kovan_Bytes& b) { PutU32(b, FirstFrame(b), 0); }, "frame 0: 0 bytes"},
-      {"frame beyond the file", [](Kovan_Bytes& b) { PutU32(b, FirstFrame(b), 0xFFFFFFF0); },
-       "frame 0: 4294967280 bytes"},
+      {"frame beyond the file", [](Kovan_Bytes& b) { PutU32(b, FirstFrame(b), 0xFFFFFFF0); }, "frame 0: 4294967280 bytes"},
       {"last frame cut", [](Kovan_Bytes& b) { b.pop_back(); }, "frame 2: "},
       {"bytes after the last frame", [](Kovan_Bytes& b) { b.push_back(0); }, "1 bytes after the last frame"},
   };
@@ -116,7 +111,7 @@ TEST(MovieFileTest, BrokenFilesAreRefusedWithTheirReason) {
 TEST(MovieFileTest, FramesThatDoNotInflateToTheFrameSizeAreRefused) {
   struct Case {
     const char* m_pcName;
-    uint32_t m_uWidth;    // the header's width over frames written 6 wide
+    uint32_t m_uWidth;  // the header's width over frames written 6 wide
     int32_t m_iFlipByte;  // a byte of frame 0's stream to flip, or -1
     const char* m_pcReason;
   };
@@ -126,8 +121,7 @@ TEST(MovieFileTest, FramesThatDoNotInflateToTheFrameSizeAreRefused) {
       {"broken stream", kWidth, 2, "frame 0: broken stream"},
   };
   for (const Case& c : cases) {
-    Kovan_Bytes bytes =
-        Kovan_MovieWriter_Write(Kovan_MovieWriter_Sample(kWidth, kHeight, kFrames, 10, false));
+    Kovan_Bytes bytes = Kovan_MovieWriter_Write(Kovan_MovieWriter_Sample(kWidth, kHeight, kFrames, 10, false));
     PutU32(bytes, 8, c.m_uWidth);
     if (c.m_iFlipByte >= 0) bytes[kTrackHeader + 4 + c.m_iFlipByte] ^= 0xFF;
     Kovan_MovieFile file;

@@ -81,8 +81,7 @@ TEST_F(Kovan_MovieObjectTest, SlowSpeedsDivideTheRateAndFastOnesKeepIt) {
     float m_fTimeScale;
     float m_fAfterFourFrames;
   };
-  const Case cases[] = {
-      {1.0f, 4.0f / 32.0f}, {0.5f, 2.0f / 32.0f}, {0.3f, 4.0f / 96.0f}, {2.0f, 4.0f / 32.0f}};
+  const Case cases[] = {{1.0f, 4.0f / 32.0f}, {0.5f, 2.0f / 32.0f}, {0.3f, 4.0f / 96.0f}, {2.0f, 4.0f / 32.0f}};
   WriteMovie("Screen", 8);
   for (const Case& c : cases) {
     Kovan_Time_SetTimeScale(c.m_fTimeScale);
@@ -115,8 +114,7 @@ TEST_F(Kovan_MovieObjectTest, SeekingGoesToTheNearestFrameAndNoFurtherThanTheLas
     float m_fSeconds;
     float m_fPosition;
   };
-  const Case cases[] = {{0.0f, 0.0f},    {0.2f, 0.25f},  {0.3f, 0.25f},
-                        {0.33f, 0.375f}, {5.0f, 0.375f}, {-1.0f, 0.0f}};
+  const Case cases[] = {{0.0f, 0.0f}, {0.2f, 0.25f}, {0.3f, 0.25f}, {0.33f, 0.375f}, {5.0f, 0.375f}, {-1.0f, 0.0f}};
   WriteMovie("Screen", 4);
   Kovan_Movie* movie = Opened("Screen", 5);
   for (const Case& c : cases) {

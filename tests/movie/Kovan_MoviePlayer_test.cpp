@@ -26,8 +26,7 @@ TEST_F(Kovan_MovieTest, AFullScreenMovieShowsEveryFrameForItsLengthThenEnds) {
   EXPECT_EQ(MovieDraws(), 16);
   ASSERT_EQ(seen.size(), 16u);
   for (uint32_t pass = 1; pass <= 16; ++pass)
-    EXPECT_EQ(seen[pass - 1],
-              Kovan_MovieWriter_SamplePixel((pass - 1) / 4, 10, 20, kMovieTestWidth) & 0xFFFFFF)
+    EXPECT_EQ(seen[pass - 1], Kovan_MovieWriter_SamplePixel((pass - 1) / 4, 10, 20, kMovieTestWidth) & 0xFFFFFF)
         << "pass " << pass;
   EXPECT_EQ(PixelAt(10, 20), 0u);  // the last pass is black
   EXPECT_EQ(Kovan_Movie_GetLiveCount(), 0);
@@ -63,8 +62,10 @@ TEST_F(Kovan_MovieTest, AKeyPressedAfterTheSkipTimeEndsTheMovieOnceEveryKeyIsUp)
   };
   // The skip time is 0.25 s, which pass 10 sees (8 / 32 s).
   const Case cases[] = {
-      {"before the skip time", kEnter, 3, 4, 17}, {"held across the skip time", kEscape, 8, 12, 17},
-      {"at the skip time", kEnter, 10, 11, 11},   {"held after the press", kPadButton0, 11, 14, 14},
+      {"before the skip time", kEnter, 3, 4, 17},
+      {"held across the skip time", kEscape, 8, 12, 17},
+      {"at the skip time", kEnter, 10, 11, 11},
+      {"held after the press", kPadButton0, 11, 14, 14},
       {"not a skip key", 'A', 11, 12, 17},
   };
   WriteMovie("Logo", 4);
@@ -120,8 +121,7 @@ TEST_F(Kovan_MovieTest, ALoopingMovieStartsOverUntilItIsStopped) {
   EXPECT_TRUE(Kovan_Movie_PlayFullScreen("Attract", 0, 7200.0f, 0, true));
   ASSERT_EQ(seen.size(), 20u);
   for (uint32_t pass = 1; pass <= 20; ++pass)
-    EXPECT_EQ(seen[pass - 1],
-              Kovan_MovieWriter_SamplePixel((pass - 1) / 4 % 2, 3, 3, kMovieTestWidth) & 0xFFFFFF)
+    EXPECT_EQ(seen[pass - 1], Kovan_MovieWriter_SamplePixel((pass - 1) / 4 % 2, 3, 3, kMovieTestWidth) & 0xFFFFFF)
         << "pass " << pass;
 }
 
@@ -139,8 +139,7 @@ TEST_F(Kovan_MovieTest, AMovieThatCannotBePlayedEndsWithFalseAtTheFrameThatFails
   Kovan_Bytes brokenFrame = Kovan_MovieWriter_Write(desc);
   const size_t frame1 = 32 + 4 + (brokenFrame[32] | brokenFrame[33] << 8);
   brokenFrame[frame1 + 4 + 2] ^= 0xFF;
-  const Case cases[] = {
-      {"missing", {}, 1, 0}, {"cut short", cut, 1, 0}, {"a broken frame", brokenFrame, 5, 4}};
+  const Case cases[] = {{"missing", {}, 1, 0}, {"cut short", cut, 1, 0}, {"a broken frame", brokenFrame, 5, 4}};
   for (const Case& c : cases) {
     if (!c.m_xBytes.empty()) WriteFile("FMV/Broken", c.m_xBytes);
     Kovan_Test_MovieScript().m_iPass = 0;

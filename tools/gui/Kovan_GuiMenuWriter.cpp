@@ -41,36 +41,21 @@ void Property(Kovan_ByteWriter& out, const Kovan_GuiPropertyDesc& p) {
     return;
   }
   switch (p.m_uValueType) {
-    case 1:
-    case 2:
-      out.U32(p.m_auWords[0]);
-      break;
-    case 3:
-      out.F32(p.m_afValues[0]);
-      break;
-    case 4:
-    case 8:
-      for (float v : p.m_afValues) out.F32(v);
-      break;
+    case 1: case 2: out.U32(p.m_auWords[0]); break;
+    case 3: out.F32(p.m_afValues[0]); break;
+    case 4: case 8: for (float v : p.m_afValues) out.F32(v); break;
     case 5:
       out.F32(p.m_afValues[0]).F32(p.m_afValues[1]);
       if (p.m_uVersion < 2) out.F32(0.0f);
       break;
-    case 6:
-      out.U32(static_cast<uint32_t>(p.m_sText.size())).Utf16(p.m_sText);
-      break;
+    case 6: out.U32(static_cast<uint32_t>(p.m_sText.size())).Utf16(p.m_sText); break;
     case 7:
       out.U32(static_cast<uint32_t>(p.m_sText.size()));
       for (char16_t c : p.m_sText) out.U8(static_cast<uint8_t>(c));
       break;
-    case 9:
-      out.PaddedText(p.m_sTexture);
-      break;
-    case 10:
-      out.U32(p.m_auWords[0]).U32(p.m_auWords[1]);
-      break;
-    default:
-      break;
+    case 9: out.PaddedText(p.m_sTexture); break;
+    case 10: out.U32(p.m_auWords[0]).U32(p.m_auWords[1]); break;
+    default: break;
   }
 }
 
@@ -96,20 +81,16 @@ void EventTable(Kovan_ByteWriter& out, const Kovan_GuiEventTableDesc& table) {
 }
 
 void SmallCount(Kovan_ByteWriter& out, uint32_t v, size_t count) {
-  if (v <= 17)
-    out.U32(static_cast<uint32_t>(count));
-  else
-    out.U8(static_cast<uint8_t>(count));
+  if (v <= 17) out.U32(static_cast<uint32_t>(count));
+  else out.U8(static_cast<uint8_t>(count));
 }
 
 void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uLayerVersion;
   out.U32(v).PaddedText(o.m_sName);
   for (float c : o.m_afColour) out.F32(c);
-  if (v >= 20)
-    out.F32(o.m_afRect[0]).F32(o.m_afRect[2]).F32(o.m_afRect[1]).F32(o.m_afRect[3]);
-  else
-    out.F32(o.m_afRect[0]).F32(o.m_afRect[1]).F32(0.0f);
+  if (v >= 20) out.F32(o.m_afRect[0]).F32(o.m_afRect[2]).F32(o.m_afRect[1]).F32(o.m_afRect[3]);
+  else out.F32(o.m_afRect[0]).F32(o.m_afRect[1]).F32(0.0f);
   out.U32(o.m_uId).U32(o.m_uFlags);
   if (v == 0) {
     const auto test = o.m_axValueTests.empty() ? std::pair<int32_t, uint32_t>{0, 0} : o.m_axValueTests[0];
@@ -124,8 +105,7 @@ void ObjectLayer(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 10) {
     ConditionSet(out, o.m_xCondition);
   } else if (v >= 5) {
-    Condition(out, o.m_xCondition.m_axConditions.empty() ? Kovan_GuiConditionDesc{}
-                                                         : o.m_xCondition.m_axConditions[0]);
+    Condition(out, o.m_xCondition.m_axConditions.empty() ? Kovan_GuiConditionDesc{} : o.m_xCondition.m_axConditions[0]);
   }
   if (v >= 6) {
     SmallCount(out, v, o.m_axProperties.size());
@@ -178,10 +158,8 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
     out.U32(o.m_uTextTable);
   }
   if (v >= 2) out.U32(o.m_uKey);
-  if (v <= 7)
-    out.PaddedText(o.m_sFont);
-  else
-    out.U32(o.m_sFont.empty() ? 0 : Kovan_Hash_NameNoCase(o.m_sFont.c_str()));
+  if (v <= 7) out.PaddedText(o.m_sFont);
+  else out.U32(o.m_sFont.empty() ? 0 : Kovan_Hash_NameNoCase(o.m_sFont.c_str()));
   if (v >= 1) out.F32(o.m_fTextSize);
   if (v >= 3) out.U32(o.m_uTextFlags);
   if (v >= 5) out.F32(o.m_fMarquee);
@@ -377,15 +355,13 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
   }
 }
 
-void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page,
-                             int32_t headerVersion) {
+void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page, int32_t headerVersion) {
   Kovan_ByteWriter body;
   Kovan_GuiWriter_Object(body, page);
   chunks.Add("UIMP", headerVersion, {0}, body.Bytes());
 }
 
-void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks,
-                                  const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
+void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
                                   int32_t headerVersion) {
   Kovan_ByteWriter out;
   out.U32(static_cast<uint32_t>(templates.size()));
@@ -398,10 +374,8 @@ void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks,
     for (size_t k = 0; k < t.m_afTimes.size(); ++k) {
       for (size_t c = 0; c < components; ++c) {
         const float value = k < t.m_axValues.size() && c < t.m_axValues[k].size() ? t.m_axValues[k][c] : 0.0f;
-        if (t.m_uValueType == 2)
-          out.I32(static_cast<int32_t>(value));
-        else
-          out.F32(value);
+        if (t.m_uValueType == 2) out.I32(static_cast<int32_t>(value));
+        else out.F32(value);
       }
     }
     out.F32(t.m_fLength).U32(t.m_uFlags);

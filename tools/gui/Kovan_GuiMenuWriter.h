@@ -53,7 +53,7 @@ struct Kovan_GuiAnimInstanceDesc {
   Kovan_GuiConditionSetDesc m_xCondition;  // version >= 2
   bool m_bStartAtBeginning = true;
   float m_fRate = 1.0f;
-  float m_fStartDelay = 0.0f;       // version >= 3
+  float m_fStartDelay = 0.0f;  // version >= 3
   bool m_bInitialiseAtEnd = false;  // version >= 4
 };
 
@@ -99,7 +99,7 @@ struct Kovan_GuiObjectDesc {
   // Element base layer.
   uint32_t m_uElementVersion = 4;
   float m_afSize[2] = {0.0f, 0.0f};  // element versions 0..3 and pages before 8
-  uint32_t m_uScaleMode = 0;         // element versions 1 and 2
+  uint32_t m_uScaleMode = 0;  // element versions 1 and 2
   // Widget base layer.
   uint32_t m_uWidgetVersion = 3;
   uint32_t m_auLinks[4] = {0, 0, 0, 0};  // left, right, up, down
@@ -185,8 +185,7 @@ struct Kovan_GuiObjectDesc {
 // One object record: version and type words, then the class record.
 void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& object);
 // A "UIMP" chunk of the page (its type should be 1).
-void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page,
-                             int32_t headerVersion = 0);
+void Kovan_GuiWriter_AddPage(Kovan_ChunkWriter& chunks, const Kovan_GuiObjectDesc& page, int32_t headerVersion = 0);
 
 struct Kovan_GuiAnimTemplateDesc {
   std::string m_sName;
@@ -203,14 +202,13 @@ struct Kovan_GuiAnimTemplateDesc {
   bool m_bUseGuiClock = false;
   bool m_bSmooth = false;  // version >= 3
   float m_fSmoothingTime = 0.0f;
-  uint32_t m_uEasing = 0;              // version >= 4
+  uint32_t m_uEasing = 0;  // version >= 4
   Kovan_GuiEventTableDesc m_xActions;  // version >= 5
   bool m_bLegacyRules = true;
 };
 
 // A "UIAN" chunk; header version 1 adds an empty folder tree.
-void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks,
-                                  const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
+void Kovan_GuiWriter_AddTemplates(Kovan_ChunkWriter& chunks, const std::vector<Kovan_GuiAnimTemplateDesc>& templates,
                                   int32_t headerVersion = 0);
 void Kovan_GuiWriter_AddTextTable(Kovan_ChunkWriter& chunks, const std::string& name, uint32_t hash);
 void Kovan_GuiWriter_AddSounds(Kovan_ChunkWriter& chunks, const std::vector<uint32_t>& soundHashes);

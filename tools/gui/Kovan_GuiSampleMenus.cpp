@@ -26,8 +26,7 @@ Kovan_GuiObjectDesc Page(const std::string& name) {
   return page;
 }
 
-Kovan_GuiObjectDesc Text(const std::string& name, const std::u16string& text, float x, float y, float w,
-                         float h) {
+Kovan_GuiObjectDesc Text(const std::string& name, const std::u16string& text, float x, float y, float w, float h) {
   Kovan_GuiObjectDesc element;
   element.m_uType = kTypeText;
   element.m_uRecordVersion = 10;
@@ -68,8 +67,7 @@ Kovan_GuiObjectDesc Widget(uint32_t type, const std::string& name, uint32_t id, 
   widget.m_uRecordVersion = type == kTypeButton ? 3 : (type == kTypeCheckBox ? 2 : 1);
   widget.m_sName = name;
   widget.m_uId = id;
-  widget.m_afRect[0] = x, widget.m_afRect[1] = y, widget.m_afRect[2] = x + 200.0f,
-  widget.m_afRect[3] = y + 40.0f;
+  widget.m_afRect[0] = x, widget.m_afRect[1] = y, widget.m_afRect[2] = x + 200.0f, widget.m_afRect[3] = y + 40.0f;
   widget.m_uButtonFlags = 0;
   return widget;
 }
@@ -223,8 +221,7 @@ Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {
 }
 
 void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks) {
-  Kovan_GuiWriter_AddTemplates(
-      chunks, {Fade("FE_FadeIn", 2048, 0.0f, 1.0f), Fade("FE_FadeOut", 4096, 1.0f, 0.0f)}, 1);
+  Kovan_GuiWriter_AddTemplates(chunks, {Fade("FE_FadeIn", 2048, 0.0f, 1.0f), Fade("FE_FadeOut", 4096, 1.0f, 0.0f)}, 1);
   Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_FrontEndPage());
   Kovan_GuiObjectDesc options = Page("FE_Options");
   Kovan_GuiObjectDesc back = Widget(kTypeButton, "Back", 10, 220.0f, 400.0f);
@@ -238,8 +235,7 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
   Kovan_GuiObjectDesc page = Page(name);
   for (int32_t i = 0; i < widgets; ++i) {
     const float x = static_cast<float>(i % 20) * 32.0f, y = static_cast<float>(i / 20) * 24.0f;
-    Kovan_GuiObjectDesc button =
-        Widget(kTypeButton, "B" + std::to_string(i), static_cast<uint32_t>(i + 1), x, y);
+    Kovan_GuiObjectDesc button = Widget(kTypeButton, "B" + std::to_string(i), static_cast<uint32_t>(i + 1), x, y);
     button.m_afRect[2] = x + 30.0f, button.m_afRect[3] = y + 22.0f;
     button.m_auLinks[1] = static_cast<uint32_t>(i + 2);
     button.m_axChildren.push_back(Text("L" + std::to_string(i), u"Go", 0.0f, 0.0f, 30.0f, 22.0f));

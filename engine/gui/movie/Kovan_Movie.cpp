@@ -117,8 +117,7 @@ bool Load(Kovan_Movie* movie, const char* name) {
   movie->m_sFilePath = std::string("FMV/") + name;
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadMovieFile(movie->m_sFilePath.c_str(), &bytes, &error) ||
-      !movie->m_xFile.Parse(std::move(bytes), &error)) {
+  if (!ReadMovieFile(movie->m_sFilePath.c_str(), &bytes, &error) || !movie->m_xFile.Parse(std::move(bytes), &error)) {
     Report("%s: %s", movie->m_sFilePath.c_str(), error.c_str());
     return false;
   }
@@ -193,8 +192,7 @@ bool UploadShownFrame(Kovan_Movie* movie) {
   if (movie->m_pxTexture->LockRect(0, &locked, nullptr, 0) != D3D_OK) return true;  // tried again next frame
   movie->m_iDecodedFrame = static_cast<int32_t>(frame);
   for (uint32_t y = 0; y < movie->m_uHeight; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) +
-                                            static_cast<size_t>(y) * locked.Pitch);
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch);
     std::copy_n(movie->m_auPixels.data() + static_cast<size_t>(y) * movie->m_uWidth, movie->m_uWidth, row);
   }
   movie->m_pxTexture->UnlockRect(0);
@@ -298,8 +296,7 @@ Kovan_MovieFrameSteps ResolvedSteps() {
 // unoptimised build), after the batches queued before it.
 void DrawBlackScreen() {
   Kovan_PC_FlushAllBatches();
-  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice())
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice()) device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
 }
 
 }  // namespace
@@ -335,8 +332,7 @@ bool Kovan_Movie_Open(Kovan_Movie* movie, const char* name, int32_t textureSlot,
   if (movie == nullptr || name == nullptr) return false;
   if (textureSlot != kKovanMovieNoTexture) {
     for (const Kovan_Movie* other : State().live) {
-      const bool active =
-          other->m_uState >= kKovanMovieResumeAccepted && other->m_uState <= kKovanMovieFinished;
+      const bool active = other->m_uState >= kKovanMovieResumeAccepted && other->m_uState <= kKovanMovieFinished;
       if (other != movie && active && other->m_iTextureSlot == textureSlot) {
         movie->m_uState = kKovanMovieFailed;
         return false;
@@ -404,8 +400,7 @@ bool Kovan_Movie_AddEmitter(Kovan_Movie* movie, float x, float y, float z, float
 void Kovan_Movie_Release(Kovan_Movie* movie, bool atOnce) {
   // Only a live movie is touched: one destroyed before is no longer in the list.
   const std::vector<Kovan_Movie*>& live = State().live;
-  if (std::find(live.begin(), live.end(), movie) == live.end() || movie->m_uState == kKovanMovieReleased)
-    return;
+  if (std::find(live.begin(), live.end(), movie) == live.end() || movie->m_uState == kKovanMovieReleased) return;
   if (atOnce) {
     Destroy(movie);
   } else {
@@ -479,8 +474,7 @@ bool Kovan_Movie_PlayFullScreen(const char* name, int track, float skipAfterSeco
     steps.m_pfnBeginInput();
     // A skip key pressed once the skip time has passed ends the movie as soon as every
     // key is up again, so the release does not reach whatever runs next.
-    if (!skipping && IsSkipKeyPressed() && Kovan_Movie_GetPosition(movie) >= skipAfterSeconds)
-      skipping = true;
+    if (!skipping && IsSkipKeyPressed() && Kovan_Movie_GetPosition(movie) >= skipAfterSeconds) skipping = true;
     if (skipping && !Kovan_Input_AnyKeyDown()) break;
     Kovan_Render_BeginFrame();
     DrawBlackScreen();

@@ -43,7 +43,7 @@ struct Kovan_Movie {
   uint32_t m_uFlags = 0;
   uint32_t m_uState = kKovanMovieNone;
   Kovan_Render_ScreenQuad m_xScreenQuad;  // full-screen placement
-  uint32_t m_uScalingMode = 2;            // 0 stretch; 1 letterbox to the width; 2 fill the height
+  uint32_t m_uScalingMode = 2;  // 0 stretch; 1 letterbox to the width; 2 fill the height
   bool m_bFollowGameSpeed = true;
   float m_fSpeed = 1.0f;
   void (*m_pfnProgress)(float seconds) = nullptr;  // after each frame copy: the position

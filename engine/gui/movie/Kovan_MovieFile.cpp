@@ -57,8 +57,7 @@ bool Kovan_MovieFile::ParseHeader(uint32_t* frameCount, uint32_t* trackCount, st
     if (m_xBytes[i] != kMagic[i]) return Fail(error, "not a movie (no \"KMOV\")");
   m_uCursor = 4;
   const uint32_t version = ReadU32();
-  if (version != kKovanMovieVersion)
-    return Fail(error, "version %u, expected %u", version, kKovanMovieVersion);
+  if (version != kKovanMovieVersion) return Fail(error, "version %u, expected %u", version, kKovanMovieVersion);
   m_uWidth = ReadU32();
   m_uHeight = ReadU32();
   if (m_uWidth == 0 || m_uHeight == 0 || m_uWidth > kKovanMovieMaxSide || m_uHeight > kKovanMovieMaxSide)
@@ -87,12 +86,10 @@ bool Kovan_MovieFile::ParseTracks(uint32_t trackCount, std::string* error) {
       return Fail(error, "sound track %u: sample rate %u", i, track.m_uSampleRate);
     if ((track.m_uChannels != 1 && track.m_uChannels != 2) ||
         (track.m_uBitsPerSample != 8 && track.m_uBitsPerSample != 16))
-      return Fail(error, "sound track %u: %u channels of %u bits", i, track.m_uChannels,
-                  track.m_uBitsPerSample);
+      return Fail(error, "sound track %u: %u channels of %u bits", i, track.m_uChannels, track.m_uBitsPerSample);
     const uint32_t blockAlign = track.m_uChannels * track.m_uBitsPerSample / 8u;
     if (track.m_uByteCount % blockAlign != 0)
-      return Fail(error, "sound track %u: %u bytes, not whole samples of %u bytes", i, track.m_uByteCount,
-                  blockAlign);
+      return Fail(error, "sound track %u: %u bytes, not whole samples of %u bytes", i, track.m_uByteCount, blockAlign);
     if (track.m_uByteCount > Remaining())
       return Fail(error, "sound track %u: %u bytes, %u left", i, track.m_uByteCount, Remaining());
     track.m_uOffset = m_uCursor;
@@ -110,8 +107,7 @@ bool Kovan_MovieFile::ParseFrames(uint32_t frameCount, std::string* error) {
   for (uint32_t i = 0; i < frameCount; ++i) {
     if (Remaining() < kFrameHeaderSize) return Fail(error, "frame %u: size cut off", i);
     const uint32_t size = ReadU32();
-    if (size == 0 || size > Remaining())
-      return Fail(error, "frame %u: %u bytes, %u left", i, size, Remaining());
+    if (size == 0 || size > Remaining()) return Fail(error, "frame %u: %u bytes, %u left", i, size, Remaining());
     m_axFrames.push_back({m_uCursor, size});
     m_uCursor += size;
   }
@@ -185,7 +181,7 @@ bool Kovan_MovieFile::DecodeFrame(uint32_t index, uint32_t* pixels, std::string*
   if (unused != 0) return Fail(error, "frame %u: %u bytes after its stream", index, unused);
   const uint8_t* p = m_xInflated.data();
   for (uint32_t i = 0; i < pixelCount; ++i, p += 4)
-    pixels[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    pixels[i] = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                static_cast<uint32_t>(p[3]) << 24;
   return true;
 }
