@@ -12,6 +12,7 @@
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuImage.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPath.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 
 namespace {
@@ -99,6 +100,7 @@ void Kovan_GUIMenu_Widget_Slider::Update(float seconds) {
     SetState((m_uSliderFlags & kKovanSliderDirect) != 0 ? kKovanStateEditing : kKovanStateHilighted);
   else if (m_uState == kKovanStateRollOff)
     SetState(kKovanStateDefault);
+  if (m_pPath != nullptr) m_pPath->SetPosition(m_fValue);
   if (m_fValue != m_fReported && TestFlags(kKovanObjectReportAtOnce))
     Post(kKovanGuiTargetGame, GetId(), kKovanGuiMsgValueChanged, kKovanGuiTypeSlider, Hundredths(m_fValue));
   m_fReported = m_fValue;
@@ -117,10 +119,40 @@ void Kovan_GUIMenu_Widget_Slider::StepBy(float direction) {
 void Kovan_GUIMenu_Widget_Slider::EndEditing() {
   SetState(kKovanStateHilighted);
   Write();
+  m_bDragging = false;
+}
+
+void Kovan_GUIMenu_Widget_Slider::SetPath(uint32_t id) {
+  m_pPath = nullptr;
+  for (int32_t i = 0; i < GetChildCount() && id != 0; ++i)
+    if (GetChild(i)->GetId() == id && GetChild(i)->GetType() == kKovanGuiTypePath)
+      m_pPath = static_cast<Kovan_GUIMenu_Element_Path*>(GetChild(i));
+}
+
+bool Kovan_GUIMenu_Widget_Slider::StartDrag(const Kovan_GUIMenu_InputState& input) {
+  const Kovan_GUIMenu_Point point{input.m_fPointerX, input.m_fPointerY};
+  if (m_pPath == nullptr || !input.m_bPointerValid || (input.m_uBits & kKovanInputPointerPressed) == 0 ||
+      !m_pPath->Contains(point))
+    return false;
+  m_bDragging = true;
+  m_fValue = m_pPath->ParameterAt(point);
+  Write();
+  return true;
 }
 
 uint32_t Kovan_GUIMenu_Widget_Slider::HandleEditing(const Kovan_GUIMenu_InputState& input) {
   const uint32_t bits = input.m_uBits;
+  if ((m_uSliderFlags & kKovanSliderDirect) != 0 && StartDrag(input)) return kKovanInputPointerPressed;
+  if (m_bDragging) {
+    if (input.m_bPointerValid && (bits & kKovanInputPointerHeld) != 0) {
+      m_fValue = m_pPath->ParameterAt({input.m_fPointerX, input.m_fPointerY});
+      Write();
+      return kKovanInputPointerHeld;
+    }
+    m_bDragging = false;
+    if ((m_uSliderFlags & kKovanSliderDirect) == 0) EndEditing();
+    return 0;
+  }
   uint32_t result = bits & (kKovanInputLeftHeld | kKovanInputRightHeld);
   const bool left = (bits & kKovanInputLeftHeld) != 0, right = (bits & kKovanInputRightHeld) != 0;
   if (m_xRepeat.Step(left != right, m_fFrameTime)) {
@@ -145,7 +177,15 @@ uint32_t Kovan_GUIMenu_Widget_Slider::HandleEditing(const Kovan_GUIMenu_InputSta
 uint32_t Kovan_GUIMenu_Widget_Slider::HandleInput(const Kovan_GUIMenu_InputState& input) {
   if (m_uState == kKovanStateEditing) return HandleEditing(input);
   uint32_t result = Navigate(input.m_uBits);
-  if ((input.m_uBits & kAccept) == 0 || m_uState == kKovanStateDisabled) return result;
+  if ((input.m_uBits & kAccept) != 0) {
+    if (m_uState == kKovanStateDisabled) return result;
+    m_bDragging = false;
+    result |= kAccept;
+  } else if (StartDrag(input)) {
+    result |= kKovanInputPointerPressed;
+  } else {
+    return result;
+  }
   SetState(kKovanStateEditing);
   Kovan_GUIMenu_PlayGuiSound(1);
   if ((m_uSliderFlags & kKovanSliderOneSound) != 0 && m_uSoundEvent != 0)
@@ -175,6 +215,7 @@ bool Kovan_GUIMenu_Widget_Slider::Read(Kovan_GUIMenu_ReadContext& context, Kovan
     stream.ReadUInt32(m_uSteps).ReadUInt32(m_uSoundEvent).ReadUInt32(m_uSliderFlags);
   }
   if (!context.Check("slider")) return false;
+  SetPath(pathId);
   return v < 2 || m_xBinding.Read(context);
 }
 

@@ -16,6 +16,9 @@ inline constexpr uint32_t kKovanGuiTypeNumeric = 2009;
 inline constexpr uint32_t kKovanInputLeftHeld = 0x20000;
 inline constexpr uint32_t kKovanInputRightHeld = 0x40000;
 
+class Kovan_GUIMenu_Element_Path;
+class Kovan_GUIMenu_Element_Text;
+
 // A held key steps at once, again after the first delay, then every interval.
 struct Kovan_GUIMenu_KeyRepeat {
   uint32_t m_uCount = 0;
@@ -58,9 +61,14 @@ class Kovan_GUIMenu_Widget_Slider : public Kovan_GUIMenu_ValueWidget {
   void SetSteps(uint32_t steps) { m_uSteps = steps; }
   void SetSound(uint32_t soundHash, uint32_t flags) { m_uSoundEvent = soundHash, m_uSliderFlags = flags; }
   Kovan_GUIMenu_ConsoleBinding& Binding() { return m_xBinding; }
+  // The direct path child of the id becomes the knob's track (0 or another id: none).
+  void SetPath(uint32_t id);
+  Kovan_GUIMenu_Element_Path* GetPath() const { return m_pPath; }
 
  private:
   uint32_t HandleEditing(const Kovan_GUIMenu_InputState& input);
+  // A pointer press on the track starts dragging; false when there is none.
+  bool StartDrag(const Kovan_GUIMenu_InputState& input);
   void StepBy(float direction);
   void EndEditing();
   void Write() const;
@@ -74,13 +82,14 @@ class Kovan_GUIMenu_Widget_Slider : public Kovan_GUIMenu_ValueWidget {
   float m_fRangeMin = 0.0f, m_fRangeMax = 1.0f;
   Kovan_GUIMenu_ConsoleBinding m_xBinding;
   Kovan_GUIMenu_KeyRepeat m_xRepeat;
+  Kovan_GUIMenu_Element_Path* m_pPath = nullptr;
+  bool m_bDragging = false;
 };
 
 inline constexpr uint32_t kKovanNumericRereads = 0x1;
 inline constexpr uint32_t kKovanNumericEditOnRollOn = 0x2;
 inline constexpr uint32_t kKovanNumericVariableLimits = 0x4;
 
-class Kovan_GUIMenu_Element_Text;
 
 class Kovan_GUIMenu_Widget_Numeric : public Kovan_GUIMenu_ValueWidget {
  public:

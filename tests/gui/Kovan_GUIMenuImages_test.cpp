@@ -13,6 +13,7 @@
 #include "engine/render/Kovan_TextureTile.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
+#include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/movie/Kovan_MovieWriter.h"
 
 namespace {
@@ -224,4 +225,16 @@ TEST_F(Kovan_GuiImageTest, OneMovieOpensAtATimeAndAFailedOneNeverTriesAgain) {
   for (int i = 0; i < 5; ++i) Step({missing});
   EXPECT_EQ(Kovan_Movie_GetReportCount(), reports + 1) << "opened once, never again";
   EXPECT_EQ(Kovan_Movie_GetLiveCount(), 0);
+}
+
+TEST_F(Kovan_GuiImageTest, EveryVersionOfTheNewRecordsReadsBackWithoutAComplaint) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_EveryVersionPage());
+  ASSERT_TRUE(Load(chunks));
+  const Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(Id("FE_EveryVersion"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Kovan_Test_Gui().log, std::vector<std::string>{});
+  for (const char* name : {"Showcase_Pages_v0", "Showcase_Pages_v13", "Showcase_Numeric_v0", "Showcase_Name_v4",
+                           "Showcase_Slider_v3", "Showcase_Progress_v1", "Showcase_Movie_v0", "Showcase_Frame_v2"})
+    EXPECT_NE(page->FindChild(Id(name)), nullptr) << name;
 }

@@ -1,6 +1,7 @@
 #include "tools/gui/Kovan_GuiMenuWriter.h"
 
 #include "engine/core/Kovan_Hash.h"
+#include "tools/curves/Kovan_CurveWriter.h"
 
 namespace {
 
@@ -200,6 +201,20 @@ void Slider(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 2) Binding(out, 0, o.m_sVariable);
 }
 
+void Path(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  constexpr uint32_t kSampledCurve = 10003;
+  std::vector<float> values = o.m_afPathPoints;
+  const int components = o.m_uRecordVersion >= 1 ? 2 : 3;
+  if (components == 3) {
+    values.clear();
+    for (size_t i = 0; i + 1 < o.m_afPathPoints.size(); i += 2)
+      values.insert(values.end(), {o.m_afPathPoints[i], o.m_afPathPoints[i + 1], 0.0f});
+  }
+  const auto count = static_cast<uint32_t>(values.size() / static_cast<size_t>(components));
+  for (uint8_t byte : Kovan_CurveWriter_SampleTable(values.data(), count, components, kSampledCurve, 0)) out.U8(byte);
+  Children(out, o);
+}
+
 void TextBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
@@ -316,6 +331,9 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 1006:
       ObjectLayer(out, o), ElementBase(out, o), Movie(out, o);
+      return;
+    case 1003:
+      ObjectLayer(out, o), ElementBase(out, o), Path(out, o);
       return;
     case 2001:
       ObjectLayer(out, o), WidgetBase(out, o), Button(out, o);

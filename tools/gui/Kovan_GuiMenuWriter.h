@@ -143,6 +143,9 @@ struct Kovan_GuiObjectDesc {
   float m_afRepeat[2] = {0.5f, 0.2f};      // numeric version >= 2
   uint32_t m_uNumericFlags = 0;            // numeric version >= 3
   uint32_t m_auFills[4][3] = {};           // progress bar: image id, direction, option
+  // Path (1003): its points (x, y pairs, design units relative to the element); version 0
+  // writes them as the old three-component curve.
+  std::vector<float> m_afPathPoints;
   // Text box (2004); m_sVariable binds it.
   uint32_t m_uTextChildId = 0;
   uint32_t m_uCapacity = 0;   // version >= 1

@@ -182,6 +182,30 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
   page.m_axChildren.push_back(list);
 }
 
+Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage() {
+  Kovan_GuiObjectDesc page = Page("FE_EveryVersion");
+  Kovan_GuiSample_AddShowcase(page, "Tes");
+  struct Class {
+    uint32_t type;
+    uint32_t newest;
+  };
+  constexpr Class kClasses[] = {{kTypeImage, 3},       {kTypeMovie, 0},   {kTypeSlider, 3},  {kTypeTextBox, 4},
+                                {kTypeProgressBar, 1}, {kTypeNumeric, 4}, {kTypeListBox, 13}};
+  const std::vector<Kovan_GuiObjectDesc> shown = page.m_axChildren;
+  uint32_t id = 100;
+  for (const Class& c : kClasses) {
+    const auto model = std::find_if(shown.begin(), shown.end(), [&](const Kovan_GuiObjectDesc& o) { return o.m_uType == c.type; });
+    for (uint32_t version = 0; version <= c.newest && model != shown.end(); ++version) {
+      Kovan_GuiObjectDesc copy = *model;
+      copy.m_uRecordVersion = version;
+      copy.m_sName += "_v" + std::to_string(version);
+      copy.m_uId = copy.m_uId != 0 ? id++ : 0;
+      page.m_axChildren.push_back(copy);
+    }
+  }
+  return page;
+}
+
 Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {
   Kovan_GuiObjectDesc page = Page("FE_Main");
   page.m_uDefaultWidget = 1;

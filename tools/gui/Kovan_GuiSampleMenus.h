@@ -24,5 +24,8 @@ inline constexpr const char* kKovanGuiSampleSoundNames[] = {"GUI_Move",   "GUI_A
 // "NetLink.Progress" (0..100).
 inline constexpr const char* kKovanGuiSampleMovieTexture = "\\GUI\\Movies\\FE_Movie";
 void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& movie);
+// A page holding every record of the image, movie, slider, text box, numeric field,
+// progress bar and list box classes at every version they have (the menu fuzz corpus).
+Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage();
 // "UIAU": the six GUI sounds, by the hashes of those names.
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);
