@@ -14,6 +14,7 @@
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuListBox.h"
 #include "engine/gui/Kovan_GUIMenuPath.h"
+#include "engine/gui/Kovan_GUIMenuStatusText.h"
 #include "engine/gui/Kovan_GUIMenuTextBox.h"
 #include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -118,6 +119,7 @@ Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type) {
     case kKovanGuiTypeText: return new Kovan_GUIMenu_Element_Text();
     case kKovanGuiTypeMovie: return new Kovan_GUIMenu_Element_FMV();
     case kKovanGuiTypePath: return new Kovan_GUIMenu_Element_Path();
+    case kKovanGuiTypeStatusText: return new Kovan_GUIMenu_Element_StatusText();
     case kKovanGuiTypeButton: return new Kovan_GUIMenu_Widget_Button();
     case kKovanGuiTypeCheckBox: return new Kovan_GUIMenu_Widget_CheckBox();
     case kKovanGuiTypeGroup: return new Kovan_GUIMenu_Widget_Group();

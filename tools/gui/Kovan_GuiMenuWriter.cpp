@@ -215,6 +215,23 @@ void Path(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   Children(out, o);
 }
 
+void StatusText(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  if (v <= 1) out.PaddedText(o.m_sFont);
+  else out.U32(o.m_sFont.empty() ? 0 : Kovan_Hash_NameNoCase(o.m_sFont.c_str()));
+  out.F32(o.m_fTextSize).U32(o.m_uTextFlags);
+  Binding(out, 0, o.m_sVariable);
+  out.U32(static_cast<uint32_t>(o.m_axStatusConditions.size()));
+  for (const Kovan_GuiObjectDesc::StatusCondition& c : o.m_axStatusConditions) {
+    out.U32(c.m_uComparison).I32(c.m_iThreshold);
+    if (v >= 1) out.U32(c.m_uTable);
+    out.U32(c.m_uKey);
+    for (float channel : c.m_afColour) out.F32(channel);
+  }
+  Children(out, o);
+  if (v >= 3) out.U8(0);
+}
+
 void TextBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
@@ -334,6 +351,9 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 1003:
       ObjectLayer(out, o), ElementBase(out, o), Path(out, o);
+      return;
+    case 1005:
+      ObjectLayer(out, o), ElementBase(out, o), StatusText(out, o);
       return;
     case 2001:
       ObjectLayer(out, o), WidgetBase(out, o), Button(out, o);

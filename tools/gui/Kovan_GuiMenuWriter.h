@@ -146,6 +146,16 @@ struct Kovan_GuiObjectDesc {
   // Path (1003): its points (x, y pairs, design units relative to the element); version 0
   // writes them as the old three-component curve.
   std::vector<float> m_afPathPoints;
+  // Status text (1005): m_sFont, m_fTextSize, m_uTextFlags and m_sVariable as named,
+  // then its conditions.
+  struct StatusCondition {
+    uint32_t m_uComparison = 0;
+    int32_t m_iThreshold = 0;
+    uint32_t m_uTable = 0x33155F;  // version >= 1
+    uint32_t m_uKey = 0;
+    float m_afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  };
+  std::vector<StatusCondition> m_axStatusConditions;
   // Text box (2004); m_sVariable binds it.
   uint32_t m_uTextChildId = 0;
   uint32_t m_uCapacity = 0;   // version >= 1
