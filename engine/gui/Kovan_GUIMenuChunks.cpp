@@ -16,6 +16,7 @@
 #include "engine/gui/Kovan_GUIMenuPath.h"
 #include "engine/gui/Kovan_GUIMenuStatusText.h"
 #include "engine/gui/Kovan_GUIMenuTextBox.h"
+#include "engine/gui/Kovan_GUIMenuTextListBox.h"
 #include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 
@@ -128,6 +129,7 @@ Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type) {
     case kKovanGuiTypeListBoxEntry: return new Kovan_GUIMenu_Widget_ListBoxEntry();
     case kKovanGuiTypeCarousel: return new Kovan_GUIMenu_Widget_ListBox(kKovanGuiTypeCarousel);
     case kKovanGuiTypeTextBox: return new Kovan_GUIMenu_Widget_TextBox();
+    case kKovanGuiTypeTextListBox: return new Kovan_GUIMenu_Widget_TextListBox();
     case kKovanGuiTypeProgressBar: return new Kovan_GUIMenu_Widget_ProgressBar();
     case kKovanGuiTypeNumeric: return new Kovan_GUIMenu_Widget_Numeric();
     default: return nullptr;

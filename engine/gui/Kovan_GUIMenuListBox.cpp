@@ -286,7 +286,7 @@ void Kovan_GUIMenu_Widget_ListBox::LogRows() const {
     for (const char16_t* c = text; c != nullptr && *c != 0; ++c)
       line += *c < 0x80 ? static_cast<char>(*c) : '?';
   }
-  Kovan_GUIMenu_Log(line);
+  Kovan_GUIMenu_Inform(line);
 }
 
 void Kovan_GUIMenu_Widget_ListBox::Recentre() {
@@ -507,11 +507,7 @@ bool Kovan_GUIMenu_Widget_ListBox::OnActivate(const Kovan_GUIMenu_Message& messa
     ReportSelection(kKovanGuiTargetGame);
     Kovan_GUIMenu_PlayGuiSound(0);
   }
-  char selection[16];
-  std::snprintf(selection, sizeof selection, "%d", m_iSelection);
-  for (const Kovan_GUIMenu_CommandEntry& entry : m_xActivation.m_axEntries)
-    if ((entry.m_uStateMask & message.m_uValue) != 0 && !entry.m_xCommand.IsEmpty())
-      Kovan_GUIMenu_RunCommand(entry.m_xCommand, selection, nullptr);
+  m_xActivation.RunWithValue(message.m_uValue, m_iSelection);
   return true;
 }
 

@@ -6,7 +6,7 @@
 // The first row whose commands all fail ends the list. The list keeps a selection (none,
 // -1, while it has no rows), scrolls the view after it (wrapping, or as a carousel that
 // keeps the selection centred) and reads and writes it through console variables. A
-// change of the row count is logged with the rows' first cells.
+// change of the row count is told (Kovan_GUIMenu_Inform) with the rows' first cells.
 
 #include <map>
 #include <memory>
@@ -97,7 +97,7 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   bool MovePrevious();
   bool MoveNext();
   void ReportSelection(uint32_t target);
-  // The menu log's line of the rows' first cells, whenever the row count changes.
+  // The line of the rows' first cells, told whenever the row count changes.
   void LogRows() const;
 
   float m_fFrameTime = 0.0f;

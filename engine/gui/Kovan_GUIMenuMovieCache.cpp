@@ -50,17 +50,17 @@ Entry* Find(int32_t id) {
   return nullptr;
 }
 
-void Log(const char* format, const Entry& entry, int32_t number) {
+void Tell(const char* format, const Entry& entry, int32_t number) {
   char line[400];
   std::snprintf(line, sizeof line, format, entry.name.c_str(), number);
-  Kovan_GUIMenu_Log(line);
+  Kovan_GUIMenu_Inform(line);
 }
 
 // The entry without its movie; the movie itself is the caller's to release.
 Kovan_Movie* Forget(Entry& entry) {
   Kovan_Movie* movie = entry.movie;
   if (movie->m_uState != kKovanMovieFailed)
-    Log("menu movie: FMV/%s closed, %d frames shown", entry, entry.framesShown);
+    Tell("menu movie: FMV/%s closed, %d frames shown", entry, entry.framesShown);
   entry.movie = nullptr;
   entry.users = 0;
   --State().openCount;
@@ -92,7 +92,7 @@ bool OpenMovie(Entry& entry) {
     ++entry.users;
     entry.lastFrame = Now();
     entry.framesShown = 0;
-    Log("menu movie: FMV/%s opened in texture slot %d", entry, entry.textureSlot);
+    Tell("menu movie: FMV/%s opened in texture slot %d", entry, entry.textureSlot);
     return true;
   }
   entry.failed = true;

@@ -4,7 +4,7 @@
 // its entry's movie every update while it is visible; at most one movie is open at a
 // time, and one that nobody drew or asked for during more than four frames closes by
 // itself, so a second element's movie opens once the first's closes. An entry whose
-// movie failed to open never tries again. Opening and closing are logged (the menu log),
+// movie failed to open never tries again. Opening and closing are told (Kovan_GUIMenu_Inform),
 // closing with the count of frames the movie showed. Main thread only.
 
 #include <cstdint>

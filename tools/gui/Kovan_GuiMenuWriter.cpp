@@ -309,6 +309,22 @@ void ListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 10) Binding(out, 0, o.m_sSelectionTarget);
 }
 
+void TextListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  if (v < 10) out.F32(o.m_afRect[2] - o.m_afRect[0]).F32(o.m_afRect[3] - o.m_afRect[1]);
+  out.U32(o.m_uRowCapacity).U32(o.m_uVisibleRows).PaddedText(o.m_sFont);
+  if (v >= 7) out.F32(o.m_fTextSize);
+  if (v >= 1) out.U32(o.m_uTextFlags);
+  if (v >= 2) CommandList(out, o);
+  if (v >= 3) Command(out, o.m_xLineCommand);
+  if (v >= 4) out.U32(0).U32(0).F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).F32(0.1f);
+  if (v >= 5) out.F32(0.5f).F32(0.2f);
+  if (v >= 6) out.F32(0.0f);
+  if (v >= 8) Binding(out, 0, o.m_sSelectionSource);
+  if (v >= 9) out.U32(0);
+}
+
 void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
@@ -368,6 +384,9 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 2004:
       ObjectLayer(out, o), WidgetBase(out, o), TextBox(out, o);
+      return;
+    case 2005:
+      ObjectLayer(out, o), WidgetBase(out, o), TextListBox(out, o);
       return;
     case 2010:
     case 2012:

@@ -156,6 +156,9 @@ struct Kovan_GuiObjectDesc {
     float m_afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   };
   std::vector<StatusCondition> m_axStatusConditions;
+  // Text list box (2005): m_uRowCapacity, m_uVisibleRows, m_sFont, m_fTextSize,
+  // m_uTextFlags, m_axCommands (activation) and m_sSelectionSource as named, and:
+  Kovan_GuiCommandDesc m_xLineCommand;  // version >= 3
   // Text box (2004); m_sVariable binds it.
   uint32_t m_uTextChildId = 0;
   uint32_t m_uCapacity = 0;   // version >= 1
