@@ -8,9 +8,16 @@
 #include "engine/files/Kovan_File.h"
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
+#include "engine/gui/Kovan_GUIMenuImage.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
+#include "engine/gui/Kovan_GUIMenuListBox.h"
+#include "engine/gui/Kovan_GUIMenuPath.h"
+#include "engine/gui/Kovan_GUIMenuStatusText.h"
+#include "engine/gui/Kovan_GUIMenuTextBox.h"
+#include "engine/gui/Kovan_GUIMenuTextListBox.h"
+#include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 
 namespace {
@@ -109,10 +116,22 @@ bool Kovan_GUIMenu_IsVersionSupported(int32_t version, uint32_t type) {
 Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type) {
   switch (type) {
     case kKovanGuiTypePage: return new Kovan_GUIMenu_MenuPage();
+    case kKovanGuiTypeImage: return new Kovan_GUIMenu_Element_Image();
     case kKovanGuiTypeText: return new Kovan_GUIMenu_Element_Text();
+    case kKovanGuiTypeMovie: return new Kovan_GUIMenu_Element_FMV();
+    case kKovanGuiTypePath: return new Kovan_GUIMenu_Element_Path();
+    case kKovanGuiTypeStatusText: return new Kovan_GUIMenu_Element_StatusText();
     case kKovanGuiTypeButton: return new Kovan_GUIMenu_Widget_Button();
     case kKovanGuiTypeCheckBox: return new Kovan_GUIMenu_Widget_CheckBox();
     case kKovanGuiTypeGroup: return new Kovan_GUIMenu_Widget_Group();
+    case kKovanGuiTypeSlider: return new Kovan_GUIMenu_Widget_Slider();
+    case kKovanGuiTypeListBox: return new Kovan_GUIMenu_Widget_ListBox(kKovanGuiTypeListBox);
+    case kKovanGuiTypeListBoxEntry: return new Kovan_GUIMenu_Widget_ListBoxEntry();
+    case kKovanGuiTypeCarousel: return new Kovan_GUIMenu_Widget_ListBox(kKovanGuiTypeCarousel);
+    case kKovanGuiTypeTextBox: return new Kovan_GUIMenu_Widget_TextBox();
+    case kKovanGuiTypeTextListBox: return new Kovan_GUIMenu_Widget_TextListBox();
+    case kKovanGuiTypeProgressBar: return new Kovan_GUIMenu_Widget_ProgressBar();
+    case kKovanGuiTypeNumeric: return new Kovan_GUIMenu_Widget_Numeric();
     default: return nullptr;
   }
 }

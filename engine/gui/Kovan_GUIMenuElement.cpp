@@ -89,17 +89,6 @@ bool Kovan_GUIMenu_Element::ReadElementBase(Kovan_GUIMenu_ReadContext& context, 
   return context.Check("element layer");
 }
 
-template <typename Apply>
-void Kovan_GUIMenu_Element::ForEachActiveAnimation(uint32_t stateFlags, Apply&& apply) {
-  for (Kovan_GUIMenu_Object* object = this; object != nullptr; object = object->GetParent()) {
-    for (int32_t i = 0; i < object->GetAnimationCount(); ++i) {
-      Kovan_GUIMenu_AnimInstance* instance = object->GetAnimation(i);
-      if (instance->IsActive(stateFlags)) apply(*instance);
-      else instance->Rewind();
-    }
-  }
-}
-
 void Kovan_GUIMenu_Element_Text::SetText(const char16_t* text) {
   if (text == nullptr || text[0] == 0) {
     m_sInline.clear();

@@ -32,6 +32,17 @@ class Kovan_GUIMenu_Element : public Kovan_GUIMenu_Object {
   uint32_t m_uExtraDrawFlags = 0;
 };
 
+template <typename Apply>
+inline void Kovan_GUIMenu_Element::ForEachActiveAnimation(uint32_t stateFlags, Apply&& apply) {
+  for (Kovan_GUIMenu_Object* object = this; object != nullptr; object = object->GetParent()) {
+    for (int32_t i = 0; i < object->GetAnimationCount(); ++i) {
+      Kovan_GUIMenu_AnimInstance* instance = object->GetAnimation(i);
+      if (instance->IsActive(stateFlags)) apply(*instance);
+      else instance->Rewind();
+    }
+  }
+}
+
 inline constexpr uint32_t kKovanTextCentred = 0x4;
 inline constexpr uint32_t kKovanTextRight = 0x8;
 inline constexpr uint32_t kKovanTextBottom = 0x20;

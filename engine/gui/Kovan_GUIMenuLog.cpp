@@ -22,5 +22,10 @@ void Kovan_GUIMenu_Log(const std::string& line) {
   Kovan_Console_PrintfA("%s\n", line.c_str());
 }
 
+void Kovan_GUIMenu_Inform(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  Kovan_Console_PrintfA("%s\n", line.c_str());
+}
+
 void Kovan_GUIMenu_SetLogSink(Kovan_GUIMenu_LogSink sink) { g_pfnSink = sink; }
 int32_t Kovan_GUIMenu_GetLogCount() { return g_iCount; }

@@ -1,4 +1,5 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuMovieCache.h"
 
 #include <cmath>
 #include <cstdio>
@@ -150,6 +151,19 @@ bool StopMusicCommand(bool help) {
   return true;
 }
 
+// The name of loaded page n (counted from 0); fails past the last, so a list box whose
+// column runs it shows one row per loaded page.
+bool PageNameCommand(int32_t index, bool noArgument, bool help) {
+  if (help || noArgument) {
+    Kovan_Console_PrintfA("Prints the name of the loaded menu page of the given number, from 0.\n");
+    return help;
+  }
+  const std::vector<PageSlot>& pages = g_xManager.pages;
+  if (index >= static_cast<int32_t>(pages.size())) return false;
+  Kovan_Console_PrintfA("%s", pages[static_cast<size_t>(index)].page->GetName().c_str());
+  return true;
+}
+
 void RegisterConsole() {
   Manager& m = g_xManager;
   constexpr int32_t kMin = static_cast<int32_t>(0x80000000), kMax = 0x7FFFFFFF;
@@ -164,6 +178,7 @@ void RegisterConsole() {
   Kovan_Console_RegisterCommandTextA({u"GUIMenu.ChangePage", ChangePageCommand, 0, 0});
   Kovan_Console_RegisterCommandTextA({u"GUIMenu.PlayMusicTrack", PlayMusicCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"GUIMenu.StopMusic", StopMusicCommand, 0, 0});
+  Kovan_Console_RegisterCommandUInt({u"GUIMenu.PageName", PageNameCommand, 0, 0});
 }
 
 void UnregisterConsole() {
@@ -172,7 +187,7 @@ void UnregisterConsole() {
     Kovan_Console_UnregisterVar(name, false);
   }
   for (const char16_t* name : {u"GUIMenu.OpenPage", u"GUIMenu.ChangePage", u"GUIMenu.PlayMusicTrack",
-                               u"GUIMenu.StopMusic"}) {
+                               u"GUIMenu.StopMusic", u"GUIMenu.PageName"}) {
     Kovan_Console_UnregisterCommand(name);
   }
 }
@@ -309,6 +324,7 @@ void Kovan_GUIMenu_Shutdown() {
   Manager& m = g_xManager;
   m.registry.clear();
   Kovan_GUIMenu_DestroyAllPages();
+  Kovan_GUIMenu_MovieCache_Clear();
   if (m.mapPushed) {
     Kovan_Input_RemoveGlobalActionMap(Kovan_GuiInput_GetActionMap(0));
     m.mapPushed = false;
@@ -351,6 +367,7 @@ void Kovan_GUIMenu_Update() {
     }
     page->Update(dt);
   }
+  Kovan_GUIMenu_MovieCache_Update();
   PollTextEntry();
   m.inputArmed = true;
 }
@@ -359,6 +376,7 @@ void Kovan_GUIMenu_Render() {
   Manager& m = g_xManager;
   m.letterbox = false;
   Kovan_GUIMenu_GetClock().m_fGuiClock += Kovan_GUIMenu_GetClock().m_fFrameTime;
+  Kovan_GUIMenu_MovieCache_CopyFrames();
   Kovan_GUIMenu_MenuPage* focused = Kovan_GUIMenu_GetFocusedPage();
   SetAlphaTest(true, kMenuAlphaReference);
   for (size_t i = 0; i < m.pages.size(); ++i) {

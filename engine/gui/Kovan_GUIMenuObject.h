@@ -149,5 +149,5 @@ class Kovan_GUIMenu_Object {
 using Kovan_GUIMenu_EventTrace = void (*)(Kovan_GUIMenu_Object* object, uint32_t event);
 void Kovan_GUIMenu_SetEventTrace(Kovan_GUIMenu_EventTrace trace);
 
-// A new object of the class of the type (1, 1002, 2001, 2002, 2006 for now), or none.
+// A new object of the class of the type (1, 1001 to 1003, 1005, 1006, 2001 to 2006, 2008 to 2012 for now), or none.
 Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type);

@@ -313,3 +313,11 @@ bool Kovan_GUIMenu_CommandList::Read(Kovan_GUIMenu_ReadContext& context) {
   }
   return true;
 }
+
+void Kovan_GUIMenu_CommandList::RunWithValue(uint32_t bits, int32_t value) const {
+  char argument[16];
+  std::snprintf(argument, sizeof argument, "%d", value);
+  for (const Kovan_GUIMenu_CommandEntry& entry : m_axEntries)
+    if ((entry.m_uStateMask & bits) != 0 && !entry.m_xCommand.IsEmpty())
+      Kovan_GUIMenu_RunCommand(entry.m_xCommand, argument, nullptr);
+}

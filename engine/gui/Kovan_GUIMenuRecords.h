@@ -125,4 +125,7 @@ struct Kovan_GUIMenu_CommandList {
   std::vector<Kovan_GUIMenu_CommandEntry> m_axEntries;
 
   bool Read(Kovan_GUIMenu_ReadContext& context);
+  // Runs the commands whose state mask shares a bit with `bits`, each with the value
+  // ("%d") as its argument (the lists' activation with their selection).
+  void RunWithValue(uint32_t bits, int32_t value) const;
 };

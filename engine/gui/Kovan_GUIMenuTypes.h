@@ -7,6 +7,7 @@
 inline constexpr uint32_t kKovanGuiTypePage = 1;
 inline constexpr uint32_t kKovanGuiTypeImage = 1001;
 inline constexpr uint32_t kKovanGuiTypeText = 1002;
+inline constexpr uint32_t kKovanGuiTypeMovie = 1006;
 inline constexpr uint32_t kKovanGuiTypeButton = 2001;
 inline constexpr uint32_t kKovanGuiTypeCheckBox = 2002;
 inline constexpr uint32_t kKovanGuiTypeGroup = 2006;

@@ -176,5 +176,5 @@ TEST_F(Kovan_GuiTest, ObjectsCreatedAtRunTimeGetGeneratedNames) {
   EXPECT_EQ(button->GetName(), "Widget_Button_0000");
   EXPECT_EQ(text->GetName(), "Element_Text_0000");
   EXPECT_EQ(text->GetDesignRect().right, 3.0f);
-  EXPECT_EQ(Kovan_GUIMenu_CreateObject(1003, {}), nullptr);  // path elements come with the widgets work
+  EXPECT_EQ(Kovan_GUIMenu_CreateObject(1004, {}), nullptr);  // the animation element is not built
 }

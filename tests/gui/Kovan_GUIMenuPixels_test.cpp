@@ -1,49 +1,36 @@
 // A sample page drawn through the software device at 640 x 480 and read back: texts
 // are drawn by the placeholder text table as boxes (10 pixels a glyph, 20 high) until
 // the fonts are linked, so the pixels show where each text lands, in which colour and
-// with which fade.
+// with which fade; and the front end's page with its movie frame.
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/gui/Kovan_GUIMenuMovieCache.h"
+#include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_Texture.h"
+#include "engine/render/Kovan_TextureTile.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
-
-namespace {
-
-const Kovan_GUIMenu_TextLink kBoxText{
-    Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
-    [](const Kovan_GUIMenu_TextRequest& request) {
-      const float x = request.m_xRect.left + request.m_fX, y = request.m_xRect.top + request.m_fY;
-      Kovan_GUIMenu_DrawBox({x, y, x + Kovan_Test_TextWidth(request), y + 20.0f}, request.m_uColour, -1, 1);
-    },
-    nullptr};
-
-}  // namespace
+#include "tools/movie/Kovan_MovieWriter.h"
+#include "tools/sample/Kovan_SampleGameFiles.h"
 
 class Kovan_GuiPixelTest : public Kovan_GuiTest {
  protected:
   void SetUp() override {
     Kovan_GuiTest::SetUp();
-    Kovan_Gfx_ResetControl();
-    Kovan_PC_ResetRenderServices();
-    Kovan_GfxLog_SetEcho(false);
-    Kovan_PC_GetGraphicsOptions().width = 640;
-    Kovan_PC_GetGraphicsOptions().height = 480;
-    ASSERT_TRUE(Kovan_PC_CreateDevice());
-    Kovan_PC_Effect_CreateAll();
+    ASSERT_TRUE(Kovan_Test_StartDevice(640, 480));
     Kovan_PC_BeginFrame();
-    Kovan_GUIMenu_SetTextLink(&kBoxText);
+    Kovan_GUIMenu_SetTextLink(&Kovan_Test_BoxTextLink());
   }
   void TearDown() override {
-    Kovan_PC_RenderShutdown();
-    Kovan_PC_ResetRenderServices();
-    Kovan_Gfx_ResetControl();
-    Kovan_GfxLog_SetEcho(true);
+    Kovan_Test_StopDevice();
     Kovan_GuiTest::TearDown();
   }
   static uint32_t PixelAt(uint32_t x, uint32_t y) {
@@ -112,4 +99,51 @@ TEST_F(Kovan_GuiPixelTest, LetterboxPageOnAFourByThreeCameraGetsBarsOfAnEighth) 
   EXPECT_EQ(PixelAt(5, 415), 0xFFFFFFu);  // above the bottom bar (420..480)
   EXPECT_EQ(PixelAt(5, 425), 0x000000u);
   Kovan_RenderCamera_SetAspectRatio(previousAspect);
+}
+
+// The front end's page as the sample builder writes it, with the movie "FMV/Tes" the
+// builder writes: its movie element shows the movie's first frame, drawn twice its size,
+// beside the boxes of its texts.
+TEST_F(Kovan_GuiPixelTest, TheFrontEndPageShowsItsMovieFrameAndItsWidgets) {
+  Kovan_Texture_Init();
+  Kovan_TextureTile_Init();
+  Kovan_GUIMenu_SetScreenSize(640.0f, 480.0f);
+  Kovan_GUIMenu_SetScreenOffset(0.0f, 0.0f);
+  for (const Kovan_SampleFile& movie : Kovan_SampleContent_BuildMovies())
+    WriteFile(movie.m_sPath == "FMV\\Tes" ? "FMV/Tes" : "FMV/Other", movie.m_xBytes);
+  const Kovan_SampleFile art = Kovan_SampleContent_BuildFrontEndArt();
+  WriteFile("GUIMenu/FE_ART.gui", art.m_xBytes);
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("GUIMenu\\FE_ART.gui"));
+  EXPECT_EQ(Kovan_Test_Gui().log, std::vector<std::string>{});
+  ASSERT_NE(Kovan_GUIMenu_FindPage(Id(kKovanSampleFrontEndArtPage)), nullptr);
+  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id(kKovanSampleFrontEndArtPage), true, false));
+  for (int frame = 0; frame < 3; ++frame) {
+    Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    Frame();
+    Kovan_PC_FlushBatches();
+  }
+  // The movie element: 128 x 72 at (20, 100), the 64 x 36 frame scaled by two.
+  uint32_t wrong = 0, worst = 0;
+  for (uint32_t y = 0; y < 36; y += 5)
+    for (uint32_t x = 0; x < 64; x += 7) {
+      const uint32_t expected = Kovan_MovieWriter_SamplePixel(0, x, y, 64) & 0xFFFFFF;
+      const uint32_t pixel = PixelAt(20 + 2 * x + 1, 100 + 2 * y + 1);
+      uint32_t difference = 0;
+      for (int shift = 0; shift < 24; shift += 8)
+        difference = std::max<uint32_t>(
+            difference, static_cast<uint32_t>(std::abs(static_cast<int>((pixel >> shift) & 0xFF) -
+                                                       static_cast<int>((expected >> shift) & 0xFF))));
+      worst = std::max(worst, difference);
+      if (difference > 8) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0u) << "the largest channel difference was " << worst;
+  // The frame around it, the slider's label, the list's first row.
+  EXPECT_EQ(PixelAt(17, 97), 0x4C4C59u) << "the grey frame";
+  EXPECT_EQ(PixelAt(460, 105), 0xFFFFFFu) << "the slider's label";
+  EXPECT_EQ(PixelAt(445, 265), 0xFFFFFFu) << "the list's first row: a page's name";
+  Kovan_GUIMenu_DestroyAllPages();
+  Kovan_GUIMenu_MovieCache_Clear();
+  Kovan_Movie_Reset();
+  Kovan_TextureTile_Shutdown();
+  Kovan_Texture_Shutdown();
 }

@@ -20,6 +20,11 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/files/chunks/Kovan_ChunkTestSupport.h"
 #include "tools/gui/Kovan_GuiMenuWriter.h"
 
@@ -54,6 +59,19 @@ inline const Kovan_GUIMenu_TextLink& Kovan_Test_TextLink() {
                                              Kovan_Test_Gui().textStrings.emplace_back(request.m_pText);
                                            },
                                            nullptr};
+  return link;
+}
+
+// Texts drawn as boxes of their measured size in their colour, so the pixels show where
+// each text lands.
+inline const Kovan_GUIMenu_TextLink& Kovan_Test_BoxTextLink() {
+  static const Kovan_GUIMenu_TextLink link{
+      Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 20.0f; },
+      [](const Kovan_GUIMenu_TextRequest& request) {
+        const float x = request.m_xRect.left + request.m_fX, y = request.m_xRect.top + request.m_fY;
+        Kovan_GUIMenu_DrawBox({x, y, x + Kovan_Test_TextWidth(request), y + 20.0f}, request.m_uColour, -1, 1);
+      },
+      nullptr};
   return link;
 }
 
@@ -119,6 +137,24 @@ class Kovan_GuiTest : public Kovan_ChunkTest {
   }
   static uint32_t Id(const char* name) { return Kovan_Hash_NameNoCase(name); }
 };
+
+// The software device at the size given, for the cases that draw; and its end.
+inline bool Kovan_Test_StartDevice(uint32_t width, uint32_t height) {
+  Kovan_Gfx_ResetControl();
+  Kovan_PC_ResetRenderServices();
+  Kovan_GfxLog_SetEcho(false);
+  Kovan_PC_GetGraphicsOptions().width = width;
+  Kovan_PC_GetGraphicsOptions().height = height;
+  if (!Kovan_PC_CreateDevice()) return false;
+  Kovan_PC_Effect_CreateAll();
+  return true;
+}
+inline void Kovan_Test_StopDevice() {
+  Kovan_PC_RenderShutdown();
+  Kovan_PC_ResetRenderServices();
+  Kovan_Gfx_ResetControl();
+  Kovan_GfxLog_SetEcho(true);
+}
 
 // Descriptions of the objects the tests build.
 inline Kovan_GuiObjectDesc Kovan_Test_PageDesc(const std::string& name, uint32_t flags = 0x107) {

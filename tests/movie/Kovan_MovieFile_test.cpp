@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -137,4 +138,53 @@ TEST(MovieFileTest, FramesThatDoNotInflateToTheFrameSizeAreRefused) {
   std::vector<uint32_t> pixels(kWidth * kHeight);
   EXPECT_FALSE(file.DecodeFrame(kFrames, pixels.data(), &error));
   EXPECT_EQ(error, "frame 3 of 3");
+}
+
+TEST(MovieFileTest, TracksAreCutIntoOneChunkPerFrameAndTypedByTheirFormat) {
+  struct Case {
+    const char* m_pcName;
+    uint32_t m_uRate;
+    uint16_t m_uChannels, m_uBits;
+    uint32_t m_uBytes;
+    uint32_t m_uType;
+    std::vector<uint32_t> m_auChunks;  // of the three frames at 10 a second
+  };
+  const Case cases[] = {
+      {"mono 16-bit", 22050, 1, 16, 2 * 6615, 22050 | kKovanMovieTrackSixteenBit, {4410, 4410, 4410}},
+      {"stereo 8-bit, longer than the movie", 8000, 2, 8, 2 * 3000, 8000 | kKovanMovieTrackStereo, {1600, 1600, 2800}},
+      {"mono 8-bit, shorter than the movie", 1000, 1, 8, 150, 1000, {100, 50, 0}},
+      {"stereo 16-bit at 44100", 44100, 2, 16, 4 * 13230,
+       44100 | kKovanMovieTrackStereo | kKovanMovieTrackSixteenBit, {17640, 17640, 17640}},
+  };
+  for (const Case& c : cases) {
+    Kovan_MovieDesc desc = SampleDesc();
+    desc.m_axTracks[0].m_uSampleRate = c.m_uRate;
+    desc.m_axTracks[0].m_uChannels = c.m_uChannels;
+    desc.m_axTracks[0].m_uBitsPerSample = c.m_uBits;
+    desc.m_axTracks[0].m_xSamples.assign(c.m_uBytes, 0x11);
+    Kovan_MovieFile file;
+    std::string error;
+    ASSERT_TRUE(file.Parse(Kovan_MovieWriter_Write(desc), &error)) << c.m_pcName << ": " << error;
+    EXPECT_EQ(file.GetTrackType(0), c.m_uType) << c.m_pcName;
+    const uint8_t* start = file.GetTrackSamples(file.GetTracks()[0]);
+    const uint8_t* expected = start;
+    uint32_t largest = 0;
+    for (uint32_t frame = 0; frame < kFrames; ++frame) {
+      const uint8_t* data = nullptr;
+      uint32_t size = 0;
+      ASSERT_TRUE(file.GetTrackChunk(0, frame, &data, &size)) << c.m_pcName;
+      EXPECT_EQ(data, expected) << c.m_pcName << " frame " << frame << ": chunks follow each other";
+      EXPECT_EQ(size, c.m_auChunks[frame]) << c.m_pcName << " frame " << frame;
+      expected += size;
+      largest = std::max(largest, size);
+    }
+    EXPECT_EQ(static_cast<uint32_t>(expected - start), c.m_uBytes) << c.m_pcName << ": the whole track";
+    EXPECT_EQ(file.GetTrackMaxChunkSize(0), largest) << c.m_pcName;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    EXPECT_FALSE(file.GetTrackChunk(0, kFrames, &data, &size));
+    EXPECT_FALSE(file.GetTrackChunk(1, 0, &data, &size));
+    EXPECT_EQ(file.GetTrackType(1), 0u);
+    EXPECT_EQ(file.GetTrackMaxChunkSize(-1), 0u);
+  }
 }

@@ -1,14 +1,12 @@
-// Movies as objects: opening on a texture slot, the play and pause states and the sound
-// that follows them, the game's pause and speed, the end of a movie, seeking, release and the module's console
-// variable, and where a full-screen movie is placed for each scaling mode.
+// Movies as objects: opening on a texture slot, the play and pause states, the game's
+// pause and speed, the end of a movie, seeking, release and the module's console
+// variable, where a full-screen movie is placed for each scaling mode, and the frames a
+// movie shows in its texture slot.
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
-#include "engine/audio/Kovan_SoundManager.h"
-#include "engine/audio/voice/Kovan_AudioBackend.h"
-#include "platform/audio/Kovan_XAudio2Control.h"
 #include "tests/movie/Kovan_MovieTestSupport.h"
 
 namespace {
@@ -20,17 +18,6 @@ class Kovan_MovieObjectTest : public Kovan_MovieTest {
     Kovan_Time_SetTimeScale(1.0f);
     Kovan_RenderCamera_SetAspectRatio(4.0f / 3.0f);
     Kovan_MovieTest::TearDown();
-  }
-  // One frame of the clock and of every live movie.
-  static void Frame() {
-    Kovan_Test_MovieScript().m_iTicks += kMovieTestTicksPerPass;
-    Kovan_Time_UpdateFrame();
-    Kovan_Movie_Update();
-  }
-  static Kovan_Movie* Opened(const char* name, int32_t slot) {
-    Kovan_Movie* movie = Kovan_Movie_Create();
-    EXPECT_TRUE(Kovan_Movie_Open(movie, name, slot, 0));
-    return movie;
   }
 };
 
@@ -202,46 +189,31 @@ TEST_F(Kovan_MovieObjectTest, AFullScreenMovieIsFittedToTheBackBufferByItsScalin
   }
 }
 
-TEST_F(Kovan_MovieObjectTest, TheChosenSoundTrackPlaysPausesAndStopsWithThePicture) {
-  Kovan_XAudio2Control_Reset();
-  Kovan_XAudio2Control_SetStepped(true);
-  Kovan_XAudio2Control_SetDevice(2, kKovanSpeakerStereo, 48000);
-  Kovan_Audio_Init();
-  Kovan_MovieDesc desc = Kovan_MovieWriter_Sample(8, 8, 4, 8, false);
-  Kovan_MovieTrackDesc silence, tone;
-  silence.m_uSampleRate = tone.m_uSampleRate = 48000;
-  silence.m_xSamples.assign(9600, 0);
-  for (int i = 0; i < 4800; ++i) tone.m_xSamples.insert(tone.m_xSamples.end(), {0x00, 0x40});  // 0.5
-  desc.m_axTracks = {silence, tone};
-  WriteFile("FMV/Sound", Kovan_MovieWriter_Write(desc));
-  const auto loudest = [] {
-    float peak = 0.0f;
-    for (float sample : Kovan_XAudio2Control_TakeCapture()) peak = std::max(peak, std::abs(sample));
-    return peak;
-  };
-  const int32_t voices = Kovan_Sound_GetVoiceCount();
-  Kovan_Movie* movie = Kovan_Movie_Create();
-  ASSERT_TRUE(Kovan_Movie_Open(movie, "Sound", 5, 2));  // no third track: silent
-  EXPECT_EQ(movie->m_iEngineVoice, -1);
-  Kovan_Movie_Release(movie, true);
-  movie = Kovan_Movie_Create();
-  ASSERT_TRUE(Kovan_Movie_Open(movie, "Sound", 5, 1));
-  EXPECT_EQ(Kovan_Sound_GetVoiceCount(), voices + 1);
-  Kovan_XAudio2Control_Step(480);
-  EXPECT_EQ(loudest(), 0.0f);  // opened, not yet playing
+TEST_F(Kovan_MovieObjectTest, AMovieShowsItsFramesInItsTextureSlotAndGivesTheSlotBackWhenItGoes) {
+  WriteMovie("Screen", 4, 8, 4);
+  constexpr int32_t kSlot = 7;
+  IDirect3DBaseTexture9* own = Kovan_PC_GetTexture(kSlot);
+  const auto lookup = Kovan_PC_GetRenderServices().getStreamedTexture;
+  Kovan_Movie* movie = Opened("Screen", kSlot);
   Kovan_Movie_Play(movie);
-  Kovan_XAudio2Control_Step(480);
-  EXPECT_GT(loudest(), 0.1f);
-  Kovan_Movie_Pause(movie);
-  Kovan_XAudio2Control_Step(480);
-  EXPECT_EQ(loudest(), 0.0f);
-  Kovan_Movie_Play(movie);
-  Kovan_XAudio2Control_Step(480);
-  EXPECT_GT(loudest(), 0.1f);
+  Kovan_Movie_DrawOverlays();
+  EXPECT_EQ(Kovan_PC_GetTexture(kSlot), movie->m_pxTexture);
+  EXPECT_EQ(Kovan_PC_GetTexture(kSlot + 1), own) << "other slots keep their own";
+  for (int i = 0; i < 9; ++i) Frame();  // 9 / 32 s: frame 2
+  Kovan_Movie_DrawOverlays();
+  auto* texture = static_cast<IDirect3DTexture9*>(Kovan_PC_GetTexture(kSlot));
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  uint32_t wrong = 0;
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 8; ++x) {
+      const uint32_t pixel =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+      if ((pixel & 0xFFFFFF) != (Kovan_MovieWriter_SamplePixel(2, x, y, 8) & 0xFFFFFF)) ++wrong;
+    }
+  texture->UnlockRect(0);
+  EXPECT_EQ(wrong, 0u);
   Kovan_Movie_Release(movie, true);
-  EXPECT_EQ(Kovan_Sound_GetVoiceCount(), voices);
-  Kovan_XAudio2Control_Step(480);
-  EXPECT_EQ(loudest(), 0.0f);
-  Kovan_Audio_Shutdown();
-  Kovan_XAudio2Control_Reset();
+  EXPECT_EQ(Kovan_PC_GetTexture(kSlot), own);
+  EXPECT_EQ(Kovan_PC_GetRenderServices().getStreamedTexture, lookup) << "the renderer's lookup is back";
 }

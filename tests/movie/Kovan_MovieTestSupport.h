@@ -127,6 +127,17 @@ class Kovan_MovieTest : public Kovan_ContentRootTest {
                   uint32_t height = kMovieTestHeight) const {
     WriteFile(std::string("FMV/") + name, Kovan_MovieWriter_Write(Kovan_MovieWriter_Sample(width, height, frames, 8, false)));
   }
+  // One frame of the clock and of every live movie.
+  static void Frame() {
+    Kovan_Test_MovieScript().m_iTicks += kMovieTestTicksPerPass;
+    Kovan_Time_UpdateFrame();
+    Kovan_Movie_Update();
+  }
+  static Kovan_Movie* Opened(const char* name, int32_t slot) {
+    Kovan_Movie* movie = Kovan_Movie_Create();
+    EXPECT_TRUE(Kovan_Movie_Open(movie, name, slot, 0));
+    return movie;
+  }
   static IDirect3DDevice9* Device() { return Kovan_PC_GetD3DDevice(); }
   static uint32_t PixelAt(uint32_t x, uint32_t y) {
     IDirect3DSurface9* target = nullptr;

@@ -223,7 +223,10 @@ Kovan_SeedFiles Kovan_FileSeeds_GuiMenu() {
   revealing.m_axChildren.push_back(text);
   Kovan_ChunkWriter reveal;
   Kovan_GuiWriter_AddPage(reveal, revealing);
+  Kovan_ChunkWriter widgets;
+  Kovan_GuiWriter_AddPage(widgets, Kovan_GuiSample_EveryVersionPage());
   return {{"front-end", WithoutMagic(frontEnd.FinishContainer())},
           {"legacy-page", WithoutMagic(legacy.FinishContainer())},
-          {"reveal-text", WithoutMagic(reveal.FinishContainer())}};
+          {"reveal-text", WithoutMagic(reveal.FinishContainer())},
+          {"widgets-every-version", WithoutMagic(widgets.FinishContainer())}};
 }

@@ -1,6 +1,7 @@
 #include "tools/gui/Kovan_GuiMenuWriter.h"
 
 #include "engine/core/Kovan_Hash.h"
+#include "tools/curves/Kovan_CurveWriter.h"
 
 namespace {
 
@@ -171,19 +172,165 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
 }
 
+void Image(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  for (float coordinate : o.m_afTexCoords) out.F32(coordinate);
+  out.U32(o.m_uTextureHash).PaddedText(o.m_sTexture);
+  if (v >= 1) out.U32(o.m_uTileHash).PaddedText("");
+  if (v >= 2) out.F32(o.m_fRotation);
+  Children(out, o);
+}
+
+void Movie(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  for (float coordinate : o.m_afTexCoords) out.F32(coordinate);
+  out.U32(o.m_uTextureHash).PaddedText(o.m_sTexture).F32(o.m_fRotation).PaddedText(o.m_sMovie);
+  out.U32(o.m_uSoundTrack).U8(o.m_bWithSound ? 1 : 0).U8(o.m_bLooping ? 1 : 0);
+  Children(out, o);
+}
+
+void Slider(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  out.U32(o.m_uPathId);
+  if (v == 0) return;
+  if (v <= 2)
+    out.F32(o.m_uSteps != 0 ? 1.0f / static_cast<float>(o.m_uSteps) : 0.0f);
+  else
+    out.U32(o.m_uSteps);
+  out.U32(o.m_uSoundEvent).U32(o.m_uSliderFlags);
+  if (v >= 2) Binding(out, 0, o.m_sVariable);
+}
+
+void Path(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  constexpr uint32_t kSampledCurve = 10003;
+  std::vector<float> values = o.m_afPathPoints;
+  const int components = o.m_uRecordVersion >= 1 ? 2 : 3;
+  if (components == 3) {
+    values.clear();
+    for (size_t i = 0; i + 1 < o.m_afPathPoints.size(); i += 2)
+      values.insert(values.end(), {o.m_afPathPoints[i], o.m_afPathPoints[i + 1], 0.0f});
+  }
+  const auto count = static_cast<uint32_t>(values.size() / static_cast<size_t>(components));
+  for (uint8_t byte : Kovan_CurveWriter_SampleTable(values.data(), count, components, kSampledCurve, 0)) out.U8(byte);
+  Children(out, o);
+}
+
+void StatusText(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  if (v <= 1) out.PaddedText(o.m_sFont);
+  else out.U32(o.m_sFont.empty() ? 0 : Kovan_Hash_NameNoCase(o.m_sFont.c_str()));
+  out.F32(o.m_fTextSize).U32(o.m_uTextFlags);
+  Binding(out, 0, o.m_sVariable);
+  out.U32(static_cast<uint32_t>(o.m_axStatusConditions.size()));
+  for (const Kovan_GuiObjectDesc::StatusCondition& c : o.m_axStatusConditions) {
+    out.U32(c.m_uComparison).I32(c.m_iThreshold);
+    if (v >= 1) out.U32(c.m_uTable);
+    out.U32(c.m_uKey);
+    for (float channel : c.m_afColour) out.F32(channel);
+  }
+  Children(out, o);
+  if (v >= 3) out.U8(0);
+}
+
+void TextBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  out.U32(o.m_uTextChildId);
+  if (v >= 1) out.U32(o.m_uCapacity);
+  if (v >= 3) out.U8(o.m_bPassword ? 1 : 0);
+  if (v >= 4) out.U8(o.m_bKeepEmpty ? 1 : 0);
+  if (v >= 2) Binding(out, 0, o.m_sVariable);
+}
+
+void Numeric(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  out.F32(o.m_afRange[0]).F32(o.m_afRange[1]).F32(o.m_fStep);
+  for (float channel : o.m_afFlashColour) out.F32(channel);
+  out.F32(o.m_fFlashTime).U32(o.m_bInteger ? 1 : 0).U32(o.m_uDecimals);
+  for (uint32_t id : o.m_auNumericIds) out.U32(id);
+  if (v >= 1) Binding(out, 0, o.m_sVariable);
+  if (v >= 2) out.F32(o.m_afRepeat[0]).F32(o.m_afRepeat[1]);
+  if (v >= 3) out.U32(o.m_uNumericFlags);
+}
+
+void ProgressBar(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  Children(out, o);
+  out.F32(o.m_afRange[1]).F32(o.m_afRange[0]).F32(o.m_fStep);
+  if (o.m_uRecordVersion >= 1) Binding(out, 0, o.m_sVariable);
+  for (const auto& fill : o.m_auFills) out.U32(fill[0]).U32(fill[1]).U32(fill[2]);
+}
+
+void CommandList(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  out.U32(o.m_uCommandListVersion).U32(static_cast<uint32_t>(o.m_axCommands.size()));
+  for (const Kovan_GuiCommandEntryDesc& entry : o.m_axCommands) {
+    out.U32(entry.m_uStateMask);
+    if (o.m_uCommandListVersion >= 1) out.U32(entry.m_uFlags);
+    Command(out, entry.m_xCommand);
+  }
+}
+
+void ListColumns(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  if (v >= 1 && v <= 10) {
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns) {
+      if (v >= 2) out.U32(column.m_uId);
+      Command(out, column.m_xValue);
+    }
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns)
+      if (v >= 4) out.U32(column.m_uId), Command(out, column.m_xVisibility);
+  } else if (v >= 11) {
+    out.U32(static_cast<uint32_t>(o.m_axColumns.size()));
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns)
+      out.U32(column.m_uId), Command(out, column.m_xValue);
+    for (const Kovan_GuiObjectDesc::Column& column : o.m_axColumns)
+      out.U32(column.m_uId), Command(out, column.m_xVisibility);
+  }
+}
+
+void ListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  if (v < 6) out.F32(o.m_afRect[2] - o.m_afRect[0]).F32(o.m_afRect[3] - o.m_afRect[1]);
+  out.U32(o.m_uRowCapacity).U32(o.m_uVisibleRows);
+  CommandList(out, o);
+  Kovan_GuiObjectDesc entry = o.m_axRowTemplate.empty() ? Kovan_GuiObjectDesc{} : o.m_axRowTemplate[0];
+  entry.m_uType = 2011;
+  Kovan_GuiWriter_Object(out, entry);
+  ListColumns(out, o);
+  out.F32(0.5f).F32(0.2f);
+  if (v >= 3 && v <= 11) out.U8((o.m_uListFlags & 0x1) != 0 ? 1 : 0);
+  if (v >= 12) out.U32(o.m_uListFlags);
+  if (v >= 5) out.U32(0).U32(0).U32(0);
+  if (v >= 7) out.F32(o.m_afDirection[0]).F32(o.m_afDirection[1]);
+  if (v >= 13) out.F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
+  if (v >= 8) out.F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).F32(0.1f);
+  if (v >= 9) Binding(out, 0, o.m_sSelectionSource);
+  if (v >= 10) Binding(out, 0, o.m_sSelectionTarget);
+}
+
+void TextListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  Children(out, o);
+  if (v < 10) out.F32(o.m_afRect[2] - o.m_afRect[0]).F32(o.m_afRect[3] - o.m_afRect[1]);
+  out.U32(o.m_uRowCapacity).U32(o.m_uVisibleRows).PaddedText(o.m_sFont);
+  if (v >= 7) out.F32(o.m_fTextSize);
+  if (v >= 1) out.U32(o.m_uTextFlags);
+  if (v >= 2) CommandList(out, o);
+  if (v >= 3) Command(out, o.m_xLineCommand);
+  if (v >= 4) out.U32(0).U32(0).F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).F32(0.1f);
+  if (v >= 5) out.F32(0.5f).F32(0.2f);
+  if (v >= 6) out.F32(0.0f);
+  if (v >= 8) Binding(out, 0, o.m_sSelectionSource);
+  if (v >= 9) out.U32(0);
+}
+
 void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
   out.U32(o.m_uTarget).U32(o.m_uButtonFlags);
   if (v == 1) Command(out, o.m_axCommands.empty() ? Kovan_GuiCommandDesc{} : o.m_axCommands[0].m_xCommand);
-  if (v >= 2) {
-    out.U32(o.m_uCommandListVersion).U32(static_cast<uint32_t>(o.m_axCommands.size()));
-    for (const Kovan_GuiCommandEntryDesc& entry : o.m_axCommands) {
-      out.U32(entry.m_uStateMask);
-      if (o.m_uCommandListVersion >= 1) out.U32(entry.m_uFlags);
-      Command(out, entry.m_xCommand);
-    }
-  }
+  if (v >= 2) CommandList(out, o);
   if (v >= 3) out.F32(o.m_fAppearDelay).F32(o.m_fAutoPress);
 }
 
@@ -209,8 +356,20 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
     case 1:
       Page(out, o);
       return;
+    case 1001:
+      ObjectLayer(out, o), ElementBase(out, o), Image(out, o);
+      return;
     case 1002:
       ObjectLayer(out, o), ElementBase(out, o), Text(out, o);
+      return;
+    case 1006:
+      ObjectLayer(out, o), ElementBase(out, o), Movie(out, o);
+      return;
+    case 1003:
+      ObjectLayer(out, o), ElementBase(out, o), Path(out, o);
+      return;
+    case 1005:
+      ObjectLayer(out, o), ElementBase(out, o), StatusText(out, o);
       return;
     case 2001:
       ObjectLayer(out, o), WidgetBase(out, o), Button(out, o);
@@ -219,6 +378,28 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       ObjectLayer(out, o), WidgetBase(out, o), Children(out, o);
       if (o.m_uRecordVersion >= 1) Binding(out, 0, o.m_sVariable);
       if (o.m_uRecordVersion >= 2) out.U32(o.m_uCheckFlags);
+      return;
+    case 2003:
+      ObjectLayer(out, o), WidgetBase(out, o), Slider(out, o);
+      return;
+    case 2004:
+      ObjectLayer(out, o), WidgetBase(out, o), TextBox(out, o);
+      return;
+    case 2005:
+      ObjectLayer(out, o), WidgetBase(out, o), TextListBox(out, o);
+      return;
+    case 2010:
+    case 2012:
+      ObjectLayer(out, o), WidgetBase(out, o), ListBox(out, o);
+      return;
+    case 2011:
+      ObjectLayer(out, o), WidgetBase(out, o), Children(out, o);
+      return;
+    case 2008:
+      ObjectLayer(out, o), WidgetBase(out, o), ProgressBar(out, o);
+      return;
+    case 2009:
+      ObjectLayer(out, o), WidgetBase(out, o), Numeric(out, o);
       return;
     case 2006:
       ObjectLayer(out, o), WidgetBase(out, o);

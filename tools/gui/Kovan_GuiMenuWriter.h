@@ -1,6 +1,7 @@
 #pragma once
 // Writers of the menu file chunks: "UIMP" pages with every object class the menus read
-// (page, text element, button, check box, group) at every layer version, with every
+// (page, text, image and movie elements, button, check box, group, slider, text box,
+// numeric field, progress bar, list box and its entry) at every layer version, with every
 // embedded record (condition sets, bindings, commands, state properties of the ten
 // value types, animation instances, event action tables, command lists); "UIAN"
 // animation templates of versions 0 to 5 with header versions 0 and 1; "UITP" text
@@ -117,6 +118,65 @@ struct Kovan_GuiObjectDesc {
   float m_afTextOffset[2] = {0.0f, 0.0f};
   bool m_bHasReveal = false;  // record version >= 11
   Kovan_TextEffectDesc m_xReveal;
+  // Image (versions 0..3) and movie element.
+  float m_afTexCoords[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // u left, v top, u right, v bottom
+  uint32_t m_uTextureHash = 0;
+  std::string m_sTexture;
+  uint32_t m_uTileHash = 0;  // image version >= 1
+  float m_fRotation = 0.0f;  // image version >= 2
+  std::string m_sMovie;
+  uint32_t m_uSoundTrack = 0;
+  bool m_bWithSound = true;
+  bool m_bLooping = false;
+  // Slider (2003), numeric field (2009) and progress bar (2008); m_sVariable binds them.
+  uint32_t m_uPathId = 0;
+  uint32_t m_uSteps = 0;  // slider version 3; versions 1 and 2 write 1 / steps as the step size
+  uint32_t m_uSoundEvent = 0;
+  uint32_t m_uSliderFlags = 0;
+  float m_afRange[2] = {0.0f, 1.0f};  // min, max (a progress bar record holds max first)
+  float m_fStep = 0.0f;
+  float m_afFlashColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_fFlashTime = 0.1f;
+  bool m_bInteger = false;
+  uint32_t m_uDecimals = 3;
+  uint32_t m_auNumericIds[3] = {0, 0, 0};  // decrease arrow, increase arrow, text
+  float m_afRepeat[2] = {0.5f, 0.2f};      // numeric version >= 2
+  uint32_t m_uNumericFlags = 0;            // numeric version >= 3
+  uint32_t m_auFills[4][3] = {};           // progress bar: image id, direction, option
+  // Path (1003): its points (x, y pairs, design units relative to the element); version 0
+  // writes them as the old three-component curve.
+  std::vector<float> m_afPathPoints;
+  // Status text (1005): m_sFont, m_fTextSize, m_uTextFlags and m_sVariable as named,
+  // then its conditions.
+  struct StatusCondition {
+    uint32_t m_uComparison = 0;
+    int32_t m_iThreshold = 0;
+    uint32_t m_uTable = 0x33155F;  // version >= 1
+    uint32_t m_uKey = 0;
+    float m_afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  };
+  std::vector<StatusCondition> m_axStatusConditions;
+  // Text list box (2005): m_uRowCapacity, m_uVisibleRows, m_sFont, m_fTextSize,
+  // m_uTextFlags, m_axCommands (activation) and m_sSelectionSource as named, and:
+  Kovan_GuiCommandDesc m_xLineCommand;  // version >= 3
+  // Text box (2004); m_sVariable binds it.
+  uint32_t m_uTextChildId = 0;
+  uint32_t m_uCapacity = 0;   // version >= 1
+  bool m_bPassword = false;   // version >= 3
+  bool m_bKeepEmpty = false;  // version >= 4
+  // List box (2010, 2012 a carousel): m_axCommands are its activation commands; its row
+  // template (a list box entry, 2011) is the first of m_axRowTemplate.
+  uint32_t m_uRowCapacity = 1;
+  uint32_t m_uVisibleRows = 1;
+  std::vector<Kovan_GuiObjectDesc> m_axRowTemplate;
+  struct Column {
+    uint32_t m_uId = 0;
+    Kovan_GuiCommandDesc m_xValue, m_xVisibility;
+  };
+  std::vector<Column> m_axColumns;  // one per template child, in its order
+  uint32_t m_uListFlags = 0;        // versions 3..11 write bit 0x1 as a byte
+  float m_afDirection[2] = {0.0f, 1.0f};
+  std::string m_sSelectionSource, m_sSelectionTarget;
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;

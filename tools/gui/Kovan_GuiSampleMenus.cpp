@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "engine/core/Kovan_Hash.h"
 
 namespace {
 
-constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002, kTypeGroup = 2006;
+constexpr uint32_t kTypePage = 1, kTypeText = 1002, kTypeButton = 2001, kTypeCheckBox = 2002,
+                   kTypeGroup = 2006;
+constexpr uint32_t kTypeImage = 1001, kTypeMovie = 1006, kTypeSlider = 2003, kTypeTextBox = 2004,
+                   kTypeProgressBar = 2008, kTypeNumeric = 2009, kTypeListBox = 2010, kTypeListEntry = 2011;
 // Clicked, Roll-On and hilighted: the states of a widget that has the focus.
 constexpr uint32_t kFocusedStates = 0x4 | 0x8 | 0x20;
 constexpr uint32_t kTargetColour = 2, kValueColour = 4;
@@ -80,7 +84,127 @@ Kovan_GuiAnimTemplateDesc Fade(const std::string& name, uint32_t stateMask, floa
   return t;
 }
 
+void Place(Kovan_GuiObjectDesc& object, float x, float y, float w, float h) {
+  object.m_afRect[0] = x, object.m_afRect[1] = y, object.m_afRect[2] = x + w, object.m_afRect[3] = y + h;
+}
+
+// An untextured box of one colour.
+Kovan_GuiObjectDesc Box(const std::string& name, uint32_t id, float x, float y, float w, float h,
+                        const float rgba[4]) {
+  Kovan_GuiObjectDesc image;
+  image.m_uType = kTypeImage;
+  image.m_uRecordVersion = 3;
+  image.m_sName = name;
+  image.m_uId = id;
+  image.m_uFlags = 0x43F;
+  Place(image, x, y, w, h);
+  std::copy_n(rgba, 4, image.m_afColour);
+  return image;
+}
+
+Kovan_GuiObjectDesc ValueWidget(uint32_t type, const std::string& name, uint32_t id, float x, float y) {
+  Kovan_GuiObjectDesc widget = Widget(type, name, id, x, y);
+  widget.m_uRecordVersion = type == kTypeSlider ? 3 : (type == kTypeNumeric ? 4 : 1);
+  widget.m_afRect[2] = x + 180.0f;
+  widget.m_bSelectable = false;
+  return widget;
+}
+
 }  // namespace
+
+void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& movie) {
+  constexpr float kGrey[4] = {0.3f, 0.3f, 0.35f, 1.0f}, kAmber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
+  Kovan_GuiObjectDesc film;
+  film.m_uType = kTypeMovie;
+  film.m_sName = "Showcase_Movie";
+  film.m_uFlags = 0x43F;
+  Place(film, 20.0f, 100.0f, 128.0f, 72.0f);
+  film.m_sTexture = kKovanGuiSampleMovieTexture;
+  film.m_sMovie = movie;
+  film.m_bLooping = true;
+  page.m_axChildren.push_back(Box("Showcase_Frame", 0, 16.0f, 96.0f, 136.0f, 80.0f, kGrey));
+  page.m_axChildren.push_back(film);
+
+  Kovan_GuiObjectDesc slider = ValueWidget(kTypeSlider, "Showcase_Slider", 20, 440.0f, 100.0f);
+  slider.m_uSteps = 10;
+  slider.m_axChildren.push_back(Text("Showcase_SliderLabel", u"Slider", 0.0f, 0.0f, 180.0f, 20.0f));
+  slider.m_axChildren.push_back(Box("Showcase_SliderTrack", 0, 0.0f, 26.0f, 180.0f, 4.0f, kGrey));
+  page.m_axChildren.push_back(slider);
+
+  Kovan_GuiObjectDesc numeric = ValueWidget(kTypeNumeric, "Showcase_Numeric", 21, 440.0f, 150.0f);
+  numeric.m_afRange[0] = 0.0f, numeric.m_afRange[1] = 10.0f;
+  numeric.m_fStep = 1.0f;
+  numeric.m_uDecimals = 1;
+  numeric.m_auNumericIds[2] = 22;
+  Kovan_GuiObjectDesc shown = Text("Showcase_NumericValue", u"", 0.0f, 0.0f, 180.0f, 20.0f);
+  shown.m_axProperties.clear();  // the field writes the text
+  shown.m_uRecordVersion = 5;
+  shown.m_uId = 22;
+  numeric.m_axChildren.push_back(shown);
+  page.m_axChildren.push_back(numeric);
+
+  Kovan_GuiObjectDesc bar = ValueWidget(kTypeProgressBar, "Showcase_Progress", 23, 440.0f, 200.0f);
+  bar.m_afRange[0] = 0.0f, bar.m_afRange[1] = 100.0f;
+  bar.m_sVariable = "NetLink.Progress";
+  bar.m_axChildren.push_back(Box("Showcase_ProgressBack", 24, 0.0f, 0.0f, 180.0f, 12.0f, kGrey));
+  bar.m_axChildren.push_back(Box("Showcase_ProgressFill", 25, 0.0f, 0.0f, 180.0f, 12.0f, kAmber));
+  bar.m_auFills[0][0] = 25, bar.m_auFills[0][1] = 2, bar.m_auFills[0][2] = 1;
+  page.m_axChildren.push_back(bar);
+
+  Kovan_GuiObjectDesc name = ValueWidget(kTypeTextBox, "Showcase_Name", 26, 440.0f, 230.0f);
+  name.m_uRecordVersion = 4;
+  name.m_uTextChildId = 27;
+  name.m_uCapacity = 15;
+  Kovan_GuiObjectDesc placeholder = Text("Showcase_NamePlaceholder", u"", 0.0f, 0.0f, 180.0f, 20.0f);
+  placeholder.m_axProperties.clear();
+  placeholder.m_uRecordVersion = 5;
+  placeholder.m_sText = u"Name";
+  placeholder.m_uId = 27;
+  name.m_axChildren.push_back(placeholder);
+  page.m_axChildren.push_back(name);
+
+  // The loaded menu pages, one a row, three at a time.
+  Kovan_GuiObjectDesc list = ValueWidget(kTypeListBox, "Showcase_Pages", 28, 440.0f, 260.0f);
+  list.m_uRecordVersion = 13;
+  list.m_afRect[3] = 260.0f + 60.0f;
+  list.m_uRowCapacity = 8;
+  list.m_uVisibleRows = 3;
+  Kovan_GuiObjectDesc row = Widget(kTypeListEntry, "Showcase_PageRow", 0, 0.0f, 0.0f);
+  row.m_uRecordVersion = 0;
+  Place(row, 0.0f, 0.0f, 180.0f, 20.0f);
+  Kovan_GuiObjectDesc cell = Text("Showcase_PageName", u"", 0.0f, 0.0f, 180.0f, 20.0f);
+  cell.m_axProperties.clear();
+  cell.m_uRecordVersion = 5;
+  cell.m_uId = 29;
+  row.m_axChildren.push_back(cell);
+  list.m_axRowTemplate.push_back(row);
+  list.m_axColumns.push_back({29, {0, "GUIMenu.PageName", ""}, {}});
+  page.m_axChildren.push_back(list);
+}
+
+Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage() {
+  Kovan_GuiObjectDesc page = Page("FE_EveryVersion");
+  Kovan_GuiSample_AddShowcase(page, "Tes");
+  struct Class {
+    uint32_t type;
+    uint32_t newest;
+  };
+  constexpr Class kClasses[] = {{kTypeImage, 3},       {kTypeMovie, 0},   {kTypeSlider, 3},  {kTypeTextBox, 4},
+                                {kTypeProgressBar, 1}, {kTypeNumeric, 4}, {kTypeListBox, 13}};
+  const std::vector<Kovan_GuiObjectDesc> shown = page.m_axChildren;
+  uint32_t id = 100;
+  for (const Class& c : kClasses) {
+    const auto model = std::find_if(shown.begin(), shown.end(), [&](const Kovan_GuiObjectDesc& o) { return o.m_uType == c.type; });
+    for (uint32_t version = 0; version <= c.newest && model != shown.end(); ++version) {
+      Kovan_GuiObjectDesc copy = *model;
+      copy.m_uRecordVersion = version;
+      copy.m_sName += "_v" + std::to_string(version);
+      copy.m_uId = copy.m_uId != 0 ? id++ : 0;
+      page.m_axChildren.push_back(copy);
+    }
+  }
+  return page;
+}
 
 Kovan_GuiObjectDesc Kovan_GuiSample_FrontEndPage() {
   Kovan_GuiObjectDesc page = Page("FE_Main");

@@ -17,5 +17,15 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
 // The sound events of the six GUI sound slots, in slot order.
 inline constexpr const char* kKovanGuiSampleSoundNames[] = {"GUI_Move",   "GUI_Accept", "GUI_Back",
                                                             "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"};
+// The front end's showcase of the media and value widgets, added to a page: a movie
+// element playing "FMV/<movie>" (looping, with its sound) in a texture of its own, a
+// framed picture, a slider, a numeric field, a progress bar, a text box and a list box of
+// the loaded menu pages ("GUIMenu.PageName" fills its rows). The progress bar shows
+// "NetLink.Progress" (0..100).
+inline constexpr const char* kKovanGuiSampleMovieTexture = "\\GUI\\Movies\\FE_Movie";
+void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& movie);
+// A page holding every record of the image, movie, slider, text box, numeric field,
+// progress bar and list box classes at every version they have (the menu fuzz corpus).
+Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage();
 // "UIAU": the six GUI sounds, by the hashes of those names.
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);

@@ -73,6 +73,7 @@ Kovan_GuiObjectDesc FrontEndArtPage() {
     if (child.m_sName == "Quit") child.m_auLinks[3] = 0;  // it led to the check box
     child.m_axCommands = {{kAccept, kPressFirst, {0, command, ""}}};
   }
+  Kovan_GuiSample_AddShowcase(page, "Tes");
   return page;
 }
 

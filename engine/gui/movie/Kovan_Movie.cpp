@@ -10,12 +10,11 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/app/log/Kovan_CountedLog.h"
 #include "engine/audio/Kovan_SoundManager.h"
-#include "engine/audio/voice/Kovan_AudioBackend.h"
-#include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/gui/movie/Kovan_MovieSlots.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Shaders.h"
@@ -42,6 +41,7 @@ struct Module {
   bool initialised = false;
   bool displayDebugInfo = false;
   Kovan_MovieSkipDelayHook skipDelay = nullptr;
+  Kovan_MovieDestroyHook destroyHook = nullptr;
   Kovan_MovieFrameSteps steps;
   Kovan_CountedLog log;
 };
@@ -63,7 +63,11 @@ bool IsOpen(const Kovan_Movie* movie) { return movie != nullptr && movie->m_xFil
 void Destroy(Kovan_Movie* movie) {
   std::vector<Kovan_Movie*>& live = State().live;
   live.erase(std::remove(live.begin(), live.end(), movie), live.end());
-  Kovan_Sound_StopVoice(&movie->m_iEngineVoice);
+  if (State().destroyHook != nullptr) State().destroyHook(movie);
+  Kovan_MovieSound_Close(movie);
+  if (movie->m_pxTexture != nullptr &&
+      Kovan_MovieSlots_ShownTexture(movie->m_iTextureSlot) == movie->m_pxTexture)
+    Kovan_MovieSlots_Hide(movie->m_iTextureSlot);
   if (movie->m_pxTexture != nullptr) movie->m_pxTexture->Release();
   delete movie;
 }
@@ -90,43 +94,26 @@ bool CreateTexture(Kovan_Movie* movie) {
                                &movie->m_pxTexture, nullptr) == D3D_OK;
 }
 
-// The chosen track on a voice of its own, holding the whole track as one buffer: the
-// samples live in the movie's file as long as the voice does.
-void PrepareSound(Kovan_Movie* movie) {
-  const std::vector<Kovan_MovieTrack>& tracks = movie->m_xFile.GetTracks();
-  const int32_t index = movie->m_iSoundTrack;
-  if ((movie->m_uFlags & kKovanMovieFlagNoSound) != 0 || index < 0 || index >= static_cast<int32_t>(tracks.size()) ||
-      !Kovan_Audio_IsInitialised())
-    return;
-  const Kovan_MovieTrack& track = tracks[index];
-  Kovan_WaveFormat format;
-  format.formatTag = 1;  // PCM
-  format.channels = track.m_uChannels;
-  format.bitsPerSample = track.m_uBitsPerSample;
-  format.samplesPerSec = track.m_uSampleRate;
-  format.blockAlign = static_cast<uint16_t>(track.m_uChannels * track.m_uBitsPerSample / 8);
-  format.avgBytesPerSec = track.m_uSampleRate * format.blockAlign;
-  movie->m_iEngineVoice = Kovan_Sound_CreateFormatVoice(format, false, false, 0);
-  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(movie->m_iEngineVoice);
-  if (voice != nullptr && track.m_uByteCount > 0)
-    voice->SubmitBuffer(movie->m_xFile.GetTrackSamples(track), track.m_uByteCount, true, nullptr);
-}
-
-// The sound follows the picture: started with the first play, paused and resumed with it.
-void SetSoundPlaying(Kovan_Movie* movie, bool playing) {
-  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(movie->m_iEngineVoice);
-  if (voice == nullptr) return;
-  if (!playing) {
-    voice->Pause();
-  } else if (movie->m_bVoiceStarted) {
-    voice->Resume();
-  } else {
-    movie->m_bVoiceStarted = true;
-    voice->Play();
+// A name that stays inside the movie folder and makes a path of at most 260 characters.
+bool IsSafeName(const std::string& name) {
+  if (name.empty() || name.size() + 4 > kKovanMovieMaxPath) return false;
+  if (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
   }
+  return true;
 }
 
 bool Load(Kovan_Movie* movie, const char* name) {
+  if (!IsSafeName(name)) {
+    Report("FMV/%.260s: refused: outside the movie folder or longer than %u characters", name,
+           static_cast<uint32_t>(kKovanMovieMaxPath));
+    return false;
+  }
   movie->m_sFilePath = std::string("FMV/") + name;
   std::vector<uint8_t> bytes;
   std::string error;
@@ -143,7 +130,11 @@ bool Load(Kovan_Movie* movie, const char* name) {
     Report("%s: no texture of %u x %u", movie->m_sFilePath.c_str(), movie->m_uWidth, movie->m_uHeight);
     return false;
   }
-  PrepareSound(movie);
+  const char* reason = nullptr;
+  if (!Kovan_MovieSound_Open(movie, &reason)) {
+    Report("%s: %s", movie->m_sFilePath.c_str(), reason);
+    return false;
+  }
   return true;
 }
 
@@ -266,15 +257,17 @@ float SpeedFactor(float speed) {
 
 // A movie keeps to the real time, not to the game frame's limited time: a frame that came
 // late moves the position on by all of its length, and the frames between are skipped.
-void Advance(Kovan_Movie* movie) {
+// True when the movie looped.
+bool Advance(Kovan_Movie* movie) {
   movie->m_fPosition += Kovan_Time_GetClock().realFrameTime / SpeedFactor(movie->m_fSpeed);
-  if (movie->m_fPosition < movie->m_fDuration) return;
+  if (movie->m_fPosition < movie->m_fDuration) return false;
   if ((movie->m_uFlags & kKovanMovieFlagLoop) != 0) {
     movie->m_fPosition = std::fmod(movie->m_fPosition, movie->m_fDuration);
-  } else {
-    movie->m_fPosition = movie->m_fDuration;
-    movie->m_uState = kKovanMovieFinished;
+    return true;
   }
+  movie->m_fPosition = movie->m_fDuration;
+  movie->m_uState = kKovanMovieFinished;
+  return false;
 }
 
 bool IsSkipKeyPressed() {
@@ -367,7 +360,7 @@ bool Kovan_Movie_Play(Kovan_Movie* movie) {
       [[fallthrough]];
     case kKovanMoviePaused:
       movie->m_uState = kKovanMoviePlaying;
-      SetSoundPlaying(movie, true);
+      Kovan_MovieSound_SetPlaying(movie, true);
       return true;
     default:
       return true;
@@ -377,7 +370,7 @@ bool Kovan_Movie_Play(Kovan_Movie* movie) {
 bool Kovan_Movie_Pause(Kovan_Movie* movie) {
   if (!IsOpen(movie)) return false;
   movie->m_uState = kKovanMoviePaused;
-  SetSoundPlaying(movie, false);
+  Kovan_MovieSound_SetPlaying(movie, false);
   return true;
 }
 
@@ -393,6 +386,14 @@ bool Kovan_Movie_Seek(Kovan_Movie* movie, float seconds) {
   const double last = movie->m_xFile.GetFrameCount() - 1.0;
   const double frame = std::clamp(std::round(seconds * rate), 0.0, last);
   movie->m_fPosition = static_cast<float>(frame / rate);
+  Kovan_MovieSound_RestartAt(movie, static_cast<uint32_t>(frame));
+  return true;
+}
+
+bool Kovan_Movie_AddEmitter(Kovan_Movie* movie, float x, float y, float z, float innerDistance,
+                            float outerDistance) {
+  if (movie == nullptr || movie->m_xAudio.m_axEmitters.size() >= kKovanMovieMaxEmitters) return false;
+  movie->m_xAudio.m_axEmitters.push_back({x, y, z, innerDistance, outerDistance});
   return true;
 }
 
@@ -412,17 +413,26 @@ void Kovan_Movie_Update(Kovan_Movie* movie) {
     Destroy(movie);
     return;
   }
+  const uint32_t frame = Kovan_Time_GetClock().frameCount;
+  if (movie->m_uUpdatedFrame == frame) return;
+  movie->m_uUpdatedFrame = frame;
   if (movie->m_uState == kKovanMovieReady) {
     if (!movie->m_bFullScreenQuadPrepared) PrepareFullScreenQuad(movie);
     if (movie->m_bResumeRequested) Kovan_Movie_Play(movie);
   }
+  Kovan_MovieSound_StartEmitters(movie);
   FollowSpeed(movie);
-  if (movie->m_uState == kKovanMoviePlaying) Advance(movie);
+  Kovan_MovieSound_TakePlayed(movie);
+  if (movie->m_uState != kKovanMoviePlaying) return;
+  const bool looped = Advance(movie);
+  Kovan_MovieSound_FeedTo(movie, FrameAt(movie, movie->m_fPosition), looped);
 }
 
 void Kovan_Movie_CopyFrame(Kovan_Movie* movie) {
   if (movie->m_uState != kKovanMoviePlaying && movie->m_uState != kKovanMoviePaused) return;
   if (!UploadShownFrame(movie)) return;
+  if (movie->m_iTextureSlot >= 0 && Kovan_MovieSlots_ShownTexture(movie->m_iTextureSlot) == nullptr)
+    Kovan_MovieSlots_Show(movie->m_iTextureSlot, movie->m_pxTexture);
   if (movie->m_iTextureSlot == kKovanMovieFullScreen) DrawOverBackBuffer(movie);
   if (movie->m_pfnProgress != nullptr) movie->m_pfnProgress(movie->m_fPosition);
 }
@@ -441,6 +451,7 @@ void Kovan_Movie_DrawOverlays() {
 int32_t Kovan_Movie_GetLiveCount() { return static_cast<int32_t>(State().live.size()); }
 
 void Kovan_Movie_SetSkipDelayHook(Kovan_MovieSkipDelayHook hook) { State().skipDelay = hook; }
+void Kovan_Movie_SetDestroyHook(Kovan_MovieDestroyHook hook) { State().destroyHook = hook; }
 
 void Kovan_Movie_SetFrameSteps(const Kovan_MovieFrameSteps* steps) {
   State().steps = steps != nullptr ? *steps : Kovan_MovieFrameSteps{};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gui/movie/Kovan_MovieFile.h"
+#include "engine/gui/movie/Kovan_MovieSound.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 
 class IDirect3DTexture9;
@@ -55,6 +56,8 @@ struct Kovan_Movie {
   bool m_bFullScreenQuadPrepared = false;
   int32_t m_iEngineVoice = -1;  // the voice the track plays on, -1 without sound
   bool m_bVoiceStarted = false;
+  Kovan_MovieAudio m_xAudio;
+  uint32_t m_uUpdatedFrame = 0xFFFFFFFFu;  // the clock's frame of the last update
 
   // The player's side: the file, the playback position, the decoded frame and the
   // texture it is copied into.
@@ -73,11 +76,13 @@ void Kovan_Movie_Reset();
 
 // A new movie in state 1, appended to the live list; null when it cannot be allocated.
 Kovan_Movie* Kovan_Movie_Create();
-// Opens "FMV/<name>" for the texture slot and sound track (the track plays on a voice of
-// the audio engine when it exists, the no-sound flag is clear and the audio runs; else
-// the movie is silent). False (state 8) when another
-// live movie in states 2 to 6 uses the slot (not for -2), the file is missing or broken,
-// or the texture cannot be made; true in state 3.
+// The longest path a movie's name may make, "FMV/" included.
+inline constexpr size_t kKovanMovieMaxPath = 260;
+// Opens "FMV/<name>" for the texture slot and sound track (Kovan_MovieSound.h tells how
+// the track plays). False (state 8) when another live movie in states 2 to 6 uses the
+// slot (not for -2), the name would leave the content root ("..", an absolute path) or
+// make a path longer than 260 characters, the file is missing or broken, its sound
+// chunks do not fit the ring, or the texture cannot be made; true in state 3.
 bool Kovan_Movie_Open(Kovan_Movie* movie, const char* name, int32_t textureSlot, int32_t soundTrack);
 // States 0 and 1: false. 2: a resume is remembered. 3: the full-screen quad is prepared
 // and playback starts; 5: playback resumes (state 4). Others: true.
@@ -91,14 +96,21 @@ void Kovan_Movie_SetSpeed(Kovan_Movie* movie, float speed);
 float Kovan_Movie_GetPosition(const Kovan_Movie* movie);
 // Moves to the frame nearest `seconds`, at most the last; false for a movie not open.
 bool Kovan_Movie_Seek(Kovan_Movie* movie, float seconds);
+// A positional output of the movie's sound; called before opening. False past the
+// fourth emitter.
+bool Kovan_Movie_AddEmitter(Kovan_Movie* movie, float x, float y, float z, float innerDistance,
+                            float outerDistance);
 // Destroys the movie now, or with `atOnce` false marks it released (state 7) for the
 // next update. Null, or a movie released before, is ignored.
 void Kovan_Movie_Release(Kovan_Movie* movie, bool atOnce);
 // One frame of the movie: deletion after release, the pending resume, the game speed and
-// the advance of the position; a movie past its end without the loop flag finishes.
+// the advance of the position; a movie past its end without the loop flag finishes. A
+// movie advances once per frame of the clock however many owners update it (the world's
+// and the menus' updates both reach the movies of menu elements).
 void Kovan_Movie_Update(Kovan_Movie* movie);
-// States 4 and 5: the shown frame into the movie's texture, and for a full-screen movie
-// onto the back buffer; then the progress callback.
+// States 4 and 5: the shown frame into the movie's texture (a movie with a texture slot
+// shows it there from its first copy until it goes), and for a full-screen movie onto the
+// back buffer; then the progress callback.
 void Kovan_Movie_CopyFrame(Kovan_Movie* movie);
 // Once per frame, from the game's update: starts the module when needed (the late init
 // entry), then updates every live movie.
@@ -106,6 +118,10 @@ void Kovan_Movie_Update();
 // From the game's draw: copies the frame of every live movie.
 void Kovan_Movie_DrawOverlays();
 int32_t Kovan_Movie_GetLiveCount();
+// Told of every movie as it is destroyed, whoever destroys it (a release, the shutdown or
+// reset lists), so that owners above forget it. Null removes it.
+using Kovan_MovieDestroyHook = void (*)(const Kovan_Movie* movie);
+void Kovan_Movie_SetDestroyHook(Kovan_MovieDestroyHook hook);
 // Broken or missing movie files are reported as one line each ("movie: FMV/<name>:
 // <reason>"); the count of reports, and quiet reports for tests that break files.
 int32_t Kovan_Movie_GetReportCount();

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -120,6 +121,40 @@ double Kovan_MovieFile::GetFramesPerSecond() const {
 float Kovan_MovieFile::GetDuration() const {
   const double rate = GetFramesPerSecond();
   return rate > 0.0 ? static_cast<float>(GetFrameCount() / rate) : 0.0f;
+}
+
+uint32_t Kovan_MovieFile::GetTrackType(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(m_axTracks.size())) return 0;
+  const Kovan_MovieTrack& track = m_axTracks[index];
+  return (track.m_uSampleRate & 0xFFFFu) | (track.m_uChannels == 2 ? kKovanMovieTrackStereo : 0u) |
+         (track.m_uBitsPerSample == 16 ? kKovanMovieTrackSixteenBit : 0u);
+}
+
+uint32_t Kovan_MovieFile::ChunkStart(const Kovan_MovieTrack& track, uint32_t frame) const {
+  const uint32_t blockAlign = track.m_uChannels * track.m_uBitsPerSample / 8u;
+  const uint64_t samples =
+      static_cast<uint64_t>(frame) * track.m_uSampleRate * m_uFrameRateDivisor / m_uFrameRate;
+  return static_cast<uint32_t>(std::min<uint64_t>(samples * blockAlign, track.m_uByteCount));
+}
+
+bool Kovan_MovieFile::GetTrackChunk(int32_t index, uint32_t frame, const uint8_t** data,
+                                    uint32_t* size) const {
+  if (index < 0 || index >= static_cast<int32_t>(m_axTracks.size()) || frame >= GetFrameCount()) return false;
+  const Kovan_MovieTrack& track = m_axTracks[index];
+  const uint32_t start = ChunkStart(track, frame);
+  const uint32_t end = frame + 1 == GetFrameCount() ? track.m_uByteCount : ChunkStart(track, frame + 1);
+  *data = m_xBytes.data() + track.m_uOffset + start;
+  *size = end - start;
+  return true;
+}
+
+uint32_t Kovan_MovieFile::GetTrackMaxChunkSize(int32_t index) const {
+  uint32_t largest = 0;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  for (uint32_t frame = 0; GetTrackChunk(index, frame, &data, &size); ++frame)
+    largest = std::max(largest, size);
+  return largest;
 }
 
 bool Kovan_MovieFile::DecodeFrame(uint32_t index, uint32_t* pixels, std::string* error) const {

@@ -15,6 +15,10 @@ inline constexpr uint32_t kKovanMovieHeaderSize = 32;
 // Frames are uploaded into one device texture; larger sides are refused.
 inline constexpr uint32_t kKovanMovieMaxSide = 2048;
 inline constexpr uint32_t kKovanMovieMaxSampleRate = 192000;
+// A track's type word: the sample rate in the low 16 bits (rates above 65535 keep only
+// those bits, as the word has no room for more), stereo and 16-bit samples as flags.
+inline constexpr uint32_t kKovanMovieTrackStereo = 1u << 29;
+inline constexpr uint32_t kKovanMovieTrackSixteenBit = 1u << 30;
 
 struct Kovan_MovieTrack {
   uint32_t m_uSampleRate = 0;
@@ -41,7 +45,19 @@ class Kovan_MovieFile {
   float GetDuration() const;
   const std::vector<Kovan_MovieTrack>& GetTracks() const { return m_axTracks; }
   // The samples of a parsed track.
-  const uint8_t* GetTrackSamples(const Kovan_MovieTrack& track) const { return m_xBytes.data() + track.m_uOffset; }
+  const uint8_t* GetTrackSamples(const Kovan_MovieTrack& track) const {
+    return m_xBytes.data() + track.m_uOffset;
+  }
+
+  // The type word of a track (above); 0 for an index without a track.
+  uint32_t GetTrackType(int32_t index) const;
+  // A track is played in chunks, one per frame: frame f holds the whole samples from
+  // f / fps to (f + 1) / fps seconds, and the last frame the rest of the track. Frames past
+  // the track's end hold nothing. False for an index without a track or a frame past the
+  // last.
+  bool GetTrackChunk(int32_t index, uint32_t frame, const uint8_t** data, uint32_t* size) const;
+  // The largest chunk of a track in bytes; 0 for an index without a track.
+  uint32_t GetTrackMaxChunkSize(int32_t index) const;
 
   // Inflates frame `index` into width x height pixels (rows top-down); false with a reason
   // when the index is out of range or the stream does not inflate to exactly that size.
@@ -55,6 +71,8 @@ class Kovan_MovieFile {
   bool ParseHeader(uint32_t* frameCount, uint32_t* trackCount, std::string* error);
   bool ParseTracks(uint32_t trackCount, std::string* error);
   bool ParseFrames(uint32_t frameCount, std::string* error);
+  // Where frame `frame`'s chunk starts in a track, in bytes from the track's start.
+  uint32_t ChunkStart(const Kovan_MovieTrack& track, uint32_t frame) const;
   uint32_t Remaining() const { return static_cast<uint32_t>(m_xBytes.size()) - m_uCursor; }
   uint32_t ReadU32();
   uint16_t ReadU16();

@@ -1,0 +1,92 @@
+#pragma once
+// The text list box: a scrolling list of single text lines. Every update it empties the
+// list and fills it again by running its line command once per line number; each line
+// the command prints becomes one line, up to the capacity. It keeps its selection across
+// the refill (pulled back to the last line), scrolls towards it, pulses the selected
+// line's highlight while hilighted, and takes lines posted to it as text handles of the
+// GUI queue. A list of 0 visible lines has no line height: it draws and navigates nothing.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gui/Kovan_GUIMenuRecords.h"
+#include "engine/gui/Kovan_GUIMenuValueWidgets.h"
+#include "engine/gui/Kovan_GUIMenuWidget.h"
+
+inline constexpr uint32_t kKovanGuiTypeTextListBox = 2005;
+inline constexpr uint32_t kKovanTextListBottom = 0x20;
+inline constexpr uint32_t kKovanTextListCentre = 0x40;
+
+class Kovan_GUIMenu_Element_Text;
+
+class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
+ public:
+  Kovan_GUIMenu_Widget_TextListBox() : Kovan_GUIMenu_Widget(kKovanGuiTypeTextListBox) {}
+  ~Kovan_GUIMenu_Widget_TextListBox() override;
+
+  void Draw(uint32_t stateFlags) override;
+  void Update(float seconds) override;
+  uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
+  bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
+  bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
+  bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
+  bool OnSetValue(const Kovan_GUIMenu_Message& message) override;
+  bool OnQueryValue(const Kovan_GUIMenu_Message& message) override;
+  bool OnActivate(const Kovan_GUIMenu_Message& message) override;
+  bool OnEnable(const Kovan_GUIMenu_Message& message) override;
+
+  // The next line takes the text; at capacity it is dropped.
+  void AddLine(const char16_t* text);
+  void Clear();
+  void SetSelection(int32_t selection, bool recentre);
+  void Recentre();
+  void SetCapacity(uint32_t capacity);
+  void SetVisibleLines(uint32_t lines);
+  void SetTextFlags(uint32_t flags) { m_uTextFlags = flags, m_bLayoutNeeded = true; }
+  void SetLineCommand(const Kovan_GUIMenu_Command& command) { m_xLineCommand = command; }
+  int32_t GetSelection() const { return m_iSelection; }
+  uint32_t GetLineCount() const { return m_uLineCount; }
+  uint32_t GetCapacity() const { return m_uCapacity; }
+  float GetScrollTarget() const { return m_fTarget; }
+  float GetScrollPosition() const { return m_fPosition; }
+  float GetLineHeight() const { return m_fLineHeight; }
+  float GetPulse() const { return m_fPulse; }
+  // Line i's rectangle of the last layout, relative to the list's top-left.
+  Kovan_GUIMenu_Rect GetLineRect(uint32_t index) const;
+  const Kovan_GUIMenu_Element_Text* GetLine(uint32_t index) const;
+  Kovan_GUIMenu_KeyRepeat& KeyRepeat() { return m_xRepeat; }
+
+ private:
+  void MakeLines();
+  void Fill();
+  void LayOut();
+  void Scroll();
+  void Report(uint32_t target);
+  bool StepUp(bool held);
+  bool StepDown(bool held);
+
+  float m_fFrameTime = 0.0f;
+  Kovan_GUIMenu_KeyRepeat m_xRepeat;
+  std::vector<std::unique_ptr<Kovan_GUIMenu_Element_Text>> m_axLines;
+  std::vector<Kovan_GUIMenu_Rect> m_axLineRects;
+  float m_afHighlight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_fFlashTime = 0.1f;
+  uint32_t m_auControlIds[3] = {0, 0, 0};  // up arrow, down arrow, scroll bar
+  uint32_t m_uLineCount = 0;
+  int32_t m_iSelection = -1;
+  float m_fTarget = 0.0f, m_fPosition = 0.0f, m_fSpeed = 0.0f;
+  uint32_t m_uCapacity = 0;
+  uint32_t m_uVisible = 1;
+  float m_fLineHeight = 0.0f;
+  std::string m_sFont;
+  float m_fTextSize = 1.0f;
+  float m_fMarquee = 0.0f;
+  uint32_t m_uTextFlags = 0;
+  bool m_bLayoutNeeded = false;
+  bool m_bPulseRising = false;
+  float m_fPulse = 1.0f;
+  Kovan_GUIMenu_ConsoleBinding m_xSelectionSource;
+  Kovan_GUIMenu_CommandList m_xActivation;
+  Kovan_GUIMenu_Command m_xLineCommand;
+};
