@@ -6,6 +6,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/Kovan_File.h"
+#include "engine/gui/Kovan_GUIMenuAnimImage.h"
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuImage.h"
@@ -130,6 +131,7 @@ Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type) {
     case kKovanGuiTypeCarousel: return new Kovan_GUIMenu_Widget_ListBox(kKovanGuiTypeCarousel);
     case kKovanGuiTypeTextBox: return new Kovan_GUIMenu_Widget_TextBox();
     case kKovanGuiTypeTextListBox: return new Kovan_GUIMenu_Widget_TextListBox();
+    case kKovanGuiTypeAnimImage: return new Kovan_GUIMenu_Widget_AnimImage();
     case kKovanGuiTypeProgressBar: return new Kovan_GUIMenu_Widget_ProgressBar();
     case kKovanGuiTypeNumeric: return new Kovan_GUIMenu_Widget_Numeric();
     default: return nullptr;

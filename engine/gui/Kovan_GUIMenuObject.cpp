@@ -428,7 +428,7 @@ bool Kovan_GUIMenu_Object::ReadObjectLayer(Kovan_GUIMenu_ReadContext& context, K
     m_uFlags &= ~kLegacyScaleFlag;
   }
   if (!context.Check("object layer")) return false;
-  if (parent != nullptr && !parent->AddChild(this)) return context.Fail("children array full");
+  if (parent != nullptr && parent->Accepts(*this) && !parent->AddChild(this)) return context.Fail("children array full");
   if (v >= 16) {
     stream.ReadUInt32(m_uScaleFlags);
     if (v < 20) m_uScaleFlags &= ~0xF0u;

@@ -61,6 +61,9 @@ class Kovan_GUIMenu_Object {
   virtual void OnTextEntryDone() {}
   // Takes ownership; false (and the caller keeps it) when the array cannot grow.
   virtual bool AddChild(Kovan_GUIMenu_Object* child);
+  // Whether a child read from a record is attached at all: one refused here is read to
+  // its end and discarded, and the record goes on.
+  virtual bool Accepts(const Kovan_GUIMenu_Object&) const { return true; }
   // Gives ownership back; the child's parent is left as it was.
   std::unique_ptr<Kovan_GUIMenu_Object> RemoveChild(Kovan_GUIMenu_Object* child);
   virtual float GetAnimationLength(uint32_t stateMask) const;

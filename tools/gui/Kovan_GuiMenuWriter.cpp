@@ -242,6 +242,21 @@ void TextBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 2) Binding(out, 0, o.m_sVariable);
 }
 
+void AnimImage(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  Children(out, o);
+  out.U32(static_cast<uint32_t>(o.m_axFlipFrames.size()));
+  for (const Kovan_GuiObjectDesc::FlipFrame& frame : o.m_axFlipFrames) {
+    out.U32(frame.m_uTextureHash).PaddedText(frame.m_sTexture);
+    for (float value : frame.m_afRect) out.F32(value);
+    for (float value : frame.m_afTexCoords) out.F32(value);
+  }
+  out.U32(static_cast<uint32_t>(o.m_axFlipSequences.size()));
+  for (const Kovan_GuiObjectDesc::FlipSequence& sequence : o.m_axFlipSequences) {
+    out.F32(sequence.m_fRate).U16(sequence.m_uCapacity).U16(static_cast<uint16_t>(sequence.m_auFrames.size()));
+    for (uint32_t frame : sequence.m_auFrames) out.U32(frame);
+  }
+}
+
 void Numeric(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
@@ -387,6 +402,8 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 2005:
       ObjectLayer(out, o), WidgetBase(out, o), TextListBox(out, o);
+    case 2007:
+      ObjectLayer(out, o), WidgetBase(out, o), AnimImage(out, o);
       return;
     case 2010:
     case 2012:

@@ -1,7 +1,7 @@
 #pragma once
 // Writers of the menu file chunks: "UIMP" pages with every object class the menus read
 // (page, text, image and movie elements, button, check box, group, slider, text box,
-// numeric field, progress bar, list box and its entry) at every layer version, with every
+// numeric field, progress bar, list box and its entry, animating image) at every layer version, with every
 // embedded record (condition sets, bindings, commands, state properties of the ten
 // value types, animation instances, event action tables, command lists); "UIAN"
 // animation templates of versions 0 to 5 with header versions 0 and 1; "UITP" text
@@ -177,6 +177,20 @@ struct Kovan_GuiObjectDesc {
   uint32_t m_uListFlags = 0;        // versions 3..11 write bit 0x1 as a byte
   float m_afDirection[2] = {0.0f, 1.0f};
   std::string m_sSelectionSource, m_sSelectionTarget;
+  // Animating image (2007): its children are the image elements that carry the textures.
+  struct FlipFrame {
+    uint32_t m_uTextureHash = 0;
+    std::string m_sTexture;
+    float m_afRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};       // x, y, width, height
+    float m_afTexCoords[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // u left, v top, u right, v bottom
+  };
+  struct FlipSequence {
+    float m_fRate = 10.0f;
+    uint16_t m_uCapacity = 0;
+    std::vector<uint32_t> m_auFrames;  // written whole, even past the capacity
+  };
+  std::vector<FlipFrame> m_axFlipFrames;
+  std::vector<FlipSequence> m_axFlipSequences;
   // Button.
   uint32_t m_uTarget = 0;
   uint32_t m_uButtonFlags = 1;
