@@ -402,6 +402,7 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 2005:
       ObjectLayer(out, o), WidgetBase(out, o), TextListBox(out, o);
+      return;
     case 2007:
       ObjectLayer(out, o), WidgetBase(out, o), AnimImage(out, o);
       return;
