@@ -22,6 +22,8 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/persistence/BH_GameRegistration.h"
+#include "game/persistence/BH_Storage.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/kernel/Kovan_Timer.h"
@@ -42,14 +44,13 @@ BH_LoadingScreenSeam g_xLoadingScreen;
 BH_HudSeam g_xHud;
 BH_CameraSeam g_xCamera;
 BH_PromptSeam g_xPrompt;
-BH_RegistrationSeam g_xRegistration;
 BH_MultiplayerSeam g_xMultiplayer;
 BH_OnlineSeam g_xOnline;
 BH_HostSeam g_xHost;
 
 BH_Seams Defaults() {
   return {&g_xPlatform, &BH_SampleFrontEnd_Get(), &g_xLoadingScreen, &g_xHud, &g_xCamera, &g_xPrompt,
-          &g_xRegistration, &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get(), &g_xHost};
+          &BH_GameRegistration_Get(), &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get(), &g_xHost};
 }
 
 BH_Seams g_xSeams = Defaults();
@@ -106,6 +107,7 @@ void BH_Seams_Reset() {
   g_xMultiplayer = BH_MultiplayerSeam{};
   g_xHost = BH_HostSeam{};
   BH_SampleFrontEnd_Get().Reset();
+  BH_Storage_Reset();
   BH_SessionLocalPlayer_Get().Destroy();
   g_xSeams = Defaults();
 }
