@@ -24,7 +24,7 @@
 #include "game/flow/BH_Seams.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/frontend/BH_GraphicsTextureDetail.h"
-#include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/frontend/BH_ConsoleScript.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 
@@ -218,7 +218,7 @@ void BH_Game_Init() {
   for (int32_t i = 0; i < kGameFontCount; ++i) g_xEntry.m_aiGameFonts[i] = Kovan_Font_FindByName(kGameFontNames[i]);
   seams.m_pxRegistration->RegisterInGameMenuCommands();
   seams.m_pxRegistration->RegisterStorageCommands();
-  BH_SampleFrontEnd_RegisterCommands();
+  BH_ConsoleScript_RegisterCommands();
   Kovan_ResourceGroup_Begin(Kovan_Hash_NameNoCase("GlobalSound"), "GlobalSound", kPermanentPool);
   LoadInPool("Sounds\\GmSnd.kvr", kPermanentPool);
   LoadCommon();

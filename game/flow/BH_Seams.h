@@ -273,7 +273,8 @@ class BH_HostSeam {
   virtual void ClearPlayerRecords();
   // Makes the player character with the id, placed at a start point of the key, with
   // its team and slot; whether it exists afterwards.
-  virtual bool CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t startPointKey, int32_t slot);
+  virtual bool CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t startPointKey,
+                                     int32_t slot);
   virtual bool CharacterExists(uint32_t characterId);
 
  private:
@@ -315,6 +316,6 @@ struct BH_Seams {
 const BH_Seams& BH_Seams_Get();
 // Replaces the non-null entries; null entries keep what is installed.
 void BH_Seams_Install(const BH_Seams& seams);
-// Every entry back to its default object (the default front end is the sample's, the
-// default local player the player work's, game/flow/BH_SessionPlayer.h).
+// Every entry back to its default object (the default front end is the game's, game/frontend/BH_FrontEnd.h,
+// the default local player the player work's, game/flow/BH_SessionPlayer.h).
 void BH_Seams_Reset();

@@ -1,5 +1,6 @@
 #include "game/frontend/BH_ConsoleTable.h"
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 
 namespace {
@@ -61,6 +62,11 @@ int32_t BH_ConsoleTable_Register(const BH_ConsoleTableRow* table) {
 }
 int32_t BH_ConsoleTable_Remove(const BH_ConsoleTableRow* table) {
   return ForEachRow(table, BH_ConsoleTable_RemoveRow);
+}
+
+bool BH_Console_Help(bool help, const char16_t* text) {
+  if (help && text != nullptr) Kovan_Console_Printf(u"%s", text);
+  return help;
 }
 
 void BH_ConsoleTable_RegisterGame() {

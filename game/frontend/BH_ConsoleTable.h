@@ -65,6 +65,9 @@ void BH_ConsoleTable_RemoveRow(const BH_ConsoleTableRow& row);
 int32_t BH_ConsoleTable_Register(const BH_ConsoleTableRow* table);
 int32_t BH_ConsoleTable_Remove(const BH_ConsoleTableRow* table);
 
+// A command's help: prints the text when asked for it; whether it was.
+bool BH_Console_Help(bool help, const char16_t* text);
+
 // The game's two tables: the front end's and the video menu's.
 const BH_ConsoleTableRow* BH_ConsoleTable_GetFrontEnd();
 const BH_ConsoleTableRow* BH_ConsoleTable_GetVideoMenu();

@@ -7,6 +7,7 @@
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_MenuPages.h"
 #include "game/persistence/BH_Profile.h"
@@ -18,11 +19,6 @@ constexpr int32_t kSinglePlayerFaction = 1;
 // The level list's widget that opens the character page instead of a level.
 constexpr uint32_t kCharacterListWidget = 0xB45F6CA8u;
 constexpr uint32_t kCharacterPage = 0x9FF71D80u;
-
-bool Help(bool help, const char16_t* text) {
-  if (help && text != nullptr) Kovan_Console_Printf(u"%s", text);
-  return help;
-}
 
 BH_FrontEndState& State() { return BH_FrontEnd_GetState(); }
 
@@ -40,7 +36,7 @@ void ChooseLevel(int32_t tableIndex) {
 }  // namespace
 
 bool BH_FrontEndCommand_SelectLevel(int32_t index, bool, bool help) {
-  if (Help(help, u"Select a specific level with specific character.")) return true;
+  if (BH_Console_Help(help, u"Select a specific level with specific character.")) return true;
   if (ActiveWidgetIs(kCharacterListWidget)) {
     Kovan_GUIMenu_OpenPage(kCharacterPage, 0, true, true);
     return true;
@@ -52,45 +48,46 @@ bool BH_FrontEndCommand_SelectLevel(int32_t index, bool, bool help) {
 }
 
 bool BH_FrontEndCommand_MilestoneSelectLevel(bool help) {
-  if (Help(help, u"Select a specific level with specific character.")) return true;
+  if (BH_Console_Help(help, u"Select a specific level with specific character.")) return true;
   return BH_FrontEndCommand_SelectLevel(State().m_iSelectedLevel - 1, false, false);
 }
 
 bool BH_FrontEndCommand_SetupComplete(bool help) {
-  if (Help(help, u"Call when setup is complete, when ready to load the level.")) return true;
+  if (BH_Console_Help(help, u"Call when setup is complete, when ready to load the level.")) return true;
   State().m_bFinished = true;
   return true;
 }
 
 bool BH_FrontEndCommand_EditDifficulty(bool help) {
-  if (Help(help, u"Start editing the difficulty.")) return true;
+  if (BH_Console_Help(help, u"Start editing the difficulty.")) return true;
   BH_Menu_FocusChoiceButton(static_cast<uint32_t>(State().m_iDifficulty + 1), "Button_");
   return true;
 }
 
 bool BH_FrontEndCommand_SetDifficulty(int32_t value, bool, bool help) {
-  if (Help(help, u"Set the difficulty.")) return true;
+  if (BH_Console_Help(help, u"Set the difficulty.")) return true;
   BH_FrontEnd_SetDifficulty(value);
   return true;
 }
 
 bool BH_FrontEndCommand_EditMission(bool help) {
-  if (Help(help, u"Start editing the mission.")) return true;
+  if (BH_Console_Help(help, u"Start editing the mission.")) return true;
   BH_Menu_FocusChoiceButton(static_cast<uint32_t>(State().m_iMission), "Button_");
   return true;
 }
 
 bool BH_FrontEndCommand_SetMission(int32_t value, bool, bool help) {
-  if (Help(help, u"Set the mission.")) return true;
+  if (BH_Console_Help(help, u"Set the mission.")) return true;
   if (value >= 1 && value <= kBHMissions) State().m_iMission = value;
   return true;
 }
 
 bool BH_FrontEndCommand_SetOnlyRenderFrontEnd(int32_t, bool, bool help) {
-  Help(help,
-       u"Set only render the frontend, value=0 render as normal, value=1 only render frontend, value<0 only "
-       u"render "
-       u"frontend for -value updates.");
+  BH_Console_Help(
+      help,
+      u"Set only render the frontend, value=0 render as normal, value=1 only render frontend, value<0 only "
+      u"render "
+      u"frontend for -value updates.");
   return true;
 }
 
@@ -104,7 +101,8 @@ bool BH_FrontEndCommand_Quit(bool) {
 bool BH_FrontEndCommand_DevFrontend(bool) { return true; }
 
 bool BH_FrontEndCommand_IsMissionValid(int32_t mission, bool, bool help) {
-  if (Help(help, u"Return true if level number is allowed for this current submission.")) return true;
+  if (BH_Console_Help(help, u"Return true if level number is allowed for this current submission."))
+    return true;
   const bool valid = mission >= 1 && mission <= kBHMissions;
   Kovan_Console_Printf(valid ? u"1" : u"0");
   return valid;
@@ -124,7 +122,7 @@ bool BH_FrontEndCommand_ListTestPopulate(int32_t index, bool, bool) {
 }
 
 bool BH_FrontEndCommand_CancelDifficultySelection(bool help) {
-  if (Help(help, u"Is the player cancelling difficulty selection")) return true;
+  if (BH_Console_Help(help, u"Is the player cancelling difficulty selection")) return true;
   const char* page =
       State().m_bCameFromNewGame ? "FE_ART_NewGame_to_SinglePlayer" : "FE_ART_Difficulty_to_MissionSelect";
   const uint32_t hash = Kovan_Hash_NameNoCase(page);
@@ -134,7 +132,7 @@ bool BH_FrontEndCommand_CancelDifficultySelection(bool help) {
 }
 
 bool BH_FrontEndCommand_StartMissionSelection(bool help) {
-  if (Help(help, u"Has the player started the mission selection sequence.")) return true;
+  if (BH_Console_Help(help, u"Has the player started the mission selection sequence.")) return true;
   State().m_bCameFromNewGame = false;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Kovan_Hash.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/persistence/BH_Profile.h"
 
@@ -12,9 +13,16 @@ constexpr int32_t kHardest = 2;
 }  // namespace
 
 BH_FrontEndState& BH_FrontEnd_GetState() {
-  static BH_FrontEndState state;
+  static BH_FrontEndState state = [] {
+    BH_FrontEndState initial;
+    initial.m_uEntryScreen = BH_FrontEnd_ScreenHash("FE_ART_Startscreen");
+    initial.m_uReturnScreen = BH_FrontEnd_ScreenHash("FE_ART_Mainmenu");
+    return initial;
+  }();
   return state;
 }
+
+uint32_t BH_FrontEnd_ScreenHash(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
 void BH_FrontEnd_SetSelectedMission(int32_t mission) {
   BH_FrontEnd_GetState().m_iSelectedLevel = std::clamp(mission, 1, kBHMissions);

@@ -19,7 +19,16 @@ struct BH_FrontEndState {
   bool m_bDevButtonRequired = false;
   bool m_bWasLocalQuitRequest = false;
   bool m_bHas360Pad = false;
+  // The page the front end opens at next, and the one the in-game menus return to.
+  uint32_t m_uEntryScreen = 0;
+  uint32_t m_uReturnScreen = 0;
+  bool m_bActive = false;
+  bool m_bEnteredOnce = false;
+  float m_fAttractSeconds = 0.0f;
 };
+
+// The front end's named pages, by name hash.
+uint32_t BH_FrontEnd_ScreenHash(const char* name);
 
 BH_FrontEndState& BH_FrontEnd_GetState();
 // The mission the campaign menus show (1..8; other values are clamped).

@@ -15,7 +15,6 @@ bool PendingNoArg(bool help) {
   return true;
 }
 bool PendingInt(int32_t, bool, bool help) { return PendingNoArg(help); }
-bool PendingText(const char*, bool, bool help) { return PendingNoArg(help); }
 
 int32_t g_aiPendingInts[] = {
     0,   // BH.Multiplayer.VAR.GameType

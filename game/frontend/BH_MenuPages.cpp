@@ -1,4 +1,5 @@
 #include "game/frontend/BH_MenuPages.h"
+#include "game/frontend/BH_ConsoleTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,11 +26,6 @@ constexpr uint32_t kMsgDeselect = 5;
 constexpr int32_t kDirections = 4;
 
 std::vector<uint32_t> g_auExclusions;
-
-bool Help(bool help, const char16_t* text) {
-  if (help) Kovan_Console_Printf(u"%s", text);
-  return help;
-}
 
 Kovan_GUIMenu_MenuPage* Focused() {
   return Kovan_GUIMenu_IsInitialised() ? Kovan_GUIMenu_GetFocusedPage() : nullptr;
@@ -203,7 +199,7 @@ bool BH_Menu_ResolvePath(const char* path, BH_MenuPath* out) {
 }
 
 bool BH_MenuCommand_OpenPage(const char* path, bool, bool help) {
-  if (Help(
+  if (BH_Console_Help(
           help,
           u"Opens a menu page or widget with the given name.\nUse '.\\' for the current menu page, and "
           u"'..\\' "
@@ -227,7 +223,8 @@ bool BH_MenuCommand_OpenPage(const char* path, bool, bool help) {
 }
 
 bool BH_MenuCommand_IsPageOpen(const char* path, bool noArgument, bool help) {
-  if (Help(help, u"Returns '1' if the specified menu page is open, or '0' if it is not.\n")) return true;
+  if (BH_Console_Help(help, u"Returns '1' if the specified menu page is open, or '0' if it is not.\n"))
+    return true;
   if (noArgument || path == nullptr || path[0] == '\0') {
     if (Kovan_GUIMenu_IsInitialised()) PrintPageList();
     return true;
@@ -240,7 +237,7 @@ bool BH_MenuCommand_IsPageOpen(const char* path, bool noArgument, bool help) {
 }
 
 bool BH_MenuCommand_ClosePage(const char* path, bool, bool help) {
-  if (Help(
+  if (BH_Console_Help(
           help,
           u"Close a menu page with the given name.\nTo close the current menu, use '.'.\nTo close the parent "
           u"menu, use '..'.\nIf you close the parent menu, the current menus back link will be adjusted, "
@@ -265,7 +262,8 @@ bool BH_MenuCommand_ClosePage(const char* path, bool, bool help) {
 }
 
 bool BH_MenuCommand_CloseAllPages(const char* keep, bool noArgument, bool help) {
-  if (Help(help, u"Close all menu pages. Use '.' to close all apart from the currently focused menu."))
+  if (BH_Console_Help(help,
+                      u"Close all menu pages. Use '.' to close all apart from the currently focused menu."))
     return true;
   if (!Kovan_GUIMenu_IsInitialised()) return true;
   BH_MenuPath kept;
@@ -285,8 +283,9 @@ bool BH_MenuCommand_CloseAllPages(const char* keep, bool noArgument, bool help) 
 }
 
 bool BH_MenuCommand_ExcludeFromCloseAll(const char* path, bool, bool help) {
-  if (Help(help,
-           u"Exclude a menu page from CloseAllMenuPages.\nTo exclude the current menu, use blank or '.'."))
+  if (BH_Console_Help(
+          help,
+          u"Exclude a menu page from CloseAllMenuPages.\nTo exclude the current menu, use blank or '.'."))
     return true;
   BH_MenuPath resolved;
   if (!BH_Menu_ResolvePath(path, &resolved) || resolved.m_uPage == 0)
@@ -296,7 +295,7 @@ bool BH_MenuCommand_ExcludeFromCloseAll(const char* path, bool, bool help) {
 }
 
 bool BH_MenuCommand_EnsureActiveWidget(int32_t direction, bool, bool help) {
-  if (Help(help, u"Ensure we have an active widget.")) return true;
+  if (BH_Console_Help(help, u"Ensure we have an active widget.")) return true;
   Kovan_GUIMenu_MenuPage* page = Focused();
   if (page == nullptr) return true;
   Kovan_GUIMenu_Widget* active = page->GetSelected();
@@ -305,15 +304,15 @@ bool BH_MenuCommand_EnsureActiveWidget(int32_t direction, bool, bool help) {
 }
 
 bool BH_MenuCommand_SelectStartupWidget(int32_t direction, bool, bool help) {
-  if (Help(help,
-           u"Navigate to the first enabled widget from the startup widget, in the specified direction."))
+  if (BH_Console_Help(
+          help, u"Navigate to the first enabled widget from the startup widget, in the specified direction."))
     return true;
   SelectStartupWidget(direction);
   return true;
 }
 
 bool BH_MenuCommand_SelectEnabledWidget(int32_t direction, bool, bool help) {
-  if (Help(help, u"Navigate to the first enabled widget in the specified direction.")) return true;
+  if (BH_Console_Help(help, u"Navigate to the first enabled widget in the specified direction.")) return true;
   if (!BH_Menu_SelectNeighbour(direction, true)) SelectStartupWidget(direction);
   return true;
 }

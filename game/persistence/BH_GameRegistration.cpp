@@ -1,6 +1,7 @@
 #include "game/persistence/BH_GameRegistration.h"
 
 #include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_InGameMenus.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
 #include "game/persistence/BH_Storage.h"
@@ -20,10 +21,12 @@ void BH_GameRegistration::RegisterStaticTables() {
   BH_ConsoleTable_RegisterGame();
 }
 
-void BH_GameRegistration::UpdateInGameMenus() {
-  BH_RegistrationSeam::UpdateInGameMenus();
-  BH_Settings_GetLive().Refresh();
+void BH_GameRegistration::RegisterInGameMenuCommands() {
+  BH_RegistrationSeam::RegisterInGameMenuCommands();
+  BH_Menus_Init();
 }
+
+void BH_GameRegistration::UpdateInGameMenus() { BH_Menus_Update(); }
 
 void BH_GameRegistration::UpdateStorage() {
   BH_Storage_Update(BH_Seams_Get().m_pxPlatform->GetGameFrameTime());
@@ -54,6 +57,11 @@ void BH_GameRegistration::SaveCheckpointFile() {
 void BH_GameRegistration::CompleteMission() {
   BH_RegistrationSeam::CompleteMission();
   BH_Profile_Get().CompleteMission();
+}
+
+void BH_GameRegistration::StartNextLevel() {
+  BH_Seams_Record("Registration.StartNextLevel");
+  BH_Mission_StartNextLevel();
 }
 
 bool BH_GameRegistration::TakeProfileChangedSignal() { return false; }

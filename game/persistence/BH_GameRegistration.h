@@ -8,6 +8,7 @@
 
 class BH_GameRegistration : public BH_RegistrationSeam {
  public:
+  void RegisterInGameMenuCommands() override;
   void RegisterStorageCommands() override;
   void RegisterStaticTables() override;
   void UpdateInGameMenus() override;
@@ -19,6 +20,7 @@ class BH_GameRegistration : public BH_RegistrationSeam {
   void SaveSettings() override;
   void SaveCheckpointFile() override;
   void CompleteMission() override;
+  void StartNextLevel() override;
   bool TakeProfileChangedSignal() override;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
@@ -26,20 +27,16 @@ constexpr int32_t kPermanent = 0;
 BH_StorageState g_xStorage;
 bool g_bCheckpointPending = false;
 
-bool Help(bool help, const char16_t* text) {
-  if (help) Kovan_Console_Printf(u"%s", text);
-  return help;
-}
-
 bool ProfileFlowCommand(bool help) {
-  if (Help(help, u"Begin the profile flow initialisation")) return true;
+  if (BH_Console_Help(help, u"Begin the profile flow initialisation")) return true;
   g_xStorage.m_bStarted = true;
   BH_Storage_Init();
   return true;
 }
 
 bool LoadGameCommand(bool help) {
-  if (Help(help, u"Load Game from hard drive / storage device") || !g_xStorage.m_bStarted) return true;
+  if (BH_Console_Help(help, u"Load Game from hard drive / storage device") || !g_xStorage.m_bStarted)
+    return true;
   g_xStorage.m_bApplyPending = true;
   g_xStorage.m_iOperation = kBHStorageLoadingCheckpoint;
   g_xStorage.m_bLoadRequested = true;
@@ -48,20 +45,23 @@ bool LoadGameCommand(bool help) {
 }
 
 bool NewGameCommand(bool help) {
-  if (Help(help, u"Trigger all necessary setup prior to entering a new game") || !g_xStorage.m_bStarted)
+  if (BH_Console_Help(help, u"Trigger all necessary setup prior to entering a new game") ||
+      !g_xStorage.m_bStarted)
     return true;
   BH_Storage_NewGame();
   return true;
 }
 
 bool DeleteSavedGameCommand(bool help) {
-  if (Help(help, u"Delete Save from storage (only for PS3)") || !g_xStorage.m_bStarted) return true;
+  if (BH_Console_Help(help, u"Delete Save from storage (only for PS3)") || !g_xStorage.m_bStarted)
+    return true;
   BH_Storage_DeleteSavedGame();
   return true;
 }
 
 bool SaveSettingsCommand(bool help) {
-  if (Help(help, u"Trigger a save of the settings (save will only happens if settings were changed)") ||
+  if (BH_Console_Help(help,
+                      u"Trigger a save of the settings (save will only happens if settings were changed)") ||
       !g_xStorage.m_bStarted)
     return true;
   BH_Settings& live = BH_Settings_GetLive();
@@ -72,13 +72,13 @@ bool SaveSettingsCommand(bool help) {
 }
 
 bool ProfileIsIdleCommand(bool help) {
-  if (Help(help, u"output 1 if system id idle 0 otherwise")) return true;
+  if (BH_Console_Help(help, u"output 1 if system id idle 0 otherwise")) return true;
   Kovan_Console_Printf(u"1");
   return true;
 }
 
 bool ConfirmOverwriteCommand(bool help) {
-  if (Help(help, u"Confirm we want to overwrite the current save")) return true;
+  if (BH_Console_Help(help, u"Confirm we want to overwrite the current save")) return true;
   if (!g_xStorage.m_bProfileIsCorrupt) {
     g_xStorage.m_bOverwriteConfirmed = true;
     return NewGameCommand(false);
@@ -89,7 +89,8 @@ bool ConfirmOverwriteCommand(bool help) {
 }
 
 bool ReenableSaveCommand(bool help) {
-  if (Help(help, u"redo the profile flow to ensure we are signed in and have a valid storage device"))
+  if (BH_Console_Help(help,
+                      u"redo the profile flow to ensure we are signed in and have a valid storage device"))
     return true;
   g_xStorage.m_iOperation = kBHStorageIdle;
   g_xStorage.m_iError = kBHStorageNoError;
@@ -99,13 +100,13 @@ bool ReenableSaveCommand(bool help) {
 }
 
 bool ResetCorruptWarningCommand(bool help) {
-  if (Help(help, u"Reset the value used to display the data corrupt menu prompt")) return true;
+  if (BH_Console_Help(help, u"Reset the value used to display the data corrupt menu prompt")) return true;
   g_xStorage.m_bProfileIsCorrupt = false;
   return true;
 }
 
 bool ClearRemovedPromptCommand(bool help) {
-  Help(help, u"Clears out any pending request of prompting the Storage Device removed prompt");
+  BH_Console_Help(help, u"Clears out any pending request of prompting the Storage Device removed prompt");
   return true;
 }
 
@@ -233,18 +234,29 @@ void BH_Storage_Reset() {
   BH_Profile_Dirty() = false;
 }
 
-void BH_Storage_Init() {
-  if (!Kovan_Platform_PathExists(BH_Profile_GetPath(true))) return;
-  if (g_xStorage.m_bStarted) {
-    g_xStorage.m_iOperation = kBHStorageReadingProfile;
-    BH_Profile_Read();
-  }
+namespace {
+void DecideSavedGame() {
   const BH_Profile& profile = BH_Profile_Get();
   if (profile.m_uCheckpoint == kBHNoCheckpoint) {
     if (profile.m_uMission != 1) g_xStorage.m_bHasSavedGame = true;
     return;
   }
   g_xStorage.m_bHasSavedGame = Kovan_Platform_PathExists(BH_Profile_GetPath(false));
+}
+}  // namespace
+
+void BH_Storage_Init() {
+  if (!Kovan_Platform_PathExists(BH_Profile_GetPath(true))) return;
+  if (g_xStorage.m_bStarted) {
+    g_xStorage.m_iOperation = kBHStorageReadingProfile;
+    BH_Profile_Read();
+  }
+  DecideSavedGame();
+  const BH_Profile& profile = BH_Profile_Get();
+  std::printf("storage: the profile holds mission %u, checkpoint %u; \"BH.FrontEnd.HasSavedGame\" %d\n",
+              static_cast<unsigned>(profile.m_uMission), static_cast<unsigned>(profile.m_uCheckpoint),
+              g_xStorage.m_bHasSavedGame ? 1 : 0);
+  std::fflush(stdout);
 }
 
 void BH_Storage_NewGame() {
