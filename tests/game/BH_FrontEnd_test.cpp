@@ -33,6 +33,8 @@
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/render/Kovan_RenderChunks.h"
 #include "game/frontend/BH_ConsoleScript.h"
+#include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_InGameMenus.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tests/game/BH_FlowTestSupport.h"
@@ -290,3 +292,124 @@ TEST_F(BH_FrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysI
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   }
 }
+
+namespace {
+
+// The page commands on the sample's pages: the start screen, the main menu opened from
+// it (its back link the start screen) and the credits opened from the main menu.
+class BH_MenuPagesTest : public BH_FrontEndTest {
+ protected:
+  static bool Run(const char16_t* line) {
+    bool result = false;
+    Kovan_Console_ExecuteLine(line, true, false, &result, nullptr);
+    return result;
+  }
+  static uint32_t Hash(const char* name) { return Kovan_Hash_NameNoCase(name); }
+  static uint32_t BackLink(const char* page) {
+    uint32_t backPage = 0, backWidget = 0;
+    Kovan_GUIMenu_FindPage(Hash(page))->GetBackLink(&backPage, &backWidget, false);
+    return backPage;
+  }
+  static bool IsOpen(const char* page) { return Kovan_GUIMenu_IsPageOpen(Hash(page)); }
+  void OpenCreditsFromTheMainMenu() {
+    MenuFrame();
+    Run(u"BH.OpenMenuPage FE_ART_Mainmenu");
+    Run(u"BH.OpenMenuPage FE_ART_Credits");
+    MenuFrame();
+    ASSERT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Hash("FE_ART_Credits"));
+    ASSERT_EQ(BackLink("FE_ART_Credits"), Hash("FE_ART_Mainmenu"));
+    ASSERT_EQ(BackLink("FE_ART_Mainmenu"), Hash("FE_ART_Startscreen"));
+  }
+};
+
+TEST_F(BH_MenuPagesTest, ClosingTheParentMovesTheBackLinkOnUnlessTheDashSaysNot) {
+  OpenCreditsFromTheMainMenu();
+  Run(u"BH.CloseMenuPage -..");
+  EXPECT_FALSE(IsOpen("FE_ART_Mainmenu"));
+  EXPECT_EQ(BackLink("FE_ART_Credits"), Hash("FE_ART_Mainmenu")) << "left alone";
+  Run(u"BH.OpenMenuPage -FE_ART_Mainmenu");
+  Run(u"BH.OpenMenuPage FE_ART_Credits");
+  Run(u"BH.CloseMenuPage ..");
+  EXPECT_FALSE(IsOpen("FE_ART_Mainmenu"));
+  EXPECT_TRUE(IsOpen("FE_ART_Credits"));
+  Run(u"BH.CloseMenuPage .");
+  EXPECT_FALSE(IsOpen("FE_ART_Credits")) << "'.' is the focused page";
+}
+
+TEST_F(BH_MenuPagesTest, OpeningTheFocusedPageNeverSetsABackLink) {
+  MenuFrame();
+  Run(u"BH.OpenMenuPage -FE_ART_Credits");
+  EXPECT_EQ(BackLink("FE_ART_Credits"), 0u);
+  Run(u"BH.OpenMenuPage .");
+  Run(u"BH.OpenMenuPage FE_ART_Credits");
+  EXPECT_EQ(BackLink("FE_ART_Credits"), 0u);
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Hash("FE_ART_Credits"));
+}
+
+TEST_F(BH_MenuPagesTest, CloseAllKeepsTheNamedPageAndTheExcludedOnes) {
+  OpenCreditsFromTheMainMenu();
+  Run(u"BH.ExcludeFromCloseAllMenuPages FE_ART_Startscreen");
+  Run(u"BH.CloseAllMenuPages .");
+  EXPECT_TRUE(IsOpen("FE_ART_Credits")) << "the focused page was kept";
+  EXPECT_TRUE(IsOpen("FE_ART_Startscreen")) << "excluded";
+  EXPECT_FALSE(IsOpen("FE_ART_Mainmenu"));
+  Run(u"BH.CloseAllMenuPages");
+  EXPECT_FALSE(IsOpen("FE_ART_Credits"));
+  EXPECT_TRUE(IsOpen("FE_ART_Startscreen")) << "excluded in every case";
+}
+
+TEST_F(BH_MenuPagesTest, EditingTheMissionMovesTheCursorToItsButton) {
+  MenuFrame();
+  Run(u"BH.OpenMenuPage FE_ART_MissionSelect");
+  Run(u"BH.FrontEnd.Mission.Set 3");
+  Run(u"BH.FrontEnd.Mission.Edit");
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(Hash("FE_ART_MissionSelect"));
+  EXPECT_EQ(page->GetDefaultWidget(), Kovan_Hash_NameNoCaseContinue(page->GetId(), "/Button_3"));
+  Run(u"BH.FrontEnd.Difficulty.Set 0");
+  Run(u"BH.FrontEnd.Difficulty.Edit");
+  EXPECT_EQ(page->GetDefaultWidget(), Kovan_Hash_NameNoCaseContinue(page->GetId(), "/Button_1"));
+}
+
+TEST_F(BH_MenuPagesTest, SelectingALevelTakesTheLevelTableAndRefusesPastThePreviews) {
+  EXPECT_TRUE(Run(u"FrontEnd.SelectLevel 9"));
+  EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\Character_Preview.pc");
+  EXPECT_TRUE(BH_FrontEnd_GetState().m_bFinished);
+  BH_FrontEnd_GetState().m_bFinished = false;
+  EXPECT_FALSE(Run(u"FrontEnd.SelectLevel 10"));
+  EXPECT_FALSE(BH_FrontEnd_GetState().m_bFinished);
+  EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\Character_Preview.pc");
+}
+
+TEST_F(BH_MenuPagesTest, ARequestPressedTwiceInAFrameIsTakenBack) {
+  BH_Menus_Init();
+  Run(u"PauseMenu.Restart");
+  Run(u"PauseMenu.Restart");
+  EXPECT_FALSE(BH_Menus_GetRequests().m_bRestart);
+  Run(u"PauseMenu.Quit");
+  EXPECT_TRUE(BH_Menus_GetRequests().m_bQuit);
+}
+
+TEST_F(BH_MenuPagesTest, TheLastMissionLeadsToTheCredits) {
+  BH_Game_SetLevelPath("Envs\\M08_Doy.pc");
+  BH_Mission_StartNextLevel();
+  EXPECT_EQ(BH_FrontEnd_GetState().m_uEntryScreen, Hash("FE_ART_Credits"));
+  EXPECT_TRUE(BH_GameFlow_GetOutcome().m_bQuitToFrontEnd);
+  BH_GameFlow_ClearOutcome();
+  BH_Game_SetLevelPath("Envs\\M03_Gnbn.pc");
+  BH_Mission_StartNextLevel();
+  EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\M04_Pfdl.pc");
+  EXPECT_TRUE(BH_GameFlow_GetOutcome().m_bNextMap);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BH_MenuPagesTest, AMultiplayerEntryScreenWithTheLinkDownOpensTheMainMenu) {
+  BH_FrontEnd_GetState().m_uEntryScreen = Kovan_Hash_NameNoCase("FE_ART_Multiplayer_PostGame");
+  EXPECT_EQ(BH_FrontEnd_GetEntryScreen(), Kovan_Hash_NameNoCase("FE_ART_Mainmenu"));
+  BH_FrontEnd_GetState().m_uEntryScreen = Kovan_Hash_NameNoCase("FE_ART_Credits");
+  EXPECT_EQ(BH_FrontEnd_GetEntryScreen(), Kovan_Hash_NameNoCase("FE_ART_Credits"));
+}
+
+}  // namespace
