@@ -23,6 +23,7 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/frontend/BH_LoadingScreen.h"
 #include "game/persistence/BH_GameRegistration.h"
 #include "game/persistence/BH_Storage.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -41,7 +42,6 @@ bool g_bRecording = false;
 std::vector<std::string> g_asCalls;
 
 BH_PlatformSeam g_xPlatform;
-BH_LoadingScreenSeam g_xLoadingScreen;
 BH_HudSeam g_xHud;
 BH_CameraSeam g_xCamera;
 BH_PromptSeam g_xPrompt;
@@ -50,10 +50,17 @@ BH_OnlineSeam g_xOnline;
 BH_HostSeam g_xHost;
 
 BH_Seams Defaults() {
-  return {
-      &g_xPlatform, &BH_FrontEnd_Get(),         &g_xLoadingScreen, &g_xHud,    &g_xCamera,
-      &g_xPrompt,   &BH_GameRegistration_Get(), &g_xMultiplayer,   &g_xOnline, &BH_SessionLocalPlayer_Get(),
-      &g_xHost};
+  return {&g_xPlatform,
+          &BH_FrontEnd_Get(),
+          &BH_LoadingScreen_Get(),
+          &g_xHud,
+          &g_xCamera,
+          &g_xPrompt,
+          &BH_GameRegistration_Get(),
+          &g_xMultiplayer,
+          &g_xOnline,
+          &BH_SessionLocalPlayer_Get(),
+          &g_xHost};
 }
 
 BH_Seams g_xSeams = Defaults();
@@ -105,7 +112,7 @@ void BH_Seams_Install(const BH_Seams& seams) {
 }
 
 void BH_Seams_Reset() {
-  g_xLoadingScreen = BH_LoadingScreenSeam{};
+  BH_LoadingScreen_Get().Reset();
   g_xHud = BH_HudSeam{};
   g_xMultiplayer = BH_MultiplayerSeam{};
   g_xHost = BH_HostSeam{};

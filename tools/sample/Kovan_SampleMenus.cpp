@@ -149,6 +149,12 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
       MenuFile("GUIMenu\\FE_MP_MENUS.gui",
                MenuPage("FE_ART_Multiplayer_PostGame", u"MATCH OVER",
                         {ToMainMenu("FE_ART_Multiplayer_PostGame", "Back", u"Back")})),
+      MenuFile("GUIMenu\\Loading.gui", MenuPage("Loading", u"LOADING", {})),
+      MenuFile("GUIMenu\\Loading01.gui", MenuPage("Loading01", u"MISSION 1", {})),
+      MenuFile("GUIMenu\\HUD.gui", MenuPage("HUD", u"", {})),
+      MenuFile("GUIMenu\\InGame.gui", MenuPage("InGame_Pause", u"PAUSED",
+                                               {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}},
+                                                {"Quit", u"Quit", {"PauseMenu.Quit"}}})),
       MenuFile("GUIMenu\\FE_TRC_Messages.gui",
                MenuPage("FE_ART_Message", u"MESSAGE", {ToMainMenu("FE_ART_Message", "Back", u"Back")}))};
 }

@@ -3,7 +3,9 @@
 // the GUI sound set "GUIMenu\GUIAudio.kvr" (the six GUI sound events, each a short tone
 // embedded in the file, and their slots) and the front-end menu file
 // "GUIMenu\FE_Main.gui"; the front end's other four menu files "GUIMenu\FE_Options.gui",
-// "FE_Multiplayer.gui", "FE_MP_MENUS.gui" and "FE_TRC_Messages.gui", a page each.
+// "FE_Multiplayer.gui", "FE_MP_MENUS.gui" and "FE_TRC_Messages.gui", a page each; the
+// loading screens "GUIMenu\Loading.gui" and "Loading01.gui", the HUD's "HUD.gui" and the
+// pause menu's "InGame.gui".
 
 #include <vector>
 
