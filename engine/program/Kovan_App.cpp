@@ -56,6 +56,10 @@ void ShutDown() {
 
 void Kovan_App_SetGameLink(const Kovan_App_GameLink& link) { g_game = link; }
 
+void Kovan_App_RunGamePlatformInit() {
+  if (g_game.platformInit != nullptr) g_game.platformInit();
+}
+
 int WinMain(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
             const char* commandLine, int showCommand) {
   Kovan_Thread_SetName("MainThread", -1);
@@ -65,8 +69,8 @@ int WinMain(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousIn
   // logs rather than into the program's folder.
   Kovan_CrashHandler_SetDumpFolder(Kovan_Platform_GetDocumentsFolder().c_str());
   int result = 0;
-  const bool finished =
-      Kovan_Crash_Guarded([&] { result = Kovan_App_Main(instance, previousInstance, commandLine, showCommand); });
+  const bool finished = Kovan_Crash_Guarded(
+      [&] { result = Kovan_App_Main(instance, previousInstance, commandLine, showCommand); });
   return finished ? result : 1;
 }
 

@@ -21,6 +21,7 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SessionPlayer.h"
+#include "game/frontend/BH_Disconnect.h"
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/frontend/BH_InGameMenus.h"
 #include "game/frontend/BH_LoadingScreen.h"
@@ -194,6 +195,7 @@ void BH_FrontEndSeam::SetUpMission() { BH_Seams_Record("FrontEnd.SetUpMission");
 void BH_FrontEndSeam::Exit() { BH_Seams_Record("FrontEnd.Exit"); }
 void BH_FrontEndSeam::ShowDisconnectMessage() { BH_Seams_Record("FrontEnd.ShowDisconnectMessage"); }
 void BH_FrontEndSeam::ShowMessagePage(const char*) { BH_Seams_Record("FrontEnd.ShowMessagePage"); }
+void BH_FrontEndSeam::ReturnToMainMenu() { BH_Seams_Record("FrontEnd.ReturnToMainMenu"); }
 void BH_FrontEndSeam::RequestQuit() { BH_Seams_Record("FrontEnd.RequestQuit"); }
 void BH_FrontEndSeam::PerFrame() {}
 void BH_FrontEndSeam::DrawMovieOverlays() {}
@@ -331,7 +333,10 @@ int32_t BH_OnlineSeam::GetSessionDisconnectReason() {
 bool BH_OnlineSeam::IsOnlineOn() { return false; }
 void BH_OnlineSeam::StopOnline() { BH_Seams_Record("Online.Stop"); }
 bool BH_OnlineSeam::PartyAsksToLeave() { return false; }
-void BH_OnlineSeam::ShowDisconnectMessage() { BH_Seams_Record("Online.ShowDisconnectMessage"); }
+void BH_OnlineSeam::ShowDisconnectMessage() {
+  BH_Seams_Record("Online.ShowDisconnectMessage");
+  BH_Game_ShowDisconnectMessage();
+}
 int32_t BH_OnlineSeam::GetServerMachine() { return 0; }
 
 // The local player: none is made until the player work fills this place.

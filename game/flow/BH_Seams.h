@@ -91,6 +91,8 @@ class BH_FrontEndSeam {
   virtual void ShowDisconnectMessage();
   // The front end's message page with the text key.
   virtual void ShowMessagePage(const char* textKey);
+  // Opens and focuses the main page unless it has the focus.
+  virtual void ReturnToMainMenu();
   // The process was asked to quit while no level plays: leave the front end to quit.
   virtual void RequestQuit();
   // Once per frame, whatever the state.

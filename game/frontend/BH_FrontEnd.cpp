@@ -1,5 +1,6 @@
 #include "game/frontend/BH_FrontEnd.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
@@ -156,6 +157,24 @@ void BH_FrontEnd::Exit() {
     state.m_uReturnScreen = mainMenu;
   }
   state.m_bFinished = false;
+}
+
+void BH_FrontEnd::ShowMessagePage(const char* textKey) {
+  BH_FrontEndSeam::ShowMessagePage(textKey);
+  std::printf("frontend: the message \"%s\"\n", textKey != nullptr ? textKey : "");
+  std::fflush(stdout);
+  const uint32_t page = BH_FrontEnd_ScreenHash("FE_ART_Message");
+  if (!Kovan_GUIMenu_IsInitialised() || !Kovan_GUIMenu_IsPageLoaded(page)) return;
+  Kovan_GUIMenu_OpenPage(page, 0, true, false);
+  Kovan_GUIMenu_SetFocusedPage(page, false);
+}
+
+void BH_FrontEnd::ReturnToMainMenu() {
+  BH_FrontEndSeam::ReturnToMainMenu();
+  const uint32_t page = BH_FrontEnd_ScreenHash("FE_ART_Mainmenu");
+  if (!Kovan_GUIMenu_IsInitialised() || Kovan_GUIMenu_GetFocusedPageHash() == page) return;
+  Kovan_GUIMenu_OpenPage(page, 0, true, false);
+  Kovan_GUIMenu_SetFocusedPage(page, false);
 }
 
 void BH_FrontEnd::RequestQuit() {

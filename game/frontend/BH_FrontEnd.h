@@ -15,6 +15,8 @@ class BH_FrontEnd : public BH_FrontEndSeam {
   bool HasAskedToQuit() override;
   void SetUpMission() override;
   void Exit() override;
+  void ShowMessagePage(const char* textKey) override;
+  void ReturnToMainMenu() override;
   void RequestQuit() override;
   void PerFrame() override;
 
