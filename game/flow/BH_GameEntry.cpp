@@ -23,8 +23,9 @@
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
 #include "game/flow/BH_SessionPlayer.h"
-#include "game/frontend/BH_GraphicsTextureDetail.h"
+#include "game/frontend/BH_ButtonGlyphs.h"
 #include "game/frontend/BH_ConsoleScript.h"
+#include "game/frontend/BH_GraphicsTextureDetail.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 
@@ -41,12 +42,13 @@ constexpr int32_t kCommonPool = 2;
 constexpr int32_t kShutdownPool = 3;
 constexpr uint32_t kBusyFontHash = 0x87A8A0F3;
 constexpr uint32_t kBusyTextFlags = 0x44;
-constexpr const char16_t* kBusyTexts[] = {u"LOADING...", u"CHARGEMENT...", u"WIRD GELADEN ...", u"CARICAMENTO...",
-                                          u"CARGANDO..."};
+constexpr const char16_t* kBusyTexts[] = {u"LOADING...", u"CHARGEMENT...", u"WIRD GELADEN ...",
+                                          u"CARICAMENTO...", u"CARGANDO..."};
 constexpr const char* kSpinnerTexture = "\\GUI\\Loading_Spin";
 constexpr const char* kBackdropTexture = "\\GUI\\Loading_BG";
-constexpr const char* kGameFontNames[] = {"\\fonts\\Gunplay_18", "\\fonts\\Gunplay_24", "\\fonts\\armalite rifle_36",
-                                          "\\fonts\\Gunplay_18", "\\fonts\\Gunplay_18"};
+constexpr const char* kGameFontNames[] = {"\\fonts\\Gunplay_18", "\\fonts\\Gunplay_24",
+                                          "\\fonts\\armalite rifle_36", "\\fonts\\Gunplay_18",
+                                          "\\fonts\\Gunplay_18"};
 constexpr int32_t kGameFontCount = static_cast<int32_t>(sizeof(kGameFontNames) / sizeof(kGameFontNames[0]));
 
 struct EntryState {
@@ -69,7 +71,8 @@ BH_PlatformSeam& Platform() { return *BH_Seams_Get().m_pxPlatform; }
 
 bool IsPresent(const char* path) {
   std::string resolved;
-  return Kovan_Platform_ResolveContentPath(path, Kovan_PathKind::kExistingFile, &resolved) == Kovan_PathStatus::kOk;
+  return Kovan_Platform_ResolveContentPath(path, Kovan_PathKind::kExistingFile, &resolved) ==
+         Kovan_PathStatus::kOk;
 }
 
 void LoadInPool(const char* path, int32_t pool) {
@@ -149,6 +152,7 @@ void BH_Game_Boot() {
   g_xEntry.m_bBootThreadRunning.store(true, std::memory_order_release);
   g_xEntry.m_bBootDone.store(false, std::memory_order_release);
   LoadInPool("Graphics\\LoadIcon.kvr", kPermanentPool);
+  BH_ButtonGlyph_LoadIcons();
   g_xEntry.m_iSpinnerTexture = FindTexture(kSpinnerTexture);
   g_xEntry.m_iBackdropTexture = FindTexture(kBackdropTexture);
   Kovan_Texture_SetCurrentPool(pool);
@@ -215,7 +219,8 @@ void BH_Game_Init() {
   BH_Connection_RegisterGameVariables();
   seams.m_pxRegistration->RegisterSettings();
   Platform().SetFrameRateCap(kFrameRateCap);
-  for (int32_t i = 0; i < kGameFontCount; ++i) g_xEntry.m_aiGameFonts[i] = Kovan_Font_FindByName(kGameFontNames[i]);
+  for (int32_t i = 0; i < kGameFontCount; ++i)
+    g_xEntry.m_aiGameFonts[i] = Kovan_Font_FindByName(kGameFontNames[i]);
   seams.m_pxRegistration->RegisterInGameMenuCommands();
   seams.m_pxRegistration->RegisterStorageCommands();
   BH_ConsoleScript_RegisterCommands();
