@@ -69,8 +69,8 @@ int WinMain(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousIn
   // logs rather than into the program's folder.
   Kovan_CrashHandler_SetDumpFolder(Kovan_Platform_GetDocumentsFolder().c_str());
   int result = 0;
-  const bool finished = Kovan_Crash_Guarded(
-      [&] { result = Kovan_App_Main(instance, previousInstance, commandLine, showCommand); });
+  const bool finished =
+      Kovan_Crash_Guarded([&] { result = Kovan_App_Main(instance, previousInstance, commandLine, showCommand); });
   return finished ? result : 1;
 }
 

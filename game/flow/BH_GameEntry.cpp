@@ -42,13 +42,12 @@ constexpr int32_t kCommonPool = 2;
 constexpr int32_t kShutdownPool = 3;
 constexpr uint32_t kBusyFontHash = 0x87A8A0F3;
 constexpr uint32_t kBusyTextFlags = 0x44;
-constexpr const char16_t* kBusyTexts[] = {u"LOADING...", u"CHARGEMENT...", u"WIRD GELADEN ...",
-                                          u"CARICAMENTO...", u"CARGANDO..."};
+constexpr const char16_t* kBusyTexts[] = {u"LOADING...", u"CHARGEMENT...", u"WIRD GELADEN ...", u"CARICAMENTO...",
+                                          u"CARGANDO..."};
 constexpr const char* kSpinnerTexture = "\\GUI\\Loading_Spin";
 constexpr const char* kBackdropTexture = "\\GUI\\Loading_BG";
-constexpr const char* kGameFontNames[] = {"\\fonts\\Gunplay_18", "\\fonts\\Gunplay_24",
-                                          "\\fonts\\armalite rifle_36", "\\fonts\\Gunplay_18",
-                                          "\\fonts\\Gunplay_18"};
+constexpr const char* kGameFontNames[] = {"\\fonts\\Gunplay_18", "\\fonts\\Gunplay_24", "\\fonts\\armalite rifle_36",
+                                          "\\fonts\\Gunplay_18", "\\fonts\\Gunplay_18"};
 constexpr int32_t kGameFontCount = static_cast<int32_t>(sizeof(kGameFontNames) / sizeof(kGameFontNames[0]));
 
 struct EntryState {
@@ -71,8 +70,7 @@ BH_PlatformSeam& Platform() { return *BH_Seams_Get().m_pxPlatform; }
 
 bool IsPresent(const char* path) {
   std::string resolved;
-  return Kovan_Platform_ResolveContentPath(path, Kovan_PathKind::kExistingFile, &resolved) ==
-         Kovan_PathStatus::kOk;
+  return Kovan_Platform_ResolveContentPath(path, Kovan_PathKind::kExistingFile, &resolved) == Kovan_PathStatus::kOk;
 }
 
 void LoadInPool(const char* path, int32_t pool) {
@@ -219,8 +217,7 @@ void BH_Game_Init() {
   BH_Connection_RegisterGameVariables();
   seams.m_pxRegistration->RegisterSettings();
   Platform().SetFrameRateCap(kFrameRateCap);
-  for (int32_t i = 0; i < kGameFontCount; ++i)
-    g_xEntry.m_aiGameFonts[i] = Kovan_Font_FindByName(kGameFontNames[i]);
+  for (int32_t i = 0; i < kGameFontCount; ++i) g_xEntry.m_aiGameFonts[i] = Kovan_Font_FindByName(kGameFontNames[i]);
   seams.m_pxRegistration->RegisterInGameMenuCommands();
   seams.m_pxRegistration->RegisterStorageCommands();
   BH_ConsoleScript_RegisterCommands();

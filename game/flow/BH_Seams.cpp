@@ -8,15 +8,15 @@
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
-#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetMessaging.h"
+#include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
-#include "engine/render/Kovan_Render.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
@@ -51,17 +51,8 @@ BH_OnlineSeam g_xOnline;
 BH_HostSeam g_xHost;
 
 BH_Seams Defaults() {
-  return {&g_xPlatform,
-          &BH_FrontEnd_Get(),
-          &BH_LoadingScreen_Get(),
-          &g_xHud,
-          &g_xCamera,
-          &g_xPrompt,
-          &BH_GameRegistration_Get(),
-          &g_xMultiplayer,
-          &g_xOnline,
-          &BH_SessionLocalPlayer_Get(),
-          &g_xHost};
+  return {&g_xPlatform, &BH_FrontEnd_Get(), &BH_LoadingScreen_Get(), &g_xHud, &g_xCamera, &g_xPrompt,
+          &BH_GameRegistration_Get(), &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get(), &g_xHost};
 }
 
 BH_Seams g_xSeams = Defaults();
@@ -133,13 +124,9 @@ void BH_PlatformSeam::Yield() { Kovan_Thread_Yield(); }
 void BH_PlatformSeam::StepClock() { Kovan_Time_UpdateFrame(); }
 float BH_PlatformSeam::GetRealFrameTime() { return Kovan_Time_GetClock().frameTime; }
 float BH_PlatformSeam::GetGameFrameTime() { return Kovan_Time_GetClock().gameDelta; }
-double BH_PlatformSeam::GetNow() {
-  return static_cast<double>(Kovan_Timer_TicksToSeconds(Kovan_Timer_GetTicks()));
-}
+double BH_PlatformSeam::GetNow() { return static_cast<double>(Kovan_Timer_TicksToSeconds(Kovan_Timer_GetTicks())); }
 float BH_PlatformSeam::GetPacedFrameRate() { return Kovan_Time_GetClock().pacedFrameRate; }
-void BH_PlatformSeam::SetPacedFrameRate(float framesPerSecond) {
-  Kovan_Time_SetPacedFrameRate(framesPerSecond);
-}
+void BH_PlatformSeam::SetPacedFrameRate(float framesPerSecond) { Kovan_Time_SetPacedFrameRate(framesPerSecond); }
 void BH_PlatformSeam::SetFrameRateCap(float framesPerSecond) { Kovan_Time_SetFrameRateCap(framesPerSecond); }
 bool BH_PlatformSeam::IsGameClockStopped() { return Kovan_Time_GetTimeScale() <= 0.0f; }
 void BH_PlatformSeam::BeginFrame() {
@@ -280,9 +267,7 @@ void BH_RegistrationSeam::DrawMenuOverlay() {
 void BH_RegistrationSeam::DrawSaveIcon() {}
 uint32_t BH_RegistrationSeam::GetProfileCheckpointId() { return kNoneId; }
 int32_t BH_RegistrationSeam::GetProfileMission() { return 0; }
-void BH_RegistrationSeam::SetProfileMission(int32_t, uint32_t) {
-  BH_Seams_Record("Registration.SetProfileMission");
-}
+void BH_RegistrationSeam::SetProfileMission(int32_t, uint32_t) { BH_Seams_Record("Registration.SetProfileMission"); }
 void BH_RegistrationSeam::SaveSettings() { BH_Seams_Record("Registration.SaveSettings"); }
 void BH_RegistrationSeam::SaveCheckpointFile() { BH_Seams_Record("Registration.SaveCheckpointFile"); }
 void BH_RegistrationSeam::ClearMissionCounters() { BH_Seams_Record("Registration.ClearMissionCounters"); }

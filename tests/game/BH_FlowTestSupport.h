@@ -153,8 +153,8 @@ class BH_FlowTest : public ::testing::Test {
     Kovan_Console_Init();
     Kovan_Engine_SetLists(Kovan_EngineLists{});
     BH_Seams_Reset();
-    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xRegistration, nullptr,
-                      nullptr, nullptr});
+    BH_Seams_Install({&m_xPlatform, nullptr, nullptr, nullptr, nullptr, nullptr, &m_xRegistration, nullptr, nullptr,
+                      nullptr});
     BH_Seams_ClearCalls();
     BH_Seams_SetRecording(true);
     BH_Game_RestartFlow();

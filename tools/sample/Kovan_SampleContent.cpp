@@ -4,30 +4,30 @@
 #include <system_error>
 
 #include "engine/core/Kovan_Hash.h"
-#include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/files/Kovan_TempFileOutputStream.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
+#include "engine/cutscene/Kovan_Cutscene.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/cutscene/Kovan_CutsceneWriter.h"
-#include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
-#include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
+#include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleMenus.h"
+#include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
-#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
 
@@ -109,9 +109,7 @@ Kovan_TextureImage Checker(uint32_t first, uint32_t second) {
   return image;
 }
 
-Kovan_Bytes Dds(const Kovan_TextureImage& image) {
-  return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}});
-}
+Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
 
 void AddToolsFontChunks(Kovan_ChunkWriter& chunks) {
   Kovan_FontBuilder_AddChunks(chunks, Kovan_FontBuilder_Build(Kovan_SampleFonts_ToolsDesign()));
@@ -210,8 +208,8 @@ void AddRigidBodies(Kovan_ChunkWriter& chunks) {
 }
 
 // A capsule along +z with the flags every sample capsule has.
-Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3& endA,
-                                const Kovan_Vector3& endB, uint32_t id) {
+Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3& endA, const Kovan_Vector3& endB,
+                                uint32_t id) {
   Kovan_ToolCapsule capsule;
   capsule.m_uKind = kind;
   capsule.m_fRadius = radius;
@@ -247,7 +245,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   Kovan_RenderSample_AddLook(chunks);
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
-  Kovan_PFXSample_AddEffects(chunks);   // after the look: particles take their textures from its list
+  Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   AddRigidBodies(chunks);
   AddLevelState(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
@@ -309,11 +307,9 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildSounds() {
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
   const Kovan_FontDesign tools = Kovan_SampleFonts_ToolsDesign();
   return {
-      {"Graphics\\tools\\font.dds",
-       tools.m_axPages.empty() ? Kovan_Bytes{} : Dds(Kovan_FontBuilder_ToolsGrid(tools))},
+      {"Graphics\\tools\\font.dds", tools.m_axPages.empty() ? Kovan_Bytes{} : Dds(Kovan_FontBuilder_ToolsGrid(tools))},
       {"Graphics\\graphicnovel\\shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true)},
-      {"Graphics\\fonts\\sample_page0.dds",
-       OnlyPage(Kovan_FontBuilder_Build(Kovan_SampleFonts_SampleDesign()))},
+      {"Graphics\\fonts\\sample_page0.dds", OnlyPage(Kovan_FontBuilder_Build(Kovan_SampleFonts_SampleDesign()))},
       // The sample level's three materials' textures.
       {"Graphics\\Textures\\stone.dds", Dds(Checker(0xFF807060, 0xFF5C4C40))},
       {"Graphics\\Textures\\glass.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0x8090B0D0))},
