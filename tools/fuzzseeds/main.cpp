@@ -13,6 +13,7 @@
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
+#include "tools/profile/Kovan_ProfileImage.h"
 #include "tools/render/Kovan_RenderSeeds.h"
 #include "tools/textures/Kovan_TextureCorpus.h"
 
@@ -34,6 +35,9 @@ constexpr TargetSeeds kTargets[] = {
     {"shpd", Kovan_FileSeeds_Shpd},
     {"atrt", Kovan_FileSeeds_Atrt},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
+    {"game_profile", Kovan_ProfileSeeds_Profiles},
+    {"game_checkpoint", Kovan_ProfileSeeds_Checkpoints},
+    {"game_command_line", Kovan_ProfileSeeds_CommandLines},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},
     {"movie_file", Kovan_MovieSeeds_MovieFiles},

@@ -1,6 +1,8 @@
 #include "tools/profile/Kovan_ProfileImage.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -53,4 +55,35 @@ std::vector<uint8_t> Kovan_CheckpointImage_Write(uint32_t lengthWord, const std:
   Put(&image, 0, lengthWord);
   image.insert(image.end(), bytes.begin(), bytes.end());
   return image;
+}
+
+Kovan_SeedFiles Kovan_ProfileSeeds_Profiles() {
+  Kovan_ProfileImageFields later;
+  later.m_uMission = 3;
+  later.m_uCheckpoint = 100123;
+  later.m_uProgress = 0x1Fu << 3;
+  Kovan_ProfileImageFields oldVersion;
+  oldVersion.m_uVersion = 3;
+  std::vector<uint8_t> shortImage = Kovan_ProfileImage_Write({});
+  shortImage.resize(kKovanProfileImageSize - 1);
+  return {{"profile-new", Kovan_ProfileImage_Write({})},
+          {"profile-mission3", Kovan_ProfileImage_Write(later)},
+          {"profile-version3", Kovan_ProfileImage_Write(oldVersion)},
+          {"profile-short", shortImage}};
+}
+
+Kovan_SeedFiles Kovan_ProfileSeeds_Checkpoints() {
+  const std::vector<uint8_t> level = {'K', 'o', 'v', 'a', 'n', ' ', ' ', ' ', 0, 0, 0, 0};
+  return {{"checkpoint-whole", Kovan_CheckpointImage_Write(static_cast<uint32_t>(level.size()), level)},
+          {"checkpoint-short", Kovan_CheckpointImage_Write(10, {1, 2, 3, 4, 5, 6})},
+          {"checkpoint-oversized", Kovan_CheckpointImage_Write(3145729, level)}};
+}
+
+Kovan_SeedFiles Kovan_ProfileSeeds_CommandLines() {
+  const char* lines[] = {"brakenhollow -language=GERMAN", "\"/opt/my games/brakenhollow\" -language=english -mute",
+                         "x -language=GERMANY -language=\"FRENCH\""};
+  Kovan_SeedFiles seeds;
+  for (size_t i = 0; i < std::size(lines); ++i)
+    seeds.push_back({"line-" + std::to_string(i + 1), Kovan_Bytes(lines[i], lines[i] + std::strlen(lines[i]))});
+  return seeds;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
+
 struct Kovan_ProfileImageFields {
   uint32_t m_uVersion = 4;
   uint32_t m_uMission = 1;
@@ -30,3 +32,9 @@ inline constexpr uint32_t kKovanProfileSoundOffset = 284;
 std::vector<uint8_t> Kovan_ProfileImage_Write(const Kovan_ProfileImageFields& fields);
 // A checkpoint save file: the length word, then the bytes.
 std::vector<uint8_t> Kovan_CheckpointImage_Write(uint32_t lengthWord, const std::vector<uint8_t>& bytes);
+
+// Seed corpora: whole, short and other-version profiles; whole, short and oversized
+// checkpoint saves; command lines with language options.
+Kovan_SeedFiles Kovan_ProfileSeeds_Profiles();
+Kovan_SeedFiles Kovan_ProfileSeeds_Checkpoints();
+Kovan_SeedFiles Kovan_ProfileSeeds_CommandLines();
