@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setenv("XDG_DATA_HOME", Kovan_Fuzz_ContentRoot().c_str(), 1);
   const std::string path = BH_Profile_GetPath(false);
   BH_Profile_CreateDirectories(path);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   BH_Storage_Reset();
   BH_Storage_Get().m_bStarted = true;
   BH_Profile_Get().m_uCheckpoint = 100000;

@@ -80,10 +80,12 @@ Kovan_SeedFiles Kovan_ProfileSeeds_Checkpoints() {
 }
 
 Kovan_SeedFiles Kovan_ProfileSeeds_CommandLines() {
-  const char* lines[] = {"brakenhollow -language=GERMAN", "\"/opt/my games/brakenhollow\" -language=english -mute",
+  const char* lines[] = {"brakenhollow -language=GERMAN",
+                         "\"/opt/my games/brakenhollow\" -language=english -mute",
                          "x -language=GERMANY -language=\"FRENCH\""};
   Kovan_SeedFiles seeds;
   for (size_t i = 0; i < std::size(lines); ++i)
-    seeds.push_back({"line-" + std::to_string(i + 1), Kovan_Bytes(lines[i], lines[i] + std::strlen(lines[i]))});
+    seeds.push_back(
+        {"line-" + std::to_string(i + 1), Kovan_Bytes(lines[i], lines[i] + std::strlen(lines[i]))});
   return seeds;
 }
