@@ -1,6 +1,7 @@
 #include "game/persistence/BH_GameRegistration.h"
 
 #include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_InGameMenus.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
@@ -19,6 +20,16 @@ void BH_GameRegistration::RegisterStorageCommands() {
 void BH_GameRegistration::RegisterStaticTables() {
   BH_RegistrationSeam::RegisterStaticTables();
   BH_ConsoleTable_RegisterGame();
+}
+
+void BH_GameRegistration::RegisterPermanentVariables() {
+  BH_RegistrationSeam::RegisterPermanentVariables();
+  BH_ConsoleVars_RegisterPermanent();
+}
+
+void BH_GameRegistration::SetLevelNumber(int32_t number) {
+  BH_RegistrationSeam::SetLevelNumber(number);
+  BH_GameVariables_Get().m_iLevelNumber = number;
 }
 
 void BH_GameRegistration::RegisterInGameMenuCommands() {

@@ -8,6 +8,8 @@
 
 class BH_GameRegistration : public BH_RegistrationSeam {
  public:
+  void RegisterPermanentVariables() override;
+  void SetLevelNumber(int32_t number) override;
   void RegisterInGameMenuCommands() override;
   void RegisterStorageCommands() override;
   void RegisterStaticTables() override;
