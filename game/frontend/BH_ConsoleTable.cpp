@@ -64,6 +64,10 @@ int32_t BH_ConsoleTable_Remove(const BH_ConsoleTableRow* table) {
   return ForEachRow(table, BH_ConsoleTable_RemoveRow);
 }
 
+void BH_Console_RegisterPermanentBools(const BH_BoolVarRow* rows, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) Kovan_Console_RegisterBoolVar(rows[i].m_pName, rows[i].m_pbValue, 0, 0);
+}
+
 bool BH_Console_Help(bool help, const char16_t* text) {
   if (help && text != nullptr) Kovan_Console_Printf(u"%s", text);
   return help;

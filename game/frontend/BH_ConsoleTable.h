@@ -65,6 +65,13 @@ void BH_ConsoleTable_RemoveRow(const BH_ConsoleTableRow& row);
 int32_t BH_ConsoleTable_Register(const BH_ConsoleTableRow* table);
 int32_t BH_ConsoleTable_Remove(const BH_ConsoleTableRow* table);
 
+// Permanent bool variables registered from a list of names and storage.
+struct BH_BoolVarRow {
+  const char16_t* m_pName;
+  bool* m_pbValue;
+};
+void BH_Console_RegisterPermanentBools(const BH_BoolVarRow* rows, int32_t count);
+
 // A command's help: prints the text when asked for it; whether it was.
 bool BH_Console_Help(bool help, const char16_t* text);
 

@@ -1,6 +1,7 @@
 #include "game/frontend/BH_GameVariables.h"
 
 #include <cfloat>
+#include <iterator>
 #include <string>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -61,23 +62,19 @@ void RegisterReadOnlyUInt(const char16_t* name, int32_t* value, int32_t maximum)
 }
 
 void RegisterMenuMirrors(BH_GameVariables& v) {
-  const struct {
-    const char16_t* m_pName;
-    bool* m_pbValue;
-  } bools[] = {{u"BH.Menu.Controls.AutoCenter", &v.m_bMenuAutoCenter},
-               {u"BH.Menu.Controls.Invert X-Axis", &v.m_bMenuInvertX},
-               {u"BH.Menu.Controls.Invert Y-Axis", &v.m_bMenuInvertY},
-               {u"BH.Menu.Controls.Vibrations", &v.m_bMenuVibrations},
-               {u"BH.Menu.Controls.LeftHanded", &v.m_bMenuLeftHanded},
-               {u"BH.Menu.Controls.SimpleMovement", &v.m_bMenuSimpleMovement},
-               {u"BH.Menu.Cheats.GodMode", &v.m_bGodMode},
-               {u"BH.Menu.Cheats.FreezeTime", &v.m_bFreezeTime},
-               {u"BH.Menu.Cheats.InfiniteAmmo", &v.m_bInfiniteAmmo},
-               {u"BH.HUD.Render", &v.m_bHudRender},
-               {u"BH.Game.FPS.Render", &v.m_bFpsRender},
-               {u"BH.Game.FPS.Reset", &v.m_bFpsReset}};
-  for (const auto& entry : bools)
-    Kovan_Console_RegisterBoolVar(entry.m_pName, entry.m_pbValue, kPermanent, 0);
+  const BH_BoolVarRow bools[] = {{u"BH.Menu.Controls.AutoCenter", &v.m_bMenuAutoCenter},
+                                 {u"BH.Menu.Controls.Invert X-Axis", &v.m_bMenuInvertX},
+                                 {u"BH.Menu.Controls.Invert Y-Axis", &v.m_bMenuInvertY},
+                                 {u"BH.Menu.Controls.Vibrations", &v.m_bMenuVibrations},
+                                 {u"BH.Menu.Controls.LeftHanded", &v.m_bMenuLeftHanded},
+                                 {u"BH.Menu.Controls.SimpleMovement", &v.m_bMenuSimpleMovement},
+                                 {u"BH.Menu.Cheats.GodMode", &v.m_bGodMode},
+                                 {u"BH.Menu.Cheats.FreezeTime", &v.m_bFreezeTime},
+                                 {u"BH.Menu.Cheats.InfiniteAmmo", &v.m_bInfiniteAmmo},
+                                 {u"BH.HUD.Render", &v.m_bHudRender},
+                                 {u"BH.Game.FPS.Render", &v.m_bFpsRender},
+                                 {u"BH.Game.FPS.Reset", &v.m_bFpsReset}};
+  BH_Console_RegisterPermanentBools(bools, static_cast<int32_t>(std::size(bools)));
   Kovan_Console_RegisterFloatVar(u"BH.Menu.Controls.X-Axis Sensitivity", &v.m_fMenuXSensitivity, -2.0f, 2.0f,
                                  kPermanent, 0);
   Kovan_Console_RegisterFloatVar(u"BH.Menu.Controls.Y-Axis Sensitivity", &v.m_fMenuYSensitivity, -2.0f, 2.0f,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -127,10 +128,7 @@ void RegisterCommands() {
 }
 
 void RegisterVariables() {
-  const struct {
-    const char16_t* m_pName;
-    bool* m_pbValue;
-  } bools[] = {
+  const BH_BoolVarRow bools[] = {
       {u"BH.FrontEnd.HasSavedGame", &g_xStorage.m_bHasSavedGame},
       {u"BH.Menu.Cheats.UnlockAllMissions", &g_xStorage.m_bUnlockAllMissions},
       {u"BH.FrontEnd.OverwriteSaveRisk", &g_xStorage.m_bOverwriteSaveRisk},
@@ -139,8 +137,7 @@ void RegisterVariables() {
       {u"BH.FrontEnd.RiskOfLoosingLastCheckpoint", &g_xStorage.m_bRiskOfLosingCheckpoint},
       {u"BH.FrontEnd.360.StorageAbsentMeansRemoved", &g_xStorage.m_bStorageAbsentMeansRemoved},
   };
-  for (const auto& entry : bools)
-    Kovan_Console_RegisterBoolVar(entry.m_pName, entry.m_pbValue, kPermanent, 0);
+  BH_Console_RegisterPermanentBools(bools, static_cast<int32_t>(std::size(bools)));
   Kovan_Console_RegisterIntVar(u"BH.HUD.StorageDeviceState", &g_xStorage.m_iDeviceState, 0, 3, kPermanent, 0);
   static constexpr const char16_t* kMissionFlags[kBHMissions] = {
       u"BH.FrontEnd.Mission1Completed", u"BH.FrontEnd.Mission2Completed", u"BH.FrontEnd.Mission3Completed",
