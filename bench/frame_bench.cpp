@@ -37,7 +37,8 @@
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_StateMachine.h"
-#include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/frontend/BH_FrontEnd.h"
 #include "game/world/BH_World.h"
 
 namespace {
@@ -181,7 +182,7 @@ BENCHMARK(BM_IdleFrontEndFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 void BM_LevelFrame(benchmark::State& state) {
   if (!ReachFrontEnd(state)) return;
-  BH_SampleFrontEnd_Get().StartLevel();
+  BH_FrontEnd_PlayLevel(kBHDefaultLevelPath);
   if (!RunUntil(InLevel)) {
     state.SkipWithError("the level was not reached");
     return;

@@ -9,6 +9,7 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameEntry.h"
+#include "game/frontend/BH_EarlyStartup.h"
 #include "platform/desktop/Kovan_Desktop.h"
 #include "platform/process/Kovan_ProcessCommandLine.h"
 #include "platform/process/Kovan_ProcessSignals.h"
@@ -47,6 +48,7 @@ Kovan_App_GameLink GameHooks() {
   game.init = BH_Game_Init;
   game.frame = BH_Game_Frame;
   game.shutdown = BH_Game_Shutdown;
+  game.platformInit = BH_Game_EarlyInit;
   return game;
 }
 

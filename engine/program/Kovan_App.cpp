@@ -56,6 +56,10 @@ void ShutDown() {
 
 void Kovan_App_SetGameLink(const Kovan_App_GameLink& link) { g_game = link; }
 
+void Kovan_App_RunGamePlatformInit() {
+  if (g_game.platformInit != nullptr) g_game.platformInit();
+}
+
 int WinMain(Kovan_Platform_Instance instance, Kovan_Platform_Instance previousInstance,
             const char* commandLine, int showCommand) {
   Kovan_Thread_SetName("MainThread", -1);

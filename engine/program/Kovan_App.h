@@ -25,8 +25,13 @@ struct Kovan_App_GameLink {
   void (*init)() = nullptr;      // after the engine's late list
   bool (*frame)() = nullptr;     // one pass of the main loop; false ends the loop
   void (*shutdown)() = nullptr;  // after the loop, before the engine's shutdown list
+  // In the engine's first list, before the renderer starts: the game's command-line
+  // options and its language.
+  void (*platformInit)() = nullptr;
 };
 void Kovan_App_SetGameLink(const Kovan_App_GameLink& link);
+// The game's platform step, for its place in the engine's first list.
+void Kovan_App_RunGamePlatformInit();
 
 // The entry point: names the thread "MainThread", returns 0 at once when another copy
 // runs, then runs Kovan_App_Main.

@@ -34,6 +34,7 @@
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/program/Kovan_App.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
@@ -90,9 +91,9 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_Time_Init", Kovan_Time_Init},                                                    // 4
     // A refused registration leaves the time scale at its default; nothing else depends on it.
     {"Kovan_FrameClockConsole_Start", [] { Kovan_FrameClockConsole_Start(); }},
-    {"Kovan_File_Init", Kovan_File_Init},          // 5
-    {"Kovan_JobQueue_Init", Kovan_JobQueue_Init},  // 6
-    // 7 BH_Game_PlatformInit
+    {"Kovan_File_Init", Kovan_File_Init},                     // 5
+    {"Kovan_JobQueue_Init", Kovan_JobQueue_Init},             // 6
+    {"BH_Game_PlatformInit", Kovan_App_RunGamePlatformInit},  // 7
     // The line batches follow the device through creation and resets.
     {"Kovan_PC_DebugLines_InstallServices", Kovan_PC_DebugLines_InstallServices},
     // The device layer's option entries and the current graphics settings.

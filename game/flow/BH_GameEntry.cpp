@@ -23,8 +23,9 @@
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
 #include "game/flow/BH_SessionPlayer.h"
+#include "game/frontend/BH_ButtonGlyphs.h"
+#include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_GraphicsTextureDetail.h"
-#include "game/frontend/BH_SampleFrontEnd.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 
@@ -149,6 +150,7 @@ void BH_Game_Boot() {
   g_xEntry.m_bBootThreadRunning.store(true, std::memory_order_release);
   g_xEntry.m_bBootDone.store(false, std::memory_order_release);
   LoadInPool("Graphics\\LoadIcon.kvr", kPermanentPool);
+  BH_ButtonGlyph_LoadIcons();
   g_xEntry.m_iSpinnerTexture = FindTexture(kSpinnerTexture);
   g_xEntry.m_iBackdropTexture = FindTexture(kBackdropTexture);
   Kovan_Texture_SetCurrentPool(pool);
@@ -218,7 +220,7 @@ void BH_Game_Init() {
   for (int32_t i = 0; i < kGameFontCount; ++i) g_xEntry.m_aiGameFonts[i] = Kovan_Font_FindByName(kGameFontNames[i]);
   seams.m_pxRegistration->RegisterInGameMenuCommands();
   seams.m_pxRegistration->RegisterStorageCommands();
-  BH_SampleFrontEnd_RegisterCommands();
+  BH_ConsoleScript_RegisterCommands();
   Kovan_ResourceGroup_Begin(Kovan_Hash_NameNoCase("GlobalSound"), "GlobalSound", kPermanentPool);
   LoadInPool("Sounds\\GmSnd.kvr", kPermanentPool);
   LoadCommon();

@@ -21,7 +21,12 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SessionPlayer.h"
-#include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/frontend/BH_Disconnect.h"
+#include "game/frontend/BH_FrontEnd.h"
+#include "game/frontend/BH_InGameMenus.h"
+#include "game/frontend/BH_LoadingScreen.h"
+#include "game/persistence/BH_GameRegistration.h"
+#include "game/persistence/BH_Storage.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "platform/kernel/Kovan_Timer.h"
@@ -38,18 +43,16 @@ bool g_bRecording = false;
 std::vector<std::string> g_asCalls;
 
 BH_PlatformSeam g_xPlatform;
-BH_LoadingScreenSeam g_xLoadingScreen;
 BH_HudSeam g_xHud;
 BH_CameraSeam g_xCamera;
 BH_PromptSeam g_xPrompt;
-BH_RegistrationSeam g_xRegistration;
 BH_MultiplayerSeam g_xMultiplayer;
 BH_OnlineSeam g_xOnline;
 BH_HostSeam g_xHost;
 
 BH_Seams Defaults() {
-  return {&g_xPlatform, &BH_SampleFrontEnd_Get(), &g_xLoadingScreen, &g_xHud, &g_xCamera, &g_xPrompt,
-          &g_xRegistration, &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get(), &g_xHost};
+  return {&g_xPlatform, &BH_FrontEnd_Get(), &BH_LoadingScreen_Get(), &g_xHud, &g_xCamera, &g_xPrompt,
+          &BH_GameRegistration_Get(), &g_xMultiplayer, &g_xOnline, &BH_SessionLocalPlayer_Get(), &g_xHost};
 }
 
 BH_Seams g_xSeams = Defaults();
@@ -101,11 +104,13 @@ void BH_Seams_Install(const BH_Seams& seams) {
 }
 
 void BH_Seams_Reset() {
-  g_xLoadingScreen = BH_LoadingScreenSeam{};
+  BH_LoadingScreen_Get().Reset();
   g_xHud = BH_HudSeam{};
   g_xMultiplayer = BH_MultiplayerSeam{};
   g_xHost = BH_HostSeam{};
-  BH_SampleFrontEnd_Get().Reset();
+  BH_FrontEnd_Get().Reset();
+  BH_Menus_Reset();
+  BH_Storage_Reset();
   BH_SessionLocalPlayer_Get().Destroy();
   g_xSeams = Defaults();
 }
@@ -177,6 +182,7 @@ void BH_FrontEndSeam::SetUpMission() { BH_Seams_Record("FrontEnd.SetUpMission");
 void BH_FrontEndSeam::Exit() { BH_Seams_Record("FrontEnd.Exit"); }
 void BH_FrontEndSeam::ShowDisconnectMessage() { BH_Seams_Record("FrontEnd.ShowDisconnectMessage"); }
 void BH_FrontEndSeam::ShowMessagePage(const char*) { BH_Seams_Record("FrontEnd.ShowMessagePage"); }
+void BH_FrontEndSeam::ReturnToMainMenu() { BH_Seams_Record("FrontEnd.ReturnToMainMenu"); }
 void BH_FrontEndSeam::RequestQuit() { BH_Seams_Record("FrontEnd.RequestQuit"); }
 void BH_FrontEndSeam::PerFrame() {}
 void BH_FrontEndSeam::DrawMovieOverlays() {}
@@ -312,7 +318,10 @@ int32_t BH_OnlineSeam::GetSessionDisconnectReason() {
 bool BH_OnlineSeam::IsOnlineOn() { return false; }
 void BH_OnlineSeam::StopOnline() { BH_Seams_Record("Online.Stop"); }
 bool BH_OnlineSeam::PartyAsksToLeave() { return false; }
-void BH_OnlineSeam::ShowDisconnectMessage() { BH_Seams_Record("Online.ShowDisconnectMessage"); }
+void BH_OnlineSeam::ShowDisconnectMessage() {
+  BH_Seams_Record("Online.ShowDisconnectMessage");
+  BH_Game_ShowDisconnectMessage();
+}
 int32_t BH_OnlineSeam::GetServerMachine() { return 0; }
 
 // The local player: none is made until the player work fills this place.

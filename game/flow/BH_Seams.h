@@ -91,6 +91,8 @@ class BH_FrontEndSeam {
   virtual void ShowDisconnectMessage();
   // The front end's message page with the text key.
   virtual void ShowMessagePage(const char* textKey);
+  // Opens and focuses the main page unless it has the focus.
+  virtual void ReturnToMainMenu();
   // The process was asked to quit while no level plays: leave the front end to quit.
   virtual void RequestQuit();
   // Once per frame, whatever the state.
@@ -273,7 +275,8 @@ class BH_HostSeam {
   virtual void ClearPlayerRecords();
   // Makes the player character with the id, placed at a start point of the key, with
   // its team and slot; whether it exists afterwards.
-  virtual bool CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t startPointKey, int32_t slot);
+  virtual bool CreatePlayerCharacter(uint32_t characterId, int32_t team, uint32_t startPointKey,
+                                     int32_t slot);
   virtual bool CharacterExists(uint32_t characterId);
 
  private:
@@ -315,6 +318,6 @@ struct BH_Seams {
 const BH_Seams& BH_Seams_Get();
 // Replaces the non-null entries; null entries keep what is installed.
 void BH_Seams_Install(const BH_Seams& seams);
-// Every entry back to its default object (the default front end is the sample's, the
-// default local player the player work's, game/flow/BH_SessionPlayer.h).
+// Every entry back to its default object (the default front end is the game's, game/frontend/BH_FrontEnd.h,
+// the default local player the player work's, game/flow/BH_SessionPlayer.h).
 void BH_Seams_Reset();

@@ -2,6 +2,7 @@
 
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_RenderSubtitles.h"
+#include "game/frontend/BH_ButtonGlyphs.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ void SubtitleBox(const char16_t*, float* box, uint32_t*) {
 }  // namespace
 
 void BH_Text_InstallHooks() {
-  Kovan_FontTextHooks hooks;
-  hooks.replacementCharacter = [](uint32_t) { return u'?'; };
-  Kovan_Font_SetTextHooks(hooks);
+  BH_ButtonGlyph_InstallHooks();
   Kovan_SubtitleDrawFunctions subtitles = Kovan_RenderSubtitles_DrawFunctions();
   subtitles.AreSubtitlesOn = [] { return true; };
   subtitles.GetColour = [] { return kSubtitleColour; };

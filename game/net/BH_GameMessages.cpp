@@ -68,6 +68,8 @@ bool BH_Game_HostMessageHandler(Kovan_Message* message) {
     case kMsgPlayerLeft:
       return BH_Host_OnLeave(*message);
     case kBHMsgLevelComplete:
+      // The cheat that sends it is the host's own: a remote machine may not end the level.
+      if (message->m_iSenderMachine != 0) return true;
       BH_Game_CompleteLevel();
       return true;
     case kBHMsgGameOver:

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,7 +24,7 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
-#include "game/frontend/BH_SampleFrontEnd.h"
+#include "game/frontend/BH_FrontEnd.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
 
@@ -143,6 +146,11 @@ inline bool BH_TestLevelLoader(const char* levelPath, std::string* why) {
 class BH_FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The player's files go to a folder of the test's own.
+    char userFolder[] = "/tmp/bh_flow_user_XXXXXX";
+    ASSERT_NE(mkdtemp(userFolder), nullptr);
+    m_sUserFolder = userFolder;
+    setenv("XDG_DATA_HOME", userFolder, 1);
     Kovan_Console_Init();
     Kovan_Engine_SetLists(Kovan_EngineLists{});
     BH_Seams_Reset();
@@ -170,6 +178,9 @@ class BH_FlowTest : public ::testing::Test {
     Kovan_Entity_ReleaseDeletedBanks();
     Kovan_Engine_SetLists(Kovan_Engine_StandardLists());
     Kovan_Console_Shutdown();
+    unsetenv("XDG_DATA_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_sUserFolder, ignored);
   }
 
   BH_CoreStateMachine& Core() { return BH_Game_GetCoreMachine(); }
@@ -195,7 +206,7 @@ class BH_FlowTest : public ::testing::Test {
   }
   // From the front end into the game, where the level loader has been started.
   void StartLevel() {
-    BH_SampleFrontEnd_Get().StartLevel();
+    BH_FrontEnd_PlayLevel(kBHDefaultLevelPath);
     Frame();  // the front end asks to leave
     Frame();  // "Game" entered, and with it the connection machine's "Loading"
     ASSERT_EQ(Core().GetCurrentIndex(), kBHCoreGame);
@@ -204,4 +215,5 @@ class BH_FlowTest : public ::testing::Test {
 
   BH_TestPlatform m_xPlatform;
   BH_TestRegistration m_xRegistration;
+  std::string m_sUserFolder;
 };

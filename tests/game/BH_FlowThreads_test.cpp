@@ -39,7 +39,7 @@ TEST_F(BH_FlowThreads, LoadersHandOverTheFrontEndAndTheLevel) {
   BH_Game_Init();
   FramesUntil([&] { return Core().GetCurrentIndex() == kBHCoreFrontend; });
   EXPECT_EQ(BH_Seams_Count("FrontEnd.LoadMenus"), 1);
-  BH_SampleFrontEnd_Get().StartLevel();
+  BH_FrontEnd_PlayLevel(kBHDefaultLevelPath);
   FramesUntil([&] {
     return Core().GetCurrentIndex() == kBHCoreGame && Connection().GetCurrentIndex() == kBHConnectionPlaying;
   });

@@ -162,7 +162,7 @@ class BH_SinglePlayerLevelTest : public BH_FlowTest {
 };
 
 TEST_F(BH_SinglePlayerLevelTest, LoadsTheChosenLevelAndPlaysInConsecutiveFrames) {
-  BH_SampleFrontEnd_Get().StartLevel();
+  BH_FrontEnd_PlayLevel(kBHDefaultLevelPath);
   Frame();
   BH_Game_SetLevelPath("Envs\\M03_Gnbn.pc");  // the mission the front end set up
   Frame();
@@ -318,7 +318,7 @@ TEST_F(BH_SinglePlayerLevelTest, EveryQuitEndsThroughShuttingDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m_pcWhat);
     BH_Game_RestartFlow();
-    BH_SampleFrontEnd_Get().Reset();
+    BH_FrontEnd_Get().Reset();
     m_xPlatform.m_bQuit = false;
     RunToFrontEnd();
     if (c.m_bInLevel) PlayUntilPlaying();

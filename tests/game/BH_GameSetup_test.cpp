@@ -170,8 +170,10 @@ TEST_F(BH_GameSetupTest, AProfileChangeInTheFrontEndShowsAPendingDisconnectFirst
   BH_Seams_ClearCalls();
   profile.m_bSignal = true;
   Frame();
-  EXPECT_EQ(BH_Seams_GetCalls(), (std::vector<std::string>{"Online.ShowDisconnectMessage", "FrontEnd.ShowMessagePage",
-                                                           "FrontEnd.Update"}));
+  // The disconnect message without a reason's text returns to the main page first.
+  EXPECT_EQ(BH_Seams_GetCalls(),
+            (std::vector<std::string>{"Online.ShowDisconnectMessage", "Hud.CloseAllPages", "FrontEnd.ReturnToMainMenu",
+                                      "FrontEnd.ShowMessagePage", "FrontEnd.Update"}));
   EXPECT_FALSE(profile.m_bSignal);
   for (int32_t i = 0; i < 120; ++i) Frame();
   EXPECT_EQ(BH_Seams_Count("Online.ShowDisconnectMessage"), 1) << "the deadline was cleared";

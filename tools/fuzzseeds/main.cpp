@@ -16,6 +16,7 @@
 #include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/nav/Kovan_NavFuzzSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
+#include "tools/profile/Kovan_ProfileImage.h"
 #include "tools/render/Kovan_RenderSeeds.h"
 #include "tools/textures/Kovan_TextureCorpus.h"
 
@@ -40,6 +41,9 @@ constexpr TargetSeeds kTargets[] = {
     {"axat", Kovan_NavFuzzSeeds_Axat},
     {"parameter_tree", Kovan_NavFuzzSeeds_ParameterTree},
     {"console_line", Kovan_FileSeeds_ConsoleLine},
+    {"game_profile", Kovan_ProfileSeeds_Profiles},
+    {"game_checkpoint", Kovan_ProfileSeeds_Checkpoints},
+    {"game_command_line", Kovan_ProfileSeeds_CommandLines},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},
     {"movie_file", Kovan_MovieSeeds_MovieFiles},

@@ -9,6 +9,7 @@
 #include "tools/movie/Kovan_MovieWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
 #include "tools/sample/Kovan_SampleFonts.h"
+#include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 
 namespace {
@@ -107,6 +108,7 @@ Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons() {
 Kovan_SampleFile Kovan_SampleContent_BuildFrontEndArt() {
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, FrontEndArtPage());
+  Kovan_SampleMenus_AddFrontEndPages(chunks);
   return {"GUIMenu\\FE_ART.gui", chunks.FinishContainer()};
 }
 

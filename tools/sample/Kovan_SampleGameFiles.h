@@ -18,8 +18,8 @@ inline constexpr const char* kKovanSampleBusyBackdropTexture = "\\GUI\\Loading_B
 // The front-end page of "GUIMenu\FE_ART.gui".
 inline constexpr const char* kKovanSampleFrontEndArtPage = "FE_ART_Mainmenu";
 // The console commands its "Play" and "Quit" buttons run.
-inline constexpr const char* kKovanSampleStartCommand = "BH.Sample.StartLevel";
-inline constexpr const char* kKovanSampleQuitCommand = "BH.Sample.Quit";
+inline constexpr const char* kKovanSampleStartCommand = "FrontEnd.MilestoneSelectLevel";
+inline constexpr const char* kKovanSampleQuitCommand = "BH.FrontEnd.Quit";
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildGameFonts();
 Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons();

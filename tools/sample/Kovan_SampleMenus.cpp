@@ -39,7 +39,93 @@ void AddGuiSoundBank(Kovan_ChunkWriter& chunks) {
   }
 }
 
+constexpr uint32_t kAccept = 0x10, kPressFirst = 0x1, kCentred = 0x8;
+
+// A widget's id is its path hashed on from its page's name, as the page commands name it.
+uint32_t WidgetId(const Kovan_GuiObjectDesc& page, const std::string& name) {
+  return Kovan_Hash_NameNoCaseContinue(page.m_uId, ("/" + name).c_str());
+}
+
+void SetText(Kovan_GuiObjectDesc& element, const std::u16string& text) {
+  for (Kovan_GuiPropertyDesc& property : element.m_axProperties)
+    if (property.m_uValueType == 6) property.m_sText = text;
+}
+
+// A page of the sample front end's look: its title and a column of buttons, each running
+// a console command; the first has the focus.
+struct MenuButton {
+  std::string m_sName;
+  std::u16string m_sLabel;
+  std::vector<std::string> m_asCommands;
+};
+
+Kovan_GuiObjectDesc MenuPage(const std::string& name, const std::u16string& title,
+                             const std::vector<MenuButton>& buttons, const std::string& openCommand = "") {
+  const Kovan_GuiObjectDesc look = Kovan_GuiSample_FrontEndPage();
+  Kovan_GuiObjectDesc page = look;
+  page.m_sName = name;
+  page.m_uId = Kovan_Hash_NameNoCase(name.c_str());
+  page.m_uPageFlags |= kCentred;
+  page.m_axChildren.clear();
+  Kovan_GuiObjectDesc heading = look.m_axChildren[0];
+  heading.m_axAnimations.clear();
+  SetText(heading, title);
+  page.m_axChildren.push_back(heading);
+  const Kovan_GuiObjectDesc& model = look.m_axChildren[1];
+  const float step = buttons.size() > 4 ? 36.0f : 60.0f;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    Kovan_GuiObjectDesc button = model;
+    button.m_sName = buttons[i].m_sName;
+    button.m_uId = WidgetId(page, buttons[i].m_sName);
+    button.m_afRect[1] = 120.0f + step * static_cast<float>(i);
+    button.m_afRect[3] = button.m_afRect[1] + 40.0f;
+    button.m_uTarget = 0;
+    button.m_uButtonFlags = 0;
+    button.m_auLinks[2] = i > 0 ? WidgetId(page, buttons[i - 1].m_sName) : 0;
+    button.m_auLinks[3] = i + 1 < buttons.size() ? WidgetId(page, buttons[i + 1].m_sName) : 0;
+    button.m_axCommands.clear();
+    for (const std::string& command : buttons[i].m_asCommands)
+      button.m_axCommands.push_back({kAccept, kPressFirst, {0, command, ""}});
+    for (Kovan_GuiObjectDesc& label : button.m_axChildren) {
+      label.m_axAnimations.clear();
+      if (label.m_sName == "PlayLabel") SetText(label, buttons[i].m_sLabel);
+      label.m_sName = buttons[i].m_sName + label.m_sName.substr(4);
+    }
+    page.m_axChildren.push_back(button);
+  }
+  page.m_uDefaultWidget = buttons.empty() ? 0 : WidgetId(page, buttons[0].m_sName);
+  page.m_axPageCommands[0] = {0, openCommand, ""};
+  return page;
+}
+
+// A button that leaves the page for the main menu: the menu opened, this page closed.
+MenuButton ToMainMenu(const std::string& page, const std::string& name, const std::u16string& label) {
+  return {name, label, {"BH.OpenMenuPage FE_ART_Mainmenu", "BH.CloseMenuPage " + page}};
+}
+
+Kovan_SampleFile MenuFile(const char* path, const Kovan_GuiObjectDesc& page) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, page);
+  return {path, chunks.FinishContainer()};
+}
+
 }  // namespace
+
+void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks) {
+  Kovan_GuiWriter_AddPage(
+      chunks, MenuPage("FE_ART_Startscreen", u"BRAKENHOLLOW",
+                       {ToMainMenu("FE_ART_Startscreen", "Start", u"Start")}, "BH.FrontEnd.ProfileFlow"));
+  std::vector<MenuButton> missions;
+  for (int mission = 1; mission <= 8; ++mission) {
+    const std::string number = std::to_string(mission);
+    missions.push_back({"Button_" + number,
+                        u"Mission " + std::u16string(number.begin(), number.end()),
+                        {"FrontEnd.SelectLevel " + std::to_string(mission - 1)}});
+  }
+  Kovan_GuiWriter_AddPage(chunks, MenuPage("FE_ART_MissionSelect", u"MISSIONS", missions));
+  Kovan_GuiWriter_AddPage(
+      chunks, MenuPage("FE_ART_Credits", u"CREDITS", {ToMainMenu("FE_ART_Credits", "Back", u"Back")}));
+}
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
   Kovan_ChunkWriter texts;
@@ -52,7 +138,23 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
   Kovan_GuiSample_AddSounds(sounds);
   Kovan_ChunkWriter frontEnd;
   Kovan_GuiSample_AddFrontEnd(frontEnd);
-  return {{"Misc\\Menu\\Menu_en.kvr", texts.FinishContainer()},
-          {"GUIMenu\\GUIAudio.kvr", sounds.FinishContainer()},
-          {"GUIMenu\\FE_Main.gui", frontEnd.FinishContainer()}};
+  return {
+      {"Misc\\Menu\\Menu_en.kvr", texts.FinishContainer()},
+      {"GUIMenu\\GUIAudio.kvr", sounds.FinishContainer()},
+      {"GUIMenu\\FE_Main.gui", frontEnd.FinishContainer()},
+      MenuFile("GUIMenu\\FE_Options.gui",
+               MenuPage("FE_ART_Options", u"OPTIONS", {ToMainMenu("FE_ART_Options", "Back", u"Back")})),
+      MenuFile("GUIMenu\\FE_Multiplayer.gui", MenuPage("FE_ART_Multiplayer", u"MULTIPLAYER",
+                                                       {ToMainMenu("FE_ART_Multiplayer", "Back", u"Back")})),
+      MenuFile("GUIMenu\\FE_MP_MENUS.gui",
+               MenuPage("FE_ART_Multiplayer_PostGame", u"MATCH OVER",
+                        {ToMainMenu("FE_ART_Multiplayer_PostGame", "Back", u"Back")})),
+      MenuFile("GUIMenu\\Loading.gui", MenuPage("Loading", u"LOADING", {})),
+      MenuFile("GUIMenu\\Loading01.gui", MenuPage("Loading01", u"MISSION 1", {})),
+      MenuFile("GUIMenu\\HUD.gui", MenuPage("HUD", u"", {})),
+      MenuFile("GUIMenu\\InGame.gui", MenuPage("InGame_Pause", u"PAUSED",
+                                               {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}},
+                                                {"Quit", u"Quit", {"PauseMenu.Quit"}}})),
+      MenuFile("GUIMenu\\FE_TRC_Messages.gui",
+               MenuPage("FE_ART_Message", u"MESSAGE", {ToMainMenu("FE_ART_Message", "Back", u"Back")}))};
 }

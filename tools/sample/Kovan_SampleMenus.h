@@ -2,10 +2,19 @@
 // The sample menus: the menu text table "Misc\Menu\Menu_en.kvr" (table hash 0x33155F),
 // the GUI sound set "GUIMenu\GUIAudio.kvr" (the six GUI sound events, each a short tone
 // embedded in the file, and their slots) and the front-end menu file
-// "GUIMenu\FE_Main.gui".
+// "GUIMenu\FE_Main.gui"; the front end's other four menu files "GUIMenu\FE_Options.gui",
+// "FE_Multiplayer.gui", "FE_MP_MENUS.gui" and "FE_TRC_Messages.gui", a page each; the
+// loading screens "GUIMenu\Loading.gui" and "Loading01.gui", the HUD's "HUD.gui" and the
+// pause menu's "InGame.gui".
 
 #include <vector>
 
+#include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/sample/Kovan_SampleContent.h"
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus();
+
+// The front end's pages besides its main menu, into "GUIMenu\FE_ART.gui": the start
+// screen (its open command starts the profile flow, its button opens the main menu), the
+// mission list ("Button_1".."Button_8" choose missions 1..8) and the credits.
+void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks);

@@ -1,7 +1,8 @@
-// The sample front end as the game runs it: its page comes from the sample content, the
-// focused button is drawn in its focused look, a Down moves the focus (and is heard in
-// the voice graph), Return on "Play" plays the level through the sample's start command
-// and Return on "Quit" quits; the batch file may be named by an absolute path.
+// The front end as the game runs it on the sample content: it opens at its start screen,
+// whose button leads to the main menu; there the focused button is drawn in its focused
+// look, a Down moves the focus (and is heard in the voice graph), Return on "Play" plays
+// the first mission and Return on "Quit" quits; the script may be named by an absolute
+// path.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
@@ -30,6 +32,9 @@
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/render/Kovan_RenderChunks.h"
+#include "game/frontend/BH_ConsoleScript.h"
+#include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_InGameMenus.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tests/game/BH_FlowTestSupport.h"
@@ -80,7 +85,7 @@ std::vector<std::string>& Changes() {
   return changes;
 }
 
-class BH_SampleFrontEndTest : public BH_FlowTest {
+class BH_FrontEndTest : public BH_FlowTest {
  protected:
   void SetUp() override {
     BH_FlowTest::SetUp();
@@ -137,6 +142,12 @@ class BH_SampleFrontEndTest : public BH_FlowTest {
     unsetenv("KOVAN_SAMPLE_SCRIPT");
   }
 
+  // The start screen's button pressed: the main menu has the focus.
+  void ShowMainMenu() {
+    bool result = false;
+    Kovan_Console_ExecuteLine(u"BH.OpenMenuPage FE_ART_Mainmenu", true, false, &result, nullptr);
+    Kovan_Console_ExecuteLine(u"BH.CloseMenuPage FE_ART_Startscreen", true, false, &result, nullptr);
+  }
   // One frame of the game with the menu input given; what the menus drew in it.
   std::vector<DrawnText> MenuFrame(uint32_t input = 0) {
     Record().input = input;
@@ -179,7 +190,18 @@ class BH_SampleFrontEndTest : public BH_FlowTest {
 
 }  // namespace
 
-TEST_F(BH_SampleFrontEndTest, TheSamplePageOpensWithItsFirstButtonDrawnFocused) {
+TEST_F(BH_FrontEndTest, TheStartScreenComesFirstAndItsButtonOpensTheMainMenu) {
+  const uint32_t start = Kovan_Hash_NameNoCase("FE_ART_Startscreen");
+  MenuFrame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), start);
+  MenuFrame(kAccept);
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Page());
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(start));
+}
+
+TEST_F(BH_FrontEndTest, TheMainMenuOpensWithItsFirstButtonDrawnFocused) {
+  ShowMainMenu();
   ASSERT_NE(Page(), nullptr) << "the page of the sample's menu file";
   std::vector<DrawnText> drawn;
   for (int32_t i = 0; i < 3; ++i) drawn = MenuFrame();
@@ -193,7 +215,8 @@ TEST_F(BH_SampleFrontEndTest, TheSamplePageOpensWithItsFirstButtonDrawnFocused) 
   EXPECT_EQ(Page()->FindById(kSubtitles), nullptr) << "a setting the game does not have is not offered";
 }
 
-TEST_F(BH_SampleFrontEndTest, DownMovesTheFocusedLookToQuitAndIsHeard) {
+TEST_F(BH_FrontEndTest, DownMovesTheFocusedLookToQuitAndIsHeard) {
+  ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   Loudest();
   EXPECT_EQ(Loudest(), 0.0f) << "the menu at rest is silent";
@@ -211,7 +234,8 @@ TEST_F(BH_SampleFrontEndTest, DownMovesTheFocusedLookToQuitAndIsHeard) {
   EXPECT_GT(Loudest(), 0.01f) << "the move sound reached the voice graph";
 }
 
-TEST_F(BH_SampleFrontEndTest, ReturnOnPlayPlaysTheLevel) {
+TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
+  ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   Loudest();
   MenuFrame(kAccept);
@@ -221,10 +245,11 @@ TEST_F(BH_SampleFrontEndTest, ReturnOnPlayPlaysTheLevel) {
   ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
   EXPECT_NE(std::find(Changes().begin(), Changes().end(), "Connection, Initialise game, Playing"),
             Changes().end());
-  EXPECT_EQ(BH_TestLoadedLevels(), (std::vector<std::string>{kBHDefaultLevelPath}));
+  EXPECT_EQ(BH_TestLoadedLevels(), (std::vector<std::string>{"Envs\\M01_Snafu.pc"}));
 }
 
-TEST_F(BH_SampleFrontEndTest, ReturnOnQuitQuits) {
+TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
+  ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   MenuFrame(kDown);
   MenuFrame();
@@ -235,12 +260,12 @@ TEST_F(BH_SampleFrontEndTest, ReturnOnQuitQuits) {
   EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
 }
 
-TEST_F(BH_SampleFrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysInTheContent) {
+TEST_F(BH_FrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysInTheContent) {
   const std::filesystem::path outside =
       std::filesystem::path(m_sRoot).parent_path() / (std::string("bh_script_") + std::to_string(getpid()));
-  std::ofstream(outside) << "BH.Sample.StartLevel\r\n";
+  std::ofstream(outside) << "FrontEnd.SelectLevel 0\r\n";
   setenv("KOVAN_SAMPLE_SCRIPT", outside.c_str(), 1);
-  BH_SampleFrontEnd_Get().Reset();
+  BH_ConsoleScript_Get().Reset();
   testing::internal::CaptureStderr();
   for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() == kBHCoreFrontend; ++i) Frame();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -258,12 +283,133 @@ TEST_F(BH_SampleFrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOne
   };
   for (const Case& c : refused) {
     setenv("KOVAN_SAMPLE_SCRIPT", c.name.c_str(), 1);
-    BH_SampleFrontEnd_Get().Reset();
+    BH_ConsoleScript_Get().Reset();
     testing::internal::CaptureStderr();
-    BH_SampleFrontEnd_Get().PerFrame();
+    BH_ConsoleScript_Get().PerFrame();
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told.rfind("sample: the script \"" + c.name + "\" is not read: ", 0), 0u) << told;
+    EXPECT_EQ(told.rfind("script: the script \"" + c.name + "\" is not read: ", 0), 0u) << told;
     EXPECT_NE(told.find(c.reason), std::string::npos) << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   }
 }
+
+namespace {
+
+// The page commands on the sample's pages: the start screen, the main menu opened from
+// it (its back link the start screen) and the credits opened from the main menu.
+class BH_MenuPagesTest : public BH_FrontEndTest {
+ protected:
+  static bool Run(const char16_t* line) {
+    bool result = false;
+    Kovan_Console_ExecuteLine(line, true, false, &result, nullptr);
+    return result;
+  }
+  static uint32_t Hash(const char* name) { return Kovan_Hash_NameNoCase(name); }
+  static uint32_t BackLink(const char* page) {
+    uint32_t backPage = 0, backWidget = 0;
+    Kovan_GUIMenu_FindPage(Hash(page))->GetBackLink(&backPage, &backWidget, false);
+    return backPage;
+  }
+  static bool IsOpen(const char* page) { return Kovan_GUIMenu_IsPageOpen(Hash(page)); }
+  void OpenCreditsFromTheMainMenu() {
+    MenuFrame();
+    Run(u"BH.OpenMenuPage FE_ART_Mainmenu");
+    Run(u"BH.OpenMenuPage FE_ART_Credits");
+    MenuFrame();
+    ASSERT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Hash("FE_ART_Credits"));
+    ASSERT_EQ(BackLink("FE_ART_Credits"), Hash("FE_ART_Mainmenu"));
+    ASSERT_EQ(BackLink("FE_ART_Mainmenu"), Hash("FE_ART_Startscreen"));
+  }
+};
+
+TEST_F(BH_MenuPagesTest, ClosingTheParentMovesTheBackLinkOnUnlessTheDashSaysNot) {
+  OpenCreditsFromTheMainMenu();
+  Run(u"BH.CloseMenuPage -..");
+  EXPECT_FALSE(IsOpen("FE_ART_Mainmenu"));
+  EXPECT_EQ(BackLink("FE_ART_Credits"), Hash("FE_ART_Mainmenu")) << "left alone";
+  Run(u"BH.OpenMenuPage -FE_ART_Mainmenu");
+  Run(u"BH.OpenMenuPage FE_ART_Credits");
+  Run(u"BH.CloseMenuPage ..");
+  EXPECT_FALSE(IsOpen("FE_ART_Mainmenu"));
+  EXPECT_TRUE(IsOpen("FE_ART_Credits"));
+  Run(u"BH.CloseMenuPage .");
+  EXPECT_FALSE(IsOpen("FE_ART_Credits")) << "'.' is the focused page";
+}
+
+TEST_F(BH_MenuPagesTest, OpeningTheFocusedPageNeverSetsABackLink) {
+  MenuFrame();
+  Run(u"BH.OpenMenuPage -FE_ART_Credits");
+  EXPECT_EQ(BackLink("FE_ART_Credits"), 0u);
+  Run(u"BH.OpenMenuPage .");
+  Run(u"BH.OpenMenuPage FE_ART_Credits");
+  EXPECT_EQ(BackLink("FE_ART_Credits"), 0u);
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Hash("FE_ART_Credits"));
+}
+
+TEST_F(BH_MenuPagesTest, CloseAllKeepsTheNamedPageAndTheExcludedOnes) {
+  OpenCreditsFromTheMainMenu();
+  Run(u"BH.ExcludeFromCloseAllMenuPages FE_ART_Startscreen");
+  Run(u"BH.CloseAllMenuPages .");
+  EXPECT_TRUE(IsOpen("FE_ART_Credits")) << "the focused page was kept";
+  EXPECT_TRUE(IsOpen("FE_ART_Startscreen")) << "excluded";
+  EXPECT_FALSE(IsOpen("FE_ART_Mainmenu"));
+  Run(u"BH.CloseAllMenuPages");
+  EXPECT_FALSE(IsOpen("FE_ART_Credits"));
+  EXPECT_TRUE(IsOpen("FE_ART_Startscreen")) << "excluded in every case";
+}
+
+TEST_F(BH_MenuPagesTest, EditingTheMissionMovesTheCursorToItsButton) {
+  MenuFrame();
+  Run(u"BH.OpenMenuPage FE_ART_MissionSelect");
+  Run(u"BH.FrontEnd.Mission.Set 3");
+  Run(u"BH.FrontEnd.Mission.Edit");
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(Hash("FE_ART_MissionSelect"));
+  EXPECT_EQ(page->GetDefaultWidget(), Kovan_Hash_NameNoCaseContinue(page->GetId(), "/Button_3"));
+  Run(u"BH.FrontEnd.Difficulty.Set 0");
+  Run(u"BH.FrontEnd.Difficulty.Edit");
+  EXPECT_EQ(page->GetDefaultWidget(), Kovan_Hash_NameNoCaseContinue(page->GetId(), "/Button_1"));
+}
+
+TEST_F(BH_MenuPagesTest, SelectingALevelTakesTheLevelTableAndRefusesPastThePreviews) {
+  EXPECT_TRUE(Run(u"FrontEnd.SelectLevel 9"));
+  EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\Character_Preview.pc");
+  EXPECT_TRUE(BH_FrontEnd_GetState().m_bFinished);
+  BH_FrontEnd_GetState().m_bFinished = false;
+  EXPECT_FALSE(Run(u"FrontEnd.SelectLevel 10"));
+  EXPECT_FALSE(BH_FrontEnd_GetState().m_bFinished);
+  EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\Character_Preview.pc");
+}
+
+TEST_F(BH_MenuPagesTest, ARequestPressedTwiceInAFrameIsTakenBack) {
+  BH_Menus_Init();
+  Run(u"PauseMenu.Restart");
+  Run(u"PauseMenu.Restart");
+  EXPECT_FALSE(BH_Menus_GetRequests().m_bRestart);
+  Run(u"PauseMenu.Quit");
+  EXPECT_TRUE(BH_Menus_GetRequests().m_bQuit);
+}
+
+TEST_F(BH_MenuPagesTest, TheLastMissionLeadsToTheCredits) {
+  BH_Game_SetLevelPath("Envs\\M08_Doy.pc");
+  BH_Mission_StartNextLevel();
+  EXPECT_EQ(BH_FrontEnd_GetState().m_uEntryScreen, Hash("FE_ART_Credits"));
+  EXPECT_TRUE(BH_GameFlow_GetOutcome().m_bQuitToFrontEnd);
+  BH_GameFlow_ClearOutcome();
+  BH_Game_SetLevelPath("Envs\\M03_Gnbn.pc");
+  BH_Mission_StartNextLevel();
+  EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\M04_Pfdl.pc");
+  EXPECT_TRUE(BH_GameFlow_GetOutcome().m_bNextMap);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BH_MenuPagesTest, AMultiplayerEntryScreenWithTheLinkDownOpensTheMainMenu) {
+  BH_FrontEnd_GetState().m_uEntryScreen = Kovan_Hash_NameNoCase("FE_ART_Multiplayer_PostGame");
+  EXPECT_EQ(BH_FrontEnd_GetEntryScreen(), Kovan_Hash_NameNoCase("FE_ART_Mainmenu"));
+  BH_FrontEnd_GetState().m_uEntryScreen = Kovan_Hash_NameNoCase("FE_ART_Credits");
+  EXPECT_EQ(BH_FrontEnd_GetEntryScreen(), Kovan_Hash_NameNoCase("FE_ART_Credits"));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "game/frontend/BH_ConsoleTable.h"
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "game/frontend/BH_FrontEndCommands.h"
+#include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MenuPages.h"
+
+namespace {
+
+// The rows whose commands and variables belong to the multiplayer screens, the options
+// and the video menu: they exist for the menu files, answer true and keep their values
+// until those screens fill them.
+bool PendingNoArg(bool help) {
+  if (help) Kovan_Console_Printf(u"    Not available in this build.");
+  return true;
+}
+bool PendingInt(int32_t, bool, bool help) { return PendingNoArg(help); }
+
+int32_t g_aiPendingInts[] = {
+    0,   // BH.Multiplayer.VAR.GameType
+    0,   // BH.Multiplayer.VAR.SelectedMap
+    0,   // BH.Multiplayer.Join.VAR.FriendlyFire
+    8,   // BH.Multiplayer.Join.VAR.NumberOfPlayers
+    0,   // BH.Multiplayer.Join.VAR.GameType
+    0,   // BH.Multiplayer.Join.VAR.SelectedMap
+    -1,  // BH.Multiplayer.Join.VAR.ServerCount
+    -1,  // BH.Multiplayer.Join.VAR.ServerIndex
+    1,   // BH.Multiplayer.Host.VAR.TimeLimitIndex
+    0,   // BH.Multiplayer.Host.VAR.KillLimitIndex
+    8,   // BH.Multiplayer.Host.VAR.NumberOfPlayers
+    1,   // BH.Multiplayer.Host.VAR.FriendlyFire
+    0,   // BH.Multiplayer.Host.VAR.PrivateSlots
+    1,   // BH.Multiplayer.Host.VAR.GameType
+    1,   // BH.Multiplayer.Host.VAR.SelectedMap
+    -1,  // BH.Multiplayer.VAR.PartyListIndex
+    -1,  // BH.Multiplayer.VAR.JoinFriendsListIndex
+    0,   // BH.Menu.Video.ResChangeTimer
+};
+bool g_abPendingBools[8] = {};
+
+BH_FrontEndState& State() { return BH_FrontEnd_GetState(); }
+
+const BH_ConsoleTableRow kFrontEndTable[] = {
+    BH_Row_UInt(u"FrontEnd.SelectLevel", BH_FrontEndCommand_SelectLevel),
+    BH_Row_NoArg(u"FrontEnd.MilestoneSelectLevel", BH_FrontEndCommand_MilestoneSelectLevel),
+    BH_Row_UIntVar(u"BH.FrontEnd.SelectedLevel", &State().m_iSelectedLevel, 1, 8),
+    BH_Row_Bool(u"BH.IsFrontEnd", &State().m_bIsFrontEnd),
+    BH_Row_NoArg(u"BH.FrontEnd.SetupComplete", BH_FrontEndCommand_SetupComplete),
+    BH_Row_NoArg(u"BH.Render.MotionBlur.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Render.MotionBlur.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Render.TextureQuality.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Render.TextureQuality.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Render.ShadowQuality.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Render.ShadowQuality.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Render.AntiAliasing.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Render.AntiAliasing.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Sound.Subtitles.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Sound.Subtitles.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Sound.Update", PendingNoArg),
+    BH_Row_NoArg(u"BH.Control.InvertX.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Control.InvertX.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Control.InvertY.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Control.InvertY.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Control.Vibrations.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Control.Vibrations.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.FrontEnd.VAR.Difficulty", &State().m_iDifficulty, 0, 2),
+    BH_Row_NoArg(u"BH.FrontEnd.Difficulty.Edit", BH_FrontEndCommand_EditDifficulty),
+    BH_Row_UInt(u"BH.FrontEnd.Difficulty.Set", BH_FrontEndCommand_SetDifficulty),
+    BH_Row_UIntVar(u"BH.FrontEnd.VAR.Mission", &State().m_iMission, 1, 8),
+    BH_Row_NoArg(u"BH.FrontEnd.Mission.Edit", BH_FrontEndCommand_EditMission),
+    BH_Row_UInt(u"BH.FrontEnd.Mission.Set", BH_FrontEndCommand_SetMission),
+    BH_Row_Int(u"BH.FrontEnd.EnsureActiveWidget", BH_MenuCommand_EnsureActiveWidget),
+    BH_Row_Int(u"BH.FrontEnd.SelectStartupWidget", BH_MenuCommand_SelectStartupWidget),
+    BH_Row_Int(u"BH.FrontEnd.SelectEnabledWidget", BH_MenuCommand_SelectEnabledWidget),
+    BH_Row_NoArg(u"BH.Multiplayer.IsAvailable", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.StartInvitesChecks", PendingNoArg),
+    BH_Row_Int(u"BH.Multiplayer.Init", PendingInt),
+    BH_Row_NoArg(u"BH.Multiplayer.MenusStart", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.MenusEnd", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ShutDown", PendingNoArg),
+    BH_Row_Int(u"BH.Multiplayer.LeaveLobby", PendingInt),
+    BH_Row_NoArg(u"BH.Multiplayer.ErrorDialog.Start", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ErrorDialog.End", PendingNoArg),
+    BH_Row_Bool(u"BH.Multiplayer.VAR.ForceGameEnd", &g_abPendingBools[0]),
+    BH_Row_Bool(u"BH.Multiplayer.VAR.HostMigActive", &g_abPendingBools[1]),
+    BH_Row_Bool(u"BH.Multiplayer.VAR.PlayerIsNotInvitee", &g_abPendingBools[2]),
+    BH_Row_Int(u"BH.Multiplayer.VersionOverride", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetPlayerIndex", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetPlayerIndexTeam1", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetPlayerIndexTeam2", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetPlayerTeam", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetServerIndex", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetServerName", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetServerPing", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.GetServerNumberOfPlayers", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.ServerListDisplayGamercard", PendingInt),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.MapName", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.TimeLimit", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.KillLimit", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.GameType", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.GameTypeIsTDM", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.NumberOfPlayers", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.NumberOfPrivateSlots", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.ServerInfo.FriendlyFire", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.LobbyInfo.MapName", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.LobbyInfo.TimeLimit", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.LobbyInfo.KillLimit", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.LobbyInfo.GameType", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.LobbyInfo.NumberOfPlayers", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.LobbyInfo.FriendlyFire", PendingNoArg),
+    BH_Row_UIntVar(u"BH.Multiplayer.VAR.GameType", &g_aiPendingInts[0], 0, 2),
+    BH_Row_UInt(u"BH.Multiplayer.GameType.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.VAR.SelectedMap", &g_aiPendingInts[1], 0, 6),
+    BH_Row_UInt(u"BH.Multiplayer.IsMapEnabled", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.MapEnable", PendingInt),
+    BH_Row_UInt(u"BH.Multiplayer.MapDisable", PendingInt),
+    BH_Row_Bool(u"BH.Multiplayer.VAR.IsJoining", &g_abPendingBools[3]),
+    BH_Row_Bool(u"BH.Multiplayer.VAR.IsHosting", &g_abPendingBools[4]),
+    BH_Row_NoArg(u"BH.Multiplayer.Join.Init", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.Join.Update", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.Joining.Update", PendingNoArg),
+    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.FriendlyFire", &g_aiPendingInts[2], 0, 2),
+    BH_Row_NoArg(u"BH.Multiplayer.Join.FriendlyFire.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Join.FriendlyFire.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.NumberOfPlayers", &g_aiPendingInts[3], 2, 8),
+    BH_Row_NoArg(u"BH.Multiplayer.Join.NumberOfPlayers.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Join.NumberOfPlayers.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.GameType", &g_aiPendingInts[4], 0, 2),
+    BH_Row_NoArg(u"BH.Multiplayer.Join.GameType.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Join.GameType.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.SelectedMap", &g_aiPendingInts[5], 0, 6),
+    BH_Row_NoArg(u"BH.Multiplayer.Join.SelectMap.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Join.SelectMap.Set", PendingInt),
+    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerCount", &g_aiPendingInts[6], 0, 16),
+    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerIndex", &g_aiPendingInts[7], -1, 15),
+    BH_Row_Bool(u"BH.Multiplayer.Join.VAR.IsSearching", &g_abPendingBools[5]),
+    BH_Row_NoArg(u"BH.Multiplayer.Join.IsSearching", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Join.Refresh", PendingInt),
+    BH_Row_NoArg(u"BH.Multiplayer.Join", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.Init", PendingNoArg),
+    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.TimeLimitIndex", &g_aiPendingInts[8], 0, 63),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.TimeLimit.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Host.TimeLimit.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.KillLimitIndex", &g_aiPendingInts[9], 0, 63),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.KillLimit.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Host.KillLimit.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.NumberOfPlayers", &g_aiPendingInts[10], 2, 8),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.NumberOfPlayers.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Host.NumberOfPlayers.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.FriendlyFire", &g_aiPendingInts[11], 1, 2),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.FriendlyFire.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Host.FriendlyFire.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.PrivateSlots", &g_aiPendingInts[12], 0, 8),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.PrivateSlots.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Host.PrivateSlots.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.GameType", &g_aiPendingInts[13], 1, 2),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.GameType.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Host.GameType.Set", PendingInt),
+    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.SelectedMap", &g_aiPendingInts[14], 1, 6),
+    BH_Row_NoArg(u"BH.Multiplayer.Host.SelectMap.Edit", PendingNoArg),
+    BH_Row_UInt(u"BH.Multiplayer.Host.SelectMap.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Multiplayer.Host", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.TDM.ChangeTeam", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.TDM.CanChangeTeam", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.StartGame", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.InvitationLobbyType", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.HandleInvitation", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.HasJoinedParty", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.HasJustJoinedParty", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.HasJustLeftParty", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.HandleJustJoinedParty", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.IsInParty", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanAutomatch", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchRankedDM", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchTDM", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.BeginAutomatch", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.AutomatchUpdate", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanGameBeStarted", PendingNoArg),
+    BH_Row_IntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_aiPendingInts[15], -1, 7),
+    BH_Row_NoArg(u"BH.Multiplayer.CanLeaveParty", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanRemovePartyMember", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.RemovePartyMember", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanPlayAgain", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.PlayingAgain", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanInviteFriends", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.InviteFriends", PendingNoArg),
+    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[16], -1, 2147483647),
+    BH_Row_NoArg(u"BH.Multiplayer.CanJoinFriends", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.JoinFriends", PendingNoArg),
+    BH_Row_Text(u"BH.OpenMenuPage", BH_MenuCommand_OpenPage),
+    BH_Row_Text(u"BH.IsMenuPageOpen", BH_MenuCommand_IsPageOpen),
+    BH_Row_Text(u"BH.CloseMenuPage", BH_MenuCommand_ClosePage),
+    BH_Row_Text(u"BH.CloseAllMenuPages", BH_MenuCommand_CloseAllPages),
+    BH_Row_Text(u"BH.ExcludeFromCloseAllMenuPages", BH_MenuCommand_ExcludeFromCloseAll),
+    BH_Row_Int(u"BH.SetOnlyRenderFrontEnd", BH_FrontEndCommand_SetOnlyRenderFrontEnd),
+    BH_Row_NoArg(u"BH.FrontEnd.Quit", BH_FrontEndCommand_Quit),
+    BH_Row_NoArg(u"BH.FrontEnd.DevFrontend", BH_FrontEndCommand_DevFrontend),
+    BH_Row_Bool(u"BH.FrontEnd.VAR.QuitButtonRequired", &State().m_bQuitButtonRequired),
+    BH_Row_Bool(u"BH.FrontEnd.VAR.DevFrontendButtonRequired", &State().m_bDevButtonRequired),
+    BH_Row_UInt(u"BH.FrontEnd.IsMissionValidForSubmission", BH_FrontEndCommand_IsMissionValid),
+    BH_Row_UInt(u"BH.FrontEnd.VersionNumber", BH_FrontEndCommand_VersionNumber),
+    BH_Row_UIntVar(u"BH.ListTest.VAR.Entries", &State().m_iListTestEntries, 1, 10),
+    BH_Row_NoArg(u"BH.ListTest.Init", BH_FrontEndCommand_ListTestInit),
+    BH_Row_UInt(u"BH.ListTest.Populate", BH_FrontEndCommand_ListTestPopulate),
+    BH_Row_Bool(u"BH.FrontEnd.WasLocalQuitRequest", &State().m_bWasLocalQuitRequest),
+    BH_Row_Bool(u"BH.FrontEnd.Has360PadForWin", &State().m_bHas360Pad),
+    BH_Row_NoArg(u"BH.FrontEnd.CancelDifficultySelection", BH_FrontEndCommand_CancelDifficultySelection),
+    BH_Row_NoArg(u"BH.FrontEnd.StartMissionSelection", BH_FrontEndCommand_StartMissionSelection),
+    BH_Row_End(),
+};
+
+const BH_ConsoleTableRow kVideoMenuTable[] = {
+    BH_Row_NoArg(u"BH.Menu.Video.ApplySettings", PendingNoArg),
+    BH_Row_NoArg(u"BH.Menu.Video.StoreResIndex", PendingNoArg),
+    BH_Row_NoArg(u"BH.Menu.Video.AcceptNewRes", PendingNoArg),
+    BH_Row_NoArg(u"BH.Menu.Video.RevertToOldRes", PendingNoArg),
+    BH_Row_UIntVar(u"BH.Menu.Video.ResChangeTimer", &g_aiPendingInts[17], 0, 60),
+    BH_Row_Bool(u"BH.Menu.Video.ResHasChanged", &g_abPendingBools[6]),
+    BH_Row_Bool(u"BH.Menu.Video.ResTimoutOccured", &g_abPendingBools[7]),
+    BH_Row_End(),
+};
+
+}  // namespace
+
+const BH_ConsoleTableRow* BH_ConsoleTable_GetFrontEnd() { return kFrontEndTable; }
+const BH_ConsoleTableRow* BH_ConsoleTable_GetVideoMenu() { return kVideoMenuTable; }

@@ -1,0 +1,29 @@
+#pragma once
+// The in-game menus' commands (pause, cheat, save and mission-complete screens). A button
+// only raises a request; the per-frame step carries the requests out after the GUI's own
+// update, in a fixed order, so that a button never tears down the GUI while it runs.
+
+#include <cstdint>
+
+struct BH_MenuRequests {
+  bool m_bQuitToDesktop = false;
+  bool m_bQuit = false;
+  bool m_bPlayAgain = false;
+  bool m_bRestart = false;
+  bool m_bCheckpoint = false;
+  bool m_bResume = false;
+  bool m_bNextLevel = false;
+  bool m_bSaveExit = false;
+};
+
+// Registers the commands (permanent); once, by the game's init.
+void BH_Menus_Init();
+bool BH_Menus_IsInitialised();
+// The settings, the GUI and the requests, once per game frame.
+void BH_Menus_Update();
+BH_MenuRequests& BH_Menus_GetRequests();
+// Back to before the first init (tests).
+void BH_Menus_Reset();
+
+// The next mission of the campaign, or the credits after the last.
+void BH_Mission_StartNextLevel();

@@ -1,0 +1,135 @@
+#include "game/frontend/BH_LoadingScreen.h"
+
+#include <strings.h>
+#include <cstdio>
+
+#include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/locale/Kovan_Language.h"
+#include "engine/files/Kovan_ResourceGroup.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_SampleLoader.h"
+#include "game/frontend/BH_ConsoleTable.h"
+#include "game/persistence/BH_Profile.h"
+#include "platform/files/Kovan_PlatformPath.h"
+
+namespace {
+
+constexpr int32_t kLoadingPool = 5;
+constexpr int32_t kPlayerPool = 6;
+constexpr const char* kLoadingGroup = "Loading";
+constexpr const char* kMissionScreens[kBHMissions + 1] = {
+    "GUIMenu\\Loading.gui",   "GUIMenu\\Loading01.gui", "GUIMenu\\Loading02.gui",
+    "GUIMenu\\Loading03.gui", "GUIMenu\\Loading04.gui", "GUIMenu\\Loading05.gui",
+    "GUIMenu\\Loading06.gui", "GUIMenu\\Loading07.gui", "GUIMenu\\Loading08.gui"};
+constexpr int32_t kMaps = 6;
+constexpr int32_t kFirstMapRow = 9;
+constexpr const char* kMapLevels[kMaps] = {"Envs\\M01_A1.pc", "Envs\\M03_A1.pc", "Envs\\M03_A2.pc",
+                                           "Envs\\M05_A1.pc", "Envs\\M06_A1.pc", "Envs\\M08_A1.pc"};
+constexpr const char* kMapScreens[kMaps] = {"GUIMenu\\Loading_M01_A1.gui", "GUIMenu\\Loading_M03_A1.gui",
+                                            "GUIMenu\\Loading_M03_A2.gui", "GUIMenu\\Loading_M05_A1.gui",
+                                            "GUIMenu\\Loading_M06_A1.gui", "GUIMenu\\Loading_M08_A1.gui"};
+// The player's menus, each a resource group of its own named by its path.
+constexpr const char* kPlayerMenus[] = {"GUIMenu\\HUD.gui", "GUIMenu\\InGame.gui"};
+
+bool IsPresent(const char* path) {
+  std::string resolved;
+  return Kovan_Platform_ResolveContentPath(path, Kovan_PathKind::kExistingFile, &resolved) ==
+         Kovan_PathStatus::kOk;
+}
+
+void Load(const char* path, const char* group, int32_t pool) {
+  if (IsPresent(path)) BH_SampleLoader_LoadAndReport({path, group, pool}, nullptr);
+}
+
+bool RequireStartButtonCommand(int32_t value, bool noArgument, bool help) {
+  if (help || noArgument) {
+    BH_Console_Help(
+        true, u"Call this if the loading screen needs to wait until the start button has been pressed.");
+    return true;
+  }
+  BH_LoadingScreen_Get().RequireStartButton(value != 0);
+  return true;
+}
+
+bool StartButtonPressedCommand(bool help) {
+  if (BH_Console_Help(help, u"Called when the loading screen's start button has been pressed.")) return true;
+  BH_LoadingScreen_Get().StartButtonPressed();
+  return true;
+}
+
+}  // namespace
+
+BH_LoadingChoice BH_LoadingScreen_Choose(const char* levelPath, bool singlePlayer) {
+  if (singlePlayer) {
+    const int32_t mission = BH_Game_GetMissionNumber(levelPath);
+    const int32_t row = mission >= 1 && mission <= kBHMissions ? mission : 0;
+    return {row, kMissionScreens[row]};
+  }
+  int32_t map = 0;
+  for (int32_t i = 0; i < kMaps; ++i)
+    if (levelPath != nullptr && strcasecmp(levelPath, kMapLevels[i]) == 0) map = i;
+  return {kFirstMapRow + map, kMapScreens[map]};
+}
+
+std::string BH_LoadingSpeech_Path(const char* levelPath, const char* languageCode) {
+  const int32_t mission = BH_Game_GetMissionNumber(levelPath);
+  if (mission < 2 || mission > kBHMissions) return std::string();
+  const char* code = languageCode == nullptr || strcasecmp(languageCode, "am") == 0 ? "en" : languageCode;
+  char path[128];
+  std::snprintf(path, sizeof(path), "Sounds\\Speech\\%s\\Loading_Screens\\M0%d_load.wav", code,
+                static_cast<int>(mission));
+  return path;
+}
+
+BH_LoadingScreen& BH_LoadingScreen_Get() {
+  static BH_LoadingScreen screen;
+  return screen;
+}
+
+void BH_LoadingScreen::Close() {
+  BH_LoadingScreenSeam::Close();
+  if (m_iPageRow != kBHHudNoPage) BH_Seams_Get().m_pxHud->ClosePage(m_iPageRow);
+  Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(kLoadingGroup));
+  m_iPageRow = kBHHudNoPage;
+  m_bGuiLoaded.store(false, std::memory_order_release);
+}
+
+void BH_LoadingScreen::Reset() {
+  static_cast<BH_LoadingScreenSeam&>(*this) = BH_LoadingScreenSeam{};
+  m_iPageRow = kBHHudNoPage;
+  m_bGuiLoaded.store(false, std::memory_order_release);
+  m_sLevelPath.clear();
+}
+
+void BH_LoadingScreen::RegisterConsoleTable() {
+  BH_LoadingScreenSeam::RegisterConsoleTable();
+  const BH_ConsoleTableRow table[] = {
+      BH_Row_Bool(u"BH.VAR.IsGameLoading", &m_bLoading),
+      BH_Row_UInt(u"BH.LoadingScreen.StartButtonIsRequired", RequireStartButtonCommand),
+      BH_Row_NoArg(u"BH.LoadingScreen.StartButtonPressed", StartButtonPressedCommand),
+      BH_Row_End(),
+  };
+  BH_ConsoleTable_Register(table);
+}
+
+void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) {
+  m_sLevelPath = levelPath != nullptr ? levelPath : "";
+  const BH_LoadingChoice choice = BH_LoadingScreen_Choose(levelPath, BH_Game_IsSinglePlayer());
+  m_iPageRow = choice.m_iPageRow;
+  Load(choice.m_pcFile, kLoadingGroup, kLoadingPool);
+  m_bGuiLoaded.store(true, std::memory_order_release);
+  if (frontEndActive) return;
+  for (const char* menu : kPlayerMenus) {
+    Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(menu));  // the last level's
+    Load(menu, menu, kPlayerPool);
+  }
+}
+
+void BH_LoadingScreen::StartSpeech() {
+  BH_LoadingScreenSeam::StartSpeech();
+  if (!BH_Game_IsSinglePlayer()) return;
+  const std::string speech = BH_LoadingSpeech_Path(m_sLevelPath.c_str(), Kovan_Language_GetCurrentCode());
+  // The streamed voices of the audio engine are still to come: the chosen file is told.
+  if (!speech.empty()) std::printf("loading: the speech \"%s\" is chosen\n", speech.c_str());
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The loading screen of a level: the menu file chosen for it (by mission in single
+// player, by multiplayer map otherwise) loaded on the loader thread with the player's
+// menus, the start-button wait its menu drives through the console, and the spoken
+// mission introduction chosen for it.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "game/flow/BH_Seams.h"
+
+struct BH_LoadingChoice {
+  int32_t m_iPageRow;
+  const char* m_pcFile;
+};
+// Single player: missions 1..8 have their own screen, any other level the plain one;
+// multiplayer: the map whose level is the path (none found: the first map's).
+BH_LoadingChoice BH_LoadingScreen_Choose(const char* levelPath, bool singlePlayer);
+// The mission introduction of a level in the language given (American speaks English);
+// empty for a level without one (mission 1, and every level that is not a mission).
+std::string BH_LoadingSpeech_Path(const char* levelPath, const char* languageCode);
+
+class BH_LoadingScreen : public BH_LoadingScreenSeam {
+ public:
+  void Close() override;
+  void RegisterConsoleTable() override;
+  void LoadForLevel(const char* levelPath, bool frontEndActive) override;
+  bool IsGuiLoaded() override { return m_bGuiLoaded.load(std::memory_order_acquire); }
+  int32_t GetPageRow() override { return m_iPageRow; }
+  void StartSpeech() override;
+
+  // The console table's commands.
+  void RequireStartButton(bool required) { m_bStartRequired = required; }
+  void StartButtonPressed() { m_bStartPressed = true; }
+  bool* LoadingFlag() { return &m_bLoading; }
+  // As built (tests).
+  void Reset();
+
+ private:
+  int32_t m_iPageRow = kBHHudNoPage;
+  // Set by the loader thread, polled by the main thread.
+  std::atomic<bool> m_bGuiLoaded{false};
+  std::string m_sLevelPath;
+};
+
+BH_LoadingScreen& BH_LoadingScreen_Get();

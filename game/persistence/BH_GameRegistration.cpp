@@ -1,0 +1,78 @@
+#include "game/persistence/BH_GameRegistration.h"
+
+#include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_InGameMenus.h"
+#include "game/persistence/BH_Profile.h"
+#include "game/persistence/BH_ProfileFile.h"
+#include "game/persistence/BH_Storage.h"
+
+BH_GameRegistration& BH_GameRegistration_Get() {
+  static BH_GameRegistration registration;
+  return registration;
+}
+
+void BH_GameRegistration::RegisterStorageCommands() {
+  BH_RegistrationSeam::RegisterStorageCommands();
+  BH_Storage_RegisterConsole();
+}
+
+void BH_GameRegistration::RegisterStaticTables() {
+  BH_RegistrationSeam::RegisterStaticTables();
+  BH_ConsoleTable_RegisterGame();
+}
+
+void BH_GameRegistration::RegisterPermanentVariables() {
+  BH_RegistrationSeam::RegisterPermanentVariables();
+  BH_ConsoleVars_RegisterPermanent();
+}
+
+void BH_GameRegistration::SetLevelNumber(int32_t number) {
+  BH_RegistrationSeam::SetLevelNumber(number);
+  BH_GameVariables_Get().m_iLevelNumber = number;
+}
+
+void BH_GameRegistration::RegisterInGameMenuCommands() {
+  BH_RegistrationSeam::RegisterInGameMenuCommands();
+  BH_Menus_Init();
+}
+
+void BH_GameRegistration::UpdateInGameMenus() { BH_Menus_Update(); }
+
+void BH_GameRegistration::UpdateStorage() {
+  BH_Storage_Update(BH_Seams_Get().m_pxPlatform->GetGameFrameTime());
+}
+
+void BH_GameRegistration::DrawSaveIcon() {}
+
+uint32_t BH_GameRegistration::GetProfileCheckpointId() { return BH_Profile_Get().m_uCheckpoint; }
+int32_t BH_GameRegistration::GetProfileMission() { return static_cast<int32_t>(BH_Profile_Get().m_uMission); }
+
+void BH_GameRegistration::SetProfileMission(int32_t mission, uint32_t checkpointId) {
+  BH_RegistrationSeam::SetProfileMission(mission, checkpointId);
+  BH_Profile& profile = BH_Profile_Get();
+  profile.m_uMission = static_cast<uint32_t>(mission);
+  profile.m_uCheckpoint = checkpointId;
+}
+
+void BH_GameRegistration::SaveSettings() {
+  BH_RegistrationSeam::SaveSettings();
+  BH_Profile_SaveSettings();
+}
+
+void BH_GameRegistration::SaveCheckpointFile() {
+  BH_RegistrationSeam::SaveCheckpointFile();
+  BH_Profile_SaveCheckpoint();
+}
+
+void BH_GameRegistration::CompleteMission() {
+  BH_RegistrationSeam::CompleteMission();
+  BH_Profile_Get().CompleteMission();
+}
+
+void BH_GameRegistration::StartNextLevel() {
+  BH_Seams_Record("Registration.StartNextLevel");
+  BH_Mission_StartNextLevel();
+}
+
+bool BH_GameRegistration::TakeProfileChangedSignal() { return false; }

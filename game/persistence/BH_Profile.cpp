@@ -1,0 +1,226 @@
+#include "game/persistence/BH_Profile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/audio/Kovan_Mixer.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/frontend/BH_FrontEndState.h"
+
+static_assert(std::endian::native == std::endian::little, "the profile image is little-endian");
+
+namespace {
+
+constexpr uint32_t kSettingsVersion = 1;
+constexpr uint32_t kControlsVersion = 2;
+constexpr uint32_t kRenderVersion = 1;
+constexpr uint32_t kSoundVersion = 1;
+constexpr uint32_t kMaxAnisotropy = 16;
+constexpr uint32_t kConfirmSeconds = 15;
+constexpr int32_t kFirstMissionBit = 3;
+constexpr uint32_t kAllMissionBits = 0xFFu << kFirstMissionBit;
+
+// The mixer has no categories yet: every lookup misses and the push is skipped.
+void PushToMixer(uint32_t categoryHash, float) { (void)Kovan_Mixer_FindCategory(categoryHash); }
+
+BH_VolumePusher g_pfnPushVolume = PushToMixer;
+BH_Settings g_xLive = [] {
+  BH_Settings settings{};
+  settings.Construct();
+  return settings;
+}();
+BH_Profile g_xProfile = [] {
+  BH_Profile profile{};
+  profile.Construct();
+  return profile;
+}();
+bool g_abMissionFlags[kBHMissions] = {};
+bool g_bDirty = false;
+
+constexpr const char* kLevels[kBHLevelCount] = {
+    "GlobalSound",       "Envs\\M01_Snafu.pc",      "Envs\\M02_Kiss.pc",         "Envs\\M03_Gnbn.pc",
+    "Envs\\M04_Pfdl.pc", "Envs\\M05_Fubar.pc",      "Envs\\M06_Humint.pc",       "Envs\\M07_Katn.pc",
+    "Envs\\M08_Doy.pc",  "Envs\\Weapon_Preview.pc", "Envs\\Character_Preview.pc"};
+
+uint32_t MissionBit(uint32_t mission) { return 1u << (mission + 2); }
+
+}  // namespace
+
+void BH_ControlSettings::SetDefaults() {
+  m_uInvertXAxis = m_uInvertYAxis = m_uVibration = m_uAutoCentreCamera = m_uLeftHanded = 0;
+  m_uSimpleMovement = m_uAimAssist = 0;
+  m_uLookAssist = 1;
+  m_uPadding = 0;
+  m_fHorizontalExponent = -0.8f;
+  m_fVerticalExponent = -1.2f;
+  // No binding until the key-binding table is built.
+  for (auto& pair : m_aiBindings) pair[0] = pair[1] = -1;
+}
+
+bool BH_ControlSettings::Equals(const BH_ControlSettings& other) const {
+  return std::memcmp(m_aiBindings, other.m_aiBindings, sizeof(m_aiBindings)) == 0 &&
+         m_uInvertXAxis == other.m_uInvertXAxis && m_uInvertYAxis == other.m_uInvertYAxis &&
+         m_uVibration == other.m_uVibration && m_uAutoCentreCamera == other.m_uAutoCentreCamera &&
+         m_uLeftHanded == other.m_uLeftHanded && m_uSimpleMovement == other.m_uSimpleMovement &&
+         m_uAimAssist == other.m_uAimAssist && m_uLookAssist == other.m_uLookAssist &&
+         m_fHorizontalExponent == other.m_fHorizontalExponent &&
+         m_fVerticalExponent == other.m_fVerticalExponent;
+}
+
+void BH_RenderSettings::SetDefaults() {
+  m_uAntiAliasing = m_uResolutionIndex = m_uPreviousResolutionIndex = 0;
+  m_uVisualDetails = m_uTextureQuality = m_uShadowQuality = 2;
+  m_uTrilinear = 1;
+  m_fGamma = 0.0f;
+  m_uMotionBlur = 1;
+  m_uAnisotropy = kMaxAnisotropy;
+  m_uConfirmCountdown = kConfirmSeconds;
+}
+
+bool BH_RenderSettings::Equals(const BH_RenderSettings& other) const {
+  return m_uVisualDetails == other.m_uVisualDetails && m_uAntiAliasing == other.m_uAntiAliasing &&
+         m_uTextureQuality == other.m_uTextureQuality && m_uShadowQuality == other.m_uShadowQuality &&
+         m_uResolutionIndex == other.m_uResolutionIndex && m_uTrilinear == other.m_uTrilinear &&
+         m_fGamma == other.m_fGamma && m_uMotionBlur == other.m_uMotionBlur &&
+         m_uAnisotropy == other.m_uAnisotropy;
+}
+
+void BH_RenderSettings::Refresh() { m_uAntiAliasing = 0; }
+
+void BH_Settings_SetVolumePusher(BH_VolumePusher pusher) { g_pfnPushVolume = pusher ? pusher : PushToMixer; }
+
+void BH_SoundSettings::SetDefaults() {
+  m_fMaster = 1.0f;
+  m_fEffects = m_fMusic = m_fSpeech = 0.5f;
+  ForgetApplied();
+  m_uSubtitles = 0;
+  m_uSubtitlesWord = 0;
+}
+
+void BH_SoundSettings::ForgetApplied() {
+  m_fAppliedMaster = m_fAppliedMusic = m_fAppliedEffects = m_fAppliedSpeech = -1.0f;
+}
+
+bool BH_SoundSettings::Equals(const BH_SoundSettings& other) const {
+  return m_fMaster == other.m_fMaster && m_fEffects == other.m_fEffects && m_fMusic == other.m_fMusic &&
+         m_fSpeech == other.m_fSpeech && m_uSubtitles == other.m_uSubtitles;
+}
+
+void BH_SoundSettings::ApplyVolumes() {
+  const auto push = [this](uint32_t category, float volume) {
+    g_pfnPushVolume(category, volume * m_fMaster);
+  };
+  if (m_fMaster != m_fAppliedMaster) {
+    push(kBHEffectsCategory, m_fEffects);
+    push(kBHMusicCategory, m_fMusic);
+    push(kBHSpeechCategory, m_fSpeech);
+    m_fAppliedMaster = m_fMaster;
+    m_fAppliedMusic = m_fMusic;
+    m_fAppliedEffects = m_fEffects;
+    m_fAppliedSpeech = m_fSpeech;
+    return;
+  }
+  const auto pushChanged = [&push](uint32_t category, float volume, float* applied) {
+    if (volume != *applied) push(category, volume);
+    *applied = volume;
+  };
+  pushChanged(kBHMusicCategory, m_fMusic, &m_fAppliedMusic);
+  pushChanged(kBHEffectsCategory, m_fEffects, &m_fAppliedEffects);
+  pushChanged(kBHSpeechCategory, m_fSpeech, &m_fAppliedSpeech);
+}
+
+void BH_Settings::Construct() {
+  *this = BH_Settings{};
+  m_uVersion = kSettingsVersion;
+  m_xControls.m_uVersion = kControlsVersion;
+  m_xRender.m_uVersion = kRenderVersion;
+  m_xSound.m_uVersion = kSoundVersion;
+  Reset();
+}
+
+void BH_Settings::Reset() {
+  m_uChanged = 0;
+  m_xControls.SetDefaults();
+  m_xSound.SetDefaults();
+  m_xRender.SetDefaults();
+  CommitSaved();
+}
+
+void BH_Settings::CommitSaved() {
+  m_xSavedControls = m_xControls;
+  m_xSavedRender = m_xRender;
+  m_xSavedSound = m_xSound;
+}
+
+void BH_Settings::UpdateChanged() {
+  m_uChanged = !m_xControls.Equals(m_xSavedControls) || !m_xRender.Equals(m_xSavedRender) ||
+               !m_xSound.Equals(m_xSavedSound);
+}
+
+void BH_Settings::Refresh() {
+  m_xRender.Refresh();
+  m_xSound.ApplyVolumes();
+  UpdateChanged();
+}
+
+bool BH_Settings::IsValid() const {
+  return m_uVersion == kSettingsVersion && m_xControls.m_uVersion == kControlsVersion &&
+         m_xRender.m_uVersion == kRenderVersion && m_xSound.m_uVersion == kSoundVersion;
+}
+
+void BH_Profile::Construct() {
+  m_uVersion = kBHProfileVersion;
+  m_uMission = 0;
+  m_uCheckpoint = kBHNoCheckpoint;
+  m_uDifficulty = 3;
+  m_uProgress = 0;
+  m_xSettings.Construct();
+  m_xStats = BH_CareerStats{};
+}
+
+void BH_Profile::Reset() {
+  m_uMission = 1;
+  m_uDifficulty = 1;
+  m_uCheckpoint = kBHNoCheckpoint;
+  m_xSettings.Reset();
+  m_uProgress = 0;
+  m_xStats = BH_CareerStats{};
+  m_uSaveTime = 0;
+}
+
+bool BH_Profile::IsValid() const { return m_uVersion == kBHProfileVersion && m_xSettings.IsValid(); }
+
+void BH_Profile::Apply(bool missionsOnly) {
+  for (uint32_t mission = 1; mission <= kBHMissions; ++mission)
+    g_abMissionFlags[mission - 1] = (m_uProgress & MissionBit(mission)) != 0;
+  if (missionsOnly) return;
+  g_xLive = m_xSettings;
+  const int32_t mission = static_cast<int32_t>(std::clamp<uint32_t>(m_uMission, 1, kBHMissions));
+  BH_FrontEnd_SetSelectedMission(mission);
+  BH_Game_SetLevelPath(BH_Level_GetPath(mission));
+  BH_FrontEnd_SetDifficulty(static_cast<int32_t>(m_uDifficulty));
+  g_xLive.m_xSound.ForgetApplied();
+}
+
+void BH_Profile::CompleteMission() {
+  const uint32_t mission = m_uMission;
+  if (mission >= 1 && mission <= kBHMissions) m_uProgress |= MissionBit(mission);
+  if (mission < kBHMissions) {
+    m_uMission = mission + 1;
+    m_uCheckpoint = kBHNoCheckpoint;
+    if (mission >= 1) g_abMissionFlags[mission - 1] = true;
+  }
+  if ((m_uProgress & kAllMissionBits) == kAllMissionBits && m_uDifficulty <= 2)
+    m_uProgress |= 1u << m_uDifficulty;
+  g_bDirty = true;
+}
+
+BH_Profile& BH_Profile_Get() { return g_xProfile; }
+BH_Settings& BH_Settings_GetLive() { return g_xLive; }
+bool* BH_Profile_GetMissionFlags() { return g_abMissionFlags; }
+bool& BH_Profile_Dirty() { return g_bDirty; }
+
+const char* BH_Level_GetPath(int32_t index) {
+  return index >= 0 && index < kBHLevelCount ? kLevels[index] : nullptr;
+}

@@ -1,0 +1,54 @@
+// The game's own console variables: read-only HUD state, values kept over the reset
+// between levels, names spelt as the menus spell them.
+
+#include <gtest/gtest.h>
+
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/persistence/BH_GameRegistration.h"
+
+namespace {
+
+class BH_GameVariablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Kovan_Console_Init();
+    BH_ConsoleVars_RegisterPermanent();
+  }
+  void TearDown() override {
+    BH_GameVariables_Get() = BH_GameVariables{};
+    Kovan_Console_Shutdown();
+  }
+};
+
+TEST_F(BH_GameVariablesTest, TheHudsPromptIsReadOnlyForTheConsoleButTheGameWritesIt) {
+  BH_GameVariables_Get().m_aiActionPrompt[0] = 3;
+  bool taken = false;
+  EXPECT_FALSE(Kovan_Console_SetVarFromTextA("BH.HUD.ActionPrompt", u"5", &taken));
+  EXPECT_EQ(Kovan_Console_GetVarIntA("BH.HUD.ActionPrompt"), 3);
+  EXPECT_TRUE(Kovan_Console_IsVarReadOnly(u"BH.Game.LevelNumber"));
+}
+
+TEST_F(BH_GameVariablesTest, TheLevelNumberIsKnownAfterTheResetBetweenLevels) {
+  BH_GameRegistration_Get().SetLevelNumber(2);
+  Kovan_Console_RemoveScopedVars();
+  EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Game.LevelNumber"), 2);
+  EXPECT_TRUE(Kovan_Console_VarExists(u"BH.HUD.Health.Parametric_5"));
+}
+
+TEST_F(BH_GameVariablesTest, NamesAreSpeltAsTheMenusReadThem) {
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.AI.FiringFrustrum"), 30.0f);
+  EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Animation.DebugDisplayGuid"), 999);
+  EXPECT_TRUE(Kovan_Console_GetVarBoolA("BH.Menu.Controls.Vibrations"));
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.HUD.Weapons.DialogMaxTimeout"), 1.0f);
+}
+
+TEST_F(BH_GameVariablesTest, PromptKindsSixAndSevenHaveNoText) {
+  EXPECT_EQ(BH_Interaction_PromptKey(6), nullptr);
+  EXPECT_EQ(BH_Interaction_PromptKey(7), nullptr);
+  EXPECT_EQ(BH_Interaction_PromptKey(18), nullptr);
+  EXPECT_STREQ(BH_Interaction_PromptKey(14), "INTERACT_PICKUP_WEAPON");
+}
+
+}  // namespace
