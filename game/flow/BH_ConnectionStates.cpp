@@ -142,6 +142,7 @@ class LoadingState : public ConnectionState {
       screen.ClearStartRequired();
     }
     if (g_xFlags.m_bLoadFinished.load(std::memory_order_acquire)) {
+      screen.StepProgress();  // the last fraction the load reported
       if (g_xFlags.m_bLoadTimedOut) {
         Machine().Terminate(kBHReasonLoadTimedOut);
       } else if (g_xFlags.m_bLoadFailed.load(std::memory_order_acquire)) {
@@ -174,7 +175,10 @@ class LoadingState : public ConnectionState {
     Seams().m_pxLoadingScreen->LoadForLevel(levelPath, BH_Core_GetFlags().m_bFrontEndActive);
     if (levelPath[0] != '\0') {
       std::string why;
-      if (!BH_Connection_LoadLevelContainer(levelPath, &why)) {
+      Seams().m_pxLoadingScreen->BeginLevelProgress();
+      const bool loaded = BH_Connection_LoadLevelContainer(levelPath, &why);
+      Seams().m_pxLoadingScreen->EndLevelProgress();
+      if (!loaded) {
         std::fprintf(stderr, "level: cannot load \"%s\": %s\n", levelPath, why.c_str());
         std::fflush(stderr);
         g_xFlags.m_bLoadFailed.store(true, std::memory_order_release);
@@ -189,7 +193,9 @@ class LoadingState : public ConnectionState {
       if (screen.GetPageRow() != kBHHudNoPage) Seams().m_pxHud->OpenPage(screen.GetPageRow());
       g_xFlags.m_bLoadingScreenShown = true;
       screen.StartSpeech();
+      screen.StartAnimations();
     }
+    screen.StepProgress();
     if (BH_Game_IsSinglePlayer() || Seams().m_pxOnline->IsLinkConnected()) StepNetwork();
     Platform().Yield();
     FlushSendQueues();

@@ -121,6 +121,13 @@ class BH_LoadingScreenSeam {
   virtual void StartSpeech();
   virtual void StepSpeech();
   virtual void StopSpeech();
+  // Around the level's own file on the loader thread: its progress is measured between
+  // them. Step shows it, once a loading frame on the main thread.
+  virtual void BeginLevelProgress() {}
+  virtual void EndLevelProgress() {}
+  virtual void StepProgress() {}
+  // The shown page's animations start (main thread).
+  virtual void StartAnimations() {}
 
   bool IsLoading() const { return m_bLoading; }
   void PressStart() { m_bStartPressed = true; }

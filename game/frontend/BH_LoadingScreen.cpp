@@ -7,15 +7,22 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/gui/Kovan_GUIMenuAnimImage.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_FrontEndLoadingProgress.h"
 #include "game/persistence/BH_Profile.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
 namespace {
 
 constexpr int32_t kLoadingPool = 5;
+// Progress is told in quarters; a GUI message to target 0 goes to every page.
+constexpr float kProgressStep = 0.25f;
+constexpr uint32_t kEveryPage = 0;
 constexpr int32_t kPlayerPool = 6;
 constexpr const char* kLoadingGroup = "Loading";
 constexpr const char* kMissionScreens[kBHMissions + 1] = {
@@ -111,6 +118,34 @@ void BH_LoadingScreen::RegisterConsoleTable() {
       BH_Row_End(),
   };
   BH_ConsoleTable_Register(table);
+  BH_FrontEndLoadingProgress& progress = BH_FrontEndLoadingProgress_Get();
+  progress.RegisterProgressVariable();
+  progress.Reset();
+  m_fNextReport = kProgressStep;
+}
+
+void BH_LoadingScreen::BeginLevelProgress() {
+  Kovan_Resource_SetLoadProgress(&BH_FrontEndLoadingProgress_Get(), 1.0f, nullptr);
+}
+
+void BH_LoadingScreen::EndLevelProgress() {
+  Kovan_Resource_SetLoadProgress(nullptr, 0.0f, nullptr);
+  BH_FrontEndLoadingProgress_Get().SetProgress(1.0f);
+}
+
+void BH_LoadingScreen::StepProgress() {
+  BH_FrontEndLoadingProgress& progress = BH_FrontEndLoadingProgress_Get();
+  if (!progress.Publish()) return;
+  const float fraction = progress.Published();
+  if (fraction < m_fNextReport && fraction < 1.0f) return;
+  std::printf("loading: %.2f\n", static_cast<double>(fraction));
+  while (m_fNextReport <= fraction) m_fNextReport += kProgressStep;
+}
+
+void BH_LoadingScreen::StartAnimations() {
+  constexpr uint32_t kPlay = kKovanGuiMsgValueChanged | 1u << 16;
+  constexpr uint32_t kLoopForEver = 0u | kKovanFlipLoop << 8 | uint32_t{kKovanAnimImageEndless} << 16;
+  Kovan_GUIMenu_PostMessage(kEveryPage, 0, kPlay, kKovanGuiTypeAnimImage, kLoopForEver);
 }
 
 void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) {

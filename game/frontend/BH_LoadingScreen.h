@@ -29,6 +29,12 @@ class BH_LoadingScreen : public BH_LoadingScreenSeam {
   bool IsGuiLoaded() override { return m_bGuiLoaded.load(std::memory_order_acquire); }
   int32_t GetPageRow() override { return m_iPageRow; }
   void StartSpeech() override;
+  void BeginLevelProgress() override;
+  void EndLevelProgress() override;
+  // Prints "loading: f" each time the published fraction passes a quarter, and at 1.
+  void StepProgress() override;
+  // Loops the page's flip-book.
+  void StartAnimations() override;
 
   // The console table's commands.
   void RequireStartButton(bool required) { m_bStartRequired = required; }
@@ -42,6 +48,7 @@ class BH_LoadingScreen : public BH_LoadingScreenSeam {
   // Set by the loader thread, polled by the main thread.
   std::atomic<bool> m_bGuiLoaded{false};
   std::string m_sLevelPath;
+  float m_fNextReport = 0.0f;
 };
 
 BH_LoadingScreen& BH_LoadingScreen_Get();

@@ -21,12 +21,15 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   for (uint32_t kind = kKovanEffectFirstBuiltInKind; kind <= kKovanEffectLastBuiltInKind; ++kind) {
     const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(kind);
     ASSERT_NE(slot, nullptr) << kind;
+    // The engine's definitions of every kind; their live elements come with the
+    // composite instances, so no instance or extra creator is registered yet.
     EXPECT_NE(slot->templateCreator, nullptr) << kind;
-    EXPECT_NE(slot->instanceCreator, nullptr) << kind;
-    EXPECT_EQ(slot->extraCreator != nullptr, kind == 1 || kind == 3 || kind == 12) << kind;
+    EXPECT_EQ(slot->instanceCreator, nullptr) << kind;
+    EXPECT_EQ(slot->extraCreator, nullptr) << kind;
   }
-  EXPECT_NE(Kovan_EffectRegistry_GetDefaultCreate(), nullptr);
-  EXPECT_NE(Kovan_EffectRegistry_GetDefaultSecond(), nullptr);
+  // The composite entity's factories are the effects' own, registered at their start.
+  EXPECT_EQ(Kovan_EffectRegistry_GetDefaultCreate(), nullptr);
+  EXPECT_EQ(Kovan_EffectRegistry_GetDefaultSecond(), nullptr);
   // The game's slots are left to the game.
   EXPECT_EQ(Kovan_EffectRegistry_FindKind(kKovanEffectFirstGameKind)->templateCreator, nullptr);
   const Kovan_EffectRegistryRecord* records = nullptr;

@@ -256,7 +256,7 @@ TEST_F(BH_SampleLoaderTest, TheCountPassesTheGamesChunksToTheGamesHook) {
   EXPECT_EQ(state.m_aiAlliances[0], 0x0102);
   EXPECT_TRUE(state.m_abRoomUsed[0]);
   EXPECT_EQ(state.m_axRooms[0].m_sName, "Hall");
-  EXPECT_EQ(summaries[2].m_iChunks, 44);
+  EXPECT_EQ(summaries[2].m_iChunks, 60);
   EXPECT_EQ(Kovan_Resource_GetChunkHook(), nullptr);
   BH_GameChunks_Reset();
 }

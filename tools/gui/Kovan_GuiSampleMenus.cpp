@@ -273,3 +273,47 @@ void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks) {
   for (const char* name : kKovanGuiSampleSoundNames) hashes.push_back(Kovan_Hash_NameNoCase(name));
   Kovan_GuiWriter_AddSounds(chunks, hashes);
 }
+
+Kovan_TextureImage Kovan_GuiSample_FlipStrip() {
+  constexpr uint32_t kCell = 16, kCells = 4;
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(kCell * kCells, kCell, 0xFF202830);
+  for (uint32_t cell = 0; cell < kCells; ++cell) {
+    const uint32_t top = cell * (kCell / kCells);
+    for (uint32_t y = top; y < top + kCell / kCells; ++y)
+      for (uint32_t x = 2; x < kCell - 2; ++x) image.m_auPixels[y * kCell * kCells + cell * kCell + x] = 0xFFFFC040;
+  }
+  return image;
+}
+
+void Kovan_GuiSample_AddLoadingProgress(Kovan_GuiObjectDesc& page) {
+  constexpr float kGrey[4] = {0.3f, 0.3f, 0.35f, 1.0f}, kAmber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
+  Kovan_GuiObjectDesc bar = ValueWidget(kTypeProgressBar, "Loading_Progress", 40, 230.0f, 400.0f);
+  bar.m_afRange[0] = 0.0f, bar.m_afRange[1] = 1.0f;
+  bar.m_sVariable = "BH.FrontEnd.LoadingProgress";
+  bar.m_axChildren.push_back(Box("Loading_ProgressBack", 41, 0.0f, 0.0f, 180.0f, 12.0f, kGrey));
+  bar.m_axChildren.push_back(Box("Loading_ProgressFill", 42, 0.0f, 0.0f, 180.0f, 12.0f, kAmber));
+  bar.m_auFills[0][0] = 42, bar.m_auFills[0][1] = 2, bar.m_auFills[0][2] = 1;
+  page.m_axChildren.push_back(bar);
+
+  constexpr uint32_t kAnimImage = 2007;
+  Kovan_GuiObjectDesc flip = Widget(kAnimImage, kKovanGuiSampleFlipBook, 43, 420.0f, 392.0f);
+  flip.m_uRecordVersion = 0;
+  flip.m_bSelectable = false;
+  Kovan_GuiObjectDesc sheet = Box("Loading_FlipSheet", 44, 0.0f, 0.0f, 64.0f, 16.0f, kAmber);
+  sheet.m_sTexture = kKovanGuiSampleFlipTexture;
+  flip.m_axChildren.push_back(sheet);
+  Kovan_GuiObjectDesc::FlipSequence steps{8.0f, 4, {}};
+  for (uint32_t cell = 0; cell < 4; ++cell) {
+    Kovan_GuiObjectDesc::FlipFrame frame;
+    frame.m_uTextureHash = Kovan_Hash_NameNoExtension(kKovanGuiSampleFlipTexture);
+    frame.m_sTexture = kKovanGuiSampleFlipTexture;
+    const float rect[4] = {0.0f, 0.0f, 32.0f, 32.0f};
+    const float uv[4] = {0.25f * static_cast<float>(cell), 0.0f, 0.25f * static_cast<float>(cell + 1), 1.0f};
+    std::copy_n(rect, 4, frame.m_afRect);
+    std::copy_n(uv, 4, frame.m_afTexCoords);
+    flip.m_axFlipFrames.push_back(frame);
+    steps.m_auFrames.push_back(cell);
+  }
+  flip.m_axFlipSequences.push_back(steps);
+  page.m_axChildren.push_back(flip);
+}

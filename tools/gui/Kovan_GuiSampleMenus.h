@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tools/gui/Kovan_GuiMenuWriter.h"
+#include "tools/textures/Kovan_TextureWriter.h"
 
 // "UIAN" fades, one "UIMP" page named "FE_Main" and its options page "FE_Options".
 void Kovan_GuiSample_AddFrontEnd(Kovan_ChunkWriter& chunks);
@@ -27,5 +28,14 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
 // A page holding every record of the image, movie, slider, text box, numeric field,
 // progress bar and list box classes at every version they have (the menu fuzz corpus).
 Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage();
+// A loading page's progress bar on "BH.FrontEnd.LoadingProgress" (0..1) and a flip-book
+// beside it: four frames of `flipTexture` (a strip of four 16 x 16 cells, see
+// Kovan_GuiSample_FlipStrip) looped by its sequence 0 at 8 steps a second once told to
+// play. The flip-book is the page's child "Loading_FlipBook".
+inline constexpr const char* kKovanGuiSampleFlipTexture = "\\GUI\\Loading_Flip.tga";
+inline constexpr const char* kKovanGuiSampleFlipBook = "Loading_FlipBook";
+void Kovan_GuiSample_AddLoadingProgress(Kovan_GuiObjectDesc& page);
+// The flip-book's strip: 64 x 16, a bar falling through the four cells.
+Kovan_TextureImage Kovan_GuiSample_FlipStrip();
 // "UIAU": the six GUI sounds, by the hashes of those names.
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);

@@ -8,6 +8,7 @@
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/textures/Kovan_TextureWriter.h"
 
 namespace {
 
@@ -109,6 +110,20 @@ Kovan_SampleFile MenuFile(const char* path, const Kovan_GuiObjectDesc& page) {
   return {path, chunks.FinishContainer()};
 }
 
+// A loading page: its title, the load's progress bar and the flip-book, whose strip
+// comes in the same file, before the page that uses it.
+Kovan_SampleFile LoadingFile(const char* path, const std::string& name, const std::u16string& title) {
+  constexpr uint32_t kTextureResourceClass = 2;
+  Kovan_GuiObjectDesc page = MenuPage(name, title, {});
+  Kovan_GuiSample_AddLoadingProgress(page);
+  Kovan_ChunkWriter chunks;
+  Kovan_RenderChunk_AddResource(chunks, 0, 0, kTextureResourceClass, 0,
+                                std::string("Graphics\\") + kKovanGuiSampleFlipTexture,
+                                Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{Kovan_GuiSample_FlipStrip()}}));
+  Kovan_GuiWriter_AddPage(chunks, page);
+  return {path, chunks.FinishContainer()};
+}
+
 }  // namespace
 
 void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks) {
@@ -149,8 +164,8 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
       MenuFile("GUIMenu\\FE_MP_MENUS.gui",
                MenuPage("FE_ART_Multiplayer_PostGame", u"MATCH OVER",
                         {ToMainMenu("FE_ART_Multiplayer_PostGame", "Back", u"Back")})),
-      MenuFile("GUIMenu\\Loading.gui", MenuPage("Loading", u"LOADING", {})),
-      MenuFile("GUIMenu\\Loading01.gui", MenuPage("Loading01", u"MISSION 1", {})),
+      LoadingFile("GUIMenu\\Loading.gui", "Loading", u"LOADING"),
+      LoadingFile("GUIMenu\\Loading01.gui", "Loading01", u"MISSION 1"),
       MenuFile("GUIMenu\\HUD.gui", MenuPage("HUD", u"", {})),
       MenuFile("GUIMenu\\InGame.gui", MenuPage("InGame_Pause", u"PAUSED",
                                                {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}},
