@@ -225,8 +225,14 @@ Kovan_SeedFiles Kovan_FileSeeds_GuiMenu() {
   Kovan_GuiWriter_AddPage(reveal, revealing);
   Kovan_ChunkWriter widgets;
   Kovan_GuiWriter_AddPage(widgets, Kovan_GuiSample_EveryVersionPage());
+  Kovan_GuiObjectDesc loading = Kovan_GuiSample_FrontEndPage();
+  loading.m_axChildren.clear();
+  Kovan_GuiSample_AddLoadingProgress(loading);
+  Kovan_ChunkWriter flipBook;
+  Kovan_GuiWriter_AddPage(flipBook, loading);
   return {{"front-end", WithoutMagic(frontEnd.FinishContainer())},
           {"legacy-page", WithoutMagic(legacy.FinishContainer())},
           {"reveal-text", WithoutMagic(reveal.FinishContainer())},
-          {"widgets-every-version", WithoutMagic(widgets.FinishContainer())}};
+          {"widgets-every-version", WithoutMagic(widgets.FinishContainer())},
+          {"loading-flip-book", WithoutMagic(flipBook.FinishContainer())}};
 }
