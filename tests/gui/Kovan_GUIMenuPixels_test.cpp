@@ -7,19 +7,24 @@
 #include <cstdlib>
 
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/gui/Kovan_GUIMenuAnimImage.h"
 #include "engine/gui/Kovan_GUIMenuMovieCache.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_Texture.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureTile.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 #include "tools/movie/Kovan_MovieWriter.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
+#include "tools/gui/Kovan_GuiSampleMenus.h"
+#include "tools/sample/Kovan_SampleMenus.h"
 
 class Kovan_GuiPixelTest : public Kovan_GuiTest {
  protected:
@@ -144,6 +149,51 @@ TEST_F(Kovan_GuiPixelTest, TheFrontEndPageShowsItsMovieFrameAndItsWidgets) {
   Kovan_GUIMenu_DestroyAllPages();
   Kovan_GUIMenu_MovieCache_Clear();
   Kovan_Movie_Reset();
+  Kovan_TextureTile_Shutdown();
+  Kovan_Texture_Shutdown();
+}
+
+// The loading page as the sample builder writes it: its progress bar, bound to the load's
+// fraction, filled to the half that the variable holds, and its flip-book, told to play,
+// showing the cell of its strip that its sequence has reached (cell k: a bar in rows
+// 4k..4k+3 of the 16 x 16 cell, drawn twice its size at (420, 392)).
+TEST_F(Kovan_GuiPixelTest, TheLoadingPageShowsItsProgressAndItsFlipBooksFrame) {
+  Kovan_Texture_Init();
+  Kovan_TextureTile_Init();
+  Kovan_PC_InstallTextureServices();
+  Kovan_RenderChunks_Install();
+  Kovan_GUIMenu_SetScreenSize(640.0f, 480.0f);
+  Kovan_GUIMenu_SetScreenOffset(0.0f, 0.0f);
+  float progress = 0.5f;
+  Kovan_Console_RegisterFloatVar(u"BH.FrontEnd.LoadingProgress", &progress, 0.0f, 1.0f, 0, 0);
+  for (const Kovan_SampleFile& file : Kovan_SampleContent_BuildMenus()) {
+    if (file.m_sPath == "GUIMenu\\Loading01.gui") WriteFile("GUIMenu/Loading01.gui", file.m_xBytes);
+  }
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("GUIMenu\\Loading01.gui"));
+  EXPECT_EQ(Kovan_Test_Gui().log, std::vector<std::string>{});
+  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id("Loading01"), true, false));
+  const uint32_t play = kKovanGuiMsgValueChanged | 1u << 16, loop = 2u << 8 | 0xFFFFu << 16;
+  Kovan_GUIMenu_PostMessage(0, 0, play, 2007, loop);
+  // Frames of 0.1 s at 8 steps a second: after 0.5 s the sequence has made 4 steps (cell 0).
+  for (int frame = 0; frame < 5; ++frame) {
+    Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    Frame();
+    Kovan_PC_FlushBatches();
+  }
+  const auto* book = static_cast<const Kovan_GUIMenu_Widget_AnimImage*>(
+      Kovan_GUIMenu_FindPage(Id("Loading01"))->FindChild(Id(kKovanGuiSampleFlipBook)));
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->GetFrameCount(), 4u) << "every frame found its strip";
+  const int32_t cell = book->ShownFrame();
+  ASSERT_GE(cell, 0);
+  const uint32_t bar = 0xFFC040, ground = 0x202830;
+  for (int32_t row = 0; row < 4; ++row) {
+    EXPECT_EQ(PixelAt(420 + 16, 392 + 8 * row + 4), row == cell ? bar : ground) << "cell " << cell << " row " << row;
+  }
+  EXPECT_EQ(PixelAt(230 + 45, 400 + 6), 0xFFBF33u) << "the fill's first half";
+  EXPECT_EQ(PixelAt(230 + 135, 400 + 6), 0x4C4C59u) << "the back beyond the fraction";
+  Kovan_Console_UnregisterVarByName(u"BH.FrontEnd.LoadingProgress", false);
+  Kovan_GUIMenu_DestroyAllPages();
   Kovan_TextureTile_Shutdown();
   Kovan_Texture_Shutdown();
 }
