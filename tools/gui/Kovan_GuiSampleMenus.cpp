@@ -121,7 +121,7 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
   Place(film, 20.0f, 100.0f, 128.0f, 72.0f);
   film.m_sTexture = kKovanGuiSampleMovieTexture;
   film.m_sMovie = movie;
-  film.m_bLooping = true;
+  film.m_bLooping = false;  // played once, so the menu comes to rest
   page.m_axChildren.push_back(Box("Showcase_Frame", 0, 16.0f, 96.0f, 136.0f, 80.0f, kGrey));
   page.m_axChildren.push_back(film);
 

@@ -19,7 +19,7 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
 inline constexpr const char* kKovanGuiSampleSoundNames[] = {"GUI_Move",   "GUI_Accept", "GUI_Back",
                                                             "GUI_Toggle", "GUI_Refuse", "GUI_Pointer"};
 // The front end's showcase of the media and value widgets, added to a page: a movie
-// element playing "FMV/<movie>" (looping, with its sound) in a texture of its own, a
+// element playing "FMV/<movie>" once (with its sound) in a texture of its own, a
 // framed picture, a slider, a numeric field, a progress bar, a text box and a list box of
 // the loaded menu pages ("GUIMenu.PageName" fills its rows). The progress bar shows
 // "NetLink.Progress" (0..100).
