@@ -201,6 +201,17 @@ void Kovan_GUIMenu_Widget_Slider::CopyFrom(const Kovan_GUIMenu_Object& other) {
   m_uSteps = slider.m_uSteps, m_xBinding = slider.m_xBinding;
 }
 
+namespace {
+
+// The steps an old record's step size makes: 0 (a continuous slider) for a size of 0, or
+// one so small, or not a number, that its count does not fit.
+uint32_t StepsOfSize(float size) {
+  const double steps = std::nearbyint(1.0 / std::abs(static_cast<double>(size)));
+  return steps >= 1.0 && steps <= 4294967295.0 ? static_cast<uint32_t>(steps) : 0;
+}
+
+}  // namespace
+
 bool Kovan_GUIMenu_Widget_Slider::Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent,
                                        int32_t v) {
   Kovan_Stream& stream = context.m_xStream;
@@ -210,7 +221,7 @@ bool Kovan_GUIMenu_Widget_Slider::Read(Kovan_GUIMenu_ReadContext& context, Kovan
   if (v == 1 || v == 2) {
     float size = 0.0f;
     stream.ReadFloat(size).ReadUInt32(m_uSoundEvent).ReadUInt32(m_uSliderFlags);
-    m_uSteps = size != 0.0f ? static_cast<uint32_t>(std::nearbyint(1.0f / std::abs(size))) : 0;
+    m_uSteps = StepsOfSize(size);
   } else if (v >= 3) {
     stream.ReadUInt32(m_uSteps).ReadUInt32(m_uSoundEvent).ReadUInt32(m_uSliderFlags);
   }
