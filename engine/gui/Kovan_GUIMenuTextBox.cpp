@@ -17,9 +17,9 @@ const char16_t kHiddenPassword[] = u"********";
 }  // namespace
 
 void Kovan_GUIMenu_Widget_TextBox::SetCapacity(uint32_t capacity) {
-  m_uCapacity = capacity;
+  m_uCapacity = std::min(capacity, kKovanTextBoxMostCharacters);
   m_sBuffer.clear();
-  m_sEntry.assign(capacity + 2, u'\0');
+  m_sEntry.assign(m_uCapacity + 2, u'\0');
 }
 
 void Kovan_GUIMenu_Widget_TextBox::SetBuffer(const std::u16string& text) {

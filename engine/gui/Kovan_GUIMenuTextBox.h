@@ -10,6 +10,8 @@
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 
 inline constexpr uint32_t kKovanGuiTypeTextBox = 2004;
+// A record's capacity is kept to this many characters: a line of text, never gigabytes.
+inline constexpr uint32_t kKovanTextBoxMostCharacters = 1024;
 
 class Kovan_GUIMenu_Element_Text;
 
@@ -30,7 +32,7 @@ class Kovan_GUIMenu_Widget_TextBox : public Kovan_GUIMenu_Widget {
   bool OnActivate(const Kovan_GUIMenu_Message&) override { return true; }
   bool OnEnable(const Kovan_GUIMenu_Message& message) override;
 
-  // An empty buffer of n characters; 0 edits nothing.
+  // An empty buffer of n characters (at most kKovanTextBoxMostCharacters); 0 edits nothing.
   void SetCapacity(uint32_t capacity);
   uint32_t GetCapacity() const { return m_uCapacity; }
   // The direct text child of the id (shown in every widget state); 0 forgets it. False
