@@ -16,61 +16,61 @@ constexpr uint32_t kDescriptorHasPath = 0x10;
 constexpr int64_t kRowBytes = 12;
 constexpr float kBig = 1e30f;
 
-constexpr Kovan_FXFieldSpec Word(Field type, int32_t version, uint32_t value, bool zeroWhenOlder = false) {
+constexpr Kovan_FXFieldLayout Word(Field type, int32_t version, uint32_t value, bool zeroWhenOlder = false) {
   return {type, version, {}, value, zeroWhenOlder};
 }
-constexpr Kovan_FXFieldSpec U(int32_t version, uint32_t value = 0) {
+constexpr Kovan_FXFieldLayout U(int32_t version, uint32_t value = 0) {
   return Word(Field::U32, version, value);
 }
-constexpr Kovan_FXFieldSpec I(int32_t version, int32_t value = 0) {
+constexpr Kovan_FXFieldLayout I(int32_t version, int32_t value = 0) {
   return Word(Field::I32, version, static_cast<uint32_t>(value));
 }
-constexpr Kovan_FXFieldSpec B(int32_t version) { return Word(Field::Bool, version, 0); }
-constexpr Kovan_FXFieldSpec F(int32_t version, float value = 0.0f) {
+constexpr Kovan_FXFieldLayout B(int32_t version) { return Word(Field::Bool, version, 0); }
+constexpr Kovan_FXFieldLayout F(int32_t version, float value = 0.0f) {
   return {Field::F32, version, {value}, 0, false};
 }
-constexpr Kovan_FXFieldSpec V3(int32_t version, float x, float y, float z) {
+constexpr Kovan_FXFieldLayout V3(int32_t version, float x, float y, float z) {
   return {Field::Vec3, version, {x, y, z}, 0, false};
 }
-constexpr Kovan_FXFieldSpec V4(int32_t version, float x, float y, float z, float w) {
+constexpr Kovan_FXFieldLayout V4(int32_t version, float x, float y, float z, float w) {
   return {Field::Vec4, version, {x, y, z, w}, 0, false};
 }
-constexpr Kovan_FXFieldSpec Identity(int32_t version) {
+constexpr Kovan_FXFieldLayout Identity(int32_t version) {
   return {Field::Quat, version, {0, 0, 0, 1}, 0, false};
 }
-constexpr Kovan_FXFieldSpec EmptyBox(int32_t version) {
+constexpr Kovan_FXFieldLayout EmptyBox(int32_t version) {
   return {Field::Bounds, version, {kBig, -kBig, kBig, -kBig, kBig, -kBig}, 0, false};
 }
-constexpr Kovan_FXFieldSpec Pad(int32_t version) { return Word(Field::Pad4, version, 0); }
+constexpr Kovan_FXFieldLayout Pad(int32_t version) { return Word(Field::Pad4, version, 0); }
 // The shadow settings of a projector or light: mode 5 new, 0 from a block before them.
-constexpr Kovan_FXFieldSpec ShadowMode() { return Word(Field::I32, 1, 5, true); }
+constexpr Kovan_FXFieldLayout ShadowMode() { return Word(Field::I32, 1, 5, true); }
 
-constexpr Kovan_FXFieldSpec kModel[] = {U(0),         U(0),       I(0),      U(0, 0x40000000),
+constexpr Kovan_FXFieldLayout kModel[] = {U(0),         U(0),       I(0),      U(0, 0x40000000),
                                         U(0, 0x8000), F(1, 1.0f), F(1, 1.0f)};
-constexpr Kovan_FXFieldSpec kSound[] = {U(0), U(1)};
-constexpr Kovan_FXFieldSpec kReference[] = {U(0), V3(0, 0, 0, 0), Identity(0), U(1), B(2), Pad(2)};
+constexpr Kovan_FXFieldLayout kSound[] = {U(0), U(1)};
+constexpr Kovan_FXFieldLayout kReference[] = {U(0), V3(0, 0, 0, 0), Identity(0), U(1), B(2), Pad(2)};
 #define KOVAN_FX_GLOW I(0), U(0), F(0, 1.0f), F(0, 2.0f), V4(0, 1, 1, 1, 1), U(0, 6)
-constexpr Kovan_FXFieldSpec kCorona[] = {KOVAN_FX_GLOW};
-constexpr Kovan_FXFieldSpec kLightShaft[] = {
+constexpr Kovan_FXFieldLayout kCorona[] = {KOVAN_FX_GLOW};
+constexpr Kovan_FXFieldLayout kLightShaft[] = {
     F(0, 0.0f),   F(0, 0.0f),  V4(0, 1, 1, 1, 1), U(0),        F(0, 1.0f), F(0, 0.0f),  // near end
     F(0, 2.5f),   F(0, 10.0f), V4(0, 0, 0, 0, 1), U(0),        F(0, 1.0f), F(0, 0.0f),  // far end
     F(0, 150.0f), F(0, 10.0f), F(1, 0.0f),        F(1, 10.0f), F(0, 0.6f), KOVAN_FX_GLOW};
-constexpr Kovan_FXFieldSpec kProjector[] = {
+constexpr Kovan_FXFieldLayout kProjector[] = {
     I(0),        U(0),         U(0),        F(0, 0.7853982f), F(0, 1.0f), F(0, 20.0f),    F(0, 1.0f),
     F(0, 1.0f),  F(0, 1.0f),   F(0, 1.0f),  F(0, 0.3926991f), F(0, 0.0f), F(0, 1.0f),     F(0),
     F(0),        F(0),         F(0),        F(0, 4.0f),       F(0, 1.0f), V3(0, 0, 0, 0), V3(0, 0, -1, 0),
     U(0, 0x800), F(0, 150.0f), F(0, 10.0f), ShadowMode(),     F(1, 1.0f), F(1, 0.0f),     F(1, 1.0f)};
-constexpr Kovan_FXFieldSpec kLight[] = {
+constexpr Kovan_FXFieldLayout kLight[] = {
     I(0),        F(0, 1.0f),       F(0, 1.0f),       F(0, 1.0f),   F(0, 10.0f), EmptyBox(0),
     Identity(0), F(0, 3.1415927f), F(0, 3.4906585f), U(0),         U(0),        F(0, 5.0f),
     F(0, 0.0f),  F(0, 1.0f),       U(0, 8),          F(0, 150.0f), F(0, 10.0f), ShadowMode(),
     F(1, 1.0f),  F(1, 0.0f),       F(1, 1.0f)};
 #undef KOVAN_FX_GLOW
-constexpr Kovan_FXFieldSpec kFlicker[] = {F(0, 1.0f), F(0, 1.0f), F(0, 1.0f), F(0, 1.0f)};
-constexpr Kovan_FXFieldSpec kCounter[] = {F(0, 100.0f), F(0, 100.0f)};
-constexpr Kovan_FXFieldSpec kPhysicsParams[] = {I(0),         F(0, 1.0f),  F(0, 0.5f), F(0, 1.0f),
+constexpr Kovan_FXFieldLayout kFlicker[] = {F(0, 1.0f), F(0, 1.0f), F(0, 1.0f), F(0, 1.0f)};
+constexpr Kovan_FXFieldLayout kCounter[] = {F(0, 100.0f), F(0, 100.0f)};
+constexpr Kovan_FXFieldLayout kPhysicsParams[] = {I(0),         F(0, 1.0f),  F(0, 0.5f), F(0, 1.0f),
                                                 F(0, 0.001f), F(0, 0.01f), F(0, 1.0f)};
-constexpr Kovan_FXFieldSpec kTag[] = {U(0), U(0)};
+constexpr Kovan_FXFieldLayout kTag[] = {U(0), U(0)};
 
 int32_t LanesOf(Field type) {
   switch (type) {
@@ -90,10 +90,10 @@ int32_t LanesOf(Field type) {
 
 bool IsFloat(Field type) { return type != Field::U32 && type != Field::I32 && type != Field::Bool; }
 
-void Defaults(const Kovan_FXFieldSpec& spec, uint32_t* lanes, bool older) {
+void Defaults(const Kovan_FXFieldLayout& field, uint32_t* lanes, bool older) {
   for (int32_t l = 0; l < kLanes; ++l)
-    lanes[l] = IsFloat(spec.m_eType) ? std::bit_cast<uint32_t>(spec.m_afDefault[l]) : 0;
-  if (!IsFloat(spec.m_eType)) lanes[0] = older && spec.m_bZeroWhenOlder ? 0 : spec.m_uDefault;
+    lanes[l] = IsFloat(field.m_eType) ? std::bit_cast<uint32_t>(field.m_afDefault[l]) : 0;
+  if (!IsFloat(field.m_eType)) lanes[0] = older && field.m_bZeroWhenOlder ? 0 : field.m_uDefault;
 }
 
 int64_t PadOf(const Kovan_Stream& stream) { return (4 - (stream.Tell() & 3)) & 3; }
@@ -157,7 +157,7 @@ bool Kovan_FXComposite_ElementDef::Write(Kovan_Stream& stream) const {
   return !stream.IsInError();
 }
 
-Kovan_FXComposite_FlatDef::Kovan_FXComposite_FlatDef(const Kovan_FXFieldSpec* fields, int32_t count,
+Kovan_FXComposite_FlatDef::Kovan_FXComposite_FlatDef(const Kovan_FXFieldLayout* fields, int32_t count,
                                                      int32_t newest)
     : m_pxFields(fields), m_iCount(count), m_iNewest(newest), m_auWords(static_cast<size_t>(count * kLanes)) {
   for (int32_t f = 0; f < count; ++f) Defaults(fields[f], &m_auWords[static_cast<size_t>(f * kLanes)], false);
@@ -181,19 +181,19 @@ void Kovan_FXComposite_FlatDef::SetFloat(int32_t field, int32_t lane, float valu
 
 bool Kovan_FXComposite_FlatDef::ReadKind(Kovan_Stream& stream, int32_t version) {
   for (int32_t f = 0; f < m_iCount; ++f) {
-    const Kovan_FXFieldSpec& spec = m_pxFields[f];
+    const Kovan_FXFieldLayout& field = m_pxFields[f];
     uint32_t* lanes = &m_auWords[static_cast<size_t>(f * kLanes)];
-    if (spec.m_iVersion > version) {
-      Defaults(spec, lanes, true);
+    if (field.m_iVersion > version) {
+      Defaults(field, lanes, true);
       continue;
     }
-    if (spec.m_eType == Field::Pad4) stream.SkipBytes(static_cast<size_t>(PadOf(stream)));
-    if (spec.m_eType == Field::Bool) {
+    if (field.m_eType == Field::Pad4) stream.SkipBytes(static_cast<size_t>(PadOf(stream)));
+    if (field.m_eType == Field::Bool) {
       bool value = false;
       stream.ReadBool(value);
       lanes[0] = value ? 1 : 0;
     }
-    for (int32_t l = 0; l < LanesOf(spec.m_eType) && spec.m_eType != Field::Bool; ++l)
+    for (int32_t l = 0; l < LanesOf(field.m_eType) && field.m_eType != Field::Bool; ++l)
       stream.ReadUInt32(lanes[l]);
   }
   return !stream.IsInError();
@@ -201,14 +201,14 @@ bool Kovan_FXComposite_FlatDef::ReadKind(Kovan_Stream& stream, int32_t version) 
 
 void Kovan_FXComposite_FlatDef::WriteKind(Kovan_Stream& stream) const {
   for (int32_t f = 0; f < m_iCount; ++f) {
-    const Kovan_FXFieldSpec& spec = m_pxFields[f];
+    const Kovan_FXFieldLayout& field = m_pxFields[f];
     const uint32_t* lanes = &m_auWords[static_cast<size_t>(f * kLanes)];
-    if (spec.m_eType == Field::Pad4) {
+    if (field.m_eType == Field::Pad4) {
       constexpr uint8_t kZeros[4] = {};
       stream.Write(static_cast<size_t>(PadOf(stream)), kZeros);
     }
-    if (spec.m_eType == Field::Bool) stream.WriteBool(lanes[0] != 0);
-    for (int32_t l = 0; l < LanesOf(spec.m_eType) && spec.m_eType != Field::Bool; ++l)
+    if (field.m_eType == Field::Bool) stream.WriteBool(lanes[0] != 0);
+    for (int32_t l = 0; l < LanesOf(field.m_eType) && field.m_eType != Field::Bool; ++l)
       stream.WriteUInt32(lanes[l]);
   }
 }

@@ -67,7 +67,7 @@ class Kovan_FXComposite_ElementDef : public Kovan_EffectElementTemplate {
 
 // The field types of the flat kinds; Pad4 skips to the next multiple of 4 of the stream.
 enum class Kovan_FXField : uint8_t { U32, I32, F32, Bool, Vec3, Vec4, Quat, Bounds, Pad4 };
-struct Kovan_FXFieldSpec {
+struct Kovan_FXFieldLayout {
   Kovan_FXField m_eType;
   int32_t m_iVersion;  // the kind-block version that brings the field
   float m_afDefault[6];
@@ -78,7 +78,7 @@ struct Kovan_FXFieldSpec {
 // A flat kind: its fields' values in table order, 6 lanes each.
 class Kovan_FXComposite_FlatDef : public Kovan_FXComposite_ElementDef {
  public:
-  Kovan_FXComposite_FlatDef(const Kovan_FXFieldSpec* fields, int32_t count, int32_t newest);
+  Kovan_FXComposite_FlatDef(const Kovan_FXFieldLayout* fields, int32_t count, int32_t newest);
   int32_t NewestVersion() const override { return m_iNewest; }
   uint32_t Word(int32_t field) const;
   float Float(int32_t field, int32_t lane = 0) const;
@@ -90,7 +90,7 @@ class Kovan_FXComposite_FlatDef : public Kovan_FXComposite_ElementDef {
   void WriteKind(Kovan_Stream& stream) const override;
 
  private:
-  const Kovan_FXFieldSpec* m_pxFields;
+  const Kovan_FXFieldLayout* m_pxFields;
   int32_t m_iCount;
   int32_t m_iNewest;
   std::vector<uint32_t> m_auWords;  // 6 per field: floats as bits, integers in lane 0
