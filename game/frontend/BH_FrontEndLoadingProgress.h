@@ -13,6 +13,8 @@ class BH_FrontEndLoadingProgress : public Kovan_LoadProgress {
   // Any thread: stores the fraction; false, for the dispatcher needs no redraw.
   bool SetFraction(float fraction) override;
   void Draw() override {}
+  // Any thread: the last stored fraction (the published field is the main thread's).
+  float Fraction() const override { return m_fReported.load(std::memory_order_relaxed); }
   bool SetProgress(float fraction) { return SetFraction(fraction); }
   // Back to 0, published at once (main thread).
   void Reset();

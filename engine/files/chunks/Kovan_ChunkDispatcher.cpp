@@ -133,7 +133,7 @@ bool Kovan_Resource_ReadChunks(int32_t fileIndex) {
 bool Kovan_Resource_LoadFile(const char* name, int32_t openFlag) {
   if (name == nullptr) return false;
   if (++g_iLoadDepth == 0 && g_xProgress.m_pxProgress != nullptr) {
-    g_xProgress.m_fBase = g_xProgress.m_pxProgress->m_fFraction;
+    g_xProgress.m_fBase = g_xProgress.m_pxProgress->Fraction();
   }
   const int32_t fileIndex = Kovan_File_Open(name, openFlag != 0);
   if (fileIndex < 0) {
@@ -156,7 +156,7 @@ void Kovan_Resource_SetLoadProgress(Kovan_LoadProgress* progress, float targetFr
                                     Kovan_LoadProgressCallback callback) {
   g_xProgress.m_pxProgress = progress;
   if (progress == nullptr) return;
-  g_xProgress.m_fBase = progress->m_fFraction;
+  g_xProgress.m_fBase = progress->Fraction();
   g_xProgress.m_fTarget = targetFraction;
   g_xProgress.m_pfnCallback = callback;
 }

@@ -27,6 +27,9 @@ class Kovan_LoadProgress {
   // True when the screen must be redrawn.
   virtual bool SetFraction(float fraction) = 0;
   virtual void Draw() = 0;
+  // The fraction a new load starts from; an object whose field belongs to another
+  // thread answers from its own thread-safe copy.
+  virtual float Fraction() const { return m_fFraction; }
 
   float m_fFraction = 0.0f;
 };
