@@ -1,5 +1,6 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 
+#include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
@@ -8,6 +9,7 @@
 #include "engine/fx/Kovan_LightShaft.h"
 #include "engine/fx/Kovan_Noise.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/render/Kovan_Render.h"
 
@@ -73,6 +75,10 @@ class PassEvents {
 };
 
 void ScreenFadeOff() { Run(Step::ScreenFadeOff); }
+
+// The texture-coordinate animations' own playbacks run on the effects' game time, so a
+// paused game stops scrolling materials with the particles.
+void AdvanceUvAnimations() { Kovan_Animation_GetUvAnimations().AdvanceAll(Kovan_PFX_GetFrameTimes().m_fDelta); }
 
 }  // namespace
 
@@ -148,7 +154,7 @@ void Kovan_SpecialFX_Update() {
   Run(Step::AdvanceScreenFade);
   Run(Step::UpdateFullScreenEffects);
   Run(Step::UpdateFoliageWind);
-  Run(Step::AdvanceGlobalAnimation);
+  Run(Step::AdvanceGlobalAnimation, AdvanceUvAnimations);
   Run(Step::UpdateEnvFades);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
@@ -62,6 +63,7 @@ class SpecialFX : public Kovan_FxTest {
     Kovan_Decal_SetDrawObserver(nullptr);
     Kovan_SpecialFX_SetHook(Step::DrawScreenFade, nullptr);
     Kovan_SpecialFX_Shutdown();
+    Kovan_Animation_GetUvAnimations().Clear();
     Kovan_FxTest::TearDown();
   }
   static void AddDecal() {
@@ -201,6 +203,21 @@ TEST_F(SpecialFX, StepsOfModulesAboveRunTheirInstalledHooks) {
   Kovan_SpecialFX_SetHook(Step::DrawScreenFade, Hook);
   Kovan_SpecialFX_Render2DEffects();
   EXPECT_EQ(g_iHookCalls, 1);
+}
+
+TEST_F(SpecialFX, TheUpdateMovesEveryTextureAnimationsOwnPlaybackByItsSpeedTimesTheGameDelta) {
+  Kovan_Animation_UvAnimations& animations = Kovan_Animation_GetUvAnimations();
+  Kovan_Animation_UvAnimation* normal = animations.Load("FxTest.Scroll");
+  Kovan_Animation_UvAnimation* fast = animations.Load("FxTest.FastScroll");
+  ASSERT_NE(normal, nullptr);
+  ASSERT_NE(fast, nullptr);
+  fast->m_xGlobal.m_fSpeed = 2.5f;
+  SetTimes(0.2f, 2);
+  Kovan_SpecialFX_Update();
+  SetTimes(0.0f, 3);  // a paused frame
+  Kovan_SpecialFX_Update();
+  EXPECT_FLOAT_EQ(normal->m_xGlobal.m_fTime, 0.2f);
+  EXPECT_FLOAT_EQ(fast->m_xGlobal.m_fTime, 0.5f);
 }
 
 }  // namespace
