@@ -1,6 +1,8 @@
 // The menus' hot paths: loading a generated 1 MB menu file (MB/s) beside reading its
 // bytes through the file stream alone; 128 messages dispatched over 160 loaded pages;
-// the update and draw of a 200-widget page beside drawing the same quads directly.
+// the update and draw of a 200-widget page beside drawing the same quads directly; a
+// loading page's flip-book stepping through a 30-entry sequence beside drawing its frame's
+// quad alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,10 +15,12 @@
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/gui/Kovan_GUIMenuAnimImage.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
+#include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tools/gui/Kovan_GuiSampleMenus.h"
 
@@ -25,6 +29,8 @@ namespace {
 constexpr int32_t kWideWidgets = 200;
 constexpr int32_t kMessages = 128;
 constexpr size_t kMegabyte = 1 << 20;
+constexpr uint32_t kFlipFrames = 8;
+constexpr uint16_t kFlipSteps = 30;
 
 // The text table of the benchmarks draws each text as one box, so the page's draw
 // produces the quads that the direct draw is compared with.
@@ -173,6 +179,45 @@ void BM_SameQuadsDirectly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWideWidgets);
 }
 BENCHMARK(BM_SameQuadsDirectly)->Unit(benchmark::kMicrosecond);
+
+// One iteration is one menu frame; the frame time steps the flip-book's 8-a-second
+// sequence every 7.5 frames, so the loop walks the whole sequence again and again.
+void BM_FlipBookPageUpdateAndDraw(benchmark::State& state) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiObjectDesc page = Kovan_GuiSample_WidePage("Flip", 0);
+  page.m_axChildren.push_back(Kovan_GuiSample_FlipBook("Flip_Book", 1, 300.0f, 220.0f, kFlipFrames, kFlipSteps));
+  Kovan_GuiWriter_AddPage(chunks, page);
+  Scene scene(chunks.FinishContainer());
+  if (!scene.Ready() || !Kovan_Resource_LoadFilePlain("menu.gui")) {
+    state.SkipWithError("cannot load the page");
+    return;
+  }
+  Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Flip"), true, false);
+  Kovan_GUIMenu_PlayAnimImages(0, 0, kKovanFlipLoop, kKovanAnimImageEndless);
+  for (auto _ : state) {
+    Kovan_GUIMenu_Update();
+    Kovan_GUIMenu_Render();
+  }
+}
+BENCHMARK(BM_FlipBookPageUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_FlipBookQuadAlone(benchmark::State& state) {
+  const float cell = 1.0f / static_cast<float>(kFlipFrames);
+  uint32_t step = 0;
+  for (auto _ : state) {
+    const float u = cell * static_cast<float>(step++ % kFlipFrames);
+    Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
+    quad.SetRect(299.5f, 219.5f, 32.0f, 32.0f);
+    const float corners[4][2] = {{u, 0.0f}, {u + cell, 0.0f}, {u + cell, 1.0f}, {u, 1.0f}};
+    for (int32_t corner = 0; corner < 4; ++corner) {
+      quad.corners[corner].u = corners[corner][0];
+      quad.corners[corner].v = corners[corner][1];
+    }
+    quad.Draw(true);
+    Kovan_GUIMenu_FlushBatches();
+  }
+}
+BENCHMARK(BM_FlipBookQuadAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

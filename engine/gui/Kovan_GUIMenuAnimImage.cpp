@@ -4,6 +4,7 @@
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/gui/Kovan_GUIMenuImage.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuRead.h"
 #include "engine/gui/Kovan_GUIMenuTypes.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
@@ -258,4 +259,9 @@ bool Kovan_GUIMenu_Widget_AnimImage::ReadSequences(Kovan_GUIMenu_ReadContext& co
     if (!context.Check("animating image sequence")) return false;
   }
   return true;
+}
+
+bool Kovan_GUIMenu_PlayAnimImages(uint32_t page, uint8_t sequence, Kovan_GUIMenu_AnimImageMode mode, uint16_t loops) {
+  const uint32_t value = sequence | uint32_t{mode} << 8 | uint32_t{loops} << 16;
+  return Kovan_GUIMenu_PostMessage(page, 0, kKovanGuiMsgValueChanged | kSubPlay << 16, kKovanGuiTypeAnimImage, value);
 }

@@ -103,3 +103,8 @@ class Kovan_GUIMenu_Widget_AnimImage : public Kovan_GUIMenu_Widget {
   int16_t m_iDirection = 1;
   int16_t m_iSequence = -1;
 };
+
+// Tells every animating image on the page (0: every open page) to play `sequence` in
+// `mode` for `loops` loops (kKovanAnimImageEndless: for ever); false when the message
+// queue is full.
+bool Kovan_GUIMenu_PlayAnimImages(uint32_t page, uint8_t sequence, Kovan_GUIMenu_AnimImageMode mode, uint16_t loops);

@@ -143,9 +143,7 @@ void BH_LoadingScreen::StepProgress() {
 }
 
 void BH_LoadingScreen::StartAnimations() {
-  constexpr uint32_t kPlay = kKovanGuiMsgValueChanged | 1u << 16;
-  constexpr uint32_t kLoopForEver = 0u | kKovanFlipLoop << 8 | uint32_t{kKovanAnimImageEndless} << 16;
-  Kovan_GUIMenu_PostMessage(kEveryPage, 0, kPlay, kKovanGuiTypeAnimImage, kLoopForEver);
+  Kovan_GUIMenu_PlayAnimImages(kEveryPage, 0, kKovanFlipLoop, kKovanAnimImageEndless);
 }
 
 void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) {

@@ -110,10 +110,24 @@ Kovan_GuiObjectDesc ValueWidget(uint32_t type, const std::string& name, uint32_t
   return widget;
 }
 
+constexpr float kGrey[4] = {0.3f, 0.3f, 0.35f, 1.0f}, kAmber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
+
+// A progress bar on `variable` (0..maximum): a grey back and an amber fill (id + 1, id + 2)
+// that grows from the left.
+Kovan_GuiObjectDesc ProgressBar(const std::string& name, uint32_t id, float x, float y, float maximum,
+                                const std::string& variable) {
+  Kovan_GuiObjectDesc bar = ValueWidget(kTypeProgressBar, name, id, x, y);
+  bar.m_afRange[0] = 0.0f, bar.m_afRange[1] = maximum;
+  bar.m_sVariable = variable;
+  bar.m_axChildren.push_back(Box(name + "Back", id + 1, 0.0f, 0.0f, 180.0f, 12.0f, kGrey));
+  bar.m_axChildren.push_back(Box(name + "Fill", id + 2, 0.0f, 0.0f, 180.0f, 12.0f, kAmber));
+  bar.m_auFills[0][0] = id + 2, bar.m_auFills[0][1] = 2, bar.m_auFills[0][2] = 1;
+  return bar;
+}
+
 }  // namespace
 
 void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& movie) {
-  constexpr float kGrey[4] = {0.3f, 0.3f, 0.35f, 1.0f}, kAmber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
   Kovan_GuiObjectDesc film;
   film.m_uType = kTypeMovie;
   film.m_sName = "Showcase_Movie";
@@ -143,13 +157,7 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
   numeric.m_axChildren.push_back(shown);
   page.m_axChildren.push_back(numeric);
 
-  Kovan_GuiObjectDesc bar = ValueWidget(kTypeProgressBar, "Showcase_Progress", 23, 440.0f, 200.0f);
-  bar.m_afRange[0] = 0.0f, bar.m_afRange[1] = 100.0f;
-  bar.m_sVariable = "NetLink.Progress";
-  bar.m_axChildren.push_back(Box("Showcase_ProgressBack", 24, 0.0f, 0.0f, 180.0f, 12.0f, kGrey));
-  bar.m_axChildren.push_back(Box("Showcase_ProgressFill", 25, 0.0f, 0.0f, 180.0f, 12.0f, kAmber));
-  bar.m_auFills[0][0] = 25, bar.m_auFills[0][1] = 2, bar.m_auFills[0][2] = 1;
-  page.m_axChildren.push_back(bar);
+  page.m_axChildren.push_back(ProgressBar("Showcase_Progress", 23, 440.0f, 200.0f, 100.0f, "NetLink.Progress"));
 
   Kovan_GuiObjectDesc name = ValueWidget(kTypeTextBox, "Showcase_Name", 26, 440.0f, 230.0f);
   name.m_uRecordVersion = 4;
@@ -285,35 +293,34 @@ Kovan_TextureImage Kovan_GuiSample_FlipStrip() {
   return image;
 }
 
-void Kovan_GuiSample_AddLoadingProgress(Kovan_GuiObjectDesc& page) {
-  constexpr float kGrey[4] = {0.3f, 0.3f, 0.35f, 1.0f}, kAmber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
-  Kovan_GuiObjectDesc bar = ValueWidget(kTypeProgressBar, "Loading_Progress", 40, 230.0f, 400.0f);
-  bar.m_afRange[0] = 0.0f, bar.m_afRange[1] = 1.0f;
-  bar.m_sVariable = "BH.FrontEnd.LoadingProgress";
-  bar.m_axChildren.push_back(Box("Loading_ProgressBack", 41, 0.0f, 0.0f, 180.0f, 12.0f, kGrey));
-  bar.m_axChildren.push_back(Box("Loading_ProgressFill", 42, 0.0f, 0.0f, 180.0f, 12.0f, kAmber));
-  bar.m_auFills[0][0] = 42, bar.m_auFills[0][1] = 2, bar.m_auFills[0][2] = 1;
-  page.m_axChildren.push_back(bar);
-
+Kovan_GuiObjectDesc Kovan_GuiSample_FlipBook(const std::string& name, uint32_t id, float x, float y, uint32_t cells,
+                                             uint16_t steps) {
   constexpr uint32_t kAnimImage = 2007;
-  Kovan_GuiObjectDesc flip = Widget(kAnimImage, kKovanGuiSampleFlipBook, 43, 420.0f, 392.0f);
+  Kovan_GuiObjectDesc flip = Widget(kAnimImage, name, id, x, y);
   flip.m_uRecordVersion = 0;
   flip.m_bSelectable = false;
-  Kovan_GuiObjectDesc sheet = Box("Loading_FlipSheet", 44, 0.0f, 0.0f, 64.0f, 16.0f, kAmber);
+  Kovan_GuiObjectDesc sheet = Box(name + "_Sheet", id + 1, 0.0f, 0.0f, 64.0f, 16.0f, kAmber);
   sheet.m_sTexture = kKovanGuiSampleFlipTexture;
   flip.m_axChildren.push_back(sheet);
-  Kovan_GuiObjectDesc::FlipSequence steps{8.0f, 4, {}};
-  for (uint32_t cell = 0; cell < 4; ++cell) {
+  Kovan_GuiObjectDesc::FlipSequence sequence{8.0f, steps, {}};
+  const float cellWidth = 1.0f / static_cast<float>(cells);
+  for (uint32_t cell = 0; cell < cells; ++cell) {
     Kovan_GuiObjectDesc::FlipFrame frame;
     frame.m_uTextureHash = Kovan_Hash_NameNoExtension(kKovanGuiSampleFlipTexture);
     frame.m_sTexture = kKovanGuiSampleFlipTexture;
     const float rect[4] = {0.0f, 0.0f, 32.0f, 32.0f};
-    const float uv[4] = {0.25f * static_cast<float>(cell), 0.0f, 0.25f * static_cast<float>(cell + 1), 1.0f};
+    const float uv[4] = {cellWidth * static_cast<float>(cell), 0.0f, cellWidth * static_cast<float>(cell + 1), 1.0f};
     std::copy_n(rect, 4, frame.m_afRect);
     std::copy_n(uv, 4, frame.m_afTexCoords);
     flip.m_axFlipFrames.push_back(frame);
-    steps.m_auFrames.push_back(cell);
   }
-  flip.m_axFlipSequences.push_back(steps);
-  page.m_axChildren.push_back(flip);
+  for (uint16_t step = 0; step < steps; ++step) sequence.m_auFrames.push_back(step % cells);
+  flip.m_axFlipSequences.push_back(sequence);
+  return flip;
+}
+
+void Kovan_GuiSample_AddLoadingProgress(Kovan_GuiObjectDesc& page) {
+  page.m_axChildren.push_back(ProgressBar("Loading_Progress", 40, 230.0f, 400.0f, 1.0f, "BH.FrontEnd.LoadingProgress"));
+
+  page.m_axChildren.push_back(Kovan_GuiSample_FlipBook(kKovanGuiSampleFlipBook, 43, 420.0f, 392.0f, 4, 4));
 }

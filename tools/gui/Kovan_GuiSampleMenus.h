@@ -35,6 +35,11 @@ Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage();
 inline constexpr const char* kKovanGuiSampleFlipTexture = "\\GUI\\Loading_Flip.tga";
 inline constexpr const char* kKovanGuiSampleFlipBook = "Loading_FlipBook";
 void Kovan_GuiSample_AddLoadingProgress(Kovan_GuiObjectDesc& page);
+// A flip-book (type 2007) of `cells` frames (at most 8) across the flip texture's width,
+// 32 x 32 at (x, y), its sheet image the child `name` + "_Sheet" with id + 1; sequence 0
+// is `steps` entries long, cycling through the frames, at 8 steps a second.
+Kovan_GuiObjectDesc Kovan_GuiSample_FlipBook(const std::string& name, uint32_t id, float x, float y, uint32_t cells,
+                                             uint16_t steps);
 // The flip-book's strip: 64 x 16, a bar falling through the four cells.
 Kovan_TextureImage Kovan_GuiSample_FlipStrip();
 // "UIAU": the six GUI sounds, by the hashes of those names.
