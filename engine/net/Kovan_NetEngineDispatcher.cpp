@@ -49,6 +49,24 @@ bool RefuseShort(const Kovan_Message* message, uint32_t bytes) {
   return true;
 }
 
+bool RefuseUnlessExact(const Kovan_Message* message, uint32_t bytes) {
+  if (message->m_pPayload != nullptr && message->m_uLength == bytes) return false;
+  Kovan_Console_PrintfA("Network: engine message %u carries %u bytes, takes exactly %u\n",
+                        static_cast<unsigned>(message->m_uId), static_cast<unsigned>(message->m_uLength),
+                        static_cast<unsigned>(bytes));
+  return true;
+}
+
+// Messages that change what every machine hears or how the world is set up count only
+// from the host: one made here (slot 0) or, on a client, received from the host (also
+// slot 0). A client's copy reaching the host is refused.
+bool RefuseRemote(const Kovan_Message* message) {
+  if (message->m_iSenderMachine == 0) return false;
+  Kovan_Console_PrintfA("Network: engine message %u from machine %d refused\n", static_cast<unsigned>(message->m_uId),
+                        static_cast<int>(message->m_iSenderMachine));
+  return true;
+}
+
 // A service that is not built or not installed still takes its message: the message was
 // meant for it, and the game must not act on it instead.
 bool TakenWithoutService(const Kovan_Message* message) {
@@ -86,7 +104,7 @@ bool StartEffectWithValues(Kovan_Message* message) {
 }
 
 bool MixerPreset(Kovan_Message* message, void (*service)(uint32_t, float)) {
-  if (RefuseShort(message, 8)) return false;
+  if (RefuseRemote(message) || RefuseUnlessExact(message, 8)) return false;
   if (service == nullptr) return TakenWithoutService(message);
   const float fade = Float(message, 1);
   service(Word(message, 0), fade > 0.0f ? fade : 0.0f);
@@ -104,7 +122,7 @@ bool Music(Kovan_Message* message) {
 }
 
 bool MusicTrack(Kovan_Message* message) {
-  if (RefuseShort(message, 4)) return false;
+  if (RefuseRemote(message) || RefuseUnlessExact(message, 4)) return false;
   if (g_services.QueueMusicTrack == nullptr) return TakenWithoutService(message);
   g_services.QueueMusicTrack(Word(message, 0));
   return true;
@@ -156,14 +174,9 @@ bool SkipCutscenes(Kovan_Message* message) {
   return true;
 }
 
-// Capsules switch for every machine at once, so only the host's word counts: a message
-// made here (slot 0) or, on a client, received from the host (also slot 0).
+// Capsules switch for every machine at once, so only the host's word counts.
 bool Capsules(Kovan_Message* message) {
-  if (message->m_iSenderMachine != 0) {
-    Kovan_Console_PrintfA("Network: capsule message %u from machine %d refused\n",
-                          static_cast<unsigned>(message->m_uId), static_cast<int>(message->m_iSenderMachine));
-    return false;
-  }
+  if (RefuseRemote(message)) return false;
   Kovan_CapsuleSet* set = Kovan_CapsuleSet::Get();
   if (set == nullptr) return TakenWithoutService(message);
   Kovan_CapsuleMessage capsuleMessage;
@@ -176,7 +189,7 @@ bool Capsules(Kovan_Message* message) {
 }
 
 bool AmbienceRegion(Kovan_Message* message) {
-  if (RefuseShort(message, 12)) return false;
+  if (RefuseRemote(message) || RefuseUnlessExact(message, 12)) return false;
   if (g_services.SetAmbienceRegionFlags == nullptr) return TakenWithoutService(message);
   g_services.SetAmbienceRegionFlags(Word(message, 0), Word(message, 1), Word(message, 2));
   return true;

@@ -136,6 +136,11 @@ TEST_F(EngineDispatcher, EachIdReachesItsServiceWithItsPayloadRead) {
       {39, Words({0xAB, FloatBits(0.5f)}), false, nullptr},  // short payloads reach no service
       {40, Words({7}), false, nullptr},
       {167, Words({3, 1}), false, nullptr},
+      // the mix, the music track and the ambience take their exact sizes only
+      {40, Words({7, FloatBits(1.0f), 0}), false, nullptr},
+      {90, Words({8, FloatBits(0.25f), 0}), false, nullptr},
+      {107, Words({0x55, 0}), false, nullptr},
+      {167, Words({3, 1, 42, 0}), false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "id " << c.id << " with " << c.payload.size() << " bytes");
@@ -171,12 +176,27 @@ TEST_F(EngineDispatcher, WithoutACallbackAnUnknownIdIsDropped) {
   EXPECT_TRUE(g_calls.empty());
 }
 
-TEST_F(EngineDispatcher, CapsuleMessagesCountOnlyFromTheHost) {
+TEST_F(EngineDispatcher, WorldWideSettingsCountOnlyFromTheHostOrThisMachine) {
   ASSERT_TRUE(Kovan_CapsuleSet::Create());
-  const std::vector<uint8_t> flags = Words({1, 0, 0});  // mask, value, no capsules
-  EXPECT_TRUE(Dispatch(165, flags, 0));
-  EXPECT_FALSE(Dispatch(165, flags, 1));
-  EXPECT_FALSE(Dispatch(177, Words({5, 0}), 2));
+  struct Case {
+    uint16_t id;
+    std::vector<uint8_t> payload;
+  } const cases[] = {
+      {165, Words({1, 0, 0})},  // capsule flags: mask, value, no capsules
+      {177, Words({5, 0})},
+      {40, Words({7, FloatBits(1.0f)})},
+      {90, Words({8, FloatBits(0.25f)})},
+      {91, Words({9, FloatBits(0.0f)})},
+      {107, Words({0x55})},
+      {167, Words({3, 1, 42})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "id " << c.id);
+    g_calls.clear();
+    EXPECT_FALSE(Dispatch(c.id, c.payload, 2));
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(Dispatch(c.id, c.payload, 0));
+  }
   Kovan_CapsuleSet::Destroy();
 }
 
