@@ -6,6 +6,7 @@
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/audio/effects/Kovan_EffectChain.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/music/Kovan_Music.h"
@@ -122,6 +123,7 @@ void Kovan_Audio_Init() {
   Kovan_Audio_StartPlatform();
   Kovan_Mixer_Init();
   Kovan_SoundEvent_Init();
+  Kovan_Dialogue_Init();
   g_xManager.initialised = true;
 }
 
@@ -152,6 +154,7 @@ void Kovan_Audio_Update(uint32_t flags) {
   Kovan_Audio_FrameUpdate();
   Kovan_Mixer_Update();
   if ((flags & kKovanAudioUpdateSoundEvents) != 0) Kovan_SoundEvent_UpdateAll();
+  if ((flags & kKovanAudioUpdateDialogue) != 0) Kovan_Dialogue_Update();
   if ((flags & kKovanAudioUpdatePhonons) != 0) Kovan_Phonon_UpdateAll();
   if ((flags & kKovanAudioUpdateMusic) != 0) Kovan_Music_Update();
   if ((flags & kKovanAudioUpdateAmbience) != 0) Kovan_AudioStream_Update();
@@ -162,6 +165,7 @@ void Kovan_Audio_Update(uint32_t flags) {
 void Kovan_Audio_Reset() {
   if (!g_xManager.initialised) return;
   Kovan_Mixer_Reset();
+  Kovan_Dialogue_Reset();
   Kovan_Music_Reset();
   Kovan_Phonon_Shutdown();
   Kovan_AudioStream_Shutdown();
@@ -174,7 +178,7 @@ void Kovan_Audio_Reset() {
 
 void Kovan_Audio_Shutdown() {
   if (!g_xManager.initialised) return;
-  Kovan_Dialogue_ReleaseAll();
+  Kovan_Dialogue_Shutdown();
   Kovan_Music_FreeLists();
   Kovan_Phonon_Shutdown();
   Kovan_AudioStream_Shutdown();

@@ -1,6 +1,7 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
+#include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
@@ -11,6 +12,8 @@
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
+#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_Render.h"
 
 namespace {
@@ -79,6 +82,22 @@ void ScreenFadeOff() { Run(Step::ScreenFadeOff); }
 // The texture-coordinate animations' own playbacks run on the effects' game time, so a
 // paused game stops scrolling materials with the particles.
 void AdvanceUvAnimations() { Kovan_Animation_GetUvAnimations().AdvanceAll(Kovan_PFX_GetFrameTimes().m_fDelta); }
+
+// The spoken line's subtitle across the top of the screen when the game draws none of
+// its own. Drawn as text, never as a format.
+void DrawSubtitleText(const char16_t* text) {
+  static constexpr Kovan_FontRect kClip = {0.06f, 0.0f, 0.94f, 0.125f};
+  Kovan_Font_Select(0);
+  Kovan_Font_TextDraw request;
+  request.text = text;
+  request.clip = &kClip;
+  request.spacing = 0.75f;
+  request.size = 0.9f;
+  request.flags = 197;
+  Kovan_Font_DrawText(request);
+}
+
+void DrawDialogueSubtitle() { Kovan_Dialogue_DrawSubtitle(DrawSubtitleText); }
 
 }  // namespace
 
@@ -206,7 +225,7 @@ void Kovan_SpecialFX_Render2DEffects() {
   if (Kovan_Render_IsSwitchOn(kKovanSwitchHUD) && letterbox != nullptr && letterbox())
     Run(Step::DrawLetterbox);
   Run(Step::DrawCutscenes2D);
-  Run(Step::DrawSubtitle);
+  Run(Step::DrawSubtitle, DrawDialogueSubtitle);
 }
 
 void Kovan_SpecialFX_FlushParticleUpdates() { Kovan_PFX_FlushUpdates(); }

@@ -4,6 +4,7 @@
 
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
+#include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
@@ -39,6 +40,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.QueueMixerPreset = QueueMixerPreset;
   services.UnqueueMixerPreset = UnqueueMixerPreset;
   services.QueueMusicTrack = [](uint32_t key) { Kovan_Music_QueueTrack(key); };
+  services.HandleMusicMessage = [](const Kovan_Message* message) { Kovan_Dialogue_HandleMessage(message); };
   services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
   services.SpawnBeam = SpawnBeam;
   services.PlaceDecal = Kovan_Decal_ReceivePlace;

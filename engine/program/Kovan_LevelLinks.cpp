@@ -3,6 +3,7 @@
 #include "engine/audio/Kovan_AudioStores.h"
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
+#include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
@@ -58,7 +59,11 @@ const Kovan_World_LevelResetLink kReset = {
     .ClearDecals = nullptr,
     .ResetParticles = Kovan_PFX_ClearEffects,
     .ResetBeams = nullptr,
-    .ResetDialogue = Kovan_DialogueEvent_ResetAll,
+    .ResetDialogue =
+        [] {
+          Kovan_Dialogue_StopAll();
+          Kovan_DialogueEvent_ResetAll();
+        },
     .ResetMusicLayers = nullptr,
     .StopMusic = Kovan_Music_StopAll,
     .StopFullScreenEffects = nullptr,

@@ -1,5 +1,10 @@
 #include "game/frontend/BH_TextHooks.h"
 
+#include <cstdio>
+#include <string>
+
+#include "engine/audio/dialogue/Kovan_DialogueManager.h"
+#include "engine/core/text/Kovan_TextConvert.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_RenderSubtitles.h"
 #include "game/frontend/BH_ButtonGlyphs.h"
@@ -14,6 +19,21 @@ void SubtitleBox(const char16_t*, float* box, uint32_t*) {
   for (int i = 0; i < 4; ++i) box[i] = kSubtitleBox[i];
 }
 
+// The last dialogue subtitle reported, so that each line is reported once.
+std::u16string g_sReportedSubtitle;
+
+// Spoken lines take the game's subtitle style (and are reported on the console output).
+bool DrawDialogueSubtitle(const char16_t* text) {
+  if (g_sReportedSubtitle != text) {
+    g_sReportedSubtitle = text;
+    char narrow[512];
+    Kovan_Text_WideToNarrow(text, narrow, sizeof(narrow));
+    std::printf("dialogue: \"%s\"\n", narrow);
+  }
+  Kovan_Subtitles_DrawText(text, 1.0f);
+  return true;
+}
+
 }  // namespace
 
 void BH_Text_InstallHooks() {
@@ -25,9 +45,14 @@ void BH_Text_InstallHooks() {
   subtitles.GetFont = [] { return -1; };
   subtitles.GetScale = [] { return kSubtitleScale; };
   Kovan_Subtitles_SetDrawFunctions(subtitles);
+  Kovan_DialogueHooks dialogue;
+  dialogue.drawSubtitle = DrawDialogueSubtitle;
+  Kovan_Dialogue_SetHooks(dialogue);
 }
 
 void BH_Text_RemoveHooks() {
   Kovan_Font_SetTextHooks({});
   Kovan_Subtitles_SetDrawFunctions({});
+  Kovan_Dialogue_SetHooks({});
+  g_sReportedSubtitle.clear();
 }

@@ -118,7 +118,14 @@ void Kovan_AudioChunk_AddDialogueEvent(Kovan_ChunkWriter& chunks, int32_t versio
   Kovan_ByteWriter body;
   body.PaddedText(event.m_sName).I32(event.m_iMode).F32(event.m_fReserved).U8(event.m_uChance).U8(event.m_uPriority);
   Bool(body, event.m_bReserved);
-  if (version > 0) body.U32(0).U32(event.m_uStartTrigger);
+  if (version > 0) {
+    body.U32(static_cast<uint32_t>(event.m_axTriggers.size()));
+    for (const Kovan_DialogueEventDesc::Trigger& trigger : event.m_axTriggers) {
+      body.U32(trigger.m_uId).PaddedText("");
+      Kovan_EventActionList_Write(body, trigger.m_axActions);
+    }
+    body.U32(event.m_uStartTrigger);
+  }
   if (version > 3) body.U32(event.m_uEndTrigger);
   body.U32(static_cast<uint32_t>(event.m_axEntries.size()));
   for (const Kovan_DialogueEntryDesc& entry : event.m_axEntries) {

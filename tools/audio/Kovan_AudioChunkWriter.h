@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
 
 struct Kovan_SoundSampleDesc {
   std::string m_sName;
@@ -108,8 +109,13 @@ struct Kovan_DialogueEventDesc {
   uint8_t m_uChance = 100;
   uint8_t m_uPriority = 100;
   bool m_bReserved = false;
-  uint32_t m_uStartTrigger = 0;  // v >= 1 (no triggers are written)
-  uint32_t m_uEndTrigger = 0;    // v >= 4
+  struct Trigger {
+    uint32_t m_uId = 0;
+    std::vector<Kovan_EventActionDesc> m_axActions;
+  };
+  std::vector<Trigger> m_axTriggers;  // v >= 1
+  uint32_t m_uStartTrigger = 0;       // v >= 1
+  uint32_t m_uEndTrigger = 0;         // v >= 4
   std::vector<Kovan_DialogueEntryDesc> m_axEntries;
 };
 void Kovan_AudioChunk_AddDialogueEvent(Kovan_ChunkWriter& chunks, int32_t version,

@@ -80,6 +80,7 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_DialogueTemplateDesc line;
   line.m_sName = "radio";
   line.m_sCategory = "dialogue";
+  line.m_b2D = true;  // the radio speaks from nowhere in particular
   Kovan_AudioChunk_AddDialogueTemplate(chunks, 6, line);
   Kovan_DialogueLineDesc spoken;
   spoken.m_sName = "radio_check";
@@ -89,7 +90,10 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   Kovan_DialogueEventDesc talk;
   talk.m_sName = "radio_chatter";
   talk.m_iMode = 0;
-  talk.m_axEntries = {{H("radio_check"), 0, 0.5f, 1, 0, 0}};
+  talk.m_axEntries = {{H("radio_check"), 0, 0.5f, 1, 1, 0}};
+  constexpr uint16_t kTrigger = 5;
+  constexpr uint32_t kTheSpeaker = 12;
+  talk.m_axTriggers = {{1, {Kovan_EventActionDesc{kTrigger, kTheSpeaker, 0.0f, 1.0f, 0, {}}}}};
   Kovan_AudioChunk_AddDialogueEvent(chunks, 5, talk);
 }
 
@@ -149,9 +153,11 @@ void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
 std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions() {
   constexpr uint16_t kQueuePreset = 90;
   constexpr uint16_t kQueueMusic = 107;
+  constexpr uint16_t kPlayLine = 74;
   constexpr uint32_t kEngine = 1;
   return {
       Kovan_EventActionDesc{kQueueMusic, kEngine, 0.0f, 1.0f, 0, Words({H(kThemeTrack)})},
+      Kovan_EventActionDesc{kPlayLine, kEngine, 0.5f, 1.0f, 0, Words({H("radio_check")})},
       Kovan_EventActionDesc{kQueuePreset, kEngine, 0.0f, 1.0f, 0, Words({H("level_tension"), 0x3F800000u})}};
 }
 

@@ -18,8 +18,8 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer();
 // The sample level's mix: a two-layer music track and its transition, a reverb preset
 // and the zone that uses it.
 void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks);
-// What the level's start event sends the engine: the music track queued (107) and the
-// tension preset queued (90).
+// What the level's start event sends the engine: the music track queued (107), the radio
+// line played half a second later (74) and the tension preset queued (90).
 std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions();
 
 // The seed corpora of the "riff" and "audio_chunks" fuzz targets; the chunk seeds are

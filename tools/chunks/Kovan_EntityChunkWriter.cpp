@@ -68,16 +68,21 @@ Kovan_Bytes Kovan_EventBank_WriteCurrent(int32_t bank, const std::vector<Kovan_E
   for (const Kovan_EventSlotDesc& slot : slots) {
     out.U8(slot.m_bPresent ? 1 : 0);
     if (!slot.m_bPresent) continue;
-    out.I32(0).I32(listVersion).U32(listFlags).U32(static_cast<uint32_t>(slot.m_axActions.size()));
-    for (const Kovan_EventActionDesc& action : slot.m_axActions) {
-      out.U16(action.m_uMessageId).U16(static_cast<uint16_t>(action.m_xPayload.size())).U32(action.m_uDestination);
-      out.F32(action.m_fDelay).F32(action.m_fProbability);
-      if (listVersion >= 6) out.U32(action.m_uExtra);
-      if ((listFlags & 1) != 0) out.U32(0);
-      WritePayload(out, action.m_xPayload, true);
-    }
+    Kovan_EventActionList_Write(out, slot.m_axActions, listVersion, listFlags);
   }
   return out.Bytes();
+}
+
+void Kovan_EventActionList_Write(Kovan_ByteWriter& out, const std::vector<Kovan_EventActionDesc>& actions,
+                                 int32_t listVersion, uint32_t listFlags) {
+  out.I32(0).I32(listVersion).U32(listFlags).U32(static_cast<uint32_t>(actions.size()));
+  for (const Kovan_EventActionDesc& action : actions) {
+    out.U16(action.m_uMessageId).U16(static_cast<uint16_t>(action.m_xPayload.size())).U32(action.m_uDestination);
+    out.F32(action.m_fDelay).F32(action.m_fProbability);
+    if (listVersion >= 6) out.U32(action.m_uExtra);
+    if ((listFlags & 1) != 0) out.U32(0);
+    WritePayload(out, action.m_xPayload, true);
+  }
 }
 
 Kovan_Bytes Kovan_EventBank_WriteLegacy(int32_t version, bool flagBit0, int32_t bank,

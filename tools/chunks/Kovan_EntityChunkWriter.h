@@ -62,6 +62,10 @@ struct Kovan_EventSlotDesc {
 // 0, four zero bytes after each action's fixed fields).
 Kovan_Bytes Kovan_EventBank_WriteCurrent(int32_t bank, const std::vector<Kovan_EventSlotDesc>& slots,
                                          int32_t listVersion = 6, uint32_t listFlags = 0);
+// An action list record: unused word, list version, flags, count, then each action
+// (the extra word from list version 6, four zero bytes with flag bit 0).
+void Kovan_EventActionList_Write(Kovan_ByteWriter& out, const std::vector<Kovan_EventActionDesc>& actions,
+                                 int32_t listVersion = 6, uint32_t listFlags = 0);
 // The body of an "SMSG" chunk of versions 1 to 6 in the old action form: the bank from
 // version 2, one count byte per slot, then each event's actions (delay from version 3,
 // probability from 5, extra from 6, four zero bytes when the chunk's flag bit 0 is set).

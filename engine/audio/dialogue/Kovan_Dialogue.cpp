@@ -8,6 +8,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
+#include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
@@ -15,7 +16,12 @@ constexpr size_t kNameBuffer = 128;
 constexpr int32_t kTemplateVersionLimit = 7;
 constexpr int32_t kLineVersionLimit = 4;
 constexpr int32_t kEventVersionLimit = 6;
+constexpr int32_t kByTurnMode = 1;
+constexpr int32_t kWeightedMode = 2;
 constexpr int32_t kShuffleMode = 3;
+constexpr uint8_t kAlwaysPlays = 100;
+// The smallest trigger: id, an empty name and an empty action list's four words.
+constexpr int64_t kSmallestTrigger = 4 + 4 + 16;
 // The smallest DLEV entry: hash, kind, pre-delay and weight.
 constexpr int64_t kSmallestEntry = 4 + 4 + 4 + 1;
 
@@ -58,6 +64,52 @@ Record* CreateFromChunk(Kovan_Stream& stream, Record* (*create)(const char*, boo
   return existed ? nullptr : record;
 }
 
+bool ReadTriggers(Kovan_Stream& stream, int32_t fileIndex, Kovan_DialogueEvent* event) {
+  uint32_t count = 0;
+  stream.ReadUInt32(count);
+  if (stream.IsInError() || !Kovan_Resource_ChunkHolds(fileIndex, count, kSmallestTrigger)) return false;
+  event->m_axTriggers.clear();
+  event->m_axTriggers.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    Kovan_DialogueTrigger trigger;
+    stream.ReadUInt32(trigger.m_uId);
+    stream.SkipString();
+    trigger.m_pxActions = std::make_unique<Kovan_EventActionList>();
+    if (stream.IsInError() || !trigger.m_pxActions->Read(stream)) return false;
+    event->m_axTriggers.push_back(std::move(trigger));
+  }
+  return true;
+}
+
+int32_t PickWeighted(Kovan_DialogueEvent& event) {
+  uint32_t sum = 0;
+  for (const Kovan_DialogueEntry& entry : event.m_axEntries) sum += entry.m_uWeight;
+  const uint32_t count = static_cast<uint32_t>(event.m_axEntries.size());
+  if (sum == 0) return static_cast<int32_t>(Kovan_Random_Global().Next() % count);
+  int64_t r = Kovan_Random_Global().Next() % sum;
+  for (uint32_t i = 0; i < count; ++i) {
+    r -= event.m_axEntries[i].m_uWeight;
+    if (r < 0) return static_cast<int32_t>(i);
+  }
+  return event.m_iLastPicked;
+}
+
+int32_t PickShuffled(Kovan_DialogueEvent& event) {
+  if (event.m_axEntries.size() == 1 || event.m_pxShuffle == nullptr) return 0;
+  Kovan_RandomSequence& sequence = *event.m_pxShuffle;
+  auto next = [&sequence] {
+    int32_t index = sequence.Next();
+    if (index < 0) {
+      sequence.Restart();
+      index = sequence.Next();
+    }
+    return index;
+  };
+  int32_t index = next();
+  if (index == event.m_iLastPicked) index = next();
+  return index;
+}
+
 bool ReadEntries(Kovan_Stream& stream, int32_t fileIndex, int32_t version, Kovan_DialogueEvent* event) {
   uint32_t count = 0;
   stream.ReadUInt32(count);
@@ -74,7 +126,8 @@ bool ReadEntries(Kovan_Stream& stream, int32_t fileIndex, int32_t version, Kovan
     if (stream.IsInError()) return false;
     entry.m_pxNode = kind != 0 ? static_cast<Kovan_DialogueNode*>(Kovan_Dialogue_FindEvent(hash))
                                : static_cast<Kovan_DialogueNode*>(Kovan_Dialogue_FindLine(hash));
-    if (entry.m_pxNode != nullptr) event->m_axEntries.push_back(entry);
+    // An event may not hold itself: playing or searching it would never end.
+    if (entry.m_pxNode != nullptr && entry.m_pxNode != event) event->m_axEntries.push_back(entry);
   }
   event->m_axEntries.shrink_to_fit();
   return true;
@@ -113,6 +166,35 @@ Kovan_DialogueEvent* Kovan_Dialogue_FindEvent(uint32_t nameHash) {
 Kovan_DialogueEvent::Kovan_DialogueEvent() { LiveEvents().push_back(this); }
 
 Kovan_DialogueEvent::~Kovan_DialogueEvent() { std::erase(LiveEvents(), this); }
+
+int32_t Kovan_DialogueEvent::PickIndex() {
+  if (m_axEntries.empty()) return -1;
+  const int32_t count = static_cast<int32_t>(m_axEntries.size());
+  switch (m_iMode) {
+    case kByTurnMode: m_iLastPicked = (m_iLastPicked + 1) % count; break;
+    case kWeightedMode: m_iLastPicked = PickWeighted(*this); break;
+    case kShuffleMode: m_iLastPicked = PickShuffled(*this); break;
+    default: m_iLastPicked = 0; break;
+  }
+  // A by-turn pick after a stored index beyond a shrunken list starts again.
+  if (m_iLastPicked < 0 || m_iLastPicked >= count) m_iLastPicked = 0;
+  return m_iLastPicked;
+}
+
+bool Kovan_DialogueEvent::CanPlay() const {
+  if (m_uChance >= kAlwaysPlays) return true;
+  const uint32_t draw = Kovan_Random_Global().Next() % 100 + 1;
+  return m_uChance >= draw;
+}
+
+void Kovan_DialogueEvent::FireTrigger(uint32_t triggerId, uint32_t speakerGuid, uint16_t selector) const {
+  if (triggerId == 0 || Kovan_Net_GetServerHandler() == nullptr) return;
+  for (const Kovan_DialogueTrigger& trigger : m_axTriggers) {
+    if (trigger.m_uId != triggerId) continue;
+    trigger.m_pxActions->FireWithTarget(speakerGuid, selector, &Kovan_EventSystem_Global());
+    return;
+  }
+}
 
 void Kovan_DialogueEvent_ResetAll() {
   for (Kovan_DialogueEvent* event : LiveEvents()) {
@@ -187,11 +269,7 @@ bool Kovan_ChunkLoader_DLEV(const Kovan_ChunkHeader& header, int32_t fileIndex) 
   stream.ReadUInt8(event->m_uPriority);
   event->m_bReserved = ReadBool(stream) ? 1 : 0;
   if (version > 0) {
-    uint32_t triggers = 0;
-    stream.ReadUInt32(triggers);
-    // Trigger action lists are the trigger event system's records, read by its reader,
-    // which is not installed yet: an event that carries triggers is refused whole.
-    if (stream.IsInError() || triggers != 0) return false;
+    if (!ReadTriggers(stream, fileIndex, event)) return false;
     stream.ReadUInt32(event->m_uStartTrigger);
   }
   if (version > 3) stream.ReadUInt32(event->m_uEndTrigger);
