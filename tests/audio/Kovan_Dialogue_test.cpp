@@ -333,8 +333,9 @@ TEST_F(Dialogue, MessagesStartAndStopLinesAndEvents) {
   EXPECT_TRUE(send(153, {Hash("talk"), 1, 0xFFFF, 5, kSpeakerB}));
   EXPECT_TRUE(Kovan_Dialogue_IsPlaying(0));
   EXPECT_TRUE(send(174, {Hash("long")}));
-  // A pair count the payload does not carry, an unknown line and other ids do nothing.
+  // A pair count other than the payload's, an unknown line and other ids do nothing.
   EXPECT_TRUE(send(153, {Hash("talk"), 2, 0xFFFF, 5, kSpeakerB}));
+  EXPECT_TRUE(send(153, {Hash("talk"), 1, 0xFFFF, 5, kSpeakerB, 0}));
   EXPECT_TRUE(send(74, {Hash("nothing")}));
   EXPECT_EQ(Kovan_Dialogue_GetPlayingCount(), 0);
   EXPECT_FALSE(send(76, {Hash("long")}));

@@ -178,7 +178,8 @@ bool Holds(const Kovan_Message* message, uint32_t bytes) {
 void PlayEventMessage(const Kovan_Message* message) {
   if (!Holds(message, kEventHeaderBytes)) return;
   const uint32_t pairs = Word(message, 4);
-  if (pairs > (message->m_uLength - kEventHeaderBytes) / kSpeakerPairBytes) return;
+  // Exactly the pairs it counts: a count the payload does not carry starts nothing.
+  if (message->m_uLength != kEventHeaderBytes + uint64_t{pairs} * kSpeakerPairBytes) return;
   Kovan_DialogueEvent* event = Kovan_Dialogue_FindEvent(Word(message, 0));
   if (event == nullptr) return;
   Kovan_DialogueSpeakerList speakers(pairs);
@@ -191,7 +192,7 @@ void PlayEventMessage(const Kovan_Message* message) {
 }
 
 void PlayLineForMessage(const Kovan_Message* message) {
-  if (!Holds(message, kLineForBytes)) return;
+  if (!Holds(message, kLineForBytes) || message->m_uLength != kLineForBytes) return;
   Kovan_DialogueLine* line = Kovan_Dialogue_FindLine(Word(message, 0));
   if (line == nullptr) return;
   const auto priority = static_cast<uint8_t>(Word(message, 8) & 0xFFu);
