@@ -52,20 +52,53 @@ void LitVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_Gfx
   out->texcoord[kDepthVarying][0] = p[0] * depth[0] + p[1] * depth[1] + p[2] * depth[2] + depth[3];
 }
 
-void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  const float* c = pipeline.pixelConstants.data();
-  Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
-  const float* level = Register(c, kKovanEnvLevelLightRegister);
-  const float* fog = Register(c, kKovanEnvFogRegister);
-  const float* fogColour = Register(c, kKovanEnvFogColourRegister);
+// What lights a draw's texels, read from the pixel constants once a row.
+struct LightConstants {
+  explicit LightConstants(const float* c)
+      : level(Register(c, kKovanEnvLevelLightRegister)),
+        fog(Register(c, kKovanEnvFogRegister)),
+        fogColour(Register(c, kKovanEnvFogColourRegister)) {
+    for (int32_t channel = 0; channel < 3; ++channel)
+      ambient[channel] = std::clamp(Register(c, kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
+  }
+  const float* level;
+  const float* fog;
+  const float* fogColour;
+  float ambient[3];
+};
+
+// The texel's colour lit by the level light and the batch's ambient, fogged by the depth.
+[[gnu::always_inline]] inline void Light(const LightConstants& light, float depth, float colour[4]) {
+  const float* fog = light.fog;
   float amount = 0.0f;
-  if (fog[3] != 0.0f)
-    amount = std::clamp((in.texcoord[kDepthVarying][0] - fog[0]) * fog[1], 0.0f, 1.0f) * fog[2];
+  if (fog[3] != 0.0f) amount = std::clamp((depth - fog[0]) * fog[1], 0.0f, 1.0f) * fog[2];
   amount = std::clamp(amount, 0.0f, 1.0f);
   for (int32_t channel = 0; channel < 3; ++channel) {
-    const float ambient = std::clamp(Register(c, kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
-    const float lit = out[channel] * ambient * level[channel];
-    out[channel] = lit + (fogColour[channel] - lit) * amount;
+    const float lit = colour[channel] * light.ambient[channel] * light.level[channel];
+    colour[channel] = lit + (light.fogColour[channel] - lit) * amount;
+  }
+}
+
+void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
+  Light(LightConstants(pipeline.pixelConstants.data()), in.texcoord[kDepthVarying][0], out);
+}
+
+// LitPixel a row at a time: the row's texels sampled in one pass, then lit.
+void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  thread_local std::vector<uint32_t> texels;
+  texels.resize(static_cast<size_t>(row.count));
+  Kovan_Gfx_SampleWords(pipeline, kTextureStage, row.texcoord[0], 0, 1, row.count, texels.data());
+  const LightConstants light(pipeline.pixelConstants.data());
+  const Kovan_GfxRowAttribute& depth = row.texcoord[kDepthVarying];
+  for (int32_t i = 0; i < row.count; ++i) {
+    // Kovan_Gfx_UnpackColour's quotients, inlined.
+    const uint32_t word = texels[static_cast<size_t>(i)];
+    float colour[4] = {static_cast<float>((word >> 16) & 0xFF) / 255.0f,
+                       static_cast<float>((word >> 8) & 0xFF) / 255.0f,
+                       static_cast<float>(word & 0xFF) / 255.0f, static_cast<float>(word >> 24) / 255.0f};
+    Light(light, depth.At(0, i), colour);
+    for (int32_t channel = 0; channel < 4; ++channel) out[channel][i] = colour[channel];
   }
 }
 
@@ -162,6 +195,9 @@ bool Kovan_PC_FlatEnvironment_Create() {
   if (device == nullptr) return false;
   Kovan_PC_FlatEnvironment_Release();
   Kovan_Gfx_RegisterPixelRoutine(kKovanEnvPixelRoutine, LitPixel);
+  Kovan_Gfx_RegisterPixelRowRoutine(kKovanEnvPixelRoutine, LitRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
+                                        Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0));
   Kovan_Gfx_RegisterVertexRoutine(kKovanEnvVertexRoutine, LitVertex);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanEnvPixelRoutine);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanEnvVertexRoutine);
