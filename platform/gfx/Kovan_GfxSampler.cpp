@@ -194,6 +194,33 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
 }
 
+// A level whose two addressings wrap and whose sizes are powers of two: AddressIndex is
+// then a mask on each axis.
+bool WrapsByMasks(const Kovan_GfxTextureView& view) {
+  auto wraps = [](DWORD mode, int32_t size) {
+    return mode != D3DTADDRESS_CLAMP && mode != D3DTADDRESS_BORDER && (size & (size - 1)) == 0;
+  };
+  return wraps(view.addressU, view.width) && wraps(view.addressV, view.height);
+}
+
+// SamplePoint and SampleLinear on such a level, for coordinates inside the limit (as
+// FixedTexels gives them, so that holding them changes nothing).
+[[gnu::always_inline]] inline uint32_t SampleMaskedPoint(const Kovan_GfxTextureView& view, int64_t tu,
+                                                         int64_t tv) {
+  const int64_t x = (tu >> kFraction) & (view.width - 1);
+  return TexelRow(view, static_cast<int32_t>((tv >> kFraction) & (view.height - 1)))[x];
+}
+
+[[gnu::always_inline]] inline uint32_t SampleMaskedLinear(const Kovan_GfxTextureView& view, int64_t tu,
+                                                          int64_t tv) {
+  const Tap u = UnheldTap(tu), v = UnheldTap(tv);
+  const int64_t maskU = view.width - 1, maskV = view.height - 1;
+  const int64_t x0 = u.index & maskU, x1 = (u.index + 1) & maskU;
+  const uint32_t* row0 = TexelRow(view, static_cast<int32_t>(v.index & maskV));
+  const uint32_t* row1 = TexelRow(view, static_cast<int32_t>((v.index + 1) & maskV));
+  return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
+}
+
 // Pixel i's word at (u[i * step], v[i * step]), 0..1 over the level, by `sample`.
 template <typename Sample>
 void SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
@@ -252,13 +279,19 @@ void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, co
     return;
   }
   // Lambdas, so that each loop has its sampler inlined.
+  using View = const Kovan_GfxTextureView&;
+  const bool masks = WrapsByMasks(view);
+  if (view.linear && masks)
+    return SampleEachAt(view, u, v, step, count, out,
+                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
   if (view.linear)
-    return SampleEachAt(
-        view, u, v, step, count, out,
-        [](const Kovan_GfxTextureView& at, int64_t tu, int64_t tv) { return SampleLinear(at, tu, tv); });
-  SampleEachAt(view, u, v, step, count, out, [](const Kovan_GfxTextureView& at, int64_t tu, int64_t tv) {
-    return SamplePoint(at, tu, tv);
-  });
+    return SampleEachAt(view, u, v, step, count, out,
+                        [](View at, int64_t tu, int64_t tv) { return SampleLinear(at, tu, tv); });
+  if (masks)
+    return SampleEachAt(view, u, v, step, count, out,
+                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedPoint(at, tu, tv); });
+  SampleEachAt(view, u, v, step, count, out,
+               [](View at, int64_t tu, int64_t tv) { return SamplePoint(at, tu, tv); });
 }
 
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

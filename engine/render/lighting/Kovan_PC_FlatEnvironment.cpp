@@ -1,6 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <vector>
 
@@ -91,12 +92,16 @@ void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipe
   Kovan_Gfx_SampleWords(pipeline, kTextureStage, row.texcoord[0], 0, 1, row.count, texels.data());
   const LightConstants light(pipeline.pixelConstants.data());
   const Kovan_GfxRowAttribute& depth = row.texcoord[kDepthVarying];
+  static constexpr std::array<float, 256> kUnitOfByte = [] {
+    std::array<float, 256> values{};
+    for (int32_t i = 0; i < 256; ++i) values[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+    return values;
+  }();
   for (int32_t i = 0; i < row.count; ++i) {
-    // Kovan_Gfx_UnpackColour's quotients, inlined.
+    // Kovan_Gfx_UnpackColour's quotients (byte / 255), looked up here.
     const uint32_t word = texels[static_cast<size_t>(i)];
-    float colour[4] = {static_cast<float>((word >> 16) & 0xFF) / 255.0f,
-                       static_cast<float>((word >> 8) & 0xFF) / 255.0f,
-                       static_cast<float>(word & 0xFF) / 255.0f, static_cast<float>(word >> 24) / 255.0f};
+    float colour[4] = {kUnitOfByte[(word >> 16) & 0xFF], kUnitOfByte[(word >> 8) & 0xFF],
+                       kUnitOfByte[word & 0xFF], kUnitOfByte[word >> 24]};
     Light(light, depth.At(0, i), colour);
     for (int32_t channel = 0; channel < 4; ++channel) out[channel][i] = colour[channel];
   }
