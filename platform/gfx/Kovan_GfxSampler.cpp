@@ -176,7 +176,8 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   const double limit = static_cast<double>(kLimit);
   const double rounded = std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5;
   const int64_t truncated = static_cast<int64_t>(rounded);
-  return static_cast<double>(truncated) > rounded ? truncated - 1 : truncated;
+  return truncated -
+         static_cast<int64_t>(static_cast<double>(truncated) > rounded);  // no branch to mispredict
 }
 
 [[gnu::always_inline]] inline uint32_t SamplePoint(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv) {
