@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/Kovan_BenchDevice.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr UINT kWidth = 1280, kHeight = 720, kLevel = 256;
+constexpr UINT kWidth = kKovanBenchWidth, kHeight = kKovanBenchHeight, kLevel = 256;
 
 struct Vertex {
   float x, y, z, rhw;
@@ -46,8 +47,6 @@ void FloorRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pi
 class Floor {
  public:
   explicit Floor(bool rows) {
-    Kovan_Gfx_ResetControl();
-    Kovan_Gfx_GetControl().logDraws = false;
     const char* name = rows ? "bench_floor_rows" : "bench_floor";
     Kovan_Gfx_RegisterPixelRoutine(name, FloorPixel);
     if (rows)
@@ -55,14 +54,8 @@ class Floor {
           name, FloorRow,
           Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) | Kovan_Gfx_ReadsTexcoord(1, 0));
     m_pxD3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS p;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_A8R8G8B8;
-    p.Windowed = 1;
-    if (m_pxD3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p,
-                              &m_pxDevice) != D3D_OK)
-      return;
+    m_pxDevice = Kovan_Bench_CreateDevice(m_pxD3d);
+    if (m_pxDevice == nullptr) return;
     const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), name);
     if (m_pxDevice->CreatePixelShader(form.data(), &m_pxShader) != D3D_OK) return;
     if (m_pxDevice->CreateTexture(kLevel, kLevel, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pxTexture,
