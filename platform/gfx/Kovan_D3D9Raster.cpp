@@ -1727,6 +1727,7 @@ constexpr float kBandedRoutineArea = 8192.0f;
 constexpr int32_t kBandRows = 32;
 constexpr int32_t kRoutineBandBreadth = 8;
 constexpr int32_t kMostBands = 16;
+constexpr int32_t kRoutineBandsPerThread = 3;
 
 // A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
 // time it is seen: decoding every bound stage's level first leaves the bands only reading.
@@ -1777,7 +1778,10 @@ BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
   BandSplit split;
   split.columns = routine && width > height;
   const int32_t breadth = static_cast<int32_t>(split.columns ? width : height);
-  const int32_t most = Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1;
+  // A routine's draw in more bands than threads: the threads take them as they finish, so
+  // a band of few pixels does not leave its thread idle while another draws a crowded one.
+  const int32_t most =
+      (Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1) * (routine ? kRoutineBandsPerThread : 1);
   split.bands = std::clamp(std::min(breadth / (routine ? kRoutineBandBreadth : kBandRows), most), 1, kMostBands);
   if (split.bands > 1 && routine) DecodeBoundLevels(*list.pipeline);
   return split;
