@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Kovan_BenchDevice.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr UINT kWidth = 1280, kHeight = 720;
+constexpr UINT kWidth = kKovanBenchWidth, kHeight = kKovanBenchHeight;
 
 struct Vertex {
   float x, y, z, rhw;
@@ -56,17 +57,9 @@ struct QuadDraw {
 class FrontEnd {
  public:
   explicit FrontEnd(bool programBackdrop) {
-    Kovan_Gfx_ResetControl();
-    Kovan_Gfx_GetControl().logDraws = false;
     m_pxD3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS p;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_A8R8G8B8;
-    p.Windowed = 1;
-    if (m_pxD3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p,
-                              &m_pxDevice) != D3D_OK)
-      return;
+    m_pxDevice = Kovan_Bench_CreateDevice(m_pxD3d);
+    if (m_pxDevice == nullptr) return;
     if (programBackdrop) {
       QuadDraw backdrop{Texture(4, 4, D3DFMT_A8R8G8B8, std::vector<uint32_t>(16, 0xFFFFFFFF))};
       backdrop.Add(0, 0, kWidth, kHeight, 0, 0, 1, 1, 0xFF000000);

@@ -103,12 +103,12 @@ void Kovan_NetConnection::CloseWithRawClose(uint32_t reason) {
   if (link_ != nullptr) link_->SendRawClose(address_, port_, static_cast<uint16_t>(reason));
 }
 
-uint8_t* Kovan_NetConnection::UnreliableBuffer(size_t size) {
-  if (size > unreliableCapacity_) {
-    unreliable_.reset(new (std::nothrow) uint8_t[size]);
-    unreliableCapacity_ = unreliable_ ? size : 0;
+uint8_t* Kovan_NetConnection::SendBuffer(size_t size) {
+  if (size > sendCapacity_) {
+    send_.reset(new (std::nothrow) uint8_t[size]);
+    sendCapacity_ = send_ ? size : 0;
   }
-  return unreliable_.get();
+  return send_.get();
 }
 
 bool Kovan_NetConnection::ReportSendError() {
@@ -136,14 +136,8 @@ bool Kovan_NetConnection::ReportSendError() {
 bool Kovan_NetConnection::SendPacket(const uint8_t* data, int32_t length, bool reliable) {
   if (data == nullptr || length < 0 || link_ == nullptr) return false;
   const size_t size = kKovanNetPrefixBytes + static_cast<size_t>(length);
-  // A reliable datagram is kept by the resend list, so it needs a block of its own; an
-  // unreliable one is sealed in the connection's reused buffer.
-  std::unique_ptr<uint8_t[]> datagram;
-  uint8_t* bytes = reliable ? nullptr : UnreliableBuffer(size);
-  if (reliable) {
-    datagram.reset(new (std::nothrow) uint8_t[size]);
-    bytes = datagram.get();
-  }
+  // Sealed in the connection's reused buffer; the resend list keeps a copy of a reliable one.
+  uint8_t* bytes = SendBuffer(size);
   if (bytes == nullptr) {
     if (reliable) CloseWithRawClose(kKovanNetCloseOutOfMemory);
     return false;
@@ -154,7 +148,7 @@ bool Kovan_NetConnection::SendPacket(const uint8_t* data, int32_t length, bool r
   Kovan_Net_SealDatagram(bytes, size, sequence);
   // A reliable datagram now belongs to the resend list; refusing to hold it closes
   // rather than losing a reliable packet silently.
-  if (reliable && !resend_.Add(Now(), datagram, size)) {
+  if (reliable && !resend_.Add(Now(), bytes, size)) {
     CloseWithRawClose(kKovanNetCloseOutOfMemory);
     return false;
   }

@@ -107,8 +107,8 @@ class Kovan_NetConnection {
   uint32_t Refuse(const char* text, uint32_t reason) const;
   void CloseWithRawClose(uint32_t reason);
   bool ReportSendError();
-  // The reused block for an unreliable datagram of `size` bytes; null when it cannot grow.
-  uint8_t* UnreliableBuffer(size_t size);
+  // The reused block for a datagram of `size` bytes; null when it cannot grow.
+  uint8_t* SendBuffer(size_t size);
   // True when the packet was already seen (or the window overflowed and closed us).
   bool RecordSequence(uint16_t sequence);
   bool FlushAcks();
@@ -133,8 +133,8 @@ class Kovan_NetConnection {
   Kovan_NetMachineStats* stats_ = nullptr;
   int32_t machine_ = -1;
   Kovan_NetResendList resend_;
-  std::unique_ptr<uint8_t[]> unreliable_;
-  size_t unreliableCapacity_ = 0;
+  std::unique_ptr<uint8_t[]> send_;
+  size_t sendCapacity_ = 0;
   bool initiator_ = false;
   bool inUse_ = false;
   uint16_t lastSequence_ = 1;

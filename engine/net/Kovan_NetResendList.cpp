@@ -1,5 +1,9 @@
 #include "engine/net/Kovan_NetResendList.h"
 
+#include <cstring>
+#include <new>
+#include <utility>
+
 #include "engine/net/Kovan_NetPacket.h"
 
 int32_t Kovan_NetResendList::Find(uint16_t sequence) const {
@@ -8,16 +12,22 @@ int32_t Kovan_NetResendList::Find(uint16_t sequence) const {
   return -1;
 }
 
-bool Kovan_NetResendList::Add(uint32_t time, std::unique_ptr<uint8_t[]>& datagram, size_t size) {
-  if (!datagram || size < kKovanNetPrefixBytes || count_ >= kKovanNetResendEntries) return false;
+bool Kovan_NetResendList::Add(uint32_t time, const uint8_t* datagram, size_t size) {
+  if (datagram == nullptr || size < kKovanNetPrefixBytes || count_ >= kKovanNetResendEntries) return false;
   if (totalBytes_ + size > kKovanNetResendBytes) return false;
-  const uint16_t sequence = Kovan_Net_Load16(datagram.get());
+  const uint16_t sequence = Kovan_Net_Load16(datagram);
   if (Find(sequence) >= 0) return false;
-  Kovan_NetResendEntry& entry = entries_[count_++];
+  Kovan_NetResendEntry& entry = entries_[count_];
+  if (size > entry.capacity) {
+    entry.datagram.reset(new (std::nothrow) uint8_t[size]);
+    entry.capacity = entry.datagram ? size : 0;
+    if (!entry.datagram) return false;
+  }
+  std::memcpy(entry.datagram.get(), datagram, size);
   entry.timeSent = time;
-  entry.datagram = std::move(datagram);
   entry.size = size;
   entry.sequence = sequence;
+  ++count_;
   totalBytes_ += size;
   return true;
 }
@@ -27,17 +37,14 @@ bool Kovan_NetResendList::Remove(uint16_t sequence) {
   if (index < 0) return false;
   totalBytes_ -= entries_[index].size;
   --count_;
-  if (index != count_) entries_[index] = std::move(entries_[count_]);
-  entries_[count_].datagram.reset();
+  // The removed entry's block goes past the last entry, for the next datagram to reuse.
+  std::swap(entries_[index], entries_[count_]);
   entries_[count_].size = 0;
   return true;
 }
 
 void Kovan_NetResendList::Clear() {
-  for (int32_t i = 0; i < count_; ++i) {
-    entries_[i].datagram.reset();
-    entries_[i].size = 0;
-  }
+  for (int32_t i = 0; i < count_; ++i) entries_[i].size = 0;
   count_ = 0;
   totalBytes_ = 0;
 }

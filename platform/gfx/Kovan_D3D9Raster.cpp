@@ -29,8 +29,13 @@ template <typename Routine>
 Routine FindRoutine(const std::string& name) {
   const auto& routines = Routines<Routine>();
   const auto found = routines.find(name);
-  return found != routines.end() ? found->second : nullptr;
+  return found != routines.end() ? found->second : Routine{};
 }
+
+struct RowRoutine {
+  Kovan_GfxPixelRowRoutine routine = nullptr;
+  uint64_t reads = 0;  // Kovan_Gfx_ReadsTexcoord and Kovan_Gfx_ReadsColour bits
+};
 
 float ReadFloat(const uint8_t* p) {
   float value = 0.0f;
@@ -1061,43 +1066,61 @@ class FixedFunctionShader {
   float m_colour[4] = {};
 };
 
+struct SpanRows;
+
 // Shades with a registered pixel routine, which may read every colour and coordinate set.
 // The attributes the three vertices share are the routine's input once for the triangle;
-// each pixel mixes only those that vary.
+// each pixel mixes only those that vary. With a row routine beside it, a row's varying
+// attributes are mixed into rows of their own (as Mix4 mixes them) and shaded in one call.
 class RoutineShader {
  public:
-  RoutineShader(Kovan_GfxPixelRoutine routine, const Pipeline& pipeline, const Triangle& t)
-      : m_routine(routine), m_pipeline(pipeline) {
+  RoutineShader(Kovan_GfxPixelRoutine routine, const RowRoutine& rowRoutine, const Pipeline& pipeline,
+                const Triangle& t)
+      : m_routine(routine), m_rowRoutine(rowRoutine), m_pipeline(pipeline) {
     for (int k = 0; k < 2; ++k)
-      Keep(Gather4(t, [k](const Kovan_GfxVertexOutput& o) { return o.colour[k]; }), m_input.colour[k]);
+      Keep(Gather4(t, [k](const Kovan_GfxVertexOutput& o) { return o.colour[k]; }), m_input.colour[k],
+           &m_row.colour[k], static_cast<uint32_t>(rowRoutine.reads >> (32 + 4 * k)) & 0xFu);
     for (int set = 0; set < 8; ++set)
       Keep(Gather4(t, [set](const Kovan_GfxVertexOutput& o) { return o.texcoord[set]; }),
-           m_input.texcoord[set]);
+           m_input.texcoord[set], &m_row.texcoord[set],
+           static_cast<uint32_t>(rowRoutine.reads >> (4 * set)) & 0xFu);
   }
 
   const float* Constant() const { return nullptr; }  // a routine may read anything
+  bool ShadesRows() const { return m_rowRoutine.routine != nullptr; }
 
   void Shade(const Weights& weights, float out[4]) {
     for (int i = 0; i < m_varyingCount; ++i) Mix4(weights, m_varying[i], m_varyingInput[i]);
     m_routine(m_input, m_pipeline, out);
   }
 
+  // The row's pixels 0 .. count-1 from their weights (RowWeights), into rows.colour.
+  void ShadeRow(int32_t count, SpanRows& rows);
+
  private:
-  void Keep(const Attribute4& attribute, float* input) {
+  // `reads`: bit c, the row routine reads component c.
+  void Keep(const Attribute4& attribute, float* input, Kovan_GfxRowAttribute* row, uint32_t reads) {
     if (attribute.flat) {
       std::copy_n(attribute.vertex[0], 4, input);
+      for (int c = 0; c < 4; ++c) row->values[c] = input + c;
       return;
     }
     m_varying[m_varyingCount] = attribute;
+    m_varyingRow[m_varyingCount] = row;
+    m_varyingReads[m_varyingCount] = reads;
     m_varyingInput[m_varyingCount++] = input;
   }
 
   Kovan_GfxPixelRoutine m_routine;
+  RowRoutine m_rowRoutine;
   const Pipeline& m_pipeline;
   Attribute4 m_varying[10];  // the two colours and eight coordinate sets, those that vary
   float* m_varyingInput[10] = {};
+  Kovan_GfxRowAttribute* m_varyingRow[10] = {};
+  uint32_t m_varyingReads[10] = {};
   int m_varyingCount = 0;
   Kovan_GfxPixelInput m_input;
+  Kovan_GfxPixelRow m_row;
 };
 
 // The views of the bound samplers while a thread fills a draw through a pixel routine,
@@ -1181,6 +1204,7 @@ struct SpanRows {
   std::vector<uint32_t> texels[8];  // the words each sampling stage sampled, shading a row whole
   std::vector<float> weight[3];     // the weights by 1/w of a row's pixels (RowWeights)
   std::vector<float> inverseSum;
+  std::vector<float> attributes[10][4];  // a row routine's varying attributes, by component
 
   void Fit(const Kovan_GfxOutput& output) {
     // Room for a multiple of four, as the row shading writes.
@@ -1192,7 +1216,36 @@ struct SpanRows {
     depth.resize(width);
     live.resize(width);
   }
+
+  // The attribute rows, made only for draws through a row routine.
+  void FitAttributes(int32_t varying, int32_t count) {
+    for (int32_t j = 0; j < varying; ++j)
+      for (std::vector<float>& component : attributes[j])
+        if (component.size() < static_cast<size_t>(count)) component.resize(colour[0].size());
+  }
 };
+
+void RoutineShader::ShadeRow(int32_t count, SpanRows& rows) {
+  rows.FitAttributes(m_varyingCount, count);
+  const float* l[3] = {rows.weight[0].data(), rows.weight[1].data(), rows.weight[2].data()};
+  const float* inverseSum = rows.inverseSum.data();
+  for (int j = 0; j < m_varyingCount; ++j) {
+    const Attribute4& at = m_varying[j];
+    m_varyingRow[j]->step = 1;
+    for (int c = 0; c < 4; ++c) {
+      if ((m_varyingReads[j] & (1u << c)) == 0) continue;
+      float* values = rows.attributes[j][c].data();
+      const float a0 = at.vertex[0][c], a1 = at.vertex[1][c], a2 = at.vertex[2][c];
+      for (int32_t i = 0; i < count; ++i)
+        values[i] = (a0 * l[0][i] + a1 * l[1][i] + a2 * l[2][i]) * inverseSum[i];
+      m_varyingRow[j]->values[c] = values;
+    }
+  }
+  m_row.count = count;
+  float* const colour[4] = {rows.colour[0].data(), rows.colour[1].data(), rows.colour[2].data(),
+                            rows.colour[3].data()};
+  m_rowRoutine.routine(m_row, m_pipeline, colour);
+}
 
 // What one row of a triangle's pixels is weighed with: the edges' values along the row,
 // the vertices' 1/w and depths, the area's reciprocal.
@@ -1333,6 +1386,9 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
         if (combined)
           shader.CombineWeighedRow(weight, rows.inverseSum.data(), rows.live.data(), count, rows.texels[0].data(),
                                    colour);
+      } else {
+        combined = shader.ShadesRows();
+        if (combined) shader.ShadeRow(count, rows);
       }
       if (!combined) ShadeWeighedRow(shader, y, covered.first, count, rows);
     } else if (perPixel) {
@@ -1368,6 +1424,7 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
 struct PixelSetup {
   Combiner combiner;
   Kovan_GfxPixelRoutine pixelRoutine = nullptr;  // null: the fixed-function combiner
+  RowRoutine rowRoutine;                         // beside the pixel routine, when it has one
   Kovan_GfxOutput output;
   DWORD cull = D3DCULL_NONE;
 };
@@ -1383,6 +1440,7 @@ bool MakeDrawSetup(const Pipeline& pipeline, DrawSetup* setup) {
   if (pipeline.pixelShader != nullptr) {
     setup->pixelRoutine = Kovan_Gfx_FindPixelRoutine(pipeline.pixelShader->RoutineName());
     if (setup->pixelRoutine == nullptr) return false;
+    setup->rowRoutine = FindRoutine<RowRoutine>(pipeline.pixelShader->RoutineName());
   } else {
     setup->combiner = MakeCombiner(pipeline);
     setup->combiner.combineRow = SpecialisedCombine(setup->combiner);
@@ -1396,7 +1454,7 @@ uint64_t DrawTriangle(const Pipeline& pipeline, const PixelSetup& setup, SpanRow
   Triangle t;
   if (!SetUpTriangle(setup.cull, setup.output, a, b, c, &t)) return 0;
   if (setup.pixelRoutine != nullptr) {
-    RoutineShader shader(setup.pixelRoutine, pipeline, t);
+    RoutineShader shader(setup.pixelRoutine, setup.rowRoutine, pipeline, t);
     return FillTriangle(t, shader, setup.output, rows);
   }
   FixedFunctionShader shader(setup.combiner, t);
@@ -1469,6 +1527,11 @@ void Kovan_Gfx_RegisterPixelRoutine(const std::string& name, Kovan_GfxPixelRouti
   Routines<Kovan_GfxPixelRoutine>()[name] = routine;
 }
 
+void Kovan_Gfx_RegisterPixelRowRoutine(const std::string& name, Kovan_GfxPixelRowRoutine routine,
+                                       uint64_t reads) {
+  Routines<RowRoutine>()[name] = {routine, reads};
+}
+
 Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name) {
   return FindRoutine<Kovan_GfxVertexRoutine>(name);
 }
@@ -1494,12 +1557,28 @@ void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]) {
 
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba); }
 
+namespace {
+
+// The view a routine's sample of `stage` reads: the thread's, made once a draw, inside a
+// draw through a routine; else made for this sample.
+Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
+  RoutineViews& views = ThreadRoutineViews();
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount) return views.Of(stage);
+  return Kovan_Gfx_ViewOfStage(pipeline, stage);
+}
+
+}  // namespace
+
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
-  RoutineViews& views = ThreadRoutineViews();
-  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount)
-    return Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(views.Of(stage), u, v), out);
-  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v), out);
+  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(RoutineView(pipeline, stage), u, v), out);
+}
+
+void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                           const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
+                           int32_t count, uint32_t* out) {
+  Kovan_Gfx_SampleEachAt(RoutineView(pipeline, stage), coordinates.values[uComponent],
+                         coordinates.values[vComponent], coordinates.step, count, out);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
@@ -1648,6 +1727,7 @@ constexpr float kBandedRoutineArea = 8192.0f;
 constexpr int32_t kBandRows = 32;
 constexpr int32_t kRoutineBandBreadth = 8;
 constexpr int32_t kMostBands = 16;
+constexpr int32_t kRoutineBandsPerThread = 3;
 
 // A pixel routine samples through Kovan_Gfx_ViewOfStage, which decodes a level the first
 // time it is seen: decoding every bound stage's level first leaves the bands only reading.
@@ -1698,7 +1778,10 @@ BandSplit SplitOf(const PixelSetup& setup, const TriangleList& list) {
   BandSplit split;
   split.columns = routine && width > height;
   const int32_t breadth = static_cast<int32_t>(split.columns ? width : height);
-  const int32_t most = Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1;
+  // A routine's draw in more bands than threads: the threads take them as they finish, so
+  // a band of few pixels does not leave its thread idle while another draws a crowded one.
+  const int32_t most =
+      (Kovan_GfxBands_Threads(static_cast<int32_t>(threads)) + 1) * (routine ? kRoutineBandsPerThread : 1);
   split.bands = std::clamp(std::min(breadth / (routine ? kRoutineBandBreadth : kBandRows), most), 1, kMostBands);
   if (split.bands > 1 && routine) DecodeBoundLevels(*list.pipeline);
   return split;

@@ -40,9 +40,44 @@ using Kovan_GfxVertexRoutine = void (*)(const Kovan_GfxVertexInput& in, const fl
 using Kovan_GfxPixelRoutine = void (*)(const Kovan_GfxPixelInput& in,
                                        const IDirect3DDevice9::Pipeline& pipeline, float out[4]);
 
+// One attribute of a row's pixels: component c of pixel i is values[c][i * step] (step 0
+// for an attribute the triangle's three vertices share).
+struct Kovan_GfxRowAttribute {
+  const float* values[4] = {};
+  int32_t step = 0;
+  float At(int32_t component, int32_t pixel) const { return values[component][pixel * step]; }
+};
+
+// Pixels 0 .. count-1 of one row of a triangle, for a row routine. Only the components
+// the routine was registered as reading are filled in.
+struct Kovan_GfxPixelRow {
+  int32_t count = 0;
+  Kovan_GfxRowAttribute colour[2];
+  Kovan_GfxRowAttribute texcoord[8];
+};
+
+// A row routine shades a whole row of pixels at once, writing pixel i's colour to
+// out[c][i]: the per-pixel cost of calling a routine and finding its textures is paid
+// once a row. It stands beside the pixel routine of the same name and must give the very
+// colours that routine gives pixel by pixel; the one-pixel reference path calls only the
+// pixel routine. Pixels the triangle's weights leave undefined may be shaded with
+// meaningless inputs; their colours are not used.
+using Kovan_GfxPixelRowRoutine = void (*)(const Kovan_GfxPixelRow& row,
+                                          const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]);
+
 // Registering a name again replaces the routine.
 void Kovan_Gfx_RegisterVertexRoutine(const std::string& name, Kovan_GfxVertexRoutine routine);
 void Kovan_Gfx_RegisterPixelRoutine(const std::string& name, Kovan_GfxPixelRoutine routine);
+// `reads`: the attribute components the row routine reads, bits Kovan_Gfx_ReadsTexcoord and
+// Kovan_Gfx_ReadsColour; the rest are not mixed for it.
+constexpr uint64_t Kovan_Gfx_ReadsTexcoord(int set, int component) {
+  return uint64_t{1} << (set * 4 + component);
+}
+constexpr uint64_t Kovan_Gfx_ReadsColour(int k, int component) {
+  return uint64_t{1} << (32 + k * 4 + component);
+}
+void Kovan_Gfx_RegisterPixelRowRoutine(const std::string& name, Kovan_GfxPixelRowRoutine routine,
+                                       uint64_t reads);
 Kovan_GfxVertexRoutine Kovan_Gfx_FindVertexRoutine(const std::string& name);
 Kovan_GfxPixelRoutine Kovan_Gfx_FindPixelRoutine(const std::string& name);
 
@@ -55,6 +90,13 @@ const std::string* Kovan_Gfx_MissingRoutine(const IDirect3DDevice9::Pipeline& pi
 // addressing). Opaque white without a texture.
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]);
+
+// The words of sampler `stage` for a row routine's pixels 0 .. count-1, pixel i at
+// u = coordinates.At(uComponent, i), v = coordinates.At(vComponent, i): each the word
+// Kovan_Gfx_Sample unpacks there.
+void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                           const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
+                           int32_t count, uint32_t* out);
 
 // ARGB word <-> RGBA floats.
 void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]);

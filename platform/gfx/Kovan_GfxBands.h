@@ -9,7 +9,8 @@
 
 // Rows [top, bottom) split into `bands` bands of near-equal height; draw(context, index,
 // bandTop, bandBottom) runs once per band, on the pool's threads and the caller's. Returns
-// when every band is drawn. `bands` is at most Kovan_GfxBands_Threads() + 1.
+// when every band is drawn. The threads take the bands in turn as they finish one, so
+// `bands` may be more than Kovan_GfxBands_Threads() + 1, evening out bands of unequal work.
 using Kovan_GfxBandDraw = void (*)(void* context, int32_t index, int32_t top, int32_t bottom);
 void Kovan_GfxBands_Run(int32_t top, int32_t bottom, int32_t bands, Kovan_GfxBandDraw draw, void* context);
 

@@ -176,7 +176,62 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   const double limit = static_cast<double>(kLimit);
   const double rounded = std::clamp(texels * static_cast<double>(kOne), -limit, limit) + 0.5;
   const int64_t truncated = static_cast<int64_t>(rounded);
-  return static_cast<double>(truncated) > rounded ? truncated - 1 : truncated;
+  return truncated -
+         static_cast<int64_t>(static_cast<double>(truncated) > rounded);  // no branch to mispredict
+}
+
+[[gnu::always_inline]] inline uint32_t SamplePoint(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv) {
+  const int32_t x = AddressIndex(Held(tu) >> kFraction, view.width, view.addressU);
+  return TexelRow(view, AddressIndex(Held(tv) >> kFraction, view.height, view.addressV))[x];
+}
+
+[[gnu::always_inline]] inline uint32_t SampleLinear(const Kovan_GfxTextureView& view, int64_t tu,
+                                                    int64_t tv) {
+  const Tap u = LinearTap(tu), v = LinearTap(tv);
+  const int32_t x0 = AddressIndex(u.index, view.width, view.addressU);
+  const int32_t x1 = AddressIndex(u.index + 1, view.width, view.addressU);
+  const uint32_t* row0 = TexelRow(view, AddressIndex(v.index, view.height, view.addressV));
+  const uint32_t* row1 = TexelRow(view, AddressIndex(v.index + 1, view.height, view.addressV));
+  return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
+}
+
+// A level whose two addressings wrap and whose sizes are powers of two: AddressIndex is
+// then a mask on each axis.
+bool WrapsByMasks(const Kovan_GfxTextureView& view) {
+  auto wraps = [](DWORD mode, int32_t size) {
+    return mode != D3DTADDRESS_CLAMP && mode != D3DTADDRESS_BORDER && (size & (size - 1)) == 0;
+  };
+  return wraps(view.addressU, view.width) && wraps(view.addressV, view.height);
+}
+
+// SamplePoint and SampleLinear on such a level, for coordinates inside the limit (as
+// FixedTexels gives them, so that holding them changes nothing).
+[[gnu::always_inline]] inline uint32_t SampleMaskedPoint(const Kovan_GfxTextureView& view, int64_t tu,
+                                                         int64_t tv) {
+  const int64_t x = (tu >> kFraction) & (view.width - 1);
+  return TexelRow(view, static_cast<int32_t>((tv >> kFraction) & (view.height - 1)))[x];
+}
+
+[[gnu::always_inline]] inline uint32_t SampleMaskedLinear(const Kovan_GfxTextureView& view, int64_t tu,
+                                                          int64_t tv) {
+  const Tap u = UnheldTap(tu), v = UnheldTap(tv);
+  const int64_t maskU = view.width - 1, maskV = view.height - 1;
+  const int64_t x0 = u.index & maskU, x1 = (u.index + 1) & maskU;
+  const uint32_t* row0 = TexelRow(view, static_cast<int32_t>(v.index & maskV));
+  const uint32_t* row1 = TexelRow(view, static_cast<int32_t>((v.index + 1) & maskV));
+  return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
+}
+
+// Pixel i's word at (u[i * step], v[i * step]), 0..1 over the level, by `sample`.
+template <typename Sample>
+void SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
+                  int32_t count, uint32_t* out, Sample sample) {
+  const double width = view.width, height = view.height;
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i) * static_cast<size_t>(step);
+    out[i] = sample(view, FixedTexels(static_cast<double>(u[at]) * width),
+                    FixedTexels(static_cast<double>(v[at]) * height));
+  }
 }
 
 }  // namespace
@@ -214,16 +269,30 @@ uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int
   if (view.texels == nullptr) return 0xFFFFFFFFu;
   // The weights sum to one exactly, so filtering one word gives that word.
   if (view.uniform) return view.texels[0];
-  if (!view.linear) {
-    const int32_t x = AddressIndex(Held(tu) >> kFraction, view.width, view.addressU);
-    return TexelRow(view, AddressIndex(Held(tv) >> kFraction, view.height, view.addressV))[x];
+  return view.linear ? SampleLinear(view, tu, tv) : SamplePoint(view, tu, tv);
+}
+
+void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
+                            int32_t count, uint32_t* out) {
+  if (count <= 0) return;
+  if (view.texels == nullptr || view.uniform) {
+    std::fill_n(out, count, Kovan_Gfx_SampleFixed(view, 0, 0));
+    return;
   }
-  const Tap u = LinearTap(tu), v = LinearTap(tv);
-  const int32_t x0 = AddressIndex(u.index, view.width, view.addressU);
-  const int32_t x1 = AddressIndex(u.index + 1, view.width, view.addressU);
-  const uint32_t* row0 = TexelRow(view, AddressIndex(v.index, view.height, view.addressV));
-  const uint32_t* row1 = TexelRow(view, AddressIndex(v.index + 1, view.height, view.addressV));
-  return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
+  // Lambdas, so that each loop has its sampler inlined.
+  using View = const Kovan_GfxTextureView&;
+  const bool masks = WrapsByMasks(view);
+  if (view.linear && masks)
+    return SampleEachAt(view, u, v, step, count, out,
+                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
+  if (view.linear)
+    return SampleEachAt(view, u, v, step, count, out,
+                        [](View at, int64_t tu, int64_t tv) { return SampleLinear(at, tu, tv); });
+  if (masks)
+    return SampleEachAt(view, u, v, step, count, out,
+                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedPoint(at, tu, tv); });
+  SampleEachAt(view, u, v, step, count, out,
+               [](View at, int64_t tu, int64_t tv) { return SamplePoint(at, tu, tv); });
 }
 
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

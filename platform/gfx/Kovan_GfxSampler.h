@@ -38,6 +38,11 @@ uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int
 // The word at coordinates (u, v), 0..1 over the level (as Kovan_Gfx_FixedCoordinate takes them).
 uint32_t Kovan_Gfx_SampleAt(const Kovan_GfxTextureView& view, float u, float v);
 
+// Pixel i of count sampled at (u[i * step], v[i * step]), 0..1 over the level: the words
+// Kovan_Gfx_SampleAt gives, with the view's checks made once.
+void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
+                            int32_t count, uint32_t* out);
+
 // Pixels 0 .. count-1 of a row, pixel i sampled at (tu + i du, tv + i dv): the words
 // Kovan_Gfx_SampleFixed gives.
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

@@ -80,29 +80,30 @@ TEST(NetResendList, HoldsAtMost128EntriesAnd16384Bytes) {
   Kovan_NetResendList list;
   for (uint16_t i = 0; i < kKovanNetResendEntries; ++i) {
     auto datagram = Datagram(static_cast<uint16_t>(i + 2), 20);
-    ASSERT_TRUE(list.Add(0, datagram, 20));
+    ASSERT_TRUE(list.Add(0, datagram.get(), 20));
   }
   auto extra = Datagram(500, 20);
-  EXPECT_FALSE(list.Add(0, extra, 20));
-  EXPECT_TRUE(extra) << "a refused datagram stays the caller's";
+  EXPECT_FALSE(list.Add(0, extra.get(), 20));
+  EXPECT_EQ(list.Count(), kKovanNetResendEntries);
 
   list.Clear();
   auto big = Datagram(2, 16000);
-  ASSERT_TRUE(list.Add(0, big, 16000));
+  ASSERT_TRUE(list.Add(0, big.get(), 16000));
   auto over = Datagram(3, 385);
-  EXPECT_FALSE(list.Add(0, over, 385));
+  EXPECT_FALSE(list.Add(0, over.get(), 385));
   auto exact = Datagram(3, 384);
-  EXPECT_TRUE(list.Add(0, exact, 384));
+  EXPECT_TRUE(list.Add(0, exact.get(), 384));
   EXPECT_EQ(list.TotalBytes(), kKovanNetResendBytes);
   auto twice = Datagram(3, 4);
-  EXPECT_FALSE(list.Add(0, twice, 4)) << "a sequence already held";
+  EXPECT_FALSE(list.Add(0, twice.get(), 4)) << "a sequence already held";
+  EXPECT_FALSE(list.Add(0, twice.get(), 3)) << "shorter than its prefix";
 }
 
 TEST(NetResendList, RemoveKeepsTheListDense) {
   Kovan_NetResendList list;
   for (uint16_t sequence : {2, 3, 4}) {
     auto datagram = Datagram(sequence, 8);
-    ASSERT_TRUE(list.Add(sequence, datagram, 8));
+    ASSERT_TRUE(list.Add(sequence, datagram.get(), 8));
   }
   EXPECT_TRUE(list.Remove(2));
   EXPECT_FALSE(list.Remove(2));
@@ -110,6 +111,34 @@ TEST(NetResendList, RemoveKeepsTheListDense) {
   EXPECT_EQ(list.Get(0).sequence, 4);
   EXPECT_EQ(list.Get(1).sequence, 3);
   EXPECT_EQ(list.TotalBytes(), 16u);
+}
+
+// The blocks are reused, never shared: a datagram copied into a reused block holds its own
+// bytes, and the entries left hold theirs.
+TEST(NetResendList, ReusedBlocksHoldEachDatagramsOwnBytes) {
+  Kovan_NetResendList list;
+  for (uint16_t sequence : {2, 3}) {
+    auto datagram = Datagram(sequence, 12);
+    datagram[11] = static_cast<uint8_t>(sequence * 10);
+    ASSERT_TRUE(list.Add(0, datagram.get(), 12));
+  }
+  ASSERT_TRUE(list.Remove(2));
+  auto larger = Datagram(5, 40);
+  larger[39] = 0x77;
+  ASSERT_TRUE(list.Add(7, larger.get(), 40));
+  auto smaller = Datagram(6, 6);
+  ASSERT_TRUE(list.Add(8, smaller.get(), 6));
+  ASSERT_EQ(list.Count(), 3);
+  const Kovan_NetResendEntry& three = list.Get(0);
+  EXPECT_EQ(three.sequence, 3);
+  EXPECT_EQ(three.datagram[11], 30);
+  const Kovan_NetResendEntry& five = list.Get(1);
+  EXPECT_EQ(five.sequence, 5);
+  EXPECT_EQ(five.size, 40u);
+  EXPECT_EQ(five.timeSent, 7u);
+  EXPECT_EQ(five.datagram[39], 0x77);
+  EXPECT_EQ(Kovan_Net_Load16(list.Get(2).datagram.get()), 6);
+  EXPECT_EQ(list.TotalBytes(), 58u);
 }
 
 TEST(NetPacket, ChecksumCoversBodiesUpTo2048Bytes) {

@@ -3,7 +3,8 @@
 // environment pass. Every pixel inside the floor must equal the colour computed here
 // from the loaded data and the formulas of docs/LIGHTING.md: the (untextured, white)
 // floor times the probes' ambient and the level's light colour, blended towards the fog
-// colour by the fog amount at the pixel's view depth.
+// colour by the fog amount at the pixel's view depth. The pass's rows shaded whole (its
+// row routine) give the pixels of the one-pixel reference path.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -64,6 +66,8 @@ class LightingFrameTest : public RenderChunkFixture {
     LightingTest_StopDevice();
     RenderChunkFixture::TearDown();
   }
+  // The floor's level loaded and the camera two above the floor, looking along +z.
+  void LoadFloor(const Kovan_FogDesc& fog);
 };
 
 // One strip of two triangles: the floor at y = 0 (y grows downwards) from x -10 to 10 and
@@ -141,10 +145,14 @@ uint32_t Expected(float depth, const Kovan_FogDesc& fog) {
   return pixel;
 }
 
-TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
+Kovan_FogDesc FloorFog() {
   Kovan_FogDesc fog;
   fog.m_afColour[0] = 0.2f, fog.m_afColour[1] = 0.3f, fog.m_afColour[2] = 0.5f;
   fog.m_fNear = 5.0f, fog.m_fFar = 25.0f, fog.m_fDensity = 0.8f;
+  return fog;
+}
+
+void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) {
   Kovan_ChunkWriter chunks;
   AddLevel(chunks, fog);
   ASSERT_TRUE(Load(chunks, "floor.kvr"));
@@ -152,18 +160,32 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
   ASSERT_EQ(Kovan_PC_GetEnvironmentGeometry().m_axBatches.size(), 1u);
   ASSERT_EQ(Kovan_Lighting_ProbeTree::GetCount(), 16);
   ASSERT_TRUE(Kovan_Fog_IsActive());
-
   Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   ASSERT_NE(camera, nullptr);
-  camera->m_afPosition[1] = -2.0f;  // two above the floor, looking along +z
+  camera->m_afPosition[1] = -2.0f;
+}
+
+// One frame of the environment pass; the back buffer's pixels.
+std::vector<uint32_t> DrawFloor() {
   Kovan_PC_BeginFrame();
   Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
   Kovan_PC_DrawFlatEnvironment(0, nullptr);
   Kovan_PC_EndFrame();
-
-  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
   IDirect3DSurface9* target = nullptr;
   Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+  std::vector<uint32_t> pixels;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) pixels.push_back(target->ReadPixel(x, y));
+  target->Release();
+  return pixels;
+}
+
+TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
+  const Kovan_FogDesc fog = FloorFog();
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
+  const std::vector<uint32_t> pixels = DrawFloor();
+
+  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
   uint32_t compared = 0, mismatched = 0;
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) {
@@ -174,7 +196,7 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
         continue;
       const float depth = worldX * view.m[0][2] + worldZ * view.m[2][2] + view.m[3][2];
       const uint32_t expected = Expected(depth, fog);
-      const uint32_t actual = target->ReadPixel(x, y) & 0xFFFFFF;
+      const uint32_t actual = pixels[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFF;
       ++compared;
       bool close = true;
       for (int32_t shift = 0; shift < 24; shift += 8)
@@ -185,11 +207,25 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
                       << " not " << expected;
     }
   }
-  target->Release();
   EXPECT_EQ(mismatched, 0u);
   EXPECT_GT(compared, 1000u);
   // Fogged: the far floor is nearer the fog colour than the near floor.
   EXPECT_NE(Expected(6.0f, fog), Expected(20.0f, fog));
+}
+
+TEST_F(LightingFrameTest, RowsShadedWholeGiveThePixelsOfTheReferencePath) {
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  control.scalarOutput = true;
+  control.bandThreads = 0;
+  const std::vector<uint32_t> reference = DrawFloor();
+  Kovan_Gfx_ResetControl();
+  const std::vector<uint32_t> rows = DrawFloor();
+  EXPECT_EQ(std::count(reference.begin(), reference.end(), kClear),
+            std::count(rows.begin(), rows.end(), kClear));
+  EXPECT_LT(std::count(reference.begin(), reference.end(), kClear),
+            kWidth * kHeight * 3 / 4);  // the floor is drawn
+  EXPECT_EQ(rows, reference);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <vector>
 
@@ -52,21 +53,69 @@ void LitVertex(const Kovan_GfxVertexInput& in, const float* constants, Kovan_Gfx
   out->texcoord[kDepthVarying][0] = p[0] * depth[0] + p[1] * depth[1] + p[2] * depth[2] + depth[3];
 }
 
-void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  const float* c = pipeline.pixelConstants.data();
-  Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
-  const float* level = Register(c, kKovanEnvLevelLightRegister);
-  const float* fog = Register(c, kKovanEnvFogRegister);
-  const float* fogColour = Register(c, kKovanEnvFogColourRegister);
-  float amount = 0.0f;
-  if (fog[3] != 0.0f)
-    amount = std::clamp((in.texcoord[kDepthVarying][0] - fog[0]) * fog[1], 0.0f, 1.0f) * fog[2];
-  amount = std::clamp(amount, 0.0f, 1.0f);
-  for (int32_t channel = 0; channel < 3; ++channel) {
-    const float ambient = std::clamp(Register(c, kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
-    const float lit = out[channel] * ambient * level[channel];
-    out[channel] = lit + (fogColour[channel] - lit) * amount;
+// What lights a draw's texels, read from the pixel constants once a row.
+struct LightConstants {
+  explicit LightConstants(const float* c)
+      : level(Register(c, kKovanEnvLevelLightRegister)),
+        fog(Register(c, kKovanEnvFogRegister)),
+        fogColour(Register(c, kKovanEnvFogColourRegister)) {
+    for (int32_t channel = 0; channel < 3; ++channel)
+      ambient[channel] = std::clamp(Register(c, kKovanAmbientRegister + channel)[3], 0.0f, 1.0f);
   }
+  const float* level;
+  const float* fog;
+  const float* fogColour;
+  float ambient[3];
+};
+
+// How far a pixel at that view depth is blended towards the fog colour, 0..1.
+[[gnu::always_inline]] inline float FogAmount(const LightConstants& light, float depth) {
+  const float* fog = light.fog;
+  float amount = 0.0f;
+  if (fog[3] != 0.0f) amount = std::clamp((depth - fog[0]) * fog[1], 0.0f, 1.0f) * fog[2];
+  return std::clamp(amount, 0.0f, 1.0f);
+}
+
+// One channel of the texel's colour lit by the level light and the batch's ambient, fogged.
+[[gnu::always_inline]] inline float LitChannel(const LightConstants& light, int32_t channel, float texel,
+                                               float amount) {
+  const float lit = texel * light.ambient[channel] * light.level[channel];
+  return lit + (light.fogColour[channel] - lit) * amount;
+}
+
+void LitPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Kovan_Gfx_Sample(pipeline, kTextureStage, in.texcoord[0][0], in.texcoord[0][1], out);
+  const LightConstants light(pipeline.pixelConstants.data());
+  const float amount = FogAmount(light, in.texcoord[kDepthVarying][0]);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    out[channel] = LitChannel(light, channel, out[channel], amount);
+}
+
+// LitPixel a row at a time: the row's texels sampled in one pass, then lit a channel at a
+// time across the row.
+void LitRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  thread_local std::vector<uint32_t> texels;
+  thread_local std::vector<float> amounts;
+  const auto count = static_cast<size_t>(row.count);
+  texels.resize(count);
+  amounts.resize(count);
+  Kovan_Gfx_SampleWords(pipeline, kTextureStage, row.texcoord[0], 0, 1, row.count, texels.data());
+  const LightConstants light(pipeline.pixelConstants.data());
+  const Kovan_GfxRowAttribute& depth = row.texcoord[kDepthVarying];
+  for (size_t i = 0; i < count; ++i) amounts[i] = FogAmount(light, depth.At(0, static_cast<int32_t>(i)));
+  // Kovan_Gfx_UnpackColour's quotients (byte / 255), looked up here.
+  static constexpr std::array<float, 256> kUnitOfByte = [] {
+    std::array<float, 256> values{};
+    for (int32_t i = 0; i < 256; ++i) values[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+    return values;
+  }();
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const int32_t shift = 16 - 8 * channel;
+    float* lit = out[channel];
+    for (size_t i = 0; i < count; ++i)
+      lit[i] = LitChannel(light, channel, kUnitOfByte[(texels[i] >> shift) & 0xFF], amounts[i]);
+  }
+  for (size_t i = 0; i < count; ++i) out[3][i] = kUnitOfByte[texels[i] >> 24];
 }
 
 Kovan_Vector3 BatchCentre(const Kovan_PC_EnvironmentBatch& batch) {
@@ -162,6 +211,9 @@ bool Kovan_PC_FlatEnvironment_Create() {
   if (device == nullptr) return false;
   Kovan_PC_FlatEnvironment_Release();
   Kovan_Gfx_RegisterPixelRoutine(kKovanEnvPixelRoutine, LitPixel);
+  Kovan_Gfx_RegisterPixelRowRoutine(kKovanEnvPixelRoutine, LitRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
+                                        Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0));
   Kovan_Gfx_RegisterVertexRoutine(kKovanEnvVertexRoutine, LitVertex);
   const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kKovanEnvPixelRoutine);
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanEnvVertexRoutine);

@@ -6,7 +6,8 @@
 // one-pixel output, one thread) and once by the fast one (rows sampled and combined
 // whole, four-wide output, large draws in bands on the device's threads): identical
 // pixels. Some draws go through a pixel routine instead of the stages, which the fast
-// path shares out in bands too. And the decoded copy of a level follows every change of
+// path shares out in bands too, some of them through its row routine (the reference calls
+// the pixel routine alone). And the decoded copy of a level follows every change of
 // the level.
 
 #include <gtest/gtest.h>
@@ -85,9 +86,25 @@ void BlendStages(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline
   for (int c = 0; c < 4; ++c) out[c] = (first[c] * weight + second[c] * (1.0f - weight)) * in.colour[0][c];
 }
 
+// BlendStages a row at a time.
+void BlendStagesRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                    float* const out[4]) {
+  std::vector<uint32_t> first(static_cast<size_t>(row.count)), second(first.size());
+  Kovan_Gfx_SampleWords(pipeline, 0, row.texcoord[0], 0, 1, row.count, first.data());
+  Kovan_Gfx_SampleWords(pipeline, 1, row.texcoord[0], 1, 0, row.count, second.data());
+  for (int32_t i = 0; i < row.count; ++i) {
+    float a[4], b[4];
+    Kovan_Gfx_UnpackColour(first[static_cast<size_t>(i)], a);
+    Kovan_Gfx_UnpackColour(second[static_cast<size_t>(i)], b);
+    const float weight = row.colour[0].At(3, i);
+    for (int c = 0; c < 4; ++c) out[c][i] = (a[c] * weight + b[c] * (1.0f - weight)) * row.colour[0].At(c, i);
+  }
+}
+
 struct SceneDraw {
   size_t preset = 0;
   bool routine = false;
+  bool rows = false;  // the routine with its row routine
   DWORD filter = D3DTEXF_LINEAR, address = D3DTADDRESS_WRAP;
   int textures[2] = {0, 0};
   DWORD factor = 0;
@@ -102,11 +119,19 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
     device_ = MakeTestDevice(d3d_, kWidth, kHeight);
     ASSERT_NE(device_, nullptr);
     Kovan_Gfx_RegisterPixelRoutine("test_blend_stages", BlendStages);
+    Kovan_Gfx_RegisterPixelRoutine("test_blend_stages_rows", BlendStages);
+    Kovan_Gfx_RegisterPixelRowRoutine("test_blend_stages_rows", BlendStagesRow,
+                                      Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) |
+                                          Kovan_Gfx_ReadsColour(0, 0) | Kovan_Gfx_ReadsColour(0, 1) |
+                                          Kovan_Gfx_ReadsColour(0, 2) | Kovan_Gfx_ReadsColour(0, 3));
     const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_blend_stages");
     ASSERT_EQ(device_->CreatePixelShader(form.data(), &routine_), D3D_OK);
+    const std::vector<DWORD> rows = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_blend_stages_rows");
+    ASSERT_EQ(device_->CreatePixelShader(rows.data(), &rowRoutine_), D3D_OK);
   }
   void TearDown() override {
     if (routine_ != nullptr) routine_->Release();
+    if (rowRoutine_ != nullptr) rowRoutine_->Release();
     for (IDirect3DTexture9* texture : textures_) texture->Release();
     device_->Release();
     d3d_->Release();
@@ -187,6 +212,7 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
       draw.blend = random() % 2 == 0;
       draw.alphaTest = random() % 4 == 0;
       draw.routine = random() % 5 == 0;
+      draw.rows = draw.routine && random() % 2 == 0;
       const int quads = 1 + static_cast<int>(random() % 4);
       for (int q = 0; q < quads; ++q) AddQuad(random, &draw);
       scene.push_back(draw);
@@ -225,7 +251,7 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
     device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
     for (const SceneDraw& draw : scene) {
       ApplyPreset(kPresets[draw.preset]);
-      device_->SetPixelShader(draw.routine ? routine_ : nullptr);
+      device_->SetPixelShader(draw.routine ? (draw.rows ? rowRoutine_ : routine_) : nullptr);
       device_->SetRenderState(D3DRS_TEXTUREFACTOR, draw.factor);
       device_->SetRenderState(D3DRS_ALPHABLENDENABLE, draw.blend);
       device_->SetRenderState(D3DRS_ALPHATESTENABLE, draw.alphaTest);
@@ -247,6 +273,7 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
   IDirect3D9* d3d_ = nullptr;
   IDirect3DDevice9* device_ = nullptr;
   IDirect3DPixelShader9* routine_ = nullptr;
+  IDirect3DPixelShader9* rowRoutine_ = nullptr;
   std::vector<IDirect3DTexture9*> textures_;
 };
 

@@ -1,0 +1,136 @@
+// A pixel routine's draw through the software device, as the level's environment pass
+// draws: a floor receding across the whole 1280 x 720 target in perspective (1/w from 0.1
+// at the top to 1 at the bottom), a 256 x 256 level sampled bilinear and wrapped, darkened
+// by a second coordinate set. BM_RoutineFloor_Rows draws it through the routine's row
+// routine (a row's attributes mixed once, its texels sampled in one pass); its baseline
+// BM_RoutineFloor_PixelByPixel is the same routine called pixel by pixel, the same pixels.
+// Both share the draw out in bands; the CPU column counts every thread.
+//
+//   build/release/bench/bench_routine_bench
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "bench/support/Kovan_BenchDevice.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
+
+namespace {
+
+constexpr UINT kWidth = kKovanBenchWidth, kHeight = kKovanBenchHeight, kLevel = 256;
+
+struct Vertex {
+  float x, y, z, rhw;
+  float u, v, shade, unused;
+};
+
+void FloorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], out);
+  for (int c = 0; c < 3; ++c) out[c] *= in.texcoord[1][0];
+}
+
+void FloorRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  thread_local std::vector<uint32_t> words;
+  words.resize(static_cast<size_t>(row.count));
+  Kovan_Gfx_SampleWords(pipeline, 0, row.texcoord[0], 0, 1, row.count, words.data());
+  for (int32_t i = 0; i < row.count; ++i) {
+    float texel[4];
+    Kovan_Gfx_UnpackColour(words[static_cast<size_t>(i)], texel);
+    for (int c = 0; c < 3; ++c) out[c][i] = texel[c] * row.texcoord[1].At(0, i);
+    out[3][i] = texel[3];
+  }
+}
+
+class Floor {
+ public:
+  explicit Floor(bool rows) {
+    const char* name = rows ? "bench_floor_rows" : "bench_floor";
+    Kovan_Gfx_RegisterPixelRoutine(name, FloorPixel);
+    if (rows)
+      Kovan_Gfx_RegisterPixelRowRoutine(
+          name, FloorRow,
+          Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1) | Kovan_Gfx_ReadsTexcoord(1, 0));
+    m_pxD3d = Direct3DCreate9(D3D_SDK_VERSION);
+    m_pxDevice = Kovan_Bench_CreateDevice(m_pxD3d);
+    if (m_pxDevice == nullptr) return;
+    const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), name);
+    if (m_pxDevice->CreatePixelShader(form.data(), &m_pxShader) != D3D_OK) return;
+    if (m_pxDevice->CreateTexture(kLevel, kLevel, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pxTexture,
+                                  nullptr) != D3D_OK)
+      return;
+    D3DLOCKED_RECT locked;
+    m_pxTexture->LockRect(0, &locked, nullptr, 0);
+    std::mt19937 random(39);
+    for (UINT y = 0; y < kLevel; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      for (UINT x = 0; x < kLevel; ++x) row[x] = static_cast<uint32_t>(random()) | 0xFF000000u;
+    }
+    m_pxTexture->UnlockRect(0);
+  }
+  ~Floor() {
+    if (m_pxTexture != nullptr) m_pxTexture->Release();
+    if (m_pxShader != nullptr) m_pxShader->Release();
+    if (m_pxDevice != nullptr) m_pxDevice->Release();
+    m_pxD3d->Release();
+    Kovan_Gfx_ResetControl();
+  }
+  bool Ready() const { return m_pxTexture != nullptr; }
+
+  void Draw() {
+    IDirect3DDevice9* d = m_pxDevice;
+    d->BeginScene();
+    d->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX2);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    d->SetPixelShader(m_pxShader);
+    d->SetTexture(0, m_pxTexture);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    // Far edge at the top, near edge at the bottom; the shade falls with distance.
+    const Vertex corners[4] = {{0, 0, 0.5f, 0.1f, 0, 0, 0.3f, 0},
+                               {kWidth, 0, 0.5f, 0.1f, 8, 0, 0.3f, 0},
+                               {kWidth, kHeight, 0.5f, 1.0f, 8, 8, 1.0f, 0},
+                               {0, kHeight, 0.5f, 1.0f, 0, 8, 1.0f, 0}};
+    const Vertex triangles[6] = {corners[0], corners[1], corners[2], corners[2], corners[3], corners[0]};
+    d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, triangles, sizeof(Vertex));
+    d->EndScene();
+  }
+  uint64_t PixelsWritten() const { return m_pxDevice->PixelsWritten(); }
+
+ private:
+  IDirect3D9* m_pxD3d = nullptr;
+  IDirect3DDevice9* m_pxDevice = nullptr;
+  IDirect3DPixelShader9* m_pxShader = nullptr;
+  IDirect3DTexture9* m_pxTexture = nullptr;
+};
+
+void RunFloor(benchmark::State& state, bool rows) {
+  Floor floor(rows);
+  if (!floor.Ready()) {
+    state.SkipWithError("no device");
+    return;
+  }
+  floor.Draw();  // decodes the level, starts the band threads
+  const uint64_t before = floor.PixelsWritten();
+  for (auto _ : state) floor.Draw();
+  const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["pixels_per_frame"] = static_cast<double>(floor.PixelsWritten() - before) / frames;
+}
+
+void BM_RoutineFloor_Rows(benchmark::State& state) { RunFloor(state, true); }
+void BM_RoutineFloor_PixelByPixel(benchmark::State& state) { RunFloor(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_RoutineFloor_Rows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RoutineFloor_PixelByPixel)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
