@@ -10,16 +10,17 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuTextListBox.h"
+#include "engine/gui/Kovan_GUIMenuTypes.h"
 #include "game/frontend/BH_ConsoleTable.h"
-#include "game/frontend/BH_MenuPages.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/options/BH_KeyBindings.h"
 
 namespace {
 
 constexpr size_t kKeyNameSize = 64;
-constexpr int32_t kDirectionUp = 0;
-constexpr int32_t kDirectionDown = 1;
+constexpr int32_t kLinkUp = 2;
+constexpr int32_t kLinkDown = 3;
+constexpr int32_t kLinks = 4;
 
 struct PagingRequests {
   bool m_bHome = false;
@@ -48,6 +49,18 @@ bool PrintKey(int32_t row, int32_t slot) {
   return true;
 }
 
+// Leaving the list past its end: the widget linked that way, else any linked widget.
+void LeaveList(const Kovan_GUIMenu_Widget& list, int32_t preferred) {
+  for (int32_t turn = 0; turn < kLinks; ++turn) {
+    const int32_t link = (preferred + turn) % kLinks;
+    Kovan_GUIMenu_Widget* next = Kovan_GUIMenu_FindWidgetObject(list.GetNeighbour(link));
+    if (next == nullptr || !next->IsUsable()) continue;
+    Kovan_GUIMenu_PostMessage(next->GetId(), 0, kKovanGuiMsgTakeFocus, list.GetId(), 0);
+    Kovan_GUIMenu_PostMessage(list.GetId(), 0, kKovanGuiMsgLoseFocus, next->GetId(), 0);
+    return;
+  }
+}
+
 bool Update(bool help) {
   if (help) return true;
   Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_IsInitialised() ? Kovan_GUIMenu_GetFocusedPage() : nullptr;
@@ -65,7 +78,7 @@ bool Update(bool help) {
     if (choice < last) {
       choice = std::min(choice + pageRows, last);
     } else {
-      BH_Menu_SelectNeighbour(kDirectionDown, true);
+      LeaveList(*list, kLinkDown);
       choice = last;
     }
   }
@@ -73,7 +86,7 @@ bool Update(bool help) {
     if (choice > 0) {
       choice = std::max(choice - pageRows, 0);
     } else {
-      BH_Menu_SelectNeighbour(kDirectionUp, true);
+      LeaveList(*list, kLinkUp);
       choice = 0;
     }
   }

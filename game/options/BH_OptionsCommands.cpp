@@ -9,6 +9,7 @@
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_MenuPages.h"
+#include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_Profile.h"
 
@@ -40,7 +41,7 @@ void ReopenKeepingBackLink(uint32_t pageId) {
   uint32_t backPage = 0, backWidget = 0;
   page->GetBackLink(&backPage, &backWidget, false);
   page->SetBackLink(0, 0);
-  Kovan_GUIMenu_ClosePage(pageId);
+  BH_Menu_ClosePageNow(pageId);
   Kovan_GUIMenu_OpenPageFocus(pageId, true, true);
   page->SetBackLink(backPage, 0);
 }
@@ -130,6 +131,22 @@ void RegisterVariables() {
 
 uint32_t BH_Options_GetPage(int32_t index) {
   return index >= 0 && index < kBHOptionsPages ? kOptionsPages[index] : 0;
+}
+
+void BH_Options_PrintApplied() {
+  constexpr int32_t kReload = 14;
+  char16_t keys[2][16];
+  char narrow[2][16];
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    BH_KeyBindings_GetKeyName(BH_KeyBindings_GetKey(kReload, slot), keys[slot], 16);
+    size_t i = 0;
+    for (; keys[slot][i] != 0 && i + 1 < sizeof(narrow[slot]); ++i)
+      narrow[slot][i] = static_cast<char>(keys[slot][i]);
+    narrow[slot][i] = 0;
+  }
+  std::printf("options: gamma %.2f, reload keys \"%s\" and \"%s\"\n", Render().m_fGamma, narrow[0],
+              narrow[1]);
+  std::fflush(stdout);
 }
 
 bool BH_Options_ResetDefaults(int32_t index, bool, bool help) {

@@ -13,6 +13,9 @@ void BH_Options_RegisterConsole();
 inline constexpr int32_t kBHOptionsPages = 12;
 uint32_t BH_Options_GetPage(int32_t index);
 
+// One "options:" line with the gamma and the reload keys a profile gave the live block.
+void BH_Options_PrintApplied();
+
 bool BH_Options_ResetDefaults(int32_t index, bool noArgument, bool help);
 
 bool BH_Options_SetMotionBlur(int32_t value, bool noArgument, bool help);

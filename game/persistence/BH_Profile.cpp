@@ -9,6 +9,7 @@
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/options/BH_KeyBindings.h"
+#include "game/options/BH_OptionsCommands.h"
 #include "game/options/BH_Video.h"
 
 static_assert(std::endian::native == std::endian::little, "the profile image is little-endian");
@@ -205,6 +206,8 @@ void BH_Profile::Apply(bool missionsOnly) {
   g_xLive = m_xSettings;
   BH_KeyBindings_LoadFrom(g_xLive.m_xControls.m_aiBindings);
   BH_KeyBindings_CopyTo(g_xLive.m_xControls.m_aiBindings);
+  BH_Options_PrintApplied();
+  BH_Video_SetGamma(g_xLive.m_xRender.m_fGamma);
   const int32_t mission = static_cast<int32_t>(std::clamp<uint32_t>(m_uMission, 1, kBHMissions));
   BH_FrontEnd_SetSelectedMission(mission);
   BH_Game_SetLevelPath(BH_Level_GetPath(mission));
