@@ -26,11 +26,6 @@ constexpr int32_t kVariantDigits = 2;
 
 BH_SurfaceEffectSink* g_pxSink = nullptr;
 
-BH_SurfaceEffectSink& Sink() {
-  static BH_SurfaceEffectSink world;
-  return g_pxSink != nullptr ? *g_pxSink : world;
-}
-
 uint32_t Variant(const Kovan_PropertySet& set, const char* prefix) {
   const int32_t count = set.CountNumberedText(prefix, kVariantDigits);
   char key[20];
@@ -79,6 +74,11 @@ void BH_SurfaceEffectSink::Detonate(uint32_t, const Kovan_Vector3&, const Kovan_
 
 void BH_SurfaceEffects_SetSink(BH_SurfaceEffectSink* sink) { g_pxSink = sink; }
 
+BH_SurfaceEffectSink& BH_SurfaceEffects_GetSink() {
+  static BH_SurfaceEffectSink world;
+  return g_pxSink != nullptr ? *g_pxSink : world;
+}
+
 uint32_t BH_SurfaceEffects_FindContact(uint32_t contactKind, uint32_t surfaceType) {
   const BH_SurfaceEffectTable& table = BH_GameChunks_State().m_xContactEffects;
   const auto found = table.find({contactKind, surfaceType});
@@ -89,7 +89,7 @@ void BH_SurfaceEffect_Play(uint32_t id, const Kovan_Vector3& position, const Kov
                            float volume, uint32_t entity, int32_t* soundHandle) {
   BH_SurfaceEffect effect;
   effect.Load(id);
-  BH_SurfaceEffectSink& sink = Sink();
+  BH_SurfaceEffectSink& sink = BH_SurfaceEffects_GetSink();
   if (soundHandle != nullptr && *soundHandle != -1) sink.StopSound(soundHandle);
   if (effect.m_uSound != 0) sink.PlaySound(effect.m_uSound, position, volume, soundHandle);
   if (effect.m_iDecal != 0) sink.PlaceDecal(effect.m_iDecal, position, normal);
@@ -118,6 +118,6 @@ bool BH_SurfaceEffects_ImpactExplosionOn(uint32_t surfaceType, uint32_t impactKi
   BH_SurfaceEffect effect;
   effect.Load(BH_SurfaceEffects_Find(surfaceType, impactKind));
   if (effect.m_uExplosion == 0) return false;
-  Sink().Detonate(effect.m_uExplosion, position, normal, instigator);
+  BH_SurfaceEffects_GetSink().Detonate(effect.m_uExplosion, position, normal, instigator);
   return true;
 }

@@ -42,6 +42,7 @@ class BH_SurfaceEffectSink {
                         uint32_t instigator);
 };
 void BH_SurfaceEffects_SetSink(BH_SurfaceEffectSink* sink);  // null: the default
+BH_SurfaceEffectSink& BH_SurfaceEffects_GetSink();
 
 uint32_t BH_SurfaceEffects_FindContact(uint32_t contactKind, uint32_t surfaceType);
 
