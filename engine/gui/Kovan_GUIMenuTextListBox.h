@@ -48,6 +48,7 @@ class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
   int32_t GetSelection() const { return m_iSelection; }
   uint32_t GetLineCount() const { return m_uLineCount; }
   uint32_t GetCapacity() const { return m_uCapacity; }
+  uint32_t GetVisibleLines() const { return m_uVisible; }
   float GetScrollTarget() const { return m_fTarget; }
   float GetScrollPosition() const { return m_fPosition; }
   float GetLineHeight() const { return m_fLineHeight; }

@@ -16,6 +16,7 @@
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_JoinedPlayers.h"
+#include "game/options/BH_LoadOut.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
@@ -130,7 +131,8 @@ class LoadingState : public ConnectionState {
     screen.SetFlags(true, BH_Game_IsSinglePlayer(), false);
     screen.RegisterConsoleTable();
     // The map number of a multiplayer level belongs to the multiplayer menus.
-    Seams().m_pxRegistration->SetLevelNumber(BH_Game_IsSinglePlayer() ? BH_Game_GetMissionNumber(m_acLevelPath) : 0);
+    Seams().m_pxRegistration->SetLevelNumber(
+        BH_Game_IsSinglePlayer() ? BH_Game_GetMissionNumber(m_acLevelPath) : 0);
     if (!Platform().StartThread("BH_ConnectionState_Loading::PerformLoad", LoadLevel, m_acLevelPath))
       LoadLevel(m_acLevelPath);
   }
@@ -352,6 +354,7 @@ class PlayingState : public ConnectionState {
   void Enter(int32_t) override {
     m_xGame.Start();
     BH_Vibration_PlayLevelStart();
+    BH_LoadOut_Init();
     // The level's route graph in use: one route across it.
     Zell_RouteReport_PrintAcrossGraph();
     Platform().SetFrameRateCap(kPlayFrameRateCap);
@@ -399,6 +402,7 @@ class PlayingState : public ConnectionState {
     Platform().ReevaluateActionMaps();
     g_xFlags.m_bInGame = false;
     BH_Vibration_StopAll();
+    BH_LoadOut_Shutdown();
     m_xGame.Stop();
   }
   const char* GetName() const override { return "Playing"; }
@@ -511,7 +515,8 @@ bool BH_Connection_LoadLevelContainer(const char* levelPath, std::string* why) {
   return g_pfnLevelLoader(levelPath, why);
 }
 
-BH_ConnectionStateMachine::BH_ConnectionStateMachine() : BH_StateMachine("Connection", kBHConnectionStateCount) {
+BH_ConnectionStateMachine::BH_ConnectionStateMachine()
+    : BH_StateMachine("Connection", kBHConnectionStateCount) {
   AddState(kBHConnectionWaitForPlayers, std::make_unique<WaitForPlayersState>());
   AddState(kBHConnectionLoading, std::make_unique<LoadingState>());
   AddState(kBHConnectionWaitForGuid, std::make_unique<WaitForGuidState>());

@@ -5,12 +5,15 @@
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetModule.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/options/BH_Video.h"
 
 namespace {
 
@@ -48,6 +51,8 @@ void BH_Game_InstallEngineHooks() {
   BH_Text_InstallHooks();
   BH_Game_InstallNetLink();
   BH_Hooks_Install();
+  Kovan_PC_GetRenderServices().fatalDriverError = BH_Video_DriverError;
+  Kovan_RenderMaterial_SetStencilCallback(BH_Video_StencilHook);
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -61,4 +66,6 @@ void BH_Game_RemoveEngineHooks() {
   BH_Text_RemoveHooks();
   BH_Game_RemoveNetLink();
   BH_Hooks_Remove();
+  Kovan_PC_GetRenderServices().fatalDriverError = nullptr;
+  Kovan_RenderMaterial_SetStencilCallback(nullptr);
 }

@@ -26,6 +26,7 @@
 #include "game/frontend/BH_ButtonGlyphs.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_GraphicsTextureDetail.h"
+#include "game/options/BH_Video.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_ProcessSignals.h"
 
@@ -145,6 +146,7 @@ int32_t BH_Game_GetFontSlot(int32_t gameFont) {
 void BH_Game_Boot() {
   // Texture loads from here on follow the game's detail setting.
   Kovan_Texture_SetDetailRule(BH_Graphics_GetTextureDetail);
+  BH_Video_ChooseStartupMode();
   LoadInPool("Fonts\\Fonts.kvr", kPermanentPool);
   const int32_t pool = Kovan_Texture_GetCurrentPool();
   g_xEntry.m_bBootThreadRunning.store(true, std::memory_order_release);

@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureTile.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/options/BH_KeyBindings.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
 namespace {
@@ -150,6 +151,10 @@ void BH_ButtonGlyph_FindTiles() {
   g_bTilesFound = true;
 }
 
+char16_t BH_Controls_GetActionGlyph(int32_t action) {
+  return action >= 0 && action < kControlActions ? kPadActionCodes[action] : 0;
+}
+
 bool BH_ButtonGlyph_LoadIcons() {
   std::string resolved;
   if (Kovan_Platform_ResolveContentPath(kIconContainer, Kovan_PathKind::kExistingFile, &resolved) !=
@@ -171,9 +176,13 @@ void BH_ButtonGlyph_InstallHooks() {
 }
 
 int32_t BH_Controls_GetActionInputText(int32_t action, char16_t* out, int32_t capacity, bool keysOnly) {
-  if (action < 0 || action >= kControlActions || keysOnly || !BH_FrontEnd_GetState().m_bHas360Pad) {
+  if (action < 0 || action >= kControlActions || capacity < 1) {
     if (capacity >= 1) out[0] = 0;
     return 0;
+  }
+  if (keysOnly || !BH_FrontEnd_GetState().m_bHas360Pad) {
+    BH_KeyBindings_GetKeyName(BH_KeyBindings_GetKey(action, 0), out, static_cast<size_t>(capacity));
+    return static_cast<int32_t>(std::char_traits<char16_t>::length(out));
   }
   if (capacity < 2) return 0;
   out[0] = kPadActionCodes[action];

@@ -20,6 +20,8 @@ void BH_ButtonGlyph_FindTiles();
 // The font's hooks for the glyphs.
 void BH_ButtonGlyph_InstallHooks();
 // The text of a control action's input (0..20): with a pad of the kind the game shows
-// (and not keys only) its button's code point; the key names belong to the key bindings,
-// still to come, so keyboard and mouse give an empty text. The characters written.
+// (and not keys only) its button's code point, else the name of its primary key. The
+// characters written.
 int32_t BH_Controls_GetActionInputText(int32_t action, char16_t* out, int32_t capacity, bool keysOnly);
+// The pad-button code point that stands for an action (0..20) in texts; 0 for another.
+char16_t BH_Controls_GetActionGlyph(int32_t action);

@@ -2,6 +2,7 @@
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "game/options/BH_KeyBindings.h"
 
 namespace {
 constexpr int32_t kDroppedByReset = 1;
@@ -76,4 +77,5 @@ bool BH_Console_Help(bool help, const char16_t* text) {
 void BH_ConsoleTable_RegisterGame() {
   BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd());
   BH_ConsoleTable_Register(BH_ConsoleTable_GetVideoMenu());
+  BH_Controls_RegisterConsole();
 }

@@ -15,6 +15,7 @@
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_MenuPages.h"
+#include "game/options/BH_Video.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
 #include "game/persistence/BH_Storage.h"
@@ -113,6 +114,7 @@ void BH_FrontEnd::Enter() {
     BH_ConsoleTable_RegisterGame();
   }
   state.m_bEnteredOnce = true;
+  BH_Video_InitOptions();
   state.m_bIsFrontEnd = true;
   const uint32_t page = BH_FrontEnd_GetEntryScreen();
   if (!Kovan_GUIMenu_IsInitialised() || page == Kovan_GUIMenu_GetFocusedPageHash()) return;
@@ -123,6 +125,7 @@ void BH_FrontEnd::Enter() {
 void BH_FrontEnd::Update() {
   BH_Seams_Record("FrontEnd.Update");
   UpdateAttract();
+  BH_Video_UpdateOptions(BH_Seams_Get().m_pxPlatform->GetRealFrameTime());
 }
 
 bool BH_FrontEnd::HasAskedToLeave() {

@@ -4,12 +4,13 @@
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_MenuPages.h"
+#include "game/options/BH_OptionsCommands.h"
+#include "game/options/BH_Video.h"
 
 namespace {
 
-// The rows whose commands and variables belong to the multiplayer screens, the options
-// and the video menu: they exist for the menu files, answer true and keep their values
-// until those screens fill them.
+// The rows whose commands and variables belong to the multiplayer screens: they exist
+// for the menu files, answer true and keep their values until those screens fill them.
 bool PendingNoArg(bool help) {
   if (help) Kovan_Console_Printf(u"    Not available in this build.");
   return true;
@@ -46,23 +47,23 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_UIntVar(u"BH.FrontEnd.SelectedLevel", &State().m_iSelectedLevel, 1, 8),
     BH_Row_Bool(u"BH.IsFrontEnd", &State().m_bIsFrontEnd),
     BH_Row_NoArg(u"BH.FrontEnd.SetupComplete", BH_FrontEndCommand_SetupComplete),
-    BH_Row_NoArg(u"BH.Render.MotionBlur.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Render.MotionBlur.Set", PendingInt),
-    BH_Row_NoArg(u"BH.Render.TextureQuality.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Render.TextureQuality.Set", PendingInt),
-    BH_Row_NoArg(u"BH.Render.ShadowQuality.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Render.ShadowQuality.Set", PendingInt),
-    BH_Row_NoArg(u"BH.Render.AntiAliasing.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Render.AntiAliasing.Set", PendingInt),
-    BH_Row_NoArg(u"BH.Sound.Subtitles.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Sound.Subtitles.Set", PendingInt),
-    BH_Row_NoArg(u"BH.Sound.Update", PendingNoArg),
-    BH_Row_NoArg(u"BH.Control.InvertX.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Control.InvertX.Set", PendingInt),
-    BH_Row_NoArg(u"BH.Control.InvertY.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Control.InvertY.Set", PendingInt),
-    BH_Row_NoArg(u"BH.Control.Vibrations.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Control.Vibrations.Set", PendingInt),
+    BH_Row_NoArg(u"BH.Render.MotionBlur.Edit", BH_Options_EditMotionBlur),
+    BH_Row_UInt(u"BH.Render.MotionBlur.Set", BH_Options_SetMotionBlur),
+    BH_Row_NoArg(u"BH.Render.TextureQuality.Edit", BH_Options_EditTextureQuality),
+    BH_Row_UInt(u"BH.Render.TextureQuality.Set", BH_Options_SetTextureQuality),
+    BH_Row_NoArg(u"BH.Render.ShadowQuality.Edit", BH_Options_EditShadowQuality),
+    BH_Row_UInt(u"BH.Render.ShadowQuality.Set", BH_Options_SetShadowQuality),
+    BH_Row_NoArg(u"BH.Render.AntiAliasing.Edit", BH_Options_EditAntiAliasing),
+    BH_Row_UInt(u"BH.Render.AntiAliasing.Set", BH_Options_SetAntiAliasing),
+    BH_Row_NoArg(u"BH.Sound.Subtitles.Edit", BH_Options_EditSubtitles),
+    BH_Row_UInt(u"BH.Sound.Subtitles.Set", BH_Options_SetSubtitles),
+    BH_Row_NoArg(u"BH.Sound.Update", BH_Options_UpdateSound),
+    BH_Row_NoArg(u"BH.Control.InvertX.Edit", BH_Options_EditInvertX),
+    BH_Row_UInt(u"BH.Control.InvertX.Set", BH_Options_SetInvertX),
+    BH_Row_NoArg(u"BH.Control.InvertY.Edit", BH_Options_EditInvertY),
+    BH_Row_UInt(u"BH.Control.InvertY.Set", BH_Options_SetInvertY),
+    BH_Row_NoArg(u"BH.Control.Vibrations.Edit", BH_Options_EditVibrations),
+    BH_Row_UInt(u"BH.Control.Vibrations.Set", BH_Options_SetVibrations),
     BH_Row_UIntVar(u"BH.FrontEnd.VAR.Difficulty", &State().m_iDifficulty, 0, 2),
     BH_Row_NoArg(u"BH.FrontEnd.Difficulty.Edit", BH_FrontEndCommand_EditDifficulty),
     BH_Row_UInt(u"BH.FrontEnd.Difficulty.Set", BH_FrontEndCommand_SetDifficulty),
@@ -210,13 +211,13 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
 };
 
 const BH_ConsoleTableRow kVideoMenuTable[] = {
-    BH_Row_NoArg(u"BH.Menu.Video.ApplySettings", PendingNoArg),
-    BH_Row_NoArg(u"BH.Menu.Video.StoreResIndex", PendingNoArg),
-    BH_Row_NoArg(u"BH.Menu.Video.AcceptNewRes", PendingNoArg),
-    BH_Row_NoArg(u"BH.Menu.Video.RevertToOldRes", PendingNoArg),
-    BH_Row_UIntVar(u"BH.Menu.Video.ResChangeTimer", &g_aiPendingInts[17], 0, 60),
-    BH_Row_Bool(u"BH.Menu.Video.ResHasChanged", &g_abPendingBools[6]),
-    BH_Row_Bool(u"BH.Menu.Video.ResTimoutOccured", &g_abPendingBools[7]),
+    BH_Row_NoArg(u"BH.Menu.Video.ApplySettings", BH_Video_ApplySettings),
+    BH_Row_NoArg(u"BH.Menu.Video.StoreResIndex", BH_Video_StoreResIndex),
+    BH_Row_NoArg(u"BH.Menu.Video.AcceptNewRes", BH_Video_AcceptNewRes),
+    BH_Row_NoArg(u"BH.Menu.Video.RevertToOldRes", BH_Video_RevertToOldRes),
+    BH_Row_UIntVar(u"BH.Menu.Video.ResChangeTimer", &BH_Video_GetState().m_iResChangeTimer, 0, 60),
+    BH_Row_Bool(u"BH.Menu.Video.ResHasChanged", &BH_Video_GetState().m_bResHasChanged),
+    BH_Row_Bool(u"BH.Menu.Video.ResTimoutOccured", &BH_Video_GetState().m_bResTimeoutOccurred),
     BH_Row_End(),
 };
 

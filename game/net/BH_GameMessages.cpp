@@ -8,6 +8,8 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/options/BH_ImpactEffects.h"
+#include "game/options/BH_VibrationEffects.h"
 #include "game/player/BH_LocalPlayer.h"
 
 namespace {
@@ -43,6 +45,15 @@ bool BH_Game_ClientMessageHandler(Kovan_Message* message) {
     case kBHMsgPlayerRegistered:
       flags.m_bSpawnSignalB = true;
       return true;
+    case kBHMsgSurfaceImpact:
+      BH_ImpactEffects_OnSurfaceImpact(message->m_pPayload, message->m_uLength);
+      return true;
+    case kBHMsgFoliageSphere:
+      BH_FoliageDisturb_Sphere(message->m_pPayload, message->m_uLength);
+      return true;
+    case kBHMsgFoliageSegment:
+      BH_FoliageDisturb_Segment(message->m_pPayload, message->m_uLength);
+      return true;
     default:
       return false;
   }
@@ -77,6 +88,11 @@ bool BH_Game_HostMessageHandler(Kovan_Message* message) {
       return true;
     case kBHMsgSpawnRequest:
       return BH_Host_OnSpawnRequest(*message);
+    case kBHMsgScriptedVibration:
+      // Scripts run on the host: a remote machine may not shake the host's pad.
+      if (message->m_iSenderMachine == 0)
+        BH_VibrationEffects_OnScriptedMessage(message->m_pPayload, message->m_uLength);
+      return true;
     default:
       return false;
   }

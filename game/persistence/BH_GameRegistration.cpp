@@ -3,6 +3,7 @@
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/options/BH_OptionsCommands.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
 #include "game/persistence/BH_Storage.h"
@@ -20,6 +21,11 @@ void BH_GameRegistration::RegisterStorageCommands() {
 void BH_GameRegistration::RegisterStaticTables() {
   BH_RegistrationSeam::RegisterStaticTables();
   BH_ConsoleTable_RegisterGame();
+}
+
+void BH_GameRegistration::RegisterSettings() {
+  BH_RegistrationSeam::RegisterSettings();
+  BH_Options_RegisterConsole();
 }
 
 void BH_GameRegistration::RegisterPermanentVariables() {

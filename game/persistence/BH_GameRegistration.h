@@ -13,6 +13,7 @@ class BH_GameRegistration : public BH_RegistrationSeam {
   void RegisterInGameMenuCommands() override;
   void RegisterStorageCommands() override;
   void RegisterStaticTables() override;
+  void RegisterSettings() override;
   void UpdateInGameMenus() override;
   void UpdateStorage() override;
   void DrawSaveIcon() override;

@@ -6,7 +6,11 @@
 
 #include "engine/audio/Kovan_Mixer.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/options/BH_KeyBindings.h"
+#include "game/options/BH_OptionsCommands.h"
+#include "game/options/BH_Video.h"
 
 static_assert(std::endian::native == std::endian::little, "the profile image is little-endian");
 
@@ -54,8 +58,8 @@ void BH_ControlSettings::SetDefaults() {
   m_uPadding = 0;
   m_fHorizontalExponent = -0.8f;
   m_fVerticalExponent = -1.2f;
-  // No binding until the key-binding table is built.
-  for (auto& pair : m_aiBindings) pair[0] = pair[1] = -1;
+  BH_KeyBindings_ResetToDefaults();
+  BH_KeyBindings_CopyTo(m_aiBindings);
 }
 
 bool BH_ControlSettings::Equals(const BH_ControlSettings& other) const {
@@ -86,7 +90,10 @@ bool BH_RenderSettings::Equals(const BH_RenderSettings& other) const {
          m_uAnisotropy == other.m_uAnisotropy;
 }
 
-void BH_RenderSettings::Refresh() { m_uAntiAliasing = 0; }
+void BH_RenderSettings::Refresh() {
+  m_uAntiAliasing = 0;
+  BH_Video_UpdateConfirm(BH_Seams_Get().m_pxPlatform->GetRealFrameTime());
+}
 
 void BH_Settings_SetVolumePusher(BH_VolumePusher pusher) { g_pfnPushVolume = pusher ? pusher : PushToMixer; }
 
@@ -159,6 +166,7 @@ void BH_Settings::UpdateChanged() {
 }
 
 void BH_Settings::Refresh() {
+  BH_KeyBindings_CopyTo(m_xControls.m_aiBindings);
   m_xRender.Refresh();
   m_xSound.ApplyVolumes();
   UpdateChanged();
@@ -196,6 +204,10 @@ void BH_Profile::Apply(bool missionsOnly) {
     g_abMissionFlags[mission - 1] = (m_uProgress & MissionBit(mission)) != 0;
   if (missionsOnly) return;
   g_xLive = m_xSettings;
+  BH_KeyBindings_LoadFrom(g_xLive.m_xControls.m_aiBindings);
+  BH_KeyBindings_CopyTo(g_xLive.m_xControls.m_aiBindings);
+  BH_Options_PrintApplied();
+  BH_Video_SetGamma(g_xLive.m_xRender.m_fGamma);
   const int32_t mission = static_cast<int32_t>(std::clamp<uint32_t>(m_uMission, 1, kBHMissions));
   BH_FrontEnd_SetSelectedMission(mission);
   BH_Game_SetLevelPath(BH_Level_GetPath(mission));

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/gui/feedback/Kovan_ForceFeedback.h"
+#include "game/flow/BH_Seams.h"
+#include "game/options/BH_VibrationEffects.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ void BH_Vibration_Reset() {
 }
 
 void BH_Vibration_Clear() {
+  BH_VibrationEffects_Clear();
   if (!Kovan_ForceFeedback_IsInitialised()) return;
   Kovan_ForceFeedback_ClearListener(0);
   Kovan_ForceFeedback_Shutdown();
@@ -57,6 +60,7 @@ void BH_Vibration_StopAll() {
 void BH_Vibration_Update() {
   if (!Kovan_ForceFeedback_IsInitialised()) return;
   Kovan_ForceFeedback_Update();
+  BH_VibrationEffects_Update(false, BH_Seams_Get().m_pxPlatform->GetGameFrameTime());
   if (g_xLevelStart.player < 0) return;
   float levels[2] = {};
   Kovan_ForceFeedback_GetMotorLevels(&levels[0], &levels[1]);

@@ -13,7 +13,10 @@
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/options/BH_Video.h"
 
 namespace {
 
@@ -74,6 +77,19 @@ TEST(BH_EngineHooks, TheConsoleNeverOpensByItsToggleAndModelsStartWithEveryPartS
   EXPECT_EQ(link->CreateInstanceSwitches(switches, 30), 0) << "no room for all";
   BH_Game_RemoveEngineHooks();
   EXPECT_EQ(Kovan_Animation_GetGameLink(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BH_EngineHooks, TheRendererGetsTheGamesStencilCallbackAndDriverErrorOnlyWhileInstalled) {
+  BH_Game_InstallEngineHooks();
+  EXPECT_EQ(Kovan_RenderMaterial_GetStencilCallback(), &BH_Video_StencilHook);
+  EXPECT_EQ(Kovan_PC_GetRenderServices().fatalDriverError, &BH_Video_DriverError);
+  BH_Game_RemoveEngineHooks();
+  EXPECT_EQ(Kovan_RenderMaterial_GetStencilCallback(), nullptr);
+  EXPECT_EQ(Kovan_PC_GetRenderServices().fatalDriverError, nullptr);
 }
 
 }  // namespace

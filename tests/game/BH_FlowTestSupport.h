@@ -25,6 +25,8 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_FrontEnd.h"
+#include "game/objects/BH_GameChunks.h"
+#include "game/options/BH_Video.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
 
@@ -172,6 +174,9 @@ class BH_FlowTest : public ::testing::Test {
     BH_Seams_ClearCalls();
     BH_Seams_Reset();
     BH_StateMachine_SetChangeListener(nullptr);
+    // The levels' surface-effect tables are kept for the program's life.
+    BH_GameChunks_Reset();
+    BH_Video_Reset();
     if (Kovan_Net_HasSession()) Kovan_Net_SessionEnd();
     // The empty lists never shut the entity messages down, which would free the guids a
     // networked session remembered as deleted.

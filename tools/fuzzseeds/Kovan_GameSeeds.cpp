@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/chunks/Kovan_EffectRecordWriter.h"
 #include "tools/chunks/Kovan_GameChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 
@@ -30,7 +31,8 @@ Kovan_ServerObjectRecordDesc Server(uint32_t version) {
 Kovan_SeedFiles Kovan_GameSeeds_Records() {
   Kovan_SeedFiles seeds;
   for (uint32_t version : {3u, 6u, 10u}) {
-    seeds.push_back({"physics" + std::to_string(version), Prefixed(0, Kovan_PhysicsObjectRecord_Write({}, Server(version)))});
+    seeds.push_back({"physics" + std::to_string(version),
+                     Prefixed(0, Kovan_PhysicsObjectRecord_Write({}, Server(version)))});
   }
   Kovan_PickupRecordDesc pickup;
   pickup.m_xServer = Server(10);
@@ -41,7 +43,8 @@ Kovan_SeedFiles Kovan_GameSeeds_Records() {
     stateModel.m_uVersion = version;
     stateModel.m_xServer = Server(10);
     stateModel.m_iState = 1;
-    seeds.push_back({"statemodel" + std::to_string(version), Prefixed(2, Kovan_StateModelRecord_Write(stateModel))});
+    seeds.push_back(
+        {"statemodel" + std::to_string(version), Prefixed(2, Kovan_StateModelRecord_Write(stateModel))});
   }
   return seeds;
 }
@@ -55,7 +58,8 @@ Kovan_SeedFiles Kovan_GameSeeds_Chunks() {
   weather.m_asTextures[0] = "rain";
   weather.m_uFogColour = 0x00FF8000;
   Kovan_WeatherChunk_Add(chunks, weather);
-  Kovan_MapRoomChunk_Add(chunks, 1, {Kovan_MapRoomDesc{{1, 2, 3}, "Hall", "", 0, 0}, Kovan_MapRoomDesc{{}, "Far", "", 10, 0}});
+  Kovan_MapRoomChunk_Add(
+      chunks, 1, {Kovan_MapRoomDesc{{1, 2, 3}, "Hall", "", 0, 0}, Kovan_MapRoomDesc{{}, "Far", "", 10, 0}});
   return {{"all", chunks.Finish()}};
 }
 
@@ -72,4 +76,16 @@ Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads() {
   return {{"request", Prefixed(0, Kovan_DamageRequestPayload_Write(request))},
           {"outcome", Prefixed(1, Kovan_DamageEventPayload_Write(outcome))},
           {"health", Prefixed(2, Kovan_SetHealthPayload_Write(3.0f))}};
+}
+
+Kovan_SeedFiles Kovan_GameSeeds_EffectMessages() {
+  Kovan_SurfaceImpactDesc impact;
+  impact.m_uImpactKind = 2;
+  impact.m_uMaterial = 0x1234;
+  return {
+      {"rumble",
+       Prefixed(0, Kovan_ScriptedVibrationRecord_Write({1.0f, 0.0f, 2.0f}, {0.5f, 0.5f, 1.0f}, 1, 2))},
+      {"impact", Prefixed(1, Kovan_SurfaceImpactRecord_Write(impact))},
+      {"sphere", Prefixed(2, Kovan_FoliageSphereRecord_Write({1.0f, 0.0f, 0.0f}, 1.5f))},
+      {"segment", Prefixed(3, Kovan_FoliageSegmentRecord_Write({-3.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}))}};
 }

@@ -80,6 +80,7 @@ constexpr TargetSeeds kTargets[] = {
     {"game_records", Kovan_GameSeeds_Records},
     {"game_chunks", Kovan_GameSeeds_Chunks},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
+    {"game_effect_messages", Kovan_GameSeeds_EffectMessages},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

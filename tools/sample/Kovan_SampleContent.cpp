@@ -30,6 +30,7 @@
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
+#include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
 
@@ -98,7 +99,11 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_PropertyCategoryDesc ai =
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
                       Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
-  return {players, weapons, ai};
+  std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai};
+  // The options' and effects' tuning.
+  for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
+    categories.push_back(std::move(category));
+  return categories;
 }
 
 Kovan_HashedTextDesc Text(const char* key, const std::u16string& text) { return {H(key), text}; }

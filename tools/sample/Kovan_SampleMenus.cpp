@@ -8,6 +8,7 @@
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 
 namespace {
@@ -117,9 +118,9 @@ Kovan_SampleFile LoadingFile(const char* path, const std::string& name, const st
   Kovan_GuiObjectDesc page = MenuPage(name, title, {});
   Kovan_GuiSample_AddLoadingProgress(page);
   Kovan_ChunkWriter chunks;
-  Kovan_RenderChunk_AddResource(chunks, 0, 0, kTextureResourceClass, 0,
-                                std::string("Graphics\\") + kKovanGuiSampleFlipTexture,
-                                Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{Kovan_GuiSample_FlipStrip()}}));
+  Kovan_RenderChunk_AddResource(
+      chunks, 0, 0, kTextureResourceClass, 0, std::string("Graphics\\") + kKovanGuiSampleFlipTexture,
+      Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{Kovan_GuiSample_FlipStrip()}}));
   Kovan_GuiWriter_AddPage(chunks, page);
   return {path, chunks.FinishContainer()};
 }
@@ -144,10 +145,11 @@ void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks) {
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
   Kovan_ChunkWriter texts;
-  Kovan_TextChunk_AddHashed(texts, 2, kMenuTextTable,
-                            {{Kovan_Hash_NameNoCase("FE_Play"), u"Play"},
-                             {Kovan_Hash_NameNoCase("FE_Quit"), u"Quit"},
-                             {Kovan_Hash_NameNoCase("FE_Subtitles"), u"Subtitles"}});
+  std::vector<Kovan_HashedTextDesc> menuTexts = {{Kovan_Hash_NameNoCase("FE_Play"), u"Play"},
+                                                 {Kovan_Hash_NameNoCase("FE_Quit"), u"Quit"},
+                                                 {Kovan_Hash_NameNoCase("FE_Subtitles"), u"Subtitles"}};
+  for (Kovan_HashedTextDesc& text : Kovan_SampleOptions_MenuTexts()) menuTexts.push_back(std::move(text));
+  Kovan_TextChunk_AddHashed(texts, 2, kMenuTextTable, menuTexts);
   Kovan_ChunkWriter sounds;
   AddGuiSoundBank(sounds);
   Kovan_GuiSample_AddSounds(sounds);

@@ -1,0 +1,47 @@
+#pragma once
+// The receiving side of the world's impact records, on every machine: the surface impact
+// (0x808C, 68 bytes: particles, decal and sound chosen by the struck material) and the
+// foliage disturbances around a point (0x808D, 48 bytes) and along a segment (0x808E,
+// 52 bytes), which act on every plant whose extent meets the disturbed box. A record of
+// another length or with a coordinate that is not a finite number is refused.
+//
+// Main thread only.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Vector.h"
+
+inline constexpr uint16_t kBHMsgSurfaceImpact = 0x808C;
+inline constexpr uint16_t kBHMsgFoliageSphere = 0x808D;
+inline constexpr uint16_t kBHMsgFoliageSegment = 0x808E;
+inline constexpr uint32_t kBHSurfaceImpactSize = 68;
+inline constexpr uint32_t kBHFoliageSphereSize = 48;
+inline constexpr uint32_t kBHFoliageSegmentSize = 52;
+
+struct BH_Box {
+  Kovan_Vector3 m_xMin;
+  Kovan_Vector3 m_xMax;
+  // Touching counts as meeting.
+  bool Meets(const BH_Box& other) const;
+};
+
+// The environment's plants, patch by patch; until the foliage exists there are none.
+class BH_FoliageSource {
+ public:
+  virtual ~BH_FoliageSource() = default;
+  virtual int32_t GetPatchCount();
+  // False for a patch that is missing, empty, not in use or of an unknown type.
+  virtual bool GetPatch(int32_t patch, BH_Box* box, int32_t* instances, float* instanceRadius);
+  virtual Kovan_Vector3 GetInstancePosition(int32_t patch, int32_t instance);
+  // The record's own disturbance of one instance; whether it acted.
+  virtual bool Disturb(int32_t patch, int32_t instance, const uint8_t* record, uint32_t length);
+};
+void BH_ImpactEffects_SetFoliage(BH_FoliageSource* foliage);  // null: the default
+
+// False when the record is refused or names no material.
+bool BH_ImpactEffects_OnSurfaceImpact(const uint8_t* record, uint32_t length);
+// The instances acted on; -1 for a refused record.
+int32_t BH_FoliageDisturb_Sphere(const uint8_t* record, uint32_t length);
+int32_t BH_FoliageDisturb_Segment(const uint8_t* record, uint32_t length);
+// The instances of the patches meeting `box` that the disturbance acted on.
+int32_t BH_FoliageDisturb_Box(const BH_Box& box, const uint8_t* record, uint32_t length);

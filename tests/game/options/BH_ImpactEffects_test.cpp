@@ -1,0 +1,168 @@
+// Surface impact records against materials and effect tables, and foliage disturbances
+// over a few patches: what plays, which instances are met, and records that are refused.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "game/objects/BH_GameChunks.h"
+#include "game/options/BH_ImpactEffects.h"
+#include "game/options/BH_SurfaceEffects.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+namespace {
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+constexpr uint32_t kStone = 0x5701u;
+
+class RecordingSink final : public BH_SurfaceEffectSink {
+ public:
+  std::vector<std::string> calls;
+  void PlaySound(uint32_t sound, const Kovan_Vector3&, float, int32_t*) override {
+    calls.push_back("sound " + std::to_string(sound));
+  }
+  void PlaceDecal(int32_t decal, const Kovan_Vector3&, const Kovan_Vector3&) override {
+    calls.push_back("decal " + std::to_string(decal));
+  }
+  void SpawnParticles(uint32_t effect, const Kovan_Vector3&, const Kovan_Vector3&) override {
+    calls.push_back("pfx " + std::to_string(effect));
+  }
+};
+
+// Three patches along x, one instance radius 0.5 each: the second only touches x = 5.
+class ThreePatches final : public BH_FoliageSource {
+ public:
+  int32_t GetPatchCount() override { return 3; }
+  bool GetPatch(int32_t patch, BH_Box* box, int32_t* instances, float* radius) override {
+    const float x = 5.0f * static_cast<float>(patch);
+    *box = {{x, 0.0f, 0.0f}, {x + 1.0f, 1.0f, 1.0f}};
+    *instances = patch == 2 ? 0 : 2;  // the last patch is empty
+    *radius = 0.5f;
+    return true;
+  }
+  Kovan_Vector3 GetInstancePosition(int32_t patch, int32_t instance) override {
+    return {5.0f * static_cast<float>(patch) + 0.5f + static_cast<float>(instance) * 0.25f, 0.5f, 0.5f};
+  }
+  bool Disturb(int32_t patch, int32_t instance, const uint8_t*, uint32_t) override {
+    visited.push_back(patch * 10 + instance);
+    return true;
+  }
+  std::vector<int32_t> visited;
+};
+
+std::vector<uint8_t> SurfaceImpact(uint32_t material, uint32_t kind, uint8_t full, uint32_t length = 68) {
+  std::vector<uint8_t> record(length, 0);
+  if (length < 68) return record;
+  std::memcpy(&record[4], &kind, 4);
+  const float normal[3] = {0.0f, 1.0f, 0.0f};
+  std::memcpy(&record[44], normal, sizeof(normal));
+  std::memcpy(&record[56], &material, 4);
+  record[62] = full;
+  return record;
+}
+
+std::vector<uint8_t> Sphere(float x, float radius) {
+  std::vector<uint8_t> record(48, 0);
+  const float centre[3] = {x, 0.5f, 0.5f};
+  std::memcpy(&record[20], centre, sizeof(centre));
+  std::memcpy(&record[36], &radius, 4);
+  return record;
+}
+
+class BH_ImpactEffectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BH_SurfaceEffects_SetSink(&m_xSink);
+    BH_ImpactEffects_SetFoliage(&m_xFoliage);
+    Kovan_PropertySetDesc full;
+    full.m_uSetHash = H("StoneHit");
+    for (const auto& [key, value] : std::vector<std::pair<const char*, uint32_t>>{
+             {"Sound", 5}, {"Decal", 6}, {"PrimaryPFX", 8}, {"SecondaryPFX", 9}})
+      full.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(key), Kovan_PropertyVariant::FromHash(value)));
+    Kovan_PropertyCategoryDesc category;
+    category.m_uHash = kBHSurfaceEffectCategory;
+    category.m_axSets = {full};
+    const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {category});
+    Kovan_BufferStream in(body.data(), body.size());
+    Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+    BH_GameChunks_State().m_xImpactEffects[{kStone, 2}] = H("StoneHit");
+    Kovan_RenderMaterial* granite = Kovan_RenderMaterial_Find(H("Granite"), false);
+    if (granite == nullptr) granite = Kovan_RenderMaterial_Create(H("Granite"));
+    ASSERT_NE(granite, nullptr);
+    granite->m_uSurfaceSet = kStone;
+  }
+  void TearDown() override {
+    BH_SurfaceEffects_SetSink(nullptr);
+    BH_ImpactEffects_SetFoliage(nullptr);
+    BH_GameChunks_Reset();
+    Kovan_PropertyDatabase_Clear();
+    Kovan_RenderMaterial_Reset();
+  }
+  RecordingSink m_xSink;
+  ThreePatches m_xFoliage;
+};
+
+TEST_F(BH_ImpactEffectsTest, ASurfaceImpactPlaysByItsMaterialAndFlag) {
+  std::vector<uint8_t> notANumber = SurfaceImpact(H("Granite"), 2, 1);
+  const float nan = std::nanf("");
+  std::memcpy(&notANumber[20], &nan, 4);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> record;
+    bool taken;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"the full effect, particles first",
+       SurfaceImpact(H("Granite"), 2, 1),
+       true,
+       {"pfx 8", "pfx 9", "decal 6", "sound 5"}},
+      {"flag 0: the primary particles only", SurfaceImpact(H("Granite"), 2, 0), true, {"pfx 8"}},
+      {"another kind: nothing in the table", SurfaceImpact(H("Granite"), 3, 1), true, {}},
+      {"an unknown material", SurfaceImpact(H("Marble"), 2, 1), false, {}},
+      {"a short record", SurfaceImpact(H("Granite"), 2, 1, 64), false, {}},
+      {"a position that is not a number", notANumber, false, {}},
+  };
+  for (const auto& c : cases) {
+    m_xSink.calls.clear();
+    EXPECT_EQ(BH_ImpactEffects_OnSurfaceImpact(c.record.data(), static_cast<uint32_t>(c.record.size())),
+              c.taken)
+        << c.what;
+    EXPECT_EQ(m_xSink.calls, c.calls) << c.what;
+  }
+}
+
+TEST_F(BH_ImpactEffectsTest, ADisturbanceVisitsTheInstancesOfEveryPatchItMeets) {
+  const struct {
+    const char* what;
+    float x;
+    float radius;
+    std::vector<int32_t> visited;
+  } cases[] = {
+      {"inside the first patch", 0.5f, 0.1f, {0, 1}},
+      {"touching the second patch's edge only", 4.0f, 1.0f, {10}},
+      {"between patches", 2.5f, 0.5f, {}},
+      {"over the empty patch", 10.5f, 0.5f, {}},
+  };
+  for (const auto& c : cases) {
+    m_xFoliage.visited.clear();
+    const std::vector<uint8_t> record = Sphere(c.x, c.radius);
+    EXPECT_EQ(BH_FoliageDisturb_Sphere(record.data(), 48), static_cast<int32_t>(c.visited.size())) << c.what;
+    EXPECT_EQ(m_xFoliage.visited, c.visited) << c.what;
+  }
+  EXPECT_EQ(BH_FoliageDisturb_Sphere(Sphere(0.5f, 1.0f).data(), 44), -1);
+  std::vector<uint8_t> segment(52, 0);
+  const float start[3] = {6.0f, 0.5f, 0.5f}, along[3] = {-6.0f, 0.0f, 0.0f};
+  std::memcpy(&segment[20], start, sizeof(start));
+  std::memcpy(&segment[32], along, sizeof(along));
+  m_xFoliage.visited.clear();
+  EXPECT_EQ(BH_FoliageDisturb_Segment(segment.data(), 52), 4);
+}
+
+}  // namespace
