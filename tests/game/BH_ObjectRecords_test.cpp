@@ -153,6 +153,7 @@ TEST_F(ObjectRecordTest, StateMessagesSwitchTheShownModelAndStateZeroShowsNone) 
 // A level prop with a model, killed once its client exists.
 class KilledPropTest : public ObjectRecordTest {
  protected:
+  static constexpr int kSliceRound = 4;
   void LoadProp() {
     Kovan_ServerObjectRecordDesc server = BH_Test_ServerRecord(0.0f, 10.0f);
     server.m_xPhysics.m_uModelId = kModel;
@@ -160,7 +161,9 @@ class KilledPropTest : public ObjectRecordTest {
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, kGuid, kKovanTypeRigidBody, Kovan_PhysicsObjectRecord_Write({}, server));
     Load(chunks.Finish());
-    Frames(1);
+    // The record goes out when the sliced server update reaches the object, which may be
+    // a frame later when an earlier level left the walk part-way through its chains.
+    for (int frame = 0; frame < kSliceRound && BH_GameClientObject_Find(kGuid) == nullptr; ++frame) Frames(1);
     ASSERT_NE(BH_GameClientObject_Find(kGuid), nullptr);
     BH_PhysicsObject_Find(kGuid)->ApplyDamageAmount(50.0f);
     Frames(1);
