@@ -9,6 +9,8 @@
 #include "engine/fx/Kovan_Noise.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
+#include "engine/fx/Kovan_PFX_Time.h"
+#include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/render/Kovan_Render.h"
 
 namespace {
@@ -72,7 +74,7 @@ class PassEvents {
   Kovan_SpecialFX_RenderType m_eType;
 };
 
-void ScreenFadeOff() { Run(Step::ScreenFadeOff); }
+void ScreenFadeOff() { Run(Step::ScreenFadeOff, Kovan_ScreenFade_Stop); }
 
 }  // namespace
 
@@ -145,7 +147,7 @@ void Kovan_SpecialFX_Update() {
   Run(Step::StepShards);
   Run(Step::AdvanceBeams, Kovan_Beam_AdvanceAll);
   Run(Step::UpdateParticles, Kovan_PFX_Update);
-  Run(Step::AdvanceScreenFade);
+  Run(Step::AdvanceScreenFade, [] { Kovan_ScreenFade_Update(Kovan_PFX_GetFrameTimes().m_fDelta); });
   Run(Step::UpdateFullScreenEffects);
   Run(Step::UpdateFoliageWind);
   Run(Step::AdvanceGlobalAnimation);
@@ -195,7 +197,7 @@ void Kovan_SpecialFX_RenderProjectEffects() {
 
 void Kovan_SpecialFX_Render2DEffects() {
   const PassEvents events(RT_2D_EFFECTS);
-  Run(Step::DrawScreenFade);
+  Run(Step::DrawScreenFade, Kovan_ScreenFade_Render);
   const Kovan_SpecialFX_LetterboxQuery letterbox = TheManager().m_pfnLetterbox;
   if (Kovan_Render_IsSwitchOn(kKovanSwitchHUD) && letterbox != nullptr && letterbox())
     Run(Step::DrawLetterbox);
