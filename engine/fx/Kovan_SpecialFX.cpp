@@ -11,6 +11,7 @@
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_ScreenFade.h"
+#include "engine/fx/Kovan_Shard.h"
 #include "engine/render/Kovan_Render.h"
 
 namespace {
@@ -144,7 +145,7 @@ void Kovan_SpecialFX_Shutdown() {
 }
 
 void Kovan_SpecialFX_Update() {
-  Run(Step::StepShards);
+  Run(Step::StepShards, Kovan_Shard_UpdateAll);
   Run(Step::AdvanceBeams, Kovan_Beam_AdvanceAll);
   Run(Step::UpdateParticles, Kovan_PFX_Update);
   Run(Step::AdvanceScreenFade, [] { Kovan_ScreenFade_Update(Kovan_PFX_GetFrameTimes().m_fDelta); });

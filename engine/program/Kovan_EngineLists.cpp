@@ -21,6 +21,7 @@
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_LightShaft.h"
+#include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
@@ -118,8 +119,8 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_Font_Init", Kovan_Font_Init},
     {"Kovan_DebugText_LoadFont", [] { Kovan_DebugText_LoadFont(); Kovan_Texture_LoadPending(); }},
     {"Kovan_Env_ModuleSet_Init", Kovan_Env_ModuleSet_Init},  // 17 visibility start-up
-    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
-    // 20 Kovan_Shards_Init
+    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init
+    {"Kovan_Shard_Init", Kovan_Shard_Init},  // 20 the glass shards
     {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
     // The light-shaft pool and cone meshes, after the renderer's start-up.
     {"Kovan_LightShaft_Init", Kovan_LightShaft_Init},
@@ -190,7 +191,8 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3
-    // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
+    {"Kovan_Shard_Shutdown", Kovan_Shard_Shutdown},  // 4
+    // 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
     // 7 Kovan_Shadows_Shutdown
     {"Kovan_GUIMenu_Shutdown", Kovan_GUIMenu_Shutdown},  // 8
     // 9 Kovan_AudioEnvironment_Shutdown
@@ -292,7 +294,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
     // 37 Kovan_Shadows_Reset
     {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},  // 38
-    // 39 Kovan_ProjectedTextures_Reset, 40 Kovan_Shards_Reset;
+    // 39 Kovan_ProjectedTextures_Reset
+    {"Kovan_Shard_Reset", Kovan_Shard_Reset},  // 40
     // then the fade-and-reposition state goes back to its defaults.
 };
 
