@@ -12,6 +12,8 @@
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/fx/Kovan_Shard.h"
+#include "engine/fx/Kovan_Sky.h"
+#include "engine/fx/Kovan_Weather.h"
 #include "engine/render/Kovan_Render.h"
 
 namespace {
@@ -102,8 +104,8 @@ void Kovan_SpecialFX_Init() {
   Run(Step::CreateShardPools);
   Run(Step::InitDecals, Kovan_Decal_Init);
   Run(Step::InitCoronas, Kovan_Coronas_Init);
-  Run(Step::SkyDefaults);
-  Run(Step::WeatherAndGlare);
+  Run(Step::SkyDefaults, Kovan_Sky_Init);
+  Run(Step::WeatherAndGlare, Kovan_Weather_Init);
   Run(Step::InitParticles, Kovan_PFX_Init);
   Run(Step::InitNoise, Kovan_Noise_InitGradient);
   Run(Step::InitBeams, Kovan_Beam_Init);
@@ -120,7 +122,7 @@ void Kovan_SpecialFX_Reset() {
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Clear);
   Run(Step::ReleaseWeatherCurves);
-  Run(Step::ClearSky);
+  Run(Step::ClearSky, Kovan_Sky_Reset);
   Run(Step::ClearCoronas, Kovan_Coronas_Clear);
   Run(Step::ClearDynamicDecals, Kovan_Decal_ClearDynamic);
   Run(Step::FreeShardSets);
@@ -135,8 +137,8 @@ void Kovan_SpecialFX_Shutdown() {
   Run(Step::DestroyParticleJob, Kovan_PFX_DestroyUpdateJob);
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Shutdown);
-  Run(Step::FreeGlareAndCurves);
-  Run(Step::ReleaseSky);
+  Run(Step::FreeGlareAndCurves, Kovan_Weather_Shutdown);
+  Run(Step::ReleaseSky, Kovan_Sky_Shutdown);
   Run(Step::FreeCoronas, Kovan_Coronas_Shutdown);
   Run(Step::FreeDecals, Kovan_Decal_Shutdown);
   Run(Step::FreeShardPools);

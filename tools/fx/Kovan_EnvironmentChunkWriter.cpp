@@ -1,5 +1,7 @@
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 
+#include <bit>
+
 Kovan_Bytes Kovan_EnvChunk_FragBody(const Kovan_FXGroup& group) {
   Kovan_ByteWriter data;
   data.U32(group.m_uId).I32(static_cast<int32_t>(group.m_axEntries.size()));
@@ -12,4 +14,91 @@ Kovan_Bytes Kovan_EnvChunk_FragBody(const Kovan_FXGroup& group) {
 
 void Kovan_EnvChunk_AddFrag(Kovan_ChunkWriter& chunks, const Kovan_FXGroup& group) {
   chunks.Add("FRAG", 0, {group.m_bModel ? 1u : 0u}, Kovan_EnvChunk_FragBody(group));
+}
+
+namespace {
+
+int32_t NamesOfVersion(int32_t version) {
+  if (version == 2) return 6;
+  if (version == 3 || version == 4) return 7;
+  return version >= 5 && version <= 13 ? 8 : 0;
+}
+
+void Floats(Kovan_ByteWriter& data, const float* values, int count) {
+  for (int i = 0; i < count; ++i) data.F32(values[i]);
+}
+
+uint32_t SkyFlags(const Kovan_SkySettings& sky) {
+  return (sky.m_bExtraLayers ? 1u : 0u) | (sky.m_bFace2UsesFace1 ? 2u : 0u) | (sky.m_bFace4UsesFace3 ? 4u : 0u) |
+         (sky.m_bFace0UsesName5 ? 8u : 0u);
+}
+
+void ProceduralBody(Kovan_ByteWriter& data, const Kovan_SkyProcedural& sky) {
+  const Kovan_SkyLayer &first = sky.m_axLayers[0], &second = sky.m_axLayers[1];
+  Floats(data, sky.m_afSkyColour, 3);
+  Floats(data, first.m_afHazeColour, 3);
+  Floats(data, second.m_afHazeColour, 3);
+  data.U8(first.m_bDisableHaze).U8(second.m_bDisableHaze);
+  data.U8(first.m_bMirrorBelowHorizon).U8(second.m_bMirrorBelowHorizon);
+  Floats(data, first.m_afSunColour, 3);
+  Floats(data, second.m_afSunColour, 3);
+  data.U8(first.m_bDisableSun).U8(second.m_bDisableSun);
+  data.F32(first.m_fHazeGradientPower).F32(second.m_fHazeGradientPower);
+  data.F32(first.m_fSunGradientPower).F32(second.m_fSunGradientPower);
+  Floats(data, first.m_afSunDirection, 3);
+  Floats(data, second.m_afSunDirection, 3);
+  data.U8(0);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_EnvChunk_SkyBody(const Kovan_SkySettings& sky, int32_t version, bool procedural) {
+  Kovan_ByteWriter data;
+  if (version == 1) return data.Bytes();
+  data.F32(sky.m_fRotation);
+  for (int32_t i = 0; i < NamesOfVersion(version); ++i) {
+    const int32_t slot = version <= 5 && (i == 2 || i == 3) ? 5 - i : i;
+    data.PaddedText(sky.m_axNames[slot]);
+  }
+  if (version > 5) data.U32(SkyFlags(sky));
+  if (version == 4 || version == 5) data.U32(sky.m_bExtraLayers ? 1u : 0u);
+  if (version >= 7 && version <= 11) data.U32(0);
+  if (version >= 8) Floats(data, sky.m_afObjectTint, 3);
+  if (version > 9) data.PaddedText("");
+  if (procedural && version >= 13) ProceduralBody(data, sky.m_xProcedural);
+  return data.Bytes();
+}
+
+void Kovan_EnvChunk_AddSky(Kovan_ChunkWriter& chunks, const Kovan_SkySettings& sky, int32_t version, bool procedural) {
+  const std::vector<uint32_t> words = {0, std::bit_cast<uint32_t>(sky.m_afColour[0]),
+                                       std::bit_cast<uint32_t>(sky.m_afColour[1]),
+                                       std::bit_cast<uint32_t>(sky.m_afColour[2])};
+  chunks.Add(procedural ? "SKYS" : "SKYB", version, words, Kovan_EnvChunk_SkyBody(sky, version, procedural));
+}
+
+Kovan_Bytes Kovan_EnvChunk_WeatherBody(const Kovan_WeatherSettings& weather, uint32_t glowTint, float glowStrength,
+                                       int32_t version) {
+  Kovan_ByteWriter data;
+  if (version <= 9) data.U32(0).Zeros(20);
+  data.U32(weather.m_uFlags);
+  data.F32(weather.m_xSunPosition.x).F32(weather.m_xSunPosition.y).F32(weather.m_xSunPosition.z);
+  Floats(data, weather.m_afGlareColour, 3);
+  data.U32(glowTint).F32(glowStrength);
+  Floats(data, weather.m_afKept, 2);
+  if (version > 10) {
+    data.Zeros(12);
+    if (version < 13) {
+      data.F32(0.0f);
+    } else {
+      data.U32(0);
+    }
+    data.U8(0);
+  }
+  if (version > 11) data.U32(0);
+  return data.Bytes();
+}
+
+void Kovan_EnvChunk_AddWeather(Kovan_ChunkWriter& chunks, const Kovan_WeatherSettings& weather, uint32_t glowTint,
+                               float glowStrength, int32_t version) {
+  chunks.Add("WTHR", version, {0}, Kovan_EnvChunk_WeatherBody(weather, glowTint, glowStrength, version));
 }

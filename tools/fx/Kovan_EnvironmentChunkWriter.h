@@ -1,11 +1,28 @@
 #pragma once
-// Writers of the environment's level chunks: "FRAG" (an effect group). Tests, fuzz
-// seeds and the sample content build their fixtures with these.
+// Writers of the environment's level chunks: "FRAG" (an effect group), "SKYB" and
+// "SKYS" (the sky, any version) and "WTHR" (the weather, any version). Tests, fuzz seeds
+// and the sample content build their fixtures with these.
 
 #include "engine/fx/Kovan_FXGroup.h"
+#include "engine/fx/Kovan_Sky.h"
+#include "engine/fx/Kovan_Weather.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
 // The body after the 16-byte header: id, entry count and the entries.
 Kovan_Bytes Kovan_EnvChunk_FragBody(const Kovan_FXGroup& group);
 // The header's flags word carries the model bit.
 void Kovan_EnvChunk_AddFrag(Kovan_ChunkWriter& chunks, const Kovan_FXGroup& group);
+
+inline constexpr int32_t kKovanSkyWriteVersion = 13;
+inline constexpr int32_t kKovanWeatherWriteVersion = 13;
+
+// The sky body of the version in file order (old versions' face order, the fields they
+// carry); the colour goes into the header. No legacy sky objects are written.
+Kovan_Bytes Kovan_EnvChunk_SkyBody(const Kovan_SkySettings& sky, int32_t version, bool procedural);
+void Kovan_EnvChunk_AddSky(Kovan_ChunkWriter& chunks, const Kovan_SkySettings& sky, int32_t version, bool procedural);
+
+// The weather body of the version, with the glow's tint word and strength.
+Kovan_Bytes Kovan_EnvChunk_WeatherBody(const Kovan_WeatherSettings& weather, uint32_t glowTint, float glowStrength,
+                                       int32_t version);
+void Kovan_EnvChunk_AddWeather(Kovan_ChunkWriter& chunks, const Kovan_WeatherSettings& weather, uint32_t glowTint,
+                               float glowStrength, int32_t version = kKovanWeatherWriteVersion);
