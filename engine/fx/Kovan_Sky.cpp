@@ -122,6 +122,15 @@ bool Load(const Kovan_ChunkHeader& header, int32_t fileIndex, bool procedural) {
 
 const Kovan_SkySettings& Kovan_Sky_Get() { return g_xSky; }
 
+const std::string& Kovan_Sky_FaceName(int32_t face) {
+  static const std::string kNone;
+  if (face < 0 || face >= kKovanSkyBoxFaces) return kNone;
+  if (face == 0 && g_xSky.m_bFace0UsesName5) return g_xSky.m_axNames[5];
+  if (face == 2 && g_xSky.m_bFace2UsesFace1) return g_xSky.m_axNames[1];
+  if (face == 4 && g_xSky.m_bFace4UsesFace3) return g_xSky.m_axNames[3];
+  return g_xSky.m_axNames[face];
+}
+
 void Kovan_Sky_SetRotation(float radians) {
   g_xSky.m_fRotation = radians;
   g_xSky.m_bDirty = true;

@@ -12,6 +12,7 @@
 class Kovan_Stream;
 
 inline constexpr int32_t kKovanSkyNames = 8;
+inline constexpr int32_t kKovanSkyBoxFaces = 6;
 
 struct Kovan_SkyLayer {
   float m_afHazeColour[3] = {};
@@ -44,6 +45,9 @@ struct Kovan_SkySettings {
 };
 
 const Kovan_SkySettings& Kovan_Sky_Get();
+// The name whose texture the box face shows under the face-sharing flags (face 0 may take
+// name 5, face 2 name 1 and face 4 name 3); empty for none or a face out of range.
+const std::string& Kovan_Sky_FaceName(int32_t face);
 // Every setter but the object tint's marks the faces dirty.
 void Kovan_Sky_SetRotation(float radians);
 void Kovan_Sky_SetColour(float red, float green, float blue);

@@ -102,3 +102,30 @@ void Kovan_EnvChunk_AddWeather(Kovan_ChunkWriter& chunks, const Kovan_WeatherSet
                                float glowStrength, int32_t version) {
   chunks.Add("WTHR", version, {0}, Kovan_EnvChunk_WeatherBody(weather, glowTint, glowStrength, version));
 }
+
+namespace {
+
+Kovan_Bytes Seed(uint8_t selector, int32_t version, const Kovan_Bytes& body) {
+  Kovan_Bytes seed{selector, static_cast<uint8_t>(version)};
+  seed.insert(seed.end(), body.begin(), body.end());
+  return seed;
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_EnvChunk_FuzzSeeds() {
+  Kovan_SeedFiles seeds;
+  Kovan_FXGroup group{1, {{2, {0.1f, 0.0f, 0.0f}, kKovanFXGroupEntryFixedOffset, 3}, {4, {}, 2, 1}}, false};
+  seeds.push_back({"frag", Seed(0, 0, Kovan_EnvChunk_FragBody(group))});
+  Kovan_SkySettings sky;
+  for (int32_t slot = 0; slot < kKovanSkyNames; ++slot) sky.m_axNames[slot] = "Face" + std::to_string(slot);
+  for (int32_t version = 1; version <= 14; ++version) {
+    seeds.push_back({"skyb_v" + std::to_string(version), Seed(1, version, Kovan_EnvChunk_SkyBody(sky, version, false))});
+    seeds.push_back({"skys_v" + std::to_string(version), Seed(2, version, Kovan_EnvChunk_SkyBody(sky, version, true))});
+  }
+  const Kovan_WeatherSettings weather{kKovanWeatherSunGlare, {1.0f, 2.0f, 3.0f}, {0.5f, 0.5f, 0.5f}, {}};
+  for (int32_t version = 9; version <= 13; ++version)
+    seeds.push_back({"wthr_v" + std::to_string(version),
+                     Seed(3, version, Kovan_EnvChunk_WeatherBody(weather, 0xFF808080u, 0.6f, version))});
+  return seeds;
+}

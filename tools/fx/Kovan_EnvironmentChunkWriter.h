@@ -7,6 +7,7 @@
 #include "engine/fx/Kovan_Sky.h"
 #include "engine/fx/Kovan_Weather.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 // The body after the 16-byte header: id, entry count and the entries.
 Kovan_Bytes Kovan_EnvChunk_FragBody(const Kovan_FXGroup& group);
@@ -26,3 +27,7 @@ Kovan_Bytes Kovan_EnvChunk_WeatherBody(const Kovan_WeatherSettings& weather, uin
                                        int32_t version);
 void Kovan_EnvChunk_AddWeather(Kovan_ChunkWriter& chunks, const Kovan_WeatherSettings& weather, uint32_t glowTint,
                                float glowStrength, int32_t version = kKovanWeatherWriteVersion);
+
+// The seed corpus of "env_chunks": a selector byte (0 "FRAG", 1 "SKYB", 2 "SKYS",
+// 3 "WTHR"), a version byte (the flags word for "FRAG"), then the body.
+Kovan_SeedFiles Kovan_EnvChunk_FuzzSeeds();
