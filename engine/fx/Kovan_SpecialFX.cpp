@@ -13,6 +13,7 @@
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Sky.h"
+#include "engine/fx/Kovan_Skybox.h"
 #include "engine/fx/Kovan_Weather.h"
 #include "engine/render/Kovan_Render.h"
 
@@ -104,7 +105,10 @@ void Kovan_SpecialFX_Init() {
   Run(Step::CreateShardPools);
   Run(Step::InitDecals, Kovan_Decal_Init);
   Run(Step::InitCoronas, Kovan_Coronas_Init);
-  Run(Step::SkyDefaults, Kovan_Sky_Init);
+  Run(Step::SkyDefaults, [] {
+    Kovan_Sky_Init();
+    Kovan_Skybox_Init();
+  });
   Run(Step::WeatherAndGlare, Kovan_Weather_Init);
   Run(Step::InitParticles, Kovan_PFX_Init);
   Run(Step::InitNoise, Kovan_Noise_InitGradient);
@@ -122,7 +126,10 @@ void Kovan_SpecialFX_Reset() {
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Clear);
   Run(Step::ReleaseWeatherCurves);
-  Run(Step::ClearSky, Kovan_Sky_Reset);
+  Run(Step::ClearSky, [] {
+    Kovan_Sky_Reset();
+    Kovan_Skybox_ResetTextureSlots();
+  });
   Run(Step::ClearCoronas, Kovan_Coronas_Clear);
   Run(Step::ClearDynamicDecals, Kovan_Decal_ClearDynamic);
   Run(Step::FreeShardSets);
@@ -138,7 +145,10 @@ void Kovan_SpecialFX_Shutdown() {
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Shutdown);
   Run(Step::FreeGlareAndCurves, Kovan_Weather_Shutdown);
-  Run(Step::ReleaseSky, Kovan_Sky_Shutdown);
+  Run(Step::ReleaseSky, [] {
+    Kovan_Sky_Shutdown();
+    Kovan_Skybox_Shutdown();
+  });
   Run(Step::FreeCoronas, Kovan_Coronas_Shutdown);
   Run(Step::FreeDecals, Kovan_Decal_Shutdown);
   Run(Step::FreeShardPools);
