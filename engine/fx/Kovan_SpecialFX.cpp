@@ -4,6 +4,7 @@
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_Decal.h"
+#include "engine/fx/Kovan_EnvFade.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_LightShaft.h"
 #include "engine/fx/Kovan_Noise.h"
@@ -116,7 +117,7 @@ void Kovan_SpecialFX_Init() {
   ScreenFadeOff();
   Run(Step::CreateParticleJob, [] { Kovan_PFX_CreateUpdateJob(); });
   Run(Step::InitFoliageAffectors);
-  Run(Step::ClearEnvFades);
+  Run(Step::ClearEnvFades, Kovan_EnvFade_Clear);
 }
 
 void Kovan_SpecialFX_Reset() {
@@ -134,7 +135,7 @@ void Kovan_SpecialFX_Reset() {
   Run(Step::ClearDynamicDecals, Kovan_Decal_ClearDynamic);
   Run(Step::FreeShardSets);
   Run(Step::ResetParticles, Kovan_PFX_Reset);
-  Run(Step::ClearEnvFades);
+  Run(Step::ClearEnvFades, Kovan_EnvFade_Clear);
 }
 
 void Kovan_SpecialFX_Shutdown() {
@@ -153,7 +154,7 @@ void Kovan_SpecialFX_Shutdown() {
   Run(Step::FreeDecals, Kovan_Decal_Shutdown);
   Run(Step::FreeShardPools);
   Run(Step::ShutdownParticles, Kovan_PFX_Shutdown);
-  Run(Step::FreeEnvFades);
+  Run(Step::FreeEnvFades, Kovan_EnvFade_Clear);
 }
 
 void Kovan_SpecialFX_Update() {
@@ -164,7 +165,7 @@ void Kovan_SpecialFX_Update() {
   Run(Step::UpdateFullScreenEffects);
   Run(Step::UpdateFoliageWind);
   Run(Step::AdvanceGlobalAnimation);
-  Run(Step::UpdateEnvFades);
+  Run(Step::UpdateEnvFades, Kovan_EnvFade_Update);
 }
 
 void Kovan_SpecialFX_RenderMain() {
