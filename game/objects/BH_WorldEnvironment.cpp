@@ -10,6 +10,7 @@
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/objects/BH_SenderChecks.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ const BH_WorldEnvironmentState& BH_WorldEnvironment_Get() { return g_xState; }
 
 bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
   if (message.m_pPayload == nullptr || message.m_uLength < kBHWorldEnvironmentPayloadBytes ||
-      !BH_WorldEnvironment_IsFromHost(message.m_iSenderMachine, Kovan_Net_IsHost()))
+      !BH_SenderCheck_IsFromHostOrSelf(message.m_iSenderMachine, Kovan_Net_IsHost()))
     return Refuse();
   const Payload p{message.m_pPayload};
   BH_WorldEnvironmentState& s = g_xState;
@@ -112,11 +113,6 @@ bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
   s.m_fBlendElapsed = 0.0f;
   if (!(s.m_fBlendTime > 0.0f)) s.m_xTarget.Apply();
   return true;
-}
-
-// A client's machines are the host alone.
-bool BH_WorldEnvironment_IsFromHost(int32_t senderMachine, bool thisIsHost) {
-  return senderMachine == 0 || !thisIsHost;
 }
 
 uint32_t BH_WorldEnvironment_RefusedCount() { return g_uRefused; }

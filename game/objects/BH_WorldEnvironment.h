@@ -58,8 +58,6 @@ struct BH_WorldEnvironmentState {
 const BH_WorldEnvironmentState& BH_WorldEnvironment_Get();
 // False (and counted) for a payload too short or from a machine that is not the host.
 bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message);
-// The sender rule: this machine (slot 0) always, a remote one only when this is a client.
-bool BH_WorldEnvironment_IsFromHost(int32_t senderMachine, bool thisIsHost);
 uint32_t BH_WorldEnvironment_RefusedCount();
 // The blend steps by the game time of the frame.
 void BH_WorldEnvironment_Update(float dt);

@@ -5,6 +5,7 @@
 
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
@@ -82,7 +83,7 @@ TEST_F(WorldEnvironment, OnlyTheHostIsHeardAndAShortPayloadIsRefused) {
     bool m_bAccepted;
   };
   for (const Case& c : {Case{0, true, true}, Case{0, false, true}, Case{1, false, true}, Case{2, true, false}}) {
-    EXPECT_EQ(BH_WorldEnvironment_IsFromHost(c.m_iMachine, c.m_bHost), c.m_bAccepted) << c.m_iMachine << c.m_bHost;
+    EXPECT_EQ(BH_SenderCheck_IsFromHostOrSelf(c.m_iMachine, c.m_bHost), c.m_bAccepted) << c.m_iMachine << c.m_bHost;
   }
   const uint32_t before = BH_WorldEnvironment_RefusedCount();
   uint8_t shortPayload[36] = {};
