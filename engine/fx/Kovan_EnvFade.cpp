@@ -61,8 +61,9 @@ std::vector<Ordered> ByPriority(const Kovan_Vector3& point, float dt) {
   for (auto& [id, record] : TheFades().m_xRecords) {
     const Kovan_EnvSettings* settings = nullptr;
     Weigh(id, record, point, dt, &settings);
+    const int32_t priority = record.m_iPriority;
     const auto at = std::find_if(ordered.begin(), ordered.end(),
-                                 [&](const Ordered& o) { return o.m_pxRecord->m_iPriority >= record.m_iPriority; });
+                                 [priority](const Ordered& o) { return o.m_pxRecord->m_iPriority >= priority; });
     ordered.insert(at, {&record, settings});
   }
   return ordered;

@@ -150,8 +150,8 @@ void SetCubeParameters(Kovan_PC_Effect& effect, const D3DXMATRIX& matrix, const 
   std::memcpy(draw.m_afColour, channels, sizeof(channels));
   const Kovan_FogSettings& fog = Kovan_Fog_GetCurrent();
   draw.m_fFogBlend = Kovan_Fog_IsEnabled() && fog.m_fDensity > 0.0f ? fog.m_fFactor : 0.0f;
-  effect.SetVector("SkyboxColour", D3DXVECTOR4(channels[0], channels[1], channels[2], channels[3]));
-  effect.SetVector("FogColour", D3DXVECTOR4(fog.m_afColour[0], fog.m_afColour[1], fog.m_afColour[2], 1.0f));
+  effect.SetVector("SkyboxColour", D3DXVECTOR4{channels[0], channels[1], channels[2], channels[3]});
+  effect.SetVector("FogColour", D3DXVECTOR4{fog.m_afColour[0], fog.m_afColour[1], fog.m_afColour[2], 1.0f});
   effect.SetFloat("FogBlendFactor", draw.m_fFogBlend);
   effect.SetMatrix("g_xWorldViewProjMatrix", matrix);
   effect.SetFloat("g_xDistance", camera.m_fFarPlane + kDistanceBeyondFar);

@@ -62,6 +62,7 @@ constexpr TargetSeeds kTargets[] = {
     {"fx_chunks", Kovan_SFXFuzzSeeds_Chunks},
     {"fx_messages", Kovan_SFXFuzzSeeds_Messages},
     {"env_chunks", Kovan_EnvChunk_FuzzSeeds},
+    {"env_payloads", Kovan_EnvMessage_FuzzSeeds},
     {"render_chunks", Kovan_RenderSeeds_LookChunks},
     {"pc_render", Kovan_RenderSeeds_PcRender},
     {"lighting_chunks", Kovan_RenderSeeds_LightingChunks},

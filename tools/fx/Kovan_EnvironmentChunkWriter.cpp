@@ -129,3 +129,42 @@ Kovan_SeedFiles Kovan_EnvChunk_FuzzSeeds() {
                      Seed(3, version, Kovan_EnvChunk_WeatherBody(weather, 0xFF808080u, 0.6f, version))});
   return seeds;
 }
+
+Kovan_Bytes Kovan_EnvMessage_Explosion(const float (&position)[3], const float (&normal)[3], uint32_t explosion,
+                                       const float* water, uint32_t instigator) {
+  Kovan_ByteWriter data;
+  Floats(data, position, 3);
+  Floats(data, normal, 3);
+  data.U32(explosion).U8(water != nullptr ? 1 : 0).Zeros(3);
+  if (water != nullptr) {
+    Floats(data, water, 3);
+  } else {
+    data.Zeros(12);
+  }
+  data.U32(instigator).U32(0);
+  return data.Bytes();
+}
+
+Kovan_Bytes Kovan_EnvMessage_WorldChange(const Kovan_EnvWorldChange& c) {
+  Kovan_ByteWriter data;
+  data.U32(0).F32(c.m_fBlendTime).I32(c.m_iTexture).U32(c.m_uEffect).U32(c.m_uFlags);
+  data.F32(c.m_fFogNear).F32(c.m_fFogFar).U32(c.m_uFogColour).F32(c.m_fFogFactor).F32(c.m_fFogDensity);
+  return data.Bytes();
+}
+
+Kovan_SeedFiles Kovan_EnvMessage_FuzzSeeds() {
+  const float position[3] = {1.0f, 2.0f, 3.0f}, normal[3] = {0.0f, -1.0f, 0.0f}, water[3] = {1.0f, 0.5f, 3.0f};
+  Kovan_EnvWorldChange change;
+  change.m_fBlendTime = 2.0f;
+  change.m_uFlags = 0x7FF;
+  change.m_fFogNear = 10.0f;
+  change.m_fFogFar = 100.0f;
+  change.m_uFogColour = 0xFF808080u;
+  auto payload = [](uint8_t selector, Kovan_Bytes bytes) {
+    bytes.insert(bytes.begin(), selector);
+    return bytes;
+  };
+  return {{"explosion", payload(0, Kovan_EnvMessage_Explosion(position, normal, 0x1234u, nullptr, 999))},
+          {"explosion_water", payload(0, Kovan_EnvMessage_Explosion(position, normal, 0x1234u, water, 999))},
+          {"world_change", payload(1, Kovan_EnvMessage_WorldChange(change))}};
+}

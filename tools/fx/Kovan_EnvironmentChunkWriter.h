@@ -31,3 +31,23 @@ void Kovan_EnvChunk_AddWeather(Kovan_ChunkWriter& chunks, const Kovan_WeatherSet
 // The seed corpus of "env_chunks": a selector byte (0 "FRAG", 1 "SKYB", 2 "SKYS",
 // 3 "WTHR"), a version byte (the flags word for "FRAG"), then the body.
 Kovan_SeedFiles Kovan_EnvChunk_FuzzSeeds();
+
+// Message 0x80C2's 52-byte payload: position, normal, explosion template, the water flag
+// and surface point (zeros without), the instigator and a zero word.
+Kovan_Bytes Kovan_EnvMessage_Explosion(const float (&position)[3], const float (&normal)[3], uint32_t explosion,
+                                       const float* water, uint32_t instigator);
+// Message 0x804A's 40-byte payload: an unread word, the blend time, the weather texture
+// and effect, the flags and the five fog values.
+struct Kovan_EnvWorldChange {
+  float m_fBlendTime = 0.0f;
+  int32_t m_iTexture = 0;
+  uint32_t m_uEffect = 0;
+  uint32_t m_uFlags = 0;
+  float m_fFogNear = 0.0f, m_fFogFar = 0.0f;
+  uint32_t m_uFogColour = 0;
+  float m_fFogFactor = 0.0f, m_fFogDensity = 0.0f;
+};
+Kovan_Bytes Kovan_EnvMessage_WorldChange(const Kovan_EnvWorldChange& change);
+// The seed corpus of "env_payloads": a selector byte (0 the explosion, 1 the world
+// change), then the payload.
+Kovan_SeedFiles Kovan_EnvMessage_FuzzSeeds();
