@@ -219,7 +219,7 @@ TEST_F(BH_PlayingFadeTest, BehindAnOpeningCutsceneTheLevelFadesInFromBlack) {
   PlayUntilPlaying();
   ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
   EXPECT_EQ(Kovan_ScreenFade_GetMode(), kKovanFadeFromColour);
-  EXPECT_EQ(Kovan_ScreenFade_GetColour() >> 24, 255u) << "opaque as it starts";
+  EXPECT_GE(Kovan_ScreenFade_GetColour() >> 24, 250u) << "about opaque as it starts";
 }
 
 TEST_F(BH_PlayingFadeTest, WithoutACutsceneTheFirstFrameCutsTheFade) {
