@@ -6,7 +6,10 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/fx/Kovan_PFX_Effect.h"
+#include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_SpecialFX.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -51,6 +54,36 @@ void TakeFog(const Payload& p, uint32_t flags, BH_EnvironmentSettings& target) {
   if ((flags & kBHEnvFogColour) != 0) target.m_uFogColour = p.Word(7);
   if ((flags & kBHEnvFogFactor) != 0) target.m_fFogFactor = p.Float(8);
   if ((flags & kBHEnvFogDensity) != 0) target.m_fFogDensity = p.Float(9);
+}
+
+constexpr uint16_t kWeatherEffectFlags = 0x120;  // ignore visibility, hold when finished
+constexpr uint32_t kNoSource = 999;
+
+// Each view's weather effect kept above its camera: restarted when it had stopped, spawned
+// for that view alone when it has none (tried again next frame when nothing spawns).
+void FollowCameras() {
+  BH_WorldEnvironmentState& s = g_xState;
+  if (s.m_uWeatherTemplate == 0) return;
+  const int32_t views = std::min(Kovan_RenderCamera_GetViewCount(), kBHEnvironmentViews);
+  for (int32_t n = 0; n < views; ++n) {
+    const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetView(n);
+    if (camera == nullptr || !camera->m_bEnabled) continue;
+    const Kovan_Vector3 at{camera->m_afPosition[0], camera->m_afPosition[1] - kBHWeatherEffectOffset,
+                           camera->m_afPosition[2]};
+    Kovan_PFX_Effect* effect = Kovan_PFX_GetEffectTable().FindAlive(s.m_auWeatherEffects[n]);
+    if (effect != nullptr) {
+      if (effect->GetState() != kKovanPFXRunning) effect->Restart();
+      effect->SetPosition(at, false);
+      continue;
+    }
+    const auto flags = static_cast<uint16_t>((1u << n) + kWeatherEffectFlags);
+    s.m_auWeatherEffects[n] =
+        Kovan_PFX_SpawnEffectFacing(at, {0.0f, 1.0f, 0.0f}, s.m_uWeatherTemplate, nullptr, flags, kNoSource);
+  }
+}
+
+void StopWeatherEffects() {
+  for (uint32_t handle : g_xState.m_auWeatherEffects) Kovan_PFX_GetEffectTable().StopEffect(handle, false);
 }
 
 void StepBlend(float dt) {
@@ -99,7 +132,10 @@ bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
   const Payload p{message.m_pPayload};
   BH_WorldEnvironmentState& s = g_xState;
   const uint32_t flags = p.Word(4);
-  if ((flags & kBHEnvNewWeatherEffect) != 0) s.m_uWeatherTemplate = p.Word(3);
+  if ((flags & kBHEnvNewWeatherEffect) != 0) {
+    s.m_uWeatherTemplate = p.Word(3);
+    StopWeatherEffects();
+  }
   if ((flags & kBHEnvNewWeatherTexture) != 0) {
     s.m_iPreviousTexture = s.m_iTexture;
     s.m_iTexture = static_cast<int32_t>(p.Word(2));
@@ -117,9 +153,15 @@ bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message) {
 
 uint32_t BH_WorldEnvironment_RefusedCount() { return g_uRefused; }
 
-void BH_WorldEnvironment_Update(float dt) { StepBlend(dt); }
+void BH_WorldEnvironment_Update(float dt) {
+  FollowCameras();
+  StepBlend(dt);
+}
 
-void BH_WorldEnvironment_Reset() { g_xState = {}; }
+void BH_WorldEnvironment_Reset() {
+  for (uint32_t& handle : g_xState.m_auWeatherEffects) Kovan_PFX_GetEffectTable().KillEffect(&handle);
+  g_xState = {};
+}
 
 void BH_WorldEnvironment_Install() {
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::StepWorldEnvironment,

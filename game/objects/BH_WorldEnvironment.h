@@ -2,8 +2,9 @@
 // The level's weather and atmosphere state: the fog it blends towards over time, whether
 // the weather runs and which weather texture shows, and the weather effect's template.
 // Changes arrive as message 0x804A, taken only from the host (a host takes its own); the
-// special-effects manager steps the blend in its main pass and empties the state in its
-// reset and shutdown. The weather effect, the ring and the indoor zones are still to come.
+// special-effects manager steps the blend and the weather effect (one per view, following
+// its camera) in its main pass and empties the state in its reset and shutdown. The
+// weather ring and the indoor zones are still to come, so every camera is outdoors.
 // Main thread only.
 
 #include <cstdint>
@@ -43,8 +44,13 @@ struct BH_EnvironmentSettings {
   static BH_EnvironmentSettings ReadCurrent();
 };
 
+inline constexpr int32_t kBHEnvironmentViews = 4;
+// Subtracted from the camera's y (y points down): the weather effect sits above it.
+inline constexpr float kBHWeatherEffectOffset = 2.0f;
+
 struct BH_WorldEnvironmentState {
   uint32_t m_uWeatherTemplate = 0;
+  uint32_t m_auWeatherEffects[kBHEnvironmentViews] = {};  // particle effect handles
   BH_EnvironmentSettings m_xTarget;
   BH_EnvironmentSettings m_xPrevious;
   float m_fBlendTime = 0.0f;
@@ -59,7 +65,7 @@ const BH_WorldEnvironmentState& BH_WorldEnvironment_Get();
 // False (and counted) for a payload too short or from a machine that is not the host.
 bool BH_WorldEnvironment_HandleMessage(const Kovan_Message& message);
 uint32_t BH_WorldEnvironment_RefusedCount();
-// The blend steps by the game time of the frame.
+// The weather effects follow the views' cameras; the blend steps by the frame's game time.
 void BH_WorldEnvironment_Update(float dt);
 void BH_WorldEnvironment_Reset();
 // The manager's steps for the world environment.

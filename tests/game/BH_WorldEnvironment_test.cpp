@@ -7,7 +7,9 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_WorldEnvironment.h"
+#include "tests/fx/Kovan_FxTestSupport.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 
 namespace {
 
@@ -93,6 +95,52 @@ TEST_F(WorldEnvironment, OnlyTheHostIsHeardAndAShortPayloadIsRefused) {
   message.m_pPayload = shortPayload;
   EXPECT_FALSE(BH_WorldEnvironment_HandleMessage(message));
   EXPECT_EQ(BH_WorldEnvironment_RefusedCount(), before + 1);
+}
+
+// The weather effect on the particle system: one per view, above its camera.
+class WeatherEffects : public Kovan_FxTest {
+ protected:
+  void SetUp() override {
+    Kovan_FxTest::SetUp();
+    Kovan_PFXEmitterDesc emitter;
+    emitter.m_afEmissionRate = {10.0f};
+    ASSERT_TRUE(LoadEffect({}, emitter, {}));
+  }
+  void TearDown() override {
+    BH_WorldEnvironment_Reset();
+    Kovan_FxTest::TearDown();
+  }
+  void Change(uint32_t flags) {
+    Kovan_EnvWorldChange change;
+    change.m_uEffect = Hash("fx");
+    change.m_uFlags = flags;
+    m_auBytes = Kovan_EnvMessage_WorldChange(change);
+    Kovan_Message message{};
+    message.m_uId = kBHMsgWorldEnvironment;
+    message.m_uLength = static_cast<uint32_t>(m_auBytes.size());
+    message.m_pPayload = m_auBytes.data();
+    ASSERT_TRUE(BH_WorldEnvironment_HandleMessage(message));
+  }
+  static Kovan_PFX_Effect* Weather() { return Live(BH_WorldEnvironment_Get().m_auWeatherEffects[0]); }
+  std::vector<uint8_t> m_auBytes;
+};
+
+TEST_F(WeatherEffects, TheEffectFollowsTheCameraAndRestartsAfterANewTemplateStopsIt) {
+  BH_WorldEnvironment_Update(0.0f);
+  EXPECT_EQ(BH_WorldEnvironment_Get().m_auWeatherEffects[0], 0u) << "no template, no effect";
+  Change(kBHEnvNewWeatherEffect);
+  BH_WorldEnvironment_Update(0.0f);
+  ASSERT_NE(Weather(), nullptr);
+  EXPECT_EQ(Weather()->GetFlags() & kKovanPFXViewportBits, 1u) << "view 0 alone";
+  Kovan_Vector3 at;
+  ASSERT_TRUE(Weather()->GetPosition(&at));
+  EXPECT_FLOAT_EQ(at.y, -kBHWeatherEffectOffset);
+  Change(kBHEnvNewWeatherEffect);
+  EXPECT_NE(Weather()->GetState(), kKovanPFXRunning);
+  BH_WorldEnvironment_Update(0.0f);
+  EXPECT_EQ(Weather()->GetState(), kKovanPFXRunning);
+  BH_WorldEnvironment_Reset();
+  EXPECT_EQ(BH_WorldEnvironment_Get().m_auWeatherEffects[0], 0u);
 }
 
 }  // namespace
