@@ -239,11 +239,9 @@ void Kovan_Skybox_Shutdown() {
   Release(s.m_pxPixelShader);
 }
 
+// The faces' textures stay registered: a face may share its texture with the level's look.
 void Kovan_Skybox_ResetTextureSlots() {
-  for (int32_t& slot : TheSkybox().m_aiSlots) {
-    if (slot >= 0) Kovan_Texture_Release(slot);
-    slot = kKovanSkyFaceToLoad;
-  }
+  for (int32_t& slot : TheSkybox().m_aiSlots) slot = kKovanSkyFaceToLoad;
 }
 
 int32_t Kovan_Skybox_GetFaceSlot(int32_t face) {

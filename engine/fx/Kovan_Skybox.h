@@ -19,7 +19,7 @@ Kovan_SkyboxFaceSource Kovan_Skybox_FaceSource(int32_t face);
 // The declaration and routines, with a device; the face slots marked to load.
 void Kovan_Skybox_Init();
 void Kovan_Skybox_Shutdown();
-// Every face slot back to "to be loaded" (releasing what they held).
+// Every face slot back to "to be loaded"; the next draw resolves the names again.
 void Kovan_Skybox_ResetTextureSlots();
 int32_t Kovan_Skybox_GetFaceSlot(int32_t face);
 
