@@ -1,6 +1,9 @@
 #include "engine/fx/Kovan_FXChunkBody.h"
 
+#include <cstdint>
+
 #include "engine/core/stream/Kovan_FileInputStream.h"
+#include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 
 bool Kovan_FX_ReadFileBytes(int32_t fileIndex, size_t bytes, std::vector<uint8_t>* body) {
@@ -12,4 +15,10 @@ bool Kovan_FX_ReadFileBytes(int32_t fileIndex, size_t bytes, std::vector<uint8_t
 bool Kovan_FX_ReadChunkRest(int32_t fileIndex, std::vector<uint8_t>* body) {
   const int64_t left = Kovan_Resource_GetChunkBytesLeft(fileIndex);
   return left > 0 && Kovan_FX_ReadFileBytes(fileIndex, static_cast<size_t>(left), body);
+}
+
+bool Kovan_FX_SkipRecords(Kovan_Stream& stream, uint64_t count, uint64_t each) {
+  if (each != 0 && count > SIZE_MAX / each) return false;
+  const auto bytes = static_cast<size_t>(count * each);
+  return stream.SkipBytes(bytes) == bytes;
 }

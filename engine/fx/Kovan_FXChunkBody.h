@@ -10,3 +10,7 @@
 bool Kovan_FX_ReadFileBytes(int32_t fileIndex, size_t bytes, std::vector<uint8_t>* body);
 // What is left of the current chunk; false when nothing is or the file ends first.
 bool Kovan_FX_ReadChunkRest(int32_t fileIndex, std::vector<uint8_t>* body);
+// Skips `count` records of `each` bytes; false (nothing skipped) when the stream holds
+// fewer, so that a huge count in a file ends its read instead of spinning.
+class Kovan_Stream;
+bool Kovan_FX_SkipRecords(Kovan_Stream& stream, uint64_t count, uint64_t each);

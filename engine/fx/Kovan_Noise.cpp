@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Random.h"
+#include "engine/fx/Kovan_RandomDirection.h"
 
 namespace {
 
@@ -14,20 +15,6 @@ constexpr float kLatticeOffset = 4096.0f;
 int32_t g_aiPermutation[kTableSize] = {};
 Kovan_Vector3 g_axGradient[kTableSize] = {};
 bool g_bBuilt = false;
-
-// A uniformly distributed unit direction: a point of the cube kept when it lies in the
-// shell between radii 0.1 and 1, then normalised.
-Kovan_Vector3 RandomDirection(Kovan_Random& generator) {
-  for (;;) {
-    Kovan_Vector3 point{generator.InRange(-1.0f, 1.0f), generator.InRange(-1.0f, 1.0f),
-                        generator.InRange(-1.0f, 1.0f)};
-    const float lengthSquared = point.LengthSquared();
-    if (lengthSquared >= 0.01f && lengthSquared <= 1.0f) {
-      point.Normalise();
-      return point;
-    }
-  }
-}
 
 float Fade(float f) { return f * f * (3.0f - 2.0f * f); }
 float FadeSlope(float f) { return 6.0f * f * (1.0f - f); }
@@ -91,7 +78,7 @@ void Kovan_Noise_InitGradient() {
   Kovan_Random& generator = Kovan_Random_Global();
   for (int32_t i = 0; i < kCells; ++i) {
     g_aiPermutation[i] = i;
-    g_axGradient[i] = RandomDirection(generator);
+    g_axGradient[i] = Kovan_Random_DirectionOnSphere(generator);
   }
   for (int32_t i = kCells - 1; i >= 1; --i) {
     const int32_t j = static_cast<int32_t>((generator.Step() >> 1) & (kCells - 1));

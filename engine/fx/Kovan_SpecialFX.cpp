@@ -2,17 +2,23 @@
 
 #include "engine/anim/Kovan_Animation_UvAnimations.h"
 #include "engine/audio/dialogue/Kovan_DialogueManager.h"
+#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_Decal.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_EnvFade.h"
 #include "engine/fx/Kovan_LightShaft.h"
 #include "engine/fx/Kovan_Noise.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_PFX_UpdateJob.h"
-#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/fx/Kovan_ScreenFade.h"
+#include "engine/fx/Kovan_Shard.h"
+#include "engine/fx/Kovan_Sky.h"
+#include "engine/fx/Kovan_Skybox.h"
+#include "engine/fx/Kovan_Weather.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_Render.h"
 
@@ -77,7 +83,7 @@ class PassEvents {
   Kovan_SpecialFX_RenderType m_eType;
 };
 
-void ScreenFadeOff() { Run(Step::ScreenFadeOff); }
+void ScreenFadeOff() { Run(Step::ScreenFadeOff, Kovan_ScreenFade_Stop); }
 
 // The texture-coordinate animations' own playbacks run on the effects' game time, so a
 // paused game stops scrolling materials with the particles.
@@ -124,15 +130,18 @@ void Kovan_SpecialFX_Init() {
   Run(Step::CreateShardPools);
   Run(Step::InitDecals, Kovan_Decal_Init);
   Run(Step::InitCoronas, Kovan_Coronas_Init);
-  Run(Step::SkyDefaults);
-  Run(Step::WeatherAndGlare);
+  Run(Step::SkyDefaults, [] {
+    Kovan_Sky_Init();
+    Kovan_Skybox_Init();
+  });
+  Run(Step::WeatherAndGlare, Kovan_Weather_Init);
   Run(Step::InitParticles, Kovan_PFX_Init);
   Run(Step::InitNoise, Kovan_Noise_InitGradient);
   Run(Step::InitBeams, Kovan_Beam_Init);
   ScreenFadeOff();
   Run(Step::CreateParticleJob, [] { Kovan_PFX_CreateUpdateJob(); });
   Run(Step::InitFoliageAffectors);
-  Run(Step::ClearEnvFades);
+  Run(Step::ClearEnvFades, Kovan_EnvFade_Clear);
 }
 
 void Kovan_SpecialFX_Reset() {
@@ -142,12 +151,15 @@ void Kovan_SpecialFX_Reset() {
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Clear);
   Run(Step::ReleaseWeatherCurves);
-  Run(Step::ClearSky);
+  Run(Step::ClearSky, [] {
+    Kovan_Sky_Reset();
+    Kovan_Skybox_ResetTextureSlots();
+  });
   Run(Step::ClearCoronas, Kovan_Coronas_Clear);
   Run(Step::ClearDynamicDecals, Kovan_Decal_ClearDynamic);
   Run(Step::FreeShardSets);
   Run(Step::ResetParticles, Kovan_PFX_Reset);
-  Run(Step::ClearEnvFades);
+  Run(Step::ClearEnvFades, Kovan_EnvFade_Clear);
 }
 
 void Kovan_SpecialFX_Shutdown() {
@@ -157,24 +169,27 @@ void Kovan_SpecialFX_Shutdown() {
   Run(Step::DestroyParticleJob, Kovan_PFX_DestroyUpdateJob);
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Shutdown);
-  Run(Step::FreeGlareAndCurves);
-  Run(Step::ReleaseSky);
+  Run(Step::FreeGlareAndCurves, Kovan_Weather_Shutdown);
+  Run(Step::ReleaseSky, [] {
+    Kovan_Sky_Shutdown();
+    Kovan_Skybox_Shutdown();
+  });
   Run(Step::FreeCoronas, Kovan_Coronas_Shutdown);
   Run(Step::FreeDecals, Kovan_Decal_Shutdown);
   Run(Step::FreeShardPools);
   Run(Step::ShutdownParticles, Kovan_PFX_Shutdown);
-  Run(Step::FreeEnvFades);
+  Run(Step::FreeEnvFades, Kovan_EnvFade_Clear);
 }
 
 void Kovan_SpecialFX_Update() {
-  Run(Step::StepShards);
+  Run(Step::StepShards, Kovan_Shard_UpdateAll);
   Run(Step::AdvanceBeams, Kovan_Beam_AdvanceAll);
   Run(Step::UpdateParticles, Kovan_PFX_Update);
-  Run(Step::AdvanceScreenFade);
+  Run(Step::AdvanceScreenFade, [] { Kovan_ScreenFade_Update(Kovan_PFX_GetFrameTimes().m_fDelta); });
   Run(Step::UpdateFullScreenEffects);
   Run(Step::UpdateFoliageWind);
   Run(Step::AdvanceGlobalAnimation, AdvanceUvAnimations);
-  Run(Step::UpdateEnvFades);
+  Run(Step::UpdateEnvFades, Kovan_EnvFade_Update);
 }
 
 void Kovan_SpecialFX_RenderMain() {
@@ -220,7 +235,7 @@ void Kovan_SpecialFX_RenderProjectEffects() {
 
 void Kovan_SpecialFX_Render2DEffects() {
   const PassEvents events(RT_2D_EFFECTS);
-  Run(Step::DrawScreenFade);
+  Run(Step::DrawScreenFade, Kovan_ScreenFade_Render);
   const Kovan_SpecialFX_LetterboxQuery letterbox = TheManager().m_pfnLetterbox;
   if (Kovan_Render_IsSwitchOn(kKovanSwitchHUD) && letterbox != nullptr && letterbox())
     Run(Step::DrawLetterbox);

@@ -10,6 +10,7 @@
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -81,6 +82,10 @@ class EngineCutsceneServices final : public Kovan_CutsceneServices {
   }
   void AdvanceBeam(int32_t beam, float dt) override { Kovan_Beam_AddTime(static_cast<uint32_t>(beam), dt); }
   void ReleaseBeam(int32_t beam) override { Kovan_Beam_Remove(static_cast<uint32_t>(beam)); }
+  void StartScreenFade(int32_t mode, float duration, uint32_t argb) override {
+    Kovan_ScreenFade_Start(mode, duration, argb);
+  }
+  void StopScreenFade() override { Kovan_ScreenFade_Stop(); }
 };
 
 EngineCutsceneServices g_xServices;

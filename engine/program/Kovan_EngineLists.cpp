@@ -19,7 +19,9 @@
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_LightShaft.h"
+#include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/movie/Kovan_Movie.h"
@@ -117,8 +119,8 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_Font_Init", Kovan_Font_Init},
     {"Kovan_DebugText_LoadFont", [] { Kovan_DebugText_LoadFont(); Kovan_Texture_LoadPending(); }},
     {"Kovan_Env_ModuleSet_Init", Kovan_Env_ModuleSet_Init},  // 17 visibility start-up
-    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init,
-    // 20 Kovan_Shards_Init
+    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init
+    {"Kovan_Shard_Init", Kovan_Shard_Init},  // 20 the glass shards
     {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
     // The light-shaft pool and cone meshes, after the renderer's start-up.
     {"Kovan_LightShaft_Init", Kovan_LightShaft_Init},
@@ -156,7 +158,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
     {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
     {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},          // 18
-    // 19 Kovan_SmallFX_Init, 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
+    {"Kovan_FXGroup_Init", Kovan_FXGroup_Init},  // 19 the effect groups and their "FRAG" loader
+    // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
     // The engine's entity types, their physics links and the entity ray pass.
@@ -188,12 +191,14 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3
-    // 4 Kovan_Shards_Shutdown, 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
+    {"Kovan_Shard_Shutdown", Kovan_Shard_Shutdown},  // 4
+    // 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
     // 7 Kovan_Shadows_Shutdown
     {"Kovan_GUIMenu_Shutdown", Kovan_GUIMenu_Shutdown},  // 8
     // 9 Kovan_AudioEnvironment_Shutdown
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
-    // 11 Kovan_SmallFX_Shutdown, 12 Kovan_MeshRegistry_Shutdown
+    {"Kovan_FXGroup_Shutdown", Kovan_FXGroup_Shutdown},  // 11
+    // 12 Kovan_MeshRegistry_Shutdown
     {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},  // 13 timer resolution end
     {"Kovan_Cutscenes_Shutdown", Kovan_Cutscenes_Shutdown},  // 14
     // 15 Kovan_SpecialFX_Release
@@ -279,8 +284,9 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_LipSync_Reset", Kovan_LipSync_Reset},  // 24
     {"Kovan_Lighting_ProbeTree::Reset", Kovan_Lighting_ProbeTree::Reset},  // 25
     {"Kovan_Light_LevelReset", Kovan_Light_LevelReset},                    // 26
-    // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
-    // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
+    // 27 Kovan_MeshRegistry_Reset
+    {"Kovan_FXGroup_Reset", Kovan_FXGroup_Reset},  // 28
+    // 29 Kovan_Foliage_Reset, 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
     {"Zell_AIServices_ResetLevel", Zell_AIServices_ResetLevel},  // 33 Zell_System_ResetLevel, its services
     // 34 Kovan_AudioEnvironment_Reset
@@ -288,7 +294,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
     // 37 Kovan_Shadows_Reset
     {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},  // 38
-    // 39 Kovan_ProjectedTextures_Reset, 40 Kovan_Shards_Reset;
+    // 39 Kovan_ProjectedTextures_Reset
+    {"Kovan_Shard_Reset", Kovan_Shard_Reset},  // 40
     // then the fade-and-reposition state goes back to its defaults.
 };
 

@@ -117,6 +117,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
     {"BH_PlayerServices", kGame, nullptr, nullptr, "the player's services"},
+    {"Kovan_FXGroup_SpawnLink", kGame, nullptr, nullptr, "the game's effect-group entries and model entity"},
+    {"Kovan_EnvFade_ZoneLink", "kovan_program", nullptr, nullptr, "the environment zone entities"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

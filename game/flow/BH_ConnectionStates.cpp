@@ -6,6 +6,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -20,6 +21,7 @@
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
+#include "game/world/BH_WorldServices.h"
 #include "zell/route/Zell_RouteReport.h"
 
 namespace {
@@ -34,6 +36,8 @@ constexpr float kNetworkedStartTimeout = 120.0f;
 constexpr float kNoStartTimeout = 1e30f;
 constexpr float kBannerSeconds = 15.0f;
 constexpr float kPlayFrameRateCap = 60.0f;
+constexpr float kEntryFadeSeconds = 5.0f;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr int32_t kLevelTexturePool = 3;
 constexpr const char* kLevelGroups[] = {"Level", "PlayerRussian", "PlayerMarine"};
 
@@ -352,6 +356,9 @@ class InitialiseGameState : public ConnectionState {
 class PlayingState : public ConnectionState {
  public:
   void Enter(int32_t) override {
+    Kovan_ScreenFade_Stop();
+    Kovan_ScreenFade_Start(kKovanFadeFromColour, kEntryFadeSeconds, kOpaqueBlack);
+    m_bCutFadeAtFirstRender = true;
     m_xGame.Start();
     BH_Vibration_PlayLevelStart();
     BH_LoadOut_Init();
@@ -395,6 +402,9 @@ class PlayingState : public ConnectionState {
     if (m_fBannerTimer > 0.0f && !BH_Game_IsPausedByMenu()) Seams().m_pxHud->DrawPage(kBHHudBannerPage);
     BH_StateFrame_End();
     m_xGame.Render();
+    // The entry fade only covers a level that opens on a cutscene.
+    if (m_bCutFadeAtFirstRender && !BH_WorldServices_Get().IsCutscenePlaying()) Kovan_ScreenFade_Stop();
+    m_bCutFadeAtFirstRender = false;
   }
   void Exit(int32_t) override {
     Platform().SetFrameRateCap(kPlayFrameRateCap);
@@ -432,6 +442,7 @@ class PlayingState : public ConnectionState {
 
   BH_GameStateMachine m_xGame;
   float m_fBannerTimer = 0.0f;
+  bool m_bCutFadeAtFirstRender = false;
 };
 
 class RestoreGameState : public ConnectionState {

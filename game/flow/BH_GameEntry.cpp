@@ -26,6 +26,7 @@
 #include "game/frontend/BH_ButtonGlyphs.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_GraphicsTextureDetail.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/options/BH_Video.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_ProcessSignals.h"
@@ -226,6 +227,7 @@ void BH_Game_Init() {
   Kovan_ResourceGroup_Begin(Kovan_Hash_NameNoCase("GlobalSound"), "GlobalSound", kPermanentPool);
   LoadInPool("Sounds\\GmSnd.kvr", kPermanentPool);
   LoadCommon();
+  BH_Explosion_LoadTemplates();
   seams.m_pxRegistration->RegisterStaticTables();
   seams.m_pxMultiplayer->RegisterTables();
   g_xEntry.m_bBootDone.store(true, std::memory_order_release);
@@ -270,11 +272,13 @@ void BH_Game_Shutdown() {
   if (Seams().m_pxOnline->IsOnlineOn()) Seams().m_pxOnline->StopOnline();
   BH_StateMachine_SetChangeListener(nullptr);
   BH_GameFlow_UnlinkWorld();
+  BH_Explosion_Release();
   Kovan_Movie_SetSkipDelayHook(nullptr);
 }
 
 void BH_Game_Reset() {
   Kovan_Engine_Reset();
+  BH_Explosion_LoadTemplates();
   Seams().m_pxRegistration->RegisterStaticTables();
   Seams().m_pxMultiplayer->RegisterTables();
 }

@@ -12,6 +12,8 @@
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/fx/Kovan_FXGroup.h"
+#include "engine/fx/Kovan_Sky.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
@@ -35,6 +37,7 @@ struct ChunkTally {
   int32_t m_iChunks = 0;
   int32_t m_iFonts = 0;
   int32_t m_iFogs = 0;
+  int32_t m_iSkies = 0;
   int32_t m_iEntityRecords = 0;
   bool m_bSubtitlesRead = false;
 
@@ -46,6 +49,7 @@ struct ChunkTally {
     if (!accepted) return;
     if (type == Kovan_MakeChunkType("FONT")) ++m_iFonts;
     if (type == Kovan_MakeChunkType("FOG ")) ++m_iFogs;
+    if (type == Kovan_MakeChunkType("SKYB") || type == Kovan_MakeChunkType("SKYS")) ++m_iSkies;
     if (type == Kovan_MakeChunkType("SUBT")) m_bSubtitlesRead = true;
   }
 };
@@ -152,6 +156,12 @@ int32_t CountFailedTextures() {
   return failed;
 }
 
+int32_t CountSkyFaces() {
+  int32_t faces = 0;
+  for (int32_t face = 0; face < kKovanSkyBoxFaces; ++face) faces += Kovan_Sky_FaceName(face).empty() ? 0 : 1;
+  return faces;
+}
+
 int32_t CountEntities() {
   const Kovan_EntityTables& tables = Kovan_Entity_GetTables();
   return tables.m_xServerList.EntryCount() + tables.m_xClientList.EntryCount();
@@ -170,6 +180,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const int32_t probesBefore = Kovan_Lighting_ProbeTree::GetCount();
   const bool routesBefore = Kovan_RouteGraph_IsLoaded();
   const int32_t sequencesBefore = Zell_AnimTemplates_GetSequenceCount();
+  const int32_t groupsBefore = Kovan_FXGroup_Count();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -189,6 +200,8 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   summary->m_iStaticLights = Kovan_Light_CountStatic() - lightsBefore;
   summary->m_iProbeSamples = Kovan_Lighting_ProbeTree::GetCount() - probesBefore;
   summary->m_iFogs = tally.m_iFogs;
+  if (tally.m_iSkies > 0) summary->m_iSkyFaces = CountSkyFaces();
+  summary->m_iEffectGroups = Kovan_FXGroup_Count() - groupsBefore;
   Kovan_ChunkLogEvent stop;
   if (summary->m_bLoaded && summary->m_iChunkLogEvents > 0 && Kovan_ChunkLog_GetLastEvent(&stop))
     summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
@@ -238,6 +251,8 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"static lights", summary.m_iStaticLights},
       {"probe samples", summary.m_iProbeSamples},
       {"fog settings", summary.m_iFogs},
+      {"sky faces", summary.m_iSkyFaces},
+      {"effect groups", summary.m_iEffectGroups},
       {"route nodes", summary.m_iRouteNodes},
       {"route links", summary.m_iRouteLinks},
       {"sequences", summary.m_iSequences},

@@ -44,6 +44,8 @@ struct BH_SampleLoadSummary {
   int32_t m_iStaticLights = 0;  // lights, probe samples and fog settings the file's lighting chunks made
   int32_t m_iProbeSamples = 0;
   int32_t m_iFogs = 0;
+  int32_t m_iSkyFaces = 0;      // faces of the sky box that a sky chunk gave a texture
+  int32_t m_iEffectGroups = 0;  // effect groups the file added
   int32_t m_iRouteNodes = 0;  // of the route-node graph the file brought, and its links
   int32_t m_iRouteLinks = 0;
   int32_t m_iSequences = 0;  // animation-template sequences the file added

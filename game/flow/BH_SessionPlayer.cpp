@@ -4,6 +4,7 @@
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_WorldEnvironment.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_GameFlowLink.h"
@@ -65,9 +66,11 @@ void BH_GameFlow_LinkWorld() {
   link.chosenCharacter = ChosenCharacter;
   BH_GameFlow_InstallLink(&link);
   BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+  BH_WorldEnvironment_Install();
 }
 
 void BH_GameFlow_UnlinkWorld() {
+  BH_WorldEnvironment_Remove();
   BH_WorldServices_Install(nullptr);
   BH_GameFlow_InstallLink(nullptr);
 }

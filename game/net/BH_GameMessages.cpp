@@ -7,6 +7,7 @@
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_JoinedPlayers.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/options/BH_ImpactEffects.h"
 #include "game/options/BH_VibrationEffects.h"
@@ -38,6 +39,9 @@ bool BH_Game_ClientMessageHandler(Kovan_Message* message) {
       return BH_GameFlow_ReceiveOutcome(*message);
     case kBHMsgStart:
       BH_LocalPlayer_SetSpawnPermitted(true);
+      return true;
+    case kBHMsgExplosion:
+      BH_Explosion_HandleMessage(*message);
       return true;
     case kBHMsgPlayerAccepted:
       flags.m_bSpawnSignalA = true;

@@ -43,6 +43,10 @@ bool BH_SenderCheck_Accepts(const Kovan_Message& message) {
                                 message.m_uLength, message.m_uDestination);
 }
 
+bool BH_SenderCheck_IsFromHostOrSelf(int32_t senderMachine, bool thisIsHost) {
+  return senderMachine == 0 || !thisIsHost;
+}
+
 uint32_t BH_SenderCheck_RefusedCount() { return g_uRefused; }
 void BH_SenderCheck_ResetCount() { g_uRefused = 0; }
 

@@ -13,6 +13,10 @@ bool BH_SenderCheck_Accepts(const Kovan_Message& message);
 // The rule itself, for a message from machine slot `machine`.
 bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const uint8_t* payload, uint32_t length,
                             uint32_t destination);
+// The rule of the messages only the host may send to everyone (the world environment,
+// explosions): this machine (slot 0) always, a remote one only when this is a client,
+// whose one remote machine is the host.
+bool BH_SenderCheck_IsFromHostOrSelf(int32_t senderMachine, bool thisIsHost);
 uint32_t BH_SenderCheck_RefusedCount();
 void BH_SenderCheck_ResetCount();
 // Whether the guid is one of the machine's characters; the default asks the session for

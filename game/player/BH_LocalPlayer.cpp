@@ -12,6 +12,7 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/objects/BH_WorldEnvironment.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_ProximityDevices.h"
 #include "game/world/BH_GameFlowLink.h"
@@ -202,6 +203,9 @@ bool BH_LocalPlayer::HandleMessage(Kovan_Message* message) {
       SetControlledCharacter(GetWord(message->m_pPayload));
       return true;
     }
+  } else if (message->m_uId == kBHMsgWorldEnvironment) {
+    BH_WorldEnvironment_HandleMessage(*message);
+    return true;
   } else if (message->m_uId == kBHMsgForCharacter) {
     if (m_uControlledCharacter != kKovanGuidNone) {
       Kovan_Message_SendCopy(message, m_uControlledCharacter, kKovanGuidNone, true, true);

@@ -2,6 +2,8 @@
 
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_Shard.h"
+#include "engine/fx/Kovan_Skybox.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "game/world/BH_Vibration.h"
@@ -27,6 +29,14 @@ void BH_EngineWorldServices::DrawDecals() {
   Kovan_StaticDecals_Render();
   Kovan_SpecialFX_RenderDecals();
 }
+
+// No foliage or carpet yet: the sky and its effects come after where they draw.
+void BH_EngineWorldServices::DrawFoliageAndCarpet() {
+  Kovan_Sky_Render();
+  Kovan_SpecialFX_RenderSkyboxEffects();
+}
+
+void BH_EngineWorldServices::DrawGlassShards() { Kovan_Shard_RenderAll(); }
 
 void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
   if (pass == kScenePass) Kovan_CutsceneManager_Get().DrawPlaying();

@@ -1,6 +1,6 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
-// frame and overlays, the level's decals and the 2D effects, the movie elements' frame and overlays, and pad vibration. Everything else keeps
+// frame and overlays, the level's decals, the sky, the glass shards and the 2D effects, the movie elements' frame and overlays, and pad vibration. Everything else keeps
 // the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
@@ -14,6 +14,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // The scene pass (2) draws the playing cutscenes' actors; pass 5 carries their
   // overlays (letterbox, subtitles).
   void DrawDecals() override;
+  void DrawFoliageAndCarpet() override;
+  void DrawGlassShards() override;
   void DrawEffectsPass(int32_t pass) override;
   void UpdateVibration() override;
 };

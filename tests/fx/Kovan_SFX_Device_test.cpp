@@ -20,42 +20,22 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
-#include "tests/fx/Kovan_FxTestSupport.h"
+#include "tests/fx/Kovan_FxDeviceTestSupport.h"
 #include "tools/fx/Kovan_SFXSample.h"
 
 namespace {
 
 constexpr D3DCOLOR kGrey = 0x00101010;
 
-class SFXDevice : public Kovan_FxTest {
+class SFXDevice : public Kovan_FxDeviceTest {
  protected:
   void SetUp() override {
-    Kovan_FxTest::SetUp();
-    Kovan_Gfx_ResetControl();
+    Kovan_FxDeviceTest::SetUp();
     Kovan_Gfx_GetControl().logDraws = true;
-    Kovan_PC_ResetRenderServices();
-    Kovan_GfxLog_Clear();
-    Kovan_GfxLog_SetEcho(false);
-    Kovan_PC_Effect_ClearSourceRoots();
-    ASSERT_TRUE(Kovan_PC_CreateDevice());
-    Kovan_PC_Effect_CreateAll();
-    Kovan_SpecialFX_Init();
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchCoronas] = true;
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchDecals] = true;
-    Kovan_PC_BeginFrame();
-    Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pxTarget);
     Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
   }
-  void TearDown() override {
-    if (m_pxTarget != nullptr) m_pxTarget->Release();
-    Kovan_SpecialFX_Shutdown();
-    Kovan_PC_RenderShutdown();
-    Kovan_PC_ResetRenderServices();
-    Kovan_Gfx_ResetControl();
-    Kovan_GfxLog_SetEcho(true);
-    Kovan_FxTest::TearDown();
-  }
-  static IDirect3DDevice9* Device() { return Kovan_PC_GetD3DDevice(); }
   uint32_t Centre() const {
     return m_pxTarget->ReadPixel(m_pxTarget->Width() / 2, m_pxTarget->Height() / 2) & 0xFFFFFF;
   }
@@ -69,7 +49,6 @@ class SFXDevice : public Kovan_FxTest {
     }
     return pixel;
   }
-  IDirect3DSurface9* m_pxTarget = nullptr;
 };
 
 TEST_F(SFXDevice, ACoronaAddsItsColourTimesItsIntensity) {

@@ -61,7 +61,7 @@ class SpecialFX : public Kovan_FxTest {
   void TearDown() override {
     Kovan_SpecialFX_SetObserver(nullptr);
     Kovan_Decal_SetDrawObserver(nullptr);
-    Kovan_SpecialFX_SetHook(Step::DrawScreenFade, nullptr);
+    Kovan_SpecialFX_SetHook(Step::DrawCutscenes2D, nullptr);
     Kovan_SpecialFX_Shutdown();
     Kovan_Animation_GetUvAnimations().Clear();
     Kovan_FxTest::TearDown();
@@ -200,7 +200,7 @@ TEST_F(SpecialFX, AResetEmptiesBeamsCoronasAndDynamicDecals) {
 TEST_F(SpecialFX, StepsOfModulesAboveRunTheirInstalledHooks) {
   Kovan_SpecialFX_Render2DEffects();
   EXPECT_EQ(g_iHookCalls, 0);
-  Kovan_SpecialFX_SetHook(Step::DrawScreenFade, Hook);
+  Kovan_SpecialFX_SetHook(Step::DrawCutscenes2D, Hook);
   Kovan_SpecialFX_Render2DEffects();
   EXPECT_EQ(g_iHookCalls, 1);
 }

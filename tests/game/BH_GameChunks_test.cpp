@@ -29,7 +29,18 @@ void ReadThroughHook(const Kovan_ChunkWriter& chunks) {
   }
 }
 
-class GameChunkTable : public BH_ObjectsTest, public ::testing::WithParamInterface<ChunkCase> {};
+// Each case starts from an empty state and leaves none behind, whatever order they run in.
+class GameChunkTable : public BH_ObjectsTest, public ::testing::WithParamInterface<ChunkCase> {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    BH_GameChunks_Reset();
+  }
+  void TearDown() override {
+    BH_GameChunks_Reset();
+    BH_ObjectsTest::TearDown();
+  }
+};
 
 TEST_P(GameChunkTable, LeavesWhatItsChunkHolds) {
   Kovan_ChunkWriter chunks;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
+#include "engine/fx/Kovan_ScreenFade.h"
+#include "game/world/BH_EngineWorldServices.h"
 #include "tests/game/BH_FlowTestSupport.h"
 
 namespace {
@@ -190,6 +192,40 @@ TEST_F(BH_SinglePlayerLevelTest, LoadsTheChosenLevelAndPlaysInConsecutiveFrames)
   EXPECT_TRUE(BH_Game_IsLocalPlayerId(kKovanFirstPlayerGuid));
   EXPECT_FALSE(BH_Game_IsLocalPlayerSpawned());
   EXPECT_EQ(Connection().GetGameMachine().GetCurrentIndex(), kBHGameInProgress);
+}
+
+// "Playing" starts a five-second fade from black and cuts it at its first frame, unless a
+// cutscene plays then (the level opens on it behind the fade).
+class BH_PlayingFadeTest : public BH_SinglePlayerLevelTest {
+ protected:
+  struct CutsceneWorld : BH_EngineWorldServices {
+    bool IsCutscenePlaying() override { return m_bPlaying; }
+    bool m_bPlaying = false;
+  };
+  void SetUp() override {
+    BH_SinglePlayerLevelTest::SetUp();
+    BH_WorldServices_Install(&m_xWorld);
+  }
+  void TearDown() override {
+    BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+    Kovan_ScreenFade_Stop();
+    BH_SinglePlayerLevelTest::TearDown();
+  }
+  CutsceneWorld m_xWorld;
+};
+
+TEST_F(BH_PlayingFadeTest, BehindAnOpeningCutsceneTheLevelFadesInFromBlack) {
+  m_xWorld.m_bPlaying = true;
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  EXPECT_EQ(Kovan_ScreenFade_GetMode(), kKovanFadeFromColour);
+  EXPECT_GE(Kovan_ScreenFade_GetColour() >> 24, 250u) << "about opaque as it starts";
+}
+
+TEST_F(BH_PlayingFadeTest, WithoutACutsceneTheFirstFrameCutsTheFade) {
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  EXPECT_EQ(Kovan_ScreenFade_GetMode(), kKovanFadeOff);
 }
 
 TEST_F(BH_SinglePlayerLevelTest, InitialiseWaitsForTheStartButton) {

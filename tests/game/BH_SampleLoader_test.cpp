@@ -18,6 +18,8 @@
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/fx/Kovan_FXGroup.h"
+#include "engine/fx/Kovan_Sky.h"
 #include "tests/files/Kovan_FilesTestSupport.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
@@ -43,8 +45,12 @@ class BH_SampleLoaderTest : public Kovan_ContentRootTest {
     Kovan_PropertyDatabase_Clear();
     Kovan_RouteGraph_InitLate();
     Zell_AIServices_Init();
+    Kovan_Sky_Init();
+    Kovan_FXGroup_Init();
   }
   void TearDown() override {
+    Kovan_FXGroup_Shutdown();
+    Kovan_Sky_Shutdown();
     Zell_AIServices_Shutdown();
     Kovan_RouteGraph_Shutdown();
     Kovan_Localisation_ReleaseStore();
@@ -111,9 +117,12 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
 }
 
 // The level, with its route graph: 8 x 4 nodes, four-neighbour links both ways but the one
-// through the glass pane.
+// through the glass pane; its cube sky of six faces (one sharing another's texture) and
+// its effect group.
 BH_SampleLoadSummary LoadedLevel() {
-  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 60, 0, 0, 0, 0, 0, 9);
+  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 63, 0, 0, 0, 0, 0, 9);
+  summary.m_iSkyFaces = 6;
+  summary.m_iEffectGroups = 1;
   summary.m_iRouteNodes = 32;
   summary.m_iRouteLinks = 2 * (7 * 4 + 8 * 3 - 1);
   summary.m_iSequences = 1;
@@ -234,7 +243,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 59,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 62,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 8,"), std::string::npos) << line;  // all but the cut one
@@ -256,7 +265,7 @@ TEST_F(BH_SampleLoaderTest, TheCountPassesTheGamesChunksToTheGamesHook) {
   EXPECT_EQ(state.m_aiAlliances[0], 0x0102);
   EXPECT_TRUE(state.m_abRoomUsed[0]);
   EXPECT_EQ(state.m_axRooms[0].m_sName, "Hall");
-  EXPECT_EQ(summaries[2].m_iChunks, 60);
+  EXPECT_EQ(summaries[2].m_iChunks, 63);
   EXPECT_EQ(Kovan_Resource_GetChunkHook(), nullptr);
   BH_GameChunks_Reset();
 }

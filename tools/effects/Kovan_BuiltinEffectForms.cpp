@@ -132,7 +132,12 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
            {Kovan_EffectForm_Texture("g_xTexture2"), Kovan_EffectForm_Texture("g_xDepthTexture"),
             Kovan_EffectForm_Vector("g_xOneOverScreenDimensions"), Kovan_EffectForm_Matrix("g_xPosOrient"),
             Kovan_EffectForm_Vector("g_xConeGeometry"), Kovan_EffectForm_Vector("g_xNearColour"),
-            Kovan_EffectForm_Vector("g_xFarColour"), Kovan_EffectForm_Vector("g_xTextureParams")}}};
+            Kovan_EffectForm_Vector("g_xFarColour"), Kovan_EffectForm_Vector("g_xTextureParams")}},
+          {"Skybox",
+           1,
+           {Kovan_EffectForm_Vector("SkyboxColour"), Kovan_EffectForm_Vector("FogColour"),
+            Kovan_EffectForm_Float("FogBlendFactor"), Kovan_EffectForm_Float("g_xDistance"),
+            Kovan_EffectForm_Bool("FlipTextureVertical"), Kovan_EffectForm_Matrix("g_xWorldViewProjMatrix")}}};
 }
 
 Kovan_GfxEffectForm FormOf(const std::string& name) {

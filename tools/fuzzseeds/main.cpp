@@ -12,6 +12,7 @@
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
+#include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/fx/Kovan_SFXFuzzSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/nav/Kovan_NavFuzzSeeds.h"
@@ -60,6 +61,8 @@ constexpr TargetSeeds kTargets[] = {
     {"pfx_spawn_volume", Kovan_WorldSeeds_PfxSpawnVolume},
     {"fx_chunks", Kovan_SFXFuzzSeeds_Chunks},
     {"fx_messages", Kovan_SFXFuzzSeeds_Messages},
+    {"env_chunks", Kovan_EnvChunk_FuzzSeeds},
+    {"env_payloads", Kovan_EnvMessage_FuzzSeeds},
     {"render_chunks", Kovan_RenderSeeds_LookChunks},
     {"pc_render", Kovan_RenderSeeds_PcRender},
     {"lighting_chunks", Kovan_RenderSeeds_LightingChunks},

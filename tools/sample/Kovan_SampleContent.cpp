@@ -18,6 +18,7 @@
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/cutscene/Kovan_CutsceneWriter.h"
+#include "tools/fx/Kovan_EnvironmentSample.h"
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
@@ -261,6 +262,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   Kovan_SFXSample_AddEffects(chunks);  // after the look: the corona's texture is in its list
+  Kovan_EnvSample_AddChunks(chunks);
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
   AddLevelState(chunks);

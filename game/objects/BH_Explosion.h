@@ -1,0 +1,91 @@
+#pragma once
+// Explosions by template: the templates and their debris sets come from the property
+// database ("Explosions" sets derived from "BaseExplosion" and "BaseDebris"). Setting one
+// off happens on the machine that runs the logic: the area damage goes to the game's
+// damage code and message 0x80C2 tells every machine to show it; each machine then spawns
+// the effects (on the water surface when one is given) and places the decal. The foliage
+// push and damage, the debris pieces and the AI stimulus are still to come. Main thread.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Vector.h"
+
+struct Kovan_Message;
+
+inline constexpr uint16_t kBHMsgExplosion = 0x80C2;
+inline constexpr uint32_t kBHExplosionPayloadBytes = 52;
+inline constexpr int32_t kBHExplosionDebrisSets = 3;
+
+struct BH_ExplosionTemplate {
+  uint32_t m_uId = 0;
+  uint32_t m_uEffect = 0;
+  uint32_t m_uWaterRipples = 0;
+  uint32_t m_uUnderwaterFlash = 0;
+  uint32_t m_auDebris[kBHExplosionDebrisSets] = {};
+  float m_fDamage = 0.0f;
+  float m_fForce = 0.0f;
+  float m_fInnerRadius = 0.0f;
+  float m_fOuterRadius = 0.0f;
+  bool m_bUseOrientation = false;
+  uint32_t m_uDecal = 0;
+  float m_fAffectorForce = 0.0f;
+  float m_fBotanicalDamage = 0.0f;
+};
+
+struct BH_DebrisTemplate {
+  uint32_t m_uId = 0;
+  uint32_t m_uEffect = 0;
+  uint32_t m_uSkin = 0;
+  int32_t m_iCountMin = 0;
+  int32_t m_iCountMax = 0;
+};
+
+// The payload of 0x80C2.
+struct BH_ExplosionMessage {
+  Kovan_Vector3 m_xPosition;
+  Kovan_Vector3 m_xNormal;
+  uint32_t m_uTemplate = 0;
+  bool m_bWater = false;
+  Kovan_Vector3 m_xWater;  // the water surface point, when there is one
+  uint32_t m_uInstigator = 999;
+  uint32_t m_uDebrisWord = 0;
+};
+// The 52 bytes; the three padding bytes and, without water, the water point are zeros.
+void BH_ExplosionMessage_Write(const BH_ExplosionMessage& message, uint8_t (&out)[kBHExplosionPayloadBytes]);
+// False unless the payload is exactly 52 bytes.
+bool BH_ExplosionMessage_Read(const uint8_t* payload, uint32_t length, BH_ExplosionMessage* out);
+
+// What the game's damage code receives for an explosion.
+struct BH_AreaDamage {
+  uint32_t m_uType = 0;
+  uint32_t m_uInstigator = 999;
+  uint32_t m_uSecond = 999;
+  float m_fDamage = 0.0f;
+  float m_fForce = 0.0f;
+  float m_fInnerRadius = 0.0f;
+  float m_fOuterRadius = 0.0f;
+  Kovan_Vector3 m_xCentre;
+  uint32_t m_uCentredOn = 999;  // the instigator's object when it has one
+};
+// The game's area damage; without one nothing is damaged.
+void BH_Explosion_SetAreaDamageHook(void (*hook)(const BH_AreaDamage& damage));
+// The share of damage and force at e (the distance less the target's radius): 1 within
+// the inner radius, falling to 0 at the outer; a target at or past the outer is not hit.
+float BH_Explosion_DamageScale(float e, float inner, float outer);
+
+void BH_Explosion_LoadTemplates();
+void BH_Explosion_Release();
+const BH_ExplosionTemplate* BH_Explosion_FindTemplate(uint32_t id);
+const BH_DebrisTemplate* BH_Explosion_FindDebris(uint32_t id);
+int32_t BH_Explosion_CountTemplates();
+
+// Radius below 0 takes the template's radii, 0 shows the effects only. False (nothing
+// sent) for an unknown template.
+bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vector3& position,
+                           const Kovan_Vector3& normal, uint32_t templateId, float radius, const Kovan_Vector3* water);
+// The effects spawned (0 for an unknown template).
+int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& message);
+// Message 0x80C2 as received: taken from this machine or, on a client, the host; refused
+// and counted otherwise, or when its payload is not 52 bytes.
+bool BH_Explosion_HandleMessage(const Kovan_Message& message);
+uint32_t BH_Explosion_RefusedCount();

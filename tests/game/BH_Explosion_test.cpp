@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/objects/BH_DamageRecords.h"
+#include "game/objects/BH_Explosion.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+namespace {
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+std::vector<BH_AreaDamage>& Damages() {
+  static std::vector<BH_AreaDamage> damages;
+  return damages;
+}
+
+// "Explosions": a base with the radii 2 and 6, the grenade derived from it with its own
+// effect and damage, and one debris set.
+class Explosions : public testing::Test {
+ protected:
+  void SetUp() override {
+    Kovan_PropertyDatabase_Clear();
+    const auto f = Kovan_PropertyVariant::FromFloat;
+    Kovan_PropertySetDesc base{H("BaseExplosion"), 0, 7,
+                               {Kovan_PropertyEntry_Make(H("Inner Radius"), f(2.0f)),
+                                Kovan_PropertyEntry_Make(H("Outer Radius"), f(6.0f))},
+                               "BaseExplosion"};
+    Kovan_PropertySetDesc grenade{H("Grenade"), H("BaseExplosion"), 7,
+                                  {Kovan_PropertyEntry_Make(H("Damage"), f(80.0f)),
+                                   Kovan_PropertyEntry_Make(H("Effect"), Kovan_PropertyVariant::FromHash(0))},
+                                  "Grenade"};
+    Kovan_PropertySetDesc debrisBase{H("BaseDebris"), 0, 7, {}, "BaseDebris"};
+    Kovan_PropertySetDesc shards{H("Shards"), H("BaseDebris"), 7,
+                                 {Kovan_PropertyEntry_Make(H("CountMax"), Kovan_PropertyVariant::FromInt(4))},
+                                 "Shards"};
+    const Kovan_Bytes body =
+        Kovan_PropertyChunk_WriteBody(1, {{H("Explosions"), "Explosions", {base, grenade, debrisBase, shards}, {}}});
+    Kovan_BufferStream stream(body.data(), body.size());
+    ASSERT_EQ(Kovan_PropertyDatabase_Read(stream, static_cast<int64_t>(body.size())), 1);
+    Kovan_PropertySet_ResolveCategory(H("Explosions"));
+    BH_Explosion_LoadTemplates();
+    Damages().clear();
+    BH_Explosion_SetAreaDamageHook([](const BH_AreaDamage& damage) { Damages().push_back(damage); });
+  }
+  void TearDown() override {
+    BH_Explosion_SetAreaDamageHook(nullptr);
+    BH_Explosion_Release();
+    Kovan_PropertyDatabase_Clear();
+  }
+};
+
+TEST_F(Explosions, TemplatesComeFromTheSetsDerivedFromTheirBases) {
+  EXPECT_EQ(BH_Explosion_CountTemplates(), 1);
+  const BH_ExplosionTemplate* grenade = BH_Explosion_FindTemplate(H("Grenade"));
+  ASSERT_NE(grenade, nullptr);
+  EXPECT_FLOAT_EQ(grenade->m_fInnerRadius, 2.0f);
+  EXPECT_FLOAT_EQ(grenade->m_fOuterRadius, 6.0f);
+  EXPECT_FLOAT_EQ(grenade->m_fDamage, 80.0f);
+  ASSERT_NE(BH_Explosion_FindDebris(H("Shards")), nullptr);
+  EXPECT_EQ(BH_Explosion_FindDebris(H("Shards"))->m_iCountMax, 4);
+  EXPECT_EQ(BH_Explosion_FindTemplate(H("Shards")), nullptr);
+}
+
+TEST_F(Explosions, TheTemplatesRadiiGiveFullDamageWithinTheInnerAndNoneFromTheOuter) {
+  const BH_ExplosionTemplate& t = *BH_Explosion_FindTemplate(H("Grenade"));
+  struct Case {
+    float m_fDistance, m_fScale;
+  };
+  for (const Case& c : {Case{0.0f, 1.0f}, Case{2.0f, 1.0f}, Case{4.0f, 0.5f}, Case{6.0f, 0.0f}, Case{9.0f, 0.0f}})
+    EXPECT_FLOAT_EQ(BH_Explosion_DamageScale(c.m_fDistance, t.m_fInnerRadius, t.m_fOuterRadius), c.m_fScale)
+        << c.m_fDistance;
+}
+
+TEST_F(Explosions, DetonatingHandsTheAreaDamageOnUnlessOnlyEffectsAreAsked) {
+  ASSERT_TRUE(BH_Explosion_Detonate(1000, 999, {1.0f, 2.0f, 3.0f}, {0.0f, -1.0f, 0.0f}, H("Grenade"), -1.0f, nullptr));
+  ASSERT_EQ(Damages().size(), 1u);
+  EXPECT_EQ(Damages()[0].m_uType, kBHDamageExplosive);
+  EXPECT_EQ(Damages()[0].m_uInstigator, 1000u);
+  EXPECT_FLOAT_EQ(Damages()[0].m_fDamage, 80.0f);
+  EXPECT_FLOAT_EQ(Damages()[0].m_fOuterRadius, 6.0f);
+  EXPECT_EQ(Damages()[0].m_uCentredOn, 999u);
+  ASSERT_TRUE(BH_Explosion_Detonate(1000, 999, {}, {}, H("Grenade"), 0.0f, nullptr));
+  EXPECT_EQ(Damages().size(), 1u);
+  EXPECT_FALSE(BH_Explosion_Detonate(1000, 999, {}, {}, H("Unknown"), -1.0f, nullptr));
+  EXPECT_EQ(Damages().size(), 1u);
+}
+
+TEST_F(Explosions, ThePayloadIsFiftyTwoBytesAtTheirOffsets) {
+  BH_ExplosionMessage show;
+  show.m_xPosition = {1.0f, 2.0f, 3.0f};
+  show.m_xNormal = {0.0f, 0.0f, 1.0f};
+  show.m_uTemplate = 0xCAFEF00Du;
+  show.m_bWater = true;
+  show.m_xWater = {4.0f, 5.0f, 6.0f};
+  show.m_uInstigator = 1234;
+  uint8_t bytes[kBHExplosionPayloadBytes];
+  BH_ExplosionMessage_Write(show, bytes);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(bytes + 4), 0x40000000u);  // 2.0f
+  EXPECT_EQ(Kovan_LoadLittleEndian32(bytes + 24), 0xCAFEF00Du);
+  EXPECT_EQ(bytes[28], 1);
+  EXPECT_EQ(bytes[29] | bytes[30] | bytes[31], 0);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(bytes + 36), 0x40A00000u);  // 5.0f
+  EXPECT_EQ(Kovan_LoadLittleEndian32(bytes + 44), 1234u);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(bytes + 48), 0u);
+  BH_ExplosionMessage back;
+  ASSERT_TRUE(BH_ExplosionMessage_Read(bytes, sizeof(bytes), &back));
+  EXPECT_FLOAT_EQ(back.m_xWater.y, 5.0f);
+  EXPECT_EQ(back.m_uInstigator, 1234u);
+  show.m_bWater = false;
+  BH_ExplosionMessage_Write(show, bytes);
+  for (int i = 32; i < 44; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  EXPECT_FALSE(BH_ExplosionMessage_Read(bytes, 51, &back));
+  EXPECT_FALSE(BH_ExplosionMessage_Read(bytes, 53, &back));
+}
+
+TEST_F(Explosions, AMessageOfTheWrongSizeIsRefusedAndCounted) {
+  uint8_t bytes[kBHExplosionPayloadBytes + 4] = {};
+  Kovan_Message message{};
+  message.m_uId = kBHMsgExplosion;
+  message.m_pPayload = bytes;
+  message.m_uLength = sizeof(bytes);
+  const uint32_t before = BH_Explosion_RefusedCount();
+  EXPECT_FALSE(BH_Explosion_HandleMessage(message));
+  EXPECT_EQ(BH_Explosion_RefusedCount(), before + 1);
+  message.m_uLength = kBHExplosionPayloadBytes;
+  EXPECT_TRUE(BH_Explosion_HandleMessage(message));  // template 0 is none: nothing shows
+}
+
+}  // namespace
