@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxDeviceThreads.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
@@ -266,6 +267,7 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* direct3D, D3DDEVTYPE type, DWORD 
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
+  Kovan_GfxDeviceThreads_Forget(this);
   for (IDirect3DSwapChain9* swapChain : m_apxSwapChains) delete swapChain;
   if (Kovan_Gfx_GetControl().device == this) Kovan_Gfx_GetControl().device = nullptr;
   m_pxDirect3D->Release();

@@ -33,6 +33,11 @@ Kovan_GfxDeviceCall::Kovan_GfxDeviceCall(IDirect3DDevice9* device) {
   }
 }
 
+void Kovan_GfxDeviceThreads_Forget(const IDirect3DDevice9* device) {
+  std::lock_guard<std::mutex> guard(g_xWarnedLock);
+  if (g_pxWarnedDevice == device) g_pxWarnedDevice = nullptr;
+}
+
 Kovan_GfxDeviceCall::~Kovan_GfxDeviceCall() {
   if (m_bLocked) g_xCallLock.unlock();
 }

@@ -17,3 +17,7 @@ class Kovan_GfxDeviceCall {
  private:
   bool m_bLocked = false;
 };
+
+// A device going away is forgotten, so that a later device made at the same address is
+// warned about in its turn.
+void Kovan_GfxDeviceThreads_Forget(const IDirect3DDevice9* device);
