@@ -108,6 +108,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SubtitleDrawFunctions", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"BH_GameFlowLink", kGame, "BH_Game_Init", nullptr, nullptr},
     {"BH_WorldServices", kGame, "BH_Game_Init", nullptr, nullptr},
+    {"Zell_SystemFactory", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_SoundEvent_Hook", kGame, "Zell_System_Init", nullptr, nullptr},
     // Not installed: their providers come with later work.
     {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
     {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},

@@ -5,6 +5,7 @@
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetModule.h"
+#include "game/ai/BH_AISystem.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
@@ -48,6 +49,7 @@ void BH_Game_InstallEngineHooks() {
   BH_Text_InstallHooks();
   BH_Game_InstallNetLink();
   BH_Hooks_Install();
+  BH_AISystem_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -61,4 +63,5 @@ void BH_Game_RemoveEngineHooks() {
   BH_Text_RemoveHooks();
   BH_Game_RemoveNetLink();
   BH_Hooks_Remove();
+  BH_AISystem_Remove();
 }
