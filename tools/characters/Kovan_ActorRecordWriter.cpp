@@ -22,3 +22,37 @@ Kovan_Bytes Kovan_ActorRecord_Write(const Kovan_ActorRecordDesc& r) {
   }
   return out.Bytes();
 }
+
+namespace {
+
+void Vector(Kovan_ByteWriter& out, const float (&v)[3]) { out.F32(v[0]).F32(v[1]).F32(v[2]); }
+
+constexpr size_t kObjectRecordBytes = 92;
+constexpr size_t kSkinRecordBytes = 36;
+
+}  // namespace
+
+Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& a) {
+  Kovan_ByteWriter out;
+  out.U32(0).Zeros(kObjectRecordBytes);
+  Vector(out, a.m_afAim);
+  Vector(out, a.m_afLook);
+  Vector(out, a.m_afFacing);
+  for (int i = 0; i < 9; ++i) out.F32(i % 4 == 0 ? 1.0f : 0.0f);  // the body's orientation
+  out.U32(0).U32(0).U8(1).F32(0.0f).U8(1);
+  out.U32(3).U32(0).U32(0).F32(0.0f).U8(0);  // the stance block
+  out.U32(a.m_uOwner).U32(a.m_uPlayer).U8(1).U8(a.m_uPlayer != 999 ? 1 : 0).U8(1).U8(0).U8(0).U8(1);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& a) {
+  Kovan_ByteWriter out;
+  out.Zeros(kObjectRecordBytes + kSkinRecordBytes);
+  Vector(out, a.m_afAim);
+  Vector(out, a.m_afLook);
+  Vector(out, a.m_afFacing);
+  out.U8(0).U8(0).U8(1).U8(0).U32(a.m_uFlagWord);
+  out.U32(999).U32(a.m_uOwner).U32(a.m_uPlayer).U32(0).U32(0);
+  out.U32(3).U32(0).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
+  return out.Bytes();
+}

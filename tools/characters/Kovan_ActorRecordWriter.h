@@ -1,7 +1,9 @@
 #pragma once
-// The writer of the actors' level records (versions 3 to 10: the object record, then the
-// actor fields the version carries), for tests, fuzz seeds and the sample level's actors.
-// The inventory block is a count and that many item keys.
+// Writers of the actors' records, for tests, fuzz seeds and the sample level's actors:
+// the level record (versions 3 to 10: the object record, then the actor fields the
+// version carries; the inventory block is a count and that many item keys), the state
+// record of message 123 and the 216-byte snapshot of message 122 (their object records
+// zero, a state record's stance block empty).
 
 #include <cstdint>
 #include <vector>
@@ -26,3 +28,14 @@ struct Kovan_ActorRecordDesc {
   float m_afAltVision[3] = {178.0f, 60.0f, 60.0f};
 };
 Kovan_Bytes Kovan_ActorRecord_Write(const Kovan_ActorRecordDesc& record);
+
+struct Kovan_ActorNetDesc {
+  float m_afAim[3] = {0.0f, 0.0f, 1.0f};
+  float m_afLook[3] = {0.0f, 0.0f, 10.0f};
+  float m_afFacing[3] = {0.0f, 0.0f, 1.0f};
+  uint32_t m_uOwner = 999;
+  uint32_t m_uPlayer = 999;
+  uint32_t m_uFlagWord = 0x21;  // the snapshot's packed flags
+};
+Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& actor);
+Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& actor);
