@@ -13,6 +13,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/objects/BH_ClientObject.h"
@@ -44,18 +45,33 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
   SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
   SetHealth(kStartingHealth);
   SetMaxHealth(kStartingHealth);
-  SetBodyMotionType(kKovanMotionCharacter, false);
+  // The body drives the object; the entity holds and destroys it.
+  m_pxActorBody = new (std::nothrow) BH_ActorBody(guid, kBHBodyKindServer, &Kovan_Physics_GetDefaultBox(), 0);
+  if (m_pxActorBody != nullptr && m_pxActorBody->GetObject() != nullptr) {
+    AdoptBody(m_pxActorBody->GetObject());
+    m_pxActorBody->GetObject()->SetDisabled(false);
+    RefreshBody();
+  }
   g_xActors.Insert(this);
 }
 
 BH_Actor::~BH_Actor() {
+  DropActorBody();
   g_xActors.Remove(this);
   for (Kovan_Message* message : m_xHeldBack) Kovan_Message_Free(message);
 }
 
 Kovan_EntityAgent* BH_Actor::CreateAgent() { return new (std::nothrow) BH_AIAgent(GetGuid()); }
 
+void BH_Actor::DropActorBody() {
+  if (m_pxActorBody == nullptr) return;
+  m_pxActorBody->ReleaseObject();
+  delete m_pxActorBody;
+  m_pxActorBody = nullptr;
+}
+
 void BH_Actor::OnDelete() {
+  DropActorBody();
   m_xHealth.ClearTally();
   BH_ServerObject::OnDelete();
 }

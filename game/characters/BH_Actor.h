@@ -64,6 +64,12 @@ struct BH_ActorLevelFields {
   float m_afAltVision[kBHVisionAngles] = {178.0f, 60.0f, 60.0f};
 };
 
+class BH_ActorBody;
+
+// The body kinds: the server actor's, the client actor's.
+inline constexpr int32_t kBHBodyKindServer = 0;
+inline constexpr int32_t kBHBodyKindClient = 2;
+
 class BH_Actor : public BH_ServerObject {
  public:
   explicit BH_Actor(uint32_t guid, uint16_t typeWord = kBHTypeActor);
@@ -94,6 +100,7 @@ class BH_Actor : public BH_ServerObject {
   uint32_t GetSegmentsLeft() const { return m_xHealth.GetSegmentsLeft(); }
 
   const BH_ActorLevelFields& GetLevelFields() const { return m_xFields; }
+  BH_ActorBody* GetActorBody() const { return m_pxActorBody; }
   uint32_t GetActorFlags() const { return m_uActorFlags; }
   uint32_t GetBehaviourFlags() const { return m_uBehaviourFlags; }
   int32_t GetAllegiance() const { return m_xFields.m_iAllegiance; }
@@ -123,10 +130,12 @@ class BH_Actor : public BH_ServerObject {
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
   void ApplyReadFields(uint32_t version);
   void PostToAgent(const Kovan_Message* message);
+  void DropActorBody();
   // A sound the AI hears, made here.
   void MakeNoise(float radius, int32_t kind) const;
 
   BH_ActorLevelFields m_xFields;
+  BH_ActorBody* m_pxActorBody = nullptr;
   uint16_t m_uTypeWord;
   uint32_t m_uActorFlags = 1;
   uint32_t m_uBehaviourFlags = 2;

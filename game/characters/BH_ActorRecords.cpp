@@ -8,6 +8,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/objects/BH_StreamLimits.h"
 
 namespace {
@@ -100,7 +101,7 @@ void BH_Actor::ApplyReadFields(uint32_t version) {
   } else {
     ReleaseFromPlayer();
   }
-  if (m_xFields.m_bKinematic) SetBodyMotionType(kKovanMotionKinematic, false);
+  if (m_xFields.m_bKinematic && m_pxActorBody != nullptr) m_pxActorBody->MakeKinematic();
 }
 
 void BH_Actor::Write(Kovan_Stream& stream) const {

@@ -21,6 +21,7 @@
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_CollisionBoxDefs.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
 #include "zell/system/Zell_System.h"
@@ -258,6 +259,7 @@ void BH_Game_CloseSession(bool multiplayerEnd) {
   BH_Pause_SetPreset(false, false);
   seams.m_pxCamera->StopShakes();
   BH_Vibration_Clear();
+  BH_CollisionBoxDefs_Clear();
   if (g_bLocalPlayer) seams.m_pxLocalPlayer->Destroy();
   g_bLocalPlayer = false;
   if (multiplayerEnd && !BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->SessionEnd();
