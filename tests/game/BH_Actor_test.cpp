@@ -3,6 +3,7 @@
 // snapshot, and the agent a level record brings.
 #include <cstring>
 
+#include "game/ai/BH_AISystem.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorRules.h"
@@ -158,6 +159,33 @@ TEST_F(ActorTest, AHitLeavesTheSegmentItFellIntoAndDeathTellsTheAI) {
   ASSERT_EQ(Zell_SoundRegistry_GetNewestFirst().size(), 1u);
   EXPECT_EQ(Zell_SoundRegistry_GetNewestFirst()[0].m_iKindFlags, 0x10000);
   EXPECT_EQ(Zell_SoundRegistry_GetNewestFirst()[0].m_uSourceId, kGuid);
+  Zell_SoundRegistry_Clear();
+}
+
+TEST_F(ActorTest, TheAIHearsSoundsPlayedByGameObjectsWithANoiseKind) {
+  ASSERT_NE(Place(kGuid, Soldier(0.0f)), nullptr);
+  Zell_SoundRegistry_Clear();
+  const Kovan_Vector3 at{1.0f, 2.0f, 3.0f};
+  struct Case {
+    const char* what;
+    uint32_t source;
+    uint32_t kind;
+    bool heard;
+  };
+  const Case cases[] = {{"no source", 999, 4, false},
+                        {"a source that is no game object", 4242, 4, false},
+                        {"no kind", kGuid, 0, false},
+                        {"a game object's noise", kGuid, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_AISystem_OnSoundPlayed(c.source, &at, c.kind, 12.0f);
+    EXPECT_EQ(Zell_SoundRegistry_GetNewestFirst().size(), c.heard ? 1u : 0u);
+  }
+  const Zell_SoundRecord& heard = Zell_SoundRegistry_GetNewestFirst()[0];
+  EXPECT_EQ(heard.m_uSourceType, kSoldier);
+  EXPECT_EQ(heard.m_fRadius, 12.0f);
+  EXPECT_EQ(heard.m_xPosition.y, 2.0f);
+  EXPECT_EQ(heard.m_fTimeLeft, 2.0f);
   Zell_SoundRegistry_Clear();
 }
 
