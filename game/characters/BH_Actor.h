@@ -34,6 +34,7 @@ inline constexpr uint32_t kBHActorCategory = 0x766161D2;
 inline constexpr uint32_t kBHActorRecordVersion = 10;
 inline constexpr uint32_t kBHActorSnapshotBytes = 216;
 inline constexpr uint32_t kBHActorSkinRecordBytes = 36;
+inline constexpr uint32_t kBHActorPoseBytes = 84;
 inline constexpr int32_t kBHVisionAngles = 3;
 
 // Messages the actor takes.
@@ -114,6 +115,12 @@ class BH_Actor : public BH_ServerObject {
   // The state record of message 123 and the snapshot of message 122.
   void WriteNetState(Kovan_Stream& stream) const;
   void CaptureSnapshot(uint8_t (&record)[kBHActorSnapshotBytes]) const;
+  // The pose record the controlling machine's character sends: aim, look point, the
+  // body's velocity, position and orientation, the state flags and the motion input.
+  // False (nothing applied) for a record shorter than its 84 bytes.
+  bool SetPose(const uint8_t* record, uint32_t length);
+  float GetMotionSpeed() const { return m_fMotionSpeed; }
+  float GetMotionHeading() const { return m_fMotionHeading; }
   // Sends on route 2; the first send is followed by every held-back message.
   void SendToClients(Kovan_Message* message);
 

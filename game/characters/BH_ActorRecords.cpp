@@ -13,6 +13,13 @@
 
 namespace {
 
+float F32At(const uint8_t* record, uint32_t offset) {
+  return std::bit_cast<float>(Kovan_LoadLittleEndian32(record + offset));
+}
+Kovan_Vector3 VectorAt(const uint8_t* record, uint32_t offset) {
+  return {F32At(record, offset), F32At(record, offset + 4), F32At(record, offset + 8)};
+}
+
 void PutU32(uint8_t* out, uint32_t value) { Kovan_StoreLittleEndian32(value, out); }
 void PutF32(uint8_t* out, float value) { PutU32(out, std::bit_cast<uint32_t>(value)); }
 void PutVector(uint8_t* out, const Kovan_Vector3& v) {
@@ -176,4 +183,25 @@ void BH_Actor::CaptureSnapshot(uint8_t (&record)[kBHActorSnapshotBytes]) const {
   PutF32(record + 200, m_fStanceBlendTime);
   PutF32(record + 208, m_fMotionSpeed);
   PutF32(record + 212, m_fMotionHeading);
+}
+
+bool BH_Actor::SetPose(const uint8_t* record, uint32_t length) {
+  if (record == nullptr || length < kBHActorPoseBytes) {
+    Kovan_Console_PrintfA("Actor %u: pose record of %u bytes refused\n", GetGuid(), length);
+    return false;
+  }
+  m_xAimDirection = VectorAt(record, 0);
+  m_xLookPoint = VectorAt(record, 12);
+  SetVelocity(VectorAt(record, 24));
+  SetPosition(VectorAt(record, 36));
+  const Kovan_Quaternion orientation{F32At(record, 48), F32At(record, 52), F32At(record, 56), F32At(record, 60)};
+  SetOrientation(orientation.ToMatrix33());
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint32_t bit = 0x2u << i;
+    m_uBehaviourFlags = record[64 + i] != 0 ? (m_uBehaviourFlags | bit) : (m_uBehaviourFlags & ~bit);
+  }
+  // The weapon and explosive keys at 68 and 72 select items once the inventory exists.
+  m_fMotionSpeed = F32At(record, 76);
+  m_fMotionHeading = F32At(record, 80);
+  return true;
 }

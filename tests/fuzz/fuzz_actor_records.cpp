@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as one of an actor's records (the first byte picks: the level
 // record of a server actor, which then loads, updates and is written again; the state
-// record of message 123 or the snapshot of message 122 given to a client actor). Any
+// record of message 123 or the snapshot of message 122 given to a client actor; the pose
+// record given to a server actor). Any
 // input must read within its bytes and leave actors that can be written and destroyed.
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +43,13 @@ void ClientRecord(uint8_t kind, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kovan_Fuzz_StartGameOnce();
   if (size == 0) return 0;
-  const uint8_t kind = data[0] % 3;
+  const uint8_t kind = data[0] % 4;
   if (kind == 0) {
     LevelRecord(data + 1, size - 1);
+  } else if (kind == 3) {
+    BH_Actor* actor = new BH_Actor(kGuid, 0x802C);
+    actor->SetPose(data + 1, static_cast<uint32_t>(size - 1));
+    actor->FrameUpdate();
   } else {
     ClientRecord(kind, data + 1, size - 1);
   }

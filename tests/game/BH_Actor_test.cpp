@@ -374,6 +374,28 @@ TEST_F(ActorTest, TheStateRecordWithoutAStanceGraphCarriesItsMarkerThenZeros) {
   EXPECT_EQ(std::memcmp(block, expected, sizeof(expected)), 0);
 }
 
+TEST_F(ActorTest, APoseRecordMovesTheActorAndAShortOneChangesNothing) {
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  Kovan_ActorPoseDesc pose;
+  pose.m_afAim[0] = 1.0f;
+  pose.m_afAim[2] = 0.0f;
+  pose.m_afPosition[0] = 7.0f;
+  pose.m_auFlags[0] = 0;
+  pose.m_auFlags[2] = 1;
+  pose.m_fMotionSpeed = 1.5f;
+  pose.m_fMotionHeading = -0.5f;
+  Kovan_Bytes record = Kovan_ActorPose_Write(pose);
+  EXPECT_FALSE(actor->SetPose(record.data(), static_cast<uint32_t>(record.size() - 1)));
+  EXPECT_EQ(actor->GetAimDirection().z, 1.0f);
+  ASSERT_TRUE(actor->SetPose(record.data(), static_cast<uint32_t>(record.size())));
+  EXPECT_EQ(actor->GetAimDirection().x, 1.0f);
+  EXPECT_EQ(actor->GetPosition().x, 7.0f);
+  EXPECT_EQ(actor->GetBehaviourFlags() & 0xE, 0x8u);  // bit 1 cleared, bit 3 set
+  EXPECT_EQ(actor->GetMotionSpeed(), 1.5f);
+  EXPECT_EQ(actor->GetMotionHeading(), -0.5f);
+}
+
 TEST(ActorSnapshot, TheFlagWordPacksItsFieldsAsTheFieldListSays) {
   struct Case {
     const char* what;

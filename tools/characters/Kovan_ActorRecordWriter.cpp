@@ -56,3 +56,15 @@ Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& a) {
   out.U32(3).U32(0).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_ActorPose_Write(const Kovan_ActorPoseDesc& p) {
+  Kovan_ByteWriter out;
+  Vector(out, p.m_afAim);
+  Vector(out, p.m_afLook);
+  Vector(out, p.m_afVelocity);
+  Vector(out, p.m_afPosition);
+  for (float q : p.m_afOrientation) out.F32(q);
+  out.U8(p.m_auFlags[0]).U8(p.m_auFlags[1]).U8(p.m_auFlags[2]).U8(0);
+  out.U32(p.m_uWeaponKey).U32(p.m_uExplosiveKey).F32(p.m_fMotionSpeed).F32(p.m_fMotionHeading);
+  return out.Bytes();
+}

@@ -3,7 +3,7 @@
 // the level record (versions 3 to 10: the object record, then the actor fields the
 // version carries; the inventory block is a count and that many item keys), the state
 // record of message 123 and the 216-byte snapshot of message 122 (their object records
-// zero, a state record's stance block empty).
+// zero, a state record's stance block empty), and the pose record.
 
 #include <cstdint>
 #include <vector>
@@ -39,3 +39,18 @@ struct Kovan_ActorNetDesc {
 };
 Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& actor);
 Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& actor);
+
+// The 84-byte pose record a controlling machine sends for its character.
+struct Kovan_ActorPoseDesc {
+  float m_afAim[3] = {0.0f, 0.0f, 1.0f};
+  float m_afLook[3] = {0.0f, 0.0f, 10.0f};
+  float m_afVelocity[3] = {0.0f, 0.0f, 0.0f};
+  float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
+  float m_afOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
+  uint8_t m_auFlags[3] = {0, 0, 0};
+  uint32_t m_uWeaponKey = 0;
+  uint32_t m_uExplosiveKey = 0;
+  float m_fMotionSpeed = 0.0f;
+  float m_fMotionHeading = 0.0f;
+};
+Kovan_Bytes Kovan_ActorPose_Write(const Kovan_ActorPoseDesc& pose);

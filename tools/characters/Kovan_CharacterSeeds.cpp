@@ -36,6 +36,11 @@ Kovan_SeedFiles Kovan_CharacterSeeds_ActorRecords() {
   player.m_uPlayer = 1001;
   seeds.push_back({"state", Prefixed(1, Kovan_ActorNetState_Write(player))});
   seeds.push_back({"snapshot", Prefixed(2, Kovan_ActorSnapshot_Write(player))});
+  Kovan_ActorPoseDesc pose;
+  pose.m_afVelocity[2] = 2.0f;
+  pose.m_auFlags[2] = 1;
+  pose.m_fMotionSpeed = 1.5f;
+  seeds.push_back({"pose", Prefixed(3, Kovan_ActorPose_Write(pose))});
   return seeds;
 }
 
