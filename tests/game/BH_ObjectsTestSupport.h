@@ -45,6 +45,10 @@ inline void BH_Test_LoadProperties(const std::vector<Kovan_PropertyCategoryDesc>
 class BH_ObjectsTest : public Kovan_WorldTypesTest {
  protected:
   void SetUp() override {
+    // A test of the whole program leaves the entity messages and list pools started
+    // (its empty lists never stop them); they start afresh here.
+    Kovan_EntityMessages_Shutdown();
+    Kovan_EntityListPools_Shutdown();
     Kovan_WorldTypesTest::SetUp();
     BH_Hooks_Install();
     BH_SenderCheck_ResetCount();
