@@ -52,6 +52,8 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
     m_pxActorBody->GetObject()->SetDisabled(false);
     RefreshBody();
   }
+  // Snapshots go every frame, not in the sliced list's turn.
+  SetUpdateEveryFrame(true);
   g_xActors.Insert(this);
 }
 
