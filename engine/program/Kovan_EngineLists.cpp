@@ -67,7 +67,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
-#include "zell/Zell_AIServices.h"
+#include "zell/system/Zell_System.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 
 namespace {
@@ -149,8 +149,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
     // The route graph's loaders and the world types' route links (11).
     {"Kovan_RouteGraph_InitLate", Kovan_RouteGraph_InitLate},
-    // The AI system's pools and sound registry, the part of it that exists (12 Zell_System_Init).
-    {"Zell_AIServices_Init", [] { Zell_AIServices_Init(); }},
+    // The AI system, the game's when it installed its factory, with its pools and sound registry (12).
+    {"Zell_System_Init", Zell_System_Init},
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
     {"Kovan_FXComposite_Init", Kovan_FXComposite_Init},
     // 14 Kovan_SpecialFX_ClearCounters,
@@ -210,7 +210,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
     {"Kovan_FXComposite_Shutdown", Kovan_FXComposite_Shutdown},
     {"Kovan_LightShaft_Shutdown", Kovan_LightShaft_Shutdown},
-    {"Zell_AIServices_Shutdown", Zell_AIServices_Shutdown},  // 22 Zell_System_Shutdown, its services
+    {"Zell_System_Shutdown", Zell_System_Shutdown},  // 22
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     {"Kovan_RouteGraph_Shutdown", Kovan_RouteGraph_Shutdown},  // 24
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
@@ -288,7 +288,7 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_FXGroup_Reset", Kovan_FXGroup_Reset},  // 28
     // 29 Kovan_Foliage_Reset, 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
-    {"Zell_AIServices_ResetLevel", Zell_AIServices_ResetLevel},  // 33 Zell_System_ResetLevel, its services
+    {"Zell_System_ResetLevel", Zell_System_ResetLevel},  // 33
     // 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free

@@ -97,7 +97,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_RouteChunkLoaders_Install", "kovan_zell", "Kovan_RouteGraph_InitLate", nullptr, nullptr},
-    {"Zell_AnimTemplates_InstallLoader", "kovan_zell", "Zell_AIServices_Init", nullptr, nullptr},
+    {"Zell_AnimTemplates_InstallLoader", "kovan_zell", "Zell_System_Init", nullptr, nullptr},
     // The game's, installed before the spine starts or by its boot and init hooks.
     {"Kovan_App_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
@@ -108,6 +108,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SubtitleDrawFunctions", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"BH_GameFlowLink", kGame, "BH_Game_Init", nullptr, nullptr},
     {"BH_WorldServices", kGame, "BH_Game_Init", nullptr, nullptr},
+    {"Zell_SystemFactory", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_SoundEvent_Hook", kGame, "Zell_System_Init", nullptr, nullptr},
     // Not installed: their providers come with later work.
     {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
     {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},

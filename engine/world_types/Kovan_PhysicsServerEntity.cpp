@@ -235,6 +235,7 @@ Kovan_PhysicsServerEntity::Kovan_PhysicsServerEntity(int32_t collisionKey) : m_i
 }
 
 Kovan_PhysicsServerEntity::~Kovan_PhysicsServerEntity() {
+  if (m_pxAgent != nullptr) delete m_pxAgent;
   if (m_pxBody != nullptr) Kovan_Physics_DestroyObject(m_pxBody);
   m_pxBody = nullptr;
   SetBlockingRouteNodes(false);
@@ -668,8 +669,39 @@ void Kovan_PhysicsServerEntity::OnDelete() {
   m_pxBody = nullptr;
   SetBlockingRouteNodes(false);
   FreeBlockedLinks();
-  m_uObjectFlags &= ~kKovanObjHasAgent;
+  StopAgent();
   Kovan_Entity::OnDelete();
+}
+
+void Kovan_PhysicsServerEntity::StartAgent() {
+  if (m_pxAgent == nullptr) {
+    m_pxAgent = CreateAgent();
+    if (m_pxAgent == nullptr) {
+      m_uObjectFlags &= ~kKovanObjHasAgent;
+      return;
+    }
+    m_pxAgent->Activate();
+  }
+  m_uObjectFlags |= kKovanObjHasAgent;
+  PostToAgent(IsActive() ? kKovanMsgEnable : kKovanMsgDisable);
+}
+
+void Kovan_PhysicsServerEntity::StopAgent() {
+  if (m_pxAgent != nullptr) {
+    m_pxAgent->Deactivate();
+    DestroyAgent(m_pxAgent);
+    m_pxAgent = nullptr;
+  }
+  m_uObjectFlags &= ~kKovanObjHasAgent;
+}
+
+void Kovan_PhysicsServerEntity::PostToAgent(uint16_t id) {
+  if (m_pxAgent == nullptr) return;
+  Kovan_Message message{};
+  message.m_uId = id;
+  message.m_uDestination = GetGuid();
+  message.m_uSource = GetGuid();
+  m_pxAgent->PostMessage(&message);
 }
 
 void Kovan_PhysicsServerEntity::FrameUpdate() {
@@ -680,6 +712,7 @@ void Kovan_PhysicsServerEntity::FrameUpdate() {
 
 void Kovan_PhysicsServerEntity::OnActivated() {
   Kovan_ServerEntity::OnActivated();
+  PostToAgent(kKovanMsgEnable);
   if ((m_uObjectFlags & kKovanObjCollisionsOffByDeactivation) == 0) return;
   m_uObjectFlags &= ~kKovanObjCollisionsOffByDeactivation;
   SetNoCollisions(false);
@@ -687,6 +720,7 @@ void Kovan_PhysicsServerEntity::OnActivated() {
 }
 
 void Kovan_PhysicsServerEntity::OnDeactivating() {
+  PostToAgent(kKovanMsgDisable);
   if (m_pxBody != nullptr && !m_pxBody->IsDisabled()) {
     m_uObjectFlags |= kKovanObjCollisionsOffByDeactivation;
     SetNoCollisions(true);
@@ -697,6 +731,7 @@ void Kovan_PhysicsServerEntity::OnDeactivating() {
 
 void Kovan_PhysicsServerEntity::PostLoad() {
   Kovan_ServerEntity::PostLoad();
+  if (m_pxAgent != nullptr) m_pxAgent->ResetBehaviours();
   UpdateRouteBlocking(false);
 }
 
@@ -740,7 +775,10 @@ bool Kovan_PhysicsServerEntity::HandleMessage(Kovan_Message* message) {
     case kKovanMsgIgnored164:
       return true;
     default:
-      if (IsAgentMessage(id)) return true;
+      if (IsAgentMessage(id)) {
+        if (m_pxAgent != nullptr) m_pxAgent->PostMessage(message);
+        return true;
+      }
       return Kovan_ServerEntity::HandleMessage(message);
   }
 }
@@ -826,6 +864,22 @@ void Kovan_PhysicsServerEntity::Write(Kovan_Stream& stream) const {
   for (uint32_t i = 0; i < m_uBlockedCount; ++i) {
     stream.WriteUInt16(m_pxBlocked[i].m_uNode).WriteUInt16(m_pxBlocked[i].m_uLink);
   }
+  if ((m_uObjectFlags & kKovanObjHasAgent) != 0 && m_pxAgent != nullptr) m_pxAgent->Save(stream);
+}
+
+void Kovan_PhysicsServerEntity::ReadAgentBlock(Kovan_Stream& stream, uint32_t version) {
+  if (version < 19 || (m_uObjectFlags & kKovanObjHasAgent) == 0) {
+    StopAgent();
+    return;
+  }
+  if (m_pxAgent == nullptr) m_pxAgent = CreateAgent();
+  if (m_pxAgent == nullptr) {
+    // The block is the record's last part: the entity goes on without an agent.
+    Kovan_Console_PrintfA("Entity %u: agent block skipped, this type makes no agent\n", GetGuid());
+    m_uObjectFlags &= ~kKovanObjHasAgent;
+    return;
+  }
+  m_pxAgent->Load(stream);
 }
 
 void Kovan_PhysicsServerEntity::Read(Kovan_Stream& stream) {
@@ -862,12 +916,7 @@ void Kovan_PhysicsServerEntity::Read(Kovan_Stream& stream) {
   FreeBlockedLinks();
   m_pxBlocked = ReadBlockedLinks(stream, count, GetGuid());
   if (m_pxBlocked != nullptr) m_uBlockedCount = count;
-  // No agent can be made yet: the record's agent block is its last part and stays
-  // unread, and the entity goes on without one (as StopAgent leaves it).
-  if (version >= 19 && (m_uObjectFlags & kKovanObjHasAgent) != 0) {
-    Kovan_Console_PrintfA("Entity %u: agent block skipped, no agent exists here\n", GetGuid());
-  }
-  m_uObjectFlags &= ~kKovanObjHasAgent;
+  ReadAgentBlock(stream, version);
   RefreshBody();
   ApplyRecord(position, rotation, velocity, angular, atRest);
 }

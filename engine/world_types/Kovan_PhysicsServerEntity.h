@@ -8,8 +8,8 @@
 // share the 72-byte record of message 122 (FillNetRecord).
 //
 // Every one is in the physics entity table by guid from construction to destruction.
-// No AI agent exists yet: object flag bit 3 is kept, and a record that carries an agent
-// block is read up to it (the block is skipped and logged).
+// An optional AI agent (object flag bit 3) gets the object's enable, disable and scene
+// messages; derived types make it (CreateAgent), and its record closes the entity's.
 
 #include <cstdint>
 
@@ -18,6 +18,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world_types/Kovan_EntityAgent.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 
@@ -177,7 +178,18 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
   // Takes the body (the derived types build it).
   void AdoptBody(Kovan_Physics_Object* body) { m_pxBody = body; }
 
+  // Makes the agent when there is none (object flag bit 3 is cleared when none is made),
+  // activates it and tells it whether the entity is active (message 3 or 4).
+  void StartAgent();
+  void StopAgent();
+  Kovan_EntityAgent* GetAgent() const { return m_pxAgent; }
+
  protected:
+  // Derived types build their agent; none here.
+  virtual Kovan_EntityAgent* CreateAgent() { return nullptr; }
+  virtual void DestroyAgent(Kovan_EntityAgent* agent) { delete agent; }
+  void PostToAgent(uint16_t id);
+
   void SetFlagBit(uint32_t bit, bool on) { SetFlags(on ? (m_uPhysicsFlags | bit) : (m_uPhysicsFlags & ~bit)); }
   bool SendToClient(uint16_t id, const void* payload, uint32_t length, bool reliable);
 
@@ -201,6 +213,7 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
   uint32_t m_uBlockedCount = 0;
   Kovan_RouteLinkPair* m_pxBlocked = nullptr;
   uint32_t m_uObjectFlags = 0;
+  Kovan_EntityAgent* m_pxAgent = nullptr;
 
  private:
   bool HandlePayloadMessage(Kovan_Message* message);
@@ -208,6 +221,7 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
   void FirePercentageEvents(float before, float after);
   bool ShapeHasNoCollisionBit() const;
   void FreeBlockedLinks();
+  void ReadAgentBlock(Kovan_Stream& stream, uint32_t version);
   void ApplyRecord(const Kovan_Vector3& position, const Kovan_Quaternion& rotation, const Kovan_Vector3& velocity,
                    const Kovan_Vector3& angular, bool atRest);
 };

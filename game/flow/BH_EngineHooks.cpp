@@ -7,6 +7,7 @@
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "game/ai/BH_AISystem.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
@@ -53,6 +54,7 @@ void BH_Game_InstallEngineHooks() {
   BH_Hooks_Install();
   Kovan_PC_GetRenderServices().fatalDriverError = BH_Video_DriverError;
   Kovan_RenderMaterial_SetStencilCallback(BH_Video_StencilHook);
+  BH_AISystem_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -68,4 +70,5 @@ void BH_Game_RemoveEngineHooks() {
   BH_Hooks_Remove();
   Kovan_PC_GetRenderServices().fatalDriverError = nullptr;
   Kovan_RenderMaterial_SetStencilCallback(nullptr);
+  BH_AISystem_Remove();
 }

@@ -21,8 +21,10 @@
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_CollisionBoxDefs.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
+#include "zell/system/Zell_System.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ bool RestoreFrom(Kovan_FixedMemoryBuffer& snapshot) {
   snapshot.BeginRead();
   if (!Kovan_Level_RestoreState(snapshot, true)) return false;
   Kovan_Entity_PostLoadAll();
+  Zell_System_BeginLevel();
   return true;
 }
 
@@ -235,6 +238,7 @@ void BH_Game_StartSession(bool serverOnly) {
   if (!serverOnly) g_bLocalPlayer = seams.m_pxLocalPlayer->Create();
   Kovan_Entity_BindAllResources();
   Kovan_Entity_PostLoadAll();
+  Zell_System_BeginLevel();
   seams.m_pxCamera->ClearShakes();
   // A client steps the network here until its player id has arrived.
   if (Kovan_Net_HasSession() && !Kovan_Net_IsHost()) Kovan_Net_WaitForPlayerGuids();
@@ -255,6 +259,7 @@ void BH_Game_CloseSession(bool multiplayerEnd) {
   BH_Pause_SetPreset(false, false);
   seams.m_pxCamera->StopShakes();
   BH_Vibration_Clear();
+  BH_CollisionBoxDefs_Clear();
   if (g_bLocalPlayer) seams.m_pxLocalPlayer->Destroy();
   g_bLocalPlayer = false;
   if (multiplayerEnd && !BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->SessionEnd();

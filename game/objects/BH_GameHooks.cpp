@@ -11,6 +11,8 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorSenderChecks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
@@ -86,6 +88,9 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_PickupClient_Create(message);
     case kBHTypeStateModel:
       return BH_StateModelObjectClient_Create(message);
+    case 0x802C:
+    case 0x8032:
+      return BH_ActorClient_Create(message);
     default:
       return nullptr;
   }
@@ -141,7 +146,7 @@ bool BH_Hooks_HandleClientRecord(Kovan_Message* message) {
 }
 
 bool BH_Hooks_AcceptEntityMessage(const Kovan_Message* message) {
-  return message == nullptr || BH_SenderCheck_Accepts(*message);
+  return message == nullptr || (BH_SenderCheck_Accepts(*message) && BH_ActorSenderCheck_Accepts(*message));
 }
 
 bool BH_Hooks_RegisterNetFields(uint16_t messageId, uint16_t typeId) {

@@ -3,11 +3,17 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "game/characters/BH_Actor.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_StateModelObject.h"
 
 namespace {
+
+template <uint16_t TypeWord>
+void CreateActor(uint32_t guid, Kovan_Stream& record) {
+  BH_Actor_CreateFromLevel(guid, TypeWord, record);
+}
 
 struct GameType {
   uint16_t m_uId;
@@ -39,11 +45,11 @@ constexpr GameType kGameTypes[] = {
     {0x8029, nullptr},
     {0x802A, nullptr},
     {0x802B, nullptr},
-    {0x802C, nullptr},
+    {0x802C, CreateActor<0x802C>},
     {0x802D, nullptr},
     {0x8030, nullptr},
     {0x8031, nullptr},
-    {0x8032, nullptr},
+    {0x8032, CreateActor<0x8032>},
     {0x8033, nullptr},
     {0x8034, nullptr},
     {0x8035, nullptr},

@@ -7,6 +7,7 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "game/world/BH_Vibration.h"
+#include "zell/system/Zell_System.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Upd
 bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
 
 void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }
+
+void BH_EngineWorldServices::UpdateAISystem() { Zell_System_Update(); }
 
 void BH_EngineWorldServices::UpdateMovieElements() { Kovan_Movie_Update(); }
 

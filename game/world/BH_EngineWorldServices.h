@@ -1,6 +1,7 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
-// frame and overlays, the level's decals, the sky, the glass shards and the 2D effects, the movie elements' frame and overlays, and pad vibration. Everything else keeps
+// frame and overlays, the level's decals, the sky, the glass shards and the 2D effects, the movie elements'
+// frame and overlays, pad vibration and the AI system's frame. Everything else keeps
 // the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
@@ -18,6 +19,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void DrawGlassShards() override;
   void DrawEffectsPass(int32_t pass) override;
   void UpdateVibration() override;
+  void UpdateAISystem() override;
 };
 
 // The game's one instance.

@@ -27,6 +27,7 @@
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/options/BH_Video.h"
+#include "game/objects/BH_GameHooks.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
 
@@ -169,6 +170,10 @@ class BH_FlowTest : public ::testing::Test {
   }
   void TearDown() override {
     BH_Game_RestartFlow();
+    // The level and mode the flow chose and a session's running play stay behind
+    // otherwise (the object tests read them).
+    BH_Game_ResetSetup();
+    BH_Hooks_SetPlayRunning(false);
     BH_Connection_SetLevelLoader(nullptr);
     BH_Seams_SetRecording(false);
     BH_Seams_ClearCalls();

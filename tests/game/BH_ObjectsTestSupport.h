@@ -51,6 +51,10 @@ class BH_ObjectsTest : public Kovan_WorldTypesTest {
     Kovan_ModelRender_Install(nullptr);
     Kovan_WorldTypes_Shutdown();
     Kovan_Physics_Shutdown();
+    // A test of the whole program leaves the entity messages and list pools started
+    // (its empty lists never stop them); they start afresh here.
+    Kovan_EntityMessages_Shutdown();
+    Kovan_EntityListPools_Shutdown();
     Kovan_WorldTypesTest::SetUp();
     BH_Hooks_Install();
     BH_SenderCheck_ResetCount();

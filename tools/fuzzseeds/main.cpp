@@ -7,6 +7,7 @@
 
 #include "tools/anim/Kovan_AnimFuzzSeeds.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
+#include "tools/characters/Kovan_CharacterSeeds.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/fonts/Kovan_FontSeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
@@ -82,6 +83,8 @@ constexpr TargetSeeds kTargets[] = {
     {"net_batch_dispatch", Kovan_NetSeeds_DispatcherBatches},
     {"game_records", Kovan_GameSeeds_Records},
     {"game_chunks", Kovan_GameSeeds_Chunks},
+    {"actor_records", Kovan_CharacterSeeds_ActorRecords},
+    {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"game_effect_messages", Kovan_GameSeeds_EffectMessages},
 };

@@ -161,16 +161,17 @@ struct SampleEntity {
   uint16_t m_uTypeId;
   float m_afPosition[3];
   float m_fYaw;
+  int32_t m_iAllegiance;  // not 0: an actor, whose level record the actors read
 };
 
 // Level entities: each record is the server part every entity record begins with (the
 // first one fires event 0 when it becomes active), then the placement the game's types
-// read after it.
+// read after it; the two actors (0x802C, 0x8032) carry the actors' record with agents.
 constexpr SampleEntity kLevelEntities[] = {
-    {100000, 0x802C, {0.0f, 0.0f, 0.0f}, 0.0f},
-    {100001, 0x8032, {4.0f, 0.0f, 12.0f}, 3.14159f},
-    {100002, 0x8033, {-6.0f, 0.0f, 18.0f}, 1.5708f},
-    {100003, 0x8033, {6.0f, 0.0f, 18.0f}, -1.5708f},
+    {100000, 0x802C, {0.0f, 0.0f, 0.0f}, 0.0f, 1},
+    {100001, 0x8032, {4.0f, 0.0f, 12.0f}, 3.14159f, 2},
+    {100002, 0x8033, {-6.0f, 0.0f, 18.0f}, 1.5708f, 0},
+    {100003, 0x8033, {6.0f, 0.0f, 18.0f}, -1.5708f, 0},
 };
 
 // Event 0 of bank 0, fired when the first entity becomes active: enable the second at
@@ -271,6 +272,11 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   for (const SampleEntity& entity : kLevelEntities) {
     Kovan_EntityRecordDesc server;
     if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};
+    if (entity.m_iAllegiance != 0) {
+      Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId,
+                            Kovan_SampleLevel_ActorRecord(server, entity.m_afPosition, entity.m_fYaw, entity.m_iAllegiance));
+      continue;
+    }
     Kovan_ByteWriter record;
     record.Raw(Kovan_EntityRecord_Write(server));
     for (float coordinate : entity.m_afPosition) record.F32(coordinate);

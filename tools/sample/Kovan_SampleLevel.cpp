@@ -12,6 +12,8 @@
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
@@ -138,6 +140,25 @@ void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks) {
   AddEnvironment(chunks);
   AddSkeleton(chunks);
   AddStartPoint(chunks);
+}
+
+Kovan_Bytes Kovan_SampleLevel_ActorRecord(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
+                                          int32_t allegiance) {
+  constexpr uint32_t kDestructibleWithAgent = 0x1 | 0x8;
+  constexpr uint32_t kActiveWithTick = 0x4 | 0x8;
+  constexpr uint32_t kRunning = 0x1;
+  Kovan_ActorRecordDesc record;
+  Kovan_PhysicsRecordDesc& physics = record.m_xServer.m_xPhysics;
+  physics.m_xEntity = server;
+  physics.m_xPosition = {position[0], position[1], position[2]};
+  physics.m_xRotation = {0.0f, std::sin(yaw / 2.0f), 0.0f, std::cos(yaw / 2.0f)};
+  physics.m_fHealth = 100.0f;
+  physics.m_fMaxHealth = 100.0f;
+  physics.m_uObjectFlags = kDestructibleWithAgent;
+  // A root behaviour with one child, both running.
+  physics.m_xAgentBlock = Kovan_AgentRecord_Write({6, kActiveWithTick, {{100, kRunning, 3, {{101, kRunning, 3, {}}}}}});
+  record.m_iAllegiance = allegiance;
+  return Kovan_ActorRecord_Write(record);
 }
 
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {

@@ -101,6 +101,7 @@ Kovan_Bytes Kovan_PhysicsRecord_Write(const Kovan_PhysicsRecordDesc& r, uint32_t
   out.F32(r.m_fAnimationEnd);
   out.Zeros((4 - (streamOffset + out.Size()) % 4) % 4);
   for (const auto& [node, link] : r.m_axBlockedLinks) out.U16(node).U16(link);
+  if (r.m_uVersion >= 19 && (r.m_uObjectFlags & 0x8) != 0) out.Raw(r.m_xAgentBlock);
   return out.Bytes();
 }
 

@@ -61,6 +61,8 @@ struct Kovan_PhysicsRecordDesc {
   std::vector<std::pair<uint16_t, uint16_t>> m_axBlockedLinks;
   // Another blocked-link count word than the list's size.
   int64_t m_iCountOverride = -1;
+  // The agent's record, written last when the object flags have bit 3 (versions 19, 20).
+  Kovan_Bytes m_xAgentBlock;
 };
 // `streamOffset` is where the record starts in its stream: the padding before the
 // blocked links runs to a multiple of 4 of the stream position.

@@ -9,6 +9,15 @@ std::vector<Zell_SoundRecord>& Records() {
 
 }  // namespace
 
-void Zell_SoundRegistry_Add(const Zell_SoundRecord& record) { Records().insert(Records().begin(), record); }
+void Zell_SoundRegistry_Add(const Zell_SoundRecord& record) {
+  Records().insert(Records().begin(), record)->m_fTimeLeft = kZellSoundLifetime;
+}
+
+void Zell_SoundRegistry_Update(float dt) {
+  std::erase_if(Records(), [dt](Zell_SoundRecord& record) {
+    record.m_fTimeLeft -= dt;
+    return record.m_fTimeLeft < 0.0f;
+  });
+}
 void Zell_SoundRegistry_Clear() { Records().clear(); }
 const std::vector<Zell_SoundRecord>& Zell_SoundRegistry_GetNewestFirst() { return Records(); }

@@ -1,0 +1,37 @@
+#include "game/ai/BH_AISystem.h"
+
+#include <new>
+
+#include "engine/audio/events/Kovan_SoundEvent.h"
+#include "game/objects/BH_ServerObject.h"
+#include "zell/perception/Zell_SoundRegistry.h"
+
+bool BH_AISystem::Initialise() {
+  const bool ready = Zell_System::Initialise();
+  Kovan_SoundEvent_Hook = BH_AISystem_OnSoundPlayed;
+  return ready;
+}
+
+void BH_AISystem::Shutdown() {
+  Kovan_SoundEvent_Hook = nullptr;
+  Zell_System::Shutdown();
+}
+
+void BH_AISystem_OnSoundPlayed(uint32_t sourceGuid, const Kovan_Vector3* position, uint32_t kind, float radius) {
+  if (sourceGuid == kKovanNoEntity || kind == 0 || position == nullptr) return;
+  const BH_ServerObject* source = BH_GameServerObject_Find(sourceGuid);
+  if (source == nullptr) return;
+  Zell_SoundRecord record;
+  record.m_xPosition = *position;
+  record.m_fRadius = radius;
+  record.m_iKindFlags = static_cast<int32_t>(kind);
+  record.m_uSourceId = sourceGuid;
+  record.m_uSourceType = source->GetType();
+  Zell_SoundRegistry_Add(record);
+}
+
+void BH_AISystem_Install() {
+  Zell_System_SetFactory([]() -> Zell_System* { return new (std::nothrow) BH_AISystem(); });
+}
+
+void BH_AISystem_Remove() { Zell_System_SetFactory(nullptr); }

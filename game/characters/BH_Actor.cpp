@@ -1,0 +1,297 @@
+#include "game/characters/BH_Actor.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/ai/BH_AIAgent.h"
+#include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_ActorSenderChecks.h"
+#include "game/objects/BH_ClientObject.h"
+#include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_Pickup.h"
+#include "zell/perception/Zell_SoundRegistry.h"
+
+namespace {
+
+BH_GuidTable<BH_Actor> g_xActors;
+
+constexpr float kStartingHealth = 100.0f;
+constexpr float kDeathSoundRadius = 10.0f;
+constexpr int32_t kDeathSoundKind = 0x10000;
+constexpr float kMovementNoiseRadius = 15.0f;
+constexpr int32_t kMovementNoiseKind = 1;
+
+float ReadF32(const uint8_t* bytes) { return std::bit_cast<float>(Kovan_LoadLittleEndian32(bytes)); }
+
+}  // namespace
+
+BH_Actor* BH_ServerActor_Find(uint32_t guid) { return g_xActors.Find(guid); }
+int32_t BH_ServerActor_Count() { return g_xActors.Count(); }
+
+BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
+    : Kovan_ServerEntity(guid), BH_ServerObject(guid), m_uTypeWord(typeWord) {
+  SetType(typeWord);
+  SetPropertyHashes(GetPropertySetHash(), kBHActorCategory);
+  SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
+  SetHealth(kStartingHealth);
+  SetMaxHealth(kStartingHealth);
+  // The body drives the object; the entity holds and destroys it.
+  m_pxActorBody = new (std::nothrow) BH_ActorBody(guid, kBHBodyKindServer, &Kovan_Physics_GetDefaultBox(), 0);
+  if (m_pxActorBody != nullptr && m_pxActorBody->GetObject() != nullptr) {
+    AdoptBody(m_pxActorBody->GetObject());
+    m_pxActorBody->GetObject()->SetDisabled(false);
+    RefreshBody();
+  }
+  // Snapshots go every frame, not in the sliced list's turn.
+  SetUpdateEveryFrame(true);
+  g_xActors.Insert(this);
+}
+
+BH_Actor::~BH_Actor() {
+  DropActorBody();
+  g_xActors.Remove(this);
+  for (Kovan_Message* message : m_xHeldBack) Kovan_Message_Free(message);
+}
+
+Kovan_EntityAgent* BH_Actor::CreateAgent() { return new (std::nothrow) BH_AIAgent(GetGuid()); }
+
+void BH_Actor::DropActorBody() {
+  if (m_pxActorBody == nullptr) return;
+  m_pxActorBody->ReleaseObject();
+  delete m_pxActorBody;
+  m_pxActorBody = nullptr;
+}
+
+void BH_Actor::OnDelete() {
+  DropActorBody();
+  m_xHealth.ClearTally();
+  BH_ServerObject::OnDelete();
+}
+
+// Damage ------------------------------------------------------------------------------
+
+bool BH_Actor::IsSameTeamHit(const BH_DamageRecord& request) const {
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  const uint32_t attackerGuid = request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
+  const BH_Actor* attacker = BH_ServerActor_Find(attackerGuid);
+  const uint32_t attackerPlayer = attacker != nullptr ? attacker->m_uControllingPlayer : kBHNoPlayer;
+  const int32_t theirTeam = rules.TeamOf(attackerPlayer), ourTeam = rules.TeamOf(m_uControllingPlayer);
+  const bool bothKnown = theirTeam != kBHNoTeam && ourTeam != kBHNoTeam;
+  return bothKnown && attackerPlayer != m_uControllingPlayer && theirTeam == ourTeam;
+}
+
+void BH_Actor::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  if (rules.IsMultiplayer() && IsPlayerControlled()) {
+    const bool sameTeam = rules.IsMatchInProgress() && IsSameTeamHit(request);
+    // A team-mate's hit with friendly fire off has no effect at all: no report, no tally.
+    if (sameTeam && !rules.IsFriendlyFireOn() && request.m_uType != kBHDamageExplosive) return;
+    const uint32_t attackerGuid = request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
+    const BH_Actor* attacker = BH_ServerActor_Find(attackerGuid);
+    if (!sameTeam && attacker != nullptr && attacker->IsPlayerControlled() &&
+        attacker->m_uControllingPlayer != m_uControllingPlayer) {
+      m_xHealth.AddToTally(attacker->m_uControllingPlayer, request.m_fAmount);
+    }
+  }
+  BH_ServerObject::ApplyDamage(request, forceKill);
+  m_xHealth.UpdateSegments(GetHealth());
+}
+
+void BH_Actor::OnDamaged(const BH_DamageEvent& event) {
+  m_xHealth.OnDamaged();
+  m_fTimeSinceDamage = 0.0f;
+  m_fLastDamageAmount = event.m_fAmount;
+  BH_ServerObject::OnDamaged(event);
+  if (event.m_fAmount <= 0.0f || m_pxAgent == nullptr) return;
+  uint8_t payload[kBHDamagePayloadBytes];
+  event.ToPayload(payload);
+  Kovan_Message message{};
+  message.m_uId = kBHMsgDamageEvent;
+  message.m_uSource = GetGuid();
+  message.m_uDestination = GetGuid();
+  message.m_uLength = sizeof(payload);
+  message.m_pPayload = payload;
+  PostToAgent(&message);
+}
+
+void BH_Actor::OnKilled(const BH_DamageEvent& event) {
+  PostToAgent(kKovanMsgDisable);
+  MakeNoise(kDeathSoundRadius, kDeathSoundKind);
+  BH_ServerObject::OnKilled(event);
+}
+
+void BH_Actor::MakeNoise(float radius, int32_t kind) const {
+  Zell_SoundRecord sound;
+  sound.m_xPosition = GetPosition();
+  sound.m_fRadius = radius;
+  sound.m_iKindFlags = kind;
+  sound.m_uSourceId = GetGuid();
+  sound.m_uSourceType = GetType();
+  Zell_SoundRegistry_Add(sound);
+}
+
+void BH_Actor::PostToAgent(const Kovan_Message* message) {
+  if (m_pxAgent != nullptr) m_pxAgent->PostMessage(message);
+}
+
+bool BH_Actor::IsHostileTo(const BH_Actor* other) const {
+  if (other == nullptr) return false;
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  if (rules.IsMultiplayer() && !rules.IsTeamGame()) return true;
+  const int32_t ours = m_xFields.m_iAllegiance, theirs = other->m_xFields.m_iAllegiance;
+  return ours != theirs && ours != 0 && theirs != 0;
+}
+
+bool BH_Actor::IsHostileToGuid(uint32_t guid) const { return IsHostileTo(BH_ServerActor_Find(guid)); }
+
+void BH_Actor::SetControllingPlayer(uint32_t player) {
+  if (IsPlayerControlled() && player == m_uControllingPlayer) return;
+  SetEnabled(true);
+  m_uActorFlags |= kBHActorPlayerControlled;
+  m_uControllingPlayer = player;
+}
+
+void BH_Actor::ReleaseFromPlayer() { m_uActorFlags &= ~kBHActorPlayerControlled; }
+
+// Messages ----------------------------------------------------------------------------
+
+void BH_Actor::HoldBackOrForward(Kovan_Message* message) {
+  if ((m_uBehaviourFlags & kBHBehaviourCreationSent) != 0) {
+    Kovan_Message_SendCopy(message, kKovanRouteSourceClient, GetGuid(), true, true);
+    return;
+  }
+  Kovan_Message* copy = Kovan_Message_Clone(message, false);
+  if (copy == nullptr) {
+    Kovan_Console_PrintfA("Actor %u: message %u for the client dropped (no message copy)\n", GetGuid(), message->m_uId);
+    return;
+  }
+  m_xHeldBack.push_back(copy);
+}
+
+void BH_Actor::HandleGrenadeReleased() {
+  m_uActorFlags |= kBHActorGrenadeReleased;
+  if (!IsGrenadeHeld()) return;
+  if (BH_GameClientObject_Find(GetGuid()) != nullptr) ++m_iDetonations;
+  m_uActorFlags &= ~kBHActorGrenadeHeld;
+}
+
+bool BH_Actor::HandleMessage(Kovan_Message* message) {
+  // A remote machine's message reaches a server entity unasked: what a client may not
+  // ask of an actor is dropped here (counted and logged).
+  if (!BH_ActorSenderCheck_Accepts(*message)) return true;
+  switch (message->m_uId) {
+    case kBHMsgSkinAnimation:
+      if (message->m_pPayload != nullptr && message->m_uLength >= kBHActorSkinRecordBytes) {
+        std::memcpy(m_auSkinRecord, message->m_pPayload, kBHActorSkinRecordBytes);
+      }
+      HoldBackOrForward(message);
+      return true;
+    case kBHMsgClientEffect:
+      HoldBackOrForward(message);
+      return true;
+    case kBHMsgResend:
+      SendToMachine(message->m_uSource, true);
+      return true;
+    case kBHMsgAllegiance:
+      if (message->m_uLength >= 4 && message->m_pPayload != nullptr) {
+        m_xFields.m_iAllegiance = static_cast<int32_t>(Kovan_LoadLittleEndian32(message->m_pPayload));
+      }
+      return true;
+    case kBHMsgGenericDamage:
+      if (message->m_uLength >= 4 && message->m_pPayload != nullptr) ApplyDamageAmount(ReadF32(message->m_pPayload));
+      return true;
+    case kBHMsgGrenadeHeld:
+      m_uActorFlags = (m_uActorFlags | kBHActorGrenadeHeld) & ~kBHActorGrenadeReleased;
+      return true;
+    case kBHMsgGrenadeReleased:
+      HandleGrenadeReleased();
+      return true;
+    case kBHMsgKill:
+      PostToAgent(kKovanMsgDisable);
+      return BH_ServerObject::HandleMessage(message);
+    default:
+      return BH_ServerObject::HandleMessage(message);
+  }
+}
+
+// The frame ----------------------------------------------------------------------------
+
+void BH_Actor::FrameUpdate() {
+  BH_ServerObject::FrameUpdate();
+  const float dt = Kovan_Time_GetClock().gameDelta;
+  SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth()));
+  if (m_fLastDamageAmount > 0.0f) m_fTimeSinceDamage += dt;
+  if (GetVelocity().LengthSquared() <= 1.0f) {
+    m_fNoiseTimer = 0.5f;
+    return;
+  }
+  m_fNoiseTimer -= dt;
+  if (m_fNoiseTimer > 0.0f) return;
+  m_fNoiseTimer += 1.0f;
+  MakeNoise(kMovementNoiseRadius, kMovementNoiseKind);
+}
+
+// The first update announces the actor with its state record, then every update sends
+// the snapshot.
+void BH_Actor::Update() {
+  if ((m_uBehaviourFlags & kBHBehaviourCreationSent) == 0) AnnounceToClients();
+  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgNetRecord, kBHActorSnapshotBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  uint8_t record[kBHActorSnapshotBytes];
+  CaptureSnapshot(record);
+  std::memcpy(message->m_pPayload, record, sizeof(record));
+  m_uBehaviourFlags &= ~kBHBehaviourStanceChanged;
+  m_fStanceBlendTime = 0.0f;
+  SendToClients(message);
+}
+
+void BH_Actor::SendToClients(Kovan_Message* message) {
+  SendMessage(message, kKovanRouteSourceClient);
+  if ((m_uBehaviourFlags & kBHBehaviourCreationSent) != 0) return;
+  m_uBehaviourFlags |= kBHBehaviourCreationSent;
+  while (!m_xHeldBack.empty()) {
+    Kovan_Message* held = m_xHeldBack.front();
+    m_xHeldBack.pop_front();
+    SendMessage(held, kKovanRouteSourceClient);
+  }
+}
+
+void BH_Actor::SendToMachine(uint32_t playerGuid, bool reliable) {
+  Kovan_Message* message = MakeStateMessage(reliable);
+  if (message == nullptr) return;
+  message->m_uDestination = kKovanRouteSourceClient;
+  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+}
+
+void BH_Actor::AnnounceToClients() {
+  if (Kovan_Message* message = MakeStateMessage(true)) SendMessage(message, kKovanRouteSourceClient);
+}
+
+Kovan_Message* BH_Actor::MakeStateMessage(bool reliable) const {
+  Kovan_BufferStream buffer(kKovanBufferStreamDefaultSize);
+  WriteNetState(buffer);
+  const uint32_t length = static_cast<uint32_t>(buffer.Tell());
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAnnounce, length, GetType(), nullptr);
+  if (message == nullptr) return nullptr;
+  std::memcpy(message->m_pPayload, buffer.GetData(), length);
+  message->m_uSource = GetGuid();
+  if (reliable) message->m_uFlags |= kKovanMessageReliable;
+  return message;
+}
+
+void BH_Actor_CreateFromLevel(uint32_t guid, uint16_t typeWord, Kovan_Stream& record) {
+  BH_Actor* actor = new (std::nothrow) BH_Actor(guid, typeWord);
+  if (actor == nullptr) return;
+  actor->Read(record);
+  if (actor->GetAgent() != nullptr) actor->StartAgent();
+}

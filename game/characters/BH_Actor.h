@@ -1,0 +1,176 @@
+#pragma once
+// BH_Actor: the server half of every character-like world object (soldiers, the player's
+// character and the types built on it), with the same guid as its client twin
+// BH_ActorClient. On the game object base it adds health in segments that regenerates
+// after a quiet spell, a tally of damage per attacking player, the multiplayer team
+// rules for damage, death (the agent is disabled, the AI hears it), the grenade-in-hand
+// state, its AI agent, its level record (versions 3 to 10), the state record of message
+// 123 that announces it to a machine, and the 216-byte snapshot of message 122 sent every
+// update. Messages 61 and 0x807C that arrive before the first snapshot are held back and
+// follow it in order.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_ActorHealth.h"
+#include "game/objects/BH_ServerObject.h"
+
+// Actor flags.
+inline constexpr uint32_t kBHActorStateMask = 0xF;
+inline constexpr uint32_t kBHActorPlayerControlled = 0x10;
+inline constexpr uint32_t kBHActorAllegianceLocked = 0x20;
+inline constexpr uint32_t kBHActorGrenadeReleased = 0x40;
+inline constexpr uint32_t kBHActorGrenadeHeld = 0x80;
+inline constexpr uint32_t kBHActorFractionLocked = 0x100;
+inline constexpr uint32_t kBHActorConeLockedFirst = 0x200;  // then 0x400, 0x800
+// Behaviour flags.
+inline constexpr uint32_t kBHBehaviourCreationSent = 0x1;
+inline constexpr uint32_t kBHBehaviourStanceChanged = 0x10;
+
+inline constexpr uint16_t kBHTypeActor = 0x8000;
+inline constexpr uint32_t kBHActorCategory = 0x766161D2;
+inline constexpr uint32_t kBHActorRecordVersion = 10;
+inline constexpr uint32_t kBHActorSnapshotBytes = 216;
+inline constexpr uint32_t kBHActorSkinRecordBytes = 36;
+inline constexpr uint32_t kBHActorPoseBytes = 84;
+inline constexpr int32_t kBHVisionAngles = 3;
+
+// Messages the actor takes.
+inline constexpr uint16_t kBHMsgSkinAnimation = 61;
+inline constexpr uint16_t kBHMsgResend = 126;
+inline constexpr uint16_t kBHMsgAllegiance = 0x803D;
+inline constexpr uint16_t kBHMsgGenericDamage = 0x803F;
+inline constexpr uint16_t kBHMsgClientEffect = 0x807C;
+inline constexpr uint16_t kBHMsgKillMoveRequest = 0x80B0;
+inline constexpr uint16_t kBHMsgPickupRequest = 0x80B8;
+inline constexpr uint16_t kBHMsgSpawnPickup = 0x80B9;
+inline constexpr uint16_t kBHMsgGrenadeHeld = 0x80C0;
+inline constexpr uint16_t kBHMsgGrenadeReleased = 0x80C1;
+
+// The fields of the level record after the object record (versions decide which).
+struct BH_ActorLevelFields {
+  int32_t m_iAllegiance = 0;
+  float m_fFraction = 0.5f;
+  uint32_t m_uActorFlags = 1;
+  uint32_t m_uThirdGuid = 999;
+  uint32_t m_uMountObject = 999;
+  uint32_t m_uDeathWatcher = 999;
+  uint32_t m_uPlayerValue = 1000;
+  bool m_bKinematic = false;
+  std::vector<uint32_t> m_auInventory;  // the inventory block's item keys
+  float m_afVision[kBHVisionAngles] = {178.0f, 60.0f, 60.0f};
+  float m_afVisionRange[2] = {7.0f, 40.0f};
+  float m_afAltVision[kBHVisionAngles] = {178.0f, 60.0f, 60.0f};
+};
+
+class BH_ActorBody;
+
+// The body kinds: the server actor's, the client actor's.
+inline constexpr int32_t kBHBodyKindServer = 0;
+inline constexpr int32_t kBHBodyKindClient = 2;
+
+class BH_Actor : public BH_ServerObject {
+ public:
+  explicit BH_Actor(uint32_t guid, uint16_t typeWord = kBHTypeActor);
+  ~BH_Actor() override;
+
+  // The damage model: the team rules first, then the object's, then the segments.
+  void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
+  void OnDamaged(const BH_DamageEvent& event) override;
+  void OnKilled(const BH_DamageEvent& event) override;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  void FrameUpdate() override;
+  void Update() override;
+  void Read(Kovan_Stream& stream) override;
+  void Write(Kovan_Stream& stream) const override;
+  void SendToMachine(uint32_t playerGuid, bool reliable) override;
+  void OnDelete() override;
+
+  bool IsHostileTo(const BH_Actor* other) const;
+  bool IsHostileToGuid(uint32_t guid) const;
+  void SetControllingPlayer(uint32_t player);
+  void ReleaseFromPlayer();
+  uint32_t GetControllingPlayer() const { return m_uControllingPlayer; }
+  bool IsPlayerControlled() const { return (m_uActorFlags & kBHActorPlayerControlled) != 0; }
+
+  uint32_t GetTopDamager(uint32_t excluded = kBHNoPlayer) const { return m_xHealth.GetTopDamager(excluded); }
+  BH_ActorHealth& GetHealthModel() { return m_xHealth; }
+  uint32_t GetSegmentsLeft() const { return m_xHealth.GetSegmentsLeft(); }
+
+  const BH_ActorLevelFields& GetLevelFields() const { return m_xFields; }
+  BH_ActorBody* GetActorBody() const { return m_pxActorBody; }
+  uint32_t GetActorFlags() const { return m_uActorFlags; }
+  uint32_t GetBehaviourFlags() const { return m_uBehaviourFlags; }
+  int32_t GetAllegiance() const { return m_xFields.m_iAllegiance; }
+  bool IsGrenadeHeld() const { return (m_uActorFlags & kBHActorGrenadeHeld) != 0; }
+  bool IsGrenadeReleased() const { return (m_uActorFlags & kBHActorGrenadeReleased) != 0; }
+  const Kovan_Vector3& GetAimDirection() const { return m_xAimDirection; }
+  int32_t GetHeldBackCount() const { return static_cast<int32_t>(m_xHeldBack.size()); }
+  // The grenade detonations this actor asked for (the explosions come with the effects).
+  int32_t GetDetonationCount() const { return m_iDetonations; }
+
+  // The state record of message 123 and the snapshot of message 122.
+  void WriteNetState(Kovan_Stream& stream) const;
+  void CaptureSnapshot(uint8_t (&record)[kBHActorSnapshotBytes]) const;
+  // The pose record the controlling machine's character sends: aim, look point, the
+  // body's velocity, position and orientation, the state flags and the motion input.
+  // False (nothing applied) for a record shorter than its 84 bytes.
+  bool SetPose(const uint8_t* record, uint32_t length);
+  float GetMotionSpeed() const { return m_fMotionSpeed; }
+  float GetMotionHeading() const { return m_fMotionHeading; }
+  // Sends on route 2; the first send is followed by every held-back message.
+  void SendToClients(Kovan_Message* message);
+
+ protected:
+  Kovan_EntityAgent* CreateAgent() override;
+
+ private:
+  using Kovan_PhysicsServerEntity::PostToAgent;
+  Kovan_Message* MakeStateMessage(bool reliable) const;
+  void AnnounceToClients();
+  bool IsSameTeamHit(const BH_DamageRecord& request) const;
+  void HoldBackOrForward(Kovan_Message* message);
+  void HandleGrenadeReleased();
+  bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
+  void ApplyReadFields(uint32_t version);
+  void PostToAgent(const Kovan_Message* message);
+  void DropActorBody();
+  // A sound the AI hears, made here.
+  void MakeNoise(float radius, int32_t kind) const;
+
+  BH_ActorLevelFields m_xFields;
+  BH_ActorBody* m_pxActorBody = nullptr;
+  uint16_t m_uTypeWord;
+  uint32_t m_uActorFlags = 1;
+  uint32_t m_uBehaviourFlags = 2;
+  uint32_t m_uControllingPlayer = kBHNoPlayer;
+  uint32_t m_uLinkedActor = kBHNoPlayer;
+  uint32_t m_uOwnerObject = kBHNoPlayer;
+  uint8_t m_auSkinRecord[kBHActorSkinRecordBytes] = {};
+  uint32_t m_auWords[2] = {0, 0};
+  bool m_bFlagByte = true;
+  uint32_t m_uSnapshotWord = 0;
+  Kovan_Vector3 m_xAimDirection{0.0f, 0.0f, 1.0f};
+  Kovan_Vector3 m_xLookPoint;
+  Kovan_Vector3 m_xBodyFacing{0.0f, 0.0f, 1.0f};
+  float m_fStanceBlendTime = 0.0f;
+  float m_fMotionSpeed = 0.0f;
+  float m_fMotionHeading = 0.0f;
+  BH_ActorHealth m_xHealth;
+  float m_fLastDamageAmount = 0.0f;
+  float m_fTimeSinceDamage = 0.0f;
+  float m_fNoiseTimer = 0.0f;
+  int32_t m_iDetonations = 0;
+  std::deque<Kovan_Message*> m_xHeldBack;
+};
+
+// The packed flag word at offset 168 of the snapshot.
+uint32_t BH_Actor_PackSnapshotFlags(uint32_t actorFlags, uint32_t behaviourFlags, bool damageable, int32_t allegiance);
+
+BH_Actor* BH_ServerActor_Find(uint32_t guid);
+int32_t BH_ServerActor_Count();
+// The level creators of the actor types this program has.
+void BH_Actor_CreateFromLevel(uint32_t guid, uint16_t typeWord, Kovan_Stream& record);

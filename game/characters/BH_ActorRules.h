@@ -1,0 +1,22 @@
+#pragma once
+// What the actors' damage and hostility rules ask of the game: whether a multiplayer
+// match is running, whether it plays in teams with friendly fire, and a player's team.
+// The defaults ask the game flow, the multiplayer rules and the host's joined players;
+// tests install their own answers.
+
+#include <cstdint>
+
+inline constexpr int32_t kBHNoTeam = -1;
+
+struct BH_ActorRules {
+  bool (*IsMultiplayer)();
+  bool (*IsMatchInProgress)();
+  bool (*IsFriendlyFireOn)();
+  bool (*IsTeamGame)();
+  // kBHNoTeam when the player is unknown.
+  int32_t (*TeamOf)(uint32_t playerGuid);
+};
+
+// Null puts the defaults back.
+void BH_ActorRules_Set(const BH_ActorRules* rules);
+const BH_ActorRules& BH_ActorRules_Get();

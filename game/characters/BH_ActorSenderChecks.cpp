@@ -1,0 +1,68 @@
+#include "game/characters/BH_ActorSenderChecks.h"
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_Actor.h"
+
+namespace {
+
+uint32_t g_uRefused = 0;
+bool (*g_pfnIsPlayer)(int32_t, uint32_t) = Kovan_Net_MachineHasPlayer;
+
+bool Refuse(const Kovan_Message& message, const char* why) {
+  ++g_uRefused;
+  Kovan_Console_PrintfA("Actor %u: message 0x%04X from machine %d refused (%s)\n", message.m_uDestination,
+                        message.m_uId, message.m_iSenderMachine, why);
+  return false;
+}
+
+uint32_t RequiredLength(uint16_t id) {
+  switch (id) {
+    case kBHMsgKillMoveRequest:
+      return 40;
+    case kBHMsgSpawnPickup:
+      return 44;
+    case kBHMsgPickupRequest:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+bool FromController(const Kovan_Message& message, const BH_Actor& actor) {
+  return actor.GetControllingPlayer() != kBHNoPlayer && g_pfnIsPlayer(message.m_iSenderMachine, actor.GetControllingPlayer());
+}
+
+}  // namespace
+
+bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
+  const BH_Actor* actor = BH_ServerActor_Find(message.m_uDestination);
+  if (actor == nullptr) return true;
+  const uint32_t required = RequiredLength(message.m_uId);
+  if (required != 0 && (message.m_pPayload == nullptr || message.m_uLength < required)) {
+    return Refuse(message, "payload too short");
+  }
+  if (message.m_iSenderMachine <= 0) return true;
+  switch (message.m_uId) {
+    case kBHMsgAllegiance:
+    case kBHMsgGenericDamage:
+      return Refuse(message, "host only");
+    case kBHMsgPickupRequest:
+      return FromController(message, *actor) || Refuse(message, "not the controlling machine");
+    case kBHMsgKillMoveRequest:
+      if (!FromController(message, *actor)) return Refuse(message, "not the controlling machine");
+      return actor->IsHostileToGuid(Kovan_LoadLittleEndian32(message.m_pPayload)) ||
+             Refuse(message, "target not hostile");
+    default:
+      return true;
+  }
+}
+
+uint32_t BH_ActorSenderCheck_RefusedCount() { return g_uRefused; }
+void BH_ActorSenderCheck_ResetCount() { g_uRefused = 0; }
+
+void BH_ActorSenderCheck_SetPlayerQuery(bool (*isMachinePlayer)(int32_t machine, uint32_t player)) {
+  g_pfnIsPlayer = isMachinePlayer != nullptr ? isMachinePlayer : Kovan_Net_MachineHasPlayer;
+}

@@ -1,0 +1,466 @@
+// Actors: health in segments with regeneration and the damage tally, the team rules,
+// the senders a host accepts, the level record's versions, the announcement and the
+// snapshot, and the agent a level record brings.
+#include <cstring>
+
+#include "game/ai/BH_AISystem.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_ActorSenderChecks.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "zell/agent/Zell_Agent.h"
+#include "zell/agent/Zell_Behaviour.h"
+#include "zell/perception/Zell_SoundRegistry.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 100015;
+constexpr uint16_t kSoldier = 0x802C;
+
+TEST(ActorHealth, SegmentsRegenerationAndTallyFollowOneTable) {
+  struct Case {
+    const char* what;
+    float health;
+    uint32_t segments;
+  };
+  const Case segmentCases[] = {{"a hit to 40 leaves 3", 40.0f, 3}, {"100 gives 5, not 6", 100.0f, 5},
+                               {"exactly 20 gives 2", 20.0f, 2},  {"19.9 gives 1", 19.9f, 1},
+                               {"dead gives 1", -5.0f, 1}};
+  for (const Case& c : segmentCases) {
+    SCOPED_TRACE(c.what);
+    BH_ActorHealth health;
+    health.UpdateSegments(c.health);
+    EXPECT_EQ(health.GetSegmentsLeft(), c.segments);
+  }
+
+  BH_ActorHealth health;
+  health.AddToTally(1001, 30.0f);
+  health.OnDamaged();
+  float value = 50.0f;
+  for (int i = 0; i < 19; ++i) value = health.Regenerate(0.1f, value, 100.0f);
+  EXPECT_EQ(value, 50.0f);  // 1.9 s: still quiet
+  value = health.Regenerate(0.1f, value, 100.0f);
+  EXPECT_NEAR(value, 50.2f, 1e-4f);  // 2.0 s reached: +2 a second from here
+  value = health.Regenerate(1.0f, value, 100.0f);
+  EXPECT_NEAR(value, 52.2f, 1e-4f);
+  EXPECT_EQ(health.GetTopDamager(kBHNoPlayer), 1001u);
+  value = health.Regenerate(30.0f, value, 100.0f);
+  EXPECT_EQ(value, 100.0f);
+  EXPECT_EQ(health.GetTopDamager(kBHNoPlayer), kBHNoPlayer);  // the tally went at full health
+  EXPECT_EQ(health.Regenerate(5.0f, 0.0f, 100.0f), 0.0f);     // the dead stay dead
+}
+
+TEST(ActorHealth, TheTopDamagerIsTheFirstOfEqualLargestTotals) {
+  BH_ActorHealth health;
+  health.AddToTally(1003, 10.0f);
+  health.AddToTally(1001, 25.0f);
+  health.AddToTally(1002, 25.0f);
+  health.AddToTally(1004, -40.0f);
+  health.AddToTally(kBHNoPlayer, 100.0f);  // no player: never counted
+  EXPECT_EQ(health.GetTopDamager(kBHNoPlayer), 1001u);
+  EXPECT_EQ(health.GetTopDamager(1001), 1002u);
+  health.ClearTally();
+  EXPECT_EQ(health.GetTopDamager(kBHNoPlayer), kBHNoPlayer);
+}
+
+// A match of teams: players 1001 and 1002 on team 1, 1003 on team 2.
+bool g_bMultiplayer = true;
+bool g_bMatchRunning = true;
+bool g_bFriendlyFire = false;
+bool Multiplayer() { return g_bMultiplayer; }
+bool MatchRunning() { return g_bMatchRunning; }
+bool FriendlyFire() { return g_bFriendlyFire; }
+bool Teams() { return true; }
+int32_t TeamOf(uint32_t player) { return player == 1001 || player == 1002 ? 1 : (player == 1003 ? 2 : kBHNoTeam); }
+constexpr BH_ActorRules kMatch = {Multiplayer, MatchRunning, FriendlyFire, Teams, TeamOf};
+
+class ActorTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    g_bMultiplayer = true;
+    g_bMatchRunning = true;
+    g_bFriendlyFire = false;
+    BH_ActorSenderCheck_ResetCount();
+  }
+  void TearDown() override {
+    BH_ActorRules_Set(nullptr);
+    BH_ActorSenderCheck_SetPlayerQuery(nullptr);
+    BH_ObjectsTest::TearDown();
+  }
+  static BH_Actor* Place(uint32_t guid, const Kovan_ActorRecordDesc& record, uint16_t type = kSoldier) {
+    Kovan_ChunkWriter chunks;
+    Kovan_EntityChunk_Add(chunks, 0, guid, type, Kovan_ActorRecord_Write(record));
+    Load(chunks.Finish());
+    return BH_ServerActor_Find(guid);
+  }
+  static Kovan_ActorRecordDesc Soldier(float x, uint32_t player = kBHNoPlayer) {
+    Kovan_ActorRecordDesc record;
+    record.m_xServer = BH_Test_ServerRecord(x, 100.0f);
+    if (player != kBHNoPlayer) {
+      record.m_uActorFlags |= kBHActorPlayerControlled;
+      record.m_uPlayerValue = player;
+    }
+    return record;
+  }
+  static BH_DamageRecord Hit(uint32_t attacker, float amount, uint32_t type = kBHDamageBullet) {
+    BH_DamageRecord hit;
+    hit.m_uType = type;
+    hit.m_uAttacker = attacker;
+    hit.m_fAmount = amount;
+    return hit;
+  }
+};
+
+TEST_F(ActorTest, TeamRulesDecideWhatAHitDoesInAMatch) {
+  BH_ActorRules_Set(&kMatch);
+  struct Case {
+    const char* what;
+    uint32_t attackerPlayer;
+    uint32_t type;
+    bool friendlyFire;
+    bool matchRunning;
+    float healthAfter;
+    uint32_t topDamager;
+  };
+  const Case cases[] = {
+      {"a team-mate's hit is dropped whole", 1002, kBHDamageBullet, false, true, 100.0f, kBHNoPlayer},
+      {"a team-mate's explosive passes, untallied", 1002, kBHDamageExplosive, false, true, 70.0f, kBHNoPlayer},
+      {"friendly fire on lets it through", 1002, kBHDamageBullet, true, true, 70.0f, kBHNoPlayer},
+      {"an enemy's hit counts in the tally", 1003, kBHDamageBullet, false, true, 70.0f, 1003},
+      {"outside a match no one is a team-mate", 1002, kBHDamageBullet, false, false, 70.0f, 1002},
+  };
+  uint32_t guid = 100100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bFriendlyFire = c.friendlyFire;
+    g_bMatchRunning = c.matchRunning;
+    BH_Actor* victim = Place(guid++, Soldier(0.0f, 1001));
+    BH_Actor* attacker = Place(guid++, Soldier(3.0f, c.attackerPlayer));
+    ASSERT_NE(victim, nullptr);
+    ASSERT_NE(attacker, nullptr);
+    victim->ApplyDamage(Hit(attacker->GetGuid(), 30.0f, c.type), false);
+    EXPECT_EQ(victim->GetHealth(), c.healthAfter);
+    EXPECT_EQ(victim->GetTopDamager(), c.topDamager);
+  }
+}
+
+TEST_F(ActorTest, AHitLeavesTheSegmentItFellIntoAndDeathTellsTheAI) {
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  actor->ApplyDamage(Hit(999, 60.0f), false);
+  EXPECT_EQ(actor->GetHealth(), 40.0f);
+  EXPECT_EQ(actor->GetSegmentsLeft(), 3u);
+  Zell_SoundRegistry_Clear();
+  actor->ApplyDamage(Hit(999, 60.0f), false);
+  ASSERT_EQ(Zell_SoundRegistry_GetNewestFirst().size(), 1u);
+  EXPECT_EQ(Zell_SoundRegistry_GetNewestFirst()[0].m_iKindFlags, 0x10000);
+  EXPECT_EQ(Zell_SoundRegistry_GetNewestFirst()[0].m_uSourceId, kGuid);
+  Zell_SoundRegistry_Clear();
+}
+
+TEST_F(ActorTest, TheAIHearsSoundsPlayedByGameObjectsWithANoiseKind) {
+  ASSERT_NE(Place(kGuid, Soldier(0.0f)), nullptr);
+  Zell_SoundRegistry_Clear();
+  const Kovan_Vector3 at{1.0f, 2.0f, 3.0f};
+  struct Case {
+    const char* what;
+    uint32_t source;
+    uint32_t kind;
+    bool heard;
+  };
+  const Case cases[] = {{"no source", 999, 4, false},
+                        {"a source that is no game object", 4242, 4, false},
+                        {"no kind", kGuid, 0, false},
+                        {"a game object's noise", kGuid, 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_AISystem_OnSoundPlayed(c.source, &at, c.kind, 12.0f);
+    EXPECT_EQ(Zell_SoundRegistry_GetNewestFirst().size(), c.heard ? 1u : 0u);
+  }
+  const Zell_SoundRecord& heard = Zell_SoundRegistry_GetNewestFirst()[0];
+  EXPECT_EQ(heard.m_uSourceType, kSoldier);
+  EXPECT_EQ(heard.m_fRadius, 12.0f);
+  EXPECT_EQ(heard.m_xPosition.y, 2.0f);
+  EXPECT_EQ(heard.m_fTimeLeft, 2.0f);
+  Zell_SoundRegistry_Clear();
+}
+
+TEST_F(ActorTest, AReleaseWithoutAHeldGrenadeOnlyMarksItReleased) {
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  Send(kBHMsgGrenadeReleased, kGuid, kGuid, kSoldier, {});
+  EXPECT_TRUE(actor->IsGrenadeReleased());
+  EXPECT_FALSE(actor->IsGrenadeHeld());
+  EXPECT_EQ(actor->GetDetonationCount(), 0);
+  Send(kBHMsgGrenadeHeld, kGuid, kGuid, kSoldier, {});
+  EXPECT_TRUE(actor->IsGrenadeHeld());
+  EXPECT_FALSE(actor->IsGrenadeReleased());
+}
+
+bool MachineTwoHasPlayer1001(int32_t machine, uint32_t player) { return machine == 2 && player == 1001; }
+
+TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
+  BH_ActorRules_Set(&kMatch);
+  BH_ActorSenderCheck_SetPlayerQuery(MachineTwoHasPlayer1001);
+  Kovan_ActorRecordDesc ownRecord = Soldier(0.0f, 1001), enemyRecord = Soldier(3.0f, 1003);
+  ownRecord.m_iAllegiance = 1;
+  enemyRecord.m_iAllegiance = 2;
+  BH_Actor* own = Place(kGuid, ownRecord);
+  BH_Actor* enemy = Place(kGuid + 1, enemyRecord);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(enemy, nullptr);
+  Kovan_Bytes killMove(40, 0);
+  const uint32_t enemyGuid = kGuid + 1;
+  std::memcpy(killMove.data(), &enemyGuid, 4);
+  Kovan_Bytes friendMove(40, 0);
+  std::memcpy(friendMove.data(), &kGuid, 4);
+  const Kovan_Bytes allegiance = Kovan_ByteWriter().I32(7).Bytes();
+  const Kovan_Bytes damage = Kovan_ByteWriter().F32(50.0f).Bytes();
+  struct Case {
+    const char* what;
+    uint16_t id;
+    uint32_t destination;
+    const Kovan_Bytes* payload;
+    int32_t machine;
+    bool accepted;
+  };
+  const Kovan_Bytes shortMove(39, 0);
+  const Case cases[] = {
+      {"allegiance from a client", kBHMsgAllegiance, kGuid, &allegiance, 2, false},
+      {"allegiance from the host", kBHMsgAllegiance, kGuid, &allegiance, 0, true},
+      {"a generic hit from a client", kBHMsgGenericDamage, kGuid, &damage, 2, false},
+      {"a move from the controlling machine", kBHMsgKillMoveRequest, kGuid, &killMove, 2, true},
+      {"a move against a friend", kBHMsgKillMoveRequest, kGuid, &friendMove, 2, false},
+      {"a move for someone else's actor", kBHMsgKillMoveRequest, kGuid + 1, &killMove, 2, false},
+      {"a move one byte short, even locally", kBHMsgKillMoveRequest, kGuid, &shortMove, 0, false},
+      {"a pickup from another machine", kBHMsgPickupRequest, kGuid, &allegiance, 3, false},
+  };
+  uint32_t refused = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Message message{};
+    message.m_uId = c.id;
+    message.m_uDestination = c.destination;
+    message.m_iSenderMachine = c.machine;
+    message.m_pPayload = const_cast<uint8_t*>(c.payload->data());
+    message.m_uLength = static_cast<uint32_t>(c.payload->size());
+    EXPECT_EQ(BH_ActorSenderCheck_Accepts(message), c.accepted);
+    refused += c.accepted ? 0 : 1;
+  }
+  EXPECT_EQ(BH_ActorSenderCheck_RefusedCount(), refused);
+  Send(kBHMsgGenericDamage, kGuid, 1001, kSoldier, damage, 2);  // through delivery: refused
+  EXPECT_EQ(own->GetHealth(), 100.0f);
+}
+
+// Records ---------------------------------------------------------------------------------
+
+Kovan_ActorRecordDesc FullRecord(uint32_t version) {
+  Kovan_ActorRecordDesc record;
+  record.m_uVersion = version;
+  record.m_xServer = BH_Test_ServerRecord(1.0f, 100.0f);
+  record.m_iAllegiance = 3;
+  record.m_fFraction = 0.25f;
+  record.m_uActorFlags = 1 | kBHActorFractionLocked | kBHActorAllegianceLocked;
+  record.m_uThirdGuid = 100200;
+  record.m_uMountObject = 100201;
+  record.m_uDeathWatcher = 100202;
+  record.m_uPlayerValue = 1005;
+  record.m_auInventory = {0x11, 0x22};
+  record.m_afVision[0] = 90.0f;
+  record.m_afVisionRange[1] = 55.0f;
+  record.m_afAltVision[2] = 12.0f;
+  return record;
+}
+
+TEST_F(ActorTest, EachRecordVersionGivesItsFields) {
+  struct Case {
+    uint32_t version;
+    int32_t allegiance;
+    float fraction;
+    bool fractionLocked;
+    uint32_t watcher;
+    float vision0;
+    float altVision0;
+    float altVision2;
+  };
+  const Case cases[] = {
+      {3, 0, 0.5f, true, 999, 178.0f, 178.0f, 60.0f},
+      {4, 0, 0.5f, true, 100202, 178.0f, 178.0f, 60.0f},
+      {5, 3, 0.5f, false, 100202, 178.0f, 178.0f, 60.0f},  // fraction 0.5, lock cleared
+      {6, 3, 0.25f, true, 100202, 178.0f, 178.0f, 60.0f},
+      {8, 3, 0.25f, true, 100202, 90.0f, 178.0f, 60.0f},
+      {9, 3, 0.25f, true, 100202, 90.0f, 90.0f, 60.0f},  // the vision angles copied
+      {10, 3, 0.25f, true, 100202, 90.0f, 178.0f, 12.0f},
+  };
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    BH_Actor* actor = Place(guid++, FullRecord(c.version));
+    ASSERT_NE(actor, nullptr);
+    const BH_ActorLevelFields& f = actor->GetLevelFields();
+    EXPECT_EQ(f.m_iAllegiance, c.allegiance);
+    EXPECT_EQ(f.m_fFraction, c.fraction);
+    EXPECT_EQ((actor->GetActorFlags() & kBHActorFractionLocked) != 0, c.fractionLocked);
+    EXPECT_EQ(f.m_uDeathWatcher, c.watcher);
+    EXPECT_EQ(f.m_afVision[0], c.vision0);
+    EXPECT_EQ(f.m_afAltVision[0], c.altVision0);
+    EXPECT_EQ(f.m_afAltVision[2], c.altVision2);
+    EXPECT_EQ(f.m_auInventory, (std::vector<uint32_t>{0x11, 0x22}));
+  }
+}
+
+TEST_F(ActorTest, AVersionTenRecordWrittenReadsBackWhole) {
+  Kovan_ActorRecordDesc record = FullRecord(10);
+  record.m_uActorFlags |= kBHActorPlayerControlled;
+  BH_Actor* first = Place(kGuid, record);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetControllingPlayer(), 1005u);
+  Kovan_BufferStream written(4096);
+  first->Write(written);
+  const Kovan_Bytes bytes(written.GetData(), written.GetData() + written.Tell());
+  BH_Actor* second = Make<BH_Actor>(kGuid + 1, bytes);
+  const BH_ActorLevelFields& a = first->GetLevelFields();
+  const BH_ActorLevelFields& b = second->GetLevelFields();
+  EXPECT_EQ(b.m_iAllegiance, a.m_iAllegiance);
+  EXPECT_EQ(b.m_fFraction, a.m_fFraction);
+  EXPECT_EQ(second->GetActorFlags(), first->GetActorFlags());
+  EXPECT_EQ(b.m_uThirdGuid, a.m_uThirdGuid);
+  EXPECT_EQ(b.m_uMountObject, a.m_uMountObject);
+  EXPECT_EQ(b.m_uDeathWatcher, a.m_uDeathWatcher);
+  EXPECT_EQ(second->GetControllingPlayer(), 1005u);
+  EXPECT_EQ(b.m_auInventory, a.m_auInventory);
+  EXPECT_EQ(std::memcmp(b.m_afVision, a.m_afVision, sizeof(a.m_afVision)), 0);
+  EXPECT_EQ(std::memcmp(b.m_afVisionRange, a.m_afVisionRange, sizeof(a.m_afVisionRange)), 0);
+  EXPECT_EQ(std::memcmp(b.m_afAltVision, a.m_afAltVision, sizeof(a.m_afAltVision)), 0);
+  EXPECT_EQ(second->GetPosition().x, first->GetPosition().x);
+}
+
+TEST_F(ActorTest, ARecordEndingEarlyIsRefusedNotReadAsZeros) {
+  for (size_t cut : {size_t{4}, size_t{20}}) {
+    SCOPED_TRACE(cut);
+    Kovan_Bytes bytes = Kovan_ActorRecord_Write(FullRecord(10));
+    bytes.resize(bytes.size() - cut);
+    BH_Actor* actor = Make<BH_Actor>(static_cast<uint32_t>(kGuid + cut), bytes);
+    EXPECT_EQ(actor->GetLevelFields().m_iAllegiance, 0);
+    EXPECT_EQ(actor->GetLevelFields().m_afVision[0], 178.0f);
+    EXPECT_TRUE(actor->GetLevelFields().m_auInventory.empty());
+  }
+  Kovan_ActorRecordDesc many = FullRecord(10);
+  Kovan_Bytes bytes = Kovan_ActorRecord_Write(many);
+  // The inventory count claims far more items than the record holds.
+  const size_t countAt = bytes.size() - (4 * 8 + 4 * 2 + 4);
+  const uint32_t huge = 0x10000000;
+  std::memcpy(bytes.data() + countAt, &huge, 4);
+  BH_Actor* actor = Make<BH_Actor>(kGuid + 50, bytes);
+  EXPECT_TRUE(actor->GetLevelFields().m_auInventory.empty());
+  EXPECT_EQ(actor->GetLevelFields().m_iAllegiance, 0);
+}
+
+// The announcement and the snapshot --------------------------------------------------------
+
+TEST_F(ActorTest, TheStateRecordWithoutAStanceGraphCarriesItsMarkerThenZeros) {
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  Kovan_BufferStream stream(1024);
+  actor->WriteNetState(stream);
+  constexpr size_t kStanceBlock = 4 + 92 + 36 + 36 + 8 + 1 + 4 + 1;
+  ASSERT_GE(static_cast<size_t>(stream.Tell()), kStanceBlock + 17);
+  const uint8_t* block = stream.GetData() + kStanceBlock;
+  const uint8_t expected[17] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(block, expected, sizeof(expected)), 0);
+}
+
+TEST_F(ActorTest, APoseRecordMovesTheActorAndAShortOneChangesNothing) {
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  Kovan_ActorPoseDesc pose;
+  pose.m_afAim[0] = 1.0f;
+  pose.m_afAim[2] = 0.0f;
+  pose.m_afPosition[0] = 7.0f;
+  pose.m_auFlags[0] = 0;
+  pose.m_auFlags[2] = 1;
+  pose.m_fMotionSpeed = 1.5f;
+  pose.m_fMotionHeading = -0.5f;
+  Kovan_Bytes record = Kovan_ActorPose_Write(pose);
+  EXPECT_FALSE(actor->SetPose(record.data(), static_cast<uint32_t>(record.size() - 1)));
+  EXPECT_EQ(actor->GetAimDirection().z, 1.0f);
+  ASSERT_TRUE(actor->SetPose(record.data(), static_cast<uint32_t>(record.size())));
+  EXPECT_EQ(actor->GetAimDirection().x, 1.0f);
+  EXPECT_EQ(actor->GetPosition().x, 7.0f);
+  EXPECT_EQ(actor->GetBehaviourFlags() & 0xE, 0x8u);  // bit 1 cleared, bit 3 set
+  EXPECT_EQ(actor->GetMotionSpeed(), 1.5f);
+  EXPECT_EQ(actor->GetMotionHeading(), -0.5f);
+}
+
+TEST(ActorSnapshot, TheFlagWordPacksItsFieldsAsTheFieldListSays) {
+  struct Case {
+    const char* what;
+    uint32_t actorFlags;
+    uint32_t behaviourFlags;
+    bool damageable;
+    int32_t allegiance;
+    uint32_t word;
+  };
+  const Case cases[] = {
+      {"a fresh AI actor", 1, 2, true, 0, 0x1 | 0x20 | 0x80 | 0x400},
+      {"stance changed, not damageable", 1, 0x10, false, 0, 0x1},
+      {"behaviour bits 1-3, 5 and 6", 0, 0x2 | 0x4 | 0x8 | 0x20 | 0x40, false, 0, 0x20 | 0x380 | 0x800 | 0x4000},
+      {"a player on allegiance 2 holding a grenade", 0x10 | 0x80 | 3, 0, false, 2, 0x3 | 0x10 | 0x20 | 0x1000 | 0x2000},
+      {"allegiance 2 counts only for players", 0, 0, false, 2, 0x20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(BH_Actor_PackSnapshotFlags(c.actorFlags, c.behaviourFlags, c.damageable, c.allegiance), c.word);
+  }
+}
+
+TEST_F(ActorTest, TheClientActorIsMadeFromTheAnnouncementAndHeldBackMessagesFollowInOrder) {
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  Kovan_Bytes skin(kBHActorSkinRecordBytes, 7);
+  Send(kBHMsgSkinAnimation, kGuid, kGuid, kSoldier, skin);
+  Send(kBHMsgClientEffect, kGuid, kGuid, kSoldier, {});
+  Send(kBHMsgSkinAnimation, kGuid, kGuid, kSoldier, skin);
+  EXPECT_EQ(actor->GetHeldBackCount(), 3);
+  Frames(2);
+  BH_ActorClient* client = BH_ClientActor_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->GetGuid(), kGuid);
+  EXPECT_EQ(actor->GetHeldBackCount(), 0);
+  EXPECT_GE(client->GetSnapshotCount(), 1);
+  EXPECT_EQ(client->GetPresentationMessages(),
+            (std::vector<uint16_t>{kBHMsgSkinAnimation, kBHMsgClientEffect, kBHMsgSkinAnimation}));
+  EXPECT_EQ(client->GetAimDirection().z, 1.0f);
+  Send(kBHMsgClientEffect, kGuid, kGuid, kSoldier, {});  // after creation: straight on
+  EXPECT_EQ(client->GetPresentationMessages().size(), 4u);
+}
+
+TEST_F(ActorTest, ALevelRecordWithAnAgentBlockBringsARunningAgent) {
+  Kovan_ActorRecordDesc record = Soldier(0.0f);
+  record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
+  record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {{101, 1, 3, {}}}}}});
+  BH_Actor* actor = Place(kGuid, record, 0x8032);
+  ASSERT_NE(actor, nullptr);
+  auto* agent = dynamic_cast<Zell_Agent*>(actor->GetAgent());
+  ASSERT_NE(agent, nullptr);
+  EXPECT_TRUE(agent->IsActive());
+  ASSERT_NE(agent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), 100);
+  EXPECT_EQ(agent->GetTopBehaviour()->GetChildCount(), 1);
+  EXPECT_NE(agent->GetTimedUpdateHandle(), -1);
+  // The rest of the object record after the block is read in place.
+  EXPECT_EQ(actor->GetAcceptedDamageMask(), kBHAllDamageTypes);
+  Kovan_BufferStream written(4096);
+  actor->Write(written);
+  const Kovan_Bytes bytes(written.GetData(), written.GetData() + written.Tell());
+  BH_Actor* copy = Make<BH_Actor>(kGuid + 1, bytes);
+  auto* copied = dynamic_cast<Zell_Agent*>(copy->GetAgent());
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->GetTopBehaviour()->GetChildCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+
+Kovan_Bytes Kovan_ActorRecord_Write(const Kovan_ActorRecordDesc& r) {
+  Kovan_ByteWriter out;
+  const uint32_t v = r.m_uVersion;
+  out.U32(v).Raw(Kovan_ServerObjectRecord_Write(r.m_xServer, 4));
+  if (v < 3 || v > 10) return out.Bytes();
+  if (v >= 5) out.I32(r.m_iAllegiance);
+  if (v >= 6) out.F32(r.m_fFraction);
+  out.U32(r.m_uActorFlags).U32(r.m_uThirdGuid).U32(r.m_uMountObject);
+  if (v >= 4) out.U32(r.m_uDeathWatcher);
+  out.U32(r.m_uPlayerValue);
+  if (v >= 7) out.U8(r.m_bKinematic ? 1 : 0);
+  out.U32(static_cast<uint32_t>(r.m_auInventory.size()));
+  for (uint32_t key : r.m_auInventory) out.U32(key);
+  if (v >= 8) {
+    for (float angle : r.m_afVision) out.F32(angle);
+  }
+  if (v >= 9) out.F32(r.m_afVisionRange[0]).F32(r.m_afVisionRange[1]);
+  if (v >= 10) {
+    for (float angle : r.m_afAltVision) out.F32(angle);
+  }
+  return out.Bytes();
+}
+
+namespace {
+
+void Vector(Kovan_ByteWriter& out, const float (&v)[3]) { out.F32(v[0]).F32(v[1]).F32(v[2]); }
+
+constexpr size_t kObjectRecordBytes = 92;
+constexpr size_t kSkinRecordBytes = 36;
+
+}  // namespace
+
+Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& a) {
+  Kovan_ByteWriter out;
+  out.U32(0).Zeros(kObjectRecordBytes);
+  Vector(out, a.m_afAim);
+  Vector(out, a.m_afLook);
+  Vector(out, a.m_afFacing);
+  for (int i = 0; i < 9; ++i) out.F32(i % 4 == 0 ? 1.0f : 0.0f);  // the body's orientation
+  out.U32(0).U32(0).U8(1).F32(0.0f).U8(1);
+  out.U32(3).U32(0).U32(0).F32(0.0f).U8(0);  // the stance block
+  out.U32(a.m_uOwner).U32(a.m_uPlayer).U8(1).U8(a.m_uPlayer != 999 ? 1 : 0).U8(1).U8(0).U8(0).U8(1);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& a) {
+  Kovan_ByteWriter out;
+  out.Zeros(kObjectRecordBytes + kSkinRecordBytes);
+  Vector(out, a.m_afAim);
+  Vector(out, a.m_afLook);
+  Vector(out, a.m_afFacing);
+  out.U8(0).U8(0).U8(1).U8(0).U32(a.m_uFlagWord);
+  out.U32(999).U32(a.m_uOwner).U32(a.m_uPlayer).U32(0).U32(0);
+  out.U32(3).U32(0).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ActorPose_Write(const Kovan_ActorPoseDesc& p) {
+  Kovan_ByteWriter out;
+  Vector(out, p.m_afAim);
+  Vector(out, p.m_afLook);
+  Vector(out, p.m_afVelocity);
+  Vector(out, p.m_afPosition);
+  for (float q : p.m_afOrientation) out.F32(q);
+  out.U8(p.m_auFlags[0]).U8(p.m_auFlags[1]).U8(p.m_auFlags[2]).U8(0);
+  out.U32(p.m_uWeaponKey).U32(p.m_uExplosiveKey).F32(p.m_fMotionSpeed).F32(p.m_fMotionHeading);
+  return out.Bytes();
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The seed corpora of the actor and agent record fuzz targets, from the writers.
+
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
+
+// The first byte: 0 a level record, 1 a state record (123), 2 a snapshot (122), 3 a pose.
+Kovan_SeedFiles Kovan_CharacterSeeds_ActorRecords();
+// The first byte: 0 an agent record, 1 a behaviour tree record.
+Kovan_SeedFiles Kovan_CharacterSeeds_AgentRecords();
