@@ -90,6 +90,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_World_LevelStateLink", "kovan_program", "Kovan_LevelLinks_Install", LevelStateFilled, nullptr},
     {"Kovan_CutsceneServices", "kovan_program", "Kovan_CutsceneServices_Install", CutsceneServicesFilled, nullptr},
     {"Kovan_Net_ServerLink", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
+    {"Kovan_LogicTypes_CutsceneQuery", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
     {"Kovan_Audio_InstallCameras", "kovan_program", "Kovan_AudioCameraLink_Install", AudioCamerasFilled, nullptr},
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},

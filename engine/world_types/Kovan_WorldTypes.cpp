@@ -8,6 +8,7 @@
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_LogicTypes.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
@@ -62,9 +63,11 @@ void Kovan_WorldTypes_Init() {
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, &Kovan_TextureAnimEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
+  Kovan_LogicTypes_Register();
 }
 
 void Kovan_WorldTypes_Shutdown() {
+  Kovan_LogicTypes_Unregister();
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);

@@ -10,6 +10,7 @@
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
@@ -108,6 +109,7 @@ bool Created(Kovan_Entity* client) {
 const Kovan_EntityGameHooks kEntityHooks = [] {
   Kovan_EntityGameHooks hooks{};
   hooks.IsSinglePlayer = BH_Game_IsSinglePlayer;
+  hooks.FindGroupMask = Kovan_EntityGroup_FindMaskOf;
   hooks.AcceptEntityMessage = BH_Hooks_AcceptEntityMessage;
   hooks.HandleClientRecord = BH_Hooks_HandleClientRecord;
   hooks.GetReplicationInterval = BH_Hooks_GetReplicationInterval;

@@ -1,0 +1,43 @@
+#include "engine/world/types/Kovan_LogicTypes.h"
+
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_CounterEntity.h"
+#include "engine/world/types/Kovan_EntityGroup.h"
+#include "engine/world/types/Kovan_LogicGateEntity.h"
+#include "engine/world/types/Kovan_RandomEventEntity.h"
+#include "engine/world/types/Kovan_RelayGroupEntity.h"
+#include "engine/world/types/Kovan_TimelineEntity.h"
+#include "engine/world/types/Kovan_TimerEntity.h"
+
+namespace {
+
+bool (*g_pfnIsCutscenePlaying)() = nullptr;
+
+struct LogicType {
+  uint16_t m_uType;
+  Kovan_EntityCreator m_pfnCreate;
+};
+
+constexpr LogicType kLogicTypes[] = {
+    {kKovanTypeCounter, &Kovan_CounterEntity_Create},
+    {kKovanTypeLogicGate, &Kovan_LogicGateEntity_Create},
+    {kKovanTypeTimer, &Kovan_TimerEntity_Create},
+    {kKovanTypeTimeline, &Kovan_TimelineEntity_Create},
+    {kKovanTypeRandomEvent, &Kovan_RandomEventEntity_Create},
+    {kKovanTypeEntityGroup, &Kovan_EntityGroup_Create},
+    {kKovanTypeRelayGroup, &Kovan_RelayGroupEntity_Create},
+};
+
+}  // namespace
+
+void Kovan_LogicTypes_Register() {
+  for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, type.m_pfnCreate);
+}
+
+void Kovan_LogicTypes_Unregister() {
+  for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, nullptr);
+}
+
+void Kovan_LogicTypes_SetCutsceneQuery(bool (*isPlaying)()) { g_pfnIsCutscenePlaying = isPlaying; }
+
+bool Kovan_LogicTypes_IsCutscenePlaying() { return g_pfnIsCutscenePlaying != nullptr && g_pfnIsCutscenePlaying(); }

@@ -1,0 +1,131 @@
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
+
+namespace {
+
+constexpr int32_t kTimelineVersionFirst = 1000;
+
+void WriteWords(Kovan_ByteWriter& out, const std::vector<uint32_t>& words) {
+  out.U32(static_cast<uint32_t>(words.size()));
+  for (uint32_t word : words) out.U32(word);
+}
+
+void WriteMap(Kovan_ByteWriter& out, const std::vector<std::pair<uint32_t, uint16_t>>& map, int32_t version) {
+  out.U32(static_cast<uint32_t>(map.size()));
+  for (const auto& [value, eventId] : map) {
+    out.U32(value).U16(eventId);
+    if (version < 9) out.U16(0);
+  }
+}
+
+}  // namespace
+
+void Kovan_StartableRecord_Write(Kovan_ByteWriter& out, const Kovan_StartableRecordDesc& record) {
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion > 2) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  out.U32(record.m_bStarted ? 1 : 0);
+}
+
+void Kovan_TriggerRecord_Write(Kovan_ByteWriter& out, const Kovan_TriggerRecordDesc& record) {
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.I32(record.m_iVersion);
+  const int count = record.m_iVersion >= 3 ? 5 : 4;
+  for (int i = 0; i < count; ++i) out.U16(record.m_auEvents[i]);
+  if (record.m_iVersion >= 4) out.U16(0);
+  if (record.m_iVersion == 1) out.U32(record.m_bOldStarted ? 1 : 0);
+}
+
+Kovan_Bytes Kovan_CounterRecord_Write(const Kovan_CounterRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion <= 1) {
+    out.I32(record.m_axThresholds.empty() ? 0 : record.m_axThresholds.front().m_iThreshold);
+    if (record.m_iVersion == 1) out.I32(record.m_iRemaining);
+    return out.Bytes();
+  }
+  out.I32(record.m_iValue).U32(static_cast<uint32_t>(record.m_axThresholds.size()));
+  for (const Kovan_ThresholdDesc& threshold : record.m_axThresholds) {
+    out.U32(threshold.m_uKey).I32(threshold.m_iThreshold).U16(threshold.m_uEventId).U16(threshold.m_uFlags);
+  }
+  out.I32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GateRecord_Write(const Kovan_GateRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.I32(record.m_iVersion).U32(record.m_uMode).U32(static_cast<uint32_t>(record.m_axInputs.size()));
+  out.U16(record.m_uTrueEvent).U16(record.m_uFalseEvent);
+  if (record.m_iVersion > 1) out.U32(record.m_uFlags);
+  for (const auto& [key, state] : record.m_axInputs) out.U32(key).U32(state);
+  out.I32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_TimerRecord_Write(const Kovan_TimerRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(record.m_iVersion).F32(record.m_fDuration);
+  if (record.m_iVersion >= 1) out.F32(record.m_fRemaining);
+  if (record.m_iVersion == 3) out.U8((record.m_uFlags & 1) != 0 ? 1 : 0);
+  if (record.m_iVersion >= 4) out.U32(record.m_uFlags);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_TimelineRecord_Write(const Kovan_TimelineRecordDesc& record) {
+  Kovan_ByteWriter out;
+  if (record.m_iVersion >= kTimelineVersionFirst) {
+    out.I32(record.m_iVersion);
+    Kovan_StartableRecord_Write(out, record.m_xStartable);
+  } else {
+    Kovan_StartableRecord_Write(out, record.m_xStartable);
+    out.I32(record.m_iVersion);
+  }
+  out.F32(record.m_fTime).U32(static_cast<uint32_t>(record.m_axEntries.size()));
+  for (const Kovan_TimelineEntryDesc& entry : record.m_axEntries) {
+    out.U32(entry.m_uKey).F32(entry.m_fTime).U16(entry.m_uEventId).U16(entry.m_uFlags);
+  }
+  if (record.m_iVersion != 0) out.U32(record.m_uFlags);
+  out.I32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SelectorRecord_Write(const Kovan_SelectorRecordDesc& record) {
+  constexpr uint32_t kRandomDelay = 1u << 2;
+  constexpr uint32_t kDelayInEvents = 1u << 8;
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.I32(record.m_iVersion).U32(record.m_uFlags).U32(static_cast<uint32_t>(record.m_axEntries.size()));
+  const bool timers = !record.m_axEntries.empty() && (record.m_uFlags & kRandomDelay) != 0 &&
+                      (record.m_uFlags & kDelayInEvents) == 0;
+  for (const Kovan_SelectorEntryDesc& entry : record.m_axEntries) {
+    out.U16(entry.m_uEventId).U16(entry.m_uFlags).U32(entry.m_uWeight);
+    if (timers) out.F32(entry.m_fTimer);
+  }
+  if (record.m_iVersion >= 3) out.F32(record.m_fMinimumDelay).F32(record.m_fMaximumDelay);
+  if (record.m_iVersion >= 4) out.U32(record.m_uNextIndex);
+  if (record.m_iVersion > 4) out.I32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GroupRecord_Write(const Kovan_GroupRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion).U32(record.m_bOption ? 1 : 0);
+  WriteMap(out, record.m_axMapA, record.m_iVersion);
+  WriteMap(out, record.m_axMapB, record.m_iVersion);
+  if (record.m_iVersion > 7) WriteWords(out, record.m_auMembers);
+  if (record.m_iVersion > 8) out.U32(record.m_uFlags);
+  out.I32(0);
+  if (record.m_iVersion > 8) WriteWords(out, record.m_auStartValues);
+  if (record.m_iVersion > 5) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_RelayRecord_Write(const Kovan_RelayRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion > 0) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  out.U32(record.m_uStoredWord).U32(record.m_uMemberType);
+  WriteWords(out, record.m_auMembers);
+  return out.Bytes();
+}

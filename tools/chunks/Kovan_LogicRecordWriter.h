@@ -1,0 +1,124 @@
+#pragma once
+// Writers of the level-logic entity records (counters, gates, timers, timelines,
+// selectors, groups, relays) and of the startable and trigger records they begin with,
+// at every version their readers take.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+
+inline constexpr uint16_t kKovanNoEvent = 0xFFFF;
+
+// Version, the server record when the version is above 2, the started word.
+struct Kovan_StartableRecordDesc {
+  int32_t m_iVersion = 3;
+  Kovan_EntityRecordDesc m_xServer;
+  bool m_bStarted = true;
+};
+void Kovan_StartableRecord_Write(Kovan_ByteWriter& out, const Kovan_StartableRecordDesc& record);
+
+// The startable record, then the trigger part: at version 3 and above five ids (two
+// padding bytes from 4), at 1 and 2 four ids (version 1 adds a started word: memory
+// form only).
+struct Kovan_TriggerRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 4;
+  uint16_t m_auEvents[5] = {kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent};
+  bool m_bOldStarted = true;
+};
+void Kovan_TriggerRecord_Write(Kovan_ByteWriter& out, const Kovan_TriggerRecordDesc& record);
+
+struct Kovan_ThresholdDesc {
+  uint32_t m_uKey = 0;
+  int32_t m_iThreshold = 0;
+  uint16_t m_uEventId = kKovanNoEvent;
+  uint16_t m_uFlags = 1;  // bit 0 armed, bit 1 repeat
+};
+// Version 2: value, thresholds, skip count; versions 0 and 1: the first threshold's
+// value (its event is the trigger's event [2]) and for 1 the remaining count.
+struct Kovan_CounterRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 2;
+  int32_t m_iValue = 0;
+  std::vector<Kovan_ThresholdDesc> m_axThresholds;
+  int32_t m_iRemaining = 0;
+};
+Kovan_Bytes Kovan_CounterRecord_Write(const Kovan_CounterRecordDesc& record);
+
+struct Kovan_GateRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 2;
+  uint32_t m_uMode = 0;
+  uint16_t m_uTrueEvent = kKovanNoEvent;
+  uint16_t m_uFalseEvent = kKovanNoEvent;
+  uint32_t m_uFlags = 1;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axInputs;  // {key, state}
+};
+Kovan_Bytes Kovan_GateRecord_Write(const Kovan_GateRecordDesc& record);
+
+// The memory form the level loader reads: version 0 duration; 1 and 2 remaining too; 3
+// a repeat byte; 4 the flags word.
+struct Kovan_TimerRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 4;
+  float m_fDuration = 1.0f;
+  float m_fRemaining = 1.0f;
+  uint32_t m_uFlags = 0;
+};
+Kovan_Bytes Kovan_TimerRecord_Write(const Kovan_TimerRecordDesc& record);
+
+struct Kovan_TimelineEntryDesc {
+  uint32_t m_uKey = 0;
+  float m_fTime = 0.0f;
+  uint16_t m_uEventId = kKovanNoEvent;
+  uint16_t m_uFlags = 1;
+};
+// Version 1000 comes before the startable record, 0 and 1 after it; 0 has no flags.
+struct Kovan_TimelineRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 1000;
+  float m_fTime = 0.0f;
+  std::vector<Kovan_TimelineEntryDesc> m_axEntries;
+  uint32_t m_uFlags = 0;
+};
+Kovan_Bytes Kovan_TimelineRecord_Write(const Kovan_TimelineRecordDesc& record);
+
+struct Kovan_SelectorEntryDesc {
+  uint16_t m_uEventId = kKovanNoEvent;
+  uint16_t m_uFlags = 1;
+  uint32_t m_uWeight = 1;
+  float m_fTimer = 0.0f;  // written while the selector times its own delays
+};
+struct Kovan_SelectorRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 6;
+  uint32_t m_uFlags = 0;
+  std::vector<Kovan_SelectorEntryDesc> m_axEntries;
+  float m_fMinimumDelay = 0.0f;
+  float m_fMaximumDelay = 0.0f;
+  uint32_t m_uNextIndex = 0;
+};
+Kovan_Bytes Kovan_SelectorRecord_Write(const Kovan_SelectorRecordDesc& record);
+
+struct Kovan_GroupRecordDesc {
+  int32_t m_iVersion = 11;
+  bool m_bOption = false;
+  std::vector<std::pair<uint32_t, uint16_t>> m_axMapA;  // {value, event id}
+  std::vector<std::pair<uint32_t, uint16_t>> m_axMapB;
+  std::vector<uint32_t> m_auMembers;
+  uint32_t m_uFlags = 0;
+  std::vector<uint32_t> m_auStartValues;
+  Kovan_EntityRecordDesc m_xServer;
+};
+Kovan_Bytes Kovan_GroupRecord_Write(const Kovan_GroupRecordDesc& record);
+
+struct Kovan_RelayRecordDesc {
+  int32_t m_iVersion = 2;
+  Kovan_EntityRecordDesc m_xServer;
+  uint32_t m_uStoredWord = 0;
+  uint32_t m_uMemberType = 0;
+  std::vector<uint32_t> m_auMembers;
+};
+Kovan_Bytes Kovan_RelayRecord_Write(const Kovan_RelayRecordDesc& record);
