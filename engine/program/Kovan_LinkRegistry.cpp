@@ -104,6 +104,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Anim_GameLink", kGame, "BH_Game_Boot", AnimationGameFilled, nullptr},
     {"Kovan_Net_GameLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_EntityGameHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
+    {"Kovan_EntityClientFactories", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_CutsceneGameHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_FontTextHooks", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_SubtitleDrawFunctions", kGame, "BH_Game_Boot", nullptr, nullptr},

@@ -17,6 +17,7 @@
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
+#include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_SenderChecks.h"
@@ -119,6 +120,13 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
   return hooks;
 }();
 
+// The engine's own types that have client objects the game makes.
+const Kovan_EntityClientFactories kClientFactories = [] {
+  Kovan_EntityClientFactories factories{};
+  factories.CreateObjective = BH_ObjectiveClient_CreateFromMessage;
+  return factories;
+}();
+
 const Kovan_CutsceneGameHooks kCutsceneHooks = [] {
   Kovan_CutsceneGameHooks hooks{};
   hooks.GetCameraFov = BH_Hooks_GetCutsceneCameraFov;
@@ -187,6 +195,7 @@ void BH_Hooks_SetPlayRunning(bool running) { g_bPlayRunning = running; }
 
 void BH_Hooks_Install() {
   Kovan_EntityGameHooks_Install(&kEntityHooks);
+  Kovan_Entity_SetClientFactories(&kClientFactories);
   Kovan_Cutscene_SetGameHooks(&kCutsceneHooks);
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
@@ -194,6 +203,9 @@ void BH_Hooks_Install() {
 
 void BH_Hooks_Remove() {
   Kovan_EntityGameHooks_Install(nullptr);
+  Kovan_Entity_SetClientFactories(nullptr);
+  Kovan_Objective_SetStateHook(nullptr);
+  BH_Objective_ClearCurrent();
   Kovan_Cutscene_SetGameHooks(nullptr);
   BH_LevelEntityFactory_Remove();
   BH_GameChunks_Remove();

@@ -3,6 +3,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_StateModelObject.h"
@@ -23,7 +24,7 @@ constexpr GameType kGameTypes[] = {
     {44, nullptr},
     {73, nullptr},
     {78, nullptr},
-    {79, nullptr},
+    {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, nullptr},
     {0x8009, nullptr},
     {0x800C, nullptr},

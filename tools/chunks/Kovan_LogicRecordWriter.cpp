@@ -129,3 +129,24 @@ Kovan_Bytes Kovan_RelayRecord_Write(const Kovan_RelayRecordDesc& record) {
   WriteWords(out, record.m_auMembers);
   return out.Bytes();
 }
+
+void Kovan_ObjectiveRecord_Write(Kovan_ByteWriter& out, const Kovan_ObjectiveRecordDesc& record) {
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion > 0) return;
+  out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  out.U32(record.m_uState).U32(record.m_uTextKey).U32(record.m_uNumber);
+}
+
+Kovan_Bytes Kovan_GameObjectiveRecord_Write(const Kovan_GameObjectiveRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion > 2) return out.Bytes();
+  Kovan_ObjectiveRecord_Write(out, record.m_xObjective);
+  if (record.m_uVersion == 0) {
+    out.U32(record.m_uExtraWord).U32(record.m_uSlot);
+    return out.Bytes();
+  }
+  out.U32(record.m_uSlot).U32(record.m_uExtraWord).U32(record.m_bExtraFlag ? 1 : 0);
+  if (record.m_uVersion == 2) out.U32(record.m_bCurrent ? 1 : 0);
+  return out.Bytes();
+}

@@ -122,3 +122,27 @@ struct Kovan_RelayRecordDesc {
   std::vector<uint32_t> m_auMembers;
 };
 Kovan_Bytes Kovan_RelayRecord_Write(const Kovan_RelayRecordDesc& record);
+
+// An objective: version (0; above 0 nothing follows), server record, state, text key,
+// number.
+struct Kovan_ObjectiveRecordDesc {
+  uint32_t m_uVersion = 0;
+  Kovan_EntityRecordDesc m_xServer;
+  uint32_t m_uState = 1;
+  uint32_t m_uTextKey = 0;
+  uint32_t m_uNumber = 0;
+};
+void Kovan_ObjectiveRecord_Write(Kovan_ByteWriter& out, const Kovan_ObjectiveRecordDesc& record);
+
+// The game's objective: its version (2; above 2 nothing follows), the objective record,
+// then version 0: inverted extra word and slot; 1 and 2: slot, extra word, extra flag;
+// 2: current.
+struct Kovan_GameObjectiveRecordDesc {
+  uint32_t m_uVersion = 2;
+  Kovan_ObjectiveRecordDesc m_xObjective;
+  uint32_t m_uSlot = 1;
+  uint32_t m_uExtraWord = 0;
+  bool m_bExtraFlag = true;
+  bool m_bCurrent = false;
+};
+Kovan_Bytes Kovan_GameObjectiveRecord_Write(const Kovan_GameObjectiveRecordDesc& record);

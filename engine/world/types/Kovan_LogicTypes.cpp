@@ -4,6 +4,7 @@
 #include "engine/world/types/Kovan_CounterEntity.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world/types/Kovan_LogicGateEntity.h"
+#include "engine/world/types/Kovan_ObjectiveEntity.h"
 #include "engine/world/types/Kovan_RandomEventEntity.h"
 #include "engine/world/types/Kovan_RelayGroupEntity.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
@@ -26,16 +27,19 @@ constexpr LogicType kLogicTypes[] = {
     {kKovanTypeRandomEvent, &Kovan_RandomEventEntity_Create},
     {kKovanTypeEntityGroup, &Kovan_EntityGroup_Create},
     {kKovanTypeRelayGroup, &Kovan_RelayGroupEntity_Create},
+    {kKovanTypeObjective, &Kovan_ObjectiveEntity_Create},
 };
 
 }  // namespace
 
 void Kovan_LogicTypes_Register() {
   for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, type.m_pfnCreate);
+  Kovan_Objective_RegisterConsoleCommands();
 }
 
 void Kovan_LogicTypes_Unregister() {
   for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, nullptr);
+  Kovan_Objective_RemoveConsoleCommands();
 }
 
 void Kovan_LogicTypes_SetCutsceneQuery(bool (*isPlaying)()) { g_pfnIsCutscenePlaying = isPlaying; }

@@ -3,7 +3,8 @@
 // relays): their level creators, registered with the entity dispatcher by the world
 // objects' start-up and taken back at shutdown, and what they ask of the layers above.
 
-// Creators of every level-logic type id; Unregister empties the same slots.
+// Creators of every level-logic type id and the objectives' console commands;
+// Unregister takes them back.
 void Kovan_LogicTypes_Register();
 void Kovan_LogicTypes_Unregister();
 
