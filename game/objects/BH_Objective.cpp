@@ -120,8 +120,9 @@ bool BH_ObjectiveClient::HandleMessage(Kovan_Message* message) {
 }
 
 void BH_Objective_OnStateChange(Kovan_ObjectiveClientEntity* objective, int created) {
-  if (objective == nullptr || created != 0) return;
+  if (objective == nullptr) return;
   ReportState(*objective);
+  if (created != 0) return;
   auto* game = dynamic_cast<BH_ObjectiveClient*>(objective);
   if (game == nullptr || game->GetState() != kKovanObjectiveReady || !game->IsActive()) return;
   BH_Objective_SetCurrent(game->GetSlot(), game->GetGuid());
