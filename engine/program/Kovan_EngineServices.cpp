@@ -8,6 +8,7 @@
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_DecalMessage.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
@@ -43,6 +44,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
   services.SpawnBeam = SpawnBeam;
   services.PlaceDecal = Kovan_Decal_ReceivePlace;
+  services.TeleportFade = [](const uint8_t* record, uint32_t bytes) { Kovan_TeleportFade_Start(record, bytes); };
   return services;
 }
 

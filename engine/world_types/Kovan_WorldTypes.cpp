@@ -9,6 +9,8 @@
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
@@ -32,6 +34,24 @@ Kovan_Vector3 SweepBox(const Kovan_Bounds& local, const Kovan_Vector3& from, con
 }
 
 const Kovan_World_PhysicsLink kPhysicsLink{&SweepBox};
+
+// The teleport's move: the physics entity tells its client object; a client moves only
+// its own copy.
+bool MoveServerObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation) {
+  Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(guid);
+  if (entity == nullptr) return false;
+  entity->SetTransform(position, orientation.ToMatrix33(), true);
+  return true;
+}
+
+bool MoveClientObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation) {
+  auto* client = dynamic_cast<Kovan_ModelClientEntity*>(Kovan_Entity_FindClient(guid));
+  if (client == nullptr) return false;
+  client->SetTransform(position, orientation.ToMatrix33());
+  return true;
+}
+
+const Kovan_TeleportMovers kTeleportMovers{&MoveServerObject, &MoveClientObject};
 
 // The server's physics entity on a host, the client object elsewhere.
 bool FindCapsuleEntity(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
@@ -64,10 +84,13 @@ void Kovan_WorldTypes_Init() {
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
   Kovan_LogicTypes_Register();
+  Kovan_TeleportFade_Reset();
+  Kovan_TeleportFade_SetMovers(&kTeleportMovers);
 }
 
 void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
+  Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);
