@@ -14,6 +14,7 @@
 #include "engine/world/types/Kovan_ObjectiveEntity.h"
 #include "engine/world/types/Kovan_RandomEventEntity.h"
 #include "engine/world/types/Kovan_RelayGroupEntity.h"
+#include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
 #include "engine/world/types/Kovan_TimerEntity.h"
 #include "tests/fuzz/Kovan_FuzzWorld.h"
@@ -25,7 +26,8 @@ using Creator = void (*)(uint32_t, Kovan_Stream&);
 constexpr Creator kCreators[] = {&Kovan_CounterEntity_Create,     &Kovan_LogicGateEntity_Create,
                                  &Kovan_TimerEntity_Create,       &Kovan_TimelineEntity_Create,
                                  &Kovan_RandomEventEntity_Create, &Kovan_EntityGroup_Create,
-                                 &Kovan_RelayGroupEntity_Create,  &Kovan_ObjectiveEntity_Create};
+                                 &Kovan_RelayGroupEntity_Create,  &Kovan_ObjectiveEntity_Create,
+                                 &Kovan_TeleporterEntity_Create,  &Kovan_TeleportTargetEntity_Create};
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
 

@@ -3,9 +3,13 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "tests/world/Kovan_LevelLogicTestSupport.h"
 #include "tests/world/Kovan_WorldTestSupport.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
 
 namespace {
 
@@ -105,6 +109,74 @@ TEST_F(Kovan_TeleportFadeTest, ShortPayloadsAndNoObjectMoveNothing) {
   Kovan_TeleportFade_SetObject(0, kKovanGuidNone);
   Start(payload);
   Kovan_TeleportFade_Update(0.0f);
+  EXPECT_TRUE(Moves().empty());
+}
+
+class Kovan_TeleporterTest : public Kovan_LevelLogicTest {
+ protected:
+  void SetUp() override {
+    Kovan_LevelLogicTest::SetUp();
+    Moves().clear();
+    Kovan_TeleportFade_SetMovers(&kRecordingMovers);
+    Kovan_TeleportTargetRecordDesc target;
+    target.m_afPosition[0] = 12.0f;
+    Create<Kovan_TeleportTargetEntity>(&Kovan_TeleportTargetEntity_Create, kTarget, Kovan_TeleportTargetRecord_Write(target));
+  }
+  void TearDown() override {
+    Kovan_TeleportFade_SetMovers(nullptr);
+    Kovan_LevelLogicTest::TearDown();
+  }
+  static Kovan_TeleporterEntity* MakeTeleporter(uint32_t flags, std::vector<uint32_t> destinations) {
+    Kovan_TeleporterRecordDesc desc;
+    desc.m_uFlags = flags;
+    desc.m_uColour = 0xFF102030u;
+    desc.m_auDestinations = std::move(destinations);
+    return Create<Kovan_TeleporterEntity>(&Kovan_TeleporterEntity_Create, kTeleporter, Kovan_TeleporterRecord_Write(desc));
+  }
+  // The payloads of the messages 160 sent since the last call.
+  static std::vector<std::vector<uint32_t>> SentTeleports() {
+    std::vector<std::vector<uint32_t>> sent;
+    for (const Kovan_Message& message : Kovan_Test_DispatchedMessages()) {
+      if (message.m_uId != kKovanMsgTeleport || message.m_uLength != kKovanTeleportPayloadSize) continue;
+      std::vector<uint32_t> words;
+      for (uint32_t i = 0; i < kKovanTeleportPayloadSize; i += 4) words.push_back(Kovan_LoadLittleEndian32(message.m_pPayload + i));
+      sent.push_back(words);
+    }
+    Kovan_Test_DispatchedMessages().clear();
+    return sent;
+  }
+  static constexpr uint32_t kTeleporter = 200100;
+  static constexpr uint32_t kTarget = 200101;
+};
+
+TEST_F(Kovan_TeleporterTest, AnOffTeleporterWaitsForStartAndSendsItsDestinationsPlace) {
+  Kovan_TeleporterEntity* teleporter = MakeTeleporter(kKovanTeleporterFades, {kTarget, 5, 6});
+  ASSERT_NE(teleporter, nullptr);
+  EXPECT_EQ(teleporter->GetDestination(), kTarget) << "only the first destination is kept";
+  Send(kTeleporter, kKovanMsgTrigger);
+  EXPECT_TRUE(SentTeleports().empty()) << "off";
+  Send(kTeleporter, kKovanMsgEnable);
+  Send(kTeleporter, kKovanMsgTrigger);
+  const auto sent = SentTeleports();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][0], 1u) << "the place is given";
+  EXPECT_EQ(sent[0][1], FloatWord(12.0f));
+  EXPECT_EQ(sent[0][8], FloatWord(0.25f)) << "fade time";
+  EXPECT_EQ(sent[0][10], 0xFF102030u);
+  Send(kTeleporter, kKovanMsgTeleportObject, {4242});
+  ASSERT_EQ(Moves().size(), 1u);
+  EXPECT_EQ(Moves()[0].guid, 4242u);
+  EXPECT_FLOAT_EQ(Moves()[0].x, 12.0f);
+}
+
+TEST_F(Kovan_TeleporterTest, WithoutFadeOrDestinationTheMessageSaysSo) {
+  MakeTeleporter(kKovanTeleporterOn, {777});
+  Send(kTeleporter, kKovanMsgTrigger);
+  const auto sent = SentTeleports();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][0], 0u) << "a missing destination: the stored place is reused";
+  EXPECT_EQ(sent[0][10], 0u) << "no fade: colour 0";
+  Send(kTeleporter, kKovanMsgTeleportObject, {4242});
   EXPECT_TRUE(Moves().empty());
 }
 

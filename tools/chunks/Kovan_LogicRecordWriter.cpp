@@ -150,3 +150,22 @@ Kovan_Bytes Kovan_GameObjectiveRecord_Write(const Kovan_GameObjectiveRecordDesc&
   if (record.m_uVersion == 2) out.U32(record.m_bCurrent ? 1 : 0);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_TeleportTargetRecord_Write(const Kovan_TeleportTargetRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_bServerRecord ? 1 : 0);
+  if (record.m_bServerRecord) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  for (float value : record.m_afPosition) out.F32(value);
+  for (float value : record.m_afOrientation) out.F32(value);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_TeleporterRecord_Write(const Kovan_TeleporterRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion > 1) return out.Bytes();
+  if (record.m_uVersion == 1) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  out.U32(record.m_uFlags).F32(record.m_fSecondTime).F32(record.m_fFadeTime).U32(record.m_uColour);
+  WriteWords(out, record.m_auDestinations);
+  return out.Bytes();
+}

@@ -146,3 +146,26 @@ struct Kovan_GameObjectiveRecordDesc {
   bool m_bCurrent = false;
 };
 Kovan_Bytes Kovan_GameObjectiveRecord_Write(const Kovan_GameObjectiveRecordDesc& record);
+
+// A teleport target: a word (non-zero: the server record follows), the server record,
+// position, quaternion (x, y, z, w).
+struct Kovan_TeleportTargetRecordDesc {
+  bool m_bServerRecord = true;
+  Kovan_EntityRecordDesc m_xServer;
+  float m_afPosition[3] = {0.0f, 0.0f, 0.0f};
+  float m_afOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+Kovan_Bytes Kovan_TeleportTargetRecord_Write(const Kovan_TeleportTargetRecordDesc& record);
+
+// A teleporter: version (1; 0 has no server record), server record, flags (bit 0 on,
+// bit 1 fade), second time, fade time, colour, destination count and guids.
+struct Kovan_TeleporterRecordDesc {
+  uint32_t m_uVersion = 1;
+  Kovan_EntityRecordDesc m_xServer;
+  uint32_t m_uFlags = 2;
+  float m_fSecondTime = 0.25f;
+  float m_fFadeTime = 0.25f;
+  uint32_t m_uColour = 0xFF000000u;
+  std::vector<uint32_t> m_auDestinations;
+};
+Kovan_Bytes Kovan_TeleporterRecord_Write(const Kovan_TeleporterRecordDesc& record);

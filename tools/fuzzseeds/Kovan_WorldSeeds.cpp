@@ -98,6 +98,9 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
   relay.m_auMembers = {150001};
   Kovan_ByteWriter objective;
   Kovan_ObjectiveRecord_Write(objective, Kovan_ObjectiveRecordDesc{});
+  Kovan_TeleporterRecordDesc teleporter;
+  teleporter.m_uFlags = 3;
+  teleporter.m_auDestinations = {150001, 150002};
   return {{"counter", Prefixed(0, Kovan_CounterRecord_Write(counter))},
           {"counter_version1", Prefixed(0, Kovan_CounterRecord_Write(oldCounter))},
           {"gate", Prefixed(1, Kovan_GateRecord_Write(gate))},
@@ -108,7 +111,9 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
           {"group", Prefixed(5, Kovan_GroupRecord_Write(group))},
           {"group_version7", Prefixed(5, Kovan_GroupRecord_Write(oldGroup))},
           {"relay", Prefixed(6, Kovan_RelayRecord_Write(relay))},
-          {"objective", Prefixed(7, objective.Bytes())}};
+          {"objective", Prefixed(7, objective.Bytes())},
+          {"teleporter", Prefixed(8, Kovan_TeleporterRecord_Write(teleporter))},
+          {"teleport_target", Prefixed(9, Kovan_TeleportTargetRecord_Write({}))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg() {

@@ -1,7 +1,8 @@
 #pragma once
 // The sample level's logic: a one-second repeating timer counts a counter up, whose
-// threshold completes the level's Ready objective, so a run shows the objective made and
-// its state change.
+// threshold completes the level's Ready objective, and triggers a teleporter whose blue
+// fade moves the player's object to the far end of the hall, so a run shows the
+// objective made, its state change and the teleport.
 
 #include <vector>
 
@@ -11,6 +12,8 @@
 inline constexpr uint32_t kKovanSampleTimerGuid = 100020;
 inline constexpr uint32_t kKovanSampleCounterGuid = 100021;
 inline constexpr uint32_t kKovanSampleObjectiveGuid = 100022;
+inline constexpr uint32_t kKovanSampleTeleporterGuid = 100023;
+inline constexpr uint32_t kKovanSampleTargetGuid = 100024;
 
 // Two events, the timer's tick and the counter's threshold, for bank 0's slots from
 // `firstSlot` on, and the entities that fire them.

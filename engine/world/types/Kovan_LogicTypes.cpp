@@ -7,6 +7,7 @@
 #include "engine/world/types/Kovan_ObjectiveEntity.h"
 #include "engine/world/types/Kovan_RandomEventEntity.h"
 #include "engine/world/types/Kovan_RelayGroupEntity.h"
+#include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
 #include "engine/world/types/Kovan_TimerEntity.h"
 
@@ -28,6 +29,8 @@ constexpr LogicType kLogicTypes[] = {
     {kKovanTypeEntityGroup, &Kovan_EntityGroup_Create},
     {kKovanTypeRelayGroup, &Kovan_RelayGroupEntity_Create},
     {kKovanTypeObjective, &Kovan_ObjectiveEntity_Create},
+    {kKovanTypeTeleporter, &Kovan_TeleporterEntity_Create},
+    {kKovanTypeTeleportTarget, &Kovan_TeleportTargetEntity_Create},
 };
 
 }  // namespace

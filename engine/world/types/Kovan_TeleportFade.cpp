@@ -82,6 +82,10 @@ float StepState() {
 
 void Kovan_TeleportFade_SetMovers(const Kovan_TeleportMovers* movers) { g_pxMovers = movers; }
 
+bool Kovan_Teleport_MoveServerObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation) {
+  return g_pxMovers != nullptr && g_pxMovers->MoveServer != nullptr && g_pxMovers->MoveServer(guid, position, orientation);
+}
+
 void Kovan_TeleportFade_Reset() { g_xTeleport = Teleport{}; }
 
 void Kovan_TeleportFade_SetObject(int32_t index, uint32_t guid) {
