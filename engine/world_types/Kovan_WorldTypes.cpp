@@ -8,6 +8,7 @@
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
@@ -53,6 +54,23 @@ bool MoveClientObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_
 
 const Kovan_TeleportMovers kTeleportMovers{&MoveServerObject, &MoveClientObject};
 
+bool HandOrientation(uint32_t guid, Kovan_Matrix33* orientation) {
+  const Kovan_PhysicsServerEntity* hand = Kovan_PhysicsEntity_Find(guid);
+  if (hand == nullptr) return false;
+  *orientation = hand->GetOrientation();
+  return true;
+}
+
+// The clients see a turned hand at its next update.
+void TurnHand(uint32_t guid, const Kovan_Matrix33& orientation) {
+  Kovan_PhysicsServerEntity* hand = Kovan_PhysicsEntity_Find(guid);
+  if (hand == nullptr) return;
+  hand->SetOrientation(orientation);
+  hand->ScheduleUpdate();
+}
+
+const Kovan_ClockHandLink kClockHands{&HandOrientation, &TurnHand};
+
 // The server's physics entity on a host, the client object elsewhere.
 bool FindCapsuleEntity(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
   if (Kovan_Net_IsHost()) {
@@ -86,11 +104,13 @@ void Kovan_WorldTypes_Init() {
   Kovan_LogicTypes_Register();
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
+  Kovan_Clock_SetHandLink(&kClockHands);
 }
 
 void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
   Kovan_TeleportFade_SetMovers(nullptr);
+  Kovan_Clock_SetHandLink(nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);

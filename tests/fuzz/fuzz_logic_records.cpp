@@ -8,6 +8,7 @@
 
 #include "engine/core/stream/Kovan_CountingStream.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_CounterEntity.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world/types/Kovan_LogicGateEntity.h"
@@ -27,7 +28,8 @@ constexpr Creator kCreators[] = {&Kovan_CounterEntity_Create,     &Kovan_LogicGa
                                  &Kovan_TimerEntity_Create,       &Kovan_TimelineEntity_Create,
                                  &Kovan_RandomEventEntity_Create, &Kovan_EntityGroup_Create,
                                  &Kovan_RelayGroupEntity_Create,  &Kovan_ObjectiveEntity_Create,
-                                 &Kovan_TeleporterEntity_Create,  &Kovan_TeleportTargetEntity_Create};
+                                 &Kovan_TeleporterEntity_Create,  &Kovan_TeleportTargetEntity_Create,
+                                 &Kovan_ClockEntity_Create};
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
 

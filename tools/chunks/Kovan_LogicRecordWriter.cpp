@@ -169,3 +169,14 @@ Kovan_Bytes Kovan_TeleporterRecord_Write(const Kovan_TeleporterRecordDesc& recor
   WriteWords(out, record.m_auDestinations);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_ClockRecord_Write(const Kovan_ClockRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(record.m_iVersion).U32(record.m_uFlags).U32(record.m_bStrikeHours ? 1 : 0);
+  out.F32(record.m_fChimeInterval).F32(0.0f);
+  for (int32_t part : record.m_aiAlarm) out.I32(part);
+  if (record.m_iVersion == 1) out.U32(record.m_uHourHand).U32(record.m_uMinuteHand);
+  for (uint16_t id : record.m_auEvents) out.U16(id);
+  return out.Bytes();
+}

@@ -169,3 +169,19 @@ struct Kovan_TeleporterRecordDesc {
   std::vector<uint32_t> m_auDestinations;
 };
 Kovan_Bytes Kovan_TeleporterRecord_Write(const Kovan_TeleporterRecordDesc& record);
+
+// A clock in the memory form the level loader reads: trigger record, version (1; 0 has
+// no hand guids), flags, strike hours word, chime interval, reserved, alarm hour, minute
+// and second, hour and minute hand guids, six event ids.
+struct Kovan_ClockRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 1;
+  uint32_t m_uFlags = 0;
+  bool m_bStrikeHours = false;
+  float m_fChimeInterval = 0.0f;
+  int32_t m_aiAlarm[3] = {0, 0, 0};
+  uint32_t m_uHourHand = 999;
+  uint32_t m_uMinuteHand = 999;
+  uint16_t m_auEvents[6] = {kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent};
+};
+Kovan_Bytes Kovan_ClockRecord_Write(const Kovan_ClockRecordDesc& record);

@@ -101,6 +101,11 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
   Kovan_TeleporterRecordDesc teleporter;
   teleporter.m_uFlags = 3;
   teleporter.m_auDestinations = {150001, 150002};
+  Kovan_ClockRecordDesc clock;
+  clock.m_uFlags = 0x1F;
+  clock.m_bStrikeHours = true;
+  clock.m_fChimeInterval = 0.1f;
+  clock.m_uMinuteHand = 150001;
   return {{"counter", Prefixed(0, Kovan_CounterRecord_Write(counter))},
           {"counter_version1", Prefixed(0, Kovan_CounterRecord_Write(oldCounter))},
           {"gate", Prefixed(1, Kovan_GateRecord_Write(gate))},
@@ -113,7 +118,8 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
           {"relay", Prefixed(6, Kovan_RelayRecord_Write(relay))},
           {"objective", Prefixed(7, objective.Bytes())},
           {"teleporter", Prefixed(8, Kovan_TeleporterRecord_Write(teleporter))},
-          {"teleport_target", Prefixed(9, Kovan_TeleportTargetRecord_Write({}))}};
+          {"teleport_target", Prefixed(9, Kovan_TeleportTargetRecord_Write({}))},
+          {"clock", Prefixed(10, Kovan_ClockRecord_Write(clock))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg() {

@@ -1,6 +1,7 @@
 #include "engine/world/types/Kovan_LogicTypes.h"
 
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_CounterEntity.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world/types/Kovan_LogicGateEntity.h"
@@ -31,6 +32,7 @@ constexpr LogicType kLogicTypes[] = {
     {kKovanTypeObjective, &Kovan_ObjectiveEntity_Create},
     {kKovanTypeTeleporter, &Kovan_TeleporterEntity_Create},
     {kKovanTypeTeleportTarget, &Kovan_TeleportTargetEntity_Create},
+    {kKovanTypeClock, &Kovan_ClockEntity_Create},
 };
 
 }  // namespace
