@@ -99,6 +99,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_ClockHandLink", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
+    {"Kovan_RouteBlocker_LinkBlocker", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_RouteChunkLoaders_Install", "kovan_zell", "Kovan_RouteGraph_InitLate", nullptr, nullptr},
     {"Zell_AnimTemplates_InstallLoader", "kovan_zell", "Zell_AIServices_Init", nullptr, nullptr},
     // The game's, installed before the spine starts or by its boot and init hooks.

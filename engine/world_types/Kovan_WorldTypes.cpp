@@ -10,12 +10,14 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
 #include "engine/world_types/Kovan_SwitchEntities.h"
 #include "engine/world_types/Kovan_TextureAnimEntity.h"
 
@@ -71,6 +73,12 @@ void TurnHand(uint32_t guid, const Kovan_Matrix33& orientation) {
 
 const Kovan_ClockHandLink kClockHands{&HandOrientation, &TurnHand};
 
+// The AI's graph counts the blocks; without it installed nothing is blocked.
+void SetLinkBlocked(uint16_t node, uint16_t link, bool on) {
+  const Kovan_WorldTypes_RouteLink* graph = Kovan_RouteLinks_Get();
+  if (graph != nullptr && graph->SetLinkBlocked != nullptr) graph->SetLinkBlocked(node, link, on);
+}
+
 // The server's physics entity on a host, the client object elsewhere.
 bool FindCapsuleEntity(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
   if (Kovan_Net_IsHost()) {
@@ -105,12 +113,14 @@ void Kovan_WorldTypes_Init() {
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
+  Kovan_RouteBlocker_SetLinkBlocker(&SetLinkBlocked);
 }
 
 void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
+  Kovan_RouteBlocker_SetLinkBlocker(nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);

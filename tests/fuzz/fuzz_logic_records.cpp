@@ -15,6 +15,7 @@
 #include "engine/world/types/Kovan_ObjectiveEntity.h"
 #include "engine/world/types/Kovan_RandomEventEntity.h"
 #include "engine/world/types/Kovan_RelayGroupEntity.h"
+#include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
 #include "engine/world/types/Kovan_TimerEntity.h"
@@ -29,7 +30,7 @@ constexpr Creator kCreators[] = {&Kovan_CounterEntity_Create,     &Kovan_LogicGa
                                  &Kovan_RandomEventEntity_Create, &Kovan_EntityGroup_Create,
                                  &Kovan_RelayGroupEntity_Create,  &Kovan_ObjectiveEntity_Create,
                                  &Kovan_TeleporterEntity_Create,  &Kovan_TeleportTargetEntity_Create,
-                                 &Kovan_ClockEntity_Create};
+                                 &Kovan_ClockEntity_Create,       &Kovan_RouteBlockerEntity_Create};
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
 

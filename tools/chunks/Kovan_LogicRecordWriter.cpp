@@ -180,3 +180,22 @@ Kovan_Bytes Kovan_ClockRecord_Write(const Kovan_ClockRecordDesc& record) {
   for (uint16_t id : record.m_auEvents) out.U16(id);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_RouteBlockerRecord_Write(const Kovan_RouteBlockerRecordDesc& record) {
+  constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  constexpr size_t kBoxBytes = 40;
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.U32(0).F32(0.0f).F32(0.0f).F32(0.0f);
+  for (float value : kIdentity) out.F32(value);
+  out.I32(record.m_iVersion).F32(record.m_fRange).I32(record.m_iBoxes);
+  out.Zeros(kBoxBytes * static_cast<size_t>(record.m_iBoxes));
+  if (record.m_iVersion == 2) {
+    out.U32(static_cast<uint32_t>(record.m_axLinks.size()));
+  } else {
+    out.U8(static_cast<uint8_t>(record.m_axLinks.size()));
+  }
+  for (const auto& [node, link] : record.m_axLinks) out.U16(node).U16(link);
+  if (record.m_iVersion != 2) out.U32(0);
+  return out.Bytes();
+}

@@ -185,3 +185,15 @@ struct Kovan_ClockRecordDesc {
   uint16_t m_auEvents[6] = {kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent};
 };
 Kovan_Bytes Kovan_ClockRecord_Write(const Kovan_ClockRecordDesc& record);
+
+// A route blocker: the placed startable record (startable record, a zero word, position,
+// identity orientation), version (2; 0 and 1 the old layout), range, box count and
+// zero-filled boxes, links {node, link}.
+struct Kovan_RouteBlockerRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 2;
+  float m_fRange = 5.0f;
+  int32_t m_iBoxes = 0;
+  std::vector<std::pair<uint16_t, uint16_t>> m_axLinks;
+};
+Kovan_Bytes Kovan_RouteBlockerRecord_Write(const Kovan_RouteBlockerRecordDesc& record);

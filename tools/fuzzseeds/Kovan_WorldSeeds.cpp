@@ -106,6 +106,11 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
   clock.m_bStrikeHours = true;
   clock.m_fChimeInterval = 0.1f;
   clock.m_uMinuteHand = 150001;
+  Kovan_RouteBlockerRecordDesc blocker;
+  blocker.m_iBoxes = 1;
+  blocker.m_axLinks = {{1, 0}, {2, 1}};
+  Kovan_RouteBlockerRecordDesc oldBlocker = blocker;
+  oldBlocker.m_iVersion = 1;
   return {{"counter", Prefixed(0, Kovan_CounterRecord_Write(counter))},
           {"counter_version1", Prefixed(0, Kovan_CounterRecord_Write(oldCounter))},
           {"gate", Prefixed(1, Kovan_GateRecord_Write(gate))},
@@ -119,7 +124,9 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
           {"objective", Prefixed(7, objective.Bytes())},
           {"teleporter", Prefixed(8, Kovan_TeleporterRecord_Write(teleporter))},
           {"teleport_target", Prefixed(9, Kovan_TeleportTargetRecord_Write({}))},
-          {"clock", Prefixed(10, Kovan_ClockRecord_Write(clock))}};
+          {"clock", Prefixed(10, Kovan_ClockRecord_Write(clock))},
+          {"route_blocker", Prefixed(11, Kovan_RouteBlockerRecord_Write(blocker))},
+          {"route_blocker_version1", Prefixed(11, Kovan_RouteBlockerRecord_Write(oldBlocker))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg() {

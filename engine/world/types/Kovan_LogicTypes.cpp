@@ -8,6 +8,7 @@
 #include "engine/world/types/Kovan_ObjectiveEntity.h"
 #include "engine/world/types/Kovan_RandomEventEntity.h"
 #include "engine/world/types/Kovan_RelayGroupEntity.h"
+#include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
 #include "engine/world/types/Kovan_TimerEntity.h"
@@ -33,6 +34,7 @@ constexpr LogicType kLogicTypes[] = {
     {kKovanTypeTeleporter, &Kovan_TeleporterEntity_Create},
     {kKovanTypeTeleportTarget, &Kovan_TeleportTargetEntity_Create},
     {kKovanTypeClock, &Kovan_ClockEntity_Create},
+    {kKovanTypeRouteBlocker, &Kovan_RouteBlockerEntity_Create},
 };
 
 }  // namespace

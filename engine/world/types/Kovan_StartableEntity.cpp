@@ -88,3 +88,14 @@ void Kovan_StartableEntity::Write(Kovan_Stream& stream) const {
   Kovan_ServerEntity::Write(stream);
   stream.WriteUInt32(m_bStarted ? 1 : 0);
 }
+
+void Kovan_PlacedStartableEntity::Read(Kovan_Stream& stream) {
+  Kovan_StartableEntity::Read(stream);
+  stream.Skip(4);
+  stream.ReadVector3(m_xPosition).ReadMatrix33(m_xOrientation);
+}
+
+void Kovan_PlacedStartableEntity::Write(Kovan_Stream& stream) const {
+  Kovan_StartableEntity::Write(stream);
+  stream.WriteUInt32(0).WriteVector3(m_xPosition).WriteMatrix33(m_xOrientation);
+}

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 
 inline constexpr uint16_t kKovanMsgTrigger = 5;
@@ -48,6 +50,23 @@ class Kovan_StartableEntity : public Kovan_ServerEntity {
   void ReadStartableMemory(Kovan_Stream& memory);
 
   bool m_bStarted = true;
+};
+
+// A startable entity with a place: its record is the startable record, a word (written
+// 0, ignored), the position and the orientation (9 floats, row by row).
+class Kovan_PlacedStartableEntity : public Kovan_StartableEntity {
+ public:
+  explicit Kovan_PlacedStartableEntity(uint32_t guid) : Kovan_StartableEntity(guid) {}
+
+  void Read(Kovan_Stream& stream) override;
+  void Write(Kovan_Stream& stream) const override;
+
+  const Kovan_Vector3& GetPosition() const { return m_xPosition; }
+  const Kovan_Matrix33& GetOrientation() const { return m_xOrientation; }
+
+ private:
+  Kovan_Vector3 m_xPosition;
+  Kovan_Matrix33 m_xOrientation;
 };
 
 // A level-logic type that is never sent as a memory record (its record exists only in
