@@ -3,6 +3,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
@@ -21,7 +22,7 @@ constexpr GameType kGameTypes[] = {
     {20, nullptr},
     {21, nullptr},
     {32, nullptr},
-    {44, nullptr},
+    {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
     {73, nullptr},
     {78, nullptr},
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},

@@ -8,6 +8,7 @@
 
 #include "engine/core/stream/Kovan_CountingStream.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_CounterEntity.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
@@ -30,7 +31,8 @@ constexpr Creator kCreators[] = {&Kovan_CounterEntity_Create,     &Kovan_LogicGa
                                  &Kovan_RandomEventEntity_Create, &Kovan_EntityGroup_Create,
                                  &Kovan_RelayGroupEntity_Create,  &Kovan_ObjectiveEntity_Create,
                                  &Kovan_TeleporterEntity_Create,  &Kovan_TeleportTargetEntity_Create,
-                                 &Kovan_ClockEntity_Create,       &Kovan_RouteBlockerEntity_Create};
+                                 &Kovan_ClockEntity_Create,       &Kovan_RouteBlockerEntity_Create,
+                                 &Kovan_CameraVolumeEntity_Create, &Kovan_CountVolumeEntity_Create};
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
 

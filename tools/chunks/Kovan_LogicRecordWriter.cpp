@@ -199,3 +199,42 @@ Kovan_Bytes Kovan_RouteBlockerRecord_Write(const Kovan_RouteBlockerRecordDesc& r
   if (record.m_iVersion != 2) out.U32(0);
   return out.Bytes();
 }
+
+namespace {
+
+void WriteBox(Kovan_ByteWriter& out, const Kovan_OrientedBoxDesc& box, bool withOrientation) {
+  for (float value : box.m_afBounds) out.F32(value);
+  if (!withOrientation) return;
+  for (float value : box.m_afOrientation) out.F32(value);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_BoxTriggerRecord_Write(const Kovan_BoxTriggerRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion >= 2) {
+    out.I32(record.m_iSubjectMask).U32(record.m_uFlags).U32(record.m_uSubjectGuid);
+    out.U32(static_cast<uint32_t>(record.m_axBoxes.size()));
+    for (const Kovan_OrientedBoxDesc& box : record.m_axBoxes) WriteBox(out, box, true);
+  } else {
+    WriteBox(out, record.m_axBoxes.empty() ? Kovan_OrientedBoxDesc{} : record.m_axBoxes.front(), false);
+    out.I32(record.m_iSubjectMask).U32(record.m_uFlags);
+    if (record.m_iVersion == 1) out.U32(record.m_uSubjectGuid);
+  }
+  if (record.m_bCameraWord) out.U32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_CountVolumeRecord_Write(const Kovan_CountVolumeRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(0).I32(record.m_iSubjectMask).U32(static_cast<uint32_t>(record.m_axBoxes.size()));
+  out.U32(static_cast<uint32_t>(record.m_auEvents.size())).U32(record.m_uRiseStep).U32(record.m_uFallStep);
+  out.U32(record.m_uTarget).U32(record.m_uFlags).U32(record.m_uPrevious).U32(record.m_uCurrent);
+  for (const Kovan_OrientedBoxDesc& box : record.m_axBoxes) WriteBox(out, box, true);
+  for (uint16_t id : record.m_auEvents) out.U16(id);
+  out.U16(0);
+  return out.Bytes();
+}

@@ -197,3 +197,37 @@ struct Kovan_RouteBlockerRecordDesc {
   std::vector<std::pair<uint16_t, uint16_t>> m_axLinks;
 };
 Kovan_Bytes Kovan_RouteBlockerRecord_Write(const Kovan_RouteBlockerRecordDesc& record);
+
+// One oriented box: bounds {min x, max x, min y, max y, min z, max z}, quaternion.
+struct Kovan_OrientedBoxDesc {
+  float m_afBounds[6] = {0, 0, 0, 0, 0, 0};
+  float m_afOrientation[4] = {0, 0, 0, 1};
+};
+// A box trigger's memory record: trigger record, version (4; 2 and 3 alike; 0 and 1 one
+// box of bounds only), subject mask, volume flags, subject guid (from version 1), boxes;
+// the camera volume (`cameraWord`) adds one word.
+struct Kovan_BoxTriggerRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 4;
+  int32_t m_iSubjectMask = 0;
+  uint32_t m_uFlags = 0;
+  uint32_t m_uSubjectGuid = 999;
+  std::vector<Kovan_OrientedBoxDesc> m_axBoxes = {Kovan_OrientedBoxDesc{}};
+  bool m_bCameraWord = false;
+};
+Kovan_Bytes Kovan_BoxTriggerRecord_Write(const Kovan_BoxTriggerRecordDesc& record);
+
+// A count volume's memory record (version 0).
+struct Kovan_CountVolumeRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iSubjectMask = 0;
+  std::vector<Kovan_OrientedBoxDesc> m_axBoxes;
+  std::vector<uint16_t> m_auEvents = {kKovanNoEvent, kKovanNoEvent, kKovanNoEvent};
+  uint32_t m_uRiseStep = 0;
+  uint32_t m_uFallStep = 0;
+  uint32_t m_uTarget = 0;
+  uint32_t m_uFlags = 0;
+  uint32_t m_uPrevious = 0;
+  uint32_t m_uCurrent = 0;
+};
+Kovan_Bytes Kovan_CountVolumeRecord_Write(const Kovan_CountVolumeRecordDesc& record);

@@ -111,6 +111,15 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
   blocker.m_axLinks = {{1, 0}, {2, 1}};
   Kovan_RouteBlockerRecordDesc oldBlocker = blocker;
   oldBlocker.m_iVersion = 1;
+  Kovan_BoxTriggerRecordDesc camera;
+  camera.m_bCameraWord = true;
+  camera.m_axBoxes = {{{0, 1, 0, 1, 0, 1}, {0, 0, 0, 1}}, {}};
+  Kovan_BoxTriggerRecordDesc oldCamera = camera;
+  oldCamera.m_iVersion = 0;
+  Kovan_CountVolumeRecordDesc count;
+  count.m_uRiseStep = 2;
+  count.m_uTarget = 4;
+  count.m_axBoxes = {{}};
   return {{"counter", Prefixed(0, Kovan_CounterRecord_Write(counter))},
           {"counter_version1", Prefixed(0, Kovan_CounterRecord_Write(oldCounter))},
           {"gate", Prefixed(1, Kovan_GateRecord_Write(gate))},
@@ -126,7 +135,10 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
           {"teleport_target", Prefixed(9, Kovan_TeleportTargetRecord_Write({}))},
           {"clock", Prefixed(10, Kovan_ClockRecord_Write(clock))},
           {"route_blocker", Prefixed(11, Kovan_RouteBlockerRecord_Write(blocker))},
-          {"route_blocker_version1", Prefixed(11, Kovan_RouteBlockerRecord_Write(oldBlocker))}};
+          {"route_blocker_version1", Prefixed(11, Kovan_RouteBlockerRecord_Write(oldBlocker))},
+          {"camera_volume", Prefixed(12, Kovan_BoxTriggerRecord_Write(camera))},
+          {"camera_volume_version0", Prefixed(12, Kovan_BoxTriggerRecord_Write(oldCamera))},
+          {"count_volume", Prefixed(13, Kovan_CountVolumeRecord_Write(count))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg() {

@@ -1,6 +1,7 @@
 #include "engine/world/types/Kovan_LogicTypes.h"
 
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_CounterEntity.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
@@ -35,6 +36,7 @@ constexpr LogicType kLogicTypes[] = {
     {kKovanTypeTeleportTarget, &Kovan_TeleportTargetEntity_Create},
     {kKovanTypeClock, &Kovan_ClockEntity_Create},
     {kKovanTypeRouteBlocker, &Kovan_RouteBlockerEntity_Create},
+    {kKovanTypeCameraVolume, &Kovan_CameraVolumeEntity_Create},
 };
 
 }  // namespace
