@@ -37,7 +37,8 @@ class World {
     Kovan_EventSystem_Init();
     Kovan_Bench_StartSinglePlayerSession();
     Kovan_CounterRecordDesc counter;
-    for (uint32_t i = 0; i < 8; ++i) counter.m_axThresholds.push_back({i, static_cast<int32_t>(4 * i + 2), 0xFFFF, 1});
+    for (uint32_t i = 0; i < 8; ++i)
+      counter.m_axThresholds.push_back({i, static_cast<int32_t>(4 * i + 2), 0xFFFF, 1});
     Make(&Kovan_CounterEntity_Create, kCounter, Kovan_CounterRecord_Write(counter));
     Kovan_RelayRecordDesc relay;
     relay.m_uMemberType = kKovanTypeCounter;
@@ -54,7 +55,9 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  Kovan_CounterEntity* Counter() const { return dynamic_cast<Kovan_CounterEntity*>(Kovan_Entity_FindServer(kCounter)); }
+  Kovan_CounterEntity* Counter() const {
+    return dynamic_cast<Kovan_CounterEntity*>(Kovan_Entity_FindServer(kCounter));
+  }
 
  private:
   static void Make(void (*create)(uint32_t, Kovan_Stream&), uint32_t guid, const Kovan_Bytes& record) {

@@ -29,13 +29,16 @@ uint32_t MenuTable() { return Kovan_Hash_NameNoCase("Menu"); }
 uint32_t ShownSlot(uint32_t slot) { return std::min(slot, kBHObjectiveHiddenSlot); }
 
 void ReportState(const Kovan_ObjectiveClientEntity& objective) {
-  std::printf("objective: %u number %u state %u\n", objective.GetGuid(), objective.GetNumber(), objective.GetState());
+  std::printf("objective: %u number %u state %u\n", objective.GetGuid(), objective.GetNumber(),
+              objective.GetState());
   std::fflush(stdout);
 }
 
 }  // namespace
 
-uint32_t BH_Objective_GetCurrent(uint32_t slot) { return slot < kBHObjectiveSlots ? g_auCurrent[slot] : kNoObjective; }
+uint32_t BH_Objective_GetCurrent(uint32_t slot) {
+  return slot < kBHObjectiveSlots ? g_auCurrent[slot] : kNoObjective;
+}
 
 void BH_Objective_SetCurrent(uint32_t slot, uint32_t guid) {
   if (slot < kBHObjectiveSlots) g_auCurrent[slot] = guid;
@@ -87,7 +90,10 @@ void BH_Objective::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(kRecordVersion);
   Kovan_ObjectiveEntity::Write(stream);
   const bool current = m_uSlot < kBHObjectiveSlots && g_auCurrent[m_uSlot] == GetGuid();
-  stream.WriteUInt32(m_uSlot).WriteUInt32(m_uExtraWord).WriteUInt32(m_bExtraFlag ? 1 : 0).WriteUInt32(current ? 1 : 0);
+  stream.WriteUInt32(m_uSlot)
+      .WriteUInt32(m_uExtraWord)
+      .WriteUInt32(m_bExtraFlag ? 1 : 0)
+      .WriteUInt32(current ? 1 : 0);
 }
 
 void BH_Objective::Update() {
@@ -107,7 +113,8 @@ bool BH_ObjectiveClient::HandleMessage(Kovan_Message* message) {
   if (message == nullptr) return Kovan_ObjectiveClientEntity::HandleMessage(message);
   if (message->m_uId == kBHMsgObjectiveNotice) return true;
   Kovan_ObjectiveNetRecord record;
-  if (message->m_uId != kKovanMsgObjectiveRecord || !Kovan_ObjectiveNetRecord::FromPayload(*message, &record)) {
+  if (message->m_uId != kKovanMsgObjectiveRecord ||
+      !Kovan_ObjectiveNetRecord::FromPayload(*message, &record)) {
     return Kovan_ObjectiveClientEntity::HandleMessage(message);
   }
   record.ApplyTo(*this);

@@ -26,13 +26,12 @@ namespace {
 
 using Creator = void (*)(uint32_t, Kovan_Stream&);
 // The order the seeds' first bytes name.
-constexpr Creator kCreators[] = {&Kovan_CounterEntity_Create,     &Kovan_LogicGateEntity_Create,
-                                 &Kovan_TimerEntity_Create,       &Kovan_TimelineEntity_Create,
-                                 &Kovan_RandomEventEntity_Create, &Kovan_EntityGroup_Create,
-                                 &Kovan_RelayGroupEntity_Create,  &Kovan_ObjectiveEntity_Create,
-                                 &Kovan_TeleporterEntity_Create,  &Kovan_TeleportTargetEntity_Create,
-                                 &Kovan_ClockEntity_Create,       &Kovan_RouteBlockerEntity_Create,
-                                 &Kovan_CameraVolumeEntity_Create, &Kovan_CountVolumeEntity_Create};
+constexpr Creator kCreators[] = {
+    &Kovan_CounterEntity_Create,        &Kovan_LogicGateEntity_Create,   &Kovan_TimerEntity_Create,
+    &Kovan_TimelineEntity_Create,       &Kovan_RandomEventEntity_Create, &Kovan_EntityGroup_Create,
+    &Kovan_RelayGroupEntity_Create,     &Kovan_ObjectiveEntity_Create,   &Kovan_TeleporterEntity_Create,
+    &Kovan_TeleportTargetEntity_Create, &Kovan_ClockEntity_Create,       &Kovan_RouteBlockerEntity_Create,
+    &Kovan_CameraVolumeEntity_Create,   &Kovan_CountVolumeEntity_Create};
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
 

@@ -28,7 +28,8 @@ class BH_ObjectiveTest : public Kovan_LevelLogicTest {
     BH_Objective_ClearCurrent();
   }
   static BH_Objective* Place(uint32_t guid, const Kovan_GameObjectiveRecordDesc& desc) {
-    auto* objective = Create<BH_Objective>(&BH_Objective_CreateFromLevel, guid, Kovan_GameObjectiveRecord_Write(desc));
+    auto* objective =
+        Create<BH_Objective>(&BH_Objective_CreateFromLevel, guid, Kovan_GameObjectiveRecord_Write(desc));
     if (objective != nullptr) objective->PostLoad();
     return objective;
   }
@@ -50,10 +51,8 @@ TEST_F(BH_ObjectiveTest, RecordVersionsReadTheirOwnFields) {
     uint32_t numberRead;
   };
   const Case cases[] = {
-      {0, 2, 0, 2, 1, 6},  // the old inverted word: 0 means 1
-      {0, 2, 5, 2, 0, 6},
-      {1, 0, 5, 0, 5, 6},
-      {2, 9, 5, 3, 5, 6},  // a slot past 3 shows nowhere
+      {0, 2, 0, 2, 1, 6},                                          // the old inverted word: 0 means 1
+      {0, 2, 5, 2, 0, 6}, {1, 0, 5, 0, 5, 6}, {2, 9, 5, 3, 5, 6},  // a slot past 3 shows nowhere
       {3, 0, 5, 1, 0, 0},  // a later version leaves every default, the engine's too
   };
   uint32_t guid = 200000;

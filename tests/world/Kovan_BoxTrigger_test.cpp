@@ -100,7 +100,8 @@ TEST_F(Kovan_BoxTriggerTest, CameraVolumeRelaysStartAndStopOnlyAndSurvivesDelete
   desc.m_bCameraWord = true;
   desc.m_xTrigger.m_xStartable.m_bStarted = false;
   desc.m_xTrigger.m_auEvents[0] = Event(900);
-  auto* volume = Create<Kovan_CameraVolumeEntity>(&Kovan_CameraVolumeEntity_Create, kGuid, Kovan_BoxTriggerRecord_Write(desc));
+  auto* volume = Create<Kovan_CameraVolumeEntity>(&Kovan_CameraVolumeEntity_Create, kGuid,
+                                                  Kovan_BoxTriggerRecord_Write(desc));
   ASSERT_NE(volume, nullptr);
   auto* client = new Kovan_TestClientEntity(kGuid);
   Send(kGuid, kKovanMsgEnable);

@@ -72,7 +72,8 @@ TEST_F(Kovan_ClockTest, NewHourFiresOnceThenStrikesTheHourOneIntervalApart) {
     Kovan_LocalTime after;
     int32_t strokes;
   };
-  const Case cases[] = {{{14, 59, 59}, {15, 0, 0}, 3}, {{23, 59, 59}, {0, 0, 0}, 12}, {{11, 59, 59}, {12, 0, 0}, 12}};
+  const Case cases[] = {
+      {{14, 59, 59}, {15, 0, 0}, 3}, {{23, 59, 59}, {0, 0, 0}, 12}, {{11, 59, 59}, {12, 0, 0}, 12}};
   for (const Case& c : cases) {
     Now() = c.before;
     Kovan_ClockEntity* clock = MakeClock(kKovanClockHour);
@@ -114,7 +115,8 @@ TEST_F(Kovan_ClockTest, MinuteHandTurnsAboutItsOwnAxisKeepingItsPlacement) {
   turned.ToEuler(angles);
   EXPECT_NEAR(angles[0], std::numbers::pi_v<float> / 2.0f, 1e-4f) << "the pitch stays";
   // Its placement's pitch and yaw with the roll of 15 minutes, not of 14 + 15.
-  const float expected[3] = {std::numbers::pi_v<float> / 2.0f, 0.0f, 15.0f * std::numbers::pi_v<float> / 30.0f};
+  const float expected[3] = {std::numbers::pi_v<float> / 2.0f, 0.0f,
+                             15.0f * std::numbers::pi_v<float> / 30.0f};
   const Kovan_Matrix33 wanted = Kovan_Matrix33::FromEuler(expected);
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {

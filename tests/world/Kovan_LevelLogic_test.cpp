@@ -109,10 +109,10 @@ TEST_F(Kovan_TriggerBaseTest, OldMemoryRecordsReadTheirOwnLayout) {
     uint16_t fifth;
   };
   const Case cases[] = {
-      {4, 3, true, false, 5},      // current: five ids, started from the startable word
-      {3, 3, true, false, 5},      // five ids, no padding
-      {2, 3, true, false, 0xFFFF}, // four ids
-      {1, 3, true, true, 0xFFFF},  // four ids and the old started word, which wins
+      {4, 3, true, false, 5},       // current: five ids, started from the startable word
+      {3, 3, true, false, 5},       // five ids, no padding
+      {2, 3, true, false, 0xFFFF},  // four ids
+      {1, 3, true, true, 0xFFFF},   // four ids and the old started word, which wins
       {1, 2, false, false, 0xFFFF},
   };
   for (const Case& c : cases) {
@@ -133,7 +133,8 @@ TEST_F(Kovan_LevelLogicTest, CounterFiresThresholdsOnTheWayUpOnly) {
   Kovan_CounterRecordDesc desc;
   desc.m_axThresholds = {{1, 3, Event(903), kKovanThresholdArmed},
                          {2, 5, Event(905), kKovanThresholdArmed | kKovanThresholdRepeat}};
-  auto* counter = Create<Kovan_CounterEntity>(&Kovan_CounterEntity_Create, kGuid, Kovan_CounterRecord_Write(desc));
+  auto* counter =
+      Create<Kovan_CounterEntity>(&Kovan_CounterEntity_Create, kGuid, Kovan_CounterRecord_Write(desc));
   ASSERT_NE(counter, nullptr);
   EXPECT_FALSE(counter->IsInTypeList()) << "a counter needs no frame update";
   struct Step {
@@ -143,16 +144,20 @@ TEST_F(Kovan_LevelLogicTest, CounterFiresThresholdsOnTheWayUpOnly) {
     Ids fired;
   };
   const std::vector<Step> steps = {
-      {5, {}, 1, {}},         {5, {}, 2, {}},      {5, {}, 3, {903}}, {5, {}, 4, {}}, {5, {}, 5, {905}},
-      {5, {}, 6, {}},         {14, {}, 0, {}},     {48, {6}, 6, {905}},
-      {10, {}, 5, {}},        {86, {0xFFFFFFF6u}, 0, {}},  // -10 on 5 stops at 0, downward fires nothing
-      {86, {4}, 4, {}},       {49, {1}, 4, {}},    {86, {2}, 6, {905}},  // 3 is not crossed from 4
-      {51, {2, 7}, 6, {}},    {51, {2, 2}, 6, {905}},  // moved back past the value: fires at once
-      {50, {2}, 6, {}},       {48, {0}, 0, {}},    {48, {9}, 9, {903}},  // re-armed by 49; 5 disarmed
+      {5, {}, 1, {}},      {5, {}, 2, {}},
+      {5, {}, 3, {903}},   {5, {}, 4, {}},
+      {5, {}, 5, {905}},   {5, {}, 6, {}},
+      {14, {}, 0, {}},     {48, {6}, 6, {905}},
+      {10, {}, 5, {}},     {86, {0xFFFFFFF6u}, 0, {}},  // -10 on 5 stops at 0, downward fires nothing
+      {86, {4}, 4, {}},    {49, {1}, 4, {}},
+      {86, {2}, 6, {905}},                          // 3 is not crossed from 4
+      {51, {2, 7}, 6, {}}, {51, {2, 2}, 6, {905}},  // moved back past the value: fires at once
+      {50, {2}, 6, {}},    {48, {0}, 0, {}},
+      {48, {9}, 9, {903}},  // re-armed by 49; 5 disarmed
   };
   for (const Step& step : steps) {
-    Kovan_Message* message = Kovan_Message_Alloc(step.message, static_cast<uint32_t>(4 * step.payload.size()), 0,
-                                                 nullptr);
+    Kovan_Message* message =
+        Kovan_Message_Alloc(step.message, static_cast<uint32_t>(4 * step.payload.size()), 0, nullptr);
     for (size_t i = 0; i < step.payload.size(); ++i) {
       Kovan_StoreLittleEndian32(step.payload[i], message->m_pPayload + 4 * i);
     }
@@ -169,10 +174,12 @@ TEST_F(Kovan_LevelLogicTest, StoppedCounterCountsSilentlyAndOldRecordsHoldOneThr
   desc.m_xTrigger.m_auEvents[2] = Event(907);
   desc.m_axThresholds = {{0, 7}};
   desc.m_iRemaining = 2;
-  auto* counter = Create<Kovan_CounterEntity>(&Kovan_CounterEntity_Create, kGuid, Kovan_CounterRecord_Write(desc));
+  auto* counter =
+      Create<Kovan_CounterEntity>(&Kovan_CounterEntity_Create, kGuid, Kovan_CounterRecord_Write(desc));
   ASSERT_NE(counter, nullptr);
   EXPECT_EQ(counter->GetValue(), 5) << "threshold - remaining";
-  EXPECT_EQ(counter->GetEventId(kKovanTriggerEventTriggered), kKovanNoEvent) << "the event moved to the threshold";
+  EXPECT_EQ(counter->GetEventId(kKovanTriggerEventTriggered), kKovanNoEvent)
+      << "the event moved to the threshold";
   Send(kGuid, 86, {3});
   EXPECT_EQ(Fired(), Ids{907});
   Send(kGuid, kKovanMsgDisable);
@@ -195,9 +202,9 @@ TEST_F(Kovan_LevelLogicTest, GateFiresOnceWhenItsResultChanges) {
   const Case cases[] = {
       {2, {{1, 1}, {2, 1}, {3, 0}}, 3, false, {910}},  // odd: two of three, then three
       {0, {{1, 1}, {2, 0}}, 2, false, {910}},
-      {1, {{1, 1}, {2, 0}}, 2, true, {}},              // any: already true
-      {7, {{1, 1}}, 1, false, {}},                     // unknown mode is always false
-      {1, {{1, 0}}, 9, false, {}},                     // unknown key
+      {1, {{1, 1}, {2, 0}}, 2, true, {}},  // any: already true
+      {7, {{1, 1}}, 1, false, {}},         // unknown mode is always false
+      {1, {{1, 0}}, 9, false, {}},         // unknown key
   };
   uint32_t guid = kGuid;
   for (const Case& c : cases) {
@@ -206,7 +213,8 @@ TEST_F(Kovan_LevelLogicTest, GateFiresOnceWhenItsResultChanges) {
     desc.m_axInputs = c.inputs;
     desc.m_uTrueEvent = trueEvent;
     desc.m_uFalseEvent = falseEvent;
-    auto* gate = Create<Kovan_LogicGateEntity>(&Kovan_LogicGateEntity_Create, ++guid, Kovan_GateRecord_Write(desc));
+    auto* gate =
+        Create<Kovan_LogicGateEntity>(&Kovan_LogicGateEntity_Create, ++guid, Kovan_GateRecord_Write(desc));
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->GetResult(), c.before) << "mode " << c.mode;
     Send(guid, 20, {c.setKey});
@@ -320,8 +328,10 @@ TEST_F(Kovan_LevelLogicTest, LoopingTimelineFiresAcrossItsEnd) {
   Kovan_TimelineRecordDesc desc;
   desc.m_fTime = 4.9f;
   desc.m_uFlags = kKovanTimelineLoop;
-  desc.m_axEntries = {{1, 0.1f, Event(930)}, {2, 0.5f, Event(931)}, {3, 5.0f, Event(932)}, {4, 4.95f, Event(933), 0}};
-  auto* timeline = Create<Kovan_TimelineEntity>(&Kovan_TimelineEntity_Create, kGuid, Kovan_TimelineRecord_Write(desc));
+  desc.m_axEntries = {
+      {1, 0.1f, Event(930)}, {2, 0.5f, Event(931)}, {3, 5.0f, Event(932)}, {4, 4.95f, Event(933), 0}};
+  auto* timeline =
+      Create<Kovan_TimelineEntity>(&Kovan_TimelineEntity_Create, kGuid, Kovan_TimelineRecord_Write(desc));
   ASSERT_NE(timeline, nullptr);
   Send(kGuid, 43, {FloatWord(5.2f)});
   EXPECT_EQ(Fired(), (Ids{932, 930})) << "[4.9, 5.2) then [0, 0.2); the disabled entry stays quiet";
@@ -335,7 +345,8 @@ TEST_F(Kovan_LevelLogicTest, OneShotTimelineStopsPastItsLength) {
   Kovan_TimelineRecordDesc desc;
   desc.m_iVersion = 0;
   desc.m_axEntries = {{1, 1.0f, Event(940)}, {2, 2.0f, Event(941)}};
-  auto* timeline = Create<Kovan_TimelineEntity>(&Kovan_TimelineEntity_Create, kGuid, Kovan_TimelineRecord_Write(desc));
+  auto* timeline =
+      Create<Kovan_TimelineEntity>(&Kovan_TimelineEntity_Create, kGuid, Kovan_TimelineRecord_Write(desc));
   for (int i = 0; i < 13; ++i) Frame(0.2);
   EXPECT_EQ(Fired(), (Ids{940, 941})) << "the events of the last step still fire";
   EXPECT_FALSE(timeline->IsStarted());
@@ -352,7 +363,8 @@ class Kovan_SelectorTest : public Kovan_LevelLogicTest {
     desc.m_axEntries = std::move(entries);
     desc.m_fMinimumDelay = 1.0f;
     desc.m_fMaximumDelay = 3.0f;
-    return Create<Kovan_RandomEventEntity>(&Kovan_RandomEventEntity_Create, kGuid, Kovan_SelectorRecord_Write(desc));
+    return Create<Kovan_RandomEventEntity>(&Kovan_RandomEventEntity_Create, kGuid,
+                                           Kovan_SelectorRecord_Write(desc));
   }
 };
 
@@ -413,10 +425,12 @@ TEST_F(Kovan_LevelLogicTest, RelayForwardsToMembersOfItsTypeOnly) {
   Kovan_TestServerEntity second(300003, kKovanTypeCounter, "c");
   Kovan_RelayRecordDesc desc;
   desc.m_uMemberType = kKovanTypeCounter;
-  auto* relay = Create<Kovan_RelayGroupEntity>(&Kovan_RelayGroupEntity_Create, kGuid, Kovan_RelayRecord_Write(desc));
+  auto* relay =
+      Create<Kovan_RelayGroupEntity>(&Kovan_RelayGroupEntity_Create, kGuid, Kovan_RelayRecord_Write(desc));
   ASSERT_NE(relay, nullptr);
   for (uint32_t guid : {300001u, 300002u, 300001u, 999u, 300003u}) Send(kGuid, 54, {guid});
-  EXPECT_EQ(relay->GetMembers(), (std::vector<uint32_t>{300001, 300003})) << "wrong type, repeat and none refused";
+  EXPECT_EQ(relay->GetMembers(), (std::vector<uint32_t>{300001, 300003}))
+      << "wrong type, repeat and none refused";
   Send(kGuid, 77);
   EXPECT_EQ(counterLike.m_iMessages, 1);
   EXPECT_EQ(second.m_iMessages, 1);
@@ -526,7 +540,8 @@ TEST_F(Kovan_LevelLogicTest, CountsBeyondTheRecordAreRefused) {
       {"selector", &Kovan_RandomEventEntity_Create, Kovan_SelectorRecord_Write({}), afterStartable + 8},
       {"group map", &Kovan_EntityGroup_Create, Kovan_GroupRecord_Write({}), 8},
       {"group members", &Kovan_EntityGroup_Create, Kovan_GroupRecord_Write({}), 16},
-      {"relay", &Kovan_RelayGroupEntity_Create, Kovan_RelayRecord_Write({}), Kovan_RelayRecord_Write({}).size() - 4},
+      {"relay", &Kovan_RelayGroupEntity_Create, Kovan_RelayRecord_Write({}),
+       Kovan_RelayRecord_Write({}).size() - 4},
   };
   uint32_t guid = kGuid;
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@ namespace {
 using Ids = std::vector<uint16_t>;
 
 const Kovan_EntityClientFactories kEngineFactories = {&Kovan_ObjectiveClientEntity_CreateFromMessage, nullptr,
-                                                       nullptr};
+                                                      nullptr};
 
 std::vector<std::pair<uint32_t, int>>& HookCalls() {
   static std::vector<std::pair<uint32_t, int>> calls;

@@ -20,7 +20,9 @@ class Kovan_RouteBlockerTest : public Kovan_LevelLogicTest {
   void SetUp() override {
     Kovan_LevelLogicTest::SetUp();
     Blocks().clear();
-    Kovan_RouteBlocker_SetLinkBlocker([](uint16_t node, uint16_t link, bool on) { Blocks()[{node, link}] += on ? 1 : -1; });
+    Kovan_RouteBlocker_SetLinkBlocker([](uint16_t node, uint16_t link, bool on) {
+      Blocks()[{node, link}] += on ? 1 : -1;
+    });
   }
   void TearDown() override {
     Kovan_LevelLogicTest::TearDown();
@@ -33,8 +35,8 @@ class Kovan_RouteBlockerTest : public Kovan_LevelLogicTest {
     desc.m_xStartable.m_bStarted = started;
     desc.m_iBoxes = 1;
     desc.m_axLinks = std::move(links);
-    auto* blocker =
-        Create<Kovan_RouteBlockerEntity>(&Kovan_RouteBlockerEntity_Create, guid, Kovan_RouteBlockerRecord_Write(desc));
+    auto* blocker = Create<Kovan_RouteBlockerEntity>(&Kovan_RouteBlockerEntity_Create, guid,
+                                                     Kovan_RouteBlockerRecord_Write(desc));
     if (blocker != nullptr) blocker->PostLoad();
     return blocker;
   }

@@ -68,9 +68,9 @@ TEST_F(Kovan_TeleportFadeTest, FadesOutMovesAndFadesBackInTheMessagesColour) {
     size_t moves;
   };
   const Frame frames[] = {
-      {kKovanTeleportFadingOut, 0, 0},   {kKovanTeleportFadingOut, 64, 0}, {kKovanTeleportFadingOut, 128, 0},
+      {kKovanTeleportFadingOut, 0, 0},   {kKovanTeleportFadingOut, 64, 0},  {kKovanTeleportFadingOut, 128, 0},
       {kKovanTeleportFadingOut, 191, 0}, {kKovanTeleportFadingOut, 255, 0},  // the time is up
-      {kKovanTeleportMoving, 255, 1},                                       // the move, covered
+      {kKovanTeleportMoving, 255, 1},                                        // the move, covered
       {kKovanTeleportFadingIn, 255, 1},  {kKovanTeleportFadingIn, 191, 1},  {kKovanTeleportFadingIn, 128, 1},
       {kKovanTeleportFadingIn, 64, 1},   {kKovanTeleportFadingIn, 0, 1},    {kKovanTeleportIdle, 0, 1},
   };
@@ -120,7 +120,8 @@ class Kovan_TeleporterTest : public Kovan_LevelLogicTest {
     Kovan_TeleportFade_SetMovers(&kRecordingMovers);
     Kovan_TeleportTargetRecordDesc target;
     target.m_afPosition[0] = 12.0f;
-    Create<Kovan_TeleportTargetEntity>(&Kovan_TeleportTargetEntity_Create, kTarget, Kovan_TeleportTargetRecord_Write(target));
+    Create<Kovan_TeleportTargetEntity>(&Kovan_TeleportTargetEntity_Create, kTarget,
+                                       Kovan_TeleportTargetRecord_Write(target));
   }
   void TearDown() override {
     Kovan_TeleportFade_SetMovers(nullptr);
@@ -131,7 +132,8 @@ class Kovan_TeleporterTest : public Kovan_LevelLogicTest {
     desc.m_uFlags = flags;
     desc.m_uColour = 0xFF102030u;
     desc.m_auDestinations = std::move(destinations);
-    return Create<Kovan_TeleporterEntity>(&Kovan_TeleporterEntity_Create, kTeleporter, Kovan_TeleporterRecord_Write(desc));
+    return Create<Kovan_TeleporterEntity>(&Kovan_TeleporterEntity_Create, kTeleporter,
+                                          Kovan_TeleporterRecord_Write(desc));
   }
   // The payloads of the messages 160 sent since the last call.
   static std::vector<std::vector<uint32_t>> SentTeleports() {
@@ -139,7 +141,8 @@ class Kovan_TeleporterTest : public Kovan_LevelLogicTest {
     for (const Kovan_Message& message : Kovan_Test_DispatchedMessages()) {
       if (message.m_uId != kKovanMsgTeleport || message.m_uLength != kKovanTeleportPayloadSize) continue;
       std::vector<uint32_t> words;
-      for (uint32_t i = 0; i < kKovanTeleportPayloadSize; i += 4) words.push_back(Kovan_LoadLittleEndian32(message.m_pPayload + i));
+      for (uint32_t i = 0; i < kKovanTeleportPayloadSize; i += 4)
+        words.push_back(Kovan_LoadLittleEndian32(message.m_pPayload + i));
       sent.push_back(words);
     }
     Kovan_Test_DispatchedMessages().clear();

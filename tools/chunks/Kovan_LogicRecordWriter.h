@@ -182,7 +182,8 @@ struct Kovan_ClockRecordDesc {
   int32_t m_aiAlarm[3] = {0, 0, 0};
   uint32_t m_uHourHand = 999;
   uint32_t m_uMinuteHand = 999;
-  uint16_t m_auEvents[6] = {kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent, kKovanNoEvent};
+  uint16_t m_auEvents[6] = {kKovanNoEvent, kKovanNoEvent, kKovanNoEvent,
+                            kKovanNoEvent, kKovanNoEvent, kKovanNoEvent};
 };
 Kovan_Bytes Kovan_ClockRecord_Write(const Kovan_ClockRecordDesc& record);
 

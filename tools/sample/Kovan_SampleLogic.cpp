@@ -19,11 +19,13 @@ constexpr int32_t kTicksToComplete = 1;
 }  // namespace
 
 std::vector<Kovan_EventSlotDesc> Kovan_SampleLogic_Events() {
-  return {Kovan_EventSlotDesc{true,
-                              {Kovan_EventActionDesc{kMsgCountUp, kKovanSampleCounterGuid, 0.0f, 1.0f, 0, {}},
-                               Kovan_EventActionDesc{kMsgTrigger, kKovanSampleTeleporterGuid, 0.0f, 1.0f, 0, {}}}},
+  return {Kovan_EventSlotDesc{
+              true,
+              {Kovan_EventActionDesc{kMsgCountUp, kKovanSampleCounterGuid, 0.0f, 1.0f, 0, {}},
+               Kovan_EventActionDesc{kMsgTrigger, kKovanSampleTeleporterGuid, 0.0f, 1.0f, 0, {}}}},
           Kovan_EventSlotDesc{
-              true, {Kovan_EventActionDesc{kMsgObjectiveComplete, kKovanSampleObjectiveGuid, 0.0f, 1.0f, 0, {}}}}};
+              true,
+              {Kovan_EventActionDesc{kMsgObjectiveComplete, kKovanSampleObjectiveGuid, 0.0f, 1.0f, 0, {}}}}};
 }
 
 void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot) {
@@ -41,15 +43,18 @@ void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot
   Kovan_GameObjectiveRecordDesc objective;
   objective.m_xObjective.m_uNumber = 1;
   objective.m_uSlot = 0;
-  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleObjectiveGuid, kTypeObjective, Kovan_GameObjectiveRecord_Write(objective));
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleObjectiveGuid, kTypeObjective,
+                        Kovan_GameObjectiveRecord_Write(objective));
   // A blue fade to the far end of the hall.
   Kovan_TeleportTargetRecordDesc target;
   target.m_afPosition[0] = 5.0f;
   target.m_afPosition[2] = 8.0f;
-  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTargetGuid, kTypeTeleportTarget, Kovan_TeleportTargetRecord_Write(target));
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTargetGuid, kTypeTeleportTarget,
+                        Kovan_TeleportTargetRecord_Write(target));
   Kovan_TeleporterRecordDesc teleporter;
   teleporter.m_uFlags = kTeleporterOnWithFade;
   teleporter.m_uColour = 0xFF0000FFu;
   teleporter.m_auDestinations = {kKovanSampleTargetGuid};
-  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTeleporterGuid, kTypeTeleporter, Kovan_TeleporterRecord_Write(teleporter));
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTeleporterGuid, kTypeTeleporter,
+                        Kovan_TeleporterRecord_Write(teleporter));
 }

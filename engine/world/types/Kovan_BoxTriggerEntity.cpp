@@ -24,7 +24,8 @@ constexpr uint32_t kCountEventsWritten = 3;
 
 Kovan_Bounds ReadBounds(Kovan_Stream& stream) {
   Kovan_Bounds b;
-  stream.ReadFloat(b.minX).ReadFloat(b.maxX).ReadFloat(b.minY).ReadFloat(b.maxY).ReadFloat(b.minZ).ReadFloat(b.maxZ);
+  stream.ReadFloat(b.minX).ReadFloat(b.maxX).ReadFloat(b.minY).ReadFloat(b.maxY).ReadFloat(b.minZ).ReadFloat(
+      b.maxZ);
   return b;
 }
 
@@ -47,12 +48,18 @@ bool Kovan_OrientedBoxes_Read(Kovan_Stream& stream, int32_t count, std::vector<K
 void Kovan_OrientedBoxes_Write(Kovan_Stream& stream, const std::vector<Kovan_OrientedBounds>& boxes) {
   for (const Kovan_OrientedBounds& box : boxes) {
     const Kovan_Bounds& b = box.bounds;
-    stream.WriteFloat(b.minX).WriteFloat(b.maxX).WriteFloat(b.minY).WriteFloat(b.maxY).WriteFloat(b.minZ).WriteFloat(b.maxZ);
+    stream.WriteFloat(b.minX)
+        .WriteFloat(b.maxX)
+        .WriteFloat(b.minY)
+        .WriteFloat(b.maxY)
+        .WriteFloat(b.minZ)
+        .WriteFloat(b.maxZ);
     stream.WriteQuaternion(box.orientation);
   }
 }
 
-Kovan_BoxTriggerEntity::Kovan_BoxTriggerEntity(uint32_t guid) : Kovan_TriggerEntity(guid), m_axBoxes{PointBox()} {
+Kovan_BoxTriggerEntity::Kovan_BoxTriggerEntity(uint32_t guid)
+    : Kovan_TriggerEntity(guid), m_axBoxes{PointBox()} {
   SetType(kKovanTypeBoxTrigger);
 }
 
@@ -90,7 +97,10 @@ void Kovan_BoxTriggerEntity::Read(Kovan_Stream& stream) {
 
 void Kovan_BoxTriggerEntity::Write(Kovan_Stream& stream) const {
   Kovan_TriggerEntity::Write(stream);
-  stream.WriteInt32(kBoxVersion).WriteInt32(m_iSubjectMask).WriteUInt32(m_uVolumeFlags).WriteUInt32(m_uSubjectGuid);
+  stream.WriteInt32(kBoxVersion)
+      .WriteInt32(m_iSubjectMask)
+      .WriteUInt32(m_uVolumeFlags)
+      .WriteUInt32(m_uSubjectGuid);
   stream.WriteInt32(static_cast<int32_t>(m_axBoxes.size()));
   Kovan_OrientedBoxes_Write(stream, m_axBoxes);
 }
@@ -182,7 +192,10 @@ void Kovan_CountVolumeEntity::ReadCountMemory(Kovan_Stream& memory) {
 void Kovan_CountVolumeEntity::WriteCountMemory(Kovan_Stream& stream) const {
   Kovan_TriggerEntity::Write(stream);
   stream.WriteInt32(0).WriteInt32(m_iSubjectMask).WriteInt32(static_cast<int32_t>(m_axBoxes.size()));
-  stream.WriteUInt32(kCountEventsWritten).WriteUInt32(m_uRiseStep).WriteUInt32(m_uFallStep).WriteUInt32(m_uTarget);
+  stream.WriteUInt32(kCountEventsWritten)
+      .WriteUInt32(m_uRiseStep)
+      .WriteUInt32(m_uFallStep)
+      .WriteUInt32(m_uTarget);
   stream.WriteUInt32(m_uCountFlags).WriteUInt32(m_uPrevious).WriteUInt32(m_uCurrent);
   Kovan_OrientedBoxes_Write(stream, m_axBoxes);
   stream.WriteUInt16(m_uRiseEvent).WriteUInt16(m_uFallEvent).WriteUInt16(m_uTargetEvent).WriteUInt16(0);
@@ -207,8 +220,10 @@ void Kovan_CountVolumeEntity::FrameUpdate() {
 
 bool Kovan_CountVolumeEntity::EnterCheck() {
   m_uPending = 0;
-  if (m_uPrevious < m_uCurrent && m_uRiseStep != 0 && m_uCurrent % m_uRiseStep == 0) m_uPending = kPendingRise;
-  if (m_uCurrent < m_uPrevious && m_uFallStep != 0 && m_uCurrent % m_uFallStep == 0) m_uPending = kPendingFall;
+  if (m_uPrevious < m_uCurrent && m_uRiseStep != 0 && m_uCurrent % m_uRiseStep == 0)
+    m_uPending = kPendingRise;
+  if (m_uCurrent < m_uPrevious && m_uFallStep != 0 && m_uCurrent % m_uFallStep == 0)
+    m_uPending = kPendingFall;
   if (m_uPrevious != m_uCurrent && m_uCurrent == m_uTarget) m_uPending |= kPendingTarget;
   return m_uPending != 0;
 }
@@ -223,7 +238,8 @@ void Kovan_CountVolumeEntity::Trigger() {
 
 bool Kovan_CountVolumeEntity::LeaveCheck() {
   if ((m_uCountFlags & kCountLatched) == 0) return false;
-  if (m_uRiseStep == 0 && m_uFallStep == 0 && (m_uCurrent == m_uPrevious || m_uCurrent == m_uTarget)) return false;
+  if (m_uRiseStep == 0 && m_uFallStep == 0 && (m_uCurrent == m_uPrevious || m_uCurrent == m_uTarget))
+    return false;
   m_uCountFlags &= ~kCountLatched;
   return true;
 }

@@ -77,7 +77,9 @@ void Kovan_ClockEntity::ReadClockMemory(Kovan_Stream& memory) {
   if (!std::isfinite(m_fChimeInterval)) m_fChimeInterval = 0.0f;
 }
 
-void Kovan_ClockEntity::FireClockEvent(int32_t index) const { Kovan_LogicEvent_Fire(m_auClockEvents[index], GetGuid()); }
+void Kovan_ClockEntity::FireClockEvent(int32_t index) const {
+  Kovan_LogicEvent_Fire(m_auClockEvents[index], GetGuid());
+}
 
 void Kovan_ClockEntity::TurnHands(bool hour, bool minute) {
   const Kovan_LocalTime now = Kovan_Time_GetLocal();
@@ -100,7 +102,8 @@ void Kovan_ClockEntity::LookAtTheTime() {
       m_fChimeTimer = m_fChimeInterval;
     }
   }
-  if ((m_uClockFlags & kKovanClockAlarm) != 0 && !(m_xLast == m_xAlarm) && now == m_xAlarm) FireClockEvent(kAlarmEvent);
+  if ((m_uClockFlags & kKovanClockAlarm) != 0 && !(m_xLast == m_xAlarm) && now == m_xAlarm)
+    FireClockEvent(kAlarmEvent);
   TurnHands(newHour, now.m_iMinute != m_xLast.m_iMinute);
   m_xLast = now;
 }
@@ -131,7 +134,10 @@ void Kovan_ClockEntity::FrameUpdate() {
 
 void Kovan_ClockEntity::Write(Kovan_Stream& stream) const {
   Kovan_TriggerEntity::Write(stream);
-  stream.WriteInt32(kClockVersion).WriteUInt32(m_uClockFlags).WriteUInt8(m_bStrikeHours ? 1 : 0).WriteUInt8(0);
+  stream.WriteInt32(kClockVersion)
+      .WriteUInt32(m_uClockFlags)
+      .WriteUInt8(m_bStrikeHours ? 1 : 0)
+      .WriteUInt8(0);
   stream.WriteUInt16(0).WriteFloat(m_fChimeInterval).WriteFloat(m_fReserved);
   stream.WriteInt32(m_xAlarm.m_iHour).WriteInt32(m_xAlarm.m_iMinute).WriteInt32(m_xAlarm.m_iSecond);
   stream.WriteUInt32(m_xHourHand.m_uGuid).WriteUInt32(m_xMinuteHand.m_uGuid);

@@ -85,7 +85,7 @@ class Kovan_ClockEntity : public Kovan_TriggerEntity {
   Kovan_ClockHand m_xHourHand;
   Kovan_ClockHand m_xMinuteHand;
   uint16_t m_auClockEvents[kKovanClockEventCount] = {kKovanEventNone, kKovanEventNone, kKovanEventNone,
-                                                      kKovanEventNone, kKovanEventNone, kKovanEventNone};
+                                                     kKovanEventNone, kKovanEventNone, kKovanEventNone};
 };
 
 void Kovan_ClockEntity_Create(uint32_t guid, Kovan_Stream& record);

@@ -21,7 +21,9 @@ constexpr int64_t kThresholdBytes = 12;
 
 }  // namespace
 
-Kovan_CounterEntity::Kovan_CounterEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) { SetType(kKovanTypeCounter); }
+Kovan_CounterEntity::Kovan_CounterEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
+  SetType(kKovanTypeCounter);
+}
 
 Kovan_CounterThreshold* Kovan_CounterEntity::FindThreshold(uint32_t key) {
   for (Kovan_CounterThreshold& threshold : m_axThresholds) {
@@ -65,7 +67,8 @@ bool Kovan_CounterEntity::HandleCounterMessage(const Kovan_Message* message) {
       if (Kovan_Payload_Word(message, 0, &first)) ChangeValue(static_cast<int32_t>(first));
       return true;
     case kMsgAdd:
-      if (Kovan_Payload_Word(message, 0, &first)) ChangeValue(static_cast<int64_t>(m_iValue) + static_cast<int32_t>(first));
+      if (Kovan_Payload_Word(message, 0, &first))
+        ChangeValue(static_cast<int64_t>(m_iValue) + static_cast<int32_t>(first));
       return true;
     case kMsgArm:
     case kMsgDisarm:
@@ -135,7 +138,9 @@ void Kovan_CounterEntity::Read(Kovan_Stream& stream) {
 
 void Kovan_CounterEntity::Write(Kovan_Stream& stream) const {
   Kovan_TriggerEntity::Write(stream);
-  stream.WriteInt32(kRecordVersion).WriteInt32(m_iValue).WriteUInt32(static_cast<uint32_t>(m_axThresholds.size()));
+  stream.WriteInt32(kRecordVersion)
+      .WriteInt32(m_iValue)
+      .WriteUInt32(static_cast<uint32_t>(m_axThresholds.size()));
   for (const Kovan_CounterThreshold& threshold : m_axThresholds) {
     stream.WriteUInt32(threshold.m_uKey).WriteInt32(threshold.m_iThreshold);
     stream.WriteUInt16(threshold.m_uEventId).WriteUInt16(threshold.m_uFlags);

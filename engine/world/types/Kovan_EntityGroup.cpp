@@ -33,7 +33,8 @@ void FireValue(const std::vector<Kovan_GroupValueEvent>& map, uint32_t value, ui
 
 void WriteMap(Kovan_Stream& stream, const std::vector<Kovan_GroupValueEvent>& map) {
   stream.WriteUInt32(static_cast<uint32_t>(map.size()));
-  for (const Kovan_GroupValueEvent& entry : map) stream.WriteUInt32(entry.m_uValue).WriteUInt16(entry.m_uEventId);
+  for (const Kovan_GroupValueEvent& entry : map)
+    stream.WriteUInt32(entry.m_uValue).WriteUInt16(entry.m_uEventId);
 }
 
 void WriteWords(Kovan_Stream& stream, const std::vector<uint32_t>& words) {
@@ -97,7 +98,8 @@ bool Kovan_EntityGroup::HandleMessage(Kovan_Message* message) {
       return true;
     case kMsgMapA:
     case kMsgMapB:
-      if (Kovan_Payload_Word(message, 0, &value)) FireValue(message->m_uId == kMsgMapA ? m_axMapA : m_axMapB, value, GetGuid());
+      if (Kovan_Payload_Word(message, 0, &value))
+        FireValue(message->m_uId == kMsgMapA ? m_axMapA : m_axMapB, value, GetGuid());
       return true;
     default:
       return Kovan_ServerEntity::HandleMessage(message);
@@ -113,7 +115,8 @@ bool Kovan_EntityGroup::ReadCounted(Kovan_Stream& stream, std::vector<uint32_t>&
   return true;
 }
 
-bool Kovan_EntityGroup::ReadMap(Kovan_Stream& stream, std::vector<Kovan_GroupValueEvent>& map, int32_t version) {
+bool Kovan_EntityGroup::ReadMap(Kovan_Stream& stream, std::vector<Kovan_GroupValueEvent>& map,
+                                int32_t version) {
   uint32_t count = 0;
   stream.ReadUInt32(count);
   const int64_t entryBytes = version < kFirstUnpaddedVersion ? 8 : 6;

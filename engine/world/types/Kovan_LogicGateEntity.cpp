@@ -82,9 +82,12 @@ void Kovan_LogicGateEntity::Read(Kovan_Stream& stream) {
 
 void Kovan_LogicGateEntity::Write(Kovan_Stream& stream) const {
   Kovan_StartableEntity::Write(stream);
-  stream.WriteInt32(kRecordVersion).WriteUInt32(m_uMode).WriteUInt32(static_cast<uint32_t>(m_axInputs.size()));
+  stream.WriteInt32(kRecordVersion)
+      .WriteUInt32(m_uMode)
+      .WriteUInt32(static_cast<uint32_t>(m_axInputs.size()));
   stream.WriteUInt16(m_uTrueEvent).WriteUInt16(m_uFalseEvent).WriteUInt32(m_uGateFlags);
-  for (const Kovan_GateInput& input : m_axInputs) stream.WriteUInt32(input.m_uKey).WriteUInt32(input.m_uState);
+  for (const Kovan_GateInput& input : m_axInputs)
+    stream.WriteUInt32(input.m_uKey).WriteUInt32(input.m_uState);
   stream.WriteInt32(0);
 }
 

@@ -5,7 +5,8 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 
 bool Kovan_Payload_Word(const Kovan_Message* message, uint32_t index, uint32_t* word) {
-  if (message == nullptr || message->m_pPayload == nullptr || message->m_uLength < 4 * (index + 1)) return false;
+  if (message == nullptr || message->m_pPayload == nullptr || message->m_uLength < 4 * (index + 1))
+    return false;
   *word = Kovan_LoadLittleEndian32(message->m_pPayload + 4 * index);
   return true;
 }

@@ -53,4 +53,6 @@ void Kovan_LogicTypes_Unregister() {
 
 void Kovan_LogicTypes_SetCutsceneQuery(bool (*isPlaying)()) { g_pfnIsCutscenePlaying = isPlaying; }
 
-bool Kovan_LogicTypes_IsCutscenePlaying() { return g_pfnIsCutscenePlaying != nullptr && g_pfnIsCutscenePlaying(); }
+bool Kovan_LogicTypes_IsCutscenePlaying() {
+  return g_pfnIsCutscenePlaying != nullptr && g_pfnIsCutscenePlaying();
+}

@@ -35,9 +35,10 @@ void TellHook(Kovan_ObjectiveClientEntity* objective, int created) {
 void InsertSorted(Kovan_ObjectiveClientEntity* objective) {
   if (Kovan_ObjectiveList_Contains(objective)) return;
   std::vector<Kovan_ObjectiveClientEntity*>& list = List();
-  const auto at = std::find_if(list.begin(), list.end(), [objective](const Kovan_ObjectiveClientEntity* listed) {
-    return static_cast<int32_t>(objective->GetNumber() - listed->GetNumber()) <= 0;
-  });
+  const auto at =
+      std::find_if(list.begin(), list.end(), [objective](const Kovan_ObjectiveClientEntity* listed) {
+        return static_cast<int32_t>(objective->GetNumber() - listed->GetNumber()) <= 0;
+      });
   list.insert(at, objective);
 }
 
@@ -46,7 +47,8 @@ void Unlist(const Kovan_ObjectiveClientEntity* objective) { std::erase(List(), o
 bool IsAllowed(uint32_t from, uint32_t to) {
   if (to == kKovanObjectiveReady) return from == kKovanObjectivePending;
   const bool open = from == kKovanObjectivePending || from == kKovanObjectiveReady;
-  return open && (to == kKovanObjectiveComplete || to == kKovanObjectiveFailed || to == kKovanObjectiveSkipped);
+  return open &&
+         (to == kKovanObjectiveComplete || to == kKovanObjectiveFailed || to == kKovanObjectiveSkipped);
 }
 
 // The console commands: one per kind, each reading the objective at a list index.
@@ -60,11 +62,15 @@ struct QueryCommand {
 constexpr QueryCommand kQueries[] = {
     {u"Objective.GetNumber", u"    For GUIMenu use. Prints number of an objective from it's list index"},
     {u"Objective.GetText", u"    For GUIMenu use. Prints text of an objective from it's list index"},
-    {u"Objective.IsPending", u"    For GUIMenu use. Prints whether an objective is pending from it's list index"},
+    {u"Objective.IsPending",
+     u"    For GUIMenu use. Prints whether an objective is pending from it's list index"},
     {u"Objective.IsReady", u"    For GUIMenu use. Prints whether an objective is Ready from it's list index"},
-    {u"Objective.IsComplete", u"    For GUIMenu use. Prints whether an objective is Complete from it's list index"},
-    {u"Objective.IsFailed", u"    For GUIMenu use. Prints whether an objective is Failed from it's list index"},
-    {u"Objective.IsSkipped", u"    For GUIMenu use. Prints whether an objective is Skipped from it's list index"},
+    {u"Objective.IsComplete",
+     u"    For GUIMenu use. Prints whether an objective is Complete from it's list index"},
+    {u"Objective.IsFailed",
+     u"    For GUIMenu use. Prints whether an objective is Failed from it's list index"},
+    {u"Objective.IsSkipped",
+     u"    For GUIMenu use. Prints whether an objective is Skipped from it's list index"},
 };
 
 template <Query kQuery>
@@ -90,7 +96,7 @@ bool RunQuery(int32_t index, bool noArgument, bool help) {
 }
 
 constexpr Kovan_Console_IntFn kQueryFunctions[] = {
-    &RunQuery<Query::Number>, &RunQuery<Query::Text>,     &RunQuery<Query::Pending>, &RunQuery<Query::Ready>,
+    &RunQuery<Query::Number>,   &RunQuery<Query::Text>,   &RunQuery<Query::Pending>, &RunQuery<Query::Ready>,
     &RunQuery<Query::Complete>, &RunQuery<Query::Failed>, &RunQuery<Query::Skipped>,
 };
 
@@ -254,7 +260,8 @@ void Kovan_ObjectiveEntity_Create(uint32_t guid, Kovan_Stream& record) {
   if (entity != nullptr) entity->Read(record);
 }
 
-Kovan_Entity* Kovan_ObjectiveClientEntity_Introduce(Kovan_ObjectiveClientEntity* client, Kovan_Message* message) {
+Kovan_Entity* Kovan_ObjectiveClientEntity_Introduce(Kovan_ObjectiveClientEntity* client,
+                                                    Kovan_Message* message) {
   if (client == nullptr) return nullptr;
   client->SetHidden(kKovanHideByOwner, true);
   client->HandleMessage(message);

@@ -117,7 +117,8 @@ void Kovan_ObjectiveEntity_Create(uint32_t guid, Kovan_Stream& record);
 // record, created.
 Kovan_Entity* Kovan_ObjectiveClientEntity_CreateFromMessage(Kovan_Message* message);
 // Hidden, given the record and created: what every maker of a client objective does last.
-Kovan_Entity* Kovan_ObjectiveClientEntity_Introduce(Kovan_ObjectiveClientEntity* client, Kovan_Message* message);
+Kovan_Entity* Kovan_ObjectiveClientEntity_Introduce(Kovan_ObjectiveClientEntity* client,
+                                                    Kovan_Message* message);
 
 // The list of client objectives in order of number. An objective is listed at most once;
 // a destroyed one never.

@@ -119,8 +119,9 @@ void Kovan_RandomEventEntity::Stop() {
 
 bool Kovan_RandomEventEntity::HandleMessage(Kovan_Message* message) {
   if (IsGone()) return true;
-  const bool entryMessage = message != nullptr && (message->m_uId == kMsgEnableEntry ||
-                                                   message->m_uId == kMsgDisableEntry || message->m_uId == kMsgFireEntry);
+  const bool entryMessage =
+      message != nullptr && (message->m_uId == kMsgEnableEntry || message->m_uId == kMsgDisableEntry ||
+                             message->m_uId == kMsgFireEntry);
   if (!entryMessage) return Kovan_StartableEntity::HandleMessage(message);
   uint32_t index = 0;
   if (!Kovan_Payload_Word(message, 0, &index) || index >= m_axEntries.size()) return true;
@@ -142,7 +143,8 @@ void Kovan_RandomEventEntity::Read(Kovan_Stream& stream) {
   m_axEntries.clear();
   m_afTimers.clear();
   if (!Kovan_Record_CountFits(stream, count, kEntryBytes)) {
-    Kovan_Console_PrintfA("Random event selector %u: %u entries refused\n", GetGuid(), static_cast<unsigned>(count));
+    Kovan_Console_PrintfA("Random event selector %u: %u entries refused\n", GetGuid(),
+                          static_cast<unsigned>(count));
     count = 0;
   }
   m_axEntries.resize(count);
@@ -167,7 +169,9 @@ void Kovan_RandomEventEntity::Read(Kovan_Stream& stream) {
 
 void Kovan_RandomEventEntity::Write(Kovan_Stream& stream) const {
   Kovan_StartableEntity::Write(stream);
-  stream.WriteInt32(kRecordVersion).WriteUInt32(m_uFlags).WriteUInt32(static_cast<uint32_t>(m_axEntries.size()));
+  stream.WriteInt32(kRecordVersion)
+      .WriteUInt32(m_uFlags)
+      .WriteUInt32(static_cast<uint32_t>(m_axEntries.size()));
   const bool timers = UsesTimers();
   for (size_t i = 0; i < m_axEntries.size(); ++i) {
     const Kovan_SelectorEntry& entry = m_axEntries[i];

@@ -27,7 +27,8 @@ Kovan_RelayGroupEntity::Kovan_RelayGroupEntity(uint32_t guid) : Kovan_ServerEnti
 }
 
 bool Kovan_RelayGroupEntity::AddMember(uint32_t guid) {
-  if (guid == kKovanGuidNone || std::find(m_auMembers.begin(), m_auMembers.end(), guid) != m_auMembers.end()) {
+  if (guid == kKovanGuidNone ||
+      std::find(m_auMembers.begin(), m_auMembers.end(), guid) != m_auMembers.end()) {
     return false;
   }
   const Kovan_Entity* entity = Kovan_Entity_FindServer(guid);
@@ -95,7 +96,9 @@ void Kovan_RelayGroupEntity::Read(Kovan_Stream& stream) {
 void Kovan_RelayGroupEntity::Write(Kovan_Stream& stream) const {
   stream.WriteInt32(kRecordVersion);
   Kovan_ServerEntity::Write(stream);
-  stream.WriteUInt32(m_uStoredWord).WriteUInt32(m_uMemberType).WriteUInt32(static_cast<uint32_t>(m_auMembers.size()));
+  stream.WriteUInt32(m_uStoredWord)
+      .WriteUInt32(m_uMemberType)
+      .WriteUInt32(static_cast<uint32_t>(m_auMembers.size()));
   for (uint32_t guid : m_auMembers) stream.WriteUInt32(guid);
 }
 

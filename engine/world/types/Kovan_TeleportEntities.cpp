@@ -58,7 +58,8 @@ bool Kovan_TeleporterEntity::SetOn(bool on) {
 }
 
 void Kovan_TeleporterEntity::SendTeleport() const {
-  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgTeleport, kKovanTeleportPayloadSize, GetType(), nullptr);
+  Kovan_Message* message =
+      Kovan_Message_Alloc(kKovanMsgTeleport, kKovanTeleportPayloadSize, GetType(), nullptr);
   if (message == nullptr) return;
   uint8_t* payload = message->m_pPayload;
   std::memset(payload, 0, kKovanTeleportPayloadSize);
@@ -105,10 +106,15 @@ void Kovan_TeleporterEntity::Read(Kovan_Stream& stream) {
   if (version > kTeleporterVersion) return;
   if (version == kTeleporterVersion) Kovan_ServerEntity::Read(stream);
   uint32_t count = 0;
-  stream.ReadUInt32(m_uFlags).ReadFloat(m_fSecondTime).ReadFloat(m_fFadeTime).ReadUInt32(m_uColour).ReadUInt32(count);
+  stream.ReadUInt32(m_uFlags)
+      .ReadFloat(m_fSecondTime)
+      .ReadFloat(m_fFadeTime)
+      .ReadUInt32(m_uColour)
+      .ReadUInt32(count);
   m_uDestination = kKovanGuidNone;
   if (!Kovan_Record_CountFits(stream, count, 4)) {
-    Kovan_Console_PrintfA("Teleporter %u: %u destinations refused\n", GetGuid(), static_cast<unsigned>(count));
+    Kovan_Console_PrintfA("Teleporter %u: %u destinations refused\n", GetGuid(),
+                          static_cast<unsigned>(count));
   } else if (count > 0) {
     stream.ReadUInt32(m_uDestination);
     stream.Skip(4 * (static_cast<size_t>(count) - 1));
@@ -142,5 +148,6 @@ Kovan_TeleportTargetEntity* Kovan_TeleportTarget_Find(uint32_t guid) {
 
 bool Kovan_Teleport_MoveToObject(uint32_t guid, uint32_t targetGuid) {
   const Kovan_TeleportTargetEntity* target = Kovan_TeleportTarget_Find(targetGuid);
-  return target != nullptr && Kovan_Teleport_MoveServerObject(guid, target->GetPosition(), target->GetOrientation());
+  return target != nullptr &&
+         Kovan_Teleport_MoveServerObject(guid, target->GetPosition(), target->GetOrientation());
 }

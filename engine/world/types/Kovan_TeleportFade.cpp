@@ -82,8 +82,10 @@ float StepState() {
 
 void Kovan_TeleportFade_SetMovers(const Kovan_TeleportMovers* movers) { g_pxMovers = movers; }
 
-bool Kovan_Teleport_MoveServerObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation) {
-  return g_pxMovers != nullptr && g_pxMovers->MoveServer != nullptr && g_pxMovers->MoveServer(guid, position, orientation);
+bool Kovan_Teleport_MoveServerObject(uint32_t guid, const Kovan_Vector3& position,
+                                     const Kovan_Quaternion& orientation) {
+  return g_pxMovers != nullptr && g_pxMovers->MoveServer != nullptr &&
+         g_pxMovers->MoveServer(guid, position, orientation);
 }
 
 void Kovan_TeleportFade_Reset() { g_xTeleport = Teleport{}; }
@@ -100,7 +102,8 @@ int32_t Kovan_TeleportFade_Start(const uint8_t* payload, uint32_t bytes) {
   t.m_fSecondTime = t.m_uColour != 0 ? LoadFloat(payload + 36) : 0.0f;
   if ((Kovan_LoadLittleEndian32(payload) & kTransformPresent) != 0) {
     t.m_xPosition = {LoadFloat(payload + 4), LoadFloat(payload + 8), LoadFloat(payload + 12)};
-    t.m_xOrientation = {LoadFloat(payload + 16), LoadFloat(payload + 20), LoadFloat(payload + 24), LoadFloat(payload + 28)};
+    t.m_xOrientation = {LoadFloat(payload + 16), LoadFloat(payload + 20), LoadFloat(payload + 24),
+                        LoadFloat(payload + 28)};
   }
   const int32_t next = t.m_fFadeTime > 0.0f ? kKovanTeleportFadingOut : kKovanTeleportMoving;
   Request(next);
@@ -125,7 +128,8 @@ void Kovan_TeleportFade_Update(float seconds) {
 // A move without a fade draws nothing: the colour 0 asks for no visible fade.
 bool Kovan_TeleportFade_IsDrawn() {
   const int32_t state = g_xTeleport.m_iState;
-  const bool covering = state == kKovanTeleportFadingOut || state == kKovanTeleportMoving || state == kKovanTeleportFadingIn;
+  const bool covering =
+      state == kKovanTeleportFadingOut || state == kKovanTeleportMoving || state == kKovanTeleportFadingIn;
   return covering && g_xTeleport.m_uColour != 0;
 }
 

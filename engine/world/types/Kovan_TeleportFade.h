@@ -33,7 +33,8 @@ struct Kovan_TeleportMovers {
 };
 void Kovan_TeleportFade_SetMovers(const Kovan_TeleportMovers* movers);
 // The host's move of a server object; false when nothing was moved.
-bool Kovan_Teleport_MoveServerObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation);
+bool Kovan_Teleport_MoveServerObject(uint32_t guid, const Kovan_Vector3& position,
+                                     const Kovan_Quaternion& orientation);
 
 // Idle, nothing requested, overlay 0xff000000, no object.
 void Kovan_TeleportFade_Reset();

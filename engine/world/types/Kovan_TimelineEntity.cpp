@@ -41,7 +41,8 @@ float Kovan_TimelineEntity::GetLength() {
 
 void Kovan_TimelineEntity::FireBetween(float from, float to) {
   for (const Kovan_TimelineEntry& entry : m_axEntries) {
-    if (Fires(entry) && from <= entry.m_fTime && entry.m_fTime < to) Kovan_LogicEvent_Fire(entry.m_uEventId, GetGuid());
+    if (Fires(entry) && from <= entry.m_fTime && entry.m_fTime < to)
+      Kovan_LogicEvent_Fire(entry.m_uEventId, GetGuid());
   }
 }
 
@@ -109,7 +110,8 @@ bool Kovan_TimelineEntity::HandleTimelineMessage(const Kovan_Message* message) {
       if (Kovan_Payload_Float(message, 0, &time) && std::isfinite(time)) AdvanceTo(time);
       return true;
     case kMsgMoveEntry:
-      if (Kovan_Payload_Word(message, 0, &key) && Kovan_Payload_Float(message, 1, &time) && std::isfinite(time)) {
+      if (Kovan_Payload_Word(message, 0, &key) && Kovan_Payload_Float(message, 1, &time) &&
+          std::isfinite(time)) {
         MoveEntry(key, time);
       }
       return true;
@@ -134,7 +136,10 @@ void Kovan_TimelineEntity::ReadEntries(Kovan_Stream& stream, int32_t version) {
   }
   m_axEntries.resize(count);
   for (Kovan_TimelineEntry& entry : m_axEntries) {
-    stream.ReadUInt32(entry.m_uKey).ReadFloat(entry.m_fTime).ReadUInt16(entry.m_uEventId).ReadUInt16(entry.m_uFlags);
+    stream.ReadUInt32(entry.m_uKey)
+        .ReadFloat(entry.m_fTime)
+        .ReadUInt16(entry.m_uEventId)
+        .ReadUInt16(entry.m_uFlags);
   }
   if (version != 0) stream.ReadUInt32(m_uTimelineFlags);
   Kovan_Record_SkipCounted(stream);
@@ -159,7 +164,10 @@ void Kovan_TimelineEntity::Write(Kovan_Stream& stream) const {
   Kovan_StartableEntity::Write(stream);
   stream.WriteFloat(m_fTime).WriteUInt32(static_cast<uint32_t>(m_axEntries.size()));
   for (const Kovan_TimelineEntry& entry : m_axEntries) {
-    stream.WriteUInt32(entry.m_uKey).WriteFloat(entry.m_fTime).WriteUInt16(entry.m_uEventId).WriteUInt16(entry.m_uFlags);
+    stream.WriteUInt32(entry.m_uKey)
+        .WriteFloat(entry.m_fTime)
+        .WriteUInt16(entry.m_uEventId)
+        .WriteUInt16(entry.m_uFlags);
   }
   stream.WriteUInt32(m_uTimelineFlags).WriteInt32(0);
 }

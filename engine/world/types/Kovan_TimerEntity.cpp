@@ -27,7 +27,8 @@ float Sane(float seconds) { return std::isfinite(seconds) ? std::max(seconds, 0.
 
 Kovan_TimerEntity::Kovan_TimerEntity(uint32_t guid) : Kovan_TriggerEntity(guid) { SetType(kKovanTypeTimer); }
 
-Kovan_TimerEntity::Kovan_TimerEntity(uint32_t guid, Kovan_Stream& memory) : Kovan_TriggerEntity(guid, memory) {
+Kovan_TimerEntity::Kovan_TimerEntity(uint32_t guid, Kovan_Stream& memory)
+    : Kovan_TriggerEntity(guid, memory) {
   SetType(kKovanTypeTimer);
   ReadTimerMemory(memory);
 }
@@ -122,7 +123,10 @@ void Kovan_TimerEntity::Read(Kovan_Stream& stream) {
 
 void Kovan_TimerEntity::Write(Kovan_Stream& stream) const {
   Kovan_TriggerEntity::Write(stream);
-  stream.WriteInt32(kRecordVersion).WriteFloat(m_fDuration).WriteFloat(m_fRemaining).WriteUInt32(m_uTimerFlags);
+  stream.WriteInt32(kRecordVersion)
+      .WriteFloat(m_fDuration)
+      .WriteFloat(m_fRemaining)
+      .WriteUInt32(m_uTimerFlags);
 }
 
 void Kovan_TimerEntity_Create(uint32_t guid, Kovan_Stream& record) {

@@ -9,7 +9,8 @@ void Kovan_LogicEvent_Fire(uint16_t id, uint32_t sender) {
 
 Kovan_TriggerEntity::Kovan_TriggerEntity(uint32_t guid) : Kovan_StartableEntity(guid) {}
 
-Kovan_TriggerEntity::Kovan_TriggerEntity(uint32_t guid, Kovan_Stream& memory) : Kovan_StartableEntity(guid, memory) {
+Kovan_TriggerEntity::Kovan_TriggerEntity(uint32_t guid, Kovan_Stream& memory)
+    : Kovan_StartableEntity(guid, memory) {
   ReadTriggerMemory(memory);
 }
 

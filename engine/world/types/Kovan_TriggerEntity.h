@@ -48,7 +48,7 @@ class Kovan_TriggerEntity : public Kovan_StartableEntity {
   void ReadTriggerMemory(Kovan_Stream& memory);
 
   uint16_t m_auEventIds[kKovanTriggerEventCount] = {kKovanEventNone, kKovanEventNone, kKovanEventNone,
-                                                     kKovanEventNone, kKovanEventNone};
+                                                    kKovanEventNone, kKovanEventNone};
 };
 
 // Fires `id` (nothing for 0xFFFF) from `sender` without extra delay.
