@@ -8,6 +8,8 @@
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_DecalMessage.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
@@ -44,6 +46,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
   services.SpawnBeam = SpawnBeam;
   services.PlaceDecal = Kovan_Decal_ReceivePlace;
+  services.TeleportFade = [](const uint8_t* record, uint32_t bytes) { Kovan_TeleportFade_Start(record, bytes); };
   return services;
 }
 
@@ -105,17 +108,22 @@ Kovan_Net_ServerLink BuiltServerLink() {
   return link;
 }
 
+bool CutscenePlays() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
+
 }  // namespace
 
 void Kovan_EngineServices_Install() {
   Kovan_Net_SetEngineServices(&kServices);
   // A running cutscene silences the ambience.
-  Kovan_AudioStream_SetCutsceneQuery([] { return Kovan_CutsceneManager_Get().PlayingCount() > 0; });
+  Kovan_AudioStream_SetCutsceneQuery(&CutscenePlays);
+  // Level timers may hold while one runs.
+  Kovan_LogicTypes_SetCutsceneQuery(&CutscenePlays);
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
 void Kovan_EngineServices_Remove() {
   Kovan_Net_SetEngineServices(nullptr);
   Kovan_AudioStream_SetCutsceneQuery(nullptr);
+  Kovan_LogicTypes_SetCutsceneQuery(nullptr);
   Kovan_Net_InstallServerLink({});
 }

@@ -8,10 +8,16 @@
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_ClockEntity.h"
+#include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_RouteBlockerEntity.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
 #include "engine/world_types/Kovan_SwitchEntities.h"
 #include "engine/world_types/Kovan_TextureAnimEntity.h"
 
@@ -31,6 +37,47 @@ Kovan_Vector3 SweepBox(const Kovan_Bounds& local, const Kovan_Vector3& from, con
 }
 
 const Kovan_World_PhysicsLink kPhysicsLink{&SweepBox};
+
+// The teleport's move: the physics entity tells its client object; a client moves only
+// its own copy.
+bool MoveServerObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation) {
+  Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(guid);
+  if (entity == nullptr) return false;
+  entity->SetTransform(position, orientation.ToMatrix33(), true);
+  return true;
+}
+
+bool MoveClientObject(uint32_t guid, const Kovan_Vector3& position, const Kovan_Quaternion& orientation) {
+  auto* client = dynamic_cast<Kovan_ModelClientEntity*>(Kovan_Entity_FindClient(guid));
+  if (client == nullptr) return false;
+  client->SetTransform(position, orientation.ToMatrix33());
+  return true;
+}
+
+const Kovan_TeleportMovers kTeleportMovers{&MoveServerObject, &MoveClientObject};
+
+bool HandOrientation(uint32_t guid, Kovan_Matrix33* orientation) {
+  const Kovan_PhysicsServerEntity* hand = Kovan_PhysicsEntity_Find(guid);
+  if (hand == nullptr) return false;
+  *orientation = hand->GetOrientation();
+  return true;
+}
+
+// The clients see a turned hand at its next update.
+void TurnHand(uint32_t guid, const Kovan_Matrix33& orientation) {
+  Kovan_PhysicsServerEntity* hand = Kovan_PhysicsEntity_Find(guid);
+  if (hand == nullptr) return;
+  hand->SetOrientation(orientation);
+  hand->ScheduleUpdate();
+}
+
+const Kovan_ClockHandLink kClockHands{&HandOrientation, &TurnHand};
+
+// The AI's graph counts the blocks; without it installed nothing is blocked.
+void SetLinkBlocked(uint16_t node, uint16_t link, bool on) {
+  const Kovan_WorldTypes_RouteLink* graph = Kovan_RouteLinks_Get();
+  if (graph != nullptr && graph->SetLinkBlocked != nullptr) graph->SetLinkBlocked(node, link, on);
+}
 
 // The server's physics entity on a host, the client object elsewhere.
 bool FindCapsuleEntity(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
@@ -62,9 +109,18 @@ void Kovan_WorldTypes_Init() {
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, &Kovan_TextureAnimEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
+  Kovan_LogicTypes_Register();
+  Kovan_TeleportFade_Reset();
+  Kovan_TeleportFade_SetMovers(&kTeleportMovers);
+  Kovan_Clock_SetHandLink(&kClockHands);
+  Kovan_RouteBlocker_SetLinkBlocker(&SetLinkBlocked);
 }
 
 void Kovan_WorldTypes_Shutdown() {
+  Kovan_LogicTypes_Unregister();
+  Kovan_TeleportFade_SetMovers(nullptr);
+  Kovan_Clock_SetHandLink(nullptr);
+  Kovan_RouteBlocker_SetLinkBlocker(nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);

@@ -10,6 +10,7 @@
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorSenderChecks.h"
@@ -18,6 +19,7 @@
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
+#include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_SenderChecks.h"
@@ -113,6 +115,7 @@ bool Created(Kovan_Entity* client) {
 const Kovan_EntityGameHooks kEntityHooks = [] {
   Kovan_EntityGameHooks hooks{};
   hooks.IsSinglePlayer = BH_Game_IsSinglePlayer;
+  hooks.FindGroupMask = Kovan_EntityGroup_FindMaskOf;
   hooks.AcceptEntityMessage = BH_Hooks_AcceptEntityMessage;
   hooks.HandleClientRecord = BH_Hooks_HandleClientRecord;
   hooks.GetReplicationInterval = BH_Hooks_GetReplicationInterval;
@@ -120,6 +123,13 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
   hooks.AcceptMachineForPlayer = BH_Hooks_AcceptMachineForEntity;
   hooks.AcceptFromMachine = BH_Hooks_AcceptFromMachine;
   return hooks;
+}();
+
+// The engine's own types that have client objects the game makes.
+const Kovan_EntityClientFactories kClientFactories = [] {
+  Kovan_EntityClientFactories factories{};
+  factories.CreateObjective = BH_ObjectiveClient_CreateFromMessage;
+  return factories;
 }();
 
 const Kovan_CutsceneGameHooks kCutsceneHooks = [] {
@@ -190,6 +200,7 @@ void BH_Hooks_SetPlayRunning(bool running) { g_bPlayRunning = running; }
 
 void BH_Hooks_Install() {
   Kovan_EntityGameHooks_Install(&kEntityHooks);
+  Kovan_Entity_SetClientFactories(&kClientFactories);
   Kovan_Cutscene_SetGameHooks(&kCutsceneHooks);
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
@@ -197,6 +208,9 @@ void BH_Hooks_Install() {
 
 void BH_Hooks_Remove() {
   Kovan_EntityGameHooks_Install(nullptr);
+  Kovan_Entity_SetClientFactories(nullptr);
+  Kovan_Objective_SetStateHook(nullptr);
+  BH_Objective_ClearCurrent();
   Kovan_Cutscene_SetGameHooks(nullptr);
   BH_LevelEntityFactory_Remove();
   BH_GameChunks_Remove();

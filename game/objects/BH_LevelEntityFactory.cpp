@@ -3,7 +3,9 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "game/characters/BH_Actor.h"
+#include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_StateModelObject.h"
@@ -26,10 +28,10 @@ constexpr GameType kGameTypes[] = {
     {20, nullptr},
     {21, nullptr},
     {32, nullptr},
-    {44, nullptr},
+    {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
     {73, nullptr},
     {78, nullptr},
-    {79, nullptr},
+    {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, nullptr},
     {0x8009, nullptr},
     {0x800C, nullptr},

@@ -6,6 +6,12 @@
 #include "engine/fx/Kovan_Skybox.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_Render_ScreenQuad.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
 
@@ -27,6 +33,21 @@ void BH_EngineWorldServices::UpdateAISystem() { Zell_System_Update(); }
 void BH_EngineWorldServices::UpdateMovieElements() { Kovan_Movie_Update(); }
 
 void BH_EngineWorldServices::DrawMovieOverlays() { Kovan_Movie_DrawOverlays(); }
+
+void BH_EngineWorldServices::UpdateTeleport() { Kovan_TeleportFade_Update(Kovan_Time_GetClock().frameTime); }
+
+// One quad over the whole back buffer in the fade's colour.
+void BH_EngineWorldServices::DrawTeleportFade() {
+  if (!Kovan_TeleportFade_IsDrawn()) return;
+  Kovan_Render_ResetViewport();
+  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
+  quad.corners[0].colour = Kovan_TeleportFade_GetOverlayColour();
+  quad.SetRect(0.0f, 0.0f, static_cast<float>(Kovan_PC_GetBackBufferWidth()),
+               static_cast<float>(Kovan_PC_GetBackBufferHeight()));
+  quad.Draw(true);
+  quad.corners[0].colour = 0xFFFFFFFFu;
+  Kovan_PC_FlushBatches();
+}
 
 void BH_EngineWorldServices::DrawDecals() {
   Kovan_StaticDecals_Render();

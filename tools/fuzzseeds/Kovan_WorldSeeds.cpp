@@ -3,6 +3,7 @@
 #include "tools/anim/Kovan_IktmWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
 #include "tools/fx/Kovan_PFXChunkWriter.h"
 #include "tools/physics/Kovan_RagdWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
@@ -64,6 +65,80 @@ Kovan_SeedFiles Kovan_WorldSeeds_EntityRecord() {
   record.m_uVersion = 1;
   seeds.push_back({"version1", Kovan_EntityRecord_Write(record)});
   return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
+  Kovan_CounterRecordDesc counter;
+  counter.m_axThresholds = {{1, 2, 0, 1}, {2, 4, 1, 3}};
+  Kovan_CounterRecordDesc oldCounter;
+  oldCounter.m_iVersion = 1;
+  oldCounter.m_axThresholds = {{0, 3}};
+  Kovan_GateRecordDesc gate;
+  gate.m_uMode = 2;
+  gate.m_axInputs = {{1, 1}, {2, 0}};
+  Kovan_TimerRecordDesc timer;
+  timer.m_uFlags = 1;
+  Kovan_TimerRecordDesc oldTimer;
+  oldTimer.m_iVersion = 3;
+  Kovan_TimelineRecordDesc timeline;
+  timeline.m_uFlags = 1;
+  timeline.m_axEntries = {{1, 0.1f, 0}, {2, 0.3f, 1}};
+  Kovan_SelectorRecordDesc selector;
+  selector.m_uFlags = (1u << 2) | (1u << 3);
+  selector.m_fMaximumDelay = 0.5f;
+  selector.m_axEntries = {{0, 1, 1, 0.1f}, {1, 1, 2, 0.0f}};
+  Kovan_GroupRecordDesc group;
+  group.m_axMapA = {{1, 0}};
+  group.m_auMembers = {150000};
+  group.m_auStartValues = {1};
+  Kovan_GroupRecordDesc oldGroup;
+  oldGroup.m_iVersion = 7;
+  oldGroup.m_axMapB = {{2, 1}};
+  Kovan_RelayRecordDesc relay;
+  relay.m_auMembers = {150001};
+  Kovan_ByteWriter objective;
+  Kovan_ObjectiveRecord_Write(objective, Kovan_ObjectiveRecordDesc{});
+  Kovan_TeleporterRecordDesc teleporter;
+  teleporter.m_uFlags = 3;
+  teleporter.m_auDestinations = {150001, 150002};
+  Kovan_ClockRecordDesc clock;
+  clock.m_uFlags = 0x1F;
+  clock.m_bStrikeHours = true;
+  clock.m_fChimeInterval = 0.1f;
+  clock.m_uMinuteHand = 150001;
+  Kovan_RouteBlockerRecordDesc blocker;
+  blocker.m_iBoxes = 1;
+  blocker.m_axLinks = {{1, 0}, {2, 1}};
+  Kovan_RouteBlockerRecordDesc oldBlocker = blocker;
+  oldBlocker.m_iVersion = 1;
+  Kovan_BoxTriggerRecordDesc camera;
+  camera.m_bCameraWord = true;
+  camera.m_axBoxes = {{{0, 1, 0, 1, 0, 1}, {0, 0, 0, 1}}, {}};
+  Kovan_BoxTriggerRecordDesc oldCamera = camera;
+  oldCamera.m_iVersion = 0;
+  Kovan_CountVolumeRecordDesc count;
+  count.m_uRiseStep = 2;
+  count.m_uTarget = 4;
+  count.m_axBoxes = {{}};
+  return {{"counter", Prefixed(0, Kovan_CounterRecord_Write(counter))},
+          {"counter_version1", Prefixed(0, Kovan_CounterRecord_Write(oldCounter))},
+          {"gate", Prefixed(1, Kovan_GateRecord_Write(gate))},
+          {"timer", Prefixed(2, Kovan_TimerRecord_Write(timer))},
+          {"timer_version3", Prefixed(2, Kovan_TimerRecord_Write(oldTimer))},
+          {"timeline", Prefixed(3, Kovan_TimelineRecord_Write(timeline))},
+          {"selector", Prefixed(4, Kovan_SelectorRecord_Write(selector))},
+          {"group", Prefixed(5, Kovan_GroupRecord_Write(group))},
+          {"group_version7", Prefixed(5, Kovan_GroupRecord_Write(oldGroup))},
+          {"relay", Prefixed(6, Kovan_RelayRecord_Write(relay))},
+          {"objective", Prefixed(7, objective.Bytes())},
+          {"teleporter", Prefixed(8, Kovan_TeleporterRecord_Write(teleporter))},
+          {"teleport_target", Prefixed(9, Kovan_TeleportTargetRecord_Write({}))},
+          {"clock", Prefixed(10, Kovan_ClockRecord_Write(clock))},
+          {"route_blocker", Prefixed(11, Kovan_RouteBlockerRecord_Write(blocker))},
+          {"route_blocker_version1", Prefixed(11, Kovan_RouteBlockerRecord_Write(oldBlocker))},
+          {"camera_volume", Prefixed(12, Kovan_BoxTriggerRecord_Write(camera))},
+          {"camera_volume_version0", Prefixed(12, Kovan_BoxTriggerRecord_Write(oldCamera))},
+          {"count_volume", Prefixed(13, Kovan_CountVolumeRecord_Write(count))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg() {

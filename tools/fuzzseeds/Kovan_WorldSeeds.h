@@ -6,6 +6,8 @@
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 Kovan_SeedFiles Kovan_WorldSeeds_EntityRecord();
+// The level-logic records, each led by the byte that picks its type.
+Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords();
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg();
 Kovan_SeedFiles Kovan_WorldSeeds_Smgm();
 Kovan_SeedFiles Kovan_WorldSeeds_LevelRestore();

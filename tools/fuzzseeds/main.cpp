@@ -50,6 +50,7 @@ constexpr TargetSeeds kTargets[] = {
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},
     {"movie_file", Kovan_MovieSeeds_MovieFiles},
     {"entity_record", Kovan_WorldSeeds_EntityRecord},
+    {"logic_records", Kovan_WorldSeeds_LogicRecords},
     {"smsg", Kovan_WorldSeeds_Smsg},
     {"smgm", Kovan_WorldSeeds_Smgm},
     {"level_restore", Kovan_WorldSeeds_LevelRestore},

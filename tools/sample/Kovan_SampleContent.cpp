@@ -26,6 +26,7 @@
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
+#include "tools/sample/Kovan_SampleLogic.h"
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleMenus.h"
@@ -175,13 +176,15 @@ constexpr SampleEntity kLevelEntities[] = {
 };
 
 // Event 0 of bank 0, fired when the first entity becomes active: enable the second at
-// once and the fourth a second later.
+// once and the fourth a second later; the level logic's events follow it.
 std::vector<Kovan_EventSlotDesc> LevelEvents() {
   constexpr uint16_t kEnable = 3;
   std::vector<Kovan_EventActionDesc> actions = {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},
                                                 Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}};
   for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
-  return {Kovan_EventSlotDesc{true, actions}};
+  std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
+  for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));
+  return slots;
 }
 
 // The physics flag a record carries exactly while it names a model: its client draws the
@@ -266,6 +269,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EnvSample_AddChunks(chunks);
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
+  Kovan_SampleLogic_AddEntities(chunks, 1);  // its events follow the start event in bank 0
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());

@@ -1,0 +1,58 @@
+#include "engine/world/types/Kovan_LogicTypes.h"
+
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_BoxTriggerEntity.h"
+#include "engine/world/types/Kovan_ClockEntity.h"
+#include "engine/world/types/Kovan_CounterEntity.h"
+#include "engine/world/types/Kovan_EntityGroup.h"
+#include "engine/world/types/Kovan_LogicGateEntity.h"
+#include "engine/world/types/Kovan_ObjectiveEntity.h"
+#include "engine/world/types/Kovan_RandomEventEntity.h"
+#include "engine/world/types/Kovan_RelayGroupEntity.h"
+#include "engine/world/types/Kovan_RouteBlockerEntity.h"
+#include "engine/world/types/Kovan_TeleportEntities.h"
+#include "engine/world/types/Kovan_TimelineEntity.h"
+#include "engine/world/types/Kovan_TimerEntity.h"
+
+namespace {
+
+bool (*g_pfnIsCutscenePlaying)() = nullptr;
+
+struct LogicType {
+  uint16_t m_uType;
+  Kovan_EntityCreator m_pfnCreate;
+};
+
+constexpr LogicType kLogicTypes[] = {
+    {kKovanTypeCounter, &Kovan_CounterEntity_Create},
+    {kKovanTypeLogicGate, &Kovan_LogicGateEntity_Create},
+    {kKovanTypeTimer, &Kovan_TimerEntity_Create},
+    {kKovanTypeTimeline, &Kovan_TimelineEntity_Create},
+    {kKovanTypeRandomEvent, &Kovan_RandomEventEntity_Create},
+    {kKovanTypeEntityGroup, &Kovan_EntityGroup_Create},
+    {kKovanTypeRelayGroup, &Kovan_RelayGroupEntity_Create},
+    {kKovanTypeObjective, &Kovan_ObjectiveEntity_Create},
+    {kKovanTypeTeleporter, &Kovan_TeleporterEntity_Create},
+    {kKovanTypeTeleportTarget, &Kovan_TeleportTargetEntity_Create},
+    {kKovanTypeClock, &Kovan_ClockEntity_Create},
+    {kKovanTypeRouteBlocker, &Kovan_RouteBlockerEntity_Create},
+    {kKovanTypeCameraVolume, &Kovan_CameraVolumeEntity_Create},
+};
+
+}  // namespace
+
+void Kovan_LogicTypes_Register() {
+  for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, type.m_pfnCreate);
+  Kovan_Objective_RegisterConsoleCommands();
+}
+
+void Kovan_LogicTypes_Unregister() {
+  for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, nullptr);
+  Kovan_Objective_RemoveConsoleCommands();
+}
+
+void Kovan_LogicTypes_SetCutsceneQuery(bool (*isPlaying)()) { g_pfnIsCutscenePlaying = isPlaying; }
+
+bool Kovan_LogicTypes_IsCutscenePlaying() {
+  return g_pfnIsCutscenePlaying != nullptr && g_pfnIsCutscenePlaying();
+}

@@ -1,0 +1,60 @@
+#include "tools/sample/Kovan_SampleLogic.h"
+
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
+
+namespace {
+
+constexpr uint16_t kMsgCountUp = 5;
+constexpr uint16_t kMsgTrigger = 5;
+constexpr uint16_t kMsgObjectiveComplete = 96;
+constexpr uint16_t kTypeTimer = 1;
+constexpr uint16_t kTypeCounter = 13;
+constexpr uint16_t kTypeObjective = 79;
+constexpr uint16_t kTypeTeleporter = 68;
+constexpr uint16_t kTypeTeleportTarget = 69;
+constexpr uint32_t kTeleporterOnWithFade = 3;
+constexpr uint32_t kTimerRepeat = 1;
+constexpr int32_t kTicksToComplete = 1;
+
+}  // namespace
+
+std::vector<Kovan_EventSlotDesc> Kovan_SampleLogic_Events() {
+  return {Kovan_EventSlotDesc{
+              true,
+              {Kovan_EventActionDesc{kMsgCountUp, kKovanSampleCounterGuid, 0.0f, 1.0f, 0, {}},
+               Kovan_EventActionDesc{kMsgTrigger, kKovanSampleTeleporterGuid, 0.0f, 1.0f, 0, {}}}},
+          Kovan_EventSlotDesc{
+              true,
+              {Kovan_EventActionDesc{kMsgObjectiveComplete, kKovanSampleObjectiveGuid, 0.0f, 1.0f, 0, {}}}}};
+}
+
+void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot) {
+  const uint16_t tick = firstSlot;
+  const uint16_t reached = firstSlot + 1;
+  Kovan_TimerRecordDesc timer;
+  timer.m_xTrigger.m_auEvents[2] = tick;
+  timer.m_fDuration = 1.0f;
+  timer.m_fRemaining = 1.0f;
+  timer.m_uFlags = kTimerRepeat;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTimerGuid, kTypeTimer, Kovan_TimerRecord_Write(timer));
+  Kovan_CounterRecordDesc counter;
+  counter.m_axThresholds = {{1, kTicksToComplete, reached, 1}};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCounterGuid, kTypeCounter, Kovan_CounterRecord_Write(counter));
+  Kovan_GameObjectiveRecordDesc objective;
+  objective.m_xObjective.m_uNumber = 1;
+  objective.m_uSlot = 0;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleObjectiveGuid, kTypeObjective,
+                        Kovan_GameObjectiveRecord_Write(objective));
+  // A blue fade to the far end of the hall.
+  Kovan_TeleportTargetRecordDesc target;
+  target.m_afPosition[0] = 5.0f;
+  target.m_afPosition[2] = 8.0f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTargetGuid, kTypeTeleportTarget,
+                        Kovan_TeleportTargetRecord_Write(target));
+  Kovan_TeleporterRecordDesc teleporter;
+  teleporter.m_uFlags = kTeleporterOnWithFade;
+  teleporter.m_uColour = 0xFF0000FFu;
+  teleporter.m_auDestinations = {kKovanSampleTargetGuid};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTeleporterGuid, kTypeTeleporter,
+                        Kovan_TeleporterRecord_Write(teleporter));
+}

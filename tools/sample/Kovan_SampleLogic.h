@@ -1,0 +1,21 @@
+#pragma once
+// The sample level's logic: a one-second repeating timer counts a counter up, whose
+// threshold completes the level's Ready objective, and triggers a teleporter whose blue
+// fade moves the player's object to the far end of the hall, so a run shows the
+// objective made, its state change and the teleport.
+
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+
+inline constexpr uint32_t kKovanSampleTimerGuid = 100020;
+inline constexpr uint32_t kKovanSampleCounterGuid = 100021;
+inline constexpr uint32_t kKovanSampleObjectiveGuid = 100022;
+inline constexpr uint32_t kKovanSampleTeleporterGuid = 100023;
+inline constexpr uint32_t kKovanSampleTargetGuid = 100024;
+
+// Two events, the timer's tick and the counter's threshold, for bank 0's slots from
+// `firstSlot` on, and the entities that fire them.
+std::vector<Kovan_EventSlotDesc> Kovan_SampleLogic_Events();
+void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot);
