@@ -26,10 +26,11 @@
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/objects/BH_GameChunks.h"
-#include "game/options/BH_Video.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/options/BH_Video.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "platform/kernel/Kovan_Thread.h"
+#include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 
 enum class BH_TestThreads { kDeferred, kFail, kReal };
 
@@ -186,6 +187,7 @@ class BH_FlowTest : public ::testing::Test {
     // The empty lists never shut the entity messages down, which would free the guids a
     // networked session remembered as deleted.
     Kovan_Entity_ReleaseDeletedBanks();
+    Kovan_Test_StopLevelModules();
     Kovan_Engine_SetLists(Kovan_Engine_StandardLists());
     Kovan_Console_Shutdown();
     unsetenv("XDG_DATA_HOME");

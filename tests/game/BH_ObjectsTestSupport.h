@@ -45,16 +45,7 @@ inline void BH_Test_LoadProperties(const std::vector<Kovan_PropertyCategoryDesc>
 class BH_ObjectsTest : public Kovan_WorldTypesTest {
  protected:
   void SetUp() override {
-    // A game flow run before ends without the shutdown list: its world types, physics and
-    // model link would still be up, and the first level load here would meet them.
-    Kovan_Entity_DestroyAll();
-    Kovan_ModelRender_Install(nullptr);
-    Kovan_WorldTypes_Shutdown();
-    Kovan_Physics_Shutdown();
-    // A test of the whole program leaves the entity messages and list pools started
-    // (its empty lists never stop them); they start afresh here.
-    Kovan_EntityMessages_Shutdown();
-    Kovan_EntityListPools_Shutdown();
+    Kovan_Test_StopLevelModules();
     Kovan_WorldTypesTest::SetUp();
     BH_Hooks_Install();
     BH_SenderCheck_ResetCount();

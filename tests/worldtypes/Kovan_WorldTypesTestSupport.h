@@ -14,6 +14,7 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_ModelRender.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
@@ -154,6 +155,18 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
 inline const Kovan_ModelRenderLink kKovanTestModelLink{
     [](uint32_t model) -> Kovan_ModelInstance* { return model != 0 ? new Kovan_TestModelInstance() : nullptr; },
     nullptr, nullptr};
+
+// What a run of the whole program leaves up when it ends without the shutdown list (the
+// game-flow tests): the world types, physics, model link, entity messages and list pools.
+// A test that starts a level of its own stops them first.
+inline void Kovan_Test_StopLevelModules() {
+  Kovan_Entity_DestroyAll();
+  Kovan_ModelRender_Install(nullptr);
+  Kovan_WorldTypes_Shutdown();
+  Kovan_Physics_Shutdown();
+  Kovan_EntityMessages_Shutdown();
+  Kovan_EntityListPools_Shutdown();
+}
 
 class Kovan_WorldTypesTest : public Kovan_WorldTest {
  protected:
