@@ -39,6 +39,7 @@
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
+#include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/program/Kovan_LightingLinks.h"
 #include "engine/render/lighting/Kovan_Fog.h"
@@ -156,7 +157,9 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
     {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
     {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},          // 18
-    // 19 Kovan_SmallFX_Init, 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
+    // 19 Kovan_SmallFX_Init, 20 Kovan_Foliage_Init
+    // The full-screen effect definitions, their loaders and the special effects' steps of them.
+    {"Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Install},  // 21
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
     // The engine's entity types, their physics links and the entity ray pass.
@@ -235,7 +238,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
     {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
     // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
-    // 45 Kovan_FullScreenFX_Shutdown
+    {"Kovan_FsfxLinks_Remove", Kovan_FsfxLinks_Remove},  // 45
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
     {"Kovan_GraphicsSettings_Shutdown", Kovan_GraphicsSettings_Shutdown},

@@ -11,6 +11,7 @@
 #include "engine/fx/Kovan_DecalMessage.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetServer.h"
+#include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -42,6 +43,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
   services.SpawnBeam = SpawnBeam;
   services.PlaceDecal = Kovan_Decal_ReceivePlace;
+  services.StartFullScreenEffectAll = Kovan_Fsfx_StartEffectAll;
   return services;
 }
 
