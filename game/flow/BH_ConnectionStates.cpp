@@ -17,6 +17,8 @@
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_AreaChange.h"
+#include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
 #include "zell/route/Zell_RouteReport.h"
@@ -351,6 +353,8 @@ class PlayingState : public ConnectionState {
  public:
   void Enter(int32_t) override {
     m_xGame.Start();
+    BH_Fsfx_CreateLocalList();
+    BH_Fsfx_ReportLocal(BH_Level_StartEffect());
     BH_Vibration_PlayLevelStart();
     // The level's route graph in use: one route across it.
     Zell_RouteReport_PrintAcrossGraph();
@@ -399,6 +403,7 @@ class PlayingState : public ConnectionState {
     Platform().ReevaluateActionMaps();
     g_xFlags.m_bInGame = false;
     BH_Vibration_StopAll();
+    BH_Fsfx_DestroyLocalList();
     m_xGame.Stop();
   }
   const char* GetName() const override { return "Playing"; }

@@ -110,10 +110,10 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
   return summary;
 }
 
-// The level, with its route graph: 8 x 4 nodes, four-neighbour links both ways but the one
-// through the glass pane.
+// The level, with its route graph (8 x 4 nodes, four-neighbour links both ways but the one
+// through the glass pane) and its full-screen effect.
 BH_SampleLoadSummary LoadedLevel() {
-  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 60, 0, 0, 0, 0, 0, 9);
+  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 61, 0, 0, 0, 0, 0, 9);
   summary.m_iRouteNodes = 32;
   summary.m_iRouteLinks = 2 * (7 * 4 + 8 * 3 - 1);
   summary.m_iSequences = 1;
@@ -123,7 +123,7 @@ BH_SampleLoadSummary LoadedLevel() {
 INSTANTIATE_TEST_SUITE_P(
     Sample, BH_SampleFiles,
     // Common: the file information, properties, texts, subtitles, and the font with its kerning.
-    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 3, 6, 4, 2, 1, 0)},
+    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 4, 7, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
                       SampleFileCase{"Level", "Kovan   ", LoadedLevel()}),
@@ -234,7 +234,7 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 59,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 60,"),
             0u)
       << line;
   EXPECT_NE(line.find(", entity records 8,"), std::string::npos) << line;  // all but the cut one
@@ -256,7 +256,7 @@ TEST_F(BH_SampleLoaderTest, TheCountPassesTheGamesChunksToTheGamesHook) {
   EXPECT_EQ(state.m_aiAlliances[0], 0x0102);
   EXPECT_TRUE(state.m_abRoomUsed[0]);
   EXPECT_EQ(state.m_axRooms[0].m_sName, "Hall");
-  EXPECT_EQ(summaries[2].m_iChunks, 60);
+  EXPECT_EQ(summaries[2].m_iChunks, 61);
   EXPECT_EQ(Kovan_Resource_GetChunkHook(), nullptr);
   BH_GameChunks_Reset();
 }

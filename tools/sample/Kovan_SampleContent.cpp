@@ -13,6 +13,7 @@
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/sample/Kovan_SampleFsfx.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
@@ -98,7 +99,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_PropertyCategoryDesc ai =
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
                       Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
-  return {players, weapons, ai};
+  return {players, weapons, ai, Kovan_SampleFsfx_LevelCategory()};
 }
 
 Kovan_HashedTextDesc Text(const char* key, const std::u16string& text) { return {H(key), text}; }
@@ -256,6 +257,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   Kovan_SFXSample_AddEffects(chunks);  // after the look: the corona's texture is in its list
+  Kovan_SampleFsfx_AddLevelChunks(chunks);
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
   AddLevelState(chunks);

@@ -142,6 +142,14 @@ Kovan_Fsfx_Definition* Kovan_Fsfx_ActiveList::StopEffect(uint32_t hash) {
   return definition;
 }
 
+bool Kovan_Fsfx_ActiveList::RestartEffect(uint32_t hash) {
+  const Kovan_Fsfx_Definition* definition = Kovan_Fsfx_FindDefinition(hash);
+  if (definition == nullptr) return false;
+  StartEffect(hash, 1.0f, 0.0f);
+  ClampedRegion(*definition, Find(hash)->region);
+  return true;
+}
+
 void Kovan_Fsfx_ActiveList::Update(float dt) {
   for (Kovan_Fsfx_Entry& entry : m_axEntries) entry.fade.Update(dt);
 }

@@ -49,6 +49,9 @@ class Kovan_Fsfx_ActiveList {
   // Weight 0 at once and the region reloaded from the definition; null when the entry or
   // the definition is missing. The entry stays.
   Kovan_Fsfx_Definition* StopEffect(uint32_t hash);
+  // Starts the effect afresh as its definition describes it: its region reloaded and full
+  // weight at once. False without a definition.
+  bool RestartEffect(uint32_t hash);
   void RemoveAll() { m_axEntries.clear(); }
   void Update(float dt);
   // Nothing while the full-screen effects' scene switch is off.

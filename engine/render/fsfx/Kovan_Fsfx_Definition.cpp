@@ -28,8 +28,9 @@ bool Kovan_Fsfx_Definition::Read(Kovan_Stream& stream, int32_t version, int64_t 
   const float fullScreen[4] = {0.0f, 0.0f, 1.0f, 1.0f};
   for (int32_t i = 0; i < 4; ++i) m_afRegion[i] = fullScreen[i];
 
-  char name[kKovanFsfxTextLimit];
+  char name[kKovanFsfxTextLimit] = {};
   stream.ReadUInt32(m_uNameHash).ReadPaddedText(name, sizeof(name));
+  m_sName = name;
   if (version > 1) stream.ReadInt32(m_iPriority);
   if (version > 2) stream.ReadBool(m_bExclusive);
   if (version > 3) {

@@ -2,11 +2,12 @@
 // One full-screen effect: its name hash (the key everywhere), its elements in file order
 // (owned), its render priority (lower first), its screen region (fractions of the back
 // buffer, x and y the top-left corner) and whether it is exclusive. The FSX2 body:
-// name hash, name (dropped), priority (version 2 on), exclusive (3 on), region (4 on),
+// name hash, name (kept for reports), priority (version 2 on), exclusive (3 on), region (4 on),
 // element count and per element its type id and record.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/fsfx/Kovan_Fsfx_Element.h"
@@ -29,6 +30,7 @@ class Kovan_Fsfx_Definition {
   void Render(float weight) const;
 
   uint32_t m_uNameHash = 0;
+  std::string m_sName;  // cut to kKovanFsfxTextLimit - 1 characters
   int32_t m_iPriority = kKovanFsfxDefaultPriority;
   float m_afRegion[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height
   bool m_bExclusive = true;

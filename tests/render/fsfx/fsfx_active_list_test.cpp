@@ -6,8 +6,8 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
-#include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_Render.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxScissor.h"
 #include "platform/kernel/Kovan_Timer.h"
@@ -126,6 +126,21 @@ TEST_F(FsfxActiveListTest, StartsWithoutADefinitionDoNothingAndStopsWithoutAnEnt
   EXPECT_EQ(list_->FindEntry(kA), nullptr);
 }
 
+TEST_F(FsfxActiveListTest, RestartTakesTheDefinitionsRegionAndFullWeight) {
+  const float region[4] = {0.5f, 0.75f, 1.0f, 1.0f};
+  Define(kA, 5, false, region);
+  EXPECT_FALSE(list_->RestartEffect(kB));
+  list_->StartEnvelope(kA, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f);  // an envelope's entry covers the screen
+  EXPECT_FLOAT_EQ(list_->FindEntry(kA)->region[2], 1.0f);
+  ASSERT_TRUE(list_->RestartEffect(kA));
+  list_->Update(0.016f);
+  const Kovan_Fsfx_Entry* entry = list_->FindEntry(kA);
+  EXPECT_FLOAT_EQ(entry->fade.current, 1.0f);
+  EXPECT_FLOAT_EQ(entry->region[0], 0.5f);
+  EXPECT_FLOAT_EQ(entry->region[2], 0.5f);
+  EXPECT_FLOAT_EQ(entry->region[3], 0.25f);
+}
+
 TEST_F(FsfxActiveListTest, RenderOrderFollowsPriorityAndPutsReleasedDefinitionsLast) {
   Define(kA, 7, false);
   Define(kB, 3, false);
@@ -155,8 +170,8 @@ TEST(FsfxScissor, RegionBecomesTheDevicesRectangle) {
       {{0.5f, 0.0f, 0.5f, 0.5f}, {640, 0, 1280, 360}},
   };
   for (const Case& c : cases) {
-    const RECT r = Kovan_PC_Fsfx_ScissorRect(c.region[0], c.region[1], c.region[2], c.region[3], 1280, 720, 640.0f,
-                                             360.0f);
+    const RECT r = Kovan_PC_Fsfx_ScissorRect(c.region[0], c.region[1], c.region[2], c.region[3], 1280, 720,
+                                             640.0f, 360.0f);
     EXPECT_EQ(r.left, c.expected.left);
     EXPECT_EQ(r.top, c.expected.top);
     EXPECT_EQ(r.right, c.expected.right);
