@@ -11,7 +11,7 @@
 class Kovan_Fsfx_Definition;
 struct Kovan_ChunkHeader;
 
-// Late init: the store and the two chunk loaders. Shutdown: every running effect stopped,
+// Late init: the store, the two chunk loaders and the passes. Shutdown: every running effect stopped,
 // every definition released, the loaders removed, no set active and the table empty.
 void Kovan_Fsfx_Init();
 void Kovan_Fsfx_Shutdown();
