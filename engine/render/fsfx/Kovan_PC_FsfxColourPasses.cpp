@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_QuadBatch.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Shaders.h"
@@ -16,8 +18,9 @@ namespace {
 
 constexpr int32_t kCombineOneTexture = 8;
 constexpr int32_t kBlendOpaque = 0;
-constexpr int32_t kBlendDarken = 2;  // zero / inverse source colour
-constexpr int32_t kBlendAdd = 5;     // source alpha / one
+constexpr int32_t kBlendDarken = 2;       // zero / inverse source colour
+constexpr int32_t kBlendAdd = 5;          // source alpha / one
+constexpr int32_t kBlendMultiplyAdd = 9;  // destination colour / one
 constexpr int32_t kAlphaReference = 10;
 constexpr float kPercent = 0.01f;
 
@@ -143,6 +146,31 @@ void ColourFill(const Kovan_Fsfx_Element& element, float weight) {
   quad.Draw(true);
 }
 
+float RandomUnit() { return static_cast<float>(Kovan_Random_Global().Next()) * 0x1p-31f; }
+
+// The noise texture repeated over the screen, shifted and mirrored at random every frame;
+// it lands before the next element.
+void Grain(const Kovan_Fsfx_Element& element, float weight) {
+  const auto& grain = static_cast<const Kovan_Fsfx_Element_Grain&>(element);
+  if (grain.m_iTextureSlot == kKovanFsfxNoTexture) return;
+  const float u = RandomUnit();
+  const float v = RandomUnit();
+  const float flipU = RandomUnit() <= 0.5f ? 1.0f : -1.0f;
+  const float flipV = RandomUnit() <= 0.5f ? 1.0f : -1.0f;
+  const uint32_t k =
+      static_cast<uint32_t>(std::max(0.0f, std::trunc(grain.m_fIntensity * weight * kPercent * 128.0f)));
+  const uint32_t grey = std::min(k, 255u);
+  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
+  quad.SetUVRect(u, v, flipU * static_cast<float>(grain.m_uRepeatsX),
+                 flipV * static_cast<float>(grain.m_uRepeatsY));
+  quad.corners[0].colour = 0xFF000000u | grey << 16 | grey << 8 | grey;
+  quad.textureSlot = grain.m_iTextureSlot;
+  quad.blendPreset = kBlendMultiplyAdd;
+  ViewportRect(quad);
+  quad.Draw(true);
+  Kovan_PC_FlushQuadBatches();
+}
+
 void BrightnessContrast(const Kovan_Fsfx_Element& element, float weight) {
   const auto& pass = static_cast<const Kovan_Fsfx_Element_BrightnessContrast&>(element);
   const float a = pass.m_fContrast * weight * kPercent + 1.0f;
@@ -180,11 +208,9 @@ void Colourise(const Kovan_Fsfx_Element& element, float weight) {
 constexpr struct {
   int32_t type;
   Kovan_Fsfx_Pass pass;
-} kPasses[] = {{kKovanFsfxColourFill, ColourFill},
-               {kKovanFsfxBrightnessContrast, BrightnessContrast},
-               {kKovanFsfxGamma, Gamma},
-               {kKovanFsfxGammaRGB, GammaRGB},
-               {kKovanFsfxColourise, Colourise}};
+} kPasses[] = {{kKovanFsfxColourFill, ColourFill}, {kKovanFsfxBrightnessContrast, BrightnessContrast},
+               {kKovanFsfxGrain, Grain},           {kKovanFsfxGamma, Gamma},
+               {kKovanFsfxGammaRGB, GammaRGB},     {kKovanFsfxColourise, Colourise}};
 
 }  // namespace
 

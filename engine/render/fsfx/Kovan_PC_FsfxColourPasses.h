@@ -3,8 +3,8 @@
 // and contrast, gamma curves (one for all channels or one per channel) and the tinted grey
 // blend (colourise). The shader passes read a copy of the picture and write the built-in
 // pixel shader's result over it (pixel 20: a cubic per channel, 21: linear, 22: the tinted
-// grey blend); the colour fill goes through the 2D quad batches, landing when they are
-// flushed. The arithmetic is written down in docs/FullScreenEffects.md.
+// grey blend); the colour fill and the grain go through the 2D quad batches, the fill
+// landing when they are next flushed, the grain at once. The arithmetic is written down in docs/FullScreenEffects.md.
 //
 // Main thread only.
 

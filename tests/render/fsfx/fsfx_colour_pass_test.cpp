@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/render/Kovan_PC_QuadBatch.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
@@ -162,6 +162,14 @@ TEST_F(FsfxColourPassTest, AddedFillBrightensByItsColour) {
   fill->m_afColour[1] = 64.0f;
   Render(*fill, 1.0f);
   ExpectPicture([](const float rgb[3], int32_t c) { return c == 1 ? rgb[1] + 64.0f / 255.0f : rgb[c]; });
+}
+
+TEST_F(FsfxColourPassTest, GrainWithoutATextureBrightensByItsGreyLevel) {
+  auto grain = Make<Kovan_Fsfx_Element_Grain>(kKovanFsfxGrain);
+  grain->m_fIntensity = 50.0f;  // k = 64
+  Render(*grain, 1.0f);
+  Kovan_Random_ResetGlobal();  // the pass drew its offsets from the global generator
+  ExpectPicture([](const float rgb[3], int32_t c) { return rgb[c] * (1.0f + 64.0f / 255.0f); });
 }
 
 TEST(FsfxFillColour, ChannelsAreCutTowardZeroAndHeldTo255) {
