@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
 
 namespace {
@@ -64,11 +65,13 @@ void Kovan_Fsfx_Init() {
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, Kovan_ChunkLoader_FSX2);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, Kovan_ChunkLoader_AFSO);
   Kovan_PC_Fsfx_InstallColourPasses();
+  Kovan_PC_Fsfx_InstallBlurPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
   Kovan_Fsfx_StopAll();
   Kovan_PC_Fsfx_RemoveColourPasses();
+  Kovan_PC_Fsfx_RemoveBlurPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();

@@ -1,0 +1,101 @@
+// The full blur: its tent kernel, and a single bright pixel spread by it in both directions
+// on a 64 x 48 software back buffer.
+
+#include <cmath>
+#include <memory>
+
+#include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+struct KernelCase {
+  float radius;
+  std::vector<float> offsets;
+  std::vector<float> unscaledWeights;  // before they are made to sum to 1
+};
+
+TEST(FsfxBlurKernel, TentsSampleTexelStepsUpToSevenAndTwoTexelStepsAbove) {
+  const KernelCase cases[] = {
+      {4.0f, {-2, -1, 0, 1, 2}, {0.5f, 0.75f, 1.0f, 0.75f, 0.5f}},
+      {8.0f, {-5.5f, -3.5f, -1.5f, 0.5f, 2.5f, 4.5f, 6.5f}, {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f}},
+      {2.5f, {-1, 0, 1}, {0.6f, 1.0f, 0.6f}},
+      {0.9f, {0}, {1.0f}},
+  };
+  for (const KernelCase& c : cases) {
+    SCOPED_TRACE(c.radius);
+    const Kovan_PC_Fsfx_BlurKernel kernel = Kovan_PC_Fsfx_BuildBlurKernel(c.radius);
+    ASSERT_EQ(kernel.taps, c.offsets.size());
+    ASSERT_EQ(kernel.entries.size() % 4, 0u);
+    float sum = 0.0f;
+    for (float w : c.unscaledWeights) sum += w;
+    for (size_t i = 0; i < c.offsets.size(); ++i) {
+      EXPECT_FLOAT_EQ(kernel.entries[i].offset, c.offsets[i]);
+      EXPECT_NEAR(kernel.entries[i].weight, c.unscaledWeights[i] / sum, 1e-6f);
+    }
+    for (size_t i = kernel.taps; i < kernel.entries.size(); ++i) EXPECT_EQ(kernel.entries[i].weight, 0.0f);
+  }
+  EXPECT_EQ(Kovan_PC_Fsfx_BuildBlurKernel(4.0f).Groups(), 2u);
+  EXPECT_FLOAT_EQ(Kovan_PC_Fsfx_BlurRadius(1.0f, 100.0f, 4.0f, 1024), 4.0f);
+}
+
+constexpr uint32_t kWidth = 64;
+constexpr uint32_t kHeight = 48;
+constexpr uint32_t kSpotX = 32;
+constexpr uint32_t kSpotY = 24;
+
+class FsfxBlurTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    options_ = Kovan_PC_GetGraphicsOptions();
+    Kovan_PC_GetGraphicsOptions().width = kWidth;
+    Kovan_PC_GetGraphicsOptions().height = kHeight;
+    ASSERT_TRUE(Kovan_PC_CreateDevice());
+    Kovan_Fsfx_Init();
+    IDirect3DSurface9* target = nullptr;
+    Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+    uint8_t* bits = target->Bits();
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(bits + y * target->Pitch());
+      for (uint32_t x = 0; x < kWidth; ++x) row[x] = x == kSpotX && y == kSpotY ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+    target->Release();
+    Kovan_PC_InvalidateSceneCaptures();
+    Device()->BeginScene();
+  }
+  void TearDown() override {
+    Device()->EndScene();
+    Kovan_Fsfx_Shutdown();
+    RenderFixture::TearDown();
+    Kovan_PC_GetGraphicsOptions() = options_;
+  }
+
+  Kovan_PC_GraphicsOptions options_;
+};
+
+// The tent of half-width 4 texels at an offset, its weights summing to 1 (3.5 before).
+float Tent(int32_t offset) { return std::abs(offset) > 2 ? 0.0f : (1.0f - std::abs(offset) / 4.0f) / 3.5f; }
+
+TEST_F(FsfxBlurTest, ASpotSpreadsAsTheTentInBothDirections) {
+  std::unique_ptr<Kovan_Fsfx_Element_Blur> blur(
+      static_cast<Kovan_Fsfx_Element_Blur*>(Kovan_Fsfx_CreateElement(kKovanFsfxBlur)));
+  blur->m_fRadius = 64.0f;  // 64 x 0.5 x 64 / 512 = 4 texels on this screen
+  blur->Render(1.0f);
+  int32_t wrong = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const int32_t dx = static_cast<int32_t>(x) - static_cast<int32_t>(kSpotX);
+      const int32_t dy = static_cast<int32_t>(y) - static_cast<int32_t>(kSpotY);
+      const float expected = 255.0f * Tent(dx) * Tent(dy);
+      const float red = static_cast<float>((PixelAt(x, y) >> 16) & 0xFF);
+      if (std::fabs(red - expected) > 2.0f && wrong++ < 5)
+        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << red << " for " << expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
