@@ -5,9 +5,8 @@
 #include <memory>
 
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
-#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
-#include "tests/render/render_fixture.h"
+#include "tests/render/fsfx/fsfx_picture_fixture.h"
 
 namespace {
 
@@ -41,39 +40,15 @@ TEST(FsfxBlurKernel, TentsSampleTexelStepsUpToSevenAndTwoTexelStepsAbove) {
   EXPECT_FLOAT_EQ(Kovan_PC_Fsfx_BlurRadius(1.0f, 100.0f, 4.0f, 1024), 4.0f);
 }
 
-constexpr uint32_t kWidth = 64;
-constexpr uint32_t kHeight = 48;
 constexpr uint32_t kSpotX = 32;
 constexpr uint32_t kSpotY = 24;
 
-class FsfxBlurTest : public RenderFixture {
+// Black with one white pixel.
+class FsfxBlurTest : public FsfxPictureFixture {
  protected:
-  void SetUp() override {
-    RenderFixture::SetUp();
-    options_ = Kovan_PC_GetGraphicsOptions();
-    Kovan_PC_GetGraphicsOptions().width = kWidth;
-    Kovan_PC_GetGraphicsOptions().height = kHeight;
-    ASSERT_TRUE(Kovan_PC_CreateDevice());
-    Kovan_Fsfx_Init();
-    IDirect3DSurface9* target = nullptr;
-    Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
-    uint8_t* bits = target->Bits();
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(bits + y * target->Pitch());
-      for (uint32_t x = 0; x < kWidth; ++x) row[x] = x == kSpotX && y == kSpotY ? 0xFFFFFFFFu : 0xFF000000u;
-    }
-    target->Release();
-    Kovan_PC_InvalidateSceneCaptures();
-    Device()->BeginScene();
+  uint32_t Picture(uint32_t x, uint32_t y) const override {
+    return x == kSpotX && y == kSpotY ? 0xFFFFFFFFu : 0xFF000000u;
   }
-  void TearDown() override {
-    Device()->EndScene();
-    Kovan_Fsfx_Shutdown();
-    RenderFixture::TearDown();
-    Kovan_PC_GetGraphicsOptions() = options_;
-  }
-
-  Kovan_PC_GraphicsOptions options_;
 };
 
 // The tent of half-width 4 texels at an offset, its weights summing to 1 (3.5 before).

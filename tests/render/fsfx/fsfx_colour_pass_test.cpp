@@ -8,14 +8,10 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
-#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
-#include "tests/render/render_fixture.h"
+#include "tests/render/fsfx/fsfx_picture_fixture.h"
 
 namespace {
-
-constexpr uint32_t kWidth = 64;
-constexpr uint32_t kHeight = 48;
 
 // The gradient: red along x, green along y, blue along both.
 uint32_t Gradient(uint32_t x, uint32_t y) { return 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | (x + y) * 2; }
@@ -26,35 +22,10 @@ float Channel(uint32_t argb, int32_t channel) {
 
 using Reference = std::function<float(const float rgb[3], int32_t channel)>;
 
-class FsfxColourPassTest : public RenderFixture {
+class FsfxColourPassTest : public FsfxPictureFixture {
  protected:
-  void SetUp() override {
-    RenderFixture::SetUp();
-    options_ = Kovan_PC_GetGraphicsOptions();
-    Kovan_PC_GetGraphicsOptions().width = kWidth;
-    Kovan_PC_GetGraphicsOptions().height = kHeight;
-    ASSERT_TRUE(Kovan_PC_CreateDevice());
-    Kovan_Fsfx_Init();
-    FillGradient();
-    Device()->BeginScene();
-  }
-  void TearDown() override {
-    Device()->EndScene();
-    Kovan_Fsfx_Shutdown();
-    RenderFixture::TearDown();
-    Kovan_PC_GetGraphicsOptions() = options_;
-  }
-  static void FillGradient() {
-    IDirect3DSurface9* target = nullptr;
-    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
-    uint8_t* bits = target->Bits();
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(bits + y * target->Pitch());
-      for (uint32_t x = 0; x < kWidth; ++x) row[x] = Gradient(x, y);
-    }
-    target->Release();
-    Kovan_PC_InvalidateSceneCaptures();
-  }
+  uint32_t Picture(uint32_t x, uint32_t y) const override { return Gradient(x, y); }
+
   // Every pixel against the reference, within one step of 8 bits.
   static void ExpectPicture(const Reference& reference) {
     int32_t wrong = 0;
@@ -77,8 +48,6 @@ class FsfxColourPassTest : public RenderFixture {
     element.Render(weight);
     Kovan_PC_FlushAllBatches();
   }
-
-  Kovan_PC_GraphicsOptions options_;
 };
 
 template <typename Type>
