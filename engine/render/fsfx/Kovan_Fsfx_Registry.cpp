@@ -12,6 +12,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
 
 namespace {
 
@@ -66,12 +67,14 @@ void Kovan_Fsfx_Init() {
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, Kovan_ChunkLoader_AFSO);
   Kovan_PC_Fsfx_InstallColourPasses();
   Kovan_PC_Fsfx_InstallBlurPass();
+  Kovan_PC_Fsfx_InstallRadialBlurPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
   Kovan_Fsfx_StopAll();
   Kovan_PC_Fsfx_RemoveColourPasses();
   Kovan_PC_Fsfx_RemoveBlurPass();
+  Kovan_PC_Fsfx_RemoveRadialBlurPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();

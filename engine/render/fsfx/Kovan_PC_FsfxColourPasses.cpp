@@ -136,14 +136,24 @@ void ViewportRect(Kovan_Render_ScreenQuad& quad) {
                viewport.m_fScaleY * h);
 }
 
-void ColourFill(const Kovan_Fsfx_Element& element, float weight) {
-  const auto& fill = static_cast<const Kovan_Fsfx_Element_ColourFill&>(element);
+// The shared screen quad over the camera's viewport with the pass's texture, blend and
+// colour; afterwards the quad is as the pass found it, for the next 2D caller.
+void DrawOverViewport(int32_t textureSlot, int32_t blendPreset, uint32_t colour, const float* uvRect) {
   Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
-  quad.textureSlot = -1;
-  quad.blendPreset = fill.m_bSubtract ? kBlendDarken : kBlendAdd;
-  quad.corners[0].colour = Kovan_PC_Fsfx_FillColour(fill.m_afColour, weight);
+  const Kovan_Render_ScreenQuad saved = quad;
+  if (uvRect != nullptr) quad.SetUVRect(uvRect[0], uvRect[1], uvRect[2], uvRect[3]);
+  quad.corners[0].colour = colour;
+  quad.textureSlot = textureSlot;
+  quad.blendPreset = blendPreset;
   ViewportRect(quad);
   quad.Draw(true);
+  quad = saved;
+}
+
+void ColourFill(const Kovan_Fsfx_Element& element, float weight) {
+  const auto& fill = static_cast<const Kovan_Fsfx_Element_ColourFill&>(element);
+  DrawOverViewport(-1, fill.m_bSubtract ? kBlendDarken : kBlendAdd,
+                   Kovan_PC_Fsfx_FillColour(fill.m_afColour, weight), nullptr);
 }
 
 float RandomUnit() { return static_cast<float>(Kovan_Random_Global().Next()) * 0x1p-31f; }
@@ -160,14 +170,10 @@ void Grain(const Kovan_Fsfx_Element& element, float weight) {
   const uint32_t k =
       static_cast<uint32_t>(std::max(0.0f, std::trunc(grain.m_fIntensity * weight * kPercent * 128.0f)));
   const uint32_t grey = std::min(k, 255u);
-  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
-  quad.SetUVRect(u, v, flipU * static_cast<float>(grain.m_uRepeatsX),
-                 flipV * static_cast<float>(grain.m_uRepeatsY));
-  quad.corners[0].colour = 0xFF000000u | grey << 16 | grey << 8 | grey;
-  quad.textureSlot = grain.m_iTextureSlot;
-  quad.blendPreset = kBlendMultiplyAdd;
-  ViewportRect(quad);
-  quad.Draw(true);
+  const float uvRect[4] = {u, v, flipU * static_cast<float>(grain.m_uRepeatsX),
+                           flipV * static_cast<float>(grain.m_uRepeatsY)};
+  DrawOverViewport(grain.m_iTextureSlot, kBlendMultiplyAdd, 0xFF000000u | grey << 16 | grey << 8 | grey,
+                   uvRect);
   Kovan_PC_FlushQuadBatches();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
 #include "tests/render/fsfx/fsfx_picture_fixture.h"
 
 namespace {
@@ -68,6 +69,54 @@ TEST_F(FsfxBlurTest, ASpotSpreadsAsTheTentInBothDirections) {
       const float red = static_cast<float>((PixelAt(x, y) >> 16) & 0xFF);
       if (std::fabs(red - expected) > 2.0f && wrong++ < 5)
         ADD_FAILURE() << "pixel " << x << ", " << y << ": " << red << " for " << expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FsfxRadialWeights, TheFourTapsSumToOneAndStrengthZeroKeepsThePicture) {
+  struct Case {
+    float strength, weight;
+    float expected[4];
+  };
+  const Case cases[] = {{0.0f, 1.0f, {1.0f, 0.0f, 0.0f, 0.0f}},
+                        {100.0f, 1.0f, {0.25f, 0.28125f, 0.28125f, 0.1875f}},
+                        {100.0f, 0.5f, {0.625f, 0.140625f, 0.140625f, 0.09375f}}};
+  for (const Case& c : cases) {
+    float weights[4];
+    Kovan_PC_Fsfx_RadialWeights(c.strength, c.weight, weights);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(weights[i], c.expected[i]) << c.strength << " " << i;
+  }
+}
+
+// Red along x, green along y: a half-size copy of a linear picture, scaled back up, is the
+// picture again, and an upside-down copy would show in the green.
+class FsfxRadialBlurTest : public FsfxPictureFixture {
+ protected:
+  uint32_t Picture(uint32_t x, uint32_t y) const override {
+    return 0xFF000000u | (x * 4) << 16 | (y * 5) << 8;
+  }
+};
+
+TEST_F(FsfxRadialBlurTest, StrengthZeroReplacesThePictureWithItsHalfSizeCopy) {
+  std::unique_ptr<Kovan_Fsfx_Element_RadialBlur> blur(
+      static_cast<Kovan_Fsfx_Element_RadialBlur*>(Kovan_Fsfx_CreateElement(kKovanFsfxRadialBlur)));
+  blur->Render(1.0f);
+  int32_t wrong = 0;
+  // The rows next to the top and bottom edges read a clamped row of the flipped copy.
+  for (uint32_t y = 2; y + 2 < kHeight; ++y) {
+    for (uint32_t x = 1; x + 2 < kWidth; ++x) {
+      const uint32_t pixel = PixelAt(x, y);
+      const int32_t red = static_cast<int32_t>((pixel >> 16) & 0xFF);
+      const int32_t green = static_cast<int32_t>((pixel >> 8) & 0xFF);
+      if ((std::abs(red - static_cast<int32_t>(x * 4)) > 2 ||
+           std::abs(green - static_cast<int32_t>(y * 5)) > 2) &&
+          wrong++ < 5)
+        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << red << ", " << green;
     }
   }
   EXPECT_EQ(wrong, 0);
