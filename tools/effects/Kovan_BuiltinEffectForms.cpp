@@ -132,7 +132,11 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
            {Kovan_EffectForm_Texture("g_xTexture2"), Kovan_EffectForm_Texture("g_xDepthTexture"),
             Kovan_EffectForm_Vector("g_xOneOverScreenDimensions"), Kovan_EffectForm_Matrix("g_xPosOrient"),
             Kovan_EffectForm_Vector("g_xConeGeometry"), Kovan_EffectForm_Vector("g_xNearColour"),
-            Kovan_EffectForm_Vector("g_xFarColour"), Kovan_EffectForm_Vector("g_xTextureParams")}}};
+            Kovan_EffectForm_Vector("g_xFarColour"), Kovan_EffectForm_Vector("g_xTextureParams")}},
+          {"FSFX_SM30_DoubleVision",
+           1,
+           {Kovan_EffectForm_Float("g_fXOffset1"), Kovan_EffectForm_Float("g_fYOffset1"),
+            Kovan_EffectForm_Float("g_fXOffset2"), Kovan_EffectForm_Float("g_fYOffset2")}}};
 }
 
 Kovan_GfxEffectForm FormOf(const std::string& name) {

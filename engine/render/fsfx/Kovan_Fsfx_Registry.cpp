@@ -12,6 +12,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
 
 namespace {
@@ -68,6 +69,7 @@ void Kovan_Fsfx_Init() {
   Kovan_PC_Fsfx_InstallColourPasses();
   Kovan_PC_Fsfx_InstallBlurPass();
   Kovan_PC_Fsfx_InstallRadialBlurPass();
+  Kovan_PC_Fsfx_InstallDoubleVisionPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
@@ -75,6 +77,7 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_PC_Fsfx_RemoveColourPasses();
   Kovan_PC_Fsfx_RemoveBlurPass();
   Kovan_PC_Fsfx_RemoveRadialBlurPass();
+  Kovan_PC_Fsfx_RemoveDoubleVisionPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();
