@@ -136,7 +136,14 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
           {"FSFX_SM30_DoubleVision",
            1,
            {Kovan_EffectForm_Float("g_fXOffset1"), Kovan_EffectForm_Float("g_fYOffset1"),
-            Kovan_EffectForm_Float("g_fXOffset2"), Kovan_EffectForm_Float("g_fYOffset2")}}};
+            Kovan_EffectForm_Float("g_fXOffset2"), Kovan_EffectForm_Float("g_fYOffset2")}},
+          // Passes p0 to p3: one per lens mode.
+          {"FSFX_SM30_FishEye",
+           4,
+           {Kovan_EffectForm_Float("g_fFOV"), Kovan_EffectForm_Float("g_fMult"),
+            Kovan_EffectForm_Parameter("g_iFishEyeMode", D3DXPT_INT, D3DXPC_SCALAR, 1, 1),
+            Kovan_EffectForm_Vector("g_xScale"), Kovan_EffectForm_Float("g_fOneOverTanFOV"),
+            Kovan_EffectForm_Float("g_fSinHalfFOV"), Kovan_EffectForm_Float("g_fTanHalfFOV")}}};
 }
 
 Kovan_GfxEffectForm FormOf(const std::string& name) {

@@ -13,6 +13,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxFishEye.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
 
 namespace {
@@ -70,6 +71,7 @@ void Kovan_Fsfx_Init() {
   Kovan_PC_Fsfx_InstallBlurPass();
   Kovan_PC_Fsfx_InstallRadialBlurPass();
   Kovan_PC_Fsfx_InstallDoubleVisionPass();
+  Kovan_PC_Fsfx_InstallFishEyePass();
 }
 
 void Kovan_Fsfx_Shutdown() {
@@ -78,6 +80,7 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_PC_Fsfx_RemoveBlurPass();
   Kovan_PC_Fsfx_RemoveRadialBlurPass();
   Kovan_PC_Fsfx_RemoveDoubleVisionPass();
+  Kovan_PC_Fsfx_RemoveFishEyePass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();

@@ -1,4 +1,6 @@
-// The double vision: its offsets and window, and the averaged copies on a 64 x 48 picture.
+// The passes drawn through an effect's quad: the double vision (its offsets and window, the
+// averaged copies) and the fish eye (its lens radii and pulse, the unwarped mode) on a
+// 64 x 48 picture.
 
 #include <cmath>
 #include <memory>
@@ -6,6 +8,7 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxFishEye.h"
 #include "tests/render/fsfx/fsfx_picture_fixture.h"
 
 namespace {
@@ -27,7 +30,7 @@ TEST(FsfxVisionOffsets, StaticOffsetsAndSwingsScaleByWeightAndNarrowTheWindow) {
 }
 
 // Red along x, green along y.
-class FsfxDoubleVisionTest : public FsfxPictureFixture {
+class FsfxEffectQuadTest : public FsfxPictureFixture {
  protected:
   void SetUp() override {
     FsfxPictureFixture::SetUp();
@@ -64,16 +67,54 @@ class FsfxDoubleVisionTest : public FsfxPictureFixture {
   }
 };
 
-TEST_F(FsfxDoubleVisionTest, WithoutOffsetsThePictureIsDrawnOverItself) {
+TEST_F(FsfxEffectQuadTest, WithoutOffsetsThePictureIsDrawnOverItself) {
   Vision()->Render(1.0f);
   ExpectRed(1.0f, 0.0f);
 }
 
-TEST_F(FsfxDoubleVisionTest, AStaticOffsetOfTenShiftsTheFirstCopyByATenth) {
+TEST_F(FsfxEffectQuadTest, AStaticOffsetOfTenShiftsTheFirstCopyByATenth) {
   auto vision = Vision();
   vision->m_axImages[0].m_afOffset[0] = 10.0f;
   vision->Render(1.0f);
   ExpectRed(1.0f / 1.1f, 0.1f);
+}
+
+TEST(FsfxLensRadius, EveryModeKeepsTheCornersAndModeZeroIsFlat) {
+  for (float fov : {1.0f, 1.5707964f, 2.5f}) {
+    for (int mode : {1, 2, 3})
+      EXPECT_NEAR(Kovan_PC_Fsfx_LensRadius(mode, 1.0f, fov), 1.0f, 1e-5f) << mode << " " << fov;
+    EXPECT_FLOAT_EQ(Kovan_PC_Fsfx_LensRadius(0, 0.3f, fov), 0.3f);
+  }
+  // The equidistant lens pulls the middle in: a point half way out moves inwards.
+  EXPECT_LT(Kovan_PC_Fsfx_LensRadius(1, 0.5f, 1.5707964f), 0.5f);
+}
+
+TEST(FsfxFishEyePulse, WithoutItsFlagThePulseIsIgnoredAndWithItTheWeightSwings) {
+  Kovan_Fsfx_Element_FishEye eye;
+  eye.m_fPulseMinimum = 0.0f;
+  eye.m_fPulseMaximum = 1.0f;
+  EXPECT_FLOAT_EQ(Kovan_PC_Fsfx_PulsedWeight(eye, 0.8f, 4.712389f), 0.8f);
+  eye.m_uPulseFlags = 1;
+  EXPECT_NEAR(Kovan_PC_Fsfx_PulsedWeight(eye, 0.8f, 4.712389f), 0.4f, 1e-5f);   // sin = -1
+  EXPECT_NEAR(Kovan_PC_Fsfx_PulsedWeight(eye, 0.8f, 1.5707964f), 0.8f, 1e-5f);  // sin = 1
+}
+
+TEST_F(FsfxEffectQuadTest, FishEyeModeZeroLeavesThePicture) {
+  std::unique_ptr<Kovan_Fsfx_Element_FishEye> eye(
+      static_cast<Kovan_Fsfx_Element_FishEye*>(Kovan_Fsfx_CreateElement(kKovanFsfxFishEye)));
+  eye->m_iMode = 0;
+  eye->Render(1.0f);
+  ExpectRed(1.0f, 0.0f);
+}
+
+TEST_F(FsfxEffectQuadTest, FishEyeModeOneMovesTheMiddleOfThePicture) {
+  std::unique_ptr<Kovan_Fsfx_Element_FishEye> eye(
+      static_cast<Kovan_Fsfx_Element_FishEye*>(Kovan_Fsfx_CreateElement(kKovanFsfxFishEye)));
+  eye->Render(1.0f);
+  // A quarter of the way across, the equidistant lens reads nearer the middle than the
+  // unwarped picture would.
+  const float red = static_cast<float>((PixelAt(kWidth / 4, kHeight / 2) >> 16) & 0xFF);
+  EXPECT_GT(red, RedAt(0.25f) + 4.0f);
 }
 
 }  // namespace
