@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_Render_LoadLog.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
@@ -72,6 +73,7 @@ void Kovan_Fsfx_Init() {
   Kovan_PC_Fsfx_InstallRadialBlurPass();
   Kovan_PC_Fsfx_InstallDoubleVisionPass();
   Kovan_PC_Fsfx_InstallFishEyePass();
+  Kovan_PC_Fsfx_InstallBloomPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
@@ -81,6 +83,7 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_PC_Fsfx_RemoveRadialBlurPass();
   Kovan_PC_Fsfx_RemoveDoubleVisionPass();
   Kovan_PC_Fsfx_RemoveFishEyePass();
+  Kovan_PC_Fsfx_RemoveBloomPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();

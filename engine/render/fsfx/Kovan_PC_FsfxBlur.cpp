@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
 namespace {
@@ -109,62 +110,6 @@ void BindOnStages(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture) {
   for (uint32_t stage = 0; stage < kStages; ++stage) device->SetTexture(stage, texture);
 }
 
-// Stages 0..3 while the blur borrows them: textures and addressing come back, the linear
-// filters stay.
-class BorrowedStages {
- public:
-  explicit BorrowedStages(IDirect3DDevice9* device) : m_pxDevice(device) {
-    for (uint32_t stage = 0; stage < kStages; ++stage) {
-      device->GetTexture(stage, &m_apxTextures[stage]);
-      device->GetSamplerState(stage, D3DSAMP_ADDRESSU, &m_auAddress[stage][0]);
-      device->GetSamplerState(stage, D3DSAMP_ADDRESSV, &m_auAddress[stage][1]);
-      device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-      device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-      device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-      device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    }
-  }
-  ~BorrowedStages() {
-    for (uint32_t stage = 0; stage < kStages; ++stage) {
-      m_pxDevice->SetTexture(stage, m_apxTextures[stage]);
-      if (m_apxTextures[stage] != nullptr) m_apxTextures[stage]->Release();
-      m_pxDevice->SetSamplerState(stage, D3DSAMP_ADDRESSU, m_auAddress[stage][0]);
-      m_pxDevice->SetSamplerState(stage, D3DSAMP_ADDRESSV, m_auAddress[stage][1]);
-    }
-  }
-  BorrowedStages(const BorrowedStages&) = delete;
-  BorrowedStages& operator=(const BorrowedStages&) = delete;
-
- private:
-  IDirect3DDevice9* m_pxDevice;
-  IDirect3DBaseTexture9* m_apxTextures[kStages] = {};
-  DWORD m_auAddress[kStages][2] = {};
-};
-
-// Render target 0 and the depth-stencil surface, put back when the blur is done with them.
-class RememberedTargets {
- public:
-  explicit RememberedTargets(IDirect3DDevice9* device) : m_pxDevice(device) {
-    device->GetRenderTarget(0, &m_pxTarget);
-    device->GetDepthStencilSurface(&m_pxDepth);
-  }
-  ~RememberedTargets() {
-    if (m_pxTarget != nullptr) m_pxTarget->Release();
-    if (m_pxDepth != nullptr) m_pxDepth->Release();
-  }
-  RememberedTargets(const RememberedTargets&) = delete;
-  RememberedTargets& operator=(const RememberedTargets&) = delete;
-  void Restore() const {
-    m_pxDevice->SetRenderTarget(0, m_pxTarget);
-    m_pxDevice->SetDepthStencilSurface(m_pxDepth);
-  }
-
- private:
-  IDirect3DDevice9* m_pxDevice;
-  IDirect3DSurface9* m_pxTarget = nullptr;
-  IDirect3DSurface9* m_pxDepth = nullptr;
-};
-
 void SetBlurStates(IDirect3DDevice9* device, uint32_t groups) {
   Kovan_PC_RequestTextureCombine(kCombineOneTexture);
   Kovan_PC_RequestBlendMode(groups > 1 ? kBlendAddUp : kBlendOpaque);
@@ -184,7 +129,7 @@ void DrawPasses(IDirect3DDevice9* device, const Kovan_PC_Fsfx_BlurKernel& kernel
   std::vector<TapVertex> vertices;
   std::vector<uint16_t> indices;
   BuildMesh(kernel, horizontal, vertices, indices);
-  RememberedTargets screen(device);
+  Kovan_PC_FsfxRememberedTargets screen(device);
   Kovan_PC_SetVertexShader(kFourTapVertexShader);
   Kovan_PC_SetPixelShader(kFourTapPixelShader);
   const float opaque[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -221,7 +166,7 @@ void Blur(const Kovan_Fsfx_Element& element, float weight) {
   if (kernel.taps >= 2) {
     SetBlurStates(device, kernel.Groups());
     {
-      BorrowedStages stages(device);
+      Kovan_PC_FsfxBorrowedStages stages(device, kStages);
       if (!Kovan_PC_IsSceneCaptureValid()) Kovan_PC_CaptureScene();
       DrawPasses(device, kernel, *target);
     }

@@ -29,32 +29,8 @@ void PositionUV(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVertexOut
   out->texcoord[0][1] = in.texcoord[0][1];
 }
 
-// The shaders and declaration of one draw, released with it.
-struct DrawObjects {
-  DrawObjects(IDirect3DDevice9* device, const char* pixelRoutine) {
-    const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine);
-    const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), pixelRoutine);
-    device->CreateVertexShader(vertex.data(), &vertexShader);
-    device->CreatePixelShader(pixel.data(), &pixelShader);
-    device->CreateVertexDeclaration(kQuadDeclaration, &declaration);
-  }
-  ~DrawObjects() {
-    if (vertexShader != nullptr) vertexShader->Release();
-    if (pixelShader != nullptr) pixelShader->Release();
-    if (declaration != nullptr) declaration->Release();
-  }
-  DrawObjects(const DrawObjects&) = delete;
-  DrawObjects& operator=(const DrawObjects&) = delete;
-  bool Complete() const {
-    return vertexShader != nullptr && pixelShader != nullptr && declaration != nullptr;
-  }
-
-  IDirect3DVertexShader9* vertexShader = nullptr;
-  IDirect3DPixelShader9* pixelShader = nullptr;
-  IDirect3DVertexDeclaration9* declaration = nullptr;
-};
-
-void SetUp(IDirect3DDevice9* device, const Kovan_PC_FsfxQuadPass& pass, const DrawObjects& objects) {
+void SetUp(IDirect3DDevice9* device, const Kovan_PC_FsfxQuadPass& pass,
+           const Kovan_PC_FsfxQuadShaders& shaders) {
   Kovan_PC_CaptureScene();
   device->SetTexture(0, Kovan_PC_GetSceneCaptureTexture());
   pass.effect->SetTexture("g_xTexture", Kovan_PC_GetSceneCaptureTexture());
@@ -66,10 +42,7 @@ void SetUp(IDirect3DDevice9* device, const Kovan_PC_FsfxQuadPass& pass, const Dr
   Kovan_PC_RequestCullMode(0);
   device->SetRenderState(D3DRS_ZENABLE, 0);
   Kovan_PC_RequestBlendMode(kBlendAlpha);
-  device->SetVertexDeclaration(objects.declaration);
-  device->SetVertexShader(objects.vertexShader);
-  device->SetPixelShader(objects.pixelShader);
-  device->SetStreamSource(0, nullptr, 0, 0);
+  shaders.Bind(device);
 }
 
 void Finish(IDirect3DDevice9* device, Kovan_PC_Effect* effect) {
@@ -91,6 +64,76 @@ void Finish(IDirect3DDevice9* device, Kovan_PC_Effect* effect) {
 
 }  // namespace
 
+Kovan_PC_FsfxQuadShaders::Kovan_PC_FsfxQuadShaders(IDirect3DDevice9* device, const char* pixelRoutine) {
+  const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine);
+  const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), pixelRoutine);
+  device->CreateVertexShader(vertex.data(), &m_pxVertexShader);
+  device->CreatePixelShader(pixel.data(), &m_pxPixelShader);
+  device->CreateVertexDeclaration(kQuadDeclaration, &m_pxDeclaration);
+}
+
+Kovan_PC_FsfxQuadShaders::~Kovan_PC_FsfxQuadShaders() {
+  if (m_pxVertexShader != nullptr) m_pxVertexShader->Release();
+  if (m_pxPixelShader != nullptr) m_pxPixelShader->Release();
+  if (m_pxDeclaration != nullptr) m_pxDeclaration->Release();
+}
+
+bool Kovan_PC_FsfxQuadShaders::Complete() const {
+  return m_pxVertexShader != nullptr && m_pxPixelShader != nullptr && m_pxDeclaration != nullptr;
+}
+
+void Kovan_PC_FsfxQuadShaders::Bind(IDirect3DDevice9* device) const {
+  device->SetVertexDeclaration(m_pxDeclaration);
+  device->SetVertexShader(m_pxVertexShader);
+  device->SetPixelShader(m_pxPixelShader);
+  device->SetStreamSource(0, nullptr, 0, 0);
+}
+
+Kovan_PC_FsfxRememberedTargets::Kovan_PC_FsfxRememberedTargets(IDirect3DDevice9* device)
+    : m_pxDevice(device) {
+  device->GetRenderTarget(0, &m_pxTarget);
+  device->GetDepthStencilSurface(&m_pxDepth);
+}
+
+Kovan_PC_FsfxRememberedTargets::~Kovan_PC_FsfxRememberedTargets() {
+  if (m_pxTarget != nullptr) m_pxTarget->Release();
+  if (m_pxDepth != nullptr) m_pxDepth->Release();
+}
+
+void Kovan_PC_FsfxRememberedTargets::Restore() const {
+  m_pxDevice->SetRenderTarget(0, m_pxTarget);
+  m_pxDevice->SetDepthStencilSurface(m_pxDepth);
+}
+
+Kovan_PC_FsfxBorrowedStages::Kovan_PC_FsfxBorrowedStages(IDirect3DDevice9* device, uint32_t count)
+    : m_pxDevice(device), m_uCount(std::min(count, kMaxStages)) {
+  for (uint32_t stage = 0; stage < m_uCount; ++stage) {
+    device->GetTexture(stage, &m_apxTextures[stage]);
+    device->GetSamplerState(stage, D3DSAMP_ADDRESSU, &m_auAddress[stage][0]);
+    device->GetSamplerState(stage, D3DSAMP_ADDRESSV, &m_auAddress[stage][1]);
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  }
+}
+
+Kovan_PC_FsfxBorrowedStages::~Kovan_PC_FsfxBorrowedStages() {
+  for (uint32_t stage = 0; stage < m_uCount; ++stage) {
+    m_pxDevice->SetTexture(stage, m_apxTextures[stage]);
+    if (m_apxTextures[stage] != nullptr) m_apxTextures[stage]->Release();
+    m_pxDevice->SetSamplerState(stage, D3DSAMP_ADDRESSU, m_auAddress[stage][0]);
+    m_pxDevice->SetSamplerState(stage, D3DSAMP_ADDRESSV, m_auAddress[stage][1]);
+  }
+}
+
+void Kovan_PC_Fsfx_QuadFan(float u0, float v0, float u1, float v1, Kovan_PC_FsfxQuadVertex (&fan)[4]) {
+  fan[0] = {-1, 1, 0, 1, u0, v0};
+  fan[1] = {1, 1, 0, 1, u1, v0};
+  fan[2] = {1, -1, 0, 1, u1, v1};
+  fan[3] = {-1, -1, 0, 1, u0, v1};
+}
+
 Kovan_PC_Effect* Kovan_PC_Fsfx_UseEffect(const char* name) {
   if (Kovan_PC_GetD3DDevice() == nullptr) return nullptr;
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName(name, 0);
@@ -100,9 +143,9 @@ Kovan_PC_Effect* Kovan_PC_Fsfx_UseEffect(const char* name) {
 void Kovan_PC_Fsfx_DrawEffectQuad(const Kovan_PC_FsfxQuadPass& pass,
                                   const Kovan_PC_FsfxQuadVertex (&fan)[4]) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  DrawObjects objects(device, pass.pixelRoutine);
-  if (!objects.Complete()) return Kovan_PC_Effect_EndIfCurrent(pass.effect);
-  SetUp(device, pass, objects);
+  const Kovan_PC_FsfxQuadShaders shaders(device, pass.pixelRoutine);
+  if (!shaders.Complete()) return Kovan_PC_Effect_EndIfCurrent(pass.effect);
+  SetUp(device, pass, shaders);
   pass.effect->BeginPass(pass.pass);
   Kovan_Fsfx_ReapplyScissorRegion();
   device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, fan, sizeof(Kovan_PC_FsfxQuadVertex));

@@ -22,6 +22,11 @@ class FsfxPictureFixture : public RenderFixture {
     Kovan_PC_GetGraphicsOptions().height = kHeight;
     ASSERT_TRUE(Kovan_PC_CreateDevice());
     Kovan_Fsfx_Init();
+    PaintPicture();
+    Device()->BeginScene();
+  }
+  // The picture back in the back buffer, the captures of the last one forgotten.
+  void PaintPicture() {
     IDirect3DSurface9* target = nullptr;
     Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
     uint8_t* bits = target->Bits();
@@ -31,7 +36,6 @@ class FsfxPictureFixture : public RenderFixture {
     }
     target->Release();
     Kovan_PC_InvalidateSceneCaptures();
-    Device()->BeginScene();
   }
   void TearDown() override {
     Device()->EndScene();
