@@ -42,6 +42,7 @@
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/program/Kovan_LightingLinks.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
@@ -283,7 +284,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Lighting_ProbeTree::Reset", Kovan_Lighting_ProbeTree::Reset},  // 25
     {"Kovan_Light_LevelReset", Kovan_Light_LevelReset},                    // 26
     // 27 Kovan_MeshRegistry_Reset, 28 Kovan_SmallFX_Reset, 29 Kovan_Foliage_Reset,
-    // 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
+    // 30 Kovan_FoliageRender_Reset
+    {"Kovan_Fsfx_Reset", Kovan_Fsfx_Reset},  // 31
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
     {"Zell_AIServices_ResetLevel", Zell_AIServices_ResetLevel},  // 33 Zell_System_ResetLevel, its services
     // 34 Kovan_AudioEnvironment_Reset

@@ -91,6 +91,8 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_Fsfx_ClearSubstitutions();
 }
 
+void Kovan_Fsfx_Reset() { Kovan_PC_Fsfx_ReleaseBloomTargets(); }
+
 bool Kovan_Fsfx_IsInitialised() { return State().store != nullptr; }
 
 bool Kovan_Fsfx_AddDefinition(Kovan_Fsfx_Definition* definition) {

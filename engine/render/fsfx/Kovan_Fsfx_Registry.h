@@ -15,6 +15,8 @@ struct Kovan_ChunkHeader;
 // every definition released, the loaders removed, no set active and the table empty.
 void Kovan_Fsfx_Init();
 void Kovan_Fsfx_Shutdown();
+// Between levels: the passes give back the targets they keep across frames.
+void Kovan_Fsfx_Reset();
 bool Kovan_Fsfx_IsInitialised();
 
 // Takes the definition. An already known (substituted) name keeps the known definition, which

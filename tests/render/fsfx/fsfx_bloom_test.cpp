@@ -11,7 +11,6 @@
 
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
-#include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "tests/render/fsfx/fsfx_picture_fixture.h"
 
 namespace {
@@ -187,7 +186,7 @@ TEST_F(FsfxBloomTest, OneFrameMatchesTheReferenceForEachSetting) {
     Image unused;
     ExpectFrame(ReferenceBloom(scene_, *bloom, c.weight, nullptr, &unused), c.name);
     // Each case starts as after an engine reset.
-    Kovan_PC_Fsfx_ReleaseBloomTargets();
+    Kovan_Fsfx_Reset();
   }
 }
 
@@ -202,7 +201,7 @@ TEST_F(FsfxBloomTest, TheSecondFrameFadesTheFirstInButNotAfterAReset) {
   Image second;
   ExpectFrame(ReferenceBloom(scene_, *bloom, 1.0f, &first, &second), "accumulated");
 
-  Kovan_PC_Fsfx_ReleaseBloomTargets();
+  Kovan_Fsfx_Reset();
   PaintPicture();
   bloom->Render(1.0f);
   Image unused;
