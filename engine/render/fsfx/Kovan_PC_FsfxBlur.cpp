@@ -22,6 +22,8 @@ constexpr int32_t kBlendOpaque = 0;
 constexpr int32_t kBlendAddUp = 13;  // one / one
 constexpr uint32_t kStages = 4;
 constexpr uint32_t kFineRadius = 7;
+constexpr int32_t kDepthLessEqual = 0;
+constexpr int32_t kDepthGreater = 3;
 
 // Position, four tap coordinates, the four tap weights (the declaration of vertex row 37).
 struct TapVertex {
@@ -99,11 +101,14 @@ void BuildMesh(const Kovan_PC_Fsfx_BlurKernel& kernel, const TapMapping& mapping
   }
 }
 
+// Groups from `firstGroup` on.
 void Draw(IDirect3DDevice9* device, const std::vector<TapVertex>& vertices,
-          const std::vector<uint16_t>& indices) {
+          const std::vector<uint16_t>& indices, uint32_t firstGroup = 0) {
+  const size_t first = firstGroup * std::size(kQuadIndices);
+  if (first >= indices.size()) return;
   device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
-                                 static_cast<UINT>(indices.size() / 3), indices.data(), D3DFMT_INDEX16,
-                                 vertices.data(), sizeof(TapVertex));
+                                 static_cast<UINT>((indices.size() - first) / 3), indices.data() + first,
+                                 D3DFMT_INDEX16, vertices.data(), sizeof(TapVertex));
 }
 
 void BindOnStages(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture) {
@@ -118,17 +123,21 @@ void SetBlurStates(IDirect3DDevice9* device, uint32_t groups) {
   Kovan_PC_RequestDepthWrite(false);
 }
 
-// The two passes: horizontally from the picture into the target, vertically back.
-void DrawPasses(IDirect3DDevice9* device, const Kovan_PC_Fsfx_BlurKernel& kernel,
-                Kovan_PC_RenderTargetSet& target) {
+struct Mesh {
+  std::vector<TapVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+// The first pass, horizontally from the picture into the target; afterwards the picture's
+// target is back, the target on the stages and the mesh holds the vertical coordinates.
+void HorizontalPass(IDirect3DDevice9* device, const Kovan_PC_Fsfx_BlurKernel& kernel,
+                    Kovan_PC_RenderTargetSet& target, Mesh& mesh) {
   const TapMapping horizontal{false, static_cast<float>(Kovan_PC_GetBackBufferWidth()),
                               static_cast<float>(Kovan_PC_GetBackBufferHeight()),
                               static_cast<float>(target.m_iWidth), static_cast<float>(target.m_iHeight)};
   TapMapping vertical = horizontal;
   vertical.vertical = true;
-  std::vector<TapVertex> vertices;
-  std::vector<uint16_t> indices;
-  BuildMesh(kernel, horizontal, vertices, indices);
+  BuildMesh(kernel, horizontal, mesh.vertices, mesh.indices);
   Kovan_PC_FsfxRememberedTargets screen(device);
   Kovan_PC_SetVertexShader(kFourTapVertexShader);
   Kovan_PC_SetPixelShader(kFourTapPixelShader);
@@ -143,42 +152,86 @@ void DrawPasses(IDirect3DDevice9* device, const Kovan_PC_Fsfx_BlurKernel& kernel
   device->SetViewport(&viewport);
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
   BindOnStages(device, Kovan_PC_GetSceneCaptureTexture());
-  Draw(device, vertices, indices);
+  Draw(device, mesh.vertices, mesh.indices);
 
   screen.Restore();
   BindOnStages(device, target.m_apxTextures[0]);
-  BuildMesh(kernel, vertical, vertices, indices);
+  BuildMesh(kernel, vertical, mesh.vertices, mesh.indices);
   Kovan_PC_SetFullScreenViewport();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-  Kovan_Fsfx_ReapplyScissorRegion();
-  Draw(device, vertices, indices);
 }
 
-void Blur(const Kovan_Fsfx_Element& element, float weight) {
-  const auto& blur = static_cast<const Kovan_Fsfx_Element_Blur&>(element);
+// The full blur's second pass replaces the picture inside the region.
+void FullVerticalPass(IDirect3DDevice9* device, const Mesh& mesh) {
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  Kovan_Fsfx_ReapplyScissorRegion();
+  Draw(device, mesh.vertices, mesh.indices);
+}
+
+// The depth-limited blur's second pass: the blurred quads at the limit's depth, tested against
+// the scene's depth (`depthFunction` a preset), the first group opaque and the rest added.
+void DepthLimitedPass(IDirect3DDevice9* device, Mesh& mesh, float limit, int32_t depthFunction) {
+  D3DMATRIX projection;
+  device->GetTransform(D3DTS_PROJECTION, &projection);
+  const float z = limit * projection.m[2][2] + projection.m[3][2];
+  const float w = limit * projection.m[2][3] + projection.m[3][3];
+  for (TapVertex& vertex : mesh.vertices) vertex.z = w != 0.0f ? z / w : z;
+  Kovan_PC_RequestDepthFunc(depthFunction);
+  Kovan_PC_RequestBlendMode(kBlendOpaque);
+  Kovan_Fsfx_ReapplyScissorRegion();
+  device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(mesh.vertices.size()), 2,
+                                 mesh.indices.data(), D3DFMT_INDEX16, mesh.vertices.data(),
+                                 sizeof(TapVertex));
+  Kovan_PC_RequestBlendMode(kBlendAddUp);
+  Draw(device, mesh.vertices, mesh.indices, 1);
+}
+
+void DepthLimitedPasses(IDirect3DDevice9* device, const Kovan_Fsfx_Element_DepthBlur& blur, Mesh& mesh) {
+  device->SetRenderState(D3DRS_ZENABLE, 1);
+  Kovan_PC_RequestDepthWrite(false);
+  if (blur.m_fNearDepth > 0.0f) DepthLimitedPass(device, mesh, blur.m_fNearDepth, kDepthGreater);
+  if (blur.m_fFarDepth > 0.0f) DepthLimitedPass(device, mesh, blur.m_fFarDepth, kDepthLessEqual);
+  Kovan_PC_RequestDepthWrite(true);
+}
+
+// The shared steps of both tent blurs around their second pass.
+template <typename SecondPass>
+void TentBlur(float weight, float strength, float radius, SecondPass secondPass) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || weight <= 0.0f) return;
   Kovan_PC_RenderTargetSet* target =
       Kovan_PC_RenderTargetSet_Acquire(1.0f, 1.0f, D3DFMT_A8R8G8B8, D3DFMT_UNKNOWN, true, 1, true);
   if (target == nullptr) return;
-  const Kovan_PC_Fsfx_BlurKernel kernel = Kovan_PC_Fsfx_BuildBlurKernel(
-      Kovan_PC_Fsfx_BlurRadius(weight, blur.m_fStrength, blur.m_fRadius, target->m_iWidth));
+  const Kovan_PC_Fsfx_BlurKernel kernel =
+      Kovan_PC_Fsfx_BuildBlurKernel(Kovan_PC_Fsfx_BlurRadius(weight, strength, radius, target->m_iWidth));
   if (kernel.taps >= 2) {
     SetBlurStates(device, kernel.Groups());
     {
       Kovan_PC_FsfxBorrowedStages stages(device, kStages);
       if (!Kovan_PC_IsSceneCaptureValid()) Kovan_PC_CaptureScene();
-      DrawPasses(device, kernel, *target);
+      Mesh mesh;
+      HorizontalPass(device, kernel, *target, mesh);
+      secondPass(device, mesh);
     }
     device->SetRenderState(D3DRS_ZENABLE, 1);
     Kovan_PC_SetPixelShader(-1);
-    Kovan_PC_RequestDepthFunc(0);
+    Kovan_PC_RequestDepthFunc(kDepthLessEqual);
     Kovan_PC_MarkTexturesStale();
     Kovan_PC_InvalidateSceneCaptures();
     Kovan_PC_ApplyCurrentView();
     device->SetRenderState(D3DRS_SRGBWRITEENABLE, Kovan_PC_UseGammaCorrection() ? 1 : 0);
   }
   target->m_bInUse = false;
+}
+
+void Blur(const Kovan_Fsfx_Element& element, float weight) {
+  const auto& blur = static_cast<const Kovan_Fsfx_Element_Blur&>(element);
+  TentBlur(weight, blur.m_fStrength, blur.m_fRadius, FullVerticalPass);
+}
+
+void DepthBlur(const Kovan_Fsfx_Element& element, float weight) {
+  const auto& blur = static_cast<const Kovan_Fsfx_Element_DepthBlur&>(element);
+  TentBlur(weight, blur.m_fStrength, blur.m_fRadius,
+           [&blur](IDirect3DDevice9* device, Mesh& mesh) { DepthLimitedPasses(device, blur, mesh); });
 }
 
 }  // namespace
@@ -215,6 +268,10 @@ void Kovan_PC_Fsfx_InstallBlurPass() {
   Kovan_Gfx_RegisterVertexRoutine("vs_blur_weights", FourTapVertex);
   Kovan_Gfx_RegisterPixelRoutine("ps_blur4", FourTapPixel);
   Kovan_Fsfx_SetPass(kKovanFsfxBlur, Blur);
+  Kovan_Fsfx_SetPass(kKovanFsfxDepthBlur, DepthBlur);
 }
 
-void Kovan_PC_Fsfx_RemoveBlurPass() { Kovan_Fsfx_SetPass(kKovanFsfxBlur, nullptr); }
+void Kovan_PC_Fsfx_RemoveBlurPass() {
+  Kovan_Fsfx_SetPass(kKovanFsfxBlur, nullptr);
+  Kovan_Fsfx_SetPass(kKovanFsfxDepthBlur, nullptr);
+}

@@ -1,9 +1,12 @@
 // The full blur: its tent kernel, and a single bright pixel spread by it in both directions
-// on a 64 x 48 software back buffer.
+// on a 64 x 48 software back buffer; the depth-limited blur doing the same only beyond its
+// depth limits.
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
@@ -50,6 +53,22 @@ class FsfxBlurTest : public FsfxPictureFixture {
   uint32_t Picture(uint32_t x, uint32_t y) const override {
     return x == kSpotX && y == kSpotY ? 0xFFFFFFFFu : 0xFF000000u;
   }
+  // Red against expected(dx, dy, x), dx and dy from the spot.
+  template <typename Expected>
+  static void ExpectRed(Expected expected, const std::string& what) {
+    int32_t wrong = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        const int32_t dx = static_cast<int32_t>(x) - static_cast<int32_t>(kSpotX);
+        const int32_t dy = static_cast<int32_t>(y) - static_cast<int32_t>(kSpotY);
+        const float wanted = expected(dx, dy, x);
+        const float red = static_cast<float>((PixelAt(x, y) >> 16) & 0xFF);
+        if (std::fabs(red - wanted) > 2.0f && wrong++ < 5)
+          ADD_FAILURE() << what << "pixel " << x << ", " << y << ": " << red << " for " << wanted;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << what;
+  }
 };
 
 // The tent of half-width 4 texels at an offset, its weights summing to 1 (3.5 before).
@@ -60,23 +79,59 @@ TEST_F(FsfxBlurTest, ASpotSpreadsAsTheTentInBothDirections) {
       static_cast<Kovan_Fsfx_Element_Blur*>(Kovan_Fsfx_CreateElement(kKovanFsfxBlur)));
   blur->m_fRadius = 64.0f;  // 64 x 0.5 x 64 / 512 = 4 texels on this screen
   blur->Render(1.0f);
-  int32_t wrong = 0;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    for (uint32_t x = 0; x < kWidth; ++x) {
-      const int32_t dx = static_cast<int32_t>(x) - static_cast<int32_t>(kSpotX);
-      const int32_t dy = static_cast<int32_t>(y) - static_cast<int32_t>(kSpotY);
-      const float expected = 255.0f * Tent(dx) * Tent(dy);
-      const float red = static_cast<float>((PixelAt(x, y) >> 16) & 0xFF);
-      if (std::fabs(red - expected) > 2.0f && wrong++ < 5)
-        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << red << " for " << expected;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+  ExpectRed([](int32_t dx, int32_t dy, uint32_t) { return 255.0f * Tent(dx) * Tent(dy); }, "");
 }
 
 }  // namespace
 
 namespace {
+
+struct DepthLimitCase {
+  float nearDepth, farDepth;
+  bool blursNearHalf, blursFarHalf;
+};
+
+// The left half of the scene lies 2 units away, the right half 40, stored in the depth buffer
+// through the current view's projection, as the scene would have drawn them.
+TEST_F(FsfxBlurTest, TheDepthLimitedBlurReplacesOnlyThePixelsBeyondItsLimits) {
+  const DepthLimitCase cases[] = {
+      {0.0f, 20.0f, false, true}, {5.0f, 0.0f, true, false},  {5.0f, 20.0f, true, true},
+      {0.0f, 40.0f, false, true},  // at the far limit counts as beyond it
+      {0.0f, 0.0f, false, false}, {1.0f, 0.0f, false, false}, {0.0f, 50.0f, false, false},
+  };
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(Device()->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, 0,
+                                                &depth, nullptr),
+            D3D_OK);
+  Device()->SetDepthStencilSurface(depth);
+  Kovan_PC_ApplyCurrentView();
+  D3DMATRIX projection;
+  Device()->GetTransform(D3DTS_PROJECTION, &projection);
+  const auto projected = [&projection](float d) {
+    return (d * projection.m[2][2] + projection.m[3][2]) / (d * projection.m[2][3] + projection.m[3][3]);
+  };
+  ASSERT_LT(projected(2.0f), projected(40.0f));
+  for (const DepthLimitCase& c : cases) {
+    PaintPicture();
+    for (uint32_t y = 0; y < kHeight; ++y)
+      for (uint32_t x = 0; x < kWidth; ++x)
+        depth->Depth()[y * kWidth + x] = projected(x < kSpotX ? 2.0f : 40.0f);
+    std::unique_ptr<Kovan_Fsfx_Element_DepthBlur> blur(
+        static_cast<Kovan_Fsfx_Element_DepthBlur*>(Kovan_Fsfx_CreateElement(kKovanFsfxDepthBlur)));
+    blur->m_fRadius = 64.0f;
+    blur->m_fNearDepth = c.nearDepth;
+    blur->m_fFarDepth = c.farDepth;
+    blur->Render(1.0f);
+    ExpectRed(
+        [&c](int32_t dx, int32_t dy, uint32_t x) {
+          const bool blurred = x < kSpotX ? c.blursNearHalf : c.blursFarHalf;
+          return blurred ? 255.0f * Tent(dx) * Tent(dy) : (dx == 0 && dy == 0 ? 255.0f : 0.0f);
+        },
+        std::to_string(c.nearDepth) + "-" + std::to_string(c.farDepth) + ": ");
+  }
+  Device()->SetDepthStencilSurface(nullptr);
+  depth->Release();
+}
 
 TEST(FsfxRadialWeights, TheFourTapsSumToOneAndStrengthZeroKeepsThePicture) {
   struct Case {
