@@ -12,6 +12,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxColourMap.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxFishEye.h"
@@ -74,6 +75,7 @@ void Kovan_Fsfx_Init() {
   Kovan_PC_Fsfx_InstallDoubleVisionPass();
   Kovan_PC_Fsfx_InstallFishEyePass();
   Kovan_PC_Fsfx_InstallBloomPass();
+  Kovan_PC_Fsfx_InstallColourMapPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
@@ -84,6 +86,7 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_PC_Fsfx_RemoveDoubleVisionPass();
   Kovan_PC_Fsfx_RemoveFishEyePass();
   Kovan_PC_Fsfx_RemoveBloomPass();
+  Kovan_PC_Fsfx_RemoveColourMapPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();

@@ -33,7 +33,7 @@ void SetUp(IDirect3DDevice9* device, const Kovan_PC_FsfxQuadPass& pass,
            const Kovan_PC_FsfxQuadShaders& shaders) {
   Kovan_PC_CaptureScene();
   device->SetTexture(0, Kovan_PC_GetSceneCaptureTexture());
-  pass.effect->SetTexture("g_xTexture", Kovan_PC_GetSceneCaptureTexture());
+  pass.effect->SetTexture(pass.inputParameter, Kovan_PC_GetSceneCaptureTexture());
   device->SetPixelShaderConstantF(0, pass.pixelConstants, pass.constantCount);
   device->SetSamplerState(0, D3DSAMP_ADDRESSU, pass.addressMode);
   device->SetSamplerState(0, D3DSAMP_ADDRESSV, pass.addressMode);
@@ -45,12 +45,12 @@ void SetUp(IDirect3DDevice9* device, const Kovan_PC_FsfxQuadPass& pass,
   shaders.Bind(device);
 }
 
-void Finish(IDirect3DDevice9* device, Kovan_PC_Effect* effect) {
+void Finish(IDirect3DDevice9* device, Kovan_PC_Effect* effect, const char* inputParameter) {
   effect->EndPass();
   Kovan_PC_Effect_EndIfCurrent(effect);
   device->SetVertexShader(nullptr);
   device->SetTexture(0, nullptr);
-  effect->SetTexture("g_xTexture", nullptr);
+  effect->SetTexture(inputParameter, nullptr);
   device->SetRenderState(D3DRS_ZENABLE, 1);
   Kovan_PC_RequestDepthWrite(true);
   Kovan_PC_SetPixelShader(-1);
@@ -149,7 +149,7 @@ void Kovan_PC_Fsfx_DrawEffectQuad(const Kovan_PC_FsfxQuadPass& pass,
   pass.effect->BeginPass(pass.pass);
   Kovan_Fsfx_ReapplyScissorRegion();
   device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, fan, sizeof(Kovan_PC_FsfxQuadVertex));
-  Finish(device, pass.effect);
+  Finish(device, pass.effect, pass.inputParameter);
 }
 
 void Kovan_PC_Fsfx_InstallEffectQuad() { Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, PositionUV); }

@@ -21,7 +21,8 @@ struct Kovan_PC_FsfxQuadPass {
   const char* pixelRoutine = nullptr;
   const float* pixelConstants = nullptr;  // c0 onward
   uint32_t constantCount = 0;
-  uint32_t addressMode = 0;  // of sampler 0 (D3DTEXTUREADDRESS)
+  uint32_t addressMode = 0;                   // of sampler 0 (D3DTEXTUREADDRESS)
+  const char* inputParameter = "g_xTexture";  // the effect's texture of the captured picture
 };
 
 // The quad's shaders (the position-and-coordinate vertex routine, the pass's pixel routine)

@@ -1,11 +1,14 @@
 // The passes drawn through an effect's quad: the double vision (its offsets and window, the
-// averaged copies) and the fish eye (its lens radii and pulse, the unwarped mode) on a
-// 64 x 48 picture.
+// averaged copies), the fish eye (its lens radii and pulse, the unwarped mode) and the
+// colour map (against the documented lookup) on a 64 x 48 picture.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxFishEye.h"
@@ -115,6 +118,87 @@ TEST_F(FsfxEffectQuadTest, FishEyeModeOneMovesTheMiddleOfThePicture) {
   // unwarped picture would.
   const float red = static_cast<float>((PixelAt(kWidth / 4, kHeight / 2) >> 16) & 0xFF);
   EXPECT_GT(red, RedAt(0.25f) + 4.0f);
+}
+
+constexpr int32_t kMapSlot = 3;
+constexpr uint32_t kMapSize = 16;
+IDirect3DTexture9* g_pxColourMap = nullptr;
+
+// The map's texel in column i (rows alike): red falling, green rising, blue fixed.
+uint32_t MapTexel(uint32_t i) { return 0xFF000000u | (255 - i * 17) << 16 | (i * 17) << 8 | 0x40u; }
+
+// The map read linearly along its columns at u, channel c (0 red, 1 green, 2 blue), 0..255.
+float MapAt(float u, int32_t c) {
+  const float f = std::clamp(u * kMapSize - 0.5f, 0.0f, static_cast<float>(kMapSize - 1));
+  const uint32_t i = static_cast<uint32_t>(f);
+  const uint32_t j = std::min(i + 1, kMapSize - 1);
+  const auto channel = [c](uint32_t texel) { return static_cast<float>((texel >> (16 - 8 * c)) & 0xFF); };
+  return channel(MapTexel(i)) * (1.0f - (f - i)) + channel(MapTexel(j)) * (f - i);
+}
+
+// The picture of FsfxEffectQuadTest with blue added, and a 16 x 16 map in slot 3.
+class FsfxColourMapTest : public FsfxEffectQuadTest {
+ protected:
+  void SetUp() override {
+    FsfxEffectQuadTest::SetUp();
+    ASSERT_EQ(Device()->CreateTexture(kMapSize, kMapSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                      &g_pxColourMap, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    g_pxColourMap->LockRect(0, &locked, nullptr, 0);
+    for (uint32_t y = 0; y < kMapSize; ++y)
+      for (uint32_t x = 0; x < kMapSize; ++x) {
+        const uint32_t texel = MapTexel(x);
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
+      }
+    g_pxColourMap->UnlockRect(0);
+    Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+      return slot == kMapSlot ? g_pxColourMap : nullptr;
+    };
+  }
+  void TearDown() override {
+    if (g_pxColourMap != nullptr) g_pxColourMap->Release();
+    g_pxColourMap = nullptr;
+    FsfxEffectQuadTest::TearDown();
+  }
+  uint32_t Picture(uint32_t x, uint32_t y) const override {
+    return FsfxEffectQuadTest::Picture(x, y) | 0x60u;
+  }
+};
+
+TEST_F(FsfxColourMapTest, EachPixelMovesTowardsTheMapAtItsLuminanceByTheWeight) {
+  for (float weight : {0.0f, 0.5f, 1.0f}) {
+    PaintPicture();
+    std::unique_ptr<Kovan_Fsfx_Element_ColourMap> map(
+        static_cast<Kovan_Fsfx_Element_ColourMap*>(Kovan_Fsfx_CreateElement(kKovanFsfxColourMap)));
+    map->m_iTextureSlot = kMapSlot;
+    map->Render(weight);
+    int32_t wrong = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        const uint32_t before = Picture(x, y);
+        float picture[3];
+        for (int32_t c = 0; c < 3; ++c) picture[c] = static_cast<float>((before >> (16 - 8 * c)) & 0xFF);
+        const float grey = (picture[0] * 0.27f + picture[1] * 0.67f + picture[2] * 0.06f) / 255.0f;
+        const uint32_t after = PixelAt(x, y);
+        for (int32_t c = 0; c < 3; ++c) {
+          const float expected = picture[c] + weight * (MapAt(grey, c) - picture[c]);
+          const float got = static_cast<float>((after >> (16 - 8 * c)) & 0xFF);
+          if (std::fabs(got - expected) > 1.5f && wrong++ < 5)
+            ADD_FAILURE() << "weight " << weight << ", pixel " << x << ", " << y << " channel " << c << ": "
+                          << got << " for " << expected;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << weight;
+  }
+}
+
+TEST_F(FsfxColourMapTest, AnElementWithoutATextureStillDrawsThePictureAtWeightZero) {
+  std::unique_ptr<Kovan_Fsfx_Element_ColourMap> map(
+      static_cast<Kovan_Fsfx_Element_ColourMap*>(Kovan_Fsfx_CreateElement(kKovanFsfxColourMap)));
+  map->Render(0.0f);
+  for (uint32_t x : {0u, 20u, 63u}) EXPECT_EQ(PixelAt(x, 10), Picture(x, 10) & 0x00FFFFFFu) << x;
 }
 
 }  // namespace
