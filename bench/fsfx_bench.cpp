@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
@@ -34,6 +35,7 @@ class Screen {
     Kovan_PC_GetGraphicsOptions().height = kHeight;
     m_bReady = Kovan_PC_CreateDevice();
     if (!m_bReady) return;
+    Kovan_PC_Effect_CreateAll();
     Kovan_Fsfx_Init();
     IDirect3DSurface9* target = nullptr;
     Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
@@ -78,6 +80,7 @@ std::unique_ptr<Kovan_Fsfx_Element> DrawingElement(int32_t type) {
   if (auto* grain = dynamic_cast<Kovan_Fsfx_Element_Grain*>(element.get())) grain->m_fIntensity = 30.0f;
   if (auto* gamma = dynamic_cast<Kovan_Fsfx_Element_Gamma*>(element.get())) gamma->m_fGamma = 2.2f;
   if (auto* radial = dynamic_cast<Kovan_Fsfx_Element_RadialBlur*>(element.get())) radial->m_fStrength = 50.0f;
+  if (auto* depth = dynamic_cast<Kovan_Fsfx_Element_DepthBlur*>(element.get())) depth->m_fFarDepth = 10.0f;
   return element;
 }
 
@@ -99,6 +102,11 @@ BENCHMARK(BM_Pass)
     ->Arg(kKovanFsfxGamma)
     ->Arg(kKovanFsfxGammaRGB)
     ->Arg(kKovanFsfxColourise)
+    ->Arg(kKovanFsfxDepthBlur)
+    ->Arg(kKovanFsfxBloom)
+    ->Arg(kKovanFsfxColourMap)
+    ->Arg(kKovanFsfxDoubleVision)
+    ->Arg(kKovanFsfxFishEye)
     ->Unit(benchmark::kMillisecond);
 
 // The default blur's kernel at this width, run as two plain passes over 8-bit pixels.
