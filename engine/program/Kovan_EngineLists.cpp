@@ -41,8 +41,10 @@
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
+#include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/program/Kovan_LightingLinks.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
@@ -159,7 +161,9 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
     {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},          // 18
     {"Kovan_FXGroup_Init", Kovan_FXGroup_Init},  // 19 the effect groups and their "FRAG" loader
-    // 20 Kovan_Foliage_Init, 21 Kovan_FullScreenFX_Init
+    // 20 Kovan_Foliage_Init
+    // The full-screen effect definitions, their loaders and the special effects' steps of them.
+    {"Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Install},  // 21
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
     // The engine's entity types, their physics links and the entity ray pass.
@@ -240,7 +244,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
     {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
     // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
-    // 45 Kovan_FullScreenFX_Shutdown
+    {"Kovan_FsfxLinks_Remove", Kovan_FsfxLinks_Remove},  // 45
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
     {"Kovan_GraphicsSettings_Shutdown", Kovan_GraphicsSettings_Shutdown},
@@ -286,7 +290,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Light_LevelReset", Kovan_Light_LevelReset},                    // 26
     // 27 Kovan_MeshRegistry_Reset
     {"Kovan_FXGroup_Reset", Kovan_FXGroup_Reset},  // 28
-    // 29 Kovan_Foliage_Reset, 30 Kovan_FoliageRender_Reset, 31 Kovan_FullScreenFX_Reset
+    // 29 Kovan_Foliage_Reset, 30 Kovan_FoliageRender_Reset
+    {"Kovan_Fsfx_Reset", Kovan_Fsfx_Reset},  // 31
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
     {"Zell_System_ResetLevel", Zell_System_ResetLevel},  // 33
     // 34 Kovan_AudioEnvironment_Reset

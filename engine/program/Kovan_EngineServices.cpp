@@ -14,6 +14,7 @@
 #include "engine/fx/Kovan_DecalMessage.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetServer.h"
+#include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -47,6 +48,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.SpawnBeam = SpawnBeam;
   services.PlaceDecal = Kovan_Decal_ReceivePlace;
   services.TeleportFade = [](const uint8_t* record, uint32_t bytes) { Kovan_TeleportFade_Start(record, bytes); };
+  services.StartFullScreenEffectAll = Kovan_Fsfx_StartEffectAll;
   return services;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
+#include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 
 namespace {
@@ -66,7 +67,7 @@ const Kovan_World_LevelResetLink kReset = {
         },
     .ResetMusicLayers = nullptr,
     .StopMusic = Kovan_Music_StopAll,
-    .StopFullScreenEffects = nullptr,
+    .StopFullScreenEffects = Kovan_Fsfx_StopAll,
     .GameLevelReset = nullptr,
     .GameBeforeSave = nullptr,
     .GameSave = nullptr,

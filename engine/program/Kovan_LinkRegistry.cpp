@@ -13,6 +13,7 @@
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
+#include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_ModelRender.h"
@@ -91,6 +92,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_CutsceneServices", "kovan_program", "Kovan_CutsceneServices_Install", CutsceneServicesFilled, nullptr},
     {"Kovan_Net_ServerLink", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
     {"Kovan_LogicTypes_CutsceneQuery", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
+    {"Kovan_SpecialFX full-screen effect steps", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Installed,
+     nullptr},
     {"Kovan_Audio_InstallCameras", "kovan_program", "Kovan_AudioCameraLink_Install", AudioCamerasFilled, nullptr},
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},

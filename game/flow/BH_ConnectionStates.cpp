@@ -19,6 +19,8 @@
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/options/BH_LoadOut.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_AreaChange.h"
+#include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_Vibration.h"
 #include "game/world/BH_World.h"
 #include "game/world/BH_WorldServices.h"
@@ -360,6 +362,8 @@ class PlayingState : public ConnectionState {
     Kovan_ScreenFade_Start(kKovanFadeFromColour, kEntryFadeSeconds, kOpaqueBlack);
     m_bCutFadeAtFirstRender = true;
     m_xGame.Start();
+    BH_Fsfx_CreateLocalList();
+    BH_Fsfx_ReportLocal(BH_Level_StartEffect());
     BH_Vibration_PlayLevelStart();
     BH_LoadOut_Init();
     // The level's route graph in use: one route across it.
@@ -413,6 +417,7 @@ class PlayingState : public ConnectionState {
     g_xFlags.m_bInGame = false;
     BH_Vibration_StopAll();
     BH_LoadOut_Shutdown();
+    BH_Fsfx_DestroyLocalList();
     m_xGame.Stop();
   }
   const char* GetName() const override { return "Playing"; }

@@ -74,6 +74,14 @@ void SetExtraLightingSwitches(bool on) {
   switches.m_abSwitch[kKovanSwitchShadows] = on;
 }
 
+// The set named after the level, else the fallback set.
+const Kovan_PropertySet* LevelSet() {
+  char baseName[kBHLevelBaseNameSize];
+  BH_Level_GetBaseName(baseName, sizeof(baseName));
+  const Kovan_PropertySet* set = Kovan_PropertySet_Find(kBHLevelLightingCategory, Kovan_Hash_NameNoCase(baseName));
+  return set != nullptr ? set : Kovan_PropertySet_Find(kBHLevelLightingCategory, kBHLevelLightingFallbackSet);
+}
+
 }  // namespace
 
 BH_LightingBlock& BH_Lighting_AreaStore() { return g_xAreaStore; }
@@ -120,10 +128,7 @@ void BH_Lighting_ReadArea(const Kovan_PropertySet* area, BH_LightingBlock* out) 
 }
 
 void BH_Lighting_ApplyLevelDefaults() {
-  char baseName[kBHLevelBaseNameSize];
-  BH_Level_GetBaseName(baseName, sizeof(baseName));
-  const Kovan_PropertySet* set = Kovan_PropertySet_Find(kBHLevelLightingCategory, Kovan_Hash_NameNoCase(baseName));
-  if (set == nullptr) set = Kovan_PropertySet_Find(kBHLevelLightingCategory, kBHLevelLightingFallbackSet);
+  const Kovan_PropertySet* set = LevelSet();
   BH_LightingBlock block;
   Services().GetCurrentLighting(&block);
   // A set that lacks a key would leave a mixture of two lightings: the defaults instead.
@@ -165,6 +170,15 @@ bool BH_Fsfx_StartFromKey(const Kovan_PropertySet* set, uint32_t key, float stre
   if (effect == 0) return false;
   Services().StartFullScreenEffect(effect, strength, fade);
   return true;
+}
+
+uint32_t BH_Level_StartEffect() {
+  const Kovan_PropertySet* set = LevelSet();
+  if (set == nullptr) return 0;
+  const uint32_t effect = set->GetHash(kKeyEffect, 0);
+  const float strength = set->GetFloat(kKeyStrength, kDefaultStrength);
+  if (!BH_Fsfx_StartFromKey(set, kKeyEffect, strength, set->GetFloat(kKeyFadeIn, kDefaultFadeIn))) return 0;
+  return effect;
 }
 
 bool BH_Fsfx_Start(uint32_t effect, float strength, float fade) {

@@ -35,6 +35,10 @@ bool& BH_Lighting_OverrideActive();
 void BH_Level_GetBaseName(char* out, uint32_t size);
 void BH_Level_BaseNameOf(const char* path, char* out, uint32_t size);
 
+// The level's own effect (the effect, strength and fade-in keys of the level's set, as an
+// area carries them) started on the local player's list; its hash, 0 when the level has none.
+uint32_t BH_Level_StartEffect();
+
 bool BH_Fsfx_StartFromKey(const Kovan_PropertySet* set, uint32_t key, float strength, float fade);
 bool BH_Fsfx_Start(uint32_t effect, float strength, float fade);
 bool BH_Fsfx_RestartFromKey(const Kovan_PropertySet* set, uint32_t key);

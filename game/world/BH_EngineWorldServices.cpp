@@ -1,5 +1,8 @@
 #include "game/world/BH_EngineWorldServices.h"
 
+#include <cstdio>
+
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
@@ -10,7 +13,9 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
-#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
@@ -68,6 +73,31 @@ void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
     Kovan_CutsceneManager_Get().DrawOverlay();
     Kovan_SpecialFX_Render2DEffects();
   }
+}
+
+void BH_EngineWorldServices::StartFullScreenEffect(uint32_t effect, float strength, float fade) {
+  if (Kovan_Fsfx_ActiveList* list = Kovan_Fsfx_FindActiveList(kBHLocalEffectsOwner))
+    list->StartEffect(effect, strength, fade);
+}
+
+void BH_EngineWorldServices::RestartFullScreenEffect(uint32_t effect) {
+  if (Kovan_Fsfx_ActiveList* list = Kovan_Fsfx_FindActiveList(kBHLocalEffectsOwner))
+    list->RestartEffect(effect);
+}
+
+void BH_Fsfx_CreateLocalList() { Kovan_Fsfx_CreateActiveList(kBHLocalEffectsOwner); }
+
+void BH_Fsfx_DestroyLocalList() {
+  if (Kovan_Fsfx_ActiveList* list = Kovan_Fsfx_FindActiveList(kBHLocalEffectsOwner))
+    Kovan_Fsfx_DestroyActiveList(list);
+}
+
+void BH_Fsfx_ReportLocal(uint32_t effect) {
+  const Kovan_Fsfx_ActiveList* list = Kovan_Fsfx_FindActiveList(kBHLocalEffectsOwner);
+  const Kovan_Fsfx_Entry* entry = list != nullptr ? list->FindEntry(effect) : nullptr;
+  const Kovan_Fsfx_Definition* definition = Kovan_Fsfx_FindDefinition(effect);
+  if (entry == nullptr || definition == nullptr) return;
+  std::printf("fsfx: %s %.1f\n", definition->m_sName.c_str(), static_cast<double>(entry->fade.target));
 }
 
 BH_EngineWorldServices& BH_EngineWorldServices_Get() {

@@ -1,8 +1,8 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
 // frame and overlays, the level's decals, the sky, the glass shards and the 2D effects, the movie elements'
-// frame and overlays, the teleport fade, pad vibration and the AI system's frame. Everything else keeps
-// the defaults of BH_WorldServices until its module arrives.
+// frame and overlays, the teleport fade, pad vibration, the AI system's frame and the local player's
+// full-screen effects. Everything else keeps the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
 
@@ -23,7 +23,18 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void DrawEffectsPass(int32_t pass) override;
   void UpdateVibration() override;
   void UpdateAISystem() override;
+  // On the local player's list (owner kBHLocalEffectsOwner) while a game runs.
+  void StartFullScreenEffect(uint32_t effect, float strength, float fade) override;
+  void RestartFullScreenEffect(uint32_t effect) override;
 };
+
+// The owner of the local player's full-screen effect list: one per machine, made when a
+// game starts and destroyed with its running effects when it ends.
+inline constexpr int32_t kBHLocalEffectsOwner = 0;
+void BH_Fsfx_CreateLocalList();
+void BH_Fsfx_DestroyLocalList();
+// One line with the running effect's name and target weight, "fsfx: Name 1.0".
+void BH_Fsfx_ReportLocal(uint32_t effect);
 
 // The game's one instance.
 BH_EngineWorldServices& BH_EngineWorldServices_Get();

@@ -106,6 +106,7 @@ const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_EntityGuids_Init",
                         "Kovan_EventSystem_Init",
                         "Kovan_FXGroup_Init",
+                        "Kovan_FsfxLinks_Install",
                         "Kovan_PhysicsQuery_Init",
                         "Kovan_Physics_Init",
                         "Kovan_WorldTypes_Init",
@@ -172,6 +173,7 @@ const Steps kShutdown = {"Kovan_Entity_TeardownAll",
                          "Kovan_Font_Shutdown",
                          "Kovan_Localisation_Shutdown",
                          "Kovan_File_Shutdown",
+                         "Kovan_FsfxLinks_Remove",
                          "Kovan_PhysicsQuery_Shutdown",
                          "Kovan_Render_ShutdownDevice",
                          "Kovan_GraphicsSettings_Shutdown",
@@ -293,6 +295,7 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
       {"Kovan_CutsceneServices_Install", {"Kovan_CutsceneServices"}},
       {"Kovan_AudioCameraLink_Install", {"Kovan_Audio_InstallCameras"}},
       {"Kovan_EffectLinks_Install", {"Kovan_Model_EffectsLink"}},
+      {"Kovan_FsfxLinks_Install", {"Kovan_SpecialFX full-screen effect steps"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leftOut);

@@ -137,7 +137,32 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
            1,
            {Kovan_EffectForm_Vector("SkyboxColour"), Kovan_EffectForm_Vector("FogColour"),
             Kovan_EffectForm_Float("FogBlendFactor"), Kovan_EffectForm_Float("g_xDistance"),
-            Kovan_EffectForm_Bool("FlipTextureVertical"), Kovan_EffectForm_Matrix("g_xWorldViewProjMatrix")}}};
+            Kovan_EffectForm_Bool("FlipTextureVertical"), Kovan_EffectForm_Matrix("g_xWorldViewProjMatrix")}},
+          {"FSFX_SM30_Bloom",
+           1,
+           {Kovan_EffectForm_Vector("g_xUVOffset"),
+            Kovan_EffectForm_Bool("g_bBlur"), Kovan_EffectForm_Bool("g_bExtractBrightBits"),
+            Kovan_EffectForm_Float("g_fSaturation"), Kovan_EffectForm_Vector("g_xOutputColour"),
+            Kovan_EffectForm_Vector("g_xInputThreshold"), Kovan_EffectForm_Float("g_fInputScale"),
+            Kovan_EffectForm_Bool("g_bAccumulate"), Kovan_EffectForm_Float("g_fAccumFade"),
+            Kovan_EffectForm_Texture("g_xAccumTexture"), Kovan_EffectForm_Vector("g_xSecondaryUVOffset"),
+            Kovan_EffectForm_Texture("g_xDepthTexture"), Kovan_EffectForm_Bool("g_bExtractNearDepthOfField"),
+            Kovan_EffectForm_Vector("g_xOneOverScreenDimensions"), Kovan_EffectForm_Vector("g_xFocalDistances")}},
+          {"FSFX_ColourMap",
+           1,
+           {Kovan_EffectForm_Texture("g_xInitialImageTexture"), Kovan_EffectForm_Texture("g_xColourMapTexture"),
+            Kovan_EffectForm_Float("g_fIntensity")}},
+          {"FSFX_SM30_DoubleVision",
+           1,
+           {Kovan_EffectForm_Float("g_fXOffset1"), Kovan_EffectForm_Float("g_fYOffset1"),
+            Kovan_EffectForm_Float("g_fXOffset2"), Kovan_EffectForm_Float("g_fYOffset2")}},
+          // Passes p0 to p3: one per lens mode.
+          {"FSFX_SM30_FishEye",
+           4,
+           {Kovan_EffectForm_Float("g_fFOV"), Kovan_EffectForm_Float("g_fMult"),
+            Kovan_EffectForm_Parameter("g_iFishEyeMode", D3DXPT_INT, D3DXPC_SCALAR, 1, 1),
+            Kovan_EffectForm_Vector("g_xScale"), Kovan_EffectForm_Float("g_fOneOverTanFOV"),
+            Kovan_EffectForm_Float("g_fSinHalfFOV"), Kovan_EffectForm_Float("g_fTanHalfFOV")}}};
 }
 
 Kovan_GfxEffectForm FormOf(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "tools/nav/Kovan_NavFuzzSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
 #include "tools/profile/Kovan_ProfileImage.h"
+#include "tools/render/Kovan_FsfxSeeds.h"
 #include "tools/render/Kovan_RenderSeeds.h"
 #include "tools/textures/Kovan_TextureCorpus.h"
 
@@ -77,6 +78,7 @@ constexpr TargetSeeds kTargets[] = {
     {"texture_file", Kovan_TextureCorpus_FileSeeds},
     {"texture_stream", Kovan_TextureCorpus_StreamSeeds},
     {"font_chunks", Kovan_FontSeeds_FontChunks},
+    {"fsx2", Kovan_FsfxSeeds_Fsx2},
     {"text_effect", Kovan_FontSeeds_TextEffects},
     {"net_packed_header", Kovan_NetSeeds_PackedHeaders},
     {"net_packets", Kovan_NetSeeds_Packets},

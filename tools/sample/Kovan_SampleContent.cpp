@@ -13,6 +13,7 @@
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/sample/Kovan_SampleFsfx.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
@@ -101,7 +102,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_PropertyCategoryDesc ai =
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
                       Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
-  std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai};
+  std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai, Kovan_SampleFsfx_LevelCategory()};
   // The options' and effects' tuning.
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
@@ -267,6 +268,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   Kovan_SFXSample_AddEffects(chunks);  // after the look: the corona's texture is in its list
   Kovan_EnvSample_AddChunks(chunks);
+  Kovan_SampleFsfx_AddLevelChunks(chunks);
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
   Kovan_SampleLogic_AddEntities(chunks, 1);  // its events follow the start event in bank 0

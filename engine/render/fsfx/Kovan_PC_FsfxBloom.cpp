@@ -1,0 +1,290 @@
+#include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_PC_Shaders.h"
+#include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+
+namespace {
+
+constexpr const char* kEffect = "FSFX_SM30_Bloom";
+constexpr const char* kPixelRoutine = "ps_fsfx_bloom";
+constexpr int32_t kBlendOpaque = 0;
+constexpr int32_t kBlendAdd = 5;  // source alpha / one
+constexpr float kTapSpacing = 0.0025f;
+constexpr uint32_t kStages = 2;
+constexpr float kTaps[4] = {-1.5f, -0.5f, 0.5f, 1.5f};
+
+// The program's switches and values, c0..c4 of its pixel routine.
+struct Constants {
+  float uvOffset[2] = {};
+  float blur = 0.0f;
+  float extract = 0.0f;
+  float threshold[4] = {};
+  float output[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float inputScale = 1.0f;
+  float saturation = 1.0f;
+  float accumulate = 0.0f;
+  float accumulationFade = 0.0f;
+  float secondaryOffset[2] = {};
+  float tapAlphaScale = 0.0f;  // the z of the focal distances, left at the effect's default
+  float unused = 0.0f;
+};
+static_assert(sizeof(Constants) == 20 * sizeof(float));
+
+void Read(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, float out[4]) {
+  Kovan_Gfx_Sample(pipeline, stage, u, v, out);
+}
+
+void ReadColour(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, float u, float v,
+                float colour[4]) {
+  if (c.blur == 0.0f) {
+    Read(pipeline, 0, u, v, colour);
+    colour[3] = 1.0f;
+    return;
+  }
+  std::fill(colour, colour + 4, 0.0f);
+  for (float k : kTaps) {
+    float tap[4];
+    Read(pipeline, 0, u + k * c.uvOffset[0], v + k * c.uvOffset[1], tap);
+    for (int32_t i = 0; i < 4; ++i) colour[i] += 0.25f * tap[i];
+  }
+  colour[3] *= c.tapAlphaScale;
+}
+
+void Extract(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, float u, float v, float e[4]) {
+  for (int32_t i = 0; i < 4; ++i) e[i] = std::clamp(e[i] - c.threshold[i], 0.0f, 1.0f) * c.inputScale;
+  const float grey = (e[0] + e[1] + e[2]) * 0.3333f;
+  const float base[4] = {grey, grey, grey, 1.0f};
+  for (int32_t i = 0; i < 4; ++i) e[i] = base[i] + c.saturation * (e[i] - base[i]);
+  if (c.accumulate == 0.0f) return;
+  float last[4];
+  Read(pipeline, 1, u + c.secondaryOffset[0], v + c.secondaryOffset[1], last);
+  for (int32_t i = 0; i < 4; ++i) e[i] += std::clamp(last[i] * (1.0f - c.accumulationFade), 0.0f, 1.0f);
+}
+
+void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  Constants c;
+  std::memcpy(&c, pipeline.pixelConstants.data(), sizeof c);
+  const float u = in.texcoord[0][0];
+  const float v = in.texcoord[0][1];
+  ReadColour(c, pipeline, u, v, out);
+  if (c.extract != 0.0f) {
+    Extract(c, pipeline, u, v, out);
+  } else {
+    for (int32_t i = 0; i < 4; ++i) out[i] *= c.output[i];
+  }
+  for (int32_t i = 0; i < 4; ++i) out[i] = std::clamp(out[i], 0.0f, 1.0f);
+}
+
+D3DXVECTOR4 Vector(const float* v) { return {v[0], v[1], v[2], v[3]}; }
+
+// The constants as the effect's parameters, for effects that run their own program.
+void Publish(Kovan_PC_Effect* effect, const Constants& c) {
+  effect->SetVector("g_xUVOffset", {c.uvOffset[0], c.uvOffset[1], 0.0f, 0.0f});
+  effect->SetBool("g_bBlur", c.blur != 0.0f);
+  effect->SetBool("g_bExtractBrightBits", c.extract != 0.0f);
+  effect->SetVector("g_xInputThreshold", Vector(c.threshold));
+  effect->SetVector("g_xOutputColour", Vector(c.output));
+  effect->SetFloat("g_fInputScale", c.inputScale);
+  effect->SetFloat("g_fSaturation", c.saturation);
+  effect->SetBool("g_bAccumulate", c.accumulate != 0.0f);
+  effect->SetFloat("g_fAccumFade", c.accumulationFade);
+  effect->SetVector("g_xSecondaryUVOffset", {c.secondaryOffset[0], c.secondaryOffset[1], 0.0f, 0.0f});
+}
+
+struct Targets {
+  Kovan_PC_RenderTargetSet* pair[2] = {};
+  int32_t current = 0;
+};
+
+Targets& State() {
+  static Targets targets;
+  return targets;
+}
+
+// True when a target had to be acquired now (last frame's bloom is then not there to fade in).
+bool AcquirePair(Targets& targets) {
+  bool acquired = false;
+  for (Kovan_PC_RenderTargetSet*& target : targets.pair) {
+    if (target != nullptr) continue;
+    target = Kovan_PC_RenderTargetSet_Acquire(0.5f, 0.5f, D3DFMT_A8R8G8B8, D3DFMT_UNKNOWN, true, 1, false);
+    acquired = true;
+  }
+  return acquired;
+}
+
+// The region of a half-size target holding the half-size picture.
+struct Region {
+  float u0, v0, u1, v1;
+};
+
+Region SceneRegion() {
+  const float w = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+  const float h = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+  return {0.5f / w, 0.5f / h, 1.0f + 0.5f / w, 1.0f + 0.5f / h};
+}
+
+Region HalfRegion(const Kovan_PC_RenderTargetSet& target) {
+  const float tw = static_cast<float>(target.m_iWidth);
+  const float th = static_cast<float>(target.m_iHeight);
+  const float w = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+  const float h = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+  return {0.5f / tw, 0.5f / th, 0.5f * w / tw + 0.5f / tw, 0.5f * h / th + 0.5f / th};
+}
+
+struct Draw {
+  IDirect3DDevice9* device;
+  Kovan_PC_Effect* effect;
+};
+
+void DrawPass(const Draw& draw, const Constants& c, IDirect3DBaseTexture9* texture,
+              IDirect3DBaseTexture9* accumulation, const Region& region) {
+  Publish(draw.effect, c);
+  draw.effect->SetTexture("g_xTexture", texture);
+  draw.effect->SetTexture("g_xAccumTexture", accumulation);
+  draw.device->SetTexture(0, texture);
+  draw.device->SetTexture(1, accumulation);
+  draw.device->SetPixelShaderConstantF(0, reinterpret_cast<const float*>(&c), sizeof c / sizeof(float) / 4);
+  Kovan_PC_FsfxQuadVertex fan[4];
+  Kovan_PC_Fsfx_QuadFan(region.u0, region.v0, region.u1, region.v1, fan);
+  draw.effect->BeginPass(0);
+  draw.device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, fan, sizeof(Kovan_PC_FsfxQuadVertex));
+  draw.effect->EndPass();
+}
+
+void Extract(const Draw& draw, const Kovan_Fsfx_Element_Bloom& bloom, bool accumulate,
+             const Targets& targets) {
+  const Kovan_PC_RenderTargetSet& into = *targets.pair[targets.current];
+  const Kovan_PC_RenderTargetSet& last = *targets.pair[1 - targets.current];
+  const float w = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+  const float h = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+  const float tw = static_cast<float>(into.m_iWidth);
+  Constants c;
+  std::copy(bloom.m_afThreshold, bloom.m_afThreshold + 3, c.threshold);
+  c.inputScale = bloom.m_fInputScale;
+  c.accumulate = accumulate ? 1.0f : 0.0f;
+  c.accumulationFade = bloom.m_fAccumulationFade;
+  // Both components use the target width.
+  c.secondaryOffset[0] = 0.5f / tw - 0.5f / w;
+  c.secondaryOffset[1] = 0.5f / tw - 0.5f / h;
+  c.extract = 1.0f;
+  c.saturation = bloom.m_fSaturation;
+  draw.device->SetRenderTarget(0, into.m_apxSurfaces[0]);
+  DrawPass(draw, c, Kovan_PC_GetSceneCaptureTexture(), last.m_apxTextures[0], SceneRegion());
+}
+
+// Horizontal passes from the current target into the other, vertical ones back.
+void BlurPasses(const Draw& draw, const Targets& targets, int32_t iterations, float width) {
+  const Kovan_PC_RenderTargetSet& current = *targets.pair[targets.current];
+  const Kovan_PC_RenderTargetSet& other = *targets.pair[1 - targets.current];
+  const Region region = HalfRegion(current);
+  Constants c;
+  c.blur = 1.0f;
+  for (int32_t i = 0; i < iterations; ++i) {
+    c.uvOffset[0] = width * kTapSpacing;
+    c.uvOffset[1] = 0.0f;
+    draw.device->SetRenderTarget(0, other.m_apxSurfaces[0]);
+    DrawPass(draw, c, current.m_apxTextures[0], nullptr, region);
+    c.uvOffset[0] = 0.0f;
+    c.uvOffset[1] = width * kTapSpacing;
+    draw.device->SetRenderTarget(0, current.m_apxSurfaces[0]);
+    DrawPass(draw, c, other.m_apxTextures[0], nullptr, region);
+  }
+}
+
+void Composite(const Draw& draw, const Kovan_Fsfx_Element_Bloom& bloom, float weight,
+               const Targets& targets) {
+  const Kovan_PC_RenderTargetSet& result = *targets.pair[targets.current];
+  Kovan_PC_RequestBlendMode(bloom.m_bReplace ? kBlendOpaque : kBlendAdd);
+  Constants c;
+  for (int32_t i = 0; i < 3; ++i) c.output[i] = bloom.m_afOutput[i] * weight;
+  Kovan_Fsfx_ReapplyScissorRegion();
+  DrawPass(draw, c, result.m_apxTextures[0], nullptr, HalfRegion(result));
+}
+
+void SetStates(IDirect3DDevice9* device, const Kovan_PC_FsfxQuadShaders& shaders) {
+  Kovan_PC_SetFullScreenViewport();
+  Kovan_PC_GetRenderStates().SetAlphaTest(false);
+  Kovan_PC_RequestCullMode(0);
+  device->SetRenderState(D3DRS_ZENABLE, 0);
+  const DWORD srgb = Kovan_PC_UseGammaCorrection() ? 1 : 0;
+  for (uint32_t stage = 0; stage < kStages; ++stage)
+    device->SetSamplerState(stage, D3DSAMP_SRGBTEXTURE, srgb);
+  for (DWORD other = 1; other < 4; ++other) device->SetRenderTarget(other, nullptr);
+  Kovan_PC_RequestBlendMode(kBlendOpaque);
+  shaders.Bind(device);
+}
+
+void Finish(IDirect3DDevice9* device, Kovan_PC_Effect* effect) {
+  effect->SetTexture("g_xAccumTexture", nullptr);
+  effect->SetTexture("g_xTexture", nullptr);
+  Kovan_PC_Effect_EndIfCurrent(effect);
+  for (uint32_t stage = 0; stage < kStages; ++stage) device->SetSamplerState(stage, D3DSAMP_SRGBTEXTURE, 0);
+  device->SetVertexShader(nullptr);
+  device->SetRenderState(D3DRS_ZENABLE, 1);
+  Kovan_PC_SetPixelShader(-1);
+  Kovan_PC_MarkTexturesStale();
+  Kovan_PC_InvalidateSceneCaptures();
+  Kovan_PC_ApplyCurrentView();
+}
+
+void Render(const Kovan_Fsfx_Element& element, float weight) {
+  const auto& bloom = static_cast<const Kovan_Fsfx_Element_Bloom&>(element);
+  if (weight == 0.0f) return;
+  Kovan_PC_Effect* effect = Kovan_PC_Fsfx_UseEffect(kEffect);
+  if (effect == nullptr) return;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  Targets& targets = State();
+  const bool acquired = AcquirePair(targets);
+  const Kovan_PC_FsfxQuadShaders shaders(device, kPixelRoutine);
+  if (targets.pair[0] == nullptr || targets.pair[1] == nullptr || !shaders.Complete())
+    return Kovan_PC_Effect_EndIfCurrent(effect);
+  if (!acquired) targets.current = 1 - targets.current;
+  if (!Kovan_PC_IsSceneCaptureValid()) Kovan_PC_CaptureScene();
+  SetStates(device, shaders);
+  {
+    const Kovan_PC_FsfxBorrowedStages stages(device, kStages);
+    const Kovan_PC_FsfxRememberedTargets screen(device);
+    device->SetDepthStencilSurface(nullptr);
+    const Draw draw{device, effect};
+    Extract(draw, bloom, bloom.m_bAccumulate && !acquired, targets);
+    BlurPasses(draw, targets, bloom.m_iIterations, bloom.m_fBlurWidth);
+    screen.Restore();
+    Kovan_PC_SetFullScreenViewport();
+    Composite(draw, bloom, weight, targets);
+  }
+  Finish(device, effect);
+}
+
+}  // namespace
+
+void Kovan_PC_Fsfx_ReleaseBloomTargets() {
+  Targets& targets = State();
+  for (Kovan_PC_RenderTargetSet*& target : targets.pair) {
+    if (target != nullptr) target->m_bInUse = false;
+    target = nullptr;
+  }
+  targets.current = 0;
+}
+
+void Kovan_PC_Fsfx_InstallBloomPass() {
+  Kovan_PC_Fsfx_InstallEffectQuad();
+  Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, BloomPixel);
+  Kovan_Fsfx_SetPass(kKovanFsfxBloom, Render);
+}
+
+void Kovan_PC_Fsfx_RemoveBloomPass() {
+  Kovan_Fsfx_SetPass(kKovanFsfxBloom, nullptr);
+  Kovan_PC_Fsfx_ReleaseBloomTargets();
+}

@@ -1,0 +1,54 @@
+#include "tools/sample/Kovan_SampleFsfx.h"
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/render/Kovan_FsfxChunkWriter.h"
+
+namespace {
+
+// The game's keys of a level's (and an area's) set.
+constexpr uint32_t kLevelCategory = 0xE3810363;
+constexpr uint32_t kKeyEffect = 0x7A1617D9;
+constexpr uint32_t kKeyStrength = 0x705138B4;
+constexpr uint32_t kKeyFadeIn = 0xE839D6A8;
+// The set of every level that has none named after it: each sample level starts the effect.
+constexpr uint32_t kFallbackLevelSet = 0xBE11D56F;
+constexpr int32_t kBloomType = 10;
+
+// A bloom that keeps its defaults except a lower threshold, so the lit floor glows.
+Kovan_FsfxElementDesc Bloom() {
+  Kovan_ByteWriter body;
+  for (int32_t i = 0; i < 3; ++i) body.F32(0.35f);
+  body.F32(1.0f).F32(0.6f).F32(0.2f).F32(2.0f).F32(0.5f).U8(1).F32(0.3f).I32(2).U8(0).F32(0.5f);
+  Kovan_FsfxElementDesc element;
+  element.m_iType = kBloomType;
+  element.m_iVersion = 1;
+  element.m_xBody = body.Bytes();
+  return element;
+}
+
+}  // namespace
+
+void Kovan_SampleFsfx_AddLevelChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_FsfxDefinitionDesc definition;
+  definition.m_uNameHash = Kovan_Hash_NameNoCase(kKovanSampleFsfxName);
+  definition.m_sName = kKovanSampleFsfxName;
+  definition.m_bExclusive = false;
+  definition.m_axElements = {Bloom()};
+  Kovan_FsfxChunk_AddDefinition(chunks, definition);
+}
+
+Kovan_PropertyCategoryDesc Kovan_SampleFsfx_LevelCategory() {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kFallbackLevelSet;
+  set.m_sName = "LevelDefaults";
+  set.m_axEntries = {
+      Kovan_PropertyEntry_Make(kKeyEffect,
+                               Kovan_PropertyVariant::FromHash(Kovan_Hash_NameNoCase(kKovanSampleFsfxName))),
+      Kovan_PropertyEntry_Make(kKeyStrength, Kovan_PropertyVariant::FromFloat(1.0f)),
+      Kovan_PropertyEntry_Make(kKeyFadeIn, Kovan_PropertyVariant::FromFloat(kKovanSampleFsfxFadeIn))};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kLevelCategory;
+  category.m_sName = "LevelLighting";
+  category.m_axSets = {set};
+  return category;
+}
