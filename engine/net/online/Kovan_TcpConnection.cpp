@@ -90,18 +90,19 @@ bool Kovan_TcpConnection::Send(uint16_t id, size_t length, const uint8_t* payloa
     CloseNow(kKovanTcpReasonSendFailed);
     return false;
   }
-  uint8_t header[kKovanTcpHeaderBytes];
-  Kovan_Tcp_WriteHeader(Kovan_Tcp_HeaderFor(id, static_cast<uint16_t>(length), payload), header);
-  const int sent = Kovan_Sock_Send(socket_, header, sizeof(header));
+  // Header and payload leave in one send: a lone header would wait for its
+  // acknowledgement before the payload follows.
+  uint8_t frame[kKovanTcpHeaderBytes + kKovanTcpMaxPayload];
+  Kovan_Tcp_WriteHeader(Kovan_Tcp_HeaderFor(id, static_cast<uint16_t>(length), payload), frame);
+  if (length != 0) std::memcpy(frame + kKovanTcpHeaderBytes, payload, length);
+  const size_t total = kKovanTcpHeaderBytes + length;
+  const int sent = Kovan_Sock_Send(socket_, frame, total);
   lastSendMs_ = NowMs();
-  if (sent != static_cast<int>(sizeof(header))) {
+  if (sent < static_cast<int>(kKovanTcpHeaderBytes)) {
     CloseNow(kKovanTcpReasonSendFailed);
     return false;
   }
-  if (length == 0) return true;
-  const int body = Kovan_Sock_Send(socket_, payload, length);
-  lastSendMs_ = NowMs();
-  return body == static_cast<int>(length);
+  return sent == static_cast<int>(total);
 }
 
 void Kovan_TcpConnection::CloseNow(uint32_t reason) {

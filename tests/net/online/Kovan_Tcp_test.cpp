@@ -287,3 +287,21 @@ TEST(TcpReasons, OwnerAndConnectionReasonsTranslateBothWays) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TcpServerCase, AClientUnderTestReachesTheServer) {
+  Heard clientHeard;
+  Kovan_TcpClient client;
+  client.SetEvents(ClientEvents(&clientHeard));
+  ASSERT_TRUE(client.Connect(kLoopback, server->GetPort(), nullptr, 0));
+  for (int i = 0; i < 4; ++i) {
+    client.Update();
+    server->Update();
+  }
+  ASSERT_EQ(client.GetState(), kKovanTcpClientConnected);
+  const uint8_t payload[] = {1, 2, 3};
+  ASSERT_TRUE(client.Send(7, sizeof(payload), payload));
+  server->Update();
+  EXPECT_EQ(heard.messageIds, std::vector<uint32_t>{7});
+}
+}  // namespace
