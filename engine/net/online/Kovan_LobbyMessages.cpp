@@ -136,7 +136,8 @@ void RemoveAndTell(Kovan_Lobby& lobby, uint32_t memberId) {
   lobby.RemoveMemberId(memberId);
   uint8_t removed[4];
   Kovan_StoreLittleEndian32(memberId, removed);
-  Kovan_LobbySession_Server()->SendToAllExcept(memberId, kKovanLobbyMessageRemoved, sizeof(removed), removed);
+  if (Kovan_TcpServer* server = Kovan_LobbySession_Server())
+    server->SendToAllExcept(memberId, kKovanLobbyMessageRemoved, sizeof(removed), removed);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/Kovan_NetPacket.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbyPlatform.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
@@ -328,6 +332,27 @@ void CloseConnections(int32_t code) {
   if (g.client != nullptr) g.client->Disconnect(reason);
 }
 
+void FillHostReply(uint8_t* reply) {
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  if (lobby == nullptr) return;
+  reply[82] = static_cast<uint8_t>(lobby->MemberCount());
+  reply[83] = lobby->size;
+  Kovan_Net_Store16(Kovan_Lobby_GetServerPort(), reply + 86);
+  std::memcpy(reply + 92, lobby->settings, sizeof(lobby->settings));
+}
+
+Kovan_Net_LobbyLink LobbyLink() {
+  Kovan_Net_LobbyLink link;
+  link.LobbyMode = [] { return g.flags.online; };
+  link.HasMember = [](const uint8_t* memberId) { return Kovan_Lobby_HasMember(Kovan_Online_ReadMemberId(memberId)); };
+  link.FillHostReply = FillHostReply;
+  link.ListsLobbyPort = [] { return g.state != kKovanLobbyStateSessionConnect; };
+  link.PlayerMade = [](const uint8_t* memberId, uint32_t guid) {
+    Kovan_Lobby_SetMemberGuid(Kovan_Online_ReadMemberId(memberId), guid);
+  };
+  return link;
+}
+
 }  // namespace
 
 bool Kovan_Online_Start() {
@@ -340,6 +365,7 @@ bool Kovan_Online_Start() {
   g.flags = Kovan_LobbySessionFlags();
   g.flags.online = true;
   Kovan_Voice_Init();
+  Kovan_Net_InstallLobbyLink(LobbyLink());
   return true;
 }
 
@@ -357,6 +383,7 @@ void Kovan_Online_Stop() {
   StopServer();
   g.server.reset();
   g.lobbyPort = kInitialLobbyPort;
+  Kovan_Net_InstallLobbyLink({});
 }
 
 bool Kovan_Online_IsOn() { return g.flags.online; }
@@ -368,6 +395,7 @@ void Kovan_Lobby_Update() {
   if (lobby != nullptr && lobby->hosting) lobby->ExpireReservations(Kovan_Time_GetMilliseconds());
   UpdateState();
   if (Kovan_LobbySearch_State() == kKovanSearchRunning) Kovan_LobbySearch_Poll();
+  Kovan_LobbyConsole_Refresh();
 }
 
 bool Kovan_Lobby_Create(uint8_t size, uint8_t privateSlots, uint8_t teams, const uint8_t settings[96]) {

@@ -185,9 +185,13 @@ void Kovan_TcpConnection::Receive() {
   }
 }
 
+void Kovan_TcpConnection::Consume(const uint8_t* bytes, size_t count) {
+  if (Store(bytes, count)) Parse();
+}
+
 bool Kovan_TcpConnection::Store(const uint8_t* bytes, size_t count) {
   if (count > ring_.Free()) Parse();
-  if (socket_ == kKovanInvalidSocket) return false;
+  if (state_ == kKovanTcpClosed) return false;
   if (count > ring_.Free()) {
     CloseGracefully(kKovanTcpReasonOverflow);
     return false;
@@ -198,7 +202,7 @@ bool Kovan_TcpConnection::Store(const uint8_t* bytes, size_t count) {
 
 void Kovan_TcpConnection::Parse() {
   uint8_t body[kKovanTcpMaxPayload];
-  while (socket_ != kKovanInvalidSocket && ring_.Held() != 0) {
+  while (state_ != kKovanTcpClosed && ring_.Held() != 0) {
     if (bodyPending_) {
       if (ring_.Held() < header_.length) return;
       ring_.Read(body, header_.length);

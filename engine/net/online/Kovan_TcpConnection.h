@@ -86,6 +86,9 @@ class Kovan_TcpConnection {
   void CloseNow(uint32_t reason);
   void CloseGracefully(uint32_t reason);
   void Update();
+  // Bytes as the socket would give them: stored in the ring and parsed (the receive
+  // path's second half, also driven directly by the fuzz targets).
+  void Consume(const uint8_t* bytes, size_t count);
 
   void SetEvents(const Kovan_TcpConnectionEvents& events) { events_ = events; }
   int32_t State() const { return state_; }
