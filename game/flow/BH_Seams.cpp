@@ -27,6 +27,7 @@
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/frontend/BH_InGameMenus.h"
 #include "game/frontend/BH_LoadingScreen.h"
+#include "game/frontend/BH_MultiplayerMenus.h"
 #include "game/persistence/BH_GameRegistration.h"
 #include "game/persistence/BH_Storage.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -284,12 +285,11 @@ void BH_RegistrationSeam::StartNextLevel() {
 // Multiplayer rules.
 void BH_MultiplayerSeam::LoadDefaultRules() { BH_Seams_Record("Multiplayer.LoadDefaultRules"); }
 void BH_MultiplayerSeam::RegisterRules() { BH_Seams_Record("Multiplayer.RegisterRules"); }
-void BH_MultiplayerSeam::RegisterTables() { BH_Seams_Record("Multiplayer.RegisterTables"); }
-void BH_MultiplayerSeam::SessionStart() {
-  BH_Seams_Record("Multiplayer.SessionStart");
-  // The lobby's host is the engine session's first player.
-  if (Kovan_Lobby_IsHosting()) Kovan_Lobby_SetLocalMemberGuid(kKovanLobbyHostGuid);
+void BH_MultiplayerSeam::RegisterTables() {
+  BH_Seams_Record("Multiplayer.RegisterTables");
+  BH_Multiplayer_RegisterCommands();
 }
+void BH_MultiplayerSeam::SessionStart() { BH_Seams_Record("Multiplayer.SessionStart"); }
 void BH_MultiplayerSeam::SessionEnd() { BH_Seams_Record("Multiplayer.SessionEnd"); }
 void BH_MultiplayerSeam::BeginMatch(double) {
   BH_Seams_Record("Multiplayer.BeginMatch");
@@ -320,7 +320,10 @@ bool BH_MultiplayerSeam::ReportLobbyResult(bool completed) { return Kovan_Lobby_
 // The link state is the engine's, brought up by the "NetLink" commands.
 void BH_OnlineSeam::StepLinkState() { Kovan_NetLink_Step(); }
 bool BH_OnlineSeam::IsLinkConnected() { return Kovan_NetLink_IsConnected(); }
-void BH_OnlineSeam::UpdateLobby() { Kovan_Lobby_Update(); }
+void BH_OnlineSeam::UpdateLobby() {
+  Kovan_Lobby_Update();
+  BH_Multiplayer_UpdateFrontEnd();
+}
 bool BH_OnlineSeam::IsLobbyInUse() { return Kovan_Lobby_Get() != nullptr; }
 bool BH_OnlineSeam::IsLobbyInGame() { return Kovan_Lobby_IsInGame(); }
 int32_t BH_OnlineSeam::GetLobbyDisconnectReason() { return Kovan_Lobby_GetError(); }

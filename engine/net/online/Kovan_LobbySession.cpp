@@ -16,6 +16,7 @@
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpServer.h"
 #include "engine/net/online/Kovan_VoiceChat.h"
+#include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
@@ -249,6 +250,10 @@ void UpdateSessionConnect() {
   const Kovan_Lobby* lobby = Kovan_Lobby_Get();
   if (Hosting()) {
     SetHostPhase(kKovanLobbyPhaseStarting);
+    // The engine session this machine hosts gives its own player the first guid.
+    const Kovan_LobbyMember* local = lobby != nullptr ? lobby->FindLocal() : nullptr;
+    if (local != nullptr && local->playerGuid == kKovanLobbyNoGuid && Kovan_Net_HasSession() && Kovan_Net_IsHost())
+      Kovan_Lobby_SetLocalMemberGuid(kKovanLobbyHostGuid);
     if (!timedOut && MembersWithoutGuid() != 0) return;
     if (!g.gameHostKnown) return timedOut ? Kovan_Lobby_Leave(kKovanLobbyErrorTimedOut) : void();
     KickMembersWithoutGuid();

@@ -14,6 +14,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyConsole.h"
+#include "engine/net/online/Kovan_LobbySession.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ TEST_F(LobbyConsole, QueriesAboutMembersAndTeams) {
 TEST_F(LobbyConsole, RegisteringTwiceAddsNothingAndTheErrorCodeIsReadOnly) {
   Kovan_Lobby_RegisterConsoleCommands();
   EXPECT_TRUE(Kovan_Console_CommandExists(u"Kovan.Lobby.ToggleReady"));
+  Kovan_Lobby_ClearError();
+  Kovan_LobbyConsole_Refresh();
   Run("Kovan.Lobby.ErrorCode 5");
   EXPECT_EQ(Kovan_Console_GetVarIntA("Kovan.Lobby.ErrorCode"), 0);
 }
