@@ -302,6 +302,8 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
       {"Misc\\Common.kvr", Kovan_ContainerWriter_MakeZlib(PlainContainer(AddCommonChunks))},
       {"Misc\\Frontend.kvr", Kovan_ContainerWriter_MakeHuffman(PlainContainer(AddFrontendChunks))},
       {"Envs\\Demo_SPS.pc", PlainContainer(AddLevelChunks)},
+      // Multiplayer map 1: the sample level again, under the name a lobby's map 1 loads.
+      {"Envs\\M01_A1.pc", PlainContainer(AddLevelChunks)},
   };
 }
 
