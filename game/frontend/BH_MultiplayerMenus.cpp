@@ -9,6 +9,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/online/Kovan_Automatch.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
@@ -57,10 +58,13 @@ bool InitCommand(int32_t type, bool noArgument, bool help) {
   return true;
 }
 
+void InitAutomatch();
+
 bool MenusStartCommand(bool help) {
   if (help) return true;
   if (!Kovan_Online_IsOn()) Kovan_Online_Start();
   Kovan_Lobby_RegisterConsoleCommands();
+  InitAutomatch();
   if (Kovan_Lobby_CanSetRanked()) Kovan_Lobby_SetRanked(false);
   g_menus.hosting = g_menus.joining = false;
   g_menus.serverCount = 0;
@@ -152,6 +156,53 @@ bool JoinCommand(bool help) {
   return true;
 }
 
+// Automatch's lobbies carry the automatch bit in their version word, so a search finds
+// only them.
+void StartAutomatchSearch(int32_t) {
+  const Kovan_LobbySearchFilter version = {kBHLobbyWordVersion, 0, VersionWord(Kovan_Lobby_IsRanked(), true)};
+  Kovan_LobbySearch_Start(&version, 1);
+}
+
+bool CreateAutomatchLobby() {
+  BH_LobbyChoices choices;
+  choices.automatch = true;
+  choices.ranked = Kovan_Lobby_IsRanked();
+  uint8_t settings[96];
+  BH_Multiplayer_WriteSettings(choices, settings);
+  Kovan_Lobby_SetHostMetrics(nullptr);
+  g_menus.handedOver = false;
+  return Kovan_Lobby_Create(static_cast<uint8_t>(choices.players), 1, 1, settings);
+}
+
+void InitAutomatch() {
+  if (Kovan_Automatch_IsEnabled()) return;
+  Kovan_AutomatchGameLink link;
+  link.StartSearch = StartAutomatchSearch;
+  link.CreateLobby = CreateAutomatchLobby;
+  link.SkillOf = [](const uint8_t* settings) { return Word(settings, kBHLobbyWordSkill); };
+  Kovan_Automatch_InstallGameLink(link);
+  Kovan_Automatch_Init();
+}
+
+bool BeginAutomatchCommand(bool help) {
+  if (help) return true;
+  if (!Kovan_Online_IsOn()) MenusStartCommand(false);
+  Kovan_Automatch_Begin();
+  return true;
+}
+
+// While automatch runs: its prompt is answered with hosting, and a lobby it hosted and
+// completed starts its match.
+void UpdateAutomatch() {
+  const int32_t state = Kovan_Automatch_State();
+  if (state == kKovanAutomatchIdle) return;
+  if (state == kKovanAutomatchPrompt) Kovan_Automatch_AcceptCreate();
+  Kovan_Automatch_Update();
+  if (Kovan_Automatch_State() == kKovanAutomatchComplete && Kovan_Lobby_IsHosting() &&
+      Kovan_LobbySession_State() == kKovanLobbyStatePreGame)
+    Kovan_Lobby_StartGame();
+}
+
 bool StartGameCommand(bool help) {
   if (!help && BH_Multiplayer_CanStartGame()) Kovan_Lobby_StartGame();
   return true;
@@ -219,6 +270,7 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Join.Update", JoinUpdateCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Join", JoinCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.StartGame", StartGameCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.BeginAutomatch", BeginAutomatchCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.CanGameBeStarted", CanGameBeStartedCommand, 0, 0});
   Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.ServerCount", &g_menus.serverCount, 0, kBHServerListSize, 0, 0);
   Kovan_Console_SetVarReadOnly(u"BH.Multiplayer.VAR.ServerCount");
@@ -235,6 +287,7 @@ void BH_Multiplayer_UpdateFrontEnd() {
   ReportState();
   // The search goes on whether or not the menu page that asked for it still runs.
   if (g_menus.joining) UpdateSearch();
+  UpdateAutomatch();
   if (Kovan_Lobby_Get() == nullptr) {
     g_menus.handedOver = false;
     return;

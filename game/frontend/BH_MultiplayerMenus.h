@@ -14,6 +14,8 @@
 //                                  choose joining, search (the update counts down and then
 //                                  fills the server list), join the chosen server
 //   "BH.Multiplayer.StartGame", "BH.Multiplayer.CanGameBeStarted"
+//   "BH.Multiplayer.BeginAutomatch"
+//                                  find a lobby, or host one and wait for players
 //   "BH.Multiplayer.VAR.ServerCount", "BH.Multiplayer.VAR.ServerIndex",
 //   "BH.Multiplayer.Host.VAR.NumberOfPlayers", "BH.Multiplayer.Host.VAR.SelectedMap",
 //   "BH.Multiplayer.Host.VAR.GameType"
@@ -28,6 +30,7 @@ enum BH_LobbyWord : int32_t {
   kBHLobbyWordMap = 0,
   kBHLobbyWordGameType = 1,
   kBHLobbyWordVersion = 2,
+  kBHLobbyWordSkill = 3,
   kBHLobbyWordLimits = 5,
   kBHLobbyWordFriendlyFire = 6,
   kBHLobbyWordPlayers = 7,

@@ -302,8 +302,6 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_Build() {
       {"Misc\\Common.kvr", Kovan_ContainerWriter_MakeZlib(PlainContainer(AddCommonChunks))},
       {"Misc\\Frontend.kvr", Kovan_ContainerWriter_MakeHuffman(PlainContainer(AddFrontendChunks))},
       {"Envs\\Demo_SPS.pc", PlainContainer(AddLevelChunks)},
-      // Multiplayer map 1: the sample level again, under the name a lobby's map 1 loads.
-      {"Envs\\M01_A1.pc", PlainContainer(AddLevelChunks)},
   };
 }
 
@@ -341,8 +339,8 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildFonts() {
 bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   if (!Kovan_SampleFonts_Check(error)) return false;
   std::vector<Kovan_SampleFile> files = Kovan_SampleContent_Build();
-  // The campaign's first two missions play the sample level too.
-  for (const char* mission : {"Envs\\M01_Snafu.pc", "Envs\\M02_Kiss.pc"})
+  // The campaign's first two missions and multiplayer map 1 play the sample level too.
+  for (const char* mission : {"Envs\\M01_Snafu.pc", "Envs\\M02_Kiss.pc", "Envs\\M01_A1.pc"})
     files.push_back({mission, PlainContainer(AddLevelChunks)});
   files.push_back(Kovan_SampleContent_BuildModel());
   for (Kovan_SampleFile& sound : Kovan_SampleContent_BuildSounds()) files.push_back(std::move(sound));

@@ -9,6 +9,7 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/net/online/Kovan_Automatch.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
@@ -186,7 +187,44 @@ void RegisterReadOnlyUInt(const char16_t* name, int32_t* value) {
   Kovan_Console_SetVarReadOnly(name);
 }
 
+bool PrintAutomatchState(int32_t state) { return Print(Kovan_Automatch_State() == state); }
+
+struct MatchmakingEntry {
+  const char16_t* name;
+  bool (*run)(bool help);
+};
+
+const MatchmakingEntry kMatchmaking[] = {
+    {u"Kovan.Matchmaking.BeginAutomatch",
+     [](bool help) {
+       if (!help) Kovan_Automatch_Begin();
+       return true;
+     }},
+    {u"Kovan.Matchmaking.CancelAutomatch",
+     [](bool help) {
+       if (!help) Kovan_Automatch_Stop(true);
+       return true;
+     }},
+    {u"Kovan.Matchmaking.ForceAutomatchStart",
+     [](bool help) {
+       if (!help) Kovan_Automatch_ForceStart();
+       return true;
+     }},
+    {u"Kovan.Matchmaking.AutomatchComplete",
+     [](bool help) { return help || PrintAutomatchState(kKovanAutomatchComplete); }},
+    {u"Kovan.Matchmaking.ErrorOccured", [](bool help) { return help || PrintAutomatchState(kKovanAutomatchError); }},
+    {u"Kovan.Matchmaking.ShouldPromptToCreate",
+     [](bool help) { return help || PrintAutomatchState(kKovanAutomatchPrompt); }},
+    {u"Kovan.Matchmaking.AcceptCreateGame", [](bool help) { return !help && Kovan_Automatch_AcceptCreate(); }},
+    {u"Kovan.Matchmaking.DeclineCreateGame", [](bool help) { return !help && Kovan_Automatch_DeclineCreate(); }},
+};
+
 }  // namespace
+
+void Kovan_Automatch_RegisterConsoleCommands() {
+  if (Kovan_Console_CommandExists(kMatchmaking[0].name)) return;
+  for (const MatchmakingEntry& entry : kMatchmaking) Kovan_Console_RegisterCommandNoArg({entry.name, entry.run, 0, 0});
+}
 
 void Kovan_Lobby_RegisterConsoleCommands() {
   if (Kovan_Console_CommandExists(u"Kovan.Lobby.IsEndingGame")) return;

@@ -4,6 +4,8 @@
 // is permanent, so a console reset keeps them; registering again adds nothing.
 
 void Kovan_Lobby_RegisterConsoleCommands();
+// The "Kovan.Matchmaking.*" entries (automatch's start-up).
+void Kovan_Automatch_RegisterConsoleCommands();
 // The game's text for the current error code ("Kovan.Lobby.PrintErrorCode"); none by
 // default.
 void Kovan_Lobby_SetErrorPrinter(void (*print)(int errorCode));
