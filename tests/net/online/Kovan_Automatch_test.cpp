@@ -76,14 +76,10 @@ TEST_F(Automatch, UnrankedTheFirstOpenLobbyWinsAndFullOrFailedOnesAreSkipped) {
   EXPECT_EQ(Kovan_Automatch_ChooseResult(), 2);
 }
 
-class AutomatchHost : public OnlineCase {
+class AutomatchHost : public OnlineServicesCase {
  protected:
   void SetUp() override {
-    OnlineCase::SetUp();
-    Kovan_NetLink_ResetState();
-    ASSERT_TRUE(Kovan_NetLink_Connect(1));
-    for (int i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Kovan_NetLink_Step();
-    ASSERT_TRUE(Kovan_Online_Start());
+    OnlineServicesCase::SetUp();
     const uint8_t settings[96] = {};
     ASSERT_TRUE(Kovan_Lobby_Create(8, 0, 0, settings));
     for (int i = 0; i < 5; ++i) {
@@ -96,9 +92,7 @@ class AutomatchHost : public OnlineCase {
   void TearDown() override {
     Kovan_Automatch_Shutdown(false);
     Kovan_LobbySearch_Reset();
-    Kovan_Online_Stop();
-    Kovan_NetLink_ResetState();
-    OnlineCase::TearDown();
+    OnlineServicesCase::TearDown();
   }
 };
 

@@ -177,3 +177,22 @@ TEST_F(LobbyRecord, TheMuteMaskFollowsTheMemberIdOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VoiceChat, OnlyAChangedChannelMaskDirtiesTheStatus) {
+  Kovan_Voice_Init();
+  Kovan_LobbySession_Flags().statusDirty = false;
+  EXPECT_TRUE(Kovan_Voice_SetChannelBit(0, 2));
+  EXPECT_TRUE(Kovan_LobbySession_Flags().statusDirty);
+  Kovan_LobbySession_Flags().statusDirty = false;
+  EXPECT_FALSE(Kovan_Voice_SetChannelBit(0, 2));
+  EXPECT_FALSE(Kovan_Voice_SetChannelBit(1, 2));  // only the first byte holds channels
+  EXPECT_FALSE(Kovan_LobbySession_Flags().statusDirty);
+  EXPECT_TRUE(Kovan_Voice_ClearChannelBit(0, 2));
+  EXPECT_EQ(Kovan_Voice_State().channelMask, 0);
+  Kovan_LobbySession_Flags().statusDirty = false;
+  Kovan_Voice_Shutdown();
+}
+
+}  // namespace

@@ -54,21 +54,15 @@ TEST(FailedHosts, TheThirtyThirdOverwritesTheOldest) {
   Kovan_FailedHosts_ResetForTest();
 }
 
-class LobbySearch : public OnlineCase {
+class LobbySearch : public OnlineServicesCase {
  protected:
   void SetUp() override {
-    OnlineCase::SetUp();
-    Kovan_NetLink_ResetState();
-    ASSERT_TRUE(Kovan_NetLink_Connect(1));
-    for (int i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Kovan_NetLink_Step();
-    ASSERT_TRUE(Kovan_Online_Start());
+    OnlineServicesCase::SetUp();
     Kovan_FailedHosts_ResetForTest();
   }
   void TearDown() override {
-    Kovan_Online_Stop();
     Kovan_FailedHosts_ResetForTest();
-    Kovan_NetLink_ResetState();
-    OnlineCase::TearDown();
+    OnlineServicesCase::TearDown();
   }
 };
 

@@ -60,21 +60,12 @@ class RawMember {
   uint8_t request_[kKovanLobbyJoinRequestBytes];
 };
 
-class LobbySession : public OnlineCase {
+class LobbySession : public OnlineServicesCase {
  protected:
-  void SetUp() override {
-    OnlineCase::SetUp();
-    Kovan_NetLink_ResetState();
-    ASSERT_TRUE(Kovan_NetLink_Connect(1));
-    for (int i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Kovan_NetLink_Step();
-    ASSERT_TRUE(Kovan_Online_Start());
-  }
   void TearDown() override {
     members.clear();
-    Kovan_Online_Stop();
     Kovan_Lobby_SetAllowJoinInProgress(false);
-    Kovan_NetLink_ResetState();
-    OnlineCase::TearDown();
+    OnlineServicesCase::TearDown();
   }
   void Frames(int count, uint32_t ms = kFrameMs) {
     for (int i = 0; i < count; ++i) {

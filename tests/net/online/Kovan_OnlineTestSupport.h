@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_TcpConnection.h"
 #include "platform/net/Kovan_Sockets.h"
 #include "tests/support/Kovan_FakeClock.h"
@@ -27,6 +29,23 @@ class OnlineCase : public ::testing::Test {
   void TearDown() override {
     Kovan_FakeClock::Remove();
     Kovan_Sock_TestReset();
+  }
+};
+
+// Online services on a LAN link that is up, stopped after the case.
+class OnlineServicesCase : public OnlineCase {
+ protected:
+  void SetUp() override {
+    OnlineCase::SetUp();
+    Kovan_NetLink_ResetState();
+    ASSERT_TRUE(Kovan_NetLink_Connect(1));
+    for (int i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Kovan_NetLink_Step();
+    ASSERT_TRUE(Kovan_Online_Start());
+  }
+  void TearDown() override {
+    Kovan_Online_Stop();
+    Kovan_NetLink_ResetState();
+    OnlineCase::TearDown();
   }
 };
 
