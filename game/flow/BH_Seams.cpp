@@ -290,7 +290,11 @@ void BH_MultiplayerSeam::RegisterTables() {
   BH_Multiplayer_RegisterCommands();
 }
 void BH_MultiplayerSeam::SessionStart() { BH_Seams_Record("Multiplayer.SessionStart"); }
-void BH_MultiplayerSeam::SessionEnd() { BH_Seams_Record("Multiplayer.SessionEnd"); }
+void BH_MultiplayerSeam::SessionEnd() {
+  BH_Seams_Record("Multiplayer.SessionEnd");
+  // Every match ends its lobby: the members' connections close and the host drops them.
+  if (Kovan_Lobby_IsInGame()) Kovan_Lobby_EndGame();
+}
 void BH_MultiplayerSeam::BeginMatch(double) {
   BH_Seams_Record("Multiplayer.BeginMatch");
   m_bLobbyMatch = Kovan_Lobby_IsInGame();
@@ -298,6 +302,7 @@ void BH_MultiplayerSeam::BeginMatch(double) {
 bool BH_MultiplayerSeam::IsMatchOver() { return m_bLobbyMatch && !Kovan_Lobby_IsInGame(); }
 void BH_MultiplayerSeam::EndMatch() {
   BH_Seams_Record("Multiplayer.EndMatch");
+  if (m_bLobbyMatch) Kovan_Lobby_ReportGameResult(true);
   m_bLobbyMatch = false;
 }
 void BH_MultiplayerSeam::ShutdownHook() { BH_Seams_Record("Multiplayer.ShutdownHook"); }

@@ -93,6 +93,14 @@ TEST_F(BH_MultiplayerMenusTest, AHostedLobbyStartsTheLevelOfItsMap) {
   EXPECT_TRUE(BH_Game_GetSetup().m_bServer);
   EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\M01_A1.pc");
   EXPECT_EQ(Kovan_Lobby_GetMember(0)->playerGuid, kKovanLobbyHostGuid);
+
+  // The session's end ends the lobby.
+  BH_Seams_Get().m_pxMultiplayer->SessionEnd();
+  EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateEnding);
+  FramesUntil(kKovanLobbyStateNone);
+  EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateNone);
+  EXPECT_EQ(Kovan_Lobby_Get(), nullptr);
+  EXPECT_EQ(Kovan_Lobby_GetError(), 0);
 }
 
 }  // namespace
