@@ -52,7 +52,12 @@ Kovan_TcpConnection::~Kovan_TcpConnection() {
 }
 
 bool Kovan_TcpConnection::Connect(uint32_t address, uint16_t port, const uint8_t* helloData, size_t helloLength) {
-  if (socket_ != kKovanInvalidSocket) CloseNow(kKovanTcpReasonPeerClosed);
+  // A stream still open from an earlier connect is dropped without a word to the owner:
+  // its close would land on the owner's new session.
+  const Kovan_TcpConnectionEvents events = events_;
+  events_.closed = nullptr;
+  CloseNow(kKovanTcpReasonPeerClosed);
+  events_ = events;
   socket_ = Kovan_Sock_Open(Kovan_SocketKind::Tcp);
   if (socket_ == kKovanInvalidSocket) return false;
   Kovan_Sock_SetNonBlocking(socket_, true);

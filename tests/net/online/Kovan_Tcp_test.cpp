@@ -305,3 +305,15 @@ TEST_F(TcpServerCase, AClientUnderTestReachesTheServer) {
   EXPECT_EQ(heard.messageIds, std::vector<uint32_t>{7});
 }
 }  // namespace
+
+namespace {
+TEST_F(TcpClientCase, ConnectingAgainDropsTheOldStreamSilently) {
+  ASSERT_TRUE(client.Connect(kLoopback, listener().Port(), nullptr, 0));
+  RawPeer first;
+  first.Adopt(listener().Accept());
+  client.Update();
+  ASSERT_TRUE(client.Connect(kLoopback, listener().Port(), nullptr, 0));
+  EXPECT_TRUE(heard.closedReasons.empty());
+  EXPECT_EQ(client.GetState(), kKovanTcpClientConnecting);
+}
+}  // namespace
