@@ -378,6 +378,8 @@ bool Kovan_Lobby::LocalRatesBest() const {
 }
 
 Kovan_Lobby* Kovan_Lobby_Get() { return g_lobby.get(); }
+Kovan_Lobby* Kovan_Lobby_GetActive() { return g_lobby.get(); }
+bool Kovan_Lobby_HasId(uint32_t sessionId) { return g_lobby != nullptr && g_lobby->sessionId == sessionId; }
 
 void Kovan_Lobby_Set(std::unique_ptr<Kovan_Lobby> lobby) {
   g_lobby = std::move(lobby);

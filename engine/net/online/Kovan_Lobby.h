@@ -111,6 +111,9 @@ class Kovan_Lobby {
 
 // The process's lobby (null when none); Set takes ownership and replaces any other.
 Kovan_Lobby* Kovan_Lobby_Get();
+// The same record for the engine's callers; whether it carries that session id.
+Kovan_Lobby* Kovan_Lobby_GetActive();
+bool Kovan_Lobby_HasId(uint32_t sessionId);
 void Kovan_Lobby_Set(std::unique_ptr<Kovan_Lobby> lobby);
 void Kovan_Lobby_Destroy();
 

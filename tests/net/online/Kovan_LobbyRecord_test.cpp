@@ -122,6 +122,14 @@ TEST_F(LobbyRecord, RemovingAMemberRenumbersTheTeamLists) {
   EXPECT_EQ(Add(lobby, 9, 0), removed);
 }
 
+TEST_F(LobbyRecord, TheActiveLobbyIsKnownByItsSessionId) {
+  EXPECT_FALSE(Kovan_Lobby_HasId(0));
+  Make(4, 0).sessionId = 77;
+  EXPECT_TRUE(Kovan_Lobby_HasId(77));
+  EXPECT_FALSE(Kovan_Lobby_HasId(78));
+  EXPECT_EQ(Kovan_Lobby_GetActive(), Kovan_Lobby_Get());
+}
+
 TEST_F(LobbyRecord, DuplicatesAndJoinersBeyondTheSizeAreRefused) {
   Kovan_Lobby& lobby = Make(2, 0);
   EXPECT_NE(Add(lobby, 1, 0), nullptr);
