@@ -115,7 +115,9 @@ void FillServerList() {
   std::fflush(stdout);
 }
 
+// With no server chosen the first one found is joined.
 void JoinSelected() {
+  if (g_menus.serverIndex < 0 && g_menus.serverCount > 0) g_menus.serverIndex = 0;
   if (g_menus.serverIndex < 0 || g_menus.serverIndex >= g_menus.serverCount) return;
   Kovan_Lobby_JoinSearchResult(g_menus.serverResults[g_menus.serverIndex]);
   g_menus.handedOver = false;
@@ -147,7 +149,6 @@ bool JoinUpdateCommand(bool help) {
 
 bool JoinCommand(bool help) {
   if (BH_Console_Help(help, u"Joining a multiplayer game.")) return true;
-  if (g_menus.serverIndex < 0 && g_menus.serverCount > 0) g_menus.serverIndex = 0;
   if (g_menus.searching || g_menus.searchCountdown > 0)
     g_menus.joinWhenSearchEnds = true;
   else
