@@ -161,8 +161,9 @@ void Kovan_NetDiscovery_HandleHostReply(uint32_t address, uint16_t port, const u
                                         size_t size) {
   if (datagram == nullptr || !KeepsReply(datagram, size, address, port)) return;
   Kovan_DiscoveredHost host = EntryOf(datagram, size, address, port);
+  // A lobby is known by its own port, not the one its reply came from.
   for (Kovan_DiscoveredHost& known : g_discovery.hosts) {
-    if (known.address == address && known.port == port) {
+    if (known.address == host.address && known.port == host.port) {
       known = std::move(host);
       return;
     }

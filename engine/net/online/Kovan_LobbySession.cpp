@@ -6,6 +6,7 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/Kovan_NetModule.h"
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/online/Kovan_Lobby.h"
@@ -319,6 +320,9 @@ void PumpLinks() {
   }
   if (Hosting()) g.server->Update();
   if (g.client != nullptr && g.client->Connection().HasSocket()) g.client->Update();
+  // Until the match's session connects, nothing else reads the hosted link, whose
+  // discovery answers let others find the lobby.
+  if (Kovan_LobbyPlatform_IsHostingSession() && state < kKovanLobbyStateSessionConnect) Kovan_Net_UpdateLink();
 }
 
 void RecordFailedJoin(int32_t code) {
