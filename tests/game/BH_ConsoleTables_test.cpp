@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MultiplayerMenus.h"
 
 namespace {
 
@@ -48,6 +52,19 @@ TEST_F(BH_ConsoleTableTest, TheGameTablesHoldTheirRowsAndASecondRegistrationAdds
                                u"BH.Multiplayer.JoinFriends"}) {
     EXPECT_TRUE(Kovan_Console_CommandExists(name) || Kovan_Console_VarExists(name));
   }
+}
+
+// At start-up the front end's table comes before the multiplayer menus' commands: a
+// placeholder of the same name would have kept the menus from ever running.
+TEST_F(BH_ConsoleTableTest, TheMultiplayerMenusCommandsAreTheirsAfterTheFrontEndTable) {
+  BH_ConsoleTable_RegisterGame();
+  BH_Multiplayer_RegisterCommands();
+  static std::u16string printed;
+  printed.clear();
+  bool result = false;
+  Kovan_Console_ExecuteLine(u"BH.Multiplayer.CanGameBeStarted", false, false, &result,
+                            [](const char16_t* text) { printed = text; });
+  EXPECT_EQ(printed, u"0") << "no lobby is hosted";
 }
 
 TEST_F(BH_ConsoleTableTest, ANameRegisteredByCodeKeepsItsStorageAndRange) {
