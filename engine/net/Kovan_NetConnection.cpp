@@ -350,6 +350,8 @@ uint32_t Kovan_NetConnection::AdmissionFailure(const uint8_t* data, size_t size,
     // A refusal must reject even when the hook gives no reason of its own.
     return reason != 0 ? reason : KOVAN_NDR_VERSION;
   }
+  if (Kovan_Net_LobbyMode() && !Kovan_Net_LobbyHasMember(request.memberId))
+    return Refuse("Rejecting connection. Reason [21]", KOVAN_NDR_NOT_IN_LOBBY);
   return 0;
 }
 

@@ -24,6 +24,7 @@ struct DiscoveryState {
   std::vector<Kovan_DiscoveredHost> hosts;
   float lastEnumeration = 0.0f;
   uint32_t wantedSessionId = 0;
+  uint32_t enumerationAddress = kKovanBroadcastAddress;
 };
 
 DiscoveryState g_discovery;
@@ -64,15 +65,18 @@ Kovan_DiscoveredHost EntryOf(const uint8_t* datagram, size_t size, uint32_t addr
   for (int32_t i = 0; i < kKovanNetHostNameChars - 1; ++i)
     host.hostName[i] = static_cast<char16_t>(Kovan_Net_Load16(datagram + 18 + 2 * i));
   host.hostName[kKovanNetHostNameChars - 1] = 0;
-  if (Kovan_NetDiscovery_LobbyMode())
+  if (Kovan_NetDiscovery_LobbyMode()) {
     host.lobbyBlock.assign(datagram + 92, datagram + 92 + kKovanNetLobbyBlockBytes);
+    // A lobby is joined at its own TCP port, on the address the reply came from.
+    if (Kovan_Net_LobbyListsLobbyPort()) host.port = Kovan_Net_Load16(datagram + 86);
+  }
   host.hostInfo.assign(datagram + kKovanNetHostReplyFixedBytes, datagram + size);
   return host;
 }
 
 }  // namespace
 
-bool Kovan_NetDiscovery_LobbyMode() { return false; }
+bool Kovan_NetDiscovery_LobbyMode() { return Kovan_Net_LobbyMode(); }
 void Kovan_NetDiscovery_ForgetQuietHosts(float maxAgeSeconds) {
   std::vector<Kovan_DiscoveredHost>& hosts = g_discovery.hosts;
   const float now = NowSeconds();
@@ -91,6 +95,7 @@ const std::vector<Kovan_DiscoveredHost>& Kovan_NetDiscovery_Hosts() { return g_d
 uint32_t Kovan_NetDiscovery_WantedSessionId() { return g_discovery.wantedSessionId; }
 void Kovan_NetDiscovery_SetWantedSessionId(uint32_t id) { g_discovery.wantedSessionId = id; }
 float Kovan_NetDiscovery_LastEnumerationTime() { return g_discovery.lastEnumeration; }
+void Kovan_NetDiscovery_SetEnumerationAddress(uint32_t address) { g_discovery.enumerationAddress = address; }
 
 void Kovan_NetDiscovery_BuildEnumeration(uint8_t out[kKovanNetEnumerationBytes]) {
   uint8_t data[12] = {};
@@ -106,7 +111,7 @@ bool Kovan_NetDiscovery_SendEnumeration() {
   Kovan_NetDiscovery_BuildEnumeration(datagram);
   bool any = false;
   for (const uint16_t port : kBroadcastPorts) {
-    if (link != nullptr && link->SendTo(kKovanBroadcastAddress, port, datagram, sizeof(datagram))) any = true;
+    if (link != nullptr && link->SendTo(g_discovery.enumerationAddress, port, datagram, sizeof(datagram))) any = true;
     Kovan_Net_AddOutsideSent(kKovanNetEnumerationBytes + kBroadcastOverhead);
   }
   g_discovery.lastEnumeration = NowSeconds();
@@ -134,6 +139,7 @@ size_t Kovan_NetDiscovery_BuildHostReply(uint8_t* out, size_t capacity, uint32_t
   out[82] = static_cast<uint8_t>(Kovan_Net_SessionPlayerCount());
   out[83] = static_cast<uint8_t>(Kovan_Net_SessionPlayerCapacity());
   out[84] = Kovan_NetDiscovery_LobbyMode() ? 1 : 0;
+  if (Kovan_NetDiscovery_LobbyMode()) Kovan_Net_LobbyFillHostReply(out);
   Kovan_StoreLittleEndian32(address, out + 188);
   Kovan_Net_Store16(port, out + 192);
   Kovan_Net_Store16(port, out + 194);
@@ -155,8 +161,9 @@ void Kovan_NetDiscovery_HandleHostReply(uint32_t address, uint16_t port, const u
                                         size_t size) {
   if (datagram == nullptr || !KeepsReply(datagram, size, address, port)) return;
   Kovan_DiscoveredHost host = EntryOf(datagram, size, address, port);
+  // A lobby is known by its own port, not the one its reply came from.
   for (Kovan_DiscoveredHost& known : g_discovery.hosts) {
-    if (known.address == address && known.port == port) {
+    if (known.address == host.address && known.port == host.port) {
       known = std::move(host);
       return;
     }

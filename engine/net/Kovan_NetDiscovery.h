@@ -48,7 +48,10 @@ const std::vector<Kovan_DiscoveredHost>& Kovan_NetDiscovery_Hosts();
 uint32_t Kovan_NetDiscovery_WantedSessionId();
 void Kovan_NetDiscovery_SetWantedSessionId(uint32_t id);
 float Kovan_NetDiscovery_LastEnumerationTime();
-// Lobby mode: answered "off" until the online layer exists.
+// Test control: where enumeration goes (the broadcast address unless told; 127.0.0.1
+// where a machine has no broadcast route).
+void Kovan_NetDiscovery_SetEnumerationAddress(uint32_t address);
+// Lobby mode: while the online lobby's link says so.
 bool Kovan_NetDiscovery_LobbyMode();
 
 // The 20-byte F000 datagram this machine broadcasts.

@@ -172,7 +172,9 @@ bool Kovan_NetLink::ReceiveWithoutConnection(uint16_t id, const uint8_t* datagra
                                              uint32_t address, uint16_t port) {
   switch (id) {
     case kKovanNetEnumerateHosts:
-      if (!Kovan_Net_AnswersEnumeration()) return false;
+      // A machine that hosts nothing ignores a search (its own broadcast among them),
+      // so the datagrams read with it are still handled.
+      if (!Kovan_Net_AnswersEnumeration()) return true;
       Kovan_NetDiscovery_HandleEnumeration(address, port, datagram, size);
       return true;
     case kKovanNetHostReply:

@@ -6,6 +6,7 @@ namespace {
 
 Kovan_Net_SessionLink g_session;
 Kovan_Net_GameLink g_game;
+Kovan_Net_LobbyLink g_lobby;
 
 template <typename Fn, typename Default>
 auto Ask(Fn fn, Default fallback) {
@@ -16,6 +17,18 @@ auto Ask(Fn fn, Default fallback) {
 
 void Kovan_Net_InstallSessionLink(const Kovan_Net_SessionLink& link) { g_session = link; }
 void Kovan_Net_InstallGameLink(const Kovan_Net_GameLink& link) { g_game = link; }
+void Kovan_Net_InstallLobbyLink(const Kovan_Net_LobbyLink& link) { g_lobby = link; }
+bool Kovan_Net_LobbyMode() { return Ask(g_lobby.LobbyMode, false); }
+bool Kovan_Net_LobbyHasMember(const uint8_t* memberId) {
+  return g_lobby.HasMember != nullptr && g_lobby.HasMember(memberId);
+}
+void Kovan_Net_LobbyFillHostReply(uint8_t* reply) {
+  if (g_lobby.FillHostReply != nullptr) g_lobby.FillHostReply(reply);
+}
+bool Kovan_Net_LobbyListsLobbyPort() { return Ask(g_lobby.ListsLobbyPort, true); }
+void Kovan_Net_LobbyPlayerMade(const uint8_t* memberId, uint32_t guid) {
+  if (g_lobby.PlayerMade != nullptr) g_lobby.PlayerMade(memberId, guid);
+}
 const Kovan_Net_SessionLink& Kovan_Net_Session() { return g_session; }
 
 uint16_t Kovan_Net_NetworkVersion() { return Ask(g_game.NetworkVersion, kKovanNetDefaultVersion); }

@@ -62,6 +62,30 @@ struct Kovan_Net_GameLink {
   bool (*TakesSourceAsPlayer)(uint16_t id);
 };
 
+// The online lobby's answers (installed while online services run).
+struct Kovan_Net_LobbyLink {
+  // Whether discovery and admission run in lobby mode. Default false.
+  bool (*LobbyMode)();
+  // Whether a connecting machine's 16-byte identity is a member of the lobby. Default false.
+  bool (*HasMember)(const uint8_t* memberId);
+  // The lobby's part of a host reply: member count (82), size (83), lobby port (86) and
+  // the settings block (92). Nothing by default.
+  void (*FillHostReply)(uint8_t* reply);
+  // Whether a discovered lobby host is listed at its advertised lobby port rather than
+  // the port its reply came from (not while looking for a match's host). Default true.
+  bool (*ListsLobbyPort)();
+  // The host made the player of a connecting machine (its 16-byte identity). Nothing by
+  // default.
+  void (*PlayerMade)(const uint8_t* memberId, uint32_t guid);
+};
+
+void Kovan_Net_InstallLobbyLink(const Kovan_Net_LobbyLink& link);
+bool Kovan_Net_LobbyMode();
+bool Kovan_Net_LobbyHasMember(const uint8_t* memberId);
+void Kovan_Net_LobbyFillHostReply(uint8_t* reply);
+bool Kovan_Net_LobbyListsLobbyPort();
+void Kovan_Net_LobbyPlayerMade(const uint8_t* memberId, uint32_t guid);
+
 void Kovan_Net_InstallSessionLink(const Kovan_Net_SessionLink& link);
 void Kovan_Net_InstallGameLink(const Kovan_Net_GameLink& link);
 const Kovan_Net_SessionLink& Kovan_Net_Session();

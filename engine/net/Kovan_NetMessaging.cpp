@@ -324,6 +324,7 @@ void AdmitMachine(Kovan_NetConnection* connection, const Kovan_NetConnectRequest
   for (uint16_t i = 0; i < request.playerCount; ++i) {
     const uint32_t guid = Kovan_Net_NextGuid(true);
     Kovan_Net_AddPlayerToMachine(guid, slot);
+    Kovan_Net_LobbyPlayerMade(request.memberId, guid);
     SendOwnGuid(guid);
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkUdp.h"
 #include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/Kovan_NetOnline.h"
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/Kovan_NetSim.h"
 #include "platform/net/Kovan_HostIdentity.h"
@@ -75,10 +76,7 @@ void ClearCounters() {
 
 void FillMemberId(uint8_t out[kKovanNetMemberIdBytes]) {
   for (size_t i = 0; i < kKovanNetMemberIdBytes; ++i) out[i] = 0;
-  char name[64];
-  const uint32_t nameHash = Kovan_Host_ComputerName(name, sizeof(name)) ? Kovan_Hash_NameNoCase(name) : 0;
-  Kovan_StoreLittleEndian32(Kovan_Host_ProcessId(), out + 8);
-  Kovan_StoreLittleEndian32(nameHash, out + 12);
+  Kovan_Online_WriteMemberId(Kovan_Online_GetMemberId(), out);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetDiscovery.h"
 #include "engine/net/Kovan_NetLink.h"
 #include "engine/net/Kovan_NetModule.h"
@@ -72,7 +73,12 @@ void Kovan_Online_GetLocalPlayerName(char16_t out[kPlayerNameChars + 1]) {
 }
 
 Kovan_PlatformMemberId Kovan_Online_GetMemberId() {
+  // The process id and the name hash are easily guessed by another machine; random bits
+  // drawn once per process make the identity this machine's own.
+  static const uint32_t secret[2] = {Kovan_Host_Random32(), Kovan_Host_Random32()};
   Kovan_PlatformMemberId id;
+  id.words[0] = secret[0];
+  id.words[1] = secret[1];
   id.words[2] = Kovan_Host_ProcessId();
   char name[64];
   id.words[3] = Kovan_Host_ComputerName(name, sizeof(name)) ? Kovan_Hash_NameNoCase(name) : 0;
@@ -82,7 +88,18 @@ Kovan_PlatformMemberId Kovan_Online_GetMemberId() {
 void Kovan_Online_ClearMemberId(Kovan_PlatformMemberId* id) { *id = Kovan_PlatformMemberId(); }
 
 bool Kovan_Online_SameMember(const Kovan_PlatformMemberId& a, const Kovan_PlatformMemberId& b) {
-  return a.words[2] == b.words[2] && a.words[3] == b.words[3];
+  return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2] &&
+         a.words[3] == b.words[3];
+}
+
+void Kovan_Online_WriteMemberId(const Kovan_PlatformMemberId& id, uint8_t out[16]) {
+  for (int32_t i = 0; i < 4; ++i) Kovan_StoreLittleEndian32(id.words[i], out + 4 * i);
+}
+
+Kovan_PlatformMemberId Kovan_Online_ReadMemberId(const uint8_t in[16]) {
+  Kovan_PlatformMemberId id;
+  for (int32_t i = 0; i < 4; ++i) id.words[i] = Kovan_LoadLittleEndian32(in + 4 * i);
+  return id;
 }
 
 bool Kovan_Online_StartHostSearch() {

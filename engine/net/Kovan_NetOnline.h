@@ -27,13 +27,18 @@ int32_t& Kovan_Online_ConnectStep();
 // gives none).
 void Kovan_Online_GetLocalPlayerName(char16_t out[33]);
 
-// 16 bytes: two zero words, the process id, the name hash of the computer's name.
+// 16 bytes: two words of random bits drawn once per process, the process id, the name
+// hash of the computer's name. All four words are compared: the random ones keep another
+// machine from passing itself off as this one.
 struct Kovan_PlatformMemberId {
   uint32_t words[4] = {};
 };
 Kovan_PlatformMemberId Kovan_Online_GetMemberId();
 void Kovan_Online_ClearMemberId(Kovan_PlatformMemberId* id);
 bool Kovan_Online_SameMember(const Kovan_PlatformMemberId& a, const Kovan_PlatformMemberId& b);
+// The 16 little-endian bytes on the wire.
+void Kovan_Online_WriteMemberId(const Kovan_PlatformMemberId& id, uint8_t out[16]);
+Kovan_PlatformMemberId Kovan_Online_ReadMemberId(const uint8_t in[16]);
 
 // A host search holds the link open for its caller; stopping releases it and frees the
 // discovered hosts.

@@ -31,6 +31,7 @@
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
@@ -182,7 +183,7 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_AudioCameraLink_Install", Kovan_AudioCameraLink_Install},
     // The model layer's coronas and the level's static decals reach the effects.
     {"Kovan_EffectLinks_Install", Kovan_EffectLinks_Install},
-    // 28 Kovan_Lobby_RegisterConsoleCommands
+    {"Kovan_Lobby_RegisterConsoleCommands", Kovan_Lobby_RegisterConsoleCommands},  // 28
 };
 
 constexpr ListEntry kShutdownList[] = {

@@ -14,6 +14,8 @@
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetMessaging.h"
+#include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_QuadBatch.h"
@@ -25,6 +27,7 @@
 #include "game/frontend/BH_FrontEnd.h"
 #include "game/frontend/BH_InGameMenus.h"
 #include "game/frontend/BH_LoadingScreen.h"
+#include "game/frontend/BH_MultiplayerMenus.h"
 #include "game/persistence/BH_GameRegistration.h"
 #include "game/persistence/BH_Storage.h"
 #include "game/player/BH_LocalPlayer.h"
@@ -282,12 +285,26 @@ void BH_RegistrationSeam::StartNextLevel() {
 // Multiplayer rules.
 void BH_MultiplayerSeam::LoadDefaultRules() { BH_Seams_Record("Multiplayer.LoadDefaultRules"); }
 void BH_MultiplayerSeam::RegisterRules() { BH_Seams_Record("Multiplayer.RegisterRules"); }
-void BH_MultiplayerSeam::RegisterTables() { BH_Seams_Record("Multiplayer.RegisterTables"); }
+void BH_MultiplayerSeam::RegisterTables() {
+  BH_Seams_Record("Multiplayer.RegisterTables");
+  BH_Multiplayer_RegisterCommands();
+}
 void BH_MultiplayerSeam::SessionStart() { BH_Seams_Record("Multiplayer.SessionStart"); }
-void BH_MultiplayerSeam::SessionEnd() { BH_Seams_Record("Multiplayer.SessionEnd"); }
-void BH_MultiplayerSeam::BeginMatch(double) { BH_Seams_Record("Multiplayer.BeginMatch"); }
-bool BH_MultiplayerSeam::IsMatchOver() { return false; }
-void BH_MultiplayerSeam::EndMatch() { BH_Seams_Record("Multiplayer.EndMatch"); }
+void BH_MultiplayerSeam::SessionEnd() {
+  BH_Seams_Record("Multiplayer.SessionEnd");
+  // Every match ends its lobby: the members' connections close and the host drops them.
+  if (Kovan_Lobby_IsInGame()) Kovan_Lobby_EndGame();
+}
+void BH_MultiplayerSeam::BeginMatch(double) {
+  BH_Seams_Record("Multiplayer.BeginMatch");
+  m_bLobbyMatch = Kovan_Lobby_IsInGame();
+}
+bool BH_MultiplayerSeam::IsMatchOver() { return m_bLobbyMatch && !Kovan_Lobby_IsInGame(); }
+void BH_MultiplayerSeam::EndMatch() {
+  BH_Seams_Record("Multiplayer.EndMatch");
+  if (m_bLobbyMatch) Kovan_Lobby_ReportGameResult(true);
+  m_bLobbyMatch = false;
+}
 void BH_MultiplayerSeam::ShutdownHook() { BH_Seams_Record("Multiplayer.ShutdownHook"); }
 void BH_MultiplayerSeam::DrawKillFeed() {}
 void BH_MultiplayerSeam::BuildScoreboard() { BH_Seams_Record("Multiplayer.BuildScoreboard"); }
@@ -300,23 +317,35 @@ void BH_MultiplayerSeam::LoadRulesForGameType(int32_t) {
 }
 bool BH_MultiplayerSeam::IsTeamGame() { return false; }
 void BH_MultiplayerSeam::RegisterTeam(int32_t) { BH_Seams_Record("Multiplayer.RegisterTeam"); }
+void BH_MultiplayerSeam::StartLobbyGame() { Kovan_Lobby_StartGame(); }
+void BH_MultiplayerSeam::EndLobbyGame() { Kovan_Lobby_EndGame(); }
+bool BH_MultiplayerSeam::ReportLobbyResult(bool completed) { return Kovan_Lobby_ReportGameResult(completed); }
 
 // Link, lobby and online services.
 // The link state is the engine's, brought up by the "NetLink" commands.
 void BH_OnlineSeam::StepLinkState() { Kovan_NetLink_Step(); }
 bool BH_OnlineSeam::IsLinkConnected() { return Kovan_NetLink_IsConnected(); }
-void BH_OnlineSeam::UpdateLobby() {}
-bool BH_OnlineSeam::IsLobbyInUse() { return false; }
-bool BH_OnlineSeam::IsLobbyInGame() { return false; }
-int32_t BH_OnlineSeam::GetLobbyDisconnectReason() { return 0; }
-void BH_OnlineSeam::ClearLobbyError() { BH_Seams_Record("Online.ClearLobbyError"); }
+void BH_OnlineSeam::UpdateLobby() {
+  Kovan_Lobby_Update();
+  BH_Multiplayer_UpdateFrontEnd();
+}
+bool BH_OnlineSeam::IsLobbyInUse() { return Kovan_Lobby_Get() != nullptr; }
+bool BH_OnlineSeam::IsLobbyInGame() { return Kovan_Lobby_IsInGame(); }
+int32_t BH_OnlineSeam::GetLobbyDisconnectReason() { return Kovan_Lobby_GetError(); }
+void BH_OnlineSeam::ClearLobbyError() {
+  BH_Seams_Record("Online.ClearLobbyError");
+  Kovan_Lobby_ClearError();
+}
 // A client's transport keeps the reason it could not reach or lost the host.
 int32_t BH_OnlineSeam::GetSessionDisconnectReason() {
   if (!Kovan_Net_HasSession() || !Kovan_Net_IsNetworked() || Kovan_Net_IsHost()) return 0;
   return static_cast<int32_t>(Kovan_NetMessaging_DisconnectReason());
 }
-bool BH_OnlineSeam::IsOnlineOn() { return false; }
-void BH_OnlineSeam::StopOnline() { BH_Seams_Record("Online.Stop"); }
+bool BH_OnlineSeam::IsOnlineOn() { return Kovan_Online_IsOn(); }
+void BH_OnlineSeam::StopOnline() {
+  BH_Seams_Record("Online.Stop");
+  Kovan_Online_Stop();
+}
 bool BH_OnlineSeam::PartyAsksToLeave() { return false; }
 void BH_OnlineSeam::ShowDisconnectMessage() {
   BH_Seams_Record("Online.ShowDisconnectMessage");

@@ -234,9 +234,15 @@ class BH_MultiplayerSeam {
   // and the team the host gives a player registered with the rules.
   virtual bool IsTeamGame();
   virtual void RegisterTeam(int32_t team);
+  // The online lobby's match: started from the lobby's pre-game, ended (the lobby then
+  // leaves), and its result noted. The default match is over once the lobby has left.
+  virtual void StartLobbyGame();
+  virtual void EndLobbyGame();
+  virtual bool ReportLobbyResult(bool completed);
 
  private:
   BH_GameInfoRules m_xRules;
+  bool m_bLobbyMatch = false;
 };
 
 // The network link state and the lobby, and what the network session's link holds.

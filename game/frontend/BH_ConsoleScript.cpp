@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/app/console/Kovan_ConsoleBatchFile.h"
@@ -12,6 +13,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/text/Kovan_TextConvert.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/net/Kovan_NetDiscovery.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -22,6 +24,7 @@
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "platform/net/Kovan_Sockets.h"
 
 namespace {
 
@@ -30,6 +33,22 @@ constexpr int32_t kLanLink = 1;
 constexpr int32_t kLineSize = 128;
 constexpr uintmax_t kScriptSizeLimit = 64 * 1024;
 constexpr int32_t kNowhere = -1, kFrontEndPage = 0, kLevel = 1;
+constexpr char kWaitPrefix[] = "until ";
+
+// The last line the console printed while a wait's query ran.
+std::u16string g_queryOutput;
+
+void KeepQueryOutput(const char16_t* text) { g_queryOutput = text; }
+
+// A wait's query holds once it prints "1" (as the "Kovan.*" queries answer menu scripts).
+bool QueryHolds(const std::string& query) {
+  char16_t wide[kLineSize];
+  Kovan_Text_NarrowToWide(query.c_str(), wide, kLineSize);
+  g_queryOutput.clear();
+  bool result = false;
+  Kovan_Console_ExecuteLine(wide, false, false, &result, KeepQueryOutput);
+  return g_queryOutput == u"1";
+}
 
 // A port number of 1 to 65535 at the start of the text; 0 for none.
 uint16_t ReadPort(const char* text) {
@@ -57,6 +76,19 @@ bool JoinLevelCommand(const char* argument, bool noArgument, bool help) {
     address.resize(blank);
   }
   BH_ConsoleScript_Get().JoinLevel(address.c_str(), localPort);
+  return true;
+}
+bool SearchAddressCommand(const char* address, bool noArgument, bool help) {
+  if (BH_Console_Help(help, u"    Searches for hosts at the address (a.b.c.d) instead of the broadcast address."))
+    return true;
+  const uint32_t parsed = noArgument ? kKovanBroadcastAddress : Kovan_Net_InetAddr(address);
+  if (parsed == kKovanBroadcastAddress) return false;
+  Kovan_NetDiscovery_SetEnumerationAddress(parsed);
+  return true;
+}
+bool IsLinkUpCommand(bool help) {
+  if (BH_Console_Help(help, u"    Prints 1 once the network link is up, else 0.")) return true;
+  Kovan_Console_PrintfA(Kovan_NetLink_IsConnected() ? "1" : "0");
   return true;
 }
 bool LeaveWhenAloneCommand(bool help) {
@@ -139,6 +171,8 @@ void BH_ConsoleScript_RegisterCommands() {
   Kovan_Console_RegisterCommandTextA({u"BH.Sample.HostLevel", HostLevelCommand, 0, 0});
   Kovan_Console_RegisterCommandTextA({u"BH.Sample.JoinLevel", JoinLevelCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Sample.LeaveLevelWhenAlone", LeaveWhenAloneCommand, 0, 0});
+  Kovan_Console_RegisterCommandTextA({u"BH.Sample.SearchAddress", SearchAddressCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Sample.IsLinkUp", IsLinkUpCommand, 0, 0});
 }
 
 bool BH_ConsoleScript::IsWaitingForLink() const { return m_bNeedsLink && !Kovan_NetLink_IsConnected(); }
@@ -200,17 +234,28 @@ void BH_ConsoleScript::TrackVisit() {
 }
 
 void BH_ConsoleScript::RunScript() {
-  if (m_iVisitPlace == kNowhere || m_bVisitRun || m_fVisitSeconds < kScriptDelaySeconds ||
-      m_iNextLine >= static_cast<int32_t>(m_asScript.size()))
-    return;
+  if (m_iVisitPlace == kNowhere || m_iNextLine >= static_cast<int32_t>(m_asScript.size())) return;
+  const std::string& line = m_asScript[static_cast<size_t>(m_iNextLine)];
+  if (line.starts_with(kWaitPrefix)) return RunWait(line);
+  if (m_bVisitRun || m_fVisitSeconds < kScriptDelaySeconds) return;
   m_bVisitRun = true;
-  const std::string& line = m_asScript[static_cast<size_t>(m_iNextLine++)];
+  ++m_iNextLine;
   std::printf("script: %s\n", line.c_str());
   std::fflush(stdout);
   char16_t wide[kLineSize];
   Kovan_Text_NarrowToWide(line.c_str(), wide, kLineSize);
   bool result = false;
   Kovan_Console_ExecuteLine(wide, true, false, &result, nullptr);
+}
+
+// A wait that holds lets the next line run a second later, as if a new visit began.
+void BH_ConsoleScript::RunWait(const std::string& line) {
+  if (!QueryHolds(line.substr(std::size(kWaitPrefix) - 1))) return;
+  ++m_iNextLine;
+  m_bVisitRun = false;
+  m_fVisitSeconds = 0.0f;
+  std::printf("script: %s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 void BH_ConsoleScript::WatchNetworkedLevel() {

@@ -4,7 +4,10 @@
 // is a file of the content root, which it may not leave; an absolute path is read as it
 // is, a regular file of at most 64 KB; a script not read is told in one line) runs one
 // line per visit of a front-end page (each newly focused page) or of a playing level,
-// once that visit is a second old.
+// once that visit is a second old. A line "until <query>" waits instead, on any page or
+// level, until the console line <query> prints "1" (a "Kovan.*" query such as
+// "Kovan.Lobby.IsPreGame"); the line after it runs a second later, as on a new visit, so
+// menu commands that open no page still move the script on.
 //
 // Until the lobby screens are built it also owns the networked level's commands:
 //   "BH.Sample.HostLevel [port]"
@@ -15,6 +18,10 @@
 //                           port given after a blank (none: the network's own choice)
 //   "BH.Sample.LeaveLevelWhenAlone"
 //                           leave the level once another machine has joined it and left
+//   "BH.Sample.SearchAddress a.b.c.d"
+//                           search for hosts at the address instead of the broadcast
+//                           address (a machine without a broadcast route: 127.0.0.1)
+//   "BH.Sample.IsLinkUp"    print 1 once the network link is up (for "until"), else 0
 // A networked level prints one "network:" line when it is being played (host or client
 // and this machine's player guid), one when another machine joins or leaves it and one
 // with the reason when its connection ends.
@@ -41,6 +48,7 @@ class BH_ConsoleScript {
   void ReadScript();
   void TrackVisit();
   void RunScript();
+  void RunWait(const std::string& line);
   void StartNetworkedLevel(uint16_t localPort);
   void WatchNetworkedLevel();
 

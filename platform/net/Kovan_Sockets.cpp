@@ -268,7 +268,9 @@ Kovan_Socket Kovan_Sock_Accept(Kovan_Socket socket, uint32_t* address, uint16_t*
   }
   sockaddr_in remote{};
   socklen_t length = sizeof(remote);
-  const int accepted = ::accept4(socket, reinterpret_cast<sockaddr*>(&remote), &length, SOCK_CLOEXEC);
+  // Winsock's accepted sockets inherit the listener's non-blocking mode; Linux's do not.
+  const int accepted =
+      ::accept4(socket, reinterpret_cast<sockaddr*>(&remote), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (accepted < 0) {
     FailFromErrno();
     return kKovanInvalidSocket;
@@ -287,6 +289,15 @@ int Kovan_Sock_Connect(Kovan_Socket socket, uint32_t address, uint16_t port) {
   const sockaddr_in remote = AddressOf(address, port);
   if (::connect(socket, reinterpret_cast<const sockaddr*>(&remote), sizeof(remote)) != 0) return FailFromErrno();
   return 0;
+}
+
+int Kovan_Sock_PendingError(Kovan_Socket socket) {
+  if (Refused(Kovan_SocketCall::Count)) return kKovanWsaNotInitialised;
+  if (!IsOurs(socket)) return kKovanWsaNotSocket;
+  int error = 0;
+  socklen_t length = sizeof(error);
+  if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return WsaErrorOf(errno);
+  return error == 0 ? 0 : WsaErrorOf(error);
 }
 
 int Kovan_Sock_Send(Kovan_Socket socket, const void* data, size_t size) {

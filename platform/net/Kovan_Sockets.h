@@ -87,6 +87,9 @@ int Kovan_Sock_Listen(Kovan_Socket socket, int backlog);
 Kovan_Socket Kovan_Sock_Accept(Kovan_Socket socket, uint32_t* address, uint16_t* port);
 // Non-blocking: 10035 while the connection is being made.
 int Kovan_Sock_Connect(Kovan_Socket socket, uint32_t address, uint16_t port);
+// The error a socket holds (SO_ERROR) as a Winsock number, 0 for none: a failed
+// non-blocking connect turns writable on Linux, and only this tells it from a success.
+int Kovan_Sock_PendingError(Kovan_Socket socket);
 int Kovan_Sock_Send(Kovan_Socket socket, const void* data, size_t size);
 // 0 when the peer closed the connection.
 int Kovan_Sock_Receive(Kovan_Socket socket, void* buffer, size_t capacity);

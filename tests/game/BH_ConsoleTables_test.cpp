@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MultiplayerMenus.h"
 
 namespace {
 
@@ -35,12 +39,12 @@ class BH_ConsoleTableTest : public ::testing::Test {
 TEST_F(BH_ConsoleTableTest, TheGameTablesHoldTheirRowsAndASecondRegistrationAddsNothing) {
   const int32_t commands = CountCommands();
   const int32_t vars = CountVars();
-  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 165);
+  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 155);
   EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetVideoMenu()), 7);
   const int32_t addedCommands = CountCommands() - commands;
   const int32_t addedVars = CountVars() - vars;
-  EXPECT_EQ(addedCommands + addedVars, 172);
-  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 165);
+  EXPECT_EQ(addedCommands + addedVars, 162);
+  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 155);
   EXPECT_EQ(CountCommands() - commands, addedCommands);
   EXPECT_EQ(CountVars() - vars, addedVars);
   EXPECT_EQ(BH_ConsoleTable_Register(nullptr), 0);
@@ -48,6 +52,19 @@ TEST_F(BH_ConsoleTableTest, TheGameTablesHoldTheirRowsAndASecondRegistrationAdds
                                u"BH.Multiplayer.JoinFriends"}) {
     EXPECT_TRUE(Kovan_Console_CommandExists(name) || Kovan_Console_VarExists(name));
   }
+}
+
+// At start-up the front end's table comes before the multiplayer menus' commands: a
+// placeholder of the same name would have kept the menus from ever running.
+TEST_F(BH_ConsoleTableTest, TheMultiplayerMenusCommandsAreTheirsAfterTheFrontEndTable) {
+  BH_ConsoleTable_RegisterGame();
+  BH_Multiplayer_RegisterCommands();
+  static std::u16string printed;
+  printed.clear();
+  bool result = false;
+  Kovan_Console_ExecuteLine(u"BH.Multiplayer.CanGameBeStarted", false, false, &result,
+                            [](const char16_t* text) { printed = text; });
+  EXPECT_EQ(printed, u"0") << "no lobby is hosted";
 }
 
 TEST_F(BH_ConsoleTableTest, ANameRegisteredByCodeKeepsItsStorageAndRange) {

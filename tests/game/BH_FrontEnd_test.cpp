@@ -32,6 +32,7 @@
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/render/Kovan_RenderChunks.h"
+#include "engine/net/Kovan_NetLinkState.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_InGameMenus.h"
@@ -291,6 +292,26 @@ TEST_F(BH_FrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysI
     EXPECT_NE(told.find(c.reason), std::string::npos) << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   }
+}
+
+// A menu command that opens no page would stall a script of one line per page; an
+// "until" line holds the script on the same page until its query prints 1, and the line
+// after it runs a second later.
+TEST_F(BH_FrontEndTest, AnUntilLineHoldsTheScriptUntilItsQueryPrintsOne) {
+  const std::filesystem::path script =
+      std::filesystem::path(m_sRoot).parent_path() / (std::string("bh_until_") + std::to_string(getpid()));
+  std::ofstream(script) << "until BH.Sample.IsLinkUp\nFrontEnd.SelectLevel 0\n";
+  setenv("KOVAN_SAMPLE_SCRIPT", script.c_str(), 1);
+  BH_ConsoleScript_Get().Reset();
+  for (int32_t i = 0; i < 240; ++i) Frame();
+  EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreFrontend) << "the link is down: the script waits";
+  Kovan_NetLink_SetResult(true, 0);
+  for (int32_t i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreFrontend) << "the next line waits a second after the wait held";
+  for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() == kBHCoreFrontend; ++i) Frame();
+  EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreGame);
+  Kovan_NetLink_SetResult(false, kKovanNetLinkDisconnected);
+  std::filesystem::remove(script);
 }
 
 namespace {

@@ -128,6 +128,7 @@ struct AdmissionRow {
   int32_t machinesInUse = 1;
   int32_t sessionPlayers = 1;
   uint32_t hookReason = 0;
+  int32_t lobby = 0;  // 1: lobby mode, the machine a member; 2: lobby mode, a stranger
   uint16_t answer = kKovanNetReject;
   uint32_t reason = 0;
   const char* text = nullptr;
@@ -169,6 +170,11 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
        .hookReason = 33,
        .reason = 33,
        .text = "Rejecting connection. Reason [33]"},
+      {.name = "a lobby's member", .lobby = 1, .answer = kKovanNetConnectAccepted},
+      {.name = "a machine outside the lobby",
+       .lobby = 2,
+       .reason = KOVAN_NDR_NOT_IN_LOBBY,
+       .text = "Rejecting connection. Reason [21]"},
       {.name = "challenge, checked by the link before any connection",
        .systemVersion = 1,
        .wrongChallenge = true,
@@ -185,7 +191,13 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
   };
   Kovan_Net_InstallGameLink(game);
   Kovan_Net_SetSessionPassword("secret");
+  static int32_t lobby = 0;
+  Kovan_Net_LobbyLink lobbyLink{};
+  lobbyLink.LobbyMode = [] { return lobby != 0; };
+  lobbyLink.HasMember = [](const uint8_t* id) { return lobby == 1 && Kovan_LoadLittleEndian32(id + 8) == 77; };
+  Kovan_Net_InstallLobbyLink(lobbyLink);
   for (const AdmissionRow& row : rows) {
+    lobby = row.lobby;
     host = OpenLink(4);
     host->SetAccepting(true);
     RawPeer peer;
@@ -200,6 +212,7 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
     const uint32_t challenge =
         row.previousChallenge ? Kovan_Net_PreviousChallenge() : Kovan_Net_CurrentChallenge();
     request.challengeResponse = Kovan_Net_ChallengeResponse(row.wrongChallenge ? challenge + 1 : challenge);
+    Kovan_StoreLittleEndian32(row.lobby == 1 ? 77 : 78, request.memberId + 8);
     std::vector<uint8_t> record = ConnectRecord(request);
     if (row.shortRecord) {
       // The challenge answer is where the link looks, the rest is cut.
@@ -220,6 +233,7 @@ TEST_F(NetConnection, AdmissionRejectsForTheFirstFailingCheck) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), row.text), texts.end()) << row.name;
     }
   }
+  Kovan_Net_InstallLobbyLink({});
 }
 
 TEST_F(NetConnection, ShortRecordWithAValidAnswerIsRejectedForItsSize) {

@@ -104,6 +104,21 @@ TEST_F(NetDiscovery, RequestsThatDoNotMatchGetNoAnswer) {
   EXPECT_TRUE(Kovan_NetDiscovery_Hosts().empty()) << "not answering enumeration";
 }
 
+// A searcher that answers nothing hears its own search where no broadcast route exists;
+// the replies read in the same batch are still listed.
+TEST_F(NetDiscovery, ASearchHeardByAMachineThatAnswersNothingLeavesTheRepliesReadWithIt) {
+  std::vector<uint8_t> reply(2048);
+  reply.resize(Kovan_NetDiscovery_BuildHostReply(reply.data(), reply.size(), kLoopback, searcher->LocalPort()));
+  Kovan_Net_SetAnswerEnumeration(false);
+  const std::vector<uint8_t> request = Enumeration();
+  searcher->SendTo(kLoopback, searcher->LocalPort(), request.data(), request.size());
+  Kovan_Net_GetLink()->SendTo(kLoopback, searcher->LocalPort(), reply.data(), reply.size());
+  FakeClock::Advance(5);
+  searcher->Update();
+  ASSERT_EQ(Kovan_NetDiscovery_Hosts().size(), 1u);
+  EXPECT_EQ(Kovan_NetDiscovery_Hosts()[0].port, HostPort());
+}
+
 TEST_F(NetDiscovery, AHostDoesNotListItsOwnEchoedReply) {
   Kovan_NetLink* host = Kovan_Net_GetLink();
   const std::vector<uint8_t> request = Enumeration();

@@ -237,13 +237,19 @@ TEST(NetOnline, PartyPortTable) {
         << (row.commandLine ? row.commandLine : "null");
 }
 
-TEST(NetOnline, MemberIdsCompareByProcessAndComputer) {
+TEST(NetOnline, MemberIdsCompareTheirSecretWordsToo) {
   Kovan_PlatformMemberId a = Kovan_Online_GetMemberId();
+  EXPECT_TRUE(Kovan_Online_SameMember(a, Kovan_Online_GetMemberId()));
+  // Another machine can guess the process id and the name hash, not the random words.
+  Kovan_PlatformMemberId guessed = a;
+  guessed.words[0] ^= 1;
+  EXPECT_FALSE(Kovan_Online_SameMember(a, guessed));
   Kovan_PlatformMemberId b = a;
-  b.words[0] = 5;
-  EXPECT_TRUE(Kovan_Online_SameMember(a, b));
   b.words[2] ^= 1;
   EXPECT_FALSE(Kovan_Online_SameMember(a, b));
+  uint8_t wire[16];
+  Kovan_Online_WriteMemberId(a, wire);
+  EXPECT_TRUE(Kovan_Online_SameMember(a, Kovan_Online_ReadMemberId(wire)));
   Kovan_Online_ClearMemberId(&a);
   EXPECT_EQ(a.words[2], 0u);
   char16_t name[33];

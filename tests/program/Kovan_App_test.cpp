@@ -117,6 +117,7 @@ const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_CutsceneServices_Install",
                         "Kovan_AudioCameraLink_Install",
                         "Kovan_EffectLinks_Install",
+                        "Kovan_Lobby_RegisterConsoleCommands",
                         "BH_Game_Init",
                         "Kovan_RenderMaterial_ClosePermanentSet"};
 const Steps kShutdown = {"Kovan_Entity_TeardownAll",

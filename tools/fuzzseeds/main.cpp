@@ -18,6 +18,7 @@
 #include "tools/movie/Kovan_MovieSeeds.h"
 #include "tools/nav/Kovan_NavFuzzSeeds.h"
 #include "tools/netseeds/Kovan_NetSeeds.h"
+#include "tools/netseeds/Kovan_OnlineSeeds.h"
 #include "tools/profile/Kovan_ProfileImage.h"
 #include "tools/render/Kovan_FsfxSeeds.h"
 #include "tools/render/Kovan_RenderSeeds.h"
@@ -84,6 +85,9 @@ constexpr TargetSeeds kTargets[] = {
     {"net_packets", Kovan_NetSeeds_Packets},
     {"net_decode_stream", Kovan_NetSeeds_Streams},
     {"net_batch_dispatch", Kovan_NetSeeds_DispatcherBatches},
+    {"online_tcp_frames", Kovan_OnlineSeeds_TcpFrames},
+    {"online_lobby", Kovan_OnlineSeeds_LobbyMessages},
+    {"online_search_records", Kovan_OnlineSeeds_SearchRecords},
     {"game_records", Kovan_GameSeeds_Records},
     {"game_chunks", Kovan_GameSeeds_Chunks},
     {"actor_records", Kovan_CharacterSeeds_ActorRecords},

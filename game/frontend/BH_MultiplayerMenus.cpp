@@ -1,0 +1,298 @@
+#include "game/frontend/BH_MultiplayerMenus.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/online/Kovan_Automatch.h"
+#include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbyConsole.h"
+#include "engine/net/online/Kovan_LobbySearch.h"
+#include "engine/net/online/Kovan_LobbySession.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_FrontEndState.h"
+
+namespace {
+
+constexpr int32_t kSearchCountdownFrames = 2;
+constexpr const char* kLevelPaths[kBHMultiplayerMaps] = {"Envs\\M01_A1.pc", "Envs\\M02_A1.pc", "Envs\\M03_A1.pc",
+                                                         "Envs\\M04_A1.pc", "Envs\\M05_A1.pc", "Envs\\M06_A1.pc"};
+constexpr const char* kStateNames[] = {"None",       "Creating",   "PreGame",      "Connect",
+                                       "AwaitAccept", "PlatformJoin", "Migrate",   "Migrate",
+                                       "Migrate",    "Countdown",  "RankedStart", "SessionConnect",
+                                       "Started",    "InMatch",    "Ending",       "Terminating"};
+
+struct Menus {
+  bool hosting = false;
+  bool joining = false;
+  bool searching = false;
+  bool joinWhenSearchEnds = false;
+  bool handedOver = false;
+  int32_t searchCountdown = 0;
+  int32_t serverCount = 0;
+  int32_t serverIndex = -1;
+  int32_t hostPlayers = 8;
+  int32_t hostMap = 1;
+  int32_t hostGameType = 1;
+  int32_t reportedState = -1;
+  int32_t serverResults[kBHServerListSize] = {};
+};
+
+Menus g_menus;
+
+int32_t Word(const uint8_t* settings, int32_t word) {
+  return static_cast<int32_t>(Kovan_LoadLittleEndian32(settings + 4 * word));
+}
+
+void Leave() { Kovan_Lobby_Leave(Kovan_Lobby_GetError()); }
+
+bool InitCommand(int32_t type, bool noArgument, bool help) {
+  if (BH_Console_Help(help, u"multiplayer initialise.")) return true;
+  if (Kovan_NetLink_CanConnect()) Kovan_NetLink_Connect(noArgument ? 1 : type);
+  return true;
+}
+
+void InitAutomatch();
+
+bool MenusStartCommand(bool help) {
+  if (help) return true;
+  if (!Kovan_Online_IsOn()) Kovan_Online_Start();
+  Kovan_Lobby_RegisterConsoleCommands();
+  InitAutomatch();
+  if (Kovan_Lobby_CanSetRanked()) Kovan_Lobby_SetRanked(false);
+  g_menus.hosting = g_menus.joining = false;
+  g_menus.serverCount = 0;
+  g_menus.serverIndex = -1;
+  return true;
+}
+
+bool HostInitCommand(bool help) {
+  if (BH_Console_Help(help, u"Hosting a multiplayer game.")) return true;
+  g_menus.hosting = true;
+  g_menus.joining = false;
+  Leave();
+  return true;
+}
+
+bool HostCommand(bool help) {
+  if (BH_Console_Help(help, u"Create a multiplayer lobby.")) return true;
+  if (!Kovan_Online_IsOn()) MenusStartCommand(false);
+  BH_LobbyChoices choices;
+  choices.map = g_menus.hostMap >= 1 && g_menus.hostMap <= kBHMultiplayerMaps ? g_menus.hostMap : 1;
+  choices.gameType = g_menus.hostGameType == 2 ? 2 : 1;
+  choices.players = g_menus.hostPlayers;
+  uint8_t settings[96];
+  BH_Multiplayer_WriteSettings(choices, settings);
+  Kovan_Lobby_SetHostMetrics(nullptr);
+  Kovan_Lobby_Create(static_cast<uint8_t>(choices.players), 1, choices.gameType == 2 ? 2 : 1, settings);
+  g_menus.handedOver = false;
+  return true;
+}
+
+bool JoinInitCommand(bool help) {
+  if (BH_Console_Help(help, u"Joining a multiplayer game.")) return true;
+  if (!Kovan_Online_IsOn()) MenusStartCommand(false);
+  g_menus.joining = true;
+  g_menus.hosting = false;
+  g_menus.serverCount = 0;
+  g_menus.serverIndex = -1;
+  g_menus.joinWhenSearchEnds = false;
+  g_menus.searchCountdown = kSearchCountdownFrames;
+  Leave();
+  return true;
+}
+
+void FillServerList() {
+  g_menus.serverCount = Kovan_LobbySearch_Count();
+  for (int32_t i = 0; i < g_menus.serverCount; ++i) g_menus.serverResults[i] = i;
+  std::printf("lobby: %d servers found\n", static_cast<int>(g_menus.serverCount));
+  std::fflush(stdout);
+}
+
+// With no server chosen the first one found is joined.
+void JoinSelected() {
+  if (g_menus.serverIndex < 0 && g_menus.serverCount > 0) g_menus.serverIndex = 0;
+  if (g_menus.serverIndex < 0 || g_menus.serverIndex >= g_menus.serverCount) return;
+  Kovan_Lobby_JoinSearchResult(g_menus.serverResults[g_menus.serverIndex]);
+  g_menus.handedOver = false;
+}
+
+// The version word a lobby of this game carries, ranked or not.
+int32_t VersionWord(bool ranked, bool automatch) {
+  return (automatch ? 0x1000000 : 0) | (ranked ? 0x10000 : 0) | Kovan_Net_NetworkVersion();
+}
+
+void UpdateSearch() {
+  if (!g_menus.searching && g_menus.searchCountdown > 0 && --g_menus.searchCountdown == 0) {
+    const Kovan_LobbySearchFilter version = {kBHLobbyWordVersion, 0, VersionWord(Kovan_Lobby_IsRanked(), false)};
+    Kovan_LobbySearch_Start(&version, 1);
+    g_menus.searching = true;
+  }
+  if (!g_menus.searching || Kovan_LobbySession_State() != kKovanLobbyStateNone ||
+      Kovan_LobbySearch_State() != kKovanSearchComplete)
+    return;
+  FillServerList();
+  g_menus.searching = false;
+  if (g_menus.joinWhenSearchEnds) JoinSelected();
+}
+
+bool JoinUpdateCommand(bool help) {
+  if (!help) UpdateSearch();
+  return true;
+}
+
+bool JoinCommand(bool help) {
+  if (BH_Console_Help(help, u"Joining a multiplayer game.")) return true;
+  if (g_menus.searching || g_menus.searchCountdown > 0)
+    g_menus.joinWhenSearchEnds = true;
+  else
+    JoinSelected();
+  Kovan_Lobby_SetHostMetrics(nullptr);
+  return true;
+}
+
+// Automatch's lobbies carry the automatch bit in their version word, so a search finds
+// only them.
+void StartAutomatchSearch(int32_t) {
+  const Kovan_LobbySearchFilter version = {kBHLobbyWordVersion, 0, VersionWord(Kovan_Lobby_IsRanked(), true)};
+  Kovan_LobbySearch_Start(&version, 1);
+}
+
+bool CreateAutomatchLobby() {
+  BH_LobbyChoices choices;
+  choices.automatch = true;
+  choices.ranked = Kovan_Lobby_IsRanked();
+  uint8_t settings[96];
+  BH_Multiplayer_WriteSettings(choices, settings);
+  Kovan_Lobby_SetHostMetrics(nullptr);
+  g_menus.handedOver = false;
+  return Kovan_Lobby_Create(static_cast<uint8_t>(choices.players), 1, 1, settings);
+}
+
+void InitAutomatch() {
+  if (Kovan_Automatch_IsEnabled()) return;
+  Kovan_AutomatchGameLink link;
+  link.StartSearch = StartAutomatchSearch;
+  link.CreateLobby = CreateAutomatchLobby;
+  link.SkillOf = [](const uint8_t* settings) { return Word(settings, kBHLobbyWordSkill); };
+  Kovan_Automatch_InstallGameLink(link);
+  Kovan_Automatch_Init();
+}
+
+bool BeginAutomatchCommand(bool help) {
+  if (help) return true;
+  if (!Kovan_Online_IsOn()) MenusStartCommand(false);
+  Kovan_Automatch_Begin();
+  return true;
+}
+
+// While automatch runs: its prompt is answered with hosting, and a lobby it hosted and
+// completed starts its match.
+void UpdateAutomatch() {
+  const int32_t state = Kovan_Automatch_State();
+  if (state == kKovanAutomatchIdle) return;
+  if (state == kKovanAutomatchPrompt) Kovan_Automatch_AcceptCreate();
+  Kovan_Automatch_Update();
+  if (Kovan_Automatch_State() == kKovanAutomatchComplete && Kovan_Lobby_IsHosting() &&
+      Kovan_LobbySession_State() == kKovanLobbyStatePreGame)
+    Kovan_Lobby_StartGame();
+}
+
+bool StartGameCommand(bool help) {
+  if (!help && BH_Multiplayer_CanStartGame()) Kovan_Lobby_StartGame();
+  return true;
+}
+
+bool CanGameBeStartedCommand(bool help) {
+  if (!help) Kovan_Console_PrintfA(BH_Multiplayer_CanStartGame() ? "1" : "0");
+  return true;
+}
+
+void ReportState() {
+  const int32_t state = Kovan_LobbySession_State();
+  if (state == g_menus.reportedState) return;
+  g_menus.reportedState = state;
+  std::printf("lobby: state %s, error %d\n", kStateNames[state], static_cast<int>(Kovan_Lobby_GetError()));
+  std::fflush(stdout);
+}
+
+void HandOver() {
+  const Kovan_Lobby& lobby = *Kovan_Lobby_Get();
+  BH_Game_SetLevelPath(BH_Multiplayer_GetLevelPath(Word(lobby.settings, kBHLobbyWordMap)));
+  BH_Game_SetPlayerCapacity(lobby.size);
+  BH_GameSetupRecord& setup = BH_Game_GetSetup();
+  setup.m_bNetworked = true;
+  setup.m_bServer = Kovan_Lobby_IsHosting();
+  if (!setup.m_bServer) BH_Game_SetServerAddress(Kovan_Lobby_GetHostAddressText());
+  BH_FrontEndState& frontEnd = BH_FrontEnd_GetState();
+  frontEnd.m_bFinished = true;
+  frontEnd.m_bQuitRequested = false;
+  g_menus.handedOver = true;
+}
+
+}  // namespace
+
+void BH_Multiplayer_WriteSettings(const BH_LobbyChoices& choices, uint8_t out[96]) {
+  std::memset(out, 0, 96);
+  const auto put = [out](int32_t word, int32_t value) {
+    Kovan_StoreLittleEndian32(static_cast<uint32_t>(value), out + 4 * word);
+  };
+  put(kBHLobbyWordMap, choices.map);
+  put(kBHLobbyWordGameType, choices.gameType);
+  put(kBHLobbyWordVersion, VersionWord(choices.ranked, choices.automatch));
+  put(kBHLobbyWordLimits, (choices.timeLimit & 0x3F) << 16 | (choices.scoreLimit & 0xFFFF));
+  put(kBHLobbyWordFriendlyFire, choices.friendlyFire ? 1 : 0);
+  put(kBHLobbyWordPlayers, choices.players);
+}
+
+const char* BH_Multiplayer_GetLevelPath(int32_t map) {
+  return kLevelPaths[map >= 1 && map <= kBHMultiplayerMaps ? map - 1 : 0];
+}
+
+bool BH_Multiplayer_CanStartGame() {
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  if (lobby == nullptr || !Kovan_Lobby_IsHosting()) return false;
+  return lobby->teams < 2 || (lobby->TeamSize(0) > 0 && lobby->TeamSize(1) > 0);
+}
+
+void BH_Multiplayer_RegisterCommands() {
+  if (Kovan_Console_CommandExists(u"BH.Multiplayer.Host")) return;
+  Kovan_Console_RegisterCommandInt({u"BH.Multiplayer.Init", InitCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.MenusStart", MenusStartCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Host.Init", HostInitCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Host", HostCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Join.Init", JoinInitCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Join.Update", JoinUpdateCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Join", JoinCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.StartGame", StartGameCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.BeginAutomatch", BeginAutomatchCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.CanGameBeStarted", CanGameBeStartedCommand, 0, 0});
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.ServerCount", &g_menus.serverCount, 0, kBHServerListSize, 0, 0);
+  Kovan_Console_SetVarReadOnly(u"BH.Multiplayer.VAR.ServerCount");
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.ServerIndex", &g_menus.serverIndex, -1, kBHServerListSize - 1,
+                               0, 0);
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Host.VAR.NumberOfPlayers", &g_menus.hostPlayers, 2, 8, 0, 0);
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Host.VAR.SelectedMap", &g_menus.hostMap, 1, kBHMultiplayerMaps, 0,
+                               0);
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Host.VAR.GameType", &g_menus.hostGameType, 1, 2, 0, 0);
+}
+
+void BH_Multiplayer_UpdateFrontEnd() {
+  if (!Kovan_Online_IsOn()) return;
+  ReportState();
+  // The search goes on whether or not the menu page that asked for it still runs.
+  if (g_menus.joining) UpdateSearch();
+  UpdateAutomatch();
+  if (Kovan_Lobby_Get() == nullptr) {
+    g_menus.handedOver = false;
+    return;
+  }
+  if (Kovan_Lobby_IsGameStartReady() && !g_menus.handedOver) HandOver();
+  Kovan_Lobby_SetOptionWord(0);
+}

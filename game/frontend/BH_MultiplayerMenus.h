@@ -1,0 +1,58 @@
+#pragma once
+// The multiplayer menus' side of the online lobby: the console entries the menu pages
+// run to host a custom game, search for and join the lobbies on the network and start
+// the match, the game's 96-byte lobby settings block, the search filters built from the
+// join choices, the server list the player picks from, and the per-frame update that
+// hands a lobby that is ready over to the game (the host hosts the level, a member joins
+// the host's address). Each change of the lobby's state prints one "lobby:" line.
+//
+//   "BH.Multiplayer.Init <type>"   bring the network link up (0 internet, 1 LAN)
+//   "BH.Multiplayer.MenusStart"    start online services
+//   "BH.Multiplayer.Host.Init", "BH.Multiplayer.Host"
+//                                  choose hosting, then create the lobby
+//   "BH.Multiplayer.Join.Init", "BH.Multiplayer.Join.Update", "BH.Multiplayer.Join"
+//                                  choose joining, search (the update counts down and then
+//                                  fills the server list), join the chosen server
+//   "BH.Multiplayer.StartGame", "BH.Multiplayer.CanGameBeStarted"
+//   "BH.Multiplayer.BeginAutomatch"
+//                                  find a lobby, or host one and wait for players
+//   "BH.Multiplayer.VAR.ServerCount", "BH.Multiplayer.VAR.ServerIndex",
+//   "BH.Multiplayer.Host.VAR.NumberOfPlayers", "BH.Multiplayer.Host.VAR.SelectedMap",
+//   "BH.Multiplayer.Host.VAR.GameType"
+
+#include <cstdint>
+
+inline constexpr int32_t kBHMultiplayerMaps = 6;
+inline constexpr int32_t kBHServerListSize = 16;
+
+// The settings block's words.
+enum BH_LobbyWord : int32_t {
+  kBHLobbyWordMap = 0,
+  kBHLobbyWordGameType = 1,
+  kBHLobbyWordVersion = 2,
+  kBHLobbyWordSkill = 3,
+  kBHLobbyWordLimits = 5,
+  kBHLobbyWordFriendlyFire = 6,
+  kBHLobbyWordPlayers = 7,
+};
+
+struct BH_LobbyChoices {
+  int32_t map = 1;
+  int32_t gameType = 1;
+  int32_t players = 8;
+  int32_t timeLimit = 5;
+  int32_t scoreLimit = 0;
+  bool friendlyFire = false;
+  bool ranked = false;
+  bool automatch = false;
+};
+
+void BH_Multiplayer_WriteSettings(const BH_LobbyChoices& choices, uint8_t out[96]);
+// The level a lobby's map word names ("Envs\M01_A1.pc" for map 1; out of range: map 1).
+const char* BH_Multiplayer_GetLevelPath(int32_t map);
+void BH_Multiplayer_RegisterCommands();
+// Once a frame after the lobby's own update.
+void BH_Multiplayer_UpdateFrontEnd();
+// Whether this machine may start the match: it hosts the lobby and a team game has a
+// member in each team.
+bool BH_Multiplayer_CanStartGame();

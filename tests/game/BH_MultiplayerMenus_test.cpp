@@ -1,0 +1,106 @@
+// The multiplayer menus' commands driving the online lobby inside the game's own frame:
+// hosting a lobby, starting its match and the hand-over to the level, and the lobby
+// settings block the game writes.
+#include "game/frontend/BH_MultiplayerMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/Kovan_NetModule.h"
+#include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbySession.h"
+#include "game/flow/BH_GameSetup.h"
+#include "platform/net/Kovan_Sockets.h"
+#include "tests/game/BH_FlowTestSupport.h"
+
+namespace {
+
+TEST(BH_MultiplayerMenus, TheSettingsBlockCarriesTheChoices) {
+  BH_LobbyChoices choices;
+  choices.map = 3;
+  choices.gameType = 2;
+  choices.players = 6;
+  choices.timeLimit = 10;
+  choices.scoreLimit = 25;
+  choices.friendlyFire = true;
+  choices.ranked = true;
+  uint8_t block[96];
+  BH_Multiplayer_WriteSettings(choices, block);
+  const auto word = [&block](int32_t i) { return Kovan_LoadLittleEndian32(block + 4 * i); };
+  EXPECT_EQ(word(kBHLobbyWordMap), 3u);
+  EXPECT_EQ(word(kBHLobbyWordGameType), 2u);
+  EXPECT_EQ(word(kBHLobbyWordVersion), 0x10000u | Kovan_Net_NetworkVersion());
+  EXPECT_EQ(word(kBHLobbyWordLimits), (10u << 16) | 25u);
+  EXPECT_EQ(word(kBHLobbyWordFriendlyFire), 1u);
+  EXPECT_EQ(word(kBHLobbyWordPlayers), 6u);
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(1), "Envs\\M01_A1.pc");
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(9), "Envs\\M01_A1.pc");
+}
+
+class BH_MultiplayerMenusTest : public BH_FlowTest {
+ protected:
+  void TearDown() override {
+    Kovan_Online_Stop();
+    Kovan_NetLink_ResetState();
+    Kovan_Net_SetLocalPort(0);
+    BH_Game_ResetSetup();
+    BH_FlowTest::TearDown();
+  }
+  static bool Run(const char* line) {
+    const std::string text(line);
+    const std::u16string wide(text.begin(), text.end());
+    bool result = false;
+    Kovan_Console_ExecuteLine(wide.c_str(), false, false, &result, nullptr);
+    return result;
+  }
+  // Frames until the lobby is in the state, at most `limit`.
+  void FramesUntil(int32_t state, int32_t limit = 200) {
+    for (int32_t i = 0; i < limit && Kovan_LobbySession_State() != state; ++i) {
+      Frame();
+      m_xPlatform.RunPendingThreads();
+    }
+  }
+  // A UDP port nobody holds, for the lobby's discovery answers.
+  static uint16_t FreeUdpPort() {
+    const Kovan_Socket probe = Kovan_Sock_Open(Kovan_SocketKind::Udp);
+    uint16_t port = 0;
+    Kovan_Sock_Bind(probe, Kovan_Net_InetAddr("127.0.0.1"), 0);
+    Kovan_Sock_GetName(probe, nullptr, &port);
+    Kovan_Sock_Close(probe);
+    return port;
+  }
+};
+
+TEST_F(BH_MultiplayerMenusTest, AHostedLobbyStartsTheLevelOfItsMap) {
+  RunToFrontEnd();
+  ASSERT_TRUE(Run("BH.Multiplayer.Init 1"));
+  for (int32_t i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Frame();
+  ASSERT_TRUE(Kovan_NetLink_IsConnected());
+  Kovan_Net_SetLocalPort(FreeUdpPort());
+  ASSERT_TRUE(Run("BH.Multiplayer.MenusStart"));
+  ASSERT_TRUE(Run("BH.Multiplayer.Host"));
+  FramesUntil(kKovanLobbyStatePreGame);
+  ASSERT_EQ(Kovan_LobbySession_State(), kKovanLobbyStatePreGame);
+  ASSERT_EQ(Kovan_Lobby_GetMemberCount(), 1);
+  ASSERT_TRUE(Run("BH.Multiplayer.StartGame"));
+  FramesUntil(kKovanLobbyStateInMatch);
+  EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateInMatch);
+  EXPECT_TRUE(BH_Game_GetSetup().m_bServer);
+  EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\M01_A1.pc");
+  EXPECT_EQ(Kovan_Lobby_GetMember(0)->playerGuid, kKovanLobbyHostGuid);
+
+  // The session's end ends the lobby.
+  BH_Seams_Get().m_pxMultiplayer->SessionEnd();
+  EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateEnding);
+  FramesUntil(kKovanLobbyStateNone);
+  EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateNone);
+  EXPECT_EQ(Kovan_Lobby_Get(), nullptr);
+  EXPECT_EQ(Kovan_Lobby_GetError(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#pragma once
+// Shared pieces of the online tests: the socket layer and a clock that moves only when
+// told, and a raw TCP peer on 127.0.0.1 that writes and reads exact bytes, so the
+// transport's framing can be scripted a byte at a time.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_TcpConnection.h"
+#include "platform/net/Kovan_Sockets.h"
+#include "tests/support/Kovan_FakeClock.h"
+
+namespace online_test {
+
+inline const uint32_t kLoopback = Kovan_Net_InetAddr("127.0.0.1");
+
+// Socket layer and fake clock for one case.
+class OnlineCase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Kovan_Wsa_Startup(kKovanWinsockVersion11), 0);
+    Kovan_FakeClock::Install();
+  }
+  void TearDown() override {
+    Kovan_FakeClock::Remove();
+    Kovan_Sock_TestReset();
+  }
+};
+
+// Online services on a LAN link that is up, stopped after the case.
+class OnlineServicesCase : public OnlineCase {
+ protected:
+  void SetUp() override {
+    OnlineCase::SetUp();
+    Kovan_NetLink_ResetState();
+    ASSERT_TRUE(Kovan_NetLink_Connect(1));
+    for (int i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Kovan_NetLink_Step();
+    ASSERT_TRUE(Kovan_Online_Start());
+  }
+  void TearDown() override {
+    Kovan_Online_Stop();
+    Kovan_NetLink_ResetState();
+    OnlineCase::TearDown();
+  }
+};
+
+// One frame on the stream.
+inline std::vector<uint8_t> Frame(uint16_t id, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> bytes(kKovanTcpHeaderBytes);
+  Kovan_Tcp_WriteHeader(Kovan_Tcp_HeaderFor(id, static_cast<uint16_t>(payload.size()), payload.data()), bytes.data());
+  bytes.insert(bytes.end(), payload.begin(), payload.end());
+  return bytes;
+}
+
+inline std::vector<uint8_t> Word(uint32_t value) {
+  std::vector<uint8_t> bytes(4);
+  Kovan_StoreLittleEndian32(value, bytes.data());
+  return bytes;
+}
+
+// A blocking TCP socket that the test drives by hand.
+class RawPeer {
+ public:
+  ~RawPeer() {
+    if (socket_ != kKovanInvalidSocket) Kovan_Sock_Close(socket_);
+  }
+  bool ConnectTo(uint16_t port) {
+    socket_ = Kovan_Sock_Open(Kovan_SocketKind::Tcp);
+    return Kovan_Sock_Connect(socket_, kLoopback, port) == 0;
+  }
+  void Adopt(Kovan_Socket socket) { socket_ = socket; }
+  void Send(const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(Kovan_Sock_Send(socket_, bytes.data(), bytes.size()), static_cast<int>(bytes.size()));
+  }
+  // Everything waiting now.
+  std::vector<uint8_t> ReadWaiting() {
+    std::vector<uint8_t> all;
+    uint8_t buffer[4096];
+    while (Kovan_Sock_IsReadable(socket_) > 0) {
+      const int got = Kovan_Sock_Receive(socket_, buffer, sizeof(buffer));
+      if (got <= 0) break;
+      all.insert(all.end(), buffer, buffer + got);
+    }
+    return all;
+  }
+  void Close() {
+    Kovan_Sock_Close(socket_);
+    socket_ = kKovanInvalidSocket;
+  }
+
+ private:
+  Kovan_Socket socket_ = kKovanInvalidSocket;
+};
+
+// A blocking listener on 127.0.0.1 for a client under test.
+class RawListener {
+ public:
+  RawListener() {
+    socket_ = Kovan_Sock_Open(Kovan_SocketKind::Tcp);
+    Kovan_Sock_Bind(socket_, kLoopback, 0);
+    Kovan_Sock_Listen(socket_, 4);
+    Kovan_Sock_GetName(socket_, nullptr, &port_);
+  }
+  ~RawListener() { Kovan_Sock_Close(socket_); }
+  uint16_t Port() const { return port_; }
+  Kovan_Socket Accept() { return Kovan_Sock_Accept(socket_, nullptr, nullptr); }
+
+ private:
+  Kovan_Socket socket_ = kKovanInvalidSocket;
+  uint16_t port_ = 0;
+};
+
+}  // namespace online_test
