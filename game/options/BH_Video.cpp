@@ -301,8 +301,11 @@ void BH_Video_ChooseStartupMode() {
   const bool wide = height > 0 && static_cast<float>(width) / static_cast<float>(height) > kWideThreshold;
   BH_Video_SetAspect(wide ? kWide : kNarrow);
   SetCurrent(width, height);
+  // The mode chosen is the current one from here on: the options' first look at the mode
+  // list keeps it (it would otherwise move to the mode nearest the desktop's size).
   if (device.IsWindowed()) {
     device.SetMode(1280, 720);
+    SetCurrent(1280, 720);
     BH_Video_SetAspect(kWide);
     return;
   }
@@ -312,6 +315,7 @@ void BH_Video_ChooseStartupMode() {
   const auto tryCandidates = [&](const auto& candidates) {
     for (const auto& candidate : candidates) {
       if (!TrySet(candidate[0], candidate[1])) continue;
+      SetCurrent(candidate[0], candidate[1]);
       BH_Video_SetAspect(static_cast<float>(candidate[0]) / static_cast<float>(candidate[1]));
       return true;
     }

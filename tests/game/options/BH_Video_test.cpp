@@ -139,6 +139,24 @@ TEST_F(BH_VideoTest, TheStartUpModeFallsBackByTheDesktopsAspect) {
   }
 }
 
+TEST_F(BH_VideoTest, TheOptionsFirstLookKeepsTheModeTheStartUpChose) {
+  // Without its own mode a 16:10 desktop starts at 1280 x 720; the mode list's entry
+  // nearest the desktop (1280 x 1024) must not replace it when the options first read it.
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "windowed" : "full screen");
+    BH_Video_Reset();
+    m_xDisplay.desktop[0] = 1600, m_xDisplay.desktop[1] = 1000;
+    m_xDisplay.windowed = windowed;
+    m_xDisplay.modes = ModeList({{1920, 1080}, {1280, 1024}, {1280, 720}});
+    m_xDisplay.tried.clear();
+    BH_Video_ChooseStartupMode();
+    BH_Video_InitOptions();
+    EXPECT_EQ(m_xDisplay.tried, (std::vector<std::pair<int32_t, int32_t>>{{1280, 720}}));
+    EXPECT_EQ(BH_Video_GetState().m_aiCurrentResolution[0], 1280);
+    EXPECT_EQ(BH_Video_GetState().m_aiCurrentResolution[1], 720);
+  }
+}
+
 TEST_F(BH_VideoTest, TheOptionsListOnlyModesOfAtLeast800x600AndKeepARefusedModeOut) {
   m_xDisplay.modes = ModeList({{640, 480}, {800, 600}, {1024, 768}, {1280, 720}});
   for (const char16_t* index : {u"0", u"1", u"2", u"3"}) Run(u"Profile.CMD.ResolutionsList", index);
