@@ -176,8 +176,10 @@ constexpr SampleEntity kLevelEntities[] = {
     {100003, 0x8033, {6.0f, 0.0f, 18.0f}, -1.5708f, 0},
 };
 
-// Event 0 of bank 0, fired when the first entity becomes active: enable the second at
-// once and the fourth a second later; the level logic's events follow it.
+// Event 0 of bank 0, fired when the first entity becomes active (it starts enabled, so
+// never here) and when the level's objective is completed: enable the second at once and
+// the fourth a second later, with the level's start sounds; the level logic's events
+// follow it.
 std::vector<Kovan_EventSlotDesc> LevelEvents() {
   constexpr uint16_t kEnable = 3;
   std::vector<Kovan_EventActionDesc> actions = {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},

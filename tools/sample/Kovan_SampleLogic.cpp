@@ -15,6 +15,8 @@ constexpr uint16_t kTypeTeleportTarget = 69;
 constexpr uint32_t kTeleporterOnWithFade = 3;
 constexpr uint32_t kTimerRepeat = 1;
 constexpr int32_t kTicksToComplete = 1;
+constexpr uint16_t kLinkOnObjectiveComplete = 13;
+constexpr uint16_t kLevelStartEvent = 0;
 
 }  // namespace
 
@@ -43,6 +45,9 @@ void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot
   Kovan_GameObjectiveRecordDesc objective;
   objective.m_xObjective.m_uNumber = 1;
   objective.m_uSlot = 0;
+  // Entities enabled from the level's start are never "activated", so the objective's
+  // completion, a second in, is what sets the level's start event off.
+  objective.m_xObjective.m_xServer.m_axLinks = {{kLinkOnObjectiveComplete, kLevelStartEvent}};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleObjectiveGuid, kTypeObjective,
                         Kovan_GameObjectiveRecord_Write(objective));
   // A blue fade to the far end of the hall.
