@@ -350,7 +350,10 @@ uint32_t BH_Video_StepVisualDetails(uint32_t level) {
 }
 
 void BH_Video_BuildGammaRamp(float gamma, D3DGAMMARAMP* out) {
-  const double exponent = 1.0 / std::pow(3.0, static_cast<double>(gamma));
+  // The setting runs from -1 to 1; a profile's value outside it, or not a number, is held
+  // to it (0 for not a number) rather than turned into an undefined ramp.
+  const double setting = std::isfinite(gamma) ? std::clamp(static_cast<double>(gamma), -1.0, 1.0) : 0.0;
+  const double exponent = 1.0 / std::pow(3.0, setting);
   for (int32_t i = 0; i < 256; ++i) {
     const double value = std::pow(i / 256.0, exponent) * 65535.0 + 0.5;
     const auto entry = static_cast<uint16_t>(std::clamp(value, 0.0, 65535.0));

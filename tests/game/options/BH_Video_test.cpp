@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -201,6 +203,15 @@ TEST_F(BH_VideoTest, GammaZeroIsTheIdentityRamp) {
   BH_Video_SetGamma(1.0f);
   EXPECT_GT(m_xDisplay.ramp.green[128], 32768);
   EXPECT_EQ(m_xDisplay.ramp.green[0], 0);
+  const uint16_t brightest = m_xDisplay.ramp.green[128];
+  // A profile's gamma that is not a number gives the identity ramp; one past the range
+  // the ramp of its end.
+  BH_Video_SetGamma(std::nanf(""));
+  EXPECT_EQ(m_xDisplay.ramp.green[128], 32768);
+  BH_Video_SetGamma(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(m_xDisplay.ramp.green[128], 32768);
+  BH_Video_SetGamma(7.0f);
+  EXPECT_EQ(m_xDisplay.ramp.green[128], brightest);
 }
 
 TEST_F(BH_VideoTest, TheStencilHookIsOffForNoFirstValueElseWritesTheReference) {
