@@ -121,15 +121,7 @@ void DrawBeam(IDirect3DDevice9* device, const Kovan_Beam& beam, const Kovan_Rend
   device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 4, strip, sizeof(Vertex));
 }
 
-void CreateDeclaration() {
-  const D3DVERTEXELEMENT9 elements[] = {
-      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-      {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-      {0, 28, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-      D3DDECL_END,
-  };
-  Kovan_SFX_MakeDeclaration(elements, &TheList().m_pxDeclaration);
-}
+void CreateDeclaration() { Kovan_SFX_MakeColouredTexturedDeclaration(&TheList().m_pxDeclaration); }
 
 }  // namespace
 

@@ -146,6 +146,16 @@ void Kovan_SFX_MakeDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVerte
   Kovan_SFX_CreateShaders(device);
 }
 
+void Kovan_SFX_MakeColouredTexturedDeclaration(IDirect3DVertexDeclaration9** declaration) {
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      {0, 28, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END,
+  };
+  Kovan_SFX_MakeDeclaration(elements, declaration);
+}
+
 void Kovan_SFX_ReleaseDeclaration(IDirect3DVertexDeclaration9** declaration) { Release(*declaration); }
 
 Kovan_Bounds Kovan_SFX_BoundsOf(const float (&box)[6]) {

@@ -51,6 +51,9 @@ class Kovan_SFX_Programs {
 
 // Makes the declaration (and the programs) once a device exists; nothing without one.
 void Kovan_SFX_MakeDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration);
+// The declaration of the beams' and shards' vertices: float3 position, float4 colour,
+// float4 texture coordinates.
+void Kovan_SFX_MakeColouredTexturedDeclaration(IDirect3DVertexDeclaration9** declaration);
 void Kovan_SFX_ReleaseDeclaration(IDirect3DVertexDeclaration9** declaration);
 
 // A box as min x, max x, min y, max y, min z, max z.

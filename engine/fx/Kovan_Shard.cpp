@@ -281,15 +281,7 @@ bool AnyViewSees(const Kovan_ShardSet& set) {
   return seen;
 }
 
-void CreateDeclaration() {
-  const D3DVERTEXELEMENT9 elements[] = {
-      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-      {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-      {0, 28, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-      D3DDECL_END,
-  };
-  Kovan_SFX_MakeDeclaration(elements, &TheShards().m_pxDeclaration);
-}
+void CreateDeclaration() { Kovan_SFX_MakeColouredTexturedDeclaration(&TheShards().m_pxDeclaration); }
 
 }  // namespace
 
