@@ -10,6 +10,7 @@
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -81,6 +82,13 @@ class EngineCutsceneServices final : public Kovan_CutsceneServices {
   }
   void AdvanceBeam(int32_t beam, float dt) override { Kovan_Beam_AddTime(static_cast<uint32_t>(beam), dt); }
   void ReleaseBeam(int32_t beam) override { Kovan_Beam_Remove(static_cast<uint32_t>(beam)); }
+
+  // An actor's model asks for its shadows from where the cutscene placed it.
+  void RequestModelShadows(Kovan_Animation_HierarchyInstance& model, const Kovan_Vector3& position,
+                           const Kovan_Matrix33&) override {
+    const float at[3] = {position.x, position.y, position.z};
+    Kovan_ShadowLinks_RequestInstanceShadows(&model, at, false);
+  }
 };
 
 EngineCutsceneServices g_xServices;

@@ -1,6 +1,7 @@
 #include "engine/program/Kovan_LightingLinks.h"
 
 #include "engine/model/Kovan_ModelServices.h"
+#include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/lighting/Kovan_LightingServices.h"
 
 namespace {
@@ -14,6 +15,7 @@ Kovan_Model_LightingLink MakeModelLink() {
   link.ClearAppliedMark = Kovan_Lighting_InvalidateProbeSample;
   link.IsIndirectEnabled = Kovan_Lighting_IsIndirectAvailable;
   link.GetAmbientCoefficients = Kovan_Lighting_GetPublishedCoefficients;
+  Kovan_ShadowLinks_FillLighting(link);
   return link;
 }
 
@@ -22,7 +24,7 @@ const Kovan_Model_LightingLink kModelLink = MakeModelLink();
 }  // namespace
 
 void Kovan_LightingLinks_Install() {
-  Kovan_Lighting_InstallRenderServices();
+  Kovan_Lighting_InstallRenderServices(Kovan_ShadowLinks_RequestInstanceShadows);
   Kovan_Model_SetLightingLink(&kModelLink);
 }
 

@@ -1,9 +1,12 @@
 #include "game/world/BH_EngineWorldServices.h"
 
+#include <cstdio>
+
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
 #include "game/world/BH_Vibration.h"
 
 namespace {
@@ -34,6 +37,15 @@ void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
     Kovan_CutsceneManager_Get().DrawOverlay();
     Kovan_SpecialFX_Render2DEffects();
   }
+}
+
+void BH_EngineWorldServices::DrawDeferredLighting() {
+  Kovan_Deferred_FrameStep();
+  static bool s_bReported = false;
+  if (s_bReported) return;
+  s_bReported = true;
+  const Kovan_DeferredFrameReport& frame = Kovan_Deferred_GetLastFrame();
+  std::printf("shadows: casters %d, maps %d\n", frame.m_iCasters, frame.m_iMaps);
 }
 
 BH_EngineWorldServices& BH_EngineWorldServices_Get() {

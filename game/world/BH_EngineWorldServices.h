@@ -1,6 +1,7 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
-// frame and overlays, the level's decals and the 2D effects, the movie elements' frame and overlays, and pad vibration. Everything else keeps
+// frame and overlays, the level's decals and the 2D effects, the movie elements' frame and overlays, pad vibration
+// and the deferred lighting frame. Everything else keeps
 // the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
@@ -16,6 +17,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void DrawDecals() override;
   void DrawEffectsPass(int32_t pass) override;
   void UpdateVibration() override;
+  // The deferred lighting frame; the first frame's shadow counts are printed once.
+  void DrawDeferredLighting() override;
 };
 
 // The game's one instance.
