@@ -7,9 +7,11 @@
 
 #include "engine/app/Kovan_AppCommandLine.h"
 #include "engine/audio/Kovan_Sound.h"
+#include "engine/model/Kovan_ModelServices.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/program/Kovan_LinkRegistry.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "platform/process/Kovan_MessageBox.h"
@@ -252,6 +254,35 @@ TEST_F(AppTest, TheWorldsModelObjectsDrawThroughTheRendererWhileTheGameRuns) {
   EXPECT_NE(s_pxDuringFrame->Draw, nullptr);
   EXPECT_NE(s_pxDuringFrame->RayCast, nullptr);
   EXPECT_EQ(Kovan_ModelRender_GetLink(), nullptr);
+}
+
+// While the game runs, the model layer's projector attachments move the projectors of
+// the pool through their link and its animated models ask the shadow system for casters;
+// the pool is gone once the program has shut down.
+TEST_F(AppTest, ProjectorsAndShadowRequestsReachTheDeferredLightingWhileTheGameRuns) {
+  static bool s_bMoved = false;
+  static bool s_bShadowsLinked = false;
+  Kovan_App_GameLink link;
+  link.frame = [] {
+    Kovan_Projector* projector = Kovan_Projector_Create();
+    const Kovan_Model_EffectsLink& effects = Kovan_Model_GetEffects();
+    Kovan_Model_ProjectorRecord* record =
+        projector != nullptr && effects.FindProjector != nullptr ? effects.FindProjector(projector->m_iHandle) : nullptr;
+    if (record != nullptr && effects.UpdateProjectorFrustum != nullptr) {
+      record->m_xPosition = {100.0f, 0.0f, 0.0f};
+      effects.UpdateProjectorFrustum(record);
+      s_bMoved = projector->m_xBox.minX > 90.0f && record->m_xBounds.minX == projector->m_xBox.minX;
+    }
+    const Kovan_Model_LightingLink& lighting = Kovan_Model_GetLighting();
+    s_bShadowsLinked = lighting.RequestLights != nullptr && lighting.AddInstanceCaster != nullptr &&
+                       lighting.RequestObjectShadows != nullptr;
+    return false;
+  };
+  Kovan_App_SetGameLink(link);
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(s_bMoved);
+  EXPECT_TRUE(s_bShadowsLinked);
+  EXPECT_EQ(Kovan_Projector_Create(), nullptr);
 }
 
 TEST_F(AppTest, TheMuteOptionHoldsOnceTheSoundManagerIsLinked) {
