@@ -7,6 +7,7 @@
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/render/deferred/Kovan_ShadowSettingsStream.h"
+#include "tools/render/Kovan_LightingChunkWriter.h"
 
 namespace {
 
@@ -32,6 +33,17 @@ TEST(ShadowSettingsStream, RoundTripAndTheOldVersion) {
   ASSERT_TRUE(Kovan_ShadowSettings_Read(old, &read));
   EXPECT_FLOAT_EQ(read.m_fStrength, 0.5f);
   EXPECT_FLOAT_EQ(read.m_fSoftness, 1.0f);
+}
+
+TEST(ShadowSettingsStream, ReadsWhatTheToolsWrite) {
+  const Kovan_Bytes bytes = Kovan_LightingChunk_ShadowSettings({1, 0x3F, 0.5f, 2.0f, 4.0f});
+  Kovan_BufferStream in(bytes.data(), bytes.size());
+  Kovan_ShadowSettings read;
+  ASSERT_TRUE(Kovan_ShadowSettings_Read(in, &read));
+  EXPECT_EQ(read.m_uFlags, 0x3Fu);
+  EXPECT_FLOAT_EQ(read.m_fStrength, 0.5f);
+  EXPECT_FLOAT_EQ(read.m_fSoftness, 4.0f);
+  EXPECT_EQ(Written(read), bytes);
 }
 
 TEST(ShadowSettingsStream, ShortStreamKeepsWhatWasThere) {
