@@ -2,7 +2,9 @@
 
 #include "engine/model/Kovan_ModelServices.h"
 #include "engine/program/Kovan_ShadowLinks.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_LightingServices.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 
 namespace {
 
@@ -26,9 +28,13 @@ const Kovan_Model_LightingLink kModelLink = MakeModelLink();
 void Kovan_LightingLinks_Install() {
   Kovan_Lighting_InstallRenderServices(Kovan_ShadowLinks_RequestInstanceShadows);
   Kovan_Model_SetLightingLink(&kModelLink);
+  Kovan_ShadowRequestFunctions requests;
+  requests.requestEntityShadows = Kovan_Entity_ShadowPass;
+  Kovan_Shadow_SetRequestFunctions(requests);
 }
 
 void Kovan_LightingLinks_Remove() {
+  Kovan_Shadow_SetRequestFunctions({});
   Kovan_Model_SetLightingLink(nullptr);
   Kovan_Lighting_RemoveRenderServices();
 }

@@ -42,9 +42,9 @@ void BH_EngineWorldServices::DrawEffectsPass(int32_t pass) {
 void BH_EngineWorldServices::DrawDeferredLighting() {
   Kovan_Deferred_FrameStep();
   static bool s_bReported = false;
-  if (s_bReported) return;
-  s_bReported = true;
   const Kovan_DeferredFrameReport& frame = Kovan_Deferred_GetLastFrame();
+  if (s_bReported || frame.m_iCasters == 0) return;
+  s_bReported = true;
   std::printf("shadows: casters %d, maps %d\n", frame.m_iCasters, frame.m_iMaps);
 }
 

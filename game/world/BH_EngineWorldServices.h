@@ -17,7 +17,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void DrawDecals() override;
   void DrawEffectsPass(int32_t pass) override;
   void UpdateVibration() override;
-  // The deferred lighting frame; the first frame's shadow counts are printed once.
+  // The deferred lighting frame; the shadow counts of the first frame with casters are
+  // printed once.
   void DrawDeferredLighting() override;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_Shadows.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ ShadowFrame& Frame() {
 }
 
 void RegisterVariables(Kovan_ShadowVariables& v) {
-  Kovan_Console_RegisterBoolVar(u"Render.Shadows.Enable", &v.m_bEnable, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Shadows.Enable", &Kovan_Shadows_Enabled(), 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Shadows.DisplayStats", &v.m_bDisplayStats, 0, 0);
   Kovan_Console_RegisterIntVar(u"Render.Shadows.DebugLevel", &v.m_iDebugLevel, 0, 4, 0, 0);
   Kovan_Console_RegisterFloatVar(u"Render.Shadows.GIShadowSoftness", &v.m_fGISoftness, 0.0f, 8.0f, 0, 0);
@@ -191,12 +192,11 @@ void Kovan_Shadow_SetRequestFunctions(const Kovan_ShadowRequestFunctions& functi
 
 void Kovan_Shadow_BeginFrame() {
   ShadowFrame& f = Frame();
-  if (!f.m_xVariables.m_bEnable || !Kovan_Render_IsSwitchOn(kKovanSwitchShadows)) return;
+  if (!Kovan_Shadows_Enabled() || !Kovan_Render_IsSwitchOn(kKovanSwitchShadows)) return;
   if (f.m_xRequests.requestEntityShadows != nullptr) f.m_xRequests.requestEntityShadows();
   Kovan_Shadow_SetCullingView(0, kCullingFar);
   AddLightCasters();
   AddProjectorCasters();
-  if (f.m_xRequests.requestCutsceneShadows != nullptr) f.m_xRequests.requestCutsceneShadows();
   for (int32_t i = 0; i < f.m_iCount; ++i) f.m_apxCasters[i]->UpdateDistance();
   std::sort(f.m_apxCasters, f.m_apxCasters + f.m_iCount,
             [](const Kovan_ShadowCaster* a, const Kovan_ShadowCaster* b) {

@@ -37,9 +37,9 @@ struct Kovan_ShadowCullingView {
   Kovan_Frustum m_xFrustum;
 };
 
-// The console values of the shadow system.
+// The console values of the shadow system; "Render.Shadows.Enable" is the graphics
+// options' switch, Kovan_Shadows_Enabled.
 struct Kovan_ShadowVariables {
-  bool m_bEnable = true;
   bool m_bDisplayStats = false;
   int32_t m_iDebugLevel = 0;
   float m_fGISoftness = 1.0f;
@@ -69,11 +69,11 @@ void Kovan_Shadow_ClearCasters();
 void Kovan_Shadow_SetCullingView(int32_t cameraIndex, float farDistance);
 const Kovan_ShadowCullingView& Kovan_Shadow_GetCullingView();
 
-// What the frame step asks of the layers above: every renderable entity's and every
-// playing cutscene's shadow requests (null: none).
+// What the frame step asks of the layers above: every renderable entity's shadow
+// requests (null: none). The playing cutscenes' actors ask in the scene pass, before the
+// step; the list keeps what came before it.
 struct Kovan_ShadowRequestFunctions {
   void (*requestEntityShadows)() = nullptr;
-  void (*requestCutsceneShadows)() = nullptr;
 };
 void Kovan_Shadow_SetRequestFunctions(const Kovan_ShadowRequestFunctions& functions);
 

@@ -16,6 +16,7 @@
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_Shadows.h"
 
 class DeferredTest : public ::testing::Test {
  protected:
@@ -34,6 +35,7 @@ class DeferredTest : public ::testing::Test {
   void TearDown() override {
     Kovan_Shadow_ClearCasters();
     Kovan_Shadow_GetVariables() = Kovan_ShadowVariables{};
+    Kovan_Shadows_Enabled() = true;
     Kovan_Shadow_SetRequestFunctions({});
     Kovan_Shadow_SetDrawFunctions({});
     Kovan_ShadowCaster_FailAllocations(0);

@@ -105,9 +105,9 @@ TEST_F(ShadowFrameTest, NearestFifteenTakeTheMapsLargestFirst) {
 
 TEST_F(ShadowFrameTest, FrameStepWaitsForBothSwitches) {
   Kovan_Shadow_AddCaster(new (std::nothrow) RankedCaster(1.0f, false, 1));
-  Kovan_Shadow_GetVariables().m_bEnable = false;
+  Kovan_Shadows_Enabled() = false;
   Kovan_Shadow_BeginFrame();
-  Kovan_Shadow_GetVariables().m_bEnable = true;
+  Kovan_Shadows_Enabled() = true;
   Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchShadows] = false;
   Kovan_Shadow_BeginFrame();
   EXPECT_TRUE(g_aiRendered.empty());
