@@ -27,6 +27,8 @@ struct ShadowFrame {
   Kovan_ShadowTarget m_axTargets[kKovanShadowSlotCount];
   int32_t m_iTargets = 0;
   int32_t m_iMaps = 0;
+  // Set while the step ranks and draws the list, which must not grow under it.
+  bool m_bWalking = false;
   Kovan_ShadowCullingView m_xView;
   Kovan_ShadowVariables m_xVariables;
   Kovan_ShadowRequestFunctions m_xRequests;
@@ -139,7 +141,7 @@ void Kovan_Shadow_LevelReset() { Kovan_Shadow_ClearCasters(); }
 bool Kovan_Shadow_AddCaster(Kovan_ShadowCaster* caster) {
   ShadowFrame& f = Frame();
   if (caster == nullptr) return false;
-  if (f.m_iCount >= kKovanMaxShadowCasters) {
+  if (f.m_iCount >= kKovanMaxShadowCasters || f.m_bWalking) {
     delete caster;
     return false;
   }
@@ -197,6 +199,7 @@ void Kovan_Shadow_BeginFrame() {
   Kovan_Shadow_SetCullingView(0, kCullingFar);
   AddLightCasters();
   AddProjectorCasters();
+  f.m_bWalking = true;
   for (int32_t i = 0; i < f.m_iCount; ++i) f.m_apxCasters[i]->UpdateDistance();
   std::sort(f.m_apxCasters, f.m_apxCasters + f.m_iCount,
             [](const Kovan_ShadowCaster* a, const Kovan_ShadowCaster* b) {
@@ -205,6 +208,7 @@ void Kovan_Shadow_BeginFrame() {
   f.m_iTargets = 0;
   f.m_iMaps = 0;
   AssignSlots();
+  f.m_bWalking = false;
 }
 
 void Kovan_Shadow_EndFrame() { Kovan_Shadow_ClearCasters(); }

@@ -57,8 +57,8 @@ void Kovan_Shadow_Init();
 void Kovan_Shadow_Shutdown();
 void Kovan_Shadow_LevelReset();
 
-// Takes the caster into the list; with the list full (or no caster) the caster is deleted
-// and false returned.
+// Takes the caster into the list; with the list full, while the frame step ranks and draws
+// it, or with no caster, the caster is deleted and false returned.
 bool Kovan_Shadow_AddCaster(Kovan_ShadowCaster* caster);
 int32_t Kovan_Shadow_CountCasters();
 Kovan_ShadowCaster* Kovan_Shadow_GetCaster(int32_t index);

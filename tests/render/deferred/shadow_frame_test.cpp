@@ -21,7 +21,10 @@ class RankedCaster final : public Kovan_ShadowCaster {
   void RenderToTarget(Kovan_ShadowTarget& target) override {
     EXPECT_EQ(target.m_pxCaster, this);
     g_aiRendered.push_back(m_iHandle);
+    if (m_bAddsWhileDrawn)
+      EXPECT_FALSE(Kovan_Shadow_AddCaster(new (std::nothrow) RankedCaster(0.0f, false, 77)));
   }
+  bool m_bAddsWhileDrawn = false;
 
  private:
   static Kovan_ShadowRequest Request(int32_t handle) {
@@ -81,6 +84,16 @@ TEST_F(ShadowFrameTest, CasterThatCannotBeAllocatedLeavesNoHole) {
   ASSERT_EQ(Kovan_Shadow_CountCasters(), 2);
   Kovan_Shadow_BeginFrame();  // would call through a hole
   EXPECT_EQ(g_aiRendered, (std::vector<int32_t>{1, 3}));
+}
+
+TEST_F(ShadowFrameTest, CasterAddedWhileTheListIsDrawnIsRefused) {
+  auto* adding = new (std::nothrow) RankedCaster(1.0f, false, 1);
+  adding->m_bAddsWhileDrawn = true;
+  Kovan_Shadow_AddCaster(adding);
+  Kovan_Shadow_BeginFrame();
+  EXPECT_EQ(Kovan_Shadow_CountCasters(), 1);
+  EXPECT_EQ(g_iDeleted, 1);
+  EXPECT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) RankedCaster(1.0f, false, 2)));  // after the step
 }
 
 TEST_F(ShadowFrameTest, NearestFifteenTakeTheMapsLargestFirst) {
