@@ -29,8 +29,8 @@ class InstanceCaster final : public Kovan_ShadowCaster_Object {
     if (m_bFollowRoot) {
       m_xInstance.UpdatePartBounds();
       if (m_xInstance.Play().GetRootTransform(&rootOffset, &rootTurn)) {
-        position = position + m_xInstance.m_xOrientation.RotateVector(rootOffset);
-        orientation = orientation.Multiply(rootTurn.ToMatrix33());
+        Kovan_ShadowCaster_FollowRoot(m_xInstance.m_xPosition, m_xInstance.m_xOrientation, rootOffset,
+                                      rootTurn, &position, &orientation);
       }
     }
     Kovan_ShadowCasterContext context(*this, target);

@@ -23,6 +23,13 @@ Kovan_Vector3 ToCullingSpace(const Kovan_ShadowCullingView& view, const Kovan_Ve
 
 }  // namespace
 
+void Kovan_ShadowCaster_FollowRoot(const Kovan_Vector3& position, const Kovan_Quaternion& rotation,
+                                   const Kovan_Vector3& rootOffset, const Kovan_Quaternion& rootTurn,
+                                   Kovan_Vector3* outPosition, Kovan_Matrix33* outOrientation) {
+  *outPosition = position + rotation.RotateVector(rootOffset);
+  *outOrientation = rotation.ToMatrix33().Multiply(rootTurn.ToMatrix33());
+}
+
 void Kovan_ShadowCaster_FailAllocations(int32_t count) { g_iFailAllocations = count; }
 
 void* Kovan_ShadowCaster::operator new(size_t size, const std::nothrow_t&) noexcept {

@@ -91,6 +91,13 @@ class alignas(16) Kovan_ShadowCaster {
   void UpdateDistanceForSphere(const Kovan_Vector3& centre, float radius);
 };
 
+// Where an animated instance's shadow is drawn when it follows its animated root: moved by
+// the instance's rotation of the root's offset and turned by the instance's rotation
+// times the root's.
+void Kovan_ShadowCaster_FollowRoot(const Kovan_Vector3& position, const Kovan_Quaternion& rotation,
+                                   const Kovan_Vector3& rootOffset, const Kovan_Quaternion& rootTurn,
+                                   Kovan_Vector3* outPosition, Kovan_Matrix33* outOrientation);
+
 // Test knob: the next `count` caster allocations fail.
 void Kovan_ShadowCaster_FailAllocations(int32_t count);
 

@@ -179,6 +179,21 @@ TEST_F(ShadowFrameTest, ShadowCameraFitsTheObject) {
   }
 }
 
+// The instance turned a quarter about y, its root 2 ahead (local +z) and turned another
+// quarter: the shadow stands 2 along world +x, turned half a turn.
+TEST(ShadowFollowRoot, RootOffsetAndTurnOnTopOfTheInstance) {
+  Kovan_Quaternion quarter;
+  quarter.SetAxisAngle(1.5707964f, {0, 1, 0});
+  Kovan_Vector3 position;
+  Kovan_Matrix33 orientation;
+  Kovan_ShadowCaster_FollowRoot({1, 0, 0}, quarter, {0, 0, 2}, quarter, &position, &orientation);
+  EXPECT_NEAR(position.x, 3.0f, 1e-5f);
+  EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+  const Kovan_Vector3 forward = orientation.MultiplyVector({0, 0, 1});
+  EXPECT_NEAR(forward.z, -1.0f, 1e-5f);
+  EXPECT_NEAR(forward.x, 0.0f, 1e-5f);
+}
+
 TEST_F(ShadowFrameTest, EnvironmentCastersOfLightsAndProjectors) {
   Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchShadows] = true;
   Kovan_Light& inside = AddLight({0, 0, 2}, 5.0f, 0x10 | 0x20 | 0x04 | 0x01);
