@@ -106,6 +106,13 @@ void AddProjectorCasters() {
       nullptr);
 }
 
+// A shadow camera placed at its own object (no axis) or from broken data ranks as not a
+// number, which the sort cannot order: such a caster is not drawn.
+void RankCaster(Kovan_ShadowCaster& caster) {
+  caster.UpdateDistance();
+  if (std::isnan(caster.m_fPriority)) caster.m_fPriority = kKovanShadowNoPriority;
+}
+
 // Slots in priority order: the non-cube casters take the maps largest first, the cube
 // casters their turns at the cube map; the rest cast nothing this frame.
 void AssignSlots() {
@@ -200,7 +207,7 @@ void Kovan_Shadow_BeginFrame() {
   AddLightCasters();
   AddProjectorCasters();
   f.m_bWalking = true;
-  for (int32_t i = 0; i < f.m_iCount; ++i) f.m_apxCasters[i]->UpdateDistance();
+  for (int32_t i = 0; i < f.m_iCount; ++i) RankCaster(*f.m_apxCasters[i]);
   std::sort(f.m_apxCasters, f.m_apxCasters + f.m_iCount,
             [](const Kovan_ShadowCaster* a, const Kovan_ShadowCaster* b) {
               return a->m_fPriority < b->m_fPriority;

@@ -2,6 +2,7 @@
 // object, the ranking and the maps handed out, and the environment casters.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tests/render/deferred/deferred_fixture.h"
@@ -114,6 +115,17 @@ TEST_F(ShadowFrameTest, NearestFifteenTakeTheMapsLargestFirst) {
   }
   EXPECT_EQ(g_aiRendered.size(), 15u);  // the cube map is drawn when it is applied
   EXPECT_EQ(std::count(g_aiRendered.begin(), g_aiRendered.end(), 99), 0);
+}
+
+TEST_F(ShadowFrameTest, CasterRankedNotANumberIsNeverDrawn) {
+  for (int32_t i = 0; i < 40; ++i)
+    Kovan_Shadow_AddCaster(new (std::nothrow)
+                               RankedCaster(i % 3 == 0 ? std::nanf("") : static_cast<float>(i), false, i));
+  Kovan_Shadow_BeginFrame();
+  ASSERT_EQ(Kovan_Shadow_CountMapsUsed(), 15);
+  for (int32_t slot = 0; slot < 15; ++slot)
+    EXPECT_NE(Kovan_Shadow_GetTarget(slot).m_pxCaster->m_iHandle % 3, 0);
+  EXPECT_EQ(Kovan_Shadow_GetTarget(0).m_pxCaster->m_iHandle, 1);
 }
 
 TEST_F(ShadowFrameTest, FrameStepWaitsForBothSwitches) {
