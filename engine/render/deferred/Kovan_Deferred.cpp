@@ -4,6 +4,7 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 
 namespace {
@@ -23,6 +24,7 @@ const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame() { return g_xLastF
 void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions) { g_xFunctions = functions; }
 
 void Kovan_Deferred_Init() {
+  Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
   Kovan_DeferredVariables& v = g_xVariables;
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowBuffers", &v.m_bShowBuffers, 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowPhotons", &v.m_bShowPhotons, 0, 0);
@@ -34,7 +36,10 @@ void Kovan_Deferred_Init() {
                                 &v.m_bDarkeningAfterNoShadowLights, 0, 0);
 }
 
-void Kovan_Deferred_Shutdown() { g_xLastFrame = Kovan_DeferredFrameReport{}; }
+void Kovan_Deferred_Shutdown() {
+  Kovan_Projector_SetDrawFunction(nullptr);
+  g_xLastFrame = Kovan_DeferredFrameReport{};
+}
 
 void Kovan_Deferred_FrameStep() {
   Kovan_DeferredFrameReport report;

@@ -37,7 +37,7 @@ struct Kovan_DeferredFunctions {
 };
 void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions);
 
-// Engine init (console variables) and shutdown.
+// Engine init (console variables, the projector runs' draw) and shutdown.
 void Kovan_Deferred_Init();
 void Kovan_Deferred_Shutdown();
 

@@ -12,6 +12,7 @@
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_Light.h"
@@ -43,6 +44,7 @@ class DeferredTest : public ::testing::Test {
     Kovan_Deferred_SetFunctions({});
     Kovan_PhotonPass_SetDrawFunction(nullptr);
     Kovan_Projector_SetDrawFunction(nullptr);
+    Kovan_ProjectorPass_SetDeviceDraw(nullptr);
     Kovan_Projector_Shutdown();
     Kovan_Light_SystemShutdown();
     Kovan_Lighting_GetPublished() = Kovan_Lighting_Published{};
