@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/render/deferred/Kovan_FogPass.h"
+
 struct Kovan_DeferredVariables {
   bool m_bShowBuffers = false;
   bool m_bShowPhotons = false;
@@ -29,11 +31,12 @@ struct Kovan_DeferredFrameReport {
 const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame();
 
 // The layers above the renderer: light entities bringing their lights up to date, and the
-// darkening and fog passes of the device side (null: skipped).
+// darkening pass of the device side (null: skipped); the fog pass is the full-screen fog
+// unless a test records the steps instead.
 struct Kovan_DeferredFunctions {
   void (*updateLightEntities)() = nullptr;
   void (*applyDarkening)() = nullptr;
-  void (*fogPass)() = nullptr;
+  void (*fogPass)() = Kovan_Deferred_FogPass;
 };
 void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions);
 
