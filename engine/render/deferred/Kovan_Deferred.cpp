@@ -2,6 +2,7 @@
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_Render.h"
+#include "engine/render/deferred/Kovan_LightShapes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
@@ -48,6 +49,7 @@ void Kovan_Deferred_FrameStep() {
   report.m_iCasters = Kovan_Shadow_CountCasters();
   report.m_iMaps = Kovan_Shadow_CountMapsUsed();
   const bool lateNoShadow = g_xVariables.m_bDarkeningAfterNoShadowLights;
+  if (g_xVariables.m_bShowPhotons) Kovan_LightShape_DrawAll(g_xVariables.m_bCubesForPhotons);
   report.m_iLightsFirst = LightRun(true, false, false);
   Kovan_Projector_RunPass(true, false, lateNoShadow);
   if (g_xFunctions.applyDarkening != nullptr) g_xFunctions.applyDarkening();

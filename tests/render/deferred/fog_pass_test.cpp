@@ -119,15 +119,9 @@ TEST_F(FogPassTest, TheFrameLeavesItOutWithoutActiveFogOrInXRayMode) {
     Kovan_Fog_SetEnabled(c.enabled);
     Kovan_Fog_SetDensity(c.density);
     Kovan_Visibility_XRayMode() = c.xray;
-    Kovan_Gfx_GetControl().drawLog.clear();
-    Kovan_Gfx_GetControl().logDraws = true;
-    Kovan_PC_GetD3DDevice()->BeginScene();
-    Kovan_Deferred_FogPass();
-    Kovan_PC_GetD3DDevice()->EndScene();
-    Kovan_Gfx_GetControl().logDraws = false;
-    const auto draws =
-        std::count_if(Kovan_Gfx_GetControl().drawLog.begin(), Kovan_Gfx_GetControl().drawLog.end(),
-                      [](const Kovan_GfxDrawRecord& r) { return r.kind == Kovan_GfxRecordKind::Draw; });
+    const long draws = LightingTest_CountDraws(Kovan_Deferred_FogPass, [](const Kovan_GfxDrawRecord& r) {
+      return r.kind == Kovan_GfxRecordKind::Draw;
+    });
     EXPECT_EQ(draws, c.drawn ? 1 : 0);
   }
 }
