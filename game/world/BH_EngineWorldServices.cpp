@@ -7,6 +7,7 @@
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "game/world/BH_Vibration.h"
 
 namespace {
@@ -47,6 +48,8 @@ void BH_EngineWorldServices::DrawDeferredLighting() {
   s_bReported = true;
   std::printf("shadows: casters %d, maps %d\n", frame.m_iCasters, frame.m_iMaps);
 }
+
+void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }
 
 BH_EngineWorldServices& BH_EngineWorldServices_Get() {
   static BH_EngineWorldServices services;

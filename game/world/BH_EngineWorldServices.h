@@ -20,6 +20,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // The deferred lighting frame; the shadow counts of the first frame with casters are
   // printed once.
   void DrawDeferredLighting() override;
+  void DrawDeferredLightingFinal() override;
 };
 
 // The game's one instance.

@@ -2,6 +2,7 @@
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_Render.h"
+#include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "engine/render/deferred/Kovan_LightShapes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
@@ -26,6 +27,7 @@ void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions) { g_x
 
 void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
+  Kovan_DeferredBuffers_RegisterRoutines();
   Kovan_DeferredVariables& v = g_xVariables;
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowBuffers", &v.m_bShowBuffers, 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowPhotons", &v.m_bShowPhotons, 0, 0);
