@@ -104,7 +104,11 @@ bool RayCast(const Kovan_ModelRenderObject& object, const Kovan_Collision_Ray& r
   return true;
 }
 
-const Kovan_ModelRenderLink kLink = {CreateInstance, Draw, RayCast};
+void RequestShadows(const Kovan_ModelRenderObject& object) {
+  if (RenderedModel* rendered = Rendered(object)) rendered->Object().RequestShadows(0);
+}
+
+const Kovan_ModelRenderLink kLink = {CreateInstance, Draw, RayCast, RequestShadows};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_ScreenFade.h"
+#include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -86,6 +87,13 @@ class EngineCutsceneServices final : public Kovan_CutsceneServices {
     Kovan_ScreenFade_Start(mode, duration, argb);
   }
   void StopScreenFade() override { Kovan_ScreenFade_Stop(); }
+
+  // An actor's model asks for its shadows from where the cutscene placed it.
+  void RequestModelShadows(Kovan_Animation_HierarchyInstance& model, const Kovan_Vector3& position,
+                           const Kovan_Matrix33&) override {
+    const float at[3] = {position.x, position.y, position.z};
+    Kovan_ShadowLinks_RequestInstanceShadows(&model, at, false);
+  }
 };
 
 EngineCutsceneServices g_xServices;

@@ -2,6 +2,7 @@
 
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 
 namespace {
@@ -20,6 +21,7 @@ Kovan_Model_EffectsLink BuiltLink() {
   link.GetCoronaRadius = Kovan_Corona_GetSize;
   // An attached corona is drawn only in frames in which its marker moved it.
   link.SetCoronaAttached = Kovan_Corona_SetOnlyWhenMoved;
+  Kovan_ShadowLinks_FillProjectors(link);
   return link;
 }
 

@@ -46,6 +46,9 @@
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/program/Kovan_LightingLinks.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
@@ -122,7 +125,8 @@ constexpr ListEntry kInitList[] = {
     {"Kovan_Font_Init", Kovan_Font_Init},
     {"Kovan_DebugText_LoadFont", [] { Kovan_DebugText_LoadFont(); Kovan_Texture_LoadPending(); }},
     {"Kovan_Env_ModuleSet_Init", Kovan_Env_ModuleSet_Init},  // 17 visibility start-up
-    // 18 Kovan_Deferred_Init, 19 Kovan_ProjectedTextures_Init
+    {"Kovan_Deferred_Init", Kovan_Deferred_Init},     // 18
+    {"Kovan_Projector_Init", Kovan_Projector_Init},  // 19
     {"Kovan_Shard_Init", Kovan_Shard_Init},  // 20 the glass shards
     {"Kovan_EntityMessages_Init", Kovan_EntityMessages_Init},  // 21
     // The light-shaft pool and cone meshes, after the renderer's start-up.
@@ -169,7 +173,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
     // The engine's entity types, their physics links and the entity ray pass.
     {"Kovan_WorldTypes_Init", Kovan_WorldTypes_Init},
-    // 24 Kovan_CollisionFX_Init, 25 Kovan_Shadows_Init,
+    // 24 Kovan_CollisionFX_Init
+    {"Kovan_Shadow_Init", Kovan_Shadow_Init},  // 25
     // 26 Kovan_TeleportFade_Reset
     {"Kovan_NetLink_RegisterConsole", Kovan_NetLink_RegisterConsole},  // 27
     // The session's messages to other machines travel over the network from here on.
@@ -197,8 +202,9 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3
     {"Kovan_Shard_Shutdown", Kovan_Shard_Shutdown},  // 4
-    // 5 Kovan_ProjectedTextures_Shutdown, 6 Kovan_Deferred_Shutdown,
-    // 7 Kovan_Shadows_Shutdown
+    {"Kovan_Projector_Shutdown", Kovan_Projector_Shutdown},  // 5
+    {"Kovan_Deferred_Shutdown", Kovan_Deferred_Shutdown},    // 6
+    {"Kovan_Shadow_Shutdown", Kovan_Shadow_Shutdown},        // 7
     {"Kovan_GUIMenu_Shutdown", Kovan_GUIMenu_Shutdown},  // 8
     // 9 Kovan_AudioEnvironment_Shutdown
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
@@ -298,9 +304,9 @@ constexpr ListEntry kResetList[] = {
     // 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
-    // 37 Kovan_Shadows_Reset
+    {"Kovan_Shadow_LevelReset", Kovan_Shadow_LevelReset},  // 37
     {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},  // 38
-    // 39 Kovan_ProjectedTextures_Reset
+    {"Kovan_Projector_ClearPool", Kovan_Projector_ClearPool},  // 39
     {"Kovan_Shard_Reset", Kovan_Shard_Reset},  // 40
     // then the fade-and-reposition state goes back to its defaults.
 };

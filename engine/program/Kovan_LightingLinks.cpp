@@ -1,7 +1,10 @@
 #include "engine/program/Kovan_LightingLinks.h"
 
 #include "engine/model/Kovan_ModelServices.h"
+#include "engine/program/Kovan_ShadowLinks.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_LightingServices.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 
 namespace {
 
@@ -14,6 +17,7 @@ Kovan_Model_LightingLink MakeModelLink() {
   link.ClearAppliedMark = Kovan_Lighting_InvalidateProbeSample;
   link.IsIndirectEnabled = Kovan_Lighting_IsIndirectAvailable;
   link.GetAmbientCoefficients = Kovan_Lighting_GetPublishedCoefficients;
+  Kovan_ShadowLinks_FillLighting(link);
   return link;
 }
 
@@ -22,11 +26,15 @@ const Kovan_Model_LightingLink kModelLink = MakeModelLink();
 }  // namespace
 
 void Kovan_LightingLinks_Install() {
-  Kovan_Lighting_InstallRenderServices();
+  Kovan_Lighting_InstallRenderServices(Kovan_ShadowLinks_RequestInstanceShadows);
   Kovan_Model_SetLightingLink(&kModelLink);
+  Kovan_ShadowRequestFunctions requests;
+  requests.requestEntityShadows = Kovan_Entity_ShadowPass;
+  Kovan_Shadow_SetRequestFunctions(requests);
 }
 
 void Kovan_LightingLinks_Remove() {
+  Kovan_Shadow_SetRequestFunctions({});
   Kovan_Model_SetLightingLink(nullptr);
   Kovan_Lighting_RemoveRenderServices();
 }

@@ -47,6 +47,11 @@ void Kovan_ModelRenderObject::Draw() {
   if (g_pxLink != nullptr && g_pxLink->Draw != nullptr) g_pxLink->Draw(*this);
 }
 
+void Kovan_ModelRenderObject::RequestShadows() {
+  ++m_iShadowRequests;
+  if (g_pxLink != nullptr && g_pxLink->RequestShadows != nullptr) g_pxLink->RequestShadows(*this);
+}
+
 bool Kovan_ModelRenderObject::RayCast(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) const {
   // The renderer tests what a model instance shows; a shape is tested by its box.
   if (m_pxInstance != nullptr && g_pxLink != nullptr && g_pxLink->RayCast != nullptr)

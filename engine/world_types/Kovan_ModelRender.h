@@ -45,6 +45,8 @@ struct Kovan_ModelRenderLink {
   // Records a hit nearer than the result's distance; true when it did.
   bool (*RayCast)(const class Kovan_ModelRenderObject& object, const Kovan_Collision_Ray& ray,
                   Kovan_Collision_RayResult& result);
+  // The shadows of what the last Draw placed (null: none).
+  void (*RequestShadows)(const class Kovan_ModelRenderObject& object) = nullptr;
 };
 // Null clears it.
 void Kovan_ModelRender_Install(const Kovan_ModelRenderLink* link);
@@ -70,7 +72,7 @@ class Kovan_ModelRenderObject {
   void SetAnimation(uint32_t model, uint32_t animation, int32_t flags, float elapsed);
   void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   void Draw();
-  void RequestShadows() { ++m_iShadowRequests; }
+  void RequestShadows();
   bool RayCast(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) const;
 
   Kovan_ModelInstance* GetInstance() const { return m_pxInstance; }

@@ -17,6 +17,8 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
 
@@ -99,6 +101,16 @@ void BH_Fsfx_ReportLocal(uint32_t effect) {
   if (entry == nullptr || definition == nullptr) return;
   std::printf("fsfx: %s %.1f\n", definition->m_sName.c_str(), static_cast<double>(entry->fade.target));
 }
+void BH_EngineWorldServices::DrawDeferredLighting() {
+  Kovan_Deferred_FrameStep();
+  static bool s_bReported = false;
+  const Kovan_DeferredFrameReport& frame = Kovan_Deferred_GetLastFrame();
+  if (s_bReported || frame.m_iCasters == 0) return;
+  s_bReported = true;
+  std::printf("shadows: casters %d, maps %d\n", frame.m_iCasters, frame.m_iMaps);
+}
+
+void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }
 
 BH_EngineWorldServices& BH_EngineWorldServices_Get() {
   static BH_EngineWorldServices services;

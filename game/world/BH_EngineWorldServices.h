@@ -1,8 +1,8 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
 // frame and overlays, the level's decals, the sky, the glass shards and the 2D effects, the movie elements'
-// frame and overlays, the teleport fade, pad vibration, the AI system's frame and the local player's
-// full-screen effects. Everything else keeps the defaults of BH_WorldServices until its module arrives.
+// frame and overlays, the teleport fade, pad vibration, the AI system's frame, the local player's
+// full-screen effects and the deferred lighting frame. Everything else keeps the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
 
@@ -26,6 +26,10 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // On the local player's list (owner kBHLocalEffectsOwner) while a game runs.
   void StartFullScreenEffect(uint32_t effect, float strength, float fade) override;
   void RestartFullScreenEffect(uint32_t effect) override;
+  // The deferred lighting frame; the shadow counts of the first frame with casters are
+  // printed once.
+  void DrawDeferredLighting() override;
+  void DrawDeferredLightingFinal() override;
 };
 
 // The owner of the local player's full-screen effect list: one per machine, made when a

@@ -7,9 +7,11 @@
 
 #include "engine/app/Kovan_AppCommandLine.h"
 #include "engine/audio/Kovan_Sound.h"
+#include "engine/model/Kovan_ModelServices.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/program/Kovan_LinkRegistry.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "platform/process/Kovan_MessageBox.h"
@@ -79,6 +81,8 @@ const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_Font_Init",
                         "Kovan_DebugText_LoadFont",
                         "Kovan_Env_ModuleSet_Init",
+                        "Kovan_Deferred_Init",
+                        "Kovan_Projector_Init",
                         "Kovan_Shard_Init",
                         "Kovan_EntityMessages_Init", "Kovan_LightShaft_Init",
                         "BH_Game_Boot",
@@ -110,6 +114,7 @@ const Steps kStartUp = {"Kovan_Platform_InitWindow",
                         "Kovan_PhysicsQuery_Init",
                         "Kovan_Physics_Init",
                         "Kovan_WorldTypes_Init",
+                        "Kovan_Shadow_Init",
                         "Kovan_NetLink_RegisterConsole",
                         "Kovan_NetMessaging_Install",
                         "Kovan_EngineServices_Install",
@@ -133,6 +138,9 @@ const Steps kShutdown = {"Kovan_Entity_TeardownAll",
                          "Kovan_NetLink_Shutdown",
                          "Kovan_Movie_Shutdown",
                          "Kovan_Shard_Shutdown",
+                         "Kovan_Projector_Shutdown",
+                         "Kovan_Deferred_Shutdown",
+                         "Kovan_Shadow_Shutdown",
                          "Kovan_GUIMenu_Shutdown",
                          "Kovan_Localisation_ReleaseStore",
                          "Kovan_FXGroup_Shutdown",
@@ -253,6 +261,35 @@ TEST_F(AppTest, TheWorldsModelObjectsDrawThroughTheRendererWhileTheGameRuns) {
   EXPECT_NE(s_pxDuringFrame->Draw, nullptr);
   EXPECT_NE(s_pxDuringFrame->RayCast, nullptr);
   EXPECT_EQ(Kovan_ModelRender_GetLink(), nullptr);
+}
+
+// While the game runs, the model layer's projector attachments move the projectors of
+// the pool through their link and its animated models ask the shadow system for casters;
+// the pool is gone once the program has shut down.
+TEST_F(AppTest, ProjectorsAndShadowRequestsReachTheDeferredLightingWhileTheGameRuns) {
+  static bool s_bMoved = false;
+  static bool s_bShadowsLinked = false;
+  Kovan_App_GameLink link;
+  link.frame = [] {
+    Kovan_Projector* projector = Kovan_Projector_Create();
+    const Kovan_Model_EffectsLink& effects = Kovan_Model_GetEffects();
+    Kovan_Model_ProjectorRecord* record =
+        projector != nullptr && effects.FindProjector != nullptr ? effects.FindProjector(projector->m_iHandle) : nullptr;
+    if (record != nullptr && effects.UpdateProjectorFrustum != nullptr) {
+      record->m_xPosition = {100.0f, 0.0f, 0.0f};
+      effects.UpdateProjectorFrustum(record);
+      s_bMoved = projector->m_xBox.minX > 90.0f && record->m_xBounds.minX == projector->m_xBox.minX;
+    }
+    const Kovan_Model_LightingLink& lighting = Kovan_Model_GetLighting();
+    s_bShadowsLinked = lighting.RequestLights != nullptr && lighting.AddInstanceCaster != nullptr &&
+                       lighting.RequestObjectShadows != nullptr;
+    return false;
+  };
+  Kovan_App_SetGameLink(link);
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(s_bMoved);
+  EXPECT_TRUE(s_bShadowsLinked);
+  EXPECT_EQ(Kovan_Projector_Create(), nullptr);
 }
 
 TEST_F(AppTest, TheMuteOptionHoldsOnceTheSoundManagerIsLinked) {

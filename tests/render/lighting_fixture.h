@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -46,4 +47,18 @@ inline void LightingTest_StopData() {
   Kovan_Fog_Shutdown();
   Kovan_Light_SystemShutdown();
   Kovan_Lighting_ProbeTree::Shutdown();
+}
+
+// The draws of one step inside a scene that the predicate counts, with the draw log on
+// only for the step.
+template <typename Step>
+long LightingTest_CountDraws(Step step, bool (*counts)(const Kovan_GfxDrawRecord& record)) {
+  Kovan_Gfx_GetControl().drawLog.clear();
+  Kovan_Gfx_GetControl().logDraws = true;
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  step();
+  Kovan_PC_GetD3DDevice()->EndScene();
+  Kovan_Gfx_GetControl().logDraws = false;
+  const auto& log = Kovan_Gfx_GetControl().drawLog;
+  return static_cast<long>(std::count_if(log.begin(), log.end(), counts));
 }

@@ -14,9 +14,11 @@ class CountingPlaced : public Kovan_PlacedClientEntity {
     ++m_iMovingChanges;
   }
   void Render() override { ++m_iRenders; }
+  void RequestShadows() override { ++m_iShadowRequests; }
   int m_iVisibilityChanges = 0;
   int m_iMovingChanges = 0;
   int m_iRenders = 0;
+  int m_iShadowRequests = 0;
 };
 
 class Kovan_PlacedEntityTest : public Kovan_WorldTest {
@@ -120,6 +122,16 @@ TEST_F(Kovan_PlacedEntityTest, HiddenEntityStaysOutOfTheRenderableSetUntilEveryR
   EXPECT_EQ(m_pxEntity->m_iRenders, 2);
   EXPECT_EQ(m_pxEntity->m_iVisibilityChanges, 2);
   EXPECT_EQ(Kovan_Entity_CountRenderable(), 1);
+}
+
+// The deferred frame's shadow step asks the same set the render pass draws.
+TEST_F(Kovan_PlacedEntityTest, ShadowPassAsksTheRenderableSetOnly) {
+  Kovan_Entity_ShadowPass();
+  EXPECT_EQ(m_pxEntity->m_iShadowRequests, 1);
+  m_pxEntity->SetHidden(kKovanHideByOwner, true);
+  Kovan_Entity_ShadowPass();
+  EXPECT_EQ(m_pxEntity->m_iShadowRequests, 1);
+  EXPECT_EQ(m_pxEntity->m_iRenders, 0);
 }
 
 TEST_F(Kovan_PlacedEntityTest, SamplesThatStopMovingTellTheEntity) {

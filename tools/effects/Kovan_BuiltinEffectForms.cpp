@@ -165,9 +165,22 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
             Kovan_EffectForm_Float("g_fSinHalfFOV"), Kovan_EffectForm_Float("g_fTanHalfFOV")}}};
 }
 
+// The full-screen fog pass's parameters: the fog parameter set's values and the scene's
+// normal-depth texture.
+std::vector<Kovan_GfxEffectParameterForm> FogParameters() {
+  return {Kovan_EffectForm_Vector("g_xFogColour"),      Kovan_EffectForm_Float("g_fFogNearPlane"),
+          Kovan_EffectForm_Float("g_fOneOverFogVolumeDepth"),
+          Kovan_EffectForm_Parameter("g_fDepthTextureDimensions", D3DXPT_FLOAT, D3DXPC_VECTOR, 1, 2, 0),
+          Kovan_EffectForm_Float("g_fFarClipPlane"),    Kovan_EffectForm_Texture("g_xFogTexture"),
+          Kovan_EffectForm_Texture("g_xDepthTexture")};
+}
+
 Kovan_GfxEffectForm FormOf(const std::string& name) {
   if (name == "HDR") return HDRForm();
   Kovan_GfxEffectForm form = SceneForm();
+  if (name == "Fog") {
+    for (Kovan_GfxEffectParameterForm& parameter : FogParameters()) form.parameters.push_back(parameter);
+  }
   if (name == "PFX_FastPath" || name == "PFX_SlowPath") {
     for (Kovan_GfxEffectParameterForm& parameter : ParticleParameters(name == "PFX_FastPath")) {
       form.parameters.push_back(parameter);

@@ -71,6 +71,7 @@ constexpr TargetSeeds kTargets[] = {
     {"pc_render", Kovan_RenderSeeds_PcRender},
     {"lighting_chunks", Kovan_RenderSeeds_LightingChunks},
     {"fog_stream", Kovan_RenderSeeds_FogStream},
+    {"shadow_settings", Kovan_RenderSeeds_ShadowSettings},
     {"anim_chunks", Kovan_AnimFuzz_ChunkSeeds},
     {"move_messages", Kovan_AnimFuzz_MoveSeeds},
     {"riff", Kovan_AudioSample_RiffSeeds},

@@ -129,3 +129,10 @@ Kovan_Bytes Kovan_LightingChunk_FogStream(const Kovan_FogDesc& fog, const std::v
   }
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_LightingChunk_ShadowSettings(const Kovan_ShadowSettingsDesc& shadow) {
+  Kovan_ByteWriter out;
+  out.U32(shadow.m_uVersion).U32(shadow.m_uFlags).F32(shadow.m_fStrength).F32(shadow.m_fHeightOffset);
+  if (shadow.m_uVersion >= 1) out.F32(shadow.m_fSoftness);
+  return out.Bytes();
+}

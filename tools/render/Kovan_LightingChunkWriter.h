@@ -57,3 +57,13 @@ void Kovan_LightingChunk_AddFog(Kovan_ChunkWriter& chunks, int32_t version, cons
 // The fog settings' stream: version 1, the values and, when `curveSamples` is not empty,
 // the use-curve flag and the curve as a sampled table.
 Kovan_Bytes Kovan_LightingChunk_FogStream(const Kovan_FogDesc& fog, const std::vector<float>& curveSamples);
+
+// A light's or projector's shadow block as entities store it (version 0 has no softness).
+struct Kovan_ShadowSettingsDesc {
+  uint32_t m_uVersion = 1;
+  uint32_t m_uFlags = 5;
+  float m_fStrength = 1.0f;
+  float m_fHeightOffset = 0.0f;
+  float m_fSoftness = 1.0f;
+};
+Kovan_Bytes Kovan_LightingChunk_ShadowSettings(const Kovan_ShadowSettingsDesc& shadow);

@@ -141,3 +141,12 @@ Kovan_SeedFiles Kovan_RenderSeeds_FogStream() {
   return {{"ramp", Kovan_LightingChunk_FogStream(fog, {})},
           {"curve", Kovan_LightingChunk_FogStream(fog, {0.0f, 0.3f, 0.6f, 1.0f})}};
 }
+
+Kovan_SeedFiles Kovan_RenderSeeds_ShadowSettings() {
+  Kovan_ShadowSettingsDesc old;
+  old.m_uVersion = 0;
+  const Kovan_ShadowSettingsDesc all{1, 0x3F, 0.5f, 2.0f, 4.0f};
+  return {{"defaults", Kovan_LightingChunk_ShadowSettings({})},
+          {"v0", Kovan_LightingChunk_ShadowSettings(old)},
+          {"all_flags", Kovan_LightingChunk_ShadowSettings(all)}};
+}

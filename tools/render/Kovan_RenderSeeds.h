@@ -11,3 +11,6 @@ Kovan_SeedFiles Kovan_RenderSeeds_PcRender();
 // (versions 0 and 1), alone and together; the fog stream with and without its curve.
 Kovan_SeedFiles Kovan_RenderSeeds_LightingChunks();
 Kovan_SeedFiles Kovan_RenderSeeds_FogStream();
+// The shadow block of lights and projectors: the defaults, a version-0 block and every
+// flag with a soft, raised shadow.
+Kovan_SeedFiles Kovan_RenderSeeds_ShadowSettings();

@@ -249,6 +249,10 @@ Kovan_Light* Kovan_Light_Find(int32_t handle) { return System().m_xPool.Find(han
 
 int32_t Kovan_Light_CountPoolBlocks() { return System().m_xPool.CountBlocks(); }
 
+void Kovan_Light_ForEachDynamic(void (*visit)(Kovan_Light& light, void* user), void* user) {
+  System().m_xPool.ForEach([visit, user](Kovan_Light& light) { visit(light, user); });
+}
+
 int32_t Kovan_Light_CountDynamic() {
   int32_t count = 0;
   System().m_xPool.ForEach([&count](Kovan_Light&) { ++count; });

@@ -91,6 +91,8 @@ void Kovan_Light_Destroy(Kovan_Light* light);
 Kovan_Light* Kovan_Light_Find(int32_t handle);
 int32_t Kovan_Light_CountPoolBlocks();
 int32_t Kovan_Light_CountDynamic();
+// Every dynamic light in pool order (blocks from the newest, slots from the last used).
+void Kovan_Light_ForEachDynamic(void (*visit)(Kovan_Light& light, void* user), void* user);
 
 // The "LITE" chunk: the light set, the definitions and the static lights built from
 // them. Refused before anything is read when definitions exist already, the count is

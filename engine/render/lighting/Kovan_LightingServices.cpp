@@ -3,6 +3,7 @@
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_TextureStream.h"
+#include "engine/render/deferred/Kovan_ShadowRequests.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
@@ -48,8 +49,10 @@ bool GetFog(D3DCOLOR* colour, float* nearDistance, float* farDistance) {
 
 }  // namespace
 
-void Kovan_Lighting_InstallRenderServices() {
+void Kovan_Lighting_InstallRenderServices(Kovan_Lighting_InstanceShadowRequest requestInstanceShadows) {
   Kovan_Render_LightingFunctions functions;
+  functions.requestShapeShadows = Kovan_Shadow_RequestShapeShadows;
+  functions.requestInstanceShadows = requestInstanceShadows;
   functions.setFlatAmbient = Kovan_Lighting_SetFlatAmbient;
   functions.applySample = ApplyObjectSample;
   functions.forgetSample = ForgetObjectSample;

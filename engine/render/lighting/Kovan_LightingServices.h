@@ -6,11 +6,18 @@
 //
 // Main thread only.
 
+#include <cstdint>
+
 #include "engine/core/math/Kovan_Vector.h"
 
-// Fills the render object table's lighting entries, the render services' fog entries
-// (shadow requests stay with the shadow work) and the texture streaming's priority pass.
-void Kovan_Lighting_InstallRenderServices();
+class Kovan_Animation_HierarchyInstance;
+
+// Fills the render object table's lighting entries (the static shapes' shadow requests
+// with them; the animated instances' come from the layer that sees the instances), the
+// render services' fog entries and the texture streaming's priority pass.
+using Kovan_Lighting_InstanceShadowRequest = int32_t (*)(Kovan_Animation_HierarchyInstance* instance,
+                                                         const float position[3], bool followRoot);
+void Kovan_Lighting_InstallRenderServices(Kovan_Lighting_InstanceShadowRequest requestInstanceShadows);
 void Kovan_Lighting_RemoveRenderServices();
 
 // Publishes a flat ambient colour: the sample set and the sum hold it as constants.

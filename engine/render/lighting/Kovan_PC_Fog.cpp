@@ -75,7 +75,7 @@ IDirect3DTexture9* Kovan_PC_Fog_GetTexture() { return g_pxFogTexture; }
 
 void Kovan_PC_Fog_Init() { Kovan_PC_UpdateFogTexture(); }
 
-const Kovan_PC_EffectParameterSet* Kovan_PC_Fog_GetParameters() { return g_pxParameters.get(); }
+Kovan_PC_EffectParameterSet* Kovan_PC_Fog_GetParameters() { return g_pxParameters.get(); }
 
 void Kovan_PC_Fog_Reset() {
   g_pxParameters.reset();

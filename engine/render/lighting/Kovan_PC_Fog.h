@@ -13,7 +13,7 @@ class Kovan_PC_EffectParameterSet;
 // Refills the fog texture (creating it first); nothing without a device.
 void Kovan_PC_UpdateFogTexture();
 IDirect3DTexture9* Kovan_PC_Fog_GetTexture();
-const Kovan_PC_EffectParameterSet* Kovan_PC_Fog_GetParameters();
+Kovan_PC_EffectParameterSet* Kovan_PC_Fog_GetParameters();
 // Renderer start-up, reset and shutdown.
 void Kovan_PC_Fog_Init();
 void Kovan_PC_Fog_Reset();

@@ -140,6 +140,13 @@ void Kovan_Entity_RenderPass() {
   if (g_pxRender != nullptr && g_pxRender->ObjectPass != nullptr) g_pxRender->ObjectPass(0);
 }
 
+void Kovan_Entity_ShadowPass() {
+  Kovan_EntityTypeList::Walk walk(Tables().m_xRenderableSet);
+  while (Kovan_Entity* entity = walk.Next()) {
+    if (!CountsAsDeleted(entity)) dynamic_cast<Kovan_PlacedClientEntity*>(entity)->RequestShadows();
+  }
+}
+
 void Kovan_Entity_DeleteSweep() {
   Kovan_EntityTables& tables = Tables();
   tables.m_bSweepRunning = true;

@@ -19,6 +19,8 @@ void Kovan_Entity_FrameStep(float gameDelta, float realDelta);
 void Kovan_Entity_FrameStep();
 void Kovan_Entity_ServerPass(bool sendFrame);
 void Kovan_Entity_RenderPass();
+// Every renderable entity asks for its shadows (the deferred frame's shadow step).
+void Kovan_Entity_ShadowPass();
 void Kovan_Entity_DeleteSweep();
 void Kovan_Entity_DestroyAll();
 void Kovan_Entity_Teardown();

@@ -1,0 +1,63 @@
+#include "engine/render/deferred/Kovan_Deferred.h"
+
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/deferred/Kovan_DeferredBuffers.h"
+#include "engine/render/deferred/Kovan_LightShapes.h"
+#include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
+
+namespace {
+
+Kovan_DeferredVariables g_xVariables;
+Kovan_DeferredFrameReport g_xLastFrame;
+Kovan_DeferredFunctions g_xFunctions;
+
+int32_t LightRun(bool first, bool second, bool plain) {
+  return Kovan_Render_IsSwitchOn(kKovanSwitchPhotons) ? Kovan_PhotonPass_Run(first, second, plain) : 0;
+}
+
+}  // namespace
+
+Kovan_DeferredVariables& Kovan_Deferred_GetVariables() { return g_xVariables; }
+const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame() { return g_xLastFrame; }
+void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions) { g_xFunctions = functions; }
+
+void Kovan_Deferred_Init() {
+  Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
+  Kovan_DeferredBuffers_RegisterRoutines();
+  Kovan_DeferredVariables& v = g_xVariables;
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowBuffers", &v.m_bShowBuffers, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowPhotons", &v.m_bShowPhotons, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.UseStencilBuffer", &v.m_bUseStencilBuffer, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowStencils", &v.m_bShowStencils, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowProjectors", &v.m_bShowProjectors, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.CubesForPhotons", &v.m_bCubesForPhotons, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"Render.Deferred.RenderDarkeningShadowsAfterNoShadowLights",
+                                &v.m_bDarkeningAfterNoShadowLights, 0, 0);
+}
+
+void Kovan_Deferred_Shutdown() {
+  Kovan_Projector_SetDrawFunction(nullptr);
+  g_xLastFrame = Kovan_DeferredFrameReport{};
+}
+
+void Kovan_Deferred_FrameStep() {
+  Kovan_DeferredFrameReport report;
+  if (g_xFunctions.updateLightEntities != nullptr) g_xFunctions.updateLightEntities();
+  Kovan_Shadow_BeginFrame();
+  report.m_iCasters = Kovan_Shadow_CountCasters();
+  report.m_iMaps = Kovan_Shadow_CountMapsUsed();
+  const bool lateNoShadow = g_xVariables.m_bDarkeningAfterNoShadowLights;
+  if (g_xVariables.m_bShowPhotons) Kovan_LightShape_DrawAll(g_xVariables.m_bCubesForPhotons);
+  report.m_iLightsFirst = LightRun(true, false, false);
+  Kovan_Projector_RunPass(true, false, lateNoShadow);
+  if (g_xFunctions.applyDarkening != nullptr) g_xFunctions.applyDarkening();
+  report.m_iLightsSecond = LightRun(false, true, true);
+  Kovan_Projector_RunPass(false, true, !lateNoShadow);
+  Kovan_Shadow_EndFrame();
+  if (g_xFunctions.fogPass != nullptr && Kovan_Render_IsSwitchOn(kKovanSwitchFog)) g_xFunctions.fogPass();
+  g_xLastFrame = report;
+}

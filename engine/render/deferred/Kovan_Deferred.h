@@ -1,0 +1,47 @@
+#pragma once
+// The deferred lighting frame: once the scene is in the scene set, the lights update,
+// the shadow step ranks and draws its casters, the lights and projectors chosen for the
+// first run are added, the darkening shadows darken, the second run adds the sources
+// with shadow masks of their own, the frame's casters go and fog goes over the result.
+//
+// Main thread only.
+
+#include <cstdint>
+
+#include "engine/render/deferred/Kovan_FogPass.h"
+
+struct Kovan_DeferredVariables {
+  bool m_bShowBuffers = false;
+  bool m_bShowPhotons = false;
+  bool m_bUseStencilBuffer = true;
+  bool m_bShowStencils = false;
+  bool m_bShowProjectors = false;
+  bool m_bCubesForPhotons = false;
+  bool m_bDarkeningAfterNoShadowLights = true;
+};
+Kovan_DeferredVariables& Kovan_Deferred_GetVariables();
+
+// What one frame step did, for the program's report and the tests.
+struct Kovan_DeferredFrameReport {
+  int32_t m_iLightsFirst = 0;
+  int32_t m_iLightsSecond = 0;
+  int32_t m_iCasters = 0;
+  int32_t m_iMaps = 0;
+};
+const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame();
+
+// The layers above the renderer: light entities bringing their lights up to date, and the
+// darkening pass of the device side (null: skipped); the fog pass is the full-screen fog
+// unless a test records the steps instead.
+struct Kovan_DeferredFunctions {
+  void (*updateLightEntities)() = nullptr;
+  void (*applyDarkening)() = nullptr;
+  void (*fogPass)() = Kovan_Deferred_FogPass;
+};
+void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions);
+
+// Engine init (console variables, the projector runs' draw) and shutdown.
+void Kovan_Deferred_Init();
+void Kovan_Deferred_Shutdown();
+
+void Kovan_Deferred_FrameStep();

@@ -1,0 +1,129 @@
+// The full-screen fog on the software device: a row of depths across the fog range
+// blended towards the fog colour as docs/LIGHTING.md computes it, and the conditions that
+// leave the pass out of the frame.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_Visibility.h"
+#include "engine/render/deferred/Kovan_FogPass.h"
+#include "tests/render/lighting_fixture.h"
+
+namespace {
+
+constexpr float kNear = 10.0f, kFar = 110.0f, kClip = 200.0f;
+constexpr uint32_t kScene = 0xFF204060u;
+constexpr float kColour[3] = {1.0f, 0.0f, 0.5f};
+// Depth bytes (depth / clip plane x 255) before, at and inside the fog range and beyond it.
+constexpr uint8_t kDepths[] = {0, 12, 13, 40, 64, 100, 140, 141, 200, 255};
+constexpr uint32_t kWidth = sizeof(kDepths);
+
+class FogPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LightingTest_StartDevice(kWidth, 1);
+    LightingTest_StartData();
+    Kovan_PC_GetRenderServices().getCurrentCamera = [](Kovan_PC_CameraView* camera) {
+      camera->farPlane = kClip;
+      return true;
+    };
+    Kovan_FogSettings fog;
+    fog.SetNear(kNear);
+    fog.SetFar(kFar);
+    fog.SetColour(kColour[0], kColour[1], kColour[2]);
+    fog.SetDensity(0.8f);
+    Kovan_Fog_SetCurrent(fog);
+    Kovan_Fog_SetEnabled(true);
+    const D3DFORMAT formats[2] = {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8};
+    scene_ = Kovan_PC_RenderTargetSet_CreateFormats(kWidth, 1, formats, D3DFMT_UNKNOWN, false, 2, false);
+    ASSERT_NE(scene_, nullptr);
+    ASSERT_NE(scene_->m_apxSurfaces[1], nullptr);
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    device->ColorFill(scene_->m_apxSurfaces[0], nullptr, kScene);
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      const RECT texel{static_cast<int32_t>(x), 0, static_cast<int32_t>(x + 1), 1};
+      device->ColorFill(scene_->m_apxSurfaces[1], &texel,
+                        (static_cast<uint32_t>(kDepths[x]) << 24) | 0x8080FFu);
+    }
+  }
+  void TearDown() override {
+    Kovan_Visibility_XRayMode() = false;
+    if (scene_ != nullptr) Kovan_PC_RenderTargetSet_Destroy(scene_);
+    LightingTest_StopData();
+    LightingTest_StopDevice();
+  }
+
+  // The fog texture's byte for a distance: the texel nearest the distance's place in the
+  // range, the texels' distances stepped in single precision from the near plane.
+  static float Amount(float distance) {
+    const float place = std::clamp((distance - kNear) / (kFar - kNear), 0.0f, 1.0f);
+    const int32_t texel = static_cast<int32_t>(std::lround(place * 127.0f));
+    float x = kNear;
+    for (int32_t i = 0; i < texel; ++i) x += (kFar - kNear) * (1.0f / 127.0f);
+    const float amount = std::clamp((x - kNear) / (kFar - kNear), 0.0f, 1.0f) * 0.8f;
+    return static_cast<float>(static_cast<uint32_t>(std::min(amount, 1.0f) * 255.0f)) / 255.0f;
+  }
+
+  uint32_t Pixel(uint32_t x) {
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(scene_->m_apxSurfaces[0]->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint32_t pixel = static_cast<const uint32_t*>(locked.pBits)[x];
+    scene_->m_apxSurfaces[0]->UnlockRect();
+    return pixel;
+  }
+
+  Kovan_PC_RenderTargetSet* scene_ = nullptr;
+};
+
+TEST_F(FogPassTest, EachPixelIsBlendedByTheAmountAtItsDepth) {
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  Kovan_FogPass_Draw(*scene_);
+  Kovan_PC_GetD3DDevice()->EndScene();
+  for (uint32_t x = 0; x < kWidth; ++x) {
+    SCOPED_TRACE(static_cast<int>(kDepths[x]));
+    const float amount = Amount(static_cast<float>(kDepths[x]) / 255.0f * kClip);
+    const uint32_t pixel = Pixel(x);
+    for (int32_t channel = 0; channel < 3; ++channel) {
+      const float scene = static_cast<float>((kScene >> (16 - 8 * channel)) & 0xFF);
+      const float expected = scene * (1.0f - amount) + kColour[channel] * 255.0f * amount;
+      const float drawn = static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF);
+      EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
+    }
+  }
+  // Before the near plane the scene is untouched, beyond the far plane it is fogged most.
+  EXPECT_EQ(Pixel(0) & 0xFFFFFFu, kScene & 0xFFFFFFu);
+  EXPECT_NE(Pixel(kWidth - 1), Pixel(kWidth / 2));
+}
+
+TEST_F(FogPassTest, TheFrameLeavesItOutWithoutActiveFogOrInXRayMode) {
+  struct Case {
+    const char* what;
+    bool enabled;
+    float density;
+    bool xray;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"active fog", true, 0.8f, false, true},
+      {"fog off", false, 0.8f, false, false},
+      {"no density", true, 0.0f, false, false},
+      {"x-ray mode", true, 0.8f, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Fog_SetEnabled(c.enabled);
+    Kovan_Fog_SetDensity(c.density);
+    Kovan_Visibility_XRayMode() = c.xray;
+    const long draws = LightingTest_CountDraws(Kovan_Deferred_FogPass, [](const Kovan_GfxDrawRecord& r) {
+      return r.kind == Kovan_GfxRecordKind::Draw;
+    });
+    EXPECT_EQ(draws, c.drawn ? 1 : 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The lights' debug shapes: their colour by the fade at the camera's distance, the three
+// closed circles of the radius, and the frame drawing each shape twice (hidden, then seen)
+// only while "Render.Deferred.ShowPhotons" is on.
+
+#include "engine/render/Kovan_RenderDebugDraw.h"
+#include "engine/render/deferred/Kovan_LightShapes.h"
+#include "tests/render/deferred/deferred_fixture.h"
+#include "tests/render/lighting_fixture.h"
+
+namespace {
+
+class LightShapesTest : public DeferredTest {
+ protected:
+  void SetUp() override {
+    LightingTest_StartDevice(32, 32);
+    DeferredTest::SetUp();
+  }
+  void TearDown() override {
+    DeferredTest::TearDown();
+    LightingTest_StopDevice();
+  }
+
+  // The line draws of one frame step.
+  static long LineDraws() {
+    return LightingTest_CountDraws(Kovan_Deferred_FrameStep, [](const Kovan_GfxDrawRecord& r) {
+      return r.kind == Kovan_GfxRecordKind::Draw && r.primitive == D3DPT_LINELIST;
+    });
+  }
+};
+
+TEST_F(LightShapesTest, AFadedOutLightIsGrey) {
+  Kovan_Light& light = AddLight({0, 0, 0}, 5.0f, 0);
+  light.m_fFadeStart = 20.0f;
+  light.m_fFadeRange = 10.0f;
+  struct Case {
+    const char* what;
+    bool fade;
+    float distance;
+    uint32_t hidden, seen;
+  };
+  const Case cases[] = {
+      {"no fade, far away", false, 1000.0f, 0x20FFFF00u, 0xFFFFFF00u},
+      {"inside the fade", true, 25.0f, 0x20FFFF00u, 0xFFFFFF00u},
+      {"exactly at its end", true, 30.0f, 0x20FFFF00u, 0xFFFFFF00u},
+      {"past its end", true, 30.5f, 0x18888888u, 0x80888888u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    light.m_bFadeEnabled = c.fade;
+    EXPECT_EQ(Kovan_LightShape_Colour(light, {0, 0, c.distance}, 0), c.hidden);
+    EXPECT_EQ(Kovan_LightShape_Colour(light, {0, 0, c.distance}, 1), c.seen);
+  }
+}
+
+TEST_F(LightShapesTest, CirclesAreClosedAtTheRadiusInTheirPlanes) {
+  const Kovan_Vector3 centre{1, 2, 3};
+  Kovan_LightShapeLine lines[kKovanLightShapeLines];
+  Kovan_LightShape_Circles(AddLight(centre, 4.0f, 0), lines);
+  // The axis each circle leaves out: z, x, y.
+  const int32_t flat[3] = {2, 0, 1};
+  for (int32_t plane = 0; plane < 3; ++plane) {
+    SCOPED_TRACE(plane);
+    const Kovan_LightShapeLine* circle = lines + plane * kKovanLightCircleLines;
+    for (int32_t i = 0; i < kKovanLightCircleLines; ++i) {
+      const Kovan_Vector3 offset = circle[i].m_xStart - centre;
+      EXPECT_NEAR(offset.Length(), 4.0f, 1e-4f);
+      EXPECT_FLOAT_EQ((&offset.x)[flat[plane]], 0.0f);
+      const Kovan_LightShapeLine& next = circle[(i + 1) % kKovanLightCircleLines];
+      EXPECT_NEAR((circle[i].m_xEnd - next.m_xStart).Length(), 0.0f, 1e-4f) << "line " << i;
+    }
+  }
+}
+
+TEST_F(LightShapesTest, TheFrameDrawsEachShapeHiddenThenSeen) {
+  Kovan_Light& light = AddLight({0, 0, 10}, 2.0f, 0);
+  struct Case {
+    const char* what;
+    bool show;
+    bool cubes;
+    uint32_t flags;
+    long lines;
+  };
+  const Case cases[] = {
+      {"off", false, false, 0, 0},
+      {"circles", true, false, 0, 2 * kKovanLightShapeLines},
+      {"cubes", true, true, 0, 2 * 12},
+      {"a box-shaped light", true, false, kKovanLightBoxVolume, 2 * 12},
+  };
+  light.m_xVolumeBox = light.SphereBox();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Deferred_GetVariables().m_bShowPhotons = c.show;
+    Kovan_Deferred_GetVariables().m_bCubesForPhotons = c.cubes;
+    light.m_uFlags = kKovanLightOn | c.flags;
+    EXPECT_EQ(LineDraws(), c.lines);
+    EXPECT_TRUE(Kovan_Render_GetLineDeferral());
+  }
+}
+
+}  // namespace
