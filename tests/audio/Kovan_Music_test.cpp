@@ -74,7 +74,9 @@ TEST_F(Music, BarsRoundToTheNearestAndCrossOnePastTheNext) {
     Step();
     player.Update(1.0f);
     crossed = player.m_bBarCrossed != 0;
-    if (!crossed) ASSERT_LE(player.GetPlayPosition(), 8.0f);
+    if (!crossed) {
+      ASSERT_LE(player.GetPlayPosition(), 8.0f);
+    }
   }
   EXPECT_GT(player.GetPlayPosition(), 8.0f);
   EXPECT_FLOAT_EQ(player.m_fBarPosition, 8.0f);

@@ -40,7 +40,7 @@ kovan_fuzz_exec() {
 # builds the same binaries, with the same addresses.
 kovan_fuzz_build() {
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -ffile-prefix-map=$PWD/=" -DKOVAN_FUZZ=ON -DKOVAN_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -ffile-prefix-map=$PWD/=" -DKOVAN_FUZZ=ON -DKOVAN_TESTS=OFF \
     -DKOVAN_BENCH=OFF >/dev/null
   mapfile -t targets < <(ninja -C "$build" -t targets all |
     sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p' | LC_ALL=C sort -u)

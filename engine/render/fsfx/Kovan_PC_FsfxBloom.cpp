@@ -75,7 +75,7 @@ void Extract(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, flo
 
 void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   Constants c;
-  std::memcpy(&c, pipeline.pixelConstants.data(), sizeof c);
+  std::memcpy(static_cast<void*>(&c), pipeline.pixelConstants.data(), sizeof c);
   const float u = in.texcoord[0][0];
   const float v = in.texcoord[0][1];
   ReadColour(c, pipeline, u, v, out);
