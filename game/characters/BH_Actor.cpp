@@ -14,6 +14,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/objects/BH_ClientObject.h"
@@ -189,6 +190,11 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
   // A remote machine's message reaches a server entity unasked: what a client may not
   // ask of an actor is dropped here (counted and logged).
   if (!BH_ActorSenderCheck_Accepts(*message)) return true;
+  // The moves run on the client objects: every machine's gets them, after the announcement.
+  if (BH_ActorMoves_IsMoveMessage(message->m_uId)) {
+    HoldBackOrForward(message);
+    return true;
+  }
   switch (message->m_uId) {
     case kBHMsgSkinAnimation:
       if (message->m_pPayload != nullptr && message->m_uLength >= kBHActorSkinRecordBytes) {

@@ -5,6 +5,8 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/objects/BH_DamageRecords.h"
 
 namespace {
 
@@ -35,9 +37,21 @@ bool FromController(const Kovan_Message& message, const BH_Actor& actor) {
   return actor.GetControllingPlayer() != kBHNoPlayer && g_pfnIsPlayer(message.m_iSenderMachine, actor.GetControllingPlayer());
 }
 
+// A character's own fall damage: from the machine that steers it, about itself alone.
+bool IsOwnLandingDamage(const Kovan_Message& message, const BH_Actor& actor) {
+  BH_DamageRecord record;
+  if (!BH_DamageRecord::FromPayload(message.m_pPayload, message.m_uLength, &record)) return false;
+  const uint32_t guid = actor.GetGuid();
+  return FromController(message, actor) && record.m_uAttacker == guid && record.m_uTarget == guid;
+}
+
 }  // namespace
 
 bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
+  // Only the host starts a move unless it is current, on every machine.
+  if (message.m_uId == kBHMsgStartMoveUnlessCurrent && message.m_iSenderMachine > 0) {
+    return Refuse(message, "host only");
+  }
   const BH_Actor* actor = BH_ServerActor_Find(message.m_uDestination);
   if (actor == nullptr) return true;
   const uint32_t required = RequiredLength(message.m_uId);
@@ -49,6 +63,8 @@ bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgAllegiance:
     case kBHMsgGenericDamage:
       return Refuse(message, "host only");
+    case kBHMsgDamageRequest:
+      return IsOwnLandingDamage(message, *actor) || Refuse(message, "not the character's own landing");
     case kBHMsgPickupRequest:
       return FromController(message, *actor) || Refuse(message, "not the controlling machine");
     case kBHMsgKillMoveRequest:
