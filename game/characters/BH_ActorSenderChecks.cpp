@@ -37,10 +37,12 @@ bool FromController(const Kovan_Message& message, const BH_Actor& actor) {
   return actor.GetControllingPlayer() != kBHNoPlayer && g_pfnIsPlayer(message.m_iSenderMachine, actor.GetControllingPlayer());
 }
 
-// A character's own fall damage: from the machine that steers it, about itself alone.
-bool IsOwnLandingDamage(const Kovan_Message& message, const BH_Actor& actor) {
+// Fall damage is a character's own: from the machine that steers it, about itself alone.
+// Other damage requests are judged by the objects' checks.
+bool IsAcceptableLanding(const Kovan_Message& message, const BH_Actor& actor) {
   BH_DamageRecord record;
-  if (!BH_DamageRecord::FromPayload(message.m_pPayload, message.m_uLength, &record)) return false;
+  if (!BH_DamageRecord::FromPayload(message.m_pPayload, message.m_uLength, &record)) return true;
+  if (record.m_uType != kBHDamageLanding) return true;
   const uint32_t guid = actor.GetGuid();
   return FromController(message, actor) && record.m_uAttacker == guid && record.m_uTarget == guid;
 }
@@ -64,7 +66,7 @@ bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgGenericDamage:
       return Refuse(message, "host only");
     case kBHMsgDamageRequest:
-      return IsOwnLandingDamage(message, *actor) || Refuse(message, "not the character's own landing");
+      return IsAcceptableLanding(message, *actor) || Refuse(message, "not the character's own landing");
     case kBHMsgPickupRequest:
       return FromController(message, *actor) || Refuse(message, "not the controlling machine");
     case kBHMsgKillMoveRequest:

@@ -61,7 +61,8 @@ bool BH_Move_Human::Start(const Kovan_ReceivedMessage* message) {
     chosen->m_uOptions = was.m_uOptions;
     ReleaseOwnedAnimation();
     m_pxAnimationObject.reset(chosen);
-    SetAnimation(chosen, nullptr);
+    // Without a model to play on, the move runs without its animation.
+    if (owner != nullptr && owner->GetInstance() != nullptr) SetAnimation(chosen, nullptr);
   }
   m_uMoveFlags &= ~(kBHMoveCutShortArmed | kBHMoveCutShortTriggered);
   return Kovan_Move::Start(message);
