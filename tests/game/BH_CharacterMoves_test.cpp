@@ -8,6 +8,7 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorSenderChecks.h"
+#include "game/characters/BH_StanceGraph.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
@@ -79,6 +80,33 @@ TEST_F(CharacterMovesTest, AMoveSentToTheActorRunsOnItsClientAndItsEndIsReported
   EXPECT_NE(printed.find("characters: moves of 100020 ended (chain 0x56D90ADA, ended 0x56D90ADA)"),
             std::string::npos)
       << printed;
+}
+
+// The four base stances and no changes between them.
+class BaseStances : public BH_StanceGraph {
+ public:
+  using BH_StanceGraph::BH_StanceGraph;
+  const BH_StanceEdge* GetEdge(uint32_t, uint32_t) const override { return nullptr; }
+  const BH_StanceAnimation* GetStanceAnimation(uint32_t) const override { return nullptr; }
+  uint32_t GetStanceCount() const override { return 4; }
+};
+
+TEST_F(CharacterMovesTest, AMoveStartedThroughTheStanceGraphHoldsItInMoveUntilTheClientReportsItsEnd) {
+  BH_Actor* actor = Place(kGuid);
+  ASSERT_NE(actor, nullptr);
+  actor->SetStanceGraph(std::make_unique<BaseStances>(actor->GetStanceOwner()));
+  Frames(2);
+  BH_ActorClient* client = BH_ClientActor_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  const Kovan_Bytes start = HeldAnimationStart();
+  actor->GetStanceGraph()->StartMove(start.data(), static_cast<uint32_t>(start.size()), kBHStanceIdle);
+  EXPECT_EQ(actor->GetStanceGraph()->GetCurrentStance(), kBHStanceInMove);
+  EXPECT_EQ(CurrentMove(client), kBHMovePlayAnimationHeld);
+  testing::internal::CaptureStdout();
+  Frames(2);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(actor->GetStanceGraph()->GetCurrentStance(), kBHStanceIdle);
+  EXPECT_EQ(actor->GetStanceGraph()->GetPendingMove(), 0u);
 }
 
 bool MachineTwoHasPlayer1001(int32_t machine, uint32_t player) { return machine == 2 && player == 1001; }
