@@ -13,6 +13,16 @@ namespace {
 uint32_t g_uRefused = 0;
 bool (*g_pfnIsPlayer)(int32_t, uint32_t) = Kovan_Net_MachineHasPlayer;
 
+bool DropQuietly() {
+  ++g_uRefused;
+  return false;
+}
+
+bool IsEcho(const Kovan_Message& message) {
+  Kovan_MoveMessage move;
+  return Kovan_MoveMessage::Decode(message.m_pPayload, message.m_uLength, &move) && move.IsEcho();
+}
+
 bool Refuse(const Kovan_Message& message, const char* why) {
   ++g_uRefused;
   Kovan_Console_PrintfA("Actor %u: message 0x%04X from machine %d refused (%s)\n", message.m_uDestination,
@@ -65,6 +75,15 @@ bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgAllegiance:
     case kBHMsgGenericDamage:
       return Refuse(message, "host only");
+    case kKovanMsgStartMove:
+    case kKovanMsgStopMove:
+    case kKovanMsgMoveFinished:
+      // The host hands these on to every machine as its own, so only the machine that
+      // steers the actor may send them. Another machine's announcements (echoes of moves
+      // it ran by itself) are dropped without a line; its requests are refused.
+      if (FromController(message, *actor)) return true;
+      if (IsEcho(message)) return DropQuietly();
+      return Refuse(message, "not the controlling machine");
     case kBHMsgDamageRequest:
       return IsAcceptableLanding(message, *actor) || Refuse(message, "not the character's own landing");
     case kBHMsgPickupRequest:

@@ -127,11 +127,18 @@ TEST_F(CharacterMovesTest, AClientMachineMayNotStartMovesUnlessCurrentNorHurtOth
   ASSERT_NE(Place(kGuid, 1001), nullptr);
   ASSERT_NE(Place(kGuid + 1), nullptr);
   const Kovan_Bytes move = HeldAnimationStart();
+  Kovan_Bytes echo = move;
+  echo[4] |= kKovanMoveEcho;
   const Kovan_Bytes own = Landing(kGuid, kGuid), other = Landing(kGuid + 1, kGuid + 1),
                     mixed = Landing(kGuid + 1, kGuid), shot = Landing(kGuid, kGuid + 1, 0x1111);
   BH_Test_CheckSenders({
       {"start unless current from the host", kBHMsgStartMoveUnlessCurrent, kGuid, &move, 0, true},
       {"start unless current from a client", kBHMsgStartMoveUnlessCurrent, kGuid, &move, 2, false},
+      {"a start from the steering machine", kKovanMsgStartMove, kGuid, &move, 2, true},
+      {"a start from another machine", kKovanMsgStartMove, kGuid, &move, 3, false},
+      {"a stop for an actor no client steers", kKovanMsgStopMove, kGuid + 1, &move, 2, false},
+      {"another machine's announcement", kKovanMsgStartMove, kGuid, &echo, 3, false},
+      {"a chain's end from any machine", kKovanMsgMovesEnded, kGuid, &move, 3, true},
       {"a fall of its own character", kBHMsgDamageRequest, kGuid, &own, 2, true},
       {"a fall of a character it does not steer", kBHMsgDamageRequest, kGuid + 1, &other, 2, false},
       {"a fall caused by another", kBHMsgDamageRequest, kGuid, &mixed, 2, false},
