@@ -115,6 +115,19 @@ bool BH_HitReaction_IsStrong(const Kovan_PropertySet& set, float impact) {
   return set.GetFloat(kStrengthKey, kDefaultStrength) <= impact;
 }
 
+uint32_t BH_HitReaction_Choose(const Kovan_PropertySet& reactions, bool headRemoved, const Kovan_Matrix33& orientation,
+                               const Kovan_Vector3& direction, float impact) {
+  if (headRemoved) {
+    if (const uint32_t head = BH_HitReaction_Pick(reactions, "HeadRemoved", kBHMostHeadReactions)) return head;
+  }
+  char name[kBHMostKeyNameLength + 1];
+  if (!BH_HitReaction_Name(orientation.GetColumn(2), orientation.GetColumn(0), direction,
+                           BH_HitReaction_IsStrong(reactions, impact), name)) {
+    return 0;
+  }
+  return BH_HitReaction_Pick(reactions, name, kBHMostReactions);
+}
+
 float BH_Character_TurnRate(const Kovan_Vector3& localAim, float dt) {
   const float rate = std::atan2(localAim.x, localAim.z) / std::max(dt, kBHLeastBodyTurnStep);
   return std::clamp(rate, -kBHMostBodyTurnRate, kBHMostBodyTurnRate);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 
 class Kovan_PropertySet;
@@ -50,6 +51,12 @@ bool BH_HitReaction_Name(const Kovan_Vector3& forward, const Kovan_Vector3& side
 uint32_t BH_HitReaction_Pick(const Kovan_PropertySet& set, const char* name, int32_t most);
 // The reaction set's strength threshold (key 0x8abbfc88, 2.5 by default).
 bool BH_HitReaction_IsStrong(const Kovan_PropertySet& set, float impact);
+
+// The reaction animation of a hit from `direction` on a character standing in
+// `orientation` (columns: side, up, forward): one of "HeadRemoved01".. when the head is
+// gone, else one of the direction-and-strength name's values; 0 when the set has none.
+uint32_t BH_HitReaction_Choose(const Kovan_PropertySet& reactions, bool headRemoved, const Kovan_Matrix33& orientation,
+                               const Kovan_Vector3& direction, float impact);
 
 // The turn toward the aim: the local aim's angle over the frame, held to the most rate.
 float BH_Character_TurnRate(const Kovan_Vector3& localAim, float dt);

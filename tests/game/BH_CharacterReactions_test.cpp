@@ -100,6 +100,29 @@ TEST_F(CharacterReactionsTest, AHitReactionIsANumberedValueOfItsDirectionAndStre
       << "a numbered name beyond 31 characters is refused";
 }
 
+TEST_F(CharacterReactionsTest, AHeadlessCharacterReactsAsHeadlessWhenItsSetSaysHow) {
+  const Kovan_PropertySet& set = LoadSet({Hash("HeadRemoved01", 0x301), Hash("ForwardLeftStrong01", 0x101),
+                                          Hash("BackwardRightWeak01", 0x201)});
+  const Kovan_Matrix33 standing;  // side x, up y, forward z
+  struct Case {
+    const char* what;
+    bool m_bHeadRemoved;
+    Kovan_Vector3 m_xDirection;
+    float m_fImpact;
+    uint32_t m_uAnimation;
+  };
+  const Case cases[] = {
+      {"the head gone", true, {-1, 0, 1}, 3.0f, 0x301},
+      {"a strong hit from the front left", false, {-1, 0, 1}, 3.0f, 0x101},
+      {"a weak hit from the back right", false, {1, 0, -1}, 1.0f, 0x201},
+      {"a name the set lacks", false, {1, 0, 1}, 1.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(BH_HitReaction_Choose(set, c.m_bHeadRemoved, standing, c.m_xDirection, c.m_fImpact), c.m_uAnimation);
+  }
+}
+
 TEST(CharacterTurn, TheTurnTowardTheAimIsHeldToItsMostRate) {
   EXPECT_FLOAT_EQ(BH_Character_TurnRate({1, 0, 0}, 0.0001f), kBHMostBodyTurnRate);
   EXPECT_FLOAT_EQ(BH_Character_TurnRate({-1, 0, 0}, 0.0f), -kBHMostBodyTurnRate);
