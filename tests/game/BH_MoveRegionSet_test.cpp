@@ -7,6 +7,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "game/maths/BH_Math.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "game/maths/BH_Math.h"
 
 namespace {
 
@@ -33,18 +34,6 @@ uint32_t NumberedRegionKey(int32_t region, const char* part, int32_t number) {
 float Degrees(const Kovan_PropertySet& set, uint32_t key) { return WrapTurn(set.GetFloat(key, 0.0f) * kRadiansPerDegree); }
 
 }  // namespace
-
-bool BH_Math_AngleInArc(float angle, float from, float to, float* fraction) {
-  angle = WrapTurn(angle);
-  from = WrapTurn(from);
-  to = WrapTurn(to);
-  if (from >= to) {
-    to += kFullTurn;
-    if (angle < from) angle += kFullTurn;
-  }
-  *fraction = (angle - from) / (to - from);
-  return from <= angle && angle <= to;
-}
 
 void BH_MoveRegionTable::Read(const Kovan_PropertySet& set) {
   m_iCount = 0;

@@ -14,10 +14,6 @@ class Kovan_PropertySet;
 inline constexpr int32_t kBHMostMoveRegions = 4;
 inline constexpr int32_t kBHMostRegionAnimations = 10;
 
-// Whether `angle` lies on the arc from `from` to `to` (anticlockwise, wrapping through 0
-// when `from` is not below `to`), and where on it (0 at `from`, 1 at `to`).
-bool BH_Math_AngleInArc(float angle, float from, float to, float* fraction);
-
 struct BH_MoveRegion {
   int32_t m_iCount = 0;
   float m_fTweenAnticlockwise = 0.0f;
