@@ -6,6 +6,7 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/anim/chains/Kovan_Animation_ChainWorldLink.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/model/Kovan_ModelServices.h"
@@ -30,6 +31,7 @@ bool LevelResetFilled() { return Kovan_World_GetLevelResetLink() != nullptr; }
 bool LevelStateFilled() { return Kovan_World_GetLevelStateLink().m_pxDialogue != nullptr; }
 bool CutsceneServicesFilled() { return &Kovan_Cutscene_Services() == &Kovan_CutsceneServices_Engine(); }
 bool AnimationGameFilled() { return Kovan_Animation_GetGameLink() != nullptr; }
+bool MoveMessagesFilled() { return Kovan_Anim_GetMessageLink().Send != nullptr; }
 bool ModelRenderFilled() { return Kovan_ModelRender_GetLink() != nullptr; }
 bool ModelLightingFilled() { return Kovan_Model_GetLighting().CreateProbeSample != nullptr; }
 bool AudioCamerasFilled() { return Kovan_Audio_HasCameras(); }
@@ -118,11 +120,11 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"BH_WorldServices", kGame, "BH_Game_Init", nullptr, nullptr},
     {"Zell_SystemFactory", kGame, "BH_Game_Boot", nullptr, nullptr},
     {"Kovan_SoundEvent_Hook", kGame, "Zell_System_Init", nullptr, nullptr},
+    {"Kovan_Anim_MessageLink", kGame, "BH_Game_Boot", MoveMessagesFilled, nullptr},
     // Not installed: their providers come with later work.
     {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
     {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},
     {"Kovan_Anim_PhysicsLink", "kovan_physics", nullptr, nullptr, "the skeletons' polygon-mesh collision"},
-    {"Kovan_Anim_MessageLink", "kovan_world", nullptr, nullptr, "the characters' move messages"},
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},

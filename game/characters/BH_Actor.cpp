@@ -14,7 +14,9 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_ActorStance.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_GuidTable.h"
@@ -42,6 +44,7 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
     : Kovan_ServerEntity(guid), BH_ServerObject(guid), m_uTypeWord(typeWord) {
   SetType(typeWord);
   SetPropertyHashes(GetPropertySetHash(), kBHActorCategory);
+  m_pxStanceOwner = std::make_unique<BH_ActorStanceOwner>(this);
   SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
   SetHealth(kStartingHealth);
   SetMaxHealth(kStartingHealth);
@@ -126,6 +129,7 @@ void BH_Actor::OnDamaged(const BH_DamageEvent& event) {
 
 void BH_Actor::OnKilled(const BH_DamageEvent& event) {
   PostToAgent(kKovanMsgDisable);
+  if (m_pxStanceGraph != nullptr) m_pxStanceGraph->SetStance(kBHStanceDead);
   MakeNoise(kDeathSoundRadius, kDeathSoundKind);
   BH_ServerObject::OnKilled(event);
 }
@@ -189,6 +193,12 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
   // A remote machine's message reaches a server entity unasked: what a client may not
   // ask of an actor is dropped here (counted and logged).
   if (!BH_ActorSenderCheck_Accepts(*message)) return true;
+  // The moves run on the client objects: every machine's gets them, after the announcement.
+  if (BH_ActorMoves_IsMoveMessage(message->m_uId)) {
+    if (m_pxStanceGraph != nullptr) m_pxStanceGraph->HandleMessage(message->m_uId, message->m_pPayload, message->m_uLength);
+    HoldBackOrForward(message);
+    return true;
+  }
   switch (message->m_uId) {
     case kBHMsgSkinAnimation:
       if (message->m_pPayload != nullptr && message->m_uLength >= kBHActorSkinRecordBytes) {
@@ -245,6 +255,7 @@ void BH_Actor::FrameUpdate() {
 // the snapshot.
 void BH_Actor::Update() {
   if ((m_uBehaviourFlags & kBHBehaviourCreationSent) == 0) AnnounceToClients();
+  if (m_pxStanceGraph != nullptr) m_pxStanceGraph->Update(Kovan_Time_GetClock().gameDelta);
   Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgNetRecord, kBHActorSnapshotBytes, GetType(), nullptr);
   if (message == nullptr) return;
   uint8_t record[kBHActorSnapshotBytes];
@@ -253,6 +264,16 @@ void BH_Actor::Update() {
   m_uBehaviourFlags &= ~kBHBehaviourStanceChanged;
   m_fStanceBlendTime = 0.0f;
   SendToClients(message);
+}
+
+void BH_Actor::SetStanceGraph(std::unique_ptr<BH_StanceGraph> graph) {
+  m_pxStanceGraph = std::move(graph);
+  if (m_pxStanceGraph != nullptr) m_pxStanceGraph->Reset();
+}
+
+void BH_Actor::SetPostureBlend(float seconds, bool announce) {
+  m_fStanceBlendTime = seconds;
+  if (announce) m_uBehaviourFlags |= kBHBehaviourStanceChanged;
 }
 
 void BH_Actor::SendToClients(Kovan_Message* message) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math/Kovan_Vector.h"
@@ -27,6 +28,7 @@ inline constexpr uint32_t kBHActorFractionLocked = 0x100;
 inline constexpr uint32_t kBHActorConeLockedFirst = 0x200;  // then 0x400, 0x800
 // Behaviour flags.
 inline constexpr uint32_t kBHBehaviourCreationSent = 0x1;
+inline constexpr uint32_t kBHBehaviourTurnToAim = 0x2;
 inline constexpr uint32_t kBHBehaviourStanceChanged = 0x10;
 
 inline constexpr uint16_t kBHTypeActor = 0x8000;
@@ -66,6 +68,8 @@ struct BH_ActorLevelFields {
 };
 
 class BH_ActorBody;
+class BH_StanceGraph;
+class BH_StanceOwner;
 
 // The body kinds: the server actor's, the client actor's.
 inline constexpr int32_t kBHBodyKindServer = 0;
@@ -124,6 +128,16 @@ class BH_Actor : public BH_ServerObject {
   // Sends on route 2; the first send is followed by every held-back message.
   void SendToClients(Kovan_Message* message);
 
+  // The posture graph of the character kinds that have one (updated with the actor, told
+  // of each 164, dead with it); the actor owns it.
+  void SetStanceGraph(std::unique_ptr<BH_StanceGraph> graph);
+  BH_StanceGraph* GetStanceGraph() const { return m_pxStanceGraph.get(); }
+  // What the graph the actor owns drives of it.
+  BH_StanceOwner* GetStanceOwner() const { return m_pxStanceOwner.get(); }
+  void SetPostureBlend(float seconds, bool announce);
+  void SetBehaviourFlag(uint32_t bit, bool on) { m_uBehaviourFlags = on ? m_uBehaviourFlags | bit : m_uBehaviourFlags & ~bit; }
+  const Kovan_Vector3& GetBodyFacing() const { return m_xBodyFacing; }
+
  protected:
   Kovan_EntityAgent* CreateAgent() override;
 
@@ -165,6 +179,8 @@ class BH_Actor : public BH_ServerObject {
   float m_fNoiseTimer = 0.0f;
   int32_t m_iDetonations = 0;
   std::deque<Kovan_Message*> m_xHeldBack;
+  std::unique_ptr<BH_StanceOwner> m_pxStanceOwner;
+  std::unique_ptr<BH_StanceGraph> m_pxStanceGraph;
 };
 
 // The packed flag word at offset 168 of the snapshot.

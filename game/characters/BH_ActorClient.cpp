@@ -5,10 +5,12 @@
 #include <new>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 
@@ -42,9 +44,16 @@ BH_ActorClient::BH_ActorClient(uint16_t typeWord) : m_uTypeWord(typeWord) {
   SetType(typeWord);
   SetPropertyHashes(GetPropertySetHash(), kBHActorCategory);
   g_xClients.Insert(this);
+  m_pxMoves.reset(new (std::nothrow) BH_ActorMoves(this));
+  StartUpdating();
 }
 
 BH_ActorClient::~BH_ActorClient() { g_xClients.Remove(this); }
+
+void BH_ActorClient::FrameUpdate() {
+  BH_ClientObject::FrameUpdate();
+  if (m_pxMoves != nullptr) m_pxMoves->Update(Kovan_Time_GetClock().gameDelta);
+}
 
 bool BH_ActorClient::ReadNetState(Kovan_Stream& stream) {
   uint32_t version = 1;
@@ -97,6 +106,7 @@ void BH_ActorClient::ApplyActorSnapshot(const uint8_t* record, uint32_t length, 
 }
 
 bool BH_ActorClient::HandleMessage(Kovan_Message* message) {
+  if (m_pxMoves != nullptr && m_pxMoves->HandleMessage(*message)) return true;
   switch (message->m_uId) {
     case kKovanMsgNetRecord:
       ApplyActorSnapshot(message->m_pPayload, message->m_uLength, message->m_fTime);

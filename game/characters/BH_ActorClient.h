@@ -4,14 +4,17 @@
 // its snapshots (message 122): the object record, the aim direction, look point and body
 // facing, the linked actor, owner and controlling player, and the state flags the
 // snapshot's flag word carries. Messages for its skin and effects (61, 0x807C) are kept in
-// arrival order for the skin and effects that come with the character work.
+// arrival order for the skin and effects that come with the character work. Its moves
+// run under the game's motion controller (BH_ActorMoves), once a frame.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/objects/BH_ClientObject.h"
 
+class BH_ActorMoves;
 class Kovan_Stream;
 
 // State flags.
@@ -24,6 +27,8 @@ class BH_ActorClient : public BH_ClientObject {
   ~BH_ActorClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
+  // Runs the actor's moves.
+  void FrameUpdate() override;
   // The state record of message 123; false (nothing applied) when it ends early.
   bool ReadNetState(Kovan_Stream& stream);
   void ApplyActorSnapshot(const uint8_t* record, uint32_t length, float time);
@@ -40,6 +45,8 @@ class BH_ActorClient : public BH_ClientObject {
   int32_t GetSnapshotCount() const { return m_iSnapshots; }
   // The ids of the skin and effect messages received, in order.
   const std::vector<uint16_t>& GetPresentationMessages() const { return m_auPresentation; }
+  // The moves the actor runs (161 and 162 start and stop them, 164 reports each chain).
+  BH_ActorMoves* GetMoves() const { return m_pxMoves.get(); }
 
  private:
   uint16_t m_uTypeWord;
@@ -52,6 +59,7 @@ class BH_ActorClient : public BH_ClientObject {
   uint32_t m_uLinkedActor = 999;
   int32_t m_iSnapshots = 0;
   std::vector<uint16_t> m_auPresentation;
+  std::unique_ptr<BH_ActorMoves> m_pxMoves;
 };
 
 BH_ActorClient* BH_ClientActor_Find(uint32_t guid);

@@ -5,11 +5,23 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/objects/BH_DamageRecords.h"
 
 namespace {
 
 uint32_t g_uRefused = 0;
 bool (*g_pfnIsPlayer)(int32_t, uint32_t) = Kovan_Net_MachineHasPlayer;
+
+bool DropQuietly() {
+  ++g_uRefused;
+  return false;
+}
+
+bool IsEcho(const Kovan_Message& message) {
+  Kovan_MoveMessage move;
+  return Kovan_MoveMessage::Decode(message.m_pPayload, message.m_uLength, &move) && move.IsEcho();
+}
 
 bool Refuse(const Kovan_Message& message, const char* why) {
   ++g_uRefused;
@@ -35,9 +47,23 @@ bool FromController(const Kovan_Message& message, const BH_Actor& actor) {
   return actor.GetControllingPlayer() != kBHNoPlayer && g_pfnIsPlayer(message.m_iSenderMachine, actor.GetControllingPlayer());
 }
 
+// Fall damage is a character's own: from the machine that steers it, about itself alone.
+// Other damage requests are judged by the objects' checks.
+bool IsAcceptableLanding(const Kovan_Message& message, const BH_Actor& actor) {
+  BH_DamageRecord record;
+  if (!BH_DamageRecord::FromPayload(message.m_pPayload, message.m_uLength, &record)) return true;
+  if (record.m_uType != kBHDamageLanding) return true;
+  const uint32_t guid = actor.GetGuid();
+  return FromController(message, actor) && record.m_uAttacker == guid && record.m_uTarget == guid;
+}
+
 }  // namespace
 
 bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
+  // Only the host starts a move unless it is current, on every machine.
+  if (message.m_uId == kBHMsgStartMoveUnlessCurrent && message.m_iSenderMachine > 0) {
+    return Refuse(message, "host only");
+  }
   const BH_Actor* actor = BH_ServerActor_Find(message.m_uDestination);
   if (actor == nullptr) return true;
   const uint32_t required = RequiredLength(message.m_uId);
@@ -49,6 +75,17 @@ bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgAllegiance:
     case kBHMsgGenericDamage:
       return Refuse(message, "host only");
+    case kKovanMsgStartMove:
+    case kKovanMsgStopMove:
+    case kKovanMsgMoveFinished:
+      // The host hands these on to every machine as its own, so only the machine that
+      // steers the actor may send them. Another machine's announcements (echoes of moves
+      // it ran by itself) are dropped without a line; its requests are refused.
+      if (FromController(message, *actor)) return true;
+      if (IsEcho(message)) return DropQuietly();
+      return Refuse(message, "not the controlling machine");
+    case kBHMsgDamageRequest:
+      return IsAcceptableLanding(message, *actor) || Refuse(message, "not the character's own landing");
     case kBHMsgPickupRequest:
       return FromController(message, *actor) || Refuse(message, "not the controlling machine");
     case kBHMsgKillMoveRequest:

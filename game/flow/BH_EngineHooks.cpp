@@ -8,6 +8,7 @@
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/ai/BH_AISystem.h"
+#include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_BodySections.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
@@ -48,6 +49,7 @@ void BH_Game_InstallEngineHooks() {
   Kovan_Console_Hooks().mayOpen = BH_Console_CanOpenB;
   Kovan_Console_Hooks().mayClose = BH_Console_CloseHook;
   Kovan_Animation_SetGameLink(&g_xAnimationLink);
+  BH_MoveMessageLink_Install();
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterLateEntries;
   BH_Text_InstallHooks();
   BH_Game_InstallNetLink();
@@ -64,6 +66,7 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_Console_Hooks().mayOpen = defaults.mayOpen;
   Kovan_Console_Hooks().mayClose = defaults.mayClose;
   Kovan_Animation_SetGameLink(nullptr);
+  BH_MoveMessageLink_Remove();
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;
   BH_Text_RemoveHooks();
   BH_Game_RemoveNetLink();

@@ -8,6 +8,7 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
+#include "tests/game/BH_ActorTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
@@ -220,16 +221,8 @@ TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
   std::memcpy(friendMove.data(), &kGuid, 4);
   const Kovan_Bytes allegiance = Kovan_ByteWriter().I32(7).Bytes();
   const Kovan_Bytes damage = Kovan_ByteWriter().F32(50.0f).Bytes();
-  struct Case {
-    const char* what;
-    uint16_t id;
-    uint32_t destination;
-    const Kovan_Bytes* payload;
-    int32_t machine;
-    bool accepted;
-  };
   const Kovan_Bytes shortMove(39, 0);
-  const Case cases[] = {
+  BH_Test_CheckSenders({
       {"allegiance from a client", kBHMsgAllegiance, kGuid, &allegiance, 2, false},
       {"allegiance from the host", kBHMsgAllegiance, kGuid, &allegiance, 0, true},
       {"a generic hit from a client", kBHMsgGenericDamage, kGuid, &damage, 2, false},
@@ -238,20 +231,7 @@ TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
       {"a move for someone else's actor", kBHMsgKillMoveRequest, kGuid + 1, &killMove, 2, false},
       {"a move one byte short, even locally", kBHMsgKillMoveRequest, kGuid, &shortMove, 0, false},
       {"a pickup from another machine", kBHMsgPickupRequest, kGuid, &allegiance, 3, false},
-  };
-  uint32_t refused = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Kovan_Message message{};
-    message.m_uId = c.id;
-    message.m_uDestination = c.destination;
-    message.m_iSenderMachine = c.machine;
-    message.m_pPayload = const_cast<uint8_t*>(c.payload->data());
-    message.m_uLength = static_cast<uint32_t>(c.payload->size());
-    EXPECT_EQ(BH_ActorSenderCheck_Accepts(message), c.accepted);
-    refused += c.accepted ? 0 : 1;
-  }
-  EXPECT_EQ(BH_ActorSenderCheck_RefusedCount(), refused);
+  });
   Send(kBHMsgGenericDamage, kGuid, 1001, kSoldier, damage, 2);  // through delivery: refused
   EXPECT_EQ(own->GetHealth(), 100.0f);
 }

@@ -66,6 +66,9 @@ class DamageTest : public BH_ObjectsTest, public ::testing::WithParamInterface<H
  protected:
   void SetUp() override {
     BH_ObjectsTest::SetUp();
+    // The table's cases set these; every case starts from neither.
+    g_bLocalPlayer = false;
+    g_bDemoLevel = false;
     BH_ServerObject_SetDamageRules(&kRules);
     m_pxObject = new RecordingObject(kGuid);
     m_pxObject->SetObjectFlags(kKovanObjDestructible);

@@ -1,11 +1,20 @@
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
 
+#include "engine/core/Kovan_Hash.h"
+
 namespace {
 
 constexpr uint32_t kCollisionBoxCategory = 0xE85F76A6;
 constexpr uint32_t kMinKeys[3] = {0x47E96FB3, 0x47E9E412, 0x47EA5871};
 constexpr uint32_t kMaxKeys[3] = {0x47E96EC5, 0x47E9E324, 0x47EA5783};
 constexpr uint32_t kCollisionProxyKey = 0xED23327C;
+
+constexpr uint32_t kActorCategory = 0x766161D2;
+constexpr uint32_t kRegionKeys[15] = {0xf92e6cad, 0xbfc98eba, 0x7ba3df56, 0x6945c7a9, 0x3c6f951f,
+                                      0x39898058, 0x4c42e0a4, 0xe9122a4b, 0xe3add20d, 0x9262d0d6,
+                                      0x1c1ebe8c, 0x8f7a9e53, 0x0f89d1bc, 0x0f8ac93f, 0x0f883501};
+constexpr uint32_t kRegionHealthKey = 0x19e0d6a0;
+constexpr uint32_t kRegionFatalKey = 0x9f31734e;
 
 }  // namespace
 
@@ -20,5 +29,28 @@ Kovan_PropertyCategoryDesc Kovan_CharacterProperties_CollisionBox(uint32_t resou
   Kovan_PropertyCategoryDesc category;
   category.m_uHash = kCollisionBoxCategory;
   category.m_axSets.push_back(std::move(set));
+  return category;
+}
+
+Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Regions(uint32_t resourceKey,
+                                                             const std::vector<Kovan_BodyRegionDesc>& regions) {
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kActorCategory;
+  Kovan_PropertySetDesc resource;
+  resource.m_uSetHash = resourceKey;
+  for (const Kovan_BodyRegionDesc& region : regions) {
+    resource.m_axEntries.push_back(
+        Kovan_PropertyEntry_Make(kRegionKeys[region.m_iRegion], Kovan_PropertyVariant::FromHash(region.m_uSetHash)));
+    Kovan_PropertySetDesc set;
+    set.m_uSetHash = region.m_uSetHash;
+    if (region.m_fHealth > 0.0f) {
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kRegionHealthKey, Kovan_PropertyVariant::FromFloat(region.m_fHealth)));
+    }
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kRegionFatalKey, Kovan_PropertyVariant::FromBool(region.m_bFatal)));
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("DamageMultiplier"),
+                                                       Kovan_PropertyVariant::FromFloat(region.m_fMultiplier)));
+    category.m_axSets.push_back(std::move(set));
+  }
+  category.m_axSets.push_back(std::move(resource));
   return category;
 }

@@ -12,3 +12,16 @@ struct Kovan_CollisionBoxDesc {
   int32_t m_iCollisionProxy = 2;
 };
 Kovan_PropertyCategoryDesc Kovan_CharacterProperties_CollisionBox(uint32_t resourceKey, const Kovan_CollisionBoxDesc& box);
+
+// A body region of a character: its index 0..14 and what its property set holds.
+struct Kovan_BodyRegionDesc {
+  int32_t m_iRegion = 0;
+  uint32_t m_uSetHash = 0;
+  float m_fHealth = 0.0f;  // 0 or less: no health key
+  bool m_bFatal = false;
+  float m_fMultiplier = 1.0f;
+};
+// The character's resource set naming each region's set, and the region sets, in the
+// actor category.
+Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Regions(uint32_t resourceKey,
+                                                             const std::vector<Kovan_BodyRegionDesc>& regions);

@@ -52,3 +52,40 @@ Kovan_SeedFiles Kovan_CharacterSeeds_AgentRecords() {
   seeds.push_back({"tree", Prefixed(1, Kovan_BehaviourTree_Write(kTree))});
   return seeds;
 }
+
+namespace {
+
+// One fuzz message: the id's pick, the machine, the source flag, the move message and
+// the words after it.
+Kovan_Bytes MoveMessage(uint8_t pick, uint32_t move, uint16_t flags, std::initializer_list<uint32_t> words,
+                        uint8_t source = 1) {
+  Kovan_ByteWriter bytes;
+  bytes.U8(pick).U8(0).U8(source).U32(move).U16(flags).U16(0);
+  for (uint32_t word : words) bytes.U32(word);
+  return bytes.Bytes();
+}
+
+Kovan_Bytes Joined(std::initializer_list<Kovan_Bytes> messages) {
+  Kovan_ByteWriter bytes;
+  bool first = true;
+  for (const Kovan_Bytes& message : messages) {
+    if (!first) bytes.U8(0xFF);
+    bytes.Raw(message);
+    first = false;
+  }
+  return bytes.Bytes();
+}
+
+constexpr uint32_t kLanding = 0xaf2a668d, kHeld = 0x56d90ada;
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_CharacterSeeds_CharacterRecords() {
+  Kovan_SeedFiles seeds;
+  seeds.push_back({"landing", Joined({MoveMessage(0, kLanding, 0, {0x1111, 0x2222})})});
+  seeds.push_back({"held_then_stop", Joined({MoveMessage(0, kHeld, 2, {0x1111, 0x2222, 1}), MoveMessage(1, kHeld, 0, {})})});
+  seeds.push_back({"unless_current", Joined({MoveMessage(0, kHeld, 0, {1, 2, 0}), MoveMessage(2, kHeld, 0, {1, 2, 0}),
+                                             MoveMessage(2, kLanding, 1, {3, 4})})});
+  seeds.push_back({"graph_move", Joined({MoveMessage(3, kHeld, 0x0200, {5, 6, 0}, 3), MoveMessage(3, kHeld, 0, {kHeld}, 3)})});
+  return seeds;
+}

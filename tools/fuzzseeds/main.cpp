@@ -92,6 +92,7 @@ constexpr TargetSeeds kTargets[] = {
     {"game_records", Kovan_GameSeeds_Records},
     {"game_chunks", Kovan_GameSeeds_Chunks},
     {"actor_records", Kovan_CharacterSeeds_ActorRecords},
+    {"character_records", Kovan_CharacterSeeds_CharacterRecords},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"game_effect_messages", Kovan_GameSeeds_EffectMessages},

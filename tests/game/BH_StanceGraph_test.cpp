@@ -1,0 +1,161 @@
+// The stance graph on a graph made for the tests: paths one stance per update, direct
+// entries, cancelling, the cheaper edge, and moves that hold the graph "InMove".
+#include "game/characters/BH_StanceGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/moves/Kovan_MoveMessages.h"
+
+namespace {
+
+class Owner : public BH_StanceOwner {
+ public:
+  void SetPostureBlend(float seconds, bool announce) override {
+    m_fBlend = seconds;
+    m_iAnnounced += announce ? 1 : 0;
+  }
+  void SetTurnToAim(bool on) override { m_bTurnToAim = on; }
+  Kovan_Vector3 GetLocalFacing() const override { return m_xFacing; }
+  bool StartClientMove(const uint8_t* payload, uint32_t size) override {
+    Kovan_MoveMessage move;
+    Kovan_MoveMessage::Decode(payload, size, &move);
+    m_bEchoSeen = move.IsEcho();
+    return m_bClientAccepts;
+  }
+  uint32_t GetGuid() const override { return 700; }
+  float m_fBlend = 0.0f;
+  int32_t m_iAnnounced = 0;
+  bool m_bTurnToAim = false;
+  bool m_bClientAccepts = true;
+  bool m_bEchoSeen = true;
+  Kovan_Vector3 m_xFacing{0.0f, 0.0f, 1.0f};
+};
+
+class TestGraph : public BH_StanceGraph {
+ public:
+  explicit TestGraph(BH_StanceOwner* owner) : BH_StanceGraph(owner) {}
+  const BH_StanceEdge* GetEdge(uint32_t from, uint32_t to) const override {
+    auto found = m_xEdges.find({from, to});
+    return found != m_xEdges.end() ? &found->second : nullptr;
+  }
+  const BH_StanceAnimation* GetStanceAnimation(uint32_t) const override { return nullptr; }
+  uint32_t GetStanceCount() const override { return kBHMostStances; }
+  void Link(uint32_t from, uint32_t to, float cost = 1.0f) { m_xEdges[{from, to}] = BH_StanceEdge{cost, 0.3f}; }
+  // Idle, then stances 4, 5, ... one edge after the other.
+  void Chain(uint32_t steps) {
+    for (uint32_t i = 0; i < steps; ++i) Link(i == 0 ? kBHStanceIdle : 3 + i, 4 + i);
+  }
+  std::map<std::pair<uint32_t, uint32_t>, BH_StanceEdge> m_xEdges;
+};
+
+class StanceGraphTest : public ::testing::Test {
+ protected:
+  Owner m_xOwner;
+  TestGraph m_xGraph{&m_xOwner};
+};
+
+TEST_F(StanceGraphTest, APathOfTenStepsIsEnteredOneStancePerUpdate) {
+  m_xGraph.Chain(10);
+  m_xGraph.RequestStance(13);
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), kBHStanceIdle);
+  EXPECT_EQ(m_xGraph.GetTargetStance(), 13u);
+  for (uint32_t step = 1; step <= 10; ++step) {
+    m_xGraph.Update(0.1f);
+    EXPECT_EQ(m_xGraph.GetCurrentStance(), 3 + step);
+  }
+  EXPECT_FALSE(m_xGraph.HasPendingPath());
+}
+
+TEST_F(StanceGraphTest, TargetsBeyondTenStepsOrTheTableAreEnteredDirectly) {
+  m_xGraph.Chain(11);
+  for (uint32_t target : {14u, 70u}) {
+    m_xGraph.SetStance(kBHStanceIdle);
+    m_xGraph.RequestStance(target);
+    EXPECT_EQ(m_xGraph.GetCurrentStance(), target);
+    EXPECT_FALSE(m_xGraph.HasPendingPath());
+  }
+}
+
+TEST_F(StanceGraphTest, TheBaseStancesAreEnteredOnTheNextUpdateWithoutASearch) {
+  m_xGraph.Chain(3);
+  for (uint32_t stance : {kBHStanceDead, kBHStanceInMove, kBHStanceInGamescene}) {
+    m_xGraph.SetStance(kBHStanceIdle);
+    const uint32_t searches = BH_StanceGraph::GetSearchCount();
+    m_xGraph.RequestStance(stance);
+    EXPECT_EQ(BH_StanceGraph::GetSearchCount(), searches);
+    EXPECT_EQ(m_xGraph.GetCurrentStance(), kBHStanceIdle);
+    EXPECT_GE(m_xGraph.GetBlendTime(), 0.2f);
+    m_xGraph.Update(0.1f);
+    EXPECT_EQ(m_xGraph.GetCurrentStance(), stance);
+  }
+  EXPECT_TRUE(m_xOwner.m_bTurnToAim) << "entering the gamescene stance turns to aim";
+}
+
+TEST_F(StanceGraphTest, RequestingTheCurrentStanceCancelsThePath) {
+  m_xGraph.Chain(5);
+  m_xGraph.RequestStance(8);
+  m_xGraph.Update(0.1f);
+  m_xGraph.Update(0.1f);
+  ASSERT_EQ(m_xGraph.GetCurrentStance(), 5u);
+  m_xGraph.RequestStance(5);
+  EXPECT_FALSE(m_xGraph.HasPendingPath());
+  m_xGraph.Update(0.1f);
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), 5u);
+}
+
+TEST_F(StanceGraphTest, TheCheaperPathWinsAndOnATieTheFirstFound) {
+  struct Case {
+    const char* what;
+    float m_fViaFive;
+    std::vector<uint32_t> m_auPath;
+  };
+  const Case cases[] = {{"cheaper through 5", 0.5f, {5, 6}}, {"a tie keeps 4", 1.0f, {4, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestGraph graph(&m_xOwner);
+    graph.Link(kBHStanceIdle, 4);
+    graph.Link(4, 6);
+    graph.Link(kBHStanceIdle, 5, c.m_fViaFive);
+    graph.Link(5, 6);
+    uint32_t path[kBHMostPathSteps];
+    uint32_t length = 0;
+    ASSERT_TRUE(graph.FindPath(kBHStanceIdle, 6, path, &length));
+    EXPECT_EQ(std::vector<uint32_t>(path, path + length), c.m_auPath);
+    EXPECT_FALSE(graph.FindPath(6, 6, path, &length)) << "no path to where it stands";
+  }
+}
+
+TEST_F(StanceGraphTest, AMoveThroughTheGraphHoldsInMoveUntilItsEndIsReported) {
+  Kovan_MoveMessage move;
+  move.m_uMove = 0xabcd;
+  move.SetEcho(true);
+  uint8_t bytes[kKovanMovePayloadBytes];
+  move.Encode(bytes);
+  m_xGraph.StartMove(bytes, sizeof(bytes), 4);
+  EXPECT_FALSE(m_xOwner.m_bEchoSeen) << "the client gets the start without its echo";
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), kBHStanceInMove);
+  EXPECT_EQ(m_xGraph.GetPendingMove(), 0xabcdu);
+  EXPECT_FALSE(m_xGraph.CanLeaveStance());
+  const uint8_t ended[kKovanMovePayloadBytes] = {0xcd, 0xab, 0, 0, 0xcd, 0xab, 0, 0};
+  EXPECT_TRUE(m_xGraph.HandleMessage(kKovanMsgMovesEnded, ended, sizeof(ended)));
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), 4u);
+  EXPECT_EQ(m_xGraph.GetPendingMove(), 0u);
+
+  m_xOwner.m_bClientAccepts = false;
+  m_xGraph.StartMove(bytes, sizeof(bytes), kBHStanceIdle);
+  EXPECT_EQ(m_xGraph.GetCurrentStance(), 4u) << "a move the client refuses changes nothing";
+  EXPECT_EQ(m_xGraph.GetPendingMove(), 0u);
+}
+
+TEST_F(StanceGraphTest, TheFacingAngleIsKeptBetweenZeroAndAFullTurn) {
+  m_xOwner.m_xFacing = {-1.0f, 0.0f, 0.0f};
+  m_xGraph.SetStance(4);
+  EXPECT_NEAR(m_xGraph.GetFacingAngle(), 1.5f * 3.14159265f, 1e-5f);
+  EXPECT_STREQ(BH_StanceGraph::GetStanceName(kBHStanceInGamescene), "InGamescene");
+}
+
+}  // namespace
