@@ -1,0 +1,17 @@
+#include "engine/world/types/Kovan_LevelTextTypes.h"
+
+#include "engine/app/console/Kovan_ConsoleHooks.h"
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_ConsoleVarEntity.h"
+
+void Kovan_LevelTextTypes_Register() {
+  Kovan_EntityCreators_SetServer(kKovanTypeConsoleVar, &Kovan_ConsoleVarEntity_Create);
+  Kovan_EntityCreators_SetClient(kKovanTypeConsoleVar, &Kovan_ConsoleVarClientEntity_Create);
+  Kovan_Console_Hooks().varEntityRebind = &Kovan_ConsoleVarEntity_HandOver;
+}
+
+void Kovan_LevelTextTypes_Unregister() {
+  Kovan_Console_Hooks().varEntityRebind = Kovan_Console_DefaultHooks().varEntityRebind;
+  Kovan_EntityCreators_SetClient(kKovanTypeConsoleVar, nullptr);
+  Kovan_EntityCreators_SetServer(kKovanTypeConsoleVar, nullptr);
+}
