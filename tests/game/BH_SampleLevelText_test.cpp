@@ -1,0 +1,77 @@
+// The sample level speaks to the console through the program's own start-up: its console
+// variable entity registers the variable its timer drives, the frames move it, and the
+// level's end takes it away again.
+#include <gtest/gtest.h>
+
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "game/objects/BH_GameHooks.h"
+#include "platform/kernel/Kovan_Timer.h"
+#include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SampleLevelText.h"
+
+namespace {
+
+struct LevelTextRun {
+  bool loaded = false;
+  bool registered = false;
+  float before = -1.0f;
+  float after = -1.0f;
+  bool goneAfterReset = false;
+};
+
+LevelTextRun g_xRun;
+
+// A clock that moves only when the frame says, so the timer's steps are exact.
+int64_t g_iTicks = 0;
+const Kovan_Timer_Source kSteppedTimer = {[](int64_t* ticks) {
+                                            *ticks = g_iTicks;
+                                            return true;
+                                          },
+                                          [](int64_t) { return true; }};
+
+void Step(double seconds) {
+  g_iTicks += static_cast<int64_t>(seconds * kKovanTimerTicksPerSecond + 0.5);
+  Kovan_Time_UpdateFrame();
+  Kovan_Entity_FrameStep();
+}
+
+bool LevelTextFrame() {
+  LevelTextRun& run = g_xRun;
+  BH_Hooks_Install();
+  Kovan_Timer_SetSource(&kSteppedTimer);
+  Kovan_Time_Init();
+  // A single-player session: this machine is the host that runs the level's logic.
+  Kovan_NetSessionSettings settings;
+  settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
+  settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
+  if (!Kovan_Net_SessionStart(settings)) return false;
+  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  run.registered = Kovan_Console_FindVarA(kKovanSampleTimerVariable) != nullptr;
+  Step(0.1);
+  run.before = Kovan_Console_GetVarFloatA(kKovanSampleTimerVariable);
+  for (int frame = 0; frame < 4; ++frame) Step(0.1);
+  run.after = Kovan_Console_GetVarFloatA(kKovanSampleTimerVariable);
+  Kovan_Level_Reset();
+  run.goneAfterReset = Kovan_Console_FindVarA(kKovanSampleTimerVariable) == nullptr;
+  Kovan_Net_SessionEnd();
+  BH_Hooks_Remove();
+  Kovan_Timer_SetSource(nullptr);
+  Kovan_Time_Init();
+  return false;
+}
+
+TEST(BH_SampleLevelText, TheLevelsTimerDrivesAConsoleVariableTheLevelRegisters) {
+  g_xRun = LevelTextRun{};
+  BH_RunSampleFrame(LevelTextFrame);
+  ASSERT_TRUE(g_xRun.loaded);
+  EXPECT_TRUE(g_xRun.registered);
+  EXPECT_GT(g_xRun.after, g_xRun.before);
+  EXPECT_NEAR(g_xRun.after - g_xRun.before, 0.4f, 0.05f);
+  EXPECT_TRUE(g_xRun.goneAfterReset);
+}
+
+}  // namespace
