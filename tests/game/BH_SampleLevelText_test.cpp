@@ -1,13 +1,19 @@
 // The sample level speaks to the console through the program's own start-up: its console
 // variable entity registers the variable its timer drives, the frames move it, and the
-// level's end takes it away again.
+// level's end takes it away again; its debug message is queued for the screen once the
+// console's switch is on.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_DebugMessageTrigger.h"
+#include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "game/objects/BH_GameHooks.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -21,6 +27,8 @@ struct LevelTextRun {
   float before = -1.0f;
   float after = -1.0f;
   bool goneAfterReset = false;
+  size_t messagesOff = 0;
+  std::string messageOn;
 };
 
 LevelTextRun g_xRun;
@@ -55,6 +63,18 @@ bool LevelTextFrame() {
   run.before = Kovan_Console_GetVarFloatA(kKovanSampleTimerVariable);
   for (int frame = 0; frame < 4; ++frame) Step(0.1);
   run.after = Kovan_Console_GetVarFloatA(kKovanSampleTimerVariable);
+  run.messagesOff = Kovan_DebugMessage_Queue().GetEntries().size();
+  // The game's engine hooks, which add the switch among the console's late entries, are
+  // not installed by this start-up.
+  Kovan_DebugMessage_RegisterConsoleCommand();
+  bool result = false;
+  Kovan_Console_ExecuteLine(u"DebugMessageTriggerEnable true", false, false, &result, nullptr);
+  Step(0.1);
+  if (Kovan_DebugMessage_Queue().GetEntries().size() == 1) {
+    run.messageOn = Kovan_DebugMessage_Queue().GetEntries()[0].m_sText;
+  }
+  Kovan_Console_ExecuteLine(u"DebugMessageTriggerEnable false", false, false, &result, nullptr);
+  Kovan_DebugMessage_RemoveConsoleCommand();
   Kovan_Level_Reset();
   run.goneAfterReset = Kovan_Console_FindVarA(kKovanSampleTimerVariable) == nullptr;
   Kovan_Net_SessionEnd();
@@ -72,6 +92,9 @@ TEST(BH_SampleLevelText, TheLevelsTimerDrivesAConsoleVariableTheLevelRegisters) 
   EXPECT_GT(g_xRun.after, g_xRun.before);
   EXPECT_NEAR(g_xRun.after - g_xRun.before, 0.4f, 0.05f);
   EXPECT_TRUE(g_xRun.goneAfterReset);
+  // The level's debug message shows from the start, on screen once the switch is on.
+  EXPECT_EQ(g_xRun.messagesOff, 0u);
+  EXPECT_EQ(g_xRun.messageOn, kKovanSampleDebugMessage);
 }
 
 }  // namespace

@@ -236,12 +236,7 @@ TEST_F(Kovan_ConsoleVarEntityTest, RecordsOfEachVersionReadAndWriteBack) {
   ASSERT_NE(entity, nullptr);
   EXPECT_EQ(entity->GetSourceGuid(), kTimerGuid);
   EXPECT_EQ(entity->GetFlags(), 1u);
-  std::vector<uint8_t> written(256);
-  uint8_t* cursor = written.data();
-  Kovan_MemoryReadStream stream(&cursor, written.size());
-  entity->Write(stream);
-  written.resize(static_cast<size_t>(stream.Tell()));
-  EXPECT_EQ(written, Kovan_ConsoleVarRecord_Write(current));
+  EXPECT_EQ(Written(*entity), Kovan_ConsoleVarRecord_Write(current));
 }
 
 TEST_F(Kovan_ConsoleVarEntityTest, BadRecordsLeaveTheObjectUnbound) {

@@ -20,6 +20,20 @@ Kovan_Bytes Kovan_ConsoleVarRecord_Write(const Kovan_ConsoleVarRecordDesc& recor
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_DebugMessageRecord_Write(const Kovan_DebugMessageRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion > 0) out.F32(record.m_fDuration).PaddedText(record.m_sText);
+  if (record.m_iVersion > 1) out.F32(record.m_fDelay);
+  if (record.m_iVersion > 2) out.F32(record.m_afColour[0]).F32(record.m_afColour[1]).F32(record.m_afColour[2]);
+  if (record.m_iVersion > 3) out.I32(record.m_iWord);
+  if (record.m_iVersion > 4) {
+    out.U32(record.m_uLine).F32(record.m_fDelayTimer).F32(record.m_fDisplayTimer).U8(record.m_bShowing ? 1 : 0);
+  }
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_ConsoleVarOp_Write(uint8_t operation, float value) {
   Kovan_ByteWriter out;
   out.U8(operation).Zeros(3).F32(value);
