@@ -34,18 +34,7 @@ constexpr uint32_t kRegions = 500;
 constexpr uint32_t kBoxesPerRegion = 4;
 constexpr uint32_t kPoints = 1024;
 
-class ScoredRegion : public Kovan_BoxRegion {
- public:
-  ScoredRegion() : Kovan_BoxRegion(false) {}
-  float Score(uint32_t box) const override { return -BoxVolume(box); }
-};
-
-class SmallestSet : public Kovan_BoxRegionSet {
- public:
-  std::unique_ptr<Kovan_BoxRegion> CreateRegion(bool) override { return std::make_unique<ScoredRegion>(); }
-  bool UseLastRegionFirst() const override { return false; }
-  bool PickSmallest() const override { return true; }
-};
+using SmallestSet = Kovan_SmallestBoxRegionSet<>;
 
 std::unique_ptr<SmallestSet> MakeSet() {
   std::mt19937 random(41);
@@ -53,7 +42,7 @@ std::unique_ptr<SmallestSet> MakeSet() {
   std::uniform_real_distribution<float> size(1.0f, 12.0f);
   auto set = std::make_unique<SmallestSet>();
   for (uint32_t region = 0; region < kRegions; ++region) {
-    auto made = std::make_unique<ScoredRegion>();
+    auto made = std::make_unique<Kovan_SmallestBoxRegion>(false);
     for (uint32_t box = 0; box < kBoxesPerRegion; ++box) {
       const Kovan_Vector3 centre{place(random), place(random) / 20.0f, place(random)};
       const Kovan_Vector3 half{size(random), size(random), size(random)};

@@ -4,31 +4,17 @@
 // regions of the set.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "engine/files/boxtree/Kovan_BoxRegion.h"
 
 namespace {
-
-class ScoredRegion : public Kovan_BoxRegion {
- public:
-  ScoredRegion() : Kovan_BoxRegion(true) {}
-  float Score(uint32_t box) const override { return -BoxVolume(box); }
-};
-
-class SmallestSet : public Kovan_BoxRegionSet {
- public:
-  std::unique_ptr<Kovan_BoxRegion> CreateRegion(bool) override { return std::make_unique<ScoredRegion>(); }
-  bool UseLastRegionFirst() const override { return false; }
-  bool PickSmallest() const override { return true; }
-};
 
 constexpr Kovan_Vector3 kPoints[] = {{0, 0, 0}, {1, 2, 3}, {-5, 0, 5}, {100, -100, 0}};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SmallestSet set;
+  Kovan_SmallestBoxRegionSet<> set;
   set.ReadFromMemory(data, size);
   for (const Kovan_Vector3& point : kPoints) {
     const Kovan_BoxRegion* found = set.FindRegion(point);

@@ -114,3 +114,21 @@ class Kovan_BoxRegionSet {
   std::unique_ptr<Kovan_ClassifiedList> m_pxTree;
   int32_t m_iLastRegion = kKovanBoxRegionNone;
 };
+
+// The sound zones' policy: every query walks the tree, and of the boxes that hold the
+// point the smallest wins.
+class Kovan_SmallestBoxRegion : public Kovan_BoxRegion {
+ public:
+  using Kovan_BoxRegion::Kovan_BoxRegion;
+  float Score(uint32_t box) const override { return -BoxVolume(box); }
+};
+
+template <typename Region = Kovan_SmallestBoxRegion>
+class Kovan_SmallestBoxRegionSet : public Kovan_BoxRegionSet {
+ public:
+  std::unique_ptr<Kovan_BoxRegion> CreateRegion(bool forReading) override {
+    return std::make_unique<Region>(forReading);
+  }
+  bool UseLastRegionFirst() const override { return false; }
+  bool PickSmallest() const override { return true; }
+};

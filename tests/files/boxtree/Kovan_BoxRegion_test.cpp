@@ -9,23 +9,14 @@
 
 namespace {
 
-class SwitchableRegion : public Kovan_BoxRegion {
+class SwitchableRegion : public Kovan_SmallestBoxRegion {
  public:
-  explicit SwitchableRegion(bool forReading) : Kovan_BoxRegion(forReading) {}
+  explicit SwitchableRegion(bool forReading) : Kovan_SmallestBoxRegion(forReading) {}
   bool IsEnabled() const override { return m_bEnabled; }
-  float Score(uint32_t box) const override { return -BoxVolume(box); }
   bool m_bEnabled = true;
 };
 
-// The audio zones' policy: every query walks the tree and the smallest box wins.
-class SmallestSet : public Kovan_BoxRegionSet {
- public:
-  std::unique_ptr<Kovan_BoxRegion> CreateRegion(bool forReading) override {
-    return std::make_unique<SwitchableRegion>(forReading);
-  }
-  bool UseLastRegionFirst() const override { return false; }
-  bool PickSmallest() const override { return true; }
-};
+using SmallestSet = Kovan_SmallestBoxRegionSet<SwitchableRegion>;
 
 // The base policy: the cached region first, then the first region the tree reports.
 class FirstSet : public SmallestSet {
