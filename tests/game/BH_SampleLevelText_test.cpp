@@ -1,19 +1,24 @@
 // The sample level speaks to the console through the program's own start-up: its console
 // variable entity registers the variable its timer drives, the frames move it, and the
 // level's end takes it away again; its debug message is queued for the screen once the
-// console's switch is on.
+// console's switch is on, and its playlist, triggered, plays its first line.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_DebugMessageTrigger.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
+#include "engine/world/types/Kovan_PlaylistEntity.h"
 #include "game/objects/BH_GameHooks.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -29,6 +34,10 @@ struct LevelTextRun {
   bool goneAfterReset = false;
   size_t messagesOff = 0;
   std::string messageOn;
+  bool playlistMade = false;
+  int32_t playlistAvailable = 0;
+  int32_t stateAfterTrigger = 0;
+  int32_t linesPlaying = 0;
 };
 
 LevelTextRun g_xRun;
@@ -75,6 +84,15 @@ bool LevelTextFrame() {
   }
   Kovan_Console_ExecuteLine(u"DebugMessageTriggerEnable false", false, false, &result, nullptr);
   Kovan_DebugMessage_RemoveConsoleCommand();
+  if (auto* playlist = dynamic_cast<Kovan_PlaylistEntity*>(Kovan_Entity_FindServer(kKovanSamplePlaylistGuid))) {
+    run.playlistMade = true;
+    for (const Kovan_PlaylistEntry& entry : playlist->GetEntries()) run.playlistAvailable += entry.m_bAvailable;
+    Kovan_Message* trigger = Kovan_Message_Alloc(kKovanMsgTrigger, 0, 0, nullptr);
+    trigger->m_uDestination = kKovanSamplePlaylistGuid;
+    Kovan_Message_Send(trigger, true, true);
+    run.stateAfterTrigger = static_cast<int32_t>(playlist->GetState());
+    run.linesPlaying = Kovan_Dialogue_GetPlayingCount();
+  }
   Kovan_Level_Reset();
   run.goneAfterReset = Kovan_Console_FindVarA(kKovanSampleTimerVariable) == nullptr;
   Kovan_Net_SessionEnd();
@@ -95,6 +113,11 @@ TEST(BH_SampleLevelText, TheLevelsTimerDrivesAConsoleVariableTheLevelRegisters) 
   // The level's debug message shows from the start, on screen once the switch is on.
   EXPECT_EQ(g_xRun.messagesOff, 0u);
   EXPECT_EQ(g_xRun.messageOn, kKovanSampleDebugMessage);
+  EXPECT_TRUE(g_xRun.playlistMade);
+  EXPECT_EQ(g_xRun.playlistAvailable, 2);
+  // Triggered, it plays its first line through this machine's dialogue manager.
+  EXPECT_EQ(g_xRun.stateAfterTrigger, 3);
+  EXPECT_EQ(g_xRun.linesPlaying, 1);
 }
 
 }  // namespace

@@ -34,6 +34,25 @@ Kovan_Bytes Kovan_DebugMessageRecord_Write(const Kovan_DebugMessageRecordDesc& r
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_PlaylistRecord_Write(const Kovan_PlaylistRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.I32(record.m_iVersion).U8(record.m_bOneShot ? 1 : 0).U8(record.m_bRandomDelay ? 1 : 0);
+  out.F32(record.m_fDelayMinimum).F32(record.m_fDelayMaximum).U32(record.m_uEventHash);
+  out.I32(record.m_iCurrent).F32(record.m_fCountdown).I32(record.m_iState);
+  out.U32(record.m_iForcedEntryCount >= 0 ? static_cast<uint32_t>(record.m_iForcedEntryCount)
+                                          : static_cast<uint32_t>(record.m_axEntries.size()));
+  for (const Kovan_PlaylistEntryDesc& entry : record.m_axEntries) {
+    out.I32(entry.m_iVersion).U32(entry.m_uTrackHash).U16(entry.m_uStartEvent).U16(entry.m_uEndEvent);
+    out.U8(entry.m_uWeight).U8(entry.m_bEnabled ? 1 : 0).U8(entry.m_bContinue ? 1 : 0);
+    if (entry.m_iVersion >= 2) out.F32(entry.m_fDelay);
+  }
+  out.U32(static_cast<uint32_t>(record.m_axSpeakers.size()));
+  for (const auto& [speaker, guid] : record.m_axSpeakers) out.U32(speaker).U32(guid);
+  if (record.m_iVersion >= 2) out.U8(record.m_bChanceCheck ? 1 : 0).F32(record.m_fLastFinish);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_ConsoleVarOp_Write(uint8_t operation, float value) {
   Kovan_ByteWriter out;
   out.U8(operation).Zeros(3).F32(value);

@@ -1,10 +1,12 @@
 #pragma once
 // Writers of the records through which a level speaks to the player and the console:
-// the console variable entity (type 74) and the debug message trigger (type 47), at
-// every version their readers take.
+// the console variable entity (type 74), the debug message trigger (type 47) and the
+// dialogue playlist (type 85), at every version their readers take.
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
@@ -38,6 +40,37 @@ struct Kovan_DebugMessageRecordDesc {
   bool m_bShowing = false;
 };
 Kovan_Bytes Kovan_DebugMessageRecord_Write(const Kovan_DebugMessageRecordDesc& record);
+
+struct Kovan_PlaylistEntryDesc {
+  int32_t m_iVersion = 2;
+  uint32_t m_uTrackHash = 0;
+  uint16_t m_uStartEvent = 0xFFFF;
+  uint16_t m_uEndEvent = 0xFFFF;
+  uint8_t m_uWeight = 1;
+  bool m_bEnabled = true;
+  bool m_bContinue = true;
+  float m_fDelay = 0.0f;  // entry version 2
+};
+// The startable record, then the playlist's fields; version 2 adds the chance check and
+// the last finish time. A forced count replaces the number of entries in its word.
+struct Kovan_PlaylistRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 2;
+  bool m_bOneShot = false;
+  bool m_bRandomDelay = false;
+  float m_fDelayMinimum = 0.0f;
+  float m_fDelayMaximum = 0.0f;
+  uint32_t m_uEventHash = 0;
+  int32_t m_iCurrent = -1;
+  float m_fCountdown = 0.0f;
+  int32_t m_iState = 1;
+  std::vector<Kovan_PlaylistEntryDesc> m_axEntries;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axSpeakers;  // {speaker id, guid}
+  bool m_bChanceCheck = true;
+  float m_fLastFinish = -1.0f;
+  int64_t m_iForcedEntryCount = -1;
+};
+Kovan_Bytes Kovan_PlaylistRecord_Write(const Kovan_PlaylistRecordDesc& record);
 
 // The payload of a message 88.
 Kovan_Bytes Kovan_ConsoleVarOp_Write(uint8_t operation, float value);

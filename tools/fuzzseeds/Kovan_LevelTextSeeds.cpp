@@ -5,7 +5,7 @@
 
 namespace {
 
-enum Kind : uint8_t { kConsoleVar = 0, kDebugMessage = 1, kOperation = 2 };
+enum Kind : uint8_t { kConsoleVar = 0, kDebugMessage = 1, kOperation = 2, kPlaylist = 3, kPlaylistMessage = 4 };
 
 Kovan_Bytes Led(Kind kind, const Kovan_Bytes& bytes) {
   Kovan_Bytes led{kind};
@@ -39,13 +39,31 @@ Kovan_SeedFiles Kovan_LevelTextSeeds_Records() {
   saved.m_fDuration = -1.0f;
   Kovan_DebugMessageRecordDesc first = message;
   first.m_iVersion = 1;
+  Kovan_PlaylistRecordDesc shuffled;
+  shuffled.m_uEventHash = 0x6403;  // shuffle, chance 100
+  shuffled.m_bOneShot = true;
+  for (uint32_t track : {21u, 22u, 23u}) shuffled.m_axEntries.push_back({2, track, 0xFFFF, 0xFFFF, 1, true, true, 0.0f});
+  shuffled.m_axSpeakers = {{5, 150001}};
+  Kovan_PlaylistRecordDesc weighted;
+  weighted.m_iVersion = 1;
+  weighted.m_uEventHash = 0x6402;
+  weighted.m_bRandomDelay = true;
+  weighted.m_fDelayMaximum = 0.3f;
+  for (uint8_t weight : {0, 3}) weighted.m_axEntries.push_back({1, 30u + weight, 0xFFFF, 0xFFFF, weight, true, true, 0.0f});
   return {{"console_var", Led(kConsoleVar, Kovan_ConsoleVarRecord_Write(timerDriven))},
           {"console_var_version0", Led(kConsoleVar, Kovan_ConsoleVarRecord_Write(oldInt))},
           {"debug_message", Led(kDebugMessage, Kovan_DebugMessageRecord_Write(message))},
           {"debug_message_showing", Led(kDebugMessage, Kovan_DebugMessageRecord_Write(saved))},
           {"debug_message_version1", Led(kDebugMessage, Kovan_DebugMessageRecord_Write(first))},
           {"operation_multiply", Led(kOperation, Kovan_ConsoleVarOp_Write(2, 0.5f))},
-          {"operation_toggle", Led(kOperation, Kovan_ConsoleVarOp_Write(3, 0.0f))}};
+          {"operation_toggle", Led(kOperation, Kovan_ConsoleVarOp_Write(3, 0.0f))},
+          {"playlist_shuffle", Led(kPlaylist, Kovan_PlaylistRecord_Write(shuffled))},
+          {"playlist_weighted_old", Led(kPlaylist, Kovan_PlaylistRecord_Write(weighted))},
+          {"playlist_enable", Led(kPlaylistMessage, {0, 12, 0, 0, 0, 0, 0, 0, 0})},
+          {"playlist_stop", Led(kPlaylistMessage, {1, 1})},
+          {"playlist_play", Led(kPlaylistMessage, {2, 13, 0, 0, 0})},
+          {"playlist_ended", Led(kPlaylistMessage, {3, 0, 0, 0, 0})},
+          {"playlist_ended_entry", Led(kPlaylistMessage, {3, 2, 0, 0, 0})}};
 }
 
 Kovan_SeedFiles Kovan_LevelTextSeeds_BoxRegionSets() {

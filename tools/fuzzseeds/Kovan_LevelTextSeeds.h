@@ -1,7 +1,7 @@
 #pragma once
-// The seed corpora of the level-text targets: console variable and debug message records
-// and message 88 payloads, each led by the byte that picks its kind, and box-region sets
-// with and without their tree.
+// The seed corpora of the level-text targets: console variable, debug message and
+// playlist records, message 88 payloads and playlist messages, each led by the byte that
+// picks its kind, and box-region sets with and without their tree.
 
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
