@@ -14,7 +14,9 @@ constexpr int32_t kFloatVariable = 2;
 constexpr uint32_t kTimerElapsed = 1;
 constexpr uint16_t kTypePlaylist = 85;
 constexpr uint16_t kMsgTrigger = 5;
-constexpr float kPlaylistDelay = 3.5f;
+constexpr float kPlaylistDelay = 1.0f;
+// The tower speaks for itself, so its lines never wait for the radio's speaker.
+constexpr uint32_t kTowerSpeaker = 3;
 constexpr int32_t kLineVersion = 3;
 constexpr int32_t kEventVersion = 5;
 constexpr char kEvent[] = "tower_chatter";
@@ -32,6 +34,7 @@ void AddDialogue(Kovan_ChunkWriter& chunks) {
     Kovan_DialogueLineDesc line;
     line.m_sName = kLines[i];
     line.m_uTemplateHash = H("radio");
+    line.m_uSpeakerRole = kTowerSpeaker;
     line.m_sSubtitle = subtitles[i];
     Kovan_AudioChunk_AddDialogueLine(chunks, kLineVersion, line);
     event.m_axEntries.push_back({H(kLines[i]), 0, 0.0f, 1, 0, 0});
@@ -42,6 +45,7 @@ void AddDialogue(Kovan_ChunkWriter& chunks) {
 void AddPlaylist(Kovan_ChunkWriter& chunks) {
   Kovan_PlaylistRecordDesc playlist;
   playlist.m_uEventHash = H(kEvent);
+  playlist.m_axSpeakers = {{kTowerSpeaker, kKovanSamplePlaylistGuid}};
   for (const char* line : kLines) {
     Kovan_PlaylistEntryDesc entry;
     entry.m_uTrackHash = H(line);

@@ -3,9 +3,9 @@
 // the sample logic's one-second timer (its elapsed time), registered by the level itself
 // because no code owns the name, so a batch file can print it while the level plays; and
 // a debug message shown from the start until released, drawn once the console's switch
-// is on; and a playlist of two radio lines in sequence, which the level's start event
-// sets off three and a half seconds after the objective is made, once the
-// radio check has been said.
+// is on; and a playlist of two radio lines in sequence, spoken by the tower (a speaker of
+// their own beside the radio check's), which the level's start event sets off a second
+// after the objective is made.
 
 #include <cstdint>
 
