@@ -17,6 +17,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/program/Kovan_PlaylistLink.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -120,6 +121,7 @@ void Kovan_EngineServices_Install() {
   Kovan_AudioStream_SetCutsceneQuery(&CutscenePlays);
   // Level timers may hold while one runs.
   Kovan_LogicTypes_SetCutsceneQuery(&CutscenePlays);
+  Kovan_PlaylistLink_Install();
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
@@ -127,5 +129,6 @@ void Kovan_EngineServices_Remove() {
   Kovan_Net_SetEngineServices(nullptr);
   Kovan_AudioStream_SetCutsceneQuery(nullptr);
   Kovan_LogicTypes_SetCutsceneQuery(nullptr);
+  Kovan_PlaylistLink_Remove();
   Kovan_Net_InstallServerLink({});
 }

@@ -7,6 +7,7 @@
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/world/types/Kovan_DebugMessageTrigger.h"
 #include "game/ai/BH_AISystem.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "game/flow/BH_BodySections.h"
@@ -22,10 +23,11 @@ namespace {
 bool RefuseQuit() { return false; }
 void RegisterNothing() {}
 
-// The network's time-out variables and the pickups' display variables join the console
-// among its late entries.
+// The network's time-out variables, the debug messages' switch and the pickups' display
+// variables join the console among its late entries.
 void RegisterLateEntries() {
   Kovan_Net_RegisterTimeoutVars();
+  Kovan_DebugMessage_RegisterConsoleCommand();
   BH_Pickups_RegisterVariables();
 }
 

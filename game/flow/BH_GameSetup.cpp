@@ -14,6 +14,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameStatics.h"
 #include "game/flow/BH_Seams.h"
@@ -86,10 +87,7 @@ bool SendFlags(uint32_t destination, bool reliable) {
   return Kovan_Message_Send(message, true, true);
 }
 
-void EmptyDebugTextLists() {
-  // The two queued on-screen debug text lists belong to the entity layer's debug draw,
-  // which has none yet.
-}
+void EmptyDebugTextLists() { Kovan_DebugMessage_ResetQueue(); }
 
 bool RestoreFrom(Kovan_FixedMemoryBuffer& snapshot) {
   if (snapshot.GetSize() <= kBHSnapshotEmptySize) return false;

@@ -40,6 +40,15 @@ std::u16string g_queryOutput;
 
 void KeepQueryOutput(const char16_t* text) { g_queryOutput = text; }
 
+// What a script's line prints (a variable's value, a query's answer, the lines of a
+// batch file it runs) goes to the run's log.
+void PrintConsoleOutput(const char16_t* text) {
+  char narrow[kLineSize * 4];
+  Kovan_Text_WideToUtf8(text, narrow, static_cast<int32_t>(std::size(narrow)));
+  std::printf("console: %s\n", narrow);
+  std::fflush(stdout);
+}
+
 // A wait's query holds once it prints "1" (as the "Kovan.*" queries answer menu scripts).
 bool QueryHolds(const std::string& query) {
   char16_t wide[kLineSize];
@@ -245,7 +254,7 @@ void BH_ConsoleScript::RunScript() {
   char16_t wide[kLineSize];
   Kovan_Text_NarrowToWide(line.c_str(), wide, kLineSize);
   bool result = false;
-  Kovan_Console_ExecuteLine(wide, true, false, &result, nullptr);
+  Kovan_Console_ExecuteLine(wide, true, false, &result, PrintConsoleOutput);
 }
 
 // A wait that holds lets the next line run a second later, as if a new visit began.

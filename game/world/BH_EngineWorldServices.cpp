@@ -7,18 +7,22 @@
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Skybox.h"
+#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
+#include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
-#include "engine/render/deferred/Kovan_Deferred.h"
-#include "engine/render/deferred/Kovan_DeferredBuffers.h"
+#include "game/flow/BH_GameEntry.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
 
@@ -26,6 +30,7 @@ namespace {
 
 constexpr int32_t kScenePass = 2;
 constexpr int32_t kOverlayPass = 5;
+constexpr int32_t kDebugMessageFont = 0;
 
 }  // namespace
 
@@ -54,6 +59,20 @@ void BH_EngineWorldServices::DrawTeleportFade() {
   quad.Draw(true);
   quad.corners[0].colour = 0xFFFFFFFFu;
   Kovan_PC_FlushBatches();
+}
+
+void BH_EngineWorldServices::DrawDebugTextLists() {
+  Kovan_LevelTextQueue& queue = Kovan_DebugMessage_Queue();
+  if (queue.GetEntries().empty()) return;
+  const int32_t previous = Kovan_Font_Select(BH_Game_GetFontSlot(kDebugMessageFont));
+  const float lineHeight = Kovan_Font_GetLineHeight();
+  for (const Kovan_LevelTextEntry& entry : queue.GetEntries()) {
+    Kovan_Font_PrintScaledA(entry.m_fX, entry.m_fY + lineHeight * static_cast<float>(entry.m_iLine), 1.0f,
+                            entry.m_uColour, 0, "%s", entry.m_sText.c_str());
+  }
+  Kovan_PC_FlushBatches();
+  Kovan_Font_Select(previous);
+  queue.Clear();
 }
 
 void BH_EngineWorldServices::DrawDecals() {

@@ -42,6 +42,16 @@ class Kovan_LevelLogicTest : public Kovan_WorldTest {
     return dynamic_cast<Entity*>(Kovan_Entity_FindServer(guid));
   }
 
+  // What the entity's Write gives, as the writers' bytes to compare with.
+  static Kovan_Bytes Written(const Kovan_Entity& entity, size_t capacity = 1024) {
+    Kovan_Bytes written(capacity);
+    uint8_t* cursor = written.data();
+    Kovan_MemoryReadStream stream(&cursor, written.size());
+    entity.Write(stream);
+    written.resize(static_cast<size_t>(stream.Tell()));
+    return written;
+  }
+
   static void Send(uint32_t guid, uint16_t id, std::initializer_list<uint32_t> words = {}) {
     Kovan_Message* message = Kovan_Message_Alloc(id, static_cast<uint32_t>(4 * words.size()), 0, nullptr);
     ASSERT_NE(message, nullptr);

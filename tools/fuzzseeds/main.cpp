@@ -12,6 +12,7 @@
 #include "tools/fonts/Kovan_FontSeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
+#include "tools/fuzzseeds/Kovan_LevelTextSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/fx/Kovan_SFXFuzzSeeds.h"
@@ -53,6 +54,8 @@ constexpr TargetSeeds kTargets[] = {
     {"movie_file", Kovan_MovieSeeds_MovieFiles},
     {"entity_record", Kovan_WorldSeeds_EntityRecord},
     {"logic_records", Kovan_WorldSeeds_LogicRecords},
+    {"level_text", Kovan_LevelTextSeeds_Records},
+    {"box_region_set", Kovan_LevelTextSeeds_BoxRegionSets},
     {"smsg", Kovan_WorldSeeds_Smsg},
     {"smgm", Kovan_WorldSeeds_Smgm},
     {"level_restore", Kovan_WorldSeeds_LevelRestore},

@@ -27,6 +27,7 @@
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
+#include "tools/sample/Kovan_SampleLevelText.h"
 #include "tools/sample/Kovan_SampleLogic.h"
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
@@ -178,13 +179,14 @@ constexpr SampleEntity kLevelEntities[] = {
 
 // Event 0 of bank 0, fired when the first entity becomes active (it starts enabled, so
 // never here) and when the level's objective is completed: enable the second at once and
-// the fourth a second later, with the level's start sounds; the level logic's events
-// follow it.
+// the fourth a second later, with the level's start sounds and the trigger of its
+// playlist; the level logic's events follow it.
 std::vector<Kovan_EventSlotDesc> LevelEvents() {
   constexpr uint16_t kEnable = 3;
   std::vector<Kovan_EventActionDesc> actions = {Kovan_EventActionDesc{kEnable, 100001, 0.0f, 1.0f, 0, {}},
                                                 Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}};
   for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
+  for (Kovan_EventActionDesc& action : Kovan_SampleLevelText_StartActions()) actions.push_back(std::move(action));
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
   for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));
   return slots;
@@ -274,6 +276,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
   Kovan_SampleLogic_AddEntities(chunks, 1);  // its events follow the start event in bank 0
+  Kovan_SampleLevelText_AddEntities(chunks);
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());

@@ -1,0 +1,60 @@
+#include "tools/chunks/Kovan_LevelTextRecordWriter.h"
+
+namespace {
+
+void PadToWord(Kovan_ByteWriter& out) { out.Zeros((4 - out.Size() % 4) % 4); }
+
+}  // namespace
+
+Kovan_Bytes Kovan_ConsoleVarRecord_Write(const Kovan_ConsoleVarRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion).Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  if (record.m_iVersion < 0) return out.Bytes();
+  const size_t length = record.m_sName.empty() ? 0 : record.m_sName.size() + 1;
+  out.I32(record.m_iVariableType);
+  out.U32(record.m_iForcedNameLength >= 0 ? static_cast<uint32_t>(record.m_iForcedNameLength)
+                                          : static_cast<uint32_t>(length));
+  if (length > 0) out.Raw(Kovan_Bytes(record.m_sName.begin(), record.m_sName.end())).U8(0);
+  PadToWord(out);
+  if (record.m_iVersion >= 1) out.U32(record.m_uSourceGuid).U32(record.m_uFlags);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_DebugMessageRecord_Write(const Kovan_DebugMessageRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion > 0) out.F32(record.m_fDuration).PaddedText(record.m_sText);
+  if (record.m_iVersion > 1) out.F32(record.m_fDelay);
+  if (record.m_iVersion > 2) out.F32(record.m_afColour[0]).F32(record.m_afColour[1]).F32(record.m_afColour[2]);
+  if (record.m_iVersion > 3) out.I32(record.m_iWord);
+  if (record.m_iVersion > 4) {
+    out.U32(record.m_uLine).F32(record.m_fDelayTimer).F32(record.m_fDisplayTimer).U8(record.m_bShowing ? 1 : 0);
+  }
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PlaylistRecord_Write(const Kovan_PlaylistRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.I32(record.m_iVersion).U8(record.m_bOneShot ? 1 : 0).U8(record.m_bRandomDelay ? 1 : 0);
+  out.F32(record.m_fDelayMinimum).F32(record.m_fDelayMaximum).U32(record.m_uEventHash);
+  out.I32(record.m_iCurrent).F32(record.m_fCountdown).I32(record.m_iState);
+  out.U32(record.m_iForcedEntryCount >= 0 ? static_cast<uint32_t>(record.m_iForcedEntryCount)
+                                          : static_cast<uint32_t>(record.m_axEntries.size()));
+  for (const Kovan_PlaylistEntryDesc& entry : record.m_axEntries) {
+    out.I32(entry.m_iVersion).U32(entry.m_uTrackHash).U16(entry.m_uStartEvent).U16(entry.m_uEndEvent);
+    out.U8(entry.m_uWeight).U8(entry.m_bEnabled ? 1 : 0).U8(entry.m_bContinue ? 1 : 0);
+    if (entry.m_iVersion >= 2) out.F32(entry.m_fDelay);
+  }
+  out.U32(static_cast<uint32_t>(record.m_axSpeakers.size()));
+  for (const auto& [speaker, guid] : record.m_axSpeakers) out.U32(speaker).U32(guid);
+  if (record.m_iVersion >= 2) out.U8(record.m_bChanceCheck ? 1 : 0).F32(record.m_fLastFinish);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ConsoleVarOp_Write(uint8_t operation, float value) {
+  Kovan_ByteWriter out;
+  out.U8(operation).Zeros(3).F32(value);
+  return out.Bytes();
+}
