@@ -8,6 +8,7 @@
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_StateModelObject.h"
 
 namespace {
@@ -57,8 +58,8 @@ constexpr GameType kGameTypes[] = {
     {0x8035, nullptr},
     {0x8036, nullptr},
     {0x8037, nullptr},
-    {0x8038, nullptr},
-    {0x8039, nullptr},
+    {kBHTypeSpawnController, BH_SpawnController_CreateFromLevel},
+    {kBHTypeSpawnPoint, BH_AISpawnPoint_CreateFromLevel},
     {0x803C, nullptr},
     {0x803D, nullptr},
     {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},

@@ -1,0 +1,128 @@
+#pragma once
+// The fixture of the AI population tests: the level-logic fixture (fired events read
+// back as ids) with a soldier property set loaded, a recording double of the population
+// link (zones, agents, viewers and the sight ray) and the stand-in soldiers. Everything
+// the population touches is put back afterwards.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "game/objects/BH_PopulationLink.h"
+#include "game/objects/BH_Soldiers.h"
+#include "game/objects/BH_SpawnController.h"
+#include "tests/world/Kovan_LevelLogicTestSupport.h"
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+inline constexpr uint32_t kBHTestSoldierCategory = 0x766161D2;
+inline constexpr uint32_t kBHTestSoldierSet = 0x12345678;
+inline constexpr uint32_t kBHTestOtherSet = 0x0BADF00D;
+
+// What the double answers and what it was asked.
+struct BH_PopulationDouble {
+  std::vector<BH_SpawnViewer> m_axViewers;
+  bool m_bRayHits = false;
+  float m_fRayHit = 0.0f;
+  int32_t m_iRays = 0;
+  std::vector<std::pair<uint32_t, BH_SpawnPointQuery*>> m_axZones;
+  std::vector<uint32_t> m_auMarked;
+};
+
+inline BH_PopulationDouble& BH_Test_Population() {
+  static BH_PopulationDouble population;
+  return population;
+}
+
+inline const BH_PopulationLink kBHTestPopulationLink = [] {
+  BH_PopulationLink link;
+  link.findZoneQuery = [](uint32_t guid) -> BH_SpawnPointQuery* {
+    for (const auto& [zone, query] : BH_Test_Population().m_axZones) {
+      if (zone == guid) return query;
+    }
+    return nullptr;
+  };
+  link.viewers = [](BH_SpawnViewer* viewers, int32_t capacity) {
+    int32_t count = 0;
+    for (const BH_SpawnViewer& viewer : BH_Test_Population().m_axViewers) {
+      if (count < capacity) viewers[count++] = viewer;
+    }
+    return count;
+  };
+  link.castRay = [](const Kovan_Vector3&, const Kovan_Vector3&, float, uint32_t, float* hit) {
+    ++BH_Test_Population().m_iRays;
+    *hit = BH_Test_Population().m_fRayHit;
+    return BH_Test_Population().m_bRayHits;
+  };
+  return link;
+}();
+
+// What the entity's Write puts out.
+inline Kovan_Bytes BH_Test_Written(const Kovan_Entity& entity) {
+  Kovan_BufferStream out;
+  entity.Write(out);
+  return Kovan_Bytes(out.GetData(), out.GetData() + out.Tell());
+}
+
+class BH_PopulationTest : public Kovan_LevelLogicTest {
+ protected:
+  void SetUp() override {
+    Kovan_LevelLogicTest::SetUp();
+    BH_Test_Population() = BH_PopulationDouble{};
+    BH_PopulationLink_Install(&kBHTestPopulationLink);
+    BH_SpawnController_SetMarker([](uint32_t soldier) { BH_Test_Population().m_auMarked.push_back(soldier); });
+    Kovan_PropertyCategoryDesc soldiers;
+    soldiers.m_uHash = kBHTestSoldierCategory;
+    soldiers.m_sName = "Soldiers";
+    Kovan_PropertySetDesc set;
+    set.m_uSetHash = kBHTestSoldierSet;
+    set.m_sName = "Rifleman";
+    soldiers.m_axSets.push_back(set);
+    const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {soldiers});
+    Kovan_BufferStream in(body.data(), body.size());
+    Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+  }
+  void TearDown() override {
+    Kovan_LevelLogicTest::TearDown();
+    BH_PopulationLink_Install(nullptr);
+    BH_SpawnController_SetMarker(nullptr);
+    BH_Soldier_SetCreator(nullptr);
+    Kovan_PropertyDatabase_Clear();
+  }
+
+  static Kovan_SpawnProfileDesc Rifleman(float weight = 1.0f) {
+    return {kBHTestSoldierSet, kBHTestSoldierCategory, weight};
+  }
+  static BH_SpawnQuery QueryFor(uint32_t set) {
+    BH_SpawnQuery query;
+    query.m_uCategoryHash = kBHTestSoldierCategory;
+    query.m_uSetHash = set;
+    return query;
+  }
+  // Links every spawn condition to an event reporting the condition itself.
+  static Kovan_EntityRecordDesc ReportingSpawns() {
+    Kovan_EntityRecordDesc server;
+    for (uint16_t condition = kBHConditionSpawned; condition <= kBHConditionNoneLeft; ++condition) {
+      server.m_axLinks.push_back({condition, Event(condition)});
+    }
+    return server;
+  }
+  static BH_AISpawnPoint* PlacePoint(uint32_t guid, const Kovan_SpawnPointRecordDesc& desc) {
+    return Create<BH_AISpawnPoint>(&BH_AISpawnPoint_CreateFromLevel, guid, Kovan_SpawnPointRecord_Write(desc));
+  }
+  static BH_SpawnController* PlaceController(uint32_t guid, const Kovan_SpawnControllerRecordDesc& desc) {
+    return Create<BH_SpawnController>(&BH_SpawnController_CreateFromLevel, guid,
+                                      Kovan_SpawnControllerRecord_Write(desc));
+  }
+  // A ready spawn point at x with no limit but `maxActive` and no cooldown.
+  static Kovan_SpawnPointRecordDesc OpenPoint(float x, int32_t maxActive = 8) {
+    Kovan_SpawnPointRecordDesc desc;
+    desc.m_xNode.m_afPosition[0] = x;
+    desc.m_iMaxActive = maxActive;
+    desc.m_fCooldownMin = desc.m_fCooldownMax = 0.0f;
+    desc.m_axEntries = {Rifleman()};
+    return desc;
+  }
+};

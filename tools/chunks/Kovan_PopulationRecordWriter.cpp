@@ -1,0 +1,62 @@
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
+
+namespace {
+
+void WriteProfiles(Kovan_ByteWriter& out, const std::vector<Kovan_SpawnProfileDesc>& profiles) {
+  out.U32(static_cast<uint32_t>(profiles.size()));
+  for (const Kovan_SpawnProfileDesc& profile : profiles) {
+    out.U32(profile.m_uSetHash).U32(profile.m_uCategoryHash).F32(profile.m_fWeight);
+  }
+}
+
+void WriteGuids(Kovan_ByteWriter& out, const std::vector<uint32_t>& guids) {
+  out.U32(static_cast<uint32_t>(guids.size()));
+  for (uint32_t guid : guids) out.U32(guid);
+}
+
+void WriteSources(Kovan_ByteWriter& out, const std::vector<std::pair<uint32_t, float>>& sources) {
+  out.U32(static_cast<uint32_t>(sources.size()));
+  for (const auto& [guid, weight] : sources) out.U32(guid).F32(weight);
+}
+
+}  // namespace
+
+void Kovan_OrientedNodeRecord_Write(Kovan_ByteWriter& out, const Kovan_OrientedNodeRecordDesc& node) {
+  constexpr uint32_t kLinkBits = 0xFFu << 4;
+  out.U32(1).U32(3).Raw(Kovan_EntityRecord_Write(node.m_xServer));
+  out.U32((node.m_uFlags & ~kLinkBits) | (static_cast<uint32_t>(node.m_auLinks.size()) << 4));
+  for (float value : node.m_afPosition) out.F32(value);
+  for (uint32_t link : node.m_auLinks) out.U32(link);
+  out.U32(0).U32(node.m_uOrientation);
+}
+
+Kovan_Bytes Kovan_SpawnPointRecord_Write(const Kovan_SpawnPointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  Kovan_OrientedNodeRecord_Write(out, record.m_xNode);
+  out.I32(record.m_iMaxActive).U32(record.m_uMaxTotal).F32(record.m_fCooldownMin).F32(record.m_fCooldownMax);
+  if (record.m_uVersion == 2) out.U8(record.m_bHiddenOnly ? 1 : 0);
+  WriteProfiles(out, record.m_axEntries);
+  out.U32(record.m_uActorValue).U32(record.m_uFacingPoint).U32(record.m_uSpawnedTotal);
+  WriteGuids(out, record.m_auActive);
+  if (record.m_uVersion == 2) out.U32(record.m_uNameHash);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SpawnControllerRecord_Write(const Kovan_SpawnControllerRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion).Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  out.I32(record.m_iMaxActive).I32(record.m_iMaxTotal).F32(record.m_fCooldownMin).F32(record.m_fCooldownMax);
+  out.U32(record.m_uTarget);
+  WriteProfiles(out, record.m_axProfiles);
+  out.I32(record.m_iMode).F32(record.m_fRange);
+  WriteSources(out, record.m_axPoints);
+  WriteSources(out, record.m_axZones);
+  out.U32(record.m_uSpawnedTotal);
+  WriteGuids(out, record.m_auAlive);
+  if (record.m_uVersion < 1) return out.Bytes();
+  for (size_t i = 0; i < record.m_axProfiles.size(); ++i) {
+    out.U32(i < record.m_auEquipment.size() ? record.m_auEquipment[i] : 0);
+  }
+  return out.Bytes();
+}

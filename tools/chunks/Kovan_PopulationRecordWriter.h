@@ -1,0 +1,67 @@
+#pragma once
+// Writers of the AI population's records: spawn points (0x8039, versions 0 and 2, on
+// the oriented node record they begin with) and spawn controllers (0x8038, versions 0
+// and 1). Tests, fuzz seeds and the sample level build them with these.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+
+// {set hash, category hash, weight}
+struct Kovan_SpawnProfileDesc {
+  uint32_t m_uSetHash = 0;
+  uint32_t m_uCategoryHash = 0;
+  float m_fWeight = 1.0f;
+};
+
+// The oriented node record (version 1 over a version 3 node): the server record, node
+// flags (the link count goes in bits 4-11), position, links, a zero word, the
+// compressed orientation.
+struct Kovan_OrientedNodeRecordDesc {
+  Kovan_EntityRecordDesc m_xServer;
+  uint32_t m_uFlags = 0x2001;
+  float m_afPosition[3] = {0, 0, 0};
+  std::vector<uint32_t> m_auLinks;
+  uint32_t m_uOrientation = Kovan_Quaternion{}.Compress();
+};
+void Kovan_OrientedNodeRecord_Write(Kovan_ByteWriter& out, const Kovan_OrientedNodeRecordDesc& node);
+
+struct Kovan_SpawnPointRecordDesc {
+  uint32_t m_uVersion = 2;
+  Kovan_OrientedNodeRecordDesc m_xNode;
+  int32_t m_iMaxActive = 1;
+  uint32_t m_uMaxTotal = 0xFFFFFFFFu;
+  float m_fCooldownMin = 1.0f;
+  float m_fCooldownMax = 1.0f;
+  bool m_bHiddenOnly = false;  // version 2
+  std::vector<Kovan_SpawnProfileDesc> m_axEntries;
+  uint32_t m_uActorValue = 999;
+  uint32_t m_uFacingPoint = 999;
+  uint32_t m_uSpawnedTotal = 0;
+  std::vector<uint32_t> m_auActive;
+  uint32_t m_uNameHash = 0x7AE8CB1F;  // version 2
+};
+Kovan_Bytes Kovan_SpawnPointRecord_Write(const Kovan_SpawnPointRecordDesc& record);
+
+struct Kovan_SpawnControllerRecordDesc {
+  uint32_t m_uVersion = 1;
+  Kovan_EntityRecordDesc m_xServer;
+  int32_t m_iMaxActive = 3;
+  int32_t m_iMaxTotal = 6;
+  float m_fCooldownMin = 0.0f;
+  float m_fCooldownMax = 0.0f;
+  uint32_t m_uTarget = 999;
+  std::vector<Kovan_SpawnProfileDesc> m_axProfiles;
+  std::vector<uint32_t> m_auEquipment;  // version 1: one per profile (missing ones written 0)
+  int32_t m_iMode = 0;
+  float m_fRange = 0.0f;
+  std::vector<std::pair<uint32_t, float>> m_axPoints;
+  std::vector<std::pair<uint32_t, float>> m_axZones;
+  uint32_t m_uSpawnedTotal = 0;
+  std::vector<uint32_t> m_auAlive;
+};
+Kovan_Bytes Kovan_SpawnControllerRecord_Write(const Kovan_SpawnControllerRecordDesc& record);
