@@ -16,6 +16,7 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
@@ -204,6 +205,7 @@ void BH_Hooks_Install() {
   Kovan_Cutscene_SetGameHooks(&kCutsceneHooks);
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
+  BH_GameFlow_SetCheckpointIdSource(BH_Checkpoint_OfCharacter);
 }
 
 void BH_Hooks_Remove() {
@@ -214,4 +216,6 @@ void BH_Hooks_Remove() {
   Kovan_Cutscene_SetGameHooks(nullptr);
   BH_LevelEntityFactory_Remove();
   BH_GameChunks_Remove();
+  BH_GameFlow_SetCheckpointIdSource(nullptr);
+  BH_Checkpoint_Reset();
 }

@@ -5,9 +5,12 @@
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "game/characters/BH_Actor.h"
+#include "game/objects/BH_Checkpoint.h"
+#include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_StateModelObject.h"
 
@@ -43,7 +46,7 @@ constexpr GameType kGameTypes[] = {
     {0x8018, nullptr},
     {0x801F, nullptr},
     {0x8021, nullptr},
-    {0x8023, nullptr},
+    {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
     {0x8026, nullptr},
     {0x8029, nullptr},
     {0x802A, nullptr},
@@ -67,12 +70,12 @@ constexpr GameType kGameTypes[] = {
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
     {0x8045, nullptr},
     {0x8046, nullptr},
-    {0x804B, nullptr},
+    {kBHTypeDirectionArea, BH_DirectionArea_CreateFromLevel},
     {0x804C, nullptr},
     {0x804D, nullptr},
     {0x804E, nullptr},
     {0x804F, nullptr},
-    {0x8050, nullptr},
+    {kBHTypePickupSwitch, BH_PickupSwitch_CreateFromLevel},
     {0x8051, nullptr},
     {0x8052, nullptr},
 };

@@ -60,3 +60,29 @@ Kovan_Bytes Kovan_SpawnControllerRecord_Write(const Kovan_SpawnControllerRecordD
   }
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_CheckpointRecord_Write(const Kovan_CheckpointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion != 0) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  if (record.m_uVersion >= 2) return out.Bytes();
+  for (float value : record.m_afPosition) out.F32(value);
+  for (float value : record.m_afOrientation) out.F32(value);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_DirectionAreaRecord_Write(const Kovan_DirectionAreaRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(0).Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  for (float value : record.m_afPosition) out.F32(value);
+  for (float value : record.m_afOrientation) out.F32(value);
+  out.U32(0).U32(0).F32(record.m_fRadius).F32(0.0f);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PickupSwitchRecord_Write(uint32_t targetType, uint32_t version) {
+  Kovan_ByteWriter out;
+  out.U32(version);
+  if (version == 1) out.U32(targetType);
+  return out.Bytes();
+}

@@ -1,7 +1,9 @@
 #pragma once
 // Writers of the AI population's records: spawn points (0x8039, versions 0 and 2, on
-// the oriented node record they begin with) and spawn controllers (0x8038, versions 0
-// and 1). Tests, fuzz seeds and the sample level build them with these.
+// the oriented node record they begin with), spawn controllers (0x8038, versions 0 and
+// 1), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and pickup
+// switches (0x8050, versions 0 and 1). Tests, fuzz seeds and the sample level build
+// them with these.
 
 #include <cstdint>
 #include <utility>
@@ -65,3 +67,22 @@ struct Kovan_SpawnControllerRecordDesc {
   std::vector<uint32_t> m_auAlive;
 };
 Kovan_Bytes Kovan_SpawnControllerRecord_Write(const Kovan_SpawnControllerRecordDesc& record);
+
+struct Kovan_CheckpointRecordDesc {
+  uint32_t m_uVersion = 1;
+  Kovan_EntityRecordDesc m_xServer;  // unless the version is 0
+  float m_afPosition[3] = {0, 0, 0};  // below version 2, with the orientation
+  float m_afOrientation[4] = {0, 0, 0, 1};
+};
+Kovan_Bytes Kovan_CheckpointRecord_Write(const Kovan_CheckpointRecordDesc& record);
+
+struct Kovan_DirectionAreaRecordDesc {
+  Kovan_EntityRecordDesc m_xServer;
+  float m_afPosition[3] = {0, 0, 0};
+  float m_afOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float m_fRadius = 3.0f;
+};
+Kovan_Bytes Kovan_DirectionAreaRecord_Write(const Kovan_DirectionAreaRecordDesc& record);
+
+// Version 1 carries the target type.
+Kovan_Bytes Kovan_PickupSwitchRecord_Write(uint32_t targetType, uint32_t version = 1);
