@@ -12,6 +12,7 @@
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_SpawnController.h"
+#include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StateModelObject.h"
 
 namespace {
@@ -49,7 +50,7 @@ constexpr GameType kGameTypes[] = {
     {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
     {0x8026, nullptr},
     {0x8029, nullptr},
-    {0x802A, nullptr},
+    {kBHTypeSquad, BH_Squad_CreateFromLevel},
     {0x802B, nullptr},
     {0x802C, CreateActor<0x802C>},
     {0x802D, nullptr},

@@ -1,6 +1,11 @@
 #include "game/objects/BH_PopulationLink.h"
 
+#include <algorithm>
+
 namespace {
+
+// More event points than a goal names.
+constexpr int32_t kMostGoalEntities = 64;
 
 const BH_PopulationLink kEmpty{};
 const BH_PopulationLink* g_pxLink = &kEmpty;
@@ -34,4 +39,31 @@ int32_t BH_Population_Viewers(BH_SpawnViewer* viewers, int32_t capacity) {
 bool BH_Population_CastRay(const Kovan_Vector3& from, const Kovan_Vector3& direction, float length,
                            uint32_t ignored, float* hitDistance) {
   return g_pxLink->castRay != nullptr && g_pxLink->castRay(from, direction, length, ignored, hitDistance);
+}
+
+bool BH_Population_GoalExists(uint32_t goal) { return g_pxLink->goalExists != nullptr && g_pxLink->goalExists(goal); }
+
+bool BH_Population_GoalFinished(uint32_t goal) {
+  return g_pxLink->goalFinished != nullptr && g_pxLink->goalFinished(goal);
+}
+
+bool BH_Population_GoalContains(uint32_t goal, const Kovan_Vector3& point) {
+  return g_pxLink->goalContains != nullptr && g_pxLink->goalContains(goal, point);
+}
+
+std::vector<uint32_t> BH_Population_GoalEntities(uint32_t goal, int32_t kind, bool activeOnly) {
+  std::vector<uint32_t> guids(kMostGoalEntities);
+  const int32_t count = g_pxLink->goalEntities != nullptr
+                            ? g_pxLink->goalEntities(goal, kind, activeOnly, guids.data(), kMostGoalEntities)
+                            : 0;
+  guids.resize(static_cast<size_t>(std::clamp(count, 0, kMostGoalEntities)));
+  return guids;
+}
+
+void BH_Population_StartGoal(uint32_t goal) {
+  if (g_pxLink->startGoal != nullptr) g_pxLink->startGoal(goal);
+}
+
+void BH_Population_CloseGoal(uint32_t goal) {
+  if (g_pxLink->closeGoal != nullptr) g_pxLink->closeGoal(goal);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/characters/BH_Actor.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_SpawnPoint.h"
@@ -43,6 +44,26 @@ uint32_t BH_Soldier_Create(const BH_SoldierSpec& spec) {
   const uint32_t guid = g_pfnCreator(spec);
   if (guid != kKovanGuidNone && spec.m_uSquad != kKovanGuidNone) JoinSquad(spec.m_uSpawner, spec.m_uSquad, guid);
   return guid;
+}
+
+void BH_Soldier_SetSquad(uint32_t soldier, uint32_t squad) {
+  if (BH_StandInSoldier* standIn = g_xStandIns.Find(soldier)) standIn->SetSquad(squad);
+}
+
+uint32_t BH_Soldier_GetSquad(uint32_t soldier) {
+  const BH_StandInSoldier* standIn = g_xStandIns.Find(soldier);
+  return standIn != nullptr ? standIn->GetSpec().m_uSquad : kKovanGuidNone;
+}
+
+bool BH_Soldier_GetPosition(uint32_t guid, Kovan_Vector3* position) {
+  if (const BH_StandInSoldier* standIn = g_xStandIns.Find(guid)) {
+    *position = standIn->GetPosition();
+    return true;
+  }
+  const BH_Actor* actor = BH_ServerActor_Find(guid);
+  if (actor == nullptr) return false;
+  *position = actor->GetPosition();
+  return true;
 }
 
 void BH_Soldier_NotifyRemoved(uint32_t guid) {

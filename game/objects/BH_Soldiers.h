@@ -35,6 +35,12 @@ void BH_Soldier_SetCreator(BH_SoldierCreator creator);
 // The soldier of the spec from the installed creator; then, with a squad, message 0x800A
 // {0, guid} from the spawner to the squad. 999 when none was made.
 uint32_t BH_Soldier_Create(const BH_SoldierSpec& spec);
+// The squad a soldier belongs to (the humans will keep it; the stand-in keeps it now):
+// 999 for none or an unknown soldier.
+void BH_Soldier_SetSquad(uint32_t soldier, uint32_t squad);
+uint32_t BH_Soldier_GetSquad(uint32_t soldier);
+// Where a soldier or character stands; false when it is neither.
+bool BH_Soldier_GetPosition(uint32_t guid, Kovan_Vector3* position);
 // A character leaving play: the spawn points' walk, then the controllers'.
 void BH_Soldier_NotifyRemoved(uint32_t guid);
 
@@ -46,6 +52,7 @@ class BH_StandInSoldier : public Kovan_ServerEntity {
   bool IsNetworked() const override { return false; }
   const BH_SoldierSpec& GetSpec() const { return m_xSpec; }
   const Kovan_Vector3& GetPosition() const { return m_xSpec.m_xPosition; }
+  void SetSquad(uint32_t squad) { m_xSpec.m_uSquad = squad; }
 
  private:
   BH_SoldierSpec m_xSpec;

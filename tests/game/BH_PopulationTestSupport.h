@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -13,6 +15,7 @@
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_SpawnController.h"
+#include "game/objects/BH_Squad.h"
 #include "tests/world/Kovan_LevelLogicTestSupport.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
@@ -21,8 +24,19 @@ inline constexpr uint32_t kBHTestSoldierCategory = 0x766161D2;
 inline constexpr uint32_t kBHTestSoldierSet = 0x12345678;
 inline constexpr uint32_t kBHTestOtherSet = 0x0BADF00D;
 
+// An order zone of the double: its event points of kinds 1002 and 1003 (all active).
+struct BH_GoalDouble {
+  bool m_bFinished = false;
+  bool m_bContainsAll = false;
+  std::vector<uint32_t> m_auFirst;
+  std::vector<uint32_t> m_auSecond;
+  int32_t m_iStarts = 0;
+  int32_t m_iCloses = 0;
+};
+
 // What the double answers and what it was asked.
 struct BH_PopulationDouble {
+  std::map<uint32_t, BH_GoalDouble> m_xGoals;
   std::vector<BH_SpawnViewer> m_axViewers;
   bool m_bRayHits = false;
   float m_fRayHit = 0.0f;
@@ -55,6 +69,32 @@ inline const BH_PopulationLink kBHTestPopulationLink = [] {
     ++BH_Test_Population().m_iRays;
     *hit = BH_Test_Population().m_fRayHit;
     return BH_Test_Population().m_bRayHits;
+  };
+  auto goal = [](uint32_t guid) -> BH_GoalDouble* {
+    auto found = BH_Test_Population().m_xGoals.find(guid);
+    return found != BH_Test_Population().m_xGoals.end() ? &found->second : nullptr;
+  };
+  static decltype(goal) s_goal = goal;
+  link.goalExists = [](uint32_t guid) { return s_goal(guid) != nullptr; };
+  link.goalFinished = [](uint32_t guid) { return s_goal(guid) != nullptr && s_goal(guid)->m_bFinished; };
+  link.goalContains = [](uint32_t guid, const Kovan_Vector3&) {
+    return s_goal(guid) != nullptr && s_goal(guid)->m_bContainsAll;
+  };
+  link.goalEntities = [](uint32_t guid, int32_t kind, bool, uint32_t* guids, int32_t capacity) {
+    const BH_GoalDouble* zone = s_goal(guid);
+    if (zone == nullptr) return 0;
+    const std::vector<uint32_t>& points = kind == kBHGoalKindFirst ? zone->m_auFirst : zone->m_auSecond;
+    int32_t count = 0;
+    for (uint32_t point : points) {
+      if (count < capacity) guids[count++] = point;
+    }
+    return count;
+  };
+  link.startGoal = [](uint32_t guid) {
+    if (BH_GoalDouble* zone = s_goal(guid)) ++zone->m_iStarts;
+  };
+  link.closeGoal = [](uint32_t guid) {
+    if (BH_GoalDouble* zone = s_goal(guid)) ++zone->m_iCloses;
   };
   return link;
 }();
@@ -92,6 +132,15 @@ class BH_PopulationTest : public Kovan_LevelLogicTest {
     Kovan_PropertyDatabase_Clear();
   }
 
+  // A message of the writer's bytes to the entity.
+  static void SendBytes(uint32_t guid, uint16_t id, const Kovan_Bytes& payload) {
+    Kovan_Message* message = Kovan_Message_Alloc(id, static_cast<uint32_t>(payload.size()), 0, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::copy(payload.begin(), payload.end(), message->m_pPayload);
+    message->m_uDestination = guid;
+    message->m_uSource = kKovanGuidNone;
+    Kovan_Message_Send(message, true, true);
+  }
   static Kovan_SpawnProfileDesc Rifleman(float weight = 1.0f) {
     return {kBHTestSoldierSet, kBHTestSoldierCategory, weight};
   }

@@ -243,10 +243,10 @@ TEST_F(BH_SampleLoaderTest, BrokenFilesAreReportedInTheirLines) {
   const std::string line = BH_SampleLoader_Format(summaries[2]);
   EXPECT_EQ(line.find("sample: stopped in \"Envs\\Demo_SPS.pc\": chunk \"ENTI\" at offset " +
                       std::to_string(LastChunkOffset(level)) +
-                      ": the chunk runs past the end of the data; read before it: chunks 72,"),
+                      ": the chunk runs past the end of the data; read before it: chunks 73,"),
             0u)
       << line;
-  EXPECT_NE(line.find(", entity records 17,"), std::string::npos) << line;  // all but the cut one
+  EXPECT_NE(line.find(", entity records 18,"), std::string::npos) << line;  // all but the cut one
   EXPECT_NE(line.find(", chunk-log events 1"), std::string::npos) << line;
 }
 
@@ -265,7 +265,7 @@ TEST_F(BH_SampleLoaderTest, TheCountPassesTheGamesChunksToTheGamesHook) {
   EXPECT_EQ(state.m_aiAlliances[0], 0x0102);
   EXPECT_TRUE(state.m_abRoomUsed[0]);
   EXPECT_EQ(state.m_axRooms[0].m_sName, "Hall");
-  EXPECT_EQ(summaries[2].m_iChunks, 73);
+  EXPECT_EQ(summaries[2].m_iChunks, 74);
   EXPECT_EQ(Kovan_Resource_GetChunkHook(), nullptr);
   BH_GameChunks_Reset();
 }

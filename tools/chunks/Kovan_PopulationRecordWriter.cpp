@@ -86,3 +86,59 @@ Kovan_Bytes Kovan_PickupSwitchRecord_Write(uint32_t targetType, uint32_t version
   if (version == 1) out.U32(targetType);
   return out.Bytes();
 }
+
+namespace {
+
+void WriteOrder(Kovan_ByteWriter& out, int32_t version, const Kovan_SquadOrderDesc& order) {
+  out.U32(order.m_uGoal).U32(order.m_uMode);
+  if (version > 3) out.U32(order.m_uState).U32(order.m_uFlagB).U32(order.m_uFlagA);
+}
+
+void WriteGroup(Kovan_ByteWriter& out, const Kovan_SquadRecordDesc& record) {
+  out.U32(record.m_uGroupVersion).Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  WriteGuids(out, record.m_auMembers);
+  out.U32(record.m_uGroupFlags);
+  if (record.m_uGroupVersion < 3) return;
+  out.U32(static_cast<uint32_t>(record.m_axRules.size()));
+  for (const Kovan_RelationRuleDesc& rule : record.m_axRules) {
+    out.U32(0).I32(rule.m_iRelation).I32(rule.m_iKind).U32(rule.m_uParameter).I32(rule.m_iExtra);
+  }
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_SquadRecord_Write(const Kovan_SquadRecordDesc& record) {
+  const int32_t version = record.m_iVersion;
+  Kovan_ByteWriter out;
+  out.I32(version);
+  if (version == 0) {
+    out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  } else {
+    WriteGroup(out, record);
+  }
+  if (version >= 1) out.U32(record.m_uSquadFlags);
+  if (version <= 1) out.U32(0).Zeros(8 * 4);
+  if (version >= 3) {
+    out.U8(record.m_bHasCurrent ? 1 : 0);
+    if (record.m_bHasCurrent) WriteOrder(out, version, record.m_xCurrent);
+    out.U32(static_cast<uint32_t>(record.m_axQueued.size()));
+    for (const Kovan_SquadOrderDesc& order : record.m_axQueued) WriteOrder(out, version, order);
+  }
+  if (version == 2) out.U32(0);
+  if (version >= 4) out.U32(record.m_uLeaderOverride);
+  if (version >= 6) {
+    out.U32(record.m_uFacingSetCount);
+    for (uint32_t set : record.m_auFacingSets) out.U32(set);
+  }
+  if (version == 7) out.U8(record.m_bFlag7 ? 1 : 0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_RulePayload_Write(const std::vector<Kovan_RuleEntryDesc>& entries) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(static_cast<uint32_t>(entries.size()));
+  for (const Kovan_RuleEntryDesc& entry : entries) {
+    out.U32(entry.m_uOp).U32(entry.m_uKind).U32(entry.m_uParameter).U32(entry.m_uRelation);
+  }
+  return out.Bytes();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Writers of the AI population's records: spawn points (0x8039, versions 0 and 2, on
+// Writers of the AI population's records: squads (0x802A, versions 0 to 7, over the
+// entity group record of versions 2 and 3) with the rule payload 0x8023, spawn points (0x8039, versions 0 and 2, on
 // the oriented node record they begin with), spawn controllers (0x8038, versions 0 and
 // 1), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and pickup
 // switches (0x8050, versions 0 and 1). Tests, fuzz seeds and the sample level build
@@ -86,3 +87,46 @@ Kovan_Bytes Kovan_DirectionAreaRecord_Write(const Kovan_DirectionAreaRecordDesc&
 
 // Version 1 carries the target type.
 Kovan_Bytes Kovan_PickupSwitchRecord_Write(uint32_t targetType, uint32_t version = 1);
+
+struct Kovan_RelationRuleDesc {
+  int32_t m_iRelation = 0;
+  int32_t m_iKind = 0;
+  uint32_t m_uParameter = 0;
+  int32_t m_iExtra = 0;
+};
+
+struct Kovan_SquadOrderDesc {
+  uint32_t m_uGoal = 999;
+  uint32_t m_uMode = 0;
+  uint32_t m_uState = 0;
+  uint32_t m_uFlagA = 1;
+  uint32_t m_uFlagB = 0;
+};
+
+struct Kovan_SquadRecordDesc {
+  int32_t m_iVersion = 7;
+  uint32_t m_uGroupVersion = 3;  // the group record's own version (2 or 3)
+  Kovan_EntityRecordDesc m_xServer;
+  std::vector<uint32_t> m_auMembers;
+  uint32_t m_uGroupFlags = 0;
+  std::vector<Kovan_RelationRuleDesc> m_axRules;  // group version 3
+  uint32_t m_uSquadFlags = 0;                     // version 1 and later
+  bool m_bHasCurrent = false;                     // version 3 and later
+  Kovan_SquadOrderDesc m_xCurrent;
+  std::vector<Kovan_SquadOrderDesc> m_axQueued;
+  uint32_t m_uLeaderOverride = 999;               // version 4 and later
+  uint32_t m_uFacingSetCount = 0;                 // version 6 and later
+  uint32_t m_auFacingSets[4] = {999, 999, 999, 999};
+  bool m_bFlag7 = false;                          // version 7
+};
+Kovan_Bytes Kovan_SquadRecord_Write(const Kovan_SquadRecordDesc& record);
+
+// {op, kind, parameter, relation}
+struct Kovan_RuleEntryDesc {
+  uint32_t m_uOp = 1;
+  uint32_t m_uKind = 0;
+  uint32_t m_uParameter = 0;
+  uint32_t m_uRelation = 0;
+};
+// The 8 + 16n bytes of message 0x8023.
+Kovan_Bytes Kovan_RulePayload_Write(const std::vector<Kovan_RuleEntryDesc>& entries);

@@ -9,6 +9,7 @@ namespace {
 constexpr uint16_t kTypeController = 0x8038;
 constexpr uint16_t kTypeSpawnPoint = 0x8039;
 constexpr uint16_t kTypeCheckpoint = 0x8023;
+constexpr uint16_t kTypeSquad = 0x802A;
 constexpr int32_t kSpawnPoints = 2;
 
 Kovan_SpawnProfileDesc Guard() { return {Kovan_Hash_NameNoCase("Guard"), Kovan_Hash_NameNoCase("AI"), 1.0f}; }
@@ -23,6 +24,8 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   controller.m_fCooldownMax = 1.0f;
   controller.m_axProfiles = {Guard()};
   controller.m_auEquipment = {0};
+  controller.m_uTarget = kKovanSampleSquadGuid;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSquadGuid, kTypeSquad, Kovan_SquadRecord_Write({}));
   for (int32_t i = 0; i < kSpawnPoints; ++i) {
     const uint32_t guid = kKovanSampleSpawnPointGuid + static_cast<uint32_t>(i);
     Kovan_SpawnPointRecordDesc point;
