@@ -23,6 +23,7 @@
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
 
@@ -94,6 +95,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);
+    case kBHTypePlayerEntity:
+      return BH_PlayerEntityClient_CreateFromMessage(message);
     default:
       return nullptr;
   }

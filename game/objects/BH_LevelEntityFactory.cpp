@@ -7,10 +7,12 @@
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DirectionArea.h"
+#include "game/objects/BH_FacingPointSet.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_PickupSwitch.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StateModelObject.h"
@@ -48,7 +50,7 @@ constexpr GameType kGameTypes[] = {
     {0x801F, nullptr},
     {0x8021, nullptr},
     {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
-    {0x8026, nullptr},
+    {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
     {0x8029, nullptr},
     {kBHTypeSquad, BH_Squad_CreateFromLevel},
     {0x802B, nullptr},
@@ -65,7 +67,7 @@ constexpr GameType kGameTypes[] = {
     {kBHTypeSpawnController, BH_SpawnController_CreateFromLevel},
     {kBHTypeSpawnPoint, BH_AISpawnPoint_CreateFromLevel},
     {0x803C, nullptr},
-    {0x803D, nullptr},
+    {kBHTypeValueMarker, BH_ValueMarker_CreateFromLevel},
     {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},
     {0x8041, nullptr},
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
@@ -77,7 +79,7 @@ constexpr GameType kGameTypes[] = {
     {0x804E, nullptr},
     {0x804F, nullptr},
     {kBHTypePickupSwitch, BH_PickupSwitch_CreateFromLevel},
-    {0x8051, nullptr},
+    {kBHTypeFacingPointSet, BH_FacingPointSet_CreateFromLevel},
     {0x8052, nullptr},
 };
 

@@ -120,7 +120,7 @@ BH_SampleLoadSummary Loaded(const char* path, int32_t chunks, int32_t categories
 // through the glass pane; its cube sky of six faces (one sharing another's texture), its
 // effect group and its full-screen effect.
 BH_SampleLoadSummary LoadedLevel() {
-  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 69, 0, 0, 0, 0, 0, 14);
+  BH_SampleLoadSummary summary = Loaded("Envs\\Demo_SPS.pc", 74, 0, 0, 0, 0, 0, 19);
   summary.m_iSkyFaces = 6;
   summary.m_iEffectGroups = 1;
   summary.m_iRouteNodes = 32;

@@ -142,3 +142,40 @@ Kovan_Bytes Kovan_RulePayload_Write(const std::vector<Kovan_RuleEntryDesc>& entr
   }
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_PlayerEntityRecord_Write(const Kovan_PlayerEntityRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion < 0 || record.m_iVersion > 3) return out.Bytes();
+  out.Raw(Kovan_EntityRecord_Write(record.m_xServer)).U32(record.m_uCharacter);
+  if (record.m_iVersion == 1) {
+    WriteGuids(out, record.m_auDropped);
+    WriteGuids(out, record.m_auDropped);
+  } else if (record.m_iVersion == 2) {
+    out.U32(0);
+    WriteGuids(out, record.m_auDropped);
+  }
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_FacingPointSetRecord_Write(const Kovan_FacingPointSetRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.U32(1);
+  WriteGuids(out, record.m_auMembers);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ValueMarkerRecord_Write(const Kovan_ValueMarkerRecordDesc& record) {
+  constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion > 0) return out.Bytes();
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.U32(0);
+  for (float value : record.m_afPlacedPosition) out.F32(value);
+  for (float value : kIdentity) out.F32(value);
+  out.I32(record.m_iValue);
+  for (float value : record.m_afPosition) out.F32(value);
+  return out.Bytes();
+}

@@ -2,8 +2,9 @@
 // Writers of the AI population's records: squads (0x802A, versions 0 to 7, over the
 // entity group record of versions 2 and 3) with the rule payload 0x8023, spawn points (0x8039, versions 0 and 2, on
 // the oriented node record they begin with), spawn controllers (0x8038, versions 0 and
-// 1), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and pickup
-// switches (0x8050, versions 0 and 1). Tests, fuzz seeds and the sample level build
+// 1), player entities (0x8026, versions 0 to 3), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and pickup
+// switches (0x8050, versions 0 and 1), facing point sets (0x8051) and value markers
+// (0x803D, versions 0 and 1). Tests, fuzz seeds and the sample level build
 // them with these.
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
 
 // {set hash, category hash, weight}
 struct Kovan_SpawnProfileDesc {
@@ -130,3 +132,28 @@ struct Kovan_RuleEntryDesc {
 };
 // The 8 + 16n bytes of message 0x8023.
 Kovan_Bytes Kovan_RulePayload_Write(const std::vector<Kovan_RuleEntryDesc>& entries);
+
+struct Kovan_PlayerEntityRecordDesc {
+  int32_t m_iVersion = 3;
+  Kovan_EntityRecordDesc m_xServer;
+  uint32_t m_uCharacter = 999;
+  std::vector<uint32_t> m_auDropped;  // versions 1 (twice) and 2 (once, after a word)
+};
+Kovan_Bytes Kovan_PlayerEntityRecord_Write(const Kovan_PlayerEntityRecordDesc& record);
+
+// The startable record, version 1, the count (as given: more than 16 for broken ones)
+// and the guids.
+struct Kovan_FacingPointSetRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  std::vector<uint32_t> m_auMembers;
+};
+Kovan_Bytes Kovan_FacingPointSetRecord_Write(const Kovan_FacingPointSetRecordDesc& record);
+
+struct Kovan_ValueMarkerRecordDesc {
+  uint32_t m_uVersion = 0;  // above 0: nothing follows
+  Kovan_StartableRecordDesc m_xStartable;
+  float m_afPlacedPosition[3] = {0, 0, 0};
+  int32_t m_iValue = 0;
+  float m_afPosition[3] = {0, 0, 0};
+};
+Kovan_Bytes Kovan_ValueMarkerRecord_Write(const Kovan_ValueMarkerRecordDesc& record);
