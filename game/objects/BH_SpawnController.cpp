@@ -153,7 +153,11 @@ void BH_SpawnController::FrameUpdate() {
   if (m_fCooldown > 0.0f) return;
   const int64_t room = std::min<int64_t>(m_iMaxActive - static_cast<int64_t>(m_auAlive.size()),
                                          m_iMaxTotal - static_cast<int64_t>(m_uSpawnedTotal));
-  for (int64_t i = 0; i < room && m_fCooldown <= 0.0f; ++i) SpawnOne();
+  // An attempt that finds no source ends the frame's spawns: a record allowing billions
+  // at once would otherwise retry them all in one frame.
+  for (int64_t i = 0; i < room && m_fCooldown <= 0.0f; ++i) {
+    if (!SpawnOne()) return;
+  }
 }
 
 bool BH_SpawnController::ForgetSoldier(uint32_t guid) {

@@ -285,3 +285,17 @@ TEST_F(BH_SpawningTest, MarkedControllersFlagTheirSoldiersNowAndLater) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BH_SpawningTest, AFrameEndsItsSpawnsAtTheFirstAttemptThatFindsNoSource) {
+  PlacePoint(200001, OpenPoint(0.0f, 3));
+  Kovan_SpawnControllerRecordDesc desc = ControllerOver({{200001, 1.0f}});
+  desc.m_iMaxActive = 0x7FFFFFFF;
+  desc.m_iMaxTotal = 0x7FFFFFFF;
+  BH_SpawnController* controller = PlaceController(200010, desc);
+  Frame(0.1);
+  EXPECT_EQ(controller->GetAlive().size(), 3u) << "the point's own limit; the frame did not try two billion more";
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_Actor.h"
+#include "game/objects/BH_PlayerEntity.h"
+#include "game/objects/BH_SenderChecks.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/game/BH_PopulationTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
@@ -288,6 +290,35 @@ TEST_F(BH_SquadRelationTest, RulesMatchByKindAndPlayerControlledActorsOnlyByKind
     EXPECT_EQ(squad->FindRelation(c.guid, c.type, &relation), c.found) << c.guid;
     EXPECT_EQ(relation, c.relation) << c.guid;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BH_SquadTest, AClientMachineReachesNoSquadSpawnerOrPlayerRecordButTheHostsLogicDoes) {
+  Place({});
+  PlacePoint(200002, OpenPoint(0.0f));
+  new BH_PlayerEntity(1000);
+  const uint8_t payload[8] = {};
+  struct Case {
+    int32_t machine;
+    uint32_t destination;
+    uint16_t id;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {1, kSquad, kBHMsgSquadAddMember, false}, {1, 200002, kBHMsgSpawnOrder, false},
+      {0, kSquad, kBHMsgSquadAddMember, true},  {0, 200002, kBHMsgSpawnOrder, true},
+      {1, 299999, kBHMsgSquadAddMember, true},  // not one of them
+      {1, 1000, kBHMsgPlayerCharacter, false},  {1, 1000, 122, false},
+      {1, 1000, kKovanMsgResendRequest, true},  // a client asking for the player's record
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BH_SenderCheck_Accepts(c.machine, 999, c.id, payload, sizeof(payload), c.destination), c.accepted)
+        << c.machine << " to " << c.destination;
+  }
+  BH_SenderCheck_ResetCount();
 }
 
 }  // namespace
