@@ -5,6 +5,7 @@
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "game/characters/BH_Actor.h"
+#include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_FacingPointSet.h"
@@ -14,6 +15,7 @@
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
+#include "game/objects/BH_Spawner.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StateModelObject.h"
 
@@ -53,14 +55,14 @@ constexpr GameType kGameTypes[] = {
     {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
     {0x8029, nullptr},
     {kBHTypeSquad, BH_Squad_CreateFromLevel},
-    {0x802B, nullptr},
+    {kBHTypeAIDirector, BH_AIDirector_CreateFromLevel},
     {0x802C, CreateActor<0x802C>},
     {0x802D, nullptr},
     {0x8030, nullptr},
     {0x8031, nullptr},
     {0x8032, CreateActor<0x8032>},
     {0x8033, nullptr},
-    {0x8034, nullptr},
+    {kBHTypeSpawner, BH_Spawner_CreateFromLevel},
     {0x8035, nullptr},
     {0x8036, nullptr},
     {0x8037, nullptr},

@@ -4,8 +4,17 @@
 
 namespace {
 
-// More event points than a goal names.
+// More event points than a goal names, and spawners than a zone lists.
 constexpr int32_t kMostGoalEntities = 64;
+constexpr int32_t kMostZoneSpawners = 64;
+
+// Up to `capacity` guids from the entry; none when it is missing.
+std::vector<uint32_t> Listed(int32_t capacity, int32_t (*entry)(uint32_t*, int32_t, const void*), const void* context) {
+  std::vector<uint32_t> guids(static_cast<size_t>(capacity));
+  const int32_t count = entry(guids.data(), capacity, context);
+  guids.resize(static_cast<size_t>(std::clamp(count, 0, capacity)));
+  return guids;
+}
 
 const BH_PopulationLink kEmpty{};
 const BH_PopulationLink* g_pxLink = &kEmpty;
@@ -52,12 +61,29 @@ bool BH_Population_GoalContains(uint32_t goal, const Kovan_Vector3& point) {
 }
 
 std::vector<uint32_t> BH_Population_GoalEntities(uint32_t goal, int32_t kind, bool activeOnly) {
-  std::vector<uint32_t> guids(kMostGoalEntities);
-  const int32_t count = g_pxLink->goalEntities != nullptr
-                            ? g_pxLink->goalEntities(goal, kind, activeOnly, guids.data(), kMostGoalEntities)
-                            : 0;
-  guids.resize(static_cast<size_t>(std::clamp(count, 0, kMostGoalEntities)));
-  return guids;
+  if (g_pxLink->goalEntities == nullptr) return {};
+  struct Query {
+    uint32_t m_uGoal;
+    int32_t m_iKind;
+    bool m_bActiveOnly;
+  } query{goal, kind, activeOnly};
+  return Listed(
+      kMostGoalEntities,
+      [](uint32_t* guids, int32_t capacity, const void* context) {
+        const auto& q = *static_cast<const Query*>(context);
+        return g_pxLink->goalEntities(q.m_uGoal, q.m_iKind, q.m_bActiveOnly, guids, capacity);
+      },
+      &query);
+}
+
+std::vector<uint32_t> BH_Population_ZoneSpawners(uint32_t zoneGuid) {
+  if (g_pxLink->zoneSpawners == nullptr) return {};
+  return Listed(
+      kMostZoneSpawners,
+      [](uint32_t* guids, int32_t capacity, const void* context) {
+        return g_pxLink->zoneSpawners(*static_cast<const uint32_t*>(context), guids, capacity);
+      },
+      &zoneGuid);
 }
 
 void BH_Population_StartGoal(uint32_t goal) {

@@ -25,6 +25,9 @@ struct BH_PopulationLink {
   BH_SpawnPointQuery* (*findZoneQuery)(uint32_t zoneGuid) = nullptr;
   // Whether the AI zone table answers for the guid 999.
   bool (*zoneTableAcceptsNone)() = nullptr;
+  // The spawners (0x8034) listed by the AI zone, 999 entries included (up to `capacity`,
+  // how many written).
+  int32_t (*zoneSpawners)(uint32_t zoneGuid, uint32_t* guids, int32_t capacity) = nullptr;
   // The guid of the AI zone containing the point (999 none), searched from `hint`.
   uint32_t (*findContainingZone)(const Kovan_Vector3& point, uint32_t hint) = nullptr;
   // The mean position of every AI agent whose body is alive and active; false when none.
@@ -52,6 +55,7 @@ const BH_PopulationLink& BH_PopulationLink_Get();
 // The entries, with their defaults when the table leaves them empty.
 BH_SpawnPointQuery* BH_Population_FindZoneQuery(uint32_t zoneGuid);
 bool BH_Population_ZoneTableAcceptsNone();
+std::vector<uint32_t> BH_Population_ZoneSpawners(uint32_t zoneGuid);
 uint32_t BH_Population_FindContainingZone(const Kovan_Vector3& point, uint32_t hint);
 bool BH_Population_AverageAgentPosition(Kovan_Vector3* position);
 int32_t BH_Population_Viewers(BH_SpawnViewer* viewers, int32_t capacity);

@@ -179,3 +179,30 @@ Kovan_Bytes Kovan_ValueMarkerRecord_Write(const Kovan_ValueMarkerRecordDesc& rec
   for (float value : record.m_afPosition) out.F32(value);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_AIDirectorRecord_Write(float interval, uint32_t version) {
+  Kovan_ByteWriter out;
+  out.U32(version).U32(0).Raw(Kovan_EntityRecord_Write({}));
+  if (version == 1) out.F32(interval);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SpawnerRecord_Write(const Kovan_SpawnerRecordDesc& record) {
+  constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion).U32(record.m_uPointVersion).Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  for (float value : record.m_afPosition) out.F32(value);
+  if (record.m_uPointVersion == 1) out.F32(0.0f);
+  out.U32(record.m_auLinked[0]);
+  if (record.m_uPointVersion >= 3) out.U32(record.m_auLinked[1]);
+  for (float value : kIdentity) out.F32(value);
+  if (record.m_uVersion == 1) out.U32(record.m_uActorValue);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SpawnRequestPayload_Write(const Kovan_SpawnRequestDesc& request) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(request.m_uTypeIndex).U32(request.m_uCount).U32(request.m_uMode).U32(request.m_uSquad);
+  out.U32(request.m_uZone).U32(request.m_uSpawner).U32(request.m_uSetHash).U32(request.m_uCategoryHash);
+  return out.Bytes();
+}

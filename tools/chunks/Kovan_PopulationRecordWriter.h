@@ -1,5 +1,6 @@
 #pragma once
-// Writers of the AI population's records: squads (0x802A, versions 0 to 7, over the
+// Writers of the AI population's records: the AI director (0x802B) with its spawn request
+// 0x8016, spawners (0x8034), squads (0x802A, versions 0 to 7, over the
 // entity group record of versions 2 and 3) with the rule payload 0x8023, spawn points (0x8039, versions 0 and 2, on
 // the oriented node record they begin with), spawn controllers (0x8038, versions 0 and
 // 1), player entities (0x8026, versions 0 to 3), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and pickup
@@ -157,3 +158,29 @@ struct Kovan_ValueMarkerRecordDesc {
   float m_afPosition[3] = {0, 0, 0};
 };
 Kovan_Bytes Kovan_ValueMarkerRecord_Write(const Kovan_ValueMarkerRecordDesc& record);
+
+// Version 1 carries the interval.
+Kovan_Bytes Kovan_AIDirectorRecord_Write(float interval, uint32_t version = 1);
+
+struct Kovan_SpawnerRecordDesc {
+  uint32_t m_uVersion = 1;
+  uint32_t m_uPointVersion = 3;
+  Kovan_EntityRecordDesc m_xServer;
+  float m_afPosition[3] = {0, 0, 0};
+  uint32_t m_auLinked[2] = {999, 999};
+  uint32_t m_uActorValue = 999;  // version 1
+};
+Kovan_Bytes Kovan_SpawnerRecord_Write(const Kovan_SpawnerRecordDesc& record);
+
+struct Kovan_SpawnRequestDesc {
+  uint32_t m_uTypeIndex = 2;
+  uint32_t m_uCount = 1;
+  uint32_t m_uMode = 1;
+  uint32_t m_uSquad = 999;
+  uint32_t m_uZone = 999;
+  uint32_t m_uSpawner = 999;
+  uint32_t m_uSetHash = 0;
+  uint32_t m_uCategoryHash = 0;
+};
+// The 36 bytes of message 0x8016.
+Kovan_Bytes Kovan_SpawnRequestPayload_Write(const Kovan_SpawnRequestDesc& request);
