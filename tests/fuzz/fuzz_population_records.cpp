@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as one of the AI population's level records (the first byte
 // picks: spawn point, spawn controller, squad, checkpoint, direction area, pickup
-// switch, player entity, facing point set, value marker). The object then runs a frame,
+// switch, player entity, facing point set, value marker, AI director, spawner). The object then runs a frame,
 // is written again and destroyed: any input must read within its bytes, allocate
 // nothing for a count its bytes cannot hold and leave an object that can be written.
 #include <cstddef>
@@ -8,12 +8,14 @@
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
+#include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_FacingPointSet.h"
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
+#include "game/objects/BH_Spawner.h"
 #include "game/objects/BH_Squad.h"
 #include "tests/fuzz/Kovan_FuzzGame.h"
 
@@ -22,7 +24,7 @@ namespace {
 constexpr uint32_t kGuid = 150000;
 
 Kovan_ServerEntity* Make(uint8_t kind) {
-  switch (kind % 9) {
+  switch (kind % 11) {
     case 0:
       return new BH_AISpawnPoint(kGuid);
     case 1:
@@ -39,8 +41,12 @@ Kovan_ServerEntity* Make(uint8_t kind) {
       return new BH_PlayerEntity(kGuid);
     case 7:
       return new BH_FacingPointSet(kGuid);
-    default:
+    case 8:
       return new BH_ValueMarker(kGuid);
+    case 9:
+      return new BH_AIDirector(kGuid);
+    default:
+      return new BH_Spawner(kGuid);
   }
 }
 
