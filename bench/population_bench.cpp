@@ -62,7 +62,8 @@ std::vector<uint32_t> PlacePoints() {
   for (uint32_t p = 0; p < kPoints; ++p) {
     Kovan_SpawnPointRecordDesc desc;
     desc.m_iMaxActive = kSoldiersEach;
-    for (uint32_t s = 0; s < kSoldiersEach; ++s) desc.m_auActive.push_back(kFirstSoldier + p * kSoldiersEach + s);
+    for (uint32_t s = 0; s < kSoldiersEach; ++s)
+      desc.m_auActive.push_back(kFirstSoldier + p * kSoldiersEach + s);
     all.insert(all.end(), desc.m_auActive.begin(), desc.m_auActive.end());
     const Kovan_Bytes record = Kovan_SpawnPointRecord_Write(desc);
     const uint8_t* cursor = record.data();
@@ -82,7 +83,9 @@ uint32_t LastWalked() {
   return last;
 }
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 void BM_RemovalWalk(benchmark::State& state) {
   World world;

@@ -60,7 +60,8 @@ void BH_AgentListEntity::Write(Kovan_Stream& stream) const {
 }
 
 void BH_AgentListEntity::AddAgent(Zell_Agent* agent) {
-  if (std::find(m_apxAgents.begin(), m_apxAgents.end(), agent) == m_apxAgents.end()) m_apxAgents.push_back(agent);
+  if (std::find(m_apxAgents.begin(), m_apxAgents.end(), agent) == m_apxAgents.end())
+    m_apxAgents.push_back(agent);
 }
 
 void BH_AgentListEntity::RemoveAgent(Zell_Agent* agent) {
@@ -165,7 +166,8 @@ bool BH_AIDirector::HandleMessage(Kovan_Message* message) {
     case kBHMsgClearRules:
       BH_EntityGroup_ForEach(
           [](BH_EntityGroup& group, void* context) {
-            if (dynamic_cast<BH_Squad*>(&group) != nullptr) group.HandleMessage(static_cast<Kovan_Message*>(context));
+            if (dynamic_cast<BH_Squad*>(&group) != nullptr)
+              group.HandleMessage(static_cast<Kovan_Message*>(context));
           },
           message);
       return true;

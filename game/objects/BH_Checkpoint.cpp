@@ -34,7 +34,8 @@ BH_Checkpoint::BH_Checkpoint(uint32_t guid) : Kovan_ServerEntity(guid) {
 BH_Checkpoint::~BH_Checkpoint() { g_xCheckpoints.Remove(this); }
 
 bool BH_Checkpoint::HandleMessage(Kovan_Message* message) {
-  if (message == nullptr || message->m_uId != kKovanMsgTrigger) return Kovan_ServerEntity::HandleMessage(message);
+  if (message == nullptr || message->m_uId != kKovanMsgTrigger)
+    return Kovan_ServerEntity::HandleMessage(message);
   if (!g_bSuppressed) Reached();
   return true;
 }

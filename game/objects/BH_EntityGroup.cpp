@@ -54,7 +54,8 @@ BH_EntityGroup::BH_EntityGroup(uint32_t guid) : Kovan_ServerEntity(guid) { g_xGr
 BH_EntityGroup::~BH_EntityGroup() { g_xGroups.Remove(this); }
 
 uint32_t BH_EntityGroup::GetLinkedGuid(int32_t index) const {
-  return index >= 0 && index < GetMemberCount() ? m_axMembers[static_cast<size_t>(index)].m_uGuid : kKovanGuidNone;
+  return index >= 0 && index < GetMemberCount() ? m_axMembers[static_cast<size_t>(index)].m_uGuid
+                                                : kKovanGuidNone;
 }
 
 bool BH_EntityGroup::HasMember(uint32_t guid) const {
@@ -96,7 +97,8 @@ void BH_EntityGroup::FrameUpdate() {
 }
 
 void BH_EntityGroup::CheckEmptied() {
-  if (!m_axMembers.empty() || (m_uGroupFlags & kBHGroupHadMembers) == 0 || (m_uGroupFlags & kBHGroupEmptiedFired) != 0)
+  if (!m_axMembers.empty() || (m_uGroupFlags & kBHGroupHadMembers) == 0 ||
+      (m_uGroupFlags & kBHGroupEmptiedFired) != 0)
     return;
   SetGroupFlag(kBHGroupEmptiedFired, true);
   FireEventLinks(kBHConditionGroupEmptied);
@@ -162,7 +164,10 @@ bool BH_EntityGroup::ReadRule(Kovan_Stream& stream, BH_RelationRule* rule) {
   uint32_t isNull = 1;
   stream.ReadUInt32(isNull);
   if (isNull != 0) return false;
-  stream.ReadInt32(rule->m_iRelation).ReadInt32(rule->m_iKind).ReadUInt32(rule->m_uParameter).ReadInt32(rule->m_iExtra);
+  stream.ReadInt32(rule->m_iRelation)
+      .ReadInt32(rule->m_iKind)
+      .ReadUInt32(rule->m_uParameter)
+      .ReadInt32(rule->m_iExtra);
   return !stream.IsInError();
 }
 

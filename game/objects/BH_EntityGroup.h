@@ -88,7 +88,9 @@ class BH_EntityGroup : public Kovan_ServerEntity {
   void WriteGroupRecord(Kovan_Stream& stream) const;
   // Hands the message to every existing member that is not player-controlled.
   void HandToMembers(Kovan_Message* message, bool removeFirst);
-  void SetGroupFlag(uint32_t bit, bool on) { m_uGroupFlags = on ? (m_uGroupFlags | bit) : (m_uGroupFlags & ~bit); }
+  void SetGroupFlag(uint32_t bit, bool on) {
+    m_uGroupFlags = on ? (m_uGroupFlags | bit) : (m_uGroupFlags & ~bit);
+  }
 
  private:
   void ApplyRuleEntries(const Kovan_Message& message);

@@ -30,7 +30,8 @@ BH_PickupSwitch::BH_PickupSwitch(uint32_t guid) : Kovan_ServerEntity(guid) {
 BH_PickupSwitch::~BH_PickupSwitch() { g_xSwitches.Remove(this); }
 
 bool BH_PickupSwitch::HandleMessage(Kovan_Message* message) {
-  if (message == nullptr || message->m_uId != kBHMsgDisablePickups) return Kovan_ServerEntity::HandleMessage(message);
+  if (message == nullptr || message->m_uId != kBHMsgDisablePickups)
+    return Kovan_ServerEntity::HandleMessage(message);
   if (m_uTargetType == kBHTypePickup) BH_Pickup_ForEach(DisableUnlessKept);
   return true;
 }

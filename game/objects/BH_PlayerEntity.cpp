@@ -113,7 +113,8 @@ bool BH_PlayerNetRecord::Load(const uint8_t* payload, uint32_t length) {
   return true;
 }
 
-BH_FriendOrFoe BH_PlayerEntity_Judge(bool singlePlayer, int32_t gameMode, int32_t candidateTeam, int32_t ownTeam) {
+BH_FriendOrFoe BH_PlayerEntity_Judge(bool singlePlayer, int32_t gameMode, int32_t candidateTeam,
+                                     int32_t ownTeam) {
   BH_FriendOrFoe judged;
   if (singlePlayer) {
     judged.m_bEnemy = candidateTeam == kEnemyTeam;
@@ -281,7 +282,8 @@ void BH_PlayerEntityClient::ResolveName() {
     return;
   }
   size_t i = 0;
-  for (; i + 1 < kNameChars && i < kKovanLobbyNameChars && member->name[i] != u'\0'; ++i) m_acName[i] = member->name[i];
+  for (; i + 1 < kNameChars && i < kKovanLobbyNameChars && member->name[i] != u'\0'; ++i)
+    m_acName[i] = member->name[i];
   m_acName[i] = u'\0';
   m_bNameResolved = true;
 }
@@ -316,7 +318,8 @@ bool BH_PlayerEntityClient::HandleMessage(Kovan_Message* message) {
       if (HasWords(*message, 4)) SetCharacter(Kovan_LoadLittleEndian32(message->m_pPayload));
       return true;
     case kBHMsgPlayerTeam:
-      if (HasWords(*message, 4)) m_aiCounters[0] = static_cast<int32_t>(Kovan_LoadLittleEndian32(message->m_pPayload));
+      if (HasWords(*message, 4))
+        m_aiCounters[0] = static_cast<int32_t>(Kovan_LoadLittleEndian32(message->m_pPayload));
       return true;
     case kBHMsgPlayerPair:
       if (HasWords(*message, kBHPlayerPairBytes)) {

@@ -123,4 +123,5 @@ struct BH_FriendOrFoe {
   bool m_bFriendly = false;
   bool m_bEnemy = false;
 };
-BH_FriendOrFoe BH_PlayerEntity_Judge(bool singlePlayer, int32_t gameMode, int32_t candidateTeam, int32_t ownTeam);
+BH_FriendOrFoe BH_PlayerEntity_Judge(bool singlePlayer, int32_t gameMode, int32_t candidateTeam,
+                                     int32_t ownTeam);

@@ -9,7 +9,8 @@ constexpr int32_t kMostGoalEntities = 64;
 constexpr int32_t kMostZoneSpawners = 64;
 
 // Up to `capacity` guids from the entry; none when it is missing.
-std::vector<uint32_t> Listed(int32_t capacity, int32_t (*entry)(uint32_t*, int32_t, const void*), const void* context) {
+std::vector<uint32_t> Listed(int32_t capacity, int32_t (*entry)(uint32_t*, int32_t, const void*),
+                             const void* context) {
   std::vector<uint32_t> guids(static_cast<size_t>(capacity));
   const int32_t count = entry(guids.data(), capacity, context);
   guids.resize(static_cast<size_t>(std::clamp(count, 0, capacity)));
@@ -50,7 +51,9 @@ bool BH_Population_CastRay(const Kovan_Vector3& from, const Kovan_Vector3& direc
   return g_pxLink->castRay != nullptr && g_pxLink->castRay(from, direction, length, ignored, hitDistance);
 }
 
-bool BH_Population_GoalExists(uint32_t goal) { return g_pxLink->goalExists != nullptr && g_pxLink->goalExists(goal); }
+bool BH_Population_GoalExists(uint32_t goal) {
+  return g_pxLink->goalExists != nullptr && g_pxLink->goalExists(goal);
+}
 
 bool BH_Population_GoalFinished(uint32_t goal) {
   return g_pxLink->goalFinished != nullptr && g_pxLink->goalFinished(goal);

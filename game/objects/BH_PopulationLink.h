@@ -43,7 +43,8 @@ struct BH_PopulationLink {
   bool (*goalExists)(uint32_t goal) = nullptr;
   bool (*goalFinished)(uint32_t goal) = nullptr;
   bool (*goalContains)(uint32_t goal, const Kovan_Vector3& point) = nullptr;
-  int32_t (*goalEntities)(uint32_t goal, int32_t kind, bool activeOnly, uint32_t* guids, int32_t capacity) = nullptr;
+  int32_t (*goalEntities)(uint32_t goal, int32_t kind, bool activeOnly, uint32_t* guids,
+                          int32_t capacity) = nullptr;
   void (*startGoal)(uint32_t goal) = nullptr;
   void (*closeGoal)(uint32_t goal) = nullptr;
 };

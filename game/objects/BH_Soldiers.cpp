@@ -18,8 +18,8 @@ BH_GuidTable<BH_StandInSoldier> g_xStandIns;
 uint32_t CreateStandIn(const BH_SoldierSpec& spec) {
   auto* soldier = new (std::nothrow) BH_StandInSoldier(spec);
   if (soldier == nullptr) return kKovanGuidNone;
-  std::printf("spawn: soldier %u of set 0x%08X from %u at %.1f %.1f %.1f\n", soldier->GetGuid(), spec.m_uSetHash,
-              spec.m_uSpawner, spec.m_xPosition.x, spec.m_xPosition.y, spec.m_xPosition.z);
+  std::printf("spawn: soldier %u of set 0x%08X from %u at %.1f %.1f %.1f\n", soldier->GetGuid(),
+              spec.m_uSetHash, spec.m_uSpawner, spec.m_xPosition.x, spec.m_xPosition.y, spec.m_xPosition.z);
   std::fflush(stdout);
   return soldier->GetGuid();
 }
@@ -38,11 +38,14 @@ void JoinSquad(uint32_t spawner, uint32_t squad, uint32_t soldier) {
 
 }  // namespace
 
-void BH_Soldier_SetCreator(BH_SoldierCreator creator) { g_pfnCreator = creator != nullptr ? creator : CreateStandIn; }
+void BH_Soldier_SetCreator(BH_SoldierCreator creator) {
+  g_pfnCreator = creator != nullptr ? creator : CreateStandIn;
+}
 
 uint32_t BH_Soldier_Create(const BH_SoldierSpec& spec) {
   const uint32_t guid = g_pfnCreator(spec);
-  if (guid != kKovanGuidNone && spec.m_uSquad != kKovanGuidNone) JoinSquad(spec.m_uSpawner, spec.m_uSquad, guid);
+  if (guid != kKovanGuidNone && spec.m_uSquad != kKovanGuidNone)
+    JoinSquad(spec.m_uSpawner, spec.m_uSquad, guid);
   return guid;
 }
 

@@ -36,7 +36,8 @@ bool ReadSources(Kovan_Stream& stream, std::vector<BH_SpawnSource>* sources) {
 
 void WriteSources(Kovan_Stream& stream, const std::vector<BH_SpawnSource>& sources) {
   stream.WriteUInt32(static_cast<uint32_t>(sources.size()));
-  for (const BH_SpawnSource& source : sources) stream.WriteUInt32(source.m_uGuid).WriteFloat(source.m_fWeight);
+  for (const BH_SpawnSource& source : sources)
+    stream.WriteUInt32(source.m_uGuid).WriteFloat(source.m_fWeight);
 }
 
 uint32_t PayloadWord(const Kovan_Message& message, uint32_t index) {
@@ -64,7 +65,8 @@ BH_SpawnPointQuery* BH_SpawnController::FindZone(uint32_t guid) const {
   return BH_Population_FindZoneQuery(guid);
 }
 
-void BH_SpawnController::AskSources(const BH_SpawnQuery& query, float* best, std::vector<BH_SpawnSource>* tied) {
+void BH_SpawnController::AskSources(const BH_SpawnQuery& query, float* best,
+                                    std::vector<BH_SpawnSource>* tied) {
   auto consider = [&](BH_SpawnPointQuery* source, float sourceWeight) {
     if (source == nullptr) return;
     float weight = 0.0f;
@@ -79,7 +81,8 @@ void BH_SpawnController::AskSources(const BH_SpawnQuery& query, float* best, std
       tied->back() = {point, sourceWeight};
     }
   };
-  for (const BH_SpawnSource& source : m_axPoints) consider(BH_AISpawnPoint_Find(source.m_uGuid), source.m_fWeight);
+  for (const BH_SpawnSource& source : m_axPoints)
+    consider(BH_AISpawnPoint_Find(source.m_uGuid), source.m_fWeight);
   for (const BH_SpawnSource& source : m_axZones) consider(FindZone(source.m_uGuid), source.m_fWeight);
 }
 
@@ -100,9 +103,12 @@ void BH_SpawnController::Evaluate(const BH_SpawnQuery* query, float* weight, uin
 }
 
 bool BH_SpawnController::HasPoint(uint32_t pointGuid) {
-  auto has = [pointGuid](BH_SpawnPointQuery* source) { return source != nullptr && source->HasPoint(pointGuid); };
-  return std::any_of(m_axPoints.begin(), m_axPoints.end(),
-                     [&](const BH_SpawnSource& source) { return has(BH_AISpawnPoint_Find(source.m_uGuid)); }) ||
+  auto has = [pointGuid](BH_SpawnPointQuery* source) {
+    return source != nullptr && source->HasPoint(pointGuid);
+  };
+  return std::any_of(
+             m_axPoints.begin(), m_axPoints.end(),
+             [&](const BH_SpawnSource& source) { return has(BH_AISpawnPoint_Find(source.m_uGuid)); }) ||
          std::any_of(m_axZones.begin(), m_axZones.end(),
                      [&](const BH_SpawnSource& source) { return has(FindZone(source.m_uGuid)); });
 }
@@ -245,7 +251,8 @@ void BH_SpawnController_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 BH_SpawnController* BH_SpawnController_Find(uint32_t guid) { return g_xControllers.Find(guid); }
 
 bool BH_SpawnController_NotifyRemoved(uint32_t guid) {
-  return g_xControllers.Walk([guid](BH_SpawnController& controller) { return controller.ForgetSoldier(guid); });
+  return g_xControllers.Walk(
+      [guid](BH_SpawnController& controller) { return controller.ForgetSoldier(guid); });
 }
 
 void BH_SpawnController_SetMarker(void (*markSoldier)(uint32_t soldier)) { g_pfnMarkSoldier = markSoldier; }

@@ -144,7 +144,8 @@ bool BH_AISpawnPoint::IsSeen() const {
     const Kovan_Vector3 direction{toPoint.x / d, toPoint.y / d, toPoint.z / d};
     if (Kovan_Dot(direction, viewers[i].m_xForward) <= 0.0f) continue;
     float hit = 0.0f;
-    const bool blocked = BH_Population_CastRay(viewers[i].m_xEye, direction, d, viewers[i].m_uCharacter, &hit);
+    const bool blocked =
+        BH_Population_CastRay(viewers[i].m_xEye, direction, d, viewers[i].m_uCharacter, &hit);
     if (!blocked || hit > d - kSightSlack) return true;
   }
   return false;

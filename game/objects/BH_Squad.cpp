@@ -37,7 +37,9 @@ constexpr int32_t kShuffleDrawsPerPoint = 4;
 
 BH_GuidTable<BH_Squad> g_xSquads;
 
-uint32_t Word(const uint8_t* payload, uint32_t index) { return Kovan_LoadLittleEndian32(payload + 4 * index); }
+uint32_t Word(const uint8_t* payload, uint32_t index) {
+  return Kovan_LoadLittleEndian32(payload + 4 * index);
+}
 
 void Hand(uint32_t member, uint16_t id, const uint8_t* payload, uint32_t length, uint32_t source) {
   Kovan_Entity* entity = Kovan_Entity_FindServer(member);
@@ -56,8 +58,8 @@ std::vector<uint32_t> Shuffled(const std::vector<uint32_t>& points) {
   const int32_t count = static_cast<int32_t>(points.size());
   std::vector<bool> taken(points.size(), false);
   std::vector<uint32_t> shuffled;
-  for (int32_t draws = 0; draws < kShuffleDrawsPerPoint * count && static_cast<int32_t>(shuffled.size()) < count;
-       ++draws) {
+  for (int32_t draws = 0;
+       draws < kShuffleDrawsPerPoint * count && static_cast<int32_t>(shuffled.size()) < count; ++draws) {
     const auto pick = static_cast<size_t>(Kovan_Random_IntInRange(0, count - 1));
     if (taken[pick]) continue;
     taken[pick] = true;
@@ -90,7 +92,8 @@ BH_Squad::BH_Squad(uint32_t guid) : BH_EntityGroup(guid) {
 BH_Squad::~BH_Squad() { g_xSquads.Remove(this); }
 
 uint32_t BH_Squad::GetFacingPointSet(int32_t index) const {
-  return index >= 0 && static_cast<uint32_t>(index) < m_uFacingSetCount ? m_auFacingSets[index] : kKovanGuidNone;
+  return index >= 0 && static_cast<uint32_t>(index) < m_uFacingSetCount ? m_auFacingSets[index]
+                                                                        : kKovanGuidNone;
 }
 
 void BH_Squad::CheckEmptied() {
@@ -146,8 +149,10 @@ void BH_Squad::StartNextOrder() {
     m_xCurrent = next;
     m_bOrderRunning = true;
     m_uReports = m_uStarted = 0;
-    m_auAssignedA.assign(BH_Population_GoalEntities(next.m_uGoal, kBHGoalKindFirst, false).size(), kKovanGuidNone);
-    m_auAssignedB.assign(BH_Population_GoalEntities(next.m_uGoal, kBHGoalKindSecond, false).size(), kKovanGuidNone);
+    m_auAssignedA.assign(BH_Population_GoalEntities(next.m_uGoal, kBHGoalKindFirst, false).size(),
+                         kKovanGuidNone);
+    m_auAssignedB.assign(BH_Population_GoalEntities(next.m_uGoal, kBHGoalKindSecond, false).size(),
+                         kKovanGuidNone);
     return;
   }
 }
@@ -164,7 +169,8 @@ void BH_Squad::ProgressOrder() {
       order.m_uState = kOrderInGoal;
       break;
     case kOrderStarted:
-      if (!BH_Soldier_GetPosition(m_uLeader, &leader) || !BH_Population_GoalContains(order.m_uGoal, leader)) break;
+      if (!BH_Soldier_GetPosition(m_uLeader, &leader) || !BH_Population_GoalContains(order.m_uGoal, leader))
+        break;
       BH_Population_StartGoal(order.m_uGoal);
       order.m_uState = kOrderInGoal;
       break;
@@ -322,7 +328,8 @@ bool BH_Squad::HandleMessage(Kovan_Message* message) {
     case kBHMsgSquadLeader:
       if (length >= kBHSquadLeaderBytes) {
         const bool named = Word(payload, 3) == 1;
-        m_uSquadFlags = (m_uSquadFlags & ~(1u | kBHSquadLeaderOverride)) | (named ? kBHSquadLeaderOverride : 0);
+        m_uSquadFlags =
+            (m_uSquadFlags & ~(1u | kBHSquadLeaderOverride)) | (named ? kBHSquadLeaderOverride : 0);
         m_uLeaderOverride = named ? Word(payload, 5) : kKovanGuidNone;
         ChooseLeader();
       }

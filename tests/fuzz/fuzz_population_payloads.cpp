@@ -2,8 +2,8 @@
 // the rule entries 0x8023, the listed move 0x8019, the order 0x8009, the leader 0x8042
 // to a squad holding a member; the spawn order 0x801D and the limits 0x801E and 0x8020
 // to a spawn point; the player record 122, 0x809A and 0x806E to a player entity's
-// client; the spawn request 0x8016 and the interval 0x8017 to the AI director). Short payloads and counts the payload cannot hold must be refused, never read
-// past.
+// client; the spawn request 0x8016 and the interval 0x8017 to the AI director). Short payloads and counts the
+// payload cannot hold must be refused, never read past.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,9 +25,12 @@ struct Target {
   int32_t m_iReceiver;  // 0 squad, 1 spawn point, 2 player entity client, 3 director
 };
 constexpr Target kTargets[] = {
-    {kBHMsgSetRules, 0},        {kBHMsgSquadMoveListed, 0}, {kBHMsgSquadOrder, 0},  {kBHMsgSquadLeader, 0},
-    {kBHMsgSpawnOrder, 1},      {kBHMsgSetMaxTotal, 1},     {kBHMsgSetMaxActive, 1}, {122, 2},
-    {kBHMsgPlayerCharacter, 2}, {kBHMsgPlayerPair, 2},     {kBHMsgSpawnRequest, 3}, {kBHMsgDirectorInterval, 3},
+    {kBHMsgSetRules, 0},        {kBHMsgSquadMoveListed, 0},
+    {kBHMsgSquadOrder, 0},      {kBHMsgSquadLeader, 0},
+    {kBHMsgSpawnOrder, 1},      {kBHMsgSetMaxTotal, 1},
+    {kBHMsgSetMaxActive, 1},    {122, 2},
+    {kBHMsgPlayerCharacter, 2}, {kBHMsgPlayerPair, 2},
+    {kBHMsgSpawnRequest, 3},    {kBHMsgDirectorInterval, 3},
 };
 
 Kovan_Entity* Receiver(int32_t kind) {

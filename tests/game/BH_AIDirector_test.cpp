@@ -17,7 +17,8 @@ class BH_AIDirectorTest : public BH_PopulationTest {
  protected:
   void SetUp() override {
     BH_PopulationTest::SetUp();
-    m_pxDirector = Create<BH_AIDirector>(&BH_AIDirector_CreateFromLevel, kDirector, Kovan_AIDirectorRecord_Write(0.5f));
+    m_pxDirector =
+        Create<BH_AIDirector>(&BH_AIDirector_CreateFromLevel, kDirector, Kovan_AIDirectorRecord_Write(0.5f));
     Kovan_SpawnerRecordDesc spawner;
     spawner.m_afPosition[0] = 1.0f;
     Create<BH_Spawner>(&BH_Spawner_CreateFromLevel, kSpawnerA, Kovan_SpawnerRecord_Write(spawner));
@@ -38,7 +39,8 @@ class BH_AIDirectorTest : public BH_PopulationTest {
   static std::vector<uint32_t> Spawned() {
     std::vector<uint32_t> spawners;
     for (uint32_t guid = 10000000; guid < 10000020; ++guid) {
-      if (const BH_StandInSoldier* soldier = BH_StandInSoldier_Find(guid)) spawners.push_back(soldier->GetSpec().m_uSpawner);
+      if (const BH_StandInSoldier* soldier = BH_StandInSoldier_Find(guid))
+        spawners.push_back(soldier->GetSpec().m_uSpawner);
     }
     return spawners;
   }

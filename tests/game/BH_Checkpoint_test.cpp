@@ -118,7 +118,8 @@ TEST_F(BH_CheckpointTest, ThePickupSwitchLeavesKeptPickupsEnabled) {
   EXPECT_FALSE(plainPickup->IsEnabled());
   EXPECT_TRUE(keptPickup->IsEnabled());
   EXPECT_EQ(BH_PickupSwitch_Find(200011)->GetTargetType(), kBHTypePickup);
-  EXPECT_EQ(Make<BH_PickupSwitch>(200012, Kovan_PickupSwitchRecord_Write(kBHTypePickup, 0))->GetTargetType(), 0u);
+  EXPECT_EQ(Make<BH_PickupSwitch>(200012, Kovan_PickupSwitchRecord_Write(kBHTypePickup, 0))->GetTargetType(),
+            0u);
 }
 
 }  // namespace

@@ -69,12 +69,14 @@ TEST_F(BH_FacingPointSetTest, AValueMarkerTakesItsSecondPositionOrStopsAtALaterV
   desc.m_afPlacedPosition[0] = 1.0f;
   desc.m_afPosition[0] = 7.0f;
   desc.m_iValue = -3;
-  auto* marker = Create<BH_ValueMarker>(&BH_ValueMarker_CreateFromLevel, 200001, Kovan_ValueMarkerRecord_Write(desc));
+  auto* marker =
+      Create<BH_ValueMarker>(&BH_ValueMarker_CreateFromLevel, 200001, Kovan_ValueMarkerRecord_Write(desc));
   EXPECT_EQ(marker->GetValue(), -3);
   EXPECT_EQ(marker->GetMarkedPosition().x, 7.0f);
   EXPECT_EQ(BH_Test_Written(*marker), Kovan_ValueMarkerRecord_Write(desc));
   desc.m_uVersion = 1;
-  auto* later = Create<BH_ValueMarker>(&BH_ValueMarker_CreateFromLevel, 200002, Kovan_ValueMarkerRecord_Write(desc));
+  auto* later =
+      Create<BH_ValueMarker>(&BH_ValueMarker_CreateFromLevel, 200002, Kovan_ValueMarkerRecord_Write(desc));
   EXPECT_EQ(later->GetValue(), 0);
   EXPECT_FALSE(later->IsStarted());
 }

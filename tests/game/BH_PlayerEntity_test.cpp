@@ -61,7 +61,8 @@ TEST_F(BH_PlayerEntityTest, TheRecordIsByteForByteWithHeldCounters) {
       0x03, 0x00, 0xFF, 0xFF,                          // counter 2, counter 3 held at 65535
       0x06, 0x06, 0x04, 0x04, 0x05, 0x05,              // counter 6 before 4 and 5
       0x02, 0x01, 0x00, 0x00, 0x80, 0x3F};             // seconds left, the match value
-  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof(bytes)), std::vector<uint8_t>(expected, expected + 28));
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof(bytes)),
+            std::vector<uint8_t>(expected, expected + 28));
   BH_PlayerNetRecord back;
   ASSERT_TRUE(back.Load(bytes, sizeof(bytes)));
   EXPECT_EQ(back.m_aiCounters[1], 32767);
@@ -96,7 +97,8 @@ TEST_F(BH_PlayerEntityTest, LevelRecordVersionsReadTheCharacter) {
     EXPECT_EQ(player->GetCharacter(), c.character) << c.version;
     Kovan_PlayerEntityRecordDesc written;
     written.m_uCharacter = c.character;
-    if (c.version <= 3) EXPECT_EQ(BH_Test_Written(*player), Kovan_PlayerEntityRecord_Write(written)) << c.version;
+    if (c.version <= 3)
+      EXPECT_EQ(BH_Test_Written(*player), Kovan_PlayerEntityRecord_Write(written)) << c.version;
   }
 }
 

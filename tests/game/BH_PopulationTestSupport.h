@@ -112,7 +112,8 @@ class BH_PopulationTest : public Kovan_LevelLogicTest {
     Kovan_LevelLogicTest::SetUp();
     BH_Test_Population() = BH_PopulationDouble{};
     BH_PopulationLink_Install(&kBHTestPopulationLink);
-    BH_SpawnController_SetMarker([](uint32_t soldier) { BH_Test_Population().m_auMarked.push_back(soldier); });
+    BH_SpawnController_SetMarker(
+        [](uint32_t soldier) { BH_Test_Population().m_auMarked.push_back(soldier); });
     Kovan_PropertyCategoryDesc soldiers;
     soldiers.m_uHash = kBHTestSoldierCategory;
     soldiers.m_sName = "Soldiers";
@@ -159,7 +160,8 @@ class BH_PopulationTest : public Kovan_LevelLogicTest {
     return server;
   }
   static BH_AISpawnPoint* PlacePoint(uint32_t guid, const Kovan_SpawnPointRecordDesc& desc) {
-    return Create<BH_AISpawnPoint>(&BH_AISpawnPoint_CreateFromLevel, guid, Kovan_SpawnPointRecord_Write(desc));
+    return Create<BH_AISpawnPoint>(&BH_AISpawnPoint_CreateFromLevel, guid,
+                                   Kovan_SpawnPointRecord_Write(desc));
   }
   static BH_SpawnController* PlaceController(uint32_t guid, const Kovan_SpawnControllerRecordDesc& desc) {
     return Create<BH_SpawnController>(&BH_SpawnController_CreateFromLevel, guid,

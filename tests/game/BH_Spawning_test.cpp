@@ -205,7 +205,8 @@ TEST_F(BH_SpawningTest, ControllerKeepsThreeAliveUntilSixAreMade) {
   Frame(0.1);
   EXPECT_EQ(controller->GetSpawnedTotal(), 6u);
   EXPECT_EQ(controller->GetAlive().size(), 2u) << "only two were left to make";
-  EXPECT_EQ(Fired(), (std::vector<uint16_t>{kBHConditionSpawned, kBHConditionSpawned, kBHConditionTotalReached}));
+  EXPECT_EQ(Fired(),
+            (std::vector<uint16_t>{kBHConditionSpawned, kBHConditionSpawned, kBHConditionTotalReached}));
   Kill(controller->GetAlive());
   Frame(0.1);
   EXPECT_TRUE(controller->GetAlive().empty()) << "the total is spent";
@@ -295,7 +296,8 @@ TEST_F(BH_SpawningTest, AFrameEndsItsSpawnsAtTheFirstAttemptThatFindsNoSource) {
   desc.m_iMaxTotal = 0x7FFFFFFF;
   BH_SpawnController* controller = PlaceController(200010, desc);
   Frame(0.1);
-  EXPECT_EQ(controller->GetAlive().size(), 3u) << "the point's own limit; the frame did not try two billion more";
+  EXPECT_EQ(controller->GetAlive().size(), 3u)
+      << "the point's own limit; the frame did not try two billion more";
 }
 
 }  // namespace

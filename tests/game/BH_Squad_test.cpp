@@ -107,7 +107,8 @@ TEST_F(BH_SquadTest, SquadFlagsKeepTheBitsOfTheirVersion) {
     uint32_t kept;
   };
   uint32_t guid = kSquad;
-  for (const Case& c : {Case{1, 0x3FF}, Case{3, 0x381}, Case{4, 0x3FF}, Case{5, 0xFFFFFFFF}, Case{7, 0xFFFFFFFF}}) {
+  for (const Case& c :
+       {Case{1, 0x3FF}, Case{3, 0x381}, Case{4, 0x3FF}, Case{5, 0xFFFFFFFF}, Case{7, 0xFFFFFFFF}}) {
     Kovan_SquadRecordDesc desc;
     desc.m_iVersion = c.version;
     desc.m_uSquadFlags = 0xFFFFFFFF;
@@ -218,9 +219,9 @@ TEST_F(BH_SquadTest, RuleMessagesSetRemoveAndSkipByKind) {
   BH_Squad* squad = Place({});
   SendBytes(kSquad, kBHMsgSetRules,
             Kovan_RulePayload_Write({{1, kBHRuleKindEntity, 600001, 2},
-                                {1, kBHRuleKindEntity, 600002, 3},
-                                {0, kBHRuleKindType8033, 0, 9},
-                                {1, kBHRuleKindType802C, 0, 4}}));
+                                     {1, kBHRuleKindEntity, 600002, 3},
+                                     {0, kBHRuleKindType8033, 0, 9},
+                                     {1, kBHRuleKindType802C, 0, 4}}));
   ASSERT_EQ(squad->GetRules().size(), 3u) << "op 0 skips";
   SendBytes(kSquad, kBHMsgSetRules,
             Kovan_RulePayload_Write({{3, kBHRuleKindEntity, 600001, 0}, {1, kBHRuleKindEntity, 600002, 6}}));
@@ -279,11 +280,11 @@ TEST_F(BH_SquadRelationTest, RulesMatchByKindAndPlayerControlledActorsOnlyByKind
     int32_t relation;
   };
   const Case cases[] = {
-      {300009, 0x8000, true, 10},   // kind 7: the guid itself
-      {300002, 0x802C, true, 11},   // kind 1: any 0x802C soldier
-      {300003, 0x8033, true, 13},   // kind 3
-      {300001, 0x802C, true, 14},   // player-controlled: kinds 1 and 3 pass it by
-      {300004, 0x8032, false, 0},   // other kinds never match
+      {300009, 0x8000, true, 10},  // kind 7: the guid itself
+      {300002, 0x802C, true, 11},  // kind 1: any 0x802C soldier
+      {300003, 0x8033, true, 13},  // kind 3
+      {300001, 0x802C, true, 14},  // player-controlled: kinds 1 and 3 pass it by
+      {300004, 0x8032, false, 0},  // other kinds never match
   };
   for (const Case& c : cases) {
     int32_t relation = 0;
@@ -315,7 +316,8 @@ TEST_F(BH_SquadTest, AClientMachineReachesNoSquadSpawnerOrPlayerRecordButTheHost
       {1, 1000, kKovanMsgResendRequest, true},  // a client asking for the player's record
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BH_SenderCheck_Accepts(c.machine, 999, c.id, payload, sizeof(payload), c.destination), c.accepted)
+    EXPECT_EQ(BH_SenderCheck_Accepts(c.machine, 999, c.id, payload, sizeof(payload), c.destination),
+              c.accepted)
         << c.machine << " to " << c.destination;
   }
   BH_SenderCheck_ResetCount();

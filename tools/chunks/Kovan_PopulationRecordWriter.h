@@ -1,12 +1,11 @@
 #pragma once
 // Writers of the AI population's records: the AI director (0x802B) with its spawn request
 // 0x8016, spawners (0x8034), squads (0x802A, versions 0 to 7, over the
-// entity group record of versions 2 and 3) with the rule payload 0x8023, spawn points (0x8039, versions 0 and 2, on
-// the oriented node record they begin with), spawn controllers (0x8038, versions 0 and
-// 1), player entities (0x8026, versions 0 to 3), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and pickup
-// switches (0x8050, versions 0 and 1), facing point sets (0x8051) and value markers
-// (0x803D, versions 0 and 1). Tests, fuzz seeds and the sample level build
-// them with these.
+// entity group record of versions 2 and 3) with the rule payload 0x8023, spawn points (0x8039, versions 0 and
+// 2, on the oriented node record they begin with), spawn controllers (0x8038, versions 0 and 1), player
+// entities (0x8026, versions 0 to 3), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and
+// pickup switches (0x8050, versions 0 and 1), facing point sets (0x8051) and value markers (0x803D, versions
+// 0 and 1). Tests, fuzz seeds and the sample level build them with these.
 
 #include <cstdint>
 #include <utility>
@@ -74,7 +73,7 @@ Kovan_Bytes Kovan_SpawnControllerRecord_Write(const Kovan_SpawnControllerRecordD
 
 struct Kovan_CheckpointRecordDesc {
   uint32_t m_uVersion = 1;
-  Kovan_EntityRecordDesc m_xServer;  // unless the version is 0
+  Kovan_EntityRecordDesc m_xServer;   // unless the version is 0
   float m_afPosition[3] = {0, 0, 0};  // below version 2, with the orientation
   float m_afOrientation[4] = {0, 0, 0, 1};
 };
@@ -117,10 +116,10 @@ struct Kovan_SquadRecordDesc {
   bool m_bHasCurrent = false;                     // version 3 and later
   Kovan_SquadOrderDesc m_xCurrent;
   std::vector<Kovan_SquadOrderDesc> m_axQueued;
-  uint32_t m_uLeaderOverride = 999;               // version 4 and later
-  uint32_t m_uFacingSetCount = 0;                 // version 6 and later
+  uint32_t m_uLeaderOverride = 999;  // version 4 and later
+  uint32_t m_uFacingSetCount = 0;    // version 6 and later
   uint32_t m_auFacingSets[4] = {999, 999, 999, 999};
-  bool m_bFlag7 = false;                          // version 7
+  bool m_bFlag7 = false;  // version 7
 };
 Kovan_Bytes Kovan_SquadRecord_Write(const Kovan_SquadRecordDesc& record);
 

@@ -65,6 +65,8 @@ Kovan_SeedFiles Kovan_PopulationSeeds_Payloads() {
           {"order", Prefixed(2, order.Bytes())},
           {"leader", Prefixed(3, Words({0, 0, 0, 1, 0, 150001}))},
           {"spawn_order", Prefixed(4, Words({0, 0x5678, 0x1234, 999}))},
-          {"spawn_request", Prefixed(10, Kovan_SpawnRequestPayload_Write({2, 3, 1, 999, 999, 150010, 0x1234, 0x5678}))},
-          {"player_record", Prefixed(7, Words({150001, 999, 0x00030002, 0x00050004, 0x00070006, 0x00090008, 0}))}};
+          {"spawn_request",
+           Prefixed(10, Kovan_SpawnRequestPayload_Write({2, 3, 1, 999, 999, 150010, 0x1234, 0x5678}))},
+          {"player_record",
+           Prefixed(7, Words({150001, 999, 0x00030002, 0x00050004, 0x00070006, 0x00090008, 0}))}};
 }

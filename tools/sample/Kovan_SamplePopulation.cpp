@@ -39,5 +39,6 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   }
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleControllerGuid, kTypeController,
                         Kovan_SpawnControllerRecord_Write(controller));
-  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCheckpointGuid, kTypeCheckpoint, Kovan_CheckpointRecord_Write({}));
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCheckpointGuid, kTypeCheckpoint,
+                        Kovan_CheckpointRecord_Write({}));
 }

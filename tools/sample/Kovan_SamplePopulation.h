@@ -1,8 +1,8 @@
 #pragma once
 // The sample level's AI population: a spawn controller that keeps two soldiers of the
 // "Guard" set alive out of three in all, over two spawn points by the hall's far wall,
-// its soldiers joining the sample squad, and a checkpoint at the player's start that the level logic triggers a second in (the
-// counter's threshold event).
+// its soldiers joining the sample squad, and a checkpoint at the player's start that the level logic triggers
+// a second in (the counter's threshold event).
 
 #include <cstdint>
 
