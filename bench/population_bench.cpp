@@ -6,6 +6,12 @@
 // every character that was not spawned costs) and then for one remembered by the last
 // point of the walk, which is given back to it afterwards. `vs_array_scan` is the
 // walk's time over a scan of one array of the same 4,000 guids for the same two guids.
+//
+// BM_SquadFrames: 50 squads of 8 stand-in soldiers, each with a running order for a goal
+// that names 4 event points and a second order queued; a frame runs every squad's
+// FrameUpdate (group flags, leader check, order start and progress). `mean_ms` per frame,
+// and `vs_member_walk`: the frame's time over a plain loop asking the same living-and-
+// active question of every member.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +28,10 @@
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/objects/BH_PopulationLink.h"
+#include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_SpawnPoint.h"
+#include "game/objects/BH_Squad.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 
 namespace {
@@ -126,6 +135,67 @@ void BM_RemovalWalk(benchmark::State& state) {
   state.counters["vs_array_scan"] = scan > 0.0 ? walk / scan : 0.0;
 }
 BENCHMARK(BM_RemovalWalk)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kSquads = 50;
+constexpr uint32_t kFirstSquad = 300000;
+constexpr uint32_t kGoalPoints = 4;
+
+const BH_PopulationLink kGoals = [] {
+  BH_PopulationLink link;
+  link.goalExists = [](uint32_t) { return true; };
+  link.goalEntities = [](uint32_t goal, int32_t, bool, uint32_t* guids, int32_t capacity) {
+    const int32_t count = std::min<int32_t>(kGoalPoints, capacity);
+    for (int32_t i = 0; i < count; ++i) guids[i] = goal * 10 + static_cast<uint32_t>(i);
+    return count;
+  };
+  return link;
+}();
+
+std::vector<BH_Squad*> PlaceSquads() {
+  std::vector<BH_Squad*> squads;
+  for (uint32_t q = 0; q < kSquads; ++q) {
+    Kovan_SquadRecordDesc desc;
+    for (int32_t m = 0; m < kBHSquadMostMembers; ++m) {
+      BH_SoldierSpec spec;
+      desc.m_auMembers.push_back((new BH_StandInSoldier(spec))->GetGuid());
+    }
+    desc.m_axQueued = {{kFirstSquad + q, 1}, {kFirstSquad + kSquads + q, 2}};
+    const Kovan_Bytes record = Kovan_SquadRecord_Write(desc);
+    const uint8_t* cursor = record.data();
+    Kovan_MemoryReadStream stream(&cursor, record.size());
+    BH_Squad_CreateFromLevel(kFirstSquad + q, stream);
+    squads.push_back(BH_Squad_Find(kFirstSquad + q));
+  }
+  return squads;
+}
+
+void BM_SquadFrames(benchmark::State& state) {
+  World world;
+  BH_PopulationLink_Install(&kGoals);
+  const std::vector<BH_Squad*> squads = PlaceSquads();
+  for (BH_Squad* squad : squads) squad->FrameUpdate();  // the first orders start
+  double frames = 0.0, walks = 0.0;
+  int64_t count = 0, living = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    for (BH_Squad* squad : squads) squad->FrameUpdate();
+    const double seconds = Seconds(start);
+    frames += seconds;
+    state.SetIterationTime(seconds);
+    start = Clock::now();
+    for (const BH_Squad* squad : squads) {
+      for (const BH_GroupMember& member : squad->GetMembers())
+        living += BH_EntityGroup_IsLivingActive(member.m_uGuid);
+    }
+    walks += Seconds(start);
+    ++count;
+  }
+  benchmark::DoNotOptimize(living);
+  BH_PopulationLink_Install(nullptr);
+  state.counters["mean_ms"] = count > 0 ? 1000.0 * frames / static_cast<double>(count) : 0.0;
+  state.counters["vs_member_walk"] = walks > 0.0 ? frames / walks : 0.0;
+}
+BENCHMARK(BM_SquadFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
