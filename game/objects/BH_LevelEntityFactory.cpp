@@ -18,6 +18,7 @@
 #include "game/objects/BH_Spawner.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StateModelObject.h"
+#include "game/objects/BH_TriggerBox.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ constexpr GameType kGameTypes[] = {
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, nullptr},
     {0x8009, nullptr},
-    {0x800C, nullptr},
+    {kBHTypeTriggerBox, BH_TriggerBox_CreateFromLevel},
     {0x800D, nullptr},
     {0x8015, nullptr},
     {0x8016, nullptr},
