@@ -19,10 +19,10 @@ namespace {
 uint32_t g_uCharacter = 999;
 int g_iSaves = 0;
 
-class BH_CheckpointTest : public BH_ObjectsTest {
+class BH_CheckpointTest : public BH_PopulationObjectsTest {
  protected:
   void SetUp() override {
-    BH_ObjectsTest::SetUp();
+    BH_PopulationObjectsTest::SetUp();
     g_uCharacter = 999;
     g_iSaves = 0;
     BH_Checkpoint_SetServices([] { return g_uCharacter; },
@@ -33,15 +33,7 @@ class BH_CheckpointTest : public BH_ObjectsTest {
   }
   void TearDown() override {
     BH_Checkpoint_SetServices(nullptr, nullptr);
-    BH_ObjectsTest::TearDown();
-  }
-  static BH_Actor* PlaceCharacter(uint32_t guid) {
-    Kovan_ActorRecordDesc record;
-    record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-    Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C, Kovan_ActorRecord_Write(record));
-    Load(chunks.Finish());
-    return BH_ServerActor_Find(guid);
+    BH_PopulationObjectsTest::TearDown();
   }
   static void Trigger(uint32_t checkpoint) { Send(kKovanMsgTrigger, checkpoint, 999, 0, {}); }
 };

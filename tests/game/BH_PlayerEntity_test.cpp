@@ -22,21 +22,13 @@ namespace {
 
 constexpr uint32_t kPlayer = 1000;
 
-class BH_PlayerEntityTest : public BH_ObjectsTest {
+class BH_PlayerEntityTest : public BH_PopulationObjectsTest {
  protected:
   void TearDown() override {
     Kovan_Lobby_Destroy();
     BH_PlayerEntity_SetMatchClock(nullptr);
     BH_Game_SetSinglePlayer();
-    BH_ObjectsTest::TearDown();
-  }
-  static BH_Actor* PlaceCharacter(uint32_t guid) {
-    Kovan_ActorRecordDesc record;
-    record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-    Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C, Kovan_ActorRecord_Write(record));
-    Load(chunks.Finish());
-    return BH_ServerActor_Find(guid);
+    BH_PopulationObjectsTest::TearDown();
   }
   static std::string Narrow(const char16_t* text) {
     std::string out;

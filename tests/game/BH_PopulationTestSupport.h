@@ -1,8 +1,9 @@
 #pragma once
-// The fixture of the AI population tests: the level-logic fixture (fired events read
+// The fixtures of the AI population tests: the level-logic fixture (fired events read
 // back as ids) with a soldier property set loaded, a recording double of the population
-// link (zones, agents, viewers and the sight ray) and the stand-in soldiers. Everything
-// the population touches is put back afterwards.
+// link (zones, goals, agents, viewers and the sight ray) and the stand-in soldiers; and
+// the game object fixture with characters. Everything the population touches is put
+// back afterwards.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,14 @@
 
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "game/characters/BH_Actor.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_Squad.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/world/Kovan_LevelLogicTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
@@ -175,5 +179,20 @@ class BH_PopulationTest : public Kovan_LevelLogicTest {
     desc.m_fCooldownMin = desc.m_fCooldownMax = 0.0f;
     desc.m_axEntries = {Rifleman()};
     return desc;
+  }
+};
+
+// The game object fixture with characters: a living 0x802C actor placed as a level load
+// makes it, player-controlled when asked.
+class BH_PopulationObjectsTest : public BH_ObjectsTest {
+ protected:
+  static BH_Actor* PlaceCharacter(uint32_t guid, bool playerControlled = false) {
+    Kovan_ActorRecordDesc record;
+    record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    if (playerControlled) record.m_uActorFlags |= kBHActorPlayerControlled;
+    Kovan_ChunkWriter chunks;
+    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C, Kovan_ActorRecord_Write(record));
+    Load(chunks.Finish());
+    return BH_ServerActor_Find(guid);
   }
 };

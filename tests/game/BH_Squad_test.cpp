@@ -256,16 +256,10 @@ TEST_F(BH_SquadTest, MembersMoveToAnotherSquad) {
   EXPECT_EQ(to->GetMemberCount(), 3);
 }
 
-class BH_SquadRelationTest : public BH_ObjectsTest {};
+class BH_SquadRelationTest : public BH_PopulationObjectsTest {};
 
 TEST_F(BH_SquadRelationTest, RulesMatchByKindAndPlayerControlledActorsOnlyByKindFour) {
-  Kovan_ActorRecordDesc player;
-  player.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-  player.m_uActorFlags |= kBHActorPlayerControlled;
-  Kovan_ChunkWriter chunks;
-  Kovan_EntityChunk_Add(chunks, 0, 300001, 0x802C, Kovan_ActorRecord_Write(player));
-  Load(chunks.Finish());
-  ASSERT_NE(BH_ServerActor_Find(300001), nullptr);
+  ASSERT_NE(PlaceCharacter(300001, true), nullptr);
   Kovan_SquadRecordDesc desc;
   desc.m_axRules = {{10, kBHRuleKindEntity, 300009, 0},
                     {11, kBHRuleKindType802C, 0, 0},
