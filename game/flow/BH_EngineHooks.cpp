@@ -14,6 +14,7 @@
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_TextHooks.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/net/BH_PlayerRecords.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_Video.h"
@@ -56,6 +57,7 @@ void BH_Game_InstallEngineHooks() {
   BH_Text_InstallHooks();
   BH_Game_InstallNetLink();
   BH_Hooks_Install();
+  BH_PlayerRecords_Install();
   Kovan_PC_GetRenderServices().fatalDriverError = BH_Video_DriverError;
   Kovan_RenderMaterial_SetStencilCallback(BH_Video_StencilHook);
   BH_AISystem_Install();
@@ -73,6 +75,7 @@ void BH_Game_RemoveEngineHooks() {
   BH_Text_RemoveHooks();
   BH_Game_RemoveNetLink();
   BH_Hooks_Remove();
+  BH_PlayerRecords_Remove();
   Kovan_PC_GetRenderServices().fatalDriverError = nullptr;
   Kovan_RenderMaterial_SetStencilCallback(nullptr);
   BH_AISystem_Remove();

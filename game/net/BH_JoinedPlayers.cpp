@@ -13,6 +13,7 @@
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/player/BH_LocalPlayer.h"
 
 namespace {
@@ -252,6 +253,7 @@ void BH_Host_SpawnPlayerCharacter(BH_JoinedPlayer& record, BH_ServerPlayerRecord
   if (!Host().CharacterExists(characterId)) return;
   const uint32_t teamValue = IsMultiplayer() ? BH_Game_CharacterSetForTeam(team) : record.m_uTeamValue;
   player->m_uCharacterId = characterId;
+  BH_PlayerEntity_GiveCharacter(player->m_uGuid, characterId);
   player->m_uTeamValue = teamValue;
   player->m_iSlot = slot;
   record.m_iState = kBHJoinedCharacterMade;

@@ -16,12 +16,14 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
 
@@ -93,6 +95,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);
+    case kBHTypePlayerEntity:
+      return BH_PlayerEntityClient_CreateFromMessage(message);
     default:
       return nullptr;
   }
@@ -204,6 +208,7 @@ void BH_Hooks_Install() {
   Kovan_Cutscene_SetGameHooks(&kCutsceneHooks);
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
+  BH_GameFlow_SetCheckpointIdSource(BH_Checkpoint_OfCharacter);
 }
 
 void BH_Hooks_Remove() {
@@ -214,4 +219,6 @@ void BH_Hooks_Remove() {
   Kovan_Cutscene_SetGameHooks(nullptr);
   BH_LevelEntityFactory_Remove();
   BH_GameChunks_Remove();
+  BH_GameFlow_SetCheckpointIdSource(nullptr);
+  BH_Checkpoint_Reset();
 }

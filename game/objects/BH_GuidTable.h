@@ -19,6 +19,14 @@ class BH_GuidTable {
   void Remove(Object* object) { Ready().Remove(object); }
   Object* Find(uint32_t guid) { return Ready().Find(guid, true); }
   int32_t Count() { return Ready().EntryCount(); }
+  // Visits the live objects in table order until `visit` answers true; whether one did.
+  template <typename Visit>
+  bool Walk(Visit&& visit) {
+    for (typename Map::Iterator it(Ready(), true); it.Current() != nullptr; it.Next()) {
+      if (visit(*it.Current())) return true;
+    }
+    return false;
+  }
 
  private:
   struct Traits {
@@ -26,10 +34,11 @@ class BH_GuidTable {
     static bool IsDeleted(const Object& object) { return object.IsDeleted(); }
     static bool IsTeardownActive() { return Kovan_Entity_IsDestroyingAll(); }
   };
-  Kovan_IdHashMap<Object, Traits>& Ready() {
+  using Map = Kovan_IdHashMap<Object, Traits>;
+  Map& Ready() {
     if (m_xMap.BucketCount() == 0) m_xMap.Init(m_uBucketBits, false);
     return m_xMap;
   }
   uint32_t m_uBucketBits;
-  Kovan_IdHashMap<Object, Traits> m_xMap;
+  Map m_xMap;
 };

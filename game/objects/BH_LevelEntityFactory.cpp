@@ -5,10 +5,20 @@
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "game/characters/BH_Actor.h"
+#include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_Checkpoint.h"
+#include "game/objects/BH_DirectionArea.h"
+#include "game/objects/BH_FacingPointSet.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_PickupSwitch.h"
+#include "game/objects/BH_PlayerEntity.h"
+#include "game/objects/BH_SpawnController.h"
+#include "game/objects/BH_Spawner.h"
+#include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StateModelObject.h"
+#include "game/objects/BH_TriggerBox.h"
 
 namespace {
 
@@ -34,7 +44,7 @@ constexpr GameType kGameTypes[] = {
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, nullptr},
     {0x8009, nullptr},
-    {0x800C, nullptr},
+    {kBHTypeTriggerBox, BH_TriggerBox_CreateFromLevel},
     {0x800D, nullptr},
     {0x8015, nullptr},
     {0x8016, nullptr},
@@ -42,37 +52,37 @@ constexpr GameType kGameTypes[] = {
     {0x8018, nullptr},
     {0x801F, nullptr},
     {0x8021, nullptr},
-    {0x8023, nullptr},
-    {0x8026, nullptr},
+    {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
+    {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
     {0x8029, nullptr},
-    {0x802A, nullptr},
-    {0x802B, nullptr},
+    {kBHTypeSquad, BH_Squad_CreateFromLevel},
+    {kBHTypeAIDirector, BH_AIDirector_CreateFromLevel},
     {0x802C, CreateActor<0x802C>},
     {0x802D, nullptr},
     {0x8030, nullptr},
     {0x8031, nullptr},
     {0x8032, CreateActor<0x8032>},
     {0x8033, nullptr},
-    {0x8034, nullptr},
+    {kBHTypeSpawner, BH_Spawner_CreateFromLevel},
     {0x8035, nullptr},
     {0x8036, nullptr},
     {0x8037, nullptr},
-    {0x8038, nullptr},
-    {0x8039, nullptr},
+    {kBHTypeSpawnController, BH_SpawnController_CreateFromLevel},
+    {kBHTypeSpawnPoint, BH_AISpawnPoint_CreateFromLevel},
     {0x803C, nullptr},
-    {0x803D, nullptr},
+    {kBHTypeValueMarker, BH_ValueMarker_CreateFromLevel},
     {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},
     {0x8041, nullptr},
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
     {0x8045, nullptr},
     {0x8046, nullptr},
-    {0x804B, nullptr},
+    {kBHTypeDirectionArea, BH_DirectionArea_CreateFromLevel},
     {0x804C, nullptr},
     {0x804D, nullptr},
     {0x804E, nullptr},
     {0x804F, nullptr},
-    {0x8050, nullptr},
-    {0x8051, nullptr},
+    {kBHTypePickupSwitch, BH_PickupSwitch_CreateFromLevel},
+    {kBHTypeFacingPointSet, BH_FacingPointSet_CreateFromLevel},
     {0x8052, nullptr},
 };
 

@@ -222,6 +222,13 @@ void BH_Pickups_RegisterVariables() {
   Kovan_Console_RegisterFloatVar(u"BH.Pickups.BobSpeed", &g_xDisplay.m_fBobSpeed, 0.0f, kMost, 0, 0);
 }
 
+void BH_Pickup_ForEach(void (*visit)(BH_Pickup& pickup)) {
+  g_xPickups.Walk([visit](BH_Pickup& pickup) {
+    visit(pickup);
+    return false;
+  });
+}
+
 float BH_Pickups_GetSpinSpeed() { return g_xDisplay.m_fSpinSpeed; }
 
 BH_PickupClient::BH_PickupClient() {

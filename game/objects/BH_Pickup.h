@@ -58,6 +58,8 @@ class BH_Pickup : public BH_ServerObject {
   float GetLifetime() const { return m_fLifetime; }
   void SetLifetime(float seconds) { m_fLifetime = seconds; }
   bool HasDefinition() const { return m_bHasDefinition; }
+  // The keep byte of version-1 records: the pickup switch leaves such pickups alone.
+  bool IsKept() const { return m_uKeep != 0; }
 
  private:
   void RefuseBulletsAndBlasts();
@@ -115,5 +117,7 @@ float BH_Pickups_GetSpinSpeed();
 
 BH_Pickup* BH_Pickup_Find(uint32_t guid);
 BH_PickupClient* BH_PickupClient_Find(uint32_t guid);
+// Every live pickup in table order.
+void BH_Pickup_ForEach(void (*visit)(BH_Pickup& pickup));
 void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 Kovan_Entity* BH_PickupClient_Create(Kovan_Message* message);

@@ -3,9 +3,17 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DamageRecords.h"
+#include "game/objects/BH_DirectionArea.h"
+#include "game/objects/BH_FacingPointSet.h"
+#include "game/objects/BH_PickupSwitch.h"
+#include "game/objects/BH_PlayerEntity.h"
+#include "game/objects/BH_SpawnController.h"
+#include "game/objects/BH_Squad.h"
 
 namespace {
 
@@ -15,6 +23,29 @@ uint32_t g_uRefused = 0;
 bool (*g_pfnIsCharacter)(int32_t, uint32_t) = Kovan_Net_MachineHasPlayer;
 
 bool IsDamageRecord(uint16_t id) { return id >= kBHMsgDamageRequest && id <= kBHMsgPassiveRequest; }
+
+// The AI population's objects take level logic's messages, which only the host sends:
+// a client machine reaches none of them, nor a player entity's records and character.
+bool IsHostOnly(uint16_t id, uint32_t destination) {
+  const Kovan_Entity* entity = Kovan_Entity_FindServer(destination);
+  if (entity == nullptr) return false;
+  switch (entity->GetType()) {
+    case kBHTypeSquad:
+    case kBHTypeSpawnController:
+    case kBHTypeSpawnPoint:
+    case kBHTypeCheckpoint:
+    case kBHTypePickupSwitch:
+    case kBHTypeFacingPointSet:
+    case kBHTypeValueMarker:
+    case kBHTypeDirectionArea:
+      return true;
+    case kBHTypePlayerEntity:
+      return id == 122 || id == 123 || id == kBHMsgFollowCamera || id == kBHMsgPlayerPair ||
+             id == kBHMsgPlayerCharacter || id == kBHMsgPlayerTeam;
+    default:
+      return false;
+  }
+}
 
 bool Refuse(int32_t machine, uint16_t id, uint32_t destination) {
   ++g_uRefused;
@@ -28,7 +59,8 @@ bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const
                             uint32_t destination) {
   (void)source;
   if (machine <= 0) return true;
-  if (id == kKovanMsgDelete || id == kBHMsgSetHealth) return Refuse(machine, id, destination);
+  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || IsHostOnly(id, destination))
+    return Refuse(machine, id, destination);
   if (IsDamageRecord(id)) {
     const bool ownAttacker = payload != nullptr && length >= kBHDamagePayloadBytes &&
                              g_pfnIsCharacter(machine, Kovan_LoadLittleEndian32(payload + kAttackerOffset));

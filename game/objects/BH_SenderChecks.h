@@ -2,7 +2,9 @@
 // What a remote machine may ask of the host's game objects: a client machine may not
 // delete an object (2), set its health (0x805D) or deliver a damage record (0x8087 to
 // 0x808A) in the name of an attacker that is not one of its own characters, nor kill
-// (0x80B2) anything but one of them. Refusals are counted and logged.
+// (0x80B2) anything but one of them, nor reach the AI population's objects (squads,
+// spawners, checkpoints, facing point sets...) or a player entity's records and
+// character, which only the host's logic sends. Refusals are counted and logged.
 
 #include <cstdint>
 

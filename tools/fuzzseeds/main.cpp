@@ -13,6 +13,7 @@
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
 #include "tools/fuzzseeds/Kovan_LevelTextSeeds.h"
+#include "tools/fuzzseeds/Kovan_PopulationSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/fx/Kovan_SFXFuzzSeeds.h"
@@ -99,6 +100,8 @@ constexpr TargetSeeds kTargets[] = {
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"game_effect_messages", Kovan_GameSeeds_EffectMessages},
+    {"population_records", Kovan_PopulationSeeds_Records},
+    {"population_payloads", Kovan_PopulationSeeds_Payloads},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

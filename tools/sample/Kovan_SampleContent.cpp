@@ -35,6 +35,7 @@
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/sample/Kovan_SampleOptions.h"
+#include "tools/sample/Kovan_SamplePopulation.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
 
@@ -277,6 +278,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLevel_AddGameObjects(chunks);
   Kovan_SampleLogic_AddEntities(chunks, 1);  // its events follow the start event in bank 0
   Kovan_SampleLevelText_AddEntities(chunks);
+  Kovan_SamplePopulation_AddEntities(chunks);
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());

@@ -1,6 +1,7 @@
 #include "tools/sample/Kovan_SampleLogic.h"
 
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
+#include "tools/sample/Kovan_SamplePopulation.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ std::vector<Kovan_EventSlotDesc> Kovan_SampleLogic_Events() {
                Kovan_EventActionDesc{kMsgTrigger, kKovanSampleTeleporterGuid, 0.0f, 1.0f, 0, {}}}},
           Kovan_EventSlotDesc{
               true,
-              {Kovan_EventActionDesc{kMsgObjectiveComplete, kKovanSampleObjectiveGuid, 0.0f, 1.0f, 0, {}}}}};
+              {Kovan_EventActionDesc{kMsgObjectiveComplete, kKovanSampleObjectiveGuid, 0.0f, 1.0f, 0, {}},
+               Kovan_EventActionDesc{kMsgTrigger, kKovanSampleCheckpointGuid, 0.0f, 1.0f, 0, {}}}}};
 }
 
 void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot) {

@@ -16,7 +16,8 @@ inline constexpr uint32_t kKovanSampleTeleporterGuid = 100023;
 inline constexpr uint32_t kKovanSampleTargetGuid = 100024;
 
 // Two events, the timer's tick and the counter's threshold, for bank 0's slots from
-// `firstSlot` on, and the entities that fire them; the objective's completion fires the
-// level's start event (slot 0).
+// `firstSlot` on, and the entities that fire them; the threshold also triggers the
+// sample's checkpoint, and the objective's completion fires the level's start event
+// (slot 0).
 std::vector<Kovan_EventSlotDesc> Kovan_SampleLogic_Events();
 void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot);

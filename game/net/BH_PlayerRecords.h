@@ -1,0 +1,26 @@
+#pragma once
+// The host's player records as player entities: each record the host's join steps make
+// is a BH_PlayerEntity of the player's guid, so that the player's character, team and
+// counters travel to every machine, and the character the host gives it reaches the
+// player's client (0x809A). The record view the join steps read and write is kept
+// beside each entity. Installed over the host seam by the game's start-up; Remove puts
+// back the host seam that was there.
+
+#include <cstdint>
+#include <map>
+
+#include "game/flow/BH_Seams.h"
+
+class BH_PlayerEntityHost : public BH_HostSeam {
+ public:
+  bool CreatePlayerRecord(uint32_t guid) override;
+  BH_ServerPlayerRecord* FindPlayerRecord(uint32_t guid) override;
+  void DeletePlayerRecord(uint32_t guid) override;
+  void ClearPlayerRecords() override;
+
+ private:
+  std::map<uint32_t, BH_ServerPlayerRecord> m_xRecords;
+};
+
+void BH_PlayerRecords_Install();
+void BH_PlayerRecords_Remove();

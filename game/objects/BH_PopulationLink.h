@@ -1,0 +1,71 @@
+#pragma once
+// What the spawners, spawn controllers and squads ask of the AI's navigation data and
+// agents, which the AI zone and agent work provides: a zone as a spawn source, the zone
+// containing a point, the mean position of the living AI agents, the players' characters
+// that can see a spawn point and the ray that tells, and the order zones squads are sent
+// to with the event points they name. Each null entry answers "none" (no zone, no
+// agents, no viewer, no goal); tests install a recording double.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math/Kovan_Vector.h"
+
+class BH_SpawnPointQuery;
+
+// A living, active player character looking from `eye` along `forward`.
+struct BH_SpawnViewer {
+  uint32_t m_uCharacter = 999;
+  Kovan_Vector3 m_xEye;
+  Kovan_Vector3 m_xForward;
+};
+
+struct BH_PopulationLink {
+  // The spawn query of the AI zone with the guid (the zone's spawn points), or null.
+  BH_SpawnPointQuery* (*findZoneQuery)(uint32_t zoneGuid) = nullptr;
+  // Whether the AI zone table answers for the guid 999.
+  bool (*zoneTableAcceptsNone)() = nullptr;
+  // The spawners (0x8034) listed by the AI zone, 999 entries included (up to `capacity`,
+  // how many written).
+  int32_t (*zoneSpawners)(uint32_t zoneGuid, uint32_t* guids, int32_t capacity) = nullptr;
+  // The guid of the AI zone containing the point (999 none), searched from `hint`.
+  uint32_t (*findContainingZone)(const Kovan_Vector3& point, uint32_t hint) = nullptr;
+  // The mean position of every AI agent whose body is alive and active; false when none.
+  bool (*averageAgentPosition)(Kovan_Vector3* position) = nullptr;
+  // Up to `capacity` viewers; how many were written.
+  int32_t (*viewers)(BH_SpawnViewer* viewers, int32_t capacity) = nullptr;
+  // A ray ignoring `ignored`: whether it hit within `length`, and where along it.
+  bool (*castRay)(const Kovan_Vector3& from, const Kovan_Vector3& direction, float length, uint32_t ignored,
+                  float* hitDistance) = nullptr;
+  // Order zones (0x8031): whether one exists and reports itself finished, whether it
+  // holds the point, its event points of gamescene kind 1002 or 1003 (active ones only,
+  // or all; up to `capacity`, how many written), and its start and close.
+  bool (*goalExists)(uint32_t goal) = nullptr;
+  bool (*goalFinished)(uint32_t goal) = nullptr;
+  bool (*goalContains)(uint32_t goal, const Kovan_Vector3& point) = nullptr;
+  int32_t (*goalEntities)(uint32_t goal, int32_t kind, bool activeOnly, uint32_t* guids,
+                          int32_t capacity) = nullptr;
+  void (*startGoal)(uint32_t goal) = nullptr;
+  void (*closeGoal)(uint32_t goal) = nullptr;
+};
+
+// Null installs the empty table.
+void BH_PopulationLink_Install(const BH_PopulationLink* link);
+const BH_PopulationLink& BH_PopulationLink_Get();
+
+// The entries, with their defaults when the table leaves them empty.
+BH_SpawnPointQuery* BH_Population_FindZoneQuery(uint32_t zoneGuid);
+bool BH_Population_ZoneTableAcceptsNone();
+std::vector<uint32_t> BH_Population_ZoneSpawners(uint32_t zoneGuid);
+uint32_t BH_Population_FindContainingZone(const Kovan_Vector3& point, uint32_t hint);
+bool BH_Population_AverageAgentPosition(Kovan_Vector3* position);
+int32_t BH_Population_Viewers(BH_SpawnViewer* viewers, int32_t capacity);
+bool BH_Population_CastRay(const Kovan_Vector3& from, const Kovan_Vector3& direction, float length,
+                           uint32_t ignored, float* hitDistance);
+bool BH_Population_GoalExists(uint32_t goal);
+bool BH_Population_GoalFinished(uint32_t goal);
+bool BH_Population_GoalContains(uint32_t goal, const Kovan_Vector3& point);
+// The goal's event points of the kind, in the goal's order.
+std::vector<uint32_t> BH_Population_GoalEntities(uint32_t goal, int32_t kind, bool activeOnly);
+void BH_Population_StartGoal(uint32_t goal);
+void BH_Population_CloseGoal(uint32_t goal);

@@ -1,0 +1,192 @@
+// Player entities: the 28-byte record byte for byte (held counters, seconds left only
+// on a multiplayer host), the level record at every version, a character change told as
+// 0x809A and reaching the client, a dead character given up in single player, the
+// lobby name rules and friend or foe over the game modes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbyMember.h"
+#include "game/characters/BH_Actor.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/net/BH_JoinedPlayers.h"
+#include "game/net/BH_PlayerRecords.h"
+#include "game/objects/BH_PlayerEntity.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/game/BH_PopulationTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+
+namespace {
+
+constexpr uint32_t kPlayer = 1000;
+
+class BH_PlayerEntityTest : public BH_PopulationObjectsTest {
+ protected:
+  void TearDown() override {
+    Kovan_Lobby_Destroy();
+    BH_PlayerEntity_SetMatchClock(nullptr);
+    BH_Game_SetSinglePlayer();
+    BH_PopulationObjectsTest::TearDown();
+  }
+  static std::string Narrow(const char16_t* text) {
+    std::string out;
+    for (; *text != u'\0'; ++text) out.push_back(static_cast<char>(*text));
+    return out;
+  }
+};
+
+TEST_F(BH_PlayerEntityTest, TheRecordIsByteForByteWithHeldCounters) {
+  BH_PlayerNetRecord record;
+  record.m_uCharacter = 0x01020304;
+  record.m_uValue = 0x0A0B0C0D;
+  const int32_t counters[kBHPlayerCounters] = {2, 40000, 3, 70000, 0x0404, 0x0505, 0x0606};
+  std::copy(std::begin(counters), std::end(counters), record.m_aiCounters);
+  record.m_uSecondsLeft = 0x0102;
+  record.m_fMatchValue = 1.0f;
+  uint8_t bytes[kBHPlayerRecordBytes];
+  record.Store(bytes);
+  const uint8_t expected[kBHPlayerRecordBytes] = {
+      0x04, 0x03, 0x02, 0x01, 0x0D, 0x0C, 0x0B, 0x0A,  // character, value
+      0x02, 0x00, 0xFF, 0x7F,                          // team, counter 1 held at 32767
+      0x03, 0x00, 0xFF, 0xFF,                          // counter 2, counter 3 held at 65535
+      0x06, 0x06, 0x04, 0x04, 0x05, 0x05,              // counter 6 before 4 and 5
+      0x02, 0x01, 0x00, 0x00, 0x80, 0x3F};             // seconds left, the match value
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof(bytes)),
+            std::vector<uint8_t>(expected, expected + 28));
+  BH_PlayerNetRecord back;
+  ASSERT_TRUE(back.Load(bytes, sizeof(bytes)));
+  EXPECT_EQ(back.m_aiCounters[1], 32767);
+  EXPECT_EQ(back.m_aiCounters[6], 0x0606);
+  EXPECT_FALSE(back.Load(bytes, 27));
+  record.m_aiCounters[0] = -5;
+  record.Store(bytes);
+  ASSERT_TRUE(back.Load(bytes, sizeof(bytes)));
+  EXPECT_EQ(back.m_aiCounters[0], -5) << "counters 0 and 1 are signed";
+}
+
+TEST_F(BH_PlayerEntityTest, SecondsLeftComeOnlyFromAMultiplayerHost) {
+  auto* player = Make<BH_PlayerEntity>(kPlayer, Kovan_PlayerEntityRecord_Write({}));
+  BH_PlayerEntity_SetMatchClock([]() -> uint16_t { return 90; });
+  EXPECT_EQ(player->MakeRecord().m_uSecondsLeft, 0) << "single player";
+  BH_Game_GetSetup().m_bNetworked = true;
+  EXPECT_EQ(player->MakeRecord().m_uSecondsLeft, 90) << "this machine hosts the match";
+}
+
+TEST_F(BH_PlayerEntityTest, LevelRecordVersionsReadTheCharacter) {
+  struct Case {
+    int32_t version;
+    uint32_t character;
+  };
+  uint32_t guid = kPlayer;
+  for (const Case& c : {Case{0, 300001}, Case{1, 300001}, Case{2, 300001}, Case{3, 300001}, Case{4, 999}}) {
+    Kovan_PlayerEntityRecordDesc desc;
+    desc.m_iVersion = c.version;
+    desc.m_uCharacter = 300001;
+    desc.m_auDropped = {7, 8, 9};
+    auto* player = Make<BH_PlayerEntity>(++guid, Kovan_PlayerEntityRecord_Write(desc));
+    EXPECT_EQ(player->GetCharacter(), c.character) << c.version;
+    Kovan_PlayerEntityRecordDesc written;
+    written.m_uCharacter = c.character;
+    if (c.version <= 3)
+      EXPECT_EQ(BH_Test_Written(*player), Kovan_PlayerEntityRecord_Write(written)) << c.version;
+  }
+}
+
+TEST_F(BH_PlayerEntityTest, ACharacterChangeReachesTheClientAsItsCharacter) {
+  BH_Actor* character = PlaceCharacter(300001);
+  ASSERT_NE(character, nullptr);
+  auto* player = Make<BH_PlayerEntity>(kPlayer, Kovan_PlayerEntityRecord_Write({}));
+  Frames(2);
+  BH_PlayerEntityClient* client = BH_PlayerEntityClient_Find(kPlayer);
+  ASSERT_NE(client, nullptr) << "announced by message 123";
+  player->SetCharacter(300001);
+  EXPECT_TRUE(character->IsPlayerControlled());
+  EXPECT_EQ(client->GetCharacter(), 300001u) << "0x809A on route 2";
+  EXPECT_EQ(BH_PlayerEntity_FindByCharacter(300001), player);
+  player->SetCounter(0, 2);
+  Frames(2);
+  EXPECT_EQ(client->GetCounter(0), 2) << "record 122";
+}
+
+TEST_F(BH_PlayerEntityTest, ADeadCharacterIsGivenUpInSinglePlayerAndKeptInMultiplayer) {
+  BH_Actor* character = PlaceCharacter(300001);
+  Kovan_PlayerEntityRecordDesc desc;
+  desc.m_uCharacter = 300001;
+  auto* player = Make<BH_PlayerEntity>(kPlayer, Kovan_PlayerEntityRecord_Write(desc));
+  player->PostLoad();
+  character->SetHealth(0.0f);
+  BH_Game_GetSetup().m_bNetworked = true;
+  Frames(1);
+  EXPECT_EQ(player->GetCharacter(), 300001u) << "multiplayer keeps it";
+  BH_Game_SetSinglePlayer();
+  Frames(1);
+  EXPECT_EQ(player->GetCharacter(), 999u);
+  EXPECT_EQ(player->GetPreviousCharacter(), 300001u);
+  EXPECT_FALSE(character->IsPlayerControlled());
+  EXPECT_EQ(BH_PlayerEntity_FindByCharacter(300001), player) << "by the previous character";
+}
+
+TEST_F(BH_PlayerEntityTest, TheNameComesFromTheLobbyOnceTheMemberAppears) {
+  BH_PlayerEntityClient client(kPlayer);
+  EXPECT_EQ(Narrow(client.GetName()), "FAILEDTOGETLOBBY 1000");
+  auto lobby = std::make_unique<Kovan_Lobby>(8, 0, nullptr, nullptr);
+  lobby->hosting = true;
+  Kovan_Lobby_Set(std::move(lobby));
+  EXPECT_EQ(Narrow(client.GetName()), "FAILEDTOGETNAMEFROMLOBBY 1000");
+  Kovan_LobbyMember member;
+  member.platformId.words[0] = 0xA001;
+  member.memberId = 1;
+  member.wantsPrivateSlot = 1;
+  uint8_t record[kKovanLobbyMemberRecordBytes];
+  Kovan_LobbyMember_WriteRecord(member, record);
+  Kovan_LobbyMember* added = Kovan_Lobby_Get()->AddMember(record);
+  ASSERT_NE(added, nullptr);
+  added->playerGuid = kPlayer;
+  std::copy_n(u"Ferris", 7, added->name);
+  EXPECT_EQ(Narrow(client.GetName()), "Ferris");
+  EXPECT_TRUE(client.IsNameResolved());
+}
+
+TEST_F(BH_PlayerEntityTest, TheHostsPlayerRecordsArePlayerEntitiesThatTakeTheCharacterGiven) {
+  BH_PlayerRecords_Install();
+  BH_HostSeam& host = *BH_Seams_Get().m_pxHost;
+  ASSERT_TRUE(host.CreatePlayerRecord(1001));
+  BH_PlayerEntity* player = BH_PlayerEntity_Find(1001);
+  ASSERT_NE(player, nullptr);
+  BH_ServerPlayerRecord* record = host.FindPlayerRecord(1001);
+  ASSERT_NE(record, nullptr);
+  BH_JoinedPlayer joined{1001, kBHJoinedAccepted, 1, 0, 0};
+  BH_Host_SpawnPlayerCharacter(joined, record);
+  EXPECT_NE(record->m_uCharacterId, 999u);
+  EXPECT_EQ(player->GetCharacter(), record->m_uCharacterId) << "the character given is the entity's";
+  host.DeletePlayerRecord(1001);
+  EXPECT_TRUE(player->IsDeleted());
+  EXPECT_EQ(host.FindPlayerRecord(1001), nullptr);
+  BH_PlayerRecords_Remove();
+  EXPECT_NE(BH_Seams_Get().m_pxHost, &host) << "the stand-in host is back";
+}
+
+TEST(BH_PlayerEntityJudge, FriendOrFoeOverTheGameModes) {
+  struct Case {
+    bool single;
+    int32_t mode;
+    int32_t candidate;
+    int32_t own;
+    bool friendly;
+    bool enemy;
+  };
+  const Case cases[] = {
+      {true, 0, 2, 1, false, true},  {true, 0, 1, 1, true, false},  {true, 0, 0, 1, true, false},
+      {true, 0, 3, 1, false, false}, {false, 0, 1, 1, false, true}, {false, 4, 1, 1, false, true},
+      {false, 5, 1, 1, true, false}, {false, 9, 2, 1, false, true}, {false, 10, 1, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    const BH_FriendOrFoe judged = BH_PlayerEntity_Judge(c.single, c.mode, c.candidate, c.own);
+    EXPECT_EQ(judged.m_bFriendly, c.friendly) << c.single << " mode " << c.mode << " team " << c.candidate;
+    EXPECT_EQ(judged.m_bEnemy, c.enemy) << c.single << " mode " << c.mode << " team " << c.candidate;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// Entity groups and squads: members (at most 8), the emptied condition, leaders, the
+// order queue and its states, goal points handed to members, relation rules set by
+// message and matched by kind, and the squad record at every version.
+#include <gtest/gtest.h>
+
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "game/characters/BH_Actor.h"
+#include "game/objects/BH_PlayerEntity.h"
+#include "game/objects/BH_SenderChecks.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/game/BH_PopulationTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+
+namespace {
+
+constexpr uint32_t kSquad = 200001;
+constexpr uint32_t kGoal = 300001;
+
+class BH_SquadTest : public BH_PopulationTest {
+ protected:
+  static BH_Squad* Place(const Kovan_SquadRecordDesc& desc, uint32_t guid = kSquad) {
+    return Create<BH_Squad>(&BH_Squad_CreateFromLevel, guid, Kovan_SquadRecord_Write(desc));
+  }
+  static Kovan_SquadRecordDesc Reporting() {
+    Kovan_SquadRecordDesc desc;
+    desc.m_xServer.m_axLinks = {{kBHConditionGroupEmptied, Event(kBHConditionGroupEmptied)}};
+    return desc;
+  }
+  // A stand-in soldier, as a spawn makes it.
+  static uint32_t Soldier() {
+    BH_SoldierSpec spec;
+    spec.m_uSetHash = kBHTestSoldierSet;
+    return BH_Soldier_Create(spec);
+  }
+  static void Kill(uint32_t soldier) {
+    BH_StandInSoldier_Find(soldier)->Delete();
+    Kovan_Entity_DeleteSweep();
+  }
+  static void Order(uint32_t goal, uint32_t mode, bool front) {
+    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSquadOrder, kBHSquadOrderBytes, 0, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::memset(message->m_pPayload, 0, kBHSquadOrderBytes);
+    Kovan_StoreLittleEndian32(goal, message->m_pPayload + 4);
+    Kovan_StoreLittleEndian32(mode, message->m_pPayload + 8);
+    message->m_pPayload[12] = front ? 1 : 0;
+    message->m_uDestination = kSquad;
+    Kovan_Message_Send(message, true, true);
+  }
+};
+
+TEST_F(BH_SquadTest, AtMostEightMembersJoinAndEachLearnsItsSquad) {
+  BH_Squad* squad = Place({});
+  std::vector<uint32_t> soldiers;
+  for (int i = 0; i < 9; ++i) soldiers.push_back(Soldier());
+  for (uint32_t soldier : soldiers) Send(kSquad, kBHMsgSquadAddMember, {0, soldier});
+  Send(kSquad, kBHMsgSquadAddMember, {0, soldiers[0]});
+  EXPECT_EQ(squad->GetMemberCount(), 8) << "the ninth is ignored, a second join too";
+  EXPECT_EQ(BH_Soldier_GetSquad(soldiers[7]), kSquad);
+  EXPECT_EQ(BH_Soldier_GetSquad(soldiers[8]), 999u);
+  Send(kSquad, kBHMsgSquadRemoveMember, {0, soldiers[7]});
+  EXPECT_EQ(BH_Soldier_GetSquad(soldiers[7]), 999u);
+  EXPECT_EQ(squad->GetLinkedGuid(6), soldiers[6]);
+  EXPECT_EQ(squad->GetLinkedGuid(7), 999u);
+  Send(kSquad, kBHMsgSquadAddMember);
+  EXPECT_EQ(squad->GetMemberCount(), 7) << "a join without its payload";
+}
+
+TEST_F(BH_SquadTest, SpawnsNamingTheSquadJoinIt) {
+  BH_Squad* squad = Place({});
+  BH_SoldierSpec spec;
+  spec.m_uSquad = kSquad;
+  spec.m_uSpawner = 200050;
+  const uint32_t soldier = BH_Soldier_Create(spec);
+  EXPECT_TRUE(squad->HasMember(soldier));
+  EXPECT_EQ(BH_Soldier_GetSquad(soldier), kSquad);
+}
+
+TEST_F(BH_SquadTest, EmptiedFiresOncePerEmptyingAndOnlyAfterALeaderWasChosen) {
+  Kovan_SquadRecordDesc desc = Reporting();
+  desc.m_uGroupFlags = kBHGroupHadMembers;
+  BH_Squad* squad = Place(desc);
+  Frame(0.1);
+  EXPECT_TRUE(Fired().empty()) << "had members, but no leader was ever chosen";
+  const uint32_t first = Soldier(), second = Soldier();
+  Send(kSquad, kBHMsgSquadAddMember, {0, first});
+  Send(kSquad, kBHMsgSquadAddMember, {0, second});
+  Frame(0.1);
+  EXPECT_EQ(squad->GetLeader(), first);
+  Kill(first);
+  Send(kSquad, kBHMsgSquadRemoveMember, {0, first});
+  Frame(0.1);
+  EXPECT_EQ(squad->GetLeader(), second) << "the next living member leads";
+  Send(kSquad, kBHMsgSquadRemoveMember, {0, second});
+  Frame(0.1);
+  Frame(0.1);
+  EXPECT_EQ(Fired(), (std::vector<uint16_t>{kBHConditionGroupEmptied}));
+  Send(kSquad, kBHMsgSquadAddMember, {0, second});
+  Frame(0.1);
+  Send(kSquad, kBHMsgSquadRemoveMember, {0, second});
+  Frame(0.1);
+  EXPECT_EQ(Fired(), (std::vector<uint16_t>{kBHConditionGroupEmptied})) << "again after having members anew";
+}
+
+TEST_F(BH_SquadTest, SquadFlagsKeepTheBitsOfTheirVersion) {
+  struct Case {
+    int32_t version;
+    uint32_t kept;
+  };
+  uint32_t guid = kSquad;
+  for (const Case& c :
+       {Case{1, 0x3FF}, Case{3, 0x381}, Case{4, 0x3FF}, Case{5, 0xFFFFFFFF}, Case{7, 0xFFFFFFFF}}) {
+    Kovan_SquadRecordDesc desc;
+    desc.m_iVersion = c.version;
+    desc.m_uSquadFlags = 0xFFFFFFFF;
+    BH_Squad* squad = Place(desc, ++guid);
+    ASSERT_NE(squad, nullptr);
+    EXPECT_EQ(squad->GetSquadFlags(), c.kept) << c.version;
+  }
+}
+
+TEST_F(BH_SquadTest, OrdersRoundTripWithFlagBBeforeFlagA) {
+  Kovan_SquadRecordDesc desc;
+  desc.m_bHasCurrent = true;
+  desc.m_xCurrent = {kGoal, 2, 3, 0, 1};
+  desc.m_axQueued = {{kGoal + 1, 1, 0, 0, 1}, {kGoal + 2, 5, 4, 1, 0}};
+  desc.m_uLeaderOverride = 123;
+  desc.m_uFacingSetCount = 2;
+  desc.m_auFacingSets[0] = 400001;
+  desc.m_auFacingSets[1] = 400002;
+  desc.m_bFlag7 = true;
+  desc.m_axRules = {{1, kBHRuleKindEntity, 77, 5}};
+  BH_Squad* squad = Place(desc);
+  ASSERT_EQ(squad->GetQueue().size(), 3u) << "the current order goes to the front of the queue";
+  EXPECT_EQ(squad->GetQueue()[0].m_uFlagB, 1u);
+  EXPECT_EQ(squad->GetQueue()[0].m_uFlagA, 0u);
+  EXPECT_EQ(squad->GetFacingPointSet(1), 400002u);
+  EXPECT_EQ(squad->GetFacingPointSet(2), 999u);
+  Kovan_SquadRecordDesc written = desc;
+  written.m_bHasCurrent = false;
+  written.m_axQueued.insert(written.m_axQueued.begin(), desc.m_xCurrent);
+  EXPECT_EQ(BH_Test_Written(*squad), Kovan_SquadRecord_Write(written));
+  Send(kSquad, kBHMsgSquadClearFlag7);
+  EXPECT_FALSE(squad->GetFlag7());
+}
+
+TEST_F(BH_SquadTest, VersionThreeOrdersTakeTheirFlagsFromTheMode) {
+  Kovan_SquadRecordDesc desc;
+  desc.m_iVersion = 3;
+  desc.m_axQueued = {{kGoal, 1}, {kGoal + 1, 2}, {kGoal + 2, 7}};
+  BH_Squad* squad = Place(desc);
+  ASSERT_EQ(squad->GetQueue().size(), 3u);
+  const uint32_t flags[3][2] = {{0, 1}, {1, 1}, {1, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(squad->GetQueue()[i].m_uFlagA, flags[i][0]) << i;
+    EXPECT_EQ(squad->GetQueue()[i].m_uFlagB, flags[i][1]) << i;
+  }
+}
+
+TEST_F(BH_SquadTest, AFacingSetCountAboveFourIsCutToFour) {
+  Kovan_SquadRecordDesc desc;
+  desc.m_uFacingSetCount = 9;
+  desc.m_auFacingSets[3] = 400004;
+  BH_Squad* squad = Place(desc);
+  EXPECT_EQ(squad->GetFacingSetCount(), 4u);
+  EXPECT_EQ(squad->GetFacingPointSet(3), 400004u);
+  EXPECT_EQ(squad->GetFacingPointSet(4), 999u);
+}
+
+TEST_F(BH_SquadTest, TwoOrdersForOneGoalLeaveOneAndAMissingGoalIsDropped) {
+  BH_Squad* squad = Place({});
+  Order(kGoal, 1, false);
+  Order(kGoal, 2, true);
+  Order(kGoal + 5, 1, true);
+  ASSERT_EQ(squad->GetQueue().size(), 2u);
+  EXPECT_EQ(squad->GetQueue()[0].m_uGoal, kGoal + 5u);
+  BH_Test_Population().m_xGoals[kGoal] = {};
+  Frame(0.1);
+  ASSERT_TRUE(squad->GetCurrentOrder().has_value()) << "the goal that does not exist was dropped";
+  EXPECT_EQ(squad->GetCurrentOrder()->m_uGoal, kGoal);
+  EXPECT_TRUE(squad->GetQueue().empty());
+}
+
+TEST_F(BH_SquadTest, AnOrderRunsThroughItsStatesToTheGoalsEnd) {
+  Kovan_SquadRecordDesc desc;
+  const uint32_t a = Soldier(), b = Soldier();
+  desc.m_auMembers = {a, b};
+  BH_Squad* squad = Place(desc);
+  BH_GoalDouble& goal = BH_Test_Population().m_xGoals[kGoal];
+  goal.m_auFirst = {500001};
+  goal.m_auSecond = {500002, 500003};
+  Order(kGoal, 1, false);
+  Frame(0.1);
+  ASSERT_TRUE(squad->IsOrderRunning());
+  EXPECT_EQ(squad->GetAssignedA(), (std::vector<uint32_t>{999}));
+  EXPECT_TRUE(squad->AssignGoal(a, 999));
+  EXPECT_EQ(squad->GetAssignedA(), (std::vector<uint32_t>{500001}));
+  EXPECT_TRUE(squad->AssignGoal(b, 999)) << "from the second list";
+  EXPECT_TRUE(squad->AssignGoal(b, 999));
+  EXPECT_FALSE(squad->AssignGoal(b, 999)) << "every point taken: the full list refuses";
+  squad->NoteMemberStarted();
+  EXPECT_EQ(squad->GetCurrentOrder()->m_uState, 0u);
+  squad->NoteMemberStarted();
+  EXPECT_EQ(squad->GetCurrentOrder()->m_uState, 1u) << "all set off";
+  goal.m_bContainsAll = true;
+  Frame(0.1);
+  EXPECT_EQ(squad->GetCurrentOrder()->m_uState, 2u) << "the leader is inside";
+  EXPECT_EQ(goal.m_iStarts, 1);
+  goal.m_auFirst.clear();
+  goal.m_auSecond.clear();
+  Frame(0.1);
+  EXPECT_EQ(squad->GetCurrentOrder()->m_uState, 4u) << "its points are cleared";
+  Frame(0.1);
+  Frame(0.1);
+  EXPECT_FALSE(squad->GetCurrentOrder().has_value());
+  EXPECT_EQ(goal.m_iCloses, 1);
+}
+
+TEST_F(BH_SquadTest, RuleMessagesSetRemoveAndSkipByKind) {
+  BH_Squad* squad = Place({});
+  SendBytes(kSquad, kBHMsgSetRules,
+            Kovan_RulePayload_Write({{1, kBHRuleKindEntity, 600001, 2},
+                                     {1, kBHRuleKindEntity, 600002, 3},
+                                     {0, kBHRuleKindType8033, 0, 9},
+                                     {1, kBHRuleKindType802C, 0, 4}}));
+  ASSERT_EQ(squad->GetRules().size(), 3u) << "op 0 skips";
+  SendBytes(kSquad, kBHMsgSetRules,
+            Kovan_RulePayload_Write({{3, kBHRuleKindEntity, 600001, 0}, {1, kBHRuleKindEntity, 600002, 6}}));
+  ASSERT_EQ(squad->GetRules().size(), 2u) << "op 3 removes the kind-7 rule of its parameter only";
+  int32_t relation = 0;
+  EXPECT_TRUE(squad->FindRelation(600002, 0x8000, &relation));
+  EXPECT_EQ(relation, 6) << "set again in place";
+  EXPECT_FALSE(squad->FindRelation(600001, 0x8000, &relation));
+  // A count the payload cannot hold changes nothing.
+  Kovan_Bytes lying = Kovan_RulePayload_Write({{1, kBHRuleKindEntity, 600009, 1}});
+  lying[4] = 2;
+  SendBytes(kSquad, kBHMsgSetRules, lying);
+  EXPECT_EQ(squad->GetRules().size(), 2u);
+  Send(kSquad, kBHMsgClearRules);
+  EXPECT_TRUE(squad->GetRules().empty());
+}
+
+TEST_F(BH_SquadTest, MembersMoveToAnotherSquad) {
+  Kovan_SquadRecordDesc desc;
+  const uint32_t a = Soldier(), b = Soldier(), c = Soldier();
+  desc.m_auMembers = {a, b, c};
+  BH_Squad* from = Place(desc);
+  BH_Squad* to = Place({}, kSquad + 1);
+  Send(kSquad, kBHMsgSquadMoveListed, {0, kSquad + 1, b, 999, 999, 999, 999, 999, 999, 999});
+  EXPECT_EQ(from->GetMemberCount(), 2);
+  EXPECT_TRUE(to->HasMember(b));
+  EXPECT_EQ(BH_Soldier_GetSquad(b), kSquad + 1);
+  Send(kSquad, kBHMsgSquadMoveListed, {0, kSquad + 1, a});
+  EXPECT_EQ(from->GetMemberCount(), 2) << "a short 0x8019 is ignored";
+  Send(kSquad, kBHMsgSquadMoveAll, {0, kSquad + 1});
+  EXPECT_EQ(from->GetMemberCount(), 0);
+  EXPECT_EQ(to->GetMemberCount(), 3);
+}
+
+class BH_SquadRelationTest : public BH_PopulationObjectsTest {};
+
+TEST_F(BH_SquadRelationTest, RulesMatchByKindAndPlayerControlledActorsOnlyByKindFour) {
+  ASSERT_NE(PlaceCharacter(300001, true), nullptr);
+  Kovan_SquadRecordDesc desc;
+  desc.m_axRules = {{10, kBHRuleKindEntity, 300009, 0},
+                    {11, kBHRuleKindType802C, 0, 0},
+                    {13, kBHRuleKindType8033, 0, 0},
+                    {14, kBHRuleKindPlayerControlled, 0, 0},
+                    {15, 2, 0, 0}};
+  BH_Squad* squad = Make<BH_Squad>(kSquad, Kovan_SquadRecord_Write(desc));
+  struct Case {
+    uint32_t guid;
+    uint16_t type;
+    bool found;
+    int32_t relation;
+  };
+  const Case cases[] = {
+      {300009, 0x8000, true, 10},  // kind 7: the guid itself
+      {300002, 0x802C, true, 11},  // kind 1: any 0x802C soldier
+      {300003, 0x8033, true, 13},  // kind 3
+      {300001, 0x802C, true, 14},  // player-controlled: kinds 1 and 3 pass it by
+      {300004, 0x8032, false, 0},  // other kinds never match
+  };
+  for (const Case& c : cases) {
+    int32_t relation = 0;
+    EXPECT_EQ(squad->FindRelation(c.guid, c.type, &relation), c.found) << c.guid;
+    EXPECT_EQ(relation, c.relation) << c.guid;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BH_SquadTest, AClientMachineReachesNoSquadSpawnerOrPlayerRecordButTheHostsLogicDoes) {
+  Place({});
+  PlacePoint(200002, OpenPoint(0.0f));
+  new BH_PlayerEntity(1000);
+  const uint8_t payload[8] = {};
+  struct Case {
+    int32_t machine;
+    uint32_t destination;
+    uint16_t id;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {1, kSquad, kBHMsgSquadAddMember, false}, {1, 200002, kBHMsgSpawnOrder, false},
+      {0, kSquad, kBHMsgSquadAddMember, true},  {0, 200002, kBHMsgSpawnOrder, true},
+      {1, 299999, kBHMsgSquadAddMember, true},  // not one of them
+      {1, 1000, kBHMsgPlayerCharacter, false},  {1, 1000, 122, false},
+      {1, 1000, kKovanMsgResendRequest, true},  // a client asking for the player's record
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BH_SenderCheck_Accepts(c.machine, 999, c.id, payload, sizeof(payload), c.destination),
+              c.accepted)
+        << c.machine << " to " << c.destination;
+  }
+  BH_SenderCheck_ResetCount();
+}
+
+}  // namespace

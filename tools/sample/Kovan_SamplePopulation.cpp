@@ -1,0 +1,44 @@
+#include "tools/sample/Kovan_SamplePopulation.h"
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
+
+namespace {
+
+constexpr uint16_t kTypeController = 0x8038;
+constexpr uint16_t kTypeSpawnPoint = 0x8039;
+constexpr uint16_t kTypeCheckpoint = 0x8023;
+constexpr uint16_t kTypeSquad = 0x802A;
+constexpr int32_t kSpawnPoints = 2;
+
+Kovan_SpawnProfileDesc Guard() { return {Kovan_Hash_NameNoCase("Guard"), Kovan_Hash_NameNoCase("AI"), 1.0f}; }
+
+}  // namespace
+
+void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
+  Kovan_SpawnControllerRecordDesc controller;
+  controller.m_iMaxActive = 2;
+  controller.m_iMaxTotal = 3;
+  controller.m_fCooldownMin = 0.5f;
+  controller.m_fCooldownMax = 1.0f;
+  controller.m_axProfiles = {Guard()};
+  controller.m_auEquipment = {0};
+  controller.m_uTarget = kKovanSampleSquadGuid;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSquadGuid, kTypeSquad, Kovan_SquadRecord_Write({}));
+  for (int32_t i = 0; i < kSpawnPoints; ++i) {
+    const uint32_t guid = kKovanSampleSpawnPointGuid + static_cast<uint32_t>(i);
+    Kovan_SpawnPointRecordDesc point;
+    point.m_xNode.m_afPosition[0] = 2.0f + 6.0f * static_cast<float>(i);
+    point.m_xNode.m_afPosition[2] = 9.0f;
+    point.m_iMaxActive = 2;
+    point.m_fCooldownMin = point.m_fCooldownMax = 0.0f;
+    point.m_axEntries = {Guard()};
+    Kovan_EntityChunk_Add(chunks, 0, guid, kTypeSpawnPoint, Kovan_SpawnPointRecord_Write(point));
+    controller.m_axPoints.push_back({guid, 1.0f});
+  }
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleControllerGuid, kTypeController,
+                        Kovan_SpawnControllerRecord_Write(controller));
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCheckpointGuid, kTypeCheckpoint,
+                        Kovan_CheckpointRecord_Write({}));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The sample level's AI population: a spawn controller that keeps two soldiers of the
+// "Guard" set alive out of three in all, over two spawn points by the hall's far wall,
+// its soldiers joining the sample squad, and a checkpoint at the player's start that the level logic triggers
+// a second in (the counter's threshold event).
+
+#include <cstdint>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+
+inline constexpr uint32_t kKovanSampleControllerGuid = 100030;
+inline constexpr uint32_t kKovanSampleSpawnPointGuid = 100031;  // and the next
+inline constexpr uint32_t kKovanSampleCheckpointGuid = 100033;
+inline constexpr uint32_t kKovanSampleSquadGuid = 100034;
+
+void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks);
