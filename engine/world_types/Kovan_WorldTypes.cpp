@@ -10,6 +10,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_NavTypes.h"
 #include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
@@ -110,6 +111,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
   Kovan_LogicTypes_Register();
+  Kovan_NavTypes_Register();
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -118,6 +120,7 @@ void Kovan_WorldTypes_Init() {
 
 void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
+  Kovan_NavTypes_Unregister();
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);

@@ -1,0 +1,191 @@
+#include "tools/chunks/Kovan_NavRecordWriter.h"
+
+#include "engine/core/curves/Kovan_Spline.h"
+#include "tools/curves/Kovan_CurveWriter.h"
+
+namespace {
+
+constexpr uint32_t kLinkShift = 4;
+constexpr uint32_t kLinkMask = 0xFFu << kLinkShift;
+constexpr uint32_t kCurveVersion = 10003;
+constexpr uint32_t kCurveSamples = 16;
+
+void Vector(Kovan_ByteWriter& out, const Kovan_Vector3& v) { out.F32(v.x).F32(v.y).F32(v.z); }
+
+void PadTo4(Kovan_ByteWriter& out, size_t startOffset) { out.Zeros((4 - ((startOffset + out.Size()) & 3)) & 3); }
+
+Kovan_Bytes StraightSpline(const std::vector<Kovan_Vector3>& points) {
+  Kovan_OrientedSpline spline;
+  if (!Kovan_SplineWriter_FromPoints(points, std::vector<uint8_t>(points.size(), 1), &spline)) return {};
+  const std::vector<Kovan_Quaternion> orientations(points.size(), Kovan_Quaternion::Identity());
+  spline.SetOrientations(orientations.data());
+  return Kovan_SplineWriter_Bytes(spline);
+}
+
+void Timing(Kovan_ByteWriter& out, const Kovan_PathTimingDesc& timing, bool secondDuration, bool oldPairs) {
+  out.U32(timing.m_uFlags);
+  if (timing.m_xCurve.empty()) {
+    const std::vector<float> samples(kCurveSamples, timing.m_fSpeed);
+    out.Raw(Kovan_CurveWriter_SampleTable(samples.data(), kCurveSamples, 1, kCurveVersion, 0));
+  } else {
+    out.Raw(timing.m_xCurve);
+  }
+  out.F32(timing.m_fDuration);
+  if (secondDuration) out.F32(timing.m_fSecondDuration);
+  if (!oldPairs) return;
+  out.U32(timing.m_uOldPairs);
+  out.Zeros(8 * static_cast<size_t>(timing.m_uOldPairs));
+}
+
+// The "no block" of each form: tree (version, kind, type), old (kind, type), single
+// (version, kind, type).
+void Params(Kovan_ByteWriter& out, const Kovan_Bytes& params, bool olderForm) {
+  if (!params.empty()) {
+    out.Raw(params);
+  } else if (olderForm) {
+    out.U32(0).U32(0);
+  } else {
+    out.U32(0).U32(0).U32(0);
+  }
+}
+
+void Guids(Kovan_ByteWriter& out, const std::vector<uint32_t>& guids) {
+  out.U32(static_cast<uint32_t>(guids.size()));
+  for (uint32_t guid : guids) out.U32(guid);
+}
+
+}  // namespace
+
+void Kovan_NodeRecord_Write(Kovan_ByteWriter& out, const Kovan_NodeRecordDesc& record) {
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion > 0) out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  if (record.m_iVersion < 0 || record.m_iVersion > 3) return;
+  out.U32((record.m_uFlags & ~kLinkMask) | (static_cast<uint32_t>(record.m_auLinks.size()) << kLinkShift));
+  Vector(out, record.m_xPosition);
+  for (uint32_t link : record.m_auLinks) out.U32(link);
+  if (record.m_iVersion == 3) out.U32(0);
+}
+
+void Kovan_OrientedNodeRecord_Write(Kovan_ByteWriter& out, const Kovan_OrientedNodeRecordDesc& record) {
+  out.I32(record.m_iVersion);
+  Kovan_NodeRecord_Write(out, record.m_xNode);
+  if (record.m_iVersion == 1) {
+    out.U32(record.m_xOrientation.Compress());
+  } else if (record.m_iVersion == 0) {
+    out.F32(record.m_afEuler[0]).F32(record.m_afEuler[1]).F32(record.m_afEuler[2]);
+  }
+}
+
+void Kovan_PathRecord_Write(Kovan_ByteWriter& out, const Kovan_PathRecordDesc& record, size_t startOffset) {
+  out.I32(record.m_iVersion);
+  Kovan_NodeRecord_Write(out, record.m_xNode);
+  if (record.m_iVersion < 3 || record.m_iVersion > 6) return;
+  out.U32(record.m_uStartNode).U32(record.m_uEndNode);
+  out.Raw(record.m_xSpline.empty() ? StraightSpline(record.m_axPoints) : record.m_xSpline);
+  if (record.m_iVersion == 4) PadTo4(out, startOffset);
+  if (record.m_iVersion < 5) return;
+  out.U32(static_cast<uint32_t>(record.m_axMarkers.size()));
+  for (const Kovan_PathMarkerDesc& marker : record.m_axMarkers) {
+    out.F32(marker.m_fDistance).U16(marker.m_uEventId);
+    if (record.m_iVersion == 6) out.U32(marker.m_uFlags);
+    out.U8(0).U8(0xFF).U8(0xFF).U8(0);  // the null text
+  }
+  PadTo4(out, startOffset);
+}
+
+Kovan_Bytes Kovan_NodeRecord_Bytes(const Kovan_NodeRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_NodeRecord_Write(out, record);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_OrientedNodeRecord_Bytes(const Kovan_OrientedNodeRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_OrientedNodeRecord_Write(out, record);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SwitchNodeRecord_Bytes(const Kovan_SwitchNodeRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion > 0) return out.Bytes();
+  Kovan_OrientedNodeRecord_Write(out, record.m_xOriented);
+  out.U32(record.m_uSwitch);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SelectorRecord_Bytes(const Kovan_SelectorRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  Kovan_NodeRecord_Write(out, record.m_xNode);
+  Guids(out, record.m_auCandidates);
+  out.F32(record.m_fSetting);
+  if (record.m_iVersion < 1) return out.Bytes();
+  if (record.m_iVersion == 2) {
+    out.U32(record.m_bBoxList ? 1 : 0);
+  } else {
+    out.U8(record.m_bBoxList ? 1 : 0);
+  }
+  out.I32(static_cast<int32_t>(record.m_axBoxes.size()));
+  for (const std::vector<float>& box : record.m_axBoxes) {
+    for (float value : box) out.F32(value);
+  }
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PathRecord_Bytes(const Kovan_PathRecordDesc& record, size_t startOffset) {
+  Kovan_ByteWriter out;
+  Kovan_PathRecord_Write(out, record, startOffset);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_TimedPathRecord_Bytes(const Kovan_TimedPathRecordDesc& record, size_t startOffset) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  Kovan_PathRecord_Write(out, record.m_xPath, startOffset);
+  if (record.m_iVersion < 0 || record.m_iVersion > 2) return out.Bytes();
+  Timing(out, record.m_xTiming, record.m_iVersion >= 1, record.m_iVersion == 0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc& record, size_t startOffset) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  Kovan_PathRecord_Write(out, record.m_xPath, startOffset);
+  if (record.m_iVersion < 0 || record.m_iVersion > 3) return out.Bytes();
+  Timing(out, record.m_xTiming, true, record.m_iVersion == 0);
+  Guids(out, record.m_auActors);
+  out.I32(record.m_iSetting);
+  Params(out, record.m_xParams, record.m_iVersion == 2);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_FacingPointRecord_Bytes(const Kovan_FacingPointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  Kovan_OrientedNodeRecord_Write(out, record.m_xOriented);
+  if (record.m_iVersion < 5 || record.m_iVersion > 7) return out.Bytes();
+  out.F32(record.m_fConeAngle);
+  if (record.m_iVersion > 5) out.F32(record.m_fMinimumRadius);
+  out.F32(record.m_fRadius).U32(record.m_uFacingFlags);
+  for (const Kovan_FacingExtraDesc& point : record.m_axExtra) out.U8(point.m_uFlags);
+  out.Zeros((4 - (record.m_axExtra.size() & 3)) & 3);
+  for (const Kovan_FacingExtraDesc& point : record.m_axExtra) {
+    Vector(out, point.m_xPosition);
+    if (record.m_iVersion == 7) Vector(out, point.m_xVector);
+  }
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GamesceneNodeRecord_Bytes(const Kovan_GamesceneNodeRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  Kovan_OrientedNodeRecord_Write(out, record.m_xOriented);
+  if (record.m_iVersion < 4 || record.m_iVersion > 6) return out.Bytes();
+  out.U32(record.m_uFlags);
+  Guids(out, record.m_auActors);
+  out.I32(record.m_iSettingA).I32(record.m_iSettingB);
+  Params(out, record.m_xParams, record.m_iVersion == 5);
+  for (float weight : record.m_afWeights) out.F32(weight);
+  return out.Bytes();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Writers of the AI navigation records (nodes, oriented, selector and switch nodes,
+// paths, timed paths, gamescene links, facing points and gamescene nodes) at every
+// version their readers take. Padding that follows the stream position is counted from
+// `m_uStartOffset`, where the record will sit in the stream that reads it.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/core/math/Kovan_Vector.h"
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+
+// The node flags' link count is set from the links.
+struct Kovan_NodeRecordDesc {
+  int32_t m_iVersion = 3;
+  Kovan_EntityRecordDesc m_xServer;
+  uint32_t m_uFlags = 0x2001;
+  Kovan_Vector3 m_xPosition;
+  std::vector<uint32_t> m_auLinks;
+};
+
+// Version 1: the compressed orientation; 0: the Euler angles.
+struct Kovan_OrientedNodeRecordDesc {
+  int32_t m_iVersion = 1;
+  Kovan_NodeRecordDesc m_xNode;
+  Kovan_Quaternion m_xOrientation;
+  float m_afEuler[3] = {};
+};
+
+struct Kovan_SwitchNodeRecordDesc {
+  int32_t m_iVersion = 0;
+  Kovan_OrientedNodeRecordDesc m_xOriented;
+  uint32_t m_uSwitch = 0;
+};
+
+struct Kovan_SelectorRecordDesc {
+  int32_t m_iVersion = 2;
+  Kovan_NodeRecordDesc m_xNode;
+  std::vector<uint32_t> m_auCandidates;
+  float m_fSetting = 5.0f;
+  bool m_bBoxList = false;
+  std::vector<std::vector<float>> m_axBoxes;  // 10 floats each
+};
+
+struct Kovan_PathMarkerDesc {
+  float m_fDistance = 0.0f;
+  uint16_t m_uEventId = 0xFFFF;
+  uint32_t m_uFlags = 0;
+};
+
+// A straight spline through the points when no spline bytes are given.
+struct Kovan_PathRecordDesc {
+  int32_t m_iVersion = 6;
+  Kovan_NodeRecordDesc m_xNode;
+  uint32_t m_uStartNode = 999;
+  uint32_t m_uEndNode = 999;
+  std::vector<Kovan_Vector3> m_axPoints;
+  Kovan_Bytes m_xSpline;
+  std::vector<Kovan_PathMarkerDesc> m_axMarkers;
+};
+
+// A constant speed curve of `m_fSpeed` unless curve bytes are given.
+struct Kovan_PathTimingDesc {
+  uint32_t m_uFlags = 0;
+  float m_fSpeed = 1.75f;
+  Kovan_Bytes m_xCurve;
+  float m_fDuration = 0.0f;
+  float m_fSecondDuration = 0.0f;
+  uint32_t m_uOldPairs = 0;
+};
+
+struct Kovan_TimedPathRecordDesc {
+  int32_t m_iVersion = 2;
+  Kovan_PathRecordDesc m_xPath;
+  Kovan_PathTimingDesc m_xTiming;
+};
+
+// Parameters empty: the "no block" of the version's form.
+struct Kovan_GamesceneLinkRecordDesc {
+  int32_t m_iVersion = 3;
+  Kovan_PathRecordDesc m_xPath;
+  Kovan_PathTimingDesc m_xTiming;
+  std::vector<uint32_t> m_auActors;
+  int32_t m_iSetting = 0;
+  Kovan_Bytes m_xParams;
+};
+
+struct Kovan_FacingExtraDesc {
+  uint8_t m_uFlags = 1;
+  Kovan_Vector3 m_xPosition;
+  Kovan_Vector3 m_xVector;
+};
+
+// The flags' count is written as given; one flag byte and point per entry.
+struct Kovan_FacingPointRecordDesc {
+  int32_t m_iVersion = 7;
+  Kovan_OrientedNodeRecordDesc m_xOriented;
+  float m_fConeAngle = 90.0f;
+  float m_fMinimumRadius = 0.0f;
+  float m_fRadius = 40.0f;
+  uint32_t m_uFacingFlags = 0xFFFF0000u;
+  std::vector<Kovan_FacingExtraDesc> m_axExtra;
+};
+
+struct Kovan_GamesceneNodeRecordDesc {
+  int32_t m_iVersion = 6;
+  Kovan_OrientedNodeRecordDesc m_xOriented;
+  uint32_t m_uFlags = 1;
+  std::vector<uint32_t> m_auActors;
+  int32_t m_iSettingA = 0;
+  int32_t m_iSettingB = 0;
+  Kovan_Bytes m_xParams;
+  std::vector<float> m_afWeights;  // one per link
+};
+
+void Kovan_NodeRecord_Write(Kovan_ByteWriter& out, const Kovan_NodeRecordDesc& record);
+void Kovan_OrientedNodeRecord_Write(Kovan_ByteWriter& out, const Kovan_OrientedNodeRecordDesc& record);
+void Kovan_PathRecord_Write(Kovan_ByteWriter& out, const Kovan_PathRecordDesc& record, size_t startOffset);
+
+Kovan_Bytes Kovan_NodeRecord_Bytes(const Kovan_NodeRecordDesc& record);
+Kovan_Bytes Kovan_OrientedNodeRecord_Bytes(const Kovan_OrientedNodeRecordDesc& record);
+Kovan_Bytes Kovan_SwitchNodeRecord_Bytes(const Kovan_SwitchNodeRecordDesc& record);
+Kovan_Bytes Kovan_SelectorRecord_Bytes(const Kovan_SelectorRecordDesc& record);
+Kovan_Bytes Kovan_PathRecord_Bytes(const Kovan_PathRecordDesc& record, size_t startOffset = 0);
+Kovan_Bytes Kovan_TimedPathRecord_Bytes(const Kovan_TimedPathRecordDesc& record, size_t startOffset = 0);
+Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc& record, size_t startOffset = 0);
+Kovan_Bytes Kovan_FacingPointRecord_Bytes(const Kovan_FacingPointRecordDesc& record);
+Kovan_Bytes Kovan_GamesceneNodeRecord_Bytes(const Kovan_GamesceneNodeRecordDesc& record);
