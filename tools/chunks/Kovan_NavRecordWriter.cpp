@@ -8,11 +8,12 @@ namespace {
 constexpr uint32_t kLinkShift = 4;
 constexpr uint32_t kLinkMask = 0xFFu << kLinkShift;
 constexpr uint32_t kCurveVersion = 10003;
-constexpr uint32_t kCurveSamples = 16;
 
 void Vector(Kovan_ByteWriter& out, const Kovan_Vector3& v) { out.F32(v.x).F32(v.y).F32(v.z); }
 
-void PadTo4(Kovan_ByteWriter& out, size_t startOffset) { out.Zeros((4 - ((startOffset + out.Size()) & 3)) & 3); }
+void PadTo4(Kovan_ByteWriter& out, size_t startOffset) {
+  out.Zeros((4 - ((startOffset + out.Size()) & 3)) & 3);
+}
 
 Kovan_Bytes StraightSpline(const std::vector<Kovan_Vector3>& points) {
   Kovan_OrientedSpline spline;
@@ -25,8 +26,7 @@ Kovan_Bytes StraightSpline(const std::vector<Kovan_Vector3>& points) {
 void Timing(Kovan_ByteWriter& out, const Kovan_PathTimingDesc& timing, bool secondDuration, bool oldPairs) {
   out.U32(timing.m_uFlags);
   if (timing.m_xCurve.empty()) {
-    const std::vector<float> samples(kCurveSamples, timing.m_fSpeed);
-    out.Raw(Kovan_CurveWriter_SampleTable(samples.data(), kCurveSamples, 1, kCurveVersion, 0));
+    out.Raw(Kovan_CurveWriter_SampleTable(&timing.m_fSpeed, 1, 1, kCurveVersion, 0));
   } else {
     out.Raw(timing.m_xCurve);
   }

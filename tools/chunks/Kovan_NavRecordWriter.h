@@ -61,7 +61,8 @@ struct Kovan_PathRecordDesc {
   std::vector<Kovan_PathMarkerDesc> m_axMarkers;
 };
 
-// A constant speed curve of `m_fSpeed` unless curve bytes are given.
+// A constant speed curve of `m_fSpeed` (one sample, as the engine writes it) unless
+// curve bytes are given.
 struct Kovan_PathTimingDesc {
   uint32_t m_uFlags = 0;
   float m_fSpeed = 1.75f;
@@ -125,6 +126,7 @@ Kovan_Bytes Kovan_SwitchNodeRecord_Bytes(const Kovan_SwitchNodeRecordDesc& recor
 Kovan_Bytes Kovan_SelectorRecord_Bytes(const Kovan_SelectorRecordDesc& record);
 Kovan_Bytes Kovan_PathRecord_Bytes(const Kovan_PathRecordDesc& record, size_t startOffset = 0);
 Kovan_Bytes Kovan_TimedPathRecord_Bytes(const Kovan_TimedPathRecordDesc& record, size_t startOffset = 0);
-Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc& record, size_t startOffset = 0);
+Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc& record,
+                                            size_t startOffset = 0);
 Kovan_Bytes Kovan_FacingPointRecord_Bytes(const Kovan_FacingPointRecordDesc& record);
 Kovan_Bytes Kovan_GamesceneNodeRecord_Bytes(const Kovan_GamesceneNodeRecordDesc& record);

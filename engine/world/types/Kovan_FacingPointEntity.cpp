@@ -90,7 +90,8 @@ void Kovan_FacingPointEntity::ReadExtraPoints(Kovan_Stream& stream, bool withVec
     if (i < kKovanFacingMaxExtraPoints) m_axExtra[i] = point;
   }
   if (count > kKovanFacingMaxExtraPoints) {
-    m_uFacingFlags = (m_uFacingFlags & ~kKovanFacingCountMask) | (kKovanFacingMaxExtraPoints << kKovanFacingCountShift);
+    m_uFacingFlags =
+        (m_uFacingFlags & ~kKovanFacingCountMask) | (kKovanFacingMaxExtraPoints << kKovanFacingCountShift);
   }
 }
 
@@ -98,7 +99,8 @@ void Kovan_FacingPointEntity::Write(Kovan_Stream& stream) const {
   stream.WriteInt32(kFacingVersion);
   Kovan_OrientedNodeEntity::Write(stream);
   int32_t used = 0;
-  for (int32_t i = 0; i < GetExtraPointCount(); ++i) used += (m_axExtra[i].m_uFlags & kPointInUse) != 0 ? 1 : 0;
+  for (int32_t i = 0; i < GetExtraPointCount(); ++i)
+    used += (m_axExtra[i].m_uFlags & kPointInUse) != 0 ? 1 : 0;
   const uint32_t flags = (m_uFacingFlags & ~kKovanFacingCountMask) | (static_cast<uint32_t>(used) << 1);
   stream.WriteFloat(m_fConeAngle).WriteFloat(m_fMinimumRadius).WriteFloat(m_fRadius).WriteUInt32(flags);
   for (int32_t i = 0; i < GetExtraPointCount(); ++i) {

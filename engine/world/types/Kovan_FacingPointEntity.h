@@ -40,7 +40,9 @@ class Kovan_FacingPointEntity : public Kovan_OrientedNodeEntity {
   bool IsInFacingCone(const Kovan_Vector3& position) const;
   bool AreAllInFacingCone(int32_t count, const Kovan_Vector3* positions) const;
 
-  int32_t GetExtraPointCount() const { return static_cast<int32_t>((m_uFacingFlags & kKovanFacingCountMask) >> 1); }
+  int32_t GetExtraPointCount() const {
+    return static_cast<int32_t>((m_uFacingFlags & kKovanFacingCountMask) >> 1);
+  }
   // The origin (zero vector) for indices at or above the count or above 1.
   Kovan_Vector3 GetExtraPoint(int32_t i) const;
   Kovan_Vector3 GetExtraPointVector(int32_t i) const;
@@ -54,7 +56,9 @@ class Kovan_FacingPointEntity : public Kovan_OrientedNodeEntity {
   void SetCone(float angle, float minimumRadius);
 
  private:
-  bool HasExtraPoint(int32_t i) const { return i >= 0 && i < GetExtraPointCount() && i < kKovanFacingMaxExtraPoints; }
+  bool HasExtraPoint(int32_t i) const {
+    return i >= 0 && i < GetExtraPointCount() && i < kKovanFacingMaxExtraPoints;
+  }
   void ReadExtraPoints(Kovan_Stream& stream, bool withVectors);
 
   float m_fConeCosine = 0.70710677f;

@@ -25,7 +25,8 @@ uint32_t WithLinkCount(uint32_t flags, size_t count) {
 }
 
 // A count read from a record, believed only when its items still fit; else logged and 0.
-uint32_t CheckedCount(Kovan_Stream& stream, int64_t count, int64_t itemSize, uint32_t guid, const char* what) {
+uint32_t CheckedCount(Kovan_Stream& stream, int64_t count, int64_t itemSize, uint32_t guid,
+                      const char* what) {
   if (Kovan_Record_CountFits(stream, count, itemSize)) return static_cast<uint32_t>(count);
   Kovan_Console_PrintfA("Node %u: %lld %s refused\n", guid, static_cast<long long>(count), what);
   return 0;
@@ -93,8 +94,8 @@ void Kovan_NodeEntity::Read(Kovan_Stream& stream) {
   if (version > 0) Kovan_ServerEntity::Read(stream);
   if (version < 0 || version > kNodeVersion) return;
   stream.ReadUInt32(m_uNodeFlags).ReadVector3(m_xPosition);
-  const uint32_t count = CheckedCount(stream, (m_uNodeFlags & kKovanNodeLinkMask) >> kKovanNodeLinkShift, 4,
-                                      GetGuid(), "links");
+  const uint32_t count =
+      CheckedCount(stream, (m_uNodeFlags & kKovanNodeLinkMask) >> kKovanNodeLinkShift, 4, GetGuid(), "links");
   m_uNodeFlags = WithLinkCount(m_uNodeFlags, count);
   {
     Kovan_Memory_CategoryScope category(kKovanNodeMemoryCategory);
@@ -234,7 +235,9 @@ void Kovan_SwitchNodeEntity::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(m_uSwitch);
 }
 
-void Kovan_NodeEntity_Create(uint32_t guid, Kovan_Stream& record) { CreateAndRead<Kovan_NodeEntity>(guid, record); }
+void Kovan_NodeEntity_Create(uint32_t guid, Kovan_Stream& record) {
+  CreateAndRead<Kovan_NodeEntity>(guid, record);
+}
 
 void Kovan_OrientedNodeEntity_Create(uint32_t guid, Kovan_Stream& record) {
   CreateAndRead<Kovan_OrientedNodeEntity>(guid, record);

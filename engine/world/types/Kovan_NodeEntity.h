@@ -90,7 +90,9 @@ class Kovan_OrientedNodeEntity : public Kovan_NodeEntity {
 
   uint32_t GetCompressedOrientation() const { return m_uOrientation; }
   void SetOrientation(const Kovan_Quaternion& orientation) { m_uOrientation = orientation.Compress(); }
-  Kovan_Matrix33 GetOrientationMatrix() const { return Kovan_Quaternion::Decompress(m_uOrientation).ToMatrix33(); }
+  Kovan_Matrix33 GetOrientationMatrix() const {
+    return Kovan_Quaternion::Decompress(m_uOrientation).ToMatrix33();
+  }
 
  private:
   uint32_t m_uOrientation = Kovan_Quaternion::Identity().Compress();

@@ -58,7 +58,8 @@ int32_t Kovan_Node_CountIncomingPaths(uint32_t nodeGuid) {
 
 Kovan_PathEntity::Kovan_PathEntity(uint32_t guid) : Kovan_NodeEntity(guid) { SetType(kKovanTypePath); }
 
-float Kovan_PathEntity::Evaluate(float distance, Kovan_Vector3* position, Kovan_Quaternion* orientation) const {
+float Kovan_PathEntity::Evaluate(float distance, Kovan_Vector3* position,
+                                 Kovan_Quaternion* orientation) const {
   const float clamped = std::clamp(distance, 0.0f, std::max(GetLength(), 0.0f));
   if (orientation != nullptr && m_xSpline.GetOrientations() != nullptr) {
     return m_xSpline.Evaluate(clamped, position, orientation);
@@ -113,7 +114,8 @@ void Kovan_PathEntity::Write(Kovan_Stream& stream) const {
   Kovan_Record_PadToWord(stream);
 }
 
-Kovan_PathTiming::Kovan_PathTiming(const Kovan_PathTimingBits& bits) : m_uFlags(bits.m_uDefaultFlags), m_xBits(bits) {
+Kovan_PathTiming::Kovan_PathTiming(const Kovan_PathTimingBits& bits)
+    : m_uFlags(bits.m_uDefaultFlags), m_xBits(bits) {
   m_xCurve.InitRamp(bits.m_uSampleCount, kDefaultSpeed, kDefaultSpeed, 0.0f, 1.0f);
   if (Kovan_CurveKeyList* keys = m_xCurve.GetKeys()) {
     keys->minimum = 0.0f;
@@ -139,7 +141,8 @@ float Kovan_PathTiming::GetFractionAtTime(float t, float length) const {
   const float u = NormalisedTime(t, base);
   if (direct) return m_xCurve.SampleTable(u);
   if (!(length > 0.0f)) return 0.0f;
-  const float covered = (m_uFlags & m_xBits.m_uCurveValue) != 0 ? m_xCurve.SampleTable(u) : m_xCurve.Integrate(u);
+  const float covered =
+      (m_uFlags & m_xBits.m_uCurveValue) != 0 ? m_xCurve.SampleTable(u) : m_xCurve.Integrate(u);
   return covered / length * m_fDuration;
 }
 
@@ -185,7 +188,8 @@ Kovan_TimedPathEntity::Kovan_TimedPathEntity(uint32_t guid) : Kovan_PathEntity(g
 
 Kovan_TimedPathEntity::~Kovan_TimedPathEntity() { Kovan_TimedPathTable().Remove(this); }
 
-float Kovan_TimedPathEntity::EvaluateAtTime(float t, Kovan_Vector3* position, Kovan_Quaternion* orientation) const {
+float Kovan_TimedPathEntity::EvaluateAtTime(float t, Kovan_Vector3* position,
+                                            Kovan_Quaternion* orientation) const {
   EvaluateAtFraction(GetFractionAtTime(t), position, orientation);
   const float duration = GetGoverningDuration();
   return t > duration ? t - duration : 0.0f;
@@ -206,7 +210,8 @@ void Kovan_TimedPathEntity::Write(Kovan_Stream& stream) const {
   m_xTiming.Write(stream);
 }
 
-Kovan_GamesceneLinkEntity::Kovan_GamesceneLinkEntity(uint32_t guid) : Kovan_PathEntity(guid), m_xTiming(kLinkBits) {
+Kovan_GamesceneLinkEntity::Kovan_GamesceneLinkEntity(uint32_t guid)
+    : Kovan_PathEntity(guid), m_xTiming(kLinkBits) {
   SetType(kKovanTypeGamesceneLink);
   Kovan_GamesceneLinkTable().Insert(this);
 }
@@ -268,7 +273,9 @@ void Kovan_GamesceneLinkEntity::Write(Kovan_Stream& stream) const {
   m_xParams.Write(stream);
 }
 
-void Kovan_PathEntity_Create(uint32_t guid, Kovan_Stream& record) { CreateAndRead<Kovan_PathEntity>(guid, record); }
+void Kovan_PathEntity_Create(uint32_t guid, Kovan_Stream& record) {
+  CreateAndRead<Kovan_PathEntity>(guid, record);
+}
 
 void Kovan_TimedPathEntity_Create(uint32_t guid, Kovan_Stream& record) {
   CreateAndRead<Kovan_TimedPathEntity>(guid, record);

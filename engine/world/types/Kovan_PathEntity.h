@@ -40,7 +40,9 @@ class Kovan_PathEntity : public Kovan_NodeEntity {
 
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
-  bool IsKindOf(uint16_t type) const override { return type == kKovanTypePath || Kovan_NodeEntity::IsKindOf(type); }
+  bool IsKindOf(uint16_t type) const override {
+    return type == kKovanTypePath || Kovan_NodeEntity::IsKindOf(type);
+  }
 
   // Position (and orientation when asked) at the distance clamped to the length;
   // returns the clamped distance.
@@ -77,11 +79,11 @@ class Kovan_PathEntity : public Kovan_NodeEntity {
 // Which timing flag means what: the two timed types give the same meanings to
 // different bits.
 struct Kovan_PathTimingBits {
-  uint32_t m_uSecondBase;     // the time base is the second duration
-  uint32_t m_uCurveValue;     // the curve's value instead of its integral
-  uint32_t m_uDirect;         // the curve gives the fraction over time / second duration
-  bool m_bClamped;            // normalised times are held to [0, 1]
-  uint32_t m_uSampleCount;    // of the default curve
+  uint32_t m_uSecondBase;   // the time base is the second duration
+  uint32_t m_uCurveValue;   // the curve's value instead of its integral
+  uint32_t m_uDirect;       // the curve gives the fraction over time / second duration
+  bool m_bClamped;          // normalised times are held to [0, 1]
+  uint32_t m_uSampleCount;  // of the default curve
   uint32_t m_uDefaultFlags;
 };
 
