@@ -1,5 +1,6 @@
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -60,6 +61,15 @@ Kovan_Vector3 Kovan_FacingPointEntity::GetExtraPointVector(int32_t i) const {
 
 void Kovan_FacingPointEntity::SetExtraPoint(int32_t i, const Kovan_Vector3& position) {
   if (HasExtraPoint(i)) m_axExtra[i].m_xPosition = position;
+}
+
+void Kovan_FacingPointEntity::RemoveExtraPoint(int32_t i) {
+  if (!HasExtraPoint(i)) return;
+  const int32_t count = std::min(GetExtraPointCount(), kKovanFacingMaxExtraPoints);
+  for (int32_t next = i + 1; next < count; ++next) m_axExtra[next - 1] = m_axExtra[next];
+  m_axExtra[count - 1] = Kovan_FacingExtraPoint{};
+  m_uFacingFlags = (m_uFacingFlags & ~kKovanFacingCountMask) |
+                   (static_cast<uint32_t>(count - 1) << kKovanFacingCountShift);
 }
 
 void Kovan_FacingPointEntity::Read(Kovan_Stream& stream) {

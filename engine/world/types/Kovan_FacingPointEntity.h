@@ -47,6 +47,8 @@ class Kovan_FacingPointEntity : public Kovan_OrientedNodeEntity {
   Kovan_Vector3 GetExtraPoint(int32_t i) const;
   Kovan_Vector3 GetExtraPointVector(int32_t i) const;
   void SetExtraPoint(int32_t i, const Kovan_Vector3& position);
+  // The later points move down one place and the count drops by one.
+  void RemoveExtraPoint(int32_t i);
 
   float GetConeAngle() const { return m_fConeAngle; }
   float GetConeCosine() const { return m_fConeCosine; }

@@ -56,8 +56,8 @@ class Kovan_NodeEntity : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity> {
   bool IsNetworked() const override { return false; }
   bool IsSaveable() const override { return true; }
 
-  bool IsAvailable() const { return IsActive() && !IsOccupied(); }
-  void SetOccupied(bool occupied);
+  virtual bool IsAvailable() const { return IsActive() && !IsOccupied(); }
+  virtual void SetOccupied(bool occupied);
   bool IsOccupied() const { return (m_uNodeFlags & kKovanNodeOccupied) != 0; }
   virtual bool IsKindOf(uint16_t type) const { return type == kKovanTypeNode; }
 
