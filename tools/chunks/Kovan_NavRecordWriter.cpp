@@ -189,3 +189,103 @@ Kovan_Bytes Kovan_GamesceneNodeRecord_Bytes(const Kovan_GamesceneNodeRecordDesc&
   for (float weight : record.m_afWeights) out.F32(weight);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_PatrolNodeRecord_Bytes(const Kovan_PatrolNodeRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion);
+  Kovan_OrientedNodeRecord_Write(out, record.m_xOriented);
+  if (record.m_iVersion != 1 && record.m_iVersion != 2) return out.Bytes();
+  out.U32(record.m_uValueA)
+      .U32(record.m_uOrder)
+      .F32(record.m_fValueB)
+      .F32(record.m_fValueC)
+      .U32(record.m_uNodeBits);
+  if (record.m_iVersion == 1) out.U32(0);
+  out.U32(record.m_uValueD);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PatrolRouteRecord_Bytes(const Kovan_PatrolRouteRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(1000).Raw(Kovan_SelectorRecord_Bytes(record.m_xSelector)).U32(record.m_uValueE);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_AIZoneRecord_Bytes(const Kovan_AIZoneRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion).Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  if (record.m_uVersion > 2) return out.Bytes();
+  Vector(out, record.m_xPosition);
+  if (record.m_uVersion == 0) {
+    out.I32(static_cast<int32_t>(record.m_axBoxes.size()));
+    for (const std::vector<float>& box : record.m_axBoxes) {
+      for (float value : box) out.F32(value);
+    }
+  } else {
+    out.I32(record.m_iValue).Raw(record.m_xShapes);
+  }
+  Guids(out, record.m_auLinks);
+  out.U32(record.m_uAreaKind);
+  if (record.m_uVersion == 2) out.U32(record.m_uContentMask);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_InvestigationPointRecord_Bytes(const Kovan_InvestigationPointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion).Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  if (record.m_uVersion < 1 || record.m_uVersion > 3) return out.Bytes();
+  Vector(out, record.m_xPosition);
+  for (int i = 0; i < 9; ++i) out.F32(i % 4 == 0 ? 1.0f : 0.0f);
+  out.F32(record.m_fProximity);
+  if (record.m_uVersion < 2) return out.Bytes();
+  out.F32(record.m_fAttraction).F32(record.m_fDecay).F32(record.m_fThreshold).F32(record.m_fClaimCost);
+  for (float value : record.m_afKept) out.F32(value);
+  if (record.m_uVersion == 3) out.F32(record.m_fAlertClaimCost);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ObjectivePointRecord_Bytes(const Kovan_ObjectivePointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion).Raw(Kovan_FacingPointRecord_Bytes(record.m_xFacing));
+  const int32_t version = record.m_iVersion;
+  if (version >= 2)
+    out.U32(record.m_uValueA).U32(record.m_auLinked[0]).U32(record.m_auLinked[1]).U32(record.m_auLinked[2]);
+  if (version >= 3) out.I32(record.m_iMode);
+  if (version >= 4) out.U16(0);
+  if (version >= 9) out.U8(record.m_bFlagA ? 1 : 0).F32(record.m_fRadius);
+  if (version >= 10) out.U8(record.m_bFlagB ? 1 : 0);
+  if (version >= 11) out.U8(record.m_bFlagC ? 1 : 0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_MarkerPointRecord_Bytes(const Kovan_NodeRecordDesc& node, uint32_t linkedGuid) {
+  Kovan_ByteWriter out;
+  out.Raw(Kovan_PlainMarkerRecord_Bytes(node)).U32(linkedGuid);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PlainMarkerRecord_Bytes(const Kovan_NodeRecordDesc& node) {
+  Kovan_ByteWriter out;
+  out.U32(0);
+  Kovan_NodeRecord_Write(out, node);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_EventPointRecord_Bytes(const Kovan_EventPointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion).Raw(Kovan_GamesceneNodeRecord_Bytes(record.m_xNode));
+  if (record.m_uVersion == 1) out.U32(0);
+  if (record.m_uVersion == 2 || record.m_uVersion == 3) out.U16(record.m_uEventId).U16(0);
+  if (record.m_uVersion == 3) out.U16(record.m_bFlag ? 1 : 0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ListZoneRecord_Bytes(const Kovan_ListZoneRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion).U32(1).U32(999).U32(0).I32(0).Raw(record.m_xShapes);
+  Kovan_NodeRecord_Write(out, record.m_xNode);
+  Vector(out, record.m_xTarget);
+  Guids(out, record.m_auGuids);
+  if (record.m_uVersion == 1) out.U8(record.m_bFlag ? 1 : 0).U32(record.m_uWord);
+  return out.Bytes();
+}

@@ -130,3 +130,87 @@ Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc&
                                             size_t startOffset = 0);
 Kovan_Bytes Kovan_FacingPointRecord_Bytes(const Kovan_FacingPointRecordDesc& record);
 Kovan_Bytes Kovan_GamesceneNodeRecord_Bytes(const Kovan_GamesceneNodeRecordDesc& record);
+
+// The game's AI records built on them.
+struct Kovan_PatrolNodeRecordDesc {
+  int32_t m_iVersion = 2;
+  Kovan_OrientedNodeRecordDesc m_xOriented;
+  uint32_t m_uValueA = 1;
+  uint32_t m_uOrder = 1;
+  float m_fValueB = 10.0f;
+  float m_fValueC = 5.0f;
+  uint32_t m_uNodeBits = 0;
+  uint32_t m_uValueD = 0;
+};
+Kovan_Bytes Kovan_PatrolNodeRecord_Bytes(const Kovan_PatrolNodeRecordDesc& record);
+
+struct Kovan_PatrolRouteRecordDesc {
+  Kovan_SelectorRecordDesc m_xSelector;
+  uint32_t m_uValueE = 0;
+};
+Kovan_Bytes Kovan_PatrolRouteRecord_Bytes(const Kovan_PatrolRouteRecordDesc& record);
+
+// Version 0 writes the shapes' boxes (and their count as the value); 1 and 2 the shape
+// list (`m_xShapes`, written by the shape list writer).
+struct Kovan_AIZoneRecordDesc {
+  uint32_t m_uVersion = 2;
+  Kovan_EntityRecordDesc m_xServer;
+  Kovan_Vector3 m_xPosition;
+  int32_t m_iValue = 0;
+  std::vector<std::vector<float>> m_axBoxes;  // version 0: 10 floats each
+  Kovan_Bytes m_xShapes;
+  std::vector<uint32_t> m_auLinks;
+  uint32_t m_uAreaKind = 4;
+  uint32_t m_uContentMask = 0;
+};
+Kovan_Bytes Kovan_AIZoneRecord_Bytes(const Kovan_AIZoneRecordDesc& record);
+
+struct Kovan_InvestigationPointRecordDesc {
+  uint32_t m_uVersion = 3;
+  Kovan_EntityRecordDesc m_xServer;
+  Kovan_Vector3 m_xPosition;
+  float m_fProximity = 100.0f;
+  float m_fAttraction = 0.0f;
+  float m_fDecay = 1.0f;
+  float m_fThreshold = 25.0f;
+  float m_fClaimCost = 50.0f;
+  float m_afKept[5] = {0.0f, 0.0f, 1.0f, 2.0f, 1.5f};
+  float m_fAlertClaimCost = 30.0f;
+};
+Kovan_Bytes Kovan_InvestigationPointRecord_Bytes(const Kovan_InvestigationPointRecordDesc& record);
+
+struct Kovan_ObjectivePointRecordDesc {
+  int32_t m_iVersion = 11;
+  Kovan_FacingPointRecordDesc m_xFacing;
+  uint32_t m_uValueA = 0;
+  uint32_t m_auLinked[3] = {999, 999, 999};
+  int32_t m_iMode = 0;
+  bool m_bFlagA = false;
+  float m_fRadius = 30.0f;
+  bool m_bFlagB = false;
+  bool m_bFlagC = false;
+};
+Kovan_Bytes Kovan_ObjectivePointRecord_Bytes(const Kovan_ObjectivePointRecordDesc& record);
+
+// Version word 0, the node record, the linked guid (a plain marker has none).
+Kovan_Bytes Kovan_MarkerPointRecord_Bytes(const Kovan_NodeRecordDesc& node, uint32_t linkedGuid);
+Kovan_Bytes Kovan_PlainMarkerRecord_Bytes(const Kovan_NodeRecordDesc& node);
+
+struct Kovan_EventPointRecordDesc {
+  uint32_t m_uVersion = 3;
+  Kovan_GamesceneNodeRecordDesc m_xNode;
+  uint16_t m_uEventId = 0xFFFF;
+  bool m_bFlag = false;
+};
+Kovan_Bytes Kovan_EventPointRecord_Bytes(const Kovan_EventPointRecordDesc& record);
+
+struct Kovan_ListZoneRecordDesc {
+  uint32_t m_uVersion = 1;
+  Kovan_NodeRecordDesc m_xNode;
+  Kovan_Bytes m_xShapes;
+  Kovan_Vector3 m_xTarget;
+  std::vector<uint32_t> m_auGuids;
+  bool m_bFlag = false;
+  uint32_t m_uWord = 0;
+};
+Kovan_Bytes Kovan_ListZoneRecord_Bytes(const Kovan_ListZoneRecordDesc& record);
