@@ -1,7 +1,9 @@
 #include "game/objects/BH_AIZone.h"
 
+#include <cstdio>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_Stream.h"
@@ -34,6 +36,10 @@ constexpr PhysicsCategory kPhysicsCategories[] = {
 // The node types each node-kind content list holds; the spawner lists are filled by
 // their own tables, which this program does not have.
 constexpr uint16_t kNodeContentTypes[kBHZoneContentCount] = {0, 0, 56, 0x8016, 0x802D, 0x8036, 0x8017, 0};
+
+constexpr const char* kContentNames[kBHZoneContentCount] = {
+    "spawners",      "spawn points",  "facing points", "patrol routes",
+    "marker points", "plain markers", "event points",  "investigation points"};
 
 int64_t BytesLeft(const Kovan_Stream& stream) {
   const int64_t end = stream.GetDataEnd();
@@ -119,9 +125,17 @@ void BH_AIZone::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(m_uAreaKind).WriteUInt32(m_uContentMask);
 }
 
+// The run's log names each zone's contents once they are known.
 void BH_AIZone::PostLoad() {
   Kovan_ServerEntity::PostLoad();
   BuildContentLists();
+  std::string counts;
+  for (int32_t list = 0; list < kBHZoneContentCount; ++list) {
+    counts +=
+        (list == 0 ? "" : ", ") + std::to_string(m_aauContents[list].size()) + " " + kContentNames[list];
+  }
+  std::printf("objects: AI zone %u (%s) holds %s\n", GetGuid(), BH_AIAreaKind_Name(m_uAreaKind),
+              counts.c_str());
 }
 
 void BH_AIZone::BuildContentLists() {

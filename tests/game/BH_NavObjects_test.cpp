@@ -20,7 +20,8 @@ namespace {
 // A box shape list about the centre, `half` units each way.
 Kovan_Bytes BoxShapes(const Kovan_Vector3& centre, float half) {
   Kovan_ShapeDesc box;
-  box.m_xBox = {centre.x - half, centre.x + half, centre.y - half, centre.y + half, centre.z - half, centre.z + half};
+  box.m_xBox = {centre.x - half, centre.x + half, centre.y - half,
+                centre.y + half, centre.z - half, centre.z + half};
   return Kovan_ShapeList_Write({box}, 1, false);
 }
 
@@ -40,8 +41,8 @@ class BH_NavObjectsTest : public BH_ObjectsTest {
     BH_ObjectsTest::TearDown();
     Zell_Params_RemoveEngineLink();
   }
-  static BH_AIZone* Zone(uint32_t guid, const Kovan_Vector3& centre, float half, std::vector<uint32_t> links = {},
-                         uint32_t version = 2, uint32_t mask = 0) {
+  static BH_AIZone* Zone(uint32_t guid, const Kovan_Vector3& centre, float half,
+                         std::vector<uint32_t> links = {}, uint32_t version = 2, uint32_t mask = 0) {
     Kovan_AIZoneRecordDesc desc;
     desc.m_uVersion = version;
     desc.m_xShapes = BoxShapes(centre, half);
@@ -85,7 +86,8 @@ TEST_F(BH_NavObjectsTest, OccupiedPatrolNodesAreNeverOffered) {
   BH_PatrolNode_Table().Find(500001)->SetOccupied(true);
   EXPECT_EQ(route->Nearest({0, 0, 0}), BH_PatrolNode_Table().Find(500002));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(route->Random(), BH_PatrolNode_Table().Find(500002));
-  EXPECT_EQ(route->NextNode(500002), BH_PatrolNode_Table().Find(500002)) << "the cycle skips the occupied node";
+  EXPECT_EQ(route->NextNode(500002), BH_PatrolNode_Table().Find(500002))
+      << "the cycle skips the occupied node";
   BH_PatrolNode_Table().Find(500002)->SetOccupied(true);
   const uint32_t before = Kovan_Random_Global().GetS1();
   EXPECT_EQ(route->Random(), nullptr);
@@ -109,7 +111,8 @@ TEST_F(BH_NavObjectsTest, FindContainingTriesTheHintThenItsLinksThenTableOrder) 
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->GetGuid(), c.expected) << "hint " << c.hint;
   }
-  EXPECT_EQ(BH_AIZone_FindContaining({4.5f, 0, 0}, 600003)->GetGuid(), 600002u) << "the hint's link before table order";
+  EXPECT_EQ(BH_AIZone_FindContaining({4.5f, 0, 0}, 600003)->GetGuid(), 600002u)
+      << "the hint's link before table order";
   EXPECT_EQ(BH_AIZone_FindContaining({100, 0, 0}, 999), nullptr);
 }
 
@@ -174,7 +177,9 @@ TEST_F(BH_NavObjectsTest, AttractionRisesNearThePlayerAndDecaysToRest) {
     Kovan_Vector3 player;
     float attraction;
   };
-  const Step steps[] = {{10.0f, {1, 0, 0}, 15.0f}, {100.0f, {1, 0, 0}, 100.0f}, {20.0f, {50, 0, 0}, 80.0f},
+  const Step steps[] = {{10.0f, {1, 0, 0}, 15.0f},
+                        {100.0f, {1, 0, 0}, 100.0f},
+                        {20.0f, {50, 0, 0}, 80.0f},
                         {200.0f, {50, 0, 0}, 0.0f}};
   for (const Step& step : steps) {
     player = step.player;
@@ -223,7 +228,8 @@ TEST_F(BH_NavObjectsTest, ObjectivePointVersionsLinksAndCoolDown) {
     float coneAngle;
   };
   uint32_t guid = 800010;
-  for (const Case& c : {Case{8, 30.0f, false, 100.0f}, Case{3, 30.0f, false, 120.0f}, Case{11, 12.0f, true, 100.0f}}) {
+  for (const Case& c :
+       {Case{8, 30.0f, false, 100.0f}, Case{3, 30.0f, false, 120.0f}, Case{11, 12.0f, true, 100.0f}}) {
     desc.m_iVersion = c.version;
     BH_ObjectivePoint* point = Make<BH_ObjectivePoint>(++guid, Kovan_ObjectivePointRecord_Bytes(desc));
     EXPECT_FLOAT_EQ(point->GetObjectiveRadius(), c.radius) << "version " << c.version;
@@ -232,16 +238,19 @@ TEST_F(BH_NavObjectsTest, ObjectivePointVersionsLinksAndCoolDown) {
     EXPECT_FLOAT_EQ(point->GetConeAngle(), c.coneAngle) << "old cones widen to 140, then narrow to 120";
   }
   Kovan_NodeRecordDesc plain;
-  for (uint32_t linked : {800001u, 800002u, 800003u}) Make<Kovan_NodeEntity>(linked, Kovan_NodeRecord_Bytes(plain));
+  for (uint32_t linked : {800001u, 800002u, 800003u})
+    Make<Kovan_NodeEntity>(linked, Kovan_NodeRecord_Bytes(plain));
   desc.m_iVersion = 11;
   desc.m_auLinked[0] = 800001;
   desc.m_auLinked[1] = 800002;
   desc.m_auLinked[2] = 800003;
   BH_ObjectivePoint* point = Make<BH_ObjectivePoint>(800000, Kovan_ObjectivePointRecord_Bytes(desc));
   point->SetOccupied(true);
-  for (uint32_t linked : {800001u, 800002u, 800003u}) EXPECT_TRUE(Kovan_NodeTable().Find(linked)->IsOccupied());
+  for (uint32_t linked : {800001u, 800002u, 800003u})
+    EXPECT_TRUE(Kovan_NodeTable().Find(linked)->IsOccupied());
   point->SetOccupied(false);
-  for (uint32_t linked : {800001u, 800002u, 800003u}) EXPECT_FALSE(Kovan_NodeTable().Find(linked)->IsOccupied());
+  for (uint32_t linked : {800001u, 800002u, 800003u})
+    EXPECT_FALSE(Kovan_NodeTable().Find(linked)->IsOccupied());
   point->SetCoolDown(2.0f);
   EXPECT_FALSE(point->IsAvailable());
   Frames(99);

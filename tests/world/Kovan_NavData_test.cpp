@@ -105,19 +105,19 @@ TEST_F(Kovan_NodeRecordTest, SelectorPicksOnlyAvailableCandidates) {
   Kovan_NodeRecordDesc plain;
   for (uint32_t guid : {300002u, 300003u})
     Create<Kovan_NodeEntity>(&Kovan_NodeEntity_Create, guid, Kovan_NodeRecord_Bytes(plain));
-  Kovan_SelectorRecordDesc desc;
+  Kovan_SelectorNodeRecordDesc desc;
   desc.m_auCandidates = {300002, 300003, 300004};
   desc.m_bBoxList = true;
   desc.m_axBoxes = {std::vector<float>(10, 1.0f)};
   auto* selector = Create<Kovan_SelectorNodeEntity>(&Kovan_SelectorNodeEntity_Create, 300001,
-                                                    Kovan_SelectorRecord_Bytes(desc));
+                                                    Kovan_SelectorNodeRecord_Bytes(desc));
   ASSERT_NE(selector, nullptr);
   EXPECT_EQ(selector->GetBoxes().size(), 1u);
   Kovan_NodeTable().Find(300002)->SetOccupied(true);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(selector->PickRandomAvailable(), Kovan_NodeTable().Find(300003));
   Kovan_NodeTable().Find(300003)->SetOccupied(true);
   EXPECT_EQ(selector->PickRandomAvailable(), nullptr);
-  EXPECT_EQ(Written(*selector), Kovan_SelectorRecord_Bytes(desc)) << "the writer and the entity agree";
+  EXPECT_EQ(Written(*selector), Kovan_SelectorNodeRecord_Bytes(desc)) << "the writer and the entity agree";
 }
 
 class Kovan_PathTest : public Kovan_NavDataTest {

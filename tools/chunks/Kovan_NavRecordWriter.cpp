@@ -114,7 +114,7 @@ Kovan_Bytes Kovan_SwitchNodeRecord_Bytes(const Kovan_SwitchNodeRecordDesc& recor
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_SelectorRecord_Bytes(const Kovan_SelectorRecordDesc& record) {
+Kovan_Bytes Kovan_SelectorNodeRecord_Bytes(const Kovan_SelectorNodeRecordDesc& record) {
   Kovan_ByteWriter out;
   out.I32(record.m_iVersion);
   Kovan_NodeRecord_Write(out, record.m_xNode);
@@ -207,7 +207,7 @@ Kovan_Bytes Kovan_PatrolNodeRecord_Bytes(const Kovan_PatrolNodeRecordDesc& recor
 
 Kovan_Bytes Kovan_PatrolRouteRecord_Bytes(const Kovan_PatrolRouteRecordDesc& record) {
   Kovan_ByteWriter out;
-  out.U32(1000).Raw(Kovan_SelectorRecord_Bytes(record.m_xSelector)).U32(record.m_uValueE);
+  out.U32(1000).Raw(Kovan_SelectorNodeRecord_Bytes(record.m_xSelector)).U32(record.m_uValueE);
   return out.Bytes();
 }
 

@@ -35,7 +35,7 @@ struct Kovan_SwitchNodeRecordDesc {
   uint32_t m_uSwitch = 0;
 };
 
-struct Kovan_SelectorRecordDesc {
+struct Kovan_SelectorNodeRecordDesc {
   int32_t m_iVersion = 2;
   Kovan_NodeRecordDesc m_xNode;
   std::vector<uint32_t> m_auCandidates;
@@ -123,7 +123,7 @@ void Kovan_PathRecord_Write(Kovan_ByteWriter& out, const Kovan_PathRecordDesc& r
 Kovan_Bytes Kovan_NodeRecord_Bytes(const Kovan_NodeRecordDesc& record);
 Kovan_Bytes Kovan_OrientedNodeRecord_Bytes(const Kovan_OrientedNodeRecordDesc& record);
 Kovan_Bytes Kovan_SwitchNodeRecord_Bytes(const Kovan_SwitchNodeRecordDesc& record);
-Kovan_Bytes Kovan_SelectorRecord_Bytes(const Kovan_SelectorRecordDesc& record);
+Kovan_Bytes Kovan_SelectorNodeRecord_Bytes(const Kovan_SelectorNodeRecordDesc& record);
 Kovan_Bytes Kovan_PathRecord_Bytes(const Kovan_PathRecordDesc& record, size_t startOffset = 0);
 Kovan_Bytes Kovan_TimedPathRecord_Bytes(const Kovan_TimedPathRecordDesc& record, size_t startOffset = 0);
 Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc& record,
@@ -145,7 +145,7 @@ struct Kovan_PatrolNodeRecordDesc {
 Kovan_Bytes Kovan_PatrolNodeRecord_Bytes(const Kovan_PatrolNodeRecordDesc& record);
 
 struct Kovan_PatrolRouteRecordDesc {
-  Kovan_SelectorRecordDesc m_xSelector;
+  Kovan_SelectorNodeRecordDesc m_xSelector;
   uint32_t m_uValueE = 0;
 };
 Kovan_Bytes Kovan_PatrolRouteRecord_Bytes(const Kovan_PatrolRouteRecordDesc& record);

@@ -53,6 +53,7 @@ constexpr TargetSeeds kTargets[] = {
     {"movie_file", Kovan_MovieSeeds_MovieFiles},
     {"entity_record", Kovan_WorldSeeds_EntityRecord},
     {"logic_records", Kovan_WorldSeeds_LogicRecords},
+    {"nav_records", Kovan_WorldSeeds_NavRecords},
     {"smsg", Kovan_WorldSeeds_Smsg},
     {"smgm", Kovan_WorldSeeds_Smgm},
     {"level_restore", Kovan_WorldSeeds_LevelRestore},
