@@ -22,13 +22,8 @@ struct PropertyKey {
 
 bool (*g_pfnPlayerLookup)(Kovan_Vector3* position) = nullptr;
 
-float DistanceSquared(const Kovan_Vector3& a, const Kovan_Vector3& b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
 bool WithinReach(const BH_InvestigationPoint& point, const Kovan_Vector3& position, float maxDistance) {
-  const float d2 = DistanceSquared(point.GetPosition(), position);
+  const float d2 = (point.GetPosition() - position).LengthSquared();
   return d2 > kNearestAllowedSquared && (maxDistance == 0.0f || d2 < maxDistance * maxDistance);
 }
 
@@ -88,7 +83,7 @@ void BH_InvestigationPoint::FrameUpdate() {
   float high = kBHAttractionLimit;
   Kovan_Vector3 player;
   if (g_pfnPlayerLookup != nullptr && g_pfnPlayerLookup(&player) &&
-      DistanceSquared(player, m_xPosition) < m_fProximity) {
+      (player - m_xPosition).LengthSquared() < m_fProximity) {
     m_fRate = m_afKept[kGrowth];
   } else if (m_fAttraction < 0.0f) {
     m_fRate = m_fDecay;
@@ -158,7 +153,7 @@ BH_InvestigationPoint* BH_InvestigationPoint_FindNearest(const BH_AIZone* zone, 
   VisitCandidates(zone, [&](BH_InvestigationPoint& point) {
     if (!point.IsActive() || !point.IsFree() || point.GetAttraction() < 0.0f) return;
     if (!WithinReach(point, position, maxDistance)) return;
-    const float d2 = DistanceSquared(point.GetPosition(), position);
+    const float d2 = (point.GetPosition() - position).LengthSquared();
     if (nearest == nullptr || d2 < nearestSquared) {
       nearest = &point;
       nearestSquared = d2;

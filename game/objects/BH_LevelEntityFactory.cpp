@@ -122,8 +122,7 @@ bool BH_LevelEntityFactory_Create(const Kovan_ChunkHeader& header, const uint8_t
     // An engine id whose game class comes later keeps the engine's own class meanwhile.
     if ((typeId & kKovanGameTypeIdBit) == 0) return false;
     ++g_iSkipped;
-    Kovan_Console_PrintfA("Entity %u: game type 0x%04X has no class in this program; skipped\n", guid,
-                          typeId);
+    Kovan_Console_PrintfA("Entity %u: game type 0x%04X has no class in this program; skipped\n", guid, typeId);
     return false;
   }
   const uint8_t* cursor = record;
@@ -144,8 +143,7 @@ void BH_LevelEntityFactory_Install() {
   Kovan_Entity_SetRecordFilter(BH_LevelEntityFactory_Create);
   BH_InvestigationPoint_SetPlayerLookup(&FindPlayerCharacter);
   for (const GameType& type : kGameTypes) {
-    if ((type.m_uId & kKovanGameTypeIdBit) != 0)
-      Kovan_EntityTypeRegistry_Set(type.m_uId, type.m_pfnCreate, nullptr);
+    if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, type.m_pfnCreate, nullptr);
   }
 }
 

@@ -15,8 +15,6 @@ constexpr float kOldWidestCone = 140.0f;
 constexpr float kWidestCone = 120.0f;
 constexpr float kExtraPointReach = 0.5f;
 
-float Dot(const Kovan_Vector3& a, const Kovan_Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 }  // namespace
 
 Kovan_GuidTable<BH_ObjectivePoint>& BH_ObjectivePoint_Table() {
@@ -60,9 +58,9 @@ Kovan_Vector3 BH_ObjectivePoint::FacingDirection() const {
 
 int32_t BH_ObjectivePoint::ExtraPointOnSide(bool front) const {
   const Kovan_Vector3 facing = FacingDirection();
-  const float plane = Dot(facing, GetPosition());
+  const float plane = Kovan_Dot(facing, GetPosition());
   for (int32_t i = 0; i < GetExtraPointCount(); ++i) {
-    if ((plane >= Dot(facing, GetExtraPoint(i))) == front) return i;
+    if ((plane >= Kovan_Dot(facing, GetExtraPoint(i))) == front) return i;
   }
   return -1;
 }
@@ -71,14 +69,14 @@ bool BH_ObjectivePoint::CoversPoint(const Kovan_Vector3& point) const {
   if ((GetFacingFlags() & 1u) != 0) return IsInFacingCone(point);
   if (GetExtraPointCount() == 0) return false;
   const Kovan_Vector3 facing = FacingDirection();
-  const bool front = Dot(facing, GetPosition()) >= Dot(facing, point);
+  const bool front = Kovan_Dot(facing, GetPosition()) >= Kovan_Dot(facing, point);
   const int32_t extra = ExtraPointOnSide(front);
   if (extra < 0) return false;
   const Kovan_Vector3 corner = GetExtraPoint(extra);
-  if ((Dot(facing, corner) >= Dot(facing, point)) != front) return false;
+  if ((Kovan_Dot(facing, corner) >= Kovan_Dot(facing, point)) != front) return false;
   const Kovan_Vector3 offset{point.x - corner.x, point.y - corner.y, point.z - corner.z};
   const float horizontal = std::sqrt(offset.x * offset.x + offset.z * offset.z);
-  return horizontal >= GetMinimumRadius() && GetConeCosine() * horizontal <= Dot(offset, facing);
+  return horizontal >= GetMinimumRadius() && GetConeCosine() * horizontal <= Kovan_Dot(offset, facing);
 }
 
 void BH_ObjectivePoint::Read(Kovan_Stream& stream) {
@@ -104,7 +102,7 @@ void BH_ObjectivePoint::Migrate(int32_t version) {
     for (int32_t i = 0; i < GetExtraPointCount(); ++i) {
       const Kovan_Vector3 at = GetExtraPoint(i);
       const Kovan_Vector3 towards{at.x - here.x, at.y - here.y, at.z - here.z};
-      const float length = std::sqrt(Dot(towards, towards));
+      const float length = std::sqrt(Kovan_Dot(towards, towards));
       if (length > 0.0f) {
         const float scale = kExtraPointReach / length;
         SetExtraPoint(i,

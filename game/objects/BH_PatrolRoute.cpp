@@ -11,11 +11,6 @@ namespace {
 constexpr int32_t kNodeVersion = 2;
 constexpr uint32_t kRouteTag = 1000;
 
-float DistanceSquared(const Kovan_Vector3& a, const Kovan_Vector3& b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
-}
-
 }  // namespace
 
 Kovan_GuidTable<BH_PatrolNode>& BH_PatrolNode_Table() {
@@ -99,7 +94,7 @@ BH_PatrolNode* BH_PatrolRoute::Nearest(const Kovan_Vector3& point) const {
   for (uint32_t guid : GetCandidates()) {
     BH_PatrolNode* node = AvailableNode(guid);
     if (node == nullptr) continue;
-    const float d2 = DistanceSquared(node->GetPosition(), point);
+    const float d2 = (node->GetPosition() - point).LengthSquared();
     if (d2 < best) {
       best = d2;
       nearest = node;

@@ -5,6 +5,7 @@
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "game/objects/BH_DamageRecords.h"
 
 namespace {
@@ -28,7 +29,10 @@ bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const
                             uint32_t destination) {
   (void)source;
   if (machine <= 0) return true;
-  if (id == kKovanMsgDelete || id == kBHMsgSetHealth) return Refuse(machine, id, destination);
+  // The AI runs on the host: link weights come from its own level logic only.
+  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights) {
+    return Refuse(machine, id, destination);
+  }
   if (IsDamageRecord(id)) {
     const bool ownAttacker = payload != nullptr && length >= kBHDamagePayloadBytes &&
                              g_pfnIsCharacter(machine, Kovan_LoadLittleEndian32(payload + kAttackerOffset));

@@ -139,8 +139,8 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   EXPECT_TRUE(HasChunk(first, "ATIG"));
   // The game's objects: the three rigid bodies (crate, post and figure), the pickup, the
   // state-model object and the two actors; and the level logic's timer, counter, objective,
-  // teleporter and teleport target.
-  EXPECT_EQ(first.entities.size(), 12u);
+  // teleporter and teleport target; and the AI's fourteen nodes, paths, points and zones.
+  EXPECT_EQ(first.entities.size(), 26u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x31}));

@@ -5,11 +5,13 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
+#include "engine/world/types/Kovan_PathEntity.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_ObjectivePoint.h"
 #include "game/objects/BH_PatrolRoute.h"
+#include "game/objects/BH_SenderChecks.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
@@ -281,6 +283,73 @@ TEST_F(BH_NavObjectsTest, ListZonesAndEventPoints) {
   BH_EventPoint* point = Make<BH_EventPoint>(900004, Kovan_EventPointRecord_Bytes(event));
   EXPECT_EQ(point->GetEventId(), 12);
   EXPECT_TRUE(point->GetFlag());
+}
+
+TEST_F(BH_NavObjectsTest, LinkWeightsAreTakenFromTheHostOnly) {
+  const uint8_t payload[8] = {};
+  EXPECT_TRUE(BH_SenderCheck_Accepts(0, 999, kKovanMsgSetLinkWeights, payload, 8, 300001));
+  EXPECT_FALSE(BH_SenderCheck_Accepts(1, 999, kKovanMsgSetLinkWeights, payload, 8, 300001));
+}
+
+TEST_F(BH_NavObjectsTest, ALevelPlacesEveryTypeThroughTheDispatcher) {
+  Kovan_ChunkWriter chunks;
+  Kovan_NodeRecordDesc node = NodeAt({1, 0, 1});
+  node.m_auLinks = {900011};
+  Kovan_EntityChunk_Add(chunks, 0, 900010, 53, Kovan_NodeRecord_Bytes(node));
+  Kovan_TimedPathRecordDesc path;
+  path.m_xPath.m_uStartNode = 900010;
+  path.m_xPath.m_uEndNode = 900012;
+  path.m_xPath.m_axPoints = {{1, 0, 1}, {1, 4, 1}};
+  path.m_xTiming.m_fDuration = 2.0f;
+  Kovan_EntityChunk_Add(chunks, 0, 900011, 64, Kovan_TimedPathRecord_Bytes(path));
+  Kovan_EntityChunk_Add(chunks, 0, 900012, 54, Kovan_OrientedNodeRecord_Bytes({}));
+  Kovan_EntityChunk_Add(chunks, 0, 900013, 56, Kovan_FacingPointRecord_Bytes({}));
+  Kovan_EntityChunk_Add(chunks, 0, 900014, 80, Kovan_GamesceneNodeRecord_Bytes({}));
+  Kovan_GamesceneLinkRecordDesc link;
+  link.m_xPath = path.m_xPath;
+  Kovan_EntityChunk_Add(chunks, 0, 900015, 81, Kovan_GamesceneLinkRecord_Bytes(link));
+  Kovan_EntityChunk_Add(chunks, 0, 900016, 57, Kovan_SelectorNodeRecord_Bytes({}));
+  Kovan_EntityChunk_Add(chunks, 0, 900017, 63, Kovan_SwitchNodeRecord_Bytes({}));
+  Kovan_EntityChunk_Add(chunks, 0, 900018, 59, Kovan_PathRecord_Bytes(path.m_xPath));
+  Kovan_PatrolNodeRecordDesc patrolNode;
+  Kovan_EntityChunk_Add(chunks, 0, 900020, 0x8015, Kovan_PatrolNodeRecord_Bytes(patrolNode));
+  Kovan_PatrolRouteRecordDesc route;
+  route.m_xSelector.m_auCandidates = {900020};
+  Kovan_EntityChunk_Add(chunks, 0, 900021, 0x8016, Kovan_PatrolRouteRecord_Bytes(route));
+  Kovan_EntityChunk_Add(chunks, 0, 900022, 0x8035, Kovan_ObjectivePointRecord_Bytes({}));
+  Kovan_EntityChunk_Add(chunks, 0, 900023, 0x802D, Kovan_MarkerPointRecord_Bytes(NodeAt({2, 0, 2}), 999));
+  Kovan_EntityChunk_Add(chunks, 0, 900024, 0x8036, Kovan_PlainMarkerRecord_Bytes(NodeAt({3, 0, 3})));
+  Kovan_EntityChunk_Add(chunks, 0, 900025, 0x8017, Kovan_EventPointRecord_Bytes({}));
+  Kovan_ListZoneRecordDesc list;
+  list.m_xShapes = BoxShapes({0, 0, 0}, 1);
+  Kovan_EntityChunk_Add(chunks, 0, 900026, 0x804C, Kovan_ListZoneRecord_Bytes(list));
+  Kovan_InvestigationPointRecordDesc point;
+  point.m_xPosition = {4, 0, 4};
+  Kovan_EntityChunk_Add(chunks, 0, 900027, 0x804E, Kovan_InvestigationPointRecord_Bytes(point));
+  Kovan_AIZoneRecordDesc zone;
+  zone.m_xShapes = BoxShapes({0, 0, 0}, 10);
+  Kovan_EntityChunk_Add(chunks, 0, 900030, 0x8029, Kovan_AIZoneRecord_Bytes(zone));
+  Load(chunks.Finish());
+
+  const std::pair<uint32_t, uint16_t> placed[] = {
+      {900010, 53},     {900011, 64},     {900012, 54},     {900013, 56},     {900014, 80},
+      {900015, 81},     {900016, 57},     {900017, 63},     {900018, 59},     {900020, 0x8015},
+      {900021, 0x8016}, {900022, 0x8035}, {900023, 0x802D}, {900024, 0x8036}, {900025, 0x8017},
+      {900026, 0x804C}, {900027, 0x804E}, {900030, 0x8029}};
+  for (const auto& [guid, type] : placed) {
+    const Kovan_Entity* entity = Kovan_Entity_FindServer(guid);
+    ASSERT_NE(entity, nullptr) << guid;
+    EXPECT_EQ(entity->GetType(), type) << guid;
+  }
+  const BH_AIZone* built = BH_AIZone_Table().Find(900030);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->GetContents(kBHZoneFacingPoints), std::vector<uint32_t>{900013}) << "after PostLoad";
+  EXPECT_EQ(built->GetContents(kBHZonePatrolRoutes), std::vector<uint32_t>{900021});
+  EXPECT_EQ(built->GetContents(kBHZoneMarkerPoints), std::vector<uint32_t>{900023});
+  EXPECT_EQ(built->GetContents(kBHZonePlainMarkers), std::vector<uint32_t>{900024});
+  EXPECT_EQ(built->GetContents(kBHZoneEventPoints), std::vector<uint32_t>{900025});
+  EXPECT_EQ(built->GetContents(kBHZoneInvestigationPoints), std::vector<uint32_t>{900027});
+  EXPECT_EQ(Kovan_Node_CountIncomingPaths(900012), 3) << "the timed path, the link and the plain path";
 }
 
 }  // namespace

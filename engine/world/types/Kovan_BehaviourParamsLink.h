@@ -14,6 +14,13 @@ inline constexpr int32_t kKovanParamsFormCurrent = 0;
 inline constexpr int32_t kKovanParamsFormOlder = 1;
 inline constexpr int32_t kKovanParamsFormOldest = 2;
 
+// The form a record of `version` holds when `newest` is the record's current version:
+// the current form, the older one a version before, the oldest before that.
+inline int32_t Kovan_BehaviourParams_FormOf(int32_t version, int32_t newest) {
+  if (version == newest) return kKovanParamsFormCurrent;
+  return version == newest - 1 ? kKovanParamsFormOlder : kKovanParamsFormOldest;
+}
+
 struct Kovan_BehaviourParamsLink {
   // The block of the record (null for none); false when the record is broken.
   bool (*Load)(Kovan_Stream& stream, int32_t form, void** block);

@@ -16,11 +16,6 @@ constexpr int32_t kOldestVersion = 4;
 constexpr uint32_t kWeightsHeader = 8;
 constexpr uint32_t kWeightEntry = 12;
 
-int32_t ParamsForm(int32_t version) {
-  if (version == kNodeVersion) return kKovanParamsFormCurrent;
-  return version == 5 ? kKovanParamsFormOlder : kKovanParamsFormOldest;
-}
-
 float LoadFloat(const uint8_t* bytes) {
   const uint32_t word = Kovan_LoadLittleEndian32(bytes);
   float value = 0.0f;
@@ -110,7 +105,7 @@ void Kovan_GamesceneNodeEntity::Read(Kovan_Stream& stream) {
     return;
   }
   stream.ReadInt32(m_iSettingA).ReadInt32(m_iSettingB);
-  if (!m_xParams.Read(stream, ParamsForm(version), GetGuid())) return;
+  if (!m_xParams.Read(stream, Kovan_BehaviourParams_FormOf(version, kNodeVersion), GetGuid())) return;
   for (float& weight : m_afLinkWeights) stream.ReadFloat(weight);
 }
 

@@ -30,11 +30,6 @@ void CreateAndRead(uint32_t guid, Kovan_Stream& record) {
   if (entity != nullptr) entity->Read(record);
 }
 
-int32_t LinkParamsForm(int32_t version) {
-  if (version == 3) return kKovanParamsFormCurrent;
-  return version == 2 ? kKovanParamsFormOlder : kKovanParamsFormOldest;
-}
-
 }  // namespace
 
 Kovan_GuidTable<Kovan_TimedPathEntity>& Kovan_TimedPathTable() {
@@ -261,7 +256,7 @@ void Kovan_GamesceneLinkEntity::Read(Kovan_Stream& stream) {
     return;
   }
   stream.ReadInt32(m_iSetting);
-  m_xParams.Read(stream, LinkParamsForm(version), GetGuid());
+  m_xParams.Read(stream, Kovan_BehaviourParams_FormOf(version, kLinkVersion), GetGuid());
 }
 
 void Kovan_GamesceneLinkEntity::Write(Kovan_Stream& stream) const {
