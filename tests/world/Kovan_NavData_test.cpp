@@ -337,6 +337,18 @@ TEST_F(Kovan_GamesceneTest, RecordsKeepTheirParameterBlocks) {
   EXPECT_EQ(Kovan_GamesceneNodeTable().Find(300001), node);
 }
 
+TEST_F(Kovan_GamesceneTest, ABrokenParameterBlockIsNotKept) {
+  Kovan_GamesceneNodeRecordDesc desc;
+  desc.m_iVersion = 5;
+  Kovan_ByteWriter cut;
+  cut.I32(2).I32(1);  // an older-form node block whose own record is missing
+  desc.m_xParams = cut.Bytes();
+  auto* node = Create<Kovan_GamesceneNodeEntity>(&Kovan_GamesceneNodeEntity_Create, 300001,
+                                                 Kovan_GamesceneNodeRecord_Bytes(desc));
+  ASSERT_NE(node, nullptr);
+  EXPECT_FALSE(node->GetParams().IsPresent());
+}
+
 class Kovan_FacingPointTest : public Kovan_NavDataTest {
  protected:
   static Kovan_FacingPointEntity* Place(uint32_t guid, const Kovan_FacingPointRecordDesc& desc) {

@@ -20,8 +20,9 @@ bool Kovan_BehaviourParams::Read(Kovan_Stream& stream, int32_t form, uint32_t ow
     return false;
   }
   if (g_pxLink->Load(stream, form, &m_pBlock)) return true;
+  // A broken record may still have given a block: none of it is kept.
   Kovan_Console_PrintfA("Entity %u: broken behaviour parameters\n", ownerGuid);
-  m_pBlock = nullptr;
+  Reset();
   return false;
 }
 
