@@ -7,7 +7,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
-#include "engine/world/types/Kovan_LogicRecords.h"
+#include "engine/world/types/Kovan_GuidList.h"
 
 namespace {
 
@@ -166,22 +166,22 @@ void BH_ListZone::Read(Kovan_Stream& stream) {
   uint32_t version = 0;
   stream.ReadUInt32(version);
   BH_ZoneVolume::Read(stream);
+  stream.ReadVector3(m_xTarget);
   uint32_t count = 0;
-  stream.ReadVector3(m_xTarget).ReadUInt32(count);
-  if (!Kovan_Record_CountFits(stream, count, 4)) {
+  m_auList.clear();
+  if (Kovan_GuidList_Read(stream, &m_auList, std::numeric_limits<uint32_t>::max(), &count) ==
+      Kovan_GuidListRead::kRefused) {
     Kovan_Console_PrintfA("List zone %u: %u guids refused\n", GetGuid(), static_cast<unsigned>(count));
     return;
   }
-  m_auList.assign(count, kKovanGuidNone);
-  for (uint32_t& guid : m_auList) stream.ReadUInt32(guid);
   if (version == kListZoneVersion) stream.ReadBool(m_bFlag).ReadUInt32(m_uWord);
 }
 
 void BH_ListZone::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(kListZoneVersion);
   BH_ZoneVolume::Write(stream);
-  stream.WriteVector3(m_xTarget).WriteUInt32(static_cast<uint32_t>(m_auList.size()));
-  for (uint32_t guid : m_auList) stream.WriteUInt32(guid);
+  stream.WriteVector3(m_xTarget);
+  Kovan_GuidList_Write(stream, m_auList);
   stream.WriteBool(m_bFlag).WriteUInt32(m_uWord);
 }
 

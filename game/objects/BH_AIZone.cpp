@@ -9,7 +9,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
-#include "engine/world/types/Kovan_LogicRecords.h"
+#include "engine/world/types/Kovan_GuidList.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_InvestigationPoint.h"
 
@@ -98,20 +98,13 @@ void BH_AIZone::Read(Kovan_Stream& stream) {
 // A zone has room for six neighbours: the rest are read past.
 void BH_AIZone::ReadLinks(Kovan_Stream& stream) {
   uint32_t count = 0;
-  stream.ReadUInt32(count);
-  if (!Kovan_Record_CountFits(stream, count, 4)) {
+  m_auLinks.clear();
+  const Kovan_GuidListRead read = Kovan_GuidList_Read(stream, &m_auLinks, kBHZoneMaxLinks, &count);
+  if (read == Kovan_GuidListRead::kRefused) {
     Kovan_Console_PrintfA("AI zone %u: %u linked zones refused\n", GetGuid(), static_cast<unsigned>(count));
-    return;
-  }
-  if (count > kBHZoneMaxLinks) {
+  } else if (read == Kovan_GuidListRead::kCut) {
     Kovan_Console_PrintfA("AI zone %u: %u linked zones cut to %u\n", GetGuid(), static_cast<unsigned>(count),
                           static_cast<unsigned>(kBHZoneMaxLinks));
-  }
-  m_auLinks.clear();
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t guid = kKovanGuidNone;
-    stream.ReadUInt32(guid);
-    if (i < kBHZoneMaxLinks) m_auLinks.push_back(guid);
   }
 }
 
@@ -120,8 +113,7 @@ void BH_AIZone::Write(Kovan_Stream& stream) const {
   Kovan_ServerEntity::Write(stream);
   stream.WriteVector3(m_xPosition).WriteInt32(m_iValue);
   m_xShapes.Write(stream);
-  stream.WriteUInt32(static_cast<uint32_t>(m_auLinks.size()));
-  for (uint32_t guid : m_auLinks) stream.WriteUInt32(guid);
+  Kovan_GuidList_Write(stream, m_auLinks);
   stream.WriteUInt32(m_uAreaKind).WriteUInt32(m_uContentMask);
 }
 

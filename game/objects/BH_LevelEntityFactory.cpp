@@ -9,6 +9,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_GamesceneProp.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_ObjectivePoint.h"
@@ -63,7 +64,7 @@ constexpr GameType kGameTypes[] = {
     {0x8034, nullptr},
     {0x8035, BH_ObjectivePoint_CreateFromLevel},
     {0x8036, BH_PlainMarker_CreateFromLevel},
-    {0x8037, nullptr},
+    {0x8037, BH_GamesceneProp_CreateFromLevel},
     {0x8038, nullptr},
     {0x8039, nullptr},
     {0x803C, nullptr},

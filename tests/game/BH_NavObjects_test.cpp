@@ -4,10 +4,13 @@
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
+#include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_GamesceneProp.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_ObjectivePoint.h"
 #include "game/objects/BH_PatrolRoute.h"
@@ -289,6 +292,51 @@ TEST_F(BH_NavObjectsTest, LinkWeightsAreTakenFromTheHostOnly) {
   const uint8_t payload[8] = {};
   EXPECT_TRUE(BH_SenderCheck_Accepts(0, 999, kKovanMsgSetLinkWeights, payload, 8, 300001));
   EXPECT_FALSE(BH_SenderCheck_Accepts(1, 999, kKovanMsgSetLinkWeights, payload, 8, 300001));
+}
+
+TEST_F(BH_NavObjectsTest, GamescenePropsKeepEightNodesAndRecordTheirFarEnds) {
+  Kovan_GamescenePropRecordDesc later;
+  later.m_uVersion = 2;
+  later.m_uFirstModel = 5;
+  BH_GamesceneProp* defaults = Make<BH_GamesceneProp>(910001, Kovan_GamescenePropRecord_Bytes(later));
+  EXPECT_EQ(defaults->GetFirstModel(), 0u) << "version 2 reads nothing past its version";
+  EXPECT_TRUE(defaults->GetNodes().empty());
+
+  Kovan_GamesceneNodeRecordDesc near;
+  near.m_xOriented.m_xNode.m_xPosition = {1, 2, 3};
+  near.m_xOriented.m_xNode.m_auLinks = {910020};
+  near.m_afWeights = {1.0f};
+  Make<Kovan_GamesceneNodeEntity>(910010, Kovan_GamesceneNodeRecord_Bytes(near));
+  Kovan_GamesceneNodeRecordDesc far;
+  far.m_xOriented.m_xNode.m_xPosition = {7, 8, 9};
+  Make<Kovan_GamesceneNodeEntity>(910011, Kovan_GamesceneNodeRecord_Bytes(far));
+  Kovan_GamesceneLinkRecordDesc link;
+  link.m_xPath.m_uStartNode = 910010;
+  link.m_xPath.m_uEndNode = 910011;
+  link.m_xPath.m_axPoints = {{1, 2, 3}, {7, 8, 9}};
+  Make<Kovan_GamesceneLinkEntity>(910020, Kovan_GamesceneLinkRecord_Bytes(link));
+  EXPECT_TRUE(BH_GamesceneProp_AreNodesLinked(910010, 910011));
+  EXPECT_FALSE(BH_GamesceneProp_AreNodesLinked(910011, 910010));
+
+  Kovan_GamescenePropRecordDesc desc;
+  desc.m_auNodes = {910010, 910099, 3, 4, 5, 6, 7, 8, 9, 10};
+  BH_GamesceneProp* prop = Make<BH_GamesceneProp>(910002, Kovan_GamescenePropRecord_Bytes(desc));
+  EXPECT_EQ(prop->GetNodes().size(), 8u) << "ten nodes keep eight";
+  std::vector<uint8_t> record(kBHGamescenePropRecordBytes, 0xAB);
+  prop->FillNetworkRecord(record.data());
+  auto floatAt = [&](size_t offset) {
+    float value = 0.0f;
+    std::memcpy(&value, record.data() + offset, 4);
+    return value;
+  };
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record.data() + 60), 8u);
+  EXPECT_FLOAT_EQ(floatAt(64 + 8), 3.0f) << "the node's position";
+  EXPECT_FLOAT_EQ(floatAt(288), 7.0f) << "its one link's far end";
+  EXPECT_FLOAT_EQ(floatAt(160 + 12), 1.0f) << "the identity's w";
+  for (size_t offset : {64u + 12u, 160u + 16u, 288u + 12u, 384u + 16u, 512u, 544u, 928u}) {
+    EXPECT_EQ(Kovan_LoadLittleEndian32(record.data() + offset), 0u)
+        << "a missing node is zeros, at " << offset;
+  }
 }
 
 TEST_F(BH_NavObjectsTest, ALevelPlacesEveryTypeThroughTheDispatcher) {

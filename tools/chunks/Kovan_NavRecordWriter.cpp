@@ -289,3 +289,15 @@ Kovan_Bytes Kovan_ListZoneRecord_Bytes(const Kovan_ListZoneRecordDesc& record) {
   if (record.m_uVersion == 1) out.U8(record.m_bFlag ? 1 : 0).U32(record.m_uWord);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_GamescenePropRecord_Bytes(const Kovan_GamescenePropRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion != 1) return out.Bytes();
+  out.Raw(Kovan_EntityRecord_Write(record.m_xServer));
+  Vector(out, record.m_xPosition);
+  for (int i = 0; i < 9; ++i) out.F32(i % 4 == 0 ? 1.0f : 0.0f);
+  out.U8(record.m_uSecondModelFlag).U32(record.m_uFirstModel).U32(record.m_uSecondModel);
+  Guids(out, record.m_auNodes);
+  return out.Bytes();
+}

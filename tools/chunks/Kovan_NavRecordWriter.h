@@ -214,3 +214,14 @@ struct Kovan_ListZoneRecordDesc {
   uint32_t m_uWord = 0;
 };
 Kovan_Bytes Kovan_ListZoneRecord_Bytes(const Kovan_ListZoneRecordDesc& record);
+
+struct Kovan_GamescenePropRecordDesc {
+  uint32_t m_uVersion = 1;
+  Kovan_EntityRecordDesc m_xServer;
+  Kovan_Vector3 m_xPosition;
+  uint8_t m_uSecondModelFlag = 0;
+  uint32_t m_uFirstModel = 0;
+  uint32_t m_uSecondModel = 0;
+  std::vector<uint32_t> m_auNodes;
+};
+Kovan_Bytes Kovan_GamescenePropRecord_Bytes(const Kovan_GamescenePropRecordDesc& record);

@@ -4,7 +4,7 @@
 
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
-#include "engine/world/types/Kovan_LogicRecords.h"
+#include "engine/world/types/Kovan_GuidList.h"
 
 void Kovan_ActorList::RemoveFirst(uint32_t guid) {
   const auto found = std::find(m_auGuids.begin(), m_auGuids.end(), guid);
@@ -18,21 +18,10 @@ void Kovan_ActorList::Forward(const Kovan_Message& message, uint32_t source) con
 }
 
 bool Kovan_ActorList::Read(Kovan_Stream& stream) {
-  uint32_t count = 0;
-  stream.ReadUInt32(count);
-  if (!Kovan_Record_CountFits(stream, count, 4)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t guid = 0;
-    stream.ReadUInt32(guid);
-    m_auGuids.push_back(guid);
-  }
-  return true;
+  return Kovan_GuidList_Read(stream, &m_auGuids) != Kovan_GuidListRead::kRefused;
 }
 
-void Kovan_ActorList::Write(Kovan_Stream& stream) const {
-  stream.WriteUInt32(static_cast<uint32_t>(m_auGuids.size()));
-  for (uint32_t guid : m_auGuids) stream.WriteUInt32(guid);
-}
+void Kovan_ActorList::Write(Kovan_Stream& stream) const { Kovan_GuidList_Write(stream, m_auGuids); }
 
 bool Kovan_Gamescene_IsForwarded(uint16_t messageId, bool node) {
   switch (messageId) {
