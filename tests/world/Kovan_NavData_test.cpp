@@ -187,6 +187,35 @@ TEST_F(Kovan_PathTest, EvaluateClampsToTheCurve) {
   EXPECT_EQ(Kovan_Node_CountIncomingPaths(300002), 1);
 }
 
+TEST_F(Kovan_PathTest, NetworkWalkVisitsEveryConnectedNodeAndPathOnce) {
+  // 1 -> 2 -> 3 along paths 10 and 11, 4 -> 2 along 12; node 5 stands apart.
+  const std::pair<uint32_t, std::vector<uint32_t>> nodes[] = {
+      {300001, {300010}}, {300002, {300011}}, {300003, {}}, {300004, {300012}}, {300005, {}}};
+  for (const auto& [guid, links] : nodes) {
+    Kovan_NodeRecordDesc node;
+    node.m_auLinks = links;
+    Create<Kovan_NodeEntity>(&Kovan_NodeEntity_Create, guid, Kovan_NodeRecord_Bytes(node));
+  }
+  const std::tuple<uint32_t, uint32_t, uint32_t> paths[] = {
+      {300010, 300001, 300002}, {300011, 300002, 300003}, {300012, 300004, 300002}};
+  for (const auto& [guid, start, end] : paths) {
+    Kovan_PathRecordDesc desc = Straight(6);
+    desc.m_uStartNode = start;
+    desc.m_uEndNode = end;
+    Create<Kovan_PathEntity>(&Kovan_PathEntity_Create, guid, Kovan_PathRecord_Bytes(desc));
+  }
+  std::vector<uint32_t> visited;
+  Kovan_NodeEntity_WalkNetwork(
+      300011,
+      [](Kovan_NodeEntity& entity, void* user) {
+        static_cast<std::vector<uint32_t>*>(user)->push_back(entity.GetGuid());
+      },
+      &visited);
+  EXPECT_EQ(visited, (std::vector<uint32_t>{300002, 300011, 300010, 300012, 300003, 300001, 300004}))
+      << "from the path's start node; node 5 is not connected";
+  EXPECT_EQ(Kovan_Node_CountIncomingPaths(300002), 2);
+}
+
 TEST_F(Kovan_PathTest, TimedFractionsFollowTheFlags) {
   const float ramp[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
   struct Case {

@@ -42,10 +42,61 @@ Kovan_GuidTable<Kovan_GamesceneLinkEntity>& Kovan_GamesceneLinkTable() {
   return table;
 }
 
+namespace {
+
+constexpr uint32_t kWalkQueued = 1u << 14;
+constexpr uint32_t kWalkVisited = 1u << 15;
+constexpr uint32_t kWalkMarks = kWalkQueued | kWalkVisited;
+
+Kovan_PathEntity* AsPath(Kovan_NodeEntity* entity) {
+  return entity != nullptr && entity->IsKindOf(kKovanTypePath) ? static_cast<Kovan_PathEntity*>(entity)
+                                                               : nullptr;
+}
+
+// Visits an unmarked path and queues the node at its far end when that is unmarked.
+void WalkPath(Kovan_PathEntity& path, uint32_t farNode, std::vector<uint32_t>& queue,
+              void (*visit)(Kovan_NodeEntity&, void*), void* user) {
+  if ((path.GetNodeFlags() & kWalkMarks) != 0) return;
+  path.SetNodeFlags(path.GetNodeFlags() | kWalkVisited);
+  visit(path, user);
+  Kovan_NodeEntity* far = Kovan_NodeTable().Find(farNode);
+  if (far == nullptr || (far->GetNodeFlags() & kWalkMarks) != 0) return;
+  far->SetNodeFlags(far->GetNodeFlags() | kWalkQueued);
+  queue.push_back(farNode);
+}
+
+}  // namespace
+
+void Kovan_NodeEntity_WalkNetwork(uint32_t startGuid, void (*visit)(Kovan_NodeEntity& entity, void* user),
+                                  void* user) {
+  Kovan_NodeTable().ForEach(
+      [](Kovan_NodeEntity& node) { node.SetNodeFlags(node.GetNodeFlags() & ~kWalkMarks); });
+  Kovan_NodeEntity* start = Kovan_NodeTable().Find(startGuid);
+  if (start == nullptr) return;
+  if (const Kovan_PathEntity* path = AsPath(start)) startGuid = path->GetStartNode();
+  std::vector<uint32_t> queue{startGuid};
+  for (size_t next = 0; next < queue.size(); ++next) {
+    const uint32_t guid = queue[next];
+    Kovan_NodeEntity* node = Kovan_NodeTable().Find(guid);
+    if (node == nullptr) continue;
+    visit(*node, user);
+    for (uint32_t link : node->GetLinks()) {
+      if (Kovan_PathEntity* path = AsPath(Kovan_NodeTable().Find(link)))
+        WalkPath(*path, path->GetEndNode(), queue, visit, user);
+    }
+    Kovan_NodeTable().ForEach([&](Kovan_NodeEntity& entity) {
+      Kovan_PathEntity* path = AsPath(&entity);
+      if (path != nullptr && path->GetEndNode() == guid)
+        WalkPath(*path, path->GetStartNode(), queue, visit, user);
+    });
+    node->SetNodeFlags((node->GetNodeFlags() | kWalkVisited) & ~kWalkQueued);
+  }
+}
+
 int32_t Kovan_Node_CountIncomingPaths(uint32_t nodeGuid) {
   int32_t count = 0;
   Kovan_NodeTable().ForEach([&](Kovan_NodeEntity& node) {
-    const auto* path = node.IsKindOf(kKovanTypePath) ? static_cast<const Kovan_PathEntity*>(&node) : nullptr;
+    const Kovan_PathEntity* path = AsPath(&node);
     if (path != nullptr && path->GetEndNode() == nodeGuid) ++count;
   });
   return count;

@@ -174,6 +174,12 @@ Kovan_GuidTable<Kovan_TimedPathEntity>& Kovan_TimedPathTable();
 Kovan_GuidTable<Kovan_GamesceneLinkEntity>& Kovan_GamesceneLinkTable();
 // The paths of the node table whose end node is the node.
 int32_t Kovan_Node_CountIncomingPaths(uint32_t nodeGuid);
+// Visits each node and path of the network connected to the start (a path starts from
+// its start node) once: a node, then its outgoing paths, then the paths that end at it,
+// queueing the nodes at their other ends. Uses node flag bits 14 (queued) and 15
+// (visited), cleared in the whole table first.
+void Kovan_NodeEntity_WalkNetwork(uint32_t startGuid, void (*visit)(Kovan_NodeEntity& entity, void* user),
+                                  void* user);
 
 void Kovan_PathEntity_Create(uint32_t guid, Kovan_Stream& record);
 void Kovan_TimedPathEntity_Create(uint32_t guid, Kovan_Stream& record);
