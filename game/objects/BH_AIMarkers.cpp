@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_GuidList.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr uint32_t kEventPointVersion = 3;
 constexpr uint32_t kFlaggedLinkVersion = 2;
 constexpr uint32_t kZoneVersion = 1;
 constexpr uint32_t kListZoneVersion = 1;
+constexpr uint32_t kOrderZoneVersion = 4;
 
 int64_t BytesLeft(const Kovan_Stream& stream) {
   const int64_t end = stream.GetDataEnd();
@@ -44,6 +46,7 @@ Kovan_GuidTable<BH_FlaggedGamesceneLink>& BH_FlaggedGamesceneLink_Table() {
 }
 Kovan_GuidTable<BH_ZoneVolume>& BH_ZoneVolume_Table() { return TableOf<BH_ZoneVolume>(); }
 Kovan_GuidTable<BH_ListZone>& BH_ListZone_Table() { return TableOf<BH_ListZone>(); }
+Kovan_GuidTable<BH_OrderZone>& BH_OrderZone_Table() { return TableOf<BH_OrderZone>(); }
 
 BH_EventPoint::BH_EventPoint(uint32_t guid) : Kovan_GamesceneNodeEntity(guid) {
   SetType(kBHTypeEventPoint);
@@ -142,17 +145,69 @@ BH_ZoneVolume::~BH_ZoneVolume() { BH_ZoneVolume_Table().Remove(this); }
 void BH_ZoneVolume::Read(Kovan_Stream& stream) {
   uint32_t version = 0;
   stream.ReadUInt32(version);
-  if (version == kZoneVersion) {
-    stream.ReadUInt32(m_uLinked).ReadUInt32(m_uValueB).ReadInt32(m_iValue);
-    if (m_xShapes.Read(stream, BytesLeft(stream), GetGuid()) != Kovan_ShapeListRead::kRead) return;
-  }
+  if (version == kZoneVersion && !ReadZoneFields(stream)) return;
   Kovan_NodeEntity::Read(stream);
 }
 
-void BH_ZoneVolume::Write(Kovan_Stream& stream) const {
-  stream.WriteUInt32(kZoneVersion).WriteUInt32(m_uLinked).WriteUInt32(m_uValueB).WriteInt32(m_iValue);
+bool BH_ZoneVolume::ReadZoneFields(Kovan_Stream& stream) {
+  stream.ReadUInt32(m_uLinked).ReadUInt32(m_uValueB).ReadInt32(m_iValue);
+  return m_xShapes.Read(stream, BytesLeft(stream), GetGuid()) == Kovan_ShapeListRead::kRead;
+}
+
+void BH_ZoneVolume::WriteZoneFields(Kovan_Stream& stream) const {
+  stream.WriteUInt32(m_uLinked).WriteUInt32(m_uValueB).WriteInt32(m_iValue);
   m_xShapes.Write(stream);
+}
+
+void BH_ZoneVolume::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kZoneVersion);
+  WriteZoneFields(stream);
   Kovan_NodeEntity::Write(stream);
+}
+
+BH_OrderZone::BH_OrderZone(uint32_t guid) : BH_ZoneVolume(guid) {
+  SetType(kBHTypeOrderZone);
+  BH_OrderZone_Table().Insert(this);
+}
+
+BH_OrderZone::~BH_OrderZone() { BH_OrderZone_Table().Remove(this); }
+
+bool BH_OrderZone::HandleMessage(Kovan_Message* message) {
+  if (message == nullptr || message->m_uId != kBHMsgOrderZoneReached)
+    return BH_ZoneVolume::HandleMessage(message);
+  m_uReached = 1;
+  return true;
+}
+
+void BH_OrderZone::Read(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  BH_ZoneVolume::Read(stream);
+  if (version == 0) {
+    ForgetLink();
+    return;
+  }
+  if (version > kOrderZoneVersion) return;
+  stream.ReadVector3(m_xTarget);
+  if (version < kOrderZoneVersion && !ReadZoneFields(stream)) return;
+  if (version < 2) return;
+  stream.ReadUInt32(m_uWordC);
+  const bool listsRead = Kovan_GuidList_Read(stream, &m_auListA) != Kovan_GuidListRead::kRefused &&
+                         Kovan_GuidList_Read(stream, &m_auListB) != Kovan_GuidListRead::kRefused;
+  if (!listsRead) {
+    Kovan_Console_PrintfA("Order zone %u: guid lists refused\n", GetGuid());
+    return;
+  }
+  if (version >= 3) stream.ReadUInt32(m_uWordD).ReadUInt32(m_uWordE);
+}
+
+void BH_OrderZone::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kOrderZoneVersion);
+  BH_ZoneVolume::Write(stream);
+  stream.WriteVector3(m_xTarget).WriteUInt32(m_uWordC);
+  Kovan_GuidList_Write(stream, m_auListA);
+  Kovan_GuidList_Write(stream, m_auListB);
+  stream.WriteUInt32(m_uWordD).WriteUInt32(m_uWordE);
 }
 
 BH_ListZone::BH_ListZone(uint32_t guid) : BH_ZoneVolume(guid) {
@@ -210,6 +265,9 @@ void BH_FlaggedGamesceneLink_CreateFromLevel(uint32_t guid, Kovan_Stream& record
 }
 void BH_ZoneVolume_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   CreateAndRead<BH_ZoneVolume>(guid, record);
+}
+void BH_OrderZone_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  CreateAndRead<BH_OrderZone>(guid, record);
 }
 void BH_ListZone_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   CreateAndRead<BH_ListZone>(guid, record);

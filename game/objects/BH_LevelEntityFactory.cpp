@@ -58,7 +58,7 @@ constexpr GameType kGameTypes[] = {
     {0x802C, CreateActor<0x802C>},
     {0x802D, BH_MarkerPoint_CreateFromLevel},
     {0x8030, BH_ZoneVolume_CreateFromLevel},
-    {0x8031, nullptr},
+    {0x8031, BH_OrderZone_CreateFromLevel},
     {0x8032, CreateActor<0x8032>},
     {0x8033, nullptr},
     {0x8034, nullptr},

@@ -339,6 +339,33 @@ TEST_F(BH_NavObjectsTest, GamescenePropsKeepEightNodesAndRecordTheirFarEnds) {
   }
 }
 
+TEST_F(BH_NavObjectsTest, OrderZonesByVersionAndTheirReachedFlag) {
+  Kovan_OrderZoneRecordDesc desc;
+  desc.m_uLinked = 42;
+  desc.m_iValue = 7;
+  desc.m_xShapes = BoxShapes({0, 0, 0}, 2);
+  desc.m_xTarget = {1, 0, 1};
+  desc.m_auListA = {5, 6};
+  desc.m_auListB = {8};
+  struct Case {
+    uint32_t version;
+    uint32_t linked;
+    size_t listA;
+  };
+  uint32_t guid = 920000;
+  for (const Case& c : {Case{0, 999, 0}, Case{1, 42, 0}, Case{2, 42, 2}, Case{3, 42, 2}, Case{4, 42, 2}}) {
+    desc.m_uVersion = c.version;
+    const Kovan_Bytes record = Kovan_OrderZoneRecord_Bytes(desc);
+    BH_OrderZone* zone = Make<BH_OrderZone>(++guid, record);
+    EXPECT_EQ(zone->GetLinkedGuid(), c.linked) << "version " << c.version;
+    EXPECT_EQ(zone->GetValue(), c.version == 0 ? 0 : 7);
+    EXPECT_EQ(zone->GetListA().size(), c.listA);
+    EXPECT_TRUE(zone->ContainsPoint({1, 0, 0}));
+  }
+  Send(kBHMsgOrderZoneReached, guid, 999, 0, {});
+  EXPECT_TRUE(BH_OrderZone_Table().Find(guid)->IsReached());
+}
+
 TEST_F(BH_NavObjectsTest, ALevelPlacesEveryTypeThroughTheDispatcher) {
   Kovan_ChunkWriter chunks;
   Kovan_NodeRecordDesc node = NodeAt({1, 0, 1});

@@ -301,3 +301,20 @@ Kovan_Bytes Kovan_GamescenePropRecord_Bytes(const Kovan_GamescenePropRecordDesc&
   Guids(out, record.m_auNodes);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_OrderZoneRecord_Bytes(const Kovan_OrderZoneRecordDesc& record) {
+  Kovan_ByteWriter out;
+  auto zoneFields = [&] { out.U32(record.m_uLinked).U32(0).I32(record.m_iValue).Raw(record.m_xShapes); };
+  out.U32(record.m_uVersion).U32(1);
+  zoneFields();
+  Kovan_NodeRecord_Write(out, record.m_xNode);
+  if (record.m_uVersion == 0 || record.m_uVersion > 4) return out.Bytes();
+  Vector(out, record.m_xTarget);
+  if (record.m_uVersion < 4) zoneFields();
+  if (record.m_uVersion < 2) return out.Bytes();
+  out.U32(0);
+  Guids(out, record.m_auListA);
+  Guids(out, record.m_auListB);
+  if (record.m_uVersion >= 3) out.U32(0).U32(0);
+  return out.Bytes();
+}

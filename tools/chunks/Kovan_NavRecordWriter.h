@@ -225,3 +225,17 @@ struct Kovan_GamescenePropRecordDesc {
   std::vector<uint32_t> m_auNodes;
 };
 Kovan_Bytes Kovan_GamescenePropRecord_Bytes(const Kovan_GamescenePropRecordDesc& record);
+
+// The zone fields (linked guid, value B, value, shapes) are written in the zone record
+// and, for versions 1 to 3, again after the target.
+struct Kovan_OrderZoneRecordDesc {
+  uint32_t m_uVersion = 4;
+  Kovan_NodeRecordDesc m_xNode;
+  uint32_t m_uLinked = 999;
+  int32_t m_iValue = 0;
+  Kovan_Bytes m_xShapes;
+  Kovan_Vector3 m_xTarget;
+  std::vector<uint32_t> m_auListA;
+  std::vector<uint32_t> m_auListB;
+};
+Kovan_Bytes Kovan_OrderZoneRecord_Bytes(const Kovan_OrderZoneRecordDesc& record);
