@@ -73,6 +73,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
+#include "zell/params/Zell_ParamsEngineLink.h"
 #include "zell/system/Zell_System.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 
@@ -158,6 +159,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_RouteGraph_InitLate", Kovan_RouteGraph_InitLate},
     // The AI system, the game's when it installed its factory, with its pools and sound registry (12).
     {"Zell_System_Init", Zell_System_Init},
+    // The gamescene entities' behaviour parameter blocks.
+    {"Zell_Params_InstallEngineLink", Zell_Params_InstallEngineLink},
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
     {"Kovan_FXComposite_Init", Kovan_FXComposite_Init},
     // 14 Kovan_SpecialFX_ClearCounters,
@@ -222,6 +225,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_FXComposite_Shutdown", Kovan_FXComposite_Shutdown},
     {"Kovan_LightShaft_Shutdown", Kovan_LightShaft_Shutdown},
     {"Zell_System_Shutdown", Zell_System_Shutdown},  // 22
+    {"Zell_Params_RemoveEngineLink", Zell_Params_RemoveEngineLink},
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
     {"Kovan_RouteGraph_Shutdown", Kovan_RouteGraph_Shutdown},  // 24
     {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25

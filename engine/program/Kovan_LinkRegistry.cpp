@@ -17,6 +17,7 @@
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_BehaviourParamsLink.h"
 #include "engine/world/types/Kovan_PlaylistEntity.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
@@ -38,6 +39,7 @@ bool ModelLightingFilled() { return Kovan_Model_GetLighting().CreateProbeSample 
 bool AudioCamerasFilled() { return Kovan_Audio_HasCameras(); }
 bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLinks_ModelLink(); }
 bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
+bool ParamsLinkFilled() { return Kovan_BehaviourParams_GetLink() != nullptr; }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -105,6 +107,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
+    {"Kovan_BehaviourParamsLink", "kovan_zell", "Zell_Params_InstallEngineLink", ParamsLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_ClockHandLink", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_RouteBlocker_LinkBlocker", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},

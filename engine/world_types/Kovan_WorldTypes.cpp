@@ -11,9 +11,11 @@
 #include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_LevelTextTypes.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_NavTypes.h"
 #include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_AttractorEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
@@ -112,6 +114,8 @@ void Kovan_WorldTypes_Init() {
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
   Kovan_LogicTypes_Register();
   Kovan_LevelTextTypes_Register();
+  Kovan_NavTypes_Register();
+  Kovan_EntityCreators_SetServer(kKovanTypeAttractor, &Kovan_AttractorEntity_Create);
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -121,6 +125,8 @@ void Kovan_WorldTypes_Init() {
 void Kovan_WorldTypes_Shutdown() {
   Kovan_LevelTextTypes_Unregister();
   Kovan_LogicTypes_Unregister();
+  Kovan_NavTypes_Unregister();
+  Kovan_EntityCreators_SetServer(kKovanTypeAttractor, nullptr);
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);

@@ -4,14 +4,22 @@
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_Actor.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_AIMarkers.h"
+#include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_FacingPointSet.h"
+#include "game/objects/BH_GamesceneProp.h"
+#include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Objective.h"
-#include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_ObjectivePoint.h"
+#include "game/objects/BH_PatrolRoute.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
@@ -43,30 +51,30 @@ constexpr GameType kGameTypes[] = {
     {78, nullptr},
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, nullptr},
-    {0x8009, nullptr},
+    {0x8009, BH_FlaggedGamesceneLink_CreateFromLevel},
     {kBHTypeTriggerBox, BH_TriggerBox_CreateFromLevel},
     {0x800D, nullptr},
-    {0x8015, nullptr},
-    {0x8016, nullptr},
-    {0x8017, nullptr},
+    {0x8015, BH_PatrolNode_CreateFromLevel},
+    {0x8016, BH_PatrolRoute_CreateFromLevel},
+    {0x8017, BH_EventPoint_CreateFromLevel},
     {0x8018, nullptr},
     {0x801F, nullptr},
     {0x8021, nullptr},
     {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
     {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
-    {0x8029, nullptr},
+    {0x8029, BH_AIZone_CreateFromLevel},
     {kBHTypeSquad, BH_Squad_CreateFromLevel},
     {kBHTypeAIDirector, BH_AIDirector_CreateFromLevel},
     {0x802C, CreateActor<0x802C>},
-    {0x802D, nullptr},
-    {0x8030, nullptr},
-    {0x8031, nullptr},
+    {0x802D, BH_MarkerPoint_CreateFromLevel},
+    {0x8030, BH_ZoneVolume_CreateFromLevel},
+    {0x8031, BH_OrderZone_CreateFromLevel},
     {0x8032, CreateActor<0x8032>},
     {0x8033, nullptr},
     {kBHTypeSpawner, BH_Spawner_CreateFromLevel},
-    {0x8035, nullptr},
-    {0x8036, nullptr},
-    {0x8037, nullptr},
+    {0x8035, BH_ObjectivePoint_CreateFromLevel},
+    {0x8036, BH_PlainMarker_CreateFromLevel},
+    {0x8037, BH_GamesceneProp_CreateFromLevel},
     {kBHTypeSpawnController, BH_SpawnController_CreateFromLevel},
     {kBHTypeSpawnPoint, BH_AISpawnPoint_CreateFromLevel},
     {0x803C, nullptr},
@@ -77,14 +85,22 @@ constexpr GameType kGameTypes[] = {
     {0x8045, nullptr},
     {0x8046, nullptr},
     {kBHTypeDirectionArea, BH_DirectionArea_CreateFromLevel},
-    {0x804C, nullptr},
+    {0x804C, BH_ListZone_CreateFromLevel},
     {0x804D, nullptr},
-    {0x804E, nullptr},
+    {0x804E, BH_InvestigationPoint_CreateFromLevel},
     {0x804F, nullptr},
     {kBHTypePickupSwitch, BH_PickupSwitch_CreateFromLevel},
     {kBHTypeFacingPointSet, BH_FacingPointSet_CreateFromLevel},
     {0x8052, nullptr},
 };
+
+// Investigation points grow more attractive while the local player's character is near.
+bool FindPlayerCharacter(Kovan_Vector3* position) {
+  const Kovan_PhysicsServerEntity* character = Kovan_PhysicsEntity_Find(BH_Game_GetLocalPlayerCharacterId());
+  if (character == nullptr) return false;
+  *position = character->GetPosition();
+  return true;
+}
 
 int32_t g_iMade = 0;
 int32_t g_iSkipped = 0;
@@ -136,6 +152,7 @@ bool BH_LevelEntityFactory_CreateClient(const Kovan_ChunkHeader& header, const u
 
 void BH_LevelEntityFactory_Install() {
   Kovan_Entity_SetRecordFilter(BH_LevelEntityFactory_Create);
+  BH_InvestigationPoint_SetPlayerLookup(&FindPlayerCharacter);
   for (const GameType& type : kGameTypes) {
     if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, type.m_pfnCreate, nullptr);
   }
@@ -143,6 +160,7 @@ void BH_LevelEntityFactory_Install() {
 
 void BH_LevelEntityFactory_Remove() {
   Kovan_Entity_SetRecordFilter(nullptr);
+  BH_InvestigationPoint_SetPlayerLookup(nullptr);
   for (const GameType& type : kGameTypes) {
     if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, nullptr, nullptr);
   }

@@ -6,6 +6,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_DirectionArea.h"
@@ -59,7 +60,8 @@ bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const
                             uint32_t destination) {
   (void)source;
   if (machine <= 0) return true;
-  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || IsHostOnly(id, destination))
+  // The AI runs on the host: link weights come from its own level logic only.
+  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights || IsHostOnly(id, destination))
     return Refuse(machine, id, destination);
   if (IsDamageRecord(id)) {
     const bool ownAttacker = payload != nullptr && length >= kBHDamagePayloadBytes &&

@@ -140,8 +140,9 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // The game's objects: the three rigid bodies (crate, post and figure), the pickup, the
   // state-model object and the two actors; the level logic's timer, counter, objective,
   // teleporter and teleport target; the level's console variable, debug message and
-  // playlist; and the population's controller and two spawn points.
-  EXPECT_EQ(first.entities.size(), 18u);
+  // playlist; the population's controller and two spawn points; and the AI's fourteen
+  // nodes, paths, points and zones.
+  EXPECT_EQ(first.entities.size(), 32u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x31}));

@@ -4,6 +4,7 @@
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelStateWriter.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/fx/Kovan_PFXChunkWriter.h"
 #include "tools/physics/Kovan_RagdWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
@@ -139,6 +140,46 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
           {"camera_volume", Prefixed(12, Kovan_BoxTriggerRecord_Write(camera))},
           {"camera_volume_version0", Prefixed(12, Kovan_BoxTriggerRecord_Write(oldCamera))},
           {"count_volume", Prefixed(13, Kovan_CountVolumeRecord_Write(count))}};
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_NavRecords() {
+  Kovan_NodeRecordDesc node;
+  node.m_auLinks = {150001, 150002};
+  Kovan_NodeRecordDesc oldNode = node;
+  oldNode.m_iVersion = 0;
+  Kovan_SelectorNodeRecordDesc selector;
+  selector.m_auCandidates = {150001};
+  selector.m_bBoxList = true;
+  selector.m_axBoxes = {std::vector<float>(10, 1.0f)};
+  Kovan_PathRecordDesc path;
+  path.m_xNode = node;
+  path.m_axPoints = {{0, 0, 0}, {3, 0, 0}, {3, 0, 4}};
+  path.m_axMarkers = {{1.0f, 0xFFFF, 0}, {4.0f, 0xFFFF, 1}};
+  Kovan_PathRecordDesc oldPath = path;
+  oldPath.m_iVersion = 4;
+  Kovan_TimedPathRecordDesc timed;
+  timed.m_xPath = path;
+  timed.m_xTiming.m_fDuration = 2.0f;
+  Kovan_GamesceneLinkRecordDesc link;
+  link.m_xPath = path;
+  link.m_auActors = {150003};
+  Kovan_FacingPointRecordDesc facing;
+  facing.m_uFacingFlags = 3u << 1;
+  facing.m_axExtra = {{1, {1, 0, 0}, {0, 1, 0}}, {1, {2, 0, 0}, {0, 1, 0}}, {1, {3, 0, 0}, {0, 1, 0}}};
+  Kovan_GamesceneNodeRecordDesc gamescene;
+  gamescene.m_xOriented.m_xNode = node;
+  gamescene.m_afWeights = {0.5f, 2.0f};
+  return {{"node", Prefixed(0, Kovan_NodeRecord_Bytes(node))},
+          {"node_version0", Prefixed(0, Kovan_NodeRecord_Bytes(oldNode))},
+          {"oriented", Prefixed(1, Kovan_OrientedNodeRecord_Bytes({}))},
+          {"selector", Prefixed(2, Kovan_SelectorNodeRecord_Bytes(selector))},
+          {"switch", Prefixed(3, Kovan_SwitchNodeRecord_Bytes({}))},
+          {"path", Prefixed(4, Kovan_PathRecord_Bytes(path))},
+          {"path_version4", Prefixed(4, Kovan_PathRecord_Bytes(oldPath))},
+          {"timed_path", Prefixed(5, Kovan_TimedPathRecord_Bytes(timed))},
+          {"gamescene_link", Prefixed(6, Kovan_GamesceneLinkRecord_Bytes(link))},
+          {"facing_point", Prefixed(7, Kovan_FacingPointRecord_Bytes(facing))},
+          {"gamescene_node", Prefixed(8, Kovan_GamesceneNodeRecord_Bytes(gamescene))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg() {

@@ -8,6 +8,8 @@
 Kovan_SeedFiles Kovan_WorldSeeds_EntityRecord();
 // The level-logic records, each led by the byte that picks its type.
 Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords();
+// The navigation records, each led by the byte that picks its type.
+Kovan_SeedFiles Kovan_WorldSeeds_NavRecords();
 Kovan_SeedFiles Kovan_WorldSeeds_Smsg();
 Kovan_SeedFiles Kovan_WorldSeeds_Smgm();
 Kovan_SeedFiles Kovan_WorldSeeds_LevelRestore();

@@ -57,6 +57,7 @@ constexpr TargetSeeds kTargets[] = {
     {"logic_records", Kovan_WorldSeeds_LogicRecords},
     {"level_text", Kovan_LevelTextSeeds_Records},
     {"box_region_set", Kovan_LevelTextSeeds_BoxRegionSets},
+    {"nav_records", Kovan_WorldSeeds_NavRecords},
     {"smsg", Kovan_WorldSeeds_Smsg},
     {"smgm", Kovan_WorldSeeds_Smgm},
     {"level_restore", Kovan_WorldSeeds_LevelRestore},

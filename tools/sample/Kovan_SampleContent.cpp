@@ -29,6 +29,7 @@
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLevelText.h"
 #include "tools/sample/Kovan_SampleLogic.h"
+#include "tools/sample/Kovan_SampleNav.h"
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleMenus.h"
@@ -279,6 +280,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLogic_AddEntities(chunks, 1);  // its events follow the start event in bank 0
   Kovan_SampleLevelText_AddEntities(chunks);
   Kovan_SamplePopulation_AddEntities(chunks);
+  Kovan_SampleNav_AddEntities(chunks);
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());

@@ -1,0 +1,168 @@
+#include "game/objects/BH_InvestigationPoint.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/core/stream/Kovan_Stream.h"
+#include "game/objects/BH_AIZone.h"
+
+namespace {
+
+constexpr uint32_t kPointVersion = 3;
+constexpr int kGrowth = 4;
+// Nearer than this to the searcher a point is where it already stands.
+constexpr float kNearestAllowedSquared = 1.0f;
+
+struct PropertyKey {
+  uint32_t m_uHash;
+  float BH_InvestigationPoint::*m_pfValue;
+};
+
+bool (*g_pfnPlayerLookup)(Kovan_Vector3* position) = nullptr;
+
+bool WithinReach(const BH_InvestigationPoint& point, const Kovan_Vector3& position, float maxDistance) {
+  const float d2 = (point.GetPosition() - position).LengthSquared();
+  return d2 > kNearestAllowedSquared && (maxDistance == 0.0f || d2 < maxDistance * maxDistance);
+}
+
+// Calls visit for the points of the zone, then of its linked zones up to the first that
+// does not exist; every point without a zone.
+template <typename Visit>
+void VisitCandidates(const BH_AIZone* zone, Visit&& visit) {
+  if (zone == nullptr) {
+    BH_InvestigationPoint_Table().ForEach([&](BH_InvestigationPoint& point) { visit(point); });
+    return;
+  }
+  auto visitZone = [&](const BH_AIZone& source) {
+    for (uint32_t guid : source.GetContents(kBHZoneInvestigationPoints)) {
+      if (BH_InvestigationPoint* point = BH_InvestigationPoint_Table().Find(guid)) visit(*point);
+    }
+  };
+  visitZone(*zone);
+  for (uint32_t guid : zone->GetLinkedZones()) {
+    const BH_AIZone* linked = BH_AIZone_Table().Find(guid);
+    if (linked == nullptr) return;
+    visitZone(*linked);
+  }
+}
+
+}  // namespace
+
+Kovan_GuidTable<BH_InvestigationPoint>& BH_InvestigationPoint_Table() {
+  static Kovan_GuidTable<BH_InvestigationPoint> table;
+  return table;
+}
+
+void BH_InvestigationPoint_SetPlayerLookup(bool (*lookup)(Kovan_Vector3* position)) {
+  g_pfnPlayerLookup = lookup;
+}
+
+BH_InvestigationPoint::BH_InvestigationPoint(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
+  SetType(kBHTypeInvestigationPoint);
+  RemoveFromUpdateList();
+  BH_InvestigationPoint_Table().Insert(this);
+}
+
+BH_InvestigationPoint::~BH_InvestigationPoint() { BH_InvestigationPoint_Table().Remove(this); }
+
+void BH_InvestigationPoint::Claim(bool alert) {
+  if (!IsFree()) return;
+  m_uClaims = 1;
+  m_fAttraction = std::max(m_fAttraction - (alert ? m_fAlertClaimCost : m_fClaimCost), -kBHAttractionLimit);
+}
+
+uint32_t BH_InvestigationPoint::Release() {
+  if (m_uClaims > 0) --m_uClaims;
+  return m_uClaims;
+}
+
+void BH_InvestigationPoint::FrameUpdate() {
+  float low = -kBHAttractionLimit;
+  float high = kBHAttractionLimit;
+  Kovan_Vector3 player;
+  if (g_pfnPlayerLookup != nullptr && g_pfnPlayerLookup(&player) &&
+      (player - m_xPosition).LengthSquared() < m_fProximity) {
+    m_fRate = m_afKept[kGrowth];
+  } else if (m_fAttraction < 0.0f) {
+    m_fRate = m_fDecay;
+    high = 0.0f;
+  } else {
+    m_fRate = -m_fDecay;
+    low = 0.0f;
+  }
+  m_fAttraction = std::clamp(m_fAttraction + Kovan_Time_GetClock().gameDelta * m_fRate, low, high);
+  if (m_fAttraction == 0.0f) m_fAttraction = 0.0f;
+}
+
+void BH_InvestigationPoint::ApplyProperties(const Kovan_PropertySet& properties) {
+  static constexpr PropertyKey kKeys[] = {
+      {0xF7731A8Du, &BH_InvestigationPoint::m_fProximity},
+      {0x222BA867u, &BH_InvestigationPoint::m_fDecay},
+      {0xD9143090u, &BH_InvestigationPoint::m_fThreshold},
+      {0xEBD85193u, &BH_InvestigationPoint::m_fClaimCost},
+      {0x800E67D7u, &BH_InvestigationPoint::m_fAlertClaimCost},
+  };
+  static constexpr uint32_t kKeptKeys[] = {0x069B7AD8u, 0x5C47C35Cu, 0x2283164Du, 0x0C062249u, 0xB20E5CDCu};
+  for (const PropertyKey& key : kKeys)
+    this->*key.m_pfValue = properties.GetFloat(key.m_uHash, this->*key.m_pfValue);
+  for (size_t i = 0; i < std::size(kKeptKeys); ++i)
+    m_afKept[i] = properties.GetFloat(kKeptKeys[i], m_afKept[i]);
+}
+
+void BH_InvestigationPoint::Read(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  Kovan_ServerEntity::Read(stream);
+  if (version < 1 || version > kPointVersion) return;
+  stream.ReadVector3(m_xPosition).ReadMatrix33(m_xOrientation).ReadFloat(m_fProximity);
+  if (version < 2) return;
+  stream.ReadFloat(m_fAttraction).ReadFloat(m_fDecay).ReadFloat(m_fThreshold).ReadFloat(m_fClaimCost);
+  for (float& value : m_afKept) stream.ReadFloat(value);
+  if (version == kPointVersion) stream.ReadFloat(m_fAlertClaimCost);
+}
+
+void BH_InvestigationPoint::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kPointVersion);
+  Kovan_ServerEntity::Write(stream);
+  stream.WriteVector3(m_xPosition).WriteMatrix33(m_xOrientation).WriteFloat(m_fProximity);
+  stream.WriteFloat(m_fAttraction).WriteFloat(m_fDecay).WriteFloat(m_fThreshold).WriteFloat(m_fClaimCost);
+  for (float value : m_afKept) stream.WriteFloat(value);
+  stream.WriteFloat(m_fAlertClaimCost);
+}
+
+BH_InvestigationPoint* BH_InvestigationPoint_FindMostAttractive(const BH_AIZone* zone, bool aboveThreshold,
+                                                                const Kovan_Vector3& position,
+                                                                float maxDistance) {
+  BH_InvestigationPoint* best = nullptr;
+  VisitCandidates(zone, [&](BH_InvestigationPoint& point) {
+    if (!point.IsActive() || !point.IsFree() || !WithinReach(point, position, maxDistance)) return;
+    const float attraction = point.GetAttraction();
+    if (attraction <= 0.0f || (aboveThreshold && attraction <= point.GetThreshold())) return;
+    if (best == nullptr || attraction > best->GetAttraction()) best = &point;
+  });
+  return best;
+}
+
+BH_InvestigationPoint* BH_InvestigationPoint_FindNearest(const BH_AIZone* zone, const Kovan_Vector3& position,
+                                                         float maxDistance) {
+  if (zone == nullptr) return nullptr;
+  BH_InvestigationPoint* nearest = nullptr;
+  float nearestSquared = 0.0f;
+  VisitCandidates(zone, [&](BH_InvestigationPoint& point) {
+    if (!point.IsActive() || !point.IsFree() || point.GetAttraction() < 0.0f) return;
+    if (!WithinReach(point, position, maxDistance)) return;
+    const float d2 = (point.GetPosition() - position).LengthSquared();
+    if (nearest == nullptr || d2 < nearestSquared) {
+      nearest = &point;
+      nearestSquared = d2;
+    }
+  });
+  return nearest;
+}
+
+void BH_InvestigationPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  auto* point = new (std::nothrow) BH_InvestigationPoint(guid);
+  if (point != nullptr) point->Read(record);
+}

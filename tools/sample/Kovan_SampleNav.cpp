@@ -1,0 +1,100 @@
+#include "tools/sample/Kovan_SampleNav.h"
+
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
+
+namespace {
+
+constexpr uint16_t kTypeNode = 53;
+constexpr uint16_t kTypeFacingPoint = 56;
+constexpr uint16_t kTypeTimedPath = 64;
+constexpr uint16_t kTypePatrolNode = 0x8015;
+constexpr uint16_t kTypePatrolRoute = 0x8016;
+constexpr uint16_t kTypeAIZone = 0x8029;
+constexpr uint16_t kTypeMarkerPoint = 0x802D;
+constexpr uint16_t kTypeInvestigationPoint = 0x804E;
+constexpr uint32_t kFirstPatrolNode = kKovanSamplePatrolGuid + 1;
+constexpr uint32_t kMarkerGuid = 100321;
+constexpr uint32_t kFacingGuid = 100322;
+constexpr uint32_t kFirstLiftNode = 100340;
+constexpr uint32_t kNodeStops = 1;  // flag bit 0: the lift stops here
+constexpr uint32_t kLargeRoom = 4;
+constexpr uint32_t kContentsAll = 1;
+
+void AddZone(Kovan_ChunkWriter& chunks, uint32_t guid, float z, uint32_t linked) {
+  Kovan_ShapeDesc half;
+  half.m_xBox = {-12.0f, 12.0f, -2.0f, 8.0f, z - 10.0f, z + 10.0f};
+  Kovan_AIZoneRecordDesc zone;
+  zone.m_xPosition = {0.0f, 0.0f, z};
+  zone.m_xShapes = Kovan_ShapeList_Write({half}, 1, false);
+  zone.m_auLinks = {linked};
+  zone.m_uAreaKind = kLargeRoom;
+  zone.m_uContentMask = kContentsAll;
+  Kovan_EntityChunk_Add(chunks, 0, guid, kTypeAIZone, Kovan_AIZoneRecord_Bytes(zone));
+}
+
+void AddPatrol(Kovan_ChunkWriter& chunks) {
+  const Kovan_Vector3 stops[] = {{-5.0f, 0.0f, 4.0f}, {5.0f, 0.0f, 4.0f}, {5.0f, 0.0f, 14.0f}};
+  Kovan_PatrolRouteRecordDesc route;
+  route.m_xSelector.m_xNode.m_xPosition = stops[0];
+  for (uint32_t i = 0; i < 3; ++i) {
+    Kovan_PatrolNodeRecordDesc node;
+    node.m_uOrder = i + 1;
+    node.m_xOriented.m_xNode.m_xPosition = stops[i];
+    Kovan_EntityChunk_Add(chunks, 0, kFirstPatrolNode + i, kTypePatrolNode,
+                          Kovan_PatrolNodeRecord_Bytes(node));
+    route.m_xSelector.m_auCandidates.push_back(kFirstPatrolNode + i);
+  }
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSamplePatrolGuid, kTypePatrolRoute,
+                        Kovan_PatrolRouteRecord_Bytes(route));
+}
+
+void AddPoints(Kovan_ChunkWriter& chunks) {
+  Kovan_InvestigationPointRecordDesc point;
+  point.m_xPosition = {-4.0f, 0.0f, 16.0f};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleInvestigationGuid, kTypeInvestigationPoint,
+                        Kovan_InvestigationPointRecord_Bytes(point));
+  Kovan_NodeRecordDesc marker;
+  marker.m_xPosition = {0.0f, 0.0f, 2.0f};
+  Kovan_EntityChunk_Add(chunks, 0, kMarkerGuid, kTypeMarkerPoint,
+                        Kovan_MarkerPointRecord_Bytes(marker, kKovanSampleInvestigationGuid));
+  Kovan_FacingPointRecordDesc facing;
+  facing.m_xOriented.m_xNode.m_xPosition = {-6.0f, 0.0f, 10.0f};
+  Kovan_EntityChunk_Add(chunks, 0, kFacingGuid, kTypeFacingPoint, Kovan_FacingPointRecord_Bytes(facing));
+}
+
+// The shaft at the hall's side: ground, first floor and roof; a marker at each path's
+// middle.
+void AddLiftPaths(Kovan_ChunkWriter& chunks) {
+  const float heights[] = {0.0f, 4.0f, 8.0f};
+  for (uint32_t i = 0; i < 3; ++i) {
+    Kovan_NodeRecordDesc node;
+    node.m_uFlags = 0x2000 | kNodeStops;
+    node.m_xPosition = {10.0f, heights[i], 10.0f};
+    if (i < 2) node.m_auLinks = {kKovanSampleLiftPathGuid + i};
+    Kovan_EntityChunk_Add(chunks, 0, kFirstLiftNode + i, kTypeNode, Kovan_NodeRecord_Bytes(node));
+  }
+  for (uint32_t i = 0; i < 2; ++i) {
+    Kovan_TimedPathRecordDesc path;
+    path.m_xPath.m_uStartNode = kFirstLiftNode + i;
+    path.m_xPath.m_uEndNode = kFirstLiftNode + i + 1;
+    path.m_xPath.m_axPoints = {{10.0f, heights[i], 10.0f}, {10.0f, heights[i + 1], 10.0f}};
+    path.m_xPath.m_axMarkers = {{2.0f, 0xFFFF, 0}};
+    path.m_xTiming.m_fSpeed = 2.0f;
+    path.m_xTiming.m_fDuration = 2.0f;
+    Kovan_EntityChunk_Add(chunks, 0, kKovanSampleLiftPathGuid + i, kTypeTimedPath,
+                          Kovan_TimedPathRecord_Bytes(path));
+  }
+}
+
+}  // namespace
+
+void Kovan_SampleNav_AddEntities(Kovan_ChunkWriter& chunks) {
+  AddPatrol(chunks);
+  AddPoints(chunks);
+  AddLiftPaths(chunks);
+  // Last: the zones' content lists are built after loading, over what is placed.
+  AddZone(chunks, kKovanSampleNearZoneGuid, 5.0f, kKovanSampleFarZoneGuid);
+  AddZone(chunks, kKovanSampleFarZoneGuid, 25.0f, kKovanSampleNearZoneGuid);
+}
