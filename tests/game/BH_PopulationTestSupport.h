@@ -174,7 +174,7 @@ class BH_PopulationTest : public Kovan_LevelLogicTest {
   // A ready spawn point at x with no limit but `maxActive` and no cooldown.
   static Kovan_SpawnPointRecordDesc OpenPoint(float x, int32_t maxActive = 8) {
     Kovan_SpawnPointRecordDesc desc;
-    desc.m_xNode.m_afPosition[0] = x;
+    desc.m_xNode.m_xNode.m_xPosition.x = x;
     desc.m_iMaxActive = maxActive;
     desc.m_fCooldownMin = desc.m_fCooldownMax = 0.0f;
     desc.m_axEntries = {Rifleman()};

@@ -95,7 +95,7 @@ TEST_F(BH_SpawningTest, HiddenOnlyRefusesWhileAViewerSeesThePoint) {
 
 TEST_F(BH_SpawningTest, MaxActiveOneAnswersAgainOnlyAfterItsSoldierIsRemoved) {
   Kovan_SpawnPointRecordDesc desc = OpenPoint(0.0f, 1);
-  desc.m_xNode.m_xServer = ReportingSpawns();
+  desc.m_xNode.m_xNode.m_xServer = ReportingSpawns();
   desc.m_uMaxTotal = 2;
   BH_AISpawnPoint* point = PlacePoint(200001, desc);
   BH_SpawnRequest request;

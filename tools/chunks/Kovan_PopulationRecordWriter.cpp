@@ -21,15 +21,6 @@ void WriteSources(Kovan_ByteWriter& out, const std::vector<std::pair<uint32_t, f
 
 }  // namespace
 
-void Kovan_OrientedNodeRecord_Write(Kovan_ByteWriter& out, const Kovan_OrientedNodeRecordDesc& node) {
-  constexpr uint32_t kLinkBits = 0xFFu << 4;
-  out.U32(1).U32(3).Raw(Kovan_EntityRecord_Write(node.m_xServer));
-  out.U32((node.m_uFlags & ~kLinkBits) | (static_cast<uint32_t>(node.m_auLinks.size()) << 4));
-  for (float value : node.m_afPosition) out.F32(value);
-  for (uint32_t link : node.m_auLinks) out.U32(link);
-  out.U32(0).U32(node.m_uOrientation);
-}
-
 Kovan_Bytes Kovan_SpawnPointRecord_Write(const Kovan_SpawnPointRecordDesc& record) {
   Kovan_ByteWriter out;
   out.U32(record.m_uVersion);

@@ -15,6 +15,7 @@
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
 
 // {set hash, category hash, weight}
 struct Kovan_SpawnProfileDesc {
@@ -23,17 +24,6 @@ struct Kovan_SpawnProfileDesc {
   float m_fWeight = 1.0f;
 };
 
-// The oriented node record (version 1 over a version 3 node): the server record, node
-// flags (the link count goes in bits 4-11), position, links, a zero word, the
-// compressed orientation.
-struct Kovan_OrientedNodeRecordDesc {
-  Kovan_EntityRecordDesc m_xServer;
-  uint32_t m_uFlags = 0x2001;
-  float m_afPosition[3] = {0, 0, 0};
-  std::vector<uint32_t> m_auLinks;
-  uint32_t m_uOrientation = Kovan_Quaternion{}.Compress();
-};
-void Kovan_OrientedNodeRecord_Write(Kovan_ByteWriter& out, const Kovan_OrientedNodeRecordDesc& node);
 
 struct Kovan_SpawnPointRecordDesc {
   uint32_t m_uVersion = 2;

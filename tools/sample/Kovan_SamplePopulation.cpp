@@ -29,8 +29,8 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   for (int32_t i = 0; i < kSpawnPoints; ++i) {
     const uint32_t guid = kKovanSampleSpawnPointGuid + static_cast<uint32_t>(i);
     Kovan_SpawnPointRecordDesc point;
-    point.m_xNode.m_afPosition[0] = 2.0f + 6.0f * static_cast<float>(i);
-    point.m_xNode.m_afPosition[2] = 9.0f;
+    point.m_xNode.m_xNode.m_xPosition.x = 2.0f + 6.0f * static_cast<float>(i);
+    point.m_xNode.m_xNode.m_xPosition.z = 9.0f;
     point.m_iMaxActive = 2;
     point.m_fCooldownMin = point.m_fCooldownMax = 0.0f;
     point.m_axEntries = {Guard()};
