@@ -8,9 +8,9 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
-inline constexpr uint32_t kKovanSampleControllerGuid = 100030;
-inline constexpr uint32_t kKovanSampleSpawnPointGuid = 100031;  // and the next
-inline constexpr uint32_t kKovanSampleCheckpointGuid = 100033;
-inline constexpr uint32_t kKovanSampleSquadGuid = 100034;
+inline constexpr uint32_t kKovanSampleControllerGuid = 100040;
+inline constexpr uint32_t kKovanSampleSpawnPointGuid = 100041;  // and the next
+inline constexpr uint32_t kKovanSampleCheckpointGuid = 100043;
+inline constexpr uint32_t kKovanSampleSquadGuid = 100044;
 
 void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks);
