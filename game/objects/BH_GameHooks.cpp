@@ -16,7 +16,9 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
@@ -204,6 +206,7 @@ void BH_Hooks_Install() {
   Kovan_Cutscene_SetGameHooks(&kCutsceneHooks);
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
+  BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
 }
 
 void BH_Hooks_Remove() {
@@ -214,4 +217,5 @@ void BH_Hooks_Remove() {
   Kovan_Cutscene_SetGameHooks(nullptr);
   BH_LevelEntityFactory_Remove();
   BH_GameChunks_Remove();
+  BH_Explosion_SetAreaDamageHook(nullptr);
 }
