@@ -18,6 +18,7 @@
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
+#include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
@@ -54,7 +55,7 @@ bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
   const bool pickup = typeId == kBHTypePickup;
-  if (typeId != kKovanTypeRigidBody && !pickup) return false;
+  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup) return false;
   const uint16_t length = static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : kBHNetRecordBytes);
   Kovan_NetReplication_FieldList* list =
       Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
@@ -80,6 +81,7 @@ bool Contains(const uint16_t (&list)[N], uint16_t value) {
 
 // The client objects of the types this program has, by record.
 Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
+  if (message->m_uSourceType == kBHTypeDestructible) return BH_DestructibleObjectClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);

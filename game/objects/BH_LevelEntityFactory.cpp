@@ -5,6 +5,7 @@
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "game/characters/BH_Actor.h"
+#include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
@@ -39,7 +40,7 @@ constexpr GameType kGameTypes[] = {
     {0x8015, nullptr},
     {0x8016, nullptr},
     {0x8017, nullptr},
-    {0x8018, nullptr},
+    {kBHTypeDestructible, BH_DestructibleObject_CreateFromLevel},
     {0x801F, nullptr},
     {0x8021, nullptr},
     {0x8023, nullptr},

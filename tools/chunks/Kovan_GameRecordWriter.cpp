@@ -34,12 +34,27 @@ Kovan_Bytes Kovan_ServerObjectRecord_Write(const Kovan_ServerObjectRecordDesc& r
 }
 
 Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_ServerObjectRecordDesc& server,
-                                            uint32_t version) {
+                                            uint32_t version, uint32_t streamOffset) {
   Kovan_ByteWriter out;
   out.U32(version);
   out.Raw(Kovan_BodyRecord_Write(body));
-  out.Raw(Kovan_ServerObjectRecord_Write(server, static_cast<uint32_t>(out.Size())));
+  out.Raw(Kovan_ServerObjectRecord_Write(server, streamOffset + static_cast<uint32_t>(out.Size())));
   if (version == 1 || version == 2) out.U32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_DestructibleRecord_Write(const Kovan_DestructibleRecordDesc& r) {
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion);
+  out.Raw(Kovan_PhysicsObjectRecord_Write(r.m_xBody, r.m_xServer, 3, 4));
+  if (r.m_uVersion == 0) return out.Bytes();
+  if (r.m_uVersion >= 2) out.U8(r.m_bBeginsStatic ? 1 : 0);
+  out.F32(r.m_fSkinThreshold);
+  if (r.m_uVersion == 3) out.F32(r.m_fDynamicThreshold);
+  if (r.m_uVersion == 1) out.U8(0);
+  for (const auto& form : r.m_auForms) {
+    for (uint32_t word : form) out.U32(word);
+  }
   return out.Bytes();
 }
 

@@ -27,7 +27,21 @@ Kovan_Bytes Kovan_ServerObjectRecord_Write(const Kovan_ServerObjectRecordDesc& r
 // The game's type-7 record: version (3; 1 and 2 end with one more word), the body
 // parameters, the server object record.
 Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_ServerObjectRecordDesc& server,
-                                            uint32_t version = 3);
+                                            uint32_t version = 3, uint32_t streamOffset = 0);
+
+// The destructible object's record (0x8018): version (3; 0 to 3), the type-7 record, then
+// by version the begins-static byte (2, 3), the skin threshold, the dynamic threshold (3),
+// a dropped byte (1) and the six damaged forms (shape, model, model word, animation).
+struct Kovan_DestructibleRecordDesc {
+  uint32_t m_uVersion = 3;
+  Kovan_BodyRecordDesc m_xBody;
+  Kovan_ServerObjectRecordDesc m_xServer;
+  bool m_bBeginsStatic = false;
+  float m_fSkinThreshold = 5.0f;
+  float m_fDynamicThreshold = 20.0f;
+  uint32_t m_auForms[6][4] = {};
+};
+Kovan_Bytes Kovan_DestructibleRecord_Write(const Kovan_DestructibleRecordDesc& record);
 
 struct Kovan_PickupRecordDesc {
   int32_t m_iVersion = 1;
