@@ -12,7 +12,9 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_Explosion.h"
+#include "game/objects/BH_ExplosionStrike.h"
 #include "game/objects/BH_RecordImage.h"
+#include "game/objects/BH_RunReport.h"
 #include "game/objects/BH_ServerObject.h"
 #include "game/options/BH_ImpactEffects.h"
 
@@ -390,6 +392,13 @@ bool Reaches(const Kovan_Vector3& centre, const Candidate& c, uint32_t self) {
   return count == 0 || Kovan_Collision_GetMultiHitBlocking(count - 1) < 1.0f;
 }
 
+// A strike's blasts spare the actors its mask leaves out.
+bool StrikeMayDamage(uint32_t strike, uint32_t actor) {
+  const BH_ExplosionStrike* from = BH_ExplosionStrike_Find(strike);
+  return from == nullptr ||
+         from->MayDamageActor(Services().ActorTeam(actor), Services().ActorStateFlags(actor));
+}
+
 }  // namespace
 
 bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& point) const {
@@ -423,7 +432,10 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
   for (int32_t i = 0; i < gathered.m_iCount; ++i) {
     Candidate target = gathered.m_axItems[i];
     if (target.m_uGuid == self) continue;
-    if (Services().IsActor(target.m_uGuid)) target.m_xPoint = Services().ActorReference(target.m_uGuid);
+    if (Services().IsActor(target.m_uGuid)) {
+      if (!StrikeMayDamage(self, target.m_uGuid)) continue;
+      target.m_xPoint = Services().ActorReference(target.m_uGuid);
+    }
     BH_ServerObject* reached = BH_GameServerObject_Find(target.m_uGuid);
     if (reached == nullptr || !Reaches(c, target, self)) continue;
     const bool takes = reached->IsActive() && (reached->GetPhysicsFlags() & kKovanPhysFrozen) == 0 &&
@@ -440,7 +452,10 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
     request.m_xSecond = -request.m_xDirection;
     request.m_iPassThrough = -1;
     request.m_uThirdId = self;
-    applied = BH_DamageRecord_Deliver(request) || applied;
+    if (!BH_DamageRecord_Deliver(request)) continue;
+    applied = true;
+    BH_RunReport("objects: blast damages %u by %.1f (health %.1f)\n", target.m_uGuid, request.m_fAmount,
+                 reached->GetHealth());
   }
   return applied;
 }

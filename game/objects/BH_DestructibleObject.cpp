@@ -11,6 +11,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_RunReport.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void BH_DestructibleObject::ApplyDamagedForm(int32_t face) {
   m_uAnimationId = form.m_uAnimation;
   SetModel(form.m_uModel);
   m_bDamaged = true;
-  Kovan_Console_PrintfA("objects: destructible %u takes its damaged form %s (model 0x%08X)\n", GetGuid(),
+  BH_RunReport("objects: destructible %u takes its damaged form %s (model 0x%08X)\n", GetGuid(),
                         kFaceNames[face], form.m_uModel);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_ExplosionStrike.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
@@ -66,7 +67,7 @@ constexpr GameType kGameTypes[] = {
     {0x8041, nullptr},
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
     {0x8045, nullptr},
-    {0x8046, nullptr},
+    {kBHTypeExplosionStrike, BH_ExplosionStrike_CreateFromLevel},
     {0x804B, nullptr},
     {0x804C, nullptr},
     {0x804D, nullptr},

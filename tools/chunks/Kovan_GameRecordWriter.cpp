@@ -101,3 +101,19 @@ Kovan_Bytes Kovan_SetHealthPayload_Write(float health) {
   out.F32(health);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_ExplosionStrikeRecord_Write(const Kovan_ExplosionStrikeRecordDesc& r) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, r.m_xTrigger);
+  out.I32(r.m_iVersion);
+  for (float v : r.m_afPosition) out.F32(v);
+  for (float v : r.m_afRotation) out.F32(v);
+  out.U32(r.m_uTemplate).F32(r.m_fRadius).I32(r.m_iShots).F32(r.m_fInterval).F32(r.m_fSecond);
+  out.F32(r.m_fLeadTime).F32(r.m_fWarningLead).F32(r.m_fEffectLead).F32(r.m_fEffectSpeed);
+  out.U32(r.m_uEffect).U32(r.m_uArmingSound).U32(r.m_uWarningSound).U8(r.m_bWarning ? 1 : 0);
+  if (r.m_iVersion >= 2) {
+    while (out.Size() % 4 != 0) out.U8(0);
+  }
+  if (r.m_iVersion >= 1) out.U32(r.m_uMask);
+  return out.Bytes();
+}

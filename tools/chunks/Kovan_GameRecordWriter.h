@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 struct Kovan_ServerObjectRecordDesc {
@@ -92,3 +93,30 @@ struct Kovan_DamageEventPayloadDesc {
 Kovan_Bytes Kovan_DamageEventPayload_Write(const Kovan_DamageEventPayloadDesc& event);
 // The target health of 0x805D.
 Kovan_Bytes Kovan_SetHealthPayload_Write(float health);
+
+// The explosion strike's record (0x8046): the trigger record, then version (3; 0 to 3),
+// position, rotation (x, y, z, w), template, radius value, shot count, interval, second
+// value, lead time, warning sound lead, effect lead, effect speed, effect template, arming
+// and warning sounds, the warning byte, padding to 4 (version 2 and later) and the mask
+// word (version 1 and later; versions 1 and 2 take its 16-bit form as given).
+struct Kovan_ExplosionStrikeRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 3;
+  float m_afPosition[3] = {0, 0, 0};
+  float m_afRotation[4] = {0, 0, 0, 1};
+  uint32_t m_uTemplate = 0;
+  float m_fRadius = -1.0f;
+  int32_t m_iShots = 1;
+  float m_fInterval = 0.2f;
+  float m_fSecond = 1.0f;
+  float m_fLeadTime = 0.0f;
+  float m_fWarningLead = 0.0f;
+  float m_fEffectLead = 0.0f;
+  float m_fEffectSpeed = 0.0f;
+  uint32_t m_uEffect = 0;
+  uint32_t m_uArmingSound = 0;
+  uint32_t m_uWarningSound = 0;
+  bool m_bWarning = false;
+  uint32_t m_uMask = 15;
+};
+Kovan_Bytes Kovan_ExplosionStrikeRecord_Write(const Kovan_ExplosionStrikeRecordDesc& record);
