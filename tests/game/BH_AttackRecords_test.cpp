@@ -365,6 +365,36 @@ TEST_F(AttackRecordsTest, TheRecordsAreTheirImagesByteForByte) {
   EXPECT_FLOAT_EQ(blastBack.m_fOuterRadius, 4.5f);
 }
 
+TEST_F(AttackRecordsTest, TheWritersPayloadsReadAsTheirRecords) {
+  Kovan_ShotPayloadDesc shotDesc;
+  shotDesc.m_xAttack.m_fAmount = 7.0f;
+  shotDesc.m_afOrigin[1] = 2.0f;
+  shotDesc.m_uKnownHit = 4321;
+  shotDesc.m_fHeadMultiplier = 2.5f;
+  const Kovan_Bytes shotImage = Kovan_ShotPayload_Write(shotDesc);
+  ASSERT_EQ(shotImage.size(), kBHShotRecordBytes);
+  BH_ShotRecord shot;
+  ASSERT_TRUE(BH_ShotRecord::FromPayload(shotImage.data(), kBHShotRecordBytes, &shot));
+  EXPECT_FLOAT_EQ(shot.m_fAmount, 7.0f);
+  EXPECT_FLOAT_EQ(shot.m_xOrigin.y, 2.0f);
+  EXPECT_EQ(shot.m_xKnownHit.m_uEntityId, 4321u);
+  EXPECT_FLOAT_EQ(shot.m_fHeadMultiplier, 2.5f);
+  Kovan_BlastPayloadDesc blastDesc;
+  blastDesc.m_fOuterRadius = 9.0f;
+  blastDesc.m_bRefine = true;
+  const Kovan_Bytes blastImage = Kovan_BlastPayload_Write(blastDesc);
+  ASSERT_EQ(blastImage.size(), kBHBlastRecordBytes);
+  BH_BlastRecord blast;
+  ASSERT_TRUE(BH_BlastRecord::FromPayload(blastImage.data(), kBHBlastRecordBytes, &blast));
+  EXPECT_FLOAT_EQ(blast.m_fOuterRadius, 9.0f);
+  EXPECT_TRUE(blast.m_bRefine);
+  const Kovan_Bytes passiveImage = Kovan_PassivePayload_Write({}, {1, 2, 3, 4, 5}, 0xDEADBEEF);
+  ASSERT_EQ(passiveImage.size(), kBHPassiveRecordBytes);
+  BH_PassiveRecord passive;
+  ASSERT_TRUE(BH_PassiveRecord::FromPayload(passiveImage.data(), kBHPassiveRecordBytes, &passive));
+  EXPECT_EQ(passive.m_auWords[3], 4u);
+}
+
 struct ShortCase {
   uint16_t m_uId;
   uint32_t m_uLength;
@@ -388,10 +418,10 @@ TEST_F(AttackRecordsTest, AShortRecordIsRefusedByTheObjectAndAWholeOneTaken) {
   EXPECT_FLOAT_EQ(other->Lost(), 40.0f);
   // A passive record damages nothing, and its word at 40 (an address on the machine that
   // made it) is never followed.
-  Kovan_Bytes passive(kBHPassiveRecordBytes, 0);
-  Kovan_StoreLittleEndian32(kShooter, passive.data() + 8);
-  Kovan_StoreLittleEndian32(0xDEADBEEF, passive.data() + 40);
-  Send(kBHMsgPassiveRequest, other->GetGuid(), kShooter, 0, passive);
+  Kovan_AttackPayloadDesc attack;
+  attack.m_uAttacker = kShooter;
+  Send(kBHMsgPassiveRequest, other->GetGuid(), kShooter, 0,
+       Kovan_PassivePayload_Write(attack, {}, 0xDEADBEEF));
   EXPECT_FLOAT_EQ(other->Lost(), 40.0f);
   EXPECT_EQ(BH_AttackRecord_RefusedCount(), 3u);
 }

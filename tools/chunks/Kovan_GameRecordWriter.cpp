@@ -117,3 +117,42 @@ Kovan_Bytes Kovan_ExplosionStrikeRecord_Write(const Kovan_ExplosionStrikeRecordD
   if (r.m_iVersion >= 1) out.U32(r.m_uMask);
   return out.Bytes();
 }
+
+namespace {
+
+void AttackHeader(Kovan_ByteWriter& out, const Kovan_AttackPayloadDesc& a) {
+  out.U32(0).U32(a.m_uType).U32(a.m_uAttacker).U32(999).U32(999).U32(0).U32(0);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_ShotPayload_Write(const Kovan_ShotPayloadDesc& r) {
+  constexpr float kNoDistance = 1e30f;
+  Kovan_ByteWriter out;
+  AttackHeader(out, r.m_xAttack);
+  out.F32(r.m_xAttack.m_fAmount).F32(r.m_xAttack.m_fPush).U32(r.m_xAttack.m_uIgnored);
+  Words(out, r.m_afOrigin, 3);
+  Words(out, r.m_afAim, 3);
+  out.F32(r.m_fRange);
+  // The known hit's ray result: distance, entity, part -1 and tag -1, the rest zeros.
+  out.F32(kNoDistance).U32(r.m_uKnownHit).I32(-1).I32(-1).Zeros(32);
+  out.F32(r.m_fHeadMultiplier).U32(r.m_uWeaponRecord);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_BlastPayload_Write(const Kovan_BlastPayloadDesc& r) {
+  Kovan_ByteWriter out;
+  AttackHeader(out, r.m_xAttack);
+  out.F32(r.m_xAttack.m_fAmount).F32(r.m_xAttack.m_fPush).U32(r.m_xAttack.m_uIgnored);
+  out.F32(r.m_fInnerRadius).F32(r.m_fOuterRadius).U8(r.m_bRefine ? 1 : 0).Zeros(3);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PassivePayload_Write(const Kovan_AttackPayloadDesc& attack, const uint32_t (&words)[5],
+                                       uint32_t objectWord) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(attack.m_uType).U32(attack.m_uAttacker).U32(999).U32(999);
+  for (uint32_t word : words) out.U32(word);
+  out.U32(objectWord);
+  return out.Bytes();
+}

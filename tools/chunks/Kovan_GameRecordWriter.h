@@ -120,3 +120,35 @@ struct Kovan_ExplosionStrikeRecordDesc {
   uint32_t m_uMask = 15;
 };
 Kovan_Bytes Kovan_ExplosionStrikeRecord_Write(const Kovan_ExplosionStrikeRecordDesc& record);
+
+// The attack records as their game messages carry them: the leading word (0), the type,
+// the attacker, the second and third ids (999) and the two passed-on words (0), then each
+// record's own fields. The shot (0x8088, 124 bytes) names a known hit by its entity (0:
+// none); the blast (0x8089, 52 bytes); the passive record (0x808A, 44 bytes) its five
+// words at 20 to 36 and, at 40, the word where the sender kept its attached object.
+struct Kovan_AttackPayloadDesc {
+  uint32_t m_uType = 0x78D37F94;
+  uint32_t m_uAttacker = 1000;
+  float m_fAmount = 10.0f;
+  float m_fPush = 0.0f;
+  uint32_t m_uIgnored = 999;
+};
+struct Kovan_ShotPayloadDesc {
+  Kovan_AttackPayloadDesc m_xAttack;
+  float m_afOrigin[3] = {0, 0, 0};
+  float m_afAim[3] = {1, 0, 0};
+  float m_fRange = 50.0f;
+  uint32_t m_uKnownHit = 0;
+  float m_fHeadMultiplier = 1.0f;
+  uint32_t m_uWeaponRecord = 0;
+};
+Kovan_Bytes Kovan_ShotPayload_Write(const Kovan_ShotPayloadDesc& shot);
+struct Kovan_BlastPayloadDesc {
+  Kovan_AttackPayloadDesc m_xAttack;
+  float m_fInnerRadius = 1.0f;
+  float m_fOuterRadius = 4.0f;
+  bool m_bRefine = false;
+};
+Kovan_Bytes Kovan_BlastPayload_Write(const Kovan_BlastPayloadDesc& blast);
+Kovan_Bytes Kovan_PassivePayload_Write(const Kovan_AttackPayloadDesc& attack, const uint32_t (&words)[5],
+                                       uint32_t objectWord);
