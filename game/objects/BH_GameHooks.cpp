@@ -27,6 +27,7 @@
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
+#include "game/objects/BH_Switch.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_PickupClient_Create(message);
     case kBHTypeStateModel:
       return BH_StateModelObjectClient_Create(message);
+    case kBHTypeSwitch:
+      return BH_SwitchClient_Create(message);
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);

@@ -11,6 +11,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_StateModelObject.h"
+#include "game/objects/BH_Switch.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr GameType kGameTypes[] = {
     {0x8016, nullptr},
     {0x8017, nullptr},
     {kBHTypeDestructible, BH_DestructibleObject_CreateFromLevel},
-    {0x801F, nullptr},
+    {kBHTypeSwitch, BH_Switch_CreateFromLevel},
     {0x8021, nullptr},
     {0x8023, nullptr},
     {0x8026, nullptr},

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as the record of one of the game's objects (the first byte picks
 // the class: the physics object, the pickup, the state-model object, the destructible
-// prop, the explosion strike), lets it load, send its records and, for a strike, run its
-// schedule a few frames, then writes it again. Any input must read within its bytes and leave
-// an object that can be written and destroyed.
+// prop, the explosion strike, the switch), lets it load, send its records and, for a
+// strike, run its schedule a few frames, then writes it again. Any input must read within
+// its bytes and leave an object that can be written and destroyed.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,12 +13,13 @@
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_StateModelObject.h"
+#include "game/objects/BH_Switch.h"
 #include "tests/fuzz/Kovan_FuzzGame.h"
 
 namespace {
 
 constexpr uint32_t kGuid = 150000;
-constexpr uint8_t kKinds = 5;
+constexpr uint8_t kKinds = 6;
 constexpr uint8_t kStrikeKind = 4;
 
 BH_ServerObject* Make(uint8_t kind) {
@@ -29,8 +30,10 @@ BH_ServerObject* Make(uint8_t kind) {
       return new BH_Pickup(kGuid);
     case 2:
       return new BH_StateModelObject(kGuid);
-    default:
+    case 3:
       return new BH_DestructibleObject(kGuid);
+    default:
+      return new BH_Switch(kGuid);
   }
 }
 

@@ -156,3 +156,15 @@ Kovan_Bytes Kovan_PassivePayload_Write(const Kovan_AttackPayloadDesc& attack, co
   out.U32(objectWord);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_SwitchRecord_Write(const Kovan_SwitchRecordDesc& r) {
+  constexpr uint32_t kVolumeFlags[3] = {0x2, 0x4, 0x8};
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion);
+  out.Raw(Kovan_ServerObjectRecord_Write(r.m_xServer, 4));
+  out.U16(r.m_uOnEvent).U16(r.m_uOffEvent).U32(r.m_uFlags);
+  for (int i = 0; i < 3; ++i) {
+    if ((r.m_uFlags & kVolumeFlags[i]) != 0) Words(out, r.m_aafVolumes[i], 10);
+  }
+  return out.Bytes();
+}

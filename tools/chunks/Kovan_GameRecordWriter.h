@@ -152,3 +152,16 @@ struct Kovan_BlastPayloadDesc {
 Kovan_Bytes Kovan_BlastPayload_Write(const Kovan_BlastPayloadDesc& blast);
 Kovan_Bytes Kovan_PassivePayload_Write(const Kovan_AttackPayloadDesc& attack, const uint32_t (&words)[5],
                                        uint32_t objectWord);
+
+// The switch's record (0x801F): version (2; 1 and 2 are read), the server object record,
+// the on and off events, the flags and, by flag bits 1 to 3, each volume present: two
+// vectors (a box's corners, an oriented box's vectors) and a rotation (x, y, z, w).
+struct Kovan_SwitchRecordDesc {
+  uint32_t m_uVersion = 2;
+  Kovan_ServerObjectRecordDesc m_xServer;
+  uint16_t m_uOnEvent = 0xFFFF;
+  uint16_t m_uOffEvent = 0xFFFF;
+  uint32_t m_uFlags = 0x100;
+  float m_aafVolumes[3][10] = {};
+};
+Kovan_Bytes Kovan_SwitchRecord_Write(const Kovan_SwitchRecordDesc& record);

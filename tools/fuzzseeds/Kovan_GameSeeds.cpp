@@ -63,6 +63,13 @@ Kovan_SeedFiles Kovan_GameSeeds_Records() {
     seeds.push_back(
         {"strike" + std::to_string(version), Prefixed(4, Kovan_ExplosionStrikeRecord_Write(strike))});
   }
+  for (uint32_t version : {1u, 2u}) {
+    Kovan_SwitchRecordDesc lever;
+    lever.m_uVersion = version;
+    lever.m_xServer = Server(10);
+    lever.m_uFlags = 0x10F;
+    seeds.push_back({"switch" + std::to_string(version), Prefixed(5, Kovan_SwitchRecord_Write(lever))});
+  }
   return seeds;
 }
 

@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint16_t kTypeDestructible = 0x8018;
 constexpr uint16_t kTypeStrike = 0x8046;
+constexpr uint16_t kTypeSwitch = 0x801F;
+constexpr uint32_t kSwitchSingleUseWithBox = 0x1 | 0x2 | 0x100;
 constexpr uint16_t kMsgTrigger = 5;
 constexpr const char* kTemplate = "Sample.Blast";
 // Beside the hall's post, clear of the other bodies.
@@ -55,4 +57,11 @@ void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   strike.m_fEffectSpeed = 4.0f;
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleStrikeGuid, kTypeStrike,
                         Kovan_ExplosionStrikeRecord_Write(strike));
+  Kovan_SwitchRecordDesc lever;
+  lever.m_xServer.m_xPhysics.m_xPosition = {-6.0f, 0.0f, 2.0f};
+  lever.m_uFlags = kSwitchSingleUseWithBox;
+  // The box in front of it (two corners) and no turn.
+  const float box[10] = {-6.5f, -2.0f, 2.5f, -5.5f, 0.0f, 3.5f, 0.0f, 0.0f, 0.0f, 1.0f};
+  for (int k = 0; k < 10; ++k) lever.m_aafVolumes[0][k] = box[k];
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSwitchGuid, kTypeSwitch, Kovan_SwitchRecord_Write(lever));
 }

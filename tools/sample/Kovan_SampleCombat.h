@@ -2,7 +2,8 @@
 // The sample level's combat: the "Explosions" database with one template, and a strike
 // beside a destructible prop in the hall. The level's start event triggers the strike,
 // whose warned blast breaks the prop into its damaged form (the two-bone figure), so a
-// run shows the strike's schedule, the damage applied and the form change.
+// run shows the strike's schedule, the damage applied and the form change; and a single-use
+// switch by the wall, with the box a user stands in.
 
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 inline constexpr uint32_t kKovanSampleStrikeGuid = 100030;
 inline constexpr uint32_t kKovanSampleDestructibleGuid = 100031;
+inline constexpr uint32_t kKovanSampleSwitchGuid = 100032;
 
 Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions();
 // The start event's action that triggers the strike.
