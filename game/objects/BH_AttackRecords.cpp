@@ -452,10 +452,13 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
     request.m_xSecond = -request.m_xDirection;
     request.m_iPassThrough = -1;
     request.m_uThirdId = self;
+    const float before = reached->GetHealth();
     if (!BH_DamageRecord_Deliver(request)) continue;
     applied = true;
-    BH_RunReport("objects: blast damages %u by %.1f (health %.1f)\n", target.m_uGuid, request.m_fAmount,
-                 reached->GetHealth());
+    if (reached->GetHealth() < before) {
+      BH_RunReport("objects: blast damages %u by %.1f (health %.1f)\n", target.m_uGuid,
+                   before - reached->GetHealth(), reached->GetHealth());
+    }
   }
   return applied;
 }

@@ -58,10 +58,10 @@ void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleStrikeGuid, kTypeStrike,
                         Kovan_ExplosionStrikeRecord_Write(strike));
   Kovan_SwitchRecordDesc lever;
-  lever.m_xServer.m_xPhysics.m_xPosition = {-6.0f, 0.0f, 2.0f};
+  lever.m_xServer.m_xPhysics.m_xPosition = {-6.0f, 0.0f, -2.0f};
   lever.m_uFlags = kSwitchSingleUseWithBox;
   // The box in front of it (two corners) and no turn.
-  const float box[10] = {-6.5f, -2.0f, 2.5f, -5.5f, 0.0f, 3.5f, 0.0f, 0.0f, 0.0f, 1.0f};
+  const float box[10] = {-6.5f, -2.0f, -1.5f, -5.5f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 1.0f};
   for (int k = 0; k < 10; ++k) lever.m_aafVolumes[0][k] = box[k];
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSwitchGuid, kTypeSwitch, Kovan_SwitchRecord_Write(lever));
 }

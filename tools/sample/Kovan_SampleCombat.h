@@ -3,7 +3,7 @@
 // beside a destructible prop in the hall. The level's start event triggers the strike,
 // whose warned blast breaks the prop into its damaged form (the two-bone figure), so a
 // run shows the strike's schedule, the damage applied and the form change; and a single-use
-// switch by the wall, with the box a user stands in.
+// switch by the wall, out of the blast's reach, with the box a user stands in.
 
 #include <vector>
 
