@@ -11,15 +11,29 @@
 // message 0x8087 (allocated, sent to its guid, read back into a request, applied, freed)
 // against the same request given to ApplyDamage directly: `vs_direct` is the one over
 // the other, `requests_per_second` counts the messages.
+//
+// Blasts: 64 game physics objects (not destructible, so nothing changes between passes)
+// on a ring about a blast's centre, in an empty level and without client objects (the
+// line-of-sight casts meet nothing, so this is the cost of the casts themselves); one blast record applied
+// (gathering the bodies of its box, a multi-hit line-of-sight cast to each, the damage request to each)
+// against the distance falloff alone over the same objects (the request built and applied without gathering
+// or rays): `vs_falloff` is the one over the other, `blasts_per_second` counts blasts.
+//
+// Shots: 1,000 shots a pass through the shot record's trace (the multi-hit entity pass,
+// then the level's cast, the damage request) at one of the ring's objects, against as
+// many plain entity-and-level ray casts along the same line: `vs_plain_ray` and
+// `shots_per_second`.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "bench/support/Kovan_BenchWorld.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -28,6 +42,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_PhysicsObject.h"
@@ -173,6 +188,98 @@ void BM_DamageRequestsAsMessages(benchmark::State& state) {
   state.counters["vs_direct"] = direct > 0.0 ? messages / direct : 0.0;
 }
 BENCHMARK(BM_DamageRequestsAsMessages)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+constexpr int kRingObjects = 64;
+constexpr float kRingRadius = 3.0f;
+constexpr int kShotsPerPass = 1000;
+
+std::vector<BH_PhysicsObject*> MakeRing() {
+  std::vector<BH_PhysicsObject*> ring;
+  for (int i = 0; i < kRingObjects; ++i) {
+    auto* object = new BH_PhysicsObject(kTarget + 1 + static_cast<uint32_t>(i));
+    object->SetBodyMotionType(2, false);
+    const float angle = 6.2831853f * static_cast<float>(i) / kRingObjects;
+    object->SetPosition({kRingRadius * std::cos(angle), 0.0f, kRingRadius * std::sin(angle)});
+    ring.push_back(object);
+  }
+  return ring;
+}
+
+BH_BlastRecord Blast() {
+  BH_BlastRecord blast;
+  blast.m_xHeader.m_uType = kBHDamageExplosive;
+  blast.m_fDamage = 10.0f;
+  blast.m_fInnerRadius = 1.0f;
+  blast.m_fOuterRadius = 6.0f;
+  return blast;
+}
+
+void FalloffAlone(const BH_BlastRecord& blast, const std::vector<BH_PhysicsObject*>& ring) {
+  for (BH_PhysicsObject* object : ring) {
+    BH_DamageRecord request;
+    request.m_uType = blast.m_xHeader.m_uType;
+    request.m_uTarget = object->GetGuid();
+    Kovan_Vector3 along = object->GetPosition();
+    const float factor = blast.Falloff(along.Normalise());
+    request.m_fAmount = blast.m_fDamage * factor;
+    request.m_xDirection = along;
+    object->ApplyDamage(request, false);
+  }
+}
+
+void BM_BlastOver64Bodies(benchmark::State& state) {
+  World world;
+  const std::vector<BH_PhysicsObject*> ring = MakeRing();
+  const BH_BlastRecord blast = Blast();
+  double los = 0.0, falloff = 0.0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(blast.ApplyAt(nullptr, {}));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    los += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    start = Clock::now();
+    FalloffAlone(blast, ring);
+    falloff += std::chrono::duration<double>(Clock::now() - start).count();
+    state.ResumeTiming();
+  }
+  state.counters["blasts_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["vs_falloff"] = falloff > 0.0 ? los / falloff : 0.0;
+}
+BENCHMARK(BM_BlastOver64Bodies)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ShotsThroughTheMultiHitCast(benchmark::State& state) {
+  World world;
+  MakeRing();
+  BH_ShotRecord shot;
+  shot.m_xHeader.m_uType = kBHDamageBullet;
+  shot.m_fAmount = 1.0f;
+  shot.m_fRange = 20.0f;
+  const Kovan_Vector3 start{-10.0f, 0.0f, 0.0f};
+  const Kovan_Vector3 direction{1.0f, 0.0f, 0.0f};
+  const Kovan_Collision_Ray ray(start, direction, kKovanRayIgnoreNone, shot.m_fRange);
+  double traced = 0.0, plain = 0.0;
+  for (auto _ : state) {
+    Clock::time_point begin = Clock::now();
+    for (int i = 0; i < kShotsPerPass; ++i)
+      benchmark::DoNotOptimize(shot.Trace(start, direction, shot.m_fRange, 1.0f, nullptr, nullptr));
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    traced += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    begin = Clock::now();
+    for (int i = 0; i < kShotsPerPass; ++i)
+      benchmark::DoNotOptimize(Kovan_Collision_RayCast(ray)->m_fDistance);
+    plain += std::chrono::duration<double>(Clock::now() - begin).count();
+    state.ResumeTiming();
+  }
+  state.counters["shots_per_second"] = benchmark::Counter(
+      static_cast<double>(kShotsPerPass) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["vs_plain_ray"] = plain > 0.0 ? traced / plain : 0.0;
+}
+BENCHMARK(BM_ShotsThroughTheMultiHitCast)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,37 +1,12 @@
 #include "game/objects/BH_DamageRecords.h"
 
-#include <bit>
 #include <cstring>
 
-#include "engine/core/stream/Kovan_LittleEndian.h"
-
-namespace {
-
-// One field at a time into or out of an image, by offset.
-struct ImageWriter {
-  uint8_t* m_puBytes;
-  void Word(uint32_t offset, uint32_t value) const { Kovan_StoreLittleEndian32(value, m_puBytes + offset); }
-  void Float(uint32_t offset, float value) const { Word(offset, std::bit_cast<uint32_t>(value)); }
-  void Vector(uint32_t offset, const Kovan_Vector3& v) const {
-    Float(offset, v.x);
-    Float(offset + 4, v.y);
-    Float(offset + 8, v.z);
-  }
-};
-
-struct ImageReader {
-  const uint8_t* m_puBytes;
-  uint32_t Word(uint32_t offset) const { return Kovan_LoadLittleEndian32(m_puBytes + offset); }
-  int32_t Int(uint32_t offset) const { return static_cast<int32_t>(Word(offset)); }
-  float Float(uint32_t offset) const { return std::bit_cast<float>(Word(offset)); }
-  Kovan_Vector3 Vector(uint32_t offset) const { return {Float(offset), Float(offset + 4), Float(offset + 8)}; }
-};
-
-}  // namespace
+#include "game/objects/BH_RecordImage.h"
 
 void BH_DamageRecord::ToPayload(uint8_t* out) const {
   std::memset(out, 0, kBHDamagePayloadBytes);
-  const ImageWriter w{out};
+  const BH_ImageWriter w{out};
   w.Word(4, m_uType);
   w.Word(8, m_uAttacker);
   w.Word(12, m_uSecondId);
@@ -52,7 +27,7 @@ void BH_DamageRecord::ToPayload(uint8_t* out) const {
 
 bool BH_DamageRecord::FromPayload(const uint8_t* payload, uint32_t length, BH_DamageRecord* out) {
   if (payload == nullptr || length < kBHDamagePayloadBytes) return false;
-  const ImageReader r{payload};
+  const BH_ImageReader r{payload};
   out->m_uType = r.Word(4);
   out->m_uAttacker = r.Word(8);
   out->m_uSecondId = r.Word(12);
@@ -74,7 +49,7 @@ bool BH_DamageRecord::FromPayload(const uint8_t* payload, uint32_t length, BH_Da
 
 void BH_DamageEvent::ToPayload(uint8_t* out) const {
   std::memset(out, 0, kBHDamagePayloadBytes);
-  const ImageWriter w{out};
+  const BH_ImageWriter w{out};
   w.Word(4, m_uType);
   for (uint32_t i = 0; i < 3; ++i) w.Word(8 + 4 * i, m_auIds[i]);
   w.Vector(20, m_xPosition);
@@ -93,7 +68,7 @@ void BH_DamageEvent::ToPayload(uint8_t* out) const {
 
 bool BH_DamageEvent::FromPayload(const uint8_t* payload, uint32_t length, BH_DamageEvent* out) {
   if (payload == nullptr || length < kBHDamagePayloadBytes) return false;
-  const ImageReader r{payload};
+  const BH_ImageReader r{payload};
   out->m_uType = r.Word(4);
   for (uint32_t i = 0; i < 3; ++i) out->m_auIds[i] = r.Word(8 + 4 * i);
   out->m_xPosition = r.Vector(20);

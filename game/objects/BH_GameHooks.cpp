@@ -16,8 +16,11 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
+#include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
@@ -26,6 +29,7 @@
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
+#include "game/objects/BH_Switch.h"
 
 namespace {
 
@@ -54,7 +58,7 @@ bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
   const bool pickup = typeId == kBHTypePickup;
-  if (typeId != kKovanTypeRigidBody && !pickup) return false;
+  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup) return false;
   const uint16_t length = static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : kBHNetRecordBytes);
   Kovan_NetReplication_FieldList* list =
       Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
@@ -80,6 +84,7 @@ bool Contains(const uint16_t (&list)[N], uint16_t value) {
 
 // The client objects of the types this program has, by record.
 Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
+  if (message->m_uSourceType == kBHTypeDestructible) return BH_DestructibleObjectClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);
@@ -92,6 +97,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_PickupClient_Create(message);
     case kBHTypeStateModel:
       return BH_StateModelObjectClient_Create(message);
+    case kBHTypeSwitch:
+      return BH_SwitchClient_Create(message);
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);
@@ -209,6 +216,7 @@ void BH_Hooks_Install() {
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
   BH_GameFlow_SetCheckpointIdSource(BH_Checkpoint_OfCharacter);
+  BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
 }
 
 void BH_Hooks_Remove() {
@@ -221,4 +229,5 @@ void BH_Hooks_Remove() {
   BH_GameChunks_Remove();
   BH_GameFlow_SetCheckpointIdSource(nullptr);
   BH_Checkpoint_Reset();
+  BH_Explosion_SetAreaDamageHook(nullptr);
 }

@@ -11,7 +11,9 @@
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_Checkpoint.h"
+#include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_DirectionArea.h"
+#include "game/objects/BH_ExplosionStrike.h"
 #include "game/objects/BH_FacingPointSet.h"
 #include "game/objects/BH_GamesceneProp.h"
 #include "game/objects/BH_InvestigationPoint.h"
@@ -26,6 +28,7 @@
 #include "game/objects/BH_Spawner.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StateModelObject.h"
+#include "game/objects/BH_Switch.h"
 #include "game/objects/BH_TriggerBox.h"
 
 namespace {
@@ -57,8 +60,8 @@ constexpr GameType kGameTypes[] = {
     {0x8015, BH_PatrolNode_CreateFromLevel},
     {0x8016, BH_PatrolRoute_CreateFromLevel},
     {0x8017, BH_EventPoint_CreateFromLevel},
-    {0x8018, nullptr},
-    {0x801F, nullptr},
+    {kBHTypeDestructible, BH_DestructibleObject_CreateFromLevel},
+    {kBHTypeSwitch, BH_Switch_CreateFromLevel},
     {0x8021, nullptr},
     {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
     {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
@@ -83,7 +86,7 @@ constexpr GameType kGameTypes[] = {
     {0x8041, nullptr},
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
     {0x8045, nullptr},
-    {0x8046, nullptr},
+    {kBHTypeExplosionStrike, BH_ExplosionStrike_CreateFromLevel},
     {kBHTypeDirectionArea, BH_DirectionArea_CreateFromLevel},
     {0x804C, BH_ListZone_CreateFromLevel},
     {0x804D, nullptr},

@@ -64,7 +64,8 @@ bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const
   if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights || IsHostOnly(id, destination))
     return Refuse(machine, id, destination);
   if (IsDamageRecord(id)) {
-    const bool ownAttacker = payload != nullptr && length >= kBHDamagePayloadBytes &&
+    // Each record's image is checked by its handler; here only the attacker must be there.
+    const bool ownAttacker = payload != nullptr && length >= kAttackerOffset + 4 &&
                              g_pfnIsCharacter(machine, Kovan_LoadLittleEndian32(payload + kAttackerOffset));
     return ownAttacker || Refuse(machine, id, destination);
   }

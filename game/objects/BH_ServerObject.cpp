@@ -16,6 +16,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StreamLimits.h"
@@ -219,8 +220,7 @@ bool BH_ServerObject::HandleMessage(Kovan_Message* message) {
     case kBHMsgShotRequest:
     case kBHMsgBlastRequest:
     case kBHMsgPassiveRequest:
-      // The attack records of shots, blasts and passive damage come with the weapons.
-      return true;
+      return BH_AttackRecord_HandleMessage(this, message->m_uId, message->m_pPayload, message->m_uLength);
     case kBHMsgDamageEvent:
     case kBHMsgDamageEvent + 1:
     case kBHMsgDamageEvent + 2:

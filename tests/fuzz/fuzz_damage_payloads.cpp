@@ -1,7 +1,8 @@
 // Delivers arbitrary payloads of the damage messages (the first byte picks 0x8087, 0x808B,
-// 0x805D, or the physics object's 0x803F and push 0x8040; the rest is the payload) to a
-// game physics object and to its client object alike. Short payloads must be refused,
-// never read past.
+// 0x805D, the physics object's 0x803F and push 0x8040, or the shot, blast and passive
+// records 0x8088 to 0x808A; the rest is the payload) to a game physics object and to its
+// client object alike. Short payloads must be refused, never read past; a passive
+// record's attached-object word is never followed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,9 @@
 
 namespace {
 
-constexpr uint16_t kIds[] = {kBHMsgDamageRequest, kBHMsgDamageEvent, kBHMsgSetHealth, kBHMsgDamageAmount, kBHMsgPush};
+constexpr uint16_t kIds[] = {kBHMsgDamageRequest, kBHMsgDamageEvent,   kBHMsgSetHealth,
+                             kBHMsgDamageAmount,  kBHMsgPush,          kBHMsgShotRequest,
+                             kBHMsgBlastRequest,  kBHMsgPassiveRequest};
 constexpr uint32_t kGuid = 150000;
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003, kLater = 240004;
-constexpr uint16_t kLaterType = 0x8018;
+constexpr uint16_t kLaterType = 0x8045;
 
 std::vector<uint32_t> g_auEngineSixMade;
 void RecordEngineSix(uint32_t guid, Kovan_Stream&) { g_auEngineSixMade.push_back(guid); }
@@ -119,7 +119,7 @@ TEST(BH_GameRecordFields, AreRegisteredForTheGamesRecordsOnly) {
   EXPECT_EQ(Kovan_NetReplication_FindList(kKovanMsgNetRecord, kBHTypePickup)->FieldCount(), 19);
   EXPECT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kKovanTypeRigidBody));  // once registered, known
   EXPECT_FALSE(BH_Hooks_RegisterNetFields(kBHMsgAnnounce, kKovanTypeRigidBody));
-  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, 0x8018));
+  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, 0x8045));
   Kovan_NetReplication_DestroyLists();
 }
 

@@ -3,6 +3,7 @@
 // refusal is counted.
 #include "game/objects/BH_SenderChecks.h"
 
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {
@@ -18,7 +19,12 @@ struct SenderCase {
   uint32_t m_uAttacker;  // the damage record's attacker
   uint32_t m_uDestination;
   bool m_bAccepted;
+  uint32_t m_uLength = kBHDamagePayloadBytes;  // each record's own image size
 };
+
+// A passive record's word at 40 names an object on the sending machine; it is set here
+// to an address that must never be read.
+constexpr uint32_t kForeignAddress = 0xDEADBEEF;
 
 class SenderCheckTable : public BH_ObjectsTest, public ::testing::WithParamInterface<SenderCase> {};
 
@@ -28,7 +34,9 @@ TEST_P(SenderCheckTable, DecidesByTheSendingMachine) {
   Kovan_DamagePayloadDesc damage;
   damage.m_uAttacker = c.m_uAttacker;
   damage.m_uTarget = c.m_uDestination;
-  const Kovan_Bytes payload = Kovan_DamageRequestPayload_Write(damage);
+  Kovan_Bytes payload = Kovan_DamageRequestPayload_Write(damage);
+  payload.resize(c.m_uLength);
+  if (c.m_uLength >= 44) Kovan_StoreLittleEndian32(kForeignAddress, payload.data() + 40);
   EXPECT_EQ(BH_SenderCheck_Accepts(c.m_iMachine, kOwnCharacter, c.m_uId, payload.data(),
                                    static_cast<uint32_t>(payload.size()), c.m_uDestination),
             c.m_bAccepted);
@@ -43,7 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SenderCase{"AClientDamagesForItsCharacter", 1, kBHMsgDamageRequest, kOwnCharacter, kObject, true},
                       SenderCase{"AClientMayNotDamageForAnother", 1, kBHMsgDamageRequest, kOtherCharacter, kObject,
                                  false},
-                      SenderCase{"NorShootForAnother", 2, kBHMsgShotRequest, kOwnCharacter, kObject, false},
+                      SenderCase{"NorShootForAnother", 2, kBHMsgShotRequest, kOwnCharacter, kObject, false, 124},
+                      SenderCase{"AClientShootsForItsCharacter", 1, kBHMsgShotRequest, kOwnCharacter, kObject, true, 124},
+                      SenderCase{"ABlastForItsCharacterIsTakenAt52Bytes", 1, kBHMsgBlastRequest, kOwnCharacter, kObject,
+                                 true, 52},
+                      SenderCase{"NotForAnother", 1, kBHMsgBlastRequest, kOtherCharacter, kObject, false, 52},
+                      SenderCase{"APassiveRecordWithItsWordAt40Set", 1, kBHMsgPassiveRequest, kOwnCharacter, kObject,
+                                 true, 44},
+                      SenderCase{"NotNamingAnother", 1, kBHMsgPassiveRequest, kOtherCharacter, kObject, false, 44},
+                      SenderCase{"ARecordWithoutItsAttackerIsRefused", 1, kBHMsgBlastRequest, kOwnCharacter, kObject,
+                                 false, 8},
                       SenderCase{"AClientKillsItsOwnCharacter", 1, kBHMsgKill, 0, kOwnCharacter, true},
                       SenderCase{"ButNothingElse", 1, kBHMsgKill, 0, kObject, false},
                       SenderCase{"OtherMessagesPass", 1, kKovanMsgEnable, 0, kObject, true}),

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/Kovan_Hash.h"
+
 namespace {
 
 constexpr uint32_t kObjectCategory = 0x6B08945D;
@@ -55,4 +57,27 @@ Kovan_PropertyCategoryDesc Kovan_GameProperties_Damage(uint32_t set, uint32_t da
   return OneSet(kDamageCategory, set,
                 {Kovan_PropertyEntry_Make(kDamageTypeKey, Variant::FromHash(damageType)),
                  Kovan_PropertyEntry_Make(kMultiplierKey, Variant::FromFloat(multiplier))});
+}
+
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Explosions(const std::vector<Kovan_ExplosionTemplateDesc>& templates) {
+  const auto h = Kovan_Hash_NameNoCase;
+  Kovan_PropertyCategoryDesc desc;
+  desc.m_uHash = h("Explosions");
+  desc.m_sName = "Explosions";
+  Kovan_PropertySetDesc base;
+  base.m_uSetHash = h("BaseExplosion");
+  base.m_sName = "BaseExplosion";
+  desc.m_axSets.push_back(base);
+  for (const Kovan_ExplosionTemplateDesc& t : templates) {
+    Kovan_PropertySetDesc set;
+    set.m_uSetHash = h(t.m_pszName);
+    set.m_uParentKey = base.m_uSetHash;
+    set.m_sName = t.m_pszName;
+    set.m_axEntries = {Kovan_PropertyEntry_Make(h("Damage"), Variant::FromFloat(t.m_fDamage)),
+                       Kovan_PropertyEntry_Make(h("Force"), Variant::FromFloat(t.m_fForce)),
+                       Kovan_PropertyEntry_Make(h("Inner Radius"), Variant::FromFloat(t.m_fInnerRadius)),
+                       Kovan_PropertyEntry_Make(h("Outer Radius"), Variant::FromFloat(t.m_fOuterRadius))};
+    desc.m_axSets.push_back(std::move(set));
+  }
+  return desc;
 }

@@ -2,7 +2,8 @@
 // The property sets the game's objects read, one set per category as a "BLUE" chunk
 // carries it: an object's tuning set (category 0x6B08945D), a surface's absorption
 // (0xAD905FB5, key 0xFB00F911), a pickup's item (0xDD8C4577), a weapon (0xFE9347E4) and a
-// damage multiplier (category "Damage").
+// damage multiplier (category "Damage"), and the "Explosions" database of explosion
+// templates.
 
 #include <cstdint>
 #include <vector>
@@ -15,3 +16,14 @@ Kovan_PropertyCategoryDesc Kovan_GameProperties_Surface(uint32_t set, float abso
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Pickup(uint32_t item, int32_t kind, uint32_t weapon);
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Weapon(uint32_t weapon, uint32_t skin, int32_t maximumAmount);
 Kovan_PropertyCategoryDesc Kovan_GameProperties_Damage(uint32_t set, uint32_t damageType, float multiplier);
+
+// One explosion template: the "Explosions" category with its base "BaseExplosion" (every
+// template is derived from it) and the template `name` with its damage, force and radii.
+struct Kovan_ExplosionTemplateDesc {
+  const char* m_pszName = "Explosion";
+  float m_fDamage = 0.0f;
+  float m_fForce = 0.0f;
+  float m_fInnerRadius = 0.0f;
+  float m_fOuterRadius = 0.0f;
+};
+Kovan_PropertyCategoryDesc Kovan_GameProperties_Explosions(const std::vector<Kovan_ExplosionTemplateDesc>& templates);

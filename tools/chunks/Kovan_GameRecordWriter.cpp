@@ -34,12 +34,27 @@ Kovan_Bytes Kovan_ServerObjectRecord_Write(const Kovan_ServerObjectRecordDesc& r
 }
 
 Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_ServerObjectRecordDesc& server,
-                                            uint32_t version) {
+                                            uint32_t version, uint32_t streamOffset) {
   Kovan_ByteWriter out;
   out.U32(version);
   out.Raw(Kovan_BodyRecord_Write(body));
-  out.Raw(Kovan_ServerObjectRecord_Write(server, static_cast<uint32_t>(out.Size())));
+  out.Raw(Kovan_ServerObjectRecord_Write(server, streamOffset + static_cast<uint32_t>(out.Size())));
   if (version == 1 || version == 2) out.U32(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_DestructibleRecord_Write(const Kovan_DestructibleRecordDesc& r) {
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion);
+  out.Raw(Kovan_PhysicsObjectRecord_Write(r.m_xBody, r.m_xServer, 3, 4));
+  if (r.m_uVersion == 0) return out.Bytes();
+  if (r.m_uVersion >= 2) out.U8(r.m_bBeginsStatic ? 1 : 0);
+  out.F32(r.m_fSkinThreshold);
+  if (r.m_uVersion == 3) out.F32(r.m_fDynamicThreshold);
+  if (r.m_uVersion == 1) out.U8(0);
+  for (const auto& form : r.m_auForms) {
+    for (uint32_t word : form) out.U32(word);
+  }
   return out.Bytes();
 }
 
@@ -84,5 +99,72 @@ Kovan_Bytes Kovan_DamageEventPayload_Write(const Kovan_DamageEventPayloadDesc& e
 Kovan_Bytes Kovan_SetHealthPayload_Write(float health) {
   Kovan_ByteWriter out;
   out.F32(health);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ExplosionStrikeRecord_Write(const Kovan_ExplosionStrikeRecordDesc& r) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, r.m_xTrigger);
+  out.I32(r.m_iVersion);
+  for (float v : r.m_afPosition) out.F32(v);
+  for (float v : r.m_afRotation) out.F32(v);
+  out.U32(r.m_uTemplate).F32(r.m_fRadius).I32(r.m_iShots).F32(r.m_fInterval).F32(r.m_fSecond);
+  out.F32(r.m_fLeadTime).F32(r.m_fWarningLead).F32(r.m_fEffectLead).F32(r.m_fEffectSpeed);
+  out.U32(r.m_uEffect).U32(r.m_uArmingSound).U32(r.m_uWarningSound).U8(r.m_bWarning ? 1 : 0);
+  if (r.m_iVersion >= 2) {
+    while (out.Size() % 4 != 0) out.U8(0);
+  }
+  if (r.m_iVersion >= 1) out.U32(r.m_uMask);
+  return out.Bytes();
+}
+
+namespace {
+
+void AttackHeader(Kovan_ByteWriter& out, const Kovan_AttackPayloadDesc& a) {
+  out.U32(0).U32(a.m_uType).U32(a.m_uAttacker).U32(999).U32(999).U32(0).U32(0);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_ShotPayload_Write(const Kovan_ShotPayloadDesc& r) {
+  constexpr float kNoDistance = 1e30f;
+  Kovan_ByteWriter out;
+  AttackHeader(out, r.m_xAttack);
+  out.F32(r.m_xAttack.m_fAmount).F32(r.m_xAttack.m_fPush).U32(r.m_xAttack.m_uIgnored);
+  Words(out, r.m_afOrigin, 3);
+  Words(out, r.m_afAim, 3);
+  out.F32(r.m_fRange);
+  // The known hit's ray result: distance, entity, part -1 and tag -1, the rest zeros.
+  out.F32(kNoDistance).U32(r.m_uKnownHit).I32(-1).I32(-1).Zeros(32);
+  out.F32(r.m_fHeadMultiplier).U32(r.m_uWeaponRecord);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_BlastPayload_Write(const Kovan_BlastPayloadDesc& r) {
+  Kovan_ByteWriter out;
+  AttackHeader(out, r.m_xAttack);
+  out.F32(r.m_xAttack.m_fAmount).F32(r.m_xAttack.m_fPush).U32(r.m_xAttack.m_uIgnored);
+  out.F32(r.m_fInnerRadius).F32(r.m_fOuterRadius).U8(r.m_bRefine ? 1 : 0).Zeros(3);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_PassivePayload_Write(const Kovan_AttackPayloadDesc& attack, const uint32_t (&words)[5],
+                                       uint32_t objectWord) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(attack.m_uType).U32(attack.m_uAttacker).U32(999).U32(999);
+  for (uint32_t word : words) out.U32(word);
+  out.U32(objectWord);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_SwitchRecord_Write(const Kovan_SwitchRecordDesc& r) {
+  constexpr uint32_t kVolumeFlags[3] = {0x2, 0x4, 0x8};
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion);
+  out.Raw(Kovan_ServerObjectRecord_Write(r.m_xServer, 4));
+  out.U16(r.m_uOnEvent).U16(r.m_uOffEvent).U32(r.m_uFlags);
+  for (int i = 0; i < 3; ++i) {
+    if ((r.m_uFlags & kVolumeFlags[i]) != 0) Words(out, r.m_aafVolumes[i], 10);
+  }
   return out.Bytes();
 }

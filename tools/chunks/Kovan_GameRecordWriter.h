@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 struct Kovan_ServerObjectRecordDesc {
@@ -27,7 +28,21 @@ Kovan_Bytes Kovan_ServerObjectRecord_Write(const Kovan_ServerObjectRecordDesc& r
 // The game's type-7 record: version (3; 1 and 2 end with one more word), the body
 // parameters, the server object record.
 Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_ServerObjectRecordDesc& server,
-                                            uint32_t version = 3);
+                                            uint32_t version = 3, uint32_t streamOffset = 0);
+
+// The destructible object's record (0x8018): version (3; 0 to 3), the type-7 record, then
+// by version the begins-static byte (2, 3), the skin threshold, the dynamic threshold (3),
+// a dropped byte (1) and the six damaged forms (shape, model, model word, animation).
+struct Kovan_DestructibleRecordDesc {
+  uint32_t m_uVersion = 3;
+  Kovan_BodyRecordDesc m_xBody;
+  Kovan_ServerObjectRecordDesc m_xServer;
+  bool m_bBeginsStatic = false;
+  float m_fSkinThreshold = 5.0f;
+  float m_fDynamicThreshold = 20.0f;
+  uint32_t m_auForms[6][4] = {};
+};
+Kovan_Bytes Kovan_DestructibleRecord_Write(const Kovan_DestructibleRecordDesc& record);
 
 struct Kovan_PickupRecordDesc {
   int32_t m_iVersion = 1;
@@ -78,3 +93,75 @@ struct Kovan_DamageEventPayloadDesc {
 Kovan_Bytes Kovan_DamageEventPayload_Write(const Kovan_DamageEventPayloadDesc& event);
 // The target health of 0x805D.
 Kovan_Bytes Kovan_SetHealthPayload_Write(float health);
+
+// The explosion strike's record (0x8046): the trigger record, then version (3; 0 to 3),
+// position, rotation (x, y, z, w), template, radius value, shot count, interval, second
+// value, lead time, warning sound lead, effect lead, effect speed, effect template, arming
+// and warning sounds, the warning byte, padding to 4 (version 2 and later) and the mask
+// word (version 1 and later; versions 1 and 2 take its 16-bit form as given).
+struct Kovan_ExplosionStrikeRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 3;
+  float m_afPosition[3] = {0, 0, 0};
+  float m_afRotation[4] = {0, 0, 0, 1};
+  uint32_t m_uTemplate = 0;
+  float m_fRadius = -1.0f;
+  int32_t m_iShots = 1;
+  float m_fInterval = 0.2f;
+  float m_fSecond = 1.0f;
+  float m_fLeadTime = 0.0f;
+  float m_fWarningLead = 0.0f;
+  float m_fEffectLead = 0.0f;
+  float m_fEffectSpeed = 0.0f;
+  uint32_t m_uEffect = 0;
+  uint32_t m_uArmingSound = 0;
+  uint32_t m_uWarningSound = 0;
+  bool m_bWarning = false;
+  uint32_t m_uMask = 15;
+};
+Kovan_Bytes Kovan_ExplosionStrikeRecord_Write(const Kovan_ExplosionStrikeRecordDesc& record);
+
+// The attack records as their game messages carry them: the leading word (0), the type,
+// the attacker, the second and third ids (999) and the two passed-on words (0), then each
+// record's own fields. The shot (0x8088, 124 bytes) names a known hit by its entity (0:
+// none); the blast (0x8089, 52 bytes); the passive record (0x808A, 44 bytes) its five
+// words at 20 to 36 and, at 40, the word where the sender kept its attached object.
+struct Kovan_AttackPayloadDesc {
+  uint32_t m_uType = 0x78D37F94;
+  uint32_t m_uAttacker = 1000;
+  float m_fAmount = 10.0f;
+  float m_fPush = 0.0f;
+  uint32_t m_uIgnored = 999;
+};
+struct Kovan_ShotPayloadDesc {
+  Kovan_AttackPayloadDesc m_xAttack;
+  float m_afOrigin[3] = {0, 0, 0};
+  float m_afAim[3] = {1, 0, 0};
+  float m_fRange = 50.0f;
+  uint32_t m_uKnownHit = 0;
+  float m_fHeadMultiplier = 1.0f;
+  uint32_t m_uWeaponRecord = 0;
+};
+Kovan_Bytes Kovan_ShotPayload_Write(const Kovan_ShotPayloadDesc& shot);
+struct Kovan_BlastPayloadDesc {
+  Kovan_AttackPayloadDesc m_xAttack;
+  float m_fInnerRadius = 1.0f;
+  float m_fOuterRadius = 4.0f;
+  bool m_bRefine = false;
+};
+Kovan_Bytes Kovan_BlastPayload_Write(const Kovan_BlastPayloadDesc& blast);
+Kovan_Bytes Kovan_PassivePayload_Write(const Kovan_AttackPayloadDesc& attack, const uint32_t (&words)[5],
+                                       uint32_t objectWord);
+
+// The switch's record (0x801F): version (2; 1 and 2 are read), the server object record,
+// the on and off events, the flags and, by flag bits 1 to 3, each volume present: two
+// vectors (a box's corners, an oriented box's vectors) and a rotation (x, y, z, w).
+struct Kovan_SwitchRecordDesc {
+  uint32_t m_uVersion = 2;
+  Kovan_ServerObjectRecordDesc m_xServer;
+  uint16_t m_uOnEvent = 0xFFFF;
+  uint16_t m_uOffEvent = 0xFFFF;
+  uint32_t m_uFlags = 0x100;
+  float m_aafVolumes[3][10] = {};
+};
+Kovan_Bytes Kovan_SwitchRecord_Write(const Kovan_SwitchRecordDesc& record);

@@ -46,6 +46,30 @@ Kovan_SeedFiles Kovan_GameSeeds_Records() {
     seeds.push_back(
         {"statemodel" + std::to_string(version), Prefixed(2, Kovan_StateModelRecord_Write(stateModel))});
   }
+  for (uint32_t version : {0u, 1u, 2u, 3u}) {
+    Kovan_DestructibleRecordDesc destructible;
+    destructible.m_uVersion = version;
+    destructible.m_xServer = Server(10);
+    destructible.m_auForms[1][1] = 0x2222;
+    seeds.push_back({"destructible" + std::to_string(version),
+                     Prefixed(3, Kovan_DestructibleRecord_Write(destructible))});
+  }
+  for (int32_t version : {0, 1, 2, 3}) {
+    Kovan_ExplosionStrikeRecordDesc strike;
+    strike.m_iVersion = version;
+    strike.m_iShots = 2;
+    strike.m_bWarning = true;
+    strike.m_uMask = version == 3 ? 6 : 0x00F0;
+    seeds.push_back(
+        {"strike" + std::to_string(version), Prefixed(4, Kovan_ExplosionStrikeRecord_Write(strike))});
+  }
+  for (uint32_t version : {1u, 2u}) {
+    Kovan_SwitchRecordDesc lever;
+    lever.m_uVersion = version;
+    lever.m_xServer = Server(10);
+    lever.m_uFlags = 0x10F;
+    seeds.push_back({"switch" + std::to_string(version), Prefixed(5, Kovan_SwitchRecord_Write(lever))});
+  }
   return seeds;
 }
 
@@ -64,6 +88,23 @@ Kovan_SeedFiles Kovan_GameSeeds_Chunks() {
 }
 
 // The first byte: 0 a damage request, 1 a damage outcome, 2 a health to set.
+namespace {
+
+// A shot from beside the fuzzed object straight at it, and one naming it as its known hit.
+Kovan_ShotPayloadDesc Shot() {
+  Kovan_ShotPayloadDesc shot;
+  shot.m_afOrigin[0] = -3.0f;
+  return shot;
+}
+
+Kovan_ShotPayloadDesc KnownHitShot() {
+  Kovan_ShotPayloadDesc shot = Shot();
+  shot.m_uKnownHit = 150000;
+  return shot;
+}
+
+}  // namespace
+
 Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads() {
   Kovan_DamagePayloadDesc request;
   request.m_uTarget = 150000;
@@ -75,7 +116,11 @@ Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads() {
   outcome.m_fAmount = 5.0f;
   return {{"request", Prefixed(0, Kovan_DamageRequestPayload_Write(request))},
           {"outcome", Prefixed(1, Kovan_DamageEventPayload_Write(outcome))},
-          {"health", Prefixed(2, Kovan_SetHealthPayload_Write(3.0f))}};
+          {"health", Prefixed(2, Kovan_SetHealthPayload_Write(3.0f))},
+          {"shot", Prefixed(5, Kovan_ShotPayload_Write(Shot()))},
+          {"knownhit", Prefixed(5, Kovan_ShotPayload_Write(KnownHitShot()))},
+          {"blast", Prefixed(6, Kovan_BlastPayload_Write({}))},
+          {"passive", Prefixed(7, Kovan_PassivePayload_Write({}, {1, 2, 3, 4, 5}, 0xDEADBEEF))}};
 }
 
 Kovan_SeedFiles Kovan_GameSeeds_EffectMessages() {

@@ -28,6 +28,7 @@
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLevelText.h"
+#include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleLogic.h"
 #include "tools/sample/Kovan_SampleNav.h"
 #include "tools/sample/Kovan_SampleLighting.h"
@@ -105,7 +106,8 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   Kovan_PropertyCategoryDesc ai =
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
                       Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
-  std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai, Kovan_SampleFsfx_LevelCategory()};
+  std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai, Kovan_SampleFsfx_LevelCategory(),
+                                                        Kovan_SampleCombat_Explosions()};
   // The options' and effects' tuning.
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
@@ -189,6 +191,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
                                                 Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}};
   for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleLevelText_StartActions()) actions.push_back(std::move(action));
+  actions.push_back(Kovan_SampleCombat_StartAction());
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
   for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));
   return slots;
@@ -281,6 +284,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLevelText_AddEntities(chunks);
   Kovan_SamplePopulation_AddEntities(chunks);
   Kovan_SampleNav_AddEntities(chunks);
+  Kovan_SampleCombat_AddEntities(chunks);
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());

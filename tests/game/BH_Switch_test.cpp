@@ -1,0 +1,146 @@
+// Switches (0x801F) from their level records, with their client made from the
+// announcement: the version table (1 forces usable, 3 keeps the defaults), a use request
+// toggling and firing the on event, a single-use switch becoming unusable and its client
+// learning it, message 5 changing only the state, a use request whose wanted state the
+// client already shows leaving it alone, and the announcement's volumes and flags byte for
+// byte.
+#include <bit>
+
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "game/objects/BH_Switch.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 330000;
+
+Kovan_SwitchRecordDesc Record(uint32_t version, uint32_t flags) {
+  Kovan_SwitchRecordDesc desc;
+  desc.m_uVersion = version;
+  desc.m_xServer = BH_Test_ServerRecord(2.0f, 10.0f);
+  desc.m_uOnEvent = 7;
+  desc.m_uOffEvent = 8;
+  desc.m_uFlags = flags;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 10; ++k) desc.m_aafVolumes[i][k] = static_cast<float>(10 * i + k);
+  }
+  return desc;
+}
+
+Kovan_Bytes Use(bool wanted, uint32_t user = 1000) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(user).U32(wanted ? 1 : 0);
+  return out.Bytes();
+}
+
+class SwitchTest : public BH_ObjectsTest {
+ protected:
+  static BH_Switch* Place(const Kovan_SwitchRecordDesc& desc) {
+    Kovan_ChunkWriter chunks;
+    Kovan_EntityChunk_Add(chunks, 0, kGuid, kBHTypeSwitch, Kovan_SwitchRecord_Write(desc));
+    Load(chunks.Finish());
+    Frames(2);
+    return BH_Switch_Find(kGuid);
+  }
+  static void ToSwitch(uint16_t id, const Kovan_Bytes& payload = {}) { Send(id, kGuid, 999, 0, payload); }
+};
+
+struct VersionCase {
+  uint32_t m_uVersion;
+  uint32_t m_uFlags;
+  uint16_t m_uOnEvent;
+  bool m_bUsable;
+};
+
+TEST_F(SwitchTest, TheVersionsReadTheirFields) {
+  for (const VersionCase& c : {VersionCase{1, 0x0, 7, true}, VersionCase{2, 0x0, 7, false},
+                               VersionCase{2, 0x101, 7, true}, VersionCase{3, 0x0, 0xFFFF, true}}) {
+    const BH_Switch* object = Place(Record(c.m_uVersion, c.m_uFlags));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetOnEvent(), c.m_uOnEvent) << c.m_uVersion;
+    EXPECT_EQ(object->IsUsable(), c.m_bUsable) << c.m_uVersion << " " << c.m_uFlags;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(SwitchTest, ASingleUseSwitchTurnedOnByAUseRequestBecomesUnusableAndItsClientLearnsIt) {
+  BH_Switch* object = Place(Record(2, kBHSwitchSingleUse | kBHSwitchUsable));
+  const BH_SwitchClient* client = BH_SwitchClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(client->IsUsable());
+  ToSwitch(kBHMsgSwitchUse, Use(true));
+  EXPECT_TRUE(object->IsOn());
+  EXPECT_FALSE(object->IsUsable());
+  EXPECT_TRUE(client->IsOn());
+  EXPECT_FALSE(client->IsUsable());
+}
+
+TEST_F(SwitchTest, MessageFiveChangesOnlyTheState) {
+  BH_Switch* object = Place(Record(2, kBHSwitchSingleUse | kBHSwitchUsable));
+  const BH_SwitchClient* client = BH_SwitchClient_Find(kGuid);
+  ToSwitch(5);
+  EXPECT_TRUE(object->IsOn());
+  EXPECT_TRUE(object->IsUsable());
+  EXPECT_TRUE(client->IsOn());
+  ToSwitch(16);
+  EXPECT_FALSE(object->IsOn());
+  EXPECT_FALSE(client->IsOn());
+  ToSwitch(kBHMsgSwitchUnusable);
+  EXPECT_FALSE(object->IsUsable());
+  EXPECT_FALSE(client->IsUsable());
+  ToSwitch(kBHMsgSwitchUsable);
+  EXPECT_TRUE(client->IsUsable());
+}
+
+TEST_F(SwitchTest, AUseRequestWantingTheClientsStateLeavesTheClientAlone) {
+  Place(Record(2, kBHSwitchUsable));
+  BH_SwitchClient* client = BH_SwitchClient_Find(kGuid);
+  const int toggles = client->GetToggleCount();
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSwitchUse, 12, kBHTypeSwitch, nullptr);
+  const Kovan_Bytes off = Use(false);
+  std::memcpy(message->m_pPayload, off.data(), off.size());
+  EXPECT_TRUE(client->HandleMessage(message));
+  Kovan_Message_Free(message);
+  EXPECT_EQ(client->GetToggleCount(), toggles);
+  EXPECT_FALSE(client->IsOn());
+}
+
+TEST_F(SwitchTest, AUseRequestWithoutItsPayloadIsRefused) {
+  BH_Switch* object = Place(Record(2, kBHSwitchUsable));
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSwitchUse, 0, 0, nullptr);
+  EXPECT_FALSE(object->HandleMessage(message));
+  Kovan_Message_Free(message);
+  EXPECT_FALSE(object->IsOn());
+}
+
+TEST_F(SwitchTest, TheAnnouncementCarriesTheVolumesAndFlags) {
+  const BH_Switch* object = Place(Record(2, kBHSwitchUsable | kBHSwitchHasBox | kBHSwitchHasBoxB | 0x20));
+  uint8_t record[kBHSwitchAnnounceBytes];
+  object->FillAnnouncement(record);
+  auto f = [&record](uint32_t offset) {
+    return std::bit_cast<float>(Kovan_LoadLittleEndian32(record + offset));
+  };
+  EXPECT_FLOAT_EQ(f(92), 0.0f);
+  EXPECT_FLOAT_EQ(f(116), 6.0f);   // the box's rotation x
+  EXPECT_FLOAT_EQ(f(132), 0.0f);   // no oriented box A
+  EXPECT_FLOAT_EQ(f(172), 20.0f);  // oriented box B's first vector
+  EXPECT_FLOAT_EQ(f(208), 29.0f);  // and its rotation's w
+  EXPECT_EQ(record[212] | (record[213] << 8), 0x1 | 0x4 | 0x10 | 0x20);
+  const BH_SwitchClient* client = BH_SwitchClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(client->HasVolume(0));
+  EXPECT_FALSE(client->HasVolume(1));
+  EXPECT_FLOAT_EQ(client->GetVolume(2).m_xRotation.w, 29.0f);
+  EXPECT_EQ(client->GetKeptBits(), 1u);
+  EXPECT_TRUE(client->IsUsable());
+}
+
+TEST_F(SwitchTest, TheRecordIsWrittenBackByteForByte) {
+  const Kovan_Bytes record = Kovan_SwitchRecord_Write(Record(2, kBHSwitchUsable | kBHSwitchHasBoxA));
+  const BH_Switch* object = Make<BH_Switch>(kGuid, record);
+  Kovan_BufferStream out;
+  object->Write(out);
+  EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), record);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "tools/sample/Kovan_SampleCombat.h"
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/chunks/Kovan_GamePropertyWriter.h"
+#include "tools/chunks/Kovan_GameRecordWriter.h"
+#include "tools/render/Kovan_RenderSample.h"
+
+namespace {
+
+constexpr uint16_t kTypeDestructible = 0x8018;
+constexpr uint16_t kTypeStrike = 0x8046;
+constexpr uint16_t kTypeSwitch = 0x801F;
+constexpr uint32_t kSwitchSingleUseWithBox = 0x1 | 0x2 | 0x100;
+constexpr uint16_t kMsgTrigger = 5;
+constexpr const char* kTemplate = "Sample.Blast";
+// Beside the hall's post, clear of the other bodies.
+constexpr float kPropPosition[3] = {-4.0f, 0.0f, 6.0f};
+constexpr int32_t kFaceMinusX = 3;
+// The detonation is half a unit below the strike (y points down): level with the prop's
+// centre, so its blast meets the prop square on its -X face.
+constexpr float kStrikeHeight = -1.4f;
+
+}  // namespace
+
+Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions() {
+  return Kovan_GameProperties_Explosions({{kTemplate, 30.0f, 2.0f, 1.0f, 4.0f}});
+}
+
+Kovan_EventActionDesc Kovan_SampleCombat_StartAction() {
+  return Kovan_EventActionDesc{kMsgTrigger, kKovanSampleStrikeGuid, 0.0f, 1.0f, 0, {}};
+}
+
+void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
+  Kovan_DestructibleRecordDesc prop;
+  prop.m_bBeginsStatic = true;
+  prop.m_xBody.m_uMotion = 0;
+  Kovan_PhysicsRecordDesc& physics = prop.m_xServer.m_xPhysics;
+  physics.m_xPosition = {kPropPosition[0], kPropPosition[1], kPropPosition[2]};
+  physics.m_fHealth = 100.0f;
+  physics.m_fMaxHealth = 100.0f;
+  physics.m_uObjectFlags = 1;
+  // The strike comes from the prop's -X side: that face shows the figure when broken.
+  prop.m_auForms[kFaceMinusX][1] = Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel);
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDestructibleGuid, kTypeDestructible,
+                        Kovan_DestructibleRecord_Write(prop));
+  Kovan_ExplosionStrikeRecordDesc strike;
+  strike.m_afPosition[0] = kPropPosition[0] - 1.5f;
+  strike.m_afPosition[1] = kStrikeHeight;
+  strike.m_afPosition[2] = kPropPosition[2];
+  strike.m_uTemplate = Kovan_Hash_NameNoCase(kTemplate);
+  strike.m_iShots = 1;
+  strike.m_bWarning = true;
+  // A short warning: the sample's runs leave the level soon after its start event.
+  strike.m_fLeadTime = 0.3f;
+  strike.m_fWarningLead = 0.1f;
+  strike.m_fEffectLead = 0.2f;
+  strike.m_fEffectSpeed = 4.0f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleStrikeGuid, kTypeStrike,
+                        Kovan_ExplosionStrikeRecord_Write(strike));
+  Kovan_SwitchRecordDesc lever;
+  lever.m_xServer.m_xPhysics.m_xPosition = {-6.0f, 0.0f, -2.0f};
+  lever.m_uFlags = kSwitchSingleUseWithBox;
+  // The box in front of it (two corners) and no turn.
+  const float box[10] = {-6.5f, -2.0f, -1.5f, -5.5f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 1.0f};
+  for (int k = 0; k < 10; ++k) lever.m_aafVolumes[0][k] = box[k];
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSwitchGuid, kTypeSwitch, Kovan_SwitchRecord_Write(lever));
+}

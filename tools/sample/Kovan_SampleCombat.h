@@ -1,0 +1,21 @@
+#pragma once
+// The sample level's combat: the "Explosions" database with one template, and a strike
+// beside a destructible prop in the hall. The level's start event triggers the strike,
+// whose warned blast breaks the prop into its damaged form (the two-bone figure), so a
+// run shows the strike's schedule, the damage applied and the form change; and a single-use
+// switch by the wall, out of the blast's reach, with the box a user stands in.
+
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+inline constexpr uint32_t kKovanSampleStrikeGuid = 100050;
+inline constexpr uint32_t kKovanSampleDestructibleGuid = 100051;
+inline constexpr uint32_t kKovanSampleSwitchGuid = 100052;
+
+Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions();
+// The start event's action that triggers the strike.
+Kovan_EventActionDesc Kovan_SampleCombat_StartAction();
+void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks);
