@@ -1,0 +1,171 @@
+#include "tools/fx/Kovan_BotanicalChunkWriter.h"
+
+#include "engine/fx/Kovan_BotanicalChunk.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
+#include "tools/render/Kovan_RenderChunkWriter.h"
+
+namespace {
+
+void Vector(Kovan_ByteWriter& out, const Kovan_Vector3& v) { out.F32(v.x).F32(v.y).F32(v.z); }
+
+void Box(Kovan_ByteWriter& out, const Kovan_Bounds& b) {
+  out.F32(b.minX).F32(b.maxX).F32(b.minY).F32(b.maxY).F32(b.minZ).F32(b.maxZ);
+}
+
+void Header(Kovan_ByteWriter& out, const Kovan_Botanical_BatchHeader& h) {
+  out.F32(h.m_fLodStart).F32(h.m_fFadeInEnd).F32(h.m_fFadeInScale).F32(h.m_fFadeOutStart);
+  out.F32(h.m_fLodEnd).F32(h.m_fFadeOutScale).F32(h.m_fMinAlpha).U32(h.m_uMaterial);
+}
+
+void Vertex(Kovan_ByteWriter& out, const Kovan_Botanical_Vertex& v, bool billboard) {
+  Vector(out, v.m_xPosition);
+  if (billboard) out.F32(v.m_afCorner[0]).F32(v.m_afCorner[1]);
+  else Vector(out, v.m_xNormal);
+  out.U32(v.m_uColour);
+  for (float t : v.m_afTexcoord) out.F32(t);
+  if (billboard) Vector(out, v.m_xNormal);
+  Vector(out, v.m_xBinormal);
+  Vector(out, v.m_xTangent);
+  out.F32(v.m_fBinormalW);
+}
+
+void Variant(Kovan_ByteWriter& out, const Kovan_Botanical_Variant& variant) {
+  for (int32_t list = 0; list < kKovanBotanicalMeshLists; ++list) {
+    out.U32(static_cast<uint32_t>(variant.m_axMeshes[list].size()));
+    for (const Kovan_Botanical_MeshBatch& batch : variant.m_axMeshes[list]) {
+      Header(out, batch.m_xHeader);
+      out.U32(static_cast<uint32_t>(batch.m_axVertices.size()));
+      for (const Kovan_Botanical_Vertex& v : batch.m_axVertices) Vertex(out, v, list == kKovanBotanicalBillboards);
+      out.U32(static_cast<uint32_t>(batch.m_auIndices.size()));
+      for (uint32_t index : batch.m_auIndices) out.U32(index);
+    }
+  }
+  out.U32(static_cast<uint32_t>(variant.m_axImposters.size()));
+  for (const Kovan_Botanical_ImposterBatch& batch : variant.m_axImposters) {
+    Header(out, batch.m_xHeader);
+    out.U32(static_cast<uint32_t>(batch.m_axViews.size()));
+    for (const Kovan_Botanical_ImposterView& view : batch.m_axViews) {
+      Vector(out, view.m_xDirection);
+      for (float f : view.m_afValues) out.F32(f);
+      out.U32(view.m_uMaterial);
+    }
+  }
+}
+
+void Lod(Kovan_ByteWriter& out, const Kovan_Botanical_Lod& lod) {
+  out.U32(static_cast<uint32_t>(lod.m_auVariantOfModel.size()));
+  for (uint32_t v : lod.m_auVariantOfModel) out.U32(v);
+  out.U32(static_cast<uint32_t>(lod.m_auModelOfVariant.size()));
+  for (uint16_t m : lod.m_auModelOfVariant) out.U16(m);
+  out.U32(static_cast<uint32_t>(lod.m_axVariants.size()));
+  for (const Kovan_Botanical_Variant& variant : lod.m_axVariants) Variant(out, variant);
+}
+
+void Switches(Kovan_ByteWriter& out, const std::vector<std::vector<Kovan_Botanical_StateSwitch>>& lists) {
+  out.U32(static_cast<uint32_t>(lists.size()));
+  for (const std::vector<Kovan_Botanical_StateSwitch>& list : lists) {
+    out.U32(static_cast<uint32_t>(list.size()));
+    for (const Kovan_Botanical_StateSwitch& change : list) {
+      out.U32(change.m_uModelSlot).U32(static_cast<uint32_t>(change.m_axRanges.size()));
+      for (const Kovan_Botanical_Range& r : change.m_axRanges) {
+        out.U32(r.m_uFirst).U8(r.m_uMin).U8(r.m_uMax).U16(r.m_uModel).U32(r.m_uTransition).F32(r.m_fValue);
+        out.U8(r.m_bFlag ? 1 : 0);
+      }
+    }
+  }
+}
+
+void Set(Kovan_ByteWriter& out, const Kovan_BotanicalSetDesc& set) {
+  out.U32(set.m_uId);
+  Box(out, set.m_xBounds);
+  out.F32(set.m_fRadius).U8(set.m_bSways ? 1 : 0);
+  if (set.m_bSways) {
+    const Kovan_Botanical_InteractiveParams& p = set.m_xParams;
+    Vector(out, p.m_xFirst);
+    Vector(out, p.m_xRest);
+    out.F32(p.m_fMass).F32(p.m_fDamping).F32(p.m_fStiffness).F32(p.m_fMaxDeflection).F32(p.m_fSpare);
+    out.F32(p.m_fTipLength);
+  }
+  const Kovan_Botanical_StateLayout& l = set.m_xLayout;
+  out.U32(l.m_uStride).U32(l.m_uSpring).U32(l.m_uModelSlots).U32(l.m_uStateBytes).U32(l.m_uFifth);
+  out.U32(static_cast<uint32_t>(set.m_axStateNames.size()));
+  for (const auto& [hash, index] : set.m_axStateNames) out.U32(hash).U32(index);
+  Switches(out, set.m_axSwitches);
+  out.U8(set.m_bImposters ? 1 : 0);
+  for (float f : set.m_afTuning) out.F32(f);
+  out.U32(0).U32(0).U32(0);  // the spare word and two empty maps
+  out.U32(static_cast<uint32_t>(set.m_axLods.size()));
+  for (const Kovan_Botanical_Lod& lod : set.m_axLods) Lod(out, lod);
+}
+
+void Group(Kovan_ByteWriter& out, const Kovan_BotanicalGroupDesc& group) {
+  out.U32(group.m_uSetId);
+  Box(out, group.m_xBounds);
+  out.U32(static_cast<uint32_t>(group.m_axInstances.size()));
+  for (const Kovan_Botanical_Instance& instance : group.m_axInstances) {
+    Vector(out, instance.m_xPosition);
+    for (int8_t m : instance.m_aiMatrix) out.U8(static_cast<uint8_t>(m));
+    for (uint8_t p : instance.m_auPrelight) out.U8(p);
+    out.F32(instance.m_fPrelightScale).F32(instance.m_fPrelightBias);
+  }
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_BotanicalChunk_Body(const std::vector<Kovan_BotanicalSetDesc>& sets,
+                                      const std::vector<Kovan_BotanicalGroupDesc>& groups) {
+  Kovan_ByteWriter out;
+  out.U32(kKovanBotanicalMagic).U32(kKovanBotanicalFormat).U32(0).U32(0);
+  out.U32(static_cast<uint32_t>(sets.size()));
+  for (const Kovan_BotanicalSetDesc& set : sets) Set(out, set);
+  out.U32(static_cast<uint32_t>(groups.size()));
+  for (const Kovan_BotanicalGroupDesc& group : groups) Group(out, group);
+  return out.Bytes();
+}
+
+void Kovan_BotanicalChunk_Add(Kovan_ChunkWriter& chunks, const std::string& name,
+                              const std::vector<Kovan_BotanicalSetDesc>& sets,
+                              const std::vector<Kovan_BotanicalGroupDesc>& groups) {
+  Kovan_PcRender_Add(chunks, kKovanBotanicalChunkVersion, 0, kKovanPcFoliageData, name,
+                     Kovan_BotanicalChunk_Body(sets, groups));
+}
+
+Kovan_Bytes Kovan_BotanicalChunk_StateBody(const std::vector<Kovan_BotanicalStateDesc>& groups, int64_t groupCount) {
+  Kovan_ByteWriter out;
+  out.U32(0).U32(static_cast<uint32_t>(groupCount >= 0 ? groupCount : static_cast<int64_t>(groups.size())));
+  for (const Kovan_BotanicalStateDesc& group : groups) {
+    out.U32(group.m_uValues).U32(group.m_uBytes);
+    for (size_t r = 0; r < group.m_axValues.size(); ++r) {
+      for (uint16_t v : group.m_axValues[r]) out.U16(v);
+      for (uint8_t b : group.m_axBytes[r]) out.U8(b);
+    }
+  }
+  return out.Bytes();
+}
+
+void Kovan_BotanicalChunk_AddState(Kovan_ChunkWriter& chunks, const std::vector<Kovan_BotanicalStateDesc>& groups) {
+  chunks.Add("BOTG", 0, {kKovanBotanicalMagic}, Kovan_BotanicalChunk_StateBody(groups));
+}
+
+Kovan_Bytes Kovan_BotanicalRecord_Affector(const Kovan_Botanical_Affector& affector, uint32_t version) {
+  Kovan_ByteWriter out;
+  out.U32(version);
+  Vector(out, affector.m_xPosition);
+  out.F32(affector.m_fRadius).F32(affector.m_fStrength).U32(affector.m_uFlags);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_BotanicalRecord_Wind(const Kovan_Botanical_WindSource& source, uint32_t version) {
+  Kovan_ByteWriter out;
+  out.U32(version).F32(source.m_fStrength).U32(source.m_uFlags);
+  if (version >= 2) out.F32(source.m_fFrequency);
+  return out.Bytes();
+}
+
+Kovan_Botanical_Instance Kovan_Botanical_UprightInstance(const Kovan_Vector3& position) {
+  Kovan_Botanical_Instance instance;
+  instance.m_xPosition = position;
+  instance.m_aiMatrix[0] = instance.m_aiMatrix[4] = instance.m_aiMatrix[8] = 32;
+  instance.m_fPrelightScale = 1.0f / 255.0f;
+  return instance;
+}
