@@ -1,7 +1,13 @@
 #include "engine/fx/Kovan_BotanicalChunk.h"
 
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/files/Kovan_File.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_Carpet.h"
+#include "engine/fx/Kovan_FXChunkBody.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 
 namespace {
@@ -314,6 +320,19 @@ bool Kovan_Botanical_LoadRenderChunk(Kovan_Stream& stream, int32_t version) {
   const bool loaded = Load(in, system);
   system.GetLock().Unlock();
   return loaded;
+}
+
+bool Kovan_Botanical_LoadRenderData(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
+  (void)name;
+  const bool ours = header.m_uSubKind == kKovanPcFoliageData || header.m_uSubKind == kKovanPcFoliageTypes;
+  std::vector<uint8_t> body;
+  if (!ours) Kovan_File_Skip(fileIndex, header.m_uDataSize);
+  if (!ours || Kovan_Resource_GetChunkBytesLeft(fileIndex) < static_cast<int64_t>(header.m_uDataSize) ||
+      !Kovan_FX_ReadFileBytes(fileIndex, header.m_uDataSize, &body))
+    return false;
+  Kovan_BufferStream stream(body.data(), body.size());
+  if (header.m_uSubKind == kKovanPcFoliageTypes) return Kovan_Carpet_LoadChunk(stream, header.m_iVersion);
+  return Kovan_Botanical_LoadRenderChunk(stream, header.m_iVersion);
 }
 
 uint32_t Kovan_Botanical_StateLayerCount() { return Kovan_Botanical_GetSystem().GetStateVersion(); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Kovan_Stream;
+struct Kovan_PC_RenderChunkHeader;
 
 inline constexpr int32_t kKovanBotanicalChunkVersion = 4;
 inline constexpr uint32_t kKovanBotanicalMagic = 0xF0000003u;
@@ -19,6 +20,10 @@ inline constexpr uint32_t kKovanBotanicalFormat = 0x52800001u;
 // another version, magic or format, a group naming a set not read, a layout that does not
 // fit, or a short body; what was read before the fault stays until the next load or reset.
 bool Kovan_Botanical_LoadRenderChunk(Kovan_Stream& stream, int32_t version);
+
+// Sub-kinds 7 (the carpet) and 8 (the foliage) of the platform render data, read from the
+// file (their size checked against the chunk first); any other sub-kind is skipped.
+bool Kovan_Botanical_LoadRenderData(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header);
 
 // The "BOTG" reader's view of the system: one "type" per group slot, its "slots" the
 // group's state records.

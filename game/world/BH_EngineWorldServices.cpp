@@ -4,6 +4,8 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Skybox.h"
@@ -61,8 +63,11 @@ void BH_EngineWorldServices::DrawDecals() {
   Kovan_SpecialFX_RenderDecals();
 }
 
-// No foliage or carpet yet: the sky and its effects come after where they draw.
+void BH_EngineWorldServices::UpdateFoliage(float gameSeconds) { Kovan_Botanical_GetSystem().Update(gameSeconds); }
+
+// The carpet, then the sky and its effects behind it.
 void BH_EngineWorldServices::DrawFoliageAndCarpet() {
+  Kovan_Carpet_Render();
   Kovan_Sky_Render();
   Kovan_SpecialFX_RenderSkyboxEffects();
 }

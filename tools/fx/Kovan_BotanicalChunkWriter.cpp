@@ -169,3 +169,84 @@ Kovan_Botanical_Instance Kovan_Botanical_UprightInstance(const Kovan_Vector3& po
   instance.m_fPrelightScale = 1.0f / 255.0f;
   return instance;
 }
+
+Kovan_Bytes Kovan_CarpetChunk_Body(const std::vector<Kovan_CarpetPatch>& patches, float swaySpeed) {
+  Kovan_ByteWriter out;
+  out.U32(static_cast<uint32_t>(patches.size()));
+  for (const Kovan_CarpetPatch& p : patches) {
+    out.U32(p.m_uTextureHash);
+    Box(out, p.m_xBounds);
+    out.F32(p.m_fDrawDistance);
+    for (size_t count : {p.m_axTriangles.size(), p.m_axCells.size(), p.m_axRows.size(), p.m_axNodes.size(),
+                         p.m_axTypes.size(), p.m_axVertices.size()})
+      out.U32(static_cast<uint32_t>(count));
+    for (const Kovan_CarpetGroundVertex& v : p.m_axVertices) {
+      out.F32(v.m_fShade);
+      Vector(out, v.m_xNormal);
+      Vector(out, v.m_xPosition);
+    }
+    for (const Kovan_CarpetTriangle& t : p.m_axTriangles) {
+      out.F32(t.m_afKept[0]).F32(t.m_afKept[1]).U32(t.m_uBlades).U32(t.m_uSeed).U32(t.m_uRow);
+      for (uint32_t v : t.m_auVertex) out.U32(v);
+    }
+    for (const std::vector<uint32_t>& row : p.m_axRows) {
+      for (uint32_t entry : row) out.U32(entry);
+    }
+    for (const Kovan_CarpetCell& c : p.m_axCells) out.U32(c.m_uFirst).U32(c.m_uCount);
+    for (const Kovan_CarpetNode& n : p.m_axNodes) {
+      Box(out, n.m_xBox);
+      out.U32(n.m_uCell).U32(n.m_uNext).U32(n.m_uChild);
+    }
+    for (const Kovan_CarpetType& type : p.m_axTypes) {
+      for (float f : type.m_af) out.F32(f);
+    }
+  }
+  out.F32(swaySpeed);
+  return out.Bytes();
+}
+
+void Kovan_CarpetChunk_Add(Kovan_ChunkWriter& chunks, const std::string& name,
+                           const std::vector<Kovan_CarpetPatch>& patches, float swaySpeed) {
+  Kovan_PcRender_Add(chunks, kKovanCarpetChunkVersion, 0, kKovanPcFoliageTypes, name,
+                     Kovan_CarpetChunk_Body(patches, swaySpeed));
+}
+
+Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float size, int32_t cells, uint32_t blades,
+                                           uint32_t seed, float bladeWidth, float bladeHeight) {
+  Kovan_CarpetPatch p;
+  const float step = size / static_cast<float>(cells);
+  const auto side = static_cast<uint32_t>(cells + 1);
+  for (uint32_t z = 0; z < side; ++z) {
+    for (uint32_t x = 0; x < side; ++x) {
+      p.m_axVertices.push_back({corner + Kovan_Vector3{step * static_cast<float>(x), 0.0f, step * static_cast<float>(z)},
+                                {0.0f, 1.0f, 0.0f},
+                                0.5f + 0.5f * static_cast<float>((x + z) % 2)});
+    }
+  }
+  // Blades stand towards -y, the world's up.
+  const Kovan_Vector3 up{0.0f, -bladeHeight, 0.0f};
+  p.m_xBounds = Kovan_Bounds::FromMinMax(corner + up, corner + Kovan_Vector3{size, 0.0f, size});
+  p.m_fDrawDistance = 4.0f * size + 100.0f;
+  p.m_axNodes.push_back({p.m_xBounds, kKovanCarpetNone, kKovanCarpetNone, 1});
+  for (uint32_t z = 0; z < static_cast<uint32_t>(cells); ++z) {
+    for (uint32_t x = 0; x < static_cast<uint32_t>(cells); ++x) {
+      const uint32_t a = z * side + x, b = a + 1, c = a + side, d = c + 1;
+      const auto cell = static_cast<uint32_t>(p.m_axCells.size());
+      p.m_axCells.push_back({static_cast<uint32_t>(p.m_axTriangles.size()), 2});
+      p.m_axTriangles.push_back({{}, blades, seed++, 0, {a, b, c}});
+      p.m_axTriangles.push_back({{}, blades, seed++, 0, {b, d, c}});
+      const Kovan_Vector3 low = p.m_axVertices[a].m_xPosition + up;
+      const Kovan_Vector3 high = p.m_axVertices[d].m_xPosition;
+      const bool last = cell + 1 == static_cast<uint32_t>(cells * cells);
+      p.m_axNodes.push_back({Kovan_Bounds::FromMinMax(low, high), cell, last ? kKovanCarpetNone : cell + 2,
+                             kKovanCarpetNone});
+    }
+  }
+  p.m_axRows.assign(1, std::vector<uint32_t>(16, 0));
+  Kovan_CarpetType type;
+  type.m_af[0] = bladeWidth;
+  type.m_af[1] = bladeHeight;
+  type.m_af[9] = 1.0f;
+  p.m_axTypes.push_back(type);
+  return p;
+}

@@ -61,7 +61,9 @@ TEST_F(BotanicalAffectors, ARadiusTwoStrengthFourAffectorPushesTwoAtOneAndNothin
                         Case{3.0f, 5.0f, 0.0f}, Case{0.0f, 0.0f, 0.0f}}) {
     const Kovan_Vector3 force = Kovan_Botanical_AffectorForce({c.distance, 0.0f, 0.0f}, c.extra, list, 1);
     EXPECT_FLOAT_EQ(force.Length(), c.force) << c.distance;
-    if (c.force > 0.0f) EXPECT_GT(force.x, 0.0f) << "pushes away from the centre";
+    if (c.force > 0.0f) {
+      EXPECT_GT(force.x, 0.0f) << "pushes away from the centre";
+    }
   }
 }
 
@@ -312,8 +314,11 @@ TEST_F(BotanicalSystem, OnlyDrawnInstancesMoveAndAPausedClockMovesNothing) {
   for (uint32_t i = 0; i < 4; ++i) {
     float tipX = 0.0f;
     std::memcpy(&tipX, group.StateRecord(i), 4);
-    if (i == 2) EXPECT_GT(tipX, 0.0f) << "bent away from the affector";
-    else EXPECT_EQ(tipX, 0.0f) << i;
+    if (i == 2) {
+      EXPECT_GT(tipX, 0.0f) << "bent away from the affector";
+    } else {
+      EXPECT_EQ(tipX, 0.0f) << i;
+    }
   }
   System().ClearStates();
   EXPECT_EQ(States(), std::vector<uint8_t>(128, 0));
