@@ -13,6 +13,7 @@
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
+#include "tools/fx/Kovan_BotanicalChunkWriter.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/fx/Kovan_SFXFuzzSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
@@ -67,6 +68,7 @@ constexpr TargetSeeds kTargets[] = {
     {"fx_messages", Kovan_SFXFuzzSeeds_Messages},
     {"env_chunks", Kovan_EnvChunk_FuzzSeeds},
     {"env_payloads", Kovan_EnvMessage_FuzzSeeds},
+    {"foliage_chunks", Kovan_BotanicalChunk_FuzzSeeds},
     {"render_chunks", Kovan_RenderSeeds_LookChunks},
     {"pc_render", Kovan_RenderSeeds_PcRender},
     {"lighting_chunks", Kovan_RenderSeeds_LightingChunks},

@@ -250,3 +250,62 @@ Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float si
   p.m_axTypes.push_back(type);
   return p;
 }
+
+namespace {
+
+Kovan_Bytes Seed(uint8_t selector, uint8_t version, const Kovan_Bytes& body) {
+  Kovan_ByteWriter out;
+  out.U8(selector).U8(version).Raw(body);
+  return out.Bytes();
+}
+
+// A set with every optional part: spring, two LODs of one variant with a batch in each
+// list, a switch on its one state byte.
+Kovan_BotanicalSetDesc FullSet() {
+  Kovan_BotanicalSetDesc set;
+  set.m_uId = 3;
+  set.m_bSways = true;
+  set.m_xParams.m_xRest = {0.0f, -1.0f, 0.0f};
+  set.m_xParams.m_fTipLength = 1.0f;
+  set.m_xParams.m_fMaxDeflection = 0.5f;
+  set.m_xLayout = {32, 0, 24, 28, kKovanBotanicalNone};
+  set.m_axStateNames = {{0xDA3A6Eu, 0}};
+  Kovan_Botanical_StateSwitch change;
+  change.m_uModelSlot = 0;
+  change.m_axRanges = {{0, 0, 127, 1, 1, 0.0f, false}, {0, 128, 255, 2, 0, 0.0f, true}};
+  set.m_axSwitches = {{change}};
+  Kovan_Botanical_Lod lod;
+  lod.m_auVariantOfModel = {0, 0xFFFF};
+  lod.m_auModelOfVariant = {1};
+  Kovan_Botanical_Variant variant;
+  Kovan_Botanical_MeshBatch batch;
+  batch.m_axVertices.resize(3);
+  batch.m_auIndices = {0, 1, 2};
+  for (std::vector<Kovan_Botanical_MeshBatch>& list : variant.m_axMeshes) list = {batch};
+  variant.m_axImposters.resize(1);
+  variant.m_axImposters[0].m_axViews.resize(2);
+  lod.m_axVariants = {variant};
+  set.m_axLods = {lod, lod};
+  return set;
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_BotanicalChunk_FuzzSeeds() {
+  Kovan_BotanicalGroupDesc group;
+  group.m_uSetId = 3;
+  for (float x : {0.0f, 1.0f}) group.m_axInstances.push_back(Kovan_Botanical_UprightInstance({x, 0.0f, 0.0f}));
+  const Kovan_Bytes render = Kovan_BotanicalChunk_Body({FullSet()}, {group});
+  Kovan_ByteWriter state;
+  state.U32(static_cast<uint32_t>(render.size())).Raw(render);
+  state.Raw(Kovan_BotanicalChunk_StateBody({{2, 1, {{1, 2}, {3, 4}}, {{5}, {200}}}}));
+  const Kovan_Botanical_Affector affector;
+  const Kovan_Botanical_WindSource wind;
+  return {{"render", Seed(0, kKovanBotanicalChunkVersion, render)},
+          {"botg", Seed(1, 0, state.Bytes())},
+          {"carpet", Seed(2, kKovanCarpetChunkVersion,
+                          Kovan_CarpetChunk_Body({Kovan_Carpet_SquarePatch({}, 2.0f, 2, 3, 1, 0.1f, 0.5f)}, 1.0f))},
+          {"affector", Seed(3, 0, Kovan_BotanicalRecord_Affector(affector, kKovanAffectorRecordVersion))},
+          {"wind_v1", Seed(4, 0, Kovan_BotanicalRecord_Wind(wind, 1))},
+          {"wind_v2", Seed(4, 0, Kovan_BotanicalRecord_Wind(wind, kKovanWindRecordVersion))}};
+}
