@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/jobs/Kovan_JobChannel.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
+#include "engine/fx/Kovan_FoliageFade.h"
 #include "platform/kernel/Kovan_Thread.h"
 
 namespace {
@@ -28,6 +29,7 @@ static_assert(std::is_trivially_copyable_v<UpdateJob>, "jobs are copied into cha
 struct Globals {
   Kovan_JobChannel* m_pxChannel = nullptr;
   bool m_bThreaded = true;
+  float m_fFade = 1.0f;
   bool m_bHasLastSwitch = false;
   Kovan_Botanical_Range m_xLastSwitch;
 };
@@ -248,6 +250,7 @@ void Kovan_Botanical_Init() {
     }
   }
   Kovan_Console_RegisterBoolVar(kThreadedSwitch, &g.m_bThreaded, 0, 0);
+  Kovan_FoliageFade_Register();
 }
 
 void Kovan_Botanical_Reset() {
@@ -266,9 +269,14 @@ void Kovan_Botanical_Shutdown() {
   Kovan_Botanical_GetSystem().Release();
   Kovan_Botanical_ForgetLastSwitch();
   Kovan_Console_UnregisterVarByName(kThreadedSwitch, false);
+  Kovan_FoliageFade_Unregister();
   g.m_bThreaded = true;
 }
 
 void Kovan_Botanical_SetMultiThreaded(bool threaded) { TheGlobals().m_bThreaded = threaded; }
 
 bool Kovan_Botanical_IsMultiThreaded() { return TheGlobals().m_bThreaded; }
+
+void Kovan_Botanical_SetFade(float fade) { TheGlobals().m_fFade = fade; }
+
+float Kovan_Botanical_GetFade() { return TheGlobals().m_fFade; }

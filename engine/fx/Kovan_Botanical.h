@@ -207,7 +207,8 @@ class Kovan_Botanical_System {
 
 Kovan_Botanical_System& Kovan_Botanical_GetSystem();
 
-// The job channel made (2048 records) and the console entries registered; any data released.
+// The job channel made (2048 records) and the console entries (the threading switch and
+// both fade commands) registered; any data released.
 void Kovan_Botanical_Init();
 // Drains the channel, releases the data.
 void Kovan_Botanical_Reset();
@@ -218,6 +219,10 @@ void Kovan_Botanical_Shutdown();
 // when true (the default), inline on the caller otherwise.
 void Kovan_Botanical_SetMultiThreaded(bool threaded);
 bool Kovan_Botanical_IsMultiThreaded();
+
+// "BotanicalsFade": the foliage is drawn only while it is above 0 (1 at start).
+void Kovan_Botanical_SetFade(float fade);
+float Kovan_Botanical_GetFade();
 
 // One step of one instance's spring under the external force (world space), the kernel of
 // the update; S and V are its tip offset and velocity in the instance's frame.

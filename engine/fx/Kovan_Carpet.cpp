@@ -171,13 +171,22 @@ void Evict(Kovan_CarpetPatch& patch, uint32_t frame, bool everyCell) {
 }
 
 void Scatter(Kovan_CarpetPatch& patch, Kovan_CarpetCell& cell) {
-  if (patch.m_axCache.size() < patch.m_uCapacity) patch.m_axCache.resize(patch.m_uCapacity);
+  // The cache grows to the furthest range in use, never past the capacity.
+  const size_t end = size_t{cell.m_uOffset} + cell.m_uCached;
+  if (patch.m_axCache.size() < end) patch.m_axCache.resize(end);
   Kovan_CarpetBladeVertex* out = patch.m_axCache.data() + cell.m_uOffset;
   for (uint32_t t = cell.m_uFirst; t < cell.m_uFirst + cell.m_uCount; ++t) {
     const Kovan_CarpetTriangle& triangle = patch.m_axTriangles[t];
     Kovan_Carpet_ScatterTriangle(patch, triangle, out);
     out += size_t{triangle.m_uBlades} * kCornersPerBlade;  // skipped blades keep their room
   }
+}
+
+// Shades outside 0..255 (from shade values or blends outside 0..1) are held to the byte's
+// range, NaN to 0, rather than converted out of range.
+uint8_t ShadeByte(float shade) {
+  if (!(shade > 0.0f)) return 0;
+  return shade >= 255.0f ? uint8_t{255} : static_cast<uint8_t>(shade);
 }
 
 Kovan_Vector3 Column(const float (&m)[3][3], int32_t c) { return {m[0][c], m[1][c], m[2][c]}; }
@@ -236,7 +245,7 @@ uint32_t Kovan_Carpet_ScatterTriangle(const Kovan_CarpetPatch& patch, const Kova
     const Kovan_Vector3 position = v[0]->m_xPosition * d + v[1]->m_xPosition * e + v[2]->m_xPosition * m;
     const Kovan_Vector3 normal = v[0]->m_xNormal * d + v[1]->m_xNormal * e + v[2]->m_xNormal * m;
     const float n = m * v[2]->m_fShade + e * v[1]->m_fShade + d * v[0]->m_fShade;
-    const auto shade = static_cast<uint8_t>((n + (1.0f - n) * patch.m_axTypes[type].m_af[6]) * 255.0f);
+    const uint8_t shade = ShadeByte((n + (1.0f - n) * patch.m_axTypes[type].m_af[6]) * 255.0f);
     Kovan_CarpetBladeVertex* corners = out + size_t{blade} * kCornersPerBlade;
     for (uint32_t corner = 0; corner < kCornersPerBlade; ++corner) {
       corners[corner] = {{position.x, position.y, position.z},

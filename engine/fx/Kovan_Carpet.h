@@ -94,7 +94,7 @@ struct Kovan_CarpetPatch {
   std::vector<Kovan_CarpetNode> m_axNodes;
   std::vector<Kovan_CarpetCell> m_axCells;
   uint32_t m_uCapacity = kKovanCarpetCacheVertices;
-  std::vector<Kovan_CarpetBladeVertex> m_axCache;  // made on first use
+  std::vector<Kovan_CarpetBladeVertex> m_axCache;  // grown to the furthest cell in it
   std::vector<uint32_t> m_auAllocations;           // cells in the cache, by offset
 };
 

@@ -4,13 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
 #include "engine/fx/Kovan_BotanicalChunk.h"
+#include "engine/fx/Kovan_FoliageFade.h"
 #include "engine/fx/Kovan_Noise.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 #include "engine/world/levelstate/Kovan_LevelStateChunks.h"
@@ -121,6 +125,41 @@ TEST(BotanicalRecords, OldWindRecordsBlowAtFrequencyOneAndTooNewRecordsKeepTheir
   ASSERT_TRUE(Kovan_Botanical_WriteAffector(written, affector));
   EXPECT_EQ(Kovan_Bytes(written.GetData(), written.GetData() + written.Tell()),
             Kovan_BotanicalRecord_Affector(affector, kKovanAffectorRecordVersion));
+}
+
+// The fade commands' lines, as the console prints them.
+std::vector<std::u16string>& Printed() {
+  static std::vector<std::u16string> lines;
+  return lines;
+}
+
+struct FadeCase {
+  const char* m_pszName;
+  float m_fValue;
+  bool m_bNoArgument;
+  bool m_bHelp;
+  bool m_bDone;
+  float m_fAfter;
+  std::vector<std::u16string> m_axLines;
+};
+
+TEST(BotanicalFade, TheFadeCommandsTakeValuesFromZeroToOneAndRefuseOthers) {
+  const FadeCase cases[] = {
+      {"half", 0.5f, false, false, true, 0.5f, {u"Fade set 0.500000", u"Current fade is 0.500000"}},
+      {"zero", 0.0f, false, false, true, 0.0f, {u"Fade set 0.000000", u"Current fade is 0.000000"}},
+      {"two", 2.0f, false, false, false, 1.0f, {u"failed to set fade to 2.000000, allowed range is 0.0f -> 1.0f"}},
+      {"no argument", 0.0f, true, false, true, 1.0f, {u"Current fade is 1.000000"}},
+      {"help", 0.0f, false, true, true, 1.0f, {u"Sets the fade value 0.0->1.0", u"Only 0.0 & 1.0 currently supported"}},
+  };
+  Kovan_Console_SetOutputRedirect([](const char16_t* text) { Printed().push_back(text); });
+  for (const FadeCase& c : cases) {
+    Printed().clear();
+    float fade = 1.0f;
+    EXPECT_EQ(Kovan_FoliageFade_Command(&fade, c.m_fValue, c.m_bNoArgument, c.m_bHelp), c.m_bDone) << c.m_pszName;
+    EXPECT_EQ(fade, c.m_fAfter) << c.m_pszName;
+    EXPECT_EQ(Printed(), c.m_axLines) << c.m_pszName;
+  }
+  Kovan_Console_SetOutputRedirect(nullptr);
 }
 
 Kovan_Botanical_InteractiveParams Spring() {

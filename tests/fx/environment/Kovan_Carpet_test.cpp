@@ -2,7 +2,9 @@
 // eviction, the view walk, and the blades on the graphics stand-in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_Carpet.h"
@@ -50,6 +52,16 @@ TEST_F(Carpet, TheSameSeedScattersTheSameBladesAndCountZeroWritesNothing) {
   patch.m_axRows[0][1] = 5;  // blade 1 of every 16 has no type
   other.m_uRow = 0;
   EXPECT_EQ(Kovan_Carpet_ScatterTriangle(patch, other, second.data()), 12u);
+}
+
+TEST_F(Carpet, ShadesOutsideTheByteAreHeldToIt) {
+  Kovan_CarpetPatch patch = Kovan_Carpet_SquarePatch({0, 0, 0}, 1.0f, 1, 1, 3, 0.1f, 0.5f);
+  Kovan_CarpetBladeVertex blade[4];
+  for (auto [shade, expected] : {std::pair{3.0f, 255}, std::pair{-2.0f, 0}, std::pair{NAN, 0}}) {
+    for (Kovan_CarpetGroundVertex& v : patch.m_axVertices) v.m_fShade = shade;
+    ASSERT_EQ(Kovan_Carpet_ScatterTriangle(patch, patch.m_axTriangles[0], blade), 4u);
+    EXPECT_EQ(blade[0].m_uShade, expected) << shade;
+  }
 }
 
 TEST_F(Carpet, TheGeneratorIsTheClassicLinearCongruentialOne) {
