@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/jobs/Kovan_JobChannel.h"
 #include "engine/fx/Kovan_BotanicalAffectors.h"
+#include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_FoliageFade.h"
 #include "platform/kernel/Kovan_Thread.h"
 
@@ -251,6 +252,7 @@ void Kovan_Botanical_Init() {
   }
   Kovan_Console_RegisterBoolVar(kThreadedSwitch, &g.m_bThreaded, 0, 0);
   Kovan_FoliageFade_Register();
+  Kovan_Botanical_DeviceStart();
 }
 
 void Kovan_Botanical_Reset() {
@@ -270,6 +272,7 @@ void Kovan_Botanical_Shutdown() {
   Kovan_Botanical_ForgetLastSwitch();
   Kovan_Console_UnregisterVarByName(kThreadedSwitch, false);
   Kovan_FoliageFade_Unregister();
+  Kovan_Botanical_DeviceStop();
   g.m_bThreaded = true;
 }
 

@@ -207,12 +207,13 @@ class Kovan_Botanical_System {
 
 Kovan_Botanical_System& Kovan_Botanical_GetSystem();
 
-// The job channel made (2048 records) and the console entries (the threading switch and
-// both fade commands) registered; any data released.
+// The job channel made (2048 records), the console entries (the threading switch and
+// both fade commands) registered and the drawing's declaration made; any data released.
 void Kovan_Botanical_Init();
 // Drains the channel, releases the data.
 void Kovan_Botanical_Reset();
-// Drains and destroys the channel, releases the data, removes the console entries.
+// Drains and destroys the channel, releases the data, removes the console entries and
+// the declaration.
 void Kovan_Botanical_Shutdown();
 
 // "CPU.MultiThreading.Botanical.MultiThreadedUpdate": one job per group on the job threads

@@ -207,14 +207,12 @@ bool Fits(uint32_t offset, uint64_t bytes, uint32_t stride, bool halves) {
   return uint64_t{offset} + bytes <= stride;
 }
 
-// The record must hold the spring, one model value per LOD and one byte per state list,
-// so that the update, the switches and "BOTG" stay inside it.
+// The record must hold the spring, one model value per LOD and one byte per state list
+// where it has them, so that the update, the switches and "BOTG" stay inside it.
 bool LayoutFits(const Kovan_Botanical_Set& set) {
   const Kovan_Botanical_StateLayout& l = set.m_xLayout;
   if (l.m_uStride == 0) return true;
-  const bool slots = !set.m_axLods.empty() ? l.m_uModelSlots != kKovanBotanicalNone : true;
-  const bool bytes = !set.m_axSwitches.empty() ? l.m_uStateBytes != kKovanBotanicalNone : true;
-  return slots && bytes && Fits(l.m_uSpring, 24, l.m_uStride, false) &&
+  return Fits(l.m_uSpring, 24, l.m_uStride, false) &&
          Fits(l.m_uModelSlots, 2 * uint64_t{set.m_axLods.size()}, l.m_uStride, true) &&
          Fits(l.m_uStateBytes, set.m_axSwitches.size(), l.m_uStride, false);
 }
@@ -352,12 +350,32 @@ uint32_t Kovan_Botanical_StateSlotCount(uint32_t group) {
   return g != nullptr ? g->m_uStateCount : 0;
 }
 
+namespace {
+
+// Values and bytes for a record that has no room for them are read into these and dropped.
+struct Dropped {
+  std::vector<uint16_t> m_auValues;
+  std::vector<uint8_t> m_auBytes;
+};
+
+Dropped& TheDropped() {
+  static Dropped dropped;
+  return dropped;
+}
+
+}  // namespace
+
 bool Kovan_Botanical_StateInstance(uint32_t group, uint32_t record, uint16_t** values, uint8_t** bytes) {
   Kovan_Botanical_Group* g = Kovan_Botanical_GetSystem().GetGroup(group);
-  if (g == nullptr || record >= g->m_uStateCount) return false;
+  const Kovan_Botanical_Set* set = SetOfGroup(group);
+  if (g == nullptr || set == nullptr || record >= g->m_uStateCount) return false;
   uint8_t* state = g->StateRecord(record);
   const Kovan_Botanical_StateLayout& l = g->m_xLayout;
-  *values = l.m_uModelSlots != kKovanBotanicalNone ? reinterpret_cast<uint16_t*>(state + l.m_uModelSlots) : nullptr;
-  *bytes = l.m_uStateBytes != kKovanBotanicalNone ? state + l.m_uStateBytes : nullptr;
+  Dropped& dropped = TheDropped();
+  dropped.m_auValues.resize(set->m_axLods.size());
+  dropped.m_auBytes.resize(set->m_axSwitches.size());
+  *values = l.m_uModelSlots != kKovanBotanicalNone ? reinterpret_cast<uint16_t*>(state + l.m_uModelSlots)
+                                                   : dropped.m_auValues.data();
+  *bytes = l.m_uStateBytes != kKovanBotanicalNone ? state + l.m_uStateBytes : dropped.m_auBytes.data();
   return true;
 }

@@ -32,4 +32,5 @@ uint32_t Kovan_Botanical_StateTypeCount();
 // The set's LOD count and state-list count; false for an empty slot or an unknown set.
 bool Kovan_Botanical_StateTypeLayer(uint32_t group, uint32_t* values, uint32_t* bytes);
 uint32_t Kovan_Botanical_StateSlotCount(uint32_t group);
+// A record without model slots or state bytes takes its values into a sink and drops them.
 bool Kovan_Botanical_StateInstance(uint32_t group, uint32_t record, uint16_t** values, uint8_t** bytes);

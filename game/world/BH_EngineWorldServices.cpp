@@ -5,6 +5,7 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
@@ -65,8 +66,9 @@ void BH_EngineWorldServices::DrawDecals() {
 
 void BH_EngineWorldServices::UpdateFoliage(float gameSeconds) { Kovan_Botanical_GetSystem().Update(gameSeconds); }
 
-// The carpet, then the sky and its effects behind it.
+// The plants and the carpet, then the sky and its effects behind them.
 void BH_EngineWorldServices::DrawFoliageAndCarpet() {
+  Kovan_Botanical_RenderFrame();
   Kovan_Carpet_Render();
   Kovan_Sky_Render();
   Kovan_SpecialFX_RenderSkyboxEffects();

@@ -1,5 +1,8 @@
 #include "tools/fx/Kovan_BotanicalChunkWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/fx/Kovan_BotanicalChunk.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -162,10 +165,33 @@ Kovan_Bytes Kovan_BotanicalRecord_Wind(const Kovan_Botanical_WindSource& source,
   return out.Bytes();
 }
 
+Kovan_Botanical_Lod Kovan_Botanical_CardLod(float width, float height, uint32_t colour) {
+  Kovan_Botanical_MeshBatch card;
+  card.m_xHeader.m_fLodEnd = 2.0f;
+  const float half = width / 2.0f;
+  for (auto [x, y] : {std::pair{-half, 0.0f}, std::pair{half, 0.0f}, std::pair{half, -height}, std::pair{-half, -height}}) {
+    Kovan_Botanical_Vertex v;
+    v.m_xPosition = {x, y, 0.0f};
+    v.m_xNormal = {0.0f, 0.0f, -1.0f};
+    v.m_uColour = colour;
+    v.m_afTexcoord[0] = x > 0.0f ? 1.0f : 0.0f;
+    v.m_afTexcoord[1] = y < 0.0f ? 0.0f : 1.0f;
+    card.m_axVertices.push_back(v);
+  }
+  card.m_auIndices = {0, 1, 2, 0, 2, 3};
+  Kovan_Botanical_Lod lod;
+  lod.m_auVariantOfModel = {0};
+  lod.m_auModelOfVariant = {0};
+  lod.m_axVariants.resize(1);
+  lod.m_axVariants[0].m_axMeshes[kKovanBotanicalDualSided] = {card};
+  return lod;
+}
+
 Kovan_Botanical_Instance Kovan_Botanical_UprightInstance(const Kovan_Vector3& position) {
   Kovan_Botanical_Instance instance;
   instance.m_xPosition = position;
   instance.m_aiMatrix[0] = instance.m_aiMatrix[4] = instance.m_aiMatrix[8] = 32;
+  std::fill(std::begin(instance.m_auPrelight), std::end(instance.m_auPrelight), uint8_t{255});
   instance.m_fPrelightScale = 1.0f / 255.0f;
   return instance;
 }

@@ -68,7 +68,11 @@ Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float si
 Kovan_Bytes Kovan_BotanicalRecord_Affector(const Kovan_Botanical_Affector& affector, uint32_t version);
 Kovan_Bytes Kovan_BotanicalRecord_Wind(const Kovan_Botanical_WindSource& source, uint32_t version);
 
-// An upright instance (matrix = identity) at the position.
+// One LOD of one variant (model value 0) holding a dual-sided card of the width and height
+// standing up (towards -y) from the base, in the colour, for every LOD parameter.
+Kovan_Botanical_Lod Kovan_Botanical_CardLod(float width, float height, uint32_t colour);
+
+// An upright instance (matrix = identity, prelit white) at the position.
 Kovan_Botanical_Instance Kovan_Botanical_UprightInstance(const Kovan_Vector3& position);
 
 // The seed corpus of "foliage_chunks": a selector byte (0 the render body, 1 "BOTG" after

@@ -20,6 +20,7 @@ Kovan_BotanicalSetDesc SampleSet() {
   set.m_xParams.m_fMaxDeflection = 0.4f;
   set.m_xParams.m_fTipLength = 1.0f;
   set.m_xLayout = {24, 0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
+  set.m_axLods = {Kovan_Botanical_CardLod(0.15f, 1.0f, 0xFF3C8C28u)};
   return set;
 }
 

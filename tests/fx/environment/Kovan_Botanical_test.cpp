@@ -447,4 +447,14 @@ TEST_F(BotanicalSystem, BOTGRestoresModelSlotsAndStateBytesAndRefusesAnotherGrou
   EXPECT_EQ(record[28], 255);
 }
 
+TEST_F(BotanicalSystem, BOTGReadsAndDropsTheModelValuesOfARecordWithoutModelSlots) {
+  Kovan_BotanicalSetDesc springOnly = SwayingSet(7);
+  springOnly.m_xLayout = {24, 0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
+  springOnly.m_axSwitches.clear();
+  ASSERT_TRUE(LoadBody(Kovan_BotanicalChunk_Body({springOnly}, {Row(7, 2, 0.0f)})));
+  ASSERT_TRUE(Kovan_World_SetLevelStateLink({nullptr, nullptr, nullptr, nullptr, &kLink}));
+  EXPECT_TRUE(ReadState(Kovan_BotanicalChunk_StateBody({{2, 0, {{1, 2}, {3, 4}}, {{}, {}}}})));
+  EXPECT_EQ(States(), std::vector<uint8_t>(48, 0)) << "the springs are untouched";
+}
+
 }  // namespace
