@@ -50,7 +50,8 @@ void LoadPlants(int32_t instances) {
     group.m_uSetId = 1;
     const auto row = static_cast<float>(first / kPerGroup);
     for (int32_t i = 0; i < kPerGroup; ++i)
-      group.m_axInstances.push_back(Kovan_Botanical_UprightInstance({0.2f * static_cast<float>(i), 0.0f, row}));
+      group.m_axInstances.push_back(
+          Kovan_Botanical_UprightInstance({0.2f * static_cast<float>(i), 0.0f, row}));
     group.m_xBounds = Kovan_Bounds::FromMinMax({0.0f, -1.0f, row - 0.5f}, {50.0f, 0.0f, row + 0.5f});
     groups.push_back(group);
   }
@@ -85,8 +86,9 @@ void RunUpdates(benchmark::State& state, bool threaded) {
     DrawAll();
     Kovan_Botanical_GetSystem().Update(kDt);
   }
-  state.counters["ns_per_instance"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * instances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_instance"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * instances,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   Kovan_JobQueue_Shutdown();
   Kovan_Botanical_Shutdown();
   Kovan_Botanical_DestroyAffectors();
@@ -97,7 +99,12 @@ void BM_FoliageUpdateInline(benchmark::State& state) { RunUpdates(state, false);
 BENCHMARK(BM_FoliageUpdateInline)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 void BM_FoliageUpdateThreaded(benchmark::State& state) { RunUpdates(state, true); }
-BENCHMARK(BM_FoliageUpdateThreaded)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FoliageUpdateThreaded)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_SpringScalarLoop(benchmark::State& state) {
   const auto count = static_cast<size_t>(state.range(0));
@@ -111,8 +118,9 @@ void BM_SpringScalarLoop(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(tip.data());
   }
-  state.counters["ns_per_instance"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_instance"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpringScalarLoop)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
@@ -129,8 +137,8 @@ void BM_CarpetScatter(benchmark::State& state) {
     benchmark::DoNotOptimize(patch.m_axCache.data());
     Kovan_Carpet_EvictAll(patch);
   }
-  state.counters["blades_per_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPatchBlades / 1000.0,
-                                                       benchmark::Counter::kIsRate);
+  state.counters["blades_per_ms"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPatchBlades / 1000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CarpetScatter)->Unit(benchmark::kMicrosecond);
 
@@ -149,8 +157,8 @@ void BM_BladesPlainLoop(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["blades_per_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPatchBlades / 1000.0,
-                                                       benchmark::Counter::kIsRate);
+  state.counters["blades_per_ms"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPatchBlades / 1000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BladesPlainLoop)->Unit(benchmark::kMicrosecond);
 

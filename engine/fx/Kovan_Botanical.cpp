@@ -65,7 +65,8 @@ Kovan_Vector3 ToInstanceFrame(const Kovan_Botanical_Instance& instance, const Ko
 Kovan_Vector3 ExternalForce(const UpdateJob& job, const Kovan_Vector3& position,
                             const Kovan_Botanical_Affector* const* affectors, int32_t count) {
   Kovan_Vector3 force;
-  if (job.m_bAffectors) force = Kovan_Botanical_AffectorForce(position, job.m_pxSet->m_fRadius, affectors, count);
+  if (job.m_bAffectors)
+    force = Kovan_Botanical_AffectorForce(position, job.m_pxSet->m_fRadius, affectors, count);
   if (job.m_bWind) force = force + Kovan_Botanical_WindForce(position);
   return force;
 }
@@ -74,7 +75,8 @@ void RunJob(const UpdateJob& job) {
   const Kovan_Botanical_Affector* affectors[kKovanBotanicalGatherCapacity];
   int32_t count = 0;
   if (job.m_bAffectors) {
-    count = Kovan_Botanical_GatherAffectors(job.m_pxGroup->m_xBounds, kKovanBotanicalGatherCapacity, affectors);
+    count =
+        Kovan_Botanical_GatherAffectors(job.m_pxGroup->m_xBounds, kKovanBotanicalGatherCapacity, affectors);
   }
   Kovan_Botanical_Group& group = *job.m_pxGroup;
   const uint32_t spring = group.m_xLayout.m_uSpring;
@@ -110,7 +112,8 @@ bool SwaysWithSpring(const Kovan_Botanical_Group& group) {
          group.m_axInstances.size() >= group.m_uStateCount;
 }
 
-const Kovan_Botanical_Range* LastRangeHolding(const std::vector<Kovan_Botanical_Range>& ranges, uint8_t value) {
+const Kovan_Botanical_Range* LastRangeHolding(const std::vector<Kovan_Botanical_Range>& ranges,
+                                              uint8_t value) {
   const Kovan_Botanical_Range* found = nullptr;
   for (const Kovan_Botanical_Range& range : ranges) {
     if (range.m_uMin <= value && value <= range.m_uMax) found = &range;
@@ -118,7 +121,8 @@ const Kovan_Botanical_Range* LastRangeHolding(const std::vector<Kovan_Botanical_
   return found;
 }
 
-const Kovan_Botanical_Range* FirstRangeHolding(const std::vector<Kovan_Botanical_Range>& ranges, uint8_t value) {
+const Kovan_Botanical_Range* FirstRangeHolding(const std::vector<Kovan_Botanical_Range>& ranges,
+                                               uint8_t value) {
   for (const Kovan_Botanical_Range& range : ranges) {
     if (range.m_uMin <= value && value <= range.m_uMax) return &range;
   }
@@ -127,13 +131,15 @@ const Kovan_Botanical_Range* FirstRangeHolding(const std::vector<Kovan_Botanical
 
 }  // namespace
 
-void Kovan_Botanical_StepSpring(const Kovan_Botanical_InteractiveParams& params, const Kovan_Botanical_Instance& instance,
-                                const Kovan_Vector3& force, float dt, Kovan_Vector3* tip, Kovan_Vector3* velocity) {
+void Kovan_Botanical_StepSpring(const Kovan_Botanical_InteractiveParams& params,
+                                const Kovan_Botanical_Instance& instance, const Kovan_Vector3& force,
+                                float dt, Kovan_Vector3* tip, Kovan_Vector3* velocity) {
   const Kovan_Vector3 s = *tip;
   const Kovan_Vector3 v = *velocity;
   const Kovan_Vector3 local = ToInstanceFrame(instance, force);
   const Kovan_Vector3 acceleration =
-      (local - s * (0.5f * params.m_fStiffness * s.Length()) - v * params.m_fDamping) * (1.0f / params.m_fMass);
+      (local - s * (0.5f * params.m_fStiffness * s.Length()) - v * params.m_fDamping) *
+      (1.0f / params.m_fMass);
   const Kovan_Vector3 moved = s + v * dt + acceleration * (0.5f * dt * dt);
   Kovan_Vector3 direction = moved + params.m_xRest;
   direction.Normalise();
@@ -194,8 +200,8 @@ bool Kovan_Botanical_System::Update(float dt) {
     if (group == nullptr || !SwaysWithSpring(*group)) continue;
     const Kovan_Botanical_Set* set = FindSet(group->m_uSetId);
     if (set == nullptr || set->m_pxParams == nullptr) continue;
-    const UpdateJob job{dt, group.get(), set->m_pxParams.get(), set, wind.m_iActiveAffectors > 0,
-                        wind.m_iActiveWind > 0};
+    const UpdateJob job{
+        dt, group.get(), set->m_pxParams.get(), set, wind.m_iActiveAffectors > 0, wind.m_iActiveWind > 0};
     if (!threaded || !g.m_pxChannel->Submit(&job)) RunJob(job);
   }
   if (g.m_pxChannel != nullptr) WaitAll(*g.m_pxChannel);
@@ -243,7 +249,8 @@ void Kovan_Botanical_Init() {
   Kovan_Botanical_GetSystem().Release();
   if (g.m_pxChannel == nullptr) {
     auto* channel = new (std::nothrow) Kovan_JobChannel(RunSlot);
-    if (channel != nullptr && channel->Create(kKovanBotanicalChannelRecords, static_cast<int32_t>(sizeof(UpdateJob)))) {
+    if (channel != nullptr &&
+        channel->Create(kKovanBotanicalChannelRecords, static_cast<int32_t>(sizeof(UpdateJob)))) {
       channel->SetName("Botanical Updates");
       g.m_pxChannel = channel;
     } else {

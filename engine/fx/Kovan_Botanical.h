@@ -141,7 +141,9 @@ struct Kovan_Botanical_Group {
   std::vector<Kovan_Botanical_Instance> m_axInstances;
   std::vector<int32_t> m_aiCellWords;
 
-  uint8_t* StateRecord(uint32_t instance) { return m_auStates.data() + size_t{instance} * m_xLayout.m_uStride; }
+  uint8_t* StateRecord(uint32_t instance) {
+    return m_auStates.data() + size_t{instance} * m_xLayout.m_uStride;
+  }
 };
 
 struct Kovan_Botanical_Set {
@@ -155,7 +157,8 @@ struct Kovan_Botanical_Set {
   std::unordered_map<uint32_t, uint16_t> m_xMapB;
   std::vector<std::vector<Kovan_Botanical_StateSwitch>> m_axSwitches;  // one list per state byte
   bool m_bImposters = false;
-  float m_afTuning[6] = {};  // LOD bias, distance scale, LOD range, imposter threshold, reference tangent, width
+  float m_afTuning[6] =
+      {};  // LOD bias, distance scale, LOD range, imposter threshold, reference tangent, width
   uint32_t m_uSpare = 0;
   std::vector<Kovan_Botanical_Lod> m_axLods;
 
@@ -227,5 +230,6 @@ float Kovan_Botanical_GetFade();
 
 // One step of one instance's spring under the external force (world space), the kernel of
 // the update; S and V are its tip offset and velocity in the instance's frame.
-void Kovan_Botanical_StepSpring(const Kovan_Botanical_InteractiveParams& params, const Kovan_Botanical_Instance& instance,
-                                const Kovan_Vector3& force, float dt, Kovan_Vector3* tip, Kovan_Vector3* velocity);
+void Kovan_Botanical_StepSpring(const Kovan_Botanical_InteractiveParams& params,
+                                const Kovan_Botanical_Instance& instance, const Kovan_Vector3& force,
+                                float dt, Kovan_Vector3* tip, Kovan_Vector3* velocity);

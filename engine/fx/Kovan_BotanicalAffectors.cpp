@@ -158,7 +158,10 @@ bool Kovan_Botanical_ReadAffector(Kovan_Stream& stream, Kovan_Botanical_Affector
   uint32_t version = 0;
   if (!ReadVersion(stream, kKovanAffectorRecordVersion, &version)) return false;
   Kovan_Botanical_Affector read;
-  stream.ReadVector3(read.m_xPosition).ReadFloat(read.m_fRadius).ReadFloat(read.m_fStrength).ReadUInt32(read.m_uFlags);
+  stream.ReadVector3(read.m_xPosition)
+      .ReadFloat(read.m_fRadius)
+      .ReadFloat(read.m_fStrength)
+      .ReadUInt32(read.m_uFlags);
   if (stream.IsInError()) return false;
   *affector = read;
   return true;

@@ -22,8 +22,8 @@ inline constexpr uint32_t kKovanWindRecordVersion = 2;
 
 struct Kovan_Botanical_Affector {
   Kovan_Vector3 m_xPosition;
-  float m_fRadius = 1.0f;    // the force is 0 at and beyond it
-  float m_fStrength = 1.0f;  // the force at the centre
+  float m_fRadius = 1.0f;                     // the force is 0 at and beyond it
+  float m_fStrength = 1.0f;                   // the force at the centre
   uint32_t m_uFlags = kKovanBotanicalActive;  // bits other than "active" are the owner's
 };
 

@@ -7,8 +7,8 @@
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_FXChunkBody.h"
-#include "engine/render/Kovan_PC_RenderChunks.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/render/Kovan_PC_RenderChunks.h"
 
 namespace {
 
@@ -76,8 +76,9 @@ class Reader {
 };
 
 void ReadHeader(Reader& in, Kovan_Botanical_BatchHeader* header) {
-  for (float* f : {&header->m_fLodStart, &header->m_fFadeInEnd, &header->m_fFadeInScale, &header->m_fFadeOutStart,
-                   &header->m_fLodEnd, &header->m_fFadeOutScale, &header->m_fMinAlpha})
+  for (float* f :
+       {&header->m_fLodStart, &header->m_fFadeInEnd, &header->m_fFadeInScale, &header->m_fFadeOutStart,
+        &header->m_fLodEnd, &header->m_fFadeOutScale, &header->m_fMinAlpha})
     *f = in.Float();
   header->m_uMaterial = in.Word();
 }
@@ -85,8 +86,10 @@ void ReadHeader(Reader& in, Kovan_Botanical_BatchHeader* header) {
 Kovan_Botanical_Vertex ReadVertex(Reader& in, bool billboard) {
   Kovan_Botanical_Vertex v;
   v.m_xPosition = in.Vector();
-  if (billboard) v.m_afCorner[0] = in.Float(), v.m_afCorner[1] = in.Float();
-  else v.m_xNormal = in.Vector();
+  if (billboard)
+    v.m_afCorner[0] = in.Float(), v.m_afCorner[1] = in.Float();
+  else
+    v.m_xNormal = in.Vector();
   v.m_uColour = in.Word();
   for (float& t : v.m_afTexcoord) t = in.Float();
   if (billboard) v.m_xNormal = in.Vector();
@@ -231,7 +234,8 @@ bool ReadSet(Reader& in, Kovan_Botanical_Set* set) {
     set->m_pxParams = std::move(params);
   }
   Kovan_Botanical_StateLayout& l = set->m_xLayout;
-  for (uint32_t* w : {&l.m_uStride, &l.m_uSpring, &l.m_uModelSlots, &l.m_uStateBytes, &l.m_uFifth}) *w = in.Word();
+  for (uint32_t* w : {&l.m_uStride, &l.m_uSpring, &l.m_uModelSlots, &l.m_uStateBytes, &l.m_uFifth})
+    *w = in.Word();
   if (!ReadMap(in, &set->m_xStateNames, 8) || !ReadSwitches(in, set)) return false;
   set->m_bImposters = in.Bool();
   for (float& f : set->m_afTuning) f = in.Float();
@@ -320,7 +324,8 @@ bool Kovan_Botanical_LoadRenderChunk(Kovan_Stream& stream, int32_t version) {
   return loaded;
 }
 
-bool Kovan_Botanical_LoadRenderData(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
+bool Kovan_Botanical_LoadRenderData(int32_t fileIndex, const char* name,
+                                    const Kovan_PC_RenderChunkHeader& header) {
   (void)name;
   const bool ours = header.m_uSubKind == kKovanPcFoliageData || header.m_uSubKind == kKovanPcFoliageTypes;
   std::vector<uint8_t> body;

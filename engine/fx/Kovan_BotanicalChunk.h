@@ -23,7 +23,8 @@ bool Kovan_Botanical_LoadRenderChunk(Kovan_Stream& stream, int32_t version);
 
 // Sub-kinds 7 (the carpet) and 8 (the foliage) of the platform render data, read from the
 // file (their size checked against the chunk first); any other sub-kind is skipped.
-bool Kovan_Botanical_LoadRenderData(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header);
+bool Kovan_Botanical_LoadRenderData(int32_t fileIndex, const char* name,
+                                    const Kovan_PC_RenderChunkHeader& header);
 
 // The "BOTG" reader's view of the system: one "type" per group slot, its "slots" the
 // group's state records.

@@ -55,8 +55,8 @@ Kovan_Vector3 SpringOffset(Kovan_Botanical_Group& group, uint32_t instance) {
 
 // A vertex of the plant's own frame bent by the tip's offset in proportion to its height
 // along the rest vector, then placed by the instance's matrix rows and position.
-Kovan_Vector3 Place(const Kovan_Botanical_Instance& instance, const Kovan_Vector3& local, const Kovan_Vector3& tip,
-                    const Kovan_Vector3& rest) {
+Kovan_Vector3 Place(const Kovan_Botanical_Instance& instance, const Kovan_Vector3& local,
+                    const Kovan_Vector3& tip, const Kovan_Vector3& rest) {
   const float restLength = rest.LengthSquared();
   const float height = restLength > 0.0f ? std::clamp(Kovan_Dot(local, rest) / restLength, 0.0f, 1.0f) : 0.0f;
   const Kovan_Vector3 bent = local + tip * height;
@@ -68,19 +68,22 @@ Kovan_Vector3 Place(const Kovan_Botanical_Instance& instance, const Kovan_Vector
   return {out[0] + instance.m_xPosition.x, out[1] + instance.m_xPosition.y, out[2] + instance.m_xPosition.z};
 }
 
-void DrawBatch(IDirect3DDevice9* device, const Kovan_Botanical_MeshBatch& batch, const Kovan_Botanical_Set& set,
-               const Kovan_Botanical_Instance& instance, const Kovan_Vector3& tip) {
+void DrawBatch(IDirect3DDevice9* device, const Kovan_Botanical_MeshBatch& batch,
+               const Kovan_Botanical_Set& set, const Kovan_Botanical_Instance& instance,
+               const Kovan_Vector3& tip) {
   std::vector<DrawnVertex>& scratch = TheRender().m_axScratch;
   scratch.clear();
   const Kovan_Vector3 rest = set.m_pxParams != nullptr ? set.m_pxParams->m_xRest : Kovan_Vector3{};
   float prelight[3];
   for (int32_t c = 0; c < 3; ++c)
-    prelight[c] = static_cast<float>(instance.m_auPrelight[c]) * instance.m_fPrelightScale + instance.m_fPrelightBias;
+    prelight[c] =
+        static_cast<float>(instance.m_auPrelight[c]) * instance.m_fPrelightScale + instance.m_fPrelightBias;
   for (const Kovan_Botanical_Vertex& v : batch.m_axVertices) {
     const Kovan_Vector3 p = Place(instance, v.m_xPosition, tip, rest);
     DrawnVertex out{{p.x, p.y, p.z}, {}, {v.m_afTexcoord[0], v.m_afTexcoord[1], 0.0f, 0.0f}};
     const uint32_t colour = v.m_uColour;
-    const float channels[3] = {((colour >> 16) & 255) * kByte, ((colour >> 8) & 255) * kByte, (colour & 255) * kByte};
+    const float channels[3] = {((colour >> 16) & 255) * kByte, ((colour >> 8) & 255) * kByte,
+                               (colour & 255) * kByte};
     for (int32_t c = 0; c < 3; ++c) out.m_afColour[c] = channels[c] * prelight[c];
     out.m_afColour[3] = 1.0f;
     scratch.push_back(out);
@@ -105,7 +108,8 @@ void DrawInstance(IDirect3DDevice9* device, const Kovan_Botanical_Set& set, Kova
     for (int32_t list = 0; list < kMeshLists; ++list) {
       Kovan_PC_GetRenderStates().SetCullMode(list == kKovanBotanicalOneSided ? 1 : 0);
       for (const Kovan_Botanical_MeshBatch& batch : l.m_axVariants[variant].m_axMeshes[list]) {
-        if (batch.m_xHeader.m_fLodStart <= t && t < batch.m_xHeader.m_fLodEnd && batch.m_auIndices.size() >= 3)
+        if (batch.m_xHeader.m_fLodStart <= t && t < batch.m_xHeader.m_fLodEnd &&
+            batch.m_auIndices.size() >= 3)
           DrawBatch(device, batch, set, instance, tip);
       }
     }
@@ -132,8 +136,8 @@ void DrawGroup(IDirect3DDevice9* device, const Kovan_RenderCamera& camera, const
     instance.m_uDrawn = 1;
     ++TheRender().m_xLastDraw.m_iInstances;
     const float distance = (instance.m_xPosition - eye).Length();
-    DrawInstance(device, set, group, i, Kovan_Botanical_LodParameter(set.m_afTuning, distance,
-                                                                     camera.m_fHorizontalTangent, width));
+    DrawInstance(device, set, group, i,
+                 Kovan_Botanical_LodParameter(set.m_afTuning, distance, camera.m_fHorizontalTangent, width));
   }
 }
 
@@ -153,8 +157,8 @@ void Kovan_Botanical_RenderFrame() {
   r.m_xLastDraw = {};
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  if (!Kovan_Render_IsSwitchOn(kKovanSwitchBotanicals) || Kovan_Botanical_GetFade() <= 0.0f || device == nullptr ||
-      camera == nullptr || r.m_pxDeclaration == nullptr)
+  if (!Kovan_Render_IsSwitchOn(kKovanSwitchBotanicals) || Kovan_Botanical_GetFade() <= 0.0f ||
+      device == nullptr || camera == nullptr || r.m_pxDeclaration == nullptr)
     return;
   Kovan_Botanical_System& system = Kovan_Botanical_GetSystem();
   Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Bot_3D_Prelighting_Pass"));
@@ -170,7 +174,8 @@ void Kovan_Botanical_RenderFrame() {
   for (uint32_t g = 0; g < system.GetGroupCount(); ++g) {
     Kovan_Botanical_Group* group = system.GetGroup(g);
     const Kovan_Botanical_Set* set = group != nullptr ? system.FindSet(group->m_uSetId) : nullptr;
-    if (set == nullptr || group->m_axInstances.empty() || !Kovan_RenderCamera_IsBoundsVisible(group->m_xBounds))
+    if (set == nullptr || group->m_axInstances.empty() ||
+        !Kovan_RenderCamera_IsBoundsVisible(group->m_xBounds))
       continue;
     DrawGroup(device, *camera, *set, *group);
   }
@@ -180,7 +185,9 @@ void Kovan_Botanical_RenderFrame() {
 
 const Kovan_BotanicalDraw& Kovan_Botanical_GetLastDraw() { return TheRender().m_xLastDraw; }
 
-void Kovan_Botanical_DeviceStart() { Kovan_SFX_MakeColouredTexturedDeclaration(&TheRender().m_pxDeclaration); }
+void Kovan_Botanical_DeviceStart() {
+  Kovan_SFX_MakeColouredTexturedDeclaration(&TheRender().m_pxDeclaration);
+}
 
 void Kovan_Botanical_DeviceStop() {
   Kovan_SFX_ReleaseDeclaration(&TheRender().m_pxDeclaration);

@@ -96,7 +96,8 @@ bool ReadPatch(Kovan_Stream& stream, Kovan_CarpetPatch* p) {
   for (uint32_t& c : counts) c = Word(stream);
   const uint64_t bytes = counts[0] * kTriangleBytes + counts[1] * kCellBytes + counts[2] * kRowBytes +
                          counts[3] * kNodeBytes + counts[4] * kTypeBytes + counts[5] * kVertexBytes;
-  if (stream.IsInError() || bytes > static_cast<uint64_t>(std::max<int64_t>(0, stream.GetDataEnd() - stream.Tell())))
+  if (stream.IsInError() ||
+      bytes > static_cast<uint64_t>(std::max<int64_t>(0, stream.GetDataEnd() - stream.Tell())))
     return false;
   p->m_axVertices.resize(counts[5]);
   for (Kovan_CarpetGroundVertex& v : p->m_axVertices) {
@@ -108,7 +109,8 @@ bool ReadPatch(Kovan_Stream& stream, Kovan_CarpetPatch* p) {
   for (Kovan_CarpetTriangle& t : p->m_axTriangles) {
     t.m_afKept[0] = Float(stream);
     t.m_afKept[1] = Float(stream);
-    for (uint32_t* w : {&t.m_uBlades, &t.m_uSeed, &t.m_uRow, &t.m_auVertex[0], &t.m_auVertex[1], &t.m_auVertex[2]})
+    for (uint32_t* w :
+         {&t.m_uBlades, &t.m_uSeed, &t.m_uRow, &t.m_auVertex[0], &t.m_auVertex[1], &t.m_auVertex[2]})
       *w = Word(stream);
   }
   p->m_axRows.assign(counts[2], std::vector<uint32_t>(kRowEntries));
@@ -133,7 +135,8 @@ bool ReadPatch(Kovan_Stream& stream, Kovan_CarpetPatch* p) {
 
 uint32_t CellVertices(const Kovan_CarpetPatch& patch, const Kovan_CarpetCell& cell) {
   uint64_t blades = 0;
-  for (uint32_t t = cell.m_uFirst; t < cell.m_uFirst + cell.m_uCount; ++t) blades += patch.m_axTriangles[t].m_uBlades;
+  for (uint32_t t = cell.m_uFirst; t < cell.m_uFirst + cell.m_uCount; ++t)
+    blades += patch.m_axTriangles[t].m_uBlades;
   const uint64_t vertices = blades * kCornersPerBlade;
   return vertices > kKovanCarpetNone ? kKovanCarpetNone : static_cast<uint32_t>(vertices);
 }
@@ -350,7 +353,8 @@ std::vector<uint32_t> Kovan_Carpet_VisibleCells(const Kovan_CarpetPatch& patch) 
     const uint32_t index = pending.back();
     pending.pop_back();
     const Kovan_CarpetNode& node = patch.m_axNodes[index];
-    if (node.m_uNext != kKovanCarpetNone && pending.size() < kMostPendingNodes) pending.push_back(node.m_uNext);
+    if (node.m_uNext != kKovanCarpetNone && pending.size() < kMostPendingNodes)
+      pending.push_back(node.m_uNext);
     const Side side = view.Test(node.m_xBox);
     if (side == Side::Outside) continue;
     if (side == Side::Inside) {
@@ -359,7 +363,8 @@ std::vector<uint32_t> Kovan_Carpet_VisibleCells(const Kovan_CarpetPatch& patch) 
       continue;
     }
     if (node.m_uCell != kKovanCarpetNone) cells.push_back(node.m_uCell);
-    if (node.m_uChild != kKovanCarpetNone && pending.size() < kMostPendingNodes) pending.push_back(node.m_uChild);
+    if (node.m_uChild != kKovanCarpetNone && pending.size() < kMostPendingNodes)
+      pending.push_back(node.m_uChild);
   }
   if (cells.size() > kKovanCarpetMaxCells) cells.resize(kKovanCarpetMaxCells);
   return cells;

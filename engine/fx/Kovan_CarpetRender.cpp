@@ -22,15 +22,15 @@ namespace {
 
 constexpr char kVertexRoutine[] = "vs_carpet";
 constexpr char kPixelRoutine[] = "ps_carpet";
-constexpr UINT kMatrixRegister = 0;   // transpose(view x projection), 4 registers
+constexpr UINT kMatrixRegister = 0;  // transpose(view x projection), 4 registers
 constexpr UINT kRightRegister = 4;
 constexpr UINT kUpRegister = 5;  // the world's y grows downwards
 constexpr UINT kForwardsRegister = 6;
 constexpr UINT kSizesRegister = 7;
-constexpr UINT kCornerRegister = 8;   // 4 registers: x, y, u, v
-constexpr UINT kSwayRegister = 12;    // 16 registers
+constexpr UINT kCornerRegister = 8;  // 4 registers: x, y, u, v
+constexpr UINT kSwayRegister = 12;   // 16 registers
 constexpr UINT kLastTypeRegister = 35;
-constexpr UINT kTypeRegister = 36;    // 2 a type
+constexpr UINT kTypeRegister = 36;  // 2 a type
 constexpr uint32_t kQuads = 16384;
 constexpr uint32_t kIndicesPerQuad = 6;
 constexpr uint32_t kPieceIndices = kQuads * kIndicesPerQuad;  // 98304
@@ -103,7 +103,8 @@ void BuildQuadIndices() {
   indices.clear();
   for (uint32_t q = 0; q < kQuads; ++q) {
     const auto a = static_cast<uint16_t>(4 * q);
-    for (uint16_t i : {a, uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 2)})
+    for (uint16_t i :
+         {a, uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 2)})
       indices.push_back(i);
   }
 }
@@ -228,7 +229,7 @@ void EndPass(IDirect3DDevice9* device) {
 void Kovan_Carpet_DeviceStart() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || !Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, BladeVertex, kPixelRoutine,
-                                                         BladePixel, &TheDevice().m_xPrograms))
+                                                        BladePixel, &TheDevice().m_xPrograms))
     return;
   const D3DVERTEXELEMENT9 elements[] = {
       {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},

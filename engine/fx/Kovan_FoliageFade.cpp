@@ -34,7 +34,8 @@ bool Kovan_FoliageFade_Command(float* fade, float value, bool noArgument, bool h
   }
   if (!noArgument) {
     if (!(value >= 0.0f && value <= 1.0f)) {
-      Kovan_Console_PrintfA("failed to set fade to %f, allowed range is 0.0f -> 1.0f", static_cast<double>(value));
+      Kovan_Console_PrintfA("failed to set fade to %f, allowed range is 0.0f -> 1.0f",
+                            static_cast<double>(value));
       return false;
     }
     *fade = value;

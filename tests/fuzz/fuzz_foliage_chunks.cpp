@@ -33,7 +33,8 @@ void Exercise() {
   }
   system.Update(0.1f);
   for (Kovan_CarpetPatch& patch : Kovan_Carpet_GetPatchesForUpdate()) {
-    for (uint32_t cell = 0; cell < patch.m_axCells.size() && cell < 8; ++cell) Kovan_Carpet_CacheCell(patch, cell, 1);
+    for (uint32_t cell = 0; cell < patch.m_axCells.size() && cell < 8; ++cell)
+      Kovan_Carpet_CacheCell(patch, cell, 1);
     if (&patch - Kovan_Carpet_GetPatchesForUpdate().data() >= 1) break;  // a cache is 4 MB
   }
 }

@@ -22,8 +22,10 @@ void Header(Kovan_ByteWriter& out, const Kovan_Botanical_BatchHeader& h) {
 
 void Vertex(Kovan_ByteWriter& out, const Kovan_Botanical_Vertex& v, bool billboard) {
   Vector(out, v.m_xPosition);
-  if (billboard) out.F32(v.m_afCorner[0]).F32(v.m_afCorner[1]);
-  else Vector(out, v.m_xNormal);
+  if (billboard)
+    out.F32(v.m_afCorner[0]).F32(v.m_afCorner[1]);
+  else
+    Vector(out, v.m_xNormal);
   out.U32(v.m_uColour);
   for (float t : v.m_afTexcoord) out.F32(t);
   if (billboard) Vector(out, v.m_xNormal);
@@ -38,7 +40,8 @@ void Variant(Kovan_ByteWriter& out, const Kovan_Botanical_Variant& variant) {
     for (const Kovan_Botanical_MeshBatch& batch : variant.m_axMeshes[list]) {
       Header(out, batch.m_xHeader);
       out.U32(static_cast<uint32_t>(batch.m_axVertices.size()));
-      for (const Kovan_Botanical_Vertex& v : batch.m_axVertices) Vertex(out, v, list == kKovanBotanicalBillboards);
+      for (const Kovan_Botanical_Vertex& v : batch.m_axVertices)
+        Vertex(out, v, list == kKovanBotanicalBillboards);
       out.U32(static_cast<uint32_t>(batch.m_auIndices.size()));
       for (uint32_t index : batch.m_auIndices) out.U32(index);
     }
@@ -133,7 +136,8 @@ void Kovan_BotanicalChunk_Add(Kovan_ChunkWriter& chunks, const std::string& name
                      Kovan_BotanicalChunk_Body(sets, groups));
 }
 
-Kovan_Bytes Kovan_BotanicalChunk_StateBody(const std::vector<Kovan_BotanicalStateDesc>& groups, int64_t groupCount) {
+Kovan_Bytes Kovan_BotanicalChunk_StateBody(const std::vector<Kovan_BotanicalStateDesc>& groups,
+                                           int64_t groupCount) {
   Kovan_ByteWriter out;
   out.U32(0).U32(static_cast<uint32_t>(groupCount >= 0 ? groupCount : static_cast<int64_t>(groups.size())));
   for (const Kovan_BotanicalStateDesc& group : groups) {
@@ -146,7 +150,8 @@ Kovan_Bytes Kovan_BotanicalChunk_StateBody(const std::vector<Kovan_BotanicalStat
   return out.Bytes();
 }
 
-void Kovan_BotanicalChunk_AddState(Kovan_ChunkWriter& chunks, const std::vector<Kovan_BotanicalStateDesc>& groups) {
+void Kovan_BotanicalChunk_AddState(Kovan_ChunkWriter& chunks,
+                                   const std::vector<Kovan_BotanicalStateDesc>& groups) {
   chunks.Add("BOTG", 0, {kKovanBotanicalMagic}, Kovan_BotanicalChunk_StateBody(groups));
 }
 
@@ -169,7 +174,8 @@ Kovan_Botanical_Lod Kovan_Botanical_CardLod(float width, float height, uint32_t 
   Kovan_Botanical_MeshBatch card;
   card.m_xHeader.m_fLodEnd = 2.0f;
   const float half = width / 2.0f;
-  for (auto [x, y] : {std::pair{-half, 0.0f}, std::pair{half, 0.0f}, std::pair{half, -height}, std::pair{-half, -height}}) {
+  for (auto [x, y] :
+       {std::pair{-half, 0.0f}, std::pair{half, 0.0f}, std::pair{half, -height}, std::pair{-half, -height}}) {
     Kovan_Botanical_Vertex v;
     v.m_xPosition = {x, y, 0.0f};
     v.m_xNormal = {0.0f, 0.0f, -1.0f};
@@ -237,16 +243,18 @@ void Kovan_CarpetChunk_Add(Kovan_ChunkWriter& chunks, const std::string& name,
                      Kovan_CarpetChunk_Body(patches, swaySpeed));
 }
 
-Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float size, int32_t cells, uint32_t blades,
-                                           uint32_t seed, float bladeWidth, float bladeHeight) {
+Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float size, int32_t cells,
+                                           uint32_t blades, uint32_t seed, float bladeWidth,
+                                           float bladeHeight) {
   Kovan_CarpetPatch p;
   const float step = size / static_cast<float>(cells);
   const auto side = static_cast<uint32_t>(cells + 1);
   for (uint32_t z = 0; z < side; ++z) {
     for (uint32_t x = 0; x < side; ++x) {
-      p.m_axVertices.push_back({corner + Kovan_Vector3{step * static_cast<float>(x), 0.0f, step * static_cast<float>(z)},
-                                {0.0f, 1.0f, 0.0f},
-                                0.5f + 0.5f * static_cast<float>((x + z) % 2)});
+      p.m_axVertices.push_back(
+          {corner + Kovan_Vector3{step * static_cast<float>(x), 0.0f, step * static_cast<float>(z)},
+           {0.0f, 1.0f, 0.0f},
+           0.5f + 0.5f * static_cast<float>((x + z) % 2)});
     }
   }
   // Blades stand towards -y, the world's up.
@@ -264,8 +272,8 @@ Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float si
       const Kovan_Vector3 low = p.m_axVertices[a].m_xPosition + up;
       const Kovan_Vector3 high = p.m_axVertices[d].m_xPosition;
       const bool last = cell + 1 == static_cast<uint32_t>(cells * cells);
-      p.m_axNodes.push_back({Kovan_Bounds::FromMinMax(low, high), cell, last ? kKovanCarpetNone : cell + 2,
-                             kKovanCarpetNone});
+      p.m_axNodes.push_back(
+          {Kovan_Bounds::FromMinMax(low, high), cell, last ? kKovanCarpetNone : cell + 2, kKovanCarpetNone});
     }
   }
   p.m_axRows.assign(1, std::vector<uint32_t>(16, 0));
@@ -320,7 +328,8 @@ Kovan_BotanicalSetDesc FullSet() {
 Kovan_SeedFiles Kovan_BotanicalChunk_FuzzSeeds() {
   Kovan_BotanicalGroupDesc group;
   group.m_uSetId = 3;
-  for (float x : {0.0f, 1.0f}) group.m_axInstances.push_back(Kovan_Botanical_UprightInstance({x, 0.0f, 0.0f}));
+  for (float x : {0.0f, 1.0f})
+    group.m_axInstances.push_back(Kovan_Botanical_UprightInstance({x, 0.0f, 0.0f}));
   const Kovan_Bytes render = Kovan_BotanicalChunk_Body({FullSet()}, {group});
   Kovan_ByteWriter state;
   state.U32(static_cast<uint32_t>(render.size())).Raw(render);
@@ -329,8 +338,9 @@ Kovan_SeedFiles Kovan_BotanicalChunk_FuzzSeeds() {
   const Kovan_Botanical_WindSource wind;
   return {{"render", Seed(0, kKovanBotanicalChunkVersion, render)},
           {"botg", Seed(1, 0, state.Bytes())},
-          {"carpet", Seed(2, kKovanCarpetChunkVersion,
-                          Kovan_CarpetChunk_Body({Kovan_Carpet_SquarePatch({}, 2.0f, 2, 3, 1, 0.1f, 0.5f)}, 1.0f))},
+          {"carpet",
+           Seed(2, kKovanCarpetChunkVersion,
+                Kovan_CarpetChunk_Body({Kovan_Carpet_SquarePatch({}, 2.0f, 2, 3, 1, 0.1f, 0.5f)}, 1.0f))},
           {"affector", Seed(3, 0, Kovan_BotanicalRecord_Affector(affector, kKovanAffectorRecordVersion))},
           {"wind_v1", Seed(4, 0, Kovan_BotanicalRecord_Wind(wind, 1))},
           {"wind_v2", Seed(4, 0, Kovan_BotanicalRecord_Wind(wind, kKovanWindRecordVersion))}};

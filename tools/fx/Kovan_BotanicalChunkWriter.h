@@ -50,8 +50,10 @@ struct Kovan_BotanicalStateDesc {
 };
 // The "BOTG" body after its 16-byte header: the state version, the group count (the
 // groups given, or `groupCount` when it is not -1), the groups.
-Kovan_Bytes Kovan_BotanicalChunk_StateBody(const std::vector<Kovan_BotanicalStateDesc>& groups, int64_t groupCount = -1);
-void Kovan_BotanicalChunk_AddState(Kovan_ChunkWriter& chunks, const std::vector<Kovan_BotanicalStateDesc>& groups);
+Kovan_Bytes Kovan_BotanicalChunk_StateBody(const std::vector<Kovan_BotanicalStateDesc>& groups,
+                                           int64_t groupCount = -1);
+void Kovan_BotanicalChunk_AddState(Kovan_ChunkWriter& chunks,
+                                   const std::vector<Kovan_BotanicalStateDesc>& groups);
 
 // The carpet's body after the chunk's name: the patches (their ground, rows, cells, nodes
 // and types; nothing of the cache) and the sway speed.
@@ -60,9 +62,11 @@ void Kovan_CarpetChunk_Add(Kovan_ChunkWriter& chunks, const std::string& name,
                            const std::vector<Kovan_CarpetPatch>& patches, float swaySpeed);
 // A flat square of `cells` x `cells` cells at the corner's height, two triangles a cell of
 // `blades` blades each (seeds counting up from `seed`), one blade type of the width and
-// height (standing towards -y, the world's up) in one row; a root node over the square holds the cells' nodes as its children.
-Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float size, int32_t cells, uint32_t blades,
-                                           uint32_t seed, float bladeWidth, float bladeHeight);
+// height (standing towards -y, the world's up) in one row; a root node over the square holds the cells' nodes
+// as its children.
+Kovan_CarpetPatch Kovan_Carpet_SquarePatch(const Kovan_Vector3& corner, float size, int32_t cells,
+                                           uint32_t blades, uint32_t seed, float bladeWidth,
+                                           float bladeHeight);
 
 // The record forms the affector and wind-source entities carry (any version for the wind).
 Kovan_Bytes Kovan_BotanicalRecord_Affector(const Kovan_Botanical_Affector& affector, uint32_t version);

@@ -40,7 +40,8 @@ Kovan_BotanicalGroupDesc SampleRow() {
 
 void Kovan_BotanicalSample_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_BotanicalChunk_Add(chunks, "SampleFoliage", {SampleSet()}, {SampleRow()});
-  const Kovan_CarpetPatch grass = Kovan_Carpet_SquarePatch({1.5f, 0.0f, 4.5f}, 1.5f, kKovanCarpetSampleCells,
-                                                           kKovanCarpetSampleBladesPerTriangle, kFirstSeed, 0.04f, 0.3f);
+  const Kovan_CarpetPatch grass =
+      Kovan_Carpet_SquarePatch({1.5f, 0.0f, 4.5f}, 1.5f, kKovanCarpetSampleCells,
+                               kKovanCarpetSampleBladesPerTriangle, kFirstSeed, 0.04f, 0.3f);
   Kovan_CarpetChunk_Add(chunks, "SampleCarpet", {grass}, 1.0f);
 }

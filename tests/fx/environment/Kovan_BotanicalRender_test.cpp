@@ -46,7 +46,8 @@ class BotanicalRender : public Kovan_FxDeviceTest {
   uint32_t GreenPixels() const {
     uint32_t green = 0;
     for (UINT y = 0; y < m_pxTarget->Height(); y += 4)
-      for (UINT x = 0; x < m_pxTarget->Width(); x += 4) green += (m_pxTarget->ReadPixel(x, y) & 0xFFFFFF) == 0x00FF00;
+      for (UINT x = 0; x < m_pxTarget->Width(); x += 4)
+        green += (m_pxTarget->ReadPixel(x, y) & 0xFFFFFF) == 0x00FF00;
     return green;
   }
 };
@@ -74,7 +75,8 @@ TEST(BotanicalLod, TheParameterRunsFromTheBiasOverTheRangeAndIsHeldToZeroToOne) 
   EXPECT_FLOAT_EQ(Kovan_Botanical_LodParameter(tuning, 7.0f, 1.0f, 1280.0f), 0.5f);
   EXPECT_FLOAT_EQ(Kovan_Botanical_LodParameter(tuning, 1.0f, 1.0f, 1280.0f), 0.0f);
   EXPECT_FLOAT_EQ(Kovan_Botanical_LodParameter(tuning, 50.0f, 1.0f, 1280.0f), 1.0f);
-  EXPECT_FLOAT_EQ(Kovan_Botanical_LodParameter(tuning, 7.0f, 1.0f, 640.0f), 1.0f) << "half the pixels: twice as far";
+  EXPECT_FLOAT_EQ(Kovan_Botanical_LodParameter(tuning, 7.0f, 1.0f, 640.0f), 1.0f)
+      << "half the pixels: twice as far";
   const float untuned[6] = {};
   EXPECT_FLOAT_EQ(Kovan_Botanical_LodParameter(untuned, 7.0f, 1.0f, 1280.0f), 0.0f);
 }

@@ -147,15 +147,28 @@ TEST(BotanicalFade, TheFadeCommandsTakeValuesFromZeroToOneAndRefuseOthers) {
   const FadeCase cases[] = {
       {"half", 0.5f, false, false, true, 0.5f, {u"Fade set 0.500000", u"Current fade is 0.500000"}},
       {"zero", 0.0f, false, false, true, 0.0f, {u"Fade set 0.000000", u"Current fade is 0.000000"}},
-      {"two", 2.0f, false, false, false, 1.0f, {u"failed to set fade to 2.000000, allowed range is 0.0f -> 1.0f"}},
+      {"two",
+       2.0f,
+       false,
+       false,
+       false,
+       1.0f,
+       {u"failed to set fade to 2.000000, allowed range is 0.0f -> 1.0f"}},
       {"no argument", 0.0f, true, false, true, 1.0f, {u"Current fade is 1.000000"}},
-      {"help", 0.0f, false, true, true, 1.0f, {u"Sets the fade value 0.0->1.0", u"Only 0.0 & 1.0 currently supported"}},
+      {"help",
+       0.0f,
+       false,
+       true,
+       true,
+       1.0f,
+       {u"Sets the fade value 0.0->1.0", u"Only 0.0 & 1.0 currently supported"}},
   };
   Kovan_Console_SetOutputRedirect([](const char16_t* text) { Printed().push_back(text); });
   for (const FadeCase& c : cases) {
     Printed().clear();
     float fade = 1.0f;
-    EXPECT_EQ(Kovan_FoliageFade_Command(&fade, c.m_fValue, c.m_bNoArgument, c.m_bHelp), c.m_bDone) << c.m_pszName;
+    EXPECT_EQ(Kovan_FoliageFade_Command(&fade, c.m_fValue, c.m_bNoArgument, c.m_bHelp), c.m_bDone)
+        << c.m_pszName;
     EXPECT_EQ(fade, c.m_fAfter) << c.m_pszName;
     EXPECT_EQ(Printed(), c.m_axLines) << c.m_pszName;
   }
@@ -226,7 +239,8 @@ Kovan_BotanicalSetDesc SwayingSet(uint32_t id) {
 Kovan_BotanicalGroupDesc Row(uint32_t setId, int32_t count, float z) {
   Kovan_BotanicalGroupDesc group;
   group.m_uSetId = setId;
-  group.m_xBounds = Kovan_Bounds::FromMinMax({0.0f, 0.0f, z - 1.0f}, {static_cast<float>(count), 2.0f, z + 1.0f});
+  group.m_xBounds =
+      Kovan_Bounds::FromMinMax({0.0f, 0.0f, z - 1.0f}, {static_cast<float>(count), 2.0f, z + 1.0f});
   for (int32_t i = 0; i < count; ++i)
     group.m_axInstances.push_back(Kovan_Botanical_UprightInstance({static_cast<float>(i), 0.0f, z}));
   return group;
@@ -258,7 +272,8 @@ class BotanicalSystem : public ::testing::Test {
   }
   static std::vector<uint8_t> States() {
     std::vector<uint8_t> states;
-    for (auto& group : System().Groups()) states.insert(states.end(), group->m_auStates.begin(), group->m_auStates.end());
+    for (auto& group : System().Groups())
+      states.insert(states.end(), group->m_auStates.begin(), group->m_auStates.end());
     return states;
   }
 };
@@ -428,8 +443,10 @@ bool ReadState(const Kovan_Bytes& body, uint32_t word = kKovanBotanicalMagic) {
 
 TEST_F(BotanicalSystem, BOTGRestoresModelSlotsAndStateBytesAndRefusesAnotherGroupCount) {
   Kovan_BotanicalSetDesc stateless = SwayingSet(9);
-  stateless.m_xLayout = {0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
-  ASSERT_TRUE(LoadBody(Kovan_BotanicalChunk_Body({SwayingSet(7), stateless}, {Row(7, 2, 0.0f), Row(9, 3, 4.0f)})));
+  stateless.m_xLayout = {0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone,
+                         kKovanBotanicalNone};
+  ASSERT_TRUE(
+      LoadBody(Kovan_BotanicalChunk_Body({SwayingSet(7), stateless}, {Row(7, 2, 0.0f), Row(9, 3, 4.0f)})));
   ASSERT_TRUE(Kovan_World_SetLevelStateLink({nullptr, nullptr, nullptr, nullptr, &kLink}));
   Kovan_BotanicalStateDesc first{2, 1, {{1, 2}, {3, 4}}, {{10}, {255}}};
   Kovan_BotanicalStateDesc second{2, 1, {}, {}};  // stateless: only its counts

@@ -105,7 +105,7 @@ TEST_F(Carpet, ALoadedPatchKeepsItsCountsAndBadChunksAreRefused) {
 
 TEST_F(Carpet, CellsFillTheCacheFirstFitAndStaleCellsGiveTheirRoomBack) {
   Kovan_CarpetPatch patch = Kovan_Carpet_SquarePatch({0, 0, 0}, 4.0f, 2, 10, 1, 0.1f, 0.5f);
-  patch.m_uCapacity = 200;  // 80 vertices a cell
+  patch.m_uCapacity = 200;                 // 80 vertices a cell
   patch.m_axTriangles[6].m_uBlades = 100;  // cell 3 is larger than the whole cache
   EXPECT_TRUE(Kovan_Carpet_CacheCell(patch, 0, 1));
   EXPECT_TRUE(Kovan_Carpet_CacheCell(patch, 1, 1));
@@ -171,7 +171,8 @@ TEST(CarpetSway, SwayVectorsLieAlongTheFlattenedRightVector) {
   const Kovan_Vector3 sway = Kovan_Carpet_SwayVector(3, 2.0f, 1.5f, {2.0f, 5.0f, 0.0f});
   EXPECT_EQ(sway.y, 0.0f);
   EXPECT_EQ(sway.z, 0.0f);
-  const float expected = 0.05f * std::sin(3.0f * (1.0f + 0.05f * 13.0f) + 6.0f) + 0.1f * std::sin(3.0f * 1.15f + 3.0f);
+  const float expected =
+      0.05f * std::sin(3.0f * (1.0f + 0.05f * 13.0f) + 6.0f) + 0.1f * std::sin(3.0f * 1.15f + 3.0f);
   EXPECT_NEAR(sway.x, expected, 1e-6f);
   EXPECT_EQ(Kovan_Carpet_SwayVector(0, 1.0f, 1.0f, {0.0f, 1.0f, 0.0f}).Length(), 0.0f);
 }
