@@ -43,5 +43,7 @@ void Kovan_BotanicalSample_AddChunks(Kovan_ChunkWriter& chunks) {
   const Kovan_CarpetPatch grass =
       Kovan_Carpet_SquarePatch({1.5f, 0.0f, 4.5f}, 1.5f, kKovanCarpetSampleCells,
                                kKovanCarpetSampleBladesPerTriangle, kFirstSeed, 0.04f, 0.3f);
-  Kovan_CarpetChunk_Add(chunks, "SampleCarpet", {grass}, 1.0f);
+  // The grass stands still (sway speed 0), so that the level's frame settles while the
+  // camera does: the desktop check waits for that before it flies.
+  Kovan_CarpetChunk_Add(chunks, "SampleCarpet", {grass}, 0.0f);
 }
