@@ -112,6 +112,24 @@ bool Kovan_SFX_CreateShaders(IDirect3DDevice9* device) {
   return created;
 }
 
+bool Kovan_SFX_CreateRoutinePair(IDirect3DDevice9* device, const char* vertexName, Kovan_GfxVertexRoutine vertex,
+                                 const char* pixelName, Kovan_GfxPixelRoutine pixel, Kovan_SFX_RoutinePair* pair) {
+  if (pair->m_pxVertex != nullptr) return true;
+  Kovan_Gfx_RegisterVertexRoutine(vertexName, vertex);
+  Kovan_Gfx_RegisterPixelRoutine(pixelName, pixel);
+  const std::vector<DWORD> vertexForm = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), vertexName);
+  const std::vector<DWORD> pixelForm = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), pixelName);
+  const bool created = device->CreateVertexShader(vertexForm.data(), &pair->m_pxVertex) == D3D_OK &&
+                       device->CreatePixelShader(pixelForm.data(), &pair->m_pxPixel) == D3D_OK;
+  if (!created) Kovan_SFX_ReleaseRoutinePair(pair);
+  return created;
+}
+
+void Kovan_SFX_ReleaseRoutinePair(Kovan_SFX_RoutinePair* pair) {
+  Release(pair->m_pxVertex);
+  Release(pair->m_pxPixel);
+}
+
 void Kovan_SFX_ReleaseShaders() {
   Release(TheShaders().m_pxWorld);
   Release(TheShaders().m_pxDecal);

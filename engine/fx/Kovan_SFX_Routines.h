@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
 
 inline constexpr char kKovanSFXWorldVertexRoutine[] = "vs_sfx_world";
 inline constexpr char kKovanSFXDecalVertexRoutine[] = "vs_sfx_decal";
@@ -48,6 +49,16 @@ class Kovan_SFX_Programs {
   IDirect3DVertexShader9* m_pxVertexShader = nullptr;
   IDirect3DPixelShader9* m_pxPixelShader = nullptr;
 };
+
+// A module's own vertex and pixel routine made into shader objects (once: a pair already
+// made stays); false, with neither, when the device refuses them.
+struct Kovan_SFX_RoutinePair {
+  IDirect3DVertexShader9* m_pxVertex = nullptr;
+  IDirect3DPixelShader9* m_pxPixel = nullptr;
+};
+bool Kovan_SFX_CreateRoutinePair(IDirect3DDevice9* device, const char* vertexName, Kovan_GfxVertexRoutine vertex,
+                                 const char* pixelName, Kovan_GfxPixelRoutine pixel, Kovan_SFX_RoutinePair* pair);
+void Kovan_SFX_ReleaseRoutinePair(Kovan_SFX_RoutinePair* pair);
 
 // Makes the declaration (and the programs) once a device exists; nothing without one.
 void Kovan_SFX_MakeDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration);

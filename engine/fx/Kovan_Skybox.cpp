@@ -16,7 +16,6 @@
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
-#include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
 
@@ -49,8 +48,7 @@ struct Skybox {
   int32_t m_aiSlots[kKovanSkyBoxFaces] = {kKovanSkyFaceToLoad, kKovanSkyFaceToLoad, kKovanSkyFaceToLoad,
                                           kKovanSkyFaceToLoad, kKovanSkyFaceToLoad, kKovanSkyFaceToLoad};
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
-  IDirect3DVertexShader9* m_pxVertexShader = nullptr;
-  IDirect3DPixelShader9* m_pxPixelShader = nullptr;
+  Kovan_SFX_RoutinePair m_xPrograms;
   Kovan_SkyboxDraw m_xLastDraw{};
 };
 
@@ -90,22 +88,6 @@ void SkyPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& p
     out[c] = tinted + (in.colour[1][c] - tinted) * blend;
   }
   out[3] = 1.0f;
-}
-
-bool CreatePrograms(IDirect3DDevice9* device) {
-  Skybox& s = TheSkybox();
-  if (s.m_pxVertexShader != nullptr) return true;
-  Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, SkyVertex);
-  Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, SkyPixel);
-  const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine);
-  const std::vector<DWORD> pixel = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kPixelRoutine);
-  const bool created = device->CreateVertexShader(vertex.data(), &s.m_pxVertexShader) == D3D_OK &&
-                       device->CreatePixelShader(pixel.data(), &s.m_pxPixelShader) == D3D_OK;
-  if (!created) {
-    Release(s.m_pxVertexShader);
-    Release(s.m_pxPixelShader);
-  }
-  return created;
 }
 
 bool Loaded(int32_t slot) {
@@ -194,8 +176,8 @@ void DrawCube(IDirect3DDevice9* device, Kovan_PC_Effect& effect, const Kovan_Ren
   IDirect3DPixelShader9* previousPixel = nullptr;
   device->GetVertexShader(&previousVertex);
   device->GetPixelShader(&previousPixel);
-  device->SetVertexShader(s.m_pxVertexShader);
-  device->SetPixelShader(s.m_pxPixelShader);
+  device->SetVertexShader(s.m_xPrograms.m_pxVertex);
+  device->SetPixelShader(s.m_xPrograms.m_pxPixel);
   device->SetVertexDeclaration(s.m_pxDeclaration);
   device->SetVertexShaderConstantF(kMatrixRegister, &matrix.m[0][0], 4);
   device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
@@ -222,7 +204,9 @@ Kovan_SkyboxFaceSource Kovan_Skybox_FaceSource(int32_t face) {
 void Kovan_Skybox_Init() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_Skybox_ResetTextureSlots();
-  if (device == nullptr || !CreatePrograms(device)) return;
+  if (device == nullptr ||
+      !Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, SkyVertex, kPixelRoutine, SkyPixel, &TheSkybox().m_xPrograms))
+    return;
   const D3DVERTEXELEMENT9 elements[] = {
       {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
       {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
@@ -235,8 +219,7 @@ void Kovan_Skybox_Shutdown() {
   Skybox& s = TheSkybox();
   Kovan_Skybox_ResetTextureSlots();
   Kovan_SFX_ReleaseDeclaration(&s.m_pxDeclaration);
-  Release(s.m_pxVertexShader);
-  Release(s.m_pxPixelShader);
+  Kovan_SFX_ReleaseRoutinePair(&s.m_xPrograms);
 }
 
 // The faces' textures stay registered: a face may share its texture with the level's look.

@@ -4,6 +4,7 @@
 #include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/files/text/Kovan_FontTable.h"
 #include "engine/fx/Kovan_Beam.h"
+#include "engine/fx/Kovan_BotanicalAffectors.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_Decal.h"
@@ -140,13 +141,13 @@ void Kovan_SpecialFX_Init() {
   Run(Step::InitBeams, Kovan_Beam_Init);
   ScreenFadeOff();
   Run(Step::CreateParticleJob, [] { Kovan_PFX_CreateUpdateJob(); });
-  Run(Step::InitFoliageAffectors);
+  Run(Step::InitFoliageAffectors, Kovan_Botanical_InitAffectors);
   Run(Step::ClearEnvFades, Kovan_EnvFade_Clear);
 }
 
 void Kovan_SpecialFX_Reset() {
   Run(Step::ResetWorldEnvironment);
-  Run(Step::ClearFoliageAffectors);
+  Run(Step::ClearFoliageAffectors, Kovan_Botanical_ClearAffectors);
   Run(Step::DiscardParticleUpdates, Kovan_PFX_DiscardUpdates);
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Clear);
@@ -165,7 +166,7 @@ void Kovan_SpecialFX_Reset() {
 void Kovan_SpecialFX_Shutdown() {
   Run(Step::ResetWorldEnvironment);
   Run(Step::FreeDecalSets, Kovan_Decal_FreeTables);
-  Run(Step::DestroyFoliageAffectors);
+  Run(Step::DestroyFoliageAffectors, Kovan_Botanical_DestroyAffectors);
   Run(Step::DestroyParticleJob, Kovan_PFX_DestroyUpdateJob);
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Shutdown);
@@ -187,7 +188,7 @@ void Kovan_SpecialFX_Update() {
   Run(Step::UpdateParticles, Kovan_PFX_Update);
   Run(Step::AdvanceScreenFade, [] { Kovan_ScreenFade_Update(Kovan_PFX_GetFrameTimes().m_fDelta); });
   Run(Step::UpdateFullScreenEffects);
-  Run(Step::UpdateFoliageWind);
+  Run(Step::UpdateFoliageWind, [] { Kovan_Botanical_UpdateWind(Kovan_PFX_GetFrameTimes().m_fDelta); });
   Run(Step::AdvanceGlobalAnimation, AdvanceUvAnimations);
   Run(Step::UpdateEnvFades, Kovan_EnvFade_Update);
 }

@@ -3,7 +3,7 @@
 // frame reach every special-effect module, in a fixed order that is the contract. It
 // owns no data. Each sequence (init, reset, shutdown, update, each render pass) is a
 // list of steps; a step whose module lives in this library runs it, a step whose module
-// lives above (shards, sky and weather, foliage, the world environment, the
+// lives above (shards, sky and weather, the world environment, the
 // full-screen effects, the cutscenes' 2D work, the subtitle) runs the hook that module
 // installs, and nothing without one. Main thread only.
 

@@ -1,5 +1,6 @@
 #include "engine/program/Kovan_EffectLinks.h"
 
+#include "engine/fx/Kovan_BotanicalChunk.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/program/Kovan_ShadowLinks.h"
@@ -27,11 +28,17 @@ Kovan_Model_EffectsLink BuiltLink() {
 
 const Kovan_Model_EffectsLink kLink = BuiltLink();
 
+// The level's static decals are sub-kind 13; the carpet's 7 and the foliage's 8.
+bool LoadRenderData(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
+  if (header.m_uSubKind == kKovanPcDecals) return Kovan_Decal_LoadRenderChunk(fileIndex, name, header);
+  return Kovan_Botanical_LoadRenderData(fileIndex, name, header);
+}
+
 }  // namespace
 
 void Kovan_EffectLinks_Install() {
   Kovan_Model_SetEffectsLink(&kLink);
-  Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
+  Kovan_PC_RenderChunk_SetEffectsHook(LoadRenderData);
 }
 
 void Kovan_EffectLinks_Remove() {

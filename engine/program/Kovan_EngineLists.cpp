@@ -18,6 +18,8 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
+#include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_LightShaft.h"
@@ -169,7 +171,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
     {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},          // 18
     {"Kovan_FXGroup_Init", Kovan_FXGroup_Init},  // 19 the effect groups and their "FRAG" loader
-    // 20 Kovan_Foliage_Init
+    {"Kovan_Botanical_Init", Kovan_Botanical_Init},  // 20 the foliage's job channel and switch
+    {"Kovan_Carpet_DeviceStart", Kovan_Carpet_DeviceStart},
     // The full-screen effect definitions, their loaders and the special effects' steps of them.
     {"Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Install},  // 21
     {"Kovan_PhysicsQuery_Init", Kovan_PhysicsQuery_Init},  // 22
@@ -254,7 +257,8 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_Font_Shutdown", Kovan_Font_Shutdown},
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
     {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
-    // 43 Kovan_Foliage_Shutdown, 44 Kovan_FoliageRender_Shutdown,
+    {"Kovan_Botanical_Shutdown", Kovan_Botanical_Shutdown},  // 43
+    {"Kovan_Carpet_DeviceStop", Kovan_Carpet_DeviceStop},  // 44
     {"Kovan_FsfxLinks_Remove", Kovan_FsfxLinks_Remove},  // 45
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
@@ -301,7 +305,8 @@ constexpr ListEntry kResetList[] = {
     {"Kovan_Light_LevelReset", Kovan_Light_LevelReset},                    // 26
     // 27 Kovan_MeshRegistry_Reset
     {"Kovan_FXGroup_Reset", Kovan_FXGroup_Reset},  // 28
-    // 29 Kovan_Foliage_Reset, 30 Kovan_FoliageRender_Reset
+    {"Kovan_Botanical_Reset", Kovan_Botanical_Reset},  // 29
+    {"Kovan_Carpet_Free", Kovan_Carpet_Free},  // 30
     {"Kovan_Fsfx_Reset", Kovan_Fsfx_Reset},  // 31
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
     {"Zell_System_ResetLevel", Zell_System_ResetLevel},  // 33

@@ -5,6 +5,7 @@
 #include "engine/audio/dialogue/Kovan_Dialogue.h"
 #include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/audio/music/Kovan_Music.h"
+#include "engine/fx/Kovan_BotanicalChunk.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
@@ -56,6 +57,11 @@ const Kovan_World_ZoneLink kZones = {
     [](int32_t zone, uint32_t flags) { Kovan_AudioStream_GetRegion(zone)->m_uFlags = flags; },
 };
 
+// "BOTG" restores each foliage group's state records.
+const Kovan_World_BotanicalLink kBotanical = {Kovan_Botanical_StateLayerCount, Kovan_Botanical_StateTypeCount,
+                                              Kovan_Botanical_StateTypeLayer, Kovan_Botanical_StateSlotCount,
+                                              Kovan_Botanical_StateInstance};
+
 const Kovan_World_LevelResetLink kReset = {
     .ClearDecals = nullptr,
     .ResetParticles = Kovan_PFX_ClearEffects,
@@ -77,7 +83,7 @@ const Kovan_World_LevelResetLink kReset = {
 
 void Kovan_LevelLinks_Install() {
   Kovan_World_SetLevelResetLink(&kReset);
-  Kovan_World_SetLevelStateLink({&kZones, &kDialogue, &kPoints, &kMusic, nullptr});
+  Kovan_World_SetLevelStateLink({&kZones, &kDialogue, &kPoints, &kMusic, &kBotanical});
 }
 
 void Kovan_LevelLinks_Remove() {

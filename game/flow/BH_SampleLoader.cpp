@@ -12,6 +12,8 @@
 #include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
+#include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_Sky.h"
 #include "engine/render/Kovan_Texture.h"
@@ -162,6 +164,17 @@ int32_t CountSkyFaces() {
   return faces;
 }
 
+// A file's foliage and carpet replace what was loaded: the counts after it, when they changed.
+struct PlantCounts {
+  int32_t m_iInstances;
+  int32_t m_iBlades;
+};
+
+PlantCounts CountPlants() {
+  return {static_cast<int32_t>(Kovan_Botanical_GetSystem().CountInstances()),
+          static_cast<int32_t>(Kovan_Carpet_CountBlades())};
+}
+
 int32_t CountEntities() {
   const Kovan_EntityTables& tables = Kovan_Entity_GetTables();
   return tables.m_xServerList.EntryCount() + tables.m_xClientList.EntryCount();
@@ -181,6 +194,7 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   const bool routesBefore = Kovan_RouteGraph_IsLoaded();
   const int32_t sequencesBefore = Zell_AnimTemplates_GetSequenceCount();
   const int32_t groupsBefore = Kovan_FXGroup_Count();
+  const PlantCounts plantsBefore = CountPlants();
   ChunkTally tally;
   {
     ChunkCounting counting(&tally);
@@ -202,6 +216,9 @@ void LoadCounted(const BH_SampleFile& file, BH_SampleLoadSummary* summary) {
   summary->m_iFogs = tally.m_iFogs;
   if (tally.m_iSkies > 0) summary->m_iSkyFaces = CountSkyFaces();
   summary->m_iEffectGroups = Kovan_FXGroup_Count() - groupsBefore;
+  const PlantCounts plants = CountPlants();
+  if (plants.m_iInstances != plantsBefore.m_iInstances) summary->m_iFoliageInstances = plants.m_iInstances;
+  if (plants.m_iBlades != plantsBefore.m_iBlades) summary->m_iCarpetBlades = plants.m_iBlades;
   Kovan_ChunkLogEvent stop;
   if (summary->m_bLoaded && summary->m_iChunkLogEvents > 0 && Kovan_ChunkLog_GetLastEvent(&stop))
     summary->m_sStopped = Kovan_ChunkLog_FormatProblem(stop);
@@ -253,6 +270,8 @@ std::string BH_SampleLoader_Format(const BH_SampleLoadSummary& summary) {
       {"fog settings", summary.m_iFogs},
       {"sky faces", summary.m_iSkyFaces},
       {"effect groups", summary.m_iEffectGroups},
+      {"foliage instances", summary.m_iFoliageInstances},
+      {"carpet blades", summary.m_iCarpetBlades},
       {"route nodes", summary.m_iRouteNodes},
       {"route links", summary.m_iRouteLinks},
       {"sequences", summary.m_iSequences},

@@ -46,6 +46,8 @@ struct BH_SampleLoadSummary {
   int32_t m_iFogs = 0;
   int32_t m_iSkyFaces = 0;      // faces of the sky box that a sky chunk gave a texture
   int32_t m_iEffectGroups = 0;  // effect groups the file added
+  int32_t m_iFoliageInstances = 0;  // placed plants and carpet blades after a file that brought them
+  int32_t m_iCarpetBlades = 0;
   int32_t m_iRouteNodes = 0;  // of the route-node graph the file brought, and its links
   int32_t m_iRouteLinks = 0;
   int32_t m_iSequences = 0;  // animation-template sequences the file added

@@ -4,6 +4,9 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_BotanicalRender.h"
+#include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Skybox.h"
@@ -80,8 +83,12 @@ void BH_EngineWorldServices::DrawDecals() {
   Kovan_SpecialFX_RenderDecals();
 }
 
-// No foliage or carpet yet: the sky and its effects come after where they draw.
+void BH_EngineWorldServices::UpdateFoliage(float gameSeconds) { Kovan_Botanical_GetSystem().Update(gameSeconds); }
+
+// The plants and the carpet, then the sky and its effects behind them.
 void BH_EngineWorldServices::DrawFoliageAndCarpet() {
+  Kovan_Botanical_RenderFrame();
+  Kovan_Carpet_Render();
   Kovan_Sky_Render();
   Kovan_SpecialFX_RenderSkyboxEffects();
 }

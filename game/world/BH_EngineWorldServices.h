@@ -1,6 +1,6 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
-// frame and overlays, the level's decals, the sky, the glass shards and the 2D effects, the movie elements'
+// frame and overlays, the level's decals, the foliage's sway, the carpet, the sky, the glass shards and the 2D effects, the movie elements'
 // frame and overlays, the teleport fade, pad vibration, the AI system's frame, the local player's
 // full-screen effects and the deferred lighting frame. Everything else keeps the defaults of BH_WorldServices until its module arrives.
 
@@ -20,6 +20,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // The scene pass (2) draws the playing cutscenes' actors; pass 5 carries their
   // overlays (letterbox, subtitles).
   void DrawDecals() override;
+  // The foliage's springs on the game's delta (nothing moves while it is paused).
+  void UpdateFoliage(float gameSeconds) override;
   void DrawFoliageAndCarpet() override;
   void DrawGlassShards() override;
   void DrawEffectsPass(int32_t pass) override;

@@ -15,6 +15,7 @@
 #include "tools/fuzzseeds/Kovan_LevelTextSeeds.h"
 #include "tools/fuzzseeds/Kovan_PopulationSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
+#include "tools/fx/Kovan_BotanicalChunkWriter.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 #include "tools/fx/Kovan_SFXFuzzSeeds.h"
 #include "tools/movie/Kovan_MovieSeeds.h"
@@ -72,6 +73,7 @@ constexpr TargetSeeds kTargets[] = {
     {"fx_messages", Kovan_SFXFuzzSeeds_Messages},
     {"env_chunks", Kovan_EnvChunk_FuzzSeeds},
     {"env_payloads", Kovan_EnvMessage_FuzzSeeds},
+    {"foliage_chunks", Kovan_BotanicalChunk_FuzzSeeds},
     {"render_chunks", Kovan_RenderSeeds_LookChunks},
     {"pc_render", Kovan_RenderSeeds_PcRender},
     {"lighting_chunks", Kovan_RenderSeeds_LightingChunks},

@@ -19,6 +19,7 @@
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/cutscene/Kovan_CutsceneWriter.h"
+#include "tools/fx/Kovan_BotanicalSample.h"
 #include "tools/fx/Kovan_EnvironmentSample.h"
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/fx/Kovan_SFXSample.h"
@@ -277,6 +278,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
   Kovan_SFXSample_AddEffects(chunks);  // after the look: the corona's texture is in its list
   Kovan_EnvSample_AddChunks(chunks);
+  Kovan_BotanicalSample_AddChunks(chunks);
   Kovan_SampleFsfx_AddLevelChunks(chunks);
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);

@@ -1,0 +1,283 @@
+// The carpet's frame on the device: the pass's states and registers, each visible patch's
+// cells brought into its cache and drawn as runs of adjacent cache ranges through one
+// shared quad index list. On the graphics stand-in the blade routine below builds each
+// blade's camera-facing quad from its base, corner and type registers.
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_Carpet.h"
+#include "engine/fx/Kovan_PFX_Time.h"
+#include "engine/fx/Kovan_SFX_Routines.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_Texture.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+
+namespace {
+
+constexpr char kVertexRoutine[] = "vs_carpet";
+constexpr char kPixelRoutine[] = "ps_carpet";
+constexpr UINT kMatrixRegister = 0;  // transpose(view x projection), 4 registers
+constexpr UINT kRightRegister = 4;
+constexpr UINT kUpRegister = 5;  // the world's y grows downwards
+constexpr UINT kForwardsRegister = 6;
+constexpr UINT kSizesRegister = 7;
+constexpr UINT kCornerRegister = 8;  // 4 registers: x, y, u, v
+constexpr UINT kSwayRegister = 12;   // 16 registers
+constexpr UINT kLastTypeRegister = 35;
+constexpr UINT kTypeRegister = 36;  // 2 a type
+constexpr uint32_t kQuads = 16384;
+constexpr uint32_t kIndicesPerQuad = 6;
+constexpr uint32_t kPieceIndices = kQuads * kIndicesPerQuad;  // 98304
+
+struct Range {
+  uint32_t m_uStart;
+  uint32_t m_uCount;
+};
+
+struct Device {
+  IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
+  Kovan_SFX_RoutinePair m_xPrograms;
+  std::vector<uint16_t> m_auQuadIndices;
+  IDirect3DVertexShader9* m_pxPreviousVertex = nullptr;
+  IDirect3DPixelShader9* m_pxPreviousPixel = nullptr;
+  uint32_t m_uFrame = 0;
+  Kovan_CarpetDraw m_xLastDraw;
+};
+
+Device& TheDevice() {
+  static Device device;
+  return device;
+}
+
+template <typename Resource>
+void Release(Resource*& resource) {
+  if (resource != nullptr) resource->Release();
+  resource = nullptr;
+}
+
+int32_t ByteOf(float unpacked) { return static_cast<int32_t>(std::lround(unpacked * 255.0f)); }
+
+// colour 1 carries the corner (blue), the sway slot (green), the type (red) and the shade
+// (alpha) bytes. The quad stands up from the base: x across the camera's right by the
+// type's width (t0), y along the up register by its height (t1), the tip moved by the
+// blade's sway vector.
+void BladeVertex(const Kovan_GfxVertexInput& in, const float* c, Kovan_GfxVertexOutput* out) {
+  const int32_t corner = ByteOf(in.colour[1][2]) & 3;
+  const int32_t slot = ByteOf(in.colour[1][1]) % kKovanCarpetSwaySlots;
+  const int32_t type = ByteOf(in.colour[1][0]);
+  const float* quad = c + (kCornerRegister + corner) * 4;
+  const float* sizes = c + (kTypeRegister + 2 * type) * 4;
+  const float* right = c + kRightRegister * 4;
+  const float* sway = c + (kSwayRegister + slot) * 4;
+  float world[4] = {0, 0, 0, 1};
+  for (int32_t a = 0; a < 3; ++a) {
+    world[a] = in.position[a] + right[a] * quad[0] * sizes[0] + c[kUpRegister * 4 + a] * quad[1] * sizes[1] +
+               sway[a] * quad[1];
+  }
+  for (int32_t r = 0; r < 4; ++r) {
+    const float* row = c + (kMatrixRegister + r) * 4;
+    out->position[r] = row[0] * world[0] + row[1] * world[1] + row[2] * world[2] + row[3] * world[3];
+  }
+  const float shade = in.colour[1][3];
+  for (int32_t a = 0; a < 3; ++a) out->colour[0][a] = shade;
+  out->colour[0][3] = 1.0f;
+  out->texcoord[0][0] = quad[2];
+  out->texcoord[0][1] = quad[3];
+}
+
+void BladePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  float texel[4];
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], texel);
+  for (int32_t a = 0; a < 3; ++a) out[a] = texel[a] * in.colour[0][a];
+  out[3] = texel[3];
+}
+
+void BuildQuadIndices() {
+  std::vector<uint16_t>& indices = TheDevice().m_auQuadIndices;
+  indices.clear();
+  for (uint32_t q = 0; q < kQuads; ++q) {
+    const auto a = static_cast<uint16_t>(4 * q);
+    for (uint16_t i :
+         {a, uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 2)})
+      indices.push_back(i);
+  }
+}
+
+Kovan_Vector3 Column(const Kovan_RenderCamera& camera, int32_t c) {
+  return {camera.m_afOrientation[0][c], camera.m_afOrientation[1][c], camera.m_afOrientation[2][c]};
+}
+
+void SetRegister(IDirect3DDevice9* device, UINT reg, float x, float y, float z, float w) {
+  const float v[4] = {x, y, z, w};
+  device->SetVertexShaderConstantF(reg, v, 1);
+}
+
+void SetPassRegisters(IDirect3DDevice9* device, const Kovan_RenderCamera& camera) {
+  const D3DXMATRIX& m = Kovan_PC_GetViewProjectionMatrix();
+  float transposed[16];
+  for (int32_t r = 0; r < 4; ++r) {
+    for (int32_t c = 0; c < 4; ++c) transposed[4 * r + c] = m.m[c][r];
+  }
+  device->SetVertexShaderConstantF(kMatrixRegister, transposed, 4);
+  const Kovan_Vector3 right = Column(camera, 0), forwards = Column(camera, 2);
+  const Kovan_Vector3 position{camera.m_afPosition[0], camera.m_afPosition[1], camera.m_afPosition[2]};
+  SetRegister(device, kRightRegister, right.x, right.y, right.z, 0.5f);
+  SetRegister(device, kUpRegister, 0.0f, -1.0f, 0.0f, 1.0f);
+  SetRegister(device, kForwardsRegister, forwards.x, forwards.y, forwards.z, -Kovan_Dot(forwards, position));
+  SetRegister(device, kSizesRegister, 256.0f, 512.0f, 36.0f, 0.0f);
+  const float corners[16] = {-0.5f, 1, 0, 0, 0.5f, 1, 1, 0, 0.5f, 0, 1, 1, -0.5f, 0, 0, 1};
+  device->SetVertexShaderConstantF(kCornerRegister, corners, 4);
+  const float time = Kovan_PFX_GetFrameTimes().m_fGameClock;
+  for (int32_t slot = 0; slot < kKovanCarpetSwaySlots; ++slot) {
+    const Kovan_Vector3 sway = Kovan_Carpet_SwayVector(slot, time, Kovan_Carpet_GetSwaySpeed(), right);
+    SetRegister(device, kSwayRegister + slot, sway.x, sway.y, sway.z, 0.0f);
+  }
+}
+
+void SetTypeRegisters(IDirect3DDevice9* device, const Kovan_CarpetPatch& patch) {
+  for (size_t j = 0; j < patch.m_axTypes.size(); ++j) {
+    const float* t = patch.m_axTypes[j].m_af;
+    const float t9 = t[9] != 0.0f ? t[9] : 0.00001f;
+    const auto reg = static_cast<UINT>(kTypeRegister + 2 * j);
+    SetRegister(device, reg, t[0], t[1], t[7] / t9, -1.0f / t9);
+    SetRegister(device, reg + 1, t[2], t[4], t[3] - t[2], t[5] - t[4]);
+    SetRegister(device, kLastTypeRegister, t[10], 0.0f, 0.0f, 0.0f);
+  }
+}
+
+// Adjacent ranges drawn as one run, in pieces of at most 98304 indices.
+void DrawRanges(IDirect3DDevice9* device, const Kovan_CarpetPatch& patch, std::vector<Range>* queue) {
+  const uint16_t* indices = TheDevice().m_auQuadIndices.data();
+  for (size_t i = 0; i < queue->size();) {
+    uint32_t start = (*queue)[i].m_uStart, count = (*queue)[i].m_uCount;
+    for (++i; i < queue->size() && (*queue)[i].m_uStart == start + count; ++i) count += (*queue)[i].m_uCount;
+    while (count > 0) {
+      const uint32_t vertices = std::min(count, kQuads * 4);
+      device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertices, vertices / 2, indices, D3DFMT_INDEX16,
+                                     patch.m_axCache.data() + start, sizeof(Kovan_CarpetBladeVertex));
+      start += vertices;
+      count -= vertices;
+    }
+  }
+  queue->clear();
+}
+
+void DrawPatch(IDirect3DDevice9* device, Kovan_CarpetPatch& patch) {
+  Device& d = TheDevice();
+  const int32_t texture = Kovan_Texture_FindByHash(patch.m_uTextureHash);
+  device->SetTexture(0, texture >= 0 ? Kovan_PC_GetTexture(texture) : nullptr);
+  std::vector<Range> queue;
+  for (uint32_t cell : Kovan_Carpet_VisibleCells(patch)) {
+    bool cached = Kovan_Carpet_CacheCell(patch, cell, d.m_uFrame);
+    if (!cached) {
+      DrawRanges(device, patch, &queue);
+      Kovan_Carpet_EvictAll(patch);
+      cached = Kovan_Carpet_CacheCell(patch, cell, d.m_uFrame);
+    }
+    if (!cached) continue;
+    const Kovan_CarpetCell& c = patch.m_axCells[cell];
+    queue.push_back({c.m_uOffset, c.m_uCached});
+    ++d.m_xLastDraw.m_iCells;
+    d.m_xLastDraw.m_iBlades += static_cast<int32_t>(c.m_uCached / 4);
+  }
+  DrawRanges(device, patch, &queue);
+}
+
+void BeginPass(IDirect3DDevice9* device, const Kovan_RenderCamera& camera) {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetCullMode(0);
+  states.SetAlphaBlend(false);
+  states.SetTextureCombine(1);
+  states.SetAlphaTest(true);
+  states.SetDepthTest(true);
+  states.SetDepthWrite(true);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  Device& d = TheDevice();
+  device->GetVertexShader(&d.m_pxPreviousVertex);
+  device->GetPixelShader(&d.m_pxPreviousPixel);
+  device->SetVertexDeclaration(d.m_pxDeclaration);
+  device->SetVertexShader(d.m_xPrograms.m_pxVertex);
+  device->SetPixelShader(d.m_xPrograms.m_pxPixel);
+  SetPassRegisters(device, camera);
+  ++d.m_uFrame;
+}
+
+void EndPass(IDirect3DDevice9* device) {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetAlphaBlend(false);
+  states.SetAlphaTest(false);
+  states.SetDepthTest(true);
+  states.SetDepthWrite(true);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  Device& d = TheDevice();
+  device->SetVertexShader(d.m_pxPreviousVertex);
+  device->SetPixelShader(d.m_pxPreviousPixel);
+  Release(d.m_pxPreviousVertex);
+  Release(d.m_pxPreviousPixel);
+}
+
+}  // namespace
+
+void Kovan_Carpet_DeviceStart() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || !Kovan_SFX_CreateRoutinePair(device, kVertexRoutine, BladeVertex, kPixelRoutine,
+                                                        BladePixel, &TheDevice().m_xPrograms))
+    return;
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      {0, 28, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
+      D3DDECL_END,
+  };
+  Kovan_SFX_MakeDeclaration(elements, &TheDevice().m_pxDeclaration);
+  BuildQuadIndices();
+}
+
+void Kovan_Carpet_DeviceStop() {
+  Device& d = TheDevice();
+  Kovan_SFX_ReleaseDeclaration(&d.m_pxDeclaration);
+  Kovan_SFX_ReleaseRoutinePair(&d.m_xPrograms);
+  d.m_auQuadIndices.clear();
+  Kovan_Carpet_Free();
+}
+
+void Kovan_Carpet_Render() {
+  Device& d = TheDevice();
+  d.m_xLastDraw = {};
+  if (!Kovan_Render_IsSwitchOn(kKovanSwitchCarpet) || Kovan_Carpet_GetFade() <= 0.0f) return;
+  std::vector<Kovan_CarpetPatch>& patches = Kovan_Carpet_GetPatchesForUpdate();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Carpet"));
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  if (patches.empty() || device == nullptr || effect == nullptr || effect->m_pxEffect == nullptr ||
+      camera == nullptr || d.m_pxDeclaration == nullptr)
+    return;
+  bool begun = false;
+  for (Kovan_CarpetPatch& patch : patches) {
+    if (!Kovan_RenderCamera_IsBoundsVisible(patch.m_xBounds)) continue;
+    if (!begun) {
+      Kovan_PC_ApplyCurrentView();
+      Kovan_PC_Effect_MakeCurrent(effect, 0);
+      BeginPass(device, *camera);
+      effect->BeginPass(0);
+      begun = true;
+    }
+    SetTypeRegisters(device, patch);
+    DrawPatch(device, patch);
+    ++d.m_xLastDraw.m_iPatches;
+  }
+  if (!begun) return;
+  effect->EndPass();
+  Kovan_PC_Effect_EndIfCurrent(effect);
+  EndPass(device);
+}
+
+const Kovan_CarpetDraw& Kovan_Carpet_GetLastDraw() { return TheDevice().m_xLastDraw; }

@@ -1,0 +1,49 @@
+#include "tools/fx/Kovan_BotanicalSample.h"
+
+#include "tools/fx/Kovan_BotanicalChunkWriter.h"
+
+namespace {
+
+constexpr uint32_t kSampleSet = 1;
+constexpr uint32_t kFirstSeed = 11;
+
+Kovan_BotanicalSetDesc SampleSet() {
+  Kovan_BotanicalSetDesc set;
+  set.m_uId = kSampleSet;
+  set.m_xBounds = Kovan_Bounds::FromMinMax({-0.3f, -1.2f, -0.3f}, {0.3f, 0.0f, 0.3f});
+  set.m_fRadius = 0.3f;
+  set.m_bSways = true;
+  set.m_xParams.m_xRest = {0.0f, -1.0f, 0.0f};  // the world's up is -y
+  set.m_xParams.m_fMass = 1.0f;
+  set.m_xParams.m_fDamping = 2.0f;
+  set.m_xParams.m_fStiffness = 8.0f;
+  set.m_xParams.m_fMaxDeflection = 0.4f;
+  set.m_xParams.m_fTipLength = 1.0f;
+  set.m_xLayout = {24, 0, kKovanBotanicalNone, kKovanBotanicalNone, kKovanBotanicalNone};
+  set.m_axLods = {Kovan_Botanical_CardLod(0.15f, 1.0f, 0xFF3C8C28u)};
+  return set;
+}
+
+Kovan_BotanicalGroupDesc SampleRow() {
+  Kovan_BotanicalGroupDesc group;
+  group.m_uSetId = kSampleSet;
+  for (int32_t i = 0; i < kKovanBotanicalSampleInstances; ++i) {
+    const float x = 0.6f + 0.25f * static_cast<float>(i % 6);
+    const float z = 1.0f + 0.5f * static_cast<float>(i / 6);
+    group.m_axInstances.push_back(Kovan_Botanical_UprightInstance({x, 0.0f, z}));
+  }
+  group.m_xBounds = Kovan_Bounds::FromMinMax({0.3f, -1.2f, 0.7f}, {2.2f, 0.0f, 1.8f});
+  return group;
+}
+
+}  // namespace
+
+void Kovan_BotanicalSample_AddChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_BotanicalChunk_Add(chunks, "SampleFoliage", {SampleSet()}, {SampleRow()});
+  const Kovan_CarpetPatch grass =
+      Kovan_Carpet_SquarePatch({1.5f, 0.0f, 4.5f}, 1.5f, kKovanCarpetSampleCells,
+                               kKovanCarpetSampleBladesPerTriangle, kFirstSeed, 0.04f, 0.3f);
+  // The grass stands still (sway speed 0), so that the level's frame settles while the
+  // camera does: the desktop check waits for that before it flies.
+  Kovan_CarpetChunk_Add(chunks, "SampleCarpet", {grass}, 0.0f);
+}
