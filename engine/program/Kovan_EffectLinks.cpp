@@ -2,6 +2,7 @@
 
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 
@@ -32,11 +33,13 @@ const Kovan_Model_EffectsLink kLink = BuiltLink();
 void Kovan_EffectLinks_Install() {
   Kovan_Model_SetEffectsLink(&kLink);
   Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
+  Kovan_EffectEmitter_SetLink(&Kovan_EmitterLinks_Link());
 }
 
 void Kovan_EffectLinks_Remove() {
   Kovan_Model_SetEffectsLink(nullptr);
   Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+  Kovan_EffectEmitter_SetLink(nullptr);
 }
 
 const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }

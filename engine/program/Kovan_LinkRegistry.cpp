@@ -13,6 +13,7 @@
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
+#include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -35,6 +36,7 @@ bool ModelLightingFilled() { return Kovan_Model_GetLighting().CreateProbeSample 
 bool AudioCamerasFilled() { return Kovan_Audio_HasCameras(); }
 bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLinks_ModelLink(); }
 bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
+bool EmitterLinkFilled() { return Kovan_EffectEmitter_GetLink() == &Kovan_EmitterLinks_Link(); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -99,6 +101,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
+    {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_ClockHandLink", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},

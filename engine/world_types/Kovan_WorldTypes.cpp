@@ -9,6 +9,7 @@
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_ClockEntity.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
 #include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
@@ -110,6 +111,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
   Kovan_LogicTypes_Register();
+  Kovan_EffectEmitter_Register();
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -118,6 +120,7 @@ void Kovan_WorldTypes_Init() {
 
 void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
+  Kovan_EffectEmitter_Unregister();
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);
