@@ -28,6 +28,7 @@
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLogic.h"
+#include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleMenus.h"
@@ -274,6 +275,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   AddRigidBodies(chunks);
   Kovan_SampleLevel_AddGameObjects(chunks);
   Kovan_SampleLogic_AddEntities(chunks, 1);  // its events follow the start event in bank 0
+  Kovan_SamplePlacedEffects_AddEntities(chunks);
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());

@@ -1,6 +1,7 @@
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <new>
 
@@ -334,6 +335,7 @@ void Kovan_EffectEmitterClient::Restart() {
   }
   const Kovan_EffectEmitterVolume* volume = m_xDesc.m_xVolume.m_uType != 0 ? &m_xDesc.m_xVolume : nullptr;
   m_uHandle = SpawnEffect(m_xPosition, m_xOrientation, m_xDesc.m_uTemplate, volume);
+  if (m_uHandle != 0) std::printf("emitter: %u spawned effect %u\n", GetGuid(), m_uHandle);
   SetEnabled(true);
   if (IsEffectAlive()) PrepareSpawnedEffect();
   AfterSpawn(known ? &found : nullptr);
