@@ -3,6 +3,7 @@
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/program/Kovan_EmitterLinks.h"
+#include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 
@@ -34,12 +35,14 @@ void Kovan_EffectLinks_Install() {
   Kovan_Model_SetEffectsLink(&kLink);
   Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
   Kovan_EffectEmitter_SetLink(&Kovan_EmitterLinks_Link());
+  Kovan_FogZoneLinks_Install();
 }
 
 void Kovan_EffectLinks_Remove() {
   Kovan_Model_SetEffectsLink(nullptr);
   Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
   Kovan_EffectEmitter_SetLink(nullptr);
+  Kovan_FogZoneLinks_Remove();
 }
 
 const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }

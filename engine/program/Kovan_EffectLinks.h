@@ -2,7 +2,8 @@
 // What the layers below the effects reach of them: the model layer's corona calls (its
 // effects link) and the level's static decals (sub-kind 13 of the platform render
 // chunk, whose other effect sub-kinds, the foliage's 7 and 8, are skipped until the
-// foliage reader joins), and the placed emitters' particle effects. Installed at start and removed at shutdown.
+// foliage reader joins), the placed emitters' particle effects and the environment
+// blending's zones (the fog zones). Installed at start and removed at shutdown.
 
 #include "engine/model/Kovan_ModelServices.h"
 

@@ -14,6 +14,7 @@
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
 #include "engine/program/Kovan_EmitterLinks.h"
+#include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -102,6 +103,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
+    {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
     {"Kovan_ClockHandLink", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
@@ -131,7 +133,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
     {"BH_PlayerServices", kGame, nullptr, nullptr, "the player's services"},
     {"Kovan_FXGroup_SpawnLink", kGame, nullptr, nullptr, "the game's effect-group entries and model entity"},
-    {"Kovan_EnvFade_ZoneLink", "kovan_program", nullptr, nullptr, "the environment zone entities"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

@@ -15,6 +15,7 @@
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
+#include "engine/world_types/Kovan_FogZone.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
@@ -112,6 +113,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
   Kovan_LogicTypes_Register();
   Kovan_EffectEmitter_Register();
+  Kovan_FogZone_Register();
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -121,6 +123,7 @@ void Kovan_WorldTypes_Init() {
 void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
   Kovan_EffectEmitter_Unregister();
+  Kovan_FogZone_Unregister();
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);
