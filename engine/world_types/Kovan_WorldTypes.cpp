@@ -14,6 +14,7 @@
 #include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_AffectorVolumeEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_FogZone.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
@@ -114,6 +115,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_LogicTypes_Register();
   Kovan_EffectEmitter_Register();
   Kovan_FogZone_Register();
+  Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, &Kovan_AffectorVolumeEntity_Create);
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -124,6 +126,7 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
   Kovan_EffectEmitter_Unregister();
   Kovan_FogZone_Unregister();
+  Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, nullptr);
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);
