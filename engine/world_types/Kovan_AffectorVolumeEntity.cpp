@@ -5,18 +5,12 @@
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/types/Kovan_BoxTriggerEntity.h"
 
 namespace {
 
 constexpr uint32_t kRecordVersion = 1;
 constexpr float kHalfPi = 1.5707964f;
-constexpr int64_t kBoxBytes = 40;
-
-bool BoxesFit(const Kovan_Stream& stream, uint32_t count) {
-  const int64_t end = stream.GetDataEnd();
-  return end < 0 || static_cast<int64_t>(count) * kBoxBytes <= end - stream.Tell();
-}
-
 Kovan_SimdMatrix33 Rows(const Kovan_Quaternion& orientation) {
   const Kovan_Matrix33 m = orientation.ToMatrix33();
   Kovan_SimdMatrix33 rows;
@@ -65,22 +59,9 @@ void Kovan_AffectorVolumeEntity::Read(Kovan_Stream& stream) {
   Kovan_PlacedStartableEntity::Read(stream);
   stream.ReadVector3(m_xVelocity).ReadVector3(m_xAngles);
   if (version == 0) m_xAngles = Kovan_AffectorVolume_AnglesOf(m_xVelocity);
-  uint32_t count = 0;
-  stream.ReadUInt32(count);
-  m_axBoxes.clear();
-  if (stream.IsInError() || !BoxesFit(stream, count)) return;
-  m_axBoxes.resize(count);
-  for (Kovan_AffectorBox& box : m_axBoxes) {
-    Kovan_Bounds& b = box.m_xBounds;
-    stream.ReadFloat(b.minX)
-        .ReadFloat(b.maxX)
-        .ReadFloat(b.minY)
-        .ReadFloat(b.maxY)
-        .ReadFloat(b.minZ)
-        .ReadFloat(b.maxZ);
-    stream.ReadQuaternion(box.m_xOrientation);
-  }
-  if (stream.IsInError()) m_axBoxes.clear();
+  int32_t count = 0;
+  stream.ReadInt32(count);
+  if (!Kovan_OrientedBoxes_Read(stream, count, &m_axBoxes) || stream.IsInError()) m_axBoxes.clear();
 }
 
 void Kovan_AffectorVolumeEntity::Write(Kovan_Stream& stream) const {
@@ -89,16 +70,7 @@ void Kovan_AffectorVolumeEntity::Write(Kovan_Stream& stream) const {
   stream.WriteVector3(m_xVelocity)
       .WriteVector3(m_xAngles)
       .WriteUInt32(static_cast<uint32_t>(m_axBoxes.size()));
-  for (const Kovan_AffectorBox& box : m_axBoxes) {
-    const Kovan_Bounds& b = box.m_xBounds;
-    stream.WriteFloat(b.minX)
-        .WriteFloat(b.maxX)
-        .WriteFloat(b.minY)
-        .WriteFloat(b.maxY)
-        .WriteFloat(b.minZ)
-        .WriteFloat(b.maxZ);
-    stream.WriteQuaternion(box.m_xOrientation);
-  }
+  Kovan_OrientedBoxes_Write(stream, m_axBoxes);
 }
 
 void Kovan_AffectorVolumeEntity::Start() {
@@ -122,9 +94,9 @@ void Kovan_AffectorVolumeEntity::BuildAffectors() {
   if (m_apxAffectors == nullptr) return;
   m_iAffectorCount = count;
   for (int32_t i = 0; i < count; ++i) {
-    const Kovan_AffectorBox& box = m_axBoxes[static_cast<size_t>(i)];
+    const Kovan_OrientedBounds& box = m_axBoxes[static_cast<size_t>(i)];
     Kovan_OrientedBox volume;
-    Kovan_OrientedBox::FromBounds(volume, box.m_xBounds, position, Rows(box.m_xOrientation));
+    Kovan_OrientedBox::FromBounds(volume, box.bounds, position, Rows(box.orientation));
     static_cast<void>(new (std::nothrow)
                           OwnedCarryVolume(velocity, volume, &m_apxAffectors[static_cast<size_t>(i)]));
   }

@@ -23,11 +23,6 @@
 
 inline constexpr uint16_t kKovanTypeAffectorVolume = 72;
 
-struct Kovan_AffectorBox {
-  Kovan_Bounds m_xBounds;
-  Kovan_Quaternion m_xOrientation;
-};
-
 class Kovan_AffectorVolumeEntity : public Kovan_PlacedStartableEntity {
  public:
   explicit Kovan_AffectorVolumeEntity(uint32_t guid);
@@ -44,7 +39,7 @@ class Kovan_AffectorVolumeEntity : public Kovan_PlacedStartableEntity {
 
   const Kovan_Vector3& GetVelocity() const { return m_xVelocity; }
   const Kovan_Vector3& GetAngles() const { return m_xAngles; }
-  const std::vector<Kovan_AffectorBox>& GetBoxes() const { return m_axBoxes; }
+  const std::vector<Kovan_OrientedBounds>& GetBoxes() const { return m_axBoxes; }
   int32_t GetAffectorCount() const { return m_iAffectorCount; }
   // Null once the physics world has destroyed it.
   const Kovan_Physics_CarryVolume* GetAffector(int32_t index) const;
@@ -52,7 +47,7 @@ class Kovan_AffectorVolumeEntity : public Kovan_PlacedStartableEntity {
  private:
   Kovan_Vector3 m_xVelocity;
   Kovan_Vector3 m_xAngles;
-  std::vector<Kovan_AffectorBox> m_axBoxes;
+  std::vector<Kovan_OrientedBounds> m_axBoxes;
   std::unique_ptr<Kovan_Physics_CarryVolume*[]> m_apxAffectors;
   int32_t m_iAffectorCount = 0;
 };
