@@ -1,0 +1,78 @@
+#include "tools/chunks/Kovan_PlacedEffectSeeds.h"
+
+#include <string>
+
+#include "tools/chunks/Kovan_AffectorVolumeRecordWriter.h"
+#include "tools/chunks/Kovan_EmitterRecordWriter.h"
+#include "tools/chunks/Kovan_FogZoneRecordWriter.h"
+
+namespace {
+
+// The creators' order in the target.
+constexpr uint8_t kEmitterServer = 0;
+constexpr uint8_t kFogZoneServer = 2;
+constexpr uint8_t kAffectorVolume = 4;
+
+Kovan_Bytes Prefixed(uint8_t creator, const Kovan_Bytes& record) {
+  Kovan_Bytes bytes{creator};
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  return bytes;
+}
+
+// Both sides of one record.
+void AddBoth(Kovan_SeedFiles& seeds, const std::string& name, uint8_t serverCreator,
+             const Kovan_Bytes& record) {
+  seeds.emplace_back(name + "_server", Prefixed(serverCreator, record));
+  seeds.emplace_back(name + "_client", Prefixed(static_cast<uint8_t>(serverCreator + 1), record));
+}
+
+void AddEmitters(Kovan_SeedFiles& seeds) {
+  for (uint32_t version : {8u, 9u, 10u, 11u}) {
+    Kovan_EmitterRecordDesc emitter;
+    emitter.m_uVersion = version;
+    emitter.m_uTemplate = 0x1234;
+    emitter.m_fMinDelay = 0.1f;
+    emitter.m_fMaxDelay = 0.3f;
+    emitter.m_xVolume = {2, 0, {0.5f}};
+    AddBoth(seeds, "emitter_version" + std::to_string(version), kEmitterServer,
+            Kovan_EmitterRecord_Write(emitter));
+  }
+}
+
+void AddFogZones(Kovan_SeedFiles& seeds) {
+  Kovan_FogZoneSettingDesc screen;
+  screen.m_uKind = 0xC9BB4ED6u;
+  screen.m_uEffect = 7;
+  for (uint32_t version : {0u, 1u, 2u}) {
+    Kovan_FogZoneRecordDesc zone;
+    zone.m_xZone.m_uVersion = version;
+    zone.m_xZone.m_axSettings = {Kovan_FogZoneSettingDesc{}, screen};
+    Kovan_ShapeDesc sphere;
+    sphere.m_uKind = 2;
+    zone.m_xZone.m_axOuter = {sphere};
+    zone.m_xZone.m_axInner = {Kovan_ShapeDesc{}};
+    AddBoth(seeds, "fog_zone_version" + std::to_string(version), kFogZoneServer,
+            Kovan_FogZoneRecord_Write(zone));
+  }
+}
+
+void AddAffectorVolumes(Kovan_SeedFiles& seeds) {
+  for (uint32_t version : {0u, 1u}) {
+    Kovan_AffectorVolumeRecordDesc volume;
+    volume.m_uVersion = version;
+    volume.m_afVelocity[0] = 1.0f;
+    volume.m_axBoxes = {Kovan_AffectorBoxDesc{}, Kovan_AffectorBoxDesc{}};
+    seeds.emplace_back("affector_volume_version" + std::to_string(version),
+                       Prefixed(kAffectorVolume, Kovan_AffectorVolumeRecord_Write(volume)));
+  }
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_PlacedEffectSeeds_Records() {
+  Kovan_SeedFiles seeds;
+  AddEmitters(seeds);
+  AddFogZones(seeds);
+  AddAffectorVolumes(seeds);
+  return seeds;
+}
