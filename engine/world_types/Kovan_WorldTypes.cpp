@@ -17,6 +17,7 @@
 #include "engine/world_types/Kovan_AffectorVolumeEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_FogZone.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
@@ -115,6 +116,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_LogicTypes_Register();
   Kovan_EffectEmitter_Register();
   Kovan_FogZone_Register();
+  Kovan_Light_RegisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, &Kovan_AffectorVolumeEntity_Create);
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
@@ -126,6 +128,7 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
   Kovan_EffectEmitter_Unregister();
   Kovan_FogZone_Unregister();
+  Kovan_Light_UnregisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, nullptr);
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
