@@ -5,6 +5,8 @@
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 
 namespace {
 
@@ -210,6 +212,11 @@ Kovan_FogZoneClient::Kovan_FogZoneClient(uint32_t guid) : Kovan_Entity(guid), Ko
 }
 
 Kovan_FogZoneClient::~Kovan_FogZoneClient() { std::erase(g_apxClients, this); }
+
+bool Kovan_FogZoneClient::HandleMessage(Kovan_Message* message) {
+  if (message != nullptr && !Kovan_PlacedClient_AcceptsSender(*message)) return true;
+  return Kovan_ClientEntity::HandleMessage(message);
+}
 
 void Kovan_FogZoneClient::Read(Kovan_Stream& stream) {
   uint32_t version = 0;

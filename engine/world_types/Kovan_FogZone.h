@@ -120,6 +120,8 @@ class Kovan_FogZoneClient : public Kovan_ClientEntity {
  public:
   explicit Kovan_FogZoneClient(uint32_t guid);
   ~Kovan_FogZoneClient() override;
+  // 2, 3 and 4 only from this machine or, on a client, from the host.
+  bool HandleMessage(Kovan_Message* message) override;
   void Read(Kovan_Stream& stream) override;
   const Kovan_FogZone& GetZone() const { return m_xZone; }
 

@@ -16,7 +16,7 @@
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
-#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 namespace {
@@ -30,11 +30,6 @@ bool g_bCreating = false;
 std::vector<Kovan_LightClientEntity*> g_apxClients;
 
 float GameClock() { return Kovan_Time_GetClock().scaledTotal; }
-
-// A client takes the light messages from this machine or, on a client, from the host.
-bool FromHostOrSelf(const Kovan_Message& message) {
-  return message.m_iSenderMachine == 0 || !Kovan_Net_IsHost();
-}
 
 float Float(const uint8_t* payload, int index) {
   const uint32_t word = Kovan_LoadLittleEndian32(payload + 4 * index);
@@ -389,7 +384,7 @@ bool Kovan_LightClientEntity::HandleMessage(Kovan_Message* message) {
   const bool guarded = id == kKovanMsgDelete || id == kKovanMsgEnable || id == kKovanMsgDisable ||
                        id == kKovanMsgLightFadeUp || id == kKovanMsgLightFadeDown ||
                        id == kKovanMsgLightTransition;
-  if (guarded && !FromHostOrSelf(*message)) return true;
+  if (guarded && !Kovan_PlacedClient_AcceptsSender(*message)) return true;
   switch (id) {
     case kKovanMsgLightFadeUp: {
       m_xState.m_uFlags |= kKovanLightStateFading;

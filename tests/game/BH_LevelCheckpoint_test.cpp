@@ -139,8 +139,8 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   EXPECT_TRUE(HasChunk(first, "ATIG"));
   // The game's objects: the three rigid bodies (crate, post and figure), the pickup, the
   // state-model object and the two actors; the level logic's timer, counter, objective,
-  // teleporter and teleport target; and the three particle emitters.
-  EXPECT_EQ(first.entities.size(), 15u);
+  // teleporter and teleport target; and the three particle emitters and the blinking light.
+  EXPECT_EQ(first.entities.size(), 16u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x31}));

@@ -184,6 +184,12 @@ TEST_F(Kovan_FogZoneTest, TheLevelRecordMakesBothSidesAndTheClientFollowsEnable)
   EXPECT_EQ(Kovan_FogZone_GetClients().size(), 1u);
   EXPECT_FLOAT_EQ(client->GetZone().GetWeightAt({2.0f, 0.0f, 0.0f}), 0.75f);
   EXPECT_TRUE(client->IsActive());
+  // On the host, another machine's disable is refused.
+  Kovan_Message* remote = Make(kKovanMsgDisable, kGuid);
+  remote->m_iSenderMachine = 2;
+  client->HandleMessage(remote);
+  Kovan_Message_Free(remote);
+  EXPECT_TRUE(client->IsActive());
   Kovan_Message* disable = Make(kKovanMsgDisable, kGuid);
   Kovan_Message_Send(disable, true, true);
   EXPECT_FALSE(client->IsActive());

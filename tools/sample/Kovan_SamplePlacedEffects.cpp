@@ -3,11 +3,14 @@
 #include "engine/core/Kovan_Hash.h"
 #include "tools/chunks/Kovan_EmitterRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_LightRecordWriter.h"
 
 namespace {
 
 constexpr uint16_t kTypeEmitter = 33;
 constexpr uint32_t kSphereVolume = 2;
+constexpr uint16_t kTypeLight = 71;
+constexpr uint32_t kLightBlinks = 1u << 7;
 
 struct PlacedEmitter {
   uint32_t m_uGuid;
@@ -35,4 +38,14 @@ void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
     emitter.m_xVolume = {kSphereVolume, 0, {0.2f}};
     Kovan_EntityChunk_Add(chunks, 0, placed.m_uGuid, kTypeEmitter, Kovan_EmitterRecord_Write(emitter));
   }
+  Kovan_LightRecordDesc light;
+  light.m_uFlags = kLightBlinks;
+  light.m_afPosition[1] = 2.5f;
+  light.m_afPosition[2] = 6.0f;
+  light.m_fRadius = 6.0f;
+  light.m_afColour[1] = 0.7f;
+  light.m_afColour[2] = 0.4f;
+  const float blink[4] = {1.0f, 1.0f, 0.5f, 0.5f};
+  for (int i = 0; i < 4; ++i) light.m_afBlink[i] = blink[i];
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleBlinkLightGuid, kTypeLight, Kovan_LightRecord_Write(light));
 }

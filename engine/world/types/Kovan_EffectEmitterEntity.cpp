@@ -15,6 +15,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
@@ -70,6 +71,10 @@ void WriteBlock(Kovan_Stream& stream, const Kovan_Vector3& position, const Kovan
 void Kovan_EffectEmitter_SetLink(const Kovan_EffectEmitterLink* link) { g_pxLink = link; }
 
 const Kovan_EffectEmitterLink* Kovan_EffectEmitter_GetLink() { return g_pxLink; }
+
+bool Kovan_PlacedClient_AcceptsSender(const Kovan_Message& message) {
+  return message.m_iSenderMachine == 0 || !Kovan_Net_IsHost();
+}
 
 bool Kovan_EffectEmitterVolume::Read(Kovan_Stream& stream) {
   *this = {};
@@ -264,7 +269,10 @@ int32_t Kovan_EffectEmitterClient::EffectState() const {
 
 bool Kovan_EffectEmitterClient::HandleMessage(Kovan_Message* message) {
   if (message == nullptr) return false;
-  switch (message->m_uId) {
+  const uint16_t id = message->m_uId;
+  const bool guarded = id == kKovanMsgDelete || id == kKovanMsgEnable || id == kKovanMsgDisable;
+  if (guarded && !Kovan_PlacedClient_AcceptsSender(*message)) return true;
+  switch (id) {
     case kKovanMsgDelete:
       Delete();
       return true;

@@ -70,6 +70,10 @@ struct Kovan_EffectEmitterLink {
   void (*JumpTo)(uint32_t handle, float fraction);
 };
 void Kovan_EffectEmitter_SetLink(const Kovan_EffectEmitterLink* link);
+
+// What a placed client object (emitter, light, fog zone) takes of its messages: those made
+// on this machine and, on a client, those from the host; the host refuses other machines'.
+bool Kovan_PlacedClient_AcceptsSender(const Kovan_Message& message);
 const Kovan_EffectEmitterLink* Kovan_EffectEmitter_GetLink();
 
 struct Kovan_EffectEmitterDesc {
