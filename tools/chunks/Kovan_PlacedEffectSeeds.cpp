@@ -5,6 +5,7 @@
 #include "tools/chunks/Kovan_AffectorVolumeRecordWriter.h"
 #include "tools/chunks/Kovan_EmitterRecordWriter.h"
 #include "tools/chunks/Kovan_FogZoneRecordWriter.h"
+#include "tools/chunks/Kovan_LightRecordWriter.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr uint8_t kEmitterServer = 0;
 constexpr uint8_t kFogZoneServer = 2;
 constexpr uint8_t kAffectorVolume = 4;
+constexpr uint8_t kLightServer = 5;
+constexpr uint8_t kTransitionPayload = 7;
 
 Kovan_Bytes Prefixed(uint8_t creator, const Kovan_Bytes& record) {
   Kovan_Bytes bytes{creator};
@@ -67,6 +70,22 @@ void AddAffectorVolumes(Kovan_SeedFiles& seeds) {
   }
 }
 
+void AddLights(Kovan_SeedFiles& seeds) {
+  for (uint32_t version : {1u, 2u, 4u, 6u, 7u, 9u, 10u, 11u, 12u}) {
+    Kovan_LightRecordDesc light;
+    light.m_uVersion = version;
+    light.m_uFlags = 0x10FA;  // turning, cycle, curves, flicker, blink, enabled
+    light.m_afAngularSpeeds[1] = 1.0f;
+    light.m_bState = version == 12;
+    light.m_xState.m_uFlags = 0x3;
+    light.m_xState.m_fTransitionTime = 1.0f;
+    AddBoth(seeds, "light_version" + std::to_string(version), kLightServer, Kovan_LightRecord_Write(light));
+  }
+  Kovan_ByteWriter transition;
+  transition.F32(0.5f).F32(0.5f).F32(0.5f).F32(4.0f).F32(2.0f).F32(0.5f).U32(0x1F);
+  seeds.emplace_back("light_transition", Prefixed(kTransitionPayload, transition.Bytes()));
+}
+
 }  // namespace
 
 Kovan_SeedFiles Kovan_PlacedEffectSeeds_Records() {
@@ -74,5 +93,6 @@ Kovan_SeedFiles Kovan_PlacedEffectSeeds_Records() {
   AddEmitters(seeds);
   AddFogZones(seeds);
   AddAffectorVolumes(seeds);
+  AddLights(seeds);
   return seeds;
 }
