@@ -40,9 +40,9 @@ float Float(const uint8_t* payload, int index) {
 
 bool IsLightKind(int32_t kind) { return kind == kKovanLightKindPoint || kind == kKovanLightKindDirectional; }
 
-// Where a followed entity is: its client model when this machine has one, else its physics
-// entity; false when neither is alive.
-bool FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
+}  // namespace
+
+bool Kovan_PlacedEffect_FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
   if (auto* model = dynamic_cast<Kovan_PlacedClientEntity*>(Kovan_Entity_FindClient(guid, true))) {
     *position = model->GetPositionRef();
     *orientation = model->GetOrientationRef();
@@ -54,8 +54,6 @@ bool FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orient
   *orientation = body->GetOrientation();
   return true;
 }
-
-}  // namespace
 
 // ---- server ----
 
@@ -238,7 +236,7 @@ void Kovan_LightClientEntity::ApplyColour() {
 bool Kovan_LightClientEntity::FollowAttachment() {
   Kovan_Vector3 position;
   Kovan_Matrix33 orientation;
-  if (!FindFollowed(m_xRecord.m_uAttachGuid, &position, &orientation)) {
+  if (!Kovan_PlacedEffect_FindFollowed(m_xRecord.m_uAttachGuid, &position, &orientation)) {
     if (g_bCreating) return false;
     m_xState.m_uFlags |= kKovanLightStateFollowedMissing;
     SendToSelf(kKovanMsgDisable);

@@ -94,6 +94,10 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
   Kovan_Light* m_pxLight = nullptr;
 };
 
+// Where an entity a light or projector follows is: its client model when this machine has
+// one, else its physics entity; false when neither is alive.
+bool Kovan_PlacedEffect_FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation);
+
 void Kovan_LightEntity_Create(uint32_t guid, Kovan_Stream& record);
 void Kovan_LightClientEntity_Create(uint32_t guid, Kovan_Stream& record);
 Kovan_LightClientEntity* Kovan_LightClient_Find(uint32_t guid);

@@ -18,6 +18,7 @@
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_FogZone.h"
 #include "engine/world_types/Kovan_LightEntity.h"
+#include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
@@ -117,6 +118,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_EffectEmitter_Register();
   Kovan_FogZone_Register();
   Kovan_Light_RegisterTypes();
+  Kovan_Projector_RegisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, &Kovan_AffectorVolumeEntity_Create);
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
@@ -129,6 +131,7 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_EffectEmitter_Unregister();
   Kovan_FogZone_Unregister();
   Kovan_Light_UnregisterTypes();
+  Kovan_Projector_UnregisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, nullptr);
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
