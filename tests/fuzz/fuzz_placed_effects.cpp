@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the record of a placed effect type (the first byte picks the
 // emitter's server or client side, the fog zone's server or client side, the affector
-// volume, or the light's server or client side), lets it run a few frames and writes it
+// volume, the light's or the projector's server or client side), lets it run a few frames and writes it
 // again; a last choice hands the bytes to a default client light as the payload of
 // message 85. Any input must read within its record, refuse counts it cannot hold and
 // leave the entity able to update, write and go.
@@ -19,6 +19,7 @@
 #include "engine/world_types/Kovan_AffectorVolumeEntity.h"
 #include "engine/world_types/Kovan_FogZone.h"
 #include "engine/world_types/Kovan_LightEntity.h"
+#include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "tests/fuzz/Kovan_FuzzWorld.h"
 
 namespace {
@@ -28,7 +29,8 @@ using Creator = void (*)(uint32_t, Kovan_Stream&);
 constexpr Creator kCreators[] = {&Kovan_EffectEmitterEntity_Create,  &Kovan_EffectEmitterClient_Create,
                                  &Kovan_FogZoneEntity_Create,        &Kovan_FogZoneClient_Create,
                                  &Kovan_AffectorVolumeEntity_Create, &Kovan_LightEntity_Create,
-                                 &Kovan_LightClientEntity_Create};
+                                 &Kovan_LightClientEntity_Create,    &Kovan_ProjectorEntity_Create,
+                                 &Kovan_ProjectorClientEntity_Create};
 constexpr uint8_t kTransitionPayload = std::size(kCreators);
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
@@ -40,6 +42,7 @@ void StartOnce() {
   Kovan_Console_Init();
   Kovan_Physics_Init();
   Kovan_Light_SystemInit();
+  Kovan_Projector_Init();
 }
 
 // A light of the record's defaults (version 1) given the bytes as message 85.

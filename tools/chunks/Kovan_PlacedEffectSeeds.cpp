@@ -6,6 +6,7 @@
 #include "tools/chunks/Kovan_EmitterRecordWriter.h"
 #include "tools/chunks/Kovan_FogZoneRecordWriter.h"
 #include "tools/chunks/Kovan_LightRecordWriter.h"
+#include "tools/chunks/Kovan_ProjectorRecordWriter.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr uint8_t kEmitterServer = 0;
 constexpr uint8_t kFogZoneServer = 2;
 constexpr uint8_t kAffectorVolume = 4;
 constexpr uint8_t kLightServer = 5;
-constexpr uint8_t kTransitionPayload = 7;
+constexpr uint8_t kProjectorServer = 7;
+constexpr uint8_t kTransitionPayload = 9;
 
 Kovan_Bytes Prefixed(uint8_t creator, const Kovan_Bytes& record) {
   Kovan_Bytes bytes{creator};
@@ -86,6 +88,18 @@ void AddLights(Kovan_SeedFiles& seeds) {
   seeds.emplace_back("light_transition", Prefixed(kTransitionPayload, transition.Bytes()));
 }
 
+void AddProjectors(Kovan_SeedFiles& seeds) {
+  for (uint32_t version : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    Kovan_ProjectorRecordDesc projector;
+    projector.m_uVersion = version;
+    projector.m_uFlags = 0x2FB;  // every switch, animated, swinging
+    projector.m_afAngularSpeeds[1] = 1.0f;
+    projector.m_iStrayWord = version == 7 ? 2000 : -1;
+    AddBoth(seeds, "projector_version" + std::to_string(version), kProjectorServer,
+            Kovan_ProjectorRecord_Write(projector));
+  }
+}
+
 }  // namespace
 
 Kovan_SeedFiles Kovan_PlacedEffectSeeds_Records() {
@@ -94,5 +108,6 @@ Kovan_SeedFiles Kovan_PlacedEffectSeeds_Records() {
   AddFogZones(seeds);
   AddAffectorVolumes(seeds);
   AddLights(seeds);
+  AddProjectors(seeds);
   return seeds;
 }
