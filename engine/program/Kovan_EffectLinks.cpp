@@ -3,6 +3,8 @@
 #include "engine/fx/Kovan_BotanicalChunk.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/program/Kovan_EmitterLinks.h"
+#include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 
@@ -39,11 +41,15 @@ bool LoadRenderData(int32_t fileIndex, const char* name, const Kovan_PC_RenderCh
 void Kovan_EffectLinks_Install() {
   Kovan_Model_SetEffectsLink(&kLink);
   Kovan_PC_RenderChunk_SetEffectsHook(LoadRenderData);
+  Kovan_EffectEmitter_SetLink(&Kovan_EmitterLinks_Link());
+  Kovan_FogZoneLinks_Install();
 }
 
 void Kovan_EffectLinks_Remove() {
   Kovan_Model_SetEffectsLink(nullptr);
   Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+  Kovan_EffectEmitter_SetLink(nullptr);
+  Kovan_FogZoneLinks_Remove();
 }
 
 const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }

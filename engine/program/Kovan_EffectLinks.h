@@ -1,7 +1,8 @@
 #pragma once
 // What the layers below the effects reach of them: the model layer's corona calls (its
-// effects link), and the level's static decals, carpet and foliage (sub-kinds 13, 7 and 8
-// of the platform render chunk). Installed at start and removed at shutdown.
+// effects link), the level's static decals, carpet and foliage (sub-kinds 13, 7 and 8
+// of the platform render chunk), the placed emitters' particle effects and the environment
+// blending's zones (the fog zones). Installed at start and removed at shutdown.
 
 #include "engine/model/Kovan_ModelServices.h"
 

@@ -14,6 +14,8 @@
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
+#include "engine/program/Kovan_EmitterLinks.h"
+#include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -40,6 +42,7 @@ bool AudioCamerasFilled() { return Kovan_Audio_HasCameras(); }
 bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLinks_ModelLink(); }
 bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
 bool ParamsLinkFilled() { return Kovan_BehaviourParams_GetLink() != nullptr; }
+bool EmitterLinkFilled() { return Kovan_EffectEmitter_GetLink() == &Kovan_EmitterLinks_Link(); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -106,6 +109,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},
     {"Kovan_Render_LightingFunctions", "kovan_program", "Kovan_LightingLinks_Install", nullptr, nullptr},
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
+    {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
+    {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_BehaviourParamsLink", "kovan_zell", "Zell_Params_InstallEngineLink", ParamsLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},
@@ -136,7 +141,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
     {"BH_PlayerServices", kGame, nullptr, nullptr, "the player's services"},
     {"Kovan_FXGroup_SpawnLink", kGame, nullptr, nullptr, "the game's effect-group entries and model entity"},
-    {"Kovan_EnvFade_ZoneLink", "kovan_program", nullptr, nullptr, "the environment zone entities"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

@@ -1,6 +1,7 @@
 #include "engine/world_types/Kovan_WorldTypes.h"
 
 #include "engine/core/math/Kovan_Bounds.h"
+#include "engine/core/math/Kovan_Bounds.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/physics/queries/Kovan_Capsule.h"
 #include "engine/physics/queries/Kovan_Physics_ShapeSweep.h"
@@ -9,15 +10,20 @@
 #include "engine/world/entity/Kovan_WorldPhysicsLink.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_ClockEntity.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world/types/Kovan_LevelTextTypes.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
 #include "engine/world/types/Kovan_NavTypes.h"
 #include "engine/world/types/Kovan_RouteBlockerEntity.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
-#include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_AffectorVolumeEntity.h"
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
+#include "engine/world_types/Kovan_FogZone.h"
+#include "engine/world_types/Kovan_LightEntity.h"
+#include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
+#include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
@@ -116,6 +122,11 @@ void Kovan_WorldTypes_Init() {
   Kovan_LevelTextTypes_Register();
   Kovan_NavTypes_Register();
   Kovan_EntityCreators_SetServer(kKovanTypeAttractor, &Kovan_AttractorEntity_Create);
+  Kovan_EffectEmitter_Register();
+  Kovan_FogZone_Register();
+  Kovan_Light_RegisterTypes();
+  Kovan_Projector_RegisterTypes();
+  Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, &Kovan_AffectorVolumeEntity_Create);
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -127,6 +138,11 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_LogicTypes_Unregister();
   Kovan_NavTypes_Unregister();
   Kovan_EntityCreators_SetServer(kKovanTypeAttractor, nullptr);
+  Kovan_EffectEmitter_Unregister();
+  Kovan_FogZone_Unregister();
+  Kovan_Light_UnregisterTypes();
+  Kovan_Projector_UnregisterTypes();
+  Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, nullptr);
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);

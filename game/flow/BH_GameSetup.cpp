@@ -248,6 +248,8 @@ void BH_Game_StartSession(bool serverOnly) {
   seams.m_pxHud->ClearMenuItemCache();
   BH_Vibration_Reset();
   BH_World_StartSession();
+  // The level's client objects enter play (the placed emitters spawn their effects).
+  Kovan_Entity_StartPlayAll();
   BH_Hooks_SetPlayRunning(true);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/render_physics/Kovan_Env_Passes.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/world/BH_AreaChange.h"
@@ -151,6 +152,7 @@ void BH_World_Update() {
   if (!paused) {
     Begin(BH_WorldStep::Entities);
     Kovan_Entity_FrameStep();
+    Kovan_LightClient_UpdateAllFollow();
   }
   Begin(BH_WorldStep::MotionControllers);
   World().UpdateMotionControllers();

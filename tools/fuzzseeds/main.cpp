@@ -8,6 +8,7 @@
 #include "tools/anim/Kovan_AnimFuzzSeeds.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/characters/Kovan_CharacterSeeds.h"
+#include "tools/chunks/Kovan_PlacedEffectSeeds.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/fonts/Kovan_FontSeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
@@ -59,6 +60,7 @@ constexpr TargetSeeds kTargets[] = {
     {"level_text", Kovan_LevelTextSeeds_Records},
     {"box_region_set", Kovan_LevelTextSeeds_BoxRegionSets},
     {"nav_records", Kovan_WorldSeeds_NavRecords},
+    {"placed_effects", Kovan_PlacedEffectSeeds_Records},
     {"smsg", Kovan_WorldSeeds_Smsg},
     {"smgm", Kovan_WorldSeeds_Smgm},
     {"level_restore", Kovan_WorldSeeds_LevelRestore},

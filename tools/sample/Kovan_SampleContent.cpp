@@ -32,6 +32,7 @@
 #include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleLogic.h"
 #include "tools/sample/Kovan_SampleNav.h"
+#include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleMenus.h"
@@ -287,6 +288,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SamplePopulation_AddEntities(chunks);
   Kovan_SampleNav_AddEntities(chunks);
   Kovan_SampleCombat_AddEntities(chunks);
+  Kovan_SamplePlacedEffects_AddEntities(chunks);
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());

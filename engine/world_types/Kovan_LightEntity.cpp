@@ -1,0 +1,447 @@
+#include "engine/world_types/Kovan_LightEntity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/core/stream/Kovan_Stream.h"
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/render/Kovan_Texture.h"
+#include "engine/world/entity/Kovan_PlacedClientEntity.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
+
+namespace {
+
+constexpr uint32_t kFirstEntityRecordVersion = 11;
+constexpr int kRed = 0, kGreen = 1, kBlue = 2, kIntensity = 3, kRadius = 4;
+
+// Set while a client light is made from the level record: a missing followed entity is
+// not an error then.
+bool g_bCreating = false;
+std::vector<Kovan_LightClientEntity*> g_apxClients;
+
+float GameClock() { return Kovan_Time_GetClock().scaledTotal; }
+
+float Float(const uint8_t* payload, int index) {
+  const uint32_t word = Kovan_LoadLittleEndian32(payload + 4 * index);
+  float value = 0.0f;
+  std::memcpy(&value, &word, sizeof(value));
+  return value;
+}
+
+bool IsLightKind(int32_t kind) { return kind == kKovanLightKindPoint || kind == kKovanLightKindDirectional; }
+
+}  // namespace
+
+bool Kovan_PlacedEffect_FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
+  if (auto* model = dynamic_cast<Kovan_PlacedClientEntity*>(Kovan_Entity_FindClient(guid, true))) {
+    *position = model->GetPositionRef();
+    *orientation = model->GetOrientationRef();
+    return true;
+  }
+  const Kovan_PhysicsServerEntity* body = Kovan_PhysicsEntity_Find(guid);
+  if (body == nullptr || body->IsDeleted()) return false;
+  *position = body->GetPosition();
+  *orientation = body->GetOrientation();
+  return true;
+}
+
+// ---- server ----
+
+Kovan_LightEntity::Kovan_LightEntity(uint32_t guid) : Kovan_ServerEntity(guid) {
+  SetType(kKovanTypeLight);
+  RemoveFromUpdateList();
+}
+
+bool Kovan_LightEntity::HandleMessage(Kovan_Message* message) {
+  if (message == nullptr) return false;
+  const uint16_t id = message->m_uId;
+  if (id != kKovanMsgLightFadeUp && id != kKovanMsgLightFadeDown && id != kKovanMsgLightTransition)
+    return Kovan_ServerEntity::HandleMessage(message);
+  Kovan_Message_SendCopy(message, kKovanRouteSourceClient, GetGuid(),
+                         (message->m_uFlags & kKovanMessageReliable) != 0, true);
+  return true;
+}
+
+void Kovan_LightEntity::Read(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  if (stream.IsInError()) return;
+  if (version >= kFirstEntityRecordVersion) Kovan_ServerEntity::Read(stream);
+  m_bRecordValid = m_xRecord.Read(stream, version);
+  if (m_bRecordValid && version > kFirstEntityRecordVersion) {
+    bool hasState = false;
+    stream.ReadBool(hasState);
+    Kovan_LightState dropped;
+    if (hasState) m_bRecordValid = dropped.Read(stream, GameClock());
+  }
+  if (version < kFirstEntityRecordVersion) SetEnabled((m_xRecord.m_uFlags & kKovanLightRecordEnabled) != 0);
+  SetInTypeList(true);
+}
+
+void Kovan_LightEntity::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kKovanLightRecordVersion);
+  Kovan_ServerEntity::Write(stream);
+  m_xRecord.Write(stream);
+  const Kovan_LightClientEntity* client = Kovan_LightClient_Find(GetGuid());
+  stream.WriteBool(client != nullptr);
+  if (client != nullptr) client->GetState().Write(stream, GameClock());
+}
+
+// ---- client ----
+
+Kovan_LightClientEntity::Kovan_LightClientEntity(uint32_t guid)
+    : Kovan_Entity(guid), Kovan_ClientEntity(guid) {
+  SetType(kKovanTypeLight);
+  g_apxClients.push_back(this);
+}
+
+Kovan_LightClientEntity::~Kovan_LightClientEntity() {
+  std::erase(g_apxClients, this);
+  DestroyLight();
+}
+
+void Kovan_LightClientEntity::Delete() {
+  DestroyLight();
+  Kovan_ClientEntity::Delete();
+}
+
+void Kovan_LightClientEntity::DestroyLight() {
+  if (m_pxLight != nullptr) Kovan_Light_Destroy(m_pxLight);
+  m_pxLight = nullptr;
+}
+
+void Kovan_LightClientEntity::SendToSelf(uint16_t id) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, 0, GetType(), nullptr);
+  if (message == nullptr) return;
+  message->m_uFlags |= kKovanMessageReliable;
+  message->m_uSource = GetGuid();
+  message->m_uDestination = GetGuid();
+  HandleMessage(message);
+  Kovan_Message_Free(message);
+}
+
+bool Kovan_LightClientEntity::ReadLevelRecord(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  Kovan_EntityRecordPeek peek;
+  if (version >= kFirstEntityRecordVersion) peek = Kovan_Entity_PeekRecord(stream);
+  bool good = !stream.IsInError() && m_xRecord.Read(stream, version);
+  bool hasState = false;
+  Kovan_LightState state;
+  if (good && version > kFirstEntityRecordVersion) {
+    stream.ReadBool(hasState);
+    if (hasState) good = state.Read(stream, GameClock());
+  }
+  const bool enabled = version >= kFirstEntityRecordVersion
+                           ? peek.m_bEnabled && peek.m_bInRange
+                           : (m_xRecord.m_uFlags & kKovanLightRecordEnabled) != 0;
+  ApplyRecord();
+  if (good && hasState) m_xState = state;
+  SetFlag(kKovanEntityFlagStateApplied, false);
+  SetEnabled(good && enabled);
+  return good;
+}
+
+void Kovan_LightClientEntity::ApplyRecord() {
+  Kovan_LightValues& current = m_xState.m_xCurrent;
+  current.m_afValues[kRed] = m_xRecord.m_xColour.x;
+  current.m_afValues[kGreen] = m_xRecord.m_xColour.y;
+  current.m_afValues[kBlue] = m_xRecord.m_xColour.z;
+  current.m_afValues[kIntensity] = m_xRecord.m_fIntensity;
+  current.m_afValues[kRadius] = m_xRecord.m_fRadius;
+  m_xState.m_xPosition = m_xRecord.m_xPosition;
+  m_xState.m_xOrientation = m_xRecord.m_xOrientation;
+  m_xState.m_fSizeFactor = 1.0f;
+  m_xState.m_xColour = {current.m_afValues[kRed] * m_xRecord.m_fIntensity,
+                        current.m_afValues[kGreen] * m_xRecord.m_fIntensity,
+                        current.m_afValues[kBlue] * m_xRecord.m_fIntensity};
+  Apply();
+}
+
+void Kovan_LightClientEntity::ApplyState(const Kovan_LightState& state) {
+  m_xState = state;
+  Follow();
+  ApplyColour();
+}
+
+void Kovan_LightClientEntity::Activate() {
+  StartUpdating();
+  Kovan_ClientEntity::Activate();
+  Apply();
+}
+
+void Kovan_LightClientEntity::Deactivate() {
+  StopUpdating();
+  Apply();
+  m_xState.m_uFlags &= ~kKovanLightStateFading;
+  m_xState.m_fFadeLevel = 0.0f;
+}
+
+void Kovan_LightClientEntity::Apply() {
+  if (!IsActive()) {
+    DestroyLight();
+    return;
+  }
+  ApplyKind();
+  if (m_pxLight != nullptr) m_pxLight->m_xShadow = m_xRecord.m_xShadow;
+  Follow();
+  ApplyColour();
+}
+
+void Kovan_LightClientEntity::ApplyKind() {
+  if (!IsLightKind(m_xRecord.m_iKind)) {
+    DestroyLight();
+    return;
+  }
+  if (m_pxLight == nullptr) m_pxLight = Kovan_Light_Create();
+  if (m_pxLight == nullptr) return;
+  Kovan_Light& light = *m_pxLight;
+  const bool directional = m_xRecord.m_iKind == kKovanLightKindDirectional;
+  light.m_uFlags |= kKovanLightOn;
+  light.m_uFlags =
+      directional ? (light.m_uFlags | kKovanLightDirectional) : (light.m_uFlags & ~kKovanLightDirectional);
+  light.m_fRadius = m_xRecord.m_fRadius;
+  const float f = m_xRecord.m_afFalloff[0];
+  light.m_afFalloff[0] = f < 1.0f ? 1.0f / (1.0f - f) : 1.0f;
+  light.m_afFalloff[1] = m_xRecord.m_afFalloff[1];
+  const bool boxed = (m_xRecord.m_uFlags & kKovanLightRecordBoxed) != 0;
+  light.m_uFlags = boxed ? (light.m_uFlags | kKovanLightBoxVolume) : (light.m_uFlags & ~kKovanLightBoxVolume);
+  light.m_xVolumeBox = m_xRecord.m_xBox;
+  light.m_xVolumeRotation = m_xRecord.m_xBoxOrientation;
+  light.m_fFadeStart = m_xRecord.m_fViewDistance;
+  light.m_fFadeRange = m_xRecord.m_fViewFade;
+  light.m_bFadeEnabled = true;
+  if (directional) return;
+  light.m_iProjectedCube = Kovan_Texture_FindByHash(m_xRecord.m_auCubeMaps[0]);
+  light.m_iBlurredCube = Kovan_Texture_FindByHash(m_xRecord.m_auCubeMaps[1]);
+  light.m_fCubeBlendDistance = m_xRecord.m_fCubeBlendDistance;
+}
+
+void Kovan_LightClientEntity::ApplyColour() {
+  if (m_pxLight == nullptr) return;
+  m_pxLight->m_xColour = m_xState.m_xColour;
+  m_pxLight->m_fRadius = m_xState.m_xCurrent.m_afValues[kRadius] * m_xState.m_fSizeFactor;
+}
+
+bool Kovan_LightClientEntity::FollowAttachment() {
+  Kovan_Vector3 position;
+  Kovan_Matrix33 orientation;
+  if (!Kovan_PlacedEffect_FindFollowed(m_xRecord.m_uAttachGuid, &position, &orientation)) {
+    if (g_bCreating) return false;
+    m_xState.m_uFlags |= kKovanLightStateFollowedMissing;
+    SendToSelf(kKovanMsgDisable);
+    return false;
+  }
+  m_xState.m_uFlags = (m_xState.m_uFlags | kKovanLightStateFollowedFound) & ~kKovanLightStateFollowedMissing;
+  if (!IsActive()) SendToSelf(kKovanMsgEnable);
+  m_xState.m_xPosition = position + orientation.MultiplyVector(m_xRecord.m_xAttachOffset);
+  m_xState.m_xOrientation = orientation;
+  return true;
+}
+
+void Kovan_LightClientEntity::Follow() {
+  m_xState.m_xPosition = m_xRecord.m_xPosition;
+  m_xState.m_xOrientation = m_xRecord.m_xOrientation;
+  if ((m_xRecord.m_uFlags & kKovanLightRecordTurns) != 0) {
+    const float t = GameClock() + m_xRecord.m_fTimeOffset;
+    const Kovan_Vector3& speeds = m_xRecord.m_xAngularSpeeds;
+    const Kovan_Vector3& amplitudes = m_xRecord.m_xSwingAmplitudes;
+    float angles[3] = {speeds.x * t, speeds.y * t, speeds.z * t};
+    const float swing[3] = {amplitudes.x, amplitudes.y, amplitudes.z};
+    for (int i = 0; i < 3; ++i) {
+      if ((m_xRecord.m_uSwingSwitches & (1u << i)) != 0) angles[i] = std::sin(angles[i]) * swing[i];
+    }
+    m_xState.m_xOrientation = m_xRecord.m_xOrientation.Multiply(Kovan_Matrix33::FromEuler(angles));
+  }
+  if (m_xRecord.m_uAttachGuid != kKovanGuidNone) FollowAttachment();
+  if (m_pxLight == nullptr) return;
+  m_pxLight->m_xPosition = m_xState.m_xPosition;
+  m_pxLight->m_xOrientation = m_xState.m_xOrientation;
+  const bool ranged = (m_xRecord.m_uFlags & kKovanLightRecordAngularRange) != 0;
+  m_pxLight->m_uFlags =
+      ranged ? (m_pxLight->m_uFlags | kKovanLightCone) : (m_pxLight->m_uFlags & ~kKovanLightCone);
+  if (ranged) {
+    m_pxLight->m_fConeInnerCosine = std::cos(m_xRecord.m_fInnerAngle * 0.5f);
+    m_pxLight->m_fConeOuterCosine = std::cos(m_xRecord.m_fOuterAngle * 0.5f);
+  }
+}
+
+void Kovan_LightClientEntity::SetPlacement(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  m_xRecord.m_xPosition = position;
+  m_xRecord.m_xOrientation = orientation;
+  Follow();
+}
+
+void Kovan_LightClientEntity::UpdateFollow() {
+  const bool missing = (m_xState.m_uFlags & kKovanLightStateFollowedMissing) != 0;
+  if (!IsActive() && !missing) return;
+  const bool turns = (m_xRecord.m_uFlags & kKovanLightRecordTurns) != 0;
+  if (turns || m_xRecord.m_uAttachGuid != kKovanGuidNone) Follow();
+}
+
+// A cycle period at or below 0 holds the cycle at its start instead of dividing by it.
+float Kovan_LightClientEntity::CyclePosition(float frameTime) {
+  const float period = m_xRecord.m_fCyclePeriod;
+  if ((m_xRecord.m_uFlags & kKovanLightRecordClockCycle) != 0) {
+    if (!(period > 0.0f)) return 0.0f;
+    const float c = std::fmod((m_xRecord.m_fCycleOffset + GameClock()) / period, 1.0f);
+    return c < 0.0f ? c + 1.0f : c;
+  }
+  const float c = m_xState.m_fFadeLevel;
+  if ((m_xState.m_uFlags & kKovanLightStateFading) == 0) return c;
+  const float level =
+      period > 0.0f ? c + frameTime / period * m_xState.m_fFadeDirection : m_xState.m_fFadeDirection;
+  m_xState.m_fFadeLevel = std::clamp(level, 0.0f, 1.0f);
+  if (level >= 1.0f || level <= 0.0f) m_xState.m_uFlags &= ~kKovanLightStateFading;
+  return c;
+}
+
+void Kovan_LightClientEntity::StepTransition(float clock) {
+  if ((m_xState.m_uFlags & kKovanLightStateTransition) == 0) return;
+  const float time = m_xState.m_fTransitionTime;
+  const float t = time > 0.0f ? (clock - m_xState.m_fTransitionStart) / time : 1.0f;
+  if (t >= 1.0f) {
+    m_xState.m_uFlags &= ~kKovanLightStateTransition;
+    if ((m_xState.m_uTransitionMask & kKovanLightTransitionDisableAtEnd) != 0) SendToSelf(kKovanMsgDisable);
+  }
+  const float l = std::clamp(t, 0.0f, 1.0f);
+  for (int i = 0; i < 5; ++i) {
+    m_xState.m_xCurrent.m_afValues[i] =
+        m_xState.m_xStart.m_afValues[i] * (1.0f - l) + m_xState.m_xTarget.m_afValues[i] * l;
+  }
+}
+
+void Kovan_LightClientEntity::Blink(float clock) {
+  if (clock > m_xState.m_fNextBlink) {
+    m_xState.m_uFlags ^= kKovanLightStateLit;
+    const bool lit = (m_xState.m_uFlags & kKovanLightStateLit) != 0;
+    const float* range = lit ? &m_xRecord.m_afBlink[2] : &m_xRecord.m_afBlink[0];
+    m_xState.m_fNextBlink = clock + Kovan_Random_FloatInRange(range[0], range[1]);
+    std::printf("light: %u %s\n", GetGuid(), lit ? "lit" : "dark");
+  }
+  if ((m_xState.m_uFlags & kKovanLightStateLit) == 0) m_xState.m_xColour = {};
+}
+
+void Kovan_LightClientEntity::FrameUpdate() {
+  const uint32_t flags = m_xRecord.m_uFlags;
+  const bool transition = (m_xState.m_uFlags & kKovanLightStateTransition) != 0;
+  if (IsActive() && (transition || (flags & kKovanLightRecordAnimated) != 0)) {
+    const Kovan_FrameClock& frame = Kovan_Time_GetClock();
+    const float clock = GameClock();
+    const float c = CyclePosition(frame.frameTime);
+    StepTransition(clock);
+    const float* v = m_xState.m_xCurrent.m_afValues;
+    m_xState.m_xColour = {v[kRed] * v[kIntensity], v[kGreen] * v[kIntensity], v[kBlue] * v[kIntensity]};
+    const Kovan_Curve4::Value curve = m_xRecord.m_xColourCurve.SampleTable(c);
+    if ((flags & kKovanLightRecordCurveColour) != 0)
+      m_xState.m_xColour = {m_xState.m_xColour.x * curve[0], m_xState.m_xColour.y * curve[1],
+                            m_xState.m_xColour.z * curve[2]};
+    if ((flags & kKovanLightRecordCurveSize) != 0) m_xState.m_fSizeFactor = curve[3];
+    if ((flags & kKovanLightRecordFlicker) != 0) {
+      const float scale = frame.paused ? 0.0f : Kovan_Time_GetTimeScale();
+      const float m = std::clamp(1.0f - m_xRecord.m_xFlickerCurve.Evaluate(c) * scale, 0.0f, 1.0f);
+      const float factor = m + (1.0f - m) * Kovan_Random_UnitFloat();
+      m_xState.m_xColour = {m_xState.m_xColour.x * factor, m_xState.m_xColour.y * factor,
+                            m_xState.m_xColour.z * factor};
+    }
+    if ((flags & kKovanLightRecordBlink) != 0) Blink(clock);
+    ApplyColour();
+  }
+}
+
+void Kovan_LightClientEntity::StartTransition(const uint8_t* payload) {
+  const uint32_t mask = Kovan_LoadLittleEndian32(payload + 24);
+  m_xState.m_xStart = m_xState.m_xCurrent;
+  m_xState.m_xTarget = m_xState.m_xCurrent;
+  float* target = m_xState.m_xTarget.m_afValues;
+  if ((mask & kKovanLightTransitionColour) != 0) {
+    for (int i = kRed; i <= kBlue; ++i) target[i] = Float(payload, i);
+  }
+  if ((mask & kKovanLightTransitionRadius) != 0) target[kRadius] = Float(payload, 3);
+  if ((mask & kKovanLightTransitionIntensity) != 0) target[kIntensity] = Float(payload, 4);
+  m_xState.m_fTransitionStart = GameClock();
+  m_xState.m_fTransitionTime = Float(payload, 5);
+  m_xState.m_uTransitionMask = mask;
+  m_xState.m_uFlags |= kKovanLightStateTransition;
+  if ((mask & kKovanLightTransitionEnable) != 0 && !IsActive()) SendToSelf(kKovanMsgEnable);
+}
+
+bool Kovan_LightClientEntity::HandleMessage(Kovan_Message* message) {
+  if (message == nullptr) return false;
+  const uint16_t id = message->m_uId;
+  const bool guarded = id == kKovanMsgDelete || id == kKovanMsgEnable || id == kKovanMsgDisable ||
+                       id == kKovanMsgLightFadeUp || id == kKovanMsgLightFadeDown ||
+                       id == kKovanMsgLightTransition;
+  if (guarded && !Kovan_PlacedClient_AcceptsSender(*message)) return true;
+  switch (id) {
+    case kKovanMsgLightFadeUp: {
+      m_xState.m_uFlags |= kKovanLightStateFading;
+      m_xState.m_fFadeDirection = 1.0f;
+      const float level = m_xState.m_fFadeLevel;
+      if (level <= 0.0f || level >= 1.0f) m_xState.m_fFadeLevel = 0.0f;
+      return true;
+    }
+    case kKovanMsgLightFadeDown:
+      m_xState.m_uFlags |= kKovanLightStateFading;
+      m_xState.m_fFadeDirection = -1.0f;
+      return true;
+    case kKovanMsgLightTransition:
+      if (message->m_uLength == kKovanLightTransitionBytes && message->m_pPayload != nullptr)
+        StartTransition(message->m_pPayload);
+      return true;
+    default:
+      return Kovan_ClientEntity::HandleMessage(message);
+  }
+}
+
+// ---- creation ----
+
+void Kovan_LightEntity_Create(uint32_t guid, Kovan_Stream& record) {
+  auto* entity = new (std::nothrow) Kovan_LightEntity(guid);
+  if (entity != nullptr) entity->Read(record);
+}
+
+void Kovan_LightClientEntity_Create(uint32_t guid, Kovan_Stream& record) {
+  auto* client = new (std::nothrow) Kovan_LightClientEntity(guid);
+  if (client == nullptr) return;
+  g_bCreating = true;
+  client->ReadLevelRecord(record);
+  client->FrameUpdate();
+  g_bCreating = false;
+}
+
+Kovan_LightClientEntity* Kovan_LightClient_Find(uint32_t guid) {
+  const auto at =
+      std::find_if(g_apxClients.begin(), g_apxClients.end(),
+                   [guid](const Kovan_LightClientEntity* light) { return light->GetGuid() == guid; });
+  return at != g_apxClients.end() ? *at : nullptr;
+}
+
+void Kovan_LightClient_UpdateAllFollow() {
+  // A placement step may enable or disable a light, never make or destroy one.
+  for (Kovan_LightClientEntity* light : g_apxClients) {
+    if (!light->IsDeleted()) light->UpdateFollow();
+  }
+}
+
+int32_t Kovan_LightClient_Count() { return static_cast<int32_t>(g_apxClients.size()); }
+
+void Kovan_Light_RegisterTypes() {
+  Kovan_EntityCreators_SetServer(kKovanTypeLight, &Kovan_LightEntity_Create);
+  Kovan_EntityCreators_SetClient(kKovanTypeLight, &Kovan_LightClientEntity_Create);
+}
+
+void Kovan_Light_UnregisterTypes() {
+  Kovan_EntityCreators_SetServer(kKovanTypeLight, nullptr);
+  Kovan_EntityCreators_SetClient(kKovanTypeLight, nullptr);
+}
