@@ -928,10 +928,23 @@ IDirect3DTexture9* Kovan_PC_GetSceneDepthTexture() {
   return State().deferred != nullptr ? State().deferred->m_pxDepthTexture : nullptr;
 }
 
+namespace {
+// Whether the current target 0 is the scene set's size (a head of another size keeps its own depth).
+bool TargetFitsSceneSet(const Kovan_PC_RenderTargetSet& set) {
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(State().device->GetRenderTarget(0, &target))) return false;
+  D3DSURFACE_DESC desc{};
+  const bool fits = SUCCEEDED(target->GetDesc(&desc)) && static_cast<int32_t>(desc.Width) == set.m_iWidth &&
+                    static_cast<int32_t>(desc.Height) == set.m_iHeight;
+  target->Release();
+  return fits;
+}
+}  // namespace
+
 void Kovan_PC_BeginBackBufferScene() {
   DeviceState& s = State();
   if (s.device == nullptr) return;
-  if (s.deferred != nullptr && s.deferred->m_pxDepthTexture != nullptr)
+  if (s.deferred != nullptr && s.deferred->m_pxDepthTexture != nullptr && TargetFitsSceneSet(*s.deferred))
     s.device->SetDepthStencilSurface(s.deferred->m_pxDepthStencil);
   s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
 }

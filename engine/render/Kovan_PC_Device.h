@@ -115,8 +115,8 @@ Kovan_PC_RenderTargetSet* Kovan_PC_GetDeferredTargets();
 // scene was drawn with, 0 at the near plane .. 1 at the far plane, read in a pixel routine
 // with Kovan_Gfx_SampleDepth. The scene draws into it also when it goes to the back buffer.
 IDirect3DTexture9* Kovan_PC_GetSceneDepthTexture();
-// The scene's start without the scene set: the back buffer with the scene set's depth
-// texture (when it has one), cleared.
+// The scene's start without the scene set: the current target (the back buffer) with the
+// scene set's depth texture when the set has one of the target's size, cleared.
 void Kovan_PC_BeginBackBufferScene();
 IDirect3DTexture9* Kovan_PC_GetSceneCaptureTexture();
 IDirect3DSurface9* Kovan_PC_GetSceneCaptureSurface();

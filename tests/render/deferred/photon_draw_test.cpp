@@ -121,7 +121,7 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
   }
 }
 
-TEST_F(PhotonDrawTest, DirectionalLightsAndScenesWithoutDepthsDrawNothing) {
+TEST_F(PhotonDrawTest, DirectionalLightsAreNotDrawn) {
   Kovan_Light light;
   light.m_xPosition = {0.0f, 0.0f, 9.0f};
   light.m_fRadius = 5.0f;
@@ -136,6 +136,20 @@ TEST_F(PhotonDrawTest, DirectionalLightsAndScenesWithoutDepthsDrawNothing) {
   EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 1);  // the wall alone
   light.m_uFlags = kKovanLightOn;
   EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 2);
+}
+
+// The frame step's light runs reach the device through the function the deferred init
+// installs: a dynamic light in front of the wall brightens it where it reaches, and only there.
+TEST_F(PhotonDrawTest, TheFramesLightRunsDrawThroughTheDeviceSide) {
+  Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+  AddLight({0.0f, 0.0f, 9.0f}, 3.0f, 0);
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  DrawWall();
+  Kovan_Deferred_FrameStep();
+  Kovan_PC_GetD3DDevice()->EndScene();
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iLightsFirst + Kovan_Deferred_GetLastFrame().m_iLightsSecond, 1);
+  EXPECT_GT(Pixel(kWidth / 2, kHeight / 2) & 0xFF, kGrey + 40);  // a unit from the light: term 2/3
+  EXPECT_EQ(Pixel(0, 0) & 0xFF, kGrey);
 }
 
 }  // namespace

@@ -184,6 +184,22 @@ TEST_F(SceneSetTest, TheSceneSetsDepthsAreReadBackAndSurviveAReset) {
   ExpectNearHalfShown();
 }
 
+TEST_F(SceneSetTest, ATargetOfAnotherSizeKeepsItsOwnDepth) {
+  Start();
+  IDirect3DSurface9* small = nullptr;
+  ASSERT_EQ(Device()->CreateRenderTarget(kWidth / 2, kHeight / 2, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0,
+                                         &small, nullptr),
+            D3D_OK);
+  Device()->SetRenderTarget(0, small);
+  Device()->SetDepthStencilSurface(nullptr);
+  Kovan_PC_BeginBackBufferScene();
+  IDirect3DSurface9* depth = nullptr;
+  EXPECT_EQ(Device()->GetDepthStencilSurface(&depth), D3DERR_NOTFOUND);
+  EXPECT_EQ(depth, nullptr);
+  Kovan_PC_SelectHead(0);
+  small->Release();
+}
+
 TEST(DepthSampleTest, StagesWithoutDepthsReadTheFarPlane) {
   IDirect3DDevice9::Pipeline pipeline;
   EXPECT_EQ(Kovan_Gfx_SampleDepth(pipeline, 0, 0.5f, 0.5f), 1.0f);
