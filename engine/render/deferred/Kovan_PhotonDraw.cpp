@@ -42,13 +42,16 @@ void LightPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   out[0] = out[1] = out[2] = 0.0f;
   out[3] = 1.0f;
   // The quad's coordinates at a pixel centre fall on a texel's edge, where interpolation
-  // could land either side, so the pixel is found from them and read at its texel's centre.
-  const float* size = Register(pipeline, kKovanPhotonDrawTargetRegister);
-  const float x = std::round(in.texcoord[0][0] * size[0]), y = std::round(in.texcoord[0][1] * size[1]);
-  const float depth =
-      Kovan_Gfx_SampleDepth(pipeline, kDepthStage, (x + 0.5f) / size[0], (y + 0.5f) / size[1]);
+  // could land either side, so the pixel (in the viewport) is found from them and its depth
+  // read at its texel's centre.
+  const float* viewport = Register(pipeline, kKovanPhotonDrawViewportRegister);
+  const float* target = Register(pipeline, kKovanPhotonDrawTargetRegister);
+  const float x = std::round(in.texcoord[0][0] * viewport[0]),
+              y = std::round(in.texcoord[0][1] * viewport[1]);
+  const float depth = Kovan_Gfx_SampleDepth(pipeline, kDepthStage, (viewport[2] + x + 0.5f) / target[0],
+                                            (viewport[3] + y + 0.5f) / target[1]);
   if (!(depth < 1.0f)) return;
-  const float clip[4] = {2.0f * x / size[0] - 1.0f, 1.0f - 2.0f * y / size[1], depth, 1.0f};
+  const float clip[4] = {2.0f * x / viewport[0] - 1.0f, 1.0f - 2.0f * y / viewport[1], depth, 1.0f};
   const float* unproject = Register(pipeline, kKovanPhotonDrawUnprojectRegister);
   float world[4] = {};
   for (int32_t column = 0; column < 4; ++column)
@@ -73,7 +76,7 @@ void Multiply(const Matrix a, const Matrix b, Matrix out) {
 }
 
 void SetConstants(IDirect3DDevice9* device, const Kovan_Light& light, const Kovan_PhotonConstants& constants,
-                  const D3DSURFACE_DESC& target) {
+                  const D3DVIEWPORT9& viewport, const D3DSURFACE_DESC& target) {
   Matrix inverseProjection, cameraWorld, unproject;
   Kovan_RenderCamera_GetInverseProjection(inverseProjection);
   Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
@@ -85,14 +88,19 @@ void SetConstants(IDirect3DDevice9* device, const Kovan_Light& light, const Kova
   device->SetPixelShaderConstantF(kKovanPhotonDrawDirectionRegister, constants.m_afDirection, 1);
   const float cone[4] = {(light.m_uFlags & kKovanLightCone) != 0 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kKovanPhotonDrawConeRegister, cone, 1);
+  const float view[4] = {static_cast<float>(viewport.Width), static_cast<float>(viewport.Height),
+                         static_cast<float>(viewport.X), static_cast<float>(viewport.Y)};
+  device->SetPixelShaderConstantF(kKovanPhotonDrawViewportRegister, view, 1);
   const float size[4] = {static_cast<float>(target.Width), static_cast<float>(target.Height), 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kKovanPhotonDrawTargetRegister, size, 1);
 }
 
-// The pixels the light's bounding cube covers on a target of that size; the whole target
-// when a corner lies at or behind the near plane.
-RECT ScreenRectangle(const Kovan_Light& light, int32_t width, int32_t height) {
-  const RECT whole{0, 0, width, height};
+// The pixels of the viewport the light's bounding cube covers, in the target's pixels; the
+// whole viewport when a corner lies at or behind the near plane.
+RECT ScreenRectangle(const Kovan_Light& light, const D3DVIEWPORT9& viewport) {
+  const int32_t left0 = static_cast<int32_t>(viewport.X), top0 = static_cast<int32_t>(viewport.Y);
+  const int32_t width = static_cast<int32_t>(viewport.Width), height = static_cast<int32_t>(viewport.Height);
+  const RECT whole{left0, top0, left0 + width, top0 + height};
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   if (camera == nullptr) return whole;
   Matrix view, projection, viewProjection;
@@ -117,8 +125,8 @@ RECT ScreenRectangle(const Kovan_Light& light, int32_t width, int32_t height) {
         std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), 0.0f, static_cast<float>(size)));
   };
   // Clip space's y grows upwards, the target's rows downwards.
-  return RECT{pixel(left, width), height - pixel(bottom, height), pixel(right, width) + 1,
-              height - pixel(top, height) + 1};
+  return RECT{left0 + pixel(left, width), top0 + height - pixel(bottom, height),
+              left0 + pixel(right, width) + 1, top0 + height - pixel(top, height) + 1};
 }
 
 void SetStates() {
@@ -134,11 +142,11 @@ void SetStates() {
 void DrawOver(IDirect3DDevice9* device, IDirect3DSurface9* target, const Kovan_Light& light,
               const Kovan_PhotonConstants& constants, IDirect3DPixelShader9* shader) {
   D3DSURFACE_DESC desc{};
-  if (FAILED(target->GetDesc(&desc))) return;
-  const int32_t width = static_cast<int32_t>(desc.Width), height = static_cast<int32_t>(desc.Height);
-  RECT rectangle = ScreenRectangle(light, width, height);
-  rectangle.right = std::min(rectangle.right, width);
-  rectangle.bottom = std::min(rectangle.bottom, height);
+  D3DVIEWPORT9 viewport{};
+  if (FAILED(target->GetDesc(&desc)) || FAILED(device->GetViewport(&viewport))) return;
+  RECT rectangle = ScreenRectangle(light, viewport);
+  rectangle.right = std::min(rectangle.right, static_cast<int32_t>(desc.Width));
+  rectangle.bottom = std::min(rectangle.bottom, static_cast<int32_t>(desc.Height));
   if (rectangle.left >= rectangle.right || rectangle.top >= rectangle.bottom) return;
   DWORD scissor = 0;
   RECT savedRectangle{};
@@ -152,7 +160,7 @@ void DrawOver(IDirect3DDevice9* device, IDirect3DSurface9* target, const Kovan_L
   device->GetTexture(kDepthStage, &stageTexture);
   device->SetTexture(kDepthStage, Kovan_PC_GetSceneDepthTexture());
   device->SetPixelShader(shader);
-  SetConstants(device, light, constants, desc);
+  SetConstants(device, light, constants, viewport, desc);
   Kovan_DeferredQuad_Draw(device);
   device->SetPixelShader(nullptr);
   device->SetTexture(kDepthStage, stageTexture);

@@ -52,10 +52,11 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     Kovan_PC_EndDeferredPass();
   }
 
-  // The wall point seen through the centre of pixel (x, y), which lies at x / width of the
-  // way across clip space (the device's pixel centres are at whole coordinates).
-  void WallPoint(uint32_t x, uint32_t y, float p[3]) const {
-    const float ndcX = static_cast<float>(x) / kWidth * 2.0f - 1.0f;
+  // The wall point seen through the centre of pixel (x, y) of a viewport of that left column
+  // and width, which lies at (x - left) / width of the way across clip space (the device's
+  // pixel centres are at whole coordinates).
+  void WallPoint(uint32_t x, uint32_t y, float p[3], uint32_t left = 0, uint32_t width = kWidth) const {
+    const float ndcX = static_cast<float>(x - left) / static_cast<float>(width) * 2.0f - 1.0f;
     const float ndcY = 1.0f - static_cast<float>(y) / kHeight * 2.0f;
     p[0] = ndcX * kWall / m_afProjection[0][0];
     p[1] = ndcY * kWall / m_afProjection[1][1];
@@ -150,6 +151,39 @@ TEST_F(PhotonDrawTest, TheFramesLightRunsDrawThroughTheDeviceSide) {
   EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iLightsFirst + Kovan_Deferred_GetLastFrame().m_iLightsSecond, 1);
   EXPECT_GT(Pixel(kWidth / 2, kHeight / 2) & 0xFF, kGrey + 40);  // a unit from the light: term 2/3
   EXPECT_EQ(Pixel(0, 0) & 0xFF, kGrey);
+}
+
+// A camera's view in the right half of the target: its pixels are lit in the view's own
+// clip space, the left half is left alone.
+TEST_F(PhotonDrawTest, AViewInHalfTheTargetIsLitInItsOwnCoordinates) {
+  constexpr uint32_t kLeft = kWidth / 2, kViewWidth = kWidth / 2;
+  Kovan_RenderCamera_SetAspectRatio(static_cast<float>(kViewWidth) / static_cast<float>(kHeight));
+  Kovan_RenderCamera_GetProjection(m_afProjection);
+  Kovan_Light light;
+  light.m_xPosition = {0.5f, 0.0f, 8.5f};
+  light.m_fRadius = 4.0f;
+  light.m_xColour = {1.0f, 1.0f, 1.0f};
+  light.m_uFlags = kKovanLightOn;
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  DrawWall();
+  D3DVIEWPORT9 view{kLeft, 0, kViewWidth, kHeight, 0.0f, 1.0f};
+  Kovan_PC_GetD3DDevice()->SetViewport(&view);
+  Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
+  Kovan_PC_GetD3DDevice()->EndScene();
+  int32_t litPixels = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+      float p[3];
+      WallPoint(x, y, p, kLeft, kViewWidth);
+      const float d = (light.m_xPosition - Kovan_Vector3{p[0], p[1], p[2]}).Length();
+      const bool lit = x >= kLeft && x < kWallColumns;
+      const float term = lit ? std::max(0.0f, 1.0f - d / light.m_fRadius) : 0.0f;
+      EXPECT_NEAR(static_cast<float>(Pixel(x, y) & 0xFF), kGrey * (1.0f + std::min(1.0f, term)), 1.0f);
+      if (term > 0.0f) ++litPixels;
+    }
+  }
+  EXPECT_GT(litPixels, 20);
 }
 
 }  // namespace
