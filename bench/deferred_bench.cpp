@@ -4,19 +4,32 @@
 // the maps, and the end of the frame. Beside it the same casters made from a plain walk
 // over all 32 lights, without the query. `allocs_per_frame` counts heap allocations
 // after a warm-up frame (one per caster: they are made and deleted every frame).
+//
+// The light pass on the software device at 640 x 480, in pixels per second: a point light
+// whose screen rectangle covers the whole target, its every pixel reading the scene's depth
+// back to a world point, beside a plain additive fill of the same pixels (a fixed-function
+// full-screen quad blended one / one).
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "bench/support/Kovan_BenchAllocations.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowRequests.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
+#include "platform/gfx/Kovan_GfxLog.h"
 
 namespace {
 
@@ -127,6 +140,86 @@ void BM_ShadowFrameStep_WalkingAllLights(benchmark::State& state) {
   RunFrames(state, RequestByWalkingAllLights);
 }
 BENCHMARK(BM_ShadowFrameStep_WalkingAllLights)->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kPassWidth = 640, kPassHeight = 480;
+
+// The device with a scene at depth 0.5 everywhere (a wall ahead of the camera).
+bool StartPassDevice() {
+  Kovan_Gfx_ResetControl();
+  Kovan_PC_ResetRenderServices();
+  Kovan_GfxLog_SetEcho(false);
+  Kovan_PC_GetGraphicsOptions().width = kPassWidth;
+  Kovan_PC_GetGraphicsOptions().height = kPassHeight;
+  Kovan_PC_RenderInit();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || Kovan_PC_GetSceneDepthTexture() == nullptr) return false;
+  Kovan_RenderCamera_ResetViews();
+  Kovan_RenderCamera_SetHorizontalFov(1.5707964f, 1.0f);
+  Kovan_PC_BeginBackBufferScene();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF606060, 0.5f, 0);
+  return true;
+}
+
+void StopPassDevice() {
+  Kovan_PC_RenderShutdown();
+  Kovan_PC_ResetRenderServices();
+  Kovan_Gfx_ResetControl();
+  Kovan_GfxLog_SetEcho(true);
+}
+
+void BM_LightPass(benchmark::State& state) {
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  Kovan_Light light;
+  light.m_xPosition = {0.0f, 0.0f, 2.0f};
+  light.m_fRadius = 50.0f;  // the camera inside its cube: the whole target is drawn
+  light.m_xColour = {0.01f, 0.01f, 0.01f};
+  light.m_uFlags = kKovanLightOn;
+  const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    device->BeginScene();
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_LightPass)->Unit(benchmark::kMicrosecond);
+
+void BM_LightPass_PlainAdditiveFill(benchmark::State& state) {
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+  };
+  constexpr float kRight = kPassWidth - 0.5f, kBottom = kPassHeight - 0.5f;
+  const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFF010101},
+                          {kRight, -0.5f, 0, 1, 0xFF010101},
+                          {kRight, kBottom, 0, 1, 0xFF010101},
+                          {-0.5f, kBottom, 0, 1, 0xFF010101}};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetDepthTest(false);
+  states.SetDepthWrite(false);
+  states.SetBlendMode(13);  // one / one
+  device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  for (auto _ : state) {
+    device->BeginScene();
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  StopPassDevice();
+}
+BENCHMARK(BM_LightPass_PlainAdditiveFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

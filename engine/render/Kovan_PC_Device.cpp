@@ -249,10 +249,27 @@ void CreateFullScreenQuad() {
   s.quadBuffer->Unlock();
 }
 
-void CreateDeferredTargets(D3DFORMAT format) {
+// The scene set is drawn into, so a format the device cannot render to gives way to 8-bit.
+D3DFORMAT DrawableSceneFormat(D3DFORMAT wanted) {
+  DeviceState& s = State();
+  if (wanted == D3DFMT_A8R8G8B8) return wanted;
+  const HRESULT answer =
+      s.direct3D->CheckDeviceFormat(Kovan_PC_GetGraphicsOptions().adapter, s.deviceType, s.desktopMode.Format,
+                                    D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, wanted);
+  return SUCCEEDED(answer) ? wanted : D3DFMT_A8R8G8B8;
+}
+
+// The scene's depths go to a texture of the set's own where the device makes one, so that
+// the passes after the scene can read them; else the set tests against the device's depth.
+void CreateDeferredTargets(D3DFORMAT wanted) {
   DeviceState& s = State();
   Kovan_PC_RenderTargetSet_Destroy(s.deferred);
-  s.deferred = Kovan_PC_RenderTargetSet_Create(1.0f, 1.0f, format, D3DFMT_UNKNOWN, true, 3, true);
+  const D3DFORMAT format = DrawableSceneFormat(wanted);
+  s.deferred = nullptr;
+  if (s.caps.m_uDepthTextureBits == 24)
+    s.deferred = Kovan_PC_RenderTargetSet_CreateWithDepthTexture(1.0f, 1.0f, format, D3DFMT_D24S8, true, 3);
+  if (s.deferred == nullptr)
+    s.deferred = Kovan_PC_RenderTargetSet_Create(1.0f, 1.0f, format, D3DFMT_UNKNOWN, true, 3, true);
 }
 
 template <D3DFORMAT Format>
@@ -906,6 +923,31 @@ void Kovan_PC_EndDeferredTargets() {
 }
 
 Kovan_PC_RenderTargetSet* Kovan_PC_GetDeferredTargets() { return State().deferred; }
+
+IDirect3DTexture9* Kovan_PC_GetSceneDepthTexture() {
+  return State().deferred != nullptr ? State().deferred->m_pxDepthTexture : nullptr;
+}
+
+namespace {
+// Whether the current target 0 is the scene set's size (a head of another size keeps its own depth).
+bool TargetFitsSceneSet(const Kovan_PC_RenderTargetSet& set) {
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(State().device->GetRenderTarget(0, &target))) return false;
+  D3DSURFACE_DESC desc{};
+  const bool fits = SUCCEEDED(target->GetDesc(&desc)) && static_cast<int32_t>(desc.Width) == set.m_iWidth &&
+                    static_cast<int32_t>(desc.Height) == set.m_iHeight;
+  target->Release();
+  return fits;
+}
+}  // namespace
+
+void Kovan_PC_BeginBackBufferScene() {
+  DeviceState& s = State();
+  if (s.device == nullptr) return;
+  if (s.deferred != nullptr && s.deferred->m_pxDepthTexture != nullptr && TargetFitsSceneSet(*s.deferred))
+    s.device->SetDepthStencilSurface(s.deferred->m_pxDepthStencil);
+  s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+}
 
 namespace {
 SceneCapture& ActiveCapture() {

@@ -111,6 +111,13 @@ void Kovan_PC_ClearRenderTargetsFrom(uint32_t first);
 void Kovan_PC_BeginDeferredTargets();
 void Kovan_PC_EndDeferredTargets();
 Kovan_PC_RenderTargetSet* Kovan_PC_GetDeferredTargets();
+// The scene set's depth texture (D24S8; null where the device makes none): the depths the
+// scene was drawn with, 0 at the near plane .. 1 at the far plane, read in a pixel routine
+// with Kovan_Gfx_SampleDepth. The scene draws into it also when it goes to the back buffer.
+IDirect3DTexture9* Kovan_PC_GetSceneDepthTexture();
+// The scene's start without the scene set: the current target (the back buffer) with the
+// scene set's depth texture when the set has one of the target's size, cleared.
+void Kovan_PC_BeginBackBufferScene();
 IDirect3DTexture9* Kovan_PC_GetSceneCaptureTexture();
 IDirect3DSurface9* Kovan_PC_GetSceneCaptureSurface();
 bool Kovan_PC_SceneCaptureExists();

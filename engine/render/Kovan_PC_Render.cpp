@@ -115,8 +115,7 @@ void Kovan_PC_BeginDeferredPass() {
     Kovan_PC_BeginDeferredTargets();
     return;
   }
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  if (device != nullptr) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  Kovan_PC_BeginBackBufferScene();
 }
 
 void Kovan_PC_EndDeferredPass() {

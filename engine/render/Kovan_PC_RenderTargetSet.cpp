@@ -56,6 +56,7 @@ HRESULT Kovan_PC_RenderTargetSet::CreateObjects() {
   std::fill(std::begin(m_apxSurfaces), std::end(m_apxSurfaces), nullptr);
   std::fill(std::begin(m_apxTextures), std::end(m_apxTextures), nullptr);
   m_pxDepthStencil = nullptr;
+  m_pxDepthTexture = nullptr;
   const UINT width = static_cast<UINT>(std::max(m_iWidth, 0));
   const UINT height = static_cast<UINT>(std::max(m_iHeight, 0));
   for (uint32_t i = 0; i < m_uTargetCount; ++i) {
@@ -73,12 +74,18 @@ HRESULT Kovan_PC_RenderTargetSet::CreateObjects() {
     return S_OK;
   }
   if (m_eDepthFormat == D3DFMT_UNKNOWN) return S_OK;
+  if (m_bDepthTexture) {
+    const HRESULT result = device->CreateTexture(width, height, 1, D3DUSAGE_DEPTHSTENCIL, m_eDepthFormat,
+                                                 D3DPOOL_DEFAULT, &m_pxDepthTexture, nullptr);
+    return FAILED(result) ? result : m_pxDepthTexture->GetSurfaceLevel(0, &m_pxDepthStencil);
+  }
   return device->CreateDepthStencilSurface(width, height, m_eDepthFormat, D3DMULTISAMPLE_NONE, 0, 1,
                                            &m_pxDepthStencil, nullptr);
 }
 
 void Kovan_PC_RenderTargetSet::ReleaseObjects() {
   Kovan_PC_Release(m_pxDepthStencil);
+  Kovan_PC_Release(m_pxDepthTexture);
   for (IDirect3DSurface9*& surface : m_apxSurfaces) Kovan_PC_Release(surface);
   for (IDirect3DTexture9*& texture : m_apxTextures) Kovan_PC_Release(texture);
 }
@@ -96,10 +103,12 @@ void Kovan_PC_RenderTargetSet::Bind() {
   Kovan_PC_ForgetCurrentHead();
 }
 
-Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_CreateFormats(float widthValue, float heightValue,
-                                                                 const D3DFORMAT* formats,
-                                                                 D3DFORMAT depthFormat, bool screenRelative,
-                                                                 uint32_t count, bool useDeviceDepth) {
+namespace {
+
+// A set's parameters, before its objects are made.
+Kovan_PC_RenderTargetSet* Described(float widthValue, float heightValue, const D3DFORMAT* formats,
+                                    D3DFORMAT depthFormat, bool screenRelative, uint32_t count,
+                                    bool useDeviceDepth) {
   if (formats == nullptr || count < 1 || count > 4) return nullptr;
   auto* set = new Kovan_PC_RenderTargetSet();
   set->m_fWidthValue = widthValue;
@@ -110,6 +119,11 @@ Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_CreateFormats(float widthValu
   set->m_bScreenRelative = screenRelative;
   set->m_bUseDeviceDepth = useDeviceDepth;
   set->m_bInUse = true;
+  return set;
+}
+
+Kovan_PC_RenderTargetSet* Listed(Kovan_PC_RenderTargetSet* set) {
+  if (set == nullptr) return nullptr;
   if (FAILED(set->CreateObjects())) {
     set->ReleaseObjects();
     delete set;
@@ -117,6 +131,28 @@ Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_CreateFormats(float widthValu
   }
   Lists().sets.push_front(set);
   return set;
+}
+
+}  // namespace
+
+Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_CreateFormats(float widthValue, float heightValue,
+                                                                 const D3DFORMAT* formats,
+                                                                 D3DFORMAT depthFormat, bool screenRelative,
+                                                                 uint32_t count, bool useDeviceDepth) {
+  return Listed(
+      Described(widthValue, heightValue, formats, depthFormat, screenRelative, count, useDeviceDepth));
+}
+
+Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_CreateWithDepthTexture(float widthValue, float heightValue,
+                                                                          D3DFORMAT format,
+                                                                          D3DFORMAT depthFormat,
+                                                                          bool screenRelative,
+                                                                          uint32_t count) {
+  const D3DFORMAT formats[4] = {format, format, format, format};
+  Kovan_PC_RenderTargetSet* set =
+      Described(widthValue, heightValue, formats, depthFormat, screenRelative, count, false);
+  if (set != nullptr) set->m_bDepthTexture = true;
+  return Listed(set);
 }
 
 Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_Create(float widthValue, float heightValue,

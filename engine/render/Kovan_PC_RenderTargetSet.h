@@ -12,6 +12,9 @@ struct Kovan_PC_RenderTargetSet {
   IDirect3DSurface9* m_apxSurfaces[4] = {};
   IDirect3DTexture9* m_apxTextures[4] = {};
   IDirect3DSurface9* m_pxDepthStencil = nullptr;
+  // A set made with a depth texture owns it; its level 0 is m_pxDepthStencil, so the
+  // depths the set's draws test against can be sampled afterwards.
+  IDirect3DTexture9* m_pxDepthTexture = nullptr;
   int32_t m_iWidth = 0;
   int32_t m_iHeight = 0;
   uint32_t m_uTargetCount = 0;
@@ -22,6 +25,7 @@ struct Kovan_PC_RenderTargetSet {
   bool m_bScreenRelative = false;
   bool m_bInUse = false;
   bool m_bUseDeviceDepth = false;
+  bool m_bDepthTexture = false;
 
   void Bind();
   void ReleaseObjects();
@@ -39,6 +43,13 @@ Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_Create(float widthValue, floa
                                                           D3DFORMAT format, D3DFORMAT depthFormat,
                                                           bool screenRelative, uint32_t count,
                                                           bool useDeviceDepth);
+// A set of `count` targets of one format whose depth-stencil is a texture of its own in
+// `depthFormat`; null when the device makes no such texture.
+Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_CreateWithDepthTexture(float widthValue, float heightValue,
+                                                                          D3DFORMAT format,
+                                                                          D3DFORMAT depthFormat,
+                                                                          bool screenRelative,
+                                                                          uint32_t count);
 Kovan_PC_RenderTargetSet* Kovan_PC_RenderTargetSet_Acquire(float widthValue, float heightValue,
                                                            D3DFORMAT format, D3DFORMAT depthFormat,
                                                            bool screenRelative, uint32_t count,

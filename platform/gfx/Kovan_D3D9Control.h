@@ -109,6 +109,10 @@ struct Kovan_GfxControl {
   std::vector<Kovan_GfxMultisampleSupport> multisampling;
   // Format checks refused: CheckDeviceFormat answers NOTAVAILABLE for these formats.
   std::vector<D3DFORMAT> refusedFormats;
+  // Render-target checks (usage D3DUSAGE_RENDERTARGET) answer yes only for the formats the
+  // rasteriser writes; set, they answer yes for every format, as a card with float targets
+  // would (the rasteriser still leaves such targets untouched).
+  bool answerEveryTargetFormat = false;
   std::vector<D3DQUERYTYPE> unsupportedQueries;
   bool failDirect3DCreate = false;
   bool failDisplayModeQuery = false;

@@ -6,6 +6,7 @@
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxDeviceThreads.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "platform/gfx/Kovan_GfxMerge.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -191,13 +192,15 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
   return D3D_OK;
 }
 
-HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE,
+HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT, DWORD usage, D3DRESOURCETYPE,
                                       D3DFORMAT format) {
   const Kovan_GfxControl& control = Kovan_Gfx_GetControl();
   if (adapter >= control.adapterCount) return D3DERR_INVALIDCALL;
   const bool refused = std::find(control.refusedFormats.begin(), control.refusedFormats.end(), format) !=
                        control.refusedFormats.end();
-  return refused ? D3DERR_NOTAVAILABLE : D3D_OK;
+  const bool undrawable = (usage & D3DUSAGE_RENDERTARGET) != 0 && !control.answerEveryTargetFormat &&
+                          !Kovan_Gfx_WritesTargetFormat(format);
+  return refused || undrawable ? D3DERR_NOTAVAILABLE : D3D_OK;
 }
 
 HRESULT IDirect3D9::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format, BOOL windowed,

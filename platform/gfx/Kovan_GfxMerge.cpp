@@ -530,10 +530,13 @@ uint64_t MergeConstant(const Kovan_GfxOutput& drawOutput, const Kovan_GfxSpan& s
 
 }  // namespace
 
+bool Kovan_Gfx_WritesTargetFormat(D3DFORMAT format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+}
+
 bool Kovan_Gfx_MakeOutput(const Pipeline& pipeline, Kovan_GfxOutput* output) {
   IDirect3DSurface9* colour = pipeline.renderTargets[0];
-  if (colour == nullptr || (colour->Format() != D3DFMT_A8R8G8B8 && colour->Format() != D3DFMT_X8R8G8B8))
-    return false;
+  if (colour == nullptr || !Kovan_Gfx_WritesTargetFormat(colour->Format())) return false;
   const auto& rs = pipeline.renderStates;
   output->colour = colour->Bits();
   output->pitch = colour->Pitch();

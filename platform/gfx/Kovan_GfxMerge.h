@@ -30,6 +30,9 @@ struct Kovan_GfxOutput {
   bool scalar = false;       // the one-pixel reference path
 };
 
+// Whether this stage can write a colour target of that format (8-bit ARGB and XRGB only).
+bool Kovan_Gfx_WritesTargetFormat(D3DFORMAT format);
+
 // False when the pipeline has no target this stage can write, or an empty clip rectangle.
 bool Kovan_Gfx_MakeOutput(const IDirect3DDevice9::Pipeline& pipeline, Kovan_GfxOutput* output);
 

@@ -4,7 +4,6 @@
 // With KOVAN_WRITE_REFERENCE_IMAGES set the case writes the reference image from this
 // run instead (to be reviewed before it is committed).
 
-#include <png.h>
 #include <stb_image.h>
 
 #include <cstdio>
@@ -20,40 +19,14 @@
 #include "engine/render/Kovan_RenderDebugDraw.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "tests/render/font_fixture.h"
+#include "tests/render/png_image.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 64, kHeight = 48;
 const std::string kReference = std::string(KOVAN_RENDER_IMAGES) + "/screenshot_frame.png";
 
-struct Image {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // three bytes a pixel, top row first
-};
-
-bool ReadPng(const std::string& path, Image* image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image->width = png.width;
-  image->height = png.height;
-  image->rgb.assign(PNG_IMAGE_SIZE(png), 0);
-  const bool read = png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return read;
-}
-
-bool WritePng(const std::string& path, const Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = image.width;
-  png.height = image.height;
-  png.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
-}
-
-bool ReadWithStb(const std::string& path, Image* image) {
+bool ReadWithStb(const std::string& path, PngImage* image) {
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
   if (pixels == nullptr) return false;
@@ -141,7 +114,7 @@ class ScreenshotImageTest : public FontFixture {
 TEST_F(ScreenshotImageTest, TheSavedFrameEqualsTheReviewedReference) {
   DrawFrame();
   ASSERT_TRUE(Kovan_PC_SaveScreenshot(42));
-  Image saved;
+  PngImage saved;
   ASSERT_TRUE(ReadWithStb(m_sDocuments + "/Screenshots/Kovan0042.bmp", &saved));
   ASSERT_EQ(saved.width, kWidth);
   ASSERT_EQ(saved.height, kHeight);
@@ -152,11 +125,11 @@ TEST_F(ScreenshotImageTest, TheSavedFrameEqualsTheReviewedReference) {
       ASSERT_EQ((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2], PixelAt(x, y)) << x << "," << y;
     }
   if (getenv("KOVAN_WRITE_REFERENCE_IMAGES") != nullptr) {
-    ASSERT_TRUE(WritePng(kReference, saved));
+    ASSERT_TRUE(PngImage_Write(kReference, saved));
     GTEST_SKIP() << "wrote " << kReference << ": review it before committing";
   }
-  Image reference;
-  ASSERT_TRUE(ReadPng(kReference, &reference)) << kReference;
+  PngImage reference;
+  ASSERT_TRUE(PngImage_Read(kReference, &reference)) << kReference;
   ASSERT_EQ(reference.width, kWidth);
   ASSERT_EQ(reference.height, kHeight);
   uint32_t mismatched = 0;

@@ -4,6 +4,7 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "engine/render/deferred/Kovan_LightShapes.h"
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
@@ -27,6 +28,7 @@ void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions) { g_x
 
 void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
+  Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
   Kovan_DeferredBuffers_RegisterRoutines();
   Kovan_DeferredVariables& v = g_xVariables;
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowBuffers", &v.m_bShowBuffers, 0, 0);
@@ -41,6 +43,7 @@ void Kovan_Deferred_Init() {
 
 void Kovan_Deferred_Shutdown() {
   Kovan_Projector_SetDrawFunction(nullptr);
+  Kovan_PhotonPass_SetDrawFunction(nullptr);
   g_xLastFrame = Kovan_DeferredFrameReport{};
 }
 

@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
-#include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "engine/render/deferred/Kovan_DeferredQuad.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_PC_EffectBinders.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
-#include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
 
@@ -24,13 +22,6 @@ constexpr const char* kFogRoutine = "ps_deferred_fog";
 constexpr uint32_t kNormalDepthTarget = 1;
 constexpr uint32_t kDepthStage = 0, kFogStage = 1;
 constexpr float kLastFogTexel = 127.0f, kFogTexels = 128.0f;
-constexpr DWORD kQuadFormat = D3DFVF_XYZ | D3DFVF_TEX1;
-
-constexpr int32_t kPassThroughVertexShader = 38;
-
-struct QuadVertex {
-  float x, y, z, u, v;
-};
 
 // The fog amount is the fog texture's alpha at the texel nearest the pixel's place in
 // the fog range, so the pass blends exactly the values the texture was filled with.
@@ -46,25 +37,6 @@ void FogPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& p
   out[1] = colour[1];
   out[2] = colour[2];
   out[3] = fog[3];
-}
-
-// Filters and addressing of a sampler, put back after the pass.
-struct SavedSampler {
-  static constexpr D3DSAMPLERSTATETYPE kStates[5] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER,
-                                                     D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV};
-  DWORD values[5] = {};
-
-  void Save(IDirect3DDevice9* device, DWORD stage) {
-    for (int32_t i = 0; i < 5; ++i) device->GetSamplerState(stage, kStates[i], &values[i]);
-  }
-  void Restore(IDirect3DDevice9* device, DWORD stage) const {
-    for (int32_t i = 0; i < 5; ++i) device->SetSamplerState(stage, kStates[i], values[i]);
-  }
-};
-
-void SetPointClamp(IDirect3DDevice9* device, DWORD stage) {
-  const DWORD point[5] = {D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP};
-  for (int32_t i = 0; i < 5; ++i) device->SetSamplerState(stage, SavedSampler::kStates[i], point[i]);
 }
 
 void SetStates() {
@@ -88,16 +60,6 @@ void SetConstants(IDirect3DDevice9* device) {
   device->SetPixelShaderConstantF(kKovanFogPassColourRegister, fog.m_afColour, 1);
 }
 
-// Two triangles over the whole target through the built-in pass-through vertex shader (an
-// effect's draw needs a program of its own); texel centres fall on pixel centres.
-void DrawQuad(IDirect3DDevice9* device) {
-  const QuadVertex corners[4] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
-  device->SetVertexShader(Kovan_PC_GetBuiltinVertexShader(kPassThroughVertexShader));
-  device->SetFVF(kQuadFormat);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, corners, sizeof(QuadVertex));
-  device->SetVertexShader(nullptr);
-}
-
 void DrawThroughEffect(IDirect3DDevice9* device, Kovan_PC_Effect* effect, Kovan_PC_RenderTargetSet& scene,
                        IDirect3DPixelShader9* shader) {
   Kovan_PC_EffectParameterSet* parameters = Kovan_PC_Fog_GetParameters();
@@ -111,7 +73,7 @@ void DrawThroughEffect(IDirect3DDevice9* device, Kovan_PC_Effect* effect, Kovan_
   device->SetTexture(kDepthStage, scene.m_apxTextures[kNormalDepthTarget]);
   device->SetTexture(kFogStage, Kovan_PC_Fog_GetTexture());
   SetConstants(device);
-  DrawQuad(device);
+  Kovan_DeferredQuad_Draw(device);
   effect->EndPass();
   effect->SetTexture("g_xDepthTexture", nullptr);
   effect->m_pxEffect->CommitChanges();
@@ -131,26 +93,20 @@ void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene) {
   Kovan_PC_SavedRenderTargets saved;
   saved.Save();
   SetStates();
-  SavedSampler samplers[2];
-  for (DWORD stage : {kDepthStage, kFogStage}) {
-    samplers[stage].Save(device, stage);
-    SetPointClamp(device, stage);
-  }
   Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("Fog", 0);
-  Kovan_Gfx_RegisterPixelRoutine(kFogRoutine, FogPixel);
-  const std::vector<DWORD> code = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), kFogRoutine);
-  IDirect3DPixelShader9* shader = nullptr;
-  if (effect != nullptr && effect->m_pxEffect != nullptr &&
-      SUCCEEDED(device->CreatePixelShader(code.data(), &shader))) {
-    DrawThroughEffect(device, effect, scene, shader);
-    shader->Release();
+  if (effect != nullptr && effect->m_pxEffect != nullptr) {
+    const Kovan_DeferredPointSampler depthSampler(device, kDepthStage), fogSampler(device, kFogStage);
+    if (IDirect3DPixelShader9* shader = Kovan_DeferredQuad_MakeShader(device, kFogRoutine, FogPixel)) {
+      DrawThroughEffect(device, effect, scene, shader);
+      shader->Release();
+    }
   }
-  for (DWORD stage : {kDepthStage, kFogStage}) samplers[stage].Restore(device, stage);
   saved.RestoreExtra();
   saved.Release();
 }
 
 void Kovan_Deferred_FogPass() {
-  if (!Kovan_Fog_IsActive() || Kovan_Visibility_XRayMode()) return;
+  // A scene drawn straight to the back buffer was fogged as it was drawn.
+  if (!Kovan_Fog_IsActive() || Kovan_Visibility_XRayMode() || !Kovan_PC_IsRedirected()) return;
   if (Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets()) Kovan_FogPass_Draw(*scene);
 }

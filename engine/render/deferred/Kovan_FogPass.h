@@ -13,8 +13,9 @@ inline constexpr unsigned kKovanFogPassDepthRegister = 0;
 inline constexpr unsigned kKovanFogPassColourRegister = 1;
 
 // The deferred frame's fog step, over the device's scene set. Skipped without the "Fog"
-// switch's companions: active fog, X-ray mode off, the fog texture and its parameters, the
-// scene set with its normal-depth texture, and the "Fog" effect.
+// switch's companions: active fog, X-ray mode off, the scene drawn into the scene set (a
+// scene drawn to the back buffer was fogged as it was drawn), the fog texture and its
+// parameters, the scene set with its normal-depth texture, and the "Fog" effect.
 void Kovan_Deferred_FogPass();
 // The same over a given scene set (the tests draw into sets of their own).
 void Kovan_FogPass_Draw(Kovan_PC_RenderTargetSet& scene);

@@ -42,17 +42,22 @@ class FogPassTest : public ::testing::Test {
     const D3DFORMAT formats[2] = {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8};
     scene_ = Kovan_PC_RenderTargetSet_CreateFormats(kWidth, 1, formats, D3DFMT_UNKNOWN, false, 2, false);
     ASSERT_NE(scene_, nullptr);
-    ASSERT_NE(scene_->m_apxSurfaces[1], nullptr);
+    Fill(*scene_);
+  }
+  // The scene colour in target 0, the row of depths in the normal-depth target.
+  static void Fill(const Kovan_PC_RenderTargetSet& scene) {
+    ASSERT_NE(scene.m_apxSurfaces[1], nullptr);
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-    device->ColorFill(scene_->m_apxSurfaces[0], nullptr, kScene);
+    device->ColorFill(scene.m_apxSurfaces[0], nullptr, kScene);
     for (uint32_t x = 0; x < kWidth; ++x) {
       const RECT texel{static_cast<int32_t>(x), 0, static_cast<int32_t>(x + 1), 1};
-      device->ColorFill(scene_->m_apxSurfaces[1], &texel,
+      device->ColorFill(scene.m_apxSurfaces[1], &texel,
                         (static_cast<uint32_t>(kDepths[x]) << 24) | 0x8080FFu);
     }
   }
   void TearDown() override {
     Kovan_Visibility_XRayMode() = false;
+    Kovan_PC_SetRedirected(false);
     if (scene_ != nullptr) Kovan_PC_RenderTargetSet_Destroy(scene_);
     LightingTest_StopData();
     LightingTest_StopDevice();
@@ -69,12 +74,27 @@ class FogPassTest : public ::testing::Test {
     return static_cast<float>(static_cast<uint32_t>(std::min(amount, 1.0f) * 255.0f)) / 255.0f;
   }
 
-  uint32_t Pixel(uint32_t x) {
+  static uint32_t Pixel(const Kovan_PC_RenderTargetSet& scene, uint32_t x) {
     D3DLOCKED_RECT locked{};
-    EXPECT_EQ(scene_->m_apxSurfaces[0]->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(scene.m_apxSurfaces[0]->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const uint32_t pixel = static_cast<const uint32_t*>(locked.pBits)[x];
-    scene_->m_apxSurfaces[0]->UnlockRect();
+    scene.m_apxSurfaces[0]->UnlockRect();
     return pixel;
+  }
+  uint32_t Pixel(uint32_t x) const { return Pixel(*scene_, x); }
+
+  static void ExpectFogged(const Kovan_PC_RenderTargetSet& scene) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      SCOPED_TRACE(static_cast<int>(kDepths[x]));
+      const float amount = Amount(static_cast<float>(kDepths[x]) / 255.0f * kClip);
+      const uint32_t pixel = Pixel(scene, x);
+      for (int32_t channel = 0; channel < 3; ++channel) {
+        const float colour = static_cast<float>((kScene >> (16 - 8 * channel)) & 0xFF);
+        const float expected = colour * (1.0f - amount) + kColour[channel] * 255.0f * amount;
+        const float drawn = static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF);
+        EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
+      }
+    }
   }
 
   Kovan_PC_RenderTargetSet* scene_ = nullptr;
@@ -84,20 +104,24 @@ TEST_F(FogPassTest, EachPixelIsBlendedByTheAmountAtItsDepth) {
   Kovan_PC_GetD3DDevice()->BeginScene();
   Kovan_FogPass_Draw(*scene_);
   Kovan_PC_GetD3DDevice()->EndScene();
-  for (uint32_t x = 0; x < kWidth; ++x) {
-    SCOPED_TRACE(static_cast<int>(kDepths[x]));
-    const float amount = Amount(static_cast<float>(kDepths[x]) / 255.0f * kClip);
-    const uint32_t pixel = Pixel(x);
-    for (int32_t channel = 0; channel < 3; ++channel) {
-      const float scene = static_cast<float>((kScene >> (16 - 8 * channel)) & 0xFF);
-      const float expected = scene * (1.0f - amount) + kColour[channel] * 255.0f * amount;
-      const float drawn = static_cast<float>((pixel >> (16 - 8 * channel)) & 0xFF);
-      EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
-    }
-  }
+  ExpectFogged(*scene_);
   // Before the near plane the scene is untouched, beyond the far plane it is fogged most.
   EXPECT_EQ(Pixel(0) & 0xFFFFFFu, kScene & 0xFFFFFFu);
   EXPECT_NE(Pixel(kWidth - 1), Pixel(kWidth / 2));
+}
+
+// The device's own scene set, asked for in 16-bit float, is made in a format the software
+// device draws into, so the frame's fog step writes it.
+TEST_F(FogPassTest, TheFramesFogStepWritesTheDevicesSceneSet) {
+  Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->m_aeFormats[0], D3DFMT_A8R8G8B8);
+  Fill(*scene);
+  Kovan_PC_SetRedirected(true);
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  Kovan_Deferred_FogPass();
+  Kovan_PC_GetD3DDevice()->EndScene();
+  ExpectFogged(*scene);
 }
 
 TEST_F(FogPassTest, TheFrameLeavesItOutWithoutActiveFogOrInXRayMode) {
@@ -106,19 +130,22 @@ TEST_F(FogPassTest, TheFrameLeavesItOutWithoutActiveFogOrInXRayMode) {
     bool enabled;
     float density;
     bool xray;
+    bool intoSceneSet;
     bool drawn;
   };
   const Case cases[] = {
-      {"active fog", true, 0.8f, false, true},
-      {"fog off", false, 0.8f, false, false},
-      {"no density", true, 0.0f, false, false},
-      {"x-ray mode", true, 0.8f, true, false},
+      {"active fog", true, 0.8f, false, true, true},
+      {"fog off", false, 0.8f, false, true, false},
+      {"no density", true, 0.0f, false, true, false},
+      {"x-ray mode", true, 0.8f, true, true, false},
+      {"scene in the back buffer", true, 0.8f, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kovan_Fog_SetEnabled(c.enabled);
     Kovan_Fog_SetDensity(c.density);
     Kovan_Visibility_XRayMode() = c.xray;
+    Kovan_PC_SetRedirected(c.intoSceneSet);
     const long draws = LightingTest_CountDraws(Kovan_Deferred_FogPass, [](const Kovan_GfxDrawRecord& r) {
       return r.kind == Kovan_GfxRecordKind::Draw;
     });

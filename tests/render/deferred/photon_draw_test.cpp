@@ -1,0 +1,189 @@
+// The light runs drawn on the software device over a scene without a G-buffer albedo: a wall
+// facing the camera, drawn into the back buffer with the scene set's depth texture, lit by a
+// point light and a spot. Each pixel is checked against the light's term at the wall point
+// its ray meets, found from the camera's projection alone (not from the pass's matrix), as
+// docs/LIGHTING.md "Light pass without a G-buffer" computes it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "tests/render/deferred/lit_view_fixture.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 32, kHeight = 24;
+constexpr uint32_t kWallColumns = 24;  // the wall covers these columns; the rest shows nothing drawn
+constexpr float kWall = 10.0f;         // the wall's distance along the view axis
+constexpr uint32_t kGrey = 0x80;
+
+class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
+ protected:
+  void DrawWall() {
+    struct Vertex {
+      float x, y, z, rhw;
+      D3DCOLOR colour;
+    };
+    const float depth = m_afProjection[2][2] + m_afProjection[3][2] / kWall;
+    constexpr float kRight = kWallColumns - 0.5f, kBottom = kHeight - 0.5f;
+    constexpr D3DCOLOR kColour = 0xFF000000u | kGrey << 16 | kGrey << 8 | kGrey;
+    const Vertex quad[4] = {{-0.5f, -0.5f, depth, 1, kColour},
+                            {kRight, -0.5f, depth, 1, kColour},
+                            {kRight, kBottom, depth, 1, kColour},
+                            {-0.5f, kBottom, depth, 1, kColour}};
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    Kovan_PC_BeginDeferredPass();
+    device->ColorFill(backBuffer, nullptr, kColour);
+    Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+    states.SetDepthTest(true);
+    states.SetDepthWrite(true);
+    states.SetDepthFunc(0);
+    states.SetBlendMode(0);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    Kovan_PC_EndDeferredPass();
+  }
+
+  // The wall point seen through the centre of pixel (x, y) of a viewport of that left column
+  // and width, which lies at (x - left) / width of the way across clip space (the device's
+  // pixel centres are at whole coordinates).
+  void WallPoint(uint32_t x, uint32_t y, float p[3], uint32_t left = 0, uint32_t width = kWidth) const {
+    const float ndcX = static_cast<float>(x - left) / static_cast<float>(width) * 2.0f - 1.0f;
+    const float ndcY = 1.0f - static_cast<float>(y) / kHeight * 2.0f;
+    p[0] = ndcX * kWall / m_afProjection[0][0];
+    p[1] = ndcY * kWall / m_afProjection[1][1];
+    p[2] = kWall;
+  }
+
+  static uint32_t Pixel(uint32_t x, uint32_t y) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    const uint32_t pixel = backBuffer->ReadPixel(x, y);
+    backBuffer->Release();
+    return pixel;
+  }
+};
+
+TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
+  struct Case {
+    const char* what;
+    Kovan_Vector3 position;
+    float radius;
+    Kovan_Vector3 colour;
+    bool cone;
+  };
+  const Case cases[] = {
+      {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, false},
+      {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Light light;
+    light.m_xPosition = c.position;
+    light.m_fRadius = c.radius;
+    light.m_xColour = c.colour;
+    light.m_uFlags = kKovanLightOn | (c.cone ? kKovanLightCone : 0u);
+    light.m_fConeInnerCosine = 0.95f;  // the spot points along +z, its cone's edge 30 degrees out
+    light.m_fConeOuterCosine = 0.866f;
+    const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    DrawWall();
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
+    Kovan_PC_GetD3DDevice()->EndScene();
+    int32_t lit = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+        float p[3];
+        WallPoint(x, y, p);
+        const Kovan_Vector3 toLight = c.position - Kovan_Vector3{p[0], p[1], p[2]};
+        const float d = toLight.Length();
+        float term = std::max(0.0f, 1.0f - d / c.radius);
+        if (c.cone) term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
+        if (x >= kWallColumns) term = 0.0f;
+        const float light[3] = {c.colour.x, c.colour.y, c.colour.z};
+        for (int32_t channel = 0; channel < 3; ++channel) {
+          const float expected = std::min(255.0f, kGrey * (1.0f + std::min(1.0f, light[channel] * term)));
+          const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
+          EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
+        }
+        if (term > 0.0f) ++lit;
+      }
+    }
+    EXPECT_GT(lit, 20);
+  }
+}
+
+TEST_F(PhotonDrawTest, DirectionalLightsAreNotDrawn) {
+  Kovan_Light light;
+  light.m_xPosition = {0.0f, 0.0f, 9.0f};
+  light.m_fRadius = 5.0f;
+  light.m_xColour = {1.0f, 1.0f, 1.0f};
+  light.m_uFlags = kKovanLightOn | kKovanLightDirectional;
+  const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
+  const auto draw = [&] {
+    DrawWall();
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
+  };
+  const auto isDraw = [](const Kovan_GfxDrawRecord& r) { return r.kind == Kovan_GfxRecordKind::Draw; };
+  EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 1);  // the wall alone
+  light.m_uFlags = kKovanLightOn;
+  EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 2);
+}
+
+// The frame step's light runs reach the device through the function the deferred init
+// installs: a dynamic light in front of the wall brightens it where it reaches, and only there.
+TEST_F(PhotonDrawTest, TheFramesLightRunsDrawThroughTheDeviceSide) {
+  Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+  AddLight({0.0f, 0.0f, 9.0f}, 3.0f, 0);
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  DrawWall();
+  Kovan_Deferred_FrameStep();
+  Kovan_PC_GetD3DDevice()->EndScene();
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iLightsFirst + Kovan_Deferred_GetLastFrame().m_iLightsSecond, 1);
+  EXPECT_GT(Pixel(kWidth / 2, kHeight / 2) & 0xFF, kGrey + 40);  // a unit from the light: term 2/3
+  EXPECT_EQ(Pixel(0, 0) & 0xFF, kGrey);
+}
+
+// A camera's view in the right half of the target: its pixels are lit in the view's own
+// clip space, the left half is left alone.
+TEST_F(PhotonDrawTest, AViewInHalfTheTargetIsLitInItsOwnCoordinates) {
+  constexpr uint32_t kLeft = kWidth / 2, kViewWidth = kWidth / 2;
+  Kovan_RenderCamera_SetAspectRatio(static_cast<float>(kViewWidth) / static_cast<float>(kHeight));
+  Kovan_RenderCamera_GetProjection(m_afProjection);
+  Kovan_Light light;
+  light.m_xPosition = {0.5f, 0.0f, 8.5f};
+  light.m_fRadius = 4.0f;
+  light.m_xColour = {1.0f, 1.0f, 1.0f};
+  light.m_uFlags = kKovanLightOn;
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  DrawWall();
+  D3DVIEWPORT9 view{kLeft, 0, kViewWidth, kHeight, 0.0f, 1.0f};
+  Kovan_PC_GetD3DDevice()->SetViewport(&view);
+  Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
+  Kovan_PC_GetD3DDevice()->EndScene();
+  int32_t litPixels = 0;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+      float p[3];
+      WallPoint(x, y, p, kLeft, kViewWidth);
+      const float d = (light.m_xPosition - Kovan_Vector3{p[0], p[1], p[2]}).Length();
+      const bool lit = x >= kLeft && x < kWallColumns;
+      const float term = lit ? std::max(0.0f, 1.0f - d / light.m_fRadius) : 0.0f;
+      EXPECT_NEAR(static_cast<float>(Pixel(x, y) & 0xFF), kGrey * (1.0f + std::min(1.0f, term)), 1.0f);
+      if (term > 0.0f) ++litPixels;
+    }
+  }
+  EXPECT_GT(litPixels, 20);
+}
+
+}  // namespace
