@@ -290,10 +290,11 @@ class GfxNearPlaneTest : public GfxRasterTest, public ::testing::WithParamInterf
 
   std::vector<uint32_t> Draw(const std::vector<WorldVertex>& list) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    if (!list.empty())
+    if (!list.empty()) {
       EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(list.size() / 3), list.data(),
                                          sizeof(WorldVertex)),
                 D3D_OK);
+    }
     std::vector<uint32_t> pixels;
     for (UINT y = 0; y < 16; ++y)
       for (UINT x = 0; x < 16; ++x) pixels.push_back(Pixel(x, y));

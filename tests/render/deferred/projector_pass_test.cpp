@@ -21,7 +21,9 @@ TEST_F(ProjectorPassTest, FadeByDistance) {
     SCOPED_TRACE(c.distance);
     float fade = -1.0f;
     ASSERT_EQ(Kovan_ProjectorPass_DistanceFade(p, {0, c.distance, 0}, &fade), c.drawn);
-    if (c.drawn) EXPECT_NEAR(fade, c.fade, 1e-5f);
+    if (c.drawn) {
+      EXPECT_NEAR(fade, c.fade, 1e-5f);
+    }
   }
 }
 

@@ -22,8 +22,9 @@ class RankedCaster final : public Kovan_ShadowCaster {
   void RenderToTarget(Kovan_ShadowTarget& target) override {
     EXPECT_EQ(target.m_pxCaster, this);
     g_aiRendered.push_back(m_iHandle);
-    if (m_bAddsWhileDrawn)
+    if (m_bAddsWhileDrawn) {
       EXPECT_FALSE(Kovan_Shadow_AddCaster(new (std::nothrow) RankedCaster(0.0f, false, 77)));
+    }
   }
   bool m_bAddsWhileDrawn = false;
 
