@@ -1,7 +1,10 @@
 #include "game/frontend/BH_MultiplayerMenus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
@@ -21,8 +24,13 @@
 namespace {
 
 constexpr int32_t kSearchCountdownFrames = 2;
-constexpr const char* kLevelPaths[kBHMultiplayerMaps] = {"Envs\\M01_A1.pc", "Envs\\M02_A1.pc", "Envs\\M03_A1.pc",
-                                                         "Envs\\M04_A1.pc", "Envs\\M05_A1.pc", "Envs\\M06_A1.pc"};
+constexpr const char* kLevelPaths[kBHMultiplayerMaps] = {"Envs\\M01_A1.pc", "Envs\\M03_A1.pc",
+                                                         "Envs\\M03_A2.pc", "Envs\\M05_A1.pc",
+                                                         "Envs\\M06_A1.pc", "Envs\\M08_A1.pc"};
+// Minutes by time limit index 1..9, and score limits by index 0..20 (100 apart).
+constexpr int32_t kTimeLimits[] = {5, 10, 15, 20, 25, 30, 40, 50, 60};
+constexpr int32_t kScoreLimitStep = 100;
+constexpr int32_t kScoreLimitIndices = 21;
 constexpr const char* kStateNames[] = {"None",       "Creating",   "PreGame",      "Connect",
                                        "AwaitAccept", "PlatformJoin", "Migrate",   "Migrate",
                                        "Migrate",    "Countdown",  "RankedStart", "SessionConnect",
@@ -37,14 +45,78 @@ struct Menus {
   int32_t searchCountdown = 0;
   int32_t serverCount = 0;
   int32_t serverIndex = -1;
+  // The host screen's choices, in the order of kHostChoices.
+  int32_t hostTimeIndex = 1;
+  int32_t hostScoreIndex = 0;
   int32_t hostPlayers = 8;
-  int32_t hostMap = 1;
+  int32_t hostFriendlyFire = 1;  // 1 off, 2 on
+  int32_t hostPrivateSlots = 0;
   int32_t hostGameType = 1;
+  int32_t hostMap = 1;
   int32_t reportedState = -1;
   int32_t serverResults[kBHServerListSize] = {};
 };
 
 Menus g_menus;
+
+// A host choice: its variable, the command that sets it, and the range of both.
+struct HostChoice {
+  const char16_t* var;
+  const char16_t* set;
+  const char16_t* help;
+  int32_t Menus::*value;
+  int32_t min;
+  int32_t max;
+};
+constexpr HostChoice kHostChoices[] = {
+    {u"BH.Multiplayer.Host.VAR.TimeLimitIndex", u"BH.Multiplayer.Host.TimeLimit.Set",
+     u"Set the host multiplayer time limit.", &Menus::hostTimeIndex, 0, 63},
+    {u"BH.Multiplayer.Host.VAR.KillLimitIndex", u"BH.Multiplayer.Host.KillLimit.Set",
+     u"Set the host multiplayer score limit.", &Menus::hostScoreIndex, 0, 63},
+    {u"BH.Multiplayer.Host.VAR.NumberOfPlayers", u"BH.Multiplayer.Host.NumberOfPlayers.Set",
+     u"Set the host multiplayer number of players.", &Menus::hostPlayers, 2, 8},
+    {u"BH.Multiplayer.Host.VAR.FriendlyFire", u"BH.Multiplayer.Host.FriendlyFire.Set",
+     u"Set the host multiplayer friendly fire.", &Menus::hostFriendlyFire, 1, 2},
+    {u"BH.Multiplayer.Host.VAR.PrivateSlots", u"BH.Multiplayer.Host.PrivateSlots.Set",
+     u"Set the host multiplayer number of private slots.", &Menus::hostPrivateSlots, 0, 8},
+    {u"BH.Multiplayer.Host.VAR.GameType", u"BH.Multiplayer.Host.GameType.Set",
+     u"Set the host multiplayer game type.", &Menus::hostGameType, 1, 2},
+    {u"BH.Multiplayer.Host.VAR.SelectedMap", u"BH.Multiplayer.Host.SelectMap.Set",
+     u"Set the host multiplayer selected map.", &Menus::hostMap, 1, kBHMultiplayerMaps},
+};
+
+// Private slots stay below the number of players.
+int32_t PrivateSlotsFor(int32_t players) {
+  return std::clamp(g_menus.hostPrivateSlots, 0, std::max(players - 1, 0));
+}
+
+// A value out of the choice's range is refused, as its variable refuses it.
+template <size_t I>
+bool SetHostChoiceCommand(int32_t value, bool noArgument, bool help) {
+  const HostChoice& choice = kHostChoices[I];
+  if (BH_Console_Help(help, choice.help)) return true;
+  if (noArgument || value < choice.min || value > choice.max) return false;
+  g_menus.*choice.value = value;
+  g_menus.hostPrivateSlots = PrivateSlotsFor(g_menus.hostPlayers);
+  return true;
+}
+
+template <size_t... I>
+void RegisterHostChoices(std::index_sequence<I...>) {
+  (Kovan_Console_RegisterIntVar(kHostChoices[I].var, &(g_menus.*kHostChoices[I].value), kHostChoices[I].min,
+                                kHostChoices[I].max, 0, 0),
+   ...);
+  (Kovan_Console_RegisterCommandUInt({kHostChoices[I].set, SetHostChoiceCommand<I>, 0, 0}), ...);
+}
+
+int32_t TimeLimitOf(int32_t index) {
+  return index >= 1 && index <= static_cast<int32_t>(std::size(kTimeLimits)) ? kTimeLimits[index - 1]
+                                                                             : kTimeLimits[0];
+}
+
+int32_t ScoreLimitOf(int32_t index) {
+  return index >= 0 && index < kScoreLimitIndices ? index * kScoreLimitStep : 0;
+}
 
 int32_t Word(const uint8_t* settings, int32_t word) {
   return static_cast<int32_t>(Kovan_LoadLittleEndian32(settings + 4 * word));
@@ -87,10 +159,15 @@ bool HostCommand(bool help) {
   choices.map = g_menus.hostMap >= 1 && g_menus.hostMap <= kBHMultiplayerMaps ? g_menus.hostMap : 1;
   choices.gameType = g_menus.hostGameType == 2 ? 2 : 1;
   choices.players = g_menus.hostPlayers;
+  choices.timeLimit = TimeLimitOf(g_menus.hostTimeIndex);
+  choices.scoreLimit = ScoreLimitOf(g_menus.hostScoreIndex);
+  choices.friendlyFire = g_menus.hostFriendlyFire == 2;
   uint8_t settings[96];
   BH_Multiplayer_WriteSettings(choices, settings);
   Kovan_Lobby_SetHostMetrics(nullptr);
-  Kovan_Lobby_Create(static_cast<uint8_t>(choices.players), 1, choices.gameType == 2 ? 2 : 1, settings);
+  Kovan_Lobby_Create(static_cast<uint8_t>(choices.players),
+                     static_cast<uint8_t>(PrivateSlotsFor(choices.players)), choices.gameType == 2 ? 2 : 1,
+                     settings);
   g_menus.handedOver = false;
   return true;
 }
@@ -277,10 +354,7 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_SetVarReadOnly(u"BH.Multiplayer.VAR.ServerCount");
   Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.ServerIndex", &g_menus.serverIndex, -1, kBHServerListSize - 1,
                                0, 0);
-  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Host.VAR.NumberOfPlayers", &g_menus.hostPlayers, 2, 8, 0, 0);
-  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Host.VAR.SelectedMap", &g_menus.hostMap, 1, kBHMultiplayerMaps, 0,
-                               0);
-  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Host.VAR.GameType", &g_menus.hostGameType, 1, 2, 0, 0);
+  RegisterHostChoices(std::make_index_sequence<std::size(kHostChoices)>());
 }
 
 void BH_Multiplayer_UpdateFrontEnd() {

@@ -16,9 +16,13 @@
 //   "BH.Multiplayer.StartGame", "BH.Multiplayer.CanGameBeStarted"
 //   "BH.Multiplayer.BeginAutomatch"
 //                                  find a lobby, or host one and wait for players
-//   "BH.Multiplayer.VAR.ServerCount", "BH.Multiplayer.VAR.ServerIndex",
-//   "BH.Multiplayer.Host.VAR.NumberOfPlayers", "BH.Multiplayer.Host.VAR.SelectedMap",
-//   "BH.Multiplayer.Host.VAR.GameType"
+//   "BH.Multiplayer.VAR.ServerCount", "BH.Multiplayer.VAR.ServerIndex"
+//   "BH.Multiplayer.Host.VAR.<choice>", "BH.Multiplayer.Host.<choice>.Set <value>"
+//                                  the host screen's choices (TimeLimitIndex/TimeLimit,
+//                                  KillLimitIndex/KillLimit, NumberOfPlayers, FriendlyFire,
+//                                  PrivateSlots, GameType, SelectedMap/SelectMap) that
+//                                  "BH.Multiplayer.Host" creates its lobby with; a Set keeps
+//                                  the private slots below the number of players
 
 #include <cstdint>
 
@@ -48,7 +52,8 @@ struct BH_LobbyChoices {
 };
 
 void BH_Multiplayer_WriteSettings(const BH_LobbyChoices& choices, uint8_t out[96]);
-// The level a lobby's map word names ("Envs\M01_A1.pc" for map 1; out of range: map 1).
+// The level a lobby's map word names ("Envs\M01_A1.pc" for map 1, "Envs\M03_A1.pc" for
+// map 2 ...; out of range: map 1).
 const char* BH_Multiplayer_GetLevelPath(int32_t map);
 void BH_Multiplayer_RegisterCommands();
 // Once a frame after the lobby's own update.

@@ -39,12 +39,22 @@ TEST(BH_MultiplayerMenus, TheSettingsBlockCarriesTheChoices) {
   EXPECT_EQ(word(kBHLobbyWordFriendlyFire), 1u);
   EXPECT_EQ(word(kBHLobbyWordPlayers), 6u);
   EXPECT_STREQ(BH_Multiplayer_GetLevelPath(1), "Envs\\M01_A1.pc");
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(2), "Envs\\M03_A1.pc");
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(3), "Envs\\M03_A2.pc");
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(6), "Envs\\M08_A1.pc");
   EXPECT_STREQ(BH_Multiplayer_GetLevelPath(9), "Envs\\M01_A1.pc");
 }
 
 class BH_MultiplayerMenusTest : public BH_FlowTest {
  protected:
   void TearDown() override {
+    // The host screen's choices live as long as the program: back to their first values.
+    for (const char* line :
+         {"BH.Multiplayer.Host.TimeLimit.Set 1", "BH.Multiplayer.Host.KillLimit.Set 0",
+          "BH.Multiplayer.Host.NumberOfPlayers.Set 8", "BH.Multiplayer.Host.FriendlyFire.Set 1",
+          "BH.Multiplayer.Host.PrivateSlots.Set 0", "BH.Multiplayer.Host.GameType.Set 1",
+          "BH.Multiplayer.Host.SelectMap.Set 1"})
+      Run(line);
     Kovan_Online_Stop();
     Kovan_NetLink_ResetState();
     Kovan_Net_SetLocalPort(0);
@@ -74,15 +84,20 @@ class BH_MultiplayerMenusTest : public BH_FlowTest {
     Kovan_Sock_Close(probe);
     return port;
   }
+  // The front end, the network link up and the multiplayer menus entered.
+  void StartMenus() {
+    RunToFrontEnd();
+    ASSERT_TRUE(Run("BH.Multiplayer.Init 1"));
+    for (int32_t i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Frame();
+    ASSERT_TRUE(Kovan_NetLink_IsConnected());
+    Kovan_Net_SetLocalPort(FreeUdpPort());
+    ASSERT_TRUE(Run("BH.Multiplayer.MenusStart"));
+  }
 };
 
 TEST_F(BH_MultiplayerMenusTest, AHostedLobbyStartsTheLevelOfItsMap) {
-  RunToFrontEnd();
-  ASSERT_TRUE(Run("BH.Multiplayer.Init 1"));
-  for (int32_t i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Frame();
-  ASSERT_TRUE(Kovan_NetLink_IsConnected());
-  Kovan_Net_SetLocalPort(FreeUdpPort());
-  ASSERT_TRUE(Run("BH.Multiplayer.MenusStart"));
+  StartMenus();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Run("BH.Multiplayer.Host"));
   FramesUntil(kKovanLobbyStatePreGame);
   ASSERT_EQ(Kovan_LobbySession_State(), kKovanLobbyStatePreGame);
@@ -101,6 +116,37 @@ TEST_F(BH_MultiplayerMenusTest, AHostedLobbyStartsTheLevelOfItsMap) {
   EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateNone);
   EXPECT_EQ(Kovan_Lobby_Get(), nullptr);
   EXPECT_EQ(Kovan_Lobby_GetError(), 0);
+}
+
+// The host screen's choices reach the lobby it creates; the front end's table, registered
+// first at start-up, holds no placeholder of the same names that would keep them.
+TEST_F(BH_MultiplayerMenusTest, TheHostChoicesMakeTheLobby) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  struct Row {
+    const char* line;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"BH.Multiplayer.Host.PrivateSlots.Set 6", true},
+      {"BH.Multiplayer.Host.NumberOfPlayers.Set 4", true},
+      {"BH.Multiplayer.Host.NumberOfPlayers.Set 9", false},
+      {"BH.Multiplayer.Host.TimeLimit.Set 3", true},
+      {"BH.Multiplayer.Host.KillLimit.Set 4", true},
+      {"BH.Multiplayer.Host.FriendlyFire.Set 2", true},
+      {"BH.Multiplayer.Host.GameType.Set 3", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Run(row.line), row.taken) << row.line;
+  ASSERT_TRUE(Run("BH.Multiplayer.Host"));
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(lobby->size, 4);
+  EXPECT_EQ(lobby->privateSlots, 3) << "4 players cut 6 private slots to 3";
+  const auto word = [lobby](int32_t i) { return Kovan_LoadLittleEndian32(lobby->settings + 4 * i); };
+  EXPECT_EQ(word(kBHLobbyWordPlayers), 4u);
+  EXPECT_EQ(word(kBHLobbyWordLimits), (15u << 16) | 400u);
+  EXPECT_EQ(word(kBHLobbyWordFriendlyFire), 1u);
+  EXPECT_EQ(word(kBHLobbyWordGameType), 1u);
 }
 
 }  // namespace
