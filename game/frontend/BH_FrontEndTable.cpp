@@ -20,10 +20,6 @@ bool PendingInt(int32_t, bool, bool help) { return PendingNoArg(help); }
 int32_t g_aiPendingInts[] = {
     0,   // BH.Multiplayer.VAR.GameType
     0,   // BH.Multiplayer.VAR.SelectedMap
-    0,   // BH.Multiplayer.Join.VAR.FriendlyFire
-    8,   // BH.Multiplayer.Join.VAR.NumberOfPlayers
-    0,   // BH.Multiplayer.Join.VAR.GameType
-    0,   // BH.Multiplayer.Join.VAR.SelectedMap
     -1,  // BH.Multiplayer.Join.VAR.ServerCount
     -1,  // BH.Multiplayer.Join.VAR.ServerIndex
     -1,  // BH.Multiplayer.VAR.PartyListIndex
@@ -109,20 +105,12 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_Bool(u"BH.Multiplayer.VAR.IsJoining", &g_abPendingBools[3]),
     BH_Row_Bool(u"BH.Multiplayer.VAR.IsHosting", &g_abPendingBools[4]),
     BH_Row_NoArg(u"BH.Multiplayer.Joining.Update", PendingNoArg),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.FriendlyFire", &g_aiPendingInts[2], 0, 2),
     BH_Row_NoArg(u"BH.Multiplayer.Join.FriendlyFire.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.FriendlyFire.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.NumberOfPlayers", &g_aiPendingInts[3], 2, 8),
     BH_Row_NoArg(u"BH.Multiplayer.Join.NumberOfPlayers.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.NumberOfPlayers.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.GameType", &g_aiPendingInts[4], 0, 2),
     BH_Row_NoArg(u"BH.Multiplayer.Join.GameType.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.GameType.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.SelectedMap", &g_aiPendingInts[5], 0, 6),
     BH_Row_NoArg(u"BH.Multiplayer.Join.SelectMap.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.SelectMap.Set", PendingInt),
-    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerCount", &g_aiPendingInts[6], 0, 16),
-    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerIndex", &g_aiPendingInts[7], -1, 15),
+    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerCount", &g_aiPendingInts[2], 0, 16),
+    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerIndex", &g_aiPendingInts[3], -1, 15),
     BH_Row_Bool(u"BH.Multiplayer.Join.VAR.IsSearching", &g_abPendingBools[5]),
     BH_Row_NoArg(u"BH.Multiplayer.Join.IsSearching", PendingNoArg),
     BH_Row_UInt(u"BH.Multiplayer.Join.Refresh", PendingInt),
@@ -146,7 +134,7 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchRankedDM", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchTDM", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.AutomatchUpdate", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_aiPendingInts[8], -1, 7),
+    BH_Row_IntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_aiPendingInts[4], -1, 7),
     BH_Row_NoArg(u"BH.Multiplayer.CanLeaveParty", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanRemovePartyMember", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.RemovePartyMember", PendingNoArg),
@@ -154,7 +142,7 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_NoArg(u"BH.Multiplayer.PlayingAgain", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanInviteFriends", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.InviteFriends", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[9], -1, 2147483647),
+    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[5], -1, 2147483647),
     BH_Row_NoArg(u"BH.Multiplayer.CanJoinFriends", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.JoinFriends", PendingNoArg),
     BH_Row_Text(u"BH.OpenMenuPage", BH_MenuCommand_OpenPage),

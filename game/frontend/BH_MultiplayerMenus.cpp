@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -45,7 +46,7 @@ struct Menus {
   int32_t searchCountdown = 0;
   int32_t serverCount = 0;
   int32_t serverIndex = -1;
-  // The host screen's choices, in the order of kHostChoices.
+  // The host screen's choices, in the order of kChoices.
   int32_t hostTimeIndex = 1;
   int32_t hostScoreIndex = 0;
   int32_t hostPlayers = 8;
@@ -53,14 +54,19 @@ struct Menus {
   int32_t hostPrivateSlots = 0;
   int32_t hostGameType = 1;
   int32_t hostMap = 1;
+  // The join screen's filters (0: any).
+  int32_t joinFriendlyFire = 0;  // 1 off, 2 on
+  int32_t joinPlayers = 8;       // at most
+  int32_t joinGameType = 0;
+  int32_t joinMap = 0;
   int32_t reportedState = -1;
   int32_t serverResults[kBHServerListSize] = {};
 };
 
 Menus g_menus;
 
-// A host choice: its variable, the command that sets it, and the range of both.
-struct HostChoice {
+// A host or join choice: its variable, the command that sets it, and the range of both.
+struct Choice {
   const char16_t* var;
   const char16_t* set;
   const char16_t* help;
@@ -68,7 +74,7 @@ struct HostChoice {
   int32_t min;
   int32_t max;
 };
-constexpr HostChoice kHostChoices[] = {
+constexpr Choice kChoices[] = {
     {u"BH.Multiplayer.Host.VAR.TimeLimitIndex", u"BH.Multiplayer.Host.TimeLimit.Set",
      u"Set the host multiplayer time limit.", &Menus::hostTimeIndex, 0, 63},
     {u"BH.Multiplayer.Host.VAR.KillLimitIndex", u"BH.Multiplayer.Host.KillLimit.Set",
@@ -83,6 +89,14 @@ constexpr HostChoice kHostChoices[] = {
      u"Set the host multiplayer game type.", &Menus::hostGameType, 1, 2},
     {u"BH.Multiplayer.Host.VAR.SelectedMap", u"BH.Multiplayer.Host.SelectMap.Set",
      u"Set the host multiplayer selected map.", &Menus::hostMap, 1, kBHMultiplayerMaps},
+    {u"BH.Multiplayer.Join.VAR.FriendlyFire", u"BH.Multiplayer.Join.FriendlyFire.Set",
+     u"Set the join multiplayer friendly fire.", &Menus::joinFriendlyFire, 0, 2},
+    {u"BH.Multiplayer.Join.VAR.NumberOfPlayers", u"BH.Multiplayer.Join.NumberOfPlayers.Set",
+     u"Set the join multiplayer number of players.", &Menus::joinPlayers, 2, 8},
+    {u"BH.Multiplayer.Join.VAR.GameType", u"BH.Multiplayer.Join.GameType.Set",
+     u"Set the join multiplayer game type.", &Menus::joinGameType, 0, 2},
+    {u"BH.Multiplayer.Join.VAR.SelectedMap", u"BH.Multiplayer.Join.SelectMap.Set",
+     u"Set the join multiplayer selected map.", &Menus::joinMap, 0, kBHMultiplayerMaps},
 };
 
 // Private slots stay below the number of players.
@@ -92,8 +106,8 @@ int32_t PrivateSlotsFor(int32_t players) {
 
 // A value out of the choice's range is refused, as its variable refuses it.
 template <size_t I>
-bool SetHostChoiceCommand(int32_t value, bool noArgument, bool help) {
-  const HostChoice& choice = kHostChoices[I];
+bool SetChoiceCommand(int32_t value, bool noArgument, bool help) {
+  const Choice& choice = kChoices[I];
   if (BH_Console_Help(help, choice.help)) return true;
   if (noArgument || value < choice.min || value > choice.max) return false;
   g_menus.*choice.value = value;
@@ -102,11 +116,11 @@ bool SetHostChoiceCommand(int32_t value, bool noArgument, bool help) {
 }
 
 template <size_t... I>
-void RegisterHostChoices(std::index_sequence<I...>) {
-  (Kovan_Console_RegisterIntVar(kHostChoices[I].var, &(g_menus.*kHostChoices[I].value), kHostChoices[I].min,
-                                kHostChoices[I].max, 0, 0),
+void RegisterChoices(std::index_sequence<I...>) {
+  (Kovan_Console_RegisterIntVar(kChoices[I].var, &(g_menus.*kChoices[I].value), kChoices[I].min,
+                                kChoices[I].max, 0, 0),
    ...);
-  (Kovan_Console_RegisterCommandUInt({kHostChoices[I].set, SetHostChoiceCommand<I>, 0, 0}), ...);
+  (Kovan_Console_RegisterCommandUInt({kChoices[I].set, SetChoiceCommand<I>, 0, 0}), ...);
 }
 
 int32_t TimeLimitOf(int32_t index) {
@@ -166,8 +180,8 @@ bool HostCommand(bool help) {
   BH_Multiplayer_WriteSettings(choices, settings);
   Kovan_Lobby_SetHostMetrics(nullptr);
   Kovan_Lobby_Create(static_cast<uint8_t>(choices.players),
-                     static_cast<uint8_t>(PrivateSlotsFor(choices.players)), choices.gameType == 2 ? 2 : 1,
-                     settings);
+                     static_cast<uint8_t>(PrivateSlotsFor(choices.players) + 1),
+                     choices.gameType == 2 ? 2 : 1, settings);
   g_menus.handedOver = false;
   return true;
 }
@@ -185,9 +199,20 @@ bool JoinInitCommand(bool help) {
   return true;
 }
 
+// A result's place in the server list: by game type, then by name.
+bool ListedBefore(int32_t a, int32_t b) {
+  const Kovan_LobbySearchResult& first = Kovan_LobbySearch_GetResult(a);
+  const Kovan_LobbySearchResult& second = Kovan_LobbySearch_GetResult(b);
+  const int32_t firstType = Word(first.settings, kBHLobbyWordGameType);
+  const int32_t secondType = Word(second.settings, kBHLobbyWordGameType);
+  if (firstType != secondType) return firstType < secondType;
+  return std::u16string_view(first.description) < std::u16string_view(second.description);
+}
+
 void FillServerList() {
-  g_menus.serverCount = Kovan_LobbySearch_Count();
+  g_menus.serverCount = std::min(Kovan_LobbySearch_Count(), kBHServerListSize);
   for (int32_t i = 0; i < g_menus.serverCount; ++i) g_menus.serverResults[i] = i;
+  std::stable_sort(g_menus.serverResults, g_menus.serverResults + g_menus.serverCount, ListedBefore);
   std::printf("lobby: %d servers found\n", static_cast<int>(g_menus.serverCount));
   std::fflush(stdout);
 }
@@ -207,8 +232,8 @@ int32_t VersionWord(bool ranked, bool automatch) {
 
 void UpdateSearch() {
   if (!g_menus.searching && g_menus.searchCountdown > 0 && --g_menus.searchCountdown == 0) {
-    const Kovan_LobbySearchFilter version = {kBHLobbyWordVersion, 0, VersionWord(Kovan_Lobby_IsRanked(), false)};
-    Kovan_LobbySearch_Start(&version, 1);
+    Kovan_LobbySearchFilter filters[kKovanLobbySearchFilters];
+    Kovan_LobbySearch_Start(filters, BH_Multiplayer_BuildJoinFilters(filters));
     g_menus.searching = true;
   }
   if (!g_menus.searching || Kovan_LobbySession_State() != kKovanLobbyStateNone ||
@@ -328,6 +353,21 @@ void BH_Multiplayer_WriteSettings(const BH_LobbyChoices& choices, uint8_t out[96
   put(kBHLobbyWordPlayers, choices.players);
 }
 
+int32_t BH_Multiplayer_BuildJoinFilters(Kovan_LobbySearchFilter out[kKovanLobbySearchFilters]) {
+  constexpr uint32_t kEqual = 0, kAtMost = 2;
+  int32_t count = 0;
+  const auto add = [out, &count](int32_t word, uint32_t comparison, int32_t value) {
+    out[count++] = {static_cast<uint32_t>(word), comparison, value};
+  };
+  if (g_menus.joinMap != 0) add(kBHLobbyWordMap, kEqual, g_menus.joinMap);
+  if (g_menus.joinGameType != 0) add(kBHLobbyWordGameType, kEqual, g_menus.joinGameType);
+  add(kBHLobbyWordVersion, kEqual, VersionWord(Kovan_Lobby_IsRanked(), false));
+  if (g_menus.joinGameType == 2 && g_menus.joinFriendlyFire != 0)
+    add(kBHLobbyWordFriendlyFire, kEqual, g_menus.joinFriendlyFire == 2 ? 1 : 0);
+  if (g_menus.joinPlayers != 0) add(kBHLobbyWordPlayers, kAtMost, g_menus.joinPlayers);
+  return count;
+}
+
 const char* BH_Multiplayer_GetLevelPath(int32_t map) {
   return kLevelPaths[map >= 1 && map <= kBHMultiplayerMaps ? map - 1 : 0];
 }
@@ -354,7 +394,7 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_SetVarReadOnly(u"BH.Multiplayer.VAR.ServerCount");
   Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.ServerIndex", &g_menus.serverIndex, -1, kBHServerListSize - 1,
                                0, 0);
-  RegisterHostChoices(std::make_index_sequence<std::size(kHostChoices)>());
+  RegisterChoices(std::make_index_sequence<std::size(kChoices)>());
 }
 
 void BH_Multiplayer_UpdateFrontEnd() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -13,6 +14,7 @@
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "game/flow/BH_GameSetup.h"
 #include "platform/net/Kovan_Sockets.h"
@@ -48,12 +50,15 @@ TEST(BH_MultiplayerMenus, TheSettingsBlockCarriesTheChoices) {
 class BH_MultiplayerMenusTest : public BH_FlowTest {
  protected:
   void TearDown() override {
-    // The host screen's choices live as long as the program: back to their first values.
+    // The host and join screens' choices live as long as the program: back to their
+    // first values.
     for (const char* line :
          {"BH.Multiplayer.Host.TimeLimit.Set 1", "BH.Multiplayer.Host.KillLimit.Set 0",
           "BH.Multiplayer.Host.NumberOfPlayers.Set 8", "BH.Multiplayer.Host.FriendlyFire.Set 1",
           "BH.Multiplayer.Host.PrivateSlots.Set 0", "BH.Multiplayer.Host.GameType.Set 1",
-          "BH.Multiplayer.Host.SelectMap.Set 1"})
+          "BH.Multiplayer.Host.SelectMap.Set 1", "BH.Multiplayer.Join.FriendlyFire.Set 0",
+          "BH.Multiplayer.Join.NumberOfPlayers.Set 8", "BH.Multiplayer.Join.GameType.Set 0",
+          "BH.Multiplayer.Join.SelectMap.Set 0"})
       Run(line);
     Kovan_Online_Stop();
     Kovan_NetLink_ResetState();
@@ -141,12 +146,84 @@ TEST_F(BH_MultiplayerMenusTest, TheHostChoicesMakeTheLobby) {
   const Kovan_Lobby* lobby = Kovan_Lobby_Get();
   ASSERT_NE(lobby, nullptr);
   EXPECT_EQ(lobby->size, 4);
-  EXPECT_EQ(lobby->privateSlots, 3) << "4 players cut 6 private slots to 3";
+  EXPECT_EQ(lobby->privateSlots, 4)
+      << "4 players cut 6 private slots to 3, and the lobby adds the host's own";
   const auto word = [lobby](int32_t i) { return Kovan_LoadLittleEndian32(lobby->settings + 4 * i); };
   EXPECT_EQ(word(kBHLobbyWordPlayers), 4u);
   EXPECT_EQ(word(kBHLobbyWordLimits), (15u << 16) | 400u);
   EXPECT_EQ(word(kBHLobbyWordFriendlyFire), 1u);
   EXPECT_EQ(word(kBHLobbyWordGameType), 1u);
+}
+
+// The join screen's choices become the search's filters, in their order; friendly fire
+// only for a team game.
+TEST_F(BH_MultiplayerMenusTest, TheJoinChoicesMakeTheSearchFilters) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  const auto version = static_cast<int32_t>(Kovan_Net_NetworkVersion());
+  struct Row {
+    const char* name;
+    std::vector<const char*> lines;
+    std::vector<Kovan_LobbySearchFilter> filters;
+  };
+  const Row rows[] = {
+      {"any", {}, {{kBHLobbyWordVersion, 0, version}, {kBHLobbyWordPlayers, 2, 8}}},
+      {"a team game",
+       {"BH.Multiplayer.Join.SelectMap.Set 3", "BH.Multiplayer.Join.GameType.Set 2",
+        "BH.Multiplayer.Join.FriendlyFire.Set 2", "BH.Multiplayer.Join.NumberOfPlayers.Set 4"},
+       {{kBHLobbyWordMap, 0, 3},
+        {kBHLobbyWordGameType, 0, 2},
+        {kBHLobbyWordVersion, 0, version},
+        {kBHLobbyWordFriendlyFire, 0, 1},
+        {kBHLobbyWordPlayers, 2, 4}}},
+      {"deathmatch: no friendly fire filter",
+       {"BH.Multiplayer.Join.GameType.Set 1", "BH.Multiplayer.Join.FriendlyFire.Set 1"},
+       {{kBHLobbyWordMap, 0, 3},
+        {kBHLobbyWordGameType, 0, 1},
+        {kBHLobbyWordVersion, 0, version},
+        {kBHLobbyWordPlayers, 2, 4}}},
+  };
+  for (const Row& row : rows) {
+    for (const char* line : row.lines) ASSERT_TRUE(Run(line)) << line;
+    Kovan_LobbySearchFilter filters[kKovanLobbySearchFilters];
+    const int32_t count = BH_Multiplayer_BuildJoinFilters(filters);
+    ASSERT_EQ(count, static_cast<int32_t>(row.filters.size())) << row.name;
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(filters[i].word, row.filters[i].word) << row.name << " " << i;
+      EXPECT_EQ(filters[i].comparison, row.filters[i].comparison) << row.name << " " << i;
+      EXPECT_EQ(filters[i].value, row.filters[i].value) << row.name << " " << i;
+    }
+  }
+}
+
+// The server list comes sorted by game type, then by name: the first entry, joined once
+// the search ends, is the deathmatch lobby whose name comes first.
+TEST_F(BH_MultiplayerMenusTest, TheServerListIsSortedByGameTypeThenName) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Run("BH.Multiplayer.Join.Init"));
+  ASSERT_TRUE(Run("BH.Multiplayer.Join"));
+  for (int32_t i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Kovan_LobbySearch_State(), kKovanSearchRunning);
+  struct Listed {
+    uint32_t gameType;
+    const char16_t* name;
+    uint32_t size;
+  };
+  const Listed listed[] = {{2, u"alpha", 2}, {1, u"beta", 3}, {1, u"Alpha", 4}, {1, u"alpha", 5}};
+  std::vector<Kovan_LobbySearchResult> results;
+  for (const Listed& entry : listed) {
+    Kovan_LobbySearchResult result;
+    Kovan_StoreLittleEndian32(entry.gameType, result.settings + 4 * kBHLobbyWordGameType);
+    std::u16string(entry.name).copy(result.description, 39);
+    result.size = entry.size;
+    results.push_back(result);
+  }
+  Kovan_LobbySearch_SetResults(results.data(), static_cast<int32_t>(results.size()));
+  Kovan_LobbySearch_SetState(kKovanSearchComplete);
+  Frame();
+  ASSERT_NE(Kovan_Lobby_Get(), nullptr) << "the first entry is joined once the search ends";
+  EXPECT_EQ(Kovan_Lobby_Get()->size, 4) << "deathmatch, and 'A' (0x41) before 'a' and 'b'";
 }
 
 }  // namespace
