@@ -450,10 +450,10 @@ void Kovan_Lobby_JoinSearchResult(int32_t index) {
 void Kovan_Lobby_Leave(int32_t code) {
   if (g.state == kKovanLobbyStateTerminating && g.error == code) return;
   g.error = code;
-  Kovan_Party_NotifyLobbyLeft(code);
   // In the match the engine session carries on; the lobby's end comes with the match's.
   if (g.state == kKovanLobbyStateInMatch) return;
   if (Kovan_Lobby_Get() == nullptr) return Kovan_LobbyPlatform_EndSession();
+  Kovan_Party_NotifyLobbyLeft(code);
   RecordFailedJoin(code);
   Kovan_LobbySession_SetState(kKovanLobbyStateTerminating);
   CloseConnections(code);
