@@ -22,7 +22,6 @@ int32_t g_aiPendingInts[] = {
     0,   // BH.Multiplayer.VAR.SelectedMap
     -1,  // BH.Multiplayer.Join.VAR.ServerCount
     -1,  // BH.Multiplayer.Join.VAR.ServerIndex
-    -1,  // BH.Multiplayer.VAR.PartyListIndex
     -1,  // BH.Multiplayer.VAR.JoinFriendsListIndex
     0,   // BH.Menu.Video.ResChangeTimer
 };
@@ -129,20 +128,15 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_NoArg(u"BH.Multiplayer.HasJustJoinedParty", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.HasJustLeftParty", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.HandleJustJoinedParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.IsInParty", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatch", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchRankedDM", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchTDM", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.AutomatchUpdate", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_aiPendingInts[4], -1, 7),
-    BH_Row_NoArg(u"BH.Multiplayer.CanLeaveParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.CanRemovePartyMember", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.RemovePartyMember", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanPlayAgain", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.PlayingAgain", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanInviteFriends", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.InviteFriends", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[5], -1, 2147483647),
+    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[4], -1, 2147483647),
     BH_Row_NoArg(u"BH.Multiplayer.CanJoinFriends", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.JoinFriends", PendingNoArg),
     BH_Row_Text(u"BH.OpenMenuPage", BH_MenuCommand_OpenPage),

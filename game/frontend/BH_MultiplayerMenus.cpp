@@ -18,6 +18,7 @@
 #include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_Party.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
@@ -59,6 +60,7 @@ struct Menus {
   int32_t joinPlayers = 8;       // at most
   int32_t joinGameType = 0;
   int32_t joinMap = 0;
+  int32_t partyListIndex = -1;  // the party list's selected row
   int32_t reportedState = -1;
   int32_t serverResults[kBHServerListSize] = {};
 };
@@ -311,10 +313,34 @@ bool StartGameCommand(bool help) {
   return true;
 }
 
-bool CanGameBeStartedCommand(bool help) {
-  if (!help) Kovan_Console_PrintfA(BH_Multiplayer_CanStartGame() ? "1" : "0");
+// In a party of others, or on the way into one.
+bool InParty() {
+  return Kovan_Party_IsOn() &&
+         (Kovan_Party_GetMemberCount() > 1 || Kovan_Party_State() == kKovanPartyStateJoiningOther);
+}
+
+bool PrintAnswer(bool help, bool answer) {
+  if (!help) Kovan_Console_PrintfA(answer ? "1" : "0");
   return true;
 }
+
+bool IsInPartyCommand(bool help) { return PrintAnswer(help, InParty()); }
+
+bool CanLeavePartyCommand(bool help) {
+  return PrintAnswer(help,
+                     Kovan_Party_IsOn() && !Kovan_Party_IsLeader() && Kovan_Party_GetMemberCount() >= 2);
+}
+
+bool CanRemovePartyMemberCommand(bool help) {
+  return PrintAnswer(help, Kovan_Party_CanRemoveMember(g_menus.partyListIndex));
+}
+
+bool RemovePartyMemberCommand(bool help) {
+  if (!help) Kovan_Party_RemoveMember(g_menus.partyListIndex);
+  return true;
+}
+
+bool CanGameBeStartedCommand(bool help) { return PrintAnswer(help, BH_Multiplayer_CanStartGame()); }
 
 void ReportState() {
   const int32_t state = Kovan_LobbySession_State();
@@ -395,6 +421,13 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.ServerIndex", &g_menus.serverIndex, -1, kBHServerListSize - 1,
                                0, 0);
   RegisterChoices(std::make_index_sequence<std::size(kChoices)>());
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_menus.partyListIndex, -1,
+                               kKovanPartyCapacity - 1, 0, 0);
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.IsInParty", IsInPartyCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.CanLeaveParty", CanLeavePartyCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg(
+      {u"BH.Multiplayer.CanRemovePartyMember", CanRemovePartyMemberCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.RemovePartyMember", RemovePartyMemberCommand, 0, 0});
 }
 
 void BH_Multiplayer_UpdateFrontEnd() {

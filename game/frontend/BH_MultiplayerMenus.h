@@ -14,6 +14,9 @@
 //                                  choose joining, search (the update counts down and then
 //                                  fills the server list), join the chosen server
 //   "BH.Multiplayer.StartGame", "BH.Multiplayer.CanGameBeStarted"
+//   "BH.Multiplayer.IsInParty", "BH.Multiplayer.CanLeaveParty", "BH.Multiplayer.VAR.PartyListIndex",
+//   "BH.Multiplayer.CanRemovePartyMember", "BH.Multiplayer.RemovePartyMember"
+//                                  the party's menu (its list's selected row)
 //   "BH.Multiplayer.BeginAutomatch"
 //                                  find a lobby, or host one and wait for players
 //   "BH.Multiplayer.VAR.ServerCount", "BH.Multiplayer.VAR.ServerIndex"

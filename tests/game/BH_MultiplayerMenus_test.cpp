@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
@@ -16,6 +17,7 @@
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_Party.h"
 #include "game/flow/BH_GameSetup.h"
 #include "platform/net/Kovan_Sockets.h"
 #include "tests/game/BH_FlowTestSupport.h"
@@ -60,6 +62,7 @@ class BH_MultiplayerMenusTest : public BH_FlowTest {
           "BH.Multiplayer.Join.NumberOfPlayers.Set 8", "BH.Multiplayer.Join.GameType.Set 0",
           "BH.Multiplayer.Join.SelectMap.Set 0"})
       Run(line);
+    Kovan_Console_SetVarInt("BH.Multiplayer.VAR.PartyListIndex", -1);
     Kovan_Online_Stop();
     Kovan_NetLink_ResetState();
     Kovan_Net_SetLocalPort(0);
@@ -224,6 +227,27 @@ TEST_F(BH_MultiplayerMenusTest, TheServerListIsSortedByGameTypeThenName) {
   Frame();
   ASSERT_NE(Kovan_Lobby_Get(), nullptr) << "the first entry is joined once the search ends";
   EXPECT_EQ(Kovan_Lobby_Get()->size, 4) << "deathmatch, and 'A' (0x41) before 'a' and 'b'";
+}
+
+// The party's menu entries on a party of one: not in a party of others, nothing to leave,
+// the leader (row 0) never removable.
+TEST_F(BH_MultiplayerMenusTest, ThePartyMenuSeesAPartyOfOne) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  for (int32_t i = 0; i < 10 && Kovan_Party_State() != kKovanPartyStateInParty; ++i) Frame();
+  ASSERT_EQ(Kovan_Party_State(), kKovanPartyStateInParty);
+  ASSERT_TRUE(Kovan_Console_SetVarInt("BH.Multiplayer.VAR.PartyListIndex", 0));
+  static std::u16string printed;
+  for (const char16_t* query : {u"BH.Multiplayer.IsInParty", u"BH.Multiplayer.CanLeaveParty",
+                                u"BH.Multiplayer.CanRemovePartyMember", u"Kovan.Party.IsPartyLeader"}) {
+    printed.clear();
+    bool result = false;
+    Kovan_Console_ExecuteLine(query, false, false, &result, [](const char16_t* text) { printed = text; });
+    EXPECT_EQ(printed, query[0] == u'K' ? u"1" : u"0")
+        << std::string(query, query + std::char_traits<char16_t>::length(query));
+  }
+  ASSERT_TRUE(Run("BH.Multiplayer.RemovePartyMember"));
+  EXPECT_EQ(Kovan_Party_GetMemberCount(), 1);
 }
 
 }  // namespace
