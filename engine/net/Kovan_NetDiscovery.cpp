@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -25,6 +26,7 @@ struct DiscoveryState {
   float lastEnumeration = 0.0f;
   uint32_t wantedSessionId = 0;
   uint32_t enumerationAddress = kKovanBroadcastAddress;
+  uint16_t enumerationPort = 0;  // 0: every listed port
 };
 
 DiscoveryState g_discovery;
@@ -95,7 +97,10 @@ const std::vector<Kovan_DiscoveredHost>& Kovan_NetDiscovery_Hosts() { return g_d
 uint32_t Kovan_NetDiscovery_WantedSessionId() { return g_discovery.wantedSessionId; }
 void Kovan_NetDiscovery_SetWantedSessionId(uint32_t id) { g_discovery.wantedSessionId = id; }
 float Kovan_NetDiscovery_LastEnumerationTime() { return g_discovery.lastEnumeration; }
-void Kovan_NetDiscovery_SetEnumerationAddress(uint32_t address) { g_discovery.enumerationAddress = address; }
+void Kovan_NetDiscovery_SetEnumerationTarget(uint32_t address, uint16_t port) {
+  g_discovery.enumerationAddress = address;
+  g_discovery.enumerationPort = port;
+}
 
 void Kovan_NetDiscovery_BuildEnumeration(uint8_t out[kKovanNetEnumerationBytes]) {
   uint8_t data[12] = {};
@@ -110,7 +115,10 @@ bool Kovan_NetDiscovery_SendEnumeration() {
   uint8_t datagram[kKovanNetEnumerationBytes];
   Kovan_NetDiscovery_BuildEnumeration(datagram);
   bool any = false;
-  for (const uint16_t port : kBroadcastPorts) {
+  const uint16_t onePort[] = {g_discovery.enumerationPort};
+  const std::span<const uint16_t> ports =
+      onePort[0] != 0 ? std::span<const uint16_t>(onePort) : std::span<const uint16_t>(kBroadcastPorts);
+  for (const uint16_t port : ports) {
     if (link != nullptr && link->SendTo(g_discovery.enumerationAddress, port, datagram, sizeof(datagram))) any = true;
     Kovan_Net_AddOutsideSent(kKovanNetEnumerationBytes + kBroadcastOverhead);
   }

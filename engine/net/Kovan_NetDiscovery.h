@@ -49,8 +49,9 @@ uint32_t Kovan_NetDiscovery_WantedSessionId();
 void Kovan_NetDiscovery_SetWantedSessionId(uint32_t id);
 float Kovan_NetDiscovery_LastEnumerationTime();
 // Test control: where enumeration goes (the broadcast address unless told; 127.0.0.1
-// where a machine has no broadcast route).
-void Kovan_NetDiscovery_SetEnumerationAddress(uint32_t address);
+// where a machine has no broadcast route), to one port, or to every listed port for 0
+// (one port finds that host alone where several search on one machine).
+void Kovan_NetDiscovery_SetEnumerationTarget(uint32_t address, uint16_t port);
 // Lobby mode: while the online lobby's link says so.
 bool Kovan_NetDiscovery_LobbyMode();
 

@@ -14,6 +14,7 @@
 #include "engine/core/text/Kovan_TextConvert.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/net/Kovan_NetDiscovery.h"
+#include "engine/net/Kovan_NetLink.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -88,11 +89,15 @@ bool JoinLevelCommand(const char* argument, bool noArgument, bool help) {
   return true;
 }
 bool SearchAddressCommand(const char* address, bool noArgument, bool help) {
-  if (BH_Console_Help(help, u"    Searches for hosts at the address (a.b.c.d) instead of the broadcast address."))
+  if (BH_Console_Help(help,
+                      u"    Searches for hosts at the address (a.b.c.d, :port for one host's port alone) "
+                      u"instead of the broadcast address."))
     return true;
-  const uint32_t parsed = noArgument ? kKovanBroadcastAddress : Kovan_Net_InetAddr(address);
-  if (parsed == kKovanBroadcastAddress) return false;
-  Kovan_NetDiscovery_SetEnumerationAddress(parsed);
+  uint32_t parsed = 0;
+  uint16_t port = 0;
+  if (!noArgument) Kovan_Net_ParseAddress(address, &parsed, &port);
+  if (parsed == 0) return false;
+  Kovan_NetDiscovery_SetEnumerationTarget(parsed, port);
   return true;
 }
 bool IsLinkUpCommand(bool help) {

@@ -18,9 +18,11 @@
 //                           port given after a blank (none: the network's own choice)
 //   "BH.Sample.LeaveLevelWhenAlone"
 //                           leave the level once another machine has joined it and left
-//   "BH.Sample.SearchAddress a.b.c.d"
+//   "BH.Sample.SearchAddress a.b.c.d[:port]"
 //                           search for hosts at the address instead of the broadcast
-//                           address (a machine without a broadcast route: 127.0.0.1)
+//                           address (a machine without a broadcast route: 127.0.0.1),
+//                           on the one UDP port given (a single host where several
+//                           share the machine), else on every listed port
 //   "BH.Sample.IsLinkUp"    print 1 once the network link is up (for "until"), else 0
 // A networked level prints one "network:" line when it is being played (host or client
 // and this machine's player guid), one when another machine joins or leaves it and one

@@ -20,20 +20,8 @@ bool PendingInt(int32_t, bool, bool help) { return PendingNoArg(help); }
 int32_t g_aiPendingInts[] = {
     0,   // BH.Multiplayer.VAR.GameType
     0,   // BH.Multiplayer.VAR.SelectedMap
-    0,   // BH.Multiplayer.Join.VAR.FriendlyFire
-    8,   // BH.Multiplayer.Join.VAR.NumberOfPlayers
-    0,   // BH.Multiplayer.Join.VAR.GameType
-    0,   // BH.Multiplayer.Join.VAR.SelectedMap
     -1,  // BH.Multiplayer.Join.VAR.ServerCount
     -1,  // BH.Multiplayer.Join.VAR.ServerIndex
-    1,   // BH.Multiplayer.Host.VAR.TimeLimitIndex
-    0,   // BH.Multiplayer.Host.VAR.KillLimitIndex
-    8,   // BH.Multiplayer.Host.VAR.NumberOfPlayers
-    1,   // BH.Multiplayer.Host.VAR.FriendlyFire
-    0,   // BH.Multiplayer.Host.VAR.PrivateSlots
-    1,   // BH.Multiplayer.Host.VAR.GameType
-    1,   // BH.Multiplayer.Host.VAR.SelectedMap
-    -1,  // BH.Multiplayer.VAR.PartyListIndex
     -1,  // BH.Multiplayer.VAR.JoinFriendsListIndex
     0,   // BH.Menu.Video.ResChangeTimer
 };
@@ -116,44 +104,22 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_Bool(u"BH.Multiplayer.VAR.IsJoining", &g_abPendingBools[3]),
     BH_Row_Bool(u"BH.Multiplayer.VAR.IsHosting", &g_abPendingBools[4]),
     BH_Row_NoArg(u"BH.Multiplayer.Joining.Update", PendingNoArg),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.FriendlyFire", &g_aiPendingInts[2], 0, 2),
     BH_Row_NoArg(u"BH.Multiplayer.Join.FriendlyFire.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.FriendlyFire.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.NumberOfPlayers", &g_aiPendingInts[3], 2, 8),
     BH_Row_NoArg(u"BH.Multiplayer.Join.NumberOfPlayers.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.NumberOfPlayers.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.GameType", &g_aiPendingInts[4], 0, 2),
     BH_Row_NoArg(u"BH.Multiplayer.Join.GameType.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.GameType.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Join.VAR.SelectedMap", &g_aiPendingInts[5], 0, 6),
     BH_Row_NoArg(u"BH.Multiplayer.Join.SelectMap.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.SelectMap.Set", PendingInt),
-    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerCount", &g_aiPendingInts[6], 0, 16),
-    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerIndex", &g_aiPendingInts[7], -1, 15),
+    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerCount", &g_aiPendingInts[2], 0, 16),
+    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerIndex", &g_aiPendingInts[3], -1, 15),
     BH_Row_Bool(u"BH.Multiplayer.Join.VAR.IsSearching", &g_abPendingBools[5]),
     BH_Row_NoArg(u"BH.Multiplayer.Join.IsSearching", PendingNoArg),
     BH_Row_UInt(u"BH.Multiplayer.Join.Refresh", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.TimeLimitIndex", &g_aiPendingInts[8], 0, 63),
     BH_Row_NoArg(u"BH.Multiplayer.Host.TimeLimit.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Host.TimeLimit.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.KillLimitIndex", &g_aiPendingInts[9], 0, 63),
     BH_Row_NoArg(u"BH.Multiplayer.Host.KillLimit.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Host.KillLimit.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.NumberOfPlayers", &g_aiPendingInts[10], 2, 8),
     BH_Row_NoArg(u"BH.Multiplayer.Host.NumberOfPlayers.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Host.NumberOfPlayers.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.FriendlyFire", &g_aiPendingInts[11], 1, 2),
     BH_Row_NoArg(u"BH.Multiplayer.Host.FriendlyFire.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Host.FriendlyFire.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.PrivateSlots", &g_aiPendingInts[12], 0, 8),
     BH_Row_NoArg(u"BH.Multiplayer.Host.PrivateSlots.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Host.PrivateSlots.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.GameType", &g_aiPendingInts[13], 1, 2),
     BH_Row_NoArg(u"BH.Multiplayer.Host.GameType.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Host.GameType.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.Host.VAR.SelectedMap", &g_aiPendingInts[14], 1, 6),
     BH_Row_NoArg(u"BH.Multiplayer.Host.SelectMap.Edit", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Host.SelectMap.Set", PendingInt),
     BH_Row_NoArg(u"BH.Multiplayer.TDM.ChangeTeam", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.TDM.CanChangeTeam", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.InvitationLobbyType", PendingNoArg),
@@ -162,20 +128,15 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_NoArg(u"BH.Multiplayer.HasJustJoinedParty", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.HasJustLeftParty", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.HandleJustJoinedParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.IsInParty", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatch", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchRankedDM", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchTDM", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.AutomatchUpdate", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_aiPendingInts[15], -1, 7),
-    BH_Row_NoArg(u"BH.Multiplayer.CanLeaveParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.CanRemovePartyMember", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.RemovePartyMember", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanPlayAgain", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.PlayingAgain", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanInviteFriends", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.InviteFriends", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[16], -1, 2147483647),
+    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[4], -1, 2147483647),
     BH_Row_NoArg(u"BH.Multiplayer.CanJoinFriends", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.JoinFriends", PendingNoArg),
     BH_Row_Text(u"BH.OpenMenuPage", BH_MenuCommand_OpenPage),

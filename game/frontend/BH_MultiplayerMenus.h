@@ -14,13 +14,26 @@
 //                                  choose joining, search (the update counts down and then
 //                                  fills the server list), join the chosen server
 //   "BH.Multiplayer.StartGame", "BH.Multiplayer.CanGameBeStarted"
+//   "BH.Multiplayer.IsInParty", "BH.Multiplayer.CanLeaveParty", "BH.Multiplayer.VAR.PartyListIndex",
+//   "BH.Multiplayer.CanRemovePartyMember", "BH.Multiplayer.RemovePartyMember"
+//                                  the party's menu (its list's selected row)
 //   "BH.Multiplayer.BeginAutomatch"
 //                                  find a lobby, or host one and wait for players
-//   "BH.Multiplayer.VAR.ServerCount", "BH.Multiplayer.VAR.ServerIndex",
-//   "BH.Multiplayer.Host.VAR.NumberOfPlayers", "BH.Multiplayer.Host.VAR.SelectedMap",
-//   "BH.Multiplayer.Host.VAR.GameType"
+//   "BH.Multiplayer.VAR.ServerCount", "BH.Multiplayer.VAR.ServerIndex"
+//   "BH.Multiplayer.Join.VAR.<choice>", "BH.Multiplayer.Join.<choice>.Set <value>"
+//                                  the join screen's filters (FriendlyFire, NumberOfPlayers,
+//                                  GameType, SelectedMap/SelectMap; 0 any); the server list
+//                                  is sorted by game type, then by name
+//   "BH.Multiplayer.Host.VAR.<choice>", "BH.Multiplayer.Host.<choice>.Set <value>"
+//                                  the host screen's choices (TimeLimitIndex/TimeLimit,
+//                                  KillLimitIndex/KillLimit, NumberOfPlayers, FriendlyFire,
+//                                  PrivateSlots, GameType, SelectedMap/SelectMap) that
+//                                  "BH.Multiplayer.Host" creates its lobby with; a Set keeps
+//                                  the private slots below the number of players
 
 #include <cstdint>
+
+#include "engine/net/online/Kovan_LobbySearch.h"
 
 inline constexpr int32_t kBHMultiplayerMaps = 6;
 inline constexpr int32_t kBHServerListSize = 16;
@@ -48,7 +61,12 @@ struct BH_LobbyChoices {
 };
 
 void BH_Multiplayer_WriteSettings(const BH_LobbyChoices& choices, uint8_t out[96]);
-// The level a lobby's map word names ("Envs\M01_A1.pc" for map 1; out of range: map 1).
+// The search filters of the join screen's choices, in order: map, game type (each when
+// chosen), version, friendly fire (a team game's, when chosen), at most the number of
+// players; their count.
+int32_t BH_Multiplayer_BuildJoinFilters(Kovan_LobbySearchFilter out[kKovanLobbySearchFilters]);
+// The level a lobby's map word names ("Envs\M01_A1.pc" for map 1, "Envs\M03_A1.pc" for
+// map 2 ...; out of range: map 1).
 const char* BH_Multiplayer_GetLevelPath(int32_t map);
 void BH_Multiplayer_RegisterCommands();
 // Once a frame after the lobby's own update.

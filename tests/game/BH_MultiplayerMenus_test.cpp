@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_Party.h"
 #include "game/flow/BH_GameSetup.h"
 #include "platform/net/Kovan_Sockets.h"
 #include "tests/game/BH_FlowTestSupport.h"
@@ -39,12 +43,26 @@ TEST(BH_MultiplayerMenus, TheSettingsBlockCarriesTheChoices) {
   EXPECT_EQ(word(kBHLobbyWordFriendlyFire), 1u);
   EXPECT_EQ(word(kBHLobbyWordPlayers), 6u);
   EXPECT_STREQ(BH_Multiplayer_GetLevelPath(1), "Envs\\M01_A1.pc");
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(2), "Envs\\M03_A1.pc");
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(3), "Envs\\M03_A2.pc");
+  EXPECT_STREQ(BH_Multiplayer_GetLevelPath(6), "Envs\\M08_A1.pc");
   EXPECT_STREQ(BH_Multiplayer_GetLevelPath(9), "Envs\\M01_A1.pc");
 }
 
 class BH_MultiplayerMenusTest : public BH_FlowTest {
  protected:
   void TearDown() override {
+    // The host and join screens' choices live as long as the program: back to their
+    // first values.
+    for (const char* line :
+         {"BH.Multiplayer.Host.TimeLimit.Set 1", "BH.Multiplayer.Host.KillLimit.Set 0",
+          "BH.Multiplayer.Host.NumberOfPlayers.Set 8", "BH.Multiplayer.Host.FriendlyFire.Set 1",
+          "BH.Multiplayer.Host.PrivateSlots.Set 0", "BH.Multiplayer.Host.GameType.Set 1",
+          "BH.Multiplayer.Host.SelectMap.Set 1", "BH.Multiplayer.Join.FriendlyFire.Set 0",
+          "BH.Multiplayer.Join.NumberOfPlayers.Set 8", "BH.Multiplayer.Join.GameType.Set 0",
+          "BH.Multiplayer.Join.SelectMap.Set 0"})
+      Run(line);
+    Kovan_Console_SetVarInt("BH.Multiplayer.VAR.PartyListIndex", -1);
     Kovan_Online_Stop();
     Kovan_NetLink_ResetState();
     Kovan_Net_SetLocalPort(0);
@@ -74,15 +92,20 @@ class BH_MultiplayerMenusTest : public BH_FlowTest {
     Kovan_Sock_Close(probe);
     return port;
   }
+  // The front end, the network link up and the multiplayer menus entered.
+  void StartMenus() {
+    RunToFrontEnd();
+    ASSERT_TRUE(Run("BH.Multiplayer.Init 1"));
+    for (int32_t i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Frame();
+    ASSERT_TRUE(Kovan_NetLink_IsConnected());
+    Kovan_Net_SetLocalPort(FreeUdpPort());
+    ASSERT_TRUE(Run("BH.Multiplayer.MenusStart"));
+  }
 };
 
 TEST_F(BH_MultiplayerMenusTest, AHostedLobbyStartsTheLevelOfItsMap) {
-  RunToFrontEnd();
-  ASSERT_TRUE(Run("BH.Multiplayer.Init 1"));
-  for (int32_t i = 0; i < 10 && !Kovan_NetLink_IsConnected(); ++i) Frame();
-  ASSERT_TRUE(Kovan_NetLink_IsConnected());
-  Kovan_Net_SetLocalPort(FreeUdpPort());
-  ASSERT_TRUE(Run("BH.Multiplayer.MenusStart"));
+  StartMenus();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Run("BH.Multiplayer.Host"));
   FramesUntil(kKovanLobbyStatePreGame);
   ASSERT_EQ(Kovan_LobbySession_State(), kKovanLobbyStatePreGame);
@@ -101,6 +124,130 @@ TEST_F(BH_MultiplayerMenusTest, AHostedLobbyStartsTheLevelOfItsMap) {
   EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateNone);
   EXPECT_EQ(Kovan_Lobby_Get(), nullptr);
   EXPECT_EQ(Kovan_Lobby_GetError(), 0);
+}
+
+// The host screen's choices reach the lobby it creates; the front end's table, registered
+// first at start-up, holds no placeholder of the same names that would keep them.
+TEST_F(BH_MultiplayerMenusTest, TheHostChoicesMakeTheLobby) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  struct Row {
+    const char* line;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"BH.Multiplayer.Host.PrivateSlots.Set 6", true},
+      {"BH.Multiplayer.Host.NumberOfPlayers.Set 4", true},
+      {"BH.Multiplayer.Host.NumberOfPlayers.Set 9", false},
+      {"BH.Multiplayer.Host.TimeLimit.Set 3", true},
+      {"BH.Multiplayer.Host.KillLimit.Set 4", true},
+      {"BH.Multiplayer.Host.FriendlyFire.Set 2", true},
+      {"BH.Multiplayer.Host.GameType.Set 3", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Run(row.line), row.taken) << row.line;
+  ASSERT_TRUE(Run("BH.Multiplayer.Host"));
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(lobby->size, 4);
+  EXPECT_EQ(lobby->privateSlots, 4)
+      << "4 players cut 6 private slots to 3, and the lobby adds the host's own";
+  const auto word = [lobby](int32_t i) { return Kovan_LoadLittleEndian32(lobby->settings + 4 * i); };
+  EXPECT_EQ(word(kBHLobbyWordPlayers), 4u);
+  EXPECT_EQ(word(kBHLobbyWordLimits), (15u << 16) | 400u);
+  EXPECT_EQ(word(kBHLobbyWordFriendlyFire), 1u);
+  EXPECT_EQ(word(kBHLobbyWordGameType), 1u);
+}
+
+// The join screen's choices become the search's filters, in their order; friendly fire
+// only for a team game.
+TEST_F(BH_MultiplayerMenusTest, TheJoinChoicesMakeTheSearchFilters) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  const auto version = static_cast<int32_t>(Kovan_Net_NetworkVersion());
+  struct Row {
+    const char* name;
+    std::vector<const char*> lines;
+    std::vector<Kovan_LobbySearchFilter> filters;
+  };
+  const Row rows[] = {
+      {"any", {}, {{kBHLobbyWordVersion, 0, version}, {kBHLobbyWordPlayers, 2, 8}}},
+      {"a team game",
+       {"BH.Multiplayer.Join.SelectMap.Set 3", "BH.Multiplayer.Join.GameType.Set 2",
+        "BH.Multiplayer.Join.FriendlyFire.Set 2", "BH.Multiplayer.Join.NumberOfPlayers.Set 4"},
+       {{kBHLobbyWordMap, 0, 3},
+        {kBHLobbyWordGameType, 0, 2},
+        {kBHLobbyWordVersion, 0, version},
+        {kBHLobbyWordFriendlyFire, 0, 1},
+        {kBHLobbyWordPlayers, 2, 4}}},
+      {"deathmatch: no friendly fire filter",
+       {"BH.Multiplayer.Join.GameType.Set 1", "BH.Multiplayer.Join.FriendlyFire.Set 1"},
+       {{kBHLobbyWordMap, 0, 3},
+        {kBHLobbyWordGameType, 0, 1},
+        {kBHLobbyWordVersion, 0, version},
+        {kBHLobbyWordPlayers, 2, 4}}},
+  };
+  for (const Row& row : rows) {
+    for (const char* line : row.lines) ASSERT_TRUE(Run(line)) << line;
+    Kovan_LobbySearchFilter filters[kKovanLobbySearchFilters];
+    const int32_t count = BH_Multiplayer_BuildJoinFilters(filters);
+    ASSERT_EQ(count, static_cast<int32_t>(row.filters.size())) << row.name;
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(filters[i].word, row.filters[i].word) << row.name << " " << i;
+      EXPECT_EQ(filters[i].comparison, row.filters[i].comparison) << row.name << " " << i;
+      EXPECT_EQ(filters[i].value, row.filters[i].value) << row.name << " " << i;
+    }
+  }
+}
+
+// The server list comes sorted by game type, then by name: the first entry, joined once
+// the search ends, is the deathmatch lobby whose name comes first.
+TEST_F(BH_MultiplayerMenusTest, TheServerListIsSortedByGameTypeThenName) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Run("BH.Multiplayer.Join.Init"));
+  ASSERT_TRUE(Run("BH.Multiplayer.Join"));
+  for (int32_t i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Kovan_LobbySearch_State(), kKovanSearchRunning);
+  struct Listed {
+    uint32_t gameType;
+    const char16_t* name;
+    uint32_t size;
+  };
+  const Listed listed[] = {{2, u"alpha", 2}, {1, u"beta", 3}, {1, u"Alpha", 4}, {1, u"alpha", 5}};
+  std::vector<Kovan_LobbySearchResult> results;
+  for (const Listed& entry : listed) {
+    Kovan_LobbySearchResult result;
+    Kovan_StoreLittleEndian32(entry.gameType, result.settings + 4 * kBHLobbyWordGameType);
+    std::u16string(entry.name).copy(result.description, 39);
+    result.size = entry.size;
+    results.push_back(result);
+  }
+  Kovan_LobbySearch_SetResults(results.data(), static_cast<int32_t>(results.size()));
+  Kovan_LobbySearch_SetState(kKovanSearchComplete);
+  Frame();
+  ASSERT_NE(Kovan_Lobby_Get(), nullptr) << "the first entry is joined once the search ends";
+  EXPECT_EQ(Kovan_Lobby_Get()->size, 4) << "deathmatch, and 'A' (0x41) before 'a' and 'b'";
+}
+
+// The party's menu entries on a party of one: not in a party of others, nothing to leave,
+// the leader (row 0) never removable.
+TEST_F(BH_MultiplayerMenusTest, ThePartyMenuSeesAPartyOfOne) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  for (int32_t i = 0; i < 10 && Kovan_Party_State() != kKovanPartyStateInParty; ++i) Frame();
+  ASSERT_EQ(Kovan_Party_State(), kKovanPartyStateInParty);
+  ASSERT_TRUE(Kovan_Console_SetVarInt("BH.Multiplayer.VAR.PartyListIndex", 0));
+  static std::u16string printed;
+  for (const char16_t* query : {u"BH.Multiplayer.IsInParty", u"BH.Multiplayer.CanLeaveParty",
+                                u"BH.Multiplayer.CanRemovePartyMember", u"Kovan.Party.IsPartyLeader"}) {
+    printed.clear();
+    bool result = false;
+    Kovan_Console_ExecuteLine(query, false, false, &result, [](const char16_t* text) { printed = text; });
+    EXPECT_EQ(printed, query[0] == u'K' ? u"1" : u"0")
+        << std::string(query, query + std::char_traits<char16_t>::length(query));
+  }
+  ASSERT_TRUE(Run("BH.Multiplayer.RemovePartyMember"));
+  EXPECT_EQ(Kovan_Party_GetMemberCount(), 1);
 }
 
 }  // namespace

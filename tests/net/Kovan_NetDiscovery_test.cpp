@@ -38,6 +38,7 @@ class NetDiscovery : public NetFixture {
   }
   void TearDown() override {
     Kovan_NetDiscovery_StopHostSearch();
+    Kovan_NetDiscovery_SetEnumerationTarget(kKovanBroadcastAddress, 0);
     searcher.reset();
     NetFixture::TearDown();
   }
@@ -165,6 +166,31 @@ TEST_F(NetDiscovery, EnumerationGoesToEightPortsAndIsCounted) {
   Kovan_Net_GetOutsideCounts(&sentAfter, &received);
   EXPECT_EQ(sentAfter - sentBefore, 8u * 48u);
   EXPECT_FLOAT_EQ(Kovan_NetDiscovery_LastEnumerationTime(), Kovan_Time_GetMilliseconds() * 0.001f);
+}
+
+// Aimed at one port, enumeration reaches that host alone: another on the same machine
+// (a listed port) hears nothing.
+TEST_F(NetDiscovery, EnumerationAimedAtOnePortGoesThereAlone) {
+  const Kovan_Socket target = Kovan_Sock_Open(Kovan_SocketKind::Udp);
+  Kovan_Sock_Bind(target, kLoopback, 0);
+  Kovan_Sock_SetNonBlocking(target, true);  // a datagram that never came fails, not hangs
+  uint32_t address = 0;
+  uint16_t port = 0;
+  Kovan_Sock_GetName(target, &address, &port);
+  Kovan_NetDiscovery_SetEnumerationTarget(kLoopback, port);
+  uint32_t sentBefore = 0, received = 0;
+  Kovan_Net_GetOutsideCounts(&sentBefore, &received);
+  Kovan_NetDiscovery_SendEnumeration();
+  uint32_t sentAfter = 0;
+  Kovan_Net_GetOutsideCounts(&sentAfter, &received);
+  EXPECT_EQ(sentAfter - sentBefore, 48u);
+  uint8_t datagram[64] = {};
+  uint16_t fromPort = 0;
+  ASSERT_EQ(Kovan_Sock_ReceiveFrom(target, datagram, sizeof(datagram), &address, &fromPort),
+            static_cast<int>(kKovanNetEnumerationBytes));
+  EXPECT_EQ(std::vector<uint8_t>(datagram, datagram + kKovanNetEnumerationBytes), Enumeration());
+  EXPECT_EQ(fromPort, HostPort());
+  Kovan_Sock_Close(target);
 }
 
 class NetModule : public NetFixture {};

@@ -2,6 +2,7 @@
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinks.h"
+#include "engine/net/Kovan_NetOnline.h"
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyMessages.h"
@@ -52,9 +53,19 @@ Kovan_Bytes MemberRecord(uint32_t memberId, uint8_t team) {
   return bytes;
 }
 
+// This process's member id (random words, its process id) and the user's name are
+// replaced by fixed ones, so the corpus comes out the same on every machine and run.
 Kovan_Bytes JoinRequest() {
   Kovan_Bytes bytes(kKovanLobbyJoinRequestBytes);
   Kovan_Lobby_BuildJoinRequest(0, bytes.data());
+  Kovan_PlatformMemberId id;
+  id.words[0] = 0x5EED0001u;
+  id.words[1] = 0x5EED0002u;
+  id.words[2] = 4242u;
+  id.words[3] = 0x5EED0004u;
+  Kovan_Online_WriteMemberId(id, bytes.data());
+  const char16_t name[kKovanLobbyNameChars] = u"seed";
+  Kovan_Lobby_WriteName(name, bytes.data() + 24);
   return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_Party.h"
 
 namespace {
 
@@ -38,19 +39,28 @@ struct Query {
 };
 
 const Query kQueries[] = {
-    {u"Kovan.Lobby.IsStartingGame", [] { return StateIn({7, 9, 10, 11, 12, 13}); }},
+    {u"Kovan.Lobby.IsStartingGame",
+     [] {
+       return StateIn({7, 9, 10, 11, 12, 13});
+     }},
     {u"Kovan.Lobby.IsEndingGame", [] { return StateIn({14}); }},
     {u"Kovan.Lobby.IsCreating", [] { return StateIn({1}); }},
-    {u"Kovan.Lobby.IsJoining", [] { return StateIn({3, 4, 5}); }},
+    {u"Kovan.Lobby.IsJoining",
+     [] {
+       return StateIn({3, 4, 5});
+     }},
     {u"Kovan.Lobby.IsPreGame", [] { return StateIn({2}); }},
     {u"Kovan.Lobby.IsSearchComplete", [] { return Kovan_LobbySearch_State() == kKovanSearchComplete; }},
-    {u"Kovan.Lobby.IsMigrating", [] { return StateIn({6, 7, 8}); }},
+    {u"Kovan.Lobby.IsMigrating",
+     [] {
+       return StateIn({6, 7, 8});
+     }},
     {u"Kovan.Lobby.IsError", [] { return Kovan_Lobby_GetError() != 0; }},
     {u"Kovan.Lobby.IsTerminating", [] { return StateIn({15}); }},
     {u"Kovan.Lobby.IsNull", [] { return Kovan_Lobby_Get() == nullptr; }},
     {u"Kovan.Lobby.IsHost", [] { return Kovan_Lobby_IsHosting(); }},
     {u"Kovan.Lobby.IsJoiningGameInProgress", [] { return Kovan_LobbySession_Flags().joiningInProgress; }},
-    {u"Kovan.Party.IsPartyLeader", [] { return true; }},  // no party: this machine decides alone
+    {u"Kovan.Party.IsPartyLeader", Kovan_Party_AllowsLobby},
 };
 
 template <size_t I>

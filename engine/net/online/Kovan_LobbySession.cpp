@@ -4,20 +4,22 @@
 #include <memory>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/net/Kovan_NetPacket.h"
-#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbyPlatform.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
+#include "engine/net/online/Kovan_Party.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpServer.h"
 #include "engine/net/online/Kovan_VoiceChat.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "platform/process/Kovan_ProcessCommandLine.h"
 
 namespace {
 
@@ -118,6 +120,7 @@ void Enter(int32_t state) {
     case kKovanLobbyStatePreGame:
       g.flags.statusAccumulator = 0.0f;
       SetHostPhase(kKovanLobbyPhasePreGame);
+      Kovan_Party_NotifyLobby();
       if (lobby != nullptr && !Hosting())
         g.flags.joiningInProgress = g.allowJoinInProgress && lobby->phase >= kKovanLobbyPhaseStarting &&
                                     lobby->phase <= kKovanLobbyPhaseInGame;
@@ -374,6 +377,7 @@ bool Kovan_Online_Start() {
   g.flags = Kovan_LobbySessionFlags();
   g.flags.online = true;
   Kovan_Voice_Init();
+  Kovan_Party_Init(Kovan_Online_ReadPartyPort(Kovan_Process_GetCommandLine()));
   Kovan_Net_InstallLobbyLink(LobbyLink());
   return true;
 }
@@ -383,6 +387,7 @@ void Kovan_Online_Stop() {
   Kovan_Lobby_Destroy();
   if (g.state != kKovanLobbyStateNone) Kovan_LobbyPlatform_EndSession();
   Kovan_Voice_Shutdown();
+  Kovan_Party_Shutdown();
   Kovan_LobbySearch_Reset();
   g.state = kKovanLobbyStateNone;
   g.flags = Kovan_LobbySessionFlags();
@@ -399,6 +404,7 @@ bool Kovan_Online_IsOn() { return g.flags.online; }
 
 void Kovan_Lobby_Update() {
   Kovan_Voice_Update();
+  Kovan_Party_Update();
   if (g.state != kKovanLobbyStateNone) PumpLinks();
   Kovan_Lobby* lobby = Kovan_Lobby_Get();
   if (lobby != nullptr && lobby->hosting) lobby->ExpireReservations(Kovan_Time_GetMilliseconds());
@@ -447,6 +453,7 @@ void Kovan_Lobby_Leave(int32_t code) {
   // In the match the engine session carries on; the lobby's end comes with the match's.
   if (g.state == kKovanLobbyStateInMatch) return;
   if (Kovan_Lobby_Get() == nullptr) return Kovan_LobbyPlatform_EndSession();
+  Kovan_Party_NotifyLobbyLeft(code);
   RecordFailedJoin(code);
   Kovan_LobbySession_SetState(kKovanLobbyStateTerminating);
   CloseConnections(code);

@@ -20,30 +20,16 @@ namespace {
 
 using namespace online_test;
 
-constexpr uint32_t kFrameMs = 100;
-
 // A member's machine as the host sees it: its own TCP client speaking the lobby protocol.
-class RawMember {
+class RawMember : public RawLinkClient {
  public:
   explicit RawMember(uint32_t secret) {
     Kovan_Lobby_BuildJoinRequest(0, request_);
     Kovan_StoreLittleEndian32(secret, request_);  // another machine's random words
-    Kovan_TcpClientEvents events;
-    events.owner = this;
-    events.closed = [](void* self, uint32_t reason) { static_cast<RawMember*>(self)->closedReasons.push_back(reason); };
-    events.message = [](void* self, uint16_t type, uint16_t length, const uint8_t* payload) {
-      static_cast<RawMember*>(self)->heard.push_back({type, std::vector<uint8_t>(payload, payload + length)});
-    };
-    client.SetEvents(events);
   }
   void Join() { client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), request_, sizeof(request_)); }
   void JoinWith(const uint8_t* payload, size_t length) {
     client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), payload, length);
-  }
-  std::vector<uint16_t> Types() const {
-    std::vector<uint16_t> types;
-    for (const auto& message : heard) types.push_back(message.first);
-    return types;
   }
   uint32_t LastRecordMemberId() const {
     for (auto it = heard.rbegin(); it != heard.rend(); ++it)
@@ -52,27 +38,15 @@ class RawMember {
   }
   Kovan_PlatformMemberId Id() const { return Kovan_Online_ReadMemberId(request_); }
 
-  Kovan_TcpClient client;
-  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> heard;
-  std::vector<uint32_t> closedReasons;
-
  private:
   uint8_t request_[kKovanLobbyJoinRequestBytes];
 };
 
-class LobbySession : public OnlineServicesCase {
+class LobbySession : public RawMembersCase<RawMember> {
  protected:
   void TearDown() override {
-    members.clear();
     Kovan_Lobby_SetAllowJoinInProgress(false);
-    OnlineServicesCase::TearDown();
-  }
-  void Frames(int count, uint32_t ms = kFrameMs) {
-    for (int i = 0; i < count; ++i) {
-      Kovan_FakeClock::Advance(ms);
-      Kovan_Lobby_Update();
-      for (auto& member : members) member->client.Update();
-    }
+    RawMembersCase::TearDown();
   }
   void Host(uint8_t size, uint8_t teams = 0) {
     const uint8_t settings[96] = {3};
@@ -91,8 +65,6 @@ class LobbySession : public OnlineServicesCase {
     Frames(5);
     return member;
   }
-
-  std::vector<std::unique_ptr<RawMember>> members;
 };
 
 TEST_F(LobbySession, TheHostJoinsItsOwnLobbyFirst) {

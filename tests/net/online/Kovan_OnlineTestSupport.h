@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpConnection.h"
 #include "platform/net/Kovan_Sockets.h"
 #include "tests/support/Kovan_FakeClock.h"
@@ -113,6 +118,66 @@ class RawListener {
  private:
   Kovan_Socket socket_ = kKovanInvalidSocket;
   uint16_t port_ = 0;
+};
+
+// Another machine's link client (lobby or party): what it heard, by type, and the
+// reasons it was closed with.
+class RawLinkClient {
+ public:
+  RawLinkClient() {
+    Kovan_TcpClientEvents events;
+    events.owner = this;
+    events.closed = [](void* self, uint32_t reason) {
+      static_cast<RawLinkClient*>(self)->closedReasons.push_back(reason);
+    };
+    events.message = [](void* self, uint16_t type, uint16_t length, const uint8_t* payload) {
+      static_cast<RawLinkClient*>(self)->heard.push_back(
+          {type, std::vector<uint8_t>(payload, payload + length)});
+    };
+    client.SetEvents(events);
+  }
+  RawLinkClient(const RawLinkClient&) = delete;
+  RawLinkClient& operator=(const RawLinkClient&) = delete;
+  std::vector<uint16_t> Types() const {
+    std::vector<uint16_t> types;
+    for (const auto& message : heard) types.push_back(message.first);
+    return types;
+  }
+
+  Kovan_TcpClient client;
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> heard;
+  std::vector<uint32_t> closedReasons;
+};
+
+// Online services with other machines' raw clients, all pumped once a frame.
+template <typename Member>
+class RawMembersCase : public OnlineServicesCase {
+ protected:
+  void TearDown() override {
+    members.clear();
+    OnlineServicesCase::TearDown();
+  }
+  void Frames(int count, uint32_t ms = 100) {
+    for (int i = 0; i < count; ++i) {
+      Kovan_FakeClock::Advance(ms);
+      Kovan_Lobby_Update();
+      for (auto& member : members) member->client.Update();
+    }
+  }
+  // The links pumped with the clock held until the condition holds: a small segment may
+  // wait in the system for an acknowledgement. Bounded only against a hang.
+  template <typename Condition>
+  bool PumpUntil(Condition condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!condition() && std::chrono::steady_clock::now() < limit) {
+      Kovan_Lobby_Update();
+      for (auto& member : members) member->client.Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+
+  std::vector<std::unique_ptr<Member>> members;
 };
 
 }  // namespace online_test
