@@ -14,6 +14,7 @@
 #include "game/flow/BH_SampleLoader.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndLoadingProgress.h"
+#include "game/frontend/BH_MultiplayerMenus.h"
 #include "game/persistence/BH_Profile.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
@@ -29,10 +30,8 @@ constexpr const char* kMissionScreens[kBHMissions + 1] = {
     "GUIMenu\\Loading.gui",   "GUIMenu\\Loading01.gui", "GUIMenu\\Loading02.gui",
     "GUIMenu\\Loading03.gui", "GUIMenu\\Loading04.gui", "GUIMenu\\Loading05.gui",
     "GUIMenu\\Loading06.gui", "GUIMenu\\Loading07.gui", "GUIMenu\\Loading08.gui"};
-constexpr int32_t kMaps = 6;
+constexpr int32_t kMaps = kBHMultiplayerMaps;
 constexpr int32_t kFirstMapRow = 9;
-constexpr const char* kMapLevels[kMaps] = {"Envs\\M01_A1.pc", "Envs\\M03_A1.pc", "Envs\\M03_A2.pc",
-                                           "Envs\\M05_A1.pc", "Envs\\M06_A1.pc", "Envs\\M08_A1.pc"};
 constexpr const char* kMapScreens[kMaps] = {"GUIMenu\\Loading_M01_A1.gui", "GUIMenu\\Loading_M03_A1.gui",
                                             "GUIMenu\\Loading_M03_A2.gui", "GUIMenu\\Loading_M05_A1.gui",
                                             "GUIMenu\\Loading_M06_A1.gui", "GUIMenu\\Loading_M08_A1.gui"};
@@ -75,7 +74,7 @@ BH_LoadingChoice BH_LoadingScreen_Choose(const char* levelPath, bool singlePlaye
   }
   int32_t map = 0;
   for (int32_t i = 0; i < kMaps; ++i)
-    if (levelPath != nullptr && strcasecmp(levelPath, kMapLevels[i]) == 0) map = i;
+    if (levelPath != nullptr && strcasecmp(levelPath, BH_Multiplayer_GetLevelPath(i + 1)) == 0) map = i;
   return {kFirstMapRow + map, kMapScreens[map]};
 }
 
