@@ -122,6 +122,21 @@ TEST_F(FsfxDepthOfFieldTest, WeightZeroDrawsNothing) {
   ExpectFrame(scene_, "weight 0");
 }
 
+// Without distances nothing tells near from far: the picture stays as it is.
+TEST_F(FsfxDepthOfFieldTest, ADeviceWithoutADepthTextureDrawsNothing) {
+  Device()->EndScene();
+  Kovan_PC_RenderShutdown();
+  Kovan_Gfx_GetControl().refusedFormats = {D3DFMT_D24S8};
+  ASSERT_TRUE(Kovan_PC_CreateDevice());
+  Kovan_PC_Effect_CreateAll();
+  Device()->BeginScene();
+  ASSERT_EQ(Kovan_PC_GetSceneDepthTexture(), nullptr);
+  PaintPicture();
+  DepthOfField()->Render(1.0f);
+  ExpectFrame(scene_, "no depth texture");
+  EXPECT_EQ(Kovan_PC_Fsfx_GetBlurResult(), nullptr);
+}
+
 TEST_F(FsfxDepthOfFieldTest, TheBlurResultIsThereOnlyAfterTheFirstBlur) {
   EXPECT_EQ(Kovan_PC_Fsfx_GetBlurResult(), nullptr);
   DepthOfField()->Render(1.0f);
