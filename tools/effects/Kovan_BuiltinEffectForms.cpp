@@ -162,7 +162,11 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
            {Kovan_EffectForm_Float("g_fFOV"), Kovan_EffectForm_Float("g_fMult"),
             Kovan_EffectForm_Parameter("g_iFishEyeMode", D3DXPT_INT, D3DXPC_SCALAR, 1, 1),
             Kovan_EffectForm_Vector("g_xScale"), Kovan_EffectForm_Float("g_fOneOverTanFOV"),
-            Kovan_EffectForm_Float("g_fSinHalfFOV"), Kovan_EffectForm_Float("g_fTanHalfFOV")}}};
+            Kovan_EffectForm_Float("g_fSinHalfFOV"), Kovan_EffectForm_Float("g_fTanHalfFOV")}},
+          {"FSFX_SM30_DepthOfField",
+           1,
+           {Kovan_EffectForm_Texture("g_xBlurredTexture"), Kovan_EffectForm_Texture("g_xDepthTexture"),
+            Kovan_EffectForm_Vector("g_xFocalDistances"), Kovan_EffectForm_Vector("g_xOneOverScreenDimensions")}}};
 }
 
 // The full-screen fog pass's parameters: the fog parameter set's values and the scene's

@@ -14,6 +14,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourMap.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxColourPasses.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxDepthOfField.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxFishEye.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
@@ -76,6 +77,7 @@ void Kovan_Fsfx_Init() {
   Kovan_PC_Fsfx_InstallFishEyePass();
   Kovan_PC_Fsfx_InstallBloomPass();
   Kovan_PC_Fsfx_InstallColourMapPass();
+  Kovan_PC_Fsfx_InstallDepthOfFieldPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
@@ -87,6 +89,7 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_PC_Fsfx_RemoveFishEyePass();
   Kovan_PC_Fsfx_RemoveBloomPass();
   Kovan_PC_Fsfx_RemoveColourMapPass();
+  Kovan_PC_Fsfx_RemoveDepthOfFieldPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();

@@ -12,6 +12,7 @@
 #include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxDepth.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
@@ -23,9 +24,10 @@ constexpr int32_t kBlendOpaque = 0;
 constexpr int32_t kBlendAdd = 5;  // source alpha / one
 constexpr float kTapSpacing = 0.0025f;
 constexpr uint32_t kStages = 2;
+constexpr uint32_t kDepthStage = 2;  // the scene depths, read by the blur routine's near-field extraction
 constexpr float kTaps[4] = {-1.5f, -0.5f, 0.5f, 1.5f};
 
-// The program's switches and values, c0..c4 of its pixel routine.
+// The program's switches and values, c0..c5 of its pixel routine.
 struct Constants {
   float uvOffset[2] = {};
   float blur = 0.0f;
@@ -37,10 +39,13 @@ struct Constants {
   float accumulate = 0.0f;
   float accumulationFade = 0.0f;
   float secondaryOffset[2] = {};
-  float tapAlphaScale = 0.0f;  // the z of the focal distances, left at the effect's default
-  float unused = 0.0f;
+  float tapAlphaScale =
+      0.0f;  // the z of the focal distances: 0 for the bloom, the near-field scale for the blur
+  float nearField = 0.0f;
+  float focal[2] = {};        // where the near field ends blurred .. sharp
+  float depthPlanes[2] = {};  // of Kovan_PC_Fsfx_DepthPlanes
 };
-static_assert(sizeof(Constants) == 20 * sizeof(float));
+static_assert(sizeof(Constants) == 24 * sizeof(float));
 
 void Read(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, float out[4]) {
   Kovan_Gfx_Sample(pipeline, stage, u, v, out);
@@ -84,6 +89,10 @@ void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   } else {
     for (int32_t i = 0; i < 4; ++i) out[i] *= c.output[i];
   }
+  // The depth is that of the full-size texel the pixel's main coordinate reads (its centre).
+  if (c.nearField != 0.0f)
+    out[3] = 1.0f - Kovan_PC_Fsfx_Ramp(Kovan_PC_Fsfx_ViewDepth(pipeline, kDepthStage, u, v, c.depthPlanes),
+                                       c.focal[0], c.focal[1]);
   for (int32_t i = 0; i < 4; ++i) out[i] = std::clamp(out[i], 0.0f, 1.0f);
 }
 
@@ -101,16 +110,34 @@ void Publish(Kovan_PC_Effect* effect, const Constants& c) {
   effect->SetBool("g_bAccumulate", c.accumulate != 0.0f);
   effect->SetFloat("g_fAccumFade", c.accumulationFade);
   effect->SetVector("g_xSecondaryUVOffset", {c.secondaryOffset[0], c.secondaryOffset[1], 0.0f, 0.0f});
+  effect->SetBool("g_bExtractNearDepthOfField", c.nearField != 0.0f);
 }
 
 struct Targets {
   Kovan_PC_RenderTargetSet* pair[2] = {};
   int32_t current = 0;
+  bool written = false;
 };
 
+// The bloom's pair.
 Targets& State() {
   static Targets targets;
   return targets;
+}
+
+// The blur routine's pair; its result is always in the first.
+Targets& BlurState() {
+  static Targets targets;
+  return targets;
+}
+
+void ReleasePair(Targets& targets) {
+  for (Kovan_PC_RenderTargetSet*& target : targets.pair) {
+    if (target != nullptr) target->m_bInUse = false;
+    target = nullptr;
+  }
+  targets.current = 0;
+  targets.written = false;
 }
 
 // True when a target had to be acquired now (last frame's bloom is then not there to fade in).
@@ -163,21 +190,25 @@ void DrawPass(const Draw& draw, const Constants& c, IDirect3DBaseTexture9* textu
   draw.effect->EndPass();
 }
 
+// Both components use the target width.
+void SetSecondaryOffset(const Kovan_PC_RenderTargetSet& into, Constants& c) {
+  const float w = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+  const float h = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+  const float tw = static_cast<float>(into.m_iWidth);
+  c.secondaryOffset[0] = 0.5f / tw - 0.5f / w;
+  c.secondaryOffset[1] = 0.5f / tw - 0.5f / h;
+}
+
 void Extract(const Draw& draw, const Kovan_Fsfx_Element_Bloom& bloom, bool accumulate,
              const Targets& targets) {
   const Kovan_PC_RenderTargetSet& into = *targets.pair[targets.current];
   const Kovan_PC_RenderTargetSet& last = *targets.pair[1 - targets.current];
-  const float w = static_cast<float>(Kovan_PC_GetBackBufferWidth());
-  const float h = static_cast<float>(Kovan_PC_GetBackBufferHeight());
-  const float tw = static_cast<float>(into.m_iWidth);
   Constants c;
   std::copy(bloom.m_afThreshold, bloom.m_afThreshold + 3, c.threshold);
   c.inputScale = bloom.m_fInputScale;
   c.accumulate = accumulate ? 1.0f : 0.0f;
   c.accumulationFade = bloom.m_fAccumulationFade;
-  // Both components use the target width.
-  c.secondaryOffset[0] = 0.5f / tw - 0.5f / w;
-  c.secondaryOffset[1] = 0.5f / tw - 0.5f / h;
+  SetSecondaryOffset(into, c);
   c.extract = 1.0f;
   c.saturation = bloom.m_fSaturation;
   draw.device->SetRenderTarget(0, into.m_apxSurfaces[0]);
@@ -185,12 +216,14 @@ void Extract(const Draw& draw, const Kovan_Fsfx_Element_Bloom& bloom, bool accum
 }
 
 // Horizontal passes from the current target into the other, vertical ones back.
-void BlurPasses(const Draw& draw, const Targets& targets, int32_t iterations, float width) {
+void BlurPasses(const Draw& draw, const Targets& targets, int32_t iterations, float width,
+                float tapAlphaScale) {
   const Kovan_PC_RenderTargetSet& current = *targets.pair[targets.current];
   const Kovan_PC_RenderTargetSet& other = *targets.pair[1 - targets.current];
   const Region region = HalfRegion(current);
   Constants c;
   c.blur = 1.0f;
+  c.tapAlphaScale = tapAlphaScale;
   for (int32_t i = 0; i < iterations; ++i) {
     c.uvOffset[0] = width * kTapSpacing;
     c.uvOffset[1] = 0.0f;
@@ -211,6 +244,36 @@ void Composite(const Draw& draw, const Kovan_Fsfx_Element_Bloom& bloom, float we
   for (int32_t i = 0; i < 3; ++i) c.output[i] = bloom.m_afOutput[i] * weight;
   Kovan_Fsfx_ReapplyScissorRegion();
   DrawPass(draw, c, result.m_apxTextures[0], nullptr, HalfRegion(result));
+}
+
+// The picture, desaturated when asked, into the first of the pair; with the near field its
+// alpha says how far in front of the sharp range each pixel lies.
+void ExtractForBlur(const Draw& draw, const Kovan_PC_FsfxBlurSettings& settings, const Targets& targets) {
+  const Kovan_PC_RenderTargetSet& into = *targets.pair[targets.current];
+  Constants c;
+  SetSecondaryOffset(into, c);
+  c.extract = settings.saturation < 1.0f ? 1.0f : 0.0f;
+  c.saturation = settings.saturation;
+  IDirect3DTexture9* depth = settings.nearField ? Kovan_PC_GetSceneDepthTexture() : nullptr;
+  if (settings.nearField) {
+    const float w = static_cast<float>(Kovan_PC_GetBackBufferWidth());
+    const float h = static_cast<float>(Kovan_PC_GetBackBufferHeight());
+    c.nearField = 1.0f;
+    c.focal[0] = settings.focalNear;
+    c.focal[1] = settings.focalFar;
+    Kovan_PC_Fsfx_DepthPlanes(c.depthPlanes);
+    draw.effect->SetVector("g_xOneOverScreenDimensions", {2.0f / w, 2.0f / h, settings.nearFieldScale, 1.0f});
+    draw.effect->SetVector("g_xFocalDistances",
+                           {settings.focalNear, settings.focalFar, settings.nearFieldScale, 1.0f});
+    draw.effect->SetTexture("g_xDepthTexture", depth);
+  }
+  draw.device->SetTexture(kDepthStage, depth);
+  draw.device->SetRenderTarget(0, into.m_apxSurfaces[0]);
+  IDirect3DBaseTexture9* scene = Kovan_PC_GetSceneCaptureTexture();
+  DrawPass(draw, c, scene, scene, SceneRegion());
+  draw.device->SetTexture(kDepthStage, nullptr);
+  draw.effect->SetTexture("g_xDepthTexture", nullptr);
+  draw.effect->SetBool("g_bExtractNearDepthOfField", false);
 }
 
 void SetStates(IDirect3DDevice9* device, const Kovan_PC_FsfxQuadShaders& shaders) {
@@ -259,7 +322,7 @@ void Render(const Kovan_Fsfx_Element& element, float weight) {
     device->SetDepthStencilSurface(nullptr);
     const Draw draw{device, effect};
     Extract(draw, bloom, bloom.m_bAccumulate && !acquired, targets);
-    BlurPasses(draw, targets, bloom.m_iIterations, bloom.m_fBlurWidth);
+    BlurPasses(draw, targets, bloom.m_iIterations, bloom.m_fBlurWidth, 0.0f);
     screen.Restore();
     Kovan_PC_SetFullScreenViewport();
     Composite(draw, bloom, weight, targets);
@@ -269,13 +332,36 @@ void Render(const Kovan_Fsfx_Element& element, float weight) {
 
 }  // namespace
 
-void Kovan_PC_Fsfx_ReleaseBloomTargets() {
-  Targets& targets = State();
-  for (Kovan_PC_RenderTargetSet*& target : targets.pair) {
-    if (target != nullptr) target->m_bInUse = false;
-    target = nullptr;
+void Kovan_PC_Fsfx_ReleaseBloomTargets() { ReleasePair(State()); }
+
+void Kovan_PC_Fsfx_BlurScene(const Kovan_PC_FsfxBlurSettings& settings) {
+  Targets& targets = BlurState();
+  AcquirePair(targets);
+  if (targets.pair[0] == nullptr || targets.pair[1] == nullptr) return;
+  Kovan_PC_Effect* effect = Kovan_PC_Fsfx_UseEffect(kEffect);
+  if (effect == nullptr) return;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const Kovan_PC_FsfxQuadShaders shaders(device, kPixelRoutine);
+  if (!shaders.Complete()) return Kovan_PC_Effect_EndIfCurrent(effect);
+  if (!Kovan_PC_IsSceneCaptureValid()) Kovan_PC_CaptureScene();
+  SetStates(device, shaders);
+  {
+    const Kovan_PC_FsfxBorrowedStages stages(device, kDepthStage + 1);
+    const Kovan_PC_FsfxRememberedTargets screen(device);
+    device->SetDepthStencilSurface(nullptr);
+    const Draw draw{device, effect};
+    ExtractForBlur(draw, settings, targets);
+    BlurPasses(draw, targets, settings.iterations, settings.width,
+               settings.nearField ? settings.nearFieldScale : 0.0f);
+    screen.Restore();
   }
-  targets.current = 0;
+  targets.written = true;
+  Finish(device, effect);
+}
+
+IDirect3DBaseTexture9* Kovan_PC_Fsfx_GetBlurResult() {
+  const Targets& targets = BlurState();
+  return targets.written ? targets.pair[targets.current]->m_apxTextures[0] : nullptr;
 }
 
 void Kovan_PC_Fsfx_InstallBloomPass() {
@@ -287,4 +373,6 @@ void Kovan_PC_Fsfx_InstallBloomPass() {
 void Kovan_PC_Fsfx_RemoveBloomPass() {
   Kovan_Fsfx_SetPass(kKovanFsfxBloom, nullptr);
   Kovan_PC_Fsfx_ReleaseBloomTargets();
+  // Kept through engine resets; the device goes after the shutdown.
+  ReleasePair(BlurState());
 }
