@@ -156,8 +156,8 @@ std::vector<BH_Squad*> PlaceSquads() {
   for (uint32_t q = 0; q < kSquads; ++q) {
     Kovan_SquadRecordDesc desc;
     for (int32_t m = 0; m < kBHSquadMostMembers; ++m) {
-      BH_SoldierSpec spec;
-      desc.m_auMembers.push_back((new BH_StandInSoldier(spec))->GetGuid());
+      BH_SoldierDesc soldierDesc;
+      desc.m_auMembers.push_back((new BH_StandInSoldier(soldierDesc))->GetGuid());
     }
     desc.m_axQueued = {{kFirstSquad + q, 1}, {kFirstSquad + kSquads + q, 2}};
     const Kovan_Bytes record = Kovan_SquadRecord_Write(desc);

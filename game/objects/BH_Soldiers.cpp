@@ -15,11 +15,11 @@ namespace {
 
 BH_GuidTable<BH_StandInSoldier> g_xStandIns;
 
-uint32_t CreateStandIn(const BH_SoldierSpec& spec) {
-  auto* soldier = new (std::nothrow) BH_StandInSoldier(spec);
+uint32_t CreateStandIn(const BH_SoldierDesc& soldierDesc) {
+  auto* soldier = new (std::nothrow) BH_StandInSoldier(soldierDesc);
   if (soldier == nullptr) return kKovanGuidNone;
   std::printf("spawn: soldier %u of set 0x%08X from %u at %.1f %.1f %.1f\n", soldier->GetGuid(),
-              spec.m_uSetHash, spec.m_uSpawner, spec.m_xPosition.x, spec.m_xPosition.y, spec.m_xPosition.z);
+              soldierDesc.m_uSetHash, soldierDesc.m_uSpawner, soldierDesc.m_xPosition.x, soldierDesc.m_xPosition.y, soldierDesc.m_xPosition.z);
   std::fflush(stdout);
   return soldier->GetGuid();
 }
@@ -42,10 +42,10 @@ void BH_Soldier_SetCreator(BH_SoldierCreator creator) {
   g_pfnCreator = creator != nullptr ? creator : CreateStandIn;
 }
 
-uint32_t BH_Soldier_Create(const BH_SoldierSpec& spec) {
-  const uint32_t guid = g_pfnCreator(spec);
-  if (guid != kKovanGuidNone && spec.m_uSquad != kKovanGuidNone)
-    JoinSquad(spec.m_uSpawner, spec.m_uSquad, guid);
+uint32_t BH_Soldier_Create(const BH_SoldierDesc& soldierDesc) {
+  const uint32_t guid = g_pfnCreator(soldierDesc);
+  if (guid != kKovanGuidNone && soldierDesc.m_uSquad != kKovanGuidNone)
+    JoinSquad(soldierDesc.m_uSpawner, soldierDesc.m_uSquad, guid);
   return guid;
 }
 
@@ -55,7 +55,7 @@ void BH_Soldier_SetSquad(uint32_t soldier, uint32_t squad) {
 
 uint32_t BH_Soldier_GetSquad(uint32_t soldier) {
   const BH_StandInSoldier* standIn = g_xStandIns.Find(soldier);
-  return standIn != nullptr ? standIn->GetSpec().m_uSquad : kKovanGuidNone;
+  return standIn != nullptr ? standIn->GetDesc().m_uSquad : kKovanGuidNone;
 }
 
 bool BH_Soldier_GetPosition(uint32_t guid, Kovan_Vector3* position) {
@@ -74,10 +74,10 @@ void BH_Soldier_NotifyRemoved(uint32_t guid) {
   BH_SpawnController_NotifyRemoved(guid);
 }
 
-BH_StandInSoldier::BH_StandInSoldier(const BH_SoldierSpec& spec)
-    : Kovan_ServerEntity(Kovan_Entity_NextGuid()), m_xSpec(spec) {
-  SetType(spec.m_uType);
-  SetPropertyHashes(spec.m_uSetHash, spec.m_uCategoryHash);
+BH_StandInSoldier::BH_StandInSoldier(const BH_SoldierDesc& soldierDesc)
+    : Kovan_ServerEntity(Kovan_Entity_NextGuid()), m_xDesc(soldierDesc) {
+  SetType(soldierDesc.m_uType);
+  SetPropertyHashes(soldierDesc.m_uSetHash, soldierDesc.m_uCategoryHash);
   g_xStandIns.Insert(this);
 }
 

@@ -16,7 +16,7 @@ inline constexpr uint16_t kBHTypeSoldier = 0x8033;
 inline constexpr uint16_t kBHMsgSquadAddMember = 0x800A;
 inline constexpr uint16_t kBHMsgSquadRemoveMember = 0x800B;
 
-struct BH_SoldierSpec {
+struct BH_SoldierDesc {
   uint16_t m_uType = kBHTypeSoldier;
   uint32_t m_uSpawner = kKovanGuidNone;
   uint32_t m_uCategoryHash = 0;
@@ -29,12 +29,12 @@ struct BH_SoldierSpec {
 };
 
 // Makes the soldier with a new run-time guid and answers it (999 when it made none).
-using BH_SoldierCreator = uint32_t (*)(const BH_SoldierSpec& spec);
+using BH_SoldierCreator = uint32_t (*)(const BH_SoldierDesc& soldierDesc);
 // Null puts the stand-in back.
 void BH_Soldier_SetCreator(BH_SoldierCreator creator);
-// The soldier of the spec from the installed creator; then, with a squad, message 0x800A
+// The soldier described, from the installed creator; then, with a squad, message 0x800A
 // {0, guid} from the spawner to the squad. 999 when none was made.
-uint32_t BH_Soldier_Create(const BH_SoldierSpec& spec);
+uint32_t BH_Soldier_Create(const BH_SoldierDesc& soldierDesc);
 // The squad a soldier belongs to (the humans will keep it; the stand-in keeps it now):
 // 999 for none or an unknown soldier.
 void BH_Soldier_SetSquad(uint32_t soldier, uint32_t squad);
@@ -46,16 +46,16 @@ void BH_Soldier_NotifyRemoved(uint32_t guid);
 
 class BH_StandInSoldier : public Kovan_ServerEntity {
  public:
-  explicit BH_StandInSoldier(const BH_SoldierSpec& spec);
+  explicit BH_StandInSoldier(const BH_SoldierDesc& soldierDesc);
   ~BH_StandInSoldier() override;
 
   bool IsNetworked() const override { return false; }
-  const BH_SoldierSpec& GetSpec() const { return m_xSpec; }
-  const Kovan_Vector3& GetPosition() const { return m_xSpec.m_xPosition; }
-  void SetSquad(uint32_t squad) { m_xSpec.m_uSquad = squad; }
+  const BH_SoldierDesc& GetDesc() const { return m_xDesc; }
+  const Kovan_Vector3& GetPosition() const { return m_xDesc.m_xPosition; }
+  void SetSquad(uint32_t squad) { m_xDesc.m_uSquad = squad; }
 
  private:
-  BH_SoldierSpec m_xSpec;
+  BH_SoldierDesc m_xDesc;
 };
 
 BH_StandInSoldier* BH_StandInSoldier_Find(uint32_t guid);

@@ -157,16 +157,16 @@ uint32_t BH_AISpawnPoint::Spawn(uint32_t pointGuid, const BH_SpawnRequest* reque
       Kovan_PropertySet_Find(request->m_uCategoryHash, request->m_uSetHash) == nullptr) {
     return kKovanGuidNone;
   }
-  BH_SoldierSpec spec;
-  spec.m_uSpawner = GetGuid();
-  spec.m_uCategoryHash = request->m_uCategoryHash;
-  spec.m_uSetHash = request->m_uSetHash;
-  spec.m_uSquad = request->m_uSquad;
-  spec.m_uEquipment = request->m_uEquipment;
-  spec.m_uActorValue = m_uActorValue;
-  spec.m_xPosition = m_xPosition;
-  spec.m_xOrientation = m_xOrientation;
-  const uint32_t soldier = BH_Soldier_Create(spec);
+  BH_SoldierDesc soldierDesc;
+  soldierDesc.m_uSpawner = GetGuid();
+  soldierDesc.m_uCategoryHash = request->m_uCategoryHash;
+  soldierDesc.m_uSetHash = request->m_uSetHash;
+  soldierDesc.m_uSquad = request->m_uSquad;
+  soldierDesc.m_uEquipment = request->m_uEquipment;
+  soldierDesc.m_uActorValue = m_uActorValue;
+  soldierDesc.m_xPosition = m_xPosition;
+  soldierDesc.m_xOrientation = m_xOrientation;
+  const uint32_t soldier = BH_Soldier_Create(soldierDesc);
   m_fCooldown = Kovan_Random_FloatInRange(m_fCooldownMin, m_fCooldownMax);
   if (soldier != kKovanGuidNone && request->m_bCounted) {
     ++m_uSpawnedTotal;

@@ -32,16 +32,16 @@ uint32_t BH_Spawner::Spawn(uint32_t categoryHash, uint32_t setHash, uint16_t typ
       !IsSpawnedType(type)) {
     return kKovanGuidNone;
   }
-  BH_SoldierSpec spec;
-  spec.m_uType = type;
-  spec.m_uSpawner = GetGuid();
-  spec.m_uCategoryHash = categoryHash;
-  spec.m_uSetHash = setHash;
-  spec.m_uSquad = type == 0x8032 ? kKovanGuidNone : squad;
-  spec.m_uActorValue = type == 0x8032 ? m_uActorValue : kKovanGuidNone;
-  spec.m_xPosition = m_xPosition;
-  spec.m_xOrientation = Kovan_Quaternion::FromMatrix33(m_xOrientation);
-  return BH_Soldier_Create(spec);
+  BH_SoldierDesc soldierDesc;
+  soldierDesc.m_uType = type;
+  soldierDesc.m_uSpawner = GetGuid();
+  soldierDesc.m_uCategoryHash = categoryHash;
+  soldierDesc.m_uSetHash = setHash;
+  soldierDesc.m_uSquad = type == 0x8032 ? kKovanGuidNone : squad;
+  soldierDesc.m_uActorValue = type == 0x8032 ? m_uActorValue : kKovanGuidNone;
+  soldierDesc.m_xPosition = m_xPosition;
+  soldierDesc.m_xOrientation = Kovan_Quaternion::FromMatrix33(m_xOrientation);
+  return BH_Soldier_Create(soldierDesc);
 }
 
 void BH_Spawner::Read(Kovan_Stream& stream) {

@@ -40,7 +40,7 @@ class BH_AIDirectorTest : public BH_PopulationTest {
     std::vector<uint32_t> spawners;
     for (uint32_t guid = 10000000; guid < 10000020; ++guid) {
       if (const BH_StandInSoldier* soldier = BH_StandInSoldier_Find(guid))
-        spawners.push_back(soldier->GetSpec().m_uSpawner);
+        spawners.push_back(soldier->GetDesc().m_uSpawner);
     }
     return spawners;
   }

@@ -28,9 +28,9 @@ class BH_SquadTest : public BH_PopulationTest {
   }
   // A stand-in soldier, as a spawn makes it.
   static uint32_t Soldier() {
-    BH_SoldierSpec spec;
-    spec.m_uSetHash = kBHTestSoldierSet;
-    return BH_Soldier_Create(spec);
+    BH_SoldierDesc soldierDesc;
+    soldierDesc.m_uSetHash = kBHTestSoldierSet;
+    return BH_Soldier_Create(soldierDesc);
   }
   static void Kill(uint32_t soldier) {
     BH_StandInSoldier_Find(soldier)->Delete();
@@ -67,10 +67,10 @@ TEST_F(BH_SquadTest, AtMostEightMembersJoinAndEachLearnsItsSquad) {
 
 TEST_F(BH_SquadTest, SpawnsNamingTheSquadJoinIt) {
   BH_Squad* squad = Place({});
-  BH_SoldierSpec spec;
-  spec.m_uSquad = kSquad;
-  spec.m_uSpawner = 200050;
-  const uint32_t soldier = BH_Soldier_Create(spec);
+  BH_SoldierDesc soldierDesc;
+  soldierDesc.m_uSquad = kSquad;
+  soldierDesc.m_uSpawner = 200050;
+  const uint32_t soldier = BH_Soldier_Create(soldierDesc);
   EXPECT_TRUE(squad->HasMember(soldier));
   EXPECT_EQ(BH_Soldier_GetSquad(soldier), kSquad);
 }

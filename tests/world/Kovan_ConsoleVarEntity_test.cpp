@@ -182,18 +182,18 @@ TEST_F(Kovan_ConsoleVarEntityTest, OperationsFollowTheVariablesTypeRangeAndAcces
       int32_t asInt;
       float asFloat;
     } storage{};
-    Kovan_Console_VarDesc spec{&storage, {}, {}, test.m_iAccess};
+    Kovan_Console_VarDesc varDesc{&storage, {}, {}, test.m_iAccess};
     if (test.m_iType == Kovan_Console_Var::Float) {
       storage.asFloat = test.m_fInitial;
-      spec.min.asFloat = test.m_fMin;
-      spec.max.asFloat = test.m_fMax;
+      varDesc.min.asFloat = test.m_fMin;
+      varDesc.max.asFloat = test.m_fMax;
     } else if (test.m_iType == Kovan_Console_Var::Int) {
       storage.asInt = static_cast<int32_t>(test.m_fInitial);
-      spec = {&storage, {static_cast<int32_t>(test.m_fMin)}, {static_cast<int32_t>(test.m_fMax)}, test.m_iAccess};
+      varDesc = {&storage, {static_cast<int32_t>(test.m_fMin)}, {static_cast<int32_t>(test.m_fMax)}, test.m_iAccess};
     } else {
       storage.asBool = test.m_fInitial != 0.0f;
     }
-    ASSERT_TRUE(Kovan_Console_RegisterVar(kWideName, test.m_iType, spec, 0, true));
+    ASSERT_TRUE(Kovan_Console_RegisterVar(kWideName, test.m_iType, varDesc, 0, true));
     if (test.m_bReadOnly) Kovan_Console_SetVarReadOnly(kWideName);
     MakeBoth(kGuid, Record(test.m_iType));
     SendOp(kGuid, test.m_uOperation, test.m_fValue);

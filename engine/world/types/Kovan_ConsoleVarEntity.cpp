@@ -62,15 +62,15 @@ int32_t KnownType(int32_t type) {
 }
 
 Kovan_Console_VarDesc SpecOf(int32_t type, void* storage) {
-  Kovan_Console_VarDesc spec{storage, {0}, {1}, 0};
+  Kovan_Console_VarDesc varDesc{storage, {0}, {1}, 0};
   if (type == Kovan_Console_Var::Int) {
-    spec.min.asInt = INT_MIN;
-    spec.max.asInt = INT_MAX;
+    varDesc.min.asInt = INT_MIN;
+    varDesc.max.asInt = INT_MAX;
   } else if (type == Kovan_Console_Var::Float) {
-    spec.min.asFloat = -FLT_MAX;
-    spec.max.asFloat = FLT_MAX;
+    varDesc.min.asFloat = -FLT_MAX;
+    varDesc.max.asFloat = FLT_MAX;
   }
-  return spec;
+  return varDesc;
 }
 
 // Halves go to the even neighbour (the default rounding mode).
