@@ -8,6 +8,7 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_CreateFromRecord.h"
 #include "engine/world/types/Kovan_GuidList.h"
 
 namespace {
@@ -21,12 +22,6 @@ constexpr uint32_t kOrderZoneVersion = 4;
 int64_t BytesLeft(const Kovan_Stream& stream) {
   const int64_t end = stream.GetDataEnd();
   return end < 0 ? std::numeric_limits<int64_t>::max() : end - stream.Tell();
-}
-
-template <typename Entity>
-void CreateAndRead(uint32_t guid, Kovan_Stream& record) {
-  auto* entity = new (std::nothrow) Entity(guid);
-  if (entity != nullptr) entity->Read(record);
 }
 
 // Each marker class joins its table for its lifetime.
@@ -252,23 +247,23 @@ uint32_t BH_ListZone::RandomOther(uint32_t guid) const {
 }
 
 void BH_EventPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<BH_EventPoint>(guid, record);
+  Kovan_CreateFromRecord<BH_EventPoint>(guid, record);
 }
 void BH_MarkerPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<BH_MarkerPoint>(guid, record);
+  Kovan_CreateFromRecord<BH_MarkerPoint>(guid, record);
 }
 void BH_PlainMarker_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<BH_PlainMarker>(guid, record);
+  Kovan_CreateFromRecord<BH_PlainMarker>(guid, record);
 }
 void BH_FlaggedGamesceneLink_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<BH_FlaggedGamesceneLink>(guid, record);
+  Kovan_CreateFromRecord<BH_FlaggedGamesceneLink>(guid, record);
 }
 void BH_ZoneVolume_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<BH_ZoneVolume>(guid, record);
+  Kovan_CreateFromRecord<BH_ZoneVolume>(guid, record);
 }
 void BH_OrderZone_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<BH_OrderZone>(guid, record);
+  Kovan_CreateFromRecord<BH_OrderZone>(guid, record);
 }
 void BH_ListZone_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<BH_ListZone>(guid, record);
+  Kovan_CreateFromRecord<BH_ListZone>(guid, record);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Kovan_Memory.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/types/Kovan_CreateFromRecord.h"
 #include "engine/world/types/Kovan_LogicRecords.h"
 
 namespace {
@@ -30,12 +31,6 @@ uint32_t CheckedCount(Kovan_Stream& stream, int64_t count, int64_t itemSize, uin
   if (Kovan_Record_CountFits(stream, count, itemSize)) return static_cast<uint32_t>(count);
   Kovan_Console_PrintfA("Node %u: %lld %s refused\n", guid, static_cast<long long>(count), what);
   return 0;
-}
-
-template <typename Entity>
-void CreateAndRead(uint32_t guid, Kovan_Stream& record) {
-  auto* entity = new (std::nothrow) Entity(guid);
-  if (entity != nullptr) entity->Read(record);
 }
 
 }  // namespace
@@ -236,17 +231,17 @@ void Kovan_SwitchNodeEntity::Write(Kovan_Stream& stream) const {
 }
 
 void Kovan_NodeEntity_Create(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<Kovan_NodeEntity>(guid, record);
+  Kovan_CreateFromRecord<Kovan_NodeEntity>(guid, record);
 }
 
 void Kovan_OrientedNodeEntity_Create(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<Kovan_OrientedNodeEntity>(guid, record);
+  Kovan_CreateFromRecord<Kovan_OrientedNodeEntity>(guid, record);
 }
 
 void Kovan_SelectorNodeEntity_Create(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<Kovan_SelectorNodeEntity>(guid, record);
+  Kovan_CreateFromRecord<Kovan_SelectorNodeEntity>(guid, record);
 }
 
 void Kovan_SwitchNodeEntity_Create(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<Kovan_SwitchNodeEntity>(guid, record);
+  Kovan_CreateFromRecord<Kovan_SwitchNodeEntity>(guid, record);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Kovan_Memory.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_CreateFromRecord.h"
 #include "engine/world/types/Kovan_LogicRecords.h"
 #include "engine/world/types/Kovan_TriggerEntity.h"
 
@@ -23,12 +24,6 @@ constexpr float kShortestAverageDuration = 0.001f;
 
 constexpr Kovan_PathTimingBits kTimedBits{4, 8, 0x10, false, 16, 0};
 constexpr Kovan_PathTimingBits kLinkBits{0x10, 0x100, 8, true, 32, 0x20};
-
-template <typename Entity>
-void CreateAndRead(uint32_t guid, Kovan_Stream& record) {
-  auto* entity = new (std::nothrow) Entity(guid);
-  if (entity != nullptr) entity->Read(record);
-}
 
 }  // namespace
 
@@ -320,13 +315,13 @@ void Kovan_GamesceneLinkEntity::Write(Kovan_Stream& stream) const {
 }
 
 void Kovan_PathEntity_Create(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<Kovan_PathEntity>(guid, record);
+  Kovan_CreateFromRecord<Kovan_PathEntity>(guid, record);
 }
 
 void Kovan_TimedPathEntity_Create(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<Kovan_TimedPathEntity>(guid, record);
+  Kovan_CreateFromRecord<Kovan_TimedPathEntity>(guid, record);
 }
 
 void Kovan_GamesceneLinkEntity_Create(uint32_t guid, Kovan_Stream& record) {
-  CreateAndRead<Kovan_GamesceneLinkEntity>(guid, record);
+  Kovan_CreateFromRecord<Kovan_GamesceneLinkEntity>(guid, record);
 }
