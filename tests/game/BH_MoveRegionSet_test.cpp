@@ -26,7 +26,9 @@ TEST(MoveRegionArcs, AnArcThroughZeroHoldsTheAnglesOnEitherSide) {
     SCOPED_TRACE(c.m_fAngle);
     float fraction = -1.0f;
     EXPECT_EQ(BH_Math_AngleInArc(c.m_fAngle * kDegree, 300.0f * kDegree, 60.0f * kDegree, &fraction), c.m_bInside);
-    if (c.m_bInside) EXPECT_NEAR(fraction, c.m_fFraction, 1e-5f);
+    if (c.m_bInside) {
+      EXPECT_NEAR(fraction, c.m_fFraction, 1e-5f);
+    }
   }
 }
 

@@ -269,7 +269,9 @@ TEST_F(BH_PersistenceTest, AWriteStoppedAtEachStepLeavesTheOldFileWhole) {
     uint32_t mission = 0;
     std::memcpy(&mission, now.data() + 8, 4);
     EXPECT_TRUE(mission == 5 || mission == 6) << "after a stop at step " << step;
-    if (finished) EXPECT_EQ(mission, 6u);
+    if (finished) {
+      EXPECT_EQ(mission, 6u);
+    }
     if (mission == 6) WriteFile(path, oldImage);
   }
   EXPECT_TRUE(finished);

@@ -89,8 +89,9 @@ TEST_F(BH_PlayerEntityTest, LevelRecordVersionsReadTheCharacter) {
     EXPECT_EQ(player->GetCharacter(), c.character) << c.version;
     Kovan_PlayerEntityRecordDesc written;
     written.m_uCharacter = c.character;
-    if (c.version <= 3)
+    if (c.version <= 3) {
       EXPECT_EQ(BH_Test_Written(*player), Kovan_PlayerEntityRecord_Write(written)) << c.version;
+    }
   }
 }
 

@@ -12,13 +12,6 @@
 
 namespace {
 
-// What the entity writes of itself.
-Kovan_Bytes Written(const Kovan_ServerEntity& entity) {
-  Kovan_BufferStream stream;
-  entity.Write(stream);
-  return Kovan_Bytes(stream.GetData(), stream.GetData() + stream.Tell());
-}
-
 // Reads the record into the entity from `offset` bytes into a buffer; the bytes read.
 int64_t ReadAt(Kovan_ServerEntity& entity, const Kovan_Bytes& record, size_t offset = 0) {
   Kovan_Bytes buffer(offset, 0xAB);

@@ -193,7 +193,9 @@ TEST(AgentRecord, EachVersionLoadsItsRootsTopFirst) {
     TestAgent agent;
     LoadInto(agent, Kovan_AgentRecord_Write({c.version, kZellAgentActive, {Tree(1, 1, {Tree(5, 1)}), Tree(2, 3)}}));
     EXPECT_EQ(RootTypes(agent), c.roots);
-    if (!c.roots.empty()) EXPECT_EQ(agent.GetTopBehaviour()->GetChildCount(), c.childrenOfTop);
+    if (!c.roots.empty()) {
+      EXPECT_EQ(agent.GetTopBehaviour()->GetChildCount(), c.childrenOfTop);
+    }
     EXPECT_EQ(agent.IsActive(), c.version >= 4);
   }
 }
