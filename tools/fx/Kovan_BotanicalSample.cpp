@@ -1,5 +1,6 @@
 #include "tools/fx/Kovan_BotanicalSample.h"
 
+#include "engine/core/Kovan_Hash.h"
 #include "tools/fx/Kovan_BotanicalChunkWriter.h"
 
 namespace {
@@ -40,9 +41,10 @@ Kovan_BotanicalGroupDesc SampleRow() {
 
 void Kovan_BotanicalSample_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_BotanicalChunk_Add(chunks, "SampleFoliage", {SampleSet()}, {SampleRow()});
-  const Kovan_CarpetPatch grass =
+  Kovan_CarpetPatch grass =
       Kovan_Carpet_SquarePatch({1.5f, 0.0f, 4.5f}, 1.5f, kKovanCarpetSampleCells,
                                kKovanCarpetSampleBladesPerTriangle, kFirstSeed, 0.04f, 0.3f);
+  grass.m_uTextureHash = Kovan_Hash_NameNoExtension(kKovanSampleGrassTexture);
   // The grass stands still (sway speed 0), so that the level's frame settles while the
   // camera does: the desktop check waits for that before it flies.
   Kovan_CarpetChunk_Add(chunks, "SampleCarpet", {grass}, 0.0f);

@@ -8,5 +8,7 @@
 inline constexpr int32_t kKovanBotanicalSampleInstances = 12;
 inline constexpr int32_t kKovanCarpetSampleCells = 3;
 inline constexpr uint32_t kKovanCarpetSampleBladesPerTriangle = 24;
+// The grass's texture, listed with the level's textures so that it is loaded with them.
+inline constexpr const char* kKovanSampleGrassTexture = "\\Textures\\grass.dds";
 
 void Kovan_BotanicalSample_AddChunks(Kovan_ChunkWriter& chunks);

@@ -128,6 +128,17 @@ Kovan_TextureImage Checker(uint32_t first, uint32_t second) {
   return image;
 }
 
+// The grass blades' texture: dark green at the root to a lighter green at the tip, so the
+// carpet reads as grass under the level's light and bloom.
+Kovan_TextureImage GrassBlade() {
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(4, 8, 0);
+  for (uint32_t y = 0; y < 8; ++y) {
+    const uint32_t red = 0x28 + 8 * (7 - y), green = 0x50 + 12 * (7 - y), blue = 0x18 + 3 * (7 - y);
+    for (uint32_t x = 0; x < 4; ++x) image.m_auPixels[y * 4 + x] = 0xFF000000u | red << 16 | green << 8 | blue;
+  }
+  return image;
+}
+
 Kovan_Bytes Dds(const Kovan_TextureImage& image) { return Kovan_DdsWriter_Write(Kovan_DdsLayout::A8R8G8B8, {{image}}); }
 
 void AddToolsFontChunks(Kovan_ChunkWriter& chunks) {
@@ -359,10 +370,11 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildTextures() {
       {"Graphics\\tools\\font.dds", tools.m_axPages.empty() ? Kovan_Bytes{} : Dds(Kovan_FontBuilder_ToolsGrid(tools))},
       {"Graphics\\graphicnovel\\shadow2.bmp", Kovan_BmpWriter_Write(Kovan_ToolImages_BlobShadow(), 24, true)},
       {"Graphics\\fonts\\sample_page0.dds", OnlyPage(Kovan_FontBuilder_Build(Kovan_SampleFonts_SampleDesign()))},
-      // The sample level's three materials' textures.
+      // The sample level's three materials' textures and its grass.
       {"Graphics\\Textures\\stone.dds", Dds(Checker(0xFF807060, 0xFF5C4C40))},
       {"Graphics\\Textures\\glass.dds", Dds(Kovan_TextureImage_Solid(8, 8, 0x8090B0D0))},
       {"Graphics\\Textures\\plaster.dds", Dds(Checker(0xFFC8B89A, 0xFFB8A88A))},
+      {"Graphics\\Textures\\grass.dds", Dds(GrassBlade())},
       {"Graphics\\fonts\\KovanTools_page0.dds", OnlyPage(Kovan_FontBuilder_Build(tools))},
       {"Graphics\\console\\consbk.dds", Dds(ConsoleBackground())},
   };
