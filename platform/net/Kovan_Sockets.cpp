@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -192,6 +193,14 @@ int Kovan_Sock_SetBroadcast(Kovan_Socket socket, bool on) {
   if (!IsOurs(socket)) return Fail(kKovanWsaNotSocket);
   const int value = on ? 1 : 0;
   if (::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &value, sizeof(value)) != 0) return FailFromErrno();
+  return 0;
+}
+
+int Kovan_Sock_SetNoDelay(Kovan_Socket socket, bool on) {
+  if (Refused(Kovan_SocketCall::Count)) return kKovanSocketError;
+  if (!IsOurs(socket)) return Fail(kKovanWsaNotSocket);
+  const int value = on ? 1 : 0;
+  if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &value, sizeof(value)) != 0) return FailFromErrno();
   return 0;
 }
 

@@ -57,6 +57,9 @@ int Kovan_Sock_Bind(Kovan_Socket socket, uint32_t address, uint16_t port);
 int Kovan_Sock_GetName(Kovan_Socket socket, uint32_t* address, uint16_t* port);
 int Kovan_Sock_SetNonBlocking(Kovan_Socket socket, bool on);
 int Kovan_Sock_SetBroadcast(Kovan_Socket socket, bool on);
+// A stream socket that sends each write at once instead of holding a small one back until
+// the last is acknowledged (Nagle's rule).
+int Kovan_Sock_SetNoDelay(Kovan_Socket socket, bool on);
 // Whether the socket can be read / written now (zero time-out): 1 yes, 0 no,
 // kKovanSocketError on failure.
 int Kovan_Sock_IsReadable(Kovan_Socket socket);

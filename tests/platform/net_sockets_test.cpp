@@ -3,6 +3,9 @@
 #include "platform/net/Kovan_Sockets.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <vector>
 
@@ -154,6 +157,19 @@ TEST_F(SocketsTest, TcpConnectsAcceptsAndSeesTheClose) {
   while (Kovan_Sock_IsReadable(client) == 0) {
   }
   EXPECT_EQ(Kovan_Sock_Receive(client, got, sizeof(got)), 0);
+}
+
+TEST_F(SocketsTest, NoDelayIsAStreamOptionOnly) {
+  const Kovan_Socket stream = Kovan_Sock_Open(Kovan_SocketKind::Tcp);
+  ASSERT_EQ(Kovan_Sock_SetNoDelay(stream, true), 0);
+  int value = 0;
+  socklen_t length = sizeof(value);
+  ASSERT_EQ(::getsockopt(stream, IPPROTO_TCP, TCP_NODELAY, &value, &length), 0);
+  EXPECT_NE(value, 0);
+  uint16_t port = 0;
+  EXPECT_EQ(Kovan_Sock_SetNoDelay(BoundUdp(&port), true), kKovanSocketError);
+  EXPECT_EQ(Kovan_Sock_SetNoDelay(12345, true), kKovanSocketError);
+  EXPECT_EQ(Kovan_Wsa_GetLastError(), kKovanWsaNotSocket);
 }
 
 TEST(NetAddressText, DottedTextAndBack) {

@@ -61,6 +61,9 @@ bool Kovan_TcpConnection::Connect(uint32_t address, uint16_t port, const uint8_t
   socket_ = Kovan_Sock_Open(Kovan_SocketKind::Tcp);
   if (socket_ == kKovanInvalidSocket) return false;
   Kovan_Sock_SetNonBlocking(socket_, true);
+  // A lobby's messages are small and each is wanted now: one held back for the last one's
+  // acknowledgement waited up to the peer's delayed-acknowledgement time.
+  Kovan_Sock_SetNoDelay(socket_, true);
   state_ = kKovanTcpConnecting;
   if (Kovan_Sock_Connect(socket_, address, port) != 0) {
     const int error = Kovan_Wsa_GetLastError();
@@ -80,6 +83,7 @@ bool Kovan_TcpConnection::Connect(uint32_t address, uint16_t port, const uint8_t
 void Kovan_TcpConnection::Adopt(Kovan_Socket socket, uint32_t connectionId) {
   socket_ = socket;
   id_ = connectionId;
+  Kovan_Sock_SetNoDelay(socket_, true);
   state_ = kKovanTcpAwaitingHello;
   lastReceiveMs_ = lastSendMs_ = NowMs();
   lastReceiveFrame_ = NowFrame();
