@@ -188,21 +188,22 @@ int Kovan_Sock_SetNonBlocking(Kovan_Socket socket, bool on) {
   return 0;
 }
 
-int Kovan_Sock_SetBroadcast(Kovan_Socket socket, bool on) {
+namespace {
+
+int SetSwitch(Kovan_Socket socket, int level, int option, bool on) {
   if (Refused(Kovan_SocketCall::Count)) return kKovanSocketError;
   if (!IsOurs(socket)) return Fail(kKovanWsaNotSocket);
   const int value = on ? 1 : 0;
-  if (::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &value, sizeof(value)) != 0) return FailFromErrno();
+  if (::setsockopt(socket, level, option, &value, sizeof(value)) != 0) return FailFromErrno();
   return 0;
 }
 
-int Kovan_Sock_SetNoDelay(Kovan_Socket socket, bool on) {
-  if (Refused(Kovan_SocketCall::Count)) return kKovanSocketError;
-  if (!IsOurs(socket)) return Fail(kKovanWsaNotSocket);
-  const int value = on ? 1 : 0;
-  if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &value, sizeof(value)) != 0) return FailFromErrno();
-  return 0;
-}
+}  // namespace
+
+int Kovan_Sock_SetBroadcast(Kovan_Socket socket, bool on) { return SetSwitch(socket, SOL_SOCKET, SO_BROADCAST, on); }
+
+int Kovan_Sock_SetNoDelay(Kovan_Socket socket, bool on) { return SetSwitch(socket, IPPROTO_TCP, TCP_NODELAY, on); }
+
 
 int Kovan_Sock_IsReadable(Kovan_Socket socket) { return WaitFor(socket, POLLIN); }
 
