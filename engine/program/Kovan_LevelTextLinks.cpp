@@ -4,10 +4,12 @@
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
+#include "engine/world/types/Kovan_VideoEntity.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
@@ -99,6 +101,30 @@ bool PlayMovieFullScreen(const char* name) {
   return Kovan_Movie_PlayFullScreen(name, kKovanMovieCurrentLanguageTrack, kSkippableAfter, kFillHeight, false);
 }
 
+Kovan_Movie* AsMovie(void* movie) { return static_cast<Kovan_Movie*>(movie); }
+
+// The player keeps no id of its own for a movie: the handle is the movie.
+void* CreateMovie(uint32_t movieId) {
+  (void)movieId;
+  return Kovan_Movie_Create();
+}
+
+const Kovan_VideoMovieLink kVideoLink{
+    &CreateMovie,
+    [](void* movie) { return AsMovie(movie)->m_uState; },
+    &Kovan_Texture_FindByName,
+    [](void* movie, const char* name, int32_t slot) {
+      return Kovan_Movie_Open(AsMovie(movie), name, slot, kKovanMovieCurrentLanguageTrack);
+    },
+    [](void* movie, float seconds) { return Kovan_Movie_Seek(AsMovie(movie), seconds); },
+    [](void* movie) { return Kovan_Movie_Play(AsMovie(movie)); },
+    [](void* movie) { return Kovan_Movie_GetPosition(AsMovie(movie)); },
+    [](void* movie, const Kovan_VideoDisplay& display) {
+      return Kovan_Movie_AddEmitter(AsMovie(movie), display.m_afPosition[0], display.m_afPosition[1],
+                                    display.m_afPosition[2], display.m_fFirstSize, display.m_fSecondSize);
+    },
+    [](void* movie) { Kovan_Movie_Release(AsMovie(movie), false); }};
+
 const Kovan_LevelMediaLink kMediaLink{&SetPhononEnabled, &ActivatePhonon, &SetPhononPosition, &GetPhononPosition,
                                       &PlayMovieFullScreen};
 
@@ -107,9 +133,11 @@ const Kovan_LevelMediaLink kMediaLink{&SetPhononEnabled, &ActivatePhonon, &SetPh
 void Kovan_LevelTextLinks_Install() {
   Kovan_InfoLabel_SetViewLink(&kViewLink);
   Kovan_LevelMedia_SetLink(&kMediaLink);
+  Kovan_Video_SetMovieLink(&kVideoLink);
 }
 
 void Kovan_LevelTextLinks_Remove() {
   Kovan_InfoLabel_SetViewLink(nullptr);
   Kovan_LevelMedia_SetLink(nullptr);
+  Kovan_Video_SetMovieLink(nullptr);
 }

@@ -125,3 +125,42 @@ Kovan_Bytes Kovan_MovieTriggerRecord_Write(const Kovan_MovieTriggerRecordDesc& r
   }
   return out.Bytes();
 }
+
+namespace {
+
+void Guids(Kovan_ByteWriter& out, const std::vector<uint32_t>& guids, int64_t forcedCount) {
+  out.U32(forcedCount >= 0 ? static_cast<uint32_t>(forcedCount) : static_cast<uint32_t>(guids.size()));
+  for (uint32_t guid : guids) out.U32(guid);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_VideoRecord_Write(const Kovan_VideoRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.I32(record.m_iVersion);
+  if (record.m_iVersion < 0) return out.Bytes();
+  out.U32(record.m_uMovieId).PaddedText(record.m_sName);
+  if (record.m_iVersion >= 1) Guids(out, record.m_auScreens, record.m_iForcedCount);
+  if (record.m_iVersion >= 2) out.F32(record.m_fResumeTime);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_VideoScreenRecord_Write(const Kovan_VideoScreenRecordDesc& record) {
+  constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Kovan_ByteWriter out;
+  Kovan_StartableRecord_Write(out, record.m_xStartable);
+  out.U32(0);
+  for (float value : record.m_afPosition) out.F32(value);
+  for (float value : kIdentity) out.F32(value);
+  out.I32(record.m_iVersion).F32(record.m_afSizes[0]).F32(record.m_afSizes[1]);
+  if (record.m_iVersion >= 1) Guids(out, record.m_auVideos, -1);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_VideoPayload_Write(const std::string& name, uint32_t movieId, float resumeTime) {
+  constexpr size_t kNameBytes = 48;
+  Kovan_ByteWriter out;
+  out.FixedText(name, kNameBytes).U32(movieId).F32(resumeTime);
+  return out.Bytes();
+}

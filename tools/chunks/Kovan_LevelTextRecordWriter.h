@@ -126,5 +126,30 @@ struct Kovan_MovieTriggerRecordDesc {
 };
 Kovan_Bytes Kovan_MovieTriggerRecord_Write(const Kovan_MovieTriggerRecordDesc& record);
 
+// The startable record, version, movie id, name, from version 1 the screen guids, from
+// version 2 the resume time. A forced count replaces the screen count's word.
+struct Kovan_VideoRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 2;
+  uint32_t m_uMovieId = 0;
+  std::string m_sName;
+  std::vector<uint32_t> m_auScreens;
+  float m_fResumeTime = -1.0f;
+  int64_t m_iForcedCount = -1;
+};
+Kovan_Bytes Kovan_VideoRecord_Write(const Kovan_VideoRecordDesc& record);
+// The placed startable record (a zero word, the position, the identity orientation),
+// version, the two sizes, from version 1 the video guids.
+struct Kovan_VideoScreenRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  float m_afPosition[3] = {};
+  int32_t m_iVersion = 1;
+  float m_afSizes[2] = {0.5f, 1.5f};
+  std::vector<uint32_t> m_auVideos;
+};
+Kovan_Bytes Kovan_VideoScreenRecord_Write(const Kovan_VideoScreenRecordDesc& record);
+// The 56-byte payload of a video's message 123: the name in 48 bytes, movie id, resume time.
+Kovan_Bytes Kovan_VideoPayload_Write(const std::string& name, uint32_t movieId, float resumeTime);
+
 // The payload of a message 88.
 Kovan_Bytes Kovan_ConsoleVarOp_Write(uint8_t operation, float value);

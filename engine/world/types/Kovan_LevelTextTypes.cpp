@@ -11,6 +11,7 @@
 #include "engine/world/types/Kovan_MusicTrigger.h"
 #include "engine/world/types/Kovan_PhononEntity.h"
 #include "engine/world/types/Kovan_PlaylistEntity.h"
+#include "engine/world/types/Kovan_VideoEntity.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr LevelCreators kCreators[] = {
     {kKovanTypeDialogue, &Kovan_DialogueEntity_Create, nullptr},
     {kKovanTypeMusicTrigger, &Kovan_MusicTrigger_Create, nullptr},
     {kKovanTypeMovieTrigger, &Kovan_MovieTrigger_Create, nullptr},
+    {kKovanTypeVideo, &Kovan_VideoEntity_Create, &Kovan_VideoClientEntity_Create},
+    {kKovanTypeVideoScreen, &Kovan_VideoScreenEntity_Create, &Kovan_VideoScreenClientEntity_Create},
 };
 
 void SetCreators(bool installed) {
