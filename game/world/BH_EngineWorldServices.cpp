@@ -1,6 +1,8 @@
 #include "game/world/BH_EngineWorldServices.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
@@ -50,6 +52,15 @@ void DrawTextQueue(Kovan_LevelTextQueue& queue) {
   queue.Clear();
 }
 
+// Each label text is reported on the console output the first time it is drawn, so a
+// run tells what the level's labels showed.
+void ReportLabelTexts(const Kovan_LevelTextQueue& queue) {
+  static std::set<std::string> reported;
+  for (const Kovan_LevelTextEntry& entry : queue.GetEntries()) {
+    if (reported.insert(entry.m_sText).second) std::printf("label: \"%s\"\n", entry.m_sText.c_str());
+  }
+}
+
 }  // namespace
 
 void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Update(); }
@@ -80,6 +91,7 @@ void BH_EngineWorldServices::DrawTeleportFade() {
 }
 
 void BH_EngineWorldServices::DrawDebugTextLists() {
+  ReportLabelTexts(Kovan_InfoLabel_Queue());
   DrawTextQueue(Kovan_InfoLabel_Queue());
   DrawTextQueue(Kovan_DebugMessage_Queue());
 }
