@@ -44,8 +44,9 @@ void DrawTextQueue(Kovan_LevelTextQueue& queue) {
   const int32_t previous = Kovan_Font_Select(BH_Game_GetFontSlot(kDebugMessageFont));
   const float lineHeight = Kovan_Font_GetLineHeight();
   for (const Kovan_LevelTextEntry& entry : queue.GetEntries()) {
+    // Without the format flag the text is drawn as it is, '%' and all.
     Kovan_Font_PrintScaledA(entry.m_fX, entry.m_fY + lineHeight * static_cast<float>(entry.m_iLine), 1.0f,
-                            entry.m_uColour, 0, "%s", entry.m_sText.c_str());
+                            entry.m_uColour, 0, entry.m_sText.c_str());
   }
   Kovan_PC_FlushBatches();
   Kovan_Font_Select(previous);
