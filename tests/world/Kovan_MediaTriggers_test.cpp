@@ -155,6 +155,55 @@ TEST_F(Kovan_MediaTriggersTest, AStoppedPhononGivenATriggerStartsFiresOnceAndThe
   EXPECT_EQ(Calls(), (std::vector<std::string>{"disable 5", "enable 5"}));
 }
 
+std::vector<std::pair<int32_t, uint16_t>>& QueuedForRemotes() {
+  static std::vector<std::pair<int32_t, uint16_t>> queued;
+  return queued;
+}
+
+// A networked host with one remote machine: what this machine's objects get, and what is
+// queued for the other machine, once each.
+TEST_F(Kovan_MediaTriggersTest, OnANetworkedHostTriggersReachThisMachineAndAreQueuedForTheOther) {
+  static Kovan_NetMessagingFunctions net = {};
+  net.AddToSendQueue = [](int32_t machine, Kovan_Message* message) {
+    QueuedForRemotes().push_back({machine, message->m_uId});
+  };
+  QueuedForRemotes().clear();
+  Kovan_Net_SetMessagingFunctions(&net);
+  Kovan_Net_SessionEnd();
+  Kovan_NetSessionSettings settings;
+  settings.m_bNetworked = true;
+  settings.m_pfnServerHandler = Keep;
+  settings.m_pfnClientCallback = Keep;
+  settings.m_uCapacity = 16;
+  settings.m_uMachineCount = 2;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  const int32_t remote = Kovan_Net_AddMachine(2);
+  Kovan_Net_AddPlayerToMachine(Kovan_Net_NextGuid(true), remote);
+
+  Kovan_PhononRecordDesc phonon;
+  phonon.m_uPhononKey = kPhononKey;
+  phonon.m_xStartable.m_bStarted = false;
+  ASSERT_NE(MakePhonon(phonon), nullptr);
+  Calls();
+  Send(kGuid, kKovanMsgTrigger);
+  for (int frame = 0; frame < 3; ++frame) Frame(0.1);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"activate 5"}));
+  Kovan_Entity_DestroyAll();
+
+  Kovan_DialogueRecordDesc dialogue;
+  dialogue.m_axSpeakers = {{7, 1700}};
+  ASSERT_NE(Create<Kovan_DialogueEntity>(&Kovan_DialogueEntity_Create, kGuid, Kovan_DialogueRecord_Write(dialogue)),
+            nullptr);
+  Send(kGuid, kKovanMsgTrigger);
+  EXPECT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{{remote, kKovanMsgTrigger},
+                                                                           {remote, kKovanMsgDialogueStart}}));
+  Kovan_Entity_DestroyAll();
+  Kovan_Net_SessionEnd();
+  Kovan_Net_SetMessagingFunctions(nullptr);
+  RestartHostKeeping(Keep);
+}
+
 TEST_F(Kovan_MediaTriggersTest, APhononWritesThePlaceOfItsPhononOrZerosWithoutOne) {
   Kovan_PhononRecordDesc record;
   record.m_uPhononKey = kPhononKey;
