@@ -98,7 +98,8 @@ bool GetPhononPosition(uint32_t key, Kovan_Vector3* position) {
 bool PlayMovieFullScreen(const char* name) {
   constexpr float kSkippableAfter = 0.0f;
   constexpr int kFillHeight = 2;
-  return Kovan_Movie_PlayFullScreen(name, kKovanMovieCurrentLanguageTrack, kSkippableAfter, kFillHeight, false);
+  return Kovan_Movie_PlayFullScreen(name, kKovanMovieCurrentLanguageTrack, kSkippableAfter, kFillHeight,
+                                    false);
 }
 
 Kovan_Movie* AsMovie(void* movie) { return static_cast<Kovan_Movie*>(movie); }
@@ -125,8 +126,8 @@ const Kovan_VideoMovieLink kVideoLink{
     },
     [](void* movie) { Kovan_Movie_Release(AsMovie(movie), false); }};
 
-const Kovan_LevelMediaLink kMediaLink{&SetPhononEnabled, &ActivatePhonon, &SetPhononPosition, &GetPhononPosition,
-                                      &PlayMovieFullScreen};
+const Kovan_LevelMediaLink kMediaLink{&SetPhononEnabled, &ActivatePhonon, &SetPhononPosition,
+                                      &GetPhononPosition, &PlayMovieFullScreen};
 
 }  // namespace
 

@@ -33,24 +33,23 @@ View& TheView() {
 
 float Dot(const Kovan_Vector3& a, const Kovan_Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-const Kovan_InfoLabelViewLink kView{
-    [](Kovan_Vector3* position, Kovan_Vector3* forward) {
-      *position = TheView().camera;
-      *forward = TheView().forward;
-      return true;
-    },
-    [](const Kovan_Vector3& point, float* x, float* y) {
-      const Kovan_Vector3 offset = point - TheView().camera;
-      if (Dot(offset, TheView().forward) <= 0.0f) return false;
-      *x = 100.0f + offset.x;
-      *y = 200.0f + offset.y;
-      return true;
-    },
-    [](const Kovan_Vector3&) { return TheView().clear; },
-    [](Kovan_Vector3* position) {
-      *position = TheView().player;
-      return TheView().hasPlayer;
-    }};
+const Kovan_InfoLabelViewLink kView{[](Kovan_Vector3* position, Kovan_Vector3* forward) {
+                                      *position = TheView().camera;
+                                      *forward = TheView().forward;
+                                      return true;
+                                    },
+                                    [](const Kovan_Vector3& point, float* x, float* y) {
+                                      const Kovan_Vector3 offset = point - TheView().camera;
+                                      if (Dot(offset, TheView().forward) <= 0.0f) return false;
+                                      *x = 100.0f + offset.x;
+                                      *y = 200.0f + offset.y;
+                                      return true;
+                                    },
+                                    [](const Kovan_Vector3&) { return TheView().clear; },
+                                    [](Kovan_Vector3* position) {
+                                      *position = TheView().player;
+                                      return TheView().hasPlayer;
+                                    }};
 
 const Kovan_EntityClientFactories kFactories{nullptr, &Kovan_LevelText_CreateClientFromRecord, nullptr};
 
@@ -72,7 +71,8 @@ class Kovan_InfoLabelTest : public Kovan_LevelLogicTest {
   }
 
   static Kovan_InfoLabelEntity* Make(uint32_t guid, const Kovan_InfoLabelRecordDesc& record) {
-    return Create<Kovan_InfoLabelEntity>(&Kovan_InfoLabelEntity_Create, guid, Kovan_InfoLabelRecord_Write(record));
+    return Create<Kovan_InfoLabelEntity>(&Kovan_InfoLabelEntity_Create, guid,
+                                         Kovan_InfoLabelRecord_Write(record));
   }
 
   // A started label announced to this machine's clients, as a stop and start do.
@@ -85,7 +85,8 @@ class Kovan_InfoLabelTest : public Kovan_LevelLogicTest {
 
   static std::vector<std::string> QueuedTexts() {
     std::vector<std::string> texts;
-    for (const Kovan_LevelTextEntry& entry : Kovan_InfoLabel_Queue().GetEntries()) texts.push_back(entry.m_sText);
+    for (const Kovan_LevelTextEntry& entry : Kovan_InfoLabel_Queue().GetEntries())
+      texts.push_back(entry.m_sText);
     return texts;
   }
 
@@ -259,7 +260,12 @@ TEST_F(Kovan_InfoLabelTest, TheViewTestsDecideWhatIsShown) {
       {"outside the radius", kKovanLabelRadiusTest, {0, 0, 1}, 0.0f, true, {}},
       {"inside the radius", kKovanLabelRadiusTest, {0, 0, 1}, 4.0f, true, all},
       {"hidden by the level", kKovanLabelSightTest, {0, 0, 1}, 0.0f, false, {}},
-      {"title always, in front", kKovanLabelAlwaysTitle | kKovanLabelRadiusTest, {0, 0, 1}, 0.0f, true, {"Hall"}},
+      {"title always, in front",
+       kKovanLabelAlwaysTitle | kKovanLabelRadiusTest,
+       {0, 0, 1},
+       0.0f,
+       true,
+       {"Hall"}},
       {"title always, behind", kKovanLabelAlwaysTitle | kKovanLabelRadiusTest, {0, 0, -1}, 0.0f, true, {}},
   };
   uint32_t guid = kGuid;

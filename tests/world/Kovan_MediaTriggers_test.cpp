@@ -33,28 +33,27 @@ Media& TheMedia() {
 
 std::string Call(const char* what, uint32_t key) { return std::string(what) + " " + std::to_string(key); }
 
-const Kovan_LevelMediaLink kMedia{
-    [](uint32_t key, bool enabled) {
-      TheMedia().calls.push_back(Call(enabled ? "enable" : "disable", key));
-      return key == kPhononKey;
-    },
-    [](uint32_t key) {
-      TheMedia().calls.push_back(Call("activate", key));
-      return key == kPhononKey;
-    },
-    [](uint32_t key, const Kovan_Vector3& position) {
-      TheMedia().calls.push_back(Call("place", key));
-      TheMedia().position = position;
-      return key == kPhononKey;
-    },
-    [](uint32_t key, Kovan_Vector3* position) {
-      *position = TheMedia().position;
-      return key == kPhononKey;
-    },
-    [](const char* name) {
-      TheMedia().movies.push_back(name);
-      return true;
-    }};
+const Kovan_LevelMediaLink kMedia{[](uint32_t key, bool enabled) {
+                                    TheMedia().calls.push_back(Call(enabled ? "enable" : "disable", key));
+                                    return key == kPhononKey;
+                                  },
+                                  [](uint32_t key) {
+                                    TheMedia().calls.push_back(Call("activate", key));
+                                    return key == kPhononKey;
+                                  },
+                                  [](uint32_t key, const Kovan_Vector3& position) {
+                                    TheMedia().calls.push_back(Call("place", key));
+                                    TheMedia().position = position;
+                                    return key == kPhononKey;
+                                  },
+                                  [](uint32_t key, Kovan_Vector3* position) {
+                                    *position = TheMedia().position;
+                                    return key == kPhononKey;
+                                  },
+                                  [](const char* name) {
+                                    TheMedia().movies.push_back(name);
+                                    return true;
+                                  }};
 
 // Every message sent to the machines, with its payload.
 struct SentMessage {
@@ -192,12 +191,13 @@ TEST_F(Kovan_MediaTriggersTest, OnANetworkedHostTriggersReachThisMachineAndAreQu
 
   Kovan_DialogueRecordDesc dialogue;
   dialogue.m_axSpeakers = {{7, 1700}};
-  ASSERT_NE(Create<Kovan_DialogueEntity>(&Kovan_DialogueEntity_Create, kGuid, Kovan_DialogueRecord_Write(dialogue)),
-            nullptr);
+  ASSERT_NE(
+      Create<Kovan_DialogueEntity>(&Kovan_DialogueEntity_Create, kGuid, Kovan_DialogueRecord_Write(dialogue)),
+      nullptr);
   Send(kGuid, kKovanMsgTrigger);
   EXPECT_EQ(Sent().size(), 1u);
-  EXPECT_EQ(QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{{remote, kKovanMsgTrigger},
-                                                                           {remote, kKovanMsgDialogueStart}}));
+  EXPECT_EQ(QueuedForRemotes(), (std::vector<std::pair<int32_t, uint16_t>>{
+                                    {remote, kKovanMsgTrigger}, {remote, kKovanMsgDialogueStart}}));
   Kovan_Entity_DestroyAll();
   Kovan_Net_SessionEnd();
   Kovan_Net_SetMessagingFunctions(nullptr);
@@ -306,8 +306,9 @@ TEST_F(Kovan_MediaTriggersTest, AMovieTriggerOfBitEightPlaysOncePerLevelHoweverO
   record.m_uFlags = kKovanMovieAutoPlay;
   record.m_sName = "Intro.kmv";
   record.m_xTrigger.m_auEvents[kKovanTriggerEventTriggered] = Event(302);
-  ASSERT_NE(Create<Kovan_MovieTrigger>(&Kovan_MovieTrigger_Create, kGuid, Kovan_MovieTriggerRecord_Write(record)),
-            nullptr);
+  ASSERT_NE(
+      Create<Kovan_MovieTrigger>(&Kovan_MovieTrigger_Create, kGuid, Kovan_MovieTriggerRecord_Write(record)),
+      nullptr);
   for (int round = 0; round < 3; ++round) {
     Frame(0.1);
     Send(kGuid, kKovanMsgDisable);

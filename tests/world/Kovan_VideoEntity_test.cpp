@@ -36,7 +36,9 @@ void Note(const std::string& call) { ThePlayer().calls.push_back(call); }
 const Kovan_VideoMovieLink kPlayer{
     [](uint32_t) -> void* { return &ThePlayer().movie; },
     [](void*) { return ThePlayer().state; },
-    [](const char* name) { return ThePlayer().hasTexture && std::string(name) == kKovanVideoTexture ? 4 : -1; },
+    [](const char* name) {
+      return ThePlayer().hasTexture && std::string(name) == kKovanVideoTexture ? 4 : -1;
+    },
     [](void*, const char* name, int32_t slot) {
       Note("open " + std::string(name) + " " + std::to_string(slot));
       return ThePlayer().opens;
@@ -52,7 +54,8 @@ const Kovan_VideoMovieLink kPlayer{
     },
     [](void*) { return ThePlayer().position; },
     [](void*, const Kovan_VideoDisplay& display) {
-      Note("display " + std::to_string(display.m_afPosition[0]) + " " + std::to_string(display.m_fSecondSize));
+      Note("display " + std::to_string(display.m_afPosition[0]) + " " +
+           std::to_string(display.m_fSecondSize));
       return true;
     },
     [](void*) { Note("release"); }};
@@ -192,8 +195,8 @@ TEST_F(Kovan_VideoEntityTest, ASavedVideoPlaysOnLoadFromItsSavedTimeOnItsScreens
   Load(&Kovan_VideoEntity_Create, kVideo, saved);
   Kovan_VideoClient_Find(kVideo)->OnPlayStart();
   Frame(0.1);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"display 3.000000 2.500000", "open Screens.kmv 4", "seek 12.500000",
-                                               "play"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"display 3.000000 2.500000", "open Screens.kmv 4",
+                                               "seek 12.500000", "play"}));
 }
 
 TEST_F(Kovan_VideoEntityTest, TheClientLetsItsMovieGoWhenItEndsFailsOrHasNoTexture) {
@@ -242,7 +245,8 @@ TEST_F(Kovan_VideoEntityTest, TheClientsRecordMessageGetsATerminatedNameAndWaits
   Kovan_VideoClientEntity* client = Kovan_VideoClient_Find(kVideo);
   Kovan_Bytes payload = Kovan_VideoPayload_Write("", 21, 4.0f);
   for (size_t i = 0; i < kKovanVideoNameBytes; ++i) payload[i] = 'n';
-  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgVideoRecord, kKovanVideoRecordPayloadSize, 0, nullptr);
+  Kovan_Message* message =
+      Kovan_Message_Alloc(kKovanMsgVideoRecord, kKovanVideoRecordPayloadSize, 0, nullptr);
   ASSERT_NE(message, nullptr);
   std::copy(payload.begin(), payload.end(), message->m_pPayload);
   client->HandleMessage(message);

@@ -58,7 +58,9 @@ void ReadTexts(Kovan_Stream& stream, Kovan_InfoLabelRecord* record) {
   }
 }
 
-Kovan_Vector3 TextPoint(const Kovan_Vector3& position) { return {position.x, position.y - kTextDrop, position.z}; }
+Kovan_Vector3 TextPoint(const Kovan_Vector3& position) {
+  return {position.x, position.y - kTextDrop, position.z};
+}
 
 }  // namespace
 
@@ -177,8 +179,8 @@ bool Kovan_InfoLabelEntity::HandleMessage(Kovan_Message* message) {
 
 void Kovan_InfoLabelEntity::FollowPlayer() {
   Kovan_Vector3 player;
-  if ((m_uLabelFlags & kKovanLabelRadiusTest) == 0 || g_pxView == nullptr || g_pxView->FindPlayerPosition == nullptr ||
-      !g_pxView->FindPlayerPosition(&player)) {
+  if ((m_uLabelFlags & kKovanLabelRadiusTest) == 0 || g_pxView == nullptr ||
+      g_pxView->FindPlayerPosition == nullptr || !g_pxView->FindPlayerPosition(&player)) {
     return;
   }
   const Kovan_Vector3 offset = player - m_xRecord.m_xPosition;
@@ -210,8 +212,8 @@ void Kovan_InfoLabelEntity::ReadOldFields(Kovan_Stream& stream, int32_t version)
   if (version > 10) stream.ReadUInt32(lookAt);
   if (version == 12) stream.SkipBytes(4);
   if (version > 12) stream.ReadUInt32(m_xRecord.m_uAnimationId);
-  m_uLabelFlags = (alwaysTitle != 0 ? kKovanLabelAlwaysTitle : 0) | (radiusTest != 0 ? kKovanLabelRadiusTest : 0) |
-                  (lookAt != 0 ? kKovanLabelLookAtTest : 0);
+  m_uLabelFlags = (alwaysTitle != 0 ? kKovanLabelAlwaysTitle : 0) |
+                  (radiusTest != 0 ? kKovanLabelRadiusTest : 0) | (lookAt != 0 ? kKovanLabelLookAtTest : 0);
 }
 
 void Kovan_InfoLabelEntity::Read(Kovan_Stream& stream) {
@@ -227,11 +229,14 @@ void Kovan_InfoLabelEntity::Read(Kovan_Stream& stream) {
     stream.ReadVector3(m_xRecord.m_xPosition).ReadMatrix33(m_xRecord.m_xOrientation);
     m_sTitle = ReadText(stream);
     for (std::string& line : m_asLines) line = ReadText(stream);
-    stream.ReadUInt32(m_xRecord.m_uModelId).ReadUInt32(m_xRecord.m_uAnimationId).ReadFloat(m_xRecord.m_fRadius);
+    stream.ReadUInt32(m_xRecord.m_uModelId)
+        .ReadUInt32(m_xRecord.m_uAnimationId)
+        .ReadFloat(m_xRecord.m_fRadius);
     stream.ReadUInt32(m_uLabelFlags);
   }
   if (version < kKovanInfoLabelVersion) {
-    m_uLabelFlags = (m_uLabelFlags & ~kKovanLabelAnimated) | (m_xRecord.m_uAnimationId != 0 ? kKovanLabelAnimated : 0);
+    m_uLabelFlags =
+        (m_uLabelFlags & ~kKovanLabelAnimated) | (m_xRecord.m_uAnimationId != 0 ? kKovanLabelAnimated : 0);
   }
   if (IsStarted()) {
     SetUpdateMode(true);
@@ -247,7 +252,9 @@ void Kovan_InfoLabelEntity::Write(Kovan_Stream& stream) const {
   stream.WriteVector3(m_xRecord.m_xPosition).WriteMatrix33(m_xRecord.m_xOrientation);
   stream.WritePaddedText(m_sTitle.c_str());
   for (const std::string& line : m_asLines) stream.WritePaddedText(line.c_str());
-  stream.WriteUInt32(m_xRecord.m_uModelId).WriteUInt32(m_xRecord.m_uAnimationId).WriteFloat(m_xRecord.m_fRadius);
+  stream.WriteUInt32(m_xRecord.m_uModelId)
+      .WriteUInt32(m_xRecord.m_uAnimationId)
+      .WriteFloat(m_xRecord.m_fRadius);
   stream.WriteUInt32(m_uLabelFlags);
 }
 
@@ -266,7 +273,8 @@ Kovan_InfoLabelClientEntity::~Kovan_InfoLabelClientEntity() { std::erase(Clients
 
 bool Kovan_InfoLabelClientEntity::HandleMessage(Kovan_Message* message) {
   if (message == nullptr) return Kovan_Entity::HandleMessage(message);
-  if ((message->m_uId == kMsgFlags || message->m_uId == kMsgRecord) && !Kovan_PlacedClient_AcceptsSender(*message)) {
+  if ((message->m_uId == kMsgFlags || message->m_uId == kMsgRecord) &&
+      !Kovan_PlacedClient_AcceptsSender(*message)) {
     return true;
   }
   if (message->m_uId == kMsgFlags) {
@@ -288,7 +296,8 @@ bool Kovan_InfoLabelClientEntity::IsInView(const Kovan_Vector3& camera, const Ko
   const uint32_t flags = m_xRecord.m_uDisplayFlags;
   if ((flags & kKovanLabelShowLookAtTest) != 0) {
     float distance = 0.0f;
-    return Kovan_Collision_RaySphere(camera, forward, m_xRecord.m_xPosition, m_xRecord.m_fRadius, &distance, false) &&
+    return Kovan_Collision_RaySphere(camera, forward, m_xRecord.m_xPosition, m_xRecord.m_fRadius, &distance,
+                                     false) &&
            distance < kKovanInfoLabelLookDistance;
   }
   if ((flags & kKovanLabelShowRadiusTest) != 0) {
@@ -300,11 +309,13 @@ bool Kovan_InfoLabelClientEntity::IsInView(const Kovan_Vector3& camera, const Ko
 void Kovan_InfoLabelClientEntity::FrameUpdate() {
   Kovan_Vector3 camera;
   Kovan_Vector3 forward;
-  if (!IsActive() || g_pxView == nullptr || g_pxView->GetCamera == nullptr || !g_pxView->GetCamera(&camera, &forward)) {
+  if (!IsActive() || g_pxView == nullptr || g_pxView->GetCamera == nullptr ||
+      !g_pxView->GetCamera(&camera, &forward)) {
     return;
   }
   const bool sightTest = (m_xRecord.m_uDisplayFlags & kKovanLabelShowSightTest) != 0;
-  const bool clear = !sightTest || (g_pxView->IsInClearSight != nullptr && g_pxView->IsInClearSight(m_xRecord.m_xPosition));
+  const bool clear =
+      !sightTest || (g_pxView->IsInClearSight != nullptr && g_pxView->IsInClearSight(m_xRecord.m_xPosition));
   const bool visible = IsInView(camera, forward) && clear;
   if (visible && !m_bWasVisible) m_fVisibleTime = 0.0f;
   m_bWasVisible = visible;
@@ -320,13 +331,16 @@ void Kovan_InfoLabelClientEntity::QueueTexts(bool lines, bool title) const {
       !g_pxView->ProjectToScreen(TextPoint(m_xRecord.m_xPosition), &x, &y)) {
     return;
   }
-  const uint32_t colour = Kovan_LevelText_Colour(m_xRecord.m_afColour[0], m_xRecord.m_afColour[1], m_xRecord.m_afColour[2]);
+  const uint32_t colour =
+      Kovan_LevelText_Colour(m_xRecord.m_afColour[0], m_xRecord.m_afColour[1], m_xRecord.m_afColour[2]);
   Kovan_LevelTextQueue& queue = Kovan_InfoLabel_Queue();
   // Empty texts would draw nothing, so they take no entry of the frame's queue.
-  if (title && m_xRecord.m_szTitle[0] != '\0') queue.Add(x, y, kKovanInfoLabelTitleLine, colour, m_xRecord.m_szTitle);
+  if (title && m_xRecord.m_szTitle[0] != '\0')
+    queue.Add(x, y, kKovanInfoLabelTitleLine, colour, m_xRecord.m_szTitle);
   if (!lines) return;
   for (uint32_t i = 0; i < kKovanInfoLabelLines; ++i) {
-    if (m_xRecord.m_aszLines[i][0] != '\0') queue.Add(x, y, static_cast<int32_t>(i), colour, m_xRecord.m_aszLines[i]);
+    if (m_xRecord.m_aszLines[i][0] != '\0')
+      queue.Add(x, y, static_cast<int32_t>(i), colour, m_xRecord.m_aszLines[i]);
   }
 }
 

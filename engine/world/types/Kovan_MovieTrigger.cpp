@@ -37,7 +37,9 @@ void Kovan_MovieTrigger::Read(Kovan_Stream& stream) {
 
 void Kovan_MovieTrigger::Write(Kovan_Stream& stream) const {
   Kovan_TriggerEntity::Write(stream);
-  stream.WriteInt32(kKovanMovieTriggerVersion).WriteUInt32(m_uMovieFlags).WritePaddedText(m_sMovieName.c_str());
+  stream.WriteInt32(kKovanMovieTriggerVersion)
+      .WriteUInt32(m_uMovieFlags)
+      .WritePaddedText(m_sMovieName.c_str());
 }
 
 void Kovan_MovieTrigger_Create(uint32_t guid, Kovan_Stream& record) {

@@ -1,30 +1,15 @@
 #include "engine/world/types/Kovan_PhononEntity.h"
 
-#include <algorithm>
 #include <new>
-#include <vector>
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
+#include "engine/world/types/Kovan_GuidTable.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
 
 namespace {
-
-template <typename Entity>
-std::vector<Entity*>& Table() {
-  static std::vector<Entity*> table;
-  return table;
-}
-
-template <typename Entity>
-Entity* FindIn(uint32_t guid) {
-  for (Entity* entity : Table<Entity>()) {
-    if (entity->GetGuid() == guid) return entity;
-  }
-  return nullptr;
-}
 
 const Kovan_LevelMediaLink* Link() { return Kovan_LevelMedia_GetLink(); }
 
@@ -32,10 +17,10 @@ const Kovan_LevelMediaLink* Link() { return Kovan_LevelMedia_GetLink(); }
 
 Kovan_PhononEntity::Kovan_PhononEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
   SetType(kKovanTypePhonon);
-  Table<Kovan_PhononEntity>().push_back(this);
+  Kovan_GuidTable_Of<Kovan_PhononEntity>().Insert(this);
 }
 
-Kovan_PhononEntity::~Kovan_PhononEntity() { std::erase(Table<Kovan_PhononEntity>(), this); }
+Kovan_PhononEntity::~Kovan_PhononEntity() { Kovan_GuidTable_Of<Kovan_PhononEntity>().Remove(this); }
 
 void Kovan_PhononEntity::SendToClients(uint16_t id) {
   Kovan_Message* message = Kovan_Message_Alloc(id, 0, GetType(), nullptr);
@@ -58,7 +43,8 @@ void Kovan_PhononEntity::Trigger() { SendToClients(kKovanMsgTrigger); }
 
 bool Kovan_PhononEntity::HandleMessage(Kovan_Message* message) {
   if (IsGone()) return true;
-  if (message == nullptr || message->m_uId != kKovanMsgTrigger) return Kovan_StartableEntity::HandleMessage(message);
+  if (message == nullptr || message->m_uId != kKovanMsgTrigger)
+    return Kovan_StartableEntity::HandleMessage(message);
   if (!IsStarted()) SetStarted(true);
   Trigger();
   SetInTypeList(true);
@@ -76,23 +62,28 @@ void Kovan_PhononEntity::Read(Kovan_Stream& stream) {
 void Kovan_PhononEntity::Write(Kovan_Stream& stream) const {
   Kovan_StartableEntity::Write(stream);
   Kovan_Vector3 position;
-  if (Link() != nullptr && Link()->GetPhononPosition != nullptr) Link()->GetPhononPosition(m_uPhononKey, &position);
+  if (Link() != nullptr && Link()->GetPhononPosition != nullptr)
+    Link()->GetPhononPosition(m_uPhononKey, &position);
   stream.WriteInt32(kKovanPhononRecordVersion).WriteUInt32(m_uPhononKey).WriteVector3(position);
 }
 
 Kovan_PhononClientEntity::Kovan_PhononClientEntity(uint32_t guid) : Kovan_Entity(guid) {
   SetType(kKovanTypePhonon);
-  Table<Kovan_PhononClientEntity>().push_back(this);
+  Kovan_GuidTable_Of<Kovan_PhononClientEntity>().Insert(this);
 }
 
-Kovan_PhononClientEntity::~Kovan_PhononClientEntity() { std::erase(Table<Kovan_PhononClientEntity>(), this); }
+Kovan_PhononClientEntity::~Kovan_PhononClientEntity() {
+  Kovan_GuidTable_Of<Kovan_PhononClientEntity>().Remove(this);
+}
 
 void Kovan_PhononClientEntity::SetPhononEnabled(bool enabled) {
-  if (Link() != nullptr && Link()->SetPhononEnabled != nullptr) Link()->SetPhononEnabled(m_uPhononKey, enabled);
+  if (Link() != nullptr && Link()->SetPhononEnabled != nullptr)
+    Link()->SetPhononEnabled(m_uPhononKey, enabled);
 }
 
 void Kovan_PhononClientEntity::SetPhononPosition(const Kovan_Vector3& position) {
-  if (Link() != nullptr && Link()->SetPhononPosition != nullptr) Link()->SetPhononPosition(m_uPhononKey, position);
+  if (Link() != nullptr && Link()->SetPhononPosition != nullptr)
+    Link()->SetPhononPosition(m_uPhononKey, position);
 }
 
 bool Kovan_PhononClientEntity::HandleMessage(Kovan_Message* message) {
@@ -135,6 +126,10 @@ void Kovan_PhononClientEntity_Create(uint32_t guid, Kovan_Stream& record) {
   if (entity != nullptr) entity->Read(record);
 }
 
-Kovan_PhononEntity* Kovan_PhononEntity_Find(uint32_t guid) { return FindIn<Kovan_PhononEntity>(guid); }
+Kovan_PhononEntity* Kovan_PhononEntity_Find(uint32_t guid) {
+  return Kovan_GuidTable_Of<Kovan_PhononEntity>().Find(guid);
+}
 
-Kovan_PhononClientEntity* Kovan_PhononClient_Find(uint32_t guid) { return FindIn<Kovan_PhononClientEntity>(guid); }
+Kovan_PhononClientEntity* Kovan_PhononClient_Find(uint32_t guid) {
+  return Kovan_GuidTable_Of<Kovan_PhononClientEntity>().Find(guid);
+}

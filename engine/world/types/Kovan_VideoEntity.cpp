@@ -17,12 +17,6 @@ namespace {
 
 const Kovan_VideoMovieLink* g_pxMovies = nullptr;
 
-template <typename Entity>
-Kovan_GuidTable<Entity>& Table() {
-  static Kovan_GuidTable<Entity> table;
-  return table;
-}
-
 // A count and that many guids; the count is checked against the bytes left first.
 template <typename Insert>
 bool ReadGuids(Kovan_Stream& stream, uint32_t owner, Insert&& insert) {
@@ -45,7 +39,7 @@ template <typename Entity>
 void WriteLiveGuids(Kovan_Stream& stream, const std::set<uint32_t>& guids) {
   std::vector<uint32_t> live;
   for (uint32_t guid : guids) {
-    if (Table<Entity>().Find(guid) != nullptr) live.push_back(guid);
+    if (Kovan_GuidTable_Of<Entity>().Find(guid) != nullptr) live.push_back(guid);
   }
   stream.WriteUInt32(static_cast<uint32_t>(live.size()));
   for (uint32_t guid : live) stream.WriteUInt32(guid);
@@ -66,9 +60,9 @@ bool ReadPlacedStartable(Kovan_Stream& stream, Kovan_Vector3* position, Kovan_Ma
 template <typename Entity, typename Other>
 void LeaveTables(Entity& entity, const std::set<uint32_t>& others, void (Other::*remove)(uint32_t)) {
   for (uint32_t guid : others) {
-    if (Other* other = Table<Other>().Find(guid)) (other->*remove)(entity.GetGuid());
+    if (Other* other = Kovan_GuidTable_Of<Other>().Find(guid)) (other->*remove)(entity.GetGuid());
   }
-  Table<Entity>().Remove(&entity);
+  Kovan_GuidTable_Of<Entity>().Remove(&entity);
 }
 
 template <typename Entity>
@@ -85,7 +79,7 @@ bool Kovan_Video_HasMovieLink() { return g_pxMovies != nullptr; }
 
 Kovan_VideoEntity::Kovan_VideoEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
   SetType(kKovanTypeVideo);
-  Table<Kovan_VideoEntity>().Insert(this);
+  Kovan_GuidTable_Of<Kovan_VideoEntity>().Insert(this);
 }
 
 Kovan_VideoEntity::~Kovan_VideoEntity() {
@@ -123,7 +117,7 @@ void Kovan_VideoEntity::Write(Kovan_Stream& stream) const {
 
 Kovan_VideoScreenEntity::Kovan_VideoScreenEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
   SetType(kKovanTypeVideoScreen);
-  Table<Kovan_VideoScreenEntity>().Insert(this);
+  Kovan_GuidTable_Of<Kovan_VideoScreenEntity>().Insert(this);
 }
 
 Kovan_VideoScreenEntity::~Kovan_VideoScreenEntity() {
@@ -150,13 +144,14 @@ void Kovan_VideoScreenEntity::Write(Kovan_Stream& stream) const {
 
 Kovan_VideoClientEntity::Kovan_VideoClientEntity(uint32_t guid) : Kovan_Entity(guid) {
   SetType(kKovanTypeVideo);
-  Table<Kovan_VideoClientEntity>().Insert(this);
+  Kovan_GuidTable_Of<Kovan_VideoClientEntity>().Insert(this);
   StartUpdating();
 }
 
 Kovan_VideoClientEntity::~Kovan_VideoClientEntity() {
-  if (m_pMovie != nullptr && g_pxMovies != nullptr && g_pxMovies->Release != nullptr) g_pxMovies->Release(m_pMovie);
-  Table<Kovan_VideoClientEntity>().Remove(this);
+  if (m_pMovie != nullptr && g_pxMovies != nullptr && g_pxMovies->Release != nullptr)
+    g_pxMovies->Release(m_pMovie);
+  Kovan_GuidTable_Of<Kovan_VideoClientEntity>().Remove(this);
 }
 
 float Kovan_VideoClientEntity::GetPlaybackTime() const {
@@ -252,10 +247,12 @@ void Kovan_VideoClientEntity::FrameUpdate() {
 
 Kovan_VideoScreenClientEntity::Kovan_VideoScreenClientEntity(uint32_t guid) : Kovan_Entity(guid) {
   SetType(kKovanTypeVideoScreen);
-  Table<Kovan_VideoScreenClientEntity>().Insert(this);
+  Kovan_GuidTable_Of<Kovan_VideoScreenClientEntity>().Insert(this);
 }
 
-Kovan_VideoScreenClientEntity::~Kovan_VideoScreenClientEntity() { Table<Kovan_VideoScreenClientEntity>().Remove(this); }
+Kovan_VideoScreenClientEntity::~Kovan_VideoScreenClientEntity() {
+  Kovan_GuidTable_Of<Kovan_VideoScreenClientEntity>().Remove(this);
+}
 
 void Kovan_VideoScreenClientEntity::Read(Kovan_Stream& stream) {
   Kovan_Vector3 position;
@@ -285,12 +282,18 @@ void Kovan_VideoScreenClientEntity_Create(uint32_t guid, Kovan_Stream& record) {
   Make<Kovan_VideoScreenClientEntity>(guid, record);
 }
 
-Kovan_VideoEntity* Kovan_Video_Find(uint32_t guid) { return Table<Kovan_VideoEntity>().Find(guid); }
+Kovan_VideoEntity* Kovan_Video_Find(uint32_t guid) {
+  return Kovan_GuidTable_Of<Kovan_VideoEntity>().Find(guid);
+}
 
-Kovan_VideoScreenEntity* Kovan_VideoScreen_Find(uint32_t guid) { return Table<Kovan_VideoScreenEntity>().Find(guid); }
+Kovan_VideoScreenEntity* Kovan_VideoScreen_Find(uint32_t guid) {
+  return Kovan_GuidTable_Of<Kovan_VideoScreenEntity>().Find(guid);
+}
 
-Kovan_VideoClientEntity* Kovan_VideoClient_Find(uint32_t guid) { return Table<Kovan_VideoClientEntity>().Find(guid); }
+Kovan_VideoClientEntity* Kovan_VideoClient_Find(uint32_t guid) {
+  return Kovan_GuidTable_Of<Kovan_VideoClientEntity>().Find(guid);
+}
 
 Kovan_VideoScreenClientEntity* Kovan_VideoScreenClient_Find(uint32_t guid) {
-  return Table<Kovan_VideoScreenClientEntity>().Find(guid);
+  return Kovan_GuidTable_Of<Kovan_VideoScreenClientEntity>().Find(guid);
 }
