@@ -8,9 +8,14 @@
 // ConsoleVarOperation: message 88 {add 1} delivered to a console variable entity's client
 // object, which finds the variable and applies the operation within its range; Direct: the
 // same variable's storage incremented. Items are operations.
+//
+// InfoLabelFrame: 200 client labels in a row before a camera, each frame's view test
+// (look-at sphere, counted visible time, screen point) queuing its title and line; Bare:
+// the same sphere test, projection and queue entries over plain records. Items are labels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,6 +31,9 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_ConsoleVarEntity.h"
+#include "engine/world/types/Kovan_InfoLabelEntity.h"
+#include "engine/world/types/Kovan_LevelTextQueue.h"
+#include "engine/world/volume/Kovan_Collision_Primitives.h"
 #include "tools/chunks/Kovan_LevelTextRecordWriter.h"
 
 namespace {
@@ -157,6 +165,109 @@ void BM_ConsoleVarOperation_Direct(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ConsoleVarOperation_Direct);
+
+constexpr uint32_t kLabels = 200;
+constexpr uint32_t kFirstLabelGuid = 200200;
+
+bool BenchCamera(Kovan_Vector3* position, Kovan_Vector3* forward) {
+  *position = {0.0f, 0.0f, 0.0f};
+  *forward = {0.0f, 0.0f, 1.0f};
+  return true;
+}
+
+bool BenchProject(const Kovan_Vector3& point, float* x, float* y) {
+  if (point.z <= 0.0f) return false;
+  *x = 320.0f + 100.0f * point.x / point.z;
+  *y = 240.0f + 100.0f * point.y / point.z;
+  return true;
+}
+
+const Kovan_InfoLabelViewLink kBenchView{&BenchCamera, &BenchProject, [](const Kovan_Vector3&) { return true; },
+                                         [](Kovan_Vector3*) { return false; }};
+
+// Label i stands 10 m ahead, i / 20 m to the side: the camera's ray meets the first ones.
+Kovan_InfoLabelRecord LabelRecord(uint32_t index) {
+  Kovan_InfoLabelRecord record;
+  record.m_xPosition = {static_cast<float>(index) * 0.05f, 0.0f, 10.0f};
+  record.m_uDisplayFlags = kKovanLabelShowLookAtTest | kKovanLabelShowStarted;
+  std::snprintf(record.m_szTitle, sizeof(record.m_szTitle), "Label %u", index);
+  std::snprintf(record.m_aszLines[0], sizeof(record.m_aszLines[0]), "Line of %u", index);
+  return record;
+}
+
+class LabelWorld {
+ public:
+  LabelWorld() {
+    Kovan_EntityListPools_Init();
+    Kovan_EntityMessages_Init();
+    Kovan_EventSystem_Init();
+    Kovan_Bench_StartSinglePlayerSession();
+    Kovan_InfoLabel_SetViewLink(&kBenchView);
+    for (uint32_t i = 0; i < kLabels; ++i) {
+      Kovan_Message* message = Kovan_Message_Alloc(123, kKovanInfoLabelRecordSize, kKovanTypeInfoLabel, nullptr);
+      Kovan_InfoLabelRecord_Encode(LabelRecord(i), message->m_pPayload);
+      message->m_uSource = kFirstLabelGuid + i;
+      m_axLabels.push_back(Kovan_InfoLabelClientEntity_CreateFromMessage(message));
+      Kovan_Message_Free(message);
+    }
+  }
+  ~LabelWorld() {
+    Kovan_InfoLabel_ResetQueue();
+    Kovan_InfoLabel_SetViewLink(nullptr);
+    Kovan_Entity_DestroyAll();
+    Kovan_EventSystem_Shutdown();
+    Kovan_Net_SessionEnd();
+    Kovan_EntityMessages_Shutdown();
+    Kovan_EntityListPools_Shutdown();
+  }
+  LabelWorld(const LabelWorld&) = delete;
+  LabelWorld& operator=(const LabelWorld&) = delete;
+  const std::vector<Kovan_Entity*>& Labels() const { return m_axLabels; }
+
+ private:
+  std::vector<Kovan_Entity*> m_axLabels;
+};
+
+void BM_InfoLabelFrame(benchmark::State& state) {
+  const LabelWorld world;
+  for (auto _ : state) {
+    for (Kovan_Entity* label : world.Labels()) label->FrameUpdate();
+    benchmark::DoNotOptimize(Kovan_InfoLabel_Queue().GetEntries().size());
+    Kovan_InfoLabel_ResetQueue();
+  }
+  state.SetItemsProcessed(state.iterations() * kLabels);
+}
+BENCHMARK(BM_InfoLabelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_InfoLabelFrame_Bare(benchmark::State& state) {
+  std::vector<Kovan_InfoLabelRecord> records;
+  for (uint32_t i = 0; i < kLabels; ++i) records.push_back(LabelRecord(i));
+  std::vector<float> visible(kLabels, 0.0f);
+  Kovan_LevelTextQueue queue(kKovanInfoLabelQueueSize);
+  Kovan_Vector3 camera;
+  Kovan_Vector3 forward;
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kLabels; ++i) {
+      const Kovan_InfoLabelRecord& record = records[i];
+      BenchCamera(&camera, &forward);
+      float distance = 0.0f;
+      if (!Kovan_Collision_RaySphere(camera, forward, record.m_xPosition, record.m_fRadius, &distance, false) ||
+          distance >= kKovanInfoLabelLookDistance) {
+        continue;
+      }
+      visible[i] += 0.016f;
+      float x = 0.0f;
+      float y = 0.0f;
+      if (!BenchProject({record.m_xPosition.x, record.m_xPosition.y - 0.5f, record.m_xPosition.z}, &x, &y)) continue;
+      queue.Add(x, y, kKovanInfoLabelTitleLine, 0xFFFFFFFFu, record.m_szTitle);
+      queue.Add(x, y, 0, 0xFFFFFFFFu, record.m_aszLines[0]);
+    }
+    benchmark::DoNotOptimize(queue.GetEntries().size());
+    queue.Clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kLabels);
+}
+BENCHMARK(BM_InfoLabelFrame_Bare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

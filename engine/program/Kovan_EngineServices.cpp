@@ -17,6 +17,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/program/Kovan_LevelTextLinks.h"
 #include "engine/program/Kovan_PlaylistLink.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -122,6 +123,7 @@ void Kovan_EngineServices_Install() {
   // Level timers may hold while one runs.
   Kovan_LogicTypes_SetCutsceneQuery(&CutscenePlays);
   Kovan_PlaylistLink_Install();
+  Kovan_LevelTextLinks_Install();
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
@@ -130,5 +132,6 @@ void Kovan_EngineServices_Remove() {
   Kovan_AudioStream_SetCutsceneQuery(nullptr);
   Kovan_LogicTypes_SetCutsceneQuery(nullptr);
   Kovan_PlaylistLink_Remove();
+  Kovan_LevelTextLinks_Remove();
   Kovan_Net_InstallServerLink({});
 }

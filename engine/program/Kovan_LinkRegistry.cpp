@@ -20,6 +20,9 @@
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_BehaviourParamsLink.h"
+#include "engine/world/types/Kovan_InfoLabelEntity.h"
+#include "engine/world/types/Kovan_LevelMediaLink.h"
+#include "engine/world/types/Kovan_VideoEntity.h"
 #include "engine/world/types/Kovan_PlaylistEntity.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
@@ -102,6 +105,9 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_LogicTypes_CutsceneQuery", "kovan_program", "Kovan_EngineServices_Install", nullptr, nullptr},
     {"Kovan_PlaylistDialogueLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Playlist_HasDialogueLink,
      nullptr},
+    {"Kovan_InfoLabelViewLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_InfoLabel_HasViewLink, nullptr},
+    {"Kovan_LevelMediaLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_LevelMedia_HasLink, nullptr},
+    {"Kovan_VideoMovieLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Video_HasMovieLink, nullptr},
     {"Kovan_SpecialFX full-screen effect steps", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Installed,
      nullptr},
     {"Kovan_Audio_InstallCameras", "kovan_program", "Kovan_AudioCameraLink_Install", AudioCamerasFilled, nullptr},

@@ -11,6 +11,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
+#include "engine/world/types/Kovan_LevelTextTypes.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorSenderChecks.h"
@@ -140,6 +141,7 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
 const Kovan_EntityClientFactories kClientFactories = [] {
   Kovan_EntityClientFactories factories{};
   factories.CreateObjective = BH_ObjectiveClient_CreateFromMessage;
+  factories.CreateFromRecord = Kovan_LevelText_CreateClientFromRecord;
   return factories;
 }();
 

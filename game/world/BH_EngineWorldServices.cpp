@@ -1,6 +1,8 @@
 #include "game/world/BH_EngineWorldServices.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
@@ -35,6 +37,31 @@ constexpr int32_t kScenePass = 2;
 constexpr int32_t kOverlayPass = 5;
 constexpr int32_t kDebugMessageFont = 0;
 
+// Each entry once at its place, its line a line height of the font below it; then the
+// queue is empty for the next frame.
+void DrawTextQueue(Kovan_LevelTextQueue& queue) {
+  if (queue.GetEntries().empty()) return;
+  const int32_t previous = Kovan_Font_Select(BH_Game_GetFontSlot(kDebugMessageFont));
+  const float lineHeight = Kovan_Font_GetLineHeight();
+  for (const Kovan_LevelTextEntry& entry : queue.GetEntries()) {
+    // Without the format flag the text is drawn as it is, '%' and all.
+    Kovan_Font_PrintScaledA(entry.m_fX, entry.m_fY + lineHeight * static_cast<float>(entry.m_iLine), 1.0f,
+                            entry.m_uColour, 0, entry.m_sText.c_str());
+  }
+  Kovan_PC_FlushBatches();
+  Kovan_Font_Select(previous);
+  queue.Clear();
+}
+
+// Each label text is reported on the console output the first time it is drawn, so a
+// run tells what the level's labels showed.
+void ReportLabelTexts(const Kovan_LevelTextQueue& queue) {
+  static std::set<std::string> reported;
+  for (const Kovan_LevelTextEntry& entry : queue.GetEntries()) {
+    if (reported.insert(entry.m_sText).second) std::printf("label: \"%s\"\n", entry.m_sText.c_str());
+  }
+}
+
 }  // namespace
 
 void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Update(); }
@@ -65,17 +92,9 @@ void BH_EngineWorldServices::DrawTeleportFade() {
 }
 
 void BH_EngineWorldServices::DrawDebugTextLists() {
-  Kovan_LevelTextQueue& queue = Kovan_DebugMessage_Queue();
-  if (queue.GetEntries().empty()) return;
-  const int32_t previous = Kovan_Font_Select(BH_Game_GetFontSlot(kDebugMessageFont));
-  const float lineHeight = Kovan_Font_GetLineHeight();
-  for (const Kovan_LevelTextEntry& entry : queue.GetEntries()) {
-    Kovan_Font_PrintScaledA(entry.m_fX, entry.m_fY + lineHeight * static_cast<float>(entry.m_iLine), 1.0f,
-                            entry.m_uColour, 0, "%s", entry.m_sText.c_str());
-  }
-  Kovan_PC_FlushBatches();
-  Kovan_Font_Select(previous);
-  queue.Clear();
+  ReportLabelTexts(Kovan_InfoLabel_Queue());
+  DrawTextQueue(Kovan_InfoLabel_Queue());
+  DrawTextQueue(Kovan_DebugMessage_Queue());
 }
 
 void BH_EngineWorldServices::DrawDecals() {

@@ -15,7 +15,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // The teleport transition's frame and its full-screen fade.
   void UpdateTeleport() override;
   void DrawTeleportFade() override;
-  // The level's on-screen debug messages queued this frame, in the state frames' font.
+  // The level's info labels and debug messages queued this frame, in the state frames' font.
   void DrawDebugTextLists() override;
   // The scene pass (2) draws the playing cutscenes' actors; pass 5 carries their
   // overlays (letterbox, subtitles).

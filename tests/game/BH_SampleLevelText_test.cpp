@@ -1,10 +1,12 @@
 // The sample level speaks to the console through the program's own start-up: its console
 // variable entity registers the variable its timer drives, the frames move it, and the
 // level's end takes it away again; its debug message is queued for the screen once the
-// console's switch is on, and its playlist, triggered, plays its first line.
+// console's switch is on, and its playlist, triggered, plays its first line; its info
+// label, asked for by the client side, shows its texts to the camera at the start point.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -17,9 +19,11 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_DebugMessageTrigger.h"
+#include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_PlaylistEntity.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/world/BH_LevelCamera.h"
 #include "platform/kernel/Kovan_Timer.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SampleLevelText.h"
@@ -38,6 +42,8 @@ struct LevelTextRun {
   int32_t playlistAvailable = 0;
   int32_t stateAfterTrigger = 0;
   int32_t linesPlaying = 0;
+  uint32_t labelClients = 0;
+  std::vector<std::string> labelTexts;
 };
 
 LevelTextRun g_xRun;
@@ -54,6 +60,7 @@ void Step(double seconds) {
   g_iTicks += static_cast<int64_t>(seconds * kKovanTimerTicksPerSecond + 0.5);
   Kovan_Time_UpdateFrame();
   Kovan_Entity_FrameStep();
+  Kovan_Net_EndFrame();
 }
 
 bool LevelTextFrame() {
@@ -68,11 +75,17 @@ bool LevelTextFrame() {
   if (!Kovan_Net_SessionStart(settings)) return false;
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
   run.registered = Kovan_Console_FindVarA(kKovanSampleTimerVariable) != nullptr;
+  BH_LevelCamera_PlaceAtStart();
   Step(0.1);
   run.before = Kovan_Console_GetVarFloatA(kKovanSampleTimerVariable);
   for (int frame = 0; frame < 4; ++frame) Step(0.1);
   run.after = Kovan_Console_GetVarFloatA(kKovanSampleTimerVariable);
   run.messagesOff = Kovan_DebugMessage_Queue().GetEntries().size();
+  run.labelClients = Kovan_InfoLabel_ClientCount();
+  Kovan_InfoLabel_ResetQueue();
+  Step(0.1);
+  for (const Kovan_LevelTextEntry& entry : Kovan_InfoLabel_Queue().GetEntries()) run.labelTexts.push_back(entry.m_sText);
+  Kovan_InfoLabel_ResetQueue();
   // The game's engine hooks, which add the switch among the console's late entries, are
   // not installed by this start-up.
   Kovan_DebugMessage_RegisterConsoleCommand();
@@ -118,6 +131,8 @@ TEST(BH_SampleLevelText, TheLevelsTimerDrivesAConsoleVariableTheLevelRegisters) 
   // Triggered, it plays its first line through this machine's dialogue manager.
   EXPECT_EQ(g_xRun.stateAfterTrigger, 3);
   EXPECT_EQ(g_xRun.linesPlaying, 1);
+  EXPECT_EQ(g_xRun.labelClients, 1u);
+  EXPECT_EQ(g_xRun.labelTexts, (std::vector<std::string>{kKovanSampleInfoLabelTitle, kKovanSampleInfoLabelLine}));
 }
 
 }  // namespace

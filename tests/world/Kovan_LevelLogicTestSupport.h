@@ -71,6 +71,16 @@ class Kovan_LevelLogicTest : public Kovan_WorldTest {
     return word;
   }
 
+  // A host session again, whose server handler and client callback are both `keep`.
+  static void RestartHostKeeping(bool (*keep)(Kovan_Message*)) {
+    Kovan_Net_SessionEnd();
+    Kovan_NetSessionSettings settings;
+    settings.m_pfnServerHandler = keep;
+    settings.m_pfnClientCallback = keep;
+    settings.m_uCapacity = 16;
+    ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  }
+
   static void Frame(double seconds) {
     StepClock(seconds);
     Kovan_Entity_FrameStep();

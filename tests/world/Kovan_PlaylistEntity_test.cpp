@@ -59,12 +59,7 @@ class Kovan_PlaylistEntityTest : public Kovan_LevelLogicTest {
   void SetUp() override {
     Kovan_LevelLogicTest::SetUp();
     // A host whose every machine-wide message is kept with its payload.
-    Kovan_Net_SessionEnd();
-    Kovan_NetSessionSettings settings;
-    settings.m_pfnServerHandler = KeepLines;
-    settings.m_pfnClientCallback = KeepLines;
-    settings.m_uCapacity = 16;
-    ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+    RestartHostKeeping(KeepLines);
     Dialogue() = FakeDialogue{};
     Kovan_Playlist_SetDialogueLink(&kLink);
     Sent().clear();

@@ -98,7 +98,7 @@ void AddSoundChunks(Kovan_ChunkWriter& chunks) {
 }
 
 constexpr uint32_t kMusicRate = 22050;
-constexpr const char* kThemeTrack = "Demo.Theme";
+constexpr const char* kThemeTrack = kKovanSampleMusicTheme;
 
 std::vector<Kovan_StreamEntryDesc> Streams() {
   return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)},

@@ -15,6 +15,8 @@
 Kovan_Bytes Kovan_AudioSample_ToneWave(uint32_t rate, size_t frames, int period);
 Kovan_Bytes Kovan_AudioSample_StreamingSounds();
 Kovan_Bytes Kovan_AudioSample_SoundContainer();
+// The sample level's music track, which its transition is keyed by.
+inline constexpr char kKovanSampleMusicTheme[] = "Demo.Theme";
 // The sample level's mix: a two-layer music track and its transition, a reverb preset
 // and the zone that uses it.
 void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks);

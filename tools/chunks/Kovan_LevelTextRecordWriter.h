@@ -1,7 +1,8 @@
 #pragma once
 // Writers of the records through which a level speaks to the player and the console:
-// the console variable entity (type 74), the debug message trigger (type 47) and the
-// dialogue playlist (type 85), at every version their readers take.
+// the console variable entity (type 74), the debug message trigger (type 47), the info
+// label (type 70), the dialogue playlist (type 85) and the phonon (14), dialogue (62),
+// music (84) and movie (28) triggers, at every version their readers take.
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,24 @@ struct Kovan_DebugMessageRecordDesc {
 };
 Kovan_Bytes Kovan_DebugMessageRecord_Write(const Kovan_DebugMessageRecordDesc& record);
 
+// The trigger record, then the label's fields in the order of the version (10 to 15);
+// the older versions carry the title, radius and look-at flags as words of their own.
+struct Kovan_InfoLabelRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 15;
+  float m_fDuration = -1.0f;
+  float m_afColour[3] = {255.0f, 255.0f, 255.0f};
+  float m_afPosition[3] = {};
+  float m_afOrientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::string m_sTitle = "Title";
+  std::vector<std::string> m_asLines = {"Text"};  // up to 8, the rest written empty
+  uint32_t m_uModelId = 0;
+  uint32_t m_uAnimationId = 0;
+  float m_fRadius = 5.0f;
+  uint32_t m_uLabelFlags = 5;
+};
+Kovan_Bytes Kovan_InfoLabelRecord_Write(const Kovan_InfoLabelRecordDesc& record);
+
 struct Kovan_PlaylistEntryDesc {
   int32_t m_iVersion = 2;
   uint32_t m_uTrackHash = 0;
@@ -71,6 +90,66 @@ struct Kovan_PlaylistRecordDesc {
   int64_t m_iForcedEntryCount = -1;
 };
 Kovan_Bytes Kovan_PlaylistRecord_Write(const Kovan_PlaylistRecordDesc& record);
+
+// The startable record, version, key, from version 1 the phonon's position.
+struct Kovan_PhononRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 1;
+  uint32_t m_uPhononKey = 999;
+  float m_afPosition[3] = {};
+};
+Kovan_Bytes Kovan_PhononRecord_Write(const Kovan_PhononRecordDesc& record);
+// The startable record, version, dialogue id, pairs {speaker key, guid}, from version 1
+// the event id, zeros to a multiple of 4. A forced count replaces the pair count's word.
+struct Kovan_DialogueRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 1;
+  uint32_t m_uDialogueId = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axSpeakers;
+  uint16_t m_uEventId = 0xFFFF;
+  int64_t m_iForcedCount = -1;
+};
+Kovan_Bytes Kovan_DialogueRecord_Write(const Kovan_DialogueRecordDesc& record);
+struct Kovan_MusicTriggerRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 2;
+  uint32_t m_uMusicKey = 0;
+};
+Kovan_Bytes Kovan_MusicTriggerRecord_Write(const Kovan_MusicTriggerRecordDesc& record);
+// The name as padded text, or the no-name word when m_bNoName is set.
+struct Kovan_MovieTriggerRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  int32_t m_iVersion = 0;
+  uint32_t m_uFlags = 0;
+  std::string m_sName;
+  bool m_bNoName = false;
+};
+Kovan_Bytes Kovan_MovieTriggerRecord_Write(const Kovan_MovieTriggerRecordDesc& record);
+
+// The startable record, version, movie id, name, from version 1 the screen guids, from
+// version 2 the resume time. A forced count replaces the screen count's word.
+struct Kovan_VideoRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  int32_t m_iVersion = 2;
+  uint32_t m_uMovieId = 0;
+  std::string m_sName;
+  std::vector<uint32_t> m_auScreens;
+  float m_fResumeTime = -1.0f;
+  int64_t m_iForcedCount = -1;
+};
+Kovan_Bytes Kovan_VideoRecord_Write(const Kovan_VideoRecordDesc& record);
+// The placed startable record (a zero word, the position, the identity orientation),
+// version, the two sizes, from version 1 the video guids.
+struct Kovan_VideoScreenRecordDesc {
+  Kovan_StartableRecordDesc m_xStartable;
+  float m_afPosition[3] = {};
+  int32_t m_iVersion = 1;
+  float m_afSizes[2] = {0.5f, 1.5f};
+  std::vector<uint32_t> m_auVideos;
+};
+Kovan_Bytes Kovan_VideoScreenRecord_Write(const Kovan_VideoScreenRecordDesc& record);
+// The 56-byte payload of a video's message 123: the name in 48 bytes, movie id, resume time.
+Kovan_Bytes Kovan_VideoPayload_Write(const std::string& name, uint32_t movieId, float resumeTime);
 
 // The payload of a message 88.
 Kovan_Bytes Kovan_ConsoleVarOp_Write(uint8_t operation, float value);

@@ -1,11 +1,31 @@
 #include "tools/fuzzseeds/Kovan_LevelTextSeeds.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "tools/chunks/Kovan_BoxRegionWriter.h"
 #include "tools/chunks/Kovan_LevelTextRecordWriter.h"
 
 namespace {
 
-enum Kind : uint8_t { kConsoleVar = 0, kDebugMessage = 1, kOperation = 2, kPlaylist = 3, kPlaylistMessage = 4 };
+enum Kind : uint8_t {
+  kConsoleVar = 0,
+  kDebugMessage = 1,
+  kOperation = 2,
+  kPlaylist = 3,
+  kPlaylistMessage = 4,
+  kInfoLabel = 5,
+  kLabelMessage = 6,
+  kVideo = 7,
+  kScreen = 8,
+  kVideoMessage = 9,
+  kPhonon = 10,
+  kDialogue = 11,
+  kMusic = 12,
+  kMovie = 13,
+};
 
 Kovan_Bytes Led(Kind kind, const Kovan_Bytes& bytes) {
   Kovan_Bytes led{kind};
@@ -18,6 +38,72 @@ Kovan_OrientedBounds Box(float x, float half, float turn) {
   box.bounds = Kovan_Bounds::FromMinMax({x - half, -half, -half}, {x + half, half, half});
   if (turn != 0.0f) box.orientation = {0.0f, turn, 0.0f, 1.0f - turn};
   return box;
+}
+
+// Labels of every record version, and their clients' two messages.
+void AddLabels(Kovan_SeedFiles& seeds) {
+  for (int32_t version = 10; version <= 15; ++version) {
+    Kovan_InfoLabelRecordDesc label;
+    label.m_iVersion = version;
+    label.m_afPosition[2] = 4.0f;
+    label.m_uLabelFlags = version == 15 ? 0x1Fu : 0x07u;
+    label.m_uAnimationId = 3;
+    label.m_fDuration = 1.0f;
+    label.m_asLines = {"One", "Two"};
+    seeds.push_back({"info_label_version" + std::to_string(version), Led(kInfoLabel, Kovan_InfoLabelRecord_Write(label))});
+  }
+  Kovan_InfoLabelRecord record;
+  record.m_xPosition.z = 4.0f;
+  record.m_uDisplayFlags = 0x25;
+  std::memcpy(record.m_szTitle, "Title", 6);
+  Kovan_Bytes payload(kKovanInfoLabelRecordSize);
+  Kovan_InfoLabelRecord_Encode(record, payload.data());
+  Kovan_Bytes labelRecord{0};
+  labelRecord.insert(labelRecord.end(), payload.begin(), payload.end());
+  seeds.push_back({"label_record", Led(kLabelMessage, labelRecord)});
+  seeds.push_back({"label_flags", Led(kLabelMessage, {1, 0x3F, 0, 0, 0})});
+}
+
+void AddMedia(Kovan_SeedFiles& seeds) {
+  Kovan_VideoRecordDesc video;
+  video.m_sName = "Screens.kmv";
+  video.m_auScreens = {150001, 150002};
+  video.m_fResumeTime = 12.5f;
+  Kovan_VideoRecordDesc first = video;
+  first.m_iVersion = 0;
+  Kovan_VideoScreenRecordDesc screen;
+  screen.m_auVideos = {150000};
+  Kovan_Bytes named{0};
+  const Kovan_Bytes payload = Kovan_VideoPayload_Write("Other.kmv", 4, 2.0f);
+  named.insert(named.end(), payload.begin(), payload.end());
+  Kovan_PhononRecordDesc phonon;
+  phonon.m_xStartable.m_bStarted = false;
+  Kovan_DialogueRecordDesc dialogue;
+  dialogue.m_axSpeakers = {{7, 150001}, {8, 150002}};
+  dialogue.m_uEventId = 3;
+  Kovan_DialogueRecordDesc oldDialogue;
+  oldDialogue.m_iVersion = 0;
+  Kovan_MusicTriggerRecordDesc music;
+  music.m_uMusicKey = 0x1234;
+  Kovan_MovieTriggerRecordDesc movie;
+  movie.m_uFlags = 0x100;
+  movie.m_sName = "Intro.kmv";
+  Kovan_MovieTriggerRecordDesc unnamed;
+  unnamed.m_bNoName = true;
+  const std::pair<const char*, Kovan_Bytes> more[] = {
+      {"video", Led(kVideo, Kovan_VideoRecord_Write(video))},
+      {"video_version0", Led(kVideo, Kovan_VideoRecord_Write(first))},
+      {"video_screen", Led(kScreen, Kovan_VideoScreenRecord_Write(screen))},
+      {"video_record_message", Led(kVideoMessage, named)},
+      {"video_play", Led(kVideoMessage, {1})},
+      {"phonon", Led(kPhonon, Kovan_PhononRecord_Write(phonon))},
+      {"dialogue", Led(kDialogue, Kovan_DialogueRecord_Write(dialogue))},
+      {"dialogue_version0", Led(kDialogue, Kovan_DialogueRecord_Write(oldDialogue))},
+      {"music_trigger", Led(kMusic, Kovan_MusicTriggerRecord_Write(music))},
+      {"movie_trigger", Led(kMovie, Kovan_MovieTriggerRecord_Write(movie))},
+      {"movie_trigger_no_name", Led(kMovie, Kovan_MovieTriggerRecord_Write(unnamed))},
+  };
+  for (const auto& [name, bytes] : more) seeds.push_back({name, bytes});
 }
 
 }  // namespace
@@ -50,7 +136,7 @@ Kovan_SeedFiles Kovan_LevelTextSeeds_Records() {
   weighted.m_bRandomDelay = true;
   weighted.m_fDelayMaximum = 0.3f;
   for (uint8_t weight : {0, 3}) weighted.m_axEntries.push_back({1, 30u + weight, 0xFFFF, 0xFFFF, weight, true, true, 0.0f});
-  return {{"console_var", Led(kConsoleVar, Kovan_ConsoleVarRecord_Write(timerDriven))},
+  Kovan_SeedFiles seeds = {{"console_var", Led(kConsoleVar, Kovan_ConsoleVarRecord_Write(timerDriven))},
           {"console_var_version0", Led(kConsoleVar, Kovan_ConsoleVarRecord_Write(oldInt))},
           {"debug_message", Led(kDebugMessage, Kovan_DebugMessageRecord_Write(message))},
           {"debug_message_showing", Led(kDebugMessage, Kovan_DebugMessageRecord_Write(saved))},
@@ -64,6 +150,9 @@ Kovan_SeedFiles Kovan_LevelTextSeeds_Records() {
           {"playlist_play", Led(kPlaylistMessage, {2, 13, 0, 0, 0})},
           {"playlist_ended", Led(kPlaylistMessage, {3, 0, 0, 0, 0})},
           {"playlist_ended_entry", Led(kPlaylistMessage, {3, 2, 0, 0, 0})}};
+  AddLabels(seeds);
+  AddMedia(seeds);
+  return seeds;
 }
 
 Kovan_SeedFiles Kovan_LevelTextSeeds_BoxRegionSets() {

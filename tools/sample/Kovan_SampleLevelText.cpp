@@ -2,8 +2,10 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
+#include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LevelTextRecordWriter.h"
+#include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLogic.h"
 
 namespace {
@@ -21,6 +23,11 @@ constexpr int32_t kLineVersion = 3;
 constexpr int32_t kEventVersion = 5;
 constexpr char kEvent[] = "tower_chatter";
 constexpr const char* kLines[] = {"tower_green", "hall_understood"};
+constexpr uint16_t kTypeInfoLabel = 70;
+constexpr uint16_t kTypeMusicTrigger = 84;
+constexpr uint32_t kLabelLookAt = 1u << 2;
+constexpr float kLabelAboveFigure = 1.8f;
+constexpr float kLabelRadius = 2.5f;
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
@@ -54,6 +61,28 @@ void AddPlaylist(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSamplePlaylistGuid, kTypePlaylist, Kovan_PlaylistRecord_Write(playlist));
 }
 
+// Above the figure, seen while the camera looks towards it.
+void AddInfoLabel(Kovan_ChunkWriter& chunks) {
+  Kovan_InfoLabelRecordDesc label;
+  label.m_afPosition[0] = kKovanSampleFigurePosition[0];
+  label.m_afPosition[1] = kKovanSampleFigurePosition[1] - kLabelAboveFigure;
+  label.m_afPosition[2] = kKovanSampleFigurePosition[2];
+  label.m_sTitle = kKovanSampleInfoLabelTitle;
+  label.m_asLines = {kKovanSampleInfoLabelLine};
+  label.m_fRadius = kLabelRadius;
+  label.m_uLabelFlags = kLabelLookAt;
+  label.m_afColour[2] = 128.0f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleInfoLabelGuid, kTypeInfoLabel, Kovan_InfoLabelRecord_Write(label));
+}
+
+// The trigger queues the transition to the level's music track on every machine.
+void AddMusicTrigger(Kovan_ChunkWriter& chunks) {
+  Kovan_MusicTriggerRecordDesc trigger;
+  trigger.m_uMusicKey = H(kKovanSampleMusicTheme);
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleMusicTriggerGuid, kTypeMusicTrigger,
+                        Kovan_MusicTriggerRecord_Write(trigger));
+}
+
 }  // namespace
 
 void Kovan_SampleLevelText_AddEntities(Kovan_ChunkWriter& chunks) {
@@ -74,8 +103,11 @@ void Kovan_SampleLevelText_AddEntities(Kovan_ChunkWriter& chunks) {
                         Kovan_DebugMessageRecord_Write(message));
   AddDialogue(chunks);
   AddPlaylist(chunks);
+  AddInfoLabel(chunks);
+  AddMusicTrigger(chunks);
 }
 
 std::vector<Kovan_EventActionDesc> Kovan_SampleLevelText_StartActions() {
-  return {Kovan_EventActionDesc{kMsgTrigger, kKovanSamplePlaylistGuid, kPlaylistDelay, 1.0f, 0, {}}};
+  return {Kovan_EventActionDesc{kMsgTrigger, kKovanSamplePlaylistGuid, kPlaylistDelay, 1.0f, 0, {}},
+          Kovan_EventActionDesc{kMsgTrigger, kKovanSampleMusicTriggerGuid, kPlaylistDelay, 1.0f, 0, {}}};
 }

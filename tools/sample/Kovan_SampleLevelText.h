@@ -5,7 +5,9 @@
 // a debug message shown from the start until released, drawn once the console's switch
 // is on; and a playlist of two radio lines in sequence, spoken by the tower (a speaker of
 // their own beside the radio check's), which the level's start event sets off a second
-// after the objective is made.
+// after the objective is made. An info label hangs above the figure the start point looks
+// at, and a music trigger, set off by the start event with the playlist, queues the
+// transition to the level's music track again.
 
 #include <cstdint>
 
@@ -22,6 +24,11 @@ inline constexpr char kKovanSampleDebugMessage[] = "Sample hall: level logic run
 inline constexpr uint32_t kKovanSamplePlaylistGuid = 100032;
 inline constexpr char16_t kKovanSamplePlaylistFirst[] = u"Tower to hall: lights are green.";
 inline constexpr char16_t kKovanSamplePlaylistSecond[] = u"Hall to tower: understood.";
+
+inline constexpr uint32_t kKovanSampleInfoLabelGuid = 100700;
+inline constexpr char kKovanSampleInfoLabelTitle[] = "Sample hall";
+inline constexpr char kKovanSampleInfoLabelLine[] = "The figure stands here";
+inline constexpr uint32_t kKovanSampleMusicTriggerGuid = 100701;
 
 void Kovan_SampleLevelText_AddEntities(Kovan_ChunkWriter& chunks);
 // What the level's start event does for them: trigger the playlist.

@@ -39,3 +39,10 @@ class Kovan_GuidTable {
   }
   Map m_xMap;
 };
+
+// The one table of a class whose objects keep a table of their own.
+template <typename Object>
+Kovan_GuidTable<Object>& Kovan_GuidTable_Of() {
+  static Kovan_GuidTable<Object> table;
+  return table;
+}

@@ -321,13 +321,10 @@ void Kovan_PlaylistEntity::Read(Kovan_Stream& stream) {
   }
   m_axEntries.assign(count, Kovan_PlaylistEntry{});
   for (Kovan_PlaylistEntry& entry : m_axEntries) ReadEntry(stream, entry);
-  stream.ReadUInt32(count);
-  if (!Kovan_Record_CountFits(stream, count, kSpeakerBytes)) {
-    Kovan_Console_PrintfA("Playlist %u: %u speakers refused\n", GetGuid(), static_cast<unsigned>(count));
+  if (!Kovan_PlaylistSpeakers_Read(stream, &m_axSpeakers)) {
+    Kovan_Console_PrintfA("Playlist %u: its speakers refused\n", GetGuid());
     return;
   }
-  m_axSpeakers.assign(count, Kovan_PlaylistSpeaker{});
-  for (Kovan_PlaylistSpeaker& pair : m_axSpeakers) stream.ReadUInt32(pair.m_uSpeakerId).ReadUInt32(pair.m_uGuid);
   if (version >= kKovanPlaylistVersion) {
     m_bChanceCheck = ReadBool(stream);
     stream.ReadFloat(m_fLastFinish);
@@ -345,12 +342,25 @@ void Kovan_PlaylistEntity::Write(Kovan_Stream& stream) const {
   stream.WriteInt32(m_iCurrent).WriteFloat(m_fCountdown).WriteInt32(static_cast<int32_t>(m_eState));
   stream.WriteUInt32(static_cast<uint32_t>(m_axEntries.size()));
   for (const Kovan_PlaylistEntry& entry : m_axEntries) WriteEntry(stream, entry);
-  stream.WriteUInt32(static_cast<uint32_t>(m_axSpeakers.size()));
-  for (const Kovan_PlaylistSpeaker& pair : m_axSpeakers) stream.WriteUInt32(pair.m_uSpeakerId).WriteUInt32(pair.m_uGuid);
+  Kovan_PlaylistSpeakers_Write(stream, m_axSpeakers);
   stream.WriteUInt8(m_bChanceCheck ? 1 : 0).WriteFloat(m_fLastFinish);
 }
 
 void Kovan_PlaylistEntity_Create(uint32_t guid, Kovan_Stream& record) {
   auto* entity = new (std::nothrow) Kovan_PlaylistEntity(guid);
   if (entity != nullptr) entity->Read(record);
+}
+
+bool Kovan_PlaylistSpeakers_Read(Kovan_Stream& stream, std::vector<Kovan_PlaylistSpeaker>* speakers) {
+  uint32_t count = 0;
+  stream.ReadUInt32(count);
+  if (!Kovan_Record_CountFits(stream, count, kSpeakerBytes)) return false;
+  speakers->assign(count, Kovan_PlaylistSpeaker{});
+  for (Kovan_PlaylistSpeaker& pair : *speakers) stream.ReadUInt32(pair.m_uSpeakerId).ReadUInt32(pair.m_uGuid);
+  return !stream.IsInError();
+}
+
+void Kovan_PlaylistSpeakers_Write(Kovan_Stream& stream, const std::vector<Kovan_PlaylistSpeaker>& speakers) {
+  stream.WriteUInt32(static_cast<uint32_t>(speakers.size()));
+  for (const Kovan_PlaylistSpeaker& pair : speakers) stream.WriteUInt32(pair.m_uSpeakerId).WriteUInt32(pair.m_uGuid);
 }

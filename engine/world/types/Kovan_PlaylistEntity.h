@@ -69,6 +69,9 @@ struct Kovan_PlaylistSpeaker {
   uint32_t m_uSpeakerId = 0;
   uint32_t m_uGuid = 0;
 };
+// A count and that many pairs; false (nothing kept) for a count the bytes left cannot hold.
+bool Kovan_PlaylistSpeakers_Read(Kovan_Stream& stream, std::vector<Kovan_PlaylistSpeaker>* speakers);
+void Kovan_PlaylistSpeakers_Write(Kovan_Stream& stream, const std::vector<Kovan_PlaylistSpeaker>& speakers);
 
 class Kovan_PlaylistEntity : public Kovan_WithoutMemoryRecord<Kovan_StartableEntity> {
  public:

@@ -1,0 +1,144 @@
+#include "engine/program/Kovan_LevelTextLinks.h"
+
+#include "engine/audio/phonons/Kovan_Phonon.h"
+#include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderChunks.h"
+#include "engine/render/Kovan_Visibility.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_InfoLabelEntity.h"
+#include "engine/world/types/Kovan_LevelMediaLink.h"
+#include "engine/world/types/Kovan_VideoEntity.h"
+#include "engine/world/volume/Kovan_Collision_Ray.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
+
+namespace {
+
+constexpr float kSightDrop = 0.5f;
+
+bool GetCamera(Kovan_Vector3* position, Kovan_Vector3* forward) {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  if (camera == nullptr) return false;
+  *position = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
+  *forward = {camera->m_afOrientation[0][2], camera->m_afOrientation[1][2], camera->m_afOrientation[2][2]};
+  return true;
+}
+
+bool ProjectToScreen(const Kovan_Vector3& point, float* x, float* y) {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  if (camera == nullptr) return false;
+  const Kovan_Vector3 forward{camera->m_afOrientation[0][2], camera->m_afOrientation[1][2],
+                              camera->m_afOrientation[2][2]};
+  const Kovan_Vector3 eye{camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
+  const Kovan_Vector3 offset = point - eye;
+  if (offset.x * forward.x + offset.y * forward.y + offset.z * forward.z <= 0.0f) return false;
+  float projected[3] = {point.x, point.y, point.z};
+  Kovan_RenderCamera_WorldToScreen(projected, true);
+  *x = projected[0];
+  *y = projected[1];
+  return true;
+}
+
+bool IsInClearSight(const Kovan_Vector3& point) {
+  const float box[6] = {point.x, point.x, point.y, point.y, point.z, point.z};
+  uint32_t cache = 0;
+  Kovan_Vector3 eye;
+  Kovan_Vector3 forward;
+  if (!Kovan_Visibility_IsBoxVisibleInCurrentViews(box, &cache) || !GetCamera(&eye, &forward)) return false;
+  Kovan_Vector3 direction = Kovan_Vector3{point.x, point.y - kSightDrop, point.z} - eye;
+  const float length = direction.Normalise();
+  if (length <= 0.0f) return true;
+  Kovan_Collision_Ray ray;
+  ray.InitWithLength(eye, direction, kKovanRayIgnoreNone, length);
+  const Kovan_Collision_RayResult* hit = Kovan_Collision_RayCastEnvironment(ray);
+  return hit == nullptr || hit->m_bHitEnvironment == 0;
+}
+
+bool FindPlayerPosition(Kovan_Vector3* position) {
+  const Kovan_PhysicsServerEntity* player = Kovan_PhysicsEntity_Find(Kovan_Net_GetLocalPlayerGuid());
+  if (player == nullptr) return false;
+  *position = player->GetPosition();
+  return true;
+}
+
+const Kovan_InfoLabelViewLink kViewLink{&GetCamera, &ProjectToScreen, &IsInClearSight, &FindPlayerPosition};
+
+bool SetPhononEnabled(uint32_t key, bool enabled) {
+  Kovan_Phonon* phonon = Kovan_Phonon_Find(key);
+  if (phonon == nullptr) return false;
+  if (enabled) {
+    phonon->Enable();
+  } else {
+    phonon->Disable();
+  }
+  return true;
+}
+
+bool ActivatePhonon(uint32_t key) {
+  Kovan_Phonon* phonon = Kovan_Phonon_Find(key);
+  return phonon != nullptr && phonon->Activate();
+}
+
+bool SetPhononPosition(uint32_t key, const Kovan_Vector3& position) {
+  Kovan_Phonon* phonon = Kovan_Phonon_Find(key);
+  if (phonon == nullptr) return false;
+  phonon->SetPosition(position);
+  return true;
+}
+
+bool GetPhononPosition(uint32_t key, Kovan_Vector3* position) {
+  const Kovan_Phonon* phonon = Kovan_Phonon_Find(key);
+  if (phonon == nullptr) return false;
+  *position = phonon->m_xPosition;
+  return true;
+}
+
+// The level's movies take the current language's sound track and fill the screen's height.
+bool PlayMovieFullScreen(const char* name) {
+  constexpr float kSkippableAfter = 0.0f;
+  constexpr int kFillHeight = 2;
+  return Kovan_Movie_PlayFullScreen(name, kKovanMovieCurrentLanguageTrack, kSkippableAfter, kFillHeight,
+                                    false);
+}
+
+Kovan_Movie* AsMovie(void* movie) { return static_cast<Kovan_Movie*>(movie); }
+
+// The player keeps no id of its own for a movie: the handle is the movie.
+void* CreateMovie(uint32_t movieId) {
+  (void)movieId;
+  return Kovan_Movie_Create();
+}
+
+const Kovan_VideoMovieLink kVideoLink{
+    &CreateMovie,
+    [](void* movie) { return AsMovie(movie)->m_uState; },
+    &Kovan_Texture_FindByName,
+    [](void* movie, const char* name, int32_t slot) {
+      return Kovan_Movie_Open(AsMovie(movie), name, slot, kKovanMovieCurrentLanguageTrack);
+    },
+    [](void* movie, float seconds) { return Kovan_Movie_Seek(AsMovie(movie), seconds); },
+    [](void* movie) { return Kovan_Movie_Play(AsMovie(movie)); },
+    [](void* movie) { return Kovan_Movie_GetPosition(AsMovie(movie)); },
+    [](void* movie, const Kovan_VideoDisplay& display) {
+      return Kovan_Movie_AddEmitter(AsMovie(movie), display.m_afPosition[0], display.m_afPosition[1],
+                                    display.m_afPosition[2], display.m_fFirstSize, display.m_fSecondSize);
+    },
+    [](void* movie) { Kovan_Movie_Release(AsMovie(movie), false); }};
+
+const Kovan_LevelMediaLink kMediaLink{&SetPhononEnabled, &ActivatePhonon, &SetPhononPosition,
+                                      &GetPhononPosition, &PlayMovieFullScreen};
+
+}  // namespace
+
+void Kovan_LevelTextLinks_Install() {
+  Kovan_InfoLabel_SetViewLink(&kViewLink);
+  Kovan_LevelMedia_SetLink(&kMediaLink);
+  Kovan_Video_SetMovieLink(&kVideoLink);
+}
+
+void Kovan_LevelTextLinks_Remove() {
+  Kovan_InfoLabel_SetViewLink(nullptr);
+  Kovan_LevelMedia_SetLink(nullptr);
+  Kovan_Video_SetMovieLink(nullptr);
+}
