@@ -294,6 +294,8 @@ void BH_AISpawnPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 
 BH_AISpawnPoint* BH_AISpawnPoint_Find(uint32_t guid) { return g_xSpawnPoints.Find(guid); }
 
+std::vector<BH_AISpawnPoint*> BH_AISpawnPoint_All() { return g_xSpawnPoints.All(); }
+
 bool BH_AISpawnPoint_OnActorRemoved(uint32_t guid) {
   return g_xSpawnPoints.Walk([guid](BH_AISpawnPoint& point) { return point.ForgetSoldier(guid); });
 }

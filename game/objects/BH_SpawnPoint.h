@@ -33,6 +33,8 @@ inline constexpr uint16_t kBHMsgResetSpawnedTotal = 0x801F;
 inline constexpr uint16_t kBHMsgSetMaxActive = 0x8020;
 inline constexpr uint32_t kBHSpawnOrderBytes = 16;
 inline constexpr uint32_t kBHSpawnLimitBytes = 8;
+// At most this many equal-best sources are drawn from; a later one overwrites the last.
+inline constexpr int32_t kBHSpawnTieCapacity = 64;
 
 struct BH_SpawnQuery {
   bool m_bUseDistance = false;
@@ -147,5 +149,16 @@ void BH_Spawn_WriteProfiles(Kovan_Stream& stream, const std::vector<BH_SpawnProf
 // A counted guid list (count, guids), the count checked against the stream.
 bool BH_Spawn_ReadGuids(Kovan_Stream& stream, std::vector<uint32_t>* guids);
 void BH_Spawn_WriteGuids(Kovan_Stream& stream, const std::vector<uint32_t>& guids);
+// Keeps an entry tied with the best so far, overwriting the last once the ties are full.
+template <typename Entry>
+void BH_Spawn_KeepTie(std::vector<Entry>* tied, const Entry& entry) {
+  if (static_cast<int32_t>(tied->size()) < kBHSpawnTieCapacity) {
+    tied->push_back(entry);
+  } else {
+    tied->back() = entry;
+  }
+}
+// The live spawn points, in table order.
+std::vector<BH_AISpawnPoint*> BH_AISpawnPoint_All();
 // Removes the guid (the last entry takes its place); whether it was there.
 bool BH_Spawn_RemoveGuid(std::vector<uint32_t>* guids, uint32_t guid);
