@@ -9,9 +9,12 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "engine/world/types/Kovan_GuidList.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_PopulationLink.h"
@@ -21,7 +24,9 @@ namespace {
 
 constexpr uint32_t kZoneVersion = 2;
 constexpr uint32_t kMaskAll = 1u << 0;
+constexpr uint32_t kMaskLights = 1u << 2;
 constexpr uint32_t kMaskInvestigationPoints = 1u << 4;
+constexpr uint32_t kMaskEmitters = 1u << 8;
 
 constexpr const char* kAreaNames[] = {"NONE ASSIGNED", "TIGHT CORRIDOR", "LARGE CORRIDOR",
                                       "SMALL ROOM",    "LARGE ROOM",     "OPEN SPACE"};
@@ -58,6 +63,20 @@ uint32_t PhysicsCategoryBit(const Kovan_PhysicsServerEntity& entity) {
     return category.m_bLivingOnly && entity.GetHealth() <= 0.0f ? 0 : category.m_uBit;
   }
   return 0;
+}
+
+// Where a placed engine object the mask selects stands (lights under bit 2, effect
+// emitters under bit 8); false for any other object or one the mask leaves out.
+bool SelectedPlacedPosition(Kovan_Entity& entity, uint32_t mask, Kovan_Vector3* position) {
+  if (entity.GetType() == kKovanTypeLight && Selected(mask, kMaskLights)) {
+    *position = static_cast<const Kovan_LightEntity&>(entity).GetRecord().m_xPosition;
+    return true;
+  }
+  if (entity.GetType() == kKovanTypeEffectEmitter && Selected(mask, kMaskEmitters)) {
+    *position = static_cast<const Kovan_EffectEmitterEntity&>(entity).GetPosition();
+    return true;
+  }
+  return false;
 }
 
 bool UsableZone(const BH_AIZone* zone) { return zone != nullptr && zone->IsActive(); }
@@ -199,6 +218,15 @@ void BH_AIZone::SetContentsEnabled(bool enable) {
     if (bit != 0 && Selected(m_uContentMask, bit) && ContainsPoint(entity.GetPosition())) {
       message->m_uDestination = entity.GetGuid();
       entity.HandleMessage(message);
+    }
+  }
+  Kovan_EntityTypeList::Walk placed(Kovan_Entity_GetTables().m_xServerList);
+  for (Kovan_Entity* entity = placed.Next(); entity != nullptr; entity = placed.Next()) {
+    Kovan_Vector3 position;
+    if (!entity->IsDeleted() && SelectedPlacedPosition(*entity, m_uContentMask, &position) &&
+        ContainsPoint(position)) {
+      message->m_uDestination = entity->GetGuid();
+      entity->HandleMessage(message);
     }
   }
   if (Selected(m_uContentMask, kMaskInvestigationPoints)) {
