@@ -89,6 +89,8 @@ class BH_Squad : public BH_EntityGroup {
   uint32_t GetFacingPointSet(int32_t index) const;
   uint32_t GetFacingSetCount() const { return m_uFacingSetCount; }
   bool GetFlag7() const { return m_bFlag7; }
+  float GetEngagedTime() const { return m_fEngagedTime; }
+  float GetEngagedHold() const { return m_fEngagedHold; }
   const std::vector<uint32_t>& GetAssignedA() const { return m_auAssignedA; }
   const std::vector<uint32_t>& GetAssignedB() const { return m_auAssignedB; }
 
@@ -106,7 +108,10 @@ class BH_Squad : public BH_EntityGroup {
   void StartNextOrder();
   void ProgressOrder();
   void EndOrder();
+  // Bits 2 and 3 from the members' agents' targets; the engaged time grows while bit 2
+  // is set.
   void UpdateEngagement();
+  void TakeSquadAction();
   void HandEachMember(uint16_t id, const uint8_t* payload, uint32_t length);
   // Sends the point to the member and remembers it; false when the list is full.
   bool Assign(uint32_t member, uint32_t point, std::vector<uint32_t>* assigned);
@@ -126,6 +131,8 @@ class BH_Squad : public BH_EntityGroup {
   uint32_t m_uFacingSetCount = 0;
   uint32_t m_auFacingSets[kBHSquadFacingSets] = {999, 999, 999, 999};
   bool m_bFlag7 = false;
+  float m_fEngagedHold = 0.0f;
+  float m_fEngagedTime = 0.0f;
 };
 
 void BH_Squad_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
