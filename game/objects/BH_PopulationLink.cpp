@@ -104,3 +104,7 @@ bool BH_Population_MemberAgent(uint32_t member, BH_MemberAgent* agent) {
 void BH_Population_RequestAction(uint32_t member, uint32_t bit) {
   if (g_pxLink->requestAction != nullptr) g_pxLink->requestAction(member, bit);
 }
+
+void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* record, int32_t value) {
+  if (g_pxLink->passToAgent != nullptr) g_pxLink->passToAgent(member, what, record, value);
+}

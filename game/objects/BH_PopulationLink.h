@@ -32,6 +32,13 @@ struct BH_MemberAgent {
   float m_fActionCost = 0.0f;
 };
 
+// What a squad passes from one member's agent to the others' (the records are the AI's).
+enum BH_SquadShare : int32_t {
+  kBHShareTarget,
+  kBHShareSighting,
+  kBHShareValue,
+};
+
 struct BH_PopulationLink {
   // The spawn query of the AI zone with the guid (the zone's spawn points), or null.
   BH_SpawnPointQuery* (*findZoneQuery)(uint32_t zoneGuid) = nullptr;
@@ -63,6 +70,8 @@ struct BH_PopulationLink {
   // request bit set on it.
   bool (*memberAgent)(uint32_t member, BH_MemberAgent* agent) = nullptr;
   void (*requestAction)(uint32_t member, uint32_t bit) = nullptr;
+  // Hands a record (or, for kBHShareValue, the value) another member shared to the agent.
+  void (*passToAgent)(uint32_t member, BH_SquadShare what, const void* record, int32_t value) = nullptr;
 };
 
 // Null installs the empty table.
@@ -87,3 +96,4 @@ void BH_Population_StartGoal(uint32_t goal);
 void BH_Population_CloseGoal(uint32_t goal);
 bool BH_Population_MemberAgent(uint32_t member, BH_MemberAgent* agent);
 void BH_Population_RequestAction(uint32_t member, uint32_t bit);
+void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* record, int32_t value);

@@ -42,6 +42,7 @@ constexpr uint32_t kReadyPosture = 0x40;
 constexpr uint32_t kActionUnderWay = 0x200;
 constexpr uint32_t kActionRequest = 0x100;
 constexpr float kActionChancePercent = 60.0f;
+constexpr float kShareRadius = 15.0f;
 
 BH_GuidTable<BH_Squad> g_xSquads;
 
@@ -244,6 +245,25 @@ void BH_Squad::UpdateSquad() {
   ChooseLeader();
   StartNextOrder();
   ProgressOrder();
+}
+
+void BH_Squad::ShareNearby(uint32_t member, BH_SquadShare what, const void* record) {
+  Kovan_Vector3 from;
+  if (!BH_Soldier_GetPosition(member, &from)) return;
+  for (const BH_GroupMember& other : GetMembers()) {
+    Kovan_Vector3 at;
+    if (other.m_uGuid == member || !BH_EntityGroup_IsLivingActive(other.m_uGuid) ||
+        !BH_Soldier_GetPosition(other.m_uGuid, &at) || (at - from).Length() > kShareRadius) {
+      continue;
+    }
+    BH_Population_PassToAgent(other.m_uGuid, what, record, 0);
+  }
+}
+
+void BH_Squad::NotifyOthers(uint32_t member, int32_t value) {
+  for (const BH_GroupMember& other : GetMembers()) {
+    if (other.m_uGuid != member) BH_Population_PassToAgent(other.m_uGuid, kBHShareValue, nullptr, value);
+  }
 }
 
 void BH_Squad::FrameUpdate() {

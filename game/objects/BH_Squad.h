@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/objects/BH_EntityGroup.h"
+#include "game/objects/BH_PopulationLink.h"
 
 inline constexpr uint16_t kBHTypeSquad = 0x802A;
 inline constexpr int32_t kBHSquadMostMembers = 8;
@@ -79,6 +80,11 @@ class BH_Squad : public BH_EntityGroup {
   void NoteMemberStarted();
   // A member reported the order done; all reported close the goal (state 4).
   void ReportDone();
+  // A member's target or sighting record goes to the agent of every other living, active
+  // member within 15 m of it; a value goes to every other member's.
+  void ShareTarget(uint32_t member, const void* record) { ShareNearby(member, kBHShareTarget, record); }
+  void ShareSighting(uint32_t member, const void* record) { ShareNearby(member, kBHShareSighting, record); }
+  void NotifyOthers(uint32_t member, int32_t value);
 
   uint32_t GetSquadFlags() const { return m_uSquadFlags; }
   const std::optional<BH_SquadOrder>& GetCurrentOrder() const { return m_xCurrent; }
@@ -112,6 +118,7 @@ class BH_Squad : public BH_EntityGroup {
   // is set.
   void UpdateEngagement();
   void TakeSquadAction();
+  void ShareNearby(uint32_t member, BH_SquadShare what, const void* record);
   void HandEachMember(uint16_t id, const uint8_t* payload, uint32_t length);
   // Sends the point to the member and remembers it; false when the list is full.
   bool Assign(uint32_t member, uint32_t point, std::vector<uint32_t>* assigned);

@@ -49,6 +49,13 @@ struct BH_PopulationDouble {
   std::vector<uint32_t> m_auMarked;
   std::map<uint32_t, BH_MemberAgent> m_xAgents;
   std::vector<std::pair<uint32_t, uint32_t>> m_axActionRequests;  // member, bit
+  struct Passed {
+    uint32_t m_uMember;
+    BH_SquadShare m_eWhat;
+    const void* m_pRecord;
+    int32_t m_iValue;
+  };
+  std::vector<Passed> m_axPassed;
 };
 
 inline BH_PopulationDouble& BH_Test_Population() {
@@ -110,6 +117,9 @@ inline const BH_PopulationLink kBHTestPopulationLink = [] {
   };
   link.requestAction = [](uint32_t member, uint32_t bit) {
     BH_Test_Population().m_axActionRequests.emplace_back(member, bit);
+  };
+  link.passToAgent = [](uint32_t member, BH_SquadShare what, const void* record, int32_t value) {
+    BH_Test_Population().m_axPassed.push_back({member, what, record, value});
   };
   return link;
 }();

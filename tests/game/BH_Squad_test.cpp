@@ -284,6 +284,38 @@ TEST_F(BH_SquadTest, TheFirstReadyMemberWithATargetSpendsTheEngagedTimeOnAnActio
   Kovan_Random_ResetGlobal();
 }
 
+TEST_F(BH_SquadTest, SharedRecordsReachOtherLivingMembersWithinFifteenMetres) {
+  Place({});
+  auto soldierAt = [](float x) {
+    BH_SoldierDesc soldierDesc;
+    soldierDesc.m_uSetHash = kBHTestSoldierSet;
+    soldierDesc.m_xPosition = {x, 0.0f, 0.0f};
+    return BH_Soldier_Create(soldierDesc);
+  };
+  const uint32_t sharer = soldierAt(0), near = soldierAt(15), far = soldierAt(15.5f), disabled = soldierAt(1);
+  for (uint32_t soldier : {sharer, near, far, disabled}) Send(kSquad, kBHMsgSquadAddMember, {0, soldier});
+  BH_StandInSoldier_Find(disabled)->SetEnabled(false);
+  BH_Squad* squad = BH_Squad_Find(kSquad);
+  const int record = 7;
+  auto passedTo = [](BH_SquadShare what) {
+    std::vector<uint32_t> members;
+    for (const auto& passed : BH_Test_Population().m_axPassed) {
+      if (passed.m_eWhat == what) members.push_back(passed.m_uMember);
+    }
+    return members;
+  };
+  squad->ShareTarget(sharer, &record);
+  squad->ShareSighting(sharer, &record);
+  squad->NotifyOthers(sharer, 42);
+  EXPECT_EQ(passedTo(kBHShareTarget), std::vector<uint32_t>{near});
+  EXPECT_EQ(passedTo(kBHShareSighting), std::vector<uint32_t>{near});
+  EXPECT_EQ(passedTo(kBHShareValue), (std::vector<uint32_t>{near, far, disabled}));
+  for (const auto& passed : BH_Test_Population().m_axPassed) {
+    EXPECT_EQ(passed.m_eWhat == kBHShareValue ? nullptr : &record, passed.m_pRecord);
+    EXPECT_EQ(passed.m_iValue, passed.m_eWhat == kBHShareValue ? 42 : 0);
+  }
+}
+
 TEST_F(BH_SquadTest, RuleMessagesSetRemoveAndSkipByKind) {
   BH_Squad* squad = Place({});
   SendBytes(kSquad, kBHMsgSetRules,
