@@ -182,12 +182,12 @@ void BH_AIZone::Evaluate(const BH_SpawnQuery* query, float* weight, uint32_t* po
     BH_AISpawnPoint* point = BH_AISpawnPoint_Find(guid);
     if (point == nullptr) continue;
     float suits = 0.0f;
-    uint32_t chosen = kKovanGuidNone;
-    point->Evaluate(query, &suits, &chosen);
+    uint32_t answered = kKovanGuidNone;
+    point->Evaluate(query, &suits, &answered);
     if (suits < best) continue;
     if (suits > best) tied.clear();
     best = suits;
-    BH_Spawn_KeepTie(&tied, chosen);
+    BH_Spawn_KeepTie(&tied, guid);
   }
   *weight = 0.0f;
   *pointGuid = kKovanGuidNone;

@@ -72,8 +72,8 @@ class BH_AIZone : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity>, public B
   void SetContentsEnabled(bool enable);
   void BuildContentLists();
 
-  // Over the contained spawn points that still exist: the best weight, equal best ones
-  // (0 included) drawn uniformly; weight 0 and 999 with none.
+  // Over the contained spawn points that still exist: the best weight, one of the points
+  // of equal best weight (0 included) drawn uniformly; weight 0 and 999 with none.
   void Evaluate(const BH_SpawnQuery* query, float* weight, uint32_t* pointGuid) override;
   bool HasPoint(uint32_t pointGuid) override;
   uint32_t Spawn(uint32_t pointGuid, const BH_SpawnRequest* request) override;

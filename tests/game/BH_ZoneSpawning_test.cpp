@@ -104,6 +104,8 @@ TEST_F(BH_ZoneSpawningTest, AZoneServesOnlyTheSpawnPointsItStillHolds) {
   empty->BuildContentLists();
   EXPECT_EQ(Answer(*empty, QueryFor(kBHTestSoldierSet)), std::make_pair(0.0f, 999u)) << "no point inside";
   EXPECT_EQ(Answer(*zone, QueryFor(kBHTestSoldierSet)), std::make_pair(1.0f, 200001u));
+  EXPECT_EQ(Answer(*zone, QueryFor(kBHTestOtherSet)), std::make_pair(0.0f, 200001u))
+      << "a point of weight 0 ties with the starting best";
   const BH_SpawnRequest request{kBHTestSoldierCategory, kBHTestSoldierSet};
   struct Case {
     uint32_t point;
