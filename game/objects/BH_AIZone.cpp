@@ -1,23 +1,32 @@
 #include "game/objects/BH_AIZone.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "engine/world/types/Kovan_GuidList.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_InvestigationPoint.h"
+#include "game/objects/BH_PopulationLink.h"
+#include "game/objects/BH_Spawner.h"
 
 namespace {
 
 constexpr uint32_t kZoneVersion = 2;
 constexpr uint32_t kMaskAll = 1u << 0;
+constexpr uint32_t kMaskLights = 1u << 2;
 constexpr uint32_t kMaskInvestigationPoints = 1u << 4;
+constexpr uint32_t kMaskEmitters = 1u << 8;
 
 constexpr const char* kAreaNames[] = {"NONE ASSIGNED", "TIGHT CORRIDOR", "LARGE CORRIDOR",
                                       "SMALL ROOM",    "LARGE ROOM",     "OPEN SPACE"};
@@ -33,8 +42,8 @@ constexpr PhysicsCategory kPhysicsCategories[] = {
     {0x8032, 1u << 13, true}, {0x802C, 1u << 14, true}, {0x8033, 1u << 15, true},
 };
 
-// The node types each node-kind content list holds; the spawner lists are filled by
-// their own tables, which this program does not have.
+// The node types each node-kind content list holds; the spawner lists are filled from
+// their own tables.
 constexpr uint16_t kNodeContentTypes[kBHZoneContentCount] = {0, 0, 56, 0x8016, 0x802D, 0x8036, 0x8017, 0};
 
 constexpr const char* kContentNames[kBHZoneContentCount] = {
@@ -54,6 +63,20 @@ uint32_t PhysicsCategoryBit(const Kovan_PhysicsServerEntity& entity) {
     return category.m_bLivingOnly && entity.GetHealth() <= 0.0f ? 0 : category.m_uBit;
   }
   return 0;
+}
+
+// Where a placed engine object the mask selects stands (lights under bit 2, effect
+// emitters under bit 8); false for any other object or one the mask leaves out.
+bool SelectedPlacedPosition(Kovan_Entity& entity, uint32_t mask, Kovan_Vector3* position) {
+  if (entity.GetType() == kKovanTypeLight && Selected(mask, kMaskLights)) {
+    *position = static_cast<const Kovan_LightEntity&>(entity).GetRecord().m_xPosition;
+    return true;
+  }
+  if (entity.GetType() == kKovanTypeEffectEmitter && Selected(mask, kMaskEmitters)) {
+    *position = static_cast<const Kovan_EffectEmitterEntity&>(entity).GetPosition();
+    return true;
+  }
+  return false;
 }
 
 bool UsableZone(const BH_AIZone* zone) { return zone != nullptr && zone->IsActive(); }
@@ -144,6 +167,43 @@ void BH_AIZone::BuildContentLists() {
     if (ContainsPoint(point.GetPosition()))
       m_aauContents[kBHZoneInvestigationPoints].push_back(point.GetGuid());
   });
+  for (const BH_Spawner* spawner : BH_Spawner_All()) {
+    if (ContainsPoint(spawner->GetPosition())) m_aauContents[kBHZoneSpawners].push_back(spawner->GetGuid());
+  }
+  for (const BH_AISpawnPoint* point : BH_AISpawnPoint_All()) {
+    if (ContainsPoint(point->GetPosition())) m_aauContents[kBHZoneSpawnPoints].push_back(point->GetGuid());
+  }
+}
+
+void BH_AIZone::Evaluate(const BH_SpawnQuery* query, float* weight, uint32_t* pointGuid) {
+  float best = 0.0f;
+  std::vector<uint32_t> tied;
+  for (uint32_t guid : m_aauContents[kBHZoneSpawnPoints]) {
+    BH_AISpawnPoint* point = BH_AISpawnPoint_Find(guid);
+    if (point == nullptr) continue;
+    float suits = 0.0f;
+    uint32_t answered = kKovanGuidNone;
+    point->Evaluate(query, &suits, &answered);
+    if (suits < best) continue;
+    if (suits > best) tied.clear();
+    best = suits;
+    BH_Spawn_KeepTie(&tied, guid);
+  }
+  *weight = 0.0f;
+  *pointGuid = kKovanGuidNone;
+  if (tied.empty()) return;
+  *weight = best;
+  *pointGuid = tied[static_cast<size_t>(Kovan_Random_IntInRange(0, static_cast<int32_t>(tied.size()) - 1))];
+}
+
+bool BH_AIZone::HasPoint(uint32_t pointGuid) {
+  const std::vector<uint32_t>& points = m_aauContents[kBHZoneSpawnPoints];
+  return std::find(points.begin(), points.end(), pointGuid) != points.end();
+}
+
+uint32_t BH_AIZone::Spawn(uint32_t pointGuid, const BH_SpawnRequest* request) {
+  BH_AISpawnPoint* point = HasPoint(pointGuid) ? BH_AISpawnPoint_Find(pointGuid) : nullptr;
+  return point != nullptr ? point->Spawn(pointGuid, request) : kKovanGuidNone;
 }
 
 void BH_AIZone::SetContentsEnabled(bool enable) {
@@ -158,6 +218,15 @@ void BH_AIZone::SetContentsEnabled(bool enable) {
     if (bit != 0 && Selected(m_uContentMask, bit) && ContainsPoint(entity.GetPosition())) {
       message->m_uDestination = entity.GetGuid();
       entity.HandleMessage(message);
+    }
+  }
+  Kovan_EntityTypeList::Walk placed(Kovan_Entity_GetTables().m_xServerList);
+  for (Kovan_Entity* entity = placed.Next(); entity != nullptr; entity = placed.Next()) {
+    Kovan_Vector3 position;
+    if (!entity->IsDeleted() && SelectedPlacedPosition(*entity, m_uContentMask, &position) &&
+        ContainsPoint(position)) {
+      message->m_uDestination = entity->GetGuid();
+      entity->HandleMessage(message);
     }
   }
   if (Selected(m_uContentMask, kMaskInvestigationPoints)) {
@@ -198,4 +267,26 @@ BH_AIZone* BH_AIZone_FindContaining(const Kovan_Vector3& point, uint32_t hintGui
 void BH_AIZone_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   auto* zone = new (std::nothrow) BH_AIZone(guid);
   if (zone != nullptr) zone->Read(record);
+}
+
+const BH_PopulationLink& BH_AIZone_PopulationLink() {
+  static const BH_PopulationLink link = [] {
+    BH_PopulationLink zones;
+    zones.findZoneQuery = [](uint32_t guid) -> BH_SpawnPointQuery* { return BH_AIZone_Table().Find(guid); };
+    zones.zoneTableAcceptsNone = [] { return BH_AIZone_Table().Find(kKovanGuidNone) != nullptr; };
+    zones.zoneSpawners = [](uint32_t guid, uint32_t* guids, int32_t capacity) {
+      const BH_AIZone* zone = BH_AIZone_Table().Find(guid);
+      if (zone == nullptr) return 0;
+      const std::vector<uint32_t>& spawners = zone->GetContents(kBHZoneSpawners);
+      const int32_t count = std::min(capacity, static_cast<int32_t>(spawners.size()));
+      std::copy_n(spawners.begin(), count, guids);
+      return count;
+    };
+    zones.findContainingZone = [](const Kovan_Vector3& point, uint32_t hint) {
+      const BH_AIZone* zone = BH_AIZone_FindContaining(point, hint);
+      return zone != nullptr ? zone->GetGuid() : kKovanGuidNone;
+    };
+    return zones;
+  }();
+  return link;
 }

@@ -4,8 +4,11 @@
 // loading) which AI-relevant points lie inside it. Squads, investigation points and the
 // AI find the zone of a point through BH_AIZone_FindContaining and use its contents;
 // messages 0x8027/0x8028 enable or disable the objects inside of the categories the
-// content mask selects (bit 0: all; bit 3 physics objects, 4 investigation points, 7
-// path movers, 12-15 living actors of 0x8005, 0x8032, 0x802C, 0x8033).
+// content mask selects (bit 0: all; bit 2 lights, 3 physics objects, 4 investigation
+// points, 7 path movers, 8 effect emitters, 12-15 living actors of 0x8005, 0x8032,
+// 0x802C, 0x8033). A zone is also a
+// spawn source over the spawn points inside it, and the zones answer the population's
+// zone questions (BH_AIZone_PopulationLink).
 //
 // Record (version 2): version; server record; position; value (version 0: the box
 // count N, then N oriented boxes; 1/2: a shape list record); link count (more than six
@@ -20,6 +23,7 @@
 #include "engine/world/types/Kovan_GuidTable.h"
 #include "engine/world/types/Kovan_StartableEntity.h"
 #include "engine/world_types/Kovan_VolumeShapeList.h"
+#include "game/objects/BH_SpawnPoint.h"
 
 inline constexpr uint16_t kBHTypeAIZone = 0x8029;
 inline constexpr uint16_t kBHMsgZoneContentsOn = 0x8027;
@@ -49,7 +53,9 @@ enum BH_ZoneContent : int32_t {
   kBHZoneContentCount,
 };
 
-class BH_AIZone : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity> {
+struct BH_PopulationLink;
+
+class BH_AIZone : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity>, public BH_SpawnPointQuery {
  public:
   explicit BH_AIZone(uint32_t guid);
   ~BH_AIZone() override;
@@ -65,6 +71,12 @@ class BH_AIZone : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity> {
   // Message 3 or 4, handed at once to every selected object inside.
   void SetContentsEnabled(bool enable);
   void BuildContentLists();
+
+  // Over the contained spawn points that still exist: the best weight, one of the points
+  // of equal best weight (0 included) drawn uniformly; weight 0 and 999 with none.
+  void Evaluate(const BH_SpawnQuery* query, float* weight, uint32_t* pointGuid) override;
+  bool HasPoint(uint32_t pointGuid) override;
+  uint32_t Spawn(uint32_t pointGuid, const BH_SpawnRequest* request) override;
 
   const std::vector<uint32_t>& GetContents(BH_ZoneContent list) const { return m_aauContents[list]; }
   const std::vector<uint32_t>& GetLinkedZones() const { return m_auLinks; }
@@ -90,3 +102,6 @@ Kovan_GuidTable<BH_AIZone>& BH_AIZone_Table();
 // record order, then every active zone in table order; null when none contains it.
 BH_AIZone* BH_AIZone_FindContaining(const Kovan_Vector3& point, uint32_t hintGuid);
 void BH_AIZone_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
+// The population's zone entries: a zone as a spawn source, whether the table answers
+// 999, a zone's spawners, the zone containing a point. The rest stay empty.
+const BH_PopulationLink& BH_AIZone_PopulationLink();

@@ -17,6 +17,7 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
+#include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
@@ -28,6 +29,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_PlayerEntity.h"
+#include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "game/objects/BH_Switch.h"
@@ -218,6 +220,7 @@ void BH_Hooks_Install() {
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
   BH_GameFlow_SetCheckpointIdSource(BH_Checkpoint_OfCharacter);
+  BH_PopulationLink_Install(&BH_AIZone_PopulationLink());
   BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
 }
 
@@ -231,5 +234,6 @@ void BH_Hooks_Remove() {
   BH_GameChunks_Remove();
   BH_GameFlow_SetCheckpointIdSource(nullptr);
   BH_Checkpoint_Reset();
+  BH_PopulationLink_Install(nullptr);
   BH_Explosion_SetAreaDamageHook(nullptr);
 }

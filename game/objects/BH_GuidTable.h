@@ -4,6 +4,7 @@
 // skip deleted objects, and the table tolerates removal during the end-of-level teardown.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/containers/Kovan_IdHashMap.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -26,6 +27,15 @@ class BH_GuidTable {
       if (visit(*it.Current())) return true;
     }
     return false;
+  }
+  // The live objects in table order.
+  std::vector<Object*> All() {
+    std::vector<Object*> objects;
+    Walk([&objects](Object& object) {
+      objects.push_back(&object);
+      return false;
+    });
+    return objects;
   }
 
  private:

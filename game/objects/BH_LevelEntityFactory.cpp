@@ -8,6 +8,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_ActorTriggerVolume.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_Checkpoint.h"
@@ -46,7 +47,7 @@ struct GameType {
 // The game's table: its own ids and the engine ids it replaces.
 constexpr GameType kGameTypes[] = {
     {7, BH_PhysicsObject_CreateFromLevel},
-    {20, nullptr},
+    {kKovanTypeBoxTrigger, BH_ActorTriggerVolume_CreateFromLevel},
     {21, nullptr},
     {32, nullptr},
     {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},

@@ -96,3 +96,15 @@ void BH_Population_StartGoal(uint32_t goal) {
 void BH_Population_CloseGoal(uint32_t goal) {
   if (g_pxLink->closeGoal != nullptr) g_pxLink->closeGoal(goal);
 }
+
+bool BH_Population_MemberAgent(uint32_t member, BH_MemberAgent* agent) {
+  return g_pxLink->memberAgent != nullptr && g_pxLink->memberAgent(member, agent);
+}
+
+void BH_Population_RequestAction(uint32_t member, uint32_t bit) {
+  if (g_pxLink->requestAction != nullptr) g_pxLink->requestAction(member, bit);
+}
+
+void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* record, int32_t value) {
+  if (g_pxLink->passToAgent != nullptr) g_pxLink->passToAgent(member, what, record, value);
+}

@@ -3,7 +3,8 @@
 // agents, which the AI zone and agent work provides: a zone as a spawn source, the zone
 // containing a point, the mean position of the living AI agents, the players' characters
 // that can see a spawn point and the ray that tells, and the order zones squads are sent
-// to with the event points they name. Each null entry answers "none" (no zone, no
+// to with the event points they name, and what a squad member's AI agent shows the squad
+// (its targets and action request bits). Each null entry answers "none" (no zone, no
 // agents, no viewer, no goal); tests install a recording double.
 
 #include <cstdint>
@@ -18,6 +19,24 @@ struct BH_SpawnViewer {
   uint32_t m_uCharacter = 999;
   Kovan_Vector3 m_xEye;
   Kovan_Vector3 m_xForward;
+};
+
+// What a member's AI agent shows its squad.
+struct BH_MemberAgent {
+  bool m_bHasTarget = false;
+  bool m_bSecondKindTarget = false;
+  bool m_bPerceives = false;     // the agent has a perception component
+  uint32_t m_uPostureFlags = 0;  // the human's
+  uint32_t m_uActionBits = 0;
+  float m_fActionThreshold = 0.0f;
+  float m_fActionCost = 0.0f;
+};
+
+// What a squad passes from one member's agent to the others' (the records are the AI's).
+enum BH_SquadShare : int32_t {
+  kBHShareTarget,
+  kBHShareSighting,
+  kBHShareValue,
 };
 
 struct BH_PopulationLink {
@@ -47,6 +66,12 @@ struct BH_PopulationLink {
                           int32_t capacity) = nullptr;
   void (*startGoal)(uint32_t goal) = nullptr;
   void (*closeGoal)(uint32_t goal) = nullptr;
+  // A member's agent (false: the member is no human with an agent), and the action
+  // request bit set on it.
+  bool (*memberAgent)(uint32_t member, BH_MemberAgent* agent) = nullptr;
+  void (*requestAction)(uint32_t member, uint32_t bit) = nullptr;
+  // Hands a record (or, for kBHShareValue, the value) another member shared to the agent.
+  void (*passToAgent)(uint32_t member, BH_SquadShare what, const void* record, int32_t value) = nullptr;
 };
 
 // Null installs the empty table.
@@ -69,3 +94,6 @@ bool BH_Population_GoalContains(uint32_t goal, const Kovan_Vector3& point);
 std::vector<uint32_t> BH_Population_GoalEntities(uint32_t goal, int32_t kind, bool activeOnly);
 void BH_Population_StartGoal(uint32_t goal);
 void BH_Population_CloseGoal(uint32_t goal);
+bool BH_Population_MemberAgent(uint32_t member, BH_MemberAgent* agent);
+void BH_Population_RequestAction(uint32_t member, uint32_t bit);
+void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* record, int32_t value);

@@ -75,11 +75,7 @@ void BH_SpawnController::AskSources(const BH_SpawnQuery& query, float* best,
     if (weight <= 0.0f || weight < *best) return;
     if (weight > *best) tied->clear();
     *best = weight;
-    if (static_cast<int32_t>(tied->size()) < kBHSpawnTieCapacity) {
-      tied->push_back({point, sourceWeight});
-    } else {
-      tied->back() = {point, sourceWeight};
-    }
+    BH_Spawn_KeepTie(tied, BH_SpawnSource{point, sourceWeight});
   };
   for (const BH_SpawnSource& source : m_axPoints)
     consider(BH_AISpawnPoint_Find(source.m_uGuid), source.m_fWeight);

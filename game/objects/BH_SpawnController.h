@@ -21,8 +21,6 @@
 inline constexpr uint16_t kBHTypeSpawnController = 0x8038;
 inline constexpr uint16_t kBHMsgMarkSpawned = 0x8067;
 inline constexpr uint32_t kBHDefaultEquipment = 0x7AE8CB1F;
-// At most this many equal-best sources are drawn from; a later one overwrites the last.
-inline constexpr int32_t kBHSpawnTieCapacity = 64;
 
 struct BH_SpawnSource {
   uint32_t m_uGuid = kKovanGuidNone;

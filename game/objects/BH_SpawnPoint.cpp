@@ -18,10 +18,6 @@
 namespace {
 
 constexpr uint32_t kRecordVersion = 2;
-constexpr int32_t kNodeVersion = 3;
-constexpr int32_t kOrientedVersion = 1;
-constexpr uint32_t kNodeLinkShift = 4;
-constexpr uint32_t kNodeLinkMask = 0xFF;
 constexpr int32_t kMaxViewers = 8;
 // A hit this close to the point still lets the viewer see it.
 constexpr float kSightSlack = 0.1f;
@@ -103,9 +99,10 @@ bool BH_Spawn_RemoveGuid(std::vector<uint32_t>* guids, uint32_t guid) {
   return true;
 }
 
-BH_AISpawnPoint::BH_AISpawnPoint(uint32_t guid) : Kovan_ServerEntity(guid) {
+BH_AISpawnPoint::BH_AISpawnPoint(uint32_t guid) : Kovan_OrientedNodeEntity(guid) {
   SetType(kBHTypeSpawnPoint);
-  RemoveFromUpdateList();
+  // Unlike other nodes the point counts down its cooldown in the frames.
+  SetInTypeList(false);
   g_xSpawnPoints.Insert(this);
 }
 
@@ -124,7 +121,7 @@ void BH_AISpawnPoint::Evaluate(const BH_SpawnQuery* query, float* weight, uint32
   if (query == nullptr || !CanSpawnNow() || !BH_Spawn_ProfilesAccept(m_axEntries, *query)) return;
   float suits = 1.0f;
   if (query->m_bUseDistance) {
-    const float d = (m_xPosition - query->m_xPosition).Length();
+    const float d = (GetPosition() - query->m_xPosition).Length();
     const float r = query->m_fRadius;
     const float c = r > 0.0f ? std::clamp((d - r) / (2.0f * r), -1.0f, 1.0f) : 1.0f;
     suits = 1.0f - std::fabs(c);
@@ -138,7 +135,7 @@ bool BH_AISpawnPoint::IsSeen() const {
   BH_SpawnViewer viewers[kMaxViewers];
   const int32_t count = BH_Population_Viewers(viewers, kMaxViewers);
   for (int32_t i = 0; i < count; ++i) {
-    const Kovan_Vector3 toPoint = m_xPosition - viewers[i].m_xEye;
+    const Kovan_Vector3 toPoint = GetPosition() - viewers[i].m_xEye;
     const float d = toPoint.Length();
     if (d <= 0.0f) return true;
     const Kovan_Vector3 direction{toPoint.x / d, toPoint.y / d, toPoint.z / d};
@@ -164,8 +161,8 @@ uint32_t BH_AISpawnPoint::Spawn(uint32_t pointGuid, const BH_SpawnRequest* reque
   soldierDesc.m_uSquad = request->m_uSquad;
   soldierDesc.m_uEquipment = request->m_uEquipment;
   soldierDesc.m_uActorValue = m_uActorValue;
-  soldierDesc.m_xPosition = m_xPosition;
-  soldierDesc.m_xOrientation = m_xOrientation;
+  soldierDesc.m_xPosition = GetPosition();
+  soldierDesc.m_xOrientation = Kovan_Quaternion::Decompress(GetCompressedOrientation());
   const uint32_t soldier = BH_Soldier_Create(soldierDesc);
   m_fCooldown = Kovan_Random_FloatInRange(m_fCooldownMin, m_fCooldownMax);
   if (soldier != kKovanGuidNone && request->m_bCounted) {
@@ -199,7 +196,7 @@ void BH_AISpawnPoint::OrderSpawn(const Kovan_Message& message) {
 }
 
 bool BH_AISpawnPoint::HandleMessage(Kovan_Message* message) {
-  if (message == nullptr) return Kovan_ServerEntity::HandleMessage(message);
+  if (message == nullptr) return Kovan_OrientedNodeEntity::HandleMessage(message);
   const uint32_t length = message->m_pPayload != nullptr ? message->m_uLength : 0;
   switch (message->m_uId) {
     case kBHMsgSpawnOrder:
@@ -216,41 +213,8 @@ bool BH_AISpawnPoint::HandleMessage(Kovan_Message* message) {
         m_iMaxActive = static_cast<int32_t>(Kovan_LoadLittleEndian32(message->m_pPayload + 4));
       return true;
     default:
-      return Kovan_ServerEntity::HandleMessage(message);
+      return Kovan_OrientedNodeEntity::HandleMessage(message);
   }
-}
-
-// The oriented node record: version, the node record (version, server record, flags,
-// position, the links the flags count, and from version 3 a zero word), then the
-// compressed orientation.
-bool BH_AISpawnPoint::ReadPlace(Kovan_Stream& stream) {
-  int32_t oriented = 0, node = 0;
-  stream.ReadInt32(oriented).ReadInt32(node);
-  if (node > 0) Kovan_ServerEntity::Read(stream);
-  if (node < 0 || node > kNodeVersion) return !stream.IsInError();
-  stream.ReadUInt32(m_uNodeFlags).ReadVector3(m_xPosition);
-  const uint32_t links = (m_uNodeFlags >> kNodeLinkShift) & kNodeLinkMask;
-  if (!BH_Stream_HasRoomFor(stream, links, 4)) return false;
-  m_auNodeLinks.assign(links, kKovanGuidNone);
-  for (uint32_t& link : m_auNodeLinks) stream.ReadUInt32(link);
-  uint32_t ignored = 0;
-  if (node == kNodeVersion) stream.ReadUInt32(ignored);
-  if (oriented == kOrientedVersion) {
-    uint32_t packed = 0;
-    stream.ReadUInt32(packed);
-    m_xOrientation = Kovan_Quaternion::Decompress(packed);
-  }
-  return !stream.IsInError();
-}
-
-void BH_AISpawnPoint::WritePlace(Kovan_Stream& stream) const {
-  stream.WriteInt32(kOrientedVersion).WriteInt32(kNodeVersion);
-  Kovan_ServerEntity::Write(stream);
-  const uint32_t flags = (m_uNodeFlags & ~(kNodeLinkMask << kNodeLinkShift)) |
-                         (static_cast<uint32_t>(m_auNodeLinks.size()) << kNodeLinkShift);
-  stream.WriteUInt32(flags).WriteVector3(m_xPosition);
-  for (uint32_t link : m_auNodeLinks) stream.WriteUInt32(link);
-  stream.WriteUInt32(0).WriteUInt32(m_xOrientation.Compress());
 }
 
 bool BH_AISpawnPoint::ReadFields(Kovan_Stream& stream, uint32_t version) {
@@ -266,7 +230,8 @@ bool BH_AISpawnPoint::ReadFields(Kovan_Stream& stream, uint32_t version) {
 void BH_AISpawnPoint::Read(Kovan_Stream& stream) {
   uint32_t version = 0;
   stream.ReadUInt32(version);
-  if (!ReadPlace(stream) || (version != 0 && version != kRecordVersion)) return;
+  Kovan_OrientedNodeEntity::Read(stream);
+  if (stream.IsInError() || (version != 0 && version != kRecordVersion)) return;
   if (!ReadFields(stream, version)) {
     m_axEntries.clear();
     m_auActive.clear();
@@ -275,7 +240,7 @@ void BH_AISpawnPoint::Read(Kovan_Stream& stream) {
 
 void BH_AISpawnPoint::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(kRecordVersion);
-  WritePlace(stream);
+  Kovan_OrientedNodeEntity::Write(stream);
   stream.WriteInt32(m_iMaxActive)
       .WriteUInt32(m_uMaxTotal)
       .WriteFloat(m_fCooldownMin)
@@ -293,6 +258,8 @@ void BH_AISpawnPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 }
 
 BH_AISpawnPoint* BH_AISpawnPoint_Find(uint32_t guid) { return g_xSpawnPoints.Find(guid); }
+
+std::vector<BH_AISpawnPoint*> BH_AISpawnPoint_All() { return g_xSpawnPoints.All(); }
 
 bool BH_AISpawnPoint_OnActorRemoved(uint32_t guid) {
   return g_xSpawnPoints.Walk([guid](BH_AISpawnPoint& point) { return point.ForgetSoldier(guid); });

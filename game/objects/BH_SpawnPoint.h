@@ -11,9 +11,8 @@
 // Level record (written at version 2): version (0 or 2; others: the node record only),
 // the oriented node record, max active, max total, cooldown min and max, version 2: the
 // hidden-only byte, entry count and {set, category, weight} entries, actor value, facing
-// point, spawned total, active count and guids, version 2: the name hash. Until the
-// navigation work's node classes land the point reads its place from that node record
-// itself (version 3 nodes, version 1 orientations).
+// point, spawned total, active count and guids, version 2: the name hash. The place is
+// the navigation's oriented node, so the point is in the node table too.
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world/types/Kovan_NodeEntity.h"
 
 inline constexpr uint16_t kBHTypeSpawnPoint = 0x8039;
 inline constexpr uint16_t kBHConditionSpawned = 10300;
@@ -33,6 +33,8 @@ inline constexpr uint16_t kBHMsgResetSpawnedTotal = 0x801F;
 inline constexpr uint16_t kBHMsgSetMaxActive = 0x8020;
 inline constexpr uint32_t kBHSpawnOrderBytes = 16;
 inline constexpr uint32_t kBHSpawnLimitBytes = 8;
+// At most this many equal-best sources are drawn from; a later one overwrites the last.
+inline constexpr int32_t kBHSpawnTieCapacity = 64;
 
 struct BH_SpawnQuery {
   bool m_bUseDistance = false;
@@ -67,7 +69,7 @@ class BH_SpawnPointQuery {
   virtual uint32_t Spawn(uint32_t pointGuid, const BH_SpawnRequest* request) = 0;
 };
 
-class BH_AISpawnPoint : public Kovan_ServerEntity, public BH_SpawnPointQuery {
+class BH_AISpawnPoint : public Kovan_OrientedNodeEntity, public BH_SpawnPointQuery {
  public:
   explicit BH_AISpawnPoint(uint32_t guid);
   ~BH_AISpawnPoint() override;
@@ -76,9 +78,6 @@ class BH_AISpawnPoint : public Kovan_ServerEntity, public BH_SpawnPointQuery {
   void FrameUpdate() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
-  bool IsNetworked() const override { return false; }
-  bool SavesMemoryRecord() const override { return false; }
-  bool IsSaveable() const override { return true; }
 
   void Evaluate(const BH_SpawnQuery* query, float* weight, uint32_t* pointGuid) override;
   bool HasPoint(uint32_t pointGuid) override { return pointGuid == GetGuid(); }
@@ -88,8 +87,6 @@ class BH_AISpawnPoint : public Kovan_ServerEntity, public BH_SpawnPointQuery {
   // when none is left; whether the point knew it.
   bool ForgetSoldier(uint32_t guid);
 
-  const Kovan_Vector3& GetPosition() const { return m_xPosition; }
-  void SetPosition(const Kovan_Vector3& position) { m_xPosition = position; }
   int32_t GetMaxActive() const { return m_iMaxActive; }
   uint32_t GetMaxTotal() const { return m_uMaxTotal; }
   uint32_t GetSpawnedTotal() const { return m_uSpawnedTotal; }
@@ -100,17 +97,11 @@ class BH_AISpawnPoint : public Kovan_ServerEntity, public BH_SpawnPointQuery {
   const std::vector<uint32_t>& GetActive() const { return m_auActive; }
 
  private:
-  bool ReadPlace(Kovan_Stream& stream);
   bool ReadFields(Kovan_Stream& stream, uint32_t version);
-  void WritePlace(Kovan_Stream& stream) const;
   bool CanSpawnNow() const;
   bool IsSeen() const;
   void OrderSpawn(const Kovan_Message& message);
 
-  Kovan_Vector3 m_xPosition;
-  Kovan_Quaternion m_xOrientation;
-  uint32_t m_uNodeFlags = 0x2001;
-  std::vector<uint32_t> m_auNodeLinks;
   uint32_t m_uNameHash = 0x7AE8CB1F;
   int32_t m_iMaxActive = 1;
   uint32_t m_uMaxTotal = 0xFFFFFFFFu;
@@ -147,5 +138,16 @@ void BH_Spawn_WriteProfiles(Kovan_Stream& stream, const std::vector<BH_SpawnProf
 // A counted guid list (count, guids), the count checked against the stream.
 bool BH_Spawn_ReadGuids(Kovan_Stream& stream, std::vector<uint32_t>* guids);
 void BH_Spawn_WriteGuids(Kovan_Stream& stream, const std::vector<uint32_t>& guids);
+// Keeps an entry tied with the best so far, overwriting the last once the ties are full.
+template <typename Entry>
+void BH_Spawn_KeepTie(std::vector<Entry>* tied, const Entry& entry) {
+  if (static_cast<int32_t>(tied->size()) < kBHSpawnTieCapacity) {
+    tied->push_back(entry);
+  } else {
+    tied->back() = entry;
+  }
+}
+// The live spawn points, in table order.
+std::vector<BH_AISpawnPoint*> BH_AISpawnPoint_All();
 // Removes the guid (the last entry takes its place); whether it was there.
 bool BH_Spawn_RemoveGuid(std::vector<uint32_t>* guids, uint32_t guid);

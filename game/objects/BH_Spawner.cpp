@@ -70,3 +70,5 @@ void BH_Spawner_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
 }
 
 BH_Spawner* BH_Spawner_Find(uint32_t guid) { return g_xSpawners.Find(guid); }
+
+std::vector<BH_Spawner*> BH_Spawner_All() { return g_xSpawners.All(); }

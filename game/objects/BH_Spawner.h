@@ -10,6 +10,7 @@
 // that record itself.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
@@ -41,3 +42,5 @@ class BH_Spawner : public Kovan_ServerEntity {
 
 void BH_Spawner_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 BH_Spawner* BH_Spawner_Find(uint32_t guid);
+// The live spawners, in table order.
+std::vector<BH_Spawner*> BH_Spawner_All();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
@@ -34,6 +35,14 @@ constexpr uint32_t kBitsBelowVersion5 = 0x3FF;
 constexpr uint32_t kBitsOfVersion3 = 0xFFFFFF81u;
 // The shuffle of a goal's second points gives up after this many draws per point.
 constexpr int32_t kShuffleDrawsPerPoint = 4;
+constexpr float kEngagedHoldSeconds = 15.0f;
+// A member acts for the squad while its posture has this flag and its agent no action
+// under way; asked, it takes one this often.
+constexpr uint32_t kReadyPosture = 0x40;
+constexpr uint32_t kActionUnderWay = 0x200;
+constexpr uint32_t kActionRequest = 0x100;
+constexpr float kActionChancePercent = 60.0f;
+constexpr float kShareRadius = 15.0f;
 
 BH_GuidTable<BH_Squad> g_xSquads;
 
@@ -67,6 +76,11 @@ std::vector<uint32_t> Shuffled(const std::vector<uint32_t>& points) {
   }
   if (static_cast<int32_t>(shuffled.size()) < count) shuffled.clear();
   return shuffled;
+}
+
+bool IsActiveMember(uint32_t guid) {
+  const Kovan_Entity* entity = Kovan_Entity_FindServer(guid);
+  return entity != nullptr && entity->IsActive();
 }
 
 bool Contains(const std::vector<uint32_t>& guids, uint32_t guid) {
@@ -189,8 +203,40 @@ void BH_Squad::ProgressOrder() {
 }
 
 void BH_Squad::UpdateEngagement() {
-  // The members' targets come with their agents; until then no member sets the bits again.
+  const float dt = Kovan_Time_GetClock().gameDelta;
   m_uSquadFlags &= ~(kBHSquadEngaged | kBHSquadSecondTarget);
+  m_fEngagedHold = std::max(0.0f, m_fEngagedHold - dt);
+  constexpr uint32_t kBoth = kBHSquadEngaged | kBHSquadSecondTarget;
+  for (const BH_GroupMember& member : GetMembers()) {
+    BH_MemberAgent agent;
+    if (!IsActiveMember(member.m_uGuid) || !BH_Population_MemberAgent(member.m_uGuid, &agent)) continue;
+    if (agent.m_bHasTarget) {
+      m_uSquadFlags |= kBHSquadEngaged;
+      m_fEngagedHold = kEngagedHoldSeconds;
+    }
+    if (agent.m_bSecondKindTarget) m_uSquadFlags |= kBHSquadSecondTarget;
+    if ((m_uSquadFlags & kBoth) == kBoth) break;
+  }
+  if ((m_uSquadFlags & kBHSquadEngaged) != 0) m_fEngagedTime += dt;
+}
+
+// The first ready member whose agent has a target and no action under way may be asked
+// for one; either way the squad spends that agent's action cost.
+void BH_Squad::TakeSquadAction() {
+  for (const BH_GroupMember& member : GetMembers()) {
+    BH_MemberAgent agent;
+    if (!BH_EntityGroup_IsLivingActive(member.m_uGuid) ||
+        !BH_Population_MemberAgent(member.m_uGuid, &agent) || (agent.m_uPostureFlags & kReadyPosture) == 0 ||
+        !agent.m_bPerceives) {
+      continue;
+    }
+    if (agent.m_fActionThreshold > m_fEngagedTime) return;
+    if (!agent.m_bHasTarget || (agent.m_uActionBits & kActionUnderWay) != 0) continue;
+    if (Kovan_Random_UnitFloat() * 100.0f < kActionChancePercent)
+      BH_Population_RequestAction(member.m_uGuid, kActionRequest);
+    m_fEngagedTime -= agent.m_fActionCost;
+    return;
+  }
 }
 
 void BH_Squad::UpdateSquad() {
@@ -201,9 +247,29 @@ void BH_Squad::UpdateSquad() {
   ProgressOrder();
 }
 
+void BH_Squad::ShareNearby(uint32_t member, BH_SquadShare what, const void* record) {
+  Kovan_Vector3 from;
+  if (!BH_Soldier_GetPosition(member, &from)) return;
+  for (const BH_GroupMember& other : GetMembers()) {
+    Kovan_Vector3 at;
+    if (other.m_uGuid == member || !BH_EntityGroup_IsLivingActive(other.m_uGuid) ||
+        !BH_Soldier_GetPosition(other.m_uGuid, &at) || (at - from).Length() > kShareRadius) {
+      continue;
+    }
+    BH_Population_PassToAgent(other.m_uGuid, what, record, 0);
+  }
+}
+
+void BH_Squad::NotifyOthers(uint32_t member, int32_t value) {
+  for (const BH_GroupMember& other : GetMembers()) {
+    if (other.m_uGuid != member) BH_Population_PassToAgent(other.m_uGuid, kBHShareValue, nullptr, value);
+  }
+}
+
 void BH_Squad::FrameUpdate() {
   UpdateSquad();
   UpdateEngagement();
+  TakeSquadAction();
 }
 
 void BH_Squad::NoteMemberStarted() {

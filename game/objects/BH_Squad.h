@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/objects/BH_EntityGroup.h"
+#include "game/objects/BH_PopulationLink.h"
 
 inline constexpr uint16_t kBHTypeSquad = 0x802A;
 inline constexpr int32_t kBHSquadMostMembers = 8;
@@ -79,6 +80,11 @@ class BH_Squad : public BH_EntityGroup {
   void NoteMemberStarted();
   // A member reported the order done; all reported close the goal (state 4).
   void ReportDone();
+  // A member's target or sighting record goes to the agent of every other living, active
+  // member within 15 m of it; a value goes to every other member's.
+  void ShareTarget(uint32_t member, const void* record) { ShareNearby(member, kBHShareTarget, record); }
+  void ShareSighting(uint32_t member, const void* record) { ShareNearby(member, kBHShareSighting, record); }
+  void NotifyOthers(uint32_t member, int32_t value);
 
   uint32_t GetSquadFlags() const { return m_uSquadFlags; }
   const std::optional<BH_SquadOrder>& GetCurrentOrder() const { return m_xCurrent; }
@@ -89,6 +95,8 @@ class BH_Squad : public BH_EntityGroup {
   uint32_t GetFacingPointSet(int32_t index) const;
   uint32_t GetFacingSetCount() const { return m_uFacingSetCount; }
   bool GetFlag7() const { return m_bFlag7; }
+  float GetEngagedTime() const { return m_fEngagedTime; }
+  float GetEngagedHold() const { return m_fEngagedHold; }
   const std::vector<uint32_t>& GetAssignedA() const { return m_auAssignedA; }
   const std::vector<uint32_t>& GetAssignedB() const { return m_auAssignedB; }
 
@@ -106,7 +114,11 @@ class BH_Squad : public BH_EntityGroup {
   void StartNextOrder();
   void ProgressOrder();
   void EndOrder();
+  // Bits 2 and 3 from the members' agents' targets; the engaged time grows while bit 2
+  // is set.
   void UpdateEngagement();
+  void TakeSquadAction();
+  void ShareNearby(uint32_t member, BH_SquadShare what, const void* record);
   void HandEachMember(uint16_t id, const uint8_t* payload, uint32_t length);
   // Sends the point to the member and remembers it; false when the list is full.
   bool Assign(uint32_t member, uint32_t point, std::vector<uint32_t>* assigned);
@@ -126,6 +138,8 @@ class BH_Squad : public BH_EntityGroup {
   uint32_t m_uFacingSetCount = 0;
   uint32_t m_auFacingSets[kBHSquadFacingSets] = {999, 999, 999, 999};
   bool m_bFlag7 = false;
+  float m_fEngagedHold = 0.0f;
+  float m_fEngagedTime = 0.0f;
 };
 
 void BH_Squad_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as one of the AI population's level records (the first byte
 // picks: spawn point, spawn controller, squad, checkpoint, direction area, pickup
-// switch, player entity, facing point set, value marker, AI director, spawner). The object then runs a frame,
+// switch, player entity, facing point set, value marker, AI director, spawner, actor
+// trigger volume, whose memory constructor reads it). The object then runs a frame,
 // is written again and destroyed: any input must read within its bytes, allocate
 // nothing for a count its bytes cannot hold and leave an object that can be written.
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_ActorTriggerVolume.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_FacingPointSet.h"
@@ -23,8 +25,11 @@ namespace {
 
 constexpr uint32_t kGuid = 150000;
 
-Kovan_ServerEntity* Make(uint8_t kind) {
-  switch (kind % 11) {
+constexpr uint8_t kKinds = 12;
+constexpr uint8_t kActorTriggerVolume = 11;
+
+Kovan_ServerEntity* MakeEmpty(uint8_t kind) {
+  switch (kind) {
     case 0:
       return new BH_AISpawnPoint(kGuid);
     case 1:
@@ -50,14 +55,20 @@ Kovan_ServerEntity* Make(uint8_t kind) {
   }
 }
 
+Kovan_ServerEntity* Make(uint8_t kind, Kovan_Stream& stream) {
+  if (kind % kKinds == kActorTriggerVolume) return new BH_ActorTriggerVolume(kGuid, stream);
+  Kovan_ServerEntity* entity = MakeEmpty(kind % kKinds);
+  entity->Read(stream);
+  return entity;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kovan_Fuzz_StartGameOnce();
   if (size == 0) return 0;
-  Kovan_ServerEntity* entity = Make(data[0]);
   Kovan_BufferStream stream(static_cast<const void*>(data + 1), size - 1);
-  entity->Read(stream);
+  Kovan_ServerEntity* entity = Make(data[0], stream);
   entity->FrameUpdate();
   Kovan_CountingStream counter;
   entity->Write(counter);

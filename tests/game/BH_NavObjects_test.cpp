@@ -5,9 +5,11 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world/types/Kovan_FacingPointEntity.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_GamesceneProp.h"
@@ -16,6 +18,8 @@
 #include "game/objects/BH_PatrolRoute.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/chunks/Kovan_EmitterRecordWriter.h"
+#include "tools/chunks/Kovan_LightRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "zell/params/Zell_ParamsEngineLink.h"
@@ -166,6 +170,37 @@ TEST_F(BH_NavObjectsTest, ContentListsAndMessagesReachOnlyWhatIsInside) {
   EXPECT_TRUE(BH_InvestigationPoint_Table().Find(700002)->IsEnabled()) << "outside the zone";
   Send(kBHMsgZoneContentsOn, 600001, 999, 0, {});
   EXPECT_TRUE(BH_InvestigationPoint_Table().Find(700001)->IsEnabled());
+}
+
+TEST_F(BH_NavObjectsTest, ZoneSwitchesReachLightsAndEmittersInsideByTheirBits) {
+  auto light = [](uint32_t guid, float x) {
+    Kovan_LightRecordDesc desc;
+    desc.m_afPosition[0] = x;
+    return Make<Kovan_LightEntity>(guid, Kovan_LightRecord_Write(desc));
+  };
+  auto emitter = [](uint32_t guid, float x) {
+    Kovan_EmitterRecordDesc desc;
+    desc.m_afPosition[0] = x;
+    return Make<Kovan_EffectEmitterEntity>(guid, Kovan_EmitterRecord_Write(desc));
+  };
+  const std::vector<Kovan_Entity*> inside = {light(700001, 1), emitter(700002, -1)};
+  const std::vector<Kovan_Entity*> outside = {light(700003, 40), emitter(700004, 40)};
+  struct Case {
+    uint32_t mask;
+    bool lightReached;
+    bool emitterReached;
+  };
+  uint32_t zone = 600000;
+  for (const Case& c : {Case{1u << 2, true, false}, Case{1u << 8, false, true}, Case{1u << 0, true, true},
+                        Case{1u << 3, false, false}}) {
+    Zone(++zone, {0, 0, 0}, 5, {}, 2, c.mask);
+    Send(kBHMsgZoneContentsOff, zone, 999, 0, {});
+    EXPECT_EQ(inside[0]->IsEnabled(), !c.lightReached) << c.mask;
+    EXPECT_EQ(inside[1]->IsEnabled(), !c.emitterReached) << c.mask;
+    for (const Kovan_Entity* entity : outside) EXPECT_TRUE(entity->IsEnabled()) << c.mask;
+    Send(kBHMsgZoneContentsOn, zone, 999, 0, {});
+    for (const Kovan_Entity* entity : inside) EXPECT_TRUE(entity->IsEnabled()) << c.mask;
+  }
 }
 
 TEST_F(BH_NavObjectsTest, AttractionRisesNearThePlayerAndDecaysToRest) {

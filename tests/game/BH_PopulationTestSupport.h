@@ -1,7 +1,7 @@
 #pragma once
 // The fixtures of the AI population tests: the level-logic fixture (fired events read
 // back as ids) with a soldier property set loaded, a recording double of the population
-// link (zones, goals, agents, viewers and the sight ray) and the stand-in soldiers; and
+// link (zones, goals, agents and members' agents, viewers and the sight ray) and the stand-in soldiers; and
 // the game object fixture with characters. Everything the population touches is put
 // back afterwards.
 
@@ -47,6 +47,15 @@ struct BH_PopulationDouble {
   int32_t m_iRays = 0;
   std::vector<std::pair<uint32_t, BH_SpawnPointQuery*>> m_axZones;
   std::vector<uint32_t> m_auMarked;
+  std::map<uint32_t, BH_MemberAgent> m_xAgents;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axActionRequests;  // member, bit
+  struct Passed {
+    uint32_t m_uMember;
+    BH_SquadShare m_eWhat;
+    const void* m_pRecord;
+    int32_t m_iValue;
+  };
+  std::vector<Passed> m_axPassed;
 };
 
 inline BH_PopulationDouble& BH_Test_Population() {
@@ -99,6 +108,18 @@ inline const BH_PopulationLink kBHTestPopulationLink = [] {
   };
   link.closeGoal = [](uint32_t guid) {
     if (BH_GoalDouble* zone = s_goal(guid)) ++zone->m_iCloses;
+  };
+  link.memberAgent = [](uint32_t member, BH_MemberAgent* agent) {
+    const auto found = BH_Test_Population().m_xAgents.find(member);
+    if (found == BH_Test_Population().m_xAgents.end()) return false;
+    *agent = found->second;
+    return true;
+  };
+  link.requestAction = [](uint32_t member, uint32_t bit) {
+    BH_Test_Population().m_axActionRequests.emplace_back(member, bit);
+  };
+  link.passToAgent = [](uint32_t member, BH_SquadShare what, const void* record, int32_t value) {
+    BH_Test_Population().m_axPassed.push_back({member, what, record, value});
   };
   return link;
 }();

@@ -146,6 +146,8 @@ TEST_F(BH_SpawningTest, PointRecordsKeepTheirFieldsAtBothVersions) {
     BH_AISpawnPoint* point = PlacePoint(guid, desc);
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->GetPosition().x, 3.0f);
+    EXPECT_EQ(Kovan_NodeTable().Find(guid), point) << "the navigation finds it as a node";
+    EXPECT_TRUE(point->IsKindOf(kKovanTypeOrientedNode));
     EXPECT_EQ(point->GetMaxActive(), 2);
     EXPECT_EQ(point->IsHiddenOnly(), version == 2) << version;
     EXPECT_EQ(point->GetNameHash(), version == 2 ? 0x11112222u : 0x7AE8CB1Fu);

@@ -3,6 +3,7 @@
 // message and matched by kind, and the squad record at every version.
 #include <gtest/gtest.h>
 
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_PlayerEntity.h"
@@ -213,6 +214,106 @@ TEST_F(BH_SquadTest, AnOrderRunsThroughItsStatesToTheGoalsEnd) {
   Frame(0.1);
   EXPECT_FALSE(squad->GetCurrentOrder().has_value());
   EXPECT_EQ(goal.m_iCloses, 1);
+}
+
+TEST_F(BH_SquadTest, MembersTargetsEngageTheSquadAndFireTheRisesOnce) {
+  Kovan_SquadRecordDesc desc;
+  desc.m_xServer.m_axLinks = {{kBHConditionEngaged, Event(kBHConditionEngaged)},
+                              {kBHConditionSecondTarget, Event(kBHConditionSecondTarget)}};
+  BH_Squad* squad = Place(desc);
+  const uint32_t first = Soldier(), second = Soldier(), agentless = Soldier();
+  for (uint32_t soldier : {agentless, first, second}) Send(kSquad, kBHMsgSquadAddMember, {0, soldier});
+  auto& agents = BH_Test_Population().m_xAgents;
+  agents[first] = {};
+  agents[second] = {};
+  struct Step {
+    bool firstTargets;
+    bool secondKind;
+    uint32_t bits;
+    std::vector<uint16_t> fired;  // by the next frame's rises
+  };
+  const Step steps[] = {
+      {false, false, 0, {}},
+      {true, false, kBHSquadEngaged, {kBHConditionEngaged}},
+      {true, true, kBHSquadEngaged | kBHSquadSecondTarget, {kBHConditionSecondTarget}},
+      {true, true, kBHSquadEngaged | kBHSquadSecondTarget, {}},  // still engaged: no second rise
+      {false, false, 0, {}},
+      {true, false, kBHSquadEngaged, {kBHConditionEngaged}},  // a new engagement rises again
+  };
+  for (const Step& step : steps) {
+    agents[first].m_bHasTarget = step.firstTargets;
+    agents[second].m_bSecondKindTarget = step.secondKind;
+    Frame(0.1);
+    EXPECT_EQ(squad->GetSquadFlags() & (kBHSquadEngaged | kBHSquadSecondTarget), step.bits);
+    Frame(0.1);
+    EXPECT_EQ(Fired(), step.fired) << step.bits;
+  }
+  EXPECT_FLOAT_EQ(squad->GetEngagedHold(), 15.0f);
+  EXPECT_NEAR(squad->GetEngagedTime(), 0.8f, 1e-4f) << "grows only while engaged: eight frames of 0.1 s";
+}
+
+TEST_F(BH_SquadTest, TheFirstReadyMemberWithATargetSpendsTheEngagedTimeOnAnAction) {
+  BH_Squad* squad = Place({});
+  const uint32_t notReady = Soldier(), busy = Soldier(), ready = Soldier();
+  for (uint32_t soldier : {notReady, busy, ready}) Send(kSquad, kBHMsgSquadAddMember, {0, soldier});
+  BH_MemberAgent agent;
+  agent.m_bHasTarget = true;
+  agent.m_bPerceives = true;
+  agent.m_uPostureFlags = 0x40;
+  agent.m_fActionThreshold = 2.0f;
+  agent.m_fActionCost = 1.5f;
+  auto& agents = BH_Test_Population().m_xAgents;
+  agents[notReady] = agent;
+  agents[notReady].m_uPostureFlags = 0;
+  agents[busy] = agent;
+  agents[busy].m_uActionBits = 0x200;
+  agents[ready] = agent;
+  Kovan_Random_Global().Seed(2718);
+  int32_t requests = 0;
+  // The engaged time grows 0.1 s a frame; from 2 s on the ready member spends 1.5 s of
+  // it on each action: about 400 actions in 6,000 frames, 60 % of them asked for.
+  constexpr int kFrames = 6000;
+  for (int i = 0; i < kFrames; ++i) Frame(0.1);
+  for (const auto& [member, bit] : BH_Test_Population().m_axActionRequests) {
+    EXPECT_EQ(member, ready);
+    EXPECT_EQ(bit, 0x100u);
+    ++requests;
+  }
+  EXPECT_NEAR(requests, 240, 30);
+  EXPECT_LE(squad->GetEngagedTime(), 2.0f);
+  Kovan_Random_ResetGlobal();
+}
+
+TEST_F(BH_SquadTest, SharedRecordsReachOtherLivingMembersWithinFifteenMetres) {
+  Place({});
+  auto soldierAt = [](float x) {
+    BH_SoldierDesc soldierDesc;
+    soldierDesc.m_uSetHash = kBHTestSoldierSet;
+    soldierDesc.m_xPosition = {x, 0.0f, 0.0f};
+    return BH_Soldier_Create(soldierDesc);
+  };
+  const uint32_t sharer = soldierAt(0), near = soldierAt(15), far = soldierAt(15.5f), disabled = soldierAt(1);
+  for (uint32_t soldier : {sharer, near, far, disabled}) Send(kSquad, kBHMsgSquadAddMember, {0, soldier});
+  BH_StandInSoldier_Find(disabled)->SetEnabled(false);
+  BH_Squad* squad = BH_Squad_Find(kSquad);
+  const int record = 7;
+  auto passedTo = [](BH_SquadShare what) {
+    std::vector<uint32_t> members;
+    for (const auto& passed : BH_Test_Population().m_axPassed) {
+      if (passed.m_eWhat == what) members.push_back(passed.m_uMember);
+    }
+    return members;
+  };
+  squad->ShareTarget(sharer, &record);
+  squad->ShareSighting(sharer, &record);
+  squad->NotifyOthers(sharer, 42);
+  EXPECT_EQ(passedTo(kBHShareTarget), std::vector<uint32_t>{near});
+  EXPECT_EQ(passedTo(kBHShareSighting), std::vector<uint32_t>{near});
+  EXPECT_EQ(passedTo(kBHShareValue), (std::vector<uint32_t>{near, far, disabled}));
+  for (const auto& passed : BH_Test_Population().m_axPassed) {
+    EXPECT_EQ(passed.m_eWhat == kBHShareValue ? nullptr : &record, passed.m_pRecord);
+    EXPECT_EQ(passed.m_iValue, passed.m_eWhat == kBHShareValue ? 42 : 0);
+  }
 }
 
 TEST_F(BH_SquadTest, RuleMessagesSetRemoveAndSkipByKind) {

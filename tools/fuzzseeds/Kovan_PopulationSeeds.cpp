@@ -1,5 +1,6 @@
 #include "tools/fuzzseeds/Kovan_PopulationSeeds.h"
 
+#include "tools/chunks/Kovan_LogicRecordWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 
 namespace {
@@ -43,6 +44,10 @@ Kovan_SeedFiles Kovan_PopulationSeeds_Records() {
   set.m_auMembers = {150001, 150002};
   Kovan_ValueMarkerRecordDesc marker;
   marker.m_iValue = 4;
+  Kovan_BoxTriggerRecordDesc volume;
+  volume.m_iSubjectMask = 0x25;
+  volume.m_uSubjectGuid = 150001;
+  volume.m_bCameraWord = true;
   return {{"spawn_point", Prefixed(0, Kovan_SpawnPointRecord_Write(point))},
           {"controller", Prefixed(1, Kovan_SpawnControllerRecord_Write(controller))},
           {"squad", Prefixed(2, Kovan_SquadRecord_Write(squad))},
@@ -54,7 +59,8 @@ Kovan_SeedFiles Kovan_PopulationSeeds_Records() {
           {"facing_set", Prefixed(7, Kovan_FacingPointSetRecord_Write(set))},
           {"value_marker", Prefixed(8, Kovan_ValueMarkerRecord_Write(marker))},
           {"director", Prefixed(9, Kovan_AIDirectorRecord_Write(2.0f))},
-          {"spawner", Prefixed(10, Kovan_SpawnerRecord_Write({}))}};
+          {"spawner", Prefixed(10, Kovan_SpawnerRecord_Write({}))},
+          {"actor_trigger_volume", Prefixed(11, Kovan_BoxTriggerRecord_Write(volume))}};
 }
 
 Kovan_SeedFiles Kovan_PopulationSeeds_Payloads() {

@@ -3,6 +3,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
+#include "tools/sample/Kovan_SampleNav.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   }
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleControllerGuid, kTypeController,
                         Kovan_SpawnControllerRecord_Write(controller));
+  Kovan_SpawnControllerRecordDesc inZone = controller;
+  inZone.m_iMaxActive = inZone.m_iMaxTotal = 1;
+  inZone.m_axPoints.clear();
+  inZone.m_axZones = {{kKovanSampleNearZoneGuid, 1.0f}};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleZoneControllerGuid, kTypeController,
+                        Kovan_SpawnControllerRecord_Write(inZone));
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCheckpointGuid, kTypeCheckpoint,
                         Kovan_CheckpointRecord_Write({}));
 }

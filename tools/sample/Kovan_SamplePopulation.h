@@ -1,8 +1,10 @@
 #pragma once
 // The sample level's AI population: a spawn controller that keeps two soldiers of the
 // "Guard" set alive out of three in all, over two spawn points by the hall's far wall,
-// its soldiers joining the sample squad, and a checkpoint at the player's start that the level logic triggers
-// a second in (the counter's threshold event).
+// its soldiers joining the sample squad, a second controller that makes one soldier for
+// the squad in the near AI zone (at one of the zone's spawn points), and a checkpoint at
+// the player's start that the level logic triggers a second in (the counter's threshold
+// event).
 
 #include <cstdint>
 
@@ -12,5 +14,6 @@ inline constexpr uint32_t kKovanSampleControllerGuid = 100040;
 inline constexpr uint32_t kKovanSampleSpawnPointGuid = 100041;  // and the next
 inline constexpr uint32_t kKovanSampleCheckpointGuid = 100043;
 inline constexpr uint32_t kKovanSampleSquadGuid = 100044;
+inline constexpr uint32_t kKovanSampleZoneControllerGuid = 100660;
 
 void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks);
