@@ -148,6 +148,16 @@ Kovan_Bytes Kovan_TimedPathRecord_Bytes(const Kovan_TimedPathRecordDesc& record,
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_PathMoverRecord_Bytes(const Kovan_PathMoverRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion < 2 || record.m_uVersion > 4) return out.Bytes();
+  out.U32(record.m_uFlags).F32(record.m_fPosition).U32(record.m_uPath).U32(record.m_uTargetNode);
+  out.I32(record.m_iShapeMode);
+  if (record.m_uVersion >= 3) out.U32(record.m_uStartSound).U32(record.m_uStopSound);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc& record, size_t startOffset) {
   Kovan_ByteWriter out;
   out.I32(record.m_iVersion);
