@@ -559,18 +559,24 @@ void Kovan_PathMoverSound::Follow(const Kovan_Vector3& position) const {
 
 Kovan_PathMoverClient::Kovan_PathMoverClient() { SetType(kKovanTypePathMover); }
 
-bool Kovan_PathMoverClient::HandleMessage(Kovan_Message* message) {
+bool Kovan_PathMoverClient_HandleMessage(Kovan_ModelClientEntity& client, Kovan_PathMoverSound& sound,
+                                         Kovan_Message* message) {
   if (message->m_uId == kKovanMsgMoverSound) {
-    m_xSound.Play(message, GetPositionRef(), GetGuid());
+    sound.Play(message, client.GetPositionRef(), client.GetGuid());
     return true;
   }
-  if (message->m_uId != kKovanMsgNetRecord) return Kovan_ModelClientEntity::HandleMessage(message);
+  if (message->m_uId != kKovanMsgNetRecord) return false;
   if (message->m_uLength < kKovanNetRecordBytes || message->m_pPayload == nullptr) {
-    Kovan_Console_PrintfA("Client %u: record of %u bytes refused\n", GetGuid(), message->m_uLength);
+    Kovan_Console_PrintfA("Client %u: record of %u bytes refused\n", client.GetGuid(), message->m_uLength);
     return true;
   }
-  ApplyNetRecord(message->m_pPayload, message->m_fTime, true);
+  client.ApplyNetRecord(message->m_pPayload, message->m_fTime, true);
   return true;
+}
+
+bool Kovan_PathMoverClient::HandleMessage(Kovan_Message* message) {
+  return Kovan_PathMoverClient_HandleMessage(*this, m_xSound, message) ||
+         Kovan_ModelClientEntity::HandleMessage(message);
 }
 
 void Kovan_PathMoverClient::Render() {

@@ -224,6 +224,11 @@ class Kovan_PathMoverSound {
   int32_t m_iHandle = -1;
 };
 
+// What every type-21 client object does with the mover's messages: 122 applies the
+// record to the model, 166 plays the sound at it; false for any other message.
+bool Kovan_PathMoverClient_HandleMessage(Kovan_ModelClientEntity& client, Kovan_PathMoverSound& sound,
+                                         Kovan_Message* message);
+
 // The engine's client object of type 21: the model applies message 122 and plays the
 // mover's sounds where it is.
 class Kovan_PathMoverClient : public Kovan_ModelClientEntity {

@@ -19,6 +19,7 @@
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_ObjectivePoint.h"
+#include "game/objects/BH_PathMover.h"
 #include "game/objects/BH_PatrolRoute.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Pickup.h"
@@ -47,7 +48,7 @@ struct GameType {
 constexpr GameType kGameTypes[] = {
     {7, BH_PhysicsObject_CreateFromLevel},
     {20, nullptr},
-    {21, nullptr},
+    {kKovanTypePathMover, BH_PathMover_CreateFromLevel},
     {32, nullptr},
     {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
     {73, nullptr},
@@ -156,6 +157,7 @@ bool BH_LevelEntityFactory_CreateClient(const Kovan_ChunkHeader& header, const u
 void BH_LevelEntityFactory_Install() {
   Kovan_Entity_SetRecordFilter(BH_LevelEntityFactory_Create);
   BH_InvestigationPoint_SetPlayerLookup(&FindPlayerCharacter);
+  BH_PathMover_InstallRunReport();
   for (const GameType& type : kGameTypes) {
     if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, type.m_pfnCreate, nullptr);
   }
@@ -164,6 +166,7 @@ void BH_LevelEntityFactory_Install() {
 void BH_LevelEntityFactory_Remove() {
   Kovan_Entity_SetRecordFilter(nullptr);
   BH_InvestigationPoint_SetPlayerLookup(nullptr);
+  BH_PathMover_RemoveRunReport();
   for (const GameType& type : kGameTypes) {
     if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, nullptr, nullptr);
   }
