@@ -583,10 +583,3 @@ void Kovan_PathMoverClient::Render() {
   m_xSound.Follow(GetPositionRef());
   Kovan_ModelClientEntity::Render();
 }
-
-Kovan_Entity* Kovan_PathMoverClient_CreateFromRecord(Kovan_Message* message) {
-  if (message->m_uId != kKovanMsgNetRecord || message->m_uSourceType != kKovanTypePathMover) return nullptr;
-  Kovan_PathMoverClient* client = new (std::nothrow) Kovan_PathMoverClient();
-  if (client != nullptr) client->HandleMessage(message);
-  return client;
-}

@@ -17,11 +17,13 @@
 // sound. A mover read while moving plays its start sound again.
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
@@ -242,6 +244,16 @@ class Kovan_PathMoverClient : public Kovan_ModelClientEntity {
   Kovan_PathMoverSound m_xSound;
 };
 
-// The client object of a message 122 from a type-21 source: made with the pending guid,
-// given the message; null for another message.
-Kovan_Entity* Kovan_PathMoverClient_CreateFromRecord(Kovan_Message* message);
+// A client object of the class, made with the pending guid, given a message 122 from a
+// type-21 source; null for another message.
+template <typename Client>
+Kovan_Entity* Kovan_PathMoverClient_Make(Kovan_Message* message) {
+  if (message->m_uId != kKovanMsgNetRecord || message->m_uSourceType != kKovanTypePathMover) return nullptr;
+  Client* client = new (std::nothrow) Client();
+  if (client != nullptr) client->HandleMessage(message);
+  return client;
+}
+// The engine's own client object of a record.
+inline Kovan_Entity* Kovan_PathMoverClient_CreateFromRecord(Kovan_Message* message) {
+  return Kovan_PathMoverClient_Make<Kovan_PathMoverClient>(message);
+}

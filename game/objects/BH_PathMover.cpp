@@ -96,10 +96,7 @@ void BH_PathMoverClient::Render() {
 }
 
 Kovan_Entity* BH_PathMoverClient_Create(Kovan_Message* message) {
-  if (message->m_uId != kKovanMsgNetRecord || message->m_uSourceType != kKovanTypePathMover) return nullptr;
-  BH_PathMoverClient* client = new (std::nothrow) BH_PathMoverClient();
-  if (client != nullptr) client->HandleMessage(message);
-  return client;
+  return Kovan_PathMoverClient_Make<BH_PathMoverClient>(message);
 }
 
 void BH_PathMover_InstallRunReport() { Kovan_PathMover_SetReport(&PrintTravel); }

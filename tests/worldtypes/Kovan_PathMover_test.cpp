@@ -477,3 +477,63 @@ TEST_F(BlockedPathMoverTest, WhatABlockedMoverDoesFollowsItsFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint32_t>& PlayedEvents() {
+  static std::vector<uint32_t> played;
+  return played;
+}
+
+const Kovan_PathMoverSoundLink kRecordingSounds{
+    [](uint32_t event, const Kovan_Vector3&, uint32_t, int32_t* handle) {
+      PlayedEvents().push_back(event);
+      *handle = -1;
+      return true;
+    },
+    nullptr, nullptr};
+
+class PathMoverClientTest : public Kovan_WorldTypesTest {
+ protected:
+  void SetUp() override {
+    Kovan_WorldTypesTest::SetUp();
+    PlayedEvents().clear();
+    Kovan_PathMover_SetSoundLink(&kRecordingSounds);
+  }
+  void TearDown() override {
+    Kovan_PathMover_SetSoundLink(nullptr);
+    Kovan_WorldTypesTest::TearDown();
+  }
+};
+
+TEST_F(PathMoverClientTest, TheEnginesClientIsMadeOnlyFromAMoversRecordAndPlaysItsSounds) {
+  Kovan_NetRecordDesc net;
+  net.m_xPosition = {4.0f, 5.0f, 6.0f};
+  const Kovan_Bytes record = Kovan_NetRecord_Write(net);
+  Kovan_Message* other = MakeWithPayload(kKovanMsgNetRecord, 2, record, kMover);
+  other->m_uSourceType = kKovanTypeRigidBody;
+  EXPECT_EQ(Kovan_PathMoverClient_CreateFromRecord(other), nullptr);
+  Kovan_Message_Free(other);
+  Kovan_Entity_SetPendingGuid(kMover);
+  Kovan_Message* first = MakeWithPayload(kKovanMsgNetRecord, 2, record, kMover);
+  first->m_uSourceType = kKovanTypePathMover;
+  Kovan_Entity* client = Kovan_PathMoverClient_CreateFromRecord(first);
+  Kovan_Message_Free(first);
+  ASSERT_NE(client, nullptr);
+  auto* mover = dynamic_cast<Kovan_PathMoverClient*>(client);
+  ASSERT_NE(mover, nullptr);
+  EXPECT_EQ(mover->GetType(), kKovanTypePathMover);
+  EXPECT_FLOAT_EQ(mover->GetPositionRef().z, 6.0f);
+  // A cut record leaves it where it is.
+  Kovan_Message* cut =
+      MakeWithPayload(kKovanMsgNetRecord, 2, Kovan_Bytes(record.begin(), record.begin() + 40));
+  EXPECT_TRUE(mover->HandleMessage(cut));
+  Kovan_Message_Free(cut);
+  EXPECT_FLOAT_EQ(mover->GetPositionRef().z, 6.0f);
+  Kovan_Message* sound = MakeWithPayload(kKovanMsgMoverSound, 2, {0x34, 0x12, 0, 0});
+  EXPECT_TRUE(mover->HandleMessage(sound));
+  Kovan_Message_Free(sound);
+  EXPECT_EQ(PlayedEvents(), (std::vector<uint32_t>{0x1234}));
+}
+
+}  // namespace
