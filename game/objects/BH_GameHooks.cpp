@@ -22,6 +22,7 @@
 #include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
+#include "game/objects/BH_GamescenePropClient.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_PathMover.h"
@@ -101,6 +102,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_StateModelObjectClient_Create(message);
     case kBHTypeSwitch:
       return BH_SwitchClient_Create(message);
+    case kBHTypeGamesceneProp:
+      return BH_GamescenePropClient_Create(message);
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);
