@@ -63,7 +63,7 @@ constexpr GameType kGameTypes[] = {
     {0x8017, BH_EventPoint_CreateFromLevel},
     {kBHTypeDestructible, BH_DestructibleObject_CreateFromLevel},
     {kBHTypeSwitch, BH_Switch_CreateFromLevel},
-    {0x8021, nullptr},
+    {kBHTypeEventAttractor, BH_EventAttractor_CreateFromLevel},
     {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
     {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
     {0x8029, BH_AIZone_CreateFromLevel},

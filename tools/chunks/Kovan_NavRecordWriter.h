@@ -217,6 +217,8 @@ struct Kovan_EventPointRecordDesc {
   bool m_bFlag = false;
 };
 Kovan_Bytes Kovan_EventPointRecord_Bytes(const Kovan_EventPointRecordDesc& record);
+// A word 0, the attractor's record as given, the event point's version and fields.
+Kovan_Bytes Kovan_EventAttractorRecord_Bytes(const Kovan_Bytes& attractor, const Kovan_EventPointRecordDesc& event);
 
 struct Kovan_ListZoneRecordDesc {
   uint32_t m_uVersion = 1;
