@@ -26,6 +26,7 @@
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "game/flow/BH_GameEntry.h"
+#include "game/objects/BH_InvestigationPoint.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
 
@@ -65,6 +66,7 @@ void BH_EngineWorldServices::DrawTeleportFade() {
 }
 
 void BH_EngineWorldServices::DrawDebugTextLists() {
+  BH_InvestigationPoint_DrawAllDebug();
   Kovan_LevelTextQueue& queue = Kovan_DebugMessage_Queue();
   if (queue.GetEntries().empty()) return;
   const int32_t previous = Kovan_Font_Select(BH_Game_GetFontSlot(kDebugMessageFont));
