@@ -9,15 +9,9 @@
 
 #include <vector>
 
-#include "bench/support/Kovan_BenchWorld.h"
-#include "engine/app/console/Kovan_Console.h"
-#include "engine/physics/world/Kovan_Physics_World.h"
-#include "engine/world/entity/Kovan_EntityListPools.h"
-#include "engine/world/entity/Kovan_EntityPasses.h"
-#include "engine/world/entity/Kovan_EntityTables.h"
+#include "bench/support/Kovan_BenchWorldTypes.h"
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
-#include "engine/world_types/Kovan_WorldTypes.h"
 
 namespace {
 
@@ -26,31 +20,13 @@ constexpr int kAttractors = 20;
 constexpr uint32_t kFirstEntity = 400000;
 constexpr uint32_t kFirstAttractor = 410000;
 
-class Field {
+class Field : public Kovan_BenchWorldTypes {
  public:
   Field() {
-    Kovan_Console_Init();
-    Kovan_EntityListPools_Init();
-    Kovan_EntityMessages_Init();
-    Kovan_Bench_StartSinglePlayerSession();
-    Kovan_Physics_Init();
-    Kovan_WorldTypes_Init();
     for (uint32_t i = 0; i < kEntities; ++i) new Kovan_RigidBodyEntity(kFirstEntity + i);
     for (uint32_t i = 0; i < kAttractors; ++i)
       m_apxAttractors.push_back(new Kovan_AttractorEntity(kFirstAttractor + i));
   }
-  ~Field() {
-    Kovan_Entity_DestroyAll();
-    Kovan_WorldTypes_Shutdown();
-    Kovan_Physics_Shutdown();
-    Kovan_Net_SessionEnd();
-    Kovan_EntityMessages_Shutdown();
-    Kovan_EntityListPools_Shutdown();
-    Kovan_Console_Shutdown();
-  }
-  Field(const Field&) = delete;
-  Field& operator=(const Field&) = delete;
-
   std::vector<Kovan_AttractorEntity*> m_apxAttractors;
 };
 

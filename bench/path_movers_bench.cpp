@@ -10,17 +10,11 @@
 
 #include <vector>
 
-#include "bench/support/Kovan_BenchWorld.h"
-#include "engine/app/console/Kovan_Console.h"
+#include "bench/support/Kovan_BenchWorldTypes.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
-#include "engine/physics/world/Kovan_Physics_World.h"
-#include "engine/world/entity/Kovan_EntityListPools.h"
-#include "engine/world/entity/Kovan_EntityPasses.h"
-#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
-#include "engine/world_types/Kovan_WorldTypes.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 
 namespace {
@@ -39,15 +33,9 @@ void Place(void (*creator)(uint32_t, Kovan_Stream&), uint32_t guid, const Kovan_
   creator(guid, stream);
 }
 
-class Shaft {
+class Shaft : public Kovan_BenchWorldTypes {
  public:
   Shaft() {
-    Kovan_Console_Init();
-    Kovan_EntityListPools_Init();
-    Kovan_EntityMessages_Init();
-    Kovan_Bench_StartSinglePlayerSession();
-    Kovan_Physics_Init();
-    Kovan_WorldTypes_Init();
     for (uint32_t i = 0; i <= kPaths; ++i) {
       Kovan_NodeRecordDesc node;
       node.m_uFlags = 0x2000;
@@ -74,18 +62,6 @@ class Shaft {
       m_apxMovers.push_back(entity);
     }
   }
-  ~Shaft() {
-    Kovan_Entity_DestroyAll();
-    Kovan_WorldTypes_Shutdown();
-    Kovan_Physics_Shutdown();
-    Kovan_Net_SessionEnd();
-    Kovan_EntityMessages_Shutdown();
-    Kovan_EntityListPools_Shutdown();
-    Kovan_Console_Shutdown();
-  }
-  Shaft(const Shaft&) = delete;
-  Shaft& operator=(const Shaft&) = delete;
-
   std::vector<Kovan_TimedPathEntity*> m_apxPaths;
   std::vector<Kovan_PathMoverEntity*> m_apxMovers;
 };
