@@ -43,6 +43,7 @@
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
+#include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_LevelLinks.h"
@@ -194,6 +195,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_AudioCameraLink_Install", Kovan_AudioCameraLink_Install},
     // The model layer's coronas and the level's static decals reach the effects.
     {"Kovan_EffectLinks_Install", Kovan_EffectLinks_Install},
+    // The path movers' client objects play their sounds.
+    {"Kovan_PathMoverLinks_Install", Kovan_PathMoverLinks_Install},
     {"Kovan_Lobby_RegisterConsoleCommands", Kovan_Lobby_RegisterConsoleCommands},  // 28
 };
 
@@ -202,6 +205,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_EngineServices_Remove", Kovan_EngineServices_Remove},
     {"Kovan_CutsceneServices_Remove", Kovan_CutsceneServices_Remove},
     {"Kovan_EffectLinks_Remove", Kovan_EffectLinks_Remove},
+    {"Kovan_PathMoverLinks_Remove", Kovan_PathMoverLinks_Remove},
     {"Kovan_LevelLinks_Remove", Kovan_LevelLinks_Remove},
     {"Kovan_AudioCameraLink_Remove", Kovan_AudioCameraLink_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},

@@ -17,6 +17,7 @@
 #include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
+#include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_BehaviourParamsLink.h"
@@ -46,6 +47,7 @@ bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLin
 bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
 bool ParamsLinkFilled() { return Kovan_BehaviourParams_GetLink() != nullptr; }
 bool EmitterLinkFilled() { return Kovan_EffectEmitter_GetLink() == &Kovan_EmitterLinks_Link(); }
+bool MoverSoundsFilled() { return Kovan_PathMover_GetSoundLink() == &Kovan_PathMoverLinks_SoundLink(); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -117,6 +119,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Model_EffectsLink", "kovan_fx", "Kovan_EffectLinks_Install", ModelEffectsFilled, nullptr},
     {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
     {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},
+    {"Kovan_PathMoverSoundLink", "kovan_program", "Kovan_PathMoverLinks_Install", MoverSoundsFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_BehaviourParamsLink", "kovan_zell", "Zell_Params_InstallEngineLink", ParamsLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},

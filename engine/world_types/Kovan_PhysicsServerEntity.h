@@ -144,6 +144,7 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
   uint32_t GetShapeId() const { return m_uShapeId; }
   uint32_t GetModelId() const { return m_uModelId; }
   void SetCollisionKey(int32_t key);
+  int32_t GetCollisionKey() const { return m_iCollisionKey; }
 
   void SetHealth(float value) { m_fHealth = value; }
   float GetHealth() const { return m_fHealth; }

@@ -22,6 +22,7 @@
 #include "engine/world_types/Kovan_FogZone.h"
 #include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
+#include "engine/world_types/Kovan_PathMover.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "engine/world_types/Kovan_ProjectorEntity.h"
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
@@ -112,9 +113,10 @@ void Kovan_WorldTypes_Init() {
   Kovan_Capsule_SetEntityLookup(&FindCapsuleEntity);
   Kovan_RayTestHierarchy_InstallRayPass();
   Kovan_World_InstallChainEntityRay();
-  // Type 7 is not among the ids the engine's own creator table takes (the game makes
-  // its physics objects from it), so its engine creator sits in the registry entry.
+  // Types 7 and 21 are not among the ids the engine's own creator table takes (the game
+  // makes its objects of them), so their engine creators sit in the registry entries.
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, &Kovan_RigidBody_CreateFromLevel, nullptr);
+  Kovan_EntityTypeRegistry_Set(kKovanTypePathMover, &Kovan_PathMoverEntity_Create, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, &Kovan_TextureAnimEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, &Kovan_TrackedPointSwitchEntity_Create);
   Kovan_EntityCreators_SetServer(kKovanTypeAmbienceRegionSwitch, &Kovan_AmbienceRegionSwitchEntity_Create);
@@ -150,6 +152,7 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_EntityCreators_SetServer(kKovanTypeTrackedPointSwitch, nullptr);
   Kovan_EntityCreators_SetServer(kKovanTypeTextureAnim, nullptr);
   Kovan_EntityTypeRegistry_Set(kKovanTypeRigidBody, nullptr, nullptr);
+  Kovan_EntityTypeRegistry_Set(kKovanTypePathMover, nullptr, nullptr);
   Kovan_RayTestHierarchy_RemoveRayPass();
   Kovan_World_RemoveChainEntityRay();
   Kovan_PhysicsProp_DestroyAll();

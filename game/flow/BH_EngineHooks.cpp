@@ -16,6 +16,7 @@
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_PlayerRecords.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_Video.h"
 
@@ -24,11 +25,12 @@ namespace {
 bool RefuseQuit() { return false; }
 void RegisterNothing() {}
 
-// The network's time-out variables, the debug messages' switch and the pickups' display
-// variables join the console among its late entries.
+// The network's time-out variables, the debug messages' and investigation points'
+// switches and the pickups' display variables join the console among its late entries.
 void RegisterLateEntries() {
   Kovan_Net_RegisterTimeoutVars();
   Kovan_DebugMessage_RegisterConsoleCommand();
+  BH_InvestigationPoint_RegisterConsoleCommand();
   BH_Pickups_RegisterVariables();
 }
 

@@ -34,6 +34,7 @@ Kovan_GuidTable<Entity>& TableOf() {
 }  // namespace
 
 Kovan_GuidTable<BH_EventPoint>& BH_EventPoint_Table() { return TableOf<BH_EventPoint>(); }
+Kovan_GuidTable<BH_EventAttractor>& BH_EventAttractor_Table() { return TableOf<BH_EventAttractor>(); }
 Kovan_GuidTable<BH_MarkerPoint>& BH_MarkerPoint_Table() { return TableOf<BH_MarkerPoint>(); }
 Kovan_GuidTable<BH_PlainMarker>& BH_PlainMarker_Table() { return TableOf<BH_PlainMarker>(); }
 Kovan_GuidTable<BH_FlaggedGamesceneLink>& BH_FlaggedGamesceneLink_Table() {
@@ -50,10 +51,7 @@ BH_EventPoint::BH_EventPoint(uint32_t guid) : Kovan_GamesceneNodeEntity(guid) {
 
 BH_EventPoint::~BH_EventPoint() { BH_EventPoint_Table().Remove(this); }
 
-void BH_EventPoint::Read(Kovan_Stream& stream) {
-  uint32_t version = 0;
-  stream.ReadUInt32(version);
-  Kovan_GamesceneNodeEntity::Read(stream);
+void BH_EventFields::Read(Kovan_Stream& stream, uint32_t version) {
   if (version == 1) {
     stream.SkipBytes(4);
   } else if (version == 2 || version == kEventPointVersion) {
@@ -64,10 +62,43 @@ void BH_EventPoint::Read(Kovan_Stream& stream) {
   }
 }
 
+void BH_EventFields::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt16(m_uEventId).WriteUInt16(0).WriteUInt16(m_bFlag ? 1 : 0);
+}
+
+void BH_EventPoint::Read(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  Kovan_GamesceneNodeEntity::Read(stream);
+  m_xEvent.Read(stream, version);
+}
+
 void BH_EventPoint::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(kEventPointVersion);
   Kovan_GamesceneNodeEntity::Write(stream);
-  stream.WriteUInt16(m_uEventId).WriteUInt16(0).WriteUInt16(m_bFlag ? 1 : 0);
+  m_xEvent.Write(stream);
+}
+
+BH_EventAttractor::BH_EventAttractor(uint32_t guid) : Kovan_AttractorEntity(guid) {
+  SetType(kBHTypeEventAttractor);
+  BH_EventAttractor_Table().Insert(this);
+}
+
+BH_EventAttractor::~BH_EventAttractor() { BH_EventAttractor_Table().Remove(this); }
+
+void BH_EventAttractor::Read(Kovan_Stream& stream) {
+  stream.SkipBytes(4);
+  Kovan_AttractorEntity::Read(stream);
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  m_xEvent.Read(stream, version);
+}
+
+void BH_EventAttractor::Write(Kovan_Stream& stream) const {
+  stream.WriteInt32(0);
+  Kovan_AttractorEntity::Write(stream);
+  stream.WriteUInt32(kEventPointVersion);
+  m_xEvent.Write(stream);
 }
 
 BH_MarkerPoint::BH_MarkerPoint(uint32_t guid) : Kovan_NodeEntity(guid) {
@@ -248,6 +279,9 @@ uint32_t BH_ListZone::RandomOther(uint32_t guid) const {
 
 void BH_EventPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   Kovan_CreateFromRecord<BH_EventPoint>(guid, record);
+}
+void BH_EventAttractor_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  Kovan_CreateFromRecord<BH_EventAttractor>(guid, record);
 }
 void BH_MarkerPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   Kovan_CreateFromRecord<BH_MarkerPoint>(guid, record);

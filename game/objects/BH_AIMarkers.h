@@ -1,12 +1,14 @@
 #pragma once
 // Small marker entities for the AI on top of the engine's node classes: event points
-// (gamescene nodes naming a trigger event), marker points with a linked guid, plain
+// and event attractors (gamescene nodes and attractors naming a trigger event), marker points with a linked guid, plain
 // markers, gamescene links with two flags, and zones of volume shapes (the list zone
 // adds a target position and a guid list). What they mean is the AI's business; each
 // class keeps its instances in its own table so the AI can enumerate them.
 //
 // Records: event point (version 3): version; gamescene node record; 3: u16 event id,
-// u16 (skipped), u16 flag; 2: event id, u16 skipped; 1: a skipped word. Marker point:
+// u16 (skipped), u16 flag; 2: event id, u16 skipped; 1: a skipped word. Event
+// attractor: a word (ignored), the attractor record, the event point's version and
+// fields. Marker point:
 // version (ignored), node record, linked guid. Plain marker: version, node record.
 // Flagged link (version 2): version, link record, 2: flags A and B as words; 1: A.
 // Zone volume (version 1): version; 1: linked guid, value B, value, shape list; the
@@ -19,9 +21,11 @@
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_GuidTable.h"
 #include "engine/world/types/Kovan_PathEntity.h"
+#include "engine/world_types/Kovan_AttractorEntity.h"
 #include "engine/world_types/Kovan_VolumeShapeList.h"
 
 inline constexpr uint16_t kBHTypeEventPoint = 0x8017;
+inline constexpr uint16_t kBHTypeEventAttractor = 0x8021;
 inline constexpr uint16_t kBHTypeMarkerPoint = 0x802D;
 inline constexpr uint16_t kBHTypePlainMarker = 0x8036;
 inline constexpr uint16_t kBHTypeFlaggedGamesceneLink = 0x8009;
@@ -32,18 +36,42 @@ inline constexpr uint16_t kBHMsgOrderZoneReached = 0x8029;
 inline constexpr uint16_t kBHConditionZoneReached = 10105;
 inline constexpr uint16_t kBHConditionZoneLeft = 10106;
 
+// The trigger event an event point or attractor names, and its flag: the fields after
+// the base record, by the record's version.
+struct BH_EventFields {
+  uint16_t m_uEventId = kKovanEventNone;
+  bool m_bFlag = false;
+
+  void Read(Kovan_Stream& stream, uint32_t version);
+  void Write(Kovan_Stream& stream) const;
+};
+
 class BH_EventPoint : public Kovan_GamesceneNodeEntity {
  public:
   explicit BH_EventPoint(uint32_t guid);
   ~BH_EventPoint() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
-  uint16_t GetEventId() const { return m_uEventId; }
-  bool GetFlag() const { return m_bFlag; }
+  uint16_t GetEventId() const { return m_xEvent.m_uEventId; }
+  bool GetFlag() const { return m_xEvent.m_bFlag; }
 
  private:
-  uint16_t m_uEventId = kKovanEventNone;
-  bool m_bFlag = false;
+  BH_EventFields m_xEvent;
+};
+
+// An attractor (engine type 82) that also names an event. Record: a version word
+// (ignored), the attractor's record, then the event point's version and fields.
+class BH_EventAttractor : public Kovan_AttractorEntity {
+ public:
+  explicit BH_EventAttractor(uint32_t guid);
+  ~BH_EventAttractor() override;
+  void Read(Kovan_Stream& stream) override;
+  void Write(Kovan_Stream& stream) const override;
+  uint16_t GetEventId() const { return m_xEvent.m_uEventId; }
+  bool GetFlag() const { return m_xEvent.m_bFlag; }
+
+ private:
+  BH_EventFields m_xEvent;
 };
 
 class BH_MarkerPoint : public Kovan_NodeEntity {
@@ -160,6 +188,7 @@ class BH_ListZone : public BH_ZoneVolume {
 };
 
 Kovan_GuidTable<BH_EventPoint>& BH_EventPoint_Table();
+Kovan_GuidTable<BH_EventAttractor>& BH_EventAttractor_Table();
 Kovan_GuidTable<BH_MarkerPoint>& BH_MarkerPoint_Table();
 Kovan_GuidTable<BH_PlainMarker>& BH_PlainMarker_Table();
 Kovan_GuidTable<BH_FlaggedGamesceneLink>& BH_FlaggedGamesceneLink_Table();
@@ -168,6 +197,7 @@ Kovan_GuidTable<BH_ListZone>& BH_ListZone_Table();
 Kovan_GuidTable<BH_OrderZone>& BH_OrderZone_Table();
 
 void BH_EventPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
+void BH_EventAttractor_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 void BH_MarkerPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 void BH_PlainMarker_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 void BH_FlaggedGamesceneLink_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

@@ -24,8 +24,10 @@
 #include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
+#include "game/objects/BH_GamescenePropClient.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
+#include "game/objects/BH_PathMover.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_PlayerEntity.h"
@@ -88,6 +90,7 @@ bool Contains(const uint16_t (&list)[N], uint16_t value) {
 // The client objects of the types this program has, by record.
 Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeDestructible) return BH_DestructibleObjectClient_Create(message);
+  if (message->m_uSourceType == kKovanTypePathMover) return BH_PathMoverClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);
@@ -102,6 +105,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_StateModelObjectClient_Create(message);
     case kBHTypeSwitch:
       return BH_SwitchClient_Create(message);
+    case kBHTypeGamesceneProp:
+      return BH_GamescenePropClient_Create(message);
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);

@@ -17,10 +17,10 @@
 namespace {
 
 constexpr uint32_t kPropVersion = 1;
-constexpr size_t kNodePositions = 64;
-constexpr size_t kNodeRotations = 160;
-constexpr size_t kFarPositions = 288;
-constexpr size_t kFarRotations = 384;
+constexpr size_t kNodePositions = kBHGamescenePropNodePositions;
+constexpr size_t kNodeRotations = kBHGamescenePropNodeRotations;
+constexpr size_t kFarPositions = kBHGamescenePropFarPositions;
+constexpr size_t kFarRotations = kBHGamescenePropFarRotations;
 
 void StoreFloats(uint8_t* at, std::initializer_list<float> values) {
   for (float value : values) {
@@ -41,11 +41,14 @@ void StorePlace(uint8_t* record, size_t positions, size_t rotations, uint32_t sl
   StoreFloats(record + rotations + 16 * slot, {q.x, q.y, q.z, q.w});
 }
 
-// The end node of the node's single link; null unless it has exactly one.
+// The end node of the node's single link (the node itself when the link or its end is
+// missing); null unless it has exactly one link.
 const Kovan_GamesceneNodeEntity* FarEnd(const Kovan_GamesceneNodeEntity& node) {
   if (node.GetLinks().size() != 1) return nullptr;
   const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(node.GetLinks().front());
-  return link != nullptr ? Kovan_GamesceneNodeTable().Find(link->GetEndNode()) : nullptr;
+  const Kovan_GamesceneNodeEntity* end =
+      link != nullptr ? Kovan_GamesceneNodeTable().Find(link->GetEndNode()) : nullptr;
+  return end != nullptr ? end : &node;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // to eight gamescene nodes. It has no behaviour of its own: it reads its record and
 // announces itself to each machine with one network record (message 123, 1440 bytes)
 // holding its transform and models and the world transform of every listed node and of
-// the node at the far end of that node's single gamescene link.
+// the node at the far end of that node's single gamescene link (the node itself when
+// that link or its end is missing). Its client object is BH_GamescenePropClient.
 //
 // Record (version 1; any other version ends the read): version; server record;
 // position; orientation (9 floats); second-model byte; two model hashes; node count and
@@ -13,6 +14,7 @@
 // positions (288) and quaternions (384), neighbour counts (512, always 0), neighbour
 // positions (544) and quaternions (928). A missing node's or far end's entries are zeros.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +27,15 @@
 inline constexpr uint16_t kBHTypeGamesceneProp = 0x8037;
 inline constexpr uint32_t kBHGamescenePropRecordBytes = 1440;
 inline constexpr uint32_t kBHGamescenePropMaxNodes = 8;
+inline constexpr uint32_t kBHGamescenePropMaxNeighbours = 4;
+// Where the network record keeps its lists.
+inline constexpr size_t kBHGamescenePropNodePositions = 64;
+inline constexpr size_t kBHGamescenePropNodeRotations = 160;
+inline constexpr size_t kBHGamescenePropFarPositions = 288;
+inline constexpr size_t kBHGamescenePropFarRotations = 384;
+inline constexpr size_t kBHGamescenePropNeighbourCounts = 512;
+inline constexpr size_t kBHGamescenePropNeighbourPositions = 544;
+inline constexpr size_t kBHGamescenePropNeighbourRotations = 928;
 
 class BH_GamesceneProp : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity> {
  public:

@@ -1,11 +1,17 @@
 #include "game/objects/BH_InvestigationPoint.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
+#include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/render/Kovan_Font.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "game/objects/BH_AIZone.h"
 
 namespace {
@@ -21,6 +27,27 @@ struct PropertyKey {
 };
 
 bool (*g_pfnPlayerLookup)(Kovan_Vector3* position) = nullptr;
+bool g_bDebugDraw = false;
+
+constexpr char16_t kDebugCommand[] = u"InvestigationPointDebug";
+constexpr float kDebugTextSize = 0.5f;
+constexpr uint32_t kDebugPrintFlags = 0x1004;
+constexpr float kDebugLineStep = 10.0f;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kYellow = 0xFFFFFF00u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+bool DebugCommand(bool value, bool noArgument, bool help) {
+  if (help) {
+    Kovan_Console_Printf(u"Sets whether the investigation points show their attraction on screen");
+    Kovan_Console_Printf(u"Syntax: InvestigationPointDebug <true | false>");
+    return true;
+  }
+  if (!noArgument) g_bDebugDraw = value;
+  Kovan_Console_Printf(u"Investigation point debug: %s.", g_bDebugDraw ? u"on" : u"off");
+  return true;
+}
 
 bool WithinReach(const BH_InvestigationPoint& point, const Kovan_Vector3& position, float maxDistance) {
   const float d2 = (point.GetPosition() - position).LengthSquared();
@@ -54,6 +81,47 @@ Kovan_GuidTable<BH_InvestigationPoint>& BH_InvestigationPoint_Table() {
   static Kovan_GuidTable<BH_InvestigationPoint> table;
   return table;
 }
+
+std::vector<BH_DebugTextLine> BH_InvestigationPoint::GetDebugLines(float x, float y) const {
+  char guid[32];
+  std::snprintf(guid, sizeof(guid), "GUID: %u", GetGuid());
+  char attraction[48];
+  std::snprintf(attraction, sizeof(attraction), "Attraction: %.0f", m_fAttraction);
+  const uint32_t colour = m_fAttraction > m_fThreshold ? kGreen : m_fAttraction >= 0.0f ? kYellow : kRed;
+  return {{x, y, kWhite, "Investigation Point"},
+          {x, y + kDebugLineStep, kWhite, guid},
+          {x, y + 2.0f * kDebugLineStep, colour, attraction}};
+}
+
+void BH_InvestigationPoint::DebugDraw() const {
+  if (!IsActive() || g_pfnPlayerLookup == nullptr) return;
+  float screen[3] = {m_xPosition.x, m_xPosition.y, m_xPosition.z};
+  if (!Kovan_RenderCamera_WorldToScreen(screen, true)) return;
+  Kovan_Vector3 player;
+  if (!g_pfnPlayerLookup(&player)) return;
+  const BH_AIZone* zone = BH_AIZone_FindContaining(m_xPosition, kKovanGuidNone);
+  if (zone == nullptr || zone != BH_AIZone_FindContaining(player, kKovanGuidNone)) return;
+  for (const BH_DebugTextLine& line : GetDebugLines(screen[0], screen[1])) {
+    Kovan_Font_PrintScaledA(line.m_fX, line.m_fY, kDebugTextSize, line.m_uColour, kDebugPrintFlags, "%s",
+                            line.m_sText.c_str());
+  }
+}
+
+void BH_InvestigationPoint_DrawAllDebug() {
+  if (!g_bDebugDraw) return;
+  BH_InvestigationPoint_Table().ForEach([](const BH_InvestigationPoint& point) { point.DebugDraw(); });
+  Kovan_PC_FlushBatches();
+}
+
+void BH_InvestigationPoint_SetDebugDraw(bool on) { g_bDebugDraw = on; }
+
+bool BH_InvestigationPoint_IsDebugDrawOn() { return g_bDebugDraw; }
+
+void BH_InvestigationPoint_RegisterConsoleCommand() {
+  Kovan_Console_RegisterCommandBool({kDebugCommand, &DebugCommand, 0, 0});
+}
+
+void BH_InvestigationPoint_RemoveConsoleCommand() { Kovan_Console_UnregisterCommand(kDebugCommand); }
 
 void BH_InvestigationPoint_SetPlayerLookup(bool (*lookup)(Kovan_Vector3* position)) {
   g_pfnPlayerLookup = lookup;

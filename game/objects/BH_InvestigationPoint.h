@@ -9,6 +9,8 @@
 // kept values and growth; 3: alert claim cost.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
@@ -20,6 +22,13 @@ class BH_AIZone;
 
 inline constexpr uint16_t kBHTypeInvestigationPoint = 0x804E;
 inline constexpr float kBHAttractionLimit = 100.0f;
+
+struct BH_DebugTextLine {
+  float m_fX;
+  float m_fY;
+  uint32_t m_uColour;
+  std::string m_sText;
+};
 
 class BH_InvestigationPoint : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity> {
  public:
@@ -43,6 +52,13 @@ class BH_InvestigationPoint : public Kovan_WithoutMemoryRecord<Kovan_ServerEntit
   float GetRate() const { return m_fRate; }
   const Kovan_Vector3& GetPosition() const { return m_xPosition; }
   void SetPosition(const Kovan_Vector3& position) { m_xPosition = position; }
+
+  // The lines the debug drawing prints at the screen point: the name, the guid, then the
+  // attraction in green above the threshold, yellow at 0 or more, red below.
+  std::vector<BH_DebugTextLine> GetDebugLines(float x, float y) const;
+  // Prints them at the point's place on screen, only while the point is active, in
+  // front of the camera and in the AI zone of the player's character.
+  void DebugDraw() const;
 
  private:
   float m_fAttraction = 0.0f;
@@ -74,4 +90,11 @@ BH_InvestigationPoint* BH_InvestigationPoint_FindNearest(const BH_AIZone* zone, 
 // Where the local player's character is; false when there is none. Installed by the
 // game's start-up; null: none.
 void BH_InvestigationPoint_SetPlayerLookup(bool (*lookup)(Kovan_Vector3* position));
+// Every point's debug drawing while the console's "InvestigationPointDebug" switch is on
+// (the world's debug text step calls it); the switch's command joins the console late.
+void BH_InvestigationPoint_DrawAllDebug();
+void BH_InvestigationPoint_SetDebugDraw(bool on);
+bool BH_InvestigationPoint_IsDebugDrawOn();
+void BH_InvestigationPoint_RegisterConsoleCommand();
+void BH_InvestigationPoint_RemoveConsoleCommand();
 void BH_InvestigationPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

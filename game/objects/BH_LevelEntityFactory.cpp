@@ -20,6 +20,7 @@
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_ObjectivePoint.h"
+#include "game/objects/BH_PathMover.h"
 #include "game/objects/BH_PatrolRoute.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Pickup.h"
@@ -48,7 +49,7 @@ struct GameType {
 constexpr GameType kGameTypes[] = {
     {7, BH_PhysicsObject_CreateFromLevel},
     {kKovanTypeBoxTrigger, BH_ActorTriggerVolume_CreateFromLevel},
-    {21, nullptr},
+    {kKovanTypePathMover, BH_PathMover_CreateFromLevel},
     {32, nullptr},
     {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
     {73, nullptr},
@@ -63,7 +64,7 @@ constexpr GameType kGameTypes[] = {
     {0x8017, BH_EventPoint_CreateFromLevel},
     {kBHTypeDestructible, BH_DestructibleObject_CreateFromLevel},
     {kBHTypeSwitch, BH_Switch_CreateFromLevel},
-    {0x8021, nullptr},
+    {kBHTypeEventAttractor, BH_EventAttractor_CreateFromLevel},
     {kBHTypeCheckpoint, BH_Checkpoint_CreateFromLevel},
     {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
     {0x8029, BH_AIZone_CreateFromLevel},
@@ -157,6 +158,7 @@ bool BH_LevelEntityFactory_CreateClient(const Kovan_ChunkHeader& header, const u
 void BH_LevelEntityFactory_Install() {
   Kovan_Entity_SetRecordFilter(BH_LevelEntityFactory_Create);
   BH_InvestigationPoint_SetPlayerLookup(&FindPlayerCharacter);
+  BH_PathMover_InstallRunReport();
   for (const GameType& type : kGameTypes) {
     if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, type.m_pfnCreate, nullptr);
   }
@@ -165,6 +167,7 @@ void BH_LevelEntityFactory_Install() {
 void BH_LevelEntityFactory_Remove() {
   Kovan_Entity_SetRecordFilter(nullptr);
   BH_InvestigationPoint_SetPlayerLookup(nullptr);
+  BH_PathMover_RemoveRunReport();
   for (const GameType& type : kGameTypes) {
     if ((type.m_uId & kKovanGameTypeIdBit) != 0) Kovan_EntityTypeRegistry_Set(type.m_uId, nullptr, nullptr);
   }

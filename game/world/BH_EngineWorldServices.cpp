@@ -28,6 +28,7 @@
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "game/flow/BH_GameEntry.h"
+#include "game/objects/BH_InvestigationPoint.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
 
@@ -92,6 +93,7 @@ void BH_EngineWorldServices::DrawTeleportFade() {
 }
 
 void BH_EngineWorldServices::DrawDebugTextLists() {
+  BH_InvestigationPoint_DrawAllDebug();
   ReportLabelTexts(Kovan_InfoLabel_Queue());
   DrawTextQueue(Kovan_InfoLabel_Queue());
   DrawTextQueue(Kovan_DebugMessage_Queue());

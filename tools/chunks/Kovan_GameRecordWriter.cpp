@@ -43,6 +43,15 @@ Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, co
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_GamePathMoverRecord_Write(const Kovan_PathMoverRecordDesc& mover,
+                                            const Kovan_ServerObjectRecordDesc& server, uint32_t version) {
+  Kovan_ByteWriter out;
+  out.U32(version);
+  out.Raw(Kovan_PathMoverRecord_Bytes(mover));
+  out.Raw(Kovan_ServerObjectRecord_Write(server, static_cast<uint32_t>(out.Size())));
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_DestructibleRecord_Write(const Kovan_DestructibleRecordDesc& r) {
   Kovan_ByteWriter out;
   out.U32(r.m_uVersion);

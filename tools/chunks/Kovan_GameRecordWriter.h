@@ -10,6 +10,7 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 struct Kovan_ServerObjectRecordDesc {
@@ -29,6 +30,11 @@ Kovan_Bytes Kovan_ServerObjectRecord_Write(const Kovan_ServerObjectRecordDesc& r
 // parameters, the server object record.
 Kovan_Bytes Kovan_PhysicsObjectRecord_Write(const Kovan_BodyRecordDesc& body, const Kovan_ServerObjectRecordDesc& server,
                                             uint32_t version = 3, uint32_t streamOffset = 0);
+
+// The game's type-21 record: a version word, the path mover's record, the server object
+// record.
+Kovan_Bytes Kovan_GamePathMoverRecord_Write(const Kovan_PathMoverRecordDesc& mover,
+                                            const Kovan_ServerObjectRecordDesc& server, uint32_t version = 0);
 
 // The destructible object's record (0x8018): version (3; 0 to 3), the type-7 record, then
 // by version the begins-static byte (2, 3), the skin threshold, the dynamic threshold (3),

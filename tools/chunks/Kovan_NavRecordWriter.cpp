@@ -148,6 +148,16 @@ Kovan_Bytes Kovan_TimedPathRecord_Bytes(const Kovan_TimedPathRecordDesc& record,
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_PathMoverRecord_Bytes(const Kovan_PathMoverRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion);
+  if (record.m_uVersion < 2 || record.m_uVersion > 4) return out.Bytes();
+  out.U32(record.m_uFlags).F32(record.m_fPosition).U32(record.m_uPath).U32(record.m_uTargetNode);
+  out.I32(record.m_iShapeMode);
+  if (record.m_uVersion >= 3) out.U32(record.m_uStartSound).U32(record.m_uStopSound);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc& record, size_t startOffset) {
   Kovan_ByteWriter out;
   out.I32(record.m_iVersion);
@@ -271,12 +281,27 @@ Kovan_Bytes Kovan_PlainMarkerRecord_Bytes(const Kovan_NodeRecordDesc& node) {
   return out.Bytes();
 }
 
-Kovan_Bytes Kovan_EventPointRecord_Bytes(const Kovan_EventPointRecordDesc& record) {
-  Kovan_ByteWriter out;
-  out.U32(record.m_uVersion).Raw(Kovan_GamesceneNodeRecord_Bytes(record.m_xNode));
+namespace {
+
+void EventFields(Kovan_ByteWriter& out, const Kovan_EventPointRecordDesc& record) {
   if (record.m_uVersion == 1) out.U32(0);
   if (record.m_uVersion == 2 || record.m_uVersion == 3) out.U16(record.m_uEventId).U16(0);
   if (record.m_uVersion == 3) out.U16(record.m_bFlag ? 1 : 0);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_EventPointRecord_Bytes(const Kovan_EventPointRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.U32(record.m_uVersion).Raw(Kovan_GamesceneNodeRecord_Bytes(record.m_xNode));
+  EventFields(out, record);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_EventAttractorRecord_Bytes(const Kovan_Bytes& attractor, const Kovan_EventPointRecordDesc& event) {
+  Kovan_ByteWriter out;
+  out.U32(0).Raw(attractor).U32(event.m_uVersion);
+  EventFields(out, event);
   return out.Bytes();
 }
 

@@ -131,6 +131,20 @@ Kovan_Bytes Kovan_GamesceneLinkRecord_Bytes(const Kovan_GamesceneLinkRecordDesc&
 Kovan_Bytes Kovan_FacingPointRecord_Bytes(const Kovan_FacingPointRecordDesc& record);
 Kovan_Bytes Kovan_GamesceneNodeRecord_Bytes(const Kovan_GamesceneNodeRecordDesc& record);
 
+// The path mover's own record (engine type 21): versions 2 to 4 carry the fields, 3 and
+// 4 the sounds; any other version is the word alone.
+struct Kovan_PathMoverRecordDesc {
+  uint32_t m_uVersion = 4;
+  uint32_t m_uFlags = 0;
+  float m_fPosition = 0.0f;
+  uint32_t m_uPath = 999;
+  uint32_t m_uTargetNode = 999;
+  int32_t m_iShapeMode = 0;
+  uint32_t m_uStartSound = 0;
+  uint32_t m_uStopSound = 0;
+};
+Kovan_Bytes Kovan_PathMoverRecord_Bytes(const Kovan_PathMoverRecordDesc& record);
+
 // The game's AI records built on them.
 struct Kovan_PatrolNodeRecordDesc {
   int32_t m_iVersion = 2;
@@ -203,6 +217,8 @@ struct Kovan_EventPointRecordDesc {
   bool m_bFlag = false;
 };
 Kovan_Bytes Kovan_EventPointRecord_Bytes(const Kovan_EventPointRecordDesc& record);
+// A word 0, the attractor's record as given, the event point's version and fields.
+Kovan_Bytes Kovan_EventAttractorRecord_Bytes(const Kovan_Bytes& attractor, const Kovan_EventPointRecordDesc& event);
 
 struct Kovan_ListZoneRecordDesc {
   uint32_t m_uVersion = 1;

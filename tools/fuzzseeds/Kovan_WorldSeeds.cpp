@@ -286,6 +286,35 @@ Kovan_SeedFiles Kovan_WorldSeeds_RigidBodyRecord() {
   return seeds;
 }
 
+// Movers on the fuzz target's line of paths 150020 and 150021: moving, bouncing back,
+// an old record with the enabled bit, and the oldest read.
+Kovan_SeedFiles Kovan_WorldSeeds_PathMoverRecord() {
+  struct Mover {
+    const char* m_pcName;
+    uint32_t m_uVersion;
+    uint32_t m_uFlags;
+    uint32_t m_uPath;
+    float m_fPosition;
+  } movers[] = {{"moving", 4, 0x80, 150020, 0.0f},
+                {"bouncing_back", 4, 0x80 | 0x4 | 0x2, 150021, 0.5f},
+                {"version3", 3, 0x1 | 0x80, 150020, 0.25f},
+                {"version2", 2, 0x80 | 0x800, 150021, 1.0f}};
+  Kovan_SeedFiles seeds;
+  for (const Mover& mover : movers) {
+    Kovan_PathMoverRecordDesc desc;
+    desc.m_uVersion = mover.m_uVersion;
+    desc.m_uFlags = mover.m_uFlags;
+    desc.m_uPath = mover.m_uPath;
+    desc.m_fPosition = mover.m_fPosition;
+    desc.m_uStartSound = 0x1234;
+    Kovan_Bytes record = Kovan_PathMoverRecord_Bytes(desc);
+    const Kovan_Bytes physics = Kovan_PhysicsRecord_Write(SamplePhysics(20), static_cast<uint32_t>(record.size()));
+    record.insert(record.end(), physics.begin(), physics.end());
+    seeds.push_back({mover.m_pcName, record});
+  }
+  return seeds;
+}
+
 Kovan_SeedFiles Kovan_WorldSeeds_WorldPayloads() {
   Kovan_SeedFiles seeds;
   // The first byte picks the message (the target's table): 8, 116, 122, 156.

@@ -68,6 +68,7 @@ constexpr TargetSeeds kTargets[] = {
     {"iktm", Kovan_WorldSeeds_Iktm},
     {"shape_list", Kovan_WorldSeeds_ShapeList},
     {"rigid_body_record", Kovan_WorldSeeds_RigidBodyRecord},
+    {"path_mover_record", Kovan_WorldSeeds_PathMoverRecord},
     {"world_payloads", Kovan_WorldSeeds_WorldPayloads},
     {"pfx_templates", Kovan_WorldSeeds_PfxTemplates},
     {"pfx_spawn_volume", Kovan_WorldSeeds_PfxSpawnVolume},

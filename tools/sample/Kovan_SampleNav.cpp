@@ -1,7 +1,10 @@
 #include "tools/sample/Kovan_SampleNav.h"
 
+#include "engine/core/Kovan_Hash.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
+#include "tools/sample/Kovan_SampleModel.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
@@ -9,6 +12,7 @@ namespace {
 constexpr uint16_t kTypeNode = 53;
 constexpr uint16_t kTypeFacingPoint = 56;
 constexpr uint16_t kTypeTimedPath = 64;
+constexpr uint16_t kTypePathMover = 21;
 constexpr uint16_t kTypePatrolNode = 0x8015;
 constexpr uint16_t kTypePatrolRoute = 0x8016;
 constexpr uint16_t kTypeAIZone = 0x8029;
@@ -19,6 +23,9 @@ constexpr uint32_t kMarkerGuid = 100321;
 constexpr uint32_t kFacingGuid = 100322;
 constexpr uint32_t kFirstLiftNode = 100340;
 constexpr uint32_t kNodeStops = 1;  // flag bit 0: the lift stops here
+constexpr uint32_t kNodeListed = 0x2000;
+constexpr uint32_t kMoverMoving = 0x80;
+constexpr uint32_t kPhysicsHasModel = 0x400;
 constexpr uint32_t kLargeRoom = 4;
 constexpr uint32_t kContentsAll = 1;
 
@@ -65,12 +72,12 @@ void AddPoints(Kovan_ChunkWriter& chunks) {
 }
 
 // The shaft at the hall's side: ground, first floor and roof; a marker at each path's
-// middle.
+// middle. The lift stops at the ground and the roof and passes the first floor.
 void AddLiftPaths(Kovan_ChunkWriter& chunks) {
   const float heights[] = {0.0f, 4.0f, 8.0f};
   for (uint32_t i = 0; i < 3; ++i) {
     Kovan_NodeRecordDesc node;
-    node.m_uFlags = 0x2000 | kNodeStops;
+    node.m_uFlags = i == 1 ? kNodeListed : kNodeListed | kNodeStops;
     node.m_xPosition = {10.0f, heights[i], 10.0f};
     if (i < 2) node.m_auLinks = {kKovanSampleLiftPathGuid + i};
     Kovan_EntityChunk_Add(chunks, 0, kFirstLiftNode + i, kTypeNode, Kovan_NodeRecord_Bytes(node));
@@ -88,12 +95,27 @@ void AddLiftPaths(Kovan_ChunkWriter& chunks) {
   }
 }
 
+// The lift (the sample model) on its way up from the ground when the level starts.
+void AddLift(Kovan_ChunkWriter& chunks) {
+  Kovan_PathMoverRecordDesc mover;
+  mover.m_uFlags = kMoverMoving;
+  mover.m_uPath = kKovanSampleLiftPathGuid;
+  Kovan_ServerObjectRecordDesc server;
+  server.m_xPhysics.m_xPosition = {10.0f, 0.0f, 10.0f};
+  server.m_xPhysics.m_uModelId = Kovan_Hash_NameNoCase(kKovanSampleModelPath);
+  server.m_xPhysics.m_uPhysicsFlags = kPhysicsHasModel;
+  server.m_xPhysics.m_fHealth = 100.0f;
+  server.m_xPhysics.m_fMaxHealth = 100.0f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleLiftGuid, kTypePathMover, Kovan_GamePathMoverRecord_Write(mover, server));
+}
+
 }  // namespace
 
 void Kovan_SampleNav_AddEntities(Kovan_ChunkWriter& chunks) {
   AddPatrol(chunks);
   AddPoints(chunks);
   AddLiftPaths(chunks);
+  AddLift(chunks);
   // Last: the zones' content lists are built after loading, over what is placed.
   AddZone(chunks, kKovanSampleNearZoneGuid, 5.0f, kKovanSampleFarZoneGuid);
   AddZone(chunks, kKovanSampleFarZoneGuid, 25.0f, kKovanSampleNearZoneGuid);

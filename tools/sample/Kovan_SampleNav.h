@@ -2,7 +2,7 @@
 // The sample level's AI data: a guard patrol of three nodes in the hall, two linked AI
 // zones (the hall's near and far halves) holding the patrol, a facing point, markers and
 // an investigation point, and a lift shaft of two timed paths between three nodes with
-// markers along them.
+// markers along them, with the lift that travels it.
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
@@ -11,5 +11,6 @@ inline constexpr uint32_t kKovanSampleFarZoneGuid = 100301;
 inline constexpr uint32_t kKovanSamplePatrolGuid = 100310;
 inline constexpr uint32_t kKovanSampleInvestigationGuid = 100320;
 inline constexpr uint32_t kKovanSampleLiftPathGuid = 100330;
+inline constexpr uint32_t kKovanSampleLiftGuid = 100620;
 
 void Kovan_SampleNav_AddEntities(Kovan_ChunkWriter& chunks);

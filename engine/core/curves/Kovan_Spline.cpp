@@ -33,6 +33,26 @@ SegmentWeights CurvedWeights(float t, bool previousStraight, bool nextStraight) 
   return w;
 }
 
+// The weights' derivatives by the parameter, case for case.
+SegmentWeights CurvedWeightSlopes(float t, bool previousStraight, bool nextStraight) {
+  const float t2 = t * t;
+  SegmentWeights w{2.0f * t - 1.5f * t2 - 0.5f, 0.0f, 0.0f, 1.5f * t2 - t};
+  if (!previousStraight && !nextStraight) {
+    w.w1 = -5.0f * t + 4.5f * t2;
+    w.w2 = 0.5f + 4.0f * t - 4.5f * t2;
+  } else if (!previousStraight) {
+    w.w1 = -6.0f * t + 6.0f * t2;
+    w.w2 = 0.5f + 5.0f * t - 6.0f * t2;
+  } else if (!nextStraight) {
+    w.w1 = 0.5f - 7.0f * t + 6.0f * t2;
+    w.w2 = 6.0f * t - 6.0f * t2;
+  } else {
+    w.w1 = 0.5f - 8.0f * t + 7.5f * t2;
+    w.w2 = 7.0f * t - 7.5f * t2;
+  }
+  return w;
+}
+
 }  // namespace
 
 Kovan_Spline::~Kovan_Spline() { Free(); }
@@ -144,6 +164,21 @@ Kovan_Vector3 Kovan_Spline::EvaluateSegment(uint32_t segment, float parameter) c
   const bool nextStraight = segment + 1 < InteriorCount() && IsStraight(segment + 1);
   const SegmentWeights w = CurvedWeights(t, previousStraight, nextStraight);
   return w.w0 * p[0] + w.w1 * p[1] + w.w2 * p[2] + w.w3 * p[3];
+}
+
+Kovan_Vector3 Kovan_Spline::EvaluateTangent(uint32_t segment, float parameter) const {
+  if (segment >= GetSegmentCount()) return {};
+  const Kovan_Vector3* p = points_ + segment;
+  if (IsStraight(segment)) return p[2] - p[1];
+  const bool previousStraight = segment > 0 && IsStraight(segment - 1);
+  const bool nextStraight = segment + 1 < InteriorCount() && IsStraight(segment + 1);
+  const SegmentWeights w = CurvedWeightSlopes(parameter, previousStraight, nextStraight);
+  return w.w0 * p[0] + w.w1 * p[1] + w.w2 * p[2] + w.w3 * p[3];
+}
+
+Kovan_Vector3 Kovan_Spline::TangentAtDistance(float distance) const {
+  const Kovan_SplinePlace place = FindSegment(distance);
+  return EvaluateTangent(place.segment, place.parameter);
 }
 
 Kovan_Vector3 Kovan_Spline::PositionAtDistance(float distance) const {

@@ -55,6 +55,10 @@ class Kovan_Spline {
   // answers with its nearest point (the origin when it has none).
   Kovan_Vector3 EvaluateSegment(uint32_t segment, float parameter) const;
   Kovan_Vector3 PositionAtDistance(float distance) const;
+  // The segment's first derivative by its parameter (not of unit length; a straight
+  // segment's is the difference of its two points); zero without a whole segment.
+  Kovan_Vector3 EvaluateTangent(uint32_t segment, float parameter) const;
+  Kovan_Vector3 TangentAtDistance(float distance) const;
 
   uint32_t GetPointCount() const { return pointCount_; }
   const Kovan_Vector3* GetPoints() const { return points_; }

@@ -7,6 +7,7 @@
 #include "engine/physics/collision/Kovan_Physics_NarrowPhase.h"
 #include "engine/physics/mpr/Kovan_Physics_SphereSet.h"
 #include "engine/physics/queries/Kovan_Physics_QueryCache.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_SpatialGrid.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 
@@ -136,6 +137,35 @@ bool Kovan_Physics_IsShapeClear(const Kovan_Vector4& position, const Kovan_SimdM
                        [&](const Kovan_Physics_Environment& environment, uint32_t id, const auto&) {
                          return environment.TriangleOverlapsOrientedBox(id, volume, position, orientation);
                        });
+}
+
+int Kovan_Physics_GatherBodiesInBox(const Kovan_Bounds& box, bool dynamicBodies, bool kinematicBodies,
+                                    Kovan_Physics_RigidBody** out, int capacity) {
+  // A list holds a thousand nodes: too large for the stack of every caller.
+  static Kovan_Physics_BodyList bodies;
+  bodies.GatherInBox(box, false, kinematicBodies, dynamicBodies, dynamicBodies);
+  int count = 0;
+  for (const Kovan_Physics_BodyList::Node* node = bodies.head; node != nullptr && count < capacity; node = node->next)
+    out[count++] = node->body;
+  return count;
+}
+
+bool Kovan_Physics_IsShapeFree(const Kovan_Vector4& position, const Kovan_SimdMatrix33& orientation,
+                               const Kovan_BoxVolume& volume, uint16_t excludeMask, uint32_t skippedOwner,
+                               uint16_t requiredMask, bool testDynamicBodies, bool testKinematicBodies) {
+  Kovan_OrientedBox box;
+  Kovan_OrientedBox::FromBounds(box, volume.GetBounds(), position, orientation);
+  if (testDynamicBodies || testKinematicBodies) {
+    Kovan_Bounds worldBox;
+    box.GetBounds(worldBox);
+    Kovan_Physics_RigidBody* bodies[Kovan_Physics_BodyList::kMostNodes];
+    const int count = Kovan_Physics_GatherBodiesInBox(worldBox, testDynamicBodies, testKinematicBodies, bodies,
+                                                      Kovan_Physics_BodyList::kMostNodes);
+    for (int i = 0; i < count; ++i) {
+      if (bodies[i]->m_uOwnerEntity != skippedOwner && bodies[i]->AsOrientedBox().Overlaps(box)) return false;
+    }
+  }
+  return Kovan_Physics_IsShapeClear(position, orientation, volume, excludeMask, -1, requiredMask, false, false);
 }
 
 bool Kovan_Physics_IsBoxClear(const Kovan_Vector4& position, const Kovan_BoxVolume& volume,

@@ -16,6 +16,7 @@
 #include "engine/core/math/Kovan_Matrix.h"
 
 class Kovan_BoxVolume;
+struct Kovan_Physics_RigidBody;
 
 inline constexpr uint16_t kKovanEveryFace = 0xFFFF;
 
@@ -28,6 +29,16 @@ bool Kovan_Physics_IsShapeClear(const Kovan_Vector4& position, const Kovan_SimdM
 bool Kovan_Physics_IsBoxClear(const Kovan_Vector4& position, const Kovan_BoxVolume& volume,
                               uint16_t excludeMask, int32_t ignoredBody, uint16_t requiredMask,
                               bool testStaticBodies, bool testMovingBodies);
+// Up to `capacity` bodies of the kinds asked for (dynamic ones with the characters,
+// kinematic ones) whose world boxes overlap the box, written to `out`; the count found.
+int Kovan_Physics_GatherBodiesInBox(const Kovan_Bounds& box, bool dynamicBodies, bool kinematicBodies,
+                                    Kovan_Physics_RigidBody** out, int capacity);
+// The volume at the place overlaps no level triangle and none of the bodies of the
+// kinds asked for (dynamic ones, kinematic ones), bodies owned by `skippedOwner` left
+// out: a moving object's test of where it goes, which must not see its own parts.
+bool Kovan_Physics_IsShapeFree(const Kovan_Vector4& position, const Kovan_SimdMatrix33& orientation,
+                               const Kovan_BoxVolume& volume, uint16_t excludeMask, uint32_t skippedOwner,
+                               uint16_t requiredMask, bool testDynamicBodies, bool testKinematicBodies);
 // The box of the bounds moved by the position, approximated by spheres along its long
 // axis: blocked when level triangles or edges reach more than `margin` into them.
 bool Kovan_Physics_IsBoxClearOfEnvironment(const Kovan_Bounds& bounds, const Kovan_Vector4& position,

@@ -51,6 +51,10 @@ class Kovan_PathEntity : public Kovan_NodeEntity {
     return Evaluate(fraction * GetLength(), position, orientation);
   }
   float GetLength() const { return m_xSpline.GetLength(); }
+  // The spline's tangent at the fraction of the length (not of unit length).
+  Kovan_Vector3 GetDirectionAtFraction(float fraction) const {
+    return m_xSpline.TangentAtDistance(fraction * GetLength());
+  }
 
   uint32_t GetStartNode() const { return m_uStartNode; }
   uint32_t GetEndNode() const { return m_uEndNode; }
@@ -155,6 +159,7 @@ class Kovan_GamesceneLinkEntity : public Kovan_PathEntity {
   float EvaluateAtTime(float t, Kovan_Vector3* position, Kovan_Quaternion* orientation) const;
   float GetSpeedFactorAtTime(float t) const { return m_xTiming.GetSpeedFactorAtTime(t, GetLength()); }
   float GetAverageSpeed() const { return m_xTiming.GetAverageSpeed(GetLength()); }
+  Kovan_Vector3 GetDirectionAtTime(float t) const { return GetDirectionAtFraction(GetFractionAtTime(t)); }
   Kovan_PathTiming& GetTiming() { return m_xTiming; }
 
   void AddActor(uint32_t guid);

@@ -95,6 +95,29 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, SplineTangent,
                                            TangentCase{"BothStraight", {1, 0, 1, 0}, 1, 1.0f, {1, 0, 0}}),
                          [](const auto& info) { return info.param.name; });
 
+// The tangent is the derivative of the position by the segment's parameter, for every
+// combination of straight neighbours, and a straight segment's is its chord.
+TEST(Spline, TangentsAreTheDerivativesOfTheSegments) {
+  const std::vector<std::vector<uint8_t>> flagSets = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0}};
+  for (const std::vector<uint8_t>& flags : flagSets) {
+    Kovan_Spline spline;
+    MakeSpline(spline, kZigZag, flags);
+    for (const float t : {0.0f, 0.3f, 0.5f, 0.9f, 1.0f}) {
+      const float h = 1e-3f;
+      const float from = std::fmax(t - h, 0.0f);
+      const float to = std::fmin(t + h, 1.0f);
+      const Kovan_Vector3 difference =
+          (spline.EvaluateSegment(1, to) - spline.EvaluateSegment(1, from)) * (1.0f / (to - from));
+      ExpectVectorNear(spline.EvaluateTangent(1, t), difference, 0.05f);
+    }
+  }
+  Kovan_Spline straight;
+  MakeSpline(straight, kZigZag, {1, 1, 1, 1});
+  ExpectVectorNear(straight.EvaluateTangent(1, 0.25f), {0, 0, 10}, 1e-5f);
+  ExpectVectorNear(straight.TangentAtDistance(25.0f), {10, 0, 0}, 1e-5f);
+  ExpectVectorNear(straight.EvaluateTangent(7, 0.5f), {0, 0, 0}, 0.0f);
+}
+
 TEST(SplineStream, RoundTripsTheStoredForm) {
   Kovan_Spline spline;
   MakeSpline(spline, kZigZag, {0, 1, 0, 1});

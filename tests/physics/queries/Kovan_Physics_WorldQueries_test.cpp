@@ -182,6 +182,38 @@ TEST_F(WorldQueryTest, ShapeClearSkipsTheIgnoredBody) {
   EXPECT_TRUE(Kovan_Physics_IsShapeClear(at, identity, cube, 0, -1, kKovanEveryFace, false, false));
 }
 
+TEST_F(WorldQueryTest, ShapeFreeSkipsTheOwnersBodiesAndTheKindsNotAsked) {
+  Kovan_Physics_RigidBody* crate = AddCrate({0, -3, 0});
+  crate->m_uOwnerEntity = 4100;
+  Kovan_Physics_Object* lift = AddBox(kKovanMotionKinematic, {0.5f, 0.5f, 0.5f}, {0, -3, 20});
+  lift->SetOwnerEntity(4200);
+  Step(1);
+  const Kovan_BoxVolume cube(-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f);
+  const Kovan_SimdMatrix33 identity = Kovan_SimdMatrix33::FromMatrix33(Kovan_Matrix33::Identity());
+  struct Case {
+    const char* m_pWhat;
+    Kovan_Vector4 m_xAt;
+    uint32_t m_uSkipped;
+    bool m_bDynamic;
+    bool m_bKinematic;
+    bool m_bFree;
+  } cases[] = {
+      {"on the dynamic body", {0, -3, 0, 0}, 0, true, false, false},
+      {"on the dynamic body, its owner skipped", {0, -3, 0, 0}, 4100, true, true, true},
+      {"on the dynamic body, dynamic bodies not asked", {0, -3, 0, 0}, 0, false, true, true},
+      {"on the kinematic body", {0, -3, 20, 0}, 0, false, true, false},
+      {"on the kinematic body, kinematic bodies not asked", {0, -3, 20, 0}, 0, true, false, true},
+      {"in the floor", {0, -0.4f, 0, 0}, 0, false, false, false},
+      {"above the floor", {0, -0.6f, 0, 0}, 0, true, true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Kovan_Physics_IsShapeFree(c.m_xAt, identity, cube, 0, c.m_uSkipped, kKovanEveryFace, c.m_bDynamic,
+                                        c.m_bKinematic),
+              c.m_bFree)
+        << c.m_pWhat;
+  }
+}
+
 struct BounceCase {
   const char* name;
   Kovan_Vector4 start;

@@ -1,0 +1,122 @@
+// The game's path mover (engine type 21): a game object that the level entity factory
+// makes from its record and that takes damage like the others, whose first network
+// record makes its client object, and whose sound messages play at that client.
+#include "game/objects/BH_PathMover.h"
+
+#include <vector>
+
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 310400;
+constexpr uint32_t kSound = 0x51D0;
+
+struct Played {
+  uint32_t m_uEvent;
+  Kovan_Vector3 m_xPosition;
+  uint32_t m_uSource;
+};
+
+std::vector<Played>& PlayedSounds() {
+  static std::vector<Played> played;
+  return played;
+}
+
+int& Stops() {
+  static int stops = 0;
+  return stops;
+}
+
+// Every event exists and is kept (as a looping one is), under the handle of its count.
+const Kovan_PathMoverSoundLink kRecordingSounds{
+    [](uint32_t event, const Kovan_Vector3& position, uint32_t source, int32_t* handle) {
+      PlayedSounds().push_back({event, position, source});
+      *handle = static_cast<int32_t>(PlayedSounds().size());
+      return true;
+    },
+    [](int32_t* handle) {
+      ++Stops();
+      *handle = -1;
+    },
+    nullptr};
+
+class PathMoverGameTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    PlayedSounds().clear();
+    Stops() = 0;
+    Kovan_PathMover_SetSoundLink(&kRecordingSounds);
+  }
+  void TearDown() override {
+    Kovan_PathMover_SetSoundLink(nullptr);
+    BH_ObjectsTest::TearDown();
+  }
+  static Kovan_Bytes Record(uint32_t moverFlags) {
+    Kovan_PathMoverRecordDesc mover;
+    mover.m_uFlags = moverFlags;
+    mover.m_uStartSound = kSound;
+    Kovan_ServerObjectRecordDesc server = BH_Test_ServerRecord(3.0f, 10.0f);
+    // A kinematic body never sleeps.
+    server.m_xPhysics.m_bAtRest = false;
+    return Kovan_GamePathMoverRecord_Write(mover, server);
+  }
+};
+
+TEST_F(PathMoverGameTest, TheLevelRecordMakesAGameObjectThatMovesAndTakesDamage) {
+  const Kovan_Bytes record = Record(kKovanMoverBounce);
+  auto* mover = Make<BH_PathMover>(kGuid, record);
+  EXPECT_EQ(mover->GetType(), kKovanTypePathMover);
+  EXPECT_EQ(BH_PathMover_Find(kGuid), mover);
+  EXPECT_EQ(BH_GameServerObject_Find(kGuid), mover);
+  ASSERT_NE(mover->GetBody(), nullptr);
+  EXPECT_EQ(mover->GetBody()->GetMotionType(), kKovanMotionKinematic);
+  EXPECT_EQ(mover->GetMover().GetMoverFlags(), kKovanMoverBounce);
+  EXPECT_FLOAT_EQ(mover->GetPosition().x, 3.0f);
+  // Its record reads back the same bytes.
+  Kovan_Bytes written(record.size() + 64);
+  uint8_t* cursor = written.data();
+  Kovan_MemoryReadStream out(&cursor, written.size());
+  mover->Write(out);
+  written.resize(static_cast<size_t>(out.Tell()));
+  EXPECT_EQ(written, record);
+  // The mover's messages are the mover's; damage is the game object's.
+  Send(kKovanMsgMoverStart, kGuid, kKovanRouteServer, 0, {});
+  EXPECT_TRUE(mover->GetMover().IsMoving());
+  mover->ApplyDamageAmount(4.0f);
+  EXPECT_FLOAT_EQ(mover->GetHealth(), 6.0f);
+}
+
+TEST_F(PathMoverGameTest, TheFirstRecordMakesTheClientThatPlaysTheSoundsWhereItIs) {
+  Kovan_NetRecordDesc net;
+  net.m_xPosition = {1.0f, 2.0f, 3.0f};
+  Send(kKovanMsgNetRecord, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, Kovan_NetRecord_Write(net));
+  BH_PathMoverClient* client = BH_PathMoverClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(BH_GameClientObject_Find(kGuid), client);
+  EXPECT_EQ(client->GetType(), kKovanTypePathMover);
+  EXPECT_FLOAT_EQ(client->GetPositionRef().y, 2.0f);
+  Kovan_ByteWriter sound;
+  sound.U32(kSound);
+  Send(kKovanMsgMoverSound, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, sound.Bytes());
+  ASSERT_EQ(PlayedSounds().size(), 1u);
+  EXPECT_EQ(PlayedSounds()[0].m_uEvent, kSound);
+  EXPECT_EQ(PlayedSounds()[0].m_uSource, kGuid);
+  EXPECT_FLOAT_EQ(PlayedSounds()[0].m_xPosition.z, 3.0f);
+  // A second sound stops the kept one first; a short message plays nothing.
+  Send(kKovanMsgMoverSound, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, sound.Bytes());
+  EXPECT_EQ(PlayedSounds().size(), 2u);
+  EXPECT_EQ(Stops(), 1);
+  Send(kKovanMsgMoverSound, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, {1, 2});
+  EXPECT_EQ(PlayedSounds().size(), 2u);
+  EXPECT_EQ(Stops(), 2);
+  // The last one goes with the client.
+  Send(kKovanMsgMoverSound, kKovanRouteSourceClient, kGuid, kKovanTypePathMover, sound.Bytes());
+  client->Delete();
+  Frames(1);
+  EXPECT_EQ(Stops(), 3);
+}
+
+}  // namespace
