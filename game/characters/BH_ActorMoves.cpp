@@ -67,6 +67,8 @@ Kovan_Vector3 BH_ActorMoves::GetVelocity() const {
   return velocity;
 }
 
+Kovan_Animation_HierarchyInstance* BH_ActorMoves::GetInstance() const { return m_pxActor->GetAnimatedInstance(); }
+
 bool BH_ActorMoves::CanRunMoves() const { return m_pxActor->GetHealth() > 0.0f; }
 
 bool BH_ActorMoves::IsCutscenePlaying() const { return Kovan_Cutscene_IsCameraActive(); }

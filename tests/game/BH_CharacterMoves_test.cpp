@@ -34,14 +34,14 @@ class CharacterMovesTest : public BH_ObjectsTest {
     BH_ObjectsTest::TearDown();
   }
   static BH_Actor* Place(uint32_t guid, uint32_t player = kBHNoPlayer) {
-    Kovan_ActorRecordDesc record;
-    record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    Kovan_CharacterRecordDesc record;
+    record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
     if (player != kBHNoPlayer) {
-      record.m_uActorFlags |= kBHActorPlayerControlled;
-      record.m_uPlayerValue = player;
+      record.m_xActor.m_uActorFlags |= kBHActorPlayerControlled;
+      record.m_xActor.m_uPlayerValue = player;
     }
     Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_ActorRecord_Write(record));
+    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CharacterRecord_Write(record));
     Load(chunks.Finish());
     return BH_ServerActor_Find(guid);
   }
