@@ -1,7 +1,9 @@
 #include "game/characters/BH_CharacterClient.h"
 
 #include <bit>
+#include <cstdio>
 
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Quaternion.h"
@@ -42,7 +44,14 @@ Kovan_Animation_HierarchyInstance* BH_CharacterClient::GetAnimatedInstance() con
 
 void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
   BH_ActorClient::ApplyProperties(properties);
-  if (m_pxSkin != nullptr) m_pxSkin->Build(properties);
+  if (m_pxSkin == nullptr) return;
+  m_pxSkin->Build(properties);
+  const Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance();
+  const Kovan_Animation_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy() : nullptr;
+  if (hierarchy == nullptr) return;
+  std::printf("characters: skin of %u is model 0x%08X (%d bones)\n", GetGuid(), m_pxSkin->GetModelHash(),
+              hierarchy->GetBoneCount());
+  std::fflush(stdout);
 }
 
 void BH_CharacterClient::FrameUpdate() {

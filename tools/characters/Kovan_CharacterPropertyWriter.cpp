@@ -54,3 +54,24 @@ Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Regions(uint32_t resourceKe
   category.m_axSets.push_back(std::move(resource));
   return category;
 }
+
+Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Skin(uint32_t resourceKey, const Kovan_CharacterSkinDesc& skin) {
+  constexpr uint32_t kModelKeys[3] = {0xbe7b9f98, 0xffed3ae1, 0xc4d17f61};
+  constexpr uint32_t kIdleKeys[2] = {0x6fdadae3, 0x8b805570};
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = resourceKey;
+  for (int i = 0; i < 3; ++i) {
+    if (skin.m_auModels[i] != 0) {
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kModelKeys[i], Kovan_PropertyVariant::FromHash(skin.m_auModels[i])));
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (skin.m_auIdles[i] != 0) {
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kIdleKeys[i], Kovan_PropertyVariant::FromHash(skin.m_auIdles[i])));
+    }
+  }
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kActorCategory;
+  category.m_axSets.push_back(std::move(set));
+  return category;
+}
