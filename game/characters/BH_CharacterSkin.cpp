@@ -29,6 +29,9 @@ constexpr float kLastEntryFade = 0.2f;
 constexpr float kLeadInFade = 0.2f;
 constexpr float kLeadInWindow = 0.01f;
 
+// A layer joins the others at full weight: without a transition it would replace them.
+std::unique_ptr<Kovan_Animation_Transition> FullWeight() { return std::make_unique<Kovan_Animation_Transition>(1.0f); }
+
 int32_t BoneCountOf(uint32_t hierarchy) {
   const Kovan_Animation_Hierarchy* found = Kovan_Animation_GetRegistry().FindHierarchy(hierarchy);
   return found != nullptr ? found->GetBoneCount() : -1;
@@ -52,7 +55,8 @@ void BH_CharacterSkin::CreateInstance(const Kovan_PropertySet& resource) {
   } else {
     // Poses and players are laid out by bone: only a hierarchy of the same count can
     // take over the instance.
-    const int32_t newBones = BoneCountOf(model), oldBones = BoneCountOf(m_uModelHash);
+    const Kovan_Animation_Hierarchy* current = m_pxInstance->GetHierarchy();
+    const int32_t newBones = BoneCountOf(model), oldBones = current != nullptr ? current->GetBoneCount() : -1;
     if (newBones < 0 || oldBones < 0 || newBones == oldBones) m_pxInstance->SetHierarchy(model, 0);
   }
   m_uModelHash = model;
@@ -67,13 +71,14 @@ void BH_CharacterSkin::Build(const Kovan_PropertySet& resource) {
 
 void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
   if (m_pxInstance->FindBlendNode(kBHSkinBaseLayer) == nullptr) {
-    m_pxInstance->AddBlendNode(kBHSkinBaseLayer, 0x10001, 0x20000, nullptr, nullptr);
+    m_pxInstance->AddBlendNode(kBHSkinBaseLayer, 0x10001, 0x20000, FullWeight(), nullptr);
   }
   if (m_pxInstance->FindBlendNode(kBHSkinActionLayer) != nullptr) return;
-  Kovan_Animation_BlendNode* action = m_pxInstance->AddBlendNode(kBHSkinActionLayer, 0x50001, 0x10000, nullptr, nullptr);
+  Kovan_Animation_BlendNode* action =
+      m_pxInstance->AddBlendNode(kBHSkinActionLayer, 0x50001, 0x10000, FullWeight(), nullptr);
   const uint32_t idleKey = (m_uFlags & kBHSkinAlternateModel) != 0 ? kBHSkinAlternateIdleKey : kBHSkinIdleKey;
   const uint32_t idle = resource.GetHash(idleKey, 0);
-  if (action != nullptr && idle != 0) m_pxInstance->StartPlayer(kIdlePlayer, 0x20000, 5, idle, nullptr, action);
+  if (action != nullptr && idle != 0) m_pxInstance->StartPlayer(kIdlePlayer, 0x20000, 5, idle, FullWeight(), action);
 }
 
 void BH_CharacterSkin::Release() {
@@ -132,7 +137,8 @@ Kovan_Animation_Player* BH_CharacterSkin::GetSequencePlayer() const {
 
 void BH_CharacterSkin::EndSequencePlayer() {
   Kovan_Animation_Player* player = GetSequencePlayer();
-  if (player != nullptr && player->GetRemainingTime() > m_fFadeTime) player->RequestState(kKovanPlayerFinished);
+  // Finishing lets the entry's fade-out (0.2 s for the last entry) take it away.
+  if (player != nullptr) player->RequestState(kKovanPlayerFinished);
 }
 
 void BH_CharacterSkin::QueueSequence(const BH_SequenceRef& record, float now) {
