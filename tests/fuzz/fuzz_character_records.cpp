@@ -5,14 +5,24 @@
 // held animation's animation hashes). 164 goes to the stance graph, which starts moves
 // through the controller too. Updates run between messages so that held messages,
 // refusals, restarts and chain ends meet every state.
+//
+// An input that begins with 0xFE is a character's level record instead (the character
+// then loads, updates and is written again), one that begins with 0xFD the snapshot of
+// message 122 given to a client character: any input must read within its bytes.
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_CountingStream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_Character.h"
+#include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_StanceGraph.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveOwner.h"
 #include "tests/anim/Kovan_MoveTestBus.h"
+#include "tests/fuzz/Kovan_FuzzGame.h"
 
 namespace {
 
@@ -54,9 +64,41 @@ bool Always(uint32_t guid) { return guid == kOwner; }
 bool Never(uint32_t) { return false; }
 const BH_MotionController::PlayerQueries kQueries{Always, Never};
 
+constexpr uint8_t kLevelRecord = 0xFE;
+constexpr uint8_t kSnapshot = 0xFD;
+constexpr uint32_t kCharacterGuid = 150100;
+
+void CharacterRecord(uint8_t kind, const uint8_t* data, size_t size) {
+  Kovan_Fuzz_StartGameOnce();
+  if (kind == kLevelRecord) {
+    BH_Character* character = new BH_Character(kCharacterGuid, 0x8032);
+    Kovan_BufferStream stream(static_cast<const void*>(data), size);
+    character->Read(stream);
+    character->PostLoad();
+    character->FrameUpdate();
+    character->Update();
+    Kovan_CountingStream counter;
+    character->Write(counter);
+  } else {
+    BH_CharacterClient* client = new BH_CharacterClient(0x8032);
+    Kovan_Message message{};
+    message.m_uId = kKovanMsgNetRecord;
+    message.m_pPayload = const_cast<uint8_t*>(data);
+    message.m_uLength = static_cast<uint32_t>(size);
+    message.m_fTime = 2.0f;
+    client->HandleMessage(&message);
+    client->FrameUpdate();
+  }
+  Kovan_Fuzz_EndLevel();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0 && (data[0] == kLevelRecord || data[0] == kSnapshot)) {
+    CharacterRecord(data[0], data + 1, size - 1);
+    return 0;
+  }
   BH_MotionController::SetPlayerQueries(&kQueries);
   Owner owner;
   BH_MotionController controller(&owner);

@@ -87,5 +87,12 @@ Kovan_SeedFiles Kovan_CharacterSeeds_CharacterRecords() {
   seeds.push_back({"unless_current", Joined({MoveMessage(0, kHeld, 0, {1, 2, 0}), MoveMessage(2, kHeld, 0, {1, 2, 0}),
                                              MoveMessage(2, kLanding, 1, {3, 4})})});
   seeds.push_back({"graph_move", Joined({MoveMessage(3, kHeld, 0x0200, {5, 6, 0}, 3), MoveMessage(3, kHeld, 0, {kHeld}, 3)})});
+  Kovan_CharacterRecordDesc character;
+  character.m_xActor.m_xServer.m_xPhysics.m_fHealth = 100.0f;
+  character.m_xActor.m_xServer.m_xPhysics.m_fMaxHealth = 100.0f;
+  character.m_xActor.m_xServer.m_xPhysics.m_uObjectFlags = 1;
+  character.m_afRegionHealths[14] = -1.0f;
+  seeds.push_back({"character_level", Prefixed(0xFE, Kovan_CharacterRecord_Write(character))});
+  seeds.push_back({"character_snapshot", Prefixed(0xFD, Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0x4011))});
   return seeds;
 }
