@@ -83,8 +83,8 @@ Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Landing(uint32_t resourceKe
   Kovan_PropertySetDesc set;
   set.m_uSetHash = resourceKey;
   auto add = [&set](const char* stem, size_t index, Kovan_PropertyVariant value) {
-    char key[32];
-    std::snprintf(key, sizeof(key), "%s%02zu", stem, index + 1);
+    char key[64];
+    std::snprintf(key, sizeof(key), "%s%02d", stem, static_cast<int>(index % 100) + 1);
     set.m_axEntries.push_back(Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key), value));
   };
   for (size_t i = 0; i < thresholds.size(); ++i) {
