@@ -32,6 +32,7 @@ class BH_ActorMoves : public BH_MoveOwner {
   bool CanRunMoves() const override;
   bool IsCutscenePlaying() const override;
   bool HasLocalAgent() const override;
+  BH_CharacterBody* GetMoveBody() const override;
 
  private:
   BH_ActorClient* m_pxActor;

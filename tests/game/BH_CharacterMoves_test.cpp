@@ -14,7 +14,10 @@
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "tests/game/BH_ActorTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/characters/BH_ActorBody.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
 
 namespace {
 
@@ -33,9 +36,13 @@ class CharacterMovesTest : public BH_ObjectsTest {
     BH_MoveMessageLink_Remove();
     BH_ObjectsTest::TearDown();
   }
-  static BH_Actor* Place(uint32_t guid, uint32_t player = kBHNoPlayer) {
+  static BH_Actor* Place(uint32_t guid, uint32_t player = kBHNoPlayer, bool agent = false) {
     Kovan_CharacterRecordDesc record;
     record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    if (agent) {
+      record.m_xActor.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
+      record.m_xActor.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}});
+    }
     if (player != kBHNoPlayer) {
       record.m_xActor.m_uActorFlags |= kBHActorPlayerControlled;
       record.m_xActor.m_uPlayerValue = player;
@@ -57,6 +64,27 @@ class CharacterMovesTest : public BH_ObjectsTest {
     return payload;
   }
 };
+
+// A move that places the character itself (the engine's position-blend kind).
+constexpr uint32_t kPlacingMove = 0x7e57a001;
+class PlacingMove : public BH_Move_Human {
+ public:
+  explicit PlacingMove(BH_MotionController* controller) : BH_Move_Human(controller, kPlacingMove) {
+    AttachPositionBlend(&m_xPlace);
+  }
+  bool IsFinished() const override { return false; }
+
+ private:
+  Kovan_MovePositionBlend m_xPlace;
+};
+
+Kovan_Bytes MoveMessage(uint32_t move) {
+  Kovan_MoveMessage head;
+  head.m_uMove = move;
+  uint8_t bytes[kKovanMovePayloadBytes];
+  head.Encode(bytes);
+  return Kovan_Bytes(bytes, bytes + sizeof(bytes));
+}
 
 uint32_t CurrentMove(const BH_ActorClient* client) {
   const Kovan_Move* move = client->GetMoves()->GetController().GetCurrentMove();
@@ -90,6 +118,38 @@ class BaseStances : public BH_StanceGraph {
   const BH_StanceAnimation* GetStanceAnimation(uint32_t) const override { return nullptr; }
   uint32_t GetStanceCount() const override { return 4; }
 };
+
+TEST_F(CharacterMovesTest, AMoveThatPlacesTheCharacterHoldsTheAgentsBodyKinematicUntilItStops) {
+  struct Case {
+    const char* what;
+    bool agent;
+    bool held;
+  };
+  const Case cases[] = {{"an actor with an agent here: its body", true, true},
+                        {"without an agent: no body to hold", false, false}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_Actor* actor = Place(guid, kBHNoPlayer, c.agent);
+    ASSERT_NE(actor, nullptr);
+    Frames(2);
+    BH_ActorClient* client = BH_ClientActor_Find(guid);
+    ASSERT_NE(client, nullptr);
+    new PlacingMove(&client->GetMoves()->GetController());
+    BH_ActorBody* body = actor->GetActorBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetObject(), nullptr);
+    const int32_t before = body->GetObject()->GetMotionType();
+    ASSERT_NE(before, kKovanMotionKinematic);
+    Send(kKovanMsgStartMove, guid, guid, kSoldier, MoveMessage(kPlacingMove));
+    ASSERT_EQ(CurrentMove(client), kPlacingMove);
+    EXPECT_EQ(body->GetObject()->GetMotionType() == kKovanMotionKinematic, c.held);
+    Send(kKovanMsgStopMove, guid, guid, kSoldier, MoveMessage(kPlacingMove));
+    EXPECT_EQ(CurrentMove(client), 0u);
+    EXPECT_EQ(body->GetObject()->GetMotionType(), before) << "given back when the move stops";
+    ++guid;
+  }
+}
 
 TEST_F(CharacterMovesTest, AMoveStartedThroughTheStanceGraphHoldsItInMoveUntilTheClientReportsItsEnd) {
   BH_Actor* actor = Place(kGuid);
