@@ -66,6 +66,19 @@ void BH_CharacterClient::FrameUpdate() {
   }
 }
 
+void BH_CharacterClient::Render() {
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
+  if (instance == nullptr || link == nullptr || link->SubmitInstance == nullptr) {
+    BH_ActorClient::Render();
+    return;
+  }
+  if (!IsVisible()) return;
+  Kovan_Matrix33 orientation;
+  GetLatestOrientationMatrix(&orientation);
+  link->SubmitInstance(*instance, GetLatestPosition(), orientation, 0);
+}
+
 bool BH_CharacterClient::HandleMessage(Kovan_Message* message) {
   switch (message->m_uId) {
     case kKovanMsgNetRecord:

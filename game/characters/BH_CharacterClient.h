@@ -29,6 +29,9 @@ class BH_CharacterClient : public BH_ActorClient {
   bool HandleMessage(Kovan_Message* message) override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   void FrameUpdate() override;
+  // The skin's instance goes to the skinned draw in the character's place; without one
+  // the object draws as any model object.
+  void Render() override;
   void OnKilled(const BH_DamageEvent& event) override;
   void OnHit(const BH_DamageEvent& event) override;
   Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const override;

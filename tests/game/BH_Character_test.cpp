@@ -6,11 +6,14 @@
 
 #include <memory>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
@@ -197,6 +200,51 @@ TEST_F(CharacterTest, ALandingSendsTheFallDamageToTheCharacterItself) {
     Frames(1);
     EXPECT_FLOAT_EQ(character->GetHealth(), c.health);
   }
+}
+
+// Counts the skinned draw submissions of the skin's instance.
+int g_iSubmitted = 0;
+const Kovan_Animation_HierarchyInstance* g_pxSubmitted = nullptr;
+void CountSubmission(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3&, const Kovan_Matrix33&,
+                     uint32_t) {
+  ++g_iSubmitted;
+  g_pxSubmitted = &instance;
+}
+
+TEST_F(CharacterTest, TheClientDrawsTheSkinItsResourceNamesAndItsMovesPlayOnIt) {
+  Kovan_Animation_GetRegistry().Clear();
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Rig"));
+  for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+  Kovan_CharacterSkinDesc skin;
+  skin.m_auModels[0] = Kovan_Hash_NameNoCase("Rig");
+  BH_Test_LoadProperties({Kovan_CharacterProperties_Skin(kResource, skin)});
+  PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(Record()));
+  character->BindResource();
+  Kovan_Entity_PostLoadAll();
+  Frames(2);
+  BH_CharacterClient* client = BH_ClientCharacter_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetSkin(), nullptr);
+  Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
+  ASSERT_NE(instance, nullptr) << "the skin is built when the client binds the character's resource";
+  EXPECT_EQ(instance->GetHierarchy()->m_uNameHash, Kovan_Hash_NameNoCase("Rig"));
+  EXPECT_EQ(client->GetMoves()->GetInstance(), instance);
+
+  const Kovan_Anim_PresentationLink* was = Kovan_Animation_GetPresentationLink();
+  Kovan_Anim_PresentationLink counting;
+  counting.SubmitInstance = CountSubmission;
+  Kovan_Animation_SetPresentationLink(&counting);
+  g_iSubmitted = 0;
+  client->Render();
+  const int withSkin = g_iSubmitted;
+  client->SetSkin(nullptr);
+  client->Render();
+  Kovan_Animation_SetPresentationLink(was);
+  EXPECT_EQ(withSkin, 1);
+  EXPECT_EQ(g_pxSubmitted, instance);
+  EXPECT_EQ(g_iSubmitted, 1) << "without a skin nothing goes to the skinned draw";
+  Kovan_Animation_GetRegistry().Clear();
 }
 
 }  // namespace
