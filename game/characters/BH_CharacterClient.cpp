@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <new>
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
@@ -11,9 +12,12 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_Character.h"
 #include "game/characters/BH_CharacterReactions.h"
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/moves/BH_GeneralMoves.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_GuidTable.h"
 
 namespace {
@@ -32,6 +36,8 @@ int32_t BH_ClientCharacter_Count() { return g_xCharacterClients.Count(); }
 BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
     : BH_ActorClient(typeWord), m_pxSkin(std::make_unique<BH_CharacterSkin>(GetGuid())) {
   g_xCharacterClients.Insert(this);
+  // The controller owns and frees the moves it registers.
+  if (GetMoves() != nullptr) new (std::nothrow) BH_Move_Human_Attached(&GetMoves()->GetController());
 }
 
 BH_CharacterClient::~BH_CharacterClient() { g_xCharacterClients.Remove(this); }

@@ -151,6 +151,40 @@ TEST_F(CharacterMovesTest, AMoveThatPlacesTheCharacterHoldsTheAgentsBodyKinemati
   }
 }
 
+TEST_F(CharacterMovesTest, AnAttachedCharacterFollowsItsEntityUntilTheEntityHasNoHealth) {
+  ASSERT_NE(Place(kGuid), nullptr);
+  ASSERT_NE(Place(kGuid + 1), nullptr);
+  Frames(2);
+  BH_ActorClient* rider = BH_ClientActor_Find(kGuid);
+  BH_ActorClient* carrier = BH_ClientActor_Find(kGuid + 1);
+  ASSERT_NE(rider, nullptr);
+  ASSERT_NE(carrier, nullptr);
+  Kovan_Bytes start = MoveMessage(kBHMoveAttached);
+  Kovan_ByteWriter rest;
+  rest.U32(kGuid + 1).F32(1.0f).F32(0.0f).F32(2.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+  const Kovan_Bytes tail = rest.Bytes();
+  start.insert(start.end(), tail.begin(), tail.end());
+  ASSERT_EQ(start.size(), kBHAttachedPayloadBytes);
+  Send(kKovanMsgStartMove, kGuid, kGuid, kSoldier, Kovan_Bytes(start.begin(), start.end() - 1));
+  EXPECT_EQ(CurrentMove(rider), 0u) << "a payload short of its offset is refused";
+  Send(kKovanMsgStartMove, kGuid, kGuid, kSoldier, start);
+  ASSERT_EQ(CurrentMove(rider), kBHMoveAttached);
+  Frames(1);
+  const Kovan_Vector3 at = rider->GetMoves()->GetController().GetPosition();
+  const Kovan_Vector3 carried = carrier->GetLatestPosition();
+  EXPECT_FLOAT_EQ(at.x, carried.x + 1.0f);
+  EXPECT_FLOAT_EQ(at.z, carried.z + 2.0f);
+  Frames(1);
+  EXPECT_EQ(CurrentMove(rider), kBHMoveAttached) << "it holds while the entity lives";
+  carrier->SetHealthValue(0.0f);
+  testing::internal::CaptureStdout();
+  Frames(1);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(CurrentMove(rider), 0u);
+  EXPECT_NE(printed.find("characters: moves of 100020 ended (chain 0x686B8AFE, ended 0x686B8AFE)"), std::string::npos)
+      << printed;
+}
+
 TEST_F(CharacterMovesTest, AMoveStartedThroughTheStanceGraphHoldsItInMoveUntilTheClientReportsItsEnd) {
   BH_Actor* actor = Place(kGuid);
   ASSERT_NE(actor, nullptr);
