@@ -2,7 +2,7 @@
 // graph: the input is split at each 0xFF byte; byte 0 of a message picks 161, 162,
 // 0x80A9 or 164, byte 1 the sending machine, byte 2 whether the source is the owner; the
 // rest is the payload (a move message, then the move's own data: the landing's and the
-// held animation's animation hashes). 164 goes to the stance graph, which starts moves
+// held animation's animation hashes, the attachment's entity and offset). 164 goes to the stance graph, which starts moves
 // through the controller too. Updates run between messages so that held messages,
 // refusals, restarts and chain ends meet every state.
 //
@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   new BH_Move_Human_Probe(&controller);
   new BH_Move_Human_Landing(&controller);
   new BH_Move_Human_PlayAnimationHeld(&controller);
+  new BH_Move_Human_Attached(&controller);
   Stances stances(&controller);
   size_t start = 0;
   for (size_t i = 0; i <= size; ++i) {
