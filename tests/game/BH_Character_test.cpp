@@ -127,6 +127,39 @@ TEST_F(CharacterTest, TheSnapshotsMaskIsTakenAtMostOnceASecond) {
   }
 }
 
+TEST_F(CharacterTest, ASeveredRegionGoesWithItsDescendantsAndANegativeHealthKills) {
+  struct Case {
+    const char* what;
+    uint32_t bytes;
+    int32_t region;
+    float health;
+    uint32_t removed;
+    float clientHealth;
+  };
+  const Case cases[] = {{"region 6 with 7, the character lives", 52, 6, 5.0f, (1u << 6) | (1u << 7), 100.0f},
+                        {"a negative health kills", 52, 13, -1.0f, (1u << 13) | (1u << 12), 0.0f},
+                        {"a payload short of the health is refused", 51, 6, -1.0f, 0, 100.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient client(kCharacterKind);
+    client.SetHealthValue(100.0f);
+    Kovan_ByteWriter payload;
+    payload.U32(static_cast<uint32_t>(c.region));
+    for (int i = 0; i < 11; ++i) payload.F32(0.5f);
+    payload.F32(c.health);
+    Kovan_Bytes bytes = payload.Bytes();
+    bytes.resize(c.bytes);
+    Kovan_Message message{};
+    message.m_uId = kBHMsgRegionSevered;
+    message.m_pPayload = bytes.data();
+    message.m_uLength = static_cast<uint32_t>(bytes.size());
+    message.m_fTime = 3.0f;
+    EXPECT_TRUE(client.HandleMessage(&message));
+    EXPECT_EQ(client.GetRegions().GetRemovedMask(), c.removed);
+    EXPECT_EQ(client.GetHealth(), c.clientHealth);
+  }
+}
+
 TEST_F(CharacterTest, TheLevelRecordCarriesTheRegionHealthsAfterTheActors) {
   Kovan_CharacterRecordDesc written = Record();
   written.m_uVersion = 7;  // its value is not read
