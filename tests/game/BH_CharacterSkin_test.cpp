@@ -163,7 +163,7 @@ TEST_F(CharacterSkinTest, SequencesStartAtTheirTimeAndEndWithinTheFade) {
   EXPECT_TRUE(skin.GetActiveSequence().IsEmpty()) << "past its last entry the sequence is over";
 }
 
-TEST_F(CharacterSkinTest, APlayerThatFindsNoAnimationIsRemovedAgain) {
+TEST_F(CharacterSkinTest, APlayerThatFindsNoAnimationIsRemovedAgainAndAttachedModelsAreKnown) {
   BH_CharacterSkin skin(100600);
   EXPECT_EQ(skin.PlayAnimation(0x77, 0, 5, H("Walk"), 0.0f, 0.0f, 0.0f), nullptr) << "no instance";
   skin.Build(Resource(1, "Rig"));
@@ -174,6 +174,13 @@ TEST_F(CharacterSkinTest, APlayerThatFindsNoAnimationIsRemovedAgain) {
   EXPECT_EQ(player->GetStartFraction(), 0.5f);
   skin.PlayReaction(H("Turn"));
   EXPECT_TRUE(skin.HasReaction());
+
+  Kovan_Animation_HierarchyInstance prop("RigB");
+  EXPECT_FALSE(skin.HasAttachedInstance(&prop));
+  ASSERT_TRUE(skin.GetInstance()->AttachInstanceAtBone(&prop, {}, {}, 1, false, 0));
+  EXPECT_TRUE(skin.HasAttachedInstance(&prop));
+  ASSERT_TRUE(skin.GetInstance()->DetachInstance(&prop));
+  EXPECT_FALSE(skin.HasAttachedInstance(&prop));
 }
 
 }  // namespace
