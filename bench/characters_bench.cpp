@@ -7,21 +7,35 @@
 // list through the prefix fallbacks; only ":Posture" and one list exist, under the
 // shorter prefixes), against BM_AnimSet_DirectLookups, as many property lookups of keys
 // that exist.
+// BM_CharacterSkinFrame: the skin's share of 64 client characters' frame (each skin's
+// sequence update over a playing two-entry sequence, then its instance's advance and pose:
+// base and action layers with the idle loop and the sequence's animation), in ms, against
+// BM_CharacterSkinFrame_BareInstances, 64 instances of the same rig playing the same two
+// loops with the engine's plain play interface.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <map>
 #include <queue>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/anim/Kovan_AnimationChunkLoaders.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/characters/BH_CharacterAnimSet.h"
+#include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_StanceGraph.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/characters/Kovan_CharacterPropertyWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "zell/anim/Zell_AnimTemplates.h"
 
 namespace {
 
@@ -149,6 +163,127 @@ void BM_AnimSet_DirectLookups(benchmark::State& state) {
   Kovan_PropertyDatabase_Clear();
 }
 BENCHMARK(BM_AnimSet_DirectLookups);
+
+constexpr int32_t kCharacters = 64;
+constexpr int32_t kRigBones = 24;
+constexpr int32_t kSkinSequence = 3;
+constexpr float kFrame = 1.0f / 60.0f;
+
+void FeedChunk(const Kovan_ChunkWriter& chunks) {
+  const Kovan_Bytes bytes = chunks.Finish();
+  uint32_t type = 0;
+  std::memcpy(&type, bytes.data(), 4);
+  Kovan_ChunkHeader header;
+  const uint32_t headerLength = Kovan_ChunkTypeTable_Find(type)->m_uHeaderLength;
+  std::memcpy(header.m_auWords, bytes.data(), headerLength);
+  Kovan_Animation_LoadChunkBody(header, bytes.data() + headerLength, header.Size() - headerLength);
+}
+
+// A chain rig, an idle and a walk loop over it, the skin's resource naming both, and a
+// sequence of two walk entries.
+const Kovan_PropertySet& LoadSkinScene() {
+  Kovan_ToolSkeleton skeleton;
+  skeleton.m_sName = "BenchRig";
+  for (int32_t b = 0; b < kRigBones; ++b) {
+    skeleton.m_aiParents.push_back(b - 1);
+    skeleton.m_axBindPose.push_back({{0, 0.2f, 0}, {}});
+  }
+  Kovan_ChunkWriter rig;
+  Kovan_AnimWriter_AddHskn(rig, skeleton);
+  FeedChunk(rig);
+  for (const char* name : {"BenchIdle", "BenchWalk"}) {
+    Kovan_Animation_Template motion;
+    motion.m_xName.Assign(name);
+    motion.m_iTrackCount = kRigBones;
+    motion.m_fLength = 1.0f;
+    motion.m_axTracks.resize(kRigBones);
+    for (Kovan_Animation_Track& track : motion.m_axTracks) {
+      for (int k = 0; k < 8; ++k) {
+        Kovan_Quaternion turn;
+        turn.SetAxisAngle(0.1f * static_cast<float>(k), {0, 0, 1});
+        track.m_axKeys.push_back({turn, static_cast<float>(k) / 7.0f});
+      }
+      track.m_bSinglePosition = true;
+      track.m_axPositions.push_back({0, 0.2f, 0});
+    }
+    motion.PackTracks();
+    Kovan_ChunkWriter chunk;
+    Kovan_AnimWriter_AddHcan(chunk, motion);
+    FeedChunk(chunk);
+  }
+  auto sequence = std::make_unique<Zell_AnimTemplateSequence>();
+  sequence->m_iId = kSkinSequence;
+  for (int i = 0; i < 2; ++i) {
+    Zell_AnimTemplateEntry entry;
+    entry.m_uFlags = kZellEntryNameIsHash | kZellEntryCounted;
+    entry.m_uName = Kovan_Hash_NameNoCase("BenchWalk");
+    entry.m_fCount = 1000.0f;
+    sequence->m_axEntries.push_back(entry);
+  }
+  Zell_AnimTemplates_Add(std::move(sequence));
+  Kovan_CharacterSkinDesc skin;
+  skin.m_auModels[0] = Kovan_Hash_NameNoCase("BenchRig");
+  skin.m_auIdles[0] = Kovan_Hash_NameNoCase("BenchIdle");
+  const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {Kovan_CharacterProperties_Skin(kSet, skin)});
+  Kovan_BufferStream in(body.data(), body.size());
+  Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+  return *Kovan_PropertySet_Find(kCategory, kSet);
+}
+
+// One frame of an instance: its players advance (every call, as each call is a frame) and
+// its pose is evaluated.
+void Step(Kovan_Animation_HierarchyInstance& instance) {
+  instance.Advance(kFrame, true);
+  instance.EvaluatePose(0, kRigBones - 1);
+}
+
+void ClearSkinScene() {
+  Zell_AnimTemplates_Clear();
+  Kovan_PropertyDatabase_Clear();
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+void BM_CharacterSkinFrame(benchmark::State& state) {
+  const Kovan_PropertySet& resource = LoadSkinScene();
+  std::vector<std::unique_ptr<BH_CharacterSkin>> skins;
+  for (int32_t i = 0; i < kCharacters; ++i) {
+    skins.push_back(std::make_unique<BH_CharacterSkin>(static_cast<uint32_t>(1000 + i)));
+    skins.back()->Build(resource);
+    BH_SequenceRef sequence;
+    sequence.m_fStartTime = -0.01f * static_cast<float>(i);
+    sequence.m_iId = kSkinSequence;
+    skins.back()->QueueSequence(sequence, 0.0f);
+  }
+  float now = 0.0f;
+  for (auto _ : state) {
+    now += kFrame;
+    for (auto& skin : skins) {
+      skin->UpdateSequence(now);
+      Step(*skin->GetInstance());
+    }
+    benchmark::DoNotOptimize(skins.front()->GetInstance()->GetPose().Bone(kRigBones - 1));
+  }
+  skins.clear();
+  ClearSkinScene();
+}
+BENCHMARK(BM_CharacterSkinFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CharacterSkinFrame_BareInstances(benchmark::State& state) {
+  LoadSkinScene();
+  std::vector<std::unique_ptr<Kovan_Animation_HierarchyInstance>> instances;
+  for (int32_t i = 0; i < kCharacters; ++i) {
+    instances.push_back(std::make_unique<Kovan_Animation_HierarchyInstance>("BenchRig"));
+    instances.back()->Play().Play(Kovan_Hash_NameNoCase("BenchIdle"), kKovanPlayLoop, 0.0f, 0.0f);
+    instances.back()->Play().PlayWeighted(Kovan_Hash_NameNoCase("BenchWalk"), 1.0f, 0.0f, 1.0f, kKovanPlayLoop);
+  }
+  for (auto _ : state) {
+    for (auto& instance : instances) Step(*instance);
+    benchmark::DoNotOptimize(instances.front()->GetPose().Bone(kRigBones - 1));
+  }
+  instances.clear();
+  ClearSkinScene();
+}
+BENCHMARK(BM_CharacterSkinFrame_BareInstances)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -241,7 +241,7 @@ void BH_Actor::FrameUpdate() {
   const float dt = Kovan_Time_GetClock().gameDelta;
   SetHealth(m_xHealth.Regenerate(dt, GetHealth(), GetMaxHealth()));
   if (m_fLastDamageAmount > 0.0f) m_fTimeSinceDamage += dt;
-  if (GetVelocity().LengthSquared() <= 1.0f) {
+  if (!MakesMovementNoise() || GetVelocity().LengthSquared() <= 1.0f) {
     m_fNoiseTimer = 0.5f;
     return;
   }
@@ -256,14 +256,18 @@ void BH_Actor::FrameUpdate() {
 void BH_Actor::Update() {
   if ((m_uBehaviourFlags & kBHBehaviourCreationSent) == 0) AnnounceToClients();
   if (m_pxStanceGraph != nullptr) m_pxStanceGraph->Update(Kovan_Time_GetClock().gameDelta);
-  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgNetRecord, kBHActorSnapshotBytes, GetType(), nullptr);
+  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgNetRecord, GetSnapshotBytes(), GetType(), nullptr);
   if (message == nullptr) return;
-  uint8_t record[kBHActorSnapshotBytes];
-  CaptureSnapshot(record);
-  std::memcpy(message->m_pPayload, record, sizeof(record));
+  CaptureSnapshotRecord(message->m_pPayload);
   m_uBehaviourFlags &= ~kBHBehaviourStanceChanged;
   m_fStanceBlendTime = 0.0f;
   SendToClients(message);
+}
+
+void BH_Actor::CaptureSnapshotRecord(uint8_t* record) const {
+  uint8_t actor[kBHActorSnapshotBytes];
+  CaptureSnapshot(actor);
+  std::memcpy(record, actor, sizeof(actor));
 }
 
 void BH_Actor::SetStanceGraph(std::unique_ptr<BH_StanceGraph> graph) {

@@ -140,6 +140,14 @@ class BH_Actor : public BH_ServerObject {
 
  protected:
   Kovan_EntityAgent* CreateAgent() override;
+  // The snapshot of message 122: its size and its record; kinds built on the actor carry
+  // more after the actor's 216 bytes.
+  virtual uint32_t GetSnapshotBytes() const { return kBHActorSnapshotBytes; }
+  virtual void CaptureSnapshotRecord(uint8_t* record) const;
+  // Whether the actor is heard moving this frame (the AI's sound registry hears it).
+  virtual bool MakesMovementNoise() const { return true; }
+  // Destroys the physics body (a dead character's, once its ragdoll takes over).
+  void DropActorBody();
 
  private:
   using Kovan_PhysicsServerEntity::PostToAgent;
@@ -151,7 +159,6 @@ class BH_Actor : public BH_ServerObject {
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
   void ApplyReadFields(uint32_t version);
   void PostToAgent(const Kovan_Message* message);
-  void DropActorBody();
   // A sound the AI hears, made here.
   void MakeNoise(float radius, int32_t kind) const;
 

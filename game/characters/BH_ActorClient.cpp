@@ -11,6 +11,8 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_Character.h"
+#include "game/characters/BH_CharacterClient.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 
@@ -33,7 +35,7 @@ Kovan_Vector3 ReadVector(Kovan_Stream& stream) {
   return v;
 }
 
-bool IsActorType(uint16_t type) { return type == 0x802C || type == 0x8032; }
+bool IsActorType(uint16_t type) { return type == 0x802C || BH_Character_IsCharacterType(type); }
 
 }  // namespace
 
@@ -127,7 +129,9 @@ bool BH_ActorClient::HandleMessage(Kovan_Message* message) {
 
 Kovan_Entity* BH_ActorClient_Create(Kovan_Message* message) {
   if (message->m_uId != kBHMsgAnnounce || !IsActorType(message->m_uSourceType)) return nullptr;
-  BH_ActorClient* client = new (std::nothrow) BH_ActorClient(message->m_uSourceType);
+  const uint16_t type = message->m_uSourceType;
+  BH_ActorClient* client = BH_Character_IsCharacterType(type) ? new (std::nothrow) BH_CharacterClient(type)
+                                                              : new (std::nothrow) BH_ActorClient(type);
   if (client == nullptr) return nullptr;
   client->HandleMessage(message);
   std::printf("characters: client actor %u (type 0x%04X) made\n", client->GetGuid(), message->m_uSourceType);

@@ -15,6 +15,7 @@
 #include "game/objects/BH_ClientObject.h"
 
 class BH_ActorMoves;
+class Kovan_Animation_HierarchyInstance;
 class Kovan_Stream;
 
 // State flags.
@@ -47,6 +48,8 @@ class BH_ActorClient : public BH_ClientObject {
   const std::vector<uint16_t>& GetPresentationMessages() const { return m_auPresentation; }
   // The moves the actor runs (161 and 162 start and stop them, 164 reports each chain).
   BH_ActorMoves* GetMoves() const { return m_pxMoves.get(); }
+  // The animated model the moves play on: none for a plain actor (characters have a skin).
+  virtual Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const { return nullptr; }
 
  private:
   uint16_t m_uTypeWord;
@@ -64,5 +67,6 @@ class BH_ActorClient : public BH_ClientObject {
 
 BH_ActorClient* BH_ClientActor_Find(uint32_t guid);
 int32_t BH_ClientActor_Count();
-// The client actor of an actor's announcement (message 123 from 0x802C or 0x8032).
+// The client actor of an actor's announcement (message 123 from 0x802C or 0x8032): a
+// client character for the character types.
 Kovan_Entity* BH_ActorClient_Create(Kovan_Message* message);

@@ -7,6 +7,7 @@
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -67,9 +68,16 @@ Kovan_Vector3 BH_ActorMoves::GetVelocity() const {
   return velocity;
 }
 
+Kovan_Animation_HierarchyInstance* BH_ActorMoves::GetInstance() const { return m_pxActor->GetAnimatedInstance(); }
+
 bool BH_ActorMoves::CanRunMoves() const { return m_pxActor->GetHealth() > 0.0f; }
 
 bool BH_ActorMoves::IsCutscenePlaying() const { return Kovan_Cutscene_IsCameraActive(); }
+
+BH_CharacterBody* BH_ActorMoves::GetMoveBody() const {
+  const BH_Actor* actor = BH_ServerActor_Find(GetGuid());
+  return actor != nullptr && actor->GetAgent() != nullptr ? actor->GetActorBody() : nullptr;
+}
 
 bool BH_ActorMoves::HasLocalAgent() const {
   const BH_Actor* actor = BH_ServerActor_Find(GetGuid());

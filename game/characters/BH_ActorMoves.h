@@ -28,10 +28,11 @@ class BH_ActorMoves : public BH_MoveOwner {
   Kovan_Vector3 GetPosition() const override;
   Kovan_Matrix33 GetOrientation() const override;
   Kovan_Vector3 GetVelocity() const override;
-  Kovan_Animation_HierarchyInstance* GetInstance() const override { return nullptr; }
+  Kovan_Animation_HierarchyInstance* GetInstance() const override;
   bool CanRunMoves() const override;
   bool IsCutscenePlaying() const override;
   bool HasLocalAgent() const override;
+  BH_CharacterBody* GetMoveBody() const override;
 
  private:
   BH_ActorClient* m_pxActor;

@@ -6,6 +6,7 @@
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_Character.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_ActorTriggerVolume.h"
@@ -38,6 +39,11 @@ namespace {
 template <uint16_t TypeWord>
 void CreateActor(uint32_t guid, Kovan_Stream& record) {
   BH_Actor_CreateFromLevel(guid, TypeWord, record);
+}
+
+template <uint16_t TypeWord>
+void CreateCharacter(uint32_t guid, Kovan_Stream& record) {
+  BH_Character_CreateFromLevel(guid, TypeWord, record);
 }
 
 struct GameType {
@@ -74,7 +80,7 @@ constexpr GameType kGameTypes[] = {
     {0x802D, BH_MarkerPoint_CreateFromLevel},
     {0x8030, BH_ZoneVolume_CreateFromLevel},
     {0x8031, BH_OrderZone_CreateFromLevel},
-    {0x8032, CreateActor<0x8032>},
+    {0x8032, CreateCharacter<0x8032>},
     {0x8033, nullptr},
     {kBHTypeSpawner, BH_Spawner_CreateFromLevel},
     {0x8035, BH_ObjectivePoint_CreateFromLevel},

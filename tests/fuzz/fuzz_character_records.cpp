@@ -2,17 +2,27 @@
 // graph: the input is split at each 0xFF byte; byte 0 of a message picks 161, 162,
 // 0x80A9 or 164, byte 1 the sending machine, byte 2 whether the source is the owner; the
 // rest is the payload (a move message, then the move's own data: the landing's and the
-// held animation's animation hashes). 164 goes to the stance graph, which starts moves
+// held animation's animation hashes, the attachment's entity and offset). 164 goes to the stance graph, which starts moves
 // through the controller too. Updates run between messages so that held messages,
 // refusals, restarts and chain ends meet every state.
+//
+// An input that begins with 0xFE is a character's level record instead (the character
+// then loads, updates and is written again), one that begins with 0xFD the snapshot of
+// message 122 given to a client character: any input must read within its bytes.
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_CountingStream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_Character.h"
+#include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_StanceGraph.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveOwner.h"
 #include "tests/anim/Kovan_MoveTestBus.h"
+#include "tests/fuzz/Kovan_FuzzGame.h"
 
 namespace {
 
@@ -54,15 +64,48 @@ bool Always(uint32_t guid) { return guid == kOwner; }
 bool Never(uint32_t) { return false; }
 const BH_MotionController::PlayerQueries kQueries{Always, Never};
 
+constexpr uint8_t kLevelRecord = 0xFE;
+constexpr uint8_t kSnapshot = 0xFD;
+constexpr uint32_t kCharacterGuid = 150100;
+
+void CharacterRecord(uint8_t kind, const uint8_t* data, size_t size) {
+  Kovan_Fuzz_StartGameOnce();
+  if (kind == kLevelRecord) {
+    BH_Character* character = new BH_Character(kCharacterGuid, 0x8032);
+    Kovan_BufferStream stream(static_cast<const void*>(data), size);
+    character->Read(stream);
+    character->PostLoad();
+    character->FrameUpdate();
+    character->Update();
+    Kovan_CountingStream counter;
+    character->Write(counter);
+  } else {
+    BH_CharacterClient* client = new BH_CharacterClient(0x8032);
+    Kovan_Message message{};
+    message.m_uId = kKovanMsgNetRecord;
+    message.m_pPayload = const_cast<uint8_t*>(data);
+    message.m_uLength = static_cast<uint32_t>(size);
+    message.m_fTime = 2.0f;
+    client->HandleMessage(&message);
+    client->FrameUpdate();
+  }
+  Kovan_Fuzz_EndLevel();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0 && (data[0] == kLevelRecord || data[0] == kSnapshot)) {
+    CharacterRecord(data[0], data + 1, size - 1);
+    return 0;
+  }
   BH_MotionController::SetPlayerQueries(&kQueries);
   Owner owner;
   BH_MotionController controller(&owner);
   new BH_Move_Human_Probe(&controller);
   new BH_Move_Human_Landing(&controller);
   new BH_Move_Human_PlayAnimationHeld(&controller);
+  new BH_Move_Human_Attached(&controller);
   Stances stances(&controller);
   size_t start = 0;
   for (size_t i = 0; i <= size; ++i) {

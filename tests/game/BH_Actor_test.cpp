@@ -423,7 +423,7 @@ TEST_F(ActorTest, ALevelRecordWithAnAgentBlockBringsARunningAgent) {
   Kovan_ActorRecordDesc record = Soldier(0.0f);
   record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
   record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {{101, 1, 3, {}}}}}});
-  BH_Actor* actor = Place(kGuid, record, 0x8032);
+  BH_Actor* actor = Place(kGuid, record, kSoldier);
   ASSERT_NE(actor, nullptr);
   auto* agent = dynamic_cast<Zell_Agent*>(actor->GetAgent());
   ASSERT_NE(agent, nullptr);

@@ -14,7 +14,10 @@
 #include "game/characters/moves/BH_MoveMessageLink.h"
 #include "tests/game/BH_ActorTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/characters/BH_ActorBody.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
 
 namespace {
 
@@ -33,15 +36,19 @@ class CharacterMovesTest : public BH_ObjectsTest {
     BH_MoveMessageLink_Remove();
     BH_ObjectsTest::TearDown();
   }
-  static BH_Actor* Place(uint32_t guid, uint32_t player = kBHNoPlayer) {
-    Kovan_ActorRecordDesc record;
-    record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+  static BH_Actor* Place(uint32_t guid, uint32_t player = kBHNoPlayer, bool agent = false) {
+    Kovan_CharacterRecordDesc record;
+    record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    if (agent) {
+      record.m_xActor.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
+      record.m_xActor.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}});
+    }
     if (player != kBHNoPlayer) {
-      record.m_uActorFlags |= kBHActorPlayerControlled;
-      record.m_uPlayerValue = player;
+      record.m_xActor.m_uActorFlags |= kBHActorPlayerControlled;
+      record.m_xActor.m_uPlayerValue = player;
     }
     Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_ActorRecord_Write(record));
+    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CharacterRecord_Write(record));
     Load(chunks.Finish());
     return BH_ServerActor_Find(guid);
   }
@@ -57,6 +64,27 @@ class CharacterMovesTest : public BH_ObjectsTest {
     return payload;
   }
 };
+
+// A move that places the character itself (the engine's position-blend kind).
+constexpr uint32_t kPlacingMove = 0x7e57a001;
+class PlacingMove : public BH_Move_Human {
+ public:
+  explicit PlacingMove(BH_MotionController* controller) : BH_Move_Human(controller, kPlacingMove) {
+    AttachPositionBlend(&m_xPlace);
+  }
+  bool IsFinished() const override { return false; }
+
+ private:
+  Kovan_MovePositionBlend m_xPlace;
+};
+
+Kovan_Bytes MoveMessage(uint32_t move) {
+  Kovan_MoveMessage head;
+  head.m_uMove = move;
+  uint8_t bytes[kKovanMovePayloadBytes];
+  head.Encode(bytes);
+  return Kovan_Bytes(bytes, bytes + sizeof(bytes));
+}
 
 uint32_t CurrentMove(const BH_ActorClient* client) {
   const Kovan_Move* move = client->GetMoves()->GetController().GetCurrentMove();
@@ -90,6 +118,72 @@ class BaseStances : public BH_StanceGraph {
   const BH_StanceAnimation* GetStanceAnimation(uint32_t) const override { return nullptr; }
   uint32_t GetStanceCount() const override { return 4; }
 };
+
+TEST_F(CharacterMovesTest, AMoveThatPlacesTheCharacterHoldsTheAgentsBodyKinematicUntilItStops) {
+  struct Case {
+    const char* what;
+    bool agent;
+    bool held;
+  };
+  const Case cases[] = {{"an actor with an agent here: its body", true, true},
+                        {"without an agent: no body to hold", false, false}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_Actor* actor = Place(guid, kBHNoPlayer, c.agent);
+    ASSERT_NE(actor, nullptr);
+    Frames(2);
+    BH_ActorClient* client = BH_ClientActor_Find(guid);
+    ASSERT_NE(client, nullptr);
+    new PlacingMove(&client->GetMoves()->GetController());
+    BH_ActorBody* body = actor->GetActorBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetObject(), nullptr);
+    const int32_t before = body->GetObject()->GetMotionType();
+    ASSERT_NE(before, kKovanMotionKinematic);
+    Send(kKovanMsgStartMove, guid, guid, kSoldier, MoveMessage(kPlacingMove));
+    ASSERT_EQ(CurrentMove(client), kPlacingMove);
+    EXPECT_EQ(body->GetObject()->GetMotionType() == kKovanMotionKinematic, c.held);
+    Send(kKovanMsgStopMove, guid, guid, kSoldier, MoveMessage(kPlacingMove));
+    EXPECT_EQ(CurrentMove(client), 0u);
+    EXPECT_EQ(body->GetObject()->GetMotionType(), before) << "given back when the move stops";
+    ++guid;
+  }
+}
+
+TEST_F(CharacterMovesTest, AnAttachedCharacterFollowsItsEntityUntilTheEntityHasNoHealth) {
+  ASSERT_NE(Place(kGuid), nullptr);
+  ASSERT_NE(Place(kGuid + 1), nullptr);
+  Frames(2);
+  BH_ActorClient* rider = BH_ClientActor_Find(kGuid);
+  BH_ActorClient* carrier = BH_ClientActor_Find(kGuid + 1);
+  ASSERT_NE(rider, nullptr);
+  ASSERT_NE(carrier, nullptr);
+  Kovan_Bytes start = MoveMessage(kBHMoveAttached);
+  Kovan_ByteWriter rest;
+  rest.U32(kGuid + 1).F32(1.0f).F32(0.0f).F32(2.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+  const Kovan_Bytes tail = rest.Bytes();
+  start.insert(start.end(), tail.begin(), tail.end());
+  ASSERT_EQ(start.size(), kBHAttachedPayloadBytes);
+  Send(kKovanMsgStartMove, kGuid, kGuid, kSoldier, Kovan_Bytes(start.begin(), start.end() - 1));
+  EXPECT_EQ(CurrentMove(rider), 0u) << "a payload short of its offset is refused";
+  Send(kKovanMsgStartMove, kGuid, kGuid, kSoldier, start);
+  ASSERT_EQ(CurrentMove(rider), kBHMoveAttached);
+  Frames(1);
+  const Kovan_Vector3 at = rider->GetMoves()->GetController().GetPosition();
+  const Kovan_Vector3 carried = carrier->GetLatestPosition();
+  EXPECT_FLOAT_EQ(at.x, carried.x + 1.0f);
+  EXPECT_FLOAT_EQ(at.z, carried.z + 2.0f);
+  Frames(1);
+  EXPECT_EQ(CurrentMove(rider), kBHMoveAttached) << "it holds while the entity lives";
+  carrier->SetHealthValue(0.0f);
+  testing::internal::CaptureStdout();
+  Frames(1);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(CurrentMove(rider), 0u);
+  EXPECT_NE(printed.find("characters: moves of 100020 ended (chain 0x686B8AFE, ended 0x686B8AFE)"), std::string::npos)
+      << printed;
+}
 
 TEST_F(CharacterMovesTest, AMoveStartedThroughTheStanceGraphHoldsItInMoveUntilTheClientReportsItsEnd) {
   BH_Actor* actor = Place(kGuid);

@@ -68,10 +68,10 @@ TEST_F(CharacterReactionsTest, LandingDamageLiesBetweenTheThresholdsAroundTheDro
 }
 
 TEST_F(CharacterReactionsTest, TheFallDamageReachesTheCharacterItself) {
-  Kovan_ActorRecordDesc record;
-  record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+  Kovan_CharacterRecordDesc record;
+  record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
   Kovan_ChunkWriter chunks;
-  Kovan_EntityChunk_Add(chunks, 0, 100030, 0x8032, Kovan_ActorRecord_Write(record));
+  Kovan_EntityChunk_Add(chunks, 0, 100030, 0x8032, Kovan_CharacterRecord_Write(record));
   Load(chunks.Finish());
   BH_Actor* actor = BH_ServerActor_Find(100030);
   ASSERT_NE(actor, nullptr);

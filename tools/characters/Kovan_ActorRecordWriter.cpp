@@ -68,3 +68,16 @@ Kovan_Bytes Kovan_ActorPose_Write(const Kovan_ActorPoseDesc& p) {
   out.U32(p.m_uWeaponKey).U32(p.m_uExplosiveKey).F32(p.m_fMotionSpeed).F32(p.m_fMotionHeading);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_CharacterRecord_Write(const Kovan_CharacterRecordDesc& r) {
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion).Raw(Kovan_ActorRecord_Write(r.m_xActor));
+  for (float health : r.m_afRegionHealths) out.F32(health);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_CharacterSnapshot_Write(const Kovan_ActorNetDesc& actor, uint32_t destroyedRegions) {
+  Kovan_ByteWriter out;
+  out.Raw(Kovan_ActorSnapshot_Write(actor)).U32(0).U32(destroyedRegions);
+  return out.Bytes();
+}

@@ -3,7 +3,8 @@
 // the level record (versions 3 to 10: the object record, then the actor fields the
 // version carries; the inventory block is a count and that many item keys), the state
 // record of message 123 and the 216-byte snapshot of message 122 (their object records
-// zero, a state record's stance block empty), and the pose record.
+// zero, a state record's stance block empty), and the pose record; the characters' level
+// record and snapshot.
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,16 @@ struct Kovan_ActorNetDesc {
 };
 Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& actor);
 Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& actor);
+
+// A character's level record: a version word, the actor's record, the fifteen region
+// healths; and its 224-byte snapshot, the actor's with the destroyed-regions mask at 220.
+struct Kovan_CharacterRecordDesc {
+  uint32_t m_uVersion = 1;
+  Kovan_ActorRecordDesc m_xActor;
+  float m_afRegionHealths[15] = {};
+};
+Kovan_Bytes Kovan_CharacterRecord_Write(const Kovan_CharacterRecordDesc& record);
+Kovan_Bytes Kovan_CharacterSnapshot_Write(const Kovan_ActorNetDesc& actor, uint32_t destroyedRegions);
 
 // The 84-byte pose record a controlling machine sends for its character.
 struct Kovan_ActorPoseDesc {

@@ -1,5 +1,7 @@
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
 
+#include <cstdio>
+
 #include "engine/core/Kovan_Hash.h"
 
 namespace {
@@ -52,5 +54,48 @@ Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Regions(uint32_t resourceKe
     category.m_axSets.push_back(std::move(set));
   }
   category.m_axSets.push_back(std::move(resource));
+  return category;
+}
+
+Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Skin(uint32_t resourceKey, const Kovan_CharacterSkinDesc& skin) {
+  constexpr uint32_t kModelKeys[3] = {0xbe7b9f98, 0xffed3ae1, 0xc4d17f61};
+  constexpr uint32_t kIdleKeys[2] = {0x6fdadae3, 0x8b805570};
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = resourceKey;
+  for (int i = 0; i < 3; ++i) {
+    if (skin.m_auModels[i] != 0) {
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kModelKeys[i], Kovan_PropertyVariant::FromHash(skin.m_auModels[i])));
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (skin.m_auIdles[i] != 0) {
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kIdleKeys[i], Kovan_PropertyVariant::FromHash(skin.m_auIdles[i])));
+    }
+  }
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kActorCategory;
+  category.m_axSets.push_back(std::move(set));
+  return category;
+}
+
+Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Landing(uint32_t resourceKey,
+                                                             const std::vector<Kovan_LandingDesc>& thresholds) {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = resourceKey;
+  auto add = [&set](const char* stem, size_t index, Kovan_PropertyVariant value) {
+    char key[64];
+    std::snprintf(key, sizeof(key), "%s%02d", stem, static_cast<int>(index % 100) + 1);
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key), value));
+  };
+  for (size_t i = 0; i < thresholds.size(); ++i) {
+    const Kovan_LandingDesc& landing = thresholds[i];
+    add("Landing.MinDistance.", i, Kovan_PropertyVariant::FromFloat(landing.m_fMinDistance));
+    add("Landing.Damage.", i, Kovan_PropertyVariant::FromFloat(landing.m_fDamage));
+    add("Landing.HUD.", i, Kovan_PropertyVariant::FromHash(landing.m_uFirstPerson));
+    add("Landing.ThirdPerson.", i, Kovan_PropertyVariant::FromHash(landing.m_uThirdPerson));
+  }
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kActorCategory;
+  category.m_axSets.push_back(std::move(set));
   return category;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Writers of the characters' property sets: a collision box definition (category
-// 0xE85F76A6, set = the resource key: six extents and the "CollisionProxy" shape mode).
+// 0xE85F76A6, set = the resource key: six extents and the "CollisionProxy" shape mode),
+// the body regions, the skin and the landing thresholds.
 
 #include <cstdint>
 
@@ -25,3 +26,23 @@ struct Kovan_BodyRegionDesc {
 // actor category.
 Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Regions(uint32_t resourceKey,
                                                              const std::vector<Kovan_BodyRegionDesc>& regions);
+
+// A character's skin in its resource set (actor category): the hierarchy hashes of the
+// normal, alternate and second alternate models and the idle animations (normal,
+// alternate); a zero leaves its key out.
+struct Kovan_CharacterSkinDesc {
+  uint32_t m_auModels[3] = {0, 0, 0};
+  uint32_t m_auIdles[2] = {0, 0};
+};
+Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Skin(uint32_t resourceKey, const Kovan_CharacterSkinDesc& skin);
+
+// A character's landing thresholds in its resource set, numbered from 01: the least drop,
+// the damage and the first- and third-person animations of each.
+struct Kovan_LandingDesc {
+  float m_fMinDistance = 0.0f;
+  float m_fDamage = 0.0f;
+  uint32_t m_uFirstPerson = 0;
+  uint32_t m_uThirdPerson = 0;
+};
+Kovan_PropertyCategoryDesc Kovan_CharacterProperties_Landing(uint32_t resourceKey,
+                                                             const std::vector<Kovan_LandingDesc>& thresholds);

@@ -76,7 +76,7 @@ Kovan_Bytes Joined(std::initializer_list<Kovan_Bytes> messages) {
   return bytes.Bytes();
 }
 
-constexpr uint32_t kLanding = 0xaf2a668d, kHeld = 0x56d90ada;
+constexpr uint32_t kLanding = 0xaf2a668d, kHeld = 0x56d90ada, kAttached = 0x686b8afe;
 
 }  // namespace
 
@@ -87,5 +87,14 @@ Kovan_SeedFiles Kovan_CharacterSeeds_CharacterRecords() {
   seeds.push_back({"unless_current", Joined({MoveMessage(0, kHeld, 0, {1, 2, 0}), MoveMessage(2, kHeld, 0, {1, 2, 0}),
                                              MoveMessage(2, kLanding, 1, {3, 4})})});
   seeds.push_back({"graph_move", Joined({MoveMessage(3, kHeld, 0x0200, {5, 6, 0}, 3), MoveMessage(3, kHeld, 0, {kHeld}, 3)})});
+  // The attachment's entity (none here), offset and turn.
+  seeds.push_back({"attached", Joined({MoveMessage(0, kAttached, 0, {150001, 0, 0, 0, 0, 0, 0, 0x3f800000})})});
+  Kovan_CharacterRecordDesc character;
+  character.m_xActor.m_xServer.m_xPhysics.m_fHealth = 100.0f;
+  character.m_xActor.m_xServer.m_xPhysics.m_fMaxHealth = 100.0f;
+  character.m_xActor.m_xServer.m_xPhysics.m_uObjectFlags = 1;
+  character.m_afRegionHealths[14] = -1.0f;
+  seeds.push_back({"character_level", Prefixed(0xFE, Kovan_CharacterRecord_Write(character))});
+  seeds.push_back({"character_snapshot", Prefixed(0xFD, Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0x4011))});
   return seeds;
 }

@@ -8,5 +8,6 @@ Kovan_SeedFiles Kovan_CharacterSeeds_ActorRecords();
 // The first byte: 0 an agent record, 1 a behaviour tree record.
 Kovan_SeedFiles Kovan_CharacterSeeds_AgentRecords();
 // Messages split at 0xFF: byte 0 picks 161, 162, 0x80A9 or 164, byte 1 the machine, byte
-// 2 the source; then the payload.
+// 2 the source; then the payload. A first byte 0xFE: a character's level record follows;
+// 0xFD: a character's snapshot.
 Kovan_SeedFiles Kovan_CharacterSeeds_CharacterRecords();

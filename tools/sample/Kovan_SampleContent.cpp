@@ -29,6 +29,7 @@
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLevelText.h"
+#include "tools/sample/Kovan_SampleCharacter.h"
 #include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleLogic.h"
 #include "tools/sample/Kovan_SampleNav.h"
@@ -109,7 +110,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
       Category("AI", {Set("BaseSoldier", nullptr, {Float("SightRange", 30.0f), Float("Accuracy", 0.5f)}),
                       Set("Guard", "BaseSoldier", {Float("Accuracy", 0.2f, kKovanPropertyAdd)})});
   std::vector<Kovan_PropertyCategoryDesc> categories = {players, weapons, ai, Kovan_SampleFsfx_LevelCategory(),
-                                                        Kovan_SampleCombat_Explosions()};
+                                                        Kovan_SampleCombat_Explosions(), Kovan_SampleCharacter_Properties()};
   // The options' and effects' tuning.
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
@@ -186,7 +187,8 @@ struct SampleEntity {
 
 // Level entities: each record is the server part every entity record begins with (the
 // first one fires event 0 when it becomes active), then the placement the game's types
-// read after it; the two actors (0x802C, 0x8032) carry the actors' record with agents.
+// read after it; the two actors (0x802C, 0x8032) carry the actors' record with agents,
+// the second as a character's.
 constexpr SampleEntity kLevelEntities[] = {
     {100000, 0x802C, {0.0f, 0.0f, 0.0f}, 0.0f, 1},
     {100001, 0x8032, {4.0f, 0.0f, 12.0f}, 3.14159f, 2},
@@ -205,6 +207,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
   for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleLevelText_StartActions()) actions.push_back(std::move(action));
   actions.push_back(Kovan_SampleCombat_StartAction());
+  for (Kovan_EventActionDesc& action : Kovan_SampleCharacter_MoveActions(100001)) actions.push_back(std::move(action));
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
   for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));
   return slots;
@@ -285,6 +288,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EventBank_Add(chunks, 7, 0, LevelEvents());
   Kovan_RenderSample_AddLook(chunks);
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
+  Kovan_SampleCharacter_AddChunks(chunks);
   Kovan_SampleLighting_AddChunks(chunks);
   Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list
@@ -307,8 +311,11 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
     Kovan_EntityRecordDesc server;
     if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};
     if (entity.m_iAllegiance != 0) {
+      const Kovan_ActorRecordDesc actor =
+          Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, entity.m_iAllegiance);
       Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId,
-                            Kovan_SampleLevel_ActorRecord(server, entity.m_afPosition, entity.m_fYaw, entity.m_iAllegiance));
+                            entity.m_uTypeId == kKovanSampleCharacterType ? Kovan_SampleCharacter_Record(actor)
+                                                                          : Kovan_ActorRecord_Write(actor));
       continue;
     }
     Kovan_ByteWriter record;

@@ -142,8 +142,8 @@ void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks) {
   AddStartPoint(chunks);
 }
 
-Kovan_Bytes Kovan_SampleLevel_ActorRecord(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
-                                          int32_t allegiance) {
+Kovan_ActorRecordDesc Kovan_SampleLevel_Actor(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
+                                              int32_t allegiance) {
   constexpr uint32_t kDestructibleWithAgent = 0x1 | 0x8;
   constexpr uint32_t kActiveWithTick = 0x4 | 0x8;
   constexpr uint32_t kRunning = 0x1;
@@ -158,7 +158,7 @@ Kovan_Bytes Kovan_SampleLevel_ActorRecord(const Kovan_EntityRecordDesc& server, 
   // A root behaviour with one child, both running.
   physics.m_xAgentBlock = Kovan_AgentRecord_Write({6, kActiveWithTick, {{100, kRunning, 3, {{101, kRunning, 3, {}}}}}});
   record.m_iAllegiance = allegiance;
-  return Kovan_ActorRecord_Write(record);
+  return record;
 }
 
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {

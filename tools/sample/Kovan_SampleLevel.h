@@ -5,6 +5,7 @@
 // start point, in the hall looking at the figure that stands in it.
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 
 // Where the figure (a rigid body showing the two-bone model) stands, a unit above the
@@ -17,5 +18,5 @@ void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks);
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks);
 // The level record (version 10) of an actor at `position` turned by `yaw` about y, with
 // an agent whose root behaviour runs with one child.
-Kovan_Bytes Kovan_SampleLevel_ActorRecord(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
-                                          int32_t allegiance);
+Kovan_ActorRecordDesc Kovan_SampleLevel_Actor(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
+                                              int32_t allegiance);

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/player/BH_CharacterBody.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_MoveOwner.h"
 
@@ -64,8 +66,24 @@ bool BH_Move_Human::Start(const Kovan_ReceivedMessage* message) {
     // Without a model to play on, the move runs without its animation.
     if (owner != nullptr && owner->GetInstance() != nullptr) SetAnimation(chosen, nullptr);
   }
+  if (PlacesCharacter()) AttachBody();
   m_uMoveFlags &= ~(kBHMoveCutShortArmed | kBHMoveCutShortTriggered);
   return Kovan_Move::Start(message);
+}
+
+void BH_Move_Human::AttachBody() const {
+  const BH_MoveOwner* owner = GetMoveOwner();
+  if (BH_CharacterBody* body = owner != nullptr ? owner->GetMoveBody() : nullptr) body->MakeKinematic();
+}
+
+void BH_Move_Human::ReleaseBody() const {
+  const BH_MoveOwner* owner = GetMoveOwner();
+  BH_CharacterBody* body = owner != nullptr ? owner->GetMoveBody() : nullptr;
+  if (body == nullptr) return;
+  if ((m_uMoveFlags & kBHMoveSyncBodyOnRelease) != 0 && body->GetObject() != nullptr) {
+    body->GetObject()->SetPosition(m_pxController->GetPosition());
+  }
+  body->RestoreMotionType();
 }
 
 uint32_t BH_Move_Human::GetAnimationEventFlags() const {
@@ -110,6 +128,7 @@ void BH_Move_Human::AnnounceFromAgent(uint32_t id) const {
 
 void BH_Move_Human::BeforeStopping(uint32_t id) {
   AnnounceFromAgent(id);
+  if (PlacesCharacter()) ReleaseBody();
   if ((m_uMoveFlags & kBHMoveCanCutShort) != 0) CutAnimationShort();
 }
 

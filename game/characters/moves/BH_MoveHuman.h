@@ -82,6 +82,11 @@ class BH_Move_Human : public Kovan_Move {
  private:
   void ReleaseOwnedAnimation();
   void AnnounceFromAgent(uint32_t id) const;
+  bool PlacesCharacter() const { return PositionKind() == kKovanMovePositionBlendKind; }
+  // A move that places the character makes its body kinematic, and hands it back at the
+  // character's place when it stops.
+  void AttachBody() const;
+  void ReleaseBody() const;
   void BeforeStopping(uint32_t id);
 
   std::unique_ptr<Kovan_MoveAnimation> m_pxAnimationObject;

@@ -1,9 +1,12 @@
 #pragma once
 // What the human moves need of the character whose moves they run, beyond the engine's
 // mover: the skeleton test that picks a move's primary or alternative animation, the
-// stick of the controller steering it, and whether a cutscene holds the world.
+// stick of the controller steering it, whether a cutscene holds the world, and the body
+// a move that places the character itself takes over.
 
 #include "engine/anim/moves/Kovan_MotionController.h"
+
+class BH_CharacterBody;
 
 class BH_MoveOwner : public Kovan_MoveOwner {
  public:
@@ -17,6 +20,9 @@ class BH_MoveOwner : public Kovan_MoveOwner {
   virtual bool IsCutscenePlaying() const { return false; }
   // Whether a server actor with an AI agent runs on this machine for this mover.
   virtual bool HasLocalAgent() const { return false; }
+  // The physics body the character's moves hold kinematic while they place it: the
+  // server actor's where it runs here with an agent; null for none.
+  virtual BH_CharacterBody* GetMoveBody() const { return nullptr; }
 };
 
 // The skeletons whose name hashes make the primary animation the one played.

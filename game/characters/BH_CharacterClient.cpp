@@ -1,0 +1,178 @@
+#include "game/characters/BH_CharacterClient.h"
+
+#include <bit>
+#include <cstdio>
+#include <new>
+
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_Character.h"
+#include "game/characters/BH_CharacterReactions.h"
+#include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/moves/BH_GeneralMoves.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/objects/BH_GuidTable.h"
+
+namespace {
+
+BH_GuidTable<BH_CharacterClient> g_xCharacterClients;
+
+float F32At(const uint8_t* bytes, uint32_t offset) {
+  return std::bit_cast<float>(Kovan_LoadLittleEndian32(bytes + offset));
+}
+
+}  // namespace
+
+BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid) { return g_xCharacterClients.Find(guid); }
+int32_t BH_ClientCharacter_Count() { return g_xCharacterClients.Count(); }
+
+BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
+    : BH_ActorClient(typeWord), m_pxSkin(std::make_unique<BH_CharacterSkin>(GetGuid())) {
+  g_xCharacterClients.Insert(this);
+  // The controller owns and frees the moves it registers.
+  if (GetMoves() != nullptr) new (std::nothrow) BH_Move_Human_Attached(&GetMoves()->GetController());
+}
+
+BH_CharacterClient::~BH_CharacterClient() { g_xCharacterClients.Remove(this); }
+
+void BH_CharacterClient::SetSkin(std::unique_ptr<BH_CharacterSkin> skin) { m_pxSkin = std::move(skin); }
+
+Kovan_Animation_HierarchyInstance* BH_CharacterClient::GetAnimatedInstance() const {
+  return m_pxSkin != nullptr ? m_pxSkin->GetInstance() : nullptr;
+}
+
+void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
+  BH_ActorClient::ApplyProperties(properties);
+  if (m_pxSkin == nullptr) return;
+  m_pxSkin->Build(properties);
+  const Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance();
+  const Kovan_Animation_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy() : nullptr;
+  if (hierarchy == nullptr) return;
+  std::printf("characters: skin of %u is model 0x%08X (%d bones)\n", GetGuid(), m_pxSkin->GetModelHash(),
+              hierarchy->GetBoneCount());
+  std::fflush(stdout);
+}
+
+void BH_CharacterClient::FrameUpdate() {
+  BH_ActorClient::FrameUpdate();
+  if (m_pxSkin == nullptr) return;
+  const Kovan_FrameClock& clock = Kovan_Time_GetClock();
+  m_pxSkin->UpdateSequence(clock.scaledTotal);
+  if (Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance()) {
+    Kovan_Matrix33 orientation;
+    GetLatestOrientationMatrix(&orientation);
+    instance->Update(GetLatestPosition(), orientation, clock.gameDelta, 0);
+  }
+}
+
+void BH_CharacterClient::Render() {
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  const Kovan_Anim_PresentationLink* link = Kovan_Animation_GetPresentationLink();
+  if (instance == nullptr || link == nullptr || link->SubmitInstance == nullptr) {
+    BH_ActorClient::Render();
+    return;
+  }
+  if (!IsVisible()) return;
+  Kovan_Matrix33 orientation;
+  GetLatestOrientationMatrix(&orientation);
+  link->SubmitInstance(*instance, GetLatestPosition(), orientation, 0);
+}
+
+bool BH_CharacterClient::HandleMessage(Kovan_Message* message) {
+  switch (message->m_uId) {
+    case kKovanMsgNetRecord:
+      BH_ActorClient::HandleMessage(message);
+      ApplyDestroyedMask(message->m_pPayload, message->m_uLength, message->m_fTime);
+      return true;
+    case kBHMsgSkinAnimation:
+      BH_ActorClient::HandleMessage(message);
+      QueueSkinSequence(message->m_pPayload, message->m_uLength);
+      return true;
+    case kBHMsgRegionSevered:
+      HandleRegionSevered(*message);
+      return true;
+    default:
+      return BH_ActorClient::HandleMessage(message);
+  }
+}
+
+void BH_CharacterClient::ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time) {
+  if (record == nullptr || length < kBHCharacterSnapshotBytes) return;
+  m_xRegions.ApplySnapshot(Kovan_LoadLittleEndian32(record + kBHCharacterMaskOffset), time);
+}
+
+// The record: start time, sequence id, position, orientation (x, y, z, w).
+void BH_CharacterClient::QueueSkinSequence(const uint8_t* record, uint32_t length) {
+  if (m_pxSkin == nullptr || record == nullptr || length < kBHActorSkinRecordBytes) return;
+  BH_SequenceRef sequence;
+  sequence.m_fStartTime = F32At(record, 0);
+  sequence.m_iId = static_cast<int32_t>(Kovan_LoadLittleEndian32(record + 4));
+  sequence.m_xPosition = {F32At(record, 8), F32At(record, 12), F32At(record, 16)};
+  const Kovan_Quaternion rotation{F32At(record, 20), F32At(record, 24), F32At(record, 28), F32At(record, 32)};
+  sequence.m_xOrientation = rotation.ToMatrix33();
+  m_pxSkin->QueueSequence(sequence, Kovan_Time_GetClock().scaledTotal);
+}
+
+void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
+  if (message.m_pPayload == nullptr || message.m_uLength < kBHRegionSeveredBytes) return;
+  m_xRegions.Remove(static_cast<int32_t>(Kovan_LoadLittleEndian32(message.m_pPayload)));
+  const float health = F32At(message.m_pPayload, 48);
+  if (health >= 0.0f || GetHealth() <= 0.0f) return;
+  BH_DamageEvent event;
+  event.m_uType = kBHDamageUnreported;
+  event.m_auIds[0] = GetGuid();
+  event.m_uVictim = GetGuid();
+  event.m_xPosition = {F32At(message.m_pPayload, 4), F32At(message.m_pPayload, 8), F32At(message.m_pPayload, 12)};
+  event.m_xDirection = {-F32At(message.m_pPayload, 16), -F32At(message.m_pPayload, 20),
+                        -F32At(message.m_pPayload, 24)};
+  event.m_fPush = F32At(message.m_pPayload, 28);
+  SetHealth(0.0f, message.m_fTime);
+  OnKilled(event);
+}
+
+void BH_CharacterClient::RemoveRegionsOf(const BH_DamageEvent& event) {
+  m_xRegions.RemoveByMask(BH_Character_OutputToMask(event.m_afOutputs[0]));
+}
+
+void BH_CharacterClient::OnHit(const BH_DamageEvent& event) {
+  BH_ActorClient::OnHit(event);
+  RemoveRegionsOf(event);
+}
+
+void BH_CharacterClient::OnKilled(const BH_DamageEvent& event) {
+  BH_ActorClient::OnKilled(event);
+  RemoveRegionsOf(event);
+  BecomeRagdoll();
+}
+
+bool BH_CharacterClient::IsRagdoll() const { return m_pxSkin != nullptr && m_pxSkin->IsRagdoll(); }
+
+bool BH_CharacterClient::BecomeRagdoll() {
+  if (m_pxSkin == nullptr) return false;
+  if (m_pxSkin->IsRagdoll()) return true;
+  Kovan_Matrix33 orientation;
+  GetLatestOrientationMatrix(&orientation);
+  return m_pxSkin->BecomeRagdoll(GetLatestPosition(), orientation);
+}
+
+void BH_CharacterClient::StartFall() { m_fFallStart = GetLatestPosition().y; }
+
+bool BH_CharacterClient::Land(uint32_t* firstPerson, uint32_t* thirdPerson) {
+  *firstPerson = 0;
+  *thirdPerson = 0;
+  const Kovan_PropertySet* resource = GetResource();
+  if (resource == nullptr) return false;
+  const Kovan_Vector3 position = GetLatestPosition();
+  const BH_LandingResponse response = BH_Landing_Evaluate(*resource, position.y - m_fFallStart);
+  if (!response.m_bLanded) return false;
+  if (response.m_fDamage > 0.0f) BH_Landing_SendDamage(GetGuid(), position, response.m_fDamage);
+  BH_Landing_Animations(*resource, response.m_iThreshold, firstPerson, thirdPerson);
+  return true;
+}

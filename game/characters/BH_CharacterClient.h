@@ -1,0 +1,66 @@
+#pragma once
+// BH_CharacterClient: what every machine keeps of a character (the client half of
+// BH_Character; the client humans derive from it). On the client actor it adds the skin
+// (built when the character's resource binds, the instance its moves animate, advanced
+// once a frame after the moves), the skin's sequence requests (message 61's record), the
+// body regions severed on this machine (from the damage outcomes' masks, the 0x80A8
+// severing and the 224-byte snapshots' destroyed mask, those no more than once a second),
+// the switch to a ragdoll through the skin, and the landing: the drop since the fall
+// began gives the fall damage it sends itself and the two landing animations.
+
+#include <cstdint>
+#include <memory>
+
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_BodyRegions.h"
+
+class BH_CharacterSkin;
+struct BH_SequenceRef;
+
+// A region severed on the server (region index, points, direction, strength, health).
+inline constexpr uint16_t kBHMsgRegionSevered = 0x80A8;
+inline constexpr uint32_t kBHRegionSeveredBytes = 52;
+
+class BH_CharacterClient : public BH_ActorClient {
+ public:
+  explicit BH_CharacterClient(uint16_t typeWord);
+  ~BH_CharacterClient() override;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
+  void FrameUpdate() override;
+  // The skin's instance goes to the skinned draw in the character's place; without one
+  // the object draws as any model object.
+  void Render() override;
+  void OnKilled(const BH_DamageEvent& event) override;
+  void OnHit(const BH_DamageEvent& event) override;
+  Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const override;
+
+  BH_CharacterSkin* GetSkin() const { return m_pxSkin.get(); }
+  // Another skin (the derived characters' own kinds); null leaves none.
+  void SetSkin(std::unique_ptr<BH_CharacterSkin> skin);
+  const BH_ClientRegions& GetRegions() const { return m_xRegions; }
+  // True when the skin is (or has now become) a ragdoll.
+  bool BecomeRagdoll();
+  bool IsRagdoll() const;
+
+  // The fall began here (the world's y axis points down).
+  void StartFall();
+  float GetFallStartHeight() const { return m_fFallStart; }
+  // The landing: sends the fall damage the drop deals and gives the landing animations
+  // of the threshold reached (0 when none); false when the drop reached no threshold.
+  bool Land(uint32_t* firstPerson, uint32_t* thirdPerson);
+
+ private:
+  void ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time);
+  void QueueSkinSequence(const uint8_t* record, uint32_t length);
+  void HandleRegionSevered(const Kovan_Message& message);
+  void RemoveRegionsOf(const BH_DamageEvent& event);
+
+  std::unique_ptr<BH_CharacterSkin> m_pxSkin;
+  BH_ClientRegions m_xRegions;
+  float m_fFallStart = 0.0f;
+};
+
+BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid);
+int32_t BH_ClientCharacter_Count();

@@ -1,0 +1,195 @@
+#include "game/characters/BH_CharacterSkin.h"
+
+#include <cmath>
+#include <new>
+
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Node.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/anim/Kovan_Animation_Transition.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "zell/anim/Zell_AnimTemplates.h"
+
+namespace {
+
+constexpr uint32_t kDefaultTemplate = 0xc1ff0752;
+constexpr uint32_t kPlayFlagsAdded = 0x4;
+constexpr uint32_t kSequencePlayer = 0x5e0c0001;
+constexpr uint32_t kReactionPlayer = 0x5e0c0002;
+constexpr uint32_t kIdlePlayer = 0x5e0c0003;
+constexpr uint32_t kSequencePriority = 1024;
+constexpr uint32_t kSequenceFlags = 0x1c0000d;
+constexpr uint32_t kSequenceCountedFlag = 0x10000;
+constexpr uint32_t kSequenceBackwardsFlag = 0x20000;
+constexpr uint32_t kReactionFlags = 0x1c00005;
+constexpr uint32_t kReactionPriority = 256;
+constexpr float kReactionFade = 0.2f;
+constexpr float kLastEntryFade = 0.2f;
+constexpr float kLeadInFade = 0.2f;
+constexpr float kLeadInWindow = 0.01f;
+
+// A layer joins the others at full weight: without a transition it would replace them.
+std::unique_ptr<Kovan_Animation_Transition> FullWeight() { return std::make_unique<Kovan_Animation_Transition>(1.0f); }
+
+int32_t BoneCountOf(uint32_t hierarchy) {
+  const Kovan_Animation_Hierarchy* found = Kovan_Animation_GetRegistry().FindHierarchy(hierarchy);
+  return found != nullptr ? found->GetBoneCount() : -1;
+}
+
+}  // namespace
+
+BH_CharacterSkin::BH_CharacterSkin(uint32_t ownerGuid) : m_uOwnerGuid(ownerGuid) {}
+
+BH_CharacterSkin::~BH_CharacterSkin() = default;
+
+void BH_CharacterSkin::CreateInstance(const Kovan_PropertySet& resource) {
+  const uint32_t key = (m_uFlags & kBHSkinAlternateModel) != 0 ? kBHSkinAlternateModelKey
+                       : (m_uFlags & kBHSkinSecondModel) != 0  ? kBHSkinSecondModelKey
+                                                               : kBHSkinModelKey;
+  const uint32_t model = resource.GetHash(key, 0);
+  if (model == 0 || model == m_uModelHash) return;
+  if (m_pxInstance == nullptr) {
+    m_pxInstance.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
+    if (m_pxInstance != nullptr) m_pxInstance->m_uOwnerEntity = m_uOwnerGuid;
+  } else {
+    // Poses and players are laid out by bone: only a hierarchy of the same count can
+    // take over the instance.
+    const Kovan_Animation_Hierarchy* current = m_pxInstance->GetHierarchy();
+    const int32_t newBones = BoneCountOf(model), oldBones = current != nullptr ? current->GetBoneCount() : -1;
+    if (newBones < 0 || oldBones < 0 || newBones == oldBones) m_pxInstance->SetHierarchy(model, 0);
+  }
+  m_uModelHash = model;
+}
+
+void BH_CharacterSkin::Build(const Kovan_PropertySet& resource) {
+  ++m_iBuilds;
+  CreateInstance(resource);
+  if (m_pxInstance == nullptr) return;
+  CreateLayers(resource);
+}
+
+void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
+  if (m_pxInstance->FindBlendNode(kBHSkinBaseLayer) == nullptr) {
+    m_pxInstance->AddBlendNode(kBHSkinBaseLayer, 0x10001, 0x20000, FullWeight(), nullptr);
+  }
+  if (m_pxInstance->FindBlendNode(kBHSkinActionLayer) != nullptr) return;
+  Kovan_Animation_BlendNode* action =
+      m_pxInstance->AddBlendNode(kBHSkinActionLayer, 0x50001, 0x10000, FullWeight(), nullptr);
+  const uint32_t idleKey = (m_uFlags & kBHSkinAlternateModel) != 0 ? kBHSkinAlternateIdleKey : kBHSkinIdleKey;
+  const uint32_t idle = resource.GetHash(idleKey, 0);
+  if (action != nullptr && idle != 0) m_pxInstance->StartPlayer(kIdlePlayer, 0x20000, 5, idle, FullWeight(), action);
+}
+
+void BH_CharacterSkin::Release() {
+  m_pxInstance.reset();
+  m_pxCurrentEntry = nullptr;
+  m_bReaction = false;
+}
+
+void BH_CharacterSkin::SetAlternateModel(bool on, const Kovan_PropertySet& resource) {
+  const uint32_t flags = on ? (m_uFlags | kBHSkinAlternateModel) : (m_uFlags & ~kBHSkinAlternateModel);
+  if (m_pxInstance == nullptr) {
+    m_uFlags = flags;
+    CreateInstance(resource);
+    return;
+  }
+  if (flags == m_uFlags) return;
+  m_uFlags = flags;
+  Release();
+  m_uModelHash = 0;
+  Build(resource);
+}
+
+Kovan_Animation_Player* BH_CharacterSkin::PlayAnimation(uint32_t handle, uint32_t flags, uint32_t priority,
+                                                        uint32_t templateHash, float fadeIn, float fadeOut,
+                                                        float start) {
+  if (m_pxInstance == nullptr) return nullptr;
+  auto transition = std::make_unique<Kovan_Animation_FadeTransition>(fadeIn, fadeOut, false);
+  Kovan_Animation_Player* player =
+      m_pxInstance->StartPlayer(handle, flags | kPlayFlagsAdded, priority,
+                                templateHash != 0 ? templateHash : kDefaultTemplate, std::move(transition), nullptr);
+  if (player == nullptr) return nullptr;
+  if (player->GetTemplate() == nullptr) {
+    m_pxInstance->RemoveAnimation(handle);
+    return nullptr;
+  }
+  player->SetStartFraction(start);
+  player->RequestPlay();
+  return player;
+}
+
+void BH_CharacterSkin::PlayReaction(uint32_t animation) {
+  if (animation == 0 || m_pxInstance == nullptr) return;
+  m_bReaction = PlayAnimation(kReactionPlayer, kReactionFlags, kReactionPriority, animation, kReactionFade,
+                              kReactionFade, 0.0f) != nullptr;
+}
+
+bool BH_CharacterSkin::HasReaction() const { return m_bReaction; }
+
+bool BH_CharacterSkin::HasAttachedInstance(const Kovan_Animation_HierarchyInstance* other) const {
+  return m_pxInstance != nullptr && other != nullptr && other->m_pxParent == m_pxInstance.get();
+}
+
+Kovan_Animation_Player* BH_CharacterSkin::GetSequencePlayer() const {
+  return m_pxInstance != nullptr ? m_pxInstance->FindPlayer(kSequencePlayer) : nullptr;
+}
+
+void BH_CharacterSkin::EndSequencePlayer() {
+  Kovan_Animation_Player* player = GetSequencePlayer();
+  // Finishing lets the entry's fade-out (0.2 s for the last entry) take it away.
+  if (player != nullptr) player->RequestState(kKovanPlayerFinished);
+}
+
+void BH_CharacterSkin::QueueSequence(const BH_SequenceRef& record, float now) {
+  if (record.m_fStartTime > now) {
+    m_xPending = record;
+    return;
+  }
+  if (record.m_iId == m_xActive.m_iId && record.m_fStartTime == m_xActive.m_fStartTime) return;
+  if (record.m_iId == kBHSequenceNone && !m_xActive.IsEmpty()) EndSequencePlayer();
+  m_xActive = record;
+  m_pxCurrentEntry = nullptr;
+}
+
+void BH_CharacterSkin::UpdateSequence(float now) {
+  if (!m_xPending.IsEmpty() && m_xPending.m_fStartTime <= now) {
+    if (m_xPending.m_iId != kBHSequenceNone) {
+      m_xActive = m_xPending;
+      m_uFlags |= kBHSkinFadeNextSequence;
+      m_pxCurrentEntry = nullptr;
+    } else {
+      EndSequencePlayer();
+    }
+    m_xPending = BH_SequenceRef{};
+  }
+  if (m_xActive.IsEmpty() || m_xActive.m_iId == kBHSequenceNone) return;
+  const Zell_AnimTemplateSequence* sequence = Zell_AnimTemplates_FindSequence(m_xActive.m_iId);
+  const float elapsed = now - m_xActive.m_fStartTime;
+  float timeInEntry = 0.0f;
+  const Zell_AnimTemplateEntry* entry =
+      sequence != nullptr ? Zell_AnimTemplates_FindEntryAt(*sequence, elapsed, 0, &timeInEntry) : nullptr;
+  if (entry == nullptr) {
+    m_xActive = BH_SequenceRef{};
+    m_pxCurrentEntry = nullptr;
+    EndSequencePlayer();
+    return;
+  }
+  if (entry == m_pxCurrentEntry) return;
+  PlayEntry(*entry, entry == &sequence->m_axEntries.back(), elapsed, timeInEntry);
+}
+
+void BH_CharacterSkin::PlayEntry(const Zell_AnimTemplateEntry& entry, bool last, float elapsed, float timeInEntry) {
+  m_fFadeTime = last ? kLastEntryFade : 0.0f;
+  const bool leadIn = (entry.m_uFlags & kZellEntryLeadIn) != 0 || (m_uFlags & kBHSkinFadeNextSequence) != 0;
+  const float fadeIn = leadIn && std::fabs(elapsed) <= kLeadInWindow ? kLeadInFade : 0.0f;
+  uint32_t flags = kSequenceFlags | ((entry.m_uFlags & kZellEntryCounted) != 0 ? kSequenceCountedFlag : 0u);
+  if ((entry.m_uFlags & kZellEntryBackwards) != 0) flags |= kSequenceBackwardsFlag;
+  const float duration = Zell_AnimTemplates_GetEntryDuration(entry, 0);
+  const float start = duration > 0.0f ? timeInEntry / duration : 0.0f;
+  if (m_pxInstance != nullptr) m_pxInstance->RemoveAnimation(kSequencePlayer);
+  PlayAnimation(kSequencePlayer, flags, kSequencePriority, Zell_AnimTemplates_ResolveName(entry, 0, nullptr), fadeIn,
+                m_fFadeTime, start);
+  m_uFlags &= ~kBHSkinFadeNextSequence;
+  m_pxCurrentEntry = &entry;
+}

@@ -1,0 +1,283 @@
+// Characters as the level makes them: region damage on the server, its masks on every
+// machine (with the damage outcome, in the 224-byte snapshot no more than once a second),
+// the level record with the region healths, the dead body that waits for the ragdoll,
+// and the landing's fall damage to the character itself.
+#include "game/characters/BH_Character.h"
+
+#include <memory>
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_CharacterSkin.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_CharacterPropertyWriter.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 100600;
+constexpr uint16_t kCharacterKind = 0x8032;
+constexpr uint32_t kResource = 0x6161;
+// Region 14 and everything that hangs from it.
+constexpr uint32_t kBelowFourteen = (1u << 14) | (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 8) |
+                                    (1u << 9) | (1u << 10) | (1u << 11);
+
+// A character whose hit parts are its regions, as the human types map theirs.
+class PartsAreRegions : public BH_Character {
+ public:
+  explicit PartsAreRegions(uint32_t guid) : Kovan_ServerEntity(guid), BH_Character(guid, kCharacterKind) {}
+  int32_t GetRegionIndex(int32_t hitPart) const override { return hitPart; }
+};
+
+// A skin that has turned into a ragdoll.
+class RagdollSkin : public BH_CharacterSkin {
+ public:
+  using BH_CharacterSkin::BH_CharacterSkin;
+  bool IsRagdoll() const override { return true; }
+};
+
+class CharacterTest : public BH_ObjectsTest {
+ protected:
+  static Kovan_CharacterRecordDesc Record() {
+    Kovan_CharacterRecordDesc record;
+    record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    record.m_xActor.m_xServer.m_xPhysics.m_xEntity.m_uSetHash = kResource;
+    record.m_xActor.m_xServer.m_xPhysics.m_xEntity.m_uCategoryHash = kBHActorCategory;
+    return record;
+  }
+  // The character with regions 14 (10 health) and 4 (5 health), and its client.
+  static PartsAreRegions* Place() {
+    BH_Test_LoadProperties({Kovan_CharacterProperties_Regions(
+        kResource, {{14, 0x140, 10.0f, false, 2.0f}, {4, 0x40, 5.0f, false, 1.0f}})});
+    PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(Record()));
+    character->BindResource();
+    Kovan_Entity_PostLoadAll();
+    Frames(2);
+    return character;
+  }
+  static BH_DamageRecord Hit(int32_t part, float amount) {
+    BH_DamageRecord hit;
+    hit.m_uType = kBHDamageBullet;
+    hit.m_uAttacker = 999;
+    hit.m_fAmount = amount;
+    hit.m_iPassThrough = part;
+    return hit;
+  }
+};
+
+TEST_F(CharacterTest, ARegionsDestructionReachesTheClientWithItsDescendants) {
+  PartsAreRegions* character = Place();
+  BH_CharacterClient* client = BH_ClientCharacter_Find(kGuid);
+  ASSERT_NE(client, nullptr) << "the announcement of a character kind makes a client character";
+  struct Case {
+    const char* what;
+    int32_t part;
+    float amount;
+    float health;     // the character's afterwards
+    uint32_t removed;  // on the client
+  };
+  const Case cases[] = {{"no region: the plain amount", -1, 4.0f, 96.0f, 0},
+                        {"a region's health left: the multiplier", 14, 4.0f, 88.0f, 0},
+                        {"destroyed: it and what hangs from it", 14, 7.0f, 74.0f, kBelowFourteen},
+                        {"a region without health only scales", 7, 1.0f, 73.0f, kBelowFourteen}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    character->ApplyDamage(Hit(c.part, c.amount), false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(character->GetHealth(), c.health);
+    EXPECT_EQ(client->GetRegions().GetRemovedMask(), c.removed);
+  }
+  EXPECT_EQ(character->GetRegions().GetDestroyedMask(), kBelowFourteen);
+  EXPECT_FALSE(character->IsRegionAttached(10));
+  EXPECT_TRUE(character->IsRegionAttached(4));
+  ASSERT_NE(character->GetRegionProperties(4), nullptr);
+  EXPECT_EQ(character->GetRegionProperties(5), nullptr);
+}
+
+TEST_F(CharacterTest, TheSnapshotsMaskIsTakenAtMostOnceASecond) {
+  BH_CharacterClient client(kCharacterKind);
+  struct Step {
+    const char* what;
+    uint32_t mask;
+    float time;
+    uint32_t removed;
+    float lastRemoval;
+  };
+  const Step steps[] = {{"a first mask", 1u << 4, 5.0f, (1u << 4) | (1u << 5), 5.0f},
+                        {"another mask 0.5 s later: nothing", (1u << 4) | (1u << 6), 5.5f, (1u << 4) | (1u << 5), 5.0f},
+                        {"the same mask moves the time on", (1u << 4) | (1u << 5), 5.8f, (1u << 4) | (1u << 5), 5.8f},
+                        {"a second later it is taken, 7 with 6", (1u << 4) | (1u << 6), 6.8f, 0xF0, 6.8f}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const Kovan_Bytes record = Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, s.mask);
+    ASSERT_EQ(record.size(), kBHCharacterSnapshotBytes);
+    Kovan_Message message{};
+    message.m_uId = kKovanMsgNetRecord;
+    message.m_pPayload = const_cast<uint8_t*>(record.data());
+    message.m_uLength = static_cast<uint32_t>(record.size());
+    message.m_fTime = s.time;
+    client.HandleMessage(&message);
+    EXPECT_EQ(client.GetRegions().GetRemovedMask(), s.removed);
+    EXPECT_FLOAT_EQ(client.GetRegions().GetLastRemovalTime(), s.lastRemoval);
+  }
+}
+
+TEST_F(CharacterTest, ASeveredRegionGoesWithItsDescendantsAndANegativeHealthKills) {
+  struct Case {
+    const char* what;
+    uint32_t bytes;
+    int32_t region;
+    float health;
+    uint32_t removed;
+    float clientHealth;
+  };
+  const Case cases[] = {{"region 6 with 7, the character lives", 52, 6, 5.0f, (1u << 6) | (1u << 7), 100.0f},
+                        {"a negative health kills", 52, 13, -1.0f, (1u << 13) | (1u << 12), 0.0f},
+                        {"a payload short of the health is refused", 51, 6, -1.0f, 0, 100.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_CharacterClient client(kCharacterKind);
+    client.SetHealthValue(100.0f);
+    Kovan_ByteWriter payload;
+    payload.U32(static_cast<uint32_t>(c.region));
+    for (int i = 0; i < 11; ++i) payload.F32(0.5f);
+    payload.F32(c.health);
+    Kovan_Bytes bytes = payload.Bytes();
+    bytes.resize(c.bytes);
+    Kovan_Message message{};
+    message.m_uId = kBHMsgRegionSevered;
+    message.m_pPayload = bytes.data();
+    message.m_uLength = static_cast<uint32_t>(bytes.size());
+    message.m_fTime = 3.0f;
+    EXPECT_TRUE(client.HandleMessage(&message));
+    EXPECT_EQ(client.GetRegions().GetRemovedMask(), c.removed);
+    EXPECT_EQ(client.GetHealth(), c.clientHealth);
+  }
+}
+
+TEST_F(CharacterTest, TheLevelRecordCarriesTheRegionHealthsAfterTheActors) {
+  Kovan_CharacterRecordDesc written = Record();
+  written.m_uVersion = 7;  // its value is not read
+  for (int i = 0; i < kBHRegionCount; ++i) written.m_afRegionHealths[i] = static_cast<float>(i) - 2.0f;
+  BH_Character* read = Make<BH_Character>(kGuid, Kovan_CharacterRecord_Write(written));
+  EXPECT_FLOAT_EQ(read->GetHealth(), 100.0f) << "the actor's record in place";
+  for (int i = 0; i < kBHRegionCount; ++i) EXPECT_EQ(read->GetRegions().Get(i).m_fHealth, i - 2.0f);
+  EXPECT_EQ(read->GetRegions().GetDestroyedMask(), 0x3u);
+
+  Kovan_BufferStream saved(4096);
+  read->Write(saved);
+  const Kovan_Bytes bytes(saved.GetData(), saved.GetData() + saved.Tell());
+  BH_Character* copy = Make<BH_Character>(kGuid + 1, bytes);
+  for (int i = 0; i < kBHRegionCount; ++i) EXPECT_EQ(copy->GetRegions().Get(i).m_fHealth, i - 2.0f);
+  EXPECT_EQ(copy->GetLevelFields().m_afVisionRange[1], read->GetLevelFields().m_afVisionRange[1]);
+}
+
+TEST_F(CharacterTest, ADeadCharactersBodyWaitsForItsSkinToBecomeARagdoll) {
+  struct Case {
+    const char* what;
+    int kind;  // 0 the plain skin, 1 none, 2 a ragdoll
+    bool bodyKept;
+  };
+  const Case cases[] = {{"a skin that is no ragdoll keeps it", 0, true},
+                        {"no skin: it goes", 1, false},
+                        {"a ragdoll skin: it goes", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PartsAreRegions* character = Place();
+    BH_CharacterClient* client = BH_ClientCharacter_Find(kGuid);
+    ASSERT_NE(client, nullptr);
+    if (c.kind == 1) client->SetSkin(nullptr);
+    if (c.kind == 2) client->SetSkin(std::make_unique<RagdollSkin>(kGuid));
+    ASSERT_NE(character->GetActorBody(), nullptr);
+    Frames(1);
+    EXPECT_NE(character->GetActorBody(), nullptr) << "alive, it keeps its body";
+    character->ApplyDamage(Hit(-1, 500.0f), false);
+    Frames(2);
+    EXPECT_LE(character->GetHealth(), 0.0f);
+    EXPECT_EQ(character->GetActorBody() != nullptr, c.bodyKept);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(CharacterTest, ALandingSendsTheFallDamageToTheCharacterItself) {
+  BH_Test_LoadProperties({Kovan_CharacterProperties_Landing(kResource, {{2.0f, 10.0f, 0xa1, 0xb1}, {5.0f, 50.0f, 0xa2, 0xb2}})});
+  struct Case {
+    const char* what;
+    float drop;
+    bool landed;
+    float health;
+    uint32_t thirdPerson;
+  };
+  const Case cases[] = {{"3.5 between 2 and 5: 30", 3.5f, true, 70.0f, 0xb1},
+                        {"beyond the last: its damage alone", 9.0f, true, 50.0f, 0xb2},
+                        {"short of the first: nothing", 1.0f, false, 100.0f, 0}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_CharacterRecordDesc record = Record();
+    record.m_xActor.m_xServer.m_xPhysics.m_xPosition = {0.0f, c.drop, 0.0f};  // y points down
+    BH_Character* character = Make<PartsAreRegions>(guid, Kovan_CharacterRecord_Write(record));
+    character->BindResource();
+    Kovan_Entity_PostLoadAll();
+    Frames(2);
+    BH_CharacterClient* client = BH_ClientCharacter_Find(guid++);
+    ASSERT_NE(client, nullptr);
+    uint32_t firstPerson = 1, thirdPerson = 1;
+    EXPECT_EQ(client->Land(&firstPerson, &thirdPerson), c.landed);
+    EXPECT_EQ(thirdPerson, c.thirdPerson);
+    Frames(1);
+    EXPECT_FLOAT_EQ(character->GetHealth(), c.health);
+  }
+}
+
+// Counts the skinned draw submissions of the skin's instance.
+int g_iSubmitted = 0;
+const Kovan_Animation_HierarchyInstance* g_pxSubmitted = nullptr;
+void CountSubmission(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3&, const Kovan_Matrix33&,
+                     uint32_t) {
+  ++g_iSubmitted;
+  g_pxSubmitted = &instance;
+}
+
+TEST_F(CharacterTest, TheClientDrawsTheSkinItsResourceNamesAndItsMovesPlayOnIt) {
+  Kovan_Animation_GetRegistry().Clear();
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Rig"));
+  for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+  Kovan_CharacterSkinDesc skin;
+  skin.m_auModels[0] = Kovan_Hash_NameNoCase("Rig");
+  BH_Test_LoadProperties({Kovan_CharacterProperties_Skin(kResource, skin)});
+  PartsAreRegions* character = Make<PartsAreRegions>(kGuid, Kovan_CharacterRecord_Write(Record()));
+  character->BindResource();
+  Kovan_Entity_PostLoadAll();
+  Frames(2);
+  BH_CharacterClient* client = BH_ClientCharacter_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetSkin(), nullptr);
+  Kovan_Animation_HierarchyInstance* instance = client->GetAnimatedInstance();
+  ASSERT_NE(instance, nullptr) << "the skin is built when the client binds the character's resource";
+  EXPECT_EQ(instance->GetHierarchy()->m_uNameHash, Kovan_Hash_NameNoCase("Rig"));
+  EXPECT_EQ(client->GetMoves()->GetInstance(), instance);
+
+  const Kovan_Anim_PresentationLink* was = Kovan_Animation_GetPresentationLink();
+  Kovan_Anim_PresentationLink counting;
+  counting.SubmitInstance = CountSubmission;
+  Kovan_Animation_SetPresentationLink(&counting);
+  g_iSubmitted = 0;
+  client->Render();
+  const int withSkin = g_iSubmitted;
+  client->SetSkin(nullptr);
+  client->Render();
+  Kovan_Animation_SetPresentationLink(was);
+  EXPECT_EQ(withSkin, 1);
+  EXPECT_EQ(g_pxSubmitted, instance);
+  EXPECT_EQ(g_iSubmitted, 1) << "without a skin nothing goes to the skinned draw";
+  Kovan_Animation_GetRegistry().Clear();
+}
+
+}  // namespace

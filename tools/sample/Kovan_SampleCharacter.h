@@ -1,0 +1,24 @@
+#pragma once
+// The sample's character: the level's second actor (0x8032) is a character whose resource
+// set names the level's skinned two-bone model as its model, and the level's start event
+// sends it two moves in turn, the landing and then the held animation, both playing the
+// model's one-second swing (a level chunk), so a run prints the end of each.
+
+#include <vector>
+
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+inline constexpr uint16_t kKovanSampleCharacterType = 0x8032;
+inline constexpr const char* kKovanSampleCharacterSet = "Sample.Character";
+inline constexpr const char* kKovanSampleCharacterSwing = "SampleTwoBones_Swing";
+
+// The swing's animation chunk.
+void Kovan_SampleCharacter_AddChunks(Kovan_ChunkWriter& chunks);
+// The character's resource set (actor category).
+Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties();
+// Its level record: the actor's, bound to the resource set, with the region healths.
+Kovan_Bytes Kovan_SampleCharacter_Record(Kovan_ActorRecordDesc actor);
+// The two move starts, the second once the first has played out.
+std::vector<Kovan_EventActionDesc> Kovan_SampleCharacter_MoveActions(uint32_t guid);
