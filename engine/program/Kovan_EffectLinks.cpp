@@ -5,6 +5,7 @@
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
+#include "engine/program/Kovan_FoliageInputLinks.h"
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
 
@@ -43,6 +44,7 @@ void Kovan_EffectLinks_Install() {
   Kovan_PC_RenderChunk_SetEffectsHook(LoadRenderData);
   Kovan_EffectEmitter_SetLink(&Kovan_EmitterLinks_Link());
   Kovan_FogZoneLinks_Install();
+  Kovan_FoliageInputs_SetLink(&Kovan_FoliageInputLinks_Link());
 }
 
 void Kovan_EffectLinks_Remove() {
@@ -50,6 +52,7 @@ void Kovan_EffectLinks_Remove() {
   Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
   Kovan_EffectEmitter_SetLink(nullptr);
   Kovan_FogZoneLinks_Remove();
+  Kovan_FoliageInputs_SetLink(nullptr);
 }
 
 const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }
