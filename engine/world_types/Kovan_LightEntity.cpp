@@ -18,6 +18,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ void Kovan_LightClientEntity::Deactivate() {
 void Kovan_LightClientEntity::Apply() {
   if (!IsActive()) {
     DestroyLight();
+    if (Kovan_ShardObject* shard = LinkedShardObject()) shard->m_bVisible = false;
     return;
   }
   ApplyKind();
@@ -228,6 +230,10 @@ void Kovan_LightClientEntity::ApplyKind() {
 }
 
 void Kovan_LightClientEntity::ApplyColour() {
+  if (Kovan_ShardObject* shard = LinkedShardObject()) {
+    const Kovan_Vector3& colour = m_xState.m_xColour;
+    shard->m_xColourFactors = {colour.x, colour.y, colour.z, 1.0f};
+  }
   if (m_pxLight == nullptr) return;
   m_pxLight->m_xColour = m_xState.m_xColour;
   m_pxLight->m_fRadius = m_xState.m_xCurrent.m_afValues[kRadius] * m_xState.m_fSizeFactor;
@@ -264,7 +270,11 @@ void Kovan_LightClientEntity::Follow() {
     m_xState.m_xOrientation = m_xRecord.m_xOrientation.Multiply(Kovan_Matrix33::FromEuler(angles));
   }
   if (m_xRecord.m_uAttachGuid != kKovanGuidNone) FollowAttachment();
-  if (m_pxLight == nullptr) return;
+  if (m_pxLight != nullptr) PlaceLight();
+  LinkShardEffect();
+}
+
+void Kovan_LightClientEntity::PlaceLight() {
   m_pxLight->m_xPosition = m_xState.m_xPosition;
   m_pxLight->m_xOrientation = m_xState.m_xOrientation;
   const bool ranged = (m_xRecord.m_uFlags & kKovanLightRecordAngularRange) != 0;
@@ -274,6 +284,38 @@ void Kovan_LightClientEntity::Follow() {
     m_pxLight->m_fConeInnerCosine = std::cos(m_xRecord.m_fInnerAngle * 0.5f);
     m_pxLight->m_fConeOuterCosine = std::cos(m_xRecord.m_fOuterAngle * 0.5f);
   }
+}
+
+// The linked object is looked up by guid each time, so a destroyed shard effect is never
+// written to; the link is dropped then and made again if an effect of the guid appears.
+Kovan_ShardObject* Kovan_LightClientEntity::LinkedShardObject() const {
+  if (m_uLinkedShardGuid == kKovanGuidNone) return nullptr;
+  const Kovan_ShardEffectClient* effect = Kovan_ShardEffect_FindClient(m_uLinkedShardGuid);
+  return effect != nullptr ? effect->GetObject() : nullptr;
+}
+
+void Kovan_LightClientEntity::LinkShardEffect() {
+  const uint32_t wanted = m_xRecord.m_uShardGuid;
+  const bool linking = wanted != m_uLinkedShardGuid;
+  if (linking) {
+    if (Kovan_ShardEffectClient* linked = Kovan_ShardEffect_FindClient(m_uLinkedShardGuid)) linked->Refresh();
+    m_uLinkedShardGuid = kKovanGuidNone;
+    Kovan_ShardEffectClient* effect =
+        wanted != kKovanGuidNone ? Kovan_ShardEffect_FindClient(wanted) : nullptr;
+    if (effect == nullptr || effect->GetObject() == nullptr) return;
+    effect->SetFollowed();
+    m_uLinkedShardGuid = wanted;
+  }
+  Kovan_ShardObject* shard = LinkedShardObject();
+  if (shard == nullptr) {
+    m_uLinkedShardGuid = kKovanGuidNone;
+    return;
+  }
+  shard->m_xPosition = m_xState.m_xPosition;
+  shard->m_xOrientation = m_xState.m_xOrientation;
+  shard->m_bVisible = IsActive();
+  // A link made after the light's last colour step takes its colour now.
+  if (linking) ApplyColour();
 }
 
 void Kovan_LightClientEntity::SetPlacement(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
@@ -286,7 +328,8 @@ void Kovan_LightClientEntity::UpdateFollow() {
   const bool missing = (m_xState.m_uFlags & kKovanLightStateFollowedMissing) != 0;
   if (!IsActive() && !missing) return;
   const bool turns = (m_xRecord.m_uFlags & kKovanLightRecordTurns) != 0;
-  if (turns || m_xRecord.m_uAttachGuid != kKovanGuidNone) Follow();
+  const bool relink = m_xRecord.m_uShardGuid != m_uLinkedShardGuid;
+  if (turns || relink || m_xRecord.m_uAttachGuid != kKovanGuidNone) Follow();
 }
 
 // A cycle period at or below 0 holds the cycle at its start instead of dividing by it.
@@ -357,6 +400,7 @@ void Kovan_LightClientEntity::FrameUpdate() {
     if ((flags & kKovanLightRecordBlink) != 0) Blink(clock);
     ApplyColour();
   }
+  if (m_xRecord.m_uShardGuid != m_uLinkedShardGuid) LinkShardEffect();
 }
 
 void Kovan_LightClientEntity::StartTransition(const uint8_t* payload) {

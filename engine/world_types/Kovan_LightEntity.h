@@ -9,8 +9,9 @@
 // reaches a light that disabled itself for a missing followed entity, so that it finds
 // the entity again.
 //
-// Kinds 0 (point) and 3 (directional) have their light; projector kinds (1, 2), coronas and
-// linked shard effects are kept in the record but not shown yet.
+// Kinds 0 (point) and 3 (directional) have their light; projector kinds (1, 2) and coronas
+// are kept in the record but not shown yet. A light naming a shard effect places, colours
+// and shows that effect's object while it is linked.
 //
 // Server record: version; from 11 the server entity record; the light record of that
 // version; from 12 a bool and, when set, a light state. Messages 2 to 5, 10 and 85 are taken
@@ -34,6 +35,8 @@ inline constexpr uint32_t kKovanLightTransitionRadius = 1u << 1;
 inline constexpr uint32_t kKovanLightTransitionIntensity = 1u << 2;
 inline constexpr uint32_t kKovanLightTransitionEnable = 1u << 3;
 inline constexpr uint32_t kKovanLightTransitionDisableAtEnd = 1u << 4;
+
+struct Kovan_ShardObject;
 
 class Kovan_LightEntity : public Kovan_ServerEntity {
  public:
@@ -82,6 +85,9 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
   void ApplyColour();
   void Follow();
   bool FollowAttachment();
+  void PlaceLight();
+  void LinkShardEffect();
+  Kovan_ShardObject* LinkedShardObject() const;
   float CyclePosition(float frameTime);
   void StepTransition(float clock);
   void Blink(float clock);
@@ -92,6 +98,7 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
   Kovan_LightRecord m_xRecord;
   Kovan_LightState m_xState;
   Kovan_Light* m_pxLight = nullptr;
+  uint32_t m_uLinkedShardGuid = kKovanGuidNone;
 };
 
 // Where an entity a light or projector follows is: its client model when this machine has

@@ -28,6 +28,7 @@
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 #include "engine/world_types/Kovan_SwitchEntities.h"
 #include "engine/world_types/Kovan_TextureAnimEntity.h"
 
@@ -129,6 +130,7 @@ void Kovan_WorldTypes_Init() {
   Kovan_Projector_RegisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, &Kovan_AffectorVolumeEntity_Create);
   Kovan_FoliageInputs_Register();
+  Kovan_ShardEffect_RegisterTypes();
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -146,6 +148,7 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_Projector_UnregisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, nullptr);
   Kovan_FoliageInputs_Unregister();
+  Kovan_ShardEffect_UnregisterTypes();
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);

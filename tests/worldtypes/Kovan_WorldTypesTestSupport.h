@@ -13,6 +13,7 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
@@ -195,5 +196,19 @@ class Kovan_WorldTypesTest : public Kovan_WorldTest {
     message->m_uSource = source;
     message->m_fTime = 1.0f;
     return message;
+  }
+};
+
+// With the lighting system's pools, which the placed lights take their lights from.
+class Kovan_LitWorldTypesTest : public Kovan_WorldTypesTest {
+ protected:
+  void SetUp() override {
+    Kovan_WorldTypesTest::SetUp();
+    Kovan_Light_SystemInit();
+  }
+  void TearDown() override {
+    Kovan_Entity_DestroyAll();
+    Kovan_Light_SystemShutdown();
+    Kovan_WorldTypesTest::TearDown();
   }
 };
