@@ -44,6 +44,7 @@ bool ModelEffectsFilled() { return &Kovan_Model_GetEffects() == &Kovan_EffectLin
 bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
 bool ParamsLinkFilled() { return Kovan_BehaviourParams_GetLink() != nullptr; }
 bool EmitterLinkFilled() { return Kovan_EffectEmitter_GetLink() == &Kovan_EmitterLinks_Link(); }
+bool LightCoronaLinkFilled() { return Kovan_LightClient_GetCoronaLink() == &Kovan_EffectLinks_LightCoronaLink(); }
 bool FoliageInputLinkFilled() { return Kovan_FoliageInputs_GetLink() == &Kovan_FoliageInputLinks_Link(); }
 
 // The rows without an installer name the work that brings their providers.
@@ -114,6 +115,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
     {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},
     {"Kovan_FoliageInputLink", "kovan_program", "Kovan_EffectLinks_Install", FoliageInputLinkFilled, nullptr},
+    {"Kovan_LightCoronaLink", "kovan_program", "Kovan_EffectLinks_Install", LightCoronaLinkFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_BehaviourParamsLink", "kovan_zell", "Zell_Params_InstallEngineLink", ParamsLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},

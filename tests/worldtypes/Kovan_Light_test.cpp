@@ -24,11 +24,7 @@ class Kovan_LightTest : public Kovan_LitWorldTypesTest {
  protected:
 
   static Kovan_LightClientEntity* MakeClient(const Kovan_LightRecordDesc& desc, uint32_t guid = kGuid) {
-    const Kovan_Bytes bytes = Kovan_LightRecord_Write(desc);
-    const uint8_t* cursor = bytes.data();
-    Kovan_MemoryReadStream stream(&cursor, bytes.size());
-    Kovan_LightClientEntity_Create(guid, stream);
-    return Kovan_LightClient_Find(guid);
+    return MakeLightClient(Kovan_LightRecord_Write(desc), guid);
   }
   static Kovan_LightEntity* MakeServer(const Kovan_LightRecordDesc& desc, uint32_t guid = kGuid) {
     const Kovan_Bytes bytes = Kovan_LightRecord_Write(desc);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kShardGuid = 100960;
 constexpr uint32_t kLightGuid = 100961;
-constexpr double kStep = 0.05;
 
 class Kovan_ShardEffectTest : public Kovan_LitWorldTypesTest {
  protected:
@@ -33,8 +32,7 @@ class Kovan_ShardEffectTest : public Kovan_LitWorldTypesTest {
     return Kovan_ShardEffect_FindClient(guid);
   }
   static Kovan_LightClientEntity* MakeLight(const Kovan_LightRecordDesc& desc) {
-    Create(&Kovan_LightClientEntity_Create, Kovan_LightRecord_Write(desc), kLightGuid);
-    return Kovan_LightClient_Find(kLightGuid);
+    return MakeLightClient(Kovan_LightRecord_Write(desc), kLightGuid);
   }
   static Kovan_LightRecordDesc LightNaming(uint32_t shard) {
     Kovan_LightRecordDesc desc;
@@ -45,18 +43,6 @@ class Kovan_ShardEffectTest : public Kovan_LitWorldTypesTest {
     desc.m_afColour[2] = 1.0f;
     desc.m_fIntensity = 1.0f;
     return desc;
-  }
-  static void Run(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      StepClock(kStep);
-      Kovan_Entity_FrameStep();
-      Kovan_LightClient_UpdateAllFollow();
-    }
-  }
-  static void Deliver(Kovan_Entity& entity, uint16_t id) {
-    Kovan_Message* message = Kovan_Message_Alloc(id, 0, 0, nullptr);
-    entity.HandleMessage(message);
-    Kovan_Message_Free(message);
   }
 };
 
@@ -114,15 +100,15 @@ TEST_F(Kovan_ShardEffectTest, TheObjectIsShownWhileActiveAndTakenOnceAFullPoolFr
   Kovan_ShardEffectClient* effect = MakeShard(desc);
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->GetObject(), nullptr);
-  Run(2);
+  RunLitFrames(2);
   EXPECT_EQ(effect->GetObject(), nullptr);
-  Deliver(*effect, kKovanMsgEnable);
+  DeliverFromHere(*effect, kKovanMsgEnable);
   Kovan_ShardObject_Free(taken.back());
-  Run(1);
+  RunLitFrames(1);
   ASSERT_NE(effect->GetObject(), nullptr);
   EXPECT_TRUE(effect->GetObject()->m_bVisible);
   EXPECT_FLOAT_EQ(effect->GetObject()->m_xPosition.z, 3.0f);
-  Deliver(*effect, kKovanMsgDisable);
+  DeliverFromHere(*effect, kKovanMsgDisable);
   EXPECT_FALSE(effect->GetObject()->m_bVisible);
   for (size_t i = 0; i + 1 < taken.size(); ++i) Kovan_ShardObject_Free(taken[i]);
   effect->Delete();
@@ -145,7 +131,7 @@ TEST_F(Kovan_ShardEffectTest, ALightPlacesColoursAndShowsTheEffectItNames) {
     if (!c.lightFirst) light = MakeLight(LightNaming(kShardGuid));
     ASSERT_NE(light, nullptr);
     ASSERT_NE(effect, nullptr);
-    Run(1);
+    RunLitFrames(1);
     ASSERT_TRUE(effect->IsFollowed());
     const Kovan_ShardObject& object = *effect->GetObject();
     EXPECT_FLOAT_EQ(object.m_xPosition.x, 7.0f);
@@ -153,11 +139,11 @@ TEST_F(Kovan_ShardEffectTest, ALightPlacesColoursAndShowsTheEffectItNames) {
     EXPECT_FLOAT_EQ(object.m_xColourFactors.y, 0.25f);
     EXPECT_FLOAT_EQ(object.m_xColourFactors.w, 1.0f);
     // The effect's own switching keeps the light's place and visibility.
-    Deliver(*effect, kKovanMsgEnable);
-    Deliver(*effect, kKovanMsgDisable);
+    DeliverFromHere(*effect, kKovanMsgEnable);
+    DeliverFromHere(*effect, kKovanMsgDisable);
     EXPECT_FLOAT_EQ(object.m_xPosition.x, 7.0f);
     EXPECT_TRUE(object.m_bVisible);
-    Deliver(*light, kKovanMsgDisable);
+    DeliverFromHere(*light, kKovanMsgDisable);
     EXPECT_FALSE(object.m_bVisible);
     Kovan_Entity_DestroyAll();
   }
@@ -170,7 +156,7 @@ TEST_F(Kovan_ShardEffectTest, ALightLeavesADestroyedEffectsObjectAlone) {
   desc.m_afAngularSpeeds[1] = 1.0f;
   Kovan_LightClientEntity* light = MakeLight(desc);
   ASSERT_NE(light, nullptr);
-  Run(1);
+  RunLitFrames(1);
   Kovan_ShardEffectClient* effect = Kovan_ShardEffect_FindClient(kShardGuid);
   ASSERT_TRUE(effect != nullptr && effect->IsFollowed());
   effect->Delete();
@@ -181,7 +167,7 @@ TEST_F(Kovan_ShardEffectTest, ALightLeavesADestroyedEffectsObjectAlone) {
   other.m_afPosition[0] = -2.0f;
   Kovan_ShardEffectClient* next = MakeShard(other, kShardGuid + 1);
   ASSERT_NE(next, nullptr);
-  Run(5);
+  RunLitFrames(5);
   EXPECT_FLOAT_EQ(next->GetObject()->m_xPosition.x, -2.0f);
   EXPECT_FALSE(next->IsFollowed());
   EXPECT_FLOAT_EQ(next->GetObject()->m_xColourFactors.x, 1.0f);
