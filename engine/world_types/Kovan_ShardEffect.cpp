@@ -98,8 +98,6 @@ int32_t Kovan_ShardObject_CountInUse() {
                                             [](const Kovan_ShardObject& object) { return object.m_bInUse; }));
 }
 
-const Kovan_ShardObject* Kovan_ShardObject_Pool() { return g_axObjects; }
-
 // ---- server ----
 
 Kovan_ShardEffectEntity::Kovan_ShardEffectEntity(uint32_t guid) : Kovan_ServerEntity(guid) {

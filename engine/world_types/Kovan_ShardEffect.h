@@ -6,8 +6,8 @@
 // light naming the effect takes over the object's placement, colour and visibility: the
 // effect is then followed and leaves its placement alone.
 //
-// The shard objects come from a fixed pool here, which the shard drawing reads; a full
-// pool gives none and the client tries again each frame.
+// The shard objects come from a fixed pool here (nothing draws them yet); a full pool
+// gives none and the client tries again each frame.
 //
 // Record (version 4 layout): position, orientation rows, a word, layer 0 {A, B, colour},
 // layer 1 {A, B, colour}, textures 0 and 1 {name hash, padded name, P, Q}; from version 1
@@ -55,7 +55,7 @@ struct Kovan_ShardEffectRecord {
   void Write(Kovan_Stream& stream) const;
 };
 
-// What the shard drawing reads of one placed effect.
+// What the shard drawing is to read of one placed effect.
 struct Kovan_ShardObject {
   bool m_bInUse = false;
   bool m_bVisible = false;
@@ -73,8 +73,6 @@ struct Kovan_ShardObject {
 Kovan_ShardObject* Kovan_ShardObject_Create();
 void Kovan_ShardObject_Free(Kovan_ShardObject* object);
 int32_t Kovan_ShardObject_CountInUse();
-// Every object in use, for the shard drawing.
-const Kovan_ShardObject* Kovan_ShardObject_Pool();
 
 class Kovan_ShardEffectEntity : public Kovan_ServerEntity {
  public:

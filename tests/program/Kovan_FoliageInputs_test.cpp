@@ -117,6 +117,7 @@ TEST_F(FoliageInputsTest, WindSourceRecordsOfEveryVersionReadTheirParts) {
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(consumed, static_cast<int64_t>(bytes.size()));
     EXPECT_FALSE(entity->IsInTypeList());
+    EXPECT_EQ(Kovan_WindSource_Find(kGuid), entity);
     const Kovan_Botanical_WindSource* source = SourceOf(entity);
     ASSERT_NE(source, nullptr);
     EXPECT_FLOAT_EQ(source->m_fStrength, c.strength);
