@@ -5,8 +5,10 @@
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
+#include "engine/program/Kovan_FoliageInputLinks.h"
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/render/Kovan_PC_RenderChunks.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 
 namespace {
 
@@ -30,6 +32,13 @@ Kovan_Model_EffectsLink BuiltLink() {
 
 const Kovan_Model_EffectsLink kLink = BuiltLink();
 
+// A placed light's corona value is the corona's depth pull.
+const Kovan_LightCoronaLink kLightCoronas{&Kovan_CoronaPool_Create,  [](int32_t id) { ReleaseCorona(&id); },
+                                          &Kovan_Corona_SetPosition, &Kovan_Corona_SetSize,
+                                          &Kovan_Corona_SetTexture,  &Kovan_Corona_SetNoDistanceCull,
+                                          &Kovan_Corona_SetCellTest, &Kovan_Corona_SetDepthPull,
+                                          &Kovan_Corona_SetColour};
+
 // The level's static decals are sub-kind 13; the carpet's 7 and the foliage's 8.
 bool LoadRenderData(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
   if (header.m_uSubKind == kKovanPcDecals) return Kovan_Decal_LoadRenderChunk(fileIndex, name, header);
@@ -43,6 +52,8 @@ void Kovan_EffectLinks_Install() {
   Kovan_PC_RenderChunk_SetEffectsHook(LoadRenderData);
   Kovan_EffectEmitter_SetLink(&Kovan_EmitterLinks_Link());
   Kovan_FogZoneLinks_Install();
+  Kovan_FoliageInputs_SetLink(&Kovan_FoliageInputLinks_Link());
+  Kovan_LightClient_SetCoronaLink(&kLightCoronas);
 }
 
 void Kovan_EffectLinks_Remove() {
@@ -50,6 +61,9 @@ void Kovan_EffectLinks_Remove() {
   Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
   Kovan_EffectEmitter_SetLink(nullptr);
   Kovan_FogZoneLinks_Remove();
+  Kovan_FoliageInputs_SetLink(nullptr);
+  Kovan_LightClient_SetCoronaLink(nullptr);
 }
 
 const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }
+const Kovan_LightCoronaLink& Kovan_EffectLinks_LightCoronaLink() { return kLightCoronas; }

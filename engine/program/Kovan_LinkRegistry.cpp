@@ -15,6 +15,7 @@
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
 #include "engine/program/Kovan_EmitterLinks.h"
+#include "engine/program/Kovan_FoliageInputLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_PathMoverLinks.h"
@@ -48,6 +49,8 @@ bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
 bool ParamsLinkFilled() { return Kovan_BehaviourParams_GetLink() != nullptr; }
 bool EmitterLinkFilled() { return Kovan_EffectEmitter_GetLink() == &Kovan_EmitterLinks_Link(); }
 bool MoverSoundsFilled() { return Kovan_PathMover_GetSoundLink() == &Kovan_PathMoverLinks_SoundLink(); }
+bool LightCoronaLinkFilled() { return Kovan_LightClient_GetCoronaLink() == &Kovan_EffectLinks_LightCoronaLink(); }
+bool FoliageInputLinkFilled() { return Kovan_FoliageInputs_GetLink() == &Kovan_FoliageInputLinks_Link(); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -120,6 +123,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
     {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},
     {"Kovan_PathMoverSoundLink", "kovan_program", "Kovan_PathMoverLinks_Install", MoverSoundsFilled, nullptr},
+    {"Kovan_FoliageInputLink", "kovan_program", "Kovan_EffectLinks_Install", FoliageInputLinkFilled, nullptr},
+    {"Kovan_LightCoronaLink", "kovan_program", "Kovan_EffectLinks_Install", LightCoronaLinkFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
     {"Kovan_BehaviourParamsLink", "kovan_zell", "Zell_Params_InstallEngineLink", ParamsLinkFilled, nullptr},
     {"Kovan_TeleportMovers", "kovan_world_types", "Kovan_WorldTypes_Init", nullptr, nullptr},

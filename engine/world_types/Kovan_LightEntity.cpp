@@ -13,11 +13,13 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/render/Kovan_Texture.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/entity/Kovan_PlacedClientEntity.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr int kRed = 0, kGreen = 1, kBlue = 2, kIntensity = 3, kRadius = 4;
 // not an error then.
 bool g_bCreating = false;
 std::vector<Kovan_LightClientEntity*> g_apxClients;
+const Kovan_LightCoronaLink* g_pxCoronaLink = nullptr;
 
 float GameClock() { return Kovan_Time_GetClock().scaledTotal; }
 
@@ -39,8 +42,21 @@ float Float(const uint8_t* payload, int index) {
 }
 
 bool IsLightKind(int32_t kind) { return kind == kKovanLightKindPoint || kind == kKovanLightKindDirectional; }
+bool IsProjectorKind(int32_t kind) { return kind == kKovanLightKindProjector || kind == kKovanLightKindSpot; }
+
+// The falloff a light or projector takes: 1 / (1 - f) of the first record value.
+void CopyFalloff(const Kovan_LightRecord& record, float* falloff) {
+  const float f = record.m_afFalloff[0];
+  falloff[0] = f < 1.0f ? 1.0f / (1.0f - f) : 1.0f;
+  falloff[1] = record.m_afFalloff[1];
+}
+
+bool Has(const Kovan_LightRecord& record, uint32_t flag) { return (record.m_uFlags & flag) != 0; }
 
 }  // namespace
+
+void Kovan_LightClient_SetCoronaLink(const Kovan_LightCoronaLink* link) { g_pxCoronaLink = link; }
+const Kovan_LightCoronaLink* Kovan_LightClient_GetCoronaLink() { return g_pxCoronaLink; }
 
 bool Kovan_PlacedEffect_FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation) {
   if (auto* model = dynamic_cast<Kovan_PlacedClientEntity*>(Kovan_Entity_FindClient(guid, true))) {
@@ -107,10 +123,14 @@ Kovan_LightClientEntity::Kovan_LightClientEntity(uint32_t guid)
 
 Kovan_LightClientEntity::~Kovan_LightClientEntity() {
   std::erase(g_apxClients, this);
+  DestroyProjector();
+  ReleaseCorona();
   DestroyLight();
 }
 
 void Kovan_LightClientEntity::Delete() {
+  DestroyProjector();
+  ReleaseCorona();
   DestroyLight();
   Kovan_ClientEntity::Delete();
 }
@@ -118,6 +138,16 @@ void Kovan_LightClientEntity::Delete() {
 void Kovan_LightClientEntity::DestroyLight() {
   if (m_pxLight != nullptr) Kovan_Light_Destroy(m_pxLight);
   m_pxLight = nullptr;
+}
+
+void Kovan_LightClientEntity::DestroyProjector() {
+  if (m_pxProjector != nullptr) Kovan_Projector_Destroy(m_pxProjector);
+  m_pxProjector = nullptr;
+}
+
+void Kovan_LightClientEntity::ReleaseCorona() {
+  if (m_iCorona >= 0 && g_pxCoronaLink != nullptr) g_pxCoronaLink->Release(m_iCorona);
+  m_iCorona = -1;
 }
 
 void Kovan_LightClientEntity::SendToSelf(uint16_t id) {
@@ -172,6 +202,7 @@ void Kovan_LightClientEntity::ApplyState(const Kovan_LightState& state) {
   m_xState = state;
   Follow();
   ApplyColour();
+  UpdateCorona();
 }
 
 void Kovan_LightClientEntity::Activate() {
@@ -189,20 +220,80 @@ void Kovan_LightClientEntity::Deactivate() {
 
 void Kovan_LightClientEntity::Apply() {
   if (!IsActive()) {
+    DestroyProjector();
     DestroyLight();
+    ReleaseCorona();
+    if (Kovan_ShardObject* shard = LinkedShardObject()) shard->m_bVisible = false;
     return;
   }
   ApplyKind();
   if (m_pxLight != nullptr) m_pxLight->m_xShadow = m_xRecord.m_xShadow;
+  if (m_pxProjector != nullptr) m_pxProjector->m_xShadow = m_xRecord.m_xShadow;
   Follow();
+  UpdateCorona();
   ApplyColour();
 }
 
 void Kovan_LightClientEntity::ApplyKind() {
-  if (!IsLightKind(m_xRecord.m_iKind)) {
-    DestroyLight();
+  const int32_t kind = m_xRecord.m_iKind;
+  if (!IsLightKind(kind)) DestroyLight();
+  if (!IsProjectorKind(kind)) DestroyProjector();
+  if (IsLightKind(kind)) ApplyLightKind();
+  if (IsProjectorKind(kind)) ApplyProjectorKind();
+}
+
+void Kovan_LightClientEntity::ApplyProjectorKind() {
+  if (m_pxProjector == nullptr) m_pxProjector = Kovan_Projector_Create();
+  if (m_pxProjector == nullptr) return;
+  Kovan_Projector& p = *m_pxProjector;
+  const Kovan_LightRecord& r = m_xRecord;
+  p.m_fFieldOfView = r.m_fSpotOuter;
+  p.m_fNear = r.m_fNear < kKovanProjectorMinNear ? kKovanProjectorMinNear : r.m_fNear;
+  p.m_fFar = r.m_fFar;
+  p.m_fFadeStart = r.m_fViewDistance;
+  p.m_fFadeRange = r.m_fViewFade;
+  p.m_fIntensity = 1.0f;
+  CopyFalloff(r, p.m_afFalloff);
+  if (r.m_iKind == kKovanLightKindSpot) {
+    p.SetSpotCone(r.m_fSpotInner, r.m_fSpotOuter);
+    p.m_iProjectionType = kKovanProjectorPerspective;
+    p.m_bColoured = false;
+    p.m_bSecondLight = true;
     return;
   }
+  p.m_iProjectedTexture = Kovan_Texture_FindByHash(r.m_auProjectorTextures[0]);
+  p.m_iDetailTexture = Kovan_Texture_FindByHash(r.m_auProjectorTextures[1]);
+  p.m_fDetailScale = r.m_fDetailScale;
+  p.m_iProjectionType = Has(r, kKovanLightRecordOrthographic) ? 0 : kKovanProjectorPerspective;
+  p.m_fAspect = r.m_fAspect;
+  p.m_fOrthographicSize = r.m_fOrthographicSize;
+  p.m_bSecondLight = false;
+  // Modes 0 and 1 pick one of the two projector passes; from 2 on a plain blend of mode - 2.
+  p.m_bLight = r.m_iProjectorMode == 1;
+  p.m_bColoured = r.m_iProjectorMode == 0;
+  if (r.m_iProjectorMode >= 2) p.m_iBlendKind = r.m_iProjectorMode - 2;
+  p.m_xColour = {r.m_afProjectorColour[0], r.m_afProjectorColour[1], r.m_afProjectorColour[2]};
+}
+
+void Kovan_LightClientEntity::UpdateCorona() {
+  if (g_pxCoronaLink == nullptr) return;
+  const Kovan_LightRecord& r = m_xRecord;
+  if (!Has(r, kKovanLightRecordCorona)) {
+    ReleaseCorona();
+    return;
+  }
+  if (m_iCorona < 0) m_iCorona = g_pxCoronaLink->Create();
+  if (m_iCorona < 0) return;
+  const Kovan_LightCoronaLink& corona = *g_pxCoronaLink;
+  corona.SetPosition(m_iCorona, r.m_xPosition);
+  corona.SetSize(m_iCorona, r.m_fCoronaRadius);
+  corona.SetTexture(m_iCorona, Kovan_Texture_FindByHash(r.m_uCoronaTexture));
+  corona.SetNoDistanceCull(m_iCorona, Has(r, kKovanLightRecordCoronaNoDistanceCull));
+  corona.SetCellTest(m_iCorona, Has(r, kKovanLightRecordCoronaCellTest));
+  corona.SetDepthPull(m_iCorona, r.m_fCoronaValue);
+}
+
+void Kovan_LightClientEntity::ApplyLightKind() {
   if (m_pxLight == nullptr) m_pxLight = Kovan_Light_Create();
   if (m_pxLight == nullptr) return;
   Kovan_Light& light = *m_pxLight;
@@ -211,9 +302,7 @@ void Kovan_LightClientEntity::ApplyKind() {
   light.m_uFlags =
       directional ? (light.m_uFlags | kKovanLightDirectional) : (light.m_uFlags & ~kKovanLightDirectional);
   light.m_fRadius = m_xRecord.m_fRadius;
-  const float f = m_xRecord.m_afFalloff[0];
-  light.m_afFalloff[0] = f < 1.0f ? 1.0f / (1.0f - f) : 1.0f;
-  light.m_afFalloff[1] = m_xRecord.m_afFalloff[1];
+  CopyFalloff(m_xRecord, light.m_afFalloff);
   const bool boxed = (m_xRecord.m_uFlags & kKovanLightRecordBoxed) != 0;
   light.m_uFlags = boxed ? (light.m_uFlags | kKovanLightBoxVolume) : (light.m_uFlags & ~kKovanLightBoxVolume);
   light.m_xVolumeBox = m_xRecord.m_xBox;
@@ -228,9 +317,28 @@ void Kovan_LightClientEntity::ApplyKind() {
 }
 
 void Kovan_LightClientEntity::ApplyColour() {
+  if (Kovan_ShardObject* shard = LinkedShardObject()) {
+    const Kovan_Vector3& colour = m_xState.m_xColour;
+    shard->m_xColourFactors = {colour.x, colour.y, colour.z, 1.0f};
+  }
+  const Kovan_Vector3& colour = m_xState.m_xColour;
+  const float size = m_xState.m_fSizeFactor;
+  if (m_iCorona >= 0 && g_pxCoronaLink != nullptr) {
+    g_pxCoronaLink->SetColour(m_iCorona, std::clamp(2.0f * colour.x, 0.0f, 1.0f),
+                              std::clamp(2.0f * colour.y, 0.0f, 1.0f),
+                              std::clamp(2.0f * colour.z, 0.0f, 1.0f));
+  }
+  if (m_pxProjector != nullptr) {
+    Kovan_Projector& p = *m_pxProjector;
+    p.m_xColour = colour;
+    p.m_fFieldOfView = m_xRecord.m_fSpotOuter * size;
+    if (m_xRecord.m_iKind == kKovanLightKindSpot)
+      p.SetSpotCone(m_xRecord.m_fSpotInner * size, m_xRecord.m_fSpotOuter * size);
+    p.UpdateFrustum();
+  }
   if (m_pxLight == nullptr) return;
-  m_pxLight->m_xColour = m_xState.m_xColour;
-  m_pxLight->m_fRadius = m_xState.m_xCurrent.m_afValues[kRadius] * m_xState.m_fSizeFactor;
+  m_pxLight->m_xColour = colour;
+  m_pxLight->m_fRadius = m_xState.m_xCurrent.m_afValues[kRadius] * size;
 }
 
 bool Kovan_LightClientEntity::FollowAttachment() {
@@ -264,7 +372,26 @@ void Kovan_LightClientEntity::Follow() {
     m_xState.m_xOrientation = m_xRecord.m_xOrientation.Multiply(Kovan_Matrix33::FromEuler(angles));
   }
   if (m_xRecord.m_uAttachGuid != kKovanGuidNone) FollowAttachment();
-  if (m_pxLight == nullptr) return;
+  if (m_pxLight != nullptr) PlaceLight();
+  if (m_pxProjector != nullptr) PlaceProjector();
+  if (m_iCorona >= 0 && g_pxCoronaLink != nullptr)
+    g_pxCoronaLink->SetPosition(m_iCorona, m_xState.m_xPosition);
+  LinkShardEffect();
+}
+
+void Kovan_LightClientEntity::PlaceProjector() {
+  Kovan_Projector& p = *m_pxProjector;
+  p.m_bClipToPlane = Has(m_xRecord, kKovanLightRecordClipPlane);
+  if (p.m_bClipToPlane) {
+    p.m_xClipPoint = m_xState.m_xPosition + m_xRecord.m_xClipPoint;
+    p.m_xClipNormal = m_xRecord.m_xClipNormal;
+  }
+  p.m_xPosition = m_xState.m_xPosition;
+  p.m_xOrientation = m_xState.m_xOrientation;
+  p.UpdateFrustum();
+}
+
+void Kovan_LightClientEntity::PlaceLight() {
   m_pxLight->m_xPosition = m_xState.m_xPosition;
   m_pxLight->m_xOrientation = m_xState.m_xOrientation;
   const bool ranged = (m_xRecord.m_uFlags & kKovanLightRecordAngularRange) != 0;
@@ -274,6 +401,38 @@ void Kovan_LightClientEntity::Follow() {
     m_pxLight->m_fConeInnerCosine = std::cos(m_xRecord.m_fInnerAngle * 0.5f);
     m_pxLight->m_fConeOuterCosine = std::cos(m_xRecord.m_fOuterAngle * 0.5f);
   }
+}
+
+// The linked object is looked up by guid each time, so a destroyed shard effect is never
+// written to; the link is dropped then and made again if an effect of the guid appears.
+Kovan_ShardObject* Kovan_LightClientEntity::LinkedShardObject() const {
+  if (m_uLinkedShardGuid == kKovanGuidNone) return nullptr;
+  const Kovan_ShardEffectClient* effect = Kovan_ShardEffect_FindClient(m_uLinkedShardGuid);
+  return effect != nullptr ? effect->GetObject() : nullptr;
+}
+
+void Kovan_LightClientEntity::LinkShardEffect() {
+  const uint32_t wanted = m_xRecord.m_uShardGuid;
+  const bool linking = wanted != m_uLinkedShardGuid;
+  if (linking) {
+    if (Kovan_ShardEffectClient* linked = Kovan_ShardEffect_FindClient(m_uLinkedShardGuid)) linked->Refresh();
+    m_uLinkedShardGuid = kKovanGuidNone;
+    Kovan_ShardEffectClient* effect =
+        wanted != kKovanGuidNone ? Kovan_ShardEffect_FindClient(wanted) : nullptr;
+    if (effect == nullptr || effect->GetObject() == nullptr) return;
+    effect->SetFollowed();
+    m_uLinkedShardGuid = wanted;
+  }
+  Kovan_ShardObject* shard = LinkedShardObject();
+  if (shard == nullptr) {
+    m_uLinkedShardGuid = kKovanGuidNone;
+    return;
+  }
+  shard->m_xPosition = m_xState.m_xPosition;
+  shard->m_xOrientation = m_xState.m_xOrientation;
+  shard->m_bVisible = IsActive();
+  // A link made after the light's last colour step takes its colour now.
+  if (linking) ApplyColour();
 }
 
 void Kovan_LightClientEntity::SetPlacement(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
@@ -286,7 +445,8 @@ void Kovan_LightClientEntity::UpdateFollow() {
   const bool missing = (m_xState.m_uFlags & kKovanLightStateFollowedMissing) != 0;
   if (!IsActive() && !missing) return;
   const bool turns = (m_xRecord.m_uFlags & kKovanLightRecordTurns) != 0;
-  if (turns || m_xRecord.m_uAttachGuid != kKovanGuidNone) Follow();
+  const bool relink = m_xRecord.m_uShardGuid != m_uLinkedShardGuid;
+  if (turns || relink || m_xRecord.m_uAttachGuid != kKovanGuidNone) Follow();
 }
 
 // A cycle period at or below 0 holds the cycle at its start instead of dividing by it.
@@ -357,6 +517,7 @@ void Kovan_LightClientEntity::FrameUpdate() {
     if ((flags & kKovanLightRecordBlink) != 0) Blink(clock);
     ApplyColour();
   }
+  if (m_xRecord.m_uShardGuid != m_uLinkedShardGuid) LinkShardEffect();
 }
 
 void Kovan_LightClientEntity::StartTransition(const uint8_t* payload) {

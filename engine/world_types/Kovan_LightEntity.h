@@ -9,8 +9,10 @@
 // reaches a light that disabled itself for a missing followed entity, so that it finds
 // the entity again.
 //
-// Kinds 0 (point) and 3 (directional) have their light; projector kinds (1, 2), coronas and
-// linked shard effects are kept in the record but not shown yet.
+// Kinds 0 (point) and 3 (directional) have a light of the lighting system, kinds 1
+// (projector) and 2 (spot) a projector; record flag 9 adds a corona of the effects' pool,
+// reached through the corona link the program installs. A light naming a shard effect
+// places, colours and shows that effect's object while it is linked.
 //
 // Server record: version; from 11 the server entity record; the light record of that
 // version; from 12 a bool and, when set, a light state. Messages 2 to 5, 10 and 85 are taken
@@ -34,6 +36,25 @@ inline constexpr uint32_t kKovanLightTransitionRadius = 1u << 1;
 inline constexpr uint32_t kKovanLightTransitionIntensity = 1u << 2;
 inline constexpr uint32_t kKovanLightTransitionEnable = 1u << 3;
 inline constexpr uint32_t kKovanLightTransitionDisableAtEnd = 1u << 4;
+
+struct Kovan_ShardObject;
+struct Kovan_Projector;
+
+// What a light sets of its corona; -1 handles are left alone.
+struct Kovan_LightCoronaLink {
+  int32_t (*Create)();  // -1 when the pool is full
+  void (*Release)(int32_t handle);
+  void (*SetPosition)(int32_t handle, const Kovan_Vector3& position);
+  void (*SetSize)(int32_t handle, float size);
+  void (*SetTexture)(int32_t handle, int32_t texture);
+  void (*SetNoDistanceCull)(int32_t handle, bool on);
+  void (*SetCellTest)(int32_t handle, bool on);
+  void (*SetDepthPull)(int32_t handle, float pull);
+  void (*SetColour)(int32_t handle, float red, float green, float blue);
+};
+
+void Kovan_LightClient_SetCoronaLink(const Kovan_LightCoronaLink* link);
+const Kovan_LightCoronaLink* Kovan_LightClient_GetCoronaLink();
 
 class Kovan_LightEntity : public Kovan_ServerEntity {
  public:
@@ -72,26 +93,40 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
 
   const Kovan_LightRecord& GetRecord() const { return m_xRecord; }
   const Kovan_LightState& GetState() const { return m_xState; }
-  // Null while the light is inactive or the pool had no room.
+  // Null while the light is inactive, of the other family, or the pool had no room.
   const Kovan_Light* GetLight() const { return m_pxLight; }
+  const Kovan_Projector* GetProjector() const { return m_pxProjector; }
+  int32_t GetCorona() const { return m_iCorona; }
 
  private:
   void ApplyRecord();
   void Apply();
   void ApplyKind();
+  void ApplyLightKind();
+  void ApplyProjectorKind();
+  void UpdateCorona();
+  void ReleaseCorona();
+  void PlaceProjector();
   void ApplyColour();
   void Follow();
   bool FollowAttachment();
+  void PlaceLight();
+  void LinkShardEffect();
+  Kovan_ShardObject* LinkedShardObject() const;
   float CyclePosition(float frameTime);
   void StepTransition(float clock);
   void Blink(float clock);
   void StartTransition(const uint8_t* payload);
   void SendToSelf(uint16_t id);
   void DestroyLight();
+  void DestroyProjector();
 
   Kovan_LightRecord m_xRecord;
   Kovan_LightState m_xState;
   Kovan_Light* m_pxLight = nullptr;
+  Kovan_Projector* m_pxProjector = nullptr;
+  int32_t m_iCorona = -1;
+  uint32_t m_uLinkedShardGuid = kKovanGuidNone;
 };
 
 // Where an entity a light or projector follows is: its client model when this machine has

@@ -35,10 +35,12 @@ inline constexpr uint32_t kKovanLightRecordCurveSize = 1u << 5;
 inline constexpr uint32_t kKovanLightRecordFlicker = 1u << 6;
 inline constexpr uint32_t kKovanLightRecordBlink = 1u << 7;
 inline constexpr uint32_t kKovanLightRecordCorona = 1u << 9;
+inline constexpr uint32_t kKovanLightRecordCoronaNoDistanceCull = 1u << 10;
 inline constexpr uint32_t kKovanLightRecordBoxed = 1u << 11;
 inline constexpr uint32_t kKovanLightRecordEnabled = 1u << 12;
 inline constexpr uint32_t kKovanLightRecordClipPlane = 1u << 13;
 inline constexpr uint32_t kKovanLightRecordAngularRange = 1u << 14;
+inline constexpr uint32_t kKovanLightRecordCoronaCellTest = 1u << 15;
 inline constexpr uint32_t kKovanLightRecordBoxPlaced = 1u << 16;
 inline constexpr uint32_t kKovanLightRecordAnimated = kKovanLightRecordCurveColour |
                                                       kKovanLightRecordCurveSize | kKovanLightRecordFlicker |

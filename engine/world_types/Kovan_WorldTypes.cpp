@@ -20,6 +20,7 @@
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "engine/world_types/Kovan_ChainEntityRay.h"
 #include "engine/world_types/Kovan_FogZone.h"
+#include "engine/world_types/Kovan_FoliageInputEntities.h"
 #include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_PathMover.h"
@@ -28,6 +29,7 @@
 #include "engine/world_types/Kovan_RayTestHierarchy.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 #include "engine/world_types/Kovan_SwitchEntities.h"
 #include "engine/world_types/Kovan_TextureAnimEntity.h"
 
@@ -129,6 +131,8 @@ void Kovan_WorldTypes_Init() {
   Kovan_Light_RegisterTypes();
   Kovan_Projector_RegisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, &Kovan_AffectorVolumeEntity_Create);
+  Kovan_FoliageInputs_Register();
+  Kovan_ShardEffect_RegisterTypes();
   Kovan_TeleportFade_Reset();
   Kovan_TeleportFade_SetMovers(&kTeleportMovers);
   Kovan_Clock_SetHandLink(&kClockHands);
@@ -145,6 +149,8 @@ void Kovan_WorldTypes_Shutdown() {
   Kovan_Light_UnregisterTypes();
   Kovan_Projector_UnregisterTypes();
   Kovan_EntityCreators_SetServer(kKovanTypeAffectorVolume, nullptr);
+  Kovan_FoliageInputs_Unregister();
+  Kovan_ShardEffect_UnregisterTypes();
   Kovan_TeleportFade_SetMovers(nullptr);
   Kovan_Clock_SetHandLink(nullptr);
   Kovan_RouteBlocker_SetLinkBlocker(nullptr);

@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as the record of a placed effect type (the first byte picks the
 // emitter's server or client side, the fog zone's server or client side, the affector
-// volume, the light's or the projector's server or client side), lets it run a few frames and writes it
-// again; a last choice hands the bytes to a default client light as the payload of
+// volume, the light's or the projector's server or client side, the shard effect's server or
+// client side, the foliage affector or the wind source), lets it run a few frames and writes
+// it again; a last choice hands the bytes to a default client light as the payload of
 // message 85. Any input must read within its record, refuse counts it cannot hold and
 // leave the entity able to update, write and go.
 #include <cstddef>
@@ -12,25 +13,30 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/fx/Kovan_BotanicalAffectors.h"
 #include "engine/physics/affectors/Kovan_Physics_Affector.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/program/Kovan_FoliageInputLinks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world_types/Kovan_AffectorVolumeEntity.h"
 #include "engine/world_types/Kovan_FogZone.h"
 #include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ProjectorEntity.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 #include "tests/fuzz/Kovan_FuzzWorld.h"
 
 namespace {
 
 using Creator = void (*)(uint32_t, Kovan_Stream&);
 // The order the seeds' first bytes name.
-constexpr Creator kCreators[] = {&Kovan_EffectEmitterEntity_Create,  &Kovan_EffectEmitterClient_Create,
-                                 &Kovan_FogZoneEntity_Create,        &Kovan_FogZoneClient_Create,
-                                 &Kovan_AffectorVolumeEntity_Create, &Kovan_LightEntity_Create,
-                                 &Kovan_LightClientEntity_Create,    &Kovan_ProjectorEntity_Create,
-                                 &Kovan_ProjectorClientEntity_Create};
+constexpr Creator kCreators[] = {&Kovan_EffectEmitterEntity_Create,   &Kovan_EffectEmitterClient_Create,
+                                 &Kovan_FogZoneEntity_Create,         &Kovan_FogZoneClient_Create,
+                                 &Kovan_AffectorVolumeEntity_Create,  &Kovan_LightEntity_Create,
+                                 &Kovan_LightClientEntity_Create,     &Kovan_ProjectorEntity_Create,
+                                 &Kovan_ProjectorClientEntity_Create, &Kovan_ShardEffectEntity_Create,
+                                 &Kovan_ShardEffectClient_Create,     &Kovan_FoliageAffectorEntity_Create,
+                                 &Kovan_WindSourceEntity_Create};
 constexpr uint8_t kTransitionPayload = std::size(kCreators);
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
@@ -43,6 +49,8 @@ void StartOnce() {
   Kovan_Physics_Init();
   Kovan_Light_SystemInit();
   Kovan_Projector_Init();
+  Kovan_Botanical_InitAffectors();
+  Kovan_FoliageInputs_SetLink(&Kovan_FoliageInputLinks_Link());
 }
 
 // A light of the record's defaults (version 1) given the bytes as message 85.

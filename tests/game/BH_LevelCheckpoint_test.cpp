@@ -142,8 +142,9 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // timer, counter, objective, teleporter and teleport target, and the strike; the level's
   // console variable, debug message, playlist, info label and music trigger; the
   // population's two controllers and two spawn points; the AI's fourteen nodes, paths, points
-  // and zones; the lift; and the three emitters and the blinking light.
-  EXPECT_EQ(first.entities.size(), 43u);
+  // and zones; the lift; the three emitters, the blinking light, the turning projector,
+  // the fog zone and the wind source.
+  EXPECT_EQ(first.entities.size(), 46u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x31}));

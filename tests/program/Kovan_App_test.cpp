@@ -341,7 +341,9 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
       {"Kovan_LevelLinks_Install", {"Kovan_World_LevelResetLink", "Kovan_World_LevelStateLink"}},
       {"Kovan_CutsceneServices_Install", {"Kovan_CutsceneServices"}},
       {"Kovan_AudioCameraLink_Install", {"Kovan_Audio_InstallCameras"}},
-      {"Kovan_EffectLinks_Install", {"Kovan_Model_EffectsLink", "Kovan_EffectEmitterLink", "Kovan_EnvFade_ZoneLink"}},
+      {"Kovan_EffectLinks_Install",
+       {"Kovan_Model_EffectsLink", "Kovan_EffectEmitterLink", "Kovan_EnvFade_ZoneLink", "Kovan_FoliageInputLink",
+        "Kovan_LightCoronaLink"}},
       {"Kovan_FsfxLinks_Install", {"Kovan_SpecialFX full-screen effect steps"}},
   };
   for (const Case& c : cases) {

@@ -20,24 +20,11 @@ constexpr uint32_t kFollowedGuid = 100951;
 constexpr float kPi = 3.14159265f;
 constexpr double kStep = 0.05;
 
-class Kovan_LightTest : public Kovan_WorldTypesTest {
+class Kovan_LightTest : public Kovan_LitWorldTypesTest {
  protected:
-  void SetUp() override {
-    Kovan_WorldTypesTest::SetUp();
-    Kovan_Light_SystemInit();
-  }
-  void TearDown() override {
-    Kovan_Entity_DestroyAll();
-    Kovan_Light_SystemShutdown();
-    Kovan_WorldTypesTest::TearDown();
-  }
 
   static Kovan_LightClientEntity* MakeClient(const Kovan_LightRecordDesc& desc, uint32_t guid = kGuid) {
-    const Kovan_Bytes bytes = Kovan_LightRecord_Write(desc);
-    const uint8_t* cursor = bytes.data();
-    Kovan_MemoryReadStream stream(&cursor, bytes.size());
-    Kovan_LightClientEntity_Create(guid, stream);
-    return Kovan_LightClient_Find(guid);
+    return MakeLightClient(Kovan_LightRecord_Write(desc), guid);
   }
   static Kovan_LightEntity* MakeServer(const Kovan_LightRecordDesc& desc, uint32_t guid = kGuid) {
     const Kovan_Bytes bytes = Kovan_LightRecord_Write(desc);

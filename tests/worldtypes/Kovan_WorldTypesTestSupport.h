@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_ModelClientEntity.h"
 #include "engine/world_types/Kovan_ModelRender.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
@@ -195,5 +198,43 @@ class Kovan_WorldTypesTest : public Kovan_WorldTest {
     message->m_uSource = source;
     message->m_fTime = 1.0f;
     return message;
+  }
+};
+
+// With the lighting system's and the projectors' pools, which the placed lights take their
+// lights from.
+class Kovan_LitWorldTypesTest : public Kovan_WorldTypesTest {
+ protected:
+  void SetUp() override {
+    Kovan_WorldTypesTest::SetUp();
+    Kovan_Light_SystemInit();
+    Kovan_Projector_Init();
+  }
+  void TearDown() override {
+    Kovan_Entity_DestroyAll();
+    Kovan_Projector_Shutdown();
+    Kovan_Light_SystemShutdown();
+    Kovan_WorldTypesTest::TearDown();
+  }
+  // Frames of 0.05 s: the entities' step, then the lights' placement step.
+  static void RunLitFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      StepClock(0.05);
+      Kovan_Entity_FrameStep();
+      Kovan_LightClient_UpdateAllFollow();
+    }
+  }
+  // A message without payload handed to the entity as if sent on this machine.
+  static void DeliverFromHere(Kovan_Entity& entity, uint16_t id) {
+    Kovan_Message* message = Kovan_Message_Alloc(id, 0, 0, nullptr);
+    entity.HandleMessage(message);
+    Kovan_Message_Free(message);
+  }
+  // The client light made from the record bytes, found by its guid.
+  static Kovan_LightClientEntity* MakeLightClient(const std::vector<uint8_t>& bytes, uint32_t guid) {
+    const uint8_t* cursor = bytes.data();
+    Kovan_MemoryReadStream stream(&cursor, bytes.size());
+    Kovan_LightClientEntity_Create(guid, stream);
+    return Kovan_LightClient_Find(guid);
   }
 };

@@ -45,6 +45,10 @@ struct Kovan_LightRecordDesc {
   uint32_t m_uAttachGuid = 999;
   float m_afAttachOffset[3] = {};
   uint32_t m_uShardGuid = 999;
+  uint32_t m_auProjectorTextures[2] = {};
+  int32_t m_iProjectorMode = 0;
+  float m_fCoronaRadius = 1.0f;
+  uint32_t m_uCoronaTexture = 0;
   float m_fCoronaValue = 0.0f;
   float m_afFalloff[2] = {0.0f, 1.0f};
   float m_fIntensity = 1.0f;

@@ -5,8 +5,10 @@
 #include "tools/chunks/Kovan_AffectorVolumeRecordWriter.h"
 #include "tools/chunks/Kovan_EmitterRecordWriter.h"
 #include "tools/chunks/Kovan_FogZoneRecordWriter.h"
+#include "tools/chunks/Kovan_FoliageInputRecordWriter.h"
 #include "tools/chunks/Kovan_LightRecordWriter.h"
 #include "tools/chunks/Kovan_ProjectorRecordWriter.h"
+#include "tools/chunks/Kovan_ShardEffectRecordWriter.h"
 
 namespace {
 
@@ -16,7 +18,10 @@ constexpr uint8_t kFogZoneServer = 2;
 constexpr uint8_t kAffectorVolume = 4;
 constexpr uint8_t kLightServer = 5;
 constexpr uint8_t kProjectorServer = 7;
-constexpr uint8_t kTransitionPayload = 9;
+constexpr uint8_t kShardEffectServer = 9;
+constexpr uint8_t kFoliageAffector = 11;
+constexpr uint8_t kWindSource = 12;
+constexpr uint8_t kTransitionPayload = 13;
 
 Kovan_Bytes Prefixed(uint8_t creator, const Kovan_Bytes& record) {
   Kovan_Bytes bytes{creator};
@@ -100,6 +105,32 @@ void AddProjectors(Kovan_SeedFiles& seeds) {
   }
 }
 
+void AddShardEffects(Kovan_SeedFiles& seeds) {
+  for (uint32_t version : {0u, 1u, 2u, 3u, 4u}) {
+    Kovan_ShardEffectRecordDesc shard;
+    shard.m_uVersion = version;
+    shard.m_axTextures[0] = {0x77, "shard"};
+    shard.m_axTextures[2] = {0x78, "third"};
+    AddBoth(seeds, "shard_effect_version" + std::to_string(version), kShardEffectServer,
+            Kovan_ShardEffectRecord_Write(shard));
+  }
+}
+
+void AddFoliageInputs(Kovan_SeedFiles& seeds) {
+  for (uint32_t version : {0u, 1u, 2u, 3u}) {
+    Kovan_FoliageAffectorRecordDesc affector;
+    affector.m_uVersion = version;
+    affector.m_fRadius = 3.0f;
+    seeds.emplace_back("foliage_affector_version" + std::to_string(version),
+                       Prefixed(kFoliageAffector, Kovan_FoliageAffectorRecord_Write(affector)));
+    Kovan_WindSourceRecordDesc wind;
+    wind.m_uVersion = version;
+    wind.m_uSourceVersion = version == 0 ? 1 : 2;
+    seeds.emplace_back("wind_source_version" + std::to_string(version),
+                       Prefixed(kWindSource, Kovan_WindSourceRecord_Write(wind)));
+  }
+}
+
 }  // namespace
 
 Kovan_SeedFiles Kovan_PlacedEffectSeeds_Records() {
@@ -109,5 +140,7 @@ Kovan_SeedFiles Kovan_PlacedEffectSeeds_Records() {
   AddAffectorVolumes(seeds);
   AddLights(seeds);
   AddProjectors(seeds);
+  AddShardEffects(seeds);
+  AddFoliageInputs(seeds);
   return seeds;
 }

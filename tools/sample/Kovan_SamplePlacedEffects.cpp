@@ -3,7 +3,10 @@
 #include "engine/core/Kovan_Hash.h"
 #include "tools/chunks/Kovan_EmitterRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_FogZoneRecordWriter.h"
+#include "tools/chunks/Kovan_FoliageInputRecordWriter.h"
 #include "tools/chunks/Kovan_LightRecordWriter.h"
+#include "tools/chunks/Kovan_ProjectorRecordWriter.h"
 
 namespace {
 
@@ -11,6 +14,11 @@ constexpr uint16_t kTypeEmitter = 33;
 constexpr uint32_t kSphereVolume = 2;
 constexpr uint16_t kTypeLight = 71;
 constexpr uint32_t kLightBlinks = 1u << 7;
+constexpr uint16_t kTypeProjector = 67;
+constexpr uint32_t kProjectorLightAndTurns = (1u << 0) | (1u << 3);
+constexpr uint16_t kTypeFogZone = 87;
+constexpr uint32_t kSphereShape = 2;
+constexpr uint16_t kTypeWindSource = 66;
 
 struct PlacedEmitter {
   uint32_t m_uGuid;
@@ -25,6 +33,46 @@ constexpr PlacedEmitter kEmitters[] = {
     {kKovanSampleSmokeGuid, "Sample.Smoke", {0.0f, 0.2f, 6.0f}, 0.0f, 0.0f},
     {kKovanSampleGlowGuid, "Sample.Glow", {1.5f, 1.2f, 6.0f}, 0.0f, 0.0f},
 };
+
+void AddProjector(Kovan_ChunkWriter& chunks) {
+  Kovan_ProjectorRecordDesc projector;
+  projector.m_afPosition[1] = 3.5f;
+  projector.m_afPosition[2] = 6.0f;
+  projector.m_uFlags |= kProjectorLightAndTurns;
+  projector.m_afAngularSpeeds[1] = 1.0f;
+  projector.m_afColour[2] = 0.6f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleProjectorGuid, kTypeProjector,
+                        Kovan_ProjectorRecord_Write(projector));
+}
+
+Kovan_ShapeDesc Sphere(float radius) {
+  Kovan_ShapeDesc sphere;
+  sphere.m_uKind = kSphereShape;
+  sphere.m_xPosition = {0.0f, 1.0f, 6.0f};
+  sphere.m_fRadius = radius;
+  return sphere;
+}
+
+void AddFogZone(Kovan_ChunkWriter& chunks) {
+  Kovan_FogZoneSettingDesc fog;
+  fog.m_xFog.m_fNear = 4.0f;
+  fog.m_xFog.m_fFar = 40.0f;
+  fog.m_xFog.m_afColour[0] = fog.m_xFog.m_afColour[1] = 0.6f;
+  Kovan_FogZoneRecordDesc zone;
+  zone.m_xZone.m_fFadeIn = 1.0f;
+  zone.m_xZone.m_fFadeOut = 1.0f;
+  zone.m_xZone.m_axSettings = {fog};
+  zone.m_xZone.m_axOuter = {Sphere(5.0f)};
+  zone.m_xZone.m_axInner = {Sphere(2.5f)};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFogZoneGuid, kTypeFogZone, Kovan_FogZoneRecord_Write(zone));
+}
+
+void AddWindSource(Kovan_ChunkWriter& chunks) {
+  Kovan_WindSourceRecordDesc wind;
+  wind.m_fStrength = 0.5f;
+  wind.m_fFrequency = 0.25f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleWindGuid, kTypeWindSource, Kovan_WindSourceRecord_Write(wind));
+}
 
 }  // namespace
 
@@ -48,4 +96,7 @@ void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
   const float blink[4] = {1.0f, 1.0f, 0.5f, 0.5f};
   for (int i = 0; i < 4; ++i) light.m_afBlink[i] = blink[i];
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleBlinkLightGuid, kTypeLight, Kovan_LightRecord_Write(light));
+  AddProjector(chunks);
+  AddFogZone(chunks);
+  AddWindSource(chunks);
 }
