@@ -9,6 +9,7 @@
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
   Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
   Kovan_DeferredBuffers_RegisterRoutines();
+  Kovan_ShadowMaps_Install();
   Kovan_DeferredVariables& v = g_xVariables;
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowBuffers", &v.m_bShowBuffers, 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowPhotons", &v.m_bShowPhotons, 0, 0);
@@ -44,6 +46,7 @@ void Kovan_Deferred_Init() {
 void Kovan_Deferred_Shutdown() {
   Kovan_Projector_SetDrawFunction(nullptr);
   Kovan_PhotonPass_SetDrawFunction(nullptr);
+  Kovan_ShadowMaps_Remove();
   g_xLastFrame = Kovan_DeferredFrameReport{};
 }
 

@@ -78,11 +78,17 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     Kovan_Vector3 position;
     float radius;
     Kovan_Vector3 colour;
-    bool cone;
+    uint32_t kind;
   };
+  // A directional light lights every pixel the scene drew, however far it is placed.
   const Case cases[] = {
-      {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, false},
-      {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, true},
+      {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, 0},
+      {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, kKovanLightCone},
+      {"directional light far away",
+       {0.0f, 0.0f, 500.0f},
+       1.0f,
+       {0.25f, 0.5f, 0.75f},
+       kKovanLightDirectional},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,7 +96,7 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     light.m_xPosition = c.position;
     light.m_fRadius = c.radius;
     light.m_xColour = c.colour;
-    light.m_uFlags = kKovanLightOn | (c.cone ? kKovanLightCone : 0u);
+    light.m_uFlags = kKovanLightOn | c.kind;
     light.m_fConeInnerCosine = 0.95f;  // the spot points along +z, its cone's edge 30 degrees out
     light.m_fConeOuterCosine = 0.866f;
     const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
@@ -106,8 +112,9 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
         WallPoint(x, y, p);
         const Kovan_Vector3 toLight = c.position - Kovan_Vector3{p[0], p[1], p[2]};
         const float d = toLight.Length();
-        float term = std::max(0.0f, 1.0f - d / c.radius);
-        if (c.cone) term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
+        float term = c.kind == kKovanLightDirectional ? 1.0f : std::max(0.0f, 1.0f - d / c.radius);
+        if (c.kind == kKovanLightCone)
+          term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
         if (x >= kWallColumns) term = 0.0f;
         const float light[3] = {c.colour.x, c.colour.y, c.colour.z};
         for (int32_t channel = 0; channel < 3; ++channel) {
@@ -120,23 +127,6 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     }
     EXPECT_GT(lit, 20);
   }
-}
-
-TEST_F(PhotonDrawTest, DirectionalLightsAreNotDrawn) {
-  Kovan_Light light;
-  light.m_xPosition = {0.0f, 0.0f, 9.0f};
-  light.m_fRadius = 5.0f;
-  light.m_xColour = {1.0f, 1.0f, 1.0f};
-  light.m_uFlags = kKovanLightOn | kKovanLightDirectional;
-  const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
-  const auto draw = [&] {
-    DrawWall();
-    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
-  };
-  const auto isDraw = [](const Kovan_GfxDrawRecord& r) { return r.kind == Kovan_GfxRecordKind::Draw; };
-  EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 1);  // the wall alone
-  light.m_uFlags = kKovanLightOn;
-  EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 2);
 }
 
 // The frame step's light runs reach the device through the function the deferred init

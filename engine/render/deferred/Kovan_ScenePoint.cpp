@@ -1,0 +1,117 @@
+#include "engine/render/deferred/Kovan_ScenePoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_DeferredQuad.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
+
+namespace {
+
+void SetSceneConstants(IDirect3DDevice9* device, const D3DVIEWPORT9& viewport,
+                       const D3DSURFACE_DESC& target) {
+  float inverseProjection[4][4], cameraWorld[4][4], unproject[4][4];
+  Kovan_RenderCamera_GetInverseProjection(inverseProjection);
+  Kovan_RenderCamera_GetWorldMatrix(cameraWorld);
+  Kovan_ScenePoint_Multiply(inverseProjection, cameraWorld, unproject);
+  device->SetPixelShaderConstantF(kKovanScenePointUnprojectRegister, &unproject[0][0], 4);
+  const float view[4] = {static_cast<float>(viewport.Width), static_cast<float>(viewport.Height),
+                         static_cast<float>(viewport.X), static_cast<float>(viewport.Y)};
+  device->SetPixelShaderConstantF(kKovanScenePointViewportRegister, view, 1);
+  const float size[4] = {static_cast<float>(target.Width), static_cast<float>(target.Height), 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kKovanScenePointTargetRegister, size, 1);
+}
+
+void DrawInside(IDirect3DDevice9* device, const RECT& rectangle, IDirect3DPixelShader9* shader,
+                Kovan_ScenePointSetup setup, const void* context, const D3DVIEWPORT9& viewport,
+                const D3DSURFACE_DESC& desc) {
+  DWORD scissor = 0;
+  RECT savedRectangle{};
+  device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
+  device->GetScissorRect(&savedRectangle);
+  device->SetScissorRect(&rectangle);
+  device->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+  const Kovan_DeferredPointSampler sampler(device, kKovanScenePointDepthStage);
+  IDirect3DBaseTexture9* stageTexture = nullptr;
+  device->GetTexture(kKovanScenePointDepthStage, &stageTexture);
+  device->SetTexture(kKovanScenePointDepthStage, Kovan_PC_GetSceneDepthTexture());
+  device->SetPixelShader(shader);
+  SetSceneConstants(device, viewport, desc);
+  setup(device, context);
+  Kovan_DeferredQuad_Draw(device);
+  device->SetPixelShader(nullptr);
+  device->SetTexture(kKovanScenePointDepthStage, stageTexture);
+  if (stageTexture != nullptr) stageTexture->Release();
+  device->SetScissorRect(&savedRectangle);
+  device->SetRenderState(D3DRS_SCISSORTESTENABLE, scissor);
+}
+
+}  // namespace
+
+const float* Kovan_ScenePoint_Register(const IDirect3DDevice9::Pipeline& pipeline, unsigned index) {
+  return pipeline.pixelConstants.data() + index * 4;
+}
+
+// The quad's coordinates at a pixel centre fall on a texel's edge, where interpolation could
+// land either side, so the pixel (in the viewport) is found from them and its depth read at
+// its texel's centre.
+bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                         float p[3]) {
+  const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
+  const float* target = Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister);
+  const float x = std::round(in.texcoord[0][0] * viewport[0]),
+              y = std::round(in.texcoord[0][1] * viewport[1]);
+  const float depth =
+      Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, (viewport[2] + x + 0.5f) / target[0],
+                            (viewport[3] + y + 0.5f) / target[1]);
+  if (!(depth < 1.0f)) return false;
+  const float clip[4] = {2.0f * x / viewport[0] - 1.0f, 1.0f - 2.0f * y / viewport[1], depth, 1.0f};
+  const float* unproject = Kovan_ScenePoint_Register(pipeline, kKovanScenePointUnprojectRegister);
+  float world[4] = {};
+  for (int32_t column = 0; column < 4; ++column)
+    for (int32_t row = 0; row < 4; ++row) world[column] += clip[row] * unproject[row * 4 + column];
+  if (world[3] == 0.0f) return false;
+  for (int32_t axis = 0; axis < 3; ++axis) p[axis] = world[axis] / world[3];
+  return true;
+}
+
+void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routine, const RECT* rectangle,
+                           Kovan_ScenePointSetup setup, const void* context) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || Kovan_PC_GetSceneDepthTexture() == nullptr) return;
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(device->GetRenderTarget(0, &target))) return;
+  D3DSURFACE_DESC desc{};
+  D3DVIEWPORT9 viewport{};
+  if (SUCCEEDED(target->GetDesc(&desc)) && SUCCEEDED(device->GetViewport(&viewport))) {
+    RECT area{static_cast<int32_t>(viewport.X), static_cast<int32_t>(viewport.Y),
+              static_cast<int32_t>(viewport.X + viewport.Width),
+              static_cast<int32_t>(viewport.Y + viewport.Height)};
+    if (rectangle != nullptr) area = *rectangle;
+    area.right = std::min(area.right, static_cast<int32_t>(desc.Width));
+    area.bottom = std::min(area.bottom, static_cast<int32_t>(desc.Height));
+    IDirect3DSurface9* depth = nullptr;
+    device->GetDepthStencilSurface(&depth);
+    device->SetDepthStencilSurface(nullptr);
+    IDirect3DPixelShader9* shader = nullptr;
+    if (area.left < area.right && area.top < area.bottom &&
+        (shader = Kovan_DeferredQuad_MakeShader(device, routineName, routine)) != nullptr) {
+      DrawInside(device, area, shader, setup, context, viewport, desc);
+      shader->Release();
+    }
+    device->SetDepthStencilSurface(depth);
+    if (depth != nullptr) depth->Release();
+  }
+  target->Release();
+}
+
+void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]) {
+  for (int32_t row = 0; row < 4; ++row)
+    for (int32_t column = 0; column < 4; ++column) {
+      out[row][column] = 0.0f;
+      for (int32_t k = 0; k < 4; ++k) out[row][column] += a[row][k] * b[k][column];
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the passes that work from the scene's depth share: a pixel routine finds the world
+// point its pixel shows from the scene set's depth texture (docs/LIGHTING.md, "Light pass
+// without a G-buffer"), and a pass draws a quad over a rectangle of the current viewport with
+// that texture on stage 0 and no depth surface bound (the depths are read, not tested
+// against). Registers c0..c3 hold the matrix from clip space to the world (rows), c9 the
+// viewport (width, height, left, top) and c10 the target's (width, height, 0, 0).
+//
+// Main thread only.
+
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+
+inline constexpr unsigned kKovanScenePointUnprojectRegister = 0;
+inline constexpr unsigned kKovanScenePointViewportRegister = 9;
+inline constexpr unsigned kKovanScenePointTargetRegister = 10;
+inline constexpr uint32_t kKovanScenePointDepthStage = 0;
+
+// The register's four floats.
+const float* Kovan_ScenePoint_Register(const IDirect3DDevice9::Pipeline& pipeline, unsigned index);
+
+// The world point of the pixel; false where the scene drew nothing (depth 1).
+bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                         float p[3]);
+
+// Sets the pass's own constants and states (called with the quad's states in place).
+using Kovan_ScenePointSetup = void (*)(IDirect3DDevice9* device, const void* context);
+
+// Draws `routine` over the pixels of the current viewport inside `rectangle` (in the
+// target's pixels; null: the whole viewport) of target 0; nothing without a device, a scene
+// depth texture or a shader. The scissor, stage 0, the pixel shader and the depth surface are
+// put back afterwards.
+void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routine, const RECT* rectangle,
+                           Kovan_ScenePointSetup setup, const void* context);
+
+// Row-vector 4 x 4 product a x b.
+void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]);
