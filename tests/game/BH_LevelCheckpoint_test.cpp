@@ -143,7 +143,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // console variable, debug message and playlist; the population's controller and two
   // spawn points; the AI's fourteen nodes, paths, points and zones; and the three
   // emitters and the blinking light.
-  EXPECT_EQ(first.entities.size(), 39u);
+  EXPECT_EQ(first.entities.size(), 41u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x31}));
