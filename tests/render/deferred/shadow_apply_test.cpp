@@ -154,27 +154,14 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     return pixel & 0xFF;
   }
 
-  Kovan_Render_ObjectInstance m_xPlate;
-};
-
-TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
-  // The plate's sphere (its half diagonal r) seen from the light g away: the caster's
-  // strength is 1 - h / range with h = g - r.
-  const float r = std::sqrt(2.0f) * kPlateHalf, g = kPlateY - kLightPosition.y;
-  const float strength = 1.0f - (g - r) / kLightRadius;
-  struct Case {
-    const char* what;
-    uint32_t flags;
-    bool darkening;  // the light whole, then the shadow's darkening over the lit floor
-  };
-  const Case cases[] = {{"a shadow of the spot's own", kKovanShadowIndividual, false},
-                        {"a darkening shadow", kKovanShadowIndividual | kKovanShadowDarkening, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Kovan_Light& light = AddSpot(c.flags);
-    DrawFrame(light);
-    EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
-    EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
+  // Every floor pixel against the image computed from the planes: with `darkening` the spot
+  // lights the floor whole and the shadow darkens the result, else the shadow takes from the
+  // spot's term.
+  void ExpectTheComputedImage(bool darkening) const {
+    // The plate's sphere (its half diagonal r) seen from the light g away: the caster's
+    // strength is 1 - h / range with h = g - r.
+    const float r = std::sqrt(2.0f) * kPlateHalf, g = kPlateY - kLightPosition.y;
+    const float strength = 1.0f - (g - r) / kLightRadius;
     const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
     int32_t shadowed = 0, lit = 0, mismatched = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
@@ -186,8 +173,8 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
         if (!inside && !outside) continue;
         const float term = Term(p), shadow = inside ? 1.0f - strength : 1.0f;
         const float litFloor = std::round(std::min(
-            255.0f, kFloorGrey * (1.0f + std::min(1.0f, kLightGrey * (c.darkening ? term : term * shadow)))));
-        const float expected = c.darkening ? std::round(litFloor * shadow) : litFloor;
+            255.0f, kFloorGrey * (1.0f + std::min(1.0f, kLightGrey * (darkening ? term : term * shadow)))));
+        const float expected = darkening ? std::round(litFloor * shadow) : litFloor;
         const float drawn = static_cast<float>(Pixel(x, y));
         if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
           ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
@@ -198,8 +185,41 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
     EXPECT_EQ(mismatched, 0);
     EXPECT_GT(shadowed, 50);
     EXPECT_GT(lit, 100);
+  }
+
+  Kovan_Render_ObjectInstance m_xPlate;
+};
+
+TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool darkening;
+  };
+  const Case cases[] = {{"a shadow of the spot's own", kKovanShadowIndividual, false},
+                        {"a darkening shadow", kKovanShadowIndividual | kKovanShadowDarkening, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Light& light = AddSpot(c.flags);
+    DrawFrame(light);
+    EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
+    EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
+    ExpectTheComputedImage(c.darkening);
     Kovan_Light_Destroy(&light);
   }
+}
+
+// The maps live in the device's default pool, which a lost device loses: a reset releases
+// them, and the next frame makes and draws them again.
+TEST_F(ShadowApplyTest, ADeviceResetReleasesTheMapsAndTheNextFrameDrawsThemAgain) {
+  const Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+  DrawFrame(light);
+  ASSERT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
+  ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
+  EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 0);
+  DrawFrame(light);
+  EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
+  ExpectTheComputedImage(false);
 }
 
 }  // namespace
