@@ -1,5 +1,8 @@
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Release.h"
@@ -75,15 +78,21 @@ void SetDepthOnlyStates() {
   states.SetDepthFunc(kLessEqual);
 }
 
-// Targets and shaders the drawing replaces; the view is the camera's again afterwards.
-class SavedDevice {
+// The map's surfaces bound as the targets while the scope lasts: the targets, viewport and
+// shaders it replaces are put back, and the view is the camera's again afterwards.
+class MapTarget {
  public:
-  explicit SavedDevice(IDirect3DDevice9* device) : m_pxDevice(device), m_xShaders(device) {
+  MapTarget(IDirect3DDevice9* device, const Kovan_ShadowTarget& target)
+      : m_pxDevice(device), m_xShaders(device) {
     device->GetRenderTarget(0, &m_pxTarget);
     device->GetDepthStencilSurface(&m_pxDepth);
     device->GetViewport(&m_xViewport);
+    IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(target.m_iMap);
+    if (map == nullptr || FAILED(map->GetSurfaceLevel(0, &m_pxMap))) return;
+    device->SetRenderTarget(0, g_xMaps.m_apxColour[target.m_iMap / kKovanShadowMapsPerSize]);
+    device->SetDepthStencilSurface(m_pxMap);
   }
-  ~SavedDevice() {
+  ~MapTarget() {
     if (m_pxTarget != nullptr) m_pxDevice->SetRenderTarget(0, m_pxTarget);
     m_pxDevice->SetDepthStencilSurface(m_pxDepth);
     m_pxDevice->SetViewport(&m_xViewport);
@@ -93,27 +102,25 @@ class SavedDevice {
     Kovan_PC_ApplyView();
     Kovan_PC_Release(m_pxTarget);
     Kovan_PC_Release(m_pxDepth);
+    Kovan_PC_Release(m_pxMap);
   }
-  SavedDevice(const SavedDevice&) = delete;
-  SavedDevice& operator=(const SavedDevice&) = delete;
+  MapTarget(const MapTarget&) = delete;
+  MapTarget& operator=(const MapTarget&) = delete;
+  bool IsBound() const { return m_pxMap != nullptr; }
 
  private:
   IDirect3DDevice9* m_pxDevice;
   Kovan_PC_BoundShaders m_xShaders;
   IDirect3DSurface9* m_pxTarget = nullptr;
   IDirect3DSurface9* m_pxDepth = nullptr;
+  IDirect3DSurface9* m_pxMap = nullptr;
   D3DVIEWPORT9 m_xViewport{};
 };
 
 void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Kovan_ShadowCaster& caster,
               const Kovan_Render_ObjectInstance& object, const Kovan_ShadowTarget& target) {
-  const Maps& m = g_xMaps;
-  IDirect3DSurface9* depth = nullptr;
-  if (FAILED(m.m_apxDepth[target.m_iMap]->GetSurfaceLevel(0, &depth))) return;
-  const SavedDevice saved(device);
-  device->SetRenderTarget(0, m.m_apxColour[target.m_iMap / kKovanShadowMapsPerSize]);
-  device->SetDepthStencilSurface(depth);
-  device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  const MapTarget bound(device, target);
+  if (!bound.IsBound()) return;
   SetDepthOnlyStates();
   float camera[4][4];
   Kovan_ShadowMaps_CameraMatrix(caster, camera);
@@ -125,17 +132,17 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   device->SetTransform(D3DTS_PROJECTION, &viewProjection);
   device->SetVertexShader(nullptr);
   device->SetPixelShader(nullptr);
-  device->SetVertexDeclaration(m.m_pxDeclaration);
+  device->SetVertexDeclaration(g_xMaps.m_pxDeclaration);
   device->SetStreamSource(0, mesh.m_pxVertices, 0, kWideVertexBytes);
   device->SetIndices(mesh.m_pxIndices);
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
-  depth->Release();
 }
 
 }  // namespace
 
 void Kovan_ShadowMaps_Install() {
   Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
+  functions.beginMap = Kovan_ShadowMaps_BeginMap;
   functions.drawShape = Kovan_ShadowMaps_DrawShape;
   Kovan_Shadow_SetDrawFunctions(functions);
   Kovan_PC_AddDeviceLostCallback(OnDeviceLost, nullptr);
@@ -144,6 +151,7 @@ void Kovan_ShadowMaps_Install() {
 void Kovan_ShadowMaps_Remove() {
   Kovan_PC_RemoveDeviceLostCallback(OnDeviceLost, nullptr);
   Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
+  functions.beginMap = nullptr;
   functions.drawShape = nullptr;
   Kovan_Shadow_SetDrawFunctions(functions);
   Kovan_ShadowMaps_Release();
@@ -155,30 +163,22 @@ void Kovan_ShadowMaps_Release() {
   Kovan_PC_Release(g_xMaps.m_pxDeclaration);
 }
 
-// View: the point's coordinates along the camera's axes (its orientation's columns, the
-// third looking ahead) from its source; projection: x / slope, y / slope, depth from near to far.
+Kovan_PC_ShadowView Kovan_ShadowMaps_ViewOf(const Kovan_ShadowCaster& caster) {
+  Kovan_PC_ShadowView view;
+  const Kovan_Vector3& source = caster.m_xSource;
+  const Kovan_Quaternion& turn = caster.m_xOrientation;
+  const float position[3] = {source.x, source.y, source.z}, rotation[4] = {turn.x, turn.y, turn.z, turn.w};
+  std::copy(position, position + 3, view.m_afPosition);
+  std::copy(rotation, rotation + 4, view.m_afRotation);
+  view.m_fFieldOfView = 2.0f * std::atan(caster.m_xFrustum.m_fSlopeY);
+  view.m_fNear = caster.m_xFrustum.m_fNear;
+  view.m_fFar = caster.m_xFrustum.m_fFar;
+  return view;
+}
+
 void Kovan_ShadowMaps_CameraMatrix(const Kovan_ShadowCaster& caster, float out[4][4]) {
-  const Kovan_Matrix33 axes = caster.GetRotationMatrix();
-  const Kovan_Frustum& f = caster.m_xFrustum;
-  const float scale[3] = {1.0f / f.m_fSlopeX, 1.0f / f.m_fSlopeY, f.m_fFar / (f.m_fFar - f.m_fNear)};
-  float view[4][4] = {};
-  for (int32_t axis = 0; axis < 3; ++axis) {
-    const Kovan_Vector3 column = axes.GetColumn(axis);
-    view[0][axis] = column.x, view[1][axis] = column.y, view[2][axis] = column.z;
-    view[3][axis] = -Kovan_Dot(column, caster.m_xSource);
-  }
-  view[3][3] = 1.0f;
-  float projection[4][4] = {};
-  projection[0][0] = scale[0];
-  projection[1][1] = scale[1];
-  projection[2][2] = scale[2];
-  projection[2][3] = 1.0f;
-  projection[3][2] = -f.m_fNear * scale[2];
-  for (int32_t row = 0; row < 4; ++row)
-    for (int32_t column = 0; column < 4; ++column) {
-      out[row][column] = 0.0f;
-      for (int32_t k = 0; k < 4; ++k) out[row][column] += view[row][k] * projection[k][column];
-    }
+  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  Kovan_PC_ShadowViewProjection(Kovan_ShadowMaps_ViewOf(caster), identity, out);
 }
 
 IDirect3DTexture9* Kovan_ShadowMaps_GetTexture(int32_t map) {
@@ -196,10 +196,30 @@ void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectI
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshFind(object.GetModelId());
   if (device == nullptr || mesh == nullptr || !mesh->m_bWideVertices || mesh->m_pxVertices == nullptr ||
-      mesh->m_pxIndices == nullptr || target.m_iMap < 0 || target.m_iMap >= kKovanShadowMapCount ||
-      !MakeObjects(device, target))
+      mesh->m_pxIndices == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr)
     return;
   DrawMesh(device, *mesh, caster, object, target);
+}
+
+void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster&, Kovan_ShadowTarget& target) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || target.m_iMap < 0 || target.m_iMap >= kKovanShadowMapCount ||
+      !MakeObjects(device, target))
+    return;
+  const MapTarget bound(device, target);
+  if (bound.IsBound()) device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+}
+
+void Kovan_ShadowMaps_DrawObject(Kovan_ShadowCasterContext* context, Kovan_Render_ObjectInstance& object) {
+  if (context != nullptr) Kovan_ShadowMaps_DrawShape(*context->m_pxCaster, object, *context->m_pxTarget);
+}
+
+void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kovan_PC_AnimatedDraw& draw,
+                                  bool) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || context == nullptr) return;
+  const MapTarget bound(device, *context->m_pxTarget);
+  if (bound.IsBound()) Kovan_PC_DrawAnimatedShadow(draw, Kovan_ShadowMaps_ViewOf(*context->m_pxCaster));
 }
 
 bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
 class Kovan_ShadowCaster;
+class Kovan_ShadowCasterContext;
 class Kovan_Render_ObjectInstance;
 struct Kovan_ShadowTarget;
 
@@ -24,19 +26,27 @@ void Kovan_ShadowMaps_Install();
 void Kovan_ShadowMaps_Remove();
 void Kovan_ShadowMaps_Release();
 
-// The world-to-clip matrix of the caster's shadow camera (row vectors; z / w 0 at its near
-// plane, 1 at its far one).
+// The caster's shadow camera as the skinned shadow draw takes it, and its world-to-clip
+// matrix (row vectors; z / w 0 at its near plane, 1 at its far one).
+Kovan_PC_ShadowView Kovan_ShadowMaps_ViewOf(const Kovan_ShadowCaster& caster);
 void Kovan_ShadowMaps_CameraMatrix(const Kovan_ShadowCaster& caster, float out[4][4]);
 
 // The map's depth texture; null when none has been drawn since the maps were last released.
 IDirect3DTexture9* Kovan_ShadowMaps_GetTexture(int32_t map);
 int32_t Kovan_ShadowMaps_CountTextures();
 
-// Clears the target's map and draws the object's shape (its mesh, both faces) into it from
-// the caster's camera; nothing without a device or a mesh. The device's targets, view,
-// transforms and states are put back.
+// Makes the target's map when it has none and clears it, before its caster draws.
+void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target);
+// Draws the object's shape (its mesh, both faces) into the target's map from the caster's
+// camera; nothing without a device, a mesh or the map. The device's targets, view,
+// transforms and shaders are put back.
 void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectInstance& object,
                                 Kovan_ShadowTarget& target);
+// The same for a render object attached to a caster's object, and for a skinned hierarchy
+// (drawn by the skin's shadow path; its part records change nothing in the map).
+void Kovan_ShadowMaps_DrawObject(Kovan_ShadowCasterContext* context, Kovan_Render_ObjectInstance& object);
+void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kovan_PC_AnimatedDraw& draw,
+                                  bool parts);
 
 // A pass's maps: at most four, on samplers 1 to 4, each seen through its caster's matrix;
 // pixel register `first` holds their count, then five registers per map its matrix's rows
