@@ -4,6 +4,7 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "engine/render/deferred/Kovan_LightShapes.h"
+#include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
@@ -47,6 +48,7 @@ void Kovan_Deferred_Shutdown() {
   Kovan_Projector_SetDrawFunction(nullptr);
   Kovan_PhotonPass_SetDrawFunction(nullptr);
   Kovan_ShadowMaps_Remove();
+  Kovan_LightVolumes_Release();
   g_xLastFrame = Kovan_DeferredFrameReport{};
 }
 

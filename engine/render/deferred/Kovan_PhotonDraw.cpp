@@ -7,6 +7,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
+#include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ScenePoint.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr const char* kLightRoutine = "ps_deferred_light";
+constexpr const char* kVolumeLightRoutine = "ps_deferred_light_volume";
 constexpr int32_t kDirectionalPass = 3;
 constexpr int32_t kAddDestinationColour = 9;  // blend preset: destination colour / one
 
@@ -23,6 +25,7 @@ using Matrix = float[4][4];
 
 struct LightDraw {
   const Kovan_Light* m_pxLight;
+  const Kovan_PhotonVolume* m_pxVolume;  // null: the quad over the viewport
   const Kovan_PhotonConstants* m_pxConstants;
   bool m_bOwnShadow;
 };
@@ -44,11 +47,12 @@ float Term(const IDirect3DDevice9::Pipeline& pipeline, const float p[3]) {
 }
 
 // A pixel where the scene drew nothing (depth 1) is left alone, as is one the light misses.
+template <bool (*ScenePoint)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*)>
 void LightPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = 0.0f;
   out[3] = 1.0f;
   float p[3];
-  if (!Kovan_ScenePoint_At(in, pipeline, p)) return;
+  if (!ScenePoint(in, pipeline, p)) return;
   float term = Term(pipeline, p);
   if (term > 0.0f) term *= Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, p);
   const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
@@ -71,7 +75,7 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   states.SetAlphaTest(false);
   states.SetCullMode(0);
   states.SetBlendMode(kAddDestinationColour);
-  states.SetDepthTest(false);
+  states.SetDepthTest(draw.m_pxVolume != nullptr);
   states.SetDepthWrite(false);
   states.SetStencilTest(false);
   device->SetPixelShaderConstantF(kKovanPhotonDrawPositionRegister, constants.m_afPosScale, 1);
@@ -120,16 +124,25 @@ RECT ScreenRectangle(const Kovan_Light& light, const D3DVIEWPORT9& viewport) {
               left0 + pixel(right, width) + 1, top0 + height - pixel(top, height) + 1};
 }
 
+void DrawVolume(IDirect3DDevice9* device, const void* context) {
+  Kovan_LightVolumes_Draw(device, *static_cast<const LightDraw*>(context)->m_pxVolume);
+}
+
 }  // namespace
 
-void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume&,
+void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   D3DVIEWPORT9 viewport{};
   if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
-  const LightDraw draw{&light, &constants, ownShadow};
-  const RECT rectangle = ScreenRectangle(light, viewport);
-  Kovan_ScenePoint_Draw(kLightRoutine, LightPixel, pass == kDirectionalPass ? nullptr : &rectangle, SetLight,
-                        &draw);
+  if (pass == kDirectionalPass) {
+    const LightDraw draw{&light, nullptr, &constants, ownShadow};
+    Kovan_ScenePoint_Draw(kLightRoutine, LightPixel<Kovan_ScenePoint_At>, nullptr, SetLight, &draw);
+  } else {
+    const LightDraw draw{&light, &volume, &constants, ownShadow};
+    const RECT rectangle = ScreenRectangle(light, viewport);
+    Kovan_ScenePoint_Draw(kVolumeLightRoutine, LightPixel<Kovan_ScenePoint_AtClip>, &rectangle, SetLight,
+                          &draw, DrawVolume);
+  }
   Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
 }

@@ -25,9 +25,14 @@ void SetSceneConstants(IDirect3DDevice9* device, const D3DVIEWPORT9& viewport,
   device->SetPixelShaderConstantF(kKovanScenePointTargetRegister, size, 1);
 }
 
+struct Pass {
+  Kovan_ScenePointSetup m_pfnSetup;
+  Kovan_ScenePointGeometry m_pfnGeometry;
+  const void* m_pContext;
+};
+
 void DrawInside(IDirect3DDevice9* device, const RECT& rectangle, IDirect3DPixelShader9* shader,
-                Kovan_ScenePointSetup setup, const void* context, const D3DVIEWPORT9& viewport,
-                const D3DSURFACE_DESC& desc) {
+                const Pass& pass, const D3DVIEWPORT9& viewport, const D3DSURFACE_DESC& desc) {
   DWORD scissor = 0;
   RECT savedRectangle{};
   device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor);
@@ -40,8 +45,12 @@ void DrawInside(IDirect3DDevice9* device, const RECT& rectangle, IDirect3DPixelS
   device->SetTexture(kKovanScenePointDepthStage, Kovan_PC_GetSceneDepthTexture());
   device->SetPixelShader(shader);
   SetSceneConstants(device, viewport, desc);
-  setup(device, context);
-  Kovan_DeferredQuad_Draw(device);
+  pass.m_pfnSetup(device, pass.m_pContext);
+  if (pass.m_pfnGeometry != nullptr) {
+    pass.m_pfnGeometry(device, pass.m_pContext);
+  } else {
+    Kovan_DeferredQuad_Draw(device);
+  }
   device->SetPixelShader(nullptr);
   device->SetTexture(kKovanScenePointDepthStage, stageTexture);
   if (stageTexture != nullptr) stageTexture->Release();
@@ -55,15 +64,15 @@ const float* Kovan_ScenePoint_Register(const IDirect3DDevice9::Pipeline& pipelin
   return pipeline.pixelConstants.data() + index * 4;
 }
 
+namespace {
+
 // The quad's coordinates at a pixel centre fall on a texel's edge, where interpolation could
 // land either side, so the pixel (in the viewport) is found from them and its depth read at
 // its texel's centre.
-bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                         float p[3]) {
+bool AtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
   const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
   const float* target = Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister);
-  const float x = std::round(in.texcoord[0][0] * viewport[0]),
-              y = std::round(in.texcoord[0][1] * viewport[1]);
+  const float x = std::round(u * viewport[0]), y = std::round(v * viewport[1]);
   const float depth =
       Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, (viewport[2] + x + 0.5f) / target[0],
                             (viewport[3] + y + 0.5f) / target[1]);
@@ -78,8 +87,32 @@ bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::
   return true;
 }
 
+}  // namespace
+
+bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                         float p[3]) {
+  return AtViewport(in.texcoord[0][0], in.texcoord[0][1], pipeline, p);
+}
+
+bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                             float p[3]) {
+  const float w = in.texcoord[0][2];
+  if (!(w > 0.0f)) return false;
+  return AtViewport((in.texcoord[0][0] / w + 1.0f) * 0.5f, (1.0f - in.texcoord[0][1] / w) * 0.5f, pipeline,
+                    p);
+}
+
+// The scene's depths, bound as the depth surface for a pass whose geometry tests against
+// them; null for the quad.
+IDirect3DSurface9* TestedDepth(Kovan_ScenePointGeometry geometry) {
+  IDirect3DSurface9* surface = nullptr;
+  if (geometry != nullptr) Kovan_PC_GetSceneDepthTexture()->GetSurfaceLevel(0, &surface);
+  return surface;
+}
+
 void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routine, const RECT* rectangle,
-                           Kovan_ScenePointSetup setup, const void* context) {
+                           Kovan_ScenePointSetup setup, const void* context,
+                           Kovan_ScenePointGeometry geometry) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || Kovan_PC_GetSceneDepthTexture() == nullptr) return;
   IDirect3DSurface9* target = nullptr;
@@ -95,13 +128,15 @@ void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routin
     area.bottom = std::min(area.bottom, static_cast<int32_t>(desc.Height));
     IDirect3DSurface9* depth = nullptr;
     device->GetDepthStencilSurface(&depth);
-    device->SetDepthStencilSurface(nullptr);
+    IDirect3DSurface9* tested = TestedDepth(geometry);
+    device->SetDepthStencilSurface(tested);
     IDirect3DPixelShader9* shader = nullptr;
     if (area.left < area.right && area.top < area.bottom &&
         (shader = Kovan_DeferredQuad_MakeShader(device, routineName, routine)) != nullptr) {
-      DrawInside(device, area, shader, setup, context, viewport, desc);
+      DrawInside(device, area, shader, Pass{setup, geometry, context}, viewport, desc);
       shader->Release();
     }
+    if (tested != nullptr) tested->Release();
     device->SetDepthStencilSurface(depth);
     if (depth != nullptr) depth->Release();
   }

@@ -61,8 +61,9 @@ class LitSceneTest : public LitViewTest<kWidth, kHeight> {
       light.m_uFlags = kKovanLightOn | (l.cone ? kKovanLightCone : 0u);
       light.m_fConeInnerCosine = kInnerCosine;
       light.m_fConeOuterCosine = kOuterCosine;
-      Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, Kovan_PhotonPass_LightConstants(light, 1.0f),
-                             Kovan_PhotonPass_PassNumber(light), false);
+      Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                             Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light),
+                             false);
     }
     device->EndScene();
   }

@@ -47,6 +47,7 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     states.SetDepthWrite(true);
     states.SetDepthFunc(0);
     states.SetBlendMode(0);
+    states.SetCullMode(0);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
     Kovan_PC_EndDeferredPass();
@@ -79,11 +80,19 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     float radius;
     Kovan_Vector3 colour;
     uint32_t kind;
+    bool cube = false;  // drawn as its bounding cube instead of a sphere
   };
   // A directional light lights every pixel the scene drew, however far it is placed.
   const Case cases[] = {
       {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, 0},
       {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, kKovanLightCone},
+      {"point light in its cube", {-1.0f, 1.0f, 8.5f}, 4.0f, {1.0f, 1.0f, 0.5f}, 0, true},
+      {"spot in a cube around the camera",
+       {0.0f, 0.0f, 4.0f},
+       9.0f,
+       {1.0f, 0.5f, 1.0f},
+       kKovanLightCone,
+       true},
       {"directional light far away",
        {0.0f, 0.0f, 500.0f},
        1.0f,
@@ -102,7 +111,8 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
-    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, c.cube), constants,
+                           Kovan_PhotonPass_PassNumber(light), false);
     Kovan_PC_GetD3DDevice()->EndScene();
     int32_t lit = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
@@ -158,7 +168,8 @@ TEST_F(PhotonDrawTest, AViewInHalfTheTargetIsLitInItsOwnCoordinates) {
   DrawWall();
   D3DVIEWPORT9 view{kLeft, 0, kViewWidth, kHeight, 0.0f, 1.0f};
   Kovan_PC_GetD3DDevice()->SetViewport(&view);
-  Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
+  Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                         Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
   Kovan_PC_GetD3DDevice()->EndScene();
   int32_t litPixels = 0;
   for (uint32_t y = 0; y < kHeight; ++y) {
