@@ -6,13 +6,13 @@
 namespace {
 
 constexpr uint16_t kTypeLight = 71;
-constexpr int32_t kPointKind = 0, kSpotKind = 2;
+// A point light's record with an angular range lights a cone: a spot.
 constexpr uint32_t kAngularRange = 1u << 14;
 constexpr uint32_t kOwnShadow = 0x02;
 
 struct ShadowingLight {
   uint32_t m_uGuid;
-  int32_t m_iKind;
+  uint32_t m_uFlags;
   float m_afPosition[3];
   float m_fRadius;
   float m_afColour[3];
@@ -21,8 +21,8 @@ struct ShadowingLight {
 // The point light stands above the crates at (+-2, 0, 6); the spot, facing along +z from
 // the hall's near end, has a cone of 0.8 to 1.2 radians across.
 constexpr ShadowingLight kLights[] = {
-    {kKovanSampleShadowPointGuid, kPointKind, {0.0f, 3.0f, 6.0f}, 7.0f, {0.6f, 0.7f, 1.0f}},
-    {kKovanSampleShadowSpotGuid, kSpotKind, {0.0f, 1.0f, 1.0f}, 12.0f, {1.0f, 0.9f, 0.7f}},
+    {kKovanSampleShadowPointGuid, 0, {0.0f, 3.0f, 6.0f}, 7.0f, {0.6f, 0.7f, 1.0f}},
+    {kKovanSampleShadowSpotGuid, kAngularRange, {0.0f, 1.0f, 1.0f}, 12.0f, {1.0f, 0.9f, 0.7f}},
 };
 
 }  // namespace
@@ -30,8 +30,8 @@ constexpr ShadowingLight kLights[] = {
 void Kovan_SampleShadows_AddEntities(Kovan_ChunkWriter& chunks) {
   for (const ShadowingLight& placed : kLights) {
     Kovan_LightRecordDesc light;
-    light.m_iKind = placed.m_iKind;
-    light.m_uFlags = placed.m_iKind == kSpotKind ? kAngularRange : 0u;
+    light.m_iKind = 0;
+    light.m_uFlags = placed.m_uFlags;
     for (int i = 0; i < 3; ++i) light.m_afPosition[i] = placed.m_afPosition[i];
     light.m_fRadius = placed.m_fRadius;
     for (int i = 0; i < 3; ++i) light.m_afColour[i] = placed.m_afColour[i];
