@@ -8,6 +8,7 @@
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
@@ -31,6 +32,7 @@ void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions) { g_x
 void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
   Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+  Kovan_ProjectorPass_SetDeviceDraw(Kovan_ProjectorDraw_Draw);
   Kovan_DeferredBuffers_RegisterRoutines();
   Kovan_ShadowMaps_Install();
   Kovan_DeferredVariables& v = g_xVariables;
@@ -47,6 +49,7 @@ void Kovan_Deferred_Init() {
 void Kovan_Deferred_Shutdown() {
   Kovan_Projector_SetDrawFunction(nullptr);
   Kovan_PhotonPass_SetDrawFunction(nullptr);
+  Kovan_ProjectorPass_SetDeviceDraw(nullptr);
   Kovan_ShadowMaps_Remove();
   Kovan_LightVolumes_Release();
   g_xLastFrame = Kovan_DeferredFrameReport{};
