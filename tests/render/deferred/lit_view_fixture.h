@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/deferred/deferred_fixture.h"
 #include "tests/render/lighting_fixture.h"
 
@@ -36,6 +37,15 @@ class LitViewTest : public DeferredTest {
     const float ndcX = x * m_afProjection[0][0] / z, ndcY = y * m_afProjection[1][1] / z;
     return {(ndcX + 1.0f) * 0.5f * Width, (1.0f - ndcY) * 0.5f * Height,
             m_afProjection[2][2] + m_afProjection[3][2] / z};
+  }
+
+  // The back buffer's pixel (0xAARRGGBB).
+  static uint32_t Pixel(uint32_t x, uint32_t y) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    const uint32_t pixel = backBuffer->ReadPixel(x, y);
+    backBuffer->Release();
+    return pixel;
   }
 
   // A scene and the scene set's pass begun for opaque pre-transformed quads.

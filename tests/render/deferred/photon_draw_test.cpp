@@ -63,14 +63,6 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     p[1] = ndcY * kWall / m_afProjection[1][1];
     p[2] = kWall;
   }
-
-  static uint32_t Pixel(uint32_t x, uint32_t y) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    const uint32_t pixel = backBuffer->ReadPixel(x, y);
-    backBuffer->Release();
-    return pixel;
-  }
 };
 
 TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {

@@ -36,14 +36,6 @@ class ProjectorDrawTest : public LitViewTest<kWidth, kHeight> {
     const float ndcY = 1.0f - static_cast<float>(y) / kHeight * 2.0f;
     return {ndcX * kWall / m_afProjection[0][0], ndcY * kWall / m_afProjection[1][1], kWall};
   }
-
-  static uint32_t Pixel(uint32_t x, uint32_t y) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    const uint32_t pixel = backBuffer->ReadPixel(x, y);
-    backBuffer->Release();
-    return pixel;
-  }
 };
 
 // The wall's channel after the pass wrote `source` with alpha `a` in the mode's blend.

@@ -146,14 +146,6 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
            std::clamp((cosine - kOuterCosine) / (kInnerCosine - kOuterCosine), 0.0f, 1.0f);
   }
 
-  static uint32_t Pixel(uint32_t x, uint32_t y) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    const uint32_t pixel = backBuffer->ReadPixel(x, y);
-    backBuffer->Release();
-    return pixel & 0xFF;
-  }
-
   // Every floor pixel against the image computed from the planes: with `darkening` the spot
   // lights the floor whole and the shadow darkens the result, else the shadow takes from the
   // spot's term.
@@ -175,7 +167,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
         const float litFloor = std::round(std::min(
             255.0f, kFloorGrey * (1.0f + std::min(1.0f, kLightGrey * (darkening ? term : term * shadow)))));
         const float expected = darkening ? std::round(litFloor * shadow) : litFloor;
-        const float drawn = static_cast<float>(Pixel(x, y));
+        const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
         if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
           ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
         if (inside && term > 0.0f) ++shadowed;
