@@ -21,8 +21,6 @@ constexpr const char* kVolumeLightRoutine = "ps_deferred_light_volume";
 constexpr int32_t kDirectionalPass = 3;
 constexpr int32_t kAddDestinationColour = 9;  // blend preset: destination colour / one
 
-using Matrix = float[4][4];
-
 struct LightDraw {
   const Kovan_Light* m_pxLight;
   const Kovan_PhotonVolume* m_pxVolume;  // null: the quad over the viewport
@@ -90,40 +88,6 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   if (draw.m_bOwnShadow) Kovan_ShadowMaps_Bind(device, kKovanPhotonDrawShadowRegister, IsOwnCaster, &light);
 }
 
-// The pixels of the viewport the light's bounding cube covers, in the target's pixels; the
-// whole viewport when a corner lies at or behind the near plane.
-RECT ScreenRectangle(const Kovan_Light& light, const D3DVIEWPORT9& viewport) {
-  const int32_t left0 = static_cast<int32_t>(viewport.X), top0 = static_cast<int32_t>(viewport.Y);
-  const int32_t width = static_cast<int32_t>(viewport.Width), height = static_cast<int32_t>(viewport.Height);
-  const RECT whole{left0, top0, left0 + width, top0 + height};
-  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  if (camera == nullptr) return whole;
-  Matrix view, projection, viewProjection;
-  Kovan_RenderCamera_GetViewMatrix(view);
-  Kovan_RenderCamera_GetProjection(projection);
-  Kovan_ScenePoint_Multiply(view, projection, viewProjection);
-  float left = 1.0f, right = -1.0f, top = 1.0f, bottom = -1.0f;
-  for (int32_t corner = 0; corner < 8; ++corner) {
-    const float r = light.m_fRadius;
-    const float p[4] = {light.m_xPosition.x + ((corner & 1) != 0 ? r : -r),
-                        light.m_xPosition.y + ((corner & 2) != 0 ? r : -r),
-                        light.m_xPosition.z + ((corner & 4) != 0 ? r : -r), 1.0f};
-    float clip[4] = {};
-    for (int32_t column = 0; column < 4; ++column)
-      for (int32_t row = 0; row < 4; ++row) clip[column] += p[row] * viewProjection[row][column];
-    if (!(clip[3] > camera->m_fNearPlane)) return whole;
-    left = std::min(left, clip[0] / clip[3]), right = std::max(right, clip[0] / clip[3]);
-    top = std::min(top, clip[1] / clip[3]), bottom = std::max(bottom, clip[1] / clip[3]);
-  }
-  const auto pixel = [](float ndc, int32_t size) {
-    return static_cast<int32_t>(
-        std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), 0.0f, static_cast<float>(size)));
-  };
-  // Clip space's y grows upwards, the target's rows downwards.
-  return RECT{left0 + pixel(left, width), top0 + height - pixel(bottom, height),
-              left0 + pixel(right, width) + 1, top0 + height - pixel(top, height) + 1};
-}
-
 void DrawVolume(IDirect3DDevice9* device, const void* context) {
   Kovan_LightVolumes_Draw(device, *static_cast<const LightDraw*>(context)->m_pxVolume);
 }
@@ -140,7 +104,7 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
     Kovan_ScenePoint_Draw(kLightRoutine, LightPixel<Kovan_ScenePoint_At>, nullptr, SetLight, &draw);
   } else {
     const LightDraw draw{&light, &volume, &constants, ownShadow};
-    const RECT rectangle = ScreenRectangle(light, viewport);
+    const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
     Kovan_ScenePoint_Draw(kVolumeLightRoutine, LightPixel<Kovan_ScenePoint_AtClip>, &rectangle, SetLight,
                           &draw, DrawVolume);
   }

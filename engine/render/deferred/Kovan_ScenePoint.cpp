@@ -150,3 +150,35 @@ void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float o
       for (int32_t k = 0; k < 4; ++k) out[row][column] += a[row][k] * b[k][column];
     }
 }
+
+RECT Kovan_ScenePoint_SphereRectangle(const Kovan_Vector3& centre, float radius,
+                                      const D3DVIEWPORT9& viewport) {
+  const int32_t left0 = static_cast<int32_t>(viewport.X), top0 = static_cast<int32_t>(viewport.Y);
+  const int32_t width = static_cast<int32_t>(viewport.Width), height = static_cast<int32_t>(viewport.Height);
+  const RECT whole{left0, top0, left0 + width, top0 + height};
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  if (camera == nullptr) return whole;
+  float view[4][4], projection[4][4], viewProjection[4][4];
+  Kovan_RenderCamera_GetViewMatrix(view);
+  Kovan_RenderCamera_GetProjection(projection);
+  Kovan_ScenePoint_Multiply(view, projection, viewProjection);
+  float left = 1.0f, right = -1.0f, top = 1.0f, bottom = -1.0f;
+  for (int32_t corner = 0; corner < 8; ++corner) {
+    const float r = radius;
+    const float p[4] = {centre.x + ((corner & 1) != 0 ? r : -r), centre.y + ((corner & 2) != 0 ? r : -r),
+                        centre.z + ((corner & 4) != 0 ? r : -r), 1.0f};
+    float clip[4] = {};
+    for (int32_t column = 0; column < 4; ++column)
+      for (int32_t row = 0; row < 4; ++row) clip[column] += p[row] * viewProjection[row][column];
+    if (!(clip[3] > camera->m_fNearPlane)) return whole;
+    left = std::min(left, clip[0] / clip[3]), right = std::max(right, clip[0] / clip[3]);
+    top = std::min(top, clip[1] / clip[3]), bottom = std::max(bottom, clip[1] / clip[3]);
+  }
+  const auto pixel = [](float ndc, int32_t size) {
+    return static_cast<int32_t>(
+        std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size), 0.0f, static_cast<float>(size)));
+  };
+  // Clip space's y grows upwards, the target's rows downwards.
+  return RECT{left0 + pixel(left, width), top0 + height - pixel(bottom, height),
+              left0 + pixel(right, width) + 1, top0 + height - pixel(top, height) + 1};
+}

@@ -9,6 +9,7 @@
 //
 // Main thread only.
 
+#include "engine/core/math/Kovan_Vector.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
@@ -40,6 +41,11 @@ using Kovan_ScenePointGeometry = void (*)(IDirect3DDevice9* device, const void* 
 void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routine, const RECT* rectangle,
                            Kovan_ScenePointSetup setup, const void* context,
                            Kovan_ScenePointGeometry geometry = nullptr);
+
+// The pixels of the viewport the sphere's bounding cube covers, in the target's pixels; the
+// whole viewport when a corner lies at or behind the near plane.
+RECT Kovan_ScenePoint_SphereRectangle(const Kovan_Vector3& centre, float radius,
+                                      const D3DVIEWPORT9& viewport);
 
 // Row-vector 4 x 4 product a x b.
 void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]);

@@ -1,5 +1,7 @@
 #include "engine/render/deferred/Kovan_ShadowApply.h"
 
+#include <algorithm>
+
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
@@ -36,21 +38,37 @@ void SetDarken(IDirect3DDevice9* device, const void*) {
   Kovan_ShadowMaps_Bind(device, kShadowRegister, IsDarkening, nullptr);
 }
 
-bool AnyDarkeningMap() {
-  for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i) {
+// The screen rectangle holding every darkening map's view among the first four a pass
+// binds (outside them nothing is shadowed); false when there is none.
+bool DarkenedRectangle(const D3DVIEWPORT9& viewport, RECT* rectangle) {
+  int32_t found = 0;
+  for (int32_t i = 0; i < Kovan_Shadow_CountTargets() && found < kKovanShadowMapsPerPass; ++i) {
     const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
-    if (target.m_pxCaster != nullptr && Kovan_ShadowMaps_GetTexture(target.m_iMap) != nullptr &&
-        IsDarkening(*target.m_pxCaster, nullptr))
-      return true;
+    if (target.m_pxCaster == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr ||
+        !IsDarkening(*target.m_pxCaster, nullptr))
+      continue;
+    Kovan_Vector3 centre;
+    const float radius = target.m_pxCaster->GetWorldSphere(&centre);
+    const RECT r = Kovan_ScenePoint_SphereRectangle(centre, radius, viewport);
+    if (found++ == 0) {
+      *rectangle = r;
+      continue;
+    }
+    rectangle->left = std::min(rectangle->left, r.left), rectangle->top = std::min(rectangle->top, r.top);
+    rectangle->right = std::max(rectangle->right, r.right),
+    rectangle->bottom = std::max(rectangle->bottom, r.bottom);
   }
-  return false;
+  return found > 0;
 }
 
 }  // namespace
 
 void Kovan_ShadowApply_Darken() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  if (device == nullptr || !AnyDarkeningMap()) return;
-  Kovan_ScenePoint_Draw(kDarkenRoutine, DarkenPixel, nullptr, SetDarken, nullptr);
+  D3DVIEWPORT9 viewport{};
+  RECT rectangle{};
+  if (device == nullptr || FAILED(device->GetViewport(&viewport)) || !DarkenedRectangle(viewport, &rectangle))
+    return;
+  Kovan_ScenePoint_Draw(kDarkenRoutine, DarkenPixel, &rectangle, SetDarken, nullptr);
   Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
 }
