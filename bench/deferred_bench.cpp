@@ -6,9 +6,11 @@
 // after a warm-up frame (one per caster: they are made and deleted every frame).
 //
 // The light pass on the software device at 640 x 480, in pixels per second: a point light
-// whose screen rectangle covers the whole target, its every pixel reading the scene's depth
-// back to a world point, beside a plain additive fill of the same pixels (a fixed-function
-// full-screen quad blended one / one).
+// around the camera whose volume covers the whole target, its every pixel reading the scene's
+// depth back to a world point, beside a plain additive fill of the same pixels (a
+// fixed-function full-screen quad blended one / one). The darkening pass over the same
+// pixels, each tested against one darkening caster's 512-texel map, in pixels per second
+// beside the same fill.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -22,10 +24,13 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/deferred/Kovan_ShadowRequests.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
@@ -175,14 +180,15 @@ void BM_LightPass(benchmark::State& state) {
   }
   Kovan_Light light;
   light.m_xPosition = {0.0f, 0.0f, 2.0f};
-  light.m_fRadius = 50.0f;  // the camera inside its cube: the whole target is drawn
+  light.m_fRadius = 50.0f;  // the camera inside its volume: the whole target is drawn
   light.m_xColour = {0.01f, 0.01f, 0.01f};
   light.m_uFlags = kKovanLightOn;
   const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
+  const Kovan_PhotonVolume volume = Kovan_PhotonPass_ChooseVolume(light, {}, false);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   for (auto _ : state) {
     device->BeginScene();
-    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
+    Kovan_PhotonDraw_Light(light, volume, constants, Kovan_PhotonPass_PassNumber(light), false);
     device->EndScene();
   }
   state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
@@ -220,6 +226,39 @@ void BM_LightPass_PlainAdditiveFill(benchmark::State& state) {
   StopPassDevice();
 }
 BENCHMARK(BM_LightPass_PlainAdditiveFill)->Unit(benchmark::kMicrosecond);
+
+// One darkening caster of an object ahead of the camera, given the first map.
+void BM_DarkeningPass(benchmark::State& state) {
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchShadows] = true;
+  Kovan_Visibility_RenderEverything() = true;
+  Kovan_ShadowMaps_Install();
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowLightKind;
+  request.m_xPosition = {0.0f, -6.0f, 10.0f};
+  request.m_fRange = 20.0f;
+  request.m_fStrength = 1.0f;
+  request.m_uFlags = kKovanShadowIndividual | kKovanShadowDarkening;
+  Kovan_Shadow_AddCaster(new (std::nothrow) BenchObjectCaster(request, {0.0f, 0.0f, 10.0f}));
+  Kovan_Shadow_BeginFrame();
+  if (Kovan_ShadowMaps_CountTextures() != 1) state.SkipWithError("the caster was given no map");
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    device->BeginScene();
+    Kovan_ShadowApply_Darken();
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  Kovan_Shadow_EndFrame();
+  Kovan_ShadowMaps_Remove();
+  Kovan_Visibility_RenderEverything() = false;
+  StopPassDevice();
+}
+BENCHMARK(BM_DarkeningPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

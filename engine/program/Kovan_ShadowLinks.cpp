@@ -6,6 +6,7 @@
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/deferred/Kovan_ShadowRequests.h"
 
 namespace {
@@ -150,6 +151,8 @@ void Kovan_ShadowLinks_FillLighting(Kovan_Model_LightingLink& link) {
   link.RequestLights = RequestLights;
   link.AddInstanceCaster = AddModelInstanceCaster;
   link.RequestObjectShadows = RequestObjectShadows;
+  link.DrawObjectShadow = Kovan_ShadowMaps_DrawObject;
+  link.DrawSkinnedShadow = Kovan_ShadowMaps_DrawSkinned;
 }
 
 void Kovan_ShadowLinks_FillProjectors(Kovan_Model_EffectsLink& link) {

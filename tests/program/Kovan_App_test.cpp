@@ -290,7 +290,8 @@ TEST_F(AppTest, ProjectorsAndShadowRequestsReachTheDeferredLightingWhileTheGameR
     }
     const Kovan_Model_LightingLink& lighting = Kovan_Model_GetLighting();
     s_bShadowsLinked = lighting.RequestLights != nullptr && lighting.AddInstanceCaster != nullptr &&
-                       lighting.RequestObjectShadows != nullptr;
+                       lighting.RequestObjectShadows != nullptr && lighting.DrawObjectShadow != nullptr &&
+                       lighting.DrawSkinnedShadow != nullptr;
     return false;
   };
   Kovan_App_SetGameLink(link);

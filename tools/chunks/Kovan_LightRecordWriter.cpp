@@ -74,7 +74,7 @@ void Body(Kovan_ByteWriter& out, const Kovan_LightRecordDesc& r) {
   for (const char* text : {"a", "b", "c"}) out.PaddedText(text);
   Curve(out, r.m_afColourCurve, 4);
   Curve(out, r.m_afFlickerCurve, 1);
-  out.Raw(Kovan_LightingChunk_ShadowSettings({}));
+  out.Raw(Kovan_LightingChunk_ShadowSettings(r.m_xShadow));
 }
 
 }  // namespace

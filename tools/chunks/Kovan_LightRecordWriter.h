@@ -10,6 +10,7 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/render/Kovan_LightingChunkWriter.h"
 
 struct Kovan_LightStateDesc {
   uint32_t m_uFlags = 0;
@@ -61,6 +62,7 @@ struct Kovan_LightRecordDesc {
   float m_afClipPoint[3] = {};
   std::vector<float> m_afColourCurve = std::vector<float>(16 * 4, 1.0f);  // 4 values a sample
   std::vector<float> m_afFlickerCurve = std::vector<float>(16, 0.0f);
+  Kovan_ShadowSettingsDesc m_xShadow;
   bool m_bState = false;
   Kovan_LightStateDesc m_xState;
 };

@@ -4,11 +4,14 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/deferred/Kovan_DeferredBuffers.h"
 #include "engine/render/deferred/Kovan_LightShapes.h"
+#include "engine/render/deferred/Kovan_LightVolumes.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 
 namespace {
 
@@ -29,7 +32,9 @@ void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions) { g_x
 void Kovan_Deferred_Init() {
   Kovan_Projector_SetDrawFunction(Kovan_ProjectorPass_Draw);
   Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+  Kovan_ProjectorPass_SetDeviceDraw(Kovan_ProjectorDraw_Draw);
   Kovan_DeferredBuffers_RegisterRoutines();
+  Kovan_ShadowMaps_Install();
   Kovan_DeferredVariables& v = g_xVariables;
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowBuffers", &v.m_bShowBuffers, 0, 0);
   Kovan_Console_RegisterBoolVar(u"Render.Deferred.ShowPhotons", &v.m_bShowPhotons, 0, 0);
@@ -44,6 +49,9 @@ void Kovan_Deferred_Init() {
 void Kovan_Deferred_Shutdown() {
   Kovan_Projector_SetDrawFunction(nullptr);
   Kovan_PhotonPass_SetDrawFunction(nullptr);
+  Kovan_ProjectorPass_SetDeviceDraw(nullptr);
+  Kovan_ShadowMaps_Remove();
+  Kovan_LightVolumes_Release();
   g_xLastFrame = Kovan_DeferredFrameReport{};
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/render/deferred/Kovan_FogPass.h"
+#include "engine/render/deferred/Kovan_ShadowApply.h"
 
 struct Kovan_DeferredVariables {
   bool m_bShowBuffers = false;
@@ -30,17 +31,18 @@ struct Kovan_DeferredFrameReport {
 };
 const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame();
 
-// The layers above the renderer: light entities bringing their lights up to date, and the
-// darkening pass of the device side (null: skipped); the fog pass is the full-screen fog
-// unless a test records the steps instead.
+// The layers above the renderer: light entities bringing their lights up to date (null:
+// none); the darkening pass and the fog pass are the device side's unless a test records the
+// steps instead (null: skipped).
 struct Kovan_DeferredFunctions {
   void (*updateLightEntities)() = nullptr;
-  void (*applyDarkening)() = nullptr;
+  void (*applyDarkening)() = Kovan_ShadowApply_Darken;
   void (*fogPass)() = Kovan_Deferred_FogPass;
 };
 void Kovan_Deferred_SetFunctions(const Kovan_DeferredFunctions& functions);
 
-// Engine init (console variables, the projector runs' draw) and shutdown.
+// Engine init (console variables, the light and projector runs' draw, the shadow maps) and
+// shutdown.
 void Kovan_Deferred_Init();
 void Kovan_Deferred_Shutdown();
 

@@ -3,7 +3,8 @@
 // and spot lights the pixels its volume reaches, found from the scene set's depth texture,
 // by adding the scene colour times the light's term at the pixel's world point (blend
 // destination colour / one) over the current target 0, the scene's colour, in the current
-// viewport (the camera's view). The pass is limited to the light's rectangle on the screen.
+// viewport (the camera's view). The pass is limited to the light's rectangle on the screen,
+// a directional light's to the viewport.
 // The arithmetic is in docs/LIGHTING.md, "Light pass without a G-buffer".
 //
 // Main thread only.
@@ -14,20 +15,18 @@ struct Kovan_Light;
 struct Kovan_PhotonVolume;
 struct Kovan_PhotonConstants;
 
-// Pixel registers of the light routine: c0..c3 the matrix from clip space to the world
-// (rows), then the light's position and inverse radius, colour, falloff (cone offset and
-// scale in z and w), direction towards the light, (1 for a cone, 0, 0, 0), the viewport
-// (width, height, left, top) and the target's (width, height, 0, 0).
-inline constexpr unsigned kKovanPhotonDrawUnprojectRegister = 0;
+// Pixel registers of the light routine beside the scene point's (Kovan_ScenePoint.h): the
+// light's position and inverse radius, colour, falloff (cone offset and scale in z and w),
+// direction towards the light, (1 for a cone, 1 for a directional light, 0, 0), then from
+// register 11 the light's own shadow maps (Kovan_ShadowMaps_Bind).
 inline constexpr unsigned kKovanPhotonDrawPositionRegister = 4;
 inline constexpr unsigned kKovanPhotonDrawColourRegister = 5;
 inline constexpr unsigned kKovanPhotonDrawFalloffRegister = 6;
 inline constexpr unsigned kKovanPhotonDrawDirectionRegister = 7;
 inline constexpr unsigned kKovanPhotonDrawConeRegister = 8;
-inline constexpr unsigned kKovanPhotonDrawViewportRegister = 9;
-inline constexpr unsigned kKovanPhotonDrawTargetRegister = 10;
+inline constexpr unsigned kKovanPhotonDrawShadowRegister = 11;
 
-// A Kovan_PhotonDrawFunction. Directional lights (pass 3) are not drawn; a light with a
-// shadow of its own is drawn unshadowed, as no shadow map is drawn yet.
+// A Kovan_PhotonDrawFunction. A directional light (pass 3) lights the whole viewport; a light
+// with a shadow of its own is shadowed by the maps its casters drew this frame.
 void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow);

@@ -128,15 +128,17 @@ bool Kovan_Projector::ContainsSphere(const Kovan_Vector3& centre, float radius) 
 
 float Kovan_Projector::WeightAt(const Kovan_Vector3& point) const {
   const Kovan_Vector3 r = point - m_xPosition;
-  const float x = Kovan_Dot(m_xOrientation.GetColumn(0), r);
-  const float y = Kovan_Dot(m_xOrientation.GetColumn(1), r);
-  const float z = Kovan_Dot(m_xOrientation.GetColumn(2), r);
+  return Kovan_Projector_ConeWeight(
+      Kovan_Dot(m_xOrientation.GetColumn(0), r), Kovan_Dot(m_xOrientation.GetColumn(1), r),
+      Kovan_Dot(m_xOrientation.GetColumn(2), r), m_fFar, m_fAspect, std::tan(m_fFieldOfView * 0.5f));
+}
+
+float Kovan_Projector_ConeWeight(float x, float y, float z, float far, float aspect, float halfTangent) {
   const float distance = std::sqrt(x * x + y * y + z * z);
-  const float radial = 2.0f * distance / m_fFar - 1.0f;
+  const float radial = 2.0f * distance / far - 1.0f;
   // In the source's own plane the cone says nothing; the distance alone decides there.
   if (z == 0.0f) return 1.0f - radial;
-  const float angular =
-      std::max(std::fabs(x) / z / m_fAspect, std::fabs(y) / z) / std::tan(m_fFieldOfView * 0.5f);
+  const float angular = std::max(std::fabs(x) / z / aspect, std::fabs(y) / z) / halfTangent;
   return 1.0f - std::max(angular, radial);
 }
 

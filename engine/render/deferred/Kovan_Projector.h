@@ -69,6 +69,10 @@ struct alignas(16) Kovan_Projector {
   Kovan_Vector3 Direction() const { return m_xOrientation.GetColumn(2); }
 };
 
+// WeightAt for a point at (x, y, z) in the projector's frame (half the field of view's
+// tangent given).
+float Kovan_Projector_ConeWeight(float x, float y, float z, float far, float aspect, float halfTangent);
+
 // The edge from a to b cut by the plane (point, normal): true with the hit in `hit` when
 // it crosses strictly inside the edge, else false with `hit` = b.
 bool Kovan_Projector_ClipEdge(const Kovan_Vector3& a, const Kovan_Vector3& b, const Kovan_Vector3& planePoint,

@@ -152,7 +152,9 @@ class Kovan_ShadowCasterContext {
 };
 
 // How casters draw into a map: the device side installs these (null: nothing drawn).
+// beginMap readies the target's map for its caster before the caster draws into it.
 struct Kovan_ShadowDrawFunctions {
+  void (*beginMap)(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) = nullptr;
   void (*drawEnvironment)(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) = nullptr;
   void (*drawShape)(Kovan_ShadowCaster& caster, Kovan_Render_ObjectInstance& object,
                     Kovan_ShadowTarget& target) = nullptr;

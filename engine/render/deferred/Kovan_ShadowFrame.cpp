@@ -131,6 +131,8 @@ void AssignSlots() {
     }
     target.m_iMap = f.m_iMaps++;
     target.m_iMapSize = kMapSizes[target.m_iMap / kKovanShadowMapsPerSize];
+    const Kovan_ShadowDrawFunctions& draw = Kovan_Shadow_GetDrawFunctions();
+    if (draw.beginMap != nullptr) draw.beginMap(*caster, target);
     caster->RenderToTarget(target);
   }
 }

@@ -25,11 +25,9 @@ namespace {
 constexpr uint32_t kWidth = 160, kHeight = 120;
 const std::string kReference = std::string(KOVAN_RENDER_IMAGES) + "/deferred_lit_scene.png";
 
-// The world's y grows downwards: the floor lies below the camera at y = 2, the box's front
-// face stands on it at z = 9.
-constexpr float kFloorY = 2.0f, kFloorNear = 3.0f, kFloorFar = 30.0f, kFloorHalfWidth = 8.0f;
+// The box's front face stands on the fixture's floor at z = 9.
 constexpr float kBoxZ = 9.0f, kBoxLeft = -2.5f, kBoxRight = 0.5f, kBoxTop = -1.0f;
-constexpr uint32_t kFloorGrey = 0x60, kBoxRed = 0xA0, kBoxGreen = 0x50, kBoxBlue = 0x40;
+constexpr uint32_t kBoxRed = 0xA0, kBoxGreen = 0x50, kBoxBlue = 0x40;
 
 struct SceneLight {
   Kovan_Vector3 position;
@@ -45,46 +43,10 @@ constexpr float kInnerCosine = 0.97f, kOuterCosine = 0.9f;
 
 class LitSceneTest : public LitViewTest<kWidth, kHeight> {
  protected:
-  struct Screen {
-    float x, y, z;
-  };
-  Screen Project(float x, float y, float z) const {
-    const float ndcX = x * m_afProjection[0][0] / z, ndcY = y * m_afProjection[1][1] / z;
-    return {(ndcX + 1.0f) * 0.5f * kWidth, (1.0f - ndcY) * 0.5f * kHeight,
-            m_afProjection[2][2] + m_afProjection[3][2] / z};
-  }
-
-  // A flat quad of world corners, their depths interpolated across the screen (a plane's
-  // depth is affine there).
-  void DrawQuad(const float corners[4][3], D3DCOLOR colour) const {
-    struct Vertex {
-      float x, y, z, rhw;
-      D3DCOLOR colour;
-    };
-    Vertex quad[4];
-    for (int32_t i = 0; i < 4; ++i) {
-      const Screen s = Project(corners[i][0], corners[i][1], corners[i][2]);
-      quad[i] = {s.x, s.y, s.z, 1.0f, colour};
-    }
-    Kovan_PC_GetD3DDevice()->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
-  }
-
   void DrawFrame() const {
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-    device->BeginScene();
-    Kovan_PC_BeginDeferredPass();
-    Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
-    states.SetDepthTest(true);
-    states.SetDepthWrite(true);
-    states.SetDepthFunc(0);
-    states.SetBlendMode(0);
-    states.SetCullMode(0);
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-    const float floor[4][3] = {{-kFloorHalfWidth, kFloorY, kFloorNear},
-                               {kFloorHalfWidth, kFloorY, kFloorNear},
-                               {kFloorHalfWidth, kFloorY, kFloorFar},
-                               {-kFloorHalfWidth, kFloorY, kFloorFar}};
-    DrawQuad(floor, 0xFF000000u | kFloorGrey << 16 | kFloorGrey << 8 | kFloorGrey);
+    BeginOpaqueScene();
+    DrawFloor();
     const float box[4][3] = {{kBoxLeft, kBoxTop, kBoxZ},
                              {kBoxRight, kBoxTop, kBoxZ},
                              {kBoxRight, kFloorY, kBoxZ},
@@ -99,8 +61,9 @@ class LitSceneTest : public LitViewTest<kWidth, kHeight> {
       light.m_uFlags = kKovanLightOn | (l.cone ? kKovanLightCone : 0u);
       light.m_fConeInnerCosine = kInnerCosine;
       light.m_fConeOuterCosine = kOuterCosine;
-      Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, Kovan_PhotonPass_LightConstants(light, 1.0f),
-                             Kovan_PhotonPass_PassNumber(light), false);
+      Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                             Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light),
+                             false);
     }
     device->EndScene();
   }

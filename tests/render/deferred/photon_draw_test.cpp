@@ -47,6 +47,7 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     states.SetDepthWrite(true);
     states.SetDepthFunc(0);
     states.SetBlendMode(0);
+    states.SetCullMode(0);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
     Kovan_PC_EndDeferredPass();
@@ -62,14 +63,6 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     p[1] = ndcY * kWall / m_afProjection[1][1];
     p[2] = kWall;
   }
-
-  static uint32_t Pixel(uint32_t x, uint32_t y) {
-    IDirect3DSurface9* backBuffer = nullptr;
-    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    const uint32_t pixel = backBuffer->ReadPixel(x, y);
-    backBuffer->Release();
-    return pixel;
-  }
 };
 
 TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
@@ -78,11 +71,25 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     Kovan_Vector3 position;
     float radius;
     Kovan_Vector3 colour;
-    bool cone;
+    uint32_t kind;
+    bool cube = false;  // drawn as its bounding cube instead of a sphere
   };
+  // A directional light lights every pixel the scene drew, however far it is placed.
   const Case cases[] = {
-      {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, false},
-      {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, true},
+      {"point light", {2.0f, -1.0f, 8.0f}, 5.0f, {1.0f, 0.5f, 0.25f}, 0},
+      {"spot along the view axis", {0.0f, 0.0f, 4.0f}, 9.0f, {0.5f, 1.0f, 1.0f}, kKovanLightCone},
+      {"point light in its cube", {-1.0f, 1.0f, 8.5f}, 4.0f, {1.0f, 1.0f, 0.5f}, 0, true},
+      {"spot in a cube around the camera",
+       {0.0f, 0.0f, 4.0f},
+       9.0f,
+       {1.0f, 0.5f, 1.0f},
+       kKovanLightCone,
+       true},
+      {"directional light far away",
+       {0.0f, 0.0f, 500.0f},
+       1.0f,
+       {0.25f, 0.5f, 0.75f},
+       kKovanLightDirectional},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,13 +97,14 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     light.m_xPosition = c.position;
     light.m_fRadius = c.radius;
     light.m_xColour = c.colour;
-    light.m_uFlags = kKovanLightOn | (c.cone ? kKovanLightCone : 0u);
+    light.m_uFlags = kKovanLightOn | c.kind;
     light.m_fConeInnerCosine = 0.95f;  // the spot points along +z, its cone's edge 30 degrees out
     light.m_fConeOuterCosine = 0.866f;
     const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
     Kovan_PC_GetD3DDevice()->BeginScene();
     DrawWall();
-    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, c.cube), constants,
+                           Kovan_PhotonPass_PassNumber(light), false);
     Kovan_PC_GetD3DDevice()->EndScene();
     int32_t lit = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
@@ -106,8 +114,9 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
         WallPoint(x, y, p);
         const Kovan_Vector3 toLight = c.position - Kovan_Vector3{p[0], p[1], p[2]};
         const float d = toLight.Length();
-        float term = std::max(0.0f, 1.0f - d / c.radius);
-        if (c.cone) term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
+        float term = c.kind == kKovanLightDirectional ? 1.0f : std::max(0.0f, 1.0f - d / c.radius);
+        if (c.kind == kKovanLightCone)
+          term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
         if (x >= kWallColumns) term = 0.0f;
         const float light[3] = {c.colour.x, c.colour.y, c.colour.z};
         for (int32_t channel = 0; channel < 3; ++channel) {
@@ -120,23 +129,6 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
     }
     EXPECT_GT(lit, 20);
   }
-}
-
-TEST_F(PhotonDrawTest, DirectionalLightsAreNotDrawn) {
-  Kovan_Light light;
-  light.m_xPosition = {0.0f, 0.0f, 9.0f};
-  light.m_fRadius = 5.0f;
-  light.m_xColour = {1.0f, 1.0f, 1.0f};
-  light.m_uFlags = kKovanLightOn | kKovanLightDirectional;
-  const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
-  const auto draw = [&] {
-    DrawWall();
-    Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, constants, Kovan_PhotonPass_PassNumber(light), false);
-  };
-  const auto isDraw = [](const Kovan_GfxDrawRecord& r) { return r.kind == Kovan_GfxRecordKind::Draw; };
-  EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 1);  // the wall alone
-  light.m_uFlags = kKovanLightOn;
-  EXPECT_EQ(LightingTest_CountDraws(draw, isDraw), 2);
 }
 
 // The frame step's light runs reach the device through the function the deferred init
@@ -168,7 +160,8 @@ TEST_F(PhotonDrawTest, AViewInHalfTheTargetIsLitInItsOwnCoordinates) {
   DrawWall();
   D3DVIEWPORT9 view{kLeft, 0, kViewWidth, kHeight, 0.0f, 1.0f};
   Kovan_PC_GetD3DDevice()->SetViewport(&view);
-  Kovan_PhotonDraw_Light(light, Kovan_PhotonVolume{}, Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
+  Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                         Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
   Kovan_PC_GetD3DDevice()->EndScene();
   int32_t litPixels = 0;
   for (uint32_t y = 0; y < kHeight; ++y) {

@@ -1,0 +1,111 @@
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/deferred/Kovan_LightVolumes.h"
+#include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
+#include "engine/render/deferred/Kovan_ScenePoint.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+
+namespace {
+
+constexpr const char* kProjectorRoutine = "ps_deferred_projector";
+constexpr uint32_t kTextureStage = 1;
+// Pixel registers beside the scene point's: the position, the three axes, (far, aspect,
+// half tangent, 1 with a texture), the colour (rgb x intensity, fade) and the neutral colour.
+constexpr unsigned kPositionRegister = 4;
+constexpr unsigned kAxisRegister = 5;
+constexpr unsigned kShapeRegister = 8;
+constexpr unsigned kColourRegister = kKovanScenePointTargetRegister + 1;
+constexpr unsigned kNeutralRegister = kColourRegister + 1;
+
+struct ProjectorDraw {
+  const Kovan_Projector* m_pxProjector;
+  const Kovan_ProjectorMode* m_pxMode;
+  float m_fFade;
+  Kovan_PhotonVolume m_xVolume;
+};
+
+void Neutral(const float* neutral, float out[4]) {
+  for (int32_t channel = 0; channel < 4; ++channel) out[channel] = neutral[channel];
+}
+
+void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float* neutral = Kovan_ScenePoint_Register(pipeline, kNeutralRegister);
+  Neutral(neutral, out);
+  float p[3];
+  if (!Kovan_ScenePoint_AtClip(in, pipeline, p)) return;
+  const float* position = Kovan_ScenePoint_Register(pipeline, kPositionRegister);
+  float local[3];
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const float* a = Kovan_ScenePoint_Register(pipeline, kAxisRegister + static_cast<unsigned>(axis));
+    local[axis] = a[0] * (p[0] - position[0]) + a[1] * (p[1] - position[1]) + a[2] * (p[2] - position[2]);
+  }
+  const float* shape = Kovan_ScenePoint_Register(pipeline, kShapeRegister);
+  const float weight = Kovan_Projector_ConeWeight(local[0], local[1], local[2], shape[0], shape[1], shape[2]);
+  if (!(weight > 0.0f) || !(local[2] > 0.0f)) return;
+  float texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  if (shape[3] != 0.0f) {
+    const float u = 0.5f + 0.5f * local[0] / (local[2] * shape[1] * shape[2]);
+    const float v = 0.5f - 0.5f * local[1] / (local[2] * shape[2]);
+    Kovan_Gfx_Sample(pipeline, kTextureStage, u, v, texel);
+  }
+  const float* colour = Kovan_ScenePoint_Register(pipeline, kColourRegister);
+  const float amount = std::min(weight, 1.0f) * colour[3] * texel[3];
+  for (int32_t channel = 0; channel < 3; ++channel)
+    out[channel] = std::clamp(
+        neutral[channel] + (colour[channel] * texel[channel] - neutral[channel]) * amount, 0.0f, 1.0f);
+  out[3] = amount;
+}
+
+void SetProjector(IDirect3DDevice9* device, const void* context) {
+  const ProjectorDraw& draw = *static_cast<const ProjectorDraw*>(context);
+  const Kovan_Projector& projector = *draw.m_pxProjector;
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetAlphaTest(false);
+  states.SetBlendMode(draw.m_pxMode->m_bMultiplies ? 9 : draw.m_pxMode->m_iBlendPreset);
+  states.SetDepthTest(true);
+  states.SetDepthWrite(false);
+  states.SetStencilTest(false);
+  const float position[4] = {projector.m_xPosition.x, projector.m_xPosition.y, projector.m_xPosition.z, 1.0f};
+  device->SetPixelShaderConstantF(kPositionRegister, position, 1);
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const Kovan_Vector3 a = projector.m_xOrientation.GetColumn(axis);
+    const float row[4] = {a.x, a.y, a.z, 0.0f};
+    device->SetPixelShaderConstantF(kAxisRegister + static_cast<unsigned>(axis), row, 1);
+  }
+  const bool textured = projector.m_iProjectedTexture >= 0;
+  const float shape[4] = {projector.m_fFar, projector.m_fAspect, std::tan(projector.m_fFieldOfView * 0.5f),
+                          textured ? 1.0f : 0.0f};
+  device->SetPixelShaderConstantF(kShapeRegister, shape, 1);
+  if (textured) Kovan_PC_RequestTexture(static_cast<int32_t>(kTextureStage), projector.m_iProjectedTexture);
+  const Kovan_Vector3& c = projector.m_xColour;
+  const float intensity = projector.m_fIntensity;
+  const float colour[4] = {c.x * intensity, c.y * intensity, c.z * intensity, draw.m_fFade};
+  device->SetPixelShaderConstantF(kColourRegister, colour, 1);
+  const uint32_t n = draw.m_pxMode->m_uNeutralColour;
+  const float neutral[4] = {static_cast<float>((n >> 16) & 0xFF) / 255.0f,
+                            static_cast<float>((n >> 8) & 0xFF) / 255.0f,
+                            static_cast<float>(n & 0xFF) / 255.0f, 0.0f};
+  device->SetPixelShaderConstantF(kNeutralRegister, neutral, 1);
+}
+
+void DrawFrustum(IDirect3DDevice9* device, const void* context) {
+  Kovan_LightVolumes_Draw(device, static_cast<const ProjectorDraw*>(context)->m_xVolume);
+}
+
+}  // namespace
+
+void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorMode& mode, float fade,
+                              bool cameraInside) {
+  ProjectorDraw draw{&projector, &mode, fade, {}};
+  draw.m_xVolume.m_eKind = Kovan_PhotonVolumeKind::Box;
+  draw.m_xVolume.m_bCameraInside = cameraInside;
+  std::copy(projector.m_axCorners, projector.m_axCorners + 8, draw.m_xVolume.m_axCorners);
+  Kovan_ScenePoint_Draw(kProjectorRoutine, ProjectorPixel, nullptr, SetProjector, &draw, DrawFrustum);
+}

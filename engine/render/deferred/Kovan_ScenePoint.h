@@ -1,0 +1,51 @@
+#pragma once
+// What the passes that work from the scene's depth share: a pixel routine finds the world
+// point its pixel shows from the scene set's depth texture (docs/LIGHTING.md, "Light pass
+// without a G-buffer"), and a pass draws a quad over a rectangle of the current viewport with
+// that texture on stage 0 and no depth surface bound (the depths are read, not tested
+// against), or geometry of its own tested against the scene's depths (not written). Registers c0..c3 hold the
+// matrix from clip space to the world (rows), c9 the viewport (width, height, left, top) and c10 the target's
+// (width, height, 0, 0).
+//
+// Main thread only.
+
+#include "engine/core/math/Kovan_Vector.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_D3D9Raster.h"
+
+inline constexpr unsigned kKovanScenePointUnprojectRegister = 0;
+inline constexpr unsigned kKovanScenePointViewportRegister = 9;
+inline constexpr unsigned kKovanScenePointTargetRegister = 10;
+inline constexpr uint32_t kKovanScenePointDepthStage = 0;
+
+// The register's four floats.
+const float* Kovan_ScenePoint_Register(const IDirect3DDevice9::Pipeline& pipeline, unsigned index);
+
+// The world point of the pixel; false where the scene drew nothing (depth 1). The quad gives
+// the pixel its place in the viewport in texture coordinates 0 (u, v); geometry of a pass's
+// own gives its clip position (x, y, w) there instead (AtClip).
+bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                         float p[3]);
+bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                             float p[3]);
+
+// Sets the pass's own constants and states (called with the quad's states in place), and
+// draws the pass's own geometry in place of the quad.
+using Kovan_ScenePointSetup = void (*)(IDirect3DDevice9* device, const void* context);
+using Kovan_ScenePointGeometry = void (*)(IDirect3DDevice9* device, const void* context);
+
+// Draws `routine` over the pixels of the current viewport inside `rectangle` (in the
+// target's pixels; null: the whole viewport) of target 0, covered by the quad or by
+// `geometry`; nothing without a device, a scene depth texture or a shader. The scissor,
+// stage 0, the pixel shader and the depth surface are put back afterwards.
+void Kovan_ScenePoint_Draw(const char* routineName, Kovan_GfxPixelRoutine routine, const RECT* rectangle,
+                           Kovan_ScenePointSetup setup, const void* context,
+                           Kovan_ScenePointGeometry geometry = nullptr);
+
+// The pixels of the viewport the sphere's bounding cube covers, in the target's pixels; the
+// whole viewport when a corner lies at or behind the near plane.
+RECT Kovan_ScenePoint_SphereRectangle(const Kovan_Vector3& centre, float radius,
+                                      const D3DVIEWPORT9& viewport);
+
+// Row-vector 4 x 4 product a x b.
+void Kovan_ScenePoint_Multiply(const float a[4][4], const float b[4][4], float out[4][4]);

@@ -1,0 +1,74 @@
+#include "engine/render/deferred/Kovan_ShadowApply.h"
+
+#include <algorithm>
+
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/deferred/Kovan_DeferredRuns.h"
+#include "engine/render/deferred/Kovan_ScenePoint.h"
+#include "engine/render/deferred/Kovan_ShadowCaster.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
+
+namespace {
+
+constexpr const char* kDarkenRoutine = "ps_deferred_darken";
+constexpr unsigned kShadowRegister = kKovanScenePointTargetRegister + 1;
+constexpr int32_t kMultiplyDestination = 3;  // blend preset: destination colour / zero
+
+bool IsDarkening(const Kovan_ShadowCaster& caster, const void*) {
+  return caster.m_iKind == kKovanShadowAveragedKind || (caster.m_uShadowFlags & kKovanShadowDarkening) != 0;
+}
+
+void DarkenPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 1.0f;
+  float p[3];
+  if (!Kovan_ScenePoint_At(in, pipeline, p)) return;
+  out[0] = out[1] = out[2] = Kovan_ShadowMaps_LightAt(pipeline, kShadowRegister, p);
+}
+
+void SetDarken(IDirect3DDevice9* device, const void*) {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetAlphaTest(false);
+  states.SetCullMode(0);
+  states.SetBlendMode(kMultiplyDestination);
+  states.SetDepthTest(false);
+  states.SetDepthWrite(false);
+  states.SetStencilTest(false);
+  Kovan_ShadowMaps_Bind(device, kShadowRegister, IsDarkening, nullptr);
+}
+
+// The screen rectangle holding every darkening map's view among the first four a pass
+// binds (outside them nothing is shadowed); false when there is none.
+bool DarkenedRectangle(const D3DVIEWPORT9& viewport, RECT* rectangle) {
+  int32_t found = 0;
+  for (int32_t i = 0; i < Kovan_Shadow_CountTargets() && found < kKovanShadowMapsPerPass; ++i) {
+    const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
+    if (target.m_pxCaster == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr ||
+        !IsDarkening(*target.m_pxCaster, nullptr))
+      continue;
+    Kovan_Vector3 centre;
+    const float radius = target.m_pxCaster->GetWorldSphere(&centre);
+    const RECT r = Kovan_ScenePoint_SphereRectangle(centre, radius, viewport);
+    if (found++ == 0) {
+      *rectangle = r;
+      continue;
+    }
+    rectangle->left = std::min(rectangle->left, r.left), rectangle->top = std::min(rectangle->top, r.top);
+    rectangle->right = std::max(rectangle->right, r.right),
+    rectangle->bottom = std::max(rectangle->bottom, r.bottom);
+  }
+  return found > 0;
+}
+
+}  // namespace
+
+void Kovan_ShadowApply_Darken() {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  D3DVIEWPORT9 viewport{};
+  RECT rectangle{};
+  if (device == nullptr || FAILED(device->GetViewport(&viewport)) || !DarkenedRectangle(viewport, &rectangle))
+    return;
+  Kovan_ScenePoint_Draw(kDarkenRoutine, DarkenPixel, &rectangle, SetDarken, nullptr);
+  Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
+}

@@ -1,0 +1,273 @@
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Kovan_PC_BoundShaders.h"
+#include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Release.h"
+#include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/deferred/Kovan_ShadowCaster.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
+
+namespace {
+
+// The shape meshes' wide vertices, position first.
+constexpr uint32_t kWideVertexBytes = 68;
+constexpr int32_t kNoCulling = 0;
+constexpr int32_t kLessEqual = 0;
+constexpr int32_t kOpaque = 0;
+
+const D3DVERTEXELEMENT9 kPositionOnly[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+
+// The maps' depth textures, and per map size the colour target the device draws beside them.
+struct Maps {
+  IDirect3DTexture9* m_apxDepth[kKovanShadowMapCount] = {};
+  IDirect3DSurface9* m_apxColour[kKovanShadowMapSizes] = {};
+  IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
+};
+Maps g_xMaps;
+
+void OnDeviceLost(void*) { Kovan_ShadowMaps_Release(); }
+
+bool MakeObjects(IDirect3DDevice9* device, const Kovan_ShadowTarget& target) {
+  Maps& m = g_xMaps;
+  const UINT size = static_cast<UINT>(target.m_iMapSize);
+  IDirect3DTexture9*& depth = m.m_apxDepth[target.m_iMap];
+  IDirect3DSurface9*& colour = m.m_apxColour[target.m_iMap / kKovanShadowMapsPerSize];
+  if (depth == nullptr && FAILED(device->CreateTexture(size, size, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8,
+                                                       D3DPOOL_DEFAULT, &depth, nullptr)))
+    return false;
+  if (colour == nullptr && FAILED(device->CreateRenderTarget(size, size, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE,
+                                                             0, false, &colour, nullptr)))
+    return false;
+  return m.m_pxDeclaration != nullptr ||
+         SUCCEEDED(device->CreateVertexDeclaration(kPositionOnly, &m.m_pxDeclaration));
+}
+
+D3DMATRIX ToDevice(const float m[4][4]) {
+  D3DMATRIX out{};
+  for (int32_t row = 0; row < 4; ++row)
+    for (int32_t column = 0; column < 4; ++column) out.m[row][column] = m[row][column];
+  return out;
+}
+
+// The placement as a row-vector world matrix: the orientation's columns are its rows.
+D3DMATRIX WorldOf(const Kovan_Render_ObjectInstance& object) {
+  D3DMATRIX world{};
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) world.m[row][column] = object.m_afOrientation[column][row];
+  for (int32_t axis = 0; axis < 3; ++axis) world.m[3][axis] = object.m_afPosition[axis];
+  world.m[3][3] = 1.0f;
+  return world;
+}
+
+void SetDepthOnlyStates() {
+  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  states.SetAlphaTest(false);
+  states.SetStencilTest(false);
+  states.SetBlendMode(kOpaque);
+  states.SetCullMode(kNoCulling);
+  states.SetDepthTest(true);
+  states.SetDepthWrite(true);
+  states.SetDepthFunc(kLessEqual);
+}
+
+// The map's surfaces bound as the targets while the scope lasts: the targets, viewport and
+// shaders it replaces are put back, and the view is the camera's again afterwards.
+class MapTarget {
+ public:
+  MapTarget(IDirect3DDevice9* device, const Kovan_ShadowTarget& target)
+      : m_pxDevice(device), m_xShaders(device) {
+    device->GetRenderTarget(0, &m_pxTarget);
+    device->GetDepthStencilSurface(&m_pxDepth);
+    device->GetViewport(&m_xViewport);
+    IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(target.m_iMap);
+    if (map == nullptr || FAILED(map->GetSurfaceLevel(0, &m_pxMap))) return;
+    device->SetRenderTarget(0, g_xMaps.m_apxColour[target.m_iMap / kKovanShadowMapsPerSize]);
+    device->SetDepthStencilSurface(m_pxMap);
+  }
+  ~MapTarget() {
+    if (m_pxTarget != nullptr) m_pxDevice->SetRenderTarget(0, m_pxTarget);
+    m_pxDevice->SetDepthStencilSurface(m_pxDepth);
+    m_pxDevice->SetViewport(&m_xViewport);
+    D3DMATRIX identity{};
+    for (int32_t i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+    m_pxDevice->SetTransform(D3DTS_WORLD, &identity);
+    Kovan_PC_ApplyView();
+    Kovan_PC_Release(m_pxTarget);
+    Kovan_PC_Release(m_pxDepth);
+    Kovan_PC_Release(m_pxMap);
+  }
+  MapTarget(const MapTarget&) = delete;
+  MapTarget& operator=(const MapTarget&) = delete;
+  bool IsBound() const { return m_pxMap != nullptr; }
+
+ private:
+  IDirect3DDevice9* m_pxDevice;
+  Kovan_PC_BoundShaders m_xShaders;
+  IDirect3DSurface9* m_pxTarget = nullptr;
+  IDirect3DSurface9* m_pxDepth = nullptr;
+  IDirect3DSurface9* m_pxMap = nullptr;
+  D3DVIEWPORT9 m_xViewport{};
+};
+
+void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Kovan_ShadowCaster& caster,
+              const Kovan_Render_ObjectInstance& object, const Kovan_ShadowTarget& target) {
+  const MapTarget bound(device, target);
+  if (!bound.IsBound()) return;
+  SetDepthOnlyStates();
+  float camera[4][4];
+  Kovan_ShadowMaps_CameraMatrix(caster, camera);
+  const D3DMATRIX world = WorldOf(object), viewProjection = ToDevice(camera);
+  D3DMATRIX identity{};
+  for (int32_t i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+  device->SetTransform(D3DTS_WORLD, &world);
+  device->SetTransform(D3DTS_VIEW, &identity);
+  device->SetTransform(D3DTS_PROJECTION, &viewProjection);
+  device->SetVertexShader(nullptr);
+  device->SetPixelShader(nullptr);
+  device->SetVertexDeclaration(g_xMaps.m_pxDeclaration);
+  device->SetStreamSource(0, mesh.m_pxVertices, 0, kWideVertexBytes);
+  device->SetIndices(mesh.m_pxIndices);
+  device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
+}
+
+}  // namespace
+
+void Kovan_ShadowMaps_Install() {
+  Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
+  functions.beginMap = Kovan_ShadowMaps_BeginMap;
+  functions.drawShape = Kovan_ShadowMaps_DrawShape;
+  Kovan_Shadow_SetDrawFunctions(functions);
+  Kovan_PC_AddDeviceLostCallback(OnDeviceLost, nullptr);
+}
+
+void Kovan_ShadowMaps_Remove() {
+  Kovan_PC_RemoveDeviceLostCallback(OnDeviceLost, nullptr);
+  Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
+  functions.beginMap = nullptr;
+  functions.drawShape = nullptr;
+  Kovan_Shadow_SetDrawFunctions(functions);
+  Kovan_ShadowMaps_Release();
+}
+
+void Kovan_ShadowMaps_Release() {
+  for (IDirect3DTexture9*& texture : g_xMaps.m_apxDepth) Kovan_PC_Release(texture);
+  for (IDirect3DSurface9*& surface : g_xMaps.m_apxColour) Kovan_PC_Release(surface);
+  Kovan_PC_Release(g_xMaps.m_pxDeclaration);
+}
+
+Kovan_PC_ShadowView Kovan_ShadowMaps_ViewOf(const Kovan_ShadowCaster& caster) {
+  Kovan_PC_ShadowView view;
+  const Kovan_Vector3& source = caster.m_xSource;
+  const Kovan_Quaternion& turn = caster.m_xOrientation;
+  const float position[3] = {source.x, source.y, source.z}, rotation[4] = {turn.x, turn.y, turn.z, turn.w};
+  std::copy(position, position + 3, view.m_afPosition);
+  std::copy(rotation, rotation + 4, view.m_afRotation);
+  view.m_fFieldOfView = 2.0f * std::atan(caster.m_xFrustum.m_fSlopeY);
+  view.m_fNear = caster.m_xFrustum.m_fNear;
+  view.m_fFar = caster.m_xFrustum.m_fFar;
+  return view;
+}
+
+void Kovan_ShadowMaps_CameraMatrix(const Kovan_ShadowCaster& caster, float out[4][4]) {
+  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  Kovan_PC_ShadowViewProjection(Kovan_ShadowMaps_ViewOf(caster), identity, out);
+}
+
+IDirect3DTexture9* Kovan_ShadowMaps_GetTexture(int32_t map) {
+  return map >= 0 && map < kKovanShadowMapCount ? g_xMaps.m_apxDepth[map] : nullptr;
+}
+
+int32_t Kovan_ShadowMaps_CountTextures() {
+  int32_t count = 0;
+  for (const IDirect3DTexture9* texture : g_xMaps.m_apxDepth) count += texture != nullptr ? 1 : 0;
+  return count;
+}
+
+void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectInstance& object,
+                                Kovan_ShadowTarget& target) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshFind(object.GetModelId());
+  if (device == nullptr || mesh == nullptr || !mesh->m_bWideVertices || mesh->m_pxVertices == nullptr ||
+      mesh->m_pxIndices == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr)
+    return;
+  DrawMesh(device, *mesh, caster, object, target);
+}
+
+void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster&, Kovan_ShadowTarget& target) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || target.m_iMap < 0 || target.m_iMap >= kKovanShadowMapCount ||
+      !MakeObjects(device, target))
+    return;
+  const MapTarget bound(device, target);
+  if (bound.IsBound()) device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+}
+
+void Kovan_ShadowMaps_DrawObject(Kovan_ShadowCasterContext* context, Kovan_Render_ObjectInstance& object) {
+  if (context != nullptr) Kovan_ShadowMaps_DrawShape(*context->m_pxCaster, object, *context->m_pxTarget);
+}
+
+void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kovan_PC_AnimatedDraw& draw,
+                                  bool) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || context == nullptr) return;
+  const MapTarget bound(device, *context->m_pxTarget);
+  if (bound.IsBound()) Kovan_PC_DrawAnimatedShadow(draw, Kovan_ShadowMaps_ViewOf(*context->m_pxCaster));
+}
+
+bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                 const float* matrix, const float p[3]) {
+  float clip[4] = {};
+  const float point[4] = {p[0], p[1], p[2], 1.0f};
+  for (int32_t column = 0; column < 4; ++column)
+    for (int32_t row = 0; row < 4; ++row) clip[column] += point[row] * matrix[row * 4 + column];
+  if (!(clip[3] > 0.0f)) return false;
+  const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
+  if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return false;
+  return Kovan_Gfx_SampleDepth(pipeline, stage, x * 0.5f + 0.5f, 0.5f - y * 0.5f) + kKovanShadowMapBias < z;
+}
+
+int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
+                              const void* context) {
+  int32_t bound = 0;
+  for (int32_t i = 0; i < Kovan_Shadow_CountTargets() && bound < kKovanShadowMapsPerPass; ++i) {
+    const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
+    IDirect3DTexture9* texture = Kovan_ShadowMaps_GetTexture(target.m_iMap);
+    if (texture == nullptr || target.m_pxCaster == nullptr || !filter(*target.m_pxCaster, context)) continue;
+    float rows[kKovanShadowMapRegistersPerMap][4] = {};
+    Kovan_ShadowMaps_CameraMatrix(*target.m_pxCaster, reinterpret_cast<float(*)[4]>(rows));
+    rows[4][0] = target.m_pxCaster->m_fStrength;
+    const unsigned registers = first + 1 + static_cast<unsigned>(bound) * kKovanShadowMapRegistersPerMap;
+    device->SetPixelShaderConstantF(registers, &rows[0][0], kKovanShadowMapRegistersPerMap);
+    device->SetTexture(kKovanShadowMapFirstStage + static_cast<uint32_t>(bound), texture);
+    ++bound;
+  }
+  const float count[4] = {static_cast<float>(bound), 0.0f, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(first, count, 1);
+  return bound;
+}
+
+void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    device->SetTexture(kKovanShadowMapFirstStage + static_cast<uint32_t>(i), nullptr);
+}
+
+float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
+  const float* constants = pipeline.pixelConstants.data();
+  const int32_t count = static_cast<int32_t>(constants[first * 4]);
+  float light = 1.0f;
+  for (int32_t i = 0; i < count; ++i) {
+    const float* map =
+        constants + (first + 1 + static_cast<unsigned>(i) * kKovanShadowMapRegistersPerMap) * 4;
+    if (Kovan_ShadowMaps_IsShadowed(pipeline, kKovanShadowMapFirstStage + static_cast<uint32_t>(i), map, p))
+      light *= 1.0f - map[16];
+  }
+  return light;
+}

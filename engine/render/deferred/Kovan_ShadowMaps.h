@@ -1,0 +1,71 @@
+#pragma once
+// The shadow maps on the device: one depth texture per map slot of the frame (made when a
+// caster first draws into it, released when the device is lost and when the maps are
+// removed), each caster's shadow camera as a matrix, the drawing of a shape caster's object
+// into its map, and the test of a world point against a map. The arithmetic is in
+// docs/LIGHTING.md, "Shadow maps".
+//
+// Main thread only.
+
+#include <cstdint>
+
+#include "engine/render/Kovan_PC_AnimatedDraw.h"
+#include "platform/gfx/Kovan_D3D9Device.h"
+
+class Kovan_ShadowCaster;
+class Kovan_ShadowCasterContext;
+class Kovan_Render_ObjectInstance;
+struct Kovan_ShadowTarget;
+
+// Added to a point's map depth before it is compared with the map.
+inline constexpr float kKovanShadowMapBias = 0.002f;
+
+// Installs the shape drawing into the shadow frame and follows the device's losses.
+void Kovan_ShadowMaps_Install();
+// Takes both back and releases every map.
+void Kovan_ShadowMaps_Remove();
+void Kovan_ShadowMaps_Release();
+
+// The caster's shadow camera as the skinned shadow draw takes it, and its world-to-clip
+// matrix (row vectors; z / w 0 at its near plane, 1 at its far one).
+Kovan_PC_ShadowView Kovan_ShadowMaps_ViewOf(const Kovan_ShadowCaster& caster);
+void Kovan_ShadowMaps_CameraMatrix(const Kovan_ShadowCaster& caster, float out[4][4]);
+
+// The map's depth texture; null when none has been drawn since the maps were last released.
+IDirect3DTexture9* Kovan_ShadowMaps_GetTexture(int32_t map);
+int32_t Kovan_ShadowMaps_CountTextures();
+
+// Makes the target's map when it has none and clears it, before its caster draws.
+void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target);
+// Draws the object's shape (its mesh, both faces) into the target's map from the caster's
+// camera; nothing without a device, a mesh or the map. The device's targets, view,
+// transforms and shaders are put back.
+void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectInstance& object,
+                                Kovan_ShadowTarget& target);
+// The same for a render object attached to a caster's object, and for a skinned hierarchy
+// (drawn by the skin's shadow path; its part records change nothing in the map).
+void Kovan_ShadowMaps_DrawObject(Kovan_ShadowCasterContext* context, Kovan_Render_ObjectInstance& object);
+void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kovan_PC_AnimatedDraw& draw,
+                                  bool parts);
+
+// A pass's maps: at most four, on samplers 1 to 4, each seen through its caster's matrix;
+// pixel register `first` holds their count, then five registers per map its matrix's rows
+// and (strength, 0, 0, 0).
+inline constexpr int32_t kKovanShadowMapsPerPass = 4;
+inline constexpr uint32_t kKovanShadowMapFirstStage = 1;
+inline constexpr unsigned kKovanShadowMapRegistersPerMap = 5;
+using Kovan_ShadowCasterFilter = bool (*)(const Kovan_ShadowCaster& caster, const void* context);
+// Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first
+// four); how many.
+int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
+                              const void* context);
+// Takes the bound maps off their samplers.
+void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count);
+// The light left at world point p by the bound maps: the product of (1 - strength) over the
+// maps it is shadowed in.
+float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
+
+// Whether the world point `p` lies behind what the map on sampler `stage` holds, seen
+// through `matrix` (four registers' rows); false outside the map's view.
+bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                 const float* matrix, const float p[3]);

@@ -1,0 +1,120 @@
+// The projector runs drawn on the software device: a grey wall across the view at z = 10 and
+// an untextured projector looking at it along +z, in each mode (a light, a coloured
+// projection and the four plain blend kinds), seen from outside its frustum and from inside
+// it. Each pixel is the blend of the wall and the pass's colour at the wall point its ray
+// meets, computed from docs/LIGHTING.md ("Projector pass") and the cone weight.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
+#include "tests/render/deferred/lit_view_fixture.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 32, kHeight = 24;
+constexpr float kWall = 10.0f;
+constexpr uint32_t kGrey = 0x80;
+const Kovan_Vector3 kColour{0.5f, 0.25f, 1.0f};
+constexpr float kEdgeWeight = 0.02f;
+
+class ProjectorDrawTest : public LitViewTest<kWidth, kHeight> {
+ protected:
+  void DrawWall() const {
+    BeginOpaqueScene();
+    const float wall[4][3] = {{-30, -30, kWall}, {30, -30, kWall}, {30, 30, kWall}, {-30, 30, kWall}};
+    DrawQuad(wall, 0xFF000000u | kGrey << 16 | kGrey << 8 | kGrey);
+    Kovan_PC_EndDeferredPass();
+  }
+
+  Kovan_Vector3 WallPoint(uint32_t x, uint32_t y) const {
+    const float ndcX = static_cast<float>(x) / kWidth * 2.0f - 1.0f;
+    const float ndcY = 1.0f - static_cast<float>(y) / kHeight * 2.0f;
+    return {ndcX * kWall / m_afProjection[0][0], ndcY * kWall / m_afProjection[1][1], kWall};
+  }
+};
+
+// The wall's channel after the pass wrote `source` with alpha `a` in the mode's blend.
+float Blend(int32_t preset, float wall, float source, float a) {
+  switch (preset) {
+    case 13:  // one / one
+      return wall + source;
+    case 9:  // destination colour / one
+      return wall + wall * source;
+    case 5:  // source alpha / one
+      return wall + source * a;
+    case 3:  // destination colour / zero
+      return wall * source;
+    case 4:  // destination colour / source colour
+      return 2.0f * wall * source;
+    default:  // source alpha / inverse source alpha
+      return wall * (1.0f - a) + source * a;
+  }
+}
+
+TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
+  struct Case {
+    const char* what;
+    bool light;
+    bool coloured;
+    int32_t blendKind;
+    float z;  // the projector's place on the view axis; at -2 the camera is inside its frustum
+  };
+  const Case cases[] = {{"a light", true, false, 2, 4.0f},
+                        {"a coloured projection", false, true, 2, 4.0f},
+                        {"added by alpha", false, false, 0, 4.0f},
+                        {"multiplied", false, false, 1, 4.0f},
+                        {"multiplied twice", false, false, 2, 4.0f},
+                        {"blended by alpha", false, false, 3, 4.0f},
+                        {"a light around the camera", true, false, 2, -2.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Projector projector;
+    projector.m_xPosition = {0.0f, 0.0f, c.z};
+    projector.m_bLight = c.light;
+    projector.m_bColoured = c.coloured;
+    projector.m_iBlendKind = c.blendKind;
+    projector.m_fFieldOfView = 0.8f;
+    projector.m_fFar = 16.0f;
+    projector.m_xColour = kColour;
+    projector.UpdateFrustum();
+    const Kovan_ProjectorMode mode = Kovan_ProjectorPass_ChooseMode(projector);
+    const bool inside = projector.ContainsSphere({}, 1.0f);
+    EXPECT_EQ(inside, c.z < 0.0f);
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    DrawWall();
+    Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, inside);
+    Kovan_PC_GetD3DDevice()->EndScene();
+    const uint32_t n = mode.m_uNeutralColour;
+    const float neutral[3] = {((n >> 16) & 0xFF) / 255.0f, ((n >> 8) & 0xFF) / 255.0f, (n & 0xFF) / 255.0f};
+    const float colour[3] = {kColour.x, kColour.y, kColour.z};
+    const int32_t preset = mode.m_bMultiplies ? 9 : mode.m_iBlendPreset;
+    int32_t covered = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        const Kovan_Vector3 p = WallPoint(x, y) - projector.m_xPosition;
+        const float weight = projector.WeightAt(WallPoint(x, y));
+        const float a = weight > 0.0f ? std::min(weight, 1.0f) : 0.0f;
+        // The cone's edge is the frustum's side: a pixel there may fall either side of it.
+        if (a > 0.0f && a < kEdgeWeight) continue;
+        if (a > 0.0f) ++covered;
+        for (int32_t channel = 0; channel < 3; ++channel) {
+          const float source =
+              a > 0.0f ? neutral[channel] + (colour[channel] - neutral[channel]) * a : neutral[channel];
+          const float expected = std::clamp(Blend(preset, kGrey / 255.0f, source, a), 0.0f, 1.0f) * 255.0f;
+          const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
+          if (std::fabs(drawn - expected) > 1.5f)
+            ADD_FAILURE() << "pixel " << x << "," << y << " channel " << channel << ": " << drawn << ", not "
+                          << expected << " (local z " << p.z << ")";
+        }
+      }
+    }
+    EXPECT_GT(covered, 20);
+  }
+}
+
+}  // namespace

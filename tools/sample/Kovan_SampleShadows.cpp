@@ -1,0 +1,43 @@
+#include "tools/sample/Kovan_SampleShadows.h"
+
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_LightRecordWriter.h"
+
+namespace {
+
+constexpr uint16_t kTypeLight = 71;
+// A point light's record with an angular range lights a cone: a spot.
+constexpr uint32_t kAngularRange = 1u << 14;
+constexpr uint32_t kOwnShadow = 0x02;
+
+struct ShadowingLight {
+  uint32_t m_uGuid;
+  uint32_t m_uFlags;
+  float m_afPosition[3];
+  float m_fRadius;
+  float m_afColour[3];
+};
+
+// The point light stands above the crates at (+-2, 0, 6); the spot, facing along +z from
+// the hall's near end, has a cone of 0.8 to 1.2 radians across.
+constexpr ShadowingLight kLights[] = {
+    {kKovanSampleShadowPointGuid, 0, {0.0f, 3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f}},
+    {kKovanSampleShadowSpotGuid, kAngularRange, {0.0f, 1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f}},
+};
+
+}  // namespace
+
+void Kovan_SampleShadows_AddEntities(Kovan_ChunkWriter& chunks) {
+  for (const ShadowingLight& placed : kLights) {
+    Kovan_LightRecordDesc light;
+    light.m_iKind = 0;
+    light.m_uFlags = placed.m_uFlags;
+    for (int i = 0; i < 3; ++i) light.m_afPosition[i] = placed.m_afPosition[i];
+    light.m_fRadius = placed.m_fRadius;
+    for (int i = 0; i < 3; ++i) light.m_afColour[i] = placed.m_afColour[i];
+    light.m_afAngles[0] = 0.8f;
+    light.m_afAngles[1] = 1.2f;
+    light.m_xShadow.m_uFlags = kOwnShadow;
+    Kovan_EntityChunk_Add(chunks, 0, placed.m_uGuid, kTypeLight, Kovan_LightRecord_Write(light));
+  }
+}
