@@ -276,6 +276,33 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
   return page;
 }
 
+Kovan_GuiObjectDesc Kovan_GuiSample_ColumnList(const std::string& name, uint32_t id, float x, float y,
+                                               uint32_t rows, uint32_t visible,
+                                               const std::vector<Kovan_GuiSampleColumn>& columns) {
+  constexpr float kRowHeight = 20.0f;
+  Kovan_GuiObjectDesc list = Widget(kTypeListBox, name, id, x, y);
+  list.m_uRecordVersion = 13;
+  list.m_uRowCapacity = rows;
+  list.m_uVisibleRows = visible;
+  Kovan_GuiObjectDesc row = Widget(kTypeListEntry, name + "_Row", 0, 0.0f, 0.0f);
+  row.m_uRecordVersion = 0;
+  float left = 0.0f;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    Kovan_GuiObjectDesc cell =
+        Text(name + "_Column" + std::to_string(i), u"", left, 0.0f, columns[i].m_fWidth, kRowHeight);
+    cell.m_axProperties.clear();  // the column's command writes the text
+    cell.m_uRecordVersion = 5;
+    cell.m_uId = id + 1 + static_cast<uint32_t>(i);
+    row.m_axChildren.push_back(cell);
+    list.m_axColumns.push_back({cell.m_uId, {0, columns[i].m_sCommand, ""}, {}});
+    left += columns[i].m_fWidth;
+  }
+  Place(row, 0.0f, 0.0f, left, kRowHeight);
+  list.m_axRowTemplate.push_back(row);
+  Place(list, x, y, left, kRowHeight * static_cast<float>(visible));
+  return list;
+}
+
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks) {
   std::vector<uint32_t> hashes;
   for (const char* name : kKovanGuiSampleSoundNames) hashes.push_back(Kovan_Hash_NameNoCase(name));
