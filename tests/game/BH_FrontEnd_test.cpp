@@ -276,6 +276,8 @@ TEST_F(BH_FrontEndTest, TheOptionsPagesShowEveryActionWithItsKeys) {
   std::vector<DrawnText> drawn;
   for (int32_t i = 0; i < 3; ++i) drawn = MenuFrame();
   EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), kControlsPage);
+  ASSERT_NE(Kovan_GUIMenu_GetFocusedPage()->GetSelected(), nullptr) << "the list has the focus";
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage()->GetSelected()->GetName(), "Controls_Actions");
   const auto shown = [&](const char16_t* text) {
     return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
   };

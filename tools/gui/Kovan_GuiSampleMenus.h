@@ -46,7 +46,8 @@ Kovan_GuiObjectDesc Kovan_GuiSample_FlipBook(const std::string& name, uint32_t i
 Kovan_TextureImage Kovan_GuiSample_FlipStrip();
 // A list box (2010) at (x, y) of `rows` rows, `visible` at a time and 20 high, that takes
 // the focus: each row shows one text per column, side by side, filled by the column's
-// command run with the row's index. The column cells have the ids id + 1, id + 2, ...
+// command run with the row's index, and turns amber while it is the selected row. The
+// column cells have the ids id + 1, id + 2, ...
 struct Kovan_GuiSampleColumn {
   std::string m_sCommand;
   float m_fWidth = 100.0f;
