@@ -309,6 +309,11 @@ Kovan_GuiObjectDesc Kovan_GuiSample_ColumnList(const std::string& name, uint32_t
   return list;
 }
 
+Kovan_GuiObjectDesc Kovan_GuiSample_Backdrop(const std::string& name) {
+  constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  return Box(name, 0, 0.0f, 0.0f, 640.0f, 480.0f, kBlack);
+}
+
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks) {
   std::vector<uint32_t> hashes;
   for (const char* name : kKovanGuiSampleSoundNames) hashes.push_back(Kovan_Hash_NameNoCase(name));

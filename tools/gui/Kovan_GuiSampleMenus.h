@@ -55,5 +55,7 @@ struct Kovan_GuiSampleColumn {
 Kovan_GuiObjectDesc Kovan_GuiSample_ColumnList(const std::string& name, uint32_t id, float x, float y,
                                                uint32_t rows, uint32_t visible,
                                                const std::vector<Kovan_GuiSampleColumn>& columns);
+// An opaque black box over the whole 640 x 480 page, for a page opened over another.
+Kovan_GuiObjectDesc Kovan_GuiSample_Backdrop(const std::string& name);
 // "UIAU": the six GUI sounds, by the hashes of those names.
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);

@@ -183,11 +183,14 @@ Kovan_SampleFile OptionsFile() {
                                                {{"Controls", u"Controls", {}, kControlsPage, kCloseThisPage},
                                                 {"Graphics", u"Graphics", {}, kGraphicsPage, kCloseThisPage},
                                                 ToMainMenu("FE_ART_Options", "Back", u"Back")});
-  const Kovan_GuiObjectDesc confirm =
+  Kovan_GuiObjectDesc confirm =
       WithId(MenuPage("FE_ART_ResolutionConfirm", u"KEEP THIS MODE?",
                       {{"Keep", u"Keep", {"Profile.CMD.AcceptNewRes"}, 0, kCloseThisPage},
                        {"Revert", u"Revert", {"Profile.CMD.RevertToOldRes"}, 0, kCloseThisPage}}),
              kResolutionConfirmPage);
+  // It opens over the graphics page, which stays open behind it.
+  confirm.m_axChildren.insert(confirm.m_axChildren.begin(),
+                              Kovan_GuiSample_Backdrop("ResolutionConfirm_Backdrop"));
   return MenuFile("GUIMenu\\FE_Options.gui", {options, ControlsPage(), GraphicsPage(), confirm}, true);
 }
 
