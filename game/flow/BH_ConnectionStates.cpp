@@ -18,6 +18,8 @@
 #include "game/flow/BH_Seams.h"
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/options/BH_LoadOut.h"
+#include "game/options/BH_Video.h"
+#include "game/persistence/BH_Profile.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_AreaChange.h"
 #include "game/world/BH_EngineWorldServices.h"
@@ -365,6 +367,7 @@ class PlayingState : public ConnectionState {
     BH_Fsfx_CreateLocalList();
     BH_Fsfx_ReportLocal(BH_Level_StartEffect());
     BH_Vibration_PlayLevelStart();
+    BH_Video_SetGamma(BH_Settings_GetLive().m_xRender.m_fGamma);
     BH_LoadOut_Init();
     // The level's route graph in use: one route across it.
     Zell_RouteReport_PrintAcrossGraph();

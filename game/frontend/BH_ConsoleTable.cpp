@@ -3,6 +3,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "game/options/BH_KeyBindings.h"
+#include "game/options/BH_Video.h"
 
 namespace {
 constexpr int32_t kDroppedByReset = 1;
@@ -78,4 +79,5 @@ void BH_ConsoleTable_RegisterGame() {
   BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd());
   BH_ConsoleTable_Register(BH_ConsoleTable_GetVideoMenu());
   BH_Controls_RegisterConsole();
+  BH_Video_RegisterConsole();
 }

@@ -75,7 +75,9 @@ void BH_Console_RegisterPermanentBools(const BH_BoolVarRow* rows, int32_t count)
 // A command's help: prints the text when asked for it; whether it was.
 bool BH_Console_Help(bool help, const char16_t* text);
 
-// The game's two tables: the front end's and the video menu's.
+// The game's two tables: the front end's and the video menu's; RegisterGame adds the
+// controls menu's commands and the options' display commands; the game runs it again after
+// every engine reset, which drops the per-level entries.
 const BH_ConsoleTableRow* BH_ConsoleTable_GetFrontEnd();
 const BH_ConsoleTableRow* BH_ConsoleTable_GetVideoMenu();
 void BH_ConsoleTable_RegisterGame();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/math/Kovan_Matrix.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/options/BH_SurfaceEffects.h"
@@ -17,6 +18,10 @@ constexpr uint32_t kMaterialOffset = 56;
 constexpr uint32_t kFullEffectOffset = 62;
 constexpr uint32_t kRadiusOffset = 36;
 constexpr uint32_t kSegmentVectorOffset = 32;
+constexpr uint32_t kOwnerOffset = 8;
+constexpr uint32_t kHitNormalOffset = 44;
+constexpr uint32_t kBoneOffset = 72;
+constexpr uint32_t kFreeStandingFlags = 15;
 
 BH_FoliageSource* g_pxFoliage = nullptr;
 
@@ -78,6 +83,28 @@ bool BH_ImpactEffects_OnSurfaceImpact(const uint8_t* record, uint32_t length) {
   if (effect.m_iDecal != 0) sink.PlaceDecal(effect.m_iDecal, position, normal);
   if (effect.m_uSound != 0) sink.PlaySound(effect.m_uSound, position, 1.0f, nullptr);
   return true;
+}
+
+bool BH_ImpactEffects_SpawnOnModel(const uint8_t* record, uint32_t length, uint32_t effect,
+                                   BH_ImpactModel* model) {
+  Kovan_Vector3 hit, normal;
+  if (record == nullptr || length != kBHDamageOutcomeSize || !ReadVector(record, kPositionOffset, &hit) ||
+      !ReadVector(record, kHitNormalOffset, &normal))
+    return false;
+  BH_SurfaceEffectSink& sink = BH_SurfaceEffects_GetSink();
+  const int32_t spawned =
+      sink.SpawnAttachable(effect, hit, normal, kFreeStandingFlags, Word(record, kOwnerOffset));
+  const auto bone = static_cast<int32_t>(Word(record, kBoneOffset));
+  if (spawned < 0 || model == nullptr || bone == -1) return spawned >= 0;
+  const Kovan_Transform placement = model->GetPlacement();
+  const Kovan_Quaternion inverse = placement.rotation.Conjugate();
+  const Kovan_Vector3 offset{hit.x - placement.position.x, hit.y - placement.position.y,
+                             hit.z - placement.position.z};
+  const Kovan_Transform local{
+      inverse.RotateVector(offset),
+      inverse.Multiply(Kovan_Quaternion::FromMatrix33(Kovan_Math_OrthonormalBasis(normal)))};
+  Kovan_Transform onBone;
+  return model->SolveForBone(bone, local, &onBone) && sink.AttachToBone(spawned, *model, bone, onBone);
 }
 
 int32_t BH_FoliageDisturb_Box(const BH_Box& box, const uint8_t* record, uint32_t length) {

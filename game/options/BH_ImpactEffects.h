@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
 
 inline constexpr uint16_t kBHMsgSurfaceImpact = 0x808C;
@@ -37,6 +38,25 @@ class BH_FoliageSource {
   virtual bool Disturb(int32_t patch, int32_t instance, const uint8_t* record, uint32_t length);
 };
 void BH_ImpactEffects_SetFoliage(BH_FoliageSource* foliage);  // null: the default
+
+// A model instance an impact effect may follow: its placement in the world and the
+// animation's bone-relative placement of a transform given in the model's frame (false
+// when it cannot solve it).
+class BH_ImpactModel {
+ public:
+  virtual ~BH_ImpactModel() = default;
+  virtual Kovan_Transform GetPlacement() = 0;
+  virtual bool SolveForBone(int32_t bone, const Kovan_Transform& local, Kovan_Transform* out) = 0;
+};
+
+// The particle effect of a damage outcome (0x808B, 92 bytes: the owner at 8, the hit at
+// 20, the surface normal at 44, the struck bone at 72, -1 none) spawned at the hit and,
+// on a struck bone of a model, carried by that bone. False for a refused record (another
+// length, a hit or normal that is not finite), when nothing spawned, or when the effect
+// could not follow the bone (it then stays where it was spawned).
+inline constexpr uint32_t kBHDamageOutcomeSize = 92;
+bool BH_ImpactEffects_SpawnOnModel(const uint8_t* record, uint32_t length, uint32_t effect,
+                                   BH_ImpactModel* model);
 
 // False when the record is refused or names no material.
 bool BH_ImpactEffects_OnSurfaceImpact(const uint8_t* record, uint32_t length);

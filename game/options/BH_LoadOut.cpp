@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "game/flow/BH_GameSetup.h"
@@ -58,8 +59,21 @@ bool IsWeaponIndex(int32_t w) { return w >= 0 && w < kBHWeaponCount; }
 bool RequestLoadOutScreen(bool help) {
   if (BH_Console_Help(help, u"Allow request of loadout menu")) return true;
   if (BH_Game_IsSinglePlayer()) State().m_bRequestAllowed = false;
-  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_OpenPageFocus(kBHLoadOutPage, true, false);
+  const bool opened =
+      Kovan_GUIMenu_IsInitialised() && Kovan_GUIMenu_OpenPageFocus(kBHLoadOutPage, true, false);
+  // The single-player level waits while the player chooses.
+  if (opened && BH_Game_IsSinglePlayer()) {
+    Kovan_Time_SetTimeScale(0.0f);
+    State().m_bPaused = true;
+  }
   return true;
+}
+
+void CloseLoadOutPage() {
+  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_ClosePage(kBHLoadOutPage);
+  if (!State().m_bPaused) return;
+  Kovan_Time_SetTimeScale(1.0f);
+  State().m_bPaused = false;
 }
 
 bool SetInventoryType(int32_t type, bool, bool help) {
@@ -81,7 +95,7 @@ bool ConfirmWeapons(bool help) {
   State().m_bAutoBack = false;
   const int32_t* slots = State().m_aiSlots;
   Weapons().Equip(slots[0], slots[1], slots[2]);
-  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_ClosePage(kBHLoadOutPage);
+  CloseLoadOutPage();
   return true;
 }
 
@@ -210,7 +224,7 @@ void BH_LoadOut_Init() {
 
 void BH_LoadOut_Shutdown() {
   if (!State().m_bRegistered) return;
-  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_ClosePage(kBHLoadOutPage);
+  CloseLoadOutPage();
   for (const BH_ConsoleTableRow* row = kCommands; row->m_uKind != kBHRowEnd; ++row)
     Kovan_Console_UnregisterCommand(row->m_pName);
   Kovan_Console_UnregisterCommand(kRequestCommand);

@@ -33,6 +33,8 @@ struct BH_LoadOutState {
   int32_t m_iSlot = 0;
   bool m_bRequestAllowed = true;
   bool m_bRegistered = false;
+  // The page's opening stopped the game clock; its closing starts it again.
+  bool m_bPaused = false;
 };
 const BH_LoadOutState& BH_LoadOut_GetState();
 

@@ -241,6 +241,5 @@ void BH_Options_RegisterConsole() {
   Kovan_Console_RegisterCommandUInt(
       {u"Profile.CMD.ResetDefaults", BH_Options_ResetDefaults, kKeptByReset, 0});
   RegisterVariables();
-  BH_Video_RegisterConsole();
   BH_Settings_GetLive().CommitSaved();
 }

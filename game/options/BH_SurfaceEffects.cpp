@@ -71,6 +71,15 @@ void BH_SurfaceEffectSink::SpawnParticles(uint32_t, const Kovan_Vector3&, const 
 void BH_SurfaceEffectSink::Detonate(uint32_t, const Kovan_Vector3&, const Kovan_Vector3&, uint32_t) {
   BH_Seams_Record("Effects.Detonate");
 }
+int32_t BH_SurfaceEffectSink::SpawnAttachable(uint32_t, const Kovan_Vector3&, const Kovan_Vector3&, uint32_t,
+                                              uint32_t) {
+  BH_Seams_Record("Effects.SpawnAttachable");
+  return -1;
+}
+bool BH_SurfaceEffectSink::AttachToBone(int32_t, BH_ImpactModel&, int32_t, const Kovan_Transform&) {
+  BH_Seams_Record("Effects.AttachToBone");
+  return false;
+}
 
 void BH_SurfaceEffects_SetSink(BH_SurfaceEffectSink* sink) { g_pxSink = sink; }
 

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
+
+class BH_ImpactModel;
 
 inline constexpr uint32_t kBHSurfaceEffectCategory = 0xAD905FB5u;
 inline constexpr uint32_t kBHNoEntityId = 999;
@@ -40,6 +43,14 @@ class BH_SurfaceEffectSink {
   virtual void SpawnParticles(uint32_t effect, const Kovan_Vector3& position, const Kovan_Vector3& normal);
   virtual void Detonate(uint32_t explosion, const Kovan_Vector3& position, const Kovan_Vector3& normal,
                         uint32_t instigator);
+  // A particle effect facing along `normal` that can be attached afterwards, with the
+  // spawn flags and a user value; -1 when none was made (the default makes none).
+  virtual int32_t SpawnAttachable(uint32_t effect, const Kovan_Vector3& position, const Kovan_Vector3& normal,
+                                  uint32_t flags, uint32_t user);
+  // The spawned effect carried by the model's bone at the bone-relative placement; false
+  // when it could not be attached.
+  virtual bool AttachToBone(int32_t spawned, BH_ImpactModel& model, int32_t bone,
+                            const Kovan_Transform& placement);
 };
 void BH_SurfaceEffects_SetSink(BH_SurfaceEffectSink* sink);  // null: the default
 BH_SurfaceEffectSink& BH_SurfaceEffects_GetSink();

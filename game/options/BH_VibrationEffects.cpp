@@ -28,7 +28,9 @@ constexpr uint32_t kStartKey = 0x05B097BAu;
 constexpr uint32_t kRateKey = 0x5445AE54u;
 constexpr uint32_t kRepeatKey = 0xC0E3DDC2u;
 constexpr float kCleanUpSeconds = 0.2f;
-constexpr int32_t kOneController = 1;
+// The engine plays instances for player 1 only: a second screen's player plays nothing.
+constexpr int32_t kFirstPlayer = 1;
+int32_t g_iPlayerNumber = kFirstPlayer;
 
 // Starts with the engine's preset record, so the effect itself is what plays.
 struct Effect {
@@ -108,7 +110,7 @@ void SetTrack(Effect& effect, int32_t motor, int32_t tween) {
 }
 
 int32_t Start(Effect& effect, bool held, float speed) {
-  return Kovan_ForceFeedback_Play(&effect.m_xPreset, kOneController, 1, 1.0f, 0.0f, speed, held);
+  return Kovan_ForceFeedback_Play(&effect.m_xPreset, g_iPlayerNumber, 1, 1.0f, 0.0f, speed, held);
 }
 
 int32_t CustomTrack(const BH_VibrationCustomTrack& t) {
@@ -211,4 +213,12 @@ void BH_VibrationEffects_Update(bool force, float gameSeconds) {
   }
 }
 
-void BH_VibrationEffects_Clear() { Effects() = Registry{}; }
+void BH_VibrationEffects_Clear() {
+  Effects() = Registry{};
+  g_iPlayerNumber = kFirstPlayer;
+}
+
+void BH_VibrationEffects_SetPlayer(int32_t screen, uint32_t entity) {
+  Kovan_ForceFeedback_SetListener(screen, entity);
+  g_iPlayerNumber = screen + 1;
+}

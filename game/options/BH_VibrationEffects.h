@@ -56,5 +56,9 @@ bool BH_VibrationEffects_OnScriptedMessage(const uint8_t* payload, uint32_t leng
 // The clean-up of finished type-1 instances, at most every 0.2 s of game time (at once
 // when forced).
 void BH_VibrationEffects_Update(bool force, float gameSeconds);
-// Every effect forgotten (the session's end; the engine's pools go with it).
+// Every effect forgotten and the first screen's player again (the session's end; the
+// engine's pools go with it).
 void BH_VibrationEffects_Clear();
+// The local player's character on a screen: positional effects measure their distance
+// from the entity, and the effects play for that screen's player.
+void BH_VibrationEffects_SetPlayer(int32_t screen, uint32_t entity);

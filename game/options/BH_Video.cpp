@@ -35,7 +35,8 @@ constexpr int32_t kListedMinWidth = 800;
 constexpr int32_t kListedMinHeight = 600;
 constexpr int32_t kModeMinWidth = 640;
 constexpr int32_t kModeMinHeight = 480;
-constexpr int32_t kKeptByReset = 0;
+// Dropped by every engine reset and registered again with the front end's tables.
+constexpr int32_t kPerLevel = 1;
 constexpr int32_t kAccessChecked = 4;
 constexpr uint32_t kStencilAlways = 8;
 constexpr uint32_t kStencilReplace = 3;
@@ -255,6 +256,19 @@ void BH_DisplayDevice::SetGammaRamp(const D3DGAMMARAMP& ramp) {
 void BH_DisplayDevice::Exit(int32_t code) { std::exit(code); }
 
 void BH_Video_SetDisplayDevice(BH_DisplayDevice* device) { g_pxDevice = device; }
+
+uint32_t BH_Video_HoldResolutionIndex(uint32_t index) {
+  const std::vector<BH_DisplayMode> modes = Modes();
+  // Index 0 is the first mode, or none at all.
+  if (index < modes.size() || index == 0) return index;
+  const BH_DisplayMode startup{State().m_aiCurrentResolution[0], State().m_aiCurrentResolution[1], 60, 0};
+  const auto held = static_cast<uint32_t>(NearestModeIndex(modes, startup));
+  std::fprintf(
+      stderr,
+      "video: the profile's resolution index %u is past the %zu modes; the start-up mode's %u is used\n",
+      index, modes.size(), held);
+  return held;
+}
 
 BH_DisplayDevice& BH_Video_GetDisplayDevice() {
   static BH_DisplayDevice renderer;
@@ -489,20 +503,20 @@ bool BH_Video_RevertToOldRes(bool help) {
 
 void BH_Video_RegisterConsole() {
   const Kovan_Console_CommandEntry<Kovan_Console_IntFn> withIndex[] = {
-      {u"Profile.CMD.ResolutionsList", ResolutionsList, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.ChangeResolution", ChangeResolution, kKeptByReset, kAccessChecked},
+      {u"Profile.CMD.ResolutionsList", ResolutionsList, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.ChangeResolution", ChangeResolution, kPerLevel, kAccessChecked},
   };
   for (const auto& entry : withIndex) Kovan_Console_RegisterCommandUInt(entry);
   const Kovan_Console_CommandEntry<Kovan_Console_NoArgFn> plain[] = {
-      {u"Profile.CMD.RevertToOldRes", RevertOptionsResolution, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.AcceptNewRes", AcceptOptionsResolution, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.ChangeVisualDetails", ChangeVisualDetails, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.ChangeAntiAliasing", ChangeAntiAliasing, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.ChangeTextureDetails", ChangeTextureDetails, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.ChangeShadowDetails", ChangeShadowDetails, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.ChangeAniFilterRight", ChangeAniFilterRight, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.ChangeAniFilterLeft", ChangeAniFilterLeft, kKeptByReset, kAccessChecked},
-      {u"Profile.CMD.OnInitGraphicsOptions", OnInitGraphicsOptions, kKeptByReset, kAccessChecked},
+      {u"Profile.CMD.RevertToOldRes", RevertOptionsResolution, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.AcceptNewRes", AcceptOptionsResolution, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.ChangeVisualDetails", ChangeVisualDetails, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.ChangeAntiAliasing", ChangeAntiAliasing, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.ChangeTextureDetails", ChangeTextureDetails, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.ChangeShadowDetails", ChangeShadowDetails, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.ChangeAniFilterRight", ChangeAniFilterRight, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.ChangeAniFilterLeft", ChangeAniFilterLeft, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.OnInitGraphicsOptions", OnInitGraphicsOptions, kPerLevel, kAccessChecked},
   };
   for (const auto& entry : plain) Kovan_Console_RegisterCommandNoArg(entry);
 }

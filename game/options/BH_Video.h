@@ -54,6 +54,10 @@ BH_VideoState& BH_Video_GetState();
 // The state at load (tests, restarts).
 void BH_Video_Reset();
 
+// A profile's full-list resolution index as it may be used: one past the mode list gives
+// the start-up mode's index (the mode nearest the current resolution), logged.
+uint32_t BH_Video_HoldResolutionIndex(uint32_t index);
+
 // Modes wider than 799 and taller than 599, by index.
 bool BH_Video_GetListedMode(int32_t n, BH_DisplayMode* out);
 bool BH_Video_SetListedMode(int32_t n);
@@ -93,7 +97,8 @@ void BH_Video_UpdateOptions(float realSeconds);
 // The options page's resolution countdown, from the render settings' refresh.
 void BH_Video_UpdateConfirm(float realSeconds);
 
-// The "Profile.CMD." display commands (kept across resets).
+// The "Profile.CMD." display commands, of the per-level scope: the engine's reset drops
+// them and the game's static tables bring them back.
 void BH_Video_RegisterConsole();
 bool BH_Video_StoreResIndex(bool help);
 bool BH_Video_AcceptNewRes(bool help);

@@ -208,6 +208,7 @@ void BH_Profile::Apply(bool missionsOnly) {
   BH_KeyBindings_CopyTo(g_xLive.m_xControls.m_aiBindings);
   BH_Options_PrintApplied();
   BH_Video_SetGamma(g_xLive.m_xRender.m_fGamma);
+  g_xLive.m_xRender.m_uResolutionIndex = BH_Video_HoldResolutionIndex(g_xLive.m_xRender.m_uResolutionIndex);
   const int32_t mission = static_cast<int32_t>(std::clamp<uint32_t>(m_uMission, 1, kBHMissions));
   BH_FrontEnd_SetSelectedMission(mission);
   BH_Game_SetLevelPath(BH_Level_GetPath(mission));

@@ -10,9 +10,11 @@
 #include "engine/core/containers/Kovan_IdHashMap.h"
 #include "engine/core/math/Kovan_Scalar.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/gui/feedback/Kovan_ForceFeedback.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_WorldEnvironment.h"
+#include "game/options/BH_VibrationEffects.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_ProximityDevices.h"
 #include "game/world/BH_GameFlowLink.h"
@@ -151,11 +153,13 @@ void BH_LocalPlayer::SetControlledCharacter(uint32_t id) {
     if (Services().FindCharacter(id, &character)) Services().TakeControl(id, GetGuid());
     if (Services().FollowCameraHasInput()) Services().FollowCameraReleaseInput();
     Services().SetListenerEntity(id);
+    BH_VibrationEffects_SetPlayer(0, id);
     return;
   }
   if (!Services().FollowCameraHasInput()) Services().FollowCameraCreateInput(GetGuid());
   if (!BH_GameFlow_IsSinglePlayer()) OnCharacterReleased(oldId);
   Services().SetListenerEntity(0);
+  BH_VibrationEffects_SetPlayer(0, kKovanForceFeedbackNoListener);
 }
 
 void BH_LocalPlayer::OnCharacterReleased(uint32_t oldId) {

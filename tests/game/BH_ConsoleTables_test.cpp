@@ -83,8 +83,10 @@ TEST_F(BH_ConsoleTableTest, ValuesOutliveTheEngineResetThatDropsTheRows) {
   Kovan_Console_RemoveScopedVars();
   EXPECT_FALSE(Kovan_Console_VarExists(u"BH.FrontEnd.VAR.Mission"));
   EXPECT_FALSE(Kovan_Console_CommandExists(u"BH.OpenMenuPage"));
+  EXPECT_FALSE(Kovan_Console_CommandExists(u"Profile.CMD.ChangeResolution"));
   BH_ConsoleTable_RegisterGame();
   EXPECT_EQ(Kovan_Console_GetVarIntA("BH.FrontEnd.VAR.Mission"), 6);
+  EXPECT_TRUE(Kovan_Console_CommandExists(u"Profile.CMD.ChangeResolution")) << "back after the reset";
 }
 
 TEST_F(BH_ConsoleTableTest, RowsThatRemoveTakeOnlyWhatExists) {

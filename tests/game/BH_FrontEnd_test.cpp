@@ -31,11 +31,12 @@
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
-#include "engine/render/Kovan_RenderChunks.h"
 #include "engine/net/Kovan_NetLinkState.h"
+#include "engine/render/Kovan_RenderChunks.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/options/BH_KeyBindings.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tests/game/BH_FlowTestSupport.h"
@@ -47,6 +48,7 @@ namespace {
 constexpr uint32_t kDown = 0x2, kAccept = 0x10;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kPlay = 1, kQuit = 2, kSubtitles = 3;
+constexpr uint32_t kControlsPage = 0xFD733E35u;
 
 // A text the menus drew: its box and colour.
 struct DrawnText {
@@ -259,6 +261,32 @@ TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
   for (int32_t i = 0; i < 3 && more; ++i) Frame(&more);
   EXPECT_FALSE(more);
   EXPECT_EQ(Core().GetCurrentIndex(), kBHCoreShuttingDown);
+}
+
+// Below "Quit" the main menu leads to the options and on to the controls page, which
+// lists every action with the names of its keys through the controls menu's commands;
+// the Return that starts a change is not itself taken as the new key.
+TEST_F(BH_FrontEndTest, TheOptionsPagesShowEveryActionWithItsKeys) {
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Kovan_Hash_NameNoCase(kKovanSampleOptionsPage));
+  MenuFrame(kAccept);  // "Controls", the first button
+  std::vector<DrawnText> drawn;
+  for (int32_t i = 0; i < 3; ++i) drawn = MenuFrame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), kControlsPage);
+  ASSERT_NE(Kovan_GUIMenu_GetFocusedPage()->GetSelected(), nullptr) << "the list has the focus";
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage()->GetSelected()->GetName(), "Controls_Actions");
+  const auto shown = [&](const char16_t* text) {
+    return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
+  };
+  for (const char16_t* text : {u"Forward", u"W", u"Sprint", u"Shift", u"Take cover", u"Left Ctrl"})
+    EXPECT_TRUE(shown(text)) << std::string(text, text + std::char_traits<char16_t>::length(text));
+  MenuFrame(kAccept);  // wait for a key on "Forward"
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  EXPECT_EQ(BH_KeyBindings_GetKey(0, 0), 'w');
+  EXPECT_EQ(BH_KeyBindings_GetKey(0, 1), 0);
 }
 
 TEST_F(BH_FrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysInTheContent) {

@@ -100,8 +100,18 @@ Kovan_Bytes Kovan_DamageRequestPayload_Write(const Kovan_DamagePayloadDesc& r) {
 Kovan_Bytes Kovan_DamageEventPayload_Write(const Kovan_DamageEventPayloadDesc& e) {
   Kovan_ByteWriter out;
   out.U32(0).U32(e.m_uType).U32(e.m_uAttacker).U32(999).U32(999);
-  out.Zeros(36);
-  out.U32(e.m_uVictim).F32(e.m_fHealth).F32(e.m_fAmount).F32(0.0f).I32(-1).F32(0.0f).F32(0.0f).I32(-1).U32(0);
+  for (float v : e.m_afHit) out.F32(v);
+  out.Zeros(12);
+  for (float v : e.m_afNormal) out.F32(v);
+  out.U32(e.m_uVictim)
+      .F32(e.m_fHealth)
+      .F32(e.m_fAmount)
+      .F32(0.0f)
+      .I32(e.m_iBone)
+      .F32(0.0f)
+      .F32(0.0f)
+      .I32(-1)
+      .U32(0);
   return out.Bytes();
 }
 

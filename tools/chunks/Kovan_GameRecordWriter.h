@@ -94,6 +94,9 @@ struct Kovan_DamageEventPayloadDesc {
   uint32_t m_uVictim = 999;
   float m_fHealth = 0.0f;
   float m_fAmount = 0.0f;
+  float m_afHit[3] = {0, 0, 0};
+  float m_afNormal[3] = {0, 0, 0};
+  int32_t m_iBone = -1;  // the struck bone
 };
 // The 92-byte image of a damage outcome (0x808B).
 Kovan_Bytes Kovan_DamageEventPayload_Write(const Kovan_DamageEventPayloadDesc& event);

@@ -127,10 +127,16 @@ Kovan_SeedFiles Kovan_GameSeeds_EffectMessages() {
   Kovan_SurfaceImpactDesc impact;
   impact.m_uImpactKind = 2;
   impact.m_uMaterial = 0x1234;
-  return {
-      {"rumble",
-       Prefixed(0, Kovan_ScriptedVibrationRecord_Write({1.0f, 0.0f, 2.0f}, {0.5f, 0.5f, 1.0f}, 1, 2))},
-      {"impact", Prefixed(1, Kovan_SurfaceImpactRecord_Write(impact))},
-      {"sphere", Prefixed(2, Kovan_FoliageSphereRecord_Write({1.0f, 0.0f, 0.0f}, 1.5f))},
-      {"segment", Prefixed(3, Kovan_FoliageSegmentRecord_Write({-3.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}))}};
+  Kovan_DamageEventPayloadDesc struck;
+  struck.m_uAttacker = 44;
+  struck.m_uVictim = 150000;
+  struck.m_afHit[1] = 1.0f;
+  struck.m_afNormal[2] = 1.0f;
+  struck.m_iBone = 3;
+  return {{"rumble",
+           Prefixed(0, Kovan_ScriptedVibrationRecord_Write({1.0f, 0.0f, 2.0f}, {0.5f, 0.5f, 1.0f}, 1, 2))},
+          {"impact", Prefixed(1, Kovan_SurfaceImpactRecord_Write(impact))},
+          {"sphere", Prefixed(2, Kovan_FoliageSphereRecord_Write({1.0f, 0.0f, 0.0f}, 1.5f))},
+          {"segment", Prefixed(3, Kovan_FoliageSegmentRecord_Write({-3.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}))},
+          {"struck", Prefixed(4, Kovan_DamageEventPayload_Write(struck))}};
 }

@@ -44,15 +44,21 @@ Kovan_GuiObjectDesc Text(const std::string& name, const std::u16string& text, fl
   return element;
 }
 
-// A widget's label: white, and amber with a marker before it while the widget has the focus.
-void AddLabel(Kovan_GuiObjectDesc& widget, const std::string& name, const std::u16string& text, float width) {
-  Kovan_GuiObjectDesc label = Text(name, text, 0.0f, 0.0f, width, 40.0f);
+// Amber while the widget it belongs to has the focus.
+Kovan_GuiPropertyDesc FocusedColour() {
   Kovan_GuiPropertyDesc focused;
   focused.m_uStateMask = kFocusedStates;
   focused.m_uTarget = kTargetColour;
   focused.m_uValueType = kValueColour;
   const float amber[4] = {1.0f, 0.75f, 0.2f, 1.0f};
   std::copy(std::begin(amber), std::end(amber), focused.m_afValues);
+  return focused;
+}
+
+// A widget's label: white, and amber with a marker before it while the widget has the focus.
+void AddLabel(Kovan_GuiObjectDesc& widget, const std::string& name, const std::u16string& text, float width) {
+  Kovan_GuiObjectDesc label = Text(name, text, 0.0f, 0.0f, width, 40.0f);
+  const Kovan_GuiPropertyDesc focused = FocusedColour();
   label.m_axProperties.push_back(focused);
   widget.m_axChildren.push_back(label);
   Kovan_GuiObjectDesc marker = Text(name + "Marker", u">", 50.0f, 0.0f, 20.0f, 40.0f);
@@ -274,6 +280,38 @@ Kovan_GuiObjectDesc Kovan_GuiSample_WidePage(const std::string& name, int32_t wi
     page.m_axChildren.push_back(button);
   }
   return page;
+}
+
+Kovan_GuiObjectDesc Kovan_GuiSample_ColumnList(const std::string& name, uint32_t id, float x, float y,
+                                               uint32_t rows, uint32_t visible,
+                                               const std::vector<Kovan_GuiSampleColumn>& columns) {
+  constexpr float kRowHeight = 20.0f;
+  Kovan_GuiObjectDesc list = Widget(kTypeListBox, name, id, x, y);
+  list.m_uRecordVersion = 13;
+  list.m_uRowCapacity = rows;
+  list.m_uVisibleRows = visible;
+  Kovan_GuiObjectDesc row = Widget(kTypeListEntry, name + "_Row", 0, 0.0f, 0.0f);
+  row.m_uRecordVersion = 0;
+  float left = 0.0f;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    Kovan_GuiObjectDesc cell =
+        Text(name + "_Column" + std::to_string(i), u"", left, 0.0f, columns[i].m_fWidth, kRowHeight);
+    cell.m_axProperties = {FocusedColour()};  // the column's command writes the text
+    cell.m_uRecordVersion = 5;
+    cell.m_uId = id + 1 + static_cast<uint32_t>(i);
+    row.m_axChildren.push_back(cell);
+    list.m_axColumns.push_back({cell.m_uId, {0, columns[i].m_sCommand, ""}, {}});
+    left += columns[i].m_fWidth;
+  }
+  Place(row, 0.0f, 0.0f, left, kRowHeight);
+  list.m_axRowTemplate.push_back(row);
+  Place(list, x, y, left, kRowHeight * static_cast<float>(visible));
+  return list;
+}
+
+Kovan_GuiObjectDesc Kovan_GuiSample_Backdrop(const std::string& name) {
+  constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  return Box(name, 0, 0.0f, 0.0f, 640.0f, 480.0f, kBlack);
 }
 
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks) {

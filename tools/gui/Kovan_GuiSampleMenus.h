@@ -5,6 +5,8 @@
 // the benchmarks. The sample content, the fuzz seeds and the benchmarks share them.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tools/gui/Kovan_GuiMenuWriter.h"
 #include "tools/textures/Kovan_TextureWriter.h"
@@ -42,5 +44,18 @@ Kovan_GuiObjectDesc Kovan_GuiSample_FlipBook(const std::string& name, uint32_t i
                                              uint16_t steps);
 // The flip-book's strip: 64 x 16, a bar falling through the four cells.
 Kovan_TextureImage Kovan_GuiSample_FlipStrip();
+// A list box (2010) at (x, y) of `rows` rows, `visible` at a time and 20 high, that takes
+// the focus: each row shows one text per column, side by side, filled by the column's
+// command run with the row's index, and turns amber while it is the selected row. The
+// column cells have the ids id + 1, id + 2, ...
+struct Kovan_GuiSampleColumn {
+  std::string m_sCommand;
+  float m_fWidth = 100.0f;
+};
+Kovan_GuiObjectDesc Kovan_GuiSample_ColumnList(const std::string& name, uint32_t id, float x, float y,
+                                               uint32_t rows, uint32_t visible,
+                                               const std::vector<Kovan_GuiSampleColumn>& columns);
+// An opaque black box over the whole 640 x 480 page, for a page opened over another.
+Kovan_GuiObjectDesc Kovan_GuiSample_Backdrop(const std::string& name);
 // "UIAU": the six GUI sounds, by the hashes of those names.
 void Kovan_GuiSample_AddSounds(Kovan_ChunkWriter& chunks);

@@ -1,5 +1,6 @@
 #include "tools/sample/Kovan_SampleGameFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -51,6 +52,29 @@ void AddTexture(Kovan_ChunkWriter& chunks, const char* name, const Kovan_Texture
   Kovan_RenderChunk_AddResource(chunks, 0, 0, kTextureResourceClass, 0, std::string(kTextureFolder) + name, Dds(image));
 }
 
+// Below "Quit" where the check box was: the options pages, this page closing behind them
+// and coming back with their "Back".
+constexpr uint32_t kOptionsButton = 5;
+Kovan_GuiObjectDesc OptionsButton(const Kovan_GuiObjectDesc& page) {
+  const auto quit = std::find_if(page.m_axChildren.begin(), page.m_axChildren.end(),
+                                 [](const Kovan_GuiObjectDesc& child) { return child.m_sName == "Quit"; });
+  Kovan_GuiObjectDesc options = *quit;
+  options.m_sName = "Options";
+  options.m_uId = kOptionsButton;
+  options.m_afRect[1] += 60.0f, options.m_afRect[3] += 60.0f;
+  options.m_auLinks[2] = quit->m_uId, options.m_auLinks[3] = 0;
+  options.m_uTarget = Kovan_Hash_NameNoCase(kKovanSampleOptionsPage);
+  options.m_uButtonFlags = 0x1;
+  options.m_axCommands.clear();
+  for (Kovan_GuiObjectDesc& label : options.m_axChildren) {
+    label.m_axAnimations.clear();
+    label.m_sName = "Options" + label.m_sName.substr(4);
+    for (Kovan_GuiPropertyDesc& property : label.m_axProperties)
+      if (property.m_uValueType == 6 && property.m_sText == u"Quit") property.m_sText = u"Options";
+  }
+  return options;
+}
+
 // The sample's front-end page under the name the front end opens, centred on the screen,
 // without the fade that needs the templates of "GUIMenu\FE_Main.gui": "Play" and "Quit"
 // run the sample front end's commands (shown pressed first), and the check box, whose
@@ -71,9 +95,10 @@ Kovan_GuiObjectDesc FrontEndArtPage() {
     if (command == nullptr) continue;
     child.m_uTarget = 0;
     child.m_uButtonFlags = 0;
-    if (child.m_sName == "Quit") child.m_auLinks[3] = 0;  // it led to the check box
+    if (child.m_sName == "Quit") child.m_auLinks[3] = kOptionsButton;  // it led to the check box
     child.m_axCommands = {{kAccept, kPressFirst, {0, command, ""}}};
   }
+  page.m_axChildren.push_back(OptionsButton(page));
   Kovan_GuiSample_AddShowcase(page, "Tes");
   return page;
 }

@@ -17,6 +17,8 @@ inline constexpr const char* kKovanSampleSpinnerTexture = "\\GUI\\Loading_Spin.t
 inline constexpr const char* kKovanSampleBusyBackdropTexture = "\\GUI\\Loading_BG.tga";
 // The front-end page of "GUIMenu\FE_ART.gui".
 inline constexpr const char* kKovanSampleFrontEndArtPage = "FE_ART_Mainmenu";
+// The page its "Options" button opens, of "GUIMenu\FE_Options.gui".
+inline constexpr const char* kKovanSampleOptionsPage = "FE_ART_Options";
 // The console commands its "Play" and "Quit" buttons run.
 inline constexpr const char* kKovanSampleStartCommand = "FrontEnd.MilestoneSelectLevel";
 inline constexpr const char* kKovanSampleQuitCommand = "BH.FrontEnd.Quit";

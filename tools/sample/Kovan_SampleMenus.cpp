@@ -59,6 +59,9 @@ struct MenuButton {
   std::string m_sName;
   std::u16string m_sLabel;
   std::vector<std::string> m_asCommands;
+  // A page to open (by id) and the button's flags.
+  uint32_t m_uTarget = 0;
+  uint32_t m_uFlags = 0;
 };
 
 Kovan_GuiObjectDesc MenuPage(const std::string& name, const std::u16string& title,
@@ -81,8 +84,8 @@ Kovan_GuiObjectDesc MenuPage(const std::string& name, const std::u16string& titl
     button.m_uId = WidgetId(page, buttons[i].m_sName);
     button.m_afRect[1] = 120.0f + step * static_cast<float>(i);
     button.m_afRect[3] = button.m_afRect[1] + 40.0f;
-    button.m_uTarget = 0;
-    button.m_uButtonFlags = 0;
+    button.m_uTarget = buttons[i].m_uTarget;
+    button.m_uButtonFlags = buttons[i].m_uFlags;
     button.m_auLinks[2] = i > 0 ? WidgetId(page, buttons[i - 1].m_sName) : 0;
     button.m_auLinks[3] = i + 1 < buttons.size() ? WidgetId(page, buttons[i + 1].m_sName) : 0;
     button.m_axCommands.clear();
@@ -105,10 +108,112 @@ MenuButton ToMainMenu(const std::string& page, const std::string& name, const st
   return {name, label, {"BH.OpenMenuPage FE_ART_Mainmenu", "BH.CloseMenuPage " + page}};
 }
 
-Kovan_SampleFile MenuFile(const char* path, const Kovan_GuiObjectDesc& page) {
+// With `withTexts` the file first names the menu text table its pages' commands print from.
+Kovan_SampleFile MenuFile(const char* path, const std::vector<Kovan_GuiObjectDesc>& pages,
+                          bool withTexts = false) {
   Kovan_ChunkWriter chunks;
-  Kovan_GuiWriter_AddPage(chunks, page);
+  if (withTexts) Kovan_GuiWriter_AddTextTable(chunks, "Menu\\Menu", kMenuTextTable);
+  for (const Kovan_GuiObjectDesc& page : pages) Kovan_GuiWriter_AddPage(chunks, page);
   return {path, chunks.FinishContainer()};
+}
+Kovan_SampleFile MenuFile(const char* path, const Kovan_GuiObjectDesc& page) {
+  return MenuFile(path, std::vector<Kovan_GuiObjectDesc>{page});
+}
+
+// The pages the options' commands open, close and reset by these ids.
+constexpr uint32_t kControlsPage = 0xFD733E35u, kGraphicsPage = 0x0F119D17u,
+                   kResolutionConfirmPage = 0xD5843D28u, kLoadOutPage = 0x1410F8A8u;
+constexpr uint32_t kCloseThisPage = 0x1, kBackToPrevious = 0x29;
+
+Kovan_GuiObjectDesc WithId(Kovan_GuiObjectDesc page, uint32_t id) {
+  page.m_uId = id;
+  return page;
+}
+
+// A menu page whose column list comes first, above its buttons, and has the focus.
+Kovan_GuiObjectDesc ListPage(const std::string& name, uint32_t id, const std::u16string& title,
+                             Kovan_GuiObjectDesc list, const std::vector<MenuButton>& buttons) {
+  Kovan_GuiObjectDesc page = MenuPage(name, title, buttons);
+  const float below = list.m_afRect[3] + 20.0f;
+  for (size_t i = 1; i < page.m_axChildren.size(); ++i) {
+    Kovan_GuiObjectDesc& button = page.m_axChildren[i];
+    const float height = button.m_afRect[3] - button.m_afRect[1];
+    button.m_afRect[1] = below + 44.0f * static_cast<float>(i - 1);
+    button.m_afRect[3] = button.m_afRect[1] + height;
+  }
+  list.m_bSelectable = true;
+  if (page.m_axChildren.size() > 1) {
+    list.m_auLinks[3] = page.m_axChildren[1].m_uId;
+    page.m_axChildren[1].m_auLinks[2] = list.m_uId;
+  }
+  page.m_uDefaultWidget = list.m_uId;
+  page.m_axChildren.insert(page.m_axChildren.begin() + 1, list);
+  return WithId(page, id);
+}
+
+// The controls: every rebindable action with its two keys; Return on one waits for the
+// next key pressed, which the page's frame takes.
+Kovan_GuiObjectDesc ControlsPage() {
+  Kovan_GuiObjectDesc list = Kovan_GuiSample_ColumnList("Controls_Actions", 0x7100, 60.0f, 90.0f, 17, 12,
+                                                        {{"PC.Control.NameList", 240.0f},
+                                                         {"PC.Control.ButtonList", 140.0f},
+                                                         {"PC.Control.AltButtonList", 140.0f}});
+  list.m_axCommands = {{kAccept, 0, {0, "PC.Control.VAR.Index", ""}},
+                       {kAccept, 0, {0, "PC.Control.StartChange", ""}}};
+  Kovan_GuiObjectDesc page = ListPage(
+      "FE_ART_Controls", kControlsPage, u"CONTROLS", list,
+      {{"Defaults", u"Defaults", {"PC.Control.DefaultControls"}}, {"Back", u"Back", {}, 0, kBackToPrevious}});
+  page.m_axPageCommands[2] = {0, "PC.Control.HasChangeKeyFinished", ""};
+  return page;
+}
+
+// The graphics: the display modes of 800 x 600 and more; Return on one sets it and asks
+// whether to keep it.
+Kovan_GuiObjectDesc GraphicsPage() {
+  Kovan_GuiObjectDesc list = Kovan_GuiSample_ColumnList("Graphics_Modes", 0x7200, 220.0f, 90.0f, 16, 8,
+                                                        {{"Profile.CMD.ResolutionsList", 200.0f}});
+  list.m_axCommands = {{kAccept, 0, {0, "Profile.CMD.ChangeResolution", ""}}};
+  return ListPage("FE_ART_Graphics", kGraphicsPage, u"GRAPHICS", list,
+                  {{"Defaults", u"Defaults", {"Profile.CMD.ResetDefaults 1"}},
+                   {"Back", u"Back", {}, 0, kBackToPrevious}});
+}
+
+Kovan_SampleFile OptionsFile() {
+  const Kovan_GuiObjectDesc options = MenuPage("FE_ART_Options", u"OPTIONS",
+                                               {{"Controls", u"Controls", {}, kControlsPage, kCloseThisPage},
+                                                {"Graphics", u"Graphics", {}, kGraphicsPage, kCloseThisPage},
+                                                ToMainMenu("FE_ART_Options", "Back", u"Back")});
+  Kovan_GuiObjectDesc confirm =
+      WithId(MenuPage("FE_ART_ResolutionConfirm", u"KEEP THIS MODE?",
+                      {{"Keep", u"Keep", {"Profile.CMD.AcceptNewRes"}, 0, kCloseThisPage},
+                       {"Revert", u"Revert", {"Profile.CMD.RevertToOldRes"}, 0, kCloseThisPage}}),
+             kResolutionConfirmPage);
+  // It opens over the graphics page, which stays open behind it.
+  confirm.m_axChildren.insert(confirm.m_axChildren.begin(),
+                              Kovan_GuiSample_Backdrop("ResolutionConfirm_Backdrop"));
+  return MenuFile("GUIMenu\\FE_Options.gui", {options, ControlsPage(), GraphicsPage(), confirm}, true);
+}
+
+// The level's pause menu and its load-out page: a weapon for each of the three slots,
+// then the choice confirmed.
+Kovan_SampleFile InGameFile() {
+  const Kovan_GuiObjectDesc pause =
+      MenuPage("InGame_Pause", u"PAUSED",
+               {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}}, {"Quit", u"Quit", {"PauseMenu.Quit"}}});
+  const auto slot = [](const char* name, const char16_t* label, int slotIndex, int weapon) {
+    return MenuButton{name,
+                      label,
+                      {"BH.FrontEnd.SetLoadOutInventoryType " + std::to_string(slotIndex),
+                       "BH.FrontEnd.SelectLoadOutWeapon " + std::to_string(weapon)}};
+  };
+  const Kovan_GuiObjectDesc loadOut =
+      WithId(MenuPage("InGame_LoadOut", u"LOAD-OUT",
+                      {slot("Pistol", u"Pistol", 0, 20),
+                       slot("Secondary", u"Secondary", 1, 12),
+                       slot("Primary", u"Primary", 2, 3),
+                       {"Confirm", u"Confirm", {"BH.FrontEnd.ConfirmLoadOutWeapon"}}}),
+             kLoadOutPage);
+  return MenuFile("GUIMenu\\InGame.gui", {pause, loadOut});
 }
 
 // A loading page: its title, the load's progress bar and the flip-book, whose strip
@@ -155,29 +260,25 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
   Kovan_GuiSample_AddSounds(sounds);
   Kovan_ChunkWriter frontEnd;
   Kovan_GuiSample_AddFrontEnd(frontEnd);
-  return {
-      {"Misc\\Menu\\Menu_en.kvr", texts.FinishContainer()},
-      {"GUIMenu\\GUIAudio.kvr", sounds.FinishContainer()},
-      {"GUIMenu\\FE_Main.gui", frontEnd.FinishContainer()},
-      MenuFile("GUIMenu\\FE_Options.gui",
-               MenuPage("FE_ART_Options", u"OPTIONS", {ToMainMenu("FE_ART_Options", "Back", u"Back")})),
-      MenuFile("GUIMenu\\FE_Multiplayer.gui",
-               MenuPage("FE_ART_Multiplayer", u"MULTIPLAYER",
-                        {{"Host", u"Host", {"BH.Multiplayer.MenusStart", "BH.Multiplayer.Host"}},
-                         {"Join", u"Join", {"BH.Multiplayer.MenusStart", "BH.Multiplayer.Join.Init"}},
-                         {"Ready", u"Ready", {"Kovan.Lobby.ToggleReady"}},
-                         {"Start", u"Start", {"BH.Multiplayer.StartGame"}},
-                         ToMainMenu("FE_ART_Multiplayer", "Back", u"Back")})),
-      MenuFile("GUIMenu\\FE_MP_MENUS.gui",
-               MenuPage("FE_ART_Multiplayer_PostGame", u"MATCH OVER",
-                        {ToMainMenu("FE_ART_Multiplayer_PostGame", "Back", u"Back")})),
-      LoadingFile("GUIMenu\\Loading.gui", "Loading", u"LOADING"),
-      LoadingFile("GUIMenu\\Loading01.gui", "Loading01", u"MISSION 1"),
-      LoadingFile("GUIMenu\\Loading_M01_A1.gui", "Loading_M01_A1", u"MAP 1"),
-      MenuFile("GUIMenu\\HUD.gui", MenuPage("HUD", u"", {})),
-      MenuFile("GUIMenu\\InGame.gui", MenuPage("InGame_Pause", u"PAUSED",
-                                               {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}},
-                                                {"Quit", u"Quit", {"PauseMenu.Quit"}}})),
-      MenuFile("GUIMenu\\FE_TRC_Messages.gui",
-               MenuPage("FE_ART_Message", u"MESSAGE", {ToMainMenu("FE_ART_Message", "Back", u"Back")}))};
+  return {{"Misc\\Menu\\Menu_en.kvr", texts.FinishContainer()},
+          {"GUIMenu\\GUIAudio.kvr", sounds.FinishContainer()},
+          {"GUIMenu\\FE_Main.gui", frontEnd.FinishContainer()},
+          OptionsFile(),
+          MenuFile("GUIMenu\\FE_Multiplayer.gui",
+                   MenuPage("FE_ART_Multiplayer", u"MULTIPLAYER",
+                            {{"Host", u"Host", {"BH.Multiplayer.MenusStart", "BH.Multiplayer.Host"}},
+                             {"Join", u"Join", {"BH.Multiplayer.MenusStart", "BH.Multiplayer.Join.Init"}},
+                             {"Ready", u"Ready", {"Kovan.Lobby.ToggleReady"}},
+                             {"Start", u"Start", {"BH.Multiplayer.StartGame"}},
+                             ToMainMenu("FE_ART_Multiplayer", "Back", u"Back")})),
+          MenuFile("GUIMenu\\FE_MP_MENUS.gui",
+                   MenuPage("FE_ART_Multiplayer_PostGame", u"MATCH OVER",
+                            {ToMainMenu("FE_ART_Multiplayer_PostGame", "Back", u"Back")})),
+          LoadingFile("GUIMenu\\Loading.gui", "Loading", u"LOADING"),
+          LoadingFile("GUIMenu\\Loading01.gui", "Loading01", u"MISSION 1"),
+          LoadingFile("GUIMenu\\Loading_M01_A1.gui", "Loading_M01_A1", u"MAP 1"),
+          MenuFile("GUIMenu\\HUD.gui", MenuPage("HUD", u"", {})),
+          InGameFile(),
+          MenuFile("GUIMenu\\FE_TRC_Messages.gui",
+                   MenuPage("FE_ART_Message", u"MESSAGE", {ToMainMenu("FE_ART_Message", "Back", u"Back")}))};
 }

@@ -2,10 +2,13 @@
 // The sample menus: the menu text table "Misc\Menu\Menu_en.kvr" (table hash 0x33155F),
 // the GUI sound set "GUIMenu\GUIAudio.kvr" (the six GUI sound events, each a short tone
 // embedded in the file, and their slots) and the front-end menu file
-// "GUIMenu\FE_Main.gui"; the front end's other four menu files "GUIMenu\FE_Options.gui",
-// "FE_Multiplayer.gui", "FE_MP_MENUS.gui" and "FE_TRC_Messages.gui", a page each; the
-// loading screens "GUIMenu\Loading.gui" and "Loading01.gui", the HUD's "HUD.gui" and the
-// pause menu's "InGame.gui".
+// "GUIMenu\FE_Main.gui"; the options' "GUIMenu\FE_Options.gui" (the options page, reached
+// from the main menu, leading to the controls page, every action with its two keys, and
+// the graphics page, the display modes, with the page asking to keep a new mode); the
+// front end's other menu files "FE_Multiplayer.gui", "FE_MP_MENUS.gui" and
+// "FE_TRC_Messages.gui", a page each; the loading screens "GUIMenu\Loading.gui" and
+// "Loading01.gui", the HUD's "HUD.gui" and "InGame.gui", the pause menu and the level's
+// load-out page.
 
 #include <vector>
 

@@ -34,7 +34,50 @@ class RecordingSink final : public BH_SurfaceEffectSink {
   void SpawnParticles(uint32_t effect, const Kovan_Vector3&, const Kovan_Vector3&) override {
     calls.push_back("pfx " + std::to_string(effect));
   }
+  int32_t SpawnAttachable(uint32_t effect, const Kovan_Vector3&, const Kovan_Vector3&, uint32_t flags,
+                          uint32_t user) override {
+    calls.push_back("spawn " + std::to_string(effect) + " flags " + std::to_string(flags) + " user " +
+                    std::to_string(user));
+    return spawnable ? 7 : -1;
+  }
+  bool AttachToBone(int32_t spawned, BH_ImpactModel&, int32_t bone,
+                    const Kovan_Transform& placement) override {
+    calls.push_back("attach " + std::to_string(spawned) + " bone " + std::to_string(bone));
+    attached = placement;
+    return true;
+  }
+  bool spawnable = true;
+  Kovan_Transform attached;
 };
+
+// At (1, 0, 0), turned a quarter about z; its solve hands the local transform on as it is.
+class TurnedModel final : public BH_ImpactModel {
+ public:
+  Kovan_Transform GetPlacement() override {
+    Kovan_Transform placement;
+    placement.position = {1.0f, 0.0f, 0.0f};
+    placement.rotation.SetAxisAngle(1.5707964f, {0.0f, 0.0f, 1.0f});
+    return placement;
+  }
+  bool SolveForBone(int32_t, const Kovan_Transform& local, Kovan_Transform* out) override {
+    *out = local;
+    return solves;
+  }
+  bool solves = true;
+};
+
+// A damage outcome struck at (1, 1, 0) with the normal +z, owned by entity 44.
+std::vector<uint8_t> DamageOutcome(int32_t bone, uint32_t length = 92) {
+  std::vector<uint8_t> record(length, 0);
+  if (length < 92) return record;
+  const uint32_t owner = 44;
+  const float hit[3] = {1.0f, 1.0f, 0.0f}, normal[3] = {0.0f, 0.0f, 1.0f};
+  std::memcpy(&record[8], &owner, 4);
+  std::memcpy(&record[20], hit, sizeof(hit));
+  std::memcpy(&record[44], normal, sizeof(normal));
+  std::memcpy(&record[72], &bone, 4);
+  return record;
+}
 
 // Three patches along x, one instance radius 0.5 each: the second only touches x = 5.
 class ThreePatches final : public BH_FoliageSource {
@@ -163,6 +206,56 @@ TEST_F(BH_ImpactEffectsTest, ADisturbanceVisitsTheInstancesOfEveryPatchItMeets) 
   std::memcpy(&segment[32], along, sizeof(along));
   m_xFoliage.visited.clear();
   EXPECT_EQ(BH_FoliageDisturb_Segment(segment.data(), 52), 4);
+}
+
+// The hit is carried by the struck bone in the model's own frame: (1, 1, 0) is one unit
+// along the model's x once its quarter turn is undone, and the effect still faces +z.
+TEST_F(BH_ImpactEffectsTest, AnImpactOnAModelFollowsTheStruckBoneInTheModelsFrame) {
+  TurnedModel model;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> record;
+    bool withModel;
+    bool solves;
+    bool spawnable;
+    bool result;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"on bone 3",
+       DamageOutcome(3),
+       true,
+       true,
+       true,
+       true,
+       {"spawn 9 flags 15 user 44", "attach 7 bone 3"}},
+      {"no bone: free-standing", DamageOutcome(-1), true, true, true, true, {"spawn 9 flags 15 user 44"}},
+      {"no model: free-standing", DamageOutcome(3), false, true, true, true, {"spawn 9 flags 15 user 44"}},
+      {"the bone cannot be solved", DamageOutcome(3), true, false, true, false, {"spawn 9 flags 15 user 44"}},
+      {"nothing spawned", DamageOutcome(3), true, true, false, false, {"spawn 9 flags 15 user 44"}},
+      {"a short record", DamageOutcome(3, 91), true, true, true, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_xSink.calls.clear();
+    m_xSink.spawnable = c.spawnable;
+    model.solves = c.solves;
+    EXPECT_EQ(BH_ImpactEffects_SpawnOnModel(c.record.data(), static_cast<uint32_t>(c.record.size()), 9,
+                                            c.withModel ? &model : nullptr),
+              c.result);
+    EXPECT_EQ(m_xSink.calls, c.calls);
+  }
+  m_xSink.calls.clear();
+  BH_ImpactEffects_SpawnOnModel(DamageOutcome(3).data(), 92, 9, &model);
+  EXPECT_NEAR(m_xSink.attached.position.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(m_xSink.attached.position.y, 0.0f, 1e-5f);
+  const Kovan_Vector3 facing = m_xSink.attached.rotation.RotateVector({0.0f, 0.0f, 1.0f});
+  EXPECT_NEAR(facing.z, 1.0f, 1e-5f) << "the normal is the model's z as well";
+  std::vector<uint8_t> notFinite = DamageOutcome(3);
+  const float nan = std::nanf("");
+  std::memcpy(&notFinite[48], &nan, 4);
+  m_xSink.calls.clear();
+  EXPECT_FALSE(BH_ImpactEffects_SpawnOnModel(notFinite.data(), 92, 9, &model));
+  EXPECT_TRUE(m_xSink.calls.empty());
 }
 
 }  // namespace

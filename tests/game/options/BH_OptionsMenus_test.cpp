@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/gui/Kovan_GUIMenuTextListBox.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_KeyBindings.h"
+#include "game/options/BH_LoadOut.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_Profile.h"
@@ -59,9 +61,12 @@ class BH_OptionsMenusTest : public Kovan_GuiTest {
     Kovan_GuiWriter_AddPage(chunks, PageWithId("Video", kVideoPage));
     Kovan_GuiWriter_AddPage(chunks, PageWithId("VideoConfirm", kVideoConfirmPage));
     Kovan_GuiWriter_AddPage(chunks, ControlsPage());
+    Kovan_GuiWriter_AddPage(chunks, PageWithId("LoadOut", kBHLoadOutPage));
     ASSERT_TRUE(Load(chunks));
   }
   void TearDown() override {
+    BH_LoadOut_Shutdown();
+    Kovan_Time_SetTimeScale(m_fTimeScale);
     BH_Video_SetDisplayDevice(nullptr);
     BH_Video_Reset();
     BH_KeyBindings_Reset();
@@ -93,6 +98,7 @@ class BH_OptionsMenusTest : public Kovan_GuiTest {
     return result;
   }
   FakeDisplay m_xDisplay;
+  float m_fTimeScale = *Kovan_Time_GetTimeScaleStorage();
 };
 
 TEST_F(BH_OptionsMenusTest, AResetReopensItsPageWithTheBackLinkItHad) {
@@ -197,6 +203,26 @@ TEST_F(BH_OptionsMenusTest, PagingDownFromTheLastActionMovesToTheWidgetBelow) {
     ASSERT_NE(page->GetSelected(), nullptr);
     EXPECT_EQ(page->GetSelected()->GetId(), step.active);
   }
+}
+
+// The single-player level stands still while the load-out page is open, and only while
+// the page really opened.
+TEST_F(BH_OptionsMenusTest, TheLoadOutPagePausesTheLevelUntilTheChoiceIsConfirmed) {
+  BH_LoadOut_Init();
+  Kovan_GUIMenu_ClosePage(kBHLoadOutPage);
+  Frame();
+  Kovan_Time_SetTimeScale(1.0f);
+  EXPECT_TRUE(Run(u"BH.FrontEnd.RequestLoadOutScreen"));
+  Frame();
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(kBHLoadOutPage));
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 0.0f);
+  EXPECT_TRUE(Run(u"BH.FrontEnd.ConfirmLoadOutWeapon"));
+  Frame();
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(kBHLoadOutPage));
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+  Run(u"BH.FrontEnd.RequestLoadOutScreen");
+  BH_LoadOut_Shutdown();
+  EXPECT_FLOAT_EQ(Kovan_Time_GetTimeScale(), 1.0f) << "the level's end with the page open starts the clock";
 }
 
 }  // namespace

@@ -142,6 +142,25 @@ TEST_F(BH_VibrationEffectsTest, MotorsFollowTheirOwnTracksAndReachThePad) {
   EXPECT_EQ(pad.motors.rightMotorSpeed, 65535);
 }
 
+// Effects play for the screen whose character the local player controls; the engine has
+// a player for the first screen only, and the session's end returns to it.
+TEST_F(BH_VibrationEffectsTest, EffectsPlayForTheLocalPlayersScreen) {
+  BH_VibrationEffects_Ensure(H("Rear"));
+  const struct {
+    int32_t screen;
+    bool plays;
+  } cases[] = {{0, true}, {1, false}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    BH_VibrationEffects_SetPlayer(c.screen, 42);
+    EXPECT_EQ(BH_VibrationEffects_Play(H("Rear"), false, 1.0f) >= 0, c.plays);
+  }
+  BH_VibrationEffects_SetPlayer(1, 42);
+  BH_VibrationEffects_Clear();
+  BH_VibrationEffects_Ensure(H("Rear"));
+  EXPECT_GE(BH_VibrationEffects_Play(H("Rear"), false, 1.0f), 0);
+}
+
 TEST_F(BH_VibrationEffectsTest, ASegmentWithoutARateKeepsThePreviousSegmentsRate) {
   BH_VibrationEffects_Ensure(H("Ramp"));
   BH_VibrationEffects_Play(H("Ramp"), false, 1.0f);

@@ -234,6 +234,24 @@ TEST_F(BH_VideoTest, TheStencilHookIsOffForNoFirstValueElseWritesTheReference) {
   }
 }
 
+// A profile's index is used as stored only within the mode list; past it the mode the
+// start-up chose (1280 x 720 here, the second mode) stands in.
+TEST_F(BH_VideoTest, AProfilesResolutionIndexPastTheModeListTakesTheStartUpMode) {
+  m_xDisplay.desktop[0] = 1280, m_xDisplay.desktop[1] = 720;
+  m_xDisplay.modes = ModeList({{800, 600}, {1280, 720}, {1920, 1080}});
+  BH_Video_ChooseStartupMode();
+  const struct {
+    uint32_t stored;
+    uint32_t used;
+  } cases[] = {{0, 0}, {2, 2}, {3, 1}, {5000, 1}, {UINT32_MAX, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(BH_Video_HoldResolutionIndex(c.stored), c.used);
+  }
+  m_xDisplay.modes.clear();
+  EXPECT_EQ(BH_Video_HoldResolutionIndex(4), 0u) << "no modes at all";
+}
+
 TEST_F(BH_VideoTest, TheDriverErrorShowsItsTextAndExitsWithFailure) {
   const size_t boxes = Kovan_Process_GetMessageBoxes().size();
   BH_Video_DriverError();
