@@ -20,6 +20,7 @@
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_LevelEntityFactory.h"
@@ -37,6 +38,7 @@ bool g_bPlayRunning = false;
 
 constexpr uint8_t kFieldByte = 1;
 constexpr uint8_t kFieldWord = 5;
+constexpr uint8_t kFieldDoorFlags = 14;
 constexpr uint8_t kChangeDiffers = 1;
 
 // The rigid-body record's fields (the first 72 bytes), then the four proxy bones.
@@ -58,13 +60,17 @@ bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
   const bool pickup = typeId == kBHTypePickup;
-  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup) return false;
-  const uint16_t length = static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : kBHNetRecordBytes);
+  const bool door = typeId == kBHTypeDoor;
+  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup && !door) return false;
+  const uint16_t length =
+      static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : door ? kBHDoorRecordBytes : kBHNetRecordBytes);
   Kovan_NetReplication_FieldList* list =
       Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
   if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
   if (!AddObjectFields(*list)) return false;
   if (pickup && !list->AddField("taken", kFieldByte, kBHNetRecordBytes, 8, 1, kChangeDiffers, 0.0f)) return false;
+  if (door && !list->AddBitGroup("door flags", kFieldDoorFlags, kBHNetRecordBytes, 32, 5, 0, kChangeDiffers, nullptr))
+    return false;
   list->Finalise();
   return true;
 }
@@ -85,6 +91,7 @@ bool Contains(const uint16_t (&list)[N], uint16_t value) {
 // The client objects of the types this program has, by record.
 Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeDestructible) return BH_DestructibleObjectClient_Create(message);
+  if (message->m_uSourceType == kBHTypeDoor) return BH_DoorClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);

@@ -12,6 +12,7 @@
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_Door.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_ExplosionStrike.h"
 #include "game/objects/BH_FacingPointSet.h"
@@ -83,7 +84,7 @@ constexpr GameType kGameTypes[] = {
     {0x803C, nullptr},
     {kBHTypeValueMarker, BH_ValueMarker_CreateFromLevel},
     {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},
-    {0x8041, nullptr},
+    {kBHTypeDoor, BH_Door_CreateFromLevel},
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
     {0x8045, nullptr},
     {kBHTypeExplosionStrike, BH_ExplosionStrike_CreateFromLevel},

@@ -58,6 +58,15 @@ Kovan_Bytes Kovan_DestructibleRecord_Write(const Kovan_DestructibleRecordDesc& r
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_DoorRecord_Write(const Kovan_DoorRecordDesc& r) {
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion).U32(static_cast<uint32_t>(r.m_axAnimations.size()));
+  for (const auto& [animation, hierarchy] : r.m_axAnimations) out.U32(animation).U32(hierarchy);
+  out.U32(r.m_uRattleSound).U32(r.m_uReplicate).U32(r.m_uDoorFlags);
+  out.Raw(Kovan_PhysicsObjectRecord_Write(r.m_xBody, r.m_xServer, 3, static_cast<uint32_t>(out.Size())));
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_PickupRecord_Write(const Kovan_PickupRecordDesc& r) {
   Kovan_ByteWriter out;
   out.I32(r.m_iVersion);

@@ -165,3 +165,17 @@ struct Kovan_SwitchRecordDesc {
   float m_aafVolumes[3][10] = {};
 };
 Kovan_Bytes Kovan_SwitchRecord_Write(const Kovan_SwitchRecordDesc& record);
+
+// The door's record (0x8041): version, the number of animation pairs and the pairs (open,
+// locked rattle, close), the rattle sound, the replicate word, the door flags, then the
+// game's type-7 record.
+struct Kovan_DoorRecordDesc {
+  uint32_t m_uVersion = 1;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axAnimations;
+  uint32_t m_uRattleSound = 0;
+  uint32_t m_uReplicate = 0;
+  uint32_t m_uDoorFlags = 0;
+  Kovan_BodyRecordDesc m_xBody;
+  Kovan_ServerObjectRecordDesc m_xServer;
+};
+Kovan_Bytes Kovan_DoorRecord_Write(const Kovan_DoorRecordDesc& record);
