@@ -23,6 +23,7 @@
 #include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
@@ -57,8 +58,30 @@ bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
   return list.AddField("proxy bones", kFieldWord, kKovanNetRecordBytes, 32, 4, kChangeDiffers, 0.0f);
 }
 
+// A throw's announcement after the object's record: 0, the owner, the strength and the
+// stuck, second and landed bytes.
+bool AddThrownFields(Kovan_NetReplication_FieldList& list) {
+  constexpr uint8_t kFieldFloat = 6, kFieldBits = 0;
+  bool added = list.AddField("unused", kFieldWord, kBHNetRecordBytes, 32, 1, kChangeDiffers, 0.0f) &&
+               list.AddField("owner", kFieldWord, kBHNetRecordBytes + 4, 32, 1, kChangeDiffers, 0.0f) &&
+               list.AddField("strength", kFieldFloat, kBHNetRecordBytes + 8, 32, 1, kChangeDiffers, 0.0f);
+  for (uint16_t at = kBHNetRecordBytes + 12; added && at < kBHNetRecordBytes + 15; ++at)
+    added = list.AddField("state", kFieldBits, at, 8, 1, kChangeDiffers, 0.0f);
+  return added;
+}
+
+bool IsThrownType(uint16_t typeId) { return typeId == kBHTypeGrenade || typeId == kBHTypeThrownProjectile; }
+
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
+  if (IsThrownType(typeId)) {
+    Kovan_NetReplication_FieldList* list =
+        Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, kBHThrownAnnounceBytes);
+    if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
+    if (!AddObjectFields(*list) || !AddThrownFields(*list)) return false;
+    list->Finalise();
+    return true;
+  }
   const bool pickup = typeId == kBHTypePickup;
   const bool door = typeId == kBHTypeDoor;
   if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup && !door) return false;
@@ -92,6 +115,8 @@ bool Contains(const uint16_t (&list)[N], uint16_t value) {
 Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeDestructible) return BH_DestructibleObjectClient_Create(message);
   if (message->m_uSourceType == kBHTypeDoor) return BH_DoorClient_Create(message);
+  if (message->m_uSourceType == kBHTypeGrenade || message->m_uSourceType == kBHTypeThrownProjectile)
+    return BH_ThrownObjectClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);
