@@ -28,6 +28,7 @@
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_PlacedMarkers.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
@@ -131,6 +132,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_StateModelObjectClient_Create(message);
     case kBHTypeSwitch:
       return BH_SwitchClient_Create(message);
+    case kBHTypeReplicatedMarker:
+      return BH_ReplicatedMarkerClient_Create(message);
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);

@@ -45,8 +45,7 @@ Thrown* Start(Thrown* object, const BH_LaunchPayload& launch, uint32_t thrower) 
 }
 
 bool ReadLaunch(const Kovan_Message& message, BH_LaunchPayload* launch) {
-  return BH_LaunchPayload::FromPayload(message.m_pPayload, message.m_uLength, launch) &&
-         HasTemplateSet(launch->m_uTemplate);
+  return BH_LaunchPayload::FromPayload(message.m_pPayload, message.m_uLength, launch);
 }
 
 }  // namespace
@@ -146,10 +145,11 @@ void BH_Grenade::Write(Kovan_Stream& stream) const {
 
 BH_ThrownProjectile* BH_SpawnThrownProjectile(const Kovan_Message& message, uint32_t guid) {
   BH_LaunchPayload launch;
-  if (!ReadLaunch(message, &launch)) return nullptr;
+  if (!ReadLaunch(message, &launch) || !HasTemplateSet(launch.m_uTemplate)) return nullptr;
   return Start(new (std::nothrow) BH_ThrownProjectile(guid), launch, message.m_uSource);
 }
 
+// A grenade of a template without its set still flies, with every default.
 BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message) {
   BH_LaunchPayload launch;
   if (!ReadLaunch(message, &launch)) return nullptr;

@@ -75,8 +75,9 @@ class BH_Grenade : public BH_ThrownProjectile {
   int32_t m_iLandedAnnouncements = 0;
 };
 
-// The object a launch message makes (null without a payload of 72 bytes, or for a
-// template without its property set); a grenade gets a new guid.
+// The object a launch message makes: null without a payload of 72 bytes, and for a
+// projectile whose template has no property set (a grenade then takes the defaults). A
+// grenade gets a new guid.
 BH_ThrownProjectile* BH_SpawnThrownProjectile(const Kovan_Message& message, uint32_t guid);
 BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message);
 

@@ -146,14 +146,18 @@ TEST_F(ThrownObjectsTest, ALaunchThrowsAlongTheTemplatesSpeedTurnedByTheRotation
   EXPECT_EQ(object->GetType(), kBHTypeThrownProjectile);
 }
 
-TEST_F(ThrownObjectsTest, ALaunchWithoutItsTemplateOrItsBytesMakesNothing) {
-  for (const Kovan_Bytes& payload : {Launch("Missing", {}, {}), Kovan_Bytes(71, 0)}) {
-    Kovan_Message* message = Message(kBHMsgThrowGrenade, payload);
-    EXPECT_EQ(BH_SpawnGrenade(*message), nullptr);
-    EXPECT_EQ(BH_SpawnThrownProjectile(*message, kObjectGuid), nullptr);
-    Kovan_Message_Free(message);
-  }
+TEST_F(ThrownObjectsTest, AShortLaunchMakesNothingAndAProjectileNeedsItsTemplatesSet) {
+  Kovan_Message* shortLaunch = Message(kBHMsgThrowGrenade, Kovan_Bytes(71, 0));
+  EXPECT_EQ(BH_SpawnGrenade(*shortLaunch), nullptr);
+  EXPECT_EQ(BH_SpawnThrownProjectile(*shortLaunch, kObjectGuid), nullptr);
+  Kovan_Message_Free(shortLaunch);
+  Kovan_Message* unknown = Message(kBHMsgThrowProjectile, Launch("Missing", {}, {}));
+  EXPECT_EQ(BH_SpawnThrownProjectile(*unknown, kObjectGuid), nullptr);
   EXPECT_EQ(BH_ThrownObject_Count(), 0);
+  const BH_Grenade* grenade = BH_SpawnGrenade(*unknown);
+  Kovan_Message_Free(unknown);
+  ASSERT_NE(grenade, nullptr);
+  EXPECT_FLOAT_EQ(grenade->GetFuse(), 5.0f);
 }
 
 TEST_F(ThrownObjectsTest, TheThrowerIsNeverHurtByItsThrow) {

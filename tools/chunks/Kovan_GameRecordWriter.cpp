@@ -67,6 +67,46 @@ Kovan_Bytes Kovan_DoorRecord_Write(const Kovan_DoorRecordDesc& r) {
   return out.Bytes();
 }
 
+namespace {
+
+void WritePosition(Kovan_ByteWriter& out, const Kovan_Vector3& p) { out.F32(p.x).F32(p.y).F32(p.z); }
+void WriteOrientation(Kovan_ByteWriter& out, const float (&m)[9]) {
+  for (float v : m) out.F32(v);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_OrientedPointRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t version, uint32_t guidA,
+                                            uint32_t guidB) {
+  Kovan_ByteWriter out;
+  out.U32(version).Raw(Kovan_EntityRecord_Write(place.m_xServer));
+  WritePosition(out, place.m_xPosition);
+  if (version == 1) out.F32(0.0f);
+  out.U32(guidA);
+  if (version >= 3) out.U32(guidB);
+  WriteOrientation(out, place.m_afOrientation);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t value) {
+  Kovan_ByteWriter out;
+  out.U32(0).Raw(Kovan_EntityRecord_Write(place.m_xServer));
+  WritePosition(out, place.m_xPosition);
+  WriteOrientation(out, place.m_afOrientation);
+  out.U32(value);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GrenadeDispenserRecord_Write(const Kovan_PlacedTransformDesc& place, float launchSpeed, float fuse,
+                                               uint32_t templateHash) {
+  Kovan_ByteWriter out;
+  out.U32(1).Raw(Kovan_EntityRecord_Write(place.m_xServer));
+  WritePosition(out, place.m_xPosition);
+  WriteOrientation(out, place.m_afOrientation);
+  out.F32(launchSpeed).F32(fuse).U32(templateHash);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_PickupRecord_Write(const Kovan_PickupRecordDesc& r) {
   Kovan_ByteWriter out;
   out.I32(r.m_iVersion);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
@@ -179,3 +180,18 @@ struct Kovan_DoorRecordDesc {
   Kovan_ServerObjectRecordDesc m_xServer;
 };
 Kovan_Bytes Kovan_DoorRecord_Write(const Kovan_DoorRecordDesc& record);
+
+// The placed markers' records: the server entity record and a transform (position, then
+// the orientation's nine floats after the oriented point's guids, or at once), then each
+// type's own words.
+struct Kovan_PlacedTransformDesc {
+  Kovan_EntityRecordDesc m_xServer;
+  Kovan_Vector3 m_xPosition;
+  float m_afOrientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+};
+// Version 1 carries a dropped float after the position, version 3 and later guid B.
+Kovan_Bytes Kovan_OrientedPointRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t version, uint32_t guidA,
+                                            uint32_t guidB);
+Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t value);
+Kovan_Bytes Kovan_GrenadeDispenserRecord_Write(const Kovan_PlacedTransformDesc& place, float launchSpeed, float fuse,
+                                               uint32_t templateHash);
