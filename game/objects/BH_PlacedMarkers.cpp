@@ -11,6 +11,7 @@
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_RecordImage.h"
+#include "game/objects/BH_RunReport.h"
 
 namespace {
 
@@ -213,7 +214,9 @@ uint32_t BH_GrenadeDispenser::Launch() {
   message->m_uDestination = GetGuid();
   const BH_Grenade* grenade = BH_SpawnGrenade(*message);
   Kovan_Message_Free(message);
-  return grenade != nullptr ? grenade->GetGuid() : kNone;
+  if (grenade == nullptr) return kNone;
+  BH_RunReport("objects: dispenser %u throws grenade %u\n", GetGuid(), grenade->GetGuid());
+  return grenade->GetGuid();
 }
 
 void BH_OrientedPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {

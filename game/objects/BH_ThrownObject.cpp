@@ -12,6 +12,7 @@
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_RecordImage.h"
+#include "game/objects/BH_RunReport.h"
 
 namespace {
 
@@ -95,8 +96,11 @@ void BH_ThrownObject::UpdateFuse(float seconds) {
   if (m_bDetonated || IsDeleted()) return;
   m_fFuse = m_fFuse - seconds > 0.0f ? m_fFuse - seconds : 0.0f;
   if (m_fFuse > 0.0f) return;
-  if (m_pxTemplate != nullptr &&
-      (m_pxTemplate->m_iImpactMode == kBHImpactDetonate || m_pxTemplate->m_axBlasts[0].m_uDamageType != 0)) {
+  const bool detonates = m_pxTemplate != nullptr && (m_pxTemplate->m_iImpactMode == kBHImpactDetonate ||
+                                                     m_pxTemplate->m_axBlasts[0].m_uDamageType != 0);
+  BH_RunReport("objects: thrown object %u %s at its fuse's end\n", GetGuid(),
+               detonates ? "detonates" : "goes");
+  if (detonates) {
     Detonate();
     return;
   }

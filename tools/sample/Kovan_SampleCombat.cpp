@@ -13,6 +13,7 @@ constexpr uint16_t kTypeStrike = 0x8046;
 constexpr uint16_t kTypeSwitch = 0x801F;
 constexpr uint32_t kSwitchSingleUseWithBox = 0x1 | 0x2 | 0x100;
 constexpr uint16_t kTypeDoor = 0x8041;
+constexpr uint16_t kTypeDispenser = 0x804F;
 constexpr uint16_t kMsgTrigger = 5;
 constexpr uint16_t kMsgDoorCommand = 0x803E;
 constexpr uint32_t kDoorOpen = 0;
@@ -34,7 +35,8 @@ std::vector<Kovan_EventActionDesc> Kovan_SampleCombat_StartActions() {
   Kovan_ByteWriter open;
   open.U32(kDoorOpen);
   return {Kovan_EventActionDesc{kMsgTrigger, kKovanSampleStrikeGuid, 0.0f, 1.0f, 0, {}},
-          Kovan_EventActionDesc{kMsgDoorCommand, kKovanSampleDoorGuid, 0.5f, 1.0f, 0, open.Bytes()}};
+          Kovan_EventActionDesc{kMsgDoorCommand, kKovanSampleDoorGuid, 0.5f, 1.0f, 0, open.Bytes()},
+          Kovan_EventActionDesc{kMsgTrigger, kKovanSampleDispenserGuid, 1.0f, 1.0f, 0, {}}};
 }
 
 namespace {
@@ -47,6 +49,15 @@ void AddDoor(Kovan_ChunkWriter& chunks) {
   door.m_xBody.m_uMotion = 0;
   door.m_xServer.m_xPhysics.m_xPosition = {kPropPosition[0], kPropPosition[1], kPropPosition[2] + 5.0f};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDoorGuid, kTypeDoor, Kovan_DoorRecord_Write(door));
+}
+
+// Up by the door, throwing along the wall.
+void AddDispenser(Kovan_ChunkWriter& chunks) {
+  Kovan_PlacedTransformDesc place;
+  place.m_xPosition = {kPropPosition[0], kPropPosition[1] - 1.5f, kPropPosition[2] + 4.0f};
+  constexpr float kSpeed = 2.0f, kFuse = 0.3f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDispenserGuid, kTypeDispenser,
+                        Kovan_GrenadeDispenserRecord_Write(place, kSpeed, kFuse, 0));
 }
 
 }  // namespace
@@ -86,4 +97,5 @@ void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   for (int k = 0; k < 10; ++k) lever.m_aafVolumes[0][k] = box[k];
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSwitchGuid, kTypeSwitch, Kovan_SwitchRecord_Write(lever));
   AddDoor(chunks);
+  AddDispenser(chunks);
 }
