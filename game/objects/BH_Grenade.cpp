@@ -173,6 +173,10 @@ bool BH_ThrownObjectClient::HandleMessage(Kovan_Message* message) {
     m_bStuck = message->m_pPayload[104] != 0;
     m_bSecondFlag = message->m_pPayload[105] != 0;
     m_bLanded = message->m_pPayload[106] != 0;
+    const bool handled = BH_ClientObject::HandleMessage(message);
+    // The server object is gone: its last record says so at 92.
+    if (r.Word(kBHNetRecordBytes) == 1) Delete();
+    return handled;
   }
   return BH_ClientObject::HandleMessage(message);
 }

@@ -3,7 +3,8 @@
 // whether it sticks, detonates on impact or times out, and 0x8043 BH_Grenade (from
 // 0x8079 and the grenade dispenser), a projectile that notes its landing (announcing it
 // once) and explodes through the explosion templates when its fuse ends. Neither is
-// placed in levels nor saved. Their clients are made from the 108-byte announcement.
+// placed in levels nor saved. Their clients are made from the 108-byte announcement and
+// keep its owner; a record whose word at 92 is 1 deletes the client.
 //
 // The launch payload (72 bytes, from the thrower): position (0), rotation (12, x y z w),
 // the thrower's velocity (28), the launch vector in the rotation's frame (40, used when

@@ -4,7 +4,8 @@
 // thrower's velocity with the template's fuse, a launch naming a template without its set
 // or a short payload making nothing, the thrower never hurt by its throw, impact mode 1
 // detonating exactly once, a steep hit sticking (and a stuck object no longer sweeping)
-// where a shallow one does not, the fuse's end by template, and the grenade's save record.
+// where a shallow one does not, the fuse's end by template, the grenade's save record, and
+// its client keeping the owner and going when a record's word at 92 is 1.
 #include <cmath>
 
 #include "engine/core/Kovan_Hash.h"
@@ -231,6 +232,27 @@ TEST_F(ThrownObjectsTest, AGrenadeInFlightSavesVersionOneWithItsRestFlag) {
   Kovan_MemoryReadStream in(&cursor, out.Tell());
   copy.Read(in);
   EXPECT_FALSE(copy.IsAtRest());
+}
+
+TEST_F(ThrownObjectsTest, TheClientKeepsTheOwnerAndGoesWhenTheRecordSaysSo) {
+  Kovan_Message* message = Message(kBHMsgThrowGrenade, Launch("Plain", {}, {}));
+  const BH_Grenade* grenade = BH_SpawnGrenade(*message);
+  Kovan_Message_Free(message);
+  ASSERT_NE(grenade, nullptr);
+  uint8_t record[kBHThrownAnnounceBytes];
+  grenade->FillAnnouncement(record);
+  for (uint32_t removed : {0u, 1u}) {
+    Kovan_Message* update =
+        Kovan_Message_Alloc(kKovanMsgNetRecord, kBHThrownAnnounceBytes, kBHTypeGrenade, nullptr);
+    std::memcpy(update->m_pPayload, record, sizeof(record));
+    BH_ImageWriter{update->m_pPayload}.Word(92, removed);
+    Kovan_Entity* made = BH_ThrownObjectClient_Create(update);
+    Kovan_Message_Free(update);
+    const auto* client = dynamic_cast<BH_ThrownObjectClient*>(made);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetOwner(), kThrower);
+    EXPECT_EQ(client->IsDeleted(), removed == 1) << removed;
+  }
 }
 
 }  // namespace
