@@ -114,8 +114,7 @@ void PutVector(const Kovan_Vector3& v, uint8_t* out) {
 }
 
 Kovan_Vector3 GetVector(const uint8_t* in) {
-  return {std::bit_cast<float>(Kovan_LoadLittleEndian32(in)),
-          std::bit_cast<float>(Kovan_LoadLittleEndian32(in + 4)),
+  return {std::bit_cast<float>(Kovan_LoadLittleEndian32(in)), std::bit_cast<float>(Kovan_LoadLittleEndian32(in + 4)),
           std::bit_cast<float>(Kovan_LoadLittleEndian32(in + 8))};
 }
 
@@ -185,22 +184,19 @@ void BH_Explosion_Release() {
   TheTemplates().m_axDebris.clear();
 }
 
-const BH_ExplosionTemplate* BH_Explosion_FindTemplate(uint32_t id) {
-  return Find(TheTemplates().m_axExplosions, id);
-}
+const BH_ExplosionTemplate* BH_Explosion_FindTemplate(uint32_t id) { return Find(TheTemplates().m_axExplosions, id); }
 
 const BH_DebrisTemplate* BH_Explosion_FindDebris(uint32_t id) { return Find(TheTemplates().m_axDebris, id); }
 
 int32_t BH_Explosion_CountTemplates() { return static_cast<int32_t>(TheTemplates().m_axExplosions.size()); }
 
 bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vector3& position,
-                           const Kovan_Vector3& normal, uint32_t templateId, float radius,
-                           const Kovan_Vector3* water) {
+                           const Kovan_Vector3& normal, uint32_t templateId, float radius, const Kovan_Vector3* water) {
   const BH_ExplosionTemplate* t = BH_Explosion_FindTemplate(templateId);
   if (t == nullptr) return false;
   const float outer = radius < 0.0f ? t->m_fOuterRadius : radius;
   if (outer > 0.0f && TheTemplates().m_pfnAreaDamage != nullptr) {
-    BH_AreaDamage damage{kBHDamageExplosive, instigator,        second,   t->m_fDamage, t->m_fForce,
+    BH_AreaDamage damage{kBHDamageExplosive, instigator, second,          t->m_fDamage, t->m_fForce,
                          t->m_fInnerRadius,  t->m_fOuterRadius, position, kNoGuid};
     if (Kovan_Entity_FindServer(instigator) != nullptr) damage.m_uCentredOn = instigator;
     TheTemplates().m_pfnAreaDamage(damage);

@@ -94,8 +94,7 @@ int32_t BH_Explosion_CountTemplates();
 // Radius below 0 takes the template's radii, 0 shows the effects only. False (nothing
 // sent) for an unknown template.
 bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vector3& position,
-                           const Kovan_Vector3& normal, uint32_t templateId, float radius,
-                           const Kovan_Vector3* water);
+                           const Kovan_Vector3& normal, uint32_t templateId, float radius, const Kovan_Vector3* water);
 // The effects spawned (0 for an unknown template), and the template's debris pieces.
 int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& message);
 // The template's effect and debris pieces of `generation` at a point (a piece's secondary

@@ -57,12 +57,11 @@ bool Refuse(int32_t machine, uint16_t id, uint32_t destination) {
 
 }  // namespace
 
-bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const uint8_t* payload,
-                            uint32_t length, uint32_t destination) {
+bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const uint8_t* payload, uint32_t length,
+                            uint32_t destination) {
   if (machine <= 0) return true;
   // The AI runs on the host: link weights come from its own level logic only.
-  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights ||
-      IsHostOnly(id, destination))
+  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights || IsHostOnly(id, destination))
     return Refuse(machine, id, destination);
   if (IsDamageRecord(id)) {
     // Each record's image is checked by its handler; here only the attacker must be there.
@@ -78,8 +77,8 @@ bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const
 }
 
 bool BH_SenderCheck_Accepts(const Kovan_Message& message) {
-  return BH_SenderCheck_Accepts(message.m_iSenderMachine, message.m_uSource, message.m_uId,
-                                message.m_pPayload, message.m_uLength, message.m_uDestination);
+  return BH_SenderCheck_Accepts(message.m_iSenderMachine, message.m_uSource, message.m_uId, message.m_pPayload,
+                                message.m_uLength, message.m_uDestination);
 }
 
 bool BH_SenderCheck_IsFromHostOrSelf(int32_t senderMachine, bool thisIsHost) {

@@ -47,39 +47,38 @@ TEST_P(SenderCheckTable, DecidesByTheSendingMachine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Senders, SenderCheckTable,
-    ::testing::Values(
-        SenderCase{"ThisMachineMayDelete", 0, kKovanMsgDelete, 0, kObject, true},
-        SenderCase{"AClientMayNotDelete", 1, kKovanMsgDelete, 0, kObject, false},
-        SenderCase{"AClientMayNotSetHealth", 1, kBHMsgSetHealth, 0, kObject, false},
-        SenderCase{"AClientDamagesForItsCharacter", 1, kBHMsgDamageRequest, kOwnCharacter, kObject, true},
-        SenderCase{"AClientMayNotDamageForAnother", 1, kBHMsgDamageRequest, kOtherCharacter, kObject, false},
-        SenderCase{"NorShootForAnother", 2, kBHMsgShotRequest, kOwnCharacter, kObject, false, 124},
-        SenderCase{"AClientShootsForItsCharacter", 1, kBHMsgShotRequest, kOwnCharacter, kObject, true, 124},
-        SenderCase{"ABlastForItsCharacterIsTakenAt52Bytes", 1, kBHMsgBlastRequest, kOwnCharacter, kObject,
-                   true, 52},
-        SenderCase{"NotForAnother", 1, kBHMsgBlastRequest, kOtherCharacter, kObject, false, 52},
-        SenderCase{"APassiveRecordWithItsWordAt40Set", 1, kBHMsgPassiveRequest, kOwnCharacter, kObject, true,
-                   44},
-        SenderCase{"NotNamingAnother", 1, kBHMsgPassiveRequest, kOtherCharacter, kObject, false, 44},
-        SenderCase{"ARecordWithoutItsAttackerIsRefused", 1, kBHMsgBlastRequest, kOwnCharacter, kObject, false,
-                   8},
-        SenderCase{"AClientKillsItsOwnCharacter", 1, kBHMsgKill, 0, kOwnCharacter, true},
-        SenderCase{"ButNothingElse", 1, kBHMsgKill, 0, kObject, false},
-        SenderCase{"AClientThrowsAGrenadeForItsCharacter", 1, kBHMsgThrowGrenade, 0, kObject, true,
-                   kBHLaunchPayloadBytes},
-        SenderCase{"ButNotInAnothersName", 1, kBHMsgThrowGrenade, 0, kObject, false, kBHLaunchPayloadBytes,
-                   kOtherCharacter},
-        SenderCase{"NorFromAnotherMachine", 2, kBHMsgThrowProjectile, 0, kObject, false,
-                   kBHLaunchPayloadBytes},
-        SenderCase{"TheHostThrowsForAnyone", 0, kBHMsgThrowProjectile, 0, kObject, true,
-                   kBHLaunchPayloadBytes, kOtherCharacter},
-        SenderCase{"OtherMessagesPass", 1, kKovanMsgEnable, 0, kObject, true}),
+    ::testing::Values(SenderCase{"ThisMachineMayDelete", 0, kKovanMsgDelete, 0, kObject, true},
+                      SenderCase{"AClientMayNotDelete", 1, kKovanMsgDelete, 0, kObject, false},
+                      SenderCase{"AClientMayNotSetHealth", 1, kBHMsgSetHealth, 0, kObject, false},
+                      SenderCase{"AClientDamagesForItsCharacter", 1, kBHMsgDamageRequest, kOwnCharacter, kObject, true},
+                      SenderCase{"AClientMayNotDamageForAnother", 1, kBHMsgDamageRequest, kOtherCharacter, kObject,
+                                 false},
+                      SenderCase{"NorShootForAnother", 2, kBHMsgShotRequest, kOwnCharacter, kObject, false, 124},
+                      SenderCase{"AClientShootsForItsCharacter", 1, kBHMsgShotRequest, kOwnCharacter, kObject, true, 124},
+                      SenderCase{"ABlastForItsCharacterIsTakenAt52Bytes", 1, kBHMsgBlastRequest, kOwnCharacter, kObject,
+                                 true, 52},
+                      SenderCase{"NotForAnother", 1, kBHMsgBlastRequest, kOtherCharacter, kObject, false, 52},
+                      SenderCase{"APassiveRecordWithItsWordAt40Set", 1, kBHMsgPassiveRequest, kOwnCharacter, kObject,
+                                 true, 44},
+                      SenderCase{"NotNamingAnother", 1, kBHMsgPassiveRequest, kOtherCharacter, kObject, false, 44},
+                      SenderCase{"ARecordWithoutItsAttackerIsRefused", 1, kBHMsgBlastRequest, kOwnCharacter, kObject,
+                                 false, 8},
+                      SenderCase{"AClientKillsItsOwnCharacter", 1, kBHMsgKill, 0, kOwnCharacter, true},
+                      SenderCase{"ButNothingElse", 1, kBHMsgKill, 0, kObject, false},
+                      SenderCase{"AClientThrowsAGrenadeForItsCharacter", 1, kBHMsgThrowGrenade, 0, kObject, true,
+                                 kBHLaunchPayloadBytes},
+                      SenderCase{"ButNotInAnothersName", 1, kBHMsgThrowGrenade, 0, kObject, false,
+                                 kBHLaunchPayloadBytes, kOtherCharacter},
+                      SenderCase{"NorFromAnotherMachine", 2, kBHMsgThrowProjectile, 0, kObject, false,
+                                 kBHLaunchPayloadBytes},
+                      SenderCase{"TheHostThrowsForAnyone", 0, kBHMsgThrowProjectile, 0, kObject, true,
+                                 kBHLaunchPayloadBytes, kOtherCharacter},
+                      SenderCase{"OtherMessagesPass", 1, kKovanMsgEnable, 0, kObject, true}),
     [](const auto& info) { return info.param.m_pszName; });
 
 TEST_F(BH_ObjectsTest, ARefusedMessageNeverReachesTheObject) {
   BH_SenderCheck_SetCharacterQuery(IsCharacterOfMachineOne);
-  BH_PhysicsObject* object =
-      Make<BH_PhysicsObject>(kObject, Kovan_PhysicsObjectRecord_Write({}, BH_Test_ServerRecord(0, 20)));
+  BH_PhysicsObject* object = Make<BH_PhysicsObject>(kObject, Kovan_PhysicsObjectRecord_Write({}, BH_Test_ServerRecord(0, 20)));
   Kovan_DamagePayloadDesc damage;
   damage.m_uAttacker = kOtherCharacter;
   damage.m_uTarget = kObject;

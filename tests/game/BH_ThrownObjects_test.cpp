@@ -234,6 +234,16 @@ TEST_F(ThrownObjectsTest, AGrenadeInFlightSavesVersionOneWithItsRestFlag) {
   EXPECT_FALSE(copy.IsAtRest());
 }
 
+TEST_F(ThrownObjectsTest, AGrenadesSaveRecordIsWrittenBackByteForByte) {
+  const Kovan_Bytes record = Kovan_GrenadeRecord_Write(BH_Test_ServerRecord(2.0f, 10.0f), true);
+  const BH_Grenade* grenade = Make<BH_Grenade>(kObjectGuid, record);
+  EXPECT_TRUE(grenade->IsAtRest());
+  EXPECT_FLOAT_EQ(grenade->GetHealth(), 10.0f);
+  Kovan_BufferStream out;
+  grenade->Write(out);
+  EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), record);
+}
+
 TEST_F(ThrownObjectsTest, TheClientKeepsTheOwnerAndGoesWhenTheRecordSaysSo) {
   Kovan_Message* message = Message(kBHMsgThrowGrenade, Launch("Plain", {}, {}));
   const BH_Grenade* grenade = BH_SpawnGrenade(*message);

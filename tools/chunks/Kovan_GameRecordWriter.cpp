@@ -97,6 +97,12 @@ Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& 
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_GrenadeRecord_Write(const Kovan_ServerObjectRecordDesc& server, bool atRest) {
+  Kovan_ByteWriter out;
+  out.U32(1).U32(0).Raw(Kovan_ServerObjectRecord_Write(server, 8)).I32(atRest ? 1 : 0);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_GrenadeDispenserRecord_Write(const Kovan_PlacedTransformDesc& place, float launchSpeed, float fuse,
                                                uint32_t templateHash) {
   Kovan_ByteWriter out;

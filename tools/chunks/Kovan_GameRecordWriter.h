@@ -193,5 +193,8 @@ struct Kovan_PlacedTransformDesc {
 Kovan_Bytes Kovan_OrientedPointRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t version, uint32_t guidA,
                                             uint32_t guidB);
 Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t value);
+// A grenade's save record: version 1, the projectile's (version 0 and the server object
+// record), the at-rest word.
+Kovan_Bytes Kovan_GrenadeRecord_Write(const Kovan_ServerObjectRecordDesc& server, bool atRest);
 Kovan_Bytes Kovan_GrenadeDispenserRecord_Write(const Kovan_PlacedTransformDesc& place, float launchSpeed, float fuse,
                                                uint32_t templateHash);

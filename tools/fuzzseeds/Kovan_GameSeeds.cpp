@@ -70,6 +70,12 @@ Kovan_SeedFiles Kovan_GameSeeds_Records() {
     lever.m_uFlags = 0x10F;
     seeds.push_back({"switch" + std::to_string(version), Prefixed(5, Kovan_SwitchRecord_Write(lever))});
   }
+  Kovan_DoorRecordDesc door;
+  door.m_axAnimations = {{1, 2}, {3, 4}, {5, 6}};
+  door.m_uDoorFlags = 0x14;
+  door.m_xServer = Server(10);
+  seeds.push_back({"door", Prefixed(6, Kovan_DoorRecord_Write(door))});
+  seeds.push_back({"grenade", Prefixed(7, Kovan_GrenadeRecord_Write(Server(10), true))});
   return seeds;
 }
 
