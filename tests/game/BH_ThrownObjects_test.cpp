@@ -67,20 +67,17 @@ Kovan_PropertyCategoryDesc Templates(float stickAngle) {
 }
 
 Kovan_Bytes Launch(const char* templateName, const Kovan_Quaternion& rotation, const Kovan_Vector3& base) {
-  Kovan_Bytes payload(kBHLaunchPayloadBytes, 0);
-  const BH_ImageWriter w{payload.data()};
-  w.Vector(0, {0.0f, -5.0f, 0.0f});
-  w.Float(12, rotation.x);
-  w.Float(16, rotation.y);
-  w.Float(20, rotation.z);
-  w.Float(24, rotation.w);
-  w.Vector(28, base);
-  w.Vector(40, {99.0f, 99.0f, 99.0f});  // ignored: byte 66 is clear
-  w.Float(52, 99.0f);                   // ignored: byte 67 is clear
-  w.Float(56, 1.0f);
-  w.Word(60, H(templateName));
-  payload[64] = 1;
-  return payload;
+  Kovan_LaunchPayloadDesc launch;
+  launch.m_xPosition = {0.0f, -5.0f, 0.0f};
+  launch.m_afRotation[0] = rotation.x;
+  launch.m_afRotation[1] = rotation.y;
+  launch.m_afRotation[2] = rotation.z;
+  launch.m_afRotation[3] = rotation.w;
+  launch.m_xBaseVelocity = base;
+  launch.m_xLaunchVector = {99.0f, 99.0f, 99.0f};  // ignored: byte 66 is clear
+  launch.m_fFuse = 99.0f;                           // ignored: byte 67 is clear
+  launch.m_uTemplate = H(templateName);
+  return Kovan_LaunchPayload_Write(launch);
 }
 
 class ThrownObjectsTest : public BH_ObjectsTest {

@@ -97,6 +97,18 @@ Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& 
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_LaunchPayload_Write(const Kovan_LaunchPayloadDesc& l) {
+  Kovan_ByteWriter out;
+  WritePosition(out, l.m_xPosition);
+  for (float q : l.m_afRotation) out.F32(q);
+  WritePosition(out, l.m_xBaseVelocity);
+  WritePosition(out, l.m_xLaunchVector);
+  out.F32(l.m_fFuse).F32(l.m_fStrength).U32(l.m_uTemplate);
+  out.U8(l.m_bThrow ? 1 : 0).U8(l.m_bAttach ? 1 : 0).U8(l.m_bUseLaunchVector ? 1 : 0).U8(l.m_bUseFuse ? 1 : 0);
+  out.U8(l.m_uKept).U8(0).U8(0).U8(0);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_GrenadeRecord_Write(const Kovan_ServerObjectRecordDesc& server, bool atRest) {
   Kovan_ByteWriter out;
   out.U32(1).U32(0).Raw(Kovan_ServerObjectRecord_Write(server, 8)).I32(atRest ? 1 : 0);

@@ -193,6 +193,22 @@ struct Kovan_PlacedTransformDesc {
 Kovan_Bytes Kovan_OrientedPointRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t version, uint32_t guidA,
                                             uint32_t guidB);
 Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t value);
+// The 72-byte launch payload of 0x8076 and 0x8079.
+struct Kovan_LaunchPayloadDesc {
+  Kovan_Vector3 m_xPosition;
+  float m_afRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
+  Kovan_Vector3 m_xBaseVelocity;
+  Kovan_Vector3 m_xLaunchVector;
+  float m_fFuse = 0.0f;
+  float m_fStrength = 1.0f;
+  uint32_t m_uTemplate = 0;
+  bool m_bThrow = true;
+  bool m_bAttach = false;
+  bool m_bUseLaunchVector = false;
+  bool m_bUseFuse = false;
+  uint8_t m_uKept = 0;
+};
+Kovan_Bytes Kovan_LaunchPayload_Write(const Kovan_LaunchPayloadDesc& launch);
 // A grenade's save record: version 1, the projectile's (version 0 and the server object
 // record), the at-rest word.
 Kovan_Bytes Kovan_GrenadeRecord_Write(const Kovan_ServerObjectRecordDesc& server, bool atRest);

@@ -129,6 +129,24 @@ Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads() {
           {"passive", Prefixed(7, Kovan_PassivePayload_Write({}, {1, 2, 3, 4, 5}, 0xDEADBEEF))}};
 }
 
+Kovan_SeedFiles Kovan_GameSeeds_ThrowPayloads() {
+  Kovan_LaunchPayloadDesc thrown;
+  thrown.m_fFuse = 0.05f;
+  thrown.m_bUseFuse = true;
+  Kovan_LaunchPayloadDesc attached = thrown;
+  attached.m_bThrow = false;
+  attached.m_bAttach = true;
+  Kovan_ByteWriter open;
+  open.U32(0);
+  Kovan_Bytes record(108, 0);
+  record[92] = 1;
+  return {{"projectile", Prefixed(0, Kovan_LaunchPayload_Write(thrown))},
+          {"grenade", Prefixed(1, Kovan_LaunchPayload_Write(thrown))},
+          {"attached", Prefixed(1, Kovan_LaunchPayload_Write(attached))},
+          {"door", Prefixed(2, open.Bytes())},
+          {"removed", Prefixed(3, record)}};
+}
+
 Kovan_SeedFiles Kovan_GameSeeds_EffectMessages() {
   Kovan_SurfaceImpactDesc impact;
   impact.m_uImpactKind = 2;
