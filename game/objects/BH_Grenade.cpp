@@ -151,10 +151,13 @@ BH_ThrownProjectile* BH_SpawnThrownProjectile(const Kovan_Message& message, uint
 
 // A grenade of a template without its set still flies, with every default.
 BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message) {
+  return BH_SpawnGrenadeFromPayload(message.m_pPayload, message.m_uLength, message.m_uSource);
+}
+
+BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, uint32_t thrower) {
   BH_LaunchPayload launch;
-  if (!ReadLaunch(message, &launch)) return nullptr;
-  BH_Grenade* grenade =
-      Start(new (std::nothrow) BH_Grenade(Kovan_Entity_NextGuid()), launch, message.m_uSource);
+  if (!BH_LaunchPayload::FromPayload(payload, length, &launch)) return nullptr;
+  BH_Grenade* grenade = Start(new (std::nothrow) BH_Grenade(Kovan_Entity_NextGuid()), launch, thrower);
   if (grenade != nullptr) grenade->SetKeptByte(launch.m_uKept);
   return grenade;
 }

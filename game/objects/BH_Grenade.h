@@ -81,6 +81,8 @@ class BH_Grenade : public BH_ThrownProjectile {
 // grenade gets a new guid.
 BH_ThrownProjectile* BH_SpawnThrownProjectile(const Kovan_Message& message, uint32_t guid);
 BH_Grenade* BH_SpawnGrenade(const Kovan_Message& message);
+// The same for a launch payload made here (a dispenser's), in the name of `thrower`.
+BH_Grenade* BH_SpawnGrenadeFromPayload(const uint8_t* payload, uint32_t length, uint32_t thrower);
 
 class BH_ThrownObjectClient : public BH_ClientObject {
  public:

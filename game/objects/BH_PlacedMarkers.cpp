@@ -193,10 +193,8 @@ bool BH_GrenadeDispenser::HandleMessage(Kovan_Message* message) {
 }
 
 uint32_t BH_GrenadeDispenser::Launch() {
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgThrowGrenade, kBHLaunchPayloadBytes, GetType(), nullptr);
-  if (message == nullptr) return kNone;
-  std::memset(message->m_pPayload, 0, kBHLaunchPayloadBytes);
-  const BH_ImageWriter w{message->m_pPayload};
+  uint8_t payload[kBHLaunchPayloadBytes] = {};
+  const BH_ImageWriter w{payload};
   const Kovan_Quaternion q = Kovan_Quaternion::FromMatrix33(m_xTransform.m_xOrientation);
   w.Vector(0, m_xTransform.m_xPosition);
   w.Float(12, q.x);
@@ -207,13 +205,10 @@ uint32_t BH_GrenadeDispenser::Launch() {
   w.Float(52, m_fFuse);
   w.Float(56, 1.0f);
   w.Word(60, m_uTemplate);
-  message->m_pPayload[64] = 1;
-  message->m_pPayload[66] = 1;
-  message->m_pPayload[67] = 1;
-  message->m_uSource = GetGuid();
-  message->m_uDestination = GetGuid();
-  const BH_Grenade* grenade = BH_SpawnGrenade(*message);
-  Kovan_Message_Free(message);
+  payload[64] = 1;
+  payload[66] = 1;
+  payload[67] = 1;
+  const BH_Grenade* grenade = BH_SpawnGrenadeFromPayload(payload, sizeof(payload), GetGuid());
   if (grenade == nullptr) return kNone;
   BH_RunReport("objects: dispenser %u throws grenade %u\n", GetGuid(), grenade->GetGuid());
   return grenade->GetGuid();
