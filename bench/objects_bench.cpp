@@ -23,6 +23,11 @@
 // then the level's cast, the damage request) at one of the ring's objects, against as
 // many plain entity-and-level ray casts along the same line: `vs_plain_ray` and
 // `shots_per_second`.
+//
+// Grenades: 500 grenades in flight (a template that sweeps its path), each frame moved one
+// step along its velocity and given its frame (the fuse and the multi-hit cast of its
+// step), against the same steps of straight integration alone: `vs_integration` and
+// `grenade_frames_per_second`.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,10 +48,14 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
 #include "game/objects/BH_AttackRecords.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
 
@@ -280,6 +289,74 @@ void BM_ShotsThroughTheMultiHitCast(benchmark::State& state) {
   state.counters["vs_plain_ray"] = plain > 0.0 ? traced / plain : 0.0;
 }
 BENCHMARK(BM_ShotsThroughTheMultiHitCast)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr int kGrenades = 500;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr uint32_t kSweepingTemplate = 0x5EE9;
+
+void LoadSweepingTemplate() {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kSweepingTemplate;
+  set.m_sName = "Sweeping";
+  constexpr uint32_t kSweepFlagKey = 0x80CF4C26;
+  set.m_axEntries = {Kovan_PropertyEntry_Make(kSweepFlagKey, Kovan_PropertyVariant::FromInt(1))};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHThrownObjectCategory;
+  category.m_sName = "ThrownObjects";
+  category.m_axSets = {set};
+  const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {category});
+  Kovan_BufferStream in(body.data(), body.size());
+  Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+}
+
+std::vector<BH_Grenade*> LaunchGrenades() {
+  std::vector<BH_Grenade*> grenades;
+  for (int i = 0; i < kGrenades; ++i) {
+    Kovan_LaunchPayloadDesc launch;
+    launch.m_xPosition = {static_cast<float>(i % 25), -5.0f, static_cast<float>(i / 25)};
+    launch.m_xLaunchVector = {1.0f, 0.0f, 2.0f};
+    launch.m_bUseLaunchVector = true;
+    launch.m_fFuse = 1.0e9f;
+    launch.m_bUseFuse = true;
+    launch.m_uTemplate = kSweepingTemplate;
+    const Kovan_Bytes payload = Kovan_LaunchPayload_Write(launch);
+    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgThrowGrenade, kBHLaunchPayloadBytes, 0, nullptr);
+    std::memcpy(message->m_pPayload, payload.data(), payload.size());
+    if (BH_Grenade* grenade = BH_SpawnGrenade(*message)) grenades.push_back(grenade);
+    Kovan_Message_Free(message);
+  }
+  return grenades;
+}
+
+void StepAlong(const std::vector<BH_Grenade*>& grenades) {
+  for (BH_Grenade* grenade : grenades) grenade->SetPosition(grenade->GetPosition() + grenade->GetVelocity() * kStep);
+}
+
+void BM_GrenadesSweptPerFrame(benchmark::State& state) {
+  World world;
+  LoadSweepingTemplate();
+  const std::vector<BH_Grenade*> grenades = LaunchGrenades();
+  double swept = 0.0, integrated = 0.0;
+  for (auto _ : state) {
+    Clock::time_point begin = Clock::now();
+    StepAlong(grenades);
+    for (BH_Grenade* grenade : grenades) grenade->FrameUpdate();
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    swept += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    begin = Clock::now();
+    StepAlong(grenades);
+    integrated += std::chrono::duration<double>(Clock::now() - begin).count();
+    state.ResumeTiming();
+  }
+  state.counters["grenade_frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["vs_integration"] = integrated > 0.0 ? swept / integrated : 0.0;
+  BH_ThrownObjectTemplate_Clear();
+  Kovan_PropertyDatabase_Clear();
+}
+BENCHMARK(BM_GrenadesSweptPerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

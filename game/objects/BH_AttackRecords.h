@@ -17,6 +17,7 @@
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "game/objects/BH_DamageRecords.h"
+#include "game/objects/BH_ThrowMessages.h"
 
 class Kovan_Entity;
 
@@ -33,8 +34,6 @@ inline constexpr uint32_t kBHDamageGlassBreaker = 0x4346C09A;
 // A target actor in this state takes no head shots in a single-player game.
 inline constexpr uint32_t kBHActorStateNoHeadShots = 0x10;
 inline constexpr int32_t kBHHeadPart = 13;
-// Grenades are never damaged by blasts (their own detonation would chain).
-inline constexpr uint16_t kBHTypeGrenade = 0x8043;
 
 // What the records ask of the characters, the AI and the effects; the defaults answer
 // that no entity is an actor and do nothing. The game's actors fill it as they come.

@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/fx/Kovan_Decal.h"
@@ -15,6 +17,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/objects/BH_DamageRecords.h"
+#include "game/objects/BH_ExplosionDebris.h"
 #include "game/objects/BH_SenderChecks.h"
 
 namespace {
@@ -67,6 +70,21 @@ void ReadDebris(const Reader& r, BH_DebrisTemplate& t) {
   t.m_uSkin = r.Hash("Skin", t.m_uSkin);
   t.m_iCountMin = r.Int("CountMin", t.m_iCountMin);
   t.m_iCountMax = r.Int("CountMax", t.m_iCountMax);
+  t.m_afSpeed[0] = r.Float("SpeedMin", t.m_afSpeed[0]);
+  t.m_afSpeed[1] = r.Float("SpeedMax", t.m_afSpeed[1]);
+  t.m_afLifetime[0] = r.Float("LifetimeMin", t.m_afLifetime[0]);
+  t.m_afLifetime[1] = r.Float("LifetimeMax", t.m_afLifetime[1]);
+  t.m_afScale[0] = r.Float("ScaleMin", t.m_afScale[0]);
+  t.m_afScale[1] = r.Float("ScaleMax", t.m_afScale[1]);
+  t.m_fConeDegrees = r.Float("ConeAngle", t.m_fConeDegrees);
+  t.m_fVerticalDrag = r.Float("VerticalDrag", t.m_fVerticalDrag);
+  t.m_fSweepRadius = r.Float("SweepRadius", t.m_fSweepRadius);
+  t.m_fSpinFactor = r.Float("SpinFactor", t.m_fSpinFactor);
+  t.m_fGravityFactor = r.Float("GravityFactor", t.m_fGravityFactor);
+  t.m_uDecal = r.Hash("Decal", t.m_uDecal);
+  t.m_fSecondaryChance = r.Float("SecondaryChance", t.m_fSecondaryChance);
+  t.m_bSecondary = r.m_xSet.GetBool(H("Secondary"), t.m_bSecondary);
+  t.m_uCollisionEffect = r.Hash("CollisionEffect", t.m_uCollisionEffect);
 }
 
 template <typename Template, typename Read>
@@ -194,6 +212,26 @@ bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vec
   return true;
 }
 
+namespace {
+
+// Each of the template's debris sets: a count between its least and most pieces.
+int32_t SpawnPieces(const BH_ExplosionTemplate& t, const Kovan_Vector3& at, const Kovan_Vector3& direction,
+                    int32_t generation) {
+  int32_t made = 0;
+  for (uint32_t id : t.m_auDebris) {
+    const BH_DebrisTemplate* debris = id != 0 ? BH_Explosion_FindDebris(id) : nullptr;
+    if (debris == nullptr || debris->m_iCountMax < debris->m_iCountMin) continue;
+    const uint32_t spread = static_cast<uint32_t>(debris->m_iCountMax - debris->m_iCountMin) + 1;
+    const int32_t count = debris->m_iCountMin + static_cast<int32_t>(Kovan_Random_Global().Next() % spread);
+    for (int32_t i = 0; i < count; ++i) {
+      if (new (std::nothrow) BH_ExplosionDebris(at, direction, *debris, generation) != nullptr) ++made;
+    }
+  }
+  return made;
+}
+
+}  // namespace
+
 int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& m) {
   const BH_ExplosionTemplate* t = BH_Explosion_FindTemplate(m.m_uTemplate);
   if (t == nullptr) return 0;
@@ -209,7 +247,16 @@ int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& m) {
     spawned += Spawn(t->m_uWaterRipples, surface, facing, true);
   }
   if (t->m_uDecal != 0) Kovan_Decal_Place(m.m_xPosition, facing, t->m_uDecal, -1, 1.0f, 0.0f);
+  SpawnPieces(*t, m.m_xPosition, facing, 0);
   return spawned;
+}
+
+int32_t BH_Explosion_SpawnDebris(uint32_t templateId, const Kovan_Vector3& at, const Kovan_Vector3& direction,
+                                 int32_t generation) {
+  const BH_ExplosionTemplate* t = BH_Explosion_FindTemplate(templateId);
+  if (t == nullptr) return 0;
+  Spawn(t->m_uEffect, at, direction);
+  return SpawnPieces(*t, at, direction, generation);
 }
 
 bool BH_Explosion_HandleMessage(const Kovan_Message& message) {

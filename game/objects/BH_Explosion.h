@@ -4,7 +4,7 @@
 // off happens on the machine that runs the logic: the area damage goes to the game's
 // damage code and message 0x80C2 tells every machine to show it; each machine then spawns
 // the effects (on the water surface when one is given) and places the decal. The foliage
-// push and damage, the debris pieces and the AI stimulus are still to come. Main thread.
+// push and damage and the AI stimulus are still to come. Main thread.
 
 #include <cstdint>
 
@@ -34,10 +34,22 @@ struct BH_ExplosionTemplate {
 
 struct BH_DebrisTemplate {
   uint32_t m_uId = 0;
-  uint32_t m_uEffect = 0;
+  uint32_t m_uEffect = 0;  // the trail, 0 none
   uint32_t m_uSkin = 0;
   int32_t m_iCountMin = 0;
   int32_t m_iCountMax = 0;
+  float m_afSpeed[2] = {5.0f, 10.0f};
+  float m_afLifetime[2] = {2.0f, 3.0f};
+  float m_afScale[2] = {1.0f, 1.0f};
+  float m_fConeDegrees = 45.0f;
+  float m_fVerticalDrag = 0.0f;
+  float m_fSweepRadius = 0.1f;
+  float m_fSpinFactor = 1.0f;
+  float m_fGravityFactor = 1.0f;
+  uint32_t m_uDecal = 0;
+  float m_fSecondaryChance = 0.0f;
+  bool m_bSecondary = false;
+  uint32_t m_uCollisionEffect = 0;  // the explosion template a secondary piece sets off
 };
 
 // The payload of 0x80C2.
@@ -83,8 +95,12 @@ int32_t BH_Explosion_CountTemplates();
 // sent) for an unknown template.
 bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vector3& position,
                            const Kovan_Vector3& normal, uint32_t templateId, float radius, const Kovan_Vector3* water);
-// The effects spawned (0 for an unknown template).
+// The effects spawned (0 for an unknown template), and the template's debris pieces.
 int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& message);
+// The template's effect and debris pieces of `generation` at a point (a piece's secondary
+// effect); the pieces made.
+int32_t BH_Explosion_SpawnDebris(uint32_t templateId, const Kovan_Vector3& at, const Kovan_Vector3& direction,
+                                 int32_t generation);
 // Message 0x80C2 as received: taken from this machine or, on a client, the host; refused
 // and counted otherwise, or when its payload is not 52 bytes.
 bool BH_Explosion_HandleMessage(const Kovan_Message& message);

@@ -22,14 +22,17 @@
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_GamescenePropClient.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_PathMover.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_PlacedMarkers.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_SenderChecks.h"
@@ -42,6 +45,7 @@ bool g_bPlayRunning = false;
 
 constexpr uint8_t kFieldByte = 1;
 constexpr uint8_t kFieldWord = 5;
+constexpr uint8_t kFieldDoorFlags = 14;
 constexpr uint8_t kChangeDiffers = 1;
 
 // The rigid-body record's fields (the first 72 bytes), then the four proxy bones.
@@ -60,16 +64,42 @@ bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
   return list.AddField("proxy bones", kFieldWord, kKovanNetRecordBytes, 32, 4, kChangeDiffers, 0.0f);
 }
 
+// A throw's announcement after the object's record: 0, the owner, the strength and the
+// stuck, second and landed bytes.
+bool AddThrownFields(Kovan_NetReplication_FieldList& list) {
+  constexpr uint8_t kFieldFloat = 6, kFieldBits = 0;
+  bool added = list.AddField("unused", kFieldWord, kBHNetRecordBytes, 32, 1, kChangeDiffers, 0.0f) &&
+               list.AddField("owner", kFieldWord, kBHNetRecordBytes + 4, 32, 1, kChangeDiffers, 0.0f) &&
+               list.AddField("strength", kFieldFloat, kBHNetRecordBytes + 8, 32, 1, kChangeDiffers, 0.0f);
+  for (uint16_t at = kBHNetRecordBytes + 12; added && at < kBHNetRecordBytes + 15; ++at)
+    added = list.AddField("state", kFieldBits, at, 8, 1, kChangeDiffers, 0.0f);
+  return added;
+}
+
+bool IsThrownType(uint16_t typeId) { return typeId == kBHTypeGrenade || typeId == kBHTypeThrownProjectile; }
+
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
+  if (IsThrownType(typeId)) {
+    Kovan_NetReplication_FieldList* list =
+        Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, kBHThrownAnnounceBytes);
+    if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
+    if (!AddObjectFields(*list) || !AddThrownFields(*list)) return false;
+    list->Finalise();
+    return true;
+  }
   const bool pickup = typeId == kBHTypePickup;
-  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup) return false;
-  const uint16_t length = static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : kBHNetRecordBytes);
+  const bool door = typeId == kBHTypeDoor;
+  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup && !door) return false;
+  const uint16_t length =
+      static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : door ? kBHDoorRecordBytes : kBHNetRecordBytes);
   Kovan_NetReplication_FieldList* list =
       Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
   if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
   if (!AddObjectFields(*list)) return false;
   if (pickup && !list->AddField("taken", kFieldByte, kBHNetRecordBytes, 8, 1, kChangeDiffers, 0.0f)) return false;
+  if (door && !list->AddBitGroup("door flags", kFieldDoorFlags, kBHNetRecordBytes, 32, 5, 0, kChangeDiffers, nullptr))
+    return false;
   list->Finalise();
   return true;
 }
@@ -91,6 +121,9 @@ bool Contains(const uint16_t (&list)[N], uint16_t value) {
 Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeDestructible) return BH_DestructibleObjectClient_Create(message);
   if (message->m_uSourceType == kKovanTypePathMover) return BH_PathMoverClient_Create(message);
+  if (message->m_uSourceType == kBHTypeDoor) return BH_DoorClient_Create(message);
+  if (message->m_uSourceType == kBHTypeGrenade || message->m_uSourceType == kBHTypeThrownProjectile)
+    return BH_ThrownObjectClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);
@@ -107,6 +140,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_SwitchClient_Create(message);
     case kBHTypeGamesceneProp:
       return BH_GamescenePropClient_Create(message);
+    case kBHTypeReplicatedMarker:
+      return BH_ReplicatedMarkerClient_Create(message);
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);

@@ -14,6 +14,7 @@
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_Door.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_ExplosionStrike.h"
 #include "game/objects/BH_FacingPointSet.h"
@@ -26,6 +27,7 @@
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PickupSwitch.h"
+#include "game/objects/BH_PlacedMarkers.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_Spawner.h"
@@ -64,7 +66,7 @@ constexpr GameType kGameTypes[] = {
     {0x8005, nullptr},
     {0x8009, BH_FlaggedGamesceneLink_CreateFromLevel},
     {kBHTypeTriggerBox, BH_TriggerBox_CreateFromLevel},
-    {0x800D, nullptr},
+    {0x800D, BH_OrientedPoint_CreateFromLevel},
     {0x8015, BH_PatrolNode_CreateFromLevel},
     {0x8016, BH_PatrolRoute_CreateFromLevel},
     {0x8017, BH_EventPoint_CreateFromLevel},
@@ -91,7 +93,7 @@ constexpr GameType kGameTypes[] = {
     {0x803C, nullptr},
     {kBHTypeValueMarker, BH_ValueMarker_CreateFromLevel},
     {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},
-    {0x8041, nullptr},
+    {kBHTypeDoor, BH_Door_CreateFromLevel},
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
     {0x8045, nullptr},
     {kBHTypeExplosionStrike, BH_ExplosionStrike_CreateFromLevel},
@@ -99,10 +101,10 @@ constexpr GameType kGameTypes[] = {
     {0x804C, BH_ListZone_CreateFromLevel},
     {0x804D, nullptr},
     {0x804E, BH_InvestigationPoint_CreateFromLevel},
-    {0x804F, nullptr},
+    {0x804F, BH_GrenadeDispenser_CreateFromLevel},
     {kBHTypePickupSwitch, BH_PickupSwitch_CreateFromLevel},
     {kBHTypeFacingPointSet, BH_FacingPointSet_CreateFromLevel},
-    {0x8052, nullptr},
+    {0x8052, BH_ReplicatedMarker_CreateFromLevel},
 };
 
 // Investigation points grow more attractive while the local player's character is near.

@@ -15,6 +15,7 @@
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_Squad.h"
+#include "game/objects/BH_ThrowMessages.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ bool Refuse(int32_t machine, uint16_t id, uint32_t destination) {
 
 bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const uint8_t* payload, uint32_t length,
                             uint32_t destination) {
-  (void)source;
   if (machine <= 0) return true;
   // The AI runs on the host: link weights come from its own level logic only.
   if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights || IsHostOnly(id, destination))
@@ -70,6 +70,9 @@ bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const
     return ownAttacker || Refuse(machine, id, destination);
   }
   if (id == kBHMsgKill) return g_pfnIsCharacter(machine, destination) || Refuse(machine, id, destination);
+  // A throw is made in the name of its sender: a client throws only for its own characters.
+  if (id == kBHMsgThrowProjectile || id == kBHMsgThrowGrenade)
+    return g_pfnIsCharacter(machine, source) || Refuse(machine, id, destination);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the record of one of the game's objects (the first byte picks
 // the class: the physics object, the pickup, the state-model object, the destructible
-// prop, the explosion strike, the switch), lets it load, send its records and, for a
+// prop, the explosion strike, the switch, the door, the grenade), lets it load, send its records and, for a
 // strike, run its schedule a few frames, then writes it again. Any input must read within
 // its bytes and leave an object that can be written and destroyed.
 #include <cstddef>
@@ -9,7 +9,9 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_Door.h"
 #include "game/objects/BH_ExplosionStrike.h"
+#include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_PhysicsObject.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_StateModelObject.h"
@@ -19,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kGuid = 150000;
-constexpr uint8_t kKinds = 6;
+constexpr uint8_t kKinds = 8;
 constexpr uint8_t kStrikeKind = 4;
 
 BH_ServerObject* Make(uint8_t kind) {
@@ -32,8 +34,12 @@ BH_ServerObject* Make(uint8_t kind) {
       return new BH_StateModelObject(kGuid);
     case 3:
       return new BH_DestructibleObject(kGuid);
-    default:
+    case 5:
       return new BH_Switch(kGuid);
+    case 6:
+      return new BH_Door(kGuid);
+    default:
+      return new BH_Grenade(kGuid);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "game/objects/BH_SenderChecks.h"
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "game/objects/BH_ThrowMessages.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct SenderCase {
   uint32_t m_uDestination;
   bool m_bAccepted;
   uint32_t m_uLength = kBHDamagePayloadBytes;  // each record's own image size
+  uint32_t m_uSource = kOwnCharacter;
 };
 
 // A passive record's word at 40 names an object on the sending machine; it is set here
@@ -37,7 +39,7 @@ TEST_P(SenderCheckTable, DecidesByTheSendingMachine) {
   Kovan_Bytes payload = Kovan_DamageRequestPayload_Write(damage);
   payload.resize(c.m_uLength);
   if (c.m_uLength >= 44) Kovan_StoreLittleEndian32(kForeignAddress, payload.data() + 40);
-  EXPECT_EQ(BH_SenderCheck_Accepts(c.m_iMachine, kOwnCharacter, c.m_uId, payload.data(),
+  EXPECT_EQ(BH_SenderCheck_Accepts(c.m_iMachine, c.m_uSource, c.m_uId, payload.data(),
                                    static_cast<uint32_t>(payload.size()), c.m_uDestination),
             c.m_bAccepted);
   EXPECT_EQ(BH_SenderCheck_RefusedCount(), c.m_bAccepted ? 0u : 1u);
@@ -63,6 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, 8},
                       SenderCase{"AClientKillsItsOwnCharacter", 1, kBHMsgKill, 0, kOwnCharacter, true},
                       SenderCase{"ButNothingElse", 1, kBHMsgKill, 0, kObject, false},
+                      SenderCase{"AClientThrowsAGrenadeForItsCharacter", 1, kBHMsgThrowGrenade, 0, kObject, true,
+                                 kBHLaunchPayloadBytes},
+                      SenderCase{"ButNotInAnothersName", 1, kBHMsgThrowGrenade, 0, kObject, false,
+                                 kBHLaunchPayloadBytes, kOtherCharacter},
+                      SenderCase{"NorFromAnotherMachine", 2, kBHMsgThrowProjectile, 0, kObject, false,
+                                 kBHLaunchPayloadBytes},
+                      SenderCase{"TheHostThrowsForAnyone", 0, kBHMsgThrowProjectile, 0, kObject, true,
+                                 kBHLaunchPayloadBytes, kOtherCharacter},
                       SenderCase{"OtherMessagesPass", 1, kKovanMsgEnable, 0, kObject, true}),
     [](const auto& info) { return info.param.m_pszName; });
 

@@ -67,6 +67,73 @@ Kovan_Bytes Kovan_DestructibleRecord_Write(const Kovan_DestructibleRecordDesc& r
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_DoorRecord_Write(const Kovan_DoorRecordDesc& r) {
+  Kovan_ByteWriter out;
+  out.U32(r.m_uVersion).U32(static_cast<uint32_t>(r.m_axAnimations.size()));
+  for (const auto& [animation, hierarchy] : r.m_axAnimations) out.U32(animation).U32(hierarchy);
+  out.U32(r.m_uRattleSound).U32(r.m_uReplicate).U32(r.m_uDoorFlags);
+  out.Raw(Kovan_PhysicsObjectRecord_Write(r.m_xBody, r.m_xServer, 3, static_cast<uint32_t>(out.Size())));
+  return out.Bytes();
+}
+
+namespace {
+
+void WritePosition(Kovan_ByteWriter& out, const Kovan_Vector3& p) { out.F32(p.x).F32(p.y).F32(p.z); }
+void WriteOrientation(Kovan_ByteWriter& out, const float (&m)[9]) {
+  for (float v : m) out.F32(v);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_OrientedPointRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t version, uint32_t guidA,
+                                            uint32_t guidB) {
+  Kovan_ByteWriter out;
+  out.U32(version).Raw(Kovan_EntityRecord_Write(place.m_xServer));
+  WritePosition(out, place.m_xPosition);
+  if (version == 1) out.F32(0.0f);
+  out.U32(guidA);
+  if (version >= 3) out.U32(guidB);
+  WriteOrientation(out, place.m_afOrientation);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t value) {
+  Kovan_ByteWriter out;
+  out.U32(0).Raw(Kovan_EntityRecord_Write(place.m_xServer));
+  WritePosition(out, place.m_xPosition);
+  WriteOrientation(out, place.m_afOrientation);
+  out.U32(value);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_LaunchPayload_Write(const Kovan_LaunchPayloadDesc& l) {
+  Kovan_ByteWriter out;
+  WritePosition(out, l.m_xPosition);
+  for (float q : l.m_afRotation) out.F32(q);
+  WritePosition(out, l.m_xBaseVelocity);
+  WritePosition(out, l.m_xLaunchVector);
+  out.F32(l.m_fFuse).F32(l.m_fStrength).U32(l.m_uTemplate);
+  out.U8(l.m_bThrow ? 1 : 0).U8(l.m_bAttach ? 1 : 0).U8(l.m_bUseLaunchVector ? 1 : 0).U8(l.m_bUseFuse ? 1 : 0);
+  out.U8(l.m_uKept).U8(0).U8(0).U8(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GrenadeRecord_Write(const Kovan_ServerObjectRecordDesc& server, bool atRest) {
+  Kovan_ByteWriter out;
+  out.U32(1).U32(0).Raw(Kovan_ServerObjectRecord_Write(server, 8)).I32(atRest ? 1 : 0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GrenadeDispenserRecord_Write(const Kovan_PlacedTransformDesc& place, float launchSpeed, float fuse,
+                                               uint32_t templateHash) {
+  Kovan_ByteWriter out;
+  out.U32(1).Raw(Kovan_EntityRecord_Write(place.m_xServer));
+  WritePosition(out, place.m_xPosition);
+  WriteOrientation(out, place.m_afOrientation);
+  out.F32(launchSpeed).F32(fuse).U32(templateHash);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_PickupRecord_Write(const Kovan_PickupRecordDesc& r) {
   Kovan_ByteWriter out;
   out.I32(r.m_iVersion);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
@@ -174,3 +175,51 @@ struct Kovan_SwitchRecordDesc {
   float m_aafVolumes[3][10] = {};
 };
 Kovan_Bytes Kovan_SwitchRecord_Write(const Kovan_SwitchRecordDesc& record);
+
+// The door's record (0x8041): version, the number of animation pairs and the pairs (open,
+// locked rattle, close), the rattle sound, the replicate word, the door flags, then the
+// game's type-7 record.
+struct Kovan_DoorRecordDesc {
+  uint32_t m_uVersion = 1;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axAnimations;
+  uint32_t m_uRattleSound = 0;
+  uint32_t m_uReplicate = 0;
+  uint32_t m_uDoorFlags = 0;
+  Kovan_BodyRecordDesc m_xBody;
+  Kovan_ServerObjectRecordDesc m_xServer;
+};
+Kovan_Bytes Kovan_DoorRecord_Write(const Kovan_DoorRecordDesc& record);
+
+// The placed markers' records: the server entity record and a transform (position, then
+// the orientation's nine floats after the oriented point's guids, or at once), then each
+// type's own words.
+struct Kovan_PlacedTransformDesc {
+  Kovan_EntityRecordDesc m_xServer;
+  Kovan_Vector3 m_xPosition;
+  float m_afOrientation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+};
+// Version 1 carries a dropped float after the position, version 3 and later guid B.
+Kovan_Bytes Kovan_OrientedPointRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t version, uint32_t guidA,
+                                            uint32_t guidB);
+Kovan_Bytes Kovan_ReplicatedMarkerRecord_Write(const Kovan_PlacedTransformDesc& place, uint32_t value);
+// The 72-byte launch payload of 0x8076 and 0x8079.
+struct Kovan_LaunchPayloadDesc {
+  Kovan_Vector3 m_xPosition;
+  float m_afRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
+  Kovan_Vector3 m_xBaseVelocity;
+  Kovan_Vector3 m_xLaunchVector;
+  float m_fFuse = 0.0f;
+  float m_fStrength = 1.0f;
+  uint32_t m_uTemplate = 0;
+  bool m_bThrow = true;
+  bool m_bAttach = false;
+  bool m_bUseLaunchVector = false;
+  bool m_bUseFuse = false;
+  uint8_t m_uKept = 0;
+};
+Kovan_Bytes Kovan_LaunchPayload_Write(const Kovan_LaunchPayloadDesc& launch);
+// A grenade's save record: version 1, the projectile's (version 0 and the server object
+// record), the at-rest word.
+Kovan_Bytes Kovan_GrenadeRecord_Write(const Kovan_ServerObjectRecordDesc& server, bool atRest);
+Kovan_Bytes Kovan_GrenadeDispenserRecord_Write(const Kovan_PlacedTransformDesc& place, float launchSpeed, float fuse,
+                                               uint32_t templateHash);

@@ -70,6 +70,12 @@ Kovan_SeedFiles Kovan_GameSeeds_Records() {
     lever.m_uFlags = 0x10F;
     seeds.push_back({"switch" + std::to_string(version), Prefixed(5, Kovan_SwitchRecord_Write(lever))});
   }
+  Kovan_DoorRecordDesc door;
+  door.m_axAnimations = {{1, 2}, {3, 4}, {5, 6}};
+  door.m_uDoorFlags = 0x14;
+  door.m_xServer = Server(10);
+  seeds.push_back({"door", Prefixed(6, Kovan_DoorRecord_Write(door))});
+  seeds.push_back({"grenade", Prefixed(7, Kovan_GrenadeRecord_Write(Server(10), true))});
   return seeds;
 }
 
@@ -121,6 +127,24 @@ Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads() {
           {"knownhit", Prefixed(5, Kovan_ShotPayload_Write(KnownHitShot()))},
           {"blast", Prefixed(6, Kovan_BlastPayload_Write({}))},
           {"passive", Prefixed(7, Kovan_PassivePayload_Write({}, {1, 2, 3, 4, 5}, 0xDEADBEEF))}};
+}
+
+Kovan_SeedFiles Kovan_GameSeeds_ThrowPayloads() {
+  Kovan_LaunchPayloadDesc thrown;
+  thrown.m_fFuse = 0.05f;
+  thrown.m_bUseFuse = true;
+  Kovan_LaunchPayloadDesc attached = thrown;
+  attached.m_bThrow = false;
+  attached.m_bAttach = true;
+  Kovan_ByteWriter open;
+  open.U32(0);
+  Kovan_Bytes record(108, 0);
+  record[92] = 1;
+  return {{"projectile", Prefixed(0, Kovan_LaunchPayload_Write(thrown))},
+          {"grenade", Prefixed(1, Kovan_LaunchPayload_Write(thrown))},
+          {"attached", Prefixed(1, Kovan_LaunchPayload_Write(attached))},
+          {"door", Prefixed(2, open.Bytes())},
+          {"removed", Prefixed(3, record)}};
 }
 
 Kovan_SeedFiles Kovan_GameSeeds_EffectMessages() {

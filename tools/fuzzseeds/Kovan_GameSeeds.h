@@ -8,5 +8,6 @@
 Kovan_SeedFiles Kovan_GameSeeds_Records();
 Kovan_SeedFiles Kovan_GameSeeds_Chunks();
 Kovan_SeedFiles Kovan_GameSeeds_DamagePayloads();
+Kovan_SeedFiles Kovan_GameSeeds_ThrowPayloads();
 // The first byte: 0 a scripted rumble, 1 a surface impact, 2 and 3 the foliage disturbances.
 Kovan_SeedFiles Kovan_GameSeeds_EffectMessages();

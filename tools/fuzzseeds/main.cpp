@@ -105,6 +105,7 @@ constexpr TargetSeeds kTargets[] = {
     {"character_records", Kovan_CharacterSeeds_CharacterRecords},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
+    {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},
     {"game_effect_messages", Kovan_GameSeeds_EffectMessages},
     {"population_records", Kovan_PopulationSeeds_Records},
     {"population_payloads", Kovan_PopulationSeeds_Payloads},

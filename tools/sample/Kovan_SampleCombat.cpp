@@ -4,6 +4,7 @@
 #include "tools/chunks/Kovan_GamePropertyWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SampleRoutes.h"
 
 namespace {
 
@@ -11,7 +12,11 @@ constexpr uint16_t kTypeDestructible = 0x8018;
 constexpr uint16_t kTypeStrike = 0x8046;
 constexpr uint16_t kTypeSwitch = 0x801F;
 constexpr uint32_t kSwitchSingleUseWithBox = 0x1 | 0x2 | 0x100;
+constexpr uint16_t kTypeDoor = 0x8041;
+constexpr uint16_t kTypeDispenser = 0x804F;
 constexpr uint16_t kMsgTrigger = 5;
+constexpr uint16_t kMsgDoorCommand = 0x803E;
+constexpr uint32_t kDoorOpen = 0;
 constexpr const char* kTemplate = "Sample.Blast";
 // Beside the hall's post, clear of the other bodies.
 constexpr float kPropPosition[3] = {-4.0f, 0.0f, 6.0f};
@@ -26,9 +31,36 @@ Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions() {
   return Kovan_GameProperties_Explosions({{kTemplate, 30.0f, 2.0f, 1.0f, 4.0f}});
 }
 
-Kovan_EventActionDesc Kovan_SampleCombat_StartAction() {
-  return Kovan_EventActionDesc{kMsgTrigger, kKovanSampleStrikeGuid, 0.0f, 1.0f, 0, {}};
+std::vector<Kovan_EventActionDesc> Kovan_SampleCombat_StartActions() {
+  Kovan_ByteWriter open;
+  open.U32(kDoorOpen);
+  return {Kovan_EventActionDesc{kMsgTrigger, kKovanSampleStrikeGuid, 0.0f, 1.0f, 0, {}},
+          Kovan_EventActionDesc{kMsgDoorCommand, kKovanSampleDoorGuid, 0.5f, 1.0f, 0, open.Bytes()},
+          Kovan_EventActionDesc{kMsgTrigger, kKovanSampleDispenserGuid, 1.0f, 1.0f, 0, {}}};
 }
+
+namespace {
+
+// Out of the blast's reach; it swings with the figure's idle animation.
+void AddDoor(Kovan_ChunkWriter& chunks) {
+  Kovan_DoorRecordDesc door;
+  const uint32_t swing = Kovan_Hash_NameNoCase(kKovanSampleIdleAnimation);
+  door.m_axAnimations = {{swing, 1}, {swing, 1}, {swing, 1}};
+  door.m_xBody.m_uMotion = 0;
+  door.m_xServer.m_xPhysics.m_xPosition = {kPropPosition[0], kPropPosition[1], kPropPosition[2] + 5.0f};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDoorGuid, kTypeDoor, Kovan_DoorRecord_Write(door));
+}
+
+// Up by the door, throwing along the wall.
+void AddDispenser(Kovan_ChunkWriter& chunks) {
+  Kovan_PlacedTransformDesc place;
+  place.m_xPosition = {kPropPosition[0], kPropPosition[1] - 1.5f, kPropPosition[2] + 4.0f};
+  constexpr float kSpeed = 2.0f, kFuse = 0.3f;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleDispenserGuid, kTypeDispenser,
+                        Kovan_GrenadeDispenserRecord_Write(place, kSpeed, kFuse, 0));
+}
+
+}  // namespace
 
 void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_DestructibleRecordDesc prop;
@@ -64,4 +96,6 @@ void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   const float box[10] = {-6.5f, -2.0f, -1.5f, -5.5f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 1.0f};
   for (int k = 0; k < 10; ++k) lever.m_aafVolumes[0][k] = box[k];
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSwitchGuid, kTypeSwitch, Kovan_SwitchRecord_Write(lever));
+  AddDoor(chunks);
+  AddDispenser(chunks);
 }

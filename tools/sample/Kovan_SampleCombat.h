@@ -3,7 +3,10 @@
 // beside a destructible prop in the hall. The level's start event triggers the strike,
 // whose warned blast breaks the prop into its damaged form (the two-bone figure), so a
 // run shows the strike's schedule, the damage applied and the form change; and a single-use
-// switch by the wall, out of the blast's reach, with the box a user stands in.
+// switch by the wall, out of the blast's reach, with the box a user stands in; and a door
+// further along the same wall that the start event opens half a second in; and a grenade
+// dispenser by the door that the start event fires a second in (a grenade of the default
+// template, which goes quietly when its short fuse ends).
 
 #include <vector>
 
@@ -14,8 +17,11 @@
 inline constexpr uint32_t kKovanSampleStrikeGuid = 100050;
 inline constexpr uint32_t kKovanSampleDestructibleGuid = 100051;
 inline constexpr uint32_t kKovanSampleSwitchGuid = 100052;
+inline constexpr uint32_t kKovanSampleDoorGuid = 100640;
+inline constexpr uint32_t kKovanSampleDispenserGuid = 100641;
 
 Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions();
-// The start event's action that triggers the strike.
-Kovan_EventActionDesc Kovan_SampleCombat_StartAction();
+// The start event's actions: the strike's trigger, the door's opening and the dispenser's
+// throw.
+std::vector<Kovan_EventActionDesc> Kovan_SampleCombat_StartActions();
 void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks);

@@ -207,7 +207,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
                                                 Kovan_EventActionDesc{kEnable, 100003, 1.0f, 1.0f, 0, {}}};
   for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleLevelText_StartActions()) actions.push_back(std::move(action));
-  actions.push_back(Kovan_SampleCombat_StartAction());
+  for (Kovan_EventActionDesc& action : Kovan_SampleCombat_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCharacter_MoveActions(100001)) actions.push_back(std::move(action));
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
   for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));

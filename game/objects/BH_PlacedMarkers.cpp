@@ -1,0 +1,225 @@
+#include "game/objects/BH_PlacedMarkers.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/objects/BH_Grenade.h"
+#include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_RecordImage.h"
+#include "game/objects/BH_RunReport.h"
+
+namespace {
+
+constexpr uint32_t kNone = 999;
+constexpr uint16_t kMsgTrigger = 5;
+constexpr uint32_t kOrientedPointVersion = 3;
+constexpr uint32_t kMarkerVersion = 0;
+constexpr uint32_t kDispenserVersion = 1;
+
+BH_GuidTable<BH_OrientedPoint> g_xPoints;
+BH_GuidTable<BH_ReplicatedMarker> g_xMarkers;
+BH_GuidTable<BH_ReplicatedMarkerClient> g_xMarkerClients;
+BH_GuidTable<BH_GrenadeDispenser> g_xDispensers;
+
+void ReadPosition(Kovan_Stream& stream, Kovan_Vector3& p) {
+  stream.ReadFloat(p.x).ReadFloat(p.y).ReadFloat(p.z);
+}
+void WritePosition(Kovan_Stream& stream, const Kovan_Vector3& p) {
+  stream.WriteFloat(p.x).WriteFloat(p.y).WriteFloat(p.z);
+}
+void ReadOrientation(Kovan_Stream& stream, Kovan_Matrix33& m) {
+  for (auto& row : m.m) stream.ReadFloat(row[0]).ReadFloat(row[1]).ReadFloat(row[2]);
+}
+void WriteOrientation(Kovan_Stream& stream, const Kovan_Matrix33& m) {
+  for (const auto& row : m.m) stream.WriteFloat(row[0]).WriteFloat(row[1]).WriteFloat(row[2]);
+}
+
+// The version, the server entity record and the transform, as the marker and the
+// dispenser begin.
+void ReadHead(Kovan_ServerEntity& entity, Kovan_Stream& stream, BH_PlacedTransform& t) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  entity.Kovan_ServerEntity::Read(stream);
+  ReadPosition(stream, t.m_xPosition);
+  ReadOrientation(stream, t.m_xOrientation);
+}
+void WriteHead(const Kovan_ServerEntity& entity, Kovan_Stream& stream, uint32_t version,
+               const BH_PlacedTransform& t) {
+  stream.WriteUInt32(version);
+  entity.Kovan_ServerEntity::Write(stream);
+  WritePosition(stream, t.m_xPosition);
+  WriteOrientation(stream, t.m_xOrientation);
+}
+
+template <typename Entity>
+void CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  Entity* entity = new (std::nothrow) Entity(guid);
+  if (entity == nullptr) return;
+  entity->Read(record);
+  entity->SetUpdateMode(false);
+}
+
+}  // namespace
+
+BH_OrientedPoint* BH_OrientedPoint_Find(uint32_t guid) { return g_xPoints.Find(guid); }
+BH_ReplicatedMarker* BH_ReplicatedMarker_Find(uint32_t guid) { return g_xMarkers.Find(guid); }
+BH_ReplicatedMarkerClient* BH_ReplicatedMarkerClient_Find(uint32_t guid) {
+  return g_xMarkerClients.Find(guid);
+}
+BH_GrenadeDispenser* BH_GrenadeDispenser_Find(uint32_t guid) { return g_xDispensers.Find(guid); }
+
+BH_OrientedPoint::BH_OrientedPoint(uint32_t guid) : Kovan_ServerEntity(guid) {
+  SetType(kBHTypeOrientedPoint);
+  g_xPoints.Insert(this);
+}
+
+BH_OrientedPoint::~BH_OrientedPoint() { g_xPoints.Remove(this); }
+
+void BH_OrientedPoint::Read(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  Kovan_ServerEntity::Read(stream);
+  ReadPosition(stream, m_xTransform.m_xPosition);
+  if (version == 1) {
+    float dropped = 0.0f;
+    stream.ReadFloat(dropped);
+  }
+  stream.ReadUInt32(m_uGuidA);
+  if (version >= 3) stream.ReadUInt32(m_uGuidB);
+  ReadOrientation(stream, m_xTransform.m_xOrientation);
+}
+
+void BH_OrientedPoint::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kOrientedPointVersion);
+  Kovan_ServerEntity::Write(stream);
+  WritePosition(stream, m_xTransform.m_xPosition);
+  stream.WriteUInt32(m_uGuidA).WriteUInt32(m_uGuidB);
+  WriteOrientation(stream, m_xTransform.m_xOrientation);
+}
+
+BH_ReplicatedMarker::BH_ReplicatedMarker(uint32_t guid) : Kovan_ServerEntity(guid) {
+  SetType(kBHTypeReplicatedMarker);
+  RemoveFromTypeList();
+  g_xMarkers.Insert(this);
+}
+
+BH_ReplicatedMarker::~BH_ReplicatedMarker() { g_xMarkers.Remove(this); }
+
+void BH_ReplicatedMarker::Read(Kovan_Stream& stream) {
+  ReadHead(*this, stream, m_xTransform);
+  stream.ReadUInt32(m_uValue);
+}
+
+void BH_ReplicatedMarker::Write(Kovan_Stream& stream) const {
+  WriteHead(*this, stream, kMarkerVersion, m_xTransform);
+  stream.WriteUInt32(m_uValue);
+}
+
+void BH_ReplicatedMarker::FillAnnouncement(uint8_t (&record)[kBHMarkerAnnounceBytes]) const {
+  const BH_ImageWriter w{record};
+  w.Vector(0, m_xTransform.m_xPosition);
+  for (int32_t i = 0; i < 9; ++i)
+    w.Float(12 + 4 * static_cast<uint32_t>(i), m_xTransform.m_xOrientation.m[i / 3][i % 3]);
+  w.Word(48, m_uValue);
+}
+
+void BH_ReplicatedMarker::SendToMachine(uint32_t playerGuid, bool reliable) {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAnnounce, kBHMarkerAnnounceBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  uint8_t record[kBHMarkerAnnounceBytes];
+  FillAnnouncement(record);
+  std::memcpy(message->m_pPayload, record, sizeof(record));
+  message->m_uSource = GetGuid();
+  message->m_uDestination = kKovanRouteSourceClient;
+  if (reliable) message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+}
+
+bool BH_ReplicatedMarker::HandleMessage(Kovan_Message* message) {
+  if (message->m_uId != kKovanMsgResendRequest) return Kovan_ServerEntity::HandleMessage(message);
+  SendToMachine(message->m_uSource, true);
+  return true;
+}
+
+BH_ReplicatedMarkerClient::BH_ReplicatedMarkerClient() {
+  SetType(kBHTypeReplicatedMarker);
+  g_xMarkerClients.Insert(this);
+}
+
+BH_ReplicatedMarkerClient::~BH_ReplicatedMarkerClient() { g_xMarkerClients.Remove(this); }
+
+bool BH_ReplicatedMarkerClient::HandleMessage(Kovan_Message* message) {
+  if (message->m_uId != kBHMsgAnnounce) return Kovan_ClientEntity::HandleMessage(message);
+  if (message->m_pPayload == nullptr || message->m_uLength < kBHMarkerAnnounceBytes) return false;
+  m_xPosition = BH_ImageReader{message->m_pPayload}.Vector(0);
+  return true;
+}
+
+Kovan_Entity* BH_ReplicatedMarkerClient_Create(Kovan_Message* message) {
+  if (message->m_uId != kBHMsgAnnounce || message->m_uSourceType != kBHTypeReplicatedMarker ||
+      message->m_uLength < kBHMarkerAnnounceBytes || message->m_pPayload == nullptr)
+    return nullptr;
+  BH_ReplicatedMarkerClient* client = new (std::nothrow) BH_ReplicatedMarkerClient();
+  if (client != nullptr) client->HandleMessage(message);
+  return client;
+}
+
+BH_GrenadeDispenser::BH_GrenadeDispenser(uint32_t guid) : Kovan_ServerEntity(guid) {
+  SetType(kBHTypeGrenadeDispenser);
+  g_xDispensers.Insert(this);
+}
+
+BH_GrenadeDispenser::~BH_GrenadeDispenser() { g_xDispensers.Remove(this); }
+
+void BH_GrenadeDispenser::Read(Kovan_Stream& stream) {
+  ReadHead(*this, stream, m_xTransform);
+  stream.ReadFloat(m_fLaunchSpeed).ReadFloat(m_fFuse).ReadUInt32(m_uTemplate);
+}
+
+void BH_GrenadeDispenser::Write(Kovan_Stream& stream) const {
+  WriteHead(*this, stream, kDispenserVersion, m_xTransform);
+  stream.WriteFloat(m_fLaunchSpeed).WriteFloat(m_fFuse).WriteUInt32(m_uTemplate);
+}
+
+bool BH_GrenadeDispenser::HandleMessage(Kovan_Message* message) {
+  if (message->m_uId != kMsgTrigger) return Kovan_ServerEntity::HandleMessage(message);
+  Launch();
+  return true;
+}
+
+uint32_t BH_GrenadeDispenser::Launch() {
+  uint8_t payload[kBHLaunchPayloadBytes] = {};
+  const BH_ImageWriter w{payload};
+  const Kovan_Quaternion q = Kovan_Quaternion::FromMatrix33(m_xTransform.m_xOrientation);
+  w.Vector(0, m_xTransform.m_xPosition);
+  w.Float(12, q.x);
+  w.Float(16, q.y);
+  w.Float(20, q.z);
+  w.Float(24, q.w);
+  w.Vector(40, {0.0f, 0.0f, m_fLaunchSpeed});
+  w.Float(52, m_fFuse);
+  w.Float(56, 1.0f);
+  w.Word(60, m_uTemplate);
+  payload[64] = 1;
+  payload[66] = 1;
+  payload[67] = 1;
+  const BH_Grenade* grenade = BH_SpawnGrenadeFromPayload(payload, sizeof(payload), GetGuid());
+  if (grenade == nullptr) return kNone;
+  BH_RunReport("objects: dispenser %u throws grenade %u\n", GetGuid(), grenade->GetGuid());
+  return grenade->GetGuid();
+}
+
+void BH_OrientedPoint_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  CreateFromLevel<BH_OrientedPoint>(guid, record);
+}
+void BH_ReplicatedMarker_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  CreateFromLevel<BH_ReplicatedMarker>(guid, record);
+}
+void BH_GrenadeDispenser_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  CreateFromLevel<BH_GrenadeDispenser>(guid, record);
+}
