@@ -50,6 +50,8 @@ BH_ActorClient::BH_ActorClient(uint16_t typeWord) : m_uTypeWord(typeWord) {
   StartUpdating();
 }
 
+void BH_ActorClient::ReleaseMoves() { m_pxMoves.reset(); }
+
 BH_ActorClient::~BH_ActorClient() { g_xClients.Remove(this); }
 
 void BH_ActorClient::FrameUpdate() {

@@ -51,6 +51,11 @@ class BH_ActorClient : public BH_ClientObject {
   // The animated model the moves play on: none for a plain actor (characters have a skin).
   virtual Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const { return nullptr; }
 
+ protected:
+  // Ends the moves now: a kind whose moves play on a model it owns ends them before the
+  // model goes, which its own members do before this base's.
+  void ReleaseMoves();
+
  private:
   uint16_t m_uTypeWord;
   Kovan_Vector3 m_xAimDirection;

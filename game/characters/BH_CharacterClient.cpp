@@ -40,7 +40,11 @@ BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
   if (GetMoves() != nullptr) new (std::nothrow) BH_Move_Human_Attached(&GetMoves()->GetController());
 }
 
-BH_CharacterClient::~BH_CharacterClient() { g_xCharacterClients.Remove(this); }
+BH_CharacterClient::~BH_CharacterClient() {
+  g_xCharacterClients.Remove(this);
+  // The moves' animations play on the skin's instance.
+  ReleaseMoves();
+}
 
 void BH_CharacterClient::SetSkin(std::unique_ptr<BH_CharacterSkin> skin) { m_pxSkin = std::move(skin); }
 

@@ -18,6 +18,9 @@
 #include "game/characters/BH_ActorBody.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tools/characters/Kovan_CharacterPropertyWriter.h"
 
 namespace {
 
@@ -36,9 +39,11 @@ class CharacterMovesTest : public BH_ObjectsTest {
     BH_MoveMessageLink_Remove();
     BH_ObjectsTest::TearDown();
   }
-  static BH_Actor* Place(uint32_t guid, uint32_t player = kBHNoPlayer, bool agent = false) {
+  static BH_Actor* Place(uint32_t guid, uint32_t player = kBHNoPlayer, bool agent = false,
+                         uint32_t resource = 0) {
     Kovan_CharacterRecordDesc record;
     record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+    record.m_xActor.m_xServer.m_xPhysics.m_xEntity.m_uSetHash = resource;
     if (agent) {
       record.m_xActor.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
       record.m_xActor.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}});
@@ -52,13 +57,13 @@ class CharacterMovesTest : public BH_ObjectsTest {
     Load(chunks.Finish());
     return BH_ServerActor_Find(guid);
   }
-  static Kovan_Bytes HeldAnimationStart() {
+  static Kovan_Bytes HeldAnimationStart(uint32_t animation = 0x1234u) {
     Kovan_MoveMessage head;
     head.m_uMove = kBHMovePlayAnimationHeld;
     uint8_t bytes[kKovanMovePayloadBytes];
     head.Encode(bytes);
     Kovan_Bytes payload(bytes, bytes + sizeof(bytes));
-    for (uint32_t word : {0x1234u, 0x5678u, 0u}) {
+    for (uint32_t word : {animation, animation == 0x1234u ? 0x5678u : animation, 0u}) {
       for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(word >> (8 * i)));
     }
     return payload;
@@ -108,6 +113,31 @@ TEST_F(CharacterMovesTest, AMoveSentToTheActorRunsOnItsClientAndItsEndIsReported
   EXPECT_NE(printed.find("characters: moves of 100020 ended (chain 0x56D90ADA, ended 0x56D90ADA)"),
             std::string::npos)
       << printed;
+}
+
+// A character whose held animation plays on its skin when the level goes: the moves end
+// before the skin's instance they play on is freed.
+TEST_F(CharacterMovesTest, ACharacterPlayingAnAnimationOnItsSkinGoesWithoutTouchingTheFreedSkin) {
+  Kovan_Animation_GetRegistry().Clear();
+  Kovan_Test_LoadRigAnd({Kovan_Test_Motion("Swing")});
+  constexpr uint32_t kResource = 0x6162;
+  Kovan_CharacterSkinDesc skin;
+  skin.m_auModels[0] = Kovan_Hash_NameNoCase("Rig");
+  BH_Test_LoadProperties({Kovan_CharacterProperties_Skin(kResource, skin)});
+  BH_Actor* character = Place(kGuid, kBHNoPlayer, false, kResource);
+  ASSERT_NE(character, nullptr);
+  character->BindResource();
+  Kovan_Entity_PostLoadAll();
+  Frames(2);
+  BH_CharacterClient* client = BH_ClientCharacter_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetAnimatedInstance(), nullptr);
+  Send(kKovanMsgStartMove, kGuid, kGuid, kSoldier, HeldAnimationStart(Kovan_Hash_NameNoCase("Swing")));
+  Frames(1);
+  ASSERT_EQ(CurrentMove(client), kBHMovePlayAnimationHeld) << "the animation plays on the skin";
+  Kovan_Entity_DestroyAll();
+  EXPECT_EQ(BH_ClientCharacter_Find(kGuid), nullptr);
+  Kovan_Animation_GetRegistry().Clear();
 }
 
 // The four base stances and no changes between them.
