@@ -26,18 +26,6 @@ BH_GuidTable<BH_ReplicatedMarker> g_xMarkers;
 BH_GuidTable<BH_ReplicatedMarkerClient> g_xMarkerClients;
 BH_GuidTable<BH_GrenadeDispenser> g_xDispensers;
 
-void ReadPosition(Kovan_Stream& stream, Kovan_Vector3& p) {
-  stream.ReadFloat(p.x).ReadFloat(p.y).ReadFloat(p.z);
-}
-void WritePosition(Kovan_Stream& stream, const Kovan_Vector3& p) {
-  stream.WriteFloat(p.x).WriteFloat(p.y).WriteFloat(p.z);
-}
-void ReadOrientation(Kovan_Stream& stream, Kovan_Matrix33& m) {
-  for (auto& row : m.m) stream.ReadFloat(row[0]).ReadFloat(row[1]).ReadFloat(row[2]);
-}
-void WriteOrientation(Kovan_Stream& stream, const Kovan_Matrix33& m) {
-  for (const auto& row : m.m) stream.WriteFloat(row[0]).WriteFloat(row[1]).WriteFloat(row[2]);
-}
 
 // The version, the server entity record and the transform, as the marker and the
 // dispenser begin.
@@ -45,15 +33,15 @@ void ReadHead(Kovan_ServerEntity& entity, Kovan_Stream& stream, BH_PlacedTransfo
   uint32_t version = 0;
   stream.ReadUInt32(version);
   entity.Kovan_ServerEntity::Read(stream);
-  ReadPosition(stream, t.m_xPosition);
-  ReadOrientation(stream, t.m_xOrientation);
+  stream.ReadVector3(t.m_xPosition);
+  stream.ReadMatrix33(t.m_xOrientation);
 }
 void WriteHead(const Kovan_ServerEntity& entity, Kovan_Stream& stream, uint32_t version,
                const BH_PlacedTransform& t) {
   stream.WriteUInt32(version);
   entity.Kovan_ServerEntity::Write(stream);
-  WritePosition(stream, t.m_xPosition);
-  WriteOrientation(stream, t.m_xOrientation);
+  stream.WriteVector3(t.m_xPosition);
+  stream.WriteMatrix33(t.m_xOrientation);
 }
 
 template <typename Entity>
@@ -84,22 +72,22 @@ void BH_OrientedPoint::Read(Kovan_Stream& stream) {
   uint32_t version = 0;
   stream.ReadUInt32(version);
   Kovan_ServerEntity::Read(stream);
-  ReadPosition(stream, m_xTransform.m_xPosition);
+  stream.ReadVector3(m_xTransform.m_xPosition);
   if (version == 1) {
     float dropped = 0.0f;
     stream.ReadFloat(dropped);
   }
   stream.ReadUInt32(m_uGuidA);
   if (version >= 3) stream.ReadUInt32(m_uGuidB);
-  ReadOrientation(stream, m_xTransform.m_xOrientation);
+  stream.ReadMatrix33(m_xTransform.m_xOrientation);
 }
 
 void BH_OrientedPoint::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(kOrientedPointVersion);
   Kovan_ServerEntity::Write(stream);
-  WritePosition(stream, m_xTransform.m_xPosition);
+  stream.WriteVector3(m_xTransform.m_xPosition);
   stream.WriteUInt32(m_uGuidA).WriteUInt32(m_uGuidB);
-  WriteOrientation(stream, m_xTransform.m_xOrientation);
+  stream.WriteMatrix33(m_xTransform.m_xOrientation);
 }
 
 BH_ReplicatedMarker::BH_ReplicatedMarker(uint32_t guid) : Kovan_ServerEntity(guid) {

@@ -25,25 +25,12 @@ constexpr uint32_t kVolumeFlags[3] = {kBHSwitchHasBox, kBHSwitchHasBoxA, kBHSwit
 BH_GuidTable<BH_Switch> g_xServers;
 BH_GuidTable<BH_SwitchClient> g_xClients;
 
-void ReadVector(Kovan_Stream& stream, Kovan_Vector3& v) {
-  stream.ReadFloat(v.x).ReadFloat(v.y).ReadFloat(v.z);
-}
-void WriteVector(Kovan_Stream& stream, const Kovan_Vector3& v) {
-  stream.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
-}
-
 void ReadVolume(Kovan_Stream& stream, BH_SwitchVolume& volume) {
-  ReadVector(stream, volume.m_axVectors[0]);
-  ReadVector(stream, volume.m_axVectors[1]);
-  Kovan_Quaternion& q = volume.m_xRotation;
-  stream.ReadFloat(q.x).ReadFloat(q.y).ReadFloat(q.z).ReadFloat(q.w);
+  stream.ReadVector3(volume.m_axVectors[0]).ReadVector3(volume.m_axVectors[1]).ReadQuaternion(volume.m_xRotation);
 }
 
 void WriteVolume(Kovan_Stream& stream, const BH_SwitchVolume& volume) {
-  WriteVector(stream, volume.m_axVectors[0]);
-  WriteVector(stream, volume.m_axVectors[1]);
-  const Kovan_Quaternion& q = volume.m_xRotation;
-  stream.WriteFloat(q.x).WriteFloat(q.y).WriteFloat(q.z).WriteFloat(q.w);
+  stream.WriteVector3(volume.m_axVectors[0]).WriteVector3(volume.m_axVectors[1]).WriteQuaternion(volume.m_xRotation);
 }
 
 // {word, user, state}: what a use request and the client's state message carry.
