@@ -72,7 +72,9 @@ void BH_CharacterClient::FrameUpdate() {
   if (Kovan_Animation_HierarchyInstance* instance = m_pxSkin->GetInstance()) {
     Kovan_Matrix33 orientation;
     GetLatestOrientationMatrix(&orientation);
-    instance->Update(GetLatestPosition(), orientation, clock.gameDelta, 0);
+    // Only the pose is prepared here: a draw outside the render pass lands on the device
+    // between frames and leaves its state to the level's geometry; Render submits it.
+    instance->Update(GetLatestPosition(), orientation, clock.gameDelta, kKovanUpdateEvaluateOnly);
   }
 }
 

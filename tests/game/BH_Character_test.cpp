@@ -235,12 +235,15 @@ TEST_F(CharacterTest, ALandingSendsTheFallDamageToTheCharacterItself) {
   }
 }
 
-// Counts the skinned draw submissions of the skin's instance.
+// Counts the skinned draw submissions of the skin's instance, and those that draw (not
+// only preparing the pose).
 int g_iSubmitted = 0;
+int g_iDrawn = 0;
 const Kovan_Animation_HierarchyInstance* g_pxSubmitted = nullptr;
 void CountSubmission(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3&, const Kovan_Matrix33&,
-                     uint32_t) {
+                     uint32_t flags) {
   ++g_iSubmitted;
+  if ((flags & kKovanUpdateEvaluateOnly) == 0) ++g_iDrawn;
   g_pxSubmitted = &instance;
 }
 
@@ -269,11 +272,17 @@ TEST_F(CharacterTest, TheClientDrawsTheSkinItsResourceNamesAndItsMovesPlayOnIt) 
   counting.SubmitInstance = CountSubmission;
   Kovan_Animation_SetPresentationLink(&counting);
   g_iSubmitted = 0;
+  g_iDrawn = 0;
+  client->FrameUpdate();
+  const int drawnByUpdate = g_iDrawn;
+  g_iSubmitted = 0;
   client->Render();
-  const int withSkin = g_iSubmitted;
+  const int withSkin = g_iSubmitted, drawnByRender = g_iDrawn - drawnByUpdate;
   client->SetSkin(nullptr);
   client->Render();
   Kovan_Animation_SetPresentationLink(was);
+  EXPECT_EQ(drawnByUpdate, 0) << "the frame's update drew the skin outside the render pass";
+  EXPECT_EQ(drawnByRender, 1);
   EXPECT_EQ(withSkin, 1);
   EXPECT_EQ(g_pxSubmitted, instance);
   EXPECT_EQ(g_iSubmitted, 1) << "without a skin nothing goes to the skinned draw";
