@@ -1,11 +1,12 @@
 // Shadow maps on the software device at 160 x 120: a floor in the scene set, a square plate
-// over it that only casts (drawn into a map, not into the scene), and a spot light above
-// the plate. The frame step draws the plate's caster into its map, then either the spot is
-// shadowed by it (a shadow of its own) or the spot lights the floor whole and the darkening
-// pass darkens the plate's shadow. Every floor pixel is compared with the image computed
-// from the planes and docs/LIGHTING.md ("Shadow maps"): the shadow is where the segment from
-// the floor point to the light crosses the plate; pixels within a texel's reach of the
-// plate's shadow edge are left out.
+// over it that only casts (drawn into a map, not into the scene; both its faces, as a thin
+// solid's), and a spot light above the plate. The frame step draws the plate's caster into
+// its map, then either the spot is shadowed by it (a shadow of its own) or the spot lights
+// the floor whole and the darkening pass darkens the plate's shadow. Every floor pixel is
+// compared with the image computed from the planes and docs/LIGHTING.md ("Shadow maps"):
+// the shadow is where the segment from the floor point to the light crosses the plate;
+// pixels within a texel's reach of the plate's shadow edge are left out. The floor cast
+// towards the light instead faces it: it must not shadow itself.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
@@ -27,12 +29,13 @@
 namespace {
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
-constexpr uint32_t kShapeId = 0x5a17e;
+constexpr uint32_t kPlateShapeId = 0x5a17e, kFloorShapeId = 0xf1002;
 constexpr uint32_t kVertexBytes = 68;
 // The plate lies halfway between the fixture's floor and the spot, which looks straight down.
 constexpr float kPlateY = 0.0f, kPlateHalf = 1.0f;
 const Kovan_Vector3 kLightPosition{0.0f, -4.0f, 12.0f};
 constexpr float kLightRadius = 10.0f, kInnerCosine = 0.7f, kOuterCosine = 0.5f, kLightGrey = 0.6f;
+constexpr float kPatchHalf = 2.0f;    // the floor patch cast towards the spot
 constexpr float kEdgeMargin = 0.05f;  // plate units: wider than a 512-texel map's texel there
 
 class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
@@ -41,49 +44,70 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     LitViewTest::SetUp();
     Kovan_ShadowMaps_Install();
     Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
-    MakePlateMesh();
-    m_xPlate.m_uShapeId = kShapeId;
-    m_xPlate.m_pxShape = &m_xPlate;  // any shape: the caster asks for the id alone
-    const float position[3] = {kLightPosition.x, kPlateY, kLightPosition.z};
-    std::copy(position, position + 3, m_xPlate.m_afPosition);
-    const float bounds[6] = {-kPlateHalf,
-                             kPlateHalf,
-                             kPlateY,
-                             kPlateY,
-                             kLightPosition.z - kPlateHalf,
-                             kLightPosition.z + kPlateHalf};
-    std::copy(bounds, bounds + 6, m_xPlate.m_afBounds);
+    const float plate[4][3] = {{-kPlateHalf, 0.0f, -kPlateHalf},
+                               {kPlateHalf, 0.0f, -kPlateHalf},
+                               {kPlateHalf, 0.0f, kPlateHalf},
+                               {-kPlateHalf, 0.0f, kPlateHalf}};
+    const float plateAt[3] = {kLightPosition.x, kPlateY, kLightPosition.z};
+    Place(m_xPlate, kPlateShapeId, plate, plateAt, true);
+    // The patch of floor under the spot, its face as the camera sees it, which is the face
+    // the light sees too.
+    const float floor[4][3] = {{-kPatchHalf, kFloorY, -kPatchHalf},
+                               {kPatchHalf, kFloorY, -kPatchHalf},
+                               {kPatchHalf, kFloorY, kPatchHalf},
+                               {-kPatchHalf, kFloorY, kPatchHalf}};
+    const float patchAt[3] = {kLightPosition.x, 0.0f, kLightPosition.z};
+    Place(m_xFloor, kFloorShapeId, floor, patchAt, false);
   }
   void TearDown() override {
     m_xPlate.m_pxShape = nullptr;
+    m_xFloor.m_pxShape = nullptr;
     Kovan_ShadowMaps_Remove();
     Kovan_PC_ShapeMeshClear();
     LitViewTest::TearDown();
   }
 
-  static void MakePlateMesh() {
-    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(kShapeId);
+  // A quad shape of the given corners (the camera's winding; with `bothFaces` the reversed
+  // one too) at `position`, its world box from its corners.
+  static void Place(Kovan_Render_ObjectInstance& object, uint32_t id, const float corners[4][3],
+                    const float position[3], bool bothFaces) {
+    MakeQuadMesh(id, corners, bothFaces);
+    object.m_uShapeId = id;
+    object.m_pxShape = &object;  // any shape: the caster asks for the id alone
+    std::copy(position, position + 3, object.m_afPosition);
+    for (int32_t axis = 0; axis < 3; ++axis) {
+      float& low = object.m_afBounds[axis * 2];
+      float& high = object.m_afBounds[axis * 2 + 1];
+      for (int32_t i = 0; i < 4; ++i) {
+        low = std::min(low, position[axis] + corners[i][axis]);
+        high = std::max(high, position[axis] + corners[i][axis]);
+      }
+    }
+  }
+
+  static void MakeQuadMesh(uint32_t id, const float corners[4][3], bool bothFaces) {
+    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(id);
     ASSERT_NE(mesh, nullptr);
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
     mesh->m_bWideVertices = true;
-    mesh->m_uTriangleCount = 2;
+    mesh->m_uTriangleCount = bothFaces ? 4 : 2;
     mesh->m_uVertexCount = 4;
-    mesh->m_uIndexCount = 6;
+    mesh->m_uIndexCount = mesh->m_uTriangleCount * 3;
     ASSERT_EQ(
         device->CreateVertexBuffer(4 * kVertexBytes, 0, 0, D3DPOOL_MANAGED, &mesh->m_pxVertices, nullptr),
         D3D_OK);
-    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mesh->m_pxIndices, nullptr),
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                        &mesh->m_pxIndices, nullptr),
               D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(mesh->m_pxVertices->Lock(0, 0, &data, 0), D3D_OK);
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int32_t i = 0; i < 4; ++i) {
-      float vertex[kVertexBytes / 4] = {corners[i][0] * kPlateHalf, 0.0f, corners[i][1] * kPlateHalf};
+      float vertex[kVertexBytes / 4] = {corners[i][0], corners[i][1], corners[i][2]};
       std::memcpy(static_cast<uint8_t*>(data) + i * kVertexBytes, vertex, kVertexBytes);
     }
     mesh->m_pxVertices->Unlock();
     ASSERT_EQ(mesh->m_pxIndices->Lock(0, 0, &data, 0), D3D_OK);
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     std::memcpy(data, indices, sizeof indices);
     mesh->m_pxIndices->Unlock();
   }
@@ -98,8 +122,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     return light;
   }
 
-  // The plate's shadow towards the spot, asked for as an object would.
-  void AddPlateCaster(const Kovan_Light& light) {
+  // The object's shadow towards the spot, asked for as an object would.
+  static void AddCaster(const Kovan_Light& light, Kovan_Render_ObjectInstance& object) {
     Kovan_ShadowRequest request;
     request.m_iKind = kKovanShadowLightKind;
     request.m_iHandle = light.m_iHandle;
@@ -107,15 +131,16 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     request.m_fRange = light.m_fRadius;
     request.m_fStrength = 1.0f;
     request.m_uFlags = light.m_xShadow.m_uFlags;
-    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, object)));
   }
 
-  void DrawFrame(const Kovan_Light& light) {
+  void DrawFrame(const Kovan_Light& light) { DrawFrameCasting(light, m_xPlate); }
+  void DrawFrameCasting(const Kovan_Light& light, Kovan_Render_ObjectInstance& caster) {
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     BeginOpaqueScene();
     DrawFloor();
     Kovan_PC_EndDeferredPass();
-    AddPlateCaster(light);
+    AddCaster(light, caster);
     Kovan_Deferred_FrameStep();
     device->EndScene();
   }
@@ -148,8 +173,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
 
   // Every floor pixel against the image computed from the planes: with `darkening` the spot
   // lights the floor whole and the shadow darkens the result, else the shadow takes from the
-  // spot's term.
-  void ExpectTheComputedImage(bool darkening) const {
+  // spot's term; without `plateCasts` nothing is shadowed.
+  void ExpectTheComputedImage(bool darkening, bool plateCasts = true) const {
     // The plate's sphere (its half diagonal r) seen from the light g away: the caster's
     // strength is 1 - h / range with h = g - r.
     const float r = std::sqrt(2.0f) * kPlateHalf, g = kPlateY - kLightPosition.y;
@@ -161,7 +186,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
         Kovan_Vector3 p;
         // The rasteriser settles the floor's own edges.
         if (!(depths[y * kWidth + x] < 1.0f) || !FloorPoint(x, y, &p)) continue;
-        const bool inside = BehindPlate(p, -kEdgeMargin), outside = !BehindPlate(p, kEdgeMargin);
+        const bool inside = plateCasts && BehindPlate(p, -kEdgeMargin);
+        const bool outside = !plateCasts || !BehindPlate(p, kEdgeMargin);
         if (!inside && !outside) continue;
         const float term = Term(p), shadow = inside ? 1.0f - strength : 1.0f;
         const float litFloor = std::round(std::min(
@@ -175,11 +201,14 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
       }
     }
     EXPECT_EQ(mismatched, 0);
-    EXPECT_GT(shadowed, 50);
+    if (plateCasts) {
+      EXPECT_GT(shadowed, 50);
+    }
     EXPECT_GT(lit, 100);
   }
 
   Kovan_Render_ObjectInstance m_xPlate;
+  Kovan_Render_ObjectInstance m_xFloor;
 };
 
 TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
@@ -197,6 +226,43 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
     EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
     EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
     ExpectTheComputedImage(c.darkening);
+    Kovan_Light_Destroy(&light);
+  }
+}
+
+// The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.
+class SkinBias {
+ public:
+  explicit SkinBias(const float values[3]) {
+    for (int32_t i = 0; i < 3; ++i) {
+      m_afSaved[i] = Kovan_Console_GetVarFloatA(kNames[i]);
+      EXPECT_TRUE(Kovan_Console_SetVarFloat(kNames[i], values[i])) << kNames[i];
+    }
+  }
+  ~SkinBias() {
+    for (int32_t i = 0; i < 3; ++i) Kovan_Console_SetVarFloat(kNames[i], m_afSaved[i]);
+  }
+  SkinBias(const SkinBias&) = delete;
+  SkinBias& operator=(const SkinBias&) = delete;
+
+ private:
+  static constexpr const char* kNames[3] = {"Render.Shadows.Bias.Skin_Slope", "Render.Shadows.Bias.Skin_Bias",
+                                            "Render.Shadows.Bias.Skin_Dist"};
+  float m_afSaved[3] = {};
+};
+
+// The floor patch under the spot faces the spot it is cast towards: its lit face never reaches the map, so no
+// floor pixel meets its own depth, even with no bias at all (without culling, or culling the
+// other faces, the floor would stripe itself in shadow).
+TEST_F(ShadowApplyTest, ALitFaceCastingTowardsTheLightDoesNotShadowItself) {
+  const float noBias[3] = {0.0f, 0.0f, 0.0f};
+  const SkinBias bias(noBias);
+  for (const uint32_t flags : {kKovanShadowIndividual, kKovanShadowIndividual | kKovanShadowDarkening}) {
+    SCOPED_TRACE(flags);
+    Kovan_Light& light = AddSpot(flags);
+    DrawFrameCasting(light, m_xFloor);
+    EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
+    ExpectTheComputedImage((flags & kKovanShadowDarkening) != 0, false);
     Kovan_Light_Destroy(&light);
   }
 }
