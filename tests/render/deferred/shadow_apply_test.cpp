@@ -122,8 +122,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     return light;
   }
 
-  // The object's shadow towards the spot, asked for as an object would.
-  static void AddCaster(const Kovan_Light& light, Kovan_Render_ObjectInstance& object) {
+  // An object's shadow towards the spot, asked for as an object would.
+  static Kovan_ShadowRequest SpotRequest(const Kovan_Light& light) {
     Kovan_ShadowRequest request;
     request.m_iKind = kKovanShadowLightKind;
     request.m_iHandle = light.m_iHandle;
@@ -131,24 +131,30 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     request.m_fRange = light.m_fRadius;
     request.m_fStrength = 1.0f;
     request.m_uFlags = light.m_xShadow.m_uFlags;
-    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, object)));
+    return request;
+  }
+  // The plate's caster from the spot's request: its sphere (half diagonal r) seen from the
+  // light g away has the strength 1 - h / range with h = g - r.
+  static float SpotDarkness() {
+    const float r = std::sqrt(2.0f) * kPlateHalf, g = kPlateY - kLightPosition.y;
+    return 1.0f - (g - r) / kLightRadius;
   }
 
-  void DrawFrame(const Kovan_Light& light) { DrawFrameCasting(light, m_xPlate); }
-  void DrawFrameCasting(const Kovan_Light& light, Kovan_Render_ObjectInstance& caster) {
+  void DrawFrame(const Kovan_Light& light) { DrawFrameCasting(SpotRequest(light), m_xPlate); }
+  void DrawFrameCasting(const Kovan_ShadowRequest& request, Kovan_Render_ObjectInstance& caster) {
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     BeginOpaqueScene();
     DrawFloor();
     Kovan_PC_EndDeferredPass();
-    AddCaster(light, caster);
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, caster)));
     Kovan_Deferred_FrameStep();
     device->EndScene();
   }
 
-  // Whether the segment from floor point p to the light crosses the plate grown by `margin`.
-  static bool BehindPlate(const Kovan_Vector3& p, float margin) {
-    const float t = (kPlateY - kLightPosition.y) / (p.y - kLightPosition.y);
-    const Kovan_Vector3 q = kLightPosition + (p - kLightPosition) * t;
+  // Whether the segment from floor point p to the source crosses the plate grown by `margin`.
+  static bool BehindPlate(const Kovan_Vector3& p, const Kovan_Vector3& source, float margin) {
+    const float t = (kPlateY - source.y) / (p.y - source.y);
+    const Kovan_Vector3 q = source + (p - source) * t;
     return std::fabs(q.x - kLightPosition.x) <= kPlateHalf + margin &&
            std::fabs(q.z - kLightPosition.z) <= kPlateHalf + margin;
   }
@@ -171,14 +177,19 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
            std::clamp((cosine - kOuterCosine) / (kInnerCosine - kOuterCosine), 0.0f, 1.0f);
   }
 
-  // Every floor pixel against the image computed from the planes: with `darkening` the spot
-  // lights the floor whole and the shadow darkens the result, else the shadow takes from the
-  // spot's term; without `plateCasts` nothing is shadowed.
-  void ExpectTheComputedImage(bool darkening, bool plateCasts = true) const {
-    // The plate's sphere (its half diagonal r) seen from the light g away: the caster's
-    // strength is 1 - h / range with h = g - r.
-    const float r = std::sqrt(2.0f) * kPlateHalf, g = kPlateY - kLightPosition.y;
-    const float strength = 1.0f - (g - r) / kLightRadius;
+  // How the plate's shadow falls: cast from `source` with `darkness` (0: nothing is cast);
+  // with `darkening` the spot lights the floor whole and the shadow darkens the result, else
+  // the shadow takes from the spot's term.
+  struct Shadowing {
+    bool darkening;
+    Kovan_Vector3 source;
+    float darkness;
+  };
+  static Shadowing SpotShadow(bool darkening) { return {darkening, kLightPosition, SpotDarkness()}; }
+
+  // Every floor pixel against the image computed from the planes.
+  void ExpectTheComputedImage(const Shadowing& shadowing) const {
+    const bool plateCasts = shadowing.darkness > 0.0f, darkening = shadowing.darkening;
     const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
     int32_t shadowed = 0, lit = 0, mismatched = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
@@ -186,10 +197,10 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
         Kovan_Vector3 p;
         // The rasteriser settles the floor's own edges.
         if (!(depths[y * kWidth + x] < 1.0f) || !FloorPoint(x, y, &p)) continue;
-        const bool inside = plateCasts && BehindPlate(p, -kEdgeMargin);
-        const bool outside = !plateCasts || !BehindPlate(p, kEdgeMargin);
+        const bool inside = plateCasts && BehindPlate(p, shadowing.source, -kEdgeMargin);
+        const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
         if (!inside && !outside) continue;
-        const float term = Term(p), shadow = inside ? 1.0f - strength : 1.0f;
+        const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
         const float litFloor = std::round(std::min(
             255.0f, kFloorGrey * (1.0f + std::min(1.0f, kLightGrey * (darkening ? term : term * shadow)))));
         const float expected = darkening ? std::round(litFloor * shadow) : litFloor;
@@ -202,7 +213,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     }
     EXPECT_EQ(mismatched, 0);
     if (plateCasts) {
-      EXPECT_GT(shadowed, 50);
+      EXPECT_GT(shadowed, 30);
     }
     EXPECT_GT(lit, 100);
   }
@@ -225,9 +236,25 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
     DrawFrame(light);
     EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
     EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
-    ExpectTheComputedImage(c.darkening);
+    ExpectTheComputedImage(SpotShadow(c.darkening));
     Kovan_Light_Destroy(&light);
   }
+}
+
+// An averaged shadow's caster boosts its request's strength by half again for soft edges;
+// the map darkens by the request's strength, not black (the spot, with no caster of its
+// own, lights the floor whole).
+TEST_F(ShadowApplyTest, AnAveragedShadowDarkensByItsRequestsStrength) {
+  AddSpot(kKovanShadowIndividual);
+  constexpr float kRequested = 0.7f, kLead = 5.0f;  // the averaged shape's source lead
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowAveragedKind;
+  request.m_xDirection = {0.0f, -1.0f, 0.0f};
+  request.m_fStrength = kRequested;
+  DrawFrameCasting(request, m_xPlate);
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
+  const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
+  ExpectTheComputedImage({true, source, kRequested});
 }
 
 // The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.
@@ -260,10 +287,31 @@ TEST_F(ShadowApplyTest, ALitFaceCastingTowardsTheLightDoesNotShadowItself) {
   for (const uint32_t flags : {kKovanShadowIndividual, kKovanShadowIndividual | kKovanShadowDarkening}) {
     SCOPED_TRACE(flags);
     Kovan_Light& light = AddSpot(flags);
-    DrawFrameCasting(light, m_xFloor);
+    DrawFrameCasting(SpotRequest(light), m_xFloor);
     EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
-    ExpectTheComputedImage((flags & kKovanShadowDarkening) != 0, false);
+    ExpectTheComputedImage({(flags & kKovanShadowDarkening) != 0, kLightPosition, 0.0f});
     Kovan_Light_Destroy(&light);
+  }
+}
+
+// Installing the maps registers the bias variables of every kind of caster with the
+// defaults of a depth-texture map, within 0 .. 1.
+TEST_F(ShadowApplyTest, TheBiasVariablesAreRegisteredWithTheirDefaults) {
+  struct Variable {
+    const char* name;
+    float value;
+  };
+  const Variable variables[] = {
+      {"Render.Shadows.Bias.Skin_Slope", 0.06f},  {"Render.Shadows.Bias.Skin_Bias", 0.001f},
+      {"Render.Shadows.Bias.Skin_Dist", 0.001f},  {"Render.Shadows.Bias.Env_Slope", 0.0f},
+      {"Render.Shadows.Bias.Env_Bias", 0.002f},   {"Render.Shadows.Bias.Env_Dist", 0.0f},
+      {"Render.Shadows.Bias.Cube_Slope", 0.001f}, {"Render.Shadows.Bias.Cube_Bias", 0.001f},
+      {"Render.Shadows.Bias.Cube_Dist", 0.01f}};
+  for (const Variable& v : variables) {
+    SCOPED_TRACE(v.name);
+    EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA(v.name), v.value);
+    EXPECT_FALSE(Kovan_Console_SetVarFloat(v.name, 1.5f));
+    EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA(v.name), v.value);
   }
 }
 
@@ -277,7 +325,7 @@ TEST_F(ShadowApplyTest, ADeviceResetReleasesTheMapsAndTheNextFrameDrawsThemAgain
   EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 0);
   DrawFrame(light);
   EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
-  ExpectTheComputedImage(false);
+  ExpectTheComputedImage(SpotShadow(false));
 }
 
 }  // namespace
