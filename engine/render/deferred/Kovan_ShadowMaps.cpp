@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Release.h"
@@ -18,7 +19,10 @@ namespace {
 
 // The shape meshes' wide vertices, position first.
 constexpr uint32_t kWideVertexBytes = 68;
-constexpr int32_t kNoCulling = 0;
+// The faces that look at the light are culled: only the far sides reach the map, so a lit
+// face never meets its own depth. Seen through the shadow camera (its y negated) those are
+// the counter-clockwise ones on this device, as the light volumes' windings are reversed too.
+constexpr int32_t kCullLitFaces = 2;
 constexpr int32_t kLessEqual = 0;
 constexpr int32_t kOpaque = 0;
 
@@ -32,6 +36,49 @@ struct Maps {
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
 };
 Maps g_xMaps;
+
+// The defaults of a depth-texture map.
+struct BiasBlocks {
+  Kovan_ShadowBias m_xSkin{0.06f, 0.001f, 0.001f};
+  Kovan_ShadowBias m_xEnvironment{0.0f, 0.002f, 0.0f};
+  Kovan_ShadowBias m_xCube{0.001f, 0.001f, 0.01f};
+};
+BiasBlocks g_xBias;
+
+void RegisterBlock(const char16_t* const names[3], Kovan_ShadowBias& block) {
+  float* const values[3] = {&block.m_fSlope, &block.m_fBias, &block.m_fDistance};
+  for (int32_t i = 0; i < 3; ++i) Kovan_Console_RegisterFloatVar(names[i], values[i], 0.0f, 1.0f, 0, 0);
+}
+
+void RegisterBiasVariables() {
+  static const char16_t* const kSkin[3] = {
+      u"Render.Shadows.Bias.Skin_Slope", u"Render.Shadows.Bias.Skin_Bias", u"Render.Shadows.Bias.Skin_Dist"};
+  static const char16_t* const kEnvironment[3] = {
+      u"Render.Shadows.Bias.Env_Slope", u"Render.Shadows.Bias.Env_Bias", u"Render.Shadows.Bias.Env_Dist"};
+  static const char16_t* const kCube[3] = {
+      u"Render.Shadows.Bias.Cube_Slope", u"Render.Shadows.Bias.Cube_Bias", u"Render.Shadows.Bias.Cube_Dist"};
+  if (Kovan_Console_FindVar(kSkin[0]) != nullptr) return;
+  RegisterBlock(kSkin, g_xBias.m_xSkin);
+  RegisterBlock(kEnvironment, g_xBias.m_xEnvironment);
+  RegisterBlock(kCube, g_xBias.m_xCube);
+}
+
+const Kovan_ShadowBias& BiasOf(const Kovan_ShadowCaster& caster) {
+  if (caster.IsCube()) return g_xBias.m_xCube;
+  return caster.IsEnvironment() ? g_xBias.m_xEnvironment : g_xBias.m_xSkin;
+}
+
+float Darkness(const Kovan_ShadowCaster& caster) {
+  return std::clamp(std::min(caster.m_fStrength, caster.m_fBaseStrength), 0.0f, 1.0f);
+}
+
+// How far the map's depth moves to its next texel across and down.
+float DepthStep(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, float texel,
+                float depth) {
+  const float across = Kovan_Gfx_SampleDepth(pipeline, stage, u + texel, v);
+  const float down = Kovan_Gfx_SampleDepth(pipeline, stage, u, v + texel);
+  return std::max(std::fabs(across - depth), std::fabs(down - depth));
+}
 
 void OnDeviceLost(void*) { Kovan_ShadowMaps_Release(); }
 
@@ -72,7 +119,7 @@ void SetDepthOnlyStates() {
   states.SetAlphaTest(false);
   states.SetStencilTest(false);
   states.SetBlendMode(kOpaque);
-  states.SetCullMode(kNoCulling);
+  states.SetCullMode(kCullLitFaces);
   states.SetDepthTest(true);
   states.SetDepthWrite(true);
   states.SetDepthFunc(kLessEqual);
@@ -146,6 +193,7 @@ void Kovan_ShadowMaps_Install() {
   functions.drawShape = Kovan_ShadowMaps_DrawShape;
   Kovan_Shadow_SetDrawFunctions(functions);
   Kovan_PC_AddDeviceLostCallback(OnDeviceLost, nullptr);
+  RegisterBiasVariables();
 }
 
 void Kovan_ShadowMaps_Remove() {
@@ -222,16 +270,19 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
   if (bound.IsBound()) Kovan_PC_DrawAnimatedShadow(draw, Kovan_ShadowMaps_ViewOf(*context->m_pxCaster));
 }
 
-bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
-                                 const float* matrix, const float p[3]) {
+bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
+                                 const float p[3]) {
   float clip[4] = {};
   const float point[4] = {p[0], p[1], p[2], 1.0f};
   for (int32_t column = 0; column < 4; ++column)
-    for (int32_t row = 0; row < 4; ++row) clip[column] += point[row] * matrix[row * 4 + column];
+    for (int32_t row = 0; row < 4; ++row) clip[column] += point[row] * map[row * 4 + column];
   if (!(clip[3] > 0.0f)) return false;
   const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
   if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return false;
-  return Kovan_Gfx_SampleDepth(pipeline, stage, x * 0.5f + 0.5f, 0.5f - y * 0.5f) + kKovanShadowMapBias < z;
+  const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16;
+  const float depth = Kovan_Gfx_SampleDepth(pipeline, stage, u, v);
+  const float offset = bias[1] * DepthStep(pipeline, stage, u, v, map[20], depth) + bias[2] + bias[3] * z;
+  return depth + offset < z;
 }
 
 int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
@@ -243,7 +294,10 @@ int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_Sh
     if (texture == nullptr || target.m_pxCaster == nullptr || !filter(*target.m_pxCaster, context)) continue;
     float rows[kKovanShadowMapRegistersPerMap][4] = {};
     Kovan_ShadowMaps_CameraMatrix(*target.m_pxCaster, reinterpret_cast<float(*)[4]>(rows));
-    rows[4][0] = target.m_pxCaster->m_fStrength;
+    const Kovan_ShadowBias& bias = BiasOf(*target.m_pxCaster);
+    rows[4][0] = Darkness(*target.m_pxCaster);
+    rows[4][1] = bias.m_fSlope, rows[4][2] = bias.m_fBias, rows[4][3] = bias.m_fDistance;
+    rows[5][0] = 1.0f / static_cast<float>(target.m_iMapSize);
     const unsigned registers = first + 1 + static_cast<unsigned>(bound) * kKovanShadowMapRegistersPerMap;
     device->SetPixelShaderConstantF(registers, &rows[0][0], kKovanShadowMapRegistersPerMap);
     device->SetTexture(kKovanShadowMapFirstStage + static_cast<uint32_t>(bound), texture);

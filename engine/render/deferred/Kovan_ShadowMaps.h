@@ -17,8 +17,15 @@ class Kovan_ShadowCasterContext;
 class Kovan_Render_ObjectInstance;
 struct Kovan_ShadowTarget;
 
-// Added to a point's map depth before it is compared with the map.
-inline constexpr float kKovanShadowMapBias = 0.002f;
+// What is added to a point's map depth before it is compared with the map, per kind of
+// caster: slope x the map's depth step to its next texels + bias + distance x the point's
+// depth (z / w). Console variables "Render.Shadows.Bias.<Skin|Env|Cube>_<Slope|Bias|Dist>"
+// for object casters (shapes, skinned hierarchies), environment casters and cube casters.
+struct Kovan_ShadowBias {
+  float m_fSlope;
+  float m_fBias;
+  float m_fDistance;
+};
 
 // Installs the shape drawing into the shadow frame and follows the device's losses.
 void Kovan_ShadowMaps_Install();
@@ -37,9 +44,9 @@ int32_t Kovan_ShadowMaps_CountTextures();
 
 // Makes the target's map when it has none and clears it, before its caster draws.
 void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target);
-// Draws the object's shape (its mesh, both faces) into the target's map from the caster's
-// camera; nothing without a device, a mesh or the map. The device's targets, view,
-// transforms and shaders are put back.
+// Draws the object's shape (its mesh, the faces turned away from the light) into the target's map from the
+// caster's camera; nothing without a device, a mesh or the map. The device's targets, view, transforms and
+// shaders are put back.
 void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectInstance& object,
                                 Kovan_ShadowTarget& target);
 // The same for a render object attached to a caster's object, and for a skinned hierarchy
@@ -49,11 +56,13 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
                                   bool parts);
 
 // A pass's maps: at most four, on samplers 1 to 4, each seen through its caster's matrix;
-// pixel register `first` holds their count, then five registers per map its matrix's rows
-// and (strength, 0, 0, 0).
+// pixel register `first` holds their count, then six registers per map its matrix's rows,
+// (darkness, slope, bias, distance) and (1 / map size, 0, 0, 0). The darkness is the
+// caster's strength held to its request's (the boost of an averaged shadow would otherwise
+// paint it black) and to 0..1.
 inline constexpr int32_t kKovanShadowMapsPerPass = 4;
 inline constexpr uint32_t kKovanShadowMapFirstStage = 1;
-inline constexpr unsigned kKovanShadowMapRegistersPerMap = 5;
+inline constexpr unsigned kKovanShadowMapRegistersPerMap = 6;
 using Kovan_ShadowCasterFilter = bool (*)(const Kovan_ShadowCaster& caster, const void* context);
 // Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first
 // four); how many.
@@ -61,11 +70,11 @@ int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_Sh
                               const void* context);
 // Takes the bound maps off their samplers.
 void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count);
-// The light left at world point p by the bound maps: the product of (1 - strength) over the
+// The light left at world point p by the bound maps: the product of (1 - darkness) over the
 // maps it is shadowed in.
 float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
 
 // Whether the world point `p` lies behind what the map on sampler `stage` holds, seen
-// through `matrix` (four registers' rows); false outside the map's view.
-bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
-                                 const float* matrix, const float p[3]);
+// through `map` (a map's registers as Bind sets them); false outside the map's view.
+bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
+                                 const float p[3]);

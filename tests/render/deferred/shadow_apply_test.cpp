@@ -1,11 +1,12 @@
 // Shadow maps on the software device at 160 x 120: a floor in the scene set, a square plate
-// over it that only casts (drawn into a map, not into the scene), and a spot light above
-// the plate. The frame step draws the plate's caster into its map, then either the spot is
-// shadowed by it (a shadow of its own) or the spot lights the floor whole and the darkening
-// pass darkens the plate's shadow. Every floor pixel is compared with the image computed
-// from the planes and docs/LIGHTING.md ("Shadow maps"): the shadow is where the segment from
-// the floor point to the light crosses the plate; pixels within a texel's reach of the
-// plate's shadow edge are left out.
+// over it that only casts (drawn into a map, not into the scene; both its faces, as a thin
+// solid's), and a spot light above the plate. The frame step draws the plate's caster into
+// its map, then either the spot is shadowed by it (a shadow of its own) or the spot lights
+// the floor whole and the darkening pass darkens the plate's shadow. Every floor pixel is
+// compared with the image computed from the planes and docs/LIGHTING.md ("Shadow maps"):
+// the shadow is where the segment from the floor point to the light crosses the plate;
+// pixels within a texel's reach of the plate's shadow edge are left out. The floor cast
+// towards the light instead faces it: it must not shadow itself.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
@@ -27,12 +29,13 @@
 namespace {
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
-constexpr uint32_t kShapeId = 0x5a17e;
+constexpr uint32_t kPlateShapeId = 0x5a17e, kFloorShapeId = 0xf1002;
 constexpr uint32_t kVertexBytes = 68;
 // The plate lies halfway between the fixture's floor and the spot, which looks straight down.
 constexpr float kPlateY = 0.0f, kPlateHalf = 1.0f;
 const Kovan_Vector3 kLightPosition{0.0f, -4.0f, 12.0f};
 constexpr float kLightRadius = 10.0f, kInnerCosine = 0.7f, kOuterCosine = 0.5f, kLightGrey = 0.6f;
+constexpr float kPatchHalf = 2.0f;    // the floor patch cast towards the spot
 constexpr float kEdgeMargin = 0.05f;  // plate units: wider than a 512-texel map's texel there
 
 class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
@@ -41,49 +44,70 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     LitViewTest::SetUp();
     Kovan_ShadowMaps_Install();
     Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
-    MakePlateMesh();
-    m_xPlate.m_uShapeId = kShapeId;
-    m_xPlate.m_pxShape = &m_xPlate;  // any shape: the caster asks for the id alone
-    const float position[3] = {kLightPosition.x, kPlateY, kLightPosition.z};
-    std::copy(position, position + 3, m_xPlate.m_afPosition);
-    const float bounds[6] = {-kPlateHalf,
-                             kPlateHalf,
-                             kPlateY,
-                             kPlateY,
-                             kLightPosition.z - kPlateHalf,
-                             kLightPosition.z + kPlateHalf};
-    std::copy(bounds, bounds + 6, m_xPlate.m_afBounds);
+    const float plate[4][3] = {{-kPlateHalf, 0.0f, -kPlateHalf},
+                               {kPlateHalf, 0.0f, -kPlateHalf},
+                               {kPlateHalf, 0.0f, kPlateHalf},
+                               {-kPlateHalf, 0.0f, kPlateHalf}};
+    const float plateAt[3] = {kLightPosition.x, kPlateY, kLightPosition.z};
+    Place(m_xPlate, kPlateShapeId, plate, plateAt, true);
+    // The patch of floor under the spot, its face as the camera sees it, which is the face
+    // the light sees too.
+    const float floor[4][3] = {{-kPatchHalf, kFloorY, -kPatchHalf},
+                               {kPatchHalf, kFloorY, -kPatchHalf},
+                               {kPatchHalf, kFloorY, kPatchHalf},
+                               {-kPatchHalf, kFloorY, kPatchHalf}};
+    const float patchAt[3] = {kLightPosition.x, 0.0f, kLightPosition.z};
+    Place(m_xFloor, kFloorShapeId, floor, patchAt, false);
   }
   void TearDown() override {
     m_xPlate.m_pxShape = nullptr;
+    m_xFloor.m_pxShape = nullptr;
     Kovan_ShadowMaps_Remove();
     Kovan_PC_ShapeMeshClear();
     LitViewTest::TearDown();
   }
 
-  static void MakePlateMesh() {
-    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(kShapeId);
+  // A quad shape of the given corners (the camera's winding; with `bothFaces` the reversed
+  // one too) at `position`, its world box from its corners.
+  static void Place(Kovan_Render_ObjectInstance& object, uint32_t id, const float corners[4][3],
+                    const float position[3], bool bothFaces) {
+    MakeQuadMesh(id, corners, bothFaces);
+    object.m_uShapeId = id;
+    object.m_pxShape = &object;  // any shape: the caster asks for the id alone
+    std::copy(position, position + 3, object.m_afPosition);
+    for (int32_t axis = 0; axis < 3; ++axis) {
+      float& low = object.m_afBounds[axis * 2];
+      float& high = object.m_afBounds[axis * 2 + 1];
+      for (int32_t i = 0; i < 4; ++i) {
+        low = std::min(low, position[axis] + corners[i][axis]);
+        high = std::max(high, position[axis] + corners[i][axis]);
+      }
+    }
+  }
+
+  static void MakeQuadMesh(uint32_t id, const float corners[4][3], bool bothFaces) {
+    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(id);
     ASSERT_NE(mesh, nullptr);
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
     mesh->m_bWideVertices = true;
-    mesh->m_uTriangleCount = 2;
+    mesh->m_uTriangleCount = bothFaces ? 4 : 2;
     mesh->m_uVertexCount = 4;
-    mesh->m_uIndexCount = 6;
+    mesh->m_uIndexCount = mesh->m_uTriangleCount * 3;
     ASSERT_EQ(
         device->CreateVertexBuffer(4 * kVertexBytes, 0, 0, D3DPOOL_MANAGED, &mesh->m_pxVertices, nullptr),
         D3D_OK);
-    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mesh->m_pxIndices, nullptr),
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                        &mesh->m_pxIndices, nullptr),
               D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(mesh->m_pxVertices->Lock(0, 0, &data, 0), D3D_OK);
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int32_t i = 0; i < 4; ++i) {
-      float vertex[kVertexBytes / 4] = {corners[i][0] * kPlateHalf, 0.0f, corners[i][1] * kPlateHalf};
+      float vertex[kVertexBytes / 4] = {corners[i][0], corners[i][1], corners[i][2]};
       std::memcpy(static_cast<uint8_t*>(data) + i * kVertexBytes, vertex, kVertexBytes);
     }
     mesh->m_pxVertices->Unlock();
     ASSERT_EQ(mesh->m_pxIndices->Lock(0, 0, &data, 0), D3D_OK);
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     std::memcpy(data, indices, sizeof indices);
     mesh->m_pxIndices->Unlock();
   }
@@ -98,8 +122,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     return light;
   }
 
-  // The plate's shadow towards the spot, asked for as an object would.
-  void AddPlateCaster(const Kovan_Light& light) {
+  // An object's shadow towards the spot, asked for as an object would.
+  static Kovan_ShadowRequest SpotRequest(const Kovan_Light& light) {
     Kovan_ShadowRequest request;
     request.m_iKind = kKovanShadowLightKind;
     request.m_iHandle = light.m_iHandle;
@@ -107,23 +131,30 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     request.m_fRange = light.m_fRadius;
     request.m_fStrength = 1.0f;
     request.m_uFlags = light.m_xShadow.m_uFlags;
-    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+    return request;
+  }
+  // The plate's caster from the spot's request: its sphere (half diagonal r) seen from the
+  // light g away has the strength 1 - h / range with h = g - r.
+  static float SpotDarkness() {
+    const float r = std::sqrt(2.0f) * kPlateHalf, g = kPlateY - kLightPosition.y;
+    return 1.0f - (g - r) / kLightRadius;
   }
 
-  void DrawFrame(const Kovan_Light& light) {
+  void DrawFrame(const Kovan_Light& light) { DrawFrameCasting(SpotRequest(light), m_xPlate); }
+  void DrawFrameCasting(const Kovan_ShadowRequest& request, Kovan_Render_ObjectInstance& caster) {
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     BeginOpaqueScene();
     DrawFloor();
     Kovan_PC_EndDeferredPass();
-    AddPlateCaster(light);
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, caster)));
     Kovan_Deferred_FrameStep();
     device->EndScene();
   }
 
-  // Whether the segment from floor point p to the light crosses the plate grown by `margin`.
-  static bool BehindPlate(const Kovan_Vector3& p, float margin) {
-    const float t = (kPlateY - kLightPosition.y) / (p.y - kLightPosition.y);
-    const Kovan_Vector3 q = kLightPosition + (p - kLightPosition) * t;
+  // Whether the segment from floor point p to the source crosses the plate grown by `margin`.
+  static bool BehindPlate(const Kovan_Vector3& p, const Kovan_Vector3& source, float margin) {
+    const float t = (kPlateY - source.y) / (p.y - source.y);
+    const Kovan_Vector3 q = source + (p - source) * t;
     return std::fabs(q.x - kLightPosition.x) <= kPlateHalf + margin &&
            std::fabs(q.z - kLightPosition.z) <= kPlateHalf + margin;
   }
@@ -146,14 +177,19 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
            std::clamp((cosine - kOuterCosine) / (kInnerCosine - kOuterCosine), 0.0f, 1.0f);
   }
 
-  // Every floor pixel against the image computed from the planes: with `darkening` the spot
-  // lights the floor whole and the shadow darkens the result, else the shadow takes from the
-  // spot's term.
-  void ExpectTheComputedImage(bool darkening) const {
-    // The plate's sphere (its half diagonal r) seen from the light g away: the caster's
-    // strength is 1 - h / range with h = g - r.
-    const float r = std::sqrt(2.0f) * kPlateHalf, g = kPlateY - kLightPosition.y;
-    const float strength = 1.0f - (g - r) / kLightRadius;
+  // How the plate's shadow falls: cast from `source` with `darkness` (0: nothing is cast);
+  // with `darkening` the spot lights the floor whole and the shadow darkens the result, else
+  // the shadow takes from the spot's term.
+  struct Shadowing {
+    bool darkening;
+    Kovan_Vector3 source;
+    float darkness;
+  };
+  static Shadowing SpotShadow(bool darkening) { return {darkening, kLightPosition, SpotDarkness()}; }
+
+  // Every floor pixel against the image computed from the planes.
+  void ExpectTheComputedImage(const Shadowing& shadowing) const {
+    const bool plateCasts = shadowing.darkness > 0.0f, darkening = shadowing.darkening;
     const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
     int32_t shadowed = 0, lit = 0, mismatched = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
@@ -161,9 +197,10 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
         Kovan_Vector3 p;
         // The rasteriser settles the floor's own edges.
         if (!(depths[y * kWidth + x] < 1.0f) || !FloorPoint(x, y, &p)) continue;
-        const bool inside = BehindPlate(p, -kEdgeMargin), outside = !BehindPlate(p, kEdgeMargin);
+        const bool inside = plateCasts && BehindPlate(p, shadowing.source, -kEdgeMargin);
+        const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
         if (!inside && !outside) continue;
-        const float term = Term(p), shadow = inside ? 1.0f - strength : 1.0f;
+        const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
         const float litFloor = std::round(std::min(
             255.0f, kFloorGrey * (1.0f + std::min(1.0f, kLightGrey * (darkening ? term : term * shadow)))));
         const float expected = darkening ? std::round(litFloor * shadow) : litFloor;
@@ -175,11 +212,14 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
       }
     }
     EXPECT_EQ(mismatched, 0);
-    EXPECT_GT(shadowed, 50);
+    if (plateCasts) {
+      EXPECT_GT(shadowed, 30);
+    }
     EXPECT_GT(lit, 100);
   }
 
   Kovan_Render_ObjectInstance m_xPlate;
+  Kovan_Render_ObjectInstance m_xFloor;
 };
 
 TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
@@ -196,8 +236,82 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
     DrawFrame(light);
     EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
     EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
-    ExpectTheComputedImage(c.darkening);
+    ExpectTheComputedImage(SpotShadow(c.darkening));
     Kovan_Light_Destroy(&light);
+  }
+}
+
+// An averaged shadow's caster boosts its request's strength by half again for soft edges;
+// the map darkens by the request's strength, not black (the spot, with no caster of its
+// own, lights the floor whole).
+TEST_F(ShadowApplyTest, AnAveragedShadowDarkensByItsRequestsStrength) {
+  AddSpot(kKovanShadowIndividual);
+  constexpr float kRequested = 0.7f, kLead = 5.0f;  // the averaged shape's source lead
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowAveragedKind;
+  request.m_xDirection = {0.0f, -1.0f, 0.0f};
+  request.m_fStrength = kRequested;
+  DrawFrameCasting(request, m_xPlate);
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
+  const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
+  ExpectTheComputedImage({true, source, kRequested});
+}
+
+// The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.
+class SkinBias {
+ public:
+  explicit SkinBias(const float values[3]) {
+    for (int32_t i = 0; i < 3; ++i) {
+      m_afSaved[i] = Kovan_Console_GetVarFloatA(kNames[i]);
+      EXPECT_TRUE(Kovan_Console_SetVarFloat(kNames[i], values[i])) << kNames[i];
+    }
+  }
+  ~SkinBias() {
+    for (int32_t i = 0; i < 3; ++i) Kovan_Console_SetVarFloat(kNames[i], m_afSaved[i]);
+  }
+  SkinBias(const SkinBias&) = delete;
+  SkinBias& operator=(const SkinBias&) = delete;
+
+ private:
+  static constexpr const char* kNames[3] = {"Render.Shadows.Bias.Skin_Slope", "Render.Shadows.Bias.Skin_Bias",
+                                            "Render.Shadows.Bias.Skin_Dist"};
+  float m_afSaved[3] = {};
+};
+
+// The floor patch under the spot faces the spot it is cast towards: its lit face never reaches the map, so no
+// floor pixel meets its own depth, even with no bias at all (without culling, or culling the
+// other faces, the floor would stripe itself in shadow).
+TEST_F(ShadowApplyTest, ALitFaceCastingTowardsTheLightDoesNotShadowItself) {
+  const float noBias[3] = {0.0f, 0.0f, 0.0f};
+  const SkinBias bias(noBias);
+  for (const uint32_t flags : {kKovanShadowIndividual, kKovanShadowIndividual | kKovanShadowDarkening}) {
+    SCOPED_TRACE(flags);
+    Kovan_Light& light = AddSpot(flags);
+    DrawFrameCasting(SpotRequest(light), m_xFloor);
+    EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
+    ExpectTheComputedImage({(flags & kKovanShadowDarkening) != 0, kLightPosition, 0.0f});
+    Kovan_Light_Destroy(&light);
+  }
+}
+
+// Installing the maps registers the bias variables of every kind of caster with the
+// defaults of a depth-texture map, within 0 .. 1.
+TEST_F(ShadowApplyTest, TheBiasVariablesAreRegisteredWithTheirDefaults) {
+  struct Variable {
+    const char* name;
+    float value;
+  };
+  const Variable variables[] = {
+      {"Render.Shadows.Bias.Skin_Slope", 0.06f},  {"Render.Shadows.Bias.Skin_Bias", 0.001f},
+      {"Render.Shadows.Bias.Skin_Dist", 0.001f},  {"Render.Shadows.Bias.Env_Slope", 0.0f},
+      {"Render.Shadows.Bias.Env_Bias", 0.002f},   {"Render.Shadows.Bias.Env_Dist", 0.0f},
+      {"Render.Shadows.Bias.Cube_Slope", 0.001f}, {"Render.Shadows.Bias.Cube_Bias", 0.001f},
+      {"Render.Shadows.Bias.Cube_Dist", 0.01f}};
+  for (const Variable& v : variables) {
+    SCOPED_TRACE(v.name);
+    EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA(v.name), v.value);
+    EXPECT_FALSE(Kovan_Console_SetVarFloat(v.name, 1.5f));
+    EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA(v.name), v.value);
   }
 }
 
@@ -211,7 +325,7 @@ TEST_F(ShadowApplyTest, ADeviceResetReleasesTheMapsAndTheNextFrameDrawsThemAgain
   EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 0);
   DrawFrame(light);
   EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
-  ExpectTheComputedImage(false);
+  ExpectTheComputedImage(SpotShadow(false));
 }
 
 }  // namespace
