@@ -12,6 +12,7 @@
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_GuidList.h"
 #include "engine/world/types/Kovan_PathEntity.h"
+#include "game/objects/BH_Announcement.h"
 #include "game/objects/BH_Pickup.h"
 
 namespace {
@@ -116,14 +117,8 @@ void BH_GamesceneProp::FillNetworkRecord(uint8_t* record) const {
 }
 
 void BH_GamesceneProp::SendToMachine(uint32_t playerGuid, bool reliable) {
-  Kovan_Message* message =
-      Kovan_Message_Alloc(kBHMsgAnnounce, kBHGamescenePropRecordBytes, GetType(), nullptr);
-  if (message == nullptr) return;
-  FillNetworkRecord(message->m_pPayload);
-  message->m_uSource = GetGuid();
-  message->m_uDestination = kKovanRouteSourceClient;
-  if (reliable) message->m_uFlags |= kKovanMessageReliable;
-  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+  BH_AnnounceToMachine(*this, kBHGamescenePropRecordBytes, playerGuid, reliable,
+                       [this](uint8_t* payload) { FillNetworkRecord(payload); });
 }
 
 bool BH_GamesceneProp_AreNodesLinked(uint32_t a, uint32_t b) {

@@ -8,6 +8,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "game/objects/BH_Announcement.h"
 #include "game/objects/BH_GuidTable.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
@@ -174,14 +175,10 @@ void BH_Pickup::FillAnnouncement(uint8_t* extra) const {
 }
 
 void BH_Pickup::SendToMachine(uint32_t playerGuid, bool reliable) {
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAnnounce, kBHPickupAnnounceBytes, GetType(), nullptr);
-  if (message == nullptr) return;
-  FillNetworkRecord(message->m_pPayload);
-  FillAnnouncement(message->m_pPayload + kBHNetRecordBytes);
-  message->m_uSource = GetGuid();
-  message->m_uDestination = kKovanRouteSourceClient;
-  if (reliable) message->m_uFlags |= kKovanMessageReliable;
-  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+  BH_AnnounceToMachine(*this, kBHPickupAnnounceBytes, playerGuid, reliable, [this](uint8_t* payload) {
+    FillNetworkRecord(payload);
+    FillAnnouncement(payload + kBHNetRecordBytes);
+  });
 }
 
 // The first record is the announcement, so that this machine's client object (and those

@@ -7,6 +7,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/objects/BH_Announcement.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -117,15 +118,11 @@ void BH_ReplicatedMarker::FillAnnouncement(uint8_t (&record)[kBHMarkerAnnounceBy
 }
 
 void BH_ReplicatedMarker::SendToMachine(uint32_t playerGuid, bool reliable) {
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAnnounce, kBHMarkerAnnounceBytes, GetType(), nullptr);
-  if (message == nullptr) return;
-  uint8_t record[kBHMarkerAnnounceBytes];
-  FillAnnouncement(record);
-  std::memcpy(message->m_pPayload, record, sizeof(record));
-  message->m_uSource = GetGuid();
-  message->m_uDestination = kKovanRouteSourceClient;
-  if (reliable) message->m_uFlags |= kKovanMessageReliable;
-  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+  BH_AnnounceToMachine(*this, kBHMarkerAnnounceBytes, playerGuid, reliable, [this](uint8_t* payload) {
+    uint8_t record[kBHMarkerAnnounceBytes];
+    FillAnnouncement(record);
+    std::memcpy(payload, record, sizeof(record));
+  });
 }
 
 bool BH_ReplicatedMarker::HandleMessage(Kovan_Message* message) {

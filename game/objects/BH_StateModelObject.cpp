@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/objects/BH_Announcement.h"
 #include "game/objects/BH_GuidTable.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
@@ -90,13 +91,8 @@ void BH_StateModelObject::FillStateRecord(uint8_t* record) const {
 }
 
 void BH_StateModelObject::SendToMachine(uint32_t playerGuid, bool reliable) {
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAnnounce, kBHStateModelRecordBytes, GetType(), nullptr);
-  if (message == nullptr) return;
-  FillStateRecord(message->m_pPayload);
-  message->m_uSource = GetGuid();
-  message->m_uDestination = kKovanRouteSourceClient;
-  if (reliable) message->m_uFlags |= kKovanMessageReliable;
-  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+  BH_AnnounceToMachine(*this, kBHStateModelRecordBytes, playerGuid, reliable,
+                       [this](uint8_t* payload) { FillStateRecord(payload); });
 }
 
 // The first record is the announcement (from which the client objects are made).

@@ -9,6 +9,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_TriggerEntity.h"
+#include "game/objects/BH_Announcement.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_RecordImage.h"
@@ -167,15 +168,11 @@ void BH_Switch::FillAnnouncement(uint8_t (&record)[kBHSwitchAnnounceBytes]) cons
 }
 
 void BH_Switch::SendToMachine(uint32_t playerGuid, bool reliable) {
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAnnounce, kBHSwitchAnnounceBytes, GetType(), nullptr);
-  if (message == nullptr) return;
-  uint8_t record[kBHSwitchAnnounceBytes];
-  FillAnnouncement(record);
-  std::memcpy(message->m_pPayload, record, sizeof(record));
-  message->m_uSource = GetGuid();
-  message->m_uDestination = kKovanRouteSourceClient;
-  if (reliable) message->m_uFlags |= kKovanMessageReliable;
-  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+  BH_AnnounceToMachine(*this, kBHSwitchAnnounceBytes, playerGuid, reliable, [this](uint8_t* payload) {
+    uint8_t record[kBHSwitchAnnounceBytes];
+    FillAnnouncement(record);
+    std::memcpy(payload, record, sizeof(record));
+  });
 }
 
 // The first record is the announcement, from which this machine's client is made.
