@@ -38,12 +38,7 @@ void Kovan_Letterbox_Draw() {
   Kovan_Render_ResetViewport();
   const float width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
   const float height = static_cast<float>(Kovan_PC_GetBackBufferHeight());
-  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
-  quad.corners[0].colour = kBarColour;
-  quad.SetRect(0.0f, 0.0f, width, fraction * height);
-  quad.Draw(true);
-  quad.SetRect(0.0f, (1.0f - fraction) * height, width, fraction * height);
-  quad.Draw(true);
-  quad.corners[0].colour = 0xFFFFFFFFu;
+  Kovan_Render_DrawFlatRect(0.0f, 0.0f, width, fraction * height, kBarColour);
+  Kovan_Render_DrawFlatRect(0.0f, (1.0f - fraction) * height, width, fraction * height, kBarColour);
   Kovan_PC_FlushBatches();
 }

@@ -79,3 +79,15 @@ Kovan_Render_ScreenQuad& Kovan_Render_GetSharedScreenQuad() {
   static Kovan_Render_ScreenQuad quad;
   return quad;
 }
+
+void Kovan_Render_DrawFlatRect(float x, float y, float width, float height, uint32_t colour) {
+  constexpr int32_t kAlphaBlend = 1;
+  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
+  quad.textureSlot = -1;
+  quad.blendPreset = kAlphaBlend;
+  quad.SetUVRect(0.0f, 0.0f, 1.0f, 1.0f);
+  quad.SetRect(x, y, width, height);
+  quad.corners[0].colour = colour;
+  quad.Draw(true);
+  quad.corners[0].colour = 0xFFFFFFFFu;
+}

@@ -38,3 +38,8 @@ struct Kovan_Render_ScreenQuad {
 
 // The one quad that nearly every 2D caller fills, draws and resets.
 Kovan_Render_ScreenQuad& Kovan_Render_GetSharedScreenQuad();
+
+// A rectangle of one colour blended by its alpha, through the shared quad: the texture,
+// coordinates and blend the last caller left there are replaced, so a fade or a bar never
+// shows someone else's texture stretched over it.
+void Kovan_Render_DrawFlatRect(float x, float y, float width, float height, uint32_t colour);

@@ -83,12 +83,8 @@ void BH_EngineWorldServices::UpdateTeleport() { Kovan_TeleportFade_Update(Kovan_
 void BH_EngineWorldServices::DrawTeleportFade() {
   if (!Kovan_TeleportFade_IsDrawn()) return;
   Kovan_Render_ResetViewport();
-  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
-  quad.corners[0].colour = Kovan_TeleportFade_GetOverlayColour();
-  quad.SetRect(0.0f, 0.0f, static_cast<float>(Kovan_PC_GetBackBufferWidth()),
-               static_cast<float>(Kovan_PC_GetBackBufferHeight()));
-  quad.Draw(true);
-  quad.corners[0].colour = 0xFFFFFFFFu;
+  Kovan_Render_DrawFlatRect(0.0f, 0.0f, static_cast<float>(Kovan_PC_GetBackBufferWidth()),
+                            static_cast<float>(Kovan_PC_GetBackBufferHeight()), Kovan_TeleportFade_GetOverlayColour());
   Kovan_PC_FlushBatches();
 }
 

@@ -67,6 +67,33 @@ TEST_F(QuadTest, TexturedQuadSamplesItsSlot) {
   g_pxTexture = nullptr;
 }
 
+// A fade or a bar drawn through the shared quad after a textured, opaque caller left its
+// texture, coordinates and blend there: the rectangle is its own colour blended by its alpha.
+TEST_F(QuadTest, FlatRectIgnoresWhatTheSharedQuadsLastCallerLeft) {
+  ASSERT_EQ(Device()->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_pxTexture, nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked;
+  g_pxTexture->LockRect(0, &locked, nullptr, 0);
+  const uint8_t texel[4] = {0x00, 0x00, 0x00, 0x00};  // black, transparent
+  std::memcpy(locked.pBits, texel, 4);
+  g_pxTexture->UnlockRect(0);
+  Kovan_PC_GetRenderServices().getLoadedTexture = [](int32_t slot) -> IDirect3DBaseTexture9* {
+    return slot == 3 ? g_pxTexture : nullptr;
+  };
+  Kovan_PC_DrawScreenQuad(MakeQuad(0, 0, 8, 8, 0xFF0000FF));
+  Kovan_Render_ScreenQuad& shared = Kovan_Render_GetSharedScreenQuad();
+  shared.textureSlot = 3;
+  shared.blendPreset = 0;
+  shared.SetUVRect(0.25f, 0.25f, 0.0f, 0.0f);
+  Kovan_Render_DrawFlatRect(-0.5f, -0.5f, 8.0f, 8.0f, 0x80FF0000);
+  Kovan_PC_FlushBatches();
+  EXPECT_EQ(PixelAt(2, 2), 0x80007Fu);
+  EXPECT_EQ(shared.corners[0].colour, 0xFFFFFFFFu);
+  shared = Kovan_Render_ScreenQuad{};
+  g_pxTexture->Release();
+  g_pxTexture = nullptr;
+}
+
 TEST_F(QuadTest, AlphaBlendedQuadOverAnOpaqueOne) {
   Kovan_PC_DrawScreenQuad(MakeQuad(0, 0, 8, 8, 0xFF0000FF));
   Kovan_Render_ScreenQuad blended = MakeQuad(0, 0, 8, 8, 0x80FF0000);
