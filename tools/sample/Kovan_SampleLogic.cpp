@@ -7,6 +7,7 @@ namespace {
 
 constexpr uint16_t kMsgCountUp = 5;
 constexpr uint16_t kMsgTrigger = 5;
+constexpr uint16_t kMsgDisable = 4;
 constexpr uint16_t kMsgObjectiveComplete = 96;
 constexpr uint16_t kTypeTimer = 1;
 constexpr uint16_t kTypeCounter = 13;
@@ -25,7 +26,10 @@ std::vector<Kovan_EventSlotDesc> Kovan_SampleLogic_Events() {
   return {Kovan_EventSlotDesc{
               true,
               {Kovan_EventActionDesc{kMsgCountUp, kKovanSampleCounterGuid, 0.0f, 1.0f, 0, {}},
-               Kovan_EventActionDesc{kMsgTrigger, kKovanSampleTeleporterGuid, 0.0f, 1.0f, 0, {}}}},
+               Kovan_EventActionDesc{kMsgTrigger, kKovanSampleTeleporterGuid, 0.0f, 1.0f, 0, {}},
+               // One move behind the fade: the timer ticks every second for as long as the
+               // level plays, and a fade each second would hide the hall.
+               Kovan_EventActionDesc{kMsgDisable, kKovanSampleTeleporterGuid, 0.5f, 1.0f, 0, {}}}},
           Kovan_EventSlotDesc{
               true,
               {Kovan_EventActionDesc{kMsgObjectiveComplete, kKovanSampleObjectiveGuid, 0.0f, 1.0f, 0, {}},
