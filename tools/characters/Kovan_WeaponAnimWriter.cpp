@@ -199,7 +199,7 @@ constexpr uint32_t kStanceKey = 0xE42FBEBD;
 constexpr uint32_t kOthersStanceKey = 0x4B1B8387;
 constexpr int32_t kFirstCoverStance = 16;
 
-// Every name under `keyPrefix`, each valued with the hash of animPrefix + name + keySuffix's stem.
+// Every name under keyPrefix + name + keySuffix, each valued with the hash of animPrefix + keyPrefix + name.
 Kovan_AnimSetDesc NamedEntries(uint32_t setHash, const char* keyPrefix, const char* keySuffix,
                                const char* const* names, int32_t count, const std::string& animPrefix) {
   Kovan_AnimSetDesc set;
@@ -269,7 +269,10 @@ Kovan_PropertyCategoryDesc Kovan_Equipment_Write(const std::vector<Kovan_Equipme
   Kovan_PropertyCategoryDesc category;
   category.m_uHash = Kovan_Hash_NameNoCase("Equipment");
   for (const Kovan_EquipmentDesc& desc : sets) {
-    category.m_axSets.push_back(Kovan_AnimSet_Write({desc.m_uSetHash, desc.m_axModels}));
+    Kovan_PropertySetDesc set;
+    set.m_uSetHash = desc.m_uSetHash;
+    for (const auto& [point, model] : desc.m_axModels) AddHash(set, point, model);
+    category.m_axSets.push_back(std::move(set));
   }
   return category;
 }
@@ -301,4 +304,10 @@ void Kovan_PropertyCategories_Add(std::vector<Kovan_PropertyCategoryDesc>& categ
   category.m_uHash = categoryHash;
   category.m_axSets.push_back(std::move(set));
   categories.push_back(std::move(category));
+}
+
+void Kovan_PropertyCategories_Merge(std::vector<Kovan_PropertyCategoryDesc>& categories,
+                                    Kovan_PropertyCategoryDesc category) {
+  for (Kovan_PropertySetDesc& set : category.m_axSets)
+    Kovan_PropertyCategories_Add(categories, category.m_uHash, std::move(set));
 }

@@ -59,10 +59,11 @@ struct Kovan_WeaponItemDesc {
 };
 Kovan_PropertySetDesc Kovan_WeaponAnims_ItemSet(const Kovan_WeaponItemDesc& item);
 
-// An "Equipment" set: the model of each attach point key (by its text).
+// An "Equipment" set: the model (hierarchy hash) of each attach point, keyed by the
+// point's name hash ("helmet", 0x0032A245, ..., "pony_tail").
 struct Kovan_EquipmentDesc {
   uint32_t m_uSetHash = 0;
-  std::vector<std::pair<std::string, uint32_t>> m_axModels;
+  std::vector<std::pair<uint32_t, uint32_t>> m_axModels;
 };
 Kovan_PropertyCategoryDesc Kovan_Equipment_Write(const std::vector<Kovan_EquipmentDesc>& sets);
 // An "Equipment Sets" set: the "Equipment" sets to choose from, numbered from
@@ -74,3 +75,6 @@ Kovan_PropertyCategoryDesc Kovan_EquipmentSets_Write(uint32_t setHash,
 // it is not there yet.
 void Kovan_PropertyCategories_Add(std::vector<Kovan_PropertyCategoryDesc>& categories, uint32_t categoryHash,
                                   Kovan_PropertySetDesc set);
+// Every set of the category, added so; a reader replaces a category it meets twice.
+void Kovan_PropertyCategories_Merge(std::vector<Kovan_PropertyCategoryDesc>& categories,
+                                    Kovan_PropertyCategoryDesc category);
