@@ -50,8 +50,7 @@ void BH_CharacterSkin::CreateInstance(const Kovan_PropertySet& resource) {
   const uint32_t model = resource.GetHash(key, 0);
   if (model == 0 || model == m_uModelHash) return;
   if (m_pxInstance == nullptr) {
-    m_pxInstance.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
-    if (m_pxInstance != nullptr) m_pxInstance->m_uOwnerEntity = m_uOwnerGuid;
+    MakeInstance(model);
   } else {
     // Poses and players are laid out by bone: only a hierarchy of the same count can
     // take over the instance.
@@ -60,6 +59,14 @@ void BH_CharacterSkin::CreateInstance(const Kovan_PropertySet& resource) {
     if (newBones < 0 || oldBones < 0 || newBones == oldBones) m_pxInstance->SetHierarchy(model, 0);
   }
   m_uModelHash = model;
+}
+
+Kovan_Animation_HierarchyInstance* BH_CharacterSkin::MakeInstance(uint32_t model) {
+  if (m_pxInstance == nullptr) {
+    m_pxInstance.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
+    if (m_pxInstance != nullptr) m_pxInstance->m_uOwnerEntity = m_uOwnerGuid;
+  }
+  return m_pxInstance.get();
 }
 
 void BH_CharacterSkin::Build(const Kovan_PropertySet& resource) {

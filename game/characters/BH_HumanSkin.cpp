@@ -1,0 +1,112 @@
+#include "game/characters/BH_HumanSkin.h"
+
+#include <algorithm>
+
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+
+namespace {
+
+constexpr uint32_t kTypedKeys[4][kBHHumanSkinHierarchies] = {{0x95b69bb3, 0xbe766b76, 0x10639cd0},
+                                                             {0xca9cd6f4, 0xbe766b76, 0x10639cd1},
+                                                             {0xca9cd6f5, 0xbe766b76, 0x10639cd1},
+                                                             {0xca9cd6f6, 0xbe766b76, 0x10639cd1}};
+constexpr uint32_t kOtherKeys[kBHHumanSkinHierarchies] = {0xbe7967bf, 0xbe766b76, 0xbe7b9f98};
+constexpr uint32_t kAlternateKeys[kBHHumanSkinHierarchies] = {0xffeb0308, 0xffe806bf, 0xffed3ae1};
+
+int32_t BoneCountOf(uint32_t hierarchy) {
+  const Kovan_Animation_Hierarchy* found = Kovan_Animation_GetRegistry().FindHierarchy(hierarchy);
+  return found != nullptr ? found->GetBoneCount() : -1;
+}
+
+}  // namespace
+
+void BH_WeightFader::Reset(float weight) {
+  m_fWeight = m_fTarget = weight;
+  m_fRate = 0.0f;
+}
+
+void BH_WeightFader::FadeTo(float target, float seconds) {
+  if (target == m_fTarget) return;
+  m_fTarget = target;
+  m_fRate = seconds > 0.0f ? 1.0f / seconds : 0.0f;
+  if (m_fRate == 0.0f) m_fWeight = target;
+}
+
+void BH_WeightFader::Update(float dt) {
+  const float step = m_fRate * dt;
+  m_fWeight =
+      m_fWeight < m_fTarget ? std::min(m_fTarget, m_fWeight + step) : std::max(m_fTarget, m_fWeight - step);
+}
+
+int32_t BH_AimRegionChoice::Choose(const BH_MoveRegionTable& regions, float angle) {
+  BH_MoveRegionMatch matches[2];
+  const int32_t found = regions.FindMatches(angle, matches);
+  if (found == 0) return -1;
+  int32_t chosen = -1;
+  for (int32_t i = 0; i < found; ++i) {
+    if (matches[i].m_iRegion != m_iLast) continue;
+    const BH_MoveRegionMatch& other = matches[1 - i];
+    // Within the other region's tween span the blend hands over to it.
+    chosen = found == 2 && other.m_bOnTween ? other.m_iRegion : m_iLast;
+  }
+  if (chosen < 0)
+    chosen = found == 2 && matches[0].m_iRegion == m_iBefore ? matches[1].m_iRegion : matches[0].m_iRegion;
+  if (chosen != m_iLast) {
+    m_iBefore = m_iLast;
+    m_iLast = chosen;
+  }
+  return chosen;
+}
+
+BH_HumanSkin::BH_HumanSkin(uint32_t ownerGuid, BH_HumanSkinOwner* owner)
+    : BH_CharacterSkin(ownerGuid), m_pxOwner(owner) {
+  m_xIkFader.Reset(0.0f);
+}
+
+void BH_HumanSkin::GetHierarchyKeys(uint32_t humanType, bool alternateModel,
+                                    uint32_t (&keys)[kBHHumanSkinHierarchies]) {
+  const uint32_t* chosen = alternateModel                     ? kAlternateKeys
+                           : humanType >= 1 && humanType <= 4 ? kTypedKeys[humanType - 1]
+                                                              : kOtherKeys;
+  std::copy(chosen, chosen + kBHHumanSkinHierarchies, keys);
+}
+
+void BH_HumanSkin::CreateInstance(const Kovan_PropertySet& resource) {
+  uint32_t keys[kBHHumanSkinHierarchies];
+  GetHierarchyKeys(m_pxOwner->GetHumanType(), (GetFlags() & kBHSkinAlternateModel) != 0, keys);
+  uint32_t hashes[kBHHumanSkinHierarchies] = {};
+  int32_t count = 0;
+  for (uint32_t key : keys) {
+    if (const uint32_t hash = resource.GetHash(key, 0)) hashes[count++] = hash;
+  }
+  if (count == 0) return;
+  Kovan_Animation_HierarchyInstance* instance = MakeInstance(hashes[0]);
+  if (instance == nullptr) return;
+  const Kovan_Animation_Hierarchy* first = instance->GetHierarchy(0);
+  const int32_t bones = first != nullptr ? first->GetBoneCount() : BoneCountOf(hashes[0]);
+  for (int32_t slot = 0; slot < kBHHumanSkinHierarchies; ++slot) {
+    // Poses are laid out by bone: a hierarchy of another count would read past them.
+    const int32_t slotBones = BoneCountOf(hashes[slot]);
+    if (slotBones < 0 || slotBones != bones) continue;
+    instance->SetHierarchy(hashes[slot], slot);
+    m_auHierarchies[slot] = hashes[slot];
+  }
+}
+
+void BH_HumanSkin::Release() {
+  m_xIkFader.Reset(0.0f);
+  for (BH_AimRegionChoice& side : m_axAimRegions) side.Clear();
+  std::fill(m_auHierarchies, m_auHierarchies + kBHHumanSkinHierarchies, 0u);
+  BH_CharacterSkin::Release();
+}
+
+void BH_HumanSkin::Update(float dt) {
+  m_xIkFader.FadeTo(m_pxOwner->IsAlive() ? 1.0f : 0.0f, kBHHumanSkinIkFade);
+  m_xIkFader.Update(dt);
+  if (m_fAimHold <= 0.0f) return;
+  m_fAimHold -= dt;
+  if (m_fAimHold <= 0.0f) m_pxOwner->ClearAimSetFlag();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// BH_HumanSkin: the skin of a human. Its model is up to three hierarchies chosen by the
+// human's type (or one fixed triple while the alternate model is on), each bound only
+// when it is loaded and has the first one's bone count. The hand IK fades out over
+// 0.2 s while the human is dead and back in while it lives; an aim set the moves choose
+// is held for its fade time before the human's aim-set flag clears; and each side of the
+// aim blend picks one of its set's directional regions for the aim angle, staying with
+// the region it has while that one still holds the angle.
+
+#include <cstdint>
+
+#include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/moves/BH_MoveRegionSet.h"
+
+inline constexpr float kBHHumanSkinIkFade = 0.2f;
+inline constexpr int32_t kBHHumanSkinHierarchies = 3;
+
+// What the human skin reads of and tells its human.
+class BH_HumanSkinOwner {
+ public:
+  virtual ~BH_HumanSkinOwner() = default;
+  // The human's type word (1..4 have model keys of their own).
+  virtual uint32_t GetHumanType() const = 0;
+  // An actor state other than 0 and health above 0.
+  virtual bool IsAlive() const = 0;
+  virtual void ClearAimSetFlag() = 0;
+};
+
+// A weight moving at a steady rate towards its target.
+class BH_WeightFader {
+ public:
+  void Reset(float weight);
+  void FadeTo(float target, float seconds);
+  void Update(float dt);
+  float GetWeight() const { return m_fWeight; }
+  float GetTarget() const { return m_fTarget; }
+
+ private:
+  float m_fWeight = 0.0f;
+  float m_fTarget = 0.0f;
+  float m_fRate = 0.0f;  // weight per second; 0 jumps
+};
+
+// One side of the aim blend: the region it plays and the one before.
+class BH_AimRegionChoice {
+ public:
+  // The region for the angle (radians), -1 when none holds it (the memory stays).
+  int32_t Choose(const BH_MoveRegionTable& regions, float angle);
+  void Clear() { m_iLast = m_iBefore = -1; }
+  int32_t GetLast() const { return m_iLast; }
+
+ private:
+  int32_t m_iLast = -1;
+  int32_t m_iBefore = -1;
+};
+
+class BH_HumanSkin : public BH_CharacterSkin {
+ public:
+  BH_HumanSkin(uint32_t ownerGuid, BH_HumanSkinOwner* owner);
+
+  void CreateInstance(const Kovan_PropertySet& resource) override;
+  void Release() override;
+  // Once a frame after the human's update.
+  void Update(float dt);
+  // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
+  void HoldAimSet(float seconds) { m_fAimHold = seconds; }
+
+  BH_AimRegionChoice& GetAimRegions(int32_t side) { return m_axAimRegions[side]; }
+  const BH_WeightFader& GetIkFader() const { return m_xIkFader; }
+  uint32_t GetHierarchy(int32_t slot) const { return m_auHierarchies[slot]; }
+
+  // The resource keys naming the hierarchies of a human of the type.
+  static void GetHierarchyKeys(uint32_t humanType, bool alternateModel,
+                               uint32_t (&keys)[kBHHumanSkinHierarchies]);
+
+ private:
+  BH_HumanSkinOwner* m_pxOwner;
+  uint32_t m_auHierarchies[kBHHumanSkinHierarchies] = {};
+  BH_WeightFader m_xIkFader;
+  BH_AimRegionChoice m_axAimRegions[2];
+  float m_fAimHold = 0.0f;
+};

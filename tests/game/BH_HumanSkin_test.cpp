@@ -1,0 +1,190 @@
+// The human skin on the real animation runtime: its hierarchies by type (one of another
+// bone count left out), the hand IK fading with life and death, the aim set's hold, and
+// each aim side's choice among its regions.
+#include "game/characters/BH_HumanSkin.h"
+
+#include <numbers>
+#include <string>
+
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kActorCategory = 0x766161D2, kResource = 0x4242;
+constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+class Human : public BH_HumanSkinOwner {
+ public:
+  uint32_t GetHumanType() const override { return m_uType; }
+  bool IsAlive() const override { return m_bAlive; }
+  void ClearAimSetFlag() override { ++m_iAimSetCleared; }
+
+  uint32_t m_uType = 3;
+  bool m_bAlive = true;
+  int32_t m_iAimSetCleared = 0;
+};
+
+Kovan_PropertySetDesc HashSet(uint32_t hash, const std::vector<std::pair<uint32_t, uint32_t>>& keys) {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = hash;
+  for (const auto& [key, value] : keys)
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromHash(value)));
+  return set;
+}
+
+class HumanSkinTest : public Kovan_AnimRegistryTest {
+ protected:
+  void SetUp() override {
+    Kovan_AnimRegistryTest::SetUp();
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Body"));
+    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Head"));
+    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Fixed"));
+    Kovan_ToolSkeleton three = Kovan_Test_TwoBoneSkeleton("Three");
+    three.m_aiParents.push_back(1);
+    three.m_axBindPose.push_back(Kovan_Transform{{0, 1, 0}, {}});
+    Kovan_AnimWriter_AddHskn(chunks, three);
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+    Kovan_PropertyCategoryDesc actors;
+    actors.m_uHash = kActorCategory;
+    // Type 3's triple: a body, a hierarchy of three bones and a head; the alternate
+    // model's triple: one loaded hierarchy and one that is not.
+    actors.m_axSets.push_back(HashSet(kResource, {{0xca9cd6f5, H("Body")},
+                                                  {0xbe766b76, H("Three")},
+                                                  {0x10639cd1, H("Head")},
+                                                  {0xffeb0308, H("Fixed")},
+                                                  {0xffe806bf, H("NotLoaded")}}));
+    BH_Test_LoadProperties({actors});
+  }
+  void TearDown() override {
+    Kovan_PropertyDatabase_Clear();
+    Kovan_AnimRegistryTest::TearDown();
+  }
+  static const Kovan_PropertySet& Resource() { return *Kovan_PropertySet_Find(kActorCategory, kResource); }
+  Human m_xHuman;
+  BH_HumanSkin m_xSkin{100, &m_xHuman};
+};
+
+TEST(HumanSkinKeys, TheTypeChoosesTheKeysUnlessTheAlternateModelIsOn) {
+  struct Case {
+    uint32_t type;
+    bool alternate;
+    uint32_t keys[3];
+  };
+  const Case cases[] = {
+      {1, false, {0x95b69bb3, 0xbe766b76, 0x10639cd0}}, {3, false, {0xca9cd6f5, 0xbe766b76, 0x10639cd1}},
+      {4, false, {0xca9cd6f6, 0xbe766b76, 0x10639cd1}}, {0, false, {0xbe7967bf, 0xbe766b76, 0xbe7b9f98}},
+      {9, false, {0xbe7967bf, 0xbe766b76, 0xbe7b9f98}}, {3, true, {0xffeb0308, 0xffe806bf, 0xffed3ae1}},
+      {7, true, {0xffeb0308, 0xffe806bf, 0xffed3ae1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << (c.alternate ? " alternate" : ""));
+    uint32_t keys[kBHHumanSkinHierarchies];
+    BH_HumanSkin::GetHierarchyKeys(c.type, c.alternate, keys);
+    for (int32_t i = 0; i < kBHHumanSkinHierarchies; ++i) EXPECT_EQ(keys[i], c.keys[i]);
+  }
+}
+
+TEST_F(HumanSkinTest, OnlyLoadedHierarchiesOfTheFirstsBoneCountAreBound) {
+  m_xSkin.Build(Resource());
+  ASSERT_NE(m_xSkin.GetInstance(), nullptr);
+  EXPECT_EQ(m_xSkin.GetHierarchy(0), H("Body"));
+  EXPECT_EQ(m_xSkin.GetHierarchy(1), 0u) << "three bones against two";
+  EXPECT_EQ(m_xSkin.GetHierarchy(2), H("Head"));
+  ASSERT_NE(m_xSkin.GetInstance()->GetHierarchy(2), nullptr);
+  EXPECT_EQ(m_xSkin.GetInstance()->GetHierarchy(2)->m_uNameHash, H("Head"));
+
+  m_xSkin.Release();
+  m_xSkin.SetAlternateModel(true, Resource());
+  EXPECT_EQ(m_xSkin.GetHierarchy(0), H("Fixed")) << "the fixed triple, whatever the type";
+  EXPECT_EQ(m_xSkin.GetHierarchy(1), 0u) << "not loaded";
+}
+
+TEST_F(HumanSkinTest, TheHandIkFadesOutOverAFifthOfASecondOnceDeadAndBackInAlive) {
+  struct Step {
+    bool alive;
+    float dt, weight;
+  };
+  const Step steps[] = {{true, 0.1f, 0.5f},   {true, 0.2f, 1.0f},  {false, 0.05f, 0.75f},
+                        {false, 0.15f, 0.0f}, {false, 0.1f, 0.0f}, {true, 0.1f, 0.5f}};
+  for (const Step& step : steps) {
+    m_xHuman.m_bAlive = step.alive;
+    m_xSkin.Update(step.dt);
+    EXPECT_NEAR(m_xSkin.GetIkFader().GetWeight(), step.weight, 1e-5f);
+  }
+}
+
+TEST_F(HumanSkinTest, AnAimSetIsHeldForItsFadeBeforeTheFlagClears) {
+  m_xSkin.HoldAimSet(0.3f);
+  m_xSkin.Update(0.2f);
+  EXPECT_EQ(m_xHuman.m_iAimSetCleared, 0);
+  m_xSkin.Update(0.2f);
+  m_xSkin.Update(0.2f);
+  EXPECT_EQ(m_xHuman.m_iAimSetCleared, 1) << "once";
+}
+
+// Three regions: 0 over 0..90 degrees (tween 60..70), 1 over 60..150 (tween 80..90),
+// 2 over 140..220 (tween 200..210).
+BH_MoveRegionTable ThreeRegions() {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = 0x77;
+  const float arcs[3][4] = {{0, 90, 60, 70}, {60, 150, 80, 90}, {140, 220, 200, 210}};
+  for (int r = 0; r < 3; ++r) {
+    const std::string region = "Region.0" + std::to_string(r + 1);
+    auto add = [&set](const std::string& key, Kovan_PropertyVariant value) {
+      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(H(key.c_str()), value));
+    };
+    for (int a = 0; a < 2; ++a) {
+      add(region + ".Anim.0" + std::to_string(a + 1), Kovan_PropertyVariant::FromHash(100u + r * 10 + a));
+      add(region + ".Angle.0" + std::to_string(a + 1), Kovan_PropertyVariant::FromFloat(arcs[r][a]));
+    }
+    add(region + ".TweenAngle.ACW", Kovan_PropertyVariant::FromFloat(arcs[r][2]));
+    add(region + ".TweenAngle.CW", Kovan_PropertyVariant::FromFloat(arcs[r][3]));
+  }
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = 0x99;
+  category.m_axSets.push_back(set);
+  BH_Test_LoadProperties({category});
+  BH_MoveRegionTable table;
+  table.Read(*Kovan_PropertySet_Find(0x99, 0x77));
+  Kovan_PropertyDatabase_Clear();
+  return table;
+}
+
+TEST(AimRegionChoice, ASideKeepsItsRegionUntilTheOthersTweenOrItsEnd) {
+  const BH_MoveRegionTable regions = ThreeRegions();
+  ASSERT_EQ(regions.GetRegionCount(), 3);
+  struct Step {
+    float degrees;
+    int32_t region;
+    const char* why;
+  };
+  const Step steps[] = {
+      {30, 0, "the only one"},
+      {75, 0, "both hold it; the second's tween does not"},
+      {85, 1, "within the second's tween"},
+      {65, 0, "within the first's tween"},
+      {120, 1, "the first no longer holds it"},
+      {145, 1, "both hold it; the third's tween does not"},
+      {200, 2, "the only one"},
+      {300, -1, "none holds it"},
+      {30, 0, "the only one"},
+      {200, 2, "the only one"},
+      {75, 1, "the first is the one before the last: the second"},
+  };
+  BH_AimRegionChoice side;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.why);
+    EXPECT_EQ(side.Choose(regions, step.degrees * kDegree), step.region) << step.degrees;
+  }
+  EXPECT_EQ(side.GetLast(), 1);
+}
+
+}  // namespace
