@@ -16,6 +16,12 @@ constexpr uint32_t kTypedKeys[4][kBHHumanSkinHierarchies] = {{0x95b69bb3, 0xbe76
 constexpr uint32_t kOtherKeys[kBHHumanSkinHierarchies] = {0xbe7967bf, 0xbe766b76, 0xbe7b9f98};
 constexpr uint32_t kAlternateKeys[kBHHumanSkinHierarchies] = {0xffeb0308, 0xffe806bf, 0xffed3ae1};
 
+constexpr float kCoverLookLeastFade = 0.2f;
+constexpr int32_t kCoverStateIdle = 0, kCoverStateMoving = 2, kCoverStatePeekEnter = 3, kCoverStatePeek = 4,
+                  kCoverStateStepOut = 7, kCoverStateAim = 8;
+
+BH_LookLayers Looking(uint32_t tilt, uint32_t turn, float fade) { return {tilt, turn, fade, false}; }
+
 int32_t BoneCountOf(uint32_t hierarchy) {
   const Kovan_Animation_Hierarchy* found = Kovan_Animation_GetRegistry().FindHierarchy(hierarchy);
   return found != nullptr ? found->GetBoneCount() : -1;
@@ -59,6 +65,37 @@ int32_t BH_AimRegionChoice::Choose(const BH_MoveRegionTable& regions, float angl
     m_iLast = chosen;
   }
   return chosen;
+}
+
+BH_LookLayers BH_HumanSkin_CoverLookLayers(const BH_CoverAnimTable* cover, const BH_CoverLookState& s) {
+  if (cover == nullptr) return Looking(0, 0, s.m_fFade);
+  const bool blindFire =
+      s.m_bBlindFire && (s.m_iCoverState == kCoverStateIdle || s.m_iCoverState == kCoverStateMoving);
+  if (blindFire) {
+    return Looking(cover->GetBlindFireTilt(s.m_bStanding, s.m_bLeft, s.m_bTop),
+                   cover->GetBlindFireTurn(s.m_bStanding, s.m_bLeft, s.m_bTop), s.m_fFade);
+  }
+  const float leastFade = std::max(s.m_fFade, kCoverLookLeastFade);
+  switch (s.m_iCoverState) {
+    case kCoverStateIdle:
+      return Looking(cover->GetHeadTilt(s.m_bStanding, s.m_bPeek),
+                     cover->GetHeadTurn(s.m_bStanding, s.m_bPeek), s.m_fFade);
+    case kCoverStatePeekEnter:
+    case kCoverStatePeek:
+      if (s.m_bPeekTop) {
+        return Looking(cover->GetAimTilt(s.m_bStanding, s.m_bTop), cover->GetAimTurn(s.m_bStanding, s.m_bTop),
+                       leastFade);
+      }
+      return Looking(cover->GetPeekTilt(s.m_bStanding, s.m_bLeft),
+                     cover->GetPeekTurn(s.m_bStanding, s.m_bLeft), leastFade);
+    case kCoverStateStepOut:
+      return Looking(0, 0, leastFade);
+    case kCoverStateAim:
+      return Looking(cover->GetAimTilt(s.m_bStanding, s.m_bTop), cover->GetAimTurn(s.m_bStanding, s.m_bTop),
+                     s.m_fFade);
+    default:
+      return {0, 0, s.m_fFade, true};
+  }
 }
 
 BH_HumanSkin::BH_HumanSkin(uint32_t ownerGuid, BH_HumanSkinOwner* owner)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MoveRegionSet.h"
 
 inline constexpr float kBHHumanSkinIkFade = 0.2f;
@@ -53,6 +54,27 @@ class BH_AimRegionChoice {
   int32_t m_iLast = -1;
   int32_t m_iBefore = -1;
 };
+
+// What a player-controlled human in cover looks with: the look layers' tilt (pitch) and
+// turn (yaw) animations from its weapon's cover table, chosen by its cover state.
+struct BH_CoverLookState {
+  int32_t m_iCoverState = 0;  // 0..8
+  bool m_bStanding = false;
+  bool m_bLeft = false;
+  bool m_bTop = false;
+  bool m_bBlindFire = false;
+  bool m_bPeek = false;
+  bool m_bPeekTop = false;
+  float m_fFade = 0.0f;
+};
+struct BH_LookLayers {
+  uint32_t m_uTilt = 0;
+  uint32_t m_uTurn = 0;
+  float m_fFade = 0.0f;
+  bool m_bReset = false;  // the layers go back to rest instead
+};
+// Without a cover table the look animations are cleared.
+BH_LookLayers BH_HumanSkin_CoverLookLayers(const BH_CoverAnimTable* cover, const BH_CoverLookState& state);
 
 class BH_HumanSkin : public BH_CharacterSkin {
  public:

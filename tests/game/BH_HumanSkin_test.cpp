@@ -12,6 +12,7 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_WeaponAnimWriter.h"
 
 namespace {
 
@@ -185,6 +186,70 @@ TEST(AimRegionChoice, ASideKeepsItsRegionUntilTheOthersTweenOrItsEnd) {
     EXPECT_EQ(side.Choose(regions, step.degrees * kDegree), step.region) << step.degrees;
   }
   EXPECT_EQ(side.GetLast(), 1);
+}
+
+class CoverLookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    constexpr uint32_t kCover = 0x6003;
+    std::vector<Kovan_PropertyCategoryDesc> categories;
+    Kovan_WeaponItemDesc item;
+    item.m_uWeaponKey = kRifle;
+    item.m_uCover = kCover;
+    Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, Kovan_WeaponAnims_ItemSet(item));
+    Kovan_PropertyCategories_Add(categories, kKovanAnimationCategory,
+                                 Kovan_AnimSet_Write(Kovan_WeaponAnims_CoverSet(kCover, "")));
+    BH_Test_LoadProperties(categories);
+  }
+  void TearDown() override {
+    BH_WeaponAnims_FreeAll();
+    Kovan_PropertyDatabase_Clear();
+  }
+  static constexpr uint32_t kRifle = 0x5151;
+};
+
+TEST_F(CoverLookTest, TheCoverStateChoosesTheLookLayersFromTheWeaponsCoverTable) {
+  const BH_CoverAnimTable* cover = BH_WeaponAnims_GetCover(kRifle);
+  ASSERT_NE(cover, nullptr);
+  struct Case {
+    const char* what;
+    BH_CoverLookState state;
+    const char* look;  // "Tilt" and "Turn" follow; null: no animations
+    float fade;
+    bool reset;
+  };
+  auto state = [](int32_t c, bool standing, bool left, bool top, bool blind, bool peek, bool peekTop) {
+    return BH_CoverLookState{c, standing, left, top, blind, peek, peekTop, 0.1f};
+  };
+  const Case cases[] = {
+      {"idle: the head", state(0, true, false, false, false, false, false), "Idle Head ", 0.1f, false},
+      {"idle peeking: no head", state(0, false, false, false, false, true, false), nullptr, 0.1f, false},
+      {"idle blind fire", state(0, false, true, true, true, false, false), "Crouch: BlindFire Top ", 0.1f,
+       false},
+      {"moving blind fire", state(2, true, true, false, true, false, false), "Stand: BlindFire Left ", 0.1f,
+       false},
+      {"moving: rest", state(2, true, true, false, false, false, false), nullptr, 0.1f, true},
+      {"peeking to a side", state(4, false, true, false, false, true, false), "Crouch: Peek Left ", 0.2f,
+       false},
+      {"peeking over the top", state(3, false, false, true, false, true, true), "Crouch: Peek Top ", 0.2f,
+       false},
+      {"stepping out", state(7, true, false, false, true, false, false), nullptr, 0.2f, false},
+      {"aiming", state(8, true, false, false, false, false, false), "Stand: Aim ", 0.1f, false},
+      {"another state: rest", state(5, true, false, false, true, false, false), nullptr, 0.1f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BH_LookLayers layers = BH_HumanSkin_CoverLookLayers(cover, c.state);
+    const std::string look = c.look != nullptr ? std::string("Cover") + c.look : "";
+    EXPECT_EQ(layers.m_uTilt, c.look != nullptr ? H((look + "Tilt").c_str()) : 0u);
+    EXPECT_EQ(layers.m_uTurn, c.look != nullptr ? H((look + "Turn").c_str()) : 0u);
+    EXPECT_FLOAT_EQ(layers.m_fFade, c.fade);
+    EXPECT_EQ(layers.m_bReset, c.reset);
+  }
+  const BH_LookLayers none =
+      BH_HumanSkin_CoverLookLayers(nullptr, state(8, true, false, false, false, false, false));
+  EXPECT_EQ(none.m_uTilt + none.m_uTurn, 0u) << "without a cover table";
+  EXPECT_FALSE(none.m_bReset);
 }
 
 }  // namespace
