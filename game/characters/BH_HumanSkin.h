@@ -32,7 +32,7 @@ class BH_WeightFader {
  public:
   void Reset(float weight);
   void FadeTo(float target, float seconds);
-  void Update(float dt);
+  virtual void Update(float dt);
   float GetWeight() const { return m_fWeight; }
   float GetTarget() const { return m_fTarget; }
 
@@ -83,7 +83,7 @@ class BH_HumanSkin : public BH_CharacterSkin {
   void CreateInstance(const Kovan_PropertySet& resource) override;
   void Release() override;
   // Once a frame after the human's update.
-  void Update(float dt);
+  virtual void Update(float dt);
   // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
   void HoldAimSet(float seconds) { m_fAimHold = seconds; }
 
@@ -94,6 +94,9 @@ class BH_HumanSkin : public BH_CharacterSkin {
   // The resource keys naming the hierarchies of a human of the type.
   static void GetHierarchyKeys(uint32_t humanType, bool alternateModel,
                                uint32_t (&keys)[kBHHumanSkinHierarchies]);
+
+ protected:
+  BH_WeightFader& IkFader() { return m_xIkFader; }
 
  private:
   BH_HumanSkinOwner* m_pxOwner;

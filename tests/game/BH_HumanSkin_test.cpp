@@ -2,6 +2,7 @@
 // bone count left out), the hand IK fading with life and death, the aim set's hold, and
 // each aim side's choice among its regions.
 #include "game/characters/BH_HumanSkin.h"
+#include "game/characters/BH_EquipmentSkin.h"
 
 #include <numbers>
 #include <string>
@@ -52,6 +53,7 @@ class HumanSkinTest : public Kovan_AnimRegistryTest {
     three.m_aiParents.push_back(1);
     three.m_axBindPose.push_back(Kovan_Transform{{0, 1, 0}, {}});
     Kovan_AnimWriter_AddHskn(chunks, three);
+    Kovan_AnimWriter_AddHmpt(chunks, "Body", {Kovan_ToolMarker{"RightHand", {}, {}, 1}});
     for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
     Kovan_PropertyCategoryDesc actors;
     actors.m_uHash = kActorCategory;
@@ -62,7 +64,7 @@ class HumanSkinTest : public Kovan_AnimRegistryTest {
                                                   {0x10639cd1, H("Head")},
                                                   {0xffeb0308, H("Fixed")},
                                                   {0xffe806bf, H("NotLoaded")}}));
-    BH_Test_LoadProperties({actors});
+    BH_Test_LoadProperties({actors, Kovan_Equipment_Write({{kResource, {{H("helmet"), H("Helmet")}}}})});
   }
   void TearDown() override {
     Kovan_PropertyDatabase_Clear();
@@ -186,6 +188,93 @@ TEST(AimRegionChoice, ASideKeepsItsRegionUntilTheOthersTweenOrItsEnd) {
     EXPECT_EQ(side.Choose(regions, step.degrees * kDegree), step.region) << step.degrees;
   }
   EXPECT_EQ(side.GetLast(), 1);
+}
+
+class EquipmentHuman : public BH_EquipmentSkinOwner, public BH_EquipmentEffects {
+ public:
+  uint32_t GetHumanType() const override { return 3; }
+  bool IsAlive() const override { return true; }
+  void ClearAimSetFlag() override {}
+  bool IsLocalPlayer() const override { return m_bLocal; }
+  uint32_t GetEntityType() const override { return m_uEntityType; }
+  uint32_t GetResourceHash() const override { return kResource; }
+  void ApplyEquipment(const Kovan_PropertySet& equipment) override {
+    m_uHelmet = equipment.GetHash(H("helmet"), 0);
+  }
+
+  int32_t CreateBeam(uint32_t templateHash, Kovan_Animation_HierarchyInstance&, uint32_t flags,
+                     float scale) override {
+    return Make(templateHash, 0, flags, scale);
+  }
+  int32_t CreateLight(uint32_t templateHash, uint32_t owner, Kovan_Animation_HierarchyInstance&,
+                      uint32_t flags, float scale) override {
+    return Make(templateHash, owner, flags, scale);
+  }
+  void SetShown(int32_t handle, bool shown) override { m_axMade[handle].shown = shown; }
+  void Destroy(int32_t handle) override { m_axMade[handle].live = false; }
+
+  struct Made {
+    uint32_t templateHash, owner, flags;
+    float scale;
+    bool live = true, shown = false;
+  };
+  int32_t Make(uint32_t templateHash, uint32_t owner, uint32_t flags, float scale) {
+    m_axMade.push_back({templateHash, owner, flags, scale});
+    return static_cast<int32_t>(m_axMade.size()) - 1;
+  }
+  int32_t Live() const {
+    int32_t live = 0;
+    for (const Made& made : m_axMade) live += made.live ? 1 : 0;
+    return live;
+  }
+
+  bool m_bLocal = true;
+  uint32_t m_uEntityType = 0x8033;
+  uint32_t m_uHelmet = 0;
+  std::vector<Made> m_axMade;
+};
+
+TEST_F(HumanSkinTest, TheEquipmentSkinBindsTheTorchAndPutsTheEquipmentOn) {
+  EquipmentHuman human;
+  BH_EquipmentSkin skin(100, &human, &human);
+  skin.Build(Resource());
+  EXPECT_FLOAT_EQ(skin.GetYawLimit(), std::numbers::pi_v<float> / 2.0f);
+  EXPECT_EQ(skin.GetRightHandBone(), 1);
+  EXPECT_EQ(human.m_uHelmet, H("Helmet"));
+  EXPECT_FLOAT_EQ(skin.GetIkFader().GetWeight(), 1.0f);
+  ASSERT_EQ(human.m_axMade.size(), 3u) << "the torch's beam and two lights";
+  EXPECT_EQ(human.m_axMade[skin.GetBeam(0)].templateHash, 0x2b2dca21u);
+  EXPECT_EQ(skin.GetBeam(1), kBHEquipmentNone);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(human.m_axMade[skin.GetLight(i)].owner, 100u);
+  for (const EquipmentHuman::Made& made : human.m_axMade) {
+    EXPECT_EQ(made.flags, kBHEquipmentBindFlags);
+    EXPECT_FLOAT_EQ(made.scale, kBHEquipmentBindScale);
+  }
+
+  skin.GetInstance()->m_uFlags |= 1u << 30;
+  skin.Update(0.1f);
+  EXPECT_TRUE(human.m_axMade[skin.GetLight(1)].shown);
+  EXPECT_FALSE(human.m_axMade[skin.GetBeam(0)].shown);
+
+  skin.SetUpBeamsAndLights();
+  EXPECT_EQ(human.Live(), 3) << "the earlier ones went";
+  skin.Release();
+  EXPECT_EQ(human.Live(), 0);
+  EXPECT_FLOAT_EQ(skin.GetIkFader().GetWeight(), 0.0f);
+}
+
+TEST_F(HumanSkinTest, TheAlternateModelHasTwoBeamsAndNoEquipment) {
+  EquipmentHuman human;
+  human.m_bLocal = false;
+  human.m_uEntityType = 0x8032;
+  BH_EquipmentSkin skin(100, &human, &human);
+  skin.SetAlternateModel(true, Resource());
+  skin.Build(Resource());
+  EXPECT_FLOAT_EQ(skin.GetYawLimit(), 0.0f) << "another's type-0x8032 human looks without yaw";
+  EXPECT_EQ(human.m_uHelmet, 0u);
+  EXPECT_EQ(human.m_axMade[skin.GetBeam(0)].templateHash, 0x374c76bau);
+  EXPECT_EQ(human.m_axMade[skin.GetBeam(1)].templateHash, 0x68ecb3cfu);
+  EXPECT_EQ(skin.GetLight(0), kBHEquipmentNone);
 }
 
 class CoverLookTest : public ::testing::Test {
