@@ -9,6 +9,7 @@
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "game/characters/BH_SkinAttachmentReader.h"
 #include "zell/anim/Zell_AnimTemplates.h"
 
 namespace {
@@ -74,6 +75,7 @@ void BH_CharacterSkin::Build(const Kovan_PropertySet& resource) {
   CreateInstance(resource);
   if (m_pxInstance == nullptr) return;
   CreateLayers(resource);
+  BH_SkinAttachments_Attach(resource, *m_pxInstance);
 }
 
 void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
