@@ -6,6 +6,9 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
+#include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ constexpr uint32_t kTypedKeys[4][kBHHumanSkinHierarchies] = {{0x95b69bb3, 0xbe76
 constexpr uint32_t kOtherKeys[kBHHumanSkinHierarchies] = {0xbe7967bf, 0xbe766b76, 0xbe7b9f98};
 constexpr uint32_t kAlternateKeys[kBHHumanSkinHierarchies] = {0xffeb0308, 0xffe806bf, 0xffed3ae1};
 
+constexpr uint32_t kRagdollTemplateKey = 0x2fb84ce7;
+// A human's ragdoll prop: bit 3 and timed (once settled, the body goes after its lifetime).
+constexpr uint32_t kRagdollPropFlags = (1u << 3) | kKovanPhysicsPropTimed;
 constexpr float kCoverLookLeastFade = 0.2f;
 constexpr int32_t kCoverStateIdle = 0, kCoverStateMoving = 2, kCoverStatePeekEnter = 3, kCoverStatePeek = 4,
                   kCoverStateStepOut = 7, kCoverStateAim = 8;
@@ -112,6 +118,7 @@ void BH_HumanSkin::GetHierarchyKeys(uint32_t humanType, bool alternateModel,
 }
 
 void BH_HumanSkin::CreateInstance(const Kovan_PropertySet& resource) {
+  m_uRagdollTemplate = resource.GetHash(kRagdollTemplateKey, 0);
   uint32_t keys[kBHHumanSkinHierarchies];
   GetHierarchyKeys(m_pxOwner->GetHumanType(), (GetFlags() & kBHSkinAlternateModel) != 0, keys);
   uint32_t hashes[kBHHumanSkinHierarchies] = {};
@@ -135,6 +142,8 @@ void BH_HumanSkin::CreateInstance(const Kovan_PropertySet& resource) {
 
 void BH_HumanSkin::Release() {
   m_xIkFader.Reset(0.0f);
+  if (m_uRagdollProp != 0) Kovan_PhysicsProp_Destroy(m_uRagdollProp, true);
+  m_uRagdollProp = 0;
   for (BH_AimRegionChoice& side : m_axAimRegions) side.Clear();
   std::fill(m_auHierarchies, m_auHierarchies + kBHHumanSkinHierarchies, 0u);
   BH_CharacterSkin::Release();
@@ -146,4 +155,42 @@ void BH_HumanSkin::Update(float dt) {
   if (m_fAimHold <= 0.0f) return;
   m_fAimHold -= dt;
   if (m_fAimHold <= 0.0f) m_pxOwner->ClearAimSetFlag();
+}
+
+bool BH_HumanSkin::IsRagdoll() const {
+  return m_uRagdollProp != 0 && Kovan_PhysicsProp_Find(m_uRagdollProp) != nullptr;
+}
+
+bool BH_HumanSkin::BecomeRagdoll(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  return StartRagdoll(m_uRagdollTemplate, position, orientation, Kovan_Vector3{0.0f, 0.0f, 0.0f});
+}
+
+bool BH_HumanSkin::StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& position,
+                                const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  const Kovan_Physics_RagdollTemplate* found = Kovan_Physics_FindRagdollTemplate(ragdollTemplate);
+  if (instance == nullptr || instance->GetHierarchy(0) == nullptr || found == nullptr) return false;
+  m_pxOwner->RequestMoveRebuild();
+  EndRagdoll();
+  const int32_t ragdoll = Kovan_Physics_CreateRagdoll(found, instance, position, orientation);
+  if (ragdoll < 0) return false;
+  m_uRagdollProp = Kovan_PhysicsProp_Create(ragdoll, instance->m_uOwnerEntity);
+  Kovan_PhysicsProp* prop = Kovan_PhysicsProp_Find(m_uRagdollProp);
+  if (prop == nullptr) {
+    Kovan_Physics_DestroyRagdoll(ragdoll);
+    m_uRagdollProp = 0;
+    return false;
+  }
+  prop->m_uFlags |= kRagdollPropFlags;
+  if (Kovan_Physics_Ragdoll* body = prop->GetBody()) body->AddImpulse(impulse);
+  m_pxOwner->SetRagdollBody(true);
+  return true;
+}
+
+bool BH_HumanSkin::EndRagdoll() {
+  if (m_uRagdollProp == 0) return false;
+  Kovan_PhysicsProp_Destroy(m_uRagdollProp, true);
+  m_uRagdollProp = 0;
+  m_pxOwner->SetRagdollBody(false);
+  return true;
 }

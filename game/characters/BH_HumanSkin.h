@@ -25,6 +25,10 @@ class BH_HumanSkinOwner {
   // An actor state other than 0 and health above 0.
   virtual bool IsAlive() const = 0;
   virtual void ClearAimSetFlag() = 0;
+  // A ragdoll is about to start: the human rebuilds its moves on its next update.
+  virtual void RequestMoveRebuild() = 0;
+  // The body is (or is no longer) a ragdoll: the human's physics and moves stand aside.
+  virtual void SetRagdollBody(bool on) = 0;
 };
 
 // A weight moving at a steady rate towards its target.
@@ -84,6 +88,16 @@ class BH_HumanSkin : public BH_CharacterSkin {
   void Release() override;
   // Once a frame after the human's update.
   virtual void Update(float dt);
+  bool IsRagdoll() const override;
+  // A ragdoll of the resource's template (key 0x2FB84CE7) from the current pose.
+  bool BecomeRagdoll(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // The body a ragdoll prop of the template (a previous one ended first), pushed by the
+  // impulse; false without an instance, the template or the prop.
+  bool StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse);
+  // False (and nothing changes) without a ragdoll.
+  bool EndRagdoll();
+  uint32_t GetRagdollProp() const { return m_uRagdollProp; }
   // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
   void HoldAimSet(float seconds) { m_fAimHold = seconds; }
 
@@ -104,4 +118,6 @@ class BH_HumanSkin : public BH_CharacterSkin {
   BH_WeightFader m_xIkFader;
   BH_AimRegionChoice m_axAimRegions[2];
   float m_fAimHold = 0.0f;
+  uint32_t m_uRagdollTemplate = 0;
+  uint32_t m_uRagdollProp = 0;  // 0: none
 };

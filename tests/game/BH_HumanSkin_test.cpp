@@ -11,9 +11,12 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
+#include "tools/physics/Kovan_RagdWriter.h"
 
 namespace {
 
@@ -27,7 +30,11 @@ class Human : public BH_HumanSkinOwner {
   uint32_t GetHumanType() const override { return m_uType; }
   bool IsAlive() const override { return m_bAlive; }
   void ClearAimSetFlag() override { ++m_iAimSetCleared; }
+  void RequestMoveRebuild() override { ++m_iRebuilds; }
+  void SetRagdollBody(bool on) override { m_bRagdollBody = on; }
 
+  int32_t m_iRebuilds = 0;
+  bool m_bRagdollBody = false;
   uint32_t m_uType = 3;
   bool m_bAlive = true;
   int32_t m_iAimSetCleared = 0;
@@ -195,6 +202,8 @@ class EquipmentHuman : public BH_EquipmentSkinOwner, public BH_EquipmentEffects 
   uint32_t GetHumanType() const override { return 3; }
   bool IsAlive() const override { return true; }
   void ClearAimSetFlag() override {}
+  void RequestMoveRebuild() override {}
+  void SetRagdollBody(bool) override {}
   bool IsLocalPlayer() const override { return m_bLocal; }
   uint32_t GetEntityType() const override { return m_uEntityType; }
   uint32_t GetResourceHash() const override { return kResource; }
@@ -275,6 +284,71 @@ TEST_F(HumanSkinTest, TheAlternateModelHasTwoBeamsAndNoEquipment) {
   EXPECT_EQ(human.m_axMade[skin.GetBeam(0)].templateHash, 0x374c76bau);
   EXPECT_EQ(human.m_axMade[skin.GetBeam(1)].templateHash, 0x68ecb3cfu);
   EXPECT_EQ(skin.GetLight(0), kBHEquipmentNone);
+}
+
+// A human of another type whose model is a three-bone chain with its ragdoll template.
+class RagdollSkinTest : public Kovan_WorldTypesTest {
+ protected:
+  void SetUp() override {
+    Kovan_WorldTypesTest::SetUp();
+    Kovan_Animation_GetRegistry().Clear();
+    Kovan_ToolSkeleton chain;
+    chain.m_sName = "Chain";
+    chain.m_aiParents = {-1, 0, 1};
+    chain.m_axBindPose = {Kovan_Transform{{0, 0, 0}, {}}, Kovan_Transform{{1, 0, 0}, {}},
+                          Kovan_Transform{{1, 0, 0}, {}}};
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHskn(chunks, chain);
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+    const Kovan_ToolRagdoll written = Kovan_RagdWriter_Chain(3);
+    const Kovan_Bytes body = Kovan_RagdWriter_Body(written);
+    Kovan_BufferStream stream(body.data(), body.size());
+    Kovan_String name;
+    stream.ReadString(name);
+    Kovan_Physics_RagdollTemplate* ragdoll = Kovan_Physics_AddRagdollTemplate("HumanRagdoll");
+    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_TRUE(ragdoll->Read(stream, written.m_iVersion, static_cast<int64_t>(body.size()) - stream.Tell()));
+    Kovan_PropertyCategoryDesc actors;
+    actors.m_uHash = kActorCategory;
+    actors.m_axSets.push_back(
+        HashSet(kResource, {{0xbe7967bf, H("Chain")}, {0x2fb84ce7, H("HumanRagdoll")}}));
+    BH_Test_LoadProperties({actors});
+    m_xHuman.m_uType = 0;
+  }
+  void TearDown() override {
+    m_xSkin.Release();
+    Kovan_PhysicsProp_DestroyAll();
+    Kovan_Physics_RemoveRagdollTemplate(H("HumanRagdoll"));
+    Kovan_PropertyDatabase_Clear();
+    Kovan_WorldTypesTest::TearDown();
+    Kovan_Animation_GetRegistry().Clear();
+  }
+  Human m_xHuman;
+  BH_HumanSkin m_xSkin{100, &m_xHuman};
+};
+
+TEST_F(RagdollSkinTest, ADeadHumansBodyBecomesItsTemplatesRagdollUntilItEnds) {
+  EXPECT_FALSE(m_xSkin.EndRagdoll()) << "no ragdoll yet";
+  EXPECT_FALSE(m_xHuman.m_bRagdollBody);
+  EXPECT_FALSE(m_xSkin.BecomeRagdoll({0, 0, 0}, Kovan_Matrix33::Identity())) << "no instance yet";
+  m_xSkin.Build(*Kovan_PropertySet_Find(kActorCategory, kResource));
+  ASSERT_TRUE(m_xSkin.BecomeRagdoll({1, -2, 0}, Kovan_Matrix33::Identity()));
+  EXPECT_TRUE(m_xSkin.IsRagdoll());
+  EXPECT_TRUE(m_xHuman.m_bRagdollBody);
+  EXPECT_EQ(m_xHuman.m_iRebuilds, 1);
+  const Kovan_PhysicsProp* prop = Kovan_PhysicsProp_Find(m_xSkin.GetRagdollProp());
+  ASSERT_NE(prop, nullptr);
+  EXPECT_EQ(prop->m_uOwnerEntity, 100u);
+  EXPECT_NE(prop->GetBody(), nullptr);
+  const uint32_t first = m_xSkin.GetRagdollProp();
+  ASSERT_TRUE(m_xSkin.StartRagdoll(H("HumanRagdoll"), {1, -2, 0}, Kovan_Matrix33::Identity(), {0, 0, 5}));
+  EXPECT_EQ(Kovan_PhysicsProp_Find(first), nullptr) << "the earlier one ended";
+  EXPECT_EQ(Kovan_PhysicsProp_Count(), 1);
+  EXPECT_FALSE(m_xSkin.StartRagdoll(H("NoSuchRagdoll"), {0, 0, 0}, Kovan_Matrix33::Identity(), {0, 0, 0}));
+  EXPECT_TRUE(m_xSkin.EndRagdoll());
+  EXPECT_FALSE(m_xSkin.IsRagdoll());
+  EXPECT_FALSE(m_xHuman.m_bRagdollBody);
+  EXPECT_EQ(Kovan_PhysicsProp_Count(), 0);
 }
 
 class CoverLookTest : public ::testing::Test {
