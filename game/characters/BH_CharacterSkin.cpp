@@ -66,6 +66,7 @@ Kovan_Animation_HierarchyInstance* BH_CharacterSkin::MakeInstance(uint32_t model
   if (m_pxInstance == nullptr) {
     m_pxInstance.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
     if (m_pxInstance != nullptr) m_pxInstance->m_uOwnerEntity = m_uOwnerGuid;
+    if (m_pxInstance != nullptr) m_uModelHash = model;
   }
   return m_pxInstance.get();
 }

@@ -97,7 +97,8 @@ class BH_CharacterSkin {
   float GetFadeTime() const { return m_fFadeTime; }
 
  protected:
-  // The instance of the model, made when there is none yet; null when it cannot be made.
+  // The instance of the model (which becomes the model hash), made when there is none
+  // yet; null when it cannot be made.
   Kovan_Animation_HierarchyInstance* MakeInstance(uint32_t model);
 
  private:

@@ -189,8 +189,10 @@ bool BH_HumanSkin::StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& p
 
 bool BH_HumanSkin::EndRagdoll() {
   if (m_uRagdollProp == 0) return false;
+  // A prop whose lifetime ran out has gone already; the human still leaves its ragdoll.
+  const bool existed = IsRagdoll();
   Kovan_PhysicsProp_Destroy(m_uRagdollProp, true);
   m_uRagdollProp = 0;
   m_pxOwner->SetRagdollBody(false);
-  return true;
+  return existed;
 }

@@ -108,6 +108,7 @@ TEST_F(HumanSkinTest, OnlyLoadedHierarchiesOfTheFirstsBoneCountAreBound) {
   EXPECT_EQ(m_xSkin.GetHierarchy(0), H("Body"));
   EXPECT_EQ(m_xSkin.GetHierarchy(1), 0u) << "three bones against two";
   EXPECT_EQ(m_xSkin.GetHierarchy(2), H("Head"));
+  EXPECT_EQ(m_xSkin.GetModelHash(), H("Body"));
   ASSERT_NE(m_xSkin.GetInstance()->GetHierarchy(2), nullptr);
   EXPECT_EQ(m_xSkin.GetInstance()->GetHierarchy(2)->m_uNameHash, H("Head"));
 
@@ -349,6 +350,12 @@ TEST_F(RagdollSkinTest, ADeadHumansBodyBecomesItsTemplatesRagdollUntilItEnds) {
   EXPECT_FALSE(m_xSkin.IsRagdoll());
   EXPECT_FALSE(m_xHuman.m_bRagdollBody);
   EXPECT_EQ(Kovan_PhysicsProp_Count(), 0);
+
+  ASSERT_TRUE(m_xSkin.BecomeRagdoll({1, -2, 0}, Kovan_Matrix33::Identity()));
+  Kovan_PhysicsProp_DestroyAll();  // as a prop whose lifetime ran out
+  EXPECT_FALSE(m_xSkin.IsRagdoll());
+  EXPECT_FALSE(m_xSkin.EndRagdoll()) << "nothing left to end";
+  EXPECT_FALSE(m_xHuman.m_bRagdollBody) << "but the human leaves its ragdoll";
 }
 
 class CoverLookTest : public ::testing::Test {
