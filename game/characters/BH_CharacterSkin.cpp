@@ -9,6 +9,7 @@
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/anim/Kovan_Animation_Transition.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "game/characters/BH_SkinAttachmentReader.h"
 #include "zell/anim/Zell_AnimTemplates.h"
 
 namespace {
@@ -50,8 +51,7 @@ void BH_CharacterSkin::CreateInstance(const Kovan_PropertySet& resource) {
   const uint32_t model = resource.GetHash(key, 0);
   if (model == 0 || model == m_uModelHash) return;
   if (m_pxInstance == nullptr) {
-    m_pxInstance.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
-    if (m_pxInstance != nullptr) m_pxInstance->m_uOwnerEntity = m_uOwnerGuid;
+    MakeInstance(model);
   } else {
     // Poses and players are laid out by bone: only a hierarchy of the same count can
     // take over the instance.
@@ -62,11 +62,21 @@ void BH_CharacterSkin::CreateInstance(const Kovan_PropertySet& resource) {
   m_uModelHash = model;
 }
 
+Kovan_Animation_HierarchyInstance* BH_CharacterSkin::MakeInstance(uint32_t model) {
+  if (m_pxInstance == nullptr) {
+    m_pxInstance.reset(new (std::nothrow) Kovan_Animation_HierarchyInstance(model));
+    if (m_pxInstance != nullptr) m_pxInstance->m_uOwnerEntity = m_uOwnerGuid;
+    if (m_pxInstance != nullptr) m_uModelHash = model;
+  }
+  return m_pxInstance.get();
+}
+
 void BH_CharacterSkin::Build(const Kovan_PropertySet& resource) {
   ++m_iBuilds;
   CreateInstance(resource);
   if (m_pxInstance == nullptr) return;
   CreateLayers(resource);
+  BH_SkinAttachments_Attach(resource, *m_pxInstance);
 }
 
 void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {

@@ -70,7 +70,7 @@ class BH_CharacterSkin {
   }
   // The model the resource names for the current flags: a new instance, a switch of the
   // instance's hierarchy of the same bone count, or only the new hash.
-  void CreateInstance(const Kovan_PropertySet& resource);
+  virtual void CreateInstance(const Kovan_PropertySet& resource);
   void SetAlternateModel(bool on, const Kovan_PropertySet& resource);
 
   // A sequence from the server: one whose start time is still to come waits.
@@ -95,6 +95,11 @@ class BH_CharacterSkin {
   // The playing sequence entry's player, or null.
   Kovan_Animation_Player* GetSequencePlayer() const;
   float GetFadeTime() const { return m_fFadeTime; }
+
+ protected:
+  // The instance of the model (which becomes the model hash), made when there is none
+  // yet; null when it cannot be made.
+  Kovan_Animation_HierarchyInstance* MakeInstance(uint32_t model);
 
  private:
   void CreateLayers(const Kovan_PropertySet& resource);

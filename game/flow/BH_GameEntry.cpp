@@ -17,6 +17,7 @@
 #include "engine/render/Kovan_PC_QuadBatch.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/Kovan_Texture.h"
+#include "game/characters/BH_AnimTables.h"
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_GameStatics.h"
@@ -273,6 +274,7 @@ void BH_Game_Shutdown() {
   BH_StateMachine_SetChangeListener(nullptr);
   BH_GameFlow_UnlinkWorld();
   BH_Explosion_Release();
+  BH_AnimTables_Shutdown();
   Kovan_Movie_SetSkipDelayHook(nullptr);
 }
 

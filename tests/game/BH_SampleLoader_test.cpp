@@ -2,6 +2,9 @@
 // chunk dispatcher by the game's interim loader, with what each file holds, and the
 // reports for missing and broken files.
 #include "game/flow/BH_SampleLoader.h"
+#include "game/characters/BH_AnimTables.h"
+#include "game/characters/BH_StanceAnims.h"
+#include "game/characters/BH_WeaponAnims.h"
 #include "game/objects/BH_GameChunks.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include "engine/fx/Kovan_Sky.h"
 #include "tests/files/Kovan_FilesTestSupport.h"
 #include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "zell/Zell_AIServices.h"
 #include "zell/anim/Zell_AnimTemplates.h"
@@ -133,7 +137,7 @@ BH_SampleLoadSummary LoadedLevel() {
 INSTANTIATE_TEST_SUITE_P(
     Sample, BH_SampleFiles,
     // Common: the file information, properties, texts, subtitles, and the font with its kerning.
-    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 9, 17, 4, 2, 1, 0)},
+    ::testing::Values(SampleFileCase{"Common", "KovanZlb", Loaded("Misc\\Common.kvr", 6, 12, 24, 4, 2, 1, 0)},
                       SampleFileCase{"Frontend", "KovanCmp",
                                      Loaded("Misc\\Frontend.kvr", 2, 0, 0, 3, 0, 0, 0)},
                       SampleFileCase{"Level", "Kovan   ", LoadedLevel()}),
@@ -177,6 +181,38 @@ TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
   const Kovan_ChunkType* blue = Kovan_ChunkTypeTable_Find(Kovan_MakeChunkType("BLUE"));
   ASSERT_NE(blue, nullptr);
   EXPECT_EQ(blue->m_pfnLoader, Kovan_ChunkTypeTable_GetBuiltInLoader(blue->m_uType));
+}
+
+TEST_F(BH_SampleLoaderTest, TheSampleRiflesAnimationTablesAreBuiltFromTheLoadedTuning) {
+  WriteSample();
+  LoadAll();
+  const uint32_t rifle = H(kKovanSampleWeapon);
+  char key[16];
+  std::snprintf(key, sizeof(key), "0x%08x", rifle);
+  const std::vector<std::string> lines = BH_AnimTables_DescribeWeapon(rifle);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind(
+                std::string("anim tables: weapon ") + key + " locomotion (20 of 20): Idle, Move.Slow,", 0),
+            0u)
+      << lines[0];
+  EXPECT_NE(lines[0].find("Ironsights.Crouch.Move.Fast"), std::string::npos);
+  EXPECT_NE(lines[1].find("cover (116 of 116): Stand: Aim, Stand: Idle Right,"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find("turret (7 of 7): Turret: Aim Tilt,"), std::string::npos) << lines[2];
+  EXPECT_EQ(BH_AnimTables_ReportWeapons(), 1) << "the sample's one weapon with animations";
+  const BH_StanceAnimSet* peek =
+      BH_StanceAnims_Get(rifle, kBHHumanStanceCoverPeekLeft, 0, kBHCoverVariantHigh);
+  ASSERT_NE(peek, nullptr);
+  EXPECT_EQ(peek->GetPostureAnimation(), H("Sample.Rifle_HighCover~Cover.PeekLeft"));
+  const Kovan_PropertySet* equipment = Kovan_PropertySet_Find(H("Equipment"), H(kKovanSampleEquipment));
+  ASSERT_NE(equipment, nullptr);
+  EXPECT_EQ(equipment->GetHash(H("helmet"), 0), H("Sample.Helmet"));
+  const Kovan_PropertySet* outfits =
+      Kovan_PropertySet_Find(H("Equipment Sets"), H(kKovanSampleEquipmentSets));
+  ASSERT_NE(outfits, nullptr);
+  EXPECT_EQ(outfits->GetHash(H("Equipment01"), 0), H(kKovanSampleEquipment));
+  BH_AnimTables_EndLevel();
+  EXPECT_EQ(BH_WeaponAnims_Count() + BH_StanceAnims_Count(), 0);
 }
 
 TEST(BH_SampleContent, TheBuilderWritesTheFilesTheGameLoadsTheSameEveryTime) {

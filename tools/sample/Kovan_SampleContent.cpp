@@ -42,6 +42,7 @@
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
+#include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
 
@@ -115,6 +116,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   // The options' and effects' tuning.
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
+  Kovan_SampleHumanTables_AddProperties(categories);
   return categories;
 }
 

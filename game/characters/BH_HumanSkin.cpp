@@ -1,0 +1,198 @@
+#include "game/characters/BH_HumanSkin.h"
+
+#include <algorithm>
+
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
+#include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
+
+namespace {
+
+constexpr uint32_t kTypedKeys[4][kBHHumanSkinHierarchies] = {{0x95b69bb3, 0xbe766b76, 0x10639cd0},
+                                                             {0xca9cd6f4, 0xbe766b76, 0x10639cd1},
+                                                             {0xca9cd6f5, 0xbe766b76, 0x10639cd1},
+                                                             {0xca9cd6f6, 0xbe766b76, 0x10639cd1}};
+constexpr uint32_t kOtherKeys[kBHHumanSkinHierarchies] = {0xbe7967bf, 0xbe766b76, 0xbe7b9f98};
+constexpr uint32_t kAlternateKeys[kBHHumanSkinHierarchies] = {0xffeb0308, 0xffe806bf, 0xffed3ae1};
+
+constexpr uint32_t kRagdollTemplateKey = 0x2fb84ce7;
+// A human's ragdoll prop: bit 3 and timed (once settled, the body goes after its lifetime).
+constexpr uint32_t kRagdollPropFlags = (1u << 3) | kKovanPhysicsPropTimed;
+constexpr float kCoverLookLeastFade = 0.2f;
+constexpr int32_t kCoverStateIdle = 0, kCoverStateMoving = 2, kCoverStatePeekEnter = 3, kCoverStatePeek = 4,
+                  kCoverStateStepOut = 7, kCoverStateAim = 8;
+
+BH_LookLayers Looking(uint32_t tilt, uint32_t turn, float fade) { return {tilt, turn, fade, false}; }
+
+int32_t BoneCountOf(uint32_t hierarchy) {
+  const Kovan_Animation_Hierarchy* found = Kovan_Animation_GetRegistry().FindHierarchy(hierarchy);
+  return found != nullptr ? found->GetBoneCount() : -1;
+}
+
+}  // namespace
+
+void BH_WeightFader::Reset(float weight) {
+  m_fWeight = m_fTarget = weight;
+  m_fRate = 0.0f;
+}
+
+void BH_WeightFader::FadeTo(float target, float seconds) {
+  if (target == m_fTarget) return;
+  m_fTarget = target;
+  m_fRate = seconds > 0.0f ? 1.0f / seconds : 0.0f;
+  if (m_fRate == 0.0f) m_fWeight = target;
+}
+
+void BH_WeightFader::Update(float dt) {
+  const float step = m_fRate * dt;
+  m_fWeight =
+      m_fWeight < m_fTarget ? std::min(m_fTarget, m_fWeight + step) : std::max(m_fTarget, m_fWeight - step);
+}
+
+int32_t BH_AimRegionChoice::Choose(const BH_MoveRegionTable& regions, float angle) {
+  BH_MoveRegionMatch matches[2];
+  const int32_t found = regions.FindMatches(angle, matches);
+  if (found == 0) return -1;
+  int32_t chosen = -1;
+  for (int32_t i = 0; i < found; ++i) {
+    if (matches[i].m_iRegion != m_iLast) continue;
+    const BH_MoveRegionMatch& other = matches[1 - i];
+    // Within the other region's tween span the blend hands over to it.
+    chosen = found == 2 && other.m_bOnTween ? other.m_iRegion : m_iLast;
+  }
+  if (chosen < 0)
+    chosen = found == 2 && matches[0].m_iRegion == m_iBefore ? matches[1].m_iRegion : matches[0].m_iRegion;
+  if (chosen != m_iLast) {
+    m_iBefore = m_iLast;
+    m_iLast = chosen;
+  }
+  return chosen;
+}
+
+BH_LookLayers BH_HumanSkin_CoverLookLayers(const BH_CoverAnimTable* cover, const BH_CoverLookState& s) {
+  if (cover == nullptr) return Looking(0, 0, s.m_fFade);
+  const bool blindFire =
+      s.m_bBlindFire && (s.m_iCoverState == kCoverStateIdle || s.m_iCoverState == kCoverStateMoving);
+  if (blindFire) {
+    return Looking(cover->GetBlindFireTilt(s.m_bStanding, s.m_bLeft, s.m_bTop),
+                   cover->GetBlindFireTurn(s.m_bStanding, s.m_bLeft, s.m_bTop), s.m_fFade);
+  }
+  const float leastFade = std::max(s.m_fFade, kCoverLookLeastFade);
+  switch (s.m_iCoverState) {
+    case kCoverStateIdle:
+      return Looking(cover->GetHeadTilt(s.m_bStanding, s.m_bPeek),
+                     cover->GetHeadTurn(s.m_bStanding, s.m_bPeek), s.m_fFade);
+    case kCoverStatePeekEnter:
+    case kCoverStatePeek:
+      if (s.m_bPeekTop) {
+        return Looking(cover->GetAimTilt(s.m_bStanding, s.m_bTop), cover->GetAimTurn(s.m_bStanding, s.m_bTop),
+                       leastFade);
+      }
+      return Looking(cover->GetPeekTilt(s.m_bStanding, s.m_bLeft),
+                     cover->GetPeekTurn(s.m_bStanding, s.m_bLeft), leastFade);
+    case kCoverStateStepOut:
+      return Looking(0, 0, leastFade);
+    case kCoverStateAim:
+      return Looking(cover->GetAimTilt(s.m_bStanding, s.m_bTop), cover->GetAimTurn(s.m_bStanding, s.m_bTop),
+                     s.m_fFade);
+    default:
+      return {0, 0, s.m_fFade, true};
+  }
+}
+
+BH_HumanSkin::BH_HumanSkin(uint32_t ownerGuid, BH_HumanSkinOwner* owner)
+    : BH_CharacterSkin(ownerGuid), m_pxOwner(owner) {
+  m_xIkFader.Reset(0.0f);
+}
+
+void BH_HumanSkin::GetHierarchyKeys(uint32_t humanType, bool alternateModel,
+                                    uint32_t (&keys)[kBHHumanSkinHierarchies]) {
+  const uint32_t* chosen = alternateModel                     ? kAlternateKeys
+                           : humanType >= 1 && humanType <= 4 ? kTypedKeys[humanType - 1]
+                                                              : kOtherKeys;
+  std::copy(chosen, chosen + kBHHumanSkinHierarchies, keys);
+}
+
+void BH_HumanSkin::CreateInstance(const Kovan_PropertySet& resource) {
+  m_uRagdollTemplate = resource.GetHash(kRagdollTemplateKey, 0);
+  uint32_t keys[kBHHumanSkinHierarchies];
+  GetHierarchyKeys(m_pxOwner->GetHumanType(), (GetFlags() & kBHSkinAlternateModel) != 0, keys);
+  uint32_t hashes[kBHHumanSkinHierarchies] = {};
+  int32_t count = 0;
+  for (uint32_t key : keys) {
+    if (const uint32_t hash = resource.GetHash(key, 0)) hashes[count++] = hash;
+  }
+  if (count == 0) return;
+  Kovan_Animation_HierarchyInstance* instance = MakeInstance(hashes[0]);
+  if (instance == nullptr) return;
+  const Kovan_Animation_Hierarchy* first = instance->GetHierarchy(0);
+  const int32_t bones = first != nullptr ? first->GetBoneCount() : BoneCountOf(hashes[0]);
+  for (int32_t slot = 0; slot < kBHHumanSkinHierarchies; ++slot) {
+    // Poses are laid out by bone: a hierarchy of another count would read past them.
+    const int32_t slotBones = BoneCountOf(hashes[slot]);
+    if (slotBones < 0 || slotBones != bones) continue;
+    instance->SetHierarchy(hashes[slot], slot);
+    m_auHierarchies[slot] = hashes[slot];
+  }
+}
+
+void BH_HumanSkin::Release() {
+  m_xIkFader.Reset(0.0f);
+  if (m_uRagdollProp != 0) Kovan_PhysicsProp_Destroy(m_uRagdollProp, true);
+  m_uRagdollProp = 0;
+  for (BH_AimRegionChoice& side : m_axAimRegions) side.Clear();
+  std::fill(m_auHierarchies, m_auHierarchies + kBHHumanSkinHierarchies, 0u);
+  BH_CharacterSkin::Release();
+}
+
+void BH_HumanSkin::Update(float dt) {
+  m_xIkFader.FadeTo(m_pxOwner->IsAlive() ? 1.0f : 0.0f, kBHHumanSkinIkFade);
+  m_xIkFader.Update(dt);
+  if (m_fAimHold <= 0.0f) return;
+  m_fAimHold -= dt;
+  if (m_fAimHold <= 0.0f) m_pxOwner->ClearAimSetFlag();
+}
+
+bool BH_HumanSkin::IsRagdoll() const {
+  return m_uRagdollProp != 0 && Kovan_PhysicsProp_Find(m_uRagdollProp) != nullptr;
+}
+
+bool BH_HumanSkin::BecomeRagdoll(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  return StartRagdoll(m_uRagdollTemplate, position, orientation, Kovan_Vector3{0.0f, 0.0f, 0.0f});
+}
+
+bool BH_HumanSkin::StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& position,
+                                const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  const Kovan_Physics_RagdollTemplate* found = Kovan_Physics_FindRagdollTemplate(ragdollTemplate);
+  if (instance == nullptr || instance->GetHierarchy(0) == nullptr || found == nullptr) return false;
+  m_pxOwner->RequestMoveRebuild();
+  EndRagdoll();
+  const int32_t ragdoll = Kovan_Physics_CreateRagdoll(found, instance, position, orientation);
+  if (ragdoll < 0) return false;
+  m_uRagdollProp = Kovan_PhysicsProp_Create(ragdoll, instance->m_uOwnerEntity);
+  Kovan_PhysicsProp* prop = Kovan_PhysicsProp_Find(m_uRagdollProp);
+  if (prop == nullptr) {
+    Kovan_Physics_DestroyRagdoll(ragdoll);
+    m_uRagdollProp = 0;
+    return false;
+  }
+  prop->m_uFlags |= kRagdollPropFlags;
+  if (Kovan_Physics_Ragdoll* body = prop->GetBody()) body->AddImpulse(impulse);
+  m_pxOwner->SetRagdollBody(true);
+  return true;
+}
+
+bool BH_HumanSkin::EndRagdoll() {
+  if (m_uRagdollProp == 0) return false;
+  // A prop whose lifetime ran out has gone already; the human still leaves its ragdoll.
+  const bool existed = IsRagdoll();
+  Kovan_PhysicsProp_Destroy(m_uRagdollProp, true);
+  m_uRagdollProp = 0;
+  m_pxOwner->SetRagdollBody(false);
+  return existed;
+}

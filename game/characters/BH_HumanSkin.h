@@ -1,0 +1,123 @@
+#pragma once
+// BH_HumanSkin: the skin of a human. Its model is up to three hierarchies chosen by the
+// human's type (or one fixed triple while the alternate model is on), each bound only
+// when it is loaded and has the first one's bone count. The hand IK fades out over
+// 0.2 s while the human is dead and back in while it lives; an aim set the moves choose
+// is held for its fade time before the human's aim-set flag clears; and each side of the
+// aim blend picks one of its set's directional regions for the aim angle, staying with
+// the region it has while that one still holds the angle.
+
+#include <cstdint>
+
+#include "game/characters/BH_CharacterSkin.h"
+#include "game/characters/BH_WeaponAnims.h"
+#include "game/characters/moves/BH_MoveRegionSet.h"
+
+inline constexpr float kBHHumanSkinIkFade = 0.2f;
+inline constexpr int32_t kBHHumanSkinHierarchies = 3;
+
+// What the human skin reads of and tells its human.
+class BH_HumanSkinOwner {
+ public:
+  virtual ~BH_HumanSkinOwner() = default;
+  // The human's type word (1..4 have model keys of their own).
+  virtual uint32_t GetHumanType() const = 0;
+  // An actor state other than 0 and health above 0.
+  virtual bool IsAlive() const = 0;
+  virtual void ClearAimSetFlag() = 0;
+  // A ragdoll is about to start: the human rebuilds its moves on its next update.
+  virtual void RequestMoveRebuild() = 0;
+  // The body is (or is no longer) a ragdoll: the human's physics and moves stand aside.
+  virtual void SetRagdollBody(bool on) = 0;
+};
+
+// A weight moving at a steady rate towards its target.
+class BH_WeightFader {
+ public:
+  void Reset(float weight);
+  void FadeTo(float target, float seconds);
+  virtual void Update(float dt);
+  float GetWeight() const { return m_fWeight; }
+  float GetTarget() const { return m_fTarget; }
+
+ private:
+  float m_fWeight = 0.0f;
+  float m_fTarget = 0.0f;
+  float m_fRate = 0.0f;  // weight per second; 0 jumps
+};
+
+// One side of the aim blend: the region it plays and the one before.
+class BH_AimRegionChoice {
+ public:
+  // The region for the angle (radians), -1 when none holds it (the memory stays).
+  int32_t Choose(const BH_MoveRegionTable& regions, float angle);
+  void Clear() { m_iLast = m_iBefore = -1; }
+  int32_t GetLast() const { return m_iLast; }
+
+ private:
+  int32_t m_iLast = -1;
+  int32_t m_iBefore = -1;
+};
+
+// What a player-controlled human in cover looks with: the look layers' tilt (pitch) and
+// turn (yaw) animations from its weapon's cover table, chosen by its cover state.
+struct BH_CoverLookState {
+  int32_t m_iCoverState = 0;  // 0..8
+  bool m_bStanding = false;
+  bool m_bLeft = false;
+  bool m_bTop = false;
+  bool m_bBlindFire = false;
+  bool m_bPeek = false;
+  bool m_bPeekTop = false;
+  float m_fFade = 0.0f;
+};
+struct BH_LookLayers {
+  uint32_t m_uTilt = 0;
+  uint32_t m_uTurn = 0;
+  float m_fFade = 0.0f;
+  bool m_bReset = false;  // the layers go back to rest instead
+};
+// Without a cover table the look animations are cleared.
+BH_LookLayers BH_HumanSkin_CoverLookLayers(const BH_CoverAnimTable* cover, const BH_CoverLookState& state);
+
+class BH_HumanSkin : public BH_CharacterSkin {
+ public:
+  BH_HumanSkin(uint32_t ownerGuid, BH_HumanSkinOwner* owner);
+
+  void CreateInstance(const Kovan_PropertySet& resource) override;
+  void Release() override;
+  // Once a frame after the human's update.
+  virtual void Update(float dt);
+  bool IsRagdoll() const override;
+  // A ragdoll of the resource's template (key 0x2FB84CE7) from the current pose.
+  bool BecomeRagdoll(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // The body a ragdoll prop of the template (a previous one ended first), pushed by the
+  // impulse; false without an instance, the template or the prop.
+  bool StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& position,
+                    const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse);
+  // False (and nothing changes) without a ragdoll.
+  bool EndRagdoll();
+  uint32_t GetRagdollProp() const { return m_uRagdollProp; }
+  // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
+  void HoldAimSet(float seconds) { m_fAimHold = seconds; }
+
+  BH_AimRegionChoice& GetAimRegions(int32_t side) { return m_axAimRegions[side]; }
+  const BH_WeightFader& GetIkFader() const { return m_xIkFader; }
+  uint32_t GetHierarchy(int32_t slot) const { return m_auHierarchies[slot]; }
+
+  // The resource keys naming the hierarchies of a human of the type.
+  static void GetHierarchyKeys(uint32_t humanType, bool alternateModel,
+                               uint32_t (&keys)[kBHHumanSkinHierarchies]);
+
+ protected:
+  BH_WeightFader& IkFader() { return m_xIkFader; }
+
+ private:
+  BH_HumanSkinOwner* m_pxOwner;
+  uint32_t m_auHierarchies[kBHHumanSkinHierarchies] = {};
+  BH_WeightFader m_xIkFader;
+  BH_AimRegionChoice m_axAimRegions[2];
+  float m_fAimHold = 0.0f;
+  uint32_t m_uRagdollTemplate = 0;
+  uint32_t m_uRagdollProp = 0;  // 0: none
+};

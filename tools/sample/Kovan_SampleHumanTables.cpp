@@ -1,0 +1,34 @@
+#include "tools/sample/Kovan_SampleHumanTables.h"
+
+#include <string>
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/characters/Kovan_WeaponAnimWriter.h"
+
+namespace {
+
+uint32_t H(const std::string& name) { return Kovan_Hash_NameNoCase(name.c_str()); }
+
+}  // namespace
+
+void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
+  const std::string weapon = kKovanSampleWeapon;
+  Kovan_WeaponItemDesc item;
+  item.m_uWeaponKey = H(weapon);
+  item.m_uLocomotion = H(weapon + ".Locomotion");
+  item.m_uCover = H(weapon + ".Cover");
+  item.m_uTurret = H(weapon + ".Turret");
+  item.m_uStance = H(weapon + ".Stances");
+  Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, Kovan_WeaponAnims_ItemSet(item));
+  const std::string animations = weapon + "_";
+  for (const Kovan_AnimSetDesc& set : {Kovan_WeaponAnims_LocomotionSet(item.m_uLocomotion, animations),
+                                       Kovan_WeaponAnims_CoverSet(item.m_uCover, animations),
+                                       Kovan_WeaponAnims_TurretSet(item.m_uTurret, animations),
+                                       Kovan_StanceAnims_Set(item.m_uStance, animations)}) {
+    Kovan_PropertyCategories_Add(categories, kKovanAnimationCategory, Kovan_AnimSet_Write(set));
+  }
+  Kovan_PropertyCategories_Merge(
+      categories, Kovan_Equipment_Write({{H(kKovanSampleEquipment), {{H("helmet"), H("Sample.Helmet")}}}}));
+  Kovan_PropertyCategories_Merge(
+      categories, Kovan_EquipmentSets_Write(H(kKovanSampleEquipmentSets), {H(kKovanSampleEquipment)}));
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The sample's weapon and equipment sets: the rifle "Sample.Rifle" (items category, key
+// = its name hash) names its locomotion, cover (all 116 entries), turret and stance
+// animation sets "Sample.Rifle.Locomotion", ".Cover", ".Turret", ".Stances"; the human's
+// "Equipment" set "Sample.Human" puts the helmet model "Sample.Helmet" on it, and the
+// "Equipment Sets" set "Sample.Human.Outfits" offers that set.
+
+#include <vector>
+
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+inline constexpr const char* kKovanSampleWeapon = "Sample.Rifle";
+inline constexpr const char* kKovanSampleEquipment = "Sample.Human";
+inline constexpr const char* kKovanSampleEquipmentSets = "Sample.Human.Outfits";
+
+// Adds the sets to the categories of the same hash in the list (or new ones).
+void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories);
