@@ -309,7 +309,9 @@ bool BH_HumanLadder::OnMoveFinished(BH_Human& human, uint32_t move) {
 
 bool BH_HumanLadder::OnClimbInput(BH_Human& human, const uint8_t* payload, uint32_t length) {
   BH_ClimbRecord input;
-  if (!BH_ClimbRecord::Decode(payload, length, &input) || m_bRope || m_uState == kBHLadderOff) return false;
+  if (!BH_ClimbRecord::Decode(payload, length, &input) || m_bRope) return false;
+  // Only a human holding or climbing takes the stick: a mount or dismount plays out.
+  if (m_uState < kBHLadderHold) return false;
   const uint32_t request = input.m_uState;
   if (request != kBHLadderClimbUp && request != kBHLadderClimbDown && request != kBHLadderSlide) return false;
   const float v = input.m_fInput;

@@ -95,8 +95,9 @@ class BH_HumanLadder {
   void TryGrab(BH_Human& human);
   // Message 163: a client move finished. False when the pair is not one the ladder takes.
   bool OnMoveFinished(BH_Human& human, uint32_t move);
-  // Message 0x80BC from the player. False when ignored (a rope, off a ladder, a payload
-  // under 12 bytes, a request other than climbing up, down or sliding).
+  // Message 0x80BC from the player. False when ignored (a rope, off a ladder, mounting or
+  // dismounting, a payload under 12 bytes, a request other than climbing up, down or
+  // sliding).
   bool OnClimbInput(BH_Human& human, const uint8_t* payload, uint32_t length);
   // The per-frame part of the human's update.
   void Update(BH_Human& human);
