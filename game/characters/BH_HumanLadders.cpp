@@ -3,9 +3,11 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
+#include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
@@ -132,6 +134,24 @@ int32_t BH_Ladder_QueryVolumes(const Kovan_Vector3& position, const Kovan_Matrix
   QueryOut query{out, 0};
   set->QuerySegmentAlongMatrix(position, orientation, 0.0f, kReach, Collect, &query, false);
   return query.m_iCount;
+}
+
+void BH_Ladder_ReportAtStart() {
+  const Kovan_EnvModuleCollection* level = Kovan_EnvModuleCollection_GetCurrent();
+  if (level == nullptr || level->m_axStartPoints.empty()) return;
+  const Kovan_EnvStartPoint& start = level->m_axStartPoints.front();
+  const Kovan_Capsule* found[kBHLadderNearMax];
+  const int32_t count = BH_Ladder_QueryVolumes(start.m_xPosition, start.m_xRotation, found);
+  if (count == 0) {
+    Kovan_Console_PrintfA("humans: no ladder or rope at the start point\n");
+    return;
+  }
+  Kovan_Vector3 top, bottom;
+  Ends(*found[0], &top, &bottom);
+  Kovan_Console_PrintfA(
+      "humans: %s %u at the start point, %.1f tall (top %.1f %.1f %.1f, bottom %.1f %.1f %.1f)\n",
+      found[0]->m_uKind == kBHRopeVolumeKind ? "rope" : "ladder", found[0]->m_uId, bottom.y - top.y, top.x,
+      top.y, top.z, bottom.x, bottom.y, bottom.z);
 }
 
 Kovan_Vector3 BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& bottom,

@@ -68,6 +68,9 @@ struct BH_ClimbRecord {
 // forward axis (0 to 0.7) touches, the first 16 of them; answers how many.
 int32_t BH_Ladder_QueryVolumes(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
                                const Kovan_Capsule* (&out)[kBHLadderNearMax]);
+// Prints the ladder or rope within reach of the level's first start point (or that there
+// is none), as a human standing there would find it.
+void BH_Ladder_ReportAtStart();
 // Where a body stands on the ladder or rope (offset turned by the orientation).
 Kovan_Vector3 BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& bottom,
                                  const Kovan_Vector3& offset, const Kovan_Vector3& facing,
