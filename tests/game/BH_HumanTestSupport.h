@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -49,6 +50,7 @@ class BH_HumanTest : public BH_ObjectsTest {
   }
   void TearDown() override {
     BH_HumanServices_Install(nullptr);
+    BH_ActorRules_Set(nullptr);
     BH_ObjectsTest::TearDown();
   }
   static Kovan_HumanRecordDesc Record(float health = 100.0f) {

@@ -9,6 +9,7 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/options/BH_HeartRate.h"
 #include "tests/game/BH_HumanTestSupport.h"
 
@@ -340,6 +341,41 @@ TEST_F(HumanTest, TheSnapshotIsTheHumansRecordAndTheFirstOneAsksForAFullState) {
   EXPECT_EQ(later.m_uPostureMode, 2u);
   EXPECT_EQ(later.m_uEquipmentSet, human->GetEquipmentSet());
   EXPECT_EQ(later.m_aiEquipmentSlots[0], 0) << "slots travel only in mode 2";
+}
+
+}  // namespace
+
+namespace {
+
+bool Yes() { return true; }
+bool No() { return false; }
+int32_t NoTeam(uint32_t) { return kBHNoTeam; }
+
+// 123 records of the human's size the twin has had.
+size_t FullStates(const std::vector<std::vector<uint8_t>>& announcements) {
+  size_t count = 0;
+  for (const auto& payload : announcements) count += payload.size() == kBHHumanStateBytes ? 1 : 0;
+  return count;
+}
+
+TEST_F(HumanTest, InAMatchAHumanUnheardForASecondSendsItsFullStateEveryFrameUntilAStateArrives) {
+  const BH_ActorRules match = {Yes, Yes, No, No, NoTeam};
+  BH_ActorRules_Set(&match);
+  BH_TestHuman* human = Place(kGuid, Record());
+  Frames(40);  // 0.8 s
+  EXPECT_EQ(FullStates(TwinGot(123)), 0u);
+  Frames(15);  // past 1 s
+  const size_t sent = FullStates(TwinGot(123));
+  EXPECT_GE(sent, 4u);
+  Frames(5);
+  EXPECT_EQ(FullStates(TwinGot(123)), sent + 5) << "one every frame";
+  Send(kBHMsgControllerState, kGuid, kGuid, 0x8033,
+       Kovan_HumanControllerState_Write(Kovan_ActorPoseDesc{}, 0));
+  Frames(5);
+  EXPECT_EQ(FullStates(TwinGot(123)), sent + 5) << "a state message silences it for a second";
+  human->SetHealth(0.0f);
+  Frames(60);
+  EXPECT_EQ(FullStates(TwinGot(123)), sent + 5) << "nor does a dead human";
 }
 
 }  // namespace
