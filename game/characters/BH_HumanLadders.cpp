@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 
-#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
@@ -143,15 +143,14 @@ void BH_Ladder_ReportAtStart() {
   const Kovan_Capsule* found[kBHLadderNearMax];
   const int32_t count = BH_Ladder_QueryVolumes(start.m_xPosition, start.m_xRotation, found);
   if (count == 0) {
-    Kovan_Console_PrintfA("humans: no ladder or rope at the start point\n");
+    std::printf("humans: no ladder or rope at the start point\n");
     return;
   }
   Kovan_Vector3 top, bottom;
   Ends(*found[0], &top, &bottom);
-  Kovan_Console_PrintfA(
-      "humans: %s %u at the start point, %.1f tall (top %.1f %.1f %.1f, bottom %.1f %.1f %.1f)\n",
-      found[0]->m_uKind == kBHRopeVolumeKind ? "rope" : "ladder", found[0]->m_uId, bottom.y - top.y, top.x,
-      top.y, top.z, bottom.x, bottom.y, bottom.z);
+  std::printf("humans: %s %u at the start point, %.1f tall (top %.1f %.1f %.1f, bottom %.1f %.1f %.1f)\n",
+              found[0]->m_uKind == kBHRopeVolumeKind ? "rope" : "ladder", found[0]->m_uId, bottom.y - top.y,
+              top.x, top.y, top.z, bottom.x, bottom.y, bottom.z);
 }
 
 Kovan_Vector3 BH_Ladder_Position(const Kovan_Vector3& top, const Kovan_Vector3& bottom,
