@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -18,6 +19,7 @@
 #include "game/characters/BH_HumanServices.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/options/BH_HeartRate.h"
+#include "zell/perception/Zell_SoundRegistry.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ constexpr uint32_t kVoiceSetKey = 0x661d3a4b;
 constexpr int32_t kAllegianceAlly = 1;
 constexpr float kFinishAmount = 1000.0f;
 constexpr uint16_t kMsgNetState = 123;
+constexpr float kHurtSoundRadius = 20.0f;
+constexpr int32_t kHurtSoundKind = 0x10001;
 
 float GameTime() { return Kovan_Time_GetClock().scaledTotal; }
 bool IsSinglePlayer() { return !BH_ActorRules_Get().IsMultiplayer(); }
@@ -241,6 +245,21 @@ void BH_Human::Incapacitate() {
   SetNoCollisions(true);
 }
 
+void BH_Human::OnDamaged(const BH_DamageEvent& event) {
+  BH_Character::OnDamaged(event);
+  const uint32_t source = event.m_auIds[1], attacker = event.m_auIds[0];
+  const BH_Actor* cause = BH_ServerActor_Find(source);
+  if (cause == nullptr) cause = BH_ServerActor_Find(attacker);
+  Zell_SoundRecord sound;
+  sound.m_xPosition = GetPosition();
+  sound.m_fRadius = kHurtSoundRadius;
+  sound.m_iKindFlags = kHurtSoundKind;
+  sound.m_uSourceId = GetGuid();
+  sound.m_uSourceType = GetType();
+  sound.m_uExtraWord = cause != nullptr ? cause->GetGuid() : kBHNoPlayer;
+  Zell_SoundRegistry_Add(sound);
+}
+
 void BH_Human::OnKilled(const BH_DamageEvent& event) {
   if (IsSinglePlayer() && IsPlayerControlled() && Kovan_Console_GetVarBoolA(kBHResurrectOnDeathVar)) return;
   BH_Character::OnKilled(event);
@@ -331,6 +350,10 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     case kBHMsgSay:
       if (HasWord(*message)) Say(static_cast<int32_t>(WordAt(*message)));
       return true;
+    case kBHMsgSpeechLine:
+    case kBHMsgForClient:
+      Kovan_Message_SendCopy(message, kKovanRouteSourceClient, GetGuid(), true, true);
+      return true;
     default:
       return BH_Character::HandleMessage(message);
   }
@@ -412,4 +435,26 @@ void BH_Human::SendToMachine(uint32_t playerGuid, bool reliable) {
   message->m_uDestination = kKovanRouteSourceClient;
   if (reliable) message->m_uFlags |= kKovanMessageReliable;
   Kovan_Message_SendToPlayerMachine(message, playerGuid);
+}
+
+bool BH_Human_ShuffleGuids(const uint32_t* guids, int32_t count, uint32_t* out, Kovan_Random& random) {
+  if (count <= 0) return true;
+  for (int32_t i = 0; i < count; ++i) out[i] = kBHNoPlayer;
+  if (count == 1) {
+    out[0] = guids[0];
+    return true;
+  }
+  std::vector<bool> placed(static_cast<size_t>(count), false);
+  int32_t draws = 4 * count;
+  for (int32_t position = 0; position < count; ++position) {
+    for (;;) {
+      if (draws-- <= 0) return false;
+      const auto source = static_cast<size_t>(random.Next() % static_cast<uint32_t>(count));
+      if (placed[source]) continue;
+      placed[source] = true;
+      out[position] = guids[source];
+      break;
+    }
+  }
+  return true;
 }

@@ -51,6 +51,9 @@ inline constexpr uint16_t kBHMsgClimb = 0x80BC;
 inline constexpr uint16_t kBHMsgResurrect = 0x80CA;
 inline constexpr uint16_t kBHMsgAwaitFinish = 0x80CB;
 inline constexpr uint16_t kBHMsgSay = 0x80CC;
+// Messages the client twin plays: a speech line, and the client's own message.
+inline constexpr uint16_t kBHMsgSpeechLine = 0x8085;
+inline constexpr uint16_t kBHMsgForClient = 0x80D1;
 inline constexpr uint32_t kBHControllerStateBytes = 96;
 inline constexpr uint32_t kBHControllerFlagsByte = 92;
 // The damage of a finishing move.
@@ -77,6 +80,8 @@ class BH_Human : public BH_Character {
   // The health loss: "DEATH" once, the awaited finish of an ally in single player, or
   // incapacitation instead of death.
   void ReduceHealth(float amount) override;
+  // The actor's report, then a sound the AI hears, naming the actor that caused it.
+  void OnDamaged(const BH_DamageEvent& event) override;
   void OnKilled(const BH_DamageEvent& event) override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   bool HandleMessage(Kovan_Message* message) override;
@@ -168,6 +173,12 @@ class BH_Human : public BH_Character {
   bool m_bStateRefresh = false;
   Kovan_Random* m_pxRandom = nullptr;
 };
+
+// The guids in a random order (the first `count` of `out`): each position draws source
+// indices until one not yet placed comes up, with 4 x count draws in all; a list of one is
+// copied without a draw. False when the draws ran out (the positions not reached hold
+// 999).
+bool BH_Human_ShuffleGuids(const uint32_t* guids, int32_t count, uint32_t* out, Kovan_Random& random);
 
 // The server humans by guid.
 BH_Human* BH_ServerHuman_Find(uint32_t guid);

@@ -3,6 +3,7 @@
 // of the player type, its messages and its 284-byte snapshot.
 #include "game/characters/BH_Human.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
@@ -12,6 +13,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/options/BH_HeartRate.h"
 #include "tests/game/BH_HumanTestSupport.h"
+#include "zell/perception/Zell_SoundRegistry.h"
 
 namespace {
 
@@ -376,6 +378,61 @@ TEST_F(HumanTest, InAMatchAHumanUnheardForASecondSendsItsFullStateEveryFrameUnti
   human->SetHealth(0.0f);
   Frames(60);
   EXPECT_EQ(FullStates(TwinGot(123)), sent + 5) << "nor does a dead human";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanTest, AHitIsHeardNamingItsCauseAndTheTwinGetsTheLinesToPlay) {
+  Place(kOther, Record());
+  BH_TestHuman* human = Place(kGuid, Record());
+  m_xServices.m_bRoom = false;
+  Zell_SoundRegistry_Clear();
+  human->ApplyDamage(Hit(5.0f, kBHDamageBullet, kOther), false);
+  BH_DamageRecord unknown = Hit(5.0f, kBHDamageBullet, 123456);
+  human->ApplyDamage(unknown, false);
+  std::vector<uint32_t> causes;
+  for (const Zell_SoundRecord& sound : Zell_SoundRegistry_GetNewestFirst()) {
+    if (sound.m_iKindFlags != 0x10001) continue;
+    EXPECT_EQ(sound.m_uSourceId, kGuid);
+    EXPECT_FLOAT_EQ(sound.m_fRadius, 20.0f);
+    causes.push_back(sound.m_uExtraWord);
+  }
+  EXPECT_EQ(causes, (std::vector<uint32_t>{999, kOther})) << "newest first; an unknown attacker is none";
+  Zell_SoundRegistry_Clear();
+
+  Send(kBHMsgSpeechLine, kGuid, kGuid, 0x8033, Word(7));
+  Send(kBHMsgForClient, kGuid, kGuid, 0x8033, Word(8));
+  EXPECT_EQ(TwinGot(kBHMsgSpeechLine), (std::vector<std::vector<uint8_t>>{{7, 0, 0, 0}}));
+  EXPECT_EQ(TwinGot(kBHMsgForClient), (std::vector<std::vector<uint8_t>>{{8, 0, 0, 0}}));
+}
+
+TEST(HumanShuffle, GuidsComeOutInANewOrderOrTheShuffleGivesUpAfterFourDrawsEach) {
+  const uint32_t guids[] = {11, 12, 13, 14, 15};
+  uint32_t out[5];
+  Kovan_Random random(0xABCD, 0x1234);
+  ASSERT_TRUE(BH_Human_ShuffleGuids(guids, 5, out, random));
+  std::vector<uint32_t> sorted(out, out + 5);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<uint32_t>{11, 12, 13, 14, 15}));
+
+  Kovan_Random untouched(1, 2);
+  uint32_t one = 0;
+  EXPECT_TRUE(BH_Human_ShuffleGuids(guids, 1, &one, untouched));
+  EXPECT_EQ(one, 11u);
+  EXPECT_EQ(untouched.GetS0(), 1u) << "a list of one takes no draw";
+
+  // 300 guids want about 1900 draws to place; 1200 run out.
+  std::vector<uint32_t> many(300), shuffled(300);
+  for (uint32_t i = 0; i < 300; ++i) many[i] = 1000 + i;
+  Kovan_Random seeded(0x5555, 0x7777);
+  Kovan_Random mirror = seeded;
+  EXPECT_FALSE(BH_Human_ShuffleGuids(many.data(), 300, shuffled.data(), seeded));
+  for (int32_t i = 0; i < 4 * 300; ++i) mirror.Next();
+  EXPECT_EQ(seeded.GetS0(), mirror.GetS0()) << "exactly 4 x count draws";
+  EXPECT_EQ(seeded.GetS1(), mirror.GetS1());
+  EXPECT_EQ(shuffled.back(), 999u) << "a position never reached keeps 999";
 }
 
 }  // namespace
