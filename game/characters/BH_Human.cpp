@@ -395,7 +395,7 @@ void BH_Human::FrameUpdate() {
   const float dt = Kovan_Time_GetClock().gameDelta;
   BH_Character::FrameUpdate();
   BH_HumanServices_Get().AdvanceSpeech(GetGuid(), dt);
-  if (GetType() != kBHPlayerCharacterType) m_pxHeartRate.reset();
+  DiscardHeartRateUnlessPlayerType();
   if (!IsPlayerControlled()) UpdateHeartRate(before);
   if (m_fInvulnerability > 0.0f) {
     m_fInvulnerability -= dt;

@@ -67,6 +67,8 @@ void BH_Human::Read(Kovan_Stream& stream) {
     BH_Character::Read(stream);
   }
   m_bStateRefresh = true;
+  // A human its player controls never keeps the heart-rate model.
+  DiscardHeartRateUnlessPlayerType();
   if (version < 1 || version > kBHHumanRecordVersion || stream.IsInError()) return;
   if (!ReadVersionFields(stream, version)) {
     Kovan_Console_PrintfA("Human %u: level record version %u ends early\n", GetGuid(), version);

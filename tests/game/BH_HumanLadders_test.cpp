@@ -217,3 +217,30 @@ TEST_F(HumanLadderTest, TheBodyStandsWhereEachStateAndKindPutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HumanLadderTest, AnAIHumanGrabsByItselfAndItsBodyFollowsTheTwinsClimb) {
+  LoadVolume(kBHLadderVolumeKind, 4.0f);
+  BH_TestHuman* human = Place(kGuid, Record());
+  Frames(1);
+  EXPECT_EQ(human->GetLadderState(), kBHLadderOff) << "an AI human looks only when asked";
+  human->GetLadder().SetRequested(true);
+  Frames(1);
+  ASSERT_EQ(human->GetLadderState(), kBHLadderMountBottom);
+  EXPECT_EQ(human->GetBody()->GetMotionType(), 3) << "held by the ladder, not the world";
+  EXPECT_NEAR(human->GetPosition().z, 0.5f - 1.31f, 1e-4f) << "1.31 out along the facing";
+  MoveFinished("BH_Move_Human_MountLadderBottom");
+  EXPECT_EQ(human->GetLadderState(), kBHLadderClimbUp) << "an AI human climbs on at once";
+  human->SetPosition({0.0f, -2.0f, 0.5f});
+  m_xServices.m_fClimbOffset = 0.5f;
+  Frames(1);
+  EXPECT_NEAR(human->GetPosition().y, -2.5f, 1e-4f) << "up by the twin's climb";
+  const Kovan_Matrix33 m = human->GetOrientation();
+  EXPECT_NEAR(m.m[2][2], 1.0f, 1e-4f) << "facing the ladder, against its facing";
+  m_xServices.m_fClimbOffset = 0.25f;
+  Frames(1);
+  EXPECT_NEAR(human->GetPosition().y, -2.5f, 1e-4f) << "a shrinking offset moves nothing";
+}
+
+}  // namespace

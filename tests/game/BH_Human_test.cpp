@@ -436,3 +436,52 @@ TEST(HumanShuffle, GuidsComeOutInANewOrderOrTheShuffleGivesUpAfterFourDrawsEach)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HumanTest, AnAllysLethalHitWaitsForTheFinishAndAPlayersHitIsHalvedIntoItsTally) {
+  Kovan_HumanRecordDesc ally = Record(10.0f);
+  ally.m_xCharacter.m_xActor.m_iAllegiance = 1;
+  BH_TestHuman* human = Place(kGuid, ally);
+  human->ApplyDamage(Hit(20.0f), false);
+  EXPECT_FLOAT_EQ(human->GetHealth(), 10.0f) << "single player: the ally's health is not lowered";
+  EXPECT_TRUE(human->IsDeathAnnounced());
+  EXPECT_FALSE(human->IsIncapacitated());
+
+  Kovan_HumanRecordDesc player = Record(100.0f);
+  player.m_xCharacter.m_xActor.m_uActorFlags = 1 | kBHActorPlayerControlled;
+  player.m_xCharacter.m_xActor.m_uPlayerValue = 5;
+  BH_TestHuman* controlled = Place(kOther, player);
+  controlled->ApplyDamage(Hit(30.0f), false);
+  controlled->ApplyDamage(Hit(10.0f), false);
+  EXPECT_FLOAT_EQ(controlled->GetDamageWhileControlled(), 20.0f);
+  EXPECT_EQ(controlled->GetHeartRate(), nullptr) << "a player's human has no heart rate of its own";
+}
+
+// The death of an actor is heard (kind 0x10000); a player's human waiting to be
+// resurrected makes none.
+bool DeathHeard() {
+  for (const Zell_SoundRecord& sound : Zell_SoundRegistry_GetNewestFirst()) {
+    if (sound.m_iKindFlags == 0x10000) return true;
+  }
+  return false;
+}
+
+TEST_F(HumanTest, APlayersHumanDoesNotDieWhileResurrectOnDeathIsSet) {
+  bool resurrect = true;
+  ASSERT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Player.ResurrectOnDeath", &resurrect, 0, 0));
+  Kovan_HumanRecordDesc player = Record(10.0f);
+  player.m_xCharacter.m_xActor.m_uActorFlags = 1 | kBHActorPlayerControlled;
+  player.m_xCharacter.m_xActor.m_uPlayerValue = 5;
+  BH_TestHuman* human = Place(kGuid, player);
+  Zell_SoundRegistry_Clear();
+  human->OnKilled(BH_DamageEvent{});
+  EXPECT_FALSE(DeathHeard());
+  resurrect = false;
+  human->OnKilled(BH_DamageEvent{});
+  EXPECT_TRUE(DeathHeard());
+  Zell_SoundRegistry_Clear();
+  Kovan_Console_UnregisterVar(u"BH.Player.ResurrectOnDeath", false);
+}
+
+}  // namespace
