@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -482,6 +483,47 @@ TEST_F(HumanTest, APlayersHumanDoesNotDieWhileResurrectOnDeathIsSet) {
   EXPECT_TRUE(DeathHeard());
   Zell_SoundRegistry_Clear();
   Kovan_Console_UnregisterVar(u"BH.Player.ResurrectOnDeath", false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanTest, TheResourceGivesTheTypeCodeVoiceAndEquipmentUnlessTheSlotsAreExplicit) {
+  constexpr uint32_t kResourceSet = 0x7A11;
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kResourceSet;
+  set.m_axEntries = {
+      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Type"), Kovan_PropertyVariant::FromInt(4)),
+      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Equipment"), Kovan_PropertyVariant::FromHash(0xE0E0)),
+      Kovan_PropertyEntry_Make(0x661d3a4b, Kovan_PropertyVariant::FromInt(3)),
+  };
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHActorCategory;
+  category.m_axSets = {set};
+  BH_Test_LoadProperties({category});
+  const Kovan_PropertySet* resource = Kovan_PropertySet_Find(kBHActorCategory, kResourceSet);
+  ASSERT_NE(resource, nullptr);
+
+  struct Case {
+    int32_t mode;
+    uint32_t set;
+    int32_t modeAfter;
+  };
+  const Case cases[] = {{3, 0xE0E0, 3}, {-1, 0xE0E0, 3}, {2, 0x1234, 2}, {0, 0x1234, 0}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Kovan_HumanRecordDesc record = Record();
+    record.m_uEquipmentSet = 0x1234;
+    record.m_iEquipmentMode = c.mode;
+    BH_TestHuman* human = Place(guid++, record);
+    human->ApplyProperties(*resource);
+    EXPECT_EQ(human->GetHumanTypeCode(), 4);
+    EXPECT_EQ(human->GetVoiceSet(), 3u);
+    EXPECT_EQ(human->GetEquipmentSet(), c.set);
+    EXPECT_EQ(human->GetEquipmentMode(), c.modeAfter);
+  }
 }
 
 }  // namespace
