@@ -51,3 +51,5 @@ void BM_HumanRecord_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_HumanRecord_Memcpy);
 
 }  // namespace
+
+BENCHMARK_MAIN();

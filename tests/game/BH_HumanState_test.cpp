@@ -10,6 +10,7 @@
 #include "engine/core/stream/Kovan_BitWriter.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "game/objects/BH_GameHooks.h"
 
 namespace {
 
@@ -140,6 +141,26 @@ TEST_F(HumanStateTest, TheCompactFormCarriesTheHumanFieldsAndCutsWiderValuesToTh
   EXPECT_EQ(out.m_uStateBits, kBHHumanBitCrouched | kBHHumanBitRopeNear | kBHHumanBitStateRefresh);
   EXPECT_EQ(out.m_uPostureMode, 2u);
   EXPECT_EQ(out.m_uAllegiance, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanStateTest, OnlyHumanSenderTypesGetTheHumansListThroughTheGamesHook) {
+  struct Case {
+    uint16_t type;
+    bool human;
+  };
+  for (const Case& c : {Case{0x8005, true}, Case{0x8033, true}, Case{0x8032, false}, Case{0x802C, false}}) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(BH_HumanState_IsHumanType(c.type), c.human);
+    BH_Hooks_RegisterNetFields(122, c.type);
+    const Kovan_NetReplication_FieldList* list = Kovan_NetReplication_FindList(122, c.type);
+    const bool humanList =
+        list != nullptr && list->Type() == c.type && list->UnpackedLength() == kBHHumanStateBytes;
+    EXPECT_EQ(humanList, c.human) << "a character's 122 is never read as a human's";
+  }
 }
 
 }  // namespace
