@@ -171,15 +171,15 @@ void BH_Human::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
   BH_HumanServices& services = BH_HumanServices_Get();
   if (IsSinglePlayer() && services.IsKillMoveVictim(GetGuid()) && request.m_uType != kBHDamageFinish) return;
   const bool alreadyDead = GetHealth() == 0.0f;
-  bool forced = forceKill;
+  // A player's hit is only tallied here: passed on as forced, the object's damage would
+  // take it as a kill, and any hit would kill the player.
   if (IsPlayerControlled()) {
     m_fDamageWhileControlled += request.m_fAmount * 0.5f;
-    forced = true;
   } else {
     m_bHeavyHit = IsHeavyHit(request, forceKill);
   }
   const float before = GetHealth(), half = GetMaxHealth() * 0.5f;
-  BH_Character::ApplyDamage(request, forced);
+  BH_Character::ApplyDamage(request, forceKill);
   if (!IsPlayerControlled() && before > half && half > GetHealth() && m_pxHeartRate != nullptr)
     m_pxHeartRate->AddEvent(kHeartEventHurt);
   if (GetHealth() > 0.0f) {

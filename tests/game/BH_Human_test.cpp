@@ -456,6 +456,7 @@ TEST_F(HumanTest, AnAllysLethalHitWaitsForTheFinishAndAPlayersHitIsHalvedIntoIts
   controlled->ApplyDamage(Hit(30.0f), false);
   controlled->ApplyDamage(Hit(10.0f), false);
   EXPECT_FLOAT_EQ(controlled->GetDamageWhileControlled(), 20.0f);
+  EXPECT_FLOAT_EQ(controlled->GetHealth(), 60.0f) << "a player's hit is no kill";
   EXPECT_EQ(controlled->GetHeartRate(), nullptr) << "a player's human has no heart rate of its own";
 }
 
