@@ -16,8 +16,8 @@
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
-#include "game/characters/BH_ActorStance.h"
 #include "game/characters/BH_ActorSenderChecks.h"
+#include "game/characters/BH_ActorStance.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -85,7 +85,8 @@ void BH_Actor::OnDelete() {
 
 bool BH_Actor::IsSameTeamHit(const BH_DamageRecord& request) const {
   const BH_ActorRules& rules = BH_ActorRules_Get();
-  const uint32_t attackerGuid = request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
+  const uint32_t attackerGuid =
+      request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
   const BH_Actor* attacker = BH_ServerActor_Find(attackerGuid);
   const uint32_t attackerPlayer = attacker != nullptr ? attacker->m_uControllingPlayer : kBHNoPlayer;
   const int32_t theirTeam = rules.TeamOf(attackerPlayer), ourTeam = rules.TeamOf(m_uControllingPlayer);
@@ -99,7 +100,8 @@ void BH_Actor::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
     const bool sameTeam = rules.IsMatchInProgress() && IsSameTeamHit(request);
     // A team-mate's hit with friendly fire off has no effect at all: no report, no tally.
     if (sameTeam && !rules.IsFriendlyFireOn() && request.m_uType != kBHDamageExplosive) return;
-    const uint32_t attackerGuid = request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
+    const uint32_t attackerGuid =
+        request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
     const BH_Actor* attacker = BH_ServerActor_Find(attackerGuid);
     if (!sameTeam && attacker != nullptr && attacker->IsPlayerControlled() &&
         attacker->m_uControllingPlayer != m_uControllingPlayer) {
@@ -176,7 +178,8 @@ void BH_Actor::HoldBackOrForward(Kovan_Message* message) {
   }
   Kovan_Message* copy = Kovan_Message_Clone(message, false);
   if (copy == nullptr) {
-    Kovan_Console_PrintfA("Actor %u: message %u for the client dropped (no message copy)\n", GetGuid(), message->m_uId);
+    Kovan_Console_PrintfA("Actor %u: message %u for the client dropped (no message copy)\n", GetGuid(),
+                          message->m_uId);
     return;
   }
   m_xHeldBack.push_back(copy);
@@ -195,7 +198,8 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
   if (!BH_ActorSenderCheck_Accepts(*message)) return true;
   // The moves run on the client objects: every machine's gets them, after the announcement.
   if (BH_ActorMoves_IsMoveMessage(message->m_uId)) {
-    if (m_pxStanceGraph != nullptr) m_pxStanceGraph->HandleMessage(message->m_uId, message->m_pPayload, message->m_uLength);
+    if (m_pxStanceGraph != nullptr)
+      m_pxStanceGraph->HandleMessage(message->m_uId, message->m_pPayload, message->m_uLength);
     HoldBackOrForward(message);
     return true;
   }
@@ -218,7 +222,8 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
       }
       return true;
     case kBHMsgGenericDamage:
-      if (message->m_uLength >= 4 && message->m_pPayload != nullptr) ApplyDamageAmount(ReadF32(message->m_pPayload));
+      if (message->m_uLength >= 4 && message->m_pPayload != nullptr)
+        ApplyDamageAmount(ReadF32(message->m_pPayload));
       return true;
     case kBHMsgGrenadeHeld:
       m_uActorFlags = (m_uActorFlags | kBHActorGrenadeHeld) & ~kBHActorGrenadeReleased;

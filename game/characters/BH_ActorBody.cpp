@@ -21,7 +21,8 @@ int32_t BH_ClassifyUpAxis(const Kovan_Vector3& direction) {
   return kBHRestOnSide;
 }
 
-BH_ActorBody::BH_ActorBody(uint32_t ownerGuid, int32_t kind, const Kovan_BoxVolume* shape, uint16_t environmentBits)
+BH_ActorBody::BH_ActorBody(uint32_t ownerGuid, int32_t kind, const Kovan_BoxVolume* shape,
+                           uint16_t environmentBits)
     : m_uOwner(ownerGuid), m_uEnvironmentBits(environmentBits) {
   CreatePhysicsObject(kind, shape);
   Init(m_pxObject);

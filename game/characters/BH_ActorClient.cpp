@@ -73,7 +73,8 @@ bool BH_ActorClient::ReadNetState(Kovan_Stream& stream) {
   stream.ReadUInt32(owner).ReadUInt32(player).ReadUInt8(state).ReadBool(playerControlled);
   for (bool& bit : behaviour) stream.ReadBool(bit);
   if (version != 0 || stream.IsInError()) {
-    Kovan_Console_PrintfA("Client actor %u: state record refused (version %u or ends early)\n", GetGuid(), version);
+    Kovan_Console_PrintfA("Client actor %u: state record refused (version %u or ends early)\n", GetGuid(),
+                          version);
     return false;
   }
   ApplySnapshot(object, sizeof(object), 0.0f, true);

@@ -44,8 +44,9 @@ bool BH_ActorMoves::HandleMessage(const Kovan_Message& message) {
     PrintMovesEnded(GetGuid(), message);
     return true;
   }
-  const Kovan_ReceivedMessage received{message.m_uId,          message.m_uSource, message.m_uDestination,
-                                       message.m_iSenderMachine, message.m_pPayload, message.m_uLength};
+  const Kovan_ReceivedMessage received{message.m_uId,          message.m_uSource,
+                                       message.m_uDestination, message.m_iSenderMachine,
+                                       message.m_pPayload,     message.m_uLength};
   m_pxController->HandleMessage(received);
   return true;
 }
@@ -68,7 +69,9 @@ Kovan_Vector3 BH_ActorMoves::GetVelocity() const {
   return velocity;
 }
 
-Kovan_Animation_HierarchyInstance* BH_ActorMoves::GetInstance() const { return m_pxActor->GetAnimatedInstance(); }
+Kovan_Animation_HierarchyInstance* BH_ActorMoves::GetInstance() const {
+  return m_pxActor->GetAnimatedInstance();
+}
 
 bool BH_ActorMoves::CanRunMoves() const { return m_pxActor->GetHealth() > 0.0f; }
 

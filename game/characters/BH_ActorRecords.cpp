@@ -27,7 +27,9 @@ void PutVector(uint8_t* out, const Kovan_Vector3& v) {
   PutF32(out + 4, v.y);
   PutF32(out + 8, v.z);
 }
-void WriteVector(Kovan_Stream& stream, const Kovan_Vector3& v) { stream.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z); }
+void WriteVector(Kovan_Stream& stream, const Kovan_Vector3& v) {
+  stream.WriteFloat(v.x).WriteFloat(v.y).WriteFloat(v.z);
+}
 
 // False when the record holds fewer items than its count.
 bool ReadInventory(Kovan_Stream& stream, std::vector<uint32_t>& keys) {
@@ -88,8 +90,8 @@ void BH_Actor::Read(Kovan_Stream& stream) {
   m_xFields.m_iAllegiance = 0;
   if (!ReadVersionFields(stream, version)) {
     // Not read as zeros: the actor keeps what it had.
-    Kovan_Console_PrintfA("Actor %u: level record version %u ends early; its actor fields are refused\n", GetGuid(),
-                          version);
+    Kovan_Console_PrintfA("Actor %u: level record version %u ends early; its actor fields are refused\n",
+                          GetGuid(), version);
     m_xFields = before;
     return;
   }
@@ -149,7 +151,8 @@ void BH_Actor::WriteNetState(Kovan_Stream& stream) const {
   stream.WriteBool((GetObjectFlags() & kKovanObjDestructible) != 0);
 }
 
-uint32_t BH_Actor_PackSnapshotFlags(uint32_t actorFlags, uint32_t behaviourFlags, bool damageable, int32_t allegiance) {
+uint32_t BH_Actor_PackSnapshotFlags(uint32_t actorFlags, uint32_t behaviourFlags, bool damageable,
+                                    int32_t allegiance) {
   uint32_t word = actorFlags & kBHActorStateMask;
   const bool playerControlled = (actorFlags & kBHActorPlayerControlled) != 0;
   if (playerControlled) word |= 1u << 4;
@@ -175,7 +178,8 @@ void BH_Actor::CaptureSnapshot(uint8_t (&record)[kBHActorSnapshotBytes]) const {
   record[166] = m_bFlagByte ? 1 : 0;
   record[167] = static_cast<uint8_t>(m_uSnapshotWord);
   const bool damageable = (GetObjectFlags() & kKovanObjDestructible) != 0;
-  PutU32(record + 168, BH_Actor_PackSnapshotFlags(m_uActorFlags, m_uBehaviourFlags, damageable, m_xFields.m_iAllegiance));
+  PutU32(record + 168,
+         BH_Actor_PackSnapshotFlags(m_uActorFlags, m_uBehaviourFlags, damageable, m_xFields.m_iAllegiance));
   PutU32(record + 172, m_uLinkedActor);
   PutU32(record + 176, m_uOwnerObject);
   PutU32(record + 180, m_uControllingPlayer);
@@ -194,7 +198,8 @@ bool BH_Actor::SetPose(const uint8_t* record, uint32_t length) {
   m_xLookPoint = VectorAt(record, 12);
   SetVelocity(VectorAt(record, 24));
   SetPosition(VectorAt(record, 36));
-  const Kovan_Quaternion orientation{F32At(record, 48), F32At(record, 52), F32At(record, 56), F32At(record, 60)};
+  const Kovan_Quaternion orientation{F32At(record, 48), F32At(record, 52), F32At(record, 56),
+                                     F32At(record, 60)};
   SetOrientation(orientation.ToMatrix33());
   for (uint32_t i = 0; i < 3; ++i) {
     const uint32_t bit = 0x2u << i;

@@ -44,7 +44,8 @@ uint32_t RequiredLength(uint16_t id) {
 }
 
 bool FromController(const Kovan_Message& message, const BH_Actor& actor) {
-  return actor.GetControllingPlayer() != kBHNoPlayer && g_pfnIsPlayer(message.m_iSenderMachine, actor.GetControllingPlayer());
+  return actor.GetControllingPlayer() != kBHNoPlayer &&
+         g_pfnIsPlayer(message.m_iSenderMachine, actor.GetControllingPlayer());
 }
 
 // Fall damage is a character's own: from the machine that steers it, about itself alone.

@@ -7,7 +7,9 @@
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 
-void BH_ActorStanceOwner::SetPostureBlend(float seconds, bool announce) { m_pxActor->SetPostureBlend(seconds, announce); }
+void BH_ActorStanceOwner::SetPostureBlend(float seconds, bool announce) {
+  m_pxActor->SetPostureBlend(seconds, announce);
+}
 
 void BH_ActorStanceOwner::SetTurnToAim(bool on) { m_pxActor->SetBehaviourFlag(kBHBehaviourTurnToAim, on); }
 
@@ -18,7 +20,8 @@ Kovan_Vector3 BH_ActorStanceOwner::GetLocalFacing() const {
 bool BH_ActorStanceOwner::StartClientMove(const uint8_t* payload, uint32_t size) {
   BH_ActorClient* client = BH_ClientActor_Find(GetGuid());
   Kovan_MoveMessage move;
-  if (client == nullptr || client->GetMoves() == nullptr || !Kovan_MoveMessage::Decode(payload, size, &move)) {
+  if (client == nullptr || client->GetMoves() == nullptr ||
+      !Kovan_MoveMessage::Decode(payload, size, &move)) {
     return false;
   }
   Kovan_Message message{};

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int32_t kParents[kBHRegionCount] = {14, 0, 14, 2, kBHRegionNone, 4, kBHRegionNone, 6, 14, 14, 11, 14,
-                                              13, kBHRegionNone, kBHRegionNone};
+constexpr int32_t kParents[kBHRegionCount] = {
+    14, 0, 14, 2, kBHRegionNone, 4, kBHRegionNone, 6, 14, 14, 11, 14, 13, kBHRegionNone, kBHRegionNone};
 // The keys of the character's resource that name each region's property set.
 constexpr uint32_t kRegionKeys[kBHRegionCount] = {0xf92e6cad, 0xbfc98eba, 0x7ba3df56, 0x6945c7a9, 0x3c6f951f,
                                                   0x39898058, 0x4c42e0a4, 0xe9122a4b, 0xe3add20d, 0x9262d0d6,
@@ -42,8 +42,8 @@ void BH_BodyRegions::Bind(const Kovan_PropertySet* resource) {
     BH_BodyRegion& region = m_axRegions[i];
     region = BH_BodyRegion{};
     region.m_uSetHash = resource != nullptr ? resource->GetHash(kRegionKeys[i], 0) : 0;
-    const Kovan_PropertySet* set = region.m_uSetHash != 0 ? Kovan_PropertySet_Find(kRegionCategory, region.m_uSetHash)
-                                                          : nullptr;
+    const Kovan_PropertySet* set =
+        region.m_uSetHash != 0 ? Kovan_PropertySet_Find(kRegionCategory, region.m_uSetHash) : nullptr;
     if (set == nullptr) continue;
     const float health = set->GetFloat(kHealthKey, 0.0f);
     if (health > 0.0f) {

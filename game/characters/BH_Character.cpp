@@ -26,7 +26,8 @@ bool BH_Character_IsCharacterType(uint16_t type) { return type == kBHTypeCharact
 BH_Character* BH_ServerCharacter_Find(uint32_t guid) { return g_xCharacters.Find(guid); }
 int32_t BH_ServerCharacter_Count() { return g_xCharacters.Count(); }
 
-BH_Character::BH_Character(uint32_t guid, uint16_t typeWord) : Kovan_ServerEntity(guid), BH_Actor(guid, typeWord) {
+BH_Character::BH_Character(uint32_t guid, uint16_t typeWord)
+    : Kovan_ServerEntity(guid), BH_Actor(guid, typeWord) {
   g_xCharacters.Insert(this);
 }
 
@@ -46,8 +47,8 @@ const Kovan_PropertySet* BH_Character::GetRegionProperties(int32_t region) const
 float BH_Character::ComputeDamage(const BH_DamageRecord& request, float* destroyedMask, float* gibMask) {
   uint32_t destroyed = 0, gibs = 0;
   const int32_t region = request.m_iPassThrough < 0 ? kBHRegionNone : GetRegionIndex(request.m_iPassThrough);
-  const float amount =
-      m_xRegions.ComputeDamage(request.m_uType, request.m_fAmount, region, IsGibDamage(request), &destroyed, &gibs);
+  const float amount = m_xRegions.ComputeDamage(request.m_uType, request.m_fAmount, region,
+                                                IsGibDamage(request), &destroyed, &gibs);
   *destroyedMask = BH_Character_MaskToOutput(destroyed);
   *gibMask = BH_Character_MaskToOutput(gibs);
   return amount;

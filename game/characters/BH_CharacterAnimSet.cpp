@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr const char* kRoleSuffixes[kBHAnimRoleCount] = {":Posture",   ":Secondary",      ":AimDownToUp",
-                                                          ":AimRightToLeft", ":StimWeaponAnim", ":Fidget",
-                                                          ":DuckActor", ":CrouchDuckActor", ":ReviveAnim",
-                                                          ":DeathAnim"};
-constexpr const char* kListSuffixes[kBHAnimListRoleCount] = {":HitReactionAnim", ":PanicAnim", ":ShockIdleAnim"};
-constexpr const char* kTurnSuffixes[6] = {":TurnLeft45", ":TurnRight45", ":TurnLeft90",
+constexpr const char* kRoleSuffixes[kBHAnimRoleCount] = {
+    ":Posture", ":Secondary", ":AimDownToUp",     ":AimRightToLeft", ":StimWeaponAnim",
+    ":Fidget",  ":DuckActor", ":CrouchDuckActor", ":ReviveAnim",     ":DeathAnim"};
+constexpr const char* kListSuffixes[kBHAnimListRoleCount] = {":HitReactionAnim", ":PanicAnim",
+                                                             ":ShockIdleAnim"};
+constexpr const char* kTurnSuffixes[6] = {":TurnLeft45",  ":TurnRight45", ":TurnLeft90",
                                           ":TurnRight90", ":TurnLeft180", ":TurnRight180"};
 
 bool Find(const Kovan_PropertySet& set, const std::string& key, uint32_t* value) {
@@ -43,8 +43,8 @@ uint32_t LookupOrZero(const Kovan_PropertySet& set, const std::string& prefix, c
 
 }  // namespace
 
-bool BH_LookupAnimKey(const Kovan_PropertySet& set, const std::string& prefix, const char* suffix, int32_t number,
-                      uint32_t* value) {
+bool BH_LookupAnimKey(const Kovan_PropertySet& set, const std::string& prefix, const char* suffix,
+                      int32_t number, uint32_t* value) {
   std::string tail = suffix;
   if (number != 0) {
     char digits[16];
@@ -59,7 +59,8 @@ bool BH_LookupAnimKey(const Kovan_PropertySet& set, const std::string& prefix, c
   }
 }
 
-std::vector<uint32_t> BH_ReadAnimList(const Kovan_PropertySet& set, const std::string& prefix, const char* suffix) {
+std::vector<uint32_t> BH_ReadAnimList(const Kovan_PropertySet& set, const std::string& prefix,
+                                      const char* suffix) {
   std::vector<uint32_t> list;
   uint32_t value = 0;
   if (BH_LookupAnimKey(set, prefix, suffix, 0, &value)) list.push_back(value);
@@ -75,8 +76,10 @@ uint32_t BH_RandomListEntry(const std::vector<uint32_t>& list) {
 }
 
 BH_CharacterAnimSet::BH_CharacterAnimSet(const Kovan_PropertySet& set, const std::string& prefix) {
-  for (int32_t role = 0; role < kBHAnimRoleCount; ++role) m_auRoles[role] = LookupOrZero(set, prefix, kRoleSuffixes[role]);
-  for (int32_t role = 0; role < kBHAnimListRoleCount; ++role) m_axLists[role] = BH_ReadAnimList(set, prefix, kListSuffixes[role]);
+  for (int32_t role = 0; role < kBHAnimRoleCount; ++role)
+    m_auRoles[role] = LookupOrZero(set, prefix, kRoleSuffixes[role]);
+  for (int32_t role = 0; role < kBHAnimListRoleCount; ++role)
+    m_axLists[role] = BH_ReadAnimList(set, prefix, kListSuffixes[role]);
 }
 
 BH_CharacterMoveAnimSet::BH_CharacterMoveAnimSet(const Kovan_PropertySet& set, const std::string& prefix)

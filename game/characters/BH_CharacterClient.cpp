@@ -135,7 +135,8 @@ void BH_CharacterClient::HandleRegionSevered(const Kovan_Message& message) {
   event.m_uType = kBHDamageUnreported;
   event.m_auIds[0] = GetGuid();
   event.m_uVictim = GetGuid();
-  event.m_xPosition = {F32At(message.m_pPayload, 4), F32At(message.m_pPayload, 8), F32At(message.m_pPayload, 12)};
+  event.m_xPosition = {F32At(message.m_pPayload, 4), F32At(message.m_pPayload, 8),
+                       F32At(message.m_pPayload, 12)};
   event.m_xDirection = {-F32At(message.m_pPayload, 16), -F32At(message.m_pPayload, 20),
                         -F32At(message.m_pPayload, 24)};
   event.m_fPush = F32At(message.m_pPayload, 28);

@@ -55,7 +55,8 @@ std::vector<float> BH_NumberedFloats(const Kovan_PropertySet& set, const char* n
 }
 
 BH_LandingResponse BH_Landing_Evaluate(const Kovan_PropertySet& resource, float drop) {
-  const std::vector<float> thresholds = BH_NumberedFloats(resource, "Landing.MinDistance.", kBHMostLandingThresholds);
+  const std::vector<float> thresholds =
+      BH_NumberedFloats(resource, "Landing.MinDistance.", kBHMostLandingThresholds);
   int32_t lower = -1, upper = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(thresholds.size()); ++i) {
     const float t = thresholds[i];
@@ -67,7 +68,9 @@ BH_LandingResponse BH_Landing_Evaluate(const Kovan_PropertySet& resource, float 
   response.m_bLanded = true;
   response.m_iThreshold = lower;
   const std::vector<float> damages = BH_NumberedFloats(resource, "Landing.Damage.", kBHMostLandingThresholds);
-  auto damageAt = [&damages](int32_t i) { return i >= 0 && i < static_cast<int32_t>(damages.size()) ? damages[i] : 0.0f; };
+  auto damageAt = [&damages](int32_t i) {
+    return i >= 0 && i < static_cast<int32_t>(damages.size()) ? damages[i] : 0.0f;
+  };
   const float t = upper >= 0 ? (drop - thresholds[lower]) / (thresholds[upper] - thresholds[lower]) : 0.0f;
   const float low = damageAt(lower), high = damageAt(upper);
   response.m_fDamage = low > 0.0f ? (high - low) * t + low : 0.0f;
@@ -98,10 +101,12 @@ bool BH_Landing_SendDamage(uint32_t guid, const Kovan_Vector3& position, float a
   return true;
 }
 
-bool BH_HitReaction_Name(const Kovan_Vector3& forward, const Kovan_Vector3& side, const Kovan_Vector3& direction,
-                         bool strong, char (&name)[kBHMostKeyNameLength + 1]) {
-  const int written = std::snprintf(name, sizeof(name), "%s%s%s", Kovan_Dot(forward, direction) > 0.0f ? "Forward" : "Backward",
-                                    Kovan_Dot(side, direction) > 0.0f ? "Right" : "Left", strong ? "Strong" : "Weak");
+bool BH_HitReaction_Name(const Kovan_Vector3& forward, const Kovan_Vector3& side,
+                         const Kovan_Vector3& direction, bool strong,
+                         char (&name)[kBHMostKeyNameLength + 1]) {
+  const int written = std::snprintf(
+      name, sizeof(name), "%s%s%s", Kovan_Dot(forward, direction) > 0.0f ? "Forward" : "Backward",
+      Kovan_Dot(side, direction) > 0.0f ? "Right" : "Left", strong ? "Strong" : "Weak");
   return written > 0 && static_cast<size_t>(written) <= kBHMostKeyNameLength;
 }
 
@@ -115,10 +120,12 @@ bool BH_HitReaction_IsStrong(const Kovan_PropertySet& set, float impact) {
   return set.GetFloat(kStrengthKey, kDefaultStrength) <= impact;
 }
 
-uint32_t BH_HitReaction_Choose(const Kovan_PropertySet& reactions, bool headRemoved, const Kovan_Matrix33& orientation,
-                               const Kovan_Vector3& direction, float impact) {
+uint32_t BH_HitReaction_Choose(const Kovan_PropertySet& reactions, bool headRemoved,
+                               const Kovan_Matrix33& orientation, const Kovan_Vector3& direction,
+                               float impact) {
   if (headRemoved) {
-    if (const uint32_t head = BH_HitReaction_Pick(reactions, "HeadRemoved", kBHMostHeadReactions)) return head;
+    if (const uint32_t head = BH_HitReaction_Pick(reactions, "HeadRemoved", kBHMostHeadReactions))
+      return head;
   }
   char name[kBHMostKeyNameLength + 1];
   if (!BH_HitReaction_Name(orientation.GetColumn(2), orientation.GetColumn(0), direction,

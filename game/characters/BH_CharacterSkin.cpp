@@ -31,7 +31,9 @@ constexpr float kLeadInFade = 0.2f;
 constexpr float kLeadInWindow = 0.01f;
 
 // A layer joins the others at full weight: without a transition it would replace them.
-std::unique_ptr<Kovan_Animation_Transition> FullWeight() { return std::make_unique<Kovan_Animation_Transition>(1.0f); }
+std::unique_ptr<Kovan_Animation_Transition> FullWeight() {
+  return std::make_unique<Kovan_Animation_Transition>(1.0f);
+}
 
 int32_t BoneCountOf(uint32_t hierarchy) {
   const Kovan_Animation_Hierarchy* found = Kovan_Animation_GetRegistry().FindHierarchy(hierarchy);
@@ -88,7 +90,8 @@ void BH_CharacterSkin::CreateLayers(const Kovan_PropertySet& resource) {
       m_pxInstance->AddBlendNode(kBHSkinActionLayer, 0x50001, 0x10000, FullWeight(), nullptr);
   const uint32_t idleKey = (m_uFlags & kBHSkinAlternateModel) != 0 ? kBHSkinAlternateIdleKey : kBHSkinIdleKey;
   const uint32_t idle = resource.GetHash(idleKey, 0);
-  if (action != nullptr && idle != 0) m_pxInstance->StartPlayer(kIdlePlayer, 0x20000, 5, idle, FullWeight(), action);
+  if (action != nullptr && idle != 0)
+    m_pxInstance->StartPlayer(kIdlePlayer, 0x20000, 5, idle, FullWeight(), action);
 }
 
 void BH_CharacterSkin::Release() {
@@ -116,9 +119,9 @@ Kovan_Animation_Player* BH_CharacterSkin::PlayAnimation(uint32_t handle, uint32_
                                                         float start) {
   if (m_pxInstance == nullptr) return nullptr;
   auto transition = std::make_unique<Kovan_Animation_FadeTransition>(fadeIn, fadeOut, false);
-  Kovan_Animation_Player* player =
-      m_pxInstance->StartPlayer(handle, flags | kPlayFlagsAdded, priority,
-                                templateHash != 0 ? templateHash : kDefaultTemplate, std::move(transition), nullptr);
+  Kovan_Animation_Player* player = m_pxInstance->StartPlayer(
+      handle, flags | kPlayFlagsAdded, priority, templateHash != 0 ? templateHash : kDefaultTemplate,
+      std::move(transition), nullptr);
   if (player == nullptr) return nullptr;
   if (player->GetTemplate() == nullptr) {
     m_pxInstance->RemoveAnimation(handle);
@@ -189,7 +192,8 @@ void BH_CharacterSkin::UpdateSequence(float now) {
   PlayEntry(*entry, entry == &sequence->m_axEntries.back(), elapsed, timeInEntry);
 }
 
-void BH_CharacterSkin::PlayEntry(const Zell_AnimTemplateEntry& entry, bool last, float elapsed, float timeInEntry) {
+void BH_CharacterSkin::PlayEntry(const Zell_AnimTemplateEntry& entry, bool last, float elapsed,
+                                 float timeInEntry) {
   m_fFadeTime = last ? kLastEntryFade : 0.0f;
   const bool leadIn = (entry.m_uFlags & kZellEntryLeadIn) != 0 || (m_uFlags & kBHSkinFadeNextSequence) != 0;
   const float fadeIn = leadIn && std::fabs(elapsed) <= kLeadInWindow ? kLeadInFade : 0.0f;
@@ -198,8 +202,8 @@ void BH_CharacterSkin::PlayEntry(const Zell_AnimTemplateEntry& entry, bool last,
   const float duration = Zell_AnimTemplates_GetEntryDuration(entry, 0);
   const float start = duration > 0.0f ? timeInEntry / duration : 0.0f;
   if (m_pxInstance != nullptr) m_pxInstance->RemoveAnimation(kSequencePlayer);
-  PlayAnimation(kSequencePlayer, flags, kSequencePriority, Zell_AnimTemplates_ResolveName(entry, 0, nullptr), fadeIn,
-                m_fFadeTime, start);
+  PlayAnimation(kSequencePlayer, flags, kSequencePriority, Zell_AnimTemplates_ResolveName(entry, 0, nullptr),
+                fadeIn, m_fFadeTime, start);
   m_uFlags &= ~kBHSkinFadeNextSequence;
   m_pxCurrentEntry = &entry;
 }

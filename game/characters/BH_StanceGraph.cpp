@@ -86,11 +86,13 @@ void BH_StanceGraph::TakeFacing() {
 
 void BH_StanceGraph::EnterStance(uint32_t stance) {
   TakeFacing();
-  if (const BH_StanceAnimation* set = GetStanceAnimation(stance)) m_pxOwner->SetCollisionBox(set->GetPostureAnimation());
+  if (const BH_StanceAnimation* set = GetStanceAnimation(stance))
+    m_pxOwner->SetCollisionBox(set->GetPostureAnimation());
   if (const BH_StanceEdge* edge = GetEdge(m_uCurrent, stance)) {
     const BH_StanceAnimation* from = GetStanceAnimation(m_uCurrent);
     const bool stillSet = from != nullptr && from->GetRandomLocomotion() == 0 && from->GetRegionCount() == 0;
-    m_uFlags = edge->m_bLocal ? (m_uFlags & ~kBHStanceBlendWithoutAnimation) : (m_uFlags | kBHStanceBlendWithoutAnimation);
+    m_uFlags = edge->m_bLocal ? (m_uFlags & ~kBHStanceBlendWithoutAnimation)
+                              : (m_uFlags | kBHStanceBlendWithoutAnimation);
     RaiseBlend(stillSet ? kStillSetBlend : edge->m_fBlendTime, !edge->m_bLocal);
   } else {
     m_uFlags |= kBHStanceBlendWithoutAnimation;
@@ -165,7 +167,8 @@ int32_t BH_StanceGraph::Update(float dt) {
   return UpdateStance(m_uCurrent);
 }
 
-bool BH_StanceGraph::FindPath(uint32_t from, uint32_t to, uint32_t (&path)[kBHMostPathSteps], uint32_t* length) const {
+bool BH_StanceGraph::FindPath(uint32_t from, uint32_t to, uint32_t (&path)[kBHMostPathSteps],
+                              uint32_t* length) const {
   *length = 0;
   if (from >= kBHMostStances || to >= kBHMostStances) return false;
   const ScratchUse use;

@@ -4,6 +4,7 @@
 
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ Kovan_SeedFiles Kovan_CharacterSeeds_ActorRecords() {
 Kovan_SeedFiles Kovan_CharacterSeeds_AgentRecords() {
   Kovan_SeedFiles seeds;
   for (uint32_t version : {4u, 5u, 6u}) {
-    seeds.push_back({"agent" + std::to_string(version), Prefixed(0, Kovan_AgentRecord_Write({version, 0xC, {kTree, kTree}}))});
+    seeds.push_back({"agent" + std::to_string(version),
+                     Prefixed(0, Kovan_AgentRecord_Write({version, 0xC, {kTree, kTree}}))});
   }
   seeds.push_back({"tree", Prefixed(1, Kovan_BehaviourTree_Write(kTree))});
   return seeds;
@@ -83,18 +85,49 @@ constexpr uint32_t kLanding = 0xaf2a668d, kHeld = 0x56d90ada, kAttached = 0x686b
 Kovan_SeedFiles Kovan_CharacterSeeds_CharacterRecords() {
   Kovan_SeedFiles seeds;
   seeds.push_back({"landing", Joined({MoveMessage(0, kLanding, 0, {0x1111, 0x2222})})});
-  seeds.push_back({"held_then_stop", Joined({MoveMessage(0, kHeld, 2, {0x1111, 0x2222, 1}), MoveMessage(1, kHeld, 0, {})})});
-  seeds.push_back({"unless_current", Joined({MoveMessage(0, kHeld, 0, {1, 2, 0}), MoveMessage(2, kHeld, 0, {1, 2, 0}),
-                                             MoveMessage(2, kLanding, 1, {3, 4})})});
-  seeds.push_back({"graph_move", Joined({MoveMessage(3, kHeld, 0x0200, {5, 6, 0}, 3), MoveMessage(3, kHeld, 0, {kHeld}, 3)})});
+  seeds.push_back({"held_then_stop",
+                   Joined({MoveMessage(0, kHeld, 2, {0x1111, 0x2222, 1}), MoveMessage(1, kHeld, 0, {})})});
+  seeds.push_back(
+      {"unless_current", Joined({MoveMessage(0, kHeld, 0, {1, 2, 0}), MoveMessage(2, kHeld, 0, {1, 2, 0}),
+                                 MoveMessage(2, kLanding, 1, {3, 4})})});
+  seeds.push_back({"graph_move", Joined({MoveMessage(3, kHeld, 0x0200, {5, 6, 0}, 3),
+                                         MoveMessage(3, kHeld, 0, {kHeld}, 3)})});
   // The attachment's entity (none here), offset and turn.
-  seeds.push_back({"attached", Joined({MoveMessage(0, kAttached, 0, {150001, 0, 0, 0, 0, 0, 0, 0x3f800000})})});
+  seeds.push_back(
+      {"attached", Joined({MoveMessage(0, kAttached, 0, {150001, 0, 0, 0, 0, 0, 0, 0x3f800000})})});
   Kovan_CharacterRecordDesc character;
   character.m_xActor.m_xServer.m_xPhysics.m_fHealth = 100.0f;
   character.m_xActor.m_xServer.m_xPhysics.m_fMaxHealth = 100.0f;
   character.m_xActor.m_xServer.m_xPhysics.m_uObjectFlags = 1;
   character.m_afRegionHealths[14] = -1.0f;
   seeds.push_back({"character_level", Prefixed(0xFE, Kovan_CharacterRecord_Write(character))});
-  seeds.push_back({"character_snapshot", Prefixed(0xFD, Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0x4011))});
+  seeds.push_back(
+      {"character_snapshot", Prefixed(0xFD, Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0x4011))});
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_CharacterSeeds_HumanRecords() {
+  Kovan_HumanRecordDesc human;
+  human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_fHealth = 100.0f;
+  human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_fMaxHealth = 100.0f;
+  human.m_uLadderState = 6;
+  human.m_iEquipmentMode = 2;
+  Kovan_HumanRecordDesc eighth = human;
+  eighth.m_uVersion = 8;
+  eighth.m_bIncapacitated = true;
+  Kovan_HumanStateDesc state;
+  state.m_uStateBits = 0x1FF;
+  Kovan_LadderGrabDesc grab;
+  grab.m_uState = 2;
+  grab.m_afTop[1] = -4.0f;
+  Kovan_SeedFiles seeds;
+  seeds.push_back({"level_v13", Prefixed(0, Kovan_HumanRecord_Write(human))});
+  seeds.push_back({"level_v8", Prefixed(0, Kovan_HumanRecord_Write(eighth))});
+  seeds.push_back({"state_record", Prefixed(1, Kovan_HumanState_Write(state))});
+  seeds.push_back(
+      {"controller_state", Prefixed(2, Kovan_HumanControllerState_Write(Kovan_ActorPoseDesc{}, 0x3F))});
+  seeds.push_back({"ladder_grab", Prefixed(3, Kovan_LadderGrab_Write(grab))});
+  seeds.push_back({"climb_up", Prefixed(4, Kovan_ClimbRecord_Write(6, 0.5f, 0.8f))});
+  seeds.push_back({"slide", Prefixed(4, Kovan_ClimbRecord_Write(8, 0.5f, -1.0f, 48))});
   return seeds;
 }

@@ -11,3 +11,6 @@ Kovan_SeedFiles Kovan_CharacterSeeds_AgentRecords();
 // 2 the source; then the payload. A first byte 0xFE: a character's level record follows;
 // 0xFD: a character's snapshot.
 Kovan_SeedFiles Kovan_CharacterSeeds_CharacterRecords();
+// The first byte: 0 a human's level record, 1 the 284-byte record, 2 the controller
+// state 0x8074, 3 the ladder grab 0x80BB, 4 the climbing record 0x80BC.
+Kovan_SeedFiles Kovan_CharacterSeeds_HumanRecords();

@@ -103,6 +103,7 @@ constexpr TargetSeeds kTargets[] = {
     {"game_chunks", Kovan_GameSeeds_Chunks},
     {"actor_records", Kovan_CharacterSeeds_ActorRecords},
     {"character_records", Kovan_CharacterSeeds_CharacterRecords},
+    {"human_records", Kovan_CharacterSeeds_HumanRecords},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},
