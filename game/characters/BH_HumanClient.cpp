@@ -38,7 +38,7 @@ constexpr float kLadderCoverTimer = 0.05f;
 constexpr float kFirstPersonNearPlane = 0.02f;
 constexpr float kTorchHeight = 1.0f;
 constexpr float kTorchAngle = 0.8f;
-constexpr uint8_t kHideForCover = 4;
+constexpr uint8_t kHideForCover = 2;  // below the engine's inactive reason
 constexpr uint32_t kActorStateMask = 0xF;
 constexpr uint32_t kActorStateTargetable = 2;
 constexpr uint32_t kKillMoveVictim = 1u << 15;
@@ -141,7 +141,8 @@ bool BH_HumanClient::HandleMessage(Kovan_Message* message) {
 bool BH_HumanClient::HandleRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeOwnRecordCharacter) return false;
   BH_HumanState state;
-  if (!state.Decode(message->m_pPayload, message->m_uLength)) return BH_CharacterClient::HandleMessage(message);
+  if (!state.Decode(message->m_pPayload, message->m_uLength))
+    return BH_CharacterClient::HandleMessage(message);
   Kovan_Message snapshot = *message;
   snapshot.m_uId = kKovanMsgNetRecord;
   BH_CharacterClient::HandleMessage(&snapshot);
@@ -165,7 +166,8 @@ void BH_HumanClient::ApplyHumanState(const BH_HumanState& state) {
   m_abPlayerFlags[1] = state.IsSet(kBHHumanBitRopeNear);
   m_uEquipmentSet = state.m_uEquipmentSet;
   m_iEquipmentMode = state.m_iEquipmentMode;
-  if (m_iEquipmentMode == 2) std::copy(std::begin(state.m_aiEquipmentSlots), std::end(state.m_aiEquipmentSlots), m_aiEquipmentSlots);
+  if (m_iEquipmentMode == 2)
+    std::copy(std::begin(state.m_aiEquipmentSlots), std::end(state.m_aiEquipmentSlots), m_aiEquipmentSlots);
   if (IsLocalPlayersCharacter() && state.IsSet(kBHHumanBitStateRefresh)) {
     SetRequests(kBHRequestReload, false);
     m_uSwapPending = 0;
@@ -205,7 +207,8 @@ bool BH_HumanClient::HandleLadderGrab(const Kovan_Message& message) {
 
 // The payload: state, climb parameter, climb input.
 bool BH_HumanClient::HandleLadderUpdate(const Kovan_Message& message) {
-  if (message.m_pPayload == nullptr || message.m_uLength < kBHLadderUpdateBytes || m_uLadderState == 0) return false;
+  if (message.m_pPayload == nullptr || message.m_uLength < kBHLadderUpdateBytes || m_uLadderState == 0)
+    return false;
   m_uLadderState = Kovan_LoadLittleEndian32(message.m_pPayload);
   if (m_uLadderState != 0) LeaveAiming();
   m_fClimbValue = F32At(message.m_pPayload, 8);
@@ -329,7 +332,8 @@ uint32_t BH_HumanClient::FindAimTarget(Kovan_Vector3* point, float weaponRange) 
     const float range = weaponRange > 0.0f ? 1.0f - distance / weaponRange : 0.0f;
     scored.push_back({&c, range + (1.0f - screen / width), screen});
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const Scored& a, const Scored& b) { return a.score > b.score; });
   for (const Scored& s : scored) {
     if (!services.CameraRayReaches(s.candidate->m_xWorld)) continue;
     m_fAimSlowDown = Kovan_Math_Clamp(s.screenDistance * 5.0f, 0.2f, 1.0f);
@@ -387,7 +391,8 @@ void BH_HumanClient::OnKilled(const BH_DamageEvent& event) {
       SetRequests(kBHRequestKilledSelf, true);
     } else if (other != nullptr && other != this) {
       const int32_t team = rules.TeamOf(GetControllingPlayer());
-      const bool sameTeam = rules.IsTeamGame() && team != kBHNoTeam && team == rules.TeamOf(other->GetControllingPlayer());
+      const bool sameTeam =
+          rules.IsTeamGame() && team != kBHNoTeam && team == rules.TeamOf(other->GetControllingPlayer());
       if (!sameTeam) other->SetRequests(kBHRequestKilledEnemy, true);
     }
   }

@@ -68,7 +68,9 @@ class BH_HumanClient : public BH_CharacterClient {
   bool IsPlayerControlled() const { return (GetStateFlags() & kBHClientPlayerControlled) != 0; }
 
   uint32_t GetRequests() const { return m_uRequests; }
-  void SetRequests(uint32_t mask, bool on) { m_uRequests = on ? (m_uRequests | mask) : (m_uRequests & ~mask); }
+  void SetRequests(uint32_t mask, bool on) {
+    m_uRequests = on ? (m_uRequests | mask) : (m_uRequests & ~mask);
+  }
   bool IsCrouching() const { return (m_uRequests & kBHRequestCrouch) != 0; }
   bool IsAiming() const { return (m_uRequests & kBHRequestAim) != 0; }
 

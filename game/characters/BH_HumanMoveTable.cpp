@@ -65,8 +65,7 @@ constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
 constexpr BH_HumanMoveLink kLinks[kBHHumanMoveLinkCount] = {
     {0xdbeb1edf, kBHMoveIdleInCoverPlayer},  // the blind throw goes back to idling in cover
     {0xe3700e52, kBHMovePeekInCoverPlayer},  // the exposed throw to peeking
-    {0x6616beb5, kBHMoveIdleInCoverPlayer},
-    {0xd0763598, kBHMovePeekInCoverPlayer},
+    {0x6616beb5, kBHMoveIdleInCoverPlayer}, {0xd0763598, kBHMovePeekInCoverPlayer},
     {0x10739e94, kBHMoveIdleInCoverPlayer},
 };
 
