@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Scalar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -14,6 +16,7 @@
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanClientServices.h"
+#include "game/characters/BH_HumanEquipment.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -213,6 +216,17 @@ bool BH_HumanClient::HandleLadderUpdate(const Kovan_Message& message) {
   if (m_uLadderState != 0) LeaveAiming();
   m_fClimbValue = F32At(message.m_pPayload, 8);
   return true;
+}
+
+void BH_HumanClient::ApplyProperties(const Kovan_PropertySet& properties) {
+  BH_CharacterClient::ApplyProperties(properties);
+  Kovan_Animation_HierarchyInstance* model = GetAnimatedInstance();
+  if (model == nullptr) return;
+  const int32_t worn = BH_HumanEquipment_Dress(*model, m_uEquipmentSet, m_iEquipmentMode, m_aiEquipmentSlots,
+                                               IsLocalPlayersCharacter());
+  if (worn == 0) return;
+  std::printf("characters: human %u wears %d equipment models\n", GetGuid(), worn);
+  std::fflush(stdout);
 }
 
 void BH_HumanClient::FrameUpdate() {

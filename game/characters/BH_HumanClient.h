@@ -57,6 +57,8 @@ class BH_HumanClient : public BH_CharacterClient {
   ~BH_HumanClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
+  // After the skin is built the model wears the equipment the record names.
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
   void FrameUpdate() override;
   // The local player's character is drawn only by RenderFirstPersonModel.
   void Render() override;
