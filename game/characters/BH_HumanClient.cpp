@@ -254,6 +254,12 @@ bool BH_HumanClient::SetIronSights(bool on, bool instant) {
   return true;
 }
 
+void BH_HumanClient::SuspendIronSights(bool suspend) {
+  if (m_bPeekingOverTop && m_bThirdExposure && !suspend) SetRequests(kBHRequestCrouch, true);
+  if (suspend) SetIronSights(false, false);
+  m_bThirdExposure = suspend;
+}
+
 void BH_HumanClient::UpdateZoomFade(float dt) {
   if (m_bZoomFadingIn) {
     m_fZoomClock += dt;

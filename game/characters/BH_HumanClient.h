@@ -109,6 +109,11 @@ class BH_HumanClient : public BH_CharacterClient {
   void UpdateZoomFade(float dt);
   float GetZoomValue() const { return m_fZoomValue; }
   float GetZoomClock() const { return m_fZoomClock; }
+  // A weapon action over low cover stands the human up out of its sights (suspend) and
+  // crouches it again afterwards; the third exposure flag follows.
+  void SuspendIronSights(bool suspend);
+  bool IsThirdExposure() const { return m_bThirdExposure; }
+  void SetPeekingOverTop(bool peeking) { m_bPeekingOverTop = peeking; }
   void SetCrouchRequest(bool crouch) { SetRequests(kBHRequestCrouch, crouch); }
 
   // The torch, switched by its item; the projector follows it each frame.

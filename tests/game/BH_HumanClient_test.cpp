@@ -415,6 +415,31 @@ TEST_F(HumanClientTest, IronSightsFadeInOverAFifthOfASecondAndASecondRequestChan
   EXPECT_FLOAT_EQ(human.GetZoomClock(), 0.2f);
 }
 
+TEST_F(HumanClientTest, SuspendingTheSightsOverLowCoverLeavesThemAndCrouchesAgainAfter) {
+  BH_HumanClient& human = Human(kVictim);
+  human.SetPeekingOverTop(true);
+  human.SetIronSights(true, true);
+  human.SetCrouchRequest(false);
+  struct Step {
+    const char* what;
+    bool suspend;
+    bool aiming;
+    bool crouching;
+    bool exposed;
+  };
+  const Step steps[] = {{"suspended: out of the sights, exposed", true, false, false, true},
+                        {"resumed: crouched again", false, false, true, false},
+                        {"resumed without the exposure: nothing crouches", false, false, false, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    human.SuspendIronSights(s.suspend);
+    EXPECT_EQ(human.IsAiming(), s.aiming);
+    EXPECT_EQ(human.IsCrouching(), s.crouching);
+    EXPECT_EQ(human.IsThirdExposure(), s.exposed);
+    human.SetCrouchRequest(false);
+  }
+}
+
 TEST_F(HumanClientTest, ATorchLitInACutsceneWaitsForItsEnd) {
   BH_HumanClient& human = Human(kVictim, 1);
   m_xServices.m_bCutscene = true;
