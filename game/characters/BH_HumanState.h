@@ -67,3 +67,7 @@ struct BH_HumanState {
   // exist afterwards (already registered counts).
   static bool RegisterFieldLists(uint16_t senderType);
 };
+
+// The sender types whose 122 and 123 carry this record: the human's own and the player
+// type's (the other human types add theirs as they come).
+bool BH_HumanState_IsHumanType(uint16_t senderType);

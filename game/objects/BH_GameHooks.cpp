@@ -15,6 +15,8 @@
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorSenderChecks.h"
+#include "game/characters/BH_HumanSenderChecks.h"
+#include "game/characters/BH_HumanState.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_AIZone.h"
@@ -211,10 +213,12 @@ bool BH_Hooks_HandleClientRecord(Kovan_Message* message) {
 }
 
 bool BH_Hooks_AcceptEntityMessage(const Kovan_Message* message) {
-  return message == nullptr || (BH_SenderCheck_Accepts(*message) && BH_ActorSenderCheck_Accepts(*message));
+  return message == nullptr || (BH_SenderCheck_Accepts(*message) && BH_ActorSenderCheck_Accepts(*message) &&
+                                 BH_HumanSenderCheck_Accepts(*message));
 }
 
 bool BH_Hooks_RegisterNetFields(uint16_t messageId, uint16_t typeId) {
+  if (messageId == kKovanMsgNetRecord && BH_HumanState_IsHumanType(typeId)) return BH_HumanState::RegisterFieldLists(typeId);
   return messageId == kKovanMsgNetRecord && RegisterRecordFields(typeId);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
@@ -214,6 +215,21 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
   return slots;
 }
 
+// The two soldiers of the player's type carry the human's level record (version 13): the
+// sample rifle in their inventory and the sample equipment set, chosen by their resource.
+constexpr uint16_t kSampleHumanType = 0x8033;
+constexpr const char* kSampleHumanWeapon = "Sample.Rifle";
+constexpr const char* kSampleHumanEquipment = "Sample.Human";
+
+Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const SampleEntity& entity) {
+  Kovan_HumanRecordDesc human;
+  human.m_xCharacter.m_xActor = Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, 2);
+  human.m_xCharacter.m_xActor.m_auInventory = {H(kSampleHumanWeapon)};
+  for (float& health : human.m_xCharacter.m_afRegionHealths) health = 100.0f;
+  human.m_uEquipmentSet = H(kSampleHumanEquipment);
+  return Kovan_HumanRecord_Write(human);
+}
+
 // The physics flag a record carries exactly while it names a model: its client draws the
 // model animated rather than as a static shape.
 constexpr uint32_t kPhysicsHasModel = 0x400;
@@ -278,6 +294,9 @@ void AddLevelState(Kovan_ChunkWriter& chunks) {
   const uint32_t mantle = Kovan_Hash_NameNoCase("Mantle");
   capsules.m_axStatic = {MantleCapsule(mantle, 0.5f, {0.0f, 1.0f, 8.0f}, {2.0f, 1.0f, 8.0f}, 200),
                          MantleCapsule(mantle, 0.5f, {-4.0f, 1.0f, 8.0f}, {-2.0f, 1.0f, 8.0f}, 201)};
+  // A ladder just ahead of the start point, 4 tall, facing it.
+  capsules.m_axStatic.push_back(
+      Kovan_ClimbVolume(kKovanLadderVolumeKind, 203, {5.0f, -4.0f, 1.0f}, {5.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}));
   Kovan_ToolCapsule carried = MantleCapsule(mantle, 0.25f, {}, {}, 202);
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};
@@ -318,6 +337,10 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
       Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId,
                             entity.m_uTypeId == kKovanSampleCharacterType ? Kovan_SampleCharacter_Record(actor)
                                                                           : Kovan_ActorRecord_Write(actor));
+      continue;
+    }
+    if (entity.m_uTypeId == kSampleHumanType) {
+      Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId, SampleHumanRecord(server, entity));
       continue;
     }
     Kovan_ByteWriter record;

@@ -1,0 +1,415 @@
+#include "game/characters/BH_Human.h"
+
+#include <bit>
+#include <cstring>
+
+#include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_HumanSenderChecks.h"
+#include "game/characters/BH_HumanServices.h"
+#include "game/objects/BH_GuidTable.h"
+#include "game/options/BH_HeartRate.h"
+
+namespace {
+
+BH_GuidTable<BH_Human> g_xHumans;
+BH_HumanServices g_xDefaultServices;
+BH_HumanServices* g_pxServices = nullptr;
+
+constexpr const char* kSpeechNames[kBHSpeechCategories] = {"ALL_CLEAR",
+                                                           "ATTACKING",
+                                                           "CONFIRM_KILL",
+                                                           "DEATH",
+                                                           "HEARD_ENEMY",
+                                                           "HEARD_MISC_SOUND",
+                                                           "HEARD_WEAPON",
+                                                           "IDLE_CHATTER",
+                                                           "INCAPACITATED",
+                                                           "INCOMING_GRENADE",
+                                                           "INJURED",
+                                                           "MAN_DOWN",
+                                                           "RELOADING",
+                                                           "RETREAT",
+                                                           "ENEMY_SPOTTED",
+                                                           "THROW_GRENADE",
+                                                           "UNDER_FIRE",
+                                                           "INJURED",
+                                                           "MOVE_TO_ORDER",
+                                                           "REGROUP_ORDER",
+                                                           "BREACH_DOOR_ORDER",
+                                                           "MOVE_TO_ORDER_INFIL",
+                                                           "REGROUP_ORDER_INFIL",
+                                                           "BREACH_DOOR_ORDER_INFIL",
+                                                           "CONFIRM_KILL_INFIL",
+                                                           "ENTER_INFILTRATION",
+                                                           "EXIT_INFILTRATION",
+                                                           "THROW_GRENADE_INFIL",
+                                                           "REVIVE_TEAMMATE",
+                                                           "UNFRUITFUL_SEARCH",
+                                                           "SOUND_ALARM"};
+
+// Damage types that always hit heavily.
+constexpr uint32_t kHeavyTypes[] = {0x79f3c505, 0x3b2b9d4b, 0xca9565b0, 0xd7a31f7c, 0xdcd50517};
+constexpr float kHeavyAmount = 50.0f;
+constexpr int32_t kIncapacitateChance = 20;  // draws 0..20 of 0..100
+constexpr float kIncapacitatedHealth = 1.0f;
+constexpr float kPostureBlend = 0.2f;
+constexpr float kStateSilence = 1.0f;
+constexpr float kRecoveredShare = 0.7f;
+constexpr uint32_t kHeartEventHurt = 0;
+constexpr uint32_t kHeartEventRecovered = 5;
+constexpr uint32_t kVoiceSetKey = 0x661d3a4b;
+constexpr int32_t kAllegianceAlly = 1;
+constexpr float kFinishAmount = 1000.0f;
+constexpr uint16_t kMsgNetState = 123;
+
+float GameTime() { return Kovan_Time_GetClock().scaledTotal; }
+bool IsSinglePlayer() { return !BH_ActorRules_Get().IsMultiplayer(); }
+uint32_t WordAt(const Kovan_Message& message) { return Kovan_LoadLittleEndian32(message.m_pPayload); }
+bool HasWord(const Kovan_Message& message) { return message.m_pPayload != nullptr && message.m_uLength >= 4; }
+
+// Region of each hit part, by ranges.
+struct PartRange {
+  int32_t m_iFirst;
+  int32_t m_iLast;
+  int32_t m_iRegion;
+};
+constexpr PartRange kPartRegions[] = {{0, 4, 14},   {5, 6, 6},   {25, 25, 6}, {7, 24, 7},  {26, 27, 13},
+                                      {57, 78, 13}, {28, 29, 4}, {48, 48, 4}, {30, 47, 5}, {49, 50, 2},
+                                      {51, 52, 3},  {53, 54, 0}, {55, 56, 1}};
+constexpr int32_t kRegionParts[] = {53, 55, 49, 51, 29, 30, 6, 7, -1, -1, -1, -1, -1, 27, 4};
+
+}  // namespace
+
+void BH_HumanServices_Install(BH_HumanServices* services) { g_pxServices = services; }
+BH_HumanServices& BH_HumanServices_Get() {
+  return g_pxServices != nullptr ? *g_pxServices : g_xDefaultServices;
+}
+
+const char* BH_Human_SpeechCategoryName(int32_t category) {
+  return category >= 0 && category < kBHSpeechCategories ? kSpeechNames[category] : "";
+}
+
+BH_Human* BH_ServerHuman_Find(uint32_t guid) { return g_xHumans.Find(guid); }
+int32_t BH_ServerHuman_Count() { return g_xHumans.Count(); }
+
+BH_Human::BH_Human(uint32_t guid, uint16_t typeWord)
+    : Kovan_ServerEntity(guid),
+      BH_Character(guid, typeWord),
+      m_pxHeartRate(std::make_unique<BH_HeartRate>(guid)),
+      m_fLastStateTime(GameTime()) {
+  g_xHumans.Insert(this);
+}
+
+BH_Human::~BH_Human() { g_xHumans.Remove(this); }
+
+int32_t BH_Human::GetRegionIndex(int32_t hitPart) const {
+  for (const PartRange& range : kPartRegions) {
+    if (hitPart >= range.m_iFirst && hitPart <= range.m_iLast) return range.m_iRegion;
+  }
+  return kBHRegionNone;
+}
+
+int32_t BH_Human::GetRegionHitPart(int32_t region) {
+  constexpr int32_t kCount = sizeof(kRegionParts) / sizeof(kRegionParts[0]);
+  return region >= 0 && region < kCount ? kRegionParts[region] : -1;
+}
+
+// Speech and posture -------------------------------------------------------------------
+
+void BH_Human::Say(int32_t category) {
+  if (!IsSpeechEnabled() || IsSilenced() || GetHealth() <= 0.0f) return;
+  if (category < 0 || category >= kBHSpeechCategories) return;
+  BH_HumanServices_Get().SayLine(GetGuid(), category);
+}
+
+void BH_Human::ChangePosture(uint32_t bit, bool on, bool stanceChange) {
+  if (((m_uPosture & bit) != 0) == on) return;
+  m_uPosture = on ? m_uPosture | bit : m_uPosture & ~bit;
+  SetPostureBlend(kPostureBlend, stanceChange);
+}
+
+void BH_Human::SetAlert(bool alert) { ChangePosture(kBHPostureAlert, alert, false); }
+void BH_Human::SetCrouched(bool crouched) { ChangePosture(kBHPostureCrouched, crouched, true); }
+
+void BH_Human::SetIncapacitatedFlag(bool on) {
+  m_uPosture = on ? m_uPosture | kBHPostureIncapacitated : m_uPosture & ~kBHPostureIncapacitated;
+}
+
+void BH_Human::SetSilenced(bool on) {
+  m_uPosture = on ? m_uPosture | kBHPostureSilenced : m_uPosture & ~kBHPostureSilenced;
+}
+
+void BH_Human::SetPostureMode(uint32_t mode) {
+  m_uPosture = (m_uPosture & ~kBHPostureModeMask) | ((mode << kBHPostureModeShift) & kBHPostureModeMask);
+}
+
+// Damage -------------------------------------------------------------------------------
+
+bool BH_Human::IsHeavyHit(const BH_DamageRecord& request, bool forced) const {
+  if (forced || request.m_fAmount > kHeavyAmount) return true;
+  for (uint32_t type : kHeavyTypes) {
+    if (request.m_uType == type) return true;
+  }
+  return false;
+}
+
+void BH_Human::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
+  BH_HumanServices& services = BH_HumanServices_Get();
+  if (IsSinglePlayer() && services.IsKillMoveVictim(GetGuid()) && request.m_uType != kBHDamageFinish) return;
+  const bool alreadyDead = GetHealth() == 0.0f;
+  bool forced = forceKill;
+  if (IsPlayerControlled()) {
+    m_fDamageWhileControlled += request.m_fAmount * 0.5f;
+    forced = true;
+  } else {
+    m_bHeavyHit = IsHeavyHit(request, forceKill);
+  }
+  const float before = GetHealth(), half = GetMaxHealth() * 0.5f;
+  BH_Character::ApplyDamage(request, forced);
+  if (!IsPlayerControlled() && before > half && half > GetHealth() && m_pxHeartRate != nullptr)
+    m_pxHeartRate->AddEvent(kHeartEventHurt);
+  if (GetHealth() > 0.0f) {
+    Say(kBHSpeechInjured);
+  } else if (!alreadyDead) {
+    SayKillerLine(request);
+  }
+  m_bHeavyHit = false;
+}
+
+void BH_Human::SayKillerLine(const BH_DamageRecord& request) const {
+  const uint32_t killerGuid = request.m_uAttacker != kBHNoPlayer ? request.m_uAttacker : request.m_uSecondId;
+  BH_Human* killer = killerGuid != GetGuid() ? BH_ServerHuman_Find(killerGuid) : nullptr;
+  if (killer != nullptr) killer->Say(kBHSpeechConfirmKill);
+}
+
+void BH_Human::ReduceHealth(float amount) {
+  const float health = GetHealth();
+  const bool lethal = amount >= health;
+  if (health != 0.0f && lethal && !m_bDeathAnnounced) {
+    Say(kBHSpeechDeath);
+    m_bDeathAnnounced = true;
+  }
+  if (lethal && GetAllegiance() == kAllegianceAlly && !IsPlayerControlled() && IsSinglePlayer()) {
+    // An ally waits for the finish the player's type decides on; its health stays.
+    if ((m_uPosture & kBHPostureAwaitingFinish) != 0) return;
+    uint8_t one[4];
+    Kovan_StoreLittleEndian32(1, one);
+    Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAwaitFinish, sizeof(one), GetType(), one);
+    if (message != nullptr) message->m_uFlags |= kKovanMessageReliable;
+    SendMessage(message, GetGuid());
+    return;
+  }
+  if (lethal && CanBeIncapacitated()) return Incapacitate();
+  BH_Character::ReduceHealth(amount);
+}
+
+bool BH_Human::CanBeIncapacitated() {
+  if (m_bHeavyHit || m_bIncapacitationBarred || IsPlayerControlled() || GetAllegiance() == kAllegianceAlly)
+    return false;
+  const int32_t draw = m_pxRandom != nullptr ? static_cast<int32_t>(m_pxRandom->Next() % 101u)
+                                             : Kovan_Random_IntInRange(0, 100);
+  if (draw > kIncapacitateChance && !Kovan_Console_GetVarBoolA(kBHAlwaysIncapacitateVar) &&
+      !IsAlwaysIncapacitated())
+    return false;
+  const Kovan_Matrix33 m = GetOrientation();
+  const Kovan_Vector3 behind{-m.m[0][2], -m.m[1][2], -m.m[2][2]};
+  return CheckIncapacitatedSpace(GetPosition(), behind, 1.0f) &&
+         !BH_HumanServices_Get().IsPlayingHitReaction(GetGuid());
+}
+
+bool BH_Human::CheckIncapacitatedSpace(const Kovan_Vector3& position, const Kovan_Vector3& direction,
+                                       float distance) const {
+  BH_HumanServices& services = BH_HumanServices_Get();
+  return services.HasClientTwin(GetGuid()) &&
+         services.HasRoomToFall(GetGuid(), position, direction, distance);
+}
+
+void BH_Human::Incapacitate() {
+  m_uPosture |= kBHPostureIncapacitated;
+  SetHealth(kIncapacitatedHealth);
+  if (Kovan_Physics_Object* body = GetBody()) body->SetDisabled(true);
+  SetNoCollisions(true);
+}
+
+void BH_Human::OnKilled(const BH_DamageEvent& event) {
+  if (IsSinglePlayer() && IsPlayerControlled() && Kovan_Console_GetVarBoolA(kBHResurrectOnDeathVar)) return;
+  BH_Character::OnKilled(event);
+}
+
+// Resource -----------------------------------------------------------------------------
+
+void BH_Human::DiscardHeartRateUnlessPlayerType() {
+  if (GetType() != kBHPlayerCharacterType || IsPlayerControlled()) m_pxHeartRate.reset();
+}
+
+void BH_Human::ApplyProperties(const Kovan_PropertySet& properties) {
+  BH_Character::ApplyProperties(properties);
+  m_iHumanType = properties.GetInt(Kovan_Hash_NameNoCase("Type"), m_iHumanType);
+  DiscardHeartRateUnlessPlayerType();
+  if (m_pxHeartRate != nullptr) m_pxHeartRate->LoadFor(GetType());
+  const uint32_t equipmentKey = Kovan_Hash_NameNoCase("Equipment");
+  if (properties.FindEntry(equipmentKey, true) != nullptr &&
+      (m_iEquipmentMode == -1 || m_iEquipmentMode == 3)) {
+    m_uEquipmentSet =
+        properties.GetHash(equipmentKey, static_cast<uint32_t>(properties.GetInt(equipmentKey, 0)));
+    m_iEquipmentMode = 3;
+  }
+  m_uVoiceSet = static_cast<uint32_t>(properties.GetInt(kVoiceSetKey, static_cast<int32_t>(m_uVoiceSet)));
+}
+
+// Messages -----------------------------------------------------------------------------
+
+void BH_Human::ApplyControllerState(const uint8_t* payload, uint32_t length) {
+  SetPose(payload, length);
+  const uint8_t flags = payload[kBHControllerFlagsByte];
+  SetCrouched((flags & 0x1) != 0);
+  ChangePosture(kBHPostureAlert, (flags & 0x2) != 0, false);
+  const uint32_t clientBits[] = {kBHPostureClient5, kBHPostureClient6, kBHPostureClient10,
+                                 kBHPostureClient11};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const bool on = (flags & (0x4u << i)) != 0;
+    m_uPosture = on ? m_uPosture | clientBits[i] : m_uPosture & ~clientBits[i];
+  }
+  m_fLastStateTime = GameTime();
+}
+
+bool BH_Human::HandleMessage(Kovan_Message* message) {
+  if (!BH_HumanSenderCheck_Accepts(*message)) return true;
+  switch (message->m_uId) {
+    case kKovanMsgMoveFinished: {
+      Kovan_MoveMessage move;
+      if (GetLadderState() != kBHLadderOff &&
+          Kovan_MoveMessage::Decode(message->m_pPayload, message->m_uLength, &move) &&
+          m_xLadder.OnMoveFinished(*this, move.m_uMove))
+        return true;
+      return BH_Character::HandleMessage(message);
+    }
+    case kBHMsgSpeechOn:
+    case kBHMsgSpeechOff:
+      m_uPosture = message->m_uId == kBHMsgSpeechOn ? m_uPosture | kBHPostureSpeechEnabled
+                                                    : m_uPosture & ~kBHPostureSpeechEnabled;
+      return true;
+    case kBHMsgControllerState:
+      if (message->m_pPayload != nullptr && message->m_uLength >= kBHControllerStateBytes)
+        ApplyControllerState(message->m_pPayload, message->m_uLength);
+      return true;
+    case kBHMsgFinishOff:
+      if (!HasWord(*message)) return true;
+      if (GetHealth() > 0.0f) {
+        BH_DamageEvent report;
+        report.m_uType = kBHDamageFinish;
+        report.m_auIds[0] = WordAt(*message);
+        report.m_uVictim = GetGuid();
+        report.m_fAmount = kFinishAmount;
+        OnKilled(report);
+      }
+      SetIncapacitatedFlag(false);
+      return BH_Character::HandleMessage(message);
+    case kBHMsgDieNow:
+      FireCondition3Links();
+      SetHealth(0.0f);
+      return true;
+    case kBHMsgGrabLadder:
+      if (m_xLadder.IsNear()) m_xLadder.TryGrab(*this);
+      return true;
+    case kBHMsgClimb:
+      m_xLadder.OnClimbInput(*this, message->m_pPayload, message->m_uLength);
+      return true;
+    case kBHMsgResurrect:
+      SetHealth(GetMaxHealth());
+      return true;
+    case kBHMsgSay:
+      if (HasWord(*message)) Say(static_cast<int32_t>(WordAt(*message)));
+      return true;
+    default:
+      return BH_Character::HandleMessage(message);
+  }
+}
+
+void BH_Human::SendMove(uint32_t move) {
+  Kovan_MoveMessage start;
+  start.m_uMove = move;
+  uint8_t bytes[kKovanMovePayloadBytes];
+  start.Encode(bytes);
+  SendToTwin(kKovanMsgStartMove, bytes, sizeof(bytes));
+}
+
+void BH_Human::SendToTwin(uint16_t id, const uint8_t* payload, uint32_t length) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, length, GetType(), nullptr);
+  if (message == nullptr) return;
+  if (length > 0) std::memcpy(message->m_pPayload, payload, length);
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, kKovanRouteSourceClient);
+}
+
+// The frame ----------------------------------------------------------------------------
+
+void BH_Human::UpdateHeartRate(float healthBefore) {
+  if (m_pxHeartRate == nullptr) return;
+  const float recovered = GetMaxHealth() * kRecoveredShare;
+  if (healthBefore < recovered && recovered < GetHealth()) m_pxHeartRate->AddEvent(kHeartEventRecovered);
+  const Kovan_FrameClock& clock = Kovan_Time_GetClock();
+  m_pxHeartRate->Update(clock.frameTime, clock.timeScale);
+}
+
+void BH_Human::SendFullStateInMatch() {
+  if (GetHealth() <= 0.0f || !BH_ActorRules_Get().IsMatchInProgress()) return;
+  if (GameTime() - m_fLastStateTime > kStateSilence) SendToMachine(GetControllingPlayer(), false);
+}
+
+void BH_Human::FrameUpdate() {
+  const float before = GetHealth();
+  const float dt = Kovan_Time_GetClock().gameDelta;
+  BH_Character::FrameUpdate();
+  BH_HumanServices_Get().AdvanceSpeech(GetGuid(), dt);
+  if (GetType() != kBHPlayerCharacterType) m_pxHeartRate.reset();
+  if (!IsPlayerControlled()) UpdateHeartRate(before);
+  if (m_fInvulnerability > 0.0f) {
+    m_fInvulnerability -= dt;
+    if (m_fInvulnerability <= 0.0f) {
+      m_fInvulnerability = -1.0f;
+      SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
+    }
+  }
+  m_xLadder.Update(*this);
+  SendFullStateInMatch();
+}
+
+// The creation record goes with the first update's snapshot; after it only changes do.
+void BH_Human::Update() {
+  BH_Character::Update();
+  m_bStateRefresh = false;
+}
+
+void BH_Human::PostLoad() {
+  BH_Character::PostLoad();
+  if (!IsPlayerControlled()) m_uPosture |= kBHPostureAlert;
+  m_bStateRefresh = true;
+  if (GetHealth() <= 0.0f) m_bDeathAnnounced = true;
+}
+
+void BH_Human::CaptureSnapshotRecord(uint8_t* record) const {
+  BH_HumanState state;
+  state.Capture(*this);
+  state.Encode(*reinterpret_cast<uint8_t(*)[kBHHumanStateBytes]>(record));
+}
+
+void BH_Human::SendToMachine(uint32_t playerGuid, bool reliable) {
+  Kovan_Message* message = Kovan_Message_Alloc(kMsgNetState, kBHHumanStateBytes, GetType(), nullptr);
+  if (message == nullptr) return;
+  CaptureSnapshotRecord(message->m_pPayload);
+  message->m_uSource = GetGuid();
+  message->m_uDestination = kKovanRouteSourceClient;
+  if (reliable) message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_SendToPlayerMachine(message, playerGuid);
+}

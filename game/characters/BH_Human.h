@@ -1,0 +1,174 @@
+#pragma once
+// BH_Human: the server half of every human (the player's character and the soldiers),
+// never made on its own: the human types derive from it and set their entity type over
+// its 0x8005. On the character it adds a voice (lines by category, while speech is on,
+// not silenced and alive), the alert and crouch posture the client animates, the chance
+// to fall incapacitated instead of dying (health held at 1, the body's physics off), a
+// heart-rate model for the player type, the equipment set the client dresses the model
+// with, ladders and fast ropes (BH_HumanLadder), the 284-byte record of messages 122 and
+// 123 (BH_HumanState), and its level record (versions 1 to 13).
+//
+// Messages from other machines pass the human's sender checks first
+// (BH_HumanSenderChecks); every handler checks its payload's length before reading it.
+
+#include <cstdint>
+#include <memory>
+
+#include "game/characters/BH_Character.h"
+#include "game/characters/BH_HumanLadders.h"
+#include "game/characters/BH_HumanState.h"
+
+class BH_HeartRate;
+class Kovan_Random;
+
+inline constexpr uint16_t kBHTypeHuman = 0x8005;
+inline constexpr uint32_t kBHHumanRecordVersion = 13;
+
+// Posture flags.
+inline constexpr uint32_t kBHPostureCrouched = 0x1;
+inline constexpr uint32_t kBHPostureAlert = 0x2;
+inline constexpr uint32_t kBHPostureModeMask = 0xC;
+inline constexpr uint32_t kBHPostureModeShift = 2;
+inline constexpr uint32_t kBHPostureIncapacitated = 0x10;
+inline constexpr uint32_t kBHPostureClient5 = 0x20;
+inline constexpr uint32_t kBHPostureClient6 = 0x40;
+inline constexpr uint32_t kBHPostureAwaitingFinish = 0x80;
+inline constexpr uint32_t kBHPostureSilenced = 0x100;
+inline constexpr uint32_t kBHPostureSpeechEnabled = 0x200;
+inline constexpr uint32_t kBHPostureClient10 = 0x400;
+inline constexpr uint32_t kBHPostureClient11 = 0x800;
+
+// Messages the human takes.
+inline constexpr uint16_t kBHMsgSpeechOn = 0x8061;
+inline constexpr uint16_t kBHMsgSpeechOff = 0x8062;
+inline constexpr uint16_t kBHMsgControllerState = 0x8074;
+inline constexpr uint16_t kBHMsgClearUseTarget = 0x8075;
+inline constexpr uint16_t kBHMsgFinishOff = 0x80B2;
+inline constexpr uint16_t kBHMsgDieNow = 0x80B5;
+inline constexpr uint16_t kBHMsgGrabLadder = 0x80BA;
+inline constexpr uint16_t kBHMsgLadderGrabbed = 0x80BB;
+inline constexpr uint16_t kBHMsgClimb = 0x80BC;
+inline constexpr uint16_t kBHMsgResurrect = 0x80CA;
+inline constexpr uint16_t kBHMsgAwaitFinish = 0x80CB;
+inline constexpr uint16_t kBHMsgSay = 0x80CC;
+inline constexpr uint32_t kBHControllerStateBytes = 96;
+inline constexpr uint32_t kBHControllerFlagsByte = 92;
+// The damage of a finishing move.
+inline constexpr uint32_t kBHDamageFinish = 0xa3966db2;
+
+// Speech categories (rows of the speech bank).
+inline constexpr int32_t kBHSpeechConfirmKill = 2;
+inline constexpr int32_t kBHSpeechDeath = 3;
+inline constexpr int32_t kBHSpeechInjured = 10;
+inline constexpr int32_t kBHSpeechCategories = 31;
+// The category's name in the speech bank ("" outside 0..30).
+const char* BH_Human_SpeechCategoryName(int32_t category);
+
+// The console variables the human reads.
+inline constexpr const char* kBHResurrectOnDeathVar = "BH.Player.ResurrectOnDeath";
+inline constexpr const char* kBHAlwaysIncapacitateVar = "BH.Debug.KillMove.AlwaysIncapacitate";
+
+class BH_Human : public BH_Character {
+ public:
+  ~BH_Human() override;
+
+  // Damage: the heavy-hit rule, the heart-rate event, "INJURED" and the killer's line.
+  void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
+  // The health loss: "DEATH" once, the awaited finish of an ally in single player, or
+  // incapacitation instead of death.
+  void ReduceHealth(float amount) override;
+  void OnKilled(const BH_DamageEvent& event) override;
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
+  bool HandleMessage(Kovan_Message* message) override;
+  void FrameUpdate() override;
+  void Update() override;
+  void Read(Kovan_Stream& stream) override;
+  void Write(Kovan_Stream& stream) const override;
+  void PostLoad() override;
+  void SendToMachine(uint32_t playerGuid, bool reliable) override;
+  int32_t GetRegionIndex(int32_t hitPart) const override;
+  // One hit part of each region, -1 for a region without one.
+  static int32_t GetRegionHitPart(int32_t region);
+
+  void Say(int32_t category);
+  void SetAlert(bool alert);
+  void SetCrouched(bool crouched);
+  void SetIncapacitatedFlag(bool on);
+  void SetSilenced(bool on);
+  void SetPostureMode(uint32_t mode);
+  void SetIncapacitationBarred(bool on) { m_bIncapacitationBarred = on; }
+  bool CanBeIncapacitated();
+  bool CheckIncapacitatedSpace(const Kovan_Vector3& position, const Kovan_Vector3& direction,
+                               float distance) const;
+
+  uint32_t GetPostureFlags() const { return m_uPosture; }
+  bool IsCrouched() const { return (m_uPosture & kBHPostureCrouched) != 0; }
+  bool IsAlert() const { return (m_uPosture & kBHPostureAlert) != 0; }
+  bool IsIncapacitated() const { return (m_uPosture & kBHPostureIncapacitated) != 0; }
+  bool IsSpeechEnabled() const { return (m_uPosture & kBHPostureSpeechEnabled) != 0; }
+  bool IsSilenced() const { return (m_uPosture & kBHPostureSilenced) != 0; }
+  bool IsAlwaysIncapacitated() const { return m_bAlwaysIncapacitate; }
+  bool IsDeathAnnounced() const { return m_bDeathAnnounced; }
+  bool NeedsStateRefresh() const { return m_bStateRefresh; }
+  int32_t GetHumanTypeCode() const { return m_iHumanType; }
+  uint32_t GetVoiceSet() const { return m_uVoiceSet; }
+  uint32_t GetUseTarget() const { return m_uUseTarget; }
+  uint32_t GetEquipmentSet() const { return m_uEquipmentSet; }
+  int32_t GetEquipmentMode() const { return m_iEquipmentMode; }
+  const int32_t* GetEquipmentSlots() const { return m_aiEquipmentSlots; }
+  float GetDamageWhileControlled() const { return m_fDamageWhileControlled; }
+  float GetLastStateTime() const { return m_fLastStateTime; }
+  BH_HeartRate* GetHeartRate() const { return m_pxHeartRate.get(); }
+  BH_HumanLadder& GetLadder() { return m_xLadder; }
+  const BH_HumanLadder& GetLadder() const { return m_xLadder; }
+  uint32_t GetLadderState() const { return m_xLadder.GetState(); }
+
+  // Message 161 to the client twin: start the move.
+  void SendMove(uint32_t move);
+  // A reliable message to the client twin (route 2, this human's guid as source).
+  void SendToTwin(uint16_t id, const uint8_t* payload, uint32_t length);
+  // The draws of the incapacitation chance (the global generator when none is set).
+  void SetRandom(Kovan_Random* random) { m_pxRandom = random; }
+
+ protected:
+  BH_Human(uint32_t guid, uint16_t typeWord = kBHTypeHuman);
+
+  uint32_t GetSnapshotBytes() const override { return kBHHumanStateBytes; }
+  void CaptureSnapshotRecord(uint8_t* record) const override;
+
+ private:
+  friend struct BH_HumanState;
+
+  void ApplyControllerState(const uint8_t* payload, uint32_t length);
+  void ChangePosture(uint32_t bit, bool on, bool stanceChange);
+  bool IsHeavyHit(const BH_DamageRecord& request, bool forced) const;
+  void SayKillerLine(const BH_DamageRecord& request) const;
+  void Incapacitate();
+  void DiscardHeartRateUnlessPlayerType();
+  void UpdateHeartRate(float healthBefore);
+  void SendFullStateInMatch();
+  bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
+
+  int32_t m_iHumanType = 0;
+  uint32_t m_uUseTarget = kBHNoUseTarget;
+  bool m_bAlwaysIncapacitate = false;
+  uint32_t m_uVoiceSet = 0;
+  float m_fDamageWhileControlled = 0.0f;
+  uint32_t m_uPosture = kBHPostureSpeechEnabled;
+  std::unique_ptr<BH_HeartRate> m_pxHeartRate;
+  float m_fInvulnerability = 0.0f;
+  float m_fLastStateTime = 0.0f;
+  bool m_bHeavyHit = false;
+  uint32_t m_uEquipmentSet = kBHDefaultEquipmentSet;
+  int32_t m_iEquipmentMode = 3;
+  int32_t m_aiEquipmentSlots[kBHEquipmentSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  BH_HumanLadder m_xLadder;
+  bool m_bDeathAnnounced = false;
+  bool m_bIncapacitationBarred = false;
+  bool m_bStateRefresh = false;
+  Kovan_Random* m_pxRandom = nullptr;
+};
+
+// The server humans by guid.
+BH_Human* BH_ServerHuman_Find(uint32_t guid);
+int32_t BH_ServerHuman_Count();

@@ -1,0 +1,381 @@
+// The server human: its level record by version, the hit parts' regions, incapacitation
+// instead of death (a seeded draw, heavy hits, the lines it says), speech, the heart rate
+// of the player type, its messages and its 284-byte snapshot.
+#include "game/characters/BH_Human.h"
+
+#include <cstring>
+
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/options/BH_HeartRate.h"
+#include "tests/game/BH_HumanTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 100740;
+constexpr uint32_t kOther = 100741;
+
+BH_DamageRecord Hit(float amount, uint32_t type = kBHDamageBullet, uint32_t attacker = 999) {
+  BH_DamageRecord hit;
+  hit.m_uType = type;
+  hit.m_uAttacker = attacker;
+  hit.m_fAmount = amount;
+  return hit;
+}
+
+Kovan_Bytes Word(uint32_t value) {
+  Kovan_ByteWriter out;
+  out.U32(value);
+  return out.Bytes();
+}
+
+class HumanTest : public BH_HumanTest {};
+
+TEST_F(HumanTest, TheLevelRecordRestoresEveryFieldOfItsVersionAndTheDefaultsOfLaterOnes) {
+  Kovan_HumanRecordDesc full = Record();
+  full.m_uTypeCode = 7;
+  full.m_bIncapacitated = true;
+  full.m_uLadderState = 6;
+  full.m_afLadderTop[1] = -4.0f;
+  full.m_fClimb = 0.25f;
+  full.m_afLadderFacing[0] = 1.0f;
+  full.m_afLadderFacing[2] = 0.0f;
+  full.m_bAlwaysIncapacitate = true;
+  full.m_uEquipmentSet = 0x1234;
+  full.m_iEquipmentMode = 2;
+  for (int32_t i = 0; i < 8; ++i) full.m_aiEquipmentSlots[i] = 10 + i;
+
+  BH_TestHuman* human = Place(kGuid, full);
+  EXPECT_EQ(human->GetHumanTypeCode(), 7);
+  EXPECT_TRUE(human->IsIncapacitated());
+  EXPECT_EQ(human->GetLadderState(), 6u);
+  EXPECT_FLOAT_EQ(human->GetLadder().GetTop().y, -4.0f);
+  EXPECT_FLOAT_EQ(human->GetLadder().GetClimb(), 0.25f);
+  EXPECT_FLOAT_EQ(human->GetLadder().GetFacing().x, 1.0f);
+  EXPECT_TRUE(human->IsAlwaysIncapacitated());
+  EXPECT_EQ(human->GetEquipmentSet(), 0x1234u);
+  EXPECT_EQ(human->GetEquipmentMode(), 2);
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(human->GetEquipmentSlots()[i], 10 + i);
+  EXPECT_TRUE(human->NeedsStateRefresh()) << "every read asks for a full state next";
+
+  // What it writes reads back the same (the ladder as not climbed).
+  Kovan_BufferStream written(kKovanBufferStreamDefaultSize);
+  human->Write(written);
+  auto* again = new BH_TestHuman(kOther);
+  Kovan_BufferStream in(written.GetData(), written.Tell());
+  again->Read(in);
+  EXPECT_EQ(again->GetHumanTypeCode(), 7);
+  EXPECT_TRUE(again->IsIncapacitated());
+  EXPECT_EQ(again->GetLadderState(), 0u);
+  EXPECT_FLOAT_EQ(again->GetLadder().GetClimb(), 0.25f);
+  EXPECT_TRUE(again->IsAlwaysIncapacitated());
+  EXPECT_EQ(again->GetEquipmentSet(), 0x1234u);
+  EXPECT_EQ(again->GetEquipmentMode(), 2);
+  EXPECT_EQ(again->GetEquipmentSlots()[7], 17);
+}
+
+TEST_F(HumanTest, OlderRecordsGetTheDefaultEquipmentAndANewerOneKeepsOnlyItsBase) {
+  struct Case {
+    uint32_t version;
+    int32_t typeCode;
+    bool incapacitated;
+    uint32_t equipmentSet;
+    int32_t mode;
+    int32_t slot;
+  };
+  const Case cases[] = {
+      {13, 7, true, 0x1234, 2, 10},
+      {12, 7, true, 0x1234, -1, -1},
+      {8, 7, true, kBHDefaultEquipmentSet, -1, -1},
+      {7, 7, false, kBHDefaultEquipmentSet, -1, -1},
+      {5, 7, false, kBHDefaultEquipmentSet, -1, -1},  // on the actor's record
+      {14, 0, false, kBHDefaultEquipmentSet, 3, -1},  // base record only
+  };
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    Kovan_HumanRecordDesc record = Record(40.0f);
+    record.m_uVersion = c.version;
+    record.m_uTypeCode = 7;
+    record.m_bIncapacitated = true;
+    record.m_uEquipmentSet = 0x1234;
+    record.m_iEquipmentMode = 2;
+    record.m_aiEquipmentSlots[0] = 10;
+    BH_TestHuman* human = Place(guid++, record);
+    EXPECT_FLOAT_EQ(human->GetHealth(), 40.0f) << "the base record is read in every version";
+    EXPECT_EQ(human->GetHumanTypeCode(), c.typeCode);
+    EXPECT_EQ(human->IsIncapacitated(), c.incapacitated);
+    EXPECT_EQ(human->GetEquipmentSet(), c.equipmentSet);
+    EXPECT_EQ(human->GetEquipmentMode(), c.mode);
+    EXPECT_EQ(human->GetEquipmentSlots()[0], c.slot);
+    EXPECT_TRUE(human->NeedsStateRefresh());
+  }
+}
+
+TEST_F(HumanTest, ARecordEndingEarlyIsRefusedWithoutReadingPastIt) {
+  Kovan_Bytes bytes = Kovan_HumanRecord_Write(Record());
+  bytes.resize(bytes.size() - 20);
+  auto* human = new BH_TestHuman(kGuid);
+  const uint8_t* cursor = bytes.data();
+  Kovan_MemoryReadStream stream(&cursor, bytes.size());
+  human->Read(stream);
+  EXPECT_TRUE(stream.IsInError());
+  EXPECT_TRUE(human->NeedsStateRefresh());
+}
+
+TEST_F(HumanTest, HitPartsMapToTheirRegionsAndEachRegionHasOneHitPart) {
+  const std::pair<int32_t, int32_t> parts[] = {
+      {0, 14}, {4, 14}, {5, 6},  {25, 6}, {7, 7},  {24, 7}, {26, 13}, {57, 13}, {78, 13}, {28, 4},
+      {48, 4}, {30, 5}, {47, 5}, {49, 2}, {51, 3}, {53, 0}, {56, 1},  {79, 15}, {-1, 15}};
+  BH_TestHuman* human = Place(kGuid, Record());
+  for (const auto& [part, region] : parts) EXPECT_EQ(human->GetRegionIndex(part), region) << "part " << part;
+  for (int32_t region = -1; region <= 15; ++region) {
+    const int32_t part = BH_Human::GetRegionHitPart(region);
+    if (part >= 0) {
+      EXPECT_EQ(human->GetRegionIndex(part), region) << "region " << region;
+    } else {
+      EXPECT_TRUE(region < 0 || (region >= 8 && region <= 12) || region == 15) << "region " << region;
+    }
+  }
+}
+
+TEST_F(HumanTest, ExactlyTheDrawsUpToTwentyIncapacitateAndTheLineOfDeathIsSaidOnce) {
+  BH_TestHuman* human = Place(kGuid, Record());
+  Kovan_Random random(0x1234, 0x5678);
+  Kovan_Random mirror = random;
+  human->SetRandom(&random);
+  int32_t incapacitated = 0, killed = 0;
+  for (int32_t i = 0; i < 120; ++i) {
+    human->SetHealth(10.0f);
+    human->SetIncapacitatedFlag(false);
+    const bool expected = mirror.Next() % 101u <= 20u;
+    human->ApplyDamage(Hit(20.0f), false);
+    ASSERT_EQ(human->IsIncapacitated(), expected) << "hit " << i;
+    if (expected) {
+      ++incapacitated;
+      EXPECT_FLOAT_EQ(human->GetHealth(), 1.0f);
+      EXPECT_TRUE(human->GetBody()->GetBody()->IsDisabled());
+    } else {
+      ++killed;
+      EXPECT_LE(human->GetHealth(), 0.0f);
+    }
+  }
+  EXPECT_GT(incapacitated, 0);
+  EXPECT_GT(killed, 0);
+  int32_t deaths = 0;
+  for (int32_t line : Lines()) deaths += line == kBHSpeechDeath ? 1 : 0;
+  EXPECT_EQ(deaths, 1) << "the first lethal amount says it, incapacitated or not; later ones stay quiet";
+}
+
+TEST_F(HumanTest, HeavyHitsAndHumansWithoutRoomNeverFallIncapacitated) {
+  bool always = true;
+  ASSERT_TRUE(Kovan_Console_RegisterBoolVar(u"BH.Debug.KillMove.AlwaysIncapacitate", &always, 0, 0));
+  struct Case {
+    const char* what;
+    BH_DamageRecord hit;
+    bool room;
+    bool barred;
+    bool incapacitated;
+  };
+  const Case cases[] = {
+      {"light hit, room behind", Hit(20.0f), true, false, true},
+      {"above 50", Hit(60.0f), true, false, false},
+      {"heavy type 0x79f3c505", Hit(20.0f, 0x79f3c505), true, false, false},
+      {"heavy type 0xdcd50517", Hit(20.0f, 0xdcd50517), true, false, false},
+      {"no room behind", Hit(20.0f), false, false, false},
+      {"barred by the behaviours", Hit(20.0f), true, true, false},
+  };
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_TestHuman* human = Place(guid++, Record(10.0f));
+    m_xServices.m_bRoom = c.room;
+    human->SetIncapacitationBarred(c.barred);
+    human->ApplyDamage(c.hit, false);
+    EXPECT_EQ(human->IsIncapacitated(), c.incapacitated);
+    EXPECT_EQ(human->GetHealth() > 0.0f, c.incapacitated);
+  }
+  Kovan_Console_UnregisterVar(u"BH.Debug.KillMove.AlwaysIncapacitate", false);
+}
+
+TEST_F(HumanTest, SpeechNeedsACategoryInRangeSpeechOnNoSilenceAndLife) {
+  struct Case {
+    const char* what;
+    int32_t category;
+    bool silenced;
+    bool speechOff;
+    float health;
+    bool said;
+  };
+  const Case cases[] = {
+      {"in range", 0, false, false, 100.0f, true},
+      {"the last", 30, false, false, 100.0f, true},
+      {"the second INJURED row", 17, false, false, 100.0f, true},
+      {"31", 31, false, false, 100.0f, false},
+      {"-1", -1, false, false, 100.0f, false},
+      {"silenced", 4, true, false, 100.0f, false},
+      {"speech off (0x8062)", 4, false, true, 100.0f, false},
+      {"dead", 4, false, false, 0.0f, false},
+  };
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_xServices.m_axLines.clear();
+    BH_TestHuman* human = Place(guid, Record());
+    human->SetHealth(c.health);
+    human->SetSilenced(c.silenced);
+    if (c.speechOff) Send(kBHMsgSpeechOff, guid, guid, 0x8033, {});
+    Send(kBHMsgSay, guid, guid, 0x8033, Word(static_cast<uint32_t>(c.category)));
+    EXPECT_EQ(m_xServices.m_axLines.size(), c.said ? 1u : 0u);
+    if (c.said) EXPECT_EQ(m_xServices.m_axLines[0], std::make_pair(guid, c.category));
+    ++guid;
+  }
+  EXPECT_STREQ(BH_Human_SpeechCategoryName(3), "DEATH");
+  EXPECT_STREQ(BH_Human_SpeechCategoryName(31), "");
+}
+
+TEST_F(HumanTest, ASurvivedHitIsInjuredAndAKillIsConfirmedOnlyByASpeakingKiller) {
+  BH_TestHuman* killer = Place(kOther, Record());
+  BH_TestHuman* victim = Place(kGuid, Record(30.0f));
+  m_xServices.m_bRoom = false;
+  victim->ApplyDamage(Hit(10.0f), false);
+  EXPECT_EQ(Lines(), (std::vector<int32_t>{kBHSpeechInjured}));
+  m_xServices.m_axLines.clear();
+  victim->ApplyDamage(Hit(40.0f, kBHDamageBullet, kOther), false);
+  EXPECT_EQ(m_xServices.m_axLines, (std::vector<std::pair<uint32_t, int32_t>>{
+                                       {kGuid, kBHSpeechDeath}, {kOther, kBHSpeechConfirmKill}}));
+
+  m_xServices.m_axLines.clear();
+  BH_TestHuman* second = Place(kGuid + 2, Record(10.0f));
+  killer->SetSilenced(true);
+  second->ApplyDamage(Hit(40.0f, kBHDamageBullet, kOther), false);
+  EXPECT_EQ(Lines(), (std::vector<int32_t>{kBHSpeechDeath})) << "a silenced killer confirms nothing";
+}
+
+TEST_F(HumanTest, ThePlayerTypesAIHumanKeepsAHeartRateThatHearsHurtAndRecovery) {
+  constexpr uint32_t kHurtKey = 0xE9657210u, kRecoveredKey = 0xCF851500u;
+  Kovan_PropertySetDesc tuning;
+  tuning.m_uSetHash = kBHPlayerHeartRateSet;
+  tuning.m_axEntries = {Kovan_PropertyEntry_Make(kHurtKey, Kovan_PropertyVariant::FromFloat(10.0f)),
+                        Kovan_PropertyEntry_Make(kRecoveredKey, Kovan_PropertyVariant::FromFloat(30.0f))};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHHeartRateCategory;
+  category.m_axSets = {tuning};
+  BH_Test_LoadProperties({category});
+  Kovan_PropertySet resource;
+
+  BH_TestHuman* other = Place(kOther, Record(), 0x8034);
+  other->ApplyProperties(resource);
+  EXPECT_EQ(other->GetHeartRate(), nullptr) << "another type has none";
+
+  BH_TestHuman* human = Place(kGuid, Record());
+  human->ApplyProperties(resource);
+  ASSERT_NE(human->GetHeartRate(), nullptr);
+  const float rest = human->GetHeartRate()->GetTarget();
+  m_xServices.m_bRoom = false;
+  human->ApplyDamage(Hit(45.0f), false);
+  EXPECT_FLOAT_EQ(human->GetHeartRate()->GetTarget(), rest) << "still above half";
+  human->ApplyDamage(Hit(10.0f), false);
+  EXPECT_FLOAT_EQ(human->GetHeartRate()->GetTarget(), rest + 10.0f) << "event 0 below half";
+  human->SetHealth(69.5f);
+  Frames(100);
+  EXPECT_FLOAT_EQ(human->GetHeartRate()->GetTarget(), rest + 10.0f) << "regenerating, still under 70 %";
+  Frames(50);
+  EXPECT_GT(human->GetHealth(), 70.0f);
+  EXPECT_FLOAT_EQ(human->GetHeartRate()->GetTarget(), rest + 40.0f) << "event 5 once back above 70 %";
+}
+
+TEST_F(HumanTest, MessagesFinishResurrectAndKillTheHumanAndShortPayloadsAreIgnored) {
+  BH_TestHuman* human = Place(kGuid, Record());
+  human->SetIncapacitatedFlag(true);
+  human->SetHealth(1.0f);
+  Send(kBHMsgFinishOff, kGuid, kGuid, 0x8033, {0, 0});
+  EXPECT_TRUE(human->IsIncapacitated()) << "a finishing blow without its killer's guid";
+  Send(kBHMsgFinishOff, kGuid, kGuid, 0x8033, Word(kOther));
+  EXPECT_FALSE(human->IsIncapacitated());
+  EXPECT_LE(human->GetHealth(), 0.0f);
+  Send(kBHMsgResurrect, kGuid, kGuid, 0x8033, {});
+  EXPECT_FLOAT_EQ(human->GetHealth(), 100.0f);
+  Send(kBHMsgDieNow, kGuid, kGuid, 0x8033, {});
+  EXPECT_FLOAT_EQ(human->GetHealth(), 0.0f);
+}
+
+TEST_F(HumanTest, TheControllerStateSetsThePostureAndItsTime) {
+  BH_TestHuman* human = Place(kGuid, Record());
+  Kovan_ActorPoseDesc pose;
+  pose.m_afPosition[0] = 3.0f;
+  Kovan_Bytes shortState = Kovan_HumanControllerState_Write(pose, 0x3F);
+  shortState.resize(95);
+  Send(kBHMsgControllerState, kGuid, kGuid, 0x8033, shortState);
+  EXPECT_FALSE(human->IsCrouched()) << "95 bytes are not a state";
+  StepClock(0.5);
+  Send(kBHMsgControllerState, kGuid, kGuid, 0x8033, Kovan_HumanControllerState_Write(pose, 0x3F));
+  EXPECT_TRUE(human->IsCrouched());
+  EXPECT_TRUE(human->IsAlert());
+  const uint32_t client = kBHPostureClient5 | kBHPostureClient6 | kBHPostureClient10 | kBHPostureClient11;
+  EXPECT_EQ(human->GetPostureFlags() & client, client);
+  EXPECT_FLOAT_EQ(human->GetPosition().x, 3.0f);
+  EXPECT_FLOAT_EQ(human->GetLastStateTime(), Kovan_Time_GetClock().scaledTotal);
+  Send(kBHMsgControllerState, kGuid, kGuid, 0x8033, Kovan_HumanControllerState_Write(pose, 0x0));
+  EXPECT_EQ(human->GetPostureFlags() & (client | kBHPostureCrouched), 0u);
+}
+
+TEST_F(HumanTest, TheSnapshotIsTheHumansRecordAndTheFirstOneAsksForAFullState) {
+  BH_TestHuman* human = Place(kGuid, Record());
+  human->SetCrouched(true);
+  human->SetPostureMode(2);
+  Frames(2);
+  const auto snapshots = TwinGot(kKovanMsgNetRecord);
+  ASSERT_GE(snapshots.size(), 2u);
+  BH_HumanState first, later;
+  ASSERT_TRUE(first.Decode(snapshots[0].data(), static_cast<uint32_t>(snapshots[0].size())));
+  ASSERT_TRUE(later.Decode(snapshots.back().data(), static_cast<uint32_t>(snapshots.back().size())));
+  EXPECT_TRUE(first.IsSet(kBHHumanBitStateRefresh));
+  EXPECT_FALSE(later.IsSet(kBHHumanBitStateRefresh));
+  EXPECT_TRUE(later.IsSet(kBHHumanBitCrouched));
+  EXPECT_TRUE(later.IsSet(kBHHumanBitAlert)) << "an AI human is alert after loading";
+  EXPECT_FALSE(later.IsSet(kBHHumanBitPlayerControlled));
+  EXPECT_EQ(later.m_uPostureMode, 2u);
+  EXPECT_EQ(later.m_uEquipmentSet, human->GetEquipmentSet());
+  EXPECT_EQ(later.m_aiEquipmentSlots[0], 0) << "slots travel only in mode 2";
+}
+
+}  // namespace
+
+namespace {
+
+bool Yes() { return true; }
+bool No() { return false; }
+int32_t NoTeam(uint32_t) { return kBHNoTeam; }
+
+// 123 records of the human's size the twin has had.
+size_t FullStates(const std::vector<std::vector<uint8_t>>& announcements) {
+  size_t count = 0;
+  for (const auto& payload : announcements) count += payload.size() == kBHHumanStateBytes ? 1 : 0;
+  return count;
+}
+
+TEST_F(HumanTest, InAMatchAHumanUnheardForASecondSendsItsFullStateEveryFrameUntilAStateArrives) {
+  const BH_ActorRules match = {Yes, Yes, No, No, NoTeam};
+  BH_ActorRules_Set(&match);
+  BH_TestHuman* human = Place(kGuid, Record());
+  Frames(40);  // 0.8 s
+  EXPECT_EQ(FullStates(TwinGot(123)), 0u);
+  Frames(15);  // past 1 s
+  const size_t sent = FullStates(TwinGot(123));
+  EXPECT_GE(sent, 4u);
+  Frames(5);
+  EXPECT_EQ(FullStates(TwinGot(123)), sent + 5) << "one every frame";
+  Send(kBHMsgControllerState, kGuid, kGuid, 0x8033,
+       Kovan_HumanControllerState_Write(Kovan_ActorPoseDesc{}, 0));
+  Frames(5);
+  EXPECT_EQ(FullStates(TwinGot(123)), sent + 5) << "a state message silences it for a second";
+  human->SetHealth(0.0f);
+  Frames(60);
+  EXPECT_EQ(FullStates(TwinGot(123)), sent + 5) << "nor does a dead human";
+}
+
+}  // namespace
