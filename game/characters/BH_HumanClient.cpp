@@ -1,7 +1,6 @@
 #include "game/characters/BH_HumanClient.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -15,8 +14,10 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanEquipment.h"
+#include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/moves/BH_MotionController.h"
@@ -46,14 +47,6 @@ constexpr uint32_t kActorStateMask = 0xF;
 constexpr uint32_t kActorStateTargetable = 2;
 constexpr uint32_t kKillMoveVictim = 1u << 15;
 constexpr int32_t kMostCandidates = 64;
-
-float F32At(const uint8_t* bytes, uint32_t offset) {
-  return std::bit_cast<float>(Kovan_LoadLittleEndian32(bytes + offset));
-}
-
-Kovan_Vector3 VectorAt(const uint8_t* bytes, uint32_t offset) {
-  return {F32At(bytes, offset), F32At(bytes, offset + 4), F32At(bytes, offset + 8)};
-}
 
 float WrapAngle(float angle) {
   constexpr float kPi = std::numbers::pi_v<float>;
@@ -122,15 +115,15 @@ bool BH_HumanClient::HandleMessage(Kovan_Message* message) {
       if (message->m_pPayload == nullptr || message->m_uLength < 4) return false;
       Services().PlaySpeechLine(GetGuid(), Kovan_LoadLittleEndian32(message->m_pPayload));
       return true;
-    case kBHMsgHumanLadderGrab:
+    case kBHMsgLadderGrabbed:
       return HandleLadderGrab(*message);
-    case kBHMsgHumanLadderUpdate:
+    case kBHMsgClimb:
       return HandleLadderUpdate(*message);
     case kBHMsgHumanMantleOn:
     case kBHMsgHumanMantleOff:
       m_bMantleEnabled = message->m_uId == kBHMsgHumanMantleOn;
       return true;
-    case kBHMsgHumanValueNotice:
+    case kBHMsgAwaitFinish:
     case kBHMsgHumanEquipmentNotice:
       // The equipment items that take these notices come with the inventory.
       return true;
@@ -187,34 +180,35 @@ void BH_HumanClient::StartLocalMove(uint32_t id) {
   if (Kovan_Move* move = controller.FindMove(id)) controller.StartMove(move, nullptr);
 }
 
-// The payload: state, bottom, top, climb parameter, facing, rope byte, three reserved.
 bool BH_HumanClient::HandleLadderGrab(const Kovan_Message& message) {
-  if (message.m_pPayload == nullptr || message.m_uLength < kBHLadderGrabBytes) return false;
-  const uint8_t* p = message.m_pPayload;
-  m_uLadderState = Kovan_LoadLittleEndian32(p);
-  m_xLadderFacing = VectorAt(p, 32);
-  if (m_uLadderState != 0) {
+  BH_LadderGrab grab;
+  if (!BH_LadderGrab::Decode(message.m_pPayload, message.m_uLength, &grab)) return false;
+  m_uLadderState = grab.m_uState;
+  m_xLadderFacing = grab.m_xFacing;
+  if (m_uLadderState != kBHLadderOff) {
     LeaveAiming();
-    m_bRope = p[44] != 0;
+    m_bRope = grab.m_bRope;
     if (IsLocalPlayersCharacter()) m_fCoverTimer = kLadderCoverTimer;
   }
-  m_xLadderBottom = VectorAt(p, 4);
-  m_xLadderTop = VectorAt(p, 16);
-  m_fClimbParameter = F32At(p, 28);
-  if (m_uLadderState == 1) StartLocalMove(m_bRope ? kBHMoveMountRopeTop : kBHMoveLadderTopOn);
-  if (m_uLadderState == 2) StartLocalMove(kBHMoveMountLadderBottom);
+  m_xLadderBottom = grab.m_xBottom;
+  m_xLadderTop = grab.m_xTop;
+  m_fClimbParameter = grab.m_fClimb;
+  if (m_uLadderState == kBHLadderMountTop) StartLocalMove(m_bRope ? kBHMoveMountRopeTop : kBHMoveLadderTopOn);
+  if (m_uLadderState == kBHLadderMountBottom) StartLocalMove(kBHMoveMountLadderBottom);
   SetRequests(kBHRequestFresh, false);
   m_fClimbValue = 0.0f;
   return true;
 }
 
-// The payload: state, climb parameter, climb input.
 bool BH_HumanClient::HandleLadderUpdate(const Kovan_Message& message) {
-  if (message.m_pPayload == nullptr || message.m_uLength < kBHLadderUpdateBytes || m_uLadderState == 0)
+  BH_ClimbRecord climb;
+  if (m_uLadderState == kBHLadderOff ||
+      !BH_ClimbRecord::Decode(message.m_pPayload, message.m_uLength, &climb)) {
     return false;
-  m_uLadderState = Kovan_LoadLittleEndian32(message.m_pPayload);
-  if (m_uLadderState != 0) LeaveAiming();
-  m_fClimbValue = F32At(message.m_pPayload, 8);
+  }
+  m_uLadderState = climb.m_uState;
+  if (m_uLadderState != kBHLadderOff) LeaveAiming();
+  m_fClimbValue = climb.m_fInput;
   return true;
 }
 

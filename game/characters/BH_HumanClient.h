@@ -17,17 +17,11 @@ struct BH_HumanState;
 
 // Messages of the human's client object.
 inline constexpr uint16_t kBHMsgHumanSpeechLine = 0x8085;
-inline constexpr uint16_t kBHMsgHumanLadderGrab = 0x80BB;
-inline constexpr uint16_t kBHMsgHumanLadderUpdate = 0x80BC;
 inline constexpr uint16_t kBHMsgHumanMantleOn = 0x80C8;
 inline constexpr uint16_t kBHMsgHumanMantleOff = 0x80C9;
-inline constexpr uint16_t kBHMsgHumanValueNotice = 0x80CB;
 inline constexpr uint16_t kBHMsgHumanEquipmentNotice = 0x80D1;
-inline constexpr uint32_t kBHLadderGrabBytes = 48;
-inline constexpr uint32_t kBHLadderUpdateBytes = 12;
 // The character type whose client applies its own record.
 inline constexpr uint16_t kBHTypeOwnRecordCharacter = 0x8032;
-inline constexpr uint16_t kBHTypeHumanClient = 0x8005;
 
 // The request word.
 inline constexpr uint32_t kBHRequestCrouch = 1u << 0;

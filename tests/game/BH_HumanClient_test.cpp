@@ -12,6 +12,7 @@
 
 #include "engine/world/entity/Kovan_Entity.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanPlayerServices.h"
@@ -91,7 +92,7 @@ class RecordingServices : public BH_HumanClientServices {
 };
 
 bool Deliver(BH_HumanClient& human, uint16_t id, const Kovan_Bytes& payload,
-             uint16_t sourceType = kBHTypeHumanClient) {
+             uint16_t sourceType = kBHTypeHuman) {
   Kovan_Message message{};
   message.m_uId = id;
   message.m_uSourceType = sourceType;
@@ -121,7 +122,7 @@ class HumanClientTest : public BH_ObjectsTest {
   // A human announced with the actor state and controlling player given.
   BH_HumanClient& Human(uint32_t guid, uint32_t player = 999, uint8_t state = 2) {
     Kovan_Entity_SetPendingGuid(guid);
-    m_apxHumans.push_back(std::make_unique<BH_HumanClient>(kBHTypeHumanClient));
+    m_apxHumans.push_back(std::make_unique<BH_HumanClient>(kBHTypeHuman));
     BH_HumanClient& human = *m_apxHumans.back();
     Kovan_ActorNetDesc net;
     net.m_uPlayer = player;
@@ -215,10 +216,10 @@ TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharact
   const Case cases[] = {
       {"a snapshot from the other character type", kKovanMsgNetRecord, &record, 0x8032, false, false},
       {"its announcement from the other type", kBHMsgAnnounce, &record, 0x8032, false, false},
-      {"a snapshot one byte short: the character part only", kKovanMsgNetRecord, &shortRecord,
-       kBHTypeHumanClient, true, false},
-      {"a human's snapshot", kKovanMsgNetRecord, &record, kBHTypeHumanClient, true, true},
-      {"a human's announcement", kBHMsgAnnounce, &record, kBHTypeHumanClient, true, true}};
+      {"a snapshot one byte short: the character part only", kKovanMsgNetRecord, &shortRecord, kBHTypeHuman,
+       true, false},
+      {"a human's snapshot", kKovanMsgNetRecord, &record, kBHTypeHuman, true, true},
+      {"a human's announcement", kBHMsgAnnounce, &record, kBHTypeHuman, true, true}};
   uint32_t guid = kVictim;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,19 +263,18 @@ TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed)
     float climbValue;
   };
   const Step steps[] = {
-      {"an update before any grab is not handled", kBHMsgHumanLadderUpdate, LadderUpdate(3, 0.25f), false, 0,
-       0.0f},
-      {"a grab one byte short", kBHMsgHumanLadderGrab, shortGrab, false, 0, 0.0f},
-      {"a grab at the bottom", kBHMsgHumanLadderGrab, grab, true, 2, 0.0f},
-      {"an update short of its 12 bytes", kBHMsgHumanLadderUpdate, shortUpdate, false, 2, 0.0f},
-      {"climbing: the input is kept", kBHMsgHumanLadderUpdate, LadderUpdate(3, 0.25f), true, 3, 0.25f},
-      {"state 0 leaves the ladder", kBHMsgHumanLadderUpdate, LadderUpdate(0, 0.0f), true, 0, 0.0f}};
+      {"an update before any grab is not handled", kBHMsgClimb, LadderUpdate(3, 0.25f), false, 0, 0.0f},
+      {"a grab one byte short", kBHMsgLadderGrabbed, shortGrab, false, 0, 0.0f},
+      {"a grab at the bottom", kBHMsgLadderGrabbed, grab, true, 2, 0.0f},
+      {"an update short of its 12 bytes", kBHMsgClimb, shortUpdate, false, 2, 0.0f},
+      {"climbing: the input is kept", kBHMsgClimb, LadderUpdate(3, 0.25f), true, 3, 0.25f},
+      {"state 0 leaves the ladder", kBHMsgClimb, LadderUpdate(0, 0.0f), true, 0, 0.0f}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     EXPECT_EQ(Deliver(human, s.id, s.payload), s.handled);
     EXPECT_EQ(human.GetLadderState(), s.state);
     EXPECT_FLOAT_EQ(human.GetClimbValue(), s.climbValue);
-    if (s.id == kBHMsgHumanLadderGrab && s.handled) {
+    if (s.id == kBHMsgLadderGrabbed && s.handled) {
       EXPECT_FLOAT_EQ(human.GetLadderTop().y, -4.0f);
       EXPECT_FLOAT_EQ(human.GetLadderFacing().z, 1.0f);
       EXPECT_FALSE(human.IsOnRope());
@@ -282,7 +282,7 @@ TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed)
       EXPECT_EQ(human.GetRequests() & kBHRequestFresh, 0u);
     }
   }
-  EXPECT_TRUE(Deliver(human, kBHMsgHumanLadderGrab, LadderGrab(1, -4.0f, true)));
+  EXPECT_TRUE(Deliver(human, kBHMsgLadderGrabbed, LadderGrab(1, -4.0f, true)));
   EXPECT_TRUE(human.IsOnRope());
   EXPECT_FLOAT_EQ(human.GetClimbParameter(), 1.0f);
 }
@@ -298,7 +298,7 @@ TEST_F(HumanClientTest, MantlingSpeechAndNoticesAreHandled) {
   line.U32(31);
   EXPECT_TRUE(Deliver(human, kBHMsgHumanSpeechLine, line.Bytes()));
   EXPECT_EQ(m_xServices.m_asCalls, std::vector<std::string>{"say 100760 31"});
-  EXPECT_TRUE(Deliver(human, kBHMsgHumanValueNotice, line.Bytes()));
+  EXPECT_TRUE(Deliver(human, kBHMsgAwaitFinish, line.Bytes()));
 }
 
 TEST_F(HumanClientTest, AMatchsKillsMarkTheSuicideOnItselfAndTheEnemyOnItsKiller) {

@@ -7,6 +7,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanState.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
@@ -114,7 +115,7 @@ TEST_F(HumanEquipmentTest, ARandomEntryIsDrawnFromTheGlobalGenerator) {
 
 TEST_F(HumanEquipmentTest, ABoundHumanWearsTheSetItsRecordNames) {
   Kovan_Entity_SetPendingGuid(100766);
-  BH_HumanClient human(kBHTypeHumanClient);
+  BH_HumanClient human(kBHTypeHuman);
   BH_HumanState state;
   const Kovan_Bytes character = Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0);
   std::memcpy(state.m_auCharacter, character.data(), sizeof(state.m_auCharacter));
@@ -124,7 +125,7 @@ TEST_F(HumanEquipmentTest, ABoundHumanWearsTheSetItsRecordNames) {
   state.Encode(record);
   Kovan_Message message{};
   message.m_uId = kKovanMsgNetRecord;
-  message.m_uSourceType = kBHTypeHumanClient;
+  message.m_uSourceType = kBHTypeHuman;
   message.m_pPayload = record;
   message.m_uLength = kBHHumanStateBytes;
   ASSERT_TRUE(human.HandleMessage(&message));
