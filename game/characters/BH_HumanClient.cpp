@@ -386,9 +386,9 @@ bool BH_HumanClient::GetAimAssistCorrection(bool weaponAllows, float* pitch, flo
   return true;
 }
 
-bool BH_HumanClient::IsSuicideOf(uint32_t killer) const {
-  return killer == GetGuid() && (GetStateFlags() & kKillMoveVictim) == 0;
-}
+bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kKillMoveVictim) != 0; }
+
+bool BH_HumanClient::IsSuicideOf(uint32_t killer) const { return killer == GetGuid() && !IsKillMoveVictim(); }
 
 void BH_HumanClient::OnKilled(const BH_DamageEvent& event) {
   const BH_ActorRules& rules = BH_ActorRules_Get();

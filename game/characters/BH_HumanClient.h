@@ -61,6 +61,7 @@ class BH_HumanClient : public BH_CharacterClient {
   // The client character's draw, which the first-person pass brackets.
   void DrawModel() { BH_CharacterClient::Render(); }
   bool IsLocalPlayersCharacter() const;
+  bool IsKillMoveVictim() const;
   bool IsPlayerControlled() const { return (GetStateFlags() & kBHClientPlayerControlled) != 0; }
 
   uint32_t GetRequests() const { return m_uRequests; }

@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/moves/Kovan_Move.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanPlayerServices.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_HumanTwinServices.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -535,11 +539,27 @@ TEST_F(HumanClientTest, ThePlayersServicesSeeTheClientHumansAndDrawInTheirViewsP
   }
 }
 
-TEST_F(HumanClientTest, TheWorldLinkInstallsTheHumansPlayerServices) {
+TEST_F(HumanClientTest, TheServerHumanFindsItsTwinAndTheTwinsCurrentMove) {
+  BH_HumanClient& twin = Human(kVictim);
+  BH_HumanTwinServices& services = BH_HumanTwinServices_Get();
+  EXPECT_TRUE(services.HasClientTwin(kVictim));
+  EXPECT_FALSE(services.HasClientTwin(kEnemy));
+  EXPECT_FALSE(services.IsKillMoveVictim(kVictim));
+  EXPECT_EQ(services.CurrentClientMove(kVictim), 0u);
+  BH_MotionController& controller = twin.GetMoves()->GetController();
+  Kovan_Move* still = new Kovan_Move(&controller, 0x5151);  // the controller owns it
+  ASSERT_TRUE(controller.StartMove(still, nullptr));
+  EXPECT_EQ(services.CurrentClientMove(kVictim), 0x5151u);
+  EXPECT_EQ(services.CurrentClientMove(kEnemy), 0u);
+}
+
+TEST_F(HumanClientTest, TheWorldLinkInstallsTheHumansServicesOfBothHalves) {
   BH_GameFlow_LinkWorld();
   EXPECT_EQ(&BH_PlayerServices_Get(), &BH_HumanPlayerServices_Get());
+  EXPECT_EQ(&BH_HumanServices_Get(), &BH_HumanTwinServices_Get());
   BH_GameFlow_UnlinkWorld();
   EXPECT_NE(&BH_PlayerServices_Get(), &BH_HumanPlayerServices_Get());
+  EXPECT_NE(&BH_HumanServices_Get(), &BH_HumanTwinServices_Get());
 }
 
 }  // namespace
