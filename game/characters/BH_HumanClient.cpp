@@ -170,6 +170,13 @@ void BH_HumanClient::ApplyHumanState(const BH_HumanState& state) {
   }
 }
 
+uint32_t BH_HumanClient::CaptureControls(uint32_t word) const {
+  const bool bits[] = {IsCrouching(), IsAiming(),         m_bCoverRequested,
+                       m_bInCover,    IsExposedInCover(), m_bPeekingOverTop};
+  for (uint32_t i = 0; i < std::size(bits); ++i) word = bits[i] ? (word | (1u << i)) : (word & ~(1u << i));
+  return word;
+}
+
 void BH_HumanClient::LeaveAiming() {
   if (IsAiming()) SetIronSights(false, false);
 }

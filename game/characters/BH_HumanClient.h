@@ -131,6 +131,11 @@ class BH_HumanClient : public BH_CharacterClient {
   bool GetAimAssistCorrection(bool weaponAllows, float* pitch, float* yaw);
   static void SetAimAssistTuning(const BH_AimAssistTuning& tuning);
 
+  // The controller state's flag word (0x8074, its last 32 bits) with this human's six
+  // bits set (crouch, aim, cover requested, in cover, exposed, peeking over the top) and
+  // the others left as they are.
+  uint32_t CaptureControls(uint32_t word) const;
+
   // The record's human part (the character part is applied by the client character).
   void ApplyHumanState(const BH_HumanState& state);
   uint32_t GetUseTarget() const { return m_uUseTarget; }

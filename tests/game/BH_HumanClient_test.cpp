@@ -444,6 +444,35 @@ TEST_F(HumanClientTest, SuspendingTheSightsOverLowCoverLeavesThemAndCrouchesAgai
   }
 }
 
+TEST_F(HumanClientTest, TheControllerStateCarriesSixBitsOfTheHumanAndLeavesTheOthers) {
+  BH_HumanClient& human = Human(kVictim);
+  struct Case {
+    const char* what;
+    void (*set)(BH_HumanClient&);
+    uint32_t bits;
+  };
+  const Case cases[] = {{"nothing", [](BH_HumanClient&) {}, 0},
+                        {"crouch", [](BH_HumanClient& h) { h.SetCrouchRequest(true); }, 0x1},
+                        {"aim", [](BH_HumanClient& h) { h.SetIronSights(true, true); }, 0x2},
+                        {"cover requested", [](BH_HumanClient& h) { h.SetCoverRequested(true); }, 0x4},
+                        {"in cover", [](BH_HumanClient& h) { h.SetInCover(true); }, 0x8},
+                        {"peeking: exposed", [](BH_HumanClient& h) { h.SetPeeking(true); }, 0x10},
+                        {"over the top: exposed and peeking over it",
+                         [](BH_HumanClient& h) { h.SetPeekingOverTop(true); }, 0x30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    human.SetCrouchRequest(false);
+    human.SetIronSights(false, true);
+    human.SetCoverRequested(false);
+    human.SetInCover(false);
+    human.SetPeeking(false);
+    human.SetPeekingOverTop(false);
+    c.set(human);
+    EXPECT_EQ(human.CaptureControls(0xFF00003F), 0xFF000000u | c.bits);
+    EXPECT_EQ(human.CaptureControls(0x40), 0x40u | c.bits);
+  }
+}
+
 TEST_F(HumanClientTest, ATorchLitInACutsceneWaitsForItsEnd) {
   BH_HumanClient& human = Human(kVictim, 1);
   m_xServices.m_bCutscene = true;
