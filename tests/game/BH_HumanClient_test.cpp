@@ -16,6 +16,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
+#include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanPlayerServices.h"
 #include "game/characters/BH_HumanState.h"
@@ -25,6 +26,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 
 namespace {
 
@@ -147,17 +149,15 @@ Kovan_Bytes HumanRecord(const BH_HumanState& state) {
 }
 
 Kovan_Bytes LadderGrab(uint32_t state, float topY, bool rope) {
-  Kovan_ByteWriter out;
-  out.U32(state).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f).F32(topY).F32(0.0f).F32(state == 2 ? 0.0f : 1.0f);
-  out.F32(0.0f).F32(0.0f).F32(1.0f).U8(rope ? 1 : 0).Zeros(3);
-  return out.Bytes();
+  Kovan_LadderGrabDesc grab;
+  grab.m_uState = state;
+  grab.m_afTop[1] = topY;
+  grab.m_fClimb = state == kBHLadderMountBottom ? 0.0f : 1.0f;
+  grab.m_bRope = rope;
+  return Kovan_LadderGrab_Write(grab);
 }
 
-Kovan_Bytes LadderUpdate(uint32_t state, float input) {
-  Kovan_ByteWriter out;
-  out.U32(state).F32(0.5f).F32(input);
-  return out.Bytes();
-}
+Kovan_Bytes LadderUpdate(uint32_t state, float input) { return Kovan_ClimbRecord_Write(state, 0.5f, input); }
 
 TEST(HumanCoverStickTest, TheSidewaysPushChoosesStepWalkOrRun) {
   struct Case {
