@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/moves/Kovan_Move.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Scalar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -181,10 +183,24 @@ void BH_HumanClient::LeaveAiming() {
   if (IsAiming()) SetIronSights(false, false);
 }
 
+// Started as if its own 161 had arrived, so that nothing is sent: the server started the
+// same move on every machine.
 void BH_HumanClient::StartLocalMove(uint32_t id) {
   if (GetMoves() == nullptr) return;
   BH_MotionController& controller = GetMoves()->GetController();
-  if (Kovan_Move* move = controller.FindMove(id)) controller.StartMove(move, nullptr);
+  Kovan_Move* move = controller.FindMove(id);
+  if (move == nullptr) return;
+  Kovan_MoveMessage start;
+  start.m_uMove = id;
+  uint8_t payload[kKovanMovePayloadBytes];
+  start.Encode(payload);
+  Kovan_ReceivedMessage local;
+  local.m_uId = kKovanMsgStartMove;
+  local.m_uSource = GetGuid();
+  local.m_uDestination = GetGuid();
+  local.m_pPayload = payload;
+  local.m_uSize = kKovanMovePayloadBytes;
+  controller.StartMove(move, &local);
 }
 
 bool BH_HumanClient::HandleLadderGrab(const Kovan_Message& message) {

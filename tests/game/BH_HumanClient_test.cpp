@@ -291,6 +291,43 @@ TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed)
   EXPECT_FLOAT_EQ(human.GetClimbParameter(), 1.0f);
 }
 
+// A move that counts the start messages it would send.
+class CountingMove : public Kovan_Move {
+ public:
+  CountingMove(Kovan_MotionController* controller, uint32_t id, int32_t* sent)
+      : Kovan_Move(controller, id), m_piSent(sent) {}
+  void SendStartMessage() override { ++*m_piSent; }
+
+ private:
+  int32_t* m_piSent;
+};
+
+TEST_F(HumanClientTest, AGrabStartsItsMountMoveHereWithoutSendingIt) {
+  struct Case {
+    const char* what;
+    uint32_t state;
+    bool rope;
+    uint32_t move;
+  };
+  const Case cases[] = {{"at the bottom", kBHLadderMountBottom, false, kBHMoveMountLadderBottom},
+                        {"at the top", kBHLadderMountTop, false, kBHMoveLadderTopOn},
+                        {"a rope at the top", kBHLadderMountTop, true, kBHMoveMountRopeTop}};
+  uint32_t guid = kVictim;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_HumanClient& human = Human(guid++);
+    BH_MotionController& controller = human.GetMoves()->GetController();
+    int32_t sent = 0;
+    for (uint32_t id : {kBHMoveMountLadderBottom, kBHMoveLadderTopOn, kBHMoveMountRopeTop}) {
+      new CountingMove(&controller, id, &sent);  // the controller owns them
+    }
+    ASSERT_TRUE(Deliver(human, kBHMsgLadderGrabbed, LadderGrab(c.state, -4.0f, c.rope)));
+    ASSERT_NE(controller.GetCurrentMove(), nullptr);
+    EXPECT_EQ(controller.GetCurrentMove()->GetNameHash(), c.move);
+    EXPECT_EQ(sent, 0);
+  }
+}
+
 TEST_F(HumanClientTest, MantlingSpeechAndNoticesAreHandled) {
   BH_HumanClient& human = Human(kVictim);
   EXPECT_TRUE(Deliver(human, kBHMsgHumanMantleOn, {}));
