@@ -9,9 +9,11 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Scalar.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -25,6 +27,7 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_GameFlowLink.h"
 
@@ -49,6 +52,8 @@ constexpr uint32_t kActorStateMask = 0xF;
 constexpr uint32_t kActorStateTargetable = 2;
 constexpr uint32_t kKillMoveVictim = 1u << 15;
 constexpr int32_t kMostCandidates = 64;
+constexpr float kBloodFloorReach = 5.0f;
+constexpr float kBloodWallReach = 3.0f;
 
 float WrapAngle(float angle) {
   constexpr float kPi = std::numbers::pi_v<float>;
@@ -412,6 +417,34 @@ bool BH_HumanClient::GetAimAssistCorrection(bool weaponAllows, float* pitch, flo
 bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kKillMoveVictim) != 0; }
 
 bool BH_HumanClient::IsSuicideOf(uint32_t killer) const { return killer == GetGuid() && !IsKillMoveVictim(); }
+
+// In a match only the humans no player steers bleed here; in single player a player's
+// human bleeds from the local player's own hits, and a hit on a body part is left to the
+// hit reactions.
+bool BH_HumanClient::BleedsFrom(const BH_DamageEvent& event) const {
+  if (BH_ActorRules_Get().IsMultiplayer()) return !IsPlayerControlled();
+  if (event.m_iPassThrough != -1) return false;
+  if (!IsPlayerControlled()) return true;
+  const BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  return player != nullptr && event.m_auIds[0] == player->GetControlledCharacter();
+}
+
+void BH_HumanClient::Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const {
+  const Kovan_Collision_Ray ray(event.m_xPosition, direction, GetGuid(), reach);
+  const Kovan_Collision_RayResult hit = *Kovan_Collision_RayCastEnvironment(ray);
+  if (hit.m_bHitEnvironment == 0 || !(hit.m_fDistance <= reach)) return;
+  static const uint32_t kBloodSurface = Kovan_Hash_NameNoCase("Special_Bloodsplat");
+  BH_SurfaceEffects_PlayImpact(kBloodSurface, event.m_uType, event.m_xPosition + direction * hit.m_fDistance,
+                               hit.m_xNormal, 1.0f, GetGuid());
+}
+
+void BH_HumanClient::OnHit(const BH_DamageEvent& event) {
+  BH_CharacterClient::OnHit(event);
+  if (!BleedsFrom(event)) return;
+  Splat(event, {0.0f, 1.0f, 0.0f}, kBloodFloorReach);
+  Kovan_Vector3 along = event.m_xDirection;
+  if (along.Normalise() > 0.0f) Splat(event, along, kBloodWallReach);
+}
 
 void BH_HumanClient::OnKilled(const BH_DamageEvent& event) {
   const BH_ActorRules& rules = BH_ActorRules_Get();

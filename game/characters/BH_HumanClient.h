@@ -57,6 +57,8 @@ class BH_HumanClient : public BH_CharacterClient {
   // The local player's character is drawn only by RenderFirstPersonModel.
   void Render() override;
   void OnKilled(const BH_DamageEvent& event) override;
+  // Blood on the floor below the hit and on the surface behind it.
+  void OnHit(const BH_DamageEvent& event) override;
 
   // The client character's draw, which the first-person pass brackets.
   void DrawModel() { BH_CharacterClient::Render(); }
@@ -155,6 +157,8 @@ class BH_HumanClient : public BH_CharacterClient {
   void LeaveAiming();
   void StartLocalMove(uint32_t id);
   bool IsSuicideOf(uint32_t killer) const;
+  bool BleedsFrom(const BH_DamageEvent& event) const;
+  void Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const;
 
   uint32_t m_uRequests = kBHRequestFresh;
   bool m_bCoverRequested = false;

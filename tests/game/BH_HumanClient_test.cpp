@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/anim/moves/Kovan_Move.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -24,9 +25,11 @@
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/options/BH_SurfaceEffects.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/physics/Kovan_PhysicsLevelLoader.h"
 
 namespace {
 
@@ -123,6 +126,7 @@ class HumanClientTest : public BH_ObjectsTest {
     g_bMultiplayer = false;
     g_bTeamGame = false;
     BH_HumanClientServices_Install(nullptr);
+    BH_SurfaceEffects_SetSink(nullptr);
     BH_ObjectsTest::TearDown();
   }
   // A human announced with the actor state and controlling player given.
@@ -325,6 +329,78 @@ TEST_F(HumanClientTest, AGrabStartsItsMountMoveHereWithoutSendingIt) {
     ASSERT_NE(controller.GetCurrentMove(), nullptr);
     EXPECT_EQ(controller.GetCurrentMove()->GetNameHash(), c.move);
     EXPECT_EQ(sent, 0);
+  }
+}
+
+// Records where blood is placed.
+class BloodSink final : public BH_SurfaceEffectSink {
+ public:
+  void PlaceDecal(int32_t decal, const Kovan_Vector3& position, const Kovan_Vector3&) override {
+    m_asDecals.push_back(std::to_string(decal) + " at y " + std::to_string(position.y) + " x " +
+                         std::to_string(position.x));
+  }
+  std::vector<std::string> m_asDecals;
+};
+
+TEST_F(HumanClientTest, BloodSplatsTheFloorWithinFiveAndTheWallWithinThree) {
+  // A floor at y 4 (the y axis points down) and a wall across x 2.
+  Kovan_ToolPhenMesh floor;
+  floor.m_axVertices = {{-10, 4, -10}, {10, 4, -10}, {10, 4, 10}, {-10, 4, 10}};
+  floor.m_axFaces = {{0, 1, 2, 3}};
+  floor.m_auFaceFlags = {0};
+  floor.m_auSurfaceHashes = {0x5A11};
+  Kovan_ToolPhenMesh wall;
+  wall.m_axVertices = {{2, -10, -10}, {2, -10, 10}, {2, 10, 10}, {2, 10, -10}};
+  wall.m_axFaces = {{0, 1, 2, 3}};
+  wall.m_auFaceFlags = {0};
+  wall.m_auSurfaceHashes = {0x5A11};
+  Kovan_ToolPhen level;
+  level.m_axMeshes = {floor, wall};
+  ASSERT_TRUE(Kovan_PhysicsLevelLoader_Load(level));
+  Kovan_PropertySetDesc splat;
+  splat.m_uSetHash = 0x5B10;
+  splat.m_axEntries = {
+      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Decal"), Kovan_PropertyVariant::FromHash(6))};
+  BH_Test_LoadProperties({{kBHSurfaceEffectCategory, "SurfaceEffects", {splat}, {}}});
+  BH_GameChunks_State().m_xImpactEffects[{Kovan_Hash_NameNoCase("Special_Bloodsplat"), kBHDamageBullet}] =
+      0x5B10;
+  BloodSink sink;
+  BH_SurfaceEffects_SetSink(&sink);
+  BH_HumanClient& human = Human(kVictim);
+  struct Case {
+    const char* what;
+    bool multiplayer;
+    float height;  // of the hit point
+    float x;
+    int32_t part;
+    std::vector<std::string> decals;
+  };
+  const Case cases[] = {
+      {"the floor 2 below and the wall 1 ahead",
+       false,
+       2.0f,
+       1.0f,
+       -1,
+       {"6 at y 4.000000 x 1.000000", "6 at y 2.000000 x 2.000000"}},
+      {"the floor 6 below and the wall 4 ahead are out of reach", false, -2.0f, -2.0f, -1, {}},
+      {"a body part's hit is left to the hit reactions", false, 2.0f, 1.0f, 3, {}},
+      {"in a match a human no player steers bleeds",
+       true,
+       2.0f,
+       1.0f,
+       3,
+       {"6 at y 4.000000 x 1.000000", "6 at y 2.000000 x 2.000000"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bMultiplayer = c.multiplayer;
+    sink.m_asDecals.clear();
+    BH_DamageEvent hit;
+    hit.m_uType = kBHDamageBullet;
+    hit.m_xPosition = {c.x, c.height, 0.0f};
+    hit.m_xDirection = {1.0f, 0.0f, 0.0f};
+    hit.m_iPassThrough = c.part;
+    human.OnHit(hit);
+    EXPECT_EQ(sink.m_asDecals, c.decals);
   }
 }
 
