@@ -1,5 +1,7 @@
 #include "game/flow/BH_SessionPlayer.h"
 
+#include "game/characters/BH_HumanPlayerServices.h"
+#include "game/characters/BH_HumanTwinServices.h"
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_CoreStates.h"
 #include "game/flow/BH_GameEntry.h"
@@ -66,11 +68,15 @@ void BH_GameFlow_LinkWorld() {
   link.chosenCharacter = ChosenCharacter;
   BH_GameFlow_InstallLink(&link);
   BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+  BH_PlayerServices_Install(&BH_HumanPlayerServices_Get());
+  BH_HumanServices_Install(&BH_HumanTwinServices_Get());
   BH_WorldEnvironment_Install();
 }
 
 void BH_GameFlow_UnlinkWorld() {
   BH_WorldEnvironment_Remove();
+  BH_HumanServices_Install(nullptr);
+  BH_PlayerServices_Install(nullptr);
   BH_WorldServices_Install(nullptr);
   BH_GameFlow_InstallLink(nullptr);
 }

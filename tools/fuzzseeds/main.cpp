@@ -13,6 +13,7 @@
 #include "tools/fonts/Kovan_FontSeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
+#include "tools/fuzzseeds/Kovan_HumanClientSeeds.h"
 #include "tools/fuzzseeds/Kovan_LevelTextSeeds.h"
 #include "tools/fuzzseeds/Kovan_PopulationSeeds.h"
 #include "tools/fuzzseeds/Kovan_WorldSeeds.h"
@@ -104,6 +105,7 @@ constexpr TargetSeeds kTargets[] = {
     {"actor_records", Kovan_CharacterSeeds_ActorRecords},
     {"character_records", Kovan_CharacterSeeds_CharacterRecords},
     {"human_records", Kovan_CharacterSeeds_HumanRecords},
+    {"human_client_messages", Kovan_HumanClientSeeds_Messages},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},

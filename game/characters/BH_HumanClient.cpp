@@ -1,0 +1,470 @@
+#include "game/characters/BH_HumanClient.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/moves/Kovan_Move.h"
+#include "engine/anim/moves/Kovan_MoveMessages.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/math/Kovan_Scalar.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClientServices.h"
+#include "game/characters/BH_HumanEquipment.h"
+#include "game/characters/BH_HumanLadders.h"
+#include "game/characters/BH_HumanMoveTable.h"
+#include "game/characters/BH_HumanState.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_Pickup.h"
+#include "game/options/BH_SurfaceEffects.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_GameFlowLink.h"
+
+namespace {
+
+BH_GuidTable<BH_HumanClient> g_xHumanClients;
+BH_AimAssistTuning g_xAimTuning;
+
+constexpr float kStickDeadZone = 0.05f;
+constexpr float kStickWalk = 0.33f;
+constexpr float kStickRun = 0.66f;
+constexpr uint32_t kMoveInCoverRun = 0xad43062c;
+constexpr uint32_t kMoveInCoverWalk = 0x07f779e0;
+constexpr uint32_t kMoveInCoverStep = 0xcf5eeb7d;
+constexpr float kZoomFadeSeconds = 0.2f;
+constexpr float kLadderCoverTimer = 0.05f;
+constexpr float kFirstPersonNearPlane = 0.02f;
+constexpr float kTorchHeight = 1.0f;
+constexpr float kTorchAngle = 0.8f;
+constexpr uint8_t kHideForCover = 2;  // below the engine's inactive reason
+constexpr uint32_t kActorStateMask = 0xF;
+constexpr uint32_t kActorStateTargetable = 2;
+constexpr uint32_t kKillMoveVictim = 1u << 15;
+constexpr int32_t kMostCandidates = 64;
+constexpr float kBloodFloorReach = 5.0f;
+constexpr float kBloodWallReach = 3.0f;
+
+float WrapAngle(float angle) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  return std::remainder(angle, 2.0f * kPi);
+}
+
+// Pitch and yaw of the direction from the camera to a point (the y axis points down).
+void AnglesTowards(const Kovan_Vector3& from, const Kovan_Vector3& to, float* pitch, float* yaw) {
+  const Kovan_Vector3 d = to - from;
+  *yaw = std::atan2(d.x, d.z);
+  *pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
+}
+
+BH_HumanClientServices& Services() { return BH_HumanClientServices_Get(); }
+
+}  // namespace
+
+uint32_t BH_HumanCover_MoveForStick(float strafe) {
+  const float push = std::fabs(strafe);
+  if (push < kStickDeadZone) return 0;
+  if (push < kStickWalk) return kMoveInCoverStep;
+  return push < kStickRun ? kMoveInCoverWalk : kMoveInCoverRun;
+}
+
+BH_HumanClient* BH_ClientHuman_Find(uint32_t guid) { return g_xHumanClients.Find(guid); }
+int32_t BH_ClientHuman_Count() { return g_xHumanClients.Count(); }
+
+BH_HumanClient* BH_ClientHuman_At(int32_t index) {
+  BH_HumanClient* found = nullptr;
+  int32_t at = 0;
+  g_xHumanClients.Walk([&](BH_HumanClient& human) {
+    if (at++ != index) return false;
+    found = &human;
+    return true;
+  });
+  return found;
+}
+
+void BH_HumanClient::SetAimAssistTuning(const BH_AimAssistTuning& tuning) { g_xAimTuning = tuning; }
+
+BH_HumanClient::BH_HumanClient(uint16_t typeWord) : BH_CharacterClient(typeWord) {
+  g_xHumanClients.Insert(this);
+  if (GetMoves() != nullptr) BH_HumanMoves_Create(&GetMoves()->GetController());
+}
+
+BH_HumanClient::~BH_HumanClient() {
+  if (m_uTorchProjector != 0) Services().DestroyTorchProjector(m_uTorchProjector);
+  g_xHumanClients.Remove(this);
+}
+
+bool BH_HumanClient::IsLocalPlayersCharacter() const {
+  const BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  return player != nullptr && player->GetControlledCharacter() == GetGuid();
+}
+
+bool BH_HumanClient::IsCoverBusy() const {
+  return m_uCoverPhase == 1 || m_uCoverPhase == 2 || m_uCoverPhase == 4 || m_uCoverPhase == 5;
+}
+
+bool BH_HumanClient::HandleMessage(Kovan_Message* message) {
+  switch (message->m_uId) {
+    case kKovanMsgNetRecord:
+    case kBHMsgAnnounce:
+      return HandleRecord(message);
+    case kBHMsgHumanSpeechLine:
+      if (message->m_pPayload == nullptr || message->m_uLength < 4) return false;
+      Services().PlaySpeechLine(GetGuid(), Kovan_LoadLittleEndian32(message->m_pPayload));
+      return true;
+    case kBHMsgLadderGrabbed:
+      return HandleLadderGrab(*message);
+    case kBHMsgClimb:
+      return HandleLadderUpdate(*message);
+    case kBHMsgHumanMantleOn:
+    case kBHMsgHumanMantleOff:
+      m_bMantleEnabled = message->m_uId == kBHMsgHumanMantleOn;
+      return true;
+    case kBHMsgAwaitFinish:
+    case kBHMsgHumanEquipmentNotice:
+      // The equipment items that take these notices come with the inventory.
+      return true;
+    default:
+      return BH_CharacterClient::HandleMessage(message);
+  }
+}
+
+// The other character type applies its own record; a record of the human's size carries
+// the human part after the character's (an announcement's is the same record).
+bool BH_HumanClient::HandleRecord(Kovan_Message* message) {
+  if (message->m_uSourceType == kBHTypeOwnRecordCharacter) return false;
+  BH_HumanState state;
+  if (!state.Decode(message->m_pPayload, message->m_uLength))
+    return BH_CharacterClient::HandleMessage(message);
+  Kovan_Message snapshot = *message;
+  snapshot.m_uId = kKovanMsgNetRecord;
+  BH_CharacterClient::HandleMessage(&snapshot);
+  ApplyHumanState(state);
+  return true;
+}
+
+void BH_HumanClient::ApplyHumanState(const BH_HumanState& state) {
+  if (!IsPlayerControlled()) m_uCoverVariant = state.m_uPostureMode;
+  if (!IsLocalPlayersCharacter()) {
+    SetRequests(kBHRequestCrouch, state.IsSet(kBHHumanBitCrouched));
+    SetIronSights(state.IsSet(kBHHumanBitAlert), false);
+    m_bCoverRequested = state.IsSet(kBHHumanBitPosture5);
+    m_bCoverFollowFlag = state.IsSet(kBHHumanBitPosture6);
+    m_bPeekingOverTop = state.IsSet(kBHHumanBitPosture11);
+  }
+  m_uUseTarget = state.m_uUseTarget;
+  m_uAllegiance = state.m_uAllegiance;
+  SetRequests(kBHRequestServerPlayer, state.IsSet(kBHHumanBitPlayerControlled));
+  m_abPlayerFlags[0] = state.IsSet(kBHHumanBitLadderNear);
+  m_abPlayerFlags[1] = state.IsSet(kBHHumanBitRopeNear);
+  m_uEquipmentSet = state.m_uEquipmentSet;
+  m_iEquipmentMode = state.m_iEquipmentMode;
+  if (m_iEquipmentMode == 2)
+    std::copy(std::begin(state.m_aiEquipmentSlots), std::end(state.m_aiEquipmentSlots), m_aiEquipmentSlots);
+  if (IsLocalPlayersCharacter() && state.IsSet(kBHHumanBitStateRefresh)) {
+    SetRequests(kBHRequestReload, false);
+    m_uSwapPending = 0;
+  }
+}
+
+uint32_t BH_HumanClient::CaptureControls(uint32_t word) const {
+  const bool bits[] = {IsCrouching(), IsAiming(),         m_bCoverRequested,
+                       m_bInCover,    IsExposedInCover(), m_bPeekingOverTop};
+  for (uint32_t i = 0; i < std::size(bits); ++i) word = bits[i] ? (word | (1u << i)) : (word & ~(1u << i));
+  return word;
+}
+
+void BH_HumanClient::LeaveAiming() {
+  if (IsAiming()) SetIronSights(false, false);
+}
+
+// Started as if its own 161 had arrived, so that nothing is sent: the server started the
+// same move on every machine.
+void BH_HumanClient::StartLocalMove(uint32_t id) {
+  if (GetMoves() == nullptr) return;
+  BH_MotionController& controller = GetMoves()->GetController();
+  Kovan_Move* move = controller.FindMove(id);
+  if (move == nullptr) return;
+  Kovan_MoveMessage start;
+  start.m_uMove = id;
+  uint8_t payload[kKovanMovePayloadBytes];
+  start.Encode(payload);
+  Kovan_ReceivedMessage local;
+  local.m_uId = kKovanMsgStartMove;
+  local.m_uSource = GetGuid();
+  local.m_uDestination = GetGuid();
+  local.m_pPayload = payload;
+  local.m_uSize = kKovanMovePayloadBytes;
+  controller.StartMove(move, &local);
+}
+
+bool BH_HumanClient::HandleLadderGrab(const Kovan_Message& message) {
+  BH_LadderGrab grab;
+  if (!BH_LadderGrab::Decode(message.m_pPayload, message.m_uLength, &grab)) return false;
+  m_uLadderState = grab.m_uState;
+  m_xLadderFacing = grab.m_xFacing;
+  if (m_uLadderState != kBHLadderOff) {
+    LeaveAiming();
+    m_bRope = grab.m_bRope;
+    if (IsLocalPlayersCharacter()) m_fCoverTimer = kLadderCoverTimer;
+  }
+  m_xLadderBottom = grab.m_xBottom;
+  m_xLadderTop = grab.m_xTop;
+  m_fClimbParameter = grab.m_fClimb;
+  if (m_uLadderState == kBHLadderMountTop) StartLocalMove(m_bRope ? kBHMoveMountRopeTop : kBHMoveLadderTopOn);
+  if (m_uLadderState == kBHLadderMountBottom) StartLocalMove(kBHMoveMountLadderBottom);
+  SetRequests(kBHRequestFresh, false);
+  m_fClimbValue = 0.0f;
+  return true;
+}
+
+bool BH_HumanClient::HandleLadderUpdate(const Kovan_Message& message) {
+  BH_ClimbRecord climb;
+  if (m_uLadderState == kBHLadderOff ||
+      !BH_ClimbRecord::Decode(message.m_pPayload, message.m_uLength, &climb)) {
+    return false;
+  }
+  m_uLadderState = climb.m_uState;
+  if (m_uLadderState != kBHLadderOff) LeaveAiming();
+  m_fClimbValue = climb.m_fInput;
+  return true;
+}
+
+void BH_HumanClient::ApplyProperties(const Kovan_PropertySet& properties) {
+  BH_CharacterClient::ApplyProperties(properties);
+  Kovan_Animation_HierarchyInstance* model = GetAnimatedInstance();
+  if (model == nullptr) return;
+  const int32_t worn = BH_HumanEquipment_Dress(*model, m_uEquipmentSet, m_iEquipmentMode, m_aiEquipmentSlots,
+                                               IsLocalPlayersCharacter());
+  if (worn == 0) return;
+  std::printf("characters: human %u wears %d equipment models\n", GetGuid(), worn);
+  std::fflush(stdout);
+}
+
+void BH_HumanClient::FrameUpdate() {
+  BH_CharacterClient::FrameUpdate();
+  const float dt = Kovan_Time_GetClock().gameDelta;
+  m_fCoverTimer = Kovan_Math_Max(m_fCoverTimer - dt, 0.0f);
+  UpdateZoomFade(dt);
+  if (IsPlayerControlled()) UpdateTorch();
+}
+
+void BH_HumanClient::Render() {
+  if (IsLocalPlayersCharacter()) return;
+  BH_CharacterClient::Render();
+}
+
+bool BH_HumanClient::SetIronSights(bool on, bool instant) {
+  if (IsAiming() == on) return false;
+  SetRequests(kBHRequestAim, on);
+  m_bZoomFadingIn = on && !instant;
+  m_bZoomFadingOut = !on && !instant;
+  if (instant) {
+    m_fZoomValue = on ? 1.0f : 0.0f;
+    m_fZoomClock = on ? kZoomFadeSeconds : 0.0f;
+  }
+  return true;
+}
+
+void BH_HumanClient::SuspendIronSights(bool suspend) {
+  if (m_bPeekingOverTop && m_bThirdExposure && !suspend) SetRequests(kBHRequestCrouch, true);
+  if (suspend) SetIronSights(false, false);
+  m_bThirdExposure = suspend;
+}
+
+void BH_HumanClient::UpdateZoomFade(float dt) {
+  if (m_bZoomFadingIn) {
+    m_fZoomClock += dt;
+    m_fZoomValue = Kovan_Math_Min(m_fZoomClock * 5.0f, 1.0f);
+    if (m_fZoomValue >= 1.0f) {
+      m_bZoomFadingIn = false;
+      m_fZoomClock = kZoomFadeSeconds;
+    }
+  } else if (m_bZoomFadingOut) {
+    m_fZoomClock -= dt;
+    m_fZoomValue = Kovan_Math_Max(m_fZoomClock * 5.0f, 0.0f);
+    if (m_fZoomValue <= 0.0f) {
+      m_bZoomFadingOut = false;
+      m_fZoomClock = 0.0f;
+    }
+  }
+}
+
+// A torch on when a cutscene takes control goes out and comes back when it ends.
+void BH_HumanClient::UpdateTorch() {
+  BH_HumanClientServices& services = Services();
+  if (services.IsCutsceneInControl()) {
+    if (m_bTorchOn) {
+      m_bTorchOn = false;
+      m_bTorchSaved = true;
+    }
+  } else if (m_bTorchSaved) {
+    m_bTorchSaved = false;
+    m_bTorchOn = true;
+  }
+  if (!services.HasCharacterCamera()) return;
+  if (m_bTorchOn) {
+    if (m_uTorchProjector == 0) m_uTorchProjector = services.CreateTorchProjector(BH_TorchProjectorDesc{});
+    const Kovan_Vector3 position = GetLatestPosition() - Kovan_Vector3{0.0f, kTorchHeight, 0.0f};
+    if (m_uTorchProjector != 0) services.PlaceTorchProjector(m_uTorchProjector, position, kTorchAngle);
+  } else if (m_uTorchProjector != 0) {
+    services.DestroyTorchProjector(m_uTorchProjector);
+    m_uTorchProjector = 0;
+  }
+}
+
+void BH_HumanClient::RenderFirstPersonModel() {
+  if (m_fCoverTimer > 0.0f) return;
+  BH_HumanClientServices& services = Services();
+  if (services.HasCharacterCamera() && services.CameraMode() != 0) {
+    const bool hide = m_bInCover && !IsExposedInCover();
+    if (hide) SetHidden(kHideForCover, true);
+    services.DrawModel(*this);
+    if (hide) SetHidden(kHideForCover, false);
+    return;
+  }
+  services.SetNearDepthRange();
+  const float nearPlane = services.GetNearPlane();
+  services.SetNearPlane(kFirstPersonNearPlane);
+  const Kovan_Vector3 camera = services.GetCameraPosition();
+  services.SetCameraPosition(camera - m_xViewModelOffset);
+  services.DrawModel(*this);
+  services.SetCameraPosition(camera);
+  services.SetNearPlane(nearPlane);
+  services.SetNormalDepthRange();
+}
+
+uint32_t BH_HumanClient::FindAimTarget(Kovan_Vector3* point, float weaponRange) {
+  m_fAimSlowDown = 1.0f;
+  m_uAimTarget = 999;
+  BH_HumanClientServices& services = Services();
+  BH_AimCandidate visible[kMostCandidates];
+  const int32_t count = std::clamp(services.VisibleCharacters(visible, kMostCandidates), 0, kMostCandidates);
+  const BH_AimAssistTuning& box = g_xAimTuning;
+  const float centre[2] = {(box.m_fLeft + box.m_fRight) * 0.5f, (box.m_fTop + box.m_fBottom) * 0.5f};
+  const float width = box.m_fRight - box.m_fLeft;
+  struct Scored {
+    const BH_AimCandidate* candidate;
+    float score;
+    float screenDistance;
+  };
+  std::vector<Scored> scored;
+  const Kovan_Vector3 from = GetLatestPosition();
+  for (int32_t i = 0; i < count; ++i) {
+    const BH_AimCandidate& c = visible[i];
+    const float distance = (c.m_xWorld - from).Length();
+    if (distance > box.m_fMaximumDistance || distance < box.m_fMinimumDistance) continue;
+    if (c.m_afScreen[0] < box.m_fLeft || c.m_afScreen[0] > box.m_fRight || c.m_afScreen[1] < box.m_fTop ||
+        c.m_afScreen[1] > box.m_fBottom) {
+      continue;
+    }
+    const BH_HumanClient* human = BH_ClientHuman_Find(c.m_uGuid);
+    if (human == nullptr || (human->GetStateFlags() & kActorStateMask) != kActorStateTargetable) continue;
+    const float screen = std::hypot(c.m_afScreen[0] - centre[0], c.m_afScreen[1] - centre[1]);
+    const float range = weaponRange > 0.0f ? 1.0f - distance / weaponRange : 0.0f;
+    scored.push_back({&c, range + (1.0f - screen / width), screen});
+  }
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const Scored& a, const Scored& b) { return a.score > b.score; });
+  for (const Scored& s : scored) {
+    if (!services.CameraRayReaches(s.candidate->m_xWorld)) continue;
+    m_fAimSlowDown = Kovan_Math_Clamp(s.screenDistance * 5.0f, 0.2f, 1.0f);
+    m_uAimTarget = s.candidate->m_uGuid;
+    if (point != nullptr) *point = s.candidate->m_xWorld;
+    return m_uAimTarget;
+  }
+  return 999;
+}
+
+bool BH_HumanClient::GetAimAssistCorrection(bool weaponAllows, float* pitch, float* yaw) {
+  *pitch = 0.0f;
+  *yaw = 0.0f;
+  if (BH_ActorRules_Get().IsMultiplayer() || !weaponAllows) return false;
+  BH_HumanClientServices& services = Services();
+  const bool aiming = IsAiming();
+  if (aiming && !m_bWasAiming) {
+    Kovan_Vector3 point;
+    FindAimTarget(&point, 0.0f);
+    services.CameraAngles(&m_afAimStartAngles[0], &m_afAimStartAngles[1]);
+    m_fPreviousBlend = m_fZoomValue;
+  }
+  m_bWasAiming = aiming;
+  if (!aiming) {
+    m_uAimTarget = 999;
+    return false;
+  }
+  const BH_HumanClient* target = BH_ClientHuman_Find(m_uAimTarget);
+  if (target == nullptr) return false;
+  float towardsPitch = 0.0f, towardsYaw = 0.0f;
+  AnglesTowards(services.GetCameraPosition(), target->GetLatestPosition(), &towardsPitch, &towardsYaw);
+  const float step = m_fZoomValue - m_fPreviousBlend;
+  m_fPreviousBlend = m_fZoomValue;
+  *pitch = WrapAngle(towardsPitch - m_afAimStartAngles[0]) * step;
+  *yaw = WrapAngle(towardsYaw - m_afAimStartAngles[1]) * step;
+  return true;
+}
+
+bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kKillMoveVictim) != 0; }
+
+bool BH_HumanClient::IsSuicideOf(uint32_t killer) const { return killer == GetGuid() && !IsKillMoveVictim(); }
+
+// In a match only the humans no player steers bleed here; in single player a player's
+// human bleeds from the local player's own hits, and a hit on a body part is left to the
+// hit reactions.
+bool BH_HumanClient::BleedsFrom(const BH_DamageEvent& event) const {
+  if (BH_ActorRules_Get().IsMultiplayer()) return !IsPlayerControlled();
+  if (event.m_iPassThrough != -1) return false;
+  if (!IsPlayerControlled()) return true;
+  const BH_LocalPlayer* player = BH_GameFlow_LocalPlayer();
+  return player != nullptr && event.m_auIds[0] == player->GetControlledCharacter();
+}
+
+void BH_HumanClient::Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const {
+  const Kovan_Collision_Ray ray(event.m_xPosition, direction, GetGuid(), reach);
+  const Kovan_Collision_RayResult hit = *Kovan_Collision_RayCastEnvironment(ray);
+  if (hit.m_bHitEnvironment == 0 || !(hit.m_fDistance <= reach)) return;
+  static const uint32_t kBloodSurface = Kovan_Hash_NameNoCase("Special_Bloodsplat");
+  BH_SurfaceEffects_PlayImpact(kBloodSurface, event.m_uType, event.m_xPosition + direction * hit.m_fDistance,
+                               hit.m_xNormal, 1.0f, GetGuid());
+}
+
+void BH_HumanClient::OnHit(const BH_DamageEvent& event) {
+  BH_CharacterClient::OnHit(event);
+  if (!BleedsFrom(event)) return;
+  Splat(event, {0.0f, 1.0f, 0.0f}, kBloodFloorReach);
+  Kovan_Vector3 along = event.m_xDirection;
+  if (along.Normalise() > 0.0f) Splat(event, along, kBloodWallReach);
+}
+
+void BH_HumanClient::OnKilled(const BH_DamageEvent& event) {
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  if (!rules.IsMultiplayer() && IsLocalPlayersCharacter()) {
+    m_bInCover = false;
+    m_bCoverRequested = false;
+    m_uCoverPhase = 0;
+    m_uLadderState = 0;
+  }
+  if (rules.IsMultiplayer()) {
+    const uint32_t killer = event.m_auIds[0] != 999 ? event.m_auIds[0] : event.m_auIds[1];
+    BH_HumanClient* other = BH_ClientHuman_Find(killer);
+    if (IsSuicideOf(killer)) {
+      SetRequests(kBHRequestKilledSelf, true);
+    } else if (other != nullptr && other != this) {
+      const int32_t team = rules.TeamOf(GetControllingPlayer());
+      const bool sameTeam =
+          rules.IsTeamGame() && team != kBHNoTeam && team == rules.TeamOf(other->GetControllingPlayer());
+      if (!sameTeam) other->SetRequests(kBHRequestKilledEnemy, true);
+    }
+  }
+  BH_CharacterClient::OnKilled(event);
+}

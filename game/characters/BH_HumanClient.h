@@ -1,0 +1,206 @@
+#pragma once
+// BH_HumanClient: what every machine keeps of a human (the client half of BH_Human; the
+// human types' client classes derive from it). On the client character it adds what the
+// controllers, moves and camera read and write: the request word of the player's
+// controls, the cover state, the ladder or rope the server says the human climbs, the
+// iron sights with their zoom fade, the torch (held off while a cutscene has control),
+// aim assist for the player, the first-person draw of the local player's own model, the
+// human's replicated record (122 and 123, 284 bytes) and the relay of its speech lines.
+// Moves come from the human move table. It is found by guid in BH_ClientHuman_Find's table.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_CharacterClient.h"
+
+struct BH_HumanState;
+
+// Messages of the human's client object.
+inline constexpr uint16_t kBHMsgHumanSpeechLine = 0x8085;
+inline constexpr uint16_t kBHMsgHumanMantleOn = 0x80C8;
+inline constexpr uint16_t kBHMsgHumanMantleOff = 0x80C9;
+inline constexpr uint16_t kBHMsgHumanEquipmentNotice = 0x80D1;
+// The character type whose client applies its own record.
+inline constexpr uint16_t kBHTypeOwnRecordCharacter = 0x8032;
+
+// The request word.
+inline constexpr uint32_t kBHRequestCrouch = 1u << 0;
+inline constexpr uint32_t kBHRequestAim = 1u << 1;
+inline constexpr uint32_t kBHRequestServerPlayer = 1u << 3;
+inline constexpr uint32_t kBHRequestFire = 1u << 8;
+inline constexpr uint32_t kBHRequestReload = 1u << 9;
+inline constexpr uint32_t kBHRequestCoverChange = 1u << 10;
+inline constexpr uint32_t kBHRequestKilledSelf = 1u << 13;
+inline constexpr uint32_t kBHRequestKilledEnemy = 1u << 14;
+inline constexpr uint32_t kBHRequestNightVision = 1u << 15;
+inline constexpr uint32_t kBHRequestFresh = 1u << 16;
+
+// The move a sideways push of the stick asks for in cover: none below 0.05, a step
+// below 0.33, a walk below 0.66, else a run.
+uint32_t BH_HumanCover_MoveForStick(float strafe);
+
+// The aim-assist box on the screen and the distances a target may be at.
+struct BH_AimAssistTuning {
+  float m_fLeft = 0.35f, m_fRight = 0.65f, m_fTop = 0.35f, m_fBottom = 0.65f;
+  float m_fMinimumDistance = 1.0f, m_fMaximumDistance = 40.0f;
+};
+
+class BH_HumanClient : public BH_CharacterClient {
+ public:
+  explicit BH_HumanClient(uint16_t typeWord);
+  ~BH_HumanClient() override;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  // After the skin is built the model wears the equipment the record names.
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
+  void FrameUpdate() override;
+  // The local player's character is drawn only by RenderFirstPersonModel.
+  void Render() override;
+  void OnKilled(const BH_DamageEvent& event) override;
+  // Blood on the floor below the hit and on the surface behind it.
+  void OnHit(const BH_DamageEvent& event) override;
+
+  // The client character's draw, which the first-person pass brackets.
+  void DrawModel() { BH_CharacterClient::Render(); }
+  bool IsLocalPlayersCharacter() const;
+  bool IsKillMoveVictim() const;
+  bool IsPlayerControlled() const { return (GetStateFlags() & kBHClientPlayerControlled) != 0; }
+
+  uint32_t GetRequests() const { return m_uRequests; }
+  void SetRequests(uint32_t mask, bool on) {
+    m_uRequests = on ? (m_uRequests | mask) : (m_uRequests & ~mask);
+  }
+  bool IsCrouching() const { return (m_uRequests & kBHRequestCrouch) != 0; }
+  bool IsAiming() const { return (m_uRequests & kBHRequestAim) != 0; }
+
+  // Cover.
+  bool IsInCover() const { return m_bInCover; }
+  void SetInCover(bool inCover) { m_bInCover = inCover; }
+  bool IsCoverRequested() const { return m_bCoverRequested; }
+  void SetCoverRequested(bool requested) { m_bCoverRequested = requested; }
+  uint32_t GetCoverPhase() const { return m_uCoverPhase; }
+  void SetCoverPhase(uint32_t phase) { m_uCoverPhase = phase; }
+  // Phases 1, 2, 4 and 5: a cover entry or exit is under way.
+  bool IsCoverBusy() const;
+  void SetPeeking(bool peeking) { m_bPeeking = peeking; }
+  bool IsPeekingOverTop() const { return m_bPeekingOverTop; }
+  bool IsExposedInCover() const { return m_bPeeking || m_bPeekingOverTop || m_bThirdExposure; }
+  bool GetCoverFollowFlag() const { return m_bCoverFollowFlag; }
+  void SetCoverTimer(float seconds) { m_fCoverTimer = seconds; }
+  float GetCoverTimer() const { return m_fCoverTimer; }
+
+  // Ladders and ropes as the server's 0x80BB and 0x80BC tell them.
+  bool IsOnLadder() const { return m_uLadderState != 0; }
+  uint32_t GetLadderState() const { return m_uLadderState; }
+  const Kovan_Vector3& GetLadderTop() const { return m_xLadderTop; }
+  const Kovan_Vector3& GetLadderBottom() const { return m_xLadderBottom; }
+  const Kovan_Vector3& GetLadderFacing() const { return m_xLadderFacing; }
+  float GetClimbParameter() const { return m_fClimbParameter; }
+  float GetClimbValue() const { return m_fClimbValue; }
+  bool IsOnRope() const { return m_bRope; }
+  bool IsMantleEnabled() const { return m_bMantleEnabled; }
+
+  // Iron sights: false when nothing changed.
+  bool SetIronSights(bool on, bool instant);
+  // The zoom fade runs over 0.2 s; its value is the weapon-aim blend.
+  void UpdateZoomFade(float dt);
+  float GetZoomValue() const { return m_fZoomValue; }
+  float GetZoomClock() const { return m_fZoomClock; }
+  // A weapon action over low cover stands the human up out of its sights (suspend) and
+  // crouches it again afterwards; the third exposure flag follows.
+  void SuspendIronSights(bool suspend);
+  bool IsThirdExposure() const { return m_bThirdExposure; }
+  void SetPeekingOverTop(bool peeking) { m_bPeekingOverTop = peeking; }
+  void SetCrouchRequest(bool crouch) { SetRequests(kBHRequestCrouch, crouch); }
+
+  // The torch, switched by its item; the projector follows it each frame.
+  void SetTorchOn(bool on) { m_bTorchOn = on; }
+  bool IsTorchOn() const { return m_bTorchOn; }
+  uint32_t GetTorchProjector() const { return m_uTorchProjector; }
+  void UpdateTorch();
+
+  // The local player's own model: in the first-person view inside the near depth range
+  // with a near plane of 0.02 and the camera moved back by the view-model offset.
+  void RenderFirstPersonModel();
+  void SetViewModelOffset(const Kovan_Vector3& offset) { m_xViewModelOffset = offset; }
+
+  // Aim assist: the best reachable target in the box (999 none) and its point.
+  uint32_t FindAimTarget(Kovan_Vector3* point, float weaponRange);
+  float GetAimSlowDown() const { return m_fAimSlowDown; }
+  uint32_t GetAimTarget() const { return m_uAimTarget; }
+  // Single player only, with a weapon that allows it: the pitch and yaw that turn the
+  // camera onto the target found when aiming began, by the blend's step since last asked.
+  bool GetAimAssistCorrection(bool weaponAllows, float* pitch, float* yaw);
+  static void SetAimAssistTuning(const BH_AimAssistTuning& tuning);
+
+  // The controller state's flag word (0x8074, its last 32 bits) with this human's six
+  // bits set (crouch, aim, cover requested, in cover, exposed, peeking over the top) and
+  // the others left as they are.
+  uint32_t CaptureControls(uint32_t word) const;
+
+  // The record's human part (the character part is applied by the client character).
+  void ApplyHumanState(const BH_HumanState& state);
+  uint32_t GetUseTarget() const { return m_uUseTarget; }
+  uint32_t GetEquipmentSet() const { return m_uEquipmentSet; }
+  int32_t GetEquipmentMode() const { return m_iEquipmentMode; }
+  int32_t GetEquipmentSlot(int32_t index) const { return m_aiEquipmentSlots[index]; }
+  uint32_t GetCoverVariant() const { return m_uCoverVariant; }
+  uint32_t GetAllegiance() const { return m_uAllegiance; }
+  bool GetPlayerFlag(int32_t index) const { return m_abPlayerFlags[index]; }
+  uint32_t GetSwapPending() const { return m_uSwapPending; }
+  void SetSwapPending(uint32_t pending) { m_uSwapPending = pending; }
+
+ private:
+  bool HandleRecord(Kovan_Message* message);
+  bool HandleLadderGrab(const Kovan_Message& message);
+  bool HandleLadderUpdate(const Kovan_Message& message);
+  void LeaveAiming();
+  void StartLocalMove(uint32_t id);
+  bool IsSuicideOf(uint32_t killer) const;
+  bool BleedsFrom(const BH_DamageEvent& event) const;
+  void Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const;
+
+  uint32_t m_uRequests = kBHRequestFresh;
+  bool m_bCoverRequested = false;
+  bool m_bInCover = false;
+  uint32_t m_uCoverPhase = 0;
+  float m_fCoverTimer = 0.0f;
+  bool m_bPeeking = false;
+  bool m_bPeekingOverTop = false;
+  bool m_bCoverFollowFlag = false;
+  bool m_bThirdExposure = false;
+  uint32_t m_uAimTarget = 999;
+  float m_fAimSlowDown = 0.0f;
+  float m_afAimStartAngles[2] = {0.0f, 0.0f};
+  float m_fPreviousBlend = 0.0f;
+  bool m_bWasAiming = false;
+  float m_fZoomClock = 0.0f;
+  float m_fZoomValue = 0.0f;
+  bool m_bZoomFadingIn = false;
+  bool m_bZoomFadingOut = false;
+  bool m_bTorchSaved = false;
+  bool m_bTorchOn = false;
+  uint32_t m_uTorchProjector = 0;
+  Kovan_Vector3 m_xViewModelOffset;
+  uint32_t m_uUseTarget = 999;
+  uint32_t m_uEquipmentSet = 0;
+  int32_t m_iEquipmentMode = 0;
+  int32_t m_aiEquipmentSlots[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  uint32_t m_uCoverVariant = 0;
+  uint32_t m_uAllegiance = 0;
+  bool m_abPlayerFlags[2] = {false, false};
+  uint32_t m_uSwapPending = 0;
+  uint32_t m_uLadderState = 0;
+  Kovan_Vector3 m_xLadderTop;
+  Kovan_Vector3 m_xLadderBottom;
+  Kovan_Vector3 m_xLadderFacing;
+  float m_fClimbParameter = 0.0f;
+  float m_fClimbValue = 0.0f;
+  bool m_bRope = false;
+  bool m_bMantleEnabled = false;
+};
+
+BH_HumanClient* BH_ClientHuman_Find(uint32_t guid);
+int32_t BH_ClientHuman_Count();
+// The client humans in table order (the local player's services walk them).
+BH_HumanClient* BH_ClientHuman_At(int32_t index);

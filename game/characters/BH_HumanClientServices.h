@@ -1,0 +1,89 @@
+#pragma once
+// What the client human asks of the player's companions that come with their own work
+// (the character camera's view, the torch projector, the local player's visible
+// characters and sight rays, the speech relay) and of the renderer for the local
+// player's own model. The defaults use the render camera and depth ranges that exist and
+// answer "none" for the rest; tests install recording doubles.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Vector.h"
+
+class BH_HumanClient;
+
+// One of the local player's visible characters.
+struct BH_AimCandidate {
+  uint32_t m_uGuid = 999;
+  uint8_t m_uVisibility = 0;
+  float m_afScreen[2] = {0.0f, 0.0f};
+  Kovan_Vector3 m_xWorld;
+};
+
+// The torch's projector as the human creates it.
+struct BH_TorchProjectorDesc {
+  const char* m_pszTexture = "\\specialfx\\projectors\\torch.tga";
+  const char* m_pszFalloff = "\\specialfx\\projectors\\torch_falloff.tga";
+  float m_fAngle = 0.69813174f;
+  float m_fNear = 0.2f;
+  float m_fFar = 25.0f;
+  float m_afFurther[2] = {30.0f, 10.0f};
+  float m_fScale = 1.05f;
+  Kovan_Vector3 m_xColour{1.0f, 1.0f, 1.0f};
+};
+
+class BH_HumanClientServices {
+ public:
+  virtual ~BH_HumanClientServices() = default;
+
+  // A cutscene has control of the player.
+  virtual bool IsCutsceneInControl();
+
+  // The first-person draw's bracket on the render camera and the device's depth range.
+  virtual void SetNearDepthRange();
+  virtual void SetNormalDepthRange();
+  virtual float GetNearPlane();
+  virtual void SetNearPlane(float distance);
+  virtual Kovan_Vector3 GetCameraPosition();
+  virtual void SetCameraPosition(const Kovan_Vector3& position);
+  // The camera's pitch and yaw.
+  virtual void CameraAngles(float* pitch, float* yaw);
+  virtual void DrawModel(BH_HumanClient& human);
+
+  // The character camera: whether one exists, and its mode (0 the first-person view).
+  virtual bool HasCharacterCamera() { return false; }
+  virtual int32_t CameraMode() { return 0; }
+
+  // The torch projector: a handle (0 none), placed each frame, destroyed when the torch goes out.
+  virtual uint32_t CreateTorchProjector(const BH_TorchProjectorDesc& desc) {
+    (void)desc;
+    return 0;
+  }
+  virtual void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, float angle) {
+    (void)handle;
+    (void)position;
+    (void)angle;
+  }
+  virtual void DestroyTorchProjector(uint32_t handle) { (void)handle; }
+
+  // The local player's visible characters (at most `capacity`, written to `out`).
+  virtual int32_t VisibleCharacters(BH_AimCandidate* out, int32_t capacity) {
+    (void)out;
+    (void)capacity;
+    return 0;
+  }
+  // The camera's sight ray reaches the point.
+  virtual bool CameraRayReaches(const Kovan_Vector3& point) {
+    (void)point;
+    return false;
+  }
+
+  // A speech line the server had the human say.
+  virtual void PlaySpeechLine(uint32_t guid, uint32_t line) {
+    (void)guid;
+    (void)line;
+  }
+};
+
+// Null puts the defaults back.
+void BH_HumanClientServices_Install(BH_HumanClientServices* services);
+BH_HumanClientServices& BH_HumanClientServices_Get();

@@ -1,0 +1,91 @@
+#include "game/characters/BH_HumanMoveTable.h"
+
+#include "engine/anim/moves/Kovan_Move.h"
+#include "game/characters/moves/BH_MotionController.h"
+
+namespace {
+
+// Each move class fills its maker here as it lands.
+constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
+    {"BH_Move_Human_EnterCover", 0x5405b27b, nullptr},
+    {"BH_Move_Human_PeekEmerge", 0xae52baaa, nullptr},
+    {"BH_Move_Human_IntoPeekEmerge", 0xe036fb0a, nullptr},
+    {"BH_Move_Human_StepOutOfCover", 0xa663999a, nullptr},
+    {"BH_Move_Human_ExitCover", 0xb2e40e13, nullptr},
+    {"BH_Move_Human_MountGamescene", 0x8d47f47d, nullptr},
+    {"BH_Move_Human_Mantle", 0x09b171ef, nullptr},
+    {"BH_Move_Human_BlindFire", 0x0d5563c5, nullptr},
+    {"BH_Move_Human_ExitPeekInCover_Player", 0x10739e94, nullptr},
+    {"BH_Move_Human_ExitCover_Player", 0x25c97f6b, nullptr},
+    {"BH_Move_Human_BlindFireInCover_Player", 0x14289efa, nullptr},
+    {"BH_Move_Human_EnterBlindFireInCover_Player", 0xa2b36f9d, nullptr},
+    {"BH_Move_Human_PeekInCover_Player", 0x0b956ec5, nullptr},
+    {"BH_Move_Human_EnterPeekInCover_Player", 0xa341abe5, nullptr},
+    {"BH_Move_Human_MovingInCover_RUN_Player", 0xad43062c, nullptr},
+    {"BH_Move_Human_MovingInCover_WALK_Player", 0x07f779e0, nullptr},
+    {"BH_Move_Human_MovingInCover_STEP_Player", 0xcf5eeb7d, nullptr},
+    {"BH_Move_Human_IdleInCover_Player", 0x6ac6f57e, nullptr},
+    {"BH_Move_Human_EnterCover_Player", 0xc0396fb5, nullptr},
+    {"BH_Move_Human_ThrowGrenadeBlindInCover_Player", 0xdbeb1edf, nullptr},
+    {"BH_Move_Human_ThrowGrenadeInCover_Player", 0xe3700e52, nullptr},
+    {"BH_Move_Human_UseDetonatorInCover_Player", 0x6616beb5, nullptr},
+    {"BH_Move_Human_UseDetonatorEmergedInCover_Player", 0xd0763598, nullptr},
+    {"BH_Move_Human_ReloadInCover_Player", 0x02236eed, nullptr},
+    {"BH_Move_Human_ExitBlindFireInCover_Player", 0xf3fb1535, nullptr},
+    {"BH_Move_Human_NightVisionOnInCover_Player", 0x074c15e7, nullptr},
+    {"BH_Move_Human_SwapWeapon_Out_Cover_Player", 0x5e076cc4, nullptr},
+    {"BH_Move_Human_SwapWeapon_In_Cover_Player", 0xb03024f9, nullptr},
+    {"BH_Move_Human_IncapacitatedDeath", 0x50601c8e, nullptr},
+    {"BH_Move_Human_IncapacitatedFireLeft", 0x202892e3, nullptr},
+    {"BH_Move_Human_IncapacitatedFireForward", 0x9897eace, nullptr},
+    {"BH_Move_Human_IncapacitatedFireRight", 0x262d35a2, nullptr},
+    {"BH_Move_Human_IncapacitatedLoop", 0x86bc914a, nullptr},
+    {"BH_Move_Human_EnterIncapacitated", 0x27c4229a, nullptr},
+    {"BH_Move_Human_LeaveIncapacitated", 0x7343dd1b, nullptr},
+    {"TP_Ladder_TopOn", 0x3f29187a, nullptr},
+    {"BH_Move_Human_MountLadderBottom", 0x810db220, nullptr},
+    {"BH_Move_Human_DismountLadderTop", 0x5ddc4cc2, nullptr},
+    {"BH_Move_Human_DismountLadderBottom", 0x88d4bb9e, nullptr},
+    {"BH_Move_Human_ClimbLadderUp", 0x5ac797ac, nullptr},
+    {"BH_Move_Human_ClimbLadderDown", 0xc738ad73, nullptr},
+    {"BH_Move_Human_SlideDownLadder", 0x2987f8ef, nullptr},
+    {"BH_Move_Human_LadderStill", 0xb51f0d00, nullptr},
+    {"BH_Move_Human_ClimbRopeDown", 0xc32da203, nullptr},
+    {"BH_Move_Human_MountRopeTop", 0x2da705f0, nullptr},
+    {"BH_Move_Human_DismountRopeBottom", 0x414f9cae, nullptr},
+    {"BH_Move_ClimbLadder", 0xa322de63, nullptr},
+    {"BH_Move_Human_OccasionalIdle", 0x3fb513ac, nullptr},
+    {"BH_Move_Human_InvestigateCorpse", 0x4456f0d5, nullptr},
+    {"BH_Move_Human_GenericInvestigate", 0x9ba87c2e, nullptr},
+    {"BH_Move_Human_FinishingInvestigate", 0xfff1cf16, nullptr},
+    {"BH_Move_Human_Panic", 0xfa20e831, nullptr},
+    {"BH_Move_Human_ShockIdle", 0x71601230, nullptr},
+};
+
+constexpr BH_HumanMoveLink kLinks[kBHHumanMoveLinkCount] = {
+    {0xdbeb1edf, kBHMoveIdleInCoverPlayer},  // the blind throw goes back to idling in cover
+    {0xe3700e52, kBHMovePeekInCoverPlayer},  // the exposed throw to peeking
+    {0x6616beb5, kBHMoveIdleInCoverPlayer}, {0xd0763598, kBHMovePeekInCoverPlayer},
+    {0x10739e94, kBHMoveIdleInCoverPlayer},
+};
+
+void AddLinks(BH_MotionController* controller) {
+  for (const BH_HumanMoveLink& link : kLinks) {
+    if (Kovan_Move* move = controller->FindMove(link.m_uMove)) move->AddLinkedMove(link.m_uLinked);
+  }
+}
+
+}  // namespace
+
+const BH_HumanMoveRow* BH_HumanMoves_Rows() { return kRows; }
+const BH_HumanMoveLink* BH_HumanMoves_Links() { return kLinks; }
+
+int32_t BH_HumanMoves_Create(BH_MotionController* controller) {
+  if (controller == nullptr) return 0;
+  int32_t made = 0;
+  for (int32_t i = 0; i < kBHHumanMoveCount; ++i) {
+    if (kRows[i].m_pfnMake != nullptr && kRows[i].m_pfnMake(controller) != nullptr) ++made;
+    if (i + 1 == kBHHumanMoveLinksAfterRow) AddLinks(controller);
+  }
+  return made;
+}

@@ -1,0 +1,69 @@
+#include "game/characters/BH_HumanPlayerServices.h"
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanClientServices.h"
+
+namespace {
+
+void Describe(const BH_HumanClient& human, BH_CharacterView* out) {
+  out->m_uId = human.GetGuid();
+  out->m_xPosition = human.GetLatestPosition();
+  out->m_fHealth = human.GetHealth();
+  out->m_uStateFlags = human.GetStateFlags();
+  out->m_iKind = (human.GetRequests() & kBHRequestServerPlayer) != 0 ? kBHCharacterKindPlayer : 0;
+  out->m_bDeleted = human.IsDeleted();
+  out->m_uHumanFlags = human.GetRequests();
+  // The pickup collector comes with the use targets; until then nothing is touched.
+  out->m_uTouchedPickup = 999;
+}
+
+bool IsFirstPersonView() {
+  BH_HumanClientServices& services = BH_HumanClientServices_Get();
+  return !services.HasCharacterCamera() || services.CameraMode() == 0;
+}
+
+}  // namespace
+
+bool BH_HumanPlayerServices::FindCharacter(uint32_t id, BH_CharacterView* out) {
+  const BH_HumanClient* human = BH_ClientHuman_Find(id);
+  if (human == nullptr) return false;
+  Describe(*human, out);
+  return true;
+}
+
+int32_t BH_HumanPlayerServices::CharacterCount() { return BH_ClientHuman_Count(); }
+
+bool BH_HumanPlayerServices::CharacterAt(int32_t index, BH_CharacterView* out) {
+  const BH_HumanClient* human = BH_ClientHuman_At(index);
+  if (human == nullptr) return false;
+  Describe(*human, out);
+  return true;
+}
+
+void BH_HumanPlayerServices::ClearHumanFlags(uint32_t id, uint32_t mask) {
+  if (BH_HumanClient* human = BH_ClientHuman_Find(id)) human->SetRequests(mask, false);
+}
+
+void BH_HumanPlayerServices::ClearActionRequests(uint32_t id, uint32_t mask) { ClearHumanFlags(id, mask); }
+
+// The character's own frame has advanced the pose; this places it with the player's
+// attachment flags without stepping the animations a second time.
+void BH_HumanPlayerServices::UpdateModel(uint32_t id, uint32_t attachmentFlags) {
+  BH_HumanClient* human = BH_ClientHuman_Find(id);
+  Kovan_Animation_HierarchyInstance* instance = human != nullptr ? human->GetAnimatedInstance() : nullptr;
+  if (instance == nullptr) return;
+  Kovan_Matrix33 orientation;
+  human->GetLatestOrientationMatrix(&orientation);
+  instance->Update(human->GetLatestPosition(), orientation, 0.0f, attachmentFlags);
+}
+
+void BH_HumanPlayerServices::DrawCharacter(uint32_t id, bool overlayPass) {
+  BH_HumanClient* human = BH_ClientHuman_Find(id);
+  if (human != nullptr && overlayPass == IsFirstPersonView()) human->RenderFirstPersonModel();
+}
+
+BH_HumanPlayerServices& BH_HumanPlayerServices_Get() {
+  static BH_HumanPlayerServices services;
+  return services;
+}

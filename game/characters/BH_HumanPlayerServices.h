@@ -1,0 +1,22 @@
+#pragma once
+// The character half of the local player's services, over the client humans: the player
+// finds its character and the others among them, clears their request bits, updates the
+// controlled one's model and draws it in the first-person or third-person pass. The rest
+// of the services keep their defaults until their own modules come.
+
+#include "game/player/BH_PlayerServices.h"
+
+class BH_HumanPlayerServices : public BH_PlayerServices {
+ public:
+  bool FindCharacter(uint32_t id, BH_CharacterView* out) override;
+  int32_t CharacterCount() override;
+  bool CharacterAt(int32_t index, BH_CharacterView* out) override;
+  void ClearHumanFlags(uint32_t id, uint32_t mask) override;
+  void ClearActionRequests(uint32_t id, uint32_t mask) override;
+  void UpdateModel(uint32_t id, uint32_t attachmentFlags) override;
+  // The overlay pass draws the first-person view, the object pass the others.
+  void DrawCharacter(uint32_t id, bool overlayPass) override;
+};
+
+// The services the program installs.
+BH_HumanPlayerServices& BH_HumanPlayerServices_Get();

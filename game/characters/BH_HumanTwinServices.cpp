@@ -1,0 +1,25 @@
+#include "game/characters/BH_HumanTwinServices.h"
+
+#include "engine/anim/moves/Kovan_Move.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/moves/BH_MotionController.h"
+
+bool BH_HumanTwinServices::HasClientTwin(uint32_t guid) { return BH_ClientHuman_Find(guid) != nullptr; }
+
+bool BH_HumanTwinServices::IsKillMoveVictim(uint32_t guid) {
+  const BH_HumanClient* twin = BH_ClientHuman_Find(guid);
+  return twin != nullptr && twin->IsKillMoveVictim();
+}
+
+uint32_t BH_HumanTwinServices::CurrentClientMove(uint32_t guid) {
+  const BH_HumanClient* twin = BH_ClientHuman_Find(guid);
+  if (twin == nullptr || twin->GetMoves() == nullptr) return 0;
+  const Kovan_Move* move = twin->GetMoves()->GetController().GetCurrentMove();
+  return move != nullptr ? move->GetNameHash() : 0;
+}
+
+BH_HumanTwinServices& BH_HumanTwinServices_Get() {
+  static BH_HumanTwinServices services;
+  return services;
+}

@@ -1,0 +1,707 @@
+// The client human as every machine keeps it: its 284-byte record (never from the other
+// character type), the ladder the server's 0x80BB and 0x80BC give it, the kill bits of a
+// match, the cover stick's moves, aim assist, iron sights, the torch through a cutscene,
+// the first-person draw on a recording renderer, its move table and the player's
+// services over the client humans.
+#include "game/characters/BH_HumanClient.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/moves/Kovan_Move.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClientServices.h"
+#include "game/characters/BH_HumanLadders.h"
+#include "game/characters/BH_HumanMoveTable.h"
+#include "game/characters/BH_HumanPlayerServices.h"
+#include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_HumanTwinServices.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/flow/BH_SessionPlayer.h"
+#include "game/objects/BH_Pickup.h"
+#include "game/options/BH_SurfaceEffects.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/physics/Kovan_PhysicsLevelLoader.h"
+
+namespace {
+
+constexpr uint32_t kVictim = 100760;
+constexpr uint32_t kEnemy = 100761;
+constexpr uint32_t kMate = 100762;
+
+bool g_bMultiplayer = false;
+bool g_bTeamGame = false;
+bool Multiplayer() { return g_bMultiplayer; }
+bool TeamGame() { return g_bTeamGame; }
+bool No() { return false; }
+// Odd players play for one team, even ones for the other.
+int32_t TeamOf(uint32_t player) { return static_cast<int32_t>(player % 2); }
+
+// Records what the human asks of the view, the torch and the sight rays.
+class RecordingServices : public BH_HumanClientServices {
+ public:
+  bool IsCutsceneInControl() override { return m_bCutscene; }
+  void SetNearDepthRange() override { m_asCalls.push_back("near depth"); }
+  void SetNormalDepthRange() override { m_asCalls.push_back("normal depth"); }
+  float GetNearPlane() override { return m_fNearPlane; }
+  void SetNearPlane(float distance) override {
+    m_fNearPlane = distance;
+    m_asCalls.push_back("near plane " + std::to_string(distance));
+  }
+  Kovan_Vector3 GetCameraPosition() override { return m_xCamera; }
+  void SetCameraPosition(const Kovan_Vector3& position) override {
+    m_xCamera = position;
+    m_asCalls.push_back("camera " + std::to_string(position.x) + " " + std::to_string(position.y));
+  }
+  void CameraAngles(float* pitch, float* yaw) override {
+    *pitch = 0.0f;
+    *yaw = 0.0f;
+  }
+  void DrawModel(BH_HumanClient& human) override {
+    m_asCalls.push_back("draw " + std::to_string(human.GetGuid()) + (human.IsVisible() ? "" : " hidden"));
+  }
+  bool HasCharacterCamera() override { return m_bCamera; }
+  int32_t CameraMode() override { return m_iCameraMode; }
+  uint32_t CreateTorchProjector(const BH_TorchProjectorDesc& desc) override {
+    m_asCalls.push_back(std::string("torch ") + desc.m_pszTexture);
+    return 7;
+  }
+  void PlaceTorchProjector(uint32_t handle, const Kovan_Vector3& position, float angle) override {
+    m_asCalls.push_back("place " + std::to_string(handle) + " y " + std::to_string(position.y) + " angle " +
+                        std::to_string(angle));
+  }
+  void DestroyTorchProjector(uint32_t handle) override {
+    m_asCalls.push_back("destroy " + std::to_string(handle));
+  }
+  int32_t VisibleCharacters(BH_AimCandidate* out, int32_t capacity) override {
+    const int32_t count = std::min<int32_t>(capacity, static_cast<int32_t>(m_axVisible.size()));
+    std::copy(m_axVisible.begin(), m_axVisible.begin() + count, out);
+    return count;
+  }
+  bool CameraRayReaches(const Kovan_Vector3& point) override { return point.y == 0.0f; }
+  void PlaySpeechLine(uint32_t guid, uint32_t line) override {
+    m_asCalls.push_back("say " + std::to_string(guid) + " " + std::to_string(line));
+  }
+
+  bool m_bCutscene = false;
+  bool m_bCamera = true;
+  int32_t m_iCameraMode = 0;
+  float m_fNearPlane = 0.1f;
+  Kovan_Vector3 m_xCamera{1.0f, 2.0f, 3.0f};
+  std::vector<BH_AimCandidate> m_axVisible;
+  std::vector<std::string> m_asCalls;
+};
+
+bool Deliver(BH_HumanClient& human, uint16_t id, const Kovan_Bytes& payload,
+             uint16_t sourceType = kBHTypeHuman) {
+  Kovan_Message message{};
+  message.m_uId = id;
+  message.m_uSourceType = sourceType;
+  message.m_pPayload = const_cast<uint8_t*>(payload.data());
+  message.m_uLength = static_cast<uint32_t>(payload.size());
+  return human.HandleMessage(&message);
+}
+
+class HumanClientTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    BH_HumanClientServices_Install(&m_xServices);
+    static const BH_ActorRules rules{Multiplayer, No, No, TeamGame, TeamOf};
+    BH_ActorRules_Set(&rules);
+    BH_HumanClient::SetAimAssistTuning({0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 40.0f});
+  }
+  void TearDown() override {
+    m_apxHumans.clear();
+    BH_HumanClient::SetAimAssistTuning(BH_AimAssistTuning{});
+    BH_ActorRules_Set(nullptr);
+    g_bMultiplayer = false;
+    g_bTeamGame = false;
+    BH_HumanClientServices_Install(nullptr);
+    BH_SurfaceEffects_SetSink(nullptr);
+    BH_ObjectsTest::TearDown();
+  }
+  // A human announced with the actor state and controlling player given.
+  BH_HumanClient& Human(uint32_t guid, uint32_t player = 999, uint8_t state = 2) {
+    Kovan_Entity_SetPendingGuid(guid);
+    m_apxHumans.push_back(std::make_unique<BH_HumanClient>(kBHTypeHuman));
+    BH_HumanClient& human = *m_apxHumans.back();
+    Kovan_ActorNetDesc net;
+    net.m_uPlayer = player;
+    Kovan_Bytes record = Kovan_ActorNetState_Write(net);
+    record[record.size() - 6] = state;  // the actor state byte
+    Deliver(human, kBHMsgAnnounce, record);
+    return human;
+  }
+
+  RecordingServices m_xServices;
+  std::vector<std::unique_ptr<BH_HumanClient>> m_apxHumans;
+};
+
+Kovan_Bytes HumanRecord(const BH_HumanState& state) {
+  uint8_t record[kBHHumanStateBytes];
+  state.Encode(record);
+  return Kovan_Bytes(record, record + kBHHumanStateBytes);
+}
+
+Kovan_Bytes LadderGrab(uint32_t state, float topY, bool rope) {
+  Kovan_LadderGrabDesc grab;
+  grab.m_uState = state;
+  grab.m_afTop[1] = topY;
+  grab.m_fClimb = state == kBHLadderMountBottom ? 0.0f : 1.0f;
+  grab.m_bRope = rope;
+  return Kovan_LadderGrab_Write(grab);
+}
+
+Kovan_Bytes LadderUpdate(uint32_t state, float input) { return Kovan_ClimbRecord_Write(state, 0.5f, input); }
+
+TEST(HumanCoverStickTest, TheSidewaysPushChoosesStepWalkOrRun) {
+  struct Case {
+    float strafe;
+    uint32_t move;
+  };
+  const Case cases[] = {{0.04f, 0},          {0.05f, 0xcf5eeb7d}, {-0.2f, 0xcf5eeb7d}, {0.33f, 0x07f779e0},
+                        {-0.5f, 0x07f779e0}, {0.66f, 0xad43062c}, {-1.0f, 0xad43062c}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strafe);
+    EXPECT_EQ(BH_HumanCover_MoveForStick(c.strafe), c.move);
+  }
+}
+
+TEST(HumanMoveTableTest, IdsAreDistinctAndEveryLinkNamesAMoveMadeBeforeTheLinksAreAdded) {
+  const BH_HumanMoveRow* rows = BH_HumanMoves_Rows();
+  for (int32_t i = 0; i < kBHHumanMoveCount; ++i) {
+    for (int32_t j = i + 1; j < kBHHumanMoveCount; ++j)
+      EXPECT_NE(rows[i].m_uId, rows[j].m_uId) << rows[i].m_pszName;
+  }
+  const auto rowOf = [rows](uint32_t id) {
+    for (int32_t i = 0; i < kBHHumanMoveCount; ++i) {
+      if (rows[i].m_uId == id) return i;
+    }
+    return -1;
+  };
+  for (int32_t l = 0; l < kBHHumanMoveLinkCount; ++l) {
+    const BH_HumanMoveLink& link = BH_HumanMoves_Links()[l];
+    const int32_t move = rowOf(link.m_uMove), linked = rowOf(link.m_uLinked);
+    EXPECT_GE(move, 0);
+    EXPECT_GE(linked, 0);
+    EXPECT_LT(move, kBHHumanMoveLinksAfterRow);
+  }
+  EXPECT_EQ(rowOf(kBHMoveLadderTopOn), 35);
+  EXPECT_EQ(rowOf(kBHMoveMountRopeTop), 44);
+}
+
+TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharacterType) {
+  BH_HumanState state;
+  const Kovan_Bytes character = Kovan_CharacterSnapshot_Write(Kovan_ActorNetDesc{}, 0);
+  std::memcpy(state.m_auCharacter, character.data(), sizeof(state.m_auCharacter));
+  state.m_uUseTarget = 100765;
+  state.m_uEquipmentSet = 0x1234;
+  state.m_iEquipmentMode = 2;
+  for (int32_t i = 0; i < kBHEquipmentSlots; ++i) state.m_aiEquipmentSlots[i] = i + 10;
+  state.m_uStateBits = kBHHumanBitCrouched | kBHHumanBitAlert | kBHHumanBitPlayerControlled |
+                       kBHHumanBitLadderNear | kBHHumanBitPosture5 | kBHHumanBitPosture11;
+  state.m_uPostureMode = 3;
+  state.m_uAllegiance = 2;
+  const Kovan_Bytes record = HumanRecord(state);
+  const Kovan_Bytes shortRecord(record.begin(), record.end() - 1);
+  struct Case {
+    const char* what;
+    uint16_t id;
+    const Kovan_Bytes* payload;
+    uint16_t sourceType;
+    bool handled;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"a snapshot from the other character type", kKovanMsgNetRecord, &record, 0x8032, false, false},
+      {"its announcement from the other type", kBHMsgAnnounce, &record, 0x8032, false, false},
+      {"a snapshot one byte short: the character part only", kKovanMsgNetRecord, &shortRecord, kBHTypeHuman,
+       true, false},
+      {"a human's snapshot", kKovanMsgNetRecord, &record, kBHTypeHuman, true, true},
+      {"a human's announcement", kBHMsgAnnounce, &record, kBHTypeHuman, true, true}};
+  uint32_t guid = kVictim;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_HumanClient& human = Human(guid++);
+    EXPECT_EQ(Deliver(human, c.id, *c.payload, c.sourceType), c.handled);
+    EXPECT_EQ(human.GetUseTarget(), c.applied ? 100765u : 999u);
+    EXPECT_EQ(human.GetEquipmentSet(), c.applied ? 0x1234u : 0u);
+    EXPECT_EQ(human.GetEquipmentSlot(7), c.applied ? 17 : -1);
+    EXPECT_EQ(human.IsCrouching(), c.applied);
+    EXPECT_EQ(human.IsAiming(), c.applied);
+    EXPECT_EQ(human.IsCoverRequested(), c.applied);
+    EXPECT_EQ(human.IsPeekingOverTop(), c.applied);
+    EXPECT_EQ((human.GetRequests() & kBHRequestServerPlayer) != 0, c.applied);
+    EXPECT_EQ(human.GetPlayerFlag(0), c.applied);
+    EXPECT_FALSE(human.GetPlayerFlag(1));
+    EXPECT_EQ(human.GetCoverVariant(), c.applied ? 3u : 0u);
+    EXPECT_EQ(human.GetAllegiance(), c.applied ? 2u : 0u);
+  }
+  // Slots travel only with mode 2: a later record in mode 3 keeps them.
+  BH_HumanClient& human = Human(guid);
+  Deliver(human, kKovanMsgNetRecord, record);
+  state.m_iEquipmentMode = 3;
+  for (int32_t& slot : state.m_aiEquipmentSlots) slot = 0;
+  Deliver(human, kKovanMsgNetRecord, HumanRecord(state));
+  EXPECT_EQ(human.GetEquipmentMode(), 3);
+  EXPECT_EQ(human.GetEquipmentSlot(0), 10);
+}
+
+TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed) {
+  BH_HumanClient& human = Human(kVictim);
+  human.SetIronSights(true, true);
+  const Kovan_Bytes grab = LadderGrab(2, -4.0f, false);
+  const Kovan_Bytes shortGrab(grab.begin(), grab.end() - 1);
+  const Kovan_Bytes shortUpdate(11, 0);
+  struct Step {
+    const char* what;
+    uint16_t id;
+    Kovan_Bytes payload;
+    bool handled;
+    uint32_t state;
+    float climbValue;
+  };
+  const Step steps[] = {
+      {"an update before any grab is not handled", kBHMsgClimb, LadderUpdate(3, 0.25f), false, 0, 0.0f},
+      {"a grab one byte short", kBHMsgLadderGrabbed, shortGrab, false, 0, 0.0f},
+      {"a grab at the bottom", kBHMsgLadderGrabbed, grab, true, 2, 0.0f},
+      {"an update short of its 12 bytes", kBHMsgClimb, shortUpdate, false, 2, 0.0f},
+      {"climbing: the input is kept", kBHMsgClimb, LadderUpdate(3, 0.25f), true, 3, 0.25f},
+      {"state 0 leaves the ladder", kBHMsgClimb, LadderUpdate(0, 0.0f), true, 0, 0.0f}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(Deliver(human, s.id, s.payload), s.handled);
+    EXPECT_EQ(human.GetLadderState(), s.state);
+    EXPECT_FLOAT_EQ(human.GetClimbValue(), s.climbValue);
+    if (s.id == kBHMsgLadderGrabbed && s.handled) {
+      EXPECT_FLOAT_EQ(human.GetLadderTop().y, -4.0f);
+      EXPECT_FLOAT_EQ(human.GetLadderFacing().z, 1.0f);
+      EXPECT_FALSE(human.IsOnRope());
+      EXPECT_FALSE(human.IsAiming()) << "grabbing leaves the iron sights";
+      EXPECT_EQ(human.GetRequests() & kBHRequestFresh, 0u);
+    }
+  }
+  EXPECT_TRUE(Deliver(human, kBHMsgLadderGrabbed, LadderGrab(1, -4.0f, true)));
+  EXPECT_TRUE(human.IsOnRope());
+  EXPECT_FLOAT_EQ(human.GetClimbParameter(), 1.0f);
+}
+
+// A move that counts the start messages it would send.
+class CountingMove : public Kovan_Move {
+ public:
+  CountingMove(Kovan_MotionController* controller, uint32_t id, int32_t* sent)
+      : Kovan_Move(controller, id), m_piSent(sent) {}
+  void SendStartMessage() override { ++*m_piSent; }
+
+ private:
+  int32_t* m_piSent;
+};
+
+TEST_F(HumanClientTest, AGrabStartsItsMountMoveHereWithoutSendingIt) {
+  struct Case {
+    const char* what;
+    uint32_t state;
+    bool rope;
+    uint32_t move;
+  };
+  const Case cases[] = {{"at the bottom", kBHLadderMountBottom, false, kBHMoveMountLadderBottom},
+                        {"at the top", kBHLadderMountTop, false, kBHMoveLadderTopOn},
+                        {"a rope at the top", kBHLadderMountTop, true, kBHMoveMountRopeTop}};
+  uint32_t guid = kVictim;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_HumanClient& human = Human(guid++);
+    BH_MotionController& controller = human.GetMoves()->GetController();
+    int32_t sent = 0;
+    for (uint32_t id : {kBHMoveMountLadderBottom, kBHMoveLadderTopOn, kBHMoveMountRopeTop}) {
+      new CountingMove(&controller, id, &sent);  // the controller owns them
+    }
+    ASSERT_TRUE(Deliver(human, kBHMsgLadderGrabbed, LadderGrab(c.state, -4.0f, c.rope)));
+    ASSERT_NE(controller.GetCurrentMove(), nullptr);
+    EXPECT_EQ(controller.GetCurrentMove()->GetNameHash(), c.move);
+    EXPECT_EQ(sent, 0);
+  }
+}
+
+// Records where blood is placed.
+class BloodSink final : public BH_SurfaceEffectSink {
+ public:
+  void PlaceDecal(int32_t decal, const Kovan_Vector3& position, const Kovan_Vector3&) override {
+    m_asDecals.push_back(std::to_string(decal) + " at y " + std::to_string(position.y) + " x " +
+                         std::to_string(position.x));
+  }
+  std::vector<std::string> m_asDecals;
+};
+
+TEST_F(HumanClientTest, BloodSplatsTheFloorWithinFiveAndTheWallWithinThree) {
+  // A floor at y 4 (the y axis points down) and a wall across x 2.
+  Kovan_ToolPhenMesh floor;
+  floor.m_axVertices = {{-10, 4, -10}, {10, 4, -10}, {10, 4, 10}, {-10, 4, 10}};
+  floor.m_axFaces = {{0, 1, 2, 3}};
+  floor.m_auFaceFlags = {0};
+  floor.m_auSurfaceHashes = {0x5A11};
+  Kovan_ToolPhenMesh wall;
+  wall.m_axVertices = {{2, -10, -10}, {2, -10, 10}, {2, 10, 10}, {2, 10, -10}};
+  wall.m_axFaces = {{0, 1, 2, 3}};
+  wall.m_auFaceFlags = {0};
+  wall.m_auSurfaceHashes = {0x5A11};
+  Kovan_ToolPhen level;
+  level.m_axMeshes = {floor, wall};
+  ASSERT_TRUE(Kovan_PhysicsLevelLoader_Load(level));
+  Kovan_PropertySetDesc splat;
+  splat.m_uSetHash = 0x5B10;
+  splat.m_axEntries = {
+      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Decal"), Kovan_PropertyVariant::FromHash(6))};
+  BH_Test_LoadProperties({{kBHSurfaceEffectCategory, "SurfaceEffects", {splat}, {}}});
+  BH_GameChunks_State().m_xImpactEffects[{Kovan_Hash_NameNoCase("Special_Bloodsplat"), kBHDamageBullet}] =
+      0x5B10;
+  BloodSink sink;
+  BH_SurfaceEffects_SetSink(&sink);
+  BH_HumanClient& human = Human(kVictim);
+  struct Case {
+    const char* what;
+    bool multiplayer;
+    float height;  // of the hit point
+    float x;
+    int32_t part;
+    std::vector<std::string> decals;
+  };
+  const Case cases[] = {
+      {"the floor 2 below and the wall 1 ahead",
+       false,
+       2.0f,
+       1.0f,
+       -1,
+       {"6 at y 4.000000 x 1.000000", "6 at y 2.000000 x 2.000000"}},
+      {"the floor 6 below and the wall 4 ahead are out of reach", false, -2.0f, -2.0f, -1, {}},
+      {"a body part's hit is left to the hit reactions", false, 2.0f, 1.0f, 3, {}},
+      {"in a match a human no player steers bleeds",
+       true,
+       2.0f,
+       1.0f,
+       3,
+       {"6 at y 4.000000 x 1.000000", "6 at y 2.000000 x 2.000000"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bMultiplayer = c.multiplayer;
+    sink.m_asDecals.clear();
+    BH_DamageEvent hit;
+    hit.m_uType = kBHDamageBullet;
+    hit.m_xPosition = {c.x, c.height, 0.0f};
+    hit.m_xDirection = {1.0f, 0.0f, 0.0f};
+    hit.m_iPassThrough = c.part;
+    human.OnHit(hit);
+    EXPECT_EQ(sink.m_asDecals, c.decals);
+  }
+}
+
+TEST_F(HumanClientTest, MantlingSpeechAndNoticesAreHandled) {
+  BH_HumanClient& human = Human(kVictim);
+  EXPECT_TRUE(Deliver(human, kBHMsgHumanMantleOn, {}));
+  EXPECT_TRUE(human.IsMantleEnabled());
+  EXPECT_TRUE(Deliver(human, kBHMsgHumanMantleOff, {}));
+  EXPECT_FALSE(human.IsMantleEnabled());
+  EXPECT_FALSE(Deliver(human, kBHMsgHumanSpeechLine, Kovan_Bytes(3, 0))) << "a line needs its word";
+  Kovan_ByteWriter line;
+  line.U32(31);
+  EXPECT_TRUE(Deliver(human, kBHMsgHumanSpeechLine, line.Bytes()));
+  EXPECT_EQ(m_xServices.m_asCalls, std::vector<std::string>{"say 100760 31"});
+  EXPECT_TRUE(Deliver(human, kBHMsgAwaitFinish, line.Bytes()));
+}
+
+TEST_F(HumanClientTest, AMatchsKillsMarkTheSuicideOnItselfAndTheEnemyOnItsKiller) {
+  BH_HumanClient& victim = Human(kVictim, 1);
+  BH_HumanClient& enemy = Human(kEnemy, 2);
+  BH_HumanClient& mate = Human(kMate, 3);
+  struct Case {
+    const char* what;
+    bool multiplayer;
+    bool teams;
+    uint32_t attacker;
+    uint32_t source;
+    uint32_t victimBits;
+    uint32_t enemyBits;
+    uint32_t mateBits;
+  };
+  const Case cases[] = {
+      {"single player: no bits", false, false, kVictim, 999, 0, 0, 0},
+      {"a suicide", true, false, kVictim, 999, kBHRequestKilledSelf, 0, 0},
+      {"an enemy's kill", true, true, kEnemy, 999, 0, kBHRequestKilledEnemy, 0},
+      {"the source when no attacker is named", true, true, 999, kEnemy, 0, kBHRequestKilledEnemy, 0},
+      {"a team-mate's kill counts for nobody", true, true, kMate, 999, 0, 0, 0},
+      {"without teams everyone is an enemy", true, false, kMate, 999, 0, 0, kBHRequestKilledEnemy}};
+  const uint32_t bits = kBHRequestKilledSelf | kBHRequestKilledEnemy;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bMultiplayer = c.multiplayer;
+    g_bTeamGame = c.teams;
+    for (BH_HumanClient* human : {&victim, &enemy, &mate}) human->SetRequests(bits, false);
+    BH_DamageEvent event;
+    event.m_auIds[0] = c.attacker;
+    event.m_auIds[1] = c.source;
+    victim.OnKilled(event);
+    EXPECT_EQ(victim.GetRequests() & bits, c.victimBits);
+    EXPECT_EQ(enemy.GetRequests() & bits, c.enemyBits);
+    EXPECT_EQ(mate.GetRequests() & bits, c.mateBits);
+  }
+}
+
+TEST_F(HumanClientTest, AimAssistTakesTheBestReachableTargetAndSlowsDownBetweenAFifthAndOne) {
+  BH_HumanClient& player = Human(kVictim, 1);
+  Human(kEnemy);
+  Human(kMate);
+  Human(100763, 999, 1);  // not in the targetable state
+  const auto candidate = [](uint32_t guid, float screenX, float worldY, float distance) {
+    BH_AimCandidate c;
+    c.m_uGuid = guid;
+    c.m_afScreen[0] = screenX;
+    c.m_afScreen[1] = 0.5f;
+    c.m_xWorld = {0.0f, worldY, distance};
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<BH_AimCandidate> visible;
+    uint32_t target;
+    float slowDown;
+  };
+  const Case cases[] = {
+      {"none visible", {}, 999, 1.0f},
+      {"at the centre the slow-down stops at 0.2", {candidate(kEnemy, 0.51f, 0.0f, 10.0f)}, kEnemy, 0.2f},
+      {"0.1 from the centre", {candidate(kEnemy, 0.6f, 0.0f, 10.0f)}, kEnemy, 0.5f},
+      {"0.3 from the centre stops at 1.0", {candidate(kEnemy, 0.8f, 0.0f, 10.0f)}, kEnemy, 1.0f},
+      {"the best one out of the ray's reach gives way to the next",
+       {candidate(kEnemy, 0.5f, -1.0f, 10.0f), candidate(kMate, 0.6f, 0.0f, 10.0f)},
+       kMate,
+       0.5f},
+      {"too near, too far, off the box or not targetable",
+       {candidate(kEnemy, 0.5f, 0.0f, 0.5f), candidate(kMate, 0.5f, 0.0f, 50.0f),
+        candidate(kEnemy, 1.2f, 0.0f, 10.0f), candidate(100763, 0.5f, 0.0f, 10.0f)},
+       999,
+       1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_xServices.m_axVisible = c.visible;
+    Kovan_Vector3 point;
+    EXPECT_EQ(player.FindAimTarget(&point, 50.0f), c.target);
+    EXPECT_NEAR(player.GetAimSlowDown(), c.slowDown, 1e-5f);
+  }
+  m_xServices.m_axVisible = {candidate(kEnemy, 0.6f, 0.0f, 10.0f)};
+  float pitch = 0.0f, yaw = 0.0f;
+  player.SetIronSights(true, true);
+  g_bMultiplayer = true;
+  EXPECT_FALSE(player.GetAimAssistCorrection(true, &pitch, &yaw)) << "never in multiplayer";
+  g_bMultiplayer = false;
+  EXPECT_FALSE(player.GetAimAssistCorrection(false, &pitch, &yaw)) << "only for a weapon that allows it";
+  EXPECT_TRUE(player.GetAimAssistCorrection(true, &pitch, &yaw));
+  EXPECT_EQ(player.GetAimTarget(), kEnemy);
+  player.SetIronSights(false, true);
+  EXPECT_FALSE(player.GetAimAssistCorrection(true, &pitch, &yaw));
+  EXPECT_EQ(player.GetAimTarget(), 999u) << "leaving the sights drops the target";
+}
+
+TEST_F(HumanClientTest, IronSightsFadeInOverAFifthOfASecondAndASecondRequestChangesNothing) {
+  BH_HumanClient& human = Human(kVictim);
+  EXPECT_TRUE(human.SetIronSights(true, false));
+  EXPECT_FALSE(human.SetIronSights(true, false));
+  struct Step {
+    float dt;
+    float value;
+    float clock;
+  };
+  const Step steps[] = {{0.1f, 0.5f, 0.1f}, {0.1f, 1.0f, 0.2f}, {0.1f, 1.0f, 0.2f}};
+  for (const Step& s : steps) {
+    human.UpdateZoomFade(s.dt);
+    EXPECT_NEAR(human.GetZoomValue(), s.value, 1e-5f);
+    EXPECT_NEAR(human.GetZoomClock(), s.clock, 1e-5f);
+  }
+  EXPECT_TRUE(human.SetIronSights(false, false));
+  human.UpdateZoomFade(0.15f);
+  EXPECT_NEAR(human.GetZoomValue(), 0.25f, 1e-5f);
+  EXPECT_TRUE(human.SetIronSights(true, true));
+  EXPECT_FLOAT_EQ(human.GetZoomValue(), 1.0f);
+  EXPECT_FLOAT_EQ(human.GetZoomClock(), 0.2f);
+}
+
+TEST_F(HumanClientTest, SuspendingTheSightsOverLowCoverLeavesThemAndCrouchesAgainAfter) {
+  BH_HumanClient& human = Human(kVictim);
+  human.SetPeekingOverTop(true);
+  human.SetIronSights(true, true);
+  human.SetCrouchRequest(false);
+  struct Step {
+    const char* what;
+    bool suspend;
+    bool aiming;
+    bool crouching;
+    bool exposed;
+  };
+  const Step steps[] = {{"suspended: out of the sights, exposed", true, false, false, true},
+                        {"resumed: crouched again", false, false, true, false},
+                        {"resumed without the exposure: nothing crouches", false, false, false, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    human.SuspendIronSights(s.suspend);
+    EXPECT_EQ(human.IsAiming(), s.aiming);
+    EXPECT_EQ(human.IsCrouching(), s.crouching);
+    EXPECT_EQ(human.IsThirdExposure(), s.exposed);
+    human.SetCrouchRequest(false);
+  }
+}
+
+TEST_F(HumanClientTest, TheControllerStateCarriesSixBitsOfTheHumanAndLeavesTheOthers) {
+  BH_HumanClient& human = Human(kVictim);
+  struct Case {
+    const char* what;
+    void (*set)(BH_HumanClient&);
+    uint32_t bits;
+  };
+  const Case cases[] = {{"nothing", [](BH_HumanClient&) {}, 0},
+                        {"crouch", [](BH_HumanClient& h) { h.SetCrouchRequest(true); }, 0x1},
+                        {"aim", [](BH_HumanClient& h) { h.SetIronSights(true, true); }, 0x2},
+                        {"cover requested", [](BH_HumanClient& h) { h.SetCoverRequested(true); }, 0x4},
+                        {"in cover", [](BH_HumanClient& h) { h.SetInCover(true); }, 0x8},
+                        {"peeking: exposed", [](BH_HumanClient& h) { h.SetPeeking(true); }, 0x10},
+                        {"over the top: exposed and peeking over it",
+                         [](BH_HumanClient& h) { h.SetPeekingOverTop(true); }, 0x30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    human.SetCrouchRequest(false);
+    human.SetIronSights(false, true);
+    human.SetCoverRequested(false);
+    human.SetInCover(false);
+    human.SetPeeking(false);
+    human.SetPeekingOverTop(false);
+    c.set(human);
+    EXPECT_EQ(human.CaptureControls(0xFF00003F), 0xFF000000u | c.bits);
+    EXPECT_EQ(human.CaptureControls(0x40), 0x40u | c.bits);
+  }
+}
+
+TEST_F(HumanClientTest, ATorchLitInACutsceneWaitsForItsEnd) {
+  BH_HumanClient& human = Human(kVictim, 1);
+  m_xServices.m_bCutscene = true;
+  human.SetTorchOn(true);
+  human.UpdateTorch();
+  EXPECT_FALSE(human.IsTorchOn());
+  EXPECT_EQ(human.GetTorchProjector(), 0u);
+  human.UpdateTorch();
+  EXPECT_TRUE(m_xServices.m_asCalls.empty()) << "nothing lights while the cutscene lasts";
+  m_xServices.m_bCutscene = false;
+  human.UpdateTorch();
+  EXPECT_TRUE(human.IsTorchOn());
+  EXPECT_EQ(human.GetTorchProjector(), 7u);
+  human.SetTorchOn(false);
+  human.UpdateTorch();
+  EXPECT_EQ(human.GetTorchProjector(), 0u);
+  const std::vector<std::string> expected = {"torch \\specialfx\\projectors\\torch.tga",
+                                             "place 7 y -1.000000 angle 0.800000", "destroy 7"};
+  EXPECT_EQ(m_xServices.m_asCalls, expected);
+}
+
+TEST_F(HumanClientTest, TheFirstPersonDrawIsBracketedByTheNearRangeAndPlaneAndPutsTheCameraBack) {
+  BH_HumanClient& human = Human(kVictim, 1);
+  human.SetViewModelOffset({0.5f, 0.25f, 0.0f});
+  struct Case {
+    const char* what;
+    bool camera;
+    int32_t mode;
+    bool inCover;
+    float coverTimer;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> bracket = {
+      "near depth",  "near plane 0.020000",      "camera 0.500000 1.750000",
+      "draw 100760", "camera 1.000000 2.000000", "near plane 0.100000",
+      "normal depth"};
+  const Case cases[] = {{"the first-person view", true, 0, false, 0.0f, bracket},
+                        {"no character camera", false, 0, false, 0.0f, bracket},
+                        {"a third-person view draws as it is", true, 1, false, 0.0f, {"draw 100760"}},
+                        {"in cover and not exposed the model is hidden for the pass",
+                         true,
+                         1,
+                         true,
+                         0.0f,
+                         {"draw 100760 hidden"}},
+                        {"nothing while the cover timer runs", true, 0, false, 0.05f, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_xServices.m_asCalls.clear();
+    m_xServices.m_bCamera = c.camera;
+    m_xServices.m_iCameraMode = c.mode;
+    human.SetInCover(c.inCover);
+    human.SetCoverTimer(c.coverTimer);
+    human.RenderFirstPersonModel();
+    EXPECT_EQ(m_xServices.m_asCalls, c.calls);
+    EXPECT_TRUE(human.IsVisible());
+  }
+}
+
+TEST_F(HumanClientTest, ThePlayersServicesSeeTheClientHumansAndDrawInTheirViewsPass) {
+  BH_HumanClient& first = Human(kVictim, 1);
+  Human(kEnemy);
+  BH_HumanPlayerServices& services = BH_HumanPlayerServices_Get();
+  EXPECT_EQ(services.CharacterCount(), 2);
+  first.SetRequests(kBHRequestKilledSelf | kBHRequestKilledEnemy | kBHRequestFire, true);
+  BH_CharacterView view;
+  ASSERT_TRUE(services.FindCharacter(kVictim, &view));
+  EXPECT_EQ(view.m_uId, kVictim);
+  EXPECT_EQ(view.m_uHumanFlags, first.GetRequests());
+  EXPECT_EQ(view.m_uTouchedPickup, 999u);
+  EXPECT_FALSE(services.FindCharacter(100769, &view));
+  services.ClearHumanFlags(kVictim, kBHRequestKilledSelf | kBHRequestKilledEnemy);
+  services.ClearActionRequests(kVictim, kBHRequestFire);
+  EXPECT_EQ(first.GetRequests() & (kBHRequestKilledSelf | kBHRequestKilledEnemy | kBHRequestFire), 0u);
+  std::vector<uint32_t> walked;
+  for (int32_t i = 0; services.CharacterAt(i, &view); ++i) walked.push_back(view.m_uId);
+  EXPECT_EQ(walked.size(), 2u);
+  EXPECT_NE(std::find(walked.begin(), walked.end(), kEnemy), walked.end());
+
+  struct Case {
+    int32_t mode;
+    bool overlay;
+    bool drawn;
+  };
+  const Case cases[] = {{0, true, true}, {0, false, false}, {1, false, true}, {1, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " overlay " << c.overlay);
+    m_xServices.m_asCalls.clear();
+    m_xServices.m_iCameraMode = c.mode;
+    services.DrawCharacter(kVictim, c.overlay);
+    EXPECT_EQ(std::count(m_xServices.m_asCalls.begin(), m_xServices.m_asCalls.end(), "draw 100760"),
+              c.drawn ? 1 : 0);
+  }
+}
+
+TEST_F(HumanClientTest, TheServerHumanFindsItsTwinAndTheTwinsCurrentMove) {
+  BH_HumanClient& twin = Human(kVictim);
+  BH_HumanTwinServices& services = BH_HumanTwinServices_Get();
+  EXPECT_TRUE(services.HasClientTwin(kVictim));
+  EXPECT_FALSE(services.HasClientTwin(kEnemy));
+  EXPECT_FALSE(services.IsKillMoveVictim(kVictim));
+  EXPECT_EQ(services.CurrentClientMove(kVictim), 0u);
+  BH_MotionController& controller = twin.GetMoves()->GetController();
+  Kovan_Move* still = new Kovan_Move(&controller, 0x5151);  // the controller owns it
+  ASSERT_TRUE(controller.StartMove(still, nullptr));
+  EXPECT_EQ(services.CurrentClientMove(kVictim), 0x5151u);
+  EXPECT_EQ(services.CurrentClientMove(kEnemy), 0u);
+}
+
+TEST_F(HumanClientTest, TheWorldLinkInstallsTheHumansServicesOfBothHalves) {
+  BH_GameFlow_LinkWorld();
+  EXPECT_EQ(&BH_PlayerServices_Get(), &BH_HumanPlayerServices_Get());
+  EXPECT_EQ(&BH_HumanServices_Get(), &BH_HumanTwinServices_Get());
+  BH_GameFlow_UnlinkWorld();
+  EXPECT_NE(&BH_PlayerServices_Get(), &BH_HumanPlayerServices_Get());
+  EXPECT_NE(&BH_HumanServices_Get(), &BH_HumanTwinServices_Get());
+}
+
+}  // namespace
