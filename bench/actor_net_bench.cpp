@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BH_BenchGameWorld.h"
 #include "bench/support/Kovan_BenchWorld.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/core/math/Kovan_Quaternion.h"
@@ -50,34 +51,7 @@ constexpr uint32_t kFirstGuid = 100000;
 constexpr uint16_t kSoldier = 0x802C;
 constexpr int kAims = 1000;
 
-class World {
- public:
-  World() {
-    Kovan_Console_Init();
-    Kovan_EntityListPools_Init();
-    Kovan_EntityMessages_Init();
-    Kovan_EventSystem_Init();
-    Kovan_Bench_StartSinglePlayerSession();
-    Kovan_Physics_Init();
-    Kovan_WorldTypes_Init();
-    BH_Hooks_Install();
-  }
-  ~World() {
-    Kovan_Entity_DestroyAll();
-    Kovan_NetReplication_DestroyLists();
-    BH_Hooks_Remove();
-    Kovan_WorldTypes_Shutdown();
-    Kovan_Physics_Shutdown();
-    Kovan_EventSystem_Global().ClearAll();
-    Kovan_Net_SessionEnd();
-    Kovan_EventSystem_Shutdown();
-    Kovan_EntityMessages_Shutdown();
-    Kovan_EntityListPools_Shutdown();
-    Kovan_Console_Shutdown();
-  }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-};
+using World = BH_BenchGameWorld;
 
 BH_ActorClient* MakeClient(uint32_t guid) {
   Kovan_Bytes state = Kovan_ActorNetState_Write({});
@@ -122,7 +96,8 @@ void Replicate(const Kovan_NetReplication_FieldList& list, const uint8_t* record
   const uint8_t* bytes = writer.GetData(&used);
   Kovan_BitReader reader;
   reader.Init(bytes, used);
-  for (int32_t i = 0; i < list.FieldCount(); ++i) Kovan_NetReplication_ReadField(list.Field(i), received, reader);
+  for (int32_t i = 0; i < list.FieldCount(); ++i)
+    Kovan_NetReplication_ReadField(list.Field(i), received, reader);
 }
 
 void BM_ActorRecordsFilledReplicatedApplied(benchmark::State& state) {

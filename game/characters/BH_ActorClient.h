@@ -42,6 +42,11 @@ class BH_ActorClient : public BH_ClientObject {
   ~BH_ActorClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
+  // Hits and deaths (BH_ActorHitEffects.cpp): the impact effect, a local player's kill sound.
+  void OnHit(const BH_DamageEvent& event) override;
+  void OnKilled(const BH_DamageEvent& event) override;
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
+  uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
   // Runs the actor's moves.
   void FrameUpdate() override;
   // Network state and control (BH_ActorNetState.cpp).
@@ -111,6 +116,7 @@ class BH_ActorClient : public BH_ClientObject {
   void SendDropRequest(const BH_ActorItem& item);
   void StartMountMove(uint32_t moveHash);
   void ReportReplicatedRecord(uint32_t length);
+  void PlayHitEffect(const BH_DamageEvent& event);
 
   uint16_t m_uTypeWord;
   Kovan_Vector3 m_xAimDirection;
@@ -130,6 +136,7 @@ class BH_ActorClient : public BH_ClientObject {
   uint32_t m_uLastMountMove = 0;
   bool m_bReportedReplication = false;
   BH_AimLimits m_xAimLimits;
+  uint32_t m_auBodySurfaces[2] = {0, 0};
   Kovan_SoundEvent* m_apxPickupSounds[3] = {nullptr, nullptr, nullptr};
   std::unique_ptr<BH_ActorInventory> m_pxInventory;
   std::unique_ptr<BH_ActorBody> m_pxClientBody;

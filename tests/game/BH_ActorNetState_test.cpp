@@ -17,6 +17,7 @@
 #include "game/characters/BH_ActorAimLimits.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorHitEffects.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorNetState.h"
 #include "game/characters/BH_ActorPickups.h"
@@ -319,6 +320,46 @@ TEST(ActorAim, TheAimPointBlendsByFrameTimeAndNeverOvershoots) {
     EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
     EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
   }
+}
+
+// Hits -----------------------------------------------------------------------------------------
+
+TEST(ActorHits, TheSurfaceAndTheKillSoundFollowTheEvent) {
+  constexpr uint32_t kBody = 0xB0D7;
+  struct Case {
+    const char* what;
+    int32_t surface;
+    float amount;
+    uint32_t type;
+    int32_t part;
+    bool localKiller;
+    uint32_t expectedSurface;
+    uint32_t expectedSound;
+  };
+  const Case cases[] = {
+      {"through no surface with damage: the body's", -1, 10.0f, 1, 3, true, kBody, kBHKillSound},
+      {"through no surface without damage: none", -1, 0.0f, 1, 3, false, 0, 0},
+      {"a material nobody knows: none", 2, 10.0f, 1, 3, false, 0, 0},
+      {"hit part 27 gives the special kill sound", -1, 10.0f, 1, kBHKillSoundSpecialPart, true, kBody,
+       kBHKillSoundSpecial},
+      {"the client's own kill event plays none", -1, 10.0f, kBHOwnKillEvent, 3, true, kBody, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_DamageEvent event;
+    event.m_iSurface = c.surface;
+    event.m_fAmount = c.amount;
+    event.m_uType = c.type;
+    event.m_iPassThrough = c.part;
+    event.m_uMaterial = 0x12345;
+    EXPECT_EQ(BH_ActorHit_SurfaceOf(event, kBody), c.expectedSurface);
+    EXPECT_EQ(BH_ActorHit_KillSound(event, c.localKiller), c.expectedSound);
+  }
+  BH_DamageEvent byAttacker;
+  byAttacker.m_auIds[0] = 1001;
+  EXPECT_EQ(BH_ActorHit_KillerOf(byAttacker), 1001u);
+  byAttacker.m_auIds[2] = 1002;
+  EXPECT_EQ(BH_ActorHit_KillerOf(byAttacker), 1002u);
 }
 
 // Pickups and mounting ------------------------------------------------------------------------
