@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -21,6 +23,9 @@
 namespace {
 
 BH_GuidTable<BH_ActorClient> g_xClients;
+
+// World y grows downward: the eyes of an actor without the marker are 1.5 above its place.
+constexpr float kEyeHeight = 1.5f;
 
 bool IsActorType(uint16_t type) { return type == 0x802C || BH_Character_IsCharacterType(type); }
 
@@ -48,12 +53,22 @@ void BH_ActorClient::FrameUpdate() {
   LimitAimPoint();
 }
 
+bool BH_ActorClient::GetPosition(Kovan_Vector3* position) {
+  static const uint32_t kEyes = Kovan_Hash_NameNoCase("eyes");
+  Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  Kovan_Matrix33 orientation;
+  if (instance != nullptr && instance->GetMarkerTransform(kEyes, position, &orientation, true)) return true;
+  *position = GetPositionRef();
+  position->y -= kEyeHeight;
+  return true;
+}
+
 bool BH_ActorClient::HandleMessage(Kovan_Message* message) {
   if (m_pxMoves != nullptr && m_pxMoves->HandleMessage(*message)) return true;
   const bool record = message->m_uId == kKovanMsgNetRecord || message->m_uId == kBHMsgAnnounce;
   if (record && !BH_SenderCheck_IsFromHostOrSelf(message->m_iSenderMachine, Kovan_Net_IsHost())) {
-    Kovan_Console_PrintfA("Client actor %u: record %u from machine %d refused (host only)\n", GetGuid(), message->m_uId,
-                          message->m_iSenderMachine);
+    Kovan_Console_PrintfA("Client actor %u: record %u from machine %d refused (host only)\n", GetGuid(),
+                          message->m_uId, message->m_iSenderMachine);
     return true;
   }
   switch (message->m_uId) {

@@ -47,6 +47,8 @@ class BH_ActorClient : public BH_ClientObject {
   void OnKilled(const BH_DamageEvent& event) override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
+  // Where the actor sees from: its model's "eyes" marker, else 1.5 above its place.
+  bool GetPosition(Kovan_Vector3* position) override;
   // Runs the actor's moves.
   void FrameUpdate() override;
   // Network state and control (BH_ActorNetState.cpp).

@@ -258,6 +258,15 @@ TEST_F(ActorNetTest, TheControlStateRecordCarriesAimFlagsAndSelectedItems) {
   EXPECT_EQ(Kovan_LoadLittleEndian32(record + 72), 0u);
 }
 
+TEST_F(ActorNetTest, AnActorWithoutAnEyesMarkerSeesFromOneAndAHalfAboveItsPlace) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  Kovan_Vector3 eyes;
+  ASSERT_TRUE(client->GetPosition(&eyes));
+  EXPECT_EQ(eyes.x, client->GetPositionRef().x);
+  EXPECT_EQ(eyes.y, client->GetPositionRef().y - 1.5f);
+}
+
 // Aim ---------------------------------------------------------------------------------------
 
 float AngleBetween(const Kovan_Vector3& a, const Kovan_Vector3& b) {
