@@ -13,6 +13,7 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_TransformHistory.h"
+#include "engine/world/message/Kovan_NetSession.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorAimLimits.h"
 #include "game/characters/BH_ActorBody.h"
@@ -256,6 +257,27 @@ TEST_F(ActorNetTest, TheControlStateRecordCarriesAimFlagsAndSelectedItems) {
   EXPECT_EQ(record[66], 0);
   EXPECT_EQ(Kovan_LoadLittleEndian32(record + 68), 0x1234u);
   EXPECT_EQ(Kovan_LoadLittleEndian32(record + 72), 0u);
+}
+
+TEST_F(ActorNetTest, OnTheHostAClientActorTakesRecordsOnlyFromTheHostItself) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(Kovan_Net_IsHost());
+  Kovan_Bytes record = Kovan_ActorSnapshot_Write(Controlled(1001));
+  Kovan_Message message{};
+  message.m_uId = kKovanMsgNetRecord;
+  message.m_uSource = message.m_uDestination = kGuid;
+  message.m_uSourceType = kSoldier;
+  message.m_pPayload = record.data();
+  message.m_uLength = static_cast<uint32_t>(record.size());
+  message.m_iSenderMachine = 2;
+  EXPECT_TRUE(client->HandleMessage(&message));
+  EXPECT_EQ(client->GetSnapshotCount(), 0);
+  EXPECT_FALSE(client->IsControlled());
+  message.m_iSenderMachine = 0;
+  client->HandleMessage(&message);
+  EXPECT_EQ(client->GetSnapshotCount(), 1);
+  EXPECT_TRUE(client->IsControlled());
 }
 
 TEST_F(ActorNetTest, AnActorWithoutAnEyesMarkerSeesFromOneAndAHalfAboveItsPlace) {
