@@ -8,6 +8,7 @@
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -173,11 +174,33 @@ void BH_ActorClient::SetUpInventory(bool fromStream) {
   if (!fromStream) m_pxInventory->Explosives().Select(m_pxInventory->Explosives().GetCurrentId(), true, 0);
 }
 
+namespace {
+
+// The actor's numbered item keys ("Weapon01", "Weapon02", ...) give a group its items.
+class GroupFiller final : public Kovan_PropertySet_NumberedKeyVisitor {
+ public:
+  explicit GroupFiller(BH_ActorItemGroup& group) : m_xGroup(group) {}
+  bool Visit(int32_t, const char*, const Kovan_PropertyVariant& value) override {
+    m_xGroup.Add(value.AsHash()).m_uPickupKey = value.AsHash();
+    return true;
+  }
+
+ private:
+  BH_ActorItemGroup& m_xGroup;
+};
+
+}  // namespace
+
 bool BH_ActorClient::CreateInventory() {
   if (m_pxInventory != nullptr) return false;
   m_pxInventory.reset(new (std::nothrow) BH_ActorInventory);
   if (m_pxInventory == nullptr) return false;
   m_pxInventory->SetControlled(BH_ActorRules_Get().IsLocalPlayerActor(GetGuid()));
+  const Kovan_PropertySet* properties = GetResource();
+  if (properties == nullptr) return false;
+  GroupFiller weapons(m_pxInventory->Weapons()), explosives(m_pxInventory->Explosives());
+  properties->CountNumberedText("Weapon", 2, weapons);
+  properties->CountNumberedText("Explosive", 2, explosives);
   return true;
 }
 

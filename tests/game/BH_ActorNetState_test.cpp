@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -28,6 +30,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
 
@@ -62,8 +65,10 @@ class ActorNetTest : public BH_ObjectsTest {
     BH_ObjectsTest::TearDown();
   }
   // A client actor made from its announcement, with no server actor on this machine.
-  static BH_ActorClient* MakeClient(uint32_t guid = kGuid) {
+  // The set hash, when given, names the actor's tuning set in its object record.
+  static BH_ActorClient* MakeClient(uint32_t guid = kGuid, uint32_t setHash = 0) {
     Kovan_Bytes state = Kovan_ActorNetState_Write({});
+    Kovan_StoreLittleEndian32(setHash, state.data() + 4 + 64);
     Kovan_Message message{};
     message.m_uId = kBHMsgAnnounce;
     message.m_uSource = message.m_uDestination = guid;
@@ -278,6 +283,28 @@ TEST_F(ActorNetTest, OnTheHostAClientActorTakesRecordsOnlyFromTheHostItself) {
   client->HandleMessage(&message);
   EXPECT_EQ(client->GetSnapshotCount(), 1);
   EXPECT_TRUE(client->IsControlled());
+}
+
+TEST_F(ActorNetTest, TheFirstStateMakesTheInventoryFromTheActorsNumberedItemKeys) {
+  const auto hash = [](const char* key, uint32_t value) {
+    return Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key), Kovan_PropertyVariant::FromHash(value));
+  };
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = Kovan_Hash_NameNoCase("Rifleman");
+  set.m_axEntries = {hash("Weapon01", 0x11), hash("Weapon02", 0x22), hash("Weapon04", 0x44),
+                     hash("Explosive01", 0x33)};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHActorCategory;
+  category.m_axSets = {set};
+  BH_Test_LoadProperties({category});
+  BH_ActorClient* client = MakeClient(kGuid, set.m_uSetHash);
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetInventory(), nullptr);
+  BH_ActorItemGroup& weapons = client->GetInventory()->Weapons();
+  EXPECT_NE(weapons.FindItem(0x11), nullptr);
+  EXPECT_NE(weapons.FindItem(0x22), nullptr);
+  EXPECT_EQ(weapons.FindItem(0x44), nullptr);  // the run ends at the first missing number
+  EXPECT_NE(client->GetInventory()->Explosives().FindItem(0x33), nullptr);
 }
 
 TEST_F(ActorNetTest, AnActorWithoutAnEyesMarkerSeesFromOneAndAHalfAboveItsPlace) {
