@@ -10,6 +10,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -136,6 +137,27 @@ TEST_F(ActorNetTest, AControlledRecordGivesTheTeamAndTakesControlOnce) {
     ASSERT_TRUE(Apply(*client, Controlled(1002, c.flags), 1.1f));
     EXPECT_EQ(client->GetControllerGuid(), 1001u);
   }
+}
+
+TEST_F(ActorNetTest, AControlledStreamStateTakesControlOnceAndAnUncontrolledOneGivesItBack) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  const auto read = [&](uint32_t controller) {
+    Kovan_ActorNetDesc desc;
+    desc.m_uPlayer = controller;  // a controller other than 999 marks the state controlled
+    Kovan_Bytes state = Kovan_ActorNetState_Write(desc);
+    Kovan_BufferStream stream(state.data(), state.size());
+    return client->ReadState(stream);
+  };
+  ASSERT_TRUE(read(1001));
+  EXPECT_TRUE(client->IsControlled());
+  ASSERT_TRUE(read(1002));
+  EXPECT_EQ(client->GetControllerGuid(), 1001u);
+  // Released in any game, not only a single-player one.
+  g_bMultiplayer = true;
+  ASSERT_TRUE(read(999));
+  EXPECT_FALSE(client->IsControlled());
+  EXPECT_EQ(client->GetStateFlags() & 0x30, 0x20u);
 }
 
 TEST_F(ActorNetTest, ControlSwitchesHistoryAndBodyAndNeverLeavesBothStateBits) {
