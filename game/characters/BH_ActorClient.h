@@ -22,6 +22,7 @@
 class BH_ActorBody;
 class BH_ActorInventory;
 class BH_ActorMoves;
+class Kovan_BoxVolume;
 class Kovan_SoundEvent;
 struct BH_ActorItem;
 struct BH_ActorPickup;
@@ -47,6 +48,8 @@ class BH_ActorClient : public BH_ClientObject {
   void OnKilled(const BH_DamageEvent& event) override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
+  // Whether the shape fits about the actor's place (BH_ActorProbes); false without a body.
+  bool TestShapeAtProbes(const Kovan_BoxVolume* shape);
   // Where the actor sees from: its model's "eyes" marker, else 1.5 above its place.
   bool GetPosition(Kovan_Vector3* position) override;
   // Runs the actor's moves.

@@ -25,6 +25,7 @@
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorNetState.h"
 #include "game/characters/BH_ActorPickups.h"
+#include "game/characters/BH_ActorProbes.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
 #include "game/objects/BH_GameHooks.h"
@@ -440,6 +441,56 @@ TEST(ActorHits, TheSurfaceAndTheKillSoundFollowTheEvent) {
   EXPECT_EQ(BH_ActorHit_KillerOf(byAttacker), 1001u);
   byAttacker.m_auIds[2] = 1002;
   EXPECT_EQ(BH_ActorHit_KillerOf(byAttacker), 1002u);
+}
+
+// Probes ---------------------------------------------------------------------------------------
+
+struct ProbeLog {
+  int32_t fitsAt;  // the call that fits, -1 none
+  std::vector<Kovan_Vector3> points;
+  std::vector<float> turns;  // the orientation's m[0][2] (sin of the turn about y)
+};
+
+bool FitsAtCall(const Kovan_Vector3& point, const Kovan_Matrix33& orientation, void* context) {
+  ProbeLog& log = *static_cast<ProbeLog*>(context);
+  log.points.push_back(point);
+  log.turns.push_back(orientation.m[0][2]);
+  return static_cast<int32_t>(log.points.size()) - 1 == log.fitsAt;
+}
+
+TEST(ActorProbes, TheShapeIsTriedPointByPointAndTheFirstFitEndsTheSearch) {
+  const float sin5 = std::sin(5.0f * std::numbers::pi_v<float> / 180.0f);
+  struct Case {
+    const char* what;
+    int32_t shapeMode;
+    int32_t fitsAt;
+    bool fits;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"mode 0: the place fits at once", 0, 0, true, 1},
+      {"mode 3: turned -5 degrees at the place", 3, 2, true, 3},
+      {"mode 0: nothing fits", 0, -1, false, 21},
+      {"mode 1: once a point, the second fits", 1, 1, true, 2},
+      {"mode 2: nothing fits", 2, -1, false, 7},
+      {"mode 4 is never tried", 4, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProbeLog log{c.fitsAt, {}, {}};
+    EXPECT_EQ(BH_ActorProbes_TestShape({1.0f, 2.0f, 3.0f}, Kovan_Matrix33::Identity(), c.shapeMode,
+                                       FitsAtCall, &log),
+              c.fits);
+    ASSERT_EQ(log.points.size(), c.calls);
+    if (c.calls < 2) continue;
+    if (c.shapeMode == 0 || c.shapeMode == 3) {
+      EXPECT_NEAR(log.turns[1], sin5, 1e-6f);
+      EXPECT_NEAR(log.turns[2], -sin5, 1e-6f);
+      EXPECT_FLOAT_EQ(log.points[2].x, 1.0f);
+    } else {
+      EXPECT_FLOAT_EQ(log.points[1].x, 1.1f);
+    }
+  }
 }
 
 // Pickups and mounting ------------------------------------------------------------------------
