@@ -35,6 +35,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/BH_BenchGameWorld.h"
 #include "bench/support/Kovan_BenchWorld.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
@@ -64,33 +65,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRecords = 10000;
 constexpr uint16_t kUnmadeEngineType = 40;
 
-class World {
- public:
-  World() {
-    Kovan_Console_Init();
-    Kovan_EntityListPools_Init();
-    Kovan_EntityMessages_Init();
-    Kovan_EventSystem_Init();
-    Kovan_Bench_StartSinglePlayerSession();
-    Kovan_Physics_Init();
-    Kovan_WorldTypes_Init();
-    BH_Hooks_Install();
-  }
-  ~World() {
-    Kovan_Entity_DestroyAll();
-    BH_Hooks_Remove();
-    Kovan_WorldTypes_Shutdown();
-    Kovan_Physics_Shutdown();
-    Kovan_EventSystem_Global().ClearAll();
-    Kovan_Net_SessionEnd();
-    Kovan_EventSystem_Shutdown();
-    Kovan_EntityMessages_Shutdown();
-    Kovan_EntityListPools_Shutdown();
-    Kovan_Console_Shutdown();
-  }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-};
+using World = BH_BenchGameWorld;
 
 struct Record {
   Kovan_ChunkHeader m_xHeader;

@@ -271,7 +271,7 @@ void BH_Actor::Update() {
 
 void BH_Actor::CaptureSnapshotRecord(uint8_t* record) const {
   uint8_t actor[kBHActorSnapshotBytes];
-  CaptureSnapshot(actor);
+  FillActorNetworkRecord(actor);
   std::memcpy(record, actor, sizeof(actor));
 }
 

@@ -5,7 +5,7 @@
 // after a quiet spell, a tally of damage per attacking player, the multiplayer team
 // rules for damage, death (the agent is disabled, the AI hears it), the grenade-in-hand
 // state, its AI agent, its level record (versions 3 to 10), the state record of message
-// 123 that announces it to a machine, and the 216-byte snapshot of message 122 sent every
+// 123 that announces it to a machine, and the 220-byte network record of message 122 sent every
 // update. Messages 61 and 0x807C that arrive before the first snapshot are held back and
 // follow it in order.
 
@@ -16,6 +16,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_ActorHealth.h"
+#include "game/characters/BH_ActorNetState.h"
 #include "game/objects/BH_ServerObject.h"
 
 // Actor flags.
@@ -34,7 +35,7 @@ inline constexpr uint32_t kBHBehaviourStanceChanged = 0x10;
 inline constexpr uint16_t kBHTypeActor = 0x8000;
 inline constexpr uint32_t kBHActorCategory = 0x766161D2;
 inline constexpr uint32_t kBHActorRecordVersion = 10;
-inline constexpr uint32_t kBHActorSnapshotBytes = 216;
+inline constexpr uint32_t kBHActorSnapshotBytes = kBHActorRecordBytes;
 inline constexpr uint32_t kBHActorSkinRecordBytes = 36;
 inline constexpr uint32_t kBHActorPoseBytes = 84;
 inline constexpr int32_t kBHVisionAngles = 3;
@@ -116,9 +117,10 @@ class BH_Actor : public BH_ServerObject {
   // The grenade detonations this actor asked for (the explosions come with the effects).
   int32_t GetDetonationCount() const { return m_iDetonations; }
 
-  // The state record of message 123 and the snapshot of message 122.
+  // The state record of message 123 and the network record of message 122 (zeroed first,
+  // so bits and fields the actor has no value for never carry stale memory).
   void WriteNetState(Kovan_Stream& stream) const;
-  void CaptureSnapshot(uint8_t (&record)[kBHActorSnapshotBytes]) const;
+  void FillActorNetworkRecord(uint8_t (&record)[kBHActorSnapshotBytes]) const;
   // The pose record the controlling machine's character sends: aim, look point, the
   // body's velocity, position and orientation, the state flags and the motion input.
   // False (nothing applied) for a record shorter than its 84 bytes.
@@ -141,7 +143,7 @@ class BH_Actor : public BH_ServerObject {
  protected:
   Kovan_EntityAgent* CreateAgent() override;
   // The snapshot of message 122: its size and its record; kinds built on the actor carry
-  // more after the actor's 216 bytes.
+  // more after the actor's 220 bytes.
   virtual uint32_t GetSnapshotBytes() const { return kBHActorSnapshotBytes; }
   virtual void CaptureSnapshotRecord(uint8_t* record) const;
   // Whether the actor is heard moving this frame (the AI's sound registry hears it).

@@ -1,9 +1,13 @@
 #pragma once
 // BH_ActorClient: what every machine keeps of an actor, with the server actor's guid. It
-// is made from the actor's announcement (message 123, the state record) and then follows
-// its snapshots (message 122): the object record, the aim direction, look point and body
-// facing, the linked actor, owner and controlling player, and the state flags the
-// snapshot's flag word carries. Messages for its skin and effects (61, 0x807C) are kept in
+// is made from the actor's announcement (message 123, the stream state) and then follows
+// its 220-byte network records (message 122; BH_ActorNetState.cpp): the object record,
+// aim direction and aim point, the tracked vector, skin state, team, the mounted object,
+// the replicated word, the controller, the selected weapon and explosive, the movement
+// state and the replicated flags. A controlled record takes local control of the actor
+// (body, transform history), an uncontrolled one gives it back. Its aim is limited per
+// aim mode (BH_ActorAimLimits.cpp); pickups, the weapon drop and sentry mounting are in
+// BH_ActorPickups.cpp. Messages for its skin and effects (61, 0x807C) are kept in
 // arrival order for the skin and effects that come with the character work. Its moves
 // run under the game's motion controller (BH_ActorMoves), once a frame.
 
@@ -12,15 +16,26 @@
 #include <vector>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "game/characters/BH_ActorAimLimits.h"
 #include "game/objects/BH_ClientObject.h"
 
+class BH_ActorBody;
+class BH_ActorInventory;
 class BH_ActorMoves;
+class Kovan_BoxVolume;
+class Kovan_SoundEvent;
+struct BH_ActorItem;
+struct BH_ActorPickup;
 class Kovan_Animation_HierarchyInstance;
 class Kovan_Stream;
 
-// State flags.
+// Actor flags: bits 0-3 the state value, then controlled and released (never both), the
+// replicated bits 8-11, 13, 16, 24 and the running locomotion; bits 18-20 the default aim mode.
 inline constexpr uint32_t kBHClientPlayerControlled = 0x10;
 inline constexpr uint32_t kBHClientAIControlled = 0x20;
+inline constexpr uint32_t kBHClientRunning = 1u << 17;
+inline constexpr uint32_t kBHClientAimModeShift = 18;
+inline constexpr uint32_t kBHNotMounted = 999;
 
 class BH_ActorClient : public BH_ClientObject {
  public:
@@ -28,21 +43,60 @@ class BH_ActorClient : public BH_ClientObject {
   ~BH_ActorClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
+  // Hits and deaths (BH_ActorHitEffects.cpp): the impact effect, a local player's kill sound.
+  void OnHit(const BH_DamageEvent& event) override;
+  void OnKilled(const BH_DamageEvent& event) override;
+  void ApplyProperties(const Kovan_PropertySet& properties) override;
+  uint32_t GetBodyPartSurfaceType(int32_t part, bool alternate) const;
+  // Whether the shape fits about the actor's place (BH_ActorProbes); false without a body.
+  bool TestShapeAtProbes(const Kovan_BoxVolume* shape);
+  // Where the actor sees from: its model's "eyes" marker, else 1.5 above its place.
+  bool GetPosition(Kovan_Vector3* position) override;
   // Runs the actor's moves.
   void FrameUpdate() override;
-  // The state record of message 123; false (nothing applied) when it ends early.
-  bool ReadNetState(Kovan_Stream& stream);
-  void ApplyActorSnapshot(const uint8_t* record, uint32_t length, float time);
+  // Network state and control (BH_ActorNetState.cpp).
+  // The stream state of message 123; false (nothing applied) when it ends early.
+  bool ReadState(Kovan_Stream& stream);
+  // Message 122: false (nothing applied) for a record shorter than the actor's 220 bytes.
+  bool ApplyActorSnapshot(const uint8_t* record, uint32_t length, float time);
+  void TakeControl(uint32_t controllerGuid);
+  void ReleaseControl();
+  // The 84-byte control-state record the controlling machine sends.
+  void FillControlStateRecord(uint8_t* record);
+  bool CreateInventory();
+  bool LoadPickupSounds();
+
+  // Aim (BH_ActorAimLimits.cpp): limited by the aim mode, once a frame.
+  void LimitAimDirection();
+  void LimitAimPoint();
+  void ResetAim();
+  BH_AimLimits& GetAimLimits() { return m_xAimLimits; }
+
+  // Pickups and mounting (BH_ActorPickups.cpp).
+  void OnPickedUp(const BH_ActorPickup* pickup, float amount, bool quiet);
+  void SetMountedObject(uint32_t guid);
+  // The move name hash the last change of mounted object started; 0 before any.
+  uint32_t GetLastMountMove() const { return m_uLastMountMove; }
 
   const Kovan_Vector3& GetAimDirection() const { return m_xAimDirection; }
   void SetAimDirection(const Kovan_Vector3& direction) { m_xAimDirection = direction; }
-  const Kovan_Vector3& GetLookPoint() const { return m_xLookPoint; }
-  void SetLookPoint(const Kovan_Vector3& point) { m_xLookPoint = point; }
-  const Kovan_Vector3& GetBodyFacing() const { return m_xBodyFacing; }
+  const Kovan_Vector3& GetAimPoint() const { return m_xAimPoint; }
+  void SetAimPoint(const Kovan_Vector3& point) { m_xAimPoint = point; }
+  const Kovan_Vector3& GetTrackedVector() const { return m_xTrackedVector; }
   uint32_t GetStateFlags() const { return m_uStateFlags; }
-  uint32_t GetControllingPlayer() const { return m_uControllingPlayer; }
-  uint32_t GetOwnerObject() const { return m_uOwnerObject; }
-  uint32_t GetLinkedActor() const { return m_uLinkedActor; }
+  void SetStateFlags(uint32_t flags) { m_uStateFlags = flags; }
+  bool IsControlled() const { return (m_uStateFlags & kBHClientPlayerControlled) != 0; }
+  uint32_t GetControllerGuid() const { return m_uControllerGuid; }
+  uint32_t GetReplicatedWord() const { return m_uReplicatedWord; }
+  uint32_t GetMountedObject() const { return m_uMountedObject; }
+  int32_t GetTeam() const { return m_iTeam; }
+  uint8_t GetTeamExtra() const { return m_uTeamExtra; }
+  int32_t GetMovementState() const { return m_iMovementState; }
+  const uint8_t* GetSkinState() const { return m_auSkinState; }
+  BH_ActorInventory* GetInventory() const { return m_pxInventory.get(); }
+  BH_ActorBody* GetClientBody() const { return m_pxClientBody.get(); }
+  // The value controller's value and angle (a controlled actor's); null when released.
+  const float* GetControlValues() const { return m_bHasControlValues ? m_afControlValues : nullptr; }
   int32_t GetSnapshotCount() const { return m_iSnapshots; }
   // The ids of the skin and effect messages received, in order.
   const std::vector<uint16_t>& GetPresentationMessages() const { return m_auPresentation; }
@@ -57,18 +111,48 @@ class BH_ActorClient : public BH_ClientObject {
   void ReleaseMoves();
 
  private:
+  void ApplyControlFlags(const uint8_t* record, bool fromStream);
+  void ApplySkinState(const uint8_t a, const uint8_t b, const uint8_t c);
+  void SetUpInventory(bool fromStream);
+  void SelectRecordItems(const uint8_t* record, float time);
+  void ApplyLocomotion(uint32_t recordFlags, float speed, uint32_t animation, float blend);
+  void ResetHistory(int32_t capacity, float delay, int32_t mode, bool velocities);
+  void MakeClientBody(bool controlledForm);
+  void SendDropRequest(const BH_ActorItem& item);
+  void StartMountMove(uint32_t moveHash);
+  void ReportReplicatedRecord(uint32_t length);
+  void PlayHitEffect(const BH_DamageEvent& event);
+
   uint16_t m_uTypeWord;
   Kovan_Vector3 m_xAimDirection;
-  Kovan_Vector3 m_xLookPoint;
-  Kovan_Vector3 m_xBodyFacing;
+  Kovan_Vector3 m_xAimPoint;
+  Kovan_Vector3 m_xTrackedVector;
   uint32_t m_uStateFlags = 1;
-  uint32_t m_uControllingPlayer = 999;
-  uint32_t m_uOwnerObject = 999;
-  uint32_t m_uLinkedActor = 999;
+  uint32_t m_uControllerGuid = 999;
+  uint32_t m_uReplicatedWord = 999;
+  uint32_t m_uMountedObject = kBHNotMounted;
+  int32_t m_iTeam = 0;
+  uint8_t m_uTeamExtra = 0;
+  uint8_t m_auSkinState[3] = {0, 0, 0};
+  float m_fWeaponSwitchTime = -1.0e30f;
+  int32_t m_iMovementState = 0;
+  float m_afControlValues[2] = {0.0f, 0.0f};
+  bool m_bHasControlValues = false;
+  uint32_t m_uLastMountMove = 0;
+  bool m_bReportedReplication = false;
+  BH_AimLimits m_xAimLimits;
+  uint32_t m_auBodySurfaces[2] = {0, 0};
+  Kovan_SoundEvent* m_apxPickupSounds[3] = {nullptr, nullptr, nullptr};
+  std::unique_ptr<BH_ActorInventory> m_pxInventory;
+  std::unique_ptr<BH_ActorBody> m_pxClientBody;
   int32_t m_iSnapshots = 0;
   std::vector<uint16_t> m_auPresentation;
   std::unique_ptr<BH_ActorMoves> m_pxMoves;
 };
+
+// Two client actors' hostility: in a multiplayer match of type 4 or less everyone is
+// hostile; otherwise two different non-zero teams are.
+bool BH_ActorClient_IsHostileClient(const BH_ActorClient* a, const BH_ActorClient* b);
 
 BH_ActorClient* BH_ClientActor_Find(uint32_t guid);
 int32_t BH_ClientActor_Count();

@@ -166,7 +166,7 @@ uint32_t BH_Actor_PackSnapshotFlags(uint32_t actorFlags, uint32_t behaviourFlags
   return word;
 }
 
-void BH_Actor::CaptureSnapshot(uint8_t (&record)[kBHActorSnapshotBytes]) const {
+void BH_Actor::FillActorNetworkRecord(uint8_t (&record)[kBHActorSnapshotBytes]) const {
   std::memset(record, 0, sizeof(record));
   FillNetworkRecord(record);
   std::memcpy(record + 92, m_auSkinRecord, kBHActorSkinRecordBytes);
@@ -183,6 +183,8 @@ void BH_Actor::CaptureSnapshot(uint8_t (&record)[kBHActorSnapshotBytes]) const {
   PutU32(record + 172, m_uLinkedActor);
   PutU32(record + 176, m_uOwnerObject);
   PutU32(record + 180, m_uControllingPlayer);
+  // The server actor carries no selected items (184, 188 stay 0) and no locomotion
+  // state: 196, 204 and flag bit 6 keep the zeroed buffer's.
   PutU32(record + 192, kSnapshotStanceWithoutGraph);
   PutF32(record + 200, m_fStanceBlendTime);
   PutF32(record + 208, m_fMotionSpeed);

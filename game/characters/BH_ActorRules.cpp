@@ -16,10 +16,29 @@ int32_t TeamOf(uint32_t playerGuid) {
   return player != nullptr ? player->m_iTeam : kBHNoTeam;
 }
 
-constexpr BH_ActorRules kDefaults = {IsMultiplayer, IsMatchInProgress, IsFriendlyFireOn, IsTeamGame, TeamOf};
-const BH_ActorRules* g_pxRules = &kDefaults;
+int32_t MatchTypeIndex() { return BH_Game_GetSetup().m_iGameType; }
+
+constexpr BH_ActorRules kDefaults = {
+    IsMultiplayer, IsMatchInProgress, IsFriendlyFireOn, IsTeamGame,
+    TeamOf,        MatchTypeIndex,    BH_Game_IsServer, BH_Game_IsLocalPlayerId};
+BH_ActorRules g_xRules = kDefaults;
+
+template <typename Entry>
+void Keep(Entry& entry, Entry given, Entry fallback) {
+  entry = given != nullptr ? given : fallback;
+}
 
 }  // namespace
 
-void BH_ActorRules_Set(const BH_ActorRules* rules) { g_pxRules = rules != nullptr ? rules : &kDefaults; }
-const BH_ActorRules& BH_ActorRules_Get() { return *g_pxRules; }
+void BH_ActorRules_Set(const BH_ActorRules* rules) {
+  const BH_ActorRules& r = rules != nullptr ? *rules : kDefaults;
+  Keep(g_xRules.IsMultiplayer, r.IsMultiplayer, kDefaults.IsMultiplayer);
+  Keep(g_xRules.IsMatchInProgress, r.IsMatchInProgress, kDefaults.IsMatchInProgress);
+  Keep(g_xRules.IsFriendlyFireOn, r.IsFriendlyFireOn, kDefaults.IsFriendlyFireOn);
+  Keep(g_xRules.IsTeamGame, r.IsTeamGame, kDefaults.IsTeamGame);
+  Keep(g_xRules.TeamOf, r.TeamOf, kDefaults.TeamOf);
+  Keep(g_xRules.MatchTypeIndex, r.MatchTypeIndex, kDefaults.MatchTypeIndex);
+  Keep(g_xRules.RunsServer, r.RunsServer, kDefaults.RunsServer);
+  Keep(g_xRules.IsLocalPlayerActor, r.IsLocalPlayerActor, kDefaults.IsLocalPlayerActor);
+}
+const BH_ActorRules& BH_ActorRules_Get() { return g_xRules; }

@@ -1,8 +1,10 @@
 #pragma once
 // What the actors' damage and hostility rules ask of the game: whether a multiplayer
-// match is running, whether it plays in teams with friendly fire, and a player's team.
-// The defaults ask the game flow, the multiplayer rules and the host's joined players;
-// tests install their own answers.
+// match is running, whether it plays in teams with friendly fire, and a player's team;
+// what the client actors' network state asks: the match type, whether this machine runs
+// the server and whether an actor is the local player's. The defaults ask the game flow,
+// the multiplayer rules and the host's joined players; tests install their own answers
+// (an entry left null keeps its default).
 
 #include <cstdint>
 
@@ -15,6 +17,10 @@ struct BH_ActorRules {
   bool (*IsTeamGame)();
   // kBHNoTeam when the player is unknown.
   int32_t (*TeamOf)(uint32_t playerGuid);
+  // The multiplayer match type, 0 to 9.
+  int32_t (*MatchTypeIndex)();
+  bool (*RunsServer)();
+  bool (*IsLocalPlayerActor)(uint32_t actorGuid);
 };
 
 // Null puts the defaults back.

@@ -88,6 +88,7 @@ bool BH_ActorSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgDamageRequest:
       return IsAcceptableLanding(message, *actor) || Refuse(message, "not the character's own landing");
     case kBHMsgPickupRequest:
+    case kBHMsgSpawnPickup:
       return FromController(message, *actor) || Refuse(message, "not the controlling machine");
     case kBHMsgKillMoveRequest:
       if (!FromController(message, *actor)) return Refuse(message, "not the controlling machine");

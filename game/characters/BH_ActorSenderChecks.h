@@ -1,7 +1,7 @@
 #pragma once
 // What a remote machine may ask of the host's actors: never their allegiance (0x803D) or
-// a generic hit (0x803F); a pickup (0x80B8) or a finishing move (0x80B0) only for the
-// actor its own player controls, the move only against a hostile target. Payloads
+// a generic hit (0x803F); a pickup (0x80B8), a weapon drop (0x80B9) or a finishing move
+// (0x80B0) only for the actor its own player controls, the move only against a hostile target. Payloads
 // shorter than their records (0x80B0 40 bytes, 0x80B9 44, 0x80B8 4) are refused from any
 // sender. A start-unless-current move (0x80A9) comes only from the host; 161 to 163 only
 // from the machine that steers the actor (another machine's echoes are dropped without a

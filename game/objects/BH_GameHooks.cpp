@@ -14,6 +14,8 @@
 #include "engine/world/types/Kovan_LevelTextTypes.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorNetState.h"
+#include "game/characters/BH_Character.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_HumanSenderChecks.h"
 #include "game/characters/BH_HumanState.h"
@@ -80,8 +82,24 @@ bool AddThrownFields(Kovan_NetReplication_FieldList& list) {
 
 bool IsThrownType(uint16_t typeId) { return typeId == kBHTypeGrenade || typeId == kBHTypeThrownProjectile; }
 
+// The actors' network records: the object's fields, the actor's, and a character's
+// destroyed-regions mask at 220.
+bool RegisterActorFields(uint16_t typeId) {
+  const bool character = BH_Character_IsCharacterType(typeId);
+  const uint16_t length = static_cast<uint16_t>(character ? kBHCharacterSnapshotBytes : kBHActorRecordBytes);
+  Kovan_NetReplication_FieldList* list =
+      Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
+  if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
+  if (!AddObjectFields(*list) || !BH_ActorNetState_AddActorNetworkFields(*list)) return false;
+  if (character && !list->AddField("regions", kFieldWord, kBHCharacterMaskOffset, 32, 1, kChangeDiffers, 0.0f))
+    return false;
+  list->Finalise();
+  return true;
+}
+
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
+  if (typeId == 0x802C || BH_Character_IsCharacterType(typeId)) return RegisterActorFields(typeId);
   if (IsThrownType(typeId)) {
     Kovan_NetReplication_FieldList* list =
         Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, kBHThrownAnnounceBytes);

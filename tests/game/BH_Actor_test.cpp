@@ -222,6 +222,7 @@ TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
   const Kovan_Bytes allegiance = Kovan_ByteWriter().I32(7).Bytes();
   const Kovan_Bytes damage = Kovan_ByteWriter().F32(50.0f).Bytes();
   const Kovan_Bytes shortMove(39, 0);
+  const Kovan_Bytes drop(44, 0), shortDrop(43, 0);
   BH_Test_CheckSenders({
       {"allegiance from a client", kBHMsgAllegiance, kGuid, &allegiance, 2, false},
       {"allegiance from the host", kBHMsgAllegiance, kGuid, &allegiance, 0, true},
@@ -231,6 +232,9 @@ TEST_F(ActorTest, AClientMachineMayAskOnlyWhatItsOwnActorMay) {
       {"a move for someone else's actor", kBHMsgKillMoveRequest, kGuid + 1, &killMove, 2, false},
       {"a move one byte short, even locally", kBHMsgKillMoveRequest, kGuid, &shortMove, 0, false},
       {"a pickup from another machine", kBHMsgPickupRequest, kGuid, &allegiance, 3, false},
+      {"a weapon drop from the controlling machine", kBHMsgSpawnPickup, kGuid, &drop, 2, true},
+      {"a weapon drop from another machine", kBHMsgSpawnPickup, kGuid, &drop, 3, false},
+      {"a weapon drop one byte short", kBHMsgSpawnPickup, kGuid, &shortDrop, 2, false},
   });
   Send(kBHMsgGenericDamage, kGuid, 1001, kSoldier, damage, 2);  // through delivery: refused
   EXPECT_EQ(own->GetHealth(), 100.0f);

@@ -51,9 +51,10 @@ Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& a) {
   Vector(out, a.m_afAim);
   Vector(out, a.m_afLook);
   Vector(out, a.m_afFacing);
-  out.U8(0).U8(0).U8(1).U8(0).U32(a.m_uFlagWord);
-  out.U32(999).U32(a.m_uOwner).U32(a.m_uPlayer).U32(0).U32(0);
-  out.U32(3).U32(0).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
+  out.U8(a.m_auSkinState[0]).U8(a.m_auSkinState[1]).U8(a.m_auSkinState[2]).U8(a.m_uTeamExtra).U32(a.m_uFlagWord);
+  out.U32(a.m_uMounted).U32(a.m_uOwner).U32(a.m_uPlayer).U32(a.m_uWeaponKey).U32(a.m_uExplosiveKey);
+  out.U32(static_cast<uint32_t>(a.m_iMovementState)).U32(a.m_uRunningAnimation).F32(a.m_fBlend).F32(a.m_fSpeed);
+  out.F32(a.m_afValues[0]).F32(a.m_afValues[1]).U32(0);
   return out.Bytes();
 }
 
@@ -69,6 +70,15 @@ Kovan_Bytes Kovan_ActorPose_Write(const Kovan_ActorPoseDesc& p) {
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_ActorDropRequest_Write(const Kovan_ActorDropDesc& d) {
+  Kovan_ByteWriter out;
+  Vector(out, d.m_afPosition);
+  Vector(out, d.m_afDirection);
+  Vector(out, d.m_afAngles);
+  out.U32(d.m_uPickupKey).I32(d.m_iAmount);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_CharacterRecord_Write(const Kovan_CharacterRecordDesc& r) {
   Kovan_ByteWriter out;
   out.U32(r.m_uVersion).Raw(Kovan_ActorRecord_Write(r.m_xActor));
@@ -78,6 +88,6 @@ Kovan_Bytes Kovan_CharacterRecord_Write(const Kovan_CharacterRecordDesc& r) {
 
 Kovan_Bytes Kovan_CharacterSnapshot_Write(const Kovan_ActorNetDesc& actor, uint32_t destroyedRegions) {
   Kovan_ByteWriter out;
-  out.Raw(Kovan_ActorSnapshot_Write(actor)).U32(0).U32(destroyedRegions);
+  out.Raw(Kovan_ActorSnapshot_Write(actor)).U32(destroyedRegions);
   return out.Bytes();
 }

@@ -2,7 +2,7 @@
 // Writers of the actors' records, for tests, fuzz seeds and the sample level's actors:
 // the level record (versions 3 to 10: the object record, then the actor fields the
 // version carries; the inventory block is a count and that many item keys), the state
-// record of message 123 and the 216-byte snapshot of message 122 (their object records
+// record of message 123 and the 220-byte network record of message 122 (their object records
 // zero, a state record's stance block empty), and the pose record; the characters' level
 // record and snapshot.
 
@@ -37,6 +37,17 @@ struct Kovan_ActorNetDesc {
   uint32_t m_uOwner = 999;
   uint32_t m_uPlayer = 999;
   uint32_t m_uFlagWord = 0x21;  // the snapshot's packed flags
+  // The network record's further fields.
+  uint8_t m_auSkinState[3] = {0, 0, 1};
+  uint8_t m_uTeamExtra = 0;
+  uint32_t m_uMounted = 999;
+  uint32_t m_uWeaponKey = 0;
+  uint32_t m_uExplosiveKey = 0;
+  int32_t m_iMovementState = 3;
+  uint32_t m_uRunningAnimation = 0;
+  float m_fBlend = 0.0f;
+  float m_fSpeed = 0.0f;
+  float m_afValues[2] = {0.0f, 0.0f};
 };
 Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& actor);
 Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& actor);
@@ -65,3 +76,13 @@ struct Kovan_ActorPoseDesc {
   float m_fMotionHeading = 0.0f;
 };
 Kovan_Bytes Kovan_ActorPose_Write(const Kovan_ActorPoseDesc& pose);
+
+// The 44-byte weapon drop request (message 0x80B9) a client actor sends its server actor.
+struct Kovan_ActorDropDesc {
+  float m_afPosition[3];
+  float m_afDirection[3];
+  float m_afAngles[3];
+  uint32_t m_uPickupKey;
+  int32_t m_iAmount;
+};
+Kovan_Bytes Kovan_ActorDropRequest_Write(const Kovan_ActorDropDesc& drop);

@@ -42,6 +42,13 @@ Kovan_SeedFiles Kovan_CharacterSeeds_ActorRecords() {
   pose.m_auFlags[2] = 1;
   pose.m_fMotionSpeed = 1.5f;
   seeds.push_back({"pose", Prefixed(3, Kovan_ActorPose_Write(pose))});
+  Kovan_ActorNetDesc controlled = player;
+  controlled.m_uFlagWord = 0x2011;  // controlled, team 2
+  controlled.m_uWeaponKey = 7;
+  controlled.m_uMounted = 100500;
+  seeds.push_back({"record_controlled", Prefixed(2, Kovan_ActorSnapshot_Write(controlled))});
+  seeds.push_back({"drop", Prefixed(4, Kovan_ActorDropRequest_Write({{1, 2, 3}, {0, 0, 1}, {}, 0xCAFE, 3}))});
+  seeds.push_back({"damage_event", Prefixed(5, Kovan_Bytes(92, 0))});
   return seeds;
 }
 

@@ -1,0 +1,59 @@
+#include "game/characters/BH_ActorHitEffects.h"
+
+#include "engine/audio/events/Kovan_SoundEvent.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/objects/BH_DamageRecords.h"
+#include "game/options/BH_SurfaceEffects.h"
+
+namespace {
+
+constexpr uint32_t kNone = 999;
+
+}  // namespace
+
+uint32_t BH_ActorHit_SurfaceOf(const BH_DamageEvent& event, uint32_t bodySurface) {
+  if (event.m_iSurface == -1) return event.m_fAmount > 0.0f ? bodySurface : 0;
+  const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(event.m_uMaterial, true);
+  return material != nullptr ? material->m_uSurfaceSet : 0;
+}
+
+uint32_t BH_ActorHit_KillerOf(const BH_DamageEvent& event) {
+  return event.m_auIds[2] != kNone ? event.m_auIds[2] : event.m_auIds[0];
+}
+
+uint32_t BH_ActorHit_KillSound(const BH_DamageEvent& event, bool killerIsLocalPlayer) {
+  if (!killerIsLocalPlayer || event.m_uType == kBHOwnKillEvent) return 0;
+  return event.m_iPassThrough == kBHKillSoundSpecialPart ? kBHKillSoundSpecial : kBHKillSound;
+}
+
+// The client actor's hits -------------------------------------------------------------------
+
+void BH_ActorClient::ApplyProperties(const Kovan_PropertySet& properties) {
+  BH_ClientObject::ApplyProperties(properties);
+  m_auBodySurfaces[0] = properties.GetHash(kBHBodySurfaceKey, 0);
+  m_auBodySurfaces[1] = properties.GetHash(kBHBodySurfaceAlternateKey, 0);
+}
+
+uint32_t BH_ActorClient::GetBodyPartSurfaceType(int32_t part, bool alternate) const {
+  (void)part;  // one surface for the whole body until the body-part mapping comes
+  return m_auBodySurfaces[alternate ? 1 : 0];
+}
+
+void BH_ActorClient::PlayHitEffect(const BH_DamageEvent& event) {
+  const uint32_t surface = BH_ActorHit_SurfaceOf(event, GetBodyPartSurfaceType(event.m_iPassThrough, false));
+  BH_SurfaceEffects_PlayImpact(surface, event.m_uType, event.m_xPosition, event.m_xSecond, 1.0f, GetGuid());
+}
+
+void BH_ActorClient::OnHit(const BH_DamageEvent& event) { PlayHitEffect(event); }
+
+void BH_ActorClient::OnKilled(const BH_DamageEvent& event) {
+  PlayHitEffect(event);
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  if (!rules.IsMultiplayer()) return;
+  const uint32_t sound = BH_ActorHit_KillSound(event, rules.IsLocalPlayerActor(BH_ActorHit_KillerOf(event)));
+  Kovan_SoundEvent* played = sound != 0 ? Kovan_SoundEvent_Find(sound) : nullptr;
+  if (played != nullptr) Kovan_SoundEvent_Play(played, nullptr, nullptr, 1.0f, kKovanNoEntity);
+}

@@ -1,0 +1,29 @@
+#include "game/characters/BH_ActorInventory.h"
+
+BH_ActorItem& BH_ActorItemGroup::Add(uint32_t id) {
+  if (BH_ActorItem* item = FindItem(id)) return *item;
+  m_axItems.push_back(BH_ActorItem{id});
+  return m_axItems.back();
+}
+
+BH_ActorItem* BH_ActorItemGroup::FindItem(uint32_t id) {
+  for (BH_ActorItem& item : m_axItems) {
+    if (item.m_uId == id) return &item;
+  }
+  return nullptr;
+}
+
+void BH_ActorItemGroup::Select(uint32_t id, bool flag, int32_t value) {
+  m_axSelects.push_back({id, flag, value});
+  if (FindItem(id) != nullptr) m_uCurrent = id;
+}
+
+uint32_t BH_ActorItemGroup::GetSelectedItemKey() {
+  const BH_ActorItem* item = GetSelectedItem();
+  return item != nullptr ? item->m_uPickupKey : 0;
+}
+
+float BH_ActorInventory::GetAmmo(uint32_t kind) const {
+  const auto found = m_xAmmo.find(kind);
+  return found != m_xAmmo.end() ? found->second : 0.0f;
+}

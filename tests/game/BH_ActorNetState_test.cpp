@@ -1,0 +1,591 @@
+// Actors on every machine: the network record a client applies (weapon changes at most
+// every 0.1 s, the team from the controlled bits, control taken once), local control
+// with its history and body, hostility between client actors, the zeroed record the
+// server fills and the replicated field lists; the aim limits; pickups, the weapon drop
+// and mounting.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/entity/Kovan_Entity.h"
+#include "engine/world/entity/Kovan_TransformHistory.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorAimLimits.h"
+#include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorHitEffects.h"
+#include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_ActorNetState.h"
+#include "game/characters/BH_ActorPickups.h"
+#include "game/characters/BH_ActorProbes.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_Character.h"
+#include "game/objects/BH_GameHooks.h"
+#include "game/objects/BH_Pickup.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 100810;
+constexpr uint16_t kSoldier = 0x802C;
+constexpr uint32_t kControlled = BH_ActorRecord::kFlagControlled;
+constexpr uint32_t kTeamTwo = BH_ActorRecord::kFlagTeamTwo;
+
+bool g_bMultiplayer = false;
+int32_t g_iMatchType = 0;
+uint32_t g_uLocalActor = 0;
+bool Multiplayer() { return g_bMultiplayer; }
+int32_t MatchType() { return g_iMatchType; }
+bool NoServer() { return false; }
+bool IsLocal(uint32_t guid) { return guid == g_uLocalActor; }
+constexpr BH_ActorRules kRules = {Multiplayer, nullptr,   nullptr,  nullptr,
+                                  nullptr,     MatchType, NoServer, IsLocal};
+
+class ActorNetTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    g_bMultiplayer = false;
+    g_iMatchType = 0;
+    g_uLocalActor = 0;
+    BH_ActorRules_Set(&kRules);
+  }
+  void TearDown() override {
+    BH_ActorRules_Set(nullptr);
+    BH_ActorPickups_SetSoundPlayer(nullptr);
+    BH_ActorPickups_SetAllowAllCollected(false);
+    BH_ObjectsTest::TearDown();
+  }
+  // A client actor made from its announcement, with no server actor on this machine.
+  // The set hash, when given, names the actor's tuning set in its object record.
+  static BH_ActorClient* MakeClient(uint32_t guid = kGuid, uint32_t setHash = 0) {
+    Kovan_Bytes state = Kovan_ActorNetState_Write({});
+    Kovan_StoreLittleEndian32(setHash, state.data() + 4 + 64);
+    Kovan_Message message{};
+    message.m_uId = kBHMsgAnnounce;
+    message.m_uSource = message.m_uDestination = guid;
+    message.m_uSourceType = kSoldier;
+    message.m_pPayload = state.data();
+    message.m_uLength = static_cast<uint32_t>(state.size());
+    Kovan_Entity_SetPendingGuid(guid);
+    BH_ActorClient_Create(&message);
+    return BH_ClientActor_Find(guid);
+  }
+  static bool Apply(BH_ActorClient& client, const Kovan_ActorNetDesc& desc, float time) {
+    const Kovan_Bytes record = Kovan_ActorSnapshot_Write(desc);
+    return client.ApplyActorSnapshot(record.data(), static_cast<uint32_t>(record.size()), time);
+  }
+  static Kovan_ActorNetDesc Controlled(uint32_t controller, uint32_t extraFlags = 0) {
+    Kovan_ActorNetDesc desc;
+    desc.m_uFlagWord = kControlled | extraFlags;
+    desc.m_uPlayer = controller;
+    return desc;
+  }
+};
+
+TEST_F(ActorNetTest, RecordsApplyTheirWeaponChangesAtMostEveryTenthOfASecond) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetInventory(), nullptr);
+  BH_ActorItemGroup& weapons = client->GetInventory()->Weapons();
+  for (uint32_t id : {1u, 2u, 3u}) weapons.Add(id);
+  struct Step {
+    float time;
+    uint32_t weapon;
+    uint32_t current;
+  };
+  const Step steps[] = {{1.0f, 2, 2}, {1.05f, 3, 2}, {1.12f, 3, 3}, {1.13f, 3, 3}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.time);
+    Kovan_ActorNetDesc desc;
+    desc.m_uWeaponKey = s.weapon;
+    ASSERT_TRUE(Apply(*client, desc, s.time));
+    EXPECT_EQ(weapons.GetCurrentId(), s.current);
+  }
+  // The first change found no current item; the second had one.
+  EXPECT_EQ(weapons.GetSelects(), (std::vector<BH_ItemSelect>{{2, true, 0}, {3, false, 0}}));
+}
+
+TEST_F(ActorNetTest, AControlledRecordGivesTheTeamAndTakesControlOnce) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    int32_t team;
+  };
+  const Case cases[] = {{"bits 4 and 13", kTeamTwo, 2}, {"bit 4 alone", 0, 1}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_ActorClient* client = MakeClient(++guid);
+    ASSERT_NE(client, nullptr);
+    Kovan_ActorNetDesc first = Controlled(1001, c.flags);
+    first.m_uTeamExtra = 7;
+    ASSERT_TRUE(Apply(*client, first, 1.0f));
+    EXPECT_EQ(client->GetTeam(), c.team);
+    EXPECT_EQ(client->GetTeamExtra(), 7);
+    EXPECT_TRUE(client->IsControlled());
+    // A second controlled record naming another controller does not take control again.
+    ASSERT_TRUE(Apply(*client, Controlled(1002, c.flags), 1.1f));
+    EXPECT_EQ(client->GetControllerGuid(), 1001u);
+  }
+}
+
+TEST_F(ActorNetTest, AControlledStreamStateTakesControlOnceAndAnUncontrolledOneGivesItBack) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  const auto read = [&](uint32_t controller) {
+    Kovan_ActorNetDesc desc;
+    desc.m_uPlayer = controller;  // a controller other than 999 marks the state controlled
+    Kovan_Bytes state = Kovan_ActorNetState_Write(desc);
+    Kovan_BufferStream stream(state.data(), state.size());
+    return client->ReadState(stream);
+  };
+  ASSERT_TRUE(read(1001));
+  EXPECT_TRUE(client->IsControlled());
+  ASSERT_TRUE(read(1002));
+  EXPECT_EQ(client->GetControllerGuid(), 1001u);
+  // Released in any game, not only a single-player one.
+  g_bMultiplayer = true;
+  ASSERT_TRUE(read(999));
+  EXPECT_FALSE(client->IsControlled());
+  EXPECT_EQ(client->GetStateFlags() & 0x30, 0x20u);
+}
+
+TEST_F(ActorNetTest, ControlSwitchesHistoryAndBodyAndNeverLeavesBothStateBits) {
+  struct Case {
+    const char* what;
+    bool local;
+    int32_t capacity;
+    bool sweepSolid;
+  };
+  const Case cases[] = {{"the local player's actor", true, 5, true}, {"another machine's", false, 3, false}};
+  uint32_t guid = kGuid;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_ActorClient* client = MakeClient(++guid);
+    ASSERT_NE(client, nullptr);
+    g_uLocalActor = c.local ? guid : 0;
+    const auto bothBits = [&] { return (client->GetStateFlags() & 0x30) == 0x30; };
+    client->TakeControl(1001);
+    EXPECT_FALSE(bothBits());
+    ASSERT_NE(client->GetHistory(), nullptr);
+    EXPECT_EQ(client->GetHistory()->GetCapacity(), c.capacity);
+    ASSERT_NE(client->GetClientBody(), nullptr);
+    ASSERT_NE(client->GetClientBody()->GetObject(), nullptr);
+    EXPECT_EQ(client->GetClientBody()->GetObject()->GetFlag(Kovan_Physics_BodyFlag::kSweepSolid),
+              c.sweepSolid);
+    EXPECT_EQ(client->GetInventory()->IsControlled(), c.local);
+    client->ReleaseControl();
+    EXPECT_FALSE(bothBits());
+    EXPECT_FALSE(client->IsControlled());
+    EXPECT_EQ(client->GetHistory()->GetCapacity(), 3);
+    EXPECT_EQ(client->GetControlValues(), nullptr);
+    client->TakeControl(1001);
+    EXPECT_FALSE(bothBits());
+  }
+}
+
+TEST_F(ActorNetTest, HostilityBetweenClientActorsFollowsTheMatchTypeAndTeams) {
+  BH_ActorClient* a = MakeClient(kGuid + 1);
+  BH_ActorClient* b = MakeClient(kGuid + 2);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  struct Case {
+    const char* what;
+    bool multiplayer;
+    int32_t matchType;
+    uint32_t teamFlagsA;
+    uint32_t teamFlagsB;
+    bool hostile;
+  };
+  const Case cases[] = {
+      {"team 1 against 1 in match type 3", true, 3, 0, 0, true},
+      {"team 1 against 1 in match type 5", true, 5, 0, 0, false},
+      {"team 1 against 2 in match type 5", true, 5, 0, kTeamTwo, true},
+      {"team 1 against 2 in a single-player game", false, 0, 0, kTeamTwo, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_bMultiplayer = c.multiplayer;
+    g_iMatchType = c.matchType;
+    ASSERT_TRUE(Apply(*a, Controlled(1001, c.teamFlagsA), 1.0f));
+    ASSERT_TRUE(Apply(*b, Controlled(1002, c.teamFlagsB), 1.0f));
+    EXPECT_EQ(BH_ActorClient_IsHostileClient(a, b), c.hostile);
+  }
+  EXPECT_FALSE(BH_ActorClient_IsHostileClient(a, nullptr));
+  // A client actor whose team no controlled record gave (0) is nobody's enemy outside a match.
+  g_bMultiplayer = false;
+  BH_ActorClient* untouched = MakeClient(kGuid + 3);
+  EXPECT_FALSE(BH_ActorClient_IsHostileClient(a, untouched));
+}
+
+TEST_F(ActorNetTest, AShortRecordIsRefusedAndChangesNothing) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  Kovan_Bytes record = Kovan_ActorSnapshot_Write(Controlled(1001));
+  EXPECT_FALSE(client->ApplyActorSnapshot(record.data(), kBHActorRecordBytes - 1, 1.0f));
+  EXPECT_FALSE(client->IsControlled());
+}
+
+TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsSent) {
+  Kovan_ChunkWriter chunks;
+  Kovan_ActorRecordDesc desc;
+  desc.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+  Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier, Kovan_ActorRecord_Write(desc));
+  Load(chunks.Finish());
+  const BH_Actor* actor = BH_ServerActor_Find(kGuid);
+  ASSERT_NE(actor, nullptr);
+  uint8_t record[kBHActorSnapshotBytes];
+  std::memset(record, 0xAB, sizeof(record));
+  actor->FillActorNetworkRecord(record);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record + BH_ActorRecord::kFlags) >> 15, 0u);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record + BH_ActorRecord::kRunningAnimation), 0u);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record + BH_ActorRecord::kSpeed), 0u);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record + BH_ActorRecord::kTypeWord), 0u);
+  // A list whose length is not the record's would swallow every record sent.
+  struct Case {
+    uint16_t type;
+    uint16_t length;
+  };
+  for (const Case& c : {Case{kSoldier, kBHActorRecordBytes}, Case{0x8032, kBHCharacterSnapshotBytes}}) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, c.type));
+    const Kovan_NetReplication_FieldList* list = Kovan_NetReplication_FindList(kKovanMsgNetRecord, c.type);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->UnpackedLength(), c.length);
+  }
+  Kovan_NetReplication_FieldList control(0x80AB, 0, kKovanNetMaxFields, kBHControlStateBytes);
+  EXPECT_TRUE(BH_ActorNetState_AddControlStateFields(control));
+  Kovan_NetReplication_DestroyLists();
+}
+
+TEST_F(ActorNetTest, TheControlStateRecordCarriesAimFlagsAndSelectedItems) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  client->SetAimDirection({1.0f, 0.0f, 0.0f});
+  client->SetStateFlags((client->GetStateFlags() & ~0x700u) | (1u << 9));
+  BH_ActorItemGroup& weapons = client->GetInventory()->Weapons();
+  weapons.Add(5).m_uPickupKey = 0x1234;
+  weapons.Select(5, true, 0);
+  uint8_t record[kBHControlStateBytes];
+  client->FillControlStateRecord(record);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record), 0x3F800000u);
+  EXPECT_EQ(record[64], 0);
+  EXPECT_EQ(record[65], 1);
+  EXPECT_EQ(record[66], 0);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record + 68), 0x1234u);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(record + 72), 0u);
+}
+
+TEST_F(ActorNetTest, OnTheHostAClientActorTakesRecordsOnlyFromTheHostItself) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(Kovan_Net_IsHost());
+  Kovan_Bytes record = Kovan_ActorSnapshot_Write(Controlled(1001));
+  Kovan_Message message{};
+  message.m_uId = kKovanMsgNetRecord;
+  message.m_uSource = message.m_uDestination = kGuid;
+  message.m_uSourceType = kSoldier;
+  message.m_pPayload = record.data();
+  message.m_uLength = static_cast<uint32_t>(record.size());
+  message.m_iSenderMachine = 2;
+  EXPECT_TRUE(client->HandleMessage(&message));
+  EXPECT_EQ(client->GetSnapshotCount(), 0);
+  EXPECT_FALSE(client->IsControlled());
+  message.m_iSenderMachine = 0;
+  client->HandleMessage(&message);
+  EXPECT_EQ(client->GetSnapshotCount(), 1);
+  EXPECT_TRUE(client->IsControlled());
+}
+
+TEST_F(ActorNetTest, TheFirstStateMakesTheInventoryFromTheActorsNumberedItemKeys) {
+  const auto hash = [](const char* key, uint32_t value) {
+    return Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key), Kovan_PropertyVariant::FromHash(value));
+  };
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = Kovan_Hash_NameNoCase("Rifleman");
+  set.m_axEntries = {hash("Weapon01", 0x11), hash("Weapon02", 0x22), hash("Weapon04", 0x44),
+                     hash("Explosive01", 0x33)};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHActorCategory;
+  category.m_axSets = {set};
+  BH_Test_LoadProperties({category});
+  BH_ActorClient* client = MakeClient(kGuid, set.m_uSetHash);
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetInventory(), nullptr);
+  BH_ActorItemGroup& weapons = client->GetInventory()->Weapons();
+  EXPECT_NE(weapons.FindItem(0x11), nullptr);
+  EXPECT_NE(weapons.FindItem(0x22), nullptr);
+  EXPECT_EQ(weapons.FindItem(0x44), nullptr);  // the run ends at the first missing number
+  EXPECT_NE(client->GetInventory()->Explosives().FindItem(0x33), nullptr);
+}
+
+TEST_F(ActorNetTest, AnActorWithoutAnEyesMarkerSeesFromOneAndAHalfAboveItsPlace) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  Kovan_Vector3 eyes;
+  ASSERT_TRUE(client->GetPosition(&eyes));
+  EXPECT_EQ(eyes.x, client->GetPositionRef().x);
+  EXPECT_EQ(eyes.y, client->GetPositionRef().y - 1.5f);
+}
+
+// Aim ---------------------------------------------------------------------------------------
+
+float AngleBetween(const Kovan_Vector3& a, const Kovan_Vector3& b) {
+  return std::acos(std::clamp(Kovan_Dot(a, b) / (a.Length() * b.Length()), -1.0f, 1.0f));
+}
+
+Kovan_Vector3 AtYaw(float yaw) { return {std::sin(yaw), 0.0f, std::cos(yaw)}; }
+
+TEST(ActorAim, EachModeLimitsTheAimDirectionAsItsRuleSays) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    float cone;
+    Kovan_Vector3 reference;
+    Kovan_Vector3 aim;
+    Kovan_Vector3 expected;
+  };
+  const Case cases[] = {
+      {"mode 1 turns 0.2 rad towards the forward axis", 1, 3.0f, {0, 0, 1}, AtYaw(1.0f), AtYaw(0.8f)},
+      {"mode 2 takes a yaw difference of 3.5 as 3.5 - 2 pi", 2, 3.2f, AtYaw(3.5f), AtYaw(0.0f), AtYaw(-0.2f)},
+      {"mode 4 leaves an aim 0.4 rad inside a 0.5 cone", 4, 0.5f, {0, 0, 1}, AtYaw(0.4f), AtYaw(0.4f)},
+      {"mode 4 turns an aim 1.0 rad out 0.2 rad towards the edge",
+       4,
+       0.5f,
+       {0, 0, 1},
+       AtYaw(1.0f),
+       AtYaw(0.8f)},
+      {"mode 3 leaves the aim alone", 3, 0.5f, {0, 0, 1}, AtYaw(1.0f), AtYaw(1.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_AimLimits limits;
+    limits.m_fTurnRate = 2.0f;
+    limits.m_fDirectionCone = c.cone;
+    limits.m_xConeReference = c.reference;
+    const Kovan_Vector3 got = BH_Aim_LimitDirection(c.mode, limits, BH_AimBody{}, 0.1f, c.aim);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(got.z, c.expected.z, 1e-4f);
+  }
+}
+
+TEST(ActorAim, TheAimPointBlendsByFrameTimeAndNeverOvershoots) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    float dt;
+    Kovan_Vector3 expected;
+  };
+  const Case cases[] = {
+      {"mode 2, h = 0.5", 2, 0.1f, {1.0f, 0.0f, 0.0f}},
+      {"mode 2, h above 1 held to 1", 2, 0.5f, {2.0f, 0.0f, 0.0f}},
+      {"mode 1 draws it to 10 m ahead", 1, 0.1f, {0.0f, 0.0f, 5.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_AimLimits limits;
+    limits.m_xDefaultAimPoint = {2.0f, 0.0f, 0.0f};
+    const Kovan_Vector3 got = BH_Aim_LimitPoint(c.mode, limits, BH_AimBody{}, c.dt, Kovan_Vector3{});
+    EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
+  }
+}
+
+// Hits -----------------------------------------------------------------------------------------
+
+TEST(ActorHits, TheSurfaceAndTheKillSoundFollowTheEvent) {
+  constexpr uint32_t kBody = 0xB0D7;
+  struct Case {
+    const char* what;
+    int32_t surface;
+    float amount;
+    uint32_t type;
+    int32_t part;
+    bool localKiller;
+    uint32_t expectedSurface;
+    uint32_t expectedSound;
+  };
+  const Case cases[] = {
+      {"through no surface with damage: the body's", -1, 10.0f, 1, 3, true, kBody, kBHKillSound},
+      {"through no surface without damage: none", -1, 0.0f, 1, 3, false, 0, 0},
+      {"a material nobody knows: none", 2, 10.0f, 1, 3, false, 0, 0},
+      {"hit part 27 gives the special kill sound", -1, 10.0f, 1, kBHKillSoundSpecialPart, true, kBody,
+       kBHKillSoundSpecial},
+      {"the client's own kill event plays none", -1, 10.0f, kBHOwnKillEvent, 3, true, kBody, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_DamageEvent event;
+    event.m_iSurface = c.surface;
+    event.m_fAmount = c.amount;
+    event.m_uType = c.type;
+    event.m_iPassThrough = c.part;
+    event.m_uMaterial = 0x12345;
+    EXPECT_EQ(BH_ActorHit_SurfaceOf(event, kBody), c.expectedSurface);
+    EXPECT_EQ(BH_ActorHit_KillSound(event, c.localKiller), c.expectedSound);
+  }
+  BH_DamageEvent byAttacker;
+  byAttacker.m_auIds[0] = 1001;
+  EXPECT_EQ(BH_ActorHit_KillerOf(byAttacker), 1001u);
+  byAttacker.m_auIds[2] = 1002;
+  EXPECT_EQ(BH_ActorHit_KillerOf(byAttacker), 1002u);
+}
+
+// Probes ---------------------------------------------------------------------------------------
+
+struct ProbeLog {
+  int32_t fitsAt;  // the call that fits, -1 none
+  std::vector<Kovan_Vector3> points;
+  std::vector<float> turns;  // the orientation's m[0][2] (sin of the turn about y)
+};
+
+bool FitsAtCall(const Kovan_Vector3& point, const Kovan_Matrix33& orientation, void* context) {
+  ProbeLog& log = *static_cast<ProbeLog*>(context);
+  log.points.push_back(point);
+  log.turns.push_back(orientation.m[0][2]);
+  return static_cast<int32_t>(log.points.size()) - 1 == log.fitsAt;
+}
+
+TEST(ActorProbes, TheShapeIsTriedPointByPointAndTheFirstFitEndsTheSearch) {
+  const float sin5 = std::sin(5.0f * std::numbers::pi_v<float> / 180.0f);
+  struct Case {
+    const char* what;
+    int32_t shapeMode;
+    int32_t fitsAt;
+    bool fits;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"mode 0: the place fits at once", 0, 0, true, 1},
+      {"mode 3: turned -5 degrees at the place", 3, 2, true, 3},
+      {"mode 0: nothing fits", 0, -1, false, 21},
+      {"mode 1: once a point, the second fits", 1, 1, true, 2},
+      {"mode 2: nothing fits", 2, -1, false, 7},
+      {"mode 4 is never tried", 4, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProbeLog log{c.fitsAt, {}, {}};
+    EXPECT_EQ(BH_ActorProbes_TestShape({1.0f, 2.0f, 3.0f}, Kovan_Matrix33::Identity(), c.shapeMode,
+                                       FitsAtCall, &log),
+              c.fits);
+    ASSERT_EQ(log.points.size(), c.calls);
+    if (c.calls < 2) continue;
+    if (c.shapeMode == 0 || c.shapeMode == 3) {
+      EXPECT_NEAR(log.turns[1], sin5, 1e-6f);
+      EXPECT_NEAR(log.turns[2], -sin5, 1e-6f);
+      EXPECT_FLOAT_EQ(log.points[2].x, 1.0f);
+    } else {
+      EXPECT_FLOAT_EQ(log.points[1].x, 1.1f);
+    }
+  }
+}
+
+// Pickups and mounting ------------------------------------------------------------------------
+
+TEST(ActorPickups, TheDropRequestIsWrittenByteForByte) {
+  struct Case {
+    const char* what;
+    BH_DropPose pose;
+    float raise;
+    Kovan_Vector3 direction;
+    Kovan_Vector3 angles;
+  };
+  const Kovan_Vector3 aim{0.0f, 0.0f, 1.0f}, hand{0.1f, 0.2f, 0.3f};
+  const Case cases[] = {
+      {"first drop pose", {true, false}, 1.2f, {0.0f, 1.0f, 0.0f}, {}},
+      {"second drop pose", {false, true}, 0.75f, aim, hand},
+      {"neither", {false, false}, 0.0f, aim, hand},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BH_DropRequest request = BH_DropRequest_Make({1.0f, 2.0f, 3.0f}, aim, c.pose, hand, 0xCAFE, 2.5f);
+    uint8_t bytes[kBHDropRequestBytes];
+    BH_DropRequest_Write(request, bytes);
+    const Kovan_ActorDropDesc expected{{1.0f, 2.0f + c.raise, 3.0f},
+                                       {c.direction.x, c.direction.y, c.direction.z},
+                                       {c.angles.x, c.angles.y, c.angles.z},
+                                       0xCAFE,
+                                       3};
+    EXPECT_EQ(Kovan_Bytes(bytes, bytes + sizeof(bytes)), Kovan_ActorDropRequest_Write(expected));
+  }
+}
+
+std::vector<int32_t> g_aiSounds;
+void RecordSound(int32_t sound, Kovan_SoundEvent*, const Kovan_Vector3&, uint32_t) {
+  g_aiSounds.push_back(sound);
+}
+
+TEST_F(ActorNetTest, PickupsFillTheStoreDropTheReplacedWeaponAndPlayTheirSounds) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  g_aiSounds.clear();
+  BH_ActorPickups_SetSoundPlayer(RecordSound);
+  BH_ActorInventory& inventory = *client->GetInventory();
+  struct Ammo {
+    uint32_t kind;
+    const char* sound;
+  };
+  for (const Ammo& a : {Ammo{kBHAmmoGrenade, "Pick_Up_Grenade"}, Ammo{kBHAmmoGrenadeOther, "Pick_Up_Grenade"},
+                        Ammo{0x1111, "Pick_Up_Ammo"}}) {
+    SCOPED_TRACE(a.kind);
+    g_aiSounds.clear();
+    const BH_ActorPickup pickup{kBHPickupKindAmmo, a.kind};
+    client->OnPickedUp(&pickup, 4.0f, false);
+    ASSERT_EQ(g_aiSounds.size(), 1u);
+    EXPECT_STREQ(BH_ActorPickups_SoundName(g_aiSounds[0]), a.sound);
+    EXPECT_EQ(inventory.GetAmmo(a.kind), 4.0f);
+  }
+  BH_ActorItemGroup& weapons = inventory.Weapons();
+  BH_ActorItem& rifle = weapons.Add(10);
+  rifle.m_uAmmoKind = 0x2222;
+  weapons.SetSlot(0, 10);
+  weapons.Select(10, true, 0);
+  const BH_ActorPickup sameRifle{kBHPickupKindWeapon, 10};
+  client->OnPickedUp(&sameRifle, 6.0f, false);
+  EXPECT_EQ(inventory.GetAmmo(0x2222), 6.0f);
+  EXPECT_FALSE(weapons.FindItem(10)->m_bDropped);
+  const BH_ActorPickup shotgun{kBHPickupKindWeapon, 20};
+  client->OnPickedUp(&shotgun, 2.5f, false);
+  EXPECT_TRUE(weapons.FindItem(10)->m_bDropped);
+  EXPECT_EQ(weapons.GetCurrentId(), 20u);
+  EXPECT_EQ(weapons.FindItem(20)->m_fAmount, 2.5f);
+  EXPECT_STREQ(BH_ActorPickups_SoundName(g_aiSounds.back()), "Pick_Up_Weapon");
+  // Keeping every collected weapon drops none; an unknown kind changes nothing.
+  BH_ActorPickups_SetAllowAllCollected(true);
+  const BH_ActorPickup pistol{kBHPickupKindWeapon, 30};
+  client->OnPickedUp(&pistol, 1.0f, false);
+  EXPECT_FALSE(weapons.FindItem(20)->m_bDropped);
+  const BH_ActorPickup other{0x5555, 40};
+  client->OnPickedUp(&other, 1.0f, false);
+  client->OnPickedUp(nullptr, 1.0f, false);
+  EXPECT_EQ(weapons.FindItem(40), nullptr);
+}
+
+TEST_F(ActorNetTest, EachChangeOfMountedObjectStartsItsMoveOnce) {
+  BH_ActorClient* client = MakeClient();
+  ASSERT_NE(client, nullptr);
+  client->SetMountedObject(kBHNotMounted);
+  EXPECT_EQ(client->GetLastMountMove(), 0u);
+  Kovan_ActorNetDesc mounted;
+  mounted.m_uMounted = 100500;
+  ASSERT_TRUE(Apply(*client, mounted, 1.0f));
+  EXPECT_EQ(client->GetMountedObject(), 100500u);
+  EXPECT_EQ(client->GetLastMountMove(), BH_ActorPickups_MountMove());
+  client->SetMountedObject(kBHNotMounted);
+  EXPECT_EQ(client->GetLastMountMove(), BH_ActorPickups_DismountMove());
+}
+
+}  // namespace
