@@ -1,0 +1,8 @@
+#pragma once
+// Seed corpora of the game AI's fuzz targets, built with the tools' writers: waypoint
+// blocks of every version read (the first byte is the route graph's node count, as
+// fuzz_waypoint_block reads it), the sample level's own block among them.
+
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
+
+Kovan_SeedFiles Kovan_AISeeds_WaypointBlocks();
