@@ -115,6 +115,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   // The options' and effects' tuning.
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
+  Kovan_SampleRoutes_AddScoreRows(categories);
   return categories;
 }
 

@@ -72,6 +72,20 @@ Kovan_WaypointBlockDesc Kovan_SampleRoutes_Waypoints() {
   return block;
 }
 
+void Kovan_SampleRoutes_AddScoreRows(std::vector<Kovan_PropertyCategoryDesc>& categories) {
+  // Words: 1 distance falloff, 2 target within cover, 6 in front, 7 not behind, 9 open
+  // node, 12 height match, 17 covered from threats; 22 the height tolerance.
+  Kovan_AIScoreRowDesc attack{kKovanSampleScoreAttackRow, {{1, 5}, {2, 4}, {6, 7}, {12, 8}}, {{22, 2.0f}}};
+  Kovan_AIScoreRowDesc cover{kKovanSampleScoreCoverRow, {{1, 2}, {7, 3}, {9, 2}, {17, 10}}, {}};
+  const Kovan_PropertyCategoryDesc rows = Kovan_AIScore_Properties({attack, cover});
+  for (Kovan_PropertyCategoryDesc& category : categories) {
+    if (category.m_uHash != rows.m_uHash) continue;
+    category.m_axSets.insert(category.m_axSets.end(), rows.m_axSets.begin(), rows.m_axSets.end());
+    return;
+  }
+  categories.push_back(rows);
+}
+
 void Kovan_SampleRoutes_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_Nav1Writer_Add(chunks, Kovan_SampleRoutes_Graph());
   Kovan_WaypointChunk_Add(chunks, kKovanSampleWaypointChunkVersion,

@@ -6,6 +6,7 @@
 // route between them when play begins. The waypoint block gives every node its cover and
 // sight ranges (both end at the rooms' outer walls) and two groups.
 
+#include "tools/chunks/Kovan_AIScorePropertyWriter.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_WaypointBlockWriter.h"
 #include "tools/nav/Kovan_Nav1Writer.h"
@@ -22,4 +23,10 @@ inline constexpr uint16_t kKovanSampleWaypointGroup = 1;
 
 Kovan_ToolNav1 Kovan_SampleRoutes_Graph();
 Kovan_WaypointBlockDesc Kovan_SampleRoutes_Waypoints();
+// The node-scoring rows of the game's tuning, the two profiles the soldiers ask for: their
+// sets join the category of that hash when the tuning has one already (a second category
+// of the hash would replace the first).
+inline constexpr uint32_t kKovanSampleScoreAttackRow = 0x616ECE12;
+inline constexpr uint32_t kKovanSampleScoreCoverRow = 0x2ADE72E4;
+void Kovan_SampleRoutes_AddScoreRows(std::vector<Kovan_PropertyCategoryDesc>& categories);
 void Kovan_SampleRoutes_AddChunks(Kovan_ChunkWriter& chunks);
