@@ -111,6 +111,7 @@ constexpr TargetSeeds kTargets[] = {
     {"population_records", Kovan_PopulationSeeds_Records},
     {"population_payloads", Kovan_PopulationSeeds_Payloads},
     {"waypoint_block", Kovan_AISeeds_WaypointBlocks},
+    {"game_agent", Kovan_AISeeds_GameAgent},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {
