@@ -7,6 +7,7 @@
 #include "game/ai/BH_WaypointManager.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_GameChunks.h"
+#include "zell/nav/Kovan_RouteGraph.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void BH_GameAI_StartLevel() {
   LoadKeptWaypoints();
   BH_AIScore_LoadRows();
   BH_AIScore_SetWorld(&kActorWorld);
-  // A session without a level (the front end's) has nothing to tell.
-  if (BH_WaypointManager_GetSummary().m_uVersion == 0 && BH_AIScore_GetRowCount() == 0) return;
+  // A session without a level's route graph (the front end's) has nothing to tell.
+  if (BH_WaypointManager_GetSummary().m_uVersion == 0 && !Kovan_RouteGraph_IsLoaded()) return;
   std::printf("%s\n", BH_GameAI_FormatWaypoints().c_str());
   std::fflush(stdout);
 }
