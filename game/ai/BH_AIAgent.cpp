@@ -9,6 +9,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
@@ -48,7 +49,8 @@ std::vector<BH_AINearbyActor> ServerActors() {
 BH_AIAgent::~BH_AIAgent() { DestroyBehaviours(); }
 
 Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* message) {
-  Zell_Behaviour* behaviour = new (std::nothrow) Zell_Behaviour(type, this);
+  Zell_Behaviour* behaviour = type == kBHBehaviourMoveTo ? new (std::nothrow) BH_Behaviour_MoveTo(this)
+                                                         : new (std::nothrow) Zell_Behaviour(type, this);
   if (behaviour != nullptr && message != nullptr) behaviour->HandleMessageTree(message, true);
   return behaviour;
 }

@@ -6,7 +6,8 @@
 // only: a remote copy is refused and counted. The game's behaviour classes come with
 // the game AI; until then every type id makes a plain behaviour that keeps its place and
 // flags in the tree and its record. The program's output tells each agent's first tick,
-// so that a run shows its agents are driven.
+// so that a run shows its agents are driven. Type 2500 is the walk to a point over the
+// agent's route (BH_Behaviour_MoveTo).
 //
 // Agent record: version word (3 written), a word (0) and the Zell_Agent record, the
 // agent flags (the registration bits 2 to 4 are not restored), the rule count and the
@@ -22,6 +23,7 @@
 #include "game/ai/BH_AIChannels.h"
 #include "game/ai/BH_AINearby.h"
 #include "zell/agent/Zell_Agent.h"
+#include "zell/route/Zell_Route.h"
 
 class BH_Actor;
 
@@ -55,6 +57,7 @@ class BH_AIAgent : public Zell_Agent {
   BH_AIChannels& GetChannels() { return m_xChannels; }
   const BH_AINearbyTable& GetNearby() const { return m_xNearby; }
   BH_AIAttitudeRuleList& GetRules() { return m_xRules; }
+  Zell_Route& GetRoute() { return m_xRoute; }
   // The turn requests sent (message 0x80D2 to the owner's client).
   int32_t GetTurnRequests() const { return m_iTurnRequests; }
   // Attitude changes refused because another machine sent them.
@@ -73,4 +76,5 @@ class BH_AIAgent : public Zell_Agent {
   float m_fNearbyBaseRadius = 0.0f;
   BH_AIAttitudeRuleList m_xRules;
   int32_t m_iTurnRequests = 0;
+  Zell_Route m_xRoute;
 };
