@@ -14,8 +14,8 @@
 
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
-#include "game/ai/BH_AIScore.h"
 #include "game/ai/BH_AINearby.h"
+#include "game/ai/BH_AIScore.h"
 #include "tools/chunks/Kovan_AIScorePropertyWriter.h"
 #include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/nav/Kovan_RouteGraph.h"
@@ -31,8 +31,12 @@ std::vector<BH_AINearbyActor> Actors() {
   std::uniform_real_distribution<float> place(-40.0f, 40.0f);
   std::vector<BH_AINearbyActor> actors;
   for (int32_t i = 0; i < kActors; ++i) {
-    actors.push_back({0x8033, static_cast<uint32_t>(1000 + i), {place(random), 0, place(random)}, i % 9 == 0 ? 0.0f : 100.0f,
-                      true, 0.5f});
+    actors.push_back({0x8033,
+                      static_cast<uint32_t>(1000 + i),
+                      {place(random), 0, place(random)},
+                      i % 9 == 0 ? 0.0f : 100.0f,
+                      true,
+                      0.5f});
   }
   return actors;
 }

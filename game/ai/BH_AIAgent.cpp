@@ -28,8 +28,9 @@ uint32_t g_uRefusedRemote = 0;
 bool FindNearbyActor(uint32_t id, BH_AINearbyActor* out) {
   const BH_Actor* actor = BH_ServerActor_Find(id);
   if (actor == nullptr) return false;
-  *out = {actor->GetType(), id, actor->GetPosition(), actor->GetHealth(), actor->IsActive(),
-          actor->GetLevelFields().m_fFraction};
+  *out = {actor->GetType(),     id,
+          actor->GetPosition(), actor->GetHealth(),
+          actor->IsActive(),    actor->GetLevelFields().m_fFraction};
   return true;
 }
 
@@ -63,7 +64,8 @@ void BH_AIAgent::DestroyBehaviour(Zell_Behaviour** behaviour) {
 void BH_AIAgent::ResetBehaviours() {
   Zell_Agent::ResetBehaviours();
   m_fNearbyBaseRadius = 1.0f;
-  if (const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId())) m_xChannels.Snap(owner->GetOrientation(), owner->GetPosition());
+  if (const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId()))
+    m_xChannels.Snap(owner->GetOrientation(), owner->GetPosition());
 }
 
 void BH_AIAgent::PerFrameUpdate(float dt) {
@@ -78,14 +80,15 @@ void BH_AIAgent::PerFrameUpdate(float dt) {
 void BH_AIAgent::UpdateNearby(float dt, const BH_Actor& owner) {
   const float radius = 2.0f * owner.GetVelocity().Length() + m_fNearbyBaseRadius;
   // The actors are gathered only for a full scan; a refresh looks its entries up.
-  const bool scanning = m_xNearby.GetTimer() - dt <= 0.0f;
-  const std::vector<BH_AINearbyActor> actors = scanning ? ServerActors() : std::vector<BH_AINearbyActor>{};
+  const std::vector<BH_AINearbyActor> actors =
+      m_xNearby.ScansOn(dt) ? ServerActors() : std::vector<BH_AINearbyActor>{};
   m_xNearby.Update(dt, GetOwnerId(), owner.GetPosition(), radius, actors, FindNearbyActor);
 }
 
 void BH_AIAgent::UpdateChannels(float dt, const BH_Actor& owner) {
   const Kovan_Matrix33 frame = owner.GetOrientation();
-  const bool still = (m_uAgentFlags & kBHAIAgentTurnWhileMoving) != 0 && owner.GetMotionSpeed() < kBHAIAgentStillSpeed;
+  const bool still =
+      (m_uAgentFlags & kBHAIAgentTurnWhileMoving) != 0 && owner.GetMotionSpeed() < kBHAIAgentStillSpeed;
   if (!still) m_xChannels.UpdateFacing(dt, frame);
   // The skin's secondary-motion rig lives with the client's skin, which the server does
   // not see: the aim keeps its own pace and asks for no turns.
@@ -130,7 +133,8 @@ bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
   if (message->m_uId == kBHMsgAttitudeClear) {
     m_xRules.Clear();
   } else if (!m_xRules.ApplyChanges(message->m_pPayload, message->m_uLength)) {
-    std::fprintf(stderr, "ai: agent of %u refused attitude changes of %u bytes\n", GetOwnerId(), message->m_uLength);
+    std::fprintf(stderr, "ai: agent of %u refused attitude changes of %u bytes\n", GetOwnerId(),
+                 message->m_uLength);
   }
   return true;
 }

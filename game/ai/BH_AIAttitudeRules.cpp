@@ -23,11 +23,16 @@ uint32_t WordAt(const uint8_t* bytes, uint32_t offset) {
 
 bool BH_AIAttitude_RuleMatches(const BH_AIAttitudeRule& rule, const BH_AIAttitudeSubject& subject) {
   switch (rule.m_iKind) {
-    case kKindPlayer: return subject.m_bPlayerControlled;
-    case kKindEntity: return rule.m_uEntityId == subject.m_uId;
-    case kKindSoldier: return !subject.m_bPlayerControlled && subject.m_uType == kBHTypeRuleSoldier;
-    case kKindSquadHuman: return !subject.m_bPlayerControlled && subject.m_uType == kBHTypeRuleSquadHuman;
-    default: return false;
+    case kKindPlayer:
+      return subject.m_bPlayerControlled;
+    case kKindEntity:
+      return rule.m_uEntityId == subject.m_uId;
+    case kKindSoldier:
+      return !subject.m_bPlayerControlled && subject.m_uType == kBHTypeRuleSoldier;
+    case kKindSquadHuman:
+      return !subject.m_bPlayerControlled && subject.m_uType == kBHTypeRuleSquadHuman;
+    default:
+      return false;
   }
 }
 
@@ -67,8 +72,9 @@ bool BH_AIAttitudeRuleList::ApplyChanges(const uint8_t* payload, uint32_t length
   if (count > (length - kHeaderBytes) / kBHAttitudeEntryBytes) return false;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = kHeaderBytes + i * kBHAttitudeEntryBytes;
-    const BH_AIAttitudeRule entry{static_cast<int32_t>(WordAt(payload, at)), static_cast<int32_t>(WordAt(payload, at + 4)),
-                                  WordAt(payload, at + 8), static_cast<int32_t>(WordAt(payload, at + 12))};
+    const BH_AIAttitudeRule entry{static_cast<int32_t>(WordAt(payload, at)),
+                                  static_cast<int32_t>(WordAt(payload, at + 4)), WordAt(payload, at + 8),
+                                  static_cast<int32_t>(WordAt(payload, at + 12))};
     if (entry.m_iValue == 0) continue;
     BH_AIAttitudeRule& rule = RuleFor(entry.m_iKind, entry.m_uEntityId);
     if (entry.m_iValue == kBHAttitudeRemove) {
@@ -93,7 +99,10 @@ bool BH_AIAttitudeRuleList::Load(Kovan_Stream& stream, uint32_t count) {
     stream.ReadUInt32(version);
     if (version != 0 || stream.IsInError()) return false;
     BH_AIAttitudeRule rule;
-    stream.ReadInt32(rule.m_iValue).ReadInt32(rule.m_iKind).ReadUInt32(rule.m_uEntityId).ReadInt32(rule.m_iExtra);
+    stream.ReadInt32(rule.m_iValue)
+        .ReadInt32(rule.m_iKind)
+        .ReadUInt32(rule.m_uEntityId)
+        .ReadInt32(rule.m_iExtra);
     if (stream.IsInError()) return false;
     m_xRules.push_back(rule);
   }

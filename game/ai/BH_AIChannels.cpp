@@ -12,7 +12,8 @@ constexpr float kRigPace = 1.7f;
 constexpr float kLookDistance = 10.0f;
 
 Kovan_Vector3 ToLocal(const Kovan_Matrix33& frame, const Kovan_Vector3& v) {
-  return {Kovan_Dot(frame.GetColumn(0), v), Kovan_Dot(frame.GetColumn(1), v), Kovan_Dot(frame.GetColumn(2), v)};
+  return {Kovan_Dot(frame.GetColumn(0), v), Kovan_Dot(frame.GetColumn(1), v),
+          Kovan_Dot(frame.GetColumn(2), v)};
 }
 
 Kovan_Vector3 ToWorld(const Kovan_Matrix33& frame, const Kovan_Vector3& v) {

@@ -46,9 +46,12 @@ class BH_AINearbyTable {
   int32_t GetCount() const { return m_iCount; }
   const BH_AINearbyEntry& GetEntry(int32_t index) const { return m_axEntries[index]; }
   float GetTimer() const { return m_fTimer; }
+  // Whether an update of dt seconds scans in full (and so needs the actors).
+  bool ScansOn(float dt) const { return m_fTimer - dt <= 0.0f; }
 
  private:
-  void Scan(uint32_t ownerId, const Kovan_Vector3& position, float radius, std::span<const BH_AINearbyActor> actors);
+  void Scan(uint32_t ownerId, const Kovan_Vector3& position, float radius,
+            std::span<const BH_AINearbyActor> actors);
   void Refresh(const Kovan_Vector3& position, FindActor find);
 
   BH_AINearbyEntry m_axEntries[kBHAINearbySlots];

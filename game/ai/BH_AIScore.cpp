@@ -83,7 +83,8 @@ bool IsCoveredFrom(uint16_t node, const Kovan_Vector3& centre, const Kovan_Vecto
 }
 
 bool FindCharacter(uint32_t guid, BH_AIScoreCharacter* out) {
-  return guid != kBHAIScoreNone && g_xWorld.m_pfnFindCharacter != nullptr && g_xWorld.m_pfnFindCharacter(guid, out);
+  return guid != kBHAIScoreNone && g_xWorld.m_pfnFindCharacter != nullptr &&
+         g_xWorld.m_pfnFindCharacter(guid, out);
 }
 
 // The leader of the character's squad, when it is another character.
@@ -95,7 +96,9 @@ bool FindOtherLeader(const BH_AIScoreCharacter& c, BH_AIScoreCharacter* leader) 
 
 float BH_AIScoreRow::Parameter(int32_t word) const { return std::bit_cast<float>(m_auWords[word]); }
 
-void BH_AIScore_SetWorld(const BH_AIScoreWorld* world) { g_xWorld = world != nullptr ? *world : BH_AIScoreWorld{}; }
+void BH_AIScore_SetWorld(const BH_AIScoreWorld* world) {
+  g_xWorld = world != nullptr ? *world : BH_AIScoreWorld{};
+}
 
 void BH_AIScore_Init() {}
 
@@ -103,7 +106,8 @@ int32_t BH_AIScore_LoadRows() {
   BH_AIScore_FreeRows();
   const int32_t count = Kovan_PropertySet_CountDerived(kBHAIScoreCategory, kBHAIScoreBaseSet, false);
   for (int32_t i = 0; i < count; ++i) {
-    const Kovan_PropertySet* set = Kovan_PropertySet_GetDerived(kBHAIScoreCategory, kBHAIScoreBaseSet, false, i);
+    const Kovan_PropertySet* set =
+        Kovan_PropertySet_GetDerived(kBHAIScoreCategory, kBHAIScoreBaseSet, false, i);
     if (set != nullptr) g_axRows.push_back(ReadRow(*set));
   }
   return static_cast<int32_t>(g_axRows.size());
@@ -137,13 +141,15 @@ int32_t BH_AIScore_Evaluate(const BH_AIScoreQuery& query, uint32_t rowKey) {
   add(kBHScoreTargetWithinCover, [&](int32_t w) { return BH_AIScore_TargetWithinCover(c, n, w); });
   add(kBHScoreTargetBeyondSight, [&](int32_t w) { return BH_AIScore_TargetBeyondSight(c, n, w); });
   add(kBHScoreValidTargetBeyondSight, [&](int32_t w) { return BH_AIScore_ValidTargetBeyondSight(c, n, w); });
-  add(kBHScoreTargetInBand, [&](int32_t w) { return BH_AIScore_TargetInBand(c, n, kBandNear, query.m_fBandFar, w); });
+  add(kBHScoreTargetInBand,
+      [&](int32_t w) { return BH_AIScore_TargetInBand(c, n, kBandNear, query.m_fBandFar, w); });
   add(kBHScoreInFront, [&](int32_t w) { return BH_AIScore_InFront(c, n, w); });
   add(kBHScoreNotBehind, [&](int32_t w) { return BH_AIScore_NotBehind(c, n, w); });
   add(kBHScoreInFrontAgain, [&](int32_t w) { return BH_AIScore_InFront(c, n, w); });
   add(kBHScoreOpenNode, [&](int32_t w) { return BH_AIScore_OpenNode(n, w); });
   add(kBHScoreThreatRamp, [&](int32_t w) {
-    return BH_AIScore_ThreatDistanceRamp(c, n, row->Parameter(kBHScoreRampLower), row->Parameter(kBHScoreRampUpper), w);
+    return BH_AIScore_ThreatDistanceRamp(c, n, row->Parameter(kBHScoreRampLower),
+                                         row->Parameter(kBHScoreRampUpper), w);
   });
   add(kBHScoreHeightMatch,
       [&](int32_t w) { return BH_AIScore_HeightMatch(c, n, row->Parameter(kBHScoreHeightTolerance), w); });
@@ -191,7 +197,8 @@ int32_t BH_AIScore_ValidTargetBeyondSight(const BH_AIScoreCharacter& c, uint16_t
   return TargetBeyondSight(c, node, c.m_uValidTarget, weight);
 }
 
-int32_t BH_AIScore_TargetInBand(const BH_AIScoreCharacter& c, uint16_t node, float near, float far, int32_t weight) {
+int32_t BH_AIScore_TargetInBand(const BH_AIScoreCharacter& c, uint16_t node, float near, float far,
+                                int32_t weight) {
   const Kovan_RouteNode* n = UsableNode(c, node);
   Kovan_Vector3 t;
   if (n == nullptr || !ActorPosition(c.m_uTarget, &t)) return 0;
@@ -238,7 +245,8 @@ int32_t BH_AIScore_ClearLine(const BH_AIScoreCharacter& c, uint16_t node, float 
   if (n == nullptr || !c.m_bSquadHuman) return 0;
   const auto blocks = [&](uint32_t guid) {
     Kovan_Vector3 at;
-    return ActorPosition(guid, &at) && BH_Math_IsPointNearSegment(n->m_xPosition, c.m_xPosition, at, radius * radius);
+    return ActorPosition(guid, &at) &&
+           BH_Math_IsPointNearSegment(n->m_xPosition, c.m_xPosition, at, radius * radius);
   };
   if (blocks(c.m_uTarget)) return 0;
   for (uint32_t threat : c.m_auThreats) {
@@ -258,7 +266,8 @@ int32_t BH_AIScore_NearLeaderFront(const BH_AIScoreCharacter& c, uint16_t node, 
 int32_t BH_AIScore_NearLeaderGoal(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight) {
   const Kovan_RouteNode* n = UsableNode(c, node);
   BH_AIScoreCharacter leader;
-  if (n == nullptr || !FindOtherLeader(c, &leader) || !leader.m_bUsable || !leader.m_bHasRouteTarget) return 0;
+  if (n == nullptr || !FindOtherLeader(c, &leader) || !leader.m_bUsable || !leader.m_bHasRouteTarget)
+    return 0;
   return (leader.m_xRouteTarget - n->m_xPosition).LengthSquared() <= kLeaderSquaredReach ? weight : 0;
 }
 

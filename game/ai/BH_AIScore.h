@@ -64,10 +64,10 @@ struct BH_AIScoreQuery {
 
 struct BH_AIScoreCharacter {
   uint32_t m_uGuid = kBHAIScoreNone;
-  bool m_bUsable = false;       // alive, enabled and in range, not busy
-  bool m_bSquadHuman = false;   // a squad soldier (the ramp, height and clear-line terms)
+  bool m_bUsable = false;      // alive, enabled and in range, not busy
+  bool m_bSquadHuman = false;  // a squad soldier (the ramp, height and clear-line terms)
   Kovan_Vector3 m_xPosition;
-  Kovan_Vector3 m_xForward;     // the third axis of its orientation
+  Kovan_Vector3 m_xForward;  // the third axis of its orientation
   uint32_t m_uTarget = kBHAIScoreNone;
   uint32_t m_uValidTarget = kBHAIScoreNone;
   uint32_t m_uMoveTarget = kBHAIScoreNone;
@@ -103,7 +103,8 @@ int32_t BH_AIScore_NotBehind(const BH_AIScoreCharacter& c, uint16_t node, int32_
 int32_t BH_AIScore_TargetWithinCover(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
 int32_t BH_AIScore_TargetBeyondSight(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
 int32_t BH_AIScore_ValidTargetBeyondSight(const BH_AIScoreCharacter& c, uint16_t node, int32_t weight);
-int32_t BH_AIScore_TargetInBand(const BH_AIScoreCharacter& c, uint16_t node, float near, float far, int32_t weight);
+int32_t BH_AIScore_TargetInBand(const BH_AIScoreCharacter& c, uint16_t node, float near, float far,
+                                int32_t weight);
 int32_t BH_AIScore_OpenNode(uint16_t node, int32_t weight);
 int32_t BH_AIScore_ThreatDistanceRamp(const BH_AIScoreCharacter& c, uint16_t node, float lower, float upper,
                                       int32_t weight);

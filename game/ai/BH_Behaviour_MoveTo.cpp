@@ -29,7 +29,8 @@ Kovan_Vector3 Unit(Kovan_Vector3 v) {
 
 }  // namespace
 
-BH_Behaviour_MoveTo::BH_Behaviour_MoveTo(BH_AIAgent* agent) : Zell_Behaviour(kBHBehaviourMoveTo, agent), m_pxAgent(agent) {}
+BH_Behaviour_MoveTo::BH_Behaviour_MoveTo(BH_AIAgent* agent)
+    : Zell_Behaviour(kBHBehaviourMoveTo, agent), m_pxAgent(agent) {}
 
 void BH_Behaviour_MoveTo::SetState(BH_MoveToState state) {
   m_eState = state;

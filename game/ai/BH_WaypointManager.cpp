@@ -42,7 +42,8 @@ bool Refuse(const char* what, int64_t count) {
 }
 
 bool IsFindable(const GroupEntry& entry, uint16_t id) {
-  return !entry.m_bDeleted && entry.m_xGroup.m_uId == id && (id != kBHWaypointNoneGroup || g_bNoneGroupAllowed);
+  return !entry.m_bDeleted && entry.m_xGroup.m_uId == id &&
+         (id != kBHWaypointNoneGroup || g_bNoneGroupAllowed);
 }
 
 GroupEntry* FindEntry(uint16_t id) {
@@ -104,7 +105,8 @@ bool ReadBlock(Kovan_Stream& stream, uint32_t graphNodes) {
   if (nodes > graphNodes) return Refuse("a node count beyond the route graph's", nodes);
   if (!BH_Stream_HasRoomFor(stream, nodes, 2)) return Refuse("a node count", nodes);
   g_xData.m_uNodes = nodes;
-  if (!ReadBytes(stream, nodes, g_xData.m_auDynamicLight) || !ReadBytes(stream, nodes, g_xData.m_auStaticLight))
+  if (!ReadBytes(stream, nodes, g_xData.m_auDynamicLight) ||
+      !ReadBytes(stream, nodes, g_xData.m_auStaticLight))
     return false;
   if (!ReadGroups(stream, g_xData.m_uVersion)) return false;
   if (HasRanges(stream, g_xData.m_uVersion)) {
@@ -131,7 +133,8 @@ float RangeToward(uint16_t node, const Kovan_Vector3& direction, int32_t first) 
 }  // namespace
 
 bool BH_WaypointManager_Load(Kovan_Stream& stream) {
-  return BH_WaypointManager_LoadForNodes(stream, Kovan_RouteGraph_IsLoaded() ? Kovan_RouteGraph_GetNodeCount() : 0);
+  return BH_WaypointManager_LoadForNodes(stream,
+                                         Kovan_RouteGraph_IsLoaded() ? Kovan_RouteGraph_GetNodeCount() : 0);
 }
 
 bool BH_WaypointManager_LoadForNodes(Kovan_Stream& stream, uint32_t graphNodes) {
@@ -193,9 +196,10 @@ const BH_WaypointGroup* BH_WaypointManager_FindGroup(uint16_t id) {
 
 bool BH_WaypointManager_RemoveGroup(const BH_WaypointGroup* group) {
   auto& groups = g_xData.m_axGroups;
-  const auto found = std::find_if(groups.begin(), groups.end(), [group](const std::unique_ptr<GroupEntry>& entry) {
-    return &entry->m_xGroup == group && !entry->m_bDeleted;
-  });
+  const auto found =
+      std::find_if(groups.begin(), groups.end(), [group](const std::unique_ptr<GroupEntry>& entry) {
+        return &entry->m_xGroup == group && !entry->m_bDeleted;
+      });
   if (found == groups.end()) return false;
   if (g_bGroupsLocked) {
     (*found)->m_bDeleted = true;
@@ -213,7 +217,8 @@ BH_WaypointSummary BH_WaypointManager_GetSummary() {
   summary.m_uVersion = g_xData.m_uVersion;
   summary.m_uNodes = g_xData.m_uNodes;
   summary.m_uRangeNodes = static_cast<uint32_t>(g_xData.m_auRanges.size() / kBHWaypointRangeBytes);
-  for (const std::unique_ptr<GroupEntry>& entry : g_xData.m_axGroups) summary.m_iGroups += entry->m_bDeleted ? 0 : 1;
+  for (const std::unique_ptr<GroupEntry>& entry : g_xData.m_axGroups)
+    summary.m_iGroups += entry->m_bDeleted ? 0 : 1;
   return summary;
 }
 

@@ -31,7 +31,8 @@ Kovan_Message AttitudeMessage(uint16_t id, Kovan_Bytes& payload, int32_t machine
 Kovan_Bytes Changes(std::initializer_list<BH_AIAttitudeRule> entries) {
   Kovan_ByteWriter out;
   out.U32(0).U32(static_cast<uint32_t>(entries.size()));
-  for (const BH_AIAttitudeRule& e : entries) out.I32(e.m_iValue).I32(e.m_iKind).U32(e.m_uEntityId).I32(e.m_iExtra);
+  for (const BH_AIAttitudeRule& e : entries)
+    out.I32(e.m_iValue).I32(e.m_iKind).U32(e.m_uEntityId).I32(e.m_iExtra);
   return out.Bytes();
 }
 
@@ -123,8 +124,8 @@ TEST_F(AIAgentTest, TheRecordKeepsFlagsAndRulesAndOlderVersionsKeepLess) {
   const Case cases[] = {
       {"version 1: the flags only, without the registration bits", head(1, 0x3D).Bytes(), 0x21, 0},
       {"version 2: flags and rules", head(2, 0x1).U32(1).U32(0).I32(5).I32(7).U32(3).I32(0).Bytes(), 0x1, 1},
-      {"a rule of another version fails the rules", head(2, 0x1).U32(2).U32(0).I32(5).I32(7).U32(3).I32(0).U32(1).Bytes(),
-       0x1, 0},
+      {"a rule of another version fails the rules",
+       head(2, 0x1).U32(2).U32(0).I32(5).I32(7).U32(3).I32(0).U32(1).Bytes(), 0x1, 0},
       {"a rule count beyond the record", head(3, 0x1).U32(0x40000000).Bytes(), 0x1, 0},
       {"a bare agent record", zell, kBHAIAgentTurnWhileMoving, 0},
   };

@@ -9,8 +9,10 @@ namespace {
 
 Kovan_Bytes Changes(const std::vector<BH_AIAttitudeRule>& entries, int32_t countOverride = -1) {
   Kovan_ByteWriter out;
-  out.U32(0).U32(countOverride >= 0 ? static_cast<uint32_t>(countOverride) : static_cast<uint32_t>(entries.size()));
-  for (const BH_AIAttitudeRule& e : entries) out.I32(e.m_iValue).I32(e.m_iKind).U32(e.m_uEntityId).I32(e.m_iExtra);
+  out.U32(0).U32(countOverride >= 0 ? static_cast<uint32_t>(countOverride)
+                                    : static_cast<uint32_t>(entries.size()));
+  for (const BH_AIAttitudeRule& e : entries)
+    out.I32(e.m_iValue).I32(e.m_iKind).U32(e.m_uEntityId).I32(e.m_iExtra);
   return out.Bytes();
 }
 
@@ -25,14 +27,15 @@ TEST(BH_AIAttitudeRules, KindsMatchTheirActors) {
     bool m_bMatches;
   };
   const Case cases[] = {
-      {4, {0x8033, 5, true}, true},   {4, {0x8033, 5, false}, false}, {3, {0x8033, 5, false}, true},
-      {3, {0x8033, 5, true}, false},  {1, {0x802C, 5, false}, true},  {1, {0x8033, 5, false}, false},
-      {7, {0x1234, 77, true}, true},  {7, {0x1234, 78, false}, false}, {2, {0x802C, 5, false}, false},
+      {4, {0x8033, 5, true}, true},  {4, {0x8033, 5, false}, false},  {3, {0x8033, 5, false}, true},
+      {3, {0x8033, 5, true}, false}, {1, {0x802C, 5, false}, true},   {1, {0x8033, 5, false}, false},
+      {7, {0x1234, 77, true}, true}, {7, {0x1234, 78, false}, false}, {2, {0x802C, 5, false}, false},
   };
   for (const Case& c : cases) {
     const BH_AIAttitudeRule rule{2, c.m_iKind, 77, 0};
     EXPECT_EQ(BH_AIAttitude_RuleMatches(rule, c.m_xSubject), c.m_bMatches)
-        << "kind " << c.m_iKind << " type " << c.m_xSubject.m_uType << " player " << c.m_xSubject.m_bPlayerControlled;
+        << "kind " << c.m_iKind << " type " << c.m_xSubject.m_uType << " player "
+        << c.m_xSubject.m_bPlayerControlled;
   }
 }
 

@@ -77,8 +77,12 @@ TEST(BH_AIChannels, FacingFromTheWorldDropsTheVerticalInTheOwnersFrame) {
 }
 
 TEST(BH_AIChannels, WrapAngleKeepsAnglesInMinusPiToPi) {
-  const float cases[][2] = {{0.0f, 0.0f}, {kBHAIPi, -kBHAIPi}, {-kBHAIPi, -kBHAIPi}, {1.5f * kBHAIPi, -0.5f * kBHAIPi},
-                            {-1.5f * kBHAIPi, 0.5f * kBHAIPi}, {5.0f * kBHAIPi + 0.25f, -kBHAIPi + 0.25f}};
+  const float cases[][2] = {{0.0f, 0.0f},
+                            {kBHAIPi, -kBHAIPi},
+                            {-kBHAIPi, -kBHAIPi},
+                            {1.5f * kBHAIPi, -0.5f * kBHAIPi},
+                            {-1.5f * kBHAIPi, 0.5f * kBHAIPi},
+                            {5.0f * kBHAIPi + 0.25f, -kBHAIPi + 0.25f}};
   for (const auto& c : cases) EXPECT_NEAR(BH_Math_WrapAngle(c[0]), c[1], 1e-5f) << c[0];
 }
 

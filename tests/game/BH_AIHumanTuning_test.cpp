@@ -22,15 +22,16 @@ TEST(BH_AIHumanTuning, TheHitChanceCurveInterpolatesAndScalesBeyondItsFirstThres
   };
   const float factor = 0.5f;
   const Case cases[] = {
-      {10.0f, 100.0f},                // below 25: the first value, unscaled
+      {10.0f, 100.0f},  // below 25: the first value, unscaled
       {24.99f, 100.0f},
-      {25.0f, 100.0f * factor},       // on the first threshold: the next span begins
-      {37.5f, 89.583336f * factor},   // between 25 and 50 squared
-      {100.0f, 25.0f * factor},       // the last threshold is not above it
+      {25.0f, 100.0f * factor},      // on the first threshold: the next span begins
+      {37.5f, 89.583336f * factor},  // between 25 and 50 squared
+      {100.0f, 25.0f * factor},      // the last threshold is not above it
       {1000.0f, 25.0f * factor},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(tuning.GetHitChance(c.m_fDistance * c.m_fDistance, factor), c.m_fChance, 1e-3f) << c.m_fDistance;
+    EXPECT_NEAR(tuning.GetHitChance(c.m_fDistance * c.m_fDistance, factor), c.m_fChance, 1e-3f)
+        << c.m_fDistance;
   }
 }
 
@@ -59,8 +60,8 @@ TEST(BH_AIHumanTuning, ValuesComeFromTheSetSquaredWhereTheyAreDistances) {
   tuning.Configure(set);
   EXPECT_EQ(tuning.Get(21), 900.0f);  // 30 squared
   EXPECT_EQ(tuning.Get(35), 7.0f);
-  EXPECT_EQ(tuning.Get(68), 1.2f);    // the defaults for the rest
-  EXPECT_EQ(tuning.Get(7), 100.0f);   // 10 squared
+  EXPECT_EQ(tuning.Get(68), 1.2f);           // the defaults for the rest
+  EXPECT_EQ(tuning.Get(7), 100.0f);          // 10 squared
   EXPECT_EQ(tuning.Get(11), tuning.Get(7));  // the same key read twice
 }
 

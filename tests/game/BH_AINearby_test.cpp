@@ -26,14 +26,16 @@ bool FindMoved(uint32_t id, BH_AINearbyActor* out) {
 
 TEST(BH_AINearby, AFullScanKeepsTheFirstEightThatQualify) {
   // The owner, one exactly at the radius, a dead one, a disabled one, the excluded one, then nine.
-  std::vector<BH_AINearbyActor> actors = {Actor(kOwner, 0), Actor(2, kRadius), Actor(3, 1, 0.0f), Actor(4, 1, 50, false),
-                                          Actor(5, 1)};
-  for (uint32_t id = 10; id < 19; ++id) actors.push_back(Actor(id, static_cast<float>(id - 10) * 0.5f + 0.25f));
+  std::vector<BH_AINearbyActor> actors = {Actor(kOwner, 0), Actor(2, kRadius), Actor(3, 1, 0.0f),
+                                          Actor(4, 1, 50, false), Actor(5, 1)};
+  for (uint32_t id = 10; id < 19; ++id)
+    actors.push_back(Actor(id, static_cast<float>(id - 10) * 0.5f + 0.25f));
   BH_AINearbyTable table;
   table.SetExcludedId(5);
   table.Update(0.0f, kOwner, {}, kRadius, actors, FindMoved);
   ASSERT_EQ(table.GetCount(), kBHAINearbySlots);
-  for (int32_t i = 0; i < kBHAINearbySlots; ++i) EXPECT_EQ(table.GetEntry(i).m_uId, 10u + static_cast<uint32_t>(i));
+  for (int32_t i = 0; i < kBHAINearbySlots; ++i)
+    EXPECT_EQ(table.GetEntry(i).m_uId, 10u + static_cast<uint32_t>(i));
   EXPECT_EQ(table.GetEntry(0).m_xDirection.x, -1.0f);  // from the other to the owner
   EXPECT_EQ(table.GetEntry(0).m_fDistance, 0.25f);
   EXPECT_EQ(table.GetEntry(0).m_uFlags, 1u);

@@ -27,12 +27,18 @@ enum Node : uint16_t { kAhead14, kAt45, kAt46, kBehind, kRaised, kNearTarget, kN
 
 Kovan_Vector3 NodePosition(uint16_t node) {
   switch (node) {
-    case kAhead14: return {0, 0, 14};
-    case kAt45: return {10 * std::sin(45 * kDegrees), 0, 10 * std::cos(45 * kDegrees)};
-    case kAt46: return {10 * std::sin(46 * kDegrees), 0, 10 * std::cos(46 * kDegrees)};
-    case kBehind: return {0, 0, -5};
-    case kRaised: return {0, 1.5f, 5};
-    default: return {20, 0, 0};
+    case kAhead14:
+      return {0, 0, 14};
+    case kAt45:
+      return {10 * std::sin(45 * kDegrees), 0, 10 * std::cos(45 * kDegrees)};
+    case kAt46:
+      return {10 * std::sin(46 * kDegrees), 0, 10 * std::cos(46 * kDegrees)};
+    case kBehind:
+      return {0, 0, -5};
+    case kRaised:
+      return {0, 1.5f, 5};
+    default:
+      return {20, 0, 0};
   }
 }
 
@@ -65,8 +71,9 @@ class AIScoreTest : public testing::Test {
     }
     const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
     Kovan_RouteGraphData data;
-    ASSERT_TRUE(Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodeCount, 0}, body.data(), body.size(), &data)
-                    .m_bRead);
+    ASSERT_TRUE(
+        Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodeCount, 0}, body.data(), body.size(), &data)
+            .m_bRead);
     ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
     m_xScored.m_uGuid = kScored;
     m_xScored.m_bUsable = true;
@@ -172,7 +179,8 @@ TEST_F(AIScoreTest, GradedTermsRampWithDistanceAndHeight) {
   };
   for (const Case& c : {Case{1.5f, 0}, Case{2.5f, 5}, Case{3.5f, 10}}) {
     g_xActors[kTarget] = {c.m_fDistance, 0, 0};
-    EXPECT_EQ(BH_AIScore_ThreatDistanceRamp(m_xScored, kAhead14, 2.0f, 3.0f, 10), c.m_iScore) << c.m_fDistance;
+    EXPECT_EQ(BH_AIScore_ThreatDistanceRamp(m_xScored, kAhead14, 2.0f, 3.0f, 10), c.m_iScore)
+        << c.m_fDistance;
   }
   // A nearer threat lowers the distance.
   g_xActors[kThreat] = {0, 0, 1};

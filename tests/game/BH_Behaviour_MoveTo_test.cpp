@@ -36,7 +36,8 @@ class MoveToTest : public BH_ObjectsTest {
     for (uint16_t i = 0; i + 1 < kNodes; ++i) Kovan_Nav1Writer_Connect(nav1, i, static_cast<uint16_t>(i + 1));
     const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
     Kovan_RouteGraphData data;
-    ASSERT_TRUE(Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodes, 0}, body.data(), body.size(), &data).m_bRead);
+    ASSERT_TRUE(Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodes, 0}, body.data(), body.size(), &data)
+                    .m_bRead);
     ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
     Kovan_ActorRecordDesc record;
     record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);

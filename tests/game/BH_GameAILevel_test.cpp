@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/ai/BH_AIScore.h"
 #include "game/ai/BH_WaypointManager.h"
-#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_GameHooks.h"

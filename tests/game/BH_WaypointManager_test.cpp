@@ -53,9 +53,10 @@ TEST(WaypointOctants, DirectionsFallInTheirOctantsClockwiseFromPlusZ) {
     int32_t m_iOctant;
   };
   const Case cases[] = {
-      {{-1, 0, 0}, 6},  {{1, 0, 0}, 2},       {{0, 0, -1}, 4},     {{0, 0, 1}, 0},       {{0, 5, 0}, 0},
-      {{1, 0, 1.01f}, 0}, {{1, 0, 0.99f}, 1}, {{1, 0, -0.99f}, 2}, {{1, 0, -1.01f}, 3}, {{-1, 0, -1.01f}, 4},
-      {{-1, 0, -0.99f}, 5}, {{-1, 0, 0.99f}, 6}, {{-1, 0, 1.01f}, 7}, {{3, 9, 0}, 2},
+      {{-1, 0, 0}, 6},     {{1, 0, 0}, 2},       {{0, 0, -1}, 4},      {{0, 0, 1}, 0},
+      {{0, 5, 0}, 0},      {{1, 0, 1.01f}, 0},   {{1, 0, 0.99f}, 1},   {{1, 0, -0.99f}, 2},
+      {{1, 0, -1.01f}, 3}, {{-1, 0, -1.01f}, 4}, {{-1, 0, -0.99f}, 5}, {{-1, 0, 0.99f}, 6},
+      {{-1, 0, 1.01f}, 7}, {{3, 9, 0}, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BH_Math_Octant(c.m_xDirection), c.m_iOctant)
@@ -176,7 +177,8 @@ TEST_F(WaypointManagerTest, BadCountsAndVersionsAreRefusedLeavingNoData) {
       {"nodes beyond the graph", Kovan_WaypointBlock_Write(tooManyNodes)},
       {"version 5", Kovan_WaypointBlock_Write(version5)},
       {"a group count beyond the bytes", Kovan_ByteWriter().U32(7).U32(0).U32(0x10000000).Bytes()},
-      {"a value count beyond the bytes", Kovan_ByteWriter().U32(7).U32(0).U32(1).U16(3).U16(900).U32(1).Bytes()},
+      {"a value count beyond the bytes",
+       Kovan_ByteWriter().U32(7).U32(0).U32(1).U16(3).U16(900).U32(1).Bytes()},
       {"a node count beyond the bytes", Kovan_ByteWriter().U32(7).U32(3).U8(1).Bytes()},
       {"ranges cut short", cut},
   };

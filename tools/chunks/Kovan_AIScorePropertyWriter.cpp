@@ -34,9 +34,11 @@ Kovan_PropertyCategoryDesc Kovan_AIScore_Properties(const std::vector<Kovan_AISc
     set.m_uSetHash = row.m_uKey;
     set.m_uParentKey = kBaseSet;
     for (const auto& [word, weight] : row.m_xWeights)
-      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(Kovan_AIScore_WordKey(word), Kovan_PropertyVariant::FromInt(weight)));
+      set.m_axEntries.push_back(
+          Kovan_PropertyEntry_Make(Kovan_AIScore_WordKey(word), Kovan_PropertyVariant::FromInt(weight)));
     for (const auto& [word, value] : row.m_xFloats)
-      set.m_axEntries.push_back(Kovan_PropertyEntry_Make(Kovan_AIScore_WordKey(word), Kovan_PropertyVariant::FromFloat(value)));
+      set.m_axEntries.push_back(
+          Kovan_PropertyEntry_Make(Kovan_AIScore_WordKey(word), Kovan_PropertyVariant::FromFloat(value)));
     category.m_axSets.push_back(set);
   }
   return category;

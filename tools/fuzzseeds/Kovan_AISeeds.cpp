@@ -52,7 +52,9 @@ Kovan_SeedFiles Kovan_AISeeds_GameAgent() {
                      Picked(0, 0, Kovan_GameAgentRecord_Write({version, agent, 0x21, rules}))});
   }
   seeds.push_back({"bare_record", Picked(0, 0, agent)});
-  seeds.push_back({"changes", Picked(1, 0, Kovan_AttitudeChanges_Write({{2, 4, 0, 0}, {3, 7, 150001, 0}, {1, 3, 0, 0}}))});
+  seeds.push_back(
+      {"changes",
+       Picked(1, 0, Kovan_AttitudeChanges_Write({{2, 4, 0, 0}, {3, 7, 150001, 0}, {1, 3, 0, 0}}))});
   seeds.push_back({"remote_changes", Picked(1, 1, Kovan_AttitudeChanges_Write(rules))});
   seeds.push_back({"clear", Picked(3, 0, {})});
   return seeds;
