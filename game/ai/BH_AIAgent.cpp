@@ -1,14 +1,57 @@
 #include "game/ai/BH_AIAgent.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <vector>
 
+#include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/ai/BH_Behaviour_MoveTo.h"
+#include "game/characters/BH_Actor.h"
+#include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
+
+namespace {
+
+constexpr uint32_t kOldestVersion = 1;
+constexpr uint32_t kRulesVersion = 2;
+// A saved route: state, three route words, current node, area, first node id, node
+// count, node index, end and start points, then the node indices.
+constexpr int64_t kRouteFixedBytes = 4 + 12 + 2 + 2 + 2 + 2 + 2 + 12 + 12;
+constexpr uint32_t kUnusedAgentWord = 0;
+
+uint32_t g_uRefusedRemote = 0;
+
+bool FindNearbyActor(uint32_t id, BH_AINearbyActor* out) {
+  const BH_Actor* actor = BH_ServerActor_Find(id);
+  if (actor == nullptr) return false;
+  *out = {actor->GetType(),     id,
+          actor->GetPosition(), actor->GetHealth(),
+          actor->IsActive(),    actor->GetLevelFields().m_fFraction};
+  return true;
+}
+
+// Every server actor, in the entity list's order.
+std::vector<BH_AINearbyActor> ServerActors() {
+  std::vector<BH_AINearbyActor> actors;
+  Kovan_EntityTypeList::Walk walk(Kovan_Entity_GetTables().m_xServerList);
+  for (Kovan_Entity* entity = walk.Next(); entity != nullptr; entity = walk.Next()) {
+    BH_AINearbyActor actor;
+    if (!entity->IsDeleted() && FindNearbyActor(entity->GetGuid(), &actor)) actors.push_back(actor);
+  }
+  return actors;
+}
+
+}  // namespace
 
 BH_AIAgent::~BH_AIAgent() { DestroyBehaviours(); }
 
 Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* message) {
-  Zell_Behaviour* behaviour = new (std::nothrow) Zell_Behaviour(type, this);
+  Zell_Behaviour* behaviour = type == kBHBehaviourMoveTo ? new (std::nothrow) BH_Behaviour_MoveTo(this)
+                                                         : new (std::nothrow) Zell_Behaviour(type, this);
   if (behaviour != nullptr && message != nullptr) behaviour->HandleMessageTree(message, true);
   return behaviour;
 }
@@ -16,6 +59,55 @@ Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* m
 void BH_AIAgent::DestroyBehaviour(Zell_Behaviour** behaviour) {
   delete *behaviour;
   *behaviour = nullptr;
+}
+
+void BH_AIAgent::ResetBehaviours() {
+  Zell_Agent::ResetBehaviours();
+  m_fNearbyBaseRadius = 1.0f;
+  if (const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId()))
+    m_xChannels.Snap(owner->GetOrientation(), owner->GetPosition());
+}
+
+void BH_AIAgent::PerFrameUpdate(float dt) {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (!IsActive() || IsPaused() || owner == nullptr) return;
+  UpdateNearby(dt, *owner);
+  Zell_Agent::PerFrameUpdate(dt);
+  // A player's character turns itself.
+  if (!owner->IsPlayerControlled()) UpdateChannels(dt, *owner);
+}
+
+void BH_AIAgent::UpdateNearby(float dt, const BH_Actor& owner) {
+  const float radius = 2.0f * owner.GetVelocity().Length() + m_fNearbyBaseRadius;
+  // The actors are gathered only for a full scan; a refresh looks its entries up.
+  const std::vector<BH_AINearbyActor> actors =
+      m_xNearby.ScansOn(dt) ? ServerActors() : std::vector<BH_AINearbyActor>{};
+  m_xNearby.Update(dt, GetOwnerId(), owner.GetPosition(), radius, actors, FindNearbyActor);
+}
+
+void BH_AIAgent::UpdateChannels(float dt, const BH_Actor& owner) {
+  const Kovan_Matrix33 frame = owner.GetOrientation();
+  const bool still =
+      (m_uAgentFlags & kBHAIAgentTurnWhileMoving) != 0 && owner.GetMotionSpeed() < kBHAIAgentStillSpeed;
+  if (!still) m_xChannels.UpdateFacing(dt, frame);
+  // The skin's secondary-motion rig lives with the client's skin, which the server does
+  // not see: the aim keeps its own pace and asks for no turns.
+  float turnYaw = 0.0f;
+  if (m_xChannels.UpdateAim(dt, frame, BH_AIAimRig{}, &turnYaw)) SendTurnRequest(turnYaw);
+  m_xChannels.UpdateLook(dt, frame, owner.GetPosition());
+}
+
+void BH_AIAgent::SendTurnRequest(float yaw) {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  Kovan_Message* message =
+      Kovan_Message_Alloc(kBHMsgTurnRequest, sizeof(yaw), owner != nullptr ? owner->GetType() : 0, nullptr);
+  if (message == nullptr) return;
+  std::memcpy(message->m_pPayload, &yaw, sizeof(yaw));
+  message->m_uDestination = kKovanRouteSourceClient;
+  message->m_uSource = GetOwnerId();
+  message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_Send(message, true, true);
+  ++m_iTurnRequests;
 }
 
 void BH_AIAgent::TimedUpdate(float dt) {
@@ -26,4 +118,81 @@ void BH_AIAgent::TimedUpdate(float dt) {
     std::fflush(stdout);
   }
   Zell_Agent::TimedUpdate(dt);
+  if (IsActive()) m_uAgentFlags |= kBHAIAgentFirstTickDone;
+}
+
+bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
+  const bool rules = message->m_uId == kBHMsgAttitudeChanges || message->m_uId == kBHMsgAttitudeClear;
+  if (!rules) return Zell_Agent::HandleMessage(message);
+  if (message->m_iSenderMachine != 0) {
+    ++g_uRefusedRemote;
+    std::fprintf(stderr, "ai: agent of %u refused attitude message 0x%X from machine %d\n", GetOwnerId(),
+                 message->m_uId, message->m_iSenderMachine);
+    return true;
+  }
+  if (message->m_uId == kBHMsgAttitudeClear) {
+    m_xRules.Clear();
+  } else if (!m_xRules.ApplyChanges(message->m_pPayload, message->m_uLength)) {
+    std::fprintf(stderr, "ai: agent of %u refused attitude changes of %u bytes\n", GetOwnerId(),
+                 message->m_uLength);
+  }
+  return true;
+}
+
+uint32_t BH_AIAgent::GetRefusedRemoteChanges() { return g_uRefusedRemote; }
+
+bool BH_AIAgent::GetAttitude(uint32_t otherId, int32_t* value) const {
+  const BH_Actor* other = BH_ServerActor_Find(otherId);
+  const BH_AIAttitudeSubject subject{other != nullptr ? other->GetType() : static_cast<uint16_t>(0), otherId,
+                                     other != nullptr && other->IsPlayerControlled()};
+  return m_xRules.Match(subject, value);
+}
+
+void BH_AIAgent::Save(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kBHAIAgentRecordVersion).WriteUInt32(kUnusedAgentWord);
+  Zell_Agent::Save(stream);
+  stream.WriteUInt32(m_uAgentFlags).WriteUInt32(static_cast<uint32_t>(m_xRules.GetCount()));
+  m_xRules.Save(stream);
+  stream.WriteBool(false);
+}
+
+void BH_AIAgent::Load(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  stream.ReadUInt32(version);
+  if (version < kOldestVersion || version > kBHAIAgentRecordVersion) {
+    Zell_Agent::LoadAfterVersion(stream, version);
+    return;
+  }
+  uint32_t unused = 0, flags = 0;
+  stream.ReadUInt32(unused);
+  Zell_Agent::Load(stream);
+  stream.ReadUInt32(flags);
+  if (stream.IsInError()) return;
+  m_uAgentFlags = flags & ~kBHAIAgentRegistrationBits;
+  if (version < kRulesVersion) return;
+  uint32_t count = 0;
+  stream.ReadUInt32(count);
+  m_xRules.Clear();
+  if (!BH_Stream_HasRoomFor(stream, count, kBHAttitudeEntryBytes + 4) || !m_xRules.Load(stream, count)) {
+    std::fprintf(stderr, "ai: agent of %u record refused at its attitude rules\n", GetOwnerId());
+    m_xRules.Clear();
+    return;
+  }
+  if (version == kBHAIAgentRecordVersion) SkipRoute(stream);
+}
+
+// No route is kept yet: a saved one is read past, its node count checked first.
+void BH_AIAgent::SkipRoute(Kovan_Stream& stream) {
+  bool routeValid = false;
+  stream.ReadBool(routeValid);
+  if (!routeValid || !BH_Stream_HasRoomFor(stream, kRouteFixedBytes, 1)) return;
+  uint8_t fixed[kRouteFixedBytes];
+  stream.Read(sizeof(fixed), fixed);
+  uint16_t nodes = 0;
+  std::memcpy(&nodes, fixed + 4 + 12 + 2 + 2 + 2, sizeof(nodes));
+  if (!BH_Stream_HasRoomFor(stream, nodes, 2)) return;
+  for (uint16_t i = 0; i < nodes; ++i) {
+    uint16_t node = 0;
+    stream.ReadUInt16(node);
+  }
 }

@@ -1,12 +1,39 @@
 #pragma once
-// BH_AIAgent: the agent of the game's actors. The game's behaviour classes come with
+// BH_AIAgent: the agent of the game's actors. It turns its character through three
+// rate-limited channels (body facing, aim, look), keeps a table of the actors near it
+// refreshed eight times a second, and holds the attitude rules that tell friend from
+// foe, changed by message 0x8023 (and cleared by 0x8024) from this machine's entities
+// only: a remote copy is refused and counted. The game's behaviour classes come with
 // the game AI; until then every type id makes a plain behaviour that keeps its place and
 // flags in the tree and its record. The program's output tells each agent's first tick,
-// so that a run shows its agents are driven.
+// so that a run shows its agents are driven. Type 2500 is the walk to a point over the
+// agent's route (BH_Behaviour_MoveTo).
+//
+// Agent record: version word (3 written), a word (0) and the Zell_Agent record, the
+// agent flags (the registration bits 2 to 4 are not restored), the rule count and the
+// rules, and whether a route follows (none is written yet: its fields are skipped when
+// read). Version 2 ends after the rules, version 1 after the flags. A record that starts
+// with the Zell_Agent record's own version (4 to 6) is read as that record alone. A rule
+// of another version (or a count beyond the record) ends the read there: the record is
+// the last part of its entity's.
 
 #include <cstdint>
 
+#include "game/ai/BH_AIAttitudeRules.h"
+#include "game/ai/BH_AIChannels.h"
+#include "game/ai/BH_AINearby.h"
 #include "zell/agent/Zell_Agent.h"
+#include "zell/route/Zell_Route.h"
+
+class BH_Actor;
+
+inline constexpr uint32_t kBHAIAgentTurnWhileMoving = 0x1;
+inline constexpr uint32_t kBHAIAgentRegistrationBits = 0x1C;
+inline constexpr uint32_t kBHAIAgentFirstTickDone = 0x20;
+inline constexpr uint32_t kBHAIAgentRecordVersion = 3;
+inline constexpr uint16_t kBHMsgTurnRequest = 0x80D2;
+// Below this speed an agent that turns only while moving keeps its body still.
+inline constexpr float kBHAIAgentStillSpeed = 0.05f;
 
 class BH_AIAgent : public Zell_Agent {
  public:
@@ -15,10 +42,39 @@ class BH_AIAgent : public Zell_Agent {
 
   Zell_Behaviour* CreateBehaviour(int32_t type, const Kovan_Message* message) override;
   void DestroyBehaviour(Zell_Behaviour** behaviour) override;
+  void ResetBehaviours() override;
+  void PerFrameUpdate(float dt) override;
   void TimedUpdate(float dt) override;
+  bool HandleMessage(const Kovan_Message* message) override;
+  void Load(Kovan_Stream& stream) override;
+  void Save(Kovan_Stream& stream) const override;
+
+  // The attitude of the agent's rules toward the actor; false (value unchanged) for none.
+  bool GetAttitude(uint32_t otherId, int32_t* value) const;
 
   int32_t GetTickCount() const { return m_iTicks; }
+  uint32_t GetAgentFlags() const { return m_uAgentFlags; }
+  BH_AIChannels& GetChannels() { return m_xChannels; }
+  const BH_AINearbyTable& GetNearby() const { return m_xNearby; }
+  BH_AIAttitudeRuleList& GetRules() { return m_xRules; }
+  Zell_Route& GetRoute() { return m_xRoute; }
+  // The turn requests sent (message 0x80D2 to the owner's client).
+  int32_t GetTurnRequests() const { return m_iTurnRequests; }
+  // Attitude changes refused because another machine sent them.
+  static uint32_t GetRefusedRemoteChanges();
 
  private:
+  void UpdateNearby(float dt, const BH_Actor& owner);
+  void UpdateChannels(float dt, const BH_Actor& owner);
+  void SendTurnRequest(float yaw);
+  void SkipRoute(Kovan_Stream& stream);
+
   int32_t m_iTicks = 0;
+  uint32_t m_uAgentFlags = kBHAIAgentTurnWhileMoving;
+  BH_AIChannels m_xChannels;
+  BH_AINearbyTable m_xNearby;
+  float m_fNearbyBaseRadius = 0.0f;
+  BH_AIAttitudeRuleList m_xRules;
+  int32_t m_iTurnRequests = 0;
+  Zell_Route m_xRoute;
 };

@@ -15,6 +15,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
+#include "game/ai/BH_GameAILevel.h"
 #include "game/characters/BH_AnimTables.h"
 #include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameStatics.h"
@@ -237,6 +238,7 @@ void BH_Game_StartSession(bool serverOnly) {
   if (!serverOnly) g_bLocalPlayer = seams.m_pxLocalPlayer->Create();
   Kovan_Entity_BindAllResources();
   Kovan_Entity_PostLoadAll();
+  BH_GameAI_StartLevel();
   Zell_System_BeginLevel();
   BH_AnimTables_StartLevel();
   seams.m_pxCamera->ClearShakes();
@@ -263,6 +265,7 @@ void BH_Game_CloseSession(bool multiplayerEnd) {
   BH_Vibration_Clear();
   BH_CollisionBoxDefs_Clear();
   BH_AnimTables_EndLevel();
+  BH_GameAI_EndLevel();
   if (g_bLocalPlayer) seams.m_pxLocalPlayer->Destroy();
   g_bLocalPlayer = false;
   if (multiplayerEnd && !BH_Game_IsSinglePlayer()) seams.m_pxMultiplayer->SessionEnd();

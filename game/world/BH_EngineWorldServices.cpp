@@ -27,6 +27,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/world/BH_Vibration.h"
@@ -70,6 +71,8 @@ void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Upd
 bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
 
 void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }
+
+void BH_EngineWorldServices::UpdateWaypoints() { BH_WaypointManager_Update(); }
 
 void BH_EngineWorldServices::UpdateAISystem() { Zell_System_Update(); }
 

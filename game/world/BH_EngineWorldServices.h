@@ -1,7 +1,7 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
 // frame and overlays, the level's decals, the foliage's sway, the carpet, the sky, the glass shards and the 2D effects, the movie elements'
-// frame and overlays, the teleport fade, pad vibration, the AI system's frame, the local player's
+// frame and overlays, the teleport fade, pad vibration, the waypoint manager's and the AI system's frames, the local player's
 // full-screen effects and the deferred lighting frame. Everything else keeps the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
@@ -26,6 +26,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void DrawGlassShards() override;
   void DrawEffectsPass(int32_t pass) override;
   void UpdateVibration() override;
+  void UpdateWaypoints() override;
   void UpdateAISystem() override;
   // On the local player's list (owner kBHLocalEffectsOwner) while a game runs.
   void StartFullScreenEffect(uint32_t effect, float strength, float fade) override;

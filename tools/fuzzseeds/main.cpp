@@ -11,6 +11,7 @@
 #include "tools/chunks/Kovan_PlacedEffectSeeds.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/fonts/Kovan_FontSeeds.h"
+#include "tools/fuzzseeds/Kovan_AISeeds.h"
 #include "tools/fuzzseeds/Kovan_FileSeeds.h"
 #include "tools/fuzzseeds/Kovan_GameSeeds.h"
 #include "tools/fuzzseeds/Kovan_HumanClientSeeds.h"
@@ -112,6 +113,8 @@ constexpr TargetSeeds kTargets[] = {
     {"game_effect_messages", Kovan_GameSeeds_EffectMessages},
     {"population_records", Kovan_PopulationSeeds_Records},
     {"population_payloads", Kovan_PopulationSeeds_Payloads},
+    {"waypoint_block", Kovan_AISeeds_WaypointBlocks},
+    {"game_agent", Kovan_AISeeds_GameAgent},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

@@ -247,10 +247,15 @@ void Zell_Agent::Save(Kovan_Stream& stream) const {
 }
 
 void Zell_Agent::Load(Kovan_Stream& stream) {
-  DestroyBehaviours();
-  uint32_t version = 0, flags = 0;
-  int32_t count = 0;
+  uint32_t version = 0;
   stream.ReadUInt32(version);
+  LoadAfterVersion(stream, version);
+}
+
+void Zell_Agent::LoadAfterVersion(Kovan_Stream& stream, uint32_t version) {
+  DestroyBehaviours();
+  uint32_t flags = 0;
+  int32_t count = 0;
   if (version < 4 || version > kZellAgentRecordVersion) return;
   stream.ReadUInt32(flags).ReadInt32(count);
   if (stream.IsInError() || count < 0 || count > kZellAgentRootLimit) {

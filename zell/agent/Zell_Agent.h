@@ -40,6 +40,8 @@ class Zell_Agent : public Kovan_EntityAgent {
   void Deactivate() override;
   virtual void PerFrameUpdate(float dt);
   void Load(Kovan_Stream& stream) override;
+  // The record after its version word, for an owner that read the word itself.
+  void LoadAfterVersion(Kovan_Stream& stream, uint32_t version);
   void Save(Kovan_Stream& stream) const override;
   // Makes the behaviour of a type; a given message is offered to it (forced).
   virtual Zell_Behaviour* CreateBehaviour(int32_t type, const Kovan_Message* message) = 0;

@@ -1,0 +1,71 @@
+#include "game/ai/BH_GameAILevel.h"
+
+#include <cstdio>
+
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "game/ai/BH_AIScore.h"
+#include "game/ai/BH_WaypointManager.h"
+#include "game/characters/BH_Actor.h"
+#include "game/objects/BH_GameChunks.h"
+#include "zell/nav/Kovan_RouteGraph.h"
+
+namespace {
+
+void LoadKeptWaypoints() {
+  const std::vector<uint8_t>& bytes = BH_GameChunks_State().m_auWaypointData;
+  BH_WaypointManager_Free();
+  if (bytes.empty()) return;
+  Kovan_BufferStream stream(static_cast<const void*>(bytes.data()), bytes.size());
+  BH_WaypointManager_Load(stream);
+}
+
+constexpr uint16_t kSquadHumanType = 0x8033;
+
+bool FindActorPosition(uint32_t guid, Kovan_Vector3* out) {
+  const BH_Actor* actor = BH_ServerActor_Find(guid);
+  if (actor == nullptr) return false;
+  *out = actor->GetPosition();
+  return true;
+}
+
+// The actor as the node scoring sees it; its agent names no targets or threats yet.
+bool FindScoredCharacter(uint32_t guid, BH_AIScoreCharacter* out) {
+  const BH_Actor* actor = BH_ServerActor_Find(guid);
+  if (actor == nullptr) return false;
+  *out = BH_AIScoreCharacter{};
+  out->m_uGuid = guid;
+  out->m_bUsable = actor->GetHealth() > 0.0f && actor->IsActive();
+  out->m_bSquadHuman = actor->GetType() == kSquadHumanType;
+  out->m_xPosition = actor->GetPosition();
+  out->m_xForward = actor->GetOrientation().GetColumn(2);
+  return true;
+}
+
+const BH_AIScoreWorld kActorWorld{FindScoredCharacter, FindActorPosition};
+
+}  // namespace
+
+void BH_GameAI_StartLevel() {
+  LoadKeptWaypoints();
+  BH_AIScore_LoadRows();
+  BH_AIScore_SetWorld(&kActorWorld);
+  // A session without a level's route graph (the front end's) has nothing to tell.
+  if (BH_WaypointManager_GetSummary().m_uVersion == 0 && !Kovan_RouteGraph_IsLoaded()) return;
+  std::printf("%s\n", BH_GameAI_FormatWaypoints().c_str());
+  std::fflush(stdout);
+}
+
+void BH_GameAI_EndLevel() {
+  BH_AIScore_SetWorld(nullptr);
+  BH_AIScore_FreeRows();
+  BH_WaypointManager_Free();
+}
+
+std::string BH_GameAI_FormatWaypoints() {
+  const BH_WaypointSummary summary = BH_WaypointManager_GetSummary();
+  const std::string rows = ", score rows " + std::to_string(BH_AIScore_GetRowCount());
+  if (summary.m_uVersion == 0) return "ai: no waypoint data" + rows;
+  return "ai: waypoints version " + std::to_string(summary.m_uVersion) + ", nodes " +
+         std::to_string(summary.m_uNodes) + ", groups " + std::to_string(summary.m_iGroups) + ", ranges " +
+         std::to_string(summary.m_uRangeNodes) + rows;
+}

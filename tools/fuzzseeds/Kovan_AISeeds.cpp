@@ -1,0 +1,61 @@
+#include "tools/fuzzseeds/Kovan_AISeeds.h"
+
+#include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
+#include "tools/chunks/Kovan_WaypointBlockWriter.h"
+#include "tools/sample/Kovan_SampleRoutes.h"
+
+namespace {
+
+Kovan_Bytes Picked(uint8_t reader, uint8_t machine, const Kovan_Bytes& body) {
+  Kovan_Bytes bytes{reader, machine};
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  return bytes;
+}
+
+Kovan_Bytes ForGraphOf(uint8_t graphNodes, const Kovan_WaypointBlockDesc& block) {
+  Kovan_Bytes bytes{graphNodes};
+  const Kovan_Bytes written = Kovan_WaypointBlock_Write(block);
+  bytes.insert(bytes.end(), written.begin(), written.end());
+  return bytes;
+}
+
+Kovan_WaypointBlockDesc ThreeNodes(uint32_t version) {
+  Kovan_WaypointBlockDesc block;
+  block.m_uVersion = version;
+  block.m_auDynamicLight = {10, 20, 30};
+  block.m_auStaticLight = {1, 2, 3};
+  block.m_axGroups = {{4, {0, 1}}, {4, {2}}, {999, {1}}};
+  block.m_axRanges = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {}, {}};
+  return block;
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_AISeeds_WaypointBlocks() {
+  Kovan_WaypointBlockDesc noRanges = ThreeNodes(6);
+  noRanges.m_uRangeFlag = 0;
+  noRanges.m_axRanges.clear();
+  return {{"version6", ForGraphOf(3, ThreeNodes(6))},
+          {"version6_no_ranges", ForGraphOf(3, noRanges)},
+          {"version7", ForGraphOf(3, ThreeNodes(7))},
+          {"version8", ForGraphOf(8, ThreeNodes(8))},
+          {"sample", ForGraphOf(32, Kovan_SampleRoutes_Waypoints())}};
+}
+
+Kovan_SeedFiles Kovan_AISeeds_GameAgent() {
+  const Kovan_Bytes agent = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {{101, 1, 3, {}}}}}});
+  const std::vector<Kovan_AttitudeRuleDesc> rules = {{2, 4, 0, 0}, {1, 7, 150001, 5}};
+  Kovan_SeedFiles seeds;
+  for (uint32_t version = 1; version <= 3; ++version) {
+    seeds.push_back({"record" + std::to_string(version),
+                     Picked(0, 0, Kovan_GameAgentRecord_Write({version, agent, 0x21, rules}))});
+  }
+  seeds.push_back({"bare_record", Picked(0, 0, agent)});
+  seeds.push_back(
+      {"changes",
+       Picked(1, 0, Kovan_AttitudeChanges_Write({{2, 4, 0, 0}, {3, 7, 150001, 0}, {1, 3, 0, 0}}))});
+  seeds.push_back({"remote_changes", Picked(1, 1, Kovan_AttitudeChanges_Write(rules))});
+  seeds.push_back({"clear", Picked(3, 0, {})});
+  return seeds;
+}
