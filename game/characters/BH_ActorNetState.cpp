@@ -20,6 +20,7 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_Character.h"
 #include "game/objects/BH_RecordImage.h"
 
 namespace {
@@ -71,6 +72,26 @@ bool BH_ActorNetState_AddActorNetworkFields(Kovan_NetReplication_FieldList& list
   for (uint16_t at : {R::kControlValue, R::kControlAngle})
     added = added && list.AddField("value", kFloat, static_cast<uint16_t>(at), 32, 1, kDiffers, 0.0f);
   return added;
+}
+
+bool BH_ActorNetState_AddObjectFields(Kovan_NetReplication_FieldList& list) {
+  const Kovan_NetRecordField* fields = nullptr;
+  const int count = Kovan_PhysicsServerEntity_GetNetRecordFields(kKovanMsgNetRecord, &fields);
+  for (int i = 0; i < count; ++i) {
+    const Kovan_NetRecordField& f = fields[i];
+    const uint8_t mode = static_cast<uint8_t>(f.m_iWeight);
+    const bool added = f.m_uPackedBits != 0
+                           ? list.AddRangedField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, f.m_uPackedBits, 0.0f,
+                                                 f.m_fRangeMax, 1, mode, f.m_fTolerance)
+                           : list.AddField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, 1, mode, f.m_fTolerance);
+    if (!added) return false;
+  }
+  return list.AddField("proxy bones", kWord, kKovanNetRecordBytes, 32, 4, kDiffers, 0.0f);
+}
+
+bool BH_ActorNetState_AddRecordFields(Kovan_NetReplication_FieldList& list, bool character) {
+  return BH_ActorNetState_AddObjectFields(list) && BH_ActorNetState_AddActorNetworkFields(list) &&
+         (!character || list.AddField("regions", kWord, kBHCharacterMaskOffset, 32, 1, kDiffers, 0.0f));
 }
 
 bool BH_ActorNetState_AddControlStateFields(Kovan_NetReplication_FieldList& list) {

@@ -57,4 +57,10 @@ inline constexpr float kBHWeaponSwitchInterval = 0.1f;
 // aim point and tracked vector, the four state bytes, the flag word's twelve fields, the
 // three guids, the two item keys, the two values. False when the list is full.
 bool BH_ActorNetState_AddActorNetworkFields(Kovan_NetReplication_FieldList& list);
+// The rigid-body record's fields (the first 72 bytes), then the four proxy bones: the start
+// of every game object's network record.
+bool BH_ActorNetState_AddObjectFields(Kovan_NetReplication_FieldList& list);
+// An actor's whole network record: the object's fields, the actor's, and for a character
+// the destroyed-regions mask at 220.
+bool BH_ActorNetState_AddRecordFields(Kovan_NetReplication_FieldList& list, bool character);
 bool BH_ActorNetState_AddControlStateFields(Kovan_NetReplication_FieldList& list);

@@ -460,9 +460,9 @@ void BH_HumanClient::OnKilled(const BH_DamageEvent& event) {
     if (IsSuicideOf(killer)) {
       SetRequests(kBHRequestKilledSelf, true);
     } else if (other != nullptr && other != this) {
-      const int32_t team = rules.TeamOf(GetControllingPlayer());
+      const int32_t team = rules.TeamOf(GetControllerGuid());
       const bool sameTeam =
-          rules.IsTeamGame() && team != kBHNoTeam && team == rules.TeamOf(other->GetControllingPlayer());
+          rules.IsTeamGame() && team != kBHNoTeam && team == rules.TeamOf(other->GetControllerGuid());
       if (!sameTeam) other->SetRequests(kBHRequestKilledEnemy, true);
     }
   }

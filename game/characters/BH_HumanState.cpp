@@ -4,48 +4,11 @@
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
-#include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "game/characters/BH_ActorNetState.h"
 
 namespace {
 
 constexpr uint16_t kMsgNetState = 123;
-
-// The character's snapshot: the object's record (the engine's physics fields, the proxy
-// bones and the ray flag), the skin record, the aim, look and facing vectors, the four
-// state bytes and the words from the packed flags on.
-constexpr uint16_t kSkinRecord = kBHNetRecordBytes;                   // 92
-constexpr uint16_t kVectors = kSkinRecord + kBHActorSkinRecordBytes;  // 128
-constexpr uint16_t kStateBytes = kVectors + 36;                       // 164
-constexpr uint16_t kTailWords = kStateBytes + 4;                      // 168
-
-bool AddEngineRecordFields(Kovan_NetReplication_FieldList& list) {
-  const Kovan_NetRecordField* fields = nullptr;
-  const int count = Kovan_PhysicsServerEntity_GetNetRecordFields(kKovanMsgNetRecord, &fields);
-  for (int i = 0; i < count; ++i) {
-    const Kovan_NetRecordField& f = fields[i];
-    const auto mode = static_cast<uint8_t>(f.m_iWeight);
-    const bool added =
-        f.m_uPackedBits != 0
-            ? list.AddRangedField("object", f.m_uTypeCode, f.m_uOffset, f.m_uBits, f.m_uPackedBits, 0.0f,
-                                  f.m_fRangeMax, 1, mode, f.m_fTolerance)
-            : list.AddField("object", f.m_uTypeCode, f.m_uOffset, f.m_uBits, 1, mode, f.m_fTolerance);
-    if (!added) return false;
-  }
-  return true;
-}
-
-bool AddCharacterFields(Kovan_NetReplication_FieldList& list) {
-  constexpr uint8_t kDiffers = kKovanNetChangeDiffers;
-  const auto words = [&](const char* name, uint16_t from, uint16_t to) {
-    return list.AddField(name, kKovanNetFieldUInt32, from, 32, (to - from) / 4, kDiffers, 0.0f);
-  };
-  return AddEngineRecordFields(list) &&
-         words("proxy bones and ray flag", kKovanNetRecordBytes, kSkinRecord) &&
-         words("skin record", kSkinRecord, kVectors) &&
-         list.AddField("aim, look point, facing", kKovanNetFieldVector, kVectors, 96, 3, kDiffers, 0.0f) &&
-         words("state bytes", kStateBytes, kTailWords) &&
-         words("actor words", kTailWords, kBHCharacterSnapshotBytes);
-}
 
 bool AddHumanFields(Kovan_NetReplication_FieldList& list) {
   constexpr uint8_t kDiffers = kKovanNetChangeDiffers;
@@ -84,7 +47,7 @@ void StoreU32(uint8_t* record, uint32_t offset, uint32_t value) {
 bool BH_HumanState_IsHumanType(uint16_t senderType) { return senderType == 0x8005 || senderType == 0x8033; }
 
 bool BH_HumanState::BuildFieldList(Kovan_NetReplication_FieldList& list) {
-  return AddCharacterFields(list) && AddHumanFields(list);
+  return BH_ActorNetState_AddRecordFields(list, true) && AddHumanFields(list);
 }
 
 bool BH_HumanState::RegisterFieldLists(uint16_t senderType) {

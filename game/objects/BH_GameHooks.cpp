@@ -52,22 +52,6 @@ constexpr uint8_t kFieldWord = 5;
 constexpr uint8_t kFieldDoorFlags = 14;
 constexpr uint8_t kChangeDiffers = 1;
 
-// The rigid-body record's fields (the first 72 bytes), then the four proxy bones.
-bool AddObjectFields(Kovan_NetReplication_FieldList& list) {
-  const Kovan_NetRecordField* fields = nullptr;
-  const int count = Kovan_PhysicsServerEntity_GetNetRecordFields(kKovanMsgNetRecord, &fields);
-  for (int i = 0; i < count; ++i) {
-    const Kovan_NetRecordField& f = fields[i];
-    const uint8_t mode = static_cast<uint8_t>(f.m_iWeight);
-    const bool added = f.m_uPackedBits != 0
-                           ? list.AddRangedField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, f.m_uPackedBits, 0.0f,
-                                                 f.m_fRangeMax, 1, mode, f.m_fTolerance)
-                           : list.AddField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, 1, mode, f.m_fTolerance);
-    if (!added) return false;
-  }
-  return list.AddField("proxy bones", kFieldWord, kKovanNetRecordBytes, 32, 4, kChangeDiffers, 0.0f);
-}
-
 // A throw's announcement after the object's record: 0, the owner, the strength and the
 // stuck, second and landed bytes.
 bool AddThrownFields(Kovan_NetReplication_FieldList& list) {
@@ -90,9 +74,7 @@ bool RegisterActorFields(uint16_t typeId) {
   Kovan_NetReplication_FieldList* list =
       Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
   if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
-  if (!AddObjectFields(*list) || !BH_ActorNetState_AddActorNetworkFields(*list)) return false;
-  if (character && !list->AddField("regions", kFieldWord, kBHCharacterMaskOffset, 32, 1, kChangeDiffers, 0.0f))
-    return false;
+  if (!BH_ActorNetState_AddRecordFields(*list, character)) return false;
   list->Finalise();
   return true;
 }
@@ -104,7 +86,7 @@ bool RegisterRecordFields(uint16_t typeId) {
     Kovan_NetReplication_FieldList* list =
         Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, kBHThrownAnnounceBytes);
     if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
-    if (!AddObjectFields(*list) || !AddThrownFields(*list)) return false;
+    if (!BH_ActorNetState_AddObjectFields(*list) || !AddThrownFields(*list)) return false;
     list->Finalise();
     return true;
   }
@@ -116,7 +98,7 @@ bool RegisterRecordFields(uint16_t typeId) {
   Kovan_NetReplication_FieldList* list =
       Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
   if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
-  if (!AddObjectFields(*list)) return false;
+  if (!BH_ActorNetState_AddObjectFields(*list)) return false;
   if (pickup && !list->AddField("taken", kFieldByte, kBHNetRecordBytes, 8, 1, kChangeDiffers, 0.0f)) return false;
   if (door && !list->AddBitGroup("door flags", kFieldDoorFlags, kBHNetRecordBytes, 32, 5, 0, kChangeDiffers, nullptr))
     return false;

@@ -136,9 +136,9 @@ class HumanClientTest : public BH_ObjectsTest {
     BH_HumanClient& human = *m_apxHumans.back();
     Kovan_ActorNetDesc net;
     net.m_uPlayer = player;
-    Kovan_Bytes record = Kovan_ActorNetState_Write(net);
-    record[record.size() - 6] = state;  // the actor state byte
-    Deliver(human, kBHMsgAnnounce, record);
+    Deliver(human, kBHMsgAnnounce, Kovan_ActorNetState_Write(net));
+    // A client takes the 4-bit actor state from the stream only for a controlled actor.
+    human.SetStateFlags((human.GetStateFlags() & ~0xFu) | state);
     return human;
   }
 
