@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/cutscene/Kovan_CutsceneClient.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
@@ -184,6 +185,7 @@ const Kovan_EntityClientFactories kClientFactories = [] {
   Kovan_EntityClientFactories factories{};
   factories.CreateObjective = BH_ObjectiveClient_CreateFromMessage;
   factories.CreateFromRecord = Kovan_LevelText_CreateClientFromRecord;
+  factories.CreateCutscene = Kovan_CutsceneClient_Create;
   return factories;
 }();
 
