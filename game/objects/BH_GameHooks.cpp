@@ -23,6 +23,7 @@
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_EffectModel.h"
 #include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
@@ -264,6 +265,7 @@ void BH_Hooks_Install() {
   BH_GameFlow_SetCheckpointIdSource(BH_Checkpoint_OfCharacter);
   BH_PopulationLink_Install(&BH_AIZone_PopulationLink());
   BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
+  BH_EffectModel_Install();
 }
 
 void BH_Hooks_Remove() {
@@ -278,4 +280,5 @@ void BH_Hooks_Remove() {
   BH_Checkpoint_Reset();
   BH_PopulationLink_Install(nullptr);
   BH_Explosion_SetAreaDamageHook(nullptr);
+  BH_EffectModel_Remove();
 }
