@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/cutscene/Kovan_CutsceneEntity.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
@@ -83,6 +84,7 @@ bool Kovan_CutsceneClient::Play(const Kovan_CutscenePlayPayload& play, bool from
     m_pxCutscene->Seek(time);
   }
   if (silent) Kovan_Cutscene_SetCameraSuppressed(suppressed);
+  Kovan_Console_PrintfA("cutscene: \"%s\" starts at %.2f s\n", m_pxCutscene->GetName().TextOrEmpty(), time);
   return true;
 }
 
@@ -100,6 +102,7 @@ void Kovan_CutsceneClient::FrameUpdate() {
     return;
   }
   m_bPlaying = false;
+  Kovan_Console_PrintfA("cutscene: \"%s\" ends\n", m_pxCutscene->GetName().TextOrEmpty());
   Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgCutsceneStop, 0, GetType(), nullptr);
   if (message != nullptr) {
     message->m_uFlags |= kKovanMessageReliable;
