@@ -1,0 +1,83 @@
+#include "game/objects/BH_Gib.h"
+
+#include <memory>
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world_types/Kovan_PhysicsProp.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+
+namespace {
+
+class BH_GibTest : public BH_ObjectsTest {
+ protected:
+  void TearDown() override {
+    Kovan_PhysicsProp_DestroyAll();
+    BH_ObjectsTest::TearDown();
+  }
+  // A gib with a body of its own (no ragdoll template).
+  static BH_Gib* Spawn(const Kovan_Bounds* bounds = nullptr) {
+    BH_GibSpawn spawn;
+    spawn.m_uModelHash = 1;
+    spawn.m_xModel = std::make_unique<Kovan_Animation_HierarchyInstance>("Arm");
+    spawn.m_xPosition = {0.0f, -1.0f, 0.0f};
+    spawn.m_xVelocity = {0.0f, 0.0f, 1.0f};
+    spawn.m_pxBounds = bounds;
+    return BH_SpawnGib(spawn);
+  }
+  // Puts the body to rest as the world's sleep test would.
+  static void Rest(BH_Gib& gib) { gib.GetBody()->GetBody()->Set(Kovan_Physics_BodyFlag::kAsleep, true); }
+};
+
+// A gib without a model or model hash is not made.
+TEST_F(BH_GibTest, NothingIsMadeWithoutAModel) {
+  BH_GibSpawn noHash;
+  noHash.m_xModel = std::make_unique<Kovan_Animation_HierarchyInstance>("Arm");
+  EXPECT_EQ(BH_SpawnGib(noHash), nullptr);
+  BH_GibSpawn noModel;
+  noModel.m_uModelHash = 1;
+  EXPECT_EQ(BH_SpawnGib(noModel), nullptr);
+  EXPECT_EQ(BH_Gib_Count(), 0);
+}
+
+// A gib that keeps moving never fades; once it sleeps its rest counts from its last
+// moving step (1 s here) and it fades out between 20 and 30 s of rest, then deletes
+// itself.
+TEST_F(BH_GibTest, ARollingGibNeverFadesASleepingOneFadesFromTwentyToThirtySeconds) {
+  BH_Gib* gib = Spawn();
+  ASSERT_NE(gib, nullptr);
+  ASSERT_NE(gib->GetBody(), nullptr);
+  EXPECT_EQ(gib->GetPropId(), 0u);
+  for (int32_t second = 0; second < 40; ++second) {
+    gib->GetBody()->Wake();
+    gib->Step(1.0f);
+  }
+  EXPECT_EQ(gib->GetAlpha(), 1.0f);
+  EXPECT_FALSE(gib->IsDeleted());
+  Rest(*gib);
+  const struct {
+    float m_fSeconds;
+    float m_fAlpha;
+    bool m_bDeleted;
+  } steps[] = {{18.0f, 1.0f, false}, {6.0f, 0.5f, false}, {4.0f, 0.1f, false}, {1.5f, -0.05f, true}};
+  for (const auto& step : steps) {
+    gib->Step(step.m_fSeconds);
+    EXPECT_NEAR(gib->GetAlpha(), step.m_fAlpha, 1e-4f) << "after " << gib->GetRestTimer() << " s";
+    EXPECT_EQ(gib->IsDeleted(), step.m_bDeleted);
+  }
+}
+
+// The body's shape is the model's bounds, or a cube of 0.04 without them.
+TEST_F(BH_GibTest, AModelWithoutBoundsGetsASmallCube) {
+  const Kovan_Bounds bounds = Kovan_Bounds::FromMinMax({-0.1f, -0.2f, -0.3f}, {0.1f, 0.2f, 0.3f});
+  for (const Kovan_Bounds* given : {static_cast<const Kovan_Bounds*>(nullptr), &bounds}) {
+    BH_Gib* gib = Spawn(given);
+    ASSERT_NE(gib->GetBody(), nullptr);
+    const Kovan_Bounds* box = gib->GetBody()->GetWorldBox();
+    const float expected = given != nullptr ? 0.6f : 0.04f;
+    EXPECT_NEAR(box->maxZ - box->minZ, expected, 1e-3f);
+  }
+}
+
+}  // namespace
