@@ -7,6 +7,7 @@
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 // Fields beyond a version are left out: the flags from 1, the time from 4, the mask
 // from 5; the server part only at 7.
@@ -21,3 +22,8 @@ struct Kovan_CutsceneEntityRecordDesc {
 Kovan_Bytes Kovan_CutsceneEntityRecord_Write(const Kovan_CutsceneEntityRecordDesc& record);
 
 Kovan_Bytes Kovan_CutscenePlayPayload_Bytes(uint32_t nameHash, float time, uint32_t mask, uint8_t flags);
+
+// Seeds of fuzz_cutscene_entity (first byte: 0 record, 1 message to the entity, 2 message
+// to its client; second byte: the message): the record at every version, and the
+// messages with their payloads.
+Kovan_SeedFiles Kovan_CutsceneEntitySeeds();
