@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/physics/ragdoll/Kovan_RagdollTestSupport.h"
 
 namespace {
 
@@ -78,6 +81,38 @@ TEST_F(BH_GibTest, AModelWithoutBoundsGetsASmallCube) {
     const float expected = given != nullptr ? 0.6f : 0.04f;
     EXPECT_NEAR(box->maxZ - box->minZ, expected, 1e-3f);
   }
+}
+
+// A model whose ragdoll template fits it is moved by a prop: resting 20 s, fading 10 s,
+// the model's alpha following, and the prop's end deletes the gib.
+TEST_F(BH_GibTest, AGibWithARagdollFadesWithItsPropAndGoesWithIt) {
+  Kovan_Animation_GetRegistry().Clear();
+  Kovan_ToolSkeleton arm;
+  arm.m_sName = "Arm";
+  arm.m_aiParents = {-1, 0};
+  arm.m_axBindPose = {Kovan_Transform{{0, 0, 0}, {}}, Kovan_Transform{{1, 0, 0}, {}}};
+  Kovan_Test_LoadSkeleton(arm);
+  const std::unique_ptr<Kovan_Physics_RagdollTemplate> ragdoll =
+      Kovan_Test_ReadRagdollTemplate(Kovan_RagdWriter_Chain(2));
+  BH_GibSpawn spawn;
+  spawn.m_uModelHash = 1;
+  spawn.m_xModel = std::make_unique<Kovan_Animation_HierarchyInstance>("Arm");
+  spawn.m_pxTemplate = ragdoll.get();
+  BH_Gib* gib = BH_SpawnGib(spawn);
+  ASSERT_NE(gib, nullptr);
+  EXPECT_EQ(gib->GetBody(), nullptr);
+  Kovan_PhysicsProp* prop = Kovan_PhysicsProp_Find(gib->GetPropId());
+  ASSERT_NE(prop, nullptr);
+  prop->GetBody()->Sleep();
+  gib->Step(15.0f);
+  EXPECT_FALSE(prop->IsFading());
+  gib->Step(5.0f);  // rested 20 s: the fade starts and runs in the same update
+  EXPECT_TRUE(prop->IsFading());
+  EXPECT_NEAR(gib->GetModel()->GetAlpha(), 0.5f, 1e-4f);
+  gib->Step(5.0f);
+  EXPECT_EQ(Kovan_PhysicsProp_Find(gib->GetPropId()), nullptr);
+  EXPECT_TRUE(gib->IsDeleted());
+  Kovan_Animation_GetRegistry().Clear();
 }
 
 }  // namespace
