@@ -1,8 +1,8 @@
 #include "engine/cutscene/Kovan_CutsceneClient.h"
 
+#include <cstdio>
 #include <new>
 
-#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/cutscene/Kovan_CutsceneEntity.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
@@ -84,7 +84,7 @@ bool Kovan_CutsceneClient::Play(const Kovan_CutscenePlayPayload& play, bool from
     m_pxCutscene->Seek(time);
   }
   if (silent) Kovan_Cutscene_SetCameraSuppressed(suppressed);
-  Kovan_Console_PrintfA("cutscene: \"%s\" starts at %.2f s\n", m_pxCutscene->GetName().TextOrEmpty(), time);
+  std::printf("cutscene: \"%s\" starts at %.2f s\n", m_pxCutscene->GetName().TextOrEmpty(), time);
   return true;
 }
 
@@ -102,7 +102,7 @@ void Kovan_CutsceneClient::FrameUpdate() {
     return;
   }
   m_bPlaying = false;
-  Kovan_Console_PrintfA("cutscene: \"%s\" ends\n", m_pxCutscene->GetName().TextOrEmpty());
+  std::printf("cutscene: \"%s\" ends\n", m_pxCutscene->GetName().TextOrEmpty());
   Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgCutsceneStop, 0, GetType(), nullptr);
   if (message != nullptr) {
     message->m_uFlags |= kKovanMessageReliable;
