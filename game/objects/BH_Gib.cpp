@@ -4,6 +4,8 @@
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/model/Kovan_ModelAttachments.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -19,9 +21,37 @@ constexpr float kNoBoundsHalfSize = 0.02f;
 constexpr float kElasticity = 0.1f;
 constexpr float kMass = 30.0f;
 
+constexpr int32_t kNumberDigits = 1;
+constexpr uint32_t kEffectSpawnFlags = 15;
+
 int32_t g_iAlive = 0;
 
+// Stores each numbered value into its pair's field, refusing numbers past the pairs.
+class PairFill : public Kovan_PropertySet_NumberedKeyVisitor {
+ public:
+  PairFill(BH_GibEffect (&pairs)[kBHGibMaxEffects], uint32_t BH_GibEffect::*field)
+      : m_pxPairs(pairs), m_pField(field) {}
+  bool Visit(int32_t index, const char*, const Kovan_PropertyVariant& value) override {
+    if (index >= kBHGibMaxEffects) return false;
+    m_pxPairs[index].*m_pField = value.AsHash();
+    return true;
+  }
+
+ private:
+  BH_GibEffect* m_pxPairs;
+  uint32_t BH_GibEffect::*m_pField;
+};
+
 }  // namespace
+
+int32_t BH_GatherGibEffects(const Kovan_PropertySet* set, BH_GibEffect (&pairs)[kBHGibMaxEffects]) {
+  if (set == nullptr) return 0;
+  PairFill effects(pairs, &BH_GibEffect::m_uEffect);
+  PairFill markers(pairs, &BH_GibEffect::m_uMarker);
+  const int32_t effectCount = set->CountNumberedText("GibPFXEffect", kNumberDigits, effects);
+  const int32_t markerCount = set->CountNumberedText("GibPFXMarker", kNumberDigits, markers);
+  return std::min(effectCount, markerCount);
+}
 
 int32_t BH_Gib_Count() { return g_iAlive; }
 
@@ -126,10 +156,21 @@ bool BH_Gib::HandleMessage(Kovan_Message* message) {
   return true;
 }
 
+// The model owns each attachment; one without its marker goes at once.
+void BH_Gib::AttachEffects(const BH_GibSpawn& spawn) {
+  for (int32_t i = 0; i < std::min(spawn.m_iEffectCount, kBHGibMaxEffects); ++i) {
+    const BH_GibEffect& pair = spawn.m_axEffects[i];
+    if (pair.m_uEffect == 0 || pair.m_uMarker == 0) continue;
+    auto* effect = Kovan_Animation_EffectAttachment::CreateEffect(pair.m_uEffect, kEffectSpawnFlags, 0);
+    if (!effect->AttachTo(m_xModel.get(), pair.m_uMarker, true)) delete effect;
+  }
+}
+
 BH_Gib* BH_SpawnGib(BH_GibSpawn& spawn) {
   if (spawn.m_uModelHash == 0 || spawn.m_xModel == nullptr) return nullptr;
   auto* gib = new (std::nothrow) BH_Gib(Kovan_Entity_NextGuid(), std::move(spawn.m_xModel));
   if (gib == nullptr) return nullptr;
   if (!gib->MakeProp(spawn)) gib->MakeBody(spawn);
+  gib->AttachEffects(spawn);
   return gib;
 }

@@ -18,13 +18,26 @@
 class Kovan_Animation_HierarchyInstance;
 class Kovan_Physics_Object;
 class Kovan_Physics_RagdollTemplate;
+class Kovan_PropertySet;
 
 inline constexpr uint16_t kBHTypeGib = 0x800B;
 inline constexpr float kBHGibRestSeconds = 20.0f;
 inline constexpr float kBHGibFadeSeconds = 10.0f;
+inline constexpr int32_t kBHGibMaxEffects = 16;
+
+// A particle effect on a marker of the gib's model (a blood trail).
+struct BH_GibEffect {
+  uint32_t m_uEffect = 0;
+  uint32_t m_uMarker = 0;
+};
+
+// The set's numbered texts "GibPFXEffect1", ... and "GibPFXMarker1", ..., paired in
+// order, at most 16; the count is that of the shorter run (0 without a set).
+int32_t BH_GatherGibEffects(const Kovan_PropertySet* set, BH_GibEffect (&pairs)[kBHGibMaxEffects]);
 
 // What a gib is made of. The template and model come from the model's resources; a
-// template that does not fit the model, or none, gives the gib its own body.
+// template that does not fit the model, or none, gives the gib its own body. Each effect
+// pair whose marker the model has rides on it.
 struct BH_GibSpawn {
   uint32_t m_uSpareOwner = 999;  // the prop of this owner is kept to make room
   Kovan_Vector3 m_xPosition;
@@ -35,6 +48,8 @@ struct BH_GibSpawn {
   const Kovan_Physics_RagdollTemplate* m_pxTemplate = nullptr;
   std::unique_ptr<Kovan_Animation_HierarchyInstance> m_xModel;
   const Kovan_Bounds* m_pxBounds = nullptr;
+  BH_GibEffect m_axEffects[kBHGibMaxEffects];
+  int32_t m_iEffectCount = 0;
 };
 
 class BH_Gib : public Kovan_PlacedClientEntity {
@@ -60,6 +75,7 @@ class BH_Gib : public Kovan_PlacedClientEntity {
   bool MakeProp(const BH_GibSpawn& spawn);
   void MakeBody(const BH_GibSpawn& spawn);
   void Push(const Kovan_Vector3& impulse, const Kovan_Vector3& point);
+  void AttachEffects(const BH_GibSpawn& spawn);
 
   std::unique_ptr<Kovan_Animation_HierarchyInstance> m_xModel;
   uint32_t m_uPropId = 0;

@@ -4,6 +4,8 @@
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
@@ -32,6 +34,34 @@ class BH_GibTest : public BH_ObjectsTest {
   // Puts the body to rest as the world's sleep test would.
   static void Rest(BH_Gib& gib) { gib.GetBody()->GetBody()->Set(Kovan_Physics_BodyFlag::kAsleep, true); }
 };
+
+// 17 numbered effects and as many markers give 16 pairs in order; a shorter marker run
+// bounds the count, and no set gives none.
+TEST_F(BH_GibTest, TheEffectListTakesAtMostSixteenPairs) {
+  const uint32_t category = Kovan_Hash_NameNoCase("Gibs");
+  Kovan_PropertySetDesc full{Kovan_Hash_NameNoCase("Full")};
+  Kovan_PropertySetDesc short_{Kovan_Hash_NameNoCase("Short")};
+  for (int32_t n = 1; n <= 17; ++n) {
+    const std::string number = std::to_string(n);
+    for (Kovan_PropertySetDesc* set : {&full, &short_}) {
+      set->m_axEntries.push_back(
+          Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(("GibPFXEffect" + number).c_str()),
+                                   Kovan_PropertyVariant::FromHash(100 + n)));
+      if (set == &short_ && n > 3) continue;
+      set->m_axEntries.push_back(
+          Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(("GibPFXMarker" + number).c_str()),
+                                   Kovan_PropertyVariant::FromHash(200 + n)));
+    }
+  }
+  BH_Test_LoadProperties({Kovan_PropertyCategoryDesc{category, "Gibs", {full, short_}, {}}});
+  BH_GibEffect pairs[kBHGibMaxEffects];
+  EXPECT_EQ(BH_GatherGibEffects(Kovan_PropertySet_Find(category, full.m_uSetHash), pairs), 16);
+  EXPECT_EQ(pairs[0].m_uEffect, 101u);
+  EXPECT_EQ(pairs[15].m_uEffect, 116u);
+  EXPECT_EQ(pairs[15].m_uMarker, 216u);
+  EXPECT_EQ(BH_GatherGibEffects(Kovan_PropertySet_Find(category, short_.m_uSetHash), pairs), 3);
+  EXPECT_EQ(BH_GatherGibEffects(nullptr, pairs), 0);
+}
 
 // A gib without a model or model hash is not made.
 TEST_F(BH_GibTest, NothingIsMadeWithoutAModel) {
