@@ -136,6 +136,26 @@ TEST_F(CutsceneEntityTest, ALockedCutsceneIgnoresPlayStopAndSeekButForwardsTheRe
   }
 }
 
+// From another machine only the client object's own 4 (its cutscene ended there) is
+// taken; a play request or a 4 from anyone else is refused.
+TEST_F(CutsceneEntityTest, OtherMachinesReachTheEntityOnlyWithItsClientsEnd) {
+  const struct {
+    uint16_t m_uId;
+    uint32_t m_uSource;
+    bool m_bTaken;
+  } cases[] = {{3, kKovanGuidNone, false}, {4, kKovanGuidNone, false}, {4, kGuid, true}};
+  Kovan_CutsceneEntity* entity = MakeEntity(kGuid, Record(0));
+  for (const auto& row : cases) {
+    SCOPED_TRACE(testing::Message() << "message " << row.m_uId << " from " << row.m_uSource);
+    Kovan_Message* message = Kovan_Message_Alloc(row.m_uId, 0, 0, nullptr);
+    message->m_uDestination = kGuid;
+    message->m_uSource = row.m_uSource;
+    message->m_iSenderMachine = 1;
+    EXPECT_EQ(entity->HandleMessage(message), row.m_bTaken);
+    Kovan_Message_Free(message);
+  }
+}
+
 // Variant bit n is bit n - 1 of the mask the client is sent.
 TEST_F(CutsceneEntityTest, VariantMessagesSetAndClearOneBit) {
   Kovan_CutsceneEntityRecordDesc desc = Record(0);
