@@ -15,6 +15,7 @@
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"
+#include "tests/world/Kovan_RecordingClient.h"
 #include "tests/world/Kovan_WorldTestSupport.h"
 #include "tools/chunks/Kovan_CutsceneEntityRecordWriter.h"
 
@@ -22,17 +23,6 @@ namespace {
 
 constexpr char kName[] = "Placed";
 constexpr uint32_t kGuid = 100820;
-
-// A client object of the entity's guid that keeps the ids it is sent.
-class RecordingClient : public Kovan_ClientEntity {
- public:
-  explicit RecordingClient(uint32_t guid) : Kovan_Entity(guid), Kovan_ClientEntity(guid) {}
-  bool HandleMessage(Kovan_Message* message) override {
-    m_auIds.push_back(message->m_uId);
-    return true;
-  }
-  std::vector<uint16_t> m_auIds;
-};
 
 const Kovan_EntityClientFactories kFactories = {nullptr, nullptr, &Kovan_CutsceneClient_Create};
 
@@ -128,7 +118,7 @@ TEST_F(CutsceneEntityTest, ALockedCutsceneIgnoresPlayStopAndSeekButForwardsTheRe
     SCOPED_TRACE(testing::Message() << "message " << row.m_uId << (row.m_bLocked ? " locked" : ""));
     ++guid;
     MakeEntity(guid, Record(row.m_bLocked ? kKovanCutsceneEntityLocked : 0));
-    auto* client = new RecordingClient(guid);
+    auto* client = new Kovan_RecordingClient(guid);
     Send(row.m_uId, guid, row.m_xPayload);
     const std::vector<uint16_t> expected =
         row.m_uToClient != 0 ? std::vector<uint16_t>{row.m_uToClient} : std::vector<uint16_t>{};
