@@ -25,8 +25,15 @@ bool StartsPastTheEnd(const Kovan_Cutscene& cutscene, float time, bool setToEnd)
 Kovan_CutsceneClient::Kovan_CutsceneClient() { SetType(kKovanTypeCutscene); }
 
 Kovan_CutsceneClient::~Kovan_CutsceneClient() {
-  if (m_bPlaying && m_pxCutscene != nullptr) m_pxCutscene->Stop();
+  Kovan_Cutscene* cutscene = GetCutscene();
+  if (m_bPlaying && cutscene != nullptr) cutscene->Stop();
   StopUpdating();
+}
+
+// Looked up again at each use: the manager deletes its cutscenes between levels, and a
+// client that outlived them would otherwise hold a freed one.
+Kovan_Cutscene* Kovan_CutsceneClient::GetCutscene() const {
+  return m_uNameHash != 0 ? Kovan_CutsceneManager_Get().Find(m_uNameHash) : nullptr;
 }
 
 bool Kovan_CutsceneClient::HandleMessage(Kovan_Message* message) {
@@ -40,7 +47,8 @@ bool Kovan_CutsceneClient::HandleMessage(Kovan_Message* message) {
     case kKovanMsgCutsceneSelectCamera: {
       const char* name = nullptr;
       if (!Kovan_CutsceneMessage_Name(*message, &name)) return false;
-      if (m_bPlaying && m_pxCutscene != nullptr) m_pxCutscene->SetActiveCameraByName(name);
+      Kovan_Cutscene* cutscene = GetCutscene();
+      if (m_bPlaying && cutscene != nullptr) cutscene->SetActiveCameraByName(name);
       return true;
     }
     case kKovanMsgCutsceneStartClient:
@@ -54,7 +62,7 @@ bool Kovan_CutsceneClient::HandleMessage(Kovan_Message* message) {
     case kKovanMsgCutsceneMask: {
       uint32_t mask = 0;
       if (message->m_uLength != 4 || !Kovan_Payload_Word(message, 0, &mask)) return false;
-      if (m_pxCutscene != nullptr) m_pxCutscene->SetVariantMask(mask);
+      if (Kovan_Cutscene* cutscene = GetCutscene()) cutscene->SetVariantMask(mask);
       return true;
     }
     default:
@@ -63,46 +71,46 @@ bool Kovan_CutsceneClient::HandleMessage(Kovan_Message* message) {
 }
 
 bool Kovan_CutsceneClient::Play(const Kovan_CutscenePlayPayload& play, bool fromStart) {
-  if (m_pxCutscene == nullptr || m_uNameHash != play.m_uNameHash) {
-    m_pxCutscene = Kovan_CutsceneManager_Get().Find(play.m_uNameHash);
-    m_uNameHash = play.m_uNameHash;
-  }
-  if (m_pxCutscene == nullptr) return false;
-  if (m_pxCutscene->IsPlaying()) return true;
+  m_uNameHash = play.m_uNameHash;
+  Kovan_Cutscene* cutscene = GetCutscene();
+  if (cutscene == nullptr) return false;
+  if (cutscene->IsPlaying()) return true;
   const float time = fromStart ? 0.0f : play.m_fTime;
   const bool setToEnd = (play.m_uFlags & kKovanCutscenePlaySetToEnd) != 0;
-  const bool silent = StartsPastTheEnd(*m_pxCutscene, time, setToEnd);
+  const bool silent = StartsPastTheEnd(*cutscene, time, setToEnd);
   const bool suppressed = Kovan_Cutscene_IsCameraSuppressed();
   if (silent) Kovan_Cutscene_SetCameraSuppressed(true);
-  m_pxCutscene->Start();
-  m_pxCutscene->SetVariantMask(play.m_uMask);
-  m_pxCutscene->EnableStatistics(fromStart);
+  cutscene->Start();
+  cutscene->SetVariantMask(play.m_uMask);
+  cutscene->EnableStatistics(fromStart);
   m_bPlaying = true;
   StartUpdating();
   if (time != 0.0f) {
-    m_pxCutscene->SetSilentSeek(setToEnd);
-    m_pxCutscene->Seek(time);
+    cutscene->SetSilentSeek(setToEnd);
+    cutscene->Seek(time);
   }
   if (silent) Kovan_Cutscene_SetCameraSuppressed(suppressed);
-  std::printf("cutscene: \"%s\" starts at %.2f s\n", m_pxCutscene->GetName().TextOrEmpty(), time);
+  std::printf("cutscene: \"%s\" starts at %.2f s\n", cutscene->GetName().TextOrEmpty(), time);
   return true;
 }
 
 void Kovan_CutsceneClient::Stop() {
-  if (m_bPlaying && m_pxCutscene != nullptr) m_pxCutscene->Stop();
+  Kovan_Cutscene* cutscene = GetCutscene();
+  if (m_bPlaying && cutscene != nullptr) cutscene->Stop();
   m_bPlaying = false;
   StopUpdating();
 }
 
 void Kovan_CutsceneClient::FrameUpdate() {
-  if (!m_bPlaying || m_pxCutscene == nullptr) return;
-  if (m_pxCutscene->IsPlaying()) {
-    m_pxCutscene->Update(-1.0f);
-    m_pxCutscene->Animate();
+  Kovan_Cutscene* cutscene = GetCutscene();
+  if (!m_bPlaying || cutscene == nullptr) return;
+  if (cutscene->IsPlaying()) {
+    cutscene->Update(-1.0f);
+    cutscene->Animate();
     return;
   }
   m_bPlaying = false;
-  std::printf("cutscene: \"%s\" ends\n", m_pxCutscene->GetName().TextOrEmpty());
+  std::printf("cutscene: \"%s\" ends\n", cutscene->GetName().TextOrEmpty());
   Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgCutsceneStop, 0, GetType(), nullptr);
   if (message != nullptr) {
     message->m_uFlags |= kKovanMessageReliable;

@@ -25,14 +25,14 @@ class Kovan_CutsceneClient : public Kovan_PlacedClientEntity {
   bool HandleMessage(Kovan_Message* message) override;
   void FrameUpdate() override;
 
-  Kovan_Cutscene* GetCutscene() const { return m_pxCutscene; }
+  // The cutscene of the last play message's name hash, null when none is loaded.
+  Kovan_Cutscene* GetCutscene() const;
   bool IsPlaying() const { return m_bPlaying; }
 
  private:
   bool Play(const Kovan_CutscenePlayPayload& play, bool fromStart);
   void Stop();
 
-  Kovan_Cutscene* m_pxCutscene = nullptr;
   uint32_t m_uNameHash = 0;
   bool m_bPlaying = false;
 };

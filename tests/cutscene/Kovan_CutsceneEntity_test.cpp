@@ -183,6 +183,22 @@ TEST_F(CutsceneEntityTest, AnAutoplayCutscenePlaysOnItsClientAndItsEndComesBack)
   EXPECT_FALSE(entity->IsPlaying());
 }
 
+// Between levels the manager deletes its cutscenes; a client object still playing one
+// then finds nothing to step or stop instead of a freed cutscene.
+TEST_F(CutsceneEntityTest, AClientThatOutlivesItsCutsceneTouchesNothingFreed) {
+  MakeEntity(kGuid, Record(kKovanCutsceneEntityCheckAutoplay));
+  StepClock(0.1);
+  Kovan_Entity_FrameStep();
+  auto* client = dynamic_cast<Kovan_CutsceneClient*>(Kovan_Entity_FindClient(kGuid));
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(client->IsPlaying());
+  Kovan_Cutscenes_Reset();
+  EXPECT_EQ(client->GetCutscene(), nullptr);
+  StepClock(0.1);
+  Kovan_Entity_FrameStep();
+  Kovan_Entity_DestroyAll();
+}
+
 // A record saved while playing resumes at its time: the first frame update (0.1 s on
 // from the stored 0.3) asks the client to play from there, and the client's own update
 // of that frame advances it by another 0.1 s.
