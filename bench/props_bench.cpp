@@ -1,6 +1,7 @@
 // Physics prop creation: a new prop of a three-part chain ragdoll into a full table of
-// 15 sleeping props (the request gives up the least important one first: a deleting
-// pass over the table, and a fading pass while more than 11 are steady) against the same
+// 15 sleeping props with four views (the request gives up the least important one
+// first: a deleting pass over the table, each prop tested in the views, and a fading
+// pass while more than 11 are steady) against the same
 // creation into an empty table, the new prop destroyed again so the table stays empty.
 // Both build and destroy one ragdoll per creation; the difference is the cost of making
 // room. `props_per_s` counts creations.
@@ -14,6 +15,7 @@
 #include "engine/anim/Kovan_Animation_Registry.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -67,6 +69,7 @@ struct PropWorld {
 
 void BM_CreateInFullTable(benchmark::State& state) {
   PropWorld world;
+  Kovan_RenderCamera_SetViewCount(4);
   for (int32_t i = 0; i < kKovanPhysicsPropSlots; ++i) world.Make(i);
   int32_t priority = kKovanPhysicsPropSlots;
   for (auto _ : state) benchmark::DoNotOptimize(world.Make(priority++));

@@ -69,13 +69,27 @@ bool HasLostItsOwner(const Kovan_PhysicsProp& prop, const Kovan_PlacedClientEnti
   return prop.m_uOwnerEntity != 999;
 }
 
+// Seen in some active view, and inside that view's frustum; each view is made current
+// for its test, and the current view and its change mark are put back afterwards.
 void RefreshViewFlags(Kovan_PhysicsProp& prop, const Kovan_Physics_Ragdoll& ragdoll) {
   prop.m_uFlags &= ~(kKovanPhysicsPropSeen | kKovanPhysicsPropInFrustum);
-  if (!Kovan_Visibility_IsBoxVisibleInCurrentViews(ragdoll.GetWorldBox(), &prop.m_uViewCache)) return;
-  prop.m_uFlags |= kKovanPhysicsPropSeen;
   const float* box = ragdoll.GetWorldBox();
   const Kovan_Bounds bounds = Kovan_Bounds::FromMinMax({box[0], box[2], box[4]}, {box[1], box[3], box[5]});
-  if (Kovan_RenderCamera_IsBoundsVisible(bounds)) prop.m_uFlags |= kKovanPhysicsPropInFrustum;
+  const int32_t current = Kovan_RenderCamera_GetCurrentIndex();
+  const bool changed = Kovan_RenderCamera_HasChanged();
+  for (int32_t view = 0; view < Kovan_RenderCamera_GetViewCount(); ++view) {
+    const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetView(view);
+    if (camera == nullptr || !camera->m_bEnabled) continue;
+    Kovan_RenderCamera_SelectViewport(view);
+    if (!Kovan_Visibility_IsBoxVisibleInCurrentViews(box, &prop.m_uViewCache)) continue;
+    prop.m_uFlags |= kKovanPhysicsPropSeen;
+    if (Kovan_RenderCamera_IsBoundsVisible(bounds)) {
+      prop.m_uFlags |= kKovanPhysicsPropInFrustum;
+      break;
+    }
+  }
+  Kovan_RenderCamera_SelectViewport(current);
+  Kovan_RenderCamera_SetChanged(changed);
 }
 
 bool IsZero(const Kovan_Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
