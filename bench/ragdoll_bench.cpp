@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Kovan_BenchAnimation.h"
 #include "engine/anim/Kovan_AnimationChunkLoaders.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
@@ -53,26 +54,13 @@ void LoadChainSkeleton() {
     chain.m_aiParents.push_back(b - 1);
     chain.m_axBindPose.push_back(Kovan_Transform{{b == 0 ? 0.0f : 1.0f, 0, 0}, {}});
   }
-  Kovan_ChunkWriter chunks;
-  Kovan_AnimWriter_AddHskn(chunks, chain);
-  const Kovan_Bytes bytes = chunks.Finish();
-  uint32_t type = 0;
-  std::memcpy(&type, bytes.data(), 4);
-  const uint32_t headerLength = Kovan_ChunkTypeTable_Find(type)->m_uHeaderLength;
-  Kovan_ChunkHeader header;
-  std::memcpy(header.m_auWords, bytes.data(), headerLength);
-  Kovan_Animation_LoadChunkBody(header, bytes.data() + headerLength, bytes.size() - headerLength);
+  Kovan_Bench_LoadSkeleton(chain);
 }
 
 std::unique_ptr<Kovan_Physics_RagdollTemplate> ChainTemplate() {
   Kovan_ToolRagdoll written = Kovan_RagdWriter_Chain(kParts);
   for (Kovan_ToolRagdollPart& part : written.m_axParts) part.m_xHalfExtents = {kRadius, kRadius, kRadius};
-  Kovan_Bytes body = Kovan_RagdWriter_Body(written);
-  Kovan_BufferStream stream(body.data(), body.size());
-  auto ragdoll = std::make_unique<Kovan_Physics_RagdollTemplate>();
-  stream.ReadString(ragdoll->m_xName);
-  ragdoll->Read(stream, written.m_iVersion, static_cast<int64_t>(body.size()) - stream.Tell());
-  return ragdoll;
+  return Kovan_Bench_ReadRagdollTemplate(written);
 }
 
 Kovan_Vector3 RowStart(int row) { return {-5.0f, -2.0f, kRowPitch * static_cast<float>(row)}; }
@@ -107,7 +95,8 @@ std::vector<double> RunScene(bool ragdolls, const Kovan_Physics_RagdollTemplate&
   for (int step = 0; step < kSteps; ++step) {
     const auto start = std::chrono::steady_clock::now();
     Kovan_Physics_UpdateWithFrameTime(kKovanPhysicsStep);
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   Kovan_Physics_Shutdown();
   Kovan_Console_Shutdown();

@@ -83,6 +83,9 @@ class Kovan_Cutscene {
   virtual bool HasSoundtrack() const { return m_bHasSoundtrack; }
   virtual bool HoldsClockForSoundtrack() const { return true; }
   virtual bool GetExtraFlag() const { return m_bExtraFlag; }
+  // A cutscene of the server's own logic plays on the host's cutscene entity; any
+  // other is played by the entity's client object on every machine.
+  virtual bool PlaysOnServer() const { return false; }
   virtual int32_t GetType() const { return 0; }
   virtual void EnableStatistics(bool on);
   // The CUTS body after the name, type and ignored word (which the loader reads).

@@ -7,6 +7,7 @@
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
+#include "engine/cutscene/Kovan_CutsceneEntity.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/fx/Kovan_Beam.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
@@ -14,12 +15,29 @@
 #include "engine/program/Kovan_ShadowLinks.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 namespace {
 
 // Effects a cutscene spawns: every emitter of the template, owned by no entity.
 constexpr uint16_t kSpawnFlags = 15;
+constexpr uint16_t kMsgCutsceneControl = 135;
+constexpr uint16_t kTypeModelEntity = 33;
+constexpr uint16_t kTypeStartedByCutscene = 71;
+
+// A message from `source` to the entity, with a payload of at most one byte.
+void SendToEntity(uint16_t id, uint32_t guid, uint32_t source, uint16_t sourceType, const uint8_t* byte) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, byte != nullptr ? 1 : 0, sourceType, nullptr);
+  if (message == nullptr) return;
+  if (byte != nullptr) message->m_pPayload[0] = *byte;
+  message->m_uDestination = guid;
+  message->m_uSource = source;
+  message->m_uFlags |= kKovanMessageReliable;
+  Kovan_Message_Send(message, true, true);
+}
 
 class EngineCutsceneServices final : public Kovan_CutsceneServices {
  public:
@@ -55,13 +73,41 @@ class EngineCutsceneServices final : public Kovan_CutsceneServices {
     const Kovan_Entity* entity = Kovan_Entity_FindServer(guid);
     return entity != nullptr ? entity->GetType() : 0;
   }
+  // The entity hears that a cutscene takes it (or gives it back) from itself.
+  bool SetEntityCutsceneControl(uint32_t guid, bool hide) override {
+    if (Kovan_Entity_FindServer(guid) == nullptr) return false;
+    const uint8_t flag = hide ? 1 : 0;
+    SendToEntity(kMsgCutsceneControl, guid, guid, 0, &flag);
+    return true;
+  }
+  void SetEntityActive(uint32_t guid, uint16_t type, bool on, bool) override {
+    if (type == kTypeStartedByCutscene) {
+      SendToEntity(kKovanMsgEnable, guid, Kovan_Net_GetLocalPlayerGuid(), kTypeStartedByCutscene, nullptr);
+    } else if (type == kTypeModelEntity) {
+      if (Kovan_Entity* entity = Kovan_Entity_FindServer(guid)) entity->SetEnabled(on);
+    }
+  }
+  void PlaceEntity(uint32_t guid, uint16_t, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                   bool) override {
+    if (Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(guid))
+      entity->SetTransform(position, orientation, true);
+  }
+  void NotifyCutsceneEntity(const char* cutsceneName) override {
+    if (const Kovan_CutsceneEntity* entity = Kovan_CutsceneEntity_FindByName(cutsceneName)) {
+      SendToEntity(kKovanMsgCutsceneAnnounce, entity->GetGuid(), entity->GetGuid(), kKovanTypeCutscene,
+                   nullptr);
+    }
+  }
 
   uint32_t SpawnEffect(uint32_t templateHash, const Kovan_Vector3& position,
                        const Kovan_Matrix33& orientation) override {
     return Kovan_PFX_SpawnEffect(position, orientation, templateHash, nullptr, kSpawnFlags, kKovanNoEntity);
   }
-  bool EffectExists(uint32_t handle) override { return Kovan_PFX_GetEffectTable().FindAlive(handle) != nullptr; }
-  void MoveEffect(uint32_t handle, const Kovan_Vector3& position, const Kovan_Matrix33& orientation, bool) override {
+  bool EffectExists(uint32_t handle) override {
+    return Kovan_PFX_GetEffectTable().FindAlive(handle) != nullptr;
+  }
+  void MoveEffect(uint32_t handle, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                  bool) override {
     Kovan_PFX_GetEffectTable().SetEffectTransform(&handle, position, orientation);
   }
   void StopEffect(uint32_t handle, bool kill) override {

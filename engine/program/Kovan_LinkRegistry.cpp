@@ -147,6 +147,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SoundEvent_Hook", kGame, "Zell_System_Init", nullptr, nullptr},
     {"Kovan_Anim_MessageLink", kGame, "BH_Game_Boot", MoveMessagesFilled, nullptr},
     {"BH_PlayerServices", kGame, "BH_Game_Init", nullptr, nullptr},
+    {"Kovan_FXGroup_SpawnLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     // Not installed: their providers come with later work.
     {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
     {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},
@@ -154,7 +155,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
-    {"Kovan_FXGroup_SpawnLink", kGame, nullptr, nullptr, "the game's effect-group entries and model entity"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/cutscene/Kovan_CutsceneClient.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
@@ -26,6 +27,7 @@
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_DestructibleObject.h"
+#include "game/objects/BH_EffectModel.h"
 #include "game/objects/BH_Door.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
@@ -186,6 +188,7 @@ const Kovan_EntityClientFactories kClientFactories = [] {
   Kovan_EntityClientFactories factories{};
   factories.CreateObjective = BH_ObjectiveClient_CreateFromMessage;
   factories.CreateFromRecord = Kovan_LevelText_CreateClientFromRecord;
+  factories.CreateCutscene = Kovan_CutsceneClient_Create;
   return factories;
 }();
 
@@ -266,6 +269,7 @@ void BH_Hooks_Install() {
   BH_GameFlow_SetCheckpointIdSource(BH_Checkpoint_OfCharacter);
   BH_PopulationLink_Install(&BH_AIZone_PopulationLink());
   BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
+  BH_EffectModel_Install();
 }
 
 void BH_Hooks_Remove() {
@@ -280,4 +284,5 @@ void BH_Hooks_Remove() {
   BH_Checkpoint_Reset();
   BH_PopulationLink_Install(nullptr);
   BH_Explosion_SetAreaDamageHook(nullptr);
+  BH_EffectModel_Remove();
 }

@@ -7,40 +7,26 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/world_types/Kovan_PhysicsPropClientEntity.h"
-#include "tests/physics/ragdoll/Kovan_RagdollTestSupport.h"
-#include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
+#include "tests/worldtypes/Kovan_PhysicsPropTestSupport.h"
 
 namespace {
 
 constexpr uint32_t kClientGuid = 600001;
 
 // A three-bone chain as a ragdoll, the prop made for it and its client entity.
-class PhysicsPropTest : public Kovan_WorldTypesTest {
+class PhysicsPropTest : public Kovan_ChainPropTest {
  protected:
   void SetUp() override {
-    Kovan_WorldTypesTest::SetUp();
-    Kovan_Animation_GetRegistry().Clear();
-    Kovan_ToolSkeleton chain;
-    chain.m_sName = "Chain";
-    chain.m_aiParents = {-1, 0, 1};
-    chain.m_axBindPose = {Kovan_Transform{{0, 0, 0}, {}}, Kovan_Transform{{1, 0, 0}, {}}, Kovan_Transform{{1, 0, 0}, {}}};
-    Kovan_Test_LoadSkeleton(chain);
-    m_xTemplate = Kovan_Test_ReadRagdollTemplate(Kovan_RagdWriter_Chain(3));
+    Kovan_ChainPropTest::SetUp();
     m_pxClient = new Kovan_PhysicsPropClientEntity(kClientGuid);
     m_pxClient->SetInstance(std::make_unique<Kovan_Animation_HierarchyInstance>("Chain"));
-    m_iRagdoll = Kovan_Physics_CreateRagdoll(m_xTemplate.get(), m_pxClient->GetInstance(), {3.0f, -2.0f, 1.0f},
-                                             Kovan_Matrix33::Identity());
+    m_iRagdoll = Kovan_Physics_CreateRagdoll(m_xTemplate.get(), m_pxClient->GetInstance(),
+                                             {3.0f, -2.0f, 1.0f}, Kovan_Matrix33::Identity());
     ASSERT_GE(m_iRagdoll, 0);
     m_uProp = Kovan_PhysicsProp_Create(m_iRagdoll, 999);
     m_pxClient->SetPropId(m_uProp);
   }
-  void TearDown() override {
-    Kovan_PhysicsProp_DestroyAll();
-    Kovan_WorldTypesTest::TearDown();
-    Kovan_Animation_GetRegistry().Clear();
-  }
 
-  std::unique_ptr<Kovan_Physics_RagdollTemplate> m_xTemplate;
   Kovan_PhysicsPropClientEntity* m_pxClient = nullptr;
   int32_t m_iRagdoll = -1;
   uint32_t m_uProp = 0;

@@ -46,8 +46,8 @@ std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Path(std::vector<Kovan_V
   return track;
 }
 
-std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Track(std::vector<float> times, float y, uint32_t flags,
-                                                              std::vector<float> holds) {
+std::unique_ptr<Kovan_SplineTrack> Kovan_CutsceneSample_Track(std::vector<float> times, float y,
+                                                              uint32_t flags, std::vector<float> holds) {
   std::vector<Kovan_Vector3> positions;
   for (float t : times) positions.push_back({t, y, 0.0f});
   return Kovan_CutsceneSample_Path(std::move(positions), std::move(times), flags, std::move(holds));
@@ -193,7 +193,8 @@ std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name
   AddEvent<Kovan_CutsceneEvent_ConsoleVariable>(c, 26, 12.0f)->SetVariable("Render.Shadows.Enable", "0");
   auto* post = AddEvent<Kovan_CutsceneEvent_PostEffect>(c, 27, 12.0f);
   post->SetDuration(3.0f);
-  for (int32_t word = 4; word < kKovanPostEffectWords; ++word) post->Block()[word] = 0x100u + static_cast<uint32_t>(word);
+  for (int32_t word = 4; word < kKovanPostEffectWords; ++word)
+    post->Block()[word] = 0x100u + static_cast<uint32_t>(word);
   AddEvent<Kovan_CutsceneEvent_MixerPreset>(c, 29, 12.25f)->SetPreset(Kovan_Hash_NameNoCase("calm"));
   return cutscene;
 }
@@ -222,6 +223,30 @@ std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Intro() {
   return cutscene;
 }
 
+std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Placed() {
+  // It plays beside the level's own view: the level's first frames stay the player's.
+  constexpr uint32_t kAutoplayLetterboxedSkippable = 0x20Cu | kKovanCutsceneNeverTakesCamera;
+  auto cutscene = std::make_unique<Kovan_Cutscene>("Sample.Placed");
+  Kovan_Cutscene& c = *cutscene;
+  c.SetDuration(kKovanSamplePlacedSeconds);
+  c.SetFlags(kAutoplayLetterboxedSkippable);
+  auto camera = std::make_unique<Kovan_CutsceneCamera>(&c);
+  camera->SetName("Cam");
+  camera->SetTargetName("Loc");
+  camera->AddTrack(Kovan_CutsceneSample_Path({{3.0f, -1.7f, 1.0f}, {4.0f, -1.7f, 2.0f}},
+                                             {0.0f, kKovanSamplePlacedSeconds}));
+  c.AddActor(std::move(camera));
+  auto locator = std::make_unique<Kovan_CutsceneActor>(kKovanActorLocator, &c);
+  locator->SetName("Loc");
+  const Kovan_Vector3 figure{kKovanSampleFigurePosition[0], kKovanSampleFigurePosition[1],
+                             kKovanSampleFigurePosition[2]};
+  locator->AddTrack(Kovan_CutsceneSample_Path({figure, figure}, {0.0f, kKovanSamplePlacedSeconds}));
+  c.AddActor(std::move(locator));
+  AddEvent<Kovan_CutsceneEvent_Subtitle>(c, kKovanEventSubtitle, 0.25f)
+      ->SetSubtitle(Kovan_Hash_NameNoCase("Sample.Line1"), 1.0f);
+  return cutscene;
+}
+
 Kovan_SeedFiles Kovan_CutsceneSample_FuzzSeeds() {
   Kovan_SeedFiles seeds;
   seeds.push_back({"everything", Chunks(*Kovan_CutsceneSample_Everything())});
@@ -231,7 +256,8 @@ Kovan_SeedFiles Kovan_CutsceneSample_FuzzSeeds() {
   locator->SetName("Loc");
   locator->AddTrack(Kovan_CutsceneSample_Track({0.0f, 2.0f, 4.0f}, 0.0f, 1u, {0.5f}));
   small.AddActor(std::move(locator));
-  AddEvent<Kovan_CutsceneEvent_Subtitle>(small, kKovanEventSubtitle, 1.0f)->SetSubtitle(Kovan_Hash_NameNoCase("a"), 0.0f);
+  AddEvent<Kovan_CutsceneEvent_Subtitle>(small, kKovanEventSubtitle, 1.0f)
+      ->SetSubtitle(Kovan_Hash_NameNoCase("a"), 0.0f);
   seeds.push_back({"small", Chunks(small)});
   return seeds;
 }

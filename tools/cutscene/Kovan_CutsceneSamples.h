@@ -33,6 +33,14 @@ std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Everything(const char* name
 // sound "sting" as its soundtrack.
 std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Intro();
 
+// The sample level's placed cutscene "Sample.Placed", which its cutscene entity starts by
+// itself: a second and a half, letterboxed, skippable and autoplaying, a camera looking
+// at a locator on the figure and the subtitle "Sample.Line1" from 0.25 s to 1.25 s. It
+// never takes the view from the player (clear kKovanCutsceneNeverTakesCamera to see it
+// through its camera, letterboxed).
+inline constexpr float kKovanSamplePlacedSeconds = 1.5f;
+std::unique_ptr<Kovan_Cutscene> Kovan_CutsceneSample_Placed();
+
 // Seeds of fuzz_cutscene: the chunk streams of the sample above and of a small
 // cutscene of each actor kind.
 Kovan_SeedFiles Kovan_CutsceneSample_FuzzSeeds();

@@ -8,6 +8,7 @@
 #include "tools/anim/Kovan_AnimFuzzSeeds.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/characters/Kovan_CharacterSeeds.h"
+#include "tools/chunks/Kovan_CutsceneEntityRecordWriter.h"
 #include "tools/chunks/Kovan_PlacedEffectSeeds.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/fonts/Kovan_FontSeeds.h"
@@ -56,6 +57,7 @@ constexpr TargetSeeds kTargets[] = {
     {"game_command_line", Kovan_ProfileSeeds_CommandLines},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},
+    {"cutscene_entity", Kovan_CutsceneEntitySeeds},
     {"movie_file", Kovan_MovieSeeds_MovieFiles},
     {"entity_record", Kovan_WorldSeeds_EntityRecord},
     {"logic_records", Kovan_WorldSeeds_LogicRecords},

@@ -38,6 +38,7 @@
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleShadows.h"
+#include "tools/sample/Kovan_SampleWorldProps.h"
 #include "tools/sample/Kovan_SampleMenus.h"
 #include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/sample/Kovan_SampleModel.h"
@@ -328,6 +329,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleCombat_AddEntities(chunks);
   Kovan_SamplePlacedEffects_AddEntities(chunks);
   Kovan_SampleShadows_AddEntities(chunks);
+  Kovan_SampleWorldProps_AddEntities(chunks);
   AddLevelState(chunks);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
