@@ -12,6 +12,7 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxBands.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 #include "platform/gfx/Kovan_GfxSampler.h"
 #include "platform/gfx/Kovan_GfxVector.h"
 
@@ -1129,8 +1130,10 @@ class RoutineShader {
 // bands start, so that making a view there only reads.
 struct RoutineViews {
   const Pipeline* pipeline = nullptr;
-  uint32_t made = 0;  // bit k: views[k] is made
+  uint32_t made = 0;       // bit k: views[k] is made
+  uint32_t madeDepth = 0;  // bit k: depths[k] is made
   Kovan_GfxTextureView views[Kovan_D3D_SamplerCount];
+  Kovan_GfxDepthView depths[Kovan_D3D_SamplerCount];
 
   const Kovan_GfxTextureView& Of(uint32_t stage) {
     if ((made & (1u << stage)) == 0) {
@@ -1138,6 +1141,13 @@ struct RoutineViews {
       made |= 1u << stage;
     }
     return views[stage];
+  }
+  const Kovan_GfxDepthView& DepthOf(uint32_t stage) {
+    if ((madeDepth & (1u << stage)) == 0) {
+      depths[stage] = Kovan_Gfx_DepthViewOfStage(*pipeline, stage);
+      madeDepth |= 1u << stage;
+    }
+    return depths[stage];
   }
 };
 
@@ -1152,6 +1162,7 @@ class RoutineViewsScope {
     RoutineViews& views = ThreadRoutineViews();
     views.pipeline = &pipeline;
     views.made = 0;
+    views.madeDepth = 0;
   }
   ~RoutineViewsScope() { ThreadRoutineViews().pipeline = nullptr; }
   RoutineViewsScope(const RoutineViewsScope&) = delete;
@@ -1572,6 +1583,13 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
   Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(RoutineView(pipeline, stage), u, v), out);
+}
+
+float Kovan_Gfx_SampleDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v) {
+  RoutineViews& views = ThreadRoutineViews();
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount)
+    return Kovan_Gfx_SampleDepthView(views.DepthOf(stage), u, v);
+  return Kovan_Gfx_SampleDepthView(Kovan_Gfx_DepthViewOfStage(pipeline, stage), u, v);
 }
 
 void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,

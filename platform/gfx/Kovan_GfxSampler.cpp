@@ -195,6 +195,18 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
 }
 
+// SampleLinear, with the texels read straight from their rows when all four lie inside the
+// level (addressing leaves those indices as they are).
+[[gnu::always_inline]] inline uint32_t SampleLinearInside(const Kovan_GfxTextureView& view, int64_t tu,
+                                                          int64_t tv) {
+  const Tap u = LinearTap(tu), v = LinearTap(tv);
+  if (u.index < 0 || u.index + 1 >= view.width || v.index < 0 || v.index + 1 >= view.height)
+    return SampleLinear(view, tu, tv);
+  const uint32_t* row0 = TexelRow(view, static_cast<int32_t>(v.index)) + u.index;
+  const uint32_t* row1 = row0 + view.width;
+  return Bilinear(row0[0], row0[1], row1[0], row1[1], u.weight, v.weight);
+}
+
 // A level whose two addressings wrap and whose sizes are powers of two: AddressIndex is
 // then a mask on each axis.
 bool WrapsByMasks(const Kovan_GfxTextureView& view) {
@@ -287,7 +299,7 @@ void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, co
                         [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
   if (view.linear)
     return SampleEachAt(view, u, v, step, count, out,
-                        [](View at, int64_t tu, int64_t tv) { return SampleLinear(at, tu, tv); });
+                        [](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
   if (masks)
     return SampleEachAt(view, u, v, step, count, out,
                         [](View at, int64_t tu, int64_t tv) { return SampleMaskedPoint(at, tu, tv); });

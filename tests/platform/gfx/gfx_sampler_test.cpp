@@ -27,6 +27,7 @@ const Level kLevels[] = {
     {"wrapped power of two, point", 32, 4, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, false, false},
     {"wrapped by division, bilinear", 12, 10, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, true, false},
     {"one axis clamped, bilinear", 16, 16, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP, true, false},
+    {"clamped render target size, bilinear", 20, 12, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, true, false},
     {"bordered, point", 8, 8, D3DTADDRESS_BORDER, D3DTADDRESS_WRAP, false, false},
     {"one word", 4, 4, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, true, true},
     {"no texture", 0, 0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, true, false},
