@@ -1566,6 +1566,11 @@ void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]) {
   out[3] = kUnitOfByte[(argb >> 24) & 0xFF];
 }
 
+void Kovan_Gfx_UnpackChannel(const uint32_t* words, int32_t count, int32_t component, float* out) {
+  const int shift = component == 3 ? 24 : 16 - 8 * component;
+  for (int32_t i = 0; i < count; ++i) out[i] = kUnitOfByte[(words[i] >> shift) & 0xFF];
+}
+
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba); }
 
 namespace {

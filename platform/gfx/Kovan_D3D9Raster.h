@@ -101,6 +101,9 @@ void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t 
 // ARGB word <-> RGBA floats.
 void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]);
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]);
+// Component `component` (0 red, 1 green, 2 blue, 3 alpha, as Kovan_Gfx_UnpackColour
+// orders them) of each of `count` ARGB words, as Kovan_Gfx_UnpackColour gives it.
+void Kovan_Gfx_UnpackChannel(const uint32_t* words, int32_t count, int32_t component, float* out);
 
 // Decodes vertex `index` of the vertex data through the pipeline's FVF or declaration.
 struct Kovan_GfxVertexSource {

@@ -78,10 +78,9 @@ void Extract(const Constants& c, const PixelReads& reads, float e[4]) {
   for (int32_t i = 0; i < 4; ++i) e[i] += std::clamp(reads.last[i] * (1.0f - c.accumulationFade), 0.0f, 1.0f);
 }
 
-// The pixel at (u, v) from what it read.
-void Shade(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, const PixelReads& reads, float u,
-           float v, float out[4]) {
-  ReadColour(c, reads, out);
+// The pixel at (u, v) from the colour its taps made and last frame's bloom.
+void Finish(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, const PixelReads& reads, float u,
+            float v, float out[4]) {
   if (c.extract != 0.0f) {
     Extract(c, reads, out);
   } else {
@@ -100,9 +99,6 @@ Constants ConstantsOf(const IDirect3DDevice9::Pipeline& pipeline) {
   return c;
 }
 
-// How many of the taps a pixel reads: four along the blur, else one.
-size_t TapCount(const Constants& c) { return c.blur == 0.0f ? 1 : std::size(kTaps); }
-
 void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   const Constants c = ConstantsOf(pipeline);
   const float u = in.texcoord[0][0];
@@ -116,7 +112,8 @@ void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   }
   if (c.extract != 0.0f && c.accumulate != 0.0f)
     Kovan_Gfx_Sample(pipeline, 1, u + c.secondaryOffset[0], v + c.secondaryOffset[1], reads.last);
-  Shade(c, pipeline, reads, u, v, out);
+  ReadColour(c, reads, out);
+  Finish(c, pipeline, reads, u, v, out);
 }
 
 // The words of `stage` at each pixel's coordinate moved by (du, dv), as the pixel routine
@@ -140,28 +137,56 @@ void SampleMoved(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, con
   Kovan_Gfx_SampleWords(pipeline, stage, moved, 0, 1, row.count, words.data());
 }
 
-// BloomPixel a row at a time: each tap sampled across the row in one pass.
+// ReadColour across a row, a channel at a time: the same sums in the same order.
+void ReadColourRow(const Constants& c, const std::vector<uint32_t>* taps, int32_t count, float* const out[4]) {
+  thread_local std::vector<float> tap;
+  tap.resize(static_cast<size_t>(count));
+  for (int32_t channel = 0; channel < 4; ++channel) {
+    float* colour = out[channel];
+    if (c.blur == 0.0f) {
+      Kovan_Gfx_UnpackChannel(taps[0].data(), count, channel, colour);
+      if (channel == 3) std::fill_n(colour, count, 1.0f);
+      continue;
+    }
+    std::fill_n(colour, count, 0.0f);
+    for (size_t k = 0; k < std::size(kTaps); ++k) {
+      Kovan_Gfx_UnpackChannel(taps[k].data(), count, channel, tap.data());
+      for (int32_t i = 0; i < count; ++i) colour[i] += 0.25f * tap[static_cast<size_t>(i)];
+    }
+    if (channel == 3)
+      for (int32_t i = 0; i < count; ++i) colour[i] *= c.tapAlphaScale;
+  }
+}
+
+// BloomPixel a row at a time: each tap sampled across the row in one pass, and the passes
+// that neither extract nor read depths (the blurs and the composite) finished a channel at
+// a time as Finish finishes them.
 void BloomRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
   const Constants c = ConstantsOf(pipeline);
   thread_local std::vector<uint32_t> taps[std::size(kTaps)], last;
-  const size_t tapCount = TapCount(c);
-  if (tapCount == 1) {
+  if (c.blur == 0.0f) {
     taps[0].resize(static_cast<size_t>(row.count));
     Kovan_Gfx_SampleWords(pipeline, 0, row.texcoord[0], 0, 1, row.count, taps[0].data());
   } else {
-    for (size_t k = 0; k < tapCount; ++k)
+    for (size_t k = 0; k < std::size(kTaps); ++k)
       SampleMoved(pipeline, 0, row, kTaps[k] * c.uvOffset[0], kTaps[k] * c.uvOffset[1], taps[k]);
+  }
+  ReadColourRow(c, taps, row.count, out);
+  if (c.extract == 0.0f && c.nearField == 0.0f) {
+    for (int32_t channel = 0; channel < 4; ++channel)
+      for (int32_t i = 0; i < row.count; ++i)
+        out[channel][i] = std::clamp(out[channel][i] * c.output[channel], 0.0f, 1.0f);
+    return;
   }
   const bool readsLast = c.extract != 0.0f && c.accumulate != 0.0f;
   if (readsLast) SampleMoved(pipeline, 1, row, c.secondaryOffset[0], c.secondaryOffset[1], last);
   const Kovan_GfxRowAttribute& at = row.texcoord[0];
   for (int32_t i = 0; i < row.count; ++i) {
-    const auto pixel = static_cast<size_t>(i);
     PixelReads reads;
-    for (size_t k = 0; k < tapCount; ++k) Kovan_Gfx_UnpackColour(taps[k][pixel], reads.taps[k]);
-    if (readsLast) Kovan_Gfx_UnpackColour(last[pixel], reads.last);
+    if (readsLast) Kovan_Gfx_UnpackColour(last[static_cast<size_t>(i)], reads.last);
     float colour[4];
-    Shade(c, pipeline, reads, at.At(0, i), at.At(1, i), colour);
+    for (int32_t channel = 0; channel < 4; ++channel) colour[channel] = out[channel][i];
+    Finish(c, pipeline, reads, at.At(0, i), at.At(1, i), colour);
     for (int32_t channel = 0; channel < 4; ++channel) out[channel][i] = colour[channel];
   }
 }
