@@ -1604,6 +1604,13 @@ void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t 
                          coordinates.values[vComponent], coordinates.step, count, out);
 }
 
+void Kovan_Gfx_SampleTapWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                              const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
+                              int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]) {
+  Kovan_Gfx_SampleTapsAt(RoutineView(pipeline, stage), coordinates.values[uComponent],
+                         coordinates.values[vComponent], coordinates.step, count, taps, out);
+}
+
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,
                            UINT index, Kovan_GfxVertexInput* vertex) {
   std::vector<D3DVERTEXELEMENT9> fvfElements;

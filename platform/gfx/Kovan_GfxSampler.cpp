@@ -246,6 +246,49 @@ void SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float*
   }
 }
 
+// Pixel i's words at its taps, by `sample`. Taps that all keep u, or all keep v (an
+// offset of zero, of either sign, leaves the fixed-point coordinate as it is), share its
+// conversion.
+template <typename Sample>
+void SampleTapsAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step, int32_t count,
+                  const Kovan_GfxTaps& taps, uint32_t* const out[], Sample sample) {
+  const double width = view.width, height = view.height;
+  bool keepU = true, keepV = true;
+  for (int32_t k = 0; k < taps.count; ++k) {
+    keepU = keepU && taps.du[k] == 0.0f;
+    keepV = keepV && taps.dv[k] == 0.0f;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i) * static_cast<size_t>(step);
+    const float pu = u[at], pv = v[at];
+    if (keepV) {
+      const int64_t tv = FixedTexels(static_cast<double>(pv) * height);
+      for (int32_t k = 0; k < taps.count; ++k)
+        out[k][i] = sample(view, FixedTexels(static_cast<double>(pu + taps.du[k]) * width), tv);
+    } else if (keepU) {
+      const int64_t tu = FixedTexels(static_cast<double>(pu) * width);
+      for (int32_t k = 0; k < taps.count; ++k)
+        out[k][i] = sample(view, tu, FixedTexels(static_cast<double>(pv + taps.dv[k]) * height));
+    } else {
+      for (int32_t k = 0; k < taps.count; ++k)
+        out[k][i] = sample(view, FixedTexels(static_cast<double>(pu + taps.du[k]) * width),
+                           FixedTexels(static_cast<double>(pv + taps.dv[k]) * height));
+    }
+  }
+}
+
+// Calls loop(sample) with the view's sampler as a lambda, so that each loop has it inlined.
+template <typename Loop>
+void WithSampler(const Kovan_GfxTextureView& view, Loop loop) {
+  using View = const Kovan_GfxTextureView&;
+  const bool masks = WrapsByMasks(view);
+  if (view.linear && masks)
+    return loop([](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
+  if (view.linear) return loop([](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
+  if (masks) return loop([](View at, int64_t tu, int64_t tv) { return SampleMaskedPoint(at, tu, tv); });
+  loop([](View at, int64_t tu, int64_t tv) { return SamplePoint(at, tu, tv); });
+}
+
 }  // namespace
 
 Kovan_GfxTextureView Kovan_Gfx_ViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage) {
@@ -291,20 +334,17 @@ void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, co
     std::fill_n(out, count, Kovan_Gfx_SampleFixed(view, 0, 0));
     return;
   }
-  // Lambdas, so that each loop has its sampler inlined.
-  using View = const Kovan_GfxTextureView&;
-  const bool masks = WrapsByMasks(view);
-  if (view.linear && masks)
-    return SampleEachAt(view, u, v, step, count, out,
-                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
-  if (view.linear)
-    return SampleEachAt(view, u, v, step, count, out,
-                        [](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
-  if (masks)
-    return SampleEachAt(view, u, v, step, count, out,
-                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedPoint(at, tu, tv); });
-  SampleEachAt(view, u, v, step, count, out,
-               [](View at, int64_t tu, int64_t tv) { return SamplePoint(at, tu, tv); });
+  WithSampler(view, [&](auto sample) { SampleEachAt(view, u, v, step, count, out, sample); });
+}
+
+void Kovan_Gfx_SampleTapsAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
+                            int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]) {
+  if (count <= 0) return;
+  if (view.texels == nullptr || view.uniform) {
+    for (int32_t k = 0; k < taps.count; ++k) std::fill_n(out[k], count, Kovan_Gfx_SampleFixed(view, 0, 0));
+    return;
+  }
+  WithSampler(view, [&](auto sample) { SampleTapsAt(view, u, v, step, count, taps, out, sample); });
 }
 
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

@@ -116,27 +116,6 @@ void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   Finish(c, pipeline, reads, u, v, out);
 }
 
-// The words of `stage` at each pixel's coordinate moved by (du, dv), as the pixel routine
-// moves it.
-void SampleMoved(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const Kovan_GfxPixelRow& row,
-                 float du, float dv, std::vector<uint32_t>& words) {
-  thread_local std::vector<float> u, v;
-  const auto count = static_cast<size_t>(row.count);
-  u.resize(count);
-  v.resize(count);
-  const Kovan_GfxRowAttribute& at = row.texcoord[0];
-  for (size_t i = 0; i < count; ++i) {
-    u[i] = at.At(0, static_cast<int32_t>(i)) + du;
-    v[i] = at.At(1, static_cast<int32_t>(i)) + dv;
-  }
-  Kovan_GfxRowAttribute moved;
-  moved.values[0] = u.data();
-  moved.values[1] = v.data();
-  moved.step = 1;
-  words.resize(count);
-  Kovan_Gfx_SampleWords(pipeline, stage, moved, 0, 1, row.count, words.data());
-}
-
 // ReadColour across a row, a channel at a time: the same sums in the same order.
 void ReadColourRow(const Constants& c, const std::vector<uint32_t>* taps, int32_t count, float* const out[4]) {
   thread_local std::vector<float> tap;
@@ -164,12 +143,19 @@ void ReadColourRow(const Constants& c, const std::vector<uint32_t>* taps, int32_
 void BloomRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
   const Constants c = ConstantsOf(pipeline);
   thread_local std::vector<uint32_t> taps[std::size(kTaps)], last;
+  for (std::vector<uint32_t>& words : taps) words.resize(static_cast<size_t>(row.count));
   if (c.blur == 0.0f) {
-    taps[0].resize(static_cast<size_t>(row.count));
     Kovan_Gfx_SampleWords(pipeline, 0, row.texcoord[0], 0, 1, row.count, taps[0].data());
   } else {
-    for (size_t k = 0; k < std::size(kTaps); ++k)
-      SampleMoved(pipeline, 0, row, kTaps[k] * c.uvOffset[0], kTaps[k] * c.uvOffset[1], taps[k]);
+    Kovan_GfxTaps along;
+    along.count = static_cast<int32_t>(std::size(kTaps));
+    uint32_t* words[std::size(kTaps)];
+    for (size_t k = 0; k < std::size(kTaps); ++k) {
+      along.du[k] = kTaps[k] * c.uvOffset[0];
+      along.dv[k] = kTaps[k] * c.uvOffset[1];
+      words[k] = taps[k].data();
+    }
+    Kovan_Gfx_SampleTapWords(pipeline, 0, row.texcoord[0], 0, 1, row.count, along, words);
   }
   ReadColourRow(c, taps, row.count, out);
   if (c.extract == 0.0f && c.nearField == 0.0f) {
@@ -179,7 +165,15 @@ void BloomRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pi
     return;
   }
   const bool readsLast = c.extract != 0.0f && c.accumulate != 0.0f;
-  if (readsLast) SampleMoved(pipeline, 1, row, c.secondaryOffset[0], c.secondaryOffset[1], last);
+  if (readsLast) {
+    Kovan_GfxTaps secondary;
+    secondary.count = 1;
+    secondary.du[0] = c.secondaryOffset[0];
+    secondary.dv[0] = c.secondaryOffset[1];
+    last.resize(static_cast<size_t>(row.count));
+    uint32_t* words[] = {last.data()};
+    Kovan_Gfx_SampleTapWords(pipeline, 1, row.texcoord[0], 0, 1, row.count, secondary, words);
+  }
   const Kovan_GfxRowAttribute& at = row.texcoord[0];
   for (int32_t i = 0; i < row.count; ++i) {
     PixelReads reads;
