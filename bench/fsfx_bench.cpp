@@ -1,7 +1,9 @@
 // The full-screen effects: every pass that exists drawn at 1280 x 720 on the software device
 // beside a plain full-screen copy of the same target (BM_FullScreenCopy), the blur beside a
 // plain separable tent blur in C++ over the same pixels, and merging 10,000 draw ranges
-// beside std::sort and one linear merge of the same ranges.
+// beside std::sort and one linear merge of the same ranges. The bloom is also drawn through
+// the device's one-pixel reference path (BM_BloomOnePixelReference: every pixel shaded
+// alone on the drawing thread), which writes the very pixels BM_Pass/10 writes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
 #include "engine/render/fsfx/Kovan_Render_IndexRangeMerger.h"
+#include "platform/gfx/Kovan_D3D9Control.h"
 
 namespace {
 
@@ -108,6 +111,23 @@ BENCHMARK(BM_Pass)
     ->Arg(kKovanFsfxDoubleVision)
     ->Arg(kKovanFsfxFishEye)
     ->Unit(benchmark::kMillisecond);
+
+void BM_BloomOnePixelReference(benchmark::State& state) {
+  Screen screen;
+  if (!screen.Ready()) return state.SkipWithError("no device");
+  Kovan_GfxControl& control = Kovan_Gfx_GetControl();
+  const Kovan_GfxControl kept = control;
+  control.scalarOutput = true;
+  control.bandThreads = 0;
+  std::unique_ptr<Kovan_Fsfx_Element> element = DrawingElement(kKovanFsfxBloom);
+  for (auto _ : state) {
+    element->Render(1.0f);
+    Kovan_PC_FlushAllBatches();
+  }
+  control.scalarOutput = kept.scalarOutput;
+  control.bandThreads = kept.bandThreads;
+}
+BENCHMARK(BM_BloomOnePixelReference)->Unit(benchmark::kMillisecond);
 
 // The default blur's kernel at this width, run as two plain passes over 8-bit pixels.
 void BM_PlainSeparableBlur(benchmark::State& state) {

@@ -12,6 +12,7 @@
 
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxBands.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
 #include "platform/gfx/Kovan_GfxSampler.h"
 #include "platform/gfx/Kovan_GfxVector.h"
 
@@ -1129,8 +1130,10 @@ class RoutineShader {
 // bands start, so that making a view there only reads.
 struct RoutineViews {
   const Pipeline* pipeline = nullptr;
-  uint32_t made = 0;  // bit k: views[k] is made
+  uint32_t made = 0;       // bit k: views[k] is made
+  uint32_t madeDepth = 0;  // bit k: depths[k] is made
   Kovan_GfxTextureView views[Kovan_D3D_SamplerCount];
+  Kovan_GfxDepthView depths[Kovan_D3D_SamplerCount];
 
   const Kovan_GfxTextureView& Of(uint32_t stage) {
     if ((made & (1u << stage)) == 0) {
@@ -1138,6 +1141,13 @@ struct RoutineViews {
       made |= 1u << stage;
     }
     return views[stage];
+  }
+  const Kovan_GfxDepthView& DepthOf(uint32_t stage) {
+    if ((madeDepth & (1u << stage)) == 0) {
+      depths[stage] = Kovan_Gfx_DepthViewOfStage(*pipeline, stage);
+      madeDepth |= 1u << stage;
+    }
+    return depths[stage];
   }
 };
 
@@ -1152,6 +1162,7 @@ class RoutineViewsScope {
     RoutineViews& views = ThreadRoutineViews();
     views.pipeline = &pipeline;
     views.made = 0;
+    views.madeDepth = 0;
   }
   ~RoutineViewsScope() { ThreadRoutineViews().pipeline = nullptr; }
   RoutineViewsScope(const RoutineViewsScope&) = delete;
@@ -1555,6 +1566,11 @@ void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]) {
   out[3] = kUnitOfByte[(argb >> 24) & 0xFF];
 }
 
+void Kovan_Gfx_UnpackChannel(const uint32_t* words, int32_t count, int32_t component, float* out) {
+  const int shift = component == 3 ? 24 : 16 - 8 * component;
+  for (int32_t i = 0; i < count; ++i) out[i] = kUnitOfByte[(words[i] >> shift) & 0xFF];
+}
+
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba); }
 
 namespace {
@@ -1574,11 +1590,25 @@ void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage
   Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(RoutineView(pipeline, stage), u, v), out);
 }
 
+float Kovan_Gfx_SampleDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v) {
+  RoutineViews& views = ThreadRoutineViews();
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount)
+    return Kovan_Gfx_SampleDepthView(views.DepthOf(stage), u, v);
+  return Kovan_Gfx_SampleDepthView(Kovan_Gfx_DepthViewOfStage(pipeline, stage), u, v);
+}
+
 void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
                            const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
                            int32_t count, uint32_t* out) {
   Kovan_Gfx_SampleEachAt(RoutineView(pipeline, stage), coordinates.values[uComponent],
                          coordinates.values[vComponent], coordinates.step, count, out);
+}
+
+void Kovan_Gfx_SampleTapWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                              const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
+                              int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]) {
+  Kovan_Gfx_SampleTapsAt(RoutineView(pipeline, stage), coordinates.values[uComponent],
+                         coordinates.values[vComponent], coordinates.step, count, taps, out);
 }
 
 bool Kovan_Gfx_FetchVertex(const IDirect3DDevice9::Pipeline& pipeline, const Kovan_GfxVertexSource& source,

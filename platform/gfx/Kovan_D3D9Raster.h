@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/gfx/Kovan_D3D9Device.h"
+#include "platform/gfx/Kovan_GfxSampler.h"
 
 struct Kovan_GfxVertexInput {
   float position[4] = {0, 0, 0, 1};
@@ -98,9 +99,19 @@ void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t 
                            const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
                            int32_t count, uint32_t* out);
 
+// The words of sampler `stage` at the taps around a row routine's pixels 0 .. count-1
+// (coordinates as for Kovan_Gfx_SampleWords), out[k][i] for tap k of pixel i: each the word
+// Kovan_Gfx_Sample unpacks at (u + taps.du[k], v + taps.dv[k]).
+void Kovan_Gfx_SampleTapWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                              const Kovan_GfxRowAttribute& coordinates, int32_t uComponent, int32_t vComponent,
+                              int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]);
+
 // ARGB word <-> RGBA floats.
 void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]);
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]);
+// Component `component` (0 red, 1 green, 2 blue, 3 alpha, as Kovan_Gfx_UnpackColour
+// orders them) of each of `count` ARGB words, as Kovan_Gfx_UnpackColour gives it.
+void Kovan_Gfx_UnpackChannel(const uint32_t* words, int32_t count, int32_t component, float* out);
 
 // Decodes vertex `index` of the vertex data through the pipeline's FVF or declaration.
 struct Kovan_GfxVertexSource {

@@ -184,10 +184,19 @@ const IDirect3DSurface9::Decoded& IDirect3DSurface9::DecodedTexels() {
   if (m_xDecoded.current) return m_xDecoded;
   const UINT width = m_xDesc.Width, height = m_xDesc.Height;
   m_xDecoded.texels.resize(static_cast<size_t>(width) * height);
-  for (UINT y = 0; y < height; ++y)
-    for (UINT x = 0; x < width; ++x)
-      m_xDecoded.texels[static_cast<size_t>(y) * width + x] =
-          Kovan_GfxTexel_Fetch(m_xDesc.Format, m_axBits.data(), m_uPitch, x, y);
+  for (UINT y = 0; y < height; ++y) {
+    uint32_t* row = m_xDecoded.texels.data() + static_cast<size_t>(y) * width;
+    const uint8_t* bits = m_axBits.data() + static_cast<size_t>(y) * m_uPitch;
+    // The targets' formats, sampled again after every pass that draws them, hold their words
+    // as they are (the fetch's, row by row).
+    if (m_xDesc.Format == D3DFMT_A8R8G8B8 || m_xDesc.Format == D3DFMT_X8R8G8B8) {
+      std::memcpy(row, bits, static_cast<size_t>(width) * sizeof(uint32_t));
+      if (m_xDesc.Format == D3DFMT_X8R8G8B8)
+        for (UINT x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+      continue;
+    }
+    for (UINT x = 0; x < width; ++x) row[x] = Kovan_GfxTexel_Fetch(m_xDesc.Format, m_axBits.data(), m_uPitch, x, y);
+  }
   const std::vector<uint32_t>& texels = m_xDecoded.texels;
   m_xDecoded.uniform =
       std::all_of(texels.begin(), texels.end(), [&](uint32_t t) { return t == texels.front(); });

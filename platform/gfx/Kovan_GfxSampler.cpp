@@ -195,6 +195,18 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
   return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], u.weight, v.weight);
 }
 
+// SampleLinear, with the texels read straight from their rows when all four lie inside the
+// level (addressing leaves those indices as they are).
+[[gnu::always_inline]] inline uint32_t SampleLinearInside(const Kovan_GfxTextureView& view, int64_t tu,
+                                                          int64_t tv) {
+  const Tap u = LinearTap(tu), v = LinearTap(tv);
+  if (u.index < 0 || u.index + 1 >= view.width || v.index < 0 || v.index + 1 >= view.height)
+    return SampleLinear(view, tu, tv);
+  const uint32_t* row0 = TexelRow(view, static_cast<int32_t>(v.index)) + u.index;
+  const uint32_t* row1 = row0 + view.width;
+  return Bilinear(row0[0], row0[1], row1[0], row1[1], u.weight, v.weight);
+}
+
 // A level whose two addressings wrap and whose sizes are powers of two: AddressIndex is
 // then a mask on each axis.
 bool WrapsByMasks(const Kovan_GfxTextureView& view) {
@@ -232,6 +244,49 @@ void SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float*
     out[i] = sample(view, FixedTexels(static_cast<double>(u[at]) * width),
                     FixedTexels(static_cast<double>(v[at]) * height));
   }
+}
+
+// Pixel i's words at its taps, by `sample`. Taps that all keep u, or all keep v (an
+// offset of zero, of either sign, leaves the fixed-point coordinate as it is), share its
+// conversion.
+template <typename Sample>
+void SampleTapsAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step, int32_t count,
+                  const Kovan_GfxTaps& taps, uint32_t* const out[], Sample sample) {
+  const double width = view.width, height = view.height;
+  bool keepU = true, keepV = true;
+  for (int32_t k = 0; k < taps.count; ++k) {
+    keepU = keepU && taps.du[k] == 0.0f;
+    keepV = keepV && taps.dv[k] == 0.0f;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i) * static_cast<size_t>(step);
+    const float pu = u[at], pv = v[at];
+    if (keepV) {
+      const int64_t tv = FixedTexels(static_cast<double>(pv) * height);
+      for (int32_t k = 0; k < taps.count; ++k)
+        out[k][i] = sample(view, FixedTexels(static_cast<double>(pu + taps.du[k]) * width), tv);
+    } else if (keepU) {
+      const int64_t tu = FixedTexels(static_cast<double>(pu) * width);
+      for (int32_t k = 0; k < taps.count; ++k)
+        out[k][i] = sample(view, tu, FixedTexels(static_cast<double>(pv + taps.dv[k]) * height));
+    } else {
+      for (int32_t k = 0; k < taps.count; ++k)
+        out[k][i] = sample(view, FixedTexels(static_cast<double>(pu + taps.du[k]) * width),
+                           FixedTexels(static_cast<double>(pv + taps.dv[k]) * height));
+    }
+  }
+}
+
+// Calls loop(sample) with the view's sampler as a lambda, so that each loop has it inlined.
+template <typename Loop>
+void WithSampler(const Kovan_GfxTextureView& view, Loop loop) {
+  using View = const Kovan_GfxTextureView&;
+  const bool masks = WrapsByMasks(view);
+  if (view.linear && masks)
+    return loop([](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
+  if (view.linear) return loop([](View at, int64_t tu, int64_t tv) { return SampleLinearInside(at, tu, tv); });
+  if (masks) return loop([](View at, int64_t tu, int64_t tv) { return SampleMaskedPoint(at, tu, tv); });
+  loop([](View at, int64_t tu, int64_t tv) { return SamplePoint(at, tu, tv); });
 }
 
 }  // namespace
@@ -279,20 +334,17 @@ void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, co
     std::fill_n(out, count, Kovan_Gfx_SampleFixed(view, 0, 0));
     return;
   }
-  // Lambdas, so that each loop has its sampler inlined.
-  using View = const Kovan_GfxTextureView&;
-  const bool masks = WrapsByMasks(view);
-  if (view.linear && masks)
-    return SampleEachAt(view, u, v, step, count, out,
-                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedLinear(at, tu, tv); });
-  if (view.linear)
-    return SampleEachAt(view, u, v, step, count, out,
-                        [](View at, int64_t tu, int64_t tv) { return SampleLinear(at, tu, tv); });
-  if (masks)
-    return SampleEachAt(view, u, v, step, count, out,
-                        [](View at, int64_t tu, int64_t tv) { return SampleMaskedPoint(at, tu, tv); });
-  SampleEachAt(view, u, v, step, count, out,
-               [](View at, int64_t tu, int64_t tv) { return SamplePoint(at, tu, tv); });
+  WithSampler(view, [&](auto sample) { SampleEachAt(view, u, v, step, count, out, sample); });
+}
+
+void Kovan_Gfx_SampleTapsAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
+                            int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]) {
+  if (count <= 0) return;
+  if (view.texels == nullptr || view.uniform) {
+    for (int32_t k = 0; k < taps.count; ++k) std::fill_n(out[k], count, Kovan_Gfx_SampleFixed(view, 0, 0));
+    return;
+  }
+  WithSampler(view, [&](auto sample) { SampleTapsAt(view, u, v, step, count, taps, out, sample); });
 }
 
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

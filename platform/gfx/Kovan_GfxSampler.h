@@ -43,6 +43,19 @@ uint32_t Kovan_Gfx_SampleAt(const Kovan_GfxTextureView& view, float u, float v);
 void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
                             int32_t count, uint32_t* out);
 
+// Up to four taps around a pixel's coordinate (u, v): tap k at (u + du[k], v + dv[k]).
+struct Kovan_GfxTaps {
+  static constexpr int32_t kMost = 4;
+  int32_t count = 0;
+  float du[kMost] = {};
+  float dv[kMost] = {};
+};
+
+// Pixel i of count's words at its taps, out[k][i] for tap k, around (u[i * step],
+// v[i * step]): the words Kovan_Gfx_SampleAt gives at (u + du[k], v + dv[k]).
+void Kovan_Gfx_SampleTapsAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
+                            int32_t count, const Kovan_GfxTaps& taps, uint32_t* const out[]);
+
 // Pixels 0 .. count-1 of a row, pixel i sampled at (tu + i du, tv + i dv): the words
 // Kovan_Gfx_SampleFixed gives.
 void Kovan_Gfx_SampleRow(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, int64_t du, int64_t dv,

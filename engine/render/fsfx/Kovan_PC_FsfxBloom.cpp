@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
@@ -47,45 +49,40 @@ struct Constants {
 };
 static_assert(sizeof(Constants) == 24 * sizeof(float));
 
-void Read(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, float out[4]) {
-  Kovan_Gfx_Sample(pipeline, stage, u, v, out);
-}
+// The colours one pixel reads: its four taps along the blur (or its one texel, in the
+// first) and last frame's bloom, sampled by the pixel routine one at a time and by the
+// row routine a row at once.
+struct PixelReads {
+  float taps[std::size(kTaps)][4] = {};
+  float last[4] = {};
+};
 
-void ReadColour(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, float u, float v,
-                float colour[4]) {
+void ReadColour(const Constants& c, const PixelReads& reads, float colour[4]) {
   if (c.blur == 0.0f) {
-    Read(pipeline, 0, u, v, colour);
+    std::copy_n(reads.taps[0], 4, colour);
     colour[3] = 1.0f;
     return;
   }
   std::fill(colour, colour + 4, 0.0f);
-  for (float k : kTaps) {
-    float tap[4];
-    Read(pipeline, 0, u + k * c.uvOffset[0], v + k * c.uvOffset[1], tap);
+  for (const float* tap : reads.taps)
     for (int32_t i = 0; i < 4; ++i) colour[i] += 0.25f * tap[i];
-  }
   colour[3] *= c.tapAlphaScale;
 }
 
-void Extract(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, float u, float v, float e[4]) {
+void Extract(const Constants& c, const PixelReads& reads, float e[4]) {
   for (int32_t i = 0; i < 4; ++i) e[i] = std::clamp(e[i] - c.threshold[i], 0.0f, 1.0f) * c.inputScale;
   const float grey = (e[0] + e[1] + e[2]) * 0.3333f;
   const float base[4] = {grey, grey, grey, 1.0f};
   for (int32_t i = 0; i < 4; ++i) e[i] = base[i] + c.saturation * (e[i] - base[i]);
   if (c.accumulate == 0.0f) return;
-  float last[4];
-  Read(pipeline, 1, u + c.secondaryOffset[0], v + c.secondaryOffset[1], last);
-  for (int32_t i = 0; i < 4; ++i) e[i] += std::clamp(last[i] * (1.0f - c.accumulationFade), 0.0f, 1.0f);
+  for (int32_t i = 0; i < 4; ++i) e[i] += std::clamp(reads.last[i] * (1.0f - c.accumulationFade), 0.0f, 1.0f);
 }
 
-void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  Constants c;
-  std::memcpy(static_cast<void*>(&c), pipeline.pixelConstants.data(), sizeof c);
-  const float u = in.texcoord[0][0];
-  const float v = in.texcoord[0][1];
-  ReadColour(c, pipeline, u, v, out);
+// The pixel at (u, v) from the colour its taps made and last frame's bloom.
+void Finish(const Constants& c, const IDirect3DDevice9::Pipeline& pipeline, const PixelReads& reads, float u,
+            float v, float out[4]) {
   if (c.extract != 0.0f) {
-    Extract(c, pipeline, u, v, out);
+    Extract(c, reads, out);
   } else {
     for (int32_t i = 0; i < 4; ++i) out[i] *= c.output[i];
   }
@@ -94,6 +91,98 @@ void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
     out[3] = 1.0f - Kovan_PC_Fsfx_Ramp(Kovan_PC_Fsfx_ViewDepth(pipeline, kDepthStage, u, v, c.depthPlanes),
                                        c.focal[0], c.focal[1]);
   for (int32_t i = 0; i < 4; ++i) out[i] = std::clamp(out[i], 0.0f, 1.0f);
+}
+
+Constants ConstantsOf(const IDirect3DDevice9::Pipeline& pipeline) {
+  Constants c;
+  std::memcpy(static_cast<void*>(&c), pipeline.pixelConstants.data(), sizeof c);
+  return c;
+}
+
+void BloomPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  const float u = in.texcoord[0][0];
+  const float v = in.texcoord[0][1];
+  PixelReads reads;
+  if (c.blur == 0.0f) {
+    Kovan_Gfx_Sample(pipeline, 0, u, v, reads.taps[0]);
+  } else {
+    for (size_t k = 0; k < std::size(kTaps); ++k)
+      Kovan_Gfx_Sample(pipeline, 0, u + kTaps[k] * c.uvOffset[0], v + kTaps[k] * c.uvOffset[1], reads.taps[k]);
+  }
+  if (c.extract != 0.0f && c.accumulate != 0.0f)
+    Kovan_Gfx_Sample(pipeline, 1, u + c.secondaryOffset[0], v + c.secondaryOffset[1], reads.last);
+  ReadColour(c, reads, out);
+  Finish(c, pipeline, reads, u, v, out);
+}
+
+// ReadColour across a row, a channel at a time: the same sums in the same order.
+void ReadColourRow(const Constants& c, const std::vector<uint32_t>* taps, int32_t count, float* const out[4]) {
+  thread_local std::vector<float> tap;
+  tap.resize(static_cast<size_t>(count));
+  for (int32_t channel = 0; channel < 4; ++channel) {
+    float* colour = out[channel];
+    if (c.blur == 0.0f) {
+      Kovan_Gfx_UnpackChannel(taps[0].data(), count, channel, colour);
+      if (channel == 3) std::fill_n(colour, count, 1.0f);
+      continue;
+    }
+    std::fill_n(colour, count, 0.0f);
+    for (size_t k = 0; k < std::size(kTaps); ++k) {
+      Kovan_Gfx_UnpackChannel(taps[k].data(), count, channel, tap.data());
+      for (int32_t i = 0; i < count; ++i) colour[i] += 0.25f * tap[static_cast<size_t>(i)];
+    }
+    if (channel == 3)
+      for (int32_t i = 0; i < count; ++i) colour[i] *= c.tapAlphaScale;
+  }
+}
+
+// BloomPixel a row at a time: each tap sampled across the row in one pass, and the passes
+// that neither extract nor read depths (the blurs and the composite) finished a channel at
+// a time as Finish finishes them.
+void BloomRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  const Constants c = ConstantsOf(pipeline);
+  thread_local std::vector<uint32_t> taps[std::size(kTaps)], last;
+  for (std::vector<uint32_t>& words : taps) words.resize(static_cast<size_t>(row.count));
+  if (c.blur == 0.0f) {
+    Kovan_Gfx_SampleWords(pipeline, 0, row.texcoord[0], 0, 1, row.count, taps[0].data());
+  } else {
+    Kovan_GfxTaps along;
+    along.count = static_cast<int32_t>(std::size(kTaps));
+    uint32_t* words[std::size(kTaps)];
+    for (size_t k = 0; k < std::size(kTaps); ++k) {
+      along.du[k] = kTaps[k] * c.uvOffset[0];
+      along.dv[k] = kTaps[k] * c.uvOffset[1];
+      words[k] = taps[k].data();
+    }
+    Kovan_Gfx_SampleTapWords(pipeline, 0, row.texcoord[0], 0, 1, row.count, along, words);
+  }
+  ReadColourRow(c, taps, row.count, out);
+  if (c.extract == 0.0f && c.nearField == 0.0f) {
+    for (int32_t channel = 0; channel < 4; ++channel)
+      for (int32_t i = 0; i < row.count; ++i)
+        out[channel][i] = std::clamp(out[channel][i] * c.output[channel], 0.0f, 1.0f);
+    return;
+  }
+  const bool readsLast = c.extract != 0.0f && c.accumulate != 0.0f;
+  if (readsLast) {
+    Kovan_GfxTaps secondary;
+    secondary.count = 1;
+    secondary.du[0] = c.secondaryOffset[0];
+    secondary.dv[0] = c.secondaryOffset[1];
+    last.resize(static_cast<size_t>(row.count));
+    uint32_t* words[] = {last.data()};
+    Kovan_Gfx_SampleTapWords(pipeline, 1, row.texcoord[0], 0, 1, row.count, secondary, words);
+  }
+  const Kovan_GfxRowAttribute& at = row.texcoord[0];
+  for (int32_t i = 0; i < row.count; ++i) {
+    PixelReads reads;
+    if (readsLast) Kovan_Gfx_UnpackColour(last[static_cast<size_t>(i)], reads.last);
+    float colour[4];
+    for (int32_t channel = 0; channel < 4; ++channel) colour[channel] = out[channel][i];
+    Finish(c, pipeline, reads, at.At(0, i), at.At(1, i), colour);
+    for (int32_t channel = 0; channel < 4; ++channel) out[channel][i] = colour[channel];
+  }
 }
 
 D3DXVECTOR4 Vector(const float* v) { return {v[0], v[1], v[2], v[3]}; }
@@ -367,6 +456,8 @@ IDirect3DBaseTexture9* Kovan_PC_Fsfx_GetBlurResult() {
 void Kovan_PC_Fsfx_InstallBloomPass() {
   Kovan_PC_Fsfx_InstallEffectQuad();
   Kovan_Gfx_RegisterPixelRoutine(kPixelRoutine, BloomPixel);
+  Kovan_Gfx_RegisterPixelRowRoutine(kPixelRoutine, BloomRow,
+                                    Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1));
   Kovan_Fsfx_SetPass(kKovanFsfxBloom, Render);
 }
 

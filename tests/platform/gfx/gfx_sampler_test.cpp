@@ -2,7 +2,8 @@
 // Kovan_Gfx_SampleAt: over levels of every kind it treats apart (power-of-two sizes that
 // wrap by masks, sizes that wrap by division, clamped, point and bilinear, one word, no
 // texture) and seeded coordinates inside, around and far outside the level, negative,
-// infinite and NaN, read side by side or as one shared value, every word must be the same.
+// infinite and NaN, read side by side or as one shared value, every word must be the same;
+// and so must Kovan_Gfx_SampleTapsAt's words at taps around those coordinates.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ const Level kLevels[] = {
     {"wrapped power of two, point", 32, 4, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, false, false},
     {"wrapped by division, bilinear", 12, 10, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, true, false},
     {"one axis clamped, bilinear", 16, 16, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP, true, false},
+    {"clamped render target size, bilinear", 20, 12, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP, true, false},
     {"bordered, point", 8, 8, D3DTADDRESS_BORDER, D3DTADDRESS_WRAP, false, false},
     {"one word", 4, 4, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, true, true},
     {"no texture", 0, 0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, true, false},
@@ -48,19 +50,26 @@ std::vector<float> Coordinates(std::mt19937& random, size_t count) {
   return values;
 }
 
+// A level of the table with seeded texels (kept in `texels`).
+Kovan_GfxTextureView ViewOf(const Level& level, std::mt19937& random, std::vector<uint32_t>& texels) {
+  texels.resize(static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
+  for (uint32_t& texel : texels) texel = level.uniform ? 0x80FF4020u : static_cast<uint32_t>(random());
+  Kovan_GfxTextureView view;
+  view.texels = texels.empty() ? nullptr : texels.data();
+  view.width = level.width;
+  view.height = level.height;
+  view.addressU = level.addressU;
+  view.addressV = level.addressV;
+  view.linear = level.linear;
+  view.uniform = level.uniform;
+  return view;
+}
+
 TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSampler) {
   std::mt19937 random(20261228);
   for (const Level& level : kLevels) {
-    std::vector<uint32_t> texels(static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
-    for (uint32_t& texel : texels) texel = level.uniform ? 0x80FF4020u : static_cast<uint32_t>(random());
-    Kovan_GfxTextureView view;
-    view.texels = texels.empty() ? nullptr : texels.data();
-    view.width = level.width;
-    view.height = level.height;
-    view.addressU = level.addressU;
-    view.addressV = level.addressV;
-    view.linear = level.linear;
-    view.uniform = level.uniform;
+    std::vector<uint32_t> texels;
+    const Kovan_GfxTextureView view = ViewOf(level, random, texels);
     constexpr int32_t kCount = 4000;
     const std::vector<float> u = Coordinates(random, kCount), v = Coordinates(random, kCount);
     for (const int32_t step : {1, 0}) {
@@ -72,6 +81,40 @@ TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSampler) {
             words[static_cast<size_t>(i)] !=
             Kovan_Gfx_SampleAt(view, u[static_cast<size_t>(i * step)], v[static_cast<size_t>(i * step)]);
       EXPECT_EQ(differing, 0) << level.name << ", step " << step;
+    }
+  }
+}
+
+TEST(GfxSamplerTest, TapsAtGiveTheWordsOfTheOnePixelSamplerAtEachTap) {
+  const float small = 0.013f;
+  struct TapSet {
+    const char* name;
+    Kovan_GfxTaps taps;
+  };
+  // Blurs along u (v's offsets zero of either sign), along v, askew, and one tap.
+  const TapSet sets[] = {
+      {"along u", {4, {-1.5f * small, -0.5f * small, 0.5f * small, 1.5f * small}, {-0.0f, -0.0f, 0.0f, 0.0f}}},
+      {"along v", {4, {-0.0f, -0.0f, 0.0f, 0.0f}, {-1.5f * small, -0.5f * small, 0.5f * small, 1.5f * small}}},
+      {"askew", {3, {small, -2.0f * small, 0.25f}, {0.5f * small, 3.0f * small, -0.125f}}},
+      {"one tap", {1, {0.01f}, {-0.02f}}},
+  };
+  std::mt19937 random(20261229);
+  for (const Level& level : kLevels) {
+    std::vector<uint32_t> texels;
+    const Kovan_GfxTextureView view = ViewOf(level, random, texels);
+    constexpr int32_t kCount = 1500;
+    const std::vector<float> u = Coordinates(random, kCount), v = Coordinates(random, kCount);
+    for (const TapSet& set : sets) {
+      std::vector<std::vector<uint32_t>> words(Kovan_GfxTaps::kMost, std::vector<uint32_t>(kCount));
+      uint32_t* out[Kovan_GfxTaps::kMost];
+      for (int32_t k = 0; k < Kovan_GfxTaps::kMost; ++k) out[k] = words[static_cast<size_t>(k)].data();
+      Kovan_Gfx_SampleTapsAt(view, u.data(), v.data(), 1, kCount, set.taps, out);
+      int32_t differing = 0;
+      for (int32_t k = 0; k < set.taps.count; ++k)
+        for (size_t i = 0; i < kCount; ++i)
+          differing += words[static_cast<size_t>(k)][i] !=
+                       Kovan_Gfx_SampleAt(view, u[i] + set.taps.du[k], v[i] + set.taps.dv[k]);
+      EXPECT_EQ(differing, 0) << level.name << ", " << set.name;
     }
   }
 }

@@ -1,0 +1,112 @@
+// Depth samples in a pixel routine: a draw resolves each stage's depths once, so a draw after
+// the stage's texture changed (or after its depths were written) must read the new depths,
+// on the band threads as on the drawing thread, and the texel rule holds at the level's edges.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
+#include "platform/gfx/Kovan_GfxDepthSample.h"
+#include "platform/gfx/Kovan_GfxShaderForm.h"
+#include "tests/platform/gfx/gfx_test_device.h"
+
+namespace {
+
+constexpr UINT kSize = 128;  // large enough for a routine's draw to go in bands
+
+// The depth at the pixel's coordinate as its grey.
+void ShowDepth(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  out[0] = out[1] = out[2] = Kovan_Gfx_SampleDepth(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1]);
+  out[3] = 1.0f;
+}
+
+class GfxDepthSampleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    device_ = MakeTestDevice(d3d_, kSize, kSize);
+    ASSERT_NE(device_, nullptr);
+    Kovan_Gfx_RegisterPixelRoutine("test_show_depth", ShowDepth);
+    const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_show_depth");
+    ASSERT_EQ(device_->CreatePixelShader(form.data(), &shader_), D3D_OK);
+    for (IDirect3DTexture9*& texture : depths_)
+      ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT,
+                                       &texture, nullptr),
+                D3D_OK);
+  }
+  void TearDown() override {
+    for (IDirect3DTexture9* texture : depths_)
+      if (texture != nullptr) texture->Release();
+    if (shader_ != nullptr) shader_->Release();
+    device_->Release();
+    d3d_->Release();
+    Kovan_Gfx_ResetControl();
+  }
+  static void Fill(IDirect3DTexture9* texture, float depth) {
+    std::vector<float>& depths = texture->Level(0, 0)->Depth();
+    depths.assign(static_cast<size_t>(kSize) * kSize, depth);
+  }
+  // The red byte of the pixel at the centre after a full-screen quad showing stage 0's depths.
+  uint32_t Shown(IDirect3DTexture9* texture) {
+    struct Vertex {
+      float x, y, z, rhw, u, v;
+    };
+    constexpr float kEnd = kSize - 0.5f;
+    const Vertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
+                            {kEnd, -0.5f, 0, 1, 1, 0},
+                            {kEnd, kEnd, 0, 1, 1, 1},
+                            {-0.5f, kEnd, 0, 1, 0, 1}};
+    device_->BeginScene();
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device_->SetPixelShader(shader_);
+    device_->SetTexture(0, texture);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    device_->EndScene();
+    IDirect3DSurface9* target = device_->GetPipeline().renderTargets[0];
+    return (target->ReadPixel(kSize / 2, kSize / 2) >> 16) & 0xFF;
+  }
+
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+  IDirect3DPixelShader9* shader_ = nullptr;
+  IDirect3DTexture9* depths_[2] = {};
+};
+
+TEST_F(GfxDepthSampleTest, EachDrawReadsTheDepthsItsStageHoldsThen) {
+  for (const uint32_t threads : {0u, 3u}) {
+    SCOPED_TRACE(testing::Message() << threads << " band threads");
+    Kovan_Gfx_GetControl().bandThreads = threads;
+    Fill(depths_[0], 0.2f);
+    Fill(depths_[1], 0.6f);
+    EXPECT_EQ(Shown(depths_[0]), 51u);
+    EXPECT_EQ(Shown(depths_[1]), 153u);
+    Fill(depths_[1], 0.8f);
+    EXPECT_EQ(Shown(depths_[1]), 204u);
+    EXPECT_EQ(Shown(nullptr), 255u);  // no texture: the far plane
+  }
+}
+
+TEST(GfxDepthViewTest, TheTexelHoldingACoordinateIsClampedToTheLevel) {
+  const float depths[6] = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};  // 3 wide, 2 high
+  const Kovan_GfxDepthView view{depths, 3, 2};
+  const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float u, v, depth;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0.0f},        {0.34f, 0.0f, 0.1f},  {0.99f, 0.99f, 0.5f}, {1.0f, 1.0f, 0.5f},
+      {-5.0f, 0.7f, 0.3f},       {7.0f, -1.0f, 0.2f},  {nan, nan, 0.0f},     {infinity, -infinity, 0.2f},
+      {1.0f / 3.0f, 0.5f, 0.4f},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Kovan_Gfx_SampleDepthView(view, c.u, c.v), c.depth) << c.u << ", " << c.v;
+  EXPECT_EQ(Kovan_Gfx_SampleDepthView(Kovan_GfxDepthView{}, 0.5f, 0.5f), 1.0f);
+}
+
+}  // namespace
