@@ -2,10 +2,12 @@
 
 #include "engine/audio/phonons/Kovan_Phonon.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
@@ -131,13 +133,30 @@ const Kovan_LevelMediaLink kMediaLink{&SetPhononEnabled, &ActivatePhonon, &SetPh
 
 }  // namespace
 
+bool Kovan_InfoLabel_RegisterReplication(uint16_t messageId, uint16_t typeId) {
+  constexpr uint16_t kMsgDisplayFlags = 122;
+  constexpr uint8_t kDisplayFlagCount = 7;
+  if (messageId != kMsgDisplayFlags) return false;
+  Kovan_NetReplication_FieldList* list =
+      Kovan_NetReplication_CreateList(messageId, typeId, 1, static_cast<uint16_t>(kKovanInfoLabelFlagsSize));
+  if (list == nullptr) return Kovan_NetReplication_FindList(messageId, typeId) != nullptr;
+  if (!list->AddBitGroup("display flags", kKovanNetFieldBitGroup, 0, 32, kDisplayFlagCount, 0,
+                         kKovanNetChangeDiffers, nullptr)) {
+    return false;
+  }
+  list->Finalise();
+  return true;
+}
+
 void Kovan_LevelTextLinks_Install() {
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeInfoLabel, &Kovan_InfoLabel_RegisterReplication);
   Kovan_InfoLabel_SetViewLink(&kViewLink);
   Kovan_LevelMedia_SetLink(&kMediaLink);
   Kovan_Video_SetMovieLink(&kVideoLink);
 }
 
 void Kovan_LevelTextLinks_Remove() {
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeInfoLabel, nullptr);
   Kovan_InfoLabel_SetViewLink(nullptr);
   Kovan_LevelMedia_SetLink(nullptr);
   Kovan_Video_SetMovieLink(nullptr);
