@@ -8,6 +8,7 @@
 #include "engine/render/Kovan_RenderChunks.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
@@ -57,10 +58,12 @@ bool IsInClearSight(const Kovan_Vector3& point) {
   return hit == nullptr || hit->m_bHitEnvironment == 0;
 }
 
+// The character the first local player controls, as the game records it.
 bool FindPlayerPosition(Kovan_Vector3* position) {
-  const Kovan_PhysicsServerEntity* player = Kovan_PhysicsEntity_Find(Kovan_Net_GetLocalPlayerGuid());
-  if (player == nullptr) return false;
-  *position = player->GetPosition();
+  const uint32_t character = Kovan_EntityHooks_GetPlayerCharacter(Kovan_Net_GetLocalPlayerGuid());
+  const Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(character);
+  if (entity == nullptr) return false;
+  *position = entity->GetPosition();
   return true;
 }
 
