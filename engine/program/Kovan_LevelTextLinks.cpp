@@ -109,10 +109,11 @@ bool PlayMovieFullScreen(const char* name) {
 
 Kovan_Movie* AsMovie(void* movie) { return static_cast<Kovan_Movie*>(movie); }
 
-// The player keeps no id of its own for a movie: the handle is the movie.
+// The handle is the movie, which keeps the video's movie id.
 void* CreateMovie(uint32_t movieId) {
-  (void)movieId;
-  return Kovan_Movie_Create();
+  Kovan_Movie* movie = Kovan_Movie_Create();
+  if (movie != nullptr) movie->m_uId = movieId;
+  return movie;
 }
 
 const Kovan_VideoMovieLink kVideoLink{

@@ -1,7 +1,8 @@
 // The labels' display flags as the network replicates them: with the level text links
 // installed, the entity registry answers the replication layer's first question for
 // message 122 of the label type with the label's field list, which carries every display
-// flag, and nothing for another message or type.
+// flag, and nothing for another message or type; a level video's movie carries the
+// video's movie id.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,10 +10,17 @@
 #include "engine/core/stream/Kovan_BitReader.h"
 #include "engine/core/stream/Kovan_BitWriter.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/core/stream/Kovan_MemoryReadStream.h"
+#include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/program/Kovan_LevelTextLinks.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityListPools.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
+#include "engine/world/types/Kovan_VideoEntity.h"
+#include "tools/chunks/Kovan_LevelTextRecordWriter.h"
 
 namespace {
 
@@ -84,6 +92,27 @@ TEST_F(Kovan_LevelTextLinksTest, OtherMessagesAndTypesGetNoListAndRemovingTheLin
   Kovan_LevelTextLinks_Remove();
   EXPECT_FALSE(Kovan_EntityTypeRegistry_HasNetFields(kKovanTypeInfoLabel));
   EXPECT_FALSE(Kovan_EntityTypeRegistry_RegisterNetMessage(kMsgDisplayFlags, kKovanTypeInfoLabel));
+}
+
+TEST_F(Kovan_LevelTextLinksTest, AVideosMovieCarriesTheVideosMovieId) {
+  constexpr uint32_t kVideo = 100876;
+  Kovan_EntityListPools_Init();
+  Kovan_EntityMessages_Init();
+  Kovan_VideoRecordDesc record;
+  record.m_uMovieId = 0x4D0F;
+  record.m_sName = "Screens";
+  const Kovan_Bytes bytes = Kovan_VideoRecord_Write(record);
+  const uint8_t* cursor = bytes.data();
+  Kovan_MemoryReadStream stream(&cursor, bytes.size());
+  Kovan_VideoClientEntity_Create(kVideo, stream);
+  const Kovan_VideoClientEntity* client = Kovan_VideoClient_Find(kVideo);
+  ASSERT_NE(client, nullptr);
+  ASSERT_NE(client->GetMovie(), nullptr);
+  EXPECT_EQ(static_cast<const Kovan_Movie*>(client->GetMovie())->m_uId, 0x4D0Fu);
+  Kovan_Entity_DestroyAll();
+  Kovan_EntityMessages_Shutdown();
+  Kovan_EntityListPools_Shutdown();
+  Kovan_Movie_Shutdown();
 }
 
 }  // namespace
