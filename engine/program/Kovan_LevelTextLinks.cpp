@@ -1,11 +1,15 @@
 #include "engine/program/Kovan_LevelTextLinks.h"
 
+#include <new>
+
+#include "engine/anim/Kovan_Animation_AnimInterface.h"
 #include "engine/audio/phonons/Kovan_Phonon.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderChunks.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
@@ -68,6 +72,23 @@ bool FindPlayerPosition(Kovan_Vector3* position) {
 }
 
 const Kovan_InfoLabelViewLink kViewLink{&GetCamera, &ProjectToScreen, &IsInClearSight, &FindPlayerPosition};
+
+Kovan_Render_ObjectInstance* AsObject(void* model) { return static_cast<Kovan_Render_ObjectInstance*>(model); }
+
+void PlaceModel(void* model, const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  const float at[3] = {position.x, position.y, position.z};
+  AsObject(model)->SetTransform(at, orientation.m);
+}
+
+const Kovan_InfoLabelModelLink kModelLink{
+    []() -> void* { return new (std::nothrow) Kovan_Render_ObjectInstance(); },
+    [](void* model, uint32_t shapeId) { AsObject(model)->SetShape(shapeId); },
+    [](void* model, uint32_t modelId, uint32_t animationId, float startTime) {
+      AsObject(model)->SetAnimation(modelId, animationId, kKovanPlayLoop | kKovanPlayBlend, startTime);
+    },
+    &PlaceModel,
+    [](void* model) { AsObject(model)->Draw(0); },
+    [](void* model) { delete AsObject(model); }};
 
 bool SetPhononEnabled(uint32_t key, bool enabled) {
   Kovan_Phonon* phonon = Kovan_Phonon_Find(key);
@@ -155,6 +176,7 @@ bool Kovan_InfoLabel_RegisterReplication(uint16_t messageId, uint16_t typeId) {
 void Kovan_LevelTextLinks_Install() {
   Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeInfoLabel, &Kovan_InfoLabel_RegisterReplication);
   Kovan_InfoLabel_SetViewLink(&kViewLink);
+  Kovan_InfoLabel_SetModelLink(&kModelLink);
   Kovan_LevelMedia_SetLink(&kMediaLink);
   Kovan_Video_SetMovieLink(&kVideoLink);
 }
@@ -162,6 +184,7 @@ void Kovan_LevelTextLinks_Install() {
 void Kovan_LevelTextLinks_Remove() {
   Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeInfoLabel, nullptr);
   Kovan_InfoLabel_SetViewLink(nullptr);
+  Kovan_InfoLabel_SetModelLink(nullptr);
   Kovan_LevelMedia_SetLink(nullptr);
   Kovan_Video_SetMovieLink(nullptr);
 }

@@ -113,6 +113,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_PlaylistDialogueLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Playlist_HasDialogueLink,
      nullptr},
     {"Kovan_InfoLabelViewLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_InfoLabel_HasViewLink, nullptr},
+    {"Kovan_InfoLabelModelLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_InfoLabel_HasModelLink,
+     nullptr},
     {"Kovan_LevelMediaLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_LevelMedia_HasLink, nullptr},
     {"Kovan_VideoMovieLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Video_HasMovieLink, nullptr},
     {"Kovan_EntityNetFieldsRegistrar (info label)", "kovan_program", "Kovan_EngineServices_Install",
