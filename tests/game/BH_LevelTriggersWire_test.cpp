@@ -1,9 +1,10 @@
-// The level's phonon, dialogue and music triggers in a networked game, over the wire: a
-// host with the game's handlers and the program's server link, and a client machine in a
-// process of its own on 127.0.0.1 that loaded the same phonon. Each trigger fires on the
-// host once and reaches each machine once: the phonon of the key is fired on both, the
-// dialogue's 153 and the music's 107 reach both dispatchers. Both machines' dialogue
-// players answer 150; only the host's answer ends the dialogue. Every process runs on the
+// The level's phonon, dialogue and music triggers and an info label in a networked game,
+// over the wire: a host with the game's handlers and the program's engine services, and a
+// client machine in a process of its own on 127.0.0.1 that loaded the same phonon. Each
+// trigger fires on the host once and reaches each machine once: the phonon of the key is
+// fired on both, the dialogue's 153 and the music's 107 reach both dispatchers. Both
+// machines' dialogue players answer 150; only the host's answer ends the dialogue. Each
+// machine asks for the label it lacks (126 on its 122) and then holds its display flags. Every process runs on the
 // real clock with time-outs off; real time only bounds a failure.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_DialogueEntity.h"
+#include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
 #include "engine/world/types/Kovan_MusicTrigger.h"
 #include "engine/world/types/Kovan_PhononEntity.h"
@@ -43,6 +45,7 @@ constexpr uint16_t kEnded = 0x812A;   // the dialogue's condition-12 event
 constexpr uint32_t kPhonon = 100870;
 constexpr uint32_t kDialogue = 100871;
 constexpr uint32_t kMusic = 100872;
+constexpr uint32_t kLabel = 100877;
 constexpr uint32_t kPhononKey = 5;
 constexpr uint32_t kMusicKey = 0xBEEF;
 constexpr uint32_t kSpeakers = 2;
@@ -58,6 +61,8 @@ struct Reached {
   uint32_t dialogueSource = 0;
   uint32_t tracks = 0;
   uint32_t trackKey = 0;
+  uint32_t labels = 0;
+  uint32_t labelFlags = 0;
 };
 
 Reached g_reached;
@@ -99,11 +104,20 @@ const Kovan_NetEngineServices kServices = [] {
   return services;
 }();
 
+// The machine's client label: how many there are and the display flags it holds.
+void NoteLabel() {
+  g_reached.labels = Kovan_InfoLabel_ClientCount();
+  const auto* label = dynamic_cast<Kovan_InfoLabelClientEntity*>(Kovan_Entity_FindClient(kLabel, true));
+  g_reached.labelFlags = label != nullptr ? label->GetRecord().m_uDisplayFlags : 0;
+}
+
 void Frame() {
   Kovan_Time_UpdateFrame();
   Kovan_Net_Update(Kovan_Time_GetClock().frameTime);
   Kovan_Entity_FrameStep();
+  Kovan_Entity_ServerPass(true);
   Kovan_Net_FlushAllQueues();
+  NoteLabel();
 }
 
 const Kovan_Bytes& PhononRecord() {
@@ -221,6 +235,7 @@ class BH_LevelTriggersWire : public ::testing::Test {
     Kovan_MusicTriggerRecordDesc music;
     music.m_uMusicKey = kMusicKey;
     MakeServer(&Kovan_MusicTrigger_Create, kMusic, Kovan_MusicTriggerRecord_Write(music));
+    MakeServer(&Kovan_InfoLabelEntity_Create, kLabel, Kovan_InfoLabelRecord_Write({}));
     Kovan_EventAction action;
     action.m_uMessageId = kEnded;
     action.m_uDestination = kKovanRouteServer;
@@ -275,6 +290,9 @@ TEST_F(BH_LevelTriggersWire, EachTriggerReachesEachMachineOnceAndOnlyThisMachine
       {"source of the 153", g_reached.dialogueSource, client.dialogueSource, kDialogue},
       {"music 107 queued", g_reached.tracks, client.tracks, 1},
       {"key of the 107", g_reached.trackKey, client.trackKey, kMusicKey},
+      {"client labels, asked for", g_reached.labels, client.labels, 1},
+      {"their display flags (122)", g_reached.labelFlags, client.labelFlags,
+       kKovanLabelShowRadiusTest | kKovanLabelShowLookAtTest | kKovanLabelShowStarted},
   };
   std::printf("%-28s %-6s %-6s expected\n", "", "host", "client");
   for (const Row& row : rows) {
