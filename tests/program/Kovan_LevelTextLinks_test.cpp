@@ -12,7 +12,10 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/net/Kovan_NetPackedHeader.h"
+#include "engine/net/Kovan_NetReplication.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/net/Kovan_NetReplicationSession.h"
 #include "engine/program/Kovan_LevelTextLinks.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
@@ -74,6 +77,28 @@ TEST_F(Kovan_LevelTextLinksTest, TheLabelsDisplayFlagsAreRegisteredOnceAsOneGrou
   for (const uint32_t flags : {0u, kKovanLabelShowStarted | kKovanLabelShowRadiusTest, every}) {
     EXPECT_EQ(RoundTrip(*list, flags), flags) << flags;
   }
+}
+
+// The replication layer of the session asks the entity registry when a label's first
+// display flags are sent: they are taken into the replicated stream under the label's list.
+TEST_F(Kovan_LevelTextLinksTest, TheSessionsReplicationTakesALabelsFlagsUnderTheLabelsList) {
+  Kovan_NetReplicationSession_Install();
+  Kovan_NetReplicationSession_Start();
+  Kovan_NetReplication_PrepareStreams();
+  Kovan_MessageHeader header;
+  header.id = kMsgDisplayFlags;
+  header.senderType = kKovanTypeInfoLabel;
+  header.source = 100878;
+  header.destination = 2;
+  header.length = kKovanInfoLabelFlagsSize;
+  uint8_t payload[kKovanInfoLabelFlagsSize] = {};
+  Kovan_StoreLittleEndian32(kKovanLabelShowStarted, payload);
+  const bool taken = Kovan_NetReplication_ReceiveMessage(header, payload);
+  const bool listed = Kovan_NetReplication_FindList(kMsgDisplayFlags, kKovanTypeInfoLabel) != nullptr;
+  Kovan_NetReplicationSession_End();
+  Kovan_NetReplicationSession_Uninstall();
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(Kovan_LevelTextLinksTest, OtherMessagesAndTypesGetNoListAndRemovingTheLinksTakesTheRegistrarBack) {
