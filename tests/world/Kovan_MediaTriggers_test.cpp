@@ -255,7 +255,9 @@ TEST_F(Kovan_MediaTriggersTest, ADialogueSendsItsEventAndSpeakersToEveryMachineA
       EXPECT_EQ(Kovan_LoadLittleEndian32(payload.data() + 12 + 8 * i), c.speakers[i].first);
       EXPECT_EQ(Kovan_LoadLittleEndian32(payload.data() + 16 + 8 * i), c.speakers[i].second);
     }
-    if (c.version == 1) EXPECT_EQ(Written(*dialogue), Kovan_DialogueRecord_Write(record));
+    if (c.version == 1) {
+      EXPECT_EQ(Written(*dialogue), Kovan_DialogueRecord_Write(record));
+    }
     Sent().clear();
     Kovan_Entity_DestroyAll();
   }
