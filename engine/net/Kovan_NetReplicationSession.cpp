@@ -4,6 +4,7 @@
 
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -46,7 +47,7 @@ void Kovan_NetReplicationSession_Install() {
   link.PlayerAt = PlayerAt;
   link.IsRemotePlayer = IsRemotePlayer;
   link.ReplicationInterval = Interval;
-  link.RegisterList = Kovan_EntityHooks_RegisterNetFields;
+  link.RegisterList = Kovan_EntityTypeRegistry_RegisterNetMessage;
   link.SendStream = SendAsMessage;
   link.DeliverToClient = SendAsMessage;
   Kovan_NetReplication_InstallLink(link);

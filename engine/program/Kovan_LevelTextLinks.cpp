@@ -1,11 +1,18 @@
 #include "engine/program/Kovan_LevelTextLinks.h"
 
+#include <new>
+
+#include "engine/anim/Kovan_Animation_AnimInterface.h"
 #include "engine/audio/phonons/Kovan_Phonon.h"
 #include "engine/gui/movie/Kovan_Movie.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderChunks.h"
+#include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
@@ -55,14 +62,33 @@ bool IsInClearSight(const Kovan_Vector3& point) {
   return hit == nullptr || hit->m_bHitEnvironment == 0;
 }
 
+// The character the first local player controls, as the game records it.
 bool FindPlayerPosition(Kovan_Vector3* position) {
-  const Kovan_PhysicsServerEntity* player = Kovan_PhysicsEntity_Find(Kovan_Net_GetLocalPlayerGuid());
-  if (player == nullptr) return false;
-  *position = player->GetPosition();
+  const uint32_t character = Kovan_EntityHooks_GetPlayerCharacter(Kovan_Net_GetLocalPlayerGuid());
+  const Kovan_PhysicsServerEntity* entity = Kovan_PhysicsEntity_Find(character);
+  if (entity == nullptr) return false;
+  *position = entity->GetPosition();
   return true;
 }
 
 const Kovan_InfoLabelViewLink kViewLink{&GetCamera, &ProjectToScreen, &IsInClearSight, &FindPlayerPosition};
+
+Kovan_Render_ObjectInstance* AsObject(void* model) { return static_cast<Kovan_Render_ObjectInstance*>(model); }
+
+void PlaceModel(void* model, const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  const float at[3] = {position.x, position.y, position.z};
+  AsObject(model)->SetTransform(at, orientation.m);
+}
+
+const Kovan_InfoLabelModelLink kModelLink{
+    []() -> void* { return new (std::nothrow) Kovan_Render_ObjectInstance(); },
+    [](void* model, uint32_t shapeId) { AsObject(model)->SetShape(shapeId); },
+    [](void* model, uint32_t modelId, uint32_t animationId, float startTime) {
+      AsObject(model)->SetAnimation(modelId, animationId, kKovanPlayLoop | kKovanPlayBlend, startTime);
+    },
+    &PlaceModel,
+    [](void* model) { AsObject(model)->Draw(0); },
+    [](void* model) { delete AsObject(model); }};
 
 bool SetPhononEnabled(uint32_t key, bool enabled) {
   Kovan_Phonon* phonon = Kovan_Phonon_Find(key);
@@ -104,10 +130,11 @@ bool PlayMovieFullScreen(const char* name) {
 
 Kovan_Movie* AsMovie(void* movie) { return static_cast<Kovan_Movie*>(movie); }
 
-// The player keeps no id of its own for a movie: the handle is the movie.
+// The handle is the movie, which keeps the video's movie id.
 void* CreateMovie(uint32_t movieId) {
-  (void)movieId;
-  return Kovan_Movie_Create();
+  Kovan_Movie* movie = Kovan_Movie_Create();
+  if (movie != nullptr) movie->m_uId = movieId;
+  return movie;
 }
 
 const Kovan_VideoMovieLink kVideoLink{
@@ -131,14 +158,33 @@ const Kovan_LevelMediaLink kMediaLink{&SetPhononEnabled, &ActivatePhonon, &SetPh
 
 }  // namespace
 
+bool Kovan_InfoLabel_RegisterReplication(uint16_t messageId, uint16_t typeId) {
+  constexpr uint16_t kMsgDisplayFlags = 122;
+  constexpr uint8_t kDisplayFlagCount = 7;
+  if (messageId != kMsgDisplayFlags) return false;
+  Kovan_NetReplication_FieldList* list =
+      Kovan_NetReplication_CreateList(messageId, typeId, 1, static_cast<uint16_t>(kKovanInfoLabelFlagsSize));
+  if (list == nullptr) return Kovan_NetReplication_FindList(messageId, typeId) != nullptr;
+  if (!list->AddBitGroup("display flags", kKovanNetFieldBitGroup, 0, 32, kDisplayFlagCount, 0,
+                         kKovanNetChangeDiffers, nullptr)) {
+    return false;
+  }
+  list->Finalise();
+  return true;
+}
+
 void Kovan_LevelTextLinks_Install() {
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeInfoLabel, &Kovan_InfoLabel_RegisterReplication);
   Kovan_InfoLabel_SetViewLink(&kViewLink);
+  Kovan_InfoLabel_SetModelLink(&kModelLink);
   Kovan_LevelMedia_SetLink(&kMediaLink);
   Kovan_Video_SetMovieLink(&kVideoLink);
 }
 
 void Kovan_LevelTextLinks_Remove() {
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeInfoLabel, nullptr);
   Kovan_InfoLabel_SetViewLink(nullptr);
+  Kovan_InfoLabel_SetModelLink(nullptr);
   Kovan_LevelMedia_SetLink(nullptr);
   Kovan_Video_SetMovieLink(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_PathMoverLinks.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_BehaviourParamsLink.h"
@@ -51,6 +52,7 @@ bool EmitterLinkFilled() { return Kovan_EffectEmitter_GetLink() == &Kovan_Emitte
 bool MoverSoundsFilled() { return Kovan_PathMover_GetSoundLink() == &Kovan_PathMoverLinks_SoundLink(); }
 bool LightCoronaLinkFilled() { return Kovan_LightClient_GetCoronaLink() == &Kovan_EffectLinks_LightCoronaLink(); }
 bool FoliageInputLinkFilled() { return Kovan_FoliageInputs_GetLink() == &Kovan_FoliageInputLinks_Link(); }
+bool LabelNetFieldsFilled() { return Kovan_EntityTypeRegistry_HasNetFields(kKovanTypeInfoLabel); }
 
 // The rows without an installer name the work that brings their providers.
 constexpr const char* kGame = kKovanGameLibrary;
@@ -111,8 +113,12 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_PlaylistDialogueLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Playlist_HasDialogueLink,
      nullptr},
     {"Kovan_InfoLabelViewLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_InfoLabel_HasViewLink, nullptr},
+    {"Kovan_InfoLabelModelLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_InfoLabel_HasModelLink,
+     nullptr},
     {"Kovan_LevelMediaLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_LevelMedia_HasLink, nullptr},
     {"Kovan_VideoMovieLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Video_HasMovieLink, nullptr},
+    {"Kovan_EntityNetFieldsRegistrar (info label)", "kovan_program", "Kovan_EngineServices_Install",
+     LabelNetFieldsFilled, nullptr},
     {"Kovan_SpecialFX full-screen effect steps", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Installed,
      nullptr},
     {"Kovan_Audio_InstallCameras", "kovan_program", "Kovan_AudioCameraLink_Install", AudioCamerasFilled, nullptr},

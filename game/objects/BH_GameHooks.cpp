@@ -44,6 +44,7 @@
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "game/objects/BH_Switch.h"
+#include "game/player/BH_LocalPlayer.h"
 
 namespace {
 
@@ -180,6 +181,10 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
   hooks.RegisterNetFields = BH_Hooks_RegisterNetFields;
   hooks.AcceptMachineForPlayer = BH_Hooks_AcceptMachineForEntity;
   hooks.AcceptFromMachine = BH_Hooks_AcceptFromMachine;
+  hooks.GetPlayerCharacter = [](uint32_t playerGuid) {
+    const BH_LocalPlayer* player = BH_LocalPlayer_Find(playerGuid);
+    return player != nullptr ? player->GetControlledCharacter() : kKovanGuidNone;
+  };
   return hooks;
 }();
 

@@ -8,13 +8,15 @@
 // made on both sides and played; after a fixed video record, a message 123, 111 or 112 to
 // its client; a phonon's record on both sides, triggered; a dialogue's record, triggered,
 // then a 150; a music or movie trigger's record, triggered. Labels see a camera at the
-// origin and the player there. The dialogue events the playlists see list every line, in
+// origin and the player there, and show their models through a renderer that keeps
+// nothing. The dialogue events the playlists see list every line, in
 // the mode the event hash's low bits give. Each entity then runs a few frames and is
-// written again. Any input must read within its record, refuse names and counts the record
+// written again, into its memory record too when it keeps one. Any input must read within its record, refuse names and counts the record
 // cannot hold, and leave the console without a variable once the level ends.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
@@ -23,6 +25,8 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_ConsoleVarEntity.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/types/Kovan_DebugMessageTrigger.h"
 #include "engine/world/types/Kovan_DialogueEntity.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
@@ -223,6 +227,13 @@ const Kovan_InfoLabelViewLink kOriginView{[](Kovan_Vector3* position, Kovan_Vect
                                             *position = {};
                                             return true;
                                           }};
+int g_iModel = 0;
+const Kovan_InfoLabelModelLink kQuietModels{[]() -> void* { return &g_iModel; },
+                                            [](void*, uint32_t) {},
+                                            [](void*, uint32_t, uint32_t, float) {},
+                                            [](void*, const Kovan_Vector3&, const Kovan_Matrix33&) {},
+                                            [](void*) {},
+                                            [](void*) {}};
 const Kovan_EntityClientFactories kLabelFactory{nullptr, &Kovan_LevelText_CreateClientFromRecord, nullptr};
 
 using Maker = void (*)(const uint8_t*, size_t);
@@ -241,14 +252,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kovan_Video_SetMovieLink(&kQuietMovies);
   Kovan_Entity_SetClientFactories(&kLabelFactory);
   Kovan_InfoLabel_SetViewLink(&kOriginView);
+  Kovan_InfoLabel_SetModelLink(&kQuietModels);
   kMakers[data[0] % std::size(kMakers)](data + 1, size - 1);
   if (Kovan_Entity* entity = Kovan_Entity_FindServer(kGuid)) {
     for (int i = 0; i < kFrames; ++i) {
       Kovan_Entity_FrameStep(0.2f, 0.2f);
       Kovan_Net_EndFrame();
     }
+    Kovan_Entity_RenderPass();
     Kovan_CountingStream counter;
     entity->Write(counter);
+    const auto* server = dynamic_cast<const Kovan_ServerEntity*>(entity);
+    if (server != nullptr && server->SavesMemoryRecord()) {
+      // Exactly the bytes it asks for: a write past them is the sanitizer's to see.
+      std::vector<uint8_t> memory(server->GetWriteSize());
+      server->WriteToMemory(memory.data(), static_cast<uint32_t>(memory.size()));
+    }
   }
   Kovan_Fuzz_EndLevel();
   Kovan_DebugMessage_ResetQueue();

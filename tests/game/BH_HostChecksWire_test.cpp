@@ -34,9 +34,12 @@
 #include "game/net/BH_JoinedPlayers.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "platform/net/Kovan_Sockets.h"
+#include "tests/game/BH_WireTestSupport.h"
 #include "tests/net/Kovan_NetTestSupport.h"
 
 namespace {
+
+using namespace bh_wire;
 
 constexpr uint16_t kReady = 0x8126;  // a client to the server: it has its guid
 constexpr uint16_t kGo = 0x8127;     // the host to client A: say your lines
@@ -48,7 +51,6 @@ constexpr uint16_t kCutsceneSkipped = 152;
 constexpr uint32_t kClientA = 1001;
 constexpr uint32_t kClientB = 1002;
 constexpr uint32_t kNotAPlayer = 1500;
-constexpr auto kBound = std::chrono::seconds(120);
 
 void Frame() {
   Kovan_Time_UpdateFrame();
@@ -56,32 +58,10 @@ void Frame() {
   Kovan_Net_FlushAllQueues();
 }
 
-void Send(uint16_t id, uint32_t destination, uint32_t source, const std::vector<uint8_t>& bytes) {
-  Kovan_Message* message = Kovan_Message_Alloc(id, static_cast<uint32_t>(bytes.size()), 0, nullptr);
-  if (message == nullptr) return;
-  if (!bytes.empty()) std::memcpy(message->m_pPayload, bytes.data(), bytes.size());
-  message->m_uDestination = destination;
-  message->m_uSource = source;
-  message->m_uFlags |= kKovanMessageReliable;
-  Kovan_Message_Send(message, true, true);
-}
-
 std::vector<uint8_t> Word(uint32_t value) {
   std::vector<uint8_t> bytes(4);
   Kovan_StoreLittleEndian32(value, bytes.data());
   return bytes;
-}
-
-Kovan_NetSessionSettings Settings(bool host, Kovan_Net_MessageHandler server,
-                                  Kovan_Net_MessageHandler client) {
-  Kovan_NetSessionSettings settings;
-  settings.m_bNetworked = true;
-  settings.m_bHost = host;
-  settings.m_pfnServerHandler = server;
-  settings.m_pfnClientCallback = client;
-  settings.m_uCapacity = 4;
-  settings.m_uMachineCount = host ? 3 : 1;
-  return settings;
 }
 
 // --- the clients ---
@@ -104,34 +84,13 @@ bool ClientCallback(Kovan_Message* message) {
 }
 
 void StartClient(uint16_t hostPort) {
-  // The host's copy, inherited by the fork, goes without a word on the host's socket:
-  // a close sent from it would end the host's other connections.
-  Kovan_Net_ResetModule();
-  Kovan_Net_SessionEnd();
-  Kovan_Net_ResetModule();
-  Kovan_Net_SetLocalPort(net_test::FreePort());
-  Kovan_Time_Init();
-  Kovan_Net_SetTimeouts(false, kKovanNetDefaultTimeoutMs);
   Kovan_Net_SetEngineServices(&kRecordingServices);
-  static char address[32];
-  std::snprintf(address, sizeof(address), "127.0.0.1:%u", static_cast<unsigned>(hostPort));
-  Kovan_NetSessionSettings settings = Settings(false, nullptr, ClientCallback);
-  settings.m_pszConnectAddress = address;
-  if (!Kovan_Net_SessionStart(settings)) _exit(10);
-  Kovan_Net_WaitForPlayerGuids();
-  if (Kovan_Net_IsWaitingForGuid()) _exit(11);
+  bh_wire::StartClient(hostPort, ClientCallback);
   Send(kReady, kKovanRouteServer, Kovan_Net_GetLocalPlayerGuid(), {});
 }
 
-// Runs frames until `until` holds; the exit code `late` when the bound passes first.
 void RunUntil(const bool& until, int late) {
-  const auto deadline = std::chrono::steady_clock::now() + kBound;
-  while (!until) {
-    if (std::chrono::steady_clock::now() > deadline) _exit(late);
-    if (Kovan_NetMessaging_DisconnectReason() != 0) _exit(12);
-    Frame();
-    sched_yield();
-  }
+  ClientFramesUntil([&until] { return until; }, late, Frame);
 }
 
 // A: once told to, the lines of the table, in one batch, then the end mark.
@@ -226,33 +185,6 @@ class BH_HostChecksWire : public ::testing::Test {
     Kovan_Sock_TestReset();
   }
 
-  // Runs host frames until `until` holds or a child ends early; false when the bound
-  // passed.
-  template <typename Until>
-  bool HostUntil(Until until) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (!until()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Frame();
-      sched_yield();
-    }
-    return true;
-  }
-
-  static int Wait(pid_t child) {
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (waitpid(child, &status, WNOHANG) != child) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        return -1;
-      }
-      Frame();
-      sched_yield();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
 };
 
 struct Row {
@@ -268,17 +200,17 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
   g_taken.clear();
   g_ready = 0;
   g_said = g_hostSkipped = false;
-  ASSERT_TRUE(Kovan_Net_SessionStart(Settings(true, HostHandler, BH_Game_ClientMessageHandler)));
+  ASSERT_TRUE(Kovan_Net_SessionStart(Settings(true, HostHandler, BH_Game_ClientMessageHandler, 3)));
   ASSERT_NE(Kovan_Net_GetLink(), nullptr);
   const uint16_t port = Kovan_Net_GetLink()->LocalPort();
   const pid_t a = fork();
   ASSERT_GE(a, 0);
   if (a == 0) RunClientA(port);
-  ASSERT_TRUE(HostUntil([] { return g_ready == 1; })) << "client A never got its guid";
+  ASSERT_TRUE(FramesUntil([] { return g_ready == 1; }, Frame)) << "client A never got its guid";
   const pid_t b = fork();  // B second, so that it gets guid 1002
   ASSERT_GE(b, 0);
   if (b == 0) RunClientB(port);
-  ASSERT_TRUE(HostUntil([] { return g_ready == 2; })) << "client B never got its guid";
+  ASSERT_TRUE(FramesUntil([] { return g_ready == 2; }, Frame)) << "client B never got its guid";
   ASSERT_TRUE(HostTook(kReady, kClientA) && HostTook(kReady, kClientB));
 
   // A replication update to every machine while B's player is held back: only A's
@@ -307,10 +239,10 @@ TEST_F(BH_HostChecksWire, TheHostRefusesWhatAClientMayNotSayAndKeepsUpdatesFromA
 
   const uint32_t refusedBefore = Kovan_NetMessaging_RefusedCount();
   Send(kGo, kKovanRoutePlayerMachine, kClientA, {});
-  ASSERT_TRUE(HostUntil([] { return g_said; })) << "client A's lines never arrived";
+  ASSERT_TRUE(FramesUntil([] { return g_said; }, Frame)) << "client A's lines never arrived";
   for (const uint32_t player : {kClientA, kClientB}) Send(kDone, kKovanRoutePlayerMachine, player, {});
-  const int exitA = Wait(a);
-  const int exitB = Wait(b);
+  const int exitA = WaitChild(a, Frame);
+  const int exitB = WaitChild(b, Frame);
 
   const char* const kRefused = "refused";
   const Row rows[] = {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_LevelTextTypes.h"
@@ -320,6 +321,64 @@ TEST_F(Kovan_InfoLabelTest, TheHostsClientTakesRecordsAndFlagsOnlyFromItsOwnMach
   client->HandleMessage(flags);
   EXPECT_EQ(client->GetRecord().m_uDisplayFlags, 0u);
   Kovan_Message_Free(flags);
+}
+
+// The renderer's side of a label's model, as calls.
+std::vector<std::string>& ModelCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+void NoteModel(const std::string& call) { ModelCalls().push_back(call); }
+
+int g_iModel = 0;  // the handle's storage
+
+const Kovan_InfoLabelModelLink kModels{
+    []() -> void* {
+      NoteModel("create");
+      return &g_iModel;
+    },
+    [](void*, uint32_t shape) { NoteModel("shape " + std::to_string(shape)); },
+    [](void*, uint32_t model, uint32_t animation, float) {
+      NoteModel("animate " + std::to_string(model) + " " + std::to_string(animation));
+    },
+    [](void*, const Kovan_Vector3& position, const Kovan_Matrix33&) {
+      NoteModel("place " + std::to_string(static_cast<int>(position.z)));
+    },
+    [](void*) { NoteModel("draw"); },
+    [](void*) { NoteModel("destroy"); }};
+
+// The record's model is made once, shaped or animated by display bit 6, placed at the
+// label, drawn while the label is shown and not hidden, and destroyed with the label.
+TEST_F(Kovan_InfoLabelTest, TheClientShowsTheRecordsModelShapedOrAnimatedWhileTheLabelIsShown) {
+  Kovan_InfoLabel_SetModelLink(&kModels);
+  struct Case {
+    uint32_t model;
+    uint32_t animation;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0, 0, {}},
+      {0x51, 0, {"create", "shape 81", "place 9", "draw", "destroy"}},
+      {0x51, 0x61, {"create", "animate 81 97", "place 9", "draw", "destroy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.animation);
+    ModelCalls().clear();
+    Kovan_InfoLabelRecordDesc record = Placed(9.0f);
+    record.m_uModelId = c.model;
+    record.m_uAnimationId = c.animation;
+    record.m_iVersion = 14;  // bit 4 follows the animation id
+    Kovan_InfoLabelClientEntity* client = MakeShown(kGuid, record);
+    ASSERT_NE(client, nullptr);
+    Kovan_Entity_RenderPass();
+    client->SetHidden(1, true);
+    Kovan_Entity_RenderPass();
+    client->SetHidden(1, false);
+    Kovan_Entity_DestroyAll();
+    EXPECT_EQ(ModelCalls(), c.calls);
+  }
+  Kovan_InfoLabel_SetModelLink(nullptr);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // send to every machine, with their payloads.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/types/Kovan_DialogueEntity.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
+#include "engine/world/types/Kovan_LevelTextTypes.h"
 #include "engine/world/types/Kovan_MovieTrigger.h"
 #include "engine/world/types/Kovan_MusicTrigger.h"
 #include "engine/world/types/Kovan_PhononEntity.h"
@@ -251,7 +255,9 @@ TEST_F(Kovan_MediaTriggersTest, ADialogueSendsItsEventAndSpeakersToEveryMachineA
       EXPECT_EQ(Kovan_LoadLittleEndian32(payload.data() + 12 + 8 * i), c.speakers[i].first);
       EXPECT_EQ(Kovan_LoadLittleEndian32(payload.data() + 16 + 8 * i), c.speakers[i].second);
     }
-    if (c.version == 1) EXPECT_EQ(Written(*dialogue), Kovan_DialogueRecord_Write(record));
+    if (c.version == 1) {
+      EXPECT_EQ(Written(*dialogue), Kovan_DialogueRecord_Write(record));
+    }
     Sent().clear();
     Kovan_Entity_DestroyAll();
   }
@@ -333,6 +339,46 @@ TEST_F(Kovan_MediaTriggersTest, AMovieTriggerWithoutANameWritesItBackEmptyAndPla
   EXPECT_EQ(Written(*movie), Kovan_MovieTriggerRecord_Write(record));
   Send(kGuid, kKovanMsgTrigger);
   EXPECT_TRUE(TheMedia().movies.empty());
+}
+
+// A saved level holds the trigger's memory record, the bytes of its writer; one that has
+// played its movie by itself keeps bit 9, so the restored level does not play it again.
+TEST_F(Kovan_MediaTriggersTest, AMovieTriggersMemoryRecordIsItsWritersBytesAndKeepsThatItPlayed) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named);
+    Kovan_MovieTriggerRecordDesc record;
+    record.m_uFlags = kKovanMovieAutoPlay;
+    record.m_sName = named ? "Intro.kmv" : "";
+    Kovan_MovieTrigger* movie =
+        Create<Kovan_MovieTrigger>(&Kovan_MovieTrigger_Create, kGuid, Kovan_MovieTriggerRecord_Write(record));
+    ASSERT_NE(movie, nullptr);
+    const Kovan_Bytes expected = Kovan_MovieTriggerRecord_Write(record);
+    ASSERT_TRUE(movie->SavesMemoryRecord());
+    ASSERT_EQ(movie->GetWriteSize(), expected.size());
+    Kovan_Bytes memory(expected.size());
+    movie->WriteToMemory(memory.data(), static_cast<uint32_t>(memory.size()));
+    EXPECT_EQ(memory, expected);
+    Kovan_Entity_DestroyAll();
+  }
+
+  Kovan_LevelTextTypes_Register();
+  Kovan_MovieTriggerRecordDesc record;
+  record.m_uFlags = kKovanMovieAutoPlay;
+  record.m_sName = "Intro.kmv";
+  ASSERT_NE(
+      Create<Kovan_MovieTrigger>(&Kovan_MovieTrigger_Create, kGuid, Kovan_MovieTriggerRecord_Write(record)),
+      nullptr);
+  Frame(0.1);
+  auto saved = std::make_unique<Kovan_FixedMemoryBuffer>(kKovanLevelStateBufferSize);
+  ASSERT_TRUE(Kovan_Level_SaveState(*saved));
+  Kovan_Entity_DestroyAll();
+  ASSERT_TRUE(Kovan_Level_RestoreState(*saved, false));
+  const auto* restored = dynamic_cast<Kovan_MovieTrigger*>(Kovan_Entity_FindServer(kGuid));
+  for (int frame = 0; frame < 3; ++frame) Frame(0.1);
+  Kovan_LevelTextTypes_Unregister();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->GetMovieFlags(), kKovanMovieAutoPlay | kKovanMovieAutoPlayed);
+  EXPECT_EQ(TheMedia().movies, (std::vector<std::string>{"Intro.kmv"}));
 }
 
 }  // namespace

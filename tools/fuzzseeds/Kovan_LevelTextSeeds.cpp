@@ -40,13 +40,14 @@ Kovan_OrientedBounds Box(float x, float half, float turn) {
   return box;
 }
 
-// Labels of every record version, and their clients' two messages.
+// Labels of every record version, with a model, and their clients' two messages.
 void AddLabels(Kovan_SeedFiles& seeds) {
   for (int32_t version = 10; version <= 15; ++version) {
     Kovan_InfoLabelRecordDesc label;
     label.m_iVersion = version;
     label.m_afPosition[2] = 4.0f;
     label.m_uLabelFlags = version == 15 ? 0x1Fu : 0x07u;
+    label.m_uModelId = 0x51;
     label.m_uAnimationId = 3;
     label.m_fDuration = 1.0f;
     label.m_asLines = {"One", "Two"};
@@ -54,7 +55,8 @@ void AddLabels(Kovan_SeedFiles& seeds) {
   }
   Kovan_InfoLabelRecord record;
   record.m_xPosition.z = 4.0f;
-  record.m_uDisplayFlags = 0x25;
+  record.m_uDisplayFlags = 0x65;  // started and animated
+  record.m_uModelId = 0x51;
   std::memcpy(record.m_szTitle, "Title", 6);
   Kovan_Bytes payload(kKovanInfoLabelRecordSize);
   Kovan_InfoLabelRecord_Encode(record, payload.data());

@@ -42,6 +42,7 @@ struct Kovan_Movie {
   int32_t m_iTextureSlot = kKovanMovieFullScreen;
   uint32_t m_uFlags = 0;
   uint32_t m_uState = kKovanMovieNone;
+  uint32_t m_uId = 0;  // what its owner names it by (a level video's movie id)
   Kovan_Render_ScreenQuad m_xScreenQuad;  // full-screen placement
   uint32_t m_uScalingMode = 2;  // 0 stretch; 1 letterbox to the width; 2 fill the height
   bool m_bFollowGameSpeed = true;

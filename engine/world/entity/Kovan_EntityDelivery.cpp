@@ -29,6 +29,10 @@ constexpr uint16_t kMsgGameClient = 138;
 
 const Kovan_EntityClientFactories* g_pxFactories = nullptr;
 
+// The engine's own type ids, 1 to 88.
+constexpr uint16_t kEngineTypeCount = 89;
+Kovan_EntityNetFieldsRegistrar g_apfnNetFields[kEngineTypeCount] = {};
+
 template <auto Member, typename... Args>
 Kovan_Entity* Create(Args... args) {
   if (g_pxFactories == nullptr || g_pxFactories->*Member == nullptr) return nullptr;
@@ -210,9 +214,21 @@ void Kovan_Entity_ResetDeletedBanks() {
   g_xState.m_iCurrentBank = 0;
 }
 
+bool Kovan_EntityTypeRegistry_SetNetFields(uint16_t entityType, Kovan_EntityNetFieldsRegistrar registrar) {
+  if (entityType >= kEngineTypeCount) return false;
+  g_apfnNetFields[entityType] = registrar;
+  return true;
+}
+
+bool Kovan_EntityTypeRegistry_HasNetFields(uint16_t entityType) {
+  return entityType < kEngineTypeCount && g_apfnNetFields[entityType] != nullptr;
+}
+
 bool Kovan_EntityTypeRegistry_RegisterNetMessage(uint16_t messageId, uint16_t entityType) {
-  // The engine types' own field lists join with those types and the replication layer.
-  return Kovan_EntityHooks_RegisterNetFields(messageId, entityType);
+  if (Kovan_EntityHooks_RegisterNetFields(messageId, entityType)) return true;
+  const Kovan_EntityNetFieldsRegistrar registrar =
+      entityType < kEngineTypeCount ? g_apfnNetFields[entityType] : nullptr;
+  return registrar != nullptr && registrar(messageId, entityType);
 }
 
 float Kovan_EntityTypeRegistry_GetReplicationInterval(uint16_t messageId, uint16_t entityType) {

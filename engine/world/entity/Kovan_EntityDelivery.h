@@ -48,5 +48,13 @@ bool Kovan_Entity_IsRecentlyDeleted(uint32_t guid);
 void Kovan_Entity_StepDeletedBanks(float realSeconds);
 void Kovan_Entity_ResetDeletedBanks();
 
+// The field list of a replicated message of (message id, entity type) that has none yet:
+// the game's registration first, then the registrar the engine type has, if any. The
+// engine's types build their lists in the network layer, above this one: whoever fills a
+// type's registrar installs it (null takes it back); false for a type id beyond the
+// engine's.
+using Kovan_EntityNetFieldsRegistrar = bool (*)(uint16_t messageId, uint16_t entityType);
+bool Kovan_EntityTypeRegistry_SetNetFields(uint16_t entityType, Kovan_EntityNetFieldsRegistrar registrar);
+bool Kovan_EntityTypeRegistry_HasNetFields(uint16_t entityType);
 bool Kovan_EntityTypeRegistry_RegisterNetMessage(uint16_t messageId, uint16_t entityType);
 float Kovan_EntityTypeRegistry_GetReplicationInterval(uint16_t messageId, uint16_t entityType);

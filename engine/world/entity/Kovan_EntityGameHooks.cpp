@@ -51,4 +51,8 @@ bool Kovan_EntityHooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint
 Kovan_Entity* Kovan_EntityHooks_CreateClientForMessage138(Kovan_Message* message) {
   return Ask<&Kovan_EntityGameHooks::CreateClientForMessage138>(static_cast<Kovan_Entity*>(nullptr), message);
 }
+uint32_t Kovan_EntityHooks_GetPlayerCharacter(uint32_t playerGuid) {
+  constexpr uint32_t kNone = 999;
+  return Ask<&Kovan_EntityGameHooks::GetPlayerCharacter>(kNone, playerGuid);
+}
 bool Kovan_EntityHooks_IsNetworked() { return Kovan_Net_IsNetworked(); }

@@ -29,6 +29,8 @@ struct Kovan_EntityGameHooks {
   // Whether the host takes a message for a server entity from machine slot `machine`
   // whose source is neither one of that machine's players nor the entity itself.
   bool (*AcceptFromMachine)(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);  // false
+  // The guid of the character the player controls.
+  uint32_t (*GetPlayerCharacter)(uint32_t playerGuid);  // 999: none
 };
 
 void Kovan_EntityGameHooks_Install(const Kovan_EntityGameHooks* hooks);
@@ -46,5 +48,6 @@ bool Kovan_EntityHooks_AcceptMachineForPlayer(const Kovan_Message* message, uint
 bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid);
 Kovan_Entity* Kovan_EntityHooks_CreateClientForMessage138(Kovan_Message* message);
 bool Kovan_EntityHooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);
+uint32_t Kovan_EntityHooks_GetPlayerCharacter(uint32_t playerGuid);
 // Whether this game talks to other machines (the session's flag).
 bool Kovan_EntityHooks_IsNetworked();

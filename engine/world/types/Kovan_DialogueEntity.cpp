@@ -16,7 +16,7 @@ constexpr uint32_t kEndedPayloadSize = 4;
 
 }  // namespace
 
-Kovan_DialogueEntity::Kovan_DialogueEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
+Kovan_DialogueEntity::Kovan_DialogueEntity(uint32_t guid) : Kovan_StartableEntity(guid) {
   SetType(kKovanTypeDialogue);
 }
 

@@ -21,7 +21,7 @@ inline constexpr uint16_t kKovanMsgDialogueStart = 153;
 inline constexpr uint32_t kKovanDialogueStartHeaderSize = 12;
 inline constexpr uint16_t kKovanLinkOnDialogueEnded = 12;
 
-class Kovan_DialogueEntity : public Kovan_WithoutMemoryRecord<Kovan_StartableEntity> {
+class Kovan_DialogueEntity : public Kovan_StartableEntity {
  public:
   explicit Kovan_DialogueEntity(uint32_t guid);
 

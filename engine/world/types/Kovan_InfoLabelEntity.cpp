@@ -26,6 +26,7 @@ constexpr float kTextDrop = 0.5f;
 constexpr uint32_t kTextCut = kKovanInfoLabelTextBytes - 1;
 
 const Kovan_InfoLabelViewLink* g_pxView = nullptr;
+const Kovan_InfoLabelModelLink* g_pxModels = nullptr;
 
 std::vector<Kovan_InfoLabelClientEntity*>& Clients() {
   static std::vector<Kovan_InfoLabelClientEntity*> clients;
@@ -88,6 +89,10 @@ bool Kovan_InfoLabelRecord_Decode(const uint8_t* payload, uint32_t length, Kovan
 void Kovan_InfoLabel_SetViewLink(const Kovan_InfoLabelViewLink* link) { g_pxView = link; }
 
 bool Kovan_InfoLabel_HasViewLink() { return g_pxView != nullptr; }
+
+void Kovan_InfoLabel_SetModelLink(const Kovan_InfoLabelModelLink* link) { g_pxModels = link; }
+
+bool Kovan_InfoLabel_HasModelLink() { return g_pxModels != nullptr; }
 
 Kovan_InfoLabelEntity::Kovan_InfoLabelEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
   SetType(kKovanTypeInfoLabel);
@@ -269,7 +274,33 @@ Kovan_InfoLabelClientEntity::Kovan_InfoLabelClientEntity() {
   StartUpdating();
 }
 
-Kovan_InfoLabelClientEntity::~Kovan_InfoLabelClientEntity() { std::erase(Clients(), this); }
+Kovan_InfoLabelClientEntity::~Kovan_InfoLabelClientEntity() {
+  if (m_pModel != nullptr && g_pxModels != nullptr && g_pxModels->Destroy != nullptr) g_pxModels->Destroy(m_pModel);
+  std::erase(Clients(), this);
+}
+
+void Kovan_InfoLabelClientEntity::ApplyModel() {
+  if (m_xRecord.m_uModelId == 0 || g_pxModels == nullptr) return;
+  if (m_pModel == nullptr && g_pxModels->Create != nullptr) m_pModel = g_pxModels->Create();
+  if (m_pModel == nullptr) return;
+  if ((m_xRecord.m_uDisplayFlags & kKovanLabelShowAnimated) != 0) {
+    if (g_pxModels->SetAnimation != nullptr) {
+      g_pxModels->SetAnimation(m_pModel, m_xRecord.m_uModelId, m_xRecord.m_uAnimationId,
+                               Kovan_Time_GetClock().scaledTotal);
+    }
+  } else if (g_pxModels->SetShape != nullptr) {
+    g_pxModels->SetShape(m_pModel, m_xRecord.m_uModelId);
+  }
+  if (g_pxModels->Place != nullptr) g_pxModels->Place(m_pModel, m_xRecord.m_xPosition, m_xRecord.m_xOrientation);
+  JoinRenderableSet();
+}
+
+void Kovan_InfoLabelClientEntity::Render() {
+  if (m_pModel == nullptr || !IsEnabled() || !IsVisible() || g_pxModels == nullptr || g_pxModels->Draw == nullptr) {
+    return;
+  }
+  g_pxModels->Draw(m_pModel);
+}
 
 bool Kovan_InfoLabelClientEntity::HandleMessage(Kovan_Message* message) {
   if (message == nullptr) return Kovan_Entity::HandleMessage(message);
@@ -288,6 +319,7 @@ bool Kovan_InfoLabelClientEntity::HandleMessage(Kovan_Message* message) {
   if (!Kovan_InfoLabelRecord_Decode(message->m_pPayload, message->m_uLength, &record)) return true;
   m_xRecord = record;
   SetTransform(m_xRecord.m_xPosition, m_xRecord.m_xOrientation);
+  ApplyModel();
   SetEnabled((m_xRecord.m_uDisplayFlags & kKovanLabelShowStarted) != 0);
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Type 70: a label at a point of the world with a title and up to eight lines for level
-// designers. The server entity decides whether it is started and whether the player is
+// Type 70: a label at a point of the world with a title and up to eight lines, and
+// optionally a model, for level designers. The server entity decides whether it is started and whether the player is
 // near it, and sends the clients its 452-byte record (message 123) and its display flags
 // (122, every sliced pass); the client object decides each frame whether this machine's
 // camera sees it and queues its texts in Kovan_InfoLabel_Queue at the screen position of
@@ -78,6 +78,20 @@ struct Kovan_InfoLabelViewLink {
 void Kovan_InfoLabel_SetViewLink(const Kovan_InfoLabelViewLink* link);
 bool Kovan_InfoLabel_HasViewLink();
 
+// A client label's model: a render object of the renderer, which sits above this library;
+// the program installs the table. Without it a label shows its texts only.
+struct Kovan_InfoLabelModelLink {
+  void* (*Create)();  // null when none can be made
+  void (*SetShape)(void* model, uint32_t shapeId);
+  // Plays the animation of the model from the game time given, looping.
+  void (*SetAnimation)(void* model, uint32_t modelId, uint32_t animationId, float startTime);
+  void (*Place)(void* model, const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  void (*Draw)(void* model);
+  void (*Destroy)(void* model);
+};
+void Kovan_InfoLabel_SetModelLink(const Kovan_InfoLabelModelLink* link);
+bool Kovan_InfoLabel_HasModelLink();
+
 class Kovan_InfoLabelEntity : public Kovan_WithoutMemoryRecord<Kovan_TriggerEntity> {
  public:
   explicit Kovan_InfoLabelEntity(uint32_t guid);
@@ -124,9 +138,13 @@ class Kovan_InfoLabelClientEntity : public Kovan_PlacedClientEntity {
  public:
   Kovan_InfoLabelClientEntity();
   ~Kovan_InfoLabelClientEntity() override;
+  Kovan_InfoLabelClientEntity(const Kovan_InfoLabelClientEntity&) = delete;
+  Kovan_InfoLabelClientEntity& operator=(const Kovan_InfoLabelClientEntity&) = delete;
 
   bool HandleMessage(Kovan_Message* message) override;
   void FrameUpdate() override;
+  // The model, while the label is shown and not hidden.
+  void Render() override;
 
   const Kovan_InfoLabelRecord& GetRecord() const { return m_xRecord; }
   float GetVisibleTime() const { return m_fVisibleTime; }
@@ -134,8 +152,11 @@ class Kovan_InfoLabelClientEntity : public Kovan_PlacedClientEntity {
  private:
   bool IsInView(const Kovan_Vector3& camera, const Kovan_Vector3& forward) const;
   void QueueTexts(bool lines, bool title) const;
+  // The record's model (shape, or animated with display bit 6) at the record's place.
+  void ApplyModel();
 
   Kovan_InfoLabelRecord m_xRecord;
+  void* m_pModel = nullptr;
   float m_fVisibleTime = 0.0f;
   bool m_bWasVisible = false;
 };

@@ -6,7 +6,7 @@
 #include "engine/core/text/Kovan_String.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
 
-Kovan_MovieTrigger::Kovan_MovieTrigger(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
+Kovan_MovieTrigger::Kovan_MovieTrigger(uint32_t guid) : Kovan_TriggerEntity(guid) {
   SetType(kKovanTypeMovieTrigger);
 }
 

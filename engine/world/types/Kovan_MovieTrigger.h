@@ -6,6 +6,8 @@
 //
 // Record (version 0, not checked): trigger record, version, movie flags, movie name
 // (padded text; the word 0x00FFFF00 stands for no name, written back as an empty name).
+// A saved level keeps the same bytes as its memory record, bit 9 with them, so a level
+// restored after the movie played by itself does not play it again.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ inline constexpr int32_t kKovanMovieTriggerVersion = 0;
 inline constexpr uint32_t kKovanMovieAutoPlay = 1u << 8;
 inline constexpr uint32_t kKovanMovieAutoPlayed = 1u << 9;
 
-class Kovan_MovieTrigger : public Kovan_WithoutMemoryRecord<Kovan_TriggerEntity> {
+class Kovan_MovieTrigger : public Kovan_TriggerEntity {
  public:
   explicit Kovan_MovieTrigger(uint32_t guid);
 

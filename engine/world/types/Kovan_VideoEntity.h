@@ -120,6 +120,8 @@ class Kovan_VideoClientEntity : public Kovan_ClientEntity {
 
   bool IsPlayRequested() const { return m_bPlayRequested; }
   bool HasMovie() const { return m_pMovie != nullptr; }
+  // The movie player's handle of this video's movie, null without one.
+  const void* GetMovie() const { return m_pMovie; }
   const std::string& GetMovieName() const { return m_sMovieName; }
   uint32_t GetMovieId() const { return m_uMovieId; }
   float GetResumeTime() const { return m_fResumeTime; }
