@@ -12,6 +12,7 @@
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/cutscene/Kovan_Letterbox.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"
 #include "tests/render/font_fixture.h"
 #include "tests/render/screen_compare.h"
@@ -29,13 +30,17 @@ class CutsceneLetterboxFrameTest : public FontFixture {
     FontFixture::SetUp();
     Kovan_Cutscenes_Reset();
     Kovan_Cutscene_SetServices(&m_xServices);
+    m_fAspect = Kovan_RenderCamera_GetAspectRatio();
+    Kovan_RenderCamera_SetAspectRatio(4.0f / 3.0f);
   }
   void TearDown() override {
+    Kovan_RenderCamera_SetAspectRatio(m_fAspect);
     Kovan_Cutscenes_Reset();
     Kovan_Cutscene_SetServices(nullptr);
     FontFixture::TearDown();
   }
   Kovan_CutsceneTestServices m_xServices;
+  float m_fAspect = 0.0f;
 };
 
 TEST_F(CutsceneLetterboxFrameTest, TheOverlayEqualsTheFrameComposedFromTheBarHeight) {
@@ -49,8 +54,8 @@ TEST_F(CutsceneLetterboxFrameTest, TheOverlayEqualsTheFrameComposedFromTheBarHei
   Kovan_CutsceneManager_Get().Update();
   ASSERT_TRUE(Kovan_CutsceneManager_Get().AnyUsesLetterbox());
 
-  // The render camera's picture is 4:3 until the frame's viewport is set, whatever the
-  // back buffer's size: each bar is 0.2163 of the height.
+  // The render camera's picture is 4:3 (set above; whatever the back buffer's size): each
+  // bar is 0.2163 of the height.
   const float bar = Kovan_Letterbox_GetBarFraction() * static_cast<float>(kHeight);
   EXPECT_NEAR(bar / static_cast<float>(kHeight), 0.2163f, 1e-4f);
   BeginFrame(0xFF000000u | kFrameColour);
