@@ -222,15 +222,13 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
 // The two soldiers of the player's type carry the human's level record (version 13): the
 // sample rifle in their inventory and the sample equipment set, chosen by their resource.
 constexpr uint16_t kSampleHumanType = 0x8033;
-constexpr const char* kSampleHumanWeapon = "Sample.Rifle";
-constexpr const char* kSampleHumanEquipment = "Sample.Human";
 
 Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const SampleEntity& entity) {
   Kovan_HumanRecordDesc human;
   human.m_xCharacter.m_xActor = Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, 2);
-  human.m_xCharacter.m_xActor.m_auInventory = {H(kSampleHumanWeapon)};
+  human.m_xCharacter.m_xActor.m_auInventory = {H(kKovanSampleWeapon)};
   for (float& health : human.m_xCharacter.m_afRegionHealths) health = 100.0f;
-  human.m_uEquipmentSet = H(kSampleHumanEquipment);
+  human.m_uEquipmentSet = H(kKovanSampleEquipment);
   return Kovan_HumanRecord_Write(human);
 }
 
