@@ -28,6 +28,7 @@
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_GraphicsTextureDetail.h"
 #include "game/objects/BH_Explosion.h"
+#include "game/objects/BH_ThrownObjectTemplate.h"
 #include "game/options/BH_Video.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_ProcessSignals.h"
@@ -274,6 +275,7 @@ void BH_Game_Shutdown() {
   BH_StateMachine_SetChangeListener(nullptr);
   BH_GameFlow_UnlinkWorld();
   BH_Explosion_Release();
+  BH_ThrownObjectTemplate_Clear();
   BH_AnimTables_Shutdown();
   Kovan_Movie_SetSkipDelayHook(nullptr);
 }

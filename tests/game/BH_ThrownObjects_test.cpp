@@ -84,6 +84,8 @@ class ThrownObjectsTest : public BH_ObjectsTest {
  protected:
   void SetUp() override {
     BH_ObjectsTest::SetUp();
+    // A sample level run earlier in the process keeps the templates its dispenser read.
+    BH_ThrownObjectTemplate_Clear();
     BH_Test_LoadProperties({Templates(45.0f)});
   }
   void TearDown() override {
