@@ -42,7 +42,7 @@ class InstanceCaster final : public Kovan_ShadowCaster_Object {
   bool GetSphere(Kovan_Vector3* centre, float* radius) const override {
     if ((m_xInstance.m_uFlags & kKovanInstanceNoShadow) != 0) return false;
     *centre = m_xInstance.GetSphereCentre();
-    *radius = m_xInstance.GetVisibilityRadius();
+    *radius = m_xInstance.GetRadius();
     return true;
   }
   bool GetAveragedSource(const Kovan_Vector3&, float radius, Kovan_Vector3* source,

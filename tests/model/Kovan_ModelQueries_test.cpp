@@ -28,15 +28,7 @@ class Kovan_ModelQueriesTest : public Kovan_ModelTest {
  protected:
   void SetUp() override {
     Kovan_ModelTest::SetUp();
-    // In "Lift" bone 0 stands at (0, 1, 0) and bone 1 at (0, 2, 0) of the model.
-    Kovan_Test_LoadRigAnd({Kovan_Test_Still("Lift", 2, {}, {0, 1, 0})});
-    Kovan_ChunkWriter chunks;
-    Kovan_AnimWriter_AddHsbb(chunks, "Rig",
-                             {{{-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f}, kKovanBoneBoxValid},
-                              {{-0.5f, 0.5f, 0.0f, 1.0f, -0.5f, 0.5f}, kKovanBoneBoxValid}});
-    ASSERT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true}));
-    m_pxInstance = std::make_unique<Kovan_Animation_HierarchyInstance>("Rig");
-    m_pxInstance->Play().Play(Hash("Lift"), kKovanPlayLoop, 0.0f, 0.0f);
+    m_pxInstance = Kovan_Test_LiftedRig();
   }
   void TearDown() override {
     m_pxInstance.reset();

@@ -359,6 +359,20 @@ class Kovan_ModelTest : public Kovan_AnimRegistryTest {
   Kovan_ModelStage m_xStage;
 };
 
+// "Rig" with a box on each of its two bones, playing "Lift": in it bone 0 stands at
+// (0, 1, 0) and bone 1 at (0, 2, 0) of the model.
+inline std::unique_ptr<Kovan_Animation_HierarchyInstance> Kovan_Test_LiftedRig() {
+  Kovan_Test_LoadRigAnd({Kovan_Test_Still("Lift", 2, {}, {0, 1, 0})});
+  Kovan_ChunkWriter chunks;
+  Kovan_AnimWriter_AddHsbb(chunks, "Rig",
+                           {{{-0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f}, kKovanBoneBoxValid},
+                            {{-0.5f, 0.5f, 0.0f, 1.0f, -0.5f, 0.5f}, kKovanBoneBoxValid}});
+  EXPECT_EQ(Kovan_Test_FeedChunks(chunks), std::vector<bool>({true}));
+  auto instance = std::make_unique<Kovan_Animation_HierarchyInstance>("Rig");
+  instance->Play().Play(Kovan_Hash_NameNoCase("Lift"), kKovanPlayLoop, 0.0f, 0.0f);
+  return instance;
+}
+
 // A turn about x by `angle` radians.
 inline Kovan_Matrix33 Kovan_Test_TurnX(float angle) {
   return Kovan_Test_AxisAngle(angle, {1, 0, 0}).ToMatrix33();

@@ -72,12 +72,26 @@ float Darkness(const Kovan_ShadowCaster& caster) {
   return std::clamp(std::min(caster.m_fStrength, caster.m_fBaseStrength), 0.0f, 1.0f);
 }
 
-// How far the map's depth moves to its next texel across and down.
-float DepthStep(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, float texel,
-                float depth) {
-  const float across = Kovan_Gfx_SampleDepth(pipeline, stage, u + texel, v);
-  const float down = Kovan_Gfx_SampleDepth(pipeline, stage, u, v + texel);
-  return std::max(std::fabs(across - depth), std::fabs(down - depth));
+// The map's depth steps to the next texel across and down from the texel at (u, v).
+struct DepthSteps {
+  float m_fAcross;
+  float m_fDown;
+};
+
+DepthSteps StepsAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, float texel,
+                   float depth) {
+  return {std::fabs(Kovan_Gfx_SampleDepth(pipeline, stage, u + texel, v) - depth),
+          std::fabs(Kovan_Gfx_SampleDepth(pipeline, stage, u, v + texel) - depth)};
+}
+
+// The device rasterises a map at integer coordinates, so each texel holds the depth at its
+// corner and a point sample reads it up to a whole texel before the point. A caster's lit face
+// that reaches the map (a skinned caster's, or an open one's) is off its own depth there by as
+// much as its slope across that distance, which would stripe the face in its own shadow: the
+// offset covers that distance exactly, whatever the bias variables hold.
+float SamplingReach(float coordinate, float texel, float step) {
+  const float texels = coordinate / texel;
+  return (texels - std::floor(texels)) * step;
 }
 
 void OnDeviceLost(void*) { Kovan_ShadowMaps_Release(); }
@@ -280,8 +294,10 @@ bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uin
   const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
   if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return false;
   const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16;
-  const float depth = Kovan_Gfx_SampleDepth(pipeline, stage, u, v);
-  const float offset = bias[1] * DepthStep(pipeline, stage, u, v, map[20], depth) + bias[2] + bias[3] * z;
+  const float depth = Kovan_Gfx_SampleDepth(pipeline, stage, u, v), texel = map[20];
+  const DepthSteps steps = StepsAt(pipeline, stage, u, v, texel, depth);
+  const float reach = SamplingReach(u, texel, steps.m_fAcross) + SamplingReach(v, texel, steps.m_fDown);
+  const float offset = reach + bias[1] * std::max(steps.m_fAcross, steps.m_fDown) + bias[2] + bias[3] * z;
   return depth + offset < z;
 }
 

@@ -6,7 +6,8 @@
 // compared with the image computed from the planes and docs/LIGHTING.md ("Shadow maps"):
 // the shadow is where the segment from the floor point to the light crosses the plate;
 // pixels within a texel's reach of the plate's shadow edge are left out. The floor cast
-// towards the light instead faces it: it must not shadow itself.
+// towards the light instead faces it: it must not shadow itself, whether only its far side
+// reaches the map or, open, its lit face does too.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,23 @@ constexpr uint32_t kVertexBytes = 68;
 constexpr float kPlateY = 0.0f, kPlateHalf = 1.0f;
 const Kovan_Vector3 kLightPosition{0.0f, -4.0f, 12.0f};
 constexpr float kLightRadius = 10.0f, kInnerCosine = 0.7f, kOuterCosine = 0.5f, kLightGrey = 0.6f;
-constexpr float kPatchHalf = 2.0f;    // the floor patch cast towards the spot
+constexpr float kPatchHalf = 2.0f;  // the floor patch cast towards the spot
+constexpr uint32_t kOpenWallShapeId = 0xf1003;
 constexpr float kEdgeMargin = 0.05f;  // plate units: wider than a 512-texel map's texel there
 
 class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
  protected:
+  static constexpr float kPatch[4][3] = {{-kPatchHalf, kFloorY, -kPatchHalf},
+                                         {kPatchHalf, kFloorY, -kPatchHalf},
+                                         {kPatchHalf, kFloorY, kPatchHalf},
+                                         {-kPatchHalf, kFloorY, kPatchHalf}};
+  static constexpr float kPatchAt[3] = {kLightPosition.x, 0.0f, kLightPosition.z};
+  // An open square standing across the view over the patch, both its faces in its maps.
+  static constexpr float kWall[4][3] = {{-kPatchHalf, -kPatchHalf, 0.0f},
+                                        {kPatchHalf, -kPatchHalf, 0.0f},
+                                        {kPatchHalf, kPatchHalf, 0.0f},
+                                        {-kPatchHalf, kPatchHalf, 0.0f}};
+
   void SetUp() override {
     LitViewTest::SetUp();
     Kovan_ShadowMaps_Install();
@@ -52,16 +65,13 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     Place(m_xPlate, kPlateShapeId, plate, plateAt, true);
     // The patch of floor under the spot, its face as the camera sees it, which is the face
     // the light sees too.
-    const float floor[4][3] = {{-kPatchHalf, kFloorY, -kPatchHalf},
-                               {kPatchHalf, kFloorY, -kPatchHalf},
-                               {kPatchHalf, kFloorY, kPatchHalf},
-                               {-kPatchHalf, kFloorY, kPatchHalf}};
-    const float patchAt[3] = {kLightPosition.x, 0.0f, kLightPosition.z};
-    Place(m_xFloor, kFloorShapeId, floor, patchAt, false);
+    Place(m_xFloor, kFloorShapeId, kPatch, kPatchAt, false);
+    Place(m_xOpenWall, kOpenWallShapeId, kWall, kPatchAt, true);
   }
   void TearDown() override {
     m_xPlate.m_pxShape = nullptr;
     m_xFloor.m_pxShape = nullptr;
+    m_xOpenWall.m_pxShape = nullptr;
     Kovan_ShadowMaps_Remove();
     Kovan_PC_ShapeMeshClear();
     LitViewTest::TearDown();
@@ -220,6 +230,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
 
   Kovan_Render_ObjectInstance m_xPlate;
   Kovan_Render_ObjectInstance m_xFloor;
+  Kovan_Render_ObjectInstance m_xOpenWall;
 };
 
 TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
@@ -290,6 +301,58 @@ TEST_F(ShadowApplyTest, ALitFaceCastingTowardsTheLightDoesNotShadowItself) {
     DrawFrameCasting(SpotRequest(light), m_xFloor);
     EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
     ExpectTheComputedImage({(flags & kKovanShadowDarkening) != 0, kLightPosition, 0.0f});
+    Kovan_Light_Destroy(&light);
+  }
+}
+
+// A caster whose lit face reaches its map (a skinned one's, an open one's) reads back its own
+// depth as the map's texels hold it; with the default bias no point of that face may be
+// shadowed by it, whichever way its light looks at it (slanted, the depth a texel holds is off
+// the point's own by the slope across up to a texel: broad stripes of self-shadow), while a
+// point a little behind the face is. Square on to the open wall, then low over it from eight
+// sides round it; the points cover the wall finer than its texels.
+TEST_F(ShadowApplyTest, AFaceInItsOwnMapDoesNotShadowItselfFromAnySlant) {
+  const Kovan_Vector3 wall{kPatchAt[0], kPatchAt[1], kPatchAt[2]};
+  constexpr float kFront = 1.5f, kAside = 4.0f, kEighthTurn = 0.7853982f, kBehind = 0.5f;
+  std::vector<Kovan_Vector3> sources{wall - Kovan_Vector3{0.0f, 0.0f, kAside}};
+  for (int32_t side = 0; side < 8; ++side) {
+    const float angle = static_cast<float>(side) * kEighthTurn;
+    sources.push_back(wall + Kovan_Vector3{kAside * std::cos(angle), kAside * std::sin(angle), -kFront});
+  }
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  constexpr unsigned kFirst = 20;
+  constexpr int32_t kSteps = 97;  // an odd count: the points fall all over the texels
+  for (const Kovan_Vector3& source : sources) {
+    SCOPED_TRACE(testing::Message() << "source " << source.x << "," << source.y << "," << source.z);
+    Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+    Kovan_ShadowRequest request = SpotRequest(light);
+    request.m_xPosition = source;
+    BeginOpaqueScene();
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xOpenWall)));
+    Kovan_Shadow_BeginFrame();
+    ASSERT_EQ(Kovan_ShadowMaps_Bind(
+                  device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
+              1);
+    int32_t selfShadowed = 0, unshadowedBehind = 0;
+    for (int32_t i = 0; i < kSteps; ++i) {
+      for (int32_t j = 0; j < kSteps; ++j) {
+        const float a = (static_cast<float>(i) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
+        const float b = (static_cast<float>(j) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
+        const Kovan_Vector3 on = wall + Kovan_Vector3{a, b, 0.0f};
+        Kovan_Vector3 away = on - source;
+        away.Normalise();
+        const Kovan_Vector3 behind = on + away * kBehind;
+        const float onPoint[3] = {on.x, on.y, on.z}, behindPoint[3] = {behind.x, behind.y, behind.z};
+        if (Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, onPoint) < 1.0f) ++selfShadowed;
+        if (!(Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, behindPoint) < 1.0f))
+          ++unshadowedBehind;
+      }
+    }
+    EXPECT_EQ(selfShadowed, 0);
+    EXPECT_EQ(unshadowedBehind, 0);
+    Kovan_ShadowMaps_Unbind(device, 1);
+    Kovan_Shadow_EndFrame();
+    device->EndScene();
     Kovan_Light_Destroy(&light);
   }
 }
