@@ -19,7 +19,6 @@ namespace {
 using namespace online_test;
 
 constexpr uint32_t kSessionId = 0x51E55101;
-constexpr uint32_t kOldHostId = 101;
 constexpr uint8_t kSize = 4;
 
 struct FixedMetric : Kovan_HostMetric {
@@ -39,6 +38,7 @@ class OldHost {
     };
     server.SetEvents(events);
   }
+  // The first member is the old host's own.
   void Tell(const std::vector<Kovan_LobbyMember>& lobbyMembers) {
     uint8_t record[kKovanLobbyMemberRecordBytes];
     for (const Kovan_LobbyMember& member : lobbyMembers) {
@@ -47,7 +47,7 @@ class OldHost {
     }
     uint8_t settings[kKovanLobbySettingsBytes] = {};
     Kovan_StoreLittleEndian32(kSessionId, settings);
-    Kovan_StoreLittleEndian32(kOldHostId, settings + 4);
+    Kovan_StoreLittleEndian32(lobbyMembers[0].memberId, settings + 4);
     settings[9] = kSize;
     settings[11] = 2;
     server.SendTo(joiner, kKovanLobbyMessageSettings, sizeof(settings), settings);
@@ -100,11 +100,13 @@ class LobbyHostChange : public RawMembersCase<RawMember> {
     ASSERT_TRUE(Pump([&] { return oldHost.joiner != 0; }));
     b = NewMember(0xB0B);
     c = NewMember(0xC0C);
-    Kovan_LobbyMember withGuest = MemberOf(b->Id(), 105, 6, 0);
+    // Connection ids keep rising from server to server: the others' stand beside this one's.
+    const uint32_t joiner = oldHost.joiner;
+    Kovan_LobbyMember withGuest = MemberOf(b->Id(), joiner + 2, 6, 0);
     withGuest.guests = 1;
     withGuest.partySize = 2;
-    oldHost.Tell({MemberOf(RawMember(0x01D).Id(), kOldHostId, 9, 0), withGuest,
-                  MemberOf(Kovan_Online_GetMemberId(), oldHost.joiner, localRating, 1), MemberOf(c->Id(), 106, 1, 1)});
+    oldHost.Tell({MemberOf(RawMember(0x01D).Id(), joiner + 1, 9, 0), withGuest,
+                  MemberOf(Kovan_Online_GetMemberId(), joiner, localRating, 1), MemberOf(c->Id(), joiner + 3, 1, 1)});
     ASSERT_TRUE(Pump([] { return Kovan_LobbySession_State() == kKovanLobbyStatePreGame; }));
     ASSERT_TRUE(Pump([] { return Kovan_Lobby_GetMemberCount() == 4; }));
   }
@@ -200,6 +202,48 @@ TEST_F(LobbyHostChange, AMemberNotChosenLooksForTheNewHostAndLeavesWithTwoWhenNo
     ASSERT_TRUE(Pump([] { return Kovan_LobbySession_State() == kKovanLobbyStateNone; }));
     Kovan_Lobby_SetHostMetrics(nullptr);
     oldHost.joiner = 0;
+    members.clear();
+  }
+}
+
+// This machine hosts and starts the match; a member rated above it takes the lobby first.
+TEST_F(LobbyHostChange, AHostRatedBelowAMemberHandsTheLobbyOnAndStopsServing) {
+  struct Row {
+    uint8_t memberRating;
+    bool handsOver;
+  };
+  const Row rows[] = {{3, false}, {9, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.memberRating);
+    Kovan_Lobby_SetHostMetrics(metricList);  // rates this machine 5
+    const uint8_t settings[96] = {};
+    ASSERT_TRUE(Kovan_Lobby_Create(kSize, 0, 0, settings));
+    Frames(5);
+    RawMember* member = NewMember(0xD0D);
+    member->RateAs(row.memberRating);
+    member->Join();
+    ASSERT_TRUE(Pump([] { return Kovan_Lobby_GetMemberCount() == 2; }));
+    Kovan_Lobby_StartGame();
+    Frames(2);  // no guests on their way: the countdown ends at once
+    if (!row.handsOver) {
+      EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateSessionConnect);
+      EXPECT_TRUE(Kovan_Lobby_IsHosting());
+    } else {
+      EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateMigrateBefore);
+      EXPECT_EQ(Kovan_LobbyHostChange_Role(), kKovanLobbyRoleStoppingHost);
+      // The members hear the hand-over in the settings' phase.
+      ASSERT_TRUE(Pump([&] { return !member->heard.empty() && member->heard.back().second[8] == 1; }));
+      member->client.Disconnect(2);
+      ASSERT_TRUE(Pump([] { return !Kovan_Lobby_IsHosting(); }));
+      EXPECT_FALSE(Kovan_Lobby_Get()->hosting);
+      EXPECT_EQ(Kovan_LobbyHostChange_Stage(), kKovanLobbyReconnectConnecting);
+      // No new host answers for the lobby's session id.
+      Frames(310);
+      EXPECT_EQ(Kovan_Lobby_GetError(), kKovanLobbyErrorTimedOut);
+    }
+    Kovan_Lobby_Leave(0);
+    ASSERT_TRUE(Pump([] { return Kovan_LobbySession_State() == kKovanLobbyStateNone; }));
+    Kovan_Lobby_SetHostMetrics(nullptr);
     members.clear();
   }
 }

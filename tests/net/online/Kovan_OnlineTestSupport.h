@@ -159,6 +159,8 @@ class RawMember : public RawLinkClient {
     Kovan_Lobby_BuildJoinRequest(0, request_);
     Kovan_StoreLittleEndian32(secret, request_);  // another machine's random words
   }
+  // The host rating this machine claims in its join request.
+  void RateAs(uint8_t rating) { request_[88] = rating; }
   void Join() { client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), request_, sizeof(request_)); }
   void JoinWith(const uint8_t* payload, size_t length) {
     client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), payload, length);
