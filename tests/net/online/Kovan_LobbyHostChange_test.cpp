@@ -7,6 +7,7 @@
 
 #include "engine/net/Kovan_NetDiscovery.h"
 #include "engine/net/Kovan_NetModule.h"
+#include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/online/Kovan_HostRating.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyHostChange.h"
@@ -25,15 +26,17 @@ struct FixedMetric : Kovan_HostMetric {
   float Score() override { return 0.5f; }
 };
 
-// The lobby's first host, another machine: a lobby server of its own that takes this
-// machine's join and tells it who is in the lobby.
-class OldHost {
+// A lobby host on another machine (the first one, or the one the lobby is handed to): a
+// lobby server of its own that takes this machine's join or rejoin and tells it who is in
+// the lobby.
+class OtherHost {
  public:
-  OldHost() {
+  OtherHost() {
     Kovan_TcpServerEvents events;
     events.owner = this;
-    events.hello = [](void* self, uint32_t id, uint16_t, const uint8_t*) -> uint32_t {
-      static_cast<OldHost*>(self)->joiner = id;
+    events.hello = [](void* self, uint32_t id, uint16_t length, const uint8_t*) -> uint32_t {
+      static_cast<OtherHost*>(self)->joiner = id;
+      static_cast<OtherHost*>(self)->helloLength = length;
       return 0;
     };
     server.SetEvents(events);
@@ -55,6 +58,7 @@ class OldHost {
 
   Kovan_TcpServer server;
   uint32_t joiner = 0;
+  uint16_t helloLength = 0;
 };
 
 Kovan_LobbyMember MemberOf(const Kovan_PlatformMemberId& id, uint32_t memberId, int8_t rating, uint8_t team) {
@@ -118,9 +122,19 @@ class LobbyHostChange : public RawMembersCase<RawMember> {
     oldHost.server.CloseAll();
     ASSERT_TRUE(Pump([] { return Kovan_LobbySession_State() != kKovanLobbyStatePreGame; }));
   }
+  // The lobby's new host answers this machine's search for the lobby's session id.
+  static void NewHostAnswers(uint16_t lobbyPort) {
+    uint8_t reply[1024];
+    const size_t size = Kovan_NetDiscovery_BuildHostReply(reply, sizeof(reply), kLoopback, 1);
+    ASSERT_NE(size, 0u);
+    Kovan_StoreLittleEndian32(kSessionId, reply + 12);
+    Kovan_Net_Store16(lobbyPort, reply + 86);
+    Kovan_Net_SealDatagram(reply, size, 0);
+    Kovan_NetDiscovery_HandleHostReply(kLoopback, 2, reply, size);
+  }
   static bool Closed(const RawMember* member) { return !member->closedReasons.empty(); }
 
-  OldHost oldHost;
+  OtherHost oldHost;
   FixedMetric metric;
   Kovan_HostMetric* metricList[2] = {&metric, nullptr};
   RawMember* b = nullptr;
@@ -204,6 +218,40 @@ TEST_F(LobbyHostChange, AMemberNotChosenLooksForTheNewHostAndLeavesWithTwoWhenNo
     oldHost.joiner = 0;
     members.clear();
   }
+}
+
+// b rates best and hosts next: this machine finds it by the lobby's session id and rejoins.
+TEST_F(LobbyHostChange, AMemberRejoinsTheNewHostItFindsAndKeepsWhoeverCameBack) {
+  JoinOldHostsLobby(2, true);
+  OldHostLeaves();
+  OtherHost newHost;
+  ASSERT_TRUE(newHost.server.Listen(kLoopback, 0));
+  Frames(3);
+  EXPECT_EQ(Kovan_LobbyHostChange_Stage(), kKovanLobbyReconnectConnecting);
+  NewHostAnswers(newHost.server.GetPort());
+  ASSERT_TRUE(Pump([&] {
+    newHost.server.Update();
+    return newHost.joiner != 0;
+  }));
+  EXPECT_EQ(newHost.helloLength, kKovanLobbyRejoinBytes);
+  EXPECT_EQ(Kovan_LobbyHostChange_Stage(), kKovanLobbyReconnectWaiting);
+  // c has not reached the new host: its record does not come, and it goes.
+  const uint32_t joiner = newHost.joiner;
+  Kovan_LobbyMember withGuest = MemberOf(b->Id(), joiner + 1, 6, 0);
+  withGuest.guests = 1;
+  withGuest.partySize = 2;
+  newHost.Tell({withGuest, MemberOf(Kovan_Online_GetMemberId(), joiner, 2, 1)});
+  ASSERT_TRUE(Pump([&] {
+    newHost.server.Update();
+    return Kovan_LobbySession_State() == kKovanLobbyStatePreGame;
+  }));
+  EXPECT_FALSE(Kovan_Lobby_IsHosting());
+  EXPECT_EQ(Kovan_Lobby_GetError(), kKovanLobbyErrorNone);
+  EXPECT_EQ(Kovan_Lobby_GetMemberCount(), 2);
+  EXPECT_EQ(Kovan_Lobby_Get()->FindByPlatformId(c->Id()), nullptr);
+  EXPECT_EQ(Kovan_Lobby_FindHostMember(), Kovan_Lobby_Get()->FindByPlatformId(b->Id()));
+  EXPECT_EQ(Kovan_Lobby_FindLocalMember()->memberId, joiner);
+  EXPECT_EQ(Kovan_Lobby_FindLocalMember()->team, 1);
 }
 
 // This machine hosts and starts the match; a member rated above it takes the lobby first.
