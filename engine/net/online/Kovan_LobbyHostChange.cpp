@@ -153,6 +153,7 @@ void Kovan_LobbyHostChange_Update(int32_t state) {
   Kovan_Lobby* lobby = Kovan_Lobby_Get();
   if (lobby == nullptr) return;
   if (h.serverFailed) {
+    Kovan_LobbyHostChange_Reset();
     Kovan_LobbySession_SetError(kKovanLobbyErrorServer);
     return Kovan_LobbySession_SetState(kKovanLobbyStateNone);
   }
