@@ -5,7 +5,9 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetOnline.h"
+#include "engine/net/online/Kovan_Automatch.h"
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbyHostChange.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpServer.h"
@@ -68,6 +70,31 @@ uint32_t AcceptJoin(Kovan_Lobby& lobby, uint32_t connectionId, const uint8_t* re
   lobby.UpdatePartySizes();
   if (member->Has(kKovanLobbyMemberLocal)) lobby.hostMemberId = static_cast<int32_t>(member->memberId);
   return kKovanLobbyAccept;
+}
+
+// A member coming back to the lobby's new host, known by its platform id alone. Each
+// member is taken back once: a second claim on the same id is someone else's guess.
+uint32_t AcceptRejoin(Kovan_Lobby& lobby, uint32_t connectionId, const uint8_t* payload) {
+  if (Kovan_LobbyHostChange_Role() != kKovanLobbyRoleBecomingHost) return kKovanLobbyRefused;
+  Kovan_LobbyMember* member = lobby.FindByPlatformId(Kovan_Online_ReadMemberId(payload));
+  if (member == nullptr || member->memberId != 0) return kKovanLobbyRefused;
+  member->memberId = connectionId;
+  member->Set(kKovanLobbyMemberNew, connectionId != 0);
+  if (member->Has(kKovanLobbyMemberLocal)) lobby.hostMemberId = static_cast<int32_t>(connectionId);
+  return kKovanLobbyAccept;
+}
+
+// The old host's member goes and the best-rated member takes the lobby over.
+bool StartHostChange(Kovan_Lobby& lobby) {
+  const Kovan_LobbySessionFlags& flags = Kovan_LobbySession_Flags();
+  const bool automatchIdle = !Kovan_Automatch_IsEnabled() || Kovan_Automatch_State() == kKovanAutomatchIdle;
+  if (Kovan_Lobby_IsHosting() || Kovan_LobbySession_State() != kKovanLobbyStatePreGame || !flags.hasMetricList ||
+      flags.joiningInProgress || !automatchIdle)
+    return false;
+  lobby.RemoveMemberId(static_cast<uint32_t>(lobby.hostMemberId));
+  lobby.hostMemberId = 0;
+  Kovan_LobbySession_SetState(kKovanLobbyStateMigratePreGame);
+  return true;
 }
 
 void SendSettingsTo(Kovan_TcpServer& server, uint32_t connectionId, const Kovan_Lobby& lobby) {
@@ -180,9 +207,7 @@ uint32_t Kovan_LobbyHost_Hello(uint32_t connectionId, uint16_t length, const uin
   if (Kovan_LobbySession_State() == kKovanLobbyStateNone || lobby == nullptr || !lobby->hosting)
     return kKovanLobbyRefused;
   Kovan_LobbySession_Flags().gotHostData = true;
-  // A rejoin is taken only during a host change, which this lobby never starts without
-  // a host metric list; any other rejoin is a guess at a member's identity.
-  if (length == kKovanLobbyRejoinBytes) return kKovanLobbyRefused;
+  if (length == kKovanLobbyRejoinBytes) return AcceptRejoin(*lobby, connectionId, data);
   if (length != kKovanLobbyJoinRequestBytes) return kKovanLobbyRefused;
   return AcceptJoin(*lobby, connectionId, data);
 }
@@ -234,10 +259,11 @@ void Kovan_LobbyClient_Closed(uint32_t ownerReason) {
   Kovan_LobbySessionFlags& flags = Kovan_LobbySession_Flags();
   flags.gotHostData = false;
   if (!flags.online || Kovan_LobbySession_State() == kKovanLobbyStateTerminating) return;
+  if (Migrating() && Kovan_LobbyHostChange_Stage() == kKovanLobbyReconnectDisconnecting) return;
   bool hostChange = false;
   const int32_t code = Kovan_Lobby_ErrorForClosed(ownerReason, &hostChange);
-  // A host change needs a host metric list, which this game never sets; the member
-  // leaves with the error instead.
+  Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  if (hostChange && lobby != nullptr && StartHostChange(*lobby)) return;
   Kovan_Lobby_Leave(code);
 }
 
@@ -291,9 +317,23 @@ void Kovan_Lobby_SelfJoin() {
   Kovan_TcpClient* client = Kovan_LobbySession_Client();
   Kovan_TcpServer* server = Kovan_LobbySession_Server();
   if (client == nullptr || server == nullptr) return;
+  if (Migrating()) return Kovan_Lobby_Rejoin(Kovan_Net_LoopbackAddress(), server->GetPort());
   uint8_t request[kKovanLobbyJoinRequestBytes];
   Kovan_Lobby_BuildJoinRequest(0, request);
   client->Connect(Kovan_Net_LoopbackAddress(), server->GetPort(), request, sizeof(request));
+}
+
+void Kovan_Lobby_BuildRejoin(uint8_t out[kKovanLobbyRejoinBytes]) {
+  std::memset(out, 0, kKovanLobbyRejoinBytes);
+  Kovan_Online_WriteMemberId(Kovan_Online_GetMemberId(), out);
+}
+
+void Kovan_Lobby_Rejoin(uint32_t address, uint16_t port) {
+  Kovan_TcpClient* client = Kovan_LobbySession_Client();
+  if (client == nullptr) return;
+  uint8_t rejoin[kKovanLobbyRejoinBytes];
+  Kovan_Lobby_BuildRejoin(rejoin);
+  client->Connect(address, port, rejoin, sizeof(rejoin));
 }
 
 void Kovan_Lobby_Kick(uint32_t memberId) {

@@ -29,6 +29,10 @@ enum Kovan_LobbyAcceptCode : uint32_t {
 
 // The local player's join request.
 void Kovan_Lobby_BuildJoinRequest(uint32_t inviteKey, uint8_t out[kKovanLobbyJoinRequestBytes]);
+// The local player's rejoin payload for a lobby changing host: its platform id alone.
+void Kovan_Lobby_BuildRejoin(uint8_t out[kKovanLobbyRejoinBytes]);
+// Connects the lobby client to the lobby's new host with the rejoin payload.
+void Kovan_Lobby_Rejoin(uint32_t address, uint16_t port);
 // The 24-byte status of the local player.
 void Kovan_Lobby_BuildStatus(uint8_t out[kKovanLobbyStatusBytes]);
 
@@ -44,7 +48,8 @@ void Kovan_LobbyClient_Closed(uint32_t ownerReason);
 void Kovan_Lobby_Sync();
 // Every member: the status, at most once a second, once the host has answered.
 void Kovan_Lobby_SendStatus(float frameSeconds);
-// Host: its own client joins its own server through the loopback address.
+// Host: its own client joins its own server through the loopback address (rejoins it
+// while the lobby changes host).
 void Kovan_Lobby_SelfJoin();
 // Host: the member leaves the lobby, the others are told and its connection closed (3).
 void Kovan_Lobby_Kick(uint32_t memberId);

@@ -25,27 +25,23 @@ void StopFinding() {
   Kovan_NetDiscovery_SetWantedSessionId(0);
 }
 
-bool FindLobbyHost(uint32_t sessionId, char* addressText, int32_t capacity) {
+// The discovered host answering for that session id, searching for it until it is heard.
+const Kovan_DiscoveredHost* FindSessionHost(uint32_t sessionId) {
   Kovan_NetDiscovery_SetWantedSessionId(sessionId);
   const uint32_t now = Kovan_Time_GetMilliseconds();
   if (!g_findingHost) {
     g_findingHost = Kovan_Online_StartHostSearch();
     g_lastEnumerationMs = now;
-    if (!g_findingHost) return false;
+    if (!g_findingHost) return nullptr;
   }
   Kovan_Net_UpdateLink();
-  for (const Kovan_DiscoveredHost& host : Kovan_NetDiscovery_Hosts()) {
-    if (host.sessionId != sessionId) continue;
-    std::snprintf(addressText, static_cast<size_t>(capacity), "%s:%u", Kovan_Net_InetNtoa(host.address),
-                  static_cast<unsigned>(host.port));
-    StopFinding();
-    return true;
-  }
+  for (const Kovan_DiscoveredHost& host : Kovan_NetDiscovery_Hosts())
+    if (host.sessionId == sessionId) return &host;
   if (now - g_lastEnumerationMs > kEnumerationIntervalMs) {
     Kovan_NetDiscovery_SendEnumeration();
     g_lastEnumerationMs = now;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -57,7 +53,8 @@ void Kovan_LobbyPlatform_CreateSession() {
     Kovan_Net_SetAnswerEnumeration(true);
     g_hostingSession = true;
   }
-  Kovan_Net_SetSessionId(0);
+  // A lobby handed to this machine keeps its session id, by which its members find it.
+  Kovan_Net_SetSessionId(lobby != nullptr ? lobby->sessionId : 0);
   Kovan_Net_StartHosting(false);
   if (lobby != nullptr) lobby->sessionId = Kovan_Net_SessionId();
 }
@@ -77,7 +74,22 @@ bool Kovan_LobbyPlatform_ResolveGameHost(char* addressText, int32_t capacity) {
     addressText[0] = 0;
     return true;
   }
-  return FindLobbyHost(lobby->sessionId, addressText, capacity);
+  const Kovan_DiscoveredHost* host = FindSessionHost(lobby->sessionId);
+  if (host == nullptr) return false;
+  std::snprintf(addressText, static_cast<size_t>(capacity), "%s:%u", Kovan_Net_InetNtoa(host->address),
+                static_cast<unsigned>(host->port));
+  StopFinding();
+  return true;
+}
+
+bool Kovan_LobbyPlatform_FindLobbyHost(uint32_t* address, uint16_t* port) {
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  const Kovan_DiscoveredHost* host = lobby != nullptr ? FindSessionHost(lobby->sessionId) : nullptr;
+  if (host == nullptr) return false;
+  *address = host->address;
+  *port = host->port;
+  StopFinding();
+  return true;
 }
 
 bool Kovan_LobbyPlatform_IsHostingSession() { return g_hostingSession; }

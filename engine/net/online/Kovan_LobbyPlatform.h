@@ -13,4 +13,7 @@ void Kovan_LobbyPlatform_EndSession();
 // Whether the engine session's host is known: at once on the lobby's host; elsewhere
 // once discovery heard the lobby's session id (its address text then readable).
 bool Kovan_LobbyPlatform_ResolveGameHost(char* addressText, int32_t capacity);
+// Whether discovery heard the lobby's session id from its (new) host: its address and
+// lobby port; until then the search goes on.
+bool Kovan_LobbyPlatform_FindLobbyHost(uint32_t* address, uint16_t* port);
 bool Kovan_LobbyPlatform_IsHostingSession();

@@ -11,6 +11,7 @@
 #include "engine/net/Kovan_NetPacket.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyConsole.h"
+#include "engine/net/online/Kovan_LobbyHostChange.h"
 #include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbyPlatform.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
@@ -91,7 +92,9 @@ void EnsureClient() {
   g.client->SetEvents(events);
 }
 
-bool StartServer() {
+}  // namespace
+
+bool Kovan_LobbySession_StartServer() {
   if (g.server == nullptr) {
     g.server = std::make_unique<Kovan_TcpServer>();
     Kovan_TcpServerEvents events;
@@ -107,9 +110,11 @@ bool StartServer() {
   return Hosting() || g.server->ListenAny(g.lobbyPort);
 }
 
-void StopServer() {
+void Kovan_LobbySession_StopServer() {
   if (Hosting()) g.server->CloseAll();
 }
+
+namespace {
 
 void Enter(int32_t state) {
   for (const StateTimer& entry : kStateTimers)
@@ -125,6 +130,9 @@ void Enter(int32_t state) {
         g.flags.joiningInProgress = g.allowJoinInProgress && lobby->phase >= kKovanLobbyPhaseStarting &&
                                     lobby->phase <= kKovanLobbyPhaseInGame;
       break;
+    case kKovanLobbyStateMigratePreGame:
+    case kKovanLobbyStateMigrateBefore:
+    case kKovanLobbyStateMigrate: Kovan_LobbyHostChange_Enter(state); break;
     case kKovanLobbyStateRankedStart: SetHostPhase(3); break;
     case kKovanLobbyStateSessionConnect:
       g.gameHostKnown = false;
@@ -187,7 +195,10 @@ void UpdatePreGame() {
   switch (lobby->phase) {
     case 0: return;
     case 1:
-    case 2: return Kovan_Lobby_Leave(kKovanLobbyErrorKicked);  // a host change needs a metric list
+    case 2:
+      // The host hands the lobby over; without a metric list no member can be chosen.
+      if (!g.flags.hasMetricList) return Kovan_Lobby_Leave(kKovanLobbyErrorKicked);
+      return Kovan_LobbySession_SetState(lobby->phase == 1 ? kKovanLobbyStateMigrateBefore : kKovanLobbyStateMigrate);
     case 3: return Kovan_LobbySession_SetState(kKovanLobbyStateRankedStart);
     default:
       if (g.ranked) return Kovan_Lobby_Leave(kKovanLobbyErrorKicked);
@@ -214,6 +225,7 @@ void UpdateAwaitAccept() {
 
 void UpdateCountdown() {
   if (!TimedOut() && AnyGuestsReserved()) return;
+  if (Hosting() && g.flags.hasMetricList) return Kovan_LobbySession_SetState(kKovanLobbyStateMigrateBefore);
   if (Hosting())
     return Kovan_LobbySession_SetState(g.ranked ? kKovanLobbyStateRankedStart : kKovanLobbyStateSessionConnect);
   if (!g.flags.joiningInProgress) return;
@@ -303,6 +315,9 @@ void UpdateState() {
     case kKovanLobbyStateConnect: return UpdateConnect();
     case kKovanLobbyStateAwaitAccept: return UpdateAwaitAccept();
     case kKovanLobbyStatePlatformJoin: return Kovan_LobbySession_SetState(kKovanLobbyStatePreGame);
+    case kKovanLobbyStateMigratePreGame:
+    case kKovanLobbyStateMigrateBefore:
+    case kKovanLobbyStateMigrate: return Kovan_LobbyHostChange_Update(g.state);
     case kKovanLobbyStateCountdown: return UpdateCountdown();
     case kKovanLobbyStateRankedStart: return UpdateRankedStart();
     case kKovanLobbyStateSessionConnect: return UpdateSessionConnect();
@@ -376,6 +391,7 @@ bool Kovan_Online_Start() {
   g.hostAddress[0] = 0;
   g.flags = Kovan_LobbySessionFlags();
   g.flags.online = true;
+  Kovan_LobbyHostChange_Reset();
   Kovan_Voice_Init();
   Kovan_Party_Init(Kovan_Online_ReadPartyPort(Kovan_Process_GetCommandLine()));
   Kovan_Net_InstallLobbyLink(LobbyLink());
@@ -392,9 +408,10 @@ void Kovan_Online_Stop() {
   g.state = kKovanLobbyStateNone;
   g.flags = Kovan_LobbySessionFlags();
   g.metrics = nullptr;
+  Kovan_LobbyHostChange_Reset();
   if (g.client != nullptr && g.client->GetState() == kKovanTcpClientConnected) g.client->Disconnect(2);
   g.client.reset();
-  StopServer();
+  Kovan_LobbySession_StopServer();
   g.server.reset();
   g.lobbyPort = kInitialLobbyPort;
   Kovan_Net_InstallLobbyLink({});
@@ -418,7 +435,7 @@ bool Kovan_Lobby_Create(uint8_t size, uint8_t privateSlots, uint8_t teams, const
   g.error = 0;
   ResetLocalStatus();
   EnsureClient();
-  if (!StartServer()) {
+  if (!Kovan_LobbySession_StartServer()) {
     g.error = kKovanLobbyErrorServer;
     return false;
   }
@@ -456,6 +473,7 @@ void Kovan_Lobby_Leave(int32_t code) {
   Kovan_Party_NotifyLobbyLeft(code);
   RecordFailedJoin(code);
   Kovan_LobbySession_SetState(kKovanLobbyStateTerminating);
+  Kovan_LobbyHostChange_Reset();
   CloseConnections(code);
   Kovan_Lobby_Destroy();
 }
@@ -517,6 +535,7 @@ void Kovan_Lobby_SetHostMetrics(Kovan_HostMetric* const* list) {
 
 void Kovan_Lobby_ClearError() { g.error = 0; }
 int32_t Kovan_Lobby_GetError() { return g.error; }
+void Kovan_LobbySession_SetError(int32_t code) { g.error = code; }
 bool Kovan_Lobby_IsHosting() { return Hosting(); }
 uint16_t Kovan_Lobby_GetServerPort() { return g.server != nullptr ? g.server->GetPort() : 0; }
 const char* Kovan_Lobby_GetHostAddressText() { return g.hostAddress; }
@@ -534,7 +553,7 @@ int32_t Kovan_LobbySession_State() { return g.state; }
 void Kovan_LobbySession_SetState(int32_t state) {
   if (state == g.state) return;
   if (g.state == kKovanLobbyStateTerminating) {
-    StopServer();
+    Kovan_LobbySession_StopServer();
     Kovan_LobbyPlatform_EndSession();
   }
   Enter(state);

@@ -86,6 +86,11 @@ int32_t Kovan_LobbySession_Teams();
 // The lobby port the server listens on (27010 until online services start, then 0).
 uint16_t Kovan_LobbySession_LobbyPort();
 void Kovan_LobbySession_SetLobbyPort(uint16_t port);
+// The lobby server listening on the lobby port (made on first use); stopping it closes
+// its connections too.
+bool Kovan_LobbySession_StartServer();
+void Kovan_LobbySession_StopServer();
+void Kovan_LobbySession_SetError(int32_t code);
 Kovan_TcpServer* Kovan_LobbySession_Server();
 Kovan_TcpClient* Kovan_LobbySession_Client();
 

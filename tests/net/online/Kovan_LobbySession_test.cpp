@@ -20,28 +20,6 @@ namespace {
 
 using namespace online_test;
 
-// A member's machine as the host sees it: its own TCP client speaking the lobby protocol.
-class RawMember : public RawLinkClient {
- public:
-  explicit RawMember(uint32_t secret) {
-    Kovan_Lobby_BuildJoinRequest(0, request_);
-    Kovan_StoreLittleEndian32(secret, request_);  // another machine's random words
-  }
-  void Join() { client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), request_, sizeof(request_)); }
-  void JoinWith(const uint8_t* payload, size_t length) {
-    client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), payload, length);
-  }
-  uint32_t LastRecordMemberId() const {
-    for (auto it = heard.rbegin(); it != heard.rend(); ++it)
-      if (it->first == kKovanLobbyMessageRecord) return Kovan_LoadLittleEndian32(it->second.data() + 120);
-    return 0;
-  }
-  Kovan_PlatformMemberId Id() const { return Kovan_Online_ReadMemberId(request_); }
-
- private:
-  uint8_t request_[kKovanLobbyJoinRequestBytes];
-};
-
 class LobbySession : public RawMembersCase<RawMember> {
  protected:
   void TearDown() override {

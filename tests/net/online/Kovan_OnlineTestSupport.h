@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -14,6 +15,8 @@
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
+#include "engine/net/Kovan_NetOnline.h"
+#include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpConnection.h"
@@ -149,6 +152,36 @@ class RawLinkClient {
   std::vector<uint32_t> closedReasons;
 };
 
+// A member's machine as the host sees it: its own TCP client speaking the lobby protocol.
+class RawMember : public RawLinkClient {
+ public:
+  explicit RawMember(uint32_t secret) {
+    Kovan_Lobby_BuildJoinRequest(0, request_);
+    Kovan_StoreLittleEndian32(secret, request_);  // another machine's random words
+  }
+  // The host rating this machine claims in its join request.
+  void RateAs(uint8_t rating) { request_[88] = rating; }
+  void Join() { client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), request_, sizeof(request_)); }
+  void JoinWith(const uint8_t* payload, size_t length) {
+    client.Connect(kLoopback, Kovan_Lobby_GetServerPort(), payload, length);
+  }
+  // Back to a lobby that changed host, known by the platform id alone.
+  void Rejoin() {
+    uint8_t payload[kKovanLobbyRejoinBytes] = {};
+    std::memcpy(payload, request_, 16);
+    JoinWith(payload, sizeof(payload));
+  }
+  uint32_t LastRecordMemberId() const {
+    for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+      if (it->first == kKovanLobbyMessageRecord) return Kovan_LoadLittleEndian32(it->second.data() + 120);
+    return 0;
+  }
+  Kovan_PlatformMemberId Id() const { return Kovan_Online_ReadMemberId(request_); }
+
+ private:
+  uint8_t request_[kKovanLobbyJoinRequestBytes];
+};
+
 // Online services with other machines' raw clients, all pumped once a frame.
 template <typename Member>
 class RawMembersCase : public OnlineServicesCase {
@@ -170,6 +203,7 @@ class RawMembersCase : public OnlineServicesCase {
   bool PumpUntil(Condition condition) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!condition() && std::chrono::steady_clock::now() < limit) {
+      Kovan_FakeClock::Advance(0);  // no time passes for the timers either
       Kovan_Lobby_Update();
       for (auto& member : members) member->client.Update();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
