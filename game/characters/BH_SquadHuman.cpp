@@ -8,6 +8,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/objects/BH_GuidTable.h"
 
 namespace {
@@ -35,6 +36,18 @@ BH_SquadHuman::BH_SquadHuman(uint32_t guid) : Kovan_ServerEntity(guid), BH_Human
 }
 
 BH_SquadHuman::~BH_SquadHuman() { g_xSquadHumans.Remove(this); }
+
+bool BH_SquadHuman::IsDamageAllowed(const BH_DamageRecord& request) const {
+  if (request.m_uType == kBHDamageAlwaysAllowed) return true;
+  const BH_SquadHuman* source = BH_ServerSquadHuman_Find(request.m_uAttacker);
+  if (source == nullptr || IsHostileTo(source)) return true;
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  return rules.IsMultiplayer() && rules.IsMatchInProgress() && rules.IsFriendlyFireOn();
+}
+
+void BH_SquadHuman::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
+  if (forceKill || IsDamageAllowed(request)) BH_Human::ApplyDamage(request, forceKill);
+}
 
 // 0x80CB: a fatal hit then only makes the human wait for its finish, so only this machine's
 // own game logic may set it; the payload is exactly the one value.

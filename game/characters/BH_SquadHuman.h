@@ -6,7 +6,8 @@
 // (sent after the human's record in its 300-byte state record) and whether finishing
 // moves against it use their category's general list. Its level record is a derived
 // one (versions 1001 to 1007) around the human's; a record that starts with the human's
-// own version (999 or less) leaves the derived fields at their defaults.
+// own version (999 or less) leaves the derived fields at their defaults. A squad human
+// that is not hostile to it takes no damage from it, but in a match with friendly fire.
 
 #include <cstdint>
 
@@ -26,12 +27,16 @@ inline constexpr uint32_t kBHAwaitFinishBytes = 4;
 // The actor's behaviour bit the awaited finish mirrors.
 inline constexpr uint32_t kBHBehaviourAwaitingFinish = 1u << 6;
 inline constexpr uint16_t kBHMsgSquadHumanNoEffect = 0x80CF;
+// Damage of this type hurts whoever deals it.
+inline constexpr uint32_t kBHDamageAlwaysAllowed = 0x3d9e94b6;
 
 class BH_SquadHuman : public BH_Human {
  public:
   explicit BH_SquadHuman(uint32_t guid);
   ~BH_SquadHuman() override;
 
+  // Forced damage and damage the friendly-fire rule allows go to the human.
+  void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
   bool HandleMessage(Kovan_Message* message) override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
@@ -49,6 +54,7 @@ class BH_SquadHuman : public BH_Human {
   void CaptureStateExtras(uint8_t* record) const override;
 
  private:
+  bool IsDamageAllowed(const BH_DamageRecord& request) const;
   void ReadDerivedFields(Kovan_Stream& stream, uint32_t version);
   void HandleAwaitFinish(const Kovan_Message& message);
 

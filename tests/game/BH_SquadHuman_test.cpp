@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_SquadHumanClient.h"
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_HumanTestSupport.h"
@@ -174,6 +175,52 @@ TEST_F(SquadHumanTest, TheAwaitedFinishFollowsTheValueOnlyFromThisMachineAndOnly
   }
 }
 
+bool Yes() { return true; }
+bool No() { return false; }
+int32_t NoTeam(uint32_t) { return -1; }
+
+// Damage from a squad human that is not hostile is dropped, unless forced, of the type
+// that always hurts, or in a match with friendly fire; other sources always hurt.
+TEST_F(SquadHumanTest, TheFriendlyFireRuleDecidesWhatASquadMatesHitDoes) {
+  struct Case {
+    const char* name;
+    int32_t attackerAllegiance;
+    bool match;
+    bool friendlyFire;
+    uint32_t type;
+    bool forced;
+    bool fromSquadHuman;
+    bool hurts;
+  };
+  const Case cases[] = {
+      {"a squad mate's bullet", 3, false, false, kBHDamageBullet, false, true, false},
+      {"forced", 3, false, false, kBHDamageBullet, true, true, true},
+      {"the type that always hurts", 3, false, false, kBHDamageAlwaysAllowed, false, true, true},
+      {"an enemy", 2, false, false, kBHDamageBullet, false, true, true},
+      {"a team-mate in a match with friendly fire", 3, true, true, kBHDamageBullet, false, true, true},
+      {"a team-mate in a match without it", 3, true, false, kBHDamageBullet, false, true, false},
+      {"no squad human", 3, false, false, kBHDamageBullet, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const BH_ActorRules rules = {c.match ? Yes : No, c.match ? Yes : No, c.friendlyFire ? Yes : No, Yes,
+                                 NoTeam};
+    BH_ActorRules_Set(&rules);
+    Kovan_HumanRecordDesc victimRecord = Record(), attackerRecord = Record();
+    // Not the player's allies (1), whose fatal hits in single player only make them wait.
+    victimRecord.m_xCharacter.m_xActor.m_iAllegiance = 3;
+    attackerRecord.m_xCharacter.m_xActor.m_iAllegiance = c.attackerAllegiance;
+    BH_SquadHuman* victim = Read(DerivedRecord(1007, victimRecord));
+    if (c.fromSquadHuman) Make<BH_SquadHuman>(kPlain, DerivedRecord(1007, attackerRecord));
+    BH_DamageRecord hit;
+    hit.m_uType = c.type;
+    hit.m_uAttacker = kPlain;
+    hit.m_fAmount = 10.0f;
+    victim->ApplyDamage(hit, c.forced);
+    EXPECT_EQ(victim->GetHealth() < 100.0f, c.hurts) << c.name;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
 // Level records of both types make squad humans, in their own table and the humans'.
 TEST_F(SquadHumanTest, LevelRecordsOfThePlainAndTheSquadTypeMakeSquadHumans) {
   Kovan_ChunkWriter chunks;
@@ -192,7 +239,8 @@ TEST_F(SquadHumanTest, LevelRecordsOfThePlainAndTheSquadTypeMakeSquadHumans) {
 }
 
 // A state record of either type naming a human this machine lacks makes a squad human's
-// client, which applies the human part; a record of another length makes nothing usable.
+// client, which applies the human part; the human's bare 284 bytes are refused, and any
+// other length is read as the actor's announcement, never as a human's record.
 TEST_F(SquadHumanTest, TheStateRecordMakesTheClientAndOnlyItsOwnLengthIsApplied) {
   struct Case {
     uint16_t type;
