@@ -9,6 +9,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_HumanServices.h"
 #include "game/objects/BH_GuidTable.h"
 
 namespace {
@@ -78,6 +79,13 @@ bool BH_SquadHuman::HandleMessage(Kovan_Message* message) {
     default:
       return BH_Human::HandleMessage(message);
   }
+}
+
+void BH_SquadHuman::FrameUpdate() {
+  BH_Human::FrameUpdate();
+  if (m_bKillMoveEventSent || !BH_HumanServices_Get().IsKillMoveVictim(GetGuid())) return;
+  FireEventLinks(kBHConditionFinishingMoveVictim);
+  m_bKillMoveEventSent = true;
 }
 
 void BH_SquadHuman::Read(Kovan_Stream& stream) {

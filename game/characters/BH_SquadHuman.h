@@ -27,6 +27,8 @@ inline constexpr uint32_t kBHAwaitFinishBytes = 4;
 // The actor's behaviour bit the awaited finish mirrors.
 inline constexpr uint32_t kBHBehaviourAwaitingFinish = 1u << 6;
 inline constexpr uint16_t kBHMsgSquadHumanNoEffect = 0x80CF;
+// The event-link condition a squad human fires once when it becomes a finishing move's victim.
+inline constexpr uint16_t kBHConditionFinishingMoveVictim = 10409;
 // Damage of this type hurts whoever deals it.
 inline constexpr uint32_t kBHDamageAlwaysAllowed = 0x3d9e94b6;
 
@@ -38,6 +40,7 @@ class BH_SquadHuman : public BH_Human {
   // Forced damage and damage the friendly-fire rule allows go to the human.
   void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
   bool HandleMessage(Kovan_Message* message) override;
+  void FrameUpdate() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
 
@@ -48,6 +51,7 @@ class BH_SquadHuman : public BH_Human {
   float GetReservedValue(int32_t index) const { return m_afReserved[index]; }
   uint32_t GetKillMoveSet(int32_t moveType) const { return m_auKillMoveSets[moveType - 1]; }
   bool UsesGeneralKillMoveList() const { return m_bGeneralKillMoveList; }
+  bool IsKillMoveEventSent() const { return m_bKillMoveEventSent; }
 
  protected:
   uint32_t GetStateRecordBytes() const override { return kBHSquadHumanStateBytes; }
@@ -65,6 +69,7 @@ class BH_SquadHuman : public BH_Human {
   float m_afReserved[2] = {45.0f, 20.0f};
   uint32_t m_auKillMoveSets[kBHKillMoveSetCount] = {0, 0, 0, 0};
   bool m_bGeneralKillMoveList = true;
+  bool m_bKillMoveEventSent = false;
 };
 
 BH_SquadHuman* BH_ServerSquadHuman_Find(uint32_t guid);
