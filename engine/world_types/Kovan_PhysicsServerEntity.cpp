@@ -851,7 +851,7 @@ void Kovan_PhysicsServerEntity::Write(Kovan_Stream& stream) const {
   stream.WriteUInt32(kKovanPhysicsRecordVersion);
   Kovan_ServerEntity::Write(stream);
   stream.WriteVector3(GetPosition());
-  stream.WriteQuaternion(Normalised(Kovan_Quaternion::FromMatrix33(GetOrientation())));
+  stream.WriteQuaternion(RecordRotation());
   stream.WriteVector3(GetVelocity()).WriteVector3(GetAngularVelocity());
   stream.WriteBool(m_pxBody == nullptr || m_pxBody->IsAsleep());
   stream.WriteFloat(m_fHealth).WriteFloat(m_fMaxHealth);
@@ -927,9 +927,17 @@ void Kovan_PhysicsServerEntity::ApplyRecord(const Kovan_Vector3& position, const
   m_pxBody->Teleport(position);
   SetPosition(position);
   SetOrientation(rotation.ToMatrix33());
+  m_xReadRotation = rotation;
   if (atRest) return;
   SetVelocity(velocity);
   SetAngularVelocity(angular);
+}
+
+Kovan_Quaternion Kovan_PhysicsServerEntity::RecordRotation() const {
+  const Kovan_Matrix33 orientation = GetOrientation();
+  const Kovan_Matrix33 read = m_xReadRotation.ToMatrix33();
+  if (std::memcmp(&orientation, &read, sizeof(read)) == 0) return m_xReadRotation;
+  return Normalised(Kovan_Quaternion::FromMatrix33(orientation));
 }
 
 void Kovan_PhysicsServerEntity::FillNetRecord(uint8_t (&record)[kKovanNetRecordBytes]) const {

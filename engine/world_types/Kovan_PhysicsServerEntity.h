@@ -225,6 +225,12 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
   void ReadAgentBlock(Kovan_Stream& stream, uint32_t version);
   void ApplyRecord(const Kovan_Vector3& position, const Kovan_Quaternion& rotation, const Kovan_Vector3& velocity,
                    const Kovan_Vector3& angular, bool atRest);
+  Kovan_Quaternion RecordRotation() const;
+
+  // The rotation the last record gave, written back while the body still has its matrix:
+  // a rotation turned into a matrix and back can move by a bit, so a restored checkpoint
+  // would not save the same bytes again.
+  Kovan_Quaternion m_xReadRotation;
 };
 
 // One replicated field of the 122 record, as the network layer's field list takes it.

@@ -153,6 +153,10 @@ void BH_Human::SetSilenced(bool on) {
   m_uPosture = on ? m_uPosture | kBHPostureSilenced : m_uPosture & ~kBHPostureSilenced;
 }
 
+void BH_Human::SetAwaitingFinish(bool on) {
+  m_uPosture = on ? m_uPosture | kBHPostureAwaitingFinish : m_uPosture & ~kBHPostureAwaitingFinish;
+}
+
 void BH_Human::SetPostureMode(uint32_t mode) {
   m_uPosture = (m_uPosture & ~kBHPostureModeMask) | ((mode << kBHPostureModeShift) & kBHPostureModeMask);
 }
@@ -428,9 +432,10 @@ void BH_Human::CaptureSnapshotRecord(uint8_t* record) const {
 }
 
 void BH_Human::SendToMachine(uint32_t playerGuid, bool reliable) {
-  Kovan_Message* message = Kovan_Message_Alloc(kMsgNetState, kBHHumanStateBytes, GetType(), nullptr);
+  Kovan_Message* message = Kovan_Message_Alloc(kMsgNetState, GetStateRecordBytes(), GetType(), nullptr);
   if (message == nullptr) return;
   CaptureSnapshotRecord(message->m_pPayload);
+  CaptureStateExtras(message->m_pPayload);
   message->m_uSource = GetGuid();
   message->m_uDestination = kKovanRouteSourceClient;
   if (reliable) message->m_uFlags |= kKovanMessageReliable;

@@ -100,6 +100,8 @@ class BH_Human : public BH_Character {
   void SetCrouched(bool crouched);
   void SetIncapacitatedFlag(bool on);
   void SetSilenced(bool on);
+  // Posture bit 7: the human waits for its finishing move.
+  void SetAwaitingFinish(bool on);
   void SetPostureMode(uint32_t mode);
   void SetIncapacitationBarred(bool on) { m_bIncapacitationBarred = on; }
   bool CanBeIncapacitated();
@@ -112,6 +114,7 @@ class BH_Human : public BH_Character {
   bool IsIncapacitated() const { return (m_uPosture & kBHPostureIncapacitated) != 0; }
   bool IsSpeechEnabled() const { return (m_uPosture & kBHPostureSpeechEnabled) != 0; }
   bool IsSilenced() const { return (m_uPosture & kBHPostureSilenced) != 0; }
+  bool IsAwaitingFinish() const { return (m_uPosture & kBHPostureAwaitingFinish) != 0; }
   bool IsAlwaysIncapacitated() const { return m_bAlwaysIncapacitate; }
   bool IsDeathAnnounced() const { return m_bDeathAnnounced; }
   bool NeedsStateRefresh() const { return m_bStateRefresh; }
@@ -140,6 +143,9 @@ class BH_Human : public BH_Character {
 
   uint32_t GetSnapshotBytes() const override { return kBHHumanStateBytes; }
   void CaptureSnapshotRecord(uint8_t* record) const override;
+  // The state record of message 123: the 284-byte record, then what a human type adds.
+  virtual uint32_t GetStateRecordBytes() const { return kBHHumanStateBytes; }
+  virtual void CaptureStateExtras(uint8_t* record) const { (void)record; }
 
  private:
   friend struct BH_HumanState;

@@ -20,6 +20,8 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_HumanSenderChecks.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_SquadHuman.h"
+#include "game/characters/BH_SquadHumanClient.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_AIZone.h"
@@ -150,6 +152,9 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
     case 0x802C:
     case 0x8032:
       return BH_ActorClient_Create(message);
+    case kBHTypeHuman:
+    case kBHTypeSquadHuman:
+      return BH_SquadHumanClient_Create(message);
     case kBHTypePlayerEntity:
       return BH_PlayerEntityClient_CreateFromMessage(message);
     default:

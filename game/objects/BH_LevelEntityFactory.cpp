@@ -7,6 +7,7 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Character.h"
+#include "game/characters/BH_SquadHuman.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_ActorTriggerVolume.h"
@@ -63,7 +64,7 @@ constexpr GameType kGameTypes[] = {
     {73, nullptr},
     {78, nullptr},
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},
-    {0x8005, nullptr},
+    {0x8005, BH_SquadHuman_CreateFromLevel},
     {0x8009, BH_FlaggedGamesceneLink_CreateFromLevel},
     {kBHTypeTriggerBox, BH_TriggerBox_CreateFromLevel},
     {0x800D, BH_OrientedPoint_CreateFromLevel},
@@ -83,7 +84,7 @@ constexpr GameType kGameTypes[] = {
     {0x8030, BH_ZoneVolume_CreateFromLevel},
     {0x8031, BH_OrderZone_CreateFromLevel},
     {0x8032, CreateCharacter<0x8032>},
-    {0x8033, nullptr},
+    {kBHTypeSquadHuman, BH_SquadHuman_CreateFromLevel},
     {kBHTypeSpawner, BH_Spawner_CreateFromLevel},
     {0x8035, BH_ObjectivePoint_CreateFromLevel},
     {0x8036, BH_PlainMarker_CreateFromLevel},

@@ -1,0 +1,141 @@
+#include "game/characters/BH_SquadHuman.h"
+
+#include <cstdio>
+#include <new>
+
+#include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_HumanServices.h"
+#include "game/objects/BH_GuidTable.h"
+
+namespace {
+
+BH_GuidTable<BH_SquadHuman> g_xSquadHumans;
+
+constexpr uint32_t kFirstDerivedVersion = 1001;
+constexpr uint32_t kFirstHeldPointVersion = 1002;
+constexpr uint32_t kFirstCountdownVersion = 1003;
+constexpr uint32_t kLastCountdownVersion = 1005;
+constexpr uint32_t kFirstSecondTargetVersion = 1004;
+// From this version on the held point is read and dropped: the facing points took it over.
+constexpr uint32_t kFirstReservedVersion = 1005;
+constexpr uint32_t kFirstKillMoveSetsVersion = 1006;
+
+bool FromThisMachine(const Kovan_Message& message) { return message.m_iSenderMachine <= 0; }
+
+}  // namespace
+
+BH_SquadHuman* BH_ServerSquadHuman_Find(uint32_t guid) { return g_xSquadHumans.Find(guid); }
+int32_t BH_ServerSquadHuman_Count() { return g_xSquadHumans.Count(); }
+
+BH_SquadHuman::BH_SquadHuman(uint32_t guid) : Kovan_ServerEntity(guid), BH_Human(guid, kBHTypeSquadHuman) {
+  g_xSquadHumans.Insert(this);
+}
+
+BH_SquadHuman::~BH_SquadHuman() { g_xSquadHumans.Remove(this); }
+
+bool BH_SquadHuman::IsDamageAllowed(const BH_DamageRecord& request) const {
+  if (request.m_uType == kBHDamageAlwaysAllowed) return true;
+  const BH_SquadHuman* source = BH_ServerSquadHuman_Find(request.m_uAttacker);
+  if (source == nullptr || IsHostileTo(source)) return true;
+  const BH_ActorRules& rules = BH_ActorRules_Get();
+  return rules.IsMultiplayer() && rules.IsMatchInProgress() && rules.IsFriendlyFireOn();
+}
+
+void BH_SquadHuman::ApplyDamage(const BH_DamageRecord& request, bool forceKill) {
+  if (forceKill || IsDamageAllowed(request)) BH_Human::ApplyDamage(request, forceKill);
+}
+
+// 0x80CB: a fatal hit then only makes the human wait for its finish, so only this machine's
+// own game logic may set it; the payload is exactly the one value.
+void BH_SquadHuman::HandleAwaitFinish(const Kovan_Message& message) {
+  if (message.m_pPayload == nullptr || message.m_uLength != kBHAwaitFinishBytes) {
+    Kovan_Console_PrintfA("Squad human %u: 0x80CB of %u bytes refused\n", GetGuid(), message.m_uLength);
+    return;
+  }
+  const bool awaiting = Kovan_LoadLittleEndian32(message.m_pPayload) == 1;
+  if (awaiting && !FromThisMachine(message)) {
+    Kovan_Console_PrintfA("Squad human %u: 0x80CB from machine %d refused (this machine only)\n", GetGuid(),
+                          message.m_iSenderMachine);
+    return;
+  }
+  SetAwaitingFinish(awaiting);
+  SetBehaviourFlag(kBHBehaviourAwaitingFinish, awaiting);
+  Kovan_Message_SendCopy(&message, kKovanRouteSourceClient, GetGuid(),
+                         (message.m_uFlags & kKovanMessageReliable) != 0, true);
+}
+
+bool BH_SquadHuman::HandleMessage(Kovan_Message* message) {
+  switch (message->m_uId) {
+    case kBHMsgAwaitFinish:
+      HandleAwaitFinish(*message);
+      return true;
+    case kBHMsgSquadHumanNoEffect:
+      return true;
+    default:
+      return BH_Human::HandleMessage(message);
+  }
+}
+
+void BH_SquadHuman::FrameUpdate() {
+  BH_Human::FrameUpdate();
+  if (m_bKillMoveEventSent || !BH_HumanServices_Get().IsKillMoveVictim(GetGuid())) return;
+  FireEventLinks(kBHConditionFinishingMoveVictim);
+  m_bKillMoveEventSent = true;
+}
+
+void BH_SquadHuman::Read(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  if (stream.PeekUInt32() >= kBHDerivedHumanVersionBase) stream.ReadUInt32(version);
+  BH_Human::Read(stream);
+  if (version >= kFirstDerivedVersion && version <= kBHSquadHumanRecordVersion && !stream.IsInError())
+    ReadDerivedFields(stream, version);
+}
+
+void BH_SquadHuman::ReadDerivedFields(Kovan_Stream& stream, uint32_t version) {
+  stream.ReadBool(m_bSpotted);
+  if (version >= kFirstHeldPointVersion) stream.ReadUInt32(m_uHeldPoint);
+  if (version >= kFirstCountdownVersion && version <= kLastCountdownVersion)
+    stream.ReadFloat(m_fSpotCountdown);
+  if (version >= kFirstSecondTargetVersion) stream.ReadBool(m_bSecondTargetSeen);
+  if (version >= kFirstReservedVersion) {
+    stream.ReadFloat(m_afReserved[0]).ReadFloat(m_afReserved[1]);
+    m_uHeldPoint = kBHNoHeldPoint;
+  }
+  if (version >= kFirstKillMoveSetsVersion) {
+    for (uint32_t& set : m_auKillMoveSets) stream.ReadUInt32(set);
+  }
+  if (version >= kBHSquadHumanRecordVersion) stream.ReadBool(m_bGeneralKillMoveList);
+  if (stream.IsInError())
+    Kovan_Console_PrintfA("Squad human %u: level record version %u ends early\n", GetGuid(), version);
+}
+
+void BH_SquadHuman::Write(Kovan_Stream& stream) const {
+  stream.WriteUInt32(kBHSquadHumanRecordVersion);
+  BH_Human::Write(stream);
+  stream.WriteBool(m_bSpotted).WriteUInt32(m_uHeldPoint).WriteBool(m_bSecondTargetSeen);
+  stream.WriteFloat(m_afReserved[0]).WriteFloat(m_afReserved[1]);
+  for (uint32_t set : m_auKillMoveSets) stream.WriteUInt32(set);
+  stream.WriteBool(m_bGeneralKillMoveList);
+}
+
+void BH_SquadHuman::CaptureStateExtras(uint8_t* record) const {
+  for (int32_t i = 0; i < kBHKillMoveSetCount; ++i)
+    Kovan_StoreLittleEndian32(m_auKillMoveSets[i], record + kBHSquadHumanKillMoveSetsOffset + 4 * i);
+}
+
+BH_SquadHuman* BH_SquadHuman_Create(uint32_t guid) { return new (std::nothrow) BH_SquadHuman(guid); }
+
+void BH_SquadHuman_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
+  BH_SquadHuman* human = BH_SquadHuman_Create(guid);
+  if (human == nullptr) return;
+  human->Read(record);
+  if (human->GetAgent() != nullptr) human->StartAgent();
+  std::printf("humans: squad human %u made from its level record: type 0x%04X, posture 0x%X, health %.0f\n",
+              guid, human->GetType(), human->GetPostureFlags(), human->GetHealth());
+  std::fflush(stdout);
+}
