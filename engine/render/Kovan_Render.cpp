@@ -49,13 +49,8 @@ void Call(void (*function)()) {
 // The whole back buffer in one colour (opaque: a border fill must show whatever the
 // colour's alpha byte says).
 void FillScreen(uint32_t colour, float width, float height) {
-  Kovan_Render_ScreenQuad& quad = Kovan_Render_GetSharedScreenQuad();
-  quad.textureSlot = -1;
-  quad.SetUVRect(0.0f, 0.0f, 1.0f, 1.0f);
-  quad.SetRect(0.0f, 0.0f, width, height);
-  quad.corners[0].colour = colour | 0xFF000000u;
   if (Kovan_PC_GetRenderStates().m_bDepthWrite) Kovan_PC_RequestDepthWrite(false);
-  quad.Draw(true);
+  Kovan_Render_DrawFlatRect(0.0f, 0.0f, width, height, colour | 0xFF000000u);
   Kovan_PC_FlushBatches();
 }
 
