@@ -17,6 +17,8 @@ constexpr char kPartyPortKey[] = "partyport=";
 
 Kovan_OnlineStatsFlags g_stats;
 int32_t g_connectStep = 0;
+uint32_t g_partyLeaderAddress = 0;
+uint16_t g_partyLeaderPort = 0;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -127,4 +129,14 @@ uint16_t Kovan_Online_ReadPartyPort(const char* commandLine) {
   int32_t value = 0;
   if (found == nullptr || !ParseNumber(found + sizeof(kPartyPortKey) - 1, &value)) return 0;
   return static_cast<uint16_t>(value);
+}
+
+void Kovan_Online_GetPartyLeaderAddress(uint32_t* address, uint16_t* port) {
+  *address = g_partyLeaderAddress;
+  *port = g_partyLeaderPort;
+}
+
+void Kovan_Online_SetPartyLeaderAddress(uint32_t address, uint16_t port) {
+  g_partyLeaderAddress = address;
+  g_partyLeaderPort = port;
 }

@@ -52,3 +52,9 @@ void Kovan_Online_ConnectToHost(const char* addressText);
 // hexadecimal, no leading 0 before a digit, ending at white space or the end) kept in
 // 16 bits; 0 when there is none or it is no number.
 uint16_t Kovan_Online_ReadPartyPort(const char* commandLine);
+
+// The address and port of the party leader whose invitation the player accepted, as the
+// platform's invitation service holds them. Nothing on this platform fills them, so both
+// read 0 unless a test stands in for that service.
+void Kovan_Online_GetPartyLeaderAddress(uint32_t* address, uint16_t* port);
+void Kovan_Online_SetPartyLeaderAddress(uint32_t address, uint16_t port);

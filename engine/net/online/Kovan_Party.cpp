@@ -26,15 +26,23 @@ constexpr float kJoinOtherSeconds = 15.0f;
 constexpr float kLeaveSeconds = 5.0f;
 constexpr float kLeaderSyncSeconds = 0.25f;
 constexpr float kMemberSyncSeconds = 0.75f;
+constexpr float kMigrationSeconds = 5.0f;
+constexpr float kTakeOverSeconds = 10.0f;
+constexpr float kFollowNewLeaderSeconds = 15.0f;
 
 struct Party {
   bool on = false;
   int32_t state = kKovanPartyStateNone;
+  int32_t stashedState = kKovanPartyStateNone;  // where a leader change returns to
   float timer = 0.0f;
+  float migrationTimer = 0.0f;
   float syncTimer = 0.0f;
   bool joinRequested = false;
   bool statusDirty = false;
   bool leavingLobby = false;
+  bool shuttingDown = false;
+  bool migrationAllowed = false;
+  bool takingOver = false;  // this machine leads the party once the change is done
   uint8_t voiceChannel = 0;
   bool microphone = false;
   uint16_t port = 0;
@@ -75,6 +83,23 @@ void AddMember(const Kovan_PartyMember& member) {
   g.members->back().local = Kovan_Online_SameMember(member.platformId, Kovan_Online_GetMemberId());
 }
 
+// During a leader change a returning member keeps its place and takes its new record.
+void TakeOrAddMember(const Kovan_PartyMember& member) {
+  if (g.members != nullptr)
+    for (Kovan_PartyMember& known : *g.members)
+      if (Kovan_Online_SameMember(known.platformId, member.platformId)) {
+        const bool local = known.local;
+        known = member;
+        known.local = local;
+        return;
+      }
+  AddMember(member);
+}
+
+bool EveryMemberBack() {
+  return std::ranges::none_of(*g.members, [](const Kovan_PartyMember& m) { return m.memberId == 0; });
+}
+
 void SendRecordTo(uint32_t connectionId, const Kovan_PartyMember& member) {
   uint8_t record[kKovanPartyRecordBytes];
   Kovan_Party_WriteRecord(member, record);
@@ -92,7 +117,12 @@ Kovan_PartyMember MemberFromRequest(uint32_t connectionId, const uint8_t* reques
   member.voiceChannel = request[80];
   member.Set(kKovanPartyMemberMicrophone, request[81] != 0);
   member.Set(kKovanPartyMemberKey, request[82] != 0);
-  member.Set(kKovanPartyMemberLeader, g.server->GetCount() == 1);
+  // The server's first connection is the leader's own while the party forms; during a
+  // leader change members coming back may be accepted before it, so it is known by its id.
+  const bool own = g.state == kKovanPartyStateLeaderChange
+                       ? Kovan_Online_SameMember(member.platformId, Kovan_Online_GetMemberId())
+                       : g.server->GetCount() == 1;
+  member.Set(kKovanPartyMemberLeader, own);
   return member;
 }
 
@@ -102,6 +132,10 @@ uint32_t OnHello(uint32_t connectionId, uint16_t length, const uint8_t* request)
   const bool own = g.server->GetCount() == 1;
   if (g.state == kKovanPartyStateJoiningOwn && !own) return kRefused;
   const Kovan_PartyMember member = MemberFromRequest(connectionId, request);
+  if (g.state == kKovanPartyStateLeaderChange) {
+    TakeOrAddMember(member);
+    return 0;
+  }
   AddMember(member);
   SendRecordTo(0, member);
   return 0;
@@ -194,18 +228,24 @@ void OnClientMessage(uint16_t type, uint16_t length, const uint8_t* data) {
   if (g.members == nullptr || Leading()) return;
   if (type == kKovanPartyMessageLobby && length == kKovanLobbySearchResultBytes) return FollowLobby(data);
   if (type == kKovanPartyMessageLobbyLeft && (length == 0 || length == 4)) return LeaderLeftLobby();
-  if (type == kKovanPartyMessageRecord && length == kKovanPartyRecordBytes)
-    return AddMember(Kovan_Party_ReadRecord(data));
+  if (type == kKovanPartyMessageRecord && length == kKovanPartyRecordBytes) {
+    const Kovan_PartyMember record = Kovan_Party_ReadRecord(data);
+    return g.state == kKovanPartyStateLeaderChange ? TakeOrAddMember(record) : AddMember(record);
+  }
   if (type == kKovanPartyMessageRemoved && length == 4) return RemoveMember(Kovan_LoadLittleEndian32(data));
   if (type == kKovanPartyMessageFlags && length == kKovanPartyFlagsBytes) ApplyFlags(data);
 }
 
 void SetState(int32_t state);
 
-// Without migration a member whose leader is gone fails; a leader that sent it away leaves.
+// A member whose leader is gone changes leader when migration is allowed; without it the
+// member fails, or leaves when the leader sent it away.
 void OnClientClosed(uint32_t ownerReason) {
-  // A failed attempt at another party is tried again on the next frame.
-  if (g.state == kKovanPartyStateJoiningOther) return;
+  // A failed attempt at another party or a new leader is tried again on the next frame.
+  if (g.state == kKovanPartyStateJoiningOther || g.state == kKovanPartyStateLeaderChange) return;
+  if (g.migrationAllowed && !Leading() && g.state >= kKovanPartyStateInParty && !g.shuttingDown &&
+      ownerReason != kRefused)
+    return SetState(kKovanPartyStateLeaderChange);
   if (g.members != nullptr && ownerReason == kLeft) return SetState(kKovanPartyStateLeaving);
   if (g.state != kKovanPartyStateLeaving) SetState(kKovanPartyStateFailed);
 }
@@ -249,11 +289,49 @@ void EnterCreating() {
   g.members = std::make_unique<std::vector<Kovan_PartyMember>>();
 }
 
+void SendJoinRequest(uint32_t address, uint16_t port) {
+  uint8_t request[kKovanPartyJoinRequestBytes];
+  Kovan_Party_BuildJoinRequest(request);
+  g.client->Connect(address, port, request, sizeof(request));
+}
+
+// The leader the player was invited by, as far as the platform knows it.
+void JoinInvitingLeader() {
+  uint32_t address = 0;
+  uint16_t port = 0;
+  Kovan_Online_GetPartyLeaderAddress(&address, &port);
+  SendJoinRequest(address, port);
+}
+
+// The old leader's record goes; its deputy (or the member of the smallest id) leads. Every
+// member id is cleared: each member is back once it holds the id of its new connection.
+void EnterLeaderChange(int32_t previous) {
+  g.stashedState = previous;
+  const Kovan_PartyMember* leader = Kovan_Party_FindLeader();
+  if (leader == nullptr) return SetState(kKovanPartyStateFailed);
+  RemoveMember(leader->memberId);
+  const Kovan_PartyMember* next = Kovan_Party_FindDeputy(true);
+  if (next == nullptr) return SetState(kKovanPartyStateFailed);
+  g.takingOver = next->local;
+  g.migrationTimer = kMigrationSeconds;
+  for (Kovan_PartyMember& member : *g.members) member.memberId = 0;
+  if (!g.takingOver) {
+    g.timer = kFollowNewLeaderSeconds;
+    return;
+  }
+  g.timer = kTakeOverSeconds;
+  if (!StartServer()) return SetState(kKovanPartyStateFailed);
+  SendJoinRequest(Kovan_Net_LoopbackAddress(), g.server->GetPort());
+}
+
 void SetState(int32_t state) {
+  const int32_t previous = g.state;
   g.state = state;
   switch (state) {
     case kKovanPartyStateCreating:
       return EnterCreating();
+    case kKovanPartyStateLeaderChange:
+      return EnterLeaderChange(previous);
     case kKovanPartyStateJoiningOther:
       g.timer = kJoinOtherSeconds;
       EnsureClient();
@@ -269,12 +347,6 @@ void SetState(int32_t state) {
     default:
       return;
   }
-}
-
-void SendJoinRequest(uint32_t address, uint16_t port) {
-  uint8_t request[kKovanPartyJoinRequestBytes];
-  Kovan_Party_BuildJoinRequest(request);
-  g.client->Connect(address, port, request, sizeof(request));
 }
 
 void SendFlagsUpdates() {
@@ -324,12 +396,44 @@ bool ClientConnected() { return g.client != nullptr && g.client->GetState() == k
 void UpdateJoiningOther() {
   if (ClientConnected()) return SetState(kKovanPartyStateInParty);
   if (g.client->GetState() == kKovanTcpClientDisconnected) {
-    // The platform gives no leader's address here: the attempt goes nowhere.
-    SendJoinRequest(0, 0);
+    // Without an invitation service the address is 0.0.0.0: the attempt goes nowhere.
+    JoinInvitingLeader();
     g.statusDirty = false;
     return;
   }
   if (RunOut()) SetState(kKovanPartyStateFailed);
+}
+
+void EndLeaderChange() {
+  g.takingOver = false;
+  SetState(g.stashedState);
+}
+
+// The new leader waits for the members to come back, drops whoever has not, and tells
+// everyone the list as it stands.
+void UpdateTakingOver() {
+  if (!EveryMemberBack() && !RunOut()) return;
+  const size_t before = g.members->size();
+  RemoveMember(0);
+  if (g.members->size() != before) {
+    uint8_t removed[4] = {};
+    g.server->SendToAll(kKovanPartyMessageRemoved, sizeof(removed), removed);
+  }
+  for (const Kovan_PartyMember& member : *g.members) SendRecordTo(0, member);
+  EndLeaderChange();
+}
+
+// A member connects to the new leader within the migration time, then waits for every
+// member's new id.
+void UpdateFollowingNewLeader() {
+  if (ClientConnected()) {
+    if (EveryMemberBack()) return EndLeaderChange();
+    if (RunOut()) SetState(kKovanPartyStateFailed);
+    return;
+  }
+  g.migrationTimer -= FrameSeconds();
+  if (g.migrationTimer < 0.0f) return SetState(kKovanPartyStateFailed);
+  if (g.client->GetState() == kKovanTcpClientDisconnected) JoinInvitingLeader();
 }
 
 void UpdateState() {
@@ -352,6 +456,8 @@ void UpdateState() {
     case kKovanPartyStateFailed:
       if (g.members != nullptr) SetState(kKovanPartyStateLeaving);
       return;
+    case kKovanPartyStateLeaderChange:
+      return g.takingOver ? UpdateTakingOver() : UpdateFollowingNewLeader();
     case kKovanPartyStateInParty:
       if (Kovan_LobbySession_State() != kKovanLobbyStateNone) SetState(kKovanPartyStateInLobbySession);
       return;
@@ -417,10 +523,13 @@ void Kovan_Party_Update() {
 }
 
 void Kovan_Party_Shutdown() {
+  g.shuttingDown = true;
   g.members.reset();
   StopLinks();
   g = Party();
 }
+
+void Kovan_Party_SetMigrationAllowed(bool allowed) { g.migrationAllowed = allowed; }
 
 bool Kovan_Party_IsOn() { return g.on; }
 int32_t Kovan_Party_State() { return g.state; }

@@ -6,8 +6,10 @@
 // follow it. Every machine with online services running has a party, so a solo player
 // leads a party of one. Joining another player's party needs the leader's address from
 // the platform, which this one never gives (0.0.0.0, port 0), so a join attempt keeps
-// failing until its timer runs out. A leader change needs migration, which the party
-// never allows here: a member whose leader leaves fails instead.
+// failing until its timer runs out. When migration is allowed, a member whose leader
+// leaves changes leader: the deputy (or the member of the smallest id) serves, the others
+// come back to it by the platform's leader address. Nothing in this program allows
+// migration, so there a member whose leader leaves fails instead.
 //
 // Messages (16-bit types of the party link; lengths checked before anything is read):
 //   4096 leader -> member   204  the leader's lobby, a search result record to follow
@@ -83,6 +85,8 @@ void Kovan_Party_Init(uint16_t port);
 // Once a frame, from the lobby's update.
 void Kovan_Party_Update();
 void Kovan_Party_Shutdown();
+// Cleared by Init.
+void Kovan_Party_SetMigrationAllowed(bool allowed);
 bool Kovan_Party_IsOn();
 int32_t Kovan_Party_State();
 

@@ -11,6 +11,7 @@
 #include "engine/net/online/Kovan_LobbyMember.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_TcpClient.h"
+#include "engine/net/online/Kovan_TcpServer.h"
 #include "tests/net/online/Kovan_OnlineTestSupport.h"
 
 namespace {
@@ -37,12 +38,91 @@ class RawPartyMember : public RawLinkClient {
   uint8_t request_[kKovanPartyJoinRequestBytes];
 };
 
+// Another machine leading the party this one joins: a party server of the test's own that
+// accepts every request and sends the joiner the records it lists (its own first) and then
+// the joiner's own, flagged as the test says.
+class RawPartyLeader {
+ public:
+  RawPartyLeader() {
+    Kovan_TcpServerEvents events;
+    events.owner = this;
+    events.hello = [](void* self, uint32_t id, uint16_t, const uint8_t* request) -> uint32_t {
+      auto* leader = static_cast<RawPartyLeader*>(self);
+      leader->joinerId = id;
+      leader->joiner.platformId = Kovan_Online_ReadMemberId(request);
+      leader->joiner.memberId = id;
+      return 0;
+    };
+    events.connected = [](void* self, uint32_t id) {
+      auto* leader = static_cast<RawPartyLeader*>(self);
+      for (const Kovan_PartyMember& record : leader->records) leader->SendRecord(id, record);
+      leader->SendRecord(id, leader->joiner);
+    };
+    server.SetEvents(events);
+    server.Listen(kLoopback, 0);
+  }
+  // A member listed by this leader, its platform id made as a raw member makes its own.
+  void List(uint32_t secret, uint32_t memberId, uint8_t flags) {
+    Kovan_PartyMember record;
+    record.platformId = Kovan_Online_GetMemberId();
+    record.platformId.words[0] = secret;
+    record.memberId = memberId;
+    record.flags = flags;
+    records.push_back(record);
+  }
+
+  Kovan_TcpServer server;
+  std::vector<Kovan_PartyMember> records;
+  Kovan_PartyMember joiner;  // flags set by the test
+  uint32_t joinerId = 0;
+
+ private:
+  void SendRecord(uint32_t id, const Kovan_PartyMember& record) {
+    uint8_t bytes[kKovanPartyRecordBytes];
+    Kovan_Party_WriteRecord(record, bytes);
+    server.SendTo(id, kKovanPartyMessageRecord, sizeof(bytes), bytes);
+  }
+};
+
 class Party : public RawMembersCase<RawPartyMember> {
  protected:
+  void TearDown() override {
+    Kovan_Online_SetPartyLeaderAddress(0, 0);
+    RawMembersCase::TearDown();
+  }
+  // Frames of the given length with the raw leader's links pumped too, until the
+  // condition holds (the clock held once the frames run out).
+  template <typename Condition>
+  bool LeaderFramesUntil(RawPartyLeader& leader, int frames, uint32_t ms, Condition condition) {
+    for (int i = 0; i < frames && !condition(); ++i) {
+      Frames(1, ms);
+      leader.server.Update();
+    }
+    return PumpUntil([&] {
+      leader.server.Update();
+      return condition();
+    });
+  }
+  // This machine accepts the raw leader's invitation and is in its party.
+  void JoinRawLeader(RawPartyLeader& leader) {
+    Kovan_Online_SetPartyLeaderAddress(kLoopback, leader.server.GetPort());
+    Kovan_Party_RequestJoin();
+    const int32_t count = static_cast<int32_t>(leader.records.size()) + 1;
+    ASSERT_TRUE(LeaderFramesUntil(leader, 10, 100, [&] {
+      return Kovan_Party_State() == kKovanPartyStateInParty && Kovan_Party_GetMemberCount() == count;
+    }));
+    ASSERT_FALSE(Kovan_Party_IsLeader());
+  }
   // The party of one this machine forms once online services run.
   void Formed() {
     Frames(2);
     ASSERT_TRUE(PumpUntil([] { return Kovan_Party_State() == kKovanPartyStateInParty; }));
+  }
+  // The listed member whose platform id a raw member made from this secret.
+  static const Kovan_PartyMember* Listed(uint32_t secret) {
+    for (int32_t i = 0; i < Kovan_Party_GetMemberCount(); ++i)
+      if (Kovan_Party_GetMember(i)->platformId.words[0] == secret) return Kovan_Party_GetMember(i);
+    return nullptr;
   }
   RawPartyMember& AddMember(uint32_t secret) {
     members.push_back(std::make_unique<RawPartyMember>(secret));
@@ -177,6 +257,93 @@ TEST_F(Party, AMemberJoiningALeaderInALobbyIsSentTheLobby) {
   Kovan_Lobby_Leave(0);
   ASSERT_TRUE(PumpUntil([&] { return member.Last(kKovanPartyMessageLobbyLeft) != nullptr; }));
   EXPECT_EQ(member.Last(kKovanPartyMessageLobbyLeft)->size(), 4u);
+}
+
+// The leader leaving starts a change of leader only when migration is allowed and the
+// leader did not refuse this machine; a change whose new leader never appears fails, and
+// the machine forms a party of its own again.
+TEST_F(Party, ALeaderLeavingStartsALeaderChangeOnlyWithMigrationAndNotOnARefusal) {
+  struct Row {
+    bool migration;
+    uint32_t reason;
+    bool change;
+  };
+  for (const Row row : {Row{true, 2, true}, Row{true, 3, false}, Row{false, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << "migration " << row.migration << ", reason " << row.reason);
+    Formed();
+    Kovan_Party_SetMigrationAllowed(row.migration);
+    RawPartyLeader leader;
+    leader.List(0xA1, 900, kKovanPartyMemberLeader);
+    leader.List(0xB2, 901, kKovanPartyMemberDeputy);  // the deputy: not this machine
+    JoinRawLeader(leader);
+    Kovan_Online_SetPartyLeaderAddress(0, 0);  // the new leader is nowhere to be found
+    leader.server.Disconnect(leader.joinerId, row.reason);
+    ASSERT_TRUE(PumpUntil([&] { return Kovan_Party_State() != kKovanPartyStateInParty; }));
+    EXPECT_EQ(Kovan_Party_State() == kKovanPartyStateLeaderChange, row.change);
+    if (row.change) {
+      EXPECT_EQ(Kovan_Party_GetMemberCount(), 2) << "the old leader's record went";
+      EXPECT_EQ(Kovan_Party_FindLeader(), nullptr);
+      Frames(49);
+      EXPECT_EQ(Kovan_Party_State(), kKovanPartyStateLeaderChange) << "within the 5 s";
+      Frames(2);
+      EXPECT_NE(Kovan_Party_State(), kKovanPartyStateLeaderChange);
+    }
+    Frames(3);
+    ASSERT_TRUE(PumpUntil([&] { return Kovan_Party_State() == kKovanPartyStateInParty; }));
+    EXPECT_TRUE(Kovan_Party_IsLeader()) << "a party of one again";
+    EXPECT_EQ(Kovan_Party_GetMemberCount(), 1);
+  }
+}
+
+// This machine, the deputy, takes the party over: it serves, a member that comes back by
+// its platform id keeps its place under its new connection, one that never comes back is
+// dropped after 10 s, and everyone is told the list; the party returns to where it was.
+TEST_F(Party, TheDeputyTakesThePartyOverAndDropsWhoeverDoesNotComeBack) {
+  Formed();
+  Kovan_Party_SetMigrationAllowed(true);
+  RawPartyLeader leader;
+  leader.List(0xA1, 900, kKovanPartyMemberLeader);
+  leader.List(0xB2, 901, 0);
+  leader.List(0xC3, 902, 0);
+  leader.joiner.flags = kKovanPartyMemberDeputy;
+  JoinRawLeader(leader);
+  leader.server.Disconnect(leader.joinerId, 2);
+  ASSERT_TRUE(PumpUntil([&] { return Kovan_Party_IsLeader(); }));
+  EXPECT_EQ(Kovan_Party_State(), kKovanPartyStateLeaderChange);
+  EXPECT_FALSE(Kovan_Party_AllowsLobby());
+
+  RawPartyMember& returning = AddMember(0xB2);
+  returning.Join();
+  ASSERT_TRUE(PumpUntil([&] { return Listed(0xB2) != nullptr && Listed(0xB2)->memberId != 0; }));
+  ASSERT_EQ(Kovan_Party_GetMemberCount(), 3);
+  EXPECT_NE(Kovan_Party_FindLeader(), nullptr);
+  EXPECT_TRUE(Kovan_Party_FindLeader()->local) << "its own connection came first";
+  EXPECT_NE(Kovan_Party_FindLeader()->memberId, 0u);
+  Frames(99);
+  EXPECT_EQ(Kovan_Party_State(), kKovanPartyStateLeaderChange) << "0xC3 may still come back";
+  EXPECT_EQ(Kovan_Party_GetMemberCount(), 3);
+  Frames(2);
+  EXPECT_EQ(Kovan_Party_State(), kKovanPartyStateInParty);
+  ASSERT_EQ(Kovan_Party_GetMemberCount(), 2);
+  EXPECT_TRUE(Kovan_Party_AllowsLobby());
+  ASSERT_NE(Listed(0xB2), nullptr);
+  EXPECT_EQ(Listed(0xC3), nullptr);
+  const uint32_t returnedId = Listed(0xB2)->memberId;
+  ASSERT_TRUE(PumpUntil([&] { return returning.Last(kKovanPartyMessageRemoved) != nullptr; }));
+  EXPECT_EQ(Kovan_LoadLittleEndian32(returning.Last(kKovanPartyMessageRemoved)->data()), 0u)
+      << "whoever holds no id";
+  // After the removal the list goes to everyone: its own record among them, with its new id.
+  const auto ownRecordAfterRemoval = [&]() -> const std::vector<uint8_t>* {
+    const std::vector<uint8_t>* found = nullptr;
+    for (const auto& [type, payload] : returning.heard) {
+      if (type == kKovanPartyMessageRemoved) found = nullptr;
+      if (type == kKovanPartyMessageRecord && Kovan_LoadLittleEndian32(payload.data()) == 0xB2)
+        found = &payload;
+    }
+    return found;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return ownRecordAfterRemoval() != nullptr; }));
+  EXPECT_EQ(Kovan_Party_ReadRecord(ownRecordAfterRemoval()->data()).memberId, returnedId);
 }
 
 }  // namespace
