@@ -20,6 +20,9 @@ namespace {
 int32_t g_numTeams = 0;
 int32_t g_numResults = 0;
 int32_t g_errorCode = 0;
+bool g_invitePending = false;
+bool g_invitedToGame = false;
+bool g_joiningInProgress = false;
 void (*g_printError)(int) = nullptr;
 
 bool Print(bool value) {
@@ -192,8 +195,18 @@ bool PrintErrorCode(bool help) {
 
 bool Nothing(bool) { return true; }
 
+bool CancelInvitation(bool help) {
+  if (!help) Kovan_LobbySession_Flags().invitePending = false;
+  return true;
+}
+
 void RegisterReadOnlyUInt(const char16_t* name, int32_t* value) {
   Kovan_Console_RegisterUIntVar(name, value, 0, 2147483647, 0, 0);
+  Kovan_Console_SetVarReadOnly(name);
+}
+
+void RegisterReadOnlyBool(const char16_t* name, bool* value) {
+  Kovan_Console_RegisterBoolVar(name, value, 0, 0);
   Kovan_Console_SetVarReadOnly(name);
 }
 
@@ -250,6 +263,7 @@ void Kovan_Lobby_RegisterConsoleCommands() {
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Lobby.LeaveLobbyNotParty", LeaveLobbyNotParty, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Lobby.InviteFriends", Nothing, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Lobby.OpenFriendsList", Nothing, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"Kovan.Lobby.CancelInvitation", CancelInvitation, 0, 0});
   Kovan_Console_RegisterCommandUInt({u"Kovan.Lobby.TogglePlayerMuted", TogglePlayerMuted, 0, 0});
   Kovan_Console_RegisterCommandBool({u"Kovan.Lobby.UseRankedMatch", UseRankedMatch, 0, 0});
   Kovan_Console_RegisterCommandBool({u"Kovan.Lobby.AllowJoinInProgress", AllowJoinInProgress, 0, 0});
@@ -257,12 +271,19 @@ void Kovan_Lobby_RegisterConsoleCommands() {
   RegisterReadOnlyUInt(u"Kovan.Lobby.NumSearchResults", &g_numResults);
   Kovan_Console_RegisterIntVar(u"Kovan.Lobby.ErrorCode", &g_errorCode, -2147483647 - 1, 2147483647, 0, 0);
   Kovan_Console_SetVarReadOnly(u"Kovan.Lobby.ErrorCode");
+  RegisterReadOnlyBool(u"Kovan.Lobby.InvitePending", &g_invitePending);
+  RegisterReadOnlyBool(u"Kovan.Lobby.InvitedToGame", &g_invitedToGame);
+  RegisterReadOnlyBool(u"Kovan.Lobby.JoiningGameInProgress", &g_joiningInProgress);
 }
 
 void Kovan_LobbyConsole_Refresh() {
   g_numTeams = Kovan_LobbySession_Teams();
   g_numResults = Kovan_LobbySearch_Count();
   g_errorCode = Kovan_Lobby_GetError();
+  const Kovan_LobbySessionFlags& flags = Kovan_LobbySession_Flags();
+  g_invitePending = flags.invitePending;
+  g_invitedToGame = flags.invitedToGame;
+  g_joiningInProgress = flags.joiningInProgress;
 }
 
 void Kovan_Lobby_SetErrorPrinter(void (*print)(int errorCode)) { g_printError = print; }

@@ -179,3 +179,10 @@ void Kovan_FailedHosts_Add(uint64_t value) {
 }
 
 void Kovan_FailedHosts_ResetForTest() { g_failed = FailedRing(); }
+
+void Kovan_LobbySearch_AcceptInvite(const Kovan_LobbySearchResult& result) {
+  Kovan_LobbySearch_SetState(kKovanSearchIdle);
+  if (!Kovan_Online_IsOn()) return;
+  Kovan_LobbySearch_SetResults(&result, 1);
+  Kovan_LobbySession_Flags().invitePending = true;
+}

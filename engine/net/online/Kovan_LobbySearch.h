@@ -51,8 +51,12 @@ int32_t Kovan_LobbySearch_Count();
 const Kovan_LobbySearchResult& Kovan_LobbySearch_GetResult(int32_t index);
 // Clears the results (online start and stop).
 void Kovan_LobbySearch_Reset();
-// Puts a result in directly (a party leader's lobby; tests).
+// Puts a result in directly (tests).
 void Kovan_LobbySearch_SetResults(const Kovan_LobbySearchResult* results, int32_t count);
+// The party leader's lobby, sent to follow: a running search stops; with online services
+// running it becomes the one result and an invitation waits, which the lobby's update
+// serves by leaving the current lobby and joining it.
+void Kovan_LobbySearch_AcceptInvite(const Kovan_LobbySearchResult& result);
 
 // The failed-host ring: a value is a result's address and its port (high half).
 uint64_t Kovan_LobbySearch_ValueOf(uint32_t address, uint16_t port);

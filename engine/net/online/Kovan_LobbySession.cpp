@@ -419,9 +419,29 @@ void Kovan_Online_Stop() {
 
 bool Kovan_Online_IsOn() { return g.flags.online; }
 
+namespace {
+
+// An invitation leaves the current lobby first; the join follows once nothing is left.
+void ServeInvitation() {
+  if (!g.flags.online || !g.flags.invitePending) return;
+  if (g.state == kKovanLobbyStatePreGame) Kovan_Lobby_Leave(0);
+  if (g.state != kKovanLobbyStateNone) {
+    if (Kovan_Lobby_Get() != nullptr) Kovan_Lobby_Leave(0);
+    return;
+  }
+  g.flags.invitePending = false;
+  g.flags.invitedToGame = true;
+  g.ranked = Kovan_LobbySearch_GetResult(0).ranked != 0;
+  g.flags.joiningInProgress = false;
+  Kovan_Lobby_JoinSearchResult(0);
+}
+
+}  // namespace
+
 void Kovan_Lobby_Update() {
   Kovan_Voice_Update();
   Kovan_Party_Update();
+  ServeInvitation();
   if (g.state != kKovanLobbyStateNone) PumpLinks();
   Kovan_Lobby* lobby = Kovan_Lobby_Get();
   if (lobby != nullptr && lobby->hosting) lobby->ExpireReservations(Kovan_Time_GetMilliseconds());
@@ -469,6 +489,7 @@ void Kovan_Lobby_Leave(int32_t code) {
   g.error = code;
   // In the match the engine session carries on; the lobby's end comes with the match's.
   if (g.state == kKovanLobbyStateInMatch) return;
+  g.flags.invitedToGame = false;
   if (Kovan_Lobby_Get() == nullptr) return Kovan_LobbyPlatform_EndSession();
   Kovan_Party_NotifyLobbyLeft(code);
   RecordFailedJoin(code);

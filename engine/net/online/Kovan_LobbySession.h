@@ -103,6 +103,8 @@ struct Kovan_LobbySessionFlags {
   bool localLoaded = false;
   bool selfJoined = false;
   bool joiningInProgress = false;
+  bool invitePending = false;  // the party leader's lobby waits in search result 0
+  bool invitedToGame = false;  // the current lobby was joined by an invitation
   bool hasMetricList = false;
   uint8_t requestedTeam = 2;
   uint32_t optionWord = 0;

@@ -202,9 +202,7 @@ void OnServerMessage(uint32_t connectionId, uint16_t type, uint16_t length, cons
 }
 
 void FollowLobby(const uint8_t* record) {
-  const Kovan_LobbySearchResult result = Kovan_LobbySearch_ReadResult(record);
-  Kovan_LobbySearch_SetResults(&result, 1);
-  if (Kovan_LobbySession_State() == kKovanLobbyStateNone) Kovan_Lobby_JoinSearchResult(0);
+  Kovan_LobbySearch_AcceptInvite(Kovan_LobbySearch_ReadResult(record));
 }
 
 void LeaderLeftLobby() {

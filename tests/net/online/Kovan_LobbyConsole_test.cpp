@@ -109,4 +109,17 @@ TEST_F(LobbyConsole, RegisteringTwiceAddsNothingAndTheErrorCodeIsReadOnly) {
   EXPECT_EQ(Kovan_Console_GetVarIntA("Kovan.Lobby.ErrorCode"), 0);
 }
 
+// "Kovan.Lobby.CancelInvitation" drops a waiting invitation; the invitation variables
+// follow the session's flags.
+TEST_F(LobbyConsole, CancellingAnInvitationClearsItsFlag) {
+  Kovan_LobbySessionFlags& flags = Kovan_LobbySession_Flags();
+  flags.invitePending = true;
+  Kovan_LobbyConsole_Refresh();
+  EXPECT_TRUE(Kovan_Console_GetVarBoolA("Kovan.Lobby.InvitePending"));
+  Run("Kovan.Lobby.CancelInvitation");
+  EXPECT_FALSE(flags.invitePending);
+  Kovan_LobbyConsole_Refresh();
+  EXPECT_FALSE(Kovan_Console_GetVarBoolA("Kovan.Lobby.InvitePending"));
+}
+
 }  // namespace

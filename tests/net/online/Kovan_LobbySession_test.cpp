@@ -25,6 +25,7 @@ class LobbySession : public RawMembersCase<RawMember> {
   void TearDown() override {
     Kovan_Lobby_SetAllowJoinInProgress(false);
     RawMembersCase::TearDown();
+    Kovan_Lobby_SetRanked(false);
   }
   void Host(uint8_t size, uint8_t teams = 0) {
     const uint8_t settings[96] = {3};
@@ -242,6 +243,31 @@ TEST_F(LobbySession, AJoinerWhoseHostNeverAnswersLeavesWithElevenAfterThirtySeco
   Frames(12);
   EXPECT_EQ(Kovan_Lobby_GetError(), kKovanLobbyErrorTimedOut);
   EXPECT_TRUE(Kovan_FailedHosts_Contains(Kovan_LobbySearch_ValueOf(result.address, result.port)));
+}
+
+// An invitation waiting while this machine hosts leaves its lobby first and joins the
+// invited one once nothing is left.
+TEST_F(LobbySession, AnInvitationLeavesTheLobbyFirstThenJoins) {
+  Host(4);
+  RawListener invitedHost;
+  Kovan_LobbySearchResult invited;
+  invited.address = kLoopback;
+  invited.port = invitedHost.Port();
+  invited.size = 6;
+  invited.ranked = 1;
+  Kovan_LobbySearch_AcceptInvite(invited);
+  EXPECT_TRUE(Kovan_LobbySession_Flags().invitePending);
+  Frames(1);
+  EXPECT_FALSE(Kovan_Lobby_IsHosting()) << "its own lobby left first";
+  EXPECT_EQ(Kovan_Lobby_GetError(), 0);
+  for (int i = 0; i < 200 && Kovan_LobbySession_State() == kKovanLobbyStateNone; ++i) Frames(1);
+  const int32_t joining = Kovan_LobbySession_State();
+  EXPECT_TRUE(joining == kKovanLobbyStateConnect || joining == kKovanLobbyStateAwaitAccept) << joining;
+  EXPECT_FALSE(Kovan_LobbySession_Flags().invitePending);
+  EXPECT_TRUE(Kovan_LobbySession_Flags().invitedToGame);
+  EXPECT_TRUE(Kovan_Lobby_IsRanked()) << "the invited lobby's";
+  ASSERT_NE(Kovan_Lobby_Get(), nullptr);
+  EXPECT_EQ(Kovan_Lobby_Get()->size, 6);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyMember.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_TcpClient.h"
@@ -71,6 +72,18 @@ class RawPartyLeader {
     records.push_back(record);
   }
 
+  // The leader's lobby for the joiner to follow.
+  void SendLobby(uint16_t port) {
+    Kovan_LobbySearchResult lobby;
+    lobby.address = kLoopback;
+    lobby.port = port;
+    lobby.size = 4;
+    lobby.memberCount = 1;
+    uint8_t bytes[kKovanLobbySearchResultBytes];
+    Kovan_LobbySearch_WriteResult(lobby, bytes);
+    server.SendTo(joinerId, kKovanPartyMessageLobby, sizeof(bytes), bytes);
+  }
+
   Kovan_TcpServer server;
   std::vector<Kovan_PartyMember> records;
   Kovan_PartyMember joiner;  // flags set by the test
@@ -83,6 +96,12 @@ class RawPartyLeader {
     server.SendTo(id, kKovanPartyMessageRecord, sizeof(bytes), bytes);
   }
 };
+
+// Connecting to a lobby's host or waiting for its answer.
+bool Joining() {
+  const int32_t state = Kovan_LobbySession_State();
+  return state == kKovanLobbyStateConnect || state == kKovanLobbyStateAwaitAccept;
+}
 
 class Party : public RawMembersCase<RawPartyMember> {
  protected:
@@ -344,6 +363,30 @@ TEST_F(Party, TheDeputyTakesThePartyOverAndDropsWhoeverDoesNotComeBack) {
   };
   ASSERT_TRUE(PumpUntil([&] { return ownRecordAfterRemoval() != nullptr; }));
   EXPECT_EQ(Kovan_Party_ReadRecord(ownRecordAfterRemoval()->data()).memberId, returnedId);
+}
+
+// A member follows its leader's lobby through the invitation: it joins the lobby the leader
+// sends, marked as invited; the leader leaving its lobby takes the member out of it too.
+TEST_F(Party, AMemberFollowsItsLeadersLobbyAndLeavesItWithTheLeader) {
+  Formed();
+  RawPartyLeader leader;
+  leader.List(0xA1, 900, kKovanPartyMemberLeader);
+  JoinRawLeader(leader);
+  RawListener lobbyHost;  // accepts and never answers: the join stays pending
+  leader.SendLobby(lobbyHost.Port());
+  ASSERT_TRUE(
+      LeaderFramesUntil(leader, 3, 100, [] { return Kovan_LobbySession_State() != kKovanLobbyStateNone; }));
+  EXPECT_TRUE(Joining()) << "the leader's lobby";
+  EXPECT_EQ(Kovan_LobbySearch_GetResult(0).port, lobbyHost.Port());
+  EXPECT_FALSE(Kovan_LobbySession_Flags().invitePending);
+  EXPECT_TRUE(Kovan_LobbySession_Flags().invitedToGame);
+
+  const uint8_t code[4] = {};
+  leader.server.SendTo(leader.joinerId, kKovanPartyMessageLobbyLeft, sizeof(code), code);
+  ASSERT_TRUE(LeaderFramesUntil(leader, 3, 100, [] { return Kovan_Lobby_Get() == nullptr; }));
+  EXPECT_FALSE(Kovan_LobbySession_Flags().invitedToGame);
+  EXPECT_FALSE(Kovan_Party_IsLeader()) << "still in the leader's party";
+  EXPECT_EQ(Kovan_Party_GetMemberCount(), 2);
 }
 
 }  // namespace
