@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <string>
 #include <utility>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -14,6 +13,7 @@
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_Party.h"
+#include "engine/net/online/Kovan_PartyConsole.h"
 
 namespace {
 
@@ -63,7 +63,6 @@ const Query kQueries[] = {
     {u"Kovan.Lobby.IsNull", [] { return Kovan_Lobby_Get() == nullptr; }},
     {u"Kovan.Lobby.IsHost", [] { return Kovan_Lobby_IsHosting(); }},
     {u"Kovan.Lobby.IsJoiningGameInProgress", [] { return Kovan_LobbySession_Flags().joiningInProgress; }},
-    {u"Kovan.Party.IsPartyLeader", Kovan_Party_AllowsLobby},
 };
 
 template <size_t I>
@@ -88,10 +87,7 @@ struct MemberQuery {
 };
 
 bool PrintName(const Kovan_LobbyMember& member) {
-  std::string narrow;
-  for (int32_t i = 0; i < kKovanLobbyNameChars && member.name[i] != 0; ++i)
-    narrow.push_back(member.name[i] < 0x80 ? static_cast<char>(member.name[i]) : '?');
-  Kovan_Console_PrintfA("%s", narrow.c_str());
+  Kovan_Online_PrintName(member.name, kKovanLobbyNameChars);
   return true;
 }
 
@@ -156,8 +152,14 @@ bool ToggleReady(bool help) {
   return true;
 }
 
+// A party member leaving its leader's lobby leaves the party too, unless the lobby ended
+// with an error.
 bool LeaveLobby(bool help) {
-  if (!help) Kovan_Lobby_Leave(Kovan_Lobby_GetError());
+  if (help) return true;
+  if (Kovan_Party_IsOn() && !Kovan_Party_IsLeader() && Kovan_Lobby_Get() != nullptr &&
+      Kovan_Lobby_GetError() == 0)
+    Kovan_Party_Leave();
+  Kovan_Lobby_Leave(Kovan_Lobby_GetError());
   return true;
 }
 
@@ -274,6 +276,7 @@ void Kovan_Lobby_RegisterConsoleCommands() {
   RegisterReadOnlyBool(u"Kovan.Lobby.InvitePending", &g_invitePending);
   RegisterReadOnlyBool(u"Kovan.Lobby.InvitedToGame", &g_invitedToGame);
   RegisterReadOnlyBool(u"Kovan.Lobby.JoiningGameInProgress", &g_joiningInProgress);
+  Kovan_Party_RegisterConsoleCommands();
 }
 
 void Kovan_LobbyConsole_Refresh() {

@@ -537,6 +537,8 @@ int32_t Kovan_Party_GetMemberCount() {
   return g.members != nullptr ? static_cast<int32_t>(g.members->size()) : 0;
 }
 
+bool Kovan_Party_HasMemberList() { return g.members != nullptr; }
+
 const Kovan_PartyMember* Kovan_Party_GetMember(int32_t index) {
   if (index < 0 || index >= Kovan_Party_GetMemberCount()) return nullptr;
   return &(*g.members)[static_cast<size_t>(index)];

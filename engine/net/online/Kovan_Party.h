@@ -95,6 +95,8 @@ bool Kovan_Party_IsLeader();
 // The port the party server listens on, 0 without one.
 uint16_t Kovan_Party_GetServerPort();
 int32_t Kovan_Party_GetMemberCount();
+// False before the party forms, while it leaves and after it failed.
+bool Kovan_Party_HasMemberList();
 // Null for an index out of range.
 const Kovan_PartyMember* Kovan_Party_GetMember(int32_t index);
 // The lobby session asks: a member that does not lead its party follows the leader and

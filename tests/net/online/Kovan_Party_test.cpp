@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/online/Kovan_LobbyMember.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpServer.h"
+#include "tests/app/console/Kovan_ConsoleTestSupport.h"
 #include "tests/net/online/Kovan_OnlineTestSupport.h"
 
 namespace {
@@ -387,6 +389,79 @@ TEST_F(Party, AMemberFollowsItsLeadersLobbyAndLeavesItWithTheLeader) {
   EXPECT_FALSE(Kovan_LobbySession_Flags().invitedToGame);
   EXPECT_FALSE(Kovan_Party_IsLeader()) << "still in the leader's party";
   EXPECT_EQ(Kovan_Party_GetMemberCount(), 2);
+}
+
+// A fresh console with the online entries, its printed lines captured, for one case.
+class CapturedConsole {
+ public:
+  CapturedConsole() {
+    Kovan_Console_Shutdown();
+    Kovan_Console_ResetHooks();
+    Kovan_Console_Init();
+    Kovan_Console_SetOutputRedirect(CapturePrinted);
+    Kovan_Lobby_RegisterConsoleCommands();
+  }
+  ~CapturedConsole() {
+    Kovan_Console_Shutdown();
+    Kovan_Console_ResetHooks();
+    PrintedLines().clear();
+  }
+  // What the line prints and whether it succeeded.
+  std::pair<std::vector<std::string>, bool> Run(const char* line) {
+    TakePrinted();
+    bool result = false;
+    Kovan_Console_ExecuteLine(Wide(line).c_str(), false, false, &result, nullptr);
+    return {TakePrinted(), result};
+  }
+};
+
+// The menus' party entries on a leader with one member who has a microphone.
+TEST_F(Party, TheConsoleEntriesAnswerForTheLeaderAndItsMember) {
+  Formed();
+  RawPartyMember& member = AddMember(0xBEEF);
+  member.Join();
+  Frames(5);
+  ASSERT_TRUE(PumpUntil([] { return Kovan_Party_GetMemberCount() == 2; }));
+  const uint8_t status[2] = {0, 1};
+  member.client.Send(kKovanPartyMessageStatus, sizeof(status), status);
+  ASSERT_TRUE(PumpUntil([] { return Kovan_Party_GetMember(1)->Has(kKovanPartyMemberMicrophone); }));
+  CapturedConsole console;
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* line;
+    Lines printed;
+    bool result;
+  } rows[] = {
+      {"Kovan.Party.GetNumPlayers", {"2"}, true},
+      {"Kovan.Party.IsPartyLeader", {"1"}, true},
+      {"Kovan.Party.IsCreating", {"0"}, true},
+      {"Kovan.Party.IsJoining", {"0"}, true},
+      {"Kovan.Party.IsMigrating", {"0"}, true},
+      {"Kovan.Party.GetPlayerIsLeader 0", {"1"}, true},
+      {"Kovan.Party.GetPlayerIsLeader 1", {"0"}, true},
+      {"Kovan.Party.GetPlayerIsDeputy 1", {"1"}, true},  // the smallest id among the others
+      {"Kovan.Party.GetPlayerIsDeputy 0", {"0"}, true},
+      {"Kovan.Party.PlayerHasMic 1", {"1"}, true},
+      {"Kovan.Party.PlayerHasMic 0", {"0"}, true},
+      {"Kovan.Party.PlayerIsTalking 1", {"0"}, true},
+      {"Kovan.Party.PlayerIsMuted 1", {"0"}, true},
+      {"Kovan.Party.GetPlayerIsLeader 2", {"0"}, false},
+      {"Kovan.Party.PrintPlayerName 2", {}, false},
+      {"Kovan.Party.DoPlayerListAction 1", {}, true},
+      {"Kovan.Party.DoPlayerListAction 2", {}, false},
+      {"Kovan.Party.LeaveParty", {}, false},  // a leader keeps its party
+      {"Kovan.Party.RemovePlayer 0", {}, false},
+      {"Kovan.Party.DeputisePlayer 1", {}, true},
+      {"Kovan.Party.DeputisePlayer 1", {}, false},
+  };
+  for (const auto& row : rows) {
+    const auto [printed, result] = console.Run(row.line);
+    EXPECT_EQ(printed, row.printed) << row.line;
+    EXPECT_EQ(result, row.result) << row.line;
+  }
+  EXPECT_EQ(console.Run("Kovan.Party.PrintPlayerName 0").first.size(), 1u);
+  EXPECT_TRUE(console.Run("Kovan.Party.RemovePlayer 1").second);
+  ASSERT_TRUE(PumpUntil([] { return Kovan_Party_GetMemberCount() == 1; }));
 }
 
 }  // namespace
