@@ -12,6 +12,7 @@
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_OnlineConsole.h"
 #include "engine/net/online/Kovan_Party.h"
 #include "engine/net/online/Kovan_PartyConsole.h"
 
@@ -25,10 +26,7 @@ bool g_invitedToGame = false;
 bool g_joiningInProgress = false;
 void (*g_printError)(int) = nullptr;
 
-bool Print(bool value) {
-  Kovan_Console_PrintfA(value ? "1" : "0");
-  return true;
-}
+bool Print(bool value) { return Kovan_Online_PrintBool(value); }
 
 bool StateIn(std::initializer_list<int32_t> states) {
   for (const int32_t state : states)
@@ -36,12 +34,7 @@ bool StateIn(std::initializer_list<int32_t> states) {
   return false;
 }
 
-struct Query {
-  const char16_t* name;
-  bool (*test)();
-};
-
-const Query kQueries[] = {
+const Kovan_OnlineQuery kQueries[] = {
     {u"Kovan.Lobby.IsStartingGame",
      [] {
        return StateIn({7, 9, 10, 11, 12, 13});
@@ -64,16 +57,6 @@ const Query kQueries[] = {
     {u"Kovan.Lobby.IsHost", [] { return Kovan_Lobby_IsHosting(); }},
     {u"Kovan.Lobby.IsJoiningGameInProgress", [] { return Kovan_LobbySession_Flags().joiningInProgress; }},
 };
-
-template <size_t I>
-bool RunQuery(bool help) {
-  return help || Print(kQueries[I].test());
-}
-
-template <size_t... I>
-void RegisterQueries(std::index_sequence<I...>) {
-  (Kovan_Console_RegisterCommandNoArg({kQueries[I].name, RunQuery<I>, 0, 0}), ...);
-}
 
 bool IsReady(const Kovan_LobbyMember& member) {
   const bool localClient = member.Has(kKovanLobbyMemberLocal) && !Kovan_Lobby_IsHosting();
@@ -256,7 +239,7 @@ void Kovan_Lobby_RegisterConsoleCommands() {
   if (!Kovan_Console_VarExists(u"Kovan.Lobby.NumTeams")) RegisterReadOnlyUInt(u"Kovan.Lobby.NumTeams", &g_numTeams);
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Chat.IsLocalPlayerTalking", [](bool) { return false; }, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Chat.IsLocalMicAttached", [](bool help) { return help; }, 0, 0});
-  RegisterQueries(std::make_index_sequence<std::size(kQueries)>());
+  Kovan_Online_RegisterQueries<kQueries>(std::make_index_sequence<std::size(kQueries)>());
   RegisterMemberQueries(std::make_index_sequence<std::size(kMemberQueries)>());
   RegisterTeamQueries<0>();
   RegisterTeamQueries<1>();

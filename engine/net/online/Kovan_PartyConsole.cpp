@@ -1,25 +1,17 @@
 #include "engine/net/online/Kovan_PartyConsole.h"
 
 #include <iterator>
-#include <string>
 #include <utility>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_OnlineConsole.h"
 #include "engine/net/online/Kovan_Party.h"
 
 namespace {
 
-bool Print(bool value) {
-  Kovan_Console_PrintfA(value ? "1" : "0");
-  return true;
-}
-
-struct Query {
-  const char16_t* name;
-  bool (*test)();
-};
+bool Print(bool value) { return Kovan_Online_PrintBool(value); }
 
 // A machine that joined another party holds an empty list until the leader's records come.
 bool Joining() {
@@ -27,7 +19,7 @@ bool Joining() {
          (!Kovan_Party_IsLeader() && Kovan_Party_HasMemberList() && Kovan_Party_GetMemberCount() == 0);
 }
 
-const Query kQueries[] = {
+const Kovan_OnlineQuery kQueries[] = {
     {u"Kovan.Party.IsPartyLeader", Kovan_Party_AllowsLobby},
     {u"Kovan.Party.IsCreating",
      [] {
@@ -37,16 +29,6 @@ const Query kQueries[] = {
     {u"Kovan.Party.IsJoining", Joining},
     {u"Kovan.Party.IsMigrating", [] { return Kovan_Party_State() == kKovanPartyStateLeaderChange; }},
 };
-
-template <size_t I>
-bool RunQuery(bool help) {
-  return help || Print(kQueries[I].test());
-}
-
-template <size_t... I>
-void RegisterQueries(std::index_sequence<I...>) {
-  (Kovan_Console_RegisterCommandNoArg({kQueries[I].name, RunQuery<I>, 0, 0}), ...);
-}
 
 // Member index entries: an invalid index answers false (a query prints "0" first).
 struct MemberEntry {
@@ -115,16 +97,9 @@ bool LeaveParty(bool help) {
 
 }  // namespace
 
-void Kovan_Online_PrintName(const char16_t* name, int32_t capacity) {
-  std::string narrow;
-  for (int32_t i = 0; i < capacity && name[i] != 0; ++i)
-    narrow.push_back(name[i] < 0x80 ? static_cast<char>(name[i]) : '?');
-  Kovan_Console_PrintfA("%s", narrow.c_str());
-}
-
 void Kovan_Party_RegisterConsoleCommands() {
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Party.GetNumPlayers", PrintCount, 0, 0});
-  RegisterQueries(std::make_index_sequence<std::size(kQueries)>());
+  Kovan_Online_RegisterQueries<kQueries>(std::make_index_sequence<std::size(kQueries)>());
   RegisterMemberEntries(std::make_index_sequence<std::size(kMemberEntries)>());
   Kovan_Console_RegisterCommandNoArg({u"Kovan.Party.LeaveParty", LeaveParty, 0, 0});
 }
