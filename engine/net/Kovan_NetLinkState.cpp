@@ -14,6 +14,7 @@ struct LinkState {
   bool wlanSwitchOff = false;
   int32_t progress = 0;
   bool socketsStarted = false;
+  uint32_t measuredSpeed = 0;
 };
 
 LinkState g_link;
@@ -158,6 +159,8 @@ void Kovan_NetLink_Shutdown() {
 
 int32_t Kovan_NetLink_GetStatus() { return g_link.status; }
 int32_t Kovan_NetLink_GetType() { return g_link.type; }
+
+uint32_t& Kovan_NetLink_MeasuredSpeed() { return g_link.measuredSpeed; }
 
 void Kovan_NetLink_ResetState() {
   StopSockets();

@@ -37,3 +37,6 @@ int32_t Kovan_NetLink_GetStatus();
 int32_t Kovan_NetLink_GetType();
 // Back to disconnected with no socket start-up held (engine start and tests).
 void Kovan_NetLink_ResetState();
+// The connection's measured speed, compared with the host metric's thresholds x 1024. No
+// platform here measures it, so it stays 0 (not measured) unless a test sets it.
+uint32_t& Kovan_NetLink_MeasuredSpeed();

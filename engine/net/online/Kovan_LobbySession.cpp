@@ -15,6 +15,7 @@
 #include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbyPlatform.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
+#include "engine/net/online/Kovan_OnlineStats.h"
 #include "engine/net/online/Kovan_Party.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "engine/net/online/Kovan_TcpServer.h"
@@ -142,6 +143,7 @@ void Enter(int32_t state) {
     case kKovanLobbyStateStarted:
       g.lastGameResult = -1;
       SetHostPhase(kKovanLobbyPhaseStarted);
+      if (Hosting()) Kovan_OnlineStats_CountHostedStart(g.ranked);
       break;
     case kKovanLobbyStateInMatch:
       g.flags.statusAccumulator = 0.0f;
@@ -512,7 +514,9 @@ void Kovan_Lobby_EndGame() {
 }
 
 bool Kovan_Lobby_ReportGameResult(bool completed) {
-  if (g.flags.online) g.lastGameResult = completed ? 0 : 1;
+  if (!g.flags.online) return !completed;
+  if (completed) Kovan_OnlineStats_CountCompleted(g.ranked);
+  g.lastGameResult = completed ? 0 : 1;
   return !completed;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_OnlineStats.h"
 #include "engine/net/online/Kovan_TcpClient.h"
 #include "tests/net/online/Kovan_OnlineTestSupport.h"
 
@@ -192,7 +193,10 @@ TEST_F(LobbySession, AMemberWithoutAPlayerIsDroppedWhenTheMatchStarts) {
   EXPECT_EQ(Kovan_Lobby_GetError(), kKovanLobbyErrorTimedOut);
 }
 
+// The host's started match counts as hosted and started among the unranked games, and its
+// completion as completed; a match reported unfinished counts nothing more.
 TEST_F(LobbySession, AMemberWithAPlayerStartsTheMatchAtOnce) {
+  const Kovan_OnlineStats before = Kovan_OnlineStats_Get();
   Host(4);
   RawMember& a = Joined();
   Kovan_Lobby_SetLocalMemberGuid(kKovanLobbyHostGuid);
@@ -202,6 +206,15 @@ TEST_F(LobbySession, AMemberWithAPlayerStartsTheMatchAtOnce) {
   EXPECT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateInMatch);
   EXPECT_EQ(Kovan_Lobby_GetMemberCount(), 2);
   EXPECT_TRUE(Kovan_Lobby_IsInGame());
+  const Kovan_OnlineStats& stats = Kovan_OnlineStats_Get();
+  EXPECT_EQ(stats.hosted[1], before.hosted[1] + 1);
+  EXPECT_EQ(stats.started[1], before.started[1] + 1);
+  EXPECT_EQ(stats.started[0], before.started[0]) << "not a ranked game";
+  EXPECT_TRUE(Kovan_Online_StatsFlags().saveRequested);
+  EXPECT_FALSE(Kovan_Lobby_ReportGameResult(true));
+  EXPECT_EQ(stats.completed[1], before.completed[1] + 1);
+  EXPECT_TRUE(Kovan_Lobby_ReportGameResult(false));
+  EXPECT_EQ(stats.completed[1], before.completed[1] + 1);
 }
 
 TEST_F(LobbySession, StartingWithAnEmptyTeamLeavesWithOne) {
