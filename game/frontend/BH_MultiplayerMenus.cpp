@@ -22,6 +22,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MultiplayerTuning.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void Leave() { Kovan_Lobby_Leave(Kovan_Lobby_GetError()); }
 bool InitCommand(int32_t type, bool noArgument, bool help) {
   if (BH_Console_Help(help, u"multiplayer initialise.")) return true;
   if (Kovan_NetLink_CanConnect()) Kovan_NetLink_Connect(noArgument ? 1 : type);
+  BH_Multiplayer_LoadTuning();
   return true;
 }
 

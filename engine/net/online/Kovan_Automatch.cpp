@@ -235,6 +235,44 @@ int32_t Kovan_Automatch_State() { return g_match.state; }
 bool Kovan_Automatch_IsEnabled() { return g_match.enabled; }
 float Kovan_Automatch_Threshold() { return g_match.threshold; }
 Kovan_AutomatchTuning& Kovan_Automatch_Tuning() { return g_tuning; }
+
+void Kovan_Automatch_SetPlayerRange(int32_t minimum, int32_t maximum) {
+  if (minimum > maximum) return;
+  g_tuning.minimumPlayers = minimum;
+  g_tuning.maximumPlayers = maximum;
+}
+
+void Kovan_Automatch_SetInitialQuality(float quality) {
+  if (quality > g_tuning.qualityStep) g_tuning.initialQuality = quality;
+}
+
+void Kovan_Automatch_SetQualityStep(float step) {
+  if (step <= g_tuning.qualityStep) g_tuning.qualityStep = step;
+}
+
+void Kovan_Automatch_SetRetryInterval(uint32_t milliseconds) { g_tuning.retryIntervalMs = milliseconds; }
+
+void Kovan_Automatch_SetWaitSeconds(float seconds) {
+  if (seconds >= 15.0f) g_tuning.waitSeconds = seconds;
+}
+
+void Kovan_Automatch_SetFullTargetSeconds(float seconds) { g_tuning.fullTargetSeconds = seconds; }
+
+void Kovan_Automatch_SetRampSeconds(float seconds) {
+  if (seconds > 0.0f) g_tuning.rampSeconds = seconds;
+}
+
+void Kovan_Automatch_SetSettleSeconds(float seconds) {
+  if (seconds > 0.0f) g_tuning.settleSeconds = seconds;
+}
+
+void Kovan_Automatch_SetSearchParameter(int32_t index, int32_t value) {
+  if (index == 0) g_tuning.searchParameter = value;
+}
+
+int32_t Kovan_Automatch_GetSearchParameter(int32_t index) {
+  return index == 0 ? g_tuning.searchParameter : 0;
+}
 void Kovan_Automatch_SetLocalSkill(int32_t skill) { g_match.localSkill = skill; }
 
 int32_t Kovan_Automatch_TargetPlayers(float hostingSeconds) {

@@ -56,6 +56,20 @@ int32_t Kovan_Automatch_State();
 bool Kovan_Automatch_IsEnabled();
 float Kovan_Automatch_Threshold();
 Kovan_AutomatchTuning& Kovan_Automatch_Tuning();
+// The game's tuning, each value kept only when it makes sense: a range with min <= max;
+// an initial quality above the step; a step no larger than the current one; a wait of at
+// least 15 s; ramp and settle times above 0. Search parameters other than index 0 do not
+// exist (read as 0).
+void Kovan_Automatch_SetPlayerRange(int32_t minimum, int32_t maximum);
+void Kovan_Automatch_SetInitialQuality(float quality);
+void Kovan_Automatch_SetQualityStep(float step);
+void Kovan_Automatch_SetRetryInterval(uint32_t milliseconds);
+void Kovan_Automatch_SetWaitSeconds(float seconds);
+void Kovan_Automatch_SetFullTargetSeconds(float seconds);
+void Kovan_Automatch_SetRampSeconds(float seconds);
+void Kovan_Automatch_SetSettleSeconds(float seconds);
+void Kovan_Automatch_SetSearchParameter(int32_t index, int32_t value);
+int32_t Kovan_Automatch_GetSearchParameter(int32_t index);
 // The local player's skill, against which ranked lobbies are scored.
 void Kovan_Automatch_SetLocalSkill(int32_t skill);
 // Hosting for automatch since `hostingSeconds`: the players wanted.

@@ -48,6 +48,40 @@ TEST_F(Automatch, TheTargetFallsFromTheMaximumToTheBase) {
   for (const auto& row : rows) EXPECT_EQ(Kovan_Automatch_TargetPlayers(row.seconds), row.target) << row.seconds;
 }
 
+// Each setter keeps only a value that makes sense; the rest stay as they were.
+TEST_F(Automatch, TheTuningSettersRefuseValuesThatMakeNoSense) {
+  const Kovan_AutomatchTuning& t = Kovan_Automatch_Tuning();
+  Kovan_Automatch_SetPlayerRange(6, 2);
+  EXPECT_EQ(t.minimumPlayers, 4);
+  Kovan_Automatch_SetPlayerRange(2, 6);
+  EXPECT_EQ(t.minimumPlayers, 2);
+  EXPECT_EQ(t.maximumPlayers, 6);
+  Kovan_Automatch_SetQualityStep(0.2f);
+  EXPECT_EQ(t.qualityStep, 0.15f) << "larger than the current step";
+  Kovan_Automatch_SetQualityStep(0.1f);
+  EXPECT_EQ(t.qualityStep, 0.1f);
+  Kovan_Automatch_SetInitialQuality(0.05f);
+  EXPECT_EQ(t.initialQuality, 0.9f) << "not above the step";
+  Kovan_Automatch_SetInitialQuality(0.7f);
+  EXPECT_EQ(t.initialQuality, 0.7f);
+  Kovan_Automatch_SetWaitSeconds(14.9f);
+  EXPECT_EQ(t.waitSeconds, 30.0f);
+  Kovan_Automatch_SetWaitSeconds(15.0f);
+  EXPECT_EQ(t.waitSeconds, 15.0f);
+  Kovan_Automatch_SetRampSeconds(0.0f);
+  Kovan_Automatch_SetSettleSeconds(-1.0f);
+  EXPECT_EQ(t.rampSeconds, 30.0f) << "the target divides by it";
+  EXPECT_EQ(t.settleSeconds, 5.0f);
+  Kovan_Automatch_SetFullTargetSeconds(0.0f);
+  Kovan_Automatch_SetRetryInterval(0);
+  EXPECT_EQ(t.fullTargetSeconds, 0.0f);
+  EXPECT_EQ(t.retryIntervalMs, 0u);
+  Kovan_Automatch_SetSearchParameter(1, 5);
+  Kovan_Automatch_SetSearchParameter(0, 7);
+  EXPECT_EQ(Kovan_Automatch_GetSearchParameter(0), 7);
+  EXPECT_EQ(Kovan_Automatch_GetSearchParameter(1), 0);
+}
+
 TEST_F(Automatch, ARankedSearchTakesTheSkillGapItsBarAllows) {
   Kovan_AutomatchGameLink link;
   link.SkillOf = [](const uint8_t* settings) { return static_cast<int32_t>(Kovan_LoadLittleEndian32(settings + 12)); };
