@@ -1,6 +1,7 @@
 #include "game/frontend/BH_MultiplayerTuning.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -60,6 +61,10 @@ bool BH_Multiplayer_LoadTuning() {
                                    std::min(static_cast<int32_t>(*maximum), 8));
   for (const FloatSetter& setter : kSetters)
     if (const std::optional<float> value = Number(*set, setter.key)) setter.apply(*value);
+  const Kovan_AutomatchTuning& tuning = Kovan_Automatch_Tuning();
+  std::printf("automatch: tuning revision %d, players %d to %d, settle %.1f s\n",
+              static_cast<int>(g_appliedRevision.value_or(0)), static_cast<int>(tuning.minimumPlayers),
+              static_cast<int>(tuning.maximumPlayers), static_cast<double>(tuning.settleSeconds));
   return true;
 }
 

@@ -120,6 +120,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
     categories.push_back(std::move(category));
   Kovan_SampleHumanTables_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
+  categories.push_back(Kovan_SampleMenus_AutomatchTuning());
   return categories;
 }
 

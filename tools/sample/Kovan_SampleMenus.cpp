@@ -282,3 +282,19 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
           MenuFile("GUIMenu\\FE_TRC_Messages.gui",
                    MenuPage("FE_ART_Message", u"MESSAGE", {ToMainMenu("FE_ART_Message", "Back", u"Back")}))};
 }
+
+// The keys are the game's fixed hashes (their names are not part of the data).
+Kovan_PropertyCategoryDesc Kovan_SampleMenus_AutomatchTuning() {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = 0x002EEFAAu;
+  set.m_sName = "Automatch";
+  set.m_axEntries = {Kovan_PropertyEntry_Make(0x14F51CD8u, Kovan_PropertyVariant::FromInt(1)),
+                     Kovan_PropertyEntry_Make(0x5E509FFCu, Kovan_PropertyVariant::FromInt(2)),
+                     Kovan_PropertyEntry_Make(0x5136C60Eu, Kovan_PropertyVariant::FromInt(8)),
+                     Kovan_PropertyEntry_Make(0x6E7DAA88u, Kovan_PropertyVariant::FromFloat(3.0f))};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = 0x602EEF55u;
+  category.m_sName = "Multiplayer";
+  category.m_axSets = {set};
+  return category;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/sample/Kovan_SampleContent.h"
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus();
@@ -21,3 +22,7 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus();
 // screen (its open command starts the profile flow, its button opens the main menu), the
 // mission list ("Button_1".."Button_8" choose missions 1..8) and the credits.
 void Kovan_SampleMenus_AddFrontEndPages(Kovan_ChunkWriter& chunks);
+
+// The multiplayer front end's automatch tuning (revision 1: two to eight players, a
+// three-second settle).
+Kovan_PropertyCategoryDesc Kovan_SampleMenus_AutomatchTuning();
