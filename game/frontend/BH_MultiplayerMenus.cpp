@@ -22,6 +22,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MultiplayerInfo.h"
 #include "game/frontend/BH_MultiplayerTuning.h"
 
 namespace {
@@ -229,9 +230,18 @@ void JoinSelected() {
   g_menus.handedOver = false;
 }
 
+// The version lobbies are made and searched with: the override's, unless it is 0 (the
+// game's) or -1 (any version: searches then leave the version out).
+int32_t Version() {
+  const int32_t override = BH_Multiplayer_VersionOverride();
+  return override != 0 && override != -1 ? (override & 0xFFFF) : Kovan_Net_NetworkVersion();
+}
+
+bool AnyVersion() { return BH_Multiplayer_VersionOverride() == -1; }
+
 // The version word a lobby of this game carries, ranked or not.
 int32_t VersionWord(bool ranked, bool automatch) {
-  return (automatch ? 0x1000000 : 0) | (ranked ? 0x10000 : 0) | Kovan_Net_NetworkVersion();
+  return (automatch ? 0x1000000 : 0) | (ranked ? 0x10000 : 0) | Version();
 }
 
 void UpdateSearch() {
@@ -267,7 +277,7 @@ bool JoinCommand(bool help) {
 // only them.
 void StartAutomatchSearch(int32_t) {
   const Kovan_LobbySearchFilter version = {kBHLobbyWordVersion, 0, VersionWord(Kovan_Lobby_IsRanked(), true)};
-  Kovan_LobbySearch_Start(&version, 1);
+  Kovan_LobbySearch_Start(&version, AnyVersion() ? 0 : 1);
 }
 
 bool CreateAutomatchLobby() {
@@ -389,12 +399,19 @@ int32_t BH_Multiplayer_BuildJoinFilters(Kovan_LobbySearchFilter out[kKovanLobbyS
   };
   if (g_menus.joinMap != 0) add(kBHLobbyWordMap, kEqual, g_menus.joinMap);
   if (g_menus.joinGameType != 0) add(kBHLobbyWordGameType, kEqual, g_menus.joinGameType);
-  add(kBHLobbyWordVersion, kEqual, VersionWord(Kovan_Lobby_IsRanked(), false));
+  if (!AnyVersion()) add(kBHLobbyWordVersion, kEqual, VersionWord(Kovan_Lobby_IsRanked(), false));
   if (g_menus.joinGameType == 2 && g_menus.joinFriendlyFire != 0)
     add(kBHLobbyWordFriendlyFire, kEqual, g_menus.joinFriendlyFire == 2 ? 1 : 0);
   if (g_menus.joinPlayers != 0) add(kBHLobbyWordPlayers, kAtMost, g_menus.joinPlayers);
   return count;
 }
+
+const Kovan_LobbySearchResult* BH_Multiplayer_GetServer(int32_t entry) {
+  if (entry < 0 || entry >= g_menus.serverCount) return nullptr;
+  return &Kovan_LobbySearch_GetResult(g_menus.serverResults[entry]);
+}
+
+int32_t BH_Multiplayer_GetSelectedServer() { return g_menus.serverIndex; }
 
 const char* BH_Multiplayer_GetLevelPath(int32_t map) {
   return kLevelPaths[map >= 1 && map <= kBHMultiplayerMaps ? map - 1 : 0];
@@ -430,6 +447,7 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_RegisterCommandNoArg(
       {u"BH.Multiplayer.CanRemovePartyMember", CanRemovePartyMemberCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.RemovePartyMember", RemovePartyMemberCommand, 0, 0});
+  BH_MultiplayerInfo_RegisterCommands();
 }
 
 void BH_Multiplayer_UpdateFrontEnd() {

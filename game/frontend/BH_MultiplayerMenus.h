@@ -68,6 +68,10 @@ int32_t BH_Multiplayer_BuildJoinFilters(Kovan_LobbySearchFilter out[kKovanLobbyS
 // The level a lobby's map word names ("Envs\M01_A1.pc" for map 1, "Envs\M03_A1.pc" for
 // map 2 ...; out of range: map 1).
 const char* BH_Multiplayer_GetLevelPath(int32_t map);
+// The server list's entry (in list order) as the last search found it; null beyond it.
+const Kovan_LobbySearchResult* BH_Multiplayer_GetServer(int32_t entry);
+// "BH.Multiplayer.VAR.ServerIndex": the chosen entry, -1 none.
+int32_t BH_Multiplayer_GetSelectedServer();
 void BH_Multiplayer_RegisterCommands();
 // Once a frame after the lobby's own update.
 void BH_Multiplayer_UpdateFrontEnd();

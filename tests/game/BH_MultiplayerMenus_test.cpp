@@ -76,6 +76,17 @@ class BH_MultiplayerMenusTest : public BH_FlowTest {
     Kovan_Console_ExecuteLine(wide.c_str(), false, false, &result, nullptr);
     return result;
   }
+  // What the line prints (its last text) and whether it succeeded.
+  static std::pair<std::string, bool> Query(const char* line) {
+    static std::u16string printed;
+    printed.clear();
+    const std::string text(line);
+    const std::u16string wide(text.begin(), text.end());
+    bool result = false;
+    Kovan_Console_ExecuteLine(wide.c_str(), false, false, &result,
+                              [](const char16_t* out) { printed = out; });
+    return {std::string(printed.begin(), printed.end()), result};
+  }
   // Frames until the lobby is in the state, at most `limit`.
   void FramesUntil(int32_t state, int32_t limit = 200) {
     for (int32_t i = 0; i < limit && Kovan_LobbySession_State() != state; ++i) {
@@ -248,6 +259,103 @@ TEST_F(BH_MultiplayerMenusTest, ThePartyMenuSeesAPartyOfOne) {
   }
   ASSERT_TRUE(Run("BH.Multiplayer.RemovePartyMember"));
   EXPECT_EQ(Kovan_Party_GetMemberCount(), 1);
+}
+
+// A search's servers as the server list shows them, and the selected one's fields (numbers,
+// the sample's menu text having none of these keys); the version override's effects.
+TEST_F(BH_MultiplayerMenusTest, TheServerListAndTheSelectedServerAnswerTheMenus) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Run("BH.Multiplayer.Join.Init"));
+  for (int32_t i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(Kovan_LobbySearch_State(), kKovanSearchRunning);
+  Kovan_LobbySearchResult result;
+  BH_LobbyChoices choices;
+  choices.map = 2;
+  choices.gameType = 2;
+  choices.players = 6;
+  choices.timeLimit = 10;
+  choices.scoreLimit = 300;
+  choices.friendlyFire = true;
+  BH_Multiplayer_WriteSettings(choices, result.settings);
+  std::u16string(u"Alpha").copy(result.description, 39);
+  result.privateSlots = 3;
+  Kovan_LobbySearch_SetResults(&result, 1);
+  Kovan_LobbySearch_SetState(kKovanSearchComplete);
+  Frame();
+  ASSERT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateNone) << "nothing joined without a Join";
+  ASSERT_TRUE(Kovan_Console_SetVarInt("BH.Multiplayer.VAR.ServerIndex", 0));
+  const std::string version = std::to_string(Kovan_Net_NetworkVersion() & 0xFFFF);
+  const struct {
+    const char* line;
+    std::string printed;
+    bool result;
+  } rows[] = {
+      {"BH.Multiplayer.GetServerIndex 0", "1", true},
+      {"BH.Multiplayer.GetServerName 0", "Alpha", true},
+      {"BH.Multiplayer.GetServerNumberOfPlayers 0", "1 / 6", true},
+      {"BH.Multiplayer.GetServerName 1", "", false},
+      {"BH.Multiplayer.ServerInfo.MapName", "2", true},
+      {"BH.Multiplayer.ServerInfo.TimeLimit", "10", true},
+      {"BH.Multiplayer.ServerInfo.KillLimit", "300", true},
+      {"BH.Multiplayer.ServerInfo.GameType", "2", true},
+      {"BH.Multiplayer.ServerInfo.GameTypeIsTDM", "1", true},
+      {"BH.Multiplayer.ServerInfo.NumberOfPlayers", "1 / 6", true},
+      {"BH.Multiplayer.ServerInfo.NumberOfPrivateSlots", "2", true},
+      {"BH.Multiplayer.ServerInfo.FriendlyFire", "1", true},
+      {"BH.Multiplayer.LobbyInfo.MapName", "", false},
+      {"BH.Multiplayer.VersionOverride -1", "", true},
+      {"BH.Multiplayer.GetServerName 0", "[" + version + "]Alpha", true},
+      {"BH.Multiplayer.VersionOverride", "-1", true},
+  };
+  for (const auto& row : rows) {
+    const auto [printed, ok] = Query(row.line);
+    EXPECT_EQ(printed, row.printed) << row.line;
+    EXPECT_EQ(ok, row.result) << row.line;
+  }
+  Kovan_LobbySearchFilter filters[kKovanLobbySearchFilters];
+  const int32_t count = BH_Multiplayer_BuildJoinFilters(filters);
+  for (int32_t i = 0; i < count; ++i) EXPECT_NE(filters[i].word, kBHLobbyWordVersion) << "any version";
+  ASSERT_TRUE(Run("BH.Multiplayer.VersionOverride 77"));
+  BH_Multiplayer_WriteSettings(BH_LobbyChoices(), result.settings);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(result.settings + 4 * kBHLobbyWordVersion), 77u) << "lobbies made as 77";
+  ASSERT_TRUE(Run("BH.Multiplayer.VersionOverride 0"));
+}
+
+// The hosted lobby's own fields, players and kind, and the maps a random choice may take.
+TEST_F(BH_MultiplayerMenusTest, TheLobbyAnswersTheMenusAndMapsCanBeSwitchedOff) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Query("BH.Multiplayer.CanPlayAgain").first, "0");
+  EXPECT_EQ(Query("BH.Multiplayer.InvitationLobbyType").first, "0");
+  ASSERT_TRUE(Run("BH.Multiplayer.Host"));
+  FramesUntil(kKovanLobbyStatePreGame);
+  const struct {
+    const char* line;
+    std::string printed;
+    bool result;
+  } rows[] = {
+      {"BH.Multiplayer.LobbyInfo.NumberOfPlayers", "1 / 8", true},
+      {"BH.Multiplayer.LobbyInfo.GameType", "1", true},
+      {"BH.Multiplayer.InvitationLobbyType", "1", true},
+      {"BH.Multiplayer.CanPlayAgain", "1", true},
+      {"BH.Multiplayer.GetPlayerIndex 0", "1", true},
+      {"BH.Multiplayer.GetPlayerIndex 1", "", false},
+      {"BH.Multiplayer.GetPlayerIndexTeam1 0", "1", true},
+      {"BH.Multiplayer.GetPlayerIndexTeam2 0", "", false},
+      {"BH.Multiplayer.GetPlayerTeam", "TEAM 1", true},
+      {"BH.Multiplayer.IsAvailable", "0", true},
+      {"BH.Multiplayer.MapDisable 3", "", true},
+      {"BH.Multiplayer.IsMapEnabled 3", "0", false},
+      {"BH.Multiplayer.MapEnable 3", "", true},
+      {"BH.Multiplayer.IsMapEnabled 3", "1", true},
+      {"BH.Multiplayer.IsMapEnabled 7", "", false},
+  };
+  for (const auto& row : rows) {
+    const auto [printed, ok] = Query(row.line);
+    EXPECT_EQ(printed, row.printed) << row.line;
+    EXPECT_EQ(ok, row.result) << row.line;
+  }
 }
 
 }  // namespace
