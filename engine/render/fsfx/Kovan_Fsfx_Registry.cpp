@@ -19,6 +19,7 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxFishEye.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxMotionBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void Kovan_Fsfx_Init() {
   Kovan_PC_Fsfx_InstallColourMapPass();
   Kovan_PC_Fsfx_InstallDepthOfFieldPass();
   Kovan_PC_Fsfx_InstallMotionBlurPass();
+  Kovan_PC_Fsfx_InstallTintPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
@@ -93,6 +95,7 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_PC_Fsfx_RemoveColourMapPass();
   Kovan_PC_Fsfx_RemoveDepthOfFieldPass();
   Kovan_PC_Fsfx_RemoveMotionBlurPass();
+  Kovan_PC_Fsfx_RemoveTintPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();
