@@ -554,7 +554,7 @@ void Kovan_PC_Fsfx_InstallMotionBlurPass() {
   for (uint8_t& texel : s.noise) texel = static_cast<uint8_t>(Kovan_Random_Global().Next() & 0xFF);
   Kovan_PC_MotionBlur_ClearHistory();
   s.enabled = true;
-  s.registered = Kovan_Console_RegisterBoolVar(u"Render.MotionBlur.Enabled", &s.enabled, 0, 0);
+  if (!s.registered) s.registered = Kovan_Console_RegisterBoolVar(u"Render.MotionBlur.Enabled", &s.enabled, 0, 0);
   Kovan_Fsfx_SetPass(kKovanFsfxMotionBlur, Render);
 }
 
