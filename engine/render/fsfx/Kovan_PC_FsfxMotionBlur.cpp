@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
