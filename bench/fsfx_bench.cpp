@@ -1,4 +1,4 @@
-// The full-screen effects: every pass that exists drawn at 1280 x 720 on the software device
+// The full-screen effects: every pass that draws on its own drawn at 1280 x 720 on the software device
 // beside a plain full-screen copy of the same target (BM_FullScreenCopy), the blur beside a
 // plain separable tent blur in C++ over the same pixels, and merging 10,000 draw ranges
 // beside std::sort and one linear merge of the same ranges. The bloom is also drawn through
@@ -15,6 +15,7 @@
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBlur.h"
@@ -40,6 +41,8 @@ class Screen {
     if (!m_bReady) return;
     Kovan_PC_Effect_CreateAll();
     Kovan_Fsfx_Init();
+    // A field of view, which the motion blur needs to rebuild world points.
+    Kovan_RenderCamera_Reset();
     IDirect3DSurface9* target = nullptr;
     Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
     uint8_t* bits = target->Bits();
@@ -110,6 +113,8 @@ BENCHMARK(BM_Pass)
     ->Arg(kKovanFsfxColourMap)
     ->Arg(kKovanFsfxDoubleVision)
     ->Arg(kKovanFsfxFishEye)
+    ->Arg(kKovanFsfxDepthOfField)
+    ->Arg(kKovanFsfxMotionBlur)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BloomOnePixelReference(benchmark::State& state) {

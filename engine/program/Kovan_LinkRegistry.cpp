@@ -18,6 +18,7 @@
 #include "engine/program/Kovan_FoliageInputLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FsfxLinks.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 #include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
@@ -121,6 +122,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
      LabelNetFieldsFilled, nullptr},
     {"Kovan_SpecialFX full-screen effect steps", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Installed,
      nullptr},
+    {"Kovan_Fsfx_ScreenTintLink", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_Fsfx_HasScreenTintLink, nullptr},
     {"Kovan_Audio_InstallCameras", "kovan_program", "Kovan_AudioCameraLink_Install", AudioCamerasFilled, nullptr},
     {"Kovan_ModelRenderLink", "kovan_model", "Kovan_ModelWorldRender_Install", ModelRenderFilled, nullptr},
     {"Kovan_Model_LightingLink", "kovan_program", "Kovan_LightingLinks_Install", ModelLightingFilled, nullptr},

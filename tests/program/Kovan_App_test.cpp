@@ -346,7 +346,7 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
       {"Kovan_EffectLinks_Install",
        {"Kovan_Model_EffectsLink", "Kovan_EffectEmitterLink", "Kovan_EnvFade_ZoneLink", "Kovan_FoliageInputLink",
         "Kovan_LightCoronaLink"}},
-      {"Kovan_FsfxLinks_Install", {"Kovan_SpecialFX full-screen effect steps"}},
+      {"Kovan_FsfxLinks_Install", {"Kovan_SpecialFX full-screen effect steps", "Kovan_Fsfx_ScreenTintLink"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leftOut);

@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Definition.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -92,6 +96,21 @@ TEST_F(FsfxLinksTest, TheLevelResetStopsEveryRunningEffect) {
   ASSERT_NE(Kovan_World_GetLevelResetLink()->StopFullScreenEffects, nullptr);
   Kovan_World_GetLevelResetLink()->StopFullScreenEffects();
   for (const Kovan_Fsfx_ActiveList* list : lists_) EXPECT_EQ(list->FindEntry(kEffect), nullptr);
+}
+
+// The level's glow settings pass through a tint element unchanged.
+TEST_F(FsfxLinksTest, TheTintElementReachesTheScreenTintAndLeavesItsSettings) {
+  ASSERT_TRUE(Kovan_Fsfx_HasScreenTintLink());
+  Kovan_ScreenTint_SetColourRaw(0.3f, 0.2f, 0.1f);
+  Kovan_ScreenTint_SetStrength(0.7f);
+  std::unique_ptr<Kovan_Fsfx_Element> tint(Kovan_Fsfx_CreateElement(kKovanFsfxTint));
+  tint->Render(1.0f);
+  const Kovan_Vector4 colour = Kovan_ScreenTint_GetColour();
+  EXPECT_EQ(Bits(colour.x), Bits(0.3f));
+  EXPECT_EQ(Bits(colour.y), Bits(0.2f));
+  EXPECT_EQ(Bits(colour.z), Bits(0.1f));
+  EXPECT_EQ(Kovan_ScreenTint_GetStrength(), 0.7f);
+  Kovan_ScreenTint_Restore();
 }
 
 }  // namespace

@@ -38,12 +38,13 @@ TEST_F(EffectTest, EveryRegistrationIsCreatedFromItsCompiledForm) {
     ASSERT_NE(effect, nullptr) << r->m_pcName;
     EXPECT_NE(effect->m_pxEffect, nullptr) << r->m_pcName;
     // One technique each; the decals and coronas draw in two passes, the fish eye in four
-    // (one per lens mode), the HDR step in seven, the others in one.
+    // (one per lens mode), the motion blur in four, the HDR step in seven, the others in one.
     EXPECT_EQ(effect->m_uTechniqueCount, 1u) << r->m_pcName;
     Kovan_PC_Effect_MakeCurrent(effect, 0);
     const std::string name = r->m_pcName;
     const uint32_t passes = name == "HDR"                             ? 7u
                             : name == "FSFX_SM30_FishEye"             ? 4u
+                            : name == "FSFX_SM30_MotionBlur"          ? 4u
                             : (name == "Decals" || name == "Coronas") ? 2u
                                                                       : 1u;
     EXPECT_EQ(effect->m_uPassCount, passes) << r->m_pcName;

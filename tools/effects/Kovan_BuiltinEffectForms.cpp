@@ -119,6 +119,7 @@ struct SpecialEffectForm {
   const char* name;
   uint32_t passes;
   std::vector<Kovan_GfxEffectParameterForm> parameters;
+  std::vector<std::string> passNames = {};  // when the passes go by names of their own
 };
 
 std::vector<SpecialEffectForm> SpecialEffectForms() {
@@ -166,7 +167,17 @@ std::vector<SpecialEffectForm> SpecialEffectForms() {
           {"FSFX_SM30_DepthOfField",
            1,
            {Kovan_EffectForm_Texture("g_xBlurredTexture"), Kovan_EffectForm_Texture("g_xDepthTexture"),
-            Kovan_EffectForm_Vector("g_xFocalDistances"), Kovan_EffectForm_Vector("g_xOneOverScreenDimensions")}}};
+            Kovan_EffectForm_Vector("g_xFocalDistances"), Kovan_EffectForm_Vector("g_xOneOverScreenDimensions")}},
+          {"FSFX_SM30_MotionBlur",
+           4,
+           {Kovan_EffectForm_Texture("g_xDepthTexture"), Kovan_EffectForm_Texture("g_xScreenTexture"),
+            Kovan_EffectForm_Texture("g_xNoiseTexture"), Kovan_EffectForm_Texture("g_xVelocityMapTexture"),
+            Kovan_EffectForm_Vector("g_xSreenSizeConsts"), Kovan_EffectForm_Vector("g_xScreenToWorldConsts"),
+            Kovan_EffectForm_Vector("g_xDepthCutoffConsts"), Kovan_EffectForm_Vector("g_xVelocityMapPackUnpackConsts"),
+            Kovan_EffectForm_Vector("g_xOtherConsts"), Kovan_EffectForm_Matrix("g_xInvViewMatrix"),
+            Kovan_EffectForm_Matrix("g_xViewProjMatrix"), Kovan_EffectForm_Matrix("g_xPrevViewProjMatrix"),
+            Kovan_EffectForm_Bool("g_bBlendIntoAlbedo")},
+           {"GenerateBlurInfo", "DownsampleScreenAndGenerateCutoffInfo", "DoBlur", "Apply"}}};
 }
 
 // The full-screen fog pass's parameters: the fog parameter set's values and the scene's
@@ -194,6 +205,7 @@ Kovan_GfxEffectForm FormOf(const std::string& name) {
     if (name != special.name) continue;
     for (Kovan_GfxEffectParameterForm& parameter : special.parameters) form.parameters.push_back(parameter);
     form.techniques = {Kovan_EffectForm_Technique("Technique0", special.passes)};
+    if (!special.passNames.empty()) form.techniques[0].passes = special.passNames;
   }
   return form;
 }

@@ -13,17 +13,32 @@ constexpr uint32_t kKeyFadeIn = 0xE839D6A8;
 // The set of every level that has none named after it: each sample level starts the effect.
 constexpr uint32_t kFallbackLevelSet = 0xBE11D56F;
 constexpr int32_t kBloomType = 10;
+constexpr int32_t kDepthOfFieldType = 12;
+
+Kovan_FsfxElementDesc Element(int32_t type, const Kovan_ByteWriter& body) {
+  Kovan_FsfxElementDesc element;
+  element.m_iType = type;
+  element.m_iVersion = 1;
+  element.m_xBody = body.Bytes();
+  return element;
+}
 
 // A bloom that keeps its defaults except a lower threshold, so the lit floor glows.
 Kovan_FsfxElementDesc Bloom() {
   Kovan_ByteWriter body;
   for (int32_t i = 0; i < 3; ++i) body.F32(0.35f);
   body.F32(1.0f).F32(0.6f).F32(0.2f).F32(2.0f).F32(0.5f).U8(1).F32(0.3f).I32(2).U8(0).F32(0.5f);
-  Kovan_FsfxElementDesc element;
-  element.m_iType = kBloomType;
-  element.m_iVersion = 1;
-  element.m_xBody = body.Bytes();
-  return element;
+  return Element(kBloomType, body);
+}
+
+// Sharp from the camera out to the far end of the room, the distance softening beyond it.
+Kovan_FsfxElementDesc DepthOfField() {
+  Kovan_ByteWriter body;
+  body.F32(2.0f).I32(2).U8(0).F32(0.0f);
+  body.F32(kKovanSampleFsfxFocalDistances[0]).F32(kKovanSampleFsfxFocalDistances[1]);
+  body.F32(kKovanSampleFsfxFocalDistances[2]).F32(kKovanSampleFsfxFocalDistances[3]);
+  body.F32(1.25f);
+  return Element(kDepthOfFieldType, body);
 }
 
 }  // namespace
@@ -33,7 +48,7 @@ void Kovan_SampleFsfx_AddLevelChunks(Kovan_ChunkWriter& chunks) {
   definition.m_uNameHash = Kovan_Hash_NameNoCase(kKovanSampleFsfxName);
   definition.m_sName = kKovanSampleFsfxName;
   definition.m_bExclusive = false;
-  definition.m_axElements = {Bloom()};
+  definition.m_axElements = {Bloom(), DepthOfField()};
   Kovan_FsfxChunk_AddDefinition(chunks, definition);
 }
 

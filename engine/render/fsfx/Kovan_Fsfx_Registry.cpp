@@ -17,7 +17,9 @@
 #include "engine/render/fsfx/Kovan_PC_FsfxDepthOfField.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxDoubleVision.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxFishEye.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxMotionBlur.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxRadialBlur.h"
+#include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 
 namespace {
 
@@ -78,6 +80,8 @@ void Kovan_Fsfx_Init() {
   Kovan_PC_Fsfx_InstallBloomPass();
   Kovan_PC_Fsfx_InstallColourMapPass();
   Kovan_PC_Fsfx_InstallDepthOfFieldPass();
+  Kovan_PC_Fsfx_InstallMotionBlurPass();
+  Kovan_PC_Fsfx_InstallTintPass();
 }
 
 void Kovan_Fsfx_Shutdown() {
@@ -90,6 +94,8 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_PC_Fsfx_RemoveBloomPass();
   Kovan_PC_Fsfx_RemoveColourMapPass();
   Kovan_PC_Fsfx_RemoveDepthOfFieldPass();
+  Kovan_PC_Fsfx_RemoveMotionBlurPass();
+  Kovan_PC_Fsfx_RemoveTintPass();
   Kovan_ChunkTypeTable_Install(kDefinitionChunk, nullptr);
   Kovan_ChunkTypeTable_Install(kSubstitutionChunk, nullptr);
   State().store.reset();
@@ -97,7 +103,10 @@ void Kovan_Fsfx_Shutdown() {
   Kovan_Fsfx_ClearSubstitutions();
 }
 
-void Kovan_Fsfx_Reset() { Kovan_PC_Fsfx_ReleaseBloomTargets(); }
+void Kovan_Fsfx_Reset() {
+  Kovan_PC_Fsfx_ReleaseBloomTargets();
+  Kovan_PC_Fsfx_ResetMotionBlur();
+}
 
 bool Kovan_Fsfx_IsInitialised() { return State().store != nullptr; }
 

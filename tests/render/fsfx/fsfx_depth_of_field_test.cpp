@@ -11,11 +11,9 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxBloom.h"
-#include "tests/render/fsfx/fsfx_reference_fixture.h"
+#include "tests/render/fsfx/fsfx_pass_references.h"
 
 namespace {
-
-float Saturate(float value) { return !(value > 0.0f) ? 0.0f : std::min(value, 1.0f); }
 
 class FsfxDepthOfFieldTest : public FsfxReferenceFixture {
  protected:
@@ -39,48 +37,6 @@ class FsfxDepthOfFieldTest : public FsfxReferenceFixture {
     return std::unique_ptr<Kovan_Fsfx_Element_DepthOfField>(
         static_cast<Kovan_Fsfx_Element_DepthOfField*>(Kovan_Fsfx_CreateElement(kKovanFsfxDepthOfField)));
   }
-  // The distance from the camera of the depth texel holding (u, v).
-  float DistanceAt(float u, float v) const {
-    const int32_t x = std::clamp(static_cast<int32_t>(std::floor(u * kWidth)), 0, int32_t{kWidth} - 1);
-    const int32_t y = std::clamp(static_cast<int32_t>(std::floor(v * kHeight)), 0, int32_t{kHeight} - 1);
-    const float z = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth()[y * kWidth + x];
-    return near_ * far_ / (far_ - z * (far_ - near_));
-  }
-
-  // The documented passes: the picture into a half-size copy (desaturated towards grey when
-  // asked) whose alpha is 1 in front of the first focal distance falling to 0 at the second;
-  // blurred with the taps' alpha scaled by the near-field scale; blended over the picture by
-  // the larger of that alpha and the ramps in front of and behind the sharp range.
-  FsfxImage Reference(const Kovan_Fsfx_Element_DepthOfField& dof, float weight) const {
-    const float W = kWidth, H = kHeight, TW = kWidth / 2, TH = kHeight / 2;
-    const float* f = dof.m_afFocalDistances;
-    const float sceneRegion[4] = {0.5f / W, 0.5f / H, 1 + 0.5f / W, 1 + 0.5f / H};
-    const float halfRegion[4] = {0.5f / TW, 0.5f / TH, 0.5f * W / TW + 0.5f / TW, 0.5f * H / TH + 0.5f / TH};
-    const float s = 1.0f - dof.m_fDesaturation;
-    FsfxImage copy =
-        FsfxDrawQuad(kWidth / 2, kHeight / 2, sceneRegion, [&](float u, float v, int32_t, int32_t) {
-          FsfxColour e = scene_.Sample(u, v);
-          if (s < 1.0f) {
-            const float grey = (e[0] + e[1] + e[2]) * 0.3333f;
-            for (int32_t i = 0; i < 3; ++i) e[i] = grey + s * (Saturate(e[i]) - grey);
-          }
-          e[3] = Saturate(1.0f - (DistanceAt(u, v) - f[0]) / (f[1] - f[0]));
-          return e;
-        });
-    copy = FsfxBlurTaps(copy, dof.m_fBlurWidth, dof.m_iIterations, dof.m_fNearFieldScale, halfRegion);
-    const float composite[4] = {1 / W, 1 / H, 1 + 1 / W, 1 + 1 / H};
-    return FsfxDrawQuad(kWidth, kHeight, composite, [&](float u, float v, int32_t x, int32_t y) {
-      const FsfxColour b = copy.Sample(u, v);
-      const float d = DistanceAt((x + 0.5f) / W, (y + 0.5f) / H);
-      const float nearField = Saturate(1.0f - (d - f[0]) / (f[1] - f[0]));
-      const float farField = Saturate((d - f[2]) / (f[3] - f[2]));
-      const float a = dof.m_bOpaque ? 1.0f : Saturate(std::max({nearField, b[3], farField}) * weight);
-      FsfxColour out = scene_.At(x, y);
-      for (int32_t c = 0; c < 3; ++c) out[c] = Saturate(b[c]) * a + out[c] * (1.0f - a);
-      return out;
-    });
-  }
-
   float near_ = 0.0f;
   float far_ = 0.0f;
 };
@@ -113,7 +69,7 @@ TEST_F(FsfxDepthOfFieldTest, OneFrameMatchesTheReferenceForEachSetting) {
     dof->m_iIterations = c.iterations;
     dof->m_fBlurWidth = c.blurWidth;
     dof->Render(c.weight);
-    ExpectFrame(Reference(*dof, c.weight), c.name);
+    ExpectFrame(FsfxReferenceDepthOfField(scene_, *dof, c.weight), c.name);
   }
 }
 

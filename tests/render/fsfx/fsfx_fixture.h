@@ -21,11 +21,13 @@
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tools/render/Kovan_FsfxChunkWriter.h"
 
-class FsfxFixture : public ::testing::Test {
+// A temporary content root with the file system, chunk loaders and one resource group
+// current, for level files written by the test; a mix-in beside a test fixture.
+class FsfxLevelFiles {
  protected:
   static constexpr const char* kGroup = "FsfxLevel";
 
-  void SetUp() override {
+  void OpenFiles() {
     char pattern[] = "/tmp/kovan_fsfx_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
@@ -35,12 +37,12 @@ class FsfxFixture : public ::testing::Test {
     Kovan_ChunkTypeTable_Restore();
     Kovan_Render_SetLoadLogQuiet(true);
     Kovan_Render_ResetLoadLogCount();
-    Kovan_Fsfx_Init();
+  }
+  // After the full-screen effects' start-up, which installs their loaders.
+  static void BeginGroup() {
     ASSERT_TRUE(Kovan_ResourceGroup_Begin(Kovan_Hash_NameNoCase(kGroup), kGroup, 3));
   }
-  void TearDown() override {
-    Kovan_Fsfx_DestroyAllActiveLists();
-    Kovan_Fsfx_Shutdown();
+  void CloseFiles() {
     Kovan_ResourceGroup_Shutdown();
     Kovan_ChunkTypeTable_Restore();
     Kovan_Resource_ResetDispatcher();
@@ -68,6 +70,20 @@ class FsfxFixture : public ::testing::Test {
   }
 
   std::string root_;
+};
+
+class FsfxFixture : public ::testing::Test, protected FsfxLevelFiles {
+ protected:
+  void SetUp() override {
+    OpenFiles();
+    Kovan_Fsfx_Init();
+    BeginGroup();
+  }
+  void TearDown() override {
+    Kovan_Fsfx_DestroyAllActiveLists();
+    Kovan_Fsfx_Shutdown();
+    CloseFiles();
+  }
 };
 
 // A definition of the hash with the given priority and exclusivity and no elements.

@@ -104,7 +104,8 @@ class FsfxReferenceFixture : public FsfxPictureFixture {
     const uint32_t blue = ((x / 8 + y / 8) % 2) * 255;
     return 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | blue;
   }
-  static void ExpectFrame(const FsfxImage& expected, const char* what) {
+  // Each channel within `tolerance` of the reference's (in 1/255 steps).
+  static void ExpectFrame(const FsfxImage& expected, const char* what, float tolerance = 2.0f) {
     int32_t wrong = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
       for (uint32_t x = 0; x < kWidth; ++x) {
@@ -112,7 +113,7 @@ class FsfxReferenceFixture : public FsfxPictureFixture {
         const FsfxColour e = expected.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
         for (int32_t c = 0; c < 3; ++c) {
           const float got = static_cast<float>((pixel >> (16 - 8 * c)) & 0xFF);
-          if (std::fabs(got - e[c] * 255.0f) > 2.0f && wrong++ < 5)
+          if (std::fabs(got - e[c] * 255.0f) > tolerance && wrong++ < 5)
             ADD_FAILURE() << what << ": pixel " << x << ", " << y << " channel " << c << ": " << got
                           << " for " << e[c] * 255.0f;
         }
