@@ -10,7 +10,9 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/online/Kovan_Automatch.h"
@@ -18,6 +20,7 @@
 #include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_Party.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
@@ -67,6 +70,9 @@ struct Menus {
   int32_t selectedMap = 0;  // its map (0 any)
   bool shown = false;       // the multiplayer menus are on screen
   bool leftLobby = false;
+  bool errorPending = false;
+  int32_t errorCode = 0;
+  int32_t previousMap = 0;  // the map of the last multiplayer game
   int32_t reportedState = -1;
   int32_t serverResults[kBHServerListSize] = {};
 };
@@ -116,7 +122,7 @@ constexpr Choice kChoices[] = {
      u"Start editing the host multiplayer game type.", "Button_", &Menus::hostGameType, 1, 2, kAlsoGameType},
     {u"BH.Multiplayer.Host.VAR.SelectedMap", u"BH.Multiplayer.Host.SelectMap.Set",
      u"Set the host multiplayer selected map.", u"BH.Multiplayer.Host.SelectMap.Edit",
-     u"Start editing the host multiplayer selected map.", "Level_0", &Menus::hostMap, 1, kBHMultiplayerMaps,
+     u"Start editing the host multiplayer selected map.", "Level_0", &Menus::hostMap, 0, kBHMultiplayerMaps,
      kAlsoMap},
     {u"BH.Multiplayer.Join.VAR.FriendlyFire", u"BH.Multiplayer.Join.FriendlyFire.Set",
      u"Set the join multiplayer friendly fire.", u"BH.Multiplayer.Join.FriendlyFire.Edit",
@@ -240,6 +246,7 @@ bool MenusStartCommand(bool help) {
   g_menus.hosting = g_menus.joining = false;
   g_menus.serverCount = 0;
   g_menus.serverIndex = -1;
+  Kovan_Party_SetLobbyLeftHook(BH_Multiplayer_OnLobbyEvent);
   return true;
 }
 
@@ -253,11 +260,19 @@ bool HostInitCommand(bool help) {
   return true;
 }
 
+// One step of the global generator, as the game's other random choices take it.
+uint32_t RandomBits() { return Kovan_Random_Global().Step() >> 1; }
+
+int32_t RandomGameType() { return static_cast<int32_t>(RandomBits() & 1) + 1; }
+
 bool HostCommand(bool help) {
   if (BH_Console_Help(help, u"Create a multiplayer lobby.")) return true;
   if (!Kovan_Online_IsOn()) MenusStartCommand(false);
   BH_LobbyChoices choices;
-  choices.map = g_menus.hostMap >= 1 && g_menus.hostMap <= kBHMultiplayerMaps ? g_menus.hostMap : 1;
+  choices.map = g_menus.hostMap >= 1 && g_menus.hostMap <= kBHMultiplayerMaps
+                    ? g_menus.hostMap
+                    : BH_Multiplayer_PickRandomMap();
+  g_menus.selectedMap = choices.map;
   choices.gameType = g_menus.hostGameType == 2 ? 2 : 1;
   choices.players = g_menus.hostPlayers;
   choices.timeLimit = TimeLimitOf(g_menus.hostTimeIndex);
@@ -367,6 +382,10 @@ void StartAutomatchSearch(int32_t) {
 bool CreateAutomatchLobby() {
   BH_LobbyChoices choices;
   choices.automatch = true;
+  choices.map = BH_Multiplayer_PickRandomMap();
+  choices.gameType = g_menus.gameType == 1 || g_menus.gameType == 2 ? g_menus.gameType : RandomGameType();
+  choices.timeLimit = 10;
+  choices.scoreLimit = choices.gameType == 2 ? 750 : 350;
   choices.ranked = Kovan_Lobby_IsRanked();
   uint8_t settings[96];
   BH_Multiplayer_WriteSettings(choices, settings);
@@ -454,6 +473,29 @@ bool HandleInvitationCommand(bool help) {
   return true;
 }
 
+bool ErrorDialogStartCommand(bool help) {
+  if (help) return true;
+  if (!g_menus.errorPending) {
+    g_menus.errorCode = Kovan_Lobby_GetError();
+    g_menus.errorPending = true;
+  }
+  BH_Multiplayer_Shutdown(Kovan_NetLink_IsConnected());
+  return true;
+}
+
+bool ErrorDialogEndCommand(bool help) {
+  if (help) return true;
+  g_menus.errorPending = false;
+  Kovan_Lobby_ClearError();
+  return true;
+}
+
+bool ShutDownCommand(bool help) {
+  if (BH_Console_Help(help, u"Completely shutdown multiplayer.")) return true;
+  BH_Multiplayer_Shutdown(false);
+  return true;
+}
+
 bool GameTypeSetCommand(int32_t value, bool noArgument, bool help) {
   if (BH_Console_Help(help, u"Set the multiplayer game type.")) return true;
   if (noArgument || value < 0 || value > 2) return false;
@@ -510,7 +552,9 @@ void ReportState() {
 
 void HandOver() {
   const Kovan_Lobby& lobby = *Kovan_Lobby_Get();
-  BH_Game_SetLevelPath(BH_Multiplayer_GetLevelPath(Word(lobby.settings, kBHLobbyWordMap)));
+  const int32_t map = Word(lobby.settings, kBHLobbyWordMap);
+  g_menus.previousMap = map >= 1 && map <= kBHMultiplayerMaps ? map : 1;
+  BH_Game_SetLevelPath(BH_Multiplayer_GetLevelPath(map));
   BH_Game_SetPlayerCapacity(lobby.size);
   BH_GameSetupRecord& setup = BH_Game_GetSetup();
   setup.m_bNetworked = true;
@@ -563,6 +607,48 @@ const char* BH_Multiplayer_GetLevelPath(int32_t map) {
   return kLevelPaths[map >= 1 && map <= kBHMultiplayerMaps ? map - 1 : 0];
 }
 
+void BH_Multiplayer_OnLobbyEvent(int32_t code) {
+  if (Kovan_Automatch_State() != kKovanAutomatchIdle) Kovan_Automatch_Stop(false);
+  if (code == 0) {
+    g_menus.leftLobby = true;
+    return;
+  }
+  if (!g_menus.errorPending) {
+    g_menus.errorCode = code;
+    g_menus.errorPending = true;
+  }
+  const uint32_t page = BH_FrontEnd_ScreenHash("FE_ART_Multiplayer_ErrorLobby");
+  if (Kovan_GUIMenu_IsInitialised() && Kovan_GUIMenu_OpenPage(page, 0, true, false))
+    Kovan_GUIMenu_SetFocusedPage(page, false);
+}
+
+int32_t BH_Multiplayer_PickRandomMap() {
+  const bool previousListed = g_menus.previousMap >= 1 && g_menus.previousMap <= kBHMultiplayerMaps;
+  int32_t candidates = 0;
+  for (int32_t map = 1; map <= kBHMultiplayerMaps; ++map)
+    candidates += BH_Multiplayer_IsMapEnabled(map) ? 1 : 0;
+  if (previousListed && BH_Multiplayer_IsMapEnabled(g_menus.previousMap)) --candidates;
+  if (candidates <= 0) return 1;
+  int32_t k = candidates > 1 ? static_cast<int32_t>(RandomBits() % static_cast<uint32_t>(candidates)) : 0;
+  for (int32_t map = 1; map <= kBHMultiplayerMaps; ++map) {
+    if (!BH_Multiplayer_IsMapEnabled(map) || map == g_menus.previousMap) continue;
+    if (k-- == 0) return map;
+  }
+  return 1;
+}
+
+void BH_Multiplayer_Shutdown(bool keepLink) {
+  g_menus.hosting = g_menus.joining = false;
+  g_menus.serverCount = 0;
+  g_menus.serverIndex = -1;
+  if (Kovan_Automatch_IsEnabled()) Kovan_Automatch_Shutdown(true);
+  Kovan_Online_Stop();
+  if (!keepLink && Kovan_NetLink_IsConnected()) Kovan_NetLink_Disconnect();
+  const int32_t status = Kovan_NetLink_GetStatus();
+  if (status == kKovanNetLinkDropped || (status >= kKovanNetLinkKicked && status <= kKovanNetLinkNoGuests))
+    Kovan_NetLink_ResetDropped();
+}
+
 bool BH_Multiplayer_CanStartGame() {
   const Kovan_Lobby* lobby = Kovan_Lobby_Get();
   if (lobby == nullptr || !Kovan_Lobby_IsHosting()) return false;
@@ -606,6 +692,9 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.TDM.CanChangeTeam", CanChangeTeamCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.TDM.ChangeTeam", ChangeTeamCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.HandleInvitation", HandleInvitationCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ErrorDialog.Start", ErrorDialogStartCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ErrorDialog.End", ErrorDialogEndCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ShutDown", ShutDownCommand, 0, 0});
   BH_MultiplayerParty_RegisterCommands();
   BH_MultiplayerInfo_RegisterCommands();
 }

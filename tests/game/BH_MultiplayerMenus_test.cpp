@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
@@ -413,6 +415,52 @@ TEST_F(BH_MultiplayerMenusTest, ALoneMemberMayChangeToTheEmptyTeam) {
   ASSERT_TRUE(Run("BH.Multiplayer.HandleInvitation"));
   EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Multiplayer.VAR.GameType"), 2);
   EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Multiplayer.VAR.SelectedMap"), 1);
+}
+
+// After a game on map 1 the random choice takes every other enabled map and never map 1;
+// with one other map enabled it is that one.
+TEST_F(BH_MultiplayerMenusTest, TheRandomMapAvoidsTheLastGamesMap) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Run("BH.Multiplayer.Host"));
+  FramesUntil(kKovanLobbyStatePreGame);
+  ASSERT_TRUE(Run("BH.Multiplayer.StartGame"));
+  FramesUntil(kKovanLobbyStateInMatch);
+  ASSERT_STREQ(BH_Game_GetLevelPath(), "Envs\\M01_A1.pc");
+  Kovan_Random_ResetGlobal();
+  std::set<int32_t> picked;
+  for (int32_t i = 0; i < 60; ++i) picked.insert(BH_Multiplayer_PickRandomMap());
+  EXPECT_EQ(picked, (std::set<int32_t>{2, 3, 4, 5, 6}));
+  for (const char* line : {"BH.Multiplayer.MapDisable 2", "BH.Multiplayer.MapDisable 3",
+                           "BH.Multiplayer.MapDisable 4", "BH.Multiplayer.MapDisable 5"})
+    ASSERT_TRUE(Run(line));
+  EXPECT_EQ(BH_Multiplayer_PickRandomMap(), 6);
+  ASSERT_TRUE(Run("BH.Multiplayer.MapDisable 6"));
+  EXPECT_EQ(BH_Multiplayer_PickRandomMap(), 1) << "nothing else enabled";
+  for (const char* line :
+       {"BH.Multiplayer.MapEnable 2", "BH.Multiplayer.MapEnable 3", "BH.Multiplayer.MapEnable 4",
+        "BH.Multiplayer.MapEnable 5", "BH.Multiplayer.MapEnable 6"})
+    ASSERT_TRUE(Run(line));
+}
+
+// A lobby event of 0 marks the lobby left; the error dialog ends online services and, once
+// closed, clears the error; the shutdown takes the link down too.
+TEST_F(BH_MultiplayerMenusTest, TheErrorDialogAndTheShutdownEndOnlineServices) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  BH_Multiplayer_OnLobbyEvent(0);
+  EXPECT_EQ(Query("BH.Multiplayer.LeaveLobby").first, "1");
+  ASSERT_TRUE(Run("BH.Multiplayer.ErrorDialog.Start"));
+  EXPECT_FALSE(Kovan_Online_IsOn());
+  EXPECT_TRUE(Kovan_NetLink_IsConnected()) << "the dialog keeps the link";
+  ASSERT_TRUE(Run("BH.Multiplayer.ErrorDialog.End"));
+  EXPECT_EQ(Kovan_Lobby_GetError(), 0);
+  ASSERT_TRUE(Run("BH.Multiplayer.MenusStart"));
+  EXPECT_TRUE(Kovan_Online_IsOn());
+  ASSERT_TRUE(Run("BH.Multiplayer.ShutDown"));
+  EXPECT_FALSE(Kovan_Online_IsOn());
+  for (int32_t i = 0; i < 10 && Kovan_NetLink_GetStatus() != kKovanNetLinkDisconnected; ++i) Frame();
+  EXPECT_EQ(Kovan_NetLink_GetStatus(), kKovanNetLinkDisconnected);
 }
 
 }  // namespace
