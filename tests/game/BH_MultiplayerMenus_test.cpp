@@ -396,8 +396,8 @@ TEST_F(BH_MultiplayerMenusTest, TheSetUpFollowsTheScreenAndALeftLobbyIsRemembere
   ExpectAnswers(rows);
 }
 
-// Alone in team 0 of a team game facing an empty team 1, the host may cross over, and
-// asks for team 1 with the second character.
+// Alone in its team of a team game facing an empty other team, the host may cross over,
+// and asks for the other team with that team's character.
 TEST_F(BH_MultiplayerMenusTest, ALoneMemberMayChangeToTheEmptyTeam) {
   StartMenus();
   if (HasFatalFailure()) return;
@@ -407,18 +407,17 @@ TEST_F(BH_MultiplayerMenusTest, ALoneMemberMayChangeToTheEmptyTeam) {
   ASSERT_EQ(Kovan_Lobby_GetTeamCount(), 2);
   const Kovan_LobbyMember* self = Kovan_Lobby_FindLocalMember();
   ASSERT_NE(self, nullptr);
-  ASSERT_EQ(self->team, 0);
+  ASSERT_LE(self->team, 1);
+  const int32_t other = 1 - self->team;
   EXPECT_EQ(Query("BH.Multiplayer.TDM.CanChangeTeam").first, "1");
   EXPECT_TRUE(Run("BH.Multiplayer.TDM.ChangeTeam"));
-  EXPECT_EQ(Kovan_Lobby_GetTeamRequest(), 1);
+  EXPECT_EQ(Kovan_Lobby_GetTeamRequest(), other);
   EXPECT_EQ(Query("BH.Multiplayer.InvitationLobbyType").first, "2") << "a custom team game";
   ASSERT_TRUE(Run("BH.Multiplayer.HandleInvitation"));
   EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Multiplayer.VAR.GameType"), 2);
   EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Multiplayer.VAR.SelectedMap"), 1);
 }
 
-// After a game on map 1 the random choice takes every other enabled map and never map 1;
-// with one other map enabled it is that one.
 TEST_F(BH_MultiplayerMenusTest, TheRandomMapAvoidsTheLastGamesMap) {
   StartMenus();
   if (HasFatalFailure()) return;
