@@ -15,17 +15,12 @@ bool PendingNoArg(bool help) {
   if (help) Kovan_Console_Printf(u"    Not available in this build.");
   return true;
 }
-bool PendingInt(int32_t, bool, bool help) { return PendingNoArg(help); }
 
-int32_t g_aiPendingInts[] = {
-    0,   // BH.Multiplayer.VAR.GameType
-    0,   // BH.Multiplayer.VAR.SelectedMap
-    -1,  // BH.Multiplayer.Join.VAR.ServerCount
-    -1,  // BH.Multiplayer.Join.VAR.ServerIndex
-    -1,  // BH.Multiplayer.VAR.JoinFriendsListIndex
-    0,   // BH.Menu.Video.ResChangeTimer
-};
-bool g_abPendingBools[8] = {};
+// This platform has no friends list to invite from or join through.
+bool NoFriendsService(bool) { return false; }
+
+int32_t g_iJoinFriendsListIndex = -1;  // BH.Multiplayer.VAR.JoinFriendsListIndex
+bool g_abPendingBools[3] = {};
 
 BH_FrontEndState& State() { return BH_FrontEnd_GetState(); }
 
@@ -62,53 +57,16 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_Int(u"BH.FrontEnd.SelectStartupWidget", BH_MenuCommand_SelectStartupWidget),
     BH_Row_Int(u"BH.FrontEnd.SelectEnabledWidget", BH_MenuCommand_SelectEnabledWidget),
     BH_Row_NoArg(u"BH.Multiplayer.StartInvitesChecks", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.MenusEnd", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.ShutDown", PendingNoArg),
-    BH_Row_Int(u"BH.Multiplayer.LeaveLobby", PendingInt),
-    BH_Row_NoArg(u"BH.Multiplayer.ErrorDialog.Start", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.ErrorDialog.End", PendingNoArg),
     BH_Row_Bool(u"BH.Multiplayer.VAR.ForceGameEnd", &g_abPendingBools[0]),
     BH_Row_Bool(u"BH.Multiplayer.VAR.HostMigActive", &g_abPendingBools[1]),
     BH_Row_Bool(u"BH.Multiplayer.VAR.PlayerIsNotInvitee", &g_abPendingBools[2]),
-    BH_Row_UIntVar(u"BH.Multiplayer.VAR.GameType", &g_aiPendingInts[0], 0, 2),
-    BH_Row_UInt(u"BH.Multiplayer.GameType.Set", PendingInt),
-    BH_Row_UIntVar(u"BH.Multiplayer.VAR.SelectedMap", &g_aiPendingInts[1], 0, 6),
-    BH_Row_Bool(u"BH.Multiplayer.VAR.IsJoining", &g_abPendingBools[3]),
-    BH_Row_Bool(u"BH.Multiplayer.VAR.IsHosting", &g_abPendingBools[4]),
-    BH_Row_NoArg(u"BH.Multiplayer.Joining.Update", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Join.FriendlyFire.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Join.NumberOfPlayers.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Join.GameType.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Join.SelectMap.Edit", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerCount", &g_aiPendingInts[2], 0, 16),
-    BH_Row_IntVar(u"BH.Multiplayer.Join.VAR.ServerIndex", &g_aiPendingInts[3], -1, 15),
-    BH_Row_Bool(u"BH.Multiplayer.Join.VAR.IsSearching", &g_abPendingBools[5]),
-    BH_Row_NoArg(u"BH.Multiplayer.Join.IsSearching", PendingNoArg),
-    BH_Row_UInt(u"BH.Multiplayer.Join.Refresh", PendingInt),
-    BH_Row_NoArg(u"BH.Multiplayer.Host.TimeLimit.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Host.KillLimit.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Host.NumberOfPlayers.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Host.FriendlyFire.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Host.PrivateSlots.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Host.GameType.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.Host.SelectMap.Edit", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.TDM.ChangeTeam", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.TDM.CanChangeTeam", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.HandleInvitation", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.HasJoinedParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.HasJustJoinedParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.HasJustLeftParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.HandleJustJoinedParty", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.CanAutomatch", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchRankedDM", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.CanAutomatchTDM", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.AutomatchUpdate", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.PlayingAgain", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.CanInviteFriends", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.InviteFriends", PendingNoArg),
-    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_aiPendingInts[4], -1, 2147483647),
-    BH_Row_NoArg(u"BH.Multiplayer.CanJoinFriends", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.JoinFriends", PendingNoArg),
+    BH_Row_NoArg(u"BH.Multiplayer.CanInviteFriends", NoFriendsService),
+    BH_Row_NoArg(u"BH.Multiplayer.InviteFriends", NoFriendsService),
+    BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_iJoinFriendsListIndex, -1, 2147483647),
+    BH_Row_NoArg(u"BH.Multiplayer.CanJoinFriends", NoFriendsService),
+    BH_Row_NoArg(u"BH.Multiplayer.JoinFriends", NoFriendsService),
     BH_Row_Text(u"BH.OpenMenuPage", BH_MenuCommand_OpenPage),
     BH_Row_Text(u"BH.IsMenuPageOpen", BH_MenuCommand_IsPageOpen),
     BH_Row_Text(u"BH.CloseMenuPage", BH_MenuCommand_ClosePage),

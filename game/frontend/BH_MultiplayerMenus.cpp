@@ -10,7 +10,9 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/online/Kovan_Automatch.h"
@@ -22,7 +24,9 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MenuPages.h"
 #include "game/frontend/BH_MultiplayerInfo.h"
+#include "game/frontend/BH_MultiplayerParty.h"
 #include "game/frontend/BH_MultiplayerTuning.h"
 
 namespace {
@@ -62,45 +66,79 @@ struct Menus {
   int32_t joinPlayers = 8;       // at most
   int32_t joinGameType = 0;
   int32_t joinMap = 0;
-  int32_t partyListIndex = -1;  // the party list's selected row
+  int32_t gameType = 0;     // the game type being set up (0 any)
+  int32_t selectedMap = 0;  // its map (0 any)
+  bool shown = false;       // the multiplayer menus are on screen
+  bool leftLobby = false;
+  bool errorPending = false;
+  int32_t errorCode = 0;
+  int32_t previousMap = 0;  // the map of the last multiplayer game
   int32_t reportedState = -1;
   int32_t serverResults[kBHServerListSize] = {};
 };
 
 Menus g_menus;
 
-// A host or join choice: its variable, the command that sets it, and the range of both.
+// What else a choice's Set changes: nothing, or the game type or map being set up.
+enum ChoiceAlso : int32_t { kAlsoNothing, kAlsoGameType, kAlsoMap };
+
+// A host or join choice: its variable, the commands that set it and start editing it (the
+// cursor on the page's button "<prefix><value>"), and the range of the value.
 struct Choice {
   const char16_t* var;
   const char16_t* set;
   const char16_t* help;
+  const char16_t* edit;
+  const char16_t* editHelp;
+  const char* prefix;
   int32_t Menus::*value;
   int32_t min;
   int32_t max;
+  ChoiceAlso also;
 };
 constexpr Choice kChoices[] = {
     {u"BH.Multiplayer.Host.VAR.TimeLimitIndex", u"BH.Multiplayer.Host.TimeLimit.Set",
-     u"Set the host multiplayer time limit.", &Menus::hostTimeIndex, 0, 63},
+     u"Set the host multiplayer time limit.", u"BH.Multiplayer.Host.TimeLimit.Edit",
+     u"Start editing the host multiplayer, time limit.", "Buttons\\Button_", &Menus::hostTimeIndex, 0, 63,
+     kAlsoNothing},
     {u"BH.Multiplayer.Host.VAR.KillLimitIndex", u"BH.Multiplayer.Host.KillLimit.Set",
-     u"Set the host multiplayer score limit.", &Menus::hostScoreIndex, 0, 63},
+     u"Set the host multiplayer score limit.", u"BH.Multiplayer.Host.KillLimit.Edit",
+     u"Start editing the host multiplayer, score limit.", "Buttons\\Button_", &Menus::hostScoreIndex, 0, 63,
+     kAlsoNothing},
     {u"BH.Multiplayer.Host.VAR.NumberOfPlayers", u"BH.Multiplayer.Host.NumberOfPlayers.Set",
-     u"Set the host multiplayer number of players.", &Menus::hostPlayers, 2, 8},
+     u"Set the host multiplayer number of players.", u"BH.Multiplayer.Host.NumberOfPlayers.Edit",
+     u"Start editing the host multiplayer, number of players.", "Buttons\\Button_", &Menus::hostPlayers, 2, 8,
+     kAlsoNothing},
     {u"BH.Multiplayer.Host.VAR.FriendlyFire", u"BH.Multiplayer.Host.FriendlyFire.Set",
-     u"Set the host multiplayer friendly fire.", &Menus::hostFriendlyFire, 1, 2},
+     u"Set the host multiplayer friendly fire.", u"BH.Multiplayer.Host.FriendlyFire.Edit",
+     u"Start editing the host multiplayer, friendly fire.", "Button_", &Menus::hostFriendlyFire, 1, 2,
+     kAlsoNothing},
     {u"BH.Multiplayer.Host.VAR.PrivateSlots", u"BH.Multiplayer.Host.PrivateSlots.Set",
-     u"Set the host multiplayer number of private slots.", &Menus::hostPrivateSlots, 0, 8},
+     u"Set the host multiplayer number of private slots.", u"BH.Multiplayer.Host.PrivateSlots.Edit",
+     u"Start editing the host multiplayer, number of private slots.", "Buttons\\Button_",
+     &Menus::hostPrivateSlots, 0, 8, kAlsoNothing},
     {u"BH.Multiplayer.Host.VAR.GameType", u"BH.Multiplayer.Host.GameType.Set",
-     u"Set the host multiplayer game type.", &Menus::hostGameType, 1, 2},
+     u"Set the host multiplayer game type.", u"BH.Multiplayer.Host.GameType.Edit",
+     u"Start editing the host multiplayer game type.", "Button_", &Menus::hostGameType, 1, 2, kAlsoGameType},
     {u"BH.Multiplayer.Host.VAR.SelectedMap", u"BH.Multiplayer.Host.SelectMap.Set",
-     u"Set the host multiplayer selected map.", &Menus::hostMap, 1, kBHMultiplayerMaps},
+     u"Set the host multiplayer selected map.", u"BH.Multiplayer.Host.SelectMap.Edit",
+     u"Start editing the host multiplayer selected map.", "Level_0", &Menus::hostMap, 0, kBHMultiplayerMaps,
+     kAlsoMap},
     {u"BH.Multiplayer.Join.VAR.FriendlyFire", u"BH.Multiplayer.Join.FriendlyFire.Set",
-     u"Set the join multiplayer friendly fire.", &Menus::joinFriendlyFire, 0, 2},
+     u"Set the join multiplayer friendly fire.", u"BH.Multiplayer.Join.FriendlyFire.Edit",
+     u"Start editing the join multiplayer, friendly fire.", "Button_", &Menus::joinFriendlyFire, 0, 2,
+     kAlsoNothing},
     {u"BH.Multiplayer.Join.VAR.NumberOfPlayers", u"BH.Multiplayer.Join.NumberOfPlayers.Set",
-     u"Set the join multiplayer number of players.", &Menus::joinPlayers, 2, 8},
+     u"Set the join multiplayer number of players.", u"BH.Multiplayer.Join.NumberOfPlayers.Edit",
+     u"Start editing the join multiplayer, number of players.", "Buttons\\Button_", &Menus::joinPlayers, 2, 8,
+     kAlsoNothing},
     {u"BH.Multiplayer.Join.VAR.GameType", u"BH.Multiplayer.Join.GameType.Set",
-     u"Set the join multiplayer game type.", &Menus::joinGameType, 0, 2},
+     u"Set the join multiplayer game type.", u"BH.Multiplayer.Join.GameType.Edit",
+     u"Start editing the join multiplayer game type.", "Button_", &Menus::joinGameType, 0, 2, kAlsoGameType},
     {u"BH.Multiplayer.Join.VAR.SelectedMap", u"BH.Multiplayer.Join.SelectMap.Set",
-     u"Set the join multiplayer selected map.", &Menus::joinMap, 0, kBHMultiplayerMaps},
+     u"Set the join multiplayer selected map.", u"BH.Multiplayer.Join.SelectMap.Edit",
+     u"Start editing the join multiplayer selected map.", "Level_0", &Menus::joinMap, 0, kBHMultiplayerMaps,
+     kAlsoMap},
 };
 
 // Private slots stay below the number of players.
@@ -116,6 +154,19 @@ bool SetChoiceCommand(int32_t value, bool noArgument, bool help) {
   if (noArgument || value < choice.min || value > choice.max) return false;
   g_menus.*choice.value = value;
   g_menus.hostPrivateSlots = PrivateSlotsFor(g_menus.hostPlayers);
+  if (choice.also == kAlsoGameType) g_menus.gameType = value;
+  if (choice.also == kAlsoMap) g_menus.selectedMap = value;
+  return true;
+}
+
+// Editing puts the cursor on the button of the current value (the players' edit first
+// lowers the private slots as its Set does).
+template <size_t I>
+bool EditChoiceCommand(bool help) {
+  const Choice& choice = kChoices[I];
+  if (BH_Console_Help(help, choice.editHelp)) return true;
+  g_menus.hostPrivateSlots = PrivateSlotsFor(g_menus.hostPlayers);
+  BH_Menu_FocusChoiceButton(static_cast<uint32_t>(g_menus.*choice.value), choice.prefix);
   return true;
 }
 
@@ -125,6 +176,7 @@ void RegisterChoices(std::index_sequence<I...>) {
                                 kChoices[I].max, 0, 0),
    ...);
   (Kovan_Console_RegisterCommandUInt({kChoices[I].set, SetChoiceCommand<I>, 0, 0}), ...);
+  (Kovan_Console_RegisterCommandNoArg({kChoices[I].edit, EditChoiceCommand<I>, 0, 0}), ...);
 }
 
 int32_t TimeLimitOf(int32_t index) {
@@ -142,6 +194,35 @@ int32_t Word(const uint8_t* settings, int32_t word) {
 
 void Leave() { Kovan_Lobby_Leave(Kovan_Lobby_GetError()); }
 
+bool PrintAnswer(bool help, bool answer) {
+  if (!help) Kovan_Console_PrintfA(answer ? "1" : "0");
+  return true;
+}
+
+// Hosting or joining anew: automatch and the lobby it kept end, and the lobby flags with
+// them.
+void LeaveForNewChoice() {
+  if (Kovan_Automatch_State() != kKovanAutomatchIdle) Kovan_Automatch_Stop(true);
+  Leave();
+  g_menus.leftLobby = false;
+  BH_Multiplayer_ClearPartyEvents();
+}
+
+// 1 leaves the lobby (as the menus' Leave), 0 only clears the flags; no value prints
+// whether the lobby was left.
+bool LeaveLobbyCommand(int32_t value, bool noArgument, bool help) {
+  if (BH_Console_Help(help, u"leave a multiplayer lobby.")) return true;
+  if (noArgument) {
+    Kovan_Console_PrintfA("%d", g_menus.leftLobby ? 1 : 0);
+    return true;
+  }
+  if (value != 0 && Kovan_Automatch_State() != kKovanAutomatchIdle) Kovan_Automatch_Stop(true);
+  if (value != 0) Leave();
+  BH_Multiplayer_ClearPartyEvents();
+  g_menus.leftLobby = value != 0;
+  return true;
+}
+
 bool InitCommand(int32_t type, bool noArgument, bool help) {
   if (BH_Console_Help(help, u"multiplayer initialise.")) return true;
   if (Kovan_NetLink_CanConnect()) Kovan_NetLink_Connect(noArgument ? 1 : type);
@@ -153,6 +234,11 @@ void InitAutomatch();
 
 bool MenusStartCommand(bool help) {
   if (help) return true;
+  if (!g_menus.shown) {
+    Kovan_Lobby_SetHostMetrics(nullptr);
+    BH_Multiplayer_ClearPartyFlags();
+    g_menus.shown = true;
+  }
   if (!Kovan_Online_IsOn()) Kovan_Online_Start();
   Kovan_Lobby_RegisterConsoleCommands();
   InitAutomatch();
@@ -160,6 +246,7 @@ bool MenusStartCommand(bool help) {
   g_menus.hosting = g_menus.joining = false;
   g_menus.serverCount = 0;
   g_menus.serverIndex = -1;
+  Kovan_Party_SetLobbyLeftHook(BH_Multiplayer_OnLobbyEvent);
   return true;
 }
 
@@ -167,15 +254,25 @@ bool HostInitCommand(bool help) {
   if (BH_Console_Help(help, u"Hosting a multiplayer game.")) return true;
   g_menus.hosting = true;
   g_menus.joining = false;
-  Leave();
+  g_menus.gameType = g_menus.hostGameType;
+  g_menus.selectedMap = g_menus.hostMap;
+  LeaveForNewChoice();
   return true;
 }
+
+// One step of the global generator, as the game's other random choices take it.
+uint32_t RandomBits() { return Kovan_Random_Global().Step() >> 1; }
+
+int32_t RandomGameType() { return static_cast<int32_t>(RandomBits() & 1) + 1; }
 
 bool HostCommand(bool help) {
   if (BH_Console_Help(help, u"Create a multiplayer lobby.")) return true;
   if (!Kovan_Online_IsOn()) MenusStartCommand(false);
   BH_LobbyChoices choices;
-  choices.map = g_menus.hostMap >= 1 && g_menus.hostMap <= kBHMultiplayerMaps ? g_menus.hostMap : 1;
+  choices.map = g_menus.hostMap >= 1 && g_menus.hostMap <= kBHMultiplayerMaps
+                    ? g_menus.hostMap
+                    : BH_Multiplayer_PickRandomMap();
+  g_menus.selectedMap = choices.map;
   choices.gameType = g_menus.hostGameType == 2 ? 2 : 1;
   choices.players = g_menus.hostPlayers;
   choices.timeLimit = TimeLimitOf(g_menus.hostTimeIndex);
@@ -196,11 +293,13 @@ bool JoinInitCommand(bool help) {
   if (!Kovan_Online_IsOn()) MenusStartCommand(false);
   g_menus.joining = true;
   g_menus.hosting = false;
+  g_menus.gameType = g_menus.joinGameType;
+  g_menus.selectedMap = g_menus.joinMap;
   g_menus.serverCount = 0;
   g_menus.serverIndex = -1;
   g_menus.joinWhenSearchEnds = false;
   g_menus.searchCountdown = kSearchCountdownFrames;
-  Leave();
+  LeaveForNewChoice();
   return true;
 }
 
@@ -283,6 +382,10 @@ void StartAutomatchSearch(int32_t) {
 bool CreateAutomatchLobby() {
   BH_LobbyChoices choices;
   choices.automatch = true;
+  choices.map = BH_Multiplayer_PickRandomMap();
+  choices.gameType = g_menus.gameType == 1 || g_menus.gameType == 2 ? g_menus.gameType : RandomGameType();
+  choices.timeLimit = 10;
+  choices.scoreLimit = choices.gameType == 2 ? 750 : 350;
   choices.ranked = Kovan_Lobby_IsRanked();
   uint8_t settings[96];
   BH_Multiplayer_WriteSettings(choices, settings);
@@ -325,34 +428,119 @@ bool StartGameCommand(bool help) {
   return true;
 }
 
-// In a party of others, or on the way into one.
-bool InParty() {
-  return Kovan_Party_IsOn() &&
-         (Kovan_Party_GetMemberCount() > 1 || Kovan_Party_State() == kKovanPartyStateJoiningOther);
-}
-
-bool PrintAnswer(bool help, bool answer) {
-  if (!help) Kovan_Console_PrintfA(answer ? "1" : "0");
-  return true;
-}
-
-bool IsInPartyCommand(bool help) { return PrintAnswer(help, InParty()); }
-
-bool CanLeavePartyCommand(bool help) {
-  return PrintAnswer(help,
-                     Kovan_Party_IsOn() && !Kovan_Party_IsLeader() && Kovan_Party_GetMemberCount() >= 2);
-}
-
-bool CanRemovePartyMemberCommand(bool help) {
-  return PrintAnswer(help, Kovan_Party_CanRemoveMember(g_menus.partyListIndex));
-}
-
-bool RemovePartyMemberCommand(bool help) {
-  if (!help) Kovan_Party_RemoveMember(g_menus.partyListIndex);
-  return true;
-}
-
 bool CanGameBeStartedCommand(bool help) { return PrintAnswer(help, BH_Multiplayer_CanStartGame()); }
+
+void StopSearch() {
+  if (!g_menus.searching) return;
+  Kovan_LobbySearch_Stop();
+  g_menus.serverCount = 0;
+  g_menus.searching = false;
+  g_menus.searchCountdown = 0;
+}
+
+// A new search on the next update (always with the join screen's filters: the value that
+// would ask for an unfiltered one has no reader).
+bool JoinRefreshCommand(int32_t, bool, bool help) {
+  if (help) return true;
+  StopSearch();
+  g_menus.searchCountdown = 1;
+  return true;
+}
+
+bool JoinIsSearchingCommand(bool help) {
+  return PrintAnswer(help, g_menus.searching || g_menus.searchCountdown > 0);
+}
+
+bool JoiningUpdateCommand(bool help) {
+  if (!help && g_menus.searching) UpdateSearch();
+  return true;
+}
+
+bool MenusEndCommand(bool help) {
+  if (BH_Console_Help(help, u"Call when we leave the multiplayer menus.")) return true;
+  g_menus.shown = false;
+  return true;
+}
+
+// The invited lobby's game type and map become the ones being set up.
+bool HandleInvitationCommand(bool help) {
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  if (help || lobby == nullptr) return true;
+  const int32_t type = Word(lobby->settings, kBHLobbyWordGameType);
+  const int32_t map = Word(lobby->settings, kBHLobbyWordMap);
+  g_menus.gameType = type == 2 ? 2 : 1;
+  g_menus.selectedMap = map >= 1 && map <= kBHMultiplayerMaps ? map : 1;
+  return true;
+}
+
+bool ErrorDialogStartCommand(bool help) {
+  if (help) return true;
+  if (!g_menus.errorPending) {
+    g_menus.errorCode = Kovan_Lobby_GetError();
+    g_menus.errorPending = true;
+  }
+  BH_Multiplayer_Shutdown(Kovan_NetLink_IsConnected());
+  return true;
+}
+
+bool ErrorDialogEndCommand(bool help) {
+  if (help) return true;
+  g_menus.errorPending = false;
+  Kovan_Lobby_ClearError();
+  return true;
+}
+
+bool ShutDownCommand(bool help) {
+  if (BH_Console_Help(help, u"Completely shutdown multiplayer.")) return true;
+  BH_Multiplayer_Shutdown(false);
+  return true;
+}
+
+bool GameTypeSetCommand(int32_t value, bool noArgument, bool help) {
+  if (BH_Console_Help(help, u"Set the multiplayer game type.")) return true;
+  if (noArgument || value < 0 || value > 2) return false;
+  g_menus.gameType = value;
+  return true;
+}
+
+// Teams 0 and 1 of the lobby, and the local member's.
+struct TeamCounts {
+  int32_t members[2] = {};
+  int32_t local = -1;
+};
+
+TeamCounts CountTeams() {
+  TeamCounts counts;
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  for (int32_t i = 0; lobby != nullptr && i < lobby->MemberCount(); ++i) {
+    const Kovan_LobbyMember* member = lobby->Member(i);
+    if (member->team > 1) continue;
+    ++counts.members[member->team];
+    if (member->Has(kKovanLobbyMemberLocal)) counts.local = member->team;
+  }
+  return counts;
+}
+
+// A member may cross when the other team has room (under 4) and the move leaves no team
+// empty that had the only member facing an empty other team.
+bool CanChangeTeam() {
+  const TeamCounts counts = CountTeams();
+  if (counts.local < 0) return false;
+  const int32_t own = counts.members[counts.local];
+  const int32_t other = counts.members[1 - counts.local];
+  return other < 4 && (own > 1 || other == 0);
+}
+
+bool CanChangeTeamCommand(bool help) { return PrintAnswer(help, CanChangeTeam()); }
+
+bool ChangeTeamCommand(bool help) {
+  if (help) return true;
+  if (!CanChangeTeam()) return false;
+  const int32_t team = 1 - CountTeams().local;
+  Kovan_Lobby_SetTeamRequest(static_cast<uint8_t>(team));
+  BH_Game_SetSpawnCharacter(team + 1);
+  return true;
+}
 
 void ReportState() {
   const int32_t state = Kovan_LobbySession_State();
@@ -364,7 +552,9 @@ void ReportState() {
 
 void HandOver() {
   const Kovan_Lobby& lobby = *Kovan_Lobby_Get();
-  BH_Game_SetLevelPath(BH_Multiplayer_GetLevelPath(Word(lobby.settings, kBHLobbyWordMap)));
+  const int32_t map = Word(lobby.settings, kBHLobbyWordMap);
+  g_menus.previousMap = map >= 1 && map <= kBHMultiplayerMaps ? map : 1;
+  BH_Game_SetLevelPath(BH_Multiplayer_GetLevelPath(map));
   BH_Game_SetPlayerCapacity(lobby.size);
   BH_GameSetupRecord& setup = BH_Game_GetSetup();
   setup.m_bNetworked = true;
@@ -417,6 +607,48 @@ const char* BH_Multiplayer_GetLevelPath(int32_t map) {
   return kLevelPaths[map >= 1 && map <= kBHMultiplayerMaps ? map - 1 : 0];
 }
 
+void BH_Multiplayer_OnLobbyEvent(int32_t code) {
+  if (Kovan_Automatch_State() != kKovanAutomatchIdle) Kovan_Automatch_Stop(false);
+  if (code == 0) {
+    g_menus.leftLobby = true;
+    return;
+  }
+  if (!g_menus.errorPending) {
+    g_menus.errorCode = code;
+    g_menus.errorPending = true;
+  }
+  const uint32_t page = BH_FrontEnd_ScreenHash("FE_ART_Multiplayer_ErrorLobby");
+  if (Kovan_GUIMenu_IsInitialised() && Kovan_GUIMenu_OpenPage(page, 0, true, false))
+    Kovan_GUIMenu_SetFocusedPage(page, false);
+}
+
+int32_t BH_Multiplayer_PickRandomMap() {
+  const bool previousListed = g_menus.previousMap >= 1 && g_menus.previousMap <= kBHMultiplayerMaps;
+  int32_t candidates = 0;
+  for (int32_t map = 1; map <= kBHMultiplayerMaps; ++map)
+    candidates += BH_Multiplayer_IsMapEnabled(map) ? 1 : 0;
+  if (previousListed && BH_Multiplayer_IsMapEnabled(g_menus.previousMap)) --candidates;
+  if (candidates <= 0) return 1;
+  int32_t k = candidates > 1 ? static_cast<int32_t>(RandomBits() % static_cast<uint32_t>(candidates)) : 0;
+  for (int32_t map = 1; map <= kBHMultiplayerMaps; ++map) {
+    if (!BH_Multiplayer_IsMapEnabled(map) || map == g_menus.previousMap) continue;
+    if (k-- == 0) return map;
+  }
+  return 1;
+}
+
+void BH_Multiplayer_Shutdown(bool keepLink) {
+  g_menus.hosting = g_menus.joining = false;
+  g_menus.serverCount = 0;
+  g_menus.serverIndex = -1;
+  if (Kovan_Automatch_IsEnabled()) Kovan_Automatch_Shutdown(true);
+  Kovan_Online_Stop();
+  if (!keepLink && Kovan_NetLink_IsConnected()) Kovan_NetLink_Disconnect();
+  const int32_t status = Kovan_NetLink_GetStatus();
+  if (status == kKovanNetLinkDropped || (status >= kKovanNetLinkKicked && status <= kKovanNetLinkNoGuests))
+    Kovan_NetLink_ResetDropped();
+}
+
 bool BH_Multiplayer_CanStartGame() {
   const Kovan_Lobby* lobby = Kovan_Lobby_Get();
   if (lobby == nullptr || !Kovan_Lobby_IsHosting()) return false;
@@ -440,19 +672,37 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.ServerIndex", &g_menus.serverIndex, -1, kBHServerListSize - 1,
                                0, 0);
   RegisterChoices(std::make_index_sequence<std::size(kChoices)>());
-  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_menus.partyListIndex, -1,
-                               kKovanPartyCapacity - 1, 0, 0);
-  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.IsInParty", IsInPartyCommand, 0, 0});
-  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.CanLeaveParty", CanLeavePartyCommand, 0, 0});
-  Kovan_Console_RegisterCommandNoArg(
-      {u"BH.Multiplayer.CanRemovePartyMember", CanRemovePartyMemberCommand, 0, 0});
-  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.RemovePartyMember", RemovePartyMemberCommand, 0, 0});
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Join.VAR.ServerCount", &g_menus.serverCount, 0,
+                               kBHServerListSize, 0, 0);
+  Kovan_Console_SetVarReadOnly(u"BH.Multiplayer.Join.VAR.ServerCount");
+  Kovan_Console_RegisterIntVar(u"BH.Multiplayer.Join.VAR.ServerIndex", &g_menus.serverIndex, -1,
+                               kBHServerListSize - 1, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"BH.Multiplayer.Join.VAR.IsSearching", &g_menus.searching, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"BH.Multiplayer.VAR.IsJoining", &g_menus.joining, 0, 0);
+  Kovan_Console_RegisterBoolVar(u"BH.Multiplayer.VAR.IsHosting", &g_menus.hosting, 0, 0);
+  Kovan_Console_RegisterUIntVar(u"BH.Multiplayer.VAR.GameType", &g_menus.gameType, 0, 2, 0, 0);
+  Kovan_Console_RegisterUIntVar(u"BH.Multiplayer.VAR.SelectedMap", &g_menus.selectedMap, 0,
+                                kBHMultiplayerMaps, 0, 0);
+  Kovan_Console_RegisterCommandUInt({u"BH.Multiplayer.GameType.Set", GameTypeSetCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.MenusEnd", MenusEndCommand, 0, 0});
+  Kovan_Console_RegisterCommandInt({u"BH.Multiplayer.LeaveLobby", LeaveLobbyCommand, 0, 0});
+  Kovan_Console_RegisterCommandUInt({u"BH.Multiplayer.Join.Refresh", JoinRefreshCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Join.IsSearching", JoinIsSearchingCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.Joining.Update", JoiningUpdateCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.TDM.CanChangeTeam", CanChangeTeamCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.TDM.ChangeTeam", ChangeTeamCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.HandleInvitation", HandleInvitationCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ErrorDialog.Start", ErrorDialogStartCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ErrorDialog.End", ErrorDialogEndCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ShutDown", ShutDownCommand, 0, 0});
+  BH_MultiplayerParty_RegisterCommands();
   BH_MultiplayerInfo_RegisterCommands();
 }
 
 void BH_Multiplayer_UpdateFrontEnd() {
   if (!Kovan_Online_IsOn()) return;
   ReportState();
+  if (g_menus.shown) BH_Multiplayer_UpdatePartyFlags();
   // The search goes on whether or not the menu page that asked for it still runs.
   if (g_menus.joining) UpdateSearch();
   UpdateAutomatch();

@@ -78,3 +78,11 @@ void BH_Multiplayer_UpdateFrontEnd();
 // Whether this machine may start the match: it hosts the lobby and a team game has a
 // member in each team.
 bool BH_Multiplayer_CanStartGame();
+// The leader of this machine's party left its lobby with the code: an error opens the
+// lobby error page (its code kept until the error dialog ends), 0 marks the lobby left.
+void BH_Multiplayer_OnLobbyEvent(int32_t code);
+// A random enabled map other than the last game's (map 1 when there is none).
+int32_t BH_Multiplayer_PickRandomMap();
+// Online services end (automatch, the lobby and the party with them); the network link
+// stays up when asked, and a dropped or refused link status is cleared.
+void BH_Multiplayer_Shutdown(bool keepLink);

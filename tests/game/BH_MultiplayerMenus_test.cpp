@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
@@ -60,8 +62,10 @@ class BH_MultiplayerMenusTest : public BH_FlowTest {
           "BH.Multiplayer.Host.PrivateSlots.Set 0", "BH.Multiplayer.Host.GameType.Set 1",
           "BH.Multiplayer.Host.SelectMap.Set 1", "BH.Multiplayer.Join.FriendlyFire.Set 0",
           "BH.Multiplayer.Join.NumberOfPlayers.Set 8", "BH.Multiplayer.Join.GameType.Set 0",
-          "BH.Multiplayer.Join.SelectMap.Set 0"})
+          "BH.Multiplayer.Join.SelectMap.Set 0", "BH.Multiplayer.GameType.Set 0", "BH.Multiplayer.MenusEnd",
+          "BH.Multiplayer.LeaveLobby 0"})
       Run(line);
+    Kovan_Console_SetVarInt("BH.Multiplayer.VAR.SelectedMap", 0);
     Kovan_Console_SetVarInt("BH.Multiplayer.VAR.PartyListIndex", -1);
     Kovan_Online_Stop();
     Kovan_NetLink_ResetState();
@@ -86,6 +90,20 @@ class BH_MultiplayerMenusTest : public BH_FlowTest {
     Kovan_Console_ExecuteLine(wide.c_str(), false, false, &result,
                               [](const char16_t* out) { printed = out; });
     return {std::string(printed.begin(), printed.end()), result};
+  }
+  // A console line, its last printed text and whether it succeeded.
+  struct Answer {
+    const char* line;
+    std::string printed;
+    bool result;
+  };
+  template <size_t N>
+  static void ExpectAnswers(const Answer (&rows)[N]) {
+    for (const Answer& row : rows) {
+      const auto [printed, ok] = Query(row.line);
+      EXPECT_EQ(printed, row.printed) << row.line;
+      EXPECT_EQ(ok, row.result) << row.line;
+    }
   }
   // Frames until the lobby is in the state, at most `limit`.
   void FramesUntil(int32_t state, int32_t limit = 200) {
@@ -286,11 +304,7 @@ TEST_F(BH_MultiplayerMenusTest, TheServerListAndTheSelectedServerAnswerTheMenus)
   ASSERT_EQ(Kovan_LobbySession_State(), kKovanLobbyStateNone) << "nothing joined without a Join";
   ASSERT_TRUE(Kovan_Console_SetVarInt("BH.Multiplayer.VAR.ServerIndex", 0));
   const std::string version = std::to_string(Kovan_Net_NetworkVersion() & 0xFFFF);
-  const struct {
-    const char* line;
-    std::string printed;
-    bool result;
-  } rows[] = {
+  const Answer rows[] = {
       {"BH.Multiplayer.GetServerIndex 0", "1", true},
       {"BH.Multiplayer.GetServerName 0", "Alpha", true},
       {"BH.Multiplayer.GetServerNumberOfPlayers 0", "1 / 6", true},
@@ -308,11 +322,7 @@ TEST_F(BH_MultiplayerMenusTest, TheServerListAndTheSelectedServerAnswerTheMenus)
       {"BH.Multiplayer.GetServerName 0", "[" + version + "]Alpha", true},
       {"BH.Multiplayer.VersionOverride", "-1", true},
   };
-  for (const auto& row : rows) {
-    const auto [printed, ok] = Query(row.line);
-    EXPECT_EQ(printed, row.printed) << row.line;
-    EXPECT_EQ(ok, row.result) << row.line;
-  }
+  ExpectAnswers(rows);
   Kovan_LobbySearchFilter filters[kKovanLobbySearchFilters];
   const int32_t count = BH_Multiplayer_BuildJoinFilters(filters);
   for (int32_t i = 0; i < count; ++i) EXPECT_NE(filters[i].word, kBHLobbyWordVersion) << "any version";
@@ -330,11 +340,7 @@ TEST_F(BH_MultiplayerMenusTest, TheLobbyAnswersTheMenusAndMapsCanBeSwitchedOff) 
   EXPECT_EQ(Query("BH.Multiplayer.InvitationLobbyType").first, "0");
   ASSERT_TRUE(Run("BH.Multiplayer.Host"));
   FramesUntil(kKovanLobbyStatePreGame);
-  const struct {
-    const char* line;
-    std::string printed;
-    bool result;
-  } rows[] = {
+  const Answer rows[] = {
       {"BH.Multiplayer.LobbyInfo.NumberOfPlayers", "1 / 8", true},
       {"BH.Multiplayer.LobbyInfo.GameType", "1", true},
       {"BH.Multiplayer.InvitationLobbyType", "1", true},
@@ -351,11 +357,109 @@ TEST_F(BH_MultiplayerMenusTest, TheLobbyAnswersTheMenusAndMapsCanBeSwitchedOff) 
       {"BH.Multiplayer.IsMapEnabled 3", "1", true},
       {"BH.Multiplayer.IsMapEnabled 7", "", false},
   };
-  for (const auto& row : rows) {
-    const auto [printed, ok] = Query(row.line);
-    EXPECT_EQ(printed, row.printed) << row.line;
-    EXPECT_EQ(ok, row.result) << row.line;
-  }
+  ExpectAnswers(rows);
+}
+
+// The game type and map being set up follow the screen the player is on; a search can be
+// asked for again; leaving the lobby is remembered until cleared.
+TEST_F(BH_MultiplayerMenusTest, TheSetUpFollowsTheScreenAndALeftLobbyIsRemembered) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  const Answer rows[] = {
+      {"BH.Multiplayer.Host.GameType.Set 2", "", true},
+      {"BH.Multiplayer.Host.SelectMap.Set 4", "", true},
+      {"BH.Multiplayer.Join.GameType.Set 1", "", true},
+      {"BH.Multiplayer.Host.Init", "", true},
+      {"BH.Multiplayer.VAR.GameType", "BH.Multiplayer.VAR.GameType: 2", true},  // the host screen's
+      {"BH.Multiplayer.Join.Init", "", true},
+      {"BH.Multiplayer.VAR.IsJoining", "BH.Multiplayer.VAR.IsJoining: true", true},
+      {"BH.Multiplayer.VAR.IsHosting", "BH.Multiplayer.VAR.IsHosting: false", true},
+      {"BH.Multiplayer.VAR.GameType", "BH.Multiplayer.VAR.GameType: 1", true},
+      {"BH.Multiplayer.VAR.SelectedMap", "BH.Multiplayer.VAR.SelectedMap: 0", true},
+      {"BH.Multiplayer.Join.IsSearching", "1", true},
+      {"BH.Multiplayer.Join.Refresh 1", "", true},
+      {"BH.Multiplayer.Join.IsSearching", "1", true},
+      {"BH.Multiplayer.GameType.Set 3", "", false},
+      {"BH.Multiplayer.Host.Init", "", true},
+      {"BH.Multiplayer.VAR.GameType", "BH.Multiplayer.VAR.GameType: 2", true},
+      {"BH.Multiplayer.VAR.SelectedMap", "BH.Multiplayer.VAR.SelectedMap: 4", true},
+      {"BH.Multiplayer.LeaveLobby", "0", true},
+      {"BH.Multiplayer.LeaveLobby 1", "", true},
+      {"BH.Multiplayer.LeaveLobby", "1", true},
+      {"BH.Multiplayer.LeaveLobby 0", "", true},
+      {"BH.Multiplayer.LeaveLobby", "0", true},
+      {"BH.Multiplayer.CanInviteFriends", "", false},
+      {"BH.Multiplayer.HasJoinedParty", "0", true},
+      {"BH.Multiplayer.CanAutomatch", "1", true},
+      {"BH.Multiplayer.CanAutomatchTDM", "1", true},
+  };
+  ExpectAnswers(rows);
+}
+
+// Alone in its team of a team game facing an empty other team, the host may cross over,
+// and asks for the other team with that team's character.
+TEST_F(BH_MultiplayerMenusTest, ALoneMemberMayChangeToTheEmptyTeam) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Run("BH.Multiplayer.Host.GameType.Set 2"));
+  ASSERT_TRUE(Run("BH.Multiplayer.Host"));
+  FramesUntil(kKovanLobbyStatePreGame);
+  ASSERT_EQ(Kovan_Lobby_GetTeamCount(), 2);
+  const Kovan_LobbyMember* self = Kovan_Lobby_FindLocalMember();
+  ASSERT_NE(self, nullptr);
+  ASSERT_LE(self->team, 1);
+  const int32_t other = 1 - self->team;
+  EXPECT_EQ(Query("BH.Multiplayer.TDM.CanChangeTeam").first, "1");
+  EXPECT_TRUE(Run("BH.Multiplayer.TDM.ChangeTeam"));
+  EXPECT_EQ(Kovan_Lobby_GetTeamRequest(), other);
+  EXPECT_EQ(Query("BH.Multiplayer.InvitationLobbyType").first, "2") << "a custom team game";
+  ASSERT_TRUE(Run("BH.Multiplayer.HandleInvitation"));
+  EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Multiplayer.VAR.GameType"), 2);
+  EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Multiplayer.VAR.SelectedMap"), 1);
+}
+
+TEST_F(BH_MultiplayerMenusTest, TheRandomMapAvoidsTheLastGamesMap) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Run("BH.Multiplayer.Host"));
+  FramesUntil(kKovanLobbyStatePreGame);
+  ASSERT_TRUE(Run("BH.Multiplayer.StartGame"));
+  FramesUntil(kKovanLobbyStateInMatch);
+  ASSERT_STREQ(BH_Game_GetLevelPath(), "Envs\\M01_A1.pc");
+  Kovan_Random_ResetGlobal();
+  std::set<int32_t> picked;
+  for (int32_t i = 0; i < 60; ++i) picked.insert(BH_Multiplayer_PickRandomMap());
+  EXPECT_EQ(picked, (std::set<int32_t>{2, 3, 4, 5, 6}));
+  for (const char* line : {"BH.Multiplayer.MapDisable 2", "BH.Multiplayer.MapDisable 3",
+                           "BH.Multiplayer.MapDisable 4", "BH.Multiplayer.MapDisable 5"})
+    ASSERT_TRUE(Run(line));
+  EXPECT_EQ(BH_Multiplayer_PickRandomMap(), 6);
+  ASSERT_TRUE(Run("BH.Multiplayer.MapDisable 6"));
+  EXPECT_EQ(BH_Multiplayer_PickRandomMap(), 1) << "nothing else enabled";
+  for (const char* line :
+       {"BH.Multiplayer.MapEnable 2", "BH.Multiplayer.MapEnable 3", "BH.Multiplayer.MapEnable 4",
+        "BH.Multiplayer.MapEnable 5", "BH.Multiplayer.MapEnable 6"})
+    ASSERT_TRUE(Run(line));
+}
+
+// A lobby event of 0 marks the lobby left; the error dialog ends online services and, once
+// closed, clears the error; the shutdown takes the link down too.
+TEST_F(BH_MultiplayerMenusTest, TheErrorDialogAndTheShutdownEndOnlineServices) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  BH_Multiplayer_OnLobbyEvent(0);
+  EXPECT_EQ(Query("BH.Multiplayer.LeaveLobby").first, "1");
+  ASSERT_TRUE(Run("BH.Multiplayer.ErrorDialog.Start"));
+  EXPECT_FALSE(Kovan_Online_IsOn());
+  EXPECT_TRUE(Kovan_NetLink_IsConnected()) << "the dialog keeps the link";
+  ASSERT_TRUE(Run("BH.Multiplayer.ErrorDialog.End"));
+  EXPECT_EQ(Kovan_Lobby_GetError(), 0);
+  ASSERT_TRUE(Run("BH.Multiplayer.MenusStart"));
+  EXPECT_TRUE(Kovan_Online_IsOn());
+  ASSERT_TRUE(Run("BH.Multiplayer.ShutDown"));
+  EXPECT_FALSE(Kovan_Online_IsOn());
+  for (int32_t i = 0; i < 10 && Kovan_NetLink_GetStatus() != kKovanNetLinkDisconnected; ++i) Frame();
+  EXPECT_EQ(Kovan_NetLink_GetStatus(), kKovanNetLinkDisconnected);
 }
 
 }  // namespace

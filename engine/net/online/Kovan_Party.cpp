@@ -52,6 +52,7 @@ struct Party {
 };
 
 Party g;
+void (*g_lobbyLeftHook)(int32_t code) = nullptr;
 
 float FrameSeconds() { return Kovan_Time_GetClock().realFrameTime; }
 
@@ -205,10 +206,12 @@ void FollowLobby(const uint8_t* record) {
   Kovan_LobbySearch_AcceptInvite(Kovan_LobbySearch_ReadResult(record));
 }
 
-void LeaderLeftLobby() {
+void LeaderLeftLobby(uint16_t length, const uint8_t* data) {
   g.leavingLobby = true;
   Kovan_Lobby_Leave(Kovan_Lobby_GetError());
   g.leavingLobby = false;
+  if (g_lobbyLeftHook != nullptr)
+    g_lobbyLeftHook(length == 4 ? static_cast<int32_t>(Kovan_LoadLittleEndian32(data)) : 0);
 }
 
 void ApplyFlags(const uint8_t* update) {
@@ -225,7 +228,8 @@ void ApplyFlags(const uint8_t* update) {
 void OnClientMessage(uint16_t type, uint16_t length, const uint8_t* data) {
   if (g.members == nullptr || Leading()) return;
   if (type == kKovanPartyMessageLobby && length == kKovanLobbySearchResultBytes) return FollowLobby(data);
-  if (type == kKovanPartyMessageLobbyLeft && (length == 0 || length == 4)) return LeaderLeftLobby();
+  if (type == kKovanPartyMessageLobbyLeft && (length == 0 || length == 4))
+    return LeaderLeftLobby(length, data);
   if (type == kKovanPartyMessageRecord && length == kKovanPartyRecordBytes) {
     const Kovan_PartyMember record = Kovan_Party_ReadRecord(data);
     return g.state == kKovanPartyStateLeaderChange ? TakeOrAddMember(record) : AddMember(record);
@@ -600,6 +604,8 @@ const Kovan_PartyMember* Kovan_Party_FindDeputy(bool includeLeaders) {
 }
 
 void Kovan_Party_RequestJoin() { g.joinRequested = true; }
+
+void Kovan_Party_SetLobbyLeftHook(void (*hook)(int32_t code)) { g_lobbyLeftHook = hook; }
 
 void Kovan_Party_SetLocalStatus(uint8_t voiceChannel, bool microphone) {
   if (g.voiceChannel == voiceChannel && g.microphone == microphone) return;

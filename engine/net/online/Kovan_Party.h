@@ -122,3 +122,6 @@ void Kovan_Party_SetLocalStatus(uint8_t voiceChannel, bool microphone);
 // code it left its lobby with.
 void Kovan_Party_NotifyLobby();
 void Kovan_Party_NotifyLobbyLeft(int32_t code);
+// The game is told the code a member's leader left its lobby with (0 when none came).
+// Kept across party starts; null for none.
+void Kovan_Party_SetLobbyLeftHook(void (*hook)(int32_t code));

@@ -383,9 +383,14 @@ TEST_F(Party, AMemberFollowsItsLeadersLobbyAndLeavesItWithTheLeader) {
   EXPECT_FALSE(Kovan_LobbySession_Flags().invitePending);
   EXPECT_TRUE(Kovan_LobbySession_Flags().invitedToGame);
 
-  const uint8_t code[4] = {};
+  static int32_t told = -1;
+  Kovan_Party_SetLobbyLeftHook([](int32_t code) { told = code; });
+  uint8_t code[4];
+  Kovan_StoreLittleEndian32(16, code);
   leader.server.SendTo(leader.joinerId, kKovanPartyMessageLobbyLeft, sizeof(code), code);
   ASSERT_TRUE(LeaderFramesUntil(leader, 3, 100, [] { return Kovan_Lobby_Get() == nullptr; }));
+  Kovan_Party_SetLobbyLeftHook(nullptr);
+  EXPECT_EQ(told, 16) << "the game is told the leader's code";
   EXPECT_FALSE(Kovan_LobbySession_Flags().invitedToGame);
   EXPECT_FALSE(Kovan_Party_IsLeader()) << "still in the leader's party";
   EXPECT_EQ(Kovan_Party_GetMemberCount(), 2);
