@@ -188,6 +188,7 @@ Kovan_SampleFile OptionsFile() {
                       {{"Keep", u"Keep", {"Profile.CMD.AcceptNewRes"}, 0, kCloseThisPage},
                        {"Revert", u"Revert", {"Profile.CMD.RevertToOldRes"}, 0, kCloseThisPage}}),
              kResolutionConfirmPage);
+  confirm.m_axPageCommands[2] = {0, "Profile.CMD.RevertOnTimeout", ""};
   // It opens over the graphics page, which stays open behind it.
   confirm.m_axChildren.insert(confirm.m_axChildren.begin(),
                               Kovan_GuiSample_Backdrop("ResolutionConfirm_Backdrop"));
