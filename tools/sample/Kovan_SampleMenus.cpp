@@ -1,5 +1,6 @@
 #include "tools/sample/Kovan_SampleMenus.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
@@ -195,8 +196,39 @@ Kovan_SampleFile OptionsFile() {
   return MenuFile("GUIMenu\\FE_Options.gui", {options, ControlsPage(), GraphicsPage(), confirm}, true);
 }
 
+constexpr uint32_t kTypeNumeric = 2009, kNumericRereads = 0x1;
+
+// A number beside a page's button that follows a read-only variable every frame; its
+// text child, a copy of the page's heading, shows it.
+Kovan_GuiObjectDesc ShownVariable(const Kovan_GuiObjectDesc& page, const std::string& name,
+                                  const std::string& variable, float top) {
+  Kovan_GuiObjectDesc field;
+  field.m_uType = kTypeNumeric;
+  field.m_uRecordVersion = 4;
+  field.m_sName = name;
+  field.m_uId = WidgetId(page, name);
+  field.m_uFlags = 0x43F;
+  field.m_afRect[0] = 440.0f, field.m_afRect[1] = top, field.m_afRect[2] = 540.0f, field.m_afRect[3] = top + 40.0f;
+  field.m_bSelectable = false;
+  field.m_afRange[0] = 0.0f, field.m_afRange[1] = 24.0f;
+  field.m_fStep = 1.0f;
+  field.m_bInteger = true;
+  field.m_uNumericFlags = kNumericRereads;
+  field.m_sVariable = variable;
+  Kovan_GuiObjectDesc shown = page.m_axChildren[0];
+  shown.m_sName = name + "Value";
+  shown.m_uId = WidgetId(page, shown.m_sName);
+  shown.m_uRecordVersion = 5;
+  shown.m_axProperties.clear();  // the field writes the text
+  shown.m_sText.clear();
+  shown.m_afRect[0] = 0.0f, shown.m_afRect[1] = 0.0f, shown.m_afRect[2] = 100.0f, shown.m_afRect[3] = 40.0f;
+  field.m_auNumericIds[2] = shown.m_uId;
+  field.m_axChildren.push_back(shown);
+  return field;
+}
+
 // The level's pause menu and its load-out page: a weapon for each of the three slots,
-// then the choice confirmed.
+// each shown beside its button, then the choice confirmed.
 Kovan_SampleFile InGameFile() {
   const Kovan_GuiObjectDesc pause =
       MenuPage("InGame_Pause", u"PAUSED",
@@ -207,13 +239,18 @@ Kovan_SampleFile InGameFile() {
                       {"BH.FrontEnd.SetLoadOutInventoryType " + std::to_string(slotIndex),
                        "BH.FrontEnd.SelectLoadOutWeapon " + std::to_string(weapon)}};
   };
-  const Kovan_GuiObjectDesc loadOut =
-      WithId(MenuPage("InGame_LoadOut", u"LOAD-OUT",
-                      {slot("Pistol", u"Pistol", 0, 20),
-                       slot("Secondary", u"Secondary", 1, 12),
-                       slot("Primary", u"Primary", 2, 3),
-                       {"Confirm", u"Confirm", {"BH.FrontEnd.ConfirmLoadOutWeapon"}}}),
-             kLoadOutPage);
+  Kovan_GuiObjectDesc loadOut = MenuPage("InGame_LoadOut", u"LOAD-OUT",
+                                        {slot("Pistol", u"Pistol", 0, 20),
+                                         slot("Secondary", u"Secondary", 1, 12),
+                                         slot("Primary", u"Primary", 2, 3),
+                                         {"Confirm", u"Confirm", {"BH.FrontEnd.ConfirmLoadOutWeapon"}}});
+  const char* const shown[] = {"BH.FrontEnd.LoadOutPistol", "BH.FrontEnd.LoadOutSecondary",
+                               "BH.FrontEnd.LoadOutPrimary"};
+  for (size_t i = 0; i < std::size(shown); ++i)
+    loadOut.m_axChildren.push_back(ShownVariable(loadOut, "Shown_" + std::to_string(i), shown[i],
+                                                 loadOut.m_axChildren[i + 1].m_afRect[1]));
+  loadOut.m_axPageCommands[1] = {0, "BH.FrontEnd.LoadOutPageClosed", ""};
+  loadOut = WithId(loadOut, kLoadOutPage);
   return MenuFile("GUIMenu\\InGame.gui", {pause, loadOut});
 }
 
