@@ -36,6 +36,8 @@
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/options/BH_OptionsCommands.h"
+#include "game/persistence/BH_Profile.h"
 #include "game/options/BH_KeyBindings.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
@@ -287,6 +289,40 @@ TEST_F(BH_FrontEndTest, TheOptionsPagesShowEveryActionWithItsKeys) {
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   EXPECT_EQ(BH_KeyBindings_GetKey(0, 0), 'w');
   EXPECT_EQ(BH_KeyBindings_GetKey(0, 1), 0);
+}
+
+// The options' sound page: the master volume, where the cursor starts, stepped down by
+// Left once Return starts its editing; the subtitles switched on by their button.
+TEST_F(BH_FrontEndTest, TheSoundPageStepsAVolumeAndSwitchesTheSubtitles) {
+  constexpr uint32_t kLeftHeld = 0x20000;
+  BH_Options_RegisterConsole();  // the program's settings registration, which this test's seam leaves out
+  BH_SoundSettings& sound = BH_Settings_GetLive().m_xSound;
+  sound.m_fMaster = 1.0f;
+  sound.m_uSubtitles = 0;
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);  // "Sound", the third
+  std::vector<DrawnText> drawn;
+  for (int32_t i = 0; i < 3; ++i) drawn = MenuFrame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), 0x4038CF03u);
+  const auto shown = [&](const char16_t* text) {
+    return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
+  };
+  EXPECT_TRUE(shown(u"Master"));
+  EXPECT_TRUE(shown(u"1.0")) << "the volume beside its label";
+  for (const uint32_t input : {kLeftHeld, 0u}) MenuFrame(input);
+  EXPECT_NEAR(sound.m_fMaster, 1.0f, 1e-5f) << "not before Return starts the editing";
+  for (const uint32_t input : {kAccept, 0u, kLeftHeld, 0u, kAccept, 0u}) MenuFrame(input);
+  EXPECT_NEAR(sound.m_fMaster, 0.9f, 1e-5f);
+  for (int32_t i = 0; i < 5; ++i) {
+    MenuFrame(kDown);
+    MenuFrame();
+  }
+  MenuFrame(kAccept);  // "Subtitles on"
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  EXPECT_EQ(sound.m_uSubtitles, 1);
 }
 
 TEST_F(BH_FrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysInTheContent) {
