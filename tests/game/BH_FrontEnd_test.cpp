@@ -28,6 +28,8 @@
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuElement.h"
+#include "engine/gui/Kovan_GUIMenuListBox.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -48,6 +50,8 @@
 namespace {
 
 constexpr uint32_t kDown = 0x2, kAccept = 0x10;
+// A list moves its selection on the held directions.
+constexpr uint32_t kUpHeld = 0x8000, kDownHeld = 0x10000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kPlay = 1, kQuit = 2, kSubtitles = 3;
 constexpr uint32_t kControlsPage = 0xFD733E35u;
@@ -285,6 +289,20 @@ TEST_F(BH_FrontEndTest, TheOptionsPagesShowEveryActionWithItsKeys) {
   };
   for (const char16_t* text : {u"Forward", u"W", u"Sprint", u"Shift", u"Take cover", u"Left Ctrl"})
     EXPECT_TRUE(shown(text)) << std::string(text, text + std::char_traits<char16_t>::length(text));
+  // The line under the buttons names the action the cursor is on and its key.
+  const auto* current = dynamic_cast<Kovan_GUIMenu_Widget_ListBox*>(
+      Kovan_GUIMenu_GetFocusedPage()->FindChild(Kovan_Hash_NameNoCase("Controls_Current")));
+  ASSERT_NE(current, nullptr);
+  const auto cell = [&](int32_t column) {
+    const auto* text = dynamic_cast<const Kovan_GUIMenu_Element_Text*>(current->GetRow(0)->GetChild(column));
+    return text != nullptr && text->GetText() != nullptr ? std::u16string(text->GetText()) : u"(none)";
+  };
+  EXPECT_EQ(cell(0), u"Forward");
+  EXPECT_EQ(cell(1), u"W");
+  for (const uint32_t input : {kDownHeld, 0u, 0u}) MenuFrame(input);
+  EXPECT_EQ(cell(0), u"Back");
+  EXPECT_EQ(cell(1), u"S");
+  for (const uint32_t input : {kUpHeld, 0u, 0u}) MenuFrame(input);
   MenuFrame(kAccept);  // wait for a key on "Forward"
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   EXPECT_EQ(BH_KeyBindings_GetKey(0, 0), 'w');

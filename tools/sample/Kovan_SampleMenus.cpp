@@ -169,10 +169,17 @@ Kovan_GuiObjectDesc ControlsPage(const std::string& name, uint32_t id) {
                                                          {"PC.Control.AltButtonList", 140.0f}});
   list.m_axCommands = {{kAccept, 0, {0, "PC.Control.VAR.Index", ""}},
                        {kAccept, 0, {0, "PC.Control.StartChange", ""}}};
+  list.m_sSelectionTarget = "PC.Control.VAR.Index";
   Kovan_GuiObjectDesc page = ListPage(
       name, id, u"CONTROLS", list,
       {{"Defaults", u"Defaults", {"PC.Control.DefaultControls"}}, {"Back", u"Back", {}, 0, kBackToPrevious}});
   page.m_axPageCommands[2] = {0, "PC.Control.HasChangeKeyFinished", ""};
+  // Under the buttons, the line of the action the cursor is on and its key.
+  Kovan_GuiObjectDesc current = Kovan_GuiSample_ColumnList(
+      "Controls_Current", 0x7300, 60.0f, 440.0f, 1, 1,
+      {{"PC.Control.GetDescriptionForCurrent", 240.0f}, {"PC.Control.GetPrimaryForCurrent", 140.0f}});
+  current.m_bSelectable = false;
+  page.m_axChildren.push_back(current);
   return page;
 }
 
