@@ -51,7 +51,8 @@ void BH_ActorClient::PlayHitEffect(const BH_DamageEvent& event) {
   }
   Kovan_Matrix33 orientation;
   GetLatestOrientationMatrix(&orientation);
-  BH_HierarchyImpactModel model(*instance, {GetLatestPosition(), Kovan_Quaternion::FromMatrix33(orientation)});
+  BH_HierarchyImpactModel model(*instance,
+                                {GetLatestPosition(), Kovan_Quaternion::FromMatrix33(orientation)});
   BH_ImpactEffects_OnDamageOutcome(event, surface, GetGuid(), &model);
 }
 

@@ -218,7 +218,8 @@ Kovan_GuiObjectDesc NumberField(const Kovan_GuiObjectDesc& page, const std::stri
   shown.m_uRecordVersion = 5;
   shown.m_axProperties.clear();  // the field writes the text
   shown.m_sText.clear();
-  shown.m_afRect[0] = left, shown.m_afRect[1] = 0.0f, shown.m_afRect[2] = left + width, shown.m_afRect[3] = 40.0f;
+  shown.m_afRect[0] = left, shown.m_afRect[1] = 0.0f, shown.m_afRect[2] = left + width,
+  shown.m_afRect[3] = 40.0f;
   field.m_auNumericIds[2] = shown.m_uId;
   field.m_axChildren.push_back(shown);
   return field;
@@ -228,7 +229,8 @@ Kovan_GuiObjectDesc NumberField(const Kovan_GuiObjectDesc& page, const std::stri
 Kovan_GuiObjectDesc ShownVariable(const Kovan_GuiObjectDesc& page, const std::string& name,
                                   const std::string& variable, float top) {
   Kovan_GuiObjectDesc field = NumberField(page, name, variable, 0.0f, 100.0f);
-  field.m_afRect[0] = 440.0f, field.m_afRect[1] = top, field.m_afRect[2] = 540.0f, field.m_afRect[3] = top + 40.0f;
+  field.m_afRect[0] = 440.0f, field.m_afRect[1] = top, field.m_afRect[2] = 540.0f,
+  field.m_afRect[3] = top + 40.0f;
   return field;
 }
 
@@ -245,7 +247,8 @@ void MakeVolume(Kovan_GuiObjectDesc& page, size_t index, const std::string& vari
   field.m_uDecimals = 1;
   field.m_fStep = 0.1f;
   field.m_uNumericFlags = kNumericRereads | kNumericVariableLimits;
-  field.m_axChildren.insert(field.m_axChildren.begin(), button.m_axChildren.begin(), button.m_axChildren.end());
+  field.m_axChildren.insert(field.m_axChildren.begin(), button.m_axChildren.begin(),
+                            button.m_axChildren.end());
   button = field;
 }
 
@@ -293,15 +296,14 @@ Kovan_SampleFile OptionsFile() {
 // The level's graphics: the detail steppers and the anisotropy, whose current level the
 // page's text shows.
 Kovan_GuiObjectDesc InGameGraphicsPage() {
-  Kovan_GuiObjectDesc page =
-      MenuPage("InGame_Graphics", u"GRAPHICS",
-               {{"Details", u"Visual details", {"Profile.CMD.ChangeVisualDetails"}},
-                {"Textures", u"Texture detail", {"Profile.CMD.ChangeTextureDetails"}},
-                {"Shadows", u"Shadow detail", {"Profile.CMD.ChangeShadowDetails"}},
-                {"Anisotropy", u"Anisotropy", {"Profile.CMD.ChangeAniFilterRight"}},
-                {"Defaults", u"Defaults", {"Profile.CMD.ResetDefaults 4"}},
-                {"Back", u"Back", {}, 0, kBackToPrevious}},
-               "Profile.CMD.OnInitGraphicsOptions");
+  Kovan_GuiObjectDesc page = MenuPage("InGame_Graphics", u"GRAPHICS",
+                                      {{"Details", u"Visual details", {"Profile.CMD.ChangeVisualDetails"}},
+                                       {"Textures", u"Texture detail", {"Profile.CMD.ChangeTextureDetails"}},
+                                       {"Shadows", u"Shadow detail", {"Profile.CMD.ChangeShadowDetails"}},
+                                       {"Anisotropy", u"Anisotropy", {"Profile.CMD.ChangeAniFilterRight"}},
+                                       {"Defaults", u"Defaults", {"Profile.CMD.ResetDefaults 4"}},
+                                       {"Back", u"Back", {}, 0, kBackToPrevious}},
+                                      "Profile.CMD.OnInitGraphicsOptions");
   Kovan_GuiObjectDesc anisotropy = page.m_axChildren[0];
   anisotropy.m_sName = "AnisotropyLevel";
   anisotropy.m_uId = kAnisotropyText;
@@ -336,10 +338,10 @@ Kovan_SampleFile InGameFile() {
                        "BH.FrontEnd.SelectLoadOutWeapon " + std::to_string(weapon)}};
   };
   Kovan_GuiObjectDesc loadOut = MenuPage("InGame_LoadOut", u"LOAD-OUT",
-                                        {slot("Pistol", u"Pistol", 0, 20),
-                                         slot("Secondary", u"Secondary", 1, 12),
-                                         slot("Primary", u"Primary", 2, 3),
-                                         {"Confirm", u"Confirm", {"BH.FrontEnd.ConfirmLoadOutWeapon"}}});
+                                         {slot("Pistol", u"Pistol", 0, 20),
+                                          slot("Secondary", u"Secondary", 1, 12),
+                                          slot("Primary", u"Primary", 2, 3),
+                                          {"Confirm", u"Confirm", {"BH.FrontEnd.ConfirmLoadOutWeapon"}}});
   const char* const shown[] = {"BH.FrontEnd.LoadOutPistol", "BH.FrontEnd.LoadOutSecondary",
                                "BH.FrontEnd.LoadOutPrimary"};
   for (size_t i = 0; i < std::size(shown); ++i)

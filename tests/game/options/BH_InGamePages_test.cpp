@@ -6,8 +6,8 @@
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/core/Kovan_Hash.h"
-#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "game/options/BH_LoadOut.h"
@@ -54,8 +54,8 @@ class BH_InGamePagesTest : public Kovan_GuiTest {
   static std::u16string Shown(int32_t slot) {
     const uint32_t id = Kovan_Hash_NameNoCaseContinue(Id("InGame_LoadOut"),
                                                       ("/Shown_" + std::to_string(slot) + "Value").c_str());
-    const auto* text = dynamic_cast<const Kovan_GUIMenu_Element_Text*>(
-        Kovan_GUIMenu_FindPage(kBHLoadOutPage)->FindById(id));
+    const auto* text =
+        dynamic_cast<const Kovan_GUIMenu_Element_Text*>(Kovan_GUIMenu_FindPage(kBHLoadOutPage)->FindById(id));
     return text != nullptr && text->GetText() != nullptr ? text->GetText() : u"(none)";
   }
   float m_fTimeScale = *Kovan_Time_GetTimeScaleStorage();
@@ -97,7 +97,8 @@ TEST_F(BH_InGamePagesTest, ThePauseMenusOptionsLeadToTheGraphicsPageAndItsAnisot
   BH_Settings_GetLive().m_xRender.m_uAnisotropy = 4;
   ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(kGraphicsPage, true, true));
   for (int32_t i = 0; i < 3; ++i) Frame();
-  const auto* text = dynamic_cast<const Kovan_GUIMenu_Element_Text*>(Kovan_GUIMenu_FindObject(kAnisotropyText));
+  const auto* text =
+      dynamic_cast<const Kovan_GUIMenu_Element_Text*>(Kovan_GUIMenu_FindObject(kAnisotropyText));
   ASSERT_NE(text, nullptr);
   ASSERT_NE(text->GetText(), nullptr);
   EXPECT_EQ(std::u16string(text->GetText()), u"4 : 1");
