@@ -365,6 +365,18 @@ void Kovan_GUIMenu_Widget_ListBox::Update(float seconds) {
   if (m_bLayoutNeeded || m_uRowCount != m_uLaidOutCount) LayOut();
 }
 
+bool Kovan_GUIMenu_Widget_ListBox::OnFocus(const Kovan_GUIMenu_Message& message) {
+  Kovan_GUIMenu_Widget::OnFocus(message);
+  if (m_uState != kKovanStateDisabled) SetState(kKovanStateRollOn);
+  return true;
+}
+
+bool Kovan_GUIMenu_Widget_ListBox::OnUnfocus(const Kovan_GUIMenu_Message& message) {
+  Kovan_GUIMenu_Widget::OnUnfocus(message);
+  if (m_uState != kKovanStateDisabled) SetState(kKovanStateRollOff);
+  return true;
+}
+
 bool Kovan_GUIMenu_Widget_ListBox::GetClipRect(Kovan_GUIMenu_Rect* out) const {
   *out = GetScreenRect();
   return true;

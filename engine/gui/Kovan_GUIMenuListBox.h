@@ -57,6 +57,9 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   bool OnQueryValue(const Kovan_GUIMenu_Message& message) override;
   bool OnActivate(const Kovan_GUIMenu_Message& message) override;
   bool OnEnable(const Kovan_GUIMenu_Message& message) override;
+  // With the focus the list is highlighted, and so is its selected row.
+  bool OnFocus(const Kovan_GUIMenu_Message& message) override;
+  bool OnUnfocus(const Kovan_GUIMenu_Message& message) override;
 
   void SetCapacity(uint32_t capacity);
   void SetVisibleRows(uint32_t rows);

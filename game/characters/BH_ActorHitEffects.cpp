@@ -6,7 +6,7 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/objects/BH_DamageRecords.h"
-#include "game/options/BH_SurfaceEffects.h"
+#include "game/options/BH_ImpactEffects.h"
 
 namespace {
 
@@ -44,7 +44,16 @@ uint32_t BH_ActorClient::GetBodyPartSurfaceType(int32_t part, bool alternate) co
 
 void BH_ActorClient::PlayHitEffect(const BH_DamageEvent& event) {
   const uint32_t surface = BH_ActorHit_SurfaceOf(event, GetBodyPartSurfaceType(event.m_iPassThrough, false));
-  BH_SurfaceEffects_PlayImpact(surface, event.m_uType, event.m_xPosition, event.m_xSecond, 1.0f, GetGuid());
+  const Kovan_Animation_HierarchyInstance* instance = GetAnimatedInstance();
+  if (instance == nullptr) {
+    BH_ImpactEffects_OnDamageOutcome(event, surface, GetGuid(), nullptr);
+    return;
+  }
+  Kovan_Matrix33 orientation;
+  GetLatestOrientationMatrix(&orientation);
+  BH_HierarchyImpactModel model(*instance,
+                                {GetLatestPosition(), Kovan_Quaternion::FromMatrix33(orientation)});
+  BH_ImpactEffects_OnDamageOutcome(event, surface, GetGuid(), &model);
 }
 
 void BH_ActorClient::OnHit(const BH_DamageEvent& event) { PlayHitEffect(event); }

@@ -9,9 +9,11 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/options/BH_ImpactEffects.h"
 
 namespace {
 
@@ -142,6 +144,15 @@ void BH_PhysicsObjectClient::OnKilled(const BH_DamageEvent& event) {
     return;
   }
   SetAnimationTimed(destroyed, 0, GetRenderObject().m_iAnimationFlags, 0.0f, Kovan_Message_GetGameTime());
+}
+
+void BH_PhysicsObjectClient::OnHit(const BH_DamageEvent& event) {
+  auto surface = static_cast<uint32_t>(GetSurfaceType());
+  if (surface == 0) {
+    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(event.m_uMaterial, true);
+    surface = material != nullptr ? material->m_uSurfaceSet : 0;
+  }
+  BH_ImpactEffects_OnDamageOutcome(event, surface, GetGuid(), nullptr);
 }
 
 Kovan_Entity* BH_PhysicsObjectClient_Create(Kovan_Message* message) {

@@ -44,6 +44,8 @@ class BH_PhysicsObjectClient : public BH_ClientObject {
   ~BH_PhysicsObjectClient() override;
 
   void OnKilled(const BH_DamageEvent& event) override;
+  // The struck surface's impact effect: its own surface type, else the struck material's.
+  void OnHit(const BH_DamageEvent& event) override;
 };
 
 BH_PhysicsObject* BH_PhysicsObject_Find(uint32_t guid);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/options/BH_SurfaceEffects.h"
 
@@ -105,6 +107,21 @@ bool BH_ImpactEffects_SpawnOnModel(const uint8_t* record, uint32_t length, uint3
       inverse.Multiply(Kovan_Quaternion::FromMatrix33(Kovan_Math_OrthonormalBasis(normal)))};
   Kovan_Transform onBone;
   return model->SolveForBone(bone, local, &onBone) && sink.AttachToBone(spawned, *model, bone, onBone);
+}
+
+bool BH_HierarchyImpactModel::SolveForBone(int32_t bone, const Kovan_Transform& local, Kovan_Transform* out) {
+  return m_xInstance.ToBoneSpace(local.position, local.rotation, bone, &out->position, &out->rotation);
+}
+
+void BH_ImpactEffects_OnDamageOutcome(const BH_DamageEvent& event, uint32_t surface, uint32_t entity,
+                                      BH_ImpactModel* model) {
+  BH_SurfaceEffect effect;
+  effect.Load(BH_SurfaceEffects_Find(surface, event.m_uType));
+  BH_SurfaceEffect_PlayAllButParticles(effect, event.m_xPosition, event.m_xSecond, 1.0f, entity, nullptr);
+  uint8_t record[kBHDamageOutcomeSize];
+  event.ToPayload(record);
+  for (uint32_t particles : {effect.m_uPrimaryPfx, effect.m_uSecondaryPfx})
+    if (particles != 0) BH_ImpactEffects_SpawnOnModel(record, kBHDamageOutcomeSize, particles, model);
 }
 
 int32_t BH_FoliageDisturb_Box(const BH_Box& box, const uint8_t* record, uint32_t length) {

@@ -12,6 +12,9 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
 
+class Kovan_Animation_HierarchyInstance;
+struct BH_DamageEvent;
+
 inline constexpr uint16_t kBHMsgSurfaceImpact = 0x808C;
 inline constexpr uint16_t kBHMsgFoliageSphere = 0x808D;
 inline constexpr uint16_t kBHMsgFoliageSegment = 0x808E;
@@ -57,6 +60,27 @@ class BH_ImpactModel {
 inline constexpr uint32_t kBHDamageOutcomeSize = 92;
 bool BH_ImpactEffects_SpawnOnModel(const uint8_t* record, uint32_t length, uint32_t effect,
                                    BH_ImpactModel* model);
+
+// An animated model placed in the world as an impact model: the bone-relative placement
+// is the instance's offset from the bone's current pose.
+class BH_HierarchyImpactModel final : public BH_ImpactModel {
+ public:
+  BH_HierarchyImpactModel(const Kovan_Animation_HierarchyInstance& instance, const Kovan_Transform& placement)
+      : m_xInstance(instance), m_xPlacement(placement) {}
+  Kovan_Transform GetPlacement() override { return m_xPlacement; }
+  bool SolveForBone(int32_t bone, const Kovan_Transform& local, Kovan_Transform* out) override;
+
+ private:
+  const Kovan_Animation_HierarchyInstance& m_xInstance;
+  Kovan_Transform m_xPlacement;
+};
+
+// The hit effects of a damage outcome on a client object of the given surface type: the
+// impact effect of (surface, damage type) with its sound, decal and vibration at the hit,
+// and its primary and secondary particles each through BH_ImpactEffects_SpawnOnModel
+// (model null: free-standing).
+void BH_ImpactEffects_OnDamageOutcome(const BH_DamageEvent& event, uint32_t surface, uint32_t entity,
+                                      BH_ImpactModel* model);
 
 // False when the record is refused or names no material.
 bool BH_ImpactEffects_OnSurfaceImpact(const uint8_t* record, uint32_t length);

@@ -69,11 +69,23 @@ bool RequestLoadOutScreen(bool help) {
   return true;
 }
 
-void CloseLoadOutPage() {
-  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_ClosePage(kBHLoadOutPage);
+void ResumeLevel() {
   if (!State().m_bPaused) return;
   Kovan_Time_SetTimeScale(1.0f);
   State().m_bPaused = false;
+}
+
+void CloseLoadOutPage() {
+  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_ClosePage(kBHLoadOutPage);
+  ResumeLevel();
+}
+
+// The page's own close command: a page left by its back key or closed by another page
+// must not leave the level standing still.
+bool LoadOutPageClosed(bool help) {
+  if (BH_Console_Help(help, u"Starts the level's clock the load-out page stopped.")) return true;
+  ResumeLevel();
+  return true;
 }
 
 bool SetInventoryType(int32_t type, bool, bool help) {
@@ -161,6 +173,7 @@ const BH_ConsoleTableRow kCommands[] = {
     BH_Row_UInt(u"BH.FrontEnd.SetLoadOutInventoryType", SetInventoryType),
     BH_Row_UInt(u"BH.FrontEnd.SelectLoadOutWeapon", SelectWeapon),
     BH_Row_NoArg(u"BH.FrontEnd.ConfirmLoadOutWeapon", ConfirmWeapons),
+    BH_Row_NoArg(u"BH.FrontEnd.LoadOutPageClosed", LoadOutPageClosed),
     BH_Row_UInt(u"BH.FrontEnd.SetHightlightedWeapon", SetHighlightedWeapon),
     BH_Row_NoArg(u"BH.FrontEnd.SetHightlightedPrimary", HighlightPrimary),
     BH_Row_NoArg(u"BH.FrontEnd.SetHightlightedSecondary", HighlightSecondary),

@@ -94,18 +94,24 @@ uint32_t BH_SurfaceEffects_FindContact(uint32_t contactKind, uint32_t surfaceTyp
   return found == table.end() ? 0 : found->second;
 }
 
-void BH_SurfaceEffect_Play(uint32_t id, const Kovan_Vector3& position, const Kovan_Vector3& normal,
-                           float volume, uint32_t entity, int32_t* soundHandle) {
-  BH_SurfaceEffect effect;
-  effect.Load(id);
+void BH_SurfaceEffect_PlayAllButParticles(const BH_SurfaceEffect& effect, const Kovan_Vector3& position,
+                                          const Kovan_Vector3& normal, float volume, uint32_t entity,
+                                          int32_t* soundHandle) {
   BH_SurfaceEffectSink& sink = BH_SurfaceEffects_GetSink();
   if (soundHandle != nullptr && *soundHandle != -1) sink.StopSound(soundHandle);
   if (effect.m_uSound != 0) sink.PlaySound(effect.m_uSound, position, volume, soundHandle);
   if (effect.m_iDecal != 0) sink.PlaceDecal(effect.m_iDecal, position, normal);
-  for (uint32_t particles : {effect.m_uPrimaryPfx, effect.m_uSecondaryPfx})
-    if (particles != 0) sink.SpawnParticles(particles, position, normal);
   if (effect.m_uVibration != 0 && VibratesFor(entity) && BH_VibrationEffects_Ensure(effect.m_uVibration))
     BH_VibrationEffects_Play(effect.m_uVibration, false, 1.0f);
+}
+
+void BH_SurfaceEffect_Play(uint32_t id, const Kovan_Vector3& position, const Kovan_Vector3& normal,
+                           float volume, uint32_t entity, int32_t* soundHandle) {
+  BH_SurfaceEffect effect;
+  effect.Load(id);
+  BH_SurfaceEffect_PlayAllButParticles(effect, position, normal, volume, entity, soundHandle);
+  for (uint32_t particles : {effect.m_uPrimaryPfx, effect.m_uSecondaryPfx})
+    if (particles != 0) BH_SurfaceEffects_GetSink().SpawnParticles(particles, position, normal);
 }
 
 void BH_SurfaceEffects_PlayImpact(uint32_t surfaceType, uint32_t impactKind, const Kovan_Vector3& position,

@@ -61,6 +61,10 @@ uint32_t BH_SurfaceEffects_FindContact(uint32_t contactKind, uint32_t surfaceTyp
 // Only an entity that is the local player's vibrates, and only with the setting on.
 void BH_SurfaceEffect_Play(uint32_t id, const Kovan_Vector3& position, const Kovan_Vector3& normal,
                            float volume, uint32_t entity, int32_t* soundHandle);
+// The same for a loaded effect whose particles the caller places itself.
+void BH_SurfaceEffect_PlayAllButParticles(const BH_SurfaceEffect& effect, const Kovan_Vector3& position,
+                                          const Kovan_Vector3& normal, float volume, uint32_t entity,
+                                          int32_t* soundHandle);
 void BH_SurfaceEffects_PlayImpact(uint32_t surfaceType, uint32_t impactKind, const Kovan_Vector3& position,
                                   const Kovan_Vector3& normal, float volume, uint32_t entity);
 void BH_SurfaceEffects_PlayContact(uint32_t contactKind, uint32_t surfaceType, const Kovan_Vector3& position,

@@ -177,6 +177,18 @@ bool RevertOptionsResolution(bool help) {
   return BH_Video_SetListedMode(static_cast<int32_t>(Render().m_uPreviousResolutionIndex));
 }
 
+// The confirm page's own frame: a mode nobody kept within the countdown goes back, as if
+// the player had chosen Revert (a mode that shows nothing can be left without seeing it).
+bool RevertOnTimeout(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("reverts to the previous PC resolution once the confirmation countdown ends.");
+    return true;
+  }
+  if (!IsOpen(kResolutionConfirmPage) || State().m_fOptionsCountdown > 0.0f) return false;
+  Kovan_GUIMenu_ClosePage(kResolutionConfirmPage);
+  return RevertOptionsResolution(false);
+}
+
 bool AcceptOptionsResolution(bool help) {
   if (help) {
     Kovan_Console_PrintfA("Accepts the new PC resolution selected from options.");
@@ -509,6 +521,7 @@ void BH_Video_RegisterConsole() {
   for (const auto& entry : withIndex) Kovan_Console_RegisterCommandUInt(entry);
   const Kovan_Console_CommandEntry<Kovan_Console_NoArgFn> plain[] = {
       {u"Profile.CMD.RevertToOldRes", RevertOptionsResolution, kPerLevel, kAccessChecked},
+      {u"Profile.CMD.RevertOnTimeout", RevertOnTimeout, kPerLevel, kAccessChecked},
       {u"Profile.CMD.AcceptNewRes", AcceptOptionsResolution, kPerLevel, kAccessChecked},
       {u"Profile.CMD.ChangeVisualDetails", ChangeVisualDetails, kPerLevel, kAccessChecked},
       {u"Profile.CMD.ChangeAntiAliasing", ChangeAntiAliasing, kPerLevel, kAccessChecked},

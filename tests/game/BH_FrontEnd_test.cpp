@@ -28,6 +28,8 @@
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/files/text/Kovan_Subtitles.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuElement.h"
+#include "engine/gui/Kovan_GUIMenuListBox.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -37,6 +39,8 @@
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_InGameMenus.h"
 #include "game/options/BH_KeyBindings.h"
+#include "game/options/BH_OptionsCommands.h"
+#include "game/persistence/BH_Profile.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tests/game/BH_FlowTestSupport.h"
@@ -46,6 +50,8 @@
 namespace {
 
 constexpr uint32_t kDown = 0x2, kAccept = 0x10;
+// A list moves its selection on the held directions.
+constexpr uint32_t kUpHeld = 0x8000, kDownHeld = 0x10000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kPlay = 1, kQuit = 2, kSubtitles = 3;
 constexpr uint32_t kControlsPage = 0xFD733E35u;
@@ -283,10 +289,58 @@ TEST_F(BH_FrontEndTest, TheOptionsPagesShowEveryActionWithItsKeys) {
   };
   for (const char16_t* text : {u"Forward", u"W", u"Sprint", u"Shift", u"Take cover", u"Left Ctrl"})
     EXPECT_TRUE(shown(text)) << std::string(text, text + std::char_traits<char16_t>::length(text));
+  // The line under the buttons names the action the cursor is on and its key.
+  const auto* current = dynamic_cast<Kovan_GUIMenu_Widget_ListBox*>(
+      Kovan_GUIMenu_GetFocusedPage()->FindChild(Kovan_Hash_NameNoCase("Controls_Current")));
+  ASSERT_NE(current, nullptr);
+  const auto cell = [&](int32_t column) {
+    const auto* text = dynamic_cast<const Kovan_GUIMenu_Element_Text*>(current->GetRow(0)->GetChild(column));
+    return text != nullptr && text->GetText() != nullptr ? std::u16string(text->GetText()) : u"(none)";
+  };
+  EXPECT_EQ(cell(0), u"Forward");
+  EXPECT_EQ(cell(1), u"W");
+  for (const uint32_t input : {kDownHeld, 0u, 0u}) MenuFrame(input);
+  EXPECT_EQ(cell(0), u"Back");
+  EXPECT_EQ(cell(1), u"S");
+  for (const uint32_t input : {kUpHeld, 0u, 0u}) MenuFrame(input);
   MenuFrame(kAccept);  // wait for a key on "Forward"
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   EXPECT_EQ(BH_KeyBindings_GetKey(0, 0), 'w');
   EXPECT_EQ(BH_KeyBindings_GetKey(0, 1), 0);
+}
+
+// The options' sound page: the master volume, where the cursor starts, stepped down by
+// Left once Return starts its editing; the subtitles switched on by their button.
+TEST_F(BH_FrontEndTest, TheSoundPageStepsAVolumeAndSwitchesTheSubtitles) {
+  constexpr uint32_t kLeftHeld = 0x20000;
+  BH_Options_RegisterConsole();  // the program's settings registration, which this test's seam leaves out
+  BH_SoundSettings& sound = BH_Settings_GetLive().m_xSound;
+  sound.m_fMaster = 1.0f;
+  sound.m_uSubtitles = 0;
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  for (const uint32_t input : {kDown, 0u, kDown, 0u, kAccept}) MenuFrame(input);  // "Sound", the third
+  std::vector<DrawnText> drawn;
+  for (int32_t i = 0; i < 3; ++i) drawn = MenuFrame();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), 0x4038CF03u);
+  const auto shown = [&](const char16_t* text) {
+    return std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
+  };
+  EXPECT_TRUE(shown(u"Master"));
+  EXPECT_TRUE(shown(u"1.0")) << "the volume beside its label";
+  for (const uint32_t input : {kLeftHeld, 0u}) MenuFrame(input);
+  EXPECT_NEAR(sound.m_fMaster, 1.0f, 1e-5f) << "not before Return starts the editing";
+  for (const uint32_t input : {kAccept, 0u, kLeftHeld, 0u, kAccept, 0u}) MenuFrame(input);
+  EXPECT_NEAR(sound.m_fMaster, 0.9f, 1e-5f);
+  for (int32_t i = 0; i < 5; ++i) {
+    MenuFrame(kDown);
+    MenuFrame();
+  }
+  MenuFrame(kAccept);  // "Subtitles on"
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  EXPECT_EQ(sound.m_uSubtitles, 1);
 }
 
 TEST_F(BH_FrontEndTest, TheScriptMayBeNamedByAnAbsolutePathButARelativeOneStaysInTheContent) {

@@ -11,46 +11,18 @@
 #include "engine/gui/Kovan_GUIMenuFonts.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
+#include "tests/gui/Kovan_GuiFontFixture.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
-#include "tests/render/font_fixture.h"
 #include "tests/render/screen_compare.h"
 
 namespace {
 
-class Kovan_GuiFontPixelTest : public FontFixture {
+class Kovan_GuiFontPixelTest : public Kovan_GuiFontFixture {
  protected:
   void SetUp() override {
-    FontFixture::SetUp();
-    Kovan_Console_Shutdown();
-    Kovan_Console_ResetHooks();
-    Kovan_Console_Init();
+    Kovan_GuiFontFixture::SetUp();
     m_xDesign = LayoutDesign();
-    CreateDevice(640, 480);
-    ASSERT_EQ(Load(Kovan_FontBuilder_Build(m_xDesign)), 0);
-    static const Kovan_GUIMenu_SoundLink silent{[](uint32_t) { return true; }};
-    Kovan_GUIMenu_SetSoundLink(&silent);
-    Kovan_GUIMenu_SetFrameTimeSource([] { return 0.1f; });
-    Kovan_GUIMenu_SetInputSource([] { return 0u; });
-    Kovan_GUIMenu_Init();
-  }
-  void TearDown() override {
-    Kovan_GUIMenu_Shutdown();
-    Kovan_GUIMenu_SetInputSource(nullptr);
-    Kovan_GUIMenu_SetFrameTimeSource(nullptr);
-    Kovan_GUIMenu_SetSoundLink(nullptr);
-    Kovan_GUIMenu_SetTargetResolution(0.0f, 0.0f);
-    Kovan_GUIMenu_SetBackBufferSize(640.0f, 480.0f);
-    Kovan_Console_Shutdown();
-    Kovan_Console_ResetHooks();
-    FontFixture::TearDown();
-  }
-  bool LoadMenu(const Kovan_ChunkWriter& chunks) {
-    WriteFile("menu.kvr", chunks.FinishContainer());
-    return Kovan_Resource_LoadFilePlain("menu.kvr");
-  }
-  static void Frame() {
-    Kovan_GUIMenu_Update();
-    Kovan_GUIMenu_Render();
+    StartMenus(m_xDesign);
   }
   Kovan_FontDesign m_xDesign;
 };
@@ -82,13 +54,7 @@ TEST_F(Kovan_GuiFontPixelTest, SamplePageEqualsTheScreenComposedFromItsGlyphs) {
   Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PixelsPageDesc());
   ASSERT_TRUE(LoadMenu(chunks));
   Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Pixels"), true, false);
-  Frame();
-  Frame();
-  // The last frame alone on a cleared target, so the fade blends over black once.
-  Kovan_PC_BeginFrame();
-  Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  Frame();
-  Kovan_PC_FlushBatches();
+  DrawSettledFrame();  // the fade blends over black once
   Kovan_ScreenImage expected = Kovan_ScreenImage_Make(640, 480, 0);
   Kovan_ScreenImage_DrawText(expected, m_xDesign, u"TITLE", 100, 20, 0x80FFFFFF);
   Kovan_ScreenImage_DrawText(expected, m_xDesign, u"ONE", 100, 100, 0xFFFF0000);  // focused: hilighted

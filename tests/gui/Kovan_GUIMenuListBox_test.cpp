@@ -127,6 +127,22 @@ TEST_F(Kovan_GuiListTest, MovingDownScrollsTheViewAndWrapsBackToTheTop) {
   EXPECT_EQ(list->GetSelection(), 9) << "and back round";
 }
 
+// Only the selected row of a list that has the focus is drawn highlighted.
+TEST_F(Kovan_GuiListTest, TheSelectedRowIsHighlightedWhileTheListHasTheFocus) {
+  Kovan_GUIMenu_Widget_ListBox* list = OpenList(kKovanGuiTypeListBox, 10, 3);
+  ASSERT_NE(list, nullptr);
+  Frame();
+  EXPECT_EQ(list->GetState(), kKovanStateHilighted) << "the page's default widget has the focus";
+  Press(list, kDown);
+  Frame();
+  for (uint32_t row = 0; row < 3; ++row)
+    EXPECT_EQ(list->GetRow(row)->GetState(), row == 1 ? kKovanStateHilighted : kKovanStateDefault) << row;
+  list->OnUnfocus({});
+  Frame();
+  EXPECT_EQ(list->GetState(), kKovanStateDefault);
+  EXPECT_EQ(list->GetRow(1)->GetState(), kKovanStateDefault) << "no highlight without the focus";
+}
+
 TEST_F(Kovan_GuiListTest, ACarouselWithoutWrapKeepsTheSelectionAwayFromItsEnds) {
   g_iRows = 7;
   Kovan_GUIMenu_Widget_ListBox* list = OpenList(kKovanGuiTypeCarousel, 7, 5);

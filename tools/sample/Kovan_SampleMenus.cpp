@@ -1,5 +1,7 @@
 #include "tools/sample/Kovan_SampleMenus.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Kovan_Hash.h"
@@ -103,9 +105,13 @@ Kovan_GuiObjectDesc MenuPage(const std::string& name, const std::u16string& titl
   return page;
 }
 
-// A button that leaves the page for the main menu: the menu opened, this page closed.
+// A button that leaves the page for another by name: that one opened, this page closed.
+MenuButton ToPage(const std::string& page, const std::string& name, const std::u16string& label,
+                  const std::string& target) {
+  return {name, label, {"BH.OpenMenuPage " + target, "BH.CloseMenuPage " + page}};
+}
 MenuButton ToMainMenu(const std::string& page, const std::string& name, const std::u16string& label) {
-  return {name, label, {"BH.OpenMenuPage FE_ART_Mainmenu", "BH.CloseMenuPage " + page}};
+  return ToPage(page, name, label, "FE_ART_Mainmenu");
 }
 
 // With `withTexts` the file first names the menu text table its pages' commands print from.
@@ -121,8 +127,11 @@ Kovan_SampleFile MenuFile(const char* path, const Kovan_GuiObjectDesc& page) {
 }
 
 // The pages the options' commands open, close and reset by these ids.
-constexpr uint32_t kControlsPage = 0xFD733E35u, kGraphicsPage = 0x0F119D17u,
+constexpr uint32_t kControlsPage = 0xFD733E35u, kGraphicsPage = 0x0F119D17u, kSoundPage = 0x4038CF03u,
                    kResolutionConfirmPage = 0xD5843D28u, kLoadOutPage = 0x1410F8A8u;
+constexpr uint32_t kInGameOptionsPage = 0xC2A1D921u, kInGameControlsPage = 0x74844493u,
+                   kInGameGraphicsPage = 0x9C4FA868u, kInGameSoundPage = 0x154F2A61u;
+constexpr uint32_t kAnisotropyText = 0xC02068B2u;
 constexpr uint32_t kCloseThisPage = 0x1, kBackToPrevious = 0x29;
 
 Kovan_GuiObjectDesc WithId(Kovan_GuiObjectDesc page, uint32_t id) {
@@ -153,17 +162,24 @@ Kovan_GuiObjectDesc ListPage(const std::string& name, uint32_t id, const std::u1
 
 // The controls: every rebindable action with its two keys; Return on one waits for the
 // next key pressed, which the page's frame takes.
-Kovan_GuiObjectDesc ControlsPage() {
+Kovan_GuiObjectDesc ControlsPage(const std::string& name, uint32_t id) {
   Kovan_GuiObjectDesc list = Kovan_GuiSample_ColumnList("Controls_Actions", 0x7100, 60.0f, 90.0f, 17, 12,
                                                         {{"PC.Control.NameList", 240.0f},
                                                          {"PC.Control.ButtonList", 140.0f},
                                                          {"PC.Control.AltButtonList", 140.0f}});
   list.m_axCommands = {{kAccept, 0, {0, "PC.Control.VAR.Index", ""}},
                        {kAccept, 0, {0, "PC.Control.StartChange", ""}}};
+  list.m_sSelectionTarget = "PC.Control.VAR.Index";
   Kovan_GuiObjectDesc page = ListPage(
-      "FE_ART_Controls", kControlsPage, u"CONTROLS", list,
+      name, id, u"CONTROLS", list,
       {{"Defaults", u"Defaults", {"PC.Control.DefaultControls"}}, {"Back", u"Back", {}, 0, kBackToPrevious}});
   page.m_axPageCommands[2] = {0, "PC.Control.HasChangeKeyFinished", ""};
+  // Under the buttons, the line of the action the cursor is on and its key.
+  Kovan_GuiObjectDesc current = Kovan_GuiSample_ColumnList(
+      "Controls_Current", 0x7300, 60.0f, 440.0f, 1, 1,
+      {{"PC.Control.GetDescriptionForCurrent", 240.0f}, {"PC.Control.GetPrimaryForCurrent", 140.0f}});
+  current.m_bSelectable = false;
+  page.m_axChildren.push_back(current);
   return page;
 }
 
@@ -178,42 +194,164 @@ Kovan_GuiObjectDesc GraphicsPage() {
                    {"Back", u"Back", {}, 0, kBackToPrevious}});
 }
 
+constexpr uint32_t kTypeNumeric = 2009, kNumericRereads = 0x1, kNumericVariableLimits = 0x4;
+
+// A number that follows `variable` every frame; its text child, a copy of the page's
+// heading `width` wide at `left` within the field, shows it.
+Kovan_GuiObjectDesc NumberField(const Kovan_GuiObjectDesc& page, const std::string& name,
+                                const std::string& variable, float left, float width) {
+  Kovan_GuiObjectDesc field;
+  field.m_uType = kTypeNumeric;
+  field.m_uRecordVersion = 4;
+  field.m_sName = name;
+  field.m_uId = WidgetId(page, name);
+  field.m_uFlags = 0x43F;
+  field.m_bSelectable = false;
+  field.m_afRange[0] = 0.0f, field.m_afRange[1] = 24.0f;
+  field.m_fStep = 1.0f;
+  field.m_bInteger = true;
+  field.m_uNumericFlags = kNumericRereads;
+  field.m_sVariable = variable;
+  Kovan_GuiObjectDesc shown = page.m_axChildren[0];
+  shown.m_sName = name + "Value";
+  shown.m_uId = WidgetId(page, shown.m_sName);
+  shown.m_uRecordVersion = 5;
+  shown.m_axProperties.clear();  // the field writes the text
+  shown.m_sText.clear();
+  shown.m_afRect[0] = left, shown.m_afRect[1] = 0.0f, shown.m_afRect[2] = left + width,
+  shown.m_afRect[3] = 40.0f;
+  field.m_auNumericIds[2] = shown.m_uId;
+  field.m_axChildren.push_back(shown);
+  return field;
+}
+
+// A read-only number beside a page's button.
+Kovan_GuiObjectDesc ShownVariable(const Kovan_GuiObjectDesc& page, const std::string& name,
+                                  const std::string& variable, float top) {
+  Kovan_GuiObjectDesc field = NumberField(page, name, variable, 0.0f, 100.0f);
+  field.m_afRect[0] = 440.0f, field.m_afRect[1] = top, field.m_afRect[2] = 540.0f,
+  field.m_afRect[3] = top + 40.0f;
+  return field;
+}
+
+// Button `index` of a column page made a volume: Return starts and ends its editing, in
+// which Left and Right step it by tenths; its label stays and the value shows at its right.
+void MakeVolume(Kovan_GuiObjectDesc& page, size_t index, const std::string& variable) {
+  Kovan_GuiObjectDesc& button = page.m_axChildren[index + 1];
+  const float width = button.m_afRect[2] - button.m_afRect[0];
+  Kovan_GuiObjectDesc field = NumberField(page, button.m_sName, variable, width - 60.0f, 60.0f);
+  std::copy_n(button.m_afRect, 4, field.m_afRect);
+  std::copy_n(button.m_auLinks, 4, field.m_auLinks);
+  field.m_bSelectable = true;
+  field.m_bInteger = false;
+  field.m_uDecimals = 1;
+  field.m_fStep = 0.1f;
+  field.m_uNumericFlags = kNumericRereads | kNumericVariableLimits;
+  field.m_axChildren.insert(field.m_axChildren.begin(), button.m_axChildren.begin(),
+                            button.m_axChildren.end());
+  button = field;
+}
+
+// The sound: the four volumes, the subtitles off (Button_1) or on (Button_2), the cursor
+// starting on the one in force.
+Kovan_GuiObjectDesc SoundPage(const std::string& name, uint32_t id, uint32_t resetIndex) {
+  Kovan_GuiObjectDesc page =
+      MenuPage(name, u"SOUND",
+               {{"Master", u"Master"},
+                {"Music", u"Music"},
+                {"Effects", u"Effects"},
+                {"Speech", u"Speech"},
+                {"Button_1", u"Subtitles off", {"BH.Sound.Subtitles.Set 0"}},
+                {"Button_2", u"Subtitles on", {"BH.Sound.Subtitles.Set 1"}},
+                {"Defaults", u"Defaults", {"Profile.CMD.ResetDefaults " + std::to_string(resetIndex)}},
+                {"Back", u"Back", {}, 0, kBackToPrevious}},
+               "BH.Sound.Subtitles.Edit");
+  const char* const volumes[] = {"BH.Sound.VAR.VolumeMaster", "BH.Sound.VAR.VolumeMusic",
+                                 "BH.Sound.VAR.VolumeSFX", "BH.Sound.VAR.VolumeSpeech"};
+  for (size_t i = 0; i < std::size(volumes); ++i) MakeVolume(page, i, volumes[i]);
+  return WithId(page, id);
+}
+
 Kovan_SampleFile OptionsFile() {
   const Kovan_GuiObjectDesc options = MenuPage("FE_ART_Options", u"OPTIONS",
                                                {{"Controls", u"Controls", {}, kControlsPage, kCloseThisPage},
                                                 {"Graphics", u"Graphics", {}, kGraphicsPage, kCloseThisPage},
+                                                {"Sound", u"Sound", {}, kSoundPage, kCloseThisPage},
                                                 ToMainMenu("FE_ART_Options", "Back", u"Back")});
   Kovan_GuiObjectDesc confirm =
       WithId(MenuPage("FE_ART_ResolutionConfirm", u"KEEP THIS MODE?",
                       {{"Keep", u"Keep", {"Profile.CMD.AcceptNewRes"}, 0, kCloseThisPage},
                        {"Revert", u"Revert", {"Profile.CMD.RevertToOldRes"}, 0, kCloseThisPage}}),
              kResolutionConfirmPage);
+  confirm.m_axPageCommands[2] = {0, "Profile.CMD.RevertOnTimeout", ""};
   // It opens over the graphics page, which stays open behind it.
   confirm.m_axChildren.insert(confirm.m_axChildren.begin(),
                               Kovan_GuiSample_Backdrop("ResolutionConfirm_Backdrop"));
-  return MenuFile("GUIMenu\\FE_Options.gui", {options, ControlsPage(), GraphicsPage(), confirm}, true);
+  return MenuFile("GUIMenu\\FE_Options.gui",
+                  {options, ControlsPage("FE_ART_Controls", kControlsPage), GraphicsPage(),
+                   SoundPage("FE_ART_Sound", kSoundPage, 2), confirm},
+                  true);
 }
 
-// The level's pause menu and its load-out page: a weapon for each of the three slots,
-// then the choice confirmed.
+// The level's graphics: the detail steppers and the anisotropy, whose current level the
+// page's text shows.
+Kovan_GuiObjectDesc InGameGraphicsPage() {
+  Kovan_GuiObjectDesc page = MenuPage("InGame_Graphics", u"GRAPHICS",
+                                      {{"Details", u"Visual details", {"Profile.CMD.ChangeVisualDetails"}},
+                                       {"Textures", u"Texture detail", {"Profile.CMD.ChangeTextureDetails"}},
+                                       {"Shadows", u"Shadow detail", {"Profile.CMD.ChangeShadowDetails"}},
+                                       {"Anisotropy", u"Anisotropy", {"Profile.CMD.ChangeAniFilterRight"}},
+                                       {"Defaults", u"Defaults", {"Profile.CMD.ResetDefaults 4"}},
+                                       {"Back", u"Back", {}, 0, kBackToPrevious}},
+                                      "Profile.CMD.OnInitGraphicsOptions");
+  Kovan_GuiObjectDesc anisotropy = page.m_axChildren[0];
+  anisotropy.m_sName = "AnisotropyLevel";
+  anisotropy.m_uId = kAnisotropyText;
+  anisotropy.m_uRecordVersion = 5;  // inline text, which the graphics commands replace
+  anisotropy.m_axProperties.clear();
+  anisotropy.m_sText.clear();
+  const float top = page.m_axChildren[4].m_afRect[1];
+  anisotropy.m_afRect[0] = 440.0f, anisotropy.m_afRect[1] = top, anisotropy.m_afRect[2] = 560.0f,
+  anisotropy.m_afRect[3] = top + 40.0f;
+  page.m_axChildren.push_back(anisotropy);
+  return WithId(page, kInGameGraphicsPage);
+}
+
+// The level's pause menu with its options pages, and its load-out page: a weapon for each
+// of the three slots, each shown beside its button, then the choice confirmed.
 Kovan_SampleFile InGameFile() {
-  const Kovan_GuiObjectDesc pause =
-      MenuPage("InGame_Pause", u"PAUSED",
-               {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}}, {"Quit", u"Quit", {"PauseMenu.Quit"}}});
+  const Kovan_GuiObjectDesc pause = MenuPage("InGame_Pause", u"PAUSED",
+                                             {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}},
+                                              {"Options", u"Options", {"Profile.CMD.OpenOptionsMenu"}},
+                                              {"Quit", u"Quit", {"PauseMenu.Quit"}}});
+  const Kovan_GuiObjectDesc options =
+      WithId(MenuPage("InGame_Options", u"OPTIONS",
+                      {{"Controls", u"Controls", {}, kInGameControlsPage, kCloseThisPage},
+                       {"Graphics", u"Graphics", {}, kInGameGraphicsPage, kCloseThisPage},
+                       {"Sound", u"Sound", {}, kInGameSoundPage, kCloseThisPage},
+                       ToPage("InGame_Options", "Back", u"Back", "InGame_Pause")}),
+             kInGameOptionsPage);
   const auto slot = [](const char* name, const char16_t* label, int slotIndex, int weapon) {
     return MenuButton{name,
                       label,
                       {"BH.FrontEnd.SetLoadOutInventoryType " + std::to_string(slotIndex),
                        "BH.FrontEnd.SelectLoadOutWeapon " + std::to_string(weapon)}};
   };
-  const Kovan_GuiObjectDesc loadOut =
-      WithId(MenuPage("InGame_LoadOut", u"LOAD-OUT",
-                      {slot("Pistol", u"Pistol", 0, 20),
-                       slot("Secondary", u"Secondary", 1, 12),
-                       slot("Primary", u"Primary", 2, 3),
-                       {"Confirm", u"Confirm", {"BH.FrontEnd.ConfirmLoadOutWeapon"}}}),
-             kLoadOutPage);
-  return MenuFile("GUIMenu\\InGame.gui", {pause, loadOut});
+  Kovan_GuiObjectDesc loadOut = MenuPage("InGame_LoadOut", u"LOAD-OUT",
+                                         {slot("Pistol", u"Pistol", 0, 20),
+                                          slot("Secondary", u"Secondary", 1, 12),
+                                          slot("Primary", u"Primary", 2, 3),
+                                          {"Confirm", u"Confirm", {"BH.FrontEnd.ConfirmLoadOutWeapon"}}});
+  const char* const shown[] = {"BH.FrontEnd.LoadOutPistol", "BH.FrontEnd.LoadOutSecondary",
+                               "BH.FrontEnd.LoadOutPrimary"};
+  for (size_t i = 0; i < std::size(shown); ++i)
+    loadOut.m_axChildren.push_back(ShownVariable(loadOut, "Shown_" + std::to_string(i), shown[i],
+                                                 loadOut.m_axChildren[i + 1].m_afRect[1]));
+  loadOut.m_axPageCommands[1] = {0, "BH.FrontEnd.LoadOutPageClosed", ""};
+  loadOut = WithId(loadOut, kLoadOutPage);
+  return MenuFile("GUIMenu\\InGame.gui",
+                  {pause, options, ControlsPage("InGame_Controls", kInGameControlsPage), InGameGraphicsPage(),
+                   SoundPage("InGame_Sound", kInGameSoundPage, 5), loadOut});
 }
 
 // A loading page: its title, the load's progress bar and the flip-book, whose strip

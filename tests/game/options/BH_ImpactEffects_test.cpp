@@ -12,7 +12,10 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_GameChunks.h"
+#include "game/objects/BH_PhysicsObject.h"
 #include "game/options/BH_ImpactEffects.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
@@ -256,6 +259,44 @@ TEST_F(BH_ImpactEffectsTest, AnImpactOnAModelFollowsTheStruckBoneInTheModelsFram
   m_xSink.calls.clear();
   EXPECT_FALSE(BH_ImpactEffects_SpawnOnModel(notFinite.data(), 92, 9, &model));
   EXPECT_TRUE(m_xSink.calls.empty());
+}
+
+// A prop's client struck by a damage outcome plays the impact effect of the struck
+// material: sound and decal at the hit, both particle effects spawned for the attacker.
+TEST_F(BH_ImpactEffectsTest, APropStruckByADamageOutcomePlaysTheMaterialsImpactEffect) {
+  const struct {
+    const char* what;
+    uint32_t material;
+    uint32_t type;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"granite, kind 2",
+       H("Granite"),
+       2,
+       {"sound 5", "decal 6", "spawn 8 flags 15 user 44", "spawn 9 flags 15 user 44"}},
+      {"granite, a damage type without an effect", H("Granite"), 3, {}},
+      {"a material that does not exist", H("Marble"), 2, {}},
+  };
+  BH_PhysicsObjectClient prop;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BH_DamageEvent event;
+    event.m_uType = c.type;
+    event.m_auIds[0] = 44;
+    event.m_xPosition = {1.0f, 1.0f, 0.0f};
+    event.m_xSecond = {0.0f, 0.0f, 1.0f};
+    event.m_fHealth = 50.0f;
+    event.m_uMaterial = c.material;
+    uint8_t payload[kBHDamagePayloadBytes];
+    event.ToPayload(payload);
+    Kovan_Message message{};
+    message.m_uId = kBHMsgDamageEvent;
+    message.m_pPayload = payload;
+    message.m_uLength = kBHDamagePayloadBytes;
+    m_xSink.calls.clear();
+    EXPECT_TRUE(prop.HandleMessage(&message));
+    EXPECT_EQ(m_xSink.calls, c.calls);
+  }
 }
 
 }  // namespace

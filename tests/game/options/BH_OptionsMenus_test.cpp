@@ -22,6 +22,7 @@ namespace {
 constexpr uint32_t kInGameGraphicsPage = 0x9C4FA868u;
 constexpr uint32_t kVideoPage = 0xB7D1D73Eu;
 constexpr uint32_t kVideoConfirmPage = 0x35EBB18Cu;
+constexpr uint32_t kResolutionConfirmPage = 0xD5843D28u;
 constexpr uint32_t kListId = 5;
 constexpr uint32_t kBelowListId = 6;
 
@@ -61,6 +62,9 @@ class BH_OptionsMenusTest : public Kovan_GuiTest {
     Kovan_GuiWriter_AddPage(chunks, PageWithId("Video", kVideoPage));
     Kovan_GuiWriter_AddPage(chunks, PageWithId("VideoConfirm", kVideoConfirmPage));
     Kovan_GuiWriter_AddPage(chunks, ControlsPage());
+    Kovan_GuiObjectDesc confirm = PageWithId("ResolutionConfirm", kResolutionConfirmPage);
+    confirm.m_axPageCommands[2] = {0, "Profile.CMD.RevertOnTimeout", ""};
+    Kovan_GuiWriter_AddPage(chunks, confirm);
     Kovan_GuiWriter_AddPage(chunks, PageWithId("LoadOut", kBHLoadOutPage));
     ASSERT_TRUE(Load(chunks));
   }
@@ -179,6 +183,29 @@ TEST_F(BH_OptionsMenusTest, TheVideoCountdownTimesOutAfter15SecondsAndTheRevertR
   BH_Video_UpdateOptions(0.1f);
   EXPECT_FALSE(BH_Video_GetState().m_bResTimeoutOccurred);
   EXPECT_EQ(BH_Video_GetState().m_iResChangeTimer, 15);
+}
+
+// A mode left unanswered on the options' confirm page goes back by itself at 15 s.
+TEST_F(BH_OptionsMenusTest, AnUnansweredModeChangeRevertsWhenItsCountdownEnds) {
+  BH_Settings_GetLive().m_xRender.m_uResolutionIndex = 1;
+  EXPECT_TRUE(Run(u"Profile.CMD.ChangeResolution", u"2"));
+  Frame();
+  ASSERT_TRUE(Kovan_GUIMenu_IsPageOpen(kResolutionConfirmPage));
+  for (int32_t second = 0; second < 14; ++second) {
+    BH_Video_UpdateConfirm(1.0f);
+    Frame();
+  }
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(kResolutionConfirmPage)) << "one second is left";
+  EXPECT_EQ(BH_Settings_GetLive().m_xRender.m_uConfirmCountdown, 1u);
+  m_xDisplay.set.clear();
+  BH_Video_UpdateConfirm(1.0f);
+  for (int32_t i = 0; i < 4; ++i) Frame();
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(kResolutionConfirmPage));
+  EXPECT_EQ(BH_Settings_GetLive().m_xRender.m_uResolutionIndex, 1u);
+  EXPECT_EQ(m_xDisplay.set, std::vector<std::string>{"1024x768"});
+  BH_Video_UpdateConfirm(1.0f);
+  Frame();
+  EXPECT_EQ(m_xDisplay.set.size(), 1u) << "reverted once";
 }
 
 TEST_F(BH_OptionsMenusTest, PagingDownFromTheLastActionMovesToTheWidgetBelow) {
