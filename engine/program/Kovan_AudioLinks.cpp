@@ -46,11 +46,13 @@ void Kovan_AudioLinks_Install() {
   g_xModelLink.StopDialogue = StopModelDialogue;
   Kovan_Model_SetAudioLink(&g_xModelLink);
   Kovan_GUIMenu_SetSoundLink(&kMenuLink);
+  Kovan_Dialogue_SetSpeakerPositionHook(Kovan_AudioLinks_CutsceneActorPosition);
 }
 
 void Kovan_AudioLinks_Remove() {
   Kovan_Model_SetAudioLink(nullptr);
   Kovan_GUIMenu_SetSoundLink(nullptr);
+  Kovan_Dialogue_SetSpeakerPositionHook(nullptr);
 }
 
 const Kovan_GUIMenu_SoundLink& Kovan_AudioLinks_MenuLink() { return kMenuLink; }

@@ -1,5 +1,6 @@
 // The program's audio links: the model events' dialogue plays, follows and stops a
-// dialogue event, and the menu pages' link reaches the sound events and the music.
+// dialogue event, cutscene actors place speakers, and the menu pages' link reaches the
+// sound events and the music.
 
 #include "engine/program/Kovan_AudioLinks.h"
 
@@ -7,6 +8,9 @@
 
 #include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/cutscene/Kovan_Cutscene.h"
+#include "engine/cutscene/Kovan_CutsceneCamera.h"
+#include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "tests/audio/Kovan_AudioTestSupport.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 
@@ -25,13 +29,13 @@ class AudioLinks : public Kovan_AudioTest {
     Kovan_AudioLinks_Remove();
     Kovan_AudioTest::TearDown();
   }
-  // The event "talk" of one sample-played 2D line of about a second.
-  bool LoadTalk() {
+  // The event "talk" of one sample-played line of about a second.
+  bool LoadTalk(bool twoD = true) {
     if (!LoadSample("Sounds\\Short", std::vector<int16_t>(960, 1000))) return false;
     Kovan_ChunkWriter chunks;
     Kovan_DialogueTemplateDesc voice;
     voice.m_sName = "voice";
-    voice.m_b2D = true;
+    voice.m_b2D = twoD;
     voice.m_bStream = false;
     Kovan_AudioChunk_AddDialogueTemplate(chunks, 6, voice);
     Kovan_DialogueLineDesc line;
@@ -71,6 +75,30 @@ TEST_F(AudioLinks, TheModelPlaysFollowsAndStopsADialogueEvent) {
   EXPECT_NE(audio.PlaySound, nullptr);
   Kovan_AudioLinks_Remove();
   EXPECT_EQ(Kovan_Model_GetAudio().PlayDialogue, nullptr);
+}
+
+// A positioned line needs its speaker's place: a speaker no entity stands for is placed
+// by the cutscene actor bound to it, and without one the line does not play.
+TEST_F(AudioLinks, ASpeakerWithoutAnEntityIsPlacedByItsCutsceneActor) {
+  ASSERT_TRUE(LoadTalk(false));
+  const auto talks = [] {
+    int32_t handle = kKovanDialogueNoHandle;
+    Kovan_Dialogue_PlayLine(Kovan_Dialogue_FindLine(Kovan_Hash_NameNoCase("line")), kSpeaker, &handle,
+                            kKovanDialogueNobody, 0, 100);
+    Frame();
+    const bool playing = Kovan_Dialogue_IsPlaying(handle);
+    Kovan_Dialogue_Stop(&handle);
+    return playing;
+  };
+  EXPECT_FALSE(talks()) << "nowhere to play it";
+  auto* cutscene = new Kovan_Cutscene("briefing");
+  auto actor = std::make_unique<Kovan_CutsceneCamera>(cutscene);
+  actor->SetBoundEntity(kSpeaker);
+  actor->SetPosition({3.0f, 0.0f, 0.0f});
+  cutscene->AddActor(std::move(actor));
+  ASSERT_TRUE(Kovan_CutsceneManager_Get().Add(cutscene));
+  EXPECT_TRUE(talks());
+  Kovan_CutsceneManager_Get().Clear();
 }
 
 TEST_F(AudioLinks, TheMenuLinkReachesTheSoundEventsAndTheMusic) {
