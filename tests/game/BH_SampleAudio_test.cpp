@@ -14,19 +14,14 @@
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/core/Kovan_Hash.h"
-#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
-#include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
-#include "engine/world/message/Kovan_NetSession.h"
-#include "game/objects/BH_GameHooks.h"
 #include "game/world/BH_LevelCamera.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/kernel/Kovan_Thread.h"
-#include "platform/kernel/Kovan_Timer.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
 
@@ -48,18 +43,10 @@ struct AudioRun {
 };
 AudioRun g_xRun;
 
-int64_t g_iTicks = 0;
-const Kovan_Timer_Source kSteppedTimer = {[](int64_t* ticks) {
-                                            *ticks = g_iTicks;
-                                            return true;
-                                          },
-                                          [](int64_t) { return true; }};
-
 // One 10 ms frame of the level and its audio; the streams' reads are waited for, so the
 // mix never depends on how fast the reading thread ran.
 std::vector<float> Step() {
-  g_iTicks += kKovanTimerTicksPerSecond / 100;
-  Kovan_Time_UpdateFrame();
+  BH_SampleRun_AdvanceClock(0.01);
   Kovan_Entity_FrameStep();
   Kovan_Net_EndFrame();
   Kovan_Audio_Update(kKovanAudioUpdateAll);
@@ -70,13 +57,7 @@ std::vector<float> Step() {
 
 bool AudioFrame() {
   AudioRun& run = g_xRun;
-  BH_Hooks_Install();
-  Kovan_Timer_SetSource(&kSteppedTimer);
-  Kovan_Time_Init();
-  Kovan_NetSessionSettings settings;
-  settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
-  settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
-  if (!Kovan_Net_SessionStart(settings)) return false;
+  if (!BH_SampleRun_Begin()) return false;
   // The global sound bank (the mixer first), as the game loads it at start.
   Kovan_ResourceGroup_Begin(Kovan_Hash_NameNoCase("GlobalSound"), "GlobalSound", kPermanentPool);
   run.loaded = Kovan_ResourceGroup_LoadFile("Sounds\\GmSnd.kvr", kPermanentPool) &&
@@ -94,10 +75,7 @@ bool AudioFrame() {
                     player->m_pxTrack->m_fVolume;
   }
   Kovan_Level_Reset();
-  Kovan_Net_SessionEnd();
-  BH_Hooks_Remove();
-  Kovan_Timer_SetSource(nullptr);
-  Kovan_Time_Init();
+  BH_SampleRun_End();
   return false;
 }
 
