@@ -102,6 +102,8 @@ void Kovan_AudioListener_ResetTable() {
     g_xManager.listeners[i].m_bFollowsCurrentView = i == 0 ? 1 : 0;
   }
   g_xManager.listenerCount = 1;
+  g_xManager.motionCurrent = {};
+  g_xManager.motionPrevious = {};
 }
 
 void Kovan_Audio_Init() {

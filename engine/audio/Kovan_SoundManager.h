@@ -72,7 +72,8 @@ void Kovan_AudioListener_SetView(int32_t index, int32_t viewport);
 void Kovan_AudioListener_Set(int32_t index, const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
 void Kovan_AudioListener_SetIgnoredEntity(uint32_t id, int32_t index);
 uint32_t Kovan_AudioListener_GetIgnoredEntity(int32_t index);
-// Back to the start-up table (count 1, listener 0 active and following the view).
+// Back to the start-up table (count 1, listener 0 active and following the view) with no
+// listener motion.
 void Kovan_AudioListener_ResetTable();
 
 // Listener motion (current and previous render-camera positions).

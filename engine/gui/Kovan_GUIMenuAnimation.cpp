@@ -4,8 +4,6 @@
 #include <map>
 #include <memory>
 
-#include "engine/audio/events/Kovan_SoundEvent.h"
-#include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/gui/Kovan_GUIMenuTypes.h"
@@ -13,21 +11,14 @@
 namespace {
 
 constexpr uint32_t kTemplateMaxVersion = 5;
-constexpr uint32_t kSoundSourceNone = 999;
 
 Kovan_GUIMenu_Clock g_xClock;
 std::map<uint32_t, std::unique_ptr<Kovan_GUIMenu_AnimTemplate>> g_xTemplates;
 bool g_bLegacyRules = true;
 uint32_t g_auGuiSounds[kKovanGuiSoundSlots] = {};
 
-bool PlayThroughAudio(uint32_t soundHash) {
-  Kovan_SoundEvent* event = Kovan_SoundEvent_Find(soundHash);
-  if (event == nullptr) return false;
-  Kovan_SoundEvent_Play(event, nullptr, nullptr, 1.0f, kSoundSourceNone);
-  return true;
-}
-const Kovan_GUIMenu_SoundLink kAudioLink{PlayThroughAudio};
-const Kovan_GUIMenu_SoundLink* g_pSoundLink = &kAudioLink;
+const Kovan_GUIMenu_SoundLink kNoSound{};
+const Kovan_GUIMenu_SoundLink* g_pSoundLink = &kNoSound;
 
 struct EventPair {
   uint32_t mask, enter, exit;
@@ -218,6 +209,7 @@ void Kovan_GUIMenu_AnimInstance::FireActions(uint32_t event) {
   if ((mask & kKovanActionLastFrame) != 0) JumpToEnd(true);
   if ((mask & kKovanActionInitialise) != 0) Initialise(true);
   if ((mask & kKovanActionSound) != 0) Kovan_GUIMenu_PlaySoundEvent(table.m_axEntries[event].m_uSound);
+  if ((mask & kKovanActionMusic) != 0) Kovan_GUIMenu_QueueMusicTrack(table.m_axEntries[event].m_uMusic);
 }
 
 bool Kovan_GUIMenu_AnimInstance::IsActive(uint32_t stateMask) const {
@@ -302,7 +294,8 @@ std::array<float, 4> Kovan_GUIMenu_AnimInstance::SampleFourFloats(const std::arr
   return out;
 }
 
-void Kovan_GUIMenu_SetSoundLink(const Kovan_GUIMenu_SoundLink* link) { g_pSoundLink = link != nullptr ? link : &kAudioLink; }
+void Kovan_GUIMenu_SetSoundLink(const Kovan_GUIMenu_SoundLink* link) { g_pSoundLink = link != nullptr ? link : &kNoSound; }
+const Kovan_GUIMenu_SoundLink* Kovan_GUIMenu_GetSoundLink() { return g_pSoundLink; }
 
 void Kovan_GUIMenu_SetGuiSound(int32_t slot, uint32_t soundHash) {
   if (slot >= 0 && slot < kKovanGuiSoundSlots) g_auGuiSounds[slot] = soundHash;
@@ -316,4 +309,10 @@ void Kovan_GUIMenu_ClearGuiSounds() {
 void Kovan_GUIMenu_PlayGuiSound(int32_t slot) { Kovan_GUIMenu_PlaySoundEvent(Kovan_GUIMenu_GetGuiSound(slot)); }
 void Kovan_GUIMenu_PlaySoundEvent(uint32_t soundHash) {
   if (soundHash != 0 && g_pSoundLink->play != nullptr) g_pSoundLink->play(soundHash);
+}
+void Kovan_GUIMenu_QueueMusicTrack(uint32_t trackKey) {
+  if (g_pSoundLink->queueMusic != nullptr) g_pSoundLink->queueMusic(trackKey);
+}
+void Kovan_GUIMenu_StopMusic() {
+  if (g_pSoundLink->stopMusic != nullptr) g_pSoundLink->stopMusic();
 }

@@ -122,15 +122,22 @@ struct Kovan_GUIMenu_AnimInstance {
   uint32_t TemplateNameHash() const { return m_pTemplate != nullptr ? m_pTemplate->m_uNameHash : 0; }
 };
 
-// The GUI sound set (slots 0..5) and the sound events behind it. Sounds go through a
-// link the program can replace (tests record them); the default plays the audio
-// engine's sound events.
+// The GUI sound set (slots 0..5) and the sound events behind it. Sounds and music go
+// through a link the program installs (tests record them); without one (and for a null
+// entry) nothing is heard.
 inline constexpr int32_t kKovanGuiSoundSlots = 6;
 struct Kovan_GUIMenu_SoundLink {
   // Plays the sound event of the hash, without handle or position; false when absent.
   bool (*play)(uint32_t soundHash) = nullptr;
+  // Queues the dynamic music's track of the key; false when the music does not take it.
+  bool (*queueMusic)(uint32_t trackKey) = nullptr;
+  void (*stopMusic)() = nullptr;
 };
+// Null: none.
 void Kovan_GUIMenu_SetSoundLink(const Kovan_GUIMenu_SoundLink* link);
+const Kovan_GUIMenu_SoundLink* Kovan_GUIMenu_GetSoundLink();
+void Kovan_GUIMenu_QueueMusicTrack(uint32_t trackKey);
+void Kovan_GUIMenu_StopMusic();
 void Kovan_GUIMenu_SetGuiSound(int32_t slot, uint32_t soundHash);
 uint32_t Kovan_GUIMenu_GetGuiSound(int32_t slot);
 void Kovan_GUIMenu_ClearGuiSounds();

@@ -147,7 +147,11 @@ bool PlayMusicCommand(const char*, bool noArgument, bool help) {
 }
 
 bool StopMusicCommand(bool help) {
-  if (help) Kovan_Console_PrintfA("Stops the current music from playing.\n");
+  if (help) {
+    Kovan_Console_PrintfA("Stops the current music from playing.\n");
+    return true;
+  }
+  Kovan_GUIMenu_StopMusic();
   return true;
 }
 

@@ -237,6 +237,7 @@ void Kovan_GUIMenu_Object::FireUserEvent(uint32_t event) {
   if (m_pActions != nullptr && event < static_cast<uint32_t>(kKovanGuiEventCount)) {
     const Kovan_GUIMenu_EventAction& entry = m_pActions->m_axEntries[event];
     if ((entry.m_uActions & kKovanActionSound) != 0) Kovan_GUIMenu_PlaySoundEvent(entry.m_uSound);
+    if ((entry.m_uActions & kKovanActionMusic) != 0) Kovan_GUIMenu_QueueMusicTrack(entry.m_uMusic);
   }
   for (Kovan_GUIMenu_AnimInstance& instance : m_axAnimations) instance.FireActions(event);
   for (int32_t i = 0; i < GetChildCount(); ++i) m_axChildren[i]->FireUserEvent(event);

@@ -13,6 +13,7 @@
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/lipsync/Kovan_LipSync.h"
 #include "engine/program/Kovan_AudioCameraLink.h"
+#include "engine/program/Kovan_AudioLinks.h"
 #include "engine/audio/Kovan_SoundWindowLink.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -197,6 +198,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_EffectLinks_Install", Kovan_EffectLinks_Install},
     // The path movers' client objects play their sounds.
     {"Kovan_PathMoverLinks_Install", Kovan_PathMoverLinks_Install},
+    // The model events' dialogue and the menu pages' sounds and music.
+    {"Kovan_AudioLinks_Install", Kovan_AudioLinks_Install},
     {"Kovan_Lobby_RegisterConsoleCommands", Kovan_Lobby_RegisterConsoleCommands},  // 28
 };
 
@@ -208,6 +211,7 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_PathMoverLinks_Remove", Kovan_PathMoverLinks_Remove},
     {"Kovan_LevelLinks_Remove", Kovan_LevelLinks_Remove},
     {"Kovan_AudioCameraLink_Remove", Kovan_AudioCameraLink_Remove},
+    {"Kovan_AudioLinks_Remove", Kovan_AudioLinks_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
     {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
     {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3

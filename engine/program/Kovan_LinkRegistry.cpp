@@ -12,6 +12,7 @@
 #include "engine/model/Kovan_ModelServices.h"
 #include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_AudioLinks.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
 #include "engine/program/Kovan_EmitterLinks.h"
@@ -51,6 +52,7 @@ bool RouteLinkFilled() { return Kovan_RouteLinks_Get() != nullptr; }
 bool ParamsLinkFilled() { return Kovan_BehaviourParams_GetLink() != nullptr; }
 bool EmitterLinkFilled() { return Kovan_EffectEmitter_GetLink() == &Kovan_EmitterLinks_Link(); }
 bool MoverSoundsFilled() { return Kovan_PathMover_GetSoundLink() == &Kovan_PathMoverLinks_SoundLink(); }
+bool MenuSoundsFilled() { return Kovan_GUIMenu_GetSoundLink() == &Kovan_AudioLinks_MenuLink(); }
 bool LightCoronaLinkFilled() { return Kovan_LightClient_GetCoronaLink() == &Kovan_EffectLinks_LightCoronaLink(); }
 bool FoliageInputLinkFilled() { return Kovan_FoliageInputs_GetLink() == &Kovan_FoliageInputLinks_Link(); }
 bool LabelNetFieldsFilled() { return Kovan_EntityTypeRegistry_HasNetFields(kKovanTypeInfoLabel); }
@@ -131,6 +133,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_EffectEmitterLink", "kovan_program", "Kovan_EffectLinks_Install", EmitterLinkFilled, nullptr},
     {"Kovan_EnvFade_ZoneLink", "kovan_program", "Kovan_EffectLinks_Install", Kovan_FogZoneLinks_Installed, nullptr},
     {"Kovan_PathMoverSoundLink", "kovan_program", "Kovan_PathMoverLinks_Install", MoverSoundsFilled, nullptr},
+    {"Kovan_Model_AudioLink", "kovan_program", "Kovan_AudioLinks_Install", Kovan_AudioLinks_ModelInstalled, nullptr},
+    {"Kovan_GUIMenu_SoundLink", "kovan_program", "Kovan_AudioLinks_Install", MenuSoundsFilled, nullptr},
     {"Kovan_FoliageInputLink", "kovan_program", "Kovan_EffectLinks_Install", FoliageInputLinkFilled, nullptr},
     {"Kovan_LightCoronaLink", "kovan_program", "Kovan_EffectLinks_Install", LightCoronaLinkFilled, nullptr},
     {"Kovan_WorldTypes_RouteLink", "kovan_zell", "Kovan_RouteGraph_InitLate", RouteLinkFilled, nullptr},
@@ -157,11 +161,9 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"BH_PlayerServices", kGame, "BH_Game_Init", nullptr, nullptr},
     {"Kovan_FXGroup_SpawnLink", kGame, "BH_Game_Boot", nullptr, nullptr},
     // Not installed: their providers come with later work.
-    {"Kovan_Model_AudioLink", "kovan_audio", nullptr, nullptr, "the model events' sounds and dialogue"},
     {"Kovan_Render_NeighbourFunctions", "kovan_program", nullptr, nullptr, "the full-screen effects and shadows"},
     {"Kovan_Anim_PhysicsLink", "kovan_physics", nullptr, nullptr, "the skeletons' polygon-mesh collision"},
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
-    {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
 };
 

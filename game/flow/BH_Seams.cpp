@@ -7,6 +7,8 @@
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
+#include "engine/audio/Kovan_Mixer.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/files/text/Kovan_FontTable.h"
@@ -156,13 +158,12 @@ void BH_PlatformSeam::BeginInputFrame() {
   Kovan_Input_UpdateActionMaps();
 }
 void BH_PlatformSeam::ReevaluateActionMaps() { Kovan_Input_UpdateActionMaps(); }
-bool BH_PlatformSeam::QueueMixerPreset(const char*) {
-  BH_Seams_Record("Platform.QueueMixerPreset");
-  return true;
+// The preset's own fade times: the mixer reads a negative fade as the preset's.
+bool BH_PlatformSeam::QueueMixerPreset(const char* name) {
+  return Kovan_Mixer_QueuePreset(Kovan_Hash_NameNoCase(name), -1.0f);
 }
-bool BH_PlatformSeam::UnqueueMixerPreset(const char*, float) {
-  BH_Seams_Record("Platform.UnqueueMixerPreset");
-  return true;
+bool BH_PlatformSeam::UnqueueMixerPreset(const char* name, float fadeSeconds) {
+  return Kovan_Mixer_UnqueuePreset(Kovan_Hash_NameNoCase(name), fadeSeconds);
 }
 bool BH_PlatformSeam::PlayMovie(const char* name, float skipAfterSeconds) {
   // Track 0, mode 2, not looping: the logo movies as the core machine plays them.

@@ -65,7 +65,7 @@ class BH_PlatformSeam {
   virtual void SelectFont(int32_t slot);
   virtual void BeginInputFrame();
   virtual void ReevaluateActionMaps();
-  // The mixer's presets; the default has none to queue and answers true.
+  // The mixer's presets by name; false when the preset is absent or cannot be placed.
   virtual bool QueueMixerPreset(const char* name);
   virtual bool UnqueueMixerPreset(const char* name, float fadeSeconds);
   // Plays the movie blocking; false when it could not be played.

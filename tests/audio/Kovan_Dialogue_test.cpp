@@ -45,6 +45,19 @@ class Recorder : public Kovan_ServerEntity {
 
 uint32_t Hash(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
+// A message of little-endian words from the source, as received from the machine's slot.
+bool SendWords(uint16_t id, const std::vector<uint32_t>& words, uint32_t source, int32_t machine) {
+  Kovan_Message message{};
+  std::vector<uint8_t> payload(words.size() * 4);
+  for (size_t i = 0; i < words.size(); ++i) Kovan_StoreLittleEndian32(words[i], payload.data() + 4 * i);
+  message.m_uId = id;
+  message.m_uSource = source;
+  message.m_iSenderMachine = machine;
+  message.m_uLength = static_cast<uint32_t>(payload.size());
+  message.m_pPayload = payload.data();
+  return Kovan_Dialogue_HandleMessage(&message);
+}
+
 class Dialogue : public Kovan_AudioTest {
  protected:
   void SetUp() override {
@@ -315,16 +328,7 @@ TEST_F(Dialogue, MessagesStartAndStopLinesAndEvents) {
   AddLine(chunks, "long", std::u16string(40, u'x'), 5, false);
   Kovan_AudioChunk_AddDialogueEvent(chunks, 5, Event("talk", 1, {"long"}));
   ASSERT_TRUE(LoadDialogue(chunks));
-  auto send = [](uint16_t id, std::vector<uint32_t> words, uint32_t source = kRequester) {
-    Kovan_Message message{};
-    std::vector<uint8_t> payload(words.size() * 4);
-    for (size_t i = 0; i < words.size(); ++i) Kovan_StoreLittleEndian32(words[i], payload.data() + 4 * i);
-    message.m_uId = id;
-    message.m_uSource = source;
-    message.m_uLength = static_cast<uint32_t>(payload.size());
-    message.m_pPayload = payload.data();
-    return Kovan_Dialogue_HandleMessage(&message);
-  };
+  auto send = [](uint16_t id, std::vector<uint32_t> words) { return SendWords(id, words, kRequester, 0); };
   EXPECT_TRUE(send(75, {Hash("long")}));
   EXPECT_TRUE(Kovan_Dialogue_IsSpeakerTalking(kRequester));  // 75 speaks as its source
   EXPECT_TRUE(send(174, {Hash("long")}));
@@ -345,6 +349,50 @@ TEST_F(Dialogue, MessagesStartAndStopLinesAndEvents) {
   Frames(400);
   const std::vector<std::pair<uint16_t, uint32_t>> expected = {{150, 11}};
   EXPECT_EQ(m_pxRequester->m_axSeen, expected);
+}
+
+// 153 and 173 answer their source with 150: another machine's copy counts only when its
+// source is one of that machine's players, never in the name of someone else's entity.
+TEST_F(Dialogue, AnotherMachinesRequestCountsOnlyInItsOwnPlayersName) {
+  Kovan_Net_SessionEnd();
+  Kovan_NetSessionSettings settings;
+  settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
+  settings.m_bNetworked = true;
+  settings.m_uCapacity = 2;
+  settings.m_uMachineCount = 2;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  const int32_t client = Kovan_Net_AddMachine(1);
+  constexpr uint32_t kClientPlayer = 1001;
+  Kovan_Net_AddPlayerToMachine(kClientPlayer, client);
+  ASSERT_TRUE(Kovan_Net_MachineHasPlayer(client, kClientPlayer));
+  Kovan_ChunkWriter chunks;
+  AddTemplate(chunks);
+  AddLine(chunks, "long", std::u16string(40, u'x'), 5, false);
+  Kovan_AudioChunk_AddDialogueEvent(chunks, 5, Event("talk", 1, {"long"}));
+  ASSERT_TRUE(LoadDialogue(chunks));
+  struct Case {
+    const char* name;
+    uint16_t id;
+    uint32_t source;
+    int32_t machine;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"153 from the client in its player's name", 153, kClientPlayer, client, true},
+      {"153 from the client in the host's entity's name", 153, kRequester, client, false},
+      {"153 from the host in any name", 153, kRequester, 0, true},
+      {"173 from the client in its player's name", 173, kClientPlayer, client, true},
+      {"173 from the client in the host's entity's name", 173, kRequester, client, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t> words = c.id == 153 ? std::vector<uint32_t>{Hash("talk"), 1, 0xFFFF, 5, kSpeakerB}
+                                                    : std::vector<uint32_t>{Hash("long"), kSpeakerA, 90, 0, 11};
+    EXPECT_TRUE(SendWords(c.id, words, c.source, c.machine));  // taken either way
+    EXPECT_EQ(Kovan_Dialogue_GetPlayingCount(), c.plays ? 1 : 0);
+    Kovan_Dialogue_StopAll();
+    Frame();
+  }
 }
 
 TEST_F(Dialogue, AnAudioResetFreesReleasedSlotsAndKeepsHeldOnes) {

@@ -34,6 +34,7 @@
 #include "engine/gui/Kovan_GUIMenuPage.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/net/Kovan_NetLinkState.h"
+#include "engine/program/Kovan_AudioLinks.h"
 #include "engine/render/Kovan_RenderChunks.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_FrontEndState.h"
@@ -110,6 +111,7 @@ class BH_FrontEndTest : public BH_FlowTest {
     Kovan_Resource_ResetDispatcher();
     Kovan_ChunkTypeTable_Restore();
     Kovan_RenderChunks_Install();  // the menu's sound file embeds its waves
+    Kovan_AudioLinks_Install();    // the menu's sounds reach the sound events, as in the program
     Record() = MenuRecord{};
     Kovan_XAudio2Control_Reset();
     Kovan_XAudio2Control_SetStepped(true);
@@ -129,6 +131,7 @@ class BH_FrontEndTest : public BH_FlowTest {
     });
   }
   void TearDown() override {
+    Kovan_AudioLinks_Remove();
     Kovan_Audio_Shutdown();
     Kovan_GUIMenu_Shutdown();
     Kovan_GUIMenu_SetFrameTimeSource(nullptr);

@@ -9,8 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/program/Kovan_App.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "game/objects/BH_GameHooks.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "platform/kernel/Kovan_Timer.h"
 #include "platform/window/Kovan_WindowConstants.h"
 #include "tools/sample/Kovan_SampleContent.h"
 
@@ -28,4 +33,36 @@ inline void BH_RunSampleFrame(bool (*frame)()) {
   Kovan_App_SetGameLink(Kovan_App_GameLink{});
   Kovan_Platform_SetCurrentDirectory(nullptr);
   std::filesystem::remove_all(root);
+}
+
+// Inside the test's frame: the game's hooks, a clock that moves only by
+// BH_SampleRun_AdvanceClock and a single-player session, in which this machine is the host
+// that runs the level's logic; BH_SampleRun_End takes them away again.
+inline int64_t& BH_SampleRun_Ticks() {
+  static int64_t ticks = 0;
+  return ticks;
+}
+inline void BH_SampleRun_AdvanceClock(double seconds) {
+  BH_SampleRun_Ticks() += static_cast<int64_t>(seconds * kKovanTimerTicksPerSecond + 0.5);
+  Kovan_Time_UpdateFrame();
+}
+inline bool BH_SampleRun_Begin() {
+  static const Kovan_Timer_Source stepped = {[](int64_t* ticks) {
+                                               *ticks = BH_SampleRun_Ticks();
+                                               return true;
+                                             },
+                                             [](int64_t) { return true; }};
+  BH_Hooks_Install();
+  Kovan_Timer_SetSource(&stepped);
+  Kovan_Time_Init();
+  Kovan_NetSessionSettings settings;
+  settings.m_pfnServerHandler = [](Kovan_Message*) { return true; };
+  settings.m_pfnClientCallback = [](Kovan_Message*) { return true; };
+  return Kovan_Net_SessionStart(settings);
+}
+inline void BH_SampleRun_End() {
+  Kovan_Net_SessionEnd();
+  BH_Hooks_Remove();
+  Kovan_Timer_SetSource(nullptr);
+  Kovan_Time_Init();
 }

@@ -1,5 +1,7 @@
 // Conditions, animation sampling and the layout of the object tree.
 
+#include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/gui/Kovan_GUIMenuElement.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
 namespace {
@@ -31,6 +33,33 @@ void Tick(float seconds) {
 }
 
 }  // namespace
+
+// An object's event plays its entry's sound and queues its music track; each animation
+// instance does the same from its template's entry of the event; "GUIMenu.StopMusic"
+// stops the music.
+TEST_F(Kovan_GuiTest, EventActionsPlaySoundsAndQueueMusicAndTheCommandStopsIt) {
+  constexpr uint32_t kEvent = 5;
+  Kovan_GUIMenu_EventActionTable objectActions;
+  objectActions.m_axEntries[kEvent] = {kEvent, kKovanActionSound | kKovanActionMusic, 77, 88};
+  objectActions.m_axEntries[kEvent + 1] = {kEvent + 1, kKovanActionSound, 66, 55};  // music bit clear
+  Kovan_GUIMenu_AnimTemplate* t = Template("music", 1.0f, 0);
+  t->m_xActions.m_axEntries[kEvent] = {kEvent, kKovanActionMusic, 0, 99};
+  Kovan_GUIMenu_Element_Text object;
+  object.SetEventActions(objectActions);
+  Kovan_GUIMenu_AnimInstance instance;
+  instance.m_pTemplate = t;
+  object.AddAnimation(instance);
+  object.FireUserEvent(kEvent);
+  object.FireUserEvent(kEvent + 1);
+  EXPECT_EQ(Kovan_Test_Gui().sounds, (std::vector<uint32_t>{77, 66}));
+  EXPECT_EQ(Kovan_Test_Gui().musicTracks, (std::vector<uint32_t>{88, 99}));
+  bool result = false;
+  Kovan_Console_Execute(u"GUIMenu.PlayMusicTrack theme", &result, nullptr);  // takes the name, plays nothing
+  EXPECT_EQ(Kovan_Test_Gui().musicTracks.size(), 2u);
+  EXPECT_EQ(Kovan_Test_Gui().musicStops, 0);
+  Kovan_Console_Execute(u"GUIMenu.StopMusic", &result, nullptr);
+  EXPECT_EQ(Kovan_Test_Gui().musicStops, 1);
+}
 
 TEST_F(Kovan_GuiTest, ConditionsCompareLiteralsByType) {
   int32_t mode = static_cast<int32_t>(kKovanGuiMenuTextTable);

@@ -29,7 +29,9 @@
 #include "tools/gui/Kovan_GuiMenuWriter.h"
 
 struct Kovan_GuiRecord {
-  std::vector<uint32_t> sounds;                          // sound hashes played
+  std::vector<uint32_t> sounds;       // sound hashes played
+  std::vector<uint32_t> musicTracks;  // music track keys queued
+  int32_t musicStops = 0;
   std::vector<std::pair<std::string, uint32_t>> events;  // object name, event
   std::vector<Kovan_GUIMenu_Message> gameMessages;
   std::vector<std::string> log;
@@ -87,9 +89,14 @@ class Kovan_GuiTest : public Kovan_ChunkTest {
     Kovan_Console_Init();
     Kovan_Test_Gui() = Kovan_GuiRecord{};
     static const Kovan_GUIMenu_SoundLink sounds{[](uint32_t hash) {
-      Kovan_Test_Gui().sounds.push_back(hash);
-      return true;
-    }};
+                                                  Kovan_Test_Gui().sounds.push_back(hash);
+                                                  return true;
+                                                },
+                                                [](uint32_t track) {
+                                                  Kovan_Test_Gui().musicTracks.push_back(track);
+                                                  return true;
+                                                },
+                                                [] { ++Kovan_Test_Gui().musicStops; }};
     Kovan_GUIMenu_SetSoundLink(&sounds);
     Kovan_GUIMenu_SetEventTrace([](Kovan_GUIMenu_Object* object, uint32_t event) {
       Kovan_Test_Gui().events.emplace_back(object->GetName(), event);

@@ -10,6 +10,7 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
@@ -210,6 +211,13 @@ void StopLineMessage(const Kovan_Message* message) {
   }
 }
 
+// The requester of these messages is their source, who hears 150 when the line ends: a
+// copy from another machine counts only when its source is a player of that machine, so
+// no machine answers in another's name. The host's own and its copies (slot 0) count.
+bool FromItsSource(const Kovan_Message* message) {
+  return message->m_iSenderMachine == 0 || Kovan_Net_MachineHasPlayer(message->m_iSenderMachine, message->m_uSource);
+}
+
 void ReleaseAutoSlots() {
   Manager& m = TheManager();
   for (int32_t index : TakenFromLast()) {
@@ -384,8 +392,12 @@ bool Kovan_Dialogue_HandleMessage(const Kovan_Message* message) {
       return true;
     }
     case kMsgForgetSubtitle: TheManager().subtitle.line = nullptr; return true;
-    case kMsgPlayEvent: PlayEventMessage(message); return true;
-    case kMsgPlayLineFor: PlayLineForMessage(message); return true;
+    case kMsgPlayEvent:
+      if (FromItsSource(message)) PlayEventMessage(message);
+      return true;
+    case kMsgPlayLineFor:
+      if (FromItsSource(message)) PlayLineForMessage(message);
+      return true;
     case kMsgStopLine: StopLineMessage(message); return true;
     default: return false;
   }

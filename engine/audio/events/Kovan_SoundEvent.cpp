@@ -7,6 +7,7 @@
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/phonons/Kovan_Phonon.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/containers/Kovan_IndexPool.h"
@@ -52,6 +53,7 @@ struct Instance {
   float volumeScale = 1.0f, pitchScale = 1.0f, fadeRate = 0.0f, range = 0.0f;
   uint32_t key = 0;
   Kovan_SoundEvent* event = nullptr;
+  const Kovan_Phonon* phonon = nullptr;
   Node* roots[kMaxNodes] = {};
   int32_t rootCount = 0;
   Node* voiceNodes[kMaxNodes] = {};
@@ -163,6 +165,8 @@ void StopNode(Node* node) {
   for (int32_t i = 0; i < node->childCount; ++i) GiveNode(node->children[i]);
   node->childCount = 0;
   if (node->voice != -1) {
+    // The zone belongs to the phonon, which may go while the voice plays out.
+    if (Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(node->voice)) voice->SetMuteZone(nullptr);
     Kovan_Sound_StopVoice(&node->voice);
     RemoveVoiceNode(node->owner, node);
   }
@@ -202,6 +206,18 @@ bool IsThreeDimensional(int32_t mode) { return mode >= 0 && mode <= 2; }
 
 void StartNodeOnChild(Node* node, Kovan_SoundEvent* parent, Instance* owner, uint32_t childIndex, bool restart);
 
+// A phonon's voices fade by its box or by its own distances, never by the event's.
+void SetAttenuation(const Node* node, Kovan_SoundVoice* voice) {
+  const Kovan_Phonon* phonon = node->owner->phonon;
+  if (phonon == nullptr) {
+    voice->SetDistanceParams(node->parent->m_fMinDistance, node->parent->m_fMaxDistance);
+  } else if ((phonon->m_uFlags & kKovanPhononBox) != 0) {
+    voice->SetBox(phonon->m_xInner, phonon->m_xOuter, phonon->BoxOrientation());
+  } else {
+    voice->SetDistanceParams(phonon->m_fMinDistance, phonon->m_fMaxDistance);
+  }
+}
+
 void SetUpVoice(Node* node, Kovan_SoundVoice* voice, const Kovan_SoundEvent_Params& p, int32_t mode) {
   const Kovan_MixerCategory* category = p.m_pxCategory;
   voice->SetVolume(node->owner->volumeScale * p.m_fVolume * CategoryVolume(p));
@@ -217,7 +233,7 @@ void SetUpVoice(Node* node, Kovan_SoundVoice* voice, const Kovan_SoundEvent_Para
   if (IsThreeDimensional(mode) && node->owner->positional) {
     node->flags |= kNodePositional;
     voice->SetPosition(node->owner->position);
-    voice->SetDistanceParams(node->parent->m_fMinDistance, node->parent->m_fMaxDistance);
+    SetAttenuation(node, voice);
   }
   switch (mode) {
     case 0:
@@ -250,6 +266,11 @@ void SetUpVoice(Node* node, Kovan_SoundVoice* voice, const Kovan_SoundEvent_Para
       break;
   }
   voice->SetOutput(Kovan_Mixer_GetCategoryNameHash(category));
+  const Kovan_Phonon* phonon = node->owner->phonon;
+  if (phonon != nullptr && (phonon->m_uFlags & kKovanPhononMuteZone) != 0) {
+    voice->SetMuteWhenInside((phonon->m_uFlags & kKovanPhononMuteInside) != 0 ? 1 : 0);
+    voice->SetMuteZone(&phonon->m_xMuteZone);
+  }
 }
 
 void StartSample(Node* node, Kovan_SoundSample* sample) {
@@ -529,7 +550,7 @@ void StartInstance(Instance& instance, Kovan_SoundEvent* event, const Kovan_Vect
   }
   instance.volumeScale = volumeScale;
   instance.playing = 1;
-  instance.rangeGated = instance.looping && instance.positional ? 1 : 0;
+  instance.rangeGated = instance.looping && instance.positional && instance.phonon == nullptr ? 1 : 0;
   if (instance.rangeGated) {
     RangeCheck(instance);
   } else {
@@ -635,6 +656,29 @@ int32_t Kovan_SoundEvent_Stop(int32_t* handle, float fadeTime) {
   }
   *handle = -1;
   return 0;
+}
+
+int32_t Kovan_SoundEvent_ReserveHandle(const Kovan_Phonon* phonon) {
+  if (phonon == nullptr || phonon->m_pxEvent == nullptr || g_pxState == nullptr || !S().initialised) return -1;
+  int32_t index = -1;
+  if (S().pool == nullptr || !S().pool->Take(&index)) return -1;
+  S().instances[index].autoRelease = 0;
+  return index;
+}
+
+void Kovan_SoundEvent_RestartForPhonon(int32_t handle, const Kovan_Phonon* phonon) {
+  Instance* instance = Find(handle);
+  if (instance == nullptr || phonon == nullptr || phonon->m_pxEvent == nullptr) return;
+  Kovan_SoundEvent* event = phonon->m_pxEvent;
+  if (!ChancePasses(event->m_uChance)) return;
+  const uint32_t key = KeyOf(event);
+  const uint32_t limit = LimitOf(event);
+  // Its own running instance leaves the count as it stops, so it may start again.
+  const uint32_t others = RunningCount(key) - (instance->running && instance->key == key ? 1 : 0);
+  if ((limit != 0 && others >= limit) || !CanCount(key)) return;
+  ClearInstance(*instance);
+  instance->phonon = phonon;
+  StartInstance(*instance, event, &phonon->m_xPosition, 1.0f);
 }
 
 void Kovan_SoundEvent_Release(int32_t* handle) {

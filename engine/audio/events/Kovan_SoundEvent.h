@@ -9,6 +9,8 @@
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/core/math/Kovan_Vector.h"
 
+struct Kovan_Phonon;
+
 inline constexpr int32_t kKovanSoundEventInstances = 256;
 inline constexpr int32_t kKovanSoundEventNodes = 128;
 inline constexpr int32_t kKovanSoundEventCountEntries = 64;
@@ -26,6 +28,13 @@ void Kovan_SoundEvent_Play(Kovan_SoundEvent* event, int32_t* handle, const Kovan
 // Fade time above 0 fades the instance out first; the handle becomes -1. Returns -1
 // when the handle already was -1.
 int32_t Kovan_SoundEvent_Stop(int32_t* handle, float fadeTime);
+// A phonon's instance, taken and kept without starting anything; -1 when the phonon or
+// its event is null or no instance is free.
+int32_t Kovan_SoundEvent_ReserveHandle(const Kovan_Phonon* phonon);
+// Starts the phonon's event afresh on its reserved instance at the phonon's position, its
+// voices shaped by the phonon's box and mute zone; nothing when the chance fails or the
+// event's key is at its limit (a phonon steals from nobody). Never range-gated.
+void Kovan_SoundEvent_RestartForPhonon(int32_t handle, const Kovan_Phonon* phonon);
 void Kovan_SoundEvent_Release(int32_t* handle);
 bool Kovan_SoundEvent_IsPlaying(int32_t handle);
 bool Kovan_SoundEvent_IsLooping(int32_t handle);

@@ -63,6 +63,13 @@ bool InRetriggerBox(const float (&b)[6]) {
 
 bool Has(const Kovan_Phonon& phonon, uint32_t flag) { return (phonon.m_uFlags & flag) != 0; }
 
+// Whether a finished one-shot plays again.
+bool RetriggerTest(const Kovan_Phonon& phonon, bool inside) {
+  if (Has(phonon, kKovanPhononRetriggerRadius)) return InSphere(phonon.m_xPosition, phonon.m_fRetriggerRadius);
+  if (Has(phonon, kKovanPhononRetriggerBox)) return InRetriggerBox(phonon.m_afRetriggerBox);
+  return inside;
+}
+
 void ReadVector(Kovan_Stream& stream, Kovan_Vector3* v) {
   stream.ReadFloat(v->x).ReadFloat(v->y).ReadFloat(v->z);
 }
@@ -143,11 +150,14 @@ void Kovan_Phonon::SetPosition(const Kovan_Vector3& position) {
 
 void Kovan_Phonon::Stop() {
   if (m_iHandle != -1) Kovan_SoundEvent_Stop(&m_iHandle, 0.0f);
-  m_bHeld = 0;
 }
 
 void Kovan_Phonon::UpdateTriggerRadius() {
   m_fTriggerRadius = Has(*this, kKovanPhononBox) ? std::sqrt(m_xOuter.LengthSquared()) : m_fMaxDistance;
+}
+
+Kovan_Quaternion Kovan_Phonon::BoxOrientation() const {
+  return Has(*this, kKovanPhononOriented) ? m_xOrientation : Kovan_Quaternion{};
 }
 
 void Kovan_Phonon::Update() {
@@ -161,28 +171,19 @@ void Kovan_Phonon::Update() {
     Stop();
     return;
   }
-  if (m_bHeld == 0) {
-    m_bHeld = 1;
-    m_bJustStarted = 1;
+  if (m_iHandle == -1) {
+    m_iHandle = Kovan_SoundEvent_ReserveHandle(this);
+    m_bJustStarted = m_iHandle != -1 ? 1 : 0;
   }
   m_bJustStarted = 0;
-  if (m_pxEvent == nullptr || (m_iHandle != -1 && Kovan_SoundEvent_IsPlaying(m_iHandle))) return;
+  if (m_pxEvent == nullptr || Kovan_SoundEvent_IsPlaying(m_iHandle)) return;
   if (m_pxEvent->m_bLooping == 0) {
-    if (Has(*this, kKovanPhononRetrigger)) {
-      bool again = inside;
-      if (Has(*this, kKovanPhononRetriggerRadius)) {
-        again = InSphere(m_xPosition, m_fRetriggerRadius);
-      } else if (Has(*this, kKovanPhononRetriggerBox)) {
-        again = InRetriggerBox(m_afRetriggerBox);
-      }
-      m_bRetriggerRequest = again ? 1 : 0;
-    }
+    if (Has(*this, kKovanPhononRetrigger)) m_bRetriggerRequest = RetriggerTest(*this, inside) ? 1 : 0;
   } else if (inside) {
     m_bRetriggerRequest = 1;
   }
   if ((m_bRetriggerRequest != 0 || oldRequest) && (inside || !onlyInside)) {
-    if (m_iHandle != -1) Kovan_SoundEvent_Stop(&m_iHandle, 0.0f);
-    Kovan_SoundEvent_Play(m_pxEvent, &m_iHandle, &m_xPosition, 1.0f, kKovanNoEntity);
+    Kovan_SoundEvent_RestartForPhonon(m_iHandle, this);
     m_bRetriggerRequest = 0;
   }
 }

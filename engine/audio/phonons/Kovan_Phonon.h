@@ -43,8 +43,7 @@ struct Kovan_Phonon {
   uint32_t m_uFlags = 0;
   float m_fRetriggerRadius = 0.0f;
   float m_afRetriggerBox[6] = {};
-  int32_t m_iHandle = -1;
-  uint8_t m_bHeld = 0;  // a listener keeps it: it may play
+  int32_t m_iHandle = -1;  // reserved while a listener keeps it
   uint8_t m_bRetriggerRequest = 1;
   uint8_t m_bJustStarted = 0;
   uint8_t m_bEnabled = 0;
@@ -56,6 +55,8 @@ struct Kovan_Phonon {
   void Stop();
   void UpdateTriggerRadius();
   void Update();
+  // The box's orientation for its voices: the identity unless the box is oriented.
+  Kovan_Quaternion BoxOrientation() const;
 };
 
 // Guid 999 takes the next placed guid; null when the guid exists.

@@ -8,6 +8,7 @@
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/world_types/Kovan_VolumeShapeList.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 
 namespace {
@@ -217,8 +218,18 @@ void Kovan_SoundVoice::ComputePannedGains(const Kovan_Vector3& point, float volu
   }
 }
 
+bool Kovan_SoundVoice::AnyListenerInMuteZone() const {
+  for (int32_t i = 0; i < Kovan_AudioListener_GetCount(); ++i) {
+    if (!Kovan_Audio_IsListenerActive(i)) continue;
+    Kovan_Vector3 listener;
+    Kovan_Audio_GetListenerPosition(i, &listener, nullptr);
+    if (m_pxMuteZone->ContainsPoint(listener)) return true;
+  }
+  return false;
+}
+
 void Kovan_SoundVoice::Update3D(bool force) {
-  m_bMuted = 0;  // mute zones join with the audio zones
+  m_bMuted = m_pxMuteZone != nullptr && AnyListenerInMuteZone() == (m_bMuteWhenInside != 0) ? 1 : 0;
   const float attenuation = GetAttenuation();
   switch (m_ePanningMode) {
     case Kovan_PanningMode::kFrontPair: {

@@ -15,6 +15,7 @@
 #include "platform/audio/Kovan_XAudio2.h"
 
 struct Kovan_Collision_RayResult;
+class Kovan_VolumeShapeList;
 
 enum class Kovan_AttenuationShape : int32_t { kNone = 0, kSphere = 1, kBox = 2 };
 enum class Kovan_PanningMode : int32_t { kFrontPair = 1, kByPosition = 2, kFixedPan = 3 };
@@ -53,6 +54,11 @@ class Kovan_SoundVoice final : public Kovan_XAudio2VoiceCallback {
   void SetBox(const Kovan_Vector3& innerHalfExtents, const Kovan_Vector3& outerHalfExtents,
               const Kovan_Quaternion& orientation);
   void SetPosition(const Kovan_Vector3& position);
+  // A zone (not owned; null none) that mutes the voice while some active listener is
+  // inside it, or with mute-when-inside clear while none is.
+  void SetMuteZone(const Kovan_VolumeShapeList* zone) { m_pxMuteZone = zone; }
+  void SetMuteWhenInside(uint8_t muteInside) { m_bMuteWhenInside = muteInside; }
+  bool IsMuted() const { return m_bMuted != 0; }
   const Kovan_Vector3& GetPosition() const { return m_xPosition; }
   const Kovan_Vector3& GetMotion() const { return m_xMotion; }
   void SetPan(const Kovan_Vector2& direction);
@@ -128,6 +134,7 @@ class Kovan_SoundVoice final : public Kovan_XAudio2VoiceCallback {
 
  private:
   void Update3D(bool force);
+  bool AnyListenerInMuteZone() const;
   void ComputePannedGains(const Kovan_Vector3& point, float volumeFactor, float floor, float* gains) const;
   void UpdateOcclusion(bool force);
   void ComputeOcclusionTargets();
@@ -148,6 +155,8 @@ class Kovan_SoundVoice final : public Kovan_XAudio2VoiceCallback {
   Kovan_Vector3 m_xPosition;
   Kovan_Vector3 m_xMotion;
   uint8_t m_bMuted = 0;
+  uint8_t m_bMuteWhenInside = 0;
+  const Kovan_VolumeShapeList* m_pxMuteZone = nullptr;
   Kovan_AttenuationShape m_eShape = Kovan_AttenuationShape::kNone;
   float m_afGains[kKovanSpeakerCount] = {};
   float m_afPanGains[kKovanSpeakerCount] = {};
