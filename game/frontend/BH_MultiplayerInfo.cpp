@@ -11,9 +11,11 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/files/text/Kovan_Localisation.h"
+#include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_Disconnect.h"
 #include "game/frontend/BH_MultiplayerMenus.h"
 
 namespace {
@@ -301,6 +303,17 @@ int32_t BH_Multiplayer_GetLobbyKind() {
 }
 
 int32_t BH_Multiplayer_VersionOverride() { return g_versionOverride; }
+
+void BH_Multiplayer_PrintErrorText(int errorCode) {
+  const char* key = BH_Disconnect_ChooseKeyName(Kovan_NetLink_GetStatus(), errorCode);
+  std::string text;
+  if ((key != nullptr && MenuText(key, &text)) || MenuText("TEXT_UNKNOWN_ERROR", &text)) {
+    Kovan_Console_PrintfA("%s", text.c_str());
+    return;
+  }
+  const std::string label = TextOr("Error_Code_Label", "ERROR CODE: ");
+  Kovan_Console_PrintfA("%s 0x%x (%d)", label.c_str(), static_cast<unsigned>(errorCode), errorCode);
+}
 
 bool BH_Multiplayer_IsMapEnabled(int32_t map) {
   return map >= 1 && map <= kBHMultiplayerMaps && g_mapEnabled[map - 1];

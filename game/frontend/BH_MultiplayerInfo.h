@@ -46,4 +46,7 @@ int32_t BH_Multiplayer_GetLobbyKind();
 // 0: the game's network version; -1: any version; else that version.
 int32_t BH_Multiplayer_VersionOverride();
 bool BH_Multiplayer_IsMapEnabled(int32_t map);
+// "Kovan.Lobby.PrintErrorCode": the text of the disconnect reason the link's state and the
+// code name, else the unknown-error text, else the code itself after its label.
+void BH_Multiplayer_PrintErrorText(int errorCode);
 void BH_MultiplayerInfo_RegisterCommands();

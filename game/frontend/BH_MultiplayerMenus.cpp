@@ -247,6 +247,7 @@ bool MenusStartCommand(bool help) {
   g_menus.serverCount = 0;
   g_menus.serverIndex = -1;
   Kovan_Party_SetLobbyLeftHook(BH_Multiplayer_OnLobbyEvent);
+  Kovan_Lobby_SetErrorPrinter(BH_Multiplayer_PrintErrorText);
   return true;
 }
 

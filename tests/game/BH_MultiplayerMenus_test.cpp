@@ -442,13 +442,16 @@ TEST_F(BH_MultiplayerMenusTest, TheRandomMapAvoidsTheLastGamesMap) {
     ASSERT_TRUE(Run(line));
 }
 
-// A lobby event of 0 marks the lobby left; the error dialog ends online services and, once
+// A lobby event of 0 marks the lobby left; the error text falls back to the code; the
+// error dialog ends online services and, once
 // closed, clears the error; the shutdown takes the link down too.
 TEST_F(BH_MultiplayerMenusTest, TheErrorDialogAndTheShutdownEndOnlineServices) {
   StartMenus();
   if (HasFatalFailure()) return;
   BH_Multiplayer_OnLobbyEvent(0);
   EXPECT_EQ(Query("BH.Multiplayer.LeaveLobby").first, "1");
+  EXPECT_EQ(Query("Kovan.Lobby.PrintErrorCode").first, "ERROR CODE:  0x0 (0)")
+      << "no reason text and no unknown-error text in the sample's menu table";
   ASSERT_TRUE(Run("BH.Multiplayer.ErrorDialog.Start"));
   EXPECT_FALSE(Kovan_Online_IsOn());
   EXPECT_TRUE(Kovan_NetLink_IsConnected()) << "the dialog keeps the link";
