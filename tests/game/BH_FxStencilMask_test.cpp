@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "game/flow/BH_EngineHooks.h"
+#include "game/world/BH_EngineWorldServices.h"
 #include "tests/render/fsfx/fsfx_fixture.h"
 
 namespace {
@@ -102,6 +103,19 @@ TEST_F(FxStencilMaskDrawTest, AMaskLimitsWhatFollowsToTheReferenceAndMaskZeroLif
   EXPECT_EQ(State(D3DRS_STENCILENABLE), 0u);
   EXPECT_FALSE(Kovan_PC_GetRenderStates().m_bStencilTest);
   EXPECT_EQ(State(D3DRS_STENCILREF), 2u) << "an unmasked element leaves the comparison as it was";
+}
+
+// The world's frame lifts what an element left on through the game's stencil hook.
+TEST_F(FxStencilMaskDrawTest, TheWorldsStencilStepLiftsAnElementsLimit) {
+  BH_Game_InstallEngineHooks();
+  Draw(3, 1);
+  ASSERT_EQ(State(D3DRS_STENCILENABLE), 1u);
+  BH_EngineWorldServices_Get().CallStencilHook(-1, -1);
+  EXPECT_EQ(State(D3DRS_STENCILENABLE), 0u);
+  BH_Game_RemoveEngineHooks();
+  Draw(3, 1);
+  BH_EngineWorldServices_Get().CallStencilHook(-1, -1);
+  EXPECT_EQ(State(D3DRS_STENCILENABLE), 1u) << "no hook installed, nothing changes";
 }
 
 }  // namespace
