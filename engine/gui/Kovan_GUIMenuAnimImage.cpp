@@ -249,7 +249,9 @@ bool Kovan_GUIMenu_Widget_AnimImage::ReadSequences(Kovan_GUIMenu_ReadContext& co
     float rate = 0.0f;
     uint16_t capacity = 0, filled = 0;
     stream.ReadFloat(rate).ReadUInt16(capacity).ReadUInt16(filled);
-    if (!context.Holds(filled, 4, "animating image sequence")) return false;
+    // The entries are stored for the whole capacity: a capacity the bytes left could not
+    // fill is a damaged record, not a reason to take 256 KB.
+    if (!context.Holds(std::max(capacity, filled), 4, "animating image sequence")) return false;
     const int32_t index = AddSequence(capacity, rate);
     for (uint16_t entry = 0; entry < filled; ++entry) {
       uint32_t frame = 0;

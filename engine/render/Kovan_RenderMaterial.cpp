@@ -264,6 +264,7 @@ uint32_t Kovan_RenderMaterial_GetRemapBucketCount(const Kovan_RenderMaterialRema
 }
 
 void Kovan_RenderMaterial_SetDefaultSurfaceSet(uint32_t setHash) { State().defaultSurfaceSet = setHash; }
+uint32_t Kovan_RenderMaterial_GetDefaultSurfaceSet() { return State().defaultSurfaceSet; }
 void Kovan_RenderMaterial_SetStencilCallback(Kovan_MaterialStencilCallback callback) { State().stencilCallback = callback; }
 Kovan_MaterialStencilCallback Kovan_RenderMaterial_GetStencilCallback() { return State().stencilCallback; }
 void Kovan_RenderMaterial_SetShaderCacheClear(void (*clear)()) { State().shaderCacheClear = clear; }

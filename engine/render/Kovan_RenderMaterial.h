@@ -101,6 +101,7 @@ uint32_t Kovan_RenderMaterial_GetRemapBucketCount(const Kovan_RenderMaterialRema
 // The game's default surface set, the material stencil callback and the lighting's
 // material pixel-shader cache (emptied by every clear).
 void Kovan_RenderMaterial_SetDefaultSurfaceSet(uint32_t setHash);
+uint32_t Kovan_RenderMaterial_GetDefaultSurfaceSet();
 using Kovan_MaterialStencilCallback = void (*)(int32_t first, int32_t second);
 void Kovan_RenderMaterial_SetStencilCallback(Kovan_MaterialStencilCallback callback);
 Kovan_MaterialStencilCallback Kovan_RenderMaterial_GetStencilCallback();

@@ -3,6 +3,7 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanClientServices.h"
+#include "game/player/BH_SpectatorCameraInput.h"
 
 namespace {
 
@@ -66,4 +67,11 @@ void BH_HumanPlayerServices::DrawCharacter(uint32_t id, bool overlayPass) {
 BH_HumanPlayerServices& BH_HumanPlayerServices_Get() {
   static BH_HumanPlayerServices services;
   return services;
+}
+
+bool BH_HumanPlayerServices::FollowCameraHasInput() { return BH_SpectatorCameraInput_Exists(); }
+void BH_HumanPlayerServices::FollowCameraCreateInput(uint32_t) { BH_SpectatorCameraInput_Create(); }
+void BH_HumanPlayerServices::FollowCameraReleaseInput() { BH_SpectatorCameraInput_Release(); }
+bool BH_HumanPlayerServices::FollowCameraActionPressed(int32_t channel) {
+  return BH_SpectatorCameraInput_IsPressed(channel);
 }

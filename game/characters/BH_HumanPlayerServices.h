@@ -16,6 +16,11 @@ class BH_HumanPlayerServices : public BH_PlayerServices {
   void UpdateModel(uint32_t id, uint32_t attachmentFlags) override;
   // The overlay pass draws the first-person view, the object pass the others.
   void DrawCharacter(uint32_t id, bool overlayPass) override;
+  // The follow camera's controls, while no character is controlled.
+  bool FollowCameraHasInput() override;
+  void FollowCameraCreateInput(uint32_t ownerGuid) override;
+  void FollowCameraReleaseInput() override;
+  bool FollowCameraActionPressed(int32_t channel) override;
 };
 
 // The services the program installs.

@@ -7,6 +7,7 @@
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Element.h"
 #include "engine/world/types/Kovan_DebugMessageTrigger.h"
 #include "game/ai/BH_AISystem.h"
 #include "game/characters/moves/BH_MoveMessageLink.h"
@@ -15,6 +16,7 @@
 #include "game/frontend/BH_TextHooks.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_PlayerRecords.h"
+#include "game/objects/BH_FxStencilMask.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Pickup.h"
@@ -62,6 +64,7 @@ void BH_Game_InstallEngineHooks() {
   BH_PlayerRecords_Install();
   Kovan_PC_GetRenderServices().fatalDriverError = BH_Video_DriverError;
   Kovan_RenderMaterial_SetStencilCallback(BH_Video_StencilHook);
+  Kovan_Fsfx_SetGameElementCreator(BH_Fx_CreateFsfxElement);
   BH_AISystem_Install();
 }
 
@@ -80,5 +83,6 @@ void BH_Game_RemoveEngineHooks() {
   BH_PlayerRecords_Remove();
   Kovan_PC_GetRenderServices().fatalDriverError = nullptr;
   Kovan_RenderMaterial_SetStencilCallback(nullptr);
+  Kovan_Fsfx_SetGameElementCreator(nullptr);
   BH_AISystem_Remove();
 }

@@ -8,6 +8,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_SpectatorCameraInput.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_GameFlowLink.h"
 
@@ -76,6 +77,7 @@ void BH_GameFlow_LinkWorld() {
 void BH_GameFlow_UnlinkWorld() {
   BH_WorldEnvironment_Remove();
   BH_HumanServices_Install(nullptr);
+  BH_SpectatorCameraInput_Release();
   BH_PlayerServices_Install(nullptr);
   BH_WorldServices_Install(nullptr);
   BH_GameFlow_InstallLink(nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "game/objects/BH_FxConsole.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_Video.h"
 
@@ -80,4 +81,5 @@ void BH_ConsoleTable_RegisterGame() {
   BH_ConsoleTable_Register(BH_ConsoleTable_GetVideoMenu());
   BH_Controls_RegisterConsole();
   BH_Video_RegisterConsole();
+  BH_ConsoleTable_Register(BH_ConsoleTable_GetFx());
 }

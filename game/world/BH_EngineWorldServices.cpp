@@ -19,6 +19,7 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_Render.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ScreenQuad.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_DeferredBuffers.h"
@@ -71,6 +72,10 @@ void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Upd
 bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
 
 void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }
+
+void BH_EngineWorldServices::CallStencilHook(int32_t first, int32_t second) {
+  if (const Kovan_MaterialStencilCallback hook = Kovan_RenderMaterial_GetStencilCallback()) hook(first, second);
+}
 
 void BH_EngineWorldServices::UpdateWaypoints() { BH_WaypointManager_Update(); }
 

@@ -25,6 +25,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void DrawFoliageAndCarpet() override;
   void DrawGlassShards() override;
   void DrawEffectsPass(int32_t pass) override;
+  // Through the renderer's material stencil callback, which the game installs.
+  void CallStencilHook(int32_t first, int32_t second) override;
   void UpdateVibration() override;
   void UpdateWaypoints() override;
   void UpdateAISystem() override;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/app/input/Kovan_InputActionMap.h"
+#include "game/characters/BH_HumanPlayerServices.h"
+#include "game/player/BH_SpectatorCameraInput.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
 
 namespace {
@@ -55,6 +57,41 @@ TEST_F(CameraBindingsTest, WithoutPadsOnlyTheKeyboardIsBoundAndAShortMapGetsNoth
   BH_Camera_BindControls(&shortMap, m_xResponse);
   EXPECT_EQ(shortMap.CountBindings(0), 0);
   BH_Camera_BindControls(nullptr, m_xResponse);
+}
+
+// The program's player services give the follow camera its own input owner while no
+// character is controlled: Enter (channel 15) fires through the stacked map.
+class SpectatorCameraInputTest : public InputTest {
+ protected:
+  void TearDown() override {
+    BH_SpectatorCameraInput_Release();
+    InputTest::TearDown();
+  }
+  BH_PlayerServices& m_xServices = BH_HumanPlayerServices_Get();
+};
+
+TEST_F(SpectatorCameraInputTest, TheCreatedInputIsBoundOnceAndFiresUntilReleased) {
+  StartInput();
+  EXPECT_FALSE(m_xServices.FollowCameraHasInput());
+  m_xServices.FollowCameraCreateInput(7);
+  m_xServices.FollowCameraCreateInput(7);
+  ASSERT_TRUE(m_xServices.FollowCameraHasInput());
+  Frame();
+  EXPECT_FALSE(m_xServices.FollowCameraActionPressed(15));
+  Key(13, true);
+  Frame();
+  EXPECT_TRUE(m_xServices.FollowCameraActionPressed(15));
+  Key(13, false);
+  Frame();
+  EXPECT_FALSE(m_xServices.FollowCameraActionPressed(15));
+
+  m_xServices.FollowCameraReleaseInput();
+  EXPECT_FALSE(m_xServices.FollowCameraHasInput());
+  Key(13, true);
+  Frame();
+  EXPECT_FALSE(m_xServices.FollowCameraActionPressed(15));
+  m_xServices.FollowCameraCreateInput(7);
+  EXPECT_TRUE(m_xServices.FollowCameraHasInput()) << "released input can be made again";
 }
 
 }  // namespace

@@ -4,8 +4,14 @@
 
 #include <cstring>
 
+#include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/text/Kovan_Localisation.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "game/frontend/BH_ConsoleTable.h"
 #include "game/objects/BH_Objective.h"
 #include "tests/world/Kovan_LevelLogicTestSupport.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
@@ -101,6 +107,57 @@ TEST_F(BH_ObjectiveTest, ReadyObjectiveBecomesItsSlotsCurrentAndIsRestoredAfterA
   EXPECT_EQ(loaded->GetState(), kKovanObjectiveReady);
   BH_Objective_RestoreCurrent();
   EXPECT_EQ(BH_Objective_GetCurrent(0), 200001u);
+}
+
+// "BH.ObjectiveText", as the game's console tables register it, prints the text of the
+// objective on the first HUD slot that holds one, and only when called bare.
+class BH_ObjectiveTextTest : public BH_ObjectiveTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectiveTest::SetUp();
+    Kovan_Console_Init();
+    BH_ConsoleTable_RegisterGame();
+    ASSERT_TRUE(Kovan_ResourceGroup_CreatePermanent());
+    Kovan_HashedTextTable* menu = Kovan_Localisation_CreateTable(Kovan_Hash_NameNoCase("Menu"), 4, 256);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->AddText(kShownKey, u"Reach the gate"));
+    ASSERT_TRUE(menu->AddText(kHiddenKey, u"Never shown"));
+  }
+  void TearDown() override {
+    Kovan_Console_Shutdown();
+    Kovan_Localisation_ReleaseStore();
+    Kovan_ResourceGroup_Shutdown();
+    BH_ObjectiveTest::TearDown();
+  }
+  static void ReadyAt(uint32_t guid, uint32_t slot, uint32_t textKey) {
+    Kovan_GameObjectiveRecordDesc desc = Pending(slot);
+    desc.m_xObjective.m_uTextKey = textKey;
+    Place(guid, desc);
+    Kovan_Entity_ServerPass(true);
+    Send(guid, 95);
+    Kovan_Entity_ServerPass(true);
+  }
+  static std::u16string Run(const char16_t* line) {
+    static std::u16string printed;
+    printed.clear();
+    bool result = false;
+    EXPECT_TRUE(Kovan_Console_ExecuteLine(line, false, false, &result,
+                                          [](const char16_t* text) { printed += text; }));
+    EXPECT_TRUE(result);
+    return printed;
+  }
+
+  static constexpr uint32_t kShownKey = 0x7E57AB1Eu;
+  static constexpr uint32_t kHiddenKey = 0x7E57AB1Fu;
+};
+
+TEST_F(BH_ObjectiveTextTest, PrintsTheFirstShownObjectivesTextOnlyWhenCalledBare) {
+  EXPECT_EQ(Run(u"BH.ObjectiveText"), u"") << "no current objective";
+  ReadyAt(200011, kBHObjectiveHiddenSlot, kHiddenKey);
+  ReadyAt(200012, 2, kShownKey);
+  ASSERT_EQ(BH_Objective_GetCurrent(2), 200012u);
+  EXPECT_EQ(Run(u"BH.ObjectiveText"), u"Reach the gate");
+  EXPECT_EQ(Run(u"BH.ObjectiveText 1"), u"") << "an argument only answers";
 }
 
 }  // namespace

@@ -181,4 +181,28 @@ TEST_F(Kovan_GuiAnimImageFileTest, TheRecordKeepsImageChildrenAndTheFramesTheyCa
   Kovan_Texture_Shutdown();
 }
 
+// Every sequence stores its whole capacity, so a capacity the chunk's remaining bytes
+// could not fill refuses the page (logged) instead of allocating for it; the next page reads.
+TEST_F(Kovan_GuiAnimImageFileTest, ASequenceCapacityBeyondTheBytesLeftRefusesThePage) {
+  for (const uint16_t capacity : {uint16_t{4}, uint16_t{65535}}) {
+    SCOPED_TRACE(capacity);
+    Kovan_Test_Gui().log.clear();
+    Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Flip");
+    Kovan_GuiObjectDesc flip = Kovan_Test_WidgetDesc(kKovanGuiTypeAnimImage, "Book", 4);
+    flip.m_uRecordVersion = 0;
+    flip.m_axFlipSequences = {{10.0f, capacity, {0}}};
+    page.m_axChildren.push_back(flip);
+    Kovan_ChunkWriter chunks;
+    Kovan_GuiWriter_AddPage(chunks, page);
+    Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("After"));
+    ASSERT_TRUE(Load(chunks));
+    const bool fits = capacity == 4;
+    EXPECT_EQ(Kovan_GUIMenu_IsPageLoaded(Id("Flip")), fits);
+    EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(Id("After")));
+    ASSERT_EQ(Kovan_Test_Gui().log.size(), fits ? 0u : 1u);
+    if (!fits) EXPECT_NE(Kovan_Test_Gui().log[0].find("animating image sequence"), std::string::npos);
+    Kovan_GUIMenu_DestroyAllPages();
+  }
+}
+
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The surfaces of a physical contact and the effect they make together. An entity's
+// surface comes from the game's objects, which know their own, or else from the entity's
+// tuning set: a set of the surface-effect category is the surface itself, any other set
+// names its surface under the surface-type key. A level face's surface is its render
+// material's, or the game's default surface for a material without one. The effect is
+// the impact table's entry for the two surfaces.
+//
+// Main thread only.
+
+#include <cstdint>
+
+#include "game/options/BH_SurfaceEffects.h"
+
+// 0 for an entity that is not found or names no surface.
+uint32_t BH_Fx_GetEntitySurface(uint32_t entity);
+// The face of a level triangle id; 0 for an id outside the level or a face whose material
+// is not loaded.
+uint32_t BH_Fx_GetFaceSurface(uint32_t triangleId);
+// A contact of entity `first` with entity `second`, or with the level face `triangleId`
+// when `second` is 0. False, and nothing read, when a surface is 0 or the pair has no
+// entry in the impact table.
+bool BH_Fx_FindSurfaceImpact(uint32_t first, uint32_t second, uint32_t triangleId, BH_SurfaceEffect* out);
