@@ -60,8 +60,6 @@ const BH_ConsoleTableRow kFrontEndTable[] = {
     BH_Row_Bool(u"BH.Multiplayer.VAR.ForceGameEnd", &g_abPendingBools[0]),
     BH_Row_Bool(u"BH.Multiplayer.VAR.HostMigActive", &g_abPendingBools[1]),
     BH_Row_Bool(u"BH.Multiplayer.VAR.PlayerIsNotInvitee", &g_abPendingBools[2]),
-    BH_Row_NoArg(u"BH.Multiplayer.AutomatchUpdate", PendingNoArg),
-    BH_Row_NoArg(u"BH.Multiplayer.PlayingAgain", PendingNoArg),
     BH_Row_NoArg(u"BH.Multiplayer.CanInviteFriends", NoFriendsService),
     BH_Row_NoArg(u"BH.Multiplayer.InviteFriends", NoFriendsService),
     BH_Row_IntVar(u"BH.Multiplayer.VAR.JoinFriendsListIndex", &g_iJoinFriendsListIndex, -1, 2147483647),

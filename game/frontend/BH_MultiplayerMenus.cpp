@@ -10,6 +10,7 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
@@ -73,6 +74,8 @@ struct Menus {
   bool errorPending = false;
   int32_t errorCode = 0;
   int32_t previousMap = 0;  // the map of the last multiplayer game
+  bool automatchStarted = false;
+  float leaveLobbySeconds = 0.0f;  // how long a party left under the automatch page
   int32_t reportedState = -1;
   int32_t serverResults[kBHServerListSize] = {};
 };
@@ -405,10 +408,59 @@ void InitAutomatch() {
   Kovan_Automatch_Init();
 }
 
+// The menus' own way in also starts automatch at once (the automatch page's update would
+// start it a frame later).
 bool BeginAutomatchCommand(bool help) {
   if (help) return true;
   if (!Kovan_Online_IsOn()) MenusStartCommand(false);
+  g_menus.leftLobby = false;
+  BH_Multiplayer_ClearPartyEvents();
   Kovan_Automatch_Begin();
+  g_menus.automatchStarted = true;
+  return true;
+}
+
+// Once a frame while the automatch page is open: automatch starts for a player on their
+// own or leading a party that hosts; the page shows the lobby's map; a party left under
+// it gives the lobby ten seconds before it counts as left.
+bool AutomatchUpdateCommand(bool help) {
+  if (help) return true;
+  const BH_PartyFlags& party = BH_Multiplayer_PartyFlags();
+  const bool alone = !party.joined && Kovan_Party_GetMemberCount() <= 1;
+  if (!g_menus.automatchStarted && !party.justLeft &&
+      (alone || (Kovan_Party_IsLeader() && Kovan_Lobby_IsHosting()))) {
+    Kovan_Automatch_Begin();
+    g_menus.automatchStarted = true;
+  }
+  g_menus.selectedMap = 0;
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  if (g_menus.automatchStarted && !party.justLeft && lobby != nullptr) {
+    const int32_t map = Word(lobby->settings, kBHLobbyWordMap);
+    g_menus.selectedMap = map >= 1 && map <= kBHMultiplayerMaps ? map : 1;
+  }
+  if (!party.justLeft) {
+    g_menus.leaveLobbySeconds = 0.0f;
+    return true;
+  }
+  g_menus.automatchStarted = false;
+  g_menus.leaveLobbySeconds += Kovan_Time_GetClock().realFrameTime;
+  if (g_menus.leaveLobbySeconds > 10.0f) {
+    g_menus.leftLobby = true;
+    return true;
+  }
+  if (Kovan_Automatch_State() != kKovanAutomatchIdle) Kovan_Automatch_Stop(false);
+  BH_Multiplayer_ClearPartyEvents();
+  return true;
+}
+
+// Back to the menus for another game: online services restart, keeping the link and the
+// ranked choice.
+bool PlayingAgainCommand(bool help) {
+  if (help) return true;
+  const bool ranked = Kovan_Lobby_IsRanked();
+  BH_Multiplayer_Shutdown(true);
+  MenusStartCommand(false);
+  Kovan_Lobby_SetRanked(ranked);
   return true;
 }
 
@@ -696,6 +748,8 @@ void BH_Multiplayer_RegisterCommands() {
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ErrorDialog.Start", ErrorDialogStartCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ErrorDialog.End", ErrorDialogEndCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.ShutDown", ShutDownCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.AutomatchUpdate", AutomatchUpdateCommand, 0, 0});
+  Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.PlayingAgain", PlayingAgainCommand, 0, 0});
   BH_MultiplayerParty_RegisterCommands();
   BH_MultiplayerInfo_RegisterCommands();
 }

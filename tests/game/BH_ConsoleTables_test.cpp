@@ -39,12 +39,12 @@ class BH_ConsoleTableTest : public ::testing::Test {
 TEST_F(BH_ConsoleTableTest, TheGameTablesHoldTheirRowsAndASecondRegistrationAddsNothing) {
   const int32_t commands = CountCommands();
   const int32_t vars = CountVars();
-  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 61);
+  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 59);
   EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetVideoMenu()), 7);
   const int32_t addedCommands = CountCommands() - commands;
   const int32_t addedVars = CountVars() - vars;
-  EXPECT_EQ(addedCommands + addedVars, 68);
-  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 61);
+  EXPECT_EQ(addedCommands + addedVars, 66);
+  EXPECT_EQ(BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd()), 59);
   EXPECT_EQ(CountCommands() - commands, addedCommands);
   EXPECT_EQ(CountVars() - vars, addedVars);
   EXPECT_EQ(BH_ConsoleTable_Register(nullptr), 0);

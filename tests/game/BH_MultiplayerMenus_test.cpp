@@ -16,6 +16,7 @@
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetModule.h"
+#include "engine/net/online/Kovan_Automatch.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
@@ -463,6 +464,26 @@ TEST_F(BH_MultiplayerMenusTest, TheErrorDialogAndTheShutdownEndOnlineServices) {
   EXPECT_FALSE(Kovan_Online_IsOn());
   for (int32_t i = 0; i < 10 && Kovan_NetLink_GetStatus() != kKovanNetLinkDisconnected; ++i) Frame();
   EXPECT_EQ(Kovan_NetLink_GetStatus(), kKovanNetLinkDisconnected);
+}
+
+// The automatch page starts automatch for a player on their own; playing again restarts
+// online services with the link and the ranked choice kept.
+TEST_F(BH_MultiplayerMenusTest, TheAutomatchPageStartsAutomatchAndPlayingAgainRestarts) {
+  StartMenus();
+  if (HasFatalFailure()) return;
+  for (int32_t i = 0; i < 10 && Kovan_Party_State() != kKovanPartyStateInParty; ++i) Frame();
+  ASSERT_EQ(Kovan_Automatch_State(), kKovanAutomatchIdle);
+  ASSERT_TRUE(Run("BH.Multiplayer.AutomatchUpdate"));
+  EXPECT_NE(Kovan_Automatch_State(), kKovanAutomatchIdle);
+  Kovan_Automatch_Stop(true);
+  for (int32_t i = 0; i < 10 && !Kovan_Lobby_CanSetRanked(); ++i) Frame();
+  Kovan_Lobby_SetRanked(true);
+  ASSERT_TRUE(Kovan_Lobby_IsRanked());
+  ASSERT_TRUE(Run("BH.Multiplayer.PlayingAgain"));
+  EXPECT_TRUE(Kovan_Online_IsOn());
+  EXPECT_TRUE(Kovan_NetLink_IsConnected());
+  EXPECT_TRUE(Kovan_Lobby_IsRanked());
+  Kovan_Lobby_SetRanked(false);
 }
 
 }  // namespace
