@@ -177,12 +177,12 @@ bool BH_HumanCover::IsAtOpenEdge() const {
   return (segment->m_uFlags & (m_bFacingRight ? kBHCoverOpenRight : kBHCoverOpenLeft)) != 0;
 }
 
-bool BH_HumanCover::FindExitPoint(const Kovan_Vector3& position, BH_CoverGroundRay ray, Kovan_Vector3* point,
-                                  Kovan_Matrix33* basis) const {
+bool BH_HumanCover::FindExitPoint(const Kovan_Vector3& position, bool peeking, BH_CoverGroundRay ray,
+                                  Kovan_Vector3* point, Kovan_Matrix33* basis) const {
   Kovan_Vector3 n;
   if (ray == nullptr || !GetNormal(&n)) return false;
   Kovan_Vector3 p = position + n * kExitOut;
-  if (m_bPeeking) {
+  if (peeking) {
     const Kovan_Vector3 sideways =
         m_bFacingRight ? Kovan_Vector3{n.z, 0.0f, -n.x} : Kovan_Vector3{-n.z, 0.0f, n.x};
     p = p + sideways * kExitOut;
@@ -203,7 +203,7 @@ bool BH_HumanCover::FindExitPoint(const Kovan_Vector3& position, BH_CoverGroundR
 void BH_HumanCover::Leave() {
   m_uSegmentId = 0;
   m_bBlindFiring = false;
-  m_bPeeking = false;
+  m_bBlindFireAim = false;
 }
 
 Kovan_Vector3 BH_Cover_EntryPoint(const Kovan_LineSegment& segment, const Kovan_Vector3& position) {

@@ -91,14 +91,13 @@ class BH_HumanCover {
   // Where the human stands once out of cover: the ground below a point half a metre out
   // (and, peeking, half a metre to the faced side); the diagonal rays are tried only when
   // the straight one misses. The basis faces from the human toward that point.
-  bool FindExitPoint(const Kovan_Vector3& position, BH_CoverGroundRay ray, Kovan_Vector3* point,
+  bool FindExitPoint(const Kovan_Vector3& position, bool peeking, BH_CoverGroundRay ray, Kovan_Vector3* point,
                      Kovan_Matrix33* basis) const;
-  // Clears the segment and the exposure flags.
+  // Clears the segment and the blind fire.
   void Leave();
 
   bool m_bFacingRight = false;
   bool m_bAtEdge = false;
-  bool m_bPeeking = false;
   bool m_bBlindFiring = false;
   bool m_bBlindFireAim = false;
   bool m_bEntering = false;

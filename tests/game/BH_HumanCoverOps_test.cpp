@@ -165,10 +165,9 @@ TEST_F(HumanCoverOpsTest, ExitPointTriesTheDiagonalsOnlyAfterAMiss) {
   for (const auto& c : cases) {
     g_axRays.clear();
     g_abHits = c.hits;
-    m_xCover.m_bPeeking = c.peeking;
     Kovan_Vector3 point;
     Kovan_Matrix33 basis;
-    EXPECT_EQ(m_xCover.FindExitPoint({0, 0, 0}, ScriptedRay, &point, &basis), c.found);
+    EXPECT_EQ(m_xCover.FindExitPoint({0, 0, 0}, c.peeking, ScriptedRay, &point, &basis), c.found);
     ASSERT_EQ(g_axRays.size(), c.rays);
     EXPECT_FLOAT_EQ(g_axRays[0].y, -0.2f);
     if (!c.found) continue;
