@@ -257,6 +257,7 @@ void BH_HumanClient::FrameUpdate() {
   m_fCoverTimer = Kovan_Math_Max(m_fCoverTimer - dt, 0.0f);
   UpdateZoomFade(dt);
   if (IsPlayerControlled()) UpdateTorch();
+  if (IsLocalPlayersCharacter()) BH_HumanCover_Update(*this, m_xCoverControls);
 }
 
 void BH_HumanClient::Render() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_HumanCoverController.h"
 #include "game/characters/BH_HumanCoverOps.h"
 
 struct BH_HumanState;
@@ -91,6 +92,9 @@ class BH_HumanClient : public BH_CharacterClient {
   // The current cover segment and the cover moves' flags.
   BH_HumanCover& GetCover() { return m_xCover; }
   const BH_HumanCover& GetCover() const { return m_xCover; }
+  // This frame's cover controls of the local player's character (its controller sets
+  // them; the cover controller reads them in the frame update).
+  void SetCoverControls(const BH_CoverControls& controls) { m_xCoverControls = controls; }
   void SetCoverTimer(float seconds) { m_fCoverTimer = seconds; }
   float GetCoverTimer() const { return m_fCoverTimer; }
 
@@ -175,6 +179,7 @@ class BH_HumanClient : public BH_CharacterClient {
   bool m_bCoverFollowFlag = false;
   bool m_bThirdExposure = false;
   BH_HumanCover m_xCover;
+  BH_CoverControls m_xCoverControls;
   uint32_t m_uAimTarget = 999;
   float m_fAimSlowDown = 0.0f;
   float m_afAimStartAngles[2] = {0.0f, 0.0f};

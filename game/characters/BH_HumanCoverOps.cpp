@@ -105,7 +105,8 @@ bool BH_Cover_LevelGroundRay(const Kovan_Vector3& start, float length, Kovan_Vec
   Kovan_Collision_Ray ray;
   ray.InitWithLength(start, down, kKovanRayIgnoreNone, length);
   const Kovan_Collision_RayResult result = *Kovan_Collision_RayCast(ray);
-  if (!(result.m_fDistance <= length)) return false;
+  // A ray that meets nothing keeps its full length.
+  if (!(result.m_fDistance < length)) return false;
   *hit = start + down * result.m_fDistance;
   return true;
 }

@@ -10,65 +10,17 @@
 #include <vector>
 
 #include "engine/anim/moves/Kovan_Move.h"
-#include "engine/physics/queries/Kovan_LineRegistry.h"
-#include "engine/world/entity/Kovan_Entity.h"
-#include "game/characters/BH_ActorMoves.h"
-#include "game/characters/BH_ActorRules.h"
-#include "game/characters/BH_Human.h"
-#include "game/characters/BH_HumanClient.h"
-#include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_HumanMoveTable.h"
-#include "game/characters/moves/BH_MotionController.h"
-#include "game/objects/BH_Pickup.h"
-#include "tests/game/BH_ObjectsTestSupport.h"
-#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tests/game/BH_CoverTestSupport.h"
 
 namespace {
 
 constexpr uint32_t kGuid = 101030;
 constexpr uint32_t kSegment = 101021;
-bool No() { return false; }
-int32_t NoTeam(uint32_t) { return 0; }
 
-class PlayerCoverMovesTest : public BH_ObjectsTest {
+class PlayerCoverMovesTest : public BH_CoverTest {
  protected:
-  void SetUp() override {
-    BH_ObjectsTest::SetUp();
-    static const BH_ActorRules rules{No, No, No, No, NoTeam};
-    BH_ActorRules_Set(&rules);
-    // A low wall 4 m long at z = 1 whose normal points back at the human.
-    Kovan_LineSegment wall;
-    wall.m_uId = kSegment;
-    wall.m_uKind = kBHCoverKindLow;
-    wall.m_xStart = {0, 0, 1};
-    wall.m_xEnd = {4, 0, 1};
-    wall.m_xNormal = {0, 0, -1};
-    ASSERT_EQ(Kovan_LineRegistry_Level().Add(wall), Kovan_LineAddResult::Added);
-    Kovan_Entity_SetPendingGuid(kGuid);
-    m_pxHuman = std::make_unique<BH_HumanClient>(kBHTypeHuman);
-    Kovan_ActorNetDesc net;
-    const Kovan_Bytes announce = Kovan_ActorNetState_Write(net);
-    Kovan_Message message{};
-    message.m_uId = kBHMsgAnnounce;
-    message.m_uSourceType = kBHTypeHuman;
-    message.m_pPayload = const_cast<uint8_t*>(announce.data());
-    message.m_uLength = static_cast<uint32_t>(announce.size());
-    m_pxHuman->HandleMessage(&message);
-    m_pxHuman->SetStateFlags((m_pxHuman->GetStateFlags() & ~0xFu) | 2u);
-    m_pxHuman->SetHealthValue(100.0f);  // moves run while the human lives
-    ASSERT_NE(m_pxHuman->GetMoves(), nullptr);
-  }
-  void TearDown() override {
-    m_pxHuman.reset();
-    Kovan_LineRegistry_Reset();
-    BH_ActorRules_Set(nullptr);
-    BH_ObjectsTest::TearDown();
-  }
-  BH_MotionController& Controller() { return m_pxHuman->GetMoves()->GetController(); }
-  uint32_t Current() {
-    const Kovan_Move* move = Controller().GetCurrentMove();
-    return move != nullptr ? move->GetNameHash() : 0;
-  }
+  PlayerCoverMovesTest() : BH_CoverTest(kGuid, kSegment) {}
   bool Start(uint32_t id, const std::vector<uint8_t>& payload) {
     Kovan_ReceivedMessage message;
     message.m_uId = kKovanMsgStartMove;
@@ -97,8 +49,6 @@ class PlayerCoverMovesTest : public BH_ObjectsTest {
   void Frames(int32_t count, float dt = 0.05f) {
     for (int32_t i = 0; i < count; ++i) Controller().Update(dt);
   }
-
-  std::unique_ptr<BH_HumanClient> m_pxHuman;
 };
 
 TEST_F(PlayerCoverMovesTest, EveryCoverMoveIsInTheHumansTable) {
