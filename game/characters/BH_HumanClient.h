@@ -14,6 +14,7 @@
 #include "game/characters/BH_CharacterClient.h"
 #include "game/characters/BH_HumanCoverController.h"
 #include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_SecondaryMotionRig.h"
 
 struct BH_HumanState;
 
@@ -95,6 +96,8 @@ class BH_HumanClient : public BH_CharacterClient {
   // This frame's cover controls of the local player's character (its controller sets
   // them; the cover controller reads them in the frame update).
   void SetCoverControls(const BH_CoverControls& controls) { m_xCoverControls = controls; }
+  // Turns in place and the look layers (0x80D2 asks for a turn).
+  BH_SecondaryMotionRig& GetRig() { return m_xRig; }
   void SetCoverTimer(float seconds) { m_fCoverTimer = seconds; }
   float GetCoverTimer() const { return m_fCoverTimer; }
 
@@ -180,6 +183,7 @@ class BH_HumanClient : public BH_CharacterClient {
   bool m_bThirdExposure = false;
   BH_HumanCover m_xCover;
   BH_CoverControls m_xCoverControls;
+  BH_SecondaryMotionRig m_xRig{false};
   uint32_t m_uAimTarget = 999;
   float m_fAimSlowDown = 0.0f;
   float m_afAimStartAngles[2] = {0.0f, 0.0f};

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <vector>
 
 #include "engine/anim/moves/Kovan_Move.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "tests/game/BH_CoverTestSupport.h"
 
@@ -165,6 +167,27 @@ TEST_F(PlayerCoverMovesTest, AShortMessageStartsNoCoverMove) {
     bytes.resize(7);
     EXPECT_FALSE(Start(id, bytes)) << BH_PlayerCoverMoves_Row(i).m_pszName;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The client human hands the turn request to its rig.
+TEST_F(PlayerCoverMovesTest, TheHumanTakesTheTurnRequestOfFourBytesOnly) {
+  constexpr uint32_t kTurns[kBHRigTurnSlots] = {11, 12, 21, 22, 31, 32};
+  m_pxHuman->GetRig().SetTurnAnimations(kTurns);
+  uint8_t payload[4];
+  Kovan_StoreLittleEndian32(std::bit_cast<uint32_t>(-3.0f), payload);
+  Kovan_Message message{};
+  message.m_uId = kBHMsgRigTurn;
+  message.m_pPayload = payload;
+  message.m_uLength = 3;
+  EXPECT_FALSE(m_pxHuman->HandleMessage(&message));
+  EXPECT_EQ(m_pxHuman->GetRig().GetTurnAnimation(), 0u);
+  message.m_uLength = 4;
+  EXPECT_TRUE(m_pxHuman->HandleMessage(&message));
+  EXPECT_EQ(m_pxHuman->GetRig().GetTurnAnimation(), 31u);
 }
 
 }  // namespace
