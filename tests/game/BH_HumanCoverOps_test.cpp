@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/queries/Kovan_LineRegistry.h"
+#include "tools/characters/Kovan_CoverWriter.h"
 
 namespace {
 
@@ -280,6 +281,40 @@ TEST(HitReactionTest, ListsByHeightSideAndDirection) {
   }
   EXPECT_STREQ(BH_HitReaction_Key(L::RightShoulder), ":HitReactionRightShoulderAnim");
   EXPECT_EQ(BH_HitReaction_Key(L::None), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The tools' writer makes the messages the moves read.
+TEST(CoverWriterTest, WrittenMessagesDecode) {
+  Kovan_CoverMoveDesc desc;
+  desc.m_uMove = 0xc0396fb5;
+  desc.m_uWord = kBHCoverWordPose;
+  desc.m_afPosition[1] = -2.0f;
+  desc.m_afOrientation[8] = -1.0f;
+  desc.m_uVariant = 7;
+  desc.m_uSegment = 101020;
+  const Kovan_Bytes full = Kovan_CoverMove_Write(desc, true);
+  ASSERT_EQ(full.size(), kBHCoverMoveBytes);
+  BH_CoverMoveMessage message;
+  ASSERT_TRUE(BH_CoverMoveMessage::Decode(full.data(), 64, kBHCoverMoveBytes, &message));
+  EXPECT_EQ(message.m_uMove, desc.m_uMove);
+  EXPECT_EQ(message.m_uWord, kBHCoverWordPose);
+  EXPECT_EQ(message.m_xPosition.y, -2.0f);
+  EXPECT_EQ(message.m_xOrientation.m[2][2], -1.0f);
+  EXPECT_EQ(message.m_uVariant, 7u);
+  EXPECT_EQ(message.m_uSegmentId, 101020u);
+  EXPECT_EQ(Kovan_CoverMove_Write(desc, false).size(), 8u);
+
+  Kovan_CoverSegmentDesc segment;
+  segment.m_uId = 3;
+  segment.m_uNext = 4;
+  const Kovan_LineSegment made = Kovan_CoverSegment_Make(segment);
+  EXPECT_EQ(made.m_uLinkCount, 1u);
+  EXPECT_EQ(made.m_auLinks[0], 4u);
+  EXPECT_EQ(made.m_uKind, kBHCoverKindLow);
 }
 
 }  // namespace
