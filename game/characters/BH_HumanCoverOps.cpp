@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
+#include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 
 namespace {
@@ -205,6 +207,33 @@ void BH_HumanCover::Leave() {
   m_uSegmentId = 0;
   m_bBlindFiring = false;
   m_bBlindFireAim = false;
+}
+
+int32_t BH_Cover_TakeLevelSegments() {
+  Kovan_CapsuleSet* set = Kovan_CapsuleSet::Get();
+  if (set == nullptr) return 0;
+  int32_t added = 0;
+  for (uint32_t i = 0; i < set->GetStaticCount(); ++i) {
+    const Kovan_Capsule& capsule = set->GetStatic(i);
+    if (!IsCoverKind(capsule.m_uKind)) continue;
+    Kovan_LineSegment segment;
+    segment.m_uId = capsule.m_uId;
+    segment.m_uKind = capsule.m_uKind;
+    segment.m_uFlags = capsule.m_uFlags;
+    segment.m_xStart = capsule.m_xEndA;
+    segment.m_xEnd = capsule.m_xEndB;
+    capsule.GetDirection(segment.m_xNormal);
+    if (capsule.m_uLinkCount > 0 && capsule.GetLinks() != nullptr) {
+      segment.m_uLinkCount = 1;
+      segment.m_auLinks[0] = capsule.GetLinks()[0];
+    }
+    if (Kovan_LineRegistry_Level().Add(segment) == Kovan_LineAddResult::Added) ++added;
+  }
+  if (added > 0) {
+    std::printf("characters: cover segments in the level: %d\n", added);
+    std::fflush(stdout);
+  }
+  return added;
 }
 
 Kovan_Vector3 BH_Cover_EntryPoint(const Kovan_LineSegment& segment, const Kovan_Vector3& position) {

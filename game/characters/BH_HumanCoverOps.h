@@ -114,6 +114,11 @@ class BH_HumanCover {
   bool m_bCheckResult = false;
 };
 
+// The level's placed capsules of the two cover kinds become its cover segments (the
+// capsule's ends, its direction as the normal, its flags and first link); printed as
+// "characters: cover segments in the level: <n>" when there are any. How many were added.
+int32_t BH_Cover_TakeLevelSegments();
+
 // The point a human steps in at: the segment's point nearest it, kept 0.4 from both ends
 // (the middle of a shorter segment), held off the cover along the normal.
 Kovan_Vector3 BH_Cover_EntryPoint(const Kovan_LineSegment& segment, const Kovan_Vector3& position);

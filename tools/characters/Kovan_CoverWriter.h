@@ -9,9 +9,13 @@
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "tools/container/Kovan_ContainerWriter.h"
 
+// The kinds of cover: low (crouch behind it) and standing height.
+inline constexpr uint32_t kKovanLowCoverKind = 0x9b32f5d4;
+inline constexpr uint32_t kKovanHighCoverKind = 0xcaf07828;
+
 struct Kovan_CoverSegmentDesc {
   uint32_t m_uId = 0;
-  uint32_t m_uKind = 0x9b32f5d4;  // low cover
+  uint32_t m_uKind = kKovanLowCoverKind;
   uint32_t m_uFlags = 0;
   float m_afStart[3] = {0.0f, 0.0f, 0.0f};
   float m_afEnd[3] = {4.0f, 0.0f, 0.0f};
