@@ -9,6 +9,7 @@
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
@@ -29,6 +30,9 @@ constexpr float kEntryCoverTimer = 0.15f;
 constexpr float kSightRise = 0.25f;
 constexpr float kSightShare = 0.9f;
 constexpr float kStickDeadZone = 0.05f;
+constexpr uint32_t kFinishingMoveFlags = (1u << 14) | (1u << 15);
+constexpr uint32_t kRequestBlocked = 1u << 6;
+constexpr uint32_t kMoveMantle = 0x09b171ef;
 
 void SetPhase(BH_HumanClient& human, uint32_t phase) {
   const uint32_t was = human.GetCoverPhase();
@@ -104,7 +108,7 @@ void SendPlainMove(BH_HumanClient& human, uint32_t id) {
 }
 
 void Look(BH_HumanClient& human, const BH_CoverControls& controls) {
-  if (controls.m_fCover != 0.0f && !human.IsCoverBusy() && !human.IsOnLadder()) human.SetCoverRequested(true);
+  if (controls.m_fCover != 0.0f && BH_HumanCover_CanStartAction(human)) human.SetCoverRequested(true);
   if (!human.IsCoverRequested()) return;
   human.SetCoverRequested(false);
   const uint32_t id = FindCover(human);
@@ -180,7 +184,30 @@ void ChooseMove(BH_HumanClient& human, const BH_CoverControls& controls, BH_Cove
   }
 }
 
+bool MayActFrom(uint32_t move) {
+  return move == 0 || move == kBHMoveIdleInCoverPlayer || move == kBHMovePeekInCoverPlayer ||
+         move == kBHMoveReloadInCover;
+}
+
 }  // namespace
+
+bool BH_HumanCover_CanStartAction(const BH_HumanClient& human) {
+  if ((human.GetStateFlags() & kFinishingMoveFlags) != 0 || (human.GetRequests() & kRequestBlocked) != 0 ||
+      !(human.GetHealth() > 0.0f) || human.IsOnLadder() || human.IsCoverBusy() || human.IsCoverRequested()) {
+    return false;
+  }
+  const uint32_t current = CurrentMove(human);
+  if (human.GetCoverPhase() != 0) {
+    const BH_HumanCover& cover = human.GetCover();
+    const Kovan_LineSegment* segment = cover.GetSegment();
+    if (segment != nullptr && segment->m_uKind == kBHCoverKindHigh && !cover.IsAtOpenEdge() &&
+        cover.m_bPose) {
+      return false;
+    }
+    if (!MayActFrom(current)) return false;
+  }
+  return !BH_ActorRules_Get().IsMultiplayer() || current != kMoveMantle;
+}
 
 BH_CoverControls BH_CoverControls_Read(const Kovan_Input_ActionMap& map) {
   BH_CoverControls controls;

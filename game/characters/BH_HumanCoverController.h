@@ -33,6 +33,12 @@ struct BH_CoverControls {
 // This frame's values of the cover channels (0 for channels the map lacks).
 BH_CoverControls BH_CoverControls_Read(const Kovan_Input_ActionMap& map);
 
+// Whether the human may start a cover action now: not in a finishing move, not dead, not
+// on a ladder, not while an entry or exit runs or cover is already asked for; in cover
+// only from idling, peeking or reloading (standing-height cover only at its open edge in
+// the cover pose), and in a multiplayer game not while mantling.
+bool BH_HumanCover_CanStartAction(const BH_HumanClient& human);
+
 // One frame of the controller. `ground` finds the floor below the exit point (the level's
 // rays in the game).
 void BH_HumanCover_Update(BH_HumanClient& human, const BH_CoverControls& controls,

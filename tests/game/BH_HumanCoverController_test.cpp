@@ -155,3 +155,40 @@ TEST_F(HumanCoverControllerTest, LowCoverPeeksOverTheTopAndStepsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HumanCoverControllerTest, CoverActionsWaitForTheHuman) {
+  EXPECT_TRUE(BH_HumanCover_CanStartAction(*m_pxHuman));
+  const struct {
+    const char* name;
+    void (*set)(BH_HumanClient& human);
+  } cases[] = {
+      {"in a finishing move", [](BH_HumanClient& h) { h.SetStateFlags(h.GetStateFlags() | (1u << 15)); }},
+      {"dead", [](BH_HumanClient& h) { h.SetHealthValue(0.0f); }},
+      {"asked already", [](BH_HumanClient& h) { h.SetCoverRequested(true); }},
+      {"entering", [](BH_HumanClient& h) { h.SetCoverPhase(2); }},
+      {"blocked", [](BH_HumanClient& h) { h.SetRequests(1u << 6, true); }},
+  };
+  for (const auto& c : cases) {
+    const uint32_t flags = m_pxHuman->GetStateFlags();
+    c.set(*m_pxHuman);
+    EXPECT_FALSE(BH_HumanCover_CanStartAction(*m_pxHuman)) << c.name;
+    m_pxHuman->SetStateFlags(flags);
+    m_pxHuman->SetHealthValue(100.0f);
+    m_pxHuman->SetCoverRequested(false);
+    m_pxHuman->SetCoverPhase(0);
+    m_pxHuman->SetRequests(1u << 6, false);
+  }
+  // In cover only from idling, peeking or reloading.
+  Frame(false);
+  Frame(true);
+  for (int32_t i = 0; i < 10; ++i) Frame(false);
+  ASSERT_EQ(Current(), kBHMoveIdleInCoverPlayer);
+  EXPECT_TRUE(BH_HumanCover_CanStartAction(*m_pxHuman));
+  Frame(false, 0.0f, 0.5f);
+  ASSERT_EQ(Current(), kBHMoveMovingInCoverWalk);
+  EXPECT_FALSE(BH_HumanCover_CanStartAction(*m_pxHuman));
+}
+
+}  // namespace
