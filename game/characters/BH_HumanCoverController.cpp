@@ -142,9 +142,13 @@ void Enter(BH_HumanClient& human) {
   SendMove(human, payload, kBHCoverMoveBytes);
 }
 
-uint32_t CurrentMove(const BH_HumanClient& human) {
+Kovan_Move* CurrentMoveOf(const BH_HumanClient& human) {
   BH_ActorMoves* moves = human.GetMoves();
-  const Kovan_Move* move = moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+  return moves != nullptr ? moves->GetController().GetCurrentMove() : nullptr;
+}
+
+uint32_t CurrentMove(const BH_HumanClient& human) {
+  const Kovan_Move* move = CurrentMoveOf(human);
   return move != nullptr ? move->GetNameHash() : 0;
 }
 
@@ -153,35 +157,69 @@ bool IsMovingAlong(uint32_t move) {
          move == kBHMoveMovingInCoverRun;
 }
 
-void ChooseMove(BH_HumanClient& human, const BH_CoverControls& controls, BH_CoverGroundRay ground) {
-  const uint32_t current = CurrentMove(human);
-  if (controls.m_fForward < kBHCoverLeaveStick && current != kBHMoveExitCoverPlayer) {
-    BH_HumanCover_StartExit(human, ground);
-    return;
-  }
-  const bool idle = current == kBHMoveIdleInCoverPlayer;
-  if ((idle || IsMovingAlong(current)) && std::fabs(controls.m_fStrafe) >= kStickDeadZone) {
-    human.GetCover().m_bFacingRight = controls.m_fStrafe > 0.0f;
-    const uint32_t along = BH_HumanCover_MoveForStick(controls.m_fStrafe);
-    if (along != current) SendPlainMove(human, along);
-    return;
-  }
-  if (IsMovingAlong(current)) {
+// Round an open end of the cover: peeking standing, blind fire crouched.
+void TryCorner(BH_HumanClient& human) {
+  if (!human.GetCover().IsAtOpenEdge()) return;
+  SendPlainMove(human,
+                human.IsCrouching() ? kBHMoveEnterBlindFireInCoverPlayer : kBHMoveEnterPeekInCoverPlayer);
+}
+
+// Along the cover by the strafe stick, idling when it is let go or the end is reached;
+// pushing on toward the faced side at the end tries the corner. False when the current
+// move is neither idling nor moving along.
+bool MoveAlong(BH_HumanClient& human, const BH_CoverControls& controls) {
+  const Kovan_Move* move = CurrentMoveOf(human);
+  const uint32_t current = move != nullptr ? move->GetNameHash() : 0;
+  const bool idle = current == kBHMoveIdleInCoverPlayer, moving = IsMovingAlong(current);
+  if (!idle && !moving) return false;
+  BH_HumanCover& cover = human.GetCover();
+  if (moving && move->IsFinished()) {
+    cover.m_bAtEdge = true;
     SendPlainMove(human, kBHMoveIdleInCoverPlayer);
-    return;
+    return true;
   }
+  if (std::fabs(controls.m_fStrafe) < kStickDeadZone) {
+    if (moving) SendPlainMove(human, kBHMoveIdleInCoverPlayer);
+    return moving;
+  }
+  const bool right = controls.m_fStrafe > 0.0f;
+  if (idle && cover.m_bAtEdge && right == cover.m_bFacingRight) {
+    TryCorner(human);
+    return true;
+  }
+  if (right != cover.m_bFacingRight) cover.m_bAtEdge = false;
+  cover.m_bFacingRight = right;
+  const uint32_t along = BH_HumanCover_MoveForStick(controls.m_fStrafe);
+  if (along != current) SendPlainMove(human, along);
+  return true;
+}
+
+// Over the top of low cover, and back from peeking or blind fire.
+void Emerge(BH_HumanClient& human, const BH_CoverControls& controls) {
+  const uint32_t current = CurrentMove(human);
   const Kovan_LineSegment* segment = human.GetCover().GetSegment();
-  if (idle && controls.m_fForward > kBHCoverPeekOverStick && segment != nullptr &&
-      segment->m_uKind == kBHCoverKindLow) {
+  if (current == kBHMoveIdleInCoverPlayer && controls.m_fForward > kBHCoverPeekOverStick &&
+      segment != nullptr && segment->m_uKind == kBHCoverKindLow) {
     human.SetPeekingOverTop(true);
     SendPlainMove(human, kBHMoveEnterPeekInCoverPlayer);
-    return;
-  }
-  if (current == kBHMovePeekInCoverPlayer && controls.m_fForward < 0.0f) {
+  } else if (current == kBHMovePeekInCoverPlayer && controls.m_fForward < 0.0f) {
     SendPlainMove(human, kBHMoveExitPeekInCoverPlayer);
   } else if (current == kBHMoveBlindFireInCoverPlayer && controls.m_fForward < 0.0f) {
     SendPlainMove(human, kBHMoveExitBlindFireInCover);
   }
+}
+
+void ChooseMove(BH_HumanClient& human, const BH_CoverControls& controls, BH_CoverGroundRay ground) {
+  if (controls.m_fForward < kBHCoverLeaveStick && CurrentMove(human) != kBHMoveExitCoverPlayer) {
+    BH_HumanCover_StartExit(human, ground);
+    return;
+  }
+  // A cover move that ended without handing over leaves the human idling.
+  if (CurrentMoveOf(human) == nullptr) {
+    SendPlainMove(human, kBHMoveIdleInCoverPlayer);
+    return;
+  }
+  if (!MoveAlong(human, controls)) Emerge(human, controls);
 }
 
 bool MayActFrom(uint32_t move) {

@@ -64,7 +64,8 @@ const BH_CoverMoveRow kRows[] = {
      LeavePeek, false},
     {"BH_Move_Human_ExitCover_Player", kBHMoveExitCoverPlayer, 0, 0, 0, I::Nothing, 0, nullptr, nullptr,
      false},
-    {"BH_Move_Human_BlindFireInCover_Player", kBHMoveBlindFireInCoverPlayer, kCut, 0, 0, I::Anything, 2,
+    // Held until told otherwise, as for every weapon but those of fire kind 4.
+    {"BH_Move_Human_BlindFireInCover_Player", kBHMoveBlindFireInCoverPlayer, kCut, kHold, 0, I::Anything, 2,
      HoldBlindFire, nullptr, false},
     {"BH_Move_Human_EnterBlindFireInCover_Player", kBHMoveEnterBlindFireInCoverPlayer, 0, 0,
      kBHMoveBlindFireInCoverPlayer, I::Anything, 2, StartBlindFire, nullptr, false},
@@ -182,8 +183,7 @@ class MovingInCover : public BH_Move_PlayerCover {
     const Kovan_Vector3 target =
         from + (length > 0.0f ? along * (kBHCoverEntryEndMargin / length) : along) + relief;
     const Kovan_Vector3 here = StartPosition();
-    BlendTo(target, StartOrientation(),
-            (target - here).Length() * kBHCoverSecondsPerUnit[m_iSpeed]);
+    BlendTo(target, StartOrientation(), (target - here).Length() * kBHCoverSecondsPerUnit[m_iSpeed]);
     return true;
   }
 

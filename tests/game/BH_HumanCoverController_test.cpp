@@ -16,6 +16,7 @@
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
 #include "tests/game/BH_CoverTestSupport.h"
+#include "tools/characters/Kovan_CoverWriter.h"
 
 namespace {
 
@@ -189,6 +190,41 @@ TEST_F(HumanCoverControllerTest, CoverActionsWaitForTheHuman) {
   Frame(false, 0.0f, 0.5f);
   ASSERT_EQ(Current(), kBHMoveMovingInCoverWalk);
   EXPECT_FALSE(BH_HumanCover_CanStartAction(*m_pxHuman));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanCoverControllerTest, AtAnOpenEndPushingOnBlindFiresRoundTheCorner) {
+  // The same wall with its right-hand end open.
+  Kovan_LineRegistry_Reset();
+  Kovan_CoverSegmentDesc open;
+  open.m_uId = kSegment;
+  open.m_uFlags = kBHCoverOpenRight;
+  open.m_afStart[2] = open.m_afEnd[2] = 1.0f;
+  ASSERT_EQ(Kovan_LineRegistry_Level().Add(Kovan_CoverSegment_Make(open)), Kovan_LineAddResult::Added);
+  Frame(false);
+  Frame(true);
+  for (int32_t i = 0; i < 10; ++i) Frame(false);
+  ASSERT_EQ(Current(), kBHMoveIdleInCoverPlayer);
+  ASSERT_TRUE(m_pxHuman->IsCrouching()) << "low cover";
+  // Right runs toward the segment's start, 3.2 units at half a second each.
+  for (int32_t i = 0; i < 40 && !m_pxHuman->GetCover().m_bAtEdge; ++i) Frame(false, 0.0f, 1.0f);
+  EXPECT_TRUE(m_pxHuman->GetCover().m_bAtEdge);
+  EXPECT_TRUE(m_pxHuman->GetCover().IsAtOpenEdge());
+  Frame(false, 0.0f, 1.0f);
+  Frame(false, 0.0f, 1.0f);
+  EXPECT_EQ(Current(), kBHMoveBlindFireInCoverPlayer);
+  EXPECT_TRUE(m_pxHuman->GetCover().m_bBlindFiring);
+  Frame(false, -0.5f);
+  Frame(false);
+  EXPECT_EQ(Current(), kBHMoveIdleInCoverPlayer);
+  EXPECT_FALSE(m_pxHuman->GetCover().m_bBlindFiring);
+  // Back the other way leaves the edge.
+  Frame(false, 0.0f, -0.5f);
+  EXPECT_EQ(Current(), kBHMoveMovingInCoverWalk);
+  EXPECT_FALSE(m_pxHuman->GetCover().m_bAtEdge);
 }
 
 }  // namespace
