@@ -15,6 +15,10 @@ constexpr float kDegree = kPi / 180.0f;
 constexpr float kSmallBelow = 67.5f * kDegree;
 constexpr float kLargeFrom = 135.0f * kDegree;
 constexpr float kLayerEnd = 0.999f;
+constexpr float kLargeTurnFrom = 145.0f * kDegree;
+constexpr float kMediumTurnFrom = 55.0f * kDegree;
+constexpr float kSmallTurnFrom = 40.0f * kDegree;
+constexpr float kSmallTurnDelay = 0.2f;
 
 bool HasNaN(const Kovan_Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
@@ -82,6 +86,40 @@ void BH_SecondaryMotionRig::Update(float dt) {
   if (m_fManualTimer < kBHRigManualTurnSeconds) return;
   m_bManualTurn = false;
   m_fManualTimer = 0.0f;
+}
+
+void BH_SecondaryMotionRig::AutoTurn(float dt, const BH_RigBody& body) {
+  if (body.m_bCancel) {
+    m_fTurnTimer = 0.0f;
+    CancelTurn();
+    return;
+  }
+  if (body.m_bWait || IsTurning()) return;
+  const float apart = std::remainder(body.m_fLookYaw - body.m_fBodyYaw, 2.0f * kPi);
+  const float d = std::fabs(apart);
+  const int32_t side = apart < 0.0f ? 0 : 1;
+  m_fTurnTimer += dt;
+  auto turn = [&](int32_t slot, float span) {
+    if (body.m_bHoldTurns || m_auTurnAnimations[slot + side] == 0) return;
+    m_fTurnAngle = side == 0 ? -span : span;
+    PlayTurn({m_auTurnAnimations[slot + side], span, 1.0f});
+  };
+  if (d > kLargeTurnFrom) {
+    if (body.m_bHoldTurns) return;
+    turn(kBHRigLargeLeft, kPi);
+  } else if (d > kMediumTurnFrom) {
+    turn(kBHRigMediumLeft, kPi / 2.0f);
+  } else if (d > kSmallTurnFrom) {
+    if (m_fTurnTimer <= kSmallTurnDelay) return;
+    // A left turn without its animation turns right.
+    const int32_t slot =
+        side == 0 && m_auTurnAnimations[kBHRigSmallLeft] != 0 ? kBHRigSmallLeft : kBHRigSmallRight;
+    if (!body.m_bHoldTurns && m_auTurnAnimations[slot] != 0) {
+      m_fTurnAngle = slot == kBHRigSmallLeft ? -kPi / 4.0f : kPi / 4.0f;
+      PlayTurn({m_auTurnAnimations[slot], kPi / 4.0f, 1.0f});
+    }
+  }
+  m_fTurnTimer = 0.0f;
 }
 
 bool BH_SecondaryMotionRig::SetLookDirection(const Kovan_Vector3& direction) {

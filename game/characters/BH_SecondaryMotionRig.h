@@ -42,6 +42,16 @@ BH_RigTurnChoice BH_Rig_ChooseTurn(const uint32_t (&animations)[kBHRigTurnSlots]
 void BH_Rig_LookParameters(const Kovan_Vector3& local, float pitchLimit, float yawLimit, float* pitch,
                            float* yaw);
 
+// What the rig's own turning needs of its character this frame.
+struct BH_RigBody {
+  float m_fLookYaw = 0.0f;    // the look direction's heading
+  float m_fBodyYaw = 0.0f;    // the body's
+  bool m_bCancel = false;     // a move places and turns it, it has no body state, or it is
+                              // the local player's and moving (or state bit 8 is set)
+  bool m_bWait = false;       // falling, landing or already turning
+  bool m_bHoldTurns = false;  // state bit 24: the timer runs but nothing plays
+};
+
 class BH_SecondaryMotionRig {
  public:
   explicit BH_SecondaryMotionRig(bool localPlayer) : m_bLocalPlayer(localPlayer) {}
@@ -57,6 +67,10 @@ class BH_SecondaryMotionRig {
   void CancelTurn();
   // The manual turn's hold runs out.
   void Update(float dt);
+  // Turns the body toward the look when they drift apart: beyond 145 degrees half round,
+  // beyond 55 a quarter, beyond 40 an eighth once that has held for 0.2 s.
+  void AutoTurn(float dt, const BH_RigBody& body);
+  float GetTurnTimer() const { return m_fTurnTimer; }
   float GetTurnAngle() const { return m_fTurnAngle; }
   float GetTurnRate() const { return m_fTurnRate; }
   // The turn animation last asked of the skin (0 none).
@@ -76,6 +90,7 @@ class BH_SecondaryMotionRig {
   uint32_t m_uTurnAnimation = 0;
   float m_fTurnAngle = 0.0f;
   float m_fTurnRate = 0.0f;
+  float m_fTurnTimer = 0.0f;
   bool m_bManualTurn = false;
   float m_fManualTimer = 0.0f;
   Kovan_Vector3 m_xLookDirection{0.0f, 0.0f, 1.0f};

@@ -117,3 +117,66 @@ TEST(SecondaryMotionRigTest, NotANumberIsIgnoredInfinityTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+BH_RigBody Apart(float degrees) {
+  BH_RigBody body;
+  body.m_fLookYaw = degrees * kPi / 180.0f;
+  return body;
+}
+
+TEST(SecondaryMotionRigTest, TheBodyTurnsTowardTheLookByHowFarApartTheyAre) {
+  const struct {
+    const uint32_t* animations;
+    float degrees;
+    uint32_t animation;
+    float angle;
+  } cases[] = {
+      {kAll, 150.0f, 32, kPi},      {kAll, -150.0f, 31, -kPi},      {kAll, 100.0f, 22, kPi / 2},
+      {kAll, -56.0f, 21, -kPi / 2}, {kMediumOnly, 150.0f, 0, 0.0f}, {kAll, 30.0f, 0, 0.0f},
+  };
+  for (const auto& c : cases) {
+    BH_SecondaryMotionRig rig(false);
+    uint32_t animations[kBHRigTurnSlots];
+    std::copy(c.animations, c.animations + kBHRigTurnSlots, animations);
+    rig.SetTurnAnimations(animations);
+    rig.AutoTurn(0.05f, Apart(c.degrees));
+    EXPECT_EQ(rig.GetTurnAnimation(), c.animation) << c.degrees;
+    EXPECT_FLOAT_EQ(rig.GetTurnAngle(), c.angle) << c.degrees;
+  }
+}
+
+TEST(SecondaryMotionRigTest, AnEighthTurnWaitsForTheDriftToHoldAFifthOfASecond) {
+  BH_SecondaryMotionRig rig(false);
+  constexpr uint32_t kRightOnly[kBHRigTurnSlots] = {0, 12, 21, 22, 31, 32};
+  rig.SetTurnAnimations(kRightOnly);
+  for (int32_t frame = 0; frame < 4; ++frame) rig.AutoTurn(0.05f, Apart(-50.0f));
+  EXPECT_EQ(rig.GetTurnAnimation(), 0u) << "0.2 s is not yet past the delay";
+  rig.AutoTurn(0.05f, Apart(-50.0f));
+  EXPECT_EQ(rig.GetTurnAnimation(), 12u) << "a left drift without a small left turn turns right";
+  EXPECT_FLOAT_EQ(rig.GetTurnAngle(), kPi / 4);
+  EXPECT_EQ(rig.GetTurnTimer(), 0.0f);
+}
+
+TEST(SecondaryMotionRigTest, HeldTurnsKeepTheTimerRunningBeyondAHalfTurn) {
+  BH_SecondaryMotionRig rig(false);
+  rig.SetTurnAnimations(kAll);
+  BH_RigBody body = Apart(170.0f);
+  body.m_bHoldTurns = true;
+  rig.AutoTurn(0.05f, body);
+  rig.AutoTurn(0.05f, body);
+  EXPECT_EQ(rig.GetTurnAnimation(), 0u);
+  EXPECT_FLOAT_EQ(rig.GetTurnTimer(), 0.1f);
+  body.m_bCancel = true;
+  rig.AutoTurn(0.05f, body);
+  EXPECT_EQ(rig.GetTurnTimer(), 0.0f);
+  // The local player's character is only marked as turned.
+  BH_SecondaryMotionRig local(true);
+  local.SetTurnAnimations(kAll);
+  local.AutoTurn(0.05f, Apart(100.0f));
+  EXPECT_TRUE(local.IsTurning());
+  EXPECT_EQ(local.GetTurnAnimation(), 0u);
+}
+
+}  // namespace
