@@ -38,6 +38,7 @@
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
+#include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_App.h"
@@ -320,6 +321,7 @@ constexpr ListEntry kResetList[] = {
     {"Zell_System_ResetLevel", Zell_System_ResetLevel},  // 33
     // 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
+    {"Kovan_LineRegistry_Reset", Kovan_LineRegistry_Reset},
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
     {"Kovan_Shadow_LevelReset", Kovan_Shadow_LevelReset},  // 37
     {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},  // 38

@@ -126,6 +126,8 @@ bool BH_HumanClient::HandleMessage(Kovan_Message* message) {
       return HandleLadderGrab(*message);
     case kBHMsgClimb:
       return HandleLadderUpdate(*message);
+    case kBHMsgRigTurn:
+      return m_xRig.HandleTurnMessage(message->m_pPayload, message->m_uLength);
     case kBHMsgHumanMantleOn:
     case kBHMsgHumanMantleOff:
       m_bMantleEnabled = message->m_uId == kBHMsgHumanMantleOn;
@@ -257,6 +259,10 @@ void BH_HumanClient::FrameUpdate() {
   m_fCoverTimer = Kovan_Math_Max(m_fCoverTimer - dt, 0.0f);
   UpdateZoomFade(dt);
   if (IsPlayerControlled()) UpdateTorch();
+  const bool local = IsLocalPlayersCharacter();
+  m_xRig.SetLocalPlayer(local);
+  m_xRig.Update(dt);
+  if (local) BH_HumanCover_Update(*this, m_xCoverControls);
 }
 
 void BH_HumanClient::Render() {

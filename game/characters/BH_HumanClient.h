@@ -12,6 +12,9 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_HumanCoverController.h"
+#include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_SecondaryMotionRig.h"
 
 struct BH_HumanState;
 
@@ -86,6 +89,15 @@ class BH_HumanClient : public BH_CharacterClient {
   bool IsPeekingOverTop() const { return m_bPeekingOverTop; }
   bool IsExposedInCover() const { return m_bPeeking || m_bPeekingOverTop || m_bThirdExposure; }
   bool GetCoverFollowFlag() const { return m_bCoverFollowFlag; }
+  bool IsPeeking() const { return m_bPeeking; }
+  // The current cover segment and the cover moves' flags.
+  BH_HumanCover& GetCover() { return m_xCover; }
+  const BH_HumanCover& GetCover() const { return m_xCover; }
+  // This frame's cover controls of the local player's character (its controller sets
+  // them; the cover controller reads them in the frame update).
+  void SetCoverControls(const BH_CoverControls& controls) { m_xCoverControls = controls; }
+  // Turns in place and the look layers (0x80D2 asks for a turn).
+  BH_SecondaryMotionRig& GetRig() { return m_xRig; }
   void SetCoverTimer(float seconds) { m_fCoverTimer = seconds; }
   float GetCoverTimer() const { return m_fCoverTimer; }
 
@@ -169,6 +181,9 @@ class BH_HumanClient : public BH_CharacterClient {
   bool m_bPeekingOverTop = false;
   bool m_bCoverFollowFlag = false;
   bool m_bThirdExposure = false;
+  BH_HumanCover m_xCover;
+  BH_CoverControls m_xCoverControls;
+  BH_SecondaryMotionRig m_xRig{false};
   uint32_t m_uAimTarget = 999;
   float m_fAimSlowDown = 0.0f;
   float m_afAimStartAngles[2] = {0.0f, 0.0f};

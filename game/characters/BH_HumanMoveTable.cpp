@@ -1,9 +1,15 @@
 #include "game/characters/BH_HumanMoveTable.h"
 
 #include "engine/anim/moves/Kovan_Move.h"
+#include "game/characters/BH_PlayerCoverMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 
 namespace {
+
+template <uint32_t Id>
+Kovan_Move* MakeCoverMove(BH_MotionController* controller) {
+  return BH_PlayerCoverMoves_Make(controller, Id);
+}
 
 // Each move class fills its maker here as it lands.
 constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
@@ -15,26 +21,26 @@ constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
     {"BH_Move_Human_MountGamescene", 0x8d47f47d, nullptr},
     {"BH_Move_Human_Mantle", 0x09b171ef, nullptr},
     {"BH_Move_Human_BlindFire", 0x0d5563c5, nullptr},
-    {"BH_Move_Human_ExitPeekInCover_Player", 0x10739e94, nullptr},
-    {"BH_Move_Human_ExitCover_Player", 0x25c97f6b, nullptr},
-    {"BH_Move_Human_BlindFireInCover_Player", 0x14289efa, nullptr},
-    {"BH_Move_Human_EnterBlindFireInCover_Player", 0xa2b36f9d, nullptr},
-    {"BH_Move_Human_PeekInCover_Player", 0x0b956ec5, nullptr},
-    {"BH_Move_Human_EnterPeekInCover_Player", 0xa341abe5, nullptr},
-    {"BH_Move_Human_MovingInCover_RUN_Player", 0xad43062c, nullptr},
-    {"BH_Move_Human_MovingInCover_WALK_Player", 0x07f779e0, nullptr},
-    {"BH_Move_Human_MovingInCover_STEP_Player", 0xcf5eeb7d, nullptr},
-    {"BH_Move_Human_IdleInCover_Player", 0x6ac6f57e, nullptr},
-    {"BH_Move_Human_EnterCover_Player", 0xc0396fb5, nullptr},
-    {"BH_Move_Human_ThrowGrenadeBlindInCover_Player", 0xdbeb1edf, nullptr},
-    {"BH_Move_Human_ThrowGrenadeInCover_Player", 0xe3700e52, nullptr},
-    {"BH_Move_Human_UseDetonatorInCover_Player", 0x6616beb5, nullptr},
-    {"BH_Move_Human_UseDetonatorEmergedInCover_Player", 0xd0763598, nullptr},
-    {"BH_Move_Human_ReloadInCover_Player", 0x02236eed, nullptr},
-    {"BH_Move_Human_ExitBlindFireInCover_Player", 0xf3fb1535, nullptr},
-    {"BH_Move_Human_NightVisionOnInCover_Player", 0x074c15e7, nullptr},
-    {"BH_Move_Human_SwapWeapon_Out_Cover_Player", 0x5e076cc4, nullptr},
-    {"BH_Move_Human_SwapWeapon_In_Cover_Player", 0xb03024f9, nullptr},
+    {"BH_Move_Human_ExitPeekInCover_Player", 0x10739e94, MakeCoverMove<0x10739e94>},
+    {"BH_Move_Human_ExitCover_Player", 0x25c97f6b, MakeCoverMove<0x25c97f6b>},
+    {"BH_Move_Human_BlindFireInCover_Player", 0x14289efa, MakeCoverMove<0x14289efa>},
+    {"BH_Move_Human_EnterBlindFireInCover_Player", 0xa2b36f9d, MakeCoverMove<0xa2b36f9d>},
+    {"BH_Move_Human_PeekInCover_Player", 0x0b956ec5, MakeCoverMove<0x0b956ec5>},
+    {"BH_Move_Human_EnterPeekInCover_Player", 0xa341abe5, MakeCoverMove<0xa341abe5>},
+    {"BH_Move_Human_MovingInCover_RUN_Player", 0xad43062c, MakeCoverMove<0xad43062c>},
+    {"BH_Move_Human_MovingInCover_WALK_Player", 0x07f779e0, MakeCoverMove<0x07f779e0>},
+    {"BH_Move_Human_MovingInCover_STEP_Player", 0xcf5eeb7d, MakeCoverMove<0xcf5eeb7d>},
+    {"BH_Move_Human_IdleInCover_Player", 0x6ac6f57e, MakeCoverMove<0x6ac6f57e>},
+    {"BH_Move_Human_EnterCover_Player", 0xc0396fb5, MakeCoverMove<0xc0396fb5>},
+    {"BH_Move_Human_ThrowGrenadeBlindInCover_Player", 0xdbeb1edf, MakeCoverMove<0xdbeb1edf>},
+    {"BH_Move_Human_ThrowGrenadeInCover_Player", 0xe3700e52, MakeCoverMove<0xe3700e52>},
+    {"BH_Move_Human_UseDetonatorInCover_Player", 0x6616beb5, MakeCoverMove<0x6616beb5>},
+    {"BH_Move_Human_UseDetonatorEmergedInCover_Player", 0xd0763598, MakeCoverMove<0xd0763598>},
+    {"BH_Move_Human_ReloadInCover_Player", 0x02236eed, MakeCoverMove<0x02236eed>},
+    {"BH_Move_Human_ExitBlindFireInCover_Player", 0xf3fb1535, MakeCoverMove<0xf3fb1535>},
+    {"BH_Move_Human_NightVisionOnInCover_Player", 0x074c15e7, MakeCoverMove<0x074c15e7>},
+    {"BH_Move_Human_SwapWeapon_Out_Cover_Player", 0x5e076cc4, MakeCoverMove<0x5e076cc4>},
+    {"BH_Move_Human_SwapWeapon_In_Cover_Player", 0xb03024f9, MakeCoverMove<0xb03024f9>},
     {"BH_Move_Human_IncapacitatedDeath", 0x50601c8e, nullptr},
     {"BH_Move_Human_IncapacitatedFireLeft", 0x202892e3, nullptr},
     {"BH_Move_Human_IncapacitatedFireForward", 0x9897eace, nullptr},

@@ -15,6 +15,7 @@
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world_types/Kovan_LightEntity.h"
+#include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/player/BH_PlayerServices.h"
@@ -142,6 +143,7 @@ void BH_World_StartSession() {
   g_uDeathArea = kBHAreaNone;
   BH_LevelCamera_PlaceAtStart();
   BH_Ladder_ReportAtStart();
+  BH_Cover_TakeLevelSegments();
 }
 
 void BH_World_Update() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 
 namespace {
@@ -37,4 +38,28 @@ Kovan_SeedFiles Kovan_HumanClientSeeds_Messages() {
           {"climb", Selected(4, Kovan_ClimbRecord_Write(6, 0.5f, 0.75f))},
           {"climb_frame", Selected(4, Kovan_ClimbRecord_Write(7, 0.25f, -1.0f, 48))},
           {"speech", Selected(5, {31, 0, 0, 0})}};
+}
+
+Kovan_SeedFiles Kovan_HumanClientSeeds_PlayerMoves() {
+  Kovan_CoverMoveDesc entry;
+  entry.m_uMove = 0xc0396fb5;
+  entry.m_uWord = 0x6;  // cover pose, crouched
+  entry.m_afPosition[0] = 3.6f;
+  entry.m_afPosition[2] = 0.85f;
+  entry.m_uVariant = 780686906;
+  entry.m_uSegment = 150021;
+  Kovan_CoverMoveDesc exit;
+  exit.m_uMove = 0x25c97f6b;
+  exit.m_uWord = 0x2;
+  Kovan_CoverMoveDesc run;
+  run.m_uMove = 0xad43062c;
+  run.m_uWord = 0x1;  // facing right
+  Kovan_CoverMoveDesc peek;
+  peek.m_uMove = 0xa341abe5;
+  peek.m_uWord = 0x8;  // over the top
+  return {{"enter_cover", Selected(10, Kovan_CoverMove_Write(entry, true))},
+          {"exit_cover", Selected(1, Kovan_CoverMove_Write(exit, true))},
+          {"run_along", Selected(6, Kovan_CoverMove_Write(run, false))},
+          {"peek_over", Selected(5, Kovan_CoverMove_Write(peek, false))},
+          {"turn", Selected(20, {0x00, 0x00, 0x20, 0x40})}};
 }

@@ -6,3 +6,8 @@
 #include "tools/fuzzseeds/Kovan_SeedFiles.h"
 
 Kovan_SeedFiles Kovan_HumanClientSeeds_Messages();
+
+// Seeds of the player-moves target: a selector byte (a cover move by its place in the
+// human move table's cover rows, or the rig's turn request after the last), then the
+// start message from the cover writer (or the turn angle).
+Kovan_SeedFiles Kovan_HumanClientSeeds_PlayerMoves();

@@ -109,6 +109,7 @@ constexpr TargetSeeds kTargets[] = {
     {"character_records", Kovan_CharacterSeeds_CharacterRecords},
     {"human_records", Kovan_CharacterSeeds_HumanRecords},
     {"human_client_messages", Kovan_HumanClientSeeds_Messages},
+    {"player_moves", Kovan_HumanClientSeeds_PlayerMoves},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},
     {"damage_payloads", Kovan_GameSeeds_DamagePayloads},
     {"throw_payloads", Kovan_GameSeeds_ThrowPayloads},

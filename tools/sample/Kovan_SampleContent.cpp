@@ -9,6 +9,7 @@
 #include "platform/files/Kovan_PlatformPath.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_AudioSampleContent.h"
+#include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
@@ -285,8 +286,8 @@ Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3
 }
 
 // What a checkpoint of the level saves beside the entities: a dialogue event of the kind
-// whose state word is kept, and the capsules characters use (two placed, one carried by
-// the crate), each with its flag word.
+// whose state word is kept, and the capsules characters use (two mantles, a ladder and a
+// low cover placed, one carried by the crate), each with its flag word.
 void AddLevelState(Kovan_ChunkWriter& chunks) {
   constexpr int32_t kDialogueEventVersion = 5;
   Kovan_DialogueEventDesc greeting;
@@ -300,6 +301,10 @@ void AddLevelState(Kovan_ChunkWriter& chunks) {
   // A ladder just ahead of the start point, 4 tall, facing it.
   capsules.m_axStatic.push_back(
       Kovan_ClimbVolume(kKovanLadderVolumeKind, 203, {5.0f, -4.0f, 1.0f}, {5.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}));
+  // Low cover 4 m long across the hall beyond the ladder, facing the start point.
+  Kovan_ToolCapsule cover = MantleCapsule(kKovanLowCoverKind, 0.3f, {0.5f, 0.0f, 3.0f}, {4.5f, 0.0f, 3.0f}, 101020);
+  cover.m_xDirection = {0.0f, 0.0f, -1.0f};
+  capsules.m_axStatic.push_back(cover);
   Kovan_ToolCapsule carried = MantleCapsule(mantle, 0.25f, {}, {}, 202);
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};

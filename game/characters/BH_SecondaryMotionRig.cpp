@@ -1,0 +1,135 @@
+#include "game/characters/BH_SecondaryMotionRig.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "engine/core/stream/Kovan_LittleEndian.h"
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kDegree = kPi / 180.0f;
+constexpr float kSmallBelow = 67.5f * kDegree;
+constexpr float kLargeFrom = 135.0f * kDegree;
+constexpr float kLayerEnd = 0.999f;
+constexpr float kLargeTurnFrom = 145.0f * kDegree;
+constexpr float kMediumTurnFrom = 55.0f * kDegree;
+constexpr float kSmallTurnFrom = 40.0f * kDegree;
+constexpr float kSmallTurnDelay = 0.2f;
+
+bool HasNaN(const Kovan_Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+
+float LayerTime(float angle, float limit) {
+  if (limit == 0.0f) return 0.5f;
+  return std::clamp(angle / (2.0f * limit) + 0.5f, 0.0f, kLayerEnd);
+}
+
+}  // namespace
+
+BH_RigTurnChoice BH_Rig_ChooseTurn(const uint32_t (&animations)[kBHRigTurnSlots], float angle) {
+  const float a = std::fabs(angle);
+  const int32_t side = angle < 0.0f ? 0 : 1;
+  auto pick = [&](int32_t preferred, float span) -> BH_RigTurnChoice {
+    if (animations[preferred + side] != 0) return {animations[preferred + side], span, a / span};
+    return {animations[kBHRigMediumLeft + side], kPi / 2.0f, a / (kPi / 2.0f)};
+  };
+  if (a < kSmallBelow) return pick(kBHRigSmallLeft, kPi / 4.0f);
+  if (a < kLargeFrom) return pick(kBHRigMediumLeft, kPi / 2.0f);
+  return pick(kBHRigLargeLeft, kPi);
+}
+
+void BH_Rig_LookParameters(const Kovan_Vector3& local, float pitchLimit, float yawLimit, float* pitch,
+                           float* yaw) {
+  *pitch = LayerTime(-std::asin(std::clamp(local.y, -1.0f, 1.0f)), pitchLimit);
+  *yaw = LayerTime(-std::atan2(local.x, local.z), yawLimit);
+}
+
+void BH_SecondaryMotionRig::SetTurnAnimations(const uint32_t (&animations)[kBHRigTurnSlots]) {
+  std::copy(std::begin(animations), std::end(animations), m_auTurnAnimations);
+}
+
+BH_RigTurnChoice BH_SecondaryMotionRig::TurnBy(float angle) {
+  m_fTurnAngle = angle;
+  const BH_RigTurnChoice choice = BH_Rig_ChooseTurn(m_auTurnAnimations, angle);
+  if (choice.m_uAnimation != 0) PlayTurn(choice);
+  return choice;
+}
+
+bool BH_SecondaryMotionRig::HandleTurnMessage(const uint8_t* payload, uint32_t size) {
+  if (payload == nullptr || size < kBHRigTurnBytes) return false;
+  TurnBy(std::bit_cast<float>(Kovan_LoadLittleEndian32(payload)));
+  return true;
+}
+
+// The local player's character is turned by its input: the turn only marks it.
+void BH_SecondaryMotionRig::PlayTurn(const BH_RigTurnChoice& choice) {
+  if (m_bLocalPlayer) {
+    m_bManualTurn = true;
+    m_fManualTimer = 0.0f;
+    return;
+  }
+  m_uTurnAnimation = choice.m_uAnimation;
+  m_fTurnRate = choice.m_fRate;
+}
+
+void BH_SecondaryMotionRig::CancelTurn() {
+  m_bManualTurn = false;
+  m_uTurnAnimation = 0;
+}
+
+void BH_SecondaryMotionRig::Update(float dt) {
+  if (!m_bManualTurn) return;
+  m_fManualTimer += dt;
+  if (m_fManualTimer < kBHRigManualTurnSeconds) return;
+  m_bManualTurn = false;
+  m_fManualTimer = 0.0f;
+}
+
+void BH_SecondaryMotionRig::AutoTurn(float dt, const BH_RigBody& body) {
+  if (body.m_bCancel) {
+    m_fTurnTimer = 0.0f;
+    CancelTurn();
+    return;
+  }
+  if (body.m_bWait || IsTurning()) return;
+  const float apart = std::remainder(body.m_fLookYaw - body.m_fBodyYaw, 2.0f * kPi);
+  const float d = std::fabs(apart);
+  const int32_t side = apart < 0.0f ? 0 : 1;
+  m_fTurnTimer += dt;
+  auto turn = [&](int32_t slot, float span) {
+    if (body.m_bHoldTurns || m_auTurnAnimations[slot + side] == 0) return;
+    m_fTurnAngle = side == 0 ? -span : span;
+    PlayTurn({m_auTurnAnimations[slot + side], span, 1.0f});
+  };
+  if (d > kLargeTurnFrom) {
+    if (body.m_bHoldTurns) return;
+    turn(kBHRigLargeLeft, kPi);
+  } else if (d > kMediumTurnFrom) {
+    turn(kBHRigMediumLeft, kPi / 2.0f);
+  } else if (d > kSmallTurnFrom) {
+    if (m_fTurnTimer <= kSmallTurnDelay) return;
+    // A left turn without its animation turns right.
+    const int32_t slot =
+        side == 0 && m_auTurnAnimations[kBHRigSmallLeft] != 0 ? kBHRigSmallLeft : kBHRigSmallRight;
+    if (!body.m_bHoldTurns && m_auTurnAnimations[slot] != 0) {
+      m_fTurnAngle = slot == kBHRigSmallLeft ? -kPi / 4.0f : kPi / 4.0f;
+      PlayTurn({m_auTurnAnimations[slot], kPi / 4.0f, 1.0f});
+    }
+  }
+  m_fTurnTimer = 0.0f;
+}
+
+bool BH_SecondaryMotionRig::SetLookDirection(const Kovan_Vector3& direction) {
+  if (HasNaN(direction)) return false;
+  m_xLookDirection = direction;
+  return true;
+}
+
+bool BH_SecondaryMotionRig::SetLookTargetPoint(const Kovan_Vector3& point) {
+  if (HasNaN(point)) return false;
+  m_xLookTarget = point;
+  return true;
+}

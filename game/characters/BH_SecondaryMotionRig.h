@@ -1,0 +1,98 @@
+#pragma once
+// BH_SecondaryMotionRig: what turns a character in place and points its head and upper
+// body where it looks. A turn asked for (message 0x80D2 from the aim code, or the rig's
+// own when the look strays far from the body) plays the quarter, half or full turn
+// animation that fits; the local player's character is turned by its input instead, so
+// a turn there only marks it as being turned for two thirds of a second. The look
+// direction and target are kept here (a direction or point with a coordinate that is not
+// a number is ignored); the look layers' normalised times follow the look direction in
+// the character's frame (0.5 straight ahead).
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Vector.h"
+
+inline constexpr uint16_t kBHMsgRigTurn = 0x80D2;
+inline constexpr uint32_t kBHRigTurnBytes = 4;
+inline constexpr float kBHRigManualTurnSeconds = 0.6666667f;
+
+// The turn animations by size and side, as the human skin writes them (0 = none).
+enum BH_RigTurnSlot : int32_t {
+  kBHRigSmallLeft,
+  kBHRigSmallRight,
+  kBHRigMediumLeft,
+  kBHRigMediumRight,
+  kBHRigLargeLeft,
+  kBHRigLargeRight,
+  kBHRigTurnSlots
+};
+
+struct BH_RigTurnChoice {
+  uint32_t m_uAnimation = 0;  // 0: nothing fits
+  float m_fSpan = 0.0f;       // the angle the animation turns
+  float m_fRate = 0.0f;       // the angle asked over the span
+};
+
+// Under 67.5 degrees the small turn (else the medium one), up to 135 the medium, beyond
+// the large (else the medium); negative angles turn left.
+BH_RigTurnChoice BH_Rig_ChooseTurn(const uint32_t (&animations)[kBHRigTurnSlots], float angle);
+
+// The look layers' times for a look direction in the character's frame: pitch from its
+// height, yaw from its heading, each over twice its limit about 0.5, kept to [0, 0.999].
+void BH_Rig_LookParameters(const Kovan_Vector3& local, float pitchLimit, float yawLimit, float* pitch,
+                           float* yaw);
+
+// What the rig's own turning needs of its character this frame.
+struct BH_RigBody {
+  float m_fLookYaw = 0.0f;    // the look direction's heading
+  float m_fBodyYaw = 0.0f;    // the body's
+  bool m_bCancel = false;     // a move places and turns it, it has no body state, or it is
+                              // the local player's and moving (or state bit 8 is set)
+  bool m_bWait = false;       // falling, landing or already turning
+  bool m_bHoldTurns = false;  // state bit 24: the timer runs but nothing plays
+};
+
+class BH_SecondaryMotionRig {
+ public:
+  explicit BH_SecondaryMotionRig(bool localPlayer) : m_bLocalPlayer(localPlayer) {}
+  // The character becomes (or stops being) the local player's.
+  void SetLocalPlayer(bool localPlayer) { m_bLocalPlayer = localPlayer; }
+
+  void SetTurnAnimations(const uint32_t (&animations)[kBHRigTurnSlots]);
+  BH_RigTurnChoice TurnBy(float angle);
+  // 0x80D2: the angle as a float; false (nothing turns) for fewer than 4 bytes.
+  bool HandleTurnMessage(const uint8_t* payload, uint32_t size);
+  // The local player's character while its input turns it.
+  bool IsTurning() const { return m_bManualTurn; }
+  void CancelTurn();
+  // The manual turn's hold runs out.
+  void Update(float dt);
+  // Turns the body toward the look when they drift apart: beyond 145 degrees half round,
+  // beyond 55 a quarter, beyond 40 an eighth once that has held for 0.2 s.
+  void AutoTurn(float dt, const BH_RigBody& body);
+  float GetTurnTimer() const { return m_fTurnTimer; }
+  float GetTurnAngle() const { return m_fTurnAngle; }
+  float GetTurnRate() const { return m_fTurnRate; }
+  // The turn animation last asked of the skin (0 none).
+  uint32_t GetTurnAnimation() const { return m_uTurnAnimation; }
+
+  // False when ignored.
+  bool SetLookDirection(const Kovan_Vector3& direction);
+  const Kovan_Vector3& GetLookDirection() const { return m_xLookDirection; }
+  bool SetLookTargetPoint(const Kovan_Vector3& point);
+  const Kovan_Vector3& GetLookTargetPoint() const { return m_xLookTarget; }
+
+ private:
+  void PlayTurn(const BH_RigTurnChoice& choice);
+
+  bool m_bLocalPlayer;
+  uint32_t m_auTurnAnimations[kBHRigTurnSlots] = {};
+  uint32_t m_uTurnAnimation = 0;
+  float m_fTurnAngle = 0.0f;
+  float m_fTurnRate = 0.0f;
+  float m_fTurnTimer = 0.0f;
+  bool m_bManualTurn = false;
+  float m_fManualTimer = 0.0f;
+  Kovan_Vector3 m_xLookDirection{0.0f, 0.0f, 1.0f};
+  Kovan_Vector3 m_xLookTarget;
+};
