@@ -22,6 +22,7 @@
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_Party.h"
+#include "engine/net/online/Kovan_VoiceChat.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndState.h"
@@ -603,8 +604,35 @@ void ReportState() {
   std::fflush(stdout);
 }
 
+// The voice channel a player speaks on: its team's (1, 2) in a team game, 4 in a
+// deathmatch, 0 in the menus.
+void SelectVoiceChannel(int32_t channel) {
+  for (const int32_t bit : {0, 1, 2, 3, 4})
+    if (bit != channel) Kovan_Voice_ClearChannelBit(0, bit);
+  Kovan_Voice_SetChannelBit(0, channel);
+  Kovan_Voice_SetCurrentChannel(0, static_cast<uint8_t>(channel));
+}
+
+// A team game gives the local member its team's faction and character (team 0 the first,
+// team 1 the second) and its team's voice channel; a deathmatch the first and channel 4.
+void ChooseSide(const Kovan_Lobby& lobby) {
+  if (Word(lobby.settings, kBHLobbyWordGameType) != 2) {
+    BH_Game_SetPlayerFaction(1);
+    BH_Game_SetPlayerCharacter(0, 1);
+    SelectVoiceChannel(4);
+    return;
+  }
+  const Kovan_LobbyMember* self = lobby.FindLocal();
+  const int32_t team = self != nullptr && self->team == 1 ? 1 : 0;
+  BH_Game_SetPlayerFaction(team + 1);
+  BH_Game_SetPlayerCharacter(team, team + 1);
+  BH_Game_SetSpawnCharacter(self != nullptr ? team + 1 : 0);
+  SelectVoiceChannel(team + 1);
+}
+
 void HandOver() {
   const Kovan_Lobby& lobby = *Kovan_Lobby_Get();
+  ChooseSide(lobby);
   const int32_t map = Word(lobby.settings, kBHLobbyWordMap);
   g_menus.previousMap = map >= 1 && map <= kBHMultiplayerMaps ? map : 1;
   BH_Game_SetLevelPath(BH_Multiplayer_GetLevelPath(map));
@@ -766,5 +794,6 @@ void BH_Multiplayer_UpdateFrontEnd() {
     return;
   }
   if (Kovan_Lobby_IsGameStartReady() && !g_menus.handedOver) HandOver();
+  if (!Kovan_Lobby_IsGameStartReady()) SelectVoiceChannel(0);
   Kovan_Lobby_SetOptionWord(0);
 }

@@ -21,6 +21,7 @@
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_Party.h"
+#include "engine/net/online/Kovan_VoiceChat.h"
 #include "game/flow/BH_GameSetup.h"
 #include "platform/net/Kovan_Sockets.h"
 #include "tests/game/BH_FlowTestSupport.h"
@@ -146,6 +147,8 @@ TEST_F(BH_MultiplayerMenusTest, AHostedLobbyStartsTheLevelOfItsMap) {
   EXPECT_TRUE(BH_Game_GetSetup().m_bServer);
   EXPECT_STREQ(BH_Game_GetLevelPath(), "Envs\\M01_A1.pc");
   EXPECT_EQ(Kovan_Lobby_GetMember(0)->playerGuid, kKovanLobbyHostGuid);
+  EXPECT_EQ(Kovan_Voice_State().currentChannel, 4) << "a deathmatch speaks on channel 4";
+  EXPECT_EQ(BH_Game_GetSetup().m_iChosenCharacter, 1);
 
   // The session's end ends the lobby.
   BH_Seams_Get().m_pxMultiplayer->SessionEnd();
