@@ -315,6 +315,37 @@ void BH_Multiplayer_PrintErrorText(int errorCode) {
   Kovan_Console_PrintfA("%s 0x%x (%d)", label.c_str(), static_cast<unsigned>(errorCode), errorCode);
 }
 
+namespace {
+
+// The first two "%d" of the text become the numbers.
+std::string FillNumbers(const std::string& text, int32_t first, int32_t second) {
+  std::string out;
+  const int32_t numbers[2] = {first, second};
+  int32_t used = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (used < 2 && text.compare(i, 2, "%d") == 0) {
+      out += std::to_string(numbers[used++]);
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void BH_Multiplayer_PrintAutomatchStatus() {
+  const Kovan_Lobby* lobby = Kovan_Lobby_Get();
+  if (lobby == nullptr || lobby->MemberCount() == 0) {
+    Kovan_Console_PrintfA("%s", TextOr("TEXT_AUTOMATCH_SEARCHING", "SEARCHING\nFOR\nGAMES").c_str());
+    return;
+  }
+  const int32_t waiting = lobby->automatch & ~kKovanLobbyAutomatchOpen & 0x7F;
+  const std::string format = TextOr("TEXT_AUTOMATCH_STATUS", "PLAYERS: %d\nWAITING: %d");
+  Kovan_Console_PrintfA("%s", FillNumbers(format, lobby->MemberCount(), waiting).c_str());
+}
+
 bool BH_Multiplayer_IsMapEnabled(int32_t map) {
   return map >= 1 && map <= kBHMultiplayerMaps && g_mapEnabled[map - 1];
 }

@@ -49,4 +49,9 @@ bool BH_Multiplayer_IsMapEnabled(int32_t map);
 // "Kovan.Lobby.PrintErrorCode": the text of the disconnect reason the link's state and the
 // code name, else the unknown-error text, else the code itself after its label.
 void BH_Multiplayer_PrintErrorText(int errorCode);
+// "Kovan.Matchmaking.PrintAutomatchStatus": with players in the lobby, how many there are
+// and how many automatch still waits for; else that it searches. The status text's first
+// two "%d" take the numbers; any other '%' stands as written (the text is data, never a
+// format).
+void BH_Multiplayer_PrintAutomatchStatus();
 void BH_MultiplayerInfo_RegisterCommands();

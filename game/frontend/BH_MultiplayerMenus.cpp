@@ -252,6 +252,7 @@ bool MenusStartCommand(bool help) {
   g_menus.serverIndex = -1;
   Kovan_Party_SetLobbyLeftHook(BH_Multiplayer_OnLobbyEvent);
   Kovan_Lobby_SetErrorPrinter(BH_Multiplayer_PrintErrorText);
+  Kovan_Automatch_SetStatusPrinter(BH_Multiplayer_PrintAutomatchStatus);
   return true;
 }
 
@@ -399,7 +400,10 @@ bool CreateAutomatchLobby() {
   return Kovan_Lobby_Create(static_cast<uint8_t>(choices.players), 1, 1, settings);
 }
 
+// The matchmaking entries come with automatch's start; a console started anew since then
+// gets them again.
 void InitAutomatch() {
+  Kovan_Automatch_RegisterConsoleCommands();
   if (Kovan_Automatch_IsEnabled()) return;
   Kovan_AutomatchGameLink link;
   link.StartSearch = StartAutomatchSearch;

@@ -341,11 +341,13 @@ TEST_F(BH_MultiplayerMenusTest, TheLobbyAnswersTheMenusAndMapsCanBeSwitchedOff) 
   StartMenus();
   if (HasFatalFailure()) return;
   EXPECT_EQ(Query("BH.Multiplayer.CanPlayAgain").first, "0");
+  EXPECT_EQ(Query("Kovan.Matchmaking.PrintAutomatchStatus").first, "SEARCHING\nFOR\nGAMES");
   EXPECT_EQ(Query("BH.Multiplayer.InvitationLobbyType").first, "0");
   ASSERT_TRUE(Run("BH.Multiplayer.Host"));
   FramesUntil(kKovanLobbyStatePreGame);
   const Answer rows[] = {
       {"BH.Multiplayer.LobbyInfo.NumberOfPlayers", "1 / 8", true},
+      {"Kovan.Matchmaking.PrintAutomatchStatus", "PLAYERS: 1\nWAITING: 0", true},
       {"BH.Multiplayer.LobbyInfo.GameType", "1", true},
       {"BH.Multiplayer.InvitationLobbyType", "1", true},
       {"BH.Multiplayer.CanPlayAgain", "1", true},

@@ -25,6 +25,7 @@ bool g_invitePending = false;
 bool g_invitedToGame = false;
 bool g_joiningInProgress = false;
 void (*g_printError)(int) = nullptr;
+void (*g_printAutomatchStatus)() = nullptr;
 
 bool Print(bool value) { return Kovan_Online_PrintBool(value); }
 
@@ -218,13 +219,21 @@ const MatchmakingEntry kMatchmaking[] = {
        if (!help) Kovan_Automatch_ForceStart();
        return true;
      }},
+    {u"Kovan.Matchmaking.PrintAutomatchStatus",
+     [](bool help) {
+       if (!help && g_printAutomatchStatus != nullptr) g_printAutomatchStatus();
+       return true;
+     }},
     {u"Kovan.Matchmaking.AutomatchComplete",
      [](bool help) { return help || PrintAutomatchState(kKovanAutomatchComplete); }},
-    {u"Kovan.Matchmaking.ErrorOccured", [](bool help) { return help || PrintAutomatchState(kKovanAutomatchError); }},
+    {u"Kovan.Matchmaking.ErrorOccured",
+     [](bool help) { return help || PrintAutomatchState(kKovanAutomatchError); }},
     {u"Kovan.Matchmaking.ShouldPromptToCreate",
      [](bool help) { return help || PrintAutomatchState(kKovanAutomatchPrompt); }},
-    {u"Kovan.Matchmaking.AcceptCreateGame", [](bool help) { return !help && Kovan_Automatch_AcceptCreate(); }},
-    {u"Kovan.Matchmaking.DeclineCreateGame", [](bool help) { return !help && Kovan_Automatch_DeclineCreate(); }},
+    {u"Kovan.Matchmaking.AcceptCreateGame",
+     [](bool help) { return !help && Kovan_Automatch_AcceptCreate(); }},
+    {u"Kovan.Matchmaking.DeclineCreateGame",
+     [](bool help) { return !help && Kovan_Automatch_DeclineCreate(); }},
 };
 
 }  // namespace
@@ -273,3 +282,5 @@ void Kovan_LobbyConsole_Refresh() {
 }
 
 void Kovan_Lobby_SetErrorPrinter(void (*print)(int errorCode)) { g_printError = print; }
+
+void Kovan_Automatch_SetStatusPrinter(void (*print)()) { g_printAutomatchStatus = print; }

@@ -9,5 +9,8 @@ void Kovan_Automatch_RegisterConsoleCommands();
 // The game's text for the current error code ("Kovan.Lobby.PrintErrorCode"); none by
 // default.
 void Kovan_Lobby_SetErrorPrinter(void (*print)(int errorCode));
+// The game's automatch status text ("Kovan.Matchmaking.PrintAutomatchStatus"); none by
+// default.
+void Kovan_Automatch_SetStatusPrinter(void (*print)());
 // The read-only variables take the session's values (once a frame).
 void Kovan_LobbyConsole_Refresh();
