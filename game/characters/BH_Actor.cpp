@@ -318,10 +318,3 @@ Kovan_Message* BH_Actor::MakeStateMessage(bool reliable) const {
   if (reliable) message->m_uFlags |= kKovanMessageReliable;
   return message;
 }
-
-void BH_Actor_CreateFromLevel(uint32_t guid, uint16_t typeWord, Kovan_Stream& record) {
-  BH_Actor* actor = new (std::nothrow) BH_Actor(guid, typeWord);
-  if (actor == nullptr) return;
-  actor->Read(record);
-  if (actor->GetAgent() != nullptr) actor->StartAgent();
-}

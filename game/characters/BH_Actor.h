@@ -197,5 +197,3 @@ uint32_t BH_Actor_PackSnapshotFlags(uint32_t actorFlags, uint32_t behaviourFlags
 
 BH_Actor* BH_ServerActor_Find(uint32_t guid);
 int32_t BH_ServerActor_Count();
-// The level creators of the actor types this program has.
-void BH_Actor_CreateFromLevel(uint32_t guid, uint16_t typeWord, Kovan_Stream& record);

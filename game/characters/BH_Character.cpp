@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <new>
 
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/props/Kovan_PropertySet.h"
@@ -84,11 +83,4 @@ void BH_Character::CaptureSnapshotRecord(uint8_t* record) const {
   BH_Actor::CaptureSnapshotRecord(record);
   std::memset(record + kBHActorSnapshotBytes, 0, kBHCharacterSnapshotBytes - kBHActorSnapshotBytes);
   Kovan_StoreLittleEndian32(m_xRegions.GetDestroyedMask(), record + kBHCharacterMaskOffset);
-}
-
-void BH_Character_CreateFromLevel(uint32_t guid, uint16_t typeWord, Kovan_Stream& record) {
-  BH_Character* character = new (std::nothrow) BH_Character(guid, typeWord);
-  if (character == nullptr) return;
-  character->Read(record);
-  if (character->GetAgent() != nullptr) character->StartAgent();
 }

@@ -72,5 +72,3 @@ bool BH_Character_IsCharacterType(uint16_t type);
 
 BH_Character* BH_ServerCharacter_Find(uint32_t guid);
 int32_t BH_ServerCharacter_Count();
-// The level creator of the character types.
-void BH_Character_CreateFromLevel(uint32_t guid, uint16_t typeWord, Kovan_Stream& record);

@@ -23,6 +23,8 @@ class Kovan_Random;
 
 inline constexpr uint16_t kBHTypeHuman = 0x8005;
 inline constexpr uint32_t kBHHumanRecordVersion = 13;
+// A level record's first word from which on it is a human type's own version.
+inline constexpr uint32_t kBHDerivedHumanVersionBase = 1000;
 
 // Posture flags.
 inline constexpr uint32_t kBHPostureCrouched = 0x1;
@@ -130,6 +132,9 @@ class BH_Human : public BH_Character {
   BH_HumanLadder& GetLadder() { return m_xLadder; }
   const BH_HumanLadder& GetLadder() const { return m_xLadder; }
   uint32_t GetLadderState() const { return m_xLadder.GetState(); }
+  // The squad that took the human as a member (999: none).
+  uint32_t GetSquad() const { return m_uSquad; }
+  void SetSquad(uint32_t squad) { m_uSquad = squad; }
 
   // Message 161 to the client twin: start the move.
   void SendMove(uint32_t move);
@@ -146,6 +151,10 @@ class BH_Human : public BH_Character {
   // The state record of message 123: the 284-byte record, then what a human type adds.
   virtual uint32_t GetStateRecordBytes() const { return kBHHumanStateBytes; }
   virtual void CaptureStateExtras(uint8_t* record) const { (void)record; }
+  // A human type's level record starts with its own version (1000 and up), which this
+  // consumes; a record that starts with the plain human's (999 or less) answers 0 and is
+  // left whole.
+  static uint32_t ReadDerivedVersion(Kovan_Stream& stream);
 
  private:
   friend struct BH_HumanState;
@@ -178,6 +187,7 @@ class BH_Human : public BH_Character {
   bool m_bIncapacitationBarred = false;
   bool m_bStateRefresh = false;
   Kovan_Random* m_pxRandom = nullptr;
+  uint32_t m_uSquad = 999;
 };
 
 // The guids in a random order (the first `count` of `out`): each position draws source
@@ -185,6 +195,10 @@ class BH_Human : public BH_Character {
 // copied without a draw. False when the draws ran out (the positions not reached hold
 // 999).
 bool BH_Human_ShuffleGuids(const uint32_t* guids, int32_t count, uint32_t* out, Kovan_Random& random);
+
+// A human type's level creator: the new human (none when it could not be made) reads its
+// record, starts its agent and prints its first state under `kind`.
+void BH_Human_ReadFromLevel(BH_Human* human, Kovan_Stream& record, const char* kind);
 
 // The server humans by guid.
 BH_Human* BH_ServerHuman_Find(uint32_t guid);

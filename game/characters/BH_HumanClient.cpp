@@ -145,6 +145,10 @@ bool BH_HumanClient::HandleMessage(Kovan_Message* message) {
 // the human part after the character's (an announcement's is the same record).
 bool BH_HumanClient::HandleRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeOwnRecordCharacter) return false;
+  return ApplyRecord(message);
+}
+
+bool BH_HumanClient::ApplyRecord(Kovan_Message* message) {
   BH_HumanState state;
   if (!state.Decode(message->m_pPayload, message->m_uLength))
     return BH_CharacterClient::HandleMessage(message);
@@ -153,6 +157,27 @@ bool BH_HumanClient::HandleRecord(Kovan_Message* message) {
   BH_CharacterClient::HandleMessage(&snapshot);
   ApplyHumanState(state);
   return true;
+}
+
+bool BH_HumanClient::ApplyStateRecord(const Kovan_Message& message, const char* kind) {
+  Kovan_Message human = message;
+  human.m_uLength = kBHHumanStateBytes;
+  const bool applied = ApplyRecord(&human);
+  if (!m_bStateRecordReported) {
+    m_bStateRecordReported = true;
+    std::printf("humans: %s client %u took its %u-byte state record\n", kind, GetGuid(), message.m_uLength);
+    std::fflush(stdout);
+  }
+  return applied;
+}
+
+Kovan_Entity* BH_HumanClient_TakeCreatingMessage(BH_HumanClient* client, Kovan_Message* message, const char* kind) {
+  if (client == nullptr) return nullptr;
+  client->HandleMessage(message);
+  std::printf("humans: %s client %u made from its %u-byte message 123\n", kind, client->GetGuid(),
+              message->m_uLength);
+  std::fflush(stdout);
+  return client;
 }
 
 void BH_HumanClient::ApplyHumanState(const BH_HumanState& state) {

@@ -162,6 +162,13 @@ class BH_HumanClient : public BH_CharacterClient {
   uint32_t GetSwapPending() const { return m_uSwapPending; }
   void SetSwapPending(uint32_t pending) { m_uSwapPending = pending; }
 
+ protected:
+  // A 122 or 123 of whatever type sent it: the human's 284-byte record, or the character's.
+  bool ApplyRecord(Kovan_Message* message);
+  // A human type's state record of 123: its first 284 bytes are the human's record; the
+  // first one taken is reported under `kind`.
+  bool ApplyStateRecord(const Kovan_Message& message, const char* kind);
+
  private:
   bool HandleRecord(Kovan_Message* message);
   bool HandleLadderGrab(const Kovan_Message& message);
@@ -213,7 +220,12 @@ class BH_HumanClient : public BH_CharacterClient {
   float m_fClimbValue = 0.0f;
   bool m_bRope = false;
   bool m_bMantleEnabled = false;
+  bool m_bStateRecordReported = false;
 };
+
+// A human type's client creator: the new client (none when it could not be made) takes
+// the creating message at once, and its making is printed under `kind`.
+Kovan_Entity* BH_HumanClient_TakeCreatingMessage(BH_HumanClient* client, Kovan_Message* message, const char* kind);
 
 BH_HumanClient* BH_ClientHuman_Find(uint32_t guid);
 int32_t BH_ClientHuman_Count();

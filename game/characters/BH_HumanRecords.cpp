@@ -1,5 +1,6 @@
 // The human's byte layouts: its level record (versions 1 to 13) and its capture into the
 // 284-byte replicated record.
+#include <cstdio>
 #include <cstring>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
@@ -56,6 +57,21 @@ bool BH_Human::ReadVersionFields(Kovan_Stream& stream, uint32_t version) {
     for (int32_t& slot : m_aiEquipmentSlots) stream.ReadInt32(slot);
   }
   return !stream.IsInError();
+}
+
+uint32_t BH_Human::ReadDerivedVersion(Kovan_Stream& stream) {
+  uint32_t version = 0;
+  if (stream.PeekUInt32() >= kBHDerivedHumanVersionBase) stream.ReadUInt32(version);
+  return version;
+}
+
+void BH_Human_ReadFromLevel(BH_Human* human, Kovan_Stream& record, const char* kind) {
+  if (human == nullptr) return;
+  human->Read(record);
+  if (human->GetAgent() != nullptr) human->StartAgent();
+  std::printf("humans: %s %u made from its level record: type 0x%04X, posture 0x%X, health %.0f\n", kind,
+              human->GetGuid(), human->GetType(), human->GetPostureFlags(), human->GetHealth());
+  std::fflush(stdout);
 }
 
 void BH_Human::Read(Kovan_Stream& stream) {

@@ -44,7 +44,9 @@ void StoreU32(uint8_t* record, uint32_t offset, uint32_t value) {
 
 }  // namespace
 
-bool BH_HumanState_IsHumanType(uint16_t senderType) { return senderType == 0x8005 || senderType == 0x8033; }
+bool BH_HumanState_IsHumanType(uint16_t senderType) {
+  return senderType == 0x8005 || senderType == 0x8033 || senderType == 0x8032 || senderType == 0x802C;
+}
 
 bool BH_HumanState::BuildFieldList(Kovan_NetReplication_FieldList& list) {
   return BH_ActorNetState_AddRecordFields(list, true) && AddHumanFields(list);

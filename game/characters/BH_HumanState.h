@@ -68,6 +68,6 @@ struct BH_HumanState {
   static bool RegisterFieldLists(uint16_t senderType);
 };
 
-// The sender types whose 122 and 123 carry this record: the human's own and the player
-// type's (the other human types add theirs as they come).
+// The sender types whose 122 and 123 carry this record: the human's own and the three
+// human types'.
 bool BH_HumanState_IsHumanType(uint16_t senderType);

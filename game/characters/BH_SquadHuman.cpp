@@ -1,6 +1,5 @@
 #include "game/characters/BH_SquadHuman.h"
 
-#include <cstdio>
 #include <new>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
@@ -89,8 +88,7 @@ void BH_SquadHuman::FrameUpdate() {
 }
 
 void BH_SquadHuman::Read(Kovan_Stream& stream) {
-  uint32_t version = 0;
-  if (stream.PeekUInt32() >= kBHDerivedHumanVersionBase) stream.ReadUInt32(version);
+  const uint32_t version = ReadDerivedVersion(stream);
   BH_Human::Read(stream);
   if (version >= kFirstDerivedVersion && version <= kBHSquadHumanRecordVersion && !stream.IsInError())
     ReadDerivedFields(stream, version);
@@ -131,11 +129,5 @@ void BH_SquadHuman::CaptureStateExtras(uint8_t* record) const {
 BH_SquadHuman* BH_SquadHuman_Create(uint32_t guid) { return new (std::nothrow) BH_SquadHuman(guid); }
 
 void BH_SquadHuman_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
-  BH_SquadHuman* human = BH_SquadHuman_Create(guid);
-  if (human == nullptr) return;
-  human->Read(record);
-  if (human->GetAgent() != nullptr) human->StartAgent();
-  std::printf("humans: squad human %u made from its level record: type 0x%04X, posture 0x%X, health %.0f\n",
-              guid, human->GetType(), human->GetPostureFlags(), human->GetHealth());
-  std::fflush(stdout);
+  BH_Human_ReadFromLevel(BH_SquadHuman_Create(guid), record, "squad human");
 }

@@ -20,8 +20,6 @@ inline constexpr uint32_t kBHSquadHumanStateBytes = 300;
 inline constexpr uint32_t kBHSquadHumanKillMoveSetsOffset = kBHHumanStateBytes;  // 284
 inline constexpr int32_t kBHKillMoveSetCount = 4;
 inline constexpr uint32_t kBHSquadHumanRecordVersion = 1007;
-// A level record's first word from which on it is a derived human's version.
-inline constexpr uint32_t kBHDerivedHumanVersionBase = 1000;
 inline constexpr uint32_t kBHNoHeldPoint = 999;
 inline constexpr uint32_t kBHAwaitFinishBytes = 4;
 // The actor's behaviour bit the awaited finish mirrors.

@@ -1,6 +1,5 @@
 #include "game/characters/BH_SquadHumanClient.h"
 
-#include <cstdio>
 #include <new>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
@@ -30,33 +29,14 @@ BH_SquadHumanClient::~BH_SquadHumanClient() { g_xSquadHumanClients.Remove(this);
 // other lengths are the actor's announcement, which the client human reads as before.
 bool BH_SquadHumanClient::HandleMessage(Kovan_Message* message) {
   if (message->m_uId != kBHMsgAnnounce) return BH_HumanClient::HandleMessage(message);
-  if (message->m_uLength == kBHSquadHumanStateBytes) return ApplyStateRecord(*message);
+  if (message->m_uLength == kBHSquadHumanStateBytes) return ApplyStateRecord(*message, "squad human");
   if (message->m_uLength != kBHHumanStateBytes) return BH_HumanClient::HandleMessage(message);
   Kovan_Console_PrintfA("Squad human client %u: state record of %u bytes refused\n", GetGuid(),
                         message->m_uLength);
   return true;
 }
 
-bool BH_SquadHumanClient::ApplyStateRecord(const Kovan_Message& message) {
-  Kovan_Message human = message;
-  human.m_uLength = kBHHumanStateBytes;
-  const bool handled = BH_HumanClient::HandleMessage(&human);
-  if (!m_bStateRecordReported) {
-    m_bStateRecordReported = true;
-    std::printf("humans: squad human client %u took its %u-byte state record\n", GetGuid(),
-                message.m_uLength);
-    std::fflush(stdout);
-  }
-  return handled;
-}
-
 Kovan_Entity* BH_SquadHumanClient_Create(Kovan_Message* message) {
   if (message->m_uId != kBHMsgAnnounce || !IsSquadHumanType(message->m_uSourceType)) return nullptr;
-  BH_SquadHumanClient* client = new (std::nothrow) BH_SquadHumanClient();
-  if (client == nullptr) return nullptr;
-  client->HandleMessage(message);
-  std::printf("humans: squad human client %u made from its %u-byte message 123\n", client->GetGuid(),
-              message->m_uLength);
-  std::fflush(stdout);
-  return client;
+  return BH_HumanClient_TakeCreatingMessage(new (std::nothrow) BH_SquadHumanClient(), message, "squad human");
 }

@@ -17,11 +17,6 @@ class BH_SquadHumanClient : public BH_HumanClient {
   ~BH_SquadHumanClient() override;
 
   bool HandleMessage(Kovan_Message* message) override;
-
- private:
-  bool ApplyStateRecord(const Kovan_Message& message);
-
-  bool m_bStateRecordReported = false;
 };
 
 BH_SquadHumanClient* BH_SquadHumanClient_Find(uint32_t guid);

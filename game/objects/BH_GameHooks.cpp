@@ -20,6 +20,10 @@
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_HumanSenderChecks.h"
 #include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_BasicHuman.h"
+#include "game/characters/BH_BasicHumanClient.h"
+#include "game/characters/BH_CombatHuman.h"
+#include "game/characters/BH_CombatHumanClient.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/BH_SquadHumanClient.h"
 #include "game/flow/BH_GameSetup.h"
@@ -71,22 +75,20 @@ bool AddThrownFields(Kovan_NetReplication_FieldList& list) {
 
 bool IsThrownType(uint16_t typeId) { return typeId == kBHTypeGrenade || typeId == kBHTypeThrownProjectile; }
 
-// The actors' network records: the object's fields, the actor's, and a character's
-// destroyed-regions mask at 220.
-bool RegisterActorFields(uint16_t typeId) {
-  const bool character = BH_Character_IsCharacterType(typeId);
-  const uint16_t length = static_cast<uint16_t>(character ? kBHCharacterSnapshotBytes : kBHActorRecordBytes);
+// The characters' network records: the object's fields, the actor's, and the destroyed-
+// regions mask at 220.
+bool RegisterCharacterFields(uint16_t typeId) {
   Kovan_NetReplication_FieldList* list =
-      Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, length);
+      Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, kBHCharacterSnapshotBytes);
   if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, typeId) != nullptr;
-  if (!BH_ActorNetState_AddRecordFields(*list, character)) return false;
+  if (!BH_ActorNetState_AddRecordFields(*list, true)) return false;
   list->Finalise();
   return true;
 }
 
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
-  if (typeId == 0x802C || BH_Character_IsCharacterType(typeId)) return RegisterActorFields(typeId);
+  if (BH_Character_IsCharacterType(typeId)) return RegisterCharacterFields(typeId);
   if (IsThrownType(typeId)) {
     Kovan_NetReplication_FieldList* list =
         Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, kBHThrownAnnounceBytes);
@@ -149,9 +151,10 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_GamescenePropClient_Create(message);
     case kBHTypeReplicatedMarker:
       return BH_ReplicatedMarkerClient_Create(message);
-    case 0x802C:
-    case 0x8032:
-      return BH_ActorClient_Create(message);
+    case kBHTypeCombatHuman:
+      return BH_CombatHumanClient_Create(message);
+    case kBHTypeBasicHuman:
+      return BH_BasicHumanClient_Create(message);
     case kBHTypeHuman:
     case kBHTypeSquadHuman:
       return BH_SquadHumanClient_Create(message);

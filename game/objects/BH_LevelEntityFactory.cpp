@@ -5,8 +5,8 @@
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
-#include "game/characters/BH_Actor.h"
-#include "game/characters/BH_Character.h"
+#include "game/characters/BH_BasicHuman.h"
+#include "game/characters/BH_CombatHuman.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
@@ -39,16 +39,6 @@
 
 namespace {
 
-template <uint16_t TypeWord>
-void CreateActor(uint32_t guid, Kovan_Stream& record) {
-  BH_Actor_CreateFromLevel(guid, TypeWord, record);
-}
-
-template <uint16_t TypeWord>
-void CreateCharacter(uint32_t guid, Kovan_Stream& record) {
-  BH_Character_CreateFromLevel(guid, TypeWord, record);
-}
-
 struct GameType {
   uint16_t m_uId;
   Kovan_EntityCreator m_pfnCreate;  // null: the class comes later
@@ -79,11 +69,11 @@ constexpr GameType kGameTypes[] = {
     {0x8029, BH_AIZone_CreateFromLevel},
     {kBHTypeSquad, BH_Squad_CreateFromLevel},
     {kBHTypeAIDirector, BH_AIDirector_CreateFromLevel},
-    {0x802C, CreateActor<0x802C>},
+    {kBHTypeCombatHuman, BH_CombatHuman_CreateFromLevel},
     {0x802D, BH_MarkerPoint_CreateFromLevel},
     {0x8030, BH_ZoneVolume_CreateFromLevel},
     {0x8031, BH_OrderZone_CreateFromLevel},
-    {0x8032, CreateCharacter<0x8032>},
+    {kBHTypeBasicHuman, BH_BasicHuman_CreateFromLevel},
     {kBHTypeSquadHuman, BH_SquadHuman_CreateFromLevel},
     {kBHTypeSpawner, BH_Spawner_CreateFromLevel},
     {0x8035, BH_ObjectivePoint_CreateFromLevel},

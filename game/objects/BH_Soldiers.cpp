@@ -7,6 +7,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_Human.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_SpawnPoint.h"
@@ -51,9 +52,11 @@ uint32_t BH_Soldier_Create(const BH_SoldierDesc& soldierDesc) {
 
 void BH_Soldier_SetSquad(uint32_t soldier, uint32_t squad) {
   if (BH_StandInSoldier* standIn = g_xStandIns.Find(soldier)) standIn->SetSquad(squad);
+  if (BH_Human* human = BH_ServerHuman_Find(soldier)) human->SetSquad(squad);
 }
 
 uint32_t BH_Soldier_GetSquad(uint32_t soldier) {
+  if (const BH_Human* human = BH_ServerHuman_Find(soldier)) return human->GetSquad();
   const BH_StandInSoldier* standIn = g_xStandIns.Find(soldier);
   return standIn != nullptr ? standIn->GetDesc().m_uSquad : kKovanGuidNone;
 }

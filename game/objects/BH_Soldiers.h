@@ -35,7 +35,7 @@ void BH_Soldier_SetCreator(BH_SoldierCreator creator);
 // The soldier described, from the installed creator; then, with a squad, message 0x800A
 // {0, guid} from the spawner to the squad. 999 when none was made.
 uint32_t BH_Soldier_Create(const BH_SoldierDesc& soldierDesc);
-// The squad a soldier belongs to (the humans will keep it; the stand-in keeps it now):
+// The squad a soldier belongs to (kept by the human or the stand-in):
 // 999 for none or an unknown soldier.
 void BH_Soldier_SetSquad(uint32_t soldier, uint32_t squad);
 uint32_t BH_Soldier_GetSquad(uint32_t soldier);

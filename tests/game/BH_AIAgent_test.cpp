@@ -9,6 +9,7 @@
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 namespace {
@@ -46,7 +47,7 @@ class AIAgentTest : public BH_ObjectsTest {
       record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}});
     }
     Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_ActorRecord_Write(record));
+    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
     Load(chunks.Finish());
     return BH_ServerActor_Find(guid);
   }

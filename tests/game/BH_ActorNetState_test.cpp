@@ -28,11 +28,13 @@
 #include "game/characters/BH_ActorProbes.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
+#include "game/characters/BH_HumanState.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 
 namespace {
 
@@ -241,7 +243,7 @@ TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsS
   Kovan_ChunkWriter chunks;
   Kovan_ActorRecordDesc desc;
   desc.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
-  Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier, Kovan_ActorRecord_Write(desc));
+  Kovan_EntityChunk_Add(chunks, 0, kGuid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(desc)));
   Load(chunks.Finish());
   const BH_Actor* actor = BH_ServerActor_Find(kGuid);
   ASSERT_NE(actor, nullptr);
@@ -257,7 +259,8 @@ TEST_F(ActorNetTest, TheServerFillsAZeroedRecordAndTheFieldListsCoverTheRecordsS
     uint16_t type;
     uint16_t length;
   };
-  for (const Case& c : {Case{kSoldier, kBHActorRecordBytes}, Case{0x8032, kBHCharacterSnapshotBytes}}) {
+  for (const Case& c : {Case{kSoldier, kBHHumanStateBytes}, Case{0x8032, kBHHumanStateBytes},
+                        Case{kBHTypeCharacter, kBHCharacterSnapshotBytes}}) {
     SCOPED_TRACE(c.type);
     ASSERT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, c.type));
     const Kovan_NetReplication_FieldList* list = Kovan_NetReplication_FindList(kKovanMsgNetRecord, c.type);

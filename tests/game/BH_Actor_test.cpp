@@ -92,11 +92,16 @@ class ActorTest : public BH_ObjectsTest {
     BH_ActorSenderCheck_SetPlayerQuery(nullptr);
     BH_ObjectsTest::TearDown();
   }
+  // The level makes only the actor types derived from it; a plain actor reads its own record
+  // and starts its agent the same way.
   static BH_Actor* Place(uint32_t guid, const Kovan_ActorRecordDesc& record, uint16_t type = kSoldier) {
-    Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, type, Kovan_ActorRecord_Write(record));
-    Load(chunks.Finish());
-    return BH_ServerActor_Find(guid);
+    auto* actor = new BH_Actor(guid, type);
+    const Kovan_Bytes bytes = Kovan_ActorRecord_Write(record);
+    const uint8_t* cursor = bytes.data();
+    Kovan_MemoryReadStream stream(&cursor, bytes.size());
+    actor->Read(stream);
+    if (actor->GetAgent() != nullptr) actor->StartAgent();
+    return actor;
   }
   static Kovan_ActorRecordDesc Soldier(float x, uint32_t player = kBHNoPlayer) {
     Kovan_ActorRecordDesc record;

@@ -19,6 +19,8 @@ class AnimTablesFlowTest : public BH_FlowTest {
  protected:
   void SetUp() override {
     BH_FlowTest::SetUp();
+    // The session counts the weapon tables built: none may be left from an earlier case.
+    BH_AnimTables_Shutdown();
     std::vector<Kovan_PropertyCategoryDesc> categories;
     Kovan_WeaponItemDesc rifle;
     rifle.m_uWeaponKey = kRifle;

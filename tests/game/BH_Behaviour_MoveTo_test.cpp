@@ -10,6 +10,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/nav/Kovan_Nav1Writer.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/nav/Kovan_RouteGraphReader.h"
 #include "zell/route/Zell_RoutePools.h"
@@ -44,7 +45,7 @@ class MoveToTest : public BH_ObjectsTest {
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
     record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {}});
     Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, kWalkerGuid, 0x802C, Kovan_ActorRecord_Write(record));
+    Kovan_EntityChunk_Add(chunks, 0, kWalkerGuid, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
     Load(chunks.Finish());
     m_pxWalker = BH_ServerActor_Find(kWalkerGuid);
     ASSERT_NE(m_pxWalker, nullptr);

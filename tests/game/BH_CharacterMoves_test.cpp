@@ -16,6 +16,7 @@
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "game/characters/BH_CharacterClient.h"
@@ -53,7 +54,7 @@ class CharacterMovesTest : public BH_ObjectsTest {
       record.m_xActor.m_uPlayerValue = player;
     }
     Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CharacterRecord_Write(record));
+    Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_BasicHumanRecord_Write(Kovan_HumanRecordDesc{.m_xCharacter = record}, 0));
     Load(chunks.Finish());
     return BH_ServerActor_Find(guid);
   }

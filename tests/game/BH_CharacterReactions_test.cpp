@@ -10,6 +10,7 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "game/characters/BH_Actor.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(CharacterReactionsTest, TheFallDamageReachesTheCharacterItself) {
   Kovan_CharacterRecordDesc record;
   record.m_xActor.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
   Kovan_ChunkWriter chunks;
-  Kovan_EntityChunk_Add(chunks, 0, 100030, 0x8032, Kovan_CharacterRecord_Write(record));
+  Kovan_EntityChunk_Add(chunks, 0, 100030, 0x8032, Kovan_BasicHumanRecord_Write(Kovan_HumanRecordDesc{.m_xCharacter = record}, 0));
   Load(chunks.Finish());
   BH_Actor* actor = BH_ServerActor_Find(100030);
   ASSERT_NE(actor, nullptr);

@@ -152,7 +152,8 @@ TEST_F(HumanStateTest, OnlyHumanSenderTypesGetTheHumansListThroughTheGamesHook) 
     uint16_t type;
     bool human;
   };
-  for (const Case& c : {Case{0x8005, true}, Case{0x8033, true}, Case{0x8032, false}, Case{0x802C, false}}) {
+  for (const Case& c : {Case{0x8005, true}, Case{0x8033, true}, Case{0x8032, true}, Case{0x802C, true},
+                        Case{0x8010, false}}) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(BH_HumanState_IsHumanType(c.type), c.human);
     BH_Hooks_RegisterNetFields(122, c.type);

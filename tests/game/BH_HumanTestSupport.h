@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/world/events/Kovan_EventSystem.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
@@ -77,6 +78,24 @@ class BH_HumanTest : public BH_ObjectsTest {
       if (m_pxTwin->m_auIds[i] == id) out.push_back(m_pxTwin->m_axPayloads[i]);
     }
     return out;
+  }
+  // The level's event link of `entity` on `condition`: each firing sends message 77 to the
+  // server, which Messages77 counts from here on.
+  static void LinkToMessage77(Kovan_ServerEntity& entity, uint16_t condition) {
+    Kovan_EventSystem& events = Kovan_EventSystem_Global();
+    ASSERT_TRUE(events.GetBank(0).Resize(4));
+    Kovan_EventAction action;
+    action.m_uMessageId = 77;
+    action.m_uDestination = kKovanRouteServer;
+    uint16_t eventId = 2;
+    ASSERT_TRUE(events.AddActionToBank(0, action, &eventId));
+    ASSERT_TRUE(entity.AddEventLink(condition, eventId));
+    Kovan_Test_ServerMessages().clear();
+  }
+  static size_t Messages77() {
+    size_t count = 0;
+    for (const Kovan_Message& message : Kovan_Test_ServerMessages()) count += message.m_uId == 77 ? 1 : 0;
+    return count;
   }
   std::vector<int32_t> Lines() const {
     std::vector<int32_t> out;

@@ -23,6 +23,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 
 inline constexpr uint32_t kBHTestSoldierCategory = 0x766161D2;
 inline constexpr uint32_t kBHTestSoldierSet = 0x12345678;
@@ -212,7 +213,7 @@ class BH_PopulationObjectsTest : public BH_ObjectsTest {
     record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
     if (playerControlled) record.m_uActorFlags |= kBHActorPlayerControlled;
     Kovan_ChunkWriter chunks;
-    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C, Kovan_ActorRecord_Write(record));
+    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
     Load(chunks.Finish());
     return BH_ServerActor_Find(guid);
   }

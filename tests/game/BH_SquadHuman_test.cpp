@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
-#include "engine/world/events/Kovan_EventSystem.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_SquadHumanClient.h"
 #include "game/objects/BH_Pickup.h"
@@ -233,27 +232,14 @@ class VictimServices : public BH_RecordingHumanServices {
 TEST_F(SquadHumanTest, BecomingAFinishingMovesVictimFiresItsLinkOnce) {
   VictimServices services;
   BH_HumanServices_Install(&services);
-  Kovan_EventSystem& events = Kovan_EventSystem_Global();
-  ASSERT_TRUE(events.GetBank(0).Resize(4));
-  Kovan_EventAction action;
-  action.m_uMessageId = 77;
-  action.m_uDestination = kKovanRouteServer;
-  uint16_t eventId = 2;
-  ASSERT_TRUE(events.AddActionToBank(0, action, &eventId));
   BH_SquadHuman* squad = Read(DerivedRecord(1007, Record()));
-  ASSERT_TRUE(squad->AddEventLink(kBHConditionFinishingMoveVictim, eventId));
-  Kovan_Test_ServerMessages().clear();
-  const auto fired = [] {
-    size_t count = 0;
-    for (const Kovan_Message& message : Kovan_Test_ServerMessages()) count += message.m_uId == 77 ? 1 : 0;
-    return count;
-  };
+  LinkToMessage77(*squad, kBHConditionFinishingMoveVictim);
   squad->FrameUpdate();
-  EXPECT_EQ(fired(), 0u);
+  EXPECT_EQ(Messages77(), 0u);
   services.m_bVictim = true;
   squad->FrameUpdate();
   squad->FrameUpdate();
-  EXPECT_EQ(fired(), 1u);
+  EXPECT_EQ(Messages77(), 1u);
   EXPECT_TRUE(squad->IsKillMoveEventSent());
   BH_HumanServices_Install(&m_xServices);
 }

@@ -138,3 +138,19 @@ Kovan_SeedFiles Kovan_CharacterSeeds_HumanRecords() {
   seeds.push_back({"slide", Prefixed(4, Kovan_ClimbRecord_Write(8, 0.5f, -1.0f, 48))});
   return seeds;
 }
+
+Kovan_SeedFiles Kovan_CharacterSeeds_HumanTypeRecords() {
+  Kovan_HumanRecordDesc human;
+  human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_fHealth = 100.0f;
+  human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_fMaxHealth = 100.0f;
+  Kovan_Bytes basicState = Kovan_HumanState_Write(Kovan_HumanStateDesc{});
+  for (uint8_t byte : {1, 0, 0, 0}) basicState.push_back(byte);
+  Kovan_SeedFiles seeds;
+  seeds.push_back({"squad_plain", Prefixed(0, Kovan_HumanRecord_Write(human))});
+  seeds.push_back({"basic_1001", Prefixed(1, Kovan_BasicHumanRecord_Write(human, 1))});
+  seeds.push_back({"basic_1000", Prefixed(1, Kovan_BasicHumanRecord_Write(human, 0, 1000))});
+  seeds.push_back({"combat_1000", Prefixed(2, Kovan_CombatHumanRecord_Write(human))});
+  seeds.push_back({"basic_state", Prefixed(4, basicState)});
+  seeds.push_back({"combat_state", Prefixed(5, Kovan_HumanState_Write(Kovan_HumanStateDesc{}))});
+  return seeds;
+}

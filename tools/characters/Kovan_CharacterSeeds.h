@@ -14,3 +14,6 @@ Kovan_SeedFiles Kovan_CharacterSeeds_CharacterRecords();
 // The first byte: 0 a human's level record, 1 the 284-byte record, 2 the controller
 // state 0x8074, 3 the ladder grab 0x80BB, 4 the climbing record 0x80BC.
 Kovan_SeedFiles Kovan_CharacterSeeds_HumanRecords();
+// The first byte: 0-2 a level record of the squad, basic or combat human, 3-5 a message 123
+// to that type's client.
+Kovan_SeedFiles Kovan_CharacterSeeds_HumanTypeRecords();

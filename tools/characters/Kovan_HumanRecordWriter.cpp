@@ -35,6 +35,28 @@ Kovan_Bytes Kovan_HumanRecord_Write(const Kovan_HumanRecordDesc& r) {
   return out.Bytes();
 }
 
+Kovan_HumanRecordDesc Kovan_HumanRecord_OnActor(const Kovan_ActorRecordDesc& actor) {
+  Kovan_HumanRecordDesc human;
+  human.m_uVersion = kLastActorBasedVersion;
+  human.m_xCharacter.m_xActor = actor;
+  return human;
+}
+
+Kovan_Bytes Kovan_BasicHumanRecord_Write(const Kovan_HumanRecordDesc& human, uint32_t variant, uint32_t version) {
+  constexpr uint32_t kVersionWithVariant = 1001;
+  Kovan_ByteWriter out;
+  out.U32(version).Raw(Kovan_HumanRecord_Write(human));
+  if (version == kVersionWithVariant) out.U32(variant);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_CombatHumanRecord_Write(const Kovan_HumanRecordDesc& human) {
+  constexpr uint32_t kCombatHumanVersion = 1000;
+  Kovan_ByteWriter out;
+  out.U32(kCombatHumanVersion).Raw(Kovan_HumanRecord_Write(human));
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_HumanState_Write(const Kovan_HumanStateDesc& s) {
   Kovan_ByteWriter out;
   out.Raw(Kovan_CharacterSnapshot_Write(s.m_xActor, s.m_uDestroyedRegions));

@@ -31,6 +31,15 @@ struct Kovan_HumanRecordDesc {
   int32_t m_aiEquipmentSlots[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 Kovan_Bytes Kovan_HumanRecord_Write(const Kovan_HumanRecordDesc& record);
+// A human record of version 5 on the actor's record: what an actor's level record becomes
+// when a human type reads it.
+Kovan_HumanRecordDesc Kovan_HumanRecord_OnActor(const Kovan_ActorRecordDesc& actor);
+// The basic human's (0x8032) level record: its version (1000, or 1001 with the variant),
+// the human's record, then the variant.
+Kovan_Bytes Kovan_BasicHumanRecord_Write(const Kovan_HumanRecordDesc& human, uint32_t variant,
+                                         uint32_t version = 1001);
+// The combat human's (0x802C): version 1000, then the human's record.
+Kovan_Bytes Kovan_CombatHumanRecord_Write(const Kovan_HumanRecordDesc& human);
 
 struct Kovan_HumanStateDesc {
   Kovan_ActorNetDesc m_xActor;

@@ -108,6 +108,7 @@ constexpr TargetSeeds kTargets[] = {
     {"actor_records", Kovan_CharacterSeeds_ActorRecords},
     {"character_records", Kovan_CharacterSeeds_CharacterRecords},
     {"human_records", Kovan_CharacterSeeds_HumanRecords},
+    {"human_type_records", Kovan_CharacterSeeds_HumanTypeRecords},
     {"human_client_messages", Kovan_HumanClientSeeds_Messages},
     {"player_moves", Kovan_HumanClientSeeds_PlayerMoves},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},

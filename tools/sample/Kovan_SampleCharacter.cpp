@@ -5,6 +5,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 
 namespace {
@@ -69,9 +70,9 @@ Kovan_Bytes Kovan_SampleCharacter_Record(Kovan_ActorRecordDesc actor) {
   Kovan_EntityRecordDesc& entity = actor.m_xServer.m_xPhysics.m_xEntity;
   entity.m_uSetHash = H(kKovanSampleCharacterSet);
   entity.m_uCategoryHash = kActorCategory;
-  Kovan_CharacterRecordDesc record;
-  record.m_xActor = actor;
-  return Kovan_CharacterRecord_Write(record);
+  Kovan_HumanRecordDesc human;
+  human.m_xCharacter.m_xActor = actor;
+  return Kovan_BasicHumanRecord_Write(human, 0);
 }
 
 std::vector<Kovan_EventActionDesc> Kovan_SampleCharacter_MoveActions(uint32_t guid) {

@@ -1,5 +1,5 @@
 #pragma once
-// The sample's character: the level's second actor (0x8032) is a character whose resource
+// The sample's character: the level's second actor (0x8032) is a basic human whose resource
 // set names the level's skinned two-bone model as its model, and the level's start event
 // sends it two moves in turn, the landing and then the held animation, both playing the
 // model's one-second swing (a level chunk), so a run prints the end of each.
@@ -18,7 +18,8 @@ inline constexpr const char* kKovanSampleCharacterSwing = "SampleTwoBones_Swing"
 void Kovan_SampleCharacter_AddChunks(Kovan_ChunkWriter& chunks);
 // The character's resource set (actor category).
 Kovan_PropertyCategoryDesc Kovan_SampleCharacter_Properties();
-// Its level record: the actor's, bound to the resource set, with the region healths.
+// Its level record: the basic human's (version 1001, variant 0) around the human's, on the
+// actor's bound to the resource set.
 Kovan_Bytes Kovan_SampleCharacter_Record(Kovan_ActorRecordDesc actor);
 // The two move starts, the second once the first has played out.
 std::vector<Kovan_EventActionDesc> Kovan_SampleCharacter_MoveActions(uint32_t guid);

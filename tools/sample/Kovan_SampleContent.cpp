@@ -195,8 +195,8 @@ struct SampleEntity {
 
 // Level entities: each record is the server part every entity record begins with (the
 // first one fires event 0 when it becomes active), then the placement the game's types
-// read after it; the two actors (0x802C, 0x8032) carry the actors' record with agents,
-// the second as a character's.
+// read after it; the two actors (0x802C, 0x8032) are a combat and a basic human, whose
+// records carry the actors' record with agents.
 constexpr SampleEntity kLevelEntities[] = {
     {100000, 0x802C, {0.0f, 0.0f, 0.0f}, 0.0f, 1},
     {100001, 0x8032, {4.0f, 0.0f, 12.0f}, 3.14159f, 2},
@@ -344,8 +344,9 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
       const Kovan_ActorRecordDesc actor =
           Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, entity.m_iAllegiance);
       Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId,
-                            entity.m_uTypeId == kKovanSampleCharacterType ? Kovan_SampleCharacter_Record(actor)
-                                                                          : Kovan_ActorRecord_Write(actor));
+                            entity.m_uTypeId == kKovanSampleCharacterType
+                                ? Kovan_SampleCharacter_Record(actor)
+                                : Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(actor)));
       continue;
     }
     if (entity.m_uTypeId == kSampleHumanType) {
