@@ -127,6 +127,8 @@ TEST_F(FXComposite, TheFirstKeyKindAndFactoryStay) {
   EXPECT_NE(dynamic_cast<Kovan_FXComposite_GroupDef*>(group.get()), nullptr);
   EXPECT_EQ(group->m_uKind, static_cast<uint32_t>(kKovanFXGroup));
 
+  // Without the engine's own factories, so that the first of the two is the test's.
+  Kovan_EffectRegistry_Clear();
   g_iMade = 0;
   Kovan_FXComposite_SetClientEntityFactory(MakeClient, false);
   Kovan_FXComposite_SetClientEntityFactory(MakeOtherClient, false);
