@@ -11,6 +11,7 @@
 #include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -285,8 +286,10 @@ void Kovan_FXCompositeEntity_Register() {
   Kovan_FXComposite_SetClientEntityFactory(Kovan_FXComposite_NewClientEntity, false);
   Kovan_FXComposite_SetServerEntityFactory(Kovan_FXComposite_NewServerEntity, false);
   Kovan_EntityCreators_SetServer(kKovanTypeCompositeEffect, Kovan_FXCompositeEntity_Create);
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeCompositeEffect, Kovan_FXComposite_RegisterReplication);
 }
 
 void Kovan_FXCompositeEntity_Unregister() {
   Kovan_EntityCreators_SetServer(kKovanTypeCompositeEffect, nullptr);
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeCompositeEffect, nullptr);
 }

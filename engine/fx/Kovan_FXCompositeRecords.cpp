@@ -4,12 +4,38 @@
 #include <bit>
 
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
 
 namespace {
 
 constexpr uint32_t kHeaderSize = 36;
 constexpr uint32_t kTransformSize = 32;
 constexpr uint32_t kCounterSize = 8;
+constexpr float kTransformTolerance = 0.01f;
+constexpr uint8_t kCountBits = 3;
+
+bool AddTransform(Kovan_NetReplication_FieldList& list, uint16_t at) {
+  return list.AddField("position", kKovanNetFieldPosition, at, 96, 1, kKovanNetChangeTolerance, kTransformTolerance) &&
+         list.AddField("orientation", kKovanNetFieldCompressedQuaternion, static_cast<uint16_t>(at + 12), 128, 1,
+                       kKovanNetChangeTolerance, kTransformTolerance) &&
+         list.AddField("path", kKovanNetFieldUInt32, static_cast<uint16_t>(at + 28), 32, 1, kKovanNetChangeDiffers,
+                       0.0f);
+}
+
+bool DescribeFields(Kovan_NetReplication_FieldList& list, uint16_t messageId) {
+  if (!list.AddField("parameters", kKovanNetFieldUInt32, 0, 32, kKovanFXMaxParameters, kKovanNetChangeDiffers, 0.0f))
+    return false;
+  if (messageId == kKovanMsgCompositeParameters) return true;
+  if (messageId == kKovanMsgCompositeOneTransform) return AddTransform(list, kKovanCompositeParametersSize);
+  if (!list.AddIntField("count", kKovanNetFieldPackedInt, kKovanCompositeParametersSize, 32, kCountBits, 1,
+                        kKovanNetChangeDiffers))
+    return false;
+  for (uint32_t slot = 0; slot < kKovanCompositeTransformSlots; ++slot) {
+    if (!AddTransform(list, static_cast<uint16_t>(kKovanCompositeParametersSize + 4 + kTransformSize * slot)))
+      return false;
+  }
+  return true;
+}
 
 class Writer {
  public:
@@ -163,5 +189,32 @@ bool Kovan_FXComposite_DecodeCounter(const uint8_t* bytes, uint32_t size, Kovan_
   Reader in(bytes);
   counter->m_iPath = static_cast<int32_t>(in.Word());
   counter->m_fValue = in.Float();
+  return true;
+}
+
+bool Kovan_FXComposite_RegisterReplication(uint16_t messageId, uint16_t typeId) {
+  uint32_t size = 0;
+  int32_t fields = 0;
+  switch (messageId) {
+    case kKovanMsgCompositeParameters:
+      size = kKovanCompositeParametersSize;
+      fields = kKovanFXMaxParameters;
+      break;
+    case kKovanMsgCompositeOneTransform:
+      size = kKovanCompositeOneTransformSize;
+      fields = kKovanFXMaxParameters + 3;
+      break;
+    case kKovanMsgCompositeTransforms:
+      size = kKovanCompositeTransformsSize;
+      fields = kKovanFXMaxParameters + 1 + 3 * kKovanCompositeTransformSlots;
+      break;
+    default:
+      return false;
+  }
+  Kovan_NetReplication_FieldList* list =
+      Kovan_NetReplication_CreateList(messageId, typeId, fields, static_cast<uint16_t>(size));
+  if (list == nullptr) return Kovan_NetReplication_FindList(messageId, typeId) != nullptr;
+  if (!DescribeFields(*list, messageId)) return false;
+  list->Finalise();
   return true;
 }

@@ -59,3 +59,7 @@ std::vector<uint8_t> Kovan_FXComposite_EncodeTransforms(const Kovan_FxParamList&
                                                         const std::vector<Kovan_FXCompositeTransform>& transforms);
 std::vector<uint8_t> Kovan_FXComposite_EncodeCounter(const Kovan_FXCompositeCounter& counter);
 bool Kovan_FXComposite_DecodeCounter(const uint8_t* bytes, uint32_t size, Kovan_FXCompositeCounter* counter);
+// The replication field lists of 122, 171 and 172 for type 83 (the parameters as words,
+// the transforms as positions and quaternions within 0.01, 172's count packed in 3 bits);
+// false for another message.
+bool Kovan_FXComposite_RegisterReplication(uint16_t messageId, uint16_t typeId);

@@ -14,6 +14,7 @@
 #include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
 #include "tests/world/Kovan_LevelLogicTestSupport.h"
@@ -346,6 +347,22 @@ TEST_F(FXCompositeEntity, ACounterMessageSetsItsElementAndAnOlderOneIsIgnored) {
   ASSERT_NE(health, nullptr);
   EXPECT_FLOAT_EQ(health->Value(), 25.0f);
   EXPECT_FLOAT_EQ(health->Percent(), 25.0f);
+}
+
+TEST_F(FXCompositeEntity, TheStateMessagesHaveFieldListsForTypeEightyThree) {
+  struct Case {
+    uint16_t id;
+    int32_t fields;
+  };
+  for (const Case c : {Case{kKovanMsgCompositeParameters, 4}, Case{kKovanMsgCompositeOneTransform, 7},
+                       Case{kKovanMsgCompositeTransforms, 20}}) {
+    EXPECT_TRUE(Kovan_EntityTypeRegistry_RegisterNetMessage(c.id, kKovanTypeCompositeEffect)) << c.id;
+    const Kovan_NetReplication_FieldList* list = Kovan_NetReplication_FindList(c.id, kKovanTypeCompositeEffect);
+    ASSERT_NE(list, nullptr) << c.id;
+    EXPECT_EQ(list->FieldCount(), c.fields) << c.id;
+  }
+  EXPECT_FALSE(Kovan_EntityTypeRegistry_RegisterNetMessage(kKovanMsgCompositeCreation, kKovanTypeCompositeEffect));
+  Kovan_NetReplication_DestroyLists();
 }
 
 TEST(FXCompositePaths, ChildPathsStopAtTheFourthLevelAndTheTwoHundredFiftySixthChild) {
