@@ -10,6 +10,7 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeRecords.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -21,9 +22,8 @@ namespace {
 
 constexpr uint32_t kEveryMachine = 999;
 constexpr uint32_t kMergeSlots = 8;
-constexpr int32_t kStateWritten = 1;
-constexpr int32_t kStateEnd = -1;
-constexpr uint32_t kStateRecordRest = 12;
+constexpr uint16_t kFirstPercentLink = 15;
+constexpr uint16_t kLastPercentLink = 114;
 constexpr uint32_t kDroppedTransformSize = 28;
 
 Kovan_FxParamList ReadParameters(Kovan_Stream& stream, int32_t version) {
@@ -54,22 +54,6 @@ void SkipOldTransforms(Kovan_Stream& stream) {
     return;
   }
   stream.SkipBytes(static_cast<size_t>(count) * kDroppedTransformSize);
-}
-
-// No controller claims any record here: each is passed by its size.
-void SkipControllerState(Kovan_Stream& stream) {
-  int32_t written = 0;
-  stream.ReadInt32(written);
-  if (written != kStateWritten || stream.IsInError()) return;
-  for (;;) {
-    int32_t word = 0;
-    stream.ReadInt32(word);
-    if (word == kStateEnd || stream.IsInError()) return;
-    // The size and version word, then path, key and kind.
-    const uint32_t size = static_cast<uint32_t>(word) & 0xFFFFu;
-    stream.SkipBytes(kStateRecordRest);
-    if (stream.IsInError() || !Kovan_FX_HoldsRecords(stream, size, 1) || stream.SkipBytes(size) != size) return;
-  }
 }
 
 std::vector<Kovan_FXBlockedLink> ReadBlockedLinks(Kovan_Stream& stream) {
@@ -112,7 +96,12 @@ void Kovan_FXCompositeEntity::Read(Kovan_Stream& stream) {
   for (int i = 0; i < 4; ++i) stream.ReadFloat(m_xOrientation[i]);
   m_xParameters = ReadParameters(stream, version);
   if (version == 2 || version == 3) SkipOldTransforms(stream);
-  if (version >= 3) SkipControllerState(stream);
+  if (version >= 3) {
+    RebuildControllers();
+    const bool read = Kovan_FXComposite_ReadControllerState(stream, m_pxControllers.get());
+    if (m_pxControllers != nullptr) m_pxControllers->SetParameters(m_xParameters);
+    if (!read) return;
+  }
   if (version >= 5) m_axLinks = ReadBlockedLinks(stream);
   m_bRecordValid = !stream.IsInError();
 }
@@ -124,7 +113,7 @@ void Kovan_FXCompositeEntity::Write(Kovan_Stream& stream) const {
   for (int i = 0; i < 4; ++i) stream.WriteFloat(m_xOrientation[i]);
   stream.WriteUInt32(m_xParameters.m_uCount);
   for (uint32_t i = 0; i < m_xParameters.m_uCount; ++i) stream.WriteUInt32(m_xParameters.m_auValues[i]);
-  stream.WriteInt32(0);
+  Kovan_FXComposite_WriteControllerState(stream, m_pxControllers.get());
   stream.WriteUInt32(static_cast<uint32_t>(m_axLinks.size()));
   for (const Kovan_FXBlockedLink& link : m_axLinks) stream.WriteUInt16(link.m_uNode).WriteUInt16(link.m_uLink);
 }
@@ -137,9 +126,17 @@ void Kovan_FXCompositeEntity::FitParameterCount() {
   m_xParameters.m_uCount = count;
 }
 
+void Kovan_FXCompositeEntity::RebuildControllers() {
+  if (m_pxControllers != nullptr && m_pxControllers->GetKey() == m_uKey) return;
+  m_pxControllers.reset(Kovan_FXComposite_CreateControllerTree(m_uKey));
+  m_iCounters = m_pxControllers != nullptr ? m_pxControllers->Bind(0) : 0;
+  FitParameterCount();
+}
+
 void Kovan_FXCompositeEntity::PostLoad() {
   Kovan_ServerEntity::PostLoad();
-  FitParameterCount();
+  RebuildControllers();
+  if (m_pxControllers != nullptr) m_pxControllers->SetParameters(m_xParameters);
   RefreshLinkBlocking();
   // The first update announces the effect to every machine.
   if (!m_bAnnounced) ScheduleUpdate();
@@ -224,7 +221,59 @@ void Kovan_FXCompositeEntity::ChangeParameters(const Kovan_FxParamList& list) {
   OnStopElements();
   m_xParameters = list;
   ScheduleUpdate();
+  if (m_pxControllers != nullptr) m_pxControllers->SetParameters(m_xParameters);
   OnRestartElements();
+}
+
+Kovan_FXCounterDecrease Kovan_FXCompositeEntity::DecreaseCounter(int32_t path, float amount, bool send) {
+  Kovan_FXCounterDecrease result;
+  if (amount == 0.0f || m_pxControllers == nullptr) return result;
+  Kovan_FXComposite_GroupController* group = m_pxControllers->FindCounterOwner(path);
+  Kovan_FXComposite_CounterController* counter = group != nullptr ? group->Counter() : nullptr;
+  if (counter == nullptr || counter->GetParameters().IsEmpty()) return result;
+  result.m_bFound = true;
+  result.m_fOldValue = counter->Value();
+  result.m_fOldPercent = counter->Percent();
+  counter->SetValue(counter->Value() - amount);
+  result.m_fNewValue = counter->Value();
+  result.m_fNewPercent = counter->Percent();
+  if (result.m_fNewValue == result.m_fOldValue) return result;
+  result.m_bChanged = true;
+  result.m_bCrossed = Kovan_FXComposite_Crosses(group->GetGroupDef(), group->GetParameters(), result.m_fOldPercent,
+                                               result.m_fNewPercent);
+  if (result.m_bCrossed) {
+    OnStopElements();
+    group->SetParameters(group->GetParameters());
+  }
+  if (send) {
+    SendRecord(kKovanMsgCompositeCounter, Kovan_FXComposite_EncodeCounter({counter->m_iPath, result.m_fNewValue}),
+               result.m_fNewValue == 0.0f);
+  }
+  if (result.m_bCrossed) OnRestartElements();
+  FirePercentLinks(result.m_fOldPercent, result.m_fNewPercent);
+  return result;
+}
+
+void Kovan_FXCompositeEntity::FirePercentLinks(float oldPercent, float newPercent) {
+  for (int32_t i = 0; i < GetEventLinkCount(); ++i) {
+    const Kovan_EventLink& link = GetEventLinks()[i];
+    if (link.m_uEventId == kKovanEventNone || link.m_uCondition < kFirstPercentLink ||
+        link.m_uCondition > kLastPercentLink)
+      continue;
+    const auto at = static_cast<float>(link.m_uCondition - kFirstPercentLink);
+    if (oldPercent > at && newPercent <= at) Kovan_EventSystem_Global().FireEvent(link.m_uEventId, GetGuid(), 0.0f);
+  }
+}
+
+bool Kovan_FXCompositeEntity::HasLiveCounter() const {
+  bool live = false;
+  if (m_pxControllers != nullptr) {
+    m_pxControllers->Visit([&live](Kovan_FXComposite_ServerController& controller) {
+      const auto* counter = dynamic_cast<const Kovan_FXComposite_CounterController*>(&controller);
+      live = live || (counter != nullptr && !counter->GetParameters().IsEmpty() && counter->Percent() > 0.0f);
+    });
+  }
+  return live;
 }
 
 void Kovan_FXCompositeEntity::FrameUpdate() {

@@ -5,22 +5,23 @@
 // announces it to every machine with the creation record (message 123); it answers a machine that asks again (126), takes parameter changes
 // (106 parameter 0, 110 one parameter, 120 a merge of nonzero values), sends the new list
 // after a change (122), and deletes itself on message 2 or when its expiry time has
-// passed, firing its condition-119 links on the way out. Server controllers are not kept:
-// a saved controller state is read past record by record (each skipped by its size) and
-// none is written.
+// passed, firing its condition-119 links on the way out. Its controller tree keeps the
+// counters the game's hits count down and the models' recorded physics states.
 //
 // Record (little-endian): version (0..6, a newer one is not read), the server entity
 // record, key, position, orientation; version 6 a count and that many values (the first
 // four kept, the count clamped to 1..4), versions 1..5 one value; versions 2 and 3 a
 // dropped list of transforms; from version 3 the controller state (a word 1, then records
 // {u16 size, u16 version, path, key, kind} and their bytes until a word -1; any other
-// first word ends it); from version 5 a link count (low byte) and {u16 node, u16 link} pairs.
+// first word ends it; records no controller claims are skipped by their size); from version 5 a link count (low byte) and {u16 node, u16 link} pairs.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
+#include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Variation.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 
@@ -35,6 +36,17 @@ struct Kovan_FXBlockedLink {
   uint16_t m_uNode = 0;
   uint16_t m_uLink = 0;
   bool operator==(const Kovan_FXBlockedLink&) const = default;
+};
+
+// What a decrease of a counter did.
+struct Kovan_FXCounterDecrease {
+  float m_fOldValue = 0.0f;
+  float m_fNewValue = 0.0f;
+  float m_fOldPercent = 0.0f;
+  float m_fNewPercent = 0.0f;
+  bool m_bFound = false;
+  bool m_bChanged = false;
+  bool m_bCrossed = false;
 };
 
 class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
@@ -73,6 +85,15 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   void SetKey(uint32_t key) { m_uKey = key; }
   // Takes the list when it differs from the current one (the hooks, an update scheduled).
   void ChangeParameters(const Kovan_FxParamList& list);
+  // Takes `amount` off the counter of the group that owns the path (only while that
+  // counter has parameters); a change of variant goes through the hooks, `send` tells the
+  // client objects (reliably at 0), and the links of conditions 15..114 fire when the
+  // percent falls to or below condition - 15.
+  Kovan_FXCounterDecrease DecreaseCounter(int32_t path, float amount, bool send);
+  // Whether some counter of the tree has parameters and is above 0.
+  bool HasLiveCounter() const;
+  Kovan_FXComposite_ServerController* GetControllers() const { return m_pxControllers.get(); }
+  int32_t GetCounterCount() const { return m_iCounters; }
 
  private:
   void ApplyParameterMessage(const Kovan_Message& message);
@@ -83,6 +104,9 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   void RefreshLinkBlocking() { BlockLinks(!m_axLinks.empty() && IsActive()); }
   // The parameter count of the definition's root (1..4), new slots 0.
   void FitParameterCount();
+  // A tree for the key unless the one held is for it already.
+  void RebuildControllers();
+  void FirePercentLinks(float oldPercent, float newPercent);
 
   uint32_t m_uKey = 0;
   Kovan_Vector3 m_xPosition;
@@ -93,6 +117,8 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   bool m_bAnnounced = false;
   bool m_bRecordValid = false;
   float m_fExpiry = -1.0f;
+  std::unique_ptr<Kovan_FXComposite_ServerController> m_pxControllers;
+  int32_t m_iCounters = 0;
 };
 
 // The factory the registry holds for server entities, as a Kovan_FXCompositeEntity pointer.

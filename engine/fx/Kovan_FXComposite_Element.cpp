@@ -72,6 +72,15 @@ int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex) {
   return static_cast<int32_t>(static_cast<uint32_t>(parentPath) * 256u + childIndex + 1u);
 }
 
+bool Kovan_FXComposite_SplitPath(int32_t path, uint32_t* childIndex, int32_t* rest) {
+  if (path == 0 || path == kKovanFXPathNone) return false;
+  uint32_t bytes = static_cast<uint32_t>(path);
+  while (bytes < 0x1000000u) bytes <<= 8;
+  *childIndex = (bytes >> 24) - 1;
+  *rest = static_cast<int32_t>(bytes << 8);
+  return true;
+}
+
 void Kovan_FXComposite_Element::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   (void)counts;
   m_pxParent = parent;
@@ -161,13 +170,7 @@ void Kovan_FXComposite_GroupElement::Bind(Kovan_FXComposite_Element* parent, Kov
 }
 
 Kovan_FXComposite_Element* Kovan_FXComposite_GroupElement::FindByPath(int32_t path) {
-  if (path == kKovanFXPathNone) return nullptr;
-  if (path == 0) return this;
-  uint32_t rest = static_cast<uint32_t>(path);
-  while (rest < 0x1000000u) rest <<= 8;
-  const uint32_t index = (rest >> 24) - 1;
-  if (index >= m_apxChildren.size() || m_apxChildren[index] == nullptr) return nullptr;
-  return m_apxChildren[index]->FindByPath(static_cast<int32_t>(rest << 8));
+  return path == 0 ? this : Kovan_FXComposite_FindInChildren(m_apxChildren, path);
 }
 
 int32_t Kovan_FXComposite_GroupElement::CountElements() const {

@@ -57,6 +57,18 @@ Kovan_FXBuildFlags& Kovan_FXComposite_BuildFlags();
 void Kovan_FXComposite_ClearBuildFlags();
 
 int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex);
+// The first step of a path below the root: the child index it names and the path below
+// that child; false for the root's own path 0 and for -1.
+bool Kovan_FXComposite_SplitPath(int32_t path, uint32_t* childIndex, int32_t* rest);
+// What a path below a group names among its children (null for a missing child or -1).
+template <typename Node>
+Node* Kovan_FXComposite_FindInChildren(const std::vector<Node*>& children, int32_t path) {
+  uint32_t index = 0;
+  int32_t rest = 0;
+  if (!Kovan_FXComposite_SplitPath(path, &index, &rest) || index >= children.size() || children[index] == nullptr)
+    return nullptr;
+  return children[index]->FindByPath(rest);
+}
 
 class Kovan_FXComposite_Element : public Kovan_EffectElement {
  public:

@@ -8,6 +8,7 @@
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXCompositeEntity.h"
+#include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 
@@ -151,6 +152,9 @@ Kovan_BuiltInEffectKinds Kovan_FXComposite_EngineKinds() {
   Kovan_BuiltInEffectKinds kinds;
   FillEngineKinds(kinds, std::make_index_sequence<kKovanBuiltInEffectKinds>{});
   kinds.compositeCreator = Kovan_FXComposite_NewClientEntity;
+  kinds.extraKind3 = Kovan_FXComposite_NewGroupController;
+  kinds.extraKind12 = Kovan_FXComposite_NewCounterController;
+  kinds.extraKind1 = Kovan_FXComposite_NewModelController;
   kinds.secondDefault =
       reinterpret_cast<Kovan_EffectDefaultCreator>(reinterpret_cast<GenericFunction>(Kovan_FXComposite_NewServerEntity));
   return kinds;

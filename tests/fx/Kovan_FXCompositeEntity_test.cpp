@@ -4,6 +4,7 @@
 // parameters (sparks, a glow and a click), its paths, and the client's own messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ namespace {
 constexpr uint32_t kGuid = 1830;
 constexpr uint32_t kBurst = 9000, kSparks = 9001, kGlow = 9002, kClick = 9003, kHealth = 9004;
 constexpr uint32_t kVariant = 5;
+
+std::vector<uint8_t> FloatBytes(float value) {
+  std::vector<uint8_t> bytes(4);
+  std::memcpy(bytes.data(), &value, 4);
+  return bytes;
+}
 
 const Kovan_EntityClientFactories kFactories{
     nullptr,
@@ -86,8 +93,8 @@ class FXCompositeEntity : public Kovan_LevelLogicTest {
     Kovan_LevelLogicTest::TearDown();
   }
 
-  // A group of sparks, a glow and a click, every one in every variant; a health counter
-  // and variant 5, which keeps only the glow.
+  // A group of two parameter slots: sparks, a glow and a click, every one in every variant;
+  // a health counter and variant 5, which keeps only the glow.
   static void AddBurst() {
     for (const auto& [kind, key] : {std::pair{kKovanFXParticles, kSparks}, std::pair{kKovanFXCorona, kGlow},
                                     std::pair{kKovanFXSound, kClick}, std::pair{kKovanFXCounter, kHealth}})
@@ -98,6 +105,7 @@ class FXCompositeEntity : public Kovan_LevelLogicTest {
     variant.m_uValue = kVariant;
     variant.m_axRows = {{kGlow, kKovanFXParamEvery, 0}};
     group->m_axEntries = {variant};
+    group->m_uSlots = 2;
     ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
   }
 
@@ -153,7 +161,9 @@ TEST_F(FXCompositeEntity, EveryRecordVersionGivesItsParametersLinksAndController
       {6, {1, 2, 3, 4, 5, 6}, false, {1, 2, 3, 4}, 2},
   };
   for (const Case& c : cases) {
+    // A key no definition has: the parameters stay as read and no controller claims a record.
     Kovan_FXCompositeRecordDesc record = Burst(c.written);
+    record.m_uKey = 0x5EED;
     record.m_iVersion = c.version;
     record.m_uOldTransforms = 2;
     record.m_bControllerState = c.state;
@@ -164,7 +174,7 @@ TEST_F(FXCompositeEntity, EveryRecordVersionGivesItsParametersLinksAndController
     CountingComposite* entity = MakeEntity(record);
     ASSERT_NE(entity, nullptr) << c.version;
     EXPECT_TRUE(entity->IsRecordValid()) << c.version;
-    EXPECT_EQ(entity->GetKey(), kBurst);
+    EXPECT_EQ(entity->GetKey(), 0x5EEDu);
     EXPECT_FLOAT_EQ(entity->GetPosition().z, 4.0f);
     const Kovan_FxParamList& list = entity->GetParameters();
     EXPECT_EQ(std::vector<uint32_t>(list.m_auValues.begin(), list.m_auValues.begin() + list.m_uCount), c.read)
@@ -180,10 +190,42 @@ TEST_F(FXCompositeEntity, ARecordNewerThanSixIsNotReadAndTheWrittenRecordReadsBa
   EXPECT_FALSE(MakeEntity(newer)->IsRecordValid());
   Kovan_Entity_DestroyAll();
 
-  Kovan_FXCompositeRecordDesc record = Burst({kKovanFXParamEvery, 4});
+  // The group's two parameter slots; the counter's saved value is written back.
+  Kovan_FXCompositeRecordDesc record = Burst({kKovanFXParamEvery, 0});
   record.m_axLinks = {{9, 2}};
+  record.m_bControllerState = true;
+  record.m_axStateRecords = {{0, 4, kHealth, kKovanFXCounter, FloatBytes(40.0f)}};
   const Kovan_Bytes written = Kovan_FXCompositeRecord_Write(record);
   EXPECT_EQ(Written(*MakeEntity(record)), written);
+}
+
+TEST_F(FXCompositeEntity, ACounterFromFortyToZeroFiresItsPercentLinkOnce) {
+  const uint16_t twenty = Event(2020);
+  const uint16_t fifty = Event(5050);
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_bControllerState = true;
+  // A record no controller claims first (another key at the counter's path), then the counter's.
+  record.m_axStateRecords = {{0, 4, kGlow, kKovanFXCounter, FloatBytes(1.0f)},
+                             {0, 4, kHealth, kKovanFXCounter, FloatBytes(40.0f)}};
+  record.m_xServer.m_axLinks = {{15 + 20, twenty}, {15 + 50, fifty}};
+  CountingComposite* entity = MakeEntity(record);
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(entity->GetCounterCount(), 1);
+  EXPECT_TRUE(entity->HasLiveCounter());
+  Fired();
+  const Kovan_FXCounterDecrease first = entity->DecreaseCounter(4, 50.0f, true);
+  EXPECT_TRUE(first.m_bFound);
+  EXPECT_TRUE(first.m_bChanged);
+  EXPECT_FLOAT_EQ(first.m_fOldValue, 40.0f);
+  EXPECT_FLOAT_EQ(first.m_fNewValue, 0.0f);
+  EXPECT_EQ(Fired(), (std::vector<uint16_t>{2020}));
+  const Kovan_FXCounterDecrease second = entity->DecreaseCounter(4, 10.0f, true);
+  EXPECT_TRUE(second.m_bFound);
+  EXPECT_FALSE(second.m_bChanged);
+  EXPECT_TRUE(Fired().empty());
+  EXPECT_FALSE(entity->HasLiveCounter());
+  EXPECT_FALSE(entity->DecreaseCounter(4, 0.0f, true).m_bFound);
+  EXPECT_FALSE(entity->DecreaseCounter(kKovanFXPathNone, 5.0f, true).m_bFound);
 }
 
 TEST_F(FXCompositeEntity, ParameterMessagesChangeTheListOnlyWhenItDiffers) {
@@ -289,7 +331,7 @@ TEST_F(FXCompositeEntity, UnsetParametersRemoveTheTreeAndOneValueBringsItBack) {
     Kovan_FxParamList list = Kovan_FxParamList::Of(4, step.values.data());
     ToClient(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(list), step.time);
     EXPECT_EQ(LiveElements(), step.elements) << step.time;
-    EXPECT_EQ(Client()->GetParameters().m_uCount, 1u) << "a 122 keeps the record's count";
+    EXPECT_EQ(Client()->GetParameters().m_uCount, 2u) << "a 122 keeps the record's count";
   }
 }
 

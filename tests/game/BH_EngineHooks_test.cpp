@@ -14,6 +14,7 @@
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_GameSetup.h"
@@ -25,11 +26,12 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   for (uint32_t kind = kKovanEffectFirstBuiltInKind; kind <= kKovanEffectLastBuiltInKind; ++kind) {
     const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(kind);
     ASSERT_NE(slot, nullptr) << kind;
-    // The engine's definitions and live elements of every kind; the server keeps no
-    // controllers, so no extra creator is registered.
+    // The engine's definitions and live elements of every kind, and the server
+    // controllers of groups, counters and models.
     EXPECT_NE(slot->templateCreator, nullptr) << kind;
     EXPECT_NE(slot->instanceCreator, nullptr) << kind;
-    EXPECT_EQ(slot->extraCreator, nullptr) << kind;
+    const bool controlled = kind == kKovanFXGroup || kind == kKovanFXCounter || kind == kKovanFXModel;
+    EXPECT_EQ(slot->extraCreator != nullptr, controlled) << kind;
   }
   // The composite entity's client and server factories, the engine's own until the game
   // sets its classes.
