@@ -195,7 +195,9 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   m_pxRoot->m_iPath = 0;
   m_pxRoot->Bind(nullptr, counts);
   m_pxRoot->Place(GetPositionRef(), GetOrientationRef());
-  SetNeedsUpdate(counts.m_auCounts[kKovanFXUpdaters] > 0);
+  m_bUpdates = counts.m_auCounts[kKovanFXUpdaters] > 0;
+  m_bFollows = counts.m_auCounts[kKovanFXFollowers] > 0;
+  SetNeedsUpdate(m_bUpdates || m_bFollows);
   if (!m_bReported) {
     m_bReported = true;
     std::printf("effects: composite effect %u started: %d elements\n", GetGuid(), m_pxRoot->CountElements());
@@ -216,7 +218,9 @@ void Kovan_FXComposite_ClientEntity::Deactivate() {
 }
 
 void Kovan_FXComposite_ClientEntity::FrameUpdate() {
-  if (m_bNeedsUpdate && m_pxRoot != nullptr) m_pxRoot->Update();
+  if (!m_bNeedsUpdate || m_pxRoot == nullptr) return;
+  if (m_bFollows) m_pxRoot->Follow(GetPositionRef(), GetOrientationRef());
+  if (m_bUpdates) m_pxRoot->Update();
 }
 
 void Kovan_FXComposite_ClientEntity::SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {

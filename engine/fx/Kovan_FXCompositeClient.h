@@ -62,6 +62,8 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   Kovan_FxParamList m_xParameters;
   float m_fParametersTime = -1.0e30f;
   bool m_bNeedsUpdate = false;
+  bool m_bUpdates = false;
+  bool m_bFollows = false;
   bool m_bReported = false;
   std::vector<Kovan_FXCompositeTransform> m_axTransforms;
   std::vector<TimedCounter> m_axCounters;

@@ -1,10 +1,12 @@
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 
 #include "engine/audio/events/Kovan_SoundEvent.h"
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
+#include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/render/Kovan_Texture.h"
 
 namespace {
@@ -14,6 +16,7 @@ constexpr int32_t kCoronaTextureHash = 1, kCoronaSize = 2, kCoronaDepthPull = 3,
 constexpr int32_t kSoundEvent = 0, kSoundFlags = 1;
 constexpr uint16_t kParticleSpawnFlags = 15;
 constexpr float kSoundFadeOut = 0.25f;
+constexpr uint32_t kForgetEnded = 1u << 1;
 
 const Kovan_FXComposite_FlatDef& Flat(const Kovan_FXComposite_ElementDef* definition) {
   return static_cast<const Kovan_FXComposite_FlatDef&>(*definition);
@@ -99,21 +102,53 @@ int32_t Kovan_FXComposite_ReferenceElement::CountElements() const {
 
 Kovan_FXComposite_ParticlesElement::Kovan_FXComposite_ParticlesElement(
     const Kovan_FXComposite_ParticlesDef* definition)
-    : Kovan_FXComposite_Element(definition), m_bSilent(StartsSilent(definition->m_uParticleFlags)) {}
+    : Kovan_FXComposite_Element(definition),
+      m_fDelay(definition->m_fStartDelay),
+      m_bSilent(StartsSilent(definition->m_uParticleFlags)) {}
 
 Kovan_FXComposite_ParticlesElement::~Kovan_FXComposite_ParticlesElement() {
   if (m_uHandle != 0) Kovan_PFX_GetEffectTable().StopEffect(m_uHandle, !Kovan_FXComposite_BuildFlags().m_bRebuilding);
 }
 
+bool Kovan_FXComposite_ParticlesElement::IsAlive() const {
+  return m_uHandle != 0 && Kovan_PFX_GetEffectTable().FindAlive(m_uHandle) != nullptr;
+}
+
+void Kovan_FXComposite_ParticlesElement::Start(const Kovan_Vector3& at, const Kovan_Matrix33& orientation) {
+  if (m_uHandle != 0) Kovan_PFX_GetEffectTable().StopEffect(m_uHandle, true);
+  m_uHandle = 0;
+  if (m_bSilent || (m_fDelay > 0.0f && Def().m_fStartDelay > 0.0f) || Def().m_uTemplate == 0) return;
+  const Kovan_PFX_SpawnVolume* volume = Def().m_xVolume.m_uType != 0 ? &Def().m_xVolume : nullptr;
+  m_uHandle =
+      Kovan_PFX_SpawnEffect(at, orientation, Def().m_uTemplate, volume, kParticleSpawnFlags, GetOwnerGuid());
+}
+
 void Kovan_FXComposite_ParticlesElement::Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
   const Kovan_Vector3 at = position + Through(orientation, Def().m_afOffset);
-  if (Kovan_PFX_Effect* effect = m_uHandle != 0 ? Kovan_PFX_GetEffectTable().FindAlive(m_uHandle) : nullptr) {
-    effect->MoveTo(at, &orientation, false);
-    return;
+  if (IsAlive()) {
+    Kovan_PFX_GetEffectTable().FindAlive(m_uHandle)->MoveTo(at, &orientation, false);
+  } else {
+    Start(at, orientation);
   }
-  if (m_bSilent || m_uHandle != 0) return;
-  m_uHandle = Kovan_PFX_SpawnEffect(at, orientation, Def().m_uTemplate, &Def().m_xVolume, kParticleSpawnFlags,
-                                    GetOwnerGuid());
+}
+
+void Kovan_FXComposite_ParticlesElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  if ((m_uHandle == 0 && m_fDelay <= 0.0f) || IsAlive()) return;
+  if (m_fDelay > 0.0f) {
+    m_fDelay -= Kovan_PFX_GetFrameTimes().m_fDelta;
+    if (m_fDelay > 0.0f) return;
+    m_fDelay = 0.0f;
+    Start(position + Through(orientation, Def().m_afOffset), orientation);
+  } else if (Def().m_fRespawnMax > 0.0f) {
+    m_fDelay = Kovan_Random_FloatInRange(Def().m_fRespawnMin, Def().m_fRespawnMax);
+  } else if ((Def().m_uParticleFlags & kForgetEnded) != 0) {
+    m_uHandle = 0;
+  }
+}
+
+void Kovan_FXComposite_ParticlesElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
+  Kovan_FXComposite_Element::Bind(parent, counts);
+  if (Def().m_fRespawnMax > 0.0f) ++counts.m_auCounts[kKovanFXFollowers];
 }
 
 Kovan_FXComposite_CoronaElement::Kovan_FXComposite_CoronaElement(const Kovan_FXComposite_FlatDef* definition)

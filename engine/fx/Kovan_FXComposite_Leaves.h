@@ -41,14 +41,23 @@ class Kovan_FXComposite_ParticlesElement : public Kovan_FXComposite_Element {
   Kovan_FXComposite_ParticlesElement& operator=(const Kovan_FXComposite_ParticlesElement&) = delete;
 
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // Once the effect has died: a pending delay counts down by the particles' frame time and
+  // starts it again; with respawn delays the next delay is drawn; otherwise the handle
+  // may be forgotten (particle flag bit 1) so that the next Place starts it.
+  void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   uint32_t GetHandle() const { return m_uHandle; }
+  float GetDelay() const { return m_fDelay; }
 
  private:
   const Kovan_FXComposite_ParticlesDef& Def() const {
     return static_cast<const Kovan_FXComposite_ParticlesDef&>(*m_pxDefinition);
   }
+  bool IsAlive() const;
+  void Start(const Kovan_Vector3& at, const Kovan_Matrix33& orientation);
 
   uint32_t m_uHandle = 0;
+  float m_fDelay;
   bool m_bSilent;
 };
 
