@@ -238,7 +238,9 @@ void* Kovan_FXComposite_NewClientEntity() {
 
 Kovan_Entity* Kovan_FXComposite_CreateClientFromMessage(Kovan_Message* message) {
   Kovan_FXCompositeCreation record;
-  if (message == nullptr || !record.Decode(message->m_pPayload, message->m_uLength)) return nullptr;
+  if (message == nullptr || !Kovan_PlacedClient_AcceptsSender(*message) ||
+      !record.Decode(message->m_pPayload, message->m_uLength))
+    return nullptr;
   Kovan_Entity_SetPendingGuid(message->m_uSource);
   auto* client = static_cast<Kovan_FXComposite_ClientEntity*>(Kovan_FXComposite_CreateClientEntity());
   if (client == nullptr) return nullptr;

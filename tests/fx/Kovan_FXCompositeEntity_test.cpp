@@ -349,6 +349,14 @@ TEST_F(FXCompositeEntity, ARecordOfTheWrongLengthMakesNoClientAndTransformMessag
     ToClient(kKovanMsgCompositeCreation, wrong);
     EXPECT_EQ(Client(), nullptr) << extra;
   }
+  // On the host another machine's record makes nothing.
+  Kovan_Message* remote = Kovan_Message_Alloc(kKovanMsgCompositeCreation, static_cast<uint32_t>(bytes.size()),
+                                              kKovanTypeCompositeEffect, nullptr);
+  std::copy(bytes.begin(), bytes.end(), remote->m_pPayload);
+  remote->m_uSource = kGuid;
+  remote->m_iSenderMachine = 3;
+  EXPECT_EQ(Kovan_FXComposite_CreateClientFromMessage(remote), nullptr);
+  Kovan_Message_Free(remote);
   ToClient(kKovanMsgCompositeCreation, bytes);
   ASSERT_NE(Client(), nullptr);
   EXPECT_EQ(Client()->GetParameters().m_uCount, 3u);
