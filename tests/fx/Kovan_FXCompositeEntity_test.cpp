@@ -313,6 +313,22 @@ TEST_F(FXCompositeEntity, TheCreationRecordGrowsTheTreeOnThisMachine) {
   EXPECT_EQ(client->FindElement(kKovanFXPathNone), nullptr);
 }
 
+TEST_F(FXCompositeEntity, ARunTimeEffectAnnouncesItselfAtItsFirstUpdate) {
+  const uint32_t every[] = {kKovanFXParamEvery};
+  Kovan_FXCompositeEntity* entity =
+      Kovan_FXCompositeEntity_Spawn(kBurst, Kovan_FxParamList::Of(1, every), {1.0f, 2.0f, 3.0f}, {});
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(Kovan_FXCompositeEntity_Find(entity->GetGuid()), entity);
+  EXPECT_EQ(entity->GetParameters().m_uCount, 2u);  // the group's two slots
+  EXPECT_EQ(Kovan_Entity_FindClient(entity->GetGuid(), true), nullptr);
+  entity->Update();
+  auto* client = dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(entity->GetGuid(), true));
+  ASSERT_NE(client, nullptr);
+  EXPECT_FLOAT_EQ(client->GetPositionRef().y, 2.0f);
+  ASSERT_NE(client->GetRoot(), nullptr);
+  EXPECT_EQ(client->GetRoot()->CountElements(), 4);
+}
+
 TEST_F(FXCompositeEntity, UnsetParametersRemoveTheTreeAndOneValueBringsItBack) {
   MakeEntity(Burst())->SendToMachine(kKovanGuidNone, true);
   struct Step {
