@@ -64,6 +64,9 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   void SendToMachine(uint32_t playerGuid, bool reliable) override;
   void Update() override;
   bool RecreateOnEnable() const override { return true; }
+  // Checkpoints keep the stream record, with the controllers' state.
+  bool IsSaveable() const override { return true; }
+  bool SavesMemoryRecord() const override { return false; }
   // A subclass's part of the creation record and its hooks around a change of variant.
   virtual uint32_t ExtraSize() const { return 0; }
   virtual void WriteExtra(uint8_t* buffer) const { (void)buffer; }
