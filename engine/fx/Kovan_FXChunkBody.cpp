@@ -22,3 +22,10 @@ bool Kovan_FX_SkipRecords(Kovan_Stream& stream, uint64_t count, uint64_t each) {
   const auto bytes = static_cast<size_t>(count * each);
   return stream.SkipBytes(bytes) == bytes;
 }
+
+bool Kovan_FX_HoldsRecords(const Kovan_Stream& stream, uint64_t count, uint64_t each) {
+  const int64_t end = stream.GetDataEnd();
+  if (end < 0) return !stream.IsInError();
+  const int64_t left = end - stream.Tell();
+  return left >= 0 && (each == 0 || count <= static_cast<uint64_t>(left) / each);
+}

@@ -14,3 +14,6 @@ bool Kovan_FX_ReadChunkRest(int32_t fileIndex, std::vector<uint8_t>* body);
 // fewer, so that a huge count in a file ends its read instead of spinning.
 class Kovan_Stream;
 bool Kovan_FX_SkipRecords(Kovan_Stream& stream, uint64_t count, uint64_t each);
+// Whether `count` records of `each` bytes fit in what a bounded stream has left (an
+// unbounded one answers whether it is still readable).
+bool Kovan_FX_HoldsRecords(const Kovan_Stream& stream, uint64_t count, uint64_t each);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 
 namespace {
@@ -98,13 +99,6 @@ void Defaults(const Kovan_FXFieldLayout& field, uint32_t* lanes, bool older) {
 
 int64_t PadOf(const Kovan_Stream& stream) { return (4 - (stream.Tell() & 3)) & 3; }
 
-// Whether `count` records of `each` bytes fit in what the stream has left.
-bool Holds(const Kovan_Stream& stream, uint64_t count, int64_t each) {
-  const int64_t end = stream.GetDataEnd();
-  if (end < 0) return !stream.IsInError();
-  const int64_t left = end - stream.Tell();
-  return left >= 0 && count <= static_cast<uint64_t>(left) / static_cast<uint64_t>(each);
-}
 
 template <typename Def>
 Kovan_FXComposite_ElementDef* Make() {
@@ -233,7 +227,7 @@ const Kovan_FXVariationEntry& Kovan_FXComposite_GroupDef::FindEntry(uint32_t val
 bool Kovan_FXComposite_GroupDef::ReadKind(Kovan_Stream& stream, int32_t version) {
   uint32_t count = 0;
   stream.ReadUInt32(count);
-  if (stream.IsInError() || !Holds(stream, count, 4)) return false;
+  if (stream.IsInError() || !Kovan_FX_HoldsRecords(stream, count, 4)) return false;
   m_auChildren.resize(count);
   for (uint32_t& key : m_auChildren) stream.ReadUInt32(key);
   m_axEntries.clear();
@@ -247,7 +241,7 @@ bool Kovan_FXComposite_GroupDef::ReadTable(Kovan_Stream& stream) {
   uint32_t count = 0;
   stream.ReadInt32(version).ReadUInt32(count);
   if (version >= 1) stream.ReadUInt32(m_uSlots);
-  if (stream.IsInError() || version > kVariationTableVersion || !Holds(stream, count, 12)) return false;
+  if (stream.IsInError() || version > kVariationTableVersion || !Kovan_FX_HoldsRecords(stream, count, 12)) return false;
   for (uint32_t e = 0; e < count; ++e) {
     int32_t entryVersion = 0;
     Kovan_FXVariationEntry entry;
@@ -255,7 +249,7 @@ bool Kovan_FXComposite_GroupDef::ReadTable(Kovan_Stream& stream) {
     stream.ReadInt32(entryVersion);
     if (entryVersion > kVariationEntryVersion) break;
     stream.ReadUInt32(entry.m_uValue).ReadUInt32(rows);
-    if (stream.IsInError() || !Holds(stream, rows, entryVersion >= 2 ? kRowBytes : 8)) return false;
+    if (stream.IsInError() || !Kovan_FX_HoldsRecords(stream, rows, entryVersion >= 2 ? kRowBytes : 8)) return false;
     entry.m_axRows.resize(rows);
     for (Kovan_FXVariationRow& row : entry.m_axRows) {
       stream.ReadUInt32(row.m_uChildKey).ReadUInt32(row.m_uOutput);
@@ -263,7 +257,7 @@ bool Kovan_FXComposite_GroupDef::ReadTable(Kovan_Stream& stream) {
     }
     uint32_t thresholds = 0;
     if (entryVersion >= 1) stream.ReadUInt32(thresholds);
-    if (stream.IsInError() || !Holds(stream, thresholds, 8)) return false;
+    if (stream.IsInError() || !Kovan_FX_HoldsRecords(stream, thresholds, 8)) return false;
     entry.m_axThresholds.resize(thresholds);
     for (auto& [replacement, percent] : entry.m_axThresholds)
       stream.ReadUInt32(replacement).ReadFloat(percent);

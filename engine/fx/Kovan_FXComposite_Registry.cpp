@@ -6,6 +6,10 @@
 
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_FXChunkBody.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXCompositeEntity.h"
+#include "engine/fx/Kovan_FXComposite_Controllers.h"
+#include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 
 namespace {
@@ -30,6 +34,7 @@ Kovan_EffectElementTemplate* NewEngineDefinition() {
 template <size_t... Index>
 void FillEngineKinds(Kovan_BuiltInEffectKinds& kinds, std::index_sequence<Index...>) {
   ((kinds.templateCreators[Index] = NewEngineDefinition<static_cast<uint32_t>(Index + 1)>), ...);
+  ((kinds.instanceCreators[Index] = Kovan_FXComposite_EngineElementCreator(static_cast<uint32_t>(Index + 1))), ...);
 }
 
 }  // namespace
@@ -146,5 +151,11 @@ void Kovan_FXComposite_Shutdown() {
 Kovan_BuiltInEffectKinds Kovan_FXComposite_EngineKinds() {
   Kovan_BuiltInEffectKinds kinds;
   FillEngineKinds(kinds, std::make_index_sequence<kKovanBuiltInEffectKinds>{});
+  kinds.compositeCreator = Kovan_FXComposite_NewClientEntity;
+  kinds.extraKind3 = Kovan_FXComposite_NewGroupController;
+  kinds.extraKind12 = Kovan_FXComposite_NewCounterController;
+  kinds.extraKind1 = Kovan_FXComposite_NewModelController;
+  kinds.secondDefault =
+      reinterpret_cast<Kovan_EffectDefaultCreator>(reinterpret_cast<GenericFunction>(Kovan_FXComposite_NewServerEntity));
   return kinds;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/fx/Kovan_PFX_Overrides.h"
 #include "engine/render/Kovan_Texture.h"
 
 namespace {
@@ -243,11 +244,13 @@ uint32_t TypeWord(const char (&type)[5]) {
 bool Kovan_PFX_InstallLoaders() {
   return Kovan_ChunkTypeTable_Install(TypeWord("FXPT"), Kovan_PFX_LoadParticleTemplate) &&
          Kovan_ChunkTypeTable_Install(TypeWord("FXST"), Kovan_PFX_LoadEmitterTemplate) &&
-         Kovan_ChunkTypeTable_Install(TypeWord("FXET"), Kovan_PFX_LoadEffectTemplate);
+         Kovan_ChunkTypeTable_Install(TypeWord("FXET"), Kovan_PFX_LoadEffectTemplate) &&
+         Kovan_ChunkTypeTable_Install(TypeWord("APFO"), Kovan_PFX_LoadOverrides);
 }
 
 void Kovan_PFX_RemoveLoaders() {
   Kovan_ChunkTypeTable_Install(TypeWord("FXPT"), nullptr);
   Kovan_ChunkTypeTable_Install(TypeWord("FXST"), nullptr);
   Kovan_ChunkTypeTable_Install(TypeWord("FXET"), nullptr);
+  Kovan_ChunkTypeTable_Install(TypeWord("APFO"), nullptr);
 }

@@ -25,6 +25,6 @@ bool Kovan_PFX_LoadParticleTemplate(const Kovan_ChunkHeader& header, int32_t fil
 bool Kovan_PFX_LoadEmitterTemplate(const Kovan_ChunkHeader& header, int32_t fileIndex);
 bool Kovan_PFX_LoadEffectTemplate(const Kovan_ChunkHeader& header, int32_t fileIndex);
 
-// Installs (or removes) the three loaders in the chunk type table.
+// Installs (or removes) the three loaders, and that of the override tables, in the chunk type table.
 bool Kovan_PFX_InstallLoaders();
 void Kovan_PFX_RemoveLoaders();

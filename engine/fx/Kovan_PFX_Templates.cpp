@@ -4,6 +4,7 @@
 
 #include "engine/files/Kovan_ResourceStore.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
+#include "engine/fx/Kovan_PFX_Overrides.h"
 
 namespace {
 
@@ -108,4 +109,5 @@ void Kovan_PFX_ReleaseAllTemplates() {
   EffectStore().ReleaseAll();
   EmitterStore().ReleaseAll();
   ParticleStore().ReleaseAll();
+  Kovan_PFX_ClearOverrides();
 }

@@ -38,6 +38,9 @@ class RenderedModel final : public Kovan_ModelInstance {
     return rendered != nullptr && Animated().DetachInstance(&rendered->Animated());
   }
   // Hidden while it hangs on a hidden carrier: drawn fully transparent, with what hangs on it.
+  bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) override {
+    return HasAnimated() && Animated().GetMarkerTransform(marker, position, rotation, true);
+  }
   void SetAttachmentHidden(bool hidden) override { Animated().SetAlpha(hidden ? 0.0f : 1.0f, true); }
   void SetTimeScale(float scale) override { m_xObject.SetAnimationSpeed(scale); }
   // The skinned draw has no texture animations yet: the index changes nothing drawn.

@@ -3,6 +3,7 @@
 #include "engine/fx/Kovan_BotanicalChunk.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/program/Kovan_EmitterLinks.h"
 #include "engine/program/Kovan_FogZoneLinks.h"
 #include "engine/program/Kovan_FoliageInputLinks.h"
@@ -54,6 +55,7 @@ void Kovan_EffectLinks_Install() {
   Kovan_FogZoneLinks_Install();
   Kovan_FoliageInputs_SetLink(&Kovan_FoliageInputLinks_Link());
   Kovan_LightClient_SetCoronaLink(&kLightCoronas);
+  Kovan_FXCompositeEntity_Register();
 }
 
 void Kovan_EffectLinks_Remove() {
@@ -63,6 +65,7 @@ void Kovan_EffectLinks_Remove() {
   Kovan_FogZoneLinks_Remove();
   Kovan_FoliageInputs_SetLink(nullptr);
   Kovan_LightClient_SetCoronaLink(nullptr);
+  Kovan_FXCompositeEntity_Unregister();
 }
 
 const Kovan_Model_EffectsLink& Kovan_EffectLinks_ModelLink() { return kLink; }

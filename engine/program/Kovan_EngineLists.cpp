@@ -21,6 +21,7 @@
 #include "engine/files/Kovan_File.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_Carpet.h"
+#include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_FXGroup.h"
 #include "engine/fx/Kovan_LightShaft.h"
@@ -169,7 +170,7 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_SpecialFX_Init", Kovan_SpecialFX_Init},  // 13
     {"Kovan_FXComposite_Init", Kovan_FXComposite_Init},
     // 14 Kovan_SpecialFX_ClearCounters,
-    // 15 Kovan_CompositeEntity_ClearFlags
+    {"Kovan_FXComposite_ClearBuildFlags", Kovan_FXComposite_ClearBuildFlags},  // 15
     {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
     {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
     {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},          // 18

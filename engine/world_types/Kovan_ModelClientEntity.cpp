@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 namespace {
@@ -439,6 +440,23 @@ bool Kovan_ModelClientEntity::DetachFromCarrier(float time) {
 
 // Messages ----------------------------------------------------------------------------------
 
+void Kovan_ModelClientEntity::SpawnRequestedEffect(uint32_t effect, uint32_t marker, uint32_t flags) {
+  Kovan_ModelInstance* instance = GetModelInstance();
+  const Kovan_EffectEmitterLink* particles = Kovan_EffectEmitter_GetLink();
+  if (!IsActive() || instance == nullptr || effect == 0 || (flags & 1u) != 0 || particles == nullptr ||
+      particles->Spawn == nullptr)
+    return;
+  Kovan_Vector3 position;
+  Kovan_Matrix33 orientation = GetOrientationRef();
+  if (marker == 0) {
+    Kovan_Quaternion root;
+    instance->GetWorldTransform(&position, &root);
+  } else if (!instance->GetMarkerTransform(marker, &position, &orientation)) {
+    return;
+  }
+  particles->Spawn(position, orientation, effect, nullptr, GetGuid());
+}
+
 bool Kovan_ModelClientEntity::HandleMessage(Kovan_Message* message) {
   const uint32_t required = RequiredPayload(message->m_uId);
   if (required > 0 && (message->m_uLength < required || message->m_pPayload == nullptr)) {
@@ -478,6 +496,7 @@ bool Kovan_ModelClientEntity::HandlePayloadMessage(Kovan_Message* message) {
       }
       return true;
     case kKovanMsgSpawnEffect:
+      SpawnRequestedEffect(U32At(p, 0), U32At(p, 4), U32At(p, 8));
       return true;
     case kKovanMsgHiddenFlag:
       SetHidden(kKovanHideByCutscene, p[0] != 0);

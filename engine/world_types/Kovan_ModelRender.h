@@ -36,6 +36,13 @@ class Kovan_ModelInstance {
   virtual void SetEndPosition(float end) = 0;
   virtual float GetEndPosition() const = 0;
   virtual bool IsHolding() const = 0;
+  // The marker's world transform; false when the instance has no such marker.
+  virtual bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) {
+    (void)marker;
+    (void)position;
+    (void)rotation;
+    return false;
+  }
 };
 
 struct Kovan_ModelRenderLink {

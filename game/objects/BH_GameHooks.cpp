@@ -5,6 +5,7 @@
 
 #include "engine/cutscene/Kovan_CutsceneClient.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/net/Kovan_NetLinks.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
@@ -196,11 +197,16 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
   return hooks;
 }();
 
+Kovan_Entity* CreateFromRecord(uint16_t sourceType, Kovan_Message* message) {
+  if (sourceType == kKovanTypeCompositeEffect) return Kovan_FXComposite_CreateClientFromMessage(message);
+  return Kovan_LevelText_CreateClientFromRecord(sourceType, message);
+}
+
 // The engine's own types that have client objects the game makes.
 const Kovan_EntityClientFactories kClientFactories = [] {
   Kovan_EntityClientFactories factories{};
   factories.CreateObjective = BH_ObjectiveClient_CreateFromMessage;
-  factories.CreateFromRecord = Kovan_LevelText_CreateClientFromRecord;
+  factories.CreateFromRecord = CreateFromRecord;
   factories.CreateCutscene = Kovan_CutsceneClient_Create;
   return factories;
 }();

@@ -6,6 +6,7 @@
 
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
@@ -23,11 +24,6 @@ uint32_t g_uServerGuid = 0;
 void* MakeServer(uint32_t guid) {
   g_uServerGuid = guid;
   return nullptr;
-}
-Kovan_FXComposite_ElementDef* g_pxControlled = nullptr;
-void* MakeController(void* definition) {
-  g_pxControlled = static_cast<Kovan_FXComposite_ElementDef*>(definition);
-  return definition;
 }
 
 class FXComposite : public Kovan_FxTest {
@@ -127,6 +123,8 @@ TEST_F(FXComposite, TheFirstKeyKindAndFactoryStay) {
   EXPECT_NE(dynamic_cast<Kovan_FXComposite_GroupDef*>(group.get()), nullptr);
   EXPECT_EQ(group->m_uKind, static_cast<uint32_t>(kKovanFXGroup));
 
+  // Without the engine's own factories, so that the first of the two is the test's.
+  Kovan_EffectRegistry_Clear();
   g_iMade = 0;
   Kovan_FXComposite_SetClientEntityFactory(MakeClient, false);
   Kovan_FXComposite_SetClientEntityFactory(MakeOtherClient, false);
@@ -148,9 +146,12 @@ TEST_F(FXComposite, ReferencesAnswerTheirTargetsSlotsAndController) {
   }
   EXPECT_EQ(Kovan_FXComposite_FindDefinition(2)->ParameterSlots(), 3);
   EXPECT_EQ(Kovan_FXComposite_FindDefinition(3)->ParameterSlots(), 1);
-  Kovan_FXComposite_RegisterServerController(kKovanFXGroup, MakeController);
-  EXPECT_EQ(Kovan_FXComposite_CreateServerController(2), group);
-  EXPECT_EQ(g_pxControlled, group);
+  // The engine's group controller, for the group the reference leads to.
+  std::unique_ptr<Kovan_FXComposite_ServerController> controller(
+      static_cast<Kovan_FXComposite_ServerController*>(Kovan_FXComposite_CreateServerController(2)));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->GetKey(), 1u);
+  EXPECT_EQ(controller->GetKind(), static_cast<uint32_t>(kKovanFXGroup));
   EXPECT_EQ(Kovan_FXComposite_CreateServerController(3), nullptr);
 }
 

@@ -13,6 +13,8 @@
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_GameSetup.h"
@@ -24,15 +26,17 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   for (uint32_t kind = kKovanEffectFirstBuiltInKind; kind <= kKovanEffectLastBuiltInKind; ++kind) {
     const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(kind);
     ASSERT_NE(slot, nullptr) << kind;
-    // The engine's definitions of every kind; their live elements come with the
-    // composite instances, so no instance or extra creator is registered yet.
+    // The engine's definitions and live elements of every kind, and the server
+    // controllers of groups, counters and models.
     EXPECT_NE(slot->templateCreator, nullptr) << kind;
-    EXPECT_EQ(slot->instanceCreator, nullptr) << kind;
-    EXPECT_EQ(slot->extraCreator, nullptr) << kind;
+    EXPECT_NE(slot->instanceCreator, nullptr) << kind;
+    const bool controlled = kind == kKovanFXGroup || kind == kKovanFXCounter || kind == kKovanFXModel;
+    EXPECT_EQ(slot->extraCreator != nullptr, controlled) << kind;
   }
-  // The composite entity's factories are the effects' own, registered at their start.
-  EXPECT_EQ(Kovan_EffectRegistry_GetDefaultCreate(), nullptr);
-  EXPECT_EQ(Kovan_EffectRegistry_GetDefaultSecond(), nullptr);
+  // The composite entity's client and server factories, the engine's own until the game
+  // sets its classes.
+  EXPECT_EQ(Kovan_EffectRegistry_GetDefaultCreate(), Kovan_FXComposite_NewClientEntity);
+  EXPECT_NE(Kovan_EffectRegistry_GetDefaultSecond(), nullptr);
   // The game's slots are left to the game.
   EXPECT_EQ(Kovan_EffectRegistry_FindKind(kKovanEffectFirstGameKind)->templateCreator, nullptr);
   const Kovan_EffectRegistryRecord* records = nullptr;

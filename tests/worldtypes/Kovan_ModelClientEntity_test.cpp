@@ -1,5 +1,7 @@
+#include <cstring>
 #include <vector>
 
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
 #include "tests/worldtypes/Kovan_WorldTypesTestSupport.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
@@ -173,6 +175,66 @@ TEST_F(ModelClientTest, PlayFormsOfMessage8) {
     client.Delete();
     Kovan_Entity_DeleteSweep();
   }
+}
+
+// Message 94 spawns its effect through the particle link at the marker, or at the
+// model's root without one; nothing without a model, an effect or the marker, for an
+// effect asked to hang on the model, or while the entity is inactive.
+TEST_F(ModelClientTest, ARequestedEffectSpawnsAtItsMarkerOrTheModelsRoot) {
+  struct Spawned {
+    Kovan_Vector3 position;
+    uint32_t effect;
+    uint32_t guid;
+  };
+  static std::vector<Spawned> spawned;
+  spawned.clear();
+  Kovan_EffectEmitterLink particles{};
+  particles.Spawn = [](const Kovan_Vector3& position, const Kovan_Matrix33&, uint32_t effect,
+                       const Kovan_EffectEmitterVolume*, uint32_t guid) {
+    spawned.push_back({position, effect, guid});
+    return 1u;
+  };
+  Kovan_EffectEmitter_SetLink(&particles);
+  CountingClient client(kGuid);
+  Kovan_NetRecordDesc desc = Animated();
+  desc.m_xPosition = {2.0f, 0.0f, 0.0f};
+  Apply(client, desc, 1.0f);
+  InstanceOf(client)->m_xPosition = {2.0f, 0.0f, 0.0f};
+  struct Case {
+    uint32_t effect, marker, flags;
+    bool active;
+    float y;  // of the spawn; below 0 none
+  };
+  const Case cases[] = {
+      {0x77, 0, 0, true, 0.0f},
+      {0x77, 0x55, 0, true, 1.0f},
+      {0x77, Kovan_TestModelInstance::kNoMarker, 0, true, -1.0f},
+      {0, 0, 0, true, -1.0f},
+      {0x77, 0, 1, true, -1.0f},
+      {0x77, 0, 0, false, -1.0f},
+  };
+  for (const Case& c : cases) {
+    spawned.clear();
+    client.SetEnabled(c.active);
+    std::vector<uint8_t> payload(12, 0);
+    for (int i = 0; i < 3; ++i) {
+      const uint32_t word = i == 0 ? c.effect : i == 1 ? c.marker : c.flags;
+      std::memcpy(payload.data() + 4 * i, &word, 4);
+    }
+    Kovan_Message* message = MakeWithPayload(kKovanMsgSpawnEffect, kKovanRouteSourceClient, payload, kGuid);
+    client.HandleMessage(message);
+    Kovan_Message_Free(message);
+    if (c.y < 0.0f) {
+      EXPECT_TRUE(spawned.empty()) << c.effect << " " << c.marker << " " << c.flags << " " << c.active;
+      continue;
+    }
+    ASSERT_EQ(spawned.size(), 1u) << c.marker;
+    EXPECT_EQ(spawned[0].effect, 0x77u);
+    EXPECT_EQ(spawned[0].guid, kGuid);
+    EXPECT_FLOAT_EQ(spawned[0].position.x, 2.0f);
+    EXPECT_FLOAT_EQ(spawned[0].position.y, c.y);
+  }
+  Kovan_EffectEmitter_SetLink(nullptr);
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ class Kovan_TestModelInstance : public Kovan_ModelInstance {
     m_fEnd = end;
   }
   float GetEndPosition() const override { return m_fEnd; }
+  // Every marker but kNoMarker sits one unit above the instance, turned as it is.
+  bool GetMarkerTransform(uint32_t marker, Kovan_Vector3* position, Kovan_Matrix33* rotation) override {
+    if (marker == kNoMarker) return false;
+    *position = m_xPosition + Kovan_Vector3{0.0f, 1.0f, 0.0f};
+    *rotation = Kovan_Matrix33::Identity();
+    return true;
+  }
   bool IsHolding() const override { return false; }
 
   struct Call {

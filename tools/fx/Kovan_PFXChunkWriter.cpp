@@ -131,3 +131,20 @@ void Kovan_PFXChunk_AddEffect(Kovan_ChunkWriter& chunks, int32_t version, uint32
                               const Kovan_PFXEffectDesc& effect) {
   AddChunk(chunks, "FXET", version, nameHash, Kovan_PFXChunk_EffectBody(version, effect));
 }
+
+Kovan_Bytes Kovan_PFXChunk_OverridesBody(const Kovan_PFXOverrideTable& first, const Kovan_PFXOverrideTable& second) {
+  Kovan_ByteWriter out;
+  for (const Kovan_PFXOverrideTable* table : {&first, &second}) {
+    out.U32(static_cast<uint32_t>(table->size()));
+    for (const auto& [key, pairs] : *table) {
+      out.U32(key).U32(static_cast<uint32_t>(pairs.size()));
+      for (const auto& [hash, value] : pairs) out.U32(hash).U32(value);
+    }
+  }
+  return out.Bytes();
+}
+
+void Kovan_PFXChunk_AddOverrides(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_PFXOverrideTable& first,
+                                 const Kovan_PFXOverrideTable& second) {
+  chunks.Add("APFO", version, {0}, Kovan_PFXChunk_OverridesBody(first, second));
+}

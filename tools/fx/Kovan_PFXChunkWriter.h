@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
@@ -107,3 +108,10 @@ struct Kovan_PFXEffectDesc {
 Kovan_Bytes Kovan_PFXChunk_EffectBody(int32_t version, const Kovan_PFXEffectDesc& effect);
 void Kovan_PFXChunk_AddEffect(Kovan_ChunkWriter& chunks, int32_t version, uint32_t nameHash,
                               const Kovan_PFXEffectDesc& effect);
+
+// One override table: per key, its {hash, value} pairs, in order.
+using Kovan_PFXOverrideTable = std::vector<std::pair<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>>>;
+// An "APFO" chunk of the version: the two stores' tables one after the other.
+Kovan_Bytes Kovan_PFXChunk_OverridesBody(const Kovan_PFXOverrideTable& first, const Kovan_PFXOverrideTable& second);
+void Kovan_PFXChunk_AddOverrides(Kovan_ChunkWriter& chunks, int32_t version, const Kovan_PFXOverrideTable& first,
+                                 const Kovan_PFXOverrideTable& second);

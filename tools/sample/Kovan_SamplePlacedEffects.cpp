@@ -7,6 +7,8 @@
 #include "tools/chunks/Kovan_FoliageInputRecordWriter.h"
 #include "tools/chunks/Kovan_LightRecordWriter.h"
 #include "tools/chunks/Kovan_ProjectorRecordWriter.h"
+#include "tools/fx/Kovan_FXCompositeRecordWriter.h"
+#include "tools/fx/Kovan_SFXSample.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ constexpr uint32_t kProjectorLightAndTurns = (1u << 0) | (1u << 3);
 constexpr uint16_t kTypeFogZone = 87;
 constexpr uint32_t kSphereShape = 2;
 constexpr uint16_t kTypeWindSource = 66;
+constexpr uint16_t kTypeComposite = 83;
+constexpr uint32_t kEveryVariant = 3551;
 
 struct PlacedEmitter {
   uint32_t m_uGuid;
@@ -74,6 +78,17 @@ void AddWindSource(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleWindGuid, kTypeWindSource, Kovan_WindSourceRecord_Write(wind));
 }
 
+void AddComposite(Kovan_ChunkWriter& chunks) {
+  Kovan_FXCompositeRecordDesc composite;
+  composite.m_uKey = Kovan_Hash_NameNoCase(kKovanSFXSampleComposite);
+  composite.m_afPosition[0] = -1.5f;
+  composite.m_afPosition[1] = 1.0f;
+  composite.m_afPosition[2] = 8.0f;
+  composite.m_auParameters = {kEveryVariant};
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCompositeGuid, kTypeComposite,
+                        Kovan_FXCompositeRecord_Write(composite));
+}
+
 }  // namespace
 
 void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
@@ -98,5 +113,6 @@ void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleBlinkLightGuid, kTypeLight, Kovan_LightRecord_Write(light));
   AddProjector(chunks);
   AddFogZone(chunks);
+  AddComposite(chunks);
   AddWindSource(chunks);
 }

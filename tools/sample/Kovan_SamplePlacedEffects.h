@@ -4,7 +4,8 @@
 // the start, and a warm light over them that blinks (a second dark, half a second lit), so
 // a run shows the level spawning the sample effects and the light's blink changes; above
 // them a projector turning half a turn in about three seconds, around them a fog zone
-// thickening the fog towards its centre, and a steady wind source for the plants.
+// thickening the fog towards its centre, a steady wind source for the plants, and beside
+// the sparks the composite "Sample.Burst" (sparks, a glow and a click) in every variant.
 
 #include <cstdint>
 
@@ -17,5 +18,6 @@ inline constexpr uint32_t kKovanSampleBlinkLightGuid = 100543;
 inline constexpr uint32_t kKovanSampleProjectorGuid = 100680;
 inline constexpr uint32_t kKovanSampleFogZoneGuid = 100681;
 inline constexpr uint32_t kKovanSampleWindGuid = 100682;
+inline constexpr uint32_t kKovanSampleCompositeGuid = 100980;
 
 void Kovan_SamplePlacedEffects_AddEntities(Kovan_ChunkWriter& chunks);

@@ -1,0 +1,249 @@
+#include "engine/fx/Kovan_FXCompositeClient.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_EffectEmitterEntity.h"
+
+namespace {
+
+// Sets one build flag for the length of a scope.
+class FlagScope {
+ public:
+  explicit FlagScope(bool Kovan_FXBuildFlags::*flag) : m_pFlag(flag) {
+    Kovan_FXComposite_BuildFlags().*m_pFlag = true;
+  }
+  ~FlagScope() { Kovan_FXComposite_BuildFlags().*m_pFlag = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool Kovan_FXBuildFlags::*m_pFlag;
+};
+
+}  // namespace
+
+Kovan_FXComposite_ClientEntity::Kovan_FXComposite_ClientEntity() { SetType(kKovanTypeCompositeEffect); }
+
+Kovan_FXComposite_ClientEntity::~Kovan_FXComposite_ClientEntity() { ReleaseRoot(); }
+
+bool Kovan_FXComposite_ClientEntity::Refuse() {
+  ++m_uRefused;
+  return true;
+}
+
+bool Kovan_FXComposite_ClientEntity::HandleMessage(Kovan_Message* message) {
+  if (message == nullptr) return false;
+  switch (message->m_uId) {
+    case kKovanMsgCompositeCreation:
+    case kKovanMsgCompositeParameters:
+    case kKovanMsgCompositeCounter:
+    case kKovanMsgCompositeOneTransform:
+    case kKovanMsgCompositeTransforms:
+      break;
+    default:
+      return Kovan_PlacedClientEntity::HandleMessage(message);
+  }
+  if (!Kovan_PlacedClient_AcceptsSender(*message)) return Refuse();
+  switch (message->m_uId) {
+    case kKovanMsgCompositeCreation:
+      ApplyCreation(*message);
+      break;
+    case kKovanMsgCompositeParameters:
+      ApplyParameterWords(*message);
+      break;
+    case kKovanMsgCompositeCounter:
+      ApplyCounter(*message);
+      break;
+    default:
+      ApplyTransforms(*message);
+      break;
+  }
+  return true;
+}
+
+void Kovan_FXComposite_ClientEntity::ApplyCreation(const Kovan_Message& message) {
+  Kovan_FXCompositeCreation record;
+  if (!record.Decode(message.m_pPayload, message.m_uLength)) {
+    Refuse();
+    Kovan_PFX_Log("composite effect %u: a %u-byte creation record refused", GetGuid(), message.m_uLength);
+    return;
+  }
+  m_uKey = record.m_uKey;
+  Kovan_PlacedClientEntity::SetTransform(record.m_xPosition, record.m_xOrientation.ToMatrix33());
+  if (m_axCounters.size() != record.m_axCounters.size()) m_axCounters.assign(record.m_axCounters.size(), {});
+  for (const Kovan_FXCompositeCounter& counter : record.m_axCounters) StoreCounter(counter, message.m_fTime);
+  for (const Kovan_FXCompositeTransform& transform : record.m_axTransforms) StoreTransform(transform);
+  ReadExtra(record.m_auExtra);
+  // A record for another definition rebuilds even with the same parameters.
+  if (m_pxRoot != nullptr && m_pxRoot->GetKey() != m_uKey && m_xParameters == record.m_xParameters) Rebuild();
+  const FlagScope creating(&Kovan_FXBuildFlags::m_bApplyingCreation);
+  ApplyParameters(record.m_xParameters, message.m_fTime);
+}
+
+void Kovan_FXComposite_ClientEntity::ApplyParameterWords(const Kovan_Message& message) {
+  if (message.m_pPayload == nullptr || message.m_uLength != kKovanCompositeParametersSize) {
+    Refuse();
+    return;
+  }
+  uint32_t values[kKovanFXMaxParameters];
+  Kovan_FXComposite_DecodeParameterWords(message.m_pPayload, values);
+  ApplyParameters(Kovan_FxParamList::Of(m_xParameters.m_uCount, values), message.m_fTime);
+}
+
+void Kovan_FXComposite_ClientEntity::ApplyTransforms(const Kovan_Message& message) {
+  std::vector<Kovan_FXCompositeTransform> transforms;
+  if (!Kovan_FXComposite_DecodeTransforms(message.m_uId, message.m_pPayload, message.m_uLength, &transforms)) {
+    Refuse();
+    return;
+  }
+  uint32_t values[kKovanFXMaxParameters];
+  Kovan_FXComposite_DecodeParameterWords(message.m_pPayload, values);
+  ApplyParameters(Kovan_FxParamList::Of(m_xParameters.m_uCount, values), message.m_fTime);
+  for (const Kovan_FXCompositeTransform& transform : transforms) StoreTransform(transform);
+}
+
+void Kovan_FXComposite_ClientEntity::ApplyCounter(const Kovan_Message& message) {
+  Kovan_FXCompositeCounter counter;
+  if (!Kovan_FXComposite_DecodeCounter(message.m_pPayload, message.m_uLength, &counter)) {
+    Refuse();
+    return;
+  }
+  if (!StoreCounter(counter, message.m_fTime)) return;
+  auto* element = dynamic_cast<Kovan_FXComposite_CounterElement*>(FindElement(counter.m_iPath));
+  if (element == nullptr) return;
+  const float before = element->Percent();
+  element->SetValue(counter.m_fValue);
+  const auto* group = dynamic_cast<const Kovan_FXComposite_GroupElement*>(element->GetParent());
+  if (group == nullptr ||
+      !Kovan_FXComposite_Crosses(group->GetGroupDef(), group->GetParameters(), before, element->Percent()))
+    return;
+  const FlagScope counting(&Kovan_FXBuildFlags::m_bApplyingCounter);
+  Rebuild();
+}
+
+bool Kovan_FXComposite_ClientEntity::StoreCounter(const Kovan_FXCompositeCounter& counter, float time) {
+  if (counter.m_iPath == kKovanFXPathNone) return false;
+  const auto entry = std::find_if(m_axCounters.begin(), m_axCounters.end(), [&counter](const TimedCounter& held) {
+    return held.m_xCounter.m_iPath == counter.m_iPath || held.m_xCounter.m_iPath == kKovanFXPathNone;
+  });
+  if (entry == m_axCounters.end() || (entry->m_xCounter.m_iPath != kKovanFXPathNone && time < entry->m_fTime))
+    return false;
+  entry->m_xCounter = counter;
+  entry->m_fTime = time;
+  return true;
+}
+
+void Kovan_FXComposite_ClientEntity::StoreTransform(const Kovan_FXCompositeTransform& transform) {
+  const auto held = std::find_if(m_axTransforms.begin(), m_axTransforms.end(),
+                                 [&transform](const auto& node) { return node.m_iPath == transform.m_iPath; });
+  if (held != m_axTransforms.end()) {
+    *held = transform;
+  } else {
+    m_axTransforms.insert(m_axTransforms.begin(), transform);
+  }
+}
+
+void Kovan_FXComposite_ClientEntity::ApplyParameters(const Kovan_FxParamList& list, float time) {
+  if (time < m_fParametersTime) return;
+  m_fParametersTime = time;
+  if (list == m_xParameters && (m_pxRoot != nullptr || list.IsEmpty())) return;
+  m_xParameters = list;
+  if (IsActive()) {
+    Rebuild();
+  } else {
+    ReleaseRoot();
+  }
+}
+
+void Kovan_FXComposite_ClientEntity::ReleaseRoot() {
+  Kovan_FXComposite_ReleaseElement(m_pxRoot);
+  m_pxRoot = nullptr;
+  SetNeedsUpdate(false);
+}
+
+void Kovan_FXComposite_ClientEntity::SetNeedsUpdate(bool needs) {
+  m_bNeedsUpdate = needs;
+  if (needs) {
+    StartUpdating();
+  } else {
+    StopUpdating();
+  }
+}
+
+void Kovan_FXComposite_ClientEntity::Rebuild() {
+  const FlagScope rebuilding(&Kovan_FXBuildFlags::m_bRebuilding);
+  if (m_pxRoot != nullptr && (m_pxRoot->GetKey() != m_uKey || m_xParameters.IsEmpty())) ReleaseRoot();
+  if (m_pxRoot == nullptr && !m_xParameters.IsEmpty()) {
+    m_pxRoot = Kovan_FXComposite_CreateElement(m_uKey);
+    for (const TimedCounter& held : m_axCounters) {
+      if (Kovan_FXComposite_Element* element = FindElement(held.m_xCounter.m_iPath))
+        element->SetValue(held.m_xCounter.m_fValue);
+    }
+  }
+  if (m_pxRoot == nullptr) {
+    SetNeedsUpdate(false);
+    return;
+  }
+  m_pxRoot->SetParameters(m_xParameters);
+  Kovan_FXBuildCounts counts;
+  counts.m_uOwnerGuid = GetGuid();
+  m_pxRoot->m_iPath = 0;
+  m_pxRoot->Bind(nullptr, counts);
+  m_pxRoot->Place(GetPositionRef(), GetOrientationRef());
+  m_bUpdates = counts.m_auCounts[kKovanFXUpdaters] > 0;
+  m_bFollows = counts.m_auCounts[kKovanFXFollowers] > 0;
+  SetNeedsUpdate(m_bUpdates || m_bFollows);
+  if (!m_bReported) {
+    m_bReported = true;
+    std::printf("effects: composite effect %u started: %d elements\n", GetGuid(), m_pxRoot->CountElements());
+    std::fflush(stdout);
+  }
+}
+
+void Kovan_FXComposite_ClientEntity::Activate() {
+  Kovan_PlacedClientEntity::Activate();
+  const FlagScope activating(&Kovan_FXBuildFlags::m_bActivating);
+  Rebuild();
+}
+
+void Kovan_FXComposite_ClientEntity::Deactivate() {
+  Kovan_PlacedClientEntity::Deactivate();
+  const FlagScope deactivating(&Kovan_FXBuildFlags::m_bDeactivating);
+  ReleaseRoot();
+}
+
+void Kovan_FXComposite_ClientEntity::FrameUpdate() {
+  if (!m_bNeedsUpdate || m_pxRoot == nullptr) return;
+  if (m_bFollows) m_pxRoot->Follow(GetPositionRef(), GetOrientationRef());
+  if (m_bUpdates) m_pxRoot->Update();
+}
+
+void Kovan_FXComposite_ClientEntity::SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  Kovan_PlacedClientEntity::SetTransform(position, orientation);
+  if (m_pxRoot != nullptr) m_pxRoot->Place(position, orientation);
+}
+
+Kovan_FXComposite_Element* Kovan_FXComposite_ClientEntity::FindElement(int32_t path) const {
+  return m_pxRoot != nullptr ? m_pxRoot->FindByPath(path) : nullptr;
+}
+
+void* Kovan_FXComposite_NewClientEntity() {
+  return static_cast<Kovan_FXComposite_ClientEntity*>(new (std::nothrow) Kovan_FXComposite_ClientEntity());
+}
+
+Kovan_Entity* Kovan_FXComposite_CreateClientFromMessage(Kovan_Message* message) {
+  Kovan_FXCompositeCreation record;
+  if (message == nullptr || !Kovan_PlacedClient_AcceptsSender(*message) ||
+      !record.Decode(message->m_pPayload, message->m_uLength))
+    return nullptr;
+  Kovan_Entity_SetPendingGuid(message->m_uSource);
+  auto* client = static_cast<Kovan_FXComposite_ClientEntity*>(Kovan_FXComposite_CreateClientEntity());
+  if (client == nullptr) return nullptr;
+  client->HandleMessage(message);
+  return client;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The client object of a composite effect (engine type 83), made on every machine when
+// the creation record (message 123) arrives: it grows the element tree of its definition
+// for its parameter list, places it at its own transform, updates the elements that ask
+// for it each frame, and applies the server's parameter, counter and transform messages.
+// Records older than the last applied one are ignored by their times. Only the host's
+// messages are taken (and this machine's own).
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/fx/Kovan_FXCompositeRecords.h"
+#include "engine/fx/Kovan_FXComposite_Element.h"
+#include "engine/world/entity/Kovan_PlacedClientEntity.h"
+
+inline constexpr uint16_t kKovanTypeCompositeEffect = 83;
+
+class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
+ public:
+  struct TimedCounter {
+    Kovan_FXCompositeCounter m_xCounter;
+    float m_fTime = 0.0f;
+  };
+
+  Kovan_FXComposite_ClientEntity();
+  ~Kovan_FXComposite_ClientEntity() override;
+  Kovan_FXComposite_ClientEntity(const Kovan_FXComposite_ClientEntity&) = delete;
+  Kovan_FXComposite_ClientEntity& operator=(const Kovan_FXComposite_ClientEntity&) = delete;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  void Activate() override;
+  void Deactivate() override;
+  void FrameUpdate() override;
+  void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // The subclass's part of a creation record; the engine's object keeps none.
+  virtual void ReadExtra(const std::vector<uint8_t>& extra) { (void)extra; }
+
+  Kovan_FXComposite_Element* FindElement(int32_t path) const;
+  Kovan_FXComposite_Element* GetRoot() const { return m_pxRoot; }
+  uint32_t GetKey() const { return m_uKey; }
+  const Kovan_FxParamList& GetParameters() const { return m_xParameters; }
+  const std::vector<Kovan_FXCompositeTransform>& GetTransforms() const { return m_axTransforms; }
+  const std::vector<TimedCounter>& GetCounters() const { return m_axCounters; }
+  // Messages refused for their sender or their size.
+  uint32_t GetRefusedCount() const { return m_uRefused; }
+
+ private:
+  bool Refuse();
+  void ApplyCreation(const Kovan_Message& message);
+  void ApplyParameterWords(const Kovan_Message& message);
+  void ApplyCounter(const Kovan_Message& message);
+  void ApplyTransforms(const Kovan_Message& message);
+  void ApplyParameters(const Kovan_FxParamList& list, float time);
+  bool StoreCounter(const Kovan_FXCompositeCounter& counter, float time);
+  void StoreTransform(const Kovan_FXCompositeTransform& transform);
+  void Rebuild();
+  void ReleaseRoot();
+  void SetNeedsUpdate(bool needs);
+
+  uint32_t m_uKey = 0;
+  Kovan_FXComposite_Element* m_pxRoot = nullptr;
+  Kovan_FxParamList m_xParameters;
+  float m_fParametersTime = -1.0e30f;
+  bool m_bNeedsUpdate = false;
+  bool m_bUpdates = false;
+  bool m_bFollows = false;
+  bool m_bReported = false;
+  std::vector<Kovan_FXCompositeTransform> m_axTransforms;
+  std::vector<TimedCounter> m_axCounters;
+  uint32_t m_uRefused = 0;
+};
+
+// The factory the registry holds for client objects: the engine's object, or the game's
+// class derived from it, as a Kovan_FXComposite_ClientEntity pointer.
+void* Kovan_FXComposite_NewClientEntity();
+// The client object of a message 123 from a type-83 server entity (the pending guid is
+// the message's source); null for a payload that is not a creation record.
+Kovan_Entity* Kovan_FXComposite_CreateClientFromMessage(Kovan_Message* message);

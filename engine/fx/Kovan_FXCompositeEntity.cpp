@@ -1,0 +1,344 @@
+#include "engine/fx/Kovan_FXCompositeEntity.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/core/stream/Kovan_Stream.h"
+#include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/fx/Kovan_FXChunkBody.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXCompositeRecords.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/world/events/Kovan_EventSystem.h"
+#include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
+
+namespace {
+
+constexpr uint32_t kEveryMachine = 999;
+constexpr uint32_t kMergeSlots = 8;
+constexpr uint16_t kFirstPercentLink = 15;
+constexpr uint16_t kLastPercentLink = 114;
+constexpr uint32_t kDroppedTransformSize = 28;
+
+Kovan_FxParamList ReadParameters(Kovan_Stream& stream, int32_t version) {
+  Kovan_FxParamList list;
+  if (version == 0) return list;
+  uint32_t count = 1;
+  if (version >= kKovanCompositeRecordVersion) stream.ReadUInt32(count);
+  if (stream.IsInError() || !Kovan_FX_HoldsRecords(stream, count, 4)) {
+    stream.Skip(SIZE_MAX);
+    return list;
+  }
+  uint32_t values[kKovanFXMaxParameters] = {};
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t value = 0;
+    stream.ReadUInt32(value);
+    if (i < kKovanFXMaxParameters) values[i] = value;
+  }
+  return Kovan_FxParamList::Of(count, values);
+}
+
+// The old attachment list of versions 2 and 3, read and dropped.
+void SkipOldTransforms(Kovan_Stream& stream) {
+  int32_t count = 0;
+  stream.ReadInt32(count);
+  if (count <= 0 || stream.IsInError()) return;
+  if (!Kovan_FX_HoldsRecords(stream, static_cast<uint64_t>(count), kDroppedTransformSize)) {
+    stream.Skip(SIZE_MAX);
+    return;
+  }
+  stream.SkipBytes(static_cast<size_t>(count) * kDroppedTransformSize);
+}
+
+std::vector<Kovan_FXBlockedLink> ReadBlockedLinks(Kovan_Stream& stream) {
+  uint32_t count = 0;
+  stream.ReadUInt32(count);
+  count &= 0xFFu;
+  std::vector<Kovan_FXBlockedLink> links;
+  if (stream.IsInError() || !Kovan_FX_HoldsRecords(stream, count, 4)) return links;
+  links.resize(count);
+  for (Kovan_FXBlockedLink& link : links) stream.ReadUInt16(link.m_uNode).ReadUInt16(link.m_uLink);
+  return links;
+}
+
+uint32_t PayloadWord(const Kovan_Message& message, uint32_t index) {
+  return Kovan_LoadLittleEndian32(message.m_pPayload + 4 * index);
+}
+
+}  // namespace
+
+Kovan_FXCompositeEntity::Kovan_FXCompositeEntity(uint32_t guid) : Kovan_ServerEntity(guid) {
+  SetType(kKovanTypeCompositeEffect);
+  RemoveFromUpdateList();
+}
+
+Kovan_FXCompositeEntity::~Kovan_FXCompositeEntity() {
+  RemoveFromUpdateList();
+  BlockLinks(false);
+}
+
+void Kovan_FXCompositeEntity::Read(Kovan_Stream& stream) {
+  m_bRecordValid = false;
+  int32_t version = 0;
+  stream.ReadInt32(version);
+  if (stream.IsInError() || version < 0 || version > kKovanCompositeRecordVersion) {
+    Kovan_PFX_Log("composite effect %u: a record of version %d is not read", GetGuid(), version);
+    return;
+  }
+  Kovan_ServerEntity::Read(stream);
+  stream.ReadUInt32(m_uKey).ReadVector3(m_xPosition);
+  for (int i = 0; i < 4; ++i) stream.ReadFloat(m_xOrientation[i]);
+  m_xParameters = ReadParameters(stream, version);
+  if (version == 2 || version == 3) SkipOldTransforms(stream);
+  if (version >= 3) {
+    RebuildControllers();
+    const bool read = Kovan_FXComposite_ReadControllerState(stream, m_pxControllers.get());
+    if (m_pxControllers != nullptr) m_pxControllers->SetParameters(m_xParameters);
+    if (!read) return;
+  }
+  if (version >= 5) m_axLinks = ReadBlockedLinks(stream);
+  m_bRecordValid = !stream.IsInError();
+}
+
+void Kovan_FXCompositeEntity::Write(Kovan_Stream& stream) const {
+  stream.WriteInt32(kKovanCompositeRecordVersion);
+  Kovan_ServerEntity::Write(stream);
+  stream.WriteUInt32(m_uKey).WriteVector3(m_xPosition);
+  for (int i = 0; i < 4; ++i) stream.WriteFloat(m_xOrientation[i]);
+  stream.WriteUInt32(m_xParameters.m_uCount);
+  for (uint32_t i = 0; i < m_xParameters.m_uCount; ++i) stream.WriteUInt32(m_xParameters.m_auValues[i]);
+  Kovan_FXComposite_WriteControllerState(stream, m_pxControllers.get());
+  stream.WriteUInt32(static_cast<uint32_t>(m_axLinks.size()));
+  for (const Kovan_FXBlockedLink& link : m_axLinks) stream.WriteUInt16(link.m_uNode).WriteUInt16(link.m_uLink);
+}
+
+void Kovan_FXCompositeEntity::FitParameterCount() {
+  const Kovan_FXComposite_ElementDef* root = Kovan_FXComposite_FindDefinition(m_uKey);
+  if (root == nullptr || root->m_uKind != kKovanFXGroup) return;
+  const uint32_t count = static_cast<uint32_t>(std::clamp<int32_t>(root->ParameterSlots(), 1, kKovanFXMaxParameters));
+  for (uint32_t i = m_xParameters.m_uCount; i < count; ++i) m_xParameters.m_auValues[i] = 0;
+  m_xParameters.m_uCount = count;
+}
+
+void Kovan_FXCompositeEntity::RebuildControllers() {
+  if (m_pxControllers != nullptr && m_pxControllers->GetKey() == m_uKey) return;
+  m_pxControllers.reset(Kovan_FXComposite_CreateControllerTree(m_uKey));
+  m_iCounters = m_pxControllers != nullptr ? m_pxControllers->Bind(0) : 0;
+  FitParameterCount();
+}
+
+void Kovan_FXCompositeEntity::PostLoad() {
+  Kovan_ServerEntity::PostLoad();
+  RebuildControllers();
+  if (m_pxControllers != nullptr) m_pxControllers->SetParameters(m_xParameters);
+  RefreshLinkBlocking();
+  // The first update announces the effect to every machine.
+  if (!m_bAnnounced) ScheduleUpdate();
+}
+
+void Kovan_FXCompositeEntity::OnActivated() {
+  m_bAnnounced = true;
+  Kovan_ServerEntity::OnActivated();
+  RefreshLinkBlocking();
+}
+
+void Kovan_FXCompositeEntity::OnDeactivating() {
+  Kovan_ServerEntity::OnDeactivating();
+  BlockLinks(false);
+}
+
+void Kovan_FXCompositeEntity::SendToMachine(uint32_t playerGuid, bool reliable) {
+  (void)playerGuid;
+  if (!IsActive()) return;
+  Kovan_FXCompositeCreation record;
+  record.m_uKey = m_uKey;
+  record.m_xParameters = m_xParameters;
+  record.m_xPosition = m_xPosition;
+  record.m_xOrientation = m_xOrientation;
+  record.m_auExtra.assign(ExtraSize(), 0);
+  if (!record.m_auExtra.empty()) WriteExtra(record.m_auExtra.data());
+  SendRecord(kKovanMsgCompositeCreation, record.Encode(), reliable);
+}
+
+void Kovan_FXCompositeEntity::Update() {
+  if (!m_bAnnounced && IsActive()) {
+    m_bAnnounced = true;
+    SendToMachine(kEveryMachine, true);
+    return;
+  }
+  SendRecord(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(m_xParameters), false);
+}
+
+void Kovan_FXCompositeEntity::SendRecord(uint16_t id, const std::vector<uint8_t>& bytes, bool reliable) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, static_cast<uint32_t>(bytes.size()), GetType(), nullptr);
+  if (message == nullptr) return;
+  std::copy(bytes.begin(), bytes.end(), message->m_pPayload);
+  if (reliable) message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, kKovanRouteSourceClient);
+}
+
+bool Kovan_FXCompositeEntity::HandleMessage(Kovan_Message* message) {
+  if (message == nullptr) return false;
+  switch (message->m_uId) {
+    case kKovanMsgDelete:
+      Expire();
+      return true;
+    case kKovanMsgCompositeSetFirst:
+    case kKovanMsgCompositeSetOne:
+    case kKovanMsgCompositeMerge:
+      ApplyParameterMessage(*message);
+      return true;
+    default:
+      return Kovan_ServerEntity::HandleMessage(message);
+  }
+}
+
+void Kovan_FXCompositeEntity::ApplyParameterMessage(const Kovan_Message& message) {
+  Kovan_FxParamList list = m_xParameters;
+  const uint32_t words = message.m_pPayload != nullptr ? message.m_uLength / 4 : 0;
+  if (message.m_uId == kKovanMsgCompositeSetFirst && words >= 1) {
+    list.m_auValues[0] = PayloadWord(message, 0);
+  } else if (message.m_uId == kKovanMsgCompositeSetOne && words >= 2) {
+    // An index outside the list names no parameter.
+    const uint32_t index = PayloadWord(message, 0);
+    if (index < list.m_uCount) list.m_auValues[index] = PayloadWord(message, 1);
+  } else if (message.m_uId == kKovanMsgCompositeMerge) {
+    for (uint32_t i = 0; i < std::min({words, list.m_uCount, kMergeSlots}); ++i) {
+      if (const uint32_t value = PayloadWord(message, i); value != 0) list.m_auValues[i] = value;
+    }
+  }
+  ChangeParameters(list);
+}
+
+void Kovan_FXCompositeEntity::ChangeParameters(const Kovan_FxParamList& list) {
+  if (list == m_xParameters) return;
+  OnStopElements();
+  m_xParameters = list;
+  ScheduleUpdate();
+  if (m_pxControllers != nullptr) m_pxControllers->SetParameters(m_xParameters);
+  OnRestartElements();
+}
+
+Kovan_FXCounterDecrease Kovan_FXCompositeEntity::DecreaseCounter(int32_t path, float amount, bool send) {
+  Kovan_FXCounterDecrease result;
+  if (amount == 0.0f || m_pxControllers == nullptr) return result;
+  Kovan_FXComposite_GroupController* group = m_pxControllers->FindCounterOwner(path);
+  Kovan_FXComposite_CounterController* counter = group != nullptr ? group->Counter() : nullptr;
+  if (counter == nullptr || counter->GetParameters().IsEmpty()) return result;
+  result.m_bFound = true;
+  result.m_fOldValue = counter->Value();
+  result.m_fOldPercent = counter->Percent();
+  counter->SetValue(counter->Value() - amount);
+  result.m_fNewValue = counter->Value();
+  result.m_fNewPercent = counter->Percent();
+  if (result.m_fNewValue == result.m_fOldValue) return result;
+  result.m_bChanged = true;
+  result.m_bCrossed = Kovan_FXComposite_Crosses(group->GetGroupDef(), group->GetParameters(), result.m_fOldPercent,
+                                               result.m_fNewPercent);
+  if (result.m_bCrossed) {
+    OnStopElements();
+    group->SetParameters(group->GetParameters());
+  }
+  if (send) {
+    SendRecord(kKovanMsgCompositeCounter, Kovan_FXComposite_EncodeCounter({counter->m_iPath, result.m_fNewValue}),
+               result.m_fNewValue == 0.0f);
+  }
+  if (result.m_bCrossed) OnRestartElements();
+  FirePercentLinks(result.m_fOldPercent, result.m_fNewPercent);
+  return result;
+}
+
+void Kovan_FXCompositeEntity::FirePercentLinks(float oldPercent, float newPercent) {
+  for (int32_t i = 0; i < GetEventLinkCount(); ++i) {
+    const Kovan_EventLink& link = GetEventLinks()[i];
+    if (link.m_uEventId == kKovanEventNone || link.m_uCondition < kFirstPercentLink ||
+        link.m_uCondition > kLastPercentLink)
+      continue;
+    const auto at = static_cast<float>(link.m_uCondition - kFirstPercentLink);
+    if (oldPercent > at && newPercent <= at) Kovan_EventSystem_Global().FireEvent(link.m_uEventId, GetGuid(), 0.0f);
+  }
+}
+
+bool Kovan_FXCompositeEntity::HasLiveCounter() const {
+  bool live = false;
+  if (m_pxControllers != nullptr) {
+    m_pxControllers->Visit([&live](Kovan_FXComposite_ServerController& controller) {
+      const auto* counter = dynamic_cast<const Kovan_FXComposite_CounterController*>(&controller);
+      live = live || (counter != nullptr && !counter->GetParameters().IsEmpty() && counter->Percent() > 0.0f);
+    });
+  }
+  return live;
+}
+
+void Kovan_FXCompositeEntity::FrameUpdate() {
+  if (m_fExpiry > 0.0f && m_fExpiry < Kovan_Message_GetGameTime()) Expire();
+}
+
+void Kovan_FXCompositeEntity::Expire() {
+  if (IsDeleted()) return;
+  FireEventLinks(kKovanLinkOnCompositeEnd);
+  BlockLinks(false);
+  DeleteAndBroadcast();
+}
+
+void Kovan_FXCompositeEntity::SetBlockedLinks(const std::vector<Kovan_FXBlockedLink>& links) {
+  BlockLinks(false);
+  m_axLinks.assign(links.begin(), links.begin() + std::min<size_t>(links.size(), kKovanCompositeMaxBlockedLinks));
+  RefreshLinkBlocking();
+}
+
+void Kovan_FXCompositeEntity::BlockLinks(bool block) {
+  if (block == m_bLinksBlocked) return;
+  m_bLinksBlocked = block;
+  const Kovan_WorldTypes_RouteLink* routes = Kovan_RouteLinks_Get();
+  if (routes == nullptr || routes->SetLinkBlocked == nullptr) return;
+  for (const Kovan_FXBlockedLink& link : m_axLinks) routes->SetLinkBlocked(link.m_uNode, link.m_uLink, block);
+}
+
+void Kovan_FXCompositeEntity::SetTransform(const Kovan_Vector3& position, const Kovan_Quaternion& orientation) {
+  m_xPosition = position;
+  m_xOrientation = orientation;
+}
+
+void* Kovan_FXComposite_NewServerEntity(uint32_t guid) {
+  return static_cast<Kovan_FXCompositeEntity*>(new (std::nothrow) Kovan_FXCompositeEntity(guid));
+}
+
+void Kovan_FXCompositeEntity_Create(uint32_t guid, Kovan_Stream& record) {
+  auto* entity = static_cast<Kovan_FXCompositeEntity*>(Kovan_FXComposite_CreateServerEntity(guid));
+  if (entity != nullptr) entity->Read(record);
+}
+
+Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Spawn(uint32_t key, const Kovan_FxParamList& list,
+                                                       const Kovan_Vector3& position,
+                                                       const Kovan_Quaternion& orientation) {
+  auto* entity = static_cast<Kovan_FXCompositeEntity*>(Kovan_FXComposite_CreateServerEntity(Kovan_Entity_NextGuid()));
+  if (entity == nullptr) return nullptr;
+  entity->SetKey(key);
+  entity->SetTransform(position, orientation);
+  entity->ChangeParameters(list);
+  entity->PostLoad();
+  return entity;
+}
+
+Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Find(uint32_t guid) {
+  return dynamic_cast<Kovan_FXCompositeEntity*>(Kovan_Entity_FindServer(guid));
+}
+
+void Kovan_FXCompositeEntity_Register() {
+  Kovan_FXComposite_SetClientEntityFactory(Kovan_FXComposite_NewClientEntity, false);
+  Kovan_FXComposite_SetServerEntityFactory(Kovan_FXComposite_NewServerEntity, false);
+  Kovan_EntityCreators_SetServer(kKovanTypeCompositeEffect, Kovan_FXCompositeEntity_Create);
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeCompositeEffect, Kovan_FXComposite_RegisterReplication);
+}
+
+void Kovan_FXCompositeEntity_Unregister() {
+  Kovan_EntityCreators_SetServer(kKovanTypeCompositeEffect, nullptr);
+  Kovan_EntityTypeRegistry_SetNetFields(kKovanTypeCompositeEffect, nullptr);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The server entity of a composite effect (engine type 83): the definition key, the
+// transform, up to four parameters that select the effect's variants, the AI route links
+// it blocks, and an expiry time. Its first update after loading (or its activation)
+// announces it to every machine with the creation record (message 123); it answers a machine that asks again (126), takes parameter changes
+// (106 parameter 0, 110 one parameter, 120 a merge of nonzero values), sends the new list
+// after a change (122), and deletes itself on message 2 or when its expiry time has
+// passed, firing its condition-119 links on the way out. Its controller tree keeps the
+// counters the game's hits count down and the models' recorded physics states.
+//
+// Record (little-endian): version (0..6, a newer one is not read), the server entity
+// record, key, position, orientation; version 6 a count and that many values (the first
+// four kept, the count clamped to 1..4), versions 1..5 one value; versions 2 and 3 a
+// dropped list of transforms; from version 3 the controller state (a word 1, then records
+// {u16 size, u16 version, path, key, kind} and their bytes until a word -1; any other
+// first word ends it; records no controller claims are skipped by their size); from version 5 a link count (low byte) and {u16 node, u16 link} pairs.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/core/math/Kovan_Vector.h"
+#include "engine/fx/Kovan_FXComposite_Controllers.h"
+#include "engine/fx/Kovan_FXComposite_Variation.h"
+#include "engine/world/entity/Kovan_ServerEntity.h"
+
+inline constexpr int32_t kKovanCompositeRecordVersion = 6;
+inline constexpr uint16_t kKovanMsgCompositeSetFirst = 106;
+inline constexpr uint16_t kKovanMsgCompositeSetOne = 110;
+inline constexpr uint16_t kKovanMsgCompositeMerge = 120;
+inline constexpr uint16_t kKovanLinkOnCompositeEnd = 119;
+inline constexpr uint32_t kKovanCompositeMaxBlockedLinks = 255;
+
+struct Kovan_FXBlockedLink {
+  uint16_t m_uNode = 0;
+  uint16_t m_uLink = 0;
+  bool operator==(const Kovan_FXBlockedLink&) const = default;
+};
+
+// What a decrease of a counter did.
+struct Kovan_FXCounterDecrease {
+  float m_fOldValue = 0.0f;
+  float m_fNewValue = 0.0f;
+  float m_fOldPercent = 0.0f;
+  float m_fNewPercent = 0.0f;
+  bool m_bFound = false;
+  bool m_bChanged = false;
+  bool m_bCrossed = false;
+};
+
+class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
+ public:
+  explicit Kovan_FXCompositeEntity(uint32_t guid);
+  ~Kovan_FXCompositeEntity() override;
+
+  bool HandleMessage(Kovan_Message* message) override;
+  void FrameUpdate() override;
+  void OnActivated() override;
+  void OnDeactivating() override;
+  void Read(Kovan_Stream& stream) override;
+  void Write(Kovan_Stream& stream) const override;
+  void PostLoad() override;
+  void SendToMachine(uint32_t playerGuid, bool reliable) override;
+  void Update() override;
+  bool RecreateOnEnable() const override { return true; }
+  // Checkpoints keep the stream record, with the controllers' state.
+  bool IsSaveable() const override { return true; }
+  bool SavesMemoryRecord() const override { return false; }
+  // A subclass's part of the creation record and its hooks around a change of variant.
+  virtual uint32_t ExtraSize() const { return 0; }
+  virtual void WriteExtra(uint8_t* buffer) const { (void)buffer; }
+  virtual void OnStopElements() {}
+  virtual void OnRestartElements() {}
+
+  // Whether the last Read took its record (a version 0..6 that did not end early).
+  bool IsRecordValid() const { return m_bRecordValid; }
+  uint32_t GetKey() const { return m_uKey; }
+  const Kovan_FxParamList& GetParameters() const { return m_xParameters; }
+  const Kovan_Vector3& GetPosition() const { return m_xPosition; }
+  const Kovan_Quaternion& GetOrientation() const { return m_xOrientation; }
+  const std::vector<Kovan_FXBlockedLink>& GetBlockedLinks() const { return m_axLinks; }
+  bool AreLinksBlocked() const { return m_bLinksBlocked; }
+  void SetBlockedLinks(const std::vector<Kovan_FXBlockedLink>& links);
+  // Game time at which the entity deletes itself; 0 or less never.
+  void SetExpiry(float gameTime) { m_fExpiry = gameTime; }
+  void SetTransform(const Kovan_Vector3& position, const Kovan_Quaternion& orientation);
+  void SetKey(uint32_t key) { m_uKey = key; }
+  // Takes the list when it differs from the current one (the hooks, an update scheduled).
+  void ChangeParameters(const Kovan_FxParamList& list);
+  // Takes `amount` off the counter of the group that owns the path (only while that
+  // counter has parameters); a change of variant goes through the hooks, `send` tells the
+  // client objects (reliably at 0), and the links of conditions 15..114 fire when the
+  // percent falls to or below condition - 15.
+  Kovan_FXCounterDecrease DecreaseCounter(int32_t path, float amount, bool send);
+  // Whether some counter of the tree has parameters and is above 0.
+  bool HasLiveCounter() const;
+  Kovan_FXComposite_ServerController* GetControllers() const { return m_pxControllers.get(); }
+  int32_t GetCounterCount() const { return m_iCounters; }
+
+ private:
+  void ApplyParameterMessage(const Kovan_Message& message);
+  // To the client objects of this guid.
+  void SendRecord(uint16_t id, const std::vector<uint8_t>& bytes, bool reliable);
+  void Expire();
+  void BlockLinks(bool block);
+  void RefreshLinkBlocking() { BlockLinks(!m_axLinks.empty() && IsActive()); }
+  // The parameter count of the definition's root (1..4), new slots 0.
+  void FitParameterCount();
+  // A tree for the key unless the one held is for it already.
+  void RebuildControllers();
+  void FirePercentLinks(float oldPercent, float newPercent);
+
+  uint32_t m_uKey = 0;
+  Kovan_Vector3 m_xPosition;
+  Kovan_Quaternion m_xOrientation;
+  Kovan_FxParamList m_xParameters;
+  std::vector<Kovan_FXBlockedLink> m_axLinks;
+  bool m_bLinksBlocked = false;
+  bool m_bAnnounced = false;
+  bool m_bRecordValid = false;
+  float m_fExpiry = -1.0f;
+  std::unique_ptr<Kovan_FXComposite_ServerController> m_pxControllers;
+  int32_t m_iCounters = 0;
+};
+
+// The factory the registry holds for server entities, as a Kovan_FXCompositeEntity pointer.
+void* Kovan_FXComposite_NewServerEntity(uint32_t guid);
+// The level's creator of type 83: the registry's server entity, then its Read.
+void Kovan_FXCompositeEntity_Create(uint32_t guid, Kovan_Stream& record);
+// A run-time composite effect with the next run-time guid, announced by its first update; null when
+// none could be made.
+Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Spawn(uint32_t key, const Kovan_FxParamList& list,
+                                                       const Kovan_Vector3& position,
+                                                       const Kovan_Quaternion& orientation);
+// The type-83 server entity of that guid on this machine, or null.
+Kovan_FXCompositeEntity* Kovan_FXCompositeEntity_Find(uint32_t guid);
+// Both creators of type 83 (the client side from the creation message) and the factories.
+void Kovan_FXCompositeEntity_Register();
+void Kovan_FXCompositeEntity_Unregister();

@@ -1,0 +1,225 @@
+#include "engine/fx/Kovan_FXComposite_Element.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/fx/Kovan_FXComposite_Leaves.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_PFX_Log.h"
+
+namespace {
+
+constexpr int32_t kCounterStart = 0, kCounterMaximum = 1;
+constexpr uint32_t kLastChildIndex = 254;
+constexpr int32_t kDeepestParentPath = 0xFFFFFF;
+// Groups make their container children, and references their targets, as they are made:
+// definitions that name themselves would nest without end.
+constexpr int32_t kDeepestNesting = 32;
+
+Kovan_FXBuildFlags g_xBuildFlags;
+int32_t g_iNesting = 0;
+
+const Kovan_FXComposite_ElementDef* ResolveReferences(const Kovan_FXComposite_ElementDef* definition) {
+  // A chain of references that comes back on itself ends after as many steps as the store has.
+  for (int32_t step = 0; definition != nullptr && definition->m_uKind == kKovanFXReference; ++step) {
+    if (step > Kovan_FXComposite_DefinitionCount()) return nullptr;
+    definition = Kovan_FXComposite_FindDefinition(
+        static_cast<const Kovan_FXComposite_ReferenceDef*>(definition)->Target());
+  }
+  return definition;
+}
+
+bool IsContainer(uint32_t key) {
+  const Kovan_FXComposite_ElementDef* resolved = ResolveReferences(Kovan_FXComposite_FindDefinition(key));
+  return resolved != nullptr && (resolved->m_uKind == kKovanFXGroup || resolved->m_uKind == kKovanFXCounter);
+}
+
+template <typename Element, typename Definition>
+Kovan_EffectElement* Make(Kovan_EffectElementTemplate* definition) {
+  return new (std::nothrow) Element(static_cast<const Definition*>(definition));
+}
+
+Kovan_EffectElement* MakePlain(Kovan_EffectElementTemplate* definition) {
+  return new (std::nothrow) Kovan_FXComposite_Element(static_cast<const Kovan_FXComposite_ElementDef*>(definition));
+}
+
+using Flat = Kovan_FXComposite_FlatDef;
+constexpr Kovan_EffectInstanceCreator kCreators[] = {
+    MakePlain,                                                                   // model
+    Make<Kovan_FXComposite_SoundElement, Flat>,                                  // sound
+    Make<Kovan_FXComposite_GroupElement, Kovan_FXComposite_GroupDef>,            // group
+    Make<Kovan_FXComposite_ReferenceElement, Kovan_FXComposite_ReferenceDef>,    // reference
+    Make<Kovan_FXComposite_ParticlesElement, Kovan_FXComposite_ParticlesDef>,    // particles
+    Make<Kovan_FXComposite_CoronaElement, Flat>,                                 // corona
+    MakePlain,                                                                   // light shaft
+    MakePlain,                                                                   // projector
+    MakePlain,                                                                   // light
+    MakePlain,                                                                   // flicker
+    MakePlain,                                                                   // modulator
+    Make<Kovan_FXComposite_CounterElement, Flat>,                                // counter
+    MakePlain,                                                                   // physics values
+    MakePlain,                                                                   // tag
+};
+
+}  // namespace
+
+Kovan_FXBuildFlags& Kovan_FXComposite_BuildFlags() { return g_xBuildFlags; }
+
+void Kovan_FXComposite_ClearBuildFlags() { g_xBuildFlags = {}; }
+
+int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex) {
+  if (parentPath < 0 || parentPath > kDeepestParentPath || childIndex > kLastChildIndex) return kKovanFXPathNone;
+  return static_cast<int32_t>(static_cast<uint32_t>(parentPath) * 256u + childIndex + 1u);
+}
+
+bool Kovan_FXComposite_SplitPath(int32_t path, uint32_t* childIndex, int32_t* rest) {
+  if (path == 0 || path == kKovanFXPathNone) return false;
+  uint32_t bytes = static_cast<uint32_t>(path);
+  while (bytes < 0x1000000u) bytes <<= 8;
+  *childIndex = (bytes >> 24) - 1;
+  *rest = static_cast<int32_t>(bytes << 8);
+  return true;
+}
+
+void Kovan_FXComposite_Element::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
+  (void)counts;
+  m_pxParent = parent;
+}
+
+uint32_t Kovan_FXComposite_Element::GetOwnerGuid() const {
+  const auto* group = dynamic_cast<const Kovan_FXComposite_GroupElement*>(m_pxParent);
+  return group != nullptr ? group->GetOwner() : kKovanFXNoOwner;
+}
+
+bool Kovan_FXComposite_Element::StartsSilent(uint32_t silentFlags) {
+  return (silentFlags & 1u) != 0 && (g_xBuildFlags.m_bActivating || g_xBuildFlags.m_bApplyingCreation);
+}
+
+Kovan_FXComposite_GroupElement::Kovan_FXComposite_GroupElement(const Kovan_FXComposite_GroupDef* definition)
+    : Kovan_FXComposite_Element(definition), m_apxChildren(definition->m_auChildren.size(), nullptr) {
+  for (size_t i = 0; i < m_apxChildren.size(); ++i)
+    m_apxChildren[i] = Kovan_FXComposite_CreateContainerElement(definition->m_auChildren[i]);
+}
+
+Kovan_FXComposite_GroupElement::~Kovan_FXComposite_GroupElement() {
+  for (auto child = m_apxChildren.rbegin(); child != m_apxChildren.rend(); ++child)
+    Kovan_FXComposite_ReleaseElement(*child);
+}
+
+template <typename Call>
+void Kovan_FXComposite_GroupElement::ForLiveChildren(Call call) const {
+  if (m_xList.IsEmpty()) return;
+  for (Kovan_FXComposite_Element* child : m_apxChildren) {
+    if (child != nullptr) call(*child);
+  }
+}
+
+float Kovan_FXComposite_GroupElement::CounterPercent() const {
+  for (Kovan_FXComposite_Element* child : m_apxChildren) {
+    if (auto* counter = dynamic_cast<Kovan_FXComposite_CounterElement*>(child)) return counter->Percent();
+  }
+  return 100.0f;
+}
+
+void Kovan_FXComposite_GroupElement::SetParameters(const Kovan_FxParamList& list) {
+  m_xList = list;
+  if (m_apxChildren.empty()) return;
+  const Kovan_FXMappedEntries mapped = Kovan_FXComposite_MapParameters(GetGroupDef(), list, CounterPercent());
+  for (size_t i = m_apxChildren.size(); i-- > 0;) {
+    const uint32_t key = GetGroupDef().m_auChildren[i];
+    const Kovan_FxParamList childList = Kovan_FXComposite_ChildParameters(mapped, list.m_uCount, key);
+    Kovan_FXComposite_Element*& child = m_apxChildren[i];
+    if (childList.IsEmpty() && child != nullptr && !IsContainer(key)) {
+      Kovan_FXComposite_ReleaseElement(child);
+      child = nullptr;
+    } else if (!childList.IsEmpty() && child == nullptr) {
+      child = Kovan_FXComposite_CreateElement(key);
+    }
+    if (child != nullptr) child->SetParameters(childList);
+  }
+}
+
+void Kovan_FXComposite_GroupElement::SetVisible(bool visible) {
+  Kovan_FXComposite_Element::SetVisible(visible);
+  ForLiveChildren([visible](Kovan_FXComposite_Element& child) {
+    if (Kovan_FXComposite_Element* leaf = child.Resolve()) leaf->SetVisible(visible);
+  });
+}
+
+void Kovan_FXComposite_GroupElement::Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  ForLiveChildren([&](Kovan_FXComposite_Element& child) { child.Place(position, orientation); });
+}
+
+void Kovan_FXComposite_GroupElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  ForLiveChildren([&](Kovan_FXComposite_Element& child) { child.Follow(position, orientation); });
+}
+
+void Kovan_FXComposite_GroupElement::Update() {
+  ForLiveChildren([](Kovan_FXComposite_Element& child) { child.Update(); });
+}
+
+void Kovan_FXComposite_GroupElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
+  Kovan_FXComposite_Element::Bind(parent, counts);
+  m_uOwnerGuid = counts.m_uOwnerGuid;
+  if (parent == nullptr) m_iPath = 0;
+  for (size_t i = 0; i < m_apxChildren.size(); ++i) {
+    if (m_apxChildren[i] == nullptr) continue;
+    m_apxChildren[i]->m_iPath = Kovan_FXComposite_ChildPath(m_iPath, static_cast<uint32_t>(i));
+    m_apxChildren[i]->Bind(this, counts);
+  }
+}
+
+Kovan_FXComposite_Element* Kovan_FXComposite_GroupElement::FindByPath(int32_t path) {
+  return path == 0 ? this : Kovan_FXComposite_FindInChildren(m_apxChildren, path);
+}
+
+int32_t Kovan_FXComposite_GroupElement::CountElements() const {
+  int32_t count = 0;
+  ForLiveChildren([&count](const Kovan_FXComposite_Element& child) { count += child.CountElements(); });
+  return count;
+}
+
+Kovan_FXComposite_CounterElement::Kovan_FXComposite_CounterElement(const Kovan_FXComposite_FlatDef* definition)
+    : Kovan_FXComposite_Element(definition), m_fValue(definition->Float(kCounterStart)) {}
+
+float Kovan_FXComposite_CounterElement::Maximum() const {
+  return static_cast<const Kovan_FXComposite_FlatDef*>(m_pxDefinition)->Float(kCounterMaximum);
+}
+
+void Kovan_FXComposite_CounterElement::SetValue(float value) { m_fValue = std::clamp(value, 0.0f, std::max(Maximum(), 0.0f)); }
+
+float Kovan_FXComposite_CounterElement::Percent() const { return Kovan_FXComposite_CounterPercent(m_fValue, Maximum()); }
+
+Kovan_FXComposite_Element* Kovan_FXComposite_CreateElement(uint32_t key) {
+  if (key == 0) return nullptr;
+  Kovan_FXComposite_ElementDef* definition = Kovan_FXComposite_FindDefinition(key);
+  if (definition == nullptr) return nullptr;
+  const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(definition->m_uKind);
+  if (slot == nullptr || slot->instanceCreator == nullptr) return nullptr;
+  if (g_iNesting >= kDeepestNesting) {
+    Kovan_PFX_Log("composite element 0x%08X not made: its definitions nest deeper than %d", key, kDeepestNesting);
+    return nullptr;
+  }
+  ++g_iNesting;
+  auto* element = static_cast<Kovan_FXComposite_Element*>(slot->instanceCreator(definition));
+  --g_iNesting;
+  if (element != nullptr) ++definition->m_uReferences;
+  return element;
+}
+
+Kovan_FXComposite_Element* Kovan_FXComposite_CreateContainerElement(uint32_t key) {
+  return IsContainer(key) ? Kovan_FXComposite_CreateElement(key) : nullptr;
+}
+
+void Kovan_FXComposite_ReleaseElement(Kovan_FXComposite_Element* element) {
+  if (element == nullptr) return;
+  if (Kovan_FXComposite_ElementDef* definition = Kovan_FXComposite_FindDefinition(element->GetKey())) {
+    if (definition->m_uReferences > 0) --definition->m_uReferences;
+  }
+  delete element;
+}
+
+Kovan_EffectInstanceCreator Kovan_FXComposite_EngineElementCreator(uint32_t kind) {
+  if (kind < kKovanFXModel || kind > kKovanFXTag) return nullptr;
+  return kCreators[kind - kKovanFXModel];
+}

@@ -1,0 +1,168 @@
+#pragma once
+// Composite element instances: the live tree of a composite effect. A group holds one
+// slot per child key and makes, keeps or releases each child as the mapped parameters
+// select it; leaves own the pooled objects of other systems (a particle effect, a corona,
+// a sound event instance), make them on the first Place and move them after. Kinds whose
+// systems have no pooled object here (models, shafts, projectors, lights, flickers,
+// modulators, physics values, tags) are plain elements that own nothing.
+//
+// Paths: the root is 0; child i of a group at path p is p x 256 + i + 1, so that a path
+// names up to four levels, one byte each; a fifth level or a 256th child gets -1, which
+// names nothing.
+//
+// The five build flags say why an element is being made or released: during a rebuild a
+// released effect stops gracefully; elements made while the entity activates or applies
+// a creation record start nothing when their definition asks to be silent then.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Vector.h"
+#include "engine/fx/Kovan_FXComposite_Definition.h"
+#include "engine/fx/Kovan_FXComposite_Variation.h"
+
+inline constexpr int32_t kKovanFXPathNone = -1;
+inline constexpr uint32_t kKovanFXNoOwner = 999;
+
+// The registry's opaque instance is the element's base.
+struct Kovan_EffectElement {
+  virtual ~Kovan_EffectElement() = default;
+};
+
+enum Kovan_FXBuildCount : int32_t {
+  kKovanFXUpdaters,
+  kKovanFXFollowers,
+  kKovanFXDrawnByPass,
+  kKovanFXPhysicsObjects,
+  kKovanFXReplicatedPhysics,
+  kKovanFXDrawnModels,
+  kKovanFXMovingModels,
+  kKovanFXBuildCountSlots,
+};
+struct Kovan_FXBuildCounts {
+  uint32_t m_auCounts[kKovanFXBuildCountSlots] = {};
+  uint32_t m_uOwnerGuid = kKovanFXNoOwner;
+};
+
+struct Kovan_FXBuildFlags {
+  bool m_bRebuilding = false;
+  bool m_bActivating = false;
+  bool m_bDeactivating = false;
+  bool m_bApplyingCreation = false;
+  bool m_bApplyingCounter = false;
+};
+Kovan_FXBuildFlags& Kovan_FXComposite_BuildFlags();
+// Late init.
+void Kovan_FXComposite_ClearBuildFlags();
+
+int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex);
+// The first step of a path below the root: the child index it names and the path below
+// that child; false for the root's own path 0 and for -1.
+bool Kovan_FXComposite_SplitPath(int32_t path, uint32_t* childIndex, int32_t* rest);
+// What a path below a group names among its children (null for a missing child or -1).
+template <typename Node>
+Node* Kovan_FXComposite_FindInChildren(const std::vector<Node*>& children, int32_t path) {
+  uint32_t index = 0;
+  int32_t rest = 0;
+  if (!Kovan_FXComposite_SplitPath(path, &index, &rest) || index >= children.size() || children[index] == nullptr)
+    return nullptr;
+  return children[index]->FindByPath(rest);
+}
+
+class Kovan_FXComposite_Element : public Kovan_EffectElement {
+ public:
+  explicit Kovan_FXComposite_Element(const Kovan_FXComposite_ElementDef* definition) : m_pxDefinition(definition) {}
+
+  virtual void SetParameters(const Kovan_FxParamList& list) { (void)list; }
+  virtual void SetVisible(bool visible) { m_bVisible = visible; }
+  virtual void SetValue(float value) { (void)value; }
+  virtual void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+    (void)position;
+    (void)orientation;
+  }
+  virtual void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+    (void)position;
+    (void)orientation;
+  }
+  virtual void Update() {}
+  virtual void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts);
+  // The leaf that stands for the element: itself, a group none, a reference its target's.
+  virtual Kovan_FXComposite_Element* Resolve() { return this; }
+  virtual Kovan_FXComposite_Element* FindByPath(int32_t path) { return path == 0 ? this : nullptr; }
+  // The live leaves of the tree under and with this one (a group counts only its children's).
+  virtual int32_t CountElements() const { return 1; }
+
+  uint32_t GetKind() const { return m_pxDefinition != nullptr ? m_pxDefinition->m_uKind : 0; }
+  uint32_t GetKey() const { return m_pxDefinition != nullptr ? m_pxDefinition->m_uKey : 0; }
+  uint32_t GetOwnerGuid() const;
+  const Kovan_FXComposite_ElementDef* GetDefinition() const { return m_pxDefinition; }
+  Kovan_FXComposite_Element* GetParent() const { return m_pxParent; }
+  bool IsVisible() const { return m_bVisible; }
+  int32_t m_iPath = kKovanFXPathNone;
+
+ protected:
+  // Made while activating or applying a creation record with the definition's silent bit.
+  static bool StartsSilent(uint32_t silentFlags);
+
+  const Kovan_FXComposite_ElementDef* m_pxDefinition;
+  Kovan_FXComposite_Element* m_pxParent = nullptr;
+  bool m_bVisible = true;
+};
+
+class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
+ public:
+  explicit Kovan_FXComposite_GroupElement(const Kovan_FXComposite_GroupDef* definition);
+  ~Kovan_FXComposite_GroupElement() override;
+  Kovan_FXComposite_GroupElement(const Kovan_FXComposite_GroupElement&) = delete;
+  Kovan_FXComposite_GroupElement& operator=(const Kovan_FXComposite_GroupElement&) = delete;
+
+  void SetParameters(const Kovan_FxParamList& list) override;
+  void SetVisible(bool visible) override;
+  void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  void Update() override;
+  void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
+  Kovan_FXComposite_Element* Resolve() override { return nullptr; }
+  Kovan_FXComposite_Element* FindByPath(int32_t path) override;
+  int32_t CountElements() const override;
+
+  // The percent of the group's counter child (100 without one).
+  float CounterPercent() const;
+  uint32_t GetOwner() const { return m_uOwnerGuid; }
+  const Kovan_FxParamList& GetParameters() const { return m_xList; }
+  const Kovan_FXComposite_GroupDef& GetGroupDef() const {
+    return static_cast<const Kovan_FXComposite_GroupDef&>(*m_pxDefinition);
+  }
+  const std::vector<Kovan_FXComposite_Element*>& GetChildren() const { return m_apxChildren; }
+
+ private:
+  template <typename Call>
+  void ForLiveChildren(Call call) const;
+
+  std::vector<Kovan_FXComposite_Element*> m_apxChildren;
+  Kovan_FxParamList m_xList;
+  uint32_t m_uOwnerGuid = kKovanFXNoOwner;
+};
+
+class Kovan_FXComposite_CounterElement : public Kovan_FXComposite_Element {
+ public:
+  explicit Kovan_FXComposite_CounterElement(const Kovan_FXComposite_FlatDef* definition);
+  void SetValue(float value) override;
+  float Value() const { return m_fValue; }
+  float Percent() const;
+
+ private:
+  float Maximum() const;
+  float m_fValue;
+};
+
+// Null for key 0, a key not loaded or a kind that makes no instances; raises the
+// definition's reference count.
+Kovan_FXComposite_Element* Kovan_FXComposite_CreateElement(uint32_t key);
+// As CreateElement, only for groups and counters (a reference counting as its target).
+Kovan_FXComposite_Element* Kovan_FXComposite_CreateContainerElement(uint32_t key);
+// Null does nothing; lowers the definition's count (not below 0) and destroys the element.
+void Kovan_FXComposite_ReleaseElement(Kovan_FXComposite_Element* element);
+// The instance creator of an engine kind 1..14 (null for another kind).
+Kovan_EffectInstanceCreator Kovan_FXComposite_EngineElementCreator(uint32_t kind);

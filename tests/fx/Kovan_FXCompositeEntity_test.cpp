@@ -1,0 +1,448 @@
+// Composite effects as the level makes them: the type-83 server entity's record at every
+// version, its parameter messages, blocked links and expiry; the creation record that
+// makes its client object on this machine; the element tree that object grows for its
+// parameters (sparks, a glow and a click), its paths, and the client's own messages.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXCompositeEntity.h"
+#include "engine/fx/Kovan_FXComposite_Leaves.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world_types/Kovan_RouteLinks.h"
+#include "tests/world/Kovan_LevelLogicTestSupport.h"
+#include "tools/fx/Kovan_FXCompositeChunkWriter.h"
+#include "tools/fx/Kovan_FXCompositeRecordWriter.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 1830;
+constexpr uint32_t kBurst = 9000, kSparks = 9001, kGlow = 9002, kClick = 9003, kHealth = 9004;
+constexpr uint32_t kVariant = 5;
+
+std::vector<uint8_t> FloatBytes(float value) {
+  std::vector<uint8_t> bytes(4);
+  std::memcpy(bytes.data(), &value, 4);
+  return bytes;
+}
+
+const Kovan_EntityClientFactories kFactories{
+    nullptr,
+    [](uint16_t type, Kovan_Message* message) {
+      return type == kKovanTypeCompositeEffect ? Kovan_FXComposite_CreateClientFromMessage(message) : nullptr;
+    },
+    nullptr};
+
+struct RouteCalls {
+  std::vector<std::string> calls;
+};
+RouteCalls& Routes() {
+  static RouteCalls routes;
+  return routes;
+}
+const Kovan_WorldTypes_RouteLink kRoutes{nullptr, nullptr, nullptr, nullptr,
+                                         [](uint16_t node, uint16_t link, bool on) {
+                                           Routes().calls.push_back(std::to_string(node) + "." +
+                                                                    std::to_string(link) + (on ? "+" : "-"));
+                                         }};
+
+// The hooks around a change of variant, counted.
+class CountingComposite : public Kovan_FXCompositeEntity {
+ public:
+  using Kovan_FXCompositeEntity::Kovan_FXCompositeEntity;
+  void OnStopElements() override { ++m_iStops; }
+  void OnRestartElements() override { ++m_iRestarts; }
+  int32_t m_iStops = 0;
+  int32_t m_iRestarts = 0;
+};
+void* NewCounting(uint32_t guid) {
+  return static_cast<Kovan_FXCompositeEntity*>(new CountingComposite(guid));
+}
+
+class FXCompositeEntity : public Kovan_LevelLogicTest {
+ protected:
+  void SetUp() override {
+    Kovan_LevelLogicTest::SetUp();
+    Kovan_EffectRegistry_Clear();
+    Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+    Kovan_FXComposite_SetServerEntityFactory(NewCounting, true);
+    Kovan_FXCompositeEntity_Register();
+    Kovan_Entity_SetClientFactories(&kFactories);
+    Kovan_RouteLinks_Install(&kRoutes);
+    Routes().calls.clear();
+    Kovan_CoronaPool_Clear();
+    AddBurst();
+  }
+  void TearDown() override {
+    Kovan_Entity_DestroyAll();
+    Kovan_RouteLinks_Install(nullptr);
+    Kovan_Entity_SetClientFactories(nullptr);
+    Kovan_FXCompositeEntity_Unregister();
+    Kovan_FXComposite_ClearDefinitions();
+    Kovan_EffectRegistry_Clear();
+    Kovan_FXComposite_ClearBuildFlags();
+    Kovan_CoronaPool_Clear();
+    Kovan_LevelLogicTest::TearDown();
+  }
+
+  // A group of two parameter slots: sparks, a glow and a click, every one in every variant;
+  // a health counter and variant 5, which keeps only the glow.
+  static void AddBurst() {
+    for (const auto& [kind, key] : {std::pair{kKovanFXParticles, kSparks}, std::pair{kKovanFXCorona, kGlow},
+                                    std::pair{kKovanFXSound, kClick}, std::pair{kKovanFXCounter, kHealth}})
+      ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kind, key)));
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kBurst));
+    group->m_auChildren = {kSparks, kGlow, kClick, kHealth};
+    Kovan_FXVariationEntry variant;
+    variant.m_uValue = kVariant;
+    variant.m_axRows = {{kGlow, kKovanFXParamEvery, 0}};
+    group->m_axEntries = {variant};
+    group->m_uSlots = 2;
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+  }
+
+  static CountingComposite* MakeEntity(const Kovan_FXCompositeRecordDesc& record) {
+    return Create<CountingComposite>(&Kovan_FXCompositeEntity_Create, kGuid, Kovan_FXCompositeRecord_Write(record));
+  }
+  static Kovan_FXCompositeRecordDesc Burst(std::vector<uint32_t> parameters = {kKovanFXParamEvery}) {
+    Kovan_FXCompositeRecordDesc record;
+    record.m_uKey = kBurst;
+    record.m_afPosition[2] = 4.0f;
+    record.m_auParameters = std::move(parameters);
+    return record;
+  }
+  static Kovan_FXComposite_ClientEntity* Client() {
+    return dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(kGuid, true));
+  }
+  static int32_t LiveElements() {
+    const Kovan_FXComposite_ClientEntity* client = Client();
+    return client != nullptr && client->GetRoot() != nullptr ? client->GetRoot()->CountElements() : -1;
+  }
+  static void SendBytes(uint32_t destination, uint16_t id, const std::vector<uint8_t>& bytes, float time = 0.0f,
+                        uint16_t type = kKovanTypeCompositeEffect) {
+    Kovan_Message* message = Kovan_Message_Alloc(id, static_cast<uint32_t>(bytes.size()), type, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::copy(bytes.begin(), bytes.end(), message->m_pPayload);
+    message->m_uDestination = destination;
+    message->m_uSource = kGuid;
+    message->m_fTime = time;
+    Kovan_Message_Send(message, true, false);
+  }
+  static void ToClient(uint16_t id, const std::vector<uint8_t>& bytes, float time = 0.0f) {
+    SendBytes(kKovanRouteSourceClient, id, bytes, time);
+  }
+};
+
+TEST_F(FXCompositeEntity, EveryRecordVersionGivesItsParametersLinksAndControllerState) {
+  struct Case {
+    int32_t version;
+    std::vector<uint32_t> written;
+    bool state;
+    std::vector<uint32_t> read;
+    size_t links;
+  };
+  const std::vector<std::pair<uint16_t, uint16_t>> links = {{3, 1}, {4, 0}};
+  const Case cases[] = {
+      {0, {7}, false, {0}, 0},
+      {1, {7}, false, {7}, 0},
+      {2, {7}, false, {7}, 0},
+      {3, {7}, true, {7}, 0},
+      {4, {7}, true, {7}, 0},
+      {5, {7}, true, {7}, 2},
+      {6, {7, 8, 9}, true, {7, 8, 9}, 2},
+      {6, {1, 2, 3, 4, 5, 6}, false, {1, 2, 3, 4}, 2},
+  };
+  for (const Case& c : cases) {
+    // A key no definition has: the parameters stay as read and no controller claims a record.
+    Kovan_FXCompositeRecordDesc record = Burst(c.written);
+    record.m_uKey = 0x5EED;
+    record.m_iVersion = c.version;
+    record.m_uOldTransforms = 2;
+    record.m_bControllerState = c.state;
+    // No controller claims these: each is passed by its size.
+    record.m_axStateRecords = {{1, 0, kBurst, kKovanFXGroup, std::vector<uint8_t>(52, 0xAB)},
+                               {0, 1, kHealth, kKovanFXCounter, {0, 0, 0x20, 0x42}}};
+    record.m_axLinks = links;
+    CountingComposite* entity = MakeEntity(record);
+    ASSERT_NE(entity, nullptr) << c.version;
+    EXPECT_TRUE(entity->IsRecordValid()) << c.version;
+    EXPECT_EQ(entity->GetKey(), 0x5EEDu);
+    EXPECT_FLOAT_EQ(entity->GetPosition().z, 4.0f);
+    const Kovan_FxParamList& list = entity->GetParameters();
+    EXPECT_EQ(std::vector<uint32_t>(list.m_auValues.begin(), list.m_auValues.begin() + list.m_uCount), c.read)
+        << c.version;
+    EXPECT_EQ(entity->GetBlockedLinks().size(), c.links) << c.version;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(FXCompositeEntity, ARecordNewerThanSixIsNotReadAndTheWrittenRecordReadsBackTheSame) {
+  Kovan_FXCompositeRecordDesc newer = Burst();
+  newer.m_iVersion = 7;
+  EXPECT_FALSE(MakeEntity(newer)->IsRecordValid());
+  Kovan_Entity_DestroyAll();
+
+  // The group's two parameter slots; the counter's saved value is written back.
+  Kovan_FXCompositeRecordDesc record = Burst({kKovanFXParamEvery, 0});
+  record.m_axLinks = {{9, 2}};
+  record.m_bControllerState = true;
+  record.m_axStateRecords = {{0, 4, kHealth, kKovanFXCounter, FloatBytes(40.0f)}};
+  const Kovan_Bytes written = Kovan_FXCompositeRecord_Write(record);
+  EXPECT_EQ(Written(*MakeEntity(record)), written);
+}
+
+TEST_F(FXCompositeEntity, ACounterFromFortyToZeroFiresItsPercentLinkOnce) {
+  const uint16_t twenty = Event(2020);
+  const uint16_t fifty = Event(5050);
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_bControllerState = true;
+  // A record no controller claims first (another key at the counter's path), then the counter's.
+  record.m_axStateRecords = {{0, 4, kGlow, kKovanFXCounter, FloatBytes(1.0f)},
+                             {0, 4, kHealth, kKovanFXCounter, FloatBytes(40.0f)}};
+  record.m_xServer.m_axLinks = {{15 + 20, twenty}, {15 + 50, fifty}};
+  CountingComposite* entity = MakeEntity(record);
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(entity->GetCounterCount(), 1);
+  EXPECT_TRUE(entity->HasLiveCounter());
+  Fired();
+  const Kovan_FXCounterDecrease first = entity->DecreaseCounter(4, 50.0f, true);
+  EXPECT_TRUE(first.m_bFound);
+  EXPECT_TRUE(first.m_bChanged);
+  EXPECT_FLOAT_EQ(first.m_fOldValue, 40.0f);
+  EXPECT_FLOAT_EQ(first.m_fNewValue, 0.0f);
+  EXPECT_EQ(Fired(), (std::vector<uint16_t>{2020}));
+  const Kovan_FXCounterDecrease second = entity->DecreaseCounter(4, 10.0f, true);
+  EXPECT_TRUE(second.m_bFound);
+  EXPECT_FALSE(second.m_bChanged);
+  EXPECT_TRUE(Fired().empty());
+  EXPECT_FALSE(entity->HasLiveCounter());
+  EXPECT_FALSE(entity->DecreaseCounter(4, 0.0f, true).m_bFound);
+  EXPECT_FALSE(entity->DecreaseCounter(kKovanFXPathNone, 5.0f, true).m_bFound);
+}
+
+TEST_F(FXCompositeEntity, ParameterMessagesChangeTheListOnlyWhenItDiffers) {
+  struct Case {
+    uint16_t id;
+    std::vector<uint32_t> words;
+    std::vector<uint32_t> after;
+    int32_t stops;
+  };
+  const Case cases[] = {
+      {kKovanMsgCompositeSetFirst, {kVariant}, {kVariant, 2}, 1},
+      {kKovanMsgCompositeSetFirst, {}, {3, 2}, 0},
+      {kKovanMsgCompositeSetOne, {1, 8}, {3, 8}, 1},
+      {kKovanMsgCompositeSetOne, {1, 2}, {3, 2}, 0},  // the value it already has
+      {kKovanMsgCompositeSetOne, {2, 8}, {3, 2}, 0},  // outside the list
+      {kKovanMsgCompositeSetOne, {1}, {3, 2}, 0},
+      {kKovanMsgCompositeMerge, {0, 6, 9, 9, 9, 9, 9, 9, 9}, {3, 6}, 1},
+      {kKovanMsgCompositeMerge, {}, {3, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    CountingComposite* entity = MakeEntity(Burst({3, 2}));
+    ASSERT_NE(entity, nullptr);
+    Kovan_Message* message =
+        Kovan_Message_Alloc(c.id, static_cast<uint32_t>(4 * c.words.size()), kKovanTypeCompositeEffect, nullptr);
+    for (size_t i = 0; i < c.words.size(); ++i) Kovan_StoreLittleEndian32(c.words[i], message->m_pPayload + 4 * i);
+    EXPECT_TRUE(entity->HandleMessage(message));
+    Kovan_Message_Free(message);
+    const Kovan_FxParamList& list = entity->GetParameters();
+    EXPECT_EQ(std::vector<uint32_t>(list.m_auValues.begin(), list.m_auValues.begin() + list.m_uCount), c.after)
+        << c.id << " " << c.words.size();
+    EXPECT_EQ(entity->m_iStops, c.stops) << c.id;
+    EXPECT_EQ(entity->m_iRestarts, c.stops) << c.id;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(FXCompositeEntity, LinksAreBlockedOnceWhileActiveAndFreedOnDeactivation) {
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_axLinks = {{3, 1}, {4, 0}};
+  CountingComposite* entity = MakeEntity(record);
+  entity->PostLoad();
+  entity->OnActivated();
+  EXPECT_TRUE(entity->AreLinksBlocked());
+  EXPECT_EQ(Routes().calls, (std::vector<std::string>{"3.1+", "4.0+"}));
+  entity->OnDeactivating();
+  EXPECT_FALSE(entity->AreLinksBlocked());
+  EXPECT_EQ(Routes().calls, (std::vector<std::string>{"3.1+", "4.0+", "3.1-", "4.0-"}));
+}
+
+TEST_F(FXCompositeEntity, ExpiryDeletesOnceWithItsEndLinksAndMinusOneNeverDoes) {
+  const uint16_t ended = Event(4321);
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_xServer.m_axLinks = {{kKovanLinkOnCompositeEnd, ended}};
+  CountingComposite* entity = MakeEntity(record);
+  Fired();
+  for (int frame = 0; frame < 3; ++frame) entity->FrameUpdate();
+  EXPECT_FALSE(entity->IsDeleted());
+  EXPECT_TRUE(Fired().empty());
+  entity->SetExpiry(0.5f);
+  entity->FrameUpdate();
+  EXPECT_FALSE(entity->IsDeleted());
+  StepClock(1.0);
+  entity->FrameUpdate();
+  entity->FrameUpdate();
+  EXPECT_TRUE(entity->IsDeleted());
+  EXPECT_EQ(Fired(), (std::vector<uint16_t>{4321}));
+}
+
+TEST_F(FXCompositeEntity, TheCreationRecordGrowsTheTreeOnThisMachine) {
+  CountingComposite* entity = MakeEntity(Burst());
+  entity->SendToMachine(kKovanGuidNone, true);
+  Kovan_FXComposite_ClientEntity* client = Client();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->GetKey(), kBurst);
+  EXPECT_FLOAT_EQ(client->GetPositionRef().z, 4.0f);
+  EXPECT_EQ(LiveElements(), 4);
+  // Paths name one child byte per level; the counter is a container and always there.
+  EXPECT_NE(dynamic_cast<Kovan_FXComposite_ParticlesElement*>(client->FindElement(1)), nullptr);
+  auto* glow = dynamic_cast<Kovan_FXComposite_CoronaElement*>(client->FindElement(2));
+  ASSERT_NE(glow, nullptr);
+  EXPECT_NE(Kovan_CoronaPool_Find(glow->GetHandle()), nullptr);
+  EXPECT_NE(dynamic_cast<Kovan_FXComposite_SoundElement*>(client->FindElement(3)), nullptr);
+  EXPECT_NE(dynamic_cast<Kovan_FXComposite_CounterElement*>(client->FindElement(4)), nullptr);
+  EXPECT_EQ(client->FindElement(5), nullptr);
+  EXPECT_EQ(client->FindElement(kKovanFXPathNone), nullptr);
+}
+
+TEST_F(FXCompositeEntity, ARunTimeEffectAnnouncesItselfAtItsFirstUpdate) {
+  const uint32_t every[] = {kKovanFXParamEvery};
+  Kovan_FXCompositeEntity* entity =
+      Kovan_FXCompositeEntity_Spawn(kBurst, Kovan_FxParamList::Of(1, every), {1.0f, 2.0f, 3.0f}, {});
+  ASSERT_NE(entity, nullptr);
+  EXPECT_EQ(Kovan_FXCompositeEntity_Find(entity->GetGuid()), entity);
+  EXPECT_EQ(entity->GetParameters().m_uCount, 2u);  // the group's two slots
+  EXPECT_EQ(Kovan_Entity_FindClient(entity->GetGuid(), true), nullptr);
+  entity->Update();
+  auto* client = dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(entity->GetGuid(), true));
+  ASSERT_NE(client, nullptr);
+  EXPECT_FLOAT_EQ(client->GetPositionRef().y, 2.0f);
+  ASSERT_NE(client->GetRoot(), nullptr);
+  EXPECT_EQ(client->GetRoot()->CountElements(), 4);
+}
+
+TEST_F(FXCompositeEntity, UnsetParametersRemoveTheTreeAndOneValueBringsItBack) {
+  MakeEntity(Burst())->SendToMachine(kKovanGuidNone, true);
+  struct Step {
+    std::vector<uint32_t> values;
+    float time;
+    int32_t elements;
+  };
+  const Step steps[] = {
+      {{0, 0, 0, 0}, 1.0f, -1},
+      {{kKovanFXParamUnset, 0, 0, 0}, 2.0f, -1},
+      {{kVariant, 0, 0, 0}, 3.0f, 2},  // the glow, and the counter a group keeps
+      {{kKovanFXParamEvery, 0, 0, 0}, 2.5f, 2},  // older than the last: ignored
+      {{kKovanFXParamEvery, 0, 0, 0}, 4.0f, 4},
+  };
+  for (const Step& step : steps) {
+    Kovan_FxParamList list = Kovan_FxParamList::Of(4, step.values.data());
+    ToClient(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(list), step.time);
+    EXPECT_EQ(LiveElements(), step.elements) << step.time;
+    EXPECT_EQ(Client()->GetParameters().m_uCount, 2u) << "a 122 keeps the record's count";
+  }
+}
+
+TEST_F(FXCompositeEntity, ARecordOfTheWrongLengthMakesNoClientAndTransformMessagesKeepAtMostFive) {
+  Kovan_FXCompositeCreation record;
+  record.m_uKey = kBurst;
+  const uint32_t three[] = {kKovanFXParamEvery, 1, 2};
+  record.m_xParameters = Kovan_FxParamList::Of(3, three);
+  record.m_axCounters = {{4, 40.0f}};
+  std::vector<uint8_t> bytes = record.Encode();
+  ASSERT_EQ(bytes.size(), 36u + 12u + 8u);
+  for (const int extra : {-1, 1}) {
+    std::vector<uint8_t> wrong = bytes;
+    wrong.resize(bytes.size() + extra);
+    ToClient(kKovanMsgCompositeCreation, wrong);
+    EXPECT_EQ(Client(), nullptr) << extra;
+  }
+  // On the host another machine's record makes nothing.
+  Kovan_Message* remote = Kovan_Message_Alloc(kKovanMsgCompositeCreation, static_cast<uint32_t>(bytes.size()),
+                                              kKovanTypeCompositeEffect, nullptr);
+  std::copy(bytes.begin(), bytes.end(), remote->m_pPayload);
+  remote->m_uSource = kGuid;
+  remote->m_iSenderMachine = 3;
+  EXPECT_EQ(Kovan_FXComposite_CreateClientFromMessage(remote), nullptr);
+  Kovan_Message_Free(remote);
+  ToClient(kKovanMsgCompositeCreation, bytes);
+  ASSERT_NE(Client(), nullptr);
+  EXPECT_EQ(Client()->GetParameters().m_uCount, 3u);
+  auto* health = dynamic_cast<Kovan_FXComposite_CounterElement*>(Client()->FindElement(4));
+  ASSERT_NE(health, nullptr);
+  EXPECT_FLOAT_EQ(health->Value(), 40.0f);
+
+  struct Case {
+    uint32_t count;
+    size_t stored;
+  };
+  for (const Case c : {Case{0, 0}, Case{7, 5}}) {
+    std::vector<Kovan_FXCompositeTransform> transforms(5);
+    for (int32_t i = 0; i < 5; ++i) transforms[i].m_iPath = 10 * (static_cast<int32_t>(c.count) + 1) + i;
+    std::vector<uint8_t> message = Kovan_FXComposite_EncodeTransforms(record.m_xParameters, transforms);
+    Kovan_StoreLittleEndian32(c.count, message.data() + 16);
+    const size_t before = Client()->GetTransforms().size();
+    ToClient(kKovanMsgCompositeTransforms, message, 1.0f);
+    EXPECT_EQ(Client()->GetTransforms().size() - before, c.stored) << c.count;
+  }
+  const uint32_t refused = Client()->GetRefusedCount();
+  ToClient(kKovanMsgCompositeTransforms, std::vector<uint8_t>(179, 0), 2.0f);
+  ToClient(kKovanMsgCompositeCounter, std::vector<uint8_t>(7, 0), 2.0f);
+  EXPECT_EQ(Client()->GetRefusedCount(), refused + 2);
+}
+
+TEST_F(FXCompositeEntity, ACounterMessageSetsItsElementAndAnOlderOneIsIgnored) {
+  // The creation record gives the client its one counter slot.
+  Kovan_FXCompositeCreation record;
+  record.m_uKey = kBurst;
+  record.m_xParameters.m_auValues[0] = kKovanFXParamEvery;
+  record.m_axCounters = {{4, 40.0f}};
+  ToClient(kKovanMsgCompositeCreation, record.Encode());
+  ToClient(kKovanMsgCompositeCounter, Kovan_FXComposite_EncodeCounter({5, 10.0f}), 3.0f);  // no free slot
+  ToClient(kKovanMsgCompositeCounter, Kovan_FXComposite_EncodeCounter({4, 25.0f}), 2.0f);
+  ToClient(kKovanMsgCompositeCounter, Kovan_FXComposite_EncodeCounter({4, 90.0f}), 1.0f);
+  auto* health = dynamic_cast<Kovan_FXComposite_CounterElement*>(Client()->FindElement(4));
+  ASSERT_NE(health, nullptr);
+  EXPECT_FLOAT_EQ(health->Value(), 25.0f);
+  EXPECT_FLOAT_EQ(health->Percent(), 25.0f);
+}
+
+TEST_F(FXCompositeEntity, TheStateMessagesHaveFieldListsForTypeEightyThree) {
+  struct Case {
+    uint16_t id;
+    int32_t fields;
+  };
+  for (const Case c : {Case{kKovanMsgCompositeParameters, 4}, Case{kKovanMsgCompositeOneTransform, 7},
+                       Case{kKovanMsgCompositeTransforms, 20}}) {
+    EXPECT_TRUE(Kovan_EntityTypeRegistry_RegisterNetMessage(c.id, kKovanTypeCompositeEffect)) << c.id;
+    const Kovan_NetReplication_FieldList* list = Kovan_NetReplication_FindList(c.id, kKovanTypeCompositeEffect);
+    ASSERT_NE(list, nullptr) << c.id;
+    EXPECT_EQ(list->FieldCount(), c.fields) << c.id;
+  }
+  EXPECT_FALSE(Kovan_EntityTypeRegistry_RegisterNetMessage(kKovanMsgCompositeCreation, kKovanTypeCompositeEffect));
+  Kovan_NetReplication_DestroyLists();
+}
+
+TEST(FXCompositePaths, ChildPathsStopAtTheFourthLevelAndTheTwoHundredFiftySixthChild) {
+  struct Case {
+    int32_t parent;
+    uint32_t index;
+    int32_t path;
+  };
+  const Case cases[] = {
+      {0, 0, 1},           {0, 254, 255},      {0, 255, -1},        {1, 0, 0x101},
+      {0x10101, 2, 0x1010103}, {0x1010101, 0, -1}, {-1, 0, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Kovan_FXComposite_ChildPath(c.parent, c.index), c.path) << c.parent << " " << c.index;
+}
+
+}  // namespace
