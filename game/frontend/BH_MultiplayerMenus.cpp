@@ -241,6 +241,7 @@ bool MenusStartCommand(bool help) {
   if (!g_menus.shown) {
     Kovan_Lobby_SetHostMetrics(nullptr);
     BH_Multiplayer_ClearPartyFlags();
+    g_menus.automatchStarted = false;
     g_menus.shown = true;
   }
   if (!Kovan_Online_IsOn()) Kovan_Online_Start();
@@ -724,6 +725,7 @@ int32_t BH_Multiplayer_PickRandomMap() {
 
 void BH_Multiplayer_Shutdown(bool keepLink) {
   g_menus.hosting = g_menus.joining = false;
+  g_menus.automatchStarted = false;
   g_menus.serverCount = 0;
   g_menus.serverIndex = -1;
   if (Kovan_Automatch_IsEnabled()) Kovan_Automatch_Shutdown(true);
