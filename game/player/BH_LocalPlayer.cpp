@@ -116,9 +116,7 @@ void BH_LocalPlayer_SetSpawnPermitted(bool permitted) { g_bSpawnPermitted = perm
 bool BH_LocalPlayer_IsSpawnPermitted() { return g_bSpawnPermitted; }
 
 BH_LocalPlayer::BH_LocalPlayer()
-    : Kovan_Entity(kKovanGuidNone),
-      Kovan_PlayerReceiver(kKovanGuidNone, true),
-      Kovan_ClientEntity(GetGuid()) {
+    : Kovan_Entity(kKovanGuidNone), Kovan_PlayerReceiver(kKovanGuidNone, true), Kovan_ClientEntity(GetGuid()) {
   Players().Insert(this);
   g_xScreenText = {};
   SetType(kBHTypeLocalPlayer);
@@ -186,8 +184,7 @@ void BH_LocalPlayer::RequestSpawn(bool automatic) {
     if (automatic) Services().PlaySpawnRequestCue();
     BH_GameFlow_SetPlayerFaction(0);
   }
-  Kovan_Message* message =
-      Kovan_Message_Alloc(kBHMsgSpawnRequest, kBHSpawnRequestBytes, kBHTypeLocalPlayer, nullptr);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgSpawnRequest, kBHSpawnRequestBytes, kBHTypeLocalPlayer, nullptr);
   if (message == nullptr) return;
   std::memset(message->m_pPayload, 0, kBHSpawnRequestBytes);
   PutWord(message->m_pPayload, static_cast<uint32_t>(BH_GameFlow_ChosenTeam()));
@@ -312,8 +309,8 @@ void BH_LocalPlayer::TriggerProximityDevices() {
     BH_CharacterView other;
     for (int32_t i = 0; i < count; ++i) {
       if (!Services().CharacterAt(i, &other)) continue;
-      if ((other.m_uStateFlags & kBHCharacterRemotelyControlled) == 0 ||
-          other.m_iKind != kBHCharacterKindPlayer || !(other.m_fHealth > 0.0f) || other.m_bDeleted) {
+      if ((other.m_uStateFlags & kBHCharacterRemotelyControlled) == 0 || other.m_iKind != kBHCharacterKindPlayer ||
+          !(other.m_fHealth > 0.0f) || other.m_bDeleted) {
         continue;
       }
       m_axScanPositions.push_back(other.m_xPosition);
@@ -365,8 +362,7 @@ void BH_LocalPlayer::UpdatePrompt(const BH_CharacterView& character) {
     }
     if (generalFired || pickupFired) return;
   }
-  if (character.m_uTouchedPickup != kKovanGuidNone &&
-      (character.m_uHumanFlags & kHumanFlagPickUpRequested) != 0) {
+  if (character.m_uTouchedPickup != kKovanGuidNone && (character.m_uHumanFlags & kHumanFlagPickUpRequested) != 0) {
     Kovan_Message* message = Kovan_Message_Alloc(kBHMsgPickUpRequest, 4, 0, nullptr);
     if (message == nullptr) return;
     PutWord(message->m_pPayload, character.m_uTouchedPickup);
