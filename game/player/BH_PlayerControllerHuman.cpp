@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -13,6 +14,7 @@
 #include "game/characters/BH_MotionInput.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerControllerScript.h"
 #include "game/world/BH_WorldServices.h"
 
 namespace {
@@ -101,8 +103,13 @@ class HumanTarget final : public BH_ControlledCharacter {
   BH_CharacterLocomotion m_xLocomotion;
 };
 
+// The run reports the first metre the player walks.
+constexpr float kReportedDistance = 1.0f;
+
 struct Control {
   uint32_t m_uId = 999;
+  Kovan_Vector3 m_xStart;
+  bool m_bReported = false;
   std::unique_ptr<HumanTarget> m_pxTarget;
   std::unique_ptr<BH_PlayerController> m_pxController;
 };
@@ -113,6 +120,14 @@ Control& Current() {
 }
 
 BH_ControlBinder* SchemeTarget() { return Current().m_pxController.get(); }
+
+void ReportWalk(Control& control) {
+  const Kovan_Vector3 now = control.m_pxTarget->GetPosition();
+  if (control.m_bReported || (now - control.m_xStart).Length() < kReportedDistance) return;
+  control.m_bReported = true;
+  Kovan_Console_PrintfA("player: %u walked from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", control.m_uId,
+                        control.m_xStart.x, control.m_xStart.y, control.m_xStart.z, now.x, now.y, now.z);
+}
 
 }  // namespace
 
@@ -128,6 +143,7 @@ void BH_PlayerControl_Take(uint32_t id) {
     control = Control{};
     return;
   }
+  control.m_xStart = control.m_pxTarget->GetPosition();
   BH_ControlScheme_SetControllerSource(SchemeTarget);
   BH_ControlScheme_Apply(*control.m_pxController);
 }
@@ -155,8 +171,10 @@ void BH_PlayerControl_Run(uint32_t id) {
   frame.m_bPaused = clock.paused;
   BH_PlayerController& controller = *control.m_pxController;
   HumanTarget& target = *control.m_pxTarget;
+  BH_PlayerScript_Step();
   controller.Update(target, frame);
   target.Step(controller.GetMoveVector(), frame.m_fDt);
+  ReportWalk(control);
   if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);
 }
 
