@@ -4,10 +4,13 @@
 #include "game/player/BH_PlayerController.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/player/BH_PlayerControllerScript.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
 
 namespace {
@@ -82,6 +85,7 @@ class PlayerControllerTest : public InputTest {
   }
   void TearDown() override {
     controller_.reset();
+    BH_PlayerScript_Clear();
     BH_LookTuning_Get() = BH_LookTuning{};
     Kovan_Message_DestroyPool();
     InputTest::TearDown();
@@ -341,6 +345,30 @@ TEST_F(PlayerControllerTest, TheStateMessageCarriesTheCharactersRecord) {
   EXPECT_EQ(message->m_uLength, kBHControllerStateBytes);
   EXPECT_EQ(message->m_pPayload[kBHControllerFlagsByte], 0x5a);
   Kovan_Message_Free(message);
+}
+
+TEST_F(PlayerControllerTest, AScriptedFilePressesAndReleasesKeysOnItsFrames) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  Step();
+  ASSERT_TRUE(BH_PlayerScript_LoadText("# forward for three frames\n0 press 119\n\n3 release 119\n"));
+  std::vector<float> forward;
+  while (forward.size() < 6) {
+    BH_PlayerScript_Step();
+    Step();
+    forward.push_back(controller_->GetMoveVector().z);
+  }
+  EXPECT_EQ(forward, (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_FALSE(BH_PlayerScript_IsPlaying());
+}
+
+TEST_F(PlayerControllerTest, AScriptWithABadLineIsRefusedWhole) {
+  ASSERT_TRUE(BH_PlayerScript_LoadText("0 press 119\n9 release 119\n"));
+  const char* bad[] = {"x press 119", "1 hold 119", "1 press 0", "1 press 434", "-1 press 5", "1 press",
+                       "5 press 119\n4 release 119"};
+  for (const char* text : bad) {
+    EXPECT_FALSE(BH_PlayerScript_LoadText(text)) << text;
+    EXPECT_TRUE(BH_PlayerScript_IsPlaying()) << text << ": the script before it stays";
+  }
 }
 
 }  // namespace
