@@ -1,10 +1,10 @@
 #include "game/player/BH_PlayerControllerHuman.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -125,8 +125,8 @@ void ReportWalk(Control& control) {
   const Kovan_Vector3 now = control.m_pxTarget->GetPosition();
   if (control.m_bReported || (now - control.m_xStart).Length() < kReportedDistance) return;
   control.m_bReported = true;
-  Kovan_Console_PrintfA("player: %u walked from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", control.m_uId,
-                        control.m_xStart.x, control.m_xStart.y, control.m_xStart.z, now.x, now.y, now.z);
+  std::printf("player: %u walked from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", control.m_uId,
+              control.m_xStart.x, control.m_xStart.y, control.m_xStart.z, now.x, now.y, now.z);
 }
 
 }  // namespace

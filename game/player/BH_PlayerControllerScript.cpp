@@ -80,7 +80,8 @@ bool BH_PlayerScript_Load(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   if (!BH_PlayerScript_LoadText(text.str())) return false;
-  Kovan_Console_PrintfA("player input: %zu key edges from \"%s\"\n", Playing().m_axEdges.size(), path.c_str());
+  const uint32_t edges = static_cast<uint32_t>(Playing().m_axEdges.size());
+  Kovan_Console_PrintfA("player input: %u key edges from \"%s\"\n", edges, path.c_str());
   return true;
 }
 
