@@ -43,6 +43,7 @@ class StillCharacter final : public BH_ControlledCharacter {
   void SetMotion(float speed, float heading) override { m_xMotion.SetMotion(speed, heading, kDt, 1.0f); }
   BH_ControlledWeapon GetWeapon() const override { return BH_ControlledWeapon{true, false, 10.0f}; }
   bool IsSwapPending() const override { return false; }
+  bool CanToggleNightVision() const override { return false; }
   bool SwapToNextWeapon() override { return false; }
   void WriteControllerState(uint8_t*) const override {}
 

@@ -53,6 +53,9 @@ class BH_ControlledCharacter {
 
   virtual BH_ControlledWeapon GetWeapon() const = 0;
   virtual bool IsSwapPending() const = 0;
+  // Night-vision goggles are carried and nothing (kill move, cover change, equipment in use)
+  // keeps them from being switched.
+  virtual bool CanToggleNightVision() const = 0;
   // The next (else previous) weapon with rounds; false when there is none.
   virtual bool SwapToNextWeapon() = 0;
 

@@ -17,10 +17,22 @@ constexpr float kShotAllowance = 1e-4f;
 
 bool Above(float value) { return value > 0.0f; }
 
+int32_t g_iViewMode = 1;
+
 }  // namespace
 
+int32_t BH_ViewMode_Get() { return g_iViewMode; }
+void BH_SetViewMode(int32_t mode) { g_iViewMode = mode; }
+
 BH_PlayerController::BH_PlayerController(uint32_t entity, const BH_SprintTuning& tuning)
-    : BH_HumanController(entity, kBHPlayerChannels, tuning) {}
+    : BH_HumanController(entity, kBHPlayerChannels, tuning) {
+  Reset();
+}
+
+void BH_PlayerController::Reset() {
+  BH_HumanController::Reset();
+  if (g_iViewMode < 1 || g_iViewMode > 3) g_iViewMode = 1;
+}
 
 void BH_PlayerController::Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
   UpdateWeaponInput(character, frame.m_fDt);
@@ -98,16 +110,31 @@ void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, c
   character.SetRequests(kBHRequestUse, Above(GetInputAction(kBHChannelUse)));
   character.SetRequests(kBHRequestMantle, Above(GetInputAction(kBHChannelMantle)));
   UpdateCoverToggle(character);
+  UpdateNightVision(character);
+  UpdateViewToggle();
+}
+
+void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character) {
+  if (!character.CanToggleNightVision() || character.IsInCoverMode()) return;
+  if (!Above(GetInputAction(kBHChannelNightVision, true))) return;
+  character.SetRequests(kBHRequestReload, false);
+  character.SetRequests(kBHRequestNightVisionToggle, true);
+}
+
+// Any view but the normal one goes back to it; the normal one goes to first person.
+void BH_PlayerController::UpdateViewToggle() {
+  if (Above(GetInputAction(kBHChannelViewToggle))) BH_SetViewMode(g_iViewMode != 1 ? 1 : 0);
 }
 
 // Channel 49 takes and leaves cover; pulling the stick fully back also leaves it.
 void BH_PlayerController::UpdateCoverToggle(BH_ControlledCharacter& character) {
+  if ((character.GetRequests() & kBHRequestNightVisionToggle) != 0) return;
   const bool cover = Above(GetInputAction(kBHChannelCover));
   bool request = false;
   if (character.IsInCover()) {
     request = cover || GetInputAction(kBHChannelForward) < kLeaveCoverStick;
   } else {
-    request = cover && (character.GetRequests() & kBHRequestThrow) == 0;
+    request = cover && (character.GetRequests() & kBHRequestThrow) == 0 && g_iViewMode == 1;
   }
   if (!request) return;
   character.SetCoverRequested(true);

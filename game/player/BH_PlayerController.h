@@ -18,11 +18,19 @@ inline constexpr uint32_t kBHRequestKillMove = 1u << 6;
 inline constexpr uint32_t kBHRequestMantle = 1u << 7;
 inline constexpr uint32_t kBHRequestThrow = 1u << 11;
 inline constexpr uint32_t kBHRequestPickUp = 1u << 12;
+inline constexpr uint32_t kBHRequestNightVisionToggle = 1u << 15;
 inline constexpr float kBHNoShotYet = 999.0f;
+
+// The view mode the local player looks through (0 first person, 1 the normal third-person
+// view, 2 to 5 the special views); process-wide, it outlives controllers.
+int32_t BH_ViewMode_Get();
+void BH_SetViewMode(int32_t mode);
 
 class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
  public:
   explicit BH_PlayerController(uint32_t entity, const BH_SprintTuning& tuning = {});
+  // Besides the base's reset, a view mode other than 1, 2 or 3 becomes 1.
+  void Reset() override;
 
   void Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame) override;
   // The 0x8074 message with the character's 96-byte state (null when the pool is empty);
@@ -52,6 +60,8 @@ class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
   void UpdatePickUp(BH_ControlledCharacter& character);
   void UpdateAim(BH_ControlledCharacter& character);
   void UpdateCoverToggle(BH_ControlledCharacter& character);
+  void UpdateNightVision(BH_ControlledCharacter& character);
+  void UpdateViewToggle();
 
   float m_fSinceLastShot = kBHNoShotYet;
 };

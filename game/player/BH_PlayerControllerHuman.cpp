@@ -63,6 +63,8 @@ class HumanTarget final : public BH_ControlledCharacter {
   // at a steady rate and never runs dry.
   BH_ControlledWeapon GetWeapon() const override { return BH_ControlledWeapon{true, false, 10.0f}; }
   bool IsSwapPending() const override { return false; }
+  // The goggles come with the equipment items.
+  bool CanToggleNightVision() const override { return false; }
   bool SwapToNextWeapon() override { return false; }
 
   void WriteControllerState(uint8_t* record) const override {
@@ -163,7 +165,12 @@ void BH_PlayerControl_Rebuild(uint32_t id) {
 
 void BH_PlayerControl_Run(uint32_t id) {
   Control& control = Current();
-  if (control.m_uId != id || BH_ClientHuman_Find(id) != &control.m_pxTarget->Human()) return;
+  if (control.m_uId != id) return;
+  // A human gone with its level takes its control with it.
+  if (BH_ClientHuman_Find(id) != &control.m_pxTarget->Human()) {
+    BH_PlayerControl_Release(id);
+    return;
+  }
   const Kovan_FrameClock& clock = Kovan_Time_GetClock();
   BH_ControlFrame frame;
   frame.m_fDt = clock.gameDelta;

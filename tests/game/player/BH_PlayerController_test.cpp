@@ -54,6 +54,7 @@ class FakeCharacter : public BH_ControlledCharacter {
   }
   BH_ControlledWeapon GetWeapon() const override { return weapon; }
   bool IsSwapPending() const override { return false; }
+  bool CanToggleNightVision() const override { return goggles; }
   bool SwapToNextWeapon() override {
     ++swaps;
     weapon.m_bOutOfAmmo = !spareHasRounds;
@@ -67,6 +68,7 @@ class FakeCharacter : public BH_ControlledCharacter {
   bool sprinting = false;
   bool spareHasRounds = true;
   int swaps = 0;
+  bool goggles = true;
   float speed = -1.0f;
   float heading = 0.0f;
   Kovan_Vector3 aim{0.0f, 0.0f, 1.0f};
@@ -336,6 +338,43 @@ TEST_F(PlayerControllerTest, TheStickPulledFullyBackLeavesCoverPastMinusPointNin
     StepWithStick(row.stick);
     EXPECT_EQ(character_.coverRequested, row.leaves) << row.stick;
   }
+}
+
+TEST_F(PlayerControllerTest, TheViewToggleGoesBackToTheNormalViewFromAnyOther) {
+  controller_->BindViewToggleKey(kBHContextNormal, 'v');
+  Step();
+  const struct {
+    int32_t from;
+    int32_t to;
+  } rows[] = {{1, 0}, {0, 1}, {3, 1}, {5, 1}};
+  for (const auto& row : rows) {
+    BH_SetViewMode(row.from);
+    Kovan_Input_PressKey('v');
+    Step();
+    EXPECT_EQ(BH_ViewMode_Get(), row.to) << row.from;
+    Kovan_Input_ReleaseKey('v');
+    Step();
+  }
+  BH_SetViewMode(1);
+}
+
+TEST_F(PlayerControllerTest, NightVisionGivesUpTheReloadAndKeepsCoverAwayWhileAsked) {
+  controller_->BindNightVisionKey(kBHContextNormal, 'n');
+  controller_->BindCoverKey(kBHContextNormal, 'c');
+  Step();
+  character_.requests = kBHRequestReload;
+  Kovan_Input_PressKey('n');
+  Step();
+  EXPECT_EQ(character_.requests, kBHRequestNightVisionToggle);
+  Kovan_Input_PressKey('c');
+  Step();  // the goggles' request still waits for the human
+  EXPECT_FALSE(character_.coverRequested);
+  character_.requests = 0;
+  Kovan_Input_ReleaseKey('c');
+  Step();
+  Kovan_Input_PressKey('c');
+  Step();
+  EXPECT_TRUE(character_.coverRequested);
 }
 
 TEST_F(PlayerControllerTest, TheStateMessageCarriesTheCharactersRecord) {
