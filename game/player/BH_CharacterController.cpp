@@ -2,20 +2,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputBinding.h"
 #include "engine/app/input/Kovan_InputState.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 
 namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+// The look tuning's keys: by name, or by hash where only the hash is known.
+struct TuningKey {
+  const char* m_pszName;
+  uint32_t m_uHash;
+  float BH_LookTuning::*m_pField;
+};
+constexpr TuningKey kLookKeys[] = {
+    {"InnerAimAssistMultiplier", 0, &BH_LookTuning::m_fInnerAimAssist},
+    {"OuterAimAssistMultiplier", 0, &BH_LookTuning::m_fOuterAimAssist},
+    {"LookAssistAngle", 0, &BH_LookTuning::m_fLookAssistAngle},
+    {"LookAssistHorizontalMaxSpeed", 0, &BH_LookTuning::m_fLookAssistHorizontalMaxSpeed},
+    {"LookAssistVerticalMaxSpeed", 0, &BH_LookTuning::m_fLookAssistVerticalMaxSpeed},
+    {"TiltMaxSpeed", 0, &BH_LookTuning::m_fTiltMaxSpeed},
+    {"TiltRampUpTime", 0, &BH_LookTuning::m_fTiltRampUpTime},
+    {"TiltRampDownTime", 0, &BH_LookTuning::m_fTiltRampDownTime},
+    {"TiltExponent", 0, &BH_LookTuning::m_fTiltExponent},
+    {nullptr, 0x75b3c58e, &BH_LookTuning::m_fTiltMouseSensitivity},
+    {"TurnDefaultMaxSpeed", 0, &BH_LookTuning::m_fTurnDefaultMaxSpeed},
+    {"TurnTurboMaxSpeed", 0, &BH_LookTuning::m_fTurnTurboMaxSpeed},
+    {"TurnTurboDelay", 0, &BH_LookTuning::m_fTurnTurboDelay},
+    {"TurnTurboRampUpTime", 0, &BH_LookTuning::m_fTurnTurboRampUpTime},
+    {"TurnRampUpTime", 0, &BH_LookTuning::m_fTurnRampUpTime},
+    {"TurnRampDownTime", 0, &BH_LookTuning::m_fTurnRampDownTime},
+    {"TurnExponent", 0, &BH_LookTuning::m_fTurnExponent},
+    {nullptr, 0x09fcba5c, &BH_LookTuning::m_fTurnMouseSensitivity},
+};
 
 }  // namespace
 
 BH_LookTuning& BH_LookTuning_Get() {
   static BH_LookTuning tuning;
   return tuning;
+}
+
+bool BH_ControllerTuning_Find(const Kovan_PropertySet& set, uint32_t key, float* value) {
+  Kovan_PropertyVariant found;
+  if (set.FindEntry(key, true) == nullptr || !set.Lookup(key, &found)) return false;
+  std::memcpy(value, &found.m_uValue, sizeof(float));
+  return true;
+}
+
+void BH_LookTuning_Read(const Kovan_PropertySet* set) {
+  BH_LookTuning& tuning = BH_LookTuning_Get();
+  if (set == nullptr) {
+    tuning = BH_LookTuning{};
+    return;
+  }
+  for (const TuningKey& key : kLookKeys) {
+    const uint32_t hash = key.m_pszName != nullptr ? Kovan_Hash_NameNoCase(key.m_pszName) : key.m_uHash;
+    BH_ControllerTuning_Find(*set, hash, &(tuning.*key.m_pField));
+  }
 }
 
 BH_CharacterController::BH_CharacterController(uint32_t entity, uint32_t channels)

@@ -36,6 +36,14 @@ struct BH_LookTuning {
 };
 BH_LookTuning& BH_LookTuning_Get();
 
+class Kovan_PropertySet;
+inline constexpr const char* kBHControllerTuningCategory = "Players";
+// From the character's "Players" set: each key the set has replaces its value (taken as
+// its 32-bit pattern); without a set every value goes back to its default.
+void BH_LookTuning_Read(const Kovan_PropertySet* set);
+// The key's 32-bit pattern as a float, when the set has it.
+bool BH_ControllerTuning_Find(const Kovan_PropertySet& set, uint32_t key, float* value);
+
 // What the frame tells the controller besides the input.
 struct BH_ControlFrame {
   float m_fDt = 0.0f;

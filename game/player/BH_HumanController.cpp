@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/input/Kovan_InputBinding.h"
+#include "engine/core/Kovan_Hash.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_MotionInput.h"
 
@@ -23,6 +24,13 @@ float Ramp(float& held, float value, float dt) {
 }
 
 }  // namespace
+
+void BH_SprintTuning_Read(const Kovan_PropertySet& set, BH_SprintTuning* tuning) {
+  BH_ControllerTuning_Find(set, 0x4d19c6a1, &tuning->m_fAirMaximumSpeed);
+  BH_ControllerTuning_Find(set, 0xd55f94e6, &tuning->m_fAirAcceleration);
+  BH_ControllerTuning_Find(set, Kovan_Hash_NameNoCase("Sprint.Time"), &tuning->m_fSprintTime);
+  BH_ControllerTuning_Find(set, 0xa245a3d5, &tuning->m_fRecoveryDelay);
+}
 
 BH_HumanController::BH_HumanController(uint32_t entity, uint32_t channels, const BH_SprintTuning& tuning)
     : BH_CharacterController(entity, channels), m_xTuning(tuning), m_fSprintLeft(tuning.m_fSprintTime) {}

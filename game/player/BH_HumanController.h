@@ -13,6 +13,9 @@ struct BH_SprintTuning {
   float m_fAirAcceleration = 100.0f;
 };
 
+// From the character's "Players" set, each key only when present.
+void BH_SprintTuning_Read(const Kovan_PropertySet& set, BH_SprintTuning* tuning);
+
 // Tilt (x) and turn (y) of one frame, radians.
 struct BH_LookDelta {
   float m_fTilt = 0.0f;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_CharacterLocomotion.h"
@@ -139,7 +141,12 @@ void BH_PlayerControl_Take(uint32_t id) {
   Control& control = Current();
   control.m_pxController.reset();
   control.m_pxTarget.reset(new (std::nothrow) HumanTarget(*human));
-  control.m_pxController.reset(new (std::nothrow) BH_PlayerController(id));
+  const Kovan_PropertySet* tuning =
+      Kovan_PropertySet_Find(Kovan_Hash_NameNoCase(kBHControllerTuningCategory), human->GetPropertySetHash());
+  BH_LookTuning_Read(tuning);
+  BH_SprintTuning sprint;
+  if (tuning != nullptr) BH_SprintTuning_Read(*tuning, &sprint);
+  control.m_pxController.reset(new (std::nothrow) BH_PlayerController(id, sprint));
   control.m_uId = control.m_pxTarget != nullptr && control.m_pxController != nullptr ? id : 999;
   if (control.m_uId == 999) {
     control = Control{};

@@ -7,11 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
 
@@ -408,6 +412,44 @@ TEST_F(PlayerControllerTest, AScriptWithABadLineIsRefusedWhole) {
     EXPECT_FALSE(BH_PlayerScript_LoadText(text)) << text;
     EXPECT_TRUE(BH_PlayerScript_IsPlaying()) << text << ": the script before it stays";
   }
+}
+
+// The "Players" set of the character's resource: the keys it has replace the tuning's,
+// named or known by hash only; without a set the defaults come back.
+TEST(ControllerTuning, ThePlayersSetReplacesTheKeysItHas) {
+  constexpr uint32_t kResource = 0x1234;
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kResource;
+  const std::pair<uint32_t, float> values[] = {{Kovan_Hash_NameNoCase("TurnTurboMaxSpeed"), 360.0f},
+                                               {0x09fcba5c, 2.5f},
+                                               {0xe850ca21, 5.0f},
+                                               {0xd55f94e6, 40.0f}};
+  for (const auto& [key, value] : values)
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromFloat(value)));
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = Kovan_Hash_NameNoCase(kBHControllerTuningCategory);
+  category.m_axSets = {set};
+  const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {category});
+  Kovan_BufferStream in(body.data(), body.size());
+  Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+  const Kovan_PropertySet* found = Kovan_PropertySet_Find(category.m_uHash, kResource);
+  ASSERT_NE(found, nullptr);
+  BH_LookTuning_Get().m_fTiltMaxSpeed = 1.0f;
+  BH_LookTuning_Read(found);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTurnTurboMaxSpeed, 360.0f);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTurnMouseSensitivity, 2.5f);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTiltMaxSpeed, 1.0f);  // not in the set: kept
+  BH_SprintTuning sprint;
+  BH_SprintTuning_Read(*found, &sprint);
+  EXPECT_FLOAT_EQ(sprint.m_fSprintTime, 5.0f);
+  EXPECT_FLOAT_EQ(sprint.m_fAirAcceleration, 40.0f);
+  EXPECT_FLOAT_EQ(sprint.m_fRecoveryDelay, 1.0f);
+  BH_PlayerController controller(kCharacter, sprint);
+  EXPECT_FLOAT_EQ(controller.GetSprintLeft(), 5.0f);
+  BH_LookTuning_Read(nullptr);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTiltMaxSpeed, 90.0f);
+  Kovan_PropertyDatabase_Clear();
+  Kovan_Input_ClearActionStacks();
 }
 
 }  // namespace
