@@ -4,6 +4,7 @@
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/player/BH_SpectatorCameraInput.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ void BH_HumanPlayerServices::DrawCharacter(uint32_t id, bool overlayPass) {
   BH_HumanClient* human = BH_ClientHuman_Find(id);
   if (human != nullptr && overlayPass == IsFirstPersonView()) human->RenderFirstPersonModel();
 }
+
+void BH_HumanPlayerServices::TakeControl(uint32_t id, uint32_t controllerGuid) {
+  BH_HumanClient* human = BH_ClientHuman_Find(id);
+  if (human == nullptr) return;
+  human->TakeControl(controllerGuid);
+  BH_PlayerControl_Take(id);
+}
+
+void BH_HumanPlayerServices::ReleaseControl(uint32_t id) {
+  BH_PlayerControl_Release(id);
+  if (BH_HumanClient* human = BH_ClientHuman_Find(id)) human->ReleaseControl();
+}
+
+void BH_HumanPlayerServices::RunLocalInput(uint32_t id) { BH_PlayerControl_Run(id); }
 
 BH_HumanPlayerServices& BH_HumanPlayerServices_Get() {
   static BH_HumanPlayerServices services;

@@ -15,6 +15,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/options/BH_VibrationEffects.h"
+#include "game/player/BH_PlayerControllerScript.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_ProximityDevices.h"
 #include "game/world/BH_GameFlowLink.h"
@@ -124,6 +125,7 @@ BH_LocalPlayer::BH_LocalPlayer()
   if (!Kovan_Console_CommandExists(kKillMeName)) {
     Kovan_Console_RegisterCommandNoArg({kKillMeName, KillMe, 1, 0});
   }
+  BH_PlayerScript_RegisterCommand();
 }
 
 BH_LocalPlayer::~BH_LocalPlayer() {
@@ -265,7 +267,24 @@ void BH_LocalPlayer::UpdateWithCharacter(float health) {
   TriggerProximityDevices();
 }
 
+// In single player the level places the player's character itself; the local player
+// takes it as soon as its client is there.
+bool BH_LocalPlayer::TakeLevelCharacter() {
+  BH_CharacterView character;
+  const int32_t count = Services().CharacterCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!Services().CharacterAt(i, &character) || character.m_iKind != kBHCharacterKindPlayer ||
+        character.m_bDeleted || !(character.m_fHealth > 0.0f)) {
+      continue;
+    }
+    SetControlledCharacter(character.m_uId);
+    return true;
+  }
+  return false;
+}
+
 void BH_LocalPlayer::UpdateWithoutCharacter() {
+  if (BH_GameFlow_IsSinglePlayer() && TakeLevelCharacter()) return;
   Services().FollowCameraUpdate();
   bool spawnPermitted = g_bSpawnPermitted;
   bool automatic = false;

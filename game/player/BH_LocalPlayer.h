@@ -72,6 +72,7 @@ class BH_LocalPlayer : public Kovan_PlayerReceiver, public Kovan_ClientEntity {
  private:
   void UpdateWithCharacter(float health);
   void UpdateWithoutCharacter();
+  bool TakeLevelCharacter();
   void TriggerProximityDevices();
   void UpdatePrompt(const struct BH_CharacterView& character);
   void OnCharacterReleased(uint32_t oldId);

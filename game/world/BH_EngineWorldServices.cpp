@@ -31,6 +31,7 @@
 #include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/objects/BH_InvestigationPoint.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 #include "game/world/BH_Vibration.h"
 #include "zell/system/Zell_System.h"
 
@@ -167,3 +168,5 @@ BH_EngineWorldServices& BH_EngineWorldServices_Get() {
   static BH_EngineWorldServices services;
   return services;
 }
+
+void BH_EngineWorldServices::RebuildCharacterControls(uint32_t characterId) { BH_PlayerControl_Rebuild(characterId); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/anim/moves/Kovan_Move.h"
+#include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/world/entity/Kovan_Entity.h"
 #include "game/characters/BH_ActorMoves.h"
@@ -26,6 +27,8 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
+#include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
@@ -679,6 +682,32 @@ TEST_F(HumanClientTest, ThePlayersServicesSeeTheClientHumansAndDrawInTheirViewsP
     EXPECT_EQ(std::count(m_xServices.m_asCalls.begin(), m_xServices.m_asCalls.end(), "draw 100760"),
               c.drawn ? 1 : 0);
   }
+}
+
+// Taking control makes the local player's controller with the keyboard scheme on the
+// human's own input stack; its frame runs only for that human; releasing drops both.
+TEST_F(HumanClientTest, TakingControlMakesThePlayersControllerAndReleasingDropsIt) {
+  BH_HumanClient& human = Human(kVictim, 1);
+  Human(kEnemy);
+  BH_HumanPlayerServices& services = BH_HumanPlayerServices_Get();
+  services.TakeControl(kVictim, 1);
+  BH_PlayerController* controller = BH_PlayerControl_GetController();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(human.IsControlled());
+  EXPECT_EQ(controller->GetEntity(), kVictim);
+  EXPECT_EQ(Kovan_Input_GetTopActionMap(kVictim), &controller->GetContext(kBHContextNormal));
+  EXPECT_GT(controller->GetContext(kBHContextNormal).CountBindings(kBHChannelForward), 0);
+  EXPECT_GT(controller->GetContext(kBHContextCutscene).CountBindings(kBHChannelSkipCutscene), 0);
+  EXPECT_TRUE(controller->IsAimHoldMode());
+  services.RunLocalInput(kEnemy);  // not the controlled one: nothing runs
+  services.ReleaseControl(kEnemy);
+  EXPECT_EQ(BH_PlayerControl_GetController(), controller);
+  services.RunLocalInput(kVictim);
+  services.ReleaseControl(kVictim);
+  EXPECT_EQ(BH_PlayerControl_GetController(), nullptr);
+  EXPECT_FALSE(human.IsControlled());
+  EXPECT_EQ(Kovan_Input_GetTopActionMap(kVictim), nullptr);
+  Kovan_Input_ClearActionStacks();
 }
 
 TEST_F(HumanClientTest, TheServerHumanFindsItsTwinAndTheTwinsCurrentMove) {

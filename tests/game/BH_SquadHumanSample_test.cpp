@@ -45,7 +45,7 @@ TEST(BH_SquadHumanSample, TheSampleLevelsTwoSoldiersAreSquadHumans) {
   g_xRun = SoldierRun{};
   BH_RunSampleFrame(SoldierFrame);
   ASSERT_TRUE(g_xRun.loaded);
-  EXPECT_EQ(g_xRun.squadHumans, 2);
+  EXPECT_EQ(g_xRun.squadHumans, 3);  // the two soldiers and the player's own
   for (int32_t i = 0; i < 2; ++i) {
     const SoldierRun::Soldier& soldier = g_xRun.soldiers[i];
     ASSERT_TRUE(soldier.found) << kSoldiers[i];

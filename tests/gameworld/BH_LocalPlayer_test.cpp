@@ -384,3 +384,34 @@ TEST_F(LocalPlayerTest, FollowTargetAimsTheFollowCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// In single player the level's own player character is taken on the first frame it is
+// there; a dead one, a character of no player and any character in multiplayer are not.
+TEST_F(LocalPlayerTest, SinglePlayerTakesTheLevelsLivingPlayerCharacter) {
+  struct Row {
+    bool singlePlayer;
+    float health;
+    int32_t kind;
+    uint32_t taken;
+  };
+  const Row rows[] = {{true, 100.0f, kBHCharacterKindPlayer, kHero},
+                      {true, 0.0f, kBHCharacterKindPlayer, 999},
+                      {true, 100.0f, 0, 999},
+                      {false, 100.0f, kBHCharacterKindPlayer, 999}};
+  for (const Row& row : rows) {
+    Flow::singlePlayer = row.singlePlayer;
+    players.characters = {Character(kHero + 1, {}, 0, 100.0f, 0), Character(kHero, {}, 0, row.health, row.kind)};
+    players.calls.clear();
+    BH_LocalPlayer& player = MakePlayer();
+    Frame(player);
+    EXPECT_EQ(player.GetControlledCharacter(), row.taken) << row.singlePlayer << " " << row.kind;
+    EXPECT_EQ(players.Called("take " + std::to_string(kHero) + " by " + std::to_string(player.GetGuid())),
+              row.taken == kHero);
+    delete Flow::player;
+    Flow::player = nullptr;
+  }
+}
+
+}  // namespace

@@ -225,14 +225,21 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
 // sample rifle in their inventory and the sample equipment set, chosen by their resource.
 constexpr uint16_t kSampleHumanType = 0x8033;
 
-Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const SampleEntity& entity) {
+Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const SampleEntity& entity,
+                              bool playerControlled = false) {
+  constexpr uint32_t kPlayerControlled = 0x10;
   Kovan_HumanRecordDesc human;
   human.m_xCharacter.m_xActor = Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, 2);
+  if (playerControlled) human.m_xCharacter.m_xActor.m_uActorFlags |= kPlayerControlled;
   human.m_xCharacter.m_xActor.m_auInventory = {H(kKovanSampleWeapon)};
   for (float& health : human.m_xCharacter.m_afRegionHealths) health = 100.0f;
   human.m_uEquipmentSet = H(kKovanSampleEquipment);
   return Kovan_HumanRecord_Write(human);
 }
+
+// The player's own soldier, between the two others: the local player takes it when the
+// level starts.
+constexpr SampleEntity kPlayerHuman = {101000, kSampleHumanType, {0.0f, 0.0f, 8.0f}, 0.0f, 0};
 
 // The physics flag a record carries exactly while it names a model: its client draws the
 // model animated rather than as a static shape.
@@ -359,6 +366,8 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
     record.F32(entity.m_fYaw);
     Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId, record.Bytes());
   }
+  Kovan_EntityChunk_Add(chunks, 0, kPlayerHuman.m_uGuid, kPlayerHuman.m_uTypeId,
+                        SampleHumanRecord(Kovan_EntityRecordDesc{}, kPlayerHuman, true));
 }
 
 // The plain container: a file-information chunk that states the container's own size

@@ -1,0 +1,64 @@
+#pragma once
+// What a controller reads and drives of the character it controls: the client human in
+// the game, a small fake in tests. Directions and points are in world space.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/math/Kovan_Vector.h"
+
+// The selected weapon as the fire and reload rules see it.
+struct BH_ControlledWeapon {
+  bool m_bExists = false;
+  bool m_bAutomatic = false;
+  float m_fShotsPerSecond = 1.0f;
+  bool m_bOutOfAmmo = false;  // clip empty and no reserve of its ammunition
+  bool m_bFireBlocked = false;
+  bool m_bCanReload = true;
+};
+
+class BH_ControlledCharacter {
+ public:
+  virtual ~BH_ControlledCharacter() = default;
+
+  virtual float GetHealth() const = 0;
+  virtual Kovan_Vector3 GetPosition() const = 0;
+  virtual Kovan_Matrix33 GetOrientation() const = 0;
+  virtual Kovan_Vector3 GetVelocity() const = 0;
+  virtual bool IsInCover() const = 0;
+  // The cover phase is not 0: entering, in or leaving cover.
+  virtual bool IsInCoverMode() const = 0;
+  virtual bool IsOnLadder() const = 0;
+  virtual bool IsFalling() const = 0;
+  // The current move keeps the player's actions away (its first flag).
+  virtual bool IsActionBlockedByMove() const = 0;
+
+  virtual uint32_t GetRequests() const = 0;
+  virtual void SetRequests(uint32_t mask, bool on) = 0;
+  virtual void SetCoverRequested(bool requested) = 0;
+  // Crouch toggled with the room check.
+  virtual void ToggleCrouch() = 0;
+  virtual void SetAiming(bool aiming) = 0;
+
+  virtual bool IsSprinting() const = 0;
+  virtual void SetSprinting(bool sprinting) = 0;
+
+  virtual Kovan_Vector3 GetAimDirection() const = 0;
+  virtual void SetAimDirection(const Kovan_Vector3& direction) = 0;
+  virtual void SetLookPoint(const Kovan_Vector3& point) = 0;
+  virtual Kovan_Vector3 GetEyePoint() const = 0;
+
+  // The motion input's speed and heading (radians relative to the facing).
+  virtual void SetMotion(float speed, float heading) = 0;
+
+  virtual BH_ControlledWeapon GetWeapon() const = 0;
+  virtual bool IsSwapPending() const = 0;
+  // Night-vision goggles are carried and nothing (kill move, cover change, equipment in use)
+  // keeps them from being switched.
+  virtual bool CanToggleNightVision() const = 0;
+  // The next (else previous) weapon with rounds; false when there is none.
+  virtual bool SwapToNextWeapon() = 0;
+
+  // The 96-byte controller state record the server applies.
+  virtual void WriteControllerState(uint8_t* record) const = 0;
+};

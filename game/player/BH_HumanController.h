@@ -1,0 +1,62 @@
+#pragma once
+// BH_HumanController: how a human's look channels turn and tilt its aim (the pad's look
+// ramps to full speed over its first second, pitch stays within 88 degrees), how the move
+// channels become the motion input's speed and heading, and how sprinting spends and
+// regains its stamina. It adds the weapon binders.
+
+#include "game/player/BH_CharacterController.h"
+
+struct BH_SprintTuning {
+  float m_fSprintTime = 3.0f;
+  float m_fRecoveryDelay = 1.0f;
+  float m_fAirMaximumSpeed = 0.0f;
+  float m_fAirAcceleration = 100.0f;
+};
+
+// From the character's "Players" set, each key only when present.
+void BH_SprintTuning_Read(const Kovan_PropertySet& set, BH_SprintTuning* tuning);
+
+// Tilt (x) and turn (y) of one frame, radians.
+struct BH_LookDelta {
+  float m_fTilt = 0.0f;
+  float m_fTurn = 0.0f;
+};
+
+inline constexpr float kBHPitchLimit = 1.53588974f;  // 88 degrees
+
+class BH_HumanController : public BH_CharacterController {
+ public:
+  BH_HumanController(uint32_t entity, uint32_t channels, const BH_SprintTuning& tuning = {});
+
+  BH_LookDelta ComputeLookDelta(const BH_ControlledCharacter& character, float dt, float tiltMax,
+                                float turnMax);
+  float GetSprintLeft() const { return m_fSprintLeft; }
+  float GetRecoveryTimer() const { return m_fRecoveryTimer; }
+  // The horizontal velocity carried while airborne (x, z).
+  const float* GetAirVelocity() const { return m_afAirVelocity; }
+
+  void BindFireKey(int32_t map, int32_t key);
+  void BindSpareKey(int32_t map, int32_t key) { (void)map, (void)key; }
+  void BindReloadKey(int32_t map, int32_t key);
+  void BindPickUpKey(int32_t map, int32_t key);
+  void BindMantleKey(int32_t map, int32_t key) { Pressed(map, kBHChannelMantle, key); }
+
+ protected:
+  void ApplyLook(BH_ControlledCharacter& character, const BH_ControlFrame& frame, float tiltMax,
+                 float turnMax) override;
+  void UpdateMovement(BH_ControlledCharacter& character, const BH_ControlFrame& frame) override;
+  void UpdateMoveActions(BH_ControlledCharacter&, const BH_ControlFrame&) override {}
+
+ private:
+  void UpdateAirborne(BH_ControlledCharacter& character, Kovan_Vector3 q, float dt);
+  void UpdateGround(BH_ControlledCharacter& character, const Kovan_Vector3& q, float dt);
+  bool WantsSprint(BH_ControlledCharacter& character, const Kovan_Vector3& q, bool pressed);
+  void StopSprint(BH_ControlledCharacter& character, bool pressed, float dt);
+
+  BH_SprintTuning m_xTuning;
+  float m_fSprintLeft;
+  float m_fRecoveryTimer = 0.0f;
+  float m_fTurnHeld = 0.0f;
+  float m_fTiltHeld = 0.0f;
+  float m_afAirVelocity[2] = {0.0f, 0.0f};
+};

@@ -1,0 +1,224 @@
+#include "game/player/BH_PlayerController.h"
+
+#include <cstring>
+
+#include "engine/app/input/Kovan_InputBinding.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClient.h"
+
+namespace {
+
+constexpr float kCrouchThreshold = 0.1f;
+constexpr float kLeaveCoverStick = -0.95f;
+// Frame times summed in floats fall a hair short of the interval they add up to; without
+// the allowance a 10-a-second weapon at 50 frames a second would fire every sixth frame.
+constexpr float kShotAllowance = 1e-4f;
+
+bool Above(float value) { return value > 0.0f; }
+
+int32_t g_iViewMode = 1;
+
+}  // namespace
+
+int32_t BH_ViewMode_Get() { return g_iViewMode; }
+void BH_SetViewMode(int32_t mode) { g_iViewMode = mode; }
+
+BH_PlayerController::BH_PlayerController(uint32_t entity, const BH_SprintTuning& tuning)
+    : BH_HumanController(entity, kBHPlayerChannels, tuning) {
+  Reset();
+}
+
+void BH_PlayerController::Reset() {
+  BH_HumanController::Reset();
+  if (g_iViewMode < 1 || g_iViewMode > 3) g_iViewMode = 1;
+}
+
+void BH_PlayerController::Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
+  UpdateWeaponInput(character, frame.m_fDt);
+  BH_HumanController::Update(character, frame);
+}
+
+void BH_PlayerController::UpdateWeaponInput(BH_ControlledCharacter& character, float dt) {
+  const BH_ControlledWeapon weapon = character.GetWeapon();
+  if (!weapon.m_bExists) return;
+  const bool ladder = character.IsOnLadder();
+  const bool sprinting = character.IsSprinting();
+  const bool swap = character.IsSwapPending();
+  const bool ready = !weapon.m_bOutOfAmmo && !sprinting && !ladder && !swap && !weapon.m_bFireBlocked;
+  const bool reloadBlocked = weapon.m_bOutOfAmmo || ladder || sprinting;
+  if (Above(GetInputAction(kBHChannelReload)) && !IsInputDisabled() && !reloadBlocked) {
+    character.SetRequests(kBHRequestReload, true);
+  }
+  UpdateFire(character, weapon, ready);
+  m_fSinceLastShot += dt;
+  UpdatePickUp(character);
+  if ((character.GetRequests() & kBHRequestThrow) == 0) {
+    character.SetRequests(kBHRequestKillMove, Above(GetInputAction(kBHChannelKillMove)));
+  }
+  UpdateAim(character);
+}
+
+// A semi-automatic weapon fires at most at its rate however fast the taps come; an empty
+// one gives way to the next weapon with rounds.
+void BH_PlayerController::UpdateFire(BH_ControlledCharacter& character, const BH_ControlledWeapon& weapon,
+                                     bool ready) {
+  const bool enabled = !IsInputDisabled();
+  if (weapon.m_bAutomatic) {
+    const bool fire = Above(GetInputAction(kBHChannelFireHeld)) && enabled && ready;
+    character.SetRequests(kBHRequestFire, fire);
+    if (!fire && weapon.m_bOutOfAmmo && Above(GetInputAction(kBHChannelFire)) && !character.IsSwapPending()) {
+      character.SwapToNextWeapon();
+    }
+    return;
+  }
+  if (!Above(GetInputAction(kBHChannelFire))) return;
+  const float interval = weapon.m_fShotsPerSecond > 0.0f ? 1.0f / weapon.m_fShotsPerSecond : 0.0f;
+  if (m_fSinceLastShot + kShotAllowance >= interval && enabled && ready) {
+    character.SetRequests(kBHRequestFire, true);
+    m_fSinceLastShot = 0.0f;
+  } else if (weapon.m_bOutOfAmmo && !character.IsSwapPending() && character.SwapToNextWeapon()) {
+    m_fSinceLastShot = kBHNoShotYet;
+  }
+}
+
+void BH_PlayerController::UpdatePickUp(BH_ControlledCharacter& character) {
+  const bool held = Above(GetInputAction(kBHChannelPickUp, true));
+  const uint32_t busy = kBHRequestReload | kBHRequestFire;
+  const bool allowed = held && !IsInputDisabled() && !character.IsOnLadder() && !character.IsSwapPending() &&
+                       (character.GetRequests() & busy) == 0;
+  character.SetRequests(kBHRequestPickUp, allowed);
+}
+
+void BH_PlayerController::UpdateAim(BH_ControlledCharacter& character) {
+  const bool aiming = (character.GetRequests() & kBHRequestAim) != 0;
+  if (!aiming) {
+    const int32_t channel = IsAimHoldMode() ? kBHChannelAimHold : kBHChannelAimStart;
+    if (Above(GetInputAction(channel)) && !character.IsOnLadder() && !character.IsSwapPending() &&
+        !IsInputDisabled()) {
+      character.SetAiming(true);
+    }
+  } else if (IsAimHoldMode() ? GetInputAction(kBHChannelAimHold) == 0.0f
+                             : Above(GetInputAction(kBHChannelAimStop))) {
+    character.SetAiming(false);
+  }
+}
+
+void BH_PlayerController::UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame&) {
+  const bool blocked = character.IsOnLadder() || character.IsInCoverMode();
+  if (GetInputAction(kBHChannelCrouch) > kCrouchThreshold && !blocked) character.ToggleCrouch();
+  character.SetRequests(kBHRequestUse, Above(GetInputAction(kBHChannelUse)));
+  character.SetRequests(kBHRequestMantle, Above(GetInputAction(kBHChannelMantle)));
+  UpdateCoverToggle(character);
+  UpdateNightVision(character);
+  UpdateViewToggle();
+}
+
+void BH_PlayerController::UpdateNightVision(BH_ControlledCharacter& character) {
+  if (!character.CanToggleNightVision() || character.IsInCoverMode()) return;
+  if (!Above(GetInputAction(kBHChannelNightVision, true))) return;
+  character.SetRequests(kBHRequestReload, false);
+  character.SetRequests(kBHRequestNightVisionToggle, true);
+}
+
+// Any view but the normal one goes back to it; the normal one goes to first person.
+void BH_PlayerController::UpdateViewToggle() {
+  if (Above(GetInputAction(kBHChannelViewToggle))) BH_SetViewMode(g_iViewMode != 1 ? 1 : 0);
+}
+
+// Channel 49 takes and leaves cover; pulling the stick fully back also leaves it.
+void BH_PlayerController::UpdateCoverToggle(BH_ControlledCharacter& character) {
+  if ((character.GetRequests() & kBHRequestNightVisionToggle) != 0) return;
+  const bool cover = Above(GetInputAction(kBHChannelCover));
+  bool request = false;
+  if (character.IsInCover()) {
+    request = cover || GetInputAction(kBHChannelForward) < kLeaveCoverStick;
+  } else {
+    request = cover && (character.GetRequests() & kBHRequestThrow) == 0 && g_iViewMode == 1;
+  }
+  if (!request) return;
+  character.SetCoverRequested(true);
+  if (character.IsInCover() && (character.GetRequests() & kBHRequestReload) != 0) {
+    character.SetRequests(kBHRequestReload, false);
+    character.SetRequests(kBHRequestCoverChange, true);
+  }
+}
+
+Kovan_Message* BH_PlayerController::BuildStateMessage(const BH_ControlledCharacter& character) const {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgControllerState, kBHControllerStateBytes, 0, nullptr);
+  if (message == nullptr) return nullptr;
+  std::memset(message->m_pPayload, 0, kBHControllerStateBytes);
+  character.WriteControllerState(message->m_pPayload);
+  return message;
+}
+
+void BH_PlayerController::BindThrowKey(int32_t map, int32_t key) {
+  GetContext(map).AddKeyBinding(kBHChannelThrow, key, Kovan_Input_KeyBinding::kReleased, 1.0f);
+}
+
+void BH_PlayerController::BindMenuKeys(int32_t map, int32_t up, int32_t down, int32_t select) {
+  Pressed(map, kBHChannelMenuUp, up);
+  Pressed(map, kBHChannelMenuUp + 1, down);
+  Pressed(map, kBHChannelMenuUp + 2, select);
+}
+
+void BH_PlayerController::ClearMaps() {
+  for (int32_t map : {kBHContextNormal, kBHContextLeftHanded, kBHContextCutscene}) {
+    Kovan_Input_ActionMap& context = GetContext(map);
+    const uint32_t channels = context.GetChannelCount();
+    context.FreeChannels();
+    context.AllocChannels(channels);
+  }
+}
+
+void BH_PlayerController::Bind(int32_t map, BH_BindOperation operation, const int32_t* in, int32_t count) {
+  int32_t v[5] = {0, 0, 0, 0, 0};
+  for (int32_t i = 0; i < count && i < 5; ++i) v[i] = in[i];
+  using Op = BH_BindOperation;
+  switch (operation) {
+    case Op::kMoveKeys:
+      return BindMoveKeys(map, v[0], v[1], v[2], v[3]);
+    case Op::kMouseLook:
+      return BindMouseLook(map);
+    case Op::kMoveAxes:
+      return BindMoveStick(map, v[0], v[1], v[2] != 0);
+    case Op::kLookAxes:
+      return BindLookStick(map, v[0], v[1], v[2] != 0);
+    case Op::kSprint:
+      return BindSprintKey(map, v[0]);
+    case Op::kCover:
+      return BindCoverKey(map, v[0]);
+    case Op::kCrouch:
+      return BindCrouchToggleKey(map, v[0]);
+    case Op::kGrenade:
+      return BindThrowKey(map, v[0]);
+    case Op::kFire:
+      return BindFireKey(map, v[0]);
+    case Op::kZoom:
+      return BindAimKeys(map, v[0], v[1], v[2]);
+    case Op::kWeaponCycle:
+      return BindWeaponMenuKey(map, v[0]);
+    case Op::kWeaponUpDown:
+      return BindWeaponCycleKeys(map, v[0], v[1]);
+    case Op::kInteract:
+      return BindKillMoveKey(map, v[0]);
+    case Op::kReloadHold:
+      return BindReloadKey(map, v[0]);
+    case Op::kReloadTap:
+      return BindPickUpKey(map, v[0]);
+    case Op::kInteractAlt:
+      return BindUseKey(map, v[0]);
+    case Op::kInteractHold:
+      return BindMantleKey(map, v[0]);
+    case Op::kNightVision:
+      return BindNightVisionKey(map, v[0]);
+    case Op::kPause:
+      return BindPauseKey(map, v[0]);
+    case Op::kObjectives:
+      return BindInfoKey(map, v[0]);
+    case Op::kMenuNavigation:
+      return BindMenuKeys(map, v[0], v[1], v[2]);
+    case Op::kSkipCutscene:
+      return BindSkipCutsceneKeys(map, v);
+  }
+}

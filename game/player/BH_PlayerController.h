@@ -1,0 +1,67 @@
+#pragma once
+// BH_PlayerController: the local player's controller. It turns the action channels into
+// the client human's request bits (fire at the weapon's rate, reload, pick up, throw,
+// kill move, mantle, use, crouch, aim, cover), swaps an empty weapon for one with rounds,
+// takes the control schemes' bindings and builds the 0x8074 state message each frame.
+
+#include <cstdint>
+
+#include "game/options/BH_ControlScheme.h"
+#include "game/player/BH_HumanController.h"
+
+struct Kovan_Message;
+
+inline constexpr uint32_t kBHPlayerChannels = 70;
+// Request bits set here besides those of the client human.
+inline constexpr uint32_t kBHRequestUse = 1u << 2;
+inline constexpr uint32_t kBHRequestKillMove = 1u << 6;
+inline constexpr uint32_t kBHRequestMantle = 1u << 7;
+inline constexpr uint32_t kBHRequestThrow = 1u << 11;
+inline constexpr uint32_t kBHRequestPickUp = 1u << 12;
+inline constexpr uint32_t kBHRequestNightVisionToggle = 1u << 15;
+inline constexpr float kBHNoShotYet = 999.0f;
+
+// The view mode the local player looks through (0 first person, 1 the normal third-person
+// view, 2 to 5 the special views); process-wide, it outlives controllers.
+int32_t BH_ViewMode_Get();
+void BH_SetViewMode(int32_t mode);
+
+class BH_PlayerController : public BH_HumanController, public BH_ControlBinder {
+ public:
+  explicit BH_PlayerController(uint32_t entity, const BH_SprintTuning& tuning = {});
+  // Besides the base's reset, a view mode other than 1, 2 or 3 becomes 1.
+  void Reset() override;
+
+  void Update(BH_ControlledCharacter& character, const BH_ControlFrame& frame) override;
+  // The 0x8074 message with the character's 96-byte state (null when the pool is empty);
+  // the caller sends it to the character.
+  Kovan_Message* BuildStateMessage(const BH_ControlledCharacter& character) const;
+  float GetTimeSinceLastShot() const { return m_fSinceLastShot; }
+
+  void BindNightVisionKey(int32_t map, int32_t key) { Pressed(map, kBHChannelNightVision, key); }
+  void BindKillMoveKey(int32_t map, int32_t key) { Pressed(map, kBHChannelKillMove, key); }
+  void BindCoverKey(int32_t map, int32_t key) { Pressed(map, kBHChannelCover, key); }
+  void BindThrowKey(int32_t map, int32_t key);
+  void BindCrouchToggleKey(int32_t map, int32_t key) { Pressed(map, kBHChannelCrouch, key); }
+  void BindSprintKey(int32_t map, int32_t key) { Pressed(map, kBHChannelSprint, key); }
+  void BindMenuKeys(int32_t map, int32_t up, int32_t down, int32_t select);
+
+  // The control schemes' side.
+  void ClearMaps() override;
+  void Bind(int32_t map, BH_BindOperation operation, const int32_t* inputs, int32_t count) override;
+  void MarkSchemeSet() override { SetAimHoldMode(true); }
+
+ protected:
+  void UpdateMoveActions(BH_ControlledCharacter& character, const BH_ControlFrame& frame) override;
+
+ private:
+  void UpdateWeaponInput(BH_ControlledCharacter& character, float dt);
+  void UpdateFire(BH_ControlledCharacter& character, const BH_ControlledWeapon& weapon, bool ready);
+  void UpdatePickUp(BH_ControlledCharacter& character);
+  void UpdateAim(BH_ControlledCharacter& character);
+  void UpdateCoverToggle(BH_ControlledCharacter& character);
+  void UpdateNightVision(BH_ControlledCharacter& character);
+  void UpdateViewToggle();
+
+  float m_fSinceLastShot = kBHNoShotYet;
+};

@@ -1,0 +1,195 @@
+#include "game/player/BH_PlayerControllerHuman.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/math/Kovan_Quaternion.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_CharacterLocomotion.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_MotionInput.h"
+#include "game/options/BH_ControlScheme.h"
+#include "game/player/BH_PlayerController.h"
+#include "game/player/BH_PlayerControllerScript.h"
+#include "game/world/BH_WorldServices.h"
+
+namespace {
+
+void PutVector(uint8_t* record, uint32_t offset, const Kovan_Vector3& v) {
+  const float values[3] = {v.x, v.y, v.z};
+  std::memcpy(record + offset, values, sizeof(values));
+}
+
+void PutFloat(uint8_t* record, uint32_t offset, float value) { std::memcpy(record + offset, &value, 4); }
+
+// The client human as the controller sees it. The position is the one the locomotion
+// steps and the server is told; the client follows the server's stream as any other.
+class HumanTarget final : public BH_ControlledCharacter {
+ public:
+  explicit HumanTarget(BH_HumanClient& human)
+      : m_xHuman(human), m_xPosition(human.GetLatestPosition()), m_xMotion(true) {
+    human.GetLatestOrientationMatrix(&m_xOrientation);
+  }
+
+  float GetHealth() const override { return m_xHuman.GetHealth(); }
+  Kovan_Vector3 GetPosition() const override { return m_xPosition; }
+  Kovan_Matrix33 GetOrientation() const override { return m_xOrientation; }
+  Kovan_Vector3 GetVelocity() const override { return m_xVelocity; }
+  bool IsInCover() const override { return m_xHuman.IsInCover(); }
+  bool IsInCoverMode() const override { return m_xHuman.IsInCover() || m_xHuman.IsCoverRequested(); }
+  bool IsOnLadder() const override { return m_xHuman.IsOnLadder(); }
+  bool IsFalling() const override { return false; }
+  bool IsActionBlockedByMove() const override { return false; }
+  uint32_t GetRequests() const override { return m_xHuman.GetRequests(); }
+  void SetRequests(uint32_t mask, bool on) override { m_xHuman.SetRequests(mask, on); }
+  void SetCoverRequested(bool requested) override { m_xHuman.SetCoverRequested(requested); }
+  void ToggleCrouch() override { m_xHuman.SetCrouchRequest(!m_xHuman.IsCrouching()); }
+  void SetAiming(bool aiming) override { m_xHuman.SetRequests(kBHRequestAim, aiming); }
+  bool IsSprinting() const override { return m_bSprinting; }
+  void SetSprinting(bool sprinting) override { m_bSprinting = sprinting; }
+  Kovan_Vector3 GetAimDirection() const override { return m_xHuman.GetAimDirection(); }
+  void SetAimDirection(const Kovan_Vector3& direction) override { m_xHuman.SetAimDirection(direction); }
+  void SetLookPoint(const Kovan_Vector3& point) override { m_xLookPoint = point; }
+  Kovan_Vector3 GetEyePoint() const override { return m_xPosition - Kovan_Vector3{0.0f, 2.0f, 0.0f}; }
+  void SetMotion(float speed, float heading) override {
+    const Kovan_FrameClock& clock = Kovan_Time_GetClock();
+    m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
+  }
+  // The weapons' own rules come with the weapon items; until then the selected one fires
+  // at a steady rate and never runs dry.
+  BH_ControlledWeapon GetWeapon() const override { return BH_ControlledWeapon{true, false, 10.0f}; }
+  bool IsSwapPending() const override { return false; }
+  // The goggles come with the equipment items.
+  bool CanToggleNightVision() const override { return false; }
+  bool SwapToNextWeapon() override { return false; }
+
+  void WriteControllerState(uint8_t* record) const override {
+    PutVector(record, 0, m_xHuman.GetAimDirection());
+    PutVector(record, 12, m_xLookPoint);
+    PutVector(record, 24, m_xVelocity);
+    PutVector(record, 36, m_xPosition);
+    const Kovan_Quaternion q = Kovan_Quaternion::FromMatrix33(m_xOrientation);
+    const float rotation[4] = {q.x, q.y, q.z, q.w};
+    std::memcpy(record + 48, rotation, sizeof(rotation));
+    const Kovan_FrameClock& clock = Kovan_Time_GetClock();
+    PutFloat(record, 76, m_xMotion.GetSpeed(clock.scaledTotal, clock.frameCount));
+    PutFloat(record, 80, m_xMotion.GetHeading(clock.scaledTotal, clock.frameCount));
+    record[kBHControllerFlagsByte] = static_cast<uint8_t>(m_xHuman.CaptureControls(0));
+  }
+
+  // The move vector's velocity along the facing, for one frame.
+  void Step(const Kovan_Vector3& move, float dt) {
+    BH_LocomotionFrame frame;
+    frame.m_xMove = move;
+    frame.m_bSprint = m_bSprinting;
+    frame.m_bCrouched = m_xHuman.IsCrouching();
+    frame.m_fDt = dt;
+    m_xVelocity = m_xOrientation.MultiplyVector(m_xLocomotion.Step(frame));
+    m_xPosition = m_xPosition + m_xVelocity * dt;
+  }
+
+  BH_HumanClient& Human() { return m_xHuman; }
+
+ private:
+  BH_HumanClient& m_xHuman;
+  Kovan_Vector3 m_xPosition;
+  Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
+  Kovan_Vector3 m_xVelocity;
+  Kovan_Vector3 m_xLookPoint;
+  bool m_bSprinting = false;
+  mutable BH_MotionInput m_xMotion;
+  BH_CharacterLocomotion m_xLocomotion;
+};
+
+// The run reports the first metre the player walks.
+constexpr float kReportedDistance = 1.0f;
+
+struct Control {
+  uint32_t m_uId = 999;
+  Kovan_Vector3 m_xStart;
+  bool m_bReported = false;
+  std::unique_ptr<HumanTarget> m_pxTarget;
+  std::unique_ptr<BH_PlayerController> m_pxController;
+};
+
+Control& Current() {
+  static Control control;
+  return control;
+}
+
+BH_ControlBinder* SchemeTarget() { return Current().m_pxController.get(); }
+
+void ReportWalk(Control& control) {
+  const Kovan_Vector3 now = control.m_pxTarget->GetPosition();
+  if (control.m_bReported || (now - control.m_xStart).Length() < kReportedDistance) return;
+  control.m_bReported = true;
+  std::printf("player: %u walked from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", control.m_uId,
+              control.m_xStart.x, control.m_xStart.y, control.m_xStart.z, now.x, now.y, now.z);
+}
+
+}  // namespace
+
+void BH_PlayerControl_Take(uint32_t id) {
+  BH_HumanClient* human = BH_ClientHuman_Find(id);
+  if (human == nullptr) return;
+  Control& control = Current();
+  control.m_pxController.reset();
+  control.m_pxTarget.reset(new (std::nothrow) HumanTarget(*human));
+  const Kovan_PropertySet* tuning =
+      Kovan_PropertySet_Find(Kovan_Hash_NameNoCase(kBHControllerTuningCategory), human->GetPropertySetHash());
+  BH_LookTuning_Read(tuning);
+  BH_SprintTuning sprint;
+  if (tuning != nullptr) BH_SprintTuning_Read(*tuning, &sprint);
+  control.m_pxController.reset(new (std::nothrow) BH_PlayerController(id, sprint));
+  control.m_uId = control.m_pxTarget != nullptr && control.m_pxController != nullptr ? id : 999;
+  if (control.m_uId == 999) {
+    control = Control{};
+    return;
+  }
+  control.m_xStart = control.m_pxTarget->GetPosition();
+  BH_ControlScheme_SetControllerSource(SchemeTarget);
+  BH_ControlScheme_Apply(*control.m_pxController);
+}
+
+void BH_PlayerControl_Release(uint32_t id) {
+  Control& control = Current();
+  if (control.m_uId != id) return;
+  BH_ControlScheme_SetControllerSource(nullptr);
+  control.m_pxController.reset();
+  control.m_pxTarget.reset();
+  control.m_uId = 999;
+}
+
+void BH_PlayerControl_Rebuild(uint32_t id) {
+  if (Current().m_uId == id) BH_PlayerControl_Take(id);
+}
+
+void BH_PlayerControl_Run(uint32_t id) {
+  Control& control = Current();
+  if (control.m_uId != id) return;
+  // A human gone with its level takes its control with it.
+  if (BH_ClientHuman_Find(id) != &control.m_pxTarget->Human()) {
+    BH_PlayerControl_Release(id);
+    return;
+  }
+  const Kovan_FrameClock& clock = Kovan_Time_GetClock();
+  BH_ControlFrame frame;
+  frame.m_fDt = clock.gameDelta;
+  frame.m_bCutscenePlaying = BH_WorldServices_Get().IsCutscenePlaying();
+  frame.m_bPaused = clock.paused;
+  BH_PlayerController& controller = *control.m_pxController;
+  HumanTarget& target = *control.m_pxTarget;
+  BH_PlayerScript_Step();
+  controller.Update(target, frame);
+  target.Step(controller.GetMoveVector(), frame.m_fDt);
+  ReportWalk(control);
+  if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);
+}
+
+BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxController.get(); }

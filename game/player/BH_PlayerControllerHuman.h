@@ -1,0 +1,22 @@
+#pragma once
+// The local player's control of the client human it took: the player controller over the
+// human, its motion input and the stick's locomotion. Once a frame the controller reads
+// the channels into the human's requests, the locomotion turns the move vector into a
+// step along the human's facing, and the 0x8074 state record (pose, motion, control bits)
+// goes to the human's server side, which places the character. One at a time; main thread.
+
+#include <cstdint>
+
+class BH_PlayerController;
+
+// Makes the control of the client human with the id (nothing when there is none) and
+// applies the current control scheme to its controller.
+void BH_PlayerControl_Take(uint32_t id);
+// Drops the control when it is of that id.
+void BH_PlayerControl_Release(uint32_t id);
+// One frame of the control of that id.
+void BH_PlayerControl_Run(uint32_t id);
+// The controller in force, or null.
+BH_PlayerController* BH_PlayerControl_GetController();
+// Rebuilds the controller of that id with the current scheme (the scheme changed).
+void BH_PlayerControl_Rebuild(uint32_t id);

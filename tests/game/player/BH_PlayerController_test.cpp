@@ -1,0 +1,455 @@
+// The local player's controller on scripted input frames: keys pressed and released and
+// axes held frame by frame through the input device model, so that the hold, tap and
+// ramp bindings run as in the game. A small character records what the controller asks.
+#include "game/player/BH_PlayerController.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/player/BH_PlayerControllerScript.h"
+#include "tests/app/input/Kovan_InputTestSupport.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+namespace {
+
+constexpr uint32_t kCharacter = 101000;
+constexpr int32_t kFire = 'f';
+constexpr int32_t kSprint = 'q';
+constexpr int32_t kForward = 'w';
+constexpr int32_t kRight = 'd';
+constexpr int32_t kTurnRight = 'l';
+constexpr int32_t kTiltUp = 'i';
+constexpr int32_t kPickUp = 'e';
+constexpr int32_t kReload = 'r';
+constexpr int32_t kStick = kKovanInputAxisStickX;
+
+class FakeCharacter : public BH_ControlledCharacter {
+ public:
+  float GetHealth() const override { return 100.0f; }
+  Kovan_Vector3 GetPosition() const override { return {}; }
+  Kovan_Matrix33 GetOrientation() const override { return Kovan_Matrix33::Identity(); }
+  Kovan_Vector3 GetVelocity() const override { return {}; }
+  bool IsInCover() const override { return inCover; }
+  bool IsInCoverMode() const override { return inCover; }
+  bool IsOnLadder() const override { return false; }
+  bool IsFalling() const override { return false; }
+  bool IsActionBlockedByMove() const override { return false; }
+  uint32_t GetRequests() const override { return requests; }
+  void SetRequests(uint32_t mask, bool on) override { requests = on ? requests | mask : requests & ~mask; }
+  void SetCoverRequested(bool requested) override { coverRequested = requested; }
+  void ToggleCrouch() override { requests ^= kBHRequestCrouch; }
+  void SetAiming(bool aiming) override { SetRequests(kBHRequestAim, aiming); }
+  bool IsSprinting() const override { return sprinting; }
+  void SetSprinting(bool on) override { sprinting = on; }
+  Kovan_Vector3 GetAimDirection() const override { return aim; }
+  void SetAimDirection(const Kovan_Vector3& direction) override { aim = direction; }
+  void SetLookPoint(const Kovan_Vector3& point) override { look = point; }
+  Kovan_Vector3 GetEyePoint() const override { return {0.0f, -2.0f, 0.0f}; }
+  void SetMotion(float s, float h) override {
+    speed = s;
+    heading = h;
+  }
+  BH_ControlledWeapon GetWeapon() const override { return weapon; }
+  bool IsSwapPending() const override { return false; }
+  bool CanToggleNightVision() const override { return goggles; }
+  bool SwapToNextWeapon() override {
+    ++swaps;
+    weapon.m_bOutOfAmmo = !spareHasRounds;
+    return spareHasRounds;
+  }
+  void WriteControllerState(uint8_t* record) const override { record[kBHControllerFlagsByte] = 0x5a; }
+
+  uint32_t requests = 0;
+  bool coverRequested = false;
+  bool inCover = false;
+  bool sprinting = false;
+  bool spareHasRounds = true;
+  int swaps = 0;
+  bool goggles = true;
+  float speed = -1.0f;
+  float heading = 0.0f;
+  Kovan_Vector3 aim{0.0f, 0.0f, 1.0f};
+  Kovan_Vector3 look;
+  BH_ControlledWeapon weapon{true, false, 10.0f, false, false, true};
+};
+
+class PlayerControllerTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    StartInput();
+    ASSERT_TRUE(Kovan_Message_CreatePool());
+    BH_LookTuning_Get() = BH_LookTuning{};
+    controller_ = std::make_unique<BH_PlayerController>(kCharacter);
+  }
+  void TearDown() override {
+    controller_.reset();
+    BH_PlayerScript_Clear();
+    BH_LookTuning_Get() = BH_LookTuning{};
+    Kovan_Message_DestroyPool();
+    InputTest::TearDown();
+  }
+  // One input frame, then the controller's frame.
+  void Step(BH_ControlFrame frame = {}) {
+    Frame();
+    frame.m_fDt = kFrameTime;
+    controller_->Update(character_, frame);
+  }
+  void StepWithStick(float value) {
+    FrameWithAxis(kStick, value);
+    BH_ControlFrame frame;
+    frame.m_fDt = kFrameTime;
+    controller_->Update(character_, frame);
+  }
+  Kovan_Input_ActionMap& Normal() { return controller_->GetContext(kBHContextNormal); }
+
+  std::unique_ptr<BH_PlayerController> controller_;
+  FakeCharacter character_;
+};
+
+TEST_F(PlayerControllerTest, TurboTurnStartsOnlyAfterItsDelayAndDropsAtOnceBelowTheThreshold) {
+  BH_LookTuning_Get().m_fTurnTurboMaxSpeed = 360.0f;
+  Normal().AddAxisBinding(kBHChannelTurn, kStick, 1.0f, 0.0f, -1.0f, Kovan_Input_AxisBinding::kBoth, 1.0f);
+  for (int i = 0; i < 50; ++i) StepWithStick(0.9f);  // exactly the 1.0 s delay
+  EXPECT_NEAR(controller_->GetTurnMaxSpeed(), 180.0f, 0.01f);
+  for (int i = 0; i < 12; ++i) StepWithStick(0.9f);
+  EXPECT_GT(controller_->GetTurnMaxSpeed(), 180.0f);
+  EXPECT_LT(controller_->GetTurnMaxSpeed(), 360.0f);
+  for (int i = 0; i < 13; ++i) StepWithStick(1.0f);  // the ramp's 0.5 s over
+  EXPECT_NEAR(controller_->GetTurnMaxSpeed(), 360.0f, 0.01f);
+  StepWithStick(0.89f);
+  EXPECT_FLOAT_EQ(controller_->GetTurnMaxSpeed(), 180.0f);
+}
+
+TEST_F(PlayerControllerTest, HeldLookTurnsAtHalfSpeedForHalfASecondAndFullAfterOne) {
+  controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
+  Step();
+  Kovan_Input_PressKey(kTurnRight);
+  const float full = 3.14159265f * kFrameTime;  // 180 degrees a second
+  struct Row {
+    int frames;
+    float share;
+  };
+  // Held times 0.02 .. 0.5 turn at half speed, then the ramp climbs to full at 1.0 s.
+  const Row rows[] = {{1, 0.5f}, {24, 0.5f}, {10, 0.7f}, {15, 1.0f}, {10, 1.0f}};
+  for (const Row& row : rows) {
+    BH_LookDelta delta;
+    for (int i = 0; i < row.frames; ++i) {
+      Frame();
+      delta = controller_->ComputeLookDelta(character_, kFrameTime, 3.14159265f / 2.0f, 3.14159265f);
+    }
+    EXPECT_NEAR(delta.m_fTurn, full * row.share, 1e-5f) << row.frames;
+  }
+  Kovan_Input_ReleaseKey(kTurnRight);
+  Frame();
+  EXPECT_FLOAT_EQ(controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f).m_fTurn, 0.0f);
+  Kovan_Input_PressKey(kTurnRight);
+  Frame();
+  EXPECT_NEAR(controller_->ComputeLookDelta(character_, kFrameTime, 1.0f, 3.14159265f).m_fTurn, full * 0.5f,
+              1e-5f);
+}
+
+TEST_F(PlayerControllerTest, PitchStopsAtEightyEightDegrees) {
+  controller_->BindLookKeys(kBHContextNormal, kTiltUp, 'k', 'j', kTurnRight);
+  Step();
+  Kovan_Input_PressKey(kTiltUp);
+  for (int i = 0; i < 200; ++i) Step();
+  const float pitch = std::asin(-character_.aim.y);
+  EXPECT_NEAR(pitch, kBHPitchLimit, 1e-4f);
+  EXPECT_NEAR(character_.look.y, -2.0f - 10.0f * std::sin(kBHPitchLimit), 1e-3f);
+}
+
+TEST_F(PlayerControllerTest, AConsumedReadAnswersOnceAFrame) {
+  controller_->BindUseKey(kBHContextNormal, 'u');
+  Step();
+  Kovan_Input_PressKey('u');
+  Frame();
+  EXPECT_FLOAT_EQ(controller_->GetInputAction(kBHChannelUse, true), 1.0f);
+  EXPECT_FLOAT_EQ(controller_->GetInputAction(kBHChannelUse, true), 0.0f);
+  EXPECT_FLOAT_EQ(controller_->GetInputAction(kBHChannelUse), 0.0f);
+}
+
+TEST_F(PlayerControllerTest, TheCutsceneContextGoesOverTheLeftHandedOneAndComesOffAgain) {
+  const Kovan_Input_ActionMap* left = &controller_->GetContext(kBHContextLeftHanded);
+  const Kovan_Input_ActionMap* cutscene = &controller_->GetContext(kBHContextCutscene);
+  struct Row {
+    bool leftHanded;
+    bool cutscene;
+    const Kovan_Input_ActionMap* current;
+  };
+  const Row rows[] = {{false, false, &Normal()},
+                      {true, false, left},
+                      {true, true, cutscene},
+                      {true, false, left},
+                      {false, false, &Normal()}};
+  for (const Row& row : rows) {
+    BH_ControlFrame frame;
+    frame.m_bLeftHanded = row.leftHanded;
+    frame.m_bCutscenePlaying = row.cutscene;
+    Step(frame);
+    EXPECT_EQ(controller_->GetCurrentContext(), row.current);
+    EXPECT_EQ(Kovan_Input_GetTopActionMap(kCharacter), row.current);
+  }
+}
+
+TEST_F(PlayerControllerTest, SkipCutsceneBindsOnlyTheKeysGivenAndSkipsOnce) {
+  const int32_t keys[5] = {'x', 0, 0, 0, 0};
+  controller_->BindSkipCutsceneKeys(kBHContextCutscene, keys);
+  EXPECT_EQ(controller_->GetContext(kBHContextCutscene).CountBindings(kBHChannelSkipCutscene), 1);
+  BH_ControlFrame cutscene;
+  cutscene.m_bCutscenePlaying = true;
+  Step(cutscene);
+  Step(cutscene);  // the pushed context sees the key up once
+  Kovan_Input_PressKey('x');
+  Step(cutscene);
+  EXPECT_TRUE(controller_->TakeSkipCutsceneRequest());
+  EXPECT_FALSE(controller_->TakeSkipCutsceneRequest());
+}
+
+TEST_F(PlayerControllerTest, ASemiAutomaticFiresAtItsRateHoweverFastTheTapsCome) {
+  // Two fire keys pressed in turn give channel 52 a press every frame.
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  controller_->BindFireKey(kBHContextNormal, 'g');
+  Step();
+  int shots = 0;
+  float lastShot = -1.0f;
+  float shortest = 1.0f;
+  for (int frame = 0; frame < 50; ++frame) {
+    Kovan_Input_PressKey(frame % 2 == 0 ? kFire : 'g');
+    Kovan_Input_ReleaseKey(frame % 2 == 0 ? 'g' : kFire);
+    Step();
+    if (character_.requests & kBHRequestFire) {
+      const float now = frame * kFrameTime;
+      if (lastShot >= 0.0f) shortest = std::min(shortest, now - lastShot);
+      lastShot = now;
+      ++shots;
+      character_.SetRequests(kBHRequestFire, false);  // the client human fires and clears it
+    }
+  }
+  EXPECT_EQ(shots, 10);
+  EXPECT_NEAR(shortest, 0.1f, 1e-4f);
+}
+
+TEST_F(PlayerControllerTest, AnEmptyWeaponSwapsAndTheNextFiresAtOnce) {
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  Step();
+  Kovan_Input_PressKey(kFire);
+  Step();
+  ASSERT_TRUE(character_.requests & kBHRequestFire);
+  character_.requests = 0;
+  character_.weapon.m_bOutOfAmmo = true;
+  Kovan_Input_ReleaseKey(kFire);
+  Step();
+  Kovan_Input_PressKey(kFire);
+  Step();
+  EXPECT_EQ(character_.swaps, 1);
+  EXPECT_FALSE(character_.requests & kBHRequestFire);
+  Kovan_Input_ReleaseKey(kFire);
+  Step();
+  Kovan_Input_PressKey(kFire);
+  Step();  // 0.08 s after the last shot, but the first after the swap
+  EXPECT_TRUE(character_.requests & kBHRequestFire);
+}
+
+TEST_F(PlayerControllerTest, WithNoWeaponWithRoundsAnEmptyOneDoesNothing) {
+  controller_->BindFireKey(kBHContextNormal, kFire);
+  character_.weapon.m_bOutOfAmmo = true;
+  character_.spareHasRounds = false;
+  Step();
+  Kovan_Input_PressKey(kFire);
+  Step();
+  EXPECT_EQ(character_.swaps, 1);
+  EXPECT_EQ(character_.requests & kBHRequestFire, 0u);
+}
+
+TEST_F(PlayerControllerTest, SprintPressedWhileReloadingCancelsItAndSidewaysSprintIsRefused) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  controller_->BindSprintKey(kBHContextNormal, kSprint);
+  Step();
+  struct Row {
+    int32_t direction;
+    bool sprints;
+    bool reloadKept;
+  };
+  const Row rows[] = {{kForward, true, false}, {kRight, false, true}};
+  for (const Row& row : rows) {
+    character_.requests = kBHRequestReload;
+    character_.sprinting = false;
+    Kovan_Input_PressKey(row.direction);
+    Step();
+    Kovan_Input_PressKey(kSprint);
+    Step();
+    EXPECT_EQ(character_.sprinting, row.sprints) << row.direction;
+    EXPECT_EQ((character_.requests & kBHRequestReload) != 0, row.reloadKept) << row.direction;
+    EXPECT_LE(character_.speed, row.sprints ? 2.0f : 1.0f);
+    Kovan_Input_ReleaseKey(kSprint);
+    Kovan_Input_ReleaseKey(row.direction);
+    Step();
+  }
+}
+
+TEST_F(PlayerControllerTest, HoldingSprintWhileReloadingKeepsTheReload) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  controller_->BindSprintKey(kBHContextNormal, kSprint);
+  Step();
+  Kovan_Input_PressKey(kForward);
+  Kovan_Input_PressKey(kSprint);
+  Step();
+  Step();  // the sprint key held, not pressed this frame
+  character_.sprinting = false;
+  character_.requests = kBHRequestReload;
+  Step();
+  EXPECT_FALSE(character_.sprinting);
+  EXPECT_TRUE(character_.requests & kBHRequestReload);
+}
+
+TEST_F(PlayerControllerTest, PickUpNeedsAQuarterSecondHoldAndReloadATap) {
+  controller_->BindPickUpKey(kBHContextNormal, kPickUp);
+  controller_->BindReloadKey(kBHContextNormal, kReload);
+  Step();
+  Kovan_Input_PressKey(kPickUp);
+  int firstFrame = -1;
+  for (int frame = 1; frame <= 20 && firstFrame < 0; ++frame) {
+    Step();
+    if (character_.requests & kBHRequestPickUp) firstFrame = frame;
+  }
+  EXPECT_NEAR(firstFrame * kFrameTime, 0.25f, kFrameTime);
+  Kovan_Input_ReleaseKey(kPickUp);
+  Kovan_Input_PressKey(kReload);
+  Step();
+  EXPECT_FALSE(character_.requests & kBHRequestReload);  // the tap completes on its release
+  Kovan_Input_ReleaseKey(kReload);
+  Step();
+  EXPECT_TRUE(character_.requests & kBHRequestReload);
+}
+
+TEST_F(PlayerControllerTest, TheStickPulledFullyBackLeavesCoverPastMinusPointNineFive) {
+  Normal().AddAxisBinding(kBHChannelForward, kStick, 1.0f, 0.0f, -1.0f, Kovan_Input_AxisBinding::kBoth, 1.0f);
+  character_.inCover = true;
+  const struct {
+    float stick;
+    bool leaves;
+  } rows[] = {{-0.95f, false}, {-0.951f, true}};
+  for (const auto& row : rows) {
+    character_.coverRequested = false;
+    StepWithStick(row.stick);
+    EXPECT_EQ(character_.coverRequested, row.leaves) << row.stick;
+  }
+}
+
+TEST_F(PlayerControllerTest, TheViewToggleGoesBackToTheNormalViewFromAnyOther) {
+  controller_->BindViewToggleKey(kBHContextNormal, 'v');
+  Step();
+  const struct {
+    int32_t from;
+    int32_t to;
+  } rows[] = {{1, 0}, {0, 1}, {3, 1}, {5, 1}};
+  for (const auto& row : rows) {
+    BH_SetViewMode(row.from);
+    Kovan_Input_PressKey('v');
+    Step();
+    EXPECT_EQ(BH_ViewMode_Get(), row.to) << row.from;
+    Kovan_Input_ReleaseKey('v');
+    Step();
+  }
+  BH_SetViewMode(1);
+}
+
+TEST_F(PlayerControllerTest, NightVisionGivesUpTheReloadAndKeepsCoverAwayWhileAsked) {
+  controller_->BindNightVisionKey(kBHContextNormal, 'n');
+  controller_->BindCoverKey(kBHContextNormal, 'c');
+  Step();
+  character_.requests = kBHRequestReload;
+  Kovan_Input_PressKey('n');
+  Step();
+  EXPECT_EQ(character_.requests, kBHRequestNightVisionToggle);
+  Kovan_Input_PressKey('c');
+  Step();  // the goggles' request still waits for the human
+  EXPECT_FALSE(character_.coverRequested);
+  character_.requests = 0;
+  Kovan_Input_ReleaseKey('c');
+  Step();
+  Kovan_Input_PressKey('c');
+  Step();
+  EXPECT_TRUE(character_.coverRequested);
+}
+
+TEST_F(PlayerControllerTest, TheStateMessageCarriesTheCharactersRecord) {
+  Kovan_Message* message = controller_->BuildStateMessage(character_);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->m_uId, kBHMsgControllerState);
+  EXPECT_EQ(message->m_uLength, kBHControllerStateBytes);
+  EXPECT_EQ(message->m_pPayload[kBHControllerFlagsByte], 0x5a);
+  Kovan_Message_Free(message);
+}
+
+TEST_F(PlayerControllerTest, AScriptedFilePressesAndReleasesKeysOnItsFrames) {
+  controller_->BindMoveKeys(kBHContextNormal, kForward, 's', 'a', kRight);
+  Step();
+  ASSERT_TRUE(BH_PlayerScript_LoadText("# forward for three frames\n0 press 119\n\n3 release 119\n"));
+  std::vector<float> forward;
+  while (forward.size() < 6) {
+    BH_PlayerScript_Step();
+    Step();
+    forward.push_back(controller_->GetMoveVector().z);
+  }
+  EXPECT_EQ(forward, (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_FALSE(BH_PlayerScript_IsPlaying());
+}
+
+TEST_F(PlayerControllerTest, AScriptWithABadLineIsRefusedWhole) {
+  ASSERT_TRUE(BH_PlayerScript_LoadText("0 press 119\n9 release 119\n"));
+  const char* bad[] = {"x press 119", "1 hold 119", "1 press 0", "1 press 434", "-1 press 5", "1 press",
+                       "5 press 119\n4 release 119"};
+  for (const char* text : bad) {
+    EXPECT_FALSE(BH_PlayerScript_LoadText(text)) << text;
+    EXPECT_TRUE(BH_PlayerScript_IsPlaying()) << text << ": the script before it stays";
+  }
+}
+
+// The "Players" set of the character's resource: the keys it has replace the tuning's,
+// named or known by hash only; without a set the defaults come back.
+TEST(ControllerTuning, ThePlayersSetReplacesTheKeysItHas) {
+  constexpr uint32_t kResource = 0x1234;
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kResource;
+  const std::pair<uint32_t, float> values[] = {{Kovan_Hash_NameNoCase("TurnTurboMaxSpeed"), 360.0f},
+                                               {0x09fcba5c, 2.5f},
+                                               {0xe850ca21, 5.0f},
+                                               {0xd55f94e6, 40.0f}};
+  for (const auto& [key, value] : values)
+    set.m_axEntries.push_back(Kovan_PropertyEntry_Make(key, Kovan_PropertyVariant::FromFloat(value)));
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = Kovan_Hash_NameNoCase(kBHControllerTuningCategory);
+  category.m_axSets = {set};
+  const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {category});
+  Kovan_BufferStream in(body.data(), body.size());
+  Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+  const Kovan_PropertySet* found = Kovan_PropertySet_Find(category.m_uHash, kResource);
+  ASSERT_NE(found, nullptr);
+  BH_LookTuning_Get().m_fTiltMaxSpeed = 1.0f;
+  BH_LookTuning_Read(found);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTurnTurboMaxSpeed, 360.0f);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTurnMouseSensitivity, 2.5f);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTiltMaxSpeed, 1.0f);  // not in the set: kept
+  BH_SprintTuning sprint;
+  BH_SprintTuning_Read(*found, &sprint);
+  EXPECT_FLOAT_EQ(sprint.m_fSprintTime, 5.0f);
+  EXPECT_FLOAT_EQ(sprint.m_fAirAcceleration, 40.0f);
+  EXPECT_FLOAT_EQ(sprint.m_fRecoveryDelay, 1.0f);
+  BH_PlayerController controller(kCharacter, sprint);
+  EXPECT_FLOAT_EQ(controller.GetSprintLeft(), 5.0f);
+  BH_LookTuning_Read(nullptr);
+  EXPECT_FLOAT_EQ(BH_LookTuning_Get().m_fTiltMaxSpeed, 90.0f);
+  Kovan_PropertyDatabase_Clear();
+  Kovan_Input_ClearActionStacks();
+}
+
+}  // namespace
