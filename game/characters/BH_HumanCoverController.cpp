@@ -252,7 +252,7 @@ BH_CoverControls BH_CoverControls_Read(const Kovan_Input_ActionMap& map) {
   controls.m_fForward = map.GetValue(kBHChannelForward);
   controls.m_fStrafe = map.GetValue(kBHChannelStrafe);
   controls.m_fCover = map.GetValue(kBHChannelCover);
-  controls.m_fCrouchToggle = map.GetValue(kBHChannelCrouchToggle);
+  controls.m_fCrouchToggle = map.GetValue(kBHChannelCrouch);
   return controls;
 }
 

@@ -8,16 +8,12 @@
 
 #include <cstdint>
 
+#include "game/characters/BH_ActionChannels.h"
 #include "game/characters/BH_HumanCoverOps.h"
 
 class BH_HumanClient;
 class Kovan_Input_ActionMap;
 
-// The character's action channels the cover controller reads.
-inline constexpr int32_t kBHChannelForward = 4;
-inline constexpr int32_t kBHChannelStrafe = 5;
-inline constexpr int32_t kBHChannelCover = 49;
-inline constexpr int32_t kBHChannelCrouchToggle = 58;
 // Pulling the stick back past this leaves cover.
 inline constexpr float kBHCoverLeaveStick = -0.95f;
 // Pushing it forward past this at low cover peeks over the top.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/app/input/Kovan_InputActionMap.h"
+#include "game/characters/BH_ActionChannels.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/player/BH_ControlledCharacter.h"
 
@@ -53,43 +54,6 @@ struct BH_ControlFrame {
   bool m_bMenuBlocksPlay = false;
   // The game is paused or play input suspended: nothing moves.
   bool m_bPaused = false;
-};
-
-// Action channels read across the game.
-enum BH_Channel : int32_t {
-  kBHChannelTurn = 0,
-  kBHChannelTilt = 1,
-  kBHChannelMouseTurn = 2,
-  kBHChannelMouseTilt = 3,
-  kBHChannelForward = 4,
-  kBHChannelStrafe = 5,
-  kBHChannelAimStart = 6,
-  kBHChannelAimStop = 7,
-  kBHChannelAimHold = 8,
-  kBHChannelUse = 9,
-  kBHChannelPause = 10,
-  kBHChannelInfo = 11,
-  kBHChannelTimeFreeze = 12,
-  kBHChannelSkipCutscene = 19,
-  kBHChannelNightVision = 24,
-  kBHChannelWeaponMenu = 30,
-  kBHChannelWeaponPrevious = 35,
-  kBHChannelWeaponNext = 39,
-  kBHChannelWeaponSwap = 45,
-  kBHChannel48 = 48,
-  kBHChannelCover = 49,
-  kBHChannelKillMove = 50,
-  kBHChannelViewToggle = 51,
-  kBHChannelFire = 52,
-  kBHChannelFireHeld = 53,
-  kBHChannelFireReleased = 54,
-  kBHChannelSprint = 56,
-  kBHChannelCrouch = 58,
-  kBHChannelMantle = 59,
-  kBHChannelReload = 61,
-  kBHChannelPickUp = 62,
-  kBHChannelThrow = 64,
-  kBHChannelMenuUp = 67,
 };
 
 inline constexpr int32_t kBHContextNormal = 0;

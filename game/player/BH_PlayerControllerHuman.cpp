@@ -13,6 +13,7 @@
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanCoverController.h"
 #include "game/characters/BH_MotionInput.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/player/BH_PlayerController.h"
@@ -187,6 +188,9 @@ void BH_PlayerControl_Run(uint32_t id) {
   HumanTarget& target = *control.m_pxTarget;
   BH_PlayerScript_Step();
   controller.Update(target, frame);
+  // The cover phases read the same channels the controller's context holds this frame.
+  if (const Kovan_Input_ActionMap* context = controller.GetCurrentContext())
+    target.Human().SetCoverControls(BH_CoverControls_Read(*context));
   target.Step(controller.GetMoveVector(), frame.m_fDt);
   ReportWalk(control);
   if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);
