@@ -161,6 +161,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GUIMenu_SoundLink", "kovan_audio", nullptr, nullptr, "the menu pages' sounds"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
+    {"Kovan_GUIMenu_ModelFunctions", "kovan_anim", nullptr, nullptr, "the menu models drawn through their own camera"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

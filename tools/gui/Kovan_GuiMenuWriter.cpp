@@ -232,6 +232,22 @@ void StatusText(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 3) out.U8(0);
 }
 
+void ModelElement(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  const Kovan_GuiObjectDesc::ModelSetup& m = o.m_xModel;
+  const auto three = [&out](const float* values) { out.F32(values[0]).F32(values[1]).F32(values[2]); };
+  out.U32(m.m_uHierarchy);
+  if (v >= 1 || m.m_uHierarchy != 0) out.U32(m.m_uAnimation).U32(m.m_uAnimationFlags);
+  out.F32(m.m_fFieldOfView).F32(m.m_fZoom);
+  three(m.m_afCameraPosition);
+  three(m.m_afModelAngles);
+  if (v >= 5) three(m.m_afModelPosition), three(m.m_afCameraAngles);
+  if (v >= 2) three(m.m_afSpin);
+  if (v >= 3) out.U8(0);
+  if (v >= 4) out.U8(m.m_bVerticalFieldOfView ? 1 : 0).U8(m.m_bSquareAspect ? 1 : 0);
+  Children(out, o);
+}
+
 void TextBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   Children(out, o);
@@ -385,6 +401,9 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 1005:
       ObjectLayer(out, o), ElementBase(out, o), StatusText(out, o);
+      return;
+    case 1004:
+      ObjectLayer(out, o), ElementBase(out, o), ModelElement(out, o);
       return;
     case 2001:
       ObjectLayer(out, o), WidgetBase(out, o), Button(out, o);
