@@ -51,6 +51,14 @@ inline constexpr uint32_t kKovanTextWrap = 0x80;
 inline constexpr uint32_t kKovanTextClipRelative = 0x100;
 inline constexpr uint32_t kKovanTextScaleWithScreen = 0x8000;
 
+// A text size under kKovanTextScaleWithScreen follows the smaller of the element's two
+// screen-to-design ratios; any other stays as given.
+float Kovan_GUIMenu_ScaleTextSize(float size, uint32_t flags, const Kovan_GUIMenu_Rect& design,
+                                  const Kovan_GUIMenu_Rect& screen);
+// Readies a reveal effect for this frame's draw: started again when the previous frame did
+// not advance it, then advanced. Returns it, null for none.
+const Kovan_TextEffect* Kovan_GUIMenu_StepReveal(Kovan_TextEffect* reveal);
+
 class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
  public:
   Kovan_GUIMenu_Element_Text() : Kovan_GUIMenu_Element(kKovanGuiTypeText) {}

@@ -149,6 +149,11 @@ void WidgetBase(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (o.m_uWidgetVersion >= 3) out.U8(o.m_bAlwaysSelectable ? 1 : 0);
 }
 
+void Reveal(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  out.U8(o.m_bHasReveal ? 1 : 0);
+  if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
+}
+
 void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   if (v <= 3) {
@@ -168,8 +173,7 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 10) out.F32(o.m_afTextOffset[0]).F32(o.m_afTextOffset[1]);
   Children(out, o);
   if (v < 11) return;
-  out.U8(o.m_bHasReveal ? 1 : 0);
-  if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
+  Reveal(out, o);
 }
 
 void Image(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
@@ -229,7 +233,8 @@ void StatusText(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
     for (float channel : c.m_afColour) out.F32(channel);
   }
   Children(out, o);
-  if (v >= 3) out.U8(0);
+  if (v < 3) return;
+  Reveal(out, o);
 }
 
 void ModelElement(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
