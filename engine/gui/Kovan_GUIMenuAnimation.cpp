@@ -26,7 +26,20 @@ bool PlayThroughAudio(uint32_t soundHash) {
   Kovan_SoundEvent_Play(event, nullptr, nullptr, 1.0f, kSoundSourceNone);
   return true;
 }
-const Kovan_GUIMenu_SoundLink kAudioLink{PlayThroughAudio};
+int32_t StartThroughAudio(uint32_t soundHash, float volume, bool keep) {
+  Kovan_SoundEvent* event = Kovan_SoundEvent_Find(soundHash);
+  if (event == nullptr) return -1;
+  int32_t handle = -1;
+  Kovan_SoundEvent_Play(event, &handle, nullptr, 1.0f, kSoundSourceNone);
+  Kovan_SoundEvent_SetVolume(handle, volume);
+  if (!keep) Kovan_SoundEvent_Release(&handle);
+  return handle;
+}
+
+void StopThroughAudio(int32_t handle) { Kovan_SoundEvent_Stop(&handle, 0.0f); }
+
+const Kovan_GUIMenu_SoundLink kAudioLink{PlayThroughAudio,       StartThroughAudio,         Kovan_SoundEvent_IsPlaying,
+                                         Kovan_SoundEvent_IsLooping, Kovan_SoundEvent_SetVolume, StopThroughAudio};
 const Kovan_GUIMenu_SoundLink* g_pSoundLink = &kAudioLink;
 
 struct EventPair {
@@ -316,4 +329,25 @@ void Kovan_GUIMenu_ClearGuiSounds() {
 void Kovan_GUIMenu_PlayGuiSound(int32_t slot) { Kovan_GUIMenu_PlaySoundEvent(Kovan_GUIMenu_GetGuiSound(slot)); }
 void Kovan_GUIMenu_PlaySoundEvent(uint32_t soundHash) {
   if (soundHash != 0 && g_pSoundLink->play != nullptr) g_pSoundLink->play(soundHash);
+}
+
+int32_t Kovan_GUIMenu_StartSoundEvent(uint32_t soundHash, float volume, bool keep) {
+  return soundHash != 0 && g_pSoundLink->start != nullptr ? g_pSoundLink->start(soundHash, volume, keep) : -1;
+}
+
+bool Kovan_GUIMenu_IsSoundPlaying(int32_t handle) {
+  return handle != -1 && g_pSoundLink->isPlaying != nullptr && g_pSoundLink->isPlaying(handle);
+}
+
+bool Kovan_GUIMenu_IsSoundLooping(int32_t handle) {
+  return handle != -1 && g_pSoundLink->isLooping != nullptr && g_pSoundLink->isLooping(handle);
+}
+
+void Kovan_GUIMenu_SetSoundVolume(int32_t handle, float volume) {
+  if (handle != -1 && g_pSoundLink->setVolume != nullptr) g_pSoundLink->setVolume(handle, volume);
+}
+
+void Kovan_GUIMenu_StopSound(int32_t* handle) {
+  if (*handle != -1 && g_pSoundLink->stop != nullptr) g_pSoundLink->stop(*handle);
+  *handle = -1;
 }

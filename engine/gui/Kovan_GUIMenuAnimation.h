@@ -129,6 +129,13 @@ inline constexpr int32_t kKovanGuiSoundSlots = 6;
 struct Kovan_GUIMenu_SoundLink {
   // Plays the sound event of the hash, without handle or position; false when absent.
   bool (*play)(uint32_t soundHash) = nullptr;
+  // A sound played at a volume; with `keep` its handle is returned for the calls below,
+  // otherwise it is let go at once. -1 when absent.
+  int32_t (*start)(uint32_t soundHash, float volume, bool keep) = nullptr;
+  bool (*isPlaying)(int32_t handle) = nullptr;
+  bool (*isLooping)(int32_t handle) = nullptr;
+  void (*setVolume)(int32_t handle, float volume) = nullptr;
+  void (*stop)(int32_t handle) = nullptr;
 };
 void Kovan_GUIMenu_SetSoundLink(const Kovan_GUIMenu_SoundLink* link);
 void Kovan_GUIMenu_SetGuiSound(int32_t slot, uint32_t soundHash);
@@ -136,3 +143,9 @@ uint32_t Kovan_GUIMenu_GetGuiSound(int32_t slot);
 void Kovan_GUIMenu_ClearGuiSounds();
 void Kovan_GUIMenu_PlayGuiSound(int32_t slot);
 void Kovan_GUIMenu_PlaySoundEvent(uint32_t soundHash);
+// Kept sounds (-1: none); each call does nothing for -1 or a link without it.
+int32_t Kovan_GUIMenu_StartSoundEvent(uint32_t soundHash, float volume, bool keep);
+bool Kovan_GUIMenu_IsSoundPlaying(int32_t handle);
+bool Kovan_GUIMenu_IsSoundLooping(int32_t handle);
+void Kovan_GUIMenu_SetSoundVolume(int32_t handle, float volume);
+void Kovan_GUIMenu_StopSound(int32_t* handle);

@@ -213,3 +213,34 @@ TEST_F(Kovan_GuiTest, AProgressBarShowsItsVariableAsAFractionAndCropsItsImage) {
   bar.Update(0.1f);
   EXPECT_EQ(bar.GetFraction(), 1.0f);
 }
+
+TEST_F(Kovan_GuiTest, ASliderOfOneSoundKeepsItForTheEditFollowingTheValueAndStopsItAtTheEnd) {
+  Kovan_GUIMenu_Widget_Slider slider;
+  slider.SetSteps(4);
+  slider.SetSound(kStepSound, kKovanSliderOneSound | kKovanSliderVolumeFollows);
+  slider.SetValue(0.5f);
+  Kovan_GUIMenu_InputState accept;
+  accept.m_uBits = kKovanInputAccept;
+  slider.HandleInput(accept);  // starts editing
+  ASSERT_EQ(slider.GetState(), kKovanStateEditing);
+  const int32_t handle = slider.GetSoundHandle();
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(Kovan_Test_Gui().keptSounds.at(handle), 0.5f);
+  slider.Update(0.1f);
+  Kovan_GUIMenu_InputState right;
+  right.m_uBits = kKovanInputRightHeld;
+  slider.HandleInput(right);
+  slider.Update(0.1f);
+  EXPECT_EQ(Kovan_Test_Gui().keptSounds.at(handle), 0.75f) << "the volume follows the value";
+  EXPECT_EQ(std::count(Kovan_Test_Gui().sounds.begin(), Kovan_Test_Gui().sounds.end(), kStepSound), 1)
+      << "no step sound besides the one sound";
+  Kovan_Test_Gui().keptSounds.erase(handle);  // the sound ends by itself
+  slider.HandleInput({});
+  slider.Update(0.1f);
+  ASSERT_NE(slider.GetSoundHandle(), -1);
+  EXPECT_NE(slider.GetSoundHandle(), handle) << "started again";
+  slider.HandleInput(accept);  // ends the edit
+  EXPECT_EQ(slider.GetState(), kKovanStateHilighted);
+  EXPECT_EQ(slider.GetSoundHandle(), -1);
+  EXPECT_TRUE(Kovan_Test_Gui().keptSounds.empty()) << "stopped with the edit";
+}
