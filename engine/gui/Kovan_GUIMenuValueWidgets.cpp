@@ -148,6 +148,11 @@ void Kovan_GUIMenu_Widget_Slider::EndEditing() {
   m_bDragging = false;
 }
 
+std::unique_ptr<Kovan_GUIMenu_Object> Kovan_GUIMenu_Widget_Slider::RemoveChild(Kovan_GUIMenu_Object* child) {
+  if (child == m_pPath) m_pPath = nullptr;
+  return Kovan_GUIMenu_ValueWidget::RemoveChild(child);
+}
+
 void Kovan_GUIMenu_Widget_Slider::SetPath(uint32_t id) {
   m_pPath = nullptr;
   for (int32_t i = 0; i < GetChildCount() && id != 0; ++i)
@@ -309,6 +314,13 @@ bool Kovan_GUIMenu_Widget_Numeric::IsDirectChild(const Kovan_GUIMenu_Object* chi
 void Kovan_GUIMenu_Widget_Numeric::SetText(Kovan_GUIMenu_Object* text) {
   if (text == nullptr || (IsDirectChild(text) && text->GetType() == kKovanGuiTypeText))
     m_pText = static_cast<Kovan_GUIMenu_Element_Text*>(text);
+}
+
+std::unique_ptr<Kovan_GUIMenu_Object> Kovan_GUIMenu_Widget_Numeric::RemoveChild(Kovan_GUIMenu_Object* child) {
+  for (Kovan_GUIMenu_Object*& arrow : m_apArrows)
+    if (arrow == child) arrow = nullptr;
+  if (child == m_pText) m_pText = nullptr;
+  return Kovan_GUIMenu_ValueWidget::RemoveChild(child);
 }
 
 void Kovan_GUIMenu_Widget_Numeric::SetArrows(Kovan_GUIMenu_Object* decrease, Kovan_GUIMenu_Object* increase) {

@@ -54,6 +54,8 @@ class Kovan_GUIMenu_Widget_Slider : public Kovan_GUIMenu_ValueWidget {
   void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
+  // Forgets the path, arrow or text that leaves.
+  std::unique_ptr<Kovan_GUIMenu_Object> RemoveChild(Kovan_GUIMenu_Object* child) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
   bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
   bool OnSetValue(const Kovan_GUIMenu_Message& message) override;
@@ -107,6 +109,8 @@ class Kovan_GUIMenu_Widget_Numeric : public Kovan_GUIMenu_ValueWidget {
   void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
+  // Forgets the path, arrow or text that leaves.
+  std::unique_ptr<Kovan_GUIMenu_Object> RemoveChild(Kovan_GUIMenu_Object* child) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
   bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
   bool OnSetValue(const Kovan_GUIMenu_Message& message) override;
