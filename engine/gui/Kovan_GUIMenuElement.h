@@ -90,6 +90,8 @@ class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
   void SetMarqueeSpeed(float speed) { m_fMarqueeSpeed = speed; }
   float GetMarqueeOffset() const { return m_fMarqueeOffset; }
   bool IsScrolling() const { return m_bScrolling; }
+  float GetOffsetY() const { return m_fOffset[1]; }
+  void SetOffsetY(float y) { m_fOffset[1] = y, m_bDirty = true; }
   void GetAlignment(float* x, float* y) const;
   void SetLineSpacing(float spacing) { m_fLineSpacing = spacing, m_bDirty = true; }
   uint32_t GetFontHash() const { return m_uFontHash; }
