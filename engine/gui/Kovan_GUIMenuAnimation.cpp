@@ -316,3 +316,24 @@ void Kovan_GUIMenu_QueueMusicTrack(uint32_t trackKey) {
 void Kovan_GUIMenu_StopMusic() {
   if (g_pSoundLink->stopMusic != nullptr) g_pSoundLink->stopMusic();
 }
+
+int32_t Kovan_GUIMenu_StartSoundEvent(uint32_t soundHash, float volume, bool keep) {
+  return soundHash != 0 && g_pSoundLink->start != nullptr ? g_pSoundLink->start(soundHash, volume, keep) : -1;
+}
+
+bool Kovan_GUIMenu_IsSoundPlaying(int32_t handle) {
+  return handle != -1 && g_pSoundLink->isPlaying != nullptr && g_pSoundLink->isPlaying(handle);
+}
+
+bool Kovan_GUIMenu_IsSoundLooping(int32_t handle) {
+  return handle != -1 && g_pSoundLink->isLooping != nullptr && g_pSoundLink->isLooping(handle);
+}
+
+void Kovan_GUIMenu_SetSoundVolume(int32_t handle, float volume) {
+  if (handle != -1 && g_pSoundLink->setVolume != nullptr) g_pSoundLink->setVolume(handle, volume);
+}
+
+void Kovan_GUIMenu_StopSound(int32_t* handle) {
+  if (*handle != -1 && g_pSoundLink->stop != nullptr) g_pSoundLink->stop(*handle);
+  *handle = -1;
+}

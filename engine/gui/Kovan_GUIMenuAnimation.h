@@ -132,6 +132,13 @@ struct Kovan_GUIMenu_SoundLink {
   // Queues the dynamic music's track of the key; false when the music does not take it.
   bool (*queueMusic)(uint32_t trackKey) = nullptr;
   void (*stopMusic)() = nullptr;
+  // A sound played at a volume; with `keep` its handle is returned for the calls below,
+  // otherwise it is let go at once. -1 when absent.
+  int32_t (*start)(uint32_t soundHash, float volume, bool keep) = nullptr;
+  bool (*isPlaying)(int32_t handle) = nullptr;
+  bool (*isLooping)(int32_t handle) = nullptr;
+  void (*setVolume)(int32_t handle, float volume) = nullptr;
+  void (*stop)(int32_t handle) = nullptr;
 };
 // Null: none.
 void Kovan_GUIMenu_SetSoundLink(const Kovan_GUIMenu_SoundLink* link);
@@ -143,3 +150,9 @@ uint32_t Kovan_GUIMenu_GetGuiSound(int32_t slot);
 void Kovan_GUIMenu_ClearGuiSounds();
 void Kovan_GUIMenu_PlayGuiSound(int32_t slot);
 void Kovan_GUIMenu_PlaySoundEvent(uint32_t soundHash);
+// Kept sounds (-1: none); each call does nothing for -1 or a link without it.
+int32_t Kovan_GUIMenu_StartSoundEvent(uint32_t soundHash, float volume, bool keep);
+bool Kovan_GUIMenu_IsSoundPlaying(int32_t handle);
+bool Kovan_GUIMenu_IsSoundLooping(int32_t handle);
+void Kovan_GUIMenu_SetSoundVolume(int32_t handle, float volume);
+void Kovan_GUIMenu_StopSound(int32_t* handle);

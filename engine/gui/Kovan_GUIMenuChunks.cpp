@@ -10,6 +10,7 @@
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuImage.h"
+#include "engine/gui/Kovan_GUIMenuModelElement.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/gui/Kovan_GUIMenuPage.h"
@@ -122,6 +123,7 @@ Kovan_GUIMenu_Object* Kovan_GUIMenu_NewObject(uint32_t type) {
     case kKovanGuiTypeMovie: return new Kovan_GUIMenu_Element_FMV();
     case kKovanGuiTypePath: return new Kovan_GUIMenu_Element_Path();
     case kKovanGuiTypeStatusText: return new Kovan_GUIMenu_Element_StatusText();
+    case kKovanGuiTypeAnimation: return new Kovan_GUIMenu_Element_Animation();
     case kKovanGuiTypeButton: return new Kovan_GUIMenu_Widget_Button();
     case kKovanGuiTypeCheckBox: return new Kovan_GUIMenu_Widget_CheckBox();
     case kKovanGuiTypeGroup: return new Kovan_GUIMenu_Widget_Group();

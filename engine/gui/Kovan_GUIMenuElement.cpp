@@ -180,12 +180,25 @@ void Kovan_GUIMenu_Element_Text::GetAlignment(float* x, float* y) const {
   else if ((m_uTextFlags & kKovanTextBottom) != 0) *y = 1.0f;
 }
 
+float Kovan_GUIMenu_ScaleTextSize(float size, uint32_t flags, const Kovan_GUIMenu_Rect& design,
+                                  const Kovan_GUIMenu_Rect& screen) {
+  if ((flags & kKovanTextScaleWithScreen) == 0) return size;
+  const float baseWidth = design.Width(), baseHeight = design.Height();
+  if (baseWidth == 0.0f || baseHeight == 0.0f) return size;
+  const float rx = screen.Width() / baseWidth, ry = screen.Height() / baseHeight;
+  return size * (rx < ry ? rx : ry);
+}
+
+const Kovan_TextEffect* Kovan_GUIMenu_StepReveal(Kovan_TextEffect* reveal) {
+  if (reveal == nullptr) return nullptr;
+  const Kovan_GUIMenu_Clock& clock = Kovan_GUIMenu_GetClock();
+  if (reveal->m_iRunning != 1 || reveal->m_uStartFrame + 1 < clock.m_uFrame) reveal->Start();
+  reveal->Advance(clock.m_uFrame, clock.m_fFrameTime);
+  return reveal;
+}
+
 float Kovan_GUIMenu_Element_Text::ScaledSize() const {
-  if ((m_uTextFlags & kKovanTextScaleWithScreen) == 0) return m_fSize;
-  const float baseWidth = m_xDesignRect.Width(), baseHeight = m_xDesignRect.Height();
-  if (baseWidth == 0.0f || baseHeight == 0.0f) return m_fSize;
-  const float rx = m_xScreenRect.Width() / baseWidth, ry = m_xScreenRect.Height() / baseHeight;
-  return m_fSize * (rx < ry ? rx : ry);
+  return Kovan_GUIMenu_ScaleTextSize(m_fSize, m_uTextFlags, m_xDesignRect, m_xScreenRect);
 }
 
 Kovan_GUIMenu_Rect Kovan_GUIMenu_Element_Text::GetDrawRect() {
@@ -344,12 +357,7 @@ void Kovan_GUIMenu_Element_Text::DrawElement(uint32_t stateFlags, const Kovan_GU
     request.m_fX = look.x;
     request.m_uFlags = look.flags | kKovanTextClipRelative;
     if (look.x != 0.0f) request.m_uFlags &= ~kKovanTextWrap;
-    if (m_pReveal != nullptr) {
-      const Kovan_GUIMenu_Clock& clock = Kovan_GUIMenu_GetClock();
-      if (m_pReveal->m_iRunning != 1 || m_pReveal->m_uStartFrame + 1 < clock.m_uFrame) m_pReveal->Start();
-      m_pReveal->Advance(clock.m_uFrame, clock.m_fFrameTime);
-      request.m_pReveal = m_pReveal.get();
-    }
+    request.m_pReveal = Kovan_GUIMenu_StepReveal(m_pReveal.get());
     Kovan_GUIMenu_DrawText(request);
     return;
   }

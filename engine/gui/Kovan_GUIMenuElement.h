@@ -51,6 +51,14 @@ inline constexpr uint32_t kKovanTextWrap = 0x80;
 inline constexpr uint32_t kKovanTextClipRelative = 0x100;
 inline constexpr uint32_t kKovanTextScaleWithScreen = 0x8000;
 
+// A text size under kKovanTextScaleWithScreen follows the smaller of the element's two
+// screen-to-design ratios; any other stays as given.
+float Kovan_GUIMenu_ScaleTextSize(float size, uint32_t flags, const Kovan_GUIMenu_Rect& design,
+                                  const Kovan_GUIMenu_Rect& screen);
+// Readies a reveal effect for this frame's draw: started again when the previous frame did
+// not advance it, then advanced. Returns it, null for none.
+const Kovan_TextEffect* Kovan_GUIMenu_StepReveal(Kovan_TextEffect* reveal);
+
 class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
  public:
   Kovan_GUIMenu_Element_Text() : Kovan_GUIMenu_Element(kKovanGuiTypeText) {}
@@ -82,6 +90,8 @@ class Kovan_GUIMenu_Element_Text : public Kovan_GUIMenu_Element {
   void SetMarqueeSpeed(float speed) { m_fMarqueeSpeed = speed; }
   float GetMarqueeOffset() const { return m_fMarqueeOffset; }
   bool IsScrolling() const { return m_bScrolling; }
+  float GetOffsetY() const { return m_fOffset[1]; }
+  void SetOffsetY(float y) { m_fOffset[1] = y, m_bDirty = true; }
   void GetAlignment(float* x, float* y) const;
   void SetLineSpacing(float spacing) { m_fLineSpacing = spacing, m_bDirty = true; }
   uint32_t GetFontHash() const { return m_uFontHash; }

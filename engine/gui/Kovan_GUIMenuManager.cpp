@@ -250,6 +250,7 @@ const char* ElementWord(uint32_t type) {
     case 1001: return "Image";
     case 1002: return "Text";
     case 1003: return "Path";
+    case 1004: return "Animation";
     case 1005: return "StatusText";
     case 1006: return "FMV";
     default: return "Unknown";

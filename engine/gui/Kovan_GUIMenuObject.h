@@ -65,7 +65,7 @@ class Kovan_GUIMenu_Object {
   // its end and discarded, and the record goes on.
   virtual bool Accepts(const Kovan_GUIMenu_Object&) const { return true; }
   // Gives ownership back; the child's parent is left as it was.
-  std::unique_ptr<Kovan_GUIMenu_Object> RemoveChild(Kovan_GUIMenu_Object* child);
+  virtual std::unique_ptr<Kovan_GUIMenu_Object> RemoveChild(Kovan_GUIMenu_Object* child);
   virtual float GetAnimationLength(uint32_t stateMask) const;
   Kovan_GUIMenu_Point ComputeScale(float kx, float ky) const;
   virtual void FireUserEvent(uint32_t event);

@@ -40,6 +40,8 @@ void Kovan_GUIMenu_Element_StatusText::CopyStatusFields(const Kovan_GUIMenu_Obje
   const auto& source = static_cast<const Kovan_GUIMenu_Element_StatusText&>(other);
   m_xBinding = source.m_xBinding, m_uFontHash = source.m_uFontHash, m_iFont = -1;
   m_fSize = source.m_fSize, m_uTextFlags = source.m_uTextFlags, m_axConditions = source.m_axConditions;
+  m_pReveal = source.m_pReveal != nullptr ? std::make_unique<Kovan_TextEffect>() : nullptr;
+  if (m_pReveal != nullptr) m_pReveal->CopyFrom(*source.m_pReveal);
 }
 
 void Kovan_GUIMenu_Element_StatusText::CopyFrom(const Kovan_GUIMenu_Object& other) {
@@ -77,12 +79,12 @@ bool Kovan_GUIMenu_Element_StatusText::Read(Kovan_GUIMenu_ReadContext& context, 
     for (float& channel : condition.m_afColour) stream.ReadFloat(channel);
   }
   if (!context.Check("status conditions") || !ReadChildren(context)) return false;
+  m_pReveal.reset();
   if (v >= 3) {
     uint8_t reveal = 0;
     stream.ReadUInt8(reveal);
-    // The reveal's settings follow a non-zero byte: they are read to keep the record in step.
-    Kovan_TextEffect effect;
-    if (reveal != 0 && !effect.Read(stream)) return context.Fail("status text reveal");
+    if (reveal != 0) m_pReveal = std::make_unique<Kovan_TextEffect>();
+    if (m_pReveal != nullptr && !m_pReveal->Read(stream)) return context.Fail("status text reveal");
   }
   return context.Check("status text");
 }
@@ -95,7 +97,8 @@ void Kovan_GUIMenu_Element_StatusText::DrawElement(uint32_t, const Kovan_GUIMenu
   Kovan_GUIMenu_TextRequest request;
   request.m_pText = text;
   request.m_xRect = {std::trunc(rect.left), std::trunc(rect.top), rect.right, rect.bottom};
-  request.m_fSize = m_fSize;
+  request.m_fSize = Kovan_GUIMenu_ScaleTextSize(m_fSize, m_uTextFlags, m_xDesignRect, GetScreenRect());
+  request.m_pReveal = Kovan_GUIMenu_StepReveal(m_pReveal.get());
   request.m_uFlags = m_uTextFlags | kClipToBox | kWrap;
   request.m_iFont = m_iFont;
   request.m_iBlend = static_cast<int32_t>(m_uBlendMode);

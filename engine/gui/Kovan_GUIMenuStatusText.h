@@ -1,7 +1,9 @@
 #pragma once
 // The status-text element: a value read through a console binding every frame picks the
-// localised text and colour of the first of its conditions that the value meets.
+// localised text and colour of the first of its conditions that the value meets, drawn
+// with the text element's screen scaling and reveal.
 
+#include <memory>
 #include <vector>
 
 #include "engine/gui/Kovan_GUIMenuElement.h"
@@ -34,6 +36,7 @@ class Kovan_GUIMenu_Element_StatusText : public Kovan_GUIMenu_Element {
   uint32_t GetCurrentKey() const { return m_uCurrentKey; }
   uint32_t GetCurrentTable() const { return m_uCurrentTable; }
   Kovan_GUIMenu_ConsoleBinding& Binding() { return m_xBinding; }
+  const Kovan_TextEffect* GetRevealEffect() const { return m_pReveal.get(); }
 
  private:
   void CopyStatusFields(const Kovan_GUIMenu_Object& other);
@@ -47,4 +50,5 @@ class Kovan_GUIMenu_Element_StatusText : public Kovan_GUIMenu_Element {
   std::vector<Kovan_GUIMenu_StatusCondition> m_axConditions;
   uint32_t m_uCurrentTable = 0, m_uCurrentKey = 0;
   float m_afCurrentColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  std::unique_ptr<Kovan_TextEffect> m_pReveal;
 };

@@ -6,12 +6,17 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/core/text/Kovan_TextConvert.h"
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
+#include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 
 namespace {
 
 constexpr uint32_t kMaxShownAsterisks = 63;
+// Held bits sit 15 above their presses.
+constexpr uint32_t kUpHeld = kKovanInputUp << 15, kDownHeld = kKovanInputDown << 15;
+constexpr uint32_t kAcceptHeld = kKovanInputAccept << 15;
+constexpr uint32_t kMeasureFlags = 0x180;  // wrapped and clipped to the box
 const char16_t kHiddenPassword[] = u"********";
 
 }  // namespace
@@ -108,10 +113,40 @@ uint32_t Kovan_GUIMenu_Widget_TextBox::Activate(uint32_t bit, uint32_t bits) {
   return bit | Navigate(bits);
 }
 
+void Kovan_GUIMenu_Widget_TextBox::Update(float seconds) {
+  Kovan_GUIMenu_Widget::Update(seconds);
+  if (m_pText == nullptr || m_fScrollLimit < 0.0f) return;
+  Kovan_GUIMenu_TextRequest request;
+  request.m_pText = m_pText->GetTextKey() != 0 ? m_pText->GetLocalisedText() : m_pText->GetText();
+  request.m_iFont = m_pText->GetFontIndex();
+  if (request.m_pText == nullptr || request.m_iFont < 0) return;
+  request.m_xRect = m_pText->GetDesignRect();
+  request.m_uFlags = kMeasureFlags;
+  const float height = Kovan_GUIMenu_MeasureTextHeight(request);
+  m_fScrollLimit = height != 0.0f ? m_pText->GetDesignRect().Height() - height : 0.0f;
+}
+
+// Accept held: the stick moves the text a pixel a frame, between offset 0 and the limit
+// that brings its bottom to the box's bottom.
+uint32_t Kovan_GUIMenu_Widget_TextBox::Scroll(uint32_t bits) {
+  if (m_uState == kKovanStateDisabled) return 0;
+  const float offset = m_pText->GetOffsetY();
+  if ((bits & kUpHeld) != 0) {
+    m_pText->SetOffsetY(std::min(0.0f, offset + 1.0f));
+    return kUpHeld;
+  }
+  if ((bits & kDownHeld) != 0) {
+    if (offset - 1.0f >= m_fScrollLimit) m_pText->SetOffsetY(offset - 1.0f);
+    return kDownHeld;
+  }
+  return 0;
+}
+
 uint32_t Kovan_GUIMenu_Widget_TextBox::HandleInput(const Kovan_GUIMenu_InputState& input) {
   if (m_pText == nullptr) return 0;
   const uint32_t bits = input.m_uBits;
   if ((bits & kKovanInputAccept) != 0) return Activate(kKovanInputAccept, bits);
+  if ((bits & kAcceptHeld) != 0) return Scroll(bits);
   if (input.m_bPointerValid && (bits & kKovanInputPointerPressed) != 0 &&
       Contains({input.m_fPointerX, input.m_fPointerY}))
     return Activate(kKovanInputPointerPressed, bits);

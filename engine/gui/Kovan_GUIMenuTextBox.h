@@ -20,6 +20,7 @@ class Kovan_GUIMenu_Widget_TextBox : public Kovan_GUIMenu_Widget {
   Kovan_GUIMenu_Widget_TextBox() : Kovan_GUIMenu_Widget(kKovanGuiTypeTextBox) {}
 
   void Draw(uint32_t stateFlags) override;
+  void Update(float seconds) override;
   void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   void CopyPart(const Kovan_GUIMenu_Object& other, int32_t part) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
@@ -47,10 +48,12 @@ class Kovan_GUIMenu_Widget_TextBox : public Kovan_GUIMenu_Widget {
   // The text the child shows now.
   std::u16string ShownText() const;
   Kovan_GUIMenu_ConsoleBinding& Binding() { return m_xBinding; }
+  float GetScrollLimit() const { return m_fScrollLimit; }
 
  private:
   void CopyTextBoxFields(const Kovan_GUIMenu_Widget_TextBox& other);
   uint32_t Activate(uint32_t bit, uint32_t bits);
+  uint32_t Scroll(uint32_t bits);
   void WriteVariable(const std::u16string& text) const;
 
   Kovan_GUIMenu_Element_Text* m_pText = nullptr;
@@ -65,5 +68,7 @@ class Kovan_GUIMenu_Widget_TextBox : public Kovan_GUIMenu_Widget {
   uint32_t m_uCapacity = 0;
   bool m_bPassword = false;
   bool m_bKeepEmpty = false;
+  // The lowest y offset of the text child; measured again while it is not below 0.
+  float m_fScrollLimit = 0.0f;
   Kovan_GUIMenu_ConsoleBinding m_xBinding;
 };

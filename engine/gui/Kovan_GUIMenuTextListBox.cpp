@@ -40,6 +40,23 @@ void Kovan_GUIMenu_Widget_TextListBox::SetCapacity(uint32_t capacity) {
   MakeLines();
 }
 
+void Kovan_GUIMenu_Widget_TextListBox::CopyFrom(const Kovan_GUIMenu_Object& other) {
+  Kovan_GUIMenu_Widget::CopyFrom(other);
+  if (other.GetType() != kKovanGuiTypeTextListBox || &other == this) return;
+  const auto& source = static_cast<const Kovan_GUIMenu_Widget_TextListBox&>(other);
+  m_xRepeat.m_fFirstDelay = source.m_xRepeat.m_fFirstDelay, m_xRepeat.m_fInterval = source.m_xRepeat.m_fInterval;
+  m_fMarquee = source.m_fMarquee;
+  SetVisibleLines(source.m_uVisible);
+  m_sFont = source.m_sFont, m_fTextSize = source.m_fTextSize, m_uTextFlags = source.m_uTextFlags;
+  m_xActivation = source.m_xActivation, m_xLineCommand = source.m_xLineCommand;
+  // The highlight travels in its packed form: eight bits a channel.
+  for (int i = 0; i < 4; ++i)
+    m_afHighlight[i] = std::nearbyint(std::clamp(source.m_afHighlight[i], 0.0f, 1.0f) * 255.0f) / 255.0f;
+  m_fFlashTime = source.m_fFlashTime;
+  m_xSelectionSource = source.m_xSelectionSource;
+  SetCapacity(source.m_uCapacity);
+}
+
 void Kovan_GUIMenu_Widget_TextListBox::SetVisibleLines(uint32_t lines) {
   m_uVisible = lines;
   m_fLineHeight = lines != 0 ? std::abs(m_xDesignRect.Height()) / static_cast<float>(lines) : 0.0f;

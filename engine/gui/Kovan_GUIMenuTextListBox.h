@@ -27,6 +27,9 @@ class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
 
   void Draw(uint32_t stateFlags) override;
   void Update(float seconds) override;
+  // Takes the other list's settings and its capacity of empty lines; not its arrows,
+  // scroll bar or filled lines.
+  void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
@@ -53,6 +56,7 @@ class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
   float GetScrollPosition() const { return m_fPosition; }
   float GetLineHeight() const { return m_fLineHeight; }
   float GetPulse() const { return m_fPulse; }
+  const float* GetHighlight() const { return m_afHighlight; }
   // Line i's rectangle of the last layout, relative to the list's top-left.
   Kovan_GUIMenu_Rect GetLineRect(uint32_t index) const;
   const Kovan_GUIMenu_Element_Text* GetLine(uint32_t index) const;

@@ -57,6 +57,9 @@ void WriteNumber(const Kovan_GUIMenu_ConsoleBinding& binding, float value) {
 
 bool IsUnbounded(float low, float high) { return high == FLT_MAX || low == -FLT_MAX; }
 
+// A slider's sound is as loud as its value under kKovanSliderVolumeFollows.
+float SoundVolume(uint32_t flags, float value) { return (flags & kKovanSliderVolumeFollows) != 0 ? value : 1.0f; }
+
 }  // namespace
 
 bool Kovan_GUIMenu_KeyRepeat::Step(bool held, float frameTime) {
@@ -87,6 +90,8 @@ Kovan_GUIMenu_Widget_Slider::Kovan_GUIMenu_Widget_Slider() : Kovan_GUIMenu_Value
   m_xRepeat.m_fInterval = kSliderInterval;
 }
 
+Kovan_GUIMenu_Widget_Slider::~Kovan_GUIMenu_Widget_Slider() { Kovan_GUIMenu_StopSound(&m_iSound); }
+
 void Kovan_GUIMenu_Widget_Slider::Write() const {
   if (m_xBinding.IsNamed()) WriteNumber(m_xBinding, m_fRangeMin + (m_fRangeMax - m_fRangeMin) * m_fValue);
 }
@@ -100,6 +105,8 @@ void Kovan_GUIMenu_Widget_Slider::Update(float seconds) {
     SetState((m_uSliderFlags & kKovanSliderDirect) != 0 ? kKovanStateEditing : kKovanStateHilighted);
   else if (m_uState == kKovanStateRollOff)
     SetState(kKovanStateDefault);
+  else if (m_uState == kKovanStateEditing)
+    FollowEditSound();
   if (m_pPath != nullptr) m_pPath->SetPosition(m_fValue);
   if (m_fValue != m_fReported && TestFlags(kKovanObjectReportAtOnce))
     Post(kKovanGuiTargetGame, GetId(), kKovanGuiMsgValueChanged, kKovanGuiTypeSlider, Hundredths(m_fValue));
@@ -112,14 +119,38 @@ void Kovan_GUIMenu_Widget_Slider::StepBy(float direction) {
   const bool clamped = moved <= 0.0f || moved >= 1.0f;
   m_fValue = std::clamp(moved, 0.0f, 1.0f);
   Write();
-  if (!clamped && m_uSteps > 1 && (m_uSliderFlags & kKovanSliderOneSound) == 0 && m_uSoundEvent != 0)
-    Kovan_GUIMenu_PlaySoundEvent(m_uSoundEvent);
+  if (!clamped && m_uSteps > 1 && (m_uSliderFlags & kKovanSliderOneSound) == 0)
+    Kovan_GUIMenu_StartSoundEvent(m_uSoundEvent, SoundVolume(m_uSliderFlags, m_fValue), false);
+}
+
+void Kovan_GUIMenu_Widget_Slider::StartEditSound() {
+  if ((m_uSliderFlags & kKovanSliderOneSound) != 0 && m_iSound == -1)
+    m_iSound = Kovan_GUIMenu_StartSoundEvent(m_uSoundEvent, SoundVolume(m_uSliderFlags, m_fValue), true);
+}
+
+// The one sound of an edit tracks the value and, unless it loops, starts again once it ends.
+void Kovan_GUIMenu_Widget_Slider::FollowEditSound() {
+  constexpr uint32_t kFollowing = kKovanSliderOneSound | kKovanSliderVolumeFollows;
+  if (m_iSound == -1 || (m_uSliderFlags & kFollowing) != kFollowing || Kovan_GUIMenu_IsSoundLooping(m_iSound))
+    return;
+  if (Kovan_GUIMenu_IsSoundPlaying(m_iSound)) {
+    Kovan_GUIMenu_SetSoundVolume(m_iSound, m_fValue);
+  } else {
+    m_iSound = -1;
+    StartEditSound();
+  }
 }
 
 void Kovan_GUIMenu_Widget_Slider::EndEditing() {
   SetState(kKovanStateHilighted);
   Write();
+  Kovan_GUIMenu_StopSound(&m_iSound);
   m_bDragging = false;
+}
+
+std::unique_ptr<Kovan_GUIMenu_Object> Kovan_GUIMenu_Widget_Slider::RemoveChild(Kovan_GUIMenu_Object* child) {
+  if (child == m_pPath) m_pPath = nullptr;
+  return Kovan_GUIMenu_ValueWidget::RemoveChild(child);
 }
 
 void Kovan_GUIMenu_Widget_Slider::SetPath(uint32_t id) {
@@ -188,8 +219,7 @@ uint32_t Kovan_GUIMenu_Widget_Slider::HandleInput(const Kovan_GUIMenu_InputState
   }
   SetState(kKovanStateEditing);
   Kovan_GUIMenu_PlayGuiSound(1);
-  if ((m_uSliderFlags & kKovanSliderOneSound) != 0 && m_uSoundEvent != 0)
-    Kovan_GUIMenu_PlaySoundEvent(m_uSoundEvent);
+  StartEditSound();
   return result | kAccept;
 }
 
@@ -284,6 +314,13 @@ bool Kovan_GUIMenu_Widget_Numeric::IsDirectChild(const Kovan_GUIMenu_Object* chi
 void Kovan_GUIMenu_Widget_Numeric::SetText(Kovan_GUIMenu_Object* text) {
   if (text == nullptr || (IsDirectChild(text) && text->GetType() == kKovanGuiTypeText))
     m_pText = static_cast<Kovan_GUIMenu_Element_Text*>(text);
+}
+
+std::unique_ptr<Kovan_GUIMenu_Object> Kovan_GUIMenu_Widget_Numeric::RemoveChild(Kovan_GUIMenu_Object* child) {
+  for (Kovan_GUIMenu_Object*& arrow : m_apArrows)
+    if (arrow == child) arrow = nullptr;
+  if (child == m_pText) m_pText = nullptr;
+  return Kovan_GUIMenu_ValueWidget::RemoveChild(child);
 }
 
 void Kovan_GUIMenu_Widget_Numeric::SetArrows(Kovan_GUIMenu_Object* decrease, Kovan_GUIMenu_Object* increase) {

@@ -46,11 +46,16 @@ inline constexpr uint32_t kKovanSliderDirect = 0x4;
 class Kovan_GUIMenu_Widget_Slider : public Kovan_GUIMenu_ValueWidget {
  public:
   Kovan_GUIMenu_Widget_Slider();
+  ~Kovan_GUIMenu_Widget_Slider() override;
+  Kovan_GUIMenu_Widget_Slider(const Kovan_GUIMenu_Widget_Slider&) = delete;
+  Kovan_GUIMenu_Widget_Slider& operator=(const Kovan_GUIMenu_Widget_Slider&) = delete;
 
   void Update(float seconds) override;
   void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
+  // Forgets the path, arrow or text that leaves.
+  std::unique_ptr<Kovan_GUIMenu_Object> RemoveChild(Kovan_GUIMenu_Object* child) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
   bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
   bool OnSetValue(const Kovan_GUIMenu_Message& message) override;
@@ -60,6 +65,7 @@ class Kovan_GUIMenu_Widget_Slider : public Kovan_GUIMenu_ValueWidget {
   void SetValue(float value) { m_fValue = value; }
   void SetSteps(uint32_t steps) { m_uSteps = steps; }
   void SetSound(uint32_t soundHash, uint32_t flags) { m_uSoundEvent = soundHash, m_uSliderFlags = flags; }
+  int32_t GetSoundHandle() const { return m_iSound; }
   Kovan_GUIMenu_ConsoleBinding& Binding() { return m_xBinding; }
   // The direct path child of the id becomes the knob's track (0 or another id: none).
   void SetPath(uint32_t id);
@@ -70,6 +76,8 @@ class Kovan_GUIMenu_Widget_Slider : public Kovan_GUIMenu_ValueWidget {
   // A pointer press on the track starts dragging; false when there is none.
   bool StartDrag(const Kovan_GUIMenu_InputState& input);
   void StepBy(float direction);
+  void StartEditSound();
+  void FollowEditSound();
   void EndEditing();
   void Write() const;
 
@@ -79,6 +87,7 @@ class Kovan_GUIMenu_Widget_Slider : public Kovan_GUIMenu_ValueWidget {
   uint32_t m_uSteps = 0;
   uint32_t m_uSoundEvent = 0;
   uint32_t m_uSliderFlags = 0;
+  int32_t m_iSound = -1;  // the edit's one sound while it plays
   float m_fRangeMin = 0.0f, m_fRangeMax = 1.0f;
   Kovan_GUIMenu_ConsoleBinding m_xBinding;
   Kovan_GUIMenu_KeyRepeat m_xRepeat;
@@ -100,6 +109,8 @@ class Kovan_GUIMenu_Widget_Numeric : public Kovan_GUIMenu_ValueWidget {
   void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
+  // Forgets the path, arrow or text that leaves.
+  std::unique_ptr<Kovan_GUIMenu_Object> RemoveChild(Kovan_GUIMenu_Object* child) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
   bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
   bool OnSetValue(const Kovan_GUIMenu_Message& message) override;

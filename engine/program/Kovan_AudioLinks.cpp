@@ -31,7 +31,27 @@ bool PlayMenuSound(uint32_t soundHash) {
   return true;
 }
 
-const Kovan_GUIMenu_SoundLink kMenuLink{PlayMenuSound, Kovan_Music_QueueTrack, Kovan_Music_StopAll};
+// A menu sound at a volume (a slider's); a kept one is followed by its handle.
+int32_t StartMenuSound(uint32_t soundHash, float volume, bool keep) {
+  Kovan_SoundEvent* event = Kovan_SoundEvent_Find(soundHash);
+  if (event == nullptr) return -1;
+  int32_t handle = -1;
+  Kovan_SoundEvent_Play(event, &handle, nullptr, 1.0f, kNoSource);
+  Kovan_SoundEvent_SetVolume(handle, volume);
+  if (!keep) Kovan_SoundEvent_Release(&handle);
+  return handle;
+}
+
+void StopMenuSound(int32_t handle) { Kovan_SoundEvent_Stop(&handle, 0.0f); }
+
+const Kovan_GUIMenu_SoundLink kMenuLink{PlayMenuSound,
+                                        Kovan_Music_QueueTrack,
+                                        Kovan_Music_StopAll,
+                                        StartMenuSound,
+                                        Kovan_SoundEvent_IsPlaying,
+                                        Kovan_SoundEvent_IsLooping,
+                                        Kovan_SoundEvent_SetVolume,
+                                        StopMenuSound};
 
 }  // namespace
 

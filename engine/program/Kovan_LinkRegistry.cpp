@@ -165,6 +165,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Anim_PhysicsLink", "kovan_physics", nullptr, nullptr, "the skeletons' polygon-mesh collision"},
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
+    {"Kovan_GUIMenu_ModelFunctions", "kovan_anim", nullptr, nullptr, "the menu models drawn through their own camera"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

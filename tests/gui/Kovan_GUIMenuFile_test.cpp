@@ -275,7 +275,7 @@ TEST_F(Kovan_GuiTest, PageStopsAtTheFirstRecordItCannotRead) {
   Kovan_GuiObjectDesc tooNew = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "New", 3);
   tooNew.m_uRecordVersion = 4;
   Kovan_GuiObjectDesc image = Kovan_Test_TextDesc("Animating", u"");
-  image.m_uType = 1004;  // the animation element
+  image.m_uType = 1007;  // no class has this type
   image.m_uRecordVersion = 0;
   Kovan_GuiObjectDesc badCommand = Kovan_Test_WidgetDesc(kKovanGuiTypeButton, "Cmd", 3);
   badCommand.m_uRecordVersion = 1;

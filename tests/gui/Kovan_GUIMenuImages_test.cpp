@@ -235,6 +235,7 @@ TEST_F(Kovan_GuiImageTest, EveryVersionOfTheNewRecordsReadsBackWithoutAComplaint
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Kovan_Test_Gui().log, std::vector<std::string>{});
   for (const char* name : {"Showcase_Pages_v0", "Showcase_Pages_v13", "Showcase_Numeric_v0", "Showcase_Name_v4",
-                           "Showcase_Slider_v3", "Showcase_Progress_v1", "Showcase_Movie_v0", "Showcase_Frame_v2"})
+                           "Showcase_Slider_v3", "Showcase_Progress_v1", "Showcase_Movie_v0", "Showcase_Frame_v2",
+                           "Showcase_Model_v0", "Showcase_Model_v5"})
     EXPECT_NE(page->FindChild(Id(name)), nullptr) << name;
 }

@@ -176,5 +176,8 @@ TEST_F(Kovan_GuiTest, ObjectsCreatedAtRunTimeGetGeneratedNames) {
   EXPECT_EQ(button->GetName(), "Widget_Button_0000");
   EXPECT_EQ(text->GetName(), "Element_Text_0000");
   EXPECT_EQ(text->GetDesignRect().right, 3.0f);
-  EXPECT_EQ(Kovan_GUIMenu_CreateObject(1004, {}), nullptr);  // the animation element is not built
+  std::unique_ptr<Kovan_GUIMenu_Object> model(Kovan_GUIMenu_CreateObject(1004, {}));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetName(), "Element_Animation_0001");
+  EXPECT_EQ(Kovan_GUIMenu_CreateObject(1007, {}), nullptr);  // no class has this type
 }

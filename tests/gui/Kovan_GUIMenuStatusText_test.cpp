@@ -3,6 +3,7 @@
 
 #include "engine/gui/Kovan_GUIMenuStatusText.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
+#include "tools/chunks/Kovan_TextChunkWriter.h"
 
 TEST_F(Kovan_GuiTest, TheFirstConditionTheValueMeetsGivesTheStatusText) {
   int32_t health = 3;
@@ -43,4 +44,50 @@ TEST_F(Kovan_GuiTest, TheFirstConditionTheValueMeetsGivesTheStatusText) {
   plain.AddCondition({});
   EXPECT_NE(plain.GetCondition(1), nullptr);
   EXPECT_EQ(plain.GetCondition(2), nullptr);
+}
+
+TEST_F(Kovan_GuiTest, AStatusTextScalesWithTheScreenAndRevealsItsText) {
+  constexpr uint32_t kTable = 77, kKey = 1001;
+  Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Revealing");
+  Kovan_GuiObjectDesc status = Kovan_Test_TextDesc("Status", u"");  // 100 x 40
+  status.m_uType = kKovanGuiTypeStatusText;
+  status.m_uRecordVersion = 3;
+  status.m_fTextSize = 0.5f;
+  status.m_uTextFlags = kKovanTextScaleWithScreen;
+  status.m_axStatusConditions = {{0, 0, kTable, kKey, {1, 1, 1, 1}}};
+  status.m_bHasReveal = true;
+  status.m_xReveal.m_uCharactersPerSecond = 20;
+  page.m_axChildren.push_back(status);
+  page.m_axChildren.push_back(Kovan_Test_TextDesc("After", u"next"));  // read after the effect
+  Kovan_ChunkWriter chunks;
+  Kovan_TextChunk_AddHashed(chunks, 2, kTable, {{kKey, u"Ready"}});
+  Kovan_GuiWriter_AddPage(chunks, page);
+  ASSERT_TRUE(Load(chunks));
+  Kovan_GUIMenu_MenuPage* loaded = Kovan_GUIMenu_FindPage(Id("Revealing"));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->FindChild(Id("After")), nullptr);
+  auto* element = static_cast<Kovan_GUIMenu_Element_StatusText*>(loaded->FindChild(Id("Status")));
+  ASSERT_NE(element->GetRevealEffect(), nullptr);
+  EXPECT_FLOAT_EQ(element->GetRevealEffect()->m_fSecondsPerCharacter, 0.05f);
+  element->Choose(0);
+  struct Case {
+    Kovan_GUIMenu_Rect m_xScreen;
+    float m_fSize;
+  };
+  // The smaller of the two screen-to-design ratios scales the size.
+  const Case cases[] = {{{0, 0, 100, 40}, 0.5f}, {{0, 0, 200, 80}, 1.0f}, {{0, 0, 300, 60}, 0.75f}};
+  for (const Case& c : cases) {
+    element->SetRect(c.m_xScreen);
+    Kovan_Test_Gui().texts.clear();
+    element->DrawElement(0, c.m_xScreen);
+    ASSERT_EQ(Kovan_Test_Gui().texts.size(), 1u);
+    const Kovan_GUIMenu_TextRequest& drawn = Kovan_Test_Gui().texts[0];
+    EXPECT_FLOAT_EQ(drawn.m_fSize, c.m_fSize) << c.m_xScreen.right;
+    EXPECT_EQ(drawn.m_pReveal, element->GetRevealEffect());
+    EXPECT_EQ(std::u16string(drawn.m_pText), u"Ready");
+  }
+  Kovan_GUIMenu_Element_StatusText copy;
+  copy.CopyFrom(*element);
+  ASSERT_NE(copy.GetRevealEffect(), nullptr);
+  EXPECT_NE(copy.GetRevealEffect(), element->GetRevealEffect()) << "a copy owns its reveal";
 }

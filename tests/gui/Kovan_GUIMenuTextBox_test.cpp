@@ -100,3 +100,41 @@ TEST_F(Kovan_GuiTextBoxTest, TheConfirmedEntryIsWrittenToTheVariable) {
   box->OnTextEntryDone();
   EXPECT_EQ(std::u16string(m_acName), u"Zell");
 }
+
+TEST_F(Kovan_GuiTextBoxTest, HoldingAcceptScrollsALongTextAPixelAFrameBetweenItsEnds) {
+  // Every text measures 100 high in a box 40 high; every font is found.
+  static const Kovan_GUIMenu_TextLink tall{
+      Kovan_Test_TextWidth, [](const Kovan_GUIMenu_TextRequest&) { return 100.0f; }, nullptr,
+      [](uint32_t) { return 0; }};
+  Kovan_GUIMenu_SetTextLink(&tall);
+  Kovan_GUIMenu_Widget_TextBox box;
+  auto* text = new Kovan_GUIMenu_Element_Text();
+  text->SetId(6);
+  text->SetDesignRect({0.0f, 0.0f, 100.0f, 40.0f});
+  text->SetText(u"a long text");
+  text->SetFontByName("Body");
+  ASSERT_TRUE(box.AddChild(text));
+  ASSERT_TRUE(box.SetTextChild(6));
+  box.Update(0.1f);
+  EXPECT_EQ(box.GetScrollLimit(), -60.0f);
+  const auto hold = [&box](uint32_t stick, int frames) {
+    uint32_t result = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      Kovan_GUIMenu_InputState input;
+      input.m_uBits = (kKovanInputAccept << 15) | stick;
+      result = box.HandleInput(input);
+    }
+    return result;
+  };
+  constexpr uint32_t kUpHeld = kKovanInputUp << 15, kDownHeld = kKovanInputDown << 15;
+  EXPECT_EQ(hold(kDownHeld, 10), kDownHeld);
+  EXPECT_EQ(text->GetOffsetY(), -10.0f);
+  hold(kDownHeld, 70);
+  EXPECT_EQ(text->GetOffsetY(), -60.0f) << "the bottom stops at the box's bottom";
+  EXPECT_EQ(hold(kUpHeld, 70), kUpHeld);
+  EXPECT_EQ(text->GetOffsetY(), 0.0f) << "and the top at offset 0";
+  box.SetState(kKovanStateDisabled);
+  EXPECT_EQ(hold(kDownHeld, 5), 0u);
+  EXPECT_EQ(text->GetOffsetY(), 0.0f);
+  Kovan_GUIMenu_SetTextLink(&Kovan_Test_TextLink());
+}

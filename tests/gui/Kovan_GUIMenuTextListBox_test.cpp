@@ -149,3 +149,31 @@ TEST_F(Kovan_GuiTextListTest, NoVisibleLinesDrawsAndNavigatesNothing) {
   Frame();
   EXPECT_TRUE(Kovan_Test_Gui().texts.empty());
 }
+
+TEST_F(Kovan_GuiTest, ACopiedTextListBoxTakesTheSettingsButNotTheFilledLines) {
+  Kovan_GUIMenu_Widget_TextListBox source;
+  source.SetDesignRect({0.0f, 0.0f, 100.0f, 200.0f});
+  source.SetCapacity(11);
+  source.SetVisibleLines(4);
+  source.SetTextFlags(0x80);
+  source.KeyRepeat().m_fFirstDelay = 0.25f;
+  source.KeyRepeat().m_fInterval = 0.05f;
+  source.AddLine(u"first");
+  source.AddLine(u"second");
+  ASSERT_EQ(source.GetLineCount(), 2u);
+  Kovan_GUIMenu_Widget_TextListBox copy;
+  copy.CopyFrom(source);
+  EXPECT_EQ(copy.GetCapacity(), 11u);
+  EXPECT_EQ(copy.GetVisibleLines(), 4u);
+  EXPECT_EQ(copy.GetLineHeight(), 50.0f);
+  EXPECT_EQ(copy.GetLineCount(), 0u) << "the filled lines stay behind";
+  EXPECT_EQ(copy.GetSelection(), -1);
+  EXPECT_EQ(copy.KeyRepeat().m_fFirstDelay, 0.25f);
+  EXPECT_EQ(copy.KeyRepeat().m_fInterval, 0.05f);
+  EXPECT_EQ(copy.GetHighlight()[0], 1.0f);
+  copy.AddLine(u"third");
+  ASSERT_NE(copy.GetLine(0), nullptr);
+  EXPECT_EQ(copy.GetLine(0)->GetTextFlags(), 0x80u) << "its lines are made with the copied flags";
+  copy.CopyFrom(copy);  // itself: nothing changes
+  EXPECT_EQ(copy.GetLineCount(), 1u);
+}

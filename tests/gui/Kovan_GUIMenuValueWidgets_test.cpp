@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/gui/Kovan_GUIMenuImage.h"
+#include "engine/gui/Kovan_GUIMenuPath.h"
 #include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
@@ -212,4 +213,75 @@ TEST_F(Kovan_GuiTest, AProgressBarShowsItsVariableAsAFractionAndCropsItsImage) {
   loaded = 250;  // above the range
   bar.Update(0.1f);
   EXPECT_EQ(bar.GetFraction(), 1.0f);
+}
+
+TEST_F(Kovan_GuiTest, ASliderOfOneSoundKeepsItForTheEditFollowingTheValueAndStopsItAtTheEnd) {
+  Kovan_GUIMenu_Widget_Slider slider;
+  slider.SetSteps(4);
+  slider.SetSound(kStepSound, kKovanSliderOneSound | kKovanSliderVolumeFollows);
+  slider.SetValue(0.5f);
+  Kovan_GUIMenu_InputState accept;
+  accept.m_uBits = kKovanInputAccept;
+  slider.HandleInput(accept);  // starts editing
+  ASSERT_EQ(slider.GetState(), kKovanStateEditing);
+  const int32_t handle = slider.GetSoundHandle();
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(Kovan_Test_Gui().keptSounds.at(handle), 0.5f);
+  slider.Update(0.1f);
+  Kovan_GUIMenu_InputState right;
+  right.m_uBits = kKovanInputRightHeld;
+  slider.HandleInput(right);
+  slider.Update(0.1f);
+  EXPECT_EQ(Kovan_Test_Gui().keptSounds.at(handle), 0.75f) << "the volume follows the value";
+  EXPECT_EQ(std::count(Kovan_Test_Gui().sounds.begin(), Kovan_Test_Gui().sounds.end(), kStepSound), 1)
+      << "no step sound besides the one sound";
+  Kovan_Test_Gui().keptSounds.erase(handle);  // the sound ends by itself
+  slider.HandleInput({});
+  slider.Update(0.1f);
+  ASSERT_NE(slider.GetSoundHandle(), -1);
+  EXPECT_NE(slider.GetSoundHandle(), handle) << "started again";
+  slider.HandleInput(accept);  // ends the edit
+  EXPECT_EQ(slider.GetState(), kKovanStateHilighted);
+  EXPECT_EQ(slider.GetSoundHandle(), -1);
+  EXPECT_TRUE(Kovan_Test_Gui().keptSounds.empty()) << "stopped with the edit";
+}
+
+TEST_F(Kovan_GuiTest, AnArrowTextOrPathThatLeavesItsWidgetIsForgotten) {
+  Kovan_GUIMenu_Widget_Numeric numeric;
+  auto* decrease = new Kovan_GUIMenu_Element_Image();
+  auto* increase = new Kovan_GUIMenu_Element_Image();
+  auto* text = new Kovan_GUIMenu_Element_Text();
+  ASSERT_TRUE(numeric.AddChild(decrease) && numeric.AddChild(increase) && numeric.AddChild(text));
+  decrease->SetRect({0.0f, 0.0f, 20.0f, 20.0f});
+  increase->SetRect({40.0f, 0.0f, 60.0f, 20.0f});
+  numeric.SetArrows(decrease, increase);
+  numeric.SetText(text);
+  numeric.SetRange(0.0f, 10.0f);
+  numeric.SetStep(1.0f);
+  numeric.SetValue(5.0f);
+  numeric.SetState(kKovanStateEditing);
+  Kovan_GUIMenu_InputState press;
+  press.m_bPointerValid = true;
+  press.m_uBits = kKovanInputPointerPressed | kKovanInputPointerHeld;
+  press.m_fPointerX = 10.0f, press.m_fPointerY = 10.0f;
+  numeric.Update(0.01f);
+  numeric.HandleInput(press);
+  EXPECT_EQ(numeric.GetValue(), 4.0f);  // the decrease arrow now flashes
+  numeric.RemoveChild(decrease).reset();
+  numeric.RemoveChild(text).reset();
+  numeric.Draw(kKovanGuiAllWidgetStates);  // draws no arrow that has gone
+  numeric.RefreshText();
+  numeric.HandleInput({});
+  numeric.HandleInput(press);
+  EXPECT_EQ(numeric.GetValue(), 4.0f) << "the gone arrow takes no press";
+
+  Kovan_GUIMenu_Widget_Slider slider;
+  auto* path = new Kovan_GUIMenu_Element_Path();
+  path->SetId(9);
+  ASSERT_TRUE(slider.AddChild(path));
+  slider.SetPath(9);
+  ASSERT_EQ(slider.GetPath(), path);
+  slider.RemoveChild(path).reset();
+  EXPECT_EQ(slider.GetPath(), nullptr);
+  slider.Update(0.1f);  // moves no knob on a path that has gone
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,9 +30,12 @@
 #include "tools/gui/Kovan_GuiMenuWriter.h"
 
 struct Kovan_GuiRecord {
-  std::vector<uint32_t> sounds;       // sound hashes played
-  std::vector<uint32_t> musicTracks;  // music track keys queued
+  std::vector<uint32_t> sounds;                          // sound hashes played
+  std::vector<uint32_t> musicTracks;                     // music track keys queued
   int32_t musicStops = 0;
+  std::vector<float> soundVolumes;                       // the volumes sounds started with
+  std::map<int32_t, float> keptSounds;                   // handle: volume, while a kept sound plays
+  int32_t nextSoundHandle = 1;
   std::vector<std::pair<std::string, uint32_t>> events;  // object name, event
   std::vector<Kovan_GUIMenu_Message> gameMessages;
   std::vector<std::string> log;
@@ -88,15 +92,28 @@ class Kovan_GuiTest : public Kovan_ChunkTest {
     Kovan_Console_ResetHooks();
     Kovan_Console_Init();
     Kovan_Test_Gui() = Kovan_GuiRecord{};
-    static const Kovan_GUIMenu_SoundLink sounds{[](uint32_t hash) {
-                                                  Kovan_Test_Gui().sounds.push_back(hash);
-                                                  return true;
-                                                },
-                                                [](uint32_t track) {
-                                                  Kovan_Test_Gui().musicTracks.push_back(track);
-                                                  return true;
-                                                },
-                                                [] { ++Kovan_Test_Gui().musicStops; }};
+    static const Kovan_GUIMenu_SoundLink sounds{
+        [](uint32_t hash) {
+          Kovan_Test_Gui().sounds.push_back(hash);
+          return true;
+        },
+        [](uint32_t track) {
+          Kovan_Test_Gui().musicTracks.push_back(track);
+          return true;
+        },
+        [] { ++Kovan_Test_Gui().musicStops; },
+        [](uint32_t hash, float volume, bool keep) {
+          Kovan_GuiRecord& record = Kovan_Test_Gui();
+          record.sounds.push_back(hash);
+          record.soundVolumes.push_back(volume);
+          if (!keep) return -1;
+          record.keptSounds[record.nextSoundHandle] = volume;
+          return record.nextSoundHandle++;
+        },
+        [](int32_t handle) { return Kovan_Test_Gui().keptSounds.count(handle) != 0; },
+        [](int32_t) { return false; },
+        [](int32_t handle, float volume) { Kovan_Test_Gui().keptSounds[handle] = volume; },
+        [](int32_t handle) { Kovan_Test_Gui().keptSounds.erase(handle); }};
     Kovan_GUIMenu_SetSoundLink(&sounds);
     Kovan_GUIMenu_SetEventTrace([](Kovan_GUIMenu_Object* object, uint32_t event) {
       Kovan_Test_Gui().events.emplace_back(object->GetName(), event);

@@ -97,6 +97,36 @@ TEST_F(Kovan_MovieSoundTest, TheTrackPlaysInOrderThroughTheRingAcrossItsWrap) {
   EXPECT_FLOAT_EQ(Kovan_Sound_GetVoice(movie->m_iEngineVoice)->GetVolume(), 1.0f);  // the master volume
 }
 
+TEST_F(Kovan_MovieSoundTest, ASeekDropsTheSoundQueuedForTheOldPosition) {
+  // 8 frames a second: each frame's chunk holds 6000 samples.
+  WriteSoundMovie("Seek", 48, {Ramp(kRate * 6)});
+  Kovan_Movie* movie = Kovan_Movie_Create();
+  ASSERT_TRUE(Kovan_Movie_Open(movie, "Seek", 5, 0));
+  Kovan_Movie_Play(movie);
+  Frame();
+  Kovan_XAudio2Control_Step(kSamplesPerPass);  // the first chunk is being played
+  std::vector<float> left;
+  const auto take = [&left] {
+    const std::vector<float> block = Kovan_XAudio2Control_TakeCapture();
+    for (size_t i = 0; i < block.size(); i += 2) left.push_back(block[i]);
+  };
+  take();
+  for (int pass = 0; pass < 8; ++pass) Frame();  // two more chunks wait behind it
+  ASSERT_EQ(movie->m_xAudio.m_auQueuedParts.size(), 3u);
+  ASSERT_TRUE(Kovan_Movie_Seek(movie, 4.0f));
+  EXPECT_EQ(movie->m_xAudio.m_auQueuedParts.size(), 1u);
+  EXPECT_EQ(movie->m_xAudio.m_uPending, 12000u);
+  Frame();
+  Kovan_XAudio2Control_Step(6000);
+  take();
+  ASSERT_GE(left.size(), 7500u);
+  const float gain = left[0] / RampSample(0);
+  // The first chunk plays to its end, then the sound goes on at 4 s.
+  EXPECT_NEAR(left[5999], RampSample(5999) * gain, 1e-4f);
+  EXPECT_NEAR(left[6000], RampSample(4 * kRate) * gain, 1e-4f);
+  EXPECT_NEAR(left[7499], RampSample(4 * kRate + 1499) * gain, 1e-4f);
+}
+
 TEST_F(Kovan_MovieSoundTest, TheSoundPlaysPausesAndStopsWithThePicture) {
   WriteSoundMovie("Sound", 8, {Ramp(100), Ramp(kRate)});
   const int32_t voices = Kovan_Sound_GetVoiceCount();

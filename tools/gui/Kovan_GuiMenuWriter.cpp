@@ -149,6 +149,11 @@ void WidgetBase(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (o.m_uWidgetVersion >= 3) out.U8(o.m_bAlwaysSelectable ? 1 : 0);
 }
 
+void Reveal(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  out.U8(o.m_bHasReveal ? 1 : 0);
+  if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
+}
+
 void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   const uint32_t v = o.m_uRecordVersion;
   if (v <= 3) {
@@ -168,8 +173,7 @@ void Text(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 10) out.F32(o.m_afTextOffset[0]).F32(o.m_afTextOffset[1]);
   Children(out, o);
   if (v < 11) return;
-  out.U8(o.m_bHasReveal ? 1 : 0);
-  if (o.m_bHasReveal) Kovan_FontBuilder_WriteTextEffect(out, o.m_xReveal);
+  Reveal(out, o);
 }
 
 void Image(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
@@ -229,7 +233,24 @@ void StatusText(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
     for (float channel : c.m_afColour) out.F32(channel);
   }
   Children(out, o);
+  if (v < 3) return;
+  Reveal(out, o);
+}
+
+void ModelElement(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
+  const uint32_t v = o.m_uRecordVersion;
+  const Kovan_GuiObjectDesc::ModelSetup& m = o.m_xModel;
+  const auto three = [&out](const float* values) { out.F32(values[0]).F32(values[1]).F32(values[2]); };
+  out.U32(m.m_uHierarchy);
+  if (v >= 1 || m.m_uHierarchy != 0) out.U32(m.m_uAnimation).U32(m.m_uAnimationFlags);
+  out.F32(m.m_fFieldOfView).F32(m.m_fZoom);
+  three(m.m_afCameraPosition);
+  three(m.m_afModelAngles);
+  if (v >= 5) three(m.m_afModelPosition), three(m.m_afCameraAngles);
+  if (v >= 2) three(m.m_afSpin);
   if (v >= 3) out.U8(0);
+  if (v >= 4) out.U8(m.m_bVerticalFieldOfView ? 1 : 0).U8(m.m_bSquareAspect ? 1 : 0);
+  Children(out, o);
 }
 
 void TextBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
@@ -385,6 +406,9 @@ void Kovan_GuiWriter_Object(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o)
       return;
     case 1005:
       ObjectLayer(out, o), ElementBase(out, o), StatusText(out, o);
+      return;
+    case 1004:
+      ObjectLayer(out, o), ElementBase(out, o), ModelElement(out, o);
       return;
     case 2001:
       ObjectLayer(out, o), WidgetBase(out, o), Button(out, o);

@@ -156,6 +156,20 @@ struct Kovan_GuiObjectDesc {
     float m_afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   };
   std::vector<StatusCondition> m_axStatusConditions;
+  // Animation element (1004): the model and its camera.
+  struct ModelSetup {
+    uint32_t m_uHierarchy = 0;
+    uint32_t m_uAnimation = 0, m_uAnimationFlags = 1;  // versions >= 1, or a hierarchy is named
+    float m_fFieldOfView = 0.654f, m_fZoom = 1.0f;
+    float m_afCameraPosition[3] = {0.0f, 0.0f, -1.0f};
+    float m_afModelAngles[3] = {0.0f, 0.0f, 0.0f};
+    float m_afModelPosition[3] = {0.0f, 0.0f, 0.0f};  // version >= 5, with the camera angles
+    float m_afCameraAngles[3] = {0.0f, 0.0f, 0.0f};
+    float m_afSpin[3] = {0.0f, 0.0f, 0.0f};  // version >= 2
+    bool m_bVerticalFieldOfView = false;     // version >= 4, with the square aspect
+    bool m_bSquareAspect = false;
+  };
+  ModelSetup m_xModel;
   // Text list box (2005): m_uRowCapacity, m_uVisibleRows, m_sFont, m_fTextSize,
   // m_uTextFlags, m_axCommands (activation) and m_sSelectionSource as named, and:
   Kovan_GuiCommandDesc m_xLineCommand;  // version >= 3

@@ -196,6 +196,22 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
   page.m_axChildren.push_back(list);
 }
 
+namespace {
+
+// Animation elements of every version; no model is named, so they draw nothing.
+void AddModelViews(Kovan_GuiObjectDesc& page) {
+  constexpr uint32_t kTypeAnimation = 1004, kNewest = 5;
+  for (uint32_t version = 0; version <= kNewest; ++version) {
+    Kovan_GuiObjectDesc view = Text("Showcase_Model_v" + std::to_string(version), u"", 0.0f, 0.0f, 64.0f, 64.0f);
+    view.m_uType = kTypeAnimation;
+    view.m_uRecordVersion = version;
+    view.m_xModel.m_afSpin[1] = 1.0f;
+    page.m_axChildren.push_back(view);
+  }
+}
+
+}  // namespace
+
 Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage() {
   Kovan_GuiObjectDesc page = Page("FE_EveryVersion");
   Kovan_GuiSample_AddShowcase(page, "Tes");
@@ -217,6 +233,7 @@ Kovan_GuiObjectDesc Kovan_GuiSample_EveryVersionPage() {
       page.m_axChildren.push_back(copy);
     }
   }
+  AddModelViews(page);
   return page;
 }
 

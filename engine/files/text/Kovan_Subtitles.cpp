@@ -80,8 +80,10 @@ void Kovan_Subtitles_DrawText(const char16_t* text, float alpha) {
   if (g_xDraw.FlushBatches != nullptr) g_xDraw.FlushBatches();
 }
 
-void Kovan_Subtitles_Update(float time) {
+bool Kovan_Subtitles_DrawAt(float time) {
   float alpha = 0.0f;
   const char16_t* text = Kovan_Subtitles_Find(time, &alpha);
-  if (text != nullptr) Kovan_Subtitles_DrawText(text, alpha);
+  if (text == nullptr) return false;
+  Kovan_Subtitles_DrawText(text, alpha);
+  return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Timed subtitles: a list of time spans, each naming a text of the default hashed text
 // table, loaded from "SUBT" chunks. A subtitle fades in over its first quarter second
-// and out over its last. The movie player calls Kovan_Subtitles_Update with the playback
+// and out over its last. The movie player calls Kovan_Subtitles_DrawAt with the playback
 // time every frame; the drawing goes through functions that the renderer and the game
 // install (text style, subtitle switch, font and draw calls).
 
@@ -39,4 +39,5 @@ const Kovan_Subtitle* Kovan_Subtitles_Get(uint32_t index);
 const char16_t* Kovan_Subtitles_Find(float time, float* alpha);
 // Draws one subtitle: a text beginning with '}' is drawn without it whatever the switch.
 void Kovan_Subtitles_DrawText(const char16_t* text, float alpha);
-void Kovan_Subtitles_Update(float time);
+// Draws the subtitle active at `time`; false when none is.
+bool Kovan_Subtitles_DrawAt(float time);

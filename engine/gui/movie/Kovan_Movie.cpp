@@ -322,7 +322,7 @@ void Kovan_Movie_Reset() {
 Kovan_Movie* Kovan_Movie_Create() {
   auto* movie = new (std::nothrow) Kovan_Movie;
   if (movie == nullptr) return nullptr;
-  movie->m_pfnProgress = Kovan_Subtitles_Update;
+  movie->m_pfnProgress = Kovan_Subtitles_DrawAt;
   movie->m_uState = kKovanMovieCreated;
   State().live.push_back(movie);
   return movie;

@@ -47,7 +47,7 @@ struct Kovan_Movie {
   uint32_t m_uScalingMode = 2;  // 0 stretch; 1 letterbox to the width; 2 fill the height
   bool m_bFollowGameSpeed = true;
   float m_fSpeed = 1.0f;
-  void (*m_pfnProgress)(float seconds) = nullptr;  // after each frame copy: the position
+  bool (*m_pfnProgress)(float seconds) = nullptr;  // after each frame copy: the position
   bool m_bResumeRequested = false;
   std::string m_sFilePath;
   uint32_t m_uWidth = 0;

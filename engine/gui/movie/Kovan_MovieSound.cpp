@@ -12,7 +12,12 @@
 namespace {
 
 // On the mixing thread: one queued part of the ring has been played.
-void CountPlayedPart(void* context) { static_cast<Kovan_MovieAudio*>(context)->m_uPlayedParts.fetch_add(1); }
+// A flush calls it on the main thread while it holds the graph, so no part can finish playing
+// meanwhile: every part counted during a flush was dropped, and dropped parts are the newest.
+void CountPlayedPart(void* context) {
+  auto* audio = static_cast<Kovan_MovieAudio*>(context);
+  (audio->m_bFlushing ? audio->m_uDroppedParts : audio->m_uPlayedParts).fetch_add(1);
+}
 
 Kovan_WaveFormat FormatOf(uint32_t trackType) {
   Kovan_WaveFormat format;
@@ -79,6 +84,21 @@ bool QueueThrough(Kovan_Movie* movie, uint32_t frame) {
   return true;
 }
 
+// Gives the ring back from its newest end for every part the voice dropped.
+void DropQueued(Kovan_Movie* movie) {
+  Kovan_MovieAudio& audio = movie->m_xAudio;
+  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(movie->m_iEngineVoice);
+  if (voice == nullptr || voice->m_pxSource == nullptr) return;
+  audio.m_bFlushing = true;
+  voice->m_pxSource->FlushSourceBuffers();
+  audio.m_bFlushing = false;
+  for (uint32_t dropped = audio.m_uDroppedParts.exchange(0); dropped > 0 && !audio.m_auQueuedParts.empty();
+       --dropped) {
+    audio.m_uPending -= std::min(audio.m_auQueuedParts.back(), audio.m_uPending);
+    audio.m_auQueuedParts.pop_back();
+  }
+}
+
 }  // namespace
 
 bool Kovan_MovieSound_Open(Kovan_Movie* movie, const char** reason) {
@@ -143,6 +163,7 @@ void Kovan_MovieSound_FeedTo(Kovan_Movie* movie, uint32_t frame, bool looped) {
 }
 
 void Kovan_MovieSound_RestartAt(Kovan_Movie* movie, uint32_t frame) {
+  DropQueued(movie);
   movie->m_xAudio.m_uNextFrame = frame;
   movie->m_xAudio.m_bLoopPending = false;
 }

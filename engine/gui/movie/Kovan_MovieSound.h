@@ -35,6 +35,9 @@ struct Kovan_MovieAudio {
   uint32_t m_uPending = 0;                  // bytes queued on the voice and not yet played
   std::deque<uint32_t> m_auQueuedParts;     // sizes of the queued parts, oldest first
   std::atomic<uint32_t> m_uPlayedParts{0};  // counted by the mixing thread
+  // While a seek flushes the voice, the parts it drops are counted apart from played ones.
+  std::atomic<bool> m_bFlushing{false};
+  std::atomic<uint32_t> m_uDroppedParts{0};
   uint32_t m_uNextFrame = 0;                // the frame whose chunk is queued next
   bool m_bLoopPending = false;              // the movie looped: the chunks to its end come first
   std::vector<Kovan_MovieEmitter> m_axEmitters;
@@ -55,7 +58,8 @@ void Kovan_MovieSound_TakePlayed(Kovan_Movie* movie);
 // those to the last frame. A chunk waits while the ring has no room for it. The volume
 // follows the master volume.
 void Kovan_MovieSound_FeedTo(Kovan_Movie* movie, uint32_t frame, bool looped);
-// After a seek: the next chunk is that of `frame`.
+// After a seek: the sound queued for the old position is dropped (all but the part being
+// played) and the next chunk is that of `frame`.
 void Kovan_MovieSound_RestartAt(Kovan_Movie* movie, uint32_t frame);
 // The sound follows the picture: started with the first play, paused and resumed with it.
 void Kovan_MovieSound_SetPlaying(Kovan_Movie* movie, bool playing);

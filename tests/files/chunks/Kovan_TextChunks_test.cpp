@@ -227,7 +227,7 @@ TEST_P(Kovan_SubtitleFadeTest, SubtitleFadesInAndOutOverAQuarterSecond) {
   ASSERT_EQ(Kovan_Subtitles_GetCount(), 2u);
   InstallRecordingDraw();
   g_bSubtitlesOn = true;
-  Kovan_Subtitles_Update(GetParam().m_fTime);
+  EXPECT_EQ(Kovan_Subtitles_DrawAt(GetParam().m_fTime), GetParam().m_bShown);
   ASSERT_EQ(g_axDrawn.size(), GetParam().m_bShown ? 1u : 0u);
   if (!GetParam().m_bShown) return;
   EXPECT_EQ(g_axDrawn[0].m_sText, u"Get down!");
@@ -248,8 +248,8 @@ TEST_F(Kovan_TextChunkTest, SwitchedOffSubtitlesStillShowTextsMarkedAlwaysShown)
   ASSERT_TRUE(Load(chunks));
   InstallRecordingDraw();
   g_bSubtitlesOn = false;
-  Kovan_Subtitles_Update(0.5f);
-  Kovan_Subtitles_Update(1.5f);
+  EXPECT_TRUE(Kovan_Subtitles_DrawAt(0.5f));  // active, though switched off
+  EXPECT_TRUE(Kovan_Subtitles_DrawAt(1.5f));
   ASSERT_EQ(g_axDrawn.size(), 1u);
   EXPECT_EQ(g_axDrawn[0].m_sText, u"forced");
   Kovan_Subtitles_Clear();
