@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Kovan_NoEntity.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/core/text/Kovan_String.h"
@@ -31,7 +32,6 @@ enum Kovan_CutsceneActorType : int32_t {
 };
 
 inline constexpr int32_t kKovanCtacNewestVersion = 22;
-inline constexpr uint32_t kKovanNoEntity = 999;
 // Actor flags.
 inline constexpr uint32_t kKovanActorClockFrozen = 1u << 0;
 inline constexpr uint32_t kKovanActorKinematicBody = 1u << 1;

@@ -5,6 +5,8 @@
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/audio/music/Kovan_Music.h"
+#include "engine/cutscene/Kovan_CutsceneActor.h"
+#include "engine/cutscene/Kovan_CutsceneManager.h"
 
 namespace {
 
@@ -78,3 +80,10 @@ void Kovan_AudioLinks_Remove() {
 const Kovan_GUIMenu_SoundLink& Kovan_AudioLinks_MenuLink() { return kMenuLink; }
 
 bool Kovan_AudioLinks_ModelInstalled() { return &Kovan_Model_GetAudio() == &g_xModelLink; }
+
+bool Kovan_AudioLinks_CutsceneActorPosition(uint32_t guid, Kovan_Vector3* position) {
+  const Kovan_CutsceneActor* actor = Kovan_CutsceneManager_Get().FindActorByEntity(guid);
+  if (actor == nullptr) return false;
+  *position = actor->GetPosition();
+  return true;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/audio/events/Kovan_SoundEventDefs.h"
+#include "engine/core/Kovan_NoEntity.h"
 #include "engine/core/math/Kovan_Vector.h"
 
 struct Kovan_Phonon;
@@ -14,8 +15,6 @@ struct Kovan_Phonon;
 inline constexpr int32_t kKovanSoundEventInstances = 256;
 inline constexpr int32_t kKovanSoundEventNodes = 128;
 inline constexpr int32_t kKovanSoundEventCountEntries = 64;
-// The source guid that names no entity.
-inline constexpr uint32_t kKovanNoEntity = 999;
 
 // Called for every play from an entity (guid not 999), whether or not the chance passed.
 using Kovan_SoundEvent_HookFunction = void (*)(uint32_t sourceGuid, const Kovan_Vector3* position,
