@@ -99,6 +99,7 @@ void BH_ConsoleVars_RegisterPermanent() {
   Kovan_Console_RegisterCommandUInt({u"BH.Game.Interaction.Prompt", PromptCommand, kPermanent, 0});
   Kovan_Console_RegisterCommandUInt({u"BH.Game.Interaction.ShowPrompt", ShowPromptCommand, kPermanent, 0});
   RegisterReadOnlyUInt(u"BH.Game.LevelNumber", &v.m_iLevelNumber, kLargestId);
+  Kovan_Console_RegisterIntVar(u"BH.Controls.ControlScheme", &v.m_iControlScheme, 0, 1, kPermanent, 0);
   const char16_t* prompts[kBHPromptSlots] = {u"BH.HUD.ActionPrompt", u"BH.HUD.ActionPrompt1",
                                              u"BH.HUD.ActionPrompt2"};
   for (int32_t slot = 0; slot < kBHPromptSlots; ++slot)

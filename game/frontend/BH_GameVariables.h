@@ -11,6 +11,7 @@ inline constexpr int32_t kBHPromptSlots = 3;
 
 struct BH_GameVariables {
   int32_t m_iLevelNumber = 0;
+  int32_t m_iControlScheme = 0;  // a change rebuilds the local player's controls
   int32_t m_aiActionPrompt[kBHPromptSlots] = {};
   float m_fFiringFrustum = 30.0f;
   int32_t m_iDebugDisplayGuid = 999;

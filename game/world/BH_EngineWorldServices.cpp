@@ -30,6 +30,7 @@
 #include "engine/world/types/Kovan_TeleportFade.h"
 #include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
+#include "game/frontend/BH_GameVariables.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "game/world/BH_Vibration.h"
@@ -170,3 +171,5 @@ BH_EngineWorldServices& BH_EngineWorldServices_Get() {
 }
 
 void BH_EngineWorldServices::RebuildCharacterControls(uint32_t characterId) { BH_PlayerControl_Rebuild(characterId); }
+
+int32_t BH_EngineWorldServices::ControlScheme() { return BH_GameVariables_Get().m_iControlScheme; }

@@ -32,6 +32,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void UpdateAISystem() override;
   // The local player's controller made again with the scheme now in force.
   void RebuildCharacterControls(uint32_t characterId) override;
+  int32_t ControlScheme() override;
   // On the local player's list (owner kBHLocalEffectsOwner) while a game runs.
   void StartFullScreenEffect(uint32_t effect, float strength, float fade) override;
   void RestartFullScreenEffect(uint32_t effect) override;

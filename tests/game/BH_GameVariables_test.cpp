@@ -7,6 +7,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/persistence/BH_GameRegistration.h"
+#include "game/world/BH_EngineWorldServices.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ TEST_F(BH_GameVariablesTest, NamesAreSpeltAsTheMenusReadThem) {
   EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Animation.DebugDisplayGuid"), 999);
   EXPECT_TRUE(Kovan_Console_GetVarBoolA("BH.Menu.Controls.Vibrations"));
   EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.HUD.Weapons.DialogMaxTimeout"), 1.0f);
+  EXPECT_EQ(Kovan_Console_GetVarIntA("BH.Controls.ControlScheme"), 0);
+}
+
+// The scheme the world's frame watches: 0 or 1, and what the console sets is what the
+// world reads.
+TEST_F(BH_GameVariablesTest, TheControlSchemeIsTheOneTheWorldReads) {
+  bool taken = false;
+  EXPECT_TRUE(Kovan_Console_SetVarFromTextA("BH.Controls.ControlScheme", u"1", &taken));
+  EXPECT_EQ(BH_EngineWorldServices().ControlScheme(), 1);
+  Kovan_Console_SetVarFromTextA("BH.Controls.ControlScheme", u"2", &taken);
+  EXPECT_EQ(BH_EngineWorldServices().ControlScheme(), 1) << "out of range";
 }
 
 TEST_F(BH_GameVariablesTest, PromptKindsSixAndSevenHaveNoText) {
