@@ -76,6 +76,11 @@ bool BH_Console_Help(bool help, const char16_t* text) {
   return help;
 }
 
+bool BH_Console_Answer(bool help, bool answer) {
+  if (!help) Kovan_Console_PrintfA(answer ? "1" : "0");
+  return true;
+}
+
 void BH_ConsoleTable_RegisterGame() {
   BH_ConsoleTable_Register(BH_ConsoleTable_GetFrontEnd());
   BH_ConsoleTable_Register(BH_ConsoleTable_GetVideoMenu());

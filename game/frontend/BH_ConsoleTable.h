@@ -74,6 +74,8 @@ void BH_Console_RegisterPermanentBools(const BH_BoolVarRow* rows, int32_t count)
 
 // A command's help: prints the text when asked for it; whether it was.
 bool BH_Console_Help(bool help, const char16_t* text);
+// A yes/no query's answer: "1" or "0" unless asked for help; true.
+bool BH_Console_Answer(bool help, bool answer);
 
 // The game's two tables: the front end's and the video menu's; RegisterGame adds the
 // controls menu's commands and the options' display commands; the game runs it again after

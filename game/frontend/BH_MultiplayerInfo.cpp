@@ -9,7 +9,6 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
-#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/net/online/Kovan_Lobby.h"
@@ -20,16 +19,12 @@
 
 namespace {
 
-constexpr int32_t kTimeLimits[] = {5, 10, 15, 20, 25, 30, 40, 50, 60};
-constexpr int32_t kScoreLimits = 21;  // 0, 100, ..., 2000
 constexpr int32_t kAutomatchLobby = 0x1000000;
 
 int32_t g_versionOverride = 0;
 bool g_mapEnabled[kBHMultiplayerMaps] = {true, true, true, true, true, true};
 
-int32_t Word(const uint8_t* settings, int32_t word) {
-  return static_cast<int32_t>(Kovan_LoadLittleEndian32(settings + 4 * word));
-}
+int32_t Word(const uint8_t* settings, int32_t word) { return BH_Multiplayer_SettingsWord(settings, word); }
 
 std::string Narrow(const char16_t* text) {
   std::string narrow;
@@ -54,14 +49,16 @@ std::string TextOr(const std::string& key, const std::string& fallback) {
 std::string Number(int32_t value) { return std::to_string(static_cast<uint32_t>(value)); }
 
 std::string TimeLimitText(int32_t minutes) {
-  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kTimeLimits)); ++i)
-    if (kTimeLimits[i] == minutes) return TextOr("MP_TIME_LIMIT_" + std::to_string(i + 1), Number(minutes));
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kBHTimeLimitMinutes)); ++i)
+    if (kBHTimeLimitMinutes[i] == minutes)
+      return TextOr("MP_TIME_LIMIT_" + std::to_string(i + 1), Number(minutes));
   return Number(minutes);
 }
 
 std::string ScoreLimitText(int32_t score) {
-  if (score % 100 != 0 || score / 100 >= kScoreLimits || score < 0) return Number(score);
-  return TextOr("MP_KILL_LIMIT_" + std::to_string(score / 100), Number(score));
+  if (score % kBHScoreLimitStep != 0 || score / kBHScoreLimitStep >= kBHScoreLimitIndices || score < 0)
+    return Number(score);
+  return TextOr("MP_KILL_LIMIT_" + std::to_string(score / kBHScoreLimitStep), Number(score));
 }
 
 std::string GameTypeText(int32_t type) {
@@ -245,11 +242,6 @@ bool MapFlagCommand(int32_t map, bool noArgument, bool help) {
   return true;
 }
 
-bool PrintAnswer(bool help, bool answer) {
-  if (!help) Kovan_Console_PrintfA(answer ? "1" : "0");
-  return true;
-}
-
 }  // namespace
 
 BH_LobbyFields BH_Multiplayer_ReadFields(const uint8_t settings[96], int32_t members, int32_t privateSlots) {
@@ -356,7 +348,8 @@ void BH_MultiplayerInfo_RegisterCommands() {
       {u"BH.Multiplayer.ServerInfo.GameTypeIsTDM",
        [](bool help) {
          const Kovan_LobbySearchResult* server = SelectedServer();
-         return PrintAnswer(help, server != nullptr && Word(server->settings, kBHLobbyWordGameType) == 2);
+         return BH_Console_Answer(help,
+                                  server != nullptr && Word(server->settings, kBHLobbyWordGameType) == 2);
        },
        0, 0});
   RegisterServerEntries(std::make_index_sequence<std::size(kServerEntries)>());
@@ -380,7 +373,7 @@ void BH_MultiplayerInfo_RegisterCommands() {
                                       0, 0});
   Kovan_Console_RegisterCommandNoArg(
       {u"BH.Multiplayer.CanPlayAgain",
-       [](bool help) { return PrintAnswer(help, Kovan_Lobby_Get() != nullptr); }, 0, 0});
+       [](bool help) { return BH_Console_Answer(help, Kovan_Lobby_Get() != nullptr); }, 0, 0});
   Kovan_Console_RegisterCommandNoArg(
-      {u"BH.Multiplayer.IsAvailable", [](bool help) { return PrintAnswer(help, false); }, 0, 0});
+      {u"BH.Multiplayer.IsAvailable", [](bool help) { return BH_Console_Answer(help, false); }, 0, 0});
 }

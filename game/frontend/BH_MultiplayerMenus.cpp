@@ -37,10 +37,6 @@ constexpr int32_t kSearchCountdownFrames = 2;
 constexpr const char* kLevelPaths[kBHMultiplayerMaps] = {"Envs\\M01_A1.pc", "Envs\\M03_A1.pc",
                                                          "Envs\\M03_A2.pc", "Envs\\M05_A1.pc",
                                                          "Envs\\M06_A1.pc", "Envs\\M08_A1.pc"};
-// Minutes by time limit index 1..9, and score limits by index 0..20 (100 apart).
-constexpr int32_t kTimeLimits[] = {5, 10, 15, 20, 25, 30, 40, 50, 60};
-constexpr int32_t kScoreLimitStep = 100;
-constexpr int32_t kScoreLimitIndices = 21;
 constexpr const char* kStateNames[] = {"None",       "Creating",   "PreGame",      "Connect",
                                        "AwaitAccept", "PlatformJoin", "Migrate",   "Migrate",
                                        "Migrate",    "Countdown",  "RankedStart", "SessionConnect",
@@ -184,24 +180,18 @@ void RegisterChoices(std::index_sequence<I...>) {
 }
 
 int32_t TimeLimitOf(int32_t index) {
-  return index >= 1 && index <= static_cast<int32_t>(std::size(kTimeLimits)) ? kTimeLimits[index - 1]
-                                                                             : kTimeLimits[0];
+  return index >= 1 && index <= static_cast<int32_t>(std::size(kBHTimeLimitMinutes))
+             ? kBHTimeLimitMinutes[index - 1]
+             : kBHTimeLimitMinutes[0];
 }
 
 int32_t ScoreLimitOf(int32_t index) {
-  return index >= 0 && index < kScoreLimitIndices ? index * kScoreLimitStep : 0;
+  return index >= 0 && index < kBHScoreLimitIndices ? index * kBHScoreLimitStep : 0;
 }
 
-int32_t Word(const uint8_t* settings, int32_t word) {
-  return static_cast<int32_t>(Kovan_LoadLittleEndian32(settings + 4 * word));
-}
+int32_t Word(const uint8_t* settings, int32_t word) { return BH_Multiplayer_SettingsWord(settings, word); }
 
 void Leave() { Kovan_Lobby_Leave(Kovan_Lobby_GetError()); }
-
-bool PrintAnswer(bool help, bool answer) {
-  if (!help) Kovan_Console_PrintfA(answer ? "1" : "0");
-  return true;
-}
 
 // Hosting or joining anew: automatch and the lobby it kept end, and the lobby flags with
 // them.
@@ -487,7 +477,7 @@ bool StartGameCommand(bool help) {
   return true;
 }
 
-bool CanGameBeStartedCommand(bool help) { return PrintAnswer(help, BH_Multiplayer_CanStartGame()); }
+bool CanGameBeStartedCommand(bool help) { return BH_Console_Answer(help, BH_Multiplayer_CanStartGame()); }
 
 void StopSearch() {
   if (!g_menus.searching) return;
@@ -507,7 +497,7 @@ bool JoinRefreshCommand(int32_t, bool, bool help) {
 }
 
 bool JoinIsSearchingCommand(bool help) {
-  return PrintAnswer(help, g_menus.searching || g_menus.searchCountdown > 0);
+  return BH_Console_Answer(help, g_menus.searching || g_menus.searchCountdown > 0);
 }
 
 bool JoiningUpdateCommand(bool help) {
@@ -590,7 +580,7 @@ bool CanChangeTeam() {
   return other < 4 && (own > 1 || other == 0);
 }
 
-bool CanChangeTeamCommand(bool help) { return PrintAnswer(help, CanChangeTeam()); }
+bool CanChangeTeamCommand(bool help) { return BH_Console_Answer(help, CanChangeTeam()); }
 
 bool ChangeTeamCommand(bool help) {
   if (help) return true;
@@ -688,6 +678,10 @@ const Kovan_LobbySearchResult* BH_Multiplayer_GetServer(int32_t entry) {
 }
 
 int32_t BH_Multiplayer_GetSelectedServer() { return g_menus.serverIndex; }
+
+int32_t BH_Multiplayer_SettingsWord(const uint8_t* settings, int32_t word) {
+  return static_cast<int32_t>(Kovan_LoadLittleEndian32(settings + 4 * word));
+}
 
 const char* BH_Multiplayer_GetLevelPath(int32_t map) {
   return kLevelPaths[map >= 1 && map <= kBHMultiplayerMaps ? map - 1 : 0];

@@ -37,6 +37,10 @@
 
 inline constexpr int32_t kBHMultiplayerMaps = 6;
 inline constexpr int32_t kBHServerListSize = 16;
+// Minutes by time limit index 1..9, and score limits by index 0..20 (100 apart).
+inline constexpr int32_t kBHTimeLimitMinutes[] = {5, 10, 15, 20, 25, 30, 40, 50, 60};
+inline constexpr int32_t kBHScoreLimitStep = 100;
+inline constexpr int32_t kBHScoreLimitIndices = 21;
 
 // The settings block's words.
 enum BH_LobbyWord : int32_t {
@@ -61,6 +65,8 @@ struct BH_LobbyChoices {
 };
 
 void BH_Multiplayer_WriteSettings(const BH_LobbyChoices& choices, uint8_t out[96]);
+// A word of a lobby's settings block.
+int32_t BH_Multiplayer_SettingsWord(const uint8_t* settings, int32_t word);
 // The search filters of the join screen's choices, in order: map, game type (each when
 // chosen), version, friendly fire (a team game's, when chosen), at most the number of
 // players; their count.

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
-#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/net/online/Kovan_Automatch.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbySession.h"
+#include "engine/net/online/Kovan_OnlineConsole.h"
 #include "engine/net/online/Kovan_Party.h"
 
 namespace {
@@ -27,17 +27,7 @@ bool InParty() {
 
 bool JoinedToParty() { return InParty() && !Kovan_Party_IsLeader(); }
 
-bool PrintAnswer(bool help, bool answer) {
-  if (!help) Kovan_Console_PrintfA(answer ? "1" : "0");
-  return true;
-}
-
-struct Query {
-  const char16_t* name;
-  bool (*answer)();
-};
-
-const Query kQueries[] = {
+const Kovan_OnlineQuery kQueries[] = {
     {u"BH.Multiplayer.IsInParty", InParty},
     {u"BH.Multiplayer.CanLeaveParty",
      [] { return Kovan_Party_IsOn() && !Kovan_Party_IsLeader() && Kovan_Party_GetMemberCount() >= 2; }},
@@ -51,16 +41,6 @@ const Query kQueries[] = {
     {u"BH.Multiplayer.CanAutomatchTDM",
      [] { return !g_flags.joined && Kovan_Party_GetMemberCount() <= kLargestTeamParty; }},
 };
-
-template <size_t I>
-bool RunQuery(bool help) {
-  return PrintAnswer(help, kQueries[I].answer());
-}
-
-template <size_t... I>
-void RegisterQueries(std::index_sequence<I...>) {
-  (Kovan_Console_RegisterCommandNoArg({kQueries[I].name, RunQuery<I>, 0, 0}), ...);
-}
 
 bool RemovePartyMemberCommand(bool help) {
   if (!help) Kovan_Party_RemoveMember(g_partyListIndex);
@@ -100,7 +80,7 @@ void BH_Multiplayer_ClearPartyEvents() { g_flags.justJoined = g_flags.justLeft =
 void BH_MultiplayerParty_RegisterCommands() {
   Kovan_Console_RegisterIntVar(u"BH.Multiplayer.VAR.PartyListIndex", &g_partyListIndex, -1,
                                kKovanPartyCapacity - 1, 0, 0);
-  RegisterQueries(std::make_index_sequence<std::size(kQueries)>());
+  Kovan_Online_RegisterQueries<kQueries>(std::make_index_sequence<std::size(kQueries)>());
   Kovan_Console_RegisterCommandNoArg({u"BH.Multiplayer.RemovePartyMember", RemovePartyMemberCommand, 0, 0});
   Kovan_Console_RegisterCommandNoArg(
       {u"BH.Multiplayer.HandleJustJoinedParty", HandleJustJoinedPartyCommand, 0, 0});
