@@ -14,6 +14,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_EntityGroup.h"
 #include "engine/world/types/Kovan_LevelTextTypes.h"
+#include "engine/world/types/Kovan_LogicTypes.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorNetState.h"
@@ -199,6 +200,7 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
 
 Kovan_Entity* CreateFromRecord(uint16_t sourceType, Kovan_Message* message) {
   if (sourceType == kKovanTypeCompositeEffect) return Kovan_FXComposite_CreateClientFromMessage(message);
+  if (Kovan_Entity* client = Kovan_LogicTypes_CreateClientFromRecord(sourceType, message)) return client;
   return Kovan_LevelText_CreateClientFromRecord(sourceType, message);
 }
 

@@ -181,6 +181,18 @@ Kovan_Bytes Kovan_ClockRecord_Write(const Kovan_ClockRecordDesc& record) {
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_ViewTriggerRecord_Write(const Kovan_ViewTriggerRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Kovan_TriggerRecord_Write(out, record.m_xTrigger);
+  out.I32(0).F32(record.m_fFar).F32(record.m_fNear).F32(record.m_fConeMin).F32(record.m_fConeMax);
+  out.F32(record.m_fScreenMargin).F32(record.m_fScreenInner).F32(record.m_fHoldTime).F32(record.m_fFacingLimit);
+  out.U32(record.m_uMode).I32(record.m_iPlayerIndex).I32(record.m_iRequired);
+  for (float value : record.m_afPoint) out.F32(value);
+  for (float value : record.m_afNormal) out.F32(value);
+  out.U32(record.m_uViewFlags);
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_RouteBlockerRecord_Write(const Kovan_RouteBlockerRecordDesc& record) {
   constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   constexpr size_t kBoxBytes = 40;

@@ -199,6 +199,28 @@ struct Kovan_RouteBlockerRecordDesc {
 };
 Kovan_Bytes Kovan_RouteBlockerRecord_Write(const Kovan_RouteBlockerRecordDesc& record);
 
+// A view trigger's level record: trigger record, version 0, far and near distance, cone
+// minimum and maximum, screen margin and inner size, hold time, facing limit, mode, player
+// index, required count, point, normal, view flags.
+struct Kovan_ViewTriggerRecordDesc {
+  Kovan_TriggerRecordDesc m_xTrigger;
+  float m_fFar = 10.0f;
+  float m_fNear = 0.0f;
+  float m_fConeMin = 0.866f;
+  float m_fConeMax = 1.0f;
+  float m_fScreenMargin = 0.0f;
+  float m_fScreenInner = 0.0f;
+  float m_fHoldTime = 0.0f;
+  float m_fFacingLimit = 1.0f;
+  uint32_t m_uMode = 1;
+  int32_t m_iPlayerIndex = 0;
+  int32_t m_iRequired = 1;
+  float m_afPoint[3] = {0, 0, 0};
+  float m_afNormal[3] = {0, 0, 1};
+  uint32_t m_uViewFlags = 12;
+};
+Kovan_Bytes Kovan_ViewTriggerRecord_Write(const Kovan_ViewTriggerRecordDesc& record);
+
 // One oriented box: bounds {min x, max x, min y, max y, min z, max z}, quaternion.
 struct Kovan_OrientedBoxDesc {
   float m_afBounds[6] = {0, 0, 0, 0, 0, 0};

@@ -54,6 +54,13 @@ Kovan_PlayerReceiver* Kovan_PlayerReceiver_Find(uint32_t guid) {
   return dynamic_cast<Kovan_PlayerReceiver*>(Table().Find(guid, true));
 }
 
+std::vector<uint32_t> Kovan_PlayerReceiver_Guids() {
+  std::vector<uint32_t> guids;
+  Kovan_EntityIdMap::Iterator walk(Table(), true);
+  for (; walk.Current() != nullptr; walk.Next()) guids.push_back(walk.Current()->GetGuid());
+  return guids;
+}
+
 bool Kovan_PlayerReceiver_Deliver(Kovan_Message* message) {
   Kovan_Entity* receiver = Table().Find(message->m_uDestination, true);
   return receiver != nullptr && Give(receiver, message);

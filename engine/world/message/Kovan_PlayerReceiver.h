@@ -4,6 +4,7 @@
 // it exists. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/world/entity/Kovan_Entity.h"
 
@@ -20,6 +21,8 @@ class Kovan_PlayerReceiver : public virtual Kovan_Entity {
 void Kovan_PlayerReceiver_InitTable();
 void Kovan_PlayerReceiver_ReleaseTable();
 Kovan_PlayerReceiver* Kovan_PlayerReceiver_Find(uint32_t guid);
+// The guids of this machine's local players, in no particular order.
+std::vector<uint32_t> Kovan_PlayerReceiver_Guids();
 bool Kovan_PlayerReceiver_Deliver(Kovan_Message* message);
 bool Kovan_PlayerReceiver_DeliverToAll(Kovan_Message* message);
 bool Kovan_PlayerReceiver_DeliverToOthers(Kovan_Message* message);

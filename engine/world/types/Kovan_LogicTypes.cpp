@@ -13,6 +13,7 @@
 #include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
 #include "engine/world/types/Kovan_TimerEntity.h"
+#include "engine/world/types/Kovan_ViewTriggerEntity.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr LogicType kLogicTypes[] = {
     {kKovanTypeClock, &Kovan_ClockEntity_Create},
     {kKovanTypeRouteBlocker, &Kovan_RouteBlockerEntity_Create},
     {kKovanTypeCameraVolume, &Kovan_CameraVolumeEntity_Create},
+    {kKovanTypeViewTrigger, &Kovan_ViewTriggerEntity_Create},
 };
 
 }  // namespace
@@ -49,6 +51,10 @@ void Kovan_LogicTypes_Register() {
 void Kovan_LogicTypes_Unregister() {
   for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, nullptr);
   Kovan_Objective_RemoveConsoleCommands();
+}
+
+Kovan_Entity* Kovan_LogicTypes_CreateClientFromRecord(uint16_t sourceType, Kovan_Message* message) {
+  return sourceType == kKovanTypeViewTrigger ? Kovan_ViewTriggerClientEntity_CreateFromMessage(message) : nullptr;
 }
 
 void Kovan_LogicTypes_SetCutsceneQuery(bool (*isPlaying)()) { g_pfnIsCutscenePlaying = isPlaying; }
