@@ -14,6 +14,7 @@ constexpr uint16_t kTypeCounter = 13;
 constexpr uint16_t kTypeObjective = 79;
 constexpr uint16_t kTypeTeleporter = 68;
 constexpr uint16_t kTypeTeleportTarget = 69;
+constexpr uint16_t kTypeViewTrigger = 35;
 constexpr uint32_t kTeleporterOnWithFade = 3;
 constexpr uint32_t kTimerRepeat = 1;
 constexpr int32_t kTicksToComplete = 1;
@@ -68,4 +69,15 @@ void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot
   teleporter.m_auDestinations = {kKovanSampleTargetGuid};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleTeleporterGuid, kTypeTeleporter,
                         Kovan_TeleporterRecord_Write(teleporter));
+  // The middle of the hall, seen from anywhere in it by a view turned towards it.
+  Kovan_ViewTriggerRecordDesc view;
+  view.m_fFar = 40.0f;
+  view.m_fConeMin = 0.5f;
+  view.m_fHoldTime = 0.5f;
+  view.m_afPoint[0] = 5.0f;
+  view.m_afPoint[1] = 1.0f;
+  view.m_afPoint[2] = 5.0f;
+  view.m_uViewFlags = 1u << 2;  // the hold restarts whenever the view turns away
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleViewTriggerGuid, kTypeViewTrigger,
+                        Kovan_ViewTriggerRecord_Write(view));
 }

@@ -2,7 +2,8 @@
 // The sample level's logic: a one-second repeating timer counts a counter up, whose
 // threshold completes the level's Ready objective, and triggers a teleporter whose blue
 // fade moves the player's object to the far end of the hall, so a run shows the
-// objective made, its state change and the teleport.
+// objective made, its state change and the teleport; a view trigger fires once the
+// player's view has looked down the hall for half a second.
 
 #include <vector>
 
@@ -14,6 +15,7 @@ inline constexpr uint32_t kKovanSampleCounterGuid = 100021;
 inline constexpr uint32_t kKovanSampleObjectiveGuid = 100022;
 inline constexpr uint32_t kKovanSampleTeleporterGuid = 100023;
 inline constexpr uint32_t kKovanSampleTargetGuid = 100024;
+inline constexpr uint32_t kKovanSampleViewTriggerGuid = 101500;
 
 // Two events, the timer's tick and the counter's threshold, for bank 0's slots from
 // `firstSlot` on, and the entities that fire them; the threshold also triggers the

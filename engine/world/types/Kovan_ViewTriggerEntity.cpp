@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <numbers>
@@ -232,6 +233,16 @@ void Kovan_ViewTriggerEntity::FrameUpdate() {
     m_fHoldRemaining = m_fHoldTime;
   }
   Kovan_TriggerEntity::FrameUpdate();
+}
+
+void Kovan_ViewTriggerEntity::Trigger() {
+  std::printf("view: trigger %u seen by %d of %d views\n", GetGuid(), m_iCount, m_iRequired);
+  Kovan_TriggerEntity::Trigger();
+}
+
+void Kovan_ViewTriggerEntity::Release() {
+  std::printf("view: trigger %u no longer seen\n", GetGuid());
+  Kovan_TriggerEntity::Release();
 }
 
 bool Kovan_ViewTriggerEntity::EnterCheck() {

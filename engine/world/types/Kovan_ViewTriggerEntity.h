@@ -91,6 +91,9 @@ class Kovan_ViewTriggerEntity : public Kovan_WithoutMemoryRecord<Kovan_TriggerEn
   void SendToMachine(uint32_t playerGuid, bool reliable) override;
   void Start() override;
   void Stop() override;
+  // Say so in the run's output; the level hears it through events [2] and [4].
+  void Trigger() override;
+  void Release() override;
   bool EnterCheck() override;
   bool LeaveCheck() override;
 
