@@ -7,6 +7,7 @@
 #include "engine/files/entity/Kovan_EntityChunks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
+#include "engine/world/types/Kovan_LogicRecords.h"
 
 namespace {
 
@@ -73,12 +74,6 @@ bool ShapeWeight(const Kovan_VolumeShape& shape, const Kovan_Vector3& point, flo
     default:
       return false;
   }
-}
-
-// Streams that cannot tell their end are trusted up to a bound no level record reaches.
-int64_t BytesLeft(const Kovan_Stream& stream) {
-  constexpr int64_t kUntold = int64_t{1} << 30;
-  return stream.GetDataEnd() >= 0 ? stream.GetDataEnd() - stream.Tell() : kUntold;
 }
 
 bool ReadShapes(Kovan_VolumeShapeList& list, Kovan_Stream& stream, int64_t end, uint32_t ownerGuid) {
@@ -196,7 +191,7 @@ void Kovan_FogZoneEntity::Read(Kovan_Stream& stream) {
   stream.ReadUInt32(version);
   if (stream.IsInError() || version > kServerRecordVersion) return;
   Kovan_ServerEntity::Read(stream);
-  m_bRecordValid = !stream.IsInError() && m_xZone.Read(stream, BytesLeft(stream), GetGuid());
+  m_bRecordValid = !stream.IsInError() && m_xZone.Read(stream, Kovan_Record_BytesLeft(stream), GetGuid());
   SetInTypeList(true);
 }
 
@@ -223,7 +218,7 @@ void Kovan_FogZoneClient::Read(Kovan_Stream& stream) {
   stream.ReadUInt32(version);
   const Kovan_EntityRecordPeek peek = Kovan_Entity_PeekRecord(stream);
   SetPropertyHashes(peek.m_uSetHash, peek.m_uCategoryHash);
-  const bool read = !stream.IsInError() && m_xZone.Read(stream, BytesLeft(stream), GetGuid());
+  const bool read = !stream.IsInError() && m_xZone.Read(stream, Kovan_Record_BytesLeft(stream), GetGuid());
   if (!read) m_xZone.Clear();
   SetFlag(kKovanEntityFlagStateApplied, false);
   SetEnabled(peek.m_bEnabled && peek.m_bInRange);

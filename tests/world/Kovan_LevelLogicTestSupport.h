@@ -14,25 +14,28 @@
 #include "tests/world/Kovan_WorldTestSupport.h"
 #include "tools/chunks/Kovan_ChunkWriter.h"
 
+// The event that reports `reported` when it fires; its id for records.
+inline uint16_t Kovan_Test_LogicEvent(uint16_t reported) {
+  Kovan_EventAction action;
+  action.m_uMessageId = reported;
+  action.m_uDestination = kKovanRouteServer;
+  uint16_t id = kKovanEventIdNone;
+  EXPECT_TRUE(Kovan_EventSystem_Global().AddAction(action, &id));
+  return id;
+}
+
+// The reported ids of the events fired since the last call.
+inline std::vector<uint16_t> Kovan_Test_FiredEvents() {
+  std::vector<uint16_t> ids;
+  for (const Kovan_Message& message : Kovan_Test_ServerMessages()) ids.push_back(message.m_uId);
+  Kovan_Test_ServerMessages().clear();
+  return ids;
+}
+
 class Kovan_LevelLogicTest : public Kovan_WorldTest {
  protected:
-  // The event that reports `reported` when it fires; its id for records.
-  static uint16_t Event(uint16_t reported) {
-    Kovan_EventAction action;
-    action.m_uMessageId = reported;
-    action.m_uDestination = kKovanRouteServer;
-    uint16_t id = kKovanEventIdNone;
-    EXPECT_TRUE(Kovan_EventSystem_Global().AddAction(action, &id));
-    return id;
-  }
-
-  // The reported ids of the events fired since the last call.
-  static std::vector<uint16_t> Fired() {
-    std::vector<uint16_t> ids;
-    for (const Kovan_Message& message : Kovan_Test_ServerMessages()) ids.push_back(message.m_uId);
-    Kovan_Test_ServerMessages().clear();
-    return ids;
-  }
+  static uint16_t Event(uint16_t reported) { return Kovan_Test_LogicEvent(reported); }
+  static std::vector<uint16_t> Fired() { return Kovan_Test_FiredEvents(); }
 
   template <typename Entity>
   static Entity* Create(void (*creator)(uint32_t, Kovan_Stream&), uint32_t guid, const Kovan_Bytes& record) {

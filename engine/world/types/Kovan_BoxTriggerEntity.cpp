@@ -105,19 +105,23 @@ void Kovan_BoxTriggerEntity::Write(Kovan_Stream& stream) const {
   Kovan_OrientedBoxes_Write(stream, m_axBoxes);
 }
 
-bool Kovan_BoxTriggerEntity::EnterCheck() {
-  const bool inverted = (m_uVolumeFlags & kKovanVolumeInvert) != 0;
-  if ((m_uVolumeFlags & kKovanVolumeInside) != 0 || Condition() == inverted) return false;
-  m_uVolumeFlags |= kKovanVolumeInside;
+bool Kovan_VolumeFlags_Enter(uint32_t* flags, bool subjectInside) {
+  const bool inverted = (*flags & kKovanVolumeInvert) != 0;
+  if ((*flags & kKovanVolumeInside) != 0 || subjectInside == inverted) return false;
+  *flags |= kKovanVolumeInside;
   return true;
 }
 
-bool Kovan_BoxTriggerEntity::LeaveCheck() {
-  const bool inverted = (m_uVolumeFlags & kKovanVolumeInvert) != 0;
-  if ((m_uVolumeFlags & kKovanVolumeInside) == 0 || Condition() != inverted) return false;
-  m_uVolumeFlags &= ~kKovanVolumeInside;
+bool Kovan_VolumeFlags_Leave(uint32_t* flags, bool subjectInside) {
+  const bool inverted = (*flags & kKovanVolumeInvert) != 0;
+  if ((*flags & kKovanVolumeInside) == 0 || subjectInside != inverted) return false;
+  *flags &= ~kKovanVolumeInside;
   return true;
 }
+
+bool Kovan_BoxTriggerEntity::EnterCheck() { return Kovan_VolumeFlags_Enter(&m_uVolumeFlags, Condition()); }
+
+bool Kovan_BoxTriggerEntity::LeaveCheck() { return Kovan_VolumeFlags_Leave(&m_uVolumeFlags, Condition()); }
 
 void Kovan_BoxTriggerEntity::Release() {
   Kovan_TriggerEntity::Release();

@@ -29,6 +29,11 @@ inline constexpr uint32_t kKovanVolumeInside = 1u << 0;
 inline constexpr uint32_t kKovanVolumeStopOnRelease = 1u << 1;
 inline constexpr uint32_t kKovanVolumeInvert = 1u << 2;
 
+// A volume trigger's enter and leave tests over its volume flags (inside, invert) and
+// whether its subject is in the volume: true when the inside bit changed.
+bool Kovan_VolumeFlags_Enter(uint32_t* flags, bool subjectInside);
+bool Kovan_VolumeFlags_Leave(uint32_t* flags, bool subjectInside);
+
 // The boxes of a record; false (none kept) when the count exceeds the record.
 bool Kovan_OrientedBoxes_Read(Kovan_Stream& stream, int32_t count, std::vector<Kovan_OrientedBounds>* boxes);
 void Kovan_OrientedBoxes_Write(Kovan_Stream& stream, const std::vector<Kovan_OrientedBounds>& boxes);

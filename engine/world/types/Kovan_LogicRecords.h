@@ -18,6 +18,13 @@ inline bool Kovan_Record_CountFits(const Kovan_Stream& stream, int64_t count, in
   return count * itemSize <= end - stream.Tell();
 }
 
+// The bytes left in the record; streams that cannot tell their end are trusted up to a
+// bound no level record reaches.
+inline int64_t Kovan_Record_BytesLeft(const Kovan_Stream& stream) {
+  constexpr int64_t kUntold = int64_t{1} << 30;
+  return stream.GetDataEnd() >= 0 ? stream.GetDataEnd() - stream.Tell() : kUntold;
+}
+
 // Payload word `index` of the message; false when the payload is too short.
 bool Kovan_Payload_Word(const Kovan_Message* message, uint32_t index, uint32_t* word);
 bool Kovan_Payload_Float(const Kovan_Message* message, uint32_t index, float* value);
