@@ -20,6 +20,7 @@
 #include "engine/world/types/Kovan_TeleportEntities.h"
 #include "engine/world/types/Kovan_TimelineEntity.h"
 #include "engine/world/types/Kovan_TimerEntity.h"
+#include "engine/world/types/Kovan_ViewTriggerEntity.h"
 #include "tests/fuzz/Kovan_FuzzWorld.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr Creator kCreators[] = {
     &Kovan_TimelineEntity_Create,       &Kovan_RandomEventEntity_Create, &Kovan_EntityGroup_Create,
     &Kovan_RelayGroupEntity_Create,     &Kovan_ObjectiveEntity_Create,   &Kovan_TeleporterEntity_Create,
     &Kovan_TeleportTargetEntity_Create, &Kovan_ClockEntity_Create,       &Kovan_RouteBlockerEntity_Create,
-    &Kovan_CameraVolumeEntity_Create,   &Kovan_CountVolumeEntity_Create};
+    &Kovan_CameraVolumeEntity_Create,   &Kovan_CountVolumeEntity_Create, &Kovan_ViewTriggerEntity_Create};
 constexpr uint32_t kGuid = 150000;
 constexpr int kFrames = 3;
 

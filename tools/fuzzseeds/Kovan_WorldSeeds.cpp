@@ -7,6 +7,7 @@
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/fx/Kovan_PFXChunkWriter.h"
 #include "tools/physics/Kovan_RagdWriter.h"
+#include "tools/worldtypes/Kovan_ShapeVolumeRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
@@ -121,6 +122,9 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
   count.m_uRiseStep = 2;
   count.m_uTarget = 4;
   count.m_axBoxes = {{}};
+  Kovan_ViewTriggerRecordDesc view;
+  view.m_fHoldTime = 0.3f;
+  view.m_uViewFlags = 0x3F;
   return {{"counter", Prefixed(0, Kovan_CounterRecord_Write(counter))},
           {"counter_version1", Prefixed(0, Kovan_CounterRecord_Write(oldCounter))},
           {"gate", Prefixed(1, Kovan_GateRecord_Write(gate))},
@@ -139,7 +143,8 @@ Kovan_SeedFiles Kovan_WorldSeeds_LogicRecords() {
           {"route_blocker_version1", Prefixed(11, Kovan_RouteBlockerRecord_Write(oldBlocker))},
           {"camera_volume", Prefixed(12, Kovan_BoxTriggerRecord_Write(camera))},
           {"camera_volume_version0", Prefixed(12, Kovan_BoxTriggerRecord_Write(oldCamera))},
-          {"count_volume", Prefixed(13, Kovan_CountVolumeRecord_Write(count))}};
+          {"count_volume", Prefixed(13, Kovan_CountVolumeRecord_Write(count))},
+          {"view_trigger", Prefixed(14, Kovan_ViewTriggerRecord_Write(view))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_NavRecords() {
@@ -269,6 +274,28 @@ Kovan_SeedFiles Kovan_WorldSeeds_ShapeList() {
   seeds.push_back({"plain", Kovan_ShapeList_Write({box, sphere, cylinder}, 1, false)});
   seeds.push_back({"version0", Kovan_ShapeList_Write({sphere, box}, 0, false)});
   return seeds;
+}
+
+Kovan_SeedFiles Kovan_WorldSeeds_ShapeVolumes() {
+  Kovan_ShapeDesc box;
+  box.m_xBox = {0, 2, 0, 2, 0, 2};
+  Kovan_ShapeDesc sphere;
+  sphere.m_uKind = 2;
+  Kovan_ShapeTriggerRecordDesc trigger;
+  trigger.m_uSubjectGuid = 150001;
+  trigger.m_axShapes = {sphere, box};
+  Kovan_ShapeTriggerRecordDesc oldTrigger = trigger;
+  oldTrigger.m_iVersion = 0;
+  oldTrigger.m_uShapeFlags = 0xF;
+  Kovan_ShapeVolumeRecordDesc volume;
+  volume.m_axShapes = {box, sphere};
+  Kovan_ShapeVolumeRecordDesc oldVolume;
+  oldVolume.m_iVersion = 0;
+  oldVolume.m_axShapes = {box, box};
+  return {{"shape_trigger", Prefixed(0, Kovan_ShapeTriggerRecord_Write(trigger))},
+          {"shape_trigger_version0", Prefixed(0, Kovan_ShapeTriggerRecord_Write(oldTrigger))},
+          {"shape_volume", Prefixed(1, Kovan_ShapeVolumeRecord_Write(volume))},
+          {"shape_volume_version0", Prefixed(1, Kovan_ShapeVolumeRecord_Write(oldVolume))}};
 }
 
 Kovan_SeedFiles Kovan_WorldSeeds_RigidBodyRecord() {

@@ -16,6 +16,7 @@ Kovan_SeedFiles Kovan_WorldSeeds_LevelRestore();
 Kovan_SeedFiles Kovan_WorldSeeds_Ragd();
 Kovan_SeedFiles Kovan_WorldSeeds_Iktm();
 Kovan_SeedFiles Kovan_WorldSeeds_ShapeList();
+Kovan_SeedFiles Kovan_WorldSeeds_ShapeVolumes();
 Kovan_SeedFiles Kovan_WorldSeeds_RigidBodyRecord();
 Kovan_SeedFiles Kovan_WorldSeeds_PathMoverRecord();
 Kovan_SeedFiles Kovan_WorldSeeds_WorldPayloads();

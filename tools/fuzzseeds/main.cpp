@@ -71,6 +71,7 @@ constexpr TargetSeeds kTargets[] = {
     {"ragd", Kovan_WorldSeeds_Ragd},
     {"iktm", Kovan_WorldSeeds_Iktm},
     {"shape_list", Kovan_WorldSeeds_ShapeList},
+    {"shape_volumes", Kovan_WorldSeeds_ShapeVolumes},
     {"rigid_body_record", Kovan_WorldSeeds_RigidBodyRecord},
     {"path_mover_record", Kovan_WorldSeeds_PathMoverRecord},
     {"world_payloads", Kovan_WorldSeeds_WorldPayloads},
