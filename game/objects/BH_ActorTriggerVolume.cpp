@@ -1,5 +1,6 @@
 #include "game/objects/BH_ActorTriggerVolume.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/core/stream/Kovan_Stream.h"
@@ -62,6 +63,16 @@ bool BH_ActorTriggerVolume::Condition() {
     if (subject != nullptr && inside(subject->GetPosition())) return true;
   }
   return AnyActorInside(mask, inside);
+}
+
+void BH_ActorTriggerVolume::Trigger() {
+  std::printf("volume: %u entered\n", GetGuid());
+  Kovan_BoxTriggerEntity::Trigger();
+}
+
+void BH_ActorTriggerVolume::Release() {
+  std::printf("volume: %u left\n", GetGuid());
+  Kovan_BoxTriggerEntity::Release();
 }
 
 void BH_ActorTriggerVolume_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {

@@ -25,6 +25,9 @@ class BH_ActorTriggerVolume : public Kovan_BoxTriggerEntity {
 
   void Write(Kovan_Stream& stream) const override;
   bool Condition() override;
+  // Say so in the run's output; the level hears it through events [2] and [4].
+  void Trigger() override;
+  void Release() override;
 };
 
 void BH_ActorTriggerVolume_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

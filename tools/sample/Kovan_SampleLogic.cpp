@@ -15,6 +15,8 @@ constexpr uint16_t kTypeObjective = 79;
 constexpr uint16_t kTypeTeleporter = 68;
 constexpr uint16_t kTypeTeleportTarget = 69;
 constexpr uint16_t kTypeViewTrigger = 35;
+constexpr uint16_t kTypeActorVolume = 20;
+constexpr int32_t kSubjectPlayers = 1 << 2;
 constexpr uint32_t kTeleporterOnWithFade = 3;
 constexpr uint32_t kTimerRepeat = 1;
 constexpr int32_t kTicksToComplete = 1;
@@ -80,4 +82,12 @@ void Kovan_SampleLogic_AddEntities(Kovan_ChunkWriter& chunks, uint16_t firstSlot
   view.m_uViewFlags = 1u << 2;  // the hold restarts whenever the view turns away
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleViewTriggerGuid, kTypeViewTrigger,
                         Kovan_ViewTriggerRecord_Write(view));
+  // A metre either side of the player's start at (0, 0, 8): the scripted walk forward
+  // leaves it.
+  Kovan_BoxTriggerRecordDesc start;
+  start.m_iSubjectMask = kSubjectPlayers;
+  start.m_axBoxes = {{{-1.0f, 1.0f, -1.0f, 3.0f, 7.0f, 9.0f}, {0, 0, 0, 1}}};
+  start.m_bCameraWord = true;  // the actor volume's trailing word
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleStartVolumeGuid, kTypeActorVolume,
+                        Kovan_BoxTriggerRecord_Write(start));
 }

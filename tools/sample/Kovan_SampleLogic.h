@@ -3,7 +3,8 @@
 // threshold completes the level's Ready objective, and triggers a teleporter whose blue
 // fade moves the player's object to the far end of the hall, so a run shows the
 // objective made, its state change and the teleport; a view trigger fires once the
-// player's view has looked down the hall for half a second.
+// player's view has looked down the hall for half a second, and a trigger volume
+// around the player's start says when the player walks out of it.
 
 #include <vector>
 
@@ -16,6 +17,7 @@ inline constexpr uint32_t kKovanSampleObjectiveGuid = 100022;
 inline constexpr uint32_t kKovanSampleTeleporterGuid = 100023;
 inline constexpr uint32_t kKovanSampleTargetGuid = 100024;
 inline constexpr uint32_t kKovanSampleViewTriggerGuid = 101500;
+inline constexpr uint32_t kKovanSampleStartVolumeGuid = 101501;
 
 // Two events, the timer's tick and the counter's threshold, for bank 0's slots from
 // `firstSlot` on, and the entities that fire them; the threshold also triggers the
