@@ -11,6 +11,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_ActorTriggerVolume.h"
+#include "game/objects/BH_HurtVolume.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_Checkpoint.h"
@@ -49,7 +50,7 @@ constexpr GameType kGameTypes[] = {
     {7, BH_PhysicsObject_CreateFromLevel},
     {kKovanTypeBoxTrigger, BH_ActorTriggerVolume_CreateFromLevel},
     {kKovanTypePathMover, BH_PathMover_CreateFromLevel},
-    {32, nullptr},
+    {kKovanTypeShapeVolume, BH_HurtVolume_CreateFromLevel},
     {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
     {73, nullptr},
     {78, nullptr},
