@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
@@ -33,27 +33,6 @@ const Kovan_ViewTriggerViewLink* g_pxLink = nullptr;
 float FrameSeconds() { return Kovan_Time_GetClock().gameDelta; }
 
 float FirstRefresh() { return Kovan_Random_FloatInRange(0.0f, kKovanViewTriggerRefresh); }
-
-void StoreFloat(float value, uint8_t* at) {
-  uint32_t word = 0;
-  std::memcpy(&word, &value, sizeof(word));
-  Kovan_StoreLittleEndian32(word, at);
-}
-
-float LoadFloat(const uint8_t* at) {
-  const uint32_t word = Kovan_LoadLittleEndian32(at);
-  float value = 0.0f;
-  std::memcpy(&value, &word, sizeof(value));
-  return value;
-}
-
-void StoreVector(const Kovan_Vector3& v, uint8_t* at) {
-  StoreFloat(v.x, at);
-  StoreFloat(v.y, at + 4);
-  StoreFloat(v.z, at + 8);
-}
-
-Kovan_Vector3 LoadVector(const uint8_t* at) { return {LoadFloat(at), LoadFloat(at + 4), LoadFloat(at + 8)}; }
 
 float Dot(const Kovan_Vector3& a, const Kovan_Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -84,31 +63,19 @@ void Kovan_ViewTrigger_SetViewLink(const Kovan_ViewTriggerViewLink* link) { g_px
 bool Kovan_ViewTrigger_HasViewLink() { return g_pxLink != nullptr; }
 
 void Kovan_ViewTriggerSettings_Encode(const Kovan_ViewTriggerSettings& s, uint8_t* payload) {
-  StoreFloat(s.m_fFar, payload);
-  StoreFloat(s.m_fNear, payload + 4);
-  StoreFloat(s.m_fLimitLow, payload + 8);
-  StoreFloat(s.m_fLimitHigh, payload + 12);
-  StoreFloat(s.m_fFacingLimit, payload + 16);
-  Kovan_StoreLittleEndian32(s.m_uMode, payload + 20);
-  Kovan_StoreLittleEndian32(static_cast<uint32_t>(s.m_iPlayerIndex), payload + 24);
-  StoreVector(s.m_xPoint, payload + 28);
-  StoreVector(s.m_xNormal, payload + 40);
-  Kovan_StoreLittleEndian32(s.m_uClientFlags, payload + 52);
+  Kovan_BufferStream stream(static_cast<void*>(payload), kKovanViewTriggerSettingsSize);
+  stream.WriteFloat(s.m_fFar).WriteFloat(s.m_fNear).WriteFloat(s.m_fLimitLow).WriteFloat(s.m_fLimitHigh);
+  stream.WriteFloat(s.m_fFacingLimit).WriteUInt32(s.m_uMode).WriteInt32(s.m_iPlayerIndex);
+  stream.WriteVector3(s.m_xPoint).WriteVector3(s.m_xNormal).WriteUInt32(s.m_uClientFlags);
 }
 
 bool Kovan_ViewTriggerSettings_Decode(const uint8_t* payload, uint32_t length, Kovan_ViewTriggerSettings* s) {
   if (payload == nullptr || length != kKovanViewTriggerSettingsSize) return false;
-  s->m_fFar = LoadFloat(payload);
-  s->m_fNear = LoadFloat(payload + 4);
-  s->m_fLimitLow = LoadFloat(payload + 8);
-  s->m_fLimitHigh = LoadFloat(payload + 12);
-  s->m_fFacingLimit = LoadFloat(payload + 16);
-  s->m_uMode = Kovan_LoadLittleEndian32(payload + 20);
-  s->m_iPlayerIndex = static_cast<int32_t>(Kovan_LoadLittleEndian32(payload + 24));
-  s->m_xPoint = LoadVector(payload + 28);
-  s->m_xNormal = LoadVector(payload + 40);
-  s->m_uClientFlags = Kovan_LoadLittleEndian32(payload + 52);
-  return true;
+  Kovan_BufferStream stream(static_cast<const void*>(payload), length);
+  stream.ReadFloat(s->m_fFar).ReadFloat(s->m_fNear).ReadFloat(s->m_fLimitLow).ReadFloat(s->m_fLimitHigh);
+  stream.ReadFloat(s->m_fFacingLimit).ReadUInt32(s->m_uMode).ReadInt32(s->m_iPlayerIndex);
+  stream.ReadVector3(s->m_xPoint).ReadVector3(s->m_xNormal).ReadUInt32(s->m_uClientFlags);
+  return !stream.IsInError();
 }
 
 bool Kovan_ViewTrigger_ViewSees(const Kovan_ViewTriggerSettings& s, int32_t index, const Kovan_ViewTriggerView& view) {
