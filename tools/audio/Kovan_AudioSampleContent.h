@@ -28,6 +28,11 @@ std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions();
 // the bodies after the container header, as the target takes them.
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds();
 Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds();
+// The "audio_messages" target's seeds: message lists (the sending machine, then each
+// message's index among the audio ids, source guid, length and payload) for the level's
+// start, the dialogue manager's messages with the radio line and event, and a client's
+// mixer and music requests the host refuses.
+Kovan_SeedFiles Kovan_AudioSample_MessageSeeds();
 // The "audio_mix" target's seeds: the mixer, effect chains, reverb, zones, music,
 // phonons and ambience chunks, each alone and all together.
 Kovan_SeedFiles Kovan_AudioSample_MixSeeds();
