@@ -101,7 +101,7 @@ constexpr uint32_t kMusicRate = 22050;
 constexpr const char* kThemeTrack = kKovanSampleMusicTheme;
 
 std::vector<Kovan_StreamEntryDesc> Streams() {
-  return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)},
+  return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, kKovanSampleWindPeriod)},
           {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)},
           {"music_low", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 200)},
           {"music_high", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 50)}};
@@ -148,6 +148,10 @@ void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
   box.bounds = {-50.0f, 50.0f, -10.0f, 30.0f, -50.0f, 50.0f};
   zone.m_axBoxes = {box};
   Kovan_AudioChunk_AddAudioZones(chunks, {zone}, false);
+  Kovan_AmbienceDesc wind;
+  wind.m_sDefaultStream = "ambience_wind";
+  wind.m_fDefaultVolume = kKovanSampleWindVolume;
+  Kovan_AudioChunk_AddAmbience(chunks, wind);
 }
 
 std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions() {

@@ -1,6 +1,6 @@
 #pragma once
 // The sample game's sound content and the fuzz seeds of the audio readers, built with
-// the wave and audio chunk writers: "Sounds\StreamingSounds.kvr" (two streamed sounds),
+// the wave and audio chunk writers: "Sounds\StreamingSounds.kvr" (the streamed sounds),
 // a sound container with samples, events, an alias, the global settings and dialogue
 // records, and small valid and broken inputs for the RIFF and audio chunk fuzz targets.
 
@@ -18,7 +18,10 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer();
 // The sample level's music track, which its transition is keyed by.
 inline constexpr char kKovanSampleMusicTheme[] = "Demo.Theme";
 // The sample level's mix: a two-layer music track and its transition, a reverb preset
-// and the zone that uses it.
+// and the zone that uses it, and the wind as its default ambience (the streamed tone of
+// period 140) at this volume.
+inline constexpr float kKovanSampleWindVolume = 0.5f;
+inline constexpr int kKovanSampleWindPeriod = 140;
 void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks);
 // What the level's start event sends the engine: the music track queued (107), the radio
 // line played half a second later (74) and the tension preset queued (90).
