@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Kovan_BenchVoices.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
@@ -75,25 +76,12 @@ void MixVoices(benchmark::State& state) {
   engine->Initialize(0, KOVAN_XAUDIO2_ANY_PROCESSOR);
   Kovan_XAudio2MasteringVoice* master = nullptr;
   engine->CreateMasteringVoice(&master);
-  Kovan_WaveFormat format;
-  format.formatTag = KOVAN_WAVE_FORMAT_PCM;
-  format.channels = 1;
-  format.samplesPerSec = kRate;
-  format.bitsPerSample = 16;
-  format.blockAlign = 2;
   std::vector<std::vector<int16_t>> data;
   for (int v = 0; v < kVoices; ++v) {
     data.push_back(Noise(kSampleFrames, 0xA0D10u + static_cast<uint32_t>(v)));
-    Kovan_XAudio2SourceVoice* voice = nullptr;
-    engine->CreateSourceVoice(&voice, &format);
-    Kovan_XAudio2Buffer buffer;
-    buffer.audioBytes = kSampleFrames * 2;
-    buffer.audioData = reinterpret_cast<const uint8_t*>(data.back().data());
-    buffer.loopCount = KOVAN_XAUDIO2_LOOP_INFINITE;
-    voice->SubmitSourceBuffer(&buffer);
+    Kovan_XAudio2SourceVoice* voice =
+        Kovan_Bench_LoopingMonoVoice(engine, data.back(), kRate, master, 0.7f, 0.3f);
     voice->SetVolume(VolumeOf(v));
-    const float gains[2] = {0.7f, 0.3f};
-    voice->SetOutputMatrix(master, 1, 2, gains);
     voice->Start();
   }
   for (auto _ : state) {

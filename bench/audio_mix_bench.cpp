@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Kovan_BenchVoices.h"
 #include "engine/audio/effects/Kovan_AudioEffect.h"
 #include "engine/audio/effects/Kovan_DelayEffects.h"
 #include "engine/audio/effects/Kovan_EffectChain.h"
@@ -109,27 +110,14 @@ void MixVoicesThroughChain(benchmark::State& state, bool chained) {
     return;
   }
   const uint32_t chain = chained ? StoreFourEffectChain() : 0;
-  Kovan_WaveFormat format;
-  format.formatTag = KOVAN_WAVE_FORMAT_PCM;
-  format.channels = 1;
-  format.samplesPerSec = kRate;
-  format.bitsPerSample = 16;
-  format.blockAlign = 2;
   std::vector<std::vector<int16_t>> waves;
   std::vector<Kovan_XAudio2SourceVoice*> voices;
   for (int v = 0; v < kChainVoices; ++v) {
     std::vector<int16_t> wave(kVoiceFrames);
     for (uint32_t i = 0; i < kVoiceFrames; ++i) wave[i] = static_cast<int16_t>(((i * (v + 3)) % 4000) - 2000);
     waves.push_back(std::move(wave));
-    Kovan_XAudio2SourceVoice* voice = nullptr;
-    Kovan_XAudio2_GetEngine()->CreateSourceVoice(&voice, &format);
-    Kovan_XAudio2Buffer buffer;
-    buffer.audioBytes = kVoiceFrames * 2;
-    buffer.audioData = reinterpret_cast<const uint8_t*>(waves.back().data());
-    buffer.loopCount = KOVAN_XAUDIO2_LOOP_INFINITE;
-    voice->SubmitSourceBuffer(&buffer);
-    const float gains[2] = {0.6f, 0.4f};
-    voice->SetOutputMatrix(Kovan_XAudio2_GetMasteringVoice(), 1, 2, gains);
+    Kovan_XAudio2SourceVoice* voice = Kovan_Bench_LoopingMonoVoice(
+        Kovan_XAudio2_GetEngine(), waves.back(), kRate, Kovan_XAudio2_GetMasteringVoice(), 0.6f, 0.4f);
     Kovan_EffectChain_Apply(chain, voice, 1);
     voice->Start();
     voices.push_back(voice);
