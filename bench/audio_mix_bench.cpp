@@ -1,6 +1,8 @@
 // The engine's own audio effects, each on 10 ms stereo blocks at 48 kHz (the processing
 // pass of the voice graph), in samples a second beside a plain block copy of the same
-// samples, all in CPU time.
+// samples, all in CPU time. Then 64 mono voices through the voice graph in 10 ms blocks,
+// each voice through a named chain of all four effects, as a multiple of real time beside
+// the same voices mixed without a chain.
 
 #include <benchmark/benchmark.h>
 
@@ -9,10 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/Kovan_BenchVoices.h"
 #include "engine/audio/effects/Kovan_AudioEffect.h"
 #include "engine/audio/effects/Kovan_DelayEffects.h"
+#include "engine/audio/effects/Kovan_EffectChain.h"
 #include "engine/audio/effects/Kovan_FirFilterEffect.h"
 #include "engine/audio/effects/Kovan_NoiseGainEffect.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
+#include "engine/core/Kovan_Hash.h"
+#include "platform/audio/Kovan_XAudio2Control.h"
 
 namespace {
 
@@ -75,6 +82,64 @@ void PlainCopy(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSamples));
 }
 
+constexpr int kChainVoices = 64;
+constexpr uint32_t kVoiceFrames = kRate;  // one second of each voice, looped
+
+// The chain every voice takes: the four effects with their own defaults.
+uint32_t StoreFourEffectChain() {
+  Kovan_EffectChain chain;
+  chain.m_sName = "bench_four";
+  for (uint32_t kind = 0; kind < kKovanAudioEffectKinds; ++kind) {
+    Kovan_EffectSetting setting;
+    Kovan_EffectSetting_Make(kind, &setting);
+    chain.m_axSettings.push_back(setting);
+  }
+  const uint32_t hash = Kovan_Hash_NameNoCase(chain.m_sName.c_str());
+  Kovan_EffectChain_Store(hash, chain);
+  return hash;
+}
+
+// 64 looping mono voices on the stepped device's master, each with the chain (0: none),
+// stepped a 10 ms block per iteration.
+void MixVoicesThroughChain(benchmark::State& state, bool chained) {
+  Kovan_XAudio2Control_Reset();
+  Kovan_XAudio2Control_SetStepped(true);
+  Kovan_XAudio2Control_SetDevice(2, kKovanSpeakerStereo, kRate);
+  if (!Kovan_XAudio2_Start()) {
+    state.SkipWithError("no voice graph");
+    return;
+  }
+  const uint32_t chain = chained ? StoreFourEffectChain() : 0;
+  std::vector<std::vector<int16_t>> waves;
+  std::vector<Kovan_XAudio2SourceVoice*> voices;
+  for (int v = 0; v < kChainVoices; ++v) {
+    std::vector<int16_t> wave(kVoiceFrames);
+    for (uint32_t i = 0; i < kVoiceFrames; ++i) wave[i] = static_cast<int16_t>(((i * (v + 3)) % 4000) - 2000);
+    waves.push_back(std::move(wave));
+    Kovan_XAudio2SourceVoice* voice = Kovan_Bench_LoopingMonoVoice(
+        Kovan_XAudio2_GetEngine(), waves.back(), kRate, Kovan_XAudio2_GetMasteringVoice(), 0.6f, 0.4f);
+    Kovan_EffectChain_Apply(chain, voice, 1);
+    voice->Start();
+    voices.push_back(voice);
+  }
+  state.counters["effects_per_voice"] = static_cast<double>(voices.front()->GetEffectCount());
+  for (auto _ : state) {
+    Kovan_XAudio2Control_Step(kFrames);
+    benchmark::DoNotOptimize(Kovan_XAudio2Control_TakeCapture());
+  }
+  state.counters["realtime_multiple"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate);
+  for (Kovan_XAudio2SourceVoice* voice : voices) voice->DestroyVoice();
+  Kovan_EffectChain_DestroyAll();
+  Kovan_XAudio2_Stop();
+  Kovan_XAudio2Control_Reset();
+}
+
+void SixtyFourVoicesThroughFourEffectChains(benchmark::State& state) { MixVoicesThroughChain(state, true); }
+
+// The baseline: the same voices mixed without effects.
+void SixtyFourVoicesWithoutChains(benchmark::State& state) { MixVoicesThroughChain(state, false); }
+
 }  // namespace
 
 BENCHMARK(FirFilter)->MeasureProcessCPUTime();
@@ -82,5 +147,7 @@ BENCHMARK(NoiseGain)->MeasureProcessCPUTime();
 BENCHMARK(Flanger)->MeasureProcessCPUTime();
 BENCHMARK(Chorus)->MeasureProcessCPUTime();
 BENCHMARK(PlainCopy)->MeasureProcessCPUTime();
+BENCHMARK(SixtyFourVoicesThroughFourEffectChains)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(SixtyFourVoicesWithoutChains)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include "engine/net/online/Kovan_Automatch.h"
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyConsole.h"
+#include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_Party.h"
@@ -242,6 +243,7 @@ bool MenusStartCommand(bool help) {
   g_menus.serverCount = 0;
   g_menus.serverIndex = -1;
   Kovan_Party_SetLobbyLeftHook(BH_Multiplayer_OnLobbyEvent);
+  Kovan_Lobby_SetTeamCheck(BH_Multiplayer_CanJoinTeam);
   Kovan_Lobby_SetErrorPrinter(BH_Multiplayer_PrintErrorText);
   Kovan_Automatch_SetStatusPrinter(BH_Multiplayer_PrintAutomatchStatus);
   return true;
@@ -579,6 +581,18 @@ bool CanChangeTeam() {
   const int32_t other = counts.members[1 - counts.local];
   return other < 4 && (own > 1 || other == 0);
 }
+
+}  // namespace
+
+bool BH_Multiplayer_CanJoinTeam(uint8_t team) {
+  if (team > 1) return false;
+  if (Kovan_Lobby_Get() == nullptr) return true;
+  const TeamCounts counts = CountTeams();
+  const int32_t own = counts.members[team];
+  return own <= 3 && !(own != 0 && counts.members[1 - team] == 1);
+}
+
+namespace {
 
 bool CanChangeTeamCommand(bool help) { return BH_Console_Answer(help, CanChangeTeam()); }
 

@@ -81,6 +81,9 @@ int32_t BH_Multiplayer_GetSelectedServer();
 void BH_Multiplayer_RegisterCommands();
 // Once a frame after the lobby's own update.
 void BH_Multiplayer_UpdateFrontEnd();
+// The lobby host's team rule for a member's requested team: never "no team" (2); with a
+// lobby, not a team of more than 3, nor a team with members while the other has one.
+bool BH_Multiplayer_CanJoinTeam(uint8_t team);
 // Whether this machine may start the match: it hosts the lobby and a team game has a
 // member in each team.
 bool BH_Multiplayer_CanStartGame();

@@ -6,13 +6,13 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Skybox.h"
-#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/Kovan_Font.h"
@@ -28,6 +28,7 @@
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
 #include "engine/world/types/Kovan_LevelTextQueue.h"
 #include "engine/world/types/Kovan_TeleportFade.h"
+#include "game/ai/BH_AISpeech.h"
 #include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_GameVariables.h"
@@ -82,6 +83,8 @@ void BH_EngineWorldServices::CallStencilHook(int32_t first, int32_t second) {
 void BH_EngineWorldServices::UpdateWaypoints() { BH_WaypointManager_Update(); }
 
 void BH_EngineWorldServices::UpdateAISystem() { Zell_System_Update(); }
+
+void BH_EngineWorldServices::AgeSpeechCooldown(float gameSeconds) { BH_AISpeech_TickCooldown(gameSeconds); }
 
 void BH_EngineWorldServices::UpdateMovieElements() { Kovan_Movie_Update(); }
 

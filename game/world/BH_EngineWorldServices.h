@@ -1,8 +1,9 @@
 #pragma once
 // The world services the engine has built, for the running game: the cutscene manager's
-// frame and overlays, the level's decals, the foliage's sway, the carpet, the sky, the glass shards and the 2D effects, the movie elements'
-// frame and overlays, the teleport fade, pad vibration, the waypoint manager's and the AI system's frames, the local player's
-// full-screen effects and the deferred lighting frame. Everything else keeps the defaults of BH_WorldServices until its module arrives.
+// frame and overlays, the level's decals, the foliage's sway, the carpet, the sky, the glass shards and the
+// 2D effects, the movie elements' frame and overlays, the teleport fade, pad vibration, the waypoint
+// manager's and the AI system's frames, the speech cool-down, the local player's full-screen effects and the
+// deferred lighting frame. Everything else keeps the defaults of BH_WorldServices until its module arrives.
 
 #include "game/world/BH_WorldServices.h"
 
@@ -30,6 +31,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void UpdateVibration() override;
   void UpdateWaypoints() override;
   void UpdateAISystem() override;
+  // The soldiers' shared speech cool-down, on the game's delta.
+  void AgeSpeechCooldown(float gameSeconds) override;
   // The local player's controller made again with the scheme now in force.
   void RebuildCharacterControls(uint32_t characterId) override;
   int32_t ControlScheme() override;

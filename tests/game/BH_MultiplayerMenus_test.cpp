@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/net/Kovan_NetModule.h"
 #include "engine/net/online/Kovan_Automatch.h"
 #include "engine/net/online/Kovan_Lobby.h"
+#include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
 #include "engine/net/online/Kovan_LobbySession.h"
 #include "engine/net/online/Kovan_Party.h"
@@ -51,6 +53,42 @@ TEST(BH_MultiplayerMenus, TheSettingsBlockCarriesTheChoices) {
   EXPECT_STREQ(BH_Multiplayer_GetLevelPath(3), "Envs\\M03_A2.pc");
   EXPECT_STREQ(BH_Multiplayer_GetLevelPath(6), "Envs\\M08_A1.pc");
   EXPECT_STREQ(BH_Multiplayer_GetLevelPath(9), "Envs\\M01_A1.pc");
+}
+
+// The host's rule for a member's requested team, over the lobby's team sizes.
+TEST(BH_MultiplayerMenus, TheTeamRuleKeepsTeamsToFourAndNeverEmptiesALoneMembersTeam) {
+  EXPECT_TRUE(BH_Multiplayer_CanJoinTeam(0)) << "no lobby";
+  EXPECT_FALSE(BH_Multiplayer_CanJoinTeam(2)) << "no team";
+  struct Case {
+    int32_t team0, team1;
+    uint8_t team;
+    bool allowed;
+  };
+  const Case cases[] = {{0, 0, 0, true},  {0, 1, 0, true}, {1, 1, 0, false}, {2, 1, 0, false},
+                        {2, 1, 1, true},  {3, 2, 0, true}, {4, 2, 0, false}, {4, 3, 1, true},
+                        {3, 4, 1, false}, {1, 0, 1, true}, {1, 3, 2, false}};
+  for (const Case& c : cases) {
+    auto lobby = std::make_unique<Kovan_Lobby>(8, 0, nullptr, nullptr);
+    lobby->teams = 2;
+    uint32_t id = 1;
+    for (const auto [team, count] : {std::pair{0, c.team0}, std::pair{1, c.team1}}) {
+      for (int32_t i = 0; i < count; ++i, ++id) {
+        Kovan_LobbyMember member;
+        member.platformId.words[0] = id;
+        member.partyLeader = member.platformId;
+        member.memberId = id;
+        member.team = static_cast<uint8_t>(team);
+        member.partySize = 1;
+        uint8_t record[kKovanLobbyMemberRecordBytes];
+        Kovan_LobbyMember_WriteRecord(member, record);
+        ASSERT_NE(lobby->AddMember(record), nullptr);
+      }
+    }
+    Kovan_Lobby_Set(std::move(lobby));
+    EXPECT_EQ(BH_Multiplayer_CanJoinTeam(c.team), c.allowed)
+        << c.team0 << " and " << c.team1 << ", to " << int(c.team);
+    Kovan_Lobby_Destroy();
+  }
 }
 
 class BH_MultiplayerMenusTest : public BH_FlowTest {
@@ -416,6 +454,9 @@ TEST_F(BH_MultiplayerMenusTest, ALoneMemberMayChangeToTheEmptyTeam) {
   ASSERT_LE(self->team, 1);
   const int32_t other = 1 - self->team;
   EXPECT_EQ(Query("BH.Multiplayer.TDM.CanChangeTeam").first, "1");
+  EXPECT_TRUE(Kovan_Lobby_TeamChangeAllowed(static_cast<uint8_t>(other)))
+      << "the menus gave the lobby their team rule";
+  EXPECT_FALSE(Kovan_Lobby_TeamChangeAllowed(kKovanLobbyNoTeam));
   EXPECT_TRUE(Run("BH.Multiplayer.TDM.ChangeTeam"));
   EXPECT_EQ(Kovan_Lobby_GetTeamRequest(), other);
   EXPECT_EQ(Query("BH.Multiplayer.InvitationLobbyType").first, "2") << "a custom team game";

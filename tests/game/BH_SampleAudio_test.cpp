@@ -1,8 +1,9 @@
 // The sample level heard through the program's own start-up: the voice graph is stepped
 // into its capture buffer over the level's first seconds, and the mix is held against the
 // waves the sample writer wrote: each of the music's two layers is heard at its own pitch
-// at the written amplitude times the mixer's music volume and the track's, and a pitch no
-// wave carries stays quiet.
+// at the written amplitude times the mixer's music volume and the track's, the wind of the
+// default ambience at its own times the level the ambience sends, and a pitch no wave
+// carries stays quiet.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/core/Kovan_Hash.h"
@@ -39,6 +41,8 @@ struct AudioRun {
   bool loaded = false;
   bool musicPlaying = false;
   float musicGain = 0.0f;   // the mixer's music volume times the track's, at the end
+  float windFade = 0.0f;    // the default ambience's faded volume, at the end
+  float windSent = 0.0f;    // and the level sent to its voice (times its category's)
   std::vector<float> left;  // the left channel of the measured window
 };
 AudioRun g_xRun;
@@ -73,6 +77,12 @@ bool AudioFrame() {
   if (player != nullptr && player->m_pxTrack != nullptr) {
     run.musicGain = Kovan_Mixer_GetCategoryVolume(Kovan_Mixer_FindCategory(Kovan_Hash_NameNoCase("music"))) *
                     player->m_pxTrack->m_fVolume;
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    const Kovan_AmbienceSlot& slot = Kovan_AudioStream_GetSlot(i);
+    if (slot.m_iRegion != -2) continue;
+    run.windFade = slot.m_fVolume;
+    run.windSent = slot.m_fSent;
   }
   Kovan_Level_Reset();
   BH_SampleRun_End();
@@ -113,15 +123,21 @@ TEST(BH_SampleAudio, TheLevelsFirstSecondsMixTheWrittenMusicAtTheMixersVolume) {
   ASSERT_EQ(g_xRun.left.size(), size_t{kWindowSteps} * kFramesPerStep);
   ASSERT_GT(g_xRun.musicGain, 0.0f);
   EXPECT_LT(g_xRun.musicGain, 1.0f) << "the mixer lowers the music";
+  EXPECT_FLOAT_EQ(g_xRun.windFade, kKovanSampleWindVolume)
+      << "faded in at 2 a second within the first second";
+  ASSERT_GT(g_xRun.windSent, 0.0f);
   struct Tone {
     const char* name;
     int period;  // in samples of the written wave
+    float gain;  // what the mix puts on it
   };
-  const Tone layers[] = {{"music_low", 200}, {"music_high", 50}};
+  const Tone tones[] = {{"music_low", 200, g_xRun.musicGain},
+                        {"music_high", 50, g_xRun.musicGain},
+                        {"ambience_wind", kKovanSampleWindPeriod, g_xRun.windSent}};
   float quietest = 1.0f;
-  for (const Tone& layer : layers) {
+  for (const Tone& layer : tones) {
     SCOPED_TRACE(layer.name);
-    const float expected = WrittenAmplitude(layer.period) * g_xRun.musicGain;
+    const float expected = WrittenAmplitude(layer.period) * layer.gain;
     const float heard = Amplitude(g_xRun.left, static_cast<double>(kWaveRate) / layer.period, kRate);
     EXPECT_NEAR(heard, expected, 0.03f * expected);
     quietest = std::min(quietest, heard);

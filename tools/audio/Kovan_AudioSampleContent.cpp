@@ -101,7 +101,7 @@ constexpr uint32_t kMusicRate = 22050;
 constexpr const char* kThemeTrack = kKovanSampleMusicTheme;
 
 std::vector<Kovan_StreamEntryDesc> Streams() {
-  return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, 140)},
+  return {{"ambience_wind", true, Kovan_AudioSample_ToneWave(22050, 22050, kKovanSampleWindPeriod)},
           {"sting", false, Kovan_AudioSample_ToneWave(22050, 11025, 50)},
           {"music_low", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 200)},
           {"music_high", false, Kovan_AudioSample_ToneWave(kMusicRate, 8 * kMusicRate, 50)}};
@@ -148,6 +148,10 @@ void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
   box.bounds = {-50.0f, 50.0f, -10.0f, 30.0f, -50.0f, 50.0f};
   zone.m_axBoxes = {box};
   Kovan_AudioChunk_AddAudioZones(chunks, {zone}, false);
+  Kovan_AmbienceDesc wind;
+  wind.m_sDefaultStream = "ambience_wind";
+  wind.m_fDefaultVolume = kKovanSampleWindVolume;
+  Kovan_AudioChunk_AddAmbience(chunks, wind);
 }
 
 std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions() {
@@ -219,4 +223,52 @@ Kovan_SeedFiles Kovan_AudioSample_MixSeeds() {
           {"chains.bin", chains.Finish()},
           {"level.bin", level.Finish()},
           {"all.bin", all.Finish()}};
+}
+
+namespace {
+
+// The audio ids in the order the "audio_messages" target indexes them.
+constexpr uint16_t kMessageIds[] = {40, 90, 91, 107, 167, 74, 75, 80, 153, 173, 174};
+
+Kovan_Bytes MessageEntry(uint16_t id, uint32_t source, const Kovan_Bytes& payload) {
+  uint8_t index = 0;
+  while (kMessageIds[index] != id) ++index;
+  Kovan_ByteWriter out;
+  out.U8(index).U32(source).U16(static_cast<uint16_t>(payload.size())).Raw(payload);
+  return out.Bytes();
+}
+
+Kovan_Bytes MessageList(uint8_t sender, std::initializer_list<Kovan_Bytes> entries) {
+  Kovan_Bytes bytes = {sender};
+  for (const Kovan_Bytes& entry : entries) bytes.insert(bytes.end(), entry.begin(), entry.end());
+  return bytes;
+}
+
+}  // namespace
+
+Kovan_SeedFiles Kovan_AudioSample_MessageSeeds() {
+  constexpr uint32_t kEngine = 1;
+  constexpr uint32_t kSpeaker = 1000;
+  Kovan_Bytes start = {0};
+  for (const Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) {
+    const Kovan_Bytes entry = MessageEntry(action.m_uMessageId, kEngine, action.m_xPayload);
+    start.insert(start.end(), entry.begin(), entry.end());
+  }
+  const Kovan_Bytes tensionOverASecond = Words({H("level_tension"), 0x3F800000u});
+  return {
+      {"level_start", start},
+      {"dialogue",
+       MessageList(0, {MessageEntry(153, kSpeaker, Words({H("radio_chatter"), 1, 0xFFFF, kSpeaker, 12})),
+                       MessageEntry(173, kSpeaker, Words({H("radio_check"), kSpeaker, 1, 0, 0})),
+                       MessageEntry(75, kSpeaker, Words({H("radio_check")})), MessageEntry(80, kEngine, {}),
+                       MessageEntry(174, kEngine, Words({H("radio_check")}))})},
+      {"client_requests",
+       MessageList(1, {MessageEntry(40, kEngine, Words({H("default"), 0})),
+                       MessageEntry(91, kEngine, tensionOverASecond),
+                       MessageEntry(107, kEngine, Words({H(kThemeTrack)})),
+                       MessageEntry(167, kEngine, Kovan_AudioMessage_RegionFlags(1, 0, 1)),
+                       MessageEntry(153, kSpeaker, Words({H("radio_chatter"), 0, 0xFFFF}))})},
+      {"mixer_queue", MessageList(0, {MessageEntry(90, kEngine, tensionOverASecond),
+                                      MessageEntry(91, kEngine, tensionOverASecond)})},
+  };
 }

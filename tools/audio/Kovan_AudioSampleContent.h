@@ -1,6 +1,6 @@
 #pragma once
 // The sample game's sound content and the fuzz seeds of the audio readers, built with
-// the wave and audio chunk writers: "Sounds\StreamingSounds.kvr" (two streamed sounds),
+// the wave and audio chunk writers: "Sounds\StreamingSounds.kvr" (the streamed sounds),
 // a sound container with samples, events, an alias, the global settings and dialogue
 // records, and small valid and broken inputs for the RIFF and audio chunk fuzz targets.
 
@@ -18,7 +18,10 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer();
 // The sample level's music track, which its transition is keyed by.
 inline constexpr char kKovanSampleMusicTheme[] = "Demo.Theme";
 // The sample level's mix: a two-layer music track and its transition, a reverb preset
-// and the zone that uses it.
+// and the zone that uses it, and the wind as its default ambience (the streamed tone of
+// period 140) at this volume.
+inline constexpr float kKovanSampleWindVolume = 0.5f;
+inline constexpr int kKovanSampleWindPeriod = 140;
 void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks);
 // What the level's start event sends the engine: the music track queued (107), the radio
 // line played half a second later (74) and the tension preset queued (90).
@@ -28,6 +31,11 @@ std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions();
 // the bodies after the container header, as the target takes them.
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds();
 Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds();
+// The "audio_messages" target's seeds: message lists (the sending machine, then each
+// message's index among the audio ids, source guid, length and payload) for the level's
+// start, the dialogue manager's messages with the radio line and event, and a client's
+// mixer and music requests the host refuses.
+Kovan_SeedFiles Kovan_AudioSample_MessageSeeds();
 // The "audio_mix" target's seeds: the mixer, effect chains, reverb, zones, music,
 // phonons and ambience chunks, each alone and all together.
 Kovan_SeedFiles Kovan_AudioSample_MixSeeds();

@@ -7,6 +7,7 @@
 #include "engine/net/online/Kovan_Lobby.h"
 #include "engine/net/online/Kovan_LobbyMessages.h"
 #include "engine/net/online/Kovan_LobbySearch.h"
+#include "engine/net/online/Kovan_Party.h"
 #include "engine/net/online/Kovan_TcpConnection.h"
 
 namespace {
@@ -55,17 +56,46 @@ Kovan_Bytes MemberRecord(uint32_t memberId, uint8_t team) {
 
 // This process's member id (random words, its process id) and the user's name are
 // replaced by fixed ones, so the corpus comes out the same on every machine and run.
+void WriteFixedIdentity(uint8_t* id, uint8_t* name) {
+  Kovan_PlatformMemberId fixed;
+  fixed.words[0] = 0x5EED0001u;
+  fixed.words[1] = 0x5EED0002u;
+  fixed.words[2] = 4242u;
+  fixed.words[3] = 0x5EED0004u;
+  Kovan_Online_WriteMemberId(fixed, id);
+  const char16_t seedName[kKovanLobbyNameChars] = u"seed";
+  Kovan_Lobby_WriteName(seedName, name);
+}
+
 Kovan_Bytes JoinRequest() {
   Kovan_Bytes bytes(kKovanLobbyJoinRequestBytes);
   Kovan_Lobby_BuildJoinRequest(0, bytes.data());
+  WriteFixedIdentity(bytes.data(), bytes.data() + 24);
+  return bytes;
+}
+
+Kovan_Bytes PartyJoinRequest() {
+  Kovan_Bytes bytes(kKovanPartyJoinRequestBytes);
+  Kovan_Party_BuildJoinRequest(bytes.data());
+  WriteFixedIdentity(bytes.data(), bytes.data() + 16);
+  return bytes;
+}
+
+Kovan_Bytes PartyRecord(uint32_t memberId, uint8_t flags) {
+  Kovan_PartyMember member;
+  member.platformId.words[2] = memberId;
+  member.memberId = memberId;
+  member.flags = flags;
+  Kovan_Bytes bytes(kKovanPartyRecordBytes);
+  Kovan_Party_WriteRecord(member, bytes.data());
+  return bytes;
+}
+
+Kovan_Bytes Rejoin(uint32_t memberId) {
   Kovan_PlatformMemberId id;
-  id.words[0] = 0x5EED0001u;
-  id.words[1] = 0x5EED0002u;
-  id.words[2] = 4242u;
-  id.words[3] = 0x5EED0004u;
+  id.words[2] = memberId;
+  Kovan_Bytes bytes(kKovanLobbyRejoinBytes);
   Kovan_Online_WriteMemberId(id, bytes.data());
-  const char16_t name[kKovanLobbyNameChars] = u"seed";
-  Kovan_Lobby_WriteName(name, bytes.data() + 24);
   return bytes;
 }
 
@@ -113,4 +143,58 @@ Kovan_SeedFiles Kovan_OnlineSeeds_SearchRecords() {
   Kovan_LobbySearch_WriteResult(result, record.data());
   const Kovan_Bytes filter = Concat({Word(0), Word(1), Word(3)});
   return {{"record", record}, {"record_filters", Concat({record, filter, Concat({Word(23), Word(7), Word(0)})})}};
+}
+
+Kovan_SeedFiles Kovan_OnlineSeeds_PartyMessages() {
+  constexpr uint16_t kHello = 0;
+  constexpr uint16_t kStatusFrom2 = 1 | 2 << 8;
+  constexpr uint16_t kClose2 = 3 | 2 << 8;
+  constexpr uint16_t kLobby = 0, kLobbyLeft = 1, kRecord = 2, kRemoved = 3, kFlags = 4, kClosed = 6;
+  Kovan_LobbySearchResult lobby;
+  lobby.address = 0x0100007F;
+  lobby.port = 27010;
+  lobby.size = 8;
+  Kovan_Bytes lobbyRecord(kKovanLobbySearchResultBytes);
+  Kovan_LobbySearch_WriteResult(lobby, lobbyRecord.data());
+  const Kovan_Bytes flags = {2, 0, 0, 0, 3, 1, 0, 0};
+  const uint8_t member = 0;
+  const uint8_t memberAllowingChange = 2;
+  return {
+      {"leader", Concat({{1},
+                         Message(kHello, PartyJoinRequest()),
+                         Message(kHello, PartyJoinRequest()),
+                         Message(kStatusFrom2, {1, 1}),
+                         Message(kClose2, {})})},
+      {"member", Concat({{member},
+                         Message(kRecord, PartyRecord(1, kKovanPartyMemberLeader)),
+                         Message(kRecord, PartyRecord(2, 0)),
+                         Message(kFlags, flags),
+                         Message(kLobby, lobbyRecord),
+                         Message(kLobbyLeft, Word(8)),
+                         Message(kRemoved, Word(2)),
+                         Message(kClosed, {2})})},
+      {"leader_change", Concat({{memberAllowingChange},
+                                Message(kRecord, PartyRecord(1, kKovanPartyMemberLeader)),
+                                Message(kRecord, PartyRecord(3, kKovanPartyMemberDeputy)),
+                                Message(kClosed, {7})})},
+  };
+}
+
+Kovan_SeedFiles Kovan_OnlineSeeds_LobbyRejoins() {
+  constexpr uint16_t kHello = 0;
+  constexpr uint16_t kStatusFrom2 = 1 | 2 << 8;
+  constexpr uint16_t kClose3 = 2 | 3 << 8;
+  const Kovan_Bytes status = {1, 0, 1, 0, 0, 0, 0, 0, 1};
+  return {
+      {"rejoins", Concat({{2},
+                          MemberRecord(5, 0),
+                          MemberRecord(6, 1),
+                          Message(kHello, Rejoin(5)),
+                          Message(kHello, Rejoin(5)),
+                          Message(kHello, Rejoin(77)),
+                          Message(kHello, Rejoin(6)),
+                          Message(kStatusFrom2, Concat({status, Kovan_Bytes(15)})),
+                          Message(kClose3, {})})},
+      {"join_during_change", Concat({{1}, MemberRecord(5, 0), Message(kHello, JoinRequest())})},
+  };
 }

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr float kStatusIntervalSeconds = 1.0f;
-constexpr int32_t kTeamChangeLimit = 3;
+
+bool (*g_canJoinTeam)(uint8_t team) = nullptr;
 
 bool HostHandlesMessages() {
   const int32_t state = Kovan_LobbySession_State();
@@ -343,9 +344,8 @@ void Kovan_Lobby_Kick(uint32_t memberId) {
   Kovan_LobbySession_Server()->Disconnect(memberId, kKovanLobbyRefused);
 }
 
+void Kovan_Lobby_SetTeamCheck(bool (*canJoinTeam)(uint8_t team)) { g_canJoinTeam = canJoinTeam; }
+
 bool Kovan_Lobby_TeamChangeAllowed(uint8_t team) {
-  if (team >= kKovanLobbyNoTeam) return false;
-  const int32_t size = Kovan_Lobby_GetTeamSize(team);
-  if (size > kTeamChangeLimit) return false;
-  return !(size != 0 && Kovan_Lobby_GetTeamSize(1 - team) == 1);
+  return team < kKovanLobbyNoTeam && g_canJoinTeam != nullptr && g_canJoinTeam(team);
 }

@@ -53,7 +53,9 @@ void Kovan_Lobby_SendStatus(float frameSeconds);
 void Kovan_Lobby_SelfJoin();
 // Host: the member leaves the lobby, the others are told and its connection closed (3).
 void Kovan_Lobby_Kick(uint32_t memberId);
-// Whether the game lets a member move to that team.
+// The game's team rule, asked before the host moves a member to the team its status
+// requests; without one no status moves a member.
+void Kovan_Lobby_SetTeamCheck(bool (*canJoinTeam)(uint8_t team));
 bool Kovan_Lobby_TeamChangeAllowed(uint8_t team);
 // Error code and whether a host change may follow, for a closed client connection.
 int32_t Kovan_Lobby_ErrorForClosed(uint32_t ownerReason, bool* hostChangeAllowed);

@@ -511,6 +511,19 @@ void Kovan_Party_BuildJoinRequest(uint8_t out[kKovanPartyJoinRequestBytes]) {
   out[82] = 1;  // the option flag for join requests
 }
 
+uint32_t Kovan_PartyServer_Hello(uint32_t connectionId, uint16_t length, const uint8_t* request) {
+  return OnHello(connectionId, length, request);
+}
+void Kovan_PartyServer_Connected(uint32_t connectionId) { OnConnected(connectionId); }
+void Kovan_PartyServer_Closed(uint32_t connectionId) { OnServerClosed(connectionId); }
+void Kovan_PartyServer_Message(uint32_t connectionId, uint16_t type, uint16_t length, const uint8_t* data) {
+  OnServerMessage(connectionId, type, length, data);
+}
+void Kovan_PartyClient_Message(uint16_t type, uint16_t length, const uint8_t* data) {
+  OnClientMessage(type, length, data);
+}
+void Kovan_PartyClient_Closed(uint32_t ownerReason) { OnClientClosed(ownerReason); }
+
 void Kovan_Party_Init(uint16_t port) {
   g = Party();
   g.port = port;

@@ -80,6 +80,16 @@ Kovan_PartyMember Kovan_Party_ReadRecord(const uint8_t in[kKovanPartyRecordBytes
 // microphone and option flag.
 void Kovan_Party_BuildJoinRequest(uint8_t out[kKovanPartyJoinRequestBytes]);
 
+// What the party's links hand on: the server's join requests (answering 0 to accept, else
+// the close reason), accepted connections, closes and members' messages, and the
+// client's messages and close from its leader. The links call them; a replay may too.
+uint32_t Kovan_PartyServer_Hello(uint32_t connectionId, uint16_t length, const uint8_t* request);
+void Kovan_PartyServer_Connected(uint32_t connectionId);
+void Kovan_PartyServer_Closed(uint32_t connectionId);
+void Kovan_PartyServer_Message(uint32_t connectionId, uint16_t type, uint16_t length, const uint8_t* data);
+void Kovan_PartyClient_Message(uint16_t type, uint16_t length, const uint8_t* data);
+void Kovan_PartyClient_Closed(uint32_t ownerReason);
+
 // The party port: 0 lets the system choose.
 void Kovan_Party_Init(uint16_t port);
 // Once a frame, from the lobby's update.

@@ -156,6 +156,45 @@ TEST_F(LobbySession, MessagesChangeOnlyTheSendersOwnMember) {
   EXPECT_EQ(Kovan_Lobby_GetMemberCount(), 3);
 }
 
+// The host moves a member to the team its status asks for only when the game's team rule
+// allows it; without a rule nothing moves, and "no team" is never put to the rule.
+TEST_F(LobbySession, AStatusMovesItsMemberOnlyWhereTheGamesTeamRuleAllows) {
+  static std::vector<uint8_t> asked;
+  static bool answer = false;
+  Host(4, 2);
+  RawMember& a = Joined();
+  Frames(12);
+  struct Case {
+    bool (*check)(uint8_t);
+    bool answer;
+    bool toNoTeam;
+    bool moves;
+  };
+  const auto rule = [](uint8_t team) {
+    asked.push_back(team);
+    return answer;
+  };
+  const Case cases[] = {{nullptr, true, false, false},
+                        {rule, false, false, false},
+                        {rule, true, true, false},
+                        {rule, true, false, true}};
+  for (const Case& c : cases) {
+    asked.clear();
+    answer = c.answer;
+    Kovan_Lobby_SetTeamCheck(c.check);
+    const uint8_t before = Kovan_Lobby_GetMember(1)->team;
+    ASSERT_LE(before, 1);
+    const uint8_t wanted = c.toNoTeam ? kKovanLobbyNoTeam : static_cast<uint8_t>(1 - before);
+    uint8_t status[kKovanLobbyStatusBytes] = {0, wanted};
+    ASSERT_TRUE(a.client.Send(kKovanLobbyMessageStatus, sizeof(status), status));
+    Frames(2);
+    EXPECT_EQ(Kovan_Lobby_GetMember(1)->team, c.moves ? wanted : before) << "to " << int(wanted);
+    EXPECT_EQ(asked,
+              c.check == nullptr || c.toNoTeam ? std::vector<uint8_t>{} : std::vector<uint8_t>{wanted});
+  }
+  Kovan_Lobby_SetTeamCheck(nullptr);
+}
+
 TEST_F(LobbySession, AMemberThatLeavesIsRemovedAndTheOthersTold) {
   Host(4);
   RawMember& a = Joined();
