@@ -145,15 +145,15 @@ struct ViewScene {
       m_axSettings.push_back(settings);
     }
   }
-  Kovan_ViewTriggerView m_axViews[kViews];
+  Kovan_LocalView m_axViews[kViews];
   std::vector<Kovan_ViewTriggerSettings> m_axSettings;
 };
 
-const Kovan_ViewTriggerViewLink kBenchViews{[] { return kViews; }, nullptr, nullptr, nullptr};
+const Kovan_LocalViewsLink kBenchViews{[] { return kViews; }, nullptr, nullptr, nullptr};
 
 void BM_ViewTriggerRefresh(benchmark::State& state) {
   const ViewScene scene;
-  Kovan_ViewTrigger_SetViewLink(&kBenchViews);
+  Kovan_LocalViews_SetLink(&kBenchViews);
   int seen = 0;
   for (auto _ : state) {
     for (const Kovan_ViewTriggerSettings& settings : scene.m_axSettings) {
@@ -161,7 +161,7 @@ void BM_ViewTriggerRefresh(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(seen);
-  Kovan_ViewTrigger_SetViewLink(nullptr);
+  Kovan_LocalViews_SetLink(nullptr);
   state.SetItemsProcessed(state.iterations() * kViewTriggers * kViews);
 }
 BENCHMARK(BM_ViewTriggerRefresh);
@@ -171,7 +171,7 @@ void BM_DirectConeTest(benchmark::State& state) {
   int seen = 0;
   for (auto _ : state) {
     for (const Kovan_ViewTriggerSettings& s : scene.m_axSettings) {
-      for (const Kovan_ViewTriggerView& view : scene.m_axViews) {
+      for (const Kovan_LocalView& view : scene.m_axViews) {
         Kovan_Vector3 d = s.m_xPoint - view.m_xPosition;
         const float distance = d.Normalise();
         const float cosine = d.x * view.m_xForward.x + d.y * view.m_xForward.y + d.z * view.m_xForward.z;

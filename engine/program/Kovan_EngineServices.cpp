@@ -18,7 +18,7 @@
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_LevelTextLinks.h"
-#include "engine/program/Kovan_ViewTriggerLinks.h"
+#include "engine/program/Kovan_LocalViewLinks.h"
 #include "engine/program/Kovan_PlaylistLink.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -125,7 +125,7 @@ void Kovan_EngineServices_Install() {
   Kovan_LogicTypes_SetCutsceneQuery(&CutscenePlays);
   Kovan_PlaylistLink_Install();
   Kovan_LevelTextLinks_Install();
-  Kovan_ViewTriggerLinks_Install();
+  Kovan_LocalViewLinks_Install();
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
@@ -135,6 +135,6 @@ void Kovan_EngineServices_Remove() {
   Kovan_LogicTypes_SetCutsceneQuery(nullptr);
   Kovan_PlaylistLink_Remove();
   Kovan_LevelTextLinks_Remove();
-  Kovan_ViewTriggerLinks_Remove();
+  Kovan_LocalViewLinks_Remove();
   Kovan_Net_InstallServerLink({});
 }

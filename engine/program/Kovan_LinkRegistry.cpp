@@ -26,7 +26,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "engine/world/types/Kovan_BehaviourParamsLink.h"
 #include "engine/world/types/Kovan_InfoLabelEntity.h"
-#include "engine/world/types/Kovan_ViewTriggerEntity.h"
+#include "engine/world/types/Kovan_LocalViews.h"
 #include "engine/world/types/Kovan_LevelMediaLink.h"
 #include "engine/world/types/Kovan_VideoEntity.h"
 #include "engine/world/types/Kovan_PlaylistEntity.h"
@@ -117,7 +117,7 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_PlaylistDialogueLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Playlist_HasDialogueLink,
      nullptr},
     {"Kovan_InfoLabelViewLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_InfoLabel_HasViewLink, nullptr},
-    {"Kovan_ViewTriggerViewLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_ViewTrigger_HasViewLink,
+    {"Kovan_LocalViewsLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_LocalViews_HasLink,
      nullptr},
     {"Kovan_InfoLabelModelLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_InfoLabel_HasModelLink,
      nullptr},

@@ -20,13 +20,13 @@ const Kovan_Vector3 kPoint{0.0f, 0.0f, 5.0f};
 // Up to four views a test points; projection is a plain pinhole of a 90-degree view.
 struct FakeViews {
   int32_t m_iCount = 0;
-  Kovan_ViewTriggerView m_axViews[4];
+  Kovan_LocalView m_axViews[4];
   bool m_bBlocked = false;
 };
 FakeViews g_xViews;
 
 bool ProjectThroughPinhole(int32_t index, const Kovan_Vector3& point, float* x, float* y) {
-  const Kovan_ViewTriggerView& view = g_xViews.m_axViews[index];
+  const Kovan_LocalView& view = g_xViews.m_axViews[index];
   const Kovan_Vector3 d = point - view.m_xPosition;
   // Views look along +z with x to the right and y down, enough for these tests.
   if (d.z <= 0.0f) return false;
@@ -35,9 +35,9 @@ bool ProjectThroughPinhole(int32_t index, const Kovan_Vector3& point, float* x, 
   return true;
 }
 
-const Kovan_ViewTriggerViewLink kFakeLink{
+const Kovan_LocalViewsLink kFakeLink{
     [] { return g_xViews.m_iCount; },
-    [](int32_t index, Kovan_ViewTriggerView* view) {
+    [](int32_t index, Kovan_LocalView* view) {
       *view = g_xViews.m_axViews[index];
       return true;
     },
@@ -46,15 +46,15 @@ const Kovan_ViewTriggerViewLink kFakeLink{
 
 const Kovan_EntityClientFactories kFactories{nullptr, &Kovan_LogicTypes_CreateClientFromRecord, nullptr};
 
-Kovan_ViewTriggerView Looking(const Kovan_Vector3& from, const Kovan_Vector3& forward) {
-  Kovan_ViewTriggerView view;
+Kovan_LocalView Looking(const Kovan_Vector3& from, const Kovan_Vector3& forward) {
+  Kovan_LocalView view;
   view.m_xPosition = from;
   view.m_xForward = forward;
   view.m_fFieldOfView = std::numbers::pi_v<float> / 4.0f;
   return view;
 }
-const Kovan_ViewTriggerView kAtPoint = Looking({0, 0, 0}, {0, 0, 1});
-const Kovan_ViewTriggerView kAway = Looking({0, 0, 0}, {1, 0, 0});
+const Kovan_LocalView kAtPoint = Looking({0, 0, 0}, {0, 0, 1});
+const Kovan_LocalView kAway = Looking({0, 0, 0}, {1, 0, 0});
 
 class LocalPlayer : public Kovan_PlayerReceiver {
  public:
@@ -66,7 +66,7 @@ class Kovan_ViewTriggerTest : public Kovan_LevelLogicTest {
   void SetUp() override {
     Kovan_LevelLogicTest::SetUp();
     g_xViews = {};
-    Kovan_ViewTrigger_SetViewLink(&kFakeLink);
+    Kovan_LocalViews_SetLink(&kFakeLink);
     Kovan_Entity_SetClientFactories(&kFactories);
     m_axPlayers.push_back(std::make_unique<LocalPlayer>(1000));
     m_axPlayers.push_back(std::make_unique<LocalPlayer>(1001));
@@ -74,7 +74,7 @@ class Kovan_ViewTriggerTest : public Kovan_LevelLogicTest {
   void TearDown() override {
     m_axPlayers.clear();
     Kovan_Entity_SetClientFactories(nullptr);
-    Kovan_ViewTrigger_SetViewLink(nullptr);
+    Kovan_LocalViews_SetLink(nullptr);
     Kovan_LevelLogicTest::TearDown();
   }
 
@@ -113,57 +113,57 @@ class Kovan_ViewTriggerTest : public Kovan_LevelLogicTest {
 TEST_F(Kovan_ViewTriggerTest, AViewSeesThePointOnlyInsideEveryLimit) {
   struct Case {
     const char* name;
-    void (*adjust)(Kovan_ViewTriggerSettings&, Kovan_ViewTriggerView&);
+    void (*adjust)(Kovan_ViewTriggerSettings&, Kovan_LocalView&);
     bool seen;
   };
   const Case cases[] = {
-      {"straight ahead", [](Kovan_ViewTriggerSettings&, Kovan_ViewTriggerView&) {}, true},
-      {"beyond far", [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView&) { s.m_fFar = 4.0f; }, false},
-      {"nearer than near", [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView&) { s.m_fNear = 6.0f; }, false},
-      {"outside the cone", [](Kovan_ViewTriggerSettings&, Kovan_ViewTriggerView& v) { v = kAway; }, false},
+      {"straight ahead", [](Kovan_ViewTriggerSettings&, Kovan_LocalView&) {}, true},
+      {"beyond far", [](Kovan_ViewTriggerSettings& s, Kovan_LocalView&) { s.m_fFar = 4.0f; }, false},
+      {"nearer than near", [](Kovan_ViewTriggerSettings& s, Kovan_LocalView&) { s.m_fNear = 6.0f; }, false},
+      {"outside the cone", [](Kovan_ViewTriggerSettings&, Kovan_LocalView& v) { v = kAway; }, false},
       {"above the cone's maximum",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView&) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView&) {
          s.m_fLimitLow = 0.0f;
          s.m_fLimitHigh = 0.5f;
        },
        false},
       {"facing away",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView&) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView&) {
          s.m_fFacingLimit = 0.5f;
          s.m_xNormal = {0, 0, 1};  // facing along the view, so its back is seen
        },
        false},
       {"facing the camera",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView&) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView&) {
          s.m_fFacingLimit = 0.5f;
          s.m_xNormal = {0, 0, -1};
        },
        true},
       {"behind level geometry",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView&) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView&) {
          s.m_uClientFlags = kKovanViewClientOcclusion;
          g_xViews.m_bBlocked = true;
        },
        false},
       {"geometry ignored without occlusion",
-       [](Kovan_ViewTriggerSettings&, Kovan_ViewTriggerView&) { g_xViews.m_bBlocked = true; }, true},
+       [](Kovan_ViewTriggerSettings&, Kovan_LocalView&) { g_xViews.m_bBlocked = true; }, true},
       // A field of view of pi/8 (zoomed twice) doubles the reach: 5 is within 4 x 2.
       {"zoomed reach",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView& v) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView& v) {
          s.m_fFar = 4.0f;
          s.m_uClientFlags = kKovanViewClientZoom;
          v.m_fFieldOfView = std::numbers::pi_v<float> / 8.0f;
        },
        true},
       {"screen centre inside the inner rectangle",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView&) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView&) {
          s.m_uClientFlags = kKovanViewClientScreen;
          s.m_fLimitLow = 0.0f;
          s.m_fLimitHigh = 0.2f;
        },
        false},
       {"screen point off centre",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView& v) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView& v) {
          s.m_uClientFlags = kKovanViewClientScreen;
          s.m_fLimitLow = 0.0f;
          s.m_fLimitHigh = 0.2f;
@@ -171,7 +171,7 @@ TEST_F(Kovan_ViewTriggerTest, AViewSeesThePointOnlyInsideEveryLimit) {
        },
        true},
       {"screen point inside the margin",
-       [](Kovan_ViewTriggerSettings& s, Kovan_ViewTriggerView& v) {
+       [](Kovan_ViewTriggerSettings& s, Kovan_LocalView& v) {
          s.m_uClientFlags = kKovanViewClientScreen;
          s.m_fLimitLow = 0.5f;  // only the middle half counts
          s.m_fLimitHigh = 0.0f;
@@ -184,7 +184,7 @@ TEST_F(Kovan_ViewTriggerTest, AViewSeesThePointOnlyInsideEveryLimit) {
     g_xViews.m_iCount = 1;
     Kovan_ViewTriggerSettings settings;
     settings.m_xPoint = kPoint;
-    Kovan_ViewTriggerView view = kAtPoint;
+    Kovan_LocalView view = kAtPoint;
     c.adjust(settings, view);
     g_xViews.m_axViews[0] = view;
     EXPECT_EQ(Kovan_ViewTrigger_ViewSees(settings, 0, view), c.seen) << c.name;

@@ -1,6 +1,7 @@
 #include "engine/world/types/Kovan_LogicTypes.h"
 
 #include "engine/files/entity/Kovan_EntityChunks.h"
+#include "engine/world/types/Kovan_BoxTriggerClientEntity.h"
 #include "engine/world/types/Kovan_BoxTriggerEntity.h"
 #include "engine/world/types/Kovan_ClockEntity.h"
 #include "engine/world/types/Kovan_CounterEntity.h"
@@ -45,11 +46,13 @@ constexpr LogicType kLogicTypes[] = {
 
 void Kovan_LogicTypes_Register() {
   for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, type.m_pfnCreate);
+  Kovan_EntityCreators_SetClient(kKovanTypeCameraVolume, &Kovan_CameraVolumeClientEntity_Create);
   Kovan_Objective_RegisterConsoleCommands();
 }
 
 void Kovan_LogicTypes_Unregister() {
   for (const LogicType& type : kLogicTypes) Kovan_EntityCreators_SetServer(type.m_uType, nullptr);
+  Kovan_EntityCreators_SetClient(kKovanTypeCameraVolume, nullptr);
   Kovan_Objective_RemoveConsoleCommands();
 }
 

@@ -28,8 +28,6 @@ constexpr float kAskAgainSeconds = 1.0f;
 // No machine has more local views than the renderer's four, so no report can carry more.
 constexpr int32_t kMostViewsPerMachine = 4;
 
-const Kovan_ViewTriggerViewLink* g_pxLink = nullptr;
-
 float FrameSeconds() { return Kovan_Time_GetClock().gameDelta; }
 
 float FirstRefresh() { return Kovan_Random_FloatInRange(0.0f, kKovanViewTriggerRefresh); }
@@ -41,7 +39,8 @@ bool TestsViews(uint32_t mode) { return mode == kKovanViewModeOnePlayer || (mode
 bool OutsideScreenRect(const Kovan_ViewTriggerSettings& s, int32_t index, const Kovan_Vector3& point) {
   float x = 0.0f;
   float y = 0.0f;
-  if (g_pxLink->ProjectToScreen == nullptr || !g_pxLink->ProjectToScreen(index, point, &x, &y)) return true;
+  const Kovan_LocalViewsLink* link = Kovan_LocalViews_Link();
+  if (link == nullptr || link->ProjectToScreen == nullptr || !link->ProjectToScreen(index, point, &x, &y)) return true;
   const float dx = std::fabs(x - 0.5f);
   const float dy = std::fabs(y - 0.5f);
   const float edge = (1.0f - s.m_fLimitLow) * 0.5f;
@@ -57,10 +56,6 @@ std::vector<uint32_t> LocalPlayers() {
 }
 
 }  // namespace
-
-void Kovan_ViewTrigger_SetViewLink(const Kovan_ViewTriggerViewLink* link) { g_pxLink = link; }
-
-bool Kovan_ViewTrigger_HasViewLink() { return g_pxLink != nullptr; }
 
 void Kovan_ViewTriggerSettings_Encode(const Kovan_ViewTriggerSettings& s, uint8_t* payload) {
   Kovan_BufferStream stream(static_cast<void*>(payload), kKovanViewTriggerSettingsSize);
@@ -78,8 +73,9 @@ bool Kovan_ViewTriggerSettings_Decode(const uint8_t* payload, uint32_t length, K
   return !stream.IsInError();
 }
 
-bool Kovan_ViewTrigger_ViewSees(const Kovan_ViewTriggerSettings& s, int32_t index, const Kovan_ViewTriggerView& view) {
-  if (g_pxLink == nullptr) return false;
+bool Kovan_ViewTrigger_ViewSees(const Kovan_ViewTriggerSettings& s, int32_t index, const Kovan_LocalView& view) {
+  const Kovan_LocalViewsLink* link = Kovan_LocalViews_Link();
+  if (link == nullptr) return false;
   Kovan_Vector3 direction = s.m_xPoint - view.m_xPosition;
   const float distance = direction.Normalise();
   float farDistance = s.m_fFar;
@@ -100,7 +96,7 @@ bool Kovan_ViewTrigger_ViewSees(const Kovan_ViewTriggerSettings& s, int32_t inde
   const Kovan_Vector3 towardsCamera{-direction.x, -direction.y, -direction.z};
   if (s.m_fFacingLimit < 1.0f && s.m_fFacingLimit > Dot(s.m_xNormal, towardsCamera)) return false;
   if ((s.m_uClientFlags & kKovanViewClientOcclusion) == 0) return true;
-  return g_pxLink->HitsLevel == nullptr || !g_pxLink->HitsLevel(view.m_xPosition, direction, distance);
+  return link->HitsLevel == nullptr || !link->HitsLevel(view.m_xPosition, direction, distance);
 }
 
 Kovan_ViewTriggerEntity::Kovan_ViewTriggerEntity(uint32_t guid) : Kovan_WithoutMemoryRecord(guid) {
@@ -275,15 +271,15 @@ void Kovan_ViewTriggerClientEntity::AskForSettings() {
 
 int32_t Kovan_ViewTriggerClientEntity::CountViews() const {
   const bool invert = (m_xSettings.m_uClientFlags & kKovanViewClientInvert) != 0;
-  const int32_t views = g_pxLink != nullptr && g_pxLink->GetViewCount != nullptr ? g_pxLink->GetViewCount() : 0;
+  const int32_t views = Kovan_LocalViews_Count();
   const bool everyPlayer = (m_xSettings.m_uMode & kKovanViewModeAllPlayers) != 0;
   const uint32_t onlyPlayer = kFirstPlayerGuid + static_cast<uint32_t>(m_xSettings.m_iPlayerIndex);
   const std::vector<uint32_t> players = LocalPlayers();
   int32_t count = 0;
   for (int32_t index = 0; index < static_cast<int32_t>(players.size()) && index < views; ++index) {
     if (!everyPlayer && players[static_cast<size_t>(index)] != onlyPlayer) continue;
-    Kovan_ViewTriggerView view;
-    if (g_pxLink->GetView == nullptr || !g_pxLink->GetView(index, &view)) continue;
+    Kovan_LocalView view;
+    if (!Kovan_LocalViews_Get(index, &view)) continue;
     if (Kovan_ViewTrigger_ViewSees(m_xSettings, index, view) != invert) ++count;
   }
   return count;

@@ -4,8 +4,8 @@
 // (message 123, 56 bytes) and each machine's client object tests its local views five
 // times a second, reporting changes of its count in message 148 {previous, new}; the
 // server keeps each machine's latest count and triggers when the sum reaches the required count, after
-// an optional hold. The renderer's views and the level's ray test sit above this
-// library: the program installs Kovan_ViewTriggerViewLink; without it no view counts.
+// an optional hold. The views come through Kovan_LocalViewsLink; without it no view
+// counts.
 //
 // Level record: trigger record, version (written 0, not read), far and near distance,
 // cone minimum and maximum, screen margin and inner size, hold time, facing limit,
@@ -16,6 +16,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/world/entity/Kovan_ClientEntity.h"
+#include "engine/world/types/Kovan_LocalViews.h"
 #include "engine/world/types/Kovan_TriggerEntity.h"
 
 inline constexpr uint16_t kKovanTypeViewTrigger = 35;
@@ -57,26 +58,9 @@ void Kovan_ViewTriggerSettings_Encode(const Kovan_ViewTriggerSettings& settings,
 // False unless the payload is exactly 56 bytes.
 bool Kovan_ViewTriggerSettings_Decode(const uint8_t* payload, uint32_t length, Kovan_ViewTriggerSettings* settings);
 
-// What one of this machine's views shows; the program installs the link.
-struct Kovan_ViewTriggerView {
-  Kovan_Vector3 m_xPosition;
-  Kovan_Vector3 m_xForward;  // unit
-  float m_fFieldOfView = 0.0f;  // radians
-};
-struct Kovan_ViewTriggerViewLink {
-  int32_t (*GetViewCount)();
-  bool (*GetView)(int32_t index, Kovan_ViewTriggerView* view);
-  // The point in the view's screen, 0..1 across and down; false behind the camera.
-  bool (*ProjectToScreen)(int32_t index, const Kovan_Vector3& point, float* x, float* y);
-  // True when level geometry lies on the segment from `from` along the unit `direction`.
-  bool (*HitsLevel)(const Kovan_Vector3& from, const Kovan_Vector3& direction, float distance);
-};
-void Kovan_ViewTrigger_SetViewLink(const Kovan_ViewTriggerViewLink* link);
-bool Kovan_ViewTrigger_HasViewLink();
-
 // Whether the view sees the point under the settings (the clients' per-view test).
 bool Kovan_ViewTrigger_ViewSees(const Kovan_ViewTriggerSettings& settings, int32_t index,
-                                const Kovan_ViewTriggerView& view);
+                                const Kovan_LocalView& view);
 
 class Kovan_ViewTriggerEntity : public Kovan_WithoutMemoryRecord<Kovan_TriggerEntity> {
  public:

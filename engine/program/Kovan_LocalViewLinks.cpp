@@ -1,13 +1,13 @@
-#include "engine/program/Kovan_ViewTriggerLinks.h"
+#include "engine/program/Kovan_LocalViewLinks.h"
 
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/render/Kovan_RenderCamera.h"
-#include "engine/world/types/Kovan_ViewTriggerEntity.h"
+#include "engine/world/types/Kovan_LocalViews.h"
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 
 namespace {
 
-bool GetView(int32_t index, Kovan_ViewTriggerView* view) {
+bool GetView(int32_t index, Kovan_LocalView* view) {
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetView(index);
   if (camera == nullptr) return false;
   view->m_xPosition = {camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
@@ -37,10 +37,10 @@ bool HitsLevel(const Kovan_Vector3& from, const Kovan_Vector3& direction, float 
   return hit != nullptr && hit->m_bHitEnvironment != 0;
 }
 
-const Kovan_ViewTriggerViewLink kViewLink{&Kovan_RenderCamera_GetViewCount, &GetView, &ProjectToScreen, &HitsLevel};
+const Kovan_LocalViewsLink kViewLink{&Kovan_RenderCamera_GetViewCount, &GetView, &ProjectToScreen, &HitsLevel};
 
 }  // namespace
 
-void Kovan_ViewTriggerLinks_Install() { Kovan_ViewTrigger_SetViewLink(&kViewLink); }
+void Kovan_LocalViewLinks_Install() { Kovan_LocalViews_SetLink(&kViewLink); }
 
-void Kovan_ViewTriggerLinks_Remove() { Kovan_ViewTrigger_SetViewLink(nullptr); }
+void Kovan_LocalViewLinks_Remove() { Kovan_LocalViews_SetLink(nullptr); }
