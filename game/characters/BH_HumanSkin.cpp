@@ -5,6 +5,7 @@
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
@@ -185,6 +186,45 @@ bool BH_HumanSkin::StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& p
   if (Kovan_Physics_Ragdoll* body = prop->GetBody()) body->AddImpulse(impulse);
   m_pxOwner->SetRagdollBody(true);
   return true;
+}
+
+bool BH_HumanSkin::StartDeathRagdoll(const Kovan_PropertySet& resource, const Kovan_Vector3& position,
+                                     const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse,
+                                     bool multiplayer) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (instance == nullptr) return false;
+  const Kovan_Animation_Hierarchy* first = instance->GetHierarchy(0);
+  const uint32_t skeleton = first != nullptr ? first->m_uNameHash : 0u;
+  const bool onRagdollSkeleton = skeleton == kBHRagdollSkeletons[0] || skeleton == kBHRagdollSkeletons[1];
+  if (multiplayer && !m_pxOwner->IsInKillMove() && onRagdollSkeleton) {
+    SetAlternateModel(false, resource);
+    instance = GetInstance();
+    if (instance == nullptr) return false;
+    if (!m_bPoseFrozen) {
+      instance->Update(position, orientation, 0.0f, kKovanUpdateEvaluateOnly);
+      m_bPoseFrozen = true;
+    }
+  }
+  m_uRagdollTemplate = resource.GetHash(kRagdollTemplateKey, 0);
+  m_xIkFader.Reset(0.0f);
+  if (m_uRagdollTemplate == 0) return false;
+  return StartRagdoll(m_uRagdollTemplate, position, orientation, impulse);
+}
+
+bool BH_HumanSkin::UpdateRagdollPose(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  Kovan_PhysicsProp* prop = m_uRagdollProp != 0 ? Kovan_PhysicsProp_Find(m_uRagdollProp) : nullptr;
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (prop == nullptr || prop->GetBody() == nullptr || instance == nullptr) return false;
+  instance->Update(position, orientation, 0.0f, kKovanUpdateEvaluateOnly);
+  Kovan_Physics_MatchRagdollPose(prop->m_iRagdoll);
+  prop->Update(instance, 0.0f);
+  return true;
+}
+
+bool BH_HumanSkin::GetEyesTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation) const {
+  static const uint32_t kEyes = Kovan_Hash_NameNoCase("eyes");
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  return instance != nullptr && instance->GetMarkerTransform(kEyes, position, rotation, true);
 }
 
 bool BH_HumanSkin::EndRagdoll() {

@@ -15,6 +15,8 @@
 
 inline constexpr float kBHHumanSkinIkFade = 0.2f;
 inline constexpr int32_t kBHHumanSkinHierarchies = 3;
+// The two skeletons a multiplayer human may be drawn on as a ragdoll.
+inline constexpr uint32_t kBHRagdollSkeletons[2] = {0x4013f03b, 0x465c50e7};
 
 // What the human skin reads of and tells its human.
 class BH_HumanSkinOwner {
@@ -29,6 +31,8 @@ class BH_HumanSkinOwner {
   virtual void RequestMoveRebuild() = 0;
   // The body is (or is no longer) a ragdoll: the human's physics and moves stand aside.
   virtual void SetRagdollBody(bool on) = 0;
+  // A kill move holds the human (its attacker or its victim).
+  virtual bool IsInKillMove() const { return false; }
 };
 
 // A weight moving at a steady rate towards its target.
@@ -97,6 +101,16 @@ class BH_HumanSkin : public BH_CharacterSkin {
                     const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse);
   // False (and nothing changes) without a ragdoll.
   bool EndRagdoll();
+  // A dying human's ragdoll of its resource's template. In multiplayer a human drawn on
+  // one of the ragdoll skeletons goes back to its normal model first, its pose frozen as
+  // it was, so the body falls from the pose it died in.
+  bool StartDeathRagdoll(const Kovan_PropertySet& resource, const Kovan_Vector3& position,
+                         const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse, bool multiplayer);
+  // The model posed at the human's place and the ragdoll matched to it (a ragdoll that
+  // takes over a pose the moves made); false without a ragdoll body.
+  bool UpdateRagdollPose(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  // The world transform of the model's "eyes" marker; false without it.
+  bool GetEyesTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation) const;
   uint32_t GetRagdollProp() const { return m_uRagdollProp; }
   // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
   void HoldAimSet(float seconds) { m_fAimHold = seconds; }
@@ -120,4 +134,5 @@ class BH_HumanSkin : public BH_CharacterSkin {
   float m_fAimHold = 0.0f;
   uint32_t m_uRagdollTemplate = 0;
   uint32_t m_uRagdollProp = 0;  // 0: none
+  bool m_bPoseFrozen = false;
 };
