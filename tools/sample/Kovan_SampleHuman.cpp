@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kActorCategory = 0x766161D2;
 // The hierarchy keys of a human of no numbered type: body, second and third hierarchy.
 constexpr uint32_t kHumanModelKey = 0xbe7967bf;
+constexpr uint32_t kIdleKey = 0x6fdadae3;
 
 // Hips, chest, head, left arm, right arm, left leg, right leg.
 constexpr int32_t kParents[kKovanSampleHumanBones] = {-1, 0, 1, 1, 1, 0, 0};
@@ -44,13 +45,14 @@ Kovan_Bounds BoneSpaceBox(int32_t bone) {
 }
 
 // The eight corners of a box, all on one bone, and its six faces as two triangles each.
+// The skinned draw applies no inverse bind: a vertex is kept about its bone's joint.
 void AddBox(Kovan_PcModelDesc& model, int32_t bone) {
   constexpr uint16_t kHalfQuarter = 0x3400;
-  const float* b = kBoxes[bone].m_afBounds;
+  const Kovan_Bounds b = BoneSpaceBox(bone);
   const uint16_t first = static_cast<uint16_t>(model.m_auVertices.size() / 60);
   for (int corner = 0; corner < 8; ++corner) {
-    const float position[3] = {b[(corner & 1) != 0 ? 1 : 0], b[(corner & 2) != 0 ? 3 : 2],
-                               b[(corner & 4) != 0 ? 5 : 4]};
+    const float position[3] = {(corner & 1) != 0 ? b.maxX : b.minX, (corner & 2) != 0 ? b.maxY : b.minY,
+                               (corner & 4) != 0 ? b.maxZ : b.minZ};
     uint8_t vertex[60] = {};
     std::memcpy(vertex, position, 12);
     vertex[12] = static_cast<uint8_t>(bone);
@@ -70,11 +72,30 @@ void AddBox(Kovan_PcModelDesc& model, int32_t bone) {
   model.m_auParts.insert(model.m_auParts.end(), bytes, bytes + sizeof(record));
 }
 
+// The figure standing still at its bind pose: the skin's action layer plays it as the
+// human's idle.
+Kovan_Animation_Template Stand() {
+  Kovan_Animation_Template stand;
+  stand.m_xName.Assign(kKovanSampleHumanStand);
+  stand.m_iTrackCount = kKovanSampleHumanBones;
+  stand.m_fLength = 1.0f;
+  stand.m_bHasRootTrack = true;
+  stand.m_axTracks.resize(kKovanSampleHumanBones + 1);
+  for (int32_t track = 0; track <= kKovanSampleHumanBones; ++track) {
+    Kovan_Animation_Track& keys = stand.m_axTracks[static_cast<size_t>(track)];
+    keys.m_bSinglePosition = true;
+    keys.m_axPositions.push_back(track < kKovanSampleHumanBones ? FromParent(track) : Kovan_Vector3{});
+    for (float t : {0.0f, 1.0f}) keys.m_axKeys.push_back({Kovan_Quaternion{}, t});
+  }
+  stand.PackTracks();
+  return stand;
+}
+
 }  // namespace
 
 const Kovan_SampleHumanBox& Kovan_SampleHuman_Box(int32_t bone) { return kBoxes[bone]; }
 
-void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
+void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
   Kovan_ToolSkeleton skeleton;
   skeleton.m_sName = kKovanSampleHumanModel;
   std::vector<Kovan_Animation_BoneBox> boxes;
@@ -88,6 +109,10 @@ void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
   // The eyes at the front of the head, the hand at the end of the right arm.
   Kovan_AnimWriter_AddHmpt(chunks, kKovanSampleHumanModel,
                            {{"eyes", {0.0f, -0.14f, 0.11f}, {}, kHead}, {"RightHand", {0.02f, 0.6f, 0.0f}, {}, kRightArm}});
+  Kovan_AnimWriter_AddHcan(chunks, Stand());
+}
+
+void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks) {
   Kovan_PcModelDesc model;
   model.m_bFlag = true;  // triangle lists
   model.m_aauBoneLists = {{0, 1, 2, 3, 4, 5, 6}};
@@ -95,9 +120,15 @@ void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
   Kovan_PcRender_Add(chunks, 1, 0, 15, kKovanSampleHumanModel, Kovan_PcRender_Model(model));
 }
 
+void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_SampleHuman_AddSkeleton(chunks);
+  Kovan_SampleHuman_AddModel(chunks);
+}
+
 void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
   Kovan_PropertySetDesc set;
   set.m_uSetHash = H(kKovanSampleHumanSet);
   set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kHumanModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanModel))));
+  set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kIdleKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanStand))));
   Kovan_PropertyCategories_Add(categories, kActorCategory, set);
 }
