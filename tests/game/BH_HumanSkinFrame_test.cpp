@@ -253,4 +253,27 @@ TEST_F(HumanSkinFrameTest, TheEquippedHumanDrawsItsFigureWhereItStands) {
   EXPECT_EQ(Kovan_Gfx_GetControl().missingRoutineDraws, 0u);
 }
 
+TEST_F(HumanSkinFrameTest, TheEyesAreTheFiguresEyesMarkerWhereTheHumanStands) {
+  LoadSample();
+  Soldier soldier;
+  BH_EquipmentEffects none;
+  BH_EquipmentSkin skin(kGuid, &soldier, &none);
+  Kovan_Vector3 eyes;
+  Kovan_Matrix33 rotation;
+  EXPECT_FALSE(skin.GetEyesTransform(&eyes, &rotation)) << "no model yet";
+  skin.Build(*Kovan_PropertySet_Find(kActorCategory, H(kKovanSampleHumanSet)));
+  ASSERT_NE(skin.GetInstance(), nullptr);
+  const Kovan_Vector3 place{3.0f, 0.0f, 2.0f};
+  Kovan_Quaternion turn;
+  turn.SetAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
+  for (int frame = 0; frame < 2; ++frame)
+    skin.GetInstance()->Update(place, turn.ToMatrix33(), 0.0f, kKovanUpdateEvaluateOnly | kKovanDrawEvenUnseen);
+  ASSERT_TRUE(skin.GetEyesTransform(&eyes, &rotation));
+  // The marker sits 0.14 above the head's joint (1.5 up) and 0.11 before it.
+  const Kovan_Vector3 expected = turn.RotateVector({0.0f, -1.64f, 0.11f}) + place;
+  EXPECT_NEAR(eyes.x, expected.x, 1e-4f);
+  EXPECT_NEAR(eyes.y, expected.y, 1e-4f);
+  EXPECT_NEAR(eyes.z, expected.z, 1e-4f);
+}
+
 }  // namespace
