@@ -88,6 +88,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool IsAimSetChosen() const { return m_bAimSetChosen; }
   bool IsRagdollBody() const { return m_bRagdollBody; }
   bool IsInKillMove() const override;
+  bool IsPlayerControlledInCover() const override { return IsPlayerControlled() && m_bInCover; }
 
   // The client character's draw, which the first-person pass brackets.
   void DrawModel() { BH_CharacterClient::Render(); }
@@ -128,7 +129,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   float GetCoverTimer() const { return m_fCoverTimer; }
 
   // Ladders and ropes as the server's 0x80BB and 0x80BC tell them.
-  bool IsOnLadder() const { return m_uLadderState != 0; }
+  bool IsOnLadder() const override { return m_uLadderState != 0; }
   uint32_t GetLadderState() const { return m_uLadderState; }
   const Kovan_Vector3& GetLadderTop() const { return m_xLadderTop; }
   const Kovan_Vector3& GetLadderBottom() const { return m_xLadderBottom; }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "game/characters/BH_CharacterAnimSet.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MoveRegionSet.h"
@@ -33,7 +34,26 @@ class BH_HumanSkinOwner {
   virtual void SetRagdollBody(bool on) = 0;
   // A kill move holds the human (its attacker or its victim).
   virtual bool IsInKillMove() const { return false; }
+  // Aim sets play no animations on a ladder or for a player's human in cover.
+  virtual bool IsOnLadder() const { return false; }
+  virtual bool IsPlayerControlledInCover() const { return false; }
 };
+
+// The aim sets a move chooses for the two sides of the aim blend and how they come in.
+struct BH_AimSetRequest {
+  const BH_CharacterAnimSet* m_apxSets[2] = {nullptr, nullptr};
+  bool m_bFast = false;
+  float m_fBlend = 0.0f;  // between side 0 (0) and side 1 (1)
+  float m_fAngle = 0.0f;  // radians: the sides' regions hold it
+  float m_fFade = 0.0f;
+  bool m_bKeep = false;  // the same pair carries on where side 0's animation is
+  uint32_t m_uFlags = 0;  // a low byte set rebuilds even the same pair
+};
+
+// Handles of the aim layer (under the base layer), the aim node of the current pair and
+// each side's two nodes and posture and second players.
+inline constexpr uint32_t kBHSkinAimLayer = 0x6362bb1d;
+inline constexpr uint32_t kBHSkinAimNode = 0x5ef4b37b;
 
 // A weight moving at a steady rate towards its target.
 class BH_WeightFader {
@@ -88,6 +108,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
  public:
   BH_HumanSkin(uint32_t ownerGuid, BH_HumanSkinOwner* owner);
 
+  // The character skin's model and layers, then the aim layer over the base layer.
+  void Build(const Kovan_PropertySet& resource) override;
   void CreateInstance(const Kovan_PropertySet& resource) override;
   void Release() override;
   // Once a frame after the human's update.
@@ -115,6 +137,18 @@ class BH_HumanSkin : public BH_CharacterSkin {
   // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
   void HoldAimSet(float seconds) { m_fAimHold = seconds; }
 
+  // A new pair (or a rebuild) is held for its fade and starts its sides' posture and second
+  // animations under a fresh aim node; each side with regions then chooses its region for
+  // the angle.
+  void SetAimSet(const BH_AimSetRequest& request);
+  const BH_CharacterAnimSet* GetAimSet(int32_t side) const { return m_apxAimSets[side]; }
+  float GetAimBlend() const { return m_fAimBlend; }
+  // The aim layer takes its weight from the aim blend while it is enabled; the ladder,
+  // rope, finishing, incapacitated and investigation moves disable it.
+  void EnableAimLayer();
+  void DisableAimLayer();
+  float GetAimLayerWeight() const;
+
   BH_AimRegionChoice& GetAimRegions(int32_t side) { return m_axAimRegions[side]; }
   const BH_WeightFader& GetIkFader() const { return m_xIkFader; }
   uint32_t GetHierarchy(int32_t slot) const { return m_auHierarchies[slot]; }
@@ -127,10 +161,16 @@ class BH_HumanSkin : public BH_CharacterSkin {
   BH_WeightFader& IkFader() { return m_xIkFader; }
 
  private:
+  void PlayAimSets(const BH_AimSetRequest& request);
+
   BH_HumanSkinOwner* m_pxOwner;
   uint32_t m_auHierarchies[kBHHumanSkinHierarchies] = {};
   BH_WeightFader m_xIkFader;
   BH_AimRegionChoice m_axAimRegions[2];
+  const BH_CharacterAnimSet* m_apxAimSets[2] = {nullptr, nullptr};
+  float m_fAimBlend = 1.0f;
+  bool m_bAimLayerOn = true;
+  float m_fAimLayerWeight = 1.0f;  // what the aim layer's link reads, set once a frame
   float m_fAimHold = 0.0f;
   uint32_t m_uRagdollTemplate = 0;
   uint32_t m_uRagdollProp = 0;  // 0: none

@@ -64,10 +64,12 @@ class Soldier : public BH_EquipmentSkinOwner {
   bool IsLocalPlayer() const override { return false; }
   uint32_t GetEntityType() const override { return 0x8033; }
   uint32_t GetResourceHash() const override { return H(kKovanSampleHumanSet); }
+  bool IsOnLadder() const override { return m_bOnLadder; }
   void ApplyEquipment(const Kovan_PropertySet& equipment) override {
     m_uHelmet = equipment.GetHash(H("helmet"), 0);
   }
   uint32_t m_uHelmet = 0;
+  bool m_bOnLadder = false;
 };
 
 float Edge(const float a[2], const float b[2], float x, float y) {
@@ -274,6 +276,62 @@ TEST_F(HumanSkinFrameTest, TheEyesAreTheFiguresEyesMarkerWhereTheHumanStands) {
   EXPECT_NEAR(eyes.x, expected.x, 1e-4f);
   EXPECT_NEAR(eyes.y, expected.y, 1e-4f);
   EXPECT_NEAR(eyes.z, expected.z, 1e-4f);
+}
+
+// Two aim sets whose postures are the figure's idle, the second with a second animation.
+TEST_F(HumanSkinFrameTest, AnAimSetPlaysItsSidesOnTheAimLayerUnlessTheHumanIsOnALadder) {
+  LoadSample();
+  const uint32_t stand = H(kKovanSampleHumanStand);
+  Kovan_PropertySetDesc aims;
+  aims.m_uSetHash = 0x51;
+  aims.m_axEntries = {Kovan_PropertyEntry_Make(H("Low:Posture"), Kovan_PropertyVariant::FromHash(stand)),
+                      Kovan_PropertyEntry_Make(H("High:Posture"), Kovan_PropertyVariant::FromHash(stand)),
+                      Kovan_PropertyEntry_Make(H("High:Secondary"), Kovan_PropertyVariant::FromHash(stand))};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = 0x52;
+  category.m_axSets = {aims};
+  BH_Test_LoadProperties({category});
+  const Kovan_PropertySet& set = *Kovan_PropertySet_Find(0x52, 0x51);
+  const BH_CharacterAnimSet low(set, "Low"), high(set, "High");
+  Soldier soldier;
+  BH_EquipmentEffects none;
+  BH_EquipmentSkin skin(kGuid, &soldier, &none);
+  // Loading again replaced the categories: the human's resource is read back first.
+  std::vector<Kovan_PropertyCategoryDesc> human;
+  Kovan_SampleHuman_AddProperties(human);
+  human.push_back(category);
+  BH_Test_LoadProperties(human);
+  skin.Build(*Kovan_PropertySet_Find(kActorCategory, H(kKovanSampleHumanSet)));
+  Kovan_Animation_HierarchyInstance* instance = skin.GetInstance();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_NE(instance->FindBlendNode(kBHSkinAimLayer), nullptr);
+  const BH_CharacterAnimSet& lowAgain = low;
+  BH_AimSetRequest request;
+  request.m_apxSets[0] = &lowAgain;
+  request.m_apxSets[1] = &high;
+  request.m_fBlend = 0.25f;
+  request.m_fFade = 0.3f;
+  skin.SetAimSet(request);
+  EXPECT_NE(instance->FindBlendNode(kBHSkinAimNode), nullptr);
+  int32_t players = 0;
+  for (uint32_t handle : {0x5ef4b37cu, 0x5ef4b37du, 0x5ef4b37eu, 0x5ef4b37fu})
+    players += instance->FindPlayer(handle) != nullptr ? 1 : 0;
+  EXPECT_EQ(players, 3) << "both postures and the second set's second animation";
+  skin.Update(0.0f);
+  EXPECT_FLOAT_EQ(skin.GetAimLayerWeight(), 0.25f);
+  skin.DisableAimLayer();
+  skin.Update(0.0f);
+  EXPECT_EQ(skin.GetAimLayerWeight(), 0.0f);
+  skin.EnableAimLayer();
+  EXPECT_EQ(skin.GetAimLayerWeight(), 1.0f);
+
+  soldier.m_bOnLadder = true;
+  request.m_apxSets[1] = nullptr;
+  skin.SetAimSet(request);
+  EXPECT_EQ(skin.GetAimSet(1), nullptr);
+  EXPECT_NE(instance->FindBlendNode(kBHSkinAimNode), nullptr) << "the aim node, empty";
+  for (uint32_t handle : {0x5ef4b37cu, 0x5ef4b37du, 0x5ef4b37eu, 0x5ef4b37fu})
+    EXPECT_EQ(instance->FindPlayer(handle), nullptr) << std::hex << handle;
 }
 
 }  // namespace
