@@ -113,7 +113,9 @@ uint32_t BH_HumanClient::GetHumanType() const {
   return resource != nullptr ? static_cast<uint32_t>(resource->GetInt(Kovan_Hash_NameNoCase("Type"), 0)) : 0u;
 }
 
-bool BH_HumanClient::IsAlive() const { return (GetStateFlags() & kActorStateMask) != 0 && GetHealth() > 0.0f; }
+bool BH_HumanClient::IsAlive() const {
+  return (GetStateFlags() & kActorStateMask) != 0 && GetHealth() > 0.0f;
+}
 
 void BH_HumanClient::RequestMoveRebuild() { SetStateFlags(GetStateFlags() | kBHClientRebuildMoves); }
 
@@ -472,7 +474,9 @@ bool BH_HumanClient::GetAimAssistCorrection(bool weaponAllows, float* pitch, flo
 
 bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kKillMoveVictim) != 0; }
 
-bool BH_HumanClient::IsInKillMove() const { return (GetStateFlags() & (kKillMoveAttacker | kKillMoveVictim)) != 0; }
+bool BH_HumanClient::IsInKillMove() const {
+  return (GetStateFlags() & (kKillMoveAttacker | kKillMoveVictim)) != 0;
+}
 
 bool BH_HumanClient::IsSuicideOf(uint32_t killer) const { return killer == GetGuid() && !IsKillMoveVictim(); }
 

@@ -235,17 +235,19 @@ void BH_HumanSkin::PlayAimSets(const BH_AimSetRequest& request) {
     Kovan_Animation_BlendNode* outer =
         instance->AddBlendNode(kSideNodes[side][0], kAimNodeFlags, kAimPriority, FullWeight(), node);
     Kovan_Animation_BlendNode* inner =
-        outer != nullptr ? instance->AddBlendNode(kSideNodes[side][1], kAimNodeFlags, kAimPriority, FullWeight(), outer)
-                         : nullptr;
+        outer != nullptr
+            ? instance->AddBlendNode(kSideNodes[side][1], kAimNodeFlags, kAimPriority, FullWeight(), outer)
+            : nullptr;
     if (inner == nullptr) continue;
     const uint32_t fast = request.m_bFast ? kAimFastFlag : 0u;
-    if (Kovan_Animation_Player* posture = instance->StartPlayer(kSidePlayers[side][0], kAimPostureFlags | fast,
-                                                                kAimPriority, set->Get(kBHAnimPosture),
-                                                                FullWeight(), inner)) {
+    if (Kovan_Animation_Player* posture =
+            instance->StartPlayer(kSidePlayers[side][0], kAimPostureFlags | fast, kAimPriority,
+                                  set->Get(kBHAnimPosture), FullWeight(), inner)) {
       posture->SetStartFraction(start);
     }
     if (const uint32_t second = set->Get(kBHAnimSecondary))
-      instance->StartPlayer(kSidePlayers[side][1], kAimSecondFlags | fast, kAimPriority, second, FullWeight(), inner);
+      instance->StartPlayer(kSidePlayers[side][1], kAimSecondFlags | fast, kAimPriority, second, FullWeight(),
+                            inner);
   }
 }
 

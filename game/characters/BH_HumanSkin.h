@@ -46,7 +46,7 @@ struct BH_AimSetRequest {
   float m_fBlend = 0.0f;  // between side 0 (0) and side 1 (1)
   float m_fAngle = 0.0f;  // radians: the sides' regions hold it
   float m_fFade = 0.0f;
-  bool m_bKeep = false;  // the same pair carries on where side 0's animation is
+  bool m_bKeep = false;   // the same pair carries on where side 0's animation is
   uint32_t m_uFlags = 0;  // a low byte set rebuilds even the same pair
 };
 

@@ -134,7 +134,8 @@ class HumanSkinFrameTest : public RenderChunkFixture {
     for (const Kovan_SampleFile& file : Kovan_SampleContent_Build())
       if (file.m_sPath == "Envs\\Demo_SPS.pc") WriteFile("Envs/Demo_SPS.pc", file.m_xBytes);
     for (const Kovan_SampleFile& file : Kovan_SampleContent_BuildTextures())
-      if (file.m_sPath == "Graphics\\Textures\\stone.dds") WriteFile("Graphics/Textures/stone.dds", file.m_xBytes);
+      if (file.m_sPath == "Graphics\\Textures\\stone.dds")
+        WriteFile("Graphics/Textures/stone.dds", file.m_xBytes);
     ASSERT_TRUE(Kovan_Resource_LoadFilePlain("Envs\\Demo_SPS.pc"));
     Kovan_Texture_LoadPending();
     Kovan_ChunkWriter skeleton;
@@ -165,7 +166,8 @@ class HumanSkinFrameTest : public RenderChunkFixture {
     ScreenBox out;
     const float* b = box.m_afBounds;
     for (int corner = 0; corner < 8; ++corner) {
-      const Kovan_Vector3 local{b[(corner & 1) != 0 ? 1 : 0], b[(corner & 2) != 0 ? 3 : 2], b[(corner & 4) != 0 ? 5 : 4]};
+      const Kovan_Vector3 local{b[(corner & 1) != 0 ? 1 : 0], b[(corner & 2) != 0 ? 3 : 2],
+                                b[(corner & 4) != 0 ? 5 : 4]};
       const Kovan_Vector3 world = facing.RotateVector(local) + place;
       const float placed[4] = {world.x, world.y, world.z, 1.0f};
       float clip[4];
@@ -187,11 +189,13 @@ bool Inside(const float a[2], const float b[2], const float c[2], float x, float
 }
 
 bool Covered(const std::vector<ScreenBox>& boxes, float x, float y) {
-  constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const ScreenBox& box : boxes) {
     for (const auto& face : kFaces) {
       const auto& p = box.m_aafCorners;
-      if (Inside(p[face[0]], p[face[1]], p[face[2]], x, y) || Inside(p[face[0]], p[face[2]], p[face[3]], x, y))
+      if (Inside(p[face[0]], p[face[1]], p[face[2]], x, y) ||
+          Inside(p[face[0]], p[face[2]], p[face[3]], x, y))
         return true;
     }
   }
@@ -269,7 +273,8 @@ TEST_F(HumanSkinFrameTest, TheEyesAreTheFiguresEyesMarkerWhereTheHumanStands) {
   Kovan_Quaternion turn;
   turn.SetAxisAngle(1.5707964f, {0.0f, 1.0f, 0.0f});
   for (int frame = 0; frame < 2; ++frame)
-    skin.GetInstance()->Update(place, turn.ToMatrix33(), 0.0f, kKovanUpdateEvaluateOnly | kKovanDrawEvenUnseen);
+    skin.GetInstance()->Update(place, turn.ToMatrix33(), 0.0f,
+                               kKovanUpdateEvaluateOnly | kKovanDrawEvenUnseen);
   ASSERT_TRUE(skin.GetEyesTransform(&eyes, &rotation));
   // The marker sits 0.14 above the head's joint (1.5 up) and 0.11 before it.
   const Kovan_Vector3 expected = turn.RotateVector({0.0f, -1.64f, 0.11f}) + place;

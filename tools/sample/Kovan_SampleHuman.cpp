@@ -18,10 +18,9 @@ constexpr uint32_t kIdleKey = 0x6fdadae3;
 // Hips, chest, head, left arm, right arm, left leg, right leg.
 constexpr int32_t kParents[kKovanSampleHumanBones] = {-1, 0, 1, 1, 1, 0, 0};
 // Each bone's joint in model space; the bind pose holds them relative to the parent.
-constexpr float kJoints[kKovanSampleHumanBones][3] = {{0.0f, -0.95f, 0.0f},  {0.0f, -1.05f, 0.0f},
-                                                      {0.0f, -1.5f, 0.0f},   {-0.26f, -1.45f, 0.0f},
-                                                      {0.26f, -1.45f, 0.0f}, {-0.11f, -0.85f, 0.0f},
-                                                      {0.11f, -0.85f, 0.0f}};
+constexpr float kJoints[kKovanSampleHumanBones][3] = {
+    {0.0f, -0.95f, 0.0f},  {0.0f, -1.05f, 0.0f},   {0.0f, -1.5f, 0.0f},  {-0.26f, -1.45f, 0.0f},
+    {0.26f, -1.45f, 0.0f}, {-0.11f, -0.85f, 0.0f}, {0.11f, -0.85f, 0.0f}};
 constexpr Kovan_SampleHumanBox kBoxes[kKovanSampleHumanBones] = {
     {{-0.18f, 0.18f, -1.05f, -0.85f, -0.11f, 0.11f}}, {{-0.21f, 0.21f, -1.45f, -1.05f, -0.12f, 0.12f}},
     {{-0.11f, 0.11f, -1.78f, -1.5f, -0.11f, 0.11f}},  {{-0.33f, -0.23f, -1.45f, -0.85f, -0.05f, 0.05f}},
@@ -107,8 +106,9 @@ void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
   Kovan_AnimWriter_AddHskn(chunks, skeleton);
   Kovan_AnimWriter_AddHsbb(chunks, kKovanSampleHumanModel, boxes);
   // The eyes at the front of the head, the hand at the end of the right arm.
-  Kovan_AnimWriter_AddHmpt(chunks, kKovanSampleHumanModel,
-                           {{"eyes", {0.0f, -0.14f, 0.11f}, {}, kHead}, {"RightHand", {0.02f, 0.6f, 0.0f}, {}, kRightArm}});
+  Kovan_AnimWriter_AddHmpt(
+      chunks, kKovanSampleHumanModel,
+      {{"eyes", {0.0f, -0.14f, 0.11f}, {}, kHead}, {"RightHand", {0.02f, 0.6f, 0.0f}, {}, kRightArm}});
   Kovan_AnimWriter_AddHcan(chunks, Stand());
 }
 
@@ -128,7 +128,9 @@ void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
 void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
   Kovan_PropertySetDesc set;
   set.m_uSetHash = H(kKovanSampleHumanSet);
-  set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kHumanModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanModel))));
-  set.m_axEntries.push_back(Kovan_PropertyEntry_Make(kIdleKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanStand))));
+  set.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(kHumanModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanModel))));
+  set.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(kIdleKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanStand))));
   Kovan_PropertyCategories_Add(categories, kActorCategory, set);
 }
