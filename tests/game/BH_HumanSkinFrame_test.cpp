@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
@@ -130,7 +131,7 @@ class HumanSkinFrameTest : public RenderChunkFixture {
 
   // The level file's look and models as the level loads them; the figure's skeleton and
   // the human's sets as the level's animation and property chunks give them.
-  void LoadSample() {
+  void LoadSample(const std::vector<Kovan_PropertyCategoryDesc>& more = {}) {
     for (const Kovan_SampleFile& file : Kovan_SampleContent_Build())
       if (file.m_sPath == "Envs\\Demo_SPS.pc") WriteFile("Envs/Demo_SPS.pc", file.m_xBytes);
     for (const Kovan_SampleFile& file : Kovan_SampleContent_BuildTextures())
@@ -144,6 +145,7 @@ class HumanSkinFrameTest : public RenderChunkFixture {
     std::vector<Kovan_PropertyCategoryDesc> categories;
     Kovan_SampleHuman_AddProperties(categories);
     Kovan_SampleHumanTables_AddProperties(categories);
+    categories.insert(categories.end(), more.begin(), more.end());
     BH_Test_LoadProperties(categories);
   }
 
@@ -283,9 +285,9 @@ TEST_F(HumanSkinFrameTest, TheEyesAreTheFiguresEyesMarkerWhereTheHumanStands) {
   EXPECT_NEAR(eyes.z, expected.z, 1e-4f);
 }
 
-// Two aim sets whose postures are the figure's idle, the second with a second animation.
+// Two aim sets whose postures are the figure's idle, the second with a second animation:
+// both sides play under the aim node, and on a ladder the node stays empty.
 TEST_F(HumanSkinFrameTest, AnAimSetPlaysItsSidesOnTheAimLayerUnlessTheHumanIsOnALadder) {
-  LoadSample();
   const uint32_t stand = H(kKovanSampleHumanStand);
   Kovan_PropertySetDesc aims;
   aims.m_uSetHash = 0x51;
@@ -295,24 +297,18 @@ TEST_F(HumanSkinFrameTest, AnAimSetPlaysItsSidesOnTheAimLayerUnlessTheHumanIsOnA
   Kovan_PropertyCategoryDesc category;
   category.m_uHash = 0x52;
   category.m_axSets = {aims};
-  BH_Test_LoadProperties({category});
+  LoadSample({category});
   const Kovan_PropertySet& set = *Kovan_PropertySet_Find(0x52, 0x51);
   const BH_CharacterAnimSet low(set, "Low"), high(set, "High");
   Soldier soldier;
   BH_EquipmentEffects none;
   BH_EquipmentSkin skin(kGuid, &soldier, &none);
-  // Loading again replaced the categories: the human's resource is read back first.
-  std::vector<Kovan_PropertyCategoryDesc> human;
-  Kovan_SampleHuman_AddProperties(human);
-  human.push_back(category);
-  BH_Test_LoadProperties(human);
   skin.Build(*Kovan_PropertySet_Find(kActorCategory, H(kKovanSampleHumanSet)));
   Kovan_Animation_HierarchyInstance* instance = skin.GetInstance();
   ASSERT_NE(instance, nullptr);
   ASSERT_NE(instance->FindBlendNode(kBHSkinAimLayer), nullptr);
-  const BH_CharacterAnimSet& lowAgain = low;
   BH_AimSetRequest request;
-  request.m_apxSets[0] = &lowAgain;
+  request.m_apxSets[0] = &low;
   request.m_apxSets[1] = &high;
   request.m_fBlend = 0.25f;
   request.m_fFade = 0.3f;
