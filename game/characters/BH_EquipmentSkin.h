@@ -20,17 +20,34 @@ inline constexpr uint32_t kBHEquipmentBindFlags = 0x60;
 inline constexpr float kBHEquipmentBindScale = 0.01f;
 inline constexpr int32_t kBHEquipmentNone = -1;
 
+// The defaults make none: a human without the effects layers wears no beams or lights.
 class BH_EquipmentEffects {
  public:
   virtual ~BH_EquipmentEffects() = default;
   // A beam or light of the template bound to the instance; its handle, or kBHEquipmentNone.
   virtual int32_t CreateBeam(uint32_t templateHash, Kovan_Animation_HierarchyInstance& instance,
-                             uint32_t flags, float scale) = 0;
+                             uint32_t flags, float scale) {
+    (void)templateHash;
+    (void)instance;
+    (void)flags;
+    (void)scale;
+    return kBHEquipmentNone;
+  }
   virtual int32_t CreateLight(uint32_t templateHash, uint32_t ownerGuid,
-                              Kovan_Animation_HierarchyInstance& instance, uint32_t flags, float scale) = 0;
+                              Kovan_Animation_HierarchyInstance& instance, uint32_t flags, float scale) {
+    (void)templateHash;
+    (void)ownerGuid;
+    (void)instance;
+    (void)flags;
+    (void)scale;
+    return kBHEquipmentNone;
+  }
   // Flag bit 3 of a beam or light: shown.
-  virtual void SetShown(int32_t handle, bool shown) = 0;
-  virtual void Destroy(int32_t handle) = 0;
+  virtual void SetShown(int32_t handle, bool shown) {
+    (void)handle;
+    (void)shown;
+  }
+  virtual void Destroy(int32_t handle) { (void)handle; }
 };
 
 class BH_EquipmentSkinOwner : public BH_HumanSkinOwner {

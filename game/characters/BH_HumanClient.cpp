@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Scalar.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -50,6 +52,7 @@ constexpr float kTorchAngle = 0.8f;
 constexpr uint8_t kHideForCover = 2;  // below the engine's inactive reason
 constexpr uint32_t kActorStateMask = 0xF;
 constexpr uint32_t kActorStateTargetable = 2;
+constexpr uint32_t kKillMoveAttacker = 1u << 14;
 constexpr uint32_t kKillMoveVictim = 1u << 15;
 constexpr int32_t kMostCandidates = 64;
 constexpr float kBloodFloorReach = 5.0f;
@@ -96,12 +99,35 @@ void BH_HumanClient::SetAimAssistTuning(const BH_AimAssistTuning& tuning) { g_xA
 
 BH_HumanClient::BH_HumanClient(uint16_t typeWord) : BH_CharacterClient(typeWord) {
   g_xHumanClients.Insert(this);
+  SetSkin(std::make_unique<BH_EquipmentSkin>(GetGuid(), this, &Services().GetEquipmentEffects()));
   if (GetMoves() != nullptr) BH_HumanMoves_Create(&GetMoves()->GetController());
 }
 
 BH_HumanClient::~BH_HumanClient() {
   if (m_uTorchProjector != 0) Services().DestroyTorchProjector(m_uTorchProjector);
   g_xHumanClients.Remove(this);
+}
+
+uint32_t BH_HumanClient::GetHumanType() const {
+  const Kovan_PropertySet* resource = GetResource();
+  return resource != nullptr ? static_cast<uint32_t>(resource->GetInt(Kovan_Hash_NameNoCase("Type"), 0)) : 0u;
+}
+
+bool BH_HumanClient::IsAlive() const {
+  return (GetStateFlags() & kActorStateMask) != 0 && GetHealth() > 0.0f;
+}
+
+void BH_HumanClient::RequestMoveRebuild() { SetStateFlags(GetStateFlags() | kBHClientRebuildMoves); }
+
+uint32_t BH_HumanClient::GetResourceHash() const {
+  const Kovan_PropertySet* resource = GetResource();
+  return resource != nullptr ? resource->GetSetHash() : 0u;
+}
+
+void BH_HumanClient::ApplyEquipment(const Kovan_PropertySet& equipment) {
+  Kovan_Animation_HierarchyInstance* model = GetAnimatedInstance();
+  if (model == nullptr || m_uEquipmentSet != 0) return;
+  BH_HumanEquipment_Attach(*model, equipment, IsLocalPlayersCharacter());
 }
 
 bool BH_HumanClient::IsLocalPlayersCharacter() const {
@@ -284,6 +310,7 @@ void BH_HumanClient::FrameUpdate() {
   m_fCoverTimer = Kovan_Math_Max(m_fCoverTimer - dt, 0.0f);
   UpdateZoomFade(dt);
   if (IsPlayerControlled()) UpdateTorch();
+  if (BH_EquipmentSkin* skin = GetHumanSkin()) skin->Update(dt);
   const bool local = IsLocalPlayersCharacter();
   m_xRig.SetLocalPlayer(local);
   m_xRig.Update(dt);
@@ -447,6 +474,10 @@ bool BH_HumanClient::GetAimAssistCorrection(bool weaponAllows, float* pitch, flo
 
 bool BH_HumanClient::IsKillMoveVictim() const { return (GetStateFlags() & kKillMoveVictim) != 0; }
 
+bool BH_HumanClient::IsInKillMove() const {
+  return (GetStateFlags() & (kKillMoveAttacker | kKillMoveVictim)) != 0;
+}
+
 bool BH_HumanClient::IsSuicideOf(uint32_t killer) const { return killer == GetGuid() && !IsKillMoveVictim(); }
 
 // In a match only the humans no player steers bleed here; in single player a player's
@@ -497,5 +528,18 @@ void BH_HumanClient::OnKilled(const BH_DamageEvent& event) {
       if (!sameTeam) other->SetRequests(kBHRequestKilledEnemy, true);
     }
   }
+  StartDeathRagdoll(event);
   BH_CharacterClient::OnKilled(event);
+}
+
+// The push of the killing hit starts the body's fall; the character's own switch to a
+// ragdoll then finds one made.
+void BH_HumanClient::StartDeathRagdoll(const BH_DamageEvent& event) {
+  BH_EquipmentSkin* skin = GetHumanSkin();
+  const Kovan_PropertySet* resource = GetResource();
+  if (skin == nullptr || resource == nullptr || skin->IsRagdoll()) return;
+  Kovan_Matrix33 orientation;
+  GetLatestOrientationMatrix(&orientation);
+  skin->StartDeathRagdoll(*resource, GetLatestPosition(), orientation, event.m_xDirection * event.m_fPush,
+                          BH_ActorRules_Get().IsMultiplayer());
 }

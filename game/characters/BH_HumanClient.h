@@ -12,6 +12,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_EquipmentSkin.h"
 #include "game/characters/BH_HumanCoverController.h"
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/characters/BH_SecondaryMotionRig.h"
@@ -25,6 +26,10 @@ inline constexpr uint16_t kBHMsgHumanMantleOff = 0x80C9;
 inline constexpr uint16_t kBHMsgHumanEquipmentNotice = 0x80D1;
 // The character type whose client applies its own record.
 inline constexpr uint16_t kBHTypeOwnRecordCharacter = 0x8032;
+
+// The client state bit by which the next update makes the moves anew (a ragdoll's start
+// asks for it).
+inline constexpr uint32_t kBHClientRebuildMoves = 1u << 12;
 
 // The request word.
 inline constexpr uint32_t kBHRequestCrouch = 1u << 0;
@@ -48,7 +53,9 @@ struct BH_AimAssistTuning {
   float m_fMinimumDistance = 1.0f, m_fMaximumDistance = 40.0f;
 };
 
-class BH_HumanClient : public BH_CharacterClient {
+// Every human wears the equipment skin; it reads the human's type from the resource's
+// "Type" and tells the human when its body becomes a ragdoll.
+class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
  public:
   explicit BH_HumanClient(uint16_t typeWord);
   ~BH_HumanClient() override;
@@ -62,6 +69,26 @@ class BH_HumanClient : public BH_CharacterClient {
   void OnKilled(const BH_DamageEvent& event) override;
   // Blood on the floor below the hit and on the surface behind it.
   void OnHit(const BH_DamageEvent& event) override;
+
+  // What the skin reads of and tells its human.
+  uint32_t GetHumanType() const override;
+  bool IsAlive() const override;
+  void ClearAimSetFlag() override { m_bAimSetChosen = false; }
+  void RequestMoveRebuild() override;
+  void SetRagdollBody(bool on) override { m_bRagdollBody = on; }
+  bool IsLocalPlayer() const override { return IsLocalPlayersCharacter(); }
+  uint32_t GetEntityType() const override { return GetType(); }
+  uint32_t GetResourceHash() const override;
+  // The resource's "Equipment" set, unless the record names the equipment the model wears.
+  void ApplyEquipment(const Kovan_PropertySet& equipment) override;
+  // Null while a skin of another kind stands in (tests give characters plain skins).
+  BH_EquipmentSkin* GetHumanSkin() const { return dynamic_cast<BH_EquipmentSkin*>(GetSkin()); }
+  // A move chose an aim set: the flag stays until the skin's hold of it ends.
+  void SetAimSetChosen() { m_bAimSetChosen = true; }
+  bool IsAimSetChosen() const { return m_bAimSetChosen; }
+  bool IsRagdollBody() const { return m_bRagdollBody; }
+  bool IsInKillMove() const override;
+  bool IsPlayerControlledInCover() const override { return IsPlayerControlled() && m_bInCover; }
 
   // The client character's draw, which the first-person pass brackets.
   void DrawModel() { BH_CharacterClient::Render(); }
@@ -102,7 +129,7 @@ class BH_HumanClient : public BH_CharacterClient {
   float GetCoverTimer() const { return m_fCoverTimer; }
 
   // Ladders and ropes as the server's 0x80BB and 0x80BC tell them.
-  bool IsOnLadder() const { return m_uLadderState != 0; }
+  bool IsOnLadder() const override { return m_uLadderState != 0; }
   uint32_t GetLadderState() const { return m_uLadderState; }
   const Kovan_Vector3& GetLadderTop() const { return m_xLadderTop; }
   const Kovan_Vector3& GetLadderBottom() const { return m_xLadderBottom; }
@@ -174,6 +201,7 @@ class BH_HumanClient : public BH_CharacterClient {
   bool HandleLadderGrab(const Kovan_Message& message);
   bool HandleLadderUpdate(const Kovan_Message& message);
   void LeaveAiming();
+  void StartDeathRagdoll(const BH_DamageEvent& event);
   void StartLocalMove(uint32_t id);
   bool IsSuicideOf(uint32_t killer) const;
   bool BleedsFrom(const BH_DamageEvent& event) const;
@@ -221,6 +249,8 @@ class BH_HumanClient : public BH_CharacterClient {
   bool m_bRope = false;
   bool m_bMantleEnabled = false;
   bool m_bStateRecordReported = false;
+  bool m_bAimSetChosen = false;
+  bool m_bRagdollBody = false;
 };
 
 // A human type's client creator: the new client (none when it could not be made) takes

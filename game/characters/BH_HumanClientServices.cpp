@@ -3,14 +3,18 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
+#include "game/characters/BH_EquipmentSkin.h"
 #include "game/characters/BH_HumanClient.h"
 
 namespace {
 
 BH_HumanClientServices g_xDefaults;
+BH_EquipmentEffects g_xNoEquipmentEffects;
 BH_HumanClientServices* g_pxInstalled = nullptr;
 
 }  // namespace
+
+BH_EquipmentEffects& BH_HumanClientServices::GetEquipmentEffects() { return g_xNoEquipmentEffects; }
 
 bool BH_HumanClientServices::IsCutsceneInControl() { return Kovan_LogicTypes_IsCutscenePlaying(); }
 

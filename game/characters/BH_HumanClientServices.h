@@ -9,6 +9,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 
+class BH_EquipmentEffects;
 class BH_HumanClient;
 
 // One of the local player's visible characters.
@@ -76,6 +77,9 @@ class BH_HumanClientServices {
     (void)point;
     return false;
   }
+
+  // The beams and lights of the humans' equipment skins (the defaults make none).
+  virtual BH_EquipmentEffects& GetEquipmentEffects();
 
   // A speech line the server had the human say.
   virtual void PlaySpeechLine(uint32_t guid, uint32_t line) {

@@ -1,14 +1,19 @@
 #include "game/characters/BH_HumanSkin.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/anim/Kovan_Animation_Hierarchy.h"
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_Animation_Node.h"
 #include "engine/anim/Kovan_Animation_Registry.h"
+#include "engine/anim/Kovan_Animation_Transition.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/physics/ragdoll/Kovan_Physics_Ragdoll.h"
 #include "engine/physics/ragdoll/Kovan_Physics_RagdollTemplate.h"
 #include "engine/world_types/Kovan_PhysicsProp.h"
+#include "game/characters/BH_CharacterRegionAnimSet.h"
 
 namespace {
 
@@ -25,6 +30,37 @@ constexpr uint32_t kRagdollPropFlags = (1u << 3) | kKovanPhysicsPropTimed;
 constexpr float kCoverLookLeastFade = 0.2f;
 constexpr int32_t kCoverStateIdle = 0, kCoverStateMoving = 2, kCoverStatePeekEnter = 3, kCoverStatePeek = 4,
                   kCoverStateStepOut = 7, kCoverStateAim = 8;
+
+constexpr uint32_t kAimLayerFlags = 13, kAimNodeFlags = 7, kAimPriority = 0x20000;
+constexpr uint32_t kSideNodes[2][2] = {{0x241f7966, 0x16b469f0}, {0x241f7967, 0x16b469f1}};
+constexpr uint32_t kSidePlayers[2][2] = {{0x5ef4b37c, 0x5ef4b37d}, {0x5ef4b37e, 0x5ef4b37f}};
+constexpr uint32_t kAimPostureFlags = 0x01c0000d, kAimFastFlag = 0x00010000;
+constexpr uint32_t kAimSecondFlags = 13;
+
+std::unique_ptr<Kovan_Animation_Transition> FullWeight() {
+  return std::make_unique<Kovan_Animation_Transition>(1.0f);
+}
+
+// The aim layer's link into the base layer: its weight follows the skin's aim-layer
+// weight each step. A copy of the instance takes the weight as it stands.
+class AimLayerWeight final : public Kovan_Animation_Transition {
+ public:
+  explicit AimLayerWeight(const float* source) : Kovan_Animation_Transition(*source), m_pfSource(source) {}
+  void Update(float dt, Kovan_Animation_Node* before) override {
+    m_fWeight = *m_pfSource;
+    Kovan_Animation_Transition::Update(dt, before);
+  }
+  std::unique_ptr<Kovan_Animation_Transition> Clone() const override {
+    return std::make_unique<Kovan_Animation_Transition>(m_fWeight, m_uOptions);
+  }
+
+ private:
+  const float* m_pfSource;
+};
+
+bool HasAnimations(const BH_CharacterAnimSet* set) {
+  return set != nullptr && (set->Get(kBHAnimPosture) != 0 || set->GetRegionCount() > 0);
+}
 
 BH_LookLayers Looking(uint32_t tilt, uint32_t turn, float fade) { return {tilt, turn, fade, false}; }
 
@@ -140,7 +176,83 @@ void BH_HumanSkin::CreateInstance(const Kovan_PropertySet& resource) {
   }
 }
 
+void BH_HumanSkin::Build(const Kovan_PropertySet& resource) {
+  BH_CharacterSkin::Build(resource);
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (instance == nullptr || instance->FindBlendNode(kBHSkinAimLayer) != nullptr) return;
+  Kovan_Animation_BlendNode* base = instance->FindBlendNode(kBHSkinBaseLayer);
+  instance->AddBlendNode(kBHSkinAimLayer, kAimLayerFlags, kAimPriority,
+                         std::make_unique<AimLayerWeight>(&m_fAimLayerWeight), base);
+  m_apxAimSets[0] = m_apxAimSets[1] = nullptr;
+}
+
+void BH_HumanSkin::EnableAimLayer() {
+  m_fAimBlend = 1.0f;
+  m_bAimLayerOn = true;
+}
+
+void BH_HumanSkin::DisableAimLayer() {
+  m_fAimBlend = 0.0f;
+  m_bAimLayerOn = false;
+}
+
+float BH_HumanSkin::GetAimLayerWeight() const { return m_bAimLayerOn ? m_fAimBlend : 0.0f; }
+
+void BH_HumanSkin::SetAimSet(const BH_AimSetRequest& request) {
+  m_fAimBlend = request.m_fBlend;
+  const bool samePair = request.m_apxSets[0] == m_apxAimSets[0] && request.m_apxSets[1] == m_apxAimSets[1];
+  if (!samePair || !request.m_bKeep || (request.m_uFlags & 0xff) != 0) {
+    m_fAimHold = request.m_fFade;
+    m_apxAimSets[0] = request.m_apxSets[0];
+    m_apxAimSets[1] = request.m_apxSets[1];
+    for (BH_AimRegionChoice& side : m_axAimRegions) side.Clear();
+    if (HasAnimations(m_apxAimSets[0]) || HasAnimations(m_apxAimSets[1])) PlayAimSets(request);
+  }
+  for (int32_t side = 0; side < 2; ++side) {
+    const auto* regions = dynamic_cast<const BH_CharacterRegionAnimSet*>(m_apxAimSets[side]);
+    if (regions != nullptr) m_axAimRegions[side].Choose(regions->GetRegions(), request.m_fAngle);
+  }
+}
+
+// The pair under a new aim node on the aim layer: each side's posture animation (from
+// side 0's time when the pair carries on) and its second animation.
+void BH_HumanSkin::PlayAimSets(const BH_AimSetRequest& request) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  Kovan_Animation_BlendNode* layer = instance != nullptr ? instance->FindBlendNode(kBHSkinAimLayer) : nullptr;
+  if (layer == nullptr) return;
+  const Kovan_Animation_Player* carried = instance->FindPlayer(kSidePlayers[0][0]);
+  const float start = request.m_bKeep && carried != nullptr && carried->GetDuration() > 0.0f
+                          ? carried->GetTime() / carried->GetDuration()
+                          : 0.0f;
+  instance->RemoveAnimation(kBHSkinAimNode);
+  Kovan_Animation_BlendNode* node = instance->AddBlendNode(
+      kBHSkinAimNode, kAimNodeFlags, kAimPriority,
+      std::make_unique<Kovan_Animation_FadeTransition>(request.m_fFade, 0.0f, false), layer);
+  if (node == nullptr || m_pxOwner->IsOnLadder() || m_pxOwner->IsPlayerControlledInCover()) return;
+  for (int32_t side = 0; side < 2; ++side) {
+    const BH_CharacterAnimSet* set = m_apxAimSets[side];
+    if (set == nullptr) continue;
+    Kovan_Animation_BlendNode* outer =
+        instance->AddBlendNode(kSideNodes[side][0], kAimNodeFlags, kAimPriority, FullWeight(), node);
+    Kovan_Animation_BlendNode* inner =
+        outer != nullptr
+            ? instance->AddBlendNode(kSideNodes[side][1], kAimNodeFlags, kAimPriority, FullWeight(), outer)
+            : nullptr;
+    if (inner == nullptr) continue;
+    const uint32_t fast = request.m_bFast ? kAimFastFlag : 0u;
+    if (Kovan_Animation_Player* posture =
+            instance->StartPlayer(kSidePlayers[side][0], kAimPostureFlags | fast, kAimPriority,
+                                  set->Get(kBHAnimPosture), FullWeight(), inner)) {
+      posture->SetStartFraction(start);
+    }
+    if (const uint32_t second = set->Get(kBHAnimSecondary))
+      instance->StartPlayer(kSidePlayers[side][1], kAimSecondFlags | fast, kAimPriority, second, FullWeight(),
+                            inner);
+  }
+}
+
 void BH_HumanSkin::Release() {
+  m_apxAimSets[0] = m_apxAimSets[1] = nullptr;
   m_xIkFader.Reset(0.0f);
   if (m_uRagdollProp != 0) Kovan_PhysicsProp_Destroy(m_uRagdollProp, true);
   m_uRagdollProp = 0;
@@ -150,6 +262,7 @@ void BH_HumanSkin::Release() {
 }
 
 void BH_HumanSkin::Update(float dt) {
+  m_fAimLayerWeight = m_bAimLayerOn ? m_fAimBlend : 0.0f;
   m_xIkFader.FadeTo(m_pxOwner->IsAlive() ? 1.0f : 0.0f, kBHHumanSkinIkFade);
   m_xIkFader.Update(dt);
   if (m_fAimHold <= 0.0f) return;
@@ -185,6 +298,45 @@ bool BH_HumanSkin::StartRagdoll(uint32_t ragdollTemplate, const Kovan_Vector3& p
   if (Kovan_Physics_Ragdoll* body = prop->GetBody()) body->AddImpulse(impulse);
   m_pxOwner->SetRagdollBody(true);
   return true;
+}
+
+bool BH_HumanSkin::StartDeathRagdoll(const Kovan_PropertySet& resource, const Kovan_Vector3& position,
+                                     const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse,
+                                     bool multiplayer) {
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (instance == nullptr) return false;
+  const Kovan_Animation_Hierarchy* first = instance->GetHierarchy(0);
+  const uint32_t skeleton = first != nullptr ? first->m_uNameHash : 0u;
+  const bool onRagdollSkeleton = skeleton == kBHRagdollSkeletons[0] || skeleton == kBHRagdollSkeletons[1];
+  if (multiplayer && !m_pxOwner->IsInKillMove() && onRagdollSkeleton) {
+    SetAlternateModel(false, resource);
+    instance = GetInstance();
+    if (instance == nullptr) return false;
+    if (!m_bPoseFrozen) {
+      instance->Update(position, orientation, 0.0f, kKovanUpdateEvaluateOnly);
+      m_bPoseFrozen = true;
+    }
+  }
+  m_uRagdollTemplate = resource.GetHash(kRagdollTemplateKey, 0);
+  m_xIkFader.Reset(0.0f);
+  if (m_uRagdollTemplate == 0) return false;
+  return StartRagdoll(m_uRagdollTemplate, position, orientation, impulse);
+}
+
+bool BH_HumanSkin::UpdateRagdollPose(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
+  Kovan_PhysicsProp* prop = m_uRagdollProp != 0 ? Kovan_PhysicsProp_Find(m_uRagdollProp) : nullptr;
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  if (prop == nullptr || prop->GetBody() == nullptr || instance == nullptr) return false;
+  instance->Update(position, orientation, 0.0f, kKovanUpdateEvaluateOnly);
+  Kovan_Physics_MatchRagdollPose(prop->m_iRagdoll);
+  prop->Update(instance, 0.0f);
+  return true;
+}
+
+bool BH_HumanSkin::GetEyesTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation) const {
+  static const uint32_t kEyes = Kovan_Hash_NameNoCase("eyes");
+  Kovan_Animation_HierarchyInstance* instance = GetInstance();
+  return instance != nullptr && instance->GetMarkerTransform(kEyes, position, rotation, true);
 }
 
 bool BH_HumanSkin::EndRagdoll() {

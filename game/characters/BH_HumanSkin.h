@@ -9,12 +9,15 @@
 
 #include <cstdint>
 
+#include "game/characters/BH_CharacterAnimSet.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MoveRegionSet.h"
 
 inline constexpr float kBHHumanSkinIkFade = 0.2f;
 inline constexpr int32_t kBHHumanSkinHierarchies = 3;
+// The two skeletons a multiplayer human may be drawn on as a ragdoll.
+inline constexpr uint32_t kBHRagdollSkeletons[2] = {0x4013f03b, 0x465c50e7};
 
 // What the human skin reads of and tells its human.
 class BH_HumanSkinOwner {
@@ -29,7 +32,28 @@ class BH_HumanSkinOwner {
   virtual void RequestMoveRebuild() = 0;
   // The body is (or is no longer) a ragdoll: the human's physics and moves stand aside.
   virtual void SetRagdollBody(bool on) = 0;
+  // A kill move holds the human (its attacker or its victim).
+  virtual bool IsInKillMove() const { return false; }
+  // Aim sets play no animations on a ladder or for a player's human in cover.
+  virtual bool IsOnLadder() const { return false; }
+  virtual bool IsPlayerControlledInCover() const { return false; }
 };
+
+// The aim sets a move chooses for the two sides of the aim blend and how they come in.
+struct BH_AimSetRequest {
+  const BH_CharacterAnimSet* m_apxSets[2] = {nullptr, nullptr};
+  bool m_bFast = false;
+  float m_fBlend = 0.0f;  // between side 0 (0) and side 1 (1)
+  float m_fAngle = 0.0f;  // radians: the sides' regions hold it
+  float m_fFade = 0.0f;
+  bool m_bKeep = false;   // the same pair carries on where side 0's animation is
+  uint32_t m_uFlags = 0;  // a low byte set rebuilds even the same pair
+};
+
+// Handles of the aim layer (under the base layer), the aim node of the current pair and
+// each side's two nodes and posture and second players.
+inline constexpr uint32_t kBHSkinAimLayer = 0x6362bb1d;
+inline constexpr uint32_t kBHSkinAimNode = 0x5ef4b37b;
 
 // A weight moving at a steady rate towards its target.
 class BH_WeightFader {
@@ -84,6 +108,8 @@ class BH_HumanSkin : public BH_CharacterSkin {
  public:
   BH_HumanSkin(uint32_t ownerGuid, BH_HumanSkinOwner* owner);
 
+  // The character skin's model and layers, then the aim layer over the base layer.
+  void Build(const Kovan_PropertySet& resource) override;
   void CreateInstance(const Kovan_PropertySet& resource) override;
   void Release() override;
   // Once a frame after the human's update.
@@ -97,9 +123,31 @@ class BH_HumanSkin : public BH_CharacterSkin {
                     const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse);
   // False (and nothing changes) without a ragdoll.
   bool EndRagdoll();
+  // A dying human's ragdoll of its resource's template. In multiplayer a human drawn on
+  // one of the ragdoll skeletons goes back to its normal model first, its pose frozen as
+  // it was, so the body falls from the pose it died in.
+  bool StartDeathRagdoll(const Kovan_PropertySet& resource, const Kovan_Vector3& position,
+                         const Kovan_Matrix33& orientation, const Kovan_Vector3& impulse, bool multiplayer);
+  // The model posed at the human's place and the ragdoll matched to it (a ragdoll that
+  // takes over a pose the moves made); false without a ragdoll body.
+  bool UpdateRagdollPose(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  // The world transform of the model's "eyes" marker; false without it.
+  bool GetEyesTransform(Kovan_Vector3* position, Kovan_Matrix33* rotation) const;
   uint32_t GetRagdollProp() const { return m_uRagdollProp; }
   // The aim set just chosen stays for `seconds`; the aim-set flag clears after.
   void HoldAimSet(float seconds) { m_fAimHold = seconds; }
+
+  // A new pair (or a rebuild) is held for its fade and starts its sides' posture and second
+  // animations under a fresh aim node; each side with regions then chooses its region for
+  // the angle.
+  void SetAimSet(const BH_AimSetRequest& request);
+  const BH_CharacterAnimSet* GetAimSet(int32_t side) const { return m_apxAimSets[side]; }
+  float GetAimBlend() const { return m_fAimBlend; }
+  // The aim layer takes its weight from the aim blend while it is enabled; the ladder,
+  // rope, finishing, incapacitated and investigation moves disable it.
+  void EnableAimLayer();
+  void DisableAimLayer();
+  float GetAimLayerWeight() const;
 
   BH_AimRegionChoice& GetAimRegions(int32_t side) { return m_axAimRegions[side]; }
   const BH_WeightFader& GetIkFader() const { return m_xIkFader; }
@@ -113,11 +161,18 @@ class BH_HumanSkin : public BH_CharacterSkin {
   BH_WeightFader& IkFader() { return m_xIkFader; }
 
  private:
+  void PlayAimSets(const BH_AimSetRequest& request);
+
   BH_HumanSkinOwner* m_pxOwner;
   uint32_t m_auHierarchies[kBHHumanSkinHierarchies] = {};
   BH_WeightFader m_xIkFader;
   BH_AimRegionChoice m_axAimRegions[2];
+  const BH_CharacterAnimSet* m_apxAimSets[2] = {nullptr, nullptr};
+  float m_fAimBlend = 1.0f;
+  bool m_bAimLayerOn = true;
+  float m_fAimLayerWeight = 1.0f;  // what the aim layer's link reads, set once a frame
   float m_fAimHold = 0.0f;
   uint32_t m_uRagdollTemplate = 0;
   uint32_t m_uRagdollProp = 0;  // 0: none
+  bool m_bPoseFrozen = false;
 };

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kActorCategory = 0x766161D2, kResource = 0x4242;
+constexpr uint32_t kActorCategory = 0x766161D2, kResource = 0x4242, kNoRagdollResource = 0x4243;
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
@@ -313,6 +313,7 @@ class RagdollSkinTest : public Kovan_WorldTypesTest {
     actors.m_uHash = kActorCategory;
     actors.m_axSets.push_back(
         HashSet(kResource, {{0xbe7967bf, H("Chain")}, {0x2fb84ce7, H("HumanRagdoll")}}));
+    actors.m_axSets.push_back(HashSet(kNoRagdollResource, {{0xbe7967bf, H("Chain")}}));
     BH_Test_LoadProperties({actors});
     m_xHuman.m_uType = 0;
   }
@@ -356,6 +357,28 @@ TEST_F(RagdollSkinTest, ADeadHumansBodyBecomesItsTemplatesRagdollUntilItEnds) {
   EXPECT_FALSE(m_xSkin.IsRagdoll());
   EXPECT_FALSE(m_xSkin.EndRagdoll()) << "nothing left to end";
   EXPECT_FALSE(m_xHuman.m_bRagdollBody) << "but the human leaves its ragdoll";
+}
+
+TEST_F(RagdollSkinTest, ADyingHumanFallsAsItsResourcesRagdollWithoutItsHandIk) {
+  const Kovan_PropertySet& resource = *Kovan_PropertySet_Find(kActorCategory, kResource);
+  EXPECT_FALSE(m_xSkin.UpdateRagdollPose({0, 0, 0}, Kovan_Matrix33::Identity())) << "no ragdoll yet";
+  m_xSkin.Build(resource);
+  m_xSkin.Update(0.3f);
+  ASSERT_EQ(m_xSkin.GetIkFader().GetWeight(), 1.0f);
+  ASSERT_TRUE(m_xSkin.StartDeathRagdoll(resource, {1, -2, 0}, Kovan_Matrix33::Identity(), {0, 0, 5}, false));
+  EXPECT_TRUE(m_xSkin.IsRagdoll());
+  EXPECT_TRUE(m_xHuman.m_bRagdollBody);
+  EXPECT_EQ(m_xSkin.GetIkFader().GetWeight(), 0.0f) << "the hands let go at once";
+  EXPECT_TRUE(m_xSkin.UpdateRagdollPose({1, -2, 0}, Kovan_Matrix33::Identity()));
+  EXPECT_TRUE(m_xSkin.IsRagdoll()) << "matching the pose keeps the ragdoll";
+  EXPECT_TRUE(m_xSkin.EndRagdoll());
+  EXPECT_FALSE(m_xSkin.UpdateRagdollPose({1, -2, 0}, Kovan_Matrix33::Identity()));
+
+  const Kovan_PropertySet& plain = *Kovan_PropertySet_Find(kActorCategory, kNoRagdollResource);
+  EXPECT_FALSE(m_xSkin.StartDeathRagdoll(plain, {1, -2, 0}, Kovan_Matrix33::Identity(), {0, 0, 5}, true))
+      << "a resource without a ragdoll template";
+  EXPECT_FALSE(m_xSkin.IsRagdoll());
+  EXPECT_EQ(Kovan_PhysicsProp_Count(), 0);
 }
 
 class CoverLookTest : public ::testing::Test {

@@ -14,17 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Kovan_Animation_Hierarchy.h"
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
-#include "engine/program/Kovan_App.h"
 #include "engine/fx/Kovan_DebugCamera.h"
+#include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "game/characters/BH_HumanClient.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -36,6 +39,7 @@
 #include "tests/support/Kovan_FakeClock.h"
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleHuman.h"
 
 namespace {
 
@@ -56,13 +60,17 @@ struct LevelRun {
   static inline int32_t frameCount = 0;
   static inline int32_t pressFrom = -1;
   static inline void (*beforeRender)() = nullptr;
+  // The common file's property sets too (the characters' resources), as the program
+  // loads them before the level.
+  static inline bool withCommon = false;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
   static void Init() {
     BH_Session_StartNetwork();
     for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
-      if (std::string(file.m_pcPath) == "Envs\\Demo_SPS.pc") {
+      const std::string path = file.m_pcPath;
+      if (path == "Envs\\Demo_SPS.pc" || (withCommon && path == "Misc\\Common.kvr")) {
         EXPECT_TRUE(BH_SampleLoader_LoadFile(file).m_bLoaded);
       }
     }
@@ -110,6 +118,7 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
     LevelRun::beforeRender = nullptr;
+    LevelRun::withCommon = false;
     LevelRun::frameCount = kFrames;
     Kovan_DebugCamera_SetPitchInverted(false);
     Kovan_FakeClock::Install();
@@ -234,6 +243,35 @@ TEST_F(LevelFrameTest, TheSampleIntroShowsTheLevelFromItsCamera) {
   Kovan_PngImage_Write(difference, base + "_difference.png");
   ADD_FAILURE() << mismatches << " pixels differ from the level seen from the cutscene's camera; see " << base
                 << "_{actual,expected,difference}.png";
+}
+
+// The two soldiers' client humans, made once their server objects announce them, wear the
+// human skin, bound to the sample's human figure by their resource set.
+struct SoldierSkins {
+  static inline uint32_t models[2] = {};
+  static inline int32_t bones[2] = {};
+  static void Look() {
+    const uint32_t soldiers[2] = {100002, 100003};
+    for (int i = 0; i < 2; ++i) {
+      const BH_HumanClient* human = BH_ClientHuman_Find(soldiers[i]);
+      const BH_EquipmentSkin* skin = human != nullptr ? human->GetHumanSkin() : nullptr;
+      const Kovan_Animation_HierarchyInstance* instance = skin != nullptr ? skin->GetInstance() : nullptr;
+      if (instance == nullptr || instance->GetHierarchy(0) == nullptr) continue;
+      models[i] = instance->GetHierarchy(0)->m_uNameHash;
+      bones[i] = instance->GetHierarchy(0)->GetBoneCount();
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = SoldierSkins::Look;
+  LevelRun::withCommon = true;
+  Run();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(SoldierSkins::models[i], Kovan_Hash_NameNoCase(kKovanSampleHumanModel)) << i;
+    EXPECT_EQ(SoldierSkins::bones[i], kKovanSampleHumanBones) << i;
+  }
 }
 
 }  // namespace

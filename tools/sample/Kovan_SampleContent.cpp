@@ -45,6 +45,7 @@
 #include "tools/sample/Kovan_SampleModel.h"
 #include "tools/sample/Kovan_SampleOptions.h"
 #include "tools/sample/Kovan_SamplePopulation.h"
+#include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
@@ -120,6 +121,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
   for (Kovan_PropertyCategoryDesc& category : Kovan_SampleOptions_Tuning())
     categories.push_back(std::move(category));
   Kovan_SampleHumanTables_AddProperties(categories);
+  Kovan_SampleHuman_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
   return categories;
@@ -200,8 +202,8 @@ struct SampleEntity {
 constexpr SampleEntity kLevelEntities[] = {
     {100000, 0x802C, {0.0f, 0.0f, 0.0f}, 0.0f, 1},
     {100001, 0x8032, {4.0f, 0.0f, 12.0f}, 3.14159f, 2},
-    {100002, 0x8033, {-6.0f, 0.0f, 18.0f}, 1.5708f, 0},
-    {100003, 0x8033, {6.0f, 0.0f, 18.0f}, -1.5708f, 0},
+    {100002, 0x8033, {2.5f, 0.0f, 8.5f}, 3.14159f, 0},
+    {100003, 0x8033, {7.5f, 0.0f, 8.5f}, 3.14159f, 0},
 };
 
 // Event 0 of bank 0, fired when the first entity becomes active (it starts enabled, so
@@ -222,14 +224,19 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
 }
 
 // The two soldiers of the player's type carry the human's level record (version 13): the
-// sample rifle in their inventory and the sample equipment set, chosen by their resource.
+// sample rifle in their inventory and the sample equipment set, chosen by their resource,
+// which names the human figure they are drawn as. They stand at the back of the hall.
 constexpr uint16_t kSampleHumanType = 0x8033;
+constexpr uint32_t kSampleActorCategory = 0x766161D2;
 
 Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const SampleEntity& entity,
                               bool playerControlled = false) {
   constexpr uint32_t kPlayerControlled = 0x10;
   Kovan_HumanRecordDesc human;
   human.m_xCharacter.m_xActor = Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, 2);
+  Kovan_EntityRecordDesc& bound = human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xEntity;
+  bound.m_uSetHash = H(kKovanSampleHumanSet);
+  bound.m_uCategoryHash = kSampleActorCategory;
   if (playerControlled) human.m_xCharacter.m_xActor.m_uActorFlags |= kPlayerControlled;
   human.m_xCharacter.m_xActor.m_auInventory = {H(kKovanSampleWeapon)};
   for (float& health : human.m_xCharacter.m_afRegionHealths) health = 100.0f;
@@ -324,6 +331,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_RenderSample_AddLook(chunks);
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_SampleCharacter_AddChunks(chunks);
+  Kovan_SampleHuman_AddChunks(chunks);
   Kovan_SampleLighting_AddChunks(chunks);
   Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list

@@ -1,0 +1,136 @@
+#include "tools/sample/Kovan_SampleHuman.h"
+
+#include <cstring>
+
+#include "engine/core/Kovan_Hash.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
+#include "tools/characters/Kovan_WeaponAnimWriter.h"
+#include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/render/Kovan_RenderSample.h"
+
+namespace {
+
+constexpr uint32_t kActorCategory = 0x766161D2;
+// The hierarchy keys of a human of no numbered type: body, second and third hierarchy.
+constexpr uint32_t kHumanModelKey = 0xbe7967bf;
+constexpr uint32_t kIdleKey = 0x6fdadae3;
+
+// Hips, chest, head, left arm, right arm, left leg, right leg.
+constexpr int32_t kParents[kKovanSampleHumanBones] = {-1, 0, 1, 1, 1, 0, 0};
+// Each bone's joint in model space; the bind pose holds them relative to the parent.
+constexpr float kJoints[kKovanSampleHumanBones][3] = {
+    {0.0f, -0.95f, 0.0f},  {0.0f, -1.05f, 0.0f},   {0.0f, -1.5f, 0.0f},  {-0.26f, -1.45f, 0.0f},
+    {0.26f, -1.45f, 0.0f}, {-0.11f, -0.85f, 0.0f}, {0.11f, -0.85f, 0.0f}};
+constexpr Kovan_SampleHumanBox kBoxes[kKovanSampleHumanBones] = {
+    {{-0.18f, 0.18f, -1.05f, -0.85f, -0.11f, 0.11f}}, {{-0.21f, 0.21f, -1.45f, -1.05f, -0.12f, 0.12f}},
+    {{-0.11f, 0.11f, -1.78f, -1.5f, -0.11f, 0.11f}},  {{-0.33f, -0.23f, -1.45f, -0.85f, -0.05f, 0.05f}},
+    {{0.23f, 0.33f, -1.45f, -0.85f, -0.05f, 0.05f}},  {{-0.17f, -0.05f, -0.85f, 0.0f, -0.07f, 0.07f}},
+    {{0.05f, 0.17f, -0.85f, 0.0f, -0.07f, 0.07f}}};
+constexpr int32_t kHead = 2, kRightArm = 4;
+
+uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
+
+Kovan_Vector3 Joint(int32_t bone) { return {kJoints[bone][0], kJoints[bone][1], kJoints[bone][2]}; }
+
+Kovan_Vector3 FromParent(int32_t bone) {
+  return kParents[bone] < 0 ? Joint(bone) : Joint(bone) - Joint(kParents[bone]);
+}
+
+// The bone's box about its joint, as the bone boxes are kept.
+Kovan_Bounds BoneSpaceBox(int32_t bone) {
+  const float* b = kBoxes[bone].m_afBounds;
+  const Kovan_Vector3 j = Joint(bone);
+  return {b[0] - j.x, b[1] - j.x, b[2] - j.y, b[3] - j.y, b[4] - j.z, b[5] - j.z};
+}
+
+// The eight corners of a box, all on one bone, and its six faces as two triangles each.
+// The skinned draw applies no inverse bind: a vertex is kept about its bone's joint.
+void AddBox(Kovan_PcModelDesc& model, int32_t bone) {
+  constexpr uint16_t kHalfQuarter = 0x3400;
+  const Kovan_Bounds b = BoneSpaceBox(bone);
+  const uint16_t first = static_cast<uint16_t>(model.m_auVertices.size() / 60);
+  for (int corner = 0; corner < 8; ++corner) {
+    const float position[3] = {(corner & 1) != 0 ? b.maxX : b.minX, (corner & 2) != 0 ? b.maxY : b.minY,
+                               (corner & 4) != 0 ? b.maxZ : b.minZ};
+    uint8_t vertex[60] = {};
+    std::memcpy(vertex, position, 12);
+    vertex[12] = static_cast<uint8_t>(bone);
+    const int16_t weight = 32767;
+    std::memcpy(vertex + 16, &weight, 2);
+    std::memcpy(vertex + 48, &kHalfQuarter, 2);
+    std::memcpy(vertex + 50, &kHalfQuarter, 2);
+    model.m_auVertices.insert(model.m_auVertices.end(), vertex, vertex + 60);
+  }
+  constexpr uint16_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& face : kFaces) {
+    for (int k : {0, 1, 2, 0, 2, 3}) model.m_auIndices.push_back(static_cast<uint16_t>(first + face[k]));
+  }
+  const uint32_t record[6] = {kKovanSampleStoneMaterial, 0, 36, static_cast<uint32_t>(bone), 0, 0};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+  model.m_auParts.insert(model.m_auParts.end(), bytes, bytes + sizeof(record));
+}
+
+// The figure standing still at its bind pose: the skin's action layer plays it as the
+// human's idle.
+Kovan_Animation_Template Stand() {
+  Kovan_Animation_Template stand;
+  stand.m_xName.Assign(kKovanSampleHumanStand);
+  stand.m_iTrackCount = kKovanSampleHumanBones;
+  stand.m_fLength = 1.0f;
+  stand.m_bHasRootTrack = true;
+  stand.m_axTracks.resize(kKovanSampleHumanBones + 1);
+  for (int32_t track = 0; track <= kKovanSampleHumanBones; ++track) {
+    Kovan_Animation_Track& keys = stand.m_axTracks[static_cast<size_t>(track)];
+    keys.m_bSinglePosition = true;
+    keys.m_axPositions.push_back(track < kKovanSampleHumanBones ? FromParent(track) : Kovan_Vector3{});
+    for (float t : {0.0f, 1.0f}) keys.m_axKeys.push_back({Kovan_Quaternion{}, t});
+  }
+  stand.PackTracks();
+  return stand;
+}
+
+}  // namespace
+
+const Kovan_SampleHumanBox& Kovan_SampleHuman_Box(int32_t bone) { return kBoxes[bone]; }
+
+void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks) {
+  Kovan_ToolSkeleton skeleton;
+  skeleton.m_sName = kKovanSampleHumanModel;
+  std::vector<Kovan_Animation_BoneBox> boxes;
+  for (int32_t bone = 0; bone < kKovanSampleHumanBones; ++bone) {
+    skeleton.m_aiParents.push_back(kParents[bone]);
+    skeleton.m_axBindPose.push_back({FromParent(bone), {}});
+    boxes.push_back({BoneSpaceBox(bone), kKovanBoneBoxValid});
+  }
+  Kovan_AnimWriter_AddHskn(chunks, skeleton);
+  Kovan_AnimWriter_AddHsbb(chunks, kKovanSampleHumanModel, boxes);
+  // The eyes at the front of the head, the hand at the end of the right arm.
+  Kovan_AnimWriter_AddHmpt(
+      chunks, kKovanSampleHumanModel,
+      {{"eyes", {0.0f, -0.14f, 0.11f}, {}, kHead}, {"RightHand", {0.02f, 0.6f, 0.0f}, {}, kRightArm}});
+  Kovan_AnimWriter_AddHcan(chunks, Stand());
+}
+
+void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks) {
+  Kovan_PcModelDesc model;
+  model.m_bFlag = true;  // triangle lists
+  model.m_aauBoneLists = {{0, 1, 2, 3, 4, 5, 6}};
+  for (int32_t bone = 0; bone < kKovanSampleHumanBones; ++bone) AddBox(model, bone);
+  Kovan_PcRender_Add(chunks, 1, 0, 15, kKovanSampleHumanModel, Kovan_PcRender_Model(model));
+}
+
+void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks) {
+  Kovan_SampleHuman_AddSkeleton(chunks);
+  Kovan_SampleHuman_AddModel(chunks);
+}
+
+void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories) {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = H(kKovanSampleHumanSet);
+  set.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(kHumanModelKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanModel))));
+  set.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(kIdleKey, Kovan_PropertyVariant::FromHash(H(kKovanSampleHumanStand))));
+  Kovan_PropertyCategories_Add(categories, kActorCategory, set);
+}

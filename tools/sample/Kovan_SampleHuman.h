@@ -1,0 +1,33 @@
+#pragma once
+// The sample's human figure: a jointed body of seven boxes (hips, chest, head, two arms,
+// two legs), each skinned whole to its own bone, with the "eyes" and "RightHand" markers
+// the humans read, and the resource set "Sample.Human" (actor category) that names it
+// under the keys a human's skin reads for a human of no numbered type. The soldiers and
+// the player's soldier are bound to that set, which also names their "Equipment" and
+// their idle.
+
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
+
+inline constexpr const char* kKovanSampleHumanModel = "SampleHuman";
+inline constexpr const char* kKovanSampleHumanSet = "Sample.Human";
+inline constexpr int32_t kKovanSampleHumanBones = 7;
+
+// Its idle, the figure standing at rest.
+inline constexpr const char* kKovanSampleHumanStand = "SampleHuman_Stand";
+
+// The figure's box of a bone in model space (y grows downwards, the feet at 0): min x,
+// max x, min y, max y, min z, max z.
+struct Kovan_SampleHumanBox {
+  float m_afBounds[6];
+};
+const Kovan_SampleHumanBox& Kovan_SampleHuman_Box(int32_t bone);
+
+// The skeleton with its bone boxes, markers and idle (the animation chunks), then the mesh.
+void Kovan_SampleHuman_AddSkeleton(Kovan_ChunkWriter& chunks);
+void Kovan_SampleHuman_AddModel(Kovan_ChunkWriter& chunks);
+void Kovan_SampleHuman_AddChunks(Kovan_ChunkWriter& chunks);
+// Adds the resource set to the actor category in the list.
+void Kovan_SampleHuman_AddProperties(std::vector<Kovan_PropertyCategoryDesc>& categories);
