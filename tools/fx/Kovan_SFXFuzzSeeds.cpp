@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/fx/Kovan_Beam.h"
+#include "engine/fx/Kovan_CollisionFX_Message.h"
 #include "engine/fx/Kovan_DecalMessage.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
 #include "tools/fx/Kovan_SFXChunkWriter.h"
@@ -75,5 +76,19 @@ Kovan_SeedFiles Kovan_SFXFuzzSeeds_Messages() {
   const float end[3] = {0.0f, 0.0f, 4.0f};
   std::memcpy(beam.data() + 1 + 12, end, sizeof(end));
   std::memcpy(beam.data() + 1 + 24, &type, kKovanBeamTypeBytes);
-  return {{"decal_176", decal}, {"beam_139", beam}};
+  Kovan_CollisionFX_Entry started;
+  started.m_uKeyA = 100010;
+  started.m_uState = kKovanCollisionFXSoundStarted | kKovanCollisionFXParticlesStarted;
+  started.m_uSound = 5;
+  started.m_fVolume = 0.5f;
+  started.m_uParticles = 6;
+  started.m_uSpawnFlags = 3;
+  Kovan_CollisionFX_Entry moved;
+  moved.m_uKeyA = 200000;
+  moved.m_uKeyB = 100011;
+  moved.m_uState = kKovanCollisionFXMoved | kKovanCollisionFXDirectionChanged | kKovanCollisionFXVolumeChanged;
+  Kovan_Bytes collision{2};
+  const std::vector<uint8_t> entries = Kovan_CollisionFXMessage_Write({started, moved});
+  collision.insert(collision.end(), entries.begin(), entries.end());
+  return {{"decal_176", decal}, {"beam_139", beam}, {"collision_175", collision}};
 }
