@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/Kovan_Random.h"
 #include "engine/fx/Kovan_CollisionFX_Message.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
+#include "engine/fx/Kovan_Decal.h"
+#include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_FXNetCodec.h"
 #include "engine/physics/dynamics/Kovan_Physics_CollisionFX_Report.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -269,6 +272,69 @@ TEST_F(CollisionFXTest, LocalOnlyAndStoppedEffectsAreNotSent) {
   const std::vector<Kovan_CollisionFX_Entry> entries = Kovan_CollisionFX_TakeChanges();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].m_uKeyA, 100012u);
+}
+
+// A floor of two triangles facing up (-y) under the origin, for the impacts' decals.
+void GiveFloor(const float (&)[6], std::vector<Kovan_DecalTriangle>* out) {
+  *out = {{{{-2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, 2.0f}}},
+          {{{-2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, 2.0f}, {-2.0f, 0.0f, 2.0f}}}};
+}
+
+TEST_F(CollisionFXTest, AnImpactOnTheWorldMarksItUnlessTheVelocityGivesNoDirectionAcrossIt) {
+  constexpr uint32_t kSet = 7, kMaterialId = 40;
+  Kovan_Random_Global().Seed(0x5eed);
+  Kovan_Decal_SetTriangleSource(GiveFloor);
+  Kovan_DecalFile file;
+  Kovan_DecalFileMaterial material;
+  material.m_uId = kMaterialId;
+  material.m_xMaterial.m_iCapacity = 4;
+  material.m_bFades = false;
+  file.m_axMaterials.push_back(material);
+  Kovan_DecalFileSet set;
+  set.m_uMaterialId = kMaterialId;
+  set.m_uSetId = kSet;
+  Kovan_DecalFileVariant variant;
+  variant.m_afRect[2] = variant.m_afRect[3] = 0.5f;
+  variant.m_fHalfWidth = variant.m_fHalfHeight = 0.5f;
+  set.m_axVariants = {variant};
+  file.m_axSets.push_back(set);
+  Kovan_Decal_SetTables(file);
+
+  const struct {
+    const char* what;
+    uint32_t configuration;
+    uint32_t objectB;
+    Kovan_Vector3 velocity;
+    bool marked;
+  } cases[] = {
+      {"the world", 0, 0, {0.0f, 3.0f, 0.0f}, true},
+      {"another body", 0, 100011, {0.0f, 3.0f, 0.0f}, false},
+      {"along a slanted velocity", kKovanCollisionFXDecalAlongVelocity, 0, {2.0f, 3.0f, 0.0f}, true},
+      {"along a velocity straight into it",
+       kKovanCollisionFXDecalAlongVelocity,
+       0,
+       {0.0f, 3.0f, 0.0f},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Decal_ClearDynamic();
+    Kovan_CollisionFX_PFXPart particles;
+    Kovan_CollisionFX_SoundPart sound;
+    Kovan_CollisionFX_DecalPart decal;
+    decal.m_uSet = kSet;
+    Kovan_CollisionFX_DecalEffect impact(c.configuration | kKovanCollisionFXLocalOnly, particles, sound,
+                                         decal);
+    Kovan_CollisionFX_Contact contact = Contact(100010, c.objectB, c.velocity);
+    contact.m_xPosition = {0.0f, 0.0f, 0.0f};
+    impact.Start(contact);
+    EXPECT_TRUE(impact.Has(kKovanCollisionFXActive));
+    EXPECT_EQ(Kovan_Decal_LivePolygons(Kovan_Decal_GetVariant(1).m_iMaterial) > 0, c.marked);
+  }
+  Kovan_Decal_SetTriangleSource(nullptr);
+  Kovan_Decal_Clear();
+  Kovan_Decal_FreeTables();
+  Kovan_Random_ResetGlobal();
 }
 
 Kovan_CollisionFX_Entry Started(uint32_t a, uint32_t b, int32_t kind) {
