@@ -366,18 +366,18 @@ void Kovan_CollisionFX_Update() {
   Sweep(time.m_fNow);
 }
 
-void Kovan_CollisionFX_ReportRayHit(const Kovan_Vector3& origin, const Kovan_Vector3& direction,
-                                    float distance, const Kovan_Vector3& normal, uint32_t hitEntity,
-                                    uint32_t hitSurface, uint32_t objectA, const Kovan_Vector3& velocity,
-                                    int32_t kind, bool forceGlancing) {
+void Kovan_CollisionFX_ReportRayHit(const Kovan_CollisionFX_RayHit& hit, uint32_t objectA,
+                                    const Kovan_Vector3& velocity, int32_t kind, bool forceGlancing) {
+  if (!hit.m_bWorld && hit.m_uEntity == 0) return;
   Kovan_CollisionFX_Contact contact;
-  contact.m_xPosition = {origin.x + direction.x * distance, origin.y + direction.y * distance,
-                         origin.z + direction.z * distance};
+  contact.m_xPosition = {hit.m_xOrigin.x + hit.m_xDirection.x * hit.m_fDistance,
+                         hit.m_xOrigin.y + hit.m_xDirection.y * hit.m_fDistance,
+                         hit.m_xOrigin.z + hit.m_xDirection.z * hit.m_fDistance};
   contact.m_xVelocity = velocity;
-  contact.m_xNormal = normal;
+  contact.m_xNormal = hit.m_xNormal;
   contact.m_uObjectA = objectA;
-  contact.m_uObjectB = hitEntity;
-  contact.m_uSurface = hitEntity == 0 ? hitSurface : 0;
+  contact.m_uObjectB = hit.m_bWorld ? 0 : hit.m_uEntity;
+  contact.m_uSurface = hit.m_bWorld ? hit.m_uSurface : 0;
   Kovan_CollisionFX_HandleContact(contact, kind, forceGlancing);
 }
 

@@ -68,12 +68,20 @@ void Kovan_CollisionFX_Shutdown();
 // impact reports on the machine that runs the server side, then the sweep of expired
 // pairs. Nothing without a factory or on a frame that does not advance.
 void Kovan_CollisionFX_Update();
-// A swept object's hit: the hit point and normal, with the world (entity 0) or the
-// entity struck.
-void Kovan_CollisionFX_ReportRayHit(const Kovan_Vector3& origin, const Kovan_Vector3& direction,
-                                    float distance, const Kovan_Vector3& normal, uint32_t hitEntity,
-                                    uint32_t hitSurface, uint32_t objectA, const Kovan_Vector3& velocity,
-                                    int32_t kind, bool forceGlancing);
+// What a swept object's ray struck: the world (with the struck polygon's surface) or an
+// entity.
+struct Kovan_CollisionFX_RayHit {
+  Kovan_Vector3 m_xOrigin;
+  Kovan_Vector3 m_xDirection;
+  float m_fDistance = 0.0f;
+  Kovan_Vector3 m_xNormal{0.0f, -1.0f, 0.0f};
+  bool m_bWorld = false;
+  uint32_t m_uEntity = 0;
+  uint32_t m_uSurface = 0;
+};
+// The hit as a contact of `objectA` moving at `velocity`; nothing for a hit on no entity.
+void Kovan_CollisionFX_ReportRayHit(const Kovan_CollisionFX_RayHit& hit, uint32_t objectA,
+                                    const Kovan_Vector3& velocity, int32_t kind, bool forceGlancing);
 void Kovan_CollisionFX_HandleContact(const Kovan_CollisionFX_Contact& contact, int32_t kind,
                                      bool forceGlancing);
 

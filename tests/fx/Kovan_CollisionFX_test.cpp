@@ -120,6 +120,38 @@ TEST_F(CollisionFXTest, APairIsOneEventAFrameWhicheverWayRoundItIsReported) {
   EXPECT_EQ(g_iMade, 3);
 }
 
+Kovan_CollisionFX_Contact g_xLastMade;
+Kovan_CollisionFX_Effect* RecordContact(const Kovan_CollisionFX_Contact& contact, int32_t kind) {
+  g_xLastMade = contact;
+  return MakeProbe(contact, kind);
+}
+
+TEST_F(CollisionFXTest, ARayHitIsAContactAtItsPointWithTheWorldOrTheEntityStruck) {
+  Kovan_CollisionFX_SetEffectFactory(RecordContact);
+  Kovan_CollisionFX_RayHit hit;
+  hit.m_xOrigin = {1.0f, -2.0f, 0.0f};
+  hit.m_xDirection = {0.0f, 1.0f, 0.0f};
+  hit.m_fDistance = 2.0f;
+  hit.m_bWorld = true;
+  hit.m_uEntity = 555;  // ignored for the world
+  hit.m_uSurface = 0x30002;
+  Kovan_CollisionFX_ReportRayHit(hit, 100010, {0.0f, 4.0f, 0.0f}, kKovanCollisionFXRayHit, false);
+  ASSERT_EQ(g_iMade, 1);
+  EXPECT_FLOAT_EQ(g_xLastMade.m_xPosition.y, 0.0f);
+  EXPECT_EQ(g_xLastMade.m_uObjectB, 0u);
+  EXPECT_EQ(g_xLastMade.m_uSurface, 0x30002u);
+  EXPECT_NE(Kovan_CollisionFX_FindPair(100010, 0, kKovanCollisionFXRayHit), nullptr);
+
+  hit.m_bWorld = false;
+  Kovan_CollisionFX_ReportRayHit(hit, 100010, {0.0f, 4.0f, 0.0f}, kKovanCollisionFXRayHit, false);
+  ASSERT_EQ(g_iMade, 2);
+  EXPECT_EQ(g_xLastMade.m_uObjectB, 555u);
+  EXPECT_EQ(g_xLastMade.m_uSurface, 0u);
+  hit.m_uEntity = 0;  // struck nothing that has an id
+  Kovan_CollisionFX_ReportRayHit(hit, 100012, {0.0f, 4.0f, 0.0f}, kKovanCollisionFXRayHit, false);
+  EXPECT_EQ(g_iMade, 2);
+}
+
 TEST_F(CollisionFXTest, APairLingersTwoSecondsAfterItsLastContactThenGoesAtTheSweep) {
   Kovan_CollisionFX_HandleContact(Contact(100010, 0), kKovanCollisionFXImpact, false);
   EXPECT_FLOAT_EQ(Kovan_CollisionFX_GetSweepTime(), 12.0f);
