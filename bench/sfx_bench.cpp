@@ -2,13 +2,15 @@
 // box against 1,000 level triangles (the facing test first, then the six-plane clip)
 // beside clipping every triangle through the six planes. 1,000 coronas culled and grouped
 // by texture into batches beside culling each and handing it on alone. Message 176
-// placements coded as bits beside copying the raw placement records.
+// placements coded as bits beside copying the raw placement records. A 32-entry message
+// 175 of collision effects coded and read back beside copying its raw entries.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "engine/fx/Kovan_CollisionFX_Message.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_Decal.h"
@@ -157,6 +159,48 @@ void BM_DecalMessagesRawCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlacements);
 }
 BENCHMARK(BM_DecalMessagesRawCopy);
+
+// Half started (sound and particles), half only moved, as a busy frame's changes are.
+std::vector<Kovan_CollisionFX_Entry> CollisionEntries() {
+  std::vector<Kovan_CollisionFX_Entry> entries(kKovanCollisionFXMaxEntries);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Kovan_CollisionFX_Entry& entry = entries[i];
+    entry.m_uKeyA = 100000 + static_cast<uint32_t>(i);
+    entry.m_uState = i % 2 == 0 ? kKovanCollisionFXSoundStarted | kKovanCollisionFXParticlesStarted
+                                : kKovanCollisionFXMoved | kKovanCollisionFXDirectionChanged;
+    entry.m_uSound = 11;
+    entry.m_fVolume = 0.5f;
+    entry.m_uParticles = 12;
+    entry.m_xPosition = {static_cast<float>(i), -1.0f, 3.0f};
+    entry.m_xDirection = {0.0f, -1.0f, 0.0f};
+  }
+  return entries;
+}
+
+void BM_CollisionMessageCoded(benchmark::State& state) {
+  const std::vector<Kovan_CollisionFX_Entry> entries = CollisionEntries();
+  for (auto _ : state) {
+    const std::vector<uint8_t> payload = Kovan_CollisionFXMessage_Write(entries);
+    benchmark::DoNotOptimize(
+        Kovan_CollisionFXMessage_Read(payload.data(), static_cast<uint32_t>(payload.size())));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(entries.size()));
+}
+BENCHMARK(BM_CollisionMessageCoded);
+
+void BM_CollisionMessageRawCopy(benchmark::State& state) {
+  const std::vector<Kovan_CollisionFX_Entry> entries = CollisionEntries();
+  const size_t bytes = entries.size() * sizeof(Kovan_CollisionFX_Entry);
+  for (auto _ : state) {
+    std::vector<uint8_t> payload(bytes);
+    std::memcpy(payload.data(), entries.data(), bytes);
+    std::vector<Kovan_CollisionFX_Entry> read(entries.size());
+    std::memcpy(static_cast<void*>(read.data()), payload.data(), bytes);
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(entries.size()));
+}
+BENCHMARK(BM_CollisionMessageRawCopy);
 
 }  // namespace
 

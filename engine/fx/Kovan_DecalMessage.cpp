@@ -91,3 +91,8 @@ void Kovan_Decal_ReceivePlace(const uint8_t* payload, uint32_t bytes) {
     Kovan_Decal_Place(p.m_xPosition, p.m_xNormal, p.m_uSetId, p.m_iVariant, p.m_fSize, p.m_fRotation);
   }
 }
+
+void Kovan_Decal_SendPlace(const Kovan_DecalPlacement& placement) {
+  if (!Kovan_Net_IsNetworked() || !Kovan_Net_IsHost()) return;
+  Kovan_FX_SendToRemoteMachines(kKovanDecalMessageId, Kovan_DecalMessage_Write(placement));
+}

@@ -31,3 +31,5 @@ Kovan_DecalPlacement Kovan_DecalMessage_Read(const uint8_t* payload, uint32_t by
 // The handler: ignored on the machine that runs the server side; else the placement is
 // made (oriented when it carries an up vector).
 void Kovan_Decal_ReceivePlace(const uint8_t* payload, uint32_t bytes);
+// On the networked machine that runs the server side: the placement to the others.
+void Kovan_Decal_SendPlace(const Kovan_DecalPlacement& placement);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
@@ -45,20 +46,20 @@ Kovan_EffectElement* MakePlain(Kovan_EffectElementTemplate* definition) {
 
 using Flat = Kovan_FXComposite_FlatDef;
 constexpr Kovan_EffectInstanceCreator kCreators[] = {
-    MakePlain,                                                                   // model
-    Make<Kovan_FXComposite_SoundElement, Flat>,                                  // sound
-    Make<Kovan_FXComposite_GroupElement, Kovan_FXComposite_GroupDef>,            // group
-    Make<Kovan_FXComposite_ReferenceElement, Kovan_FXComposite_ReferenceDef>,    // reference
-    Make<Kovan_FXComposite_ParticlesElement, Kovan_FXComposite_ParticlesDef>,    // particles
-    Make<Kovan_FXComposite_CoronaElement, Flat>,                                 // corona
-    MakePlain,                                                                   // light shaft
-    MakePlain,                                                                   // projector
-    MakePlain,                                                                   // light
-    MakePlain,                                                                   // flicker
-    MakePlain,                                                                   // modulator
-    Make<Kovan_FXComposite_CounterElement, Flat>,                                // counter
-    MakePlain,                                                                   // physics values
-    MakePlain,                                                                   // tag
+    MakePlain,                                                                 // model
+    Make<Kovan_FXComposite_SoundElement, Flat>,                                // sound
+    Make<Kovan_FXComposite_GroupElement, Kovan_FXComposite_GroupDef>,          // group
+    Make<Kovan_FXComposite_ReferenceElement, Kovan_FXComposite_ReferenceDef>,  // reference
+    Make<Kovan_FXComposite_ParticlesElement, Kovan_FXComposite_ParticlesDef>,  // particles
+    Make<Kovan_FXComposite_CoronaElement, Flat>,                               // corona
+    MakePlain,                                                                 // light shaft
+    MakePlain,                                                                 // projector
+    MakePlain,                                                                 // light
+    Make<Kovan_FXComposite_FlickerElement, Flat>,                              // flicker
+    MakePlain,                                                                 // modulator
+    Make<Kovan_FXComposite_CounterElement, Flat>,                              // counter
+    MakePlain,                                                                 // physics values
+    MakePlain,                                                                 // tag
 };
 
 }  // namespace
@@ -101,9 +102,11 @@ Kovan_FXComposite_GroupElement::Kovan_FXComposite_GroupElement(const Kovan_FXCom
     m_apxChildren[i] = Kovan_FXComposite_CreateContainerElement(definition->m_auChildren[i]);
 }
 
+// Each slot is emptied before its child goes, so that a child that reaches its parent on
+// its way out (a flicker) finds no child already gone.
 Kovan_FXComposite_GroupElement::~Kovan_FXComposite_GroupElement() {
   for (auto child = m_apxChildren.rbegin(); child != m_apxChildren.rend(); ++child)
-    Kovan_FXComposite_ReleaseElement(*child);
+    Kovan_FXComposite_ReleaseElement(std::exchange(*child, nullptr));
 }
 
 template <typename Call>

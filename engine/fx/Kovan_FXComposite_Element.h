@@ -2,9 +2,10 @@
 // Composite element instances: the live tree of a composite effect. A group holds one
 // slot per child key and makes, keeps or releases each child as the mapped parameters
 // select it; leaves own the pooled objects of other systems (a particle effect, a corona,
-// a sound event instance), make them on the first Place and move them after. Kinds whose
-// systems have no pooled object here (models, shafts, projectors, lights, flickers,
-// modulators, physics values, tags) are plain elements that own nothing.
+// a sound event instance), make them on the first Place and move them after; a flicker
+// switches its parent's visibility. Kinds whose systems have no pooled object here
+// (models, shafts, projectors, lights, modulators, physics values, tags) are plain
+// elements that own nothing.
 //
 // Paths: the root is 0; child i of a group at path p is p x 256 + i + 1, so that a path
 // names up to four levels, one byte each; a fifth level or a 256th child gets -1, which

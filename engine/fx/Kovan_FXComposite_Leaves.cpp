@@ -13,6 +13,8 @@ namespace {
 
 constexpr int32_t kReferenceOffset = 1, kReferenceTurn = 2;
 constexpr int32_t kCoronaTextureHash = 1, kCoronaSize = 2, kCoronaDepthPull = 3, kCoronaColour = 4;
+constexpr int32_t kFlickerHiddenMinimum = 0, kFlickerHiddenMaximum = 1, kFlickerShownMinimum = 2,
+                  kFlickerShownMaximum = 3;
 constexpr int32_t kSoundEvent = 0, kSoundFlags = 1;
 constexpr uint16_t kParticleSpawnFlags = 15;
 constexpr float kSoundFadeOut = 0.25f;
@@ -212,4 +214,36 @@ void Kovan_FXComposite_SoundElement::Update() {
 void Kovan_FXComposite_SoundElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   Kovan_FXComposite_Element::Bind(parent, counts);
   ++counts.m_auCounts[kKovanFXUpdaters];
+}
+
+Kovan_FXComposite_FlickerElement::Kovan_FXComposite_FlickerElement(
+    const Kovan_FXComposite_FlatDef* definition)
+    : Kovan_FXComposite_Element(definition),
+      m_fNextSwitch(Kovan_PFX_GetFrameTimes().m_fGameClock + DrawTime()) {}
+
+Kovan_FXComposite_FlickerElement::~Kovan_FXComposite_FlickerElement() {
+  if (!IsVisible() && m_pxParent != nullptr && Kovan_FXComposite_BuildFlags().m_bRebuilding)
+    m_pxParent->SetVisible(true);
+}
+
+float Kovan_FXComposite_FlickerElement::DrawTime() const {
+  const Kovan_FXComposite_FlatDef& flicker = Flat(m_pxDefinition);
+  return IsVisible() ? Kovan_Random_FloatInRange(flicker.Float(kFlickerShownMinimum),
+                                                 flicker.Float(kFlickerShownMaximum))
+                     : Kovan_Random_FloatInRange(flicker.Float(kFlickerHiddenMinimum),
+                                                 flicker.Float(kFlickerHiddenMaximum));
+}
+
+void Kovan_FXComposite_FlickerElement::Update() {
+  const float now = Kovan_PFX_GetFrameTimes().m_fGameClock;
+  if (now <= m_fNextSwitch) return;
+  Kovan_FXComposite_Element::SetVisible(!IsVisible());
+  m_fNextSwitch = now + DrawTime();
+  if (m_pxParent != nullptr) m_pxParent->SetVisible(IsVisible());
+}
+
+void Kovan_FXComposite_FlickerElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
+  Kovan_FXComposite_Element::Bind(parent, counts);
+  ++counts.m_auCounts[kKovanFXUpdaters];
+  if (!IsVisible() && parent != nullptr) parent->SetVisible(false);
 }

@@ -97,3 +97,25 @@ class Kovan_FXComposite_SoundElement : public Kovan_FXComposite_Element {
   int32_t m_iHandle = -1;
   bool m_bStarted;
 };
+
+// Switches its parent's visibility at random intervals: shown for a time drawn from the
+// shown range, hidden for one from the hidden range, on the game clock.
+class Kovan_FXComposite_FlickerElement : public Kovan_FXComposite_Element {
+ public:
+  explicit Kovan_FXComposite_FlickerElement(const Kovan_FXComposite_FlatDef* definition);
+  // A hidden flicker released while its tree is rebuilt leaves its parent shown.
+  ~Kovan_FXComposite_FlickerElement() override;
+  Kovan_FXComposite_FlickerElement(const Kovan_FXComposite_FlickerElement&) = delete;
+  Kovan_FXComposite_FlickerElement& operator=(const Kovan_FXComposite_FlickerElement&) = delete;
+
+  // The flicker decides its own visibility.
+  void SetVisible(bool) override {}
+  void Update() override;
+  void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
+  float GetNextSwitch() const { return m_fNextSwitch; }
+
+ private:
+  // The time drawn from the range of the state just taken.
+  float DrawTime() const;
+  float m_fNextSwitch;
+};

@@ -137,7 +137,13 @@ bool Record(Kovan_Message* message, void (*service)(const uint8_t*, uint32_t)) {
 
 bool Beam(Kovan_Message* message) { return Record(message, g_services.SpawnBeam); }
 bool Teleport(Kovan_Message* message) { return Record(message, g_services.TeleportFade); }
-bool CollisionEffects(Kovan_Message* message) { return Record(message, g_services.ReceiveCollisionEffects); }
+// Only the host detects contacts, so only its state counts.
+bool CollisionEffects(Kovan_Message* message) {
+  if (RefuseRemote(message)) return false;
+  if (g_services.ReceiveCollisionEffects == nullptr) return TakenWithoutService(message);
+  g_services.ReceiveCollisionEffects(message);
+  return true;
+}
 bool Decal(Kovan_Message* message) { return Record(message, g_services.PlaceDecal); }
 
 bool ReplicationUpdate(Kovan_Message* message) {

@@ -27,10 +27,11 @@ struct Kovan_NetEngineServices {
   void (*HandleMusicMessage)(const Kovan_Message* message);
   // 107: the registered music track with the key.
   void (*QueueMusicTrack)(uint32_t musicKey);
-  // 139, 160, 175, 176: records their services read themselves.
+  // 139, 160, 176: records their services read themselves.
   void (*SpawnBeam)(const uint8_t* record, uint32_t bytes);
   void (*TeleportFade)(const uint8_t* record, uint32_t bytes);
-  void (*ReceiveCollisionEffects)(const uint8_t* batch, uint32_t bytes);
+  // 175 from the host, with its time stamp; an empty payload is a message too.
+  void (*ReceiveCollisionEffects)(const Kovan_Message* message);
   void (*PlaceDecal)(const uint8_t* record, uint32_t bytes);
   // 152: every playing cutscene skipped.
   void (*SkipAllCutscenes)();

@@ -11,16 +11,18 @@
 #include "engine/app/jobs/Kovan_JobQueue.h"
 #include "engine/app/jobs/Kovan_TaskWorkers.h"
 #include "engine/audio/Kovan_SoundManager.h"
-#include "engine/audio/lipsync/Kovan_LipSync.h"
-#include "engine/program/Kovan_AudioCameraLink.h"
-#include "engine/program/Kovan_AudioLinks.h"
 #include "engine/audio/Kovan_SoundWindowLink.h"
+#include "engine/audio/lipsync/Kovan_LipSync.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/cutscene/Kovan_CutsceneLifecycle.h"
 #include "engine/files/Kovan_File.h"
+#include "engine/files/Kovan_ResourceGroup.h"
+#include "engine/files/text/Kovan_FontTable.h"
+#include "engine/files/text/Kovan_Localisation.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_Carpet.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_FXComposite_Element.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_FXGroup.h"
@@ -31,33 +33,25 @@
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/model/Kovan_ModelLifecycle.h"
 #include "engine/model/Kovan_ModelWorldRender.h"
-#include "engine/files/Kovan_ResourceGroup.h"
-#include "engine/files/text/Kovan_FontTable.h"
-#include "engine/files/text/Kovan_Localisation.h"
 #include "engine/net/Kovan_NetLinkState.h"
-#include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/net/Kovan_NetReplication.h"
+#include "engine/net/online/Kovan_LobbyConsole.h"
 #include "engine/physics/queries/Kovan_CapsuleSet.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "engine/physics/shapes/Kovan_EnvModuleCollection.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/program/Kovan_AppTrace.h"
+#include "engine/program/Kovan_AudioCameraLink.h"
+#include "engine/program/Kovan_AudioLinks.h"
 #include "engine/program/Kovan_CutsceneServiceLinks.h"
 #include "engine/program/Kovan_EffectLinks.h"
-#include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/program/Kovan_FsfxLinks.h"
 #include "engine/program/Kovan_LevelLinks.h"
 #include "engine/program/Kovan_LightingLinks.h"
-#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
-#include "engine/render/deferred/Kovan_Deferred.h"
-#include "engine/render/deferred/Kovan_Projector.h"
-#include "engine/render/deferred/Kovan_ShadowFrame.h"
-#include "engine/render/lighting/Kovan_Fog.h"
-#include "engine/render/lighting/Kovan_Light.h"
-#include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/program/Kovan_PathMoverLinks.h"
 #include "engine/render/Kovan_DebugFont.h"
 #include "engine/render/Kovan_Font.h"
 #include "engine/render/Kovan_GraphicsSettings.h"
@@ -70,6 +64,13 @@
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/Kovan_Texture.h"
 #include "engine/render/Kovan_TextureTile.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
+#include "engine/render/lighting/Kovan_Fog.h"
+#include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "engine/render_physics/Kovan_Render_PhysicsDebug.h"
 #include "engine/render_physics/Kovan_Render_PhysicsMaterials.h"
@@ -79,9 +80,9 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world_types/Kovan_WorldTypes.h"
+#include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/params/Zell_ParamsEngineLink.h"
 #include "zell/system/Zell_System.h"
-#include "zell/nav/Kovan_RouteGraph.h"
 
 namespace {
 
@@ -144,9 +145,9 @@ constexpr ListEntry kInitLateList[] = {
     // 1 BH_Controls_RegisterConsole
     {"Kovan_Console_RegisterLateCommands", Kovan_Console_RegisterLateCommands},  // 2
     {"Kovan_FreeCamera_CreateBindings", Kovan_FreeCamera_CreateBindings},        // 3 default bindings
-    {"Kovan_Movie_Init", Kovan_Movie_Init},  // 4
-    {"Kovan_GUIMenu_Init", Kovan_GUIMenu_Init},              // 5
-    {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},  // 6 the animation loaders
+    {"Kovan_Movie_Init", Kovan_Movie_Init},                                      // 4
+    {"Kovan_GUIMenu_Init", Kovan_GUIMenu_Init},                                  // 5
+    {"Kovan_ModelInstance_Init", Kovan_ModelInstance_Init},                      // 6 the animation loaders
     // The model layer's links: events, submission, render objects on instances.
     {"Kovan_Model_Init", Kovan_Model_Init},
     // The world's model objects draw through render objects from here on.
@@ -160,7 +161,7 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Fog_Init", Kovan_Fog_Init},
     {"Kovan_LightingLinks_Install", Kovan_LightingLinks_Install},
     {"Kovan_LipSync_Init", Kovan_LipSync_Init},  // 9 (the speech's lip-sync tracks and the LSAD loader)
-    {"Kovan_Audio_Init", Kovan_Audio_Init},  // 10
+    {"Kovan_Audio_Init", Kovan_Audio_Init},      // 10
     // The route graph's loaders and the world types' route links (11).
     {"Kovan_RouteGraph_InitLate", Kovan_RouteGraph_InitLate},
     // The AI system, the game's when it installed its factory, with its pools and sound registry (12).
@@ -171,10 +172,10 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_FXComposite_Init", Kovan_FXComposite_Init},
     // 14 Kovan_SpecialFX_ClearCounters,
     {"Kovan_FXComposite_ClearBuildFlags", Kovan_FXComposite_ClearBuildFlags},  // 15
-    {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},  // 16
-    {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},          // 17
-    {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},          // 18
-    {"Kovan_FXGroup_Init", Kovan_FXGroup_Init},  // 19 the effect groups and their "FRAG" loader
+    {"Kovan_EntityListPools_Init", Kovan_EntityListPools_Init},                // 16
+    {"Kovan_EntityGuids_Init", Kovan_EntityGuids_Init},                        // 17
+    {"Kovan_EventSystem_Init", Kovan_EventSystem_Init},                        // 18
+    {"Kovan_FXGroup_Init", Kovan_FXGroup_Init},      // 19 the effect groups and their "FRAG" loader
     {"Kovan_Botanical_Init", Kovan_Botanical_Init},  // 20 the foliage's job channel and switch
     {"Kovan_Carpet_DeviceStart", Kovan_Carpet_DeviceStart},
     // The full-screen effect definitions, their loaders and the special effects' steps of them.
@@ -183,8 +184,8 @@ constexpr ListEntry kInitLateList[] = {
     {"Kovan_Physics_Init", Kovan_Physics_Init},            // 23
     // The engine's entity types, their physics links and the entity ray pass.
     {"Kovan_WorldTypes_Init", Kovan_WorldTypes_Init},
-    // 24 Kovan_CollisionFX_Init
-    {"Kovan_Shadow_Init", Kovan_Shadow_Init},  // 25
+    {"Kovan_CollisionFX_Init", Kovan_CollisionFX_Init},  // 24
+    {"Kovan_Shadow_Init", Kovan_Shadow_Init},            // 25
     // 26 Kovan_TeleportFade_Reset
     {"Kovan_NetLink_RegisterConsole", Kovan_NetLink_RegisterConsole},  // 27
     // The session's messages to other machines travel over the network from here on.
@@ -215,68 +216,69 @@ constexpr ListEntry kShutdownList[] = {
     {"Kovan_AudioCameraLink_Remove", Kovan_AudioCameraLink_Remove},
     {"Kovan_AudioLinks_Remove", Kovan_AudioLinks_Remove},
     {"Kovan_NetMessaging_Uninstall", Kovan_NetMessaging_Uninstall},
-    {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},  // 2
-    {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},  // 3
-    {"Kovan_Shard_Shutdown", Kovan_Shard_Shutdown},  // 4
+    {"Kovan_NetLink_Shutdown", Kovan_NetLink_Shutdown},      // 2
+    {"Kovan_Movie_Shutdown", Kovan_Movie_Shutdown},          // 3
+    {"Kovan_Shard_Shutdown", Kovan_Shard_Shutdown},          // 4
     {"Kovan_Projector_Shutdown", Kovan_Projector_Shutdown},  // 5
     {"Kovan_Deferred_Shutdown", Kovan_Deferred_Shutdown},    // 6
     {"Kovan_Shadow_Shutdown", Kovan_Shadow_Shutdown},        // 7
-    {"Kovan_GUIMenu_Shutdown", Kovan_GUIMenu_Shutdown},  // 8
+    {"Kovan_GUIMenu_Shutdown", Kovan_GUIMenu_Shutdown},      // 8
     // 9 Kovan_AudioEnvironment_Shutdown
     {"Kovan_Localisation_ReleaseStore", Kovan_Localisation_ReleaseStore},  // 10
-    {"Kovan_FXGroup_Shutdown", Kovan_FXGroup_Shutdown},  // 11
+    {"Kovan_FXGroup_Shutdown", Kovan_FXGroup_Shutdown},                    // 11
     // 12 Kovan_MeshRegistry_Shutdown
-    {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},  // 13 timer resolution end
+    {"Kovan_Time_Shutdown", Kovan_Time_Shutdown},            // 13 timer resolution end
     {"Kovan_Cutscenes_Shutdown", Kovan_Cutscenes_Shutdown},  // 14
     // 15 Kovan_SpecialFX_Release
-    {"Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll},  // 16 (the second time)
+    {"Kovan_Entity_TeardownAll", Kovan_Entity_TeardownAll},            // 16 (the second time)
     {"Kovan_EntityMessages_Shutdown", Kovan_EntityMessages_Shutdown},  // 17
     {"Kovan_WorldTypes_Shutdown", Kovan_WorldTypes_Shutdown},
     {"Kovan_EntityListPools_Shutdown", Kovan_EntityListPools_Shutdown},  // 18
-    // 19 Kovan_CompositeEntity_Shutdown, 20 Kovan_CollisionFX_Shutdown,
-    {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},  // 21
+    // 19 Kovan_CompositeEntity_Shutdown
+    {"Kovan_CollisionFX_Shutdown", Kovan_CollisionFX_Shutdown},  // 20
+    {"Kovan_SpecialFX_Shutdown", Kovan_SpecialFX_Shutdown},      // 21
     {"Kovan_FXComposite_Shutdown", Kovan_FXComposite_Shutdown},
     {"Kovan_LightShaft_Shutdown", Kovan_LightShaft_Shutdown},
     {"Zell_System_Shutdown", Zell_System_Shutdown},  // 22
     {"Zell_Params_RemoveEngineLink", Zell_Params_RemoveEngineLink},
     {"Kovan_PropertyDatabase_Clear", Kovan_PropertyDatabase_Clear},  // 23
-    {"Kovan_RouteGraph_Shutdown", Kovan_RouteGraph_Shutdown},  // 24
-    {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},  // 25
+    {"Kovan_RouteGraph_Shutdown", Kovan_RouteGraph_Shutdown},        // 24
+    {"Kovan_EventSystem_Shutdown", Kovan_EventSystem_Shutdown},      // 25
     {"Kovan_LightingLinks_Remove", Kovan_LightingLinks_Remove},
     {"Kovan_Lighting_ProbeTree::Shutdown", Kovan_Lighting_ProbeTree::Shutdown},  // 26
     {"Kovan_Light_SystemShutdown", Kovan_Light_SystemShutdown},                  // 27
     {"Kovan_Fog_Shutdown", Kovan_Fog_Shutdown},
-    {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},  // 28
+    {"Kovan_Audio_Shutdown", Kovan_Audio_Shutdown},      // 28
     {"Kovan_LipSync_Shutdown", Kovan_LipSync_Shutdown},  // 29
     {"Kovan_ModelWorldRender_Remove", Kovan_ModelWorldRender_Remove},
     {"Kovan_Model_Shutdown", Kovan_Model_Shutdown},
     {"Kovan_ModelInstance_Shutdown", Kovan_ModelInstance_Shutdown},        // 30
     {"Kovan_AnimationPlayers_Shutdown", Kovan_AnimationPlayers_Shutdown},  // 31
-    {"Kovan_TextureTile_Shutdown", Kovan_TextureTile_Shutdown},        // 32 texture streaming stop
-    {"Kovan_Console_Shutdown", Kovan_Console_Shutdown},                // 33
-    {"Kovan_RenderMaterial_Shutdown", Kovan_RenderMaterial_Shutdown},  // 34 material table release
-    {"Kovan_Texture_Shutdown", Kovan_Texture_Shutdown},                // 35 texture registry shutdown
-    {"Kovan_Material_Shutdown", Kovan_Material_Shutdown},              // 36 material table free
+    {"Kovan_TextureTile_Shutdown", Kovan_TextureTile_Shutdown},            // 32 texture streaming stop
+    {"Kovan_Console_Shutdown", Kovan_Console_Shutdown},                    // 33
+    {"Kovan_RenderMaterial_Shutdown", Kovan_RenderMaterial_Shutdown},      // 34 material table release
+    {"Kovan_Texture_Shutdown", Kovan_Texture_Shutdown},                    // 35 texture registry shutdown
+    {"Kovan_Material_Shutdown", Kovan_Material_Shutdown},                  // 36 material table free
     {"Kovan_Render_RemovePhysicsMaterials", Kovan_Render_RemovePhysicsMaterials},
     {"Kovan_Render_RemovePhysicsDebug", Kovan_Render_RemovePhysicsDebug},
     {"Kovan_Console_UnlinkInput", Kovan_Console_UnlinkInput},
     {"Kovan_Input_Shutdown", Kovan_Input_Shutdown},                  // 37
     {"Kovan_PolygonMeshes_Shutdown", Kovan_PolygonMeshes_Shutdown},  // 38
-    {"Kovan_Scene_Shutdown", Kovan_Scene_Shutdown},  // 39 scene modules shutdown
-    {"Kovan_Font_UnloadAll", Kovan_Font_UnloadAll},                // 40
+    {"Kovan_Scene_Shutdown", Kovan_Scene_Shutdown},                  // 39 scene modules shutdown
+    {"Kovan_Font_UnloadAll", Kovan_Font_UnloadAll},                  // 40
     {"Kovan_Font_Shutdown", Kovan_Font_Shutdown},
     {"Kovan_Localisation_Shutdown", Kovan_Localisation_Shutdown},  // 41
     {"Kovan_File_Shutdown", Kovan_File_Shutdown},                  // 42
-    {"Kovan_Botanical_Shutdown", Kovan_Botanical_Shutdown},  // 43
-    {"Kovan_Carpet_DeviceStop", Kovan_Carpet_DeviceStop},  // 44
-    {"Kovan_FsfxLinks_Remove", Kovan_FsfxLinks_Remove},  // 45
+    {"Kovan_Botanical_Shutdown", Kovan_Botanical_Shutdown},        // 43
+    {"Kovan_Carpet_DeviceStop", Kovan_Carpet_DeviceStop},          // 44
+    {"Kovan_FsfxLinks_Remove", Kovan_FsfxLinks_Remove},            // 45
     {"Kovan_PhysicsQuery_Shutdown", Kovan_PhysicsQuery_Shutdown},  // 46
     {"Kovan_Render_ShutdownDevice", Kovan_Render_ShutdownDevice},  // 47 render switches, second hook
     {"Kovan_GraphicsSettings_Shutdown", Kovan_GraphicsSettings_Shutdown},
-    {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},  // 48
-    {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},    // 49
-    {"Kovan_Env_ModuleSet_Shutdown", Kovan_Env_ModuleSet_Shutdown},  // 50 visibility shutdown
-    {"Kovan_TaskWorkers_Stop", Kovan_TaskWorkers_Stop},  // 51
+    {"Kovan_JobQueue_Shutdown", Kovan_JobQueue_Shutdown},                            // 48
+    {"Kovan_Physics_Shutdown", Kovan_Physics_Shutdown},                              // 49
+    {"Kovan_Env_ModuleSet_Shutdown", Kovan_Env_ModuleSet_Shutdown},                  // 50 visibility shutdown
+    {"Kovan_TaskWorkers_Stop", Kovan_TaskWorkers_Stop},                              // 51
     {"Kovan_Animation_IkTemplates_Shutdown", Kovan_Animation_IkTemplates_Shutdown},  // 52
     {"Kovan_ResourceGroup_Shutdown", Kovan_ResourceGroup_Shutdown},  // then the group maps are freed
     {"Kovan_Sound_UnlinkWindow", Kovan_Sound_UnlinkWindow},
@@ -284,50 +286,50 @@ constexpr ListEntry kShutdownList[] = {
 };
 
 constexpr ListEntry kResetList[] = {
-    {"Kovan_Render_Reset", Kovan_Render_Reset},              // 1 render switches reset
-    {"Kovan_Console_Reset", Kovan_Console_Reset},            // 2
-    {"Kovan_Entity_DestroyAll", Kovan_Entity_DestroyAll},    // 3
+    {"Kovan_Render_Reset", Kovan_Render_Reset},            // 1 render switches reset
+    {"Kovan_Console_Reset", Kovan_Console_Reset},          // 2
+    {"Kovan_Entity_DestroyAll", Kovan_Entity_DestroyAll},  // 3
     {"Kovan_WorldTypes_Reset", Kovan_WorldTypes_Reset},
-    {"Kovan_GuiElements_Reset", Kovan_GuiElements_Reset},  // 4
-    {"Kovan_Movie_Reset", Kovan_Movie_Reset},  // 5
+    {"Kovan_GuiElements_Reset", Kovan_GuiElements_Reset},        // 4
+    {"Kovan_Movie_Reset", Kovan_Movie_Reset},                    // 5
     {"Kovan_NetReplication_Reset", Kovan_NetReplication_Reset},  // 6
-    {"Kovan_RouteGraph_Reset", Kovan_RouteGraph_Reset},  // 7
-    {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},    // 8
-    {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},  // 9
-    {"Kovan_Cutscenes_Reset", Kovan_Cutscenes_Reset},  // 10
-    {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},  // 11
+    {"Kovan_RouteGraph_Reset", Kovan_RouteGraph_Reset},          // 7
+    {"Kovan_EventSystem_Reset", Kovan_EventSystem_Reset},        // 8
+    {"Kovan_PolygonMeshes_Reset", Kovan_PolygonMeshes_Reset},    // 9
+    {"Kovan_Cutscenes_Reset", Kovan_Cutscenes_Reset},            // 10
+    {"Kovan_ModelInstance_Reset", Kovan_ModelInstance_Reset},    // 11
     {"Kovan_Model_Reset", Kovan_Model_Reset},
-    {"Kovan_Scene_Reset", Kovan_Scene_Reset},  // 12 scene modules reset
+    {"Kovan_Scene_Reset", Kovan_Scene_Reset},                            // 12 scene modules reset
     {"Kovan_Localisation_ResetTables", Kovan_Localisation_ResetTables},  // 13
     // 14 Kovan_SpecialFX_ResetRecords
-    {"Kovan_AnimationPlayers_Reset", Kovan_AnimationPlayers_Reset},  // 15
+    {"Kovan_AnimationPlayers_Reset", Kovan_AnimationPlayers_Reset},            // 15
     {"Kovan_TextureTile_Reset", Kovan_TextureTile_Reset},                      // 16 texture streaming reset
     {"Kovan_RenderMaterial_Reset", Kovan_RenderMaterial_Reset},                // 17 material table reset
     {"Kovan_Texture_ReleaseNonPermanent", Kovan_Texture_ReleaseNonPermanent},  // 18 texture registry reset
     {"Kovan_Material_Reset", Kovan_Material_Reset},                            // 19 material table slots
-    {"Kovan_Time_Reset", Kovan_Time_Reset},  // 20
-    // 21 Kovan_CollisionFX_Reset
-    {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},  // 22
+    {"Kovan_Time_Reset", Kovan_Time_Reset},                                    // 20
+    {"Kovan_CollisionFX_Reset", Kovan_CollisionFX_Reset},                      // 21
+    {"Kovan_SpecialFX_Reset", Kovan_SpecialFX_Reset},                          // 22
     {"Kovan_LightShaft_Reset", Kovan_LightShaft_Reset},
-    {"Kovan_Audio_Reset", Kovan_Audio_Reset},  // 23
-    {"Kovan_LipSync_Reset", Kovan_LipSync_Reset},  // 24
+    {"Kovan_Audio_Reset", Kovan_Audio_Reset},                              // 23
+    {"Kovan_LipSync_Reset", Kovan_LipSync_Reset},                          // 24
     {"Kovan_Lighting_ProbeTree::Reset", Kovan_Lighting_ProbeTree::Reset},  // 25
     {"Kovan_Light_LevelReset", Kovan_Light_LevelReset},                    // 26
     // 27 Kovan_MeshRegistry_Reset
-    {"Kovan_FXGroup_Reset", Kovan_FXGroup_Reset},  // 28
-    {"Kovan_Botanical_Reset", Kovan_Botanical_Reset},  // 29
-    {"Kovan_Carpet_Free", Kovan_Carpet_Free},  // 30
-    {"Kovan_Fsfx_Reset", Kovan_Fsfx_Reset},  // 31
+    {"Kovan_FXGroup_Reset", Kovan_FXGroup_Reset},            // 28
+    {"Kovan_Botanical_Reset", Kovan_Botanical_Reset},        // 29
+    {"Kovan_Carpet_Free", Kovan_Carpet_Free},                // 30
+    {"Kovan_Fsfx_Reset", Kovan_Fsfx_Reset},                  // 31
     {"Kovan_PhysicsQuery_Reset", Kovan_PhysicsQuery_Reset},  // 32
-    {"Zell_System_ResetLevel", Zell_System_ResetLevel},  // 33
+    {"Zell_System_ResetLevel", Zell_System_ResetLevel},      // 33
     // 34 Kovan_AudioEnvironment_Reset
     {"Kovan_Physics_Reset", Kovan_Physics_Reset},  // 35
     {"Kovan_LineRegistry_Reset", Kovan_LineRegistry_Reset},
     {"Kovan_Env_ModuleSet_Reset", Kovan_Env_ModuleSet_Reset},  // 36 Kovan_Visibility_Free
-    {"Kovan_Shadow_LevelReset", Kovan_Shadow_LevelReset},  // 37
-    {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},  // 38
+    {"Kovan_Shadow_LevelReset", Kovan_Shadow_LevelReset},      // 37
+    {"Kovan_GUIMenu_Reset", Kovan_GUIMenu_Reset},              // 38
     {"Kovan_Projector_ClearPool", Kovan_Projector_ClearPool},  // 39
-    {"Kovan_Shard_Reset", Kovan_Shard_Reset},  // 40
+    {"Kovan_Shard_Reset", Kovan_Shard_Reset},                  // 40
     // then the fade-and-reposition state goes back to its defaults.
 };
 

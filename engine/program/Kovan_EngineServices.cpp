@@ -8,21 +8,22 @@
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/math/Kovan_Bounds.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
-#include "engine/world/types/Kovan_LogicTypes.h"
-#include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/fx/Kovan_Beam.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DecalMessage.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetServer.h"
-#include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/program/Kovan_LevelTextLinks.h"
 #include "engine/program/Kovan_LocalViewLinks.h"
 #include "engine/program/Kovan_PlaylistLink.h"
+#include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/types/Kovan_LogicTypes.h"
+#include "engine/world/types/Kovan_TeleportFade.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 
 namespace {
@@ -50,6 +51,7 @@ Kovan_NetEngineServices BuiltServices() {
   services.SetAmbienceRegionFlags = Kovan_AudioStream_SetRegionFlags;
   services.SpawnBeam = SpawnBeam;
   services.PlaceDecal = Kovan_Decal_ReceivePlace;
+  services.ReceiveCollisionEffects = Kovan_CollisionFX_HandleMessage;
   services.TeleportFade = [](const uint8_t* record, uint32_t bytes) { Kovan_TeleportFade_Start(record, bytes); };
   services.StartFullScreenEffectAll = Kovan_Fsfx_StartEffectAll;
   return services;

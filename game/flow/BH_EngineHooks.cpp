@@ -17,6 +17,7 @@
 #include "game/net/BH_GameMessages.h"
 #include "game/net/BH_PlayerRecords.h"
 #include "game/objects/BH_FxStencilMask.h"
+#include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Pickup.h"
@@ -65,6 +66,7 @@ void BH_Game_InstallEngineHooks() {
   Kovan_PC_GetRenderServices().fatalDriverError = BH_Video_DriverError;
   Kovan_RenderMaterial_SetStencilCallback(BH_Video_StencilHook);
   Kovan_Fsfx_SetGameElementCreator(BH_Fx_CreateFsfxElement);
+  BH_Fx_InstallImpactHook();
   BH_AISystem_Install();
 }
 
@@ -84,5 +86,6 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_PC_GetRenderServices().fatalDriverError = nullptr;
   Kovan_RenderMaterial_SetStencilCallback(nullptr);
   Kovan_Fsfx_SetGameElementCreator(nullptr);
+  BH_Fx_RemoveImpactHook();
   BH_AISystem_Remove();
 }

@@ -12,6 +12,9 @@
 
 #include "game/options/BH_SurfaceEffects.h"
 
+struct Kovan_CollisionFX_Contact;
+class Kovan_CollisionFX_Effect;
+
 // 0 for an entity that is not found or names no surface.
 uint32_t BH_Fx_GetEntitySurface(uint32_t entity);
 // The face of a level triangle id; 0 for an id outside the level or a face whose material
@@ -21,3 +24,12 @@ uint32_t BH_Fx_GetFaceSurface(uint32_t triangleId);
 // when `second` is 0. False, and nothing read, when a surface is 0 or the pair has no
 // entry in the impact table.
 bool BH_Fx_FindSurfaceImpact(uint32_t first, uint32_t second, uint32_t triangleId, BH_SurfaceEffect* out);
+
+// The collision effects' factory: the impact of the contact's two surfaces as a
+// particles, sound and decal effect that follows and re-triggers; null when the
+// surfaces make none.
+Kovan_CollisionFX_Effect* BH_Fx_CreateSurfaceImpact(const Kovan_CollisionFX_Contact& contact, int32_t kind);
+// At game boot: the factory and the game's tuning (a contact below half a unit a second
+// or within 5 degrees of sliding along the surface makes no impact).
+void BH_Fx_InstallImpactHook();
+void BH_Fx_RemoveImpactHook();

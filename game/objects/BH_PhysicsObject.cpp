@@ -4,15 +4,16 @@
 #include <map>
 #include <new>
 
-#include "game/objects/BH_GuidTable.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/objects/BH_GuidTable.h"
 #include "game/options/BH_ImpactEffects.h"
 
 namespace {
@@ -113,6 +114,10 @@ void BH_PhysicsObject::Update() {
     if (!Kovan_EntityHooks_IsSinglePlayer()) return;
   }
   if (SendNetworkRecord(kKovanMsgNetRecord, 0, nullptr, kKovanRouteSourceClient)) m_bRecordSent = true;
+}
+
+void BH_PhysicsObject::FrameUpdate() {
+  if (m_pxBody != nullptr) m_pxBody->SetFlag(Kovan_Physics_BodyFlag::kReportImpacts, true);
 }
 
 // A prop whose model has a destroyed form stays, in that form (so that the records it

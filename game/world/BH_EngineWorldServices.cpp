@@ -10,6 +10,7 @@
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_Carpet.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Skybox.h"
@@ -75,6 +76,13 @@ void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Upd
 bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
 
 void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }
+
+// The state goes out in the frame that made it: the send queues are flushed at the
+// frame's end.
+void BH_EngineWorldServices::UpdateCollisionEffects() {
+  Kovan_CollisionFX_Update();
+  Kovan_CollisionFX_SendState();
+}
 
 void BH_EngineWorldServices::CallStencilHook(int32_t first, int32_t second) {
   if (const Kovan_MaterialStencilCallback hook = Kovan_RenderMaterial_GetStencilCallback()) hook(first, second);

@@ -29,6 +29,8 @@ class BH_EngineWorldServices : public BH_WorldServices {
   // Through the renderer's material stencil callback, which the game installs.
   void CallStencilHook(int32_t first, int32_t second) override;
   void UpdateVibration() override;
+  // The frame's contacts made into effects, and on a networked host their state sent.
+  void UpdateCollisionEffects() override;
   void UpdateWaypoints() override;
   void UpdateAISystem() override;
   // The soldiers' shared speech cool-down, on the game's delta.

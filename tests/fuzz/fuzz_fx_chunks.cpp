@@ -1,5 +1,5 @@
 // Feeds arbitrary bodies to the special effects' chunk readers: the first byte picks the
-// reader ("CONA", "CRNA", "DCAL", render sub-kind 13), the second the version (and, for
+// reader ("CONA", "CRNA", "DCAL", render sub-kind 13, "APFO"), the second the version (and, for
 // "CRNA", the record count), the rest is the body. No input may read outside the body or
 // allocate for a count the body cannot hold.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/fx/Kovan_PFX_Overrides.h"
 #include "engine/fx/Kovan_PlacedCoronas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* body = data + 2;
   const size_t bodySize = size - 2;
   Kovan_BufferStream stream(body, bodySize);
-  switch (data[0] % 4) {
+  switch (data[0] % 5) {
     case 0:
       Kovan_FXComposite_ReadChunkBody(stream, version & 1);
       Kovan_FXComposite_ClearDefinitions();
@@ -39,8 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Kovan_Dcal_Read(stream, bodySize, version & 7, &file);
       break;
     }
-    default:
+    case 3:
       Kovan_StaticDecals_Read(stream, bodySize);
+      break;
+    default:
+      Kovan_PFX_ReadOverrides(stream, version & 3);
+      Kovan_PFX_ClearOverrides();
       break;
   }
   return 0;

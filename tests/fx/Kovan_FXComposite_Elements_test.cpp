@@ -1,6 +1,6 @@
 // Composite particle elements over the live particle system: the sample sparks, whose
 // burst ends, spawn again after a delay drawn from the respawn range each time they die,
-// and only once without one.
+// and only once without one. A flicker switching its parent on the game clock.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -88,6 +88,74 @@ TEST_F(FXCompositeElements, WithoutARespawnMaximumTheSparksSpawnOnce) {
   int32_t starts = 0;
   EXPECT_TRUE(RespawnGaps(0.0f, 0.0f, 10.0f, &starts).empty());
   EXPECT_EQ(starts, 1);
+}
+
+// A parent that records what its flicker makes of it, with the game time.
+class VisibilityProbe : public Kovan_FXComposite_Element {
+ public:
+  VisibilityProbe() : Kovan_FXComposite_Element(nullptr) {}
+  void SetVisible(bool visible) override {
+    Kovan_FXComposite_Element::SetVisible(visible);
+    changes.push_back({visible, Kovan_PFX_GetFrameTimes().m_fGameClock});
+  }
+  struct Change {
+    bool shown;
+    float at;
+  };
+  std::vector<Change> changes;
+};
+
+TEST_F(FXCompositeElements, AFlickerSwitchesItsParentAfterItsShownAndHiddenTimes) {
+  constexpr uint32_t kFlickerKey = 7002;
+  auto* flicker =
+      static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXFlicker, kFlickerKey));
+  const float times[] = {0.15f, 0.15f, 0.25f, 0.25f};  // hidden minimum and maximum, then shown
+  for (int32_t field = 0; field < 4; ++field) flicker->SetFloat(field, 0, times[field]);
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(flicker));
+  VisibilityProbe parent;
+  auto* element =
+      dynamic_cast<Kovan_FXComposite_FlickerElement*>(Kovan_FXComposite_CreateElement(kFlickerKey));
+  ASSERT_NE(element, nullptr);
+  Kovan_FXBuildCounts counts;
+  element->Bind(&parent, counts);
+  EXPECT_EQ(counts.m_auCounts[kKovanFXUpdaters], 1u);
+  EXPECT_TRUE(parent.changes.empty());  // made shown
+
+  for (int frame = 0; frame < 8; ++frame) {  // game clock 0.2 .. 0.9
+    NextFrame(kFrame);
+    element->Update();
+  }
+  // Made at 0.1: hidden after 0.25 s (first seen at 0.4), shown after 0.15 s (0.6),
+  // hidden again after 0.25 s (0.9).
+  ASSERT_EQ(parent.changes.size(), 3u);
+  const bool shown[] = {false, true, false};
+  const float at[] = {0.4f, 0.6f, 0.9f};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(parent.changes[i].shown, shown[i]) << i;
+    EXPECT_NEAR(parent.changes[i].at, at[i], 1e-4f) << i;
+  }
+  element->SetVisible(true);  // the parent's own switch does not reach it
+  EXPECT_FALSE(element->IsVisible());
+
+  // Released hidden while its tree is rebuilt, it leaves the parent shown; released
+  // otherwise, it leaves the parent alone.
+  for (const bool rebuilding : {true, false}) {
+    auto* again =
+        dynamic_cast<Kovan_FXComposite_FlickerElement*>(Kovan_FXComposite_CreateElement(kFlickerKey));
+    again->Bind(&parent, counts);
+    for (int frame = 0; frame < 3; ++frame) {
+      NextFrame(kFrame);
+      again->Update();
+    }
+    ASSERT_FALSE(again->IsVisible());
+    parent.changes.clear();
+    Kovan_FXComposite_BuildFlags().m_bRebuilding = rebuilding;
+    Kovan_FXComposite_ReleaseElement(again);
+    Kovan_FXComposite_BuildFlags().m_bRebuilding = false;
+    EXPECT_EQ(parent.changes.size(), rebuilding ? 1u : 0u);
+    if (rebuilding) EXPECT_TRUE(parent.changes[0].shown);
+  }
+  Kovan_FXComposite_ReleaseElement(element);
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/options/BH_Video.h"
 
 namespace {
@@ -89,11 +91,13 @@ namespace {
 
 TEST(BH_EngineHooks, TheRendererGetsTheGamesStencilCallbackAndDriverErrorOnlyWhileInstalled) {
   BH_Game_InstallEngineHooks();
+  EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), &BH_Fx_CreateSurfaceImpact);  // contacts make the game's impacts
   EXPECT_EQ(Kovan_RenderMaterial_GetStencilCallback(), &BH_Video_StencilHook);
   EXPECT_EQ(Kovan_PC_GetRenderServices().fatalDriverError, &BH_Video_DriverError);
   BH_Game_RemoveEngineHooks();
   EXPECT_EQ(Kovan_RenderMaterial_GetStencilCallback(), nullptr);
   EXPECT_EQ(Kovan_PC_GetRenderServices().fatalDriverError, nullptr);
+  EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/objects/BH_FxSurfaceImpact.h"
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -111,6 +112,46 @@ TEST_F(FxSurfaceImpactTest, TheTwoSurfacesChooseTheImpactOrNothing) {
   }
   EXPECT_EQ(BH_Fx_GetEntitySurface(kMetalDrum), H("Metal"));
   EXPECT_EQ(BH_Fx_GetFaceSurface(granite), H("Stone"));
+}
+
+TEST_F(FxSurfaceImpactTest, TheFactoryMakesTheSurfacesImpactAsAFollowingDecalEffect) {
+  BH_GameChunks_State().m_xImpactEffects[{H("Wood"), H("Stone")}] = H("StoneChips");
+  Kovan_PropertyCategoryDesc chips;
+  chips.m_uHash = kBHSurfaceEffectCategory;
+  chips.m_axSets = {Set("StoneChips", {Hash(H("PrimaryPFX"), 21), Hash(H("Sound"), 22),
+                                       Hash(H("Decal"), 23)})};
+  const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {chips});
+  Kovan_BufferStream in(body.data(), body.size());
+  Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+
+  Kovan_CollisionFX_Contact contact;
+  contact.m_uObjectA = kWoodCrate;
+  contact.m_uSurface = Kovan_Physics_MakeTriangleId(0, 0, 1);
+  Kovan_CollisionFX_Effect* made = BH_Fx_CreateSurfaceImpact(contact, kKovanCollisionFXImpact);
+  auto* impact = dynamic_cast<Kovan_CollisionFX_DecalEffect*>(made);
+  ASSERT_NE(impact, nullptr);
+  EXPECT_EQ(impact->GetPFXPart()->m_uEffect, 21u);
+  EXPECT_EQ(impact->GetSoundPart()->m_uEvent, 22u);
+  EXPECT_FLOAT_EQ(impact->GetSoundPart()->m_fVolume, 1.0f);
+  EXPECT_EQ(impact->GetDecalPart().m_uSet, 23u);
+  EXPECT_EQ(impact->GetDecalPart().m_iVariant, -1);
+  EXPECT_EQ(impact->GetFlags(), 29u);  // follows, re-triggers when done and after its interval
+  delete made;
+
+  contact.m_uObjectB = kGlassPane;
+  EXPECT_EQ(BH_Fx_CreateSurfaceImpact(contact, kKovanCollisionFXImpact), nullptr);
+}
+
+TEST(FxImpactHook, InstallingSetsTheFactoryAndTheGamesTuningAndRemovingClearsThem) {
+  BH_Fx_InstallImpactHook();
+  EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), &BH_Fx_CreateSurfaceImpact);
+  EXPECT_FLOAT_EQ(Kovan_CollisionFX_GetSettings().m_fMinimumSpeed, 0.5f);
+  EXPECT_FLOAT_EQ(Kovan_CollisionFX_GetSettings().m_fGlancingThreshold, 0.08716f);
+  EXPECT_FLOAT_EQ(Kovan_CollisionFX_GetSettings().m_fSlideStopDelay, 0.4f);  // the rest as they were
+  EXPECT_FALSE(Kovan_CollisionFX_GetSettings().m_bGlancingEnabled);
+  BH_Fx_RemoveImpactHook();
+  EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), nullptr);
+  EXPECT_FLOAT_EQ(Kovan_CollisionFX_GetSettings().m_fGlancingThreshold, 0.2588f);
 }
 
 }  // namespace

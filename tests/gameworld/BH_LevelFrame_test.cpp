@@ -19,25 +19,37 @@
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/math/Kovan_Matrix.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/cutscene/Kovan_CutsceneCamera.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DebugCamera.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/world/entity/Kovan_ServerEntity.h"
+#include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/objects/BH_FxSurfaceImpact.h"
+#include "game/objects/BH_GameChunks.h"
+#include "game/world/BH_EngineWorldServices.h"
 #include "game/world/BH_World.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
 #include "platform/window/Kovan_WindowConstants.h"
+#include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 #include "tests/render/screen_compare.h"
 #include "tests/support/Kovan_FakeClock.h"
 #include "tests/support/Kovan_PngImage.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 
@@ -272,6 +284,87 @@ TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
     EXPECT_EQ(SoldierSkins::models[i], Kovan_Hash_NameNoCase(kKovanSampleHumanModel)) << i;
     EXPECT_EQ(SoldierSkins::bones[i], kKovanSampleHumanBones) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A wooden crate dropped onto a granite slab beside the sample's rooms, both made in the
+// first frame: the program's physics step reports the landing and the game's world
+// services (the game's init installs them; this run's init does not) turn it into the
+// sample's impact effect through the hook the game installed at boot.
+struct CrateDrop {
+  static constexpr uint32_t kCrate = 101150;
+  static constexpr uint32_t kImpactValue = 7;  // the impact's sound and decal set
+  static inline Kovan_BoxVolume box{-0.25f, 0.25f, -0.25f, 0.25f, -0.25f, 0.25f};
+  // What the impact was, read while it lived.
+  static inline bool made = false;
+  static inline uint32_t decalSet = 0;
+  static inline uint32_t sound = 0;
+  static inline Kovan_Vector3 at;
+  static inline size_t frame = 0;
+
+  static void Place() {
+    BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+    const auto H = [](const char* name) { return Kovan_Hash_NameNoCase(name); };
+    Kovan_ToolPhenMesh slab;
+    slab.m_axVertices = {{28, 0, 28}, {32, 0, 28}, {32, 0, 32}, {28, 0, 32}};
+    slab.m_axFaces = {Kovan_ToolFace{0, 1, 2, 3}};
+    slab.m_auFaceFlags = {0};
+    slab.m_auSurfaceHashes = {H("Granite")};
+    slab.m_aiMaterialIndices = {0};
+    Kovan_ToolPhen level;
+    level.m_axMeshes.push_back(slab);
+    ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+    Kovan_RenderMaterial_Create(H("Granite"))->m_uSurfaceSet = H("Stone");
+    BH_GameChunks_State().m_xImpactEffects[{H("Wood"), H("Stone")}] = H("WoodOnStone");
+    Kovan_PropertyCategoryDesc effects;
+    effects.m_uHash = kBHSurfaceEffectCategory;
+    effects.m_axSets.resize(1);
+    effects.m_axSets[0].m_uSetHash = H("WoodOnStone");
+    for (const char* key : {"Sound", "Decal"}) {
+      effects.m_axSets[0].m_axEntries.push_back(
+          Kovan_PropertyEntry_Make(H(key), Kovan_PropertyVariant::FromHash(kImpactValue)));
+    }
+    const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {effects});
+    Kovan_BufferStream in(body.data(), body.size());
+    Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+    (new Kovan_ServerEntity(kCrate))->SetPropertyHashes(H("Wood"), kBHSurfaceEffectCategory);
+    Kovan_Physics_Object* crate = Kovan_Physics_CreateObject(kKovanMotionDynamic);
+    ASSERT_NE(crate, nullptr);
+    crate->SetShape(&box);
+    crate->Teleport({30.0f, -1.0f, 30.0f});
+    crate->SetOwnerEntity(kCrate);
+    crate->SetFlag(Kovan_Physics_BodyFlag::kReportImpacts, true);
+    crate->Wake();
+  }
+  static void Watch() {
+    if (LevelRun::frames.empty()) Place();
+    const Kovan_CollisionFX_Pair* pair = Kovan_CollisionFX_FindPair(kCrate, 0, kKovanCollisionFXImpact);
+    if (made || pair == nullptr) return;
+    auto* impact = dynamic_cast<Kovan_CollisionFX_DecalEffect*>(pair->m_pEffect);
+    ASSERT_NE(impact, nullptr);
+    made = true;
+    decalSet = impact->GetDecalPart().m_uSet;
+    sound = impact->GetSoundPart()->m_uEvent;
+    at = impact->m_xLastPosition;
+    frame = LevelRun::frames.size();
+  }
+};
+
+TEST_F(LevelFrameTest, ACrateLandingOnTheFloorMakesItsSurfacesImpact) {
+  EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), &BH_Fx_CreateSurfaceImpact);
+  LevelRun::frameCount = 16;  // it lands in the 13th
+  LevelRun::beforeRender = CrateDrop::Watch;
+  Run();
+  BH_WorldServices_Install(nullptr);
+  ASSERT_TRUE(CrateDrop::made) << "the crate's landing made no impact";
+  EXPECT_GT(CrateDrop::frame, 5u) << "an impact before the crate had fallen";
+  EXPECT_EQ(CrateDrop::decalSet, CrateDrop::kImpactValue);
+  EXPECT_EQ(CrateDrop::sound, CrateDrop::kImpactValue);
+  EXPECT_NEAR(CrateDrop::at.x, 30.0f, 0.3f);
+  EXPECT_NEAR(CrateDrop::at.y, 0.0f, 0.3f);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ const Kovan_NetEngineServices kRecording = {
     [](uint32_t key) { Note("track", key); },
     [](const uint8_t*, uint32_t bytes) { Note("beam", bytes); },
     [](const uint8_t*, uint32_t bytes) { Note("teleport", bytes); },
-    [](const uint8_t*, uint32_t bytes) { Note("collision", bytes); },
+    [](const Kovan_Message* message) { Note("collision", message->m_uLength); },
     [](const uint8_t*, uint32_t bytes) { Note("decal", bytes); },
     [] { Note("skip", 0); },
     [](uint32_t mask, uint32_t bits, uint32_t region) { Note("ambience", mask, float(bits), float(region)); },
@@ -127,6 +127,7 @@ TEST_F(EngineDispatcher, EachIdReachesItsServiceWithItsPayloadRead) {
       {160, std::vector<uint8_t>(12, 1), true, "teleport 12 0.00 0.00"},
       {167, Words({3, 1, 42}), true, "ambience 3 1.00 42.00"},
       {175, std::vector<uint8_t>(9, 1), true, "collision 9 0.00 0.00"},
+      {175, {}, true, "collision 0 0.00 0.00"},  // an empty state is a state too
       {176, std::vector<uint8_t>(30, 1), true, "decal 30 0.00 0.00"},
       {144, {}, true, nullptr},               // swallowed: neither a service nor the game
       {34, {}, true, "game 34 0.00 0.00"},    // inside the range without a row
@@ -189,6 +190,7 @@ TEST_F(EngineDispatcher, WorldWideSettingsCountOnlyFromTheHostOrThisMachine) {
       {91, Words({9, FloatBits(0.0f)})},
       {107, Words({0x55})},
       {167, Words({3, 1, 42})},
+      {175, std::vector<uint8_t>(9, 1)},  // collision effects: only the host detects contacts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "id " << c.id);
