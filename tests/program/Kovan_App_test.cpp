@@ -343,7 +343,7 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
   const Case cases[] = {
       {"Kovan_EngineServices_Install",
        {"Kovan_NetEngineServices", "Kovan_Net_ServerLink", "Kovan_LogicTypes_CutsceneQuery",
-        "Kovan_PlaylistDialogueLink", "Kovan_InfoLabelViewLink", "Kovan_InfoLabelModelLink", "Kovan_LevelMediaLink",
+        "Kovan_PlaylistDialogueLink", "Kovan_InfoLabelViewLink", "Kovan_LocalViewsLink", "Kovan_InfoLabelModelLink", "Kovan_LevelMediaLink",
         "Kovan_VideoMovieLink", "Kovan_EntityNetFieldsRegistrar (info label)"}},
       {"Kovan_LevelLinks_Install", {"Kovan_World_LevelResetLink", "Kovan_World_LevelStateLink"}},
       {"Kovan_CutsceneServices_Install", {"Kovan_CutsceneServices"}},
