@@ -28,6 +28,12 @@ bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::
                          float p[3]);
 bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                              float p[3]);
+// The centre of the pixel's texel in the target (u, v): where the scene set's textures hold
+// what the pixel shows. Only where At / AtClip found a point.
+void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                              float texel[2]);
+void Kovan_ScenePoint_TexelAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                  float texel[2]);
 
 // Sets the pass's own constants and states (called with the quad's states in place), and
 // draws the pass's own geometry in place of the quad.

@@ -1,8 +1,8 @@
-// The light runs drawn on the software device over a scene without a G-buffer albedo: a wall
-// facing the camera, drawn into the back buffer with the scene set's depth texture, lit by a
-// point light and a spot. Each pixel is checked against the light's term at the wall point
-// its ray meets, found from the camera's projection alone (not from the pass's matrix), as
-// docs/LIGHTING.md "Light pass without a G-buffer" computes it.
+// The light runs drawn on the software device: a grey wall facing the camera, drawn into the
+// back buffer with the scene set's depth texture and written into the G-buffer, lit by point
+// lights, spots and a directional light. Each pixel is checked against the light's term and
+// response at the wall point its ray meets, found from the camera's projection alone (not
+// from the pass's matrix), as docs/LIGHTING.md "Light pass" computes it.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ constexpr uint32_t kWidth = 32, kHeight = 24;
 constexpr uint32_t kWallColumns = 24;  // the wall covers these columns; the rest shows nothing drawn
 constexpr float kWall = 10.0f;         // the wall's distance along the view axis
 constexpr uint32_t kGrey = 0x80;
+const Kovan_Vector3 kWallNormal{0.0f, 0.0f, -1.0f};
 
 class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
  protected:
@@ -50,6 +51,13 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     states.SetCullMode(0);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    float corners[4][3];
+    const float screen[4][2] = {{-0.5f, -0.5f}, {kRight, -0.5f}, {kRight, kBottom}, {-0.5f, kBottom}};
+    for (int32_t i = 0; i < 4; ++i) {
+      const Kovan_Vector3 corner = Unproject(screen[i][0], screen[i][1], kWall);
+      corners[i][0] = corner.x, corners[i][1] = corner.y, corners[i][2] = corner.z;
+    }
+    WriteSurface(corners, kColour);
     Kovan_PC_EndDeferredPass();
   }
 
@@ -65,7 +73,7 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
   }
 };
 
-TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
+TEST_F(PhotonDrawTest, EachWallPixelAddsItsAlbedoTimesTheLightsTermAndCosine) {
   struct Case {
     const char* what;
     Kovan_Vector3 position;
@@ -119,8 +127,14 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
           term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
         if (x >= kWallColumns) term = 0.0f;
         const float light[3] = {c.colour.x, c.colour.y, c.colour.z};
+        const Kovan_Vector3 point{p[0], p[1], p[2]};
+        const Kovan_Vector3 source =
+            c.kind == kKovanLightDirectional
+                ? point + Kovan_Vector3{constants.m_afDirection[0], constants.m_afDirection[1],
+                                        constants.m_afDirection[2]}
+                : c.position;
         for (int32_t channel = 0; channel < 3; ++channel) {
-          const float expected = std::min(255.0f, kGrey * (1.0f + std::min(1.0f, light[channel] * term)));
+          const float expected = Lit(kGrey, kGrey, light[channel], term, kWallNormal, point, source);
           const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
           EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
         }
@@ -172,7 +186,9 @@ TEST_F(PhotonDrawTest, AViewInHalfTheTargetIsLitInItsOwnCoordinates) {
       const float d = (light.m_xPosition - Kovan_Vector3{p[0], p[1], p[2]}).Length();
       const bool lit = x >= kLeft && x < kWallColumns;
       const float term = lit ? std::max(0.0f, 1.0f - d / light.m_fRadius) : 0.0f;
-      EXPECT_NEAR(static_cast<float>(Pixel(x, y) & 0xFF), kGrey * (1.0f + std::min(1.0f, term)), 1.0f);
+      const Kovan_Vector3 point{p[0], p[1], p[2]};
+      EXPECT_NEAR(static_cast<float>(Pixel(x, y) & 0xFF),
+                  Lit(kGrey, kGrey, 1.0f, term, kWallNormal, point, light.m_xPosition), 1.0f);
       if (term > 0.0f) ++litPixels;
     }
   }

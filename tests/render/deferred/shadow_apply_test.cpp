@@ -2,7 +2,8 @@
 // over it that only casts (drawn into a map, not into the scene; both its faces, as a thin
 // solid's), and a spot light above the plate. The frame step draws the plate's caster into
 // its map, then either the spot is shadowed by it (a shadow of its own) or the spot lights
-// the floor whole and the darkening pass darkens the plate's shadow. Every floor pixel is
+// the floor whole and the darkening pass darkens the plate's shadow (with the spot's light
+// when the spot comes before it). Every floor pixel is
 // compared with the image computed from the planes and docs/LIGHTING.md ("Shadow maps"):
 // the shadow is where the segment from the floor point to the light crosses the plate;
 // pixels within a texel's reach of the plate's shadow edge are left out. The floor cast
@@ -188,14 +189,18 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   }
 
   // How the plate's shadow falls: cast from `source` with `darkness` (0: nothing is cast);
-  // with `darkening` the spot lights the floor whole and the shadow darkens the result, else
+  // with `darkening` the shadow darkens the floor and the spot lights it whole after, else
   // the shadow takes from the spot's term.
   struct Shadowing {
     bool darkening;
     Kovan_Vector3 source;
     float darkness;
+    bool lightFirst;  // the spot is in the run before the darkening
   };
-  static Shadowing SpotShadow(bool darkening) { return {darkening, kLightPosition, SpotDarkness()}; }
+  // A darkening caster of the spot's own puts the spot in the run before the darkening.
+  static Shadowing SpotShadow(bool darkening) {
+    return {darkening, kLightPosition, SpotDarkness(), darkening};
+  }
 
   // Every floor pixel against the image computed from the planes.
   void ExpectTheComputedImage(const Shadowing& shadowing) const {
@@ -211,9 +216,13 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
         const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
         if (!inside && !outside) continue;
         const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
-        const float litFloor = std::round(std::min(
-            255.0f, kFloorGrey * (1.0f + std::min(1.0f, kLightGrey * (darkening ? term : term * shadow)))));
-        const float expected = darkening ? std::round(litFloor * shadow) : litFloor;
+        // A darkening shadow darkens the spot's light with the floor when the spot comes
+        // before it, else only the floor the spot's light is added to.
+        const bool darkenedLight = darkening && shadowing.lightFirst;
+        const float base = darkening && !darkenedLight ? std::round(kFloorGrey * shadow) : float{kFloorGrey};
+        const float litFloor = Lit(base, kFloorGrey, kLightGrey, darkening ? term : term * shadow,
+                                   {0.0f, -1.0f, 0.0f}, p, kLightPosition);
+        const float expected = darkenedLight ? std::round(litFloor * shadow) : litFloor;
         const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
         if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
           ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
@@ -265,7 +274,7 @@ TEST_F(ShadowApplyTest, AnAveragedShadowDarkensByItsRequestsStrength) {
   DrawFrameCasting(request, m_xPlate);
   EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
   const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
-  ExpectTheComputedImage({true, source, kRequested});
+  ExpectTheComputedImage({true, source, kRequested, false});
 }
 
 // The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.
