@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -24,7 +25,10 @@ const Kovan_Vector3 kWallNormal{0.0f, 0.0f, -1.0f};
 
 class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
  protected:
-  void DrawWall() {
+  // How the wall reaches the G-buffer: as drawn, with its corners in the other order (its
+  // normal looking away from the eye), or not at all.
+  enum class Written { kFacing, kFacingAway, kNot };
+  void DrawWall(Written written = Written::kFacing) {
     struct Vertex {
       float x, y, z, rhw;
       D3DCOLOR colour;
@@ -57,7 +61,10 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
       const Kovan_Vector3 corner = Unproject(screen[i][0], screen[i][1], kWall);
       corners[i][0] = corner.x, corners[i][1] = corner.y, corners[i][2] = corner.z;
     }
-    WriteSurface(corners, kColour);
+    if (written == Written::kFacingAway) {
+      std::swap(corners[1], corners[3]);
+    }
+    if (written != Written::kNot) WriteSurface(corners, kColour);
     Kovan_PC_EndDeferredPass();
   }
 
@@ -193,6 +200,51 @@ TEST_F(PhotonDrawTest, AViewInHalfTheTargetIsLitInItsOwnCoordinates) {
     }
   }
   EXPECT_GT(litPixels, 20);
+}
+
+// What the light finds in the G-buffer decides the pixel: a wall written with its normal
+// looking away from the eye is lit as the side seen (open geometry seen from behind), and a
+// wall no object wrote the G-buffer for takes no light at all.
+TEST_F(PhotonDrawTest, TheWallIsLitByTheSideOfItTheGBufferHolds) {
+  struct Case {
+    const char* what;
+    Written written;
+    bool lit;
+  };
+  const Case cases[] = {{"normal facing the eye", Written::kFacing, true},
+                        {"normal looking away", Written::kFacingAway, true},
+                        {"not in the G-buffer", Written::kNot, false}};
+  Kovan_Light light;
+  light.m_xPosition = {-1.0f, 0.5f, 8.0f};
+  light.m_fRadius = 5.0f;
+  light.m_xColour = {1.0f, 0.75f, 0.5f};
+  light.m_uFlags = kKovanLightOn;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    DrawWall(c.written);
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                           Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
+    Kovan_PC_GetD3DDevice()->EndScene();
+    int32_t brightened = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWallColumns; ++x) {
+        float p[3];
+        WallPoint(x, y, p);
+        const Kovan_Vector3 point{p[0], p[1], p[2]};
+        const float term = std::max(0.0f, 1.0f - (light.m_xPosition - point).Length() / light.m_fRadius);
+        const float red =
+            c.lit ? Lit(kGrey, kGrey, light.m_xColour.x, term, kWallNormal, point, light.m_xPosition)
+                  : float{kGrey};
+        const float drawn = static_cast<float>((Pixel(x, y) >> 16) & 0xFF);
+        EXPECT_NEAR(drawn, red, 1.0f) << "pixel " << x << ", " << y;
+        if (drawn > kGrey) ++brightened;
+      }
+    }
+    if (c.lit) {
+      EXPECT_GT(brightened, 20);
+    }
+  }
 }
 
 }  // namespace
