@@ -4,7 +4,7 @@
 // from the loaded data and the formulas of docs/LIGHTING.md: the (untextured, white)
 // floor times the probes' ambient and the level's light colour, blended towards the fog
 // colour by the fog amount at the pixel's view depth. The pass's rows shaded whole (its
-// row routine) give the pixels of the one-pixel reference path.
+// row routines) give the pixels and G-buffer of the one-pixel reference path.
 
 #include <gtest/gtest.h>
 
@@ -182,6 +182,17 @@ std::vector<uint32_t> DrawFloor() {
   return pixels;
 }
 
+// The scene set's normal-depth and albedo texels, one after the other.
+std::vector<uint32_t> GBufferPixels() {
+  std::vector<uint32_t> pixels;
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return pixels;
+  for (uint32_t target : {kKovanGBufferNormalDepthTarget, kKovanGBufferAlbedoTarget})
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) pixels.push_back(set->m_apxSurfaces[target]->ReadPixel(x, y));
+  return pixels;
+}
+
 TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
   const Kovan_FogDesc fog = FloorFog();
   ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
@@ -215,14 +226,20 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
   EXPECT_NE(Expected(6.0f, fog), Expected(20.0f, fog));
 }
 
-TEST_F(LightingFrameTest, RowsShadedWholeGiveThePixelsOfTheReferencePath) {
+TEST_F(LightingFrameTest, RowsShadedWholeGiveThePixelsAndGBufferOfTheReferencePath) {
   ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
   Kovan_GfxControl& control = Kovan_Gfx_GetControl();
   control.scalarOutput = true;
   control.bandThreads = 0;
   const std::vector<uint32_t> reference = DrawFloor();
+  const std::vector<uint32_t> referenceGBuffer = GBufferPixels();
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  for (uint32_t target : {kKovanGBufferNormalDepthTarget, kKovanGBufferAlbedoTarget})
+    Kovan_PC_GetD3DDevice()->ColorFill(set->m_apxSurfaces[target], nullptr, 0);
   Kovan_Gfx_ResetControl();
   const std::vector<uint32_t> rows = DrawFloor();
+  EXPECT_EQ(GBufferPixels(), referenceGBuffer);
+  EXPECT_GT(std::count(referenceGBuffer.begin(), referenceGBuffer.end(), 0xFFFFFFFFu), kWidth * kHeight / 4);
   EXPECT_EQ(std::count(reference.begin(), reference.end(), kClear),
             std::count(rows.begin(), rows.end(), kClear));
   EXPECT_LT(std::count(reference.begin(), reference.end(), kClear),

@@ -1,7 +1,9 @@
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -72,25 +74,57 @@ void ResponseVertex(const Kovan_GfxVertexInput& in, const float* constants, Kova
   out->texcoord[0][1] = in.texcoord[0][1];
 }
 
-// A normal the vertices do not give (zero) faces the eye; a face seen from behind (the open,
-// one-sided geometry draws both sides) takes the normal of the side seen.
-void NormalDepthPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
-                      float out[4]) {
-  const float* n = in.texcoord[kNormalVarying];
-  const float* v = in.texcoord[kViewPositionVarying];
-  const float* surface = Register(pipeline.pixelConstants.data(), kSurfaceRegister);
+// The normal-depth texel from the pixel's view normal n, view position v, view depth and
+// specular mask. A normal the vertices do not give (zero) faces the eye; a face seen from
+// behind (the open, one-sided geometry draws both sides) takes the normal of the side seen.
+void EncodeNormalDepth(const float n[3], const float v[3], float depth, float specular, float inverseFar,
+                       float out[4]) {
   const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   float scale = length > 0.0f ? 0.5f / length : 0.0f;
   if (n[0] * v[0] + n[1] * v[1] + n[2] * v[2] > 0.0f) scale = -scale;
   out[0] = n[0] * scale + 0.5f;
   out[1] = n[1] * scale + 0.5f;
-  out[2] = 0.0f;
-  if (surface[0] != 0.0f) {
-    float specular[4];
+  out[2] = specular;
+  out[3] = std::clamp(depth * inverseFar, 0.0f, 1.0f);
+}
+
+void NormalDepthPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                      float out[4]) {
+  const float* surface = Register(pipeline.pixelConstants.data(), kSurfaceRegister);
+  float specular[4] = {};
+  if (surface[0] != 0.0f)
     Kovan_Gfx_Sample(pipeline, kSpecularStage, in.texcoord[0][0], in.texcoord[0][1], specular);
-    out[2] = specular[0];
+  EncodeNormalDepth(in.texcoord[kNormalVarying], in.texcoord[kViewPositionVarying],
+                    in.texcoord[kDepthVarying][0], specular[0], surface[1], out);
+}
+
+// Kovan_Gfx_UnpackColour's quotients (byte / 255), looked up.
+constexpr std::array<float, 256> kUnitOfByte = [] {
+  std::array<float, 256> values{};
+  for (int32_t i = 0; i < 256; ++i) values[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+  return values;
+}();
+
+// The rows give the pixel routine's colours, a row's texels fetched at once.
+void NormalDepthRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+                    float* const out[4]) {
+  thread_local std::vector<uint32_t> texels;
+  const auto count = static_cast<size_t>(row.count);
+  const float* surface = Register(pipeline.pixelConstants.data(), kSurfaceRegister);
+  texels.assign(count, 0u);
+  if (surface[0] != 0.0f)
+    Kovan_Gfx_SampleWords(pipeline, kSpecularStage, row.texcoord[0], 0, 1, row.count, texels.data());
+  const Kovan_GfxRowAttribute& normal = row.texcoord[kNormalVarying];
+  const Kovan_GfxRowAttribute& view = row.texcoord[kViewPositionVarying];
+  const Kovan_GfxRowAttribute& depth = row.texcoord[kDepthVarying];
+  for (int32_t i = 0; i < row.count; ++i) {
+    const float n[3] = {normal.At(0, i), normal.At(1, i), normal.At(2, i)};
+    const float v[3] = {view.At(0, i), view.At(1, i), view.At(2, i)};
+    float texel[4];
+    EncodeNormalDepth(n, v, depth.At(0, i), kUnitOfByte[(texels[static_cast<size_t>(i)] >> 16) & 0xFF],
+                      surface[1], texel);
+    for (int32_t c = 0; c < 4; ++c) out[c][i] = texel[c];
   }
-  out[3] = std::clamp(in.texcoord[kDepthVarying][0] * surface[1], 0.0f, 1.0f);
 }
 
 void AlbedoPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
@@ -101,11 +135,32 @@ void AlbedoPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline
   out[3] = 1.0f;
 }
 
+void AlbedoRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline,
+               float* const out[4]) {
+  thread_local std::vector<uint32_t> texels;
+  texels.resize(static_cast<size_t>(row.count));
+  Kovan_Gfx_SampleWords(pipeline, kAlbedoStage, row.texcoord[0], 0, 1, row.count, texels.data());
+  const float* tint = Register(pipeline.pixelConstants.data(), kTintRegister);
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const int32_t shift = 16 - 8 * channel;
+    for (int32_t i = 0; i < row.count; ++i)
+      out[channel][i] =
+          std::min(1.0f, kUnitOfByte[(texels[static_cast<size_t>(i)] >> shift) & 0xFF] * tint[channel]);
+  }
+  std::fill(out[3], out[3] + row.count, 1.0f);
+}
+
 bool MakeDeviceObjects(IDirect3DDevice9* device) {
   if (g_pxDeclaration != nullptr) return true;
   Kovan_Gfx_RegisterVertexRoutine(kVertexRoutine, ResponseVertex);
   Kovan_Gfx_RegisterPixelRoutine(kNormalDepthRoutine, NormalDepthPixel);
   Kovan_Gfx_RegisterPixelRoutine(kAlbedoRoutine, AlbedoPixel);
+  constexpr uint64_t kUv = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
+  uint64_t surface = kUv | Kovan_Gfx_ReadsTexcoord(kDepthVarying, 0);
+  for (int32_t c = 0; c < 3; ++c)
+    surface |= Kovan_Gfx_ReadsTexcoord(kNormalVarying, c) | Kovan_Gfx_ReadsTexcoord(kViewPositionVarying, c);
+  Kovan_Gfx_RegisterPixelRowRoutine(kNormalDepthRoutine, NormalDepthRow, surface);
+  Kovan_Gfx_RegisterPixelRowRoutine(kAlbedoRoutine, AlbedoRow, kUv);
   const char* pixelRoutines[2] = {kNormalDepthRoutine, kAlbedoRoutine};
   bool made =
       device->CreateVertexShader(Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kVertexRoutine).data(),
