@@ -20,6 +20,7 @@
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -39,6 +40,7 @@ const Kovan_Vector3 kLightPosition{0.0f, -4.0f, 12.0f};
 constexpr float kLightRadius = 10.0f, kInnerCosine = 0.7f, kOuterCosine = 0.5f, kLightGrey = 0.6f;
 constexpr float kPatchHalf = 2.0f;  // the floor patch cast towards the spot
 constexpr uint32_t kOpenWallShapeId = 0xf1003;
+constexpr uint32_t kShadowlessPlateShapeId = 0x5a17f, kNoShadowMaterial = 0x6e05ad0;
 constexpr float kEdgeMargin = 0.05f;  // plate units: wider than a 512-texel map's texel there
 
 class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
@@ -64,6 +66,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
                                {-kPlateHalf, 0.0f, kPlateHalf}};
     const float plateAt[3] = {kLightPosition.x, kPlateY, kLightPosition.z};
     Place(m_xPlate, kPlateShapeId, plate, plateAt, true);
+    Kovan_RenderMaterial_Create(kNoShadowMaterial)->m_iMode = 1;
+    Place(m_xShadowlessPlate, kShadowlessPlateShapeId, plate, plateAt, true, kNoShadowMaterial);
     // The patch of floor under the spot, its face as the camera sees it, which is the face
     // the light sees too.
     Place(m_xFloor, kFloorShapeId, kPatch, kPatchAt, false);
@@ -71,6 +75,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   }
   void TearDown() override {
     m_xPlate.m_pxShape = nullptr;
+    m_xShadowlessPlate.m_pxShape = nullptr;
+    Kovan_RenderMaterial_Clear(true);
     m_xFloor.m_pxShape = nullptr;
     m_xOpenWall.m_pxShape = nullptr;
     Kovan_ShadowMaps_Remove();
@@ -81,8 +87,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   // A quad shape of the given corners (the camera's winding; with `bothFaces` the reversed
   // one too) at `position`, its world box from its corners.
   static void Place(Kovan_Render_ObjectInstance& object, uint32_t id, const float corners[4][3],
-                    const float position[3], bool bothFaces) {
-    MakeQuadMesh(id, corners, bothFaces);
+                    const float position[3], bool bothFaces, uint32_t material = 0) {
+    MakeQuadMesh(id, corners, bothFaces, material);
     object.m_uShapeId = id;
     object.m_pxShape = &object;  // any shape: the caster asks for the id alone
     std::copy(position, position + 3, object.m_afPosition);
@@ -96,9 +102,10 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     }
   }
 
-  static void MakeQuadMesh(uint32_t id, const float corners[4][3], bool bothFaces) {
+  static void MakeQuadMesh(uint32_t id, const float corners[4][3], bool bothFaces, uint32_t material) {
     Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(id);
     ASSERT_NE(mesh, nullptr);
+    mesh->m_uMaterialHash = material;
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
     mesh->m_bWideVertices = true;
@@ -238,6 +245,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   }
 
   Kovan_Render_ObjectInstance m_xPlate;
+  Kovan_Render_ObjectInstance m_xShadowlessPlate;  // the plate of a material that casts no shadow
   Kovan_Render_ObjectInstance m_xFloor;
   Kovan_Render_ObjectInstance m_xOpenWall;
 };
@@ -259,6 +267,15 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
     ExpectTheComputedImage(SpotShadow(c.darkening));
     Kovan_Light_Destroy(&light);
   }
+}
+
+// A plate whose material casts no shadow gets its map but draws nothing into it: the spot
+// lights the floor whole.
+TEST_F(ShadowApplyTest, APlateOfAMaterialThatCastsNoShadowLeavesTheFloorLit) {
+  Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+  DrawFrameCasting(SpotRequest(light), m_xShadowlessPlate);
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
+  ExpectTheComputedImage({false, kLightPosition, 0.0f, false});
 }
 
 // An averaged shadow's caster boosts its request's strength by half again for soft edges;
