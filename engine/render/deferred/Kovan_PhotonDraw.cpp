@@ -62,9 +62,11 @@ struct Surface {
   float specular;
 };
 
-Surface SurfaceAt(const IDirect3DDevice9::Pipeline& pipeline, const float texel[2]) {
-  Surface surface{};
+// False where no object wrote the G-buffer (its normal is not read then).
+bool SurfaceAt(const IDirect3DDevice9::Pipeline& pipeline, const float texel[2], Surface* out) {
+  Surface& surface = *out;
   Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawAlbedoStage, texel[0], texel[1], surface.albedo);
+  if (!(surface.albedo[3] > 0.0f)) return false;
   float encoded[4];
   Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawNormalDepthStage, texel[0], texel[1], encoded);
   const float x = encoded[0] * 2.0f - 1.0f, y = encoded[1] * 2.0f - 1.0f;
@@ -74,7 +76,7 @@ Surface SurfaceAt(const IDirect3DDevice9::Pipeline& pipeline, const float texel[
     surface.normal[axis] = view[0] * camera[axis] + view[1] * camera[4 + axis] + view[2] * camera[8 + axis];
   Normalise(surface.normal);
   surface.specular = encoded[2];
-  return surface;
+  return true;
 }
 
 // The light's diffuse and specular response of the surface at p (a directional light's
@@ -114,8 +116,8 @@ void LightPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline&
   if (!(term > 0.0f)) return;
   float texel[2];
   TexelOf(in, pipeline, texel);
-  const Surface surface = SurfaceAt(pipeline, texel);
-  if (!(surface.albedo[3] > 0.0f)) return;
+  Surface surface;
+  if (!SurfaceAt(pipeline, texel, &surface)) return;
   float diffuse = 0.0f, specular = 0.0f;
   Response(pipeline, surface, p, &diffuse, &specular);
   if (!(diffuse > 0.0f)) return;
