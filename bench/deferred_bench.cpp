@@ -7,10 +7,10 @@
 //
 // The light pass on the software device at 640 x 480, in pixels per second: a point light
 // around the camera whose volume covers the whole target, its every pixel reading the scene's
-// depth back to a world point, beside a plain additive fill of the same pixels (a
-// fixed-function full-screen quad blended one / one). The darkening pass over the same
-// pixels, each tested against one darkening caster's 512-texel map, in pixels per second
-// beside the same fill.
+// depth back to a world point and lighting the grey surface the G-buffer holds there, beside a plain additive
+// fill of the same pixels (a fixed-function full-screen quad blended one / one). The darkening pass over the
+// same pixels, each tested against one darkening caster's 512-texel map, in pixels per second beside the same
+// fill.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -21,6 +21,7 @@
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_Visibility.h"
@@ -33,6 +34,7 @@
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/deferred/Kovan_ShadowRequests.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 
@@ -165,6 +167,16 @@ bool StartPassDevice() {
   return true;
 }
 
+// A grey surface facing the camera in every texel of the scene set's G-buffer, as the
+// objects would have written it, so that the light pass lights every pixel.
+void FillGBuffer() {
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  device->ColorFill(set->m_apxSurfaces[kKovanGBufferNormalDepthTarget], nullptr, 0x40808000);
+  device->ColorFill(set->m_apxSurfaces[kKovanGBufferAlbedoTarget], nullptr, 0xFF808080);
+}
+
 void StopPassDevice() {
   Kovan_PC_RenderShutdown();
   Kovan_PC_ResetRenderServices();
@@ -183,6 +195,7 @@ void BM_LightPass(benchmark::State& state) {
   light.m_fRadius = 50.0f;  // the camera inside its volume: the whole target is drawn
   light.m_xColour = {0.01f, 0.01f, 0.01f};
   light.m_uFlags = kKovanLightOn;
+  FillGBuffer();
   const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
   const Kovan_PhotonVolume volume = Kovan_PhotonPass_ChooseVolume(light, {}, false);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();

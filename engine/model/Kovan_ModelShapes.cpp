@@ -1,5 +1,6 @@
 #include "engine/model/Kovan_ModelShapes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/shapes/Kovan_ShapeRegistry.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -80,6 +82,17 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   device->SetStreamSource(0, mesh.m_pxVertices, 0, kKovanShapeVertexBytes);
   device->SetIndices(mesh.m_pxIndices);
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
+  if (material != nullptr && material->IsBlended()) return;
+  Kovan_PC_MaterialResponseDraw response;
+  response.m_pxVertices = mesh.m_pxVertices;
+  response.m_uStride = kKovanShapeVertexBytes;
+  response.m_pxIndices = mesh.m_pxIndices;
+  response.m_uVertexCount = mesh.m_uVertexCount;
+  response.m_uPrimitiveCount = mesh.m_uTriangleCount;
+  response.m_xWorld = world;
+  response.m_pxMaterial = material;
+  std::copy(rgba, rgba + 4, response.m_afTint);
+  Kovan_PC_MaterialResponse_Write(&response, 1);
 }
 
 // Each view of the mask, from the last down: selected, skipped when disabled or of id

@@ -5,10 +5,10 @@
 // bounds the details chunk gave), its ray test at a placement, and its drawing. A shape
 // is drawn in each view of the mask (from the last down, skipping disabled views and
 // views of id 999) after the object's lighting, as its render material's first texture
-// times the object's colour.
+// times the object's colour; an opaque one also writes the G-buffer.
 //
-// The 68-byte shape vertex starts with its position (three floats) and has its texture
-// coordinate (two floats) at byte 24; the rest is the lighting's.
+// The 68-byte shape vertex starts with its position (three floats), its normal (three
+// floats) and its texture coordinate (two floats) at byte 24; the rest is the lighting's.
 //
 // Installed by the model layer's start-up, removed at its shutdown. Main thread only.
 

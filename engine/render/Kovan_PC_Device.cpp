@@ -906,12 +906,33 @@ void Kovan_PC_ClearRenderTargetsFrom(uint32_t first) {
     s.device->SetRenderTarget(i, nullptr);
 }
 
+namespace {
+// The scene set's textures past the first (the G-buffer the objects write) start each scene
+// empty, so the light pass can tell a pixel no object wrote. The device clears target 0 only,
+// so each is cleared as target 0 in turn.
+void ClearGBuffer(IDirect3DDevice9* device, const Kovan_PC_RenderTargetSet& set) {
+  IDirect3DSurface9* colour = nullptr;
+  if (FAILED(device->GetRenderTarget(0, &colour))) return;
+  D3DVIEWPORT9 viewport{};
+  device->GetViewport(&viewport);
+  for (uint32_t i = 1; i < set.m_uTargetCount; ++i) {
+    if (set.m_apxSurfaces[i] == nullptr) continue;
+    device->SetRenderTarget(0, set.m_apxSurfaces[i]);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  }
+  device->SetRenderTarget(0, colour);
+  device->SetViewport(&viewport);
+  colour->Release();
+}
+}  // namespace
+
 void Kovan_PC_BeginDeferredTargets() {
   DeviceState& s = State();
   if (s.deferred == nullptr || s.device == nullptr) return;
   s.deferred->Bind();
   s.device->SetRenderState(D3DRS_SRGBWRITEENABLE, 0);
   s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  ClearGBuffer(s.device, *s.deferred);
   s.redirected = true;
 }
 
@@ -947,6 +968,7 @@ void Kovan_PC_BeginBackBufferScene() {
   if (s.deferred != nullptr && s.deferred->m_pxDepthTexture != nullptr && TargetFitsSceneSet(*s.deferred))
     s.device->SetDepthStencilSurface(s.deferred->m_pxDepthStencil);
   s.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  if (s.deferred != nullptr) ClearGBuffer(s.device, *s.deferred);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 // from the loaded data and the formulas of docs/LIGHTING.md: the (untextured, white)
 // floor times the probes' ambient and the level's light colour, blended towards the fog
 // colour by the fog amount at the pixel's view depth. The pass's rows shaded whole (its
-// row routine) give the pixels of the one-pixel reference path.
+// row routines) give the pixels and G-buffer of the one-pixel reference path.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_PC_Texture.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
@@ -27,6 +28,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render_physics/Kovan_Env_ModuleSet.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
@@ -180,6 +182,17 @@ std::vector<uint32_t> DrawFloor() {
   return pixels;
 }
 
+// The scene set's normal-depth and albedo texels, one after the other.
+std::vector<uint32_t> GBufferPixels() {
+  std::vector<uint32_t> pixels;
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  if (set == nullptr || set->m_uTargetCount <= kKovanGBufferAlbedoTarget) return pixels;
+  for (uint32_t target : {kKovanGBufferNormalDepthTarget, kKovanGBufferAlbedoTarget})
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) pixels.push_back(set->m_apxSurfaces[target]->ReadPixel(x, y));
+  return pixels;
+}
+
 TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
   const Kovan_FogDesc fog = FloorFog();
   ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
@@ -213,19 +226,59 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
   EXPECT_NE(Expected(6.0f, fog), Expected(20.0f, fog));
 }
 
-TEST_F(LightingFrameTest, RowsShadedWholeGiveThePixelsOfTheReferencePath) {
+TEST_F(LightingFrameTest, RowsShadedWholeGiveThePixelsAndGBufferOfTheReferencePath) {
   ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
   Kovan_GfxControl& control = Kovan_Gfx_GetControl();
   control.scalarOutput = true;
   control.bandThreads = 0;
   const std::vector<uint32_t> reference = DrawFloor();
+  const std::vector<uint32_t> referenceGBuffer = GBufferPixels();
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  for (uint32_t target : {kKovanGBufferNormalDepthTarget, kKovanGBufferAlbedoTarget})
+    Kovan_PC_GetD3DDevice()->ColorFill(set->m_apxSurfaces[target], nullptr, 0);
   Kovan_Gfx_ResetControl();
   const std::vector<uint32_t> rows = DrawFloor();
+  EXPECT_EQ(GBufferPixels(), referenceGBuffer);
+  EXPECT_GT(std::count(referenceGBuffer.begin(), referenceGBuffer.end(), 0xFFFFFFFFu), kWidth * kHeight / 4);
   EXPECT_EQ(std::count(reference.begin(), reference.end(), kClear),
             std::count(rows.begin(), rows.end(), kClear));
   EXPECT_LT(std::count(reference.begin(), reference.end(), kClear),
             kWidth * kHeight * 3 / 4);  // the floor is drawn
   EXPECT_EQ(rows, reference);
+}
+
+// The opaque floor also writes the G-buffer where it drew: white albedo (untextured), and
+// its view depth over the far plane in the normal-depth texture's alpha; elsewhere both
+// stay empty.
+TEST_F(LightingFrameTest, TheFloorWritesItsAlbedoAndDepthIntoTheGBuffer) {
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(FloorFog()));
+  const std::vector<uint32_t> pixels = DrawFloor();
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  ASSERT_NE(set, nullptr);
+  ASSERT_GT(set->m_uTargetCount, kKovanGBufferAlbedoTarget);
+  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
+  const float far = Kovan_RenderCamera_GetCurrent()->m_fFarPlane;
+  uint32_t compared = 0;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+      const uint32_t albedo = set->m_apxSurfaces[kKovanGBufferAlbedoTarget]->ReadPixel(x, y);
+      const uint32_t normalDepth = set->m_apxSurfaces[kKovanGBufferNormalDepthTarget]->ReadPixel(x, y);
+      if (pixels[static_cast<size_t>(y * kWidth + x)] == kClear) {
+        EXPECT_EQ(albedo, 0u);
+        continue;
+      }
+      float worldX = 0.0f, worldZ = 0.0f;
+      if (!FloorPoint(x, y, &worldX, &worldZ) || std::fabs(worldX) > kFloorX - 0.5f ||
+          worldZ < kFloorNear + 0.2f || worldZ > kFloorFar - 2.0f)
+        continue;
+      ++compared;
+      EXPECT_EQ(albedo, 0xFFFFFFFFu);
+      const float depth = worldX * view.m[0][2] + worldZ * view.m[2][2] + view.m[3][2];
+      EXPECT_NEAR(static_cast<float>(normalDepth >> 24), depth / far * 255.0f, 1.0f);
+    }
+  }
+  EXPECT_GT(compared, 1000u);
 }
 
 }  // namespace

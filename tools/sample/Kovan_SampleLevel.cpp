@@ -11,6 +11,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
@@ -64,7 +65,11 @@ void AddVertex(Geometry& g, const Panel& panel, float along, float up) {
   for (int32_t axis = 0; axis < 3; ++axis)
     position[axis] = panel.m_afCorner[axis] + panel.m_afAcross[axis] * along + panel.m_afUp[axis] * up;
   const float uv[2] = {along * kUvPerUnit, up * kUvPerUnit};
+  const float* a = panel.m_afAcross;
+  const float* b = panel.m_afUp;
+  const float normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
   std::memcpy(vertex, position, sizeof(position));
+  std::memcpy(vertex + kKovanMaterialResponseNormalOffset, normal, sizeof(normal));
   std::memcpy(vertex + kKovanEnvVertexUvOffset, uv, sizeof(uv));
   g.m_xDesc.m_xVertexData.insert(g.m_xDesc.m_xVertexData.end(), vertex, vertex + sizeof(vertex));
   ++g.m_uVertices;

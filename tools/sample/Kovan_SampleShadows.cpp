@@ -18,11 +18,12 @@ struct ShadowingLight {
   float m_afColour[3];
 };
 
-// The point light stands above the crates at (+-2, 0, 6); the spot, facing along +z from
-// the hall's near end, has a cone of 0.8 to 1.2 radians across.
+// The point light stands 3 above the floor (y grows downwards) between the crates at
+// (+-2, 0, 6); the spot, a unit above the floor and facing along +z from the hall's near
+// end, has a cone of 0.8 to 1.2 radians across.
 constexpr ShadowingLight kLights[] = {
-    {kKovanSampleShadowPointGuid, 0, {0.0f, 3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f}},
-    {kKovanSampleShadowSpotGuid, kAngularRange, {0.0f, 1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f}},
+    {kKovanSampleShadowPointGuid, 0, {0.0f, -3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f}},
+    {kKovanSampleShadowSpotGuid, kAngularRange, {0.0f, -1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f}},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_LightVolumes.h"
@@ -13,13 +14,14 @@
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 
 namespace {
 
 constexpr const char* kLightRoutine = "ps_deferred_light";
 constexpr const char* kVolumeLightRoutine = "ps_deferred_light_volume";
 constexpr int32_t kDirectionalPass = 3;
-constexpr int32_t kAddDestinationColour = 9;  // blend preset: destination colour / one
+constexpr int32_t kAdd = 13;  // blend preset: one / one
 
 struct LightDraw {
   const Kovan_Light* m_pxLight;
@@ -44,18 +46,86 @@ float Term(const IDirect3DDevice9::Pipeline& pipeline, const float p[3]) {
   return term * std::clamp((cosine + falloff[2]) * falloff[3], 0.0f, 1.0f);
 }
 
-// A pixel where the scene drew nothing (depth 1) is left alone, as is one the light misses.
-template <bool (*ScenePoint)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*)>
+float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void Normalise(float v[3]) {
+  const float length = std::sqrt(Dot(v, v));
+  if (!(length > 0.0f)) return;
+  for (int32_t axis = 0; axis < 3; ++axis) v[axis] /= length;
+}
+
+// The surface the G-buffer holds at the pixel's texel: its albedo (alpha 0 where no object
+// wrote), its world normal and its specular mask (docs/LIGHTING.md, "G-buffer").
+struct Surface {
+  float albedo[4];
+  float normal[3];
+  float specular;
+};
+
+// False where no object wrote the G-buffer (its normal is not read then).
+bool SurfaceAt(const IDirect3DDevice9::Pipeline& pipeline, const float texel[2], Surface* out) {
+  Surface& surface = *out;
+  Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawAlbedoStage, texel[0], texel[1], surface.albedo);
+  if (!(surface.albedo[3] > 0.0f)) return false;
+  float encoded[4];
+  Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawNormalDepthStage, texel[0], texel[1], encoded);
+  const float x = encoded[0] * 2.0f - 1.0f, y = encoded[1] * 2.0f - 1.0f;
+  const float view[3] = {x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))};
+  const float* camera = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCameraRegister);
+  for (int32_t axis = 0; axis < 3; ++axis)
+    surface.normal[axis] = view[0] * camera[axis] + view[1] * camera[4 + axis] + view[2] * camera[8 + axis];
+  Normalise(surface.normal);
+  surface.specular = encoded[2];
+  return true;
+}
+
+// The light's diffuse and specular response of the surface at p (a directional light's
+// direction is its own, towards it).
+void Response(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, const float p[3],
+              float* diffuse, float* specular) {
+  const float* position = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawPositionRegister);
+  const float* kind = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawConeRegister);
+  const float* eye = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawEyeRegister);
+  float toLight[3];
+  for (int32_t axis = 0; axis < 3; ++axis)
+    toLight[axis] = kind[1] != 0.0f
+                        ? Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawDirectionRegister)[axis]
+                        : position[axis] - p[axis];
+  Normalise(toLight);
+  *diffuse = std::max(0.0f, Dot(surface.normal, toLight));
+  *specular = 0.0f;
+  if (!(surface.specular > 0.0f) || !(*diffuse > 0.0f)) return;
+  float half[3] = {eye[0] - p[0], eye[1] - p[1], eye[2] - p[2]};
+  Normalise(half);
+  for (int32_t axis = 0; axis < 3; ++axis) half[axis] += toLight[axis];
+  Normalise(half);
+  *specular =
+      surface.specular * std::pow(std::max(0.0f, Dot(surface.normal, half)), kKovanPhotonDrawShininess);
+}
+
+// A pixel where the scene drew nothing (depth 1) or no object wrote the G-buffer is left
+// alone, as is one the light misses.
+template <bool (*ScenePoint)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*),
+          void (*TexelOf)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*)>
 void LightPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = 0.0f;
   out[3] = 1.0f;
   float p[3];
   if (!ScenePoint(in, pipeline, p)) return;
   float term = Term(pipeline, p);
-  if (term > 0.0f) term *= Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, p);
+  if (!(term > 0.0f)) return;
+  float texel[2];
+  TexelOf(in, pipeline, texel);
+  Surface surface;
+  if (!SurfaceAt(pipeline, texel, &surface)) return;
+  float diffuse = 0.0f, specular = 0.0f;
+  Response(pipeline, surface, p, &diffuse, &specular);
+  if (!(diffuse > 0.0f)) return;
+  term *= Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, p);
   const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
   for (int32_t channel = 0; channel < 3; ++channel)
-    out[channel] = std::min(1.0f, 0.5f * colour[channel] * term);
+    out[channel] =
+        std::min(1.0f, 0.5f * colour[channel] * term * (surface.albedo[channel] * diffuse + specular));
 }
 
 // The light's own shadows: the maps of its casters that do not darken the scene as a whole.
@@ -65,6 +135,27 @@ bool IsOwnCaster(const Kovan_ShadowCaster& caster, const void* context) {
          (caster.m_uShadowFlags & kKovanShadowDarkening) == 0;
 }
 
+// The camera's turn from view to world (rows) and its position, from which the G-buffer's
+// view-space normals and the specular's eye direction are found.
+void SetCamera(IDirect3DDevice9* device) {
+  float world[4][4];
+  Kovan_RenderCamera_GetWorldMatrix(world);
+  float rows[4][4] = {};
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) rows[row][column] = world[row][column];
+  for (int32_t axis = 0; axis < 3; ++axis) rows[3][axis] = world[3][axis];
+  device->SetPixelShaderConstantF(kKovanPhotonDrawCameraRegister, &rows[0][0], 4);
+}
+
+void BindGBuffer(IDirect3DDevice9* device) {
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  const bool present = set != nullptr && set->m_uTargetCount > kKovanGBufferAlbedoTarget;
+  device->SetTexture(kKovanPhotonDrawNormalDepthStage,
+                     present ? set->m_apxTextures[kKovanGBufferNormalDepthTarget] : nullptr);
+  device->SetTexture(kKovanPhotonDrawAlbedoStage,
+                     present ? set->m_apxTextures[kKovanGBufferAlbedoTarget] : nullptr);
+}
+
 void SetLight(IDirect3DDevice9* device, const void* context) {
   const LightDraw& draw = *static_cast<const LightDraw*>(context);
   const Kovan_Light& light = *draw.m_pxLight;
@@ -72,7 +163,7 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetAlphaTest(false);
   states.SetCullMode(0);
-  states.SetBlendMode(kAddDestinationColour);
+  states.SetBlendMode(kAdd);
   states.SetDepthTest(draw.m_pxVolume != nullptr);
   states.SetDepthWrite(false);
   states.SetStencilTest(false);
@@ -83,6 +174,8 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   const float kind[4] = {(light.m_uFlags & kKovanLightCone) != 0 ? 1.0f : 0.0f,
                          (light.m_uFlags & kKovanLightDirectional) != 0 ? 1.0f : 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kKovanPhotonDrawConeRegister, kind, 1);
+  SetCamera(device);
+  BindGBuffer(device);
   const float none[4] = {};
   device->SetPixelShaderConstantF(kKovanPhotonDrawShadowRegister, none, 1);
   if (draw.m_bOwnShadow) Kovan_ShadowMaps_Bind(device, kKovanPhotonDrawShadowRegister, IsOwnCaster, &light);
@@ -101,12 +194,16 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
   if (pass == kDirectionalPass) {
     const LightDraw draw{&light, nullptr, &constants, ownShadow};
-    Kovan_ScenePoint_Draw(kLightRoutine, LightPixel<Kovan_ScenePoint_At>, nullptr, SetLight, &draw);
+    Kovan_ScenePoint_Draw(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr,
+                          SetLight, &draw);
   } else {
     const LightDraw draw{&light, &volume, &constants, ownShadow};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
-    Kovan_ScenePoint_Draw(kVolumeLightRoutine, LightPixel<Kovan_ScenePoint_AtClip>, &rectangle, SetLight,
-                          &draw, DrawVolume);
+    Kovan_ScenePoint_Draw(kVolumeLightRoutine,
+                          LightPixel<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, &rectangle,
+                          SetLight, &draw, DrawVolume);
   }
   Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
+  device->SetTexture(kKovanPhotonDrawNormalDepthStage, nullptr);
+  device->SetTexture(kKovanPhotonDrawAlbedoStage, nullptr);
 }

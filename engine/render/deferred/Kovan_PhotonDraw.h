@@ -1,11 +1,11 @@
 #pragma once
-// The device side of the light runs over a scene without a G-buffer albedo: each point light
-// and spot lights the pixels its volume reaches, found from the scene set's depth texture,
-// by adding the scene colour times the light's term at the pixel's world point (blend
-// destination colour / one) over the current target 0, the scene's colour, in the current
-// viewport (the camera's view). The pass is limited to the light's rectangle on the screen,
-// a directional light's to the viewport.
-// The arithmetic is in docs/LIGHTING.md, "Light pass without a G-buffer".
+// The device side of the light runs: each point light, spot and directional light lights the
+// pixels its volume reaches, found from the scene set's depth texture, by the surface the
+// objects left in the G-buffer there (albedo, normal, specular mask), added (blend one / one)
+// over the current target 0, the scene's colour, in the current viewport (the camera's view).
+// A pixel no object wrote the G-buffer for takes no light. The pass is limited to the light's
+// rectangle on the screen, a directional light's to the viewport.
+// The arithmetic is in docs/LIGHTING.md, "Light pass".
 //
 // Main thread only.
 
@@ -25,6 +25,14 @@ inline constexpr unsigned kKovanPhotonDrawFalloffRegister = 6;
 inline constexpr unsigned kKovanPhotonDrawDirectionRegister = 7;
 inline constexpr unsigned kKovanPhotonDrawConeRegister = 8;
 inline constexpr unsigned kKovanPhotonDrawShadowRegister = 11;
+// Past the shadow maps' registers: the camera's world matrix rows 0-2 (view to world) and
+// its position (row 3).
+inline constexpr unsigned kKovanPhotonDrawCameraRegister = 36;
+inline constexpr unsigned kKovanPhotonDrawEyeRegister = kKovanPhotonDrawCameraRegister + 3;
+// The G-buffer's samplers, past the shadow maps'.
+inline constexpr uint32_t kKovanPhotonDrawNormalDepthStage = 5;
+inline constexpr uint32_t kKovanPhotonDrawAlbedoStage = 6;
+inline constexpr float kKovanPhotonDrawShininess = 16.0f;
 
 // A Kovan_PhotonDrawFunction. A directional light (pass 3) lights the whole viewport; a light
 // with a shadow of its own is shadowed by the maps its casters drew this frame.

@@ -69,13 +69,31 @@ namespace {
 // The quad's coordinates at a pixel centre fall on a texel's edge, where interpolation could
 // land either side, so the pixel (in the viewport) is found from them and its depth read at
 // its texel's centre.
-bool AtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
+// The pixel (x, y) in the viewport and its texel centre in the target.
+struct ViewportPixel {
+  float x, y, u, v;
+};
+ViewportPixel PixelAt(float u, float v, const IDirect3DDevice9::Pipeline& pipeline) {
   const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
   const float* target = Kovan_ScenePoint_Register(pipeline, kKovanScenePointTargetRegister);
   const float x = std::round(u * viewport[0]), y = std::round(v * viewport[1]);
-  const float depth =
-      Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, (viewport[2] + x + 0.5f) / target[0],
-                            (viewport[3] + y + 0.5f) / target[1]);
+  return {x, y, (viewport[2] + x + 0.5f) / target[0], (viewport[3] + y + 0.5f) / target[1]};
+}
+
+// The viewport coordinates the geometry's clip position (x, y, w) gives; false behind the eye.
+bool ClipToViewport(const Kovan_GfxPixelInput& in, float* u, float* v) {
+  const float w = in.texcoord[0][2];
+  if (!(w > 0.0f)) return false;
+  *u = (in.texcoord[0][0] / w + 1.0f) * 0.5f;
+  *v = (1.0f - in.texcoord[0][1] / w) * 0.5f;
+  return true;
+}
+
+bool AtViewport(float u, float v, const IDirect3DDevice9::Pipeline& pipeline, float p[3]) {
+  const float* viewport = Kovan_ScenePoint_Register(pipeline, kKovanScenePointViewportRegister);
+  const ViewportPixel pixel = PixelAt(u, v, pipeline);
+  const float x = pixel.x, y = pixel.y;
+  const float depth = Kovan_Gfx_SampleDepth(pipeline, kKovanScenePointDepthStage, pixel.u, pixel.v);
   if (!(depth < 1.0f)) return false;
   const float clip[4] = {2.0f * x / viewport[0] - 1.0f, 1.0f - 2.0f * y / viewport[1], depth, 1.0f};
   const float* unproject = Kovan_ScenePoint_Register(pipeline, kKovanScenePointUnprojectRegister);
@@ -96,10 +114,24 @@ bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::
 
 bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                              float p[3]) {
-  const float w = in.texcoord[0][2];
-  if (!(w > 0.0f)) return false;
-  return AtViewport((in.texcoord[0][0] / w + 1.0f) * 0.5f, (1.0f - in.texcoord[0][1] / w) * 0.5f, pipeline,
-                    p);
+  float u = 0.0f, v = 0.0f;
+  return ClipToViewport(in, &u, &v) && AtViewport(u, v, pipeline, p);
+}
+
+void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                              float texel[2]) {
+  const ViewportPixel pixel = PixelAt(in.texcoord[0][0], in.texcoord[0][1], pipeline);
+  texel[0] = pixel.u;
+  texel[1] = pixel.v;
+}
+
+void Kovan_ScenePoint_TexelAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                  float texel[2]) {
+  float u = 0.0f, v = 0.0f;
+  ClipToViewport(in, &u, &v);
+  const ViewportPixel pixel = PixelAt(u, v, pipeline);
+  texel[0] = pixel.u;
+  texel[1] = pixel.v;
 }
 
 // The scene's depths, bound as the depth surface for a pass whose geometry tests against

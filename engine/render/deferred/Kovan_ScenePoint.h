@@ -1,7 +1,7 @@
 #pragma once
 // What the passes that work from the scene's depth share: a pixel routine finds the world
-// point its pixel shows from the scene set's depth texture (docs/LIGHTING.md, "Light pass
-// without a G-buffer"), and a pass draws a quad over a rectangle of the current viewport with
+// point its pixel shows from the scene set's depth texture (docs/LIGHTING.md, "Light
+// pass"), and a pass draws a quad over a rectangle of the current viewport with
 // that texture on stage 0 and no depth surface bound (the depths are read, not tested
 // against), or geometry of its own tested against the scene's depths (not written). Registers c0..c3 hold the
 // matrix from clip space to the world (rows), c9 the viewport (width, height, left, top) and c10 the target's
@@ -28,6 +28,12 @@ bool Kovan_ScenePoint_At(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::
                          float p[3]);
 bool Kovan_ScenePoint_AtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
                              float p[3]);
+// The centre of the pixel's texel in the target (u, v): where the scene set's textures hold
+// what the pixel shows. Only where At / AtClip found a point.
+void Kovan_ScenePoint_TexelAt(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                              float texel[2]);
+void Kovan_ScenePoint_TexelAtClip(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline,
+                                  float texel[2]);
 
 // Sets the pass's own constants and states (called with the quad's states in place), and
 // draws the pass's own geometry in place of the quad.

@@ -8,6 +8,7 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
@@ -260,6 +261,9 @@ void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectI
   if (device == nullptr || mesh == nullptr || !mesh->m_bWideVertices || mesh->m_pxVertices == nullptr ||
       mesh->m_pxIndices == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr)
     return;
+  // A material that casts no shadow (mode one, as the skin's shadow path reads it) leaves the map as cleared.
+  const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(mesh->m_uMaterialHash, true);
+  if (material != nullptr && material->TestModeOne()) return;
   DrawMesh(device, *mesh, caster, object, target);
 }
 

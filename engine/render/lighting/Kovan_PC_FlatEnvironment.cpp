@@ -16,6 +16,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -163,6 +164,27 @@ void DrawBatch(IDirect3DDevice9* device, const Kovan_PC_EnvironmentGeometry& g, 
                                batch.FirstIndex(), batch.PrimitiveCount());
 }
 
+// The opaque batches drawn this pass, written into the G-buffer after them (kept between
+// frames so that the pass allocates nothing once it has grown).
+std::vector<Kovan_PC_MaterialResponseDraw> g_axResponses;
+
+void AddResponse(const Kovan_PC_EnvironmentGeometry& g, uint32_t index,
+                 const Kovan_RenderMaterial* material) {
+  const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
+  Kovan_PC_MaterialResponseDraw draw;
+  draw.m_pxVertices = g.m_apxVertexBuffers[batch.VertexBuffer()];
+  draw.m_uStride = kKovanEnvVertexBytes;
+  draw.m_pxIndices = g.m_apxIndexBuffers[batch.IndexBuffer()];
+  draw.m_eType = D3DPT_TRIANGLESTRIP;
+  draw.m_uMinIndex = batch.FirstVertex();
+  draw.m_uVertexCount = batch.VertexCount();
+  draw.m_uStartIndex = batch.FirstIndex();
+  draw.m_uPrimitiveCount = batch.PrimitiveCount();
+  draw.m_xWorld = Kovan_PC_MaterialResponse_Identity();
+  draw.m_pxMaterial = material;
+  g_axResponses.push_back(draw);
+}
+
 }  // namespace
 
 void Kovan_PC_GetFlatAmbient(float rgb[3]) {
@@ -202,8 +224,11 @@ void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleS
         Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
     if ((material != nullptr && material->IsBlended()) != (pass == kBlendedPass)) continue;
     DrawBatch(device, g, i, material);
+    if (pass != kBlendedPass) AddResponse(g, i, material);
   }
   Kovan_PC_Lighting_SetMaterialBlend(nullptr);
+  Kovan_PC_MaterialResponse_Write(g_axResponses.data(), static_cast<uint32_t>(g_axResponses.size()));
+  g_axResponses.clear();
 }
 
 bool Kovan_PC_FlatEnvironment_Create() {
@@ -227,6 +252,7 @@ bool Kovan_PC_FlatEnvironment_Create() {
 
 void Kovan_PC_FlatEnvironment_Release() {
   Kovan_PC_Release(g_pxDeclaration);
+  Kovan_PC_MaterialResponse_Release();
   Kovan_PC_Release(g_pxVertexShader);
   Kovan_PC_Release(g_pxPixelShader);
 }

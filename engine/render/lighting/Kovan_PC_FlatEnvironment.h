@@ -5,13 +5,13 @@
 // colour (white while the level sets none), then blends towards the fog colour by the
 // fog amount at the pixel's view depth (docs/LIGHTING.md has the arithmetic). The first
 // pass draws the opaque batches, the second the blended ones with their material's
-// blending. The deferred light pass is still to come: only ambient light reaches the
-// environment.
+// blending. The opaque batches also write the G-buffer (Kovan_PC_MaterialResponse), which
+// the deferred light pass lights.
 //
 // The batch words this drawing reads beyond the loader's placement: word 6 the render
 // material's name hash, word 7 the environment module the batch belongs to. The 104-byte
-// vertex starts with its position (three floats) and has its texture coordinate (two
-// floats) at byte 24; the rest is the lighting's. Words 9 to 14 hold the batch's bounds.
+// vertex starts with its position (three floats), its normal (three floats) and its texture
+// coordinate (two floats) at byte 24; the rest is the lighting's. Words 9 to 14 hold the batch's bounds.
 //
 // Main thread only.
 

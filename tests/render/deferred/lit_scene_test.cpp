@@ -1,7 +1,8 @@
 // A lit scene at 160 x 120 on the software device: a floor and a box in front of the camera,
-// drawn into the back buffer with the scene set's depth texture, then a point light and a
-// spot drawn by the light runs' device side. Every pixel is compared with the image computed
-// from the scene's planes and docs/LIGHTING.md ("Light pass without a G-buffer"), within one
+// drawn into the back buffer with the scene set's depth texture and written into the
+// G-buffer, then a point light and a spot drawn by the light runs' device side. Every pixel
+// is compared with the image computed from the scene's planes, albedos and normals and
+// docs/LIGHTING.md ("Light pass"), within one
 // 8-bit step per light reaching the pixel, and the frame with the reviewed reference image
 // (tests/render/images). With KOVAN_WRITE_REFERENCE_IMAGES set the case writes the reference image from this
 // run instead (to be reviewed before it is committed).
@@ -70,7 +71,8 @@ class LitSceneTest : public LitViewTest<kWidth, kHeight> {
 
   // The image computed from the planes: the surface a pixel shows is the one whose depth
   // its stored depth matches (the rasteriser settles the edges), its world point where the
-  // pixel's ray meets that surface's plane, lit by each light in turn in 8-bit steps.
+  // pixel's ray meets that surface's plane, lit by each light in turn by its albedo and
+  // normal in 8-bit steps.
   // `reaching` counts the lights whose term is above 0 there.
   uint32_t Expected(uint32_t x, uint32_t y, float depth, int32_t* reaching) const {
     const float dirX = (static_cast<float>(x) / kWidth * 2.0f - 1.0f) / m_afProjection[0][0];
@@ -82,6 +84,7 @@ class LitSceneTest : public LitViewTest<kWidth, kHeight> {
     const Kovan_Vector3 p{dirX * z, dirY * z, z};
     float colour[3] = {box ? float{kBoxRed} : float{kFloorGrey}, box ? float{kBoxGreen} : float{kFloorGrey},
                        box ? float{kBoxBlue} : float{kFloorGrey}};
+    const float albedo[3] = {colour[0], colour[1], colour[2]};
     for (const SceneLight& l : kLights) {
       const Kovan_Vector3 toLight = l.position - p;
       const float d = toLight.Length();
@@ -90,8 +93,9 @@ class LitSceneTest : public LitViewTest<kWidth, kHeight> {
         term *= std::clamp((toLight.z / -d - kOuterCosine) / (kInnerCosine - kOuterCosine), 0.0f, 1.0f);
       if (term > 0.0f) ++*reaching;
       const float rgb[3] = {l.colour.x, l.colour.y, l.colour.z};
+      const Kovan_Vector3 normal = box ? Kovan_Vector3{0.0f, 0.0f, -1.0f} : Kovan_Vector3{0.0f, -1.0f, 0.0f};
       for (int32_t c = 0; c < 3; ++c)
-        colour[c] = std::round(std::min(255.0f, colour[c] * (1.0f + std::min(1.0f, rgb[c] * term))));
+        colour[c] = Lit(colour[c], albedo[c], rgb[c], term, normal, p, l.position);
     }
     return static_cast<uint32_t>(colour[0]) << 16 | static_cast<uint32_t>(colour[1]) << 8 |
            static_cast<uint32_t>(colour[2]);

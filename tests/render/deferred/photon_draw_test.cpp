@@ -1,14 +1,15 @@
-// The light runs drawn on the software device over a scene without a G-buffer albedo: a wall
-// facing the camera, drawn into the back buffer with the scene set's depth texture, lit by a
-// point light and a spot. Each pixel is checked against the light's term at the wall point
-// its ray meets, found from the camera's projection alone (not from the pass's matrix), as
-// docs/LIGHTING.md "Light pass without a G-buffer" computes it.
+// The light runs drawn on the software device: a grey wall facing the camera, drawn into the
+// back buffer with the scene set's depth texture and written into the G-buffer, lit by point
+// lights, spots and a directional light. Each pixel is checked against the light's term and
+// response at the wall point its ray meets, found from the camera's projection alone (not
+// from the pass's matrix), as docs/LIGHTING.md "Light pass" computes it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -20,10 +21,14 @@ constexpr uint32_t kWidth = 32, kHeight = 24;
 constexpr uint32_t kWallColumns = 24;  // the wall covers these columns; the rest shows nothing drawn
 constexpr float kWall = 10.0f;         // the wall's distance along the view axis
 constexpr uint32_t kGrey = 0x80;
+const Kovan_Vector3 kWallNormal{0.0f, 0.0f, -1.0f};
 
 class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
  protected:
-  void DrawWall() {
+  // How the wall reaches the G-buffer: as drawn, with its corners in the other order (its
+  // normal looking away from the eye), or not at all.
+  enum class Written { kFacing, kFacingAway, kNot };
+  void DrawWall(Written written = Written::kFacing) {
     struct Vertex {
       float x, y, z, rhw;
       D3DCOLOR colour;
@@ -50,6 +55,16 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
     states.SetCullMode(0);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+    float corners[4][3];
+    const float screen[4][2] = {{-0.5f, -0.5f}, {kRight, -0.5f}, {kRight, kBottom}, {-0.5f, kBottom}};
+    for (int32_t i = 0; i < 4; ++i) {
+      const Kovan_Vector3 corner = Unproject(screen[i][0], screen[i][1], kWall);
+      corners[i][0] = corner.x, corners[i][1] = corner.y, corners[i][2] = corner.z;
+    }
+    if (written == Written::kFacingAway) {
+      std::swap(corners[1], corners[3]);
+    }
+    if (written != Written::kNot) WriteSurface(corners, kColour);
     Kovan_PC_EndDeferredPass();
   }
 
@@ -65,7 +80,7 @@ class PhotonDrawTest : public LitViewTest<kWidth, kHeight> {
   }
 };
 
-TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
+TEST_F(PhotonDrawTest, EachWallPixelAddsItsAlbedoTimesTheLightsTermAndCosine) {
   struct Case {
     const char* what;
     Kovan_Vector3 position;
@@ -119,8 +134,14 @@ TEST_F(PhotonDrawTest, EachWallPixelAddsTheSceneTimesTheLightsTerm) {
           term *= std::clamp((-toLight.z / d - 0.866f) / (0.95f - 0.866f), 0.0f, 1.0f);
         if (x >= kWallColumns) term = 0.0f;
         const float light[3] = {c.colour.x, c.colour.y, c.colour.z};
+        const Kovan_Vector3 point{p[0], p[1], p[2]};
+        const Kovan_Vector3 source =
+            c.kind == kKovanLightDirectional
+                ? point + Kovan_Vector3{constants.m_afDirection[0], constants.m_afDirection[1],
+                                        constants.m_afDirection[2]}
+                : c.position;
         for (int32_t channel = 0; channel < 3; ++channel) {
-          const float expected = std::min(255.0f, kGrey * (1.0f + std::min(1.0f, light[channel] * term)));
+          const float expected = Lit(kGrey, kGrey, light[channel], term, kWallNormal, point, source);
           const float drawn = static_cast<float>((Pixel(x, y) >> (16 - 8 * channel)) & 0xFF);
           EXPECT_NEAR(drawn, expected, 1.0f) << "channel " << channel;
         }
@@ -172,11 +193,58 @@ TEST_F(PhotonDrawTest, AViewInHalfTheTargetIsLitInItsOwnCoordinates) {
       const float d = (light.m_xPosition - Kovan_Vector3{p[0], p[1], p[2]}).Length();
       const bool lit = x >= kLeft && x < kWallColumns;
       const float term = lit ? std::max(0.0f, 1.0f - d / light.m_fRadius) : 0.0f;
-      EXPECT_NEAR(static_cast<float>(Pixel(x, y) & 0xFF), kGrey * (1.0f + std::min(1.0f, term)), 1.0f);
+      const Kovan_Vector3 point{p[0], p[1], p[2]};
+      EXPECT_NEAR(static_cast<float>(Pixel(x, y) & 0xFF),
+                  Lit(kGrey, kGrey, 1.0f, term, kWallNormal, point, light.m_xPosition), 1.0f);
       if (term > 0.0f) ++litPixels;
     }
   }
   EXPECT_GT(litPixels, 20);
+}
+
+// What the light finds in the G-buffer decides the pixel: a wall written with its normal
+// looking away from the eye is lit as the side seen (open geometry seen from behind), and a
+// wall no object wrote the G-buffer for takes no light at all.
+TEST_F(PhotonDrawTest, TheWallIsLitByTheSideOfItTheGBufferHolds) {
+  struct Case {
+    const char* what;
+    Written written;
+    bool lit;
+  };
+  const Case cases[] = {{"normal facing the eye", Written::kFacing, true},
+                        {"normal looking away", Written::kFacingAway, true},
+                        {"not in the G-buffer", Written::kNot, false}};
+  Kovan_Light light;
+  light.m_xPosition = {-1.0f, 0.5f, 8.0f};
+  light.m_fRadius = 5.0f;
+  light.m_xColour = {1.0f, 0.75f, 0.5f};
+  light.m_uFlags = kKovanLightOn;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_PC_GetD3DDevice()->BeginScene();
+    DrawWall(c.written);
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                           Kovan_PhotonPass_LightConstants(light, 1.0f), 1, false);
+    Kovan_PC_GetD3DDevice()->EndScene();
+    int32_t brightened = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWallColumns; ++x) {
+        float p[3];
+        WallPoint(x, y, p);
+        const Kovan_Vector3 point{p[0], p[1], p[2]};
+        const float term = std::max(0.0f, 1.0f - (light.m_xPosition - point).Length() / light.m_fRadius);
+        const float red =
+            c.lit ? Lit(kGrey, kGrey, light.m_xColour.x, term, kWallNormal, point, light.m_xPosition)
+                  : float{kGrey};
+        const float drawn = static_cast<float>((Pixel(x, y) >> 16) & 0xFF);
+        EXPECT_NEAR(drawn, red, 1.0f) << "pixel " << x << ", " << y;
+        if (drawn > kGrey) ++brightened;
+      }
+    }
+    if (c.lit) {
+      EXPECT_GT(brightened, 20);
+    }
+  }
 }
 
 }  // namespace

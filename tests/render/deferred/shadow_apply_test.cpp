@@ -2,7 +2,8 @@
 // over it that only casts (drawn into a map, not into the scene; both its faces, as a thin
 // solid's), and a spot light above the plate. The frame step draws the plate's caster into
 // its map, then either the spot is shadowed by it (a shadow of its own) or the spot lights
-// the floor whole and the darkening pass darkens the plate's shadow. Every floor pixel is
+// the floor whole and the darkening pass darkens the plate's shadow (with the spot's light
+// when the spot comes before it). Every floor pixel is
 // compared with the image computed from the planes and docs/LIGHTING.md ("Shadow maps"):
 // the shadow is where the segment from the floor point to the light crosses the plate;
 // pixels within a texel's reach of the plate's shadow edge are left out. The floor cast
@@ -19,6 +20,7 @@
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
@@ -38,6 +40,7 @@ const Kovan_Vector3 kLightPosition{0.0f, -4.0f, 12.0f};
 constexpr float kLightRadius = 10.0f, kInnerCosine = 0.7f, kOuterCosine = 0.5f, kLightGrey = 0.6f;
 constexpr float kPatchHalf = 2.0f;  // the floor patch cast towards the spot
 constexpr uint32_t kOpenWallShapeId = 0xf1003;
+constexpr uint32_t kShadowlessPlateShapeId = 0x5a17f, kNoShadowMaterial = 0x6e05ad0;
 constexpr float kEdgeMargin = 0.05f;  // plate units: wider than a 512-texel map's texel there
 
 class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
@@ -63,6 +66,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
                                {-kPlateHalf, 0.0f, kPlateHalf}};
     const float plateAt[3] = {kLightPosition.x, kPlateY, kLightPosition.z};
     Place(m_xPlate, kPlateShapeId, plate, plateAt, true);
+    Kovan_RenderMaterial_Create(kNoShadowMaterial)->m_iMode = 1;
+    Place(m_xShadowlessPlate, kShadowlessPlateShapeId, plate, plateAt, true, kNoShadowMaterial);
     // The patch of floor under the spot, its face as the camera sees it, which is the face
     // the light sees too.
     Place(m_xFloor, kFloorShapeId, kPatch, kPatchAt, false);
@@ -70,6 +75,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   }
   void TearDown() override {
     m_xPlate.m_pxShape = nullptr;
+    m_xShadowlessPlate.m_pxShape = nullptr;
+    Kovan_RenderMaterial_Clear(true);
     m_xFloor.m_pxShape = nullptr;
     m_xOpenWall.m_pxShape = nullptr;
     Kovan_ShadowMaps_Remove();
@@ -80,8 +87,8 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   // A quad shape of the given corners (the camera's winding; with `bothFaces` the reversed
   // one too) at `position`, its world box from its corners.
   static void Place(Kovan_Render_ObjectInstance& object, uint32_t id, const float corners[4][3],
-                    const float position[3], bool bothFaces) {
-    MakeQuadMesh(id, corners, bothFaces);
+                    const float position[3], bool bothFaces, uint32_t material = 0) {
+    MakeQuadMesh(id, corners, bothFaces, material);
     object.m_uShapeId = id;
     object.m_pxShape = &object;  // any shape: the caster asks for the id alone
     std::copy(position, position + 3, object.m_afPosition);
@@ -95,9 +102,10 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     }
   }
 
-  static void MakeQuadMesh(uint32_t id, const float corners[4][3], bool bothFaces) {
+  static void MakeQuadMesh(uint32_t id, const float corners[4][3], bool bothFaces, uint32_t material) {
     Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(id);
     ASSERT_NE(mesh, nullptr);
+    mesh->m_uMaterialHash = material;
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
     mesh->m_bWideVertices = true;
@@ -188,14 +196,18 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   }
 
   // How the plate's shadow falls: cast from `source` with `darkness` (0: nothing is cast);
-  // with `darkening` the spot lights the floor whole and the shadow darkens the result, else
+  // with `darkening` the shadow darkens the floor and the spot lights it whole after, else
   // the shadow takes from the spot's term.
   struct Shadowing {
     bool darkening;
     Kovan_Vector3 source;
     float darkness;
+    bool lightFirst;  // the spot is in the run before the darkening
   };
-  static Shadowing SpotShadow(bool darkening) { return {darkening, kLightPosition, SpotDarkness()}; }
+  // A darkening caster of the spot's own puts the spot in the run before the darkening.
+  static Shadowing SpotShadow(bool darkening) {
+    return {darkening, kLightPosition, SpotDarkness(), darkening};
+  }
 
   // Every floor pixel against the image computed from the planes.
   void ExpectTheComputedImage(const Shadowing& shadowing) const {
@@ -211,9 +223,13 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
         const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
         if (!inside && !outside) continue;
         const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
-        const float litFloor = std::round(std::min(
-            255.0f, kFloorGrey * (1.0f + std::min(1.0f, kLightGrey * (darkening ? term : term * shadow)))));
-        const float expected = darkening ? std::round(litFloor * shadow) : litFloor;
+        // A darkening shadow darkens the spot's light with the floor when the spot comes
+        // before it, else only the floor the spot's light is added to.
+        const bool darkenedLight = darkening && shadowing.lightFirst;
+        const float base = darkening && !darkenedLight ? std::round(kFloorGrey * shadow) : float{kFloorGrey};
+        const float litFloor = Lit(base, kFloorGrey, kLightGrey, darkening ? term : term * shadow,
+                                   {0.0f, -1.0f, 0.0f}, p, kLightPosition);
+        const float expected = darkenedLight ? std::round(litFloor * shadow) : litFloor;
         const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
         if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
           ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
@@ -229,6 +245,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   }
 
   Kovan_Render_ObjectInstance m_xPlate;
+  Kovan_Render_ObjectInstance m_xShadowlessPlate;  // the plate of a material that casts no shadow
   Kovan_Render_ObjectInstance m_xFloor;
   Kovan_Render_ObjectInstance m_xOpenWall;
 };
@@ -252,6 +269,15 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
   }
 }
 
+// A plate whose material casts no shadow gets its map but draws nothing into it: the spot
+// lights the floor whole.
+TEST_F(ShadowApplyTest, APlateOfAMaterialThatCastsNoShadowLeavesTheFloorLit) {
+  Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+  DrawFrameCasting(SpotRequest(light), m_xShadowlessPlate);
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
+  ExpectTheComputedImage({false, kLightPosition, 0.0f, false});
+}
+
 // An averaged shadow's caster boosts its request's strength by half again for soft edges;
 // the map darkens by the request's strength, not black (the spot, with no caster of its
 // own, lights the floor whole).
@@ -265,7 +291,7 @@ TEST_F(ShadowApplyTest, AnAveragedShadowDarkensByItsRequestsStrength) {
   DrawFrameCasting(request, m_xPlate);
   EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
   const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
-  ExpectTheComputedImage({true, source, kRequested});
+  ExpectTheComputedImage({true, source, kRequested, false});
 }
 
 // The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.

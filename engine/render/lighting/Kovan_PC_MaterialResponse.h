@@ -1,0 +1,57 @@
+#pragma once
+// The material response of opaque objects: what an object writes into the scene set's
+// G-buffer beside its own colour, so that the light pass can light it by its albedo, normal
+// and specular mask. The normal-depth texture (target 1) holds the view-space normal's x and
+// y, the specular mask and the view depth over the far plane; the albedo texture (target 2)
+// the material's first texture times its tint, alpha 1 where an object wrote. The software
+// device writes one target a draw, so the object's triangles are drawn once into each,
+// after its colour, tested against the depths it left and writing none (docs/LIGHTING.md,
+// "G-buffer"). The scene's start clears both textures (Kovan_PC_Device), so a pixel no
+// object wrote has albedo alpha 0.
+//
+// The vertices of every object kind start alike: position (three floats) at byte 0, normal
+// (three floats) at 12, texture coordinate (two floats) at 24.
+//
+// Main thread only.
+
+#include <cstdint>
+
+#include "platform/gfx/Kovan_D3D9Device.h"
+
+struct Kovan_RenderMaterial;
+
+inline constexpr uint32_t kKovanGBufferNormalDepthTarget = 1;
+inline constexpr uint32_t kKovanGBufferAlbedoTarget = 2;
+inline constexpr uint32_t kKovanMaterialResponseNormalOffset = 12;
+inline constexpr uint32_t kKovanMaterialResponseUvOffset = 24;
+// The G-buffer draws move each vertex this far towards the eye in clip depth (times w), so
+// that they meet the depths the object's own colour draw left, whatever its transform's rounding.
+inline constexpr float kKovanMaterialResponseDepthPull = 1e-5f;
+
+// One indexed draw of an object's triangles: its buffers, its placement (a row-vector world
+// matrix), its render material (null: white, no specular map) and the tint its albedo takes.
+struct Kovan_PC_MaterialResponseDraw {
+  IDirect3DVertexBuffer9* m_pxVertices = nullptr;
+  uint32_t m_uStride = 0;
+  IDirect3DIndexBuffer9* m_pxIndices = nullptr;
+  D3DPRIMITIVETYPE m_eType = D3DPT_TRIANGLELIST;
+  uint32_t m_uMinIndex = 0;
+  uint32_t m_uVertexCount = 0;
+  uint32_t m_uStartIndex = 0;
+  uint32_t m_uPrimitiveCount = 0;
+  D3DMATRIX m_xWorld{};
+  const Kovan_RenderMaterial* m_pxMaterial = nullptr;
+  float m_afTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// The identity placement.
+D3DMATRIX Kovan_PC_MaterialResponse_Identity();
+
+// Writes the draws into the G-buffer textures of the device's scene set in the current view,
+// with the caller's culling and depth function; nothing without a scene set of target 0's
+// size. Target 0, the viewport, the shaders, blending, alpha test and depth writes are put
+// back; textures 0 and 1 hold the last draw's.
+void Kovan_PC_MaterialResponse_Write(const Kovan_PC_MaterialResponseDraw* draws, uint32_t count);
+
+// Releases the shaders and declaration (made on first use).
+void Kovan_PC_MaterialResponse_Release();
