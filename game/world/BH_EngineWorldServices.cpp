@@ -6,13 +6,13 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/cutscene/Kovan_CutsceneManager.h"
+#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_BotanicalRender.h"
 #include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/fx/Kovan_Shard.h"
 #include "engine/fx/Kovan_Skybox.h"
-#include "engine/files/text/Kovan_FontTable.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/gui/movie/Kovan_Movie.h"
 #include "engine/render/Kovan_Font.h"
@@ -31,6 +31,7 @@
 #include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_GameVariables.h"
+#include "game/objects/BH_ExplosionFoliage.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "game/world/BH_Vibration.h"
@@ -111,6 +112,10 @@ void BH_EngineWorldServices::DrawDecals() {
 }
 
 void BH_EngineWorldServices::UpdateFoliage(float gameSeconds) { Kovan_Botanical_GetSystem().Update(gameSeconds); }
+
+void BH_EngineWorldServices::UpdateExplosionFoliage() {
+  BH_ExplosionFoliage_UpdatePushes(Kovan_Time_GetClock().gameDelta);
+}
 
 // The plants and the carpet, then the sky and its effects behind them.
 void BH_EngineWorldServices::DrawFoliageAndCarpet() {
