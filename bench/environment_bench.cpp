@@ -1,38 +1,28 @@
 // The screen glow and the sun glare drawn at 1280 x 720 on the software device over a
-// patterned picture, beside the plain full-screen copy both begin with (BM_SceneCopy: the
+// picture of bands, beside the plain full-screen copy both begin with (BM_SceneCopy: the
 // scene captured into a texture and nothing more).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/Kovan_BenchRenderer.h"
 #include "engine/fx/Kovan_ScreenGlow.h"
 #include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/fx/Kovan_SunGlare.h"
-#include "engine/render/Kovan_PC_Device.h"
-#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
-#include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderCamera.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 1280;
-constexpr uint32_t kHeight = 720;
-
+// The renderer with a picture of bright and dark bands in the back buffer and a frame begun.
 class Screen {
  public:
-  Screen() {
-    Kovan_PC_GetGraphicsOptions().width = kWidth;
-    Kovan_PC_GetGraphicsOptions().height = kHeight;
-    m_bReady = Kovan_PC_CreateDevice();
+  Screen() : m_bReady(Kovan_Bench_CreateRenderer()) {
     if (!m_bReady) return;
-    Kovan_PC_Effect_CreateAll();
     Kovan_RenderCamera_Reset();
     IDirect3DSurface9* target = nullptr;
     Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
-    uint8_t* bits = target->Bits();
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(bits + y * target->Pitch());
-      for (uint32_t x = 0; x < kWidth; ++x)
-        row[x] = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x ^ y) & 0xFF);
+    for (UINT y = 0; y < target->Height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(target->Bits() + y * target->Pitch());
+      for (UINT x = 0; x < target->Width(); ++x) row[x] = (x / 64) % 2 != 0 ? 0xFFF0E0C0u : 0xFF202830u;
     }
     target->Release();
     Kovan_PC_GetD3DDevice()->BeginScene();
@@ -48,7 +38,7 @@ class Screen {
   bool Ready() const { return m_bReady; }
 
  private:
-  bool m_bReady = false;
+  bool m_bReady;
 };
 
 void BM_SceneCopy(benchmark::State& state) {
