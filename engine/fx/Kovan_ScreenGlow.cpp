@@ -77,7 +77,7 @@ bool CreateTargets(IDirect3DDevice9* device, Glow& glow) {
 }
 
 void CreateQuad(IDirect3DDevice9* device, Glow& glow) {
-  if (FAILED(device->CreateVertexBuffer(sizeof(kQuad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &glow.m_pxQuad,
+  if (FAILED(device->CreateVertexBuffer(sizeof(kQuad), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &glow.m_pxQuad,
                                         nullptr)))
     return;
   void* data = nullptr;

@@ -122,6 +122,20 @@ TEST_F(ScreenGlow, AFaintStrengthOrALostDeviceDrawsNothing) {
   EXPECT_NE(m_pxTarget->ReadPixel(10, 10), kScene);
 }
 
+// A device reset goes through its loss (the targets released) and its reset (made again).
+TEST_F(ScreenGlow, TheTargetsComeBackWithTheDevicesReset) {
+  // Nothing of the default pool may be held across the reset, the back buffer included.
+  m_pxTarget->Release();
+  ASSERT_TRUE(Kovan_PC_ResetDevice(true, false));
+  EXPECT_TRUE(Kovan_ScreenGlow_IsReady());
+  Kovan_PC_BeginFrame();
+  Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pxTarget);
+  constexpr uint32_t kScene = 0xFFD0D0D0u;
+  Fill(kScene, 0, Width());
+  Render(1.0f);
+  ExpectPixel(20, 20, kScene, BrightPart(kScene), 1.0f);
+}
+
 // The full-screen effects' tint element draws the glow with its own strength (percent) and
 // leaves the level's strength as it was.
 TEST_F(ScreenGlow, TheTintElementDrawsTheGlowWithItsOwnStrength) {

@@ -52,6 +52,11 @@ TEST_F(SunGlare, TheChainHalvesFromTheLargestPowerOfTwoWithinTheBackBuffer) {
   EXPECT_TRUE(AllBlack());
   Kovan_PC_CreateGlare();
   EXPECT_GT(Kovan_PC_GetGlareLevels(), 0);
+  // Nothing of the default pool may be held across a reset, the back buffer included.
+  m_pxTarget->Release();
+  m_pxTarget = nullptr;
+  ASSERT_TRUE(Kovan_PC_ResetDevice(true, false));
+  EXPECT_EQ(Kovan_PC_GetGlareLevels(), std::min(expected, kKovanGlareMaxLevels));
 }
 
 TEST_F(SunGlare, ASunAheadGlowsInTheGlaresColourBrightestWhereItStands) {
