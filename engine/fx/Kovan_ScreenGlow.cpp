@@ -4,7 +4,6 @@
 
 #include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/render/Kovan_PC_Device.h"
-#include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/fsfx/Kovan_PC_FsfxEffectQuad.h"
@@ -285,5 +284,3 @@ void Kovan_ScreenGlow_Render() {
   device->SetRenderState(D3DRS_SRGBWRITEENABLE, Kovan_PC_UseGammaCorrection() ? 1 : 0);
   Kovan_PC_MarkTexturesStale();
 }
-
-IDirect3DTexture9* Kovan_ScreenGlow_GetResult() { return TheGlow().m_apxTextures[0]; }

@@ -1,12 +1,10 @@
 #pragma once
 // The screen glow's draw: the finished scene's bright parts extracted at 128 x 128 through a
 // tone curve, blurred across and then down, and screen-blended back over the picture with
-// the screen tint's strength as the weight. Its two targets and quad buffer follow the
-// device (released when it is lost, made again when it is reset). Main thread only.
+// the screen tint's strength as the weight. Its two targets are released when the device is
+// lost; its reset makes targets and quad again. Main thread only.
 
 #include <cstdint>
-
-struct IDirect3DTexture9;
 
 inline constexpr int32_t kKovanGlowSize = 128;
 
@@ -20,8 +18,7 @@ void Kovan_ScreenGlow_Shutdown();
 bool Kovan_ScreenGlow_IsReady();
 
 // Draws the glow onto the current target when ready and the strength is at least
-// kKovanGlowLeastStrength; every state it changes comes back afterwards.
+// kKovanGlowLeastStrength. The render targets, filters, blending and stage-0 texture come
+// back afterwards; depth test and writes are left at their defaults, alpha test and
+// culling off.
 void Kovan_ScreenGlow_Render();
-
-// The blurred bright parts the last draw composited (tests read them back).
-IDirect3DTexture9* Kovan_ScreenGlow_GetResult();

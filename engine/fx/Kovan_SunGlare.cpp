@@ -11,7 +11,6 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_Shaders.h"
 #include "engine/render/Kovan_RenderCamera.h"
-#include "platform/gfx/Kovan_D3D9Raster.h"
 
 namespace {
 
