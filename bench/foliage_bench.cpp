@@ -187,46 +187,31 @@ Kovan_CarpetPatch SweepPatch() {
   return patch;
 }
 
-// The cells in view.
-size_t CacheView(Kovan_CarpetPatch& patch, float z, uint32_t frame) {
-  const float position[3] = {kSweepSize * 0.5f, -2.0f, z};
-  Kovan_RenderCamera_SetPosition(position);
-  const std::vector<uint32_t> cells = Kovan_Carpet_VisibleCells(patch);
-  for (uint32_t cell : cells) Kovan_Carpet_CacheCell(patch, cell, frame);
-  return cells.size();
-}
-
-void CountCells(benchmark::State& state, size_t cells) {
+// Frames of the camera moving `step` metres a frame along the patch (0: standing), each
+// caching the cells in view; the mean count of cells in view is reported.
+void Walk(benchmark::State& state, float step) {
+  Kovan_CarpetPatch patch = SweepPatch();
+  uint32_t frame = 0;
+  size_t cells = 0;
+  for (auto _ : state) {
+    ++frame;
+    const float position[3] = {kSweepSize * 0.5f, -2.0f,
+                               std::fmod(static_cast<float>(frame) * step, kSweepSize)};
+    Kovan_RenderCamera_SetPosition(position);
+    const std::vector<uint32_t> visible = Kovan_Carpet_VisibleCells(patch);
+    for (uint32_t cell : visible) Kovan_Carpet_CacheCell(patch, cell, frame);
+    cells += visible.size();
+    benchmark::DoNotOptimize(patch.m_axCache.data());
+  }
   state.counters["cells_per_frame"] =
       benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kAvgIterations);
-}
-
-void BM_CarpetCameraSweep(benchmark::State& state) {
-  Kovan_CarpetPatch patch = SweepPatch();
-  uint32_t frame = 0;
-  size_t cells = 0;
-  for (auto _ : state) {
-    ++frame;
-    cells += CacheView(patch, std::fmod(static_cast<float>(frame) * kSweepStep, kSweepSize), frame);
-    benchmark::DoNotOptimize(patch.m_axCache.data());
-  }
-  CountCells(state, cells);
   Kovan_RenderCamera_ResetViews();
 }
+
+void BM_CarpetCameraSweep(benchmark::State& state) { Walk(state, kSweepStep); }
 BENCHMARK(BM_CarpetCameraSweep)->Unit(benchmark::kMillisecond);
 
-void BM_CarpetStandingCamera(benchmark::State& state) {
-  Kovan_CarpetPatch patch = SweepPatch();
-  uint32_t frame = 0;
-  size_t cells = 0;
-  for (auto _ : state) {
-    ++frame;
-    cells += CacheView(patch, 0.0f, frame);
-    benchmark::DoNotOptimize(patch.m_axCache.data());
-  }
-  CountCells(state, cells);
-  Kovan_RenderCamera_ResetViews();
-}
+void BM_CarpetStandingCamera(benchmark::State& state) { Walk(state, 0.0f); }
 BENCHMARK(BM_CarpetStandingCamera)->Unit(benchmark::kMillisecond);
 
 }  // namespace

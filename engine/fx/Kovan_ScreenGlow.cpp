@@ -284,3 +284,14 @@ void Kovan_ScreenGlow_Render() {
   device->SetRenderState(D3DRS_SRGBWRITEENABLE, Kovan_PC_UseGammaCorrection() ? 1 : 0);
   Kovan_PC_MarkTexturesStale();
 }
+
+Kovan_Fsfx_ScreenTintLink Kovan_ScreenGlow_TintLink() {
+  Kovan_Fsfx_ScreenTintLink link;
+  link.getColour = Kovan_ScreenTint_GetColour;
+  link.getStrength = Kovan_ScreenTint_GetStrength;
+  link.setColour = Kovan_ScreenTint_SetColour;
+  link.setColourRaw = Kovan_ScreenTint_SetColourRaw;
+  link.setStrength = Kovan_ScreenTint_SetStrength;
+  link.draw = Kovan_ScreenGlow_Render;
+  return link;
+}

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
+
 inline constexpr int32_t kKovanGlowSize = 128;
 
 // The targets and the quad buffer (any made before released first); the ready flag follows
@@ -22,3 +24,6 @@ bool Kovan_ScreenGlow_IsReady();
 // back afterwards; depth test and writes are left at their defaults, alpha test and
 // culling off.
 void Kovan_ScreenGlow_Render();
+
+// The full-screen effects' table of the screen tint's settings calls, drawing this glow.
+Kovan_Fsfx_ScreenTintLink Kovan_ScreenGlow_TintLink();

@@ -1,7 +1,6 @@
 #include "engine/program/Kovan_FsfxLinks.h"
 
 #include "engine/fx/Kovan_ScreenGlow.h"
-#include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
@@ -11,23 +10,12 @@ namespace {
 
 bool g_bInstalled = false;
 
-Kovan_Fsfx_ScreenTintLink ScreenTintLink() {
-  Kovan_Fsfx_ScreenTintLink link;
-  link.getColour = Kovan_ScreenTint_GetColour;
-  link.getStrength = Kovan_ScreenTint_GetStrength;
-  link.setColour = Kovan_ScreenTint_SetColour;
-  link.setColourRaw = Kovan_ScreenTint_SetColourRaw;
-  link.setStrength = Kovan_ScreenTint_SetStrength;
-  link.draw = Kovan_ScreenGlow_Render;
-  return link;
-}
-
 }  // namespace
 
 void Kovan_FsfxLinks_Install() {
   Kovan_Fsfx_Init();
   Kovan_ScreenGlow_CreateResources();
-  Kovan_Fsfx_SetScreenTintLink(ScreenTintLink());
+  Kovan_Fsfx_SetScreenTintLink(Kovan_ScreenGlow_TintLink());
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::UpdateFullScreenEffects, Kovan_Fsfx_UpdateAll);
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::DrawFullScreenEffects, Kovan_Fsfx_RenderAll);
   g_bInstalled = true;

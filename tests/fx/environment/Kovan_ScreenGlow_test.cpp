@@ -13,7 +13,6 @@
 #include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Elements.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
-#include "engine/render/fsfx/Kovan_PC_FsfxTint.h"
 #include "tests/fx/Kovan_FxDeviceTestSupport.h"
 
 namespace {
@@ -139,15 +138,8 @@ TEST_F(ScreenGlow, TheTargetsComeBackWithTheDevicesReset) {
 // The full-screen effects' tint element draws the glow with its own strength (percent) and
 // leaves the level's strength as it was.
 TEST_F(ScreenGlow, TheTintElementDrawsTheGlowWithItsOwnStrength) {
-  Kovan_Fsfx_ScreenTintLink link;
-  link.getColour = Kovan_ScreenTint_GetColour;
-  link.getStrength = Kovan_ScreenTint_GetStrength;
-  link.setColour = Kovan_ScreenTint_SetColour;
-  link.setColourRaw = Kovan_ScreenTint_SetColourRaw;
-  link.setStrength = Kovan_ScreenTint_SetStrength;
-  link.draw = Kovan_ScreenGlow_Render;
   Kovan_Fsfx_Init();
-  ASSERT_TRUE(Kovan_Fsfx_SetScreenTintLink(link));
+  ASSERT_TRUE(Kovan_Fsfx_SetScreenTintLink(Kovan_ScreenGlow_TintLink()));
   constexpr uint32_t kScene = 0xFFC0C0C0u;
   Fill(kScene, 0, Width());
   Kovan_ScreenTint_SetStrength(0.25f);
