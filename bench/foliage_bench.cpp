@@ -9,8 +9,15 @@
 // Carpet: a patch of 16 x 16 cells of 64 blades a triangle scattered into its cache and
 // evicted again (`BM_CarpetScatter`), beside `BM_BladesPlainLoop`, the same blend of three
 // corners from the same generator written into a plain array (`blades_per_ms`).
+//
+// Camera sweep: a 256 m square of 32 x 32 cells whose blade cache holds a quarter of them,
+// a camera walking across it 4 m a frame (`BM_CarpetCameraSweep`: the cells that come into
+// view are scattered, those left behind evicted), beside the same camera standing still with
+// its cells cached (`BM_CarpetStandingCamera`: the view walk and the cache hits alone), in
+// ms per frame.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/app/jobs/Kovan_JobQueue.h"
@@ -20,6 +27,7 @@
 #include "engine/fx/Kovan_BotanicalChunk.h"
 #include "engine/fx/Kovan_Carpet.h"
 #include "engine/fx/Kovan_Noise.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "tools/fx/Kovan_BotanicalChunkWriter.h"
 
@@ -161,6 +169,50 @@ void BM_BladesPlainLoop(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kPatchBlades / 1000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BladesPlainLoop)->Unit(benchmark::kMicrosecond);
+
+constexpr float kSweepSize = 256.0f;
+constexpr int32_t kSweepCells = 32;
+constexpr float kSweepStep = 4.0f;
+
+// The patch (drawn to 40 m) with the render camera 2 m above its middle row, looking along +z.
+Kovan_CarpetPatch SweepPatch() {
+  Kovan_CarpetPatch patch = Kovan_Carpet_SquarePatch({}, kSweepSize, kSweepCells, kBlades, 1, 0.05f, 0.3f);
+  patch.m_fDrawDistance = 40.0f;
+  // Four vertices a blade: a quarter of all the cells' vertices.
+  patch.m_uCapacity = kSweepCells * kSweepCells * 2 * kBlades;
+  Kovan_RenderCamera_ResetViews();
+  Kovan_RenderCamera_SetViewCount(1);
+  Kovan_RenderCamera_SelectViewport(0);
+  Kovan_RenderCamera_SetHorizontalFov(1.5f, 1.0f);
+  return patch;
+}
+
+// Frames of the camera moving `step` metres a frame along the patch (0: standing), each
+// caching the cells in view; the mean count of cells in view is reported.
+void Walk(benchmark::State& state, float step) {
+  Kovan_CarpetPatch patch = SweepPatch();
+  uint32_t frame = 0;
+  size_t cells = 0;
+  for (auto _ : state) {
+    ++frame;
+    const float position[3] = {kSweepSize * 0.5f, -2.0f,
+                               std::fmod(static_cast<float>(frame) * step, kSweepSize)};
+    Kovan_RenderCamera_SetPosition(position);
+    const std::vector<uint32_t> visible = Kovan_Carpet_VisibleCells(patch);
+    for (uint32_t cell : visible) Kovan_Carpet_CacheCell(patch, cell, frame);
+    cells += visible.size();
+    benchmark::DoNotOptimize(patch.m_axCache.data());
+  }
+  state.counters["cells_per_frame"] =
+      benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kAvgIterations);
+  Kovan_RenderCamera_ResetViews();
+}
+
+void BM_CarpetCameraSweep(benchmark::State& state) { Walk(state, kSweepStep); }
+BENCHMARK(BM_CarpetCameraSweep)->Unit(benchmark::kMillisecond);
+
+void BM_CarpetStandingCamera(benchmark::State& state) { Walk(state, 0.0f); }
+BENCHMARK(BM_CarpetStandingCamera)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

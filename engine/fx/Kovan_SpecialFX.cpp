@@ -209,7 +209,7 @@ void Kovan_SpecialFX_RenderMain() {
   Run(Step::DrawFullScreenEffects);
   Run(Step::FlushBatches);
   Run(Step::StencilOff);
-  Run(Step::DrawSunGlare);
+  Run(Step::DrawSunGlare, Kovan_Weather_Render);
 }
 
 void Kovan_SpecialFX_RenderHUDEffects() {

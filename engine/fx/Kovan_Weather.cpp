@@ -7,6 +7,7 @@
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 #include "engine/fx/Kovan_ScreenTint.h"
+#include "engine/fx/Kovan_SunGlare.h"
 
 namespace {
 
@@ -54,11 +55,19 @@ const Kovan_WeatherSettings& Kovan_Weather_Get() { return g_xWeather; }
 void Kovan_Weather_Init() {
   g_xWeather = {};
   Kovan_ChunkTypeTable_Install(kWthr, Kovan_Wthr_Load);
+  Kovan_PC_CreateGlare();
 }
 
 void Kovan_Weather_Shutdown() {
+  Kovan_PC_DestroyGlare();
   g_xWeather = {};
   Kovan_ChunkTypeTable_Install(kWthr, nullptr);
+}
+
+// The two further weather screen hooks (bits 1 and 2) draw nothing.
+void Kovan_Weather_Render() {
+  if ((g_xWeather.m_uFlags & kKovanWeatherSunGlare) != 0)
+    Kovan_PC_DrawGlare(g_xWeather.m_xSunPosition, g_xWeather.m_afGlareColour);
 }
 
 bool Kovan_Wthr_Read(Kovan_Stream& stream, int32_t version) {

@@ -21,9 +21,11 @@ struct Kovan_WeatherSettings {
 
 const Kovan_WeatherSettings& Kovan_Weather_Get();
 
-// Flags 0 and the loader installed.
+// Flags 0, the loader installed and the glare's resources made.
 void Kovan_Weather_Init();
 void Kovan_Weather_Shutdown();
+// The weather's screen effects of the main pass: the sun glare when flag bit 0 asks for it.
+void Kovan_Weather_Render();
 
 // A "WTHR" body of the version after its 16-byte header; the glow's tint and strength are
 // set from it. Nothing changes unless the whole body reads.

@@ -1,6 +1,6 @@
 #include "engine/program/Kovan_FsfxLinks.h"
 
-#include "engine/fx/Kovan_ScreenTint.h"
+#include "engine/fx/Kovan_ScreenGlow.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Registry.h"
@@ -10,23 +10,12 @@ namespace {
 
 bool g_bInstalled = false;
 
-// The glow's device pass is not there yet: the tint element sets and restores the settings
-// without drawing.
-Kovan_Fsfx_ScreenTintLink ScreenTintLink() {
-  Kovan_Fsfx_ScreenTintLink link;
-  link.getColour = Kovan_ScreenTint_GetColour;
-  link.getStrength = Kovan_ScreenTint_GetStrength;
-  link.setColour = Kovan_ScreenTint_SetColour;
-  link.setColourRaw = Kovan_ScreenTint_SetColourRaw;
-  link.setStrength = Kovan_ScreenTint_SetStrength;
-  return link;
-}
-
 }  // namespace
 
 void Kovan_FsfxLinks_Install() {
   Kovan_Fsfx_Init();
-  Kovan_Fsfx_SetScreenTintLink(ScreenTintLink());
+  Kovan_ScreenGlow_CreateResources();
+  Kovan_Fsfx_SetScreenTintLink(Kovan_ScreenGlow_TintLink());
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::UpdateFullScreenEffects, Kovan_Fsfx_UpdateAll);
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::DrawFullScreenEffects, Kovan_Fsfx_RenderAll);
   g_bInstalled = true;
@@ -36,6 +25,7 @@ void Kovan_FsfxLinks_Remove() {
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::UpdateFullScreenEffects, nullptr);
   Kovan_SpecialFX_SetHook(Kovan_SpecialFX_Step::DrawFullScreenEffects, nullptr);
   Kovan_Fsfx_SetScreenTintLink({});
+  Kovan_ScreenGlow_Shutdown();
   Kovan_Fsfx_Shutdown();
   g_bInstalled = false;
 }

@@ -166,6 +166,41 @@ void UVScaleBias(const Kovan_GfxVertexInput& in, const float* constants, Kovan_G
   out->texcoord[0][1] = in.texcoord[0][1] * c0[1] + c0[3];
 }
 
+// Row 21: texture coordinate k = uv + c[k], the four taps of the glow's blur.
+void BlurTaps(const Kovan_GfxVertexInput& in, const float* constants, Kovan_GfxVertexOutput* out) {
+  PassUV(in, constants, out);
+  for (int k = 0; k < 4; ++k) {
+    const float* offset = Register(constants, k);
+    out->texcoord[k][0] = in.texcoord[0][0] + offset[0];
+    out->texcoord[k][1] = in.texcoord[0][1] + offset[1];
+  }
+}
+
+// Row 9: x = dot(t0, c0), y = 2 (x c1 + c2), colour y cubed.
+void ToneCurve(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const float* c = pipeline.pixelConstants.data();
+  float texel[4];
+  Kovan_Gfx_Sample(pipeline, 0, in.texcoord[0][0], in.texcoord[0][1], texel);
+  float x = 0.0f;
+  for (int i = 0; i < 4; ++i) x += texel[i] * c[i];
+  for (int i = 0; i < 4; ++i) {
+    const float y = 2.0f * (x * c[4 + i] + c[8 + i]);
+    out[i] = std::clamp(y * y * y, 0.0f, 1.0f);
+  }
+}
+
+// Row 10: t0 c0 + t1 c1 + t2 c2 + t3 c3; alpha c0.a.
+void WeightedTaps(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  std::fill(out, out + 3, 0.0f);
+  for (uint32_t k = 0; k < 4; ++k) {
+    float t[4];
+    Kovan_Gfx_Sample(pipeline, k, in.texcoord[k][0], in.texcoord[k][1], t);
+    for (int32_t i = 0; i < 3; ++i) out[i] += t[i] * pipeline.pixelConstants[4 * k + i];
+  }
+  for (int32_t i = 0; i < 3; ++i) out[i] = std::clamp(out[i], 0.0f, 1.0f);
+  out[3] = pipeline.pixelConstants[3];
+}
+
 void ConstantColour(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   std::copy(pipeline.pixelConstants.begin(), pipeline.pixelConstants.begin() + 4, out);
 }
@@ -194,6 +229,9 @@ void RegisterRoutines() {
   Kovan_Gfx_RegisterVertexRoutine("vs_pass_uv", PassUV);
   Kovan_Gfx_RegisterVertexRoutine("vs_screen_2d", Screen2D);
   Kovan_Gfx_RegisterVertexRoutine("vs_uv_scale_bias", UVScaleBias);
+  Kovan_Gfx_RegisterVertexRoutine("vs_blur_taps", BlurTaps);
+  Kovan_Gfx_RegisterPixelRoutine("ps_tone_curve", ToneCurve);
+  Kovan_Gfx_RegisterPixelRoutine("ps_weighted_sum", WeightedTaps);
   Kovan_Gfx_RegisterPixelRoutine("ps_constant_colour", ConstantColour);
   Kovan_Gfx_RegisterPixelRoutine("ps_constant_by_alpha", ConstantByAlpha);
   Kovan_Gfx_RegisterPixelRoutine("ps_triple_diffuse", TripleDiffuse);

@@ -18,6 +18,7 @@
 #include "engine/world/message/Kovan_NetSession.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_ExplosionDebris.h"
+#include "game/objects/BH_ExplosionFoliage.h"
 #include "game/objects/BH_SenderChecks.h"
 
 namespace {
@@ -180,6 +181,7 @@ void BH_Explosion_LoadTemplates() {
 }
 
 void BH_Explosion_Release() {
+  BH_ExplosionFoliage_ReleasePushes();
   TheTemplates().m_axExplosions.clear();
   TheTemplates().m_axDebris.clear();
 }
@@ -194,6 +196,7 @@ bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vec
                            const Kovan_Vector3& normal, uint32_t templateId, float radius, const Kovan_Vector3* water) {
   const BH_ExplosionTemplate* t = BH_Explosion_FindTemplate(templateId);
   if (t == nullptr) return false;
+  const float inner = radius < 0.0f ? t->m_fInnerRadius : 0.0f;
   const float outer = radius < 0.0f ? t->m_fOuterRadius : radius;
   if (outer > 0.0f && TheTemplates().m_pfnAreaDamage != nullptr) {
     BH_AreaDamage damage{kBHDamageExplosive, instigator, second,          t->m_fDamage, t->m_fForce,
@@ -209,6 +212,9 @@ bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vec
   if (water != nullptr) show.m_xWater = *water;
   show.m_uInstigator = instigator;
   SendShow(show);
+  const float reach = (inner + outer) * 0.5f;
+  BH_ExplosionFoliage_Push(position, reach, t->m_fAffectorForce);
+  BH_ExplosionFoliage_Damage(position, reach, t->m_fBotanicalDamage);
   return true;
 }
 

@@ -3,8 +3,9 @@
 // database ("Explosions" sets derived from "BaseExplosion" and "BaseDebris"). Setting one
 // off happens on the machine that runs the logic: the area damage goes to the game's
 // damage code and message 0x80C2 tells every machine to show it; each machine then spawns
-// the effects (on the water surface when one is given) and places the decal. The foliage
-// push and damage and the AI stimulus are still to come. Main thread.
+// the effects (on the water surface when one is given) and places the decal. The logic's
+// machine also pushes and damages the foliage around the point. The AI stimulus is still to
+// come. Main thread.
 
 #include <cstdint>
 

@@ -33,6 +33,7 @@
 #include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
 #include "game/frontend/BH_GameVariables.h"
+#include "game/objects/BH_ExplosionFoliage.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/player/BH_PlayerControllerHuman.h"
 #include "game/world/BH_Vibration.h"
@@ -122,6 +123,10 @@ void BH_EngineWorldServices::DrawDecals() {
 }
 
 void BH_EngineWorldServices::UpdateFoliage(float gameSeconds) { Kovan_Botanical_GetSystem().Update(gameSeconds); }
+
+void BH_EngineWorldServices::UpdateExplosionFoliage() {
+  BH_ExplosionFoliage_UpdatePushes(Kovan_Time_GetClock().gameDelta);
+}
 
 // The plants and the carpet, then the sky and its effects behind them.
 void BH_EngineWorldServices::DrawFoliageAndCarpet() {

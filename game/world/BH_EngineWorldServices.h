@@ -23,6 +23,7 @@ class BH_EngineWorldServices : public BH_WorldServices {
   void DrawDecals() override;
   // The foliage's springs on the game's delta (nothing moves while it is paused).
   void UpdateFoliage(float gameSeconds) override;
+  void UpdateExplosionFoliage() override;
   void DrawFoliageAndCarpet() override;
   void DrawGlassShards() override;
   void DrawEffectsPass(int32_t pass) override;

@@ -7,9 +7,12 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/fx/Kovan_Botanical.h"
+#include "engine/fx/Kovan_BotanicalAffectors.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_Explosion.h"
+#include "game/objects/BH_ExplosionFoliage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
@@ -32,8 +35,12 @@ class Explosions : public testing::Test {
                                {Kovan_PropertyEntry_Make(H("Inner Radius"), f(2.0f)),
                                 Kovan_PropertyEntry_Make(H("Outer Radius"), f(6.0f))},
                                "BaseExplosion"};
-    Kovan_PropertySetDesc grenade{H("Grenade"), H("BaseExplosion"), 7,
+    Kovan_PropertySetDesc grenade{H("Grenade"),
+                                  H("BaseExplosion"),
+                                  7,
                                   {Kovan_PropertyEntry_Make(H("Damage"), f(80.0f)),
+                                   Kovan_PropertyEntry_Make(H("AffectorForce"), f(3.0f)),
+                                   Kovan_PropertyEntry_Make(H("BotanicalDamage"), f(20.0f)),
                                    Kovan_PropertyEntry_Make(H("Effect"), Kovan_PropertyVariant::FromHash(0))},
                                   "Grenade"};
     Kovan_PropertySetDesc debrisBase{H("BaseDebris"), 0, 7, {}, "BaseDebris"};
@@ -131,6 +138,82 @@ TEST_F(Explosions, AMessageOfTheWrongSizeIsRefusedAndCounted) {
   EXPECT_EQ(BH_Explosion_RefusedCount(), before + 1);
   message.m_uLength = kBHExplosionPayloadBytes;
   EXPECT_TRUE(BH_Explosion_HandleMessage(message));  // template 0 is none: nothing shows
+}
+
+// One plant set with a "Damage" state (one state byte a record) and a group of three
+// instances along x: at the centre, 2 m from it and 10 m from it.
+class ExplosionFoliage : public Explosions {
+ protected:
+  static constexpr uint32_t kSet = 7;
+  void SetUp() override {
+    Explosions::SetUp();
+    Kovan_Botanical_InitAffectors();
+    Kovan_Botanical_Set set;
+    set.m_uId = kSet;
+    set.m_fRadius = 0.5f;
+    set.m_xLayout.m_uStride = 1;
+    set.m_xLayout.m_uStateBytes = 0;
+    set.m_xStateNames[H("Damage")] = 0;
+    set.m_axSwitches.resize(1);
+    auto group = std::make_unique<Kovan_Botanical_Group>();
+    group->m_uSetId = kSet;
+    group->m_xLayout = set.m_xLayout;
+    group->m_xBounds = Kovan_Bounds::FromMinMax({-1.0f, -1.0f, -1.0f}, {11.0f, 1.0f, 1.0f});
+    for (float x : {0.0f, 2.0f, 10.0f}) {
+      Kovan_Botanical_Instance instance;
+      instance.m_xPosition = {x, 0.0f, 0.0f};
+      group->m_axInstances.push_back(instance);
+    }
+    group->m_uStateCount = 3;
+    group->m_auStates.assign(3, 0);
+    Kovan_Botanical_GetSystem().Sets().push_back(std::move(set));
+    Kovan_Botanical_GetSystem().Groups().push_back(std::move(group));
+  }
+  void TearDown() override {
+    Kovan_Botanical_GetSystem().Release();
+    Explosions::TearDown();
+    Kovan_Botanical_DestroyAffectors();
+  }
+  static uint8_t& State(uint32_t instance) {
+    return *Kovan_Botanical_GetSystem().GetGroup(0)->StateRecord(instance);
+  }
+  static bool Detonate() {
+    return BH_Explosion_Detonate(1000, 999, {0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, H("Grenade"), -1.0f,
+                                 nullptr);
+  }
+};
+
+TEST_F(ExplosionFoliage, DamageFallsOffToTheReachAndStopsAtTwoHundredAndFiftyFive) {
+  State(0) = 250;
+  ASSERT_TRUE(Detonate());
+  // The template's radii 2 and 6 give a reach of 4: 20 at the centre, half at 2 m, none at 10 m.
+  EXPECT_EQ(State(0), 255);
+  EXPECT_EQ(State(1), 10);
+  EXPECT_EQ(State(2), 0);
+  EXPECT_EQ(BH_ExplosionFoliage_Damage({0.0f, 0.0f, 0.0f}, 4.0f, 20.0f), 2);
+  EXPECT_EQ(State(0), 255);
+  EXPECT_EQ(State(1), 20);
+  EXPECT_EQ(BH_ExplosionFoliage_Damage({0.0f, 0.0f, 0.0f}, 0.0f, 20.0f), 0);
+  EXPECT_EQ(State(1), 20);
+}
+
+TEST_F(ExplosionFoliage, TenPushesLiveAQuarterSecondAndTheEleventhHasNoneButStillDamages) {
+  for (int i = 0; i < 11; ++i) ASSERT_TRUE(Detonate());
+  EXPECT_EQ(BH_ExplosionFoliage_LivePushes(), kBHExplosionPushSlots);
+  EXPECT_EQ(State(1), 110);  // eleven hits of 10
+  const Kovan_Botanical_Affector* affectors[16] = {};
+  const Kovan_Bounds around = Kovan_Bounds::FromMinMax({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f});
+  ASSERT_EQ(Kovan_Botanical_GatherAffectors(around, 16, affectors), kBHExplosionPushSlots);
+  EXPECT_FLOAT_EQ(affectors[0]->m_fRadius, 4.0f);
+  EXPECT_FLOAT_EQ(affectors[0]->m_fStrength, 3.0f);
+  for (int frame = 0; frame < 8; ++frame) BH_ExplosionFoliage_UpdatePushes(1.0f / 30.0f);
+  EXPECT_EQ(BH_ExplosionFoliage_LivePushes(), kBHExplosionPushSlots);
+  BH_ExplosionFoliage_UpdatePushes(1.0f / 30.0f);
+  EXPECT_EQ(BH_ExplosionFoliage_LivePushes(), 0);
+  EXPECT_EQ(Kovan_Botanical_GatherAffectors(around, 16, affectors), 0);
+  ASSERT_TRUE(Detonate());
+  BH_Explosion_Release();
+  EXPECT_EQ(BH_ExplosionFoliage_LivePushes(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "engine/app/Kovan_AppCommandLine.h"
 #include "engine/audio/Kovan_Sound.h"
+#include "engine/fx/Kovan_ScreenGlow.h"
+#include "engine/fx/Kovan_SunGlare.h"
 #include "engine/model/Kovan_ModelServices.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
@@ -274,6 +276,25 @@ TEST_F(AppTest, TheWorldsModelObjectsDrawThroughTheRendererWhileTheGameRuns) {
   EXPECT_NE(s_pxDuringFrame->Draw, nullptr);
   EXPECT_NE(s_pxDuringFrame->RayCast, nullptr);
   EXPECT_EQ(Kovan_ModelRender_GetLink(), nullptr);
+}
+
+// While the game runs the screen glow (drawn by the full-screen effects' tint) and the sun
+// glare have their targets; both are gone once the program has shut down.
+TEST_F(AppTest, TheGlowAndTheGlareHaveTheirTargetsWhileTheGameRuns) {
+  static bool s_bGlowReady = false;
+  static int32_t s_iGlareLevels = 0;
+  Kovan_App_GameLink link;
+  link.frame = [] {
+    s_bGlowReady = Kovan_ScreenGlow_IsReady();
+    s_iGlareLevels = Kovan_PC_GetGlareLevels();
+    return false;
+  };
+  Kovan_App_SetGameLink(link);
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(s_bGlowReady);
+  EXPECT_GT(s_iGlareLevels, 0);
+  EXPECT_FALSE(Kovan_ScreenGlow_IsReady());
+  EXPECT_EQ(Kovan_PC_GetGlareLevels(), 0);
 }
 
 // While the game runs, the model layer's projector attachments move the projectors of

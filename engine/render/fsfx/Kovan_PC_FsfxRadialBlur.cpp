@@ -45,18 +45,6 @@ void MappedTaps(const Kovan_GfxVertexInput& in, const float* constants, Kovan_Gf
   }
 }
 
-// Pixel 10: t0 c0 + t1 c1 + t2 c2 + t3 c3; alpha c0.a.
-void WeightedTaps(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
-  std::fill(out, out + 3, 0.0f);
-  for (uint32_t k = 0; k < kTaps; ++k) {
-    float t[4];
-    Kovan_Gfx_Sample(pipeline, k, in.texcoord[k][0], in.texcoord[k][1], t);
-    for (int32_t i = 0; i < 3; ++i) out[i] += t[i] * pipeline.pixelConstants[4 * k + i];
-  }
-  for (int32_t i = 0; i < 3; ++i) out[i] = std::clamp(out[i], 0.0f, 1.0f);
-  out[3] = pipeline.pixelConstants[3];
-}
-
 // The mappings of the four taps from clip space to the source: scale by a half, offset by a
 // half and half a source texel; taps 1 to 3 first zoom one axis about the centre.
 struct PassMapping {
@@ -188,7 +176,6 @@ void Kovan_PC_Fsfx_RadialWeights(float strength, float weight, float out[4]) {
 
 void Kovan_PC_Fsfx_InstallRadialBlurPass() {
   Kovan_Gfx_RegisterVertexRoutine("vs_radial_taps", MappedTaps);
-  Kovan_Gfx_RegisterPixelRoutine("ps_weighted_sum", WeightedTaps);
   Kovan_Fsfx_SetPass(kKovanFsfxRadialBlur, RadialBlur);
 }
 
