@@ -10,6 +10,10 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
+#include "game/ai/BH_GamesceneActor.h"
+#include "game/ai/BH_GamesceneAttractor.h"
+#include "game/ai/BH_GamesceneLink.h"
+#include "game/ai/BH_GamesceneNode.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
@@ -45,13 +49,29 @@ std::vector<BH_AINearbyActor> ServerActors() {
   return actors;
 }
 
+Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
+  switch (type) {
+    case kBHBehaviourMoveTo:
+      return new (std::nothrow) BH_Behaviour_MoveTo(agent);
+    case kBHBehaviourGamesceneActor:
+      return new (std::nothrow) BH_GamesceneActor(agent);
+    case kBHBehaviourGamesceneNode:
+      return new (std::nothrow) BH_GamesceneNode(agent);
+    case kBHBehaviourGamesceneLink:
+      return new (std::nothrow) BH_GamesceneLink(agent);
+    case kBHBehaviourGamesceneAttractor:
+      return new (std::nothrow) BH_GamesceneAttractor(agent);
+    default:
+      return new (std::nothrow) Zell_Behaviour(type, agent);
+  }
+}
+
 }  // namespace
 
 BH_AIAgent::~BH_AIAgent() { DestroyBehaviours(); }
 
 Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* message) {
-  Zell_Behaviour* behaviour = type == kBHBehaviourMoveTo ? new (std::nothrow) BH_Behaviour_MoveTo(this)
-                                                         : new (std::nothrow) Zell_Behaviour(type, this);
+  Zell_Behaviour* behaviour = MakeBehaviour(this, type);
   if (behaviour != nullptr && message != nullptr) behaviour->HandleMessageTree(message, true);
   return behaviour;
 }
