@@ -233,7 +233,7 @@ bool BH_GamesceneActor::EnterAttractor(uint32_t id) {
   if (attractor == nullptr) return false;
   attractor->SetAttracted(m_pxAgent->GetOwnerId());
   attractor->AddActor(m_pxAgent->GetOwnerId());
-  return CreateTree(static_cast<const Zell_BehaviourParams*>(attractor->GetParams().Get()));
+  return CreateTree(static_cast<const Zell_BehaviourParams*>(attractor->GetAttractorParams().Get()));
 }
 
 bool BH_GamesceneActor::PassesThrough(uint32_t nodeId) const {
@@ -243,7 +243,7 @@ bool BH_GamesceneActor::PassesThrough(uint32_t nodeId) const {
 
 void BH_GamesceneActor::EnterNode(uint32_t id) {
   Kovan_GamesceneNodeEntity* node = FindNode(id);
-  std::printf("gamescene: node %u at %.2f s\n", id, Kovan_Message_GetGameTime());
+  std::printf("gamescene: node %u at %.1f s\n", id, m_fSceneTime);
   std::fflush(stdout);
   if (node == nullptr) return;
   node->AddActor(m_pxAgent->GetOwnerId());
@@ -313,6 +313,7 @@ void BH_GamesceneActor::ExitState(BH_GamesceneState state) {
 
 void BH_GamesceneActor::PerFrameUpdate(float dt) {
   if (HasFlags(kZellBehaviourFailed) || dt == 0.0f) return;
+  m_fSceneTime += dt;
   for (;;) {
     const BH_GamesceneState before = m_eState;
     if (before == BH_GamesceneState::kMovingToAttractor) UpdateMovingToAttractor();

@@ -7,8 +7,8 @@
 // queued links (99), then a weighted or uniform draw among the node's usable links. It
 // also owns the actor's animation-template sequence, published to the owner with
 // message 61. A chain of direct transitions completes within one frame. Each arrival at
-// a node prints "gamescene: node <id> at <t> s" (game time), so that a run shows its
-// walkers.
+// a node prints "gamescene: node <id> at <t> s" (the frame time the scene has run), so
+// that a run shows its walkers.
 //
 // Record: version word (6), the behaviour record, state, leave flag, pending teleport
 // node, current id, sequence id, time since the sequence started, sequence request,
@@ -106,6 +106,8 @@ class BH_GamesceneActor : public Zell_Behaviour {
   float GetSequenceDuration(int32_t sequenceId) const;
 
   BH_GamesceneState GetState() const { return m_eState; }
+  // The frame time summed since the scene began.
+  float GetSceneTime() const { return m_fSceneTime; }
   uint32_t GetCurrentId() const { return m_uCurrentId; }
   int32_t GetSequenceId() const { return m_iSequenceId; }
   std::vector<uint32_t>& GetPlannedPath() { return m_auPlannedPath; }
@@ -153,6 +155,7 @@ class BH_GamesceneActor : public Zell_Behaviour {
   bool m_bDontStopAll = false;
   std::deque<uint32_t> m_auDontStopNodes;
   std::vector<uint32_t> m_auPlannedPath;
+  float m_fSceneTime = 0.0f;
   bool m_bHasFacingTarget = false;
   Kovan_Vector3 m_xFacingTarget;
 };

@@ -148,8 +148,8 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   // population's two controllers and two spawn points; the AI's fourteen nodes, paths, points
   // and zones; the lift; the three emitters, the blinking light, the turning projector,
   // the fog zone, the wind source, the composite effect and the two shadowing lights; the
-  // placed cutscene.
-  EXPECT_EQ(first.entities.size(), 54u);
+  // placed cutscene; the gamescene's attractor, link and node and its walker.
+  EXPECT_EQ(first.entities.size(), 58u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
   EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x31}));
