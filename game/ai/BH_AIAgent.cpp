@@ -10,6 +10,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
+#include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
 #include "game/ai/BH_GamesceneLink.h"
@@ -61,6 +62,8 @@ Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
       return new (std::nothrow) BH_GamesceneLink(agent);
     case kBHBehaviourGamesceneAttractor:
       return new (std::nothrow) BH_GamesceneAttractor(agent);
+    case kBHBehaviourNextLink:
+      return new (std::nothrow) BH_Behaviour_NextLink(agent);
     default:
       return new (std::nothrow) Zell_Behaviour(type, agent);
   }

@@ -4,7 +4,8 @@
 // refreshed eight times a second, and holds the attitude rules that tell friend from
 // foe, changed by message 0x8023 (and cleared by 0x8024) from this machine's entities
 // only: a remote copy is refused and counted. Types 6 to 9 are the gamescene actor and
-// its node, link and attractor children; the type ids of behaviours the game does not
+// its node, link and attractor children, 7000 the node child that leaves by the agent's
+// route; the type ids of behaviours the game does not
 // have yet make a plain behaviour that keeps its place and flags in the tree and its
 // record. The program's output tells each agent's first tick,
 // so that a run shows its agents are driven. Type 2500 is the walk to a point over the

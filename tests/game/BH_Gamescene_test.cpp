@@ -1,5 +1,5 @@
-// Gamescenes walked by a soldier's agent: the sample's scene (an attractor holding him two
-// seconds, a timed link, an end node) arrives on time; a link carried by root motion
+// Gamescenes walked by a soldier's agent: the sample's scene (an attractor holding him,
+// a timed link, an end node) arrives on time; a link carried by root motion
 // fires one path event a frame and the rest as it is left; the path search takes the
 // shorter chain and finds none through disabled links or to an unreachable node; the
 // link choice follows the node's weights; messages steer the walk.
@@ -32,6 +32,8 @@ namespace {
 
 constexpr uint32_t kWalkerGuid = 101240;
 constexpr float kQuarter = 0.25f;
+// The frame time of the program's run on a busy machine, where every frame is clamped.
+constexpr float kLongestFrame = 0.2f;
 
 Kovan_Bytes Tree(const Kovan_ToolParams& block) {
   Kovan_ByteWriter out;
@@ -166,7 +168,7 @@ TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtIt
   EXPECT_EQ(attractor->GetAttracted(), kKovanSampleGamesceneWalker);
   std::map<uint32_t, float> arrivals;
   for (int frame = 0; frame < 40 && scene->GetState() != BH_GamesceneState::kFinished; ++frame) {
-    agent->PerFrameUpdate(kQuarter);
+    agent->PerFrameUpdate(kLongestFrame);
     const uint32_t at = scene->GetCurrentId();
     if (scene->GetState() == BH_GamesceneState::kAtNode && arrivals.count(at) == 0) arrivals[at] = scene->GetSceneTime();
     if (scene->GetState() == BH_GamesceneState::kFinished) break;
@@ -175,13 +177,13 @@ TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtIt
   EXPECT_EQ(scene->GetState(), BH_GamesceneState::kFinished);
   EXPECT_FALSE(scene->HasFlags(kZellBehaviourFailed));
   // No walker reaches a point he stands on: he is placed there in the first frame.
-  EXPECT_EQ(arrivals[kKovanSampleGamesceneAttractor], kQuarter);
+  EXPECT_EQ(arrivals[kKovanSampleGamesceneAttractor], kLongestFrame);
   EXPECT_FALSE(attractor->IsActive()) << "consumed on arrival";
-  // The wait, then the link's three seconds: the frame that passes the end arrives.
-  const float travelled = kQuarter + kKovanSampleGamesceneWait + kKovanSampleGamesceneTravel + kQuarter;
-  EXPECT_EQ(printed, "gamescene: node 101200 at 0.2 s\ngamescene: node 101202 at 5.5 s\n");
-  EXPECT_FLOAT_EQ(travelled, 5.5f);
-  EXPECT_EQ(BH_ServerActor_Find(kKovanSampleGamesceneWalker)->GetPosition().z, 10.0f) << "at the end node";
+  // The wait ends in the frame that takes the timer below 0 (the fourth), which starts
+  // the link; the link's half second is passed in the third frame on it (the seventh), and
+  // the end node, without links, ends the scene in that frame.
+  EXPECT_EQ(printed, "gamescene: node 101200 at 0.2 s\ngamescene: node 101202 at 1.4 s\n");
+  EXPECT_EQ(BH_ServerActor_Find(kKovanSampleGamesceneWalker)->GetPosition().z, 5.0f) << "at the end node";
   agent->TimedUpdate(0.1f);
   EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << "the finished scene is dropped on the tick";
 }
@@ -409,6 +411,31 @@ TEST_F(GamesceneTest, TheRecordKeepsTheWalkAndRefusesADamagedList) {
   refused.Load(in);
   EXPECT_TRUE(refused.HasFlags(kZellBehaviourFailed));
   EXPECT_TRUE(refused.GetLinkQueue().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, ANodeLeftByTheRouteEndsTheSceneWhenTheRouteHasNoNextNode) {
+  Kovan_ToolParams byRoute;
+  byRoute.m_iKind = 1;
+  byRoute.m_iType = 7000;
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  AddNode(chunks, 101231, {0, 0, 0}, {101233}, byRoute);
+  AddNode(chunks, 101232, {0, 0, 5}, {}, NodeParams(false, 0, 0.0f));
+  AddLink(chunks, {101233, 101231, {0, 0, 0}, 101232, {0, 0, 5}});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  BH_GamesceneActor* scene = StartAt(agent, 101231);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(scene->GetFirstChild(), nullptr);
+  EXPECT_EQ(scene->GetFirstChild()->GetType(), 7000);
+  agent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kFinished) << "no link chosen: the scene ends";
+  EXPECT_FALSE(scene->HasFlags(kZellBehaviourFailed));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr int32_t kLinkTimed = 2;
 constexpr uint32_t kAgentActiveWithTick = 0x4 | 0x8;
 constexpr uint32_t kDestructibleWithAgent = 0x1 | 0x8;
 const Kovan_Vector3 kAttractorAt{-8.0f, 0.0f, 4.0f};
-const Kovan_Vector3 kNodeAt{-8.0f, 0.0f, 10.0f};
+const Kovan_Vector3 kNodeAt{-8.0f, 0.0f, 5.0f};
 
 Kovan_Bytes ParamsTree(const Kovan_ToolParams& block) {
   Kovan_ByteWriter out;
@@ -64,7 +64,7 @@ void AddLink(Kovan_ChunkWriter& chunks) {
   link.m_xPath.m_uStartNode = kKovanSampleGamesceneAttractor;
   link.m_xPath.m_uEndNode = kKovanSampleGamesceneNode;
   link.m_xPath.m_axPoints = {kAttractorAt, kNodeAt};
-  link.m_xPath.m_axMarkers = {{1.5f}, {3.0f}, {4.5f}};
+  link.m_xPath.m_axMarkers = {{0.25f}, {0.5f}, {0.75f}};
   link.m_xTiming.m_fDuration = kKovanSampleGamesceneTravel;
   // The speed that covers the length in that time.
   link.m_xTiming.m_fSpeed = (kNodeAt - kAttractorAt).Length() / kKovanSampleGamesceneTravel;

@@ -1,6 +1,6 @@
 #pragma once
 // The sample level's gamescene: an attractor that draws its one walker in and holds him
-// two seconds, a link he travels in three seconds by the link's own timing past three
+// half a second, a link he travels in half a second by the link's own timing past three
 // markers, and the node at its end, where the scene ends (it has no links). The walker is
 // a soldier with an idle agent standing on the attractor.
 
@@ -12,7 +12,7 @@ inline constexpr uint32_t kKovanSampleGamesceneAttractor = 101200;
 inline constexpr uint32_t kKovanSampleGamesceneLink = 101201;
 inline constexpr uint32_t kKovanSampleGamesceneNode = 101202;
 inline constexpr uint32_t kKovanSampleGamesceneWalker = 101203;
-inline constexpr float kKovanSampleGamesceneWait = 2.0f;
-inline constexpr float kKovanSampleGamesceneTravel = 3.0f;
+inline constexpr float kKovanSampleGamesceneWait = 0.5f;
+inline constexpr float kKovanSampleGamesceneTravel = 0.5f;
 
 void Kovan_SampleGamescene_AddEntities(Kovan_ChunkWriter& chunks);
