@@ -11,6 +11,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
+#include "game/ai/BH_Behaviour_NodeWatch.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
 #include "game/ai/BH_GamesceneLink.h"
@@ -64,6 +65,8 @@ Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
       return new (std::nothrow) BH_GamesceneAttractor(agent);
     case kBHBehaviourNextLink:
       return new (std::nothrow) BH_Behaviour_NextLink(agent);
+    case kBHBehaviourNodeWatch:
+      return new (std::nothrow) BH_Behaviour_NodeWatch(agent);
     default:
       return new (std::nothrow) Zell_Behaviour(type, agent);
   }

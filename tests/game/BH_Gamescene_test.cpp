@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -16,9 +18,13 @@
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamesceneLink.h"
 #include "game/ai/BH_GamescenePath.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanServices.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
@@ -436,6 +442,138 @@ TEST_F(GamesceneTest, ANodeLeftByTheRouteEndsTheSceneWhenTheRouteHasNoNextNode) 
   agent->PerFrameUpdate(kQuarter);
   EXPECT_EQ(scene->GetState(), BH_GamesceneState::kFinished) << "no link chosen: the scene ends";
   EXPECT_FALSE(scene->HasFlags(kZellBehaviourFailed));
+}
+
+}  // namespace
+
+namespace {
+
+// The lines the soldiers say, by category name.
+class HeardLines : public BH_HumanServices {
+ public:
+  void SayLine(uint32_t, int32_t category) override { m_asLines.push_back(BH_Human_SpeechCategoryName(category)); }
+  std::vector<std::string> m_asLines;
+};
+
+// A soldier at a watched node 101251 with links to 101252 and 101253 (free) and 101254
+// (someone stands there).
+class NodeWatchTest : public GamesceneTest {
+ protected:
+  void SetUp() override {
+    GamesceneTest::SetUp();
+    Zell_Params_SetGameFactory(BH_AIParams_Create);
+    BH_HumanServices_Install(&m_xHeard);
+  }
+  void TearDown() override {
+    BH_HumanServices_Install(nullptr);
+    Zell_Params_SetGameFactory(nullptr);
+    GamesceneTest::TearDown();
+  }
+  BH_Behaviour_NodeWatch* Watch(bool wait, int32_t exitCondition, float time, bool firstUnresolved = false) {
+    Kovan_ToolParams watch = NodeParams(wait, exitCondition, time);
+    watch.m_iKind = kBHParamsNodeWatch;
+    watch.m_iType = kBHBehaviourNodeWatch;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 30});
+    std::vector<uint32_t> links = {101262, 101263, 101264};
+    if (firstUnresolved) links.insert(links.begin(), 101269);
+    AddNode(chunks, 101251, {0, 0, 0}, links, watch);
+    for (uint32_t i = 0; i < 3; ++i) {
+      const Kovan_Vector3 at{0, 0, 10.0f * static_cast<float>(i + 1)};
+      AddNode(chunks, 101252 + i, at, {}, NodeParams(true, 0, 0.0f));
+      AddLink(chunks, {101262 + i, 101251, {0, 0, 0}, 101252 + i, at});
+    }
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    if (m_pxAgent == nullptr) return nullptr;
+    // The other soldier holds the far node.
+    StartAt(AgentOf(kWalkerGuid + 1), 101254);
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    return m_pxScene != nullptr ? dynamic_cast<BH_Behaviour_NodeWatch*>(m_pxScene->GetFirstChild()) : nullptr;
+  }
+
+  HeardLines m_xHeard;
+  BH_AIAgent* m_pxAgent = nullptr;
+  BH_GamesceneActor* m_pxScene = nullptr;
+};
+
+TEST_F(NodeWatchTest, WithoutAWaitTheSoldierLeavesByAFreeLinkDrawnUniformly) {
+  BH_Behaviour_NodeWatch* watch = Watch(false, 0, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  std::map<uint32_t, int> drawn;
+  constexpr int kDraws = 3000;
+  for (int i = 0; i < kDraws; ++i) ++drawn[watch->GetChosenLink()];
+  EXPECT_EQ(drawn.size(), 2u) << "never toward the occupied node";
+  EXPECT_NEAR(drawn[101262], kDraws / 2, kDraws / 20);
+  EXPECT_NEAR(drawn[101263], kDraws / 2, kDraws / 20);
+  m_pxAgent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(m_pxScene->GetState(), BH_GamesceneState::kOnLink);
+  EXPECT_NE(m_pxScene->GetCurrentId(), 101264u);
+}
+
+TEST_F(NodeWatchTest, ALinkThatDoesNotResolveEndsTheSceneEvenBeforeValidOnes) {
+  BH_Behaviour_NodeWatch* watch = Watch(false, 0, 0.0f, true);
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->GetChosenLink(), kBHGamesceneNone);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFailed));
+  m_pxAgent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(m_pxScene->GetState(), BH_GamesceneState::kFinished);
+}
+
+TEST_F(NodeWatchTest, ATimedWaitLastsExactlyItsTime) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitTimeout, 2.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);  // idle, on to continue
+  watch->PerFrameUpdate(kQuarter);  // continue, on to the wait
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+  for (int frame = 0; frame < 7; ++frame) watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kWait) << "1.75 s waited";
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetTimer(), 0.0f);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished)) << "2 s: he continues and picks his link";
+  EXPECT_NE(watch->GetChosenLink(), kBHGamesceneNone);
+}
+
+TEST_F(NodeWatchTest, PerceptionLevelsSendHimToInvestigateOrToEngageWithTheirLines) {
+  struct Case {
+    int32_t level;
+    BH_NodeWatchState state;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {{2, BH_NodeWatchState::kInvestigate, {}},
+                        {7, BH_NodeWatchState::kEngage, {"SOUND_ALARM"}},
+                        {1, BH_NodeWatchState::kInvestigate, {"HEARD_MISC_SOUND"}},
+                        {12, BH_NodeWatchState::kEngage, {"ENEMY_SPOTTED"}}};
+  for (const Case& c : cases) {
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);  // to the continue state
+    m_xHeard.m_asLines.clear();
+    m_pxAgent->GetPerception().m_iAlarmLevel = c.level;
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), c.state) << "level " << c.level;
+    EXPECT_EQ(watch->GetAlarmLevel(), c.level);
+    EXPECT_EQ(m_xHeard.m_asLines, c.lines) << "level " << c.level;
+    EXPECT_TRUE(m_pxAgent->GetController().m_bWaiting);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitTimeout, 2.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  watch->PerFrameUpdate(kQuarter);
+  Kovan_BufferStream out;
+  watch->Save(out);
+  BH_Behaviour_NodeWatch copy(m_pxAgent);
+  Kovan_BufferStream in(out.GetData(), static_cast<size_t>(out.Tell()));
+  copy.Load(in);
+  EXPECT_FALSE(copy.HasFlags(kZellBehaviourFailed));
+  EXPECT_EQ(copy.GetState(), BH_NodeWatchState::kWait);
+  EXPECT_EQ(copy.GetTimer(), watch->GetTimer());
+  EXPECT_EQ(in.Tell(), out.Tell()) << "read whole";
 }
 
 }  // namespace
