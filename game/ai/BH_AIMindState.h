@@ -10,13 +10,14 @@
 #include "engine/core/math/Kovan_Vector.h"
 
 // Perception levels, 0 none, 1 to 13 rising in urgency.
+inline constexpr uint32_t kBHNoTarget = 999;
 inline constexpr int32_t kBHPerceptionLevels = 13;
 
 struct BH_AIPerceptionMemory {
   int32_t m_iAlarmLevel = 0;
   Kovan_Vector3 m_xStimulusPosition;
   bool m_bAlerted = false;
-  uint32_t m_uPrimaryTarget = 0xFFFFFFFFu;
+  uint32_t m_uPrimaryTarget = kBHNoTarget;
   bool m_bTargetConfirmed = false;
 };
 
@@ -30,5 +31,5 @@ struct BH_AIMoveController {
   bool m_bWaiting = false;
   bool m_bResume = false;
   uint32_t m_uFlags = 0;
-  uint32_t m_uTarget = 0xFFFFFFFFu;
+  uint32_t m_uTarget = kBHNoTarget;
 };

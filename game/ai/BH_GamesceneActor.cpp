@@ -29,6 +29,10 @@ constexpr float kShortestSweptMoveSquared = 1e-6f;
 // A move farther than this (squared) from the last one turns the body toward it.
 constexpr float kFacingStepSquared = 0.5f;
 constexpr float kLookDistance = 10.0f;
+constexpr uint32_t kMoveStartBytes = 12;
+constexpr uint32_t kMoveStartBitsAt = 6;
+constexpr uint8_t kMoveStartBits = 0x3;
+constexpr uint32_t kMoveStartMoverAt = 8;
 
 const BH_GamesceneRootMotion* g_pxRootMotion = nullptr;
 
@@ -112,7 +116,21 @@ void BH_GamesceneActor::Stop() {
   m_uCurrentId = kBHGamesceneNone;
 }
 
+// A move of the owner's own (161, or 0x80A9 naming the owner with both start bits set)
+// takes him out of the scene.
+bool BH_GamesceneActor::IsOwnMoveStart(const Kovan_Message& message) const {
+  if (message.m_uId != kBHMsgMoveStart && message.m_uId != kBHMsgMoveStartEcho) return false;
+  if (message.m_pPayload == nullptr || message.m_uLength < kMoveStartBytes) return false;
+  uint32_t mover = 0;
+  std::memcpy(&mover, message.m_pPayload + kMoveStartMoverAt, sizeof(mover));
+  return (message.m_pPayload[kMoveStartBitsAt] & kMoveStartBits) == kMoveStartBits && mover == m_pxAgent->GetOwnerId();
+}
+
 bool BH_GamesceneActor::HandleMessage(const Kovan_Message* message) {
+  if (message->m_uId == kBHMsgMoveStart || message->m_uId == kBHMsgMoveStartEcho) {
+    if (IsOwnMoveStart(*message)) ChangeState(BH_GamesceneState::kFinished, kBHGamesceneNone);
+    return true;
+  }
   switch (message->m_uId) {
     case kKovanMsgGamescenePathfindToNode:
       BH_GamescenePath_Find(PayloadWord(*message, 0), m_uCurrentId, &m_auPlannedPath);
@@ -322,6 +340,11 @@ void BH_GamesceneActor::PerFrameUpdate(float dt) {
     if (m_eState == before) break;
     if (Zell_Behaviour* child = GetFirstChild()) child->UpdateTree(m_fSpareTime);
     m_fSpareTime = 0.0f;
+  }
+  // An agent told to break off leaves an approach for the target it has seen.
+  if (m_eState == BH_GamesceneState::kMovingToAttractor && m_pxAgent->GetBreakOff() &&
+      m_pxAgent->GetPerception().m_uPrimaryTarget != kBHNoTarget) {
+    ChangeState(BH_GamesceneState::kFinished, kBHGamesceneNone);
   }
   UpdateSequence();
 }

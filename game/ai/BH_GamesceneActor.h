@@ -6,7 +6,9 @@
 // children, and when they finish it decides where to go next: a planned path (58), the
 // queued links (99), then a weighted or uniform draw among the node's usable links. It
 // also owns the actor's animation-template sequence, published to the owner with
-// message 61. A chain of direct transitions completes within one frame. Each arrival at
+// message 61. A chain of direct transitions completes within one frame. A move the
+// owner starts himself ends the scene, and so does a target seen on the approach to an
+// attractor by an agent told to break off. Each arrival at
 // a node prints "gamescene: node <id> at <t> s" (the frame time the scene has run), so
 // that a run shows its walkers.
 //
@@ -37,6 +39,8 @@ inline constexpr uint16_t kBHMsgAnimSequence = 61;
 inline constexpr uint32_t kBHAnimSequenceBytes = 36;
 inline constexpr uint16_t kBHMsgGamesceneAttractorPulse = 168;
 inline constexpr uint16_t kBHMsgGamesceneAttractorCancel = 169;
+inline constexpr uint16_t kBHMsgMoveStart = 161;
+inline constexpr uint16_t kBHMsgMoveStartEcho = 0x80A9;
 inline constexpr int32_t kBHMotionCharacter = 1;
 inline constexpr int32_t kBHMotionKinematic = 3;
 
@@ -129,6 +133,7 @@ class BH_GamesceneActor : public Zell_Behaviour {
   bool PassesThrough(uint32_t nodeId) const;
   bool CreateTree(const Zell_BehaviourParams* block);
   void Fail();
+  bool IsOwnMoveStart(const Kovan_Message& message) const;
   void UpdateMovingToAttractor();
   void UpdateAtNode();
   void UpdateOnLink();

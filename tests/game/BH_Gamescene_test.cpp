@@ -577,3 +577,46 @@ TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, AnOwnMoveOrATargetSeenWhileBreakingOffEndsTheApproach) {
+  struct Case {
+    const char* name;
+    bool breakOff;
+    uint32_t target;
+    uint32_t mover;  // of a move start message; 0 none
+    bool ends;
+  };
+  const Case cases[] = {
+      {"breaking off with a target", true, 101299, 0, true},
+      {"a target without breaking off", false, 101299, 0, false},
+      {"breaking off without a target", true, kBHNoTarget, 0, false},
+      {"his own move", false, kBHNoTarget, kKovanSampleGamesceneWalker, true},
+      {"someone else's move", false, kBHNoTarget, 101298, false},
+  };
+  for (const Case& c : cases) {
+    Kovan_ChunkWriter chunks;
+    Kovan_SampleGamescene_AddEntities(chunks);
+    Load(chunks.Finish());
+    BH_AIAgent* agent = AgentOf(kKovanSampleGamesceneWalker);
+    ASSERT_NE(agent, nullptr);
+    Kovan_AttractorTable().Find(kKovanSampleGamesceneAttractor)->Pulse();
+    BH_GamesceneActor* scene = SceneOf(agent);
+    ASSERT_NE(scene, nullptr);
+    agent->SetBreakOff(c.breakOff);
+    agent->GetPerception().m_uPrimaryTarget = c.target;
+    if (c.mover != 0) {
+      uint8_t payload[12] = {};
+      payload[6] = 0x3;
+      std::memcpy(payload + 8, &c.mover, sizeof(c.mover));
+      Post(agent, kBHMsgMoveStart, payload, sizeof(payload));
+    } else {
+      scene->PerFrameUpdate(kLongestFrame);
+    }
+    EXPECT_EQ(scene->GetState() == BH_GamesceneState::kFinished, c.ends) << c.name;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+}  // namespace
