@@ -93,7 +93,8 @@ bool BH_Gamescene_IsNodeFree(uint32_t nodeId) {
 BH_GamesceneActor::BH_GamesceneActor(BH_AIAgent* agent)
     : Zell_Behaviour(kBHBehaviourGamesceneActor, agent), m_pxAgent(agent) {}
 
-BH_GamesceneActor::~BH_GamesceneActor() = default;
+// The children point back at this actor as they stop: they go while it is whole.
+BH_GamesceneActor::~BH_GamesceneActor() { DestroyChildren(); }
 
 BH_Actor* BH_GamesceneActor::Owner() const { return BH_ServerActor_Find(m_pxAgent->GetOwnerId()); }
 
