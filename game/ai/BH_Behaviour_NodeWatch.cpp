@@ -238,7 +238,8 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
     case BH_NodeWatchState::kWait:
       CheckPerception(false, false);
       if (m_eState != BH_NodeWatchState::kWait) break;
-      if (m_iSequenceId != 0 && m_iSequenceId != -1 && m_pxActor != nullptr) m_pxActor->RequestSequence(m_iSequenceId);
+      if (m_iSequenceId != 0 && m_iSequenceId != -1 && m_pxActor != nullptr)
+        m_pxActor->RequestSequence(m_iSequenceId);
       if (Kovan_Random_IntInRange(1, 100) < kChatterBelow) Say("IDLE_CHATTER");
       break;
     case BH_NodeWatchState::kInvestigate:
@@ -285,7 +286,8 @@ void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
 }
 
 void BH_Behaviour_NodeWatch::UpdateState(float dt) {
-  const bool sequenceDone = m_iSequenceId == -1 || (m_pxActor != nullptr && m_pxActor->IsSequenceDone(m_iSequenceId));
+  const bool sequenceDone =
+      m_iSequenceId == -1 || (m_pxActor != nullptr && m_pxActor->IsSequenceDone(m_iSequenceId));
   switch (m_eState) {
     case BH_NodeWatchState::kIdle:
       return SwitchTo(BH_NodeWatchState::kContinue);
@@ -355,7 +357,8 @@ void BH_Behaviour_NodeWatch::Load(Kovan_Stream& stream) {
   if (version >= 5) stream.ReadBool(m_bSavedHold);
   if (version >= 6) stream.ReadBool(m_bInvestigationPushed);
   uint32_t sequence = static_cast<uint32_t>(m_iSequenceId);
-  if (version >= 7) stream.ReadBool(m_bWait).ReadUInt32(sequence).ReadInt32(m_iExitCondition).ReadFloat(m_fTimer);
+  if (version >= 7)
+    stream.ReadBool(m_bWait).ReadUInt32(sequence).ReadInt32(m_iExitCondition).ReadFloat(m_fTimer);
   if (stream.IsInError() || state > static_cast<uint32_t>(BH_NodeWatchState::kSpecial)) {
     m_uFlags |= kZellBehaviourFailed;
     return;

@@ -30,7 +30,9 @@ inline constexpr int32_t kBHBehaviourEngage = 3000;
 class BH_AIParams_NodeWatch : public Zell_GS2NodeParams {
  public:
   explicit BH_AIParams_NodeWatch(int32_t type) : Zell_GS2NodeParams(type) { m_iKind = kBHParamsNodeWatch; }
-  bool IsA(int32_t kind) const override { return m_iKind == 0 || kind == kBHParamsNodeWatch || kind == kZellParamsNode; }
+  bool IsA(int32_t kind) const override {
+    return m_iKind == 0 || kind == kBHParamsNodeWatch || kind == kZellParamsNode;
+  }
   bool Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
 };

@@ -99,7 +99,9 @@ BH_GamesceneActor::~BH_GamesceneActor() { DestroyChildren(); }
 BH_Actor* BH_GamesceneActor::Owner() const { return BH_ServerActor_Find(m_pxAgent->GetOwnerId()); }
 
 // Every child this behaviour makes is a gamescene child.
-BH_GamesceneChild* BH_GamesceneActor::Child() const { return static_cast<BH_GamesceneChild*>(GetFirstChild()); }
+BH_GamesceneChild* BH_GamesceneActor::Child() const {
+  return static_cast<BH_GamesceneChild*>(GetFirstChild());
+}
 
 bool BH_GamesceneActor::Start() {
   Zell_Behaviour::Start();
@@ -124,7 +126,8 @@ bool BH_GamesceneActor::IsOwnMoveStart(const Kovan_Message& message) const {
   if (message.m_pPayload == nullptr || message.m_uLength < kMoveStartBytes) return false;
   uint32_t mover = 0;
   std::memcpy(&mover, message.m_pPayload + kMoveStartMoverAt, sizeof(mover));
-  return (message.m_pPayload[kMoveStartBitsAt] & kMoveStartBits) == kMoveStartBits && mover == m_pxAgent->GetOwnerId();
+  return (message.m_pPayload[kMoveStartBitsAt] & kMoveStartBits) == kMoveStartBits &&
+         mover == m_pxAgent->GetOwnerId();
 }
 
 bool BH_GamesceneActor::HandleMessage(const Kovan_Message* message) {
@@ -198,7 +201,8 @@ void BH_GamesceneActor::Reset() {
   if (m_uPendingTeleport != kBHGamesceneNone) {
     uint8_t payload[8] = {};
     std::memcpy(payload + 4, &m_uPendingTeleport, sizeof(m_uPendingTeleport));
-    Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgGamesceneTeleportToNode, sizeof(payload), 0, nullptr);
+    Kovan_Message* message =
+        Kovan_Message_Alloc(kKovanMsgGamesceneTeleportToNode, sizeof(payload), 0, nullptr);
     if (message == nullptr) {
       m_uFlags |= kZellBehaviourFailed;
     } else {
@@ -206,7 +210,8 @@ void BH_GamesceneActor::Reset() {
       HandleMessageTree(message, false);
       Kovan_Message_Free(message);
     }
-  } else if (m_iSequenceId != -1 && (m_pxSequence = Zell_AnimTemplates_FindSequence(m_iSequenceId)) != nullptr) {
+  } else if (m_iSequenceId != -1 &&
+             (m_pxSequence = Zell_AnimTemplates_FindSequence(m_iSequenceId)) != nullptr) {
     PublishSequence(m_fSequenceStart, m_iSequenceId, GetOwnerPosition(), GetOwnerOrientation());
   }
   m_uPendingTeleport = kBHGamesceneNone;
@@ -481,8 +486,8 @@ void BH_GamesceneActor::UpdateSequence() {
 void BH_GamesceneActor::PublishSequence(float startTime, int32_t sequenceId, const Kovan_Vector3& position,
                                         const Kovan_Matrix33& orientation) const {
   const BH_Actor* owner = Owner();
-  Kovan_Message* message =
-      Kovan_Message_Alloc(kBHMsgAnimSequence, kBHAnimSequenceBytes, owner != nullptr ? owner->GetType() : 0, nullptr);
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAnimSequence, kBHAnimSequenceBytes,
+                                               owner != nullptr ? owner->GetType() : 0, nullptr);
   if (message == nullptr) return;
   const Kovan_Quaternion rotation = Kovan_Quaternion::FromMatrix33(orientation);
   const float words[9] = {startTime,  0.0f,       position.x, position.y, position.z,
@@ -553,7 +558,8 @@ bool BH_GamesceneActor::GetRootLinearMotion(Kovan_Vector3* velocity) const {
 }
 
 bool BH_GamesceneActor::GetRootTransform(Kovan_Vector3* offset, Kovan_Matrix33* rotation) const {
-  return g_pxRootMotion != nullptr && g_pxRootMotion->GetRootTransform(m_pxAgent->GetOwnerId(), offset, rotation);
+  return g_pxRootMotion != nullptr &&
+         g_pxRootMotion->GetRootTransform(m_pxAgent->GetOwnerId(), offset, rotation);
 }
 
 Zell_Behaviour* BH_GamesceneActor::CreateGetToBehaviour(const BH_GetToRequest* request) {
@@ -572,7 +578,9 @@ Zell_Behaviour* BH_GamesceneActor::CreateGetToBehaviour(const BH_GetToRequest* r
   return walk;
 }
 
-void BH_GamesceneActor::DestroyGetToBehaviour(Zell_Behaviour* behaviour) { m_pxAgent->DestroyBehaviour(&behaviour); }
+void BH_GamesceneActor::DestroyGetToBehaviour(Zell_Behaviour* behaviour) {
+  m_pxAgent->DestroyBehaviour(&behaviour);
+}
 
 void BH_GamesceneActor::Save(Kovan_Stream& stream) const {
   stream.WriteUInt32(kBHGamesceneActorRecordVersion);
@@ -602,11 +610,12 @@ void BH_GamesceneActor::Load(Kovan_Stream& stream) {
   stream.ReadUInt32(m_uCurrentId).ReadUInt32(sequence).ReadFloat(elapsed).ReadInt32(m_iSequenceRequest);
   stream.ReadUInt32(requested);
   const bool listsRead = ReadIds(stream, &m_auLinkQueue) && !stream.ReadBool(m_bDontStopNext).IsInError() &&
-                         !stream.ReadBool(m_bDontStopAll).IsInError() && ReadIds(stream, &m_auDontStopNodes) &&
-                         ReadIds(stream, &m_auPlannedPath);
+                         !stream.ReadBool(m_bDontStopAll).IsInError() &&
+                         ReadIds(stream, &m_auDontStopNodes) && ReadIds(stream, &m_auPlannedPath);
   int32_t childType = 0;
   stream.ReadInt32(childType);
-  if (!listsRead || stream.IsInError() || state < 0 || state > static_cast<int32_t>(BH_GamesceneState::kFinished)) {
+  if (!listsRead || stream.IsInError() || state < 0 ||
+      state > static_cast<int32_t>(BH_GamesceneState::kFinished)) {
     m_uFlags |= kZellBehaviourFailed;
     return;
   }

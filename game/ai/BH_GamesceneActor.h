@@ -44,12 +44,23 @@ inline constexpr uint16_t kBHMsgMoveStartEcho = 0x80A9;
 inline constexpr int32_t kBHMotionCharacter = 1;
 inline constexpr int32_t kBHMotionKinematic = 3;
 
-enum class BH_GamesceneState : int32_t { kUnset = 0, kMovingToAttractor = 1, kAtNode = 2, kOnLink = 3, kFinished = 4 };
+enum class BH_GamesceneState : int32_t {
+  kUnset = 0,
+  kMovingToAttractor = 1,
+  kAtNode = 2,
+  kOnLink = 3,
+  kFinished = 4
+};
 
 // What ChooseNextLink answers.
 enum class BH_GamesceneChoice : int32_t { kEnd = 0, kWait = 1, kLink = 2, kError = 3 };
 
-enum BH_GamesceneDontStopMode : uint32_t { kBHDontStopNext = 0, kBHDontStopAll = 1, kBHDontStopNode = 2, kBHDontStopClear = 3 };
+enum BH_GamesceneDontStopMode : uint32_t {
+  kBHDontStopNext = 0,
+  kBHDontStopAll = 1,
+  kBHDontStopNode = 2,
+  kBHDontStopClear = 3
+};
 
 // A walk to a point that the game's walker is asked for (flag bits: 0 position, 1
 // orientation, 2 a node, 4 an attractor).

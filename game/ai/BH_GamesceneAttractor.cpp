@@ -92,7 +92,8 @@ void BH_GamesceneAttractor::EnterMoving() {
 
 void BH_GamesceneAttractor::PerFrameUpdate(float dt) {
   (void)dt;
-  if (HasFlags(kZellBehaviourFailed) || HasFlags(kZellBehaviourFinished) || m_eState != State::kMoving) return;
+  if (HasFlags(kZellBehaviourFailed) || HasFlags(kZellBehaviourFinished) || m_eState != State::kMoving)
+    return;
   if (m_pxGetTo != nullptr && !m_pxGetTo->HasFlags(kZellBehaviourFailed)) {
     if (m_pxGetTo->HasFlags(kZellBehaviourFinished)) SwitchToState(State::kFinished);
     return;
@@ -110,7 +111,10 @@ void BH_GamesceneAttractor::Save(Kovan_Stream& stream) const {
   stream.WriteUInt32(kAttractorRecordVersion);
   Zell_Behaviour::Save(stream);
   stream.WriteInt32(static_cast<int32_t>(m_eState)).WriteInt32(m_iSequenceId).WriteFloat(m_fRadius);
-  stream.WriteFloat(m_xTarget.x).WriteFloat(m_xTarget.y).WriteFloat(m_xTarget.z).WriteBool(m_pxGetTo != nullptr);
+  stream.WriteFloat(m_xTarget.x)
+      .WriteFloat(m_xTarget.y)
+      .WriteFloat(m_xTarget.z)
+      .WriteBool(m_pxGetTo != nullptr);
 }
 
 void BH_GamesceneAttractor::Load(Kovan_Stream& stream) {

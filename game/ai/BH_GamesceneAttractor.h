@@ -17,7 +17,8 @@ inline constexpr int32_t kBHBehaviourGamesceneAttractor = 9;
 
 class BH_GamesceneAttractor : public BH_GamesceneChild {
  public:
-  explicit BH_GamesceneAttractor(Zell_Agent* agent) : BH_GamesceneChild(kBHBehaviourGamesceneAttractor, agent) {}
+  explicit BH_GamesceneAttractor(Zell_Agent* agent)
+      : BH_GamesceneChild(kBHBehaviourGamesceneAttractor, agent) {}
 
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;

@@ -105,7 +105,8 @@ bool BH_GamesceneLink::EnterFree() {
   m_pxActor->RequestSequence(m_iSequenceId);
   m_pxActor->EndOwnerControl();
   const Kovan_GamesceneLinkEntity* link = Link();
-  const Kovan_GamesceneNodeEntity* end = link != nullptr ? Kovan_GamesceneNodeTable().Find(link->GetEndNode()) : nullptr;
+  const Kovan_GamesceneNodeEntity* end =
+      link != nullptr ? Kovan_GamesceneNodeTable().Find(link->GetEndNode()) : nullptr;
   if (end == nullptr) return false;
   BH_GetToRequest request;
   request.m_uFlags = kBHGetToNode | kBHGetToPosition | kBHGetToOrientation;
@@ -133,7 +134,8 @@ void BH_GamesceneLink::ExitState(State state) {
   }
   // No event of the link is skipped, however short the stay.
   if (const Kovan_GamesceneLinkEntity* link = Link()) {
-    for (; m_uNextPathNode < link->GetPathNodes().size(); ++m_uNextPathNode) link->FireNodeEvent(m_uNextPathNode);
+    for (; m_uNextPathNode < link->GetPathNodes().size(); ++m_uNextPathNode)
+      link->FireNodeEvent(m_uNextPathNode);
   }
   if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
 }
@@ -275,8 +277,8 @@ void BH_GamesceneLink::Load(Kovan_Stream& stream) {
   stream.ReadFloat(m_fRadius).ReadUInt32(m_uNextPathNode).ReadUInt32(m_uMissedFrames).ReadFloat(m_fDuration);
   for (float* f : {&m_xStartPosition.x, &m_xStartPosition.y, &m_xStartPosition.z, &m_xStartOrientation.x,
                    &m_xStartOrientation.y, &m_xStartOrientation.z, &m_xStartOrientation.w, &m_xRootOffset.x,
-                   &m_xRootOffset.y, &m_xRootOffset.z, &m_xRootRotation.x, &m_xRootRotation.y, &m_xRootRotation.z,
-                   &m_xRootRotation.w, &m_fDistance, &m_fElapsed, &groundOffset})
+                   &m_xRootOffset.y, &m_xRootOffset.z, &m_xRootRotation.x, &m_xRootRotation.y,
+                   &m_xRootRotation.z, &m_xRootRotation.w, &m_fDistance, &m_fElapsed, &groundOffset})
     stream.ReadFloat(*f);
   stream.ReadBool(hasGetTo);
   if (stream.IsInError() || state < 0 || state > static_cast<int32_t>(State::kFree)) {

@@ -25,7 +25,12 @@ inline constexpr int32_t kBHLinkMissedFramesAllowed = 10;
 inline constexpr uint32_t kBHLinkOrientFromPath = 1u << 0;
 inline constexpr uint32_t kBHLinkForceMoves = 1u << 1;
 
-enum BH_GamesceneLinkMode : int32_t { kBHLinkAnimated = 0, kBHLinkRootSpeed = 1, kBHLinkTimed = 2, kBHLinkFree = 3 };
+enum BH_GamesceneLinkMode : int32_t {
+  kBHLinkAnimated = 0,
+  kBHLinkRootSpeed = 1,
+  kBHLinkTimed = 2,
+  kBHLinkFree = 3
+};
 
 class BH_GamesceneLink : public BH_GamesceneChild {
  public:
@@ -39,7 +44,14 @@ class BH_GamesceneLink : public BH_GamesceneChild {
   bool HandleMessage(const Kovan_Message* message) override;
   void PerFrameUpdate(float dt) override;
 
-  enum class State : int32_t { kUnset = 0, kFinished = 1, kAnimated = 2, kRootSpeed = 3, kTimed = 4, kFree = 5 };
+  enum class State : int32_t {
+    kUnset = 0,
+    kFinished = 1,
+    kAnimated = 2,
+    kRootSpeed = 3,
+    kTimed = 4,
+    kFree = 5
+  };
   State GetState() const { return m_eState; }
   float GetDistance() const { return m_fDistance; }
   float GetLeftOver() const { return m_fLeftOver; }
@@ -54,7 +66,8 @@ class BH_GamesceneLink : public BH_GamesceneChild {
   bool EnterAnimated();
   bool EnterFree();
   // False when the frame's move was refused.
-  bool Move(const Kovan_GamesceneLinkEntity& link, const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  bool Move(const Kovan_GamesceneLinkEntity& link, const Kovan_Vector3& position,
+            const Kovan_Matrix33& orientation);
   void FirePassedEvent(const Kovan_GamesceneLinkEntity& link);
   // False after too many frames in a row without root motion.
   bool CountMissedFrame(bool present);

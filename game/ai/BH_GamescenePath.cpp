@@ -86,7 +86,8 @@ void BH_GamescenePath_Find(uint32_t targetNode, uint32_t startId, std::vector<ui
   if (startId == targetNode) return;
   Kovan_GamesceneNodeEntity* target = Kovan_GamesceneNodeTable().Find(targetNode);
   if (target == nullptr) return;
-  if (const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(startId)) startId = link->GetEndNode();
+  if (const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(startId))
+    startId = link->GetEndNode();
   const Kovan_GamesceneNodeEntity* start = Kovan_GamesceneNodeTable().Find(startId);
   if (start == nullptr) return;
   Search search(*target);

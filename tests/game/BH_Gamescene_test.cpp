@@ -19,8 +19,8 @@
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
-#include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamesceneLink.h"
+#include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamescenePath.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
@@ -96,7 +96,8 @@ class GamesceneTest : public BH_ObjectsTest {
     record.m_xServer.m_xPhysics.m_xPosition = at;
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
     record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0x4, {}});
-    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
+    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C,
+                          Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
   }
   static void AddNode(Kovan_ChunkWriter& chunks, uint32_t guid, const Kovan_Vector3& at,
                       const std::vector<uint32_t>& links, const Kovan_ToolParams& params,
@@ -176,7 +177,8 @@ TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtIt
   for (int frame = 0; frame < 40 && scene->GetState() != BH_GamesceneState::kFinished; ++frame) {
     agent->PerFrameUpdate(kLongestFrame);
     const uint32_t at = scene->GetCurrentId();
-    if (scene->GetState() == BH_GamesceneState::kAtNode && arrivals.count(at) == 0) arrivals[at] = scene->GetSceneTime();
+    if (scene->GetState() == BH_GamesceneState::kAtNode && arrivals.count(at) == 0)
+      arrivals[at] = scene->GetSceneTime();
     if (scene->GetState() == BH_GamesceneState::kFinished) break;
   }
   const std::string printed = testing::internal::GetCapturedStdout();
@@ -250,13 +252,15 @@ class GamescenePathTest : public GamesceneTest {
   void SetUp() override {
     GamesceneTest::SetUp();
     const Kovan_Vector3 at[] = {{0, 0, 0}, {0, 0, 10}, {5, 0, 5}, {10, 0, 10}, {-5, 0, 0}, {50, 0, 50}};
-    const LinkDesc links[] = {{101211, 101201, at[0], 101202, at[1]}, {101212, 101202, at[1], 101204, at[3]},
-                              {101213, 101201, at[0], 101203, at[2]}, {101214, 101203, at[2], 101204, at[3]},
-                              {101215, 101201, at[0], 101205, at[4], false},
-                              {101216, 101202, at[1], 101201, at[0]}};
-    const std::vector<uint32_t> outgoing[] = {{101211, 101213, 101215}, {101212, 101216}, {101214}, {}, {}, {}};
+    const LinkDesc links[] = {
+        {101211, 101201, at[0], 101202, at[1]},        {101212, 101202, at[1], 101204, at[3]},
+        {101213, 101201, at[0], 101203, at[2]},        {101214, 101203, at[2], 101204, at[3]},
+        {101215, 101201, at[0], 101205, at[4], false}, {101216, 101202, at[1], 101201, at[0]}};
+    const std::vector<uint32_t> outgoing[] = {
+        {101211, 101213, 101215}, {101212, 101216}, {101214}, {}, {}, {}};
     Kovan_ChunkWriter chunks;
-    for (uint32_t i = 0; i < 6; ++i) AddNode(chunks, 101201 + i, at[i], outgoing[i], NodeParams(true, 0, 0.0f));
+    for (uint32_t i = 0; i < 6; ++i)
+      AddNode(chunks, 101201 + i, at[i], outgoing[i], NodeParams(true, 0, 0.0f));
     for (const LinkDesc& link : links) AddLink(chunks, link);
     Load(chunks.Finish());
   }
@@ -451,7 +455,9 @@ namespace {
 // The lines the soldiers say, by category name.
 class HeardLines : public BH_HumanServices {
  public:
-  void SayLine(uint32_t, int32_t category) override { m_asLines.push_back(BH_Human_SpeechCategoryName(category)); }
+  void SayLine(uint32_t, int32_t category) override {
+    m_asLines.push_back(BH_Human_SpeechCategoryName(category));
+  }
   std::vector<std::string> m_asLines;
 };
 

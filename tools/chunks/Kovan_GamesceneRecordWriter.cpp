@@ -40,7 +40,8 @@ Kovan_Bytes Kovan_GamesceneNodeBehaviourRecord_Write(float timer) {
 Kovan_Bytes Kovan_GamesceneLinkBehaviourRecord_Write(float distance, uint32_t nextPathNode) {
   Kovan_ByteWriter out;
   Behaviour(out, 2).I32(3).F32(0.5f).I32(-1).I32(1).F32(0.0f).U32(nextPathNode).U32(0).F32(0.0f);
-  for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) out.F32(f);
+  for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+    out.F32(f);
   out.F32(distance).F32(0.0f).F32(1e30f).U8(0);
   return out.Bytes();
 }
