@@ -9,6 +9,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/types/Kovan_ActorList.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
@@ -149,13 +150,16 @@ void BH_AIAgent::TimedUpdate(float dt) {
 
 bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
   const bool rules = message->m_uId == kBHMsgAttitudeChanges || message->m_uId == kBHMsgAttitudeClear;
-  if (!rules) return Zell_Agent::HandleMessage(message);
-  if (message->m_iSenderMachine != 0) {
+  // A scene is steered by this machine's level alone.
+  const bool scene =
+      message->m_uId == kKovanMsgGamesceneLeaveNode || message->m_uId == kBHMsgGamesceneAttractorPulse;
+  if ((rules || scene) && message->m_iSenderMachine != 0) {
     ++g_uRefusedRemote;
-    std::fprintf(stderr, "ai: agent of %u refused attitude message 0x%X from machine %d\n", GetOwnerId(),
+    std::fprintf(stderr, "ai: agent of %u refused message 0x%X from machine %d\n", GetOwnerId(),
                  message->m_uId, message->m_iSenderMachine);
     return true;
   }
+  if (!rules) return Zell_Agent::HandleMessage(message);
   if (message->m_uId == kBHMsgAttitudeClear) {
     m_xRules.Clear();
   } else if (!m_xRules.ApplyChanges(message->m_pPayload, message->m_uLength)) {

@@ -3,7 +3,8 @@
 // rate-limited channels (body facing, aim, look), keeps a table of the actors near it
 // refreshed eight times a second, and holds the attitude rules that tell friend from
 // foe, changed by message 0x8023 (and cleared by 0x8024) from this machine's entities
-// only: a remote copy is refused and counted. Types 6 to 9 are the gamescene actor and
+// only: a remote copy is refused and counted, as are those of the gamescene messages 100
+// and 168. Types 6 to 9 are the gamescene actor and
 // its node, link and attractor children, 7000 the node child that leaves by the agent's
 // route, 3015 a soldier's watch at a node; the type ids of behaviours the game does not
 // have yet make a plain behaviour that keeps its place and flags in the tree and its
@@ -68,7 +69,7 @@ class BH_AIAgent : public Zell_Agent {
   void SetBreakOff(bool breakOff) { m_bBreakOff = breakOff; }
   // The turn requests sent (message 0x80D2 to the owner's client).
   int32_t GetTurnRequests() const { return m_iTurnRequests; }
-  // Attitude changes refused because another machine sent them.
+  // Attitude changes and scene messages (100, 168) refused because another machine sent them.
   static uint32_t GetRefusedRemoteChanges();
 
  private:

@@ -582,6 +582,16 @@ void BH_GamesceneActor::DestroyGetToBehaviour(Zell_Behaviour* behaviour) {
   m_pxAgent->DestroyBehaviour(&behaviour);
 }
 
+void BH_GamesceneActor::EndGetTo(Zell_Behaviour* parent, Zell_Behaviour** walker) {
+  if (*walker != nullptr) {
+    parent->RemoveChild(*walker);
+    (*walker)->StopTree();
+    DestroyGetToBehaviour(*walker);
+    *walker = nullptr;
+  }
+  BeginOwnerControl();
+}
+
 void BH_GamesceneActor::Save(Kovan_Stream& stream) const {
   stream.WriteUInt32(kBHGamesceneActorRecordVersion);
   Zell_Behaviour::Save(stream);

@@ -112,6 +112,9 @@ class BH_GamesceneActor : public Zell_Behaviour {
   // The game's walker to the request's point (type 2500); null when the owner cannot walk.
   Zell_Behaviour* CreateGetToBehaviour(const BH_GetToRequest* request);
   void DestroyGetToBehaviour(Zell_Behaviour* behaviour);
+  // Takes the walker out of its parent, stops and destroys it (nothing for none) and takes
+  // the body back from it.
+  void EndGetTo(Zell_Behaviour* parent, Zell_Behaviour** walker);
   BH_GamesceneChoice ChooseNextLink(uint32_t nodeId, uint32_t* link);
   uint32_t GetAnimVariant() const { return 0; }
 

@@ -55,13 +55,7 @@ void BH_GamesceneAttractor::SwitchToState(State state) {
 }
 
 void BH_GamesceneAttractor::LeaveMoving() {
-  if (m_pxGetTo != nullptr) {
-    RemoveChild(m_pxGetTo);
-    m_pxGetTo->StopTree();
-    if (m_pxActor != nullptr) m_pxActor->DestroyGetToBehaviour(m_pxGetTo);
-    m_pxGetTo = nullptr;
-  }
-  if (m_pxActor != nullptr) m_pxActor->BeginOwnerControl();
+  if (m_pxActor != nullptr) m_pxActor->EndGetTo(this, &m_pxGetTo);
 }
 
 // The walker is added but not started: the StartTree starting this behaviour goes on to

@@ -125,13 +125,7 @@ void BH_GamesceneLink::ExitState(State state) {
     return;
   }
   if (state == State::kUnset) return;
-  if (state == State::kFree && m_pxGetTo != nullptr) {
-    RemoveChild(m_pxGetTo);
-    m_pxGetTo->StopTree();
-    if (m_pxActor != nullptr) m_pxActor->DestroyGetToBehaviour(m_pxGetTo);
-    m_pxGetTo = nullptr;
-    if (m_pxActor != nullptr) m_pxActor->BeginOwnerControl();
-  }
+  if (state == State::kFree && m_pxActor != nullptr) m_pxActor->EndGetTo(this, &m_pxGetTo);
   // No event of the link is skipped, however short the stay.
   if (const Kovan_GamesceneLinkEntity* link = Link()) {
     for (; m_uNextPathNode < link->GetPathNodes().size(); ++m_uNextPathNode)

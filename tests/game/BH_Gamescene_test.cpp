@@ -626,3 +626,28 @@ TEST_F(GamesceneTest, AnOwnMoveOrATargetSeenWhileBreakingOffEndsTheApproach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, AnotherMachinesPulseOrLeaveIsRefusedAndCounted) {
+  Kovan_ChunkWriter chunks;
+  Kovan_SampleGamescene_AddEntities(chunks);
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kKovanSampleGamesceneWalker);
+  ASSERT_NE(agent, nullptr);
+  for (uint16_t id : {kBHMsgGamesceneAttractorPulse, kKovanMsgGamesceneLeaveNode}) {
+    const uint32_t before = BH_AIAgent::GetRefusedRemoteChanges();
+    uint8_t payload[32] = {};
+    std::memcpy(payload + 4, &kKovanSampleGamesceneAttractor, sizeof(uint32_t));
+    Kovan_Message* message = Kovan_Message_Alloc(id, sizeof(payload), 82, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::memcpy(message->m_pPayload, payload, sizeof(payload));
+    message->m_iSenderMachine = 1;
+    EXPECT_TRUE(agent->HandleMessage(message));
+    Kovan_Message_Free(message);
+    EXPECT_EQ(BH_AIAgent::GetRefusedRemoteChanges(), before + 1) << id;
+    EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << "no scene from another machine";
+  }
+}
+
+}  // namespace
