@@ -13,6 +13,7 @@
 #include "game/ai/BH_Behaviour_MoveTo.h"
 #include "game/ai/BH_Behaviour_NextLink.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_Type3014.h"
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/ai/BH_GamesceneAttractor.h"
 #include "game/ai/BH_GamesceneLink.h"
@@ -68,6 +69,8 @@ Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
       return new (std::nothrow) BH_Behaviour_NextLink(agent);
     case kBHBehaviourNodeWatch:
       return new (std::nothrow) BH_Behaviour_NodeWatch(agent);
+    case kBHBehaviourType3014:
+      return new (std::nothrow) BH_Behaviour_Type3014(agent);
     default:
       return new (std::nothrow) Zell_Behaviour(type, agent);
   }

@@ -19,6 +19,7 @@
 #include "engine/world_types/Kovan_AttractorEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_Type3014.h"
 #include "game/ai/BH_GamesceneLink.h"
 #include "game/ai/BH_GamesceneNode.h"
 #include "game/ai/BH_GamescenePath.h"
@@ -29,6 +30,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
 #include "tools/sample/Kovan_SampleGamescene.h"
@@ -648,6 +650,27 @@ TEST_F(GamesceneTest, AnotherMachinesPulseOrLeaveIsRefusedAndCounted) {
     EXPECT_EQ(BH_AIAgent::GetRefusedRemoteChanges(), before + 1) << id;
     EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << "no scene from another machine";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, TheType3014RecordIsReadWholeAndChoosesNoLinkOnceFinished) {
+  const Kovan_Bytes record = Kovan_Type3014Record_Write(101231, {1.0f, 0.0f, 2.0f});
+  BH_AIAgent agent(kWalkerGuid);
+  BH_Behaviour_Type3014 child(&agent);
+  Kovan_BufferStream in(record.data(), record.size());
+  child.Load(in);
+  EXPECT_EQ(static_cast<size_t>(in.Tell()), record.size());
+  EXPECT_EQ(child.GetNodeId(), 101231u);
+  EXPECT_EQ(child.GetPoint().z, 2.0f);
+  Kovan_BufferStream out;
+  child.Save(out);
+  EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), record) << "written back as read";
+  EXPECT_TRUE(child.HasChosenLink()) << "running";
+  child.SetFlags(kZellBehaviourFinished);
+  EXPECT_FALSE(child.HasChosenLink()) << "finished without a link";
 }
 
 }  // namespace

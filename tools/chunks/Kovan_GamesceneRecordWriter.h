@@ -1,8 +1,8 @@
 #pragma once
 // Writers of the records of the gamescene behaviours: the actor (version 6, or 4 and 5
 // with the child's own record after it), the node (0), the link (2), the attractor (2)
-// and the soldier's node watch (7), each after the behaviour record (version 3 and the
-// flags word).
+// the soldier's node watch (7) and the type-3014 child (4), each after the behaviour record (version 3 and
+// the flags word).
 
 #include <cstdint>
 #include <vector>
@@ -28,5 +28,7 @@ Kovan_Bytes Kovan_GamesceneNodeBehaviourRecord_Write(float timer);
 Kovan_Bytes Kovan_GamesceneLinkBehaviourRecord_Write(float distance, uint32_t nextPathNode);
 // The attractor (state 1, moving) toward a target, without a walker.
 Kovan_Bytes Kovan_GamesceneAttractorRecord_Write(float radius);
+// The type-3014 node child at a node, with a point.
+Kovan_Bytes Kovan_Type3014Record_Write(uint32_t nodeId, const float (&point)[3]);
 // The node watch in a state, with a timer.
 Kovan_Bytes Kovan_NodeWatchRecord_Write(uint32_t state, int32_t alarmLevel, float timer);
