@@ -141,7 +141,13 @@ void BM_Gamescene_Frame(benchmark::State& state) {
   Kovan_Entity_SetRecordFilter(nullptr);
   Zell_Params_RemoveEngineLink();
 }
-BENCHMARK(BM_Gamescene_Frame)->Arg(0)->Arg(16)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gamescene_Frame)
+    ->Arg(0)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(64)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

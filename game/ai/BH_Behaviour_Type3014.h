@@ -20,7 +20,9 @@ class BH_Behaviour_Type3014 : public BH_GamesceneChild {
 
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
-  bool HasChosenLink() const override { return !(HasFlags(kZellBehaviourFinished) && m_uSecondId == kBHGamesceneNone); }
+  bool HasChosenLink() const override {
+    return !(HasFlags(kZellBehaviourFinished) && m_uSecondId == kBHGamesceneNone);
+  }
   uint32_t GetChosenLink() override { return m_uSecondId; }
 
   uint32_t GetNodeId() const { return m_uNodeId; }
