@@ -10,7 +10,6 @@
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/ai/BH_GamesceneActor.h"
-#include "game/ai/BH_GamesceneNode.h"
 #include "game/characters/BH_Human.h"
 
 namespace {
@@ -78,11 +77,7 @@ BH_Human* BH_Behaviour_NodeWatch::OwnerHuman() const { return BH_ServerHuman_Fin
 void BH_Behaviour_NodeWatch::SetParams(const void* parameters) {
   const auto* block = static_cast<const Zell_BehaviourParams*>(parameters);
   if (block == nullptr || block->m_iKind != kBHParamsNodeWatch) return;
-  const auto* node = static_cast<const BH_AIParams_NodeWatch*>(block);
-  m_bWait = node->m_bWait;
-  m_iSequenceId = static_cast<int32_t>(node->m_uSequenceId);
-  m_iExitCondition = node->m_iExitCondition;
-  m_fTimer = Kovan_Random_FloatInRange(node->m_fMinimumTime, node->m_fMaximumTime);
+  m_xStay.Take(*static_cast<const BH_AIParams_NodeWatch*>(block));
 }
 
 bool BH_Behaviour_NodeWatch::Start() {
@@ -127,14 +122,11 @@ uint32_t BH_Behaviour_NodeWatch::GetChosenLink() {
 }
 
 bool BH_Behaviour_NodeWatch::AreExitConditionsMet(float dt) {
-  switch (m_iExitCondition) {
+  bool met = false;
+  if (m_xStay.CheckTimedOrSequence(dt, m_pxActor, &met)) return met;
+  switch (m_xStay.m_iExitCondition) {
     case kBHExitNone:
       return false;
-    case kBHExitTimeout:
-      m_fTimer -= dt;
-      return m_fTimer <= 0.0f;
-    case kBHExitAnimsFinished:
-      return m_iSequenceId == -1 || (m_pxActor != nullptr && m_pxActor->IsSequenceDone(m_iSequenceId));
     case kBHExitNextNodeFree: {
       const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
       if (node == nullptr) return false;
@@ -233,13 +225,13 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
     case BH_NodeWatchState::kIdle:
     case BH_NodeWatchState::kContinue:
       if (BH_Human* human = OwnerHuman(); human != nullptr && human->IsAlert()) human->SetAlert(false);
-      if (!m_bWait) PickNextLink();
+      if (!m_xStay.m_bWait) PickNextLink();
       break;
     case BH_NodeWatchState::kWait:
       CheckPerception(false, false);
       if (m_eState != BH_NodeWatchState::kWait) break;
-      if (m_iSequenceId != 0 && m_iSequenceId != -1 && m_pxActor != nullptr)
-        m_pxActor->RequestSequence(m_iSequenceId);
+      if (m_xStay.m_iSequenceId != 0 && m_xStay.m_iSequenceId != -1 && m_pxActor != nullptr)
+        m_pxActor->RequestSequence(m_xStay.m_iSequenceId);
       if (Kovan_Random_IntInRange(1, 100) < kChatterBelow) Say("IDLE_CHATTER");
       break;
     case BH_NodeWatchState::kInvestigate:
@@ -286,15 +278,15 @@ void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
 }
 
 void BH_Behaviour_NodeWatch::UpdateState(float dt) {
-  const bool sequenceDone =
-      m_iSequenceId == -1 || (m_pxActor != nullptr && m_pxActor->IsSequenceDone(m_iSequenceId));
+  const bool sequenceDone = m_xStay.m_iSequenceId == -1 ||
+                            (m_pxActor != nullptr && m_pxActor->IsSequenceDone(m_xStay.m_iSequenceId));
   switch (m_eState) {
     case BH_NodeWatchState::kIdle:
       return SwitchTo(BH_NodeWatchState::kContinue);
     case BH_NodeWatchState::kContinue:
       CheckPerception(false, true);
       if (m_eState != BH_NodeWatchState::kContinue || m_iAlarmLevel != 0) return;
-      if (!m_bWait) {
+      if (!m_xStay.m_bWait) {
         FaceNode();
         return PickNextLink();
       }
@@ -302,7 +294,7 @@ void BH_Behaviour_NodeWatch::UpdateState(float dt) {
     case BH_NodeWatchState::kWait:
       CheckPerception(false, false);
       if (m_eState == BH_NodeWatchState::kWait && AreExitConditionsMet(dt)) {
-        m_bWait = false;
+        m_xStay.m_bWait = false;
         SwitchTo(BH_NodeWatchState::kContinue);
       }
       return;
@@ -337,8 +329,10 @@ void BH_Behaviour_NodeWatch::Save(Kovan_Stream& stream) const {
   stream.WriteInt32(m_iAlarmLevel).WriteFloat(m_xAlarmPosition.x).WriteFloat(m_xAlarmPosition.y);
   stream.WriteFloat(m_xAlarmPosition.z).WriteUInt32(m_uGroupId).WriteBool(m_bGroupFlag);
   stream.WriteUInt32(m_uPreviousNode).WriteBool(m_bSavedHold).WriteBool(m_bInvestigationPushed);
-  stream.WriteBool(m_bWait).WriteUInt32(static_cast<uint32_t>(m_iSequenceId)).WriteInt32(m_iExitCondition);
-  stream.WriteFloat(m_fTimer);
+  stream.WriteBool(m_xStay.m_bWait)
+      .WriteUInt32(static_cast<uint32_t>(m_xStay.m_iSequenceId))
+      .WriteInt32(m_xStay.m_iExitCondition);
+  stream.WriteFloat(m_xStay.m_fTimer);
 }
 
 void BH_Behaviour_NodeWatch::Load(Kovan_Stream& stream) {
@@ -356,14 +350,17 @@ void BH_Behaviour_NodeWatch::Load(Kovan_Stream& stream) {
   if (version >= 4) stream.ReadUInt32(m_uPreviousNode);
   if (version >= 5) stream.ReadBool(m_bSavedHold);
   if (version >= 6) stream.ReadBool(m_bInvestigationPushed);
-  uint32_t sequence = static_cast<uint32_t>(m_iSequenceId);
+  uint32_t sequence = static_cast<uint32_t>(m_xStay.m_iSequenceId);
   if (version >= 7)
-    stream.ReadBool(m_bWait).ReadUInt32(sequence).ReadInt32(m_iExitCondition).ReadFloat(m_fTimer);
+    stream.ReadBool(m_xStay.m_bWait)
+        .ReadUInt32(sequence)
+        .ReadInt32(m_xStay.m_iExitCondition)
+        .ReadFloat(m_xStay.m_fTimer);
   if (stream.IsInError() || state > static_cast<uint32_t>(BH_NodeWatchState::kSpecial)) {
     m_uFlags |= kZellBehaviourFailed;
     return;
   }
   m_eState = static_cast<BH_NodeWatchState>(state);
-  m_iSequenceId = static_cast<int32_t>(sequence);
+  m_xStay.m_iSequenceId = static_cast<int32_t>(sequence);
   if (IsRunning()) m_pxAgent->SetBreakOff(false);
 }

@@ -16,6 +16,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/ai/BH_GamesceneChild.h"
+#include "game/ai/BH_GamesceneNode.h"
 #include "zell/params/Zell_BehaviourParams.h"
 
 class BH_AIAgent;
@@ -72,7 +73,7 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
 
   BH_NodeWatchState GetState() const { return m_eState; }
   int32_t GetAlarmLevel() const { return m_iAlarmLevel; }
-  float GetTimer() const { return m_fTimer; }
+  float GetTimer() const { return m_xStay.m_fTimer; }
 
  private:
   BH_Human* OwnerHuman() const;
@@ -100,9 +101,6 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   Kovan_Vector3 m_xAlarmPosition;
   uint32_t m_uGroupId = kBHGamesceneNone;
   bool m_bGroupFlag = false;
-  bool m_bWait = false;
-  int32_t m_iSequenceId = -1;
-  int32_t m_iExitCondition = 0;
-  float m_fTimer = 0.0f;
+  BH_GamesceneStay m_xStay;
   bool m_bAlertedLatch = false;
 };

@@ -23,19 +23,33 @@ bool IsNodeLink(const Kovan_GamesceneNodeEntity& node, uint32_t link) {
 
 }  // namespace
 
+void BH_GamesceneStay::Take(const Zell_GS2NodeParams& block) {
+  m_bWait = block.m_bWait;
+  m_iSequenceId = static_cast<int32_t>(block.m_uSequenceId);
+  m_iExitCondition = block.m_iExitCondition;
+  m_fTimer = Kovan_Random_FloatInRange(block.m_fMinimumTime, block.m_fMaximumTime);
+}
+
+bool BH_GamesceneStay::CheckTimedOrSequence(float dt, const BH_GamesceneActor* actor, bool* met) {
+  if (m_iExitCondition == kBHExitTimeout) {
+    m_fTimer -= dt;
+    *met = m_fTimer <= 0.0f;
+    return true;
+  }
+  if (m_iExitCondition != kBHExitAnimsFinished) return false;
+  *met = m_iSequenceId == -1 || (actor != nullptr && actor->IsSequenceDone(m_iSequenceId));
+  return true;
+}
+
 void BH_GamesceneNode::SetParams(const void* parameters) {
   const auto* block = static_cast<const Zell_BehaviourParams*>(parameters);
-  if (block == nullptr || !block->IsA(kZellParamsNode)) return;
-  const auto* node = static_cast<const Zell_GS2NodeParams*>(block);
-  m_bWait = node->m_bWait;
-  m_iSequenceId = static_cast<int32_t>(node->m_uSequenceId);
-  m_iExitCondition = node->m_iExitCondition;
-  m_fTimer = Kovan_Random_FloatInRange(node->m_fMinimumTime, node->m_fMaximumTime);
+  if (block != nullptr && block->IsA(kZellParamsNode))
+    m_xStay.Take(*static_cast<const Zell_GS2NodeParams*>(block));
 }
 
 bool BH_GamesceneNode::Start() {
   Zell_Behaviour::Start();
-  SwitchToState(m_bWait ? State::kWaiting : State::kFinished);
+  SwitchToState(m_xStay.m_bWait ? State::kWaiting : State::kFinished);
   return true;
 }
 
@@ -51,7 +65,7 @@ void BH_GamesceneNode::SwitchToState(State state) {
   if (state == State::kWaiting && m_pxActor != nullptr) {
     if (const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(m_pxActor->GetCurrentId()))
       m_pxActor->SetOwnerOrientation(node->GetOrientationMatrix());
-    m_pxActor->RequestSequence(m_iSequenceId);
+    m_pxActor->RequestSequence(m_xStay.m_iSequenceId);
     if (!InitialiseExitConditions()) {
       m_uFlags |= kZellBehaviourFailed;
       m_eState = State::kFinished;
@@ -61,8 +75,8 @@ void BH_GamesceneNode::SwitchToState(State state) {
 }
 
 bool BH_GamesceneNode::InitialiseExitConditions() {
-  if (m_iExitCondition < kBHExitNone || m_iExitCondition > kBHExitNextNodeFree) return false;
-  if (m_iExitCondition != kBHExitNextNodeFree) return true;
+  if (m_xStay.m_iExitCondition < kBHExitNone || m_xStay.m_iExitCondition > kBHExitNextNodeFree) return false;
+  if (m_xStay.m_iExitCondition != kBHExitNextNodeFree) return true;
   const Kovan_GamesceneNodeEntity* node =
       m_pxActor != nullptr ? Kovan_GamesceneNodeTable().Find(m_pxActor->GetCurrentId()) : nullptr;
   if (node == nullptr) return false;
@@ -91,14 +105,11 @@ void BH_GamesceneNode::PerFrameUpdate(float dt) {
 }
 
 bool BH_GamesceneNode::AreExitConditionsMet(float dt) {
-  switch (m_iExitCondition) {
+  bool met = false;
+  if (m_xStay.CheckTimedOrSequence(dt, m_pxActor, &met)) return met;
+  switch (m_xStay.m_iExitCondition) {
     case kBHExitNone:
       return false;
-    case kBHExitTimeout:
-      m_fTimer -= dt;
-      return m_fTimer <= 0.0f;
-    case kBHExitAnimsFinished:
-      return m_iSequenceId == -1 || (m_pxActor != nullptr && m_pxActor->IsSequenceDone(m_iSequenceId));
     case kBHExitNextNodeFree:
       if (m_uChosenLink != kBHGamesceneNone) return IsChosenLinkFree();
       if (!ChooseFreeLink()) {
@@ -138,8 +149,8 @@ bool BH_GamesceneNode::ChooseFreeLink() {
 bool BH_GamesceneNode::HandleMessage(const Kovan_Message* message) {
   if (message->m_uId != kMsgAnimationChange) return false;
   if (message->m_pPayload != nullptr && message->m_uLength >= 8) {
-    std::memcpy(&m_iSequenceId, message->m_pPayload + 4, sizeof(m_iSequenceId));
-    if (m_pxActor != nullptr) m_pxActor->RequestSequence(m_iSequenceId);
+    std::memcpy(&m_xStay.m_iSequenceId, message->m_pPayload + 4, sizeof(m_xStay.m_iSequenceId));
+    if (m_pxActor != nullptr) m_pxActor->RequestSequence(m_xStay.m_iSequenceId);
   }
   return true;
 }
@@ -147,8 +158,10 @@ bool BH_GamesceneNode::HandleMessage(const Kovan_Message* message) {
 void BH_GamesceneNode::Save(Kovan_Stream& stream) const {
   stream.WriteUInt32(kNodeRecordVersion);
   Zell_Behaviour::Save(stream);
-  stream.WriteInt32(static_cast<int32_t>(m_eState)).WriteBool(m_bWait).WriteInt32(m_iSequenceId);
-  stream.WriteInt32(m_iExitCondition).WriteFloat(m_fTimer).WriteUInt32(m_uChosenLink);
+  stream.WriteInt32(static_cast<int32_t>(m_eState))
+      .WriteBool(m_xStay.m_bWait)
+      .WriteInt32(m_xStay.m_iSequenceId);
+  stream.WriteInt32(m_xStay.m_iExitCondition).WriteFloat(m_xStay.m_fTimer).WriteUInt32(m_uChosenLink);
 }
 
 void BH_GamesceneNode::Load(Kovan_Stream& stream) {
@@ -157,8 +170,8 @@ void BH_GamesceneNode::Load(Kovan_Stream& stream) {
   Zell_Behaviour::Load(stream);
   if (version != kNodeRecordVersion) return;
   int32_t state = 0;
-  stream.ReadInt32(state).ReadBool(m_bWait).ReadInt32(m_iSequenceId);
-  stream.ReadInt32(m_iExitCondition).ReadFloat(m_fTimer).ReadUInt32(m_uChosenLink);
+  stream.ReadInt32(state).ReadBool(m_xStay.m_bWait).ReadInt32(m_xStay.m_iSequenceId);
+  stream.ReadInt32(m_xStay.m_iExitCondition).ReadFloat(m_xStay.m_fTimer).ReadUInt32(m_uChosenLink);
   if (stream.IsInError() || state < 0 || state > static_cast<int32_t>(State::kFinished)) {
     m_uFlags |= kZellBehaviourFailed;
     return;

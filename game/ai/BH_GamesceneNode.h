@@ -21,6 +21,22 @@ enum BH_GamesceneExitCondition : int32_t {
   kBHExitNextNodeFree = 3
 };
 
+class Zell_GS2NodeParams;
+
+// How an actor stays at a node, from the node block: the timer is drawn between the
+// block's two times.
+struct BH_GamesceneStay {
+  void Take(const Zell_GS2NodeParams& block);
+  // Whether the condition is the timeout or the sequence's end (`met` then says whether
+  // it holds); false for the others, which each node child answers itself.
+  bool CheckTimedOrSequence(float dt, const BH_GamesceneActor* actor, bool* met);
+
+  bool m_bWait = false;
+  int32_t m_iSequenceId = -1;
+  int32_t m_iExitCondition = kBHExitNone;
+  float m_fTimer = 0.0f;
+};
+
 class BH_GamesceneNode : public BH_GamesceneChild {
  public:
   explicit BH_GamesceneNode(Zell_Agent* agent) : BH_GamesceneChild(kBHBehaviourGamesceneNode, agent) {}
@@ -33,11 +49,11 @@ class BH_GamesceneNode : public BH_GamesceneChild {
   bool HandleMessage(const Kovan_Message* message) override;
   void PerFrameUpdate(float dt) override;
 
-  bool HasChosenLink() const override { return m_iExitCondition == kBHExitNextNodeFree; }
+  bool HasChosenLink() const override { return m_xStay.m_iExitCondition == kBHExitNextNodeFree; }
   uint32_t GetChosenLink() override { return m_uChosenLink; }
   float GetSpareTime() const override { return m_fSpareTime; }
 
-  float GetTimer() const { return m_fTimer; }
+  float GetTimer() const { return m_xStay.m_fTimer; }
 
  private:
   enum class State : int32_t { kUnset = 0, kWaiting = 1, kFinished = 2 };
@@ -50,10 +66,7 @@ class BH_GamesceneNode : public BH_GamesceneChild {
   bool ChooseFreeLink();
 
   State m_eState = State::kUnset;
-  bool m_bWait = false;
-  int32_t m_iSequenceId = -1;
-  int32_t m_iExitCondition = kBHExitNone;
-  float m_fTimer = 0.0f;
+  BH_GamesceneStay m_xStay;
   uint32_t m_uChosenLink = kBHGamesceneNone;
   float m_fSpareTime = 0.0f;
 };
