@@ -49,6 +49,8 @@ class Kovan_AttractorEntity : public Kovan_GamesceneNodeEntity {
   float GetRadius() const { return m_fRadius; }
   bool HasSpecificTarget() const { return m_bSpecificTarget; }
   uint32_t GetTarget() const { return m_uTarget; }
+  // How an actor gets here; the node's own block says what it does once here.
+  const Kovan_BehaviourParams& GetAttractorParams() const { return m_xAttractorParams; }
 
  private:
   void PulseTarget();

@@ -9,7 +9,15 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "engine/world/types/Kovan_ActorList.h"
 #include "game/ai/BH_Behaviour_MoveTo.h"
+#include "game/ai/BH_Behaviour_NextLink.h"
+#include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_GamesceneActor.h"
+#include "game/ai/BH_GamesceneAttractor.h"
+#include "game/ai/BH_GamesceneLink.h"
+#include "game/ai/BH_GamesceneNode.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
@@ -45,13 +53,35 @@ std::vector<BH_AINearbyActor> ServerActors() {
   return actors;
 }
 
+Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
+  switch (type) {
+    case kBHBehaviourMoveTo:
+      return new (std::nothrow) BH_Behaviour_MoveTo(agent);
+    case kBHBehaviourGamesceneActor:
+      return new (std::nothrow) BH_GamesceneActor(agent);
+    case kBHBehaviourGamesceneNode:
+      return new (std::nothrow) BH_GamesceneNode(agent);
+    case kBHBehaviourGamesceneLink:
+      return new (std::nothrow) BH_GamesceneLink(agent);
+    case kBHBehaviourGamesceneAttractor:
+      return new (std::nothrow) BH_GamesceneAttractor(agent);
+    case kBHBehaviourNextLink:
+      return new (std::nothrow) BH_Behaviour_NextLink(agent);
+    case kBHBehaviourNodeWatch:
+      return new (std::nothrow) BH_Behaviour_NodeWatch(agent);
+    case kBHBehaviourType3014:
+      return new (std::nothrow) BH_Behaviour_Type3014(agent);
+    default:
+      return new (std::nothrow) Zell_Behaviour(type, agent);
+  }
+}
+
 }  // namespace
 
 BH_AIAgent::~BH_AIAgent() { DestroyBehaviours(); }
 
 Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* message) {
-  Zell_Behaviour* behaviour = type == kBHBehaviourMoveTo ? new (std::nothrow) BH_Behaviour_MoveTo(this)
-                                                         : new (std::nothrow) Zell_Behaviour(type, this);
+  Zell_Behaviour* behaviour = MakeBehaviour(this, type);
   if (behaviour != nullptr && message != nullptr) behaviour->HandleMessageTree(message, true);
   return behaviour;
 }
@@ -123,13 +153,16 @@ void BH_AIAgent::TimedUpdate(float dt) {
 
 bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
   const bool rules = message->m_uId == kBHMsgAttitudeChanges || message->m_uId == kBHMsgAttitudeClear;
-  if (!rules) return Zell_Agent::HandleMessage(message);
-  if (message->m_iSenderMachine != 0) {
+  // A scene is steered by this machine's level alone.
+  const bool scene =
+      message->m_uId == kKovanMsgGamesceneLeaveNode || message->m_uId == kBHMsgGamesceneAttractorPulse;
+  if ((rules || scene) && message->m_iSenderMachine != 0) {
     ++g_uRefusedRemote;
-    std::fprintf(stderr, "ai: agent of %u refused attitude message 0x%X from machine %d\n", GetOwnerId(),
+    std::fprintf(stderr, "ai: agent of %u refused message 0x%X from machine %d\n", GetOwnerId(),
                  message->m_uId, message->m_iSenderMachine);
     return true;
   }
+  if (!rules) return Zell_Agent::HandleMessage(message);
   if (message->m_uId == kBHMsgAttitudeClear) {
     m_xRules.Clear();
   } else if (!m_xRules.ApplyChanges(message->m_pPayload, message->m_uLength)) {

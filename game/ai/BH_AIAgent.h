@@ -3,9 +3,12 @@
 // rate-limited channels (body facing, aim, look), keeps a table of the actors near it
 // refreshed eight times a second, and holds the attitude rules that tell friend from
 // foe, changed by message 0x8023 (and cleared by 0x8024) from this machine's entities
-// only: a remote copy is refused and counted. The game's behaviour classes come with
-// the game AI; until then every type id makes a plain behaviour that keeps its place and
-// flags in the tree and its record. The program's output tells each agent's first tick,
+// only: a remote copy is refused and counted, as are those of the gamescene messages 100
+// and 168. Types 6 to 9 are the gamescene actor and
+// its node, link and attractor children, 7000 the node child that leaves by the agent's
+// route, 3015 a soldier's watch at a node, 3014 the record of another node child; the type ids of behaviours
+// the game does not have yet make a plain behaviour that keeps its place and flags in the tree and its
+// record. The program's output tells each agent's first tick,
 // so that a run shows its agents are driven. Type 2500 is the walk to a point over the
 // agent's route (BH_Behaviour_MoveTo).
 //
@@ -21,6 +24,7 @@
 
 #include "game/ai/BH_AIAttitudeRules.h"
 #include "game/ai/BH_AIChannels.h"
+#include "game/ai/BH_AIMindState.h"
 #include "game/ai/BH_AINearby.h"
 #include "zell/agent/Zell_Agent.h"
 #include "zell/route/Zell_Route.h"
@@ -58,9 +62,14 @@ class BH_AIAgent : public Zell_Agent {
   const BH_AINearbyTable& GetNearby() const { return m_xNearby; }
   BH_AIAttitudeRuleList& GetRules() { return m_xRules; }
   Zell_Route& GetRoute() { return m_xRoute; }
+  BH_AIPerceptionMemory& GetPerception() { return m_xPerception; }
+  BH_AIMoveController& GetController() { return m_xController; }
+  // Set while the agent should give up a scripted scene for what it perceives.
+  bool GetBreakOff() const { return m_bBreakOff; }
+  void SetBreakOff(bool breakOff) { m_bBreakOff = breakOff; }
   // The turn requests sent (message 0x80D2 to the owner's client).
   int32_t GetTurnRequests() const { return m_iTurnRequests; }
-  // Attitude changes refused because another machine sent them.
+  // Attitude changes and scene messages (100, 168) refused because another machine sent them.
   static uint32_t GetRefusedRemoteChanges();
 
  private:
@@ -77,4 +86,7 @@ class BH_AIAgent : public Zell_Agent {
   BH_AIAttitudeRuleList m_xRules;
   int32_t m_iTurnRequests = 0;
   Zell_Route m_xRoute;
+  BH_AIPerceptionMemory m_xPerception;
+  BH_AIMoveController m_xController;
+  bool m_bBreakOff = false;
 };

@@ -3,17 +3,21 @@
 #include <new>
 
 #include "engine/audio/events/Kovan_SoundEvent.h"
+#include "game/ai/BH_Behaviour_NodeWatch.h"
 #include "game/objects/BH_ServerObject.h"
+#include "zell/params/Zell_BehaviourParams.h"
 #include "zell/perception/Zell_SoundRegistry.h"
 
 bool BH_AISystem::Initialise() {
   const bool ready = Zell_System::Initialise();
   Kovan_SoundEvent_Hook = BH_AISystem_OnSoundPlayed;
+  Zell_Params_SetGameFactory(BH_AIParams_Create);
   return ready;
 }
 
 void BH_AISystem::Shutdown() {
   Kovan_SoundEvent_Hook = nullptr;
+  Zell_Params_SetGameFactory(nullptr);
   Zell_System::Shutdown();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // BH_AISystem: the game's AI system. Besides the shared services of the base it hears the
 // sound events the game's objects play: every play from a game object with a noise kind
-// becomes a record of the AI's sound registry. The game installs it as the system the
+// becomes a record of the AI's sound registry. Its parameter blocks (the soldiers' node
+// watch) join the AI's parameter factory while it runs. The game installs it as the system the
 // late init list makes.
 
 #include <cstdint>

@@ -2,15 +2,24 @@
 
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/chunks/Kovan_GameAgentRecordWriter.h"
+#include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_WaypointBlockWriter.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 
 namespace {
 
-Kovan_Bytes Picked(uint8_t reader, uint8_t machine, const Kovan_Bytes& body) {
-  Kovan_Bytes bytes{reader, machine};
+// The reader's byte alone before the record.
+Kovan_Bytes PickedBy(uint8_t reader, const Kovan_Bytes& body) {
+  Kovan_Bytes bytes{reader};
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
+}
+
+// The reader's byte, then the sending machine's.
+Kovan_Bytes Picked(uint8_t reader, uint8_t machine, const Kovan_Bytes& body) {
+  Kovan_Bytes bytes{machine};
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  return PickedBy(reader, bytes);
 }
 
 Kovan_Bytes ForGraphOf(uint8_t graphNodes, const Kovan_WaypointBlockDesc& block) {
@@ -58,4 +67,21 @@ Kovan_SeedFiles Kovan_AISeeds_GameAgent() {
   seeds.push_back({"remote_changes", Picked(1, 1, Kovan_AttitudeChanges_Write(rules))});
   seeds.push_back({"clear", Picked(3, 0, {})});
   return seeds;
+}
+
+Kovan_SeedFiles Kovan_AISeeds_GamesceneBehaviours() {
+  Kovan_GamesceneActorRecordDesc actor;
+  actor.m_auLinkQueue = {101233, 101234};
+  actor.m_auPlannedPath = {101213, 101214};
+  Kovan_GamesceneActorRecordDesc withChild = actor;
+  withChild.m_uVersion = 5;
+  withChild.m_iChildType = 7;
+  withChild.m_xChildRecord = Kovan_GamesceneNodeBehaviourRecord_Write(2.0f);
+  return {{"actor6", PickedBy(0, Kovan_GamesceneActorRecord_Write(actor))},
+          {"actor5_child", PickedBy(0, Kovan_GamesceneActorRecord_Write(withChild))},
+          {"node", PickedBy(1, Kovan_GamesceneNodeBehaviourRecord_Write(2.0f))},
+          {"link", PickedBy(2, Kovan_GamesceneLinkBehaviourRecord_Write(4.0f, 1))},
+          {"attractor", PickedBy(3, Kovan_GamesceneAttractorRecord_Write(1.5f))},
+          {"node_watch", PickedBy(4, Kovan_NodeWatchRecord_Write(2, 7, 1.0f))},
+          {"type3014", PickedBy(5, Kovan_Type3014Record_Write(101231, {1.0f, 0.0f, 2.0f}))}};
 }

@@ -9,3 +9,4 @@
 
 Kovan_SeedFiles Kovan_AISeeds_WaypointBlocks();
 Kovan_SeedFiles Kovan_AISeeds_GameAgent();
+Kovan_SeedFiles Kovan_AISeeds_GamesceneBehaviours();

@@ -123,6 +123,7 @@ constexpr TargetSeeds kTargets[] = {
     {"population_payloads", Kovan_PopulationSeeds_Payloads},
     {"waypoint_block", Kovan_AISeeds_WaypointBlocks},
     {"game_agent", Kovan_AISeeds_GameAgent},
+    {"gamescene_behaviours", Kovan_AISeeds_GamesceneBehaviours},
 };
 
 bool WriteFiles(const std::filesystem::path& folder, const Kovan_SeedFiles& files) {

@@ -5,6 +5,9 @@ namespace {
 constexpr int32_t kNode = 2;
 constexpr int32_t kLink = 3;
 constexpr int32_t kAttractor = 4;
+// The game's soldier node block: its own version word (1), then the node block's record.
+constexpr int32_t kNodeWatch = 1001;
+constexpr int32_t kNodeWatchVersion = 1;
 constexpr uint32_t kNullText = 0x00FFFF00u;
 
 void BaseRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
@@ -21,6 +24,14 @@ void BaseRecord(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
 }  // namespace
 
 void Kovan_ParamsWriter_Record(Kovan_ByteWriter& out, const Kovan_ToolParams& block) {
+  if (block.m_iKind == kNodeWatch) {
+    Kovan_ToolParams node = block;
+    node.m_iKind = kNode;
+    node.m_iVersion = 0;
+    out.I32(kNodeWatchVersion);
+    Kovan_ParamsWriter_Record(out, node);
+    return;
+  }
   if (block.m_iKind != kNode && block.m_iKind != kLink && block.m_iKind != kAttractor) {
     BaseRecord(out, block);
     return;

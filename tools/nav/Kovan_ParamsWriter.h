@@ -2,7 +2,8 @@
 // Writes behaviour parameter trees as the gamescene entities' records hold them: the tree
 // form (version word 0, kind, type, children, the block's record), the old form (kind,
 // type, record, children) and single blocks, with block records of every kind and version
-// (base 0 to 2 with their inline children, node and link 0, attractor 0 and 1).
+// (base 0 to 2 with their inline children, node and link 0, attractor 0 and 1, the game's
+// soldier node block 1).
 
 #include <cstdint>
 #include <vector>

@@ -16,6 +16,7 @@
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/sample/Kovan_SampleFsfx.h"
+#include "tools/sample/Kovan_SampleGamescene.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
 #include "engine/cutscene/Kovan_Cutscene.h"
@@ -376,6 +377,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   }
   Kovan_EntityChunk_Add(chunks, 0, kPlayerHuman.m_uGuid, kPlayerHuman.m_uTypeId,
                         SampleHumanRecord(Kovan_EntityRecordDesc{}, kPlayerHuman, true));
+  Kovan_SampleGamescene_AddEntities(chunks);
 }
 
 // The plain container: a file-information chunk that states the container's own size

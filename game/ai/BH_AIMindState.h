@@ -1,0 +1,35 @@
+#pragma once
+// What an agent's behaviours share of its senses and its movement: the perception
+// memory's alarm (the highest level of what it perceived, where from, whether it is
+// alerted, its primary target) and the movement controller's bytes and flag word, which
+// the behaviours set and read to hand the body over to one another. The game fills the
+// memory from the agent's senses; behaviours read it.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Vector.h"
+
+// Perception levels, 0 none, 1 to 13 rising in urgency.
+inline constexpr uint32_t kBHNoTarget = 999;
+inline constexpr int32_t kBHPerceptionLevels = 13;
+
+struct BH_AIPerceptionMemory {
+  int32_t m_iAlarmLevel = 0;
+  Kovan_Vector3 m_xStimulusPosition;
+  bool m_bAlerted = false;
+  uint32_t m_uPrimaryTarget = kBHNoTarget;
+  bool m_bTargetConfirmed = false;
+};
+
+inline constexpr uint32_t kBHControllerHasTarget = 1u << 2;
+inline constexpr uint32_t kBHControllerObjectNear = 1u << 3;
+inline constexpr uint32_t kBHControllerSpecial = 1u << 4;
+inline constexpr uint32_t kBHControllerShock = 1u << 11;
+
+struct BH_AIMoveController {
+  bool m_bHold = false;
+  bool m_bWaiting = false;
+  bool m_bResume = false;
+  uint32_t m_uFlags = 0;
+  uint32_t m_uTarget = kBHNoTarget;
+};

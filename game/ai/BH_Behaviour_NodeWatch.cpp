@@ -1,0 +1,366 @@
+#include "game/ai/BH_Behaviour_NodeWatch.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_Stream.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/types/Kovan_GamesceneNodeEntity.h"
+#include "engine/world/types/Kovan_PathEntity.h"
+#include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_GamesceneActor.h"
+#include "game/characters/BH_Human.h"
+
+namespace {
+
+constexpr int32_t kParamsVersion = 1;
+constexpr int32_t kRecordVersion = 7;
+constexpr float kStillSpeedSquared = 1e-6f;
+constexpr int32_t kChatterBelow = 40;
+constexpr float kLookDistance = 10.0f;
+
+Kovan_GamesceneNodeEntity* FindNode(uint32_t id) { return Kovan_GamesceneNodeTable().Find(id); }
+
+// What each perception level makes the soldier say (null: nothing) and do.
+struct Reaction {
+  const char* m_pszSpeech;
+  BH_NodeWatchState m_eNext;
+  bool m_bTargets;
+};
+const Reaction kReactions[kBHPerceptionLevels + 1] = {
+    {nullptr, BH_NodeWatchState::kContinue, false},
+    {"HEARD_MISC_SOUND", BH_NodeWatchState::kInvestigate, false},
+    {nullptr, BH_NodeWatchState::kInvestigate, false},
+    {"HEARD_MISC_SOUND", BH_NodeWatchState::kInvestigate, false},
+    {"HEARD_MISC_SOUND", BH_NodeWatchState::kInvestigate, false},
+    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
+    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
+    {"SOUND_ALARM", BH_NodeWatchState::kEngage, false},
+    {nullptr, BH_NodeWatchState::kInvestigate, false},
+    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
+    {"HEARD_WEAPON", BH_NodeWatchState::kEngage, false},
+    {"HEARD_ENEMY", BH_NodeWatchState::kEngage, true},
+    {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
+    {"ENEMY_SPOTTED", BH_NodeWatchState::kEngage, true},
+};
+
+int32_t SpeechCategory(const char* name) {
+  for (int32_t category = 0; category < kBHSpeechCategories; ++category)
+    if (std::strcmp(BH_Human_SpeechCategoryName(category), name) == 0) return category;
+  return -1;
+}
+
+}  // namespace
+
+bool BH_AIParams_NodeWatch::Load(Kovan_Stream& stream) {
+  int32_t version = -1;
+  stream.ReadInt32(version);
+  if (version == 0) return Zell_BehaviourParams::Load(stream);
+  return version == kParamsVersion && Zell_GS2NodeParams::Load(stream);
+}
+
+void BH_AIParams_NodeWatch::Save(Kovan_Stream& stream) const {
+  stream.WriteInt32(kParamsVersion);
+  Zell_GS2NodeParams::Save(stream);
+}
+
+Zell_BehaviourParams* BH_AIParams_Create(int32_t kind, int32_t type) {
+  return kind == kBHParamsNodeWatch ? new BH_AIParams_NodeWatch(type) : nullptr;
+}
+
+BH_Behaviour_NodeWatch::BH_Behaviour_NodeWatch(BH_AIAgent* agent)
+    : BH_GamesceneChild(kBHBehaviourNodeWatch, agent), m_pxAgent(agent) {}
+
+BH_Human* BH_Behaviour_NodeWatch::OwnerHuman() const { return BH_ServerHuman_Find(m_pxAgent->GetOwnerId()); }
+
+void BH_Behaviour_NodeWatch::SetParams(const void* parameters) {
+  const auto* block = static_cast<const Zell_BehaviourParams*>(parameters);
+  if (block == nullptr || block->m_iKind != kBHParamsNodeWatch) return;
+  m_xStay.Take(*static_cast<const BH_AIParams_NodeWatch*>(block));
+}
+
+bool BH_Behaviour_NodeWatch::Start() {
+  Zell_Behaviour::Start();
+  if (m_pxAgent->IsActive()) m_pxAgent->SetBreakOff(false);
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  m_bSavedHold = controller.m_bHold;
+  controller.m_bHold = controller.m_bWaiting = true;
+  controller.m_bResume = false;
+  m_pxAgent->GetPerception().m_bAlerted = false;
+  if (BH_Human* human = OwnerHuman()) {
+    if (human->IsAlert()) human->SetAlert(false);
+    human->SetVelocity({});
+    human->SetAngularVelocity({});
+  }
+  if (m_pxActor != nullptr) m_uNodeId = m_pxActor->GetCurrentId();
+  m_uPreviousNode = m_uNodeId;
+  return true;
+}
+
+void BH_Behaviour_NodeWatch::Stop() {
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  controller.m_bHold = m_bSavedHold;
+  controller.m_uFlags &= ~kBHControllerShock;
+  if (m_pxAgent->IsActive()) {
+    m_pxAgent->SetBreakOff(true);
+    if ((controller.m_uFlags & kBHControllerHasTarget) != 0) controller.m_bResume = true;
+  }
+  if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  m_uFlags &= ~kZellBehaviourActive;
+}
+
+bool BH_Behaviour_NodeWatch::HandleMessage(const Kovan_Message* message) {
+  if (message->m_uId != kKovanMsgGamesceneLeaveNode) return false;
+  PickNextLink();
+  return true;
+}
+
+uint32_t BH_Behaviour_NodeWatch::GetChosenLink() {
+  PickNextLink();
+  return m_uChosenLink;
+}
+
+bool BH_Behaviour_NodeWatch::AreExitConditionsMet(float dt) {
+  bool met = false;
+  if (m_xStay.CheckTimedOrSequence(dt, m_pxActor, &met)) return met;
+  switch (m_xStay.m_iExitCondition) {
+    case kBHExitNone:
+      return false;
+    case kBHExitNextNodeFree: {
+      const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
+      if (node == nullptr) return false;
+      for (uint32_t id : node->GetLinks()) {
+        const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(id);
+        if (link != nullptr && link->IsActive() && BH_Gamescene_IsNodeFree(link->GetEndNode())) return true;
+      }
+      return false;
+    }
+    default:
+      return true;
+  }
+}
+
+// An eligible link is active and free, and so is the node it leads to.
+void BH_Behaviour_NodeWatch::PickNextLink() {
+  m_uFlags |= kZellBehaviourFinished;
+  m_uChosenLink = kBHGamesceneNone;
+  const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
+  if (node == nullptr) {
+    m_uFlags |= kZellBehaviourFailed;
+    return;
+  }
+  std::vector<uint32_t> eligible;
+  for (uint32_t id : node->GetLinks()) {
+    const Kovan_GamesceneLinkEntity* link = Kovan_GamesceneLinkTable().Find(id);
+    const Kovan_GamesceneNodeEntity* next = link != nullptr ? FindNode(link->GetEndNode()) : nullptr;
+    if (next == nullptr) {
+      m_uFlags |= kZellBehaviourFailed;
+      return;
+    }
+    if (link->IsActive() && !link->IsOccupied() && !next->IsOccupied() && next->GetActors().IsEmpty() &&
+        next->IsActive())
+      eligible.push_back(id);
+  }
+  if (!eligible.empty()) m_uChosenLink = eligible[Kovan_Random_Global().Next() % eligible.size()];
+}
+
+void BH_Behaviour_NodeWatch::FaceNode() {
+  const Kovan_GamesceneNodeEntity* node = FindNode(m_uNodeId);
+  if (node == nullptr) return;
+  const Kovan_Vector3 forward = node->GetOrientationMatrix().GetColumn(2);
+  m_pxAgent->GetChannels().SetDesiredAim(forward);
+  m_pxAgent->GetChannels().SetDesiredLookPoint(node->GetPosition() + kLookDistance * forward);
+}
+
+void BH_Behaviour_NodeWatch::Say(const char* category) const {
+  BH_Human* human = OwnerHuman();
+  const int32_t index = SpeechCategory(category);
+  if (human != nullptr && index >= 0) human->Say(index);
+}
+
+int32_t BH_Behaviour_NodeWatch::CheckPerception(bool queryOnly, bool force) {
+  const BH_AIPerceptionMemory& memory = m_pxAgent->GetPerception();
+  const int32_t level = memory.m_iAlarmLevel;
+  if (queryOnly) return level;
+  if (level > 0 && level <= kBHPerceptionLevels && (level > m_iAlarmLevel || force)) {
+    m_iAlarmLevel = level;
+    m_xAlarmPosition = memory.m_xStimulusPosition;
+    React(level);
+  } else if (level == 0 && m_iAlarmLevel != 0) {
+    SwitchTo(BH_NodeWatchState::kContinue);
+  }
+  return level;
+}
+
+void BH_Behaviour_NodeWatch::React(int32_t level) {
+  if (OwnerHuman() == nullptr) return SwitchTo(BH_NodeWatchState::kInvestigate);
+  const Reaction& reaction = kReactions[level];
+  if (reaction.m_pszSpeech != nullptr) Say(reaction.m_pszSpeech);
+  if (reaction.m_bTargets) {
+    BH_AIMoveController& controller = m_pxAgent->GetController();
+    controller.m_uFlags |= kBHControllerHasTarget;
+    controller.m_uTarget = m_pxAgent->GetPerception().m_uPrimaryTarget;
+  }
+  SwitchTo(reaction.m_eNext);
+}
+
+void BH_Behaviour_NodeWatch::SwitchTo(BH_NodeWatchState state) {
+  Leave(m_eState);
+  m_eState = state;
+  Enter(state);
+}
+
+void BH_Behaviour_NodeWatch::Leave(BH_NodeWatchState state) {
+  if (state == BH_NodeWatchState::kInvestigate || state == BH_NodeWatchState::kSpecial)
+    m_pxAgent->GetPerception().m_bAlerted = false;
+  if (state == BH_NodeWatchState::kAlerted) m_pxAgent->GetController().m_uFlags &= ~kBHControllerShock;
+  if (state == BH_NodeWatchState::kFinished) m_uFlags &= ~kZellBehaviourFinished;
+  if (state != BH_NodeWatchState::kFinished && m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+}
+
+void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  switch (state) {
+    case BH_NodeWatchState::kIdle:
+    case BH_NodeWatchState::kContinue:
+      if (BH_Human* human = OwnerHuman(); human != nullptr && human->IsAlert()) human->SetAlert(false);
+      if (!m_xStay.m_bWait) PickNextLink();
+      break;
+    case BH_NodeWatchState::kWait:
+      CheckPerception(false, false);
+      if (m_eState != BH_NodeWatchState::kWait) break;
+      if (m_xStay.m_iSequenceId != 0 && m_xStay.m_iSequenceId != -1 && m_pxActor != nullptr)
+        m_pxActor->RequestSequence(m_xStay.m_iSequenceId);
+      if (Kovan_Random_IntInRange(1, 100) < kChatterBelow) Say("IDLE_CHATTER");
+      break;
+    case BH_NodeWatchState::kInvestigate:
+      controller.m_bWaiting = true;
+      break;
+    case BH_NodeWatchState::kAlerted:
+      controller.m_uFlags |= kBHControllerShock;
+      break;
+    case BH_NodeWatchState::kEngage: {
+      controller.m_bWaiting = true;
+      const BH_AIPerceptionMemory& memory = m_pxAgent->GetPerception();
+      const BH_Human* human = OwnerHuman();
+      const bool draw = !m_bAlertedLatch && Kovan_Random_Global().Next() % 3 != 0;
+      if (draw && (controller.m_uFlags & kBHControllerShock) == 0 && human != nullptr &&
+          human->IsHostileToGuid(memory.m_uPrimaryTarget) && memory.m_bTargetConfirmed) {
+        SwitchTo(BH_NodeWatchState::kAlerted);
+      }
+      m_bAlertedLatch = false;
+      break;
+    }
+    case BH_NodeWatchState::kFinished:
+      m_uFlags |= kZellBehaviourFinished;
+      break;
+    default:
+      controller.m_bWaiting = true;
+      break;
+  }
+}
+
+bool BH_Behaviour_NodeWatch::IsStandingStill() const {
+  const BH_Human* human = OwnerHuman();
+  return human == nullptr || human->GetVelocity().LengthSquared() < kStillSpeedSquared;
+}
+
+void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
+  if (HasFlags(kZellBehaviourFinished) || HasFlags(kZellBehaviourFailed)) return;
+  if (OwnerHuman() == nullptr) {
+    Leave(m_eState);
+    m_eState = BH_NodeWatchState::kFinished;
+    m_uFlags |= kZellBehaviourFinished;
+    return;
+  }
+  UpdateState(dt);
+}
+
+void BH_Behaviour_NodeWatch::UpdateState(float dt) {
+  const bool sequenceDone = m_xStay.m_iSequenceId == -1 ||
+                            (m_pxActor != nullptr && m_pxActor->IsSequenceDone(m_xStay.m_iSequenceId));
+  switch (m_eState) {
+    case BH_NodeWatchState::kIdle:
+      return SwitchTo(BH_NodeWatchState::kContinue);
+    case BH_NodeWatchState::kContinue:
+      CheckPerception(false, true);
+      if (m_eState != BH_NodeWatchState::kContinue || m_iAlarmLevel != 0) return;
+      if (!m_xStay.m_bWait) {
+        FaceNode();
+        return PickNextLink();
+      }
+      return SwitchTo(BH_NodeWatchState::kWait);
+    case BH_NodeWatchState::kWait:
+      CheckPerception(false, false);
+      if (m_eState == BH_NodeWatchState::kWait && AreExitConditionsMet(dt)) {
+        m_xStay.m_bWait = false;
+        SwitchTo(BH_NodeWatchState::kContinue);
+      }
+      return;
+    case BH_NodeWatchState::kInvestigate:
+      if (m_bInvestigationPushed) {
+        m_iAlarmLevel = 0;
+        m_bInvestigationPushed = false;
+        return SwitchTo(BH_NodeWatchState::kContinue);
+      }
+      if (IsStandingStill() && sequenceDone) {
+        m_pxAgent->PushBehaviour(kBHBehaviourInvestigate, nullptr);
+        m_bInvestigationPushed = true;
+      }
+      return;
+    case BH_NodeWatchState::kAlerted:
+      if (!IsStandingStill()) return;
+      if (BH_Human* human = OwnerHuman()) human->SetAlert(true);
+      m_bAlertedLatch = true;
+      return SwitchTo(BH_NodeWatchState::kEngage);
+    case BH_NodeWatchState::kEngage:
+      if (IsStandingStill() && sequenceDone) m_pxAgent->PushBehaviour(kBHBehaviourEngage, nullptr);
+      return;
+    default:
+      return;
+  }
+}
+
+void BH_Behaviour_NodeWatch::Save(Kovan_Stream& stream) const {
+  stream.WriteInt32(kRecordVersion);
+  Zell_Behaviour::Save(stream);
+  stream.WriteUInt32(m_uNodeId).WriteUInt32(m_uSpareId).WriteUInt32(static_cast<uint32_t>(m_eState));
+  stream.WriteInt32(m_iAlarmLevel).WriteFloat(m_xAlarmPosition.x).WriteFloat(m_xAlarmPosition.y);
+  stream.WriteFloat(m_xAlarmPosition.z).WriteUInt32(m_uGroupId).WriteBool(m_bGroupFlag);
+  stream.WriteUInt32(m_uPreviousNode).WriteBool(m_bSavedHold).WriteBool(m_bInvestigationPushed);
+  stream.WriteBool(m_xStay.m_bWait)
+      .WriteUInt32(static_cast<uint32_t>(m_xStay.m_iSequenceId))
+      .WriteInt32(m_xStay.m_iExitCondition);
+  stream.WriteFloat(m_xStay.m_fTimer);
+}
+
+void BH_Behaviour_NodeWatch::Load(Kovan_Stream& stream) {
+  int32_t version = 0;
+  stream.ReadInt32(version);
+  Zell_Behaviour::Load(stream);
+  stream.ReadUInt32(m_uNodeId);
+  uint32_t state = 0;
+  if (version >= 1) stream.ReadUInt32(m_uSpareId).ReadUInt32(state);
+  if (version >= 2) {
+    stream.ReadInt32(m_iAlarmLevel).ReadFloat(m_xAlarmPosition.x).ReadFloat(m_xAlarmPosition.y);
+    stream.ReadFloat(m_xAlarmPosition.z);
+  }
+  if (version >= 3) stream.ReadUInt32(m_uGroupId).ReadBool(m_bGroupFlag);
+  if (version >= 4) stream.ReadUInt32(m_uPreviousNode);
+  if (version >= 5) stream.ReadBool(m_bSavedHold);
+  if (version >= 6) stream.ReadBool(m_bInvestigationPushed);
+  uint32_t sequence = static_cast<uint32_t>(m_xStay.m_iSequenceId);
+  if (version >= 7)
+    stream.ReadBool(m_xStay.m_bWait)
+        .ReadUInt32(sequence)
+        .ReadInt32(m_xStay.m_iExitCondition)
+        .ReadFloat(m_xStay.m_fTimer);
+  if (stream.IsInError() || state > static_cast<uint32_t>(BH_NodeWatchState::kSpecial)) {
+    m_uFlags |= kZellBehaviourFailed;
+    return;
+  }
+  m_eState = static_cast<BH_NodeWatchState>(state);
+  m_xStay.m_iSequenceId = static_cast<int32_t>(sequence);
+  if (IsRunning()) m_pxAgent->SetBreakOff(false);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// BH_Behaviour_NodeWatch (type 3015): a soldier's stay at a gamescene node. He stands at
+// the node, waits there on its exit condition when it asks for a wait, and reacts to
+// what his perception memory reports: low alarms send him to investigate, weapons, alarms
+// and enemies make him engage (with the line of speech the alarm calls for); otherwise he
+// leaves by a link drawn uniformly among those whose next node is free. A node whose
+// link does not resolve ends the scene (no link). The behaviours he hands over to when
+// he investigates or engages (types 3011, 3000) are pushed on his agent.
+//
+// Parameters: a block of kind 1001 (the node block's fields). Record: version word (7),
+// the behaviour record, node id, spare id, state, alarm level, alarm position, group id,
+// group flag, previous node id, saved hold byte, investigation pushed, wait, sequence id,
+// exit condition, timer; older versions end earlier.
+
+#include <cstdint>
+
+#include "engine/core/math/Kovan_Vector.h"
+#include "game/ai/BH_GamesceneChild.h"
+#include "game/ai/BH_GamesceneNode.h"
+#include "zell/params/Zell_BehaviourParams.h"
+
+class BH_AIAgent;
+class BH_Human;
+
+inline constexpr int32_t kBHBehaviourNodeWatch = 3015;
+inline constexpr int32_t kBHParamsNodeWatch = 1001;
+inline constexpr int32_t kBHBehaviourInvestigate = 3011;
+inline constexpr int32_t kBHBehaviourEngage = 3000;
+
+// The node block under the game's own kind.
+class BH_AIParams_NodeWatch : public Zell_GS2NodeParams {
+ public:
+  explicit BH_AIParams_NodeWatch(int32_t type) : Zell_GS2NodeParams(type) { m_iKind = kBHParamsNodeWatch; }
+  bool IsA(int32_t kind) const override {
+    return m_iKind == 0 || kind == kBHParamsNodeWatch || kind == kZellParamsNode;
+  }
+  bool Load(Kovan_Stream& stream) override;
+  void Save(Kovan_Stream& stream) const override;
+};
+
+// The game's parameter kinds for the AI's parameter factory; null for others.
+Zell_BehaviourParams* BH_AIParams_Create(int32_t kind, int32_t type);
+
+enum class BH_NodeWatchState : uint32_t {
+  kIdle = 0,
+  kContinue = 1,
+  kWait = 2,
+  kInvestigate = 3,
+  kAlerted = 4,
+  kEngage = 5,
+  kHandOver = 6,
+  kFinished = 7,
+  kSpecial = 8
+};
+
+class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
+ public:
+  explicit BH_Behaviour_NodeWatch(BH_AIAgent* agent);
+
+  void Load(Kovan_Stream& stream) override;
+  void Save(Kovan_Stream& stream) const override;
+  void SetParams(const void* parameters) override;
+  bool Start() override;
+  void Stop() override;
+  bool HandleMessage(const Kovan_Message* message) override;
+  void PerFrameUpdate(float dt) override;
+
+  bool IsExitRequested() const override { return m_uChosenLink == kBHGamesceneNone; }
+  bool HasChosenLink() const override { return true; }
+  uint32_t GetChosenLink() override;
+  float GetSpareTime() const override { return 0.0f; }
+  bool AreExitConditionsMet(float dt);
+
+  BH_NodeWatchState GetState() const { return m_eState; }
+  int32_t GetAlarmLevel() const { return m_iAlarmLevel; }
+  float GetTimer() const { return m_xStay.m_fTimer; }
+
+ private:
+  BH_Human* OwnerHuman() const;
+  void SwitchTo(BH_NodeWatchState state);
+  void Leave(BH_NodeWatchState state);
+  void Enter(BH_NodeWatchState state);
+  void PickNextLink();
+  void FaceNode();
+  // The memory's alarm level; a new, higher (or forced) one is reacted to.
+  int32_t CheckPerception(bool queryOnly, bool force);
+  void React(int32_t level);
+  void Say(const char* category) const;
+  bool IsStandingStill() const;
+  void UpdateState(float dt);
+
+  BH_AIAgent* m_pxAgent;
+  uint32_t m_uNodeId = kBHGamesceneNone;
+  uint32_t m_uSpareId = kBHGamesceneNone;
+  uint32_t m_uChosenLink = kBHGamesceneNone;
+  uint32_t m_uPreviousNode = kBHGamesceneNone;
+  bool m_bSavedHold = false;
+  bool m_bInvestigationPushed = false;
+  BH_NodeWatchState m_eState = BH_NodeWatchState::kIdle;
+  int32_t m_iAlarmLevel = 0;
+  Kovan_Vector3 m_xAlarmPosition;
+  uint32_t m_uGroupId = kBHGamesceneNone;
+  bool m_bGroupFlag = false;
+  BH_GamesceneStay m_xStay;
+  bool m_bAlertedLatch = false;
+};

@@ -1,0 +1,676 @@
+// Gamescenes walked by a soldier's agent: the sample's scene (an attractor holding him,
+// a timed link, an end node) arrives on time; a link carried by root motion
+// fires one path event a frame and the rest as it is left; the path search takes the
+// shorter chain and finds none through disabled links or to an unreachable node; the
+// link choice follows the node's weights; messages steer the walk.
+#include "game/ai/BH_GamesceneActor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/world/types/Kovan_GamesceneNodeEntity.h"
+#include "engine/world/types/Kovan_PathEntity.h"
+#include "engine/world_types/Kovan_AttractorEntity.h"
+#include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_Behaviour_NodeWatch.h"
+#include "game/ai/BH_Behaviour_Type3014.h"
+#include "game/ai/BH_GamesceneLink.h"
+#include "game/ai/BH_GamesceneNode.h"
+#include "game/ai/BH_GamescenePath.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_Human.h"
+#include "game/characters/BH_HumanServices.h"
+#include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_GamesceneRecordWriter.h"
+#include "tools/chunks/Kovan_NavRecordWriter.h"
+#include "tools/nav/Kovan_ParamsWriter.h"
+#include "tools/sample/Kovan_SampleGamescene.h"
+#include "zell/params/Zell_ParamsEngineLink.h"
+
+namespace {
+
+constexpr uint32_t kWalkerGuid = 101240;
+constexpr float kQuarter = 0.25f;
+// The frame time of the program's run on a busy machine, where every frame is clamped.
+constexpr float kLongestFrame = 0.2f;
+
+Kovan_Bytes Tree(const Kovan_ToolParams& block) {
+  Kovan_ByteWriter out;
+  Kovan_ParamsWriter_Tree(out, &block);
+  return out.Bytes();
+}
+
+Kovan_ToolParams NodeParams(bool wait, int32_t exitCondition, float time) {
+  Kovan_ToolParams block;
+  block.m_iKind = 2;
+  block.m_iType = 7;
+  block.m_bWait = wait;
+  block.m_iExitCondition = exitCondition;
+  block.m_fMinimumTime = block.m_fMaximumTime = time;
+  return block;
+}
+
+Kovan_ToolParams LinkParams(int32_t mode) {
+  Kovan_ToolParams block;
+  block.m_iKind = 3;
+  block.m_iType = 8;
+  block.m_iMode = mode;
+  return block;
+}
+
+// Root motion of a settable speed along the link for every owner.
+float g_fRootSpeed = 0.0f;
+bool RootVelocity(uint32_t, Kovan_Vector3* velocity) {
+  *velocity = {0.0f, 0.0f, g_fRootSpeed};
+  return g_fRootSpeed > 0.0f;
+}
+bool NoRootTransform(uint32_t, Kovan_Vector3*, Kovan_Matrix33*) { return false; }
+const BH_GamesceneRootMotion kRootMotion = {RootVelocity, NoRootTransform};
+
+class GamesceneTest : public BH_ObjectsTest {
+ protected:
+  void SetUp() override {
+    BH_ObjectsTest::SetUp();
+    Zell_Params_InstallEngineLink();
+    BH_Gamescene_SetRootMotion(&kRootMotion);
+    Kovan_Random_Global().Seed(7);
+  }
+  void TearDown() override {
+    Kovan_Entity_DestroyAll();
+    BH_Gamescene_SetRootMotion(nullptr);
+    g_fRootSpeed = 0.0f;
+    Zell_Params_RemoveEngineLink();
+    BH_ObjectsTest::TearDown();
+  }
+
+  static void AddWalker(Kovan_ChunkWriter& chunks, uint32_t guid, const Kovan_Vector3& at) {
+    Kovan_ActorRecordDesc record;
+    record.m_xServer = BH_Test_ServerRecord(at.x, 100.0f);
+    record.m_xServer.m_xPhysics.m_xPosition = at;
+    record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
+    record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0x4, {}});
+    Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C,
+                          Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
+  }
+  static void AddNode(Kovan_ChunkWriter& chunks, uint32_t guid, const Kovan_Vector3& at,
+                      const std::vector<uint32_t>& links, const Kovan_ToolParams& params,
+                      const std::vector<float>& weights = {}, uint32_t flags = 1) {
+    Kovan_GamesceneNodeRecordDesc node;
+    node.m_xOriented.m_xNode.m_xPosition = at;
+    node.m_xOriented.m_xNode.m_auLinks = links;
+    node.m_xParams = Tree(params);
+    node.m_uFlags = flags;
+    node.m_afWeights = weights.empty() ? std::vector<float>(links.size(), 1.0f) : weights;
+    Kovan_EntityChunk_Add(chunks, 0, guid, 80, Kovan_GamesceneNodeRecord_Bytes(node));
+  }
+  struct LinkDesc {
+    uint32_t guid;
+    uint32_t from;
+    Kovan_Vector3 fromAt;
+    uint32_t to;
+    Kovan_Vector3 toAt;
+    bool enabled = true;
+    std::vector<Kovan_PathMarkerDesc> markers = {};
+    int32_t mode = 1;
+  };
+  static void AddLink(Kovan_ChunkWriter& chunks, const LinkDesc& desc) {
+    Kovan_GamesceneLinkRecordDesc link;
+    link.m_xPath.m_xNode.m_xServer.m_bEnabled = desc.enabled;
+    link.m_xPath.m_uStartNode = desc.from;
+    link.m_xPath.m_uEndNode = desc.to;
+    link.m_xPath.m_axPoints = {desc.fromAt, desc.toAt};
+    link.m_xPath.m_axMarkers = desc.markers;
+    link.m_xTiming.m_fDuration = 3.0f;
+    link.m_xTiming.m_fSpeed = (desc.toAt - desc.fromAt).Length() / 3.0f;
+    link.m_xParams = Tree(LinkParams(desc.mode));
+    Kovan_EntityChunk_Add(chunks, 0, desc.guid, 81, Kovan_GamesceneLinkRecord_Bytes(link));
+  }
+
+  BH_AIAgent* AgentOf(uint32_t guid) {
+    BH_Actor* actor = BH_ServerActor_Find(guid);
+    if (actor == nullptr) return nullptr;
+    auto* agent = dynamic_cast<BH_AIAgent*>(actor->GetAgent());
+    if (agent != nullptr && !agent->IsActive()) agent->Activate();
+    return agent;
+  }
+  static BH_GamesceneActor* SceneOf(BH_AIAgent* agent) {
+    return dynamic_cast<BH_GamesceneActor*>(agent->GetTopBehaviour());
+  }
+  // Message 105 {at 4: the node} to the agent: the walker starts the scene at the node.
+  static BH_GamesceneActor* StartAt(BH_AIAgent* agent, uint32_t node) {
+    uint8_t payload[8] = {};
+    std::memcpy(payload + 4, &node, sizeof(node));
+    Post(agent, kKovanMsgGamesceneTeleportToNode, payload, sizeof(payload));
+    return SceneOf(agent);
+  }
+  static void Post(BH_AIAgent* agent, uint16_t id, const void* payload, uint32_t length) {
+    Kovan_Message* message = Kovan_Message_Alloc(id, length, 0, nullptr);
+    ASSERT_NE(message, nullptr);
+    if (length > 0) std::memcpy(message->m_pPayload, payload, length);
+    agent->PostMessage(message);
+    Kovan_Message_Free(message);
+  }
+};
+
+TEST_F(GamesceneTest, TheSampleSceneWaitsAtItsAttractorTravelsItsLinkAndEndsAtItsNode) {
+  Kovan_ChunkWriter chunks;
+  Kovan_SampleGamescene_AddEntities(chunks);
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kKovanSampleGamesceneWalker);
+  ASSERT_NE(agent, nullptr);
+  Kovan_AttractorEntity* attractor = Kovan_AttractorTable().Find(kKovanSampleGamesceneAttractor);
+  ASSERT_NE(attractor, nullptr);
+  testing::internal::CaptureStdout();
+  attractor->Pulse();
+  BH_GamesceneActor* scene = SceneOf(agent);
+  ASSERT_NE(scene, nullptr) << "the pulse starts the scene";
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kMovingToAttractor);
+  EXPECT_EQ(attractor->GetAttracted(), kKovanSampleGamesceneWalker);
+  std::map<uint32_t, float> arrivals;
+  for (int frame = 0; frame < 40 && scene->GetState() != BH_GamesceneState::kFinished; ++frame) {
+    agent->PerFrameUpdate(kLongestFrame);
+    const uint32_t at = scene->GetCurrentId();
+    if (scene->GetState() == BH_GamesceneState::kAtNode && arrivals.count(at) == 0)
+      arrivals[at] = scene->GetSceneTime();
+    if (scene->GetState() == BH_GamesceneState::kFinished) break;
+  }
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kFinished);
+  EXPECT_FALSE(scene->HasFlags(kZellBehaviourFailed));
+  // No walker reaches a point he stands on: he is placed there in the first frame.
+  EXPECT_EQ(arrivals[kKovanSampleGamesceneAttractor], kLongestFrame);
+  EXPECT_FALSE(attractor->IsActive()) << "consumed on arrival";
+  // The wait ends in the frame that takes the timer below 0 (the fourth), which starts
+  // the link; the link's half second is passed in the third frame on it (the seventh), and
+  // the end node, without links, ends the scene in that frame.
+  EXPECT_EQ(printed, "gamescene: node 101200 at 0.2 s\ngamescene: node 101202 at 1.4 s\n");
+  EXPECT_EQ(BH_ServerActor_Find(kKovanSampleGamesceneWalker)->GetPosition().z, 5.0f) << "at the end node";
+  agent->TimedUpdate(0.1f);
+  EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << "the finished scene is dropped on the tick";
+}
+
+TEST_F(GamesceneTest, ALinkOnRootMotionFiresOnePathEventAFrameAndTheRestAsItIsLeft) {
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  AddNode(chunks, 101241, {0, 0, 0}, {101243}, NodeParams(false, 0, 0.0f));
+  AddNode(chunks, 101242, {0, 0, 10}, {}, NodeParams(true, 0, 0.0f));
+  AddLink(chunks, {101243, 101241, {0, 0, 0}, 101242, {0, 0, 10}, true, {{1.0f}, {2.0f}, {3.0f}}});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  g_fRootSpeed = 4.0f;
+  BH_GamesceneActor* scene = StartAt(agent, 101241);
+  ASSERT_NE(scene, nullptr);
+  agent->PerFrameUpdate(kQuarter);
+  // The node without a wait is passed in the first frame, onto its one link.
+  ASSERT_EQ(scene->GetState(), BH_GamesceneState::kOnLink);
+  auto* link = dynamic_cast<BH_GamesceneLink*>(scene->GetFirstChild());
+  ASSERT_NE(link, nullptr);
+  link->UpdateTree(1.0f);  // four metres: past all three markers
+  EXPECT_EQ(link->GetNextPathNode(), 1u) << "one event during the frame";
+  EXPECT_FLOAT_EQ(link->GetDistance(), 4.0f);
+  link->UpdateTree(2.0f);  // past the end with two metres to spare
+  EXPECT_EQ(link->GetNextPathNode(), 3u) << "the other two as the link is left";
+  EXPECT_TRUE(link->HasFlags(kZellBehaviourFinished));
+  EXPECT_FLOAT_EQ(link->GetLeftOver(), 0.5f) << "two metres to spare at four metres a second";
+  agent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kAtNode);
+  EXPECT_EQ(scene->GetCurrentId(), 101242u);
+}
+
+TEST_F(GamesceneTest, ALinkWithoutRootMotionFailsOnTheEleventhFrameAndEndsTheScene) {
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  AddNode(chunks, 101241, {0, 0, 0}, {101243}, NodeParams(false, 0, 0.0f));
+  AddNode(chunks, 101242, {0, 0, 10}, {}, NodeParams(true, 0, 0.0f));
+  AddLink(chunks, {101243, 101241, {0, 0, 0}, 101242, {0, 0, 10}});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  BH_GamesceneActor* scene = StartAt(agent, 101241);
+  ASSERT_NE(scene, nullptr);
+  agent->PerFrameUpdate(kQuarter);  // onto the link
+  for (int frame = 0; frame < 10; ++frame) agent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kOnLink) << "ten frames without root motion are borne";
+  EXPECT_EQ(BH_ServerActor_Find(kWalkerGuid)->GetPosition().z, 0.0f) << "standing still";
+  agent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kFinished);
+  EXPECT_TRUE(scene->HasFlags(kZellBehaviourFailed));
+}
+
+// Nodes 1 to 6 of a small graph: 1 to 4 over 2 (20 long) or over 3 (14 long), 1 to 5 by a
+// disabled link, 1 and 2 in a cycle, 6 linked to nothing.
+class GamescenePathTest : public GamesceneTest {
+ protected:
+  void SetUp() override {
+    GamesceneTest::SetUp();
+    const Kovan_Vector3 at[] = {{0, 0, 0}, {0, 0, 10}, {5, 0, 5}, {10, 0, 10}, {-5, 0, 0}, {50, 0, 50}};
+    const LinkDesc links[] = {
+        {101211, 101201, at[0], 101202, at[1]},        {101212, 101202, at[1], 101204, at[3]},
+        {101213, 101201, at[0], 101203, at[2]},        {101214, 101203, at[2], 101204, at[3]},
+        {101215, 101201, at[0], 101205, at[4], false}, {101216, 101202, at[1], 101201, at[0]}};
+    const std::vector<uint32_t> outgoing[] = {
+        {101211, 101213, 101215}, {101212, 101216}, {101214}, {}, {}, {}};
+    Kovan_ChunkWriter chunks;
+    for (uint32_t i = 0; i < 6; ++i)
+      AddNode(chunks, 101201 + i, at[i], outgoing[i], NodeParams(true, 0, 0.0f));
+    for (const LinkDesc& link : links) AddLink(chunks, link);
+    Load(chunks.Finish());
+  }
+};
+
+TEST_F(GamescenePathTest, TheShorterChainWinsAndNoneLeadsThroughDisabledLinksOrToTheUnreachable) {
+  struct Case {
+    const char* name;
+    uint32_t from;
+    uint32_t to;
+    std::vector<uint32_t> path;
+  };
+  const Case cases[] = {
+      {"two chains: the shorter total length", 101201, 101204, {101213, 101214}},
+      {"only a disabled link", 101201, 101205, {}},
+      {"a cycle around an unreachable node", 101201, 101206, {}},
+      {"from a link: from its end node", 101216, 101204, {101213, 101214}},
+      {"the start itself", 101201, 101201, {}},
+      {"a target that is no node", 101201, 101299, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> path = {1, 2, 3};
+    BH_GamescenePath_Find(c.to, c.from, &path);
+    EXPECT_EQ(path, c.path) << c.name;
+  }
+  EXPECT_FLOAT_EQ(BH_GamescenePath_LinkCost(101211), 10.0f);
+}
+
+TEST_F(GamescenePathTest, APlannedPathIsTakenAndMessagesSteerTheWalk) {
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  BH_GamesceneActor* scene = StartAt(agent, 101201);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->GetState(), BH_GamesceneState::kAtNode);
+  const uint32_t target = 101204;
+  Post(agent, kKovanMsgGamescenePathfindToNode, &target, sizeof(target));
+  EXPECT_EQ(scene->GetPlannedPath(), (std::vector<uint32_t>{101213, 101214}));
+  uint32_t link = 0;
+  EXPECT_EQ(scene->ChooseNextLink(101201, &link), BH_GamesceneChoice::kLink);
+  EXPECT_EQ(link, 101213u);
+  EXPECT_EQ(scene->GetPlannedPath(), (std::vector<uint32_t>{101214})) << "the step taken leaves the path";
+  // A path whose next link is not the node's is dropped; the queue answers, and keeps it.
+  const uint32_t queued = 101211;
+  Post(agent, kKovanMsgGamesceneTakeLink, &queued, sizeof(queued));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(scene->ChooseNextLink(101201, &link), BH_GamesceneChoice::kLink);
+    EXPECT_EQ(link, 101211u);
+  }
+  EXPECT_TRUE(scene->GetPlannedPath().empty());
+  EXPECT_EQ(scene->ChooseNextLink(101204, &link), BH_GamesceneChoice::kEnd) << "a node without links";
+  EXPECT_EQ(scene->ChooseNextLink(101205, &link), BH_GamesceneChoice::kEnd);
+  EXPECT_EQ(scene->ChooseNextLink(101299, &link), BH_GamesceneChoice::kError) << "no such node";
+  // Leave is taken only at a node; exit ends the scene.
+  Post(agent, kKovanMsgGamesceneExit, nullptr, 0);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kFinished);
+  EXPECT_TRUE(scene->HasFlags(kZellBehaviourFinished));
+}
+
+TEST_F(GamesceneTest, TheLinkDrawFollowsTheNodesWeightsAndIsUniformWithoutThem) {
+  struct Case {
+    const char* name;
+    std::vector<float> weights;
+    uint32_t flags;
+    double low;
+    double high;  // of the second link's share
+  };
+  const Case cases[] = {
+      {"weights 1 and 3", {1.0f, 3.0f}, 1 | kKovanGamesceneWeightsChanged, 0.73, 0.77},
+      {"weights all 0", {0.0f, 0.0f}, 1 | kKovanGamesceneWeightsChanged, 0.47, 0.53},
+      {"weights not in use", {1.0f, 3.0f}, 1, 0.47, 0.53},
+  };
+  Kovan_ChunkWriter chunks;
+  uint32_t node = 101220;
+  for (const Case& c : cases) {
+    ++node;
+    AddNode(chunks, node, {0, 0, 0}, {node + 100, node + 200}, NodeParams(true, 0, 0.0f), c.weights, c.flags);
+    AddLink(chunks, {node + 100, node, {0, 0, 0}, node, {0, 0, 5}});
+    AddLink(chunks, {node + 200, node, {0, 0, 0}, node, {5, 0, 0}});
+  }
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  BH_GamesceneActor* scene = StartAt(agent, 101221);
+  ASSERT_NE(scene, nullptr);
+  node = 101220;
+  for (const Case& c : cases) {
+    ++node;
+    int second = 0;
+    constexpr int kDraws = 10000;
+    for (int i = 0; i < kDraws; ++i) {
+      uint32_t link = 0;
+      ASSERT_EQ(scene->ChooseNextLink(node, &link), BH_GamesceneChoice::kLink) << c.name;
+      second += link == node + 200 ? 1 : 0;
+    }
+    const double share = static_cast<double>(second) / kDraws;
+    EXPECT_GT(share, c.low) << c.name;
+    EXPECT_LT(share, c.high) << c.name;
+  }
+}
+
+TEST_F(GamesceneTest, ANodeWithOnlyDisabledLinksKeepsTheWalkerWaitingAndATimeoutWaitsExactly) {
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  AddNode(chunks, 101231, {0, 0, 0}, {101233}, NodeParams(true, 1, 2.0f));
+  AddNode(chunks, 101232, {0, 0, 5}, {}, NodeParams(false, 0, 0.0f));
+  AddLink(chunks, {101233, 101231, {0, 0, 0}, 101232, {0, 0, 5}, false});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  BH_GamesceneActor* scene = StartAt(agent, 101231);
+  ASSERT_NE(scene, nullptr);
+  for (int frame = 0; frame < 7; ++frame) agent->PerFrameUpdate(kQuarter);
+  ASSERT_NE(scene->GetFirstChild(), nullptr);
+  EXPECT_FALSE(scene->GetFirstChild()->HasFlags(kZellBehaviourFinished)) << "1.75 s of a 2 s wait";
+  agent->PerFrameUpdate(kQuarter);
+  EXPECT_TRUE(scene->GetFirstChild()->HasFlags(kZellBehaviourFinished)) << "2 s: the wait is over";
+  for (int frame = 0; frame < 4; ++frame) agent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kAtNode) << "no usable link: waiting";
+  Kovan_GamesceneLinkTable().Find(101233)->SetEnabled(true);
+  agent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kOnLink);
+}
+
+TEST_F(GamesceneTest, TheRecordKeepsTheWalkAndRefusesADamagedList) {
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  AddNode(chunks, 101231, {0, 0, 0}, {}, NodeParams(true, 0, 0.0f));
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  BH_GamesceneActor* scene = StartAt(agent, 101231);
+  ASSERT_NE(scene, nullptr);
+  const uint32_t queued[] = {101233, 101234};
+  for (uint32_t link : queued) Post(agent, kKovanMsgGamesceneTakeLink, &link, sizeof(link));
+  Kovan_BufferStream out;
+  scene->Save(out);
+  const Kovan_Bytes record(out.GetData(), out.GetData() + out.Tell());
+  BH_GamesceneActor copy(agent);
+  {
+    Kovan_BufferStream in(record.data(), record.size());
+    copy.Load(in);
+  }
+  EXPECT_EQ(copy.GetState(), BH_GamesceneState::kAtNode);
+  EXPECT_EQ(copy.GetCurrentId(), 101231u);
+  EXPECT_EQ(copy.GetLinkQueue(), (std::deque<uint32_t>{101234, 101233}));
+  EXPECT_TRUE(copy.HasFlags(kZellBehaviourFailed)) << "its node child is not in this bare record";
+  // The link queue's count claims more ids than the record holds.
+  Kovan_Bytes damaged = record;
+  constexpr size_t kQueueCountAt = 4 + 8 + 4 + 1 + 4 + 4 + 4 + 4 + 4 + 4;
+  const uint32_t huge = 0x40000000u;
+  std::memcpy(damaged.data() + kQueueCountAt, &huge, sizeof(huge));
+  BH_GamesceneActor refused(agent);
+  Kovan_BufferStream in(damaged.data(), damaged.size());
+  refused.Load(in);
+  EXPECT_TRUE(refused.HasFlags(kZellBehaviourFailed));
+  EXPECT_TRUE(refused.GetLinkQueue().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, ANodeLeftByTheRouteEndsTheSceneWhenTheRouteHasNoNextNode) {
+  Kovan_ToolParams byRoute;
+  byRoute.m_iKind = 1;
+  byRoute.m_iType = 7000;
+  Kovan_ChunkWriter chunks;
+  AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+  AddNode(chunks, 101231, {0, 0, 0}, {101233}, byRoute);
+  AddNode(chunks, 101232, {0, 0, 5}, {}, NodeParams(false, 0, 0.0f));
+  AddLink(chunks, {101233, 101231, {0, 0, 0}, 101232, {0, 0, 5}});
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kWalkerGuid);
+  ASSERT_NE(agent, nullptr);
+  BH_GamesceneActor* scene = StartAt(agent, 101231);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(scene->GetFirstChild(), nullptr);
+  EXPECT_EQ(scene->GetFirstChild()->GetType(), 7000);
+  agent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(scene->GetState(), BH_GamesceneState::kFinished) << "no link chosen: the scene ends";
+  EXPECT_FALSE(scene->HasFlags(kZellBehaviourFailed));
+}
+
+}  // namespace
+
+namespace {
+
+// The lines the soldiers say, by category name.
+class HeardLines : public BH_HumanServices {
+ public:
+  void SayLine(uint32_t, int32_t category) override {
+    m_asLines.push_back(BH_Human_SpeechCategoryName(category));
+  }
+  std::vector<std::string> m_asLines;
+};
+
+// A soldier at a watched node 101251 with links to 101252 and 101253 (free) and 101254
+// (someone stands there).
+class NodeWatchTest : public GamesceneTest {
+ protected:
+  void SetUp() override {
+    GamesceneTest::SetUp();
+    Zell_Params_SetGameFactory(BH_AIParams_Create);
+    BH_HumanServices_Install(&m_xHeard);
+  }
+  void TearDown() override {
+    BH_HumanServices_Install(nullptr);
+    Zell_Params_SetGameFactory(nullptr);
+    GamesceneTest::TearDown();
+  }
+  BH_Behaviour_NodeWatch* Watch(bool wait, int32_t exitCondition, float time, bool firstUnresolved = false) {
+    Kovan_ToolParams watch = NodeParams(wait, exitCondition, time);
+    watch.m_iKind = kBHParamsNodeWatch;
+    watch.m_iType = kBHBehaviourNodeWatch;
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {0, 0, 0});
+    AddWalker(chunks, kWalkerGuid + 1, {0, 0, 30});
+    std::vector<uint32_t> links = {101262, 101263, 101264};
+    if (firstUnresolved) links.insert(links.begin(), 101269);
+    AddNode(chunks, 101251, {0, 0, 0}, links, watch);
+    for (uint32_t i = 0; i < 3; ++i) {
+      const Kovan_Vector3 at{0, 0, 10.0f * static_cast<float>(i + 1)};
+      AddNode(chunks, 101252 + i, at, {}, NodeParams(true, 0, 0.0f));
+      AddLink(chunks, {101262 + i, 101251, {0, 0, 0}, 101252 + i, at});
+    }
+    Load(chunks.Finish());
+    m_pxAgent = AgentOf(kWalkerGuid);
+    if (m_pxAgent == nullptr) return nullptr;
+    // The other soldier holds the far node.
+    StartAt(AgentOf(kWalkerGuid + 1), 101254);
+    m_pxScene = StartAt(m_pxAgent, 101251);
+    return m_pxScene != nullptr ? dynamic_cast<BH_Behaviour_NodeWatch*>(m_pxScene->GetFirstChild()) : nullptr;
+  }
+
+  HeardLines m_xHeard;
+  BH_AIAgent* m_pxAgent = nullptr;
+  BH_GamesceneActor* m_pxScene = nullptr;
+};
+
+TEST_F(NodeWatchTest, WithoutAWaitTheSoldierLeavesByAFreeLinkDrawnUniformly) {
+  BH_Behaviour_NodeWatch* watch = Watch(false, 0, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  std::map<uint32_t, int> drawn;
+  constexpr int kDraws = 3000;
+  for (int i = 0; i < kDraws; ++i) ++drawn[watch->GetChosenLink()];
+  EXPECT_EQ(drawn.size(), 2u) << "never toward the occupied node";
+  EXPECT_NEAR(drawn[101262], kDraws / 2, kDraws / 20);
+  EXPECT_NEAR(drawn[101263], kDraws / 2, kDraws / 20);
+  m_pxAgent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(m_pxScene->GetState(), BH_GamesceneState::kOnLink);
+  EXPECT_NE(m_pxScene->GetCurrentId(), 101264u);
+}
+
+TEST_F(NodeWatchTest, ALinkThatDoesNotResolveEndsTheSceneEvenBeforeValidOnes) {
+  BH_Behaviour_NodeWatch* watch = Watch(false, 0, 0.0f, true);
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->GetChosenLink(), kBHGamesceneNone);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFailed));
+  m_pxAgent->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(m_pxScene->GetState(), BH_GamesceneState::kFinished);
+}
+
+TEST_F(NodeWatchTest, ATimedWaitLastsExactlyItsTime) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitTimeout, 2.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);  // idle, on to continue
+  watch->PerFrameUpdate(kQuarter);  // continue, on to the wait
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+  for (int frame = 0; frame < 7; ++frame) watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kWait) << "1.75 s waited";
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetTimer(), 0.0f);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished)) << "2 s: he continues and picks his link";
+  EXPECT_NE(watch->GetChosenLink(), kBHGamesceneNone);
+}
+
+TEST_F(NodeWatchTest, PerceptionLevelsSendHimToInvestigateOrToEngageWithTheirLines) {
+  struct Case {
+    int32_t level;
+    BH_NodeWatchState state;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {{2, BH_NodeWatchState::kInvestigate, {}},
+                        {7, BH_NodeWatchState::kEngage, {"SOUND_ALARM"}},
+                        {1, BH_NodeWatchState::kInvestigate, {"HEARD_MISC_SOUND"}},
+                        {12, BH_NodeWatchState::kEngage, {"ENEMY_SPOTTED"}}};
+  for (const Case& c : cases) {
+    BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+    ASSERT_NE(watch, nullptr);
+    watch->PerFrameUpdate(kQuarter);  // to the continue state
+    m_xHeard.m_asLines.clear();
+    m_pxAgent->GetPerception().m_iAlarmLevel = c.level;
+    watch->PerFrameUpdate(kQuarter);
+    EXPECT_EQ(watch->GetState(), c.state) << "level " << c.level;
+    EXPECT_EQ(watch->GetAlarmLevel(), c.level);
+    EXPECT_EQ(m_xHeard.m_asLines, c.lines) << "level " << c.level;
+    EXPECT_TRUE(m_pxAgent->GetController().m_bWaiting);
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitTimeout, 2.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  watch->PerFrameUpdate(kQuarter);
+  Kovan_BufferStream out;
+  watch->Save(out);
+  BH_Behaviour_NodeWatch copy(m_pxAgent);
+  Kovan_BufferStream in(out.GetData(), static_cast<size_t>(out.Tell()));
+  copy.Load(in);
+  EXPECT_FALSE(copy.HasFlags(kZellBehaviourFailed));
+  EXPECT_EQ(copy.GetState(), BH_NodeWatchState::kWait);
+  EXPECT_EQ(copy.GetTimer(), watch->GetTimer());
+  EXPECT_EQ(in.Tell(), out.Tell()) << "read whole";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, AnOwnMoveOrATargetSeenWhileBreakingOffEndsTheApproach) {
+  struct Case {
+    const char* name;
+    bool breakOff;
+    uint32_t target;
+    uint32_t mover;  // of a move start message; 0 none
+    bool ends;
+  };
+  const Case cases[] = {
+      {"breaking off with a target", true, 101299, 0, true},
+      {"a target without breaking off", false, 101299, 0, false},
+      {"breaking off without a target", true, kBHNoTarget, 0, false},
+      {"his own move", false, kBHNoTarget, kKovanSampleGamesceneWalker, true},
+      {"someone else's move", false, kBHNoTarget, 101298, false},
+  };
+  for (const Case& c : cases) {
+    Kovan_ChunkWriter chunks;
+    Kovan_SampleGamescene_AddEntities(chunks);
+    Load(chunks.Finish());
+    BH_AIAgent* agent = AgentOf(kKovanSampleGamesceneWalker);
+    ASSERT_NE(agent, nullptr);
+    Kovan_AttractorTable().Find(kKovanSampleGamesceneAttractor)->Pulse();
+    BH_GamesceneActor* scene = SceneOf(agent);
+    ASSERT_NE(scene, nullptr);
+    agent->SetBreakOff(c.breakOff);
+    agent->GetPerception().m_uPrimaryTarget = c.target;
+    if (c.mover != 0) {
+      uint8_t payload[12] = {};
+      payload[6] = 0x3;
+      std::memcpy(payload + 8, &c.mover, sizeof(c.mover));
+      Post(agent, kBHMsgMoveStart, payload, sizeof(payload));
+    } else {
+      scene->PerFrameUpdate(kLongestFrame);
+    }
+    EXPECT_EQ(scene->GetState() == BH_GamesceneState::kFinished, c.ends) << c.name;
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, AnotherMachinesPulseOrLeaveIsRefusedAndCounted) {
+  Kovan_ChunkWriter chunks;
+  Kovan_SampleGamescene_AddEntities(chunks);
+  Load(chunks.Finish());
+  BH_AIAgent* agent = AgentOf(kKovanSampleGamesceneWalker);
+  ASSERT_NE(agent, nullptr);
+  for (uint16_t id : {kBHMsgGamesceneAttractorPulse, kKovanMsgGamesceneLeaveNode}) {
+    const uint32_t before = BH_AIAgent::GetRefusedRemoteChanges();
+    uint8_t payload[32] = {};
+    std::memcpy(payload + 4, &kKovanSampleGamesceneAttractor, sizeof(uint32_t));
+    Kovan_Message* message = Kovan_Message_Alloc(id, sizeof(payload), 82, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::memcpy(message->m_pPayload, payload, sizeof(payload));
+    message->m_iSenderMachine = 1;
+    EXPECT_TRUE(agent->HandleMessage(message));
+    Kovan_Message_Free(message);
+    EXPECT_EQ(BH_AIAgent::GetRefusedRemoteChanges(), before + 1) << id;
+    EXPECT_EQ(agent->GetTopBehaviour(), nullptr) << "no scene from another machine";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamesceneTest, TheType3014RecordIsReadWholeAndChoosesNoLinkOnceFinished) {
+  const Kovan_Bytes record = Kovan_Type3014Record_Write(101231, {1.0f, 0.0f, 2.0f});
+  BH_AIAgent agent(kWalkerGuid);
+  BH_Behaviour_Type3014 child(&agent);
+  Kovan_BufferStream in(record.data(), record.size());
+  child.Load(in);
+  EXPECT_EQ(static_cast<size_t>(in.Tell()), record.size());
+  EXPECT_EQ(child.GetNodeId(), 101231u);
+  EXPECT_EQ(child.GetPoint().z, 2.0f);
+  Kovan_BufferStream out;
+  child.Save(out);
+  EXPECT_EQ(Kovan_Bytes(out.GetData(), out.GetData() + out.Tell()), record) << "written back as read";
+  EXPECT_TRUE(child.HasChosenLink()) << "running";
+  child.SetFlags(kZellBehaviourFinished);
+  EXPECT_FALSE(child.HasChosenLink()) << "finished without a link";
+}
+
+}  // namespace

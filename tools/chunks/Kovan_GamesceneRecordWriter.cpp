@@ -1,0 +1,67 @@
+#include "tools/chunks/Kovan_GamesceneRecordWriter.h"
+
+namespace {
+
+constexpr uint32_t kBehaviourVersion = 3;
+constexpr uint32_t kRunning = 1;
+constexpr uint32_t kNone = 999;
+
+Kovan_ByteWriter& Behaviour(Kovan_ByteWriter& out, uint32_t version, uint32_t flags = kRunning) {
+  return out.U32(version).U32(kBehaviourVersion).U32(flags);
+}
+
+void Ids(Kovan_ByteWriter& out, const std::vector<uint32_t>& ids) {
+  out.U32(static_cast<uint32_t>(ids.size()));
+  for (uint32_t id : ids) out.U32(id);
+}
+
+}  // namespace
+
+Kovan_Bytes Kovan_GamesceneActorRecord_Write(const Kovan_GamesceneActorRecordDesc& record) {
+  Kovan_ByteWriter out;
+  Behaviour(out, record.m_uVersion, record.m_uFlags).I32(record.m_iState).U8(0);
+  if (record.m_uVersion >= 5) out.U32(kNone);
+  out.U32(record.m_uCurrentId).U32(0xFFFFFFFFu).F32(0.0f).I32(0).U32(0xFFFFFFFFu);
+  Ids(out, record.m_auLinkQueue);
+  out.U8(0).U8(0);
+  Ids(out, record.m_auDontStopNodes);
+  Ids(out, record.m_auPlannedPath);
+  out.I32(record.m_iChildType);
+  if (record.m_uVersion < 6) out.Raw(record.m_xChildRecord);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GamesceneNodeBehaviourRecord_Write(float timer) {
+  Kovan_ByteWriter out;
+  Behaviour(out, 0).I32(1).U8(1).I32(-1).I32(1).F32(timer).U32(kNone);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GamesceneLinkBehaviourRecord_Write(float distance, uint32_t nextPathNode) {
+  Kovan_ByteWriter out;
+  Behaviour(out, 2).I32(3).F32(0.5f).I32(-1).I32(1).F32(0.0f).U32(nextPathNode).U32(0).F32(0.0f);
+  for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+    out.F32(f);
+  out.F32(distance).F32(0.0f).F32(1e30f).U8(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_GamesceneAttractorRecord_Write(float radius) {
+  Kovan_ByteWriter out;
+  Behaviour(out, 2).I32(1).I32(-1).F32(radius).F32(1.0f).F32(0.0f).F32(2.0f).U8(0);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_NodeWatchRecord_Write(uint32_t state, int32_t alarmLevel, float timer) {
+  Kovan_ByteWriter out;
+  Behaviour(out, 7).U32(kNone).U32(kNone).U32(state).I32(alarmLevel).F32(0.0f).F32(0.0f).F32(0.0f);
+  out.U32(kNone).U8(0).U32(kNone).U8(0).U8(0).U8(1).U32(0xFFFFFFFFu).I32(1).F32(timer);
+  return out.Bytes();
+}
+
+Kovan_Bytes Kovan_Type3014Record_Write(uint32_t nodeId, const float (&point)[3]) {
+  Kovan_ByteWriter out;
+  Behaviour(out, 4).U32(nodeId).U8(1).I32(2).I32(3).F32(point[0]).F32(point[1]).F32(point[2]).U8(0);
+  out.U32(0xFFFFFFFFu).I32(1).F32(0.5f).U8(1).U8(0).U8(1).U8(0).I32(2);
+  return out.Bytes();
+}
