@@ -13,6 +13,7 @@
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "engine/world_types/Kovan_EntityAgent.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
+#include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_ActorWeaponStanceOwner.h"
 #include "game/characters/BH_CharacterSkin.h"
 #include "game/characters/BH_CoverStanceGraph.h"
@@ -103,6 +104,8 @@ void BH_SentryGun::CaptureSnapshotRecord(uint8_t* record) const {
 bool BH_SentryGun::HandleMessage(Kovan_Message* message) {
   if (message->m_uId != kBHMsgSentryAgentFirst && message->m_uId != kBHMsgSentryAgentSecond)
     return BH_StationaryActor::HandleMessage(message);
+  // What no remote machine may ask of an actor stays refused for these two as well.
+  if (!BH_ActorSenderCheck_Accepts(*message)) return true;
   if (Kovan_EntityAgent* agent = GetAgent()) agent->PostMessage(message);
   Kovan_Message_SendCopy(message, kKovanRouteSourceClient, GetGuid(),
                          (message->m_uFlags & kKovanMessageReliable) != 0, true);
