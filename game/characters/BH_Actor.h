@@ -97,7 +97,7 @@ class BH_Actor : public BH_ServerObject {
   bool IsHostileTo(const BH_Actor* other) const;
   bool IsHostileToGuid(uint32_t guid) const;
   void SetControllingPlayer(uint32_t player);
-  void ReleaseFromPlayer();
+  virtual void ReleaseFromPlayer();
   uint32_t GetControllingPlayer() const { return m_uControllingPlayer; }
   bool IsPlayerControlled() const { return (m_uActorFlags & kBHActorPlayerControlled) != 0; }
 

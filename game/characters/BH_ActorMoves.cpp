@@ -11,6 +11,7 @@
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_SentryMoves.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ BH_ActorMoves::BH_ActorMoves(BH_ActorClient* actor)
   new (std::nothrow) BH_Move_Human_Probe(m_pxController.get());
   new (std::nothrow) BH_Move_Human_Landing(m_pxController.get());
   new (std::nothrow) BH_Move_Human_PlayAnimationHeld(m_pxController.get());
+  BH_SentryMoves_Create(m_pxController.get());
 }
 
 BH_ActorMoves::~BH_ActorMoves() = default;

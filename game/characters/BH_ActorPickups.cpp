@@ -1,5 +1,7 @@
 #include "game/characters/BH_ActorPickups.h"
 
+#include "game/characters/moves/BH_SentryMoves.h"
+
 #include <cmath>
 
 #include "engine/audio/events/Kovan_SoundEvent.h"
@@ -61,8 +63,9 @@ void BH_ActorPickups_SetSoundPlayer(BH_PickupSoundPlayer player) {
   g_pfnPlay = player != nullptr ? player : PlayFoundEvent;
 }
 void BH_ActorPickups_SetAllowAllCollected(bool on) { g_bAllowAllCollected = on; }
-uint32_t BH_ActorPickups_MountMove() { return Kovan_Hash_NameNoCase("BH_Move_Human_MountSentrygun"); }
-uint32_t BH_ActorPickups_DismountMove() { return Kovan_Hash_NameNoCase("BH_Move_Human_DismountSentrygun"); }
+// The sentry moves' own ids, which are not their names' hashes.
+uint32_t BH_ActorPickups_MountMove() { return kBHMoveMountSentrygun; }
+uint32_t BH_ActorPickups_DismountMove() { return kBHMoveDismountSentrygun; }
 
 // The client actor's pickups --------------------------------------------------------------
 
@@ -127,7 +130,9 @@ void BH_ActorClient::StartMountMove(uint32_t moveHash) {
   payload.Word(0, moveHash);
   payload.Word(4, 0);
   message->m_uFlags |= kKovanMessageReliable;
-  message->m_uSource = message->m_uDestination = m_uMountedObject;
+  // The character's controller takes starts from the character alone; the move reads the
+  // gun from the mounted object.
+  message->m_uSource = message->m_uDestination = GetGuid();
   m_pxMoves->HandleMessage(*message);
   Kovan_Message_Free(message);
 }

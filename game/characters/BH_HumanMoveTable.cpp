@@ -1,14 +1,23 @@
 #include "game/characters/BH_HumanMoveTable.h"
 
+#include <new>
+
 #include "engine/anim/moves/Kovan_Move.h"
 #include "game/characters/BH_PlayerCoverMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
 
 namespace {
 
 template <uint32_t Id>
 Kovan_Move* MakeCoverMove(BH_MotionController* controller) {
   return BH_PlayerCoverMoves_Make(controller, Id);
+}
+
+// The controller owns and frees the moves it registers.
+template <typename Move>
+Kovan_Move* MakeMove(BH_MotionController* controller) {
+  return new (std::nothrow) Move(controller);
 }
 
 // Each move class fills its maker here as it lands.
@@ -60,10 +69,10 @@ constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
     {"BH_Move_Human_MountRopeTop", 0x2da705f0, nullptr},
     {"BH_Move_Human_DismountRopeBottom", 0x414f9cae, nullptr},
     {"BH_Move_ClimbLadder", 0xa322de63, nullptr},
-    {"BH_Move_Human_OccasionalIdle", 0x3fb513ac, nullptr},
-    {"BH_Move_Human_InvestigateCorpse", 0x4456f0d5, nullptr},
-    {"BH_Move_Human_GenericInvestigate", 0x9ba87c2e, nullptr},
-    {"BH_Move_Human_FinishingInvestigate", 0xfff1cf16, nullptr},
+    {"BH_Move_Human_OccasionalIdle", 0x3fb513ac, MakeMove<BH_Move_Human_OccasionalIdle>},
+    {"BH_Move_Human_InvestigateCorpse", 0x4456f0d5, MakeMove<BH_Move_Human_InvestigateCorpse>},
+    {"BH_Move_Human_GenericInvestigate", 0x9ba87c2e, MakeMove<BH_Move_Human_GenericInvestigate>},
+    {"BH_Move_Human_FinishingInvestigate", 0xfff1cf16, MakeMove<BH_Move_Human_FinishingInvestigate>},
     {"BH_Move_Human_Panic", 0xfa20e831, nullptr},
     {"BH_Move_Human_ShockIdle", 0x71601230, nullptr},
 };

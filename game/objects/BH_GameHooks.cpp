@@ -18,14 +18,16 @@
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorNetState.h"
-#include "game/characters/BH_Character.h"
 #include "game/characters/BH_ActorSenderChecks.h"
-#include "game/characters/BH_HumanSenderChecks.h"
-#include "game/characters/BH_HumanState.h"
 #include "game/characters/BH_BasicHuman.h"
 #include "game/characters/BH_BasicHumanClient.h"
+#include "game/characters/BH_Character.h"
 #include "game/characters/BH_CombatHuman.h"
 #include "game/characters/BH_CombatHumanClient.h"
+#include "game/characters/BH_HumanSenderChecks.h"
+#include "game/characters/BH_HumanState.h"
+#include "game/characters/BH_SentryGun.h"
+#include "game/characters/BH_SentryGunClient.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/BH_SquadHumanClient.h"
 #include "game/flow/BH_GameSetup.h"
@@ -35,8 +37,8 @@
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_DestructibleObject.h"
-#include "game/objects/BH_EffectModel.h"
 #include "game/objects/BH_Door.h"
+#include "game/objects/BH_EffectModel.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_GamescenePropClient.h"
@@ -44,8 +46,8 @@
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_PathMover.h"
-#include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlacedMarkers.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_PopulationLink.h"
@@ -88,9 +90,19 @@ bool RegisterCharacterFields(uint16_t typeId) {
   return true;
 }
 
+bool RegisterSentryGunFields() {
+  Kovan_NetReplication_FieldList* list = Kovan_NetReplication_CreateList(
+      kKovanMsgNetRecord, kBHTypeSentryGun, kKovanNetMaxFields, kBHSentryCreationBytes);
+  if (list == nullptr) return Kovan_NetReplication_FindList(kKovanMsgNetRecord, kBHTypeSentryGun) != nullptr;
+  if (!BH_SentryGun_AddRecordFields(*list)) return false;
+  list->Finalise();
+  return true;
+}
+
 // The field lists of the game's network records (message 122) by sender type.
 bool RegisterRecordFields(uint16_t typeId) {
   if (BH_Character_IsCharacterType(typeId)) return RegisterCharacterFields(typeId);
+  if (typeId == kBHTypeSentryGun) return RegisterSentryGunFields();
   if (IsThrownType(typeId)) {
     Kovan_NetReplication_FieldList* list =
         Kovan_NetReplication_CreateList(kKovanMsgNetRecord, typeId, kKovanNetMaxFields, kBHThrownAnnounceBytes);
@@ -157,6 +169,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_CombatHumanClient_Create(message);
     case kBHTypeBasicHuman:
       return BH_BasicHumanClient_Create(message);
+    case kBHTypeSentryGun:
+      return BH_SentryGunClient_Create(message);
     case kBHTypeHuman:
     case kBHTypeSquadHuman:
       return BH_SquadHumanClient_Create(message);

@@ -7,20 +7,21 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/characters/BH_BasicHuman.h"
 #include "game/characters/BH_CombatHuman.h"
+#include "game/characters/BH_SentryGun.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
-#include "game/objects/BH_ActorTriggerVolume.h"
-#include "game/objects/BH_HurtVolume.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_ActorTriggerVolume.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DestructibleObject.h"
-#include "game/objects/BH_Door.h"
 #include "game/objects/BH_DirectionArea.h"
+#include "game/objects/BH_Door.h"
 #include "game/objects/BH_ExplosionStrike.h"
 #include "game/objects/BH_FacingPointSet.h"
 #include "game/objects/BH_GamesceneProp.h"
+#include "game/objects/BH_HurtVolume.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_Objective.h"
 #include "game/objects/BH_ObjectivePoint.h"
@@ -82,7 +83,7 @@ constexpr GameType kGameTypes[] = {
     {0x8037, BH_GamesceneProp_CreateFromLevel},
     {kBHTypeSpawnController, BH_SpawnController_CreateFromLevel},
     {kBHTypeSpawnPoint, BH_AISpawnPoint_CreateFromLevel},
-    {0x803C, nullptr},
+    {kBHTypeSentryGun, BH_SentryGun_CreateFromLevel},
     {kBHTypeValueMarker, BH_ValueMarker_CreateFromLevel},
     {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},
     {kBHTypeDoor, BH_Door_CreateFromLevel},

@@ -5,6 +5,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/characters/Kovan_SentryRecordWriter.h"
 
 namespace {
 
@@ -152,5 +153,22 @@ Kovan_SeedFiles Kovan_CharacterSeeds_HumanTypeRecords() {
   seeds.push_back({"combat_1000", Prefixed(2, Kovan_CombatHumanRecord_Write(human))});
   seeds.push_back({"basic_state", Prefixed(4, basicState)});
   seeds.push_back({"combat_state", Prefixed(5, Kovan_HumanState_Write(Kovan_HumanStateDesc{}))});
+  return seeds;
+}
+
+Kovan_SeedFiles Kovan_CharacterSeeds_SentryRecords() {
+  Kovan_SentryRecordDesc gun;
+  gun.m_xActor.m_xServer.m_xPhysics.m_fHealth = 100.0f;
+  gun.m_xActor.m_xServer.m_xPhysics.m_fMaxHealth = 100.0f;
+  Kovan_SeedFiles seeds;
+  for (uint32_t version = 1; version <= 3; ++version) {
+    gun.m_uVersion = version;
+    seeds.push_back({"level" + std::to_string(version), Prefixed(0, Kovan_SentryRecord_Write(gun))});
+  }
+  Kovan_Bytes snapshot = Kovan_ActorSnapshot_Write(Kovan_ActorNetDesc{});
+  for (uint8_t byte : {0x05, 0x8b, 0x01, 0x00}) snapshot.push_back(byte);
+  seeds.push_back({"client_122", Prefixed(1, snapshot)});
+  seeds.push_back({"client_123", Prefixed(2, Kovan_ActorNetState_Write(Kovan_ActorNetDesc{}))});
+  seeds.push_back({"client_sound", Prefixed(3, {2, 0, 0, 0})});
   return seeds;
 }

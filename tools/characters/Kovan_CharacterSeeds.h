@@ -17,3 +17,6 @@ Kovan_SeedFiles Kovan_CharacterSeeds_HumanRecords();
 // The first byte: 0-2 a level record of the squad, basic or combat human, 3-5 a message 123
 // to that type's client.
 Kovan_SeedFiles Kovan_CharacterSeeds_HumanTypeRecords();
+// The sentry gun's level records (0: versions 1 to 3) and its client's messages (1: 122,
+// 2: 123, 3: 0x80AE).
+Kovan_SeedFiles Kovan_CharacterSeeds_SentryRecords();

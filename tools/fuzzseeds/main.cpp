@@ -113,6 +113,7 @@ constexpr TargetSeeds kTargets[] = {
     {"character_records", Kovan_CharacterSeeds_CharacterRecords},
     {"human_records", Kovan_CharacterSeeds_HumanRecords},
     {"human_type_records", Kovan_CharacterSeeds_HumanTypeRecords},
+    {"sentry_records", Kovan_CharacterSeeds_SentryRecords},
     {"human_client_messages", Kovan_HumanClientSeeds_Messages},
     {"player_moves", Kovan_HumanClientSeeds_PlayerMoves},
     {"agent_records", Kovan_CharacterSeeds_AgentRecords},

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/Kovan_Hash.h"
+#include "engine/cutscene/Kovan_Cutscene.h"
 #include "engine/files/Kovan_TempFileOutputStream.h"
 #include "engine/files/text/Kovan_Localisation.h"
 #include "platform/files/Kovan_PlatformPath.h"
@@ -11,45 +12,45 @@
 #include "tools/audio/Kovan_AudioSampleContent.h"
 #include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/characters/Kovan_SentryRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
-#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
-#include "tools/sample/Kovan_SampleFsfx.h"
-#include "tools/sample/Kovan_SampleGamescene.h"
 #include "tools/chunks/Kovan_TextChunkWriter.h"
 #include "tools/curves/Kovan_CurveWriter.h"
-#include "engine/cutscene/Kovan_Cutscene.h"
 #include "tools/cutscene/Kovan_CutsceneSamples.h"
 #include "tools/cutscene/Kovan_CutsceneWriter.h"
+#include "tools/fonts/Kovan_FontBuilder.h"
 #include "tools/fx/Kovan_BotanicalSample.h"
 #include "tools/fx/Kovan_EnvironmentSample.h"
 #include "tools/fx/Kovan_PFXSample.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
-#include "tools/sample/Kovan_SampleGameFiles.h"
-#include "tools/sample/Kovan_SampleFonts.h"
-#include "tools/sample/Kovan_SampleLevel.h"
-#include "tools/sample/Kovan_SampleLevelText.h"
 #include "tools/sample/Kovan_SampleCharacter.h"
 #include "tools/sample/Kovan_SampleCombat.h"
-#include "tools/sample/Kovan_SampleLogic.h"
-#include "tools/sample/Kovan_SampleNav.h"
-#include "tools/sample/Kovan_SamplePlacedEffects.h"
+#include "tools/sample/Kovan_SampleFonts.h"
+#include "tools/sample/Kovan_SampleFsfx.h"
+#include "tools/sample/Kovan_SampleGameFiles.h"
+#include "tools/sample/Kovan_SampleGamescene.h"
+#include "tools/sample/Kovan_SampleHuman.h"
+#include "tools/sample/Kovan_SampleHumanTables.h"
+#include "tools/sample/Kovan_SampleLevel.h"
+#include "tools/sample/Kovan_SampleLevelText.h"
 #include "tools/sample/Kovan_SampleLighting.h"
+#include "tools/sample/Kovan_SampleLogic.h"
+#include "tools/sample/Kovan_SampleMenus.h"
+#include "tools/sample/Kovan_SampleModel.h"
+#include "tools/sample/Kovan_SampleNav.h"
+#include "tools/sample/Kovan_SampleOptions.h"
+#include "tools/sample/Kovan_SamplePlacedEffects.h"
+#include "tools/sample/Kovan_SamplePopulation.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 #include "tools/sample/Kovan_SampleShadows.h"
 #include "tools/sample/Kovan_SampleWorldProps.h"
-#include "tools/sample/Kovan_SampleMenus.h"
-#include "tools/fonts/Kovan_FontBuilder.h"
-#include "tools/sample/Kovan_SampleModel.h"
-#include "tools/sample/Kovan_SampleOptions.h"
-#include "tools/sample/Kovan_SamplePopulation.h"
-#include "tools/sample/Kovan_SampleHuman.h"
-#include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/textures/Kovan_TextureWriter.h"
 #include "tools/textures/Kovan_ToolImages.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
 
@@ -249,6 +250,20 @@ Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const Sample
 // level starts.
 constexpr SampleEntity kPlayerHuman = {101000, kSampleHumanType, {0.0f, 0.0f, 8.0f}, 0.0f, 0};
 
+// A sentry gun at the hall's far end, looking back at the start, with a 30 m range and a
+// human allowed to take it (gun flag bit 3).
+constexpr SampleEntity kSentryGun = {101250, 0x803C, {-4.0f, 0.0f, 20.0f}, 3.14159f, 1};
+
+Kovan_Bytes SampleSentryRecord() {
+  constexpr uint32_t kGunOnAndTakeable = 0x1 | 0x8;
+  Kovan_SentryRecordDesc gun;
+  gun.m_xActor = Kovan_SampleLevel_Actor(Kovan_EntityRecordDesc{}, kSentryGun.m_afPosition, kSentryGun.m_fYaw,
+                                         kSentryGun.m_iAllegiance);
+  gun.m_fRange = 30.0f;
+  gun.m_uGunFlags = kGunOnAndTakeable;
+  return Kovan_SentryRecord_Write(gun);
+}
+
 // The physics flag a record carries exactly while it names a model: its client draws the
 // model animated rather than as a static shape.
 constexpr uint32_t kPhysicsHasModel = 0x400;
@@ -378,6 +393,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kPlayerHuman.m_uGuid, kPlayerHuman.m_uTypeId,
                         SampleHumanRecord(Kovan_EntityRecordDesc{}, kPlayerHuman, true));
   Kovan_SampleGamescene_AddEntities(chunks);
+  Kovan_EntityChunk_Add(chunks, 0, kSentryGun.m_uGuid, kSentryGun.m_uTypeId, SampleSentryRecord());
 }
 
 // The plain container: a file-information chunk that states the container's own size

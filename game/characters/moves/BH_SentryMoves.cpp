@@ -1,0 +1,82 @@
+#include "game/characters/moves/BH_SentryMoves.h"
+
+#include <new>
+
+#include "engine/anim/moves/Kovan_MotionController.h"
+#include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_WeaponAnims.h"
+
+void BH_SentryMoves_Create(BH_MotionController* controller) {
+  // The controller owns and frees the moves it registers; a link names a registered move.
+  auto* mount = new (std::nothrow) BH_Move_Human_MountSentrygun(controller);
+  new (std::nothrow) BH_Move_Human_StillSentrygun(controller);
+  new (std::nothrow) BH_Move_Human_DismountSentrygun(controller);
+  if (mount != nullptr) mount->AddLinkedMove(kBHMoveStillSentrygun);
+}
+
+uint32_t BH_SentryMoves_TurretAnimation(uint32_t gunGuid, int32_t entry) {
+  const BH_ActorClient* gun = BH_ClientActor_Find(gunGuid);
+  BH_ActorInventory* inventory = gun != nullptr ? gun->GetInventory() : nullptr;
+  if (inventory == nullptr || inventory->Weapons().IsEmpty()) return 0;
+  const BH_TurretAnimTable* turret = BH_WeaponAnims_GetTurret(inventory->Weapons().GetCurrentId());
+  return turret != nullptr ? turret->Get(entry) : 0;
+}
+
+BH_Move_Human_Sentrygun::BH_Move_Human_Sentrygun(BH_MotionController* controller, uint32_t moveId,
+                                                 const char* name)
+    : BH_Move_Human(controller, moveId), m_pszName(name) {
+  AttachOrientationBlend(&m_xOrientation);
+  AttachPositionBlend(&m_xPosition);
+}
+
+uint32_t& BH_Move_Human_Sentrygun::CurrentGun() {
+  auto* mount = dynamic_cast<BH_Move_Human_Sentrygun*>(m_pxController->FindMove(kBHMoveMountSentrygun));
+  return mount != nullptr ? mount->m_uGun : m_uGun;
+}
+
+uint32_t BH_Move_Human_Sentrygun::GetTargetId() const {
+  return const_cast<BH_Move_Human_Sentrygun*>(this)->CurrentGun();
+}
+
+void BH_Move_Human_Sentrygun::PlayTurretEntry(int32_t entry) {
+  const uint32_t animation = BH_SentryMoves_TurretAnimation(CurrentGun(), entry);
+  SetAnimations(0, animation);
+  Kovan_MoveAnimation* played = GetAnimationObject();
+  if (played == nullptr) return;
+  played->m_uOptions = kKovanMoveAnimWait;
+  played->m_fFadeIn = 0.0f;
+  played->m_fFadeOut = 0.0f;
+}
+
+BH_Move_Human_MountSentrygun::BH_Move_Human_MountSentrygun(BH_MotionController* controller)
+    : BH_Move_Human_Sentrygun(controller, kBHMoveMountSentrygun, "BH_Move_Human_MountSentrygun") {}
+
+bool BH_Move_Human_MountSentrygun::Start(const Kovan_ReceivedMessage* message) {
+  const BH_ActorClient* character = BH_ClientActor_Find(m_pxController->GetOwnerGuid());
+  CurrentGun() = character != nullptr ? character->GetMountedObject() : kBHNoSentryGun;
+  PlayTurretEntry(kBHTurretRifleMount);
+  return BH_Move_Human::Start(message);
+}
+
+BH_Move_Human_StillSentrygun::BH_Move_Human_StillSentrygun(BH_MotionController* controller)
+    : BH_Move_Human_Sentrygun(controller, kBHMoveStillSentrygun, "BH_Move_Human_StillSentrygun") {
+  // Persistent: the character stays on the gun until something else starts.
+  m_uFlags |= kKovanMoveHold;
+}
+
+bool BH_Move_Human_StillSentrygun::Start(const Kovan_ReceivedMessage* message) {
+  PlayTurretEntry(kBHTurretStill);
+  return BH_Move_Human::Start(message);
+}
+
+BH_Move_Human_DismountSentrygun::BH_Move_Human_DismountSentrygun(BH_MotionController* controller)
+    : BH_Move_Human_Sentrygun(controller, kBHMoveDismountSentrygun, "BH_Move_Human_DismountSentrygun") {}
+
+bool BH_Move_Human_DismountSentrygun::Start(const Kovan_ReceivedMessage* message) {
+  PlayTurretEntry(kBHTurretRifleDismount);
+  return BH_Move_Human::Start(message);
+}
+
+// Replaces the base's finish: getting off forgets the gun and nothing else.
+void BH_Move_Human_DismountSentrygun::Finish() { CurrentGun() = kBHNoSentryGun; }
