@@ -10,8 +10,10 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/gui/Kovan_GUIMenuListControls.h"
 #include "engine/gui/Kovan_GUIMenuRecords.h"
 #include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -24,6 +26,7 @@ inline constexpr uint32_t kKovanListWrap = 0x1;
 inline constexpr uint32_t kKovanListCarousel = 0x2;
 inline constexpr uint32_t kKovanListSmooth = 0x4;
 
+class Kovan_GUIMenu_Element_Animation;
 class Kovan_GUIMenu_Widget_ListBox;
 
 class Kovan_GUIMenu_Widget_ListBoxEntry : public Kovan_GUIMenu_Widget {
@@ -82,6 +85,10 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   Kovan_GUIMenu_ConsoleBinding& SelectionSource() { return m_xSelectionSource; }
   Kovan_GUIMenu_ConsoleBinding& SelectionTarget() { return m_xSelectionTarget; }
   Kovan_GUIMenu_KeyRepeat& KeyRepeat() { return m_xRepeat; }
+  Kovan_GUIMenu_ListControls& Controls() { return m_xControls; }
+  // The rows the view can scroll over (with smooth scrolling and a page shorter than one
+  // row, the fraction that shows the last row whole).
+  float ScrollRange() const;
 
  private:
   bool IsCarousel() const { return (m_uListFlags & kKovanListCarousel) != 0; }
@@ -90,10 +97,19 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   bool FillRow(uint32_t index);
   void FillCell(Kovan_GUIMenu_Widget_ListBoxEntry& row, int32_t column, const char* argument,
                 bool* succeeded);
+  void FillModelCell(Kovan_GUIMenu_Element_Animation& cell, const Kovan_GUIMenu_Element_Animation& column,
+                     bool hasValue, const std::u16string& output);
   void Fill();
   void Scroll();
   void Recentre();
   void LayOut();
+  void UpdateControls();
+  void MarkControlsForDraw();
+  // The row in view under the point; -1 for none.
+  int32_t RowUnder(const Kovan_GUIMenu_Point& point) const;
+  uint32_t HandlePointer(const Kovan_GUIMenu_InputState& input);
+  // The pointer on an arrow: the view one step back or forward.
+  void StepView(bool forward);
   void RecomputeSpacing();
   float RowOffset(uint32_t index) const;
   bool IsInView(float offset) const;
@@ -119,8 +135,7 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   uint32_t m_uListFlags = 0;
   float m_afDirection[2] = {0.0f, 1.0f};
   float m_afFlashColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  float m_fFlashTime = 0.1f;
-  uint32_t m_auControlIds[3] = {0, 0, 0};  // up arrow, down arrow, scroll bar
+  Kovan_GUIMenu_ListControls m_xControls;
   Kovan_GUIMenu_ConsoleBinding m_xSelectionSource;
   Kovan_GUIMenu_ConsoleBinding m_xSelectionTarget;
   Kovan_GUIMenu_CommandList m_xActivation;

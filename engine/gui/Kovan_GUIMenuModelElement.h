@@ -62,6 +62,9 @@ class Kovan_GUIMenu_Element_Animation : public Kovan_GUIMenu_Element {
   void SetAnimation(uint32_t animationHash, uint32_t flags);
   void SetModelColour(float r, float g, float b);
   void* GetModel() const { return m_pModel; }
+  uint32_t GetHierarchyHash() const { return m_xSetup.m_uHierarchy; }
+  uint32_t GetAnimationHash() const { return m_xSetup.m_uAnimation; }
+  uint32_t GetAnimationFlags() const { return m_xSetup.m_uAnimationFlags; }
   const float* GetModelAngles() const { return m_xSetup.m_afModelAngles; }
   // The view DrawElement hands to the model for a screen rectangle.
   Kovan_GUIMenu_ModelView ViewFor(const Kovan_GUIMenu_Rect& rect) const;
