@@ -42,6 +42,7 @@ struct Kovan_GUIMenu_ModelFunctions {
 };
 
 void Kovan_GUIMenu_SetModelFunctions(const Kovan_GUIMenu_ModelFunctions& functions);
+bool Kovan_GUIMenu_HasModelFunctions();
 
 // The rotation matrix (rows) of the Euler angles a, b, c.
 void Kovan_GUIMenu_RotationFromAngles(const float* angles, float* rows);
