@@ -62,6 +62,33 @@ bool Kovan_GUIMenu_Widget_ListBoxEntry::Read(Kovan_GUIMenu_ReadContext& context,
   return ReadWidgetBase(context, parent) && ReadChildren(context);
 }
 
+bool Kovan_GUIMenu_Widget_ListBoxEntry::IsDirty() const {
+  for (int32_t i = 0; i < GetChildCount(); ++i)
+    if (GetChild(i)->IsDirty()) return true;
+  return false;
+}
+
+Kovan_GUIMenu_Rect Kovan_GUIMenu_Widget_ListBoxEntry::GetDrawRect() {
+  if (!IsDirty() || GetChildCount() == 0) return GetScreenRect();
+  constexpr uint32_t kLeftOutOfExtent = 0x10000;
+  bool any = false;
+  Kovan_GUIMenu_Rect extent;
+  for (int32_t i = 0; i < GetChildCount(); ++i) {
+    Kovan_GUIMenu_Object* cell = GetChild(i);
+    if (cell->TestFlags(kLeftOutOfExtent)) continue;
+    const Kovan_GUIMenu_Rect r = cell->GetDrawRect();
+    extent = any ? Kovan_GUIMenu_Rect{std::min(extent.left, r.left), std::min(extent.top, r.top),
+                                      std::max(extent.right, r.right), std::max(extent.bottom, r.bottom)}
+                 : r;
+    any = true;
+  }
+  if (!any) return GetScreenRect();
+  const float* margin = m_pOwner != nullptr ? m_pOwner->GetRowMargin() : nullptr;
+  if (margin != nullptr)
+    extent = {extent.left - margin[0], extent.top - margin[1], extent.right + margin[0], extent.bottom + margin[1]};
+  return extent;
+}
+
 void Kovan_GUIMenu_Widget_ListBoxEntry::SetOwner(Kovan_GUIMenu_Widget_ListBox* owner) {
   m_pOwner = owner;
   m_pParent = owner;
@@ -207,7 +234,9 @@ bool Kovan_GUIMenu_Widget_ListBox::Read(Kovan_GUIMenu_ReadContext& context, Kova
   if (v >= 5)
     stream.ReadUInt32(m_xControls.m_auIds[0]).ReadUInt32(m_xControls.m_auIds[1]).ReadUInt32(m_xControls.m_auIds[2]);
   if (v >= 7) stream.ReadFloat(m_afDirection[0]).ReadFloat(m_afDirection[1]);
-  if (v >= 13) stream.SkipBytes(16);  // row and clip margins: stacked rows are not laid out here
+  if (v >= 13)
+    stream.ReadFloat(m_afRowMargin[0]).ReadFloat(m_afRowMargin[1]).ReadFloat(m_afClipMargin[0]).ReadFloat(
+        m_afClipMargin[1]);
   if (v >= 8) {
     for (float& channel : m_afFlashColour) stream.ReadFloat(channel);
     stream.ReadFloat(m_xControls.m_fFlashTime);
@@ -297,9 +326,11 @@ bool Kovan_GUIMenu_Widget_ListBox::FillRow(uint32_t index) {
 
 void Kovan_GUIMenu_Widget_ListBox::Fill() {
   if (m_axRows.size() != m_uCapacity) MakeRows();
-  const uint32_t before = m_uRowCount;
+  // Against the last fill: stacked rows that do not fit are dropped after it.
+  const uint32_t before = m_uFilledCount;
   m_uRowCount = 0;
   while (m_uRowCount < m_uCapacity && FillRow(m_uRowCount)) m_axRows[m_uRowCount++]->Update(m_fFrameTime);
+  m_uFilledCount = m_uRowCount;
   // No rows: nothing is selected (the selection variable gets -1), never row -1 taken
   // as an unsigned number.
   if (m_uRowCount == 0) {
@@ -381,17 +412,53 @@ bool Kovan_GUIMenu_Widget_ListBox::IsInView(float offset) const {
   return offset >= -0.1f * m_fSpacing && offset <= m_fSpacing * (static_cast<float>(m_uVisible) - 0.9f);
 }
 
+void Kovan_GUIMenu_Widget_ListBox::SetMargins(float rowX, float rowY, float clipX, float clipY) {
+  m_afRowMargin[0] = rowX, m_afRowMargin[1] = rowY, m_afClipMargin[0] = clipX, m_afClipMargin[1] = clipY;
+  m_bLayoutNeeded = true;
+}
+
 void Kovan_GUIMenu_Widget_ListBox::LayOut() {
   m_bLayoutNeeded = false;
-  m_uLaidOutCount = m_uRowCount;
   const Kovan_GUIMenu_Rect& row = m_pTemplate->GetDesignRect();
   const Kovan_GUIMenu_Rect box = GetScreenRect();
-  for (uint32_t i = 0; i < m_axRows.size(); ++i) {
-    const float offset = RowOffset(i);
-    const float x = box.left + row.left + m_afDirection[0] * offset;
-    const float y = box.top + row.top + m_afDirection[1] * offset;
-    m_axRows[i]->SetRect({x, y, x + row.Width(), y + row.Height()});
+  if ((m_uListFlags & kKovanListStacked) == 0) {
+    for (uint32_t i = 0; i < m_axRows.size(); ++i) {
+      const float offset = RowOffset(i);
+      const float x = box.left + row.left + m_afDirection[0] * offset;
+      const float y = box.top + row.top + m_afDirection[1] * offset;
+      m_axRows[i]->SetRect({x, y, x + row.Width(), y + row.Height()});
+    }
+  } else if (!LayOutStacked() && m_iSelection >= static_cast<int32_t>(m_uRowCount)) {
+    // Rows beyond the far edge are dropped: the selection comes back into the rows left.
+    m_iSelection = static_cast<int32_t>(m_uRowCount) - 1;
+    Recentre();
   }
+  m_uLaidOutCount = m_uRowCount;
+  if ((m_uListFlags & kKovanListOwnChildrenFill) != 0) {
+    const Kovan_GUIMenu_Rect drawn = GetDrawRect();
+    for (int32_t i = 0; i < GetChildCount(); ++i) GetChild(i)->SetRect(drawn);
+  }
+}
+
+bool Kovan_GUIMenu_Widget_ListBox::LayOutStacked() {
+  const Kovan_GUIMenu_Rect box = GetScreenRect();
+  const Kovan_GUIMenu_Rect& first = m_pTemplate->GetDesignRect();
+  const float dx = m_afDirection[0], dy = m_afDirection[1];
+  Kovan_GUIMenu_Point at{box.left + first.left, box.top + first.top};
+  for (uint32_t i = 0; i < m_uRowCount; ++i) {
+    Kovan_GUIMenu_Widget_ListBoxEntry& row = *m_axRows[i];
+    const Kovan_GUIMenu_Rect own = row.GetDrawRect();
+    const float width = own.Width(), height = own.Height();
+    row.SetRect({at.x, at.y, at.x + width, at.y + height});
+    at = {at.x + dx * width, at.y + dy * height};
+    const bool beyond = (dx > 0.0f && at.x > box.right) || (dx < 0.0f && at.x < box.left) ||
+                        (dy > 0.0f && at.y > box.bottom) || (dy < 0.0f && at.y < box.top);
+    if (beyond) {
+      m_uRowCount = i;
+      return false;
+    }
+  }
+  return true;
 }
 
 void Kovan_GUIMenu_Widget_ListBox::Update(float seconds) {
@@ -455,7 +522,9 @@ bool Kovan_GUIMenu_Widget_ListBox::OnUnfocus(const Kovan_GUIMenu_Message& messag
 }
 
 bool Kovan_GUIMenu_Widget_ListBox::GetClipRect(Kovan_GUIMenu_Rect* out) const {
-  *out = GetScreenRect();
+  const Kovan_GUIMenu_Rect r = GetScreenRect();
+  *out = {r.left - m_afClipMargin[0], r.top - m_afClipMargin[1], r.right + m_afClipMargin[0],
+          r.bottom + m_afClipMargin[1]};
   return true;
 }
 

@@ -5,8 +5,11 @@
 // visibility command whose output's first character shows ('1') or hides ('0') the cell.
 // The first row whose commands all fail ends the list. The list keeps a selection (none,
 // -1, while it has no rows), scrolls the view after it (wrapping, or as a carousel that
-// keeps the selection centred) and reads and writes it through console variables. A
-// change of the row count is told (Kovan_GUIMenu_Inform) with the rows' first cells.
+// keeps the selection centred) and reads and writes it through console variables. Rows
+// may instead stack by their own extents, dropping those past the box's far edge. Up and
+// down arrows and a scroll bar (found among the descendants) follow and move the view,
+// and the pointer selects rows. A change of the row count is told (Kovan_GUIMenu_Inform)
+// with the rows' first cells.
 
 #include <map>
 #include <memory>
@@ -25,6 +28,8 @@ inline constexpr uint32_t kKovanGuiTypeCarousel = 2012;
 inline constexpr uint32_t kKovanListWrap = 0x1;
 inline constexpr uint32_t kKovanListCarousel = 0x2;
 inline constexpr uint32_t kKovanListSmooth = 0x4;
+inline constexpr uint32_t kKovanListStacked = 0x8;
+inline constexpr uint32_t kKovanListOwnChildrenFill = 0x10;
 
 class Kovan_GUIMenu_Element_Animation;
 class Kovan_GUIMenu_Widget_ListBox;
@@ -34,6 +39,10 @@ class Kovan_GUIMenu_Widget_ListBoxEntry : public Kovan_GUIMenu_Widget {
   Kovan_GUIMenu_Widget_ListBoxEntry() : Kovan_GUIMenu_Widget(kKovanGuiTypeListBoxEntry) {}
 
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
+  // While a cell is being measured: the union of the cells' draw rectangles (cells with
+  // object flag 0x10000 left out) enlarged by the owner's row margin; else its own.
+  Kovan_GUIMenu_Rect GetDrawRect() override;
+  bool IsDirty() const override;
   // The list box the entry belongs to, which is also its parent.
   void SetOwner(Kovan_GUIMenu_Widget_ListBox* owner);
   Kovan_GUIMenu_Widget_ListBox* GetOwner() const { return m_pOwner; }
@@ -68,6 +77,8 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   void SetVisibleRows(uint32_t rows);
   void SetDirection(float dx, float dy);
   void SetListFlags(uint32_t flags) { m_uListFlags = flags; }
+  void SetMargins(float rowX, float rowY, float clipX, float clipY);
+  const float* GetRowMargin() const { return m_afRowMargin; }
   // Unless a carousel, the view is centred on it again.
   void SetSelection(int32_t selection);
   int32_t GetSelection() const { return m_iSelection; }
@@ -103,6 +114,8 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   void Scroll();
   void Recentre();
   void LayOut();
+  // Rows one after the other by their own extents; false when some did not fit.
+  bool LayOutStacked();
   void UpdateControls();
   void MarkControlsForDraw();
   // The row in view under the point; -1 for none.
@@ -124,6 +137,7 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   std::unique_ptr<Kovan_GUIMenu_Widget_ListBoxEntry> m_pTemplate;
   std::vector<std::unique_ptr<Kovan_GUIMenu_Widget_ListBoxEntry>> m_axRows;
   uint32_t m_uRowCount = 0;
+  uint32_t m_uFilledCount = 0;
   uint32_t m_uLaidOutCount = 0xFFFFFFFFu;
   int32_t m_iSelection = 0;
   float m_fTarget = 0.0f, m_fPosition = 0.0f, m_fSpeed = 0.0f;
@@ -134,6 +148,8 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   bool m_bLayoutNeeded = true;
   uint32_t m_uListFlags = 0;
   float m_afDirection[2] = {0.0f, 1.0f};
+  float m_afRowMargin[2] = {0.0f, 0.0f};
+  float m_afClipMargin[2] = {0.0f, 0.0f};
   float m_afFlashColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   Kovan_GUIMenu_ListControls m_xControls;
   Kovan_GUIMenu_ConsoleBinding m_xSelectionSource;

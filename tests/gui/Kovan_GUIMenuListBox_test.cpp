@@ -277,3 +277,24 @@ TEST_F(Kovan_GuiListTest, AModelColumnReadsThreeNumbersFromItsValueCommand) {
     EXPECT_EQ(animation->GetAnimationFlags(), expected[row][2]) << row;
   }
 }
+
+// Stacked rows follow each other by their own extents; those that end beyond the box's
+// far edge are dropped, and a selection among them comes back to the last row left. The
+// clip margin widens the rectangle the rows are clipped to.
+TEST_F(Kovan_GuiListTest, StackedRowsBeyondTheFarEdgeAreDropped) {
+  Kovan_GUIMenu_Widget_ListBox* list = OpenList(kKovanGuiTypeListBox, 10, 3, kKovanListStacked);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetRowCount(), 3u) << "three rows of 20 fill the box of 60";
+  const Kovan_GUIMenu_Rect box = list->GetScreenRect();
+  for (uint32_t row = 0; row < 3; ++row)
+    EXPECT_EQ(list->GetRow(row)->GetScreenRect().top, box.top + 20.0f * static_cast<float>(row)) << row;
+  list->SetSelection(8);
+  list->Update(0.0f);
+  EXPECT_EQ(list->GetRowCount(), 3u);
+  EXPECT_EQ(list->GetSelection(), 2);
+  list->SetMargins(0.0f, 0.0f, 4.0f, 6.0f);
+  Kovan_GUIMenu_Rect clip;
+  ASSERT_TRUE(list->GetClipRect(&clip));
+  EXPECT_EQ(clip.left, box.left - 4.0f);
+  EXPECT_EQ(clip.bottom, box.bottom + 6.0f);
+}
