@@ -52,6 +52,7 @@ class Kovan_GuiListTest : public Kovan_GuiTest {
     list.m_uListFlags = flags;
     list.m_sSelectionTarget = "Test.Selected";
     list.m_axChildren = controls;
+    if (!controls.empty()) std::copy_n(kTestListControls, 3, list.m_auListControls);
     Kovan_GuiObjectDesc entry = Kovan_Test_WidgetDesc(kKovanGuiTypeListBoxEntry, "Row", 0);
     entry.m_afRect[0] = 0.0f, entry.m_afRect[1] = 0.0f, entry.m_afRect[2] = 200.0f, entry.m_afRect[3] = 20.0f;
     Kovan_GuiObjectDesc label = Kovan_Test_TextDesc("Label", u"", 0.0f, 0.0f);
@@ -187,7 +188,6 @@ TEST_F(Kovan_GuiListTest, ArrowsHideAtTheirEndsAndTheScrollBarDragsTheView) {
   g_iRows = 20;
   Kovan_GUIMenu_Widget_ListBox* list = OpenList(kKovanGuiTypeListBox, 20, 5, 0, Kovan_Test_ListControlDescs());
   ASSERT_NE(list, nullptr);
-  list->Controls() = Kovan_Test_ListControls();
   list->Update(0.0f);
   Kovan_GUIMenu_Object* up = list->FindById(kTestUpArrow);
   Kovan_GUIMenu_Object* down = list->FindById(kTestDownArrow);

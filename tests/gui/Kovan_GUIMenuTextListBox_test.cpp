@@ -42,6 +42,7 @@ class Kovan_GuiTextListTest : public Kovan_GuiTest {
     list.m_uTextFlags = flags;
     list.m_xLineCommand = {0, "Test.Lines", ""};
     list.m_axChildren = controls;
+    if (!controls.empty()) std::copy_n(kTestListControls, 3, list.m_auListControls);
     page.m_axChildren.push_back(list);
     Kovan_ChunkWriter chunks;
     Kovan_GuiWriter_AddPage(chunks, page);
@@ -188,7 +189,6 @@ TEST_F(Kovan_GuiTextListTest, ArrowsHideAtTheEndsAndTheScrollBarDragsTheView) {
   g_iNumbers = 6;  // 12 lines, capacity 11
   Kovan_GUIMenu_Widget_TextListBox* list = Open(11, 4, 0, Kovan_Test_ListControlDescs());
   ASSERT_NE(list, nullptr);
-  list->Controls() = Kovan_Test_ListControls();
   list->Update(0.0f);
   ASSERT_EQ(list->GetLineCount(), 11u);
   Kovan_GUIMenu_Object* up = list->FindById(kTestUpArrow);

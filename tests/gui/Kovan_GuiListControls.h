@@ -2,6 +2,7 @@
 // The arrows and the scroll bar the list tests give a list: two images and a vertical
 // path of two points, 20 x 100, beside the rows; and pointer inputs on them.
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/gui/Kovan_GUIMenuImage.h"
@@ -10,6 +11,7 @@
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
 inline constexpr uint32_t kTestUpArrow = 61, kTestDownArrow = 62, kTestScrollBar = 63;
+inline constexpr uint32_t kTestListControls[3] = {kTestUpArrow, kTestDownArrow, kTestScrollBar};
 
 inline std::vector<Kovan_GuiObjectDesc> Kovan_Test_ListControlDescs() {
   std::vector<Kovan_GuiObjectDesc> controls;
@@ -25,12 +27,6 @@ inline std::vector<Kovan_GuiObjectDesc> Kovan_Test_ListControlDescs() {
     if (i == 2) control.m_afPathPoints = {10.0f, 0.0f, 10.0f, 100.0f};
     controls.push_back(control);
   }
-  return controls;
-}
-
-inline Kovan_GUIMenu_ListControls Kovan_Test_ListControls() {
-  Kovan_GUIMenu_ListControls controls;
-  controls.m_auIds[0] = kTestUpArrow, controls.m_auIds[1] = kTestDownArrow, controls.m_auIds[2] = kTestScrollBar;
   return controls;
 }
 
