@@ -31,7 +31,8 @@ constexpr uint32_t kBarAllRowsFit = 0x1, kBarDragged = 0x4;
 // An arrow with state properties shows its states through extra draw flags; one
 // without them is hidden at its end and tinted while flashing.
 Kovan_GUIMenu_Element* StatefulArrow(Kovan_GUIMenu_Object* arrow) {
-  return arrow != nullptr && arrow->GetPropertyCount() > 0 ? dynamic_cast<Kovan_GUIMenu_Element*>(arrow) : nullptr;
+  return arrow != nullptr && arrow->GetPropertyCount() > 0 ? dynamic_cast<Kovan_GUIMenu_Element*>(arrow)
+                                                           : nullptr;
 }
 
 void SetExtraFlag(Kovan_GUIMenu_Element* element, uint32_t flag, bool on) {
@@ -85,7 +86,8 @@ Kovan_GUIMenu_Rect Kovan_GUIMenu_Widget_ListBoxEntry::GetDrawRect() {
   if (!any) return GetScreenRect();
   const float* margin = m_pOwner != nullptr ? m_pOwner->GetRowMargin() : nullptr;
   if (margin != nullptr)
-    extent = {extent.left - margin[0], extent.top - margin[1], extent.right + margin[0], extent.bottom + margin[1]};
+    extent = {extent.left - margin[0], extent.top - margin[1], extent.right + margin[0],
+              extent.bottom + margin[1]};
   return extent;
 }
 
@@ -232,11 +234,15 @@ bool Kovan_GUIMenu_Widget_ListBox::Read(Kovan_GUIMenu_ReadContext& context, Kova
     m_uListFlags = flags | (GetType() == kKovanGuiTypeCarousel ? kKovanListCarousel : 0u);
   }
   if (v >= 5)
-    stream.ReadUInt32(m_xControls.m_auIds[0]).ReadUInt32(m_xControls.m_auIds[1]).ReadUInt32(m_xControls.m_auIds[2]);
+    stream.ReadUInt32(m_xControls.m_auIds[0])
+        .ReadUInt32(m_xControls.m_auIds[1])
+        .ReadUInt32(m_xControls.m_auIds[2]);
   if (v >= 7) stream.ReadFloat(m_afDirection[0]).ReadFloat(m_afDirection[1]);
   if (v >= 13)
-    stream.ReadFloat(m_afRowMargin[0]).ReadFloat(m_afRowMargin[1]).ReadFloat(m_afClipMargin[0]).ReadFloat(
-        m_afClipMargin[1]);
+    stream.ReadFloat(m_afRowMargin[0])
+        .ReadFloat(m_afRowMargin[1])
+        .ReadFloat(m_afClipMargin[0])
+        .ReadFloat(m_afClipMargin[1]);
   if (v >= 8) {
     for (float& channel : m_afFlashColour) stream.ReadFloat(channel);
     stream.ReadFloat(m_xControls.m_fFlashTime);
@@ -494,8 +500,8 @@ void Kovan_GUIMenu_Widget_ListBox::UpdateControls() {
   bool atEnds[2] = {false, false};
   if (!IsCarousel() || (m_uListFlags & kKovanListWrap) == 0) {
     atEnds[Controls::kUp] = bar != nullptr ? m_fPosition <= 0.0f : m_iSelection <= 0;
-    atEnds[Controls::kDown] = bar != nullptr ? m_fPosition >= range
-                                             : static_cast<uint32_t>(m_iSelection) >= m_uCapacity - 1;
+    atEnds[Controls::kDown] =
+        bar != nullptr ? m_fPosition >= range : static_cast<uint32_t>(m_iSelection) >= m_uCapacity - 1;
   }
   for (Controls::Which which : {Controls::kUp, Controls::kDown}) {
     Kovan_GUIMenu_Object* arrow = m_xControls.Find(*this, which);
@@ -614,7 +620,8 @@ uint32_t Kovan_GUIMenu_Widget_ListBox::HandlePointer(const Kovan_GUIMenu_InputSt
   if (m_xControls.m_bDragging && m_xControls.DragParameter(*this, input, &along)) {
     if (IsCarousel()) {
       const float last = static_cast<float>(m_uRowCount) - 1.0f;
-      m_iSelection = static_cast<int32_t>(std::clamp(std::nearbyint(along * last), 0.0f, std::max(last, 0.0f)));
+      m_iSelection =
+          static_cast<int32_t>(std::clamp(std::nearbyint(along * last), 0.0f, std::max(last, 0.0f)));
     } else {
       const float target = ScrollRange() * along;
       m_fTarget = (m_uListFlags & kKovanListSmooth) != 0 ? target : std::nearbyint(target);

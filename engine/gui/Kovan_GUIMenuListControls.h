@@ -25,7 +25,8 @@ struct Kovan_GUIMenu_ListControls {
   void CountDown(float seconds);
   // The scroll bar's parameter under the pointer while the drag goes on; false (and the
   // drag ended) once the pointer is released or invalid.
-  bool DragParameter(const Kovan_GUIMenu_Object& list, const Kovan_GUIMenu_InputState& input, float* parameter);
+  bool DragParameter(const Kovan_GUIMenu_Object& list, const Kovan_GUIMenu_InputState& input,
+                     float* parameter);
 
   uint32_t m_auIds[3] = {0, 0, 0};
   float m_afFlash[2] = {0.0f, 0.0f};

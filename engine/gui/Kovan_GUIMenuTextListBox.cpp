@@ -178,7 +178,8 @@ void Kovan_GUIMenu_Widget_TextListBox::UpdateControls() {
     atStart = m_iSelection == 0;
     atEnd = static_cast<uint32_t>(m_iSelection) >= m_uCapacity - 1;
   }
-  if (Kovan_GUIMenu_Object* up = m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kUp)) up->SetHidden(atStart);
+  if (Kovan_GUIMenu_Object* up = m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kUp))
+    up->SetHidden(atStart);
   if (Kovan_GUIMenu_Object* down = m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kDown))
     down->SetHidden(atEnd);
 }

@@ -23,7 +23,9 @@ Kovan_Animation_HierarchyInstance* AsInstance(void* model) {
   return static_cast<Kovan_Animation_HierarchyInstance*>(model);
 }
 
-void* Create(uint32_t hierarchyHash) { return new (std::nothrow) Kovan_Animation_HierarchyInstance(hierarchyHash); }
+void* Create(uint32_t hierarchyHash) {
+  return new (std::nothrow) Kovan_Animation_HierarchyInstance(hierarchyHash);
+}
 
 uint32_t GetHierarchy(void* model) {
   const Kovan_Animation_Hierarchy* hierarchy = AsInstance(model)->GetHierarchy(0);
@@ -78,7 +80,8 @@ void Draw(void* model, const Kovan_GUIMenu_ModelView& view) {
   Kovan_PC_RequestDepthFunc(kDepthLessEqual);
   Kovan_PC_RequestDepthWrite(true);
   Kovan_Animation_SetForceVisible(true);
-  const Kovan_Vector3 position{view.m_afModelPosition[0], view.m_afModelPosition[1], view.m_afModelPosition[2]};
+  const Kovan_Vector3 position{view.m_afModelPosition[0], view.m_afModelPosition[1],
+                               view.m_afModelPosition[2]};
   AsInstance(model)->Update(position, MatrixOf(view.m_afModelRotation), view.m_fFrameTime, kMenuModelUpdate);
   Kovan_Animation_SetForceVisible(false);
   Kovan_PC_RequestDepthWrite(false);

@@ -63,7 +63,8 @@ class Kovan_GuiListTest : public Kovan_GuiTest {
     page.m_axChildren.push_back(list);
     return page;
   }
-  Kovan_GUIMenu_Widget_ListBox* OpenList(uint32_t type, uint32_t capacity, uint32_t visible, uint32_t flags = 0,
+  Kovan_GUIMenu_Widget_ListBox* OpenList(uint32_t type, uint32_t capacity, uint32_t visible,
+                                         uint32_t flags = 0,
                                          const std::vector<Kovan_GuiObjectDesc>& controls = {}) {
     Kovan_ChunkWriter chunks;
     Kovan_GuiWriter_AddPage(chunks, ListPage(type, capacity, visible, flags, controls));
@@ -186,7 +187,8 @@ TEST_F(Kovan_GuiListTest, AListWithoutRowsSelectsNothingAndRefusesToMove) {
 // and the scroll bar dragged to its middle scrolls to row 8 (7.5 to the nearest row).
 TEST_F(Kovan_GuiListTest, ArrowsHideAtTheirEndsAndTheScrollBarDragsTheView) {
   g_iRows = 20;
-  Kovan_GUIMenu_Widget_ListBox* list = OpenList(kKovanGuiTypeListBox, 20, 5, 0, Kovan_Test_ListControlDescs());
+  Kovan_GUIMenu_Widget_ListBox* list =
+      OpenList(kKovanGuiTypeListBox, 20, 5, 0, Kovan_Test_ListControlDescs());
   ASSERT_NE(list, nullptr);
   list->Update(0.0f);
   Kovan_GUIMenu_Object* up = list->FindById(kTestUpArrow);
@@ -247,7 +249,8 @@ TEST_F(Kovan_GuiListTest, AModelColumnReadsThreeNumbersFromItsValueCommand) {
   Kovan_Console_RegisterCommandTextA({u"Test.Model",
                                       [](const char* value, bool, bool help) {
                                         if (help) return false;
-                                        Kovan_Console_PrintfA(std::atoi(value) == 0 ? "11 22 3" : "44", value);
+                                        Kovan_Console_PrintfA(std::atoi(value) == 0 ? "11 22 3" : "44",
+                                                              value);
                                         return true;
                                       },
                                       0, 0});

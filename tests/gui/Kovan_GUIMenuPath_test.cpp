@@ -51,9 +51,9 @@ TEST_F(Kovan_GuiTest, APathMadeFromPointsBendsThroughThem) {
     float m_fParameter;
     float m_fX, m_fY;
   };
-  const Case cases[] = {{0.0f, 0.0f, 0.0f},     {0.25f, 50.0f, 0.0f},    {0.375f, 75.0f, -2.5f},
-                        {0.5f, 100.0f, 0.0f},   {0.625f, 125.0f, 20.0f}, {0.875f, 175.0f, 42.5f},
-                        {1.0f, 200.0f, 40.0f},  {1.5f, 225.0f, 40.0f}};
+  const Case cases[] = {{0.0f, 0.0f, 0.0f},    {0.25f, 50.0f, 0.0f},    {0.375f, 75.0f, -2.5f},
+                        {0.5f, 100.0f, 0.0f},  {0.625f, 125.0f, 20.0f}, {0.875f, 175.0f, 42.5f},
+                        {1.0f, 200.0f, 40.0f}, {1.5f, 225.0f, 40.0f}};
   Kovan_GUIMenu_Element_Path copy;
   copy.CopyFrom(*path);
   for (const Case& c : cases) {

@@ -355,7 +355,13 @@ void TextListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 2) CommandList(out, o);
   if (v >= 3) Command(out, o.m_xLineCommand);
   if (v >= 4)
-    out.U32(o.m_auListControls[0]).U32(o.m_auListControls[1]).F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).F32(0.1f);
+    out.U32(o.m_auListControls[0])
+        .U32(o.m_auListControls[1])
+        .F32(1.0f)
+        .F32(1.0f)
+        .F32(1.0f)
+        .F32(1.0f)
+        .F32(0.1f);
   if (v >= 5) out.F32(0.5f).F32(0.2f);
   if (v >= 6) out.F32(0.0f);
   if (v >= 8) Binding(out, 0, o.m_sSelectionSource);
