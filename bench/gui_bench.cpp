@@ -2,15 +2,20 @@
 // bytes through the file stream alone; 128 messages dispatched over 160 loaded pages;
 // the update and draw of a 200-widget page beside drawing the same quads directly; a
 // loading page's flip-book stepping through a 30-entry sequence beside drawing its frame's
-// quad alone.
+// quad alone; a page with a 20-row, 4-column list box and a 30-line text list box, both
+// filled by console commands every frame (commands a frame counted), beside drawing the
+// same 110 texts directly.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
 #include "engine/files/Kovan_File.h"
@@ -218,6 +223,74 @@ void BM_FlipBookQuadAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FlipBookQuadAlone)->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kListRows = 20, kListColumns = 4, kTextLines = 30;
+int64_t g_iCommandsRun = 0;
+
+bool PrintCell(const char* row, bool, bool help) {
+  if (help) return false;
+  ++g_iCommandsRun;
+  Kovan_Console_PrintfA("cell %s\n", row);
+  return true;
+}
+
+Kovan_GuiObjectDesc ListsPage() {
+  Kovan_GuiObjectDesc page = Kovan_GuiSample_WidePage("Lists", 0);
+  const std::vector<Kovan_GuiSampleColumn> columns(kListColumns, {"Bench.Cell", 100.0f});
+  page.m_axChildren.push_back(
+      Kovan_GuiSample_ColumnList("Rows", 10, 0.0f, 0.0f, kListRows, kListRows, columns));
+  Kovan_GuiObjectDesc lines;
+  lines.m_uType = 2005;
+  lines.m_uRecordVersion = 10;
+  lines.m_sName = "Lines";
+  lines.m_uId = 50;
+  lines.m_afRect[0] = 420.0f, lines.m_afRect[2] = 620.0f, lines.m_afRect[3] = 20.0f * kTextLines;
+  lines.m_uRowCapacity = kTextLines;
+  lines.m_uVisibleRows = kTextLines;
+  lines.m_xLineCommand = {0, "Bench.Cell", ""};
+  page.m_axChildren.push_back(lines);
+  return page;
+}
+
+// One iteration is one menu frame: every row, cell and line filled again by its command.
+void BM_ListsPageUpdateAndDraw(benchmark::State& state) {
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, ListsPage());
+  Scene scene(chunks.FinishContainer());
+  if (!scene.Ready() || !Kovan_Resource_LoadFilePlain("menu.gui")) {
+    state.SkipWithError("cannot load the page");
+    return;
+  }
+  Kovan_Console_RegisterCommandTextA({u"Bench.Cell", PrintCell, 0, 0});
+  Kovan_GUIMenu_OpenPageFocus(Kovan_Hash_NameNoCase("Lists"), true, false);
+  Kovan_GUIMenu_Update();
+  g_iCommandsRun = 0;
+  for (auto _ : state) {
+    Kovan_GUIMenu_Update();
+    Kovan_GUIMenu_Render();
+  }
+  state.counters["commands/frame"] =
+      static_cast<double>(g_iCommandsRun) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.SetItemsProcessed(state.iterations() * (kListRows * kListColumns + kTextLines));
+}
+BENCHMARK(BM_ListsPageUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_SameListTextsDirectly(benchmark::State& state) {
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kListRows * kListColumns; ++i) {
+      const float x = static_cast<float>(i % kListColumns) * 100.0f,
+                  y = static_cast<float>(i / kListColumns) * 20.0f;
+      Kovan_GUIMenu_DrawBox({x, y, x + 100.0f, y + 20.0f}, 0xFFFFFFFF, -1, 0);
+    }
+    for (uint32_t i = 0; i < kTextLines; ++i) {
+      const float y = static_cast<float>(i) * 20.0f;
+      Kovan_GUIMenu_DrawBox({420.0f, y, 620.0f, y + 20.0f}, 0xFFFFFFFF, -1, 0);
+    }
+    Kovan_GUIMenu_FlushBatches();
+  }
+  state.SetItemsProcessed(state.iterations() * (kListRows * kListColumns + kTextLines));
+}
+BENCHMARK(BM_SameListTextsDirectly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

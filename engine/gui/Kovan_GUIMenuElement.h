@@ -20,6 +20,7 @@ class Kovan_GUIMenu_Element : public Kovan_GUIMenu_Object {
   bool RouteMessage(const Kovan_GUIMenu_Message& message) override;
   virtual void DrawElement(uint32_t stateFlags, const Kovan_GUIMenu_Rect& rect) = 0;
   void SetExtraDrawFlags(uint32_t flags) { m_uExtraDrawFlags = flags; }
+  uint32_t GetExtraDrawFlags() const { return m_uExtraDrawFlags; }
 
  protected:
   // The element base layer (after the object layer).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/gui/Kovan_GUIMenuAnimation.h"
@@ -11,21 +12,46 @@
 #include "engine/gui/Kovan_GUIMenuImage.h"
 #include "engine/gui/Kovan_GUIMenuLog.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuModelElement.h"
+#include "engine/gui/Kovan_GUIMenuPath.h"
 
 namespace {
 
 constexpr uint32_t kUpHeld = 0x8000, kDownHeld = 0x10000;
 constexpr float kScrollRate = 7.0f;  // rows a second at speed 1
 constexpr uint32_t kSubClear = 1, kSubReport = 2, kSubSelect = 3;
-constexpr uint32_t kShowEvent = 22, kHideEvent = 21;
 
 uint32_t SubCommand(const Kovan_GUIMenu_Message& message) { return message.m_uKind >> 16; }
 
-// Shows or hides a cell, firing the events of the change.
-void ShowCell(Kovan_GUIMenu_Object* cell, bool shown) {
-  if (cell->TestFlags(kKovanGuiFlagHidden) != shown) return;
-  cell->SetHidden(!shown);
-  cell->FireUserEvent(shown ? kShowEvent : kHideEvent);
+// An arrow's extra draw flags: at its end (arrows with state properties) and flashing.
+constexpr uint32_t kArrowAtEnd = 0x1, kArrowFlashing = 0x4;
+// The scroll bar's object flags: every row fits, and the pointer drags it.
+constexpr uint32_t kBarAllRowsFit = 0x1, kBarDragged = 0x4;
+
+// An arrow with state properties shows its states through extra draw flags; one
+// without them is hidden at its end and tinted while flashing.
+Kovan_GUIMenu_Element* StatefulArrow(Kovan_GUIMenu_Object* arrow) {
+  return arrow != nullptr && arrow->GetPropertyCount() > 0 ? dynamic_cast<Kovan_GUIMenu_Element*>(arrow)
+                                                           : nullptr;
+}
+
+void SetExtraFlag(Kovan_GUIMenu_Element* element, uint32_t flag, bool on) {
+  const uint32_t flags = element->GetExtraDrawFlags();
+  element->SetExtraDrawFlags(on ? (flags | flag) : (flags & ~flag));
+}
+
+// The three whole numbers of an animation cell (hierarchy, animation, flags); missing
+// ones stay 0.
+void ReadThreeNumbers(const std::u16string& text, uint32_t* values) {
+  std::string narrow;
+  for (char16_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : ' ';
+  const char* at = narrow.c_str();
+  for (int i = 0; i < 3; ++i) {
+    char* end = nullptr;
+    const long long value = std::strtoll(at, &end, 10);
+    values[i] = end != at ? static_cast<uint32_t>(value) : 0u;
+    at = end;
+  }
 }
 
 }  // namespace
@@ -35,6 +61,34 @@ void ShowCell(Kovan_GUIMenu_Object* cell, bool shown) {
 bool Kovan_GUIMenu_Widget_ListBoxEntry::Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent,
                                              int32_t) {
   return ReadWidgetBase(context, parent) && ReadChildren(context);
+}
+
+bool Kovan_GUIMenu_Widget_ListBoxEntry::IsDirty() const {
+  for (int32_t i = 0; i < GetChildCount(); ++i)
+    if (GetChild(i)->IsDirty()) return true;
+  return false;
+}
+
+Kovan_GUIMenu_Rect Kovan_GUIMenu_Widget_ListBoxEntry::GetDrawRect() {
+  if (!IsDirty() || GetChildCount() == 0) return GetScreenRect();
+  constexpr uint32_t kLeftOutOfExtent = 0x10000;
+  bool any = false;
+  Kovan_GUIMenu_Rect extent;
+  for (int32_t i = 0; i < GetChildCount(); ++i) {
+    Kovan_GUIMenu_Object* cell = GetChild(i);
+    if (cell->TestFlags(kLeftOutOfExtent)) continue;
+    const Kovan_GUIMenu_Rect r = cell->GetDrawRect();
+    extent = any ? Kovan_GUIMenu_Rect{std::min(extent.left, r.left), std::min(extent.top, r.top),
+                                      std::max(extent.right, r.right), std::max(extent.bottom, r.bottom)}
+                 : r;
+    any = true;
+  }
+  if (!any) return GetScreenRect();
+  const float* margin = m_pOwner != nullptr ? m_pOwner->GetRowMargin() : nullptr;
+  if (margin != nullptr)
+    extent = {extent.left - margin[0], extent.top - margin[1], extent.right + margin[0],
+              extent.bottom + margin[1]};
+  return extent;
 }
 
 void Kovan_GUIMenu_Widget_ListBoxEntry::SetOwner(Kovan_GUIMenu_Widget_ListBox* owner) {
@@ -180,12 +234,18 @@ bool Kovan_GUIMenu_Widget_ListBox::Read(Kovan_GUIMenu_ReadContext& context, Kova
     m_uListFlags = flags | (GetType() == kKovanGuiTypeCarousel ? kKovanListCarousel : 0u);
   }
   if (v >= 5)
-    stream.ReadUInt32(m_auControlIds[0]).ReadUInt32(m_auControlIds[1]).ReadUInt32(m_auControlIds[2]);
+    stream.ReadUInt32(m_xControls.m_auIds[0])
+        .ReadUInt32(m_xControls.m_auIds[1])
+        .ReadUInt32(m_xControls.m_auIds[2]);
   if (v >= 7) stream.ReadFloat(m_afDirection[0]).ReadFloat(m_afDirection[1]);
-  if (v >= 13) stream.SkipBytes(16);  // row and clip margins: stacked rows are not laid out here
+  if (v >= 13)
+    stream.ReadFloat(m_afRowMargin[0])
+        .ReadFloat(m_afRowMargin[1])
+        .ReadFloat(m_afClipMargin[0])
+        .ReadFloat(m_afClipMargin[1]);
   if (v >= 8) {
     for (float& channel : m_afFlashColour) stream.ReadFloat(channel);
-    stream.ReadFloat(m_fFlashTime);
+    stream.ReadFloat(m_xControls.m_fFlashTime);
   }
   if (!context.Check("list box")) return false;
   if (v >= 9 && !m_xSelectionSource.Read(context)) return false;
@@ -227,7 +287,7 @@ void Kovan_GUIMenu_Widget_ListBox::FillCell(Kovan_GUIMenu_Widget_ListBoxEntry& r
   if (!visibility.IsEmpty()) {
     std::u16string answer;
     if (Kovan_GUIMenu_RunCommand(visibility, argument, &answer)) *succeeded = true;
-    if (!answer.empty() && (answer[0] == u'0' || answer[0] == u'1')) ShowCell(cell, answer[0] == u'1');
+    if (!answer.empty() && (answer[0] == u'0' || answer[0] == u'1')) cell->SetHidden(answer[0] == u'0');
   }
   const Kovan_GUIMenu_Command& value = m_xValueCommands[id];
   std::u16string output;
@@ -245,7 +305,20 @@ void Kovan_GUIMenu_Widget_ListBox::FillCell(Kovan_GUIMenu_Widget_ListBoxEntry& r
     if (output != (current != nullptr ? current : u"")) text->SetText(output.c_str());
   } else if (cell->GetType() == kKovanGuiTypeImage && !hasValue) {
     static_cast<Kovan_GUIMenu_Element_Image*>(cell)->CopyFrom(*templateCell);
+  } else if (cell->GetType() == kKovanGuiTypeAnimation) {
+    FillModelCell(*static_cast<Kovan_GUIMenu_Element_Animation*>(cell),
+                  *static_cast<const Kovan_GUIMenu_Element_Animation*>(templateCell), hasValue, output);
   }
+}
+
+void Kovan_GUIMenu_Widget_ListBox::FillModelCell(Kovan_GUIMenu_Element_Animation& cell,
+                                                 const Kovan_GUIMenu_Element_Animation& column, bool hasValue,
+                                                 const std::u16string& output) {
+  uint32_t values[3] = {column.GetHierarchyHash(), column.GetAnimationHash(), column.GetAnimationFlags()};
+  if (hasValue) ReadThreeNumbers(output, values);
+  if (values[0] != cell.GetHierarchyHash()) cell.SetModel(values[0]);
+  if (values[1] != cell.GetAnimationHash() || values[2] != cell.GetAnimationFlags())
+    cell.SetAnimation(values[1], values[2]);
 }
 
 bool Kovan_GUIMenu_Widget_ListBox::FillRow(uint32_t index) {
@@ -259,9 +332,11 @@ bool Kovan_GUIMenu_Widget_ListBox::FillRow(uint32_t index) {
 
 void Kovan_GUIMenu_Widget_ListBox::Fill() {
   if (m_axRows.size() != m_uCapacity) MakeRows();
-  const uint32_t before = m_uRowCount;
+  // Against the last fill: stacked rows that do not fit are dropped after it.
+  const uint32_t before = m_uFilledCount;
   m_uRowCount = 0;
   while (m_uRowCount < m_uCapacity && FillRow(m_uRowCount)) m_axRows[m_uRowCount++]->Update(m_fFrameTime);
+  m_uFilledCount = m_uRowCount;
   // No rows: nothing is selected (the selection variable gets -1), never row -1 taken
   // as an unsigned number.
   if (m_uRowCount == 0) {
@@ -343,17 +418,53 @@ bool Kovan_GUIMenu_Widget_ListBox::IsInView(float offset) const {
   return offset >= -0.1f * m_fSpacing && offset <= m_fSpacing * (static_cast<float>(m_uVisible) - 0.9f);
 }
 
+void Kovan_GUIMenu_Widget_ListBox::SetMargins(float rowX, float rowY, float clipX, float clipY) {
+  m_afRowMargin[0] = rowX, m_afRowMargin[1] = rowY, m_afClipMargin[0] = clipX, m_afClipMargin[1] = clipY;
+  m_bLayoutNeeded = true;
+}
+
 void Kovan_GUIMenu_Widget_ListBox::LayOut() {
   m_bLayoutNeeded = false;
-  m_uLaidOutCount = m_uRowCount;
   const Kovan_GUIMenu_Rect& row = m_pTemplate->GetDesignRect();
   const Kovan_GUIMenu_Rect box = GetScreenRect();
-  for (uint32_t i = 0; i < m_axRows.size(); ++i) {
-    const float offset = RowOffset(i);
-    const float x = box.left + row.left + m_afDirection[0] * offset;
-    const float y = box.top + row.top + m_afDirection[1] * offset;
-    m_axRows[i]->SetRect({x, y, x + row.Width(), y + row.Height()});
+  if ((m_uListFlags & kKovanListStacked) == 0) {
+    for (uint32_t i = 0; i < m_axRows.size(); ++i) {
+      const float offset = RowOffset(i);
+      const float x = box.left + row.left + m_afDirection[0] * offset;
+      const float y = box.top + row.top + m_afDirection[1] * offset;
+      m_axRows[i]->SetRect({x, y, x + row.Width(), y + row.Height()});
+    }
+  } else if (!LayOutStacked() && m_iSelection >= static_cast<int32_t>(m_uRowCount)) {
+    // Rows beyond the far edge are dropped: the selection comes back into the rows left.
+    m_iSelection = static_cast<int32_t>(m_uRowCount) - 1;
+    Recentre();
   }
+  m_uLaidOutCount = m_uRowCount;
+  if ((m_uListFlags & kKovanListOwnChildrenFill) != 0) {
+    const Kovan_GUIMenu_Rect drawn = GetDrawRect();
+    for (int32_t i = 0; i < GetChildCount(); ++i) GetChild(i)->SetRect(drawn);
+  }
+}
+
+bool Kovan_GUIMenu_Widget_ListBox::LayOutStacked() {
+  const Kovan_GUIMenu_Rect box = GetScreenRect();
+  const Kovan_GUIMenu_Rect& first = m_pTemplate->GetDesignRect();
+  const float dx = m_afDirection[0], dy = m_afDirection[1];
+  Kovan_GUIMenu_Point at{box.left + first.left, box.top + first.top};
+  for (uint32_t i = 0; i < m_uRowCount; ++i) {
+    Kovan_GUIMenu_Widget_ListBoxEntry& row = *m_axRows[i];
+    const Kovan_GUIMenu_Rect own = row.GetDrawRect();
+    const float width = own.Width(), height = own.Height();
+    row.SetRect({at.x, at.y, at.x + width, at.y + height});
+    at = {at.x + dx * width, at.y + dy * height};
+    const bool beyond = (dx > 0.0f && at.x > box.right) || (dx < 0.0f && at.x < box.left) ||
+                        (dy > 0.0f && at.y > box.bottom) || (dy < 0.0f && at.y < box.top);
+    if (beyond) {
+      m_uRowCount = i;
+      return false;
+    }
+  }
+  return true;
 }
 
 void Kovan_GUIMenu_Widget_ListBox::Update(float seconds) {
@@ -361,8 +472,47 @@ void Kovan_GUIMenu_Widget_ListBox::Update(float seconds) {
   m_fFrameTime = seconds;
   if (TestFlags(kKovanGuiFlagHiddenByCondition)) return;
   Fill();
-  if (m_uState != kKovanStateDisabled) Scroll();
+  if (m_uState != kKovanStateDisabled) {
+    Scroll();
+    UpdateControls();
+    m_xControls.CountDown(seconds);
+  }
   if (m_bLayoutNeeded || m_uRowCount != m_uLaidOutCount) LayOut();
+}
+
+float Kovan_GUIMenu_Widget_ListBox::ScrollRange() const {
+  float range = std::max(static_cast<float>(m_uRowCount) - static_cast<float>(m_uVisible), 0.0f);
+  if ((m_uListFlags & kKovanListSmooth) != 0 && m_fSpacing > 0.0f && m_fPageLength < m_fSpacing)
+    range += 1.0f - m_fPageLength / m_fSpacing;
+  return range;
+}
+
+void Kovan_GUIMenu_Widget_ListBox::UpdateControls() {
+  using Controls = Kovan_GUIMenu_ListControls;
+  Kovan_GUIMenu_Element_Path* bar = m_xControls.FindBar(*this);
+  const float range = ScrollRange();
+  if (bar != nullptr) {
+    // A carousel of one row has no length to divide.
+    const float last = static_cast<float>(m_uRowCount) - 1.0f;
+    bar->SetPosition(IsCarousel() ? (last > 0.0f ? static_cast<float>(m_iSelection) / last : 0.0f)
+                                  : (range > 0.0f ? m_fPosition / range : 0.0f));
+  }
+  bool atEnds[2] = {false, false};
+  if (!IsCarousel() || (m_uListFlags & kKovanListWrap) == 0) {
+    atEnds[Controls::kUp] = bar != nullptr ? m_fPosition <= 0.0f : m_iSelection <= 0;
+    atEnds[Controls::kDown] =
+        bar != nullptr ? m_fPosition >= range : static_cast<uint32_t>(m_iSelection) >= m_uCapacity - 1;
+  }
+  for (Controls::Which which : {Controls::kUp, Controls::kDown}) {
+    Kovan_GUIMenu_Object* arrow = m_xControls.Find(*this, which);
+    if (arrow == nullptr) continue;
+    const bool atEnd = atEnds[which] && !m_xControls.IsFlashing(which);
+    if (Kovan_GUIMenu_Element* stateful = StatefulArrow(arrow)) {
+      SetExtraFlag(stateful, kArrowAtEnd, atEnd);
+    } else {
+      arrow->SetHidden(atEnd);
+    }
+  }
 }
 
 bool Kovan_GUIMenu_Widget_ListBox::OnFocus(const Kovan_GUIMenu_Message& message) {
@@ -378,21 +528,107 @@ bool Kovan_GUIMenu_Widget_ListBox::OnUnfocus(const Kovan_GUIMenu_Message& messag
 }
 
 bool Kovan_GUIMenu_Widget_ListBox::GetClipRect(Kovan_GUIMenu_Rect* out) const {
-  *out = GetScreenRect();
+  const Kovan_GUIMenu_Rect r = GetScreenRect();
+  *out = {r.left - m_afClipMargin[0], r.top - m_afClipMargin[1], r.right + m_afClipMargin[0],
+          r.bottom + m_afClipMargin[1]};
   return true;
 }
 
 void Kovan_GUIMenu_Widget_ListBox::Draw(uint32_t stateFlags) {
+  using Controls = Kovan_GUIMenu_ListControls;
   if (TestFlags(kKovanGuiFlagHidden)) return;
+  Kovan_GUIMenu_Object* tinted[2] = {nullptr, nullptr};
+  float own[2][4] = {};
+  for (Controls::Which which : {Controls::kUp, Controls::kDown}) {
+    Kovan_GUIMenu_Object* arrow = m_xControls.Find(*this, which);
+    if (arrow == nullptr) continue;
+    const bool flashing = m_xControls.IsFlashing(which);
+    if (Kovan_GUIMenu_Element* stateful = StatefulArrow(arrow)) {
+      SetExtraFlag(stateful, kArrowFlashing, flashing);
+    } else if (flashing) {
+      tinted[which] = arrow;
+      std::copy_n(arrow->GetColour(), 4, own[which]);
+      arrow->SetColour(m_afFlashColour[0], m_afFlashColour[1], m_afFlashColour[2], m_afFlashColour[3]);
+    }
+  }
+  if (Kovan_GUIMenu_Element_Path* bar = m_xControls.FindBar(*this)) {
+    bar->SetFlags(kBarAllRowsFit, m_uRowCount <= m_uVisible);
+    bar->SetFlags(kBarDragged, m_xControls.m_bDragging);
+  }
   Kovan_GUIMenu_Widget::Draw(stateFlags);
+  Kovan_GUIMenu_FlushBatches();
+  for (int i = 0; i < 2; ++i)
+    if (tinted[i] != nullptr) tinted[i]->SetColour(own[i][0], own[i][1], own[i][2], own[i][3]);
   for (uint32_t i = 0; i < m_uRowCount; ++i) {
     Kovan_GUIMenu_Widget_ListBoxEntry& row = *m_axRows[i];
-    if (!IsInView(RowOffset(i))) continue;
+    if (!IsInView(RowOffset(i))) {
+      row.SetHidden(true);
+      continue;
+    }
+    row.SetHidden(row.TestFlags(kKovanGuiFlagHiddenByCondition));
     const bool selected = static_cast<int32_t>(i) == m_iSelection && m_uState == kKovanStateHilighted;
     row.SetState(selected ? kKovanStateHilighted : kKovanStateDefault);
     row.Draw(stateFlags);
   }
   Kovan_GUIMenu_FlushBatches();
+}
+
+int32_t Kovan_GUIMenu_Widget_ListBox::RowUnder(const Kovan_GUIMenu_Point& point) const {
+  for (uint32_t i = 0; i < m_uRowCount; ++i)
+    if (IsInView(RowOffset(i)) && m_axRows[i]->Contains(point)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void Kovan_GUIMenu_Widget_ListBox::StepView(bool forward) {
+  if (IsCarousel()) {
+    forward ? MoveNext() : MovePrevious();
+    return;
+  }
+  const bool smooth = (m_uListFlags & kKovanListSmooth) != 0;
+  const float step = smooth && m_fSpacing > 0.0f ? m_fPageLength / m_fSpacing : 1.0f;
+  m_fTarget = forward ? std::min(m_fTarget + step, ScrollRange()) : std::max(m_fTarget - step, 0.0f);
+}
+
+uint32_t Kovan_GUIMenu_Widget_ListBox::HandlePointer(const Kovan_GUIMenu_InputState& input) {
+  using Controls = Kovan_GUIMenu_ListControls;
+  const Kovan_GUIMenu_Point point{input.m_fPointerX, input.m_fPointerY};
+  const bool pressed = input.m_bPointerValid && (input.m_uBits & kKovanInputPointerPressed) != 0;
+  uint32_t result = 0;
+  if (input.m_bPointerValid && Contains(point)) {
+    const int32_t row = RowUnder(point);
+    if (row >= 0 && !IsCarousel()) m_iSelection = row;
+    if (row >= 0 && pressed && row == m_iSelection) {
+      m_xActivation.RunWithValue(kKovanInputAccept, m_iSelection);
+      return kKovanInputPointerPressed;
+    }
+  }
+  if (pressed) {
+    if (m_xControls.IsUnder(*this, Controls::kBar, point)) {
+      m_xControls.m_bDragging = true;
+      result = kKovanInputPointerPressed;
+    } else {
+      for (Controls::Which which : {Controls::kUp, Controls::kDown}) {
+        if (!m_xControls.IsUnder(*this, which, point)) continue;
+        StepView(which == Controls::kDown);
+        m_xControls.Flash(which);
+        result = kKovanInputPointerPressed;
+        break;
+      }
+    }
+  }
+  float along = 0.0f;
+  if (m_xControls.m_bDragging && m_xControls.DragParameter(*this, input, &along)) {
+    if (IsCarousel()) {
+      const float last = static_cast<float>(m_uRowCount) - 1.0f;
+      m_iSelection =
+          static_cast<int32_t>(std::clamp(std::nearbyint(along * last), 0.0f, std::max(last, 0.0f)));
+    } else {
+      const float target = ScrollRange() * along;
+      m_fTarget = (m_uListFlags & kKovanListSmooth) != 0 ? target : std::nearbyint(target);
+      m_fSpeed = m_fTarget - m_fPosition;
+    }
+  }
+  return result;
 }
 
 bool Kovan_GUIMenu_Widget_ListBox::MovePrevious() {
@@ -413,7 +649,13 @@ bool Kovan_GUIMenu_Widget_ListBox::MovePrevious() {
 
 bool Kovan_GUIMenu_Widget_ListBox::MoveNext() {
   const int32_t last = static_cast<int32_t>(m_uRowCount) - 1;
-  if (m_uRowCount == 0 || (m_iSelection >= last && (m_uListFlags & kKovanListWrap) == 0)) return false;
+  const bool wrap = (m_uListFlags & kKovanListWrap) != 0, smooth = (m_uListFlags & kKovanListSmooth) != 0;
+  if (m_uRowCount == 0 || (m_iSelection >= last && !wrap && !smooth)) return false;
+  if (m_iSelection >= last && !wrap) {
+    // Smooth scrolling shows the rest of a last row taller than the page.
+    m_fTarget = std::min(m_fTarget + 1.0f, ScrollRange());
+    return true;
+  }
   if (m_iSelection >= last) {
     m_iSelection = 0;
     if (IsCarousel()) {
@@ -442,13 +684,15 @@ uint32_t Kovan_GUIMenu_Widget_ListBox::HandleInput(const Kovan_GUIMenu_InputStat
     nextBit = m_afDirection[0] > 0.0f ? kKovanInputRightHeld : kKovanInputLeftHeld;
   }
   const bool previous = (input.m_uBits & previousBit) != 0, next = (input.m_uBits & nextBit) != 0;
+  const uint32_t pointer = HandlePointer(input);
   if (previous == next) {
     m_xRepeat.Step(false, m_fFrameTime);
-    return Kovan_GUIMenu_Widget::HandleInput(input);
+    return pointer != 0 ? pointer : Kovan_GUIMenu_Widget::HandleInput(input);
   }
   const uint32_t held = previous ? previousBit : nextBit;
-  if (!m_xRepeat.Step(true, m_fFrameTime)) return held;
+  if (!m_xRepeat.Step(true, m_fFrameTime)) return held | pointer;
   if (previous ? MovePrevious() : MoveNext()) {
+    m_xControls.Flash(previous ? Kovan_GUIMenu_ListControls::kUp : Kovan_GUIMenu_ListControls::kDown);
     Kovan_GUIMenu_PlayGuiSound(0);
     if (TestFlags(kKovanObjectReportAtOnce)) ReportSelection(kKovanGuiTargetGame);
     return held;

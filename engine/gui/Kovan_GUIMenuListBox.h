@@ -5,13 +5,18 @@
 // visibility command whose output's first character shows ('1') or hides ('0') the cell.
 // The first row whose commands all fail ends the list. The list keeps a selection (none,
 // -1, while it has no rows), scrolls the view after it (wrapping, or as a carousel that
-// keeps the selection centred) and reads and writes it through console variables. A
-// change of the row count is told (Kovan_GUIMenu_Inform) with the rows' first cells.
+// keeps the selection centred) and reads and writes it through console variables. Rows
+// may instead stack by their own extents, dropping those past the box's far edge. Up and
+// down arrows and a scroll bar (found among the descendants) follow and move the view,
+// and the pointer selects rows. A change of the row count is told (Kovan_GUIMenu_Inform)
+// with the rows' first cells.
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/gui/Kovan_GUIMenuListControls.h"
 #include "engine/gui/Kovan_GUIMenuRecords.h"
 #include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -23,7 +28,10 @@ inline constexpr uint32_t kKovanGuiTypeCarousel = 2012;
 inline constexpr uint32_t kKovanListWrap = 0x1;
 inline constexpr uint32_t kKovanListCarousel = 0x2;
 inline constexpr uint32_t kKovanListSmooth = 0x4;
+inline constexpr uint32_t kKovanListStacked = 0x8;
+inline constexpr uint32_t kKovanListOwnChildrenFill = 0x10;
 
+class Kovan_GUIMenu_Element_Animation;
 class Kovan_GUIMenu_Widget_ListBox;
 
 class Kovan_GUIMenu_Widget_ListBoxEntry : public Kovan_GUIMenu_Widget {
@@ -31,6 +39,10 @@ class Kovan_GUIMenu_Widget_ListBoxEntry : public Kovan_GUIMenu_Widget {
   Kovan_GUIMenu_Widget_ListBoxEntry() : Kovan_GUIMenu_Widget(kKovanGuiTypeListBoxEntry) {}
 
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
+  // While a cell is being measured: the union of the cells' draw rectangles (cells with
+  // object flag 0x10000 left out) enlarged by the owner's row margin; else its own.
+  Kovan_GUIMenu_Rect GetDrawRect() override;
+  bool IsDirty() const override;
   // The list box the entry belongs to, which is also its parent.
   void SetOwner(Kovan_GUIMenu_Widget_ListBox* owner);
   Kovan_GUIMenu_Widget_ListBox* GetOwner() const { return m_pOwner; }
@@ -65,6 +77,8 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   void SetVisibleRows(uint32_t rows);
   void SetDirection(float dx, float dy);
   void SetListFlags(uint32_t flags) { m_uListFlags = flags; }
+  void SetMargins(float rowX, float rowY, float clipX, float clipY);
+  const float* GetRowMargin() const { return m_afRowMargin; }
   // Unless a carousel, the view is centred on it again.
   void SetSelection(int32_t selection);
   int32_t GetSelection() const { return m_iSelection; }
@@ -82,6 +96,10 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   Kovan_GUIMenu_ConsoleBinding& SelectionSource() { return m_xSelectionSource; }
   Kovan_GUIMenu_ConsoleBinding& SelectionTarget() { return m_xSelectionTarget; }
   Kovan_GUIMenu_KeyRepeat& KeyRepeat() { return m_xRepeat; }
+  Kovan_GUIMenu_ListControls& Controls() { return m_xControls; }
+  // The rows the view can scroll over (with smooth scrolling and a page shorter than one
+  // row, the fraction that shows the last row whole).
+  float ScrollRange() const;
 
  private:
   bool IsCarousel() const { return (m_uListFlags & kKovanListCarousel) != 0; }
@@ -90,10 +108,21 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   bool FillRow(uint32_t index);
   void FillCell(Kovan_GUIMenu_Widget_ListBoxEntry& row, int32_t column, const char* argument,
                 bool* succeeded);
+  void FillModelCell(Kovan_GUIMenu_Element_Animation& cell, const Kovan_GUIMenu_Element_Animation& column,
+                     bool hasValue, const std::u16string& output);
   void Fill();
   void Scroll();
   void Recentre();
   void LayOut();
+  // Rows one after the other by their own extents; false when some did not fit.
+  bool LayOutStacked();
+  void UpdateControls();
+  void MarkControlsForDraw();
+  // The row in view under the point; -1 for none.
+  int32_t RowUnder(const Kovan_GUIMenu_Point& point) const;
+  uint32_t HandlePointer(const Kovan_GUIMenu_InputState& input);
+  // The pointer on an arrow: the view one step back or forward.
+  void StepView(bool forward);
   void RecomputeSpacing();
   float RowOffset(uint32_t index) const;
   bool IsInView(float offset) const;
@@ -108,6 +137,7 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   std::unique_ptr<Kovan_GUIMenu_Widget_ListBoxEntry> m_pTemplate;
   std::vector<std::unique_ptr<Kovan_GUIMenu_Widget_ListBoxEntry>> m_axRows;
   uint32_t m_uRowCount = 0;
+  uint32_t m_uFilledCount = 0;
   uint32_t m_uLaidOutCount = 0xFFFFFFFFu;
   int32_t m_iSelection = 0;
   float m_fTarget = 0.0f, m_fPosition = 0.0f, m_fSpeed = 0.0f;
@@ -118,9 +148,10 @@ class Kovan_GUIMenu_Widget_ListBox : public Kovan_GUIMenu_Widget {
   bool m_bLayoutNeeded = true;
   uint32_t m_uListFlags = 0;
   float m_afDirection[2] = {0.0f, 1.0f};
+  float m_afRowMargin[2] = {0.0f, 0.0f};
+  float m_afClipMargin[2] = {0.0f, 0.0f};
   float m_afFlashColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  float m_fFlashTime = 0.1f;
-  uint32_t m_auControlIds[3] = {0, 0, 0};  // up arrow, down arrow, scroll bar
+  Kovan_GUIMenu_ListControls m_xControls;
   Kovan_GUIMenu_ConsoleBinding m_xSelectionSource;
   Kovan_GUIMenu_ConsoleBinding m_xSelectionTarget;
   Kovan_GUIMenu_CommandList m_xActivation;

@@ -23,6 +23,7 @@ float TurnedHalfway(float angle) {
 }  // namespace
 
 void Kovan_GUIMenu_SetModelFunctions(const Kovan_GUIMenu_ModelFunctions& functions) { g_xModels = functions; }
+bool Kovan_GUIMenu_HasModelFunctions() { return g_xModels.Create != nullptr && g_xModels.Draw != nullptr; }
 
 void Kovan_GUIMenu_RotationFromAngles(const float* angles, float* rows) {
   const float sa = std::sin(angles[0]), ca = std::cos(angles[0]);

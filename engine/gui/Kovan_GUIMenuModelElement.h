@@ -42,6 +42,7 @@ struct Kovan_GUIMenu_ModelFunctions {
 };
 
 void Kovan_GUIMenu_SetModelFunctions(const Kovan_GUIMenu_ModelFunctions& functions);
+bool Kovan_GUIMenu_HasModelFunctions();
 
 // The rotation matrix (rows) of the Euler angles a, b, c.
 void Kovan_GUIMenu_RotationFromAngles(const float* angles, float* rows);
@@ -62,6 +63,9 @@ class Kovan_GUIMenu_Element_Animation : public Kovan_GUIMenu_Element {
   void SetAnimation(uint32_t animationHash, uint32_t flags);
   void SetModelColour(float r, float g, float b);
   void* GetModel() const { return m_pModel; }
+  uint32_t GetHierarchyHash() const { return m_xSetup.m_uHierarchy; }
+  uint32_t GetAnimationHash() const { return m_xSetup.m_uAnimation; }
+  uint32_t GetAnimationFlags() const { return m_xSetup.m_uAnimationFlags; }
   const float* GetModelAngles() const { return m_xSetup.m_afModelAngles; }
   // The view DrawElement hands to the model for a screen rectangle.
   Kovan_GUIMenu_ModelView ViewFor(const Kovan_GUIMenu_Rect& rect) const;

@@ -58,7 +58,16 @@ uint32_t Kovan_GUIMenu_Widget_TextBox::GetTextChildId() const {
 }
 
 void Kovan_GUIMenu_Widget_TextBox::WriteVariable(const std::u16string& text) const {
-  if (m_xBinding.IsNamed()) Kovan_Console_SetVarText(m_xBinding.m_sName.c_str(), text.c_str());
+  if (!m_xBinding.IsNamed()) return;
+  MarkSecret();
+  Kovan_Console_SetVarText(m_xBinding.m_sName.c_str(), text.c_str());
+}
+
+// A password box's variable lists as asterisks in the console from the first time the
+// box meets it on.
+void Kovan_GUIMenu_Widget_TextBox::MarkSecret() const {
+  Kovan_Console_Var* variable = m_bPassword ? Kovan_Console_FindVarByHash(m_xBinding.m_uHash) : nullptr;
+  if (variable != nullptr) variable->secret = true;
 }
 
 std::u16string Kovan_GUIMenu_Widget_TextBox::ShownText() const {
@@ -178,6 +187,7 @@ void Kovan_GUIMenu_Widget_TextBox::OnTextEntryDone() {
 }
 
 bool Kovan_GUIMenu_Widget_TextBox::OnPageOpened(const Kovan_GUIMenu_Message& message) {
+  MarkSecret();
   const Kovan_Console_Var* variable =
       m_xBinding.IsNamed() ? Kovan_Console_FindVarByHash(m_xBinding.m_uHash) : nullptr;
   if (m_uCapacity != 0 && variable != nullptr && variable->type == Kovan_Console_Var::String) {

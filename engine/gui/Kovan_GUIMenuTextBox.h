@@ -54,6 +54,7 @@ class Kovan_GUIMenu_Widget_TextBox : public Kovan_GUIMenu_Widget {
   void CopyTextBoxFields(const Kovan_GUIMenu_Widget_TextBox& other);
   uint32_t Activate(uint32_t bit, uint32_t bits);
   uint32_t Scroll(uint32_t bits);
+  void MarkSecret() const;
   void WriteVariable(const std::u16string& text) const;
 
   Kovan_GUIMenu_Element_Text* m_pText = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/gui/Kovan_GUIMenuDraw.h"
 #include "engine/gui/Kovan_GUIMenuElement.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPath.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void Kovan_GUIMenu_Widget_TextListBox::CopyFrom(const Kovan_GUIMenu_Object& othe
   // The highlight travels in its packed form: eight bits a channel.
   for (int i = 0; i < 4; ++i)
     m_afHighlight[i] = std::nearbyint(std::clamp(source.m_afHighlight[i], 0.0f, 1.0f) * 255.0f) / 255.0f;
-  m_fFlashTime = source.m_fFlashTime;
+  m_xControls.m_fFlashTime = source.m_xControls.m_fFlashTime;
   m_xSelectionSource = source.m_xSelectionSource;
   SetCapacity(source.m_uCapacity);
 }
@@ -157,14 +158,49 @@ void Kovan_GUIMenu_Widget_TextListBox::Update(float seconds) {
   m_fFrameTime = seconds;
   Kovan_GUIMenu_Widget::Update(seconds);
   Fill();
-  if (m_uState == kKovanStateDisabled || m_uVisible == 0) return;
-  if (m_bLayoutNeeded) LayOut();
-  Scroll();
+  if (m_uVisible == 0) return;
+  if (m_uState != kKovanStateDisabled) {
+    if (m_bLayoutNeeded) LayOut();
+    Scroll();
+  }
+  UpdateControls();
+  m_xControls.CountDown(seconds);
+}
+
+void Kovan_GUIMenu_Widget_TextListBox::UpdateControls() {
+  const float range = static_cast<float>(m_uLineCount) - static_cast<float>(m_uVisible);
+  bool atStart = false, atEnd = false;
+  if (Kovan_GUIMenu_Element_Path* bar = m_xControls.FindBar(*this)) {
+    atStart = m_fPosition <= 0.0f;
+    atEnd = m_fPosition > range - 1.0f;
+    bar->SetPosition(range >= 1.0f ? m_fPosition / range : 0.0f);
+  } else {
+    atStart = m_iSelection == 0;
+    atEnd = static_cast<uint32_t>(m_iSelection) >= m_uCapacity - 1;
+  }
+  if (Kovan_GUIMenu_Object* up = m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kUp))
+    up->SetHidden(atStart);
+  if (Kovan_GUIMenu_Object* down = m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kDown))
+    down->SetHidden(atEnd);
 }
 
 void Kovan_GUIMenu_Widget_TextListBox::Draw(uint32_t stateFlags) {
   if (TestFlags(kKovanGuiFlagHidden)) return;
+  // A flashing arrow takes the highlight colour for this draw; its own comes back from its
+  // packed form, eight bits a channel.
+  Kovan_GUIMenu_Object* arrows[2] = {m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kUp),
+                                     m_xControls.Find(*this, Kovan_GUIMenu_ListControls::kDown)};
+  uint32_t packed[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    if (arrows[i] == nullptr) continue;
+    packed[i] = arrows[i]->PackedColour();
+    if (m_xControls.IsFlashing(static_cast<Kovan_GUIMenu_ListControls::Which>(i)))
+      arrows[i]->SetColour(m_afHighlight[0], m_afHighlight[1], m_afHighlight[2], m_afHighlight[3]);
+  }
   Kovan_GUIMenu_Widget::Draw(stateFlags);
+  Kovan_GUIMenu_FlushBatches();
+  for (int i = 0; i < 2; ++i)
+    if (arrows[i] != nullptr) arrows[i]->SetColourRGBA(packed[i] << 8 | packed[i] >> 24);
   if (m_uVisible == 0) return;
   for (uint32_t i = 0; i < m_uLineCount; ++i) {
     Kovan_GUIMenu_Element_Text& line = *m_axLines[i];
@@ -192,6 +228,7 @@ bool Kovan_GUIMenu_Widget_TextListBox::StepUp(bool held) {
   if (m_iSelection <= 0) return false;
   if (held) --m_iSelection;
   Kovan_GUIMenu_PlayGuiSound(0);
+  m_xControls.Flash(Kovan_GUIMenu_ListControls::kUp);
   if (TestFlags(kKovanObjectReportAtOnce)) Report(kKovanGuiTargetGame);
   if (static_cast<float>(m_iSelection) < std::nearbyint(m_fTarget) || !held) {
     m_fTarget = std::max(m_fTarget - 1.0f, 0.0f);
@@ -206,6 +243,7 @@ bool Kovan_GUIMenu_Widget_TextListBox::StepDown(bool held) {
   if (m_uLineCount == 0 || static_cast<uint32_t>(m_iSelection) >= m_uLineCount - 1) return false;
   if (held) ++m_iSelection;
   Kovan_GUIMenu_PlayGuiSound(0);
+  m_xControls.Flash(Kovan_GUIMenu_ListControls::kDown);
   if (TestFlags(kKovanObjectReportAtOnce)) Report(kKovanGuiTargetGame);
   if (static_cast<float>(m_iSelection) >= std::nearbyint(m_fTarget) + static_cast<float>(m_uVisible) || !held) {
     m_fTarget += 1.0f;
@@ -222,11 +260,61 @@ bool Kovan_GUIMenu_Widget_TextListBox::StepDown(bool held) {
   return true;
 }
 
+int32_t Kovan_GUIMenu_Widget_TextListBox::LineUnder(const Kovan_GUIMenu_Point& point) const {
+  const float first = m_fPosition - 0.5f, last = first + static_cast<float>(m_uVisible);
+  for (uint32_t i = 0; i < m_uLineCount; ++i) {
+    const float at = static_cast<float>(i);
+    if (at > first && at < last && m_axLines[i]->Contains(point)) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+uint32_t Kovan_GUIMenu_Widget_TextListBox::HandlePointer(const Kovan_GUIMenu_InputState& input) {
+  using Controls = Kovan_GUIMenu_ListControls;
+  uint32_t result = 0;
+  const Kovan_GUIMenu_Point point{input.m_fPointerX, input.m_fPointerY};
+  const bool pressed = input.m_bPointerValid && (input.m_uBits & kKovanInputPointerPressed) != 0;
+  bool usedByLine = false;
+  if (input.m_bPointerValid && Contains(point)) {
+    const int32_t line = LineUnder(point);
+    if (line >= 0) {
+      m_iSelection = line;
+      if (pressed) {
+        m_xActivation.RunWithValue(kKovanInputAccept, line);
+        result |= kKovanInputPointerPressed;
+        usedByLine = true;
+      }
+    }
+  }
+  if (pressed && !usedByLine) {
+    const float lastStart = static_cast<float>(m_uLineCount) - static_cast<float>(m_uVisible);
+    if (m_xControls.IsUnder(*this, Controls::kBar, point)) {
+      m_xControls.m_bDragging = true;
+      result |= kKovanInputPointerPressed;
+    }
+    if (m_xControls.IsUnder(*this, Controls::kUp, point)) {
+      if (m_fTarget >= 1.0f) m_fTarget -= 1.0f, m_fSpeed = -1.0f;
+      result |= kKovanInputPointerPressed;
+    }
+    if (m_xControls.IsUnder(*this, Controls::kDown, point)) {
+      if (m_fTarget < lastStart) m_fTarget += 1.0f, m_fSpeed = 1.0f;
+      result |= kKovanInputPointerPressed;
+    }
+  }
+  float along = 0.0f;
+  if (m_xControls.m_bDragging && m_xControls.DragParameter(*this, input, &along)) {
+    const float range = std::max(static_cast<float>(m_uLineCount) - static_cast<float>(m_uVisible), 0.0f);
+    m_fTarget = std::nearbyint(range * along);
+    m_fSpeed = m_fTarget - m_fPosition;
+  }
+  return result;
+}
+
 uint32_t Kovan_GUIMenu_Widget_TextListBox::HandleInput(const Kovan_GUIMenu_InputState& input) {
   if (m_uVisible == 0) return 0;
   const uint32_t bits = input.m_uBits;
-  const uint32_t result = bits & (kUpHeld | kDownHeld);
   const bool repeat = m_xRepeat.Step((bits & (kUpHeld | kDownHeld)) != 0, m_fFrameTime);
+  const uint32_t result = (bits & (kUpHeld | kDownHeld)) | HandlePointer(input);
   const bool upHeld = repeat && (bits & kUpHeld) != 0, downHeld = repeat && (bits & kDownHeld) != 0;
   const bool upAlone = (bits & kKovanInputUp) != 0 && (bits & kUpHeld) == 0;
   const bool downAlone = (bits & kKovanInputDown) != 0 && (bits & kDownHeld) == 0;
@@ -241,6 +329,11 @@ uint32_t Kovan_GUIMenu_Widget_TextListBox::HandleInput(const Kovan_GUIMenu_Input
   Kovan_GUIMenu_InputState sideways = input;
   sideways.m_uBits &= ~(kKovanInputUp | kKovanInputDown);
   return result | Kovan_GUIMenu_Widget::HandleInput(sideways);
+}
+
+Kovan_GUIMenu_Object* Kovan_GUIMenu_Widget_TextListBox::HitTest(const Kovan_GUIMenu_Point& point) {
+  if (IsUsable() && m_uVisible != 0 && LineUnder(point) >= 0) return this;
+  return Kovan_GUIMenu_Widget::HitTest(point);
 }
 
 bool Kovan_GUIMenu_Widget_TextListBox::Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent,
@@ -258,15 +351,15 @@ bool Kovan_GUIMenu_Widget_TextListBox::Read(Kovan_GUIMenu_ReadContext& context, 
   if (v >= 2 && !m_xActivation.Read(context)) return false;
   if (v >= 3 && !m_xLineCommand.Read(context)) return false;
   if (v >= 4) {
-    stream.ReadUInt32(m_auControlIds[0]).ReadUInt32(m_auControlIds[1]);
+    stream.ReadUInt32(m_xControls.m_auIds[0]).ReadUInt32(m_xControls.m_auIds[1]);
     for (float& channel : m_afHighlight) stream.ReadFloat(channel);
-    stream.ReadFloat(m_fFlashTime);
+    stream.ReadFloat(m_xControls.m_fFlashTime);
   }
   if (v >= 5) stream.ReadFloat(m_xRepeat.m_fFirstDelay).ReadFloat(m_xRepeat.m_fInterval);
   if (v >= 6) stream.ReadFloat(m_fMarquee);
   if (!context.Check("text list box")) return false;
   if (v >= 8 && !m_xSelectionSource.Read(context)) return false;
-  if (v >= 9) stream.ReadUInt32(m_auControlIds[2]);
+  if (v >= 9) stream.ReadUInt32(m_xControls.m_auIds[2]);
   if (!context.Check("text list box")) return false;
   if (v < 10) m_xDesignRect.right = m_xDesignRect.left + size[0], m_xDesignRect.bottom = m_xDesignRect.top + size[1];
   SetVisibleLines(visible);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/Kovan_GUIMenuListControls.h"
 #include "engine/gui/Kovan_GUIMenuRecords.h"
 #include "engine/gui/Kovan_GUIMenuValueWidgets.h"
 #include "engine/gui/Kovan_GUIMenuWidget.h"
@@ -31,6 +32,8 @@ class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
   // scroll bar or filled lines.
   void CopyFrom(const Kovan_GUIMenu_Object& other) override;
   uint32_t HandleInput(const Kovan_GUIMenu_InputState& input) override;
+  // A line in view under the point makes the list the answer.
+  Kovan_GUIMenu_Object* HitTest(const Kovan_GUIMenu_Point& point) override;
   bool Read(Kovan_GUIMenu_ReadContext& context, Kovan_GUIMenu_Object* parent, int32_t version) override;
   bool OnPageOpened(const Kovan_GUIMenu_Message& message) override;
   bool OnPageClosing(const Kovan_GUIMenu_Message& message) override;
@@ -61,6 +64,7 @@ class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
   Kovan_GUIMenu_Rect GetLineRect(uint32_t index) const;
   const Kovan_GUIMenu_Element_Text* GetLine(uint32_t index) const;
   Kovan_GUIMenu_KeyRepeat& KeyRepeat() { return m_xRepeat; }
+  Kovan_GUIMenu_ListControls& Controls() { return m_xControls; }
 
  private:
   void MakeLines();
@@ -70,14 +74,17 @@ class Kovan_GUIMenu_Widget_TextListBox : public Kovan_GUIMenu_Widget {
   void Report(uint32_t target);
   bool StepUp(bool held);
   bool StepDown(bool held);
+  void UpdateControls();
+  // The first line in view whose text holds the point; -1 for none.
+  int32_t LineUnder(const Kovan_GUIMenu_Point& point) const;
+  uint32_t HandlePointer(const Kovan_GUIMenu_InputState& input);
 
   float m_fFrameTime = 0.0f;
   Kovan_GUIMenu_KeyRepeat m_xRepeat;
   std::vector<std::unique_ptr<Kovan_GUIMenu_Element_Text>> m_axLines;
   std::vector<Kovan_GUIMenu_Rect> m_axLineRects;
   float m_afHighlight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  float m_fFlashTime = 0.1f;
-  uint32_t m_auControlIds[3] = {0, 0, 0};  // up arrow, down arrow, scroll bar
+  Kovan_GUIMenu_ListControls m_xControls;
   uint32_t m_uLineCount = 0;
   int32_t m_iSelection = -1;
   float m_fTarget = 0.0f, m_fPosition = 0.0f, m_fSpeed = 0.0f;

@@ -15,6 +15,7 @@
 #include "engine/net/Kovan_NetServer.h"
 #include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/program/Kovan_GUIModelLinks.h"
 #include "engine/program/Kovan_LevelTextLinks.h"
 #include "engine/program/Kovan_LocalViewLinks.h"
 #include "engine/program/Kovan_PlaylistLink.h"
@@ -128,6 +129,7 @@ void Kovan_EngineServices_Install() {
   Kovan_PlaylistLink_Install();
   Kovan_LevelTextLinks_Install();
   Kovan_LocalViewLinks_Install();
+  Kovan_GUIModelLinks_Install();
   Kovan_Net_InstallServerLink(BuiltServerLink());
 }
 
@@ -138,5 +140,6 @@ void Kovan_EngineServices_Remove() {
   Kovan_PlaylistLink_Remove();
   Kovan_LevelTextLinks_Remove();
   Kovan_LocalViewLinks_Remove();
+  Kovan_GUIModelLinks_Remove();
   Kovan_Net_InstallServerLink({});
 }

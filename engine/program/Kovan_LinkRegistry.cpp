@@ -9,6 +9,7 @@
 #include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/cutscene/Kovan_CutsceneServices.h"
 #include "engine/gui/Kovan_GUIMenuDraw.h"
+#include "engine/gui/Kovan_GUIMenuModelElement.h"
 #include "engine/model/Kovan_ModelServices.h"
 #include "engine/physics/dynamics/Kovan_Physics_RenderHooks.h"
 #include "engine/program/Kovan_AppTrace.h"
@@ -123,6 +124,8 @@ constexpr Kovan_LinkEntry kLinks[] = {
      nullptr},
     {"Kovan_LevelMediaLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_LevelMedia_HasLink, nullptr},
     {"Kovan_VideoMovieLink", "kovan_program", "Kovan_EngineServices_Install", Kovan_Video_HasMovieLink, nullptr},
+    {"Kovan_GUIMenu_ModelFunctions", "kovan_program", "Kovan_EngineServices_Install", Kovan_GUIMenu_HasModelFunctions,
+     nullptr},
     {"Kovan_EntityNetFieldsRegistrar (info label)", "kovan_program", "Kovan_EngineServices_Install",
      LabelNetFieldsFilled, nullptr},
     {"Kovan_SpecialFX full-screen effect steps", "kovan_program", "Kovan_FsfxLinks_Install", Kovan_FsfxLinks_Installed,
@@ -168,7 +171,6 @@ constexpr Kovan_LinkEntry kLinks[] = {
     {"Kovan_Anim_PhysicsLink", "kovan_physics", nullptr, nullptr, "the skeletons' polygon-mesh collision"},
     {"Kovan_SoundVoice_SetOcclusionHooks", kGame, nullptr, nullptr, "the game's sound occlusion"},
     {"Kovan_GraphicsOptionHooks", kGame, nullptr, nullptr, "the game's option switches (null: allowed)"},
-    {"Kovan_GUIMenu_ModelFunctions", "kovan_anim", nullptr, nullptr, "the menu models drawn through their own camera"},
 };
 
 bool IsPresent(const Kovan_LinkEntry& entry, bool withGame) {

@@ -39,6 +39,32 @@ TEST_F(Kovan_GuiTest, APathOfFivePointsAnswersInHundredths) {
   EXPECT_EQ(path->ParameterAt({100.0f, 50.0f}), 0.0f);
 }
 
+// Points flat, then a step up, then flat: the curve passes through every point and
+// bends between them (it dips before the step and overshoots after it), where straight
+// stretches would stay at 0 and 40; past its end it runs on towards the mirrored key.
+// A copy bends the same way.
+TEST_F(Kovan_GuiTest, APathMadeFromPointsBendsThroughThem) {
+  auto path = Track({{0.0f, 0.0f}, {50.0f, 0.0f}, {100.0f, 0.0f}, {150.0f, 40.0f}, {200.0f, 40.0f}});
+  ASSERT_EQ(path->GetKeyCount(), 5u);
+  EXPECT_FLOAT_EQ(path->GetKeyPoint(3).y, 40.0f);
+  struct Case {
+    float m_fParameter;
+    float m_fX, m_fY;
+  };
+  const Case cases[] = {{0.0f, 0.0f, 0.0f},    {0.25f, 50.0f, 0.0f},    {0.375f, 75.0f, -2.5f},
+                        {0.5f, 100.0f, 0.0f},  {0.625f, 125.0f, 20.0f}, {0.875f, 175.0f, 42.5f},
+                        {1.0f, 200.0f, 40.0f}, {1.5f, 225.0f, 40.0f}};
+  Kovan_GUIMenu_Element_Path copy;
+  copy.CopyFrom(*path);
+  for (const Case& c : cases) {
+    for (const Kovan_GUIMenu_Element_Path* p : {path.get(), &copy}) {
+      const Kovan_GUIMenu_Point at = p->Evaluate(c.m_fParameter);
+      EXPECT_NEAR(at.x, c.m_fX, 1e-4f) << c.m_fParameter;
+      EXPECT_NEAR(at.y, c.m_fY, 1e-4f) << c.m_fParameter;
+    }
+  }
+}
+
 TEST_F(Kovan_GuiTest, SettingThePositionMovesTheChildrenAlongThePath) {
   auto path = Track({{0.0f, 10.0f}, {200.0f, 10.0f}});
   auto* knob = new Kovan_GUIMenu_Element_Text();

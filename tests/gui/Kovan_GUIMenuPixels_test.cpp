@@ -145,7 +145,11 @@ TEST_F(Kovan_GuiPixelTest, TheFrontEndPageShowsItsMovieFrameAndItsWidgets) {
   // The frame around it, the slider's label, the list's first row.
   EXPECT_EQ(PixelAt(17, 97), 0x4C4C59u) << "the grey frame";
   EXPECT_EQ(PixelAt(460, 105), 0xFFFFFFu) << "the slider's label";
-  EXPECT_EQ(PixelAt(445, 265), 0xFFFFFFu) << "the list's first row: a page's name";
+  EXPECT_EQ(PixelAt(445, 279), 0xFFFFFFu) << "the list's first row: a page's name";
+  // The list's arrows above and below its rows: at the first row the up arrow is hidden,
+  // the down arrow shows in its amber.
+  EXPECT_EQ(PixelAt(530, 266), 0x000000u) << "the hidden up arrow";
+  EXPECT_EQ(PixelAt(530, 342), 0xFFBF33u) << "the down arrow";
   Kovan_GUIMenu_DestroyAllPages();
   Kovan_GUIMenu_MovieCache_Clear();
   Kovan_Movie_Reset();

@@ -1,6 +1,6 @@
 // Text boxes: the capacity a string variable allows, what the child shows (asterisks for
-// a password, the placeholder while empty), the records' versions and the variable that
-// an empty box leaves empty.
+// a password, the placeholder while empty), the records' versions, the variable that
+// an empty box leaves empty and a password variable listed by the console.
 
 #include "engine/gui/Kovan_GUIMenuTextBox.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
@@ -68,6 +68,25 @@ TEST_F(Kovan_GuiTextBoxTest, APasswordShowsEightAsterisksOrOnePerCharacterWhileE
   box->HandleInput(accept);
   ASSERT_EQ(Kovan_GUIMenu_GetTextEntryWidget(), 5u);
   EXPECT_EQ(box->ShownText(), u"*****");
+}
+
+// The console prints a password box's variable as asterisks, whatever its length; a
+// plain box's variable as its text.
+TEST_F(Kovan_GuiTextBoxTest, APasswordBoxsVariableListsAsAsterisksInTheConsole) {
+  struct Case {
+    bool m_bPassword;
+    const char16_t* m_pcListed;
+  };
+  const Case cases[] = {{true, u"Test.Name: ********"}, {false, u"Test.Name: hunter"}};
+  for (const Case& c : cases) {
+    Kovan_Console_FindVar(u"Test.Name")->secret = false;
+    std::u16string(u"hunter").copy(m_acName, 6);
+    ASSERT_NE(Open(4, c.m_bPassword, false), nullptr);
+    std::u16string listed;
+    EXPECT_TRUE(Kovan_GUIMenu_RunCommand({"Test.Name", ""}, "", &listed));
+    EXPECT_EQ(listed, c.m_pcListed) << c.m_bPassword;
+    Kovan_GUIMenu_DestroyAllPages();
+  }
 }
 
 TEST_F(Kovan_GuiTextBoxTest, AnEmptyBoxShowsItsPlaceholderAndLeavesTheVariableEmpty) {

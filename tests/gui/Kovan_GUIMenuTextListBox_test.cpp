@@ -8,6 +8,7 @@
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/gui/Kovan_GUIMenuTextListBox.h"
+#include "tests/gui/Kovan_GuiListControls.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 
 namespace {
@@ -28,7 +29,8 @@ class Kovan_GuiTextListTest : public Kovan_GuiTest {
                                         0, 0});
   }
   // A list (id 5) of `capacity` lines, `visible` at once, in a box 80 high.
-  Kovan_GUIMenu_Widget_TextListBox* Open(uint32_t capacity, uint32_t visible, uint32_t flags = 0) {
+  Kovan_GUIMenu_Widget_TextListBox* Open(uint32_t capacity, uint32_t visible, uint32_t flags = 0,
+                                         const std::vector<Kovan_GuiObjectDesc>& controls = {}) {
     Kovan_GuiObjectDesc page = Kovan_Test_PageDesc("Texts");
     page.m_uDefaultWidget = 5;
     Kovan_GuiObjectDesc list = Kovan_Test_WidgetDesc(kKovanGuiTypeTextListBox, "Lines", 5, 100.0f, 100.0f);
@@ -39,6 +41,8 @@ class Kovan_GuiTextListTest : public Kovan_GuiTest {
     list.m_uVisibleRows = visible;
     list.m_uTextFlags = flags;
     list.m_xLineCommand = {0, "Test.Lines", ""};
+    list.m_axChildren = controls;
+    if (!controls.empty()) std::copy_n(kTestListControls, 3, list.m_auListControls);
     page.m_axChildren.push_back(list);
     Kovan_ChunkWriter chunks;
     Kovan_GuiWriter_AddPage(chunks, page);
@@ -176,4 +180,57 @@ TEST_F(Kovan_GuiTest, ACopiedTextListBoxTakesTheSettingsButNotTheFilledLines) {
   EXPECT_EQ(copy.GetLine(0)->GetTextFlags(), 0x80u) << "its lines are made with the copied flags";
   copy.CopyFrom(copy);  // itself: nothing changes
   EXPECT_EQ(copy.GetLineCount(), 1u);
+}
+
+// With 11 lines, 4 at once, a scroll bar and two arrows: the arrows hide at the ends of
+// the view, the down arrow scrolls one line, and the scroll bar dragged to 30 % of its
+// length scrolls to line 2 (7 x 0.3 = 2.1).
+TEST_F(Kovan_GuiTextListTest, ArrowsHideAtTheEndsAndTheScrollBarDragsTheView) {
+  g_iNumbers = 6;  // 12 lines, capacity 11
+  Kovan_GUIMenu_Widget_TextListBox* list = Open(11, 4, 0, Kovan_Test_ListControlDescs());
+  ASSERT_NE(list, nullptr);
+  list->Update(0.0f);
+  ASSERT_EQ(list->GetLineCount(), 11u);
+  Kovan_GUIMenu_Object* up = list->FindById(kTestUpArrow);
+  Kovan_GUIMenu_Object* down = list->FindById(kTestDownArrow);
+  auto* bar = static_cast<Kovan_GUIMenu_Element_Path*>(list->FindById(kTestScrollBar));
+  ASSERT_TRUE(up != nullptr && down != nullptr && bar != nullptr);
+  EXPECT_TRUE(up->TestFlags(kKovanGuiFlagHidden));
+  EXPECT_FALSE(down->TestFlags(kKovanGuiFlagHidden));
+
+  EXPECT_EQ(list->HandleInput(Kovan_Test_PointerPress(down)), kKovanInputPointerPressed);
+  EXPECT_EQ(list->GetScrollTarget(), 1.0f);
+  list->Update(1.0f);
+  EXPECT_EQ(list->GetScrollPosition(), 1.0f);
+  EXPECT_FALSE(up->TestFlags(kKovanGuiFlagHidden));
+  EXPECT_NEAR(bar->GetPosition(), 1.0f / 7.0f, 1e-6f);
+
+  Kovan_GUIMenu_InputState drag = Kovan_Test_PointerAlong(*bar, 0.3f);
+  list->HandleInput(drag);
+  drag.m_uBits = kKovanInputPointerHeld;
+  list->HandleInput(drag);
+  EXPECT_EQ(list->GetScrollTarget(), 2.0f);
+  drag = Kovan_Test_PointerAlong(*bar, 1.0f);
+  drag.m_uBits = kKovanInputPointerHeld;
+  list->HandleInput(drag);
+  for (int frame = 0; frame < 4; ++frame) list->Update(0.5f);
+  EXPECT_EQ(list->GetScrollPosition(), 7.0f);
+  EXPECT_TRUE(down->TestFlags(kKovanGuiFlagHidden)) << "the last line in view";
+}
+
+// The pointer over a line in view selects it; pressed, the activation runs with that
+// line as an accept and the press is reported as used.
+TEST_F(Kovan_GuiTextListTest, ThePointerSelectsTheLineUnderIt) {
+  Kovan_GUIMenu_Widget_TextListBox* list = Open(8, 4);
+  ASSERT_NE(list, nullptr);
+  const Kovan_GUIMenu_Rect box = list->GetScreenRect();
+  const Kovan_GUIMenu_Rect line = list->GetLineRect(2);
+  Kovan_GUIMenu_InputState over;
+  over.m_bPointerValid = true;
+  over.m_fPointerX = box.left + 2.0f, over.m_fPointerY = box.top + line.top + 5.0f;
+  EXPECT_EQ(list->HitTest({over.m_fPointerX, over.m_fPointerY}), list);
+  EXPECT_EQ(list->HandleInput(over), 0u);
+  EXPECT_EQ(list->GetSelection(), 2);
+  over.m_uBits = kKovanInputPointerPressed;
+  EXPECT_EQ(list->HandleInput(over), kKovanInputPointerPressed);
 }

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/Kovan_AppCommandLine.h"
 #include "engine/audio/Kovan_Sound.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "engine/fx/Kovan_ScreenGlow.h"
 #include "engine/fx/Kovan_SunGlare.h"
+#include "engine/gui/Kovan_GUIMenuModelElement.h"
 #include "engine/model/Kovan_ModelServices.h"
+#include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/program/Kovan_AppTrace.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/program/Kovan_LinkRegistry.h"
@@ -23,6 +29,8 @@
 #include "platform/window/Kovan_WindowMessages.h"
 #include "platform/window/Kovan_WindowSystem.h"
 #include "tests/program/Kovan_ProgramTestSupport.h"
+#include "tools/sample/Kovan_SampleContent.h"
+#include "tools/sample/Kovan_SampleModel.h"
 
 namespace {
 
@@ -327,6 +335,39 @@ TEST_F(AppTest, ProjectorsAndShadowRequestsReachTheDeferredLightingWhileTheGameR
   EXPECT_EQ(Kovan_Projector_Create(), nullptr);
 }
 
+// A menu's animation element on the sample's model, inside the running program: the
+// model table the start-up installs makes its model and draws it.
+TEST_F(AppTest, AMenuModelIsMadeAndDrawnThroughTheTableTheStartUpInstalls) {
+  const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "menu_model";
+  std::filesystem::create_directories(root / "Models");
+  const std::vector<uint8_t> model = Kovan_SampleContent_BuildModel().m_xBytes;
+  std::ofstream(root / "Models" / "Sample.kvr", std::ios::binary)
+      .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+  Kovan_Process_SetCurrentDirectory(root.string().c_str());
+  static bool s_bLoaded = false, s_bMade = false;
+  static uint32_t s_uDraws = 0;
+  s_bLoaded = s_bMade = false, s_uDraws = 0;
+  Kovan_App_GameLink link;
+  link.frame = [] {
+    s_bLoaded = Kovan_Resource_LoadFilePlain(kKovanSampleModelPath);
+    Kovan_GUIMenu_Element_Animation element;
+    element.SetModel(Kovan_Hash_NameNoCase("Sample_Figure"));
+    element.SetAnimation(Kovan_Hash_NameNoCase("Sample_Sway"), 1);
+    element.Update(0.1f);
+    s_bMade = element.GetModel() != nullptr;
+    Kovan_Model_ResetDrawStatistics();
+    element.DrawElement(0, {100.0f, 100.0f, 300.0f, 300.0f});
+    const Kovan_Model_DrawStatistics& drawn = Kovan_Model_GetDrawStatistics();
+    s_uDraws = drawn.m_uDraws + drawn.m_uDrawsWithParts;
+    return false;
+  };
+  Kovan_App_SetGameLink(link);
+  EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(s_bLoaded);
+  EXPECT_TRUE(s_bMade);
+  EXPECT_EQ(s_uDraws, 1u);
+}
+
 TEST_F(AppTest, TheMuteOptionHoldsOnceTheSoundManagerIsLinked) {
   Kovan_Process_RequestQuit();
   Kovan_App_Main(nullptr, nullptr, "-usecwd -mute", win::SW_SHOWNORMAL);
@@ -364,8 +405,9 @@ TEST_F(AppTest, AStartUpThatLeavesAnInstallOutNamesTheLinksLeftEmpty) {
   const Case cases[] = {
       {"Kovan_EngineServices_Install",
        {"Kovan_NetEngineServices", "Kovan_Net_ServerLink", "Kovan_LogicTypes_CutsceneQuery",
-        "Kovan_PlaylistDialogueLink", "Kovan_InfoLabelViewLink", "Kovan_LocalViewsLink", "Kovan_InfoLabelModelLink", "Kovan_LevelMediaLink",
-        "Kovan_VideoMovieLink", "Kovan_EntityNetFieldsRegistrar (info label)"}},
+        "Kovan_PlaylistDialogueLink", "Kovan_InfoLabelViewLink", "Kovan_LocalViewsLink", "Kovan_InfoLabelModelLink",
+        "Kovan_LevelMediaLink", "Kovan_VideoMovieLink", "Kovan_GUIMenu_ModelFunctions",
+        "Kovan_EntityNetFieldsRegistrar (info label)"}},
       {"Kovan_LevelLinks_Install", {"Kovan_World_LevelResetLink", "Kovan_World_LevelStateLink"}},
       {"Kovan_CutsceneServices_Install", {"Kovan_CutsceneServices"}},
       {"Kovan_AudioCameraLink_Install", {"Kovan_Audio_InstallCameras"}},

@@ -337,7 +337,7 @@ void ListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   out.F32(0.5f).F32(0.2f);
   if (v >= 3 && v <= 11) out.U8((o.m_uListFlags & 0x1) != 0 ? 1 : 0);
   if (v >= 12) out.U32(o.m_uListFlags);
-  if (v >= 5) out.U32(0).U32(0).U32(0);
+  if (v >= 5) out.U32(o.m_auListControls[0]).U32(o.m_auListControls[1]).U32(o.m_auListControls[2]);
   if (v >= 7) out.F32(o.m_afDirection[0]).F32(o.m_afDirection[1]);
   if (v >= 13) out.F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
   if (v >= 8) out.F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).F32(0.1f);
@@ -354,11 +354,18 @@ void TextListBox(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {
   if (v >= 1) out.U32(o.m_uTextFlags);
   if (v >= 2) CommandList(out, o);
   if (v >= 3) Command(out, o.m_xLineCommand);
-  if (v >= 4) out.U32(0).U32(0).F32(1.0f).F32(1.0f).F32(1.0f).F32(1.0f).F32(0.1f);
+  if (v >= 4)
+    out.U32(o.m_auListControls[0])
+        .U32(o.m_auListControls[1])
+        .F32(1.0f)
+        .F32(1.0f)
+        .F32(1.0f)
+        .F32(1.0f)
+        .F32(0.1f);
   if (v >= 5) out.F32(0.5f).F32(0.2f);
   if (v >= 6) out.F32(0.0f);
   if (v >= 8) Binding(out, 0, o.m_sSelectionSource);
-  if (v >= 9) out.U32(0);
+  if (v >= 9) out.U32(o.m_auListControls[2]);
 }
 
 void Button(Kovan_ByteWriter& out, const Kovan_GuiObjectDesc& o) {

@@ -191,6 +191,9 @@ struct Kovan_GuiObjectDesc {
   uint32_t m_uListFlags = 0;        // versions 3..11 write bit 0x1 as a byte
   float m_afDirection[2] = {0.0f, 1.0f};
   std::string m_sSelectionSource, m_sSelectionTarget;
+  // Both lists: the ids of the up arrow, the down arrow and the scroll bar among the
+  // list's descendants (list box versions >= 5; text list box >= 4, its bar >= 9).
+  uint32_t m_auListControls[3] = {0, 0, 0};
   // Animating image (2007): its children are the image elements that carry the textures.
   struct FlipFrame {
     uint32_t m_uTextureHash = 0;

@@ -180,12 +180,12 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
   // The loaded menu pages, one a row, three at a time.
   Kovan_GuiObjectDesc list = ValueWidget(kTypeListBox, "Showcase_Pages", 28, 440.0f, 260.0f);
   list.m_uRecordVersion = 13;
-  list.m_afRect[3] = 260.0f + 60.0f;
+  list.m_afRect[3] = 260.0f + 88.0f;  // three rows between the two arrows
   list.m_uRowCapacity = 8;
   list.m_uVisibleRows = 3;
   Kovan_GuiObjectDesc row = Widget(kTypeListEntry, "Showcase_PageRow", 0, 0.0f, 0.0f);
   row.m_uRecordVersion = 0;
-  Place(row, 0.0f, 0.0f, 180.0f, 20.0f);
+  Place(row, 0.0f, 14.0f, 180.0f, 20.0f);  // below the up arrow
   Kovan_GuiObjectDesc cell = Text("Showcase_PageName", u"", 0.0f, 0.0f, 180.0f, 20.0f);
   cell.m_axProperties.clear();
   cell.m_uRecordVersion = 5;
@@ -193,6 +193,10 @@ void Kovan_GuiSample_AddShowcase(Kovan_GuiObjectDesc& page, const std::string& m
   row.m_axChildren.push_back(cell);
   list.m_axRowTemplate.push_back(row);
   list.m_axColumns.push_back({29, {0, "GUIMenu.PageName", ""}, {}});
+  // Its arrows above and below the rows: hidden at the list's ends.
+  list.m_axChildren.push_back(Box("Showcase_PagesUp", 34, 84.0f, 0.0f, 12.0f, 12.0f, kAmber));
+  list.m_axChildren.push_back(Box("Showcase_PagesDown", 35, 84.0f, 76.0f, 12.0f, 12.0f, kAmber));
+  list.m_auListControls[0] = 34, list.m_auListControls[1] = 35;
   page.m_axChildren.push_back(list);
 }
 

@@ -403,7 +403,9 @@ bool Kovan_Console_PrintVar(const char16_t* name) {
                            static_cast<double>(*static_cast<const float*>(variable->value)));
       break;
     case Kovan_Console_Var::String:
-      Kovan_Console_Printf(u"%s: %s", variable->name, static_cast<const char16_t*>(variable->value));
+      // The same asterisks for every secret, so that the listing tells nothing of its length.
+      Kovan_Console_Printf(u"%s: %s", variable->name,
+                           variable->secret ? u"********" : static_cast<const char16_t*>(variable->value));
       break;
     default:
       break;

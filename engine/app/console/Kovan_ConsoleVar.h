@@ -35,6 +35,7 @@ struct Kovan_Console_Var {
   char16_t* name;     // owned copy
   char* help;         // owned copy, or null; set once
   bool readOnly;      // assignments from text are refused
+  bool secret;        // a password: printed as asterisks, never as its text
   bool* changedFlag;  // set whenever an assignment from text changes the value; may be null
   int32_t type;
   int32_t scope;  // 0 permanent, 1 removed by Kovan_Console_Reset
