@@ -40,7 +40,7 @@
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
-#include "tests/render/render_chunk_fixture.h"
+#include "tests/render/level_render_fixture.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
@@ -82,51 +82,23 @@ struct ScreenBox {
   float m_aafCorners[8][2];
 };
 
-class HumanSkinFrameTest : public RenderChunkFixture {
+class HumanSkinFrameTest : public LevelRenderFixture {
  protected:
+  HumanSkinFrameTest() : LevelRenderFixture(kWidth, kHeight) {}
+
   void SetUp() override {
-    RenderChunkFixture::SetUp();
     Kovan_Animation_SetLoadLogQuiet(true);
     Kovan_Animation_GetRegistry().Clear();
-    Kovan_Gfx_ResetControl();
-    Kovan_PC_ResetRenderServices();
-    Kovan_GfxLog_SetEcho(false);
-    Kovan_PhysicsChunkLoaders_Install();
-    Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
-    Kovan_Scene_Init();
-    Kovan_Env_ModuleSet_Init();
-    Kovan_PC_GetGraphicsOptions().width = kWidth;
-    Kovan_PC_GetGraphicsOptions().height = kHeight;
-    Kovan_PC_InstallTextureServices();
-    Kovan_PC_RenderInit();
-    ASSERT_NE(Kovan_PC_GetD3DDevice(), nullptr);
-    Kovan_PC_CreateMaterialLookupTexture();
-    Kovan_RenderCamera_ResetViews();
-    Kovan_RenderCamera_SelectViewport(0);
-    Kovan_RenderCamera_Reset();
-    Kovan_RenderCamera_InstallServices();
+    LevelRenderFixture::SetUp();
     m_bObjectsWereOn = Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects];
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects] = true;
   }
   void TearDown() override {
     Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchObjects] = m_bObjectsWereOn;
     Kovan_PropertyDatabase_Clear();
-    Kovan_RenderCamera_ResetViews();
-    Kovan_Env_ModuleSet_Shutdown();
-    Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
-    Kovan_Decal_Clear();
-    Kovan_Scene_Shutdown();
-    Kovan_PolygonMeshes_Reset();
-    Kovan_PC_ModelClear();
-    Kovan_RenderMaterial_Clear(true);
-    Kovan_PC_ReleaseMaterialLookupTexture();
-    Kovan_PC_RenderShutdown();
-    Kovan_PC_ResetRenderServices();
-    Kovan_Gfx_ResetControl();
-    Kovan_GfxLog_SetEcho(true);
+    LevelRenderFixture::TearDown();
     Kovan_Animation_GetRegistry().Clear();
     Kovan_Animation_SetLoadLogQuiet(false);
-    RenderChunkFixture::TearDown();
   }
 
   // The level file's look and models as the level loads them; the figure's skeleton and

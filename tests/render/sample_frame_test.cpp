@@ -27,7 +27,7 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "platform/gfx/Kovan_GfxTexelCodec.h"
-#include "tests/render/render_chunk_fixture.h"
+#include "tests/render/level_render_fixture.h"
 #include "tools/sample/Kovan_SampleContent.h"
 
 namespace {
@@ -44,45 +44,9 @@ float Edge(const float a[2], const float b[2], float x, float y) {
   return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
 }
 
-class SampleFrameTest : public RenderChunkFixture {
+class SampleFrameTest : public LevelRenderFixture {
  protected:
-  void SetUp() override {
-    RenderChunkFixture::SetUp();
-    Kovan_Gfx_ResetControl();
-    Kovan_PC_ResetRenderServices();
-    Kovan_GfxLog_SetEcho(false);
-    Kovan_PhysicsChunkLoaders_Install();
-    // The level's static decals have their reader, as the program's start installs it.
-    Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
-    Kovan_Scene_Init();
-    Kovan_Env_ModuleSet_Init();
-    Kovan_PC_GetGraphicsOptions().width = kWidth;
-    Kovan_PC_GetGraphicsOptions().height = kHeight;
-    Kovan_PC_InstallTextureServices();
-    Kovan_PC_RenderInit();
-    ASSERT_NE(Kovan_PC_GetD3DDevice(), nullptr);
-    Kovan_PC_CreateMaterialLookupTexture();
-    Kovan_RenderCamera_ResetViews();
-    Kovan_RenderCamera_SelectViewport(0);
-    Kovan_RenderCamera_Reset();
-    Kovan_RenderCamera_InstallServices();
-  }
-  void TearDown() override {
-    Kovan_RenderCamera_ResetViews();
-    Kovan_Env_ModuleSet_Shutdown();
-    Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
-    Kovan_Decal_Clear();
-    Kovan_Scene_Shutdown();
-    Kovan_PolygonMeshes_Reset();
-    Kovan_PC_ModelClear();
-    Kovan_RenderMaterial_Clear(true);
-    Kovan_PC_ReleaseMaterialLookupTexture();
-    Kovan_PC_RenderShutdown();
-    Kovan_PC_ResetRenderServices();
-    Kovan_Gfx_ResetControl();
-    Kovan_GfxLog_SetEcho(true);
-    RenderChunkFixture::TearDown();
-  }
+  SampleFrameTest() : LevelRenderFixture(kWidth, kHeight) {}
 
   void LoadSample() {
     for (const Kovan_SampleFile& file : Kovan_SampleContent_Build())
