@@ -14,6 +14,7 @@
 #include "engine/fx/Kovan_FXNetCodec.h"
 #include "engine/physics/dynamics/Kovan_Physics_CollisionFX_Report.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
@@ -480,10 +481,14 @@ class CollisionFXClientTest : public CollisionFXTest {
     CollisionFXTest::SetUp();
     StartSession(false);
   }
-  static void Receive(const std::vector<Kovan_CollisionFX_Entry>& entries, float stamp) {
+  // `stamp` seconds after the game time the test starts at (other tests move the clock on).
+  void Receive(const std::vector<Kovan_CollisionFX_Entry>& entries, float stamp) const {
     const std::vector<uint8_t> payload = Kovan_CollisionFXMessage_Write(entries);
-    Kovan_CollisionFX_ReceiveState(payload.data(), static_cast<uint32_t>(payload.size()), stamp);
+    Kovan_CollisionFX_ReceiveState(payload.data(), static_cast<uint32_t>(payload.size()), m_fStart + stamp);
   }
+  void ReceiveEmpty(float stamp) const { Kovan_CollisionFX_ReceiveState(nullptr, 0, m_fStart + stamp); }
+
+  const float m_fStart = Kovan_Message_GetGameTime();
 };
 
 TEST_F(CollisionFXClientTest, StartedEntriesMakeRemoteCopiesAndAnUntouchedCopyStops) {
@@ -505,7 +510,7 @@ TEST_F(CollisionFXClientTest, StartedEntriesMakeRemoteCopiesAndAnUntouchedCopySt
 
   // An empty message stops every copy it does not refresh.
   Advance(0.05f);
-  Kovan_CollisionFX_ReceiveState(nullptr, 0, 1.1f);
+  ReceiveEmpty(1.1f);
   EXPECT_FALSE(Kovan_CollisionFX_FindPair(100010, 0, 0)->m_pEffect->Has(kKovanCollisionFXActive));
   EXPECT_EQ(Kovan_CollisionFX_PairCount(), 2u);
 }

@@ -59,6 +59,8 @@ class FxSurfaceImpactTest : public BH_ObjectsTest {
     Place(kPlainProp, H("Prop"), kObjectSets);
     Place(kGlassPane, H("Glass"), kBHSurfaceEffectCategory);
 
+    // A test before this one in the same process may have left materials of these names.
+    Kovan_RenderMaterial_Clear(true);
     Kovan_RenderMaterial_Create(H("Granite"))->m_uSurfaceSet = H("Stone");
     Kovan_RenderMaterial_Create(H("Bare"))->m_uSurfaceSet = 0;
     Kovan_RenderMaterial_SetDefaultSurfaceSet(H("Dirt"));
@@ -76,6 +78,7 @@ class FxSurfaceImpactTest : public BH_ObjectsTest {
   void TearDown() override {
     Kovan_Physics_GetEnvironment().Free();
     Kovan_RenderMaterial_SetDefaultSurfaceSet(0);
+    Kovan_RenderMaterial_Clear(true);
     BH_ObjectsTest::TearDown();
   }
   static void Place(uint32_t guid, uint32_t set, uint32_t category) {

@@ -22,6 +22,7 @@
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world_types/Kovan_ModelRender.h"
+#include "platform/files/Kovan_PlatformPath.h"
 #include "platform/process/Kovan_MessageBox.h"
 #include "platform/process/Kovan_ProcessEnvironment.h"
 #include "platform/process/Kovan_ProcessSignals.h"
@@ -344,6 +345,8 @@ TEST_F(AppTest, AMenuModelIsMadeAndDrawnThroughTheTableTheStartUpInstalls) {
   std::ofstream(root / "Models" / "Sample.kvr", std::ios::binary)
       .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
   Kovan_Process_SetCurrentDirectory(root.string().c_str());
+  // The content root is read once per process, so an earlier start-up's stays unless set.
+  Kovan_Platform_SetCurrentDirectory(root.string().c_str());
   static bool s_bLoaded = false, s_bMade = false;
   static uint32_t s_uDraws = 0;
   s_bLoaded = s_bMade = false, s_uDraws = 0;
@@ -363,6 +366,7 @@ TEST_F(AppTest, AMenuModelIsMadeAndDrawnThroughTheTableTheStartUpInstalls) {
   };
   Kovan_App_SetGameLink(link);
   EXPECT_EQ(Kovan_App_Main(nullptr, nullptr, "-usecwd -subwindow", win::SW_SHOWNORMAL), 0);
+  Kovan_Platform_SetCurrentDirectory(nullptr);
   EXPECT_TRUE(s_bLoaded);
   EXPECT_TRUE(s_bMade);
   EXPECT_EQ(s_uDraws, 1u);
