@@ -116,7 +116,7 @@ Kovan_Net_ServerLink BuiltServerLink() {
   return link;
 }
 
-bool CutscenePlays() { return Kovan_CutsceneManager_Get().IsAnyPlaying(); }
+bool CutscenePlays() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
 
 }  // namespace
 
