@@ -109,6 +109,11 @@ void Kovan_CutsceneManager::Update() {
   if (!m_xPendingStops.IsEmpty()) Merge(m_xPendingStops, m_xPlaying, false);
 }
 
+bool Kovan_CutsceneManager::IsAnyPlaying() {
+  // A pending start is always playing: a stop in the same frame takes it off that list.
+  return !m_xPendingStarts.IsEmpty() || AnyPlaying([](Kovan_Cutscene& c) { return c.IsPlaying(); });
+}
+
 void Kovan_CutsceneManager::StopAll() {
   Merge(m_xPendingStarts, m_xPlaying, true);
   Merge(m_xPendingStops, m_xPlaying, false);

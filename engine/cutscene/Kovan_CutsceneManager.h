@@ -68,6 +68,10 @@ class Kovan_CutsceneManager {
   int32_t LoadedCount() const { return m_xLoaded.Count(); }
   int32_t PlayingCount() const { return m_xPlaying.Count(); }
   bool IsPlayingListed(uint32_t nameHash) const { return m_xPlaying.Find(nameHash) != nullptr; }
+  // The engine's cutscene-playing flag: from a cutscene's Start to its Stop, whether or
+  // not an Update has moved it into the playing set yet. A level whose cutscene starts in
+  // its first step asks before the next Update (the entry fade at the first frame).
+  bool IsAnyPlaying();
 
  private:
   // Whether `test` holds for a playing cutscene; the walk allocates nothing, so the

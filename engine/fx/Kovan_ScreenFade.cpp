@@ -64,10 +64,9 @@ void Kovan_ScreenFade_Render() {
   const Kovan_RenderViewport view = camera != nullptr ? camera->m_xViewport : Kovan_RenderViewport{};
   const auto width = static_cast<float>(Kovan_PC_GetBackBufferWidth());
   const auto height = static_cast<float>(Kovan_PC_GetBackBufferHeight());
-  Kovan_Render_ScreenQuad quad;
-  quad.SetRect(view.m_fOffsetX * width, view.m_fOffsetY * height, view.m_fScaleX * width, view.m_fScaleY * height);
-  quad.corners[0].colour = g_xFade.m_uColour;
-  quad.Draw(false);
+  // Blended by its alpha: the fade darkens the frame under it rather than replacing it.
+  Kovan_Render_DrawFlatRect(view.m_fOffsetX * width, view.m_fOffsetY * height, view.m_fScaleX * width,
+                            view.m_fScaleY * height, g_xFade.m_uColour);
 }
 
 int32_t Kovan_ScreenFade_GetMode() { return g_xFade.m_iMode; }

@@ -74,7 +74,7 @@ void ReportLabelTexts(const Kovan_LevelTextQueue& queue) {
 
 void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Update(); }
 
-bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().PlayingCount() > 0; }
+bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().IsAnyPlaying(); }
 
 void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }
 

@@ -85,6 +85,27 @@ TEST_F(Kovan_CutsceneManagerTest, StartedAndStoppedWithinAFrameIsNeverPlayingLis
   EXPECT_TRUE(Manager().IsPlayingListed(Kovan_Hash_NameNoCase("Brief")));
 }
 
+// The playing flag follows Start and Stop at once; the playing set waits for Update.
+TEST_F(Kovan_CutsceneManagerTest, ACutsceneCountsAsPlayingFromItsStartToItsStop) {
+  Kovan_Cutscene* c = Load("Aside", kKovanCutsceneNeverTakesCamera);
+  EXPECT_FALSE(Manager().IsAnyPlaying());
+  c->Start();
+  EXPECT_TRUE(Manager().IsAnyPlaying()) << "started, before the manager's update";
+  Manager().Update();
+  EXPECT_TRUE(Manager().IsAnyPlaying());
+  c->Stop();
+  EXPECT_FALSE(Manager().IsAnyPlaying()) << "stopped, still in the playing set until the update";
+  EXPECT_TRUE(Manager().IsPlayingListed(Kovan_Hash_NameNoCase("Aside")));
+  c->Start();
+  c->Stop();
+  Manager().Update();
+  EXPECT_FALSE(Manager().IsAnyPlaying());
+  c->Start();
+  c->Stop();
+  c->Start();
+  EXPECT_TRUE(Manager().IsAnyPlaying()) << "restarted within the frame";
+}
+
 TEST_F(Kovan_CutsceneManagerTest, RenameToALoadedNameChangesNothing) {
   Kovan_Cutscene* a = Load("First", 0);
   Load("Second", 0);

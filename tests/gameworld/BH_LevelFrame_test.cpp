@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DebugCamera.h"
+#include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -59,6 +61,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kForwardKey = 119;  // 'w' in the free camera's bindings
 constexpr uint32_t kFrameMilliseconds = 33;
+constexpr float kEntryFadeSeconds = 5.0f;
 constexpr int32_t kFrames = 4;
 // The level's client objects are made from the records their server objects send once
 // they update; the second frame is the first to show them.
@@ -75,6 +78,10 @@ struct LevelRun {
   // The common file's property sets too (the characters' resources), as the program
   // loads them before the level.
   static inline bool withCommon = false;
+  // Whether the level is entered behind "Playing"'s fade from opaque black.
+  static inline bool entryFade = false;
+  // The frame read after the frame's end, once the 2D quads (the fade's) are flushed.
+  static inline bool readAfterFrameEnd = false;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
@@ -87,6 +94,7 @@ struct LevelRun {
       }
     }
     BH_Game_StartSession(false);
+    if (entryFade) Kovan_ScreenFade_Start(kKovanFadeFromColour, kEntryFadeSeconds, 0xFF000000u);
   }
   // As leaving the level does, before the program tears the entities down.
   static void Leave() {
@@ -102,8 +110,9 @@ struct LevelRun {
     if (beforeRender != nullptr) beforeRender();
     Kovan_Render_BeginFrame();
     BH_World_Render();
-    frames.push_back(ReadBackBuffer());
+    if (!readAfterFrameEnd) frames.push_back(ReadBackBuffer());
     Kovan_Render_EndFrame();
+    if (readAfterFrameEnd) frames.push_back(ReadBackBuffer());
     if (static_cast<int32_t>(frames.size()) < frameCount) return true;
     Leave();
     return false;
@@ -131,6 +140,8 @@ class LevelFrameTest : public ::testing::Test {
     LevelRun::pressFrom = -1;
     LevelRun::beforeRender = nullptr;
     LevelRun::withCommon = false;
+    LevelRun::entryFade = false;
+    LevelRun::readAfterFrameEnd = false;
     LevelRun::frameCount = kFrames;
     Kovan_DebugCamera_SetPitchInverted(false);
     Kovan_FakeClock::Install();
@@ -141,6 +152,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_App_SetGameLink(link);
   }
   void TearDown() override {
+    Kovan_ScreenFade_Stop();
     Kovan_Input_ClearKeys();
     Kovan_App_SetGameLink(Kovan_App_GameLink{});
     BH_Game_RemoveEngineHooks();
@@ -194,6 +206,73 @@ TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   EXPECT_EQ(Kovan_ScreenImage_Compare(LevelRun::frames[kFirstFigureFrame], LevelRun::frames[2], 0, &difference), 0u)
       << "the view holds still while no key is held";
   EXPECT_GT(Kovan_ScreenImage_Compare(LevelRun::frames[2], LevelRun::frames[4], 0, &difference), 1000u);
+}
+
+// The level entered behind the entry fade: the sample's placed cutscene starts in the
+// first step, so at the first frame a cutscene plays and "Playing" keeps the fade. Each
+// frame is then the same frame drawn without the fade, darkened by the fade's alpha at
+// that frame's time (5 s from opaque, one fixed frame time a frame).
+struct EntryFade {
+  static inline bool playingAtFirstFrame = false;
+  static inline std::vector<uint32_t> alphas;
+  static void Watch() {
+    if (LevelRun::frames.empty()) playingAtFirstFrame = BH_WorldServices_Get().IsCutscenePlaying();
+    alphas.push_back(Kovan_ScreenFade_GetColour() >> 24);
+  }
+  // Alpha after `frame` + 1 frame times: the peak times the time left, to the nearest.
+  static uint32_t AlphaAt(size_t frame) {
+    const float left = kEntryFadeSeconds - static_cast<float>(frame + 1) * (kFrameMilliseconds / 1000.0f);
+    return static_cast<uint32_t>(std::lround(255.0f * left / kEntryFadeSeconds));
+  }
+  static Kovan_ScreenImage Darkened(const Kovan_ScreenImage& image, uint32_t alpha) {
+    Kovan_ScreenImage out = image;
+    for (uint32_t& pixel : out.m_auPixels) {
+      uint32_t darkened = 0;
+      for (uint32_t shift : {0u, 8u, 16u}) {
+        const uint32_t channel = (pixel >> shift) & 0xFFu;
+        darkened |= ((channel * (255u - alpha) + 127u) / 255u) << shift;
+      }
+      pixel = darkened;
+    }
+    return out;
+  }
+};
+
+TEST_F(LevelFrameTest, TheLevelFadesInFromBlackBehindItsPlacedCutscene) {
+  // The game's world services, as the game's init installs them: they draw the fade.
+  BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+  LevelRun::frameCount = 3;
+  LevelRun::entryFade = true;
+  LevelRun::readAfterFrameEnd = true;
+  LevelRun::beforeRender = EntryFade::Watch;
+  EntryFade::alphas.clear();
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), 3u);
+  EXPECT_TRUE(EntryFade::playingAtFirstFrame) << "the placed cutscene did not count at the first frame";
+  const std::vector<Kovan_ScreenImage> faded = LevelRun::frames;
+  LevelRun::frames.clear();
+  LevelRun::entryFade = false;
+  LevelRun::beforeRender = nullptr;
+  Run();
+  BH_WorldServices_Install(nullptr);
+  ASSERT_EQ(LevelRun::frames.size(), 3u);
+  ASSERT_EQ(EntryFade::alphas.size(), 3u);
+  for (size_t index = 0; index < faded.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(EntryFade::alphas[index], EntryFade::AlphaAt(index));
+    const Kovan_ScreenImage expected =
+        EntryFade::Darkened(LevelRun::frames[index], EntryFade::AlphaAt(index));
+    EXPECT_GT(LitPixels(expected), 0u) << "the frame seen through the fade is black";
+    Kovan_ScreenImage difference;
+    const uint32_t mismatches = Kovan_ScreenImage_Compare(expected, faded[index], 1, &difference);
+    if (mismatches == 0) continue;
+    const std::string base = ::testing::TempDir() + "entry_fade";
+    Kovan_PngImage_Write(faded[index], base + "_actual.png");
+    Kovan_PngImage_Write(expected, base + "_expected.png");
+    Kovan_PngImage_Write(difference, base + "_difference.png");
+    ADD_FAILURE() << mismatches << " pixels differ from the frame darkened by the fade; see " << base
+                  << "_{actual,expected,difference}.png";
+  }
 }
 
 // The sample's cutscene "Sample.Intro" started in the level and stepped each frame as

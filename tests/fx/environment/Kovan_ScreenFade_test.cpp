@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/fx/Kovan_SpecialFX.h"
-#include "engine/fx/Kovan_PFX_Time.h"
+#include "engine/render/Kovan_PC_Render.h"
+#include "engine/render/Kovan_Render_ScreenQuad.h"
+#include "tests/fx/Kovan_FxDeviceTestSupport.h"
 
 namespace {
 
@@ -75,6 +78,39 @@ TEST(ScreenFadeManager, TheManagersSequencesStopAndAdvanceTheFade) {
   EXPECT_EQ(Kovan_ScreenFade_GetMode(), kKovanFadeOff);
   Kovan_PFX_SetFrameTimesOverride(nullptr);
   Kovan_SpecialFX_Shutdown();
+}
+
+// Drawn over a grey picture on the graphics stand-in, the fade darkens it by its alpha
+// (it does not replace it), whatever blend the shared screen quad was left with.
+class ScreenFadeDraw : public Kovan_FxDeviceTest {
+ protected:
+  void TearDown() override {
+    Kovan_ScreenFade_Stop();
+    Kovan_FxDeviceTest::TearDown();
+  }
+};
+
+TEST_F(ScreenFadeDraw, DarkensThePictureByItsAlpha) {
+  struct Case {
+    uint32_t m_uColour;  // the fade's colour at its start (mode 2, so drawn at its peak)
+    uint32_t m_uPixel;   // the grey 0x80 picture's pixel under it
+  };
+  for (const Case& c : {Case{0xFF000000u, 0x000000u}, Case{0xC8000000u, 0x1C1C1Cu},
+                        Case{0x00000000u, 0x808080u}, Case{0x80FF0000u, 0xBF4040u}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.m_uColour);
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    Kovan_Render_GetSharedScreenQuad().blendPreset = 0;
+    Kovan_ScreenFade_Start(kKovanFadeFromColour, 1.0f, c.m_uColour);
+    Kovan_ScreenFade_Render();
+    Kovan_PC_FlushBatches();
+    for (UINT x : {0u, m_pxTarget->Width() / 2, m_pxTarget->Width() - 1}) {
+      EXPECT_NEAR(static_cast<int>((m_pxTarget->ReadPixel(x, 0) >> 16) & 0xFFu),
+                  static_cast<int>(c.m_uPixel >> 16), 1);
+      EXPECT_NEAR(static_cast<int>(m_pxTarget->ReadPixel(x, 0) & 0xFFu), static_cast<int>(c.m_uPixel & 0xFFu),
+                  1);
+    }
+  }
+  Kovan_Render_GetSharedScreenQuad() = Kovan_Render_ScreenQuad{};
 }
 
 TEST(ScreenTint, KeepsByteStepsAndGivesTheGlowFactor) {
