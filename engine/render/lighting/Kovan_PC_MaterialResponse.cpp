@@ -243,7 +243,8 @@ float InverseFarPlane() {
 }
 
 // What a G-buffer draw changes, put back when it ends: target 0, the viewport and scissor
-// (which setting a target resets), the bound shaders, the textures of stages 0 and 1 (a skin's
+// (which setting a target resets), the colour-write mask (the G-buffer takes all four
+// channels whatever the colour draw writes), the bound shaders, the textures of stages 0 and 1 (a skin's
 // next range still samples the material lookup there), and the cached blending, alpha test and
 // depth writes. The normal-depth texture's alpha is a depth, which an alpha test would cut.
 class GBufferScope {
@@ -260,6 +261,8 @@ class GBufferScope {
     device->GetRenderTarget(0, &m_pxColour);
     device->GetViewport(&m_xViewport);
     device->GetScissorRect(&m_xScissor);
+    device->GetRenderState(D3DRS_COLORWRITEENABLE, &m_uColourWrite);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
     for (DWORD stage : {kAlbedoStage, kSpecularStage}) {
       device->GetTexture(stage, &m_apxTextures[stage]);
       m_aiTextureSlots[stage] = states.m_aiTextureSlot[stage];
@@ -274,6 +277,7 @@ class GBufferScope {
     m_pxDevice->SetRenderTarget(0, m_pxColour);
     m_pxDevice->SetViewport(&m_xViewport);
     m_pxDevice->SetScissorRect(&m_xScissor);
+    m_pxDevice->SetRenderState(D3DRS_COLORWRITEENABLE, m_uColourWrite);
     Kovan_PC_Release(m_pxColour);
     Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
     states.SetBlendMode(m_iBlend);
@@ -299,6 +303,7 @@ class GBufferScope {
   const Kovan_PC_BoundShaders m_xShaders;
   int32_t m_iBlend = 0;
   bool m_bDepthWrite = false, m_bAlphaTest = false;
+  DWORD m_uColourWrite = 0xF;
   IDirect3DSurface9* m_pxColour = nullptr;
   IDirect3DBaseTexture9* m_apxTextures[2] = {};
   int32_t m_aiTextureSlots[2] = {};
