@@ -151,15 +151,11 @@ class LitSkinTest : public LitViewTest<kWidth, kHeight> {
 
 TEST_F(LitSkinTest, TheLightReachesTheSkinByItsTurnedNormal) {
   DrawFrame();
-  IDirect3DSurface9* backBuffer = nullptr;
-  Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-  D3DLOCKED_RECT locked{};
-  ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
   uint32_t mismatched = 0, litSquare = 0;
   for (uint32_t y = 0; y < kHeight; ++y) {
     for (uint32_t x = 0; x < kWidth; ++x) {
-      const uint32_t drawn = static_cast<const uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
+      const uint32_t drawn = Pixel(x, y);
       const float depth = depths[y * kWidth + x];
       bool lit = false;
       const uint32_t expected = Expected(x, y, depth, &lit);
@@ -172,8 +168,6 @@ TEST_F(LitSkinTest, TheLightReachesTheSkinByItsTurnedNormal) {
       if (lit) ++litSquare;
     }
   }
-  backBuffer->UnlockRect();
-  backBuffer->Release();
   EXPECT_EQ(mismatched, 0u);
   EXPECT_GT(litSquare, 200u);
 }
