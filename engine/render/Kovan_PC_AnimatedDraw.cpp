@@ -17,6 +17,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_SortedList.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
@@ -147,8 +148,9 @@ void UploadPalette(const Kovan_PC_AnimatedDraw& draw, const uint32_t* list, uint
   Kovan_PC_Skin_UploadBones(draw.m_pafPalette, draw.m_uPaletteCount, list, count, draw.m_pfHide);
 }
 
+// `response`: each part drawn in colour also writes the G-buffer (the hierarchy's response begun).
 void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_Model& model,
-               Kovan_PC_SkinPass pass, bool translucentPass) {
+               Kovan_PC_SkinPass pass, bool translucentPass, bool response = false) {
   const D3DPRIMITIVETYPE type = model.m_bFlag ? D3DPT_TRIANGLELIST : D3DPT_TRIANGLESTRIP;
   uint32_t start = 0;
   for (uint32_t index = 0; index < model.PartCount(); ++index) {
@@ -171,7 +173,9 @@ void DrawParts(IDirect3DDevice9* device, const Kovan_PC_AnimatedDraw& draw, cons
     if (pass == Kovan_PC_SkinPass::kDepthPrePass && g_pxConstantPixelShader != nullptr)
       device->SetPixelShader(g_pxConstantPixelShader);
     const uint32_t primitives = Kovan_PC_SkinPart_PrimitiveCount(model.m_bFlag, part.m_uIndexCount);
-    if (primitives > 0) device->DrawIndexedPrimitive(type, 0, 0, model.m_uVertexCount, first, primitives);
+    if (primitives == 0) continue;
+    device->DrawIndexedPrimitive(type, 0, 0, model.m_uVertexCount, first, primitives);
+    if (response) Kovan_PC_Hierarchy_DrawBone({material, type, model.m_uVertexCount, first, primitives});
   }
 }
 
@@ -222,7 +226,12 @@ void DrawSkin(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level
     DrawParts(device, draw, *model, Kovan_PC_SkinPass::kDepthPrePass, true);
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
   }
-  if (shadow == nullptr) DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass);
+  if (shadow == nullptr) {
+    // Only opaque parts take the dynamic lights; the translucent pass writes target 0 alone.
+    const bool response = !translucentPass && Kovan_PC_Hierarchy_BeginMaterialResponse(draw.m_afWorld);
+    DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass, response);
+    if (response) Kovan_PC_Hierarchy_End();
+  }
   Kovan_PC_RequestDepthWrite(true);
   device->SetRenderState(D3DRS_DEPTHBIAS, 0);
   device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);

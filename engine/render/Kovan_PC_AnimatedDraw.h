@@ -3,7 +3,8 @@
 // bone palette, and an animated instance drawn at its distance's level of detail in
 // every view of a mask. The animation layer describes the instance through
 // Kovan_PC_AnimatedDraw (its level-of-detail chain, world matrix, palette, hide amounts
-// and part visibility); the material response path is that layer's own.
+// and part visibility). Outside the translucent pass each part drawn in colour also writes
+// the G-buffer (Kovan_PC_Hierarchy_DrawBone), so that the dynamic lights reach skins.
 //
 // Main thread only.
 

@@ -22,6 +22,15 @@ inline constexpr uint32_t kKovanSkinShadowDepthRegister = 2;
 // The rows of world x view-projection, c6..c9.
 inline constexpr uint32_t kKovanSkinWorldViewProjectionRegister = 6;
 
-// The 60-byte skinned vertex as the routines read it.
+// The G-buffer draw of a skin: the position skinned and projected as the colour routine
+// does (pulled towards the eye by kKovanMaterialResponseDepthPull), and the material
+// response's varyings from the skinned position and normal through world x view, whose rows
+// are c252..c255 (past the last bone's registers).
+inline constexpr char kKovanSkinResponseVertexRoutine[] = "vs_skin_material_response";
+inline constexpr uint32_t kKovanSkinWorldViewRegister = 252;
+
+// The 60-byte skinned vertex as the routines read it; the response declaration adds the
+// normal's raw halves as texture coordinate 4.
 const D3DVERTEXELEMENT9* Kovan_PC_SkinRoutines_Declaration();
+const D3DVERTEXELEMENT9* Kovan_PC_SkinRoutines_ResponseDeclaration();
 void Kovan_PC_SkinRoutines_Register();

@@ -16,6 +16,7 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
 #include "tests/model/Kovan_ModelTestSupport.h"
+#include "tests/render/colour_draws.h"
 
 namespace {
 
@@ -87,9 +88,7 @@ class Kovan_ModelSkinningTest : public Kovan_ModelTest {
     model->m_pxIndices->Unlock();
   }
 
-  static std::vector<const Kovan_GfxDrawRecord*> Draws() {
-    return Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
-  }
+  static std::vector<const Kovan_GfxDrawRecord*> Draws() { return ColourDraws(); }
 
   // One frame's submission of the instance playing "Lift".
   static void Submit(Kovan_Animation_HierarchyInstance& instance, const Kovan_Vector3& position,

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
-#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_PC_ModelStore.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "tests/render/colour_draws.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -234,9 +235,9 @@ TEST_F(AnimatedDrawTest, TheDistanceToBoneZeroPicksTheLevel) {
     std::memcpy(palette, kPalette, sizeof(palette));
     palette[0][3][0] = palette[0][3][1] = 0.0f;
     draw_.m_pafPalette = palette;
-    const size_t before = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size();
+    const size_t before = ColourDraws().size();
     Draw();
-    EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size() > before, c.drawn) << c.switchDistance;
+    EXPECT_EQ(ColourDraws().size() > before, c.drawn) << c.switchDistance;
   }
 }
 
@@ -285,11 +286,11 @@ TEST_F(AnimatedDrawTest, TheTranslucentPassDrawsDepthFirstIntoTheMainTargetOnly)
   Device()->SetRenderTarget(1, extra);
   const Kovan_PC_SkinLevel level{kModelId, 2, nullptr, 0.0f};
   draw_.m_pxLevel = &level;
-  const size_t before = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size();
+  const size_t before = ColourDraws().size();
   Device()->BeginScene();
   Kovan_PC_Skin_Draw(draw_, level, true);
   Device()->EndScene();
-  const std::vector<const Kovan_GfxDrawRecord*> draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  const std::vector<const Kovan_GfxDrawRecord*> draws = ColourDraws();
   ASSERT_EQ(draws.size() - before, 4u);
   const DWORD colourWrites[4] = {0, 0, 0xF, 0xF};
   for (size_t i = 0; i < 4; ++i) {
@@ -329,7 +330,7 @@ TEST_F(AnimatedDrawTest, TheBoundShadersAreLeftAsTheyWere) {
   draw_.m_pxLevel = &level;
   Device()->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
   Draw();
-  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).back()->fvf,
+  EXPECT_EQ(ColourDraws().back()->fvf,
             0u);  // the skin drew through its declaration
   DWORD fvf = 0;
   IDirect3DVertexShader9* vertexShader = nullptr;
@@ -344,11 +345,11 @@ TEST_F(AnimatedDrawTest, TheBoundShadersAreLeftAsTheyWere) {
 
 TEST_F(AnimatedDrawTest, NothingDrawsWithoutALevelOrItsSkin) {
   const Kovan_PC_SkinLevel missing{0xdead, 1, nullptr, 0.0f};
-  const size_t before = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size();
+  const size_t before = ColourDraws().size();
   Draw();
   draw_.m_pxLevel = &missing;
   Draw();
-  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size(), before);
+  EXPECT_EQ(ColourDraws().size(), before);
 }
 
 }  // namespace

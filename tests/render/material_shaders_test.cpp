@@ -19,6 +19,7 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/render/colour_draws.h"
 #include "tests/render/render_chunk_fixture.h"
 #include "tests/render/skin_model_fixture.h"
 
@@ -127,7 +128,7 @@ TEST_F(MaterialShadersTest, EachPartSetsItsIntegerConstantAndItsPairsShader) {
   // texture: none, so white); the opaque material's part draws through the cached red.
   MakeModel({{0, 7}, {kOpaqueHash, -3}});
   DrawModel();
-  const auto draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  const auto draws = ColourDraws();
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0]->vertexIntConstant0[0], 7);
   EXPECT_EQ(draws[0]->vertexIntConstant0[2], 1);
@@ -180,11 +181,11 @@ TEST_F(MaterialShadersTest, ThePairSetsTheMaterialsBlending) {
 TEST_F(MaterialShadersTest, TheLookupTextureIsBoundClampedOnStageZero) {
   MakeModel({{0, 0}});
   DrawModel();
-  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw)[0]->textures[0], nullptr);  // none made yet
+  EXPECT_EQ(ColourDraws()[0]->textures[0], nullptr);  // none made yet
   Kovan_PC_CreateMaterialLookupTexture();
   ASSERT_NE(Kovan_PC_GetMaterialLookupTexture(), nullptr);
   DrawModel();
-  const auto draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  const auto draws = ColourDraws();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0]->textures[0], Kovan_PC_GetMaterialLookupTexture());
   DWORD address = 0, filter = 0;

@@ -17,6 +17,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_GfxLog.h"
+#include "tests/render/colour_draws.h"
 #include "tests/render/render_fixture.h"
 #include "tests/render/skin_model_fixture.h"
 
@@ -131,7 +132,7 @@ TEST_F(SkinShadowTest, ShadowsDrawDepthWithTheShadowShadersAndSkipModeOneParts) 
   Device()->BeginScene();
   Kovan_PC_DrawAnimatedShadow(draw, View());
   Device()->EndScene();
-  const auto draws = Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw);
+  const auto draws = ColourDraws();
   ASSERT_EQ(draws.size(), 2u);  // the mode-one part casts no shadow
   EXPECT_EQ(draws[0]->vertexConstants[kKovanSkinShadowDepthRegister * 4 + 0], 1.0f);
   EXPECT_FLOAT_EQ(draws[0]->vertexConstants[kKovanSkinShadowDepthRegister * 4 + 1], 0.125f);
@@ -159,7 +160,7 @@ TEST_F(SkinShadowTest, EverySlotWithAChainDrawsAndTheSlotShadowPreparesOnlySlotZ
   Kovan_PC_DrawAnimatedSlots(slots, 1);
   Device()->EndScene();
   EXPECT_FALSE(slots.m_bPaletteInModelSpace);
-  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size(), 2u * 3u);  // two slots, three parts each
+  EXPECT_EQ(ColourDraws().size(), 2u * 3u);  // two slots, three parts each
 
   const Kovan_PC_SkinLevel other{kModelId, 1, nullptr, 0.0f};
   slots.m_pxCurrent = &other;  // not slot 0's chain: the palette stays as it is
@@ -169,7 +170,7 @@ TEST_F(SkinShadowTest, EverySlotWithAChainDrawsAndTheSlotShadowPreparesOnlySlotZ
   Kovan_PC_DrawAnimatedSlotsShadow(slots, View());
   Device()->EndScene();
   EXPECT_TRUE(slots.m_bPaletteInModelSpace);
-  EXPECT_EQ(Kovan_Gfx_Records(Kovan_GfxRecordKind::Draw).size(), 2u);
+  EXPECT_EQ(ColourDraws().size(), 2u);
 }
 
 }  // namespace

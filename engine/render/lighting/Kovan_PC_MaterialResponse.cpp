@@ -10,6 +10,7 @@
 #include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_PC_SkinRoutines.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -32,9 +33,9 @@ constexpr uint32_t kSurfaceRegister = 1;
 constexpr uint32_t kAlbedoStage = 0;
 constexpr uint32_t kSpecularStage = 1;
 constexpr int32_t kSpecularSlot = 2;
-constexpr int32_t kNormalVarying = 1;
-constexpr int32_t kDepthVarying = 2;
-constexpr int32_t kViewPositionVarying = 3;
+constexpr int32_t kNormalVarying = kKovanMaterialResponseNormalVarying;
+constexpr int32_t kDepthVarying = kKovanMaterialResponseDepthVarying;
+constexpr int32_t kViewPositionVarying = kKovanMaterialResponseViewPositionVarying;
 
 const D3DVERTEXELEMENT9 kVertex[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -45,6 +46,8 @@ const D3DVERTEXELEMENT9 kVertex[] = {
 
 IDirect3DVertexDeclaration9* g_pxDeclaration = nullptr;
 IDirect3DVertexShader9* g_pxVertexShader = nullptr;
+IDirect3DVertexDeclaration9* g_pxSkinDeclaration = nullptr;
+IDirect3DVertexShader9* g_pxSkinVertexShader = nullptr;
 IDirect3DPixelShader9* g_apxPixelShaders[2] = {};
 
 const float* Register(const float* constants, uint32_t index) { return constants + index * 4; }
@@ -168,6 +171,13 @@ bool MakeDeviceObjects(IDirect3DDevice9* device) {
   for (int32_t i = 0; i < 2 && made; ++i)
     made = device->CreatePixelShader(Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), pixelRoutines[i]).data(),
                                      &g_apxPixelShaders[i]) == D3D_OK;
+  Kovan_PC_SkinRoutines_Register();
+  made = made &&
+         device->CreateVertexShader(
+             Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), kKovanSkinResponseVertexRoutine).data(),
+             &g_pxSkinVertexShader) == D3D_OK &&
+         device->CreateVertexDeclaration(Kovan_PC_SkinRoutines_ResponseDeclaration(), &g_pxSkinDeclaration) ==
+             D3D_OK;
   if (made && device->CreateVertexDeclaration(kVertex, &g_pxDeclaration) == D3D_OK) return true;
   Kovan_PC_MaterialResponse_Release();
   return false;
@@ -217,15 +227,96 @@ void SetPlacement(IDirect3DDevice9* device, const View& view, const D3DMATRIX& w
   device->SetVertexShaderConstantF(kViewRegister, &worldView.m[0][0], 4);
 }
 
-void SetMaterial(IDirect3DDevice9* device, const Kovan_PC_MaterialResponseDraw& draw, float inverseFar) {
-  const Kovan_RenderMaterial* material = draw.m_pxMaterial;
+void SetMaterial(IDirect3DDevice9* device, const Kovan_RenderMaterial* material, const float tint[4],
+                 float inverseFar) {
   const int32_t specularSlot = material != nullptr ? material->m_aiTextureSlots[kSpecularSlot] : -1;
   Kovan_PC_RequestTexture(kAlbedoStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
   Kovan_PC_RequestTexture(kSpecularStage, specularSlot);
-  device->SetPixelShaderConstantF(kTintRegister, draw.m_afTint, 1);
+  device->SetPixelShaderConstantF(kTintRegister, tint, 1);
   const float surface[4] = {specularSlot >= 0 ? 1.0f : 0.0f, inverseFar, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kSurfaceRegister, surface, 1);
 }
+
+float InverseFarPlane() {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  return camera != nullptr && camera->m_fFarPlane > 0.0f ? 1.0f / camera->m_fFarPlane : 0.0f;
+}
+
+// What a G-buffer draw changes, put back when it ends: target 0, the viewport and scissor
+// (which setting a target resets), the colour-write mask (the G-buffer takes all four
+// channels whatever the colour draw writes), the bound shaders, the textures of stages 0 and 1 (a skin's
+// next range still samples the material lookup there), and the cached blending, alpha test and
+// depth writes. The normal-depth texture's alpha is a depth, which an alpha test would cut.
+class GBufferScope {
+ public:
+  GBufferScope(IDirect3DDevice9* device, const Kovan_PC_RenderTargetSet& set)
+      : m_pxDevice(device), m_xSet(set), m_xShaders(device) {
+    Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+    m_iBlend = states.m_iBlendPreset;
+    m_bDepthWrite = states.m_bDepthWrite;
+    m_bAlphaTest = states.m_bAlphaTest;
+    states.SetAlphaTest(false);
+    states.SetBlendMode(0);
+    states.SetDepthWrite(false);
+    device->GetRenderTarget(0, &m_pxColour);
+    device->GetViewport(&m_xViewport);
+    device->GetScissorRect(&m_xScissor);
+    device->GetRenderState(D3DRS_COLORWRITEENABLE, &m_uColourWrite);
+    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    for (DWORD stage : {kAlbedoStage, kSpecularStage}) {
+      device->GetTexture(stage, &m_apxTextures[stage]);
+      m_aiTextureSlots[stage] = states.m_aiTextureSlot[stage];
+    }
+  }
+  ~GBufferScope() {
+    for (DWORD stage : {kAlbedoStage, kSpecularStage}) {
+      m_pxDevice->SetTexture(stage, m_apxTextures[stage]);
+      Kovan_PC_Release(m_apxTextures[stage]);
+      Kovan_PC_GetRenderStates().m_aiTextureSlot[stage] = m_aiTextureSlots[stage];
+    }
+    m_pxDevice->SetRenderTarget(0, m_pxColour);
+    m_pxDevice->SetViewport(&m_xViewport);
+    m_pxDevice->SetScissorRect(&m_xScissor);
+    m_pxDevice->SetRenderState(D3DRS_COLORWRITEENABLE, m_uColourWrite);
+    Kovan_PC_Release(m_pxColour);
+    Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+    states.SetBlendMode(m_iBlend);
+    states.SetDepthWrite(m_bDepthWrite);
+    states.SetAlphaTest(m_bAlphaTest);
+  }
+  GBufferScope(const GBufferScope&) = delete;
+  GBufferScope& operator=(const GBufferScope&) = delete;
+
+  static constexpr int32_t kTargets = 2;
+  // Target `index` of the G-buffer (normal-depth, then albedo) drawn, with its pixel shader.
+  void Select(int32_t index) {
+    const uint32_t targets[kTargets] = {kKovanGBufferNormalDepthTarget, kKovanGBufferAlbedoTarget};
+    m_pxDevice->SetRenderTarget(0, m_xSet.m_apxSurfaces[targets[index]]);
+    m_pxDevice->SetViewport(&m_xViewport);
+    m_pxDevice->SetScissorRect(&m_xScissor);
+    m_pxDevice->SetPixelShader(g_apxPixelShaders[index]);
+  }
+
+ private:
+  IDirect3DDevice9* m_pxDevice;
+  const Kovan_PC_RenderTargetSet& m_xSet;
+  const Kovan_PC_BoundShaders m_xShaders;
+  int32_t m_iBlend = 0;
+  bool m_bDepthWrite = false, m_bAlphaTest = false;
+  DWORD m_uColourWrite = 0xF;
+  IDirect3DSurface9* m_pxColour = nullptr;
+  IDirect3DBaseTexture9* m_apxTextures[2] = {};
+  int32_t m_aiTextureSlots[2] = {};
+  D3DVIEWPORT9 m_xViewport{};
+  RECT m_xScissor{};
+};
+
+// The hierarchy begun: its G-buffer and the far plane's inverse; null set when not begun.
+struct HierarchyContext {
+  const Kovan_PC_RenderTargetSet* m_pxSet = nullptr;
+  float m_fInverseFar = 0.0f;
+};
+HierarchyContext g_xHierarchy;
 
 }  // namespace
 
@@ -240,56 +331,64 @@ void Kovan_PC_MaterialResponse_Write(const Kovan_PC_MaterialResponseDraw* draws,
   if (device == nullptr || count == 0 || !MakeDeviceObjects(device)) return;
   const Kovan_PC_RenderTargetSet* set = GBufferSet(device);
   if (set == nullptr) return;
-  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
-  const float inverseFar =
-      camera != nullptr && camera->m_fFarPlane > 0.0f ? 1.0f / camera->m_fFarPlane : 0.0f;
+  const float inverseFar = InverseFarPlane();
   const View view = CurrentView();
-  const Kovan_PC_BoundShaders restore(device);
-  Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
-  const int32_t blend = states.m_iBlendPreset;
-  const bool depthWrite = states.m_bDepthWrite, alphaTest = states.m_bAlphaTest;
-  // The normal-depth texture's alpha is a depth, which an alpha test would cut.
-  states.SetAlphaTest(false);
-  states.SetBlendMode(0);
-  states.SetDepthWrite(false);
-  IDirect3DSurface9* colour = nullptr;
-  device->GetRenderTarget(0, &colour);
-  // Setting target 0 resets the viewport and scissor, which the view and the caller set.
-  D3DVIEWPORT9 viewport{};
-  RECT scissor{};
-  device->GetViewport(&viewport);
-  device->GetScissorRect(&scissor);
+  GBufferScope scope(device, *set);
   device->SetVertexDeclaration(g_pxDeclaration);
   device->SetVertexShader(g_pxVertexShader);
-  const uint32_t targets[2] = {kKovanGBufferNormalDepthTarget, kKovanGBufferAlbedoTarget};
-  for (int32_t t = 0; t < 2; ++t) {
-    device->SetRenderTarget(0, set->m_apxSurfaces[targets[t]]);
-    device->SetViewport(&viewport);
-    device->SetScissorRect(&scissor);
-    device->SetPixelShader(g_apxPixelShaders[t]);
+  for (int32_t t = 0; t < GBufferScope::kTargets; ++t) {
+    scope.Select(t);
     for (uint32_t i = 0; i < count; ++i) {
       const Kovan_PC_MaterialResponseDraw& draw = draws[i];
       if (draw.m_pxVertices == nullptr || draw.m_pxIndices == nullptr || draw.m_uPrimitiveCount == 0)
         continue;
       SetPlacement(device, view, draw.m_xWorld);
-      SetMaterial(device, draw, inverseFar);
+      SetMaterial(device, draw.m_pxMaterial, draw.m_afTint, inverseFar);
       device->SetStreamSource(0, draw.m_pxVertices, 0, draw.m_uStride);
       device->SetIndices(draw.m_pxIndices);
       device->DrawIndexedPrimitive(draw.m_eType, 0, draw.m_uMinIndex, draw.m_uVertexCount, draw.m_uStartIndex,
                                    draw.m_uPrimitiveCount);
     }
   }
-  device->SetRenderTarget(0, colour);
-  device->SetViewport(&viewport);
-  device->SetScissorRect(&scissor);
-  Kovan_PC_Release(colour);
-  states.SetBlendMode(blend);
-  states.SetDepthWrite(depthWrite);
-  states.SetAlphaTest(alphaTest);
 }
+
+bool Kovan_PC_Hierarchy_BeginMaterialResponse(const float world[4][4]) {
+  g_xHierarchy = {};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || !MakeDeviceObjects(device)) return false;
+  const Kovan_PC_RenderTargetSet* set = GBufferSet(device);
+  if (set == nullptr) return false;
+  D3DXMATRIX placement, worldView;
+  std::copy(&world[0][0], &world[0][0] + 16, &placement.m[0][0]);
+  const View view = CurrentView();
+  D3DXMatrixMultiply(&worldView, &placement, &view.view);
+  device->SetVertexShaderConstantF(kKovanSkinWorldViewRegister, &worldView.m[0][0], 4);
+  g_xHierarchy = {set, InverseFarPlane()};
+  return true;
+}
+
+void Kovan_PC_Hierarchy_DrawBone(const Kovan_PC_HierarchyRange& range) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (g_xHierarchy.m_pxSet == nullptr || device == nullptr || range.m_uPrimitiveCount == 0) return;
+  GBufferScope scope(device, *g_xHierarchy.m_pxSet);
+  device->SetVertexDeclaration(g_pxSkinDeclaration);
+  device->SetVertexShader(g_pxSkinVertexShader);
+  constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  for (int32_t t = 0; t < GBufferScope::kTargets; ++t) {
+    scope.Select(t);
+    SetMaterial(device, range.m_pxMaterial, kWhite, g_xHierarchy.m_fInverseFar);
+    device->DrawIndexedPrimitive(range.m_eType, 0, 0, range.m_uVertexCount, range.m_uStartIndex,
+                                 range.m_uPrimitiveCount);
+  }
+}
+
+void Kovan_PC_Hierarchy_End() { g_xHierarchy = {}; }
 
 void Kovan_PC_MaterialResponse_Release() {
   Kovan_PC_Release(g_pxDeclaration);
   Kovan_PC_Release(g_pxVertexShader);
+  Kovan_PC_Release(g_pxSkinDeclaration);
+  Kovan_PC_Release(g_pxSkinVertexShader);
+  g_xHierarchy = {};
   for (IDirect3DPixelShader9*& shader : g_apxPixelShaders) Kovan_PC_Release(shader);
 }

@@ -24,6 +24,11 @@ inline constexpr uint32_t kKovanGBufferNormalDepthTarget = 1;
 inline constexpr uint32_t kKovanGBufferAlbedoTarget = 2;
 inline constexpr uint32_t kKovanMaterialResponseNormalOffset = 12;
 inline constexpr uint32_t kKovanMaterialResponseUvOffset = 24;
+// What the vertex routines hand the pixel routines: the texture coordinate in texture
+// coordinate 0, the view normal, the view depth (x) and the view position.
+inline constexpr int32_t kKovanMaterialResponseNormalVarying = 1;
+inline constexpr int32_t kKovanMaterialResponseDepthVarying = 2;
+inline constexpr int32_t kKovanMaterialResponseViewPositionVarying = 3;
 // The G-buffer draws move each vertex this far towards the eye in clip depth (times w), so
 // that they meet the depths the object's own colour draw left, whatever its transform's rounding.
 inline constexpr float kKovanMaterialResponseDepthPull = 1e-5f;
@@ -50,8 +55,26 @@ D3DMATRIX Kovan_PC_MaterialResponse_Identity();
 // Writes the draws into the G-buffer textures of the device's scene set in the current view,
 // with the caller's culling and depth function; nothing without a scene set of target 0's
 // size. Target 0, the viewport, the shaders, blending, alpha test and depth writes are put
-// back; textures 0 and 1 hold the last draw's.
+// back, and so are the textures of stages 0 and 1.
 void Kovan_PC_MaterialResponse_Write(const Kovan_PC_MaterialResponseDraw* draws, uint32_t count);
 
-// Releases the shaders and declaration (made on first use).
+// The G-buffer draw of a skinned hierarchy, beside its colour draw: begin with its world
+// matrix in the current view, then each opaque range of its model right after that range's
+// colour draw (the model's buffers and bone palette still bound), then end. The skin's
+// normals (four half floats at byte 40 of its vertex) turn with the bones' weights, and the
+// vertices are placed as the skin's colour draw placed them, so that they meet its depths.
+// Begin answers false, and the ranges draw nothing, without a scene set of target 0's size.
+// A range puts back what Kovan_PC_MaterialResponse_Write puts back.
+struct Kovan_PC_HierarchyRange {
+  const Kovan_RenderMaterial* m_pxMaterial = nullptr;
+  D3DPRIMITIVETYPE m_eType = D3DPT_TRIANGLELIST;
+  uint32_t m_uVertexCount = 0;
+  uint32_t m_uStartIndex = 0;
+  uint32_t m_uPrimitiveCount = 0;
+};
+bool Kovan_PC_Hierarchy_BeginMaterialResponse(const float world[4][4]);
+void Kovan_PC_Hierarchy_DrawBone(const Kovan_PC_HierarchyRange& range);
+void Kovan_PC_Hierarchy_End();
+
+// Releases the shaders and declarations (made on first use).
 void Kovan_PC_MaterialResponse_Release();
