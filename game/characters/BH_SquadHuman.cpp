@@ -8,6 +8,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_CoverStanceGraph.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/objects/BH_GuidTable.h"
 
@@ -85,6 +86,16 @@ void BH_SquadHuman::FrameUpdate() {
   if (m_bKillMoveEventSent || !BH_HumanServices_Get().IsKillMoveVictim(GetGuid())) return;
   FireEventLinks(kBHConditionFinishingMoveVictim);
   m_bKillMoveEventSent = true;
+}
+
+// Unlike the other types the squad human settles its posture before its graph resets.
+void BH_SquadHuman::PostLoad() {
+  BH_Human::PostLoad();
+  PrepareStanceGraph();
+}
+
+std::unique_ptr<BH_StanceGraph> BH_SquadHuman::NewStanceGraph(BH_HumanStanceOwner* owner) const {
+  return std::unique_ptr<BH_StanceGraph>(new (std::nothrow) BH_CoverStanceGraph(owner));
 }
 
 void BH_SquadHuman::Read(Kovan_Stream& stream) {

@@ -41,6 +41,7 @@ class BH_SquadHuman : public BH_Human {
   void FrameUpdate() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
+  void PostLoad() override;
 
   bool IsSpotted() const { return m_bSpotted; }
   float GetSpotCountdown() const { return m_fSpotCountdown; }
@@ -52,6 +53,7 @@ class BH_SquadHuman : public BH_Human {
   bool IsKillMoveEventSent() const { return m_bKillMoveEventSent; }
 
  protected:
+  std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const override;
   uint32_t GetStateRecordBytes() const override { return kBHSquadHumanStateBytes; }
   void CaptureStateExtras(uint8_t* record) const override;
 
