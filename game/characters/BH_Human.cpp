@@ -1,6 +1,7 @@
 #include "game/characters/BH_Human.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -455,7 +456,13 @@ void BH_Human::MakeStanceGraph() {
 void BH_Human::PrepareStanceGraph() {
   if (GetHealth() <= 0.0f || IsPlayerControlled()) return;
   MakeStanceGraph();
-  if (BH_StanceGraph* graph = GetStanceGraph()) graph->Reset();
+  BH_StanceGraph* graph = GetStanceGraph();
+  if (graph == nullptr) return;
+  graph->Reset();
+  const char* stance = BH_StanceGraph::GetStanceName(graph->GetCurrentStance());
+  std::printf("humans: %u plays a stance graph of %u stances, at %s\n", GetGuid(), graph->GetStanceCount(),
+              stance != nullptr ? stance : "a stance of its own");
+  std::fflush(stdout);
 }
 
 void BH_Human::CaptureSnapshotRecord(uint8_t* record) const {

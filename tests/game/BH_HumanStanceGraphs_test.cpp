@@ -48,6 +48,7 @@ struct TypeCase {
   const char* name;
   uint16_t type;
   const std::type_info& graph;
+  uint32_t stances;
   // The human read from its record, not yet post-loaded.
   BH_Human* (*read)(uint32_t guid, const Kovan_Bytes& record);
 };
@@ -58,9 +59,12 @@ BH_Human* ReadOnly(uint32_t guid, const Kovan_Bytes& record) {
 }
 
 const TypeCase kTypes[] = {
-    {"squad human", kBHTypeSquadHuman, typeid(BH_CoverStanceGraph), ReadOnly<BH_SquadHuman>},
-    {"basic human", kBHTypeBasicHuman, typeid(BH_TypedStanceGraph), ReadOnly<BH_BasicHuman>},
-    {"combat human", kBHTypeCombatHuman, typeid(BH_CoverStanceGraph), ReadOnly<BH_CombatHuman>},
+    {"squad human", kBHTypeSquadHuman, typeid(BH_CoverStanceGraph), kBHCoverStanceCount,
+     ReadOnly<BH_SquadHuman>},
+    {"basic human", kBHTypeBasicHuman, typeid(BH_TypedStanceGraph), kBHTypedStanceCount,
+     ReadOnly<BH_BasicHuman>},
+    {"combat human", kBHTypeCombatHuman, typeid(BH_CoverStanceGraph), kBHCoverStanceCount,
+     ReadOnly<BH_CombatHuman>},
 };
 
 TEST_F(HumanStanceGraphsTest, AnAIHumanLoadsIdleInItsTypesGraphAndAPlayersLoadsWithout) {
@@ -70,6 +74,7 @@ TEST_F(HumanStanceGraphsTest, AnAIHumanLoadsIdleInItsTypesGraphAndAPlayersLoadsW
     const BH_StanceGraph* graph = human->GetStanceGraph();
     ASSERT_NE(graph, nullptr) << c.name;
     EXPECT_EQ(typeid(*graph), c.graph) << c.name;
+    EXPECT_EQ(graph->GetStanceCount(), c.stances) << c.name;
     EXPECT_EQ(graph->GetCurrentStance(), kBHStanceIdle) << c.name;
     Kovan_Entity_DestroyAll();
 
