@@ -97,7 +97,8 @@ TEST_F(HumanStanceGraphsTest, PostLoadResetsALivingHumansGraphOnly) {
         ASSERT_NE(human->GetStanceGraph(), nullptr) << c.name;
         EXPECT_EQ(human->GetStanceGraph()->GetCurrentStance(), kBHStanceIdle) << c.name;
       } else {
-        EXPECT_EQ(human->GetStanceGraph()->GetCurrentStance(), kBHHumanStanceCrouchIdle) << c.name << ": dead";
+        EXPECT_EQ(human->GetStanceGraph()->GetCurrentStance(), kBHHumanStanceCrouchIdle)
+            << c.name << ": dead";
       }
       Kovan_Entity_DestroyAll();
     }
@@ -129,8 +130,9 @@ TEST_F(HumanStanceGraphsTest, TheCrouchStancesCrouchTheHumanAndTheMovingOneMakes
     bool crouched;
     bool moving;
   };
-  for (const Case& c : {Case{kBHHumanStanceCrouchIdle, true, false}, Case{kBHHumanStanceCrouchMove, true, true},
-                        Case{kBHHumanStanceMoveFast, false, true}}) {
+  for (const Case& c :
+       {Case{kBHHumanStanceCrouchIdle, true, false}, Case{kBHHumanStanceCrouchMove, true, true},
+        Case{kBHHumanStanceMoveFast, false, true}}) {
     graph->SetStance(c.stance);
     EXPECT_EQ(human->IsCrouched(), c.crouched) << c.stance;
     EXPECT_EQ((human->GetBehaviourFlags() & kBHBehaviourMoving) != 0, c.moving) << c.stance;
