@@ -68,6 +68,7 @@ inline constexpr uint32_t kBHDamageFinish = 0xa3966db2;
 inline constexpr int32_t kBHSpeechConfirmKill = 2;
 inline constexpr int32_t kBHSpeechDeath = 3;
 inline constexpr int32_t kBHSpeechInjured = 10;
+inline constexpr int32_t kBHSpeechEnemySpotted = 14;
 inline constexpr int32_t kBHSpeechCategories = 31;
 // The category's name in the speech bank ("" outside 0..30).
 const char* BH_Human_SpeechCategoryName(int32_t category);

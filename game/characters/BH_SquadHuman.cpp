@@ -3,14 +3,17 @@
 #include <new>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CoverStanceGraph.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_Squad.h"
 
 namespace {
 
@@ -26,6 +29,15 @@ constexpr uint32_t kFirstReservedVersion = 1005;
 constexpr uint32_t kFirstKillMoveSetsVersion = 1006;
 
 bool FromThisMachine(const Kovan_Message& message) { return message.m_iSenderMachine <= 0; }
+
+BH_AIAgent* AgentOf(const BH_Actor& actor) { return dynamic_cast<BH_AIAgent*>(actor.GetAgent()); }
+
+uint32_t TargetOf(const BH_Actor& actor) {
+  BH_AIAgent* agent = AgentOf(actor);
+  return agent != nullptr ? agent->GetPerception().m_uPrimaryTarget : kBHNoTarget;
+}
+
+bool IsAlive(const BH_Actor* actor) { return actor != nullptr && actor->GetHealth() > 0.0f; }
 
 }  // namespace
 
@@ -83,9 +95,59 @@ bool BH_SquadHuman::HandleMessage(Kovan_Message* message) {
 
 void BH_SquadHuman::FrameUpdate() {
   BH_Human::FrameUpdate();
-  if (m_bKillMoveEventSent || !BH_HumanServices_Get().IsKillMoveVictim(GetGuid())) return;
-  FireEventLinks(kBHConditionFinishingMoveVictim);
-  m_bKillMoveEventSent = true;
+  if (!m_bKillMoveEventSent && BH_HumanServices_Get().IsKillMoveVictim(GetGuid())) {
+    FireEventLinks(kBHConditionFinishingMoveVictim);
+    m_bKillMoveEventSent = true;
+  }
+  UpdateSpotting(Kovan_Time_GetClock().gameDelta);
+}
+
+// Spotting -------------------------------------------------------------------------------
+
+void BH_SquadHuman::UpdateSpotting(float dt) {
+  const uint32_t target = TargetOf(*this);
+  if (target == kBHNoTarget || GetHealth() <= 0.0f) {
+    m_fSpotCountdown = -1.0f;
+    m_bSpotted = false;
+    return;
+  }
+  BH_HumanServices& services = BH_HumanServices_Get();
+  if (!m_bSpotted) {
+    if (!IsAlive(BH_ServerActor_Find(target)) || services.IsInKillMove(GetGuid())) return;
+    m_fSpotCountdown = kBHSpotDelay;
+    m_bSpotted = true;
+    return;
+  }
+  if (m_fSpotCountdown < 0.0f) return;
+  if (IsSpotUnhindered()) m_fSpotCountdown -= dt;
+  if (m_fSpotCountdown > 0.0f) return;
+  // Below zero at once: a countdown that landed on exactly 0 would announce again.
+  m_fSpotCountdown = -1.0f;
+  Say(kBHSpeechEnemySpotted);
+  FireEventLinks(kBHConditionEnemySpotted);
+  AlertSquad(target);
+}
+
+// The human's own time runs while its twin shows it, no finishing move holds it and no
+// player controls it.
+bool BH_SquadHuman::IsSpotUnhindered() const {
+  BH_HumanServices& services = BH_HumanServices_Get();
+  return services.HasClientTwin(GetGuid()) && !services.IsKillMoveVictim(GetGuid()) && GetHealth() > 0.0f &&
+         !IsPlayerControlled();
+}
+
+void BH_SquadHuman::AlertSquad(uint32_t target) {
+  const BH_Actor* targetActor = BH_ServerActor_Find(target);
+  const BH_Squad* squad = BH_Squad_Find(GetSquad());
+  if (targetActor == nullptr || AgentOf(*this) == nullptr || squad == nullptr) return;
+  for (int32_t i = 0; i < squad->GetMemberCount(); ++i) {
+    const BH_SquadHuman* member = BH_ServerSquadHuman_Find(squad->GetLinkedGuid(i));
+    if (member == nullptr || member->GetAllegiance() != GetAllegiance() || !IsAlive(member) ||
+        !member->IsActive())
+      continue;
+    if (BH_AIAgent* agent = AgentOf(*member))
+      BH_AIPerception_AddStimulus(agent->GetPerception(), targetActor->GetPosition());
+  }
 }
 
 // Unlike the other types the squad human settles its posture before its graph resets.

@@ -27,6 +27,10 @@ inline constexpr uint32_t kBHBehaviourAwaitingFinish = 1u << 6;
 inline constexpr uint16_t kBHMsgSquadHumanNoEffect = 0x80CF;
 // The event-link condition a squad human fires once when it becomes a finishing move's victim.
 inline constexpr uint16_t kBHConditionFinishingMoveVictim = 10409;
+// The links a squad human fires when it announces the target it spotted.
+inline constexpr uint16_t kBHConditionEnemySpotted = 10405;
+// How long a squad human watches a live target before it announces it.
+inline constexpr float kBHSpotDelay = 1.0f;
 // Damage of this type hurts whoever deals it.
 inline constexpr uint32_t kBHDamageAlwaysAllowed = 0x3d9e94b6;
 
@@ -51,6 +55,9 @@ class BH_SquadHuman : public BH_Human {
   uint32_t GetKillMoveSet(int32_t moveType) const { return m_auKillMoveSets[moveType - 1]; }
   bool UsesGeneralKillMoveList() const { return m_bGeneralKillMoveList; }
   bool IsKillMoveEventSent() const { return m_bKillMoveEventSent; }
+  // Hands every living, active squad-mate of this human's allegiance (this human too) the
+  // stimulus of the target: its source and position.
+  void AlertSquad(uint32_t target);
 
  protected:
   std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const override;
@@ -61,6 +68,10 @@ class BH_SquadHuman : public BH_Human {
   bool IsDamageAllowed(const BH_DamageRecord& request) const;
   void ReadDerivedFields(Kovan_Stream& stream, uint32_t version);
   void HandleAwaitFinish(const Kovan_Message& message);
+  // Watches the agent's target and announces it once, after the spotting delay of this
+  // human's own unhindered time; losing the target rearms it.
+  void UpdateSpotting(float dt);
+  bool IsSpotUnhindered() const;
 
   bool m_bSpotted = false;
   float m_fSpotCountdown = -1.0f;
