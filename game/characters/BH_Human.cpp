@@ -433,6 +433,11 @@ void BH_Human::PostLoad() {
   if (GetHealth() <= 0.0f) m_bDeathAnnounced = true;
 }
 
+void BH_Human::GiveInvulnerability(float seconds) {
+  m_fInvulnerability = seconds;
+  if (seconds > 0.0f) SetObjectFlags(GetObjectFlags() & ~kKovanObjDestructible);
+}
+
 void BH_Human::ReleaseFromPlayer() {
   BH_Character::ReleaseFromPlayer();
   MakeStanceGraph();

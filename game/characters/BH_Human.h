@@ -163,6 +163,8 @@ class BH_Human : public BH_Character {
   // consumes; a record that starts with the plain human's (999 or less) answers 0 and is
   // left whole.
   static uint32_t ReadDerivedVersion(Kovan_Stream& stream);
+  // Undamageable for the seconds given; the frame update counts them down and restores it.
+  void GiveInvulnerability(float seconds);
   // The stance graph of this type's AI form (none for a type without one).
   virtual std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const;
   // Post-load's step for a living AI human: the graph made when missing, then reset.

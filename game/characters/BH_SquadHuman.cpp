@@ -3,7 +3,10 @@
 #include <new>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -36,6 +39,10 @@ uint32_t TargetOf(const BH_Actor& actor) {
   BH_AIAgent* agent = AgentOf(actor);
   return agent != nullptr ? agent->GetPerception().m_uPrimaryTarget : kBHNoTarget;
 }
+
+// The players' tuning of a human's resource, and its respawn invulnerability in it.
+constexpr const char* kPlayersCategory = "Players";
+constexpr const char* kRespawnInvulnerabilityKey = "Multiplayer.Respawn.InvulnerabilityTime";
 
 bool IsAlive(const BH_Actor* actor) { return actor != nullptr && actor->GetHealth() > 0.0f; }
 
@@ -100,6 +107,20 @@ void BH_SquadHuman::FrameUpdate() {
     m_bKillMoveEventSent = true;
   }
   UpdateSpotting(Kovan_Time_GetClock().gameDelta);
+}
+
+// A stale-state resend goes the same way as the first send; renewing the invulnerability
+// on each would keep a human long in a match undamageable, so only the first send gives it.
+void BH_SquadHuman::SendToMachine(uint32_t playerGuid, bool reliable) {
+  if (!m_bRespawnStateSent && BH_ActorRules_Get().IsMultiplayer()) {
+    const uint32_t key = Kovan_Hash_NameNoCase(kRespawnInvulnerabilityKey);
+    const Kovan_PropertySet* tuning =
+        Kovan_PropertySet_Find(Kovan_Hash_NameNoCase(kPlayersCategory), GetPropertySetHash());
+    if (tuning != nullptr && tuning->FindEntry(key, true) != nullptr)
+      GiveInvulnerability(tuning->GetFloat(key, 0.0f));
+  }
+  m_bRespawnStateSent = true;
+  BH_Human::SendToMachine(playerGuid, reliable);
 }
 
 // Spotting -------------------------------------------------------------------------------

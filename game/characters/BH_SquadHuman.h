@@ -46,6 +46,8 @@ class BH_SquadHuman : public BH_Human {
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
   void PostLoad() override;
+  // In a match the first state this human sends starts its respawn invulnerability.
+  void SendToMachine(uint32_t playerGuid, bool reliable) override;
 
   bool IsSpotted() const { return m_bSpotted; }
   float GetSpotCountdown() const { return m_fSpotCountdown; }
@@ -81,6 +83,7 @@ class BH_SquadHuman : public BH_Human {
   uint32_t m_auKillMoveSets[kBHKillMoveSetCount] = {0, 0, 0, 0};
   bool m_bGeneralKillMoveList = true;
   bool m_bKillMoveEventSent = false;
+  bool m_bRespawnStateSent = false;
 };
 
 BH_SquadHuman* BH_ServerSquadHuman_Find(uint32_t guid);

@@ -1,11 +1,13 @@
 // The squad human (type 0x8033) and its client: made from level records of 0x8005 and
 // 0x8033, its derived level record by version, its 300-byte state record, the awaited
 // finish (0x80CB), the client's creation from the state record, spotting and the squad's
-// alert.
+// alert, and the respawn invulnerability of a match.
 #include "game/characters/BH_SquadHuman.h"
 
 #include <cstring>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_ActorRules.h"
@@ -15,6 +17,7 @@
 #include "tests/game/BH_HumanTestSupport.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
 
@@ -401,6 +404,53 @@ TEST_F(SquadSpottingTest, TheAlertReachesLivingActiveMatesOfItsAllegianceAndItse
     }
   }
   human->AlertSquad(245199);  // no such target: nothing
+}
+
+// In a match the first state sent makes the human undamageable for its resource's tuned
+// time, which the frame update counts down; single player, an untuned or zero time leave it
+// damageable, and a later send (a stale-state resend) does not renew it.
+TEST_F(SquadHumanTest, TheFirstStateSentInAMatchGivesTheTunedRespawnInvulnerabilityOnce) {
+  constexpr uint32_t kResource = 0x5e7c0001;
+  struct Case {
+    const char* name;
+    bool match;
+    bool tuned;
+    float seconds;
+    bool shielded;
+  };
+  for (const Case& c :
+       {Case{"a match", true, true, 0.5f, true}, Case{"single player", false, true, 0.5f, false},
+        Case{"untuned", true, false, 0.5f, false}, Case{"zero time", true, true, 0.0f, false}}) {
+    const BH_ActorRules rules = {c.match ? Yes : No, No, No, No, NoTeam};
+    BH_ActorRules_Set(&rules);
+    if (c.tuned) {
+      Kovan_PropertySetDesc set;
+      set.m_uSetHash = kResource;
+      set.m_axEntries = {
+          Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Multiplayer.Respawn.InvulnerabilityTime"),
+                                   Kovan_PropertyVariant::FromFloat(c.seconds))};
+      Kovan_PropertyCategoryDesc players;
+      players.m_uHash = Kovan_Hash_NameNoCase("Players");
+      players.m_axSets = {set};
+      BH_Test_LoadProperties({players});
+    }
+    Kovan_HumanRecordDesc record = Record();
+    record.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xEntity.m_uSetHash = kResource;
+    BH_SquadHuman* human = Read(DerivedRecord(1007, record));
+    const auto damageable = [&] { return (human->GetObjectFlags() & kKovanObjDestructible) != 0; };
+    human->SendToMachine(0, true);
+    EXPECT_EQ(damageable(), !c.shielded) << c.name;
+    for (int i = 0; i < 5; ++i) {
+      StepClock(0.125);
+      human->FrameUpdate();
+    }
+    EXPECT_TRUE(damageable()) << c.name << ": the time ran out";
+    human->SendToMachine(0, true);
+    EXPECT_TRUE(damageable()) << c.name << ": a resend does not renew it";
+    Kovan_Entity_DestroyAll();
+    Kovan_PropertyDatabase_Clear();
+  }
+  BH_ActorRules_Set(nullptr);
 }
 
 }  // namespace
