@@ -109,6 +109,11 @@ void BH_SquadHuman::FrameUpdate() {
   UpdateSpotting(Kovan_Time_GetClock().gameDelta);
 }
 
+void BH_SquadHuman::OnKilled(const BH_DamageEvent& event) {
+  if (BH_AIAgent* agent = AgentOf(*this)) agent->GetController().m_uTarget = kBHNoTarget;
+  BH_Human::OnKilled(event);
+}
+
 // A stale-state resend goes the same way as the first send; renewing the invulnerability
 // on each would keep a human long in a match undamageable, so only the first send gives it.
 void BH_SquadHuman::SendToMachine(uint32_t playerGuid, bool reliable) {

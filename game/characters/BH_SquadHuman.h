@@ -42,6 +42,8 @@ class BH_SquadHuman : public BH_Human {
   // Forced damage and damage the friendly-fire rule allows go to the human.
   void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
   bool HandleMessage(Kovan_Message* message) override;
+  // The agent's movement gives up its target before the human's death runs.
+  void OnKilled(const BH_DamageEvent& event) override;
   void FrameUpdate() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;

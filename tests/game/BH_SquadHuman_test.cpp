@@ -377,6 +377,16 @@ TEST_F(SquadSpottingTest, TimeOnlyRunsWhileTheHumanIsUnhinderedAndOnlyALiveTarge
   m_xServices.m_bTwin = true;
 }
 
+// A dead human's movement holds no target any more.
+TEST_F(SquadSpottingTest, DeathTakesTheMovementsTarget) {
+  BH_SquadHuman* human = Soldier(kGuid, 0.0f);
+  BH_AIAgent* agent = dynamic_cast<BH_AIAgent*>(human->GetAgent());
+  ASSERT_NE(agent, nullptr);
+  agent->GetController().m_uTarget = kTarget;
+  human->OnKilled(BH_DamageEvent{});
+  EXPECT_EQ(agent->GetController().m_uTarget, kBHNoTarget);
+}
+
 // The alert reaches the human itself and every living, active squad-mate of its allegiance
 // with the target's position; the others and a member that is no squad human get nothing.
 TEST_F(SquadSpottingTest, TheAlertReachesLivingActiveMatesOfItsAllegianceAndItself) {
