@@ -21,6 +21,14 @@ struct BH_AIPerceptionMemory {
   bool m_bTargetConfirmed = false;
 };
 
+// A stimulus another's senses hand over (a squad-mate's sighting): the memory is alerted
+// to where it came from. Whether its source becomes the target is the memory's own
+// choosing when it next weighs what it perceived, so the target is left.
+inline void BH_AIPerception_AddStimulus(BH_AIPerceptionMemory& memory, const Kovan_Vector3& position) {
+  memory.m_xStimulusPosition = position;
+  memory.m_bAlerted = true;
+}
+
 inline constexpr uint32_t kBHControllerHasTarget = 1u << 2;
 inline constexpr uint32_t kBHControllerObjectNear = 1u << 3;
 inline constexpr uint32_t kBHControllerSpecial = 1u << 4;

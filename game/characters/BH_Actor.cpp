@@ -165,6 +165,8 @@ void BH_Actor::SetControllingPlayer(uint32_t player) {
   SetEnabled(true);
   m_uActorFlags |= kBHActorPlayerControlled;
   m_uControllingPlayer = player;
+  // The player drives the stances now; a release gives the AI form a fresh graph.
+  m_pxStanceGraph.reset();
 }
 
 void BH_Actor::ReleaseFromPlayer() { m_uActorFlags &= ~kBHActorPlayerControlled; }

@@ -5,6 +5,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "game/characters/BH_CoverStanceGraph.h"
 #include "game/objects/BH_GuidTable.h"
 
 namespace {
@@ -27,6 +28,16 @@ BH_BasicHuman::~BH_BasicHuman() { g_xBasicHumans.Remove(this); }
 void BH_BasicHuman::OnKilled(const BH_DamageEvent& event) {
   BH_Human::OnKilled(event);
   FireEventLinks(kBHConditionBasicHumanKilled);
+}
+
+// The graph is ready before the human's post-load settles its posture.
+void BH_BasicHuman::PostLoad() {
+  PrepareStanceGraph();
+  BH_Human::PostLoad();
+}
+
+std::unique_ptr<BH_StanceGraph> BH_BasicHuman::NewStanceGraph(BH_HumanStanceOwner* owner) const {
+  return std::unique_ptr<BH_StanceGraph>(new (std::nothrow) BH_TypedStanceGraph(owner));
 }
 
 void BH_BasicHuman::Read(Kovan_Stream& stream) {

@@ -28,8 +28,11 @@ class BH_BasicHuman : public BH_Human {
   void Write(Kovan_Stream& stream) const override;
 
   uint32_t GetVariant() const { return m_uVariant; }
+  uint32_t GetStanceVariant() const override { return m_uVariant; }
+  void PostLoad() override;
 
  protected:
+  std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const override;
   uint32_t GetStateRecordBytes() const override { return kBHBasicHumanStateBytes; }
   void CaptureStateExtras(uint8_t* record) const override;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/stream/Kovan_Stream.h"
 #include "game/characters/BH_ActorHitEffects.h"
+#include "game/characters/BH_CoverStanceGraph.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Squad.h"
 #include "game/options/BH_HeartRate.h"
@@ -56,6 +57,15 @@ void BH_CombatHuman::OnKilled(const BH_DamageEvent& event) {
     return;
   }
   ExciteKillersSquad(*killer);
+}
+
+void BH_CombatHuman::PostLoad() {
+  PrepareStanceGraph();
+  BH_Human::PostLoad();
+}
+
+std::unique_ptr<BH_StanceGraph> BH_CombatHuman::NewStanceGraph(BH_HumanStanceOwner* owner) const {
+  return std::unique_ptr<BH_StanceGraph>(new (std::nothrow) BH_CoverStanceGraph(owner));
 }
 
 void BH_CombatHuman::Read(Kovan_Stream& stream) {

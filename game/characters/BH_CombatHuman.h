@@ -22,6 +22,10 @@ class BH_CombatHuman : public BH_Human {
   void OnKilled(const BH_DamageEvent& event) override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
+  void PostLoad() override;
+
+ protected:
+  std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const override;
 };
 
 BH_CombatHuman* BH_CombatHuman_Find(uint32_t guid);

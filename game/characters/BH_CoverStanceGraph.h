@@ -73,6 +73,8 @@ class BH_TypedStanceGraph : public BH_CoverStanceGraph {
   void Reset() override;
   // The per-type row of a type-0x8032 character; null for any other type.
   const BH_StanceAnimation* GetStanceAnimation(uint32_t stance) const override;
+  // The per-type rows end before the cover stances.
+  uint32_t GetStanceCount() const override { return kBHTypedStanceCount; }
 };
 
 class BH_SweepStanceGraph : public BH_StanceGraph {

@@ -1,7 +1,9 @@
 #include "game/characters/BH_Human.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/anim/moves/Kovan_MoveMessages.h"
@@ -17,6 +19,8 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanSenderChecks.h"
 #include "game/characters/BH_HumanServices.h"
+#include "game/characters/BH_HumanWeaponStanceOwner.h"
+#include "game/characters/BH_StanceGraph.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/options/BH_HeartRate.h"
 #include "zell/perception/Zell_SoundRegistry.h"
@@ -114,7 +118,11 @@ BH_Human::BH_Human(uint32_t guid, uint16_t typeWord)
   g_xHumans.Insert(this);
 }
 
-BH_Human::~BH_Human() { g_xHumans.Remove(this); }
+BH_Human::~BH_Human() {
+  // The graph the actor owns reads the owner this human keeps.
+  SetStanceGraph(nullptr);
+  g_xHumans.Remove(this);
+}
 
 int32_t BH_Human::GetRegionIndex(int32_t hitPart) const {
   for (const PartRange& range : kPartRegions) {
@@ -423,6 +431,43 @@ void BH_Human::PostLoad() {
   if (!IsPlayerControlled()) m_uPosture |= kBHPostureAlert;
   m_bStateRefresh = true;
   if (GetHealth() <= 0.0f) m_bDeathAnnounced = true;
+}
+
+void BH_Human::GiveInvulnerability(float seconds) {
+  m_fInvulnerability = seconds;
+  if (seconds > 0.0f) SetObjectFlags(GetObjectFlags() & ~kKovanObjDestructible);
+}
+
+void BH_Human::ReleaseFromPlayer() {
+  BH_Character::ReleaseFromPlayer();
+  MakeStanceGraph();
+}
+
+std::unique_ptr<BH_StanceGraph> BH_Human::NewStanceGraph(BH_HumanStanceOwner* owner) const {
+  (void)owner;
+  return nullptr;
+}
+
+void BH_Human::MakeStanceGraph() {
+  if (GetStanceGraph() != nullptr) return;
+  auto owner = std::unique_ptr<BH_HumanWeaponStanceOwner>(new (std::nothrow) BH_HumanWeaponStanceOwner(this));
+  if (owner == nullptr) return;
+  std::unique_ptr<BH_StanceGraph> graph = NewStanceGraph(owner.get());
+  if (graph == nullptr) return;
+  m_pxGraphOwner = std::move(owner);
+  SetStanceGraph(std::move(graph));
+}
+
+void BH_Human::PrepareStanceGraph() {
+  if (GetHealth() <= 0.0f || IsPlayerControlled()) return;
+  MakeStanceGraph();
+  BH_StanceGraph* graph = GetStanceGraph();
+  if (graph == nullptr) return;
+  graph->Reset();
+  const char* stance = BH_StanceGraph::GetStanceName(graph->GetCurrentStance());
+  std::printf("humans: %u plays a stance graph of %u stances, at %s\n", GetGuid(), graph->GetStanceCount(),
+              stance != nullptr ? stance : "a stance of its own");
+  std::fflush(stdout);
 }
 
 void BH_Human::CaptureSnapshotRecord(uint8_t* record) const {

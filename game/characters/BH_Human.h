@@ -19,6 +19,9 @@
 #include "game/characters/BH_HumanState.h"
 
 class BH_HeartRate;
+class BH_HumanStanceOwner;
+class BH_HumanWeaponStanceOwner;
+class BH_StanceGraph;
 class Kovan_Random;
 
 inline constexpr uint16_t kBHTypeHuman = 0x8005;
@@ -65,6 +68,7 @@ inline constexpr uint32_t kBHDamageFinish = 0xa3966db2;
 inline constexpr int32_t kBHSpeechConfirmKill = 2;
 inline constexpr int32_t kBHSpeechDeath = 3;
 inline constexpr int32_t kBHSpeechInjured = 10;
+inline constexpr int32_t kBHSpeechEnemySpotted = 14;
 inline constexpr int32_t kBHSpeechCategories = 31;
 // The category's name in the speech bank ("" outside 0..30).
 const char* BH_Human_SpeechCategoryName(int32_t category);
@@ -92,6 +96,8 @@ class BH_Human : public BH_Character {
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
   void PostLoad() override;
+  // The actor's release, then the AI form's stance graph when the human has none.
+  void ReleaseFromPlayer() override;
   void SendToMachine(uint32_t playerGuid, bool reliable) override;
   int32_t GetRegionIndex(int32_t hitPart) const override;
   // One hit part of each region, -1 for a region without one.
@@ -134,6 +140,8 @@ class BH_Human : public BH_Character {
   uint32_t GetLadderState() const { return m_xLadder.GetState(); }
   // The squad that took the human as a member (999: none).
   uint32_t GetSquad() const { return m_uSquad; }
+  // The row of a per-type stance table this human plays (0 unless its type has rows).
+  virtual uint32_t GetStanceVariant() const { return 0; }
   void SetSquad(uint32_t squad) { m_uSquad = squad; }
 
   // Message 161 to the client twin: start the move.
@@ -155,6 +163,12 @@ class BH_Human : public BH_Character {
   // consumes; a record that starts with the plain human's (999 or less) answers 0 and is
   // left whole.
   static uint32_t ReadDerivedVersion(Kovan_Stream& stream);
+  // Undamageable for the seconds given; the frame update counts them down and restores it.
+  void GiveInvulnerability(float seconds);
+  // The stance graph of this type's AI form (none for a type without one).
+  virtual std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const;
+  // Post-load's step for a living AI human: the graph made when missing, then reset.
+  void PrepareStanceGraph();
 
  private:
   friend struct BH_HumanState;
@@ -167,6 +181,8 @@ class BH_Human : public BH_Character {
   void DiscardHeartRateUnlessPlayerType();
   void UpdateHeartRate(float healthBefore);
   void SendFullStateInMatch();
+  // Makes the type's graph when the human has none; a failed allocation leaves it without.
+  void MakeStanceGraph();
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
 
   int32_t m_iHumanType = 0;
@@ -188,6 +204,7 @@ class BH_Human : public BH_Character {
   bool m_bStateRefresh = false;
   Kovan_Random* m_pxRandom = nullptr;
   uint32_t m_uSquad = 999;
+  std::unique_ptr<BH_HumanWeaponStanceOwner> m_pxGraphOwner;
 };
 
 // The guids in a random order (the first `count` of `out`): each position draws source

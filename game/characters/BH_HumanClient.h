@@ -184,6 +184,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   int32_t GetEquipmentMode() const { return m_iEquipmentMode; }
   int32_t GetEquipmentSlot(int32_t index) const { return m_aiEquipmentSlots[index]; }
   uint32_t GetCoverVariant() const { return m_uCoverVariant; }
+  void SetCoverVariant(uint32_t variant) { m_uCoverVariant = variant; }
   uint32_t GetAllegiance() const { return m_uAllegiance; }
   bool GetPlayerFlag(int32_t index) const { return m_abPlayerFlags[index]; }
   uint32_t GetSwapPending() const { return m_uSwapPending; }

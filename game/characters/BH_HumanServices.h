@@ -47,6 +47,11 @@ class BH_HumanServices {
     (void)guid;
     return false;
   }
+  // Whether the twin plays a finishing move, on either side of it.
+  virtual bool IsInKillMove(uint32_t guid) {
+    (void)guid;
+    return false;
+  }
   // The name hash of the twin's current move, 0 with none.
   virtual uint32_t CurrentClientMove(uint32_t guid) {
     (void)guid;

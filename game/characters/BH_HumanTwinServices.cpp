@@ -12,6 +12,11 @@ bool BH_HumanTwinServices::IsKillMoveVictim(uint32_t guid) {
   return twin != nullptr && twin->IsKillMoveVictim();
 }
 
+bool BH_HumanTwinServices::IsInKillMove(uint32_t guid) {
+  const BH_HumanClient* twin = BH_ClientHuman_Find(guid);
+  return twin != nullptr && twin->IsInKillMove();
+}
+
 uint32_t BH_HumanTwinServices::CurrentClientMove(uint32_t guid) {
   const BH_HumanClient* twin = BH_ClientHuman_Find(guid);
   if (twin == nullptr || twin->GetMoves() == nullptr) return 0;

@@ -10,6 +10,7 @@ class BH_HumanTwinServices : public BH_HumanServices {
  public:
   bool HasClientTwin(uint32_t guid) override;
   bool IsKillMoveVictim(uint32_t guid) override;
+  bool IsInKillMove(uint32_t guid) override;
   uint32_t CurrentClientMove(uint32_t guid) override;
 };
 

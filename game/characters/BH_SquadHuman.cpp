@@ -3,13 +3,20 @@
 #include <new>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_CoverStanceGraph.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_Squad.h"
 
 namespace {
 
@@ -25,6 +32,19 @@ constexpr uint32_t kFirstReservedVersion = 1005;
 constexpr uint32_t kFirstKillMoveSetsVersion = 1006;
 
 bool FromThisMachine(const Kovan_Message& message) { return message.m_iSenderMachine <= 0; }
+
+BH_AIAgent* AgentOf(const BH_Actor& actor) { return dynamic_cast<BH_AIAgent*>(actor.GetAgent()); }
+
+uint32_t TargetOf(const BH_Actor& actor) {
+  BH_AIAgent* agent = AgentOf(actor);
+  return agent != nullptr ? agent->GetPerception().m_uPrimaryTarget : kBHNoTarget;
+}
+
+// The players' tuning of a human's resource, and its respawn invulnerability in it.
+constexpr const char* kPlayersCategory = "Players";
+constexpr const char* kRespawnInvulnerabilityKey = "Multiplayer.Respawn.InvulnerabilityTime";
+
+bool IsAlive(const BH_Actor* actor) { return actor != nullptr && actor->GetHealth() > 0.0f; }
 
 }  // namespace
 
@@ -82,9 +102,88 @@ bool BH_SquadHuman::HandleMessage(Kovan_Message* message) {
 
 void BH_SquadHuman::FrameUpdate() {
   BH_Human::FrameUpdate();
-  if (m_bKillMoveEventSent || !BH_HumanServices_Get().IsKillMoveVictim(GetGuid())) return;
-  FireEventLinks(kBHConditionFinishingMoveVictim);
-  m_bKillMoveEventSent = true;
+  if (!m_bKillMoveEventSent && BH_HumanServices_Get().IsKillMoveVictim(GetGuid())) {
+    FireEventLinks(kBHConditionFinishingMoveVictim);
+    m_bKillMoveEventSent = true;
+  }
+  UpdateSpotting(Kovan_Time_GetClock().gameDelta);
+}
+
+void BH_SquadHuman::OnKilled(const BH_DamageEvent& event) {
+  if (BH_AIAgent* agent = AgentOf(*this)) agent->GetController().m_uTarget = kBHNoTarget;
+  BH_Human::OnKilled(event);
+}
+
+// A stale-state resend goes the same way as the first send; renewing the invulnerability
+// on each would keep a human long in a match undamageable, so only the first send gives it.
+void BH_SquadHuman::SendToMachine(uint32_t playerGuid, bool reliable) {
+  if (!m_bRespawnStateSent && BH_ActorRules_Get().IsMultiplayer()) {
+    const uint32_t key = Kovan_Hash_NameNoCase(kRespawnInvulnerabilityKey);
+    const Kovan_PropertySet* tuning =
+        Kovan_PropertySet_Find(Kovan_Hash_NameNoCase(kPlayersCategory), GetPropertySetHash());
+    if (tuning != nullptr && tuning->FindEntry(key, true) != nullptr)
+      GiveInvulnerability(tuning->GetFloat(key, 0.0f));
+  }
+  m_bRespawnStateSent = true;
+  BH_Human::SendToMachine(playerGuid, reliable);
+}
+
+// Spotting -------------------------------------------------------------------------------
+
+void BH_SquadHuman::UpdateSpotting(float dt) {
+  const uint32_t target = TargetOf(*this);
+  if (target == kBHNoTarget || GetHealth() <= 0.0f) {
+    m_fSpotCountdown = -1.0f;
+    m_bSpotted = false;
+    return;
+  }
+  BH_HumanServices& services = BH_HumanServices_Get();
+  if (!m_bSpotted) {
+    if (!IsAlive(BH_ServerActor_Find(target)) || services.IsInKillMove(GetGuid())) return;
+    m_fSpotCountdown = kBHSpotDelay;
+    m_bSpotted = true;
+    return;
+  }
+  if (m_fSpotCountdown < 0.0f) return;
+  if (IsSpotUnhindered()) m_fSpotCountdown -= dt;
+  if (m_fSpotCountdown > 0.0f) return;
+  // Below zero at once: a countdown that landed on exactly 0 would announce again.
+  m_fSpotCountdown = -1.0f;
+  Say(kBHSpeechEnemySpotted);
+  FireEventLinks(kBHConditionEnemySpotted);
+  AlertSquad(target);
+}
+
+// The human's own time runs while its twin shows it, no finishing move holds it and no
+// player controls it.
+bool BH_SquadHuman::IsSpotUnhindered() const {
+  BH_HumanServices& services = BH_HumanServices_Get();
+  return services.HasClientTwin(GetGuid()) && !services.IsKillMoveVictim(GetGuid()) && GetHealth() > 0.0f &&
+         !IsPlayerControlled();
+}
+
+void BH_SquadHuman::AlertSquad(uint32_t target) {
+  const BH_Actor* targetActor = BH_ServerActor_Find(target);
+  const BH_Squad* squad = BH_Squad_Find(GetSquad());
+  if (targetActor == nullptr || AgentOf(*this) == nullptr || squad == nullptr) return;
+  for (int32_t i = 0; i < squad->GetMemberCount(); ++i) {
+    const BH_SquadHuman* member = BH_ServerSquadHuman_Find(squad->GetLinkedGuid(i));
+    if (member == nullptr || member->GetAllegiance() != GetAllegiance() || !IsAlive(member) ||
+        !member->IsActive())
+      continue;
+    if (BH_AIAgent* agent = AgentOf(*member))
+      BH_AIPerception_AddStimulus(agent->GetPerception(), targetActor->GetPosition());
+  }
+}
+
+// Unlike the other types the squad human settles its posture before its graph resets.
+void BH_SquadHuman::PostLoad() {
+  BH_Human::PostLoad();
+  PrepareStanceGraph();
+}
+
+std::unique_ptr<BH_StanceGraph> BH_SquadHuman::NewStanceGraph(BH_HumanStanceOwner* owner) const {
+  return std::unique_ptr<BH_StanceGraph>(new (std::nothrow) BH_CoverStanceGraph(owner));
 }
 
 void BH_SquadHuman::Read(Kovan_Stream& stream) {

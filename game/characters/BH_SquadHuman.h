@@ -27,6 +27,10 @@ inline constexpr uint32_t kBHBehaviourAwaitingFinish = 1u << 6;
 inline constexpr uint16_t kBHMsgSquadHumanNoEffect = 0x80CF;
 // The event-link condition a squad human fires once when it becomes a finishing move's victim.
 inline constexpr uint16_t kBHConditionFinishingMoveVictim = 10409;
+// The links a squad human fires when it announces the target it spotted.
+inline constexpr uint16_t kBHConditionEnemySpotted = 10405;
+// How long a squad human watches a live target before it announces it.
+inline constexpr float kBHSpotDelay = 1.0f;
 // Damage of this type hurts whoever deals it.
 inline constexpr uint32_t kBHDamageAlwaysAllowed = 0x3d9e94b6;
 
@@ -38,9 +42,14 @@ class BH_SquadHuman : public BH_Human {
   // Forced damage and damage the friendly-fire rule allows go to the human.
   void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
   bool HandleMessage(Kovan_Message* message) override;
+  // The agent's movement gives up its target before the human's death runs.
+  void OnKilled(const BH_DamageEvent& event) override;
   void FrameUpdate() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
+  void PostLoad() override;
+  // In a match the first state this human sends starts its respawn invulnerability.
+  void SendToMachine(uint32_t playerGuid, bool reliable) override;
 
   bool IsSpotted() const { return m_bSpotted; }
   float GetSpotCountdown() const { return m_fSpotCountdown; }
@@ -50,8 +59,12 @@ class BH_SquadHuman : public BH_Human {
   uint32_t GetKillMoveSet(int32_t moveType) const { return m_auKillMoveSets[moveType - 1]; }
   bool UsesGeneralKillMoveList() const { return m_bGeneralKillMoveList; }
   bool IsKillMoveEventSent() const { return m_bKillMoveEventSent; }
+  // Hands every living, active squad-mate of this human's allegiance (this human too) the
+  // stimulus of the target: its source and position.
+  void AlertSquad(uint32_t target);
 
  protected:
+  std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const override;
   uint32_t GetStateRecordBytes() const override { return kBHSquadHumanStateBytes; }
   void CaptureStateExtras(uint8_t* record) const override;
 
@@ -59,6 +72,10 @@ class BH_SquadHuman : public BH_Human {
   bool IsDamageAllowed(const BH_DamageRecord& request) const;
   void ReadDerivedFields(Kovan_Stream& stream, uint32_t version);
   void HandleAwaitFinish(const Kovan_Message& message);
+  // Watches the agent's target and announces it once, after the spotting delay of this
+  // human's own unhindered time; losing the target rearms it.
+  void UpdateSpotting(float dt);
+  bool IsSpotUnhindered() const;
 
   bool m_bSpotted = false;
   float m_fSpotCountdown = -1.0f;
@@ -68,6 +85,7 @@ class BH_SquadHuman : public BH_Human {
   uint32_t m_auKillMoveSets[kBHKillMoveSetCount] = {0, 0, 0, 0};
   bool m_bGeneralKillMoveList = true;
   bool m_bKillMoveEventSent = false;
+  bool m_bRespawnStateSent = false;
 };
 
 BH_SquadHuman* BH_ServerSquadHuman_Find(uint32_t guid);

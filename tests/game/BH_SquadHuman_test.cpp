@@ -1,16 +1,23 @@
 // The squad human (type 0x8033) and its client: made from level records of 0x8005 and
 // 0x8033, its derived level record by version, its 300-byte state record, the awaited
-// finish (0x80CB) and the client's creation from the state record.
+// finish (0x80CB), the client's creation from the state record, spotting and the squad's
+// alert, and the respawn invulnerability of a match.
 #include "game/characters/BH_SquadHuman.h"
 
 #include <cstring>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_SquadHumanClient.h"
 #include "game/objects/BH_Pickup.h"
+#include "game/objects/BH_Squad.h"
 #include "tests/game/BH_HumanTestSupport.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
 
@@ -283,6 +290,177 @@ TEST_F(SquadHumanTest, TheStateRecordMakesTheClientAndOnlyItsOwnLengthIsApplied)
     Kovan_Entity_DestroyAll();
     EXPECT_EQ(BH_SquadHumanClient_Count(), 0);
   }
+}
+
+// A squad human with its agent, placed at x, of the allegiance, among the squad's members.
+class SquadSpottingTest : public SquadHumanTest {
+ protected:
+  static constexpr uint32_t kTarget = 245120;
+  static constexpr uint32_t kSquad = 245130;
+  // Eight frames make the delay exactly, so the countdown lands on 0.
+  static constexpr float kFrame = 0.125f;
+
+  static BH_SquadHuman* Soldier(uint32_t guid, float x, int32_t allegiance = 0, float health = 100.0f,
+                                bool playerControlled = false) {
+    Kovan_HumanRecordDesc record = Record(health);
+    record.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xPosition = {x, 0.0f, 0.0f};
+    record.m_xCharacter.m_xActor.m_iAllegiance = allegiance;
+    if (playerControlled) record.m_xCharacter.m_xActor.m_uActorFlags |= kBHActorPlayerControlled;
+    BH_SquadHuman* human = Make<BH_SquadHuman>(guid, Kovan_HumanRecord_Write(record));
+    human->StartAgent();
+    return human;
+  }
+  static BH_AIPerceptionMemory& Memory(const BH_SquadHuman& human) {
+    return dynamic_cast<BH_AIAgent*>(human.GetAgent())->GetPerception();
+  }
+  static void Squad(const std::vector<uint32_t>& members) {
+    Kovan_SquadRecordDesc squad;
+    squad.m_auMembers = members;
+    Make<BH_Squad>(kSquad, Kovan_SquadRecord_Write(squad));
+  }
+  size_t Announcements() const {
+    size_t count = 0;
+    for (int32_t line : Lines()) count += line == kBHSpeechEnemySpotted ? 1 : 0;
+    return count;
+  }
+  // Frames of the human's own update; the announcement count after each.
+  std::vector<size_t> Run(BH_SquadHuman& human, int frames) {
+    std::vector<size_t> out;
+    for (int i = 0; i < frames; ++i) {
+      StepClock(kFrame);
+      human.FrameUpdate();
+      out.push_back(Announcements());
+    }
+    return out;
+  }
+};
+
+// First sight of a live target starts a second of the human's own time; the announcement,
+// its links and nothing more follow; losing the target rearms it.
+TEST_F(SquadSpottingTest, ALiveTargetIsAnnouncedOnceAfterASecondOfItsOwnTime) {
+  BH_SquadHuman* human = Soldier(kGuid, 0.0f);
+  Soldier(kTarget, 10.0f, 1);
+  LinkToMessage77(*human, kBHConditionEnemySpotted);
+  Memory(*human).m_uPrimaryTarget = kTarget;
+  // Spotted on the first frame, then eight frames to 0 s left.
+  EXPECT_EQ(Run(*human, 11), (std::vector<size_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(Messages77(), 1u);
+  EXPECT_TRUE(human->IsSpotted());
+
+  Memory(*human).m_uPrimaryTarget = kBHNoTarget;
+  Run(*human, 1);
+  EXPECT_FALSE(human->IsSpotted());
+  EXPECT_EQ(human->GetSpotCountdown(), -1.0f);
+  Memory(*human).m_uPrimaryTarget = kTarget;
+  EXPECT_EQ(Run(*human, 9).back(), 2u) << "a target seen anew is announced anew";
+}
+
+TEST_F(SquadSpottingTest, TimeOnlyRunsWhileTheHumanIsUnhinderedAndOnlyALiveTargetIsSpotted) {
+  struct Case {
+    const char* name;
+    bool twin;
+    bool playerControlled;
+    float targetHealth;
+  };
+  for (const Case& c :
+       {Case{"no client twin", false, false, 100.0f}, Case{"player-controlled", true, true, 100.0f},
+        Case{"dead target", true, false, 0.0f}}) {
+    m_xServices.m_bTwin = c.twin;
+    BH_SquadHuman* human = Soldier(kGuid, 0.0f, 0, 100.0f, c.playerControlled);
+    Soldier(kTarget, 10.0f, 1, c.targetHealth);
+    Memory(*human).m_uPrimaryTarget = kTarget;
+    EXPECT_EQ(Run(*human, 20).back(), 0u) << c.name;
+    EXPECT_EQ(human->IsSpotted(), c.targetHealth > 0.0f) << c.name;
+    Kovan_Entity_DestroyAll();
+    m_xServices.m_axLines.clear();
+  }
+  m_xServices.m_bTwin = true;
+}
+
+// A dead human's movement holds no target any more.
+TEST_F(SquadSpottingTest, DeathTakesTheMovementsTarget) {
+  BH_SquadHuman* human = Soldier(kGuid, 0.0f);
+  BH_AIAgent* agent = dynamic_cast<BH_AIAgent*>(human->GetAgent());
+  ASSERT_NE(agent, nullptr);
+  agent->GetController().m_uTarget = kTarget;
+  human->OnKilled(BH_DamageEvent{});
+  EXPECT_EQ(agent->GetController().m_uTarget, kBHNoTarget);
+}
+
+// The alert reaches the human itself and every living, active squad-mate of its allegiance
+// with the target's position; the others and a member that is no squad human get nothing.
+TEST_F(SquadSpottingTest, TheAlertReachesLivingActiveMatesOfItsAllegianceAndItself) {
+  BH_SquadHuman* human = Soldier(kGuid, 0.0f);
+  BH_SquadHuman* mate = Soldier(245141, 2.0f);
+  BH_SquadHuman* enemy = Soldier(245142, 3.0f, 1);
+  BH_SquadHuman* dead = Soldier(245143, 4.0f, 0, 0.0f);
+  BH_SquadHuman* idle = Soldier(245144, 5.0f);
+  idle->SetEnabled(false);
+  Soldier(kTarget, 10.0f, 1);
+  Squad({kGuid, 245141, 245142, 245143, 245144, 245199});
+  human->SetSquad(kSquad);
+  human->AlertSquad(kTarget);
+  struct Case {
+    const char* name;
+    const BH_SquadHuman* member;
+    bool alerted;
+  };
+  for (const Case& c :
+       {Case{"itself", human, true}, Case{"mate", mate, true}, Case{"other allegiance", enemy, false},
+        Case{"dead", dead, false}, Case{"inactive", idle, false}}) {
+    EXPECT_EQ(Memory(*c.member).m_bAlerted, c.alerted) << c.name;
+    if (c.alerted) {
+      EXPECT_EQ(Memory(*c.member).m_xStimulusPosition.x, 10.0f) << c.name;
+    }
+  }
+  human->AlertSquad(245199);  // no such target: nothing
+}
+
+// In a match the first state sent makes the human undamageable for its resource's tuned
+// time, which the frame update counts down; single player, an untuned or zero time leave it
+// damageable, and a later send (a stale-state resend) does not renew it.
+TEST_F(SquadHumanTest, TheFirstStateSentInAMatchGivesTheTunedRespawnInvulnerabilityOnce) {
+  constexpr uint32_t kResource = 0x5e7c0001;
+  struct Case {
+    const char* name;
+    bool match;
+    bool tuned;
+    float seconds;
+    bool shielded;
+  };
+  for (const Case& c :
+       {Case{"a match", true, true, 0.5f, true}, Case{"single player", false, true, 0.5f, false},
+        Case{"untuned", true, false, 0.5f, false}, Case{"zero time", true, true, 0.0f, false}}) {
+    const BH_ActorRules rules = {c.match ? Yes : No, No, No, No, NoTeam};
+    BH_ActorRules_Set(&rules);
+    if (c.tuned) {
+      Kovan_PropertySetDesc set;
+      set.m_uSetHash = kResource;
+      set.m_axEntries = {
+          Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Multiplayer.Respawn.InvulnerabilityTime"),
+                                   Kovan_PropertyVariant::FromFloat(c.seconds))};
+      Kovan_PropertyCategoryDesc players;
+      players.m_uHash = Kovan_Hash_NameNoCase("Players");
+      players.m_axSets = {set};
+      BH_Test_LoadProperties({players});
+    }
+    Kovan_HumanRecordDesc record = Record();
+    record.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xEntity.m_uSetHash = kResource;
+    BH_SquadHuman* human = Read(DerivedRecord(1007, record));
+    const auto damageable = [&] { return (human->GetObjectFlags() & kKovanObjDestructible) != 0; };
+    human->SendToMachine(0, true);
+    EXPECT_EQ(damageable(), !c.shielded) << c.name;
+    for (int i = 0; i < 5; ++i) {
+      StepClock(0.125);
+      human->FrameUpdate();
+    }
+    EXPECT_TRUE(damageable()) << c.name << ": the time ran out";
+    human->SendToMachine(0, true);
+    EXPECT_TRUE(damageable()) << c.name << ": a resend does not renew it";
+    Kovan_Entity_DestroyAll();
+    Kovan_PropertyDatabase_Clear();
+  }
+  BH_ActorRules_Set(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The stance owner of an AI human's graph: the weapon keys of the actor's, and what only
+// a human has. Its stance word is the human's posture word (bit 1 alert picks the first
+// table, bits 2-3 the posture mode give the cover variant); crouching goes to the human's
+// posture; the variant is the human type's; the cover variant goes to the client human of
+// the same guid. The graph's movement bits are kept here, and the human counts as moving
+// (its footsteps heard) while the moving bit is set.
+
+#include <cstdint>
+
+#include "game/characters/BH_ActorWeaponStanceOwner.h"
+
+class BH_Human;
+
+class BH_HumanWeaponStanceOwner : public BH_ActorWeaponStanceOwner {
+ public:
+  explicit BH_HumanWeaponStanceOwner(BH_Human* human);
+
+  void SetMovementBits(uint32_t bits, bool on) override;
+  void SetCrouched(bool crouched) override;
+  uint32_t GetStanceWord() const override;
+  uint32_t GetCharacterVariant() const override;
+  void SetClientCoverVariant(uint32_t variant) override;
+
+  uint32_t GetMovementBits() const { return m_uMovement; }
+
+ private:
+  BH_Human* m_pxHuman;
+  uint32_t m_uMovement = 0;
+};
