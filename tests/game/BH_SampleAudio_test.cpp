@@ -18,6 +18,7 @@
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/music/Kovan_Music.h"
+#include "engine/audio/phonons/Kovan_Phonon.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
@@ -62,6 +63,12 @@ struct AudioRun {
   std::vector<float> both;  // the window, both channels interleaved
   std::vector<Playing> playing;
   int otherVoicesPlaying = 0;
+  // The level's placed sound sources, as loaded.
+  bool phononLoaded = false;
+  bool phononHasEvent = false;
+  Kovan_Vector3 phononAt;
+  uint32_t regionStream = 0;
+  bool regionHoldsStart = true;
 };
 AudioRun g_xRun;
 
@@ -110,6 +117,18 @@ void NotePlayingVoices(AudioRun& run) {
   }
 }
 
+void NoteSoundSources(AudioRun& run) {
+  if (const Kovan_Phonon* phonon = Kovan_Phonon_Find(kKovanSamplePhononGuid)) {
+    run.phononLoaded = true;
+    run.phononHasEvent = phonon->m_pxEvent != nullptr;
+    run.phononAt = phonon->m_xPosition;
+  }
+  if (const Kovan_AmbienceRegion* region = Kovan_AudioStream_FindRegion(kKovanSampleRegionId)) {
+    run.regionStream = region->m_uStreamHash;
+    run.regionHoldsStart = region->Contains(run.phononAt);
+  }
+}
+
 bool AudioFrame() {
   AudioRun& run = g_xRun;
   if (!BH_SampleRun_Begin()) return false;
@@ -118,6 +137,7 @@ bool AudioFrame() {
   run.loaded = Kovan_ResourceGroup_LoadFile("Sounds\\GmSnd.kvr", kPermanentPool) &&
                Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
   BH_LevelCamera_PlaceAtStart();
+  NoteSoundSources(run);
   for (int step = 0; step < kSteps; ++step) {
     if (step == kSteps - kWindowSteps) NotePlayingVoices(run);
     const std::vector<float> block = Step();
@@ -259,6 +279,20 @@ TEST(BH_SampleAudio, TheLevelsMixIsTheWrittenWavesSampleBySample) {
   }
   EXPECT_LE(worst, kTolerance) << "at sample " << worstAt << " of the window: heard " << g_xRun.both[worstAt]
                                << ", computed " << expected[worstAt / 2];
+}
+
+// The phonon stands at the player's start with its event found among the loaded sounds;
+// the region lies away from it, so the start hears the default wind.
+TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFromIt) {
+  RunTheLevel();
+  ASSERT_TRUE(g_xRun.loaded);
+  ASSERT_TRUE(g_xRun.phononLoaded);
+  EXPECT_TRUE(g_xRun.phononHasEvent);
+  EXPECT_FLOAT_EQ(g_xRun.phononAt.x, kKovanSamplePhononPosition[0]);
+  EXPECT_FLOAT_EQ(g_xRun.phononAt.y, kKovanSamplePhononPosition[1]);
+  EXPECT_FLOAT_EQ(g_xRun.phononAt.z, kKovanSamplePhononPosition[2]);
+  EXPECT_EQ(g_xRun.regionStream, Kovan_Hash_NameNoCase("sting"));
+  EXPECT_FALSE(g_xRun.regionHoldsStart);
 }
 
 }  // namespace
