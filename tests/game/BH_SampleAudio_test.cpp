@@ -66,6 +66,7 @@ struct AudioRun {
   // The level's placed sound sources, as loaded.
   bool phononLoaded = false;
   bool phononHasEvent = false;
+  bool phononHeld = false;  // a listener in its range keeps a handle, at the end
   Kovan_Vector3 phononAt;
   uint32_t regionStream = 0;
   bool regionHoldsStart = true;
@@ -145,6 +146,8 @@ bool AudioFrame() {
     for (size_t i = 0; i + 1 < block.size(); i += 2) run.left.push_back(block[i]);
     run.both.insert(run.both.end(), block.begin(), block.end());
   }
+  const Kovan_Phonon* phonon = Kovan_Phonon_Find(kKovanSamplePhononGuid);
+  run.phononHeld = phonon != nullptr && phonon->m_iHandle != -1;
   run.musicPlaying = Kovan_Music_IsPlaying();
   const Kovan_MusicPlayer* player = Kovan_Music_GetPlayer(0);
   if (player != nullptr && player->m_pxTrack != nullptr) {
@@ -281,8 +284,9 @@ TEST(BH_SampleAudio, TheLevelsMixIsTheWrittenWavesSampleBySample) {
                                << ", computed " << expected[worstAt / 2];
 }
 
-// The phonon stands at the player's start with its event found among the loaded sounds;
-// the region lies away from it, so the start hears the default wind.
+// The phonon stands at the player's start with its event found among the loaded sounds,
+// and the first listener, on the view from the start, is in its range; the region lies
+// away from it, so the start hears the default wind.
 TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFromIt) {
   RunTheLevel();
   ASSERT_TRUE(g_xRun.loaded);
@@ -291,6 +295,7 @@ TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFr
   EXPECT_FLOAT_EQ(g_xRun.phononAt.x, kKovanSamplePhononPosition[0]);
   EXPECT_FLOAT_EQ(g_xRun.phononAt.y, kKovanSamplePhononPosition[1]);
   EXPECT_FLOAT_EQ(g_xRun.phononAt.z, kKovanSamplePhononPosition[2]);
+  EXPECT_TRUE(g_xRun.phononHeld);
   EXPECT_EQ(g_xRun.regionStream, Kovan_Hash_NameNoCase("sting"));
   EXPECT_FALSE(g_xRun.regionHoldsStart);
 }
