@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "engine/audio/Kovan_AudioReport.h"
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
@@ -72,6 +74,7 @@ struct AudioRun {
   bool regionHoldsStart = true;
 };
 AudioRun g_xRun;
+std::vector<std::string> g_asReports;
 
 // One 10 ms frame of the level and its audio; the streams' reads are waited for, so the
 // mix never depends on how fast the reading thread ran.
@@ -225,9 +228,12 @@ std::vector<float> ReferenceWindow(const std::vector<Playing>& playing, size_t f
 
 void RunTheLevel() {
   g_xRun = AudioRun{};
+  g_asReports.clear();
   Kovan_XAudio2Control_Reset();
   Kovan_XAudio2Control_SetStepped(true);
+  Kovan_Audio_SetReportSink([](const std::string& line) { g_asReports.push_back(line); });
   BH_RunSampleFrame(AudioFrame);
+  Kovan_Audio_SetReportSink(nullptr);
   Kovan_XAudio2Control_Reset();
 }
 
@@ -285,7 +291,8 @@ TEST(BH_SampleAudio, TheLevelsMixIsTheWrittenWavesSampleBySample) {
 }
 
 // The phonon stands at the player's start with its event found among the loaded sounds,
-// and the first listener, on the view from the start, is in its range; the region lies
+// and the first listener, on the view from the start, is in its range, so the one-shot
+// starts once (and is reported); the region lies
 // away from it, so the start hears the default wind.
 TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFromIt) {
   RunTheLevel();
@@ -296,6 +303,8 @@ TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFr
   EXPECT_FLOAT_EQ(g_xRun.phononAt.y, kKovanSamplePhononPosition[1]);
   EXPECT_FLOAT_EQ(g_xRun.phononAt.z, kKovanSamplePhononPosition[2]);
   EXPECT_TRUE(g_xRun.phononHeld);
+  const std::string started = "audio: phonon " + std::to_string(kKovanSamplePhononGuid) + " starts its event";
+  EXPECT_EQ(std::ranges::count(g_asReports, started), 1) << "a one-shot starts once";
   EXPECT_EQ(g_xRun.regionStream, Kovan_Hash_NameNoCase("sting"));
   EXPECT_FALSE(g_xRun.regionHoldsStart);
 }
