@@ -1,6 +1,7 @@
 #pragma once
 // What the mix does that a run should show: the preset that comes on top of the
-// priority list, the music track that starts, the subtitle of a line that starts.
+// priority list, the music track that starts, the subtitle of a line that starts, a
+// phonon starting its event.
 // One "audio: ..." line each to standard error and the console, or to a sink that
 // tests install.
 

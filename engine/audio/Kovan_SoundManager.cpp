@@ -121,7 +121,9 @@ void Kovan_Audio_Init() {
   Kovan_SoundEvent_InstallLoaders();
   Kovan_Dialogue_InstallLoaders();
   Kovan_StreamingSounds_LoadTable();
-  for (Kovan_AudioListener& listener : g_xManager.listeners) listener.m_uIgnoredEntity = 0;
+  // The first listener hears through the current view from the start; left as built, no
+  // listener was active and nothing placed in the level could ever be heard.
+  Kovan_AudioListener_ResetTable();
   Kovan_Audio_StartPlatform();
   Kovan_Mixer_Init();
   Kovan_SoundEvent_Init();

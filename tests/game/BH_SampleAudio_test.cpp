@@ -3,18 +3,27 @@
 // waves the sample writer wrote: each of the music's two layers is heard at its own pitch
 // at the written amplitude times the mixer's music volume and the track's, the wind of the
 // default ambience at its own times the level the ambience sends, and a pitch no wave
-// carries stays quiet.
+// carries stays quiet. Then sample by sample: the last second equals the sum of the
+// written waves, read from where each voice stood and resampled to the device rate, times
+// those volumes; the sample gives these streams no effect chain and the reverb adds no
+// signal, so nothing else belongs in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "engine/audio/Kovan_AudioReport.h"
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/music/Kovan_Music.h"
+#include "engine/audio/phonons/Kovan_Phonon.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
+#include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/render/Kovan_Texture.h"
@@ -22,6 +31,7 @@
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/world/BH_LevelCamera.h"
+#include "platform/audio/Kovan_XAudio2.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/kernel/Kovan_Thread.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -34,8 +44,16 @@ constexpr uint32_t kFramesPerStep = kRate / 100;
 constexpr int kSteps = 300;        // three seconds
 constexpr int kWindowSteps = 100;  // the last second is measured
 constexpr uint32_t kWaveRate = 22050;
-constexpr size_t kWaveHeader = 44;  // the plain PCM wave the writer makes
 constexpr int32_t kPermanentPool = 1;
+
+// A playing stream: which written wave it reads and where it stood when the window began.
+struct Playing {
+  int period = 0;
+  size_t frames = 0;  // of its wave
+  bool looping = false;
+  uint64_t samplesPlayed = 0;
+  float gain = 0.0f;
+};
 
 struct AudioRun {
   bool loaded = false;
@@ -44,8 +62,19 @@ struct AudioRun {
   float windFade = 0.0f;    // the default ambience's faded volume, at the end
   float windSent = 0.0f;    // and the level sent to its voice (times its category's)
   std::vector<float> left;  // the left channel of the measured window
+  std::vector<float> both;  // the window, both channels interleaved
+  std::vector<Playing> playing;
+  int otherVoicesPlaying = 0;
+  // The level's placed sound sources, as loaded.
+  bool phononLoaded = false;
+  bool phononHasEvent = false;
+  bool phononHeld = false;  // a listener in its range keeps a handle, at the end
+  Kovan_Vector3 phononAt;
+  uint32_t regionStream = 0;
+  bool regionHoldsStart = true;
 };
 AudioRun g_xRun;
+std::vector<std::string> g_asReports;
 
 // One 10 ms frame of the level and its audio; the streams' reads are waited for, so the
 // mix never depends on how fast the reading thread ran.
@@ -59,6 +88,51 @@ std::vector<float> Step() {
   return Kovan_XAudio2Control_TakeCapture();
 }
 
+uint64_t SamplesPlayed(int32_t handle) {
+  const Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(handle);
+  if (voice == nullptr || voice->m_pxSource == nullptr) return 0;
+  Kovan_XAudio2VoiceState state;
+  voice->m_pxSource->GetState(&state);
+  return state.samplesPlayed;
+}
+
+// Where the music's layers and the wind stand, and how many other sources have buffers.
+void NotePlayingVoices(AudioRun& run) {
+  std::vector<const Kovan_XAudio2Voice*> known;
+  const auto note = [&](int32_t handle, int period, size_t frames, bool looping) {
+    const Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(handle);
+    if (voice == nullptr || voice->m_pxSource == nullptr) return;
+    known.push_back(voice->m_pxSource);
+    run.playing.push_back({period, frames, looping, SamplesPlayed(handle), 0.0f});
+  };
+  if (const Kovan_MusicPlayer* player = Kovan_Music_GetPlayer(0)) {
+    note(player->m_aiCurrent[0], 200, 8 * kWaveRate, false);
+    note(player->m_aiCurrent[1], 50, 8 * kWaveRate, false);
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    const Kovan_AmbienceSlot& slot = Kovan_AudioStream_GetSlot(i);
+    if (slot.m_iRegion == -2) note(slot.m_iVoice, kKovanSampleWindPeriod, kWaveRate, true);
+  }
+  for (Kovan_XAudio2Voice* voice : Kovan_XAudio2Control_GetEngine()->GetVoices()) {
+    if (voice->GetKind() != Kovan_XAudio2VoiceKind::Source || std::ranges::count(known, voice) != 0) continue;
+    Kovan_XAudio2VoiceState state;
+    static_cast<Kovan_XAudio2SourceVoice*>(voice)->GetState(&state);
+    if (state.buffersQueued != 0) ++run.otherVoicesPlaying;
+  }
+}
+
+void NoteSoundSources(AudioRun& run) {
+  if (const Kovan_Phonon* phonon = Kovan_Phonon_Find(kKovanSamplePhononGuid)) {
+    run.phononLoaded = true;
+    run.phononHasEvent = phonon->m_pxEvent != nullptr;
+    run.phononAt = phonon->m_xPosition;
+  }
+  if (const Kovan_AmbienceRegion* region = Kovan_AudioStream_FindRegion(kKovanSampleRegionId)) {
+    run.regionStream = region->m_uStreamHash;
+    run.regionHoldsStart = region->Contains(run.phononAt);
+  }
+}
+
 bool AudioFrame() {
   AudioRun& run = g_xRun;
   if (!BH_SampleRun_Begin()) return false;
@@ -67,11 +141,16 @@ bool AudioFrame() {
   run.loaded = Kovan_ResourceGroup_LoadFile("Sounds\\GmSnd.kvr", kPermanentPool) &&
                Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
   BH_LevelCamera_PlaceAtStart();
+  NoteSoundSources(run);
   for (int step = 0; step < kSteps; ++step) {
+    if (step == kSteps - kWindowSteps) NotePlayingVoices(run);
     const std::vector<float> block = Step();
     if (step < kSteps - kWindowSteps) continue;
     for (size_t i = 0; i + 1 < block.size(); i += 2) run.left.push_back(block[i]);
+    run.both.insert(run.both.end(), block.begin(), block.end());
   }
+  const Kovan_Phonon* phonon = Kovan_Phonon_Find(kKovanSamplePhononGuid);
+  run.phononHeld = phonon != nullptr && phonon->m_iHandle != -1;
   run.musicPlaying = Kovan_Music_IsPlaying();
   const Kovan_MusicPlayer* player = Kovan_Music_GetPlayer(0);
   if (player != nullptr && player->m_pxTrack != nullptr) {
@@ -84,6 +163,8 @@ bool AudioFrame() {
     run.windFade = slot.m_fVolume;
     run.windSent = slot.m_fSent;
   }
+  for (Playing& stream : run.playing)
+    stream.gain = stream.period == kKovanSampleWindPeriod ? run.windSent : run.musicGain;
   Kovan_Level_Reset();
   BH_SampleRun_End();
   return false;
@@ -102,22 +183,62 @@ float Amplitude(const std::vector<float>& samples, double frequency, double rate
   return static_cast<float>(2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(samples.size()));
 }
 
-// The fundamental's amplitude in the wave the sample writer writes for the tone.
-float WrittenAmplitude(int period) {
-  const Kovan_Bytes wave = Kovan_AudioSample_ToneWave(kWaveRate, kWaveRate, period);
+// The samples of the wave the sample writer writes for the tone, as the voice reads them.
+std::vector<float> WrittenSamples(int period, size_t frames) {
+  const Kovan_Bytes wave = Kovan_AudioSample_ToneWave(kWaveRate, frames, period);
+  const size_t data = wave.size() - 2 * frames;  // the samples close the file
   std::vector<float> samples;
-  for (size_t at = kWaveHeader; at + 1 < wave.size(); at += 2) {
+  for (size_t at = data; at + 1 < wave.size(); at += 2) {
     samples.push_back(static_cast<float>(static_cast<int16_t>(wave[at] | (wave[at + 1] << 8))) / 32768.0f);
   }
-  return Amplitude(samples, static_cast<double>(kWaveRate) / period, kWaveRate);
+  return samples;
+}
+
+// The fundamental's amplitude in the wave the sample writer writes for the tone.
+float WrittenAmplitude(int period) {
+  return Amplitude(WrittenSamples(period, kWaveRate), static_cast<double>(kWaveRate) / period, kWaveRate);
+}
+
+// The window as it should sound: each stream's written wave read on from the position
+// its voice had reached, interpolated linearly at the device rate, times its gain. A
+// stream starts at a block's first frame, so its played count names the block it
+// started in: whole blocks advance 220.5 frames of the wave.
+std::vector<float> ReferenceWindow(const std::vector<Playing>& playing, size_t frames) {
+  constexpr double kStep = static_cast<double>(kWaveRate) / kRate;
+  constexpr double kWavePerBlock = kStep * kFramesPerStep;
+  std::vector<float> mix(frames, 0.0f);
+  for (const Playing& stream : playing) {
+    const std::vector<float> wave = WrittenSamples(stream.period, stream.frames);
+    const auto blocksPlayed =
+        static_cast<uint64_t>(std::ceil(static_cast<double>(stream.samplesPlayed) / kWavePerBlock));
+    for (size_t j = 0; j < frames; ++j) {
+      const double position = static_cast<double>(blocksPlayed * kFramesPerStep + j) * kStep;
+      const auto whole = static_cast<size_t>(position);
+      const auto fraction = static_cast<float>(position - static_cast<double>(whole));
+      const auto at = [&](size_t frame) {
+        if (stream.looping) return wave[frame % wave.size()];
+        return frame < wave.size() ? wave[frame] : 0.0f;
+      };
+      const float here = at(whole);
+      mix[j] += stream.gain * (here + fraction * (at(whole + 1) - here));
+    }
+  }
+  return mix;
+}
+
+void RunTheLevel() {
+  g_xRun = AudioRun{};
+  g_asReports.clear();
+  Kovan_XAudio2Control_Reset();
+  Kovan_XAudio2Control_SetStepped(true);
+  Kovan_Audio_SetReportSink([](const std::string& line) { g_asReports.push_back(line); });
+  BH_RunSampleFrame(AudioFrame);
+  Kovan_Audio_SetReportSink(nullptr);
+  Kovan_XAudio2Control_Reset();
 }
 
 TEST(BH_SampleAudio, TheLevelsFirstSecondsMixTheWrittenMusicAtTheMixersVolume) {
-  g_xRun = AudioRun{};
-  Kovan_XAudio2Control_Reset();
-  Kovan_XAudio2Control_SetStepped(true);
-  BH_RunSampleFrame(AudioFrame);
-  Kovan_XAudio2Control_Reset();
+  RunTheLevel();
   ASSERT_TRUE(g_xRun.loaded);
   EXPECT_TRUE(g_xRun.musicPlaying);
   ASSERT_EQ(g_xRun.left.size(), size_t{kWindowSteps} * kFramesPerStep);
@@ -144,6 +265,48 @@ TEST(BH_SampleAudio, TheLevelsFirstSecondsMixTheWrittenMusicAtTheMixersVolume) {
   }
   // A pitch no written wave carries (nor their odd harmonics) stays quiet.
   EXPECT_LT(Amplitude(g_xRun.left, 250.0, kRate), 0.05f * quietest);
+}
+
+TEST(BH_SampleAudio, TheLevelsMixIsTheWrittenWavesSampleBySample) {
+  RunTheLevel();
+  ASSERT_TRUE(g_xRun.loaded);
+  ASSERT_EQ(g_xRun.playing.size(), 3u) << "both music layers and the wind";
+  EXPECT_EQ(g_xRun.otherVoicesPlaying, 0) << "nothing else sounds in the window";
+  const std::vector<float> expected = ReferenceWindow(g_xRun.playing, size_t{kWindowSteps} * kFramesPerStep);
+  ASSERT_EQ(g_xRun.both.size(), 2 * expected.size());
+  // The graph mixes in floats, the reference in the same order; rounding stays far below
+  // one step of the 16-bit waves (1 / 32768).
+  constexpr float kTolerance = 1.0f / 262144.0f;
+  float worst = 0.0f;
+  size_t worstAt = 0;
+  for (size_t i = 0; i < g_xRun.both.size(); ++i) {
+    const float error = std::abs(g_xRun.both[i] - expected[i / 2]);
+    if (error > worst) {
+      worst = error;
+      worstAt = i;
+    }
+  }
+  EXPECT_LE(worst, kTolerance) << "at sample " << worstAt << " of the window: heard " << g_xRun.both[worstAt]
+                               << ", computed " << expected[worstAt / 2];
+}
+
+// The phonon stands at the player's start with its event found among the loaded sounds,
+// and the first listener, on the view from the start, is in its range, so the one-shot
+// starts once (and is reported); the region lies
+// away from it, so the start hears the default wind.
+TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFromIt) {
+  RunTheLevel();
+  ASSERT_TRUE(g_xRun.loaded);
+  ASSERT_TRUE(g_xRun.phononLoaded);
+  EXPECT_TRUE(g_xRun.phononHasEvent);
+  EXPECT_FLOAT_EQ(g_xRun.phononAt.x, kKovanSamplePhononPosition[0]);
+  EXPECT_FLOAT_EQ(g_xRun.phononAt.y, kKovanSamplePhononPosition[1]);
+  EXPECT_FLOAT_EQ(g_xRun.phononAt.z, kKovanSamplePhononPosition[2]);
+  EXPECT_TRUE(g_xRun.phononHeld);
+  const std::string started = "audio: phonon " + std::to_string(kKovanSamplePhononGuid) + " starts its event";
+  EXPECT_EQ(std::ranges::count(g_asReports, started), 1) << "a one-shot starts once";
+  EXPECT_EQ(g_xRun.regionStream, Kovan_Hash_NameNoCase("sting"));
+  EXPECT_FALSE(g_xRun.regionHoldsStart);
 }
 
 }  // namespace

@@ -148,9 +148,25 @@ void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
   box.bounds = {-50.0f, 50.0f, -10.0f, 30.0f, -50.0f, 50.0f};
   zone.m_axBoxes = {box};
   Kovan_AudioChunk_AddAudioZones(chunks, {zone}, false);
+  // The click stands where the player starts: a one-shot without a retrigger rule, it
+  // starts once when a listener comes in range and never again while it stays.
+  Kovan_PhononDesc click;
+  click.m_uGuid = kKovanSamplePhononGuid;
+  click.m_sEvent = "ui_click";
+  click.m_xPosition = {kKovanSamplePhononPosition[0], kKovanSamplePhononPosition[1],
+                       kKovanSamplePhononPosition[2]};
+  Kovan_AudioChunk_AddPhonons(chunks, {click});
   Kovan_AmbienceDesc wind;
   wind.m_sDefaultStream = "ambience_wind";
   wind.m_fDefaultVolume = kKovanSampleWindVolume;
+  // The sting stands in for the wind in the hall's far end, away from the start.
+  Kovan_AmbienceRegionDesc farEnd;
+  farEnd.m_sStream = "sting";
+  farEnd.m_uId = kKovanSampleRegionId;
+  farEnd.m_iPriority = 1;
+  farEnd.m_xInner = {-40.0f, -30.0f, -10.0f, 10.0f, -40.0f, -30.0f};
+  farEnd.m_xOuter = {-45.0f, -25.0f, -10.0f, 10.0f, -45.0f, -25.0f};
+  wind.m_axRegions = {farEnd};
   Kovan_AudioChunk_AddAmbience(chunks, wind);
 }
 

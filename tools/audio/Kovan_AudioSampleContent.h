@@ -18,10 +18,14 @@ Kovan_Bytes Kovan_AudioSample_SoundContainer();
 // The sample level's music track, which its transition is keyed by.
 inline constexpr char kKovanSampleMusicTheme[] = "Demo.Theme";
 // The sample level's mix: a two-layer music track and its transition, a reverb preset
-// and the zone that uses it, and the wind as its default ambience (the streamed tone of
-// period 140) at this volume.
+// and the zone that uses it, a phonon clicking once at the player's start, the wind as
+// its default ambience (the streamed tone of period 140) at this volume, and a region
+// far from the start where the sting takes over.
 inline constexpr float kKovanSampleWindVolume = 0.5f;
 inline constexpr int kKovanSampleWindPeriod = 140;
+inline constexpr uint32_t kKovanSamplePhononGuid = 101600;
+inline constexpr float kKovanSamplePhononPosition[3] = {5.0f, -1.7f, 0.5f};
+inline constexpr uint32_t kKovanSampleRegionId = 101601;
 void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks);
 // What the level's start event sends the engine: the music track queued (107), the radio
 // line played half a second later (74) and the tension preset queued (90).

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
+#include "engine/audio/Kovan_AudioReport.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/core/stream/Kovan_FileInputStream.h"
@@ -185,6 +187,7 @@ void Kovan_Phonon::Update() {
   if ((m_bRetriggerRequest != 0 || oldRequest) && (inside || !onlyInside)) {
     Kovan_SoundEvent_RestartForPhonon(m_iHandle, this);
     m_bRetriggerRequest = 0;
+    Kovan_Audio_Report("phonon " + std::to_string(m_uGuid) + " starts its event");
   }
 }
 
