@@ -41,6 +41,9 @@ class BH_AIFlagVolume : public Kovan_ShapeTriggerEntity {
   void OnDeleteMessage() override;
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
+  // Saved in the stream form, which pads its chunk to a word: the record's length is odd
+  // (the started byte), and an unpadded chunk would shift every later one in a snapshot.
+  bool SavesMemoryRecord() const override { return false; }
   bool Condition() override;
 
   uint32_t GetSubjectMask() const { return m_uSubjectMask; }
