@@ -73,6 +73,13 @@ class World {
   World& operator=(const World&) = delete;
 };
 
+// Makes an object from its level record, as the level factory does.
+void CreateFromRecord(void (*create)(uint32_t, Kovan_Stream&), uint32_t guid, const Kovan_Bytes& record) {
+  const uint8_t* cursor = record.data();
+  Kovan_MemoryReadStream stream(&cursor, record.size());
+  create(guid, stream);
+}
+
 // The points with their soldiers, and the same guids in one array.
 std::vector<uint32_t> PlacePoints() {
   std::vector<uint32_t> all;
@@ -82,10 +89,7 @@ std::vector<uint32_t> PlacePoints() {
     for (uint32_t s = 0; s < kSoldiersEach; ++s)
       desc.m_auActive.push_back(kFirstSoldier + p * kSoldiersEach + s);
     all.insert(all.end(), desc.m_auActive.begin(), desc.m_auActive.end());
-    const Kovan_Bytes record = Kovan_SpawnPointRecord_Write(desc);
-    const uint8_t* cursor = record.data();
-    Kovan_MemoryReadStream stream(&cursor, record.size());
-    BH_AISpawnPoint_CreateFromLevel(kFirstPoint + p, stream);
+    CreateFromRecord(BH_AISpawnPoint_CreateFromLevel, kFirstPoint + p, Kovan_SpawnPointRecord_Write(desc));
   }
   return all;
 }
@@ -168,10 +172,7 @@ std::vector<BH_Squad*> PlaceSquads() {
       desc.m_auMembers.push_back((new BH_StandInSoldier(soldierDesc))->GetGuid());
     }
     desc.m_axQueued = {{kFirstSquad + q, 1}, {kFirstSquad + kSquads + q, 2}};
-    const Kovan_Bytes record = Kovan_SquadRecord_Write(desc);
-    const uint8_t* cursor = record.data();
-    Kovan_MemoryReadStream stream(&cursor, record.size());
-    BH_Squad_CreateFromLevel(kFirstSquad + q, stream);
+    CreateFromRecord(BH_Squad_CreateFromLevel, kFirstSquad + q, Kovan_SquadRecord_Write(desc));
     squads.push_back(BH_Squad_Find(kFirstSquad + q));
   }
   return squads;
@@ -235,10 +236,8 @@ std::vector<BH_AIFlagVolume*> PlaceFlagVolumes() {
     desc.m_xTrigger.m_axShapes = {box};
     desc.m_iKind = kBHFlagVolumeAssigns;
     desc.m_uParameterA = 1;
-    const Kovan_Bytes record = Kovan_AIFlagVolumeRecord_Write(desc);
-    const uint8_t* cursor = record.data();
-    Kovan_MemoryReadStream stream(&cursor, record.size());
-    BH_AIFlagVolume_CreateFromLevel(kFirstFlagVolume + i, stream);
+    CreateFromRecord(BH_AIFlagVolume_CreateFromLevel, kFirstFlagVolume + i,
+                     Kovan_AIFlagVolumeRecord_Write(desc));
     volumes.push_back(BH_AIFlagVolume_Find(kFirstFlagVolume + i));
   }
   return volumes;
