@@ -12,6 +12,11 @@
 // FrameUpdate (group flags, leader check, order start and progress). `mean_ms` per frame,
 // and `vs_member_walk`: the frame's time over a plain loop asking the same living-and-
 // active question of every member.
+//
+// BM_FlagVolumeMarks: 200 living actors spread over a 100 m square and 50 assigning AI flag
+// volumes of 8 m boxes over it; a frame's first volume test renews every actor's marks (the
+// pre-pass over all 50 volumes, then the volume's own). `vs_containment`: that test's time
+// over a bare loop asking each volume whether it contains each actor's position.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 
 #include "bench/support/Kovan_BenchWorld.h"
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/world/entity/Kovan_EntityListPools.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
@@ -28,6 +34,8 @@
 #include "engine/world/events/Kovan_EventSystem.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_Actor.h"
+#include "game/objects/BH_AIFlagVolume.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Soldiers.h"
 #include "game/objects/BH_SpawnPoint.h"
@@ -65,6 +73,13 @@ class World {
   World& operator=(const World&) = delete;
 };
 
+// Makes an object from its level record, as the level factory does.
+void CreateFromRecord(void (*create)(uint32_t, Kovan_Stream&), uint32_t guid, const Kovan_Bytes& record) {
+  const uint8_t* cursor = record.data();
+  Kovan_MemoryReadStream stream(&cursor, record.size());
+  create(guid, stream);
+}
+
 // The points with their soldiers, and the same guids in one array.
 std::vector<uint32_t> PlacePoints() {
   std::vector<uint32_t> all;
@@ -74,10 +89,7 @@ std::vector<uint32_t> PlacePoints() {
     for (uint32_t s = 0; s < kSoldiersEach; ++s)
       desc.m_auActive.push_back(kFirstSoldier + p * kSoldiersEach + s);
     all.insert(all.end(), desc.m_auActive.begin(), desc.m_auActive.end());
-    const Kovan_Bytes record = Kovan_SpawnPointRecord_Write(desc);
-    const uint8_t* cursor = record.data();
-    Kovan_MemoryReadStream stream(&cursor, record.size());
-    BH_AISpawnPoint_CreateFromLevel(kFirstPoint + p, stream);
+    CreateFromRecord(BH_AISpawnPoint_CreateFromLevel, kFirstPoint + p, Kovan_SpawnPointRecord_Write(desc));
   }
   return all;
 }
@@ -160,10 +172,7 @@ std::vector<BH_Squad*> PlaceSquads() {
       desc.m_auMembers.push_back((new BH_StandInSoldier(soldierDesc))->GetGuid());
     }
     desc.m_axQueued = {{kFirstSquad + q, 1}, {kFirstSquad + kSquads + q, 2}};
-    const Kovan_Bytes record = Kovan_SquadRecord_Write(desc);
-    const uint8_t* cursor = record.data();
-    Kovan_MemoryReadStream stream(&cursor, record.size());
-    BH_Squad_CreateFromLevel(kFirstSquad + q, stream);
+    CreateFromRecord(BH_Squad_CreateFromLevel, kFirstSquad + q, Kovan_SquadRecord_Write(desc));
     squads.push_back(BH_Squad_Find(kFirstSquad + q));
   }
   return squads;
@@ -196,6 +205,69 @@ void BM_SquadFrames(benchmark::State& state) {
   state.counters["vs_member_walk"] = walks > 0.0 ? frames / walks : 0.0;
 }
 BENCHMARK(BM_SquadFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+constexpr uint32_t kActors = 200;
+constexpr uint32_t kFlagVolumes = 50;
+constexpr uint32_t kFirstActor = 400000;
+constexpr uint32_t kFirstFlagVolume = 500000;
+constexpr float kSquare = 100.0f;
+
+// A point of a fixed scatter over the square (no generator: the same layout every run).
+float Scatter(uint32_t i, uint32_t step) { return static_cast<float>((i * step) % 100) * kSquare / 100.0f; }
+
+std::vector<BH_Actor*> PlaceActors() {
+  std::vector<BH_Actor*> actors;
+  for (uint32_t i = 0; i < kActors; ++i) {
+    auto* actor = new BH_Actor(kFirstActor + i);
+    actor->SetHealth(100.0f);
+    actor->SetPosition({Scatter(i, 37), 0.0f, Scatter(i, 61)});
+    actors.push_back(actor);
+  }
+  return actors;
+}
+
+std::vector<BH_AIFlagVolume*> PlaceFlagVolumes() {
+  std::vector<BH_AIFlagVolume*> volumes;
+  for (uint32_t i = 0; i < kFlagVolumes; ++i) {
+    const float x = Scatter(i, 23), z = Scatter(i, 41);
+    Kovan_ShapeDesc box;
+    box.m_xBox = {x - 4.0f, x + 4.0f, -2.0f, 2.0f, z - 4.0f, z + 4.0f};
+    Kovan_AIFlagVolumeRecordDesc desc;
+    desc.m_xTrigger.m_axShapes = {box};
+    desc.m_iKind = kBHFlagVolumeAssigns;
+    desc.m_uParameterA = 1;
+    CreateFromRecord(BH_AIFlagVolume_CreateFromLevel, kFirstFlagVolume + i,
+                     Kovan_AIFlagVolumeRecord_Write(desc));
+    volumes.push_back(BH_AIFlagVolume_Find(kFirstFlagVolume + i));
+  }
+  return volumes;
+}
+
+void BM_FlagVolumeMarks(benchmark::State& state) {
+  World world;
+  const std::vector<BH_Actor*> actors = PlaceActors();
+  const std::vector<BH_AIFlagVolume*> volumes = PlaceFlagVolumes();
+  double marks = 0.0, bare = 0.0;
+  int64_t inside = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Kovan_Time_UpdateFrame();  // a new frame: the next test renews the marks
+    state.ResumeTiming();
+    Clock::time_point start = Clock::now();
+    inside += volumes.front()->Condition() ? 1 : 0;
+    const double seconds = Seconds(start);
+    marks += seconds;
+    state.SetIterationTime(seconds);
+    start = Clock::now();
+    for (const BH_AIFlagVolume* volume : volumes) {
+      for (const BH_Actor* actor : actors) inside += volume->ContainsPoint(actor->GetPosition()) ? 1 : 0;
+    }
+    bare += Seconds(start);
+  }
+  benchmark::DoNotOptimize(inside);
+  state.counters["vs_containment"] = bare > 0.0 ? marks / bare : 0.0;
+}
+BENCHMARK(BM_FlagVolumeMarks)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

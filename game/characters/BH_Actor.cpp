@@ -39,6 +39,7 @@ float ReadF32(const uint8_t* bytes) { return std::bit_cast<float>(Kovan_LoadLitt
 
 BH_Actor* BH_ServerActor_Find(uint32_t guid) { return g_xActors.Find(guid); }
 int32_t BH_ServerActor_Count() { return g_xActors.Count(); }
+std::vector<BH_Actor*> BH_ServerActor_All() { return g_xActors.All(); }
 
 BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
     : Kovan_ServerEntity(guid), BH_ServerObject(guid), m_uTypeWord(typeWord) {

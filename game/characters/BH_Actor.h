@@ -31,6 +31,10 @@ inline constexpr uint32_t kBHActorConeLockedFirst = 0x200;  // then 0x400, 0x800
 inline constexpr uint32_t kBHBehaviourCreationSent = 0x1;
 inline constexpr uint32_t kBHBehaviourTurnToAim = 0x2;
 inline constexpr uint32_t kBHBehaviourStanceChanged = 0x10;
+// Worked out again every frame by the AI flag volumes, for the AI's behaviours: inside a
+// flagging volume; assigned to a volume whose guid the zone guid then holds.
+inline constexpr uint32_t kBHBehaviourFlagVolume = 0x20;
+inline constexpr uint32_t kBHBehaviourZoneVolume = 0x80;
 
 inline constexpr uint16_t kBHTypeActor = 0x8000;
 inline constexpr uint32_t kBHActorCategory = 0x766161D2;
@@ -139,6 +143,10 @@ class BH_Actor : public BH_ServerObject {
   void SetPostureBlend(float seconds, bool announce);
   void SetBehaviourFlag(uint32_t bit, bool on) { m_uBehaviourFlags = on ? m_uBehaviourFlags | bit : m_uBehaviourFlags & ~bit; }
   const Kovan_Vector3& GetBodyFacing() const { return m_xBodyFacing; }
+  // The volume the actor is assigned to (999 none); finishing moves take it as their
+  // kill-move point while bit 0x80 is set.
+  uint32_t GetZoneGuid() const { return m_uZoneGuid; }
+  void SetZoneGuid(uint32_t guid) { m_uZoneGuid = guid; }
 
  protected:
   Kovan_EntityAgent* CreateAgent() override;
@@ -169,6 +177,7 @@ class BH_Actor : public BH_ServerObject {
   uint16_t m_uTypeWord;
   uint32_t m_uActorFlags = 1;
   uint32_t m_uBehaviourFlags = 2;
+  uint32_t m_uZoneGuid = kKovanGuidNone;
   uint32_t m_uControllingPlayer = kBHNoPlayer;
   uint32_t m_uLinkedActor = kBHNoPlayer;
   uint32_t m_uOwnerObject = kBHNoPlayer;
@@ -197,3 +206,5 @@ uint32_t BH_Actor_PackSnapshotFlags(uint32_t actorFlags, uint32_t behaviourFlags
 
 BH_Actor* BH_ServerActor_Find(uint32_t guid);
 int32_t BH_ServerActor_Count();
+// The live actors in table order.
+std::vector<BH_Actor*> BH_ServerActor_All();

@@ -11,6 +11,7 @@
 #include "game/characters/BH_SquadHuman.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_AIFlagVolume.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_ActorTriggerVolume.h"
@@ -54,7 +55,7 @@ constexpr GameType kGameTypes[] = {
     {kKovanTypeShapeVolume, BH_HurtVolume_CreateFromLevel},
     {kKovanTypeCountVolume, Kovan_CountVolumeEntity_Create},
     {73, nullptr},
-    {78, nullptr},
+    {kKovanTypeShapeTrigger, BH_AIFlagVolume_CreateFromLevel},
     {kKovanTypeObjective, BH_Objective_CreateFromLevel},
     {0x8005, BH_SquadHuman_CreateFromLevel},
     {0x8009, BH_FlaggedGamesceneLink_CreateFromLevel},

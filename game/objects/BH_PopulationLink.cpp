@@ -108,3 +108,7 @@ void BH_Population_RequestAction(uint32_t member, uint32_t bit) {
 void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* record, int32_t value) {
   if (g_pxLink->passToAgent != nullptr) g_pxLink->passToAgent(member, what, record, value);
 }
+
+uint32_t BH_Population_CurrentSquad() {
+  return g_pxLink->currentSquad != nullptr ? g_pxLink->currentSquad() : 999;
+}

@@ -72,6 +72,8 @@ struct BH_PopulationLink {
   void (*requestAction)(uint32_t member, uint32_t bit) = nullptr;
   // Hands a record (or, for kBHShareValue, the value) another member shared to the agent.
   void (*passToAgent)(uint32_t member, BH_SquadShare what, const void* record, int32_t value) = nullptr;
+  // The squad the AI is working on (999 none).
+  uint32_t (*currentSquad)() = nullptr;
 };
 
 // Null installs the empty table.
@@ -97,3 +99,4 @@ void BH_Population_CloseGoal(uint32_t goal);
 bool BH_Population_MemberAgent(uint32_t member, BH_MemberAgent* agent);
 void BH_Population_RequestAction(uint32_t member, uint32_t bit);
 void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* record, int32_t value);
+uint32_t BH_Population_CurrentSquad();

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as one of the AI population's level records (the first byte
 // picks: spawn point, spawn controller, squad, checkpoint, direction area, pickup
 // switch, player entity, facing point set, value marker, AI director, spawner, actor
-// trigger volume, whose memory constructor reads it). The object then runs a frame,
+// trigger volume, whose memory constructor reads it, AI flag volume). The object then runs a frame,
 // is written again and destroyed: any input must read within its bytes, allocate
 // nothing for a count its bytes cannot hold and leave an object that can be written.
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_CountingStream.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_AIFlagVolume.h"
 #include "game/objects/BH_ActorTriggerVolume.h"
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DirectionArea.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr uint32_t kGuid = 150000;
 
-constexpr uint8_t kKinds = 12;
+constexpr uint8_t kKinds = 13;
 constexpr uint8_t kActorTriggerVolume = 11;
 
 Kovan_ServerEntity* MakeEmpty(uint8_t kind) {
@@ -50,6 +51,8 @@ Kovan_ServerEntity* MakeEmpty(uint8_t kind) {
       return new BH_ValueMarker(kGuid);
     case 9:
       return new BH_AIDirector(kGuid);
+    case 12:
+      return new BH_AIFlagVolume(kGuid);
     default:
       return new BH_Spawner(kGuid);
   }

@@ -197,3 +197,15 @@ Kovan_Bytes Kovan_SpawnRequestPayload_Write(const Kovan_SpawnRequestDesc& reques
   out.U32(request.m_uZone).U32(request.m_uSpawner).U32(request.m_uSetHash).U32(request.m_uCategoryHash);
   return out.Bytes();
 }
+
+Kovan_Bytes Kovan_AIFlagVolumeRecord_Write(const Kovan_AIFlagVolumeRecordDesc& record) {
+  Kovan_ByteWriter out;
+  out.I32(record.m_iVersion)
+      .Raw(Kovan_ShapeTriggerRecord_Write(record.m_xTrigger))
+      .U32(record.m_uSubjectMask);
+  if (record.m_iVersion > 0) out.I32(record.m_iKind);
+  if (record.m_iVersion > 2 && record.m_iKind == 2) {
+    out.U32(record.m_uParameterA).F32(record.m_fParameterB).I32(record.m_iParameterC);
+  }
+  return out.Bytes();
+}

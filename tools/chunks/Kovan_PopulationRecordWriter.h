@@ -5,7 +5,8 @@
 // 2, on the oriented node record they begin with), spawn controllers (0x8038, versions 0 and 1), player
 // entities (0x8026, versions 0 to 3), checkpoints (0x8023, versions 0 to 2), direction areas (0x804B) and
 // pickup switches (0x8050, versions 0 and 1), facing point sets (0x8051) and value markers (0x803D, versions
-// 0 and 1). Tests, fuzz seeds and the sample level build them with these.
+// 0 and 1) and AI flag volumes (type 78, versions 0 to 3). Tests, fuzz seeds and the sample level build them
+// with these.
 
 #include <cstdint>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_LogicRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
+#include "tools/worldtypes/Kovan_ShapeVolumeRecordWriter.h"
 
 // {set hash, category hash, weight}
 struct Kovan_SpawnProfileDesc {
@@ -173,3 +175,16 @@ struct Kovan_SpawnRequestDesc {
 };
 // The 36 bytes of message 0x8016.
 Kovan_Bytes Kovan_SpawnRequestPayload_Write(const Kovan_SpawnRequestDesc& request);
+
+// Version, the shape trigger record, the subject mask, from version 1 the kind, from
+// version 3 for kind 2 the parameters A, B and C.
+struct Kovan_AIFlagVolumeRecordDesc {
+  int32_t m_iVersion = 3;
+  Kovan_ShapeTriggerRecordDesc m_xTrigger;
+  uint32_t m_uSubjectMask = 2;
+  int32_t m_iKind = 0;
+  uint32_t m_uParameterA = 0;
+  float m_fParameterB = 0.0f;
+  int32_t m_iParameterC = 0;
+};
+Kovan_Bytes Kovan_AIFlagVolumeRecord_Write(const Kovan_AIFlagVolumeRecordDesc& record);

@@ -48,6 +48,13 @@ Kovan_SeedFiles Kovan_PopulationSeeds_Records() {
   volume.m_iSubjectMask = 0x25;
   volume.m_uSubjectGuid = 150001;
   volume.m_bCameraWord = true;
+  Kovan_AIFlagVolumeRecordDesc flags;
+  flags.m_xTrigger.m_axShapes = {Kovan_ShapeDesc{}};
+  flags.m_iKind = 2;
+  flags.m_uParameterA = 1;
+  Kovan_AIFlagVolumeRecordDesc oldFlags = flags;
+  oldFlags.m_iVersion = 1;
+  oldFlags.m_iKind = 1;
   return {{"spawn_point", Prefixed(0, Kovan_SpawnPointRecord_Write(point))},
           {"controller", Prefixed(1, Kovan_SpawnControllerRecord_Write(controller))},
           {"squad", Prefixed(2, Kovan_SquadRecord_Write(squad))},
@@ -60,7 +67,9 @@ Kovan_SeedFiles Kovan_PopulationSeeds_Records() {
           {"value_marker", Prefixed(8, Kovan_ValueMarkerRecord_Write(marker))},
           {"director", Prefixed(9, Kovan_AIDirectorRecord_Write(2.0f))},
           {"spawner", Prefixed(10, Kovan_SpawnerRecord_Write({}))},
-          {"actor_trigger_volume", Prefixed(11, Kovan_BoxTriggerRecord_Write(volume))}};
+          {"actor_trigger_volume", Prefixed(11, Kovan_BoxTriggerRecord_Write(volume))},
+          {"flag_volume", Prefixed(12, Kovan_AIFlagVolumeRecord_Write(flags))},
+          {"flag_volume_v1", Prefixed(12, Kovan_AIFlagVolumeRecord_Write(oldFlags))}};
 }
 
 Kovan_SeedFiles Kovan_PopulationSeeds_Payloads() {

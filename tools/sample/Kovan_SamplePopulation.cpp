@@ -12,8 +12,22 @@ constexpr uint16_t kTypeSpawnPoint = 0x8039;
 constexpr uint16_t kTypeCheckpoint = 0x8023;
 constexpr uint16_t kTypeSquad = 0x802A;
 constexpr int32_t kSpawnPoints = 2;
+constexpr uint16_t kTypeFlagVolume = 78;
+constexpr int32_t kAssignsActors = 2;
 
 Kovan_SpawnProfileDesc Guard() { return {Kovan_Hash_NameNoCase("Guard"), Kovan_Hash_NameNoCase("AI"), 1.0f}; }
+
+// Over the near AI zone's extent, so the AI knows its soldiers stand in it.
+void AddFlagVolume(Kovan_ChunkWriter& chunks) {
+  Kovan_ShapeDesc zone;
+  zone.m_xBox = {-12.0f, 12.0f, -2.0f, 8.0f, -5.0f, 15.0f};
+  Kovan_AIFlagVolumeRecordDesc volume;
+  volume.m_xTrigger.m_axShapes = {zone};
+  volume.m_iKind = kAssignsActors;
+  volume.m_uParameterA = 1;
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFlagVolumeGuid, kTypeFlagVolume,
+                        Kovan_AIFlagVolumeRecord_Write(volume));
+}
 
 }  // namespace
 
@@ -48,4 +62,5 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
                         Kovan_SpawnControllerRecord_Write(inZone));
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCheckpointGuid, kTypeCheckpoint,
                         Kovan_CheckpointRecord_Write({}));
+  AddFlagVolume(chunks);
 }

@@ -4,7 +4,8 @@
 // its soldiers joining the sample squad, a second controller that makes one soldier for
 // the squad in the near AI zone (at one of the zone's spawn points), and a checkpoint at
 // the player's start that the level logic triggers a second in (the counter's threshold
-// event).
+// event), and an AI flag volume over the near AI zone that assigns the actors standing
+// in it to itself.
 
 #include <cstdint>
 
@@ -15,5 +16,6 @@ inline constexpr uint32_t kKovanSampleSpawnPointGuid = 100041;  // and the next
 inline constexpr uint32_t kKovanSampleCheckpointGuid = 100043;
 inline constexpr uint32_t kKovanSampleSquadGuid = 100044;
 inline constexpr uint32_t kKovanSampleZoneControllerGuid = 100660;
+inline constexpr uint32_t kKovanSampleFlagVolumeGuid = 101750;
 
 void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks);
