@@ -184,6 +184,8 @@ TEST_F(BH_SampleLoaderTest, TuningTextsSubtitlesAndFontReadBackAsBuilt) {
 }
 
 TEST_F(BH_SampleLoaderTest, TheSampleRiflesAnimationTablesAreBuiltFromTheLoadedTuning) {
+  // The tables are built once per weapon and kept; an earlier test's, from other tuning, go.
+  BH_StanceAnims_FreeAll();
   WriteSample();
   LoadAll();
   const uint32_t rifle = H(kKovanSampleWeapon);
