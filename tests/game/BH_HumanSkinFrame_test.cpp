@@ -214,21 +214,8 @@ TEST_F(HumanSkinFrameTest, TheEquippedHumanDrawsItsFigureWhereItStands) {
     boxes.push_back(Project(Kovan_SampleHuman_Box(bone), place, turn));
   Kovan_PC_EndFrame();
 
-  IDirect3DSurface9* target = nullptr;
-  Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
-  uint32_t covered = 0, mismatched = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const bool inside = Covered(boxes, static_cast<float>(x), static_cast<float>(y));
-      covered += inside ? 1 : 0;
-      const uint32_t expected = (inside ? texel : kClear) & 0xFFFFFF;
-      const uint32_t actual = target->ReadPixel(x, y) & 0xFFFFFF;
-      if (actual != expected && ++mismatched <= 5)
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected;
-    }
-  }
-  target->Release();
-  EXPECT_EQ(mismatched, 0u);
+  const uint32_t covered =
+      ExpectBackBufferShape([&](float x, float y) { return Covered(boxes, x, y); }, texel, kClear);
   EXPECT_GT(covered, 250u);  // the whole figure: about a fiftieth of the frame
   EXPECT_EQ(Kovan_Gfx_GetControl().missingRoutineDraws, 0u);
 }

@@ -2,9 +2,13 @@
 // The render chunk fixture with the renderer started as the program starts it for a
 // level (physics chunk loaders, the level decals' reader, scenes, the environment's
 // module set, textures, the material lookup texture and view 0's camera), on a software
-// device of the size given, and everything stopped again at tear-down.
+// device of the size given, and everything stopped again at tear-down; and the frame's
+// back buffer compared pixel by pixel with a shape the test computed.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/fx/Kovan_DecalRender.h"
 #include "engine/physics/loaders/Kovan_PhysicsChunkLoaders.h"
@@ -62,6 +66,30 @@ class LevelRenderFixture : public RenderChunkFixture {
     Kovan_Gfx_ResetControl();
     Kovan_GfxLog_SetEcho(true);
     RenderChunkFixture::TearDown();
+  }
+
+ protected:
+  // Each pixel of the back buffer against `texel` where `inside` holds at its centre and
+  // `clear` elsewhere (colours without alpha); the first five mismatches are reported.
+  // The count of pixels inside.
+  uint32_t ExpectBackBufferShape(const std::function<bool(float, float)>& inside, uint32_t texel,
+                                 uint32_t clear) const {
+    IDirect3DSurface9* target = nullptr;
+    Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
+    uint32_t covered = 0, mismatched = 0;
+    for (int32_t y = 0; y < m_iHeight; ++y) {
+      for (int32_t x = 0; x < m_iWidth; ++x) {
+        const bool in = inside(static_cast<float>(x), static_cast<float>(y));
+        covered += in ? 1 : 0;
+        const uint32_t expected = (in ? texel : clear) & 0xFFFFFF;
+        const uint32_t actual = target->ReadPixel(x, y) & 0xFFFFFF;
+        if (actual != expected && ++mismatched <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected;
+      }
+    }
+    target->Release();
+    EXPECT_EQ(mismatched, 0u);
+    return covered;
   }
 
  private:

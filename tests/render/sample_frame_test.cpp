@@ -115,21 +115,8 @@ TEST_F(SampleFrameTest, TheFirstFrameShowsTheModelInItsStoneTexture) {
   Project(draw.m_afWorld, screen);
   Kovan_PC_EndFrame();
 
-  IDirect3DSurface9* target = nullptr;
-  Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
-  uint32_t covered = 0, mismatched = 0;
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const bool inside = Covered(screen, static_cast<float>(x), static_cast<float>(y));
-      covered += inside ? 1 : 0;
-      const uint32_t expected = (inside ? texel : kClear) & 0xFFFFFF;
-      const uint32_t actual = target->ReadPixel(x, y) & 0xFFFFFF;
-      if (actual != expected && ++mismatched <= 5)
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << actual << " not " << expected;
-    }
-  }
-  target->Release();
-  EXPECT_EQ(mismatched, 0u);
+  const uint32_t covered =
+      ExpectBackBufferShape([&](float x, float y) { return Covered(screen, x, y); }, texel, kClear);
   EXPECT_GT(covered, 800u);  // both quads, about a sixteenth of the frame
   EXPECT_NE(texel & 0xFFFFFF, kClear & 0xFFFFFF);
   EXPECT_EQ(Kovan_Gfx_GetControl().missingRoutineDraws, 0u);
