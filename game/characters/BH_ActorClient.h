@@ -59,6 +59,8 @@ class BH_ActorClient : public BH_ClientObject {
   bool ReadState(Kovan_Stream& stream);
   // Message 122: false (nothing applied) for a record shorter than the actor's 220 bytes.
   bool ApplyActorSnapshot(const uint8_t* record, uint32_t length, float time);
+  // Whether message 122's transform moves this client now.
+  bool SnapshotPlacesActor();
   void TakeControl(uint32_t controllerGuid);
   void ReleaseControl();
   // The 84-byte control-state record the controlling machine sends.

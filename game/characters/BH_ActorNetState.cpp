@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/anim/moves/Kovan_Move.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/props/Kovan_PropertySet.h"
@@ -19,6 +20,8 @@
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Character.h"
 #include "game/objects/BH_RecordImage.h"
@@ -269,6 +272,15 @@ void BH_ActorClient::ApplyControlFlags(const uint8_t* record, bool fromStream) {
   }
 }
 
+// The record's transform joins the history the client is shown from, except while a move
+// that blends the actor to a position of its own places it. Without a history there is
+// nothing to join: such a client is placed by its moves or its body.
+bool BH_ActorClient::SnapshotPlacesActor() {
+  if (GetHistory() == nullptr) return false;
+  const Kovan_Move* move = m_pxMoves != nullptr ? m_pxMoves->GetController().GetCurrentMove() : nullptr;
+  return move == nullptr || move->PositionKind() != kKovanMovePositionBlendKind;
+}
+
 bool BH_ActorClient::ApplyActorSnapshot(const uint8_t* record, uint32_t length, float time) {
   if (record == nullptr || length < kBHActorRecordBytes) {
     Kovan_Console_PrintfA("Client actor %u: network record of %u bytes refused\n", GetGuid(), length);
@@ -277,7 +289,7 @@ bool BH_ActorClient::ApplyActorSnapshot(const uint8_t* record, uint32_t length, 
   const BH_ActorRules& rules = BH_ActorRules_Get();
   const bool local = rules.IsLocalPlayerActor(GetGuid());
   const BH_ImageReader in{record};
-  ApplySnapshot(record, kBHNetRecordBytes, time, false);
+  ApplySnapshot(record, kBHNetRecordBytes, time, SnapshotPlacesActor());
   ApplyControlFlags(record, false);
   SetMountedObject(in.Word(R::kMountedObject));
   m_uReplicatedWord = in.Word(R::kReplicatedWord);

@@ -197,6 +197,32 @@ TEST_F(ActorNetTest, ControlSwitchesHistoryAndBodyAndNeverLeavesBothStateBits) {
   }
 }
 
+// Every machine shows an actor where its records put it, the local player's own actor
+// included: the records' positions join the client's history in order.
+TEST_F(ActorNetTest, RecordsMoveTheClientThroughItsHistory) {
+  for (const bool local : {false, true}) {
+    SCOPED_TRACE(local ? "the local player's actor" : "another machine's");
+    BH_ActorClient* client = MakeClient(local ? kGuid + 20 : kGuid + 21);
+    ASSERT_NE(client, nullptr);
+    g_uLocalActor = local ? client->GetGuid() : 0;
+    client->TakeControl(1001);
+    ASSERT_NE(client->GetHistory(), nullptr);
+    const float steps[][4] = {{1.0f, 0.0f, 0.0f, 8.0f}, {1.1f, 0.0f, 0.0f, 8.5f}, {1.2f, 0.5f, 0.0f, 9.0f}};
+    for (const auto& step : steps) {
+      Kovan_ActorNetDesc desc = Controlled(1001);
+      desc.m_afPosition[0] = step[1];
+      desc.m_afPosition[1] = step[2];
+      desc.m_afPosition[2] = step[3];
+      ASSERT_TRUE(Apply(*client, desc, step[0]));
+      const Kovan_Entity_TransformHistory::Sample* latest = client->GetHistory()->GetLatest();
+      ASSERT_NE(latest, nullptr);
+      EXPECT_EQ(latest->m_xPosition.x, step[1]);
+      EXPECT_EQ(latest->m_xPosition.z, step[3]);
+    }
+    EXPECT_EQ(client->GetLatestPosition().z, 9.0f);
+  }
+}
+
 TEST_F(ActorNetTest, HostilityBetweenClientActorsFollowsTheMatchTypeAndTeams) {
   BH_ActorClient* a = MakeClient(kGuid + 1);
   BH_ActorClient* b = MakeClient(kGuid + 2);

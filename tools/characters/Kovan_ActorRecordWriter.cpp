@@ -29,6 +29,7 @@ void Vector(Kovan_ByteWriter& out, const float (&v)[3]) { out.F32(v[0]).F32(v[1]
 
 constexpr size_t kObjectRecordBytes = 92;
 constexpr size_t kSkinRecordBytes = 36;
+constexpr size_t kObjectPositionOffset = 16;
 
 }  // namespace
 
@@ -47,7 +48,9 @@ Kovan_Bytes Kovan_ActorNetState_Write(const Kovan_ActorNetDesc& a) {
 
 Kovan_Bytes Kovan_ActorSnapshot_Write(const Kovan_ActorNetDesc& a) {
   Kovan_ByteWriter out;
-  out.Zeros(kObjectRecordBytes + kSkinRecordBytes);
+  out.Zeros(kObjectPositionOffset);
+  Vector(out, a.m_afPosition);
+  out.Zeros(kObjectRecordBytes - kObjectPositionOffset - 12 + kSkinRecordBytes);
   Vector(out, a.m_afAim);
   Vector(out, a.m_afLook);
   Vector(out, a.m_afFacing);

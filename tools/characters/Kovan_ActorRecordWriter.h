@@ -31,6 +31,7 @@ struct Kovan_ActorRecordDesc {
 Kovan_Bytes Kovan_ActorRecord_Write(const Kovan_ActorRecordDesc& record);
 
 struct Kovan_ActorNetDesc {
+  float m_afPosition[3] = {0.0f, 0.0f, 0.0f};  // in the object record, after its rotation
   float m_afAim[3] = {0.0f, 0.0f, 1.0f};
   float m_afLook[3] = {0.0f, 0.0f, 10.0f};
   float m_afFacing[3] = {0.0f, 0.0f, 1.0f};

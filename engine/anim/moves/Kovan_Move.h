@@ -62,6 +62,7 @@ class Kovan_Move {
   bool IsComponentReady(const Kovan_MoveBlend* component) const;
 
   uint32_t GetNameHash() const { return m_uNameHash; }
+  uint32_t PositionKind() const { return (m_uFlags >> kKovanMovePositionKindShift) & 0xFu; }
   Kovan_MotionController* GetController() const { return m_pxController; }
   Kovan_MoveAnimation* GetAnimation() const { return m_pxAnimation; }
   Kovan_MovePositionBlend* GetPositionBlend() const { return m_pxPositionBlend; }
@@ -74,7 +75,6 @@ class Kovan_Move {
  protected:
   // Sends 161, 162 or 163 {hash, echo} to the owner.
   void SendMoveMessage(uint32_t id) const;
-  uint32_t PositionKind() const { return (m_uFlags >> kKovanMovePositionKindShift) & 0xFu; }
 
   Kovan_MotionController* m_pxController;
   uint32_t m_uNameHash;
