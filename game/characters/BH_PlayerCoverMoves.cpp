@@ -1,6 +1,7 @@
 #include "game/characters/BH_PlayerCoverMoves.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <numbers>
 
@@ -286,7 +287,17 @@ bool BH_Move_PlayerCover::Start(const Kovan_ReceivedMessage* message) {
     return false;
   if (!Begin(*human, message)) return false;
   if (m_xRow.m_pfnOnStart != nullptr) m_xRow.m_pfnOnStart(*human);
-  return BH_Move_Human::Start(message);
+  if (!BH_Move_Human::Start(message)) return false;
+  ReportStart(*human);
+  return true;
+}
+
+// The run tells each cover action a player takes; idling between them goes untold.
+void BH_Move_PlayerCover::ReportStart(const BH_HumanClient& human) const {
+  if (m_xRow.m_uId == kIdle) return;
+  std::printf("characters: %u starts %s at cover %u\n", human.GetGuid(), m_xRow.m_pszName,
+              human.GetCover().GetSegmentId());
+  std::fflush(stdout);
 }
 
 bool BH_Move_PlayerCover::Begin(BH_HumanClient& human, const Kovan_ReceivedMessage*) {

@@ -83,6 +83,7 @@ class BH_Move_PlayerCover : public BH_Move_Human {
 
  private:
   void Release();
+  void ReportStart(const BH_HumanClient& human) const;
 
   const BH_CoverMoveRow& m_xRow;
 };

@@ -84,8 +84,13 @@ class HumanTarget final : public BH_ControlledCharacter {
     record[kBHControllerFlagsByte] = static_cast<uint8_t>(m_xHuman.CaptureControls(0));
   }
 
-  // The move vector's velocity along the facing, for one frame.
+  // The move vector's velocity along the facing, for one frame. In cover the cover moves
+  // place the human and the stick chooses them, so the locomotion stands still.
   void Step(const Kovan_Vector3& move, float dt) {
+    if (m_xHuman.GetCoverPhase() != 0) {
+      m_xVelocity = Kovan_Vector3{};
+      return;
+    }
     BH_LocomotionFrame frame;
     frame.m_xMove = move;
     frame.m_bSprint = m_bSprinting;

@@ -38,8 +38,8 @@ CheckpointRun g_xRun;
 
 Kovan_DialogueEvent* Greeting() { return Kovan_Dialogue_FindEvent(Kovan_Hash_NameNoCase("Sample.Greeting")); }
 
-// The capsules' flag words: the four placed ones (two mantles, the ladder and the low
-// cover), then the carried one.
+// The capsules' flag words: the five placed ones (two mantles, the ladder and the two low
+// covers), then the carried one.
 std::vector<Kovan_Capsule*> Capsules() {
   Kovan_CapsuleSet& set = *Kovan_CapsuleSet::Get();
   std::vector<Kovan_Capsule*> capsules;
@@ -75,7 +75,7 @@ bool CheckpointFrame() {
   run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc") && Greeting() != nullptr;
   if (!run.loaded) return false;
   run.capsules = static_cast<int32_t>(Capsules().size());
-  SetState(2, {0x11, 0x20, 0x21, 0x25, 0x31});
+  SetState(2, {0x11, 0x20, 0x21, 0x25, 0x29, 0x31});
   Kovan_PFX_SpawnEffect({}, Kovan_Matrix33::Identity(), Kovan_Hash_NameNoCase("Sample.Sparks"), nullptr, 15, 999);
   run.effectsBeforeReset = Kovan_PFX_GetEffectTable().GetCount();
   Kovan_FixedMemoryBuffer buffer(kKovanLevelStateBufferSize);
@@ -84,7 +84,7 @@ bool CheckpointFrame() {
   Kovan_Level_Reset();
   run.effectsAfterReset = Kovan_PFX_GetEffectTable().GetCount();
   run.dialogueAfterReset = Greeting()->m_iLastPicked;
-  SetState(7, {0, 0, 0, 0, 0});
+  SetState(7, {0, 0, 0, 0, 0, 0});
 
   buffer.BeginRead();
   run.restored = Kovan_Level_RestoreState(buffer, true);
@@ -131,7 +131,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
 
   const CheckpointRun& run = g_xRun;
   ASSERT_TRUE(run.loaded);
-  EXPECT_EQ(run.capsules, 5);
+  EXPECT_EQ(run.capsules, 6);
   // The reset's particle and dialogue steps ran.
   EXPECT_EQ(run.effectsBeforeReset, 1u);
   EXPECT_EQ(run.effectsAfterReset, 0u);
@@ -153,7 +153,7 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
   EXPECT_EQ(first.entities.size(), 62u);
   EXPECT_TRUE(run.restored);
   EXPECT_EQ(run.dialogueRestored, 2);
-  EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x31}));
+  EXPECT_EQ(run.flagsRestored, (std::vector<uint32_t>{0x11, 0x20, 0x21, 0x25, 0x29, 0x31}));
   EXPECT_EQ(run.second.size(), run.first.size());
   EXPECT_EQ(Split(run.second), first);
 }
@@ -162,16 +162,19 @@ TEST(BH_LevelCheckpoint, TheSampleLevelResetsItsOwnersAndRestoresItsCheckpointBy
 
 namespace {
 
+// The two low covers: one across the hall, one in front of the player's start.
+constexpr uint32_t kCoverIds[] = {101020, 102300};
+
 struct CoverRun {
   bool loaded = false;
   int32_t first = 0;
   int32_t again = 0;
-  Kovan_LineSegment segment;
-  bool found = false;
+  Kovan_LineSegment segments[2];
+  bool found[2] = {false, false};
 };
 CoverRun g_xCover;
 
-// The sample level's low cover becomes the one cover segment of the line registry; taking
+// The sample level's low covers become the cover segments of the line registry; taking
 // the segments a second time adds none.
 bool CoverFrame() {
   const GameHooks hooks;
@@ -179,24 +182,30 @@ bool CoverFrame() {
   if (!g_xCover.loaded) return false;
   g_xCover.first = BH_Cover_TakeLevelSegments();
   g_xCover.again = BH_Cover_TakeLevelSegments();
-  if (const Kovan_LineSegment* segment = Kovan_LineRegistry_Level().Find(101020)) {
-    g_xCover.segment = *segment;
-    g_xCover.found = true;
+  for (int32_t i = 0; i < 2; ++i) {
+    if (const Kovan_LineSegment* segment = Kovan_LineRegistry_Level().Find(kCoverIds[i])) {
+      g_xCover.segments[i] = *segment;
+      g_xCover.found[i] = true;
+    }
   }
   Kovan_LineRegistry_Reset();
   return false;
 }
 
-TEST(BH_LevelCheckpoint, TheSampleLevelHasALowCoverSegment) {
+TEST(BH_LevelCheckpoint, TheSampleLevelHasTwoLowCoverSegments) {
   g_xCover = CoverRun{};
   BH_RunSampleFrame(CoverFrame);
   ASSERT_TRUE(g_xCover.loaded);
-  EXPECT_EQ(g_xCover.first, 1);
+  EXPECT_EQ(g_xCover.first, 2);
   EXPECT_EQ(g_xCover.again, 0);
-  ASSERT_TRUE(g_xCover.found);
-  EXPECT_EQ(g_xCover.segment.m_uKind, kBHCoverKindLow);
-  EXPECT_FLOAT_EQ((g_xCover.segment.m_xEnd - g_xCover.segment.m_xStart).Length(), 4.0f);
-  EXPECT_FLOAT_EQ(g_xCover.segment.m_xNormal.z, -1.0f);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(kCoverIds[i]);
+    ASSERT_TRUE(g_xCover.found[i]);
+    const Kovan_LineSegment& segment = g_xCover.segments[i];
+    EXPECT_EQ(segment.m_uKind, kBHCoverKindLow);
+    EXPECT_FLOAT_EQ((segment.m_xEnd - segment.m_xStart).Length(), 4.0f);
+    EXPECT_FLOAT_EQ(segment.m_xNormal.z, -1.0f);
+  }
 }
 
 }  // namespace

@@ -335,6 +335,11 @@ void AddLevelState(Kovan_ChunkWriter& chunks) {
   Kovan_ToolCapsule cover = MantleCapsule(kKovanLowCoverKind, 0.3f, {0.5f, 0.0f, 3.0f}, {4.5f, 0.0f, 3.0f}, 101020);
   cover.m_xDirection = {0.0f, 0.0f, -1.0f};
   capsules.m_axStatic.push_back(cover);
+  // A second low cover 4 m long just in front of the player's start, facing it, within
+  // reach of the start (the run's scripted player takes it, peeks and leaves it).
+  Kovan_ToolCapsule ahead = MantleCapsule(kKovanLowCoverKind, 0.3f, {-2.0f, 0.0f, 9.2f}, {2.0f, 0.0f, 9.2f}, 102300);
+  ahead.m_xDirection = {0.0f, 0.0f, -1.0f};
+  capsules.m_axStatic.push_back(ahead);
   Kovan_ToolCapsule carried = MantleCapsule(mantle, 0.25f, {}, {}, 202);
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};
