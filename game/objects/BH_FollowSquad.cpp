@@ -112,7 +112,8 @@ void BH_FollowSquad::ReadAreaParameters() {
   std::fill(std::begin(m_axAreas) + 1, std::end(m_axAreas), m_axAreas[0]);
   for (uint32_t kind = 0; kind < kBHFollowAreaKinds; ++kind) {
     const Kovan_PropertySet* derived = Kovan_PropertySet_Find(kParameterCategory, kAreaSetHashes[kind]);
-    if (derived != nullptr && derived->IsDerivedFrom(kParameterSet, false)) ReadArea(*derived, &m_axAreas[kind]);
+    if (derived != nullptr && derived->IsDerivedFrom(kParameterSet, false))
+      ReadArea(*derived, &m_axAreas[kind]);
   }
 }
 
@@ -294,8 +295,8 @@ bool BH_FollowSquad::ChooseOrder(int32_t slot, int32_t movementState, BH_FollowO
     return true;
   }
   Kovan_Vector3 at;
-  const float distance =
-      BH_Soldier_GetPosition(held.m_uMember, &at) ? (at - m_xAnchor).Length() : std::numeric_limits<float>::max();
+  const float distance = BH_Soldier_GetPosition(held.m_uMember, &at) ? (at - m_xAnchor).Length()
+                                                                     : std::numeric_limits<float>::max();
   if (distance > m_axAreas[m_uAreaKind].m_fOuter) {
     if (m_uPlacement != 0 && m_uAreaKind > kBHAreaNone) return findNew();
     GoToAnchor(slot, order);
@@ -331,7 +332,8 @@ void BH_FollowSquad::PlaceMember(int32_t slot) {
 }
 
 uint32_t BH_FollowSquad::FindFacingPoint(int32_t slot) const {
-  if (slot < 0 || slot >= kBHSquadMostMembers || Kovan_Entity_FindServer(m_axSlots[slot].m_uMember) == nullptr)
+  if (slot < 0 || slot >= kBHSquadMostMembers ||
+      Kovan_Entity_FindServer(m_axSlots[slot].m_uMember) == nullptr)
     return kKovanGuidNone;
   uint32_t best = kKovanGuidNone;
   float bestPriority = 0.0f, bestDistance = 0.0f;
@@ -344,7 +346,8 @@ uint32_t BH_FollowSquad::FindFacingPoint(int32_t slot) const {
     }
     const float priority = BH_Population_FacingPointFacts(candidate.m_uGuid).m_fPriority;
     const float distance = (point->GetPosition() - m_xAnchor).Length();
-    if (best == kKovanGuidNone || priority > bestPriority || (priority == bestPriority && distance < bestDistance)) {
+    if (best == kKovanGuidNone || priority > bestPriority ||
+        (priority == bestPriority && distance < bestDistance)) {
       best = candidate.m_uGuid;
       bestPriority = priority;
       bestDistance = distance;
@@ -376,7 +379,8 @@ void BH_FollowSquad::ReleaseFacingPoint(uint32_t guid) {
 void BH_FollowSquad::SendOrder(const BH_FollowOrder& order, int32_t slot) {
   if (slot < 0 || slot >= kBHSquadMostMembers) return;
   BH_FollowSlot& held = m_axSlots[slot];
-  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgFollowOrder, kBHFollowOrderBytes, kBHTypeFollowSquad, nullptr);
+  Kovan_Message* message =
+      Kovan_Message_Alloc(kBHMsgFollowOrder, kBHFollowOrderBytes, kBHTypeFollowSquad, nullptr);
   if (message != nullptr) {
     uint8_t* out = message->m_pPayload;
     const float floats[] = {order.m_xPosition.x, order.m_xPosition.y, order.m_xPosition.z};
@@ -404,9 +408,7 @@ void BH_FollowSquad::OrderSlot(uint32_t kind, uint32_t guid, uint32_t flags, int
   SendOrder(order, slot);
 }
 
-int32_t BH_FollowSquad::SlotOf(uint32_t member) const {
-  return m_axSlots[0].m_uMember == member ? 0 : 1;
-}
+int32_t BH_FollowSquad::SlotOf(uint32_t member) const { return m_axSlots[0].m_uMember == member ? 0 : 1; }
 
 void BH_FollowSquad::SetMode(uint32_t mode) {
   if (m_uMode == kBHFollowBreachEnd) OrderSlot(kBHFollowOrderBreachOver, kKovanGuidNone, 0, m_iBreachSlotB);
@@ -416,7 +418,8 @@ void BH_FollowSquad::SetMode(uint32_t mode) {
     case kBHFollowHolding:
       for (int32_t slot = 0; slot < kBHSquadMostMembers; ++slot) {
         const int32_t state = MovementState(m_axSlots[slot].m_uMember);
-        if (m_axSlots[slot].m_uMember == kKovanGuidNone || state == kMoveFighting || state == kMoveArrived) continue;
+        if (m_axSlots[slot].m_uMember == kKovanGuidNone || state == kMoveFighting || state == kMoveArrived)
+          continue;
         bool refresh = false;
         RefreshSharedTarget(slot, state, &refresh);
         OrderSlot(kBHFollowOrderHold, kKovanGuidNone, 0, slot);
@@ -429,14 +432,15 @@ void BH_FollowSquad::SetMode(uint32_t mode) {
     case kBHFollowBreachB:
       if (Kovan_Entity_FindServer(m_uBreachB) != nullptr) {
         OrderSlot(kBHFollowOrderBreachPosition, m_auBreachPoints[1], 0, m_iBreachSlotB);
-        if (const Kovan_FacingPointEntity* anchor = FacingPoint(m_auBreachPoints[2])) m_xAnchor = anchor->GetPosition();
+        if (const Kovan_FacingPointEntity* anchor = FacingPoint(m_auBreachPoints[2]))
+          m_xAnchor = anchor->GetPosition();
         m_bFollowing = false;
       }
       break;
     case kBHFollowBreachKick:
     case kBHFollowBreachQuiet:
-      OrderSlot(kBHFollowOrderBreachDoor, m_uDoor, (mode == kBHFollowBreachKick ? kBreachKick : 0) | infiltration,
-                m_iBreachSlotA);
+      OrderSlot(kBHFollowOrderBreachDoor, m_uDoor,
+                (mode == kBHFollowBreachKick ? kBreachKick : 0) | infiltration, m_iBreachSlotA);
       break;
     case kBHFollowBreachEnd:
       OrderSlot(kBHFollowOrderBreachOver, kKovanGuidNone, 0, m_iBreachSlotA);
@@ -488,8 +492,7 @@ bool BH_FollowSquad::HandleMessage(Kovan_Message* message) {
   switch (message->m_uId) {
     case kBHMsgFollowGoTo: {
       if (message->m_uLength < 12) return true;
-      const Kovan_Vector3 point{LoadFloat(message->m_pPayload),
-                                LoadFloat(message->m_pPayload + 4),
+      const Kovan_Vector3 point{LoadFloat(message->m_pPayload), LoadFloat(message->m_pPayload + 4),
                                 LoadFloat(message->m_pPayload + 8)};
       Kovan_Vector3 node;
       float radius = 0.0f;
@@ -554,7 +557,8 @@ void BH_FollowSquad_AddPopulationEntries(BH_PopulationLink* link) {
     player->m_uCharacter = character->GetGuid();
     player->m_xPosition = character->GetPosition();
     player->m_xForward = character->GetBodyFacing();
-    if (const BH_Human* human = BH_ServerHuman_Find(character->GetGuid())) player->m_uPosture = human->GetPostureFlags();
+    if (const BH_Human* human = BH_ServerHuman_Find(character->GetGuid()))
+      player->m_uPosture = human->GetPostureFlags();
     return true;
   };
 }

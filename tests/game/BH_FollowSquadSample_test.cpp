@@ -47,7 +47,8 @@ bool FollowFrame() {
     run.currentSquad = BH_Population_CurrentSquad();
     run.leader = squad->GetLeader();
     const BH_Actor* character = BH_ServerActor_Find(kPlayersSoldier);
-    run.anchorAtCharacter = character != nullptr && (character->GetPosition() - squad->GetAnchor()).Length() == 0.0f;
+    run.anchorAtCharacter =
+        character != nullptr && (character->GetPosition() - squad->GetAnchor()).Length() == 0.0f;
     run.areaKind = squad->GetAreaKind();
     const BH_AIZone* zone = BH_AIZone_FindContaining(squad->GetAnchor(), 999);
     if (zone != nullptr) run.zoneKind = zone->GetAreaKind();

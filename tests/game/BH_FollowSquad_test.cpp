@@ -83,8 +83,11 @@ Kovan_PropertyEntryDesc Number(const char* key, float value) {
 
 // Inner, outer, assault min and max, infiltration min and max.
 std::vector<Kovan_PropertyEntryDesc> Area(float inner, float outer) {
-  return {Number("Radius.Inner", inner), Number("Radius.Outer", outer), Number("UpdateTime.Assault.Min", 0.1f),
-          Number("UpdateTime.Assault.Max", 0.2f), Number("UpdateTime.Infiltrate.Min", 0.3f),
+  return {Number("Radius.Inner", inner),
+          Number("Radius.Outer", outer),
+          Number("UpdateTime.Assault.Min", 0.1f),
+          Number("UpdateTime.Assault.Max", 0.2f),
+          Number("UpdateTime.Infiltrate.Min", 0.3f),
           Number("UpdateTime.Infiltrate.Max", 0.4f)};
 }
 
@@ -118,10 +121,13 @@ class BH_FollowSquadTest : public BH_PopulationTest {
     category.m_sName = "FollowSquad";
     Kovan_PropertySetDesc base{kParameterSet, 0, 7, Area(1.5f, 6.0f), "Follow"};
     Kovan_PropertySetDesc other{0x0BADF00D, 0, 7, {}, "Other"};
-    Kovan_PropertySetDesc corridor{kAreaSets[2], kParameterSet, 7, {Number("Radius.Inner", 0.5f),
-                                                                    Number("Radius.Outer", 3.0f)}, "Corridor"};
-    Kovan_PropertySetDesc open{kAreaSets[5], kParameterSet, 7, {Number("Radius.Inner", 2.5f),
-                                                                Number("Radius.Outer", 9.0f)}, "Open"};
+    Kovan_PropertySetDesc corridor{kAreaSets[2],
+                                   kParameterSet,
+                                   7,
+                                   {Number("Radius.Inner", 0.5f), Number("Radius.Outer", 3.0f)},
+                                   "Corridor"};
+    Kovan_PropertySetDesc open{
+        kAreaSets[5], kParameterSet, 7, {Number("Radius.Inner", 2.5f), Number("Radius.Outer", 9.0f)}, "Open"};
     Kovan_PropertySetDesc stray{kAreaSets[3], 0x0BADF00D, 7, {Number("Radius.Inner", 77.0f)}, "Stray"};
     category.m_axSets = {base, other, corridor, open, stray};
     const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, {category});
@@ -132,7 +138,8 @@ class BH_FollowSquadTest : public BH_PopulationTest {
   static BH_FollowSquad* Place(std::vector<uint32_t> members = {}) {
     Kovan_SquadRecordDesc desc;
     desc.m_auMembers = std::move(members);
-    return Create<BH_FollowSquad>(&BH_FollowSquad_CreateFromLevel, kSquad, Kovan_FollowSquadRecord_Write(desc));
+    return Create<BH_FollowSquad>(&BH_FollowSquad_CreateFromLevel, kSquad,
+                                  Kovan_FollowSquadRecord_Write(desc));
   }
   // A stand-in member at the position whose movement controller reports `state`.
   static uint32_t Member(const Kovan_Vector3& at, int32_t state) {
@@ -150,7 +157,8 @@ class BH_FollowSquadTest : public BH_PopulationTest {
     zone.m_uAreaKind = kind;
     Create<BH_AIZone>(&BH_AIZone_CreateFromLevel, guid, Kovan_AIZoneRecord_Bytes(zone));
   }
-  static Kovan_FacingPointEntity* Point(uint32_t guid, const Kovan_Vector3& at, float priority, int32_t breach = 0) {
+  static Kovan_FacingPointEntity* Point(uint32_t guid, const Kovan_Vector3& at, float priority,
+                                        int32_t breach = 0) {
     Kovan_FacingPointRecordDesc desc;
     desc.m_xOriented.m_xNode.m_xPosition = at;
     Follow().m_xFacts[guid] = {priority, breach};
@@ -164,7 +172,9 @@ class BH_FollowSquadTest : public BH_PopulationTest {
   static const std::vector<std::vector<uint8_t>>& Orders(uint32_t member) {
     return BH_StandInSoldier_Find(member)->GetFollowOrders();
   }
-  static uint32_t LastKind(uint32_t member) { return Orders(member).empty() ? 0 : WordAt(Orders(member).back(), 0); }
+  static uint32_t LastKind(uint32_t member) {
+    return Orders(member).empty() ? 0 : WordAt(Orders(member).back(), 0);
+  }
 };
 
 TEST_F(BH_FollowSquadTest, EachAreaKindReadsTheBaseSetThenItsOwnDerivedSet) {
@@ -203,7 +213,8 @@ TEST_F(BH_FollowSquadTest, AnAnchorInAZoneOfAnOutOfRangeKindTakesTheOpenSpacePar
   EXPECT_EQ(squad->GetBrain().m_fRadius, 9.0f);
   EXPECT_TRUE(Same(squad->GetBrain().m_xAnchor, squad->GetAnchor()));
   const BH_FollowSlot& slot = squad->GetSlot(0);
-  EXPECT_EQ(std::vector<float>(slot.m_afRadii, slot.m_afRadii + 4), (std::vector<float>{2.5f, 2.5f, 9.0f, 18.0f}));
+  EXPECT_EQ(std::vector<float>(slot.m_afRadii, slot.m_afRadii + 4),
+            (std::vector<float>{2.5f, 2.5f, 9.0f, 18.0f}));
   EXPECT_EQ(squad->GetSlot(7).m_afRadii[2], 9.0f) << "every slot, filled or not";
 }
 
@@ -253,7 +264,8 @@ TEST_F(BH_FollowSquadTest, AFacingPointIsTheFreeListedOneOfHighestPriorityThenNe
   Point(9003, {1.0f, 0.0f, 0.0f}, 8.0f);
   Point(9004, {1.0f, 0.0f, 0.0f}, 9.0f)->SetOccupied(true);
   squad->GetBrain().m_axPoints = {{9001, false}, {9002, false}, {9003, true}, {9004, false}, {9005, false}};
-  EXPECT_EQ(squad->FindFacingPoint(0), 9002u) << "equal priorities: the nearer; unusable, reserved, missing skipped";
+  EXPECT_EQ(squad->FindFacingPoint(0), 9002u)
+      << "equal priorities: the nearer; unusable, reserved, missing skipped";
   squad->GetBrain().m_axPoints[2].m_bUnusable = false;
   EXPECT_EQ(squad->FindFacingPoint(0), 9003u);
   squad->GetBrain().m_axPoints.clear();
@@ -405,16 +417,18 @@ TEST_F(BH_FollowBreachTest, ADoorWithOnlyFiveNumberedPointsLeavesTheSquadPlacing
 
 TEST_F(BH_FollowSquadTest, AClientReachesTheFollowSquadOnlyWithItsPlayersOwnOrders) {
   Place();
-  BH_SenderCheck_SetCharacterQuery([](int32_t machine, uint32_t guid) { return machine == 2 && guid == kCharacter; });
+  BH_SenderCheck_SetCharacterQuery(
+      [](int32_t machine, uint32_t guid) { return machine == 2 && guid == kCharacter; });
   struct Case {
     uint16_t m_uId;
     int32_t m_iMachine;
     uint32_t m_uSource;
     bool m_bAccepted;
   };
-  for (const Case& c : {Case{kBHMsgFollowHold, 2, kCharacter, true}, Case{kBHMsgFollowBreach, 2, kCharacter, true},
-                        Case{kBHMsgFollowGoTo, 3, kCharacter, false}, Case{kBHMsgFollowRelease, 2, 5, false},
-                        Case{kBHMsgSquadOrder, 2, kCharacter, false}, Case{kBHMsgSquadOrder, 0, 999, true}}) {
+  for (const Case& c :
+       {Case{kBHMsgFollowHold, 2, kCharacter, true}, Case{kBHMsgFollowBreach, 2, kCharacter, true},
+        Case{kBHMsgFollowGoTo, 3, kCharacter, false}, Case{kBHMsgFollowRelease, 2, 5, false},
+        Case{kBHMsgSquadOrder, 2, kCharacter, false}, Case{kBHMsgSquadOrder, 0, 999, true}}) {
     EXPECT_EQ(BH_SenderCheck_Accepts(c.m_iMachine, c.m_uSource, c.m_uId, nullptr, 0, kSquad), c.m_bAccepted)
         << std::hex << c.m_uId << " from machine " << c.m_iMachine;
   }
