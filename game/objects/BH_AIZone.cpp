@@ -16,6 +16,8 @@
 #include "engine/world/types/Kovan_GuidList.h"
 #include "engine/world_types/Kovan_LightEntity.h"
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
+#include "engine/world_types/Kovan_ShapeVolumeEntities.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
 #include "game/objects/BH_InvestigationPoint.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Spawner.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr uint32_t kZoneVersion = 2;
 constexpr uint32_t kMaskAll = 1u << 0;
+constexpr uint32_t kMaskVolumes = 1u << 1;
 constexpr uint32_t kMaskLights = 1u << 2;
 constexpr uint32_t kMaskInvestigationPoints = 1u << 4;
 constexpr uint32_t kMaskEmitters = 1u << 8;
@@ -67,9 +70,13 @@ uint32_t PhysicsCategoryBit(const Kovan_PhysicsServerEntity& entity) {
 
 // Where a placed engine object the mask selects stands (lights under bit 2, effect
 // emitters under bit 8); false for any other object or one the mask leaves out.
-bool SelectedPlacedPosition(Kovan_Entity& entity, uint32_t mask, Kovan_Vector3* position) {
+bool SelectedPlacedPosition(const Kovan_Entity& entity, uint32_t mask, Kovan_Vector3* position) {
   if (entity.GetType() == kKovanTypeLight && Selected(mask, kMaskLights)) {
     *position = static_cast<const Kovan_LightEntity&>(entity).GetRecord().m_xPosition;
+    return true;
+  }
+  if (entity.GetType() == kKovanTypeShardEffect && Selected(mask, kMaskLights)) {
+    *position = static_cast<const Kovan_ShardEffectEntity&>(entity).GetRecord().m_xPosition;
     return true;
   }
   if (entity.GetType() == kKovanTypeEffectEmitter && Selected(mask, kMaskEmitters)) {
@@ -77,6 +84,27 @@ bool SelectedPlacedPosition(Kovan_Entity& entity, uint32_t mask, Kovan_Vector3* 
     return true;
   }
   return false;
+}
+
+// The hurt and flag volumes (and the shape volumes and triggers of their engine types)
+// whose shapes are placed, not the volumes themselves.
+const Kovan_VolumeShapeList* SelectedVolumeShapes(const Kovan_Entity& entity, uint32_t mask) {
+  if (!Selected(mask, kMaskVolumes)) return nullptr;
+  if (entity.GetType() == kKovanTypeShapeVolume) {
+    const auto* volume = dynamic_cast<const Kovan_ShapeVolumeEntity*>(&entity);
+    return volume != nullptr ? &volume->GetShapes() : nullptr;
+  }
+  if (entity.GetType() == kKovanTypeShapeTrigger) {
+    const auto* trigger = dynamic_cast<const Kovan_ShapeTriggerEntity*>(&entity);
+    return trigger != nullptr ? &trigger->GetShapes() : nullptr;
+  }
+  return nullptr;
+}
+
+Kovan_Vector3 ShapeCentre(const Kovan_VolumeShape& shape) {
+  Kovan_Bounds bounds;
+  shape.GetBounds(&bounds);
+  return {0.5f * (bounds.minX + bounds.maxX), 0.5f * (bounds.minY + bounds.maxY), 0.5f * (bounds.minZ + bounds.maxZ)};
 }
 
 bool UsableZone(const BH_AIZone* zone) { return zone != nullptr && zone->IsActive(); }
@@ -206,6 +234,19 @@ uint32_t BH_AIZone::Spawn(uint32_t pointGuid, const BH_SpawnRequest* request) {
   return point != nullptr ? point->Spawn(pointGuid, request) : kKovanGuidNone;
 }
 
+// A volume is inside only when the centre of every one of its shapes is.
+bool BH_AIZone::Reaches(const Kovan_Entity& entity) const {
+  if (const Kovan_VolumeShapeList* shapes = SelectedVolumeShapes(entity, m_uContentMask)) {
+    for (uint32_t i = 0; i < shapes->GetCount(); ++i) {
+      if (!ContainsPoint(ShapeCentre(*shapes->GetShape(i)))) return false;
+    }
+    return true;
+  }
+  Kovan_Vector3 position;
+  return SelectedPlacedPosition(entity, m_uContentMask, &position) &&
+         ContainsPoint(position);
+}
+
 void BH_AIZone::SetContentsEnabled(bool enable) {
   Kovan_Message* message =
       Kovan_Message_Alloc(enable ? kKovanMsgEnable : kKovanMsgDisable, 0, GetType(), nullptr);
@@ -222,9 +263,7 @@ void BH_AIZone::SetContentsEnabled(bool enable) {
   }
   Kovan_EntityTypeList::Walk placed(Kovan_Entity_GetTables().m_xServerList);
   for (Kovan_Entity* entity = placed.Next(); entity != nullptr; entity = placed.Next()) {
-    Kovan_Vector3 position;
-    if (!entity->IsDeleted() && SelectedPlacedPosition(*entity, m_uContentMask, &position) &&
-        ContainsPoint(position)) {
+    if (!entity->IsDeleted() && Reaches(*entity)) {
       message->m_uDestination = entity->GetGuid();
       entity->HandleMessage(message);
     }

@@ -4,9 +4,10 @@
 // loading) which AI-relevant points lie inside it. Squads, investigation points and the
 // AI find the zone of a point through BH_AIZone_FindContaining and use its contents;
 // messages 0x8027/0x8028 enable or disable the objects inside of the categories the
-// content mask selects (bit 0: all; bit 2 lights, 3 physics objects, 4 investigation
-// points, 7 path movers, 8 effect emitters, 12-15 living actors of 0x8005, 0x8032,
-// 0x802C, 0x8033). A zone is also a
+// content mask selects (bit 0: all; bit 1 shape volumes and triggers, types 32 and 78,
+// inside when all their shapes' centres are; bit 2 lights and shard effects, 3 physics
+// objects, 4 investigation points, 7 path movers, 8 effect emitters, 12-15 living actors
+// of 0x8005, 0x8032, 0x802C, 0x8033). A zone is also a
 // spawn source over the spawn points inside it, and the zones answer the population's
 // zone questions (BH_AIZone_PopulationLink).
 //
@@ -87,6 +88,8 @@ class BH_AIZone : public Kovan_WithoutMemoryRecord<Kovan_ServerEntity>, public B
 
  private:
   void ReadLinks(Kovan_Stream& stream);
+  // Whether the content mask selects the placed entity and it stands inside.
+  bool Reaches(const Kovan_Entity& entity) const;
 
   Kovan_VolumeShapeList m_xShapes;
   int32_t m_iValue = 0;

@@ -50,6 +50,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PlacedMarkers.h"
 #include "game/objects/BH_PlayerEntity.h"
+#include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "game/objects/BH_StateModelObject.h"
@@ -302,7 +303,12 @@ void BH_Hooks_Install() {
   BH_LevelEntityFactory_Install();
   BH_GameChunks_Install();
   BH_GameFlow_SetCheckpointIdSource(BH_Checkpoint_OfCharacter);
-  BH_PopulationLink_Install(&BH_AIZone_PopulationLink());
+  static const BH_PopulationLink kPopulation = [] {
+    BH_PopulationLink population = BH_AIZone_PopulationLink();
+    BH_FollowSquad_AddPopulationEntries(&population);
+    return population;
+  }();
+  BH_PopulationLink_Install(&kPopulation);
   BH_Explosion_SetAreaDamageHook(BH_BlastRecord_ApplyAreaDamage);
   BH_EffectModel_Install();
 }

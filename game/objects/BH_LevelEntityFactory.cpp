@@ -35,6 +35,7 @@
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
 #include "game/objects/BH_Spawner.h"
+#include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StateModelObject.h"
 #include "game/objects/BH_Switch.h"
@@ -71,6 +72,7 @@ constexpr GameType kGameTypes[] = {
     {kBHTypePlayerEntity, BH_PlayerEntity_CreateFromLevel},
     {0x8029, BH_AIZone_CreateFromLevel},
     {kBHTypeSquad, BH_Squad_CreateFromLevel},
+    {kBHTypeFollowSquad, BH_FollowSquad_CreateFromLevel},
     {kBHTypeAIDirector, BH_AIDirector_CreateFromLevel},
     {kBHTypeCombatHuman, BH_CombatHuman_CreateFromLevel},
     {0x802D, BH_MarkerPoint_CreateFromLevel},

@@ -112,3 +112,29 @@ void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* 
 uint32_t BH_Population_CurrentSquad() {
   return g_pxLink->currentSquad != nullptr ? g_pxLink->currentSquad() : 999;
 }
+
+bool BH_Population_FollowPlayer(BH_FollowPlayer* player) {
+  return g_pxLink->followPlayer != nullptr && g_pxLink->followPlayer(player);
+}
+
+bool BH_Population_MemberMovement(uint32_t member, BH_MemberMovement* movement) {
+  return g_pxLink->memberMovement != nullptr && g_pxLink->memberMovement(member, movement);
+}
+
+BH_FacingPointFacts BH_Population_FacingPointFacts(uint32_t point) {
+  BH_FacingPointFacts facts;
+  if (g_pxLink->facingPointFacts != nullptr && !g_pxLink->facingPointFacts(point, &facts)) facts = {};
+  return facts;
+}
+
+bool BH_Population_NearestRouteNode(const Kovan_Vector3& point, Kovan_Vector3* position, float* radius) {
+  return g_pxLink->nearestRouteNode != nullptr && g_pxLink->nearestRouteNode(point, position, radius);
+}
+
+uint32_t BH_Population_ActorWithSquadNumber(int32_t number) {
+  return g_pxLink->actorWithSquadNumber != nullptr ? g_pxLink->actorWithSquadNumber(number) : 999;
+}
+
+bool BH_Population_DoorPlacement(uint32_t door, Kovan_Vector3* position, Kovan_Vector3* firstColumn) {
+  return g_pxLink->doorPlacement != nullptr && g_pxLink->doorPlacement(door, position, firstColumn);
+}

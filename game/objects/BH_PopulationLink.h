@@ -4,8 +4,10 @@
 // containing a point, the mean position of the living AI agents, the players' characters
 // that can see a spawn point and the ray that tells, and the order zones squads are sent
 // to with the event points they name, and what a squad member's AI agent shows the squad
-// (its targets and action request bits). Each null entry answers "none" (no zone, no
-// agents, no viewer, no goal); tests install a recording double.
+// (its targets and action request bits); for the follow squad, the local player, its
+// members' movement controllers, the AI's facing point data, route nodes and doors.
+// Each null entry answers "none" (no zone, no agents, no viewer, no goal); tests install
+// a recording double.
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +39,29 @@ enum BH_SquadShare : int32_t {
   kBHShareTarget,
   kBHShareSighting,
   kBHShareValue,
+};
+
+// A follow squad member's movement controller: its movement state and current target.
+struct BH_MemberMovement {
+  int32_t m_iState = 0;
+  uint32_t m_uTarget = 999;
+};
+
+// What the AI knows of a facing point beyond its placement: how much it is worth to
+// stand there, and its place (1 to 8, 0 none) when its group stacks on a door.
+struct BH_FacingPointFacts {
+  float m_fPriority = 0.0f;
+  int32_t m_iBreachNumber = 0;
+};
+
+// The local player as the follow squad sees him: his character (999 none) with its
+// position, forward vector and posture bits, and his player object's placement word.
+struct BH_FollowPlayer {
+  uint32_t m_uCharacter = 999;
+  Kovan_Vector3 m_xPosition;
+  Kovan_Vector3 m_xForward{0.0f, 0.0f, 1.0f};
+  uint32_t m_uPosture = 0;
+  uint32_t m_uPlacement = 0;
 };
 
 struct BH_PopulationLink {
@@ -74,6 +99,16 @@ struct BH_PopulationLink {
   void (*passToAgent)(uint32_t member, BH_SquadShare what, const void* record, int32_t value) = nullptr;
   // The squad the AI is working on (999 none).
   uint32_t (*currentSquad)() = nullptr;
+  // The follow squad's questions: the local player; a member's movement controller
+  // (false: no 0x8033 human with an agent and a controller); a facing point's AI data;
+  // the AI route node nearest the point (its position and radius); the actor with the
+  // squad number (999 none); a door's position and the first column of its orientation.
+  bool (*followPlayer)(BH_FollowPlayer* player) = nullptr;
+  bool (*memberMovement)(uint32_t member, BH_MemberMovement* movement) = nullptr;
+  bool (*facingPointFacts)(uint32_t point, BH_FacingPointFacts* facts) = nullptr;
+  bool (*nearestRouteNode)(const Kovan_Vector3& point, Kovan_Vector3* position, float* radius) = nullptr;
+  uint32_t (*actorWithSquadNumber)(int32_t number) = nullptr;
+  bool (*doorPlacement)(uint32_t door, Kovan_Vector3* position, Kovan_Vector3* firstColumn) = nullptr;
 };
 
 // Null installs the empty table.
@@ -100,3 +135,10 @@ bool BH_Population_MemberAgent(uint32_t member, BH_MemberAgent* agent);
 void BH_Population_RequestAction(uint32_t member, uint32_t bit);
 void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* record, int32_t value);
 uint32_t BH_Population_CurrentSquad();
+bool BH_Population_FollowPlayer(BH_FollowPlayer* player);
+bool BH_Population_MemberMovement(uint32_t member, BH_MemberMovement* movement);
+// Priority 0 and no breach number when the AI says nothing of the point.
+BH_FacingPointFacts BH_Population_FacingPointFacts(uint32_t point);
+bool BH_Population_NearestRouteNode(const Kovan_Vector3& point, Kovan_Vector3* position, float* radius);
+uint32_t BH_Population_ActorWithSquadNumber(int32_t number);
+bool BH_Population_DoorPlacement(uint32_t door, Kovan_Vector3* position, Kovan_Vector3* firstColumn);

@@ -11,6 +11,7 @@
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_FacingPointSet.h"
+#include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
@@ -28,7 +29,13 @@ bool IsDamageRecord(uint16_t id) { return id >= kBHMsgDamageRequest && id <= kBH
 
 // The AI population's objects take level logic's messages, which only the host sends:
 // a client machine reaches none of them, nor a player entity's records and character.
-bool IsHostOnly(uint16_t id, uint32_t destination) {
+// The follow squad's orders come from its player's own machine.
+bool IsFollowOrder(uint16_t id) {
+  return id == kBHMsgFollowGoTo || id == kBHMsgFollowPlayer || id == kBHMsgFollowHold || id == kBHMsgFollowRelease ||
+         id == kBHMsgFollowBreach;
+}
+
+bool IsHostOnly(uint16_t id, uint32_t destination, uint32_t source, int32_t machine) {
   const Kovan_Entity* entity = Kovan_Entity_FindServer(destination);
   if (entity == nullptr) return false;
   switch (entity->GetType()) {
@@ -41,6 +48,8 @@ bool IsHostOnly(uint16_t id, uint32_t destination) {
     case kBHTypeValueMarker:
     case kBHTypeDirectionArea:
       return true;
+    case kBHTypeFollowSquad:
+      return !IsFollowOrder(id) || !g_pfnIsCharacter(machine, source);
     case kBHTypePlayerEntity:
       return id == 122 || id == 123 || id == kBHMsgFollowCamera || id == kBHMsgPlayerPair ||
              id == kBHMsgPlayerCharacter || id == kBHMsgPlayerTeam;
@@ -61,7 +70,8 @@ bool BH_SenderCheck_Accepts(int32_t machine, uint32_t source, uint16_t id, const
                             uint32_t destination) {
   if (machine <= 0) return true;
   // The AI runs on the host: link weights come from its own level logic only.
-  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights || IsHostOnly(id, destination))
+  if (id == kKovanMsgDelete || id == kBHMsgSetHealth || id == kKovanMsgSetLinkWeights ||
+      IsHostOnly(id, destination, source, machine))
     return Refuse(machine, id, destination);
   if (IsDamageRecord(id)) {
     // Each record's image is checked by its handler; here only the attacker must be there.

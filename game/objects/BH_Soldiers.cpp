@@ -14,6 +14,9 @@
 
 namespace {
 
+// The follow squad's order to a member (its number is the follow squad's).
+constexpr uint16_t kFollowOrder = 0x80BD;
+
 BH_GuidTable<BH_StandInSoldier> g_xStandIns;
 
 uint32_t CreateStandIn(const BH_SoldierDesc& soldierDesc) {
@@ -82,6 +85,14 @@ BH_StandInSoldier::BH_StandInSoldier(const BH_SoldierDesc& soldierDesc)
   SetType(soldierDesc.m_uType);
   SetPropertyHashes(soldierDesc.m_uSetHash, soldierDesc.m_uCategoryHash);
   g_xStandIns.Insert(this);
+}
+
+bool BH_StandInSoldier::HandleMessage(Kovan_Message* message) {
+  if (message != nullptr && message->m_uId == kFollowOrder) {
+    m_axFollowOrders.emplace_back(message->m_pPayload, message->m_pPayload + message->m_uLength);
+    return true;
+  }
+  return Kovan_ServerEntity::HandleMessage(message);
 }
 
 BH_StandInSoldier::~BH_StandInSoldier() {

@@ -7,6 +7,7 @@
 // leaving play is reported to the spawn points and controllers that track it.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Vector.h"
@@ -50,12 +51,18 @@ class BH_StandInSoldier : public Kovan_ServerEntity {
   ~BH_StandInSoldier() override;
 
   bool IsNetworked() const override { return false; }
+  // Keeps what its squad orders (the human's AI would act on it).
+  bool HandleMessage(Kovan_Message* message) override;
   const BH_SoldierDesc& GetDesc() const { return m_xDesc; }
   const Kovan_Vector3& GetPosition() const { return m_xDesc.m_xPosition; }
   void SetSquad(uint32_t squad) { m_xDesc.m_uSquad = squad; }
+  void SetPosition(const Kovan_Vector3& position) { m_xDesc.m_xPosition = position; }
+  // The payloads of the follow squad's orders (0x80BD) it was handed, oldest first.
+  const std::vector<std::vector<uint8_t>>& GetFollowOrders() const { return m_axFollowOrders; }
 
  private:
   BH_SoldierDesc m_xDesc;
+  std::vector<std::vector<uint8_t>> m_axFollowOrders;
 };
 
 BH_StandInSoldier* BH_StandInSoldier_Find(uint32_t guid);

@@ -22,6 +22,7 @@
 
 #include "game/objects/BH_EntityGroup.h"
 #include "game/objects/BH_PopulationLink.h"
+#include "game/objects/BH_SquadBrain.h"
 
 inline constexpr uint16_t kBHTypeSquad = 0x802A;
 inline constexpr int32_t kBHSquadMostMembers = 8;
@@ -72,7 +73,7 @@ class BH_Squad : public BH_EntityGroup {
 
   // Keeps a living, active leader; else the first living, active member leads.
   void ChooseLeader();
-  uint32_t GetLeader() const { return m_uLeader; }
+  virtual uint32_t GetLeader() const { return m_uLeader; }
   bool IsLeaderChosen() const { return m_bLeaderChosen; }
   // Sends the member the first point of the goal it may take; whether one was found.
   bool AssignGoal(uint32_t member, uint32_t excluded);
@@ -99,6 +100,8 @@ class BH_Squad : public BH_EntityGroup {
   float GetEngagedHold() const { return m_fEngagedHold; }
   const std::vector<uint32_t>& GetAssignedA() const { return m_auAssignedA; }
   const std::vector<uint32_t>& GetAssignedB() const { return m_auAssignedB; }
+  BH_SquadBrain& GetBrain() { return m_xBrain; }
+  const BH_SquadBrain& GetBrain() const { return m_xBrain; }
 
  protected:
   // The group and squad steps of a frame that a follow squad shares (1 to 5).
@@ -140,6 +143,7 @@ class BH_Squad : public BH_EntityGroup {
   bool m_bFlag7 = false;
   float m_fEngagedHold = 0.0f;
   float m_fEngagedTime = 0.0f;
+  BH_SquadBrain m_xBrain;
 };
 
 void BH_Squad_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

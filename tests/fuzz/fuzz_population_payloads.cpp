@@ -2,7 +2,8 @@
 // the rule entries 0x8023, the listed move 0x8019, the order 0x8009, the leader 0x8042
 // to a squad holding a member; the spawn order 0x801D and the limits 0x801E and 0x8020
 // to a spawn point; the player record 122, 0x809A and 0x806E to a player entity's
-// client; the spawn request 0x8016 and the interval 0x8017 to the AI director). Short payloads and counts the
+// client; the spawn request 0x8016 and the interval 0x8017 to the AI director; the
+// anchor point 0x8050 and the breach 0x80BF to a follow squad holding a member). Short payloads and counts the
 // payload cannot hold must be refused, never read past.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "engine/world/message/Kovan_Message.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnPoint.h"
 #include "game/objects/BH_Squad.h"
@@ -22,7 +24,7 @@ constexpr uint32_t kMember = 150001;
 
 struct Target {
   uint16_t m_uId;
-  int32_t m_iReceiver;  // 0 squad, 1 spawn point, 2 player entity client, 3 director
+  int32_t m_iReceiver;  // 0 squad, 1 spawn point, 2 player entity client, 3 director, 4 follow squad
 };
 constexpr Target kTargets[] = {
     {kBHMsgSetRules, 0},        {kBHMsgSquadMoveListed, 0},
@@ -31,11 +33,12 @@ constexpr Target kTargets[] = {
     {kBHMsgSetMaxActive, 1},    {122, 2},
     {kBHMsgPlayerCharacter, 2}, {kBHMsgPlayerPair, 2},
     {kBHMsgSpawnRequest, 3},    {kBHMsgDirectorInterval, 3},
+    {kBHMsgFollowGoTo, 4},      {kBHMsgFollowBreach, 4},
 };
 
 Kovan_Entity* Receiver(int32_t kind) {
-  if (kind == 0) {
-    auto* squad = new BH_Squad(kGuid);
+  if (kind == 0 || kind == 4) {
+    BH_Squad* squad = kind == 0 ? new BH_Squad(kGuid) : new BH_FollowSquad(kGuid);
     squad->AddMember(kMember);
     return squad;
   }

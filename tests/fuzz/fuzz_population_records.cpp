@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as one of the AI population's level records (the first byte
 // picks: spawn point, spawn controller, squad, checkpoint, direction area, pickup
 // switch, player entity, facing point set, value marker, AI director, spawner, actor
-// trigger volume, whose memory constructor reads it, AI flag volume). The object then runs a frame,
+// trigger volume, whose memory constructor reads it, AI flag volume, follow squad). The object then runs a frame,
 // is written again and destroyed: any input must read within its bytes, allocate
 // nothing for a count its bytes cannot hold and leave an object that can be written.
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "game/objects/BH_Checkpoint.h"
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_FacingPointSet.h"
+#include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr uint32_t kGuid = 150000;
 
-constexpr uint8_t kKinds = 13;
+constexpr uint8_t kKinds = 14;
 constexpr uint8_t kActorTriggerVolume = 11;
 
 Kovan_ServerEntity* MakeEmpty(uint8_t kind) {
@@ -53,6 +54,8 @@ Kovan_ServerEntity* MakeEmpty(uint8_t kind) {
       return new BH_AIDirector(kGuid);
     case 12:
       return new BH_AIFlagVolume(kGuid);
+    case 13:
+      return new BH_FollowSquad(kGuid);
     default:
       return new BH_Spawner(kGuid);
   }

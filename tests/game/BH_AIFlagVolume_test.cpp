@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/objects/BH_AIFlagVolume.h"
+#include "game/objects/BH_FollowSquad.h"
 #include "tests/game/BH_PopulationTestSupport.h"
 
 namespace {
@@ -238,6 +239,36 @@ TEST_F(BH_AIFlagVolumeTest, AnActorInTwoAssigningVolumesTakesTheOneTestedLast) {
   second->Condition();
   EXPECT_EQ(m_pxSoldier->GetZoneGuid(), kOtherVolume);
   EXPECT_EQ(Marks(m_pxSoldier), kBHBehaviourZoneVolume);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kFollowSquad = 300205;
+
+// The game's population entries name the follow squad the current squad: bit 3 then
+// tests its members, and nothing once it is gone.
+TEST_F(BH_AIFlagVolumeTest, TheGamesEntriesMakeTheFollowSquadTheCurrentSquad) {
+  static BH_PopulationLink game;
+  game = BH_PopulationLink{};
+  BH_FollowSquad_AddPopulationEntries(&game);
+  BH_PopulationLink_Install(&game);
+  PlaceCast();
+  EXPECT_EQ(BH_Population_CurrentSquad(), kNone) << "no follow squad yet";
+  Kovan_SquadRecordDesc desc;
+  desc.m_auMembers = {kGuard};
+  Kovan_ChunkWriter chunks;
+  Kovan_EntityChunk_Add(chunks, 0, kFollowSquad, kBHTypeFollowSquad, Kovan_FollowSquadRecord_Write(desc));
+  Load(chunks.Finish());
+  ASSERT_NE(BH_FollowSquad_Current(), nullptr);
+  EXPECT_EQ(BH_Population_CurrentSquad(), kFollowSquad);
+  EXPECT_TRUE(Place(kVolume, VolumeAt(20.0f, kBHFlagSubjectSquad))->Condition()) << "the guard, a member";
+  EXPECT_FALSE(Place(kOtherVolume, VolumeAt(0.0f, kBHFlagSubjectSquad))->Condition());
+  BH_FollowSquad_Current()->Delete();
+  Kovan_Entity_DeleteSweep();
+  EXPECT_EQ(BH_Population_CurrentSquad(), kNone);
+  EXPECT_FALSE(BH_AIFlagVolume_Find(kVolume)->Condition());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
 #include "engine/world/types/Kovan_PathEntity.h"
 #include "engine/world_types/Kovan_LightEntity.h"
+#include "engine/world_types/Kovan_ShardEffect.h"
+#include "game/objects/BH_AIFlagVolume.h"
 #include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_GamesceneProp.h"
@@ -21,6 +23,8 @@
 #include "tools/chunks/Kovan_EmitterRecordWriter.h"
 #include "tools/chunks/Kovan_LightRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
+#include "tools/chunks/Kovan_ShardEffectRecordWriter.h"
 #include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 #include "zell/params/Zell_ParamsEngineLink.h"
 
@@ -200,6 +204,46 @@ TEST_F(BH_NavObjectsTest, ZoneSwitchesReachLightsAndEmittersInsideByTheirBits) {
     for (const Kovan_Entity* entity : outside) EXPECT_TRUE(entity->IsEnabled()) << c.mask;
     Send(kBHMsgZoneContentsOn, zone, 999, 0, {});
     for (const Kovan_Entity* entity : inside) EXPECT_TRUE(entity->IsEnabled()) << c.mask;
+  }
+}
+
+// Bit 1 reaches a flag volume only when every one of its shapes' centres is inside (one
+// whose second box sticks out stays), bit 2 a shard effect by its position.
+TEST_F(BH_NavObjectsTest, ZoneSwitchesReachVolumesWhollyInsideAndShardEffects) {
+  auto volume = [](uint32_t guid, std::vector<float> centres) {
+    Kovan_AIFlagVolumeRecordDesc desc;
+    for (float x : centres) {
+      Kovan_ShapeDesc box;
+      box.m_xBox = {x - 1, x + 1, -1, 1, -1, 1};
+      desc.m_xTrigger.m_axShapes.push_back(box);
+    }
+    return Make<BH_AIFlagVolume>(guid, Kovan_AIFlagVolumeRecord_Write(desc));
+  };
+  auto shard = [](uint32_t guid, float x) {
+    Kovan_ShardEffectRecordDesc desc;
+    desc.m_afPosition[0] = x;
+    return Make<Kovan_ShardEffectEntity>(guid, Kovan_ShardEffectRecord_Write(desc));
+  };
+  const BH_AIFlagVolume* whole = volume(700001, {-3, 3});
+  const BH_AIFlagVolume* partly = volume(700002, {3, 5.5f});
+  ASSERT_TRUE(whole->IsStarted() && partly->IsStarted());
+  Kovan_Entity* effect = shard(700003, 2);
+  Kovan_Entity* farEffect = shard(700004, 40);
+  struct Case {
+    uint32_t mask;
+    bool volumeReached;
+    bool shardReached;
+  };
+  uint32_t zone = 600000;
+  for (const Case& c : {Case{1u << 1, true, false}, Case{1u << 2, false, true}, Case{1u << 0, true, true}}) {
+    Zone(++zone, {0, 0, 0}, 5, {}, 2, c.mask);
+    Send(kBHMsgZoneContentsOff, zone, 999, 0, {});
+    EXPECT_EQ(whole->IsStarted(), !c.volumeReached) << c.mask;
+    EXPECT_EQ(effect->IsEnabled(), !c.shardReached) << c.mask;
+    EXPECT_TRUE(partly->IsStarted()) << c.mask << ": a shape's centre lies outside";
+    EXPECT_TRUE(farEffect->IsEnabled()) << c.mask;
+    Send(kBHMsgZoneContentsOn, zone, 999, 0, {});
+    EXPECT_TRUE(whole->IsStarted() && effect->IsEnabled()) << c.mask;
   }
 }
 

@@ -125,6 +125,12 @@ Kovan_Bytes Kovan_SquadRecord_Write(const Kovan_SquadRecordDesc& record) {
   return out.Bytes();
 }
 
+Kovan_Bytes Kovan_FollowSquadRecord_Write(const Kovan_SquadRecordDesc& squad, uint32_t version) {
+  Kovan_ByteWriter out;
+  out.U32(version).Raw(Kovan_SquadRecord_Write(squad));
+  return out.Bytes();
+}
+
 Kovan_Bytes Kovan_RulePayload_Write(const std::vector<Kovan_RuleEntryDesc>& entries) {
   Kovan_ByteWriter out;
   out.U32(0).U32(static_cast<uint32_t>(entries.size()));

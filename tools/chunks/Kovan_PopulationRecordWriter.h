@@ -114,6 +114,8 @@ struct Kovan_SquadRecordDesc {
   bool m_bFlag7 = false;  // version 7
 };
 Kovan_Bytes Kovan_SquadRecord_Write(const Kovan_SquadRecordDesc& record);
+// The follow squad's: its version word, then the squad record.
+Kovan_Bytes Kovan_FollowSquadRecord_Write(const Kovan_SquadRecordDesc& squad, uint32_t version = 0);
 
 // {op, kind, parameter, relation}
 struct Kovan_RuleEntryDesc {

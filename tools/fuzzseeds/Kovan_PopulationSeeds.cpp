@@ -69,7 +69,8 @@ Kovan_SeedFiles Kovan_PopulationSeeds_Records() {
           {"spawner", Prefixed(10, Kovan_SpawnerRecord_Write({}))},
           {"actor_trigger_volume", Prefixed(11, Kovan_BoxTriggerRecord_Write(volume))},
           {"flag_volume", Prefixed(12, Kovan_AIFlagVolumeRecord_Write(flags))},
-          {"flag_volume_v1", Prefixed(12, Kovan_AIFlagVolumeRecord_Write(oldFlags))}};
+          {"flag_volume_v1", Prefixed(12, Kovan_AIFlagVolumeRecord_Write(oldFlags))},
+          {"follow_squad", Prefixed(13, Kovan_FollowSquadRecord_Write(squad))}};
 }
 
 Kovan_SeedFiles Kovan_PopulationSeeds_Payloads() {
@@ -83,5 +84,7 @@ Kovan_SeedFiles Kovan_PopulationSeeds_Payloads() {
           {"spawn_request",
            Prefixed(10, Kovan_SpawnRequestPayload_Write({2, 3, 1, 999, 999, 150010, 0x1234, 0x5678}))},
           {"player_record",
-           Prefixed(7, Words({150001, 999, 0x00030002, 0x00050004, 0x00070006, 0x00090008, 0}))}};
+           Prefixed(7, Words({150001, 999, 0x00030002, 0x00050004, 0x00070006, 0x00090008, 0}))},
+          {"follow_anchor", Prefixed(12, Kovan_ByteWriter().F32(1.0f).F32(0.0f).F32(2.0f).Bytes())},
+          {"follow_breach", Prefixed(13, Words({150020}))}};
 }

@@ -11,6 +11,7 @@ constexpr uint16_t kTypeController = 0x8038;
 constexpr uint16_t kTypeSpawnPoint = 0x8039;
 constexpr uint16_t kTypeCheckpoint = 0x8023;
 constexpr uint16_t kTypeSquad = 0x802A;
+constexpr uint16_t kTypeFollowSquad = 0x804D;
 constexpr int32_t kSpawnPoints = 2;
 constexpr uint16_t kTypeFlagVolume = 78;
 constexpr int32_t kAssignsActors = 2;
@@ -63,4 +64,6 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCheckpointGuid, kTypeCheckpoint,
                         Kovan_CheckpointRecord_Write({}));
   AddFlagVolume(chunks);
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFollowSquadGuid, kTypeFollowSquad,
+                        Kovan_FollowSquadRecord_Write({}));
 }

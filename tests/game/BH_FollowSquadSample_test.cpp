@@ -1,0 +1,74 @@
+// The sample level's follow squad through the program's own start-up: the level factory
+// makes it from its 0x804D record, the population entries the start-up installs name it
+// the current squad and give it the local player's character, and in the level's frames
+// its anchor follows that character inside an AI zone.
+#include <gtest/gtest.h>
+
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/characters/BH_Actor.h"
+#include "game/objects/BH_AIZone.h"
+#include "game/objects/BH_FollowSquad.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SamplePopulation.h"
+
+namespace {
+
+constexpr int kFrames = 20;  // of 0.05 s
+constexpr uint32_t kPlayersSoldier = 101000;
+
+struct FollowRun {
+  bool loaded = false;
+  bool made = false;
+  uint32_t type = 0;
+  uint32_t currentSquad = 0;
+  uint32_t leader = 0;
+  bool anchorAtCharacter = false;
+  uint32_t areaKind = 99;
+  uint32_t zoneKind = 98;
+};
+FollowRun g_xRun;
+
+bool FollowFrame() {
+  FollowRun& run = g_xRun;
+  if (!BH_SampleRun_Begin()) return false;
+  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  BH_LocalPlayer* player = BH_LocalPlayer_Create();
+  if (player != nullptr) player->SetControlledCharacter(kPlayersSoldier);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    BH_SampleRun_AdvanceClock(0.05);
+    Kovan_Entity_FrameStep();
+    Kovan_Entity_ServerPass(true);
+  }
+  if (const BH_FollowSquad* squad = BH_FollowSquad_Current()) {
+    run.made = true;
+    run.type = squad->GetType();
+    run.currentSquad = BH_Population_CurrentSquad();
+    run.leader = squad->GetLeader();
+    const BH_Actor* character = BH_ServerActor_Find(kPlayersSoldier);
+    run.anchorAtCharacter =
+        character != nullptr && (character->GetPosition() - squad->GetAnchor()).Length() == 0.0f;
+    run.areaKind = squad->GetAreaKind();
+    const BH_AIZone* zone = BH_AIZone_FindContaining(squad->GetAnchor(), 999);
+    if (zone != nullptr) run.zoneKind = zone->GetAreaKind();
+  }
+  delete player;
+  Kovan_Level_Reset();
+  BH_SampleRun_End();
+  return false;
+}
+
+TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentAndGathersAroundThePlayersCharacter) {
+  g_xRun = FollowRun{};
+  BH_RunSampleFrame(FollowFrame);
+  ASSERT_TRUE(g_xRun.loaded);
+  ASSERT_TRUE(g_xRun.made);
+  EXPECT_EQ(g_xRun.type, kBHTypeFollowSquad);
+  EXPECT_EQ(g_xRun.currentSquad, kKovanSampleFollowSquadGuid) << "the start-up's population entries";
+  EXPECT_EQ(g_xRun.leader, kPlayersSoldier);
+  EXPECT_TRUE(g_xRun.anchorAtCharacter);
+  EXPECT_EQ(g_xRun.areaKind, g_xRun.zoneKind) << "the kind of the zone the character stands in";
+}
+
+}  // namespace
