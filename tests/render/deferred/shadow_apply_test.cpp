@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
@@ -381,6 +382,85 @@ TEST_F(ShadowApplyTest, AFaceInItsOwnMapDoesNotShadowItselfFromAnySlant) {
     device->EndScene();
     Kovan_Light_Destroy(&light);
   }
+}
+
+// The filter's radius in map texels: the whole 11 x softness x 0.2 up to 4 units inside
+// "Render.Shadows.MaxFilterDistance" (150), fading to nothing at it; none with the
+// shadow-filtering option off.
+TEST_F(ShadowApplyTest, TheFilterRadiusFollowsThePriorityTheSoftnessAndTheOption) {
+  struct Case {
+    float priority, softness;
+    bool option;
+    float radius;
+  };
+  const Case cases[] = {{146.0f, 1.0f, true, 2.2f}, {148.0f, 1.0f, true, 1.1f}, {150.0f, 1.0f, true, 0.0f},
+                        {160.0f, 1.0f, true, 0.0f}, {0.0f, 2.0f, true, 4.4f},   {0.0f, 0.0f, true, 0.0f},
+                        {0.0f, 1.0f, false, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "priority " << c.priority << ", softness " << c.softness << ", option "
+                                    << c.option);
+    Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = c.option;
+    Kovan_ShadowRequest request;
+    request.m_fSoftness = c.softness;
+    Kovan_ShadowCaster_Shape caster(request, m_xPlate);
+    caster.m_fPriority = c.priority;
+    EXPECT_NEAR(Kovan_ShadowMaps_FilterRadius(caster), c.radius, 1e-5f);
+  }
+  Kovan_GraphicsOptions_Reset();
+}
+
+// Across the plate's shadow edge on the floor (x = 1.5 at the floor's height under the spot):
+// unfiltered the floor is wholly shadowed or wholly lit; filtered, a band about as wide as the
+// kernel (about 0.02 there, 2.2 texels) is partly shadowed, with the plain kernel and with the
+// kernel turned by the noise table, and nothing beyond the image tests' margin of the edge.
+TEST_F(ShadowApplyTest, AFilteredShadowEdgeFadesAcrossTheKernel) {
+  struct Case {
+    const char* what;
+    bool filtering;
+    uint32_t extraFlags;
+  };
+  const Case cases[] = {{"unfiltered", false, 0},
+                        {"filtered", true, 0},
+                        {"filtered, turned by the noise", true, kKovanShadowNoise}};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  constexpr unsigned kFirst = 20;
+  constexpr float kEdge = 1.5f, kBand = 0.075f;  // the edge's margin of the image tests, on the floor
+  constexpr int32_t kSteps = 401;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = c.filtering;
+    Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+    Kovan_ShadowRequest request = SpotRequest(light);
+    request.m_uFlags |= c.extraFlags;
+    BeginOpaqueScene();
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+    Kovan_Shadow_BeginFrame();
+    ASSERT_EQ(Kovan_ShadowMaps_Bind(
+                  device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
+              1);
+    const float* map = device->GetPipeline().pixelConstants.data() + (kFirst + 1) * 4;
+    int32_t partial = 0, outsideTheBand = 0;
+    for (int32_t i = 0; i < kSteps; ++i) {
+      const float x = kEdge - 2.0f * kBand + 4.0f * kBand * static_cast<float>(i) / (kSteps - 1);
+      const float p[3] = {kLightPosition.x + x, kFloorY, kLightPosition.z};
+      const float shadow = Kovan_ShadowMaps_ShadowAt(device->GetPipeline(), kKovanShadowMapFirstStage, map, p);
+      const bool isPartial = shadow > 0.0f && shadow < 1.0f;
+      partial += isPartial ? 1 : 0;
+      const bool expectedWhole = x < kEdge - kBand ? shadow == 1.0f : x > kEdge + kBand ? shadow == 0.0f : true;
+      outsideTheBand += expectedWhole ? 0 : 1;
+    }
+    EXPECT_EQ(outsideTheBand, 0);
+    if (c.filtering) {
+      EXPECT_GT(partial, 3);
+    } else {
+      EXPECT_EQ(partial, 0);
+    }
+    Kovan_ShadowMaps_Unbind(device, 1);
+    Kovan_Shadow_EndFrame();
+    device->EndScene();
+    Kovan_Light_Destroy(&light);
+  }
+  Kovan_GraphicsOptions_Reset();
 }
 
 // Installing the maps registers the bias variables of every kind of caster with the
