@@ -25,6 +25,9 @@
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
@@ -381,6 +384,73 @@ TEST_F(ShadowApplyTest, AFaceInItsOwnMapDoesNotShadowItselfFromAnySlant) {
     Kovan_Shadow_EndFrame();
     device->EndScene();
     Kovan_Light_Destroy(&light);
+  }
+}
+
+// A light projector in the spot's place, with a mask of its own: its own caster (the plate)
+// takes its light off the floor behind the plate by the caster's darkness, and the floor
+// round it takes the projection whole: grey + 255 x colour x min(cone weight, 1) x the light
+// left, blended one / one. Without the caster the projection lights the floor behind the
+// plate too.
+TEST_F(ShadowApplyTest, ALightProjectorIsShadowedByItsOwnCasters) {
+  constexpr int32_t kHandle = 7;
+  constexpr float kGreyLight = 0.5f;
+  Kovan_Projector projector;
+  projector.m_iHandle = kHandle;
+  projector.m_xPosition = kLightPosition;
+  projector.m_xOrientation = Kovan_Math_OrthonormalBasis({0.0f, 1.0f, 0.0f});
+  projector.m_bLight = true;
+  projector.m_fFieldOfView = 1.2f;
+  projector.m_fFar = kLightRadius;
+  projector.m_xColour = {kGreyLight, kGreyLight, kGreyLight};
+  projector.m_xShadow.m_uFlags = kKovanShadowIndividual;
+  projector.UpdateFrustum();
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowProjectorKind;
+  request.m_iHandle = kHandle;
+  request.m_xPosition = kLightPosition;
+  request.m_fRange = projector.m_fFar;
+  request.m_fStrength = 1.0f;
+  request.m_uFlags = kKovanShadowIndividual;
+  for (const bool withCaster : {true, false}) {
+    SCOPED_TRACE(withCaster ? "its own caster" : "no caster");
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    BeginOpaqueScene();
+    DrawFloor();
+    Kovan_PC_EndDeferredPass();
+    if (withCaster) {
+      ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+    }
+    Kovan_Shadow_BeginFrame();
+    const Kovan_ProjectorMode mode = Kovan_ProjectorPass_ChooseMode(projector);
+    EXPECT_EQ(mode.m_bOwnShadow, withCaster);
+    Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, false);
+    Kovan_Shadow_EndFrame();
+    device->EndScene();
+    const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
+    int32_t shadowed = 0, lit = 0, mismatched = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        Kovan_Vector3 p;
+        if (!(depths[y * kWidth + x] < 1.0f) || !FloorPoint(x, y, &p)) continue;
+        const bool inside = withCaster && BehindPlate(p, kLightPosition, -kEdgeMargin);
+        const bool outside = !withCaster || !BehindPlate(p, kLightPosition, kEdgeMargin);
+        const float weight = projector.WeightAt(p);
+        if ((!inside && !outside) || (weight > 0.0f && weight < 0.05f)) continue;  // the edges either side
+        const float left = inside ? 1.0f - SpotDarkness() : 1.0f;
+        const float amount = std::clamp(weight, 0.0f, 1.0f) * left;
+        const float expected = std::min(255.0f, kFloorGrey + std::round(255.0f * kGreyLight * amount));
+        const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
+        if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
+        if (weight > 0.0f) ++(inside ? shadowed : lit);
+      }
+    }
+    EXPECT_EQ(mismatched, 0);
+    if (withCaster) {
+      EXPECT_GT(shadowed, 30);
+    }
+    EXPECT_GT(lit, 100);
   }
 }
 
