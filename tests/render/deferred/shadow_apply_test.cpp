@@ -213,39 +213,56 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     return {darkening, kLightPosition, SpotDarkness(), darkening};
   }
 
-  // Every floor pixel against the image computed from the planes.
-  void ExpectTheComputedImage(const Shadowing& shadowing) const {
-    const bool plateCasts = shadowing.darkness > 0.0f, darkening = shadowing.darkening;
+  // Calls visit(x, y, p) for each pixel the floor was drawn at, p its floor point; the
+  // rasteriser settles the floor's own edges.
+  template <typename Visit>
+  void ForEachFloorPixel(const Visit& visit) const {
     const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
-    int32_t shadowed = 0, lit = 0, mismatched = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
       for (uint32_t x = 0; x < kWidth; ++x) {
         Kovan_Vector3 p;
-        // The rasteriser settles the floor's own edges.
-        if (!(depths[y * kWidth + x] < 1.0f) || !FloorPoint(x, y, &p)) continue;
-        const bool inside = plateCasts && BehindPlate(p, shadowing.source, -kEdgeMargin);
-        const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
-        if (!inside && !outside) continue;
-        const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
-        // A darkening shadow darkens the spot's light with the floor when the spot comes
-        // before it, else only the floor the spot's light is added to.
-        const bool darkenedLight = darkening && shadowing.lightFirst;
-        const float base = darkening && !darkenedLight ? std::round(kFloorGrey * shadow) : float{kFloorGrey};
-        const float litFloor = Lit(base, kFloorGrey, kLightGrey, darkening ? term : term * shadow,
-                                   {0.0f, -1.0f, 0.0f}, p, kLightPosition);
-        const float expected = darkenedLight ? std::round(litFloor * shadow) : litFloor;
-        const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
-        if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
-        if (inside && term > 0.0f) ++shadowed;
-        if (!inside && term > 0.0f) ++lit;
+        if (depths[y * kWidth + x] < 1.0f && FloorPoint(x, y, &p)) visit(x, y, p);
       }
     }
-    EXPECT_EQ(mismatched, 0);
-    if (plateCasts) {
-      EXPECT_GT(shadowed, 30);
+  }
+
+  // Floor pixels compared with their computed values: the first five mismatches reported, the
+  // shadowed and lit pixels a source reaches counted.
+  struct FloorTally {
+    int32_t shadowed = 0, lit = 0, mismatched = 0;
+    void Compare(uint32_t x, uint32_t y, float expected, bool inside, bool reached) {
+      const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
+      if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
+      if (reached) ++(inside ? shadowed : lit);
     }
-    EXPECT_GT(lit, 100);
+    void Expect(bool shadowSeen) const {
+      EXPECT_EQ(mismatched, 0);
+      if (shadowSeen) {
+        EXPECT_GT(shadowed, 30);
+      }
+      EXPECT_GT(lit, 100);
+    }
+  };
+
+  // Every floor pixel against the image computed from the planes.
+  void ExpectTheComputedImage(const Shadowing& shadowing) const {
+    const bool plateCasts = shadowing.darkness > 0.0f, darkening = shadowing.darkening;
+    FloorTally tally;
+    ForEachFloorPixel([&](uint32_t x, uint32_t y, const Kovan_Vector3& p) {
+      const bool inside = plateCasts && BehindPlate(p, shadowing.source, -kEdgeMargin);
+      const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
+      if (!inside && !outside) return;
+      const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
+      // A darkening shadow darkens the spot's light with the floor when the spot comes
+      // before it, else only the floor the spot's light is added to.
+      const bool darkenedLight = darkening && shadowing.lightFirst;
+      const float base = darkening && !darkenedLight ? std::round(kFloorGrey * shadow) : float{kFloorGrey};
+      const float litFloor = Lit(base, kFloorGrey, kLightGrey, darkening ? term : term * shadow,
+                                 {0.0f, -1.0f, 0.0f}, p, kLightPosition);
+      tally.Compare(x, y, darkenedLight ? std::round(litFloor * shadow) : litFloor, inside, term > 0.0f);
+    });
+    tally.Expect(plateCasts);
   }
 
   Kovan_Render_ObjectInstance m_xPlate;
@@ -268,6 +285,7 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
     DrawFrame(light);
     EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
     EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
+    EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iFilteredMaps, 1) << "the near plate's shadow is filtered";
     ExpectTheComputedImage(SpotShadow(c.darkening));
     Kovan_Light_Destroy(&light);
   }
@@ -427,30 +445,18 @@ TEST_F(ShadowApplyTest, ALightProjectorIsShadowedByItsOwnCasters) {
     Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, false);
     Kovan_Shadow_EndFrame();
     device->EndScene();
-    const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
-    int32_t shadowed = 0, lit = 0, mismatched = 0;
-    for (uint32_t y = 0; y < kHeight; ++y) {
-      for (uint32_t x = 0; x < kWidth; ++x) {
-        Kovan_Vector3 p;
-        if (!(depths[y * kWidth + x] < 1.0f) || !FloorPoint(x, y, &p)) continue;
-        const bool inside = withCaster && BehindPlate(p, kLightPosition, -kEdgeMargin);
-        const bool outside = !withCaster || !BehindPlate(p, kLightPosition, kEdgeMargin);
-        const float weight = projector.WeightAt(p);
-        if ((!inside && !outside) || (weight > 0.0f && weight < 0.05f)) continue;  // the edges either side
-        const float left = inside ? 1.0f - SpotDarkness() : 1.0f;
-        const float amount = std::clamp(weight, 0.0f, 1.0f) * left;
-        const float expected = std::min(255.0f, kFloorGrey + std::round(255.0f * kGreyLight * amount));
-        const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
-        if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
-        if (weight > 0.0f) ++(inside ? shadowed : lit);
-      }
-    }
-    EXPECT_EQ(mismatched, 0);
-    if (withCaster) {
-      EXPECT_GT(shadowed, 30);
-    }
-    EXPECT_GT(lit, 100);
+    FloorTally tally;
+    ForEachFloorPixel([&](uint32_t x, uint32_t y, const Kovan_Vector3& p) {
+      const bool inside = withCaster && BehindPlate(p, kLightPosition, -kEdgeMargin);
+      const bool outside = !withCaster || !BehindPlate(p, kLightPosition, kEdgeMargin);
+      const float weight = projector.WeightAt(p);
+      if ((!inside && !outside) || (weight > 0.0f && weight < 0.05f)) return;  // the edges either side
+      const float left = inside ? 1.0f - SpotDarkness() : 1.0f;
+      const float amount = std::clamp(weight, 0.0f, 1.0f) * left;
+      tally.Compare(x, y, std::min(255.0f, kFloorGrey + std::round(255.0f * kGreyLight * amount)), inside,
+                    weight > 0.0f);
+    });
+    tally.Expect(withCaster);
   }
 }
 
