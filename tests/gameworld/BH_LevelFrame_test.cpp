@@ -36,6 +36,7 @@
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/lighting/Kovan_Light.h"
@@ -385,12 +386,17 @@ struct FirstLitFrame {
   };
   static inline std::vector<Drawn> lights;
   static inline std::vector<std::string> faults;
+  static inline Kovan_DeferredFrameReport report;  // the recorded frame's
 
   // The game's world services draw the deferred lighting (the game's init installs them, this
   // run's init does not); the first frame showing the objects is recorded.
   static void Install() {
     if (LevelRun::frames.empty()) BH_WorldServices_Install(&BH_EngineWorldServices_Get());
     if (LevelRun::frames.size() == kFirstFigureFrame) Kovan_PhotonPass_SetDrawFunction(Record);
+    if (LevelRun::frames.size() == kFirstFigureFrame + 1) {
+      Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+      report = Kovan_Deferred_GetLastFrame();
+    }
   }
   static std::vector<uint32_t> Read(IDirect3DSurface9* surface, const D3DVIEWPORT9& view) {
     std::vector<uint32_t> pixels(static_cast<size_t>(view.Width) * view.Height);
@@ -525,7 +531,8 @@ struct FirstLitFrame {
 TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
   FirstLitFrame::lights.clear();
   FirstLitFrame::faults.clear();
-  LevelRun::frameCount = static_cast<int32_t>(kFirstFigureFrame) + 1;
+  FirstLitFrame::report = {};
+  LevelRun::frameCount = static_cast<int32_t>(kFirstFigureFrame) + 2;
   LevelRun::beforeRender = FirstLitFrame::Install;
   Run();
   BH_WorldServices_Install(nullptr);
@@ -541,6 +548,9 @@ TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
     lit += drawn.lit;
   }
   EXPECT_GT(lit, 1000u) << "the lights lit almost nothing";
+  // The crates' shadows, near the camera, are all read through the filter.
+  EXPECT_GT(FirstLitFrame::report.m_iMaps, 0);
+  EXPECT_EQ(FirstLitFrame::report.m_iFilteredMaps, FirstLitFrame::report.m_iMaps);
 }
 
 }  // namespace
