@@ -358,7 +358,8 @@ TEST_F(ShadowApplyTest, ALitFaceCastingTowardsTheLightDoesNotShadowItself) {
 // shadowed by it, whichever way its light looks at it (slanted, the depth a texel holds is off
 // the point's own by the slope across up to a texel: broad stripes of self-shadow), while a
 // point a little behind the face is. Square on to the open wall, then low over it from eight
-// sides round it; the points cover the wall finer than its texels.
+// sides round it, through the filter's plain kernel and its kernel turned by the noise table;
+// the points cover the wall finer than its texels.
 TEST_F(ShadowApplyTest, AFaceInItsOwnMapDoesNotShadowItselfFromAnySlant) {
   const Kovan_Vector3 wall{kPatchAt[0], kPatchAt[1], kPatchAt[2]};
   constexpr float kFront = 1.5f, kAside = 4.0f, kEighthTurn = 0.7853982f, kBehind = 0.5f;
@@ -371,37 +372,43 @@ TEST_F(ShadowApplyTest, AFaceInItsOwnMapDoesNotShadowItselfFromAnySlant) {
   constexpr unsigned kFirst = 20;
   constexpr int32_t kSteps = 97;  // an odd count: the points fall all over the texels
   for (const Kovan_Vector3& source : sources) {
-    SCOPED_TRACE(testing::Message() << "source " << source.x << "," << source.y << "," << source.z);
-    Kovan_Light& light = AddSpot(kKovanShadowIndividual);
-    Kovan_ShadowRequest request = SpotRequest(light);
-    request.m_xPosition = source;
-    BeginOpaqueScene();
-    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xOpenWall)));
-    Kovan_Shadow_BeginFrame();
-    ASSERT_EQ(Kovan_ShadowMaps_Bind(
-                  device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
-              1);
-    int32_t selfShadowed = 0, unshadowedBehind = 0;
-    for (int32_t i = 0; i < kSteps; ++i) {
-      for (int32_t j = 0; j < kSteps; ++j) {
-        const float a = (static_cast<float>(i) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
-        const float b = (static_cast<float>(j) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
-        const Kovan_Vector3 on = wall + Kovan_Vector3{a, b, 0.0f};
-        Kovan_Vector3 away = on - source;
-        away.Normalise();
-        const Kovan_Vector3 behind = on + away * kBehind;
-        const float onPoint[3] = {on.x, on.y, on.z}, behindPoint[3] = {behind.x, behind.y, behind.z};
-        if (Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, onPoint) < 1.0f) ++selfShadowed;
-        if (!(Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, behindPoint) < 1.0f))
-          ++unshadowedBehind;
+    for (const uint32_t noise : {0u, kKovanShadowNoise}) {
+      SCOPED_TRACE(testing::Message()
+                   << "source " << source.x << "," << source.y << "," << source.z << ", noise " << noise);
+      Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+      Kovan_ShadowRequest request = SpotRequest(light);
+      request.m_xPosition = source;
+      request.m_uFlags |= noise;
+      BeginOpaqueScene();
+      ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xOpenWall)));
+      Kovan_Shadow_BeginFrame();
+      // Read through the filter: its taps beside the point must not shadow the face either.
+      EXPECT_GT(Kovan_ShadowMaps_FilterRadius(*Kovan_Shadow_GetTarget(0).m_pxCaster), 0.0f);
+      ASSERT_EQ(Kovan_ShadowMaps_Bind(
+                    device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
+                1);
+      int32_t selfShadowed = 0, unshadowedBehind = 0;
+      for (int32_t i = 0; i < kSteps; ++i) {
+        for (int32_t j = 0; j < kSteps; ++j) {
+          const float a = (static_cast<float>(i) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
+          const float b = (static_cast<float>(j) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
+          const Kovan_Vector3 on = wall + Kovan_Vector3{a, b, 0.0f};
+          Kovan_Vector3 away = on - source;
+          away.Normalise();
+          const Kovan_Vector3 behind = on + away * kBehind;
+          const float onPoint[3] = {on.x, on.y, on.z}, behindPoint[3] = {behind.x, behind.y, behind.z};
+          if (Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, onPoint) < 1.0f) ++selfShadowed;
+          if (!(Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, behindPoint) < 1.0f))
+            ++unshadowedBehind;
+        }
       }
+      EXPECT_EQ(selfShadowed, 0);
+      EXPECT_EQ(unshadowedBehind, 0);
+      Kovan_ShadowMaps_Unbind(device, 1);
+      Kovan_Shadow_EndFrame();
+      device->EndScene();
+      Kovan_Light_Destroy(&light);
     }
-    EXPECT_EQ(selfShadowed, 0);
-    EXPECT_EQ(unshadowedBehind, 0);
-    Kovan_ShadowMaps_Unbind(device, 1);
-    Kovan_Shadow_EndFrame();
-    device->EndScene();
-    Kovan_Light_Destroy(&light);
   }
 }
 
