@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/Kovan_BenchAllocations.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
@@ -241,7 +242,9 @@ void BM_LightPass_PlainAdditiveFill(benchmark::State& state) {
 BENCHMARK(BM_LightPass_PlainAdditiveFill)->Unit(benchmark::kMicrosecond);
 
 // One darkening caster of an object ahead of the camera, given the first map.
+// Argument 1: the maps read through the filter (the option's default), 0: one tap a pixel.
 void BM_DarkeningPass(benchmark::State& state) {
+  Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = state.range(0) != 0;
   if (!StartPassDevice()) {
     state.SkipWithError("no device with a scene depth texture");
     StopPassDevice();
@@ -270,8 +273,9 @@ void BM_DarkeningPass(benchmark::State& state) {
   Kovan_ShadowMaps_Remove();
   Kovan_Visibility_RenderEverything() = false;
   StopPassDevice();
+  Kovan_GraphicsOptions_Reset();
 }
-BENCHMARK(BM_DarkeningPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DarkeningPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

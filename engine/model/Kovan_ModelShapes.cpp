@@ -95,8 +95,19 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   Kovan_PC_MaterialResponse_Write(&response, 1);
 }
 
+// The shape's level of detail for the camera's distance to the object; the first level when
+// the coarser one has no buffers.
+const Kovan_PC_ShapeMesh& LevelForView(const Kovan_PC_ShapeMesh& first, const Kovan_Render_ObjectInstance& object,
+                                       const Kovan_RenderCamera& camera) {
+  const Kovan_Vector3 offset{object.m_afPosition[0] - camera.m_afPosition[0],
+                             object.m_afPosition[1] - camera.m_afPosition[1],
+                             object.m_afPosition[2] - camera.m_afPosition[2]};
+  const Kovan_PC_ShapeMesh& level = Kovan_PC_ShapeMesh_SelectLevel(first, offset.Length(), camera.m_fLodScale);
+  return level.m_pxVertices != nullptr && level.m_pxIndices != nullptr ? level : first;
+}
+
 // Each view of the mask, from the last down: selected, skipped when disabled or of id
-// 999, applied, the object lit, the mesh drawn. The shaders, the world matrix and the
+// 999, applied, the object lit, the mesh of its level of detail drawn. The shaders, the world matrix and the
 // view are put back afterwards.
 void DrawShape(const Kovan_Render_ObjectInstance& object, uint32_t viewMask, uint32_t colour) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
@@ -123,7 +134,7 @@ void DrawShape(const Kovan_Render_ObjectInstance& object, uint32_t viewMask, uin
     // Lighting moves the object's ambient sample, which the drawing table's object is not
     // given to change.
     const_cast<Kovan_Render_ObjectInstance&>(object).ApplyLighting();
-    DrawMesh(device, *mesh, object, colour);
+    DrawMesh(device, LevelForView(*mesh, object, *camera), object, colour);
   }
   D3DMATRIX identity{};
   for (int32_t i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;

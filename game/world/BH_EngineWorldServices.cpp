@@ -176,7 +176,7 @@ void BH_EngineWorldServices::DrawDeferredLighting() {
   const Kovan_DeferredFrameReport& frame = Kovan_Deferred_GetLastFrame();
   if (s_bReported || frame.m_iCasters == 0) return;
   s_bReported = true;
-  std::printf("shadows: casters %d, maps %d\n", frame.m_iCasters, frame.m_iMaps);
+  std::printf("shadows: casters %d, maps %d, filtered %d\n", frame.m_iCasters, frame.m_iMaps, frame.m_iFilteredMaps);
 }
 
 void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -33,7 +34,13 @@
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/characters/BH_HumanClient.h"
@@ -363,6 +370,187 @@ TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
     EXPECT_EQ(SoldierSkins::models[i], Kovan_Hash_NameNoCase(kKovanSampleHumanModel)) << i;
     EXPECT_EQ(SoldierSkins::bones[i], kKovanSampleHumanBones) << i;
   }
+}
+
+// The first frame that shows the level's objects, light by light: each light the program's
+// deferred pass draws there must add to the frame what docs/LIGHTING.md ("Light pass") gives
+// for that light as loaded from the level (its position, radius, colour, cone) over the surface
+// the frame's objects left in the G-buffer and the depth texture, faded by the camera's distance,
+// within one 8-bit step. A pixel
+// may only fall short of it (never pass it) where the light's own shadow takes from it.
+struct FirstLitFrame {
+  struct Drawn {
+    int32_t handle = -1;
+    bool ownShadow = false;
+    uint32_t lit = 0, shadowed = 0, overLit = 0;
+  };
+  static inline std::vector<Drawn> lights;
+  static inline std::vector<std::string> faults;
+  static inline Kovan_DeferredFrameReport report;  // the recorded frame's
+
+  // The game's world services draw the deferred lighting (the game's init installs them, this
+  // run's init does not); the first frame showing the objects is recorded.
+  static void Install() {
+    if (LevelRun::frames.empty()) BH_WorldServices_Install(&BH_EngineWorldServices_Get());
+    if (LevelRun::frames.size() == kFirstFigureFrame) Kovan_PhotonPass_SetDrawFunction(Record);
+    if (LevelRun::frames.size() == kFirstFigureFrame + 1) {
+      Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
+      report = Kovan_Deferred_GetLastFrame();
+    }
+  }
+  static std::vector<uint32_t> Read(IDirect3DSurface9* surface, const D3DVIEWPORT9& view) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(view.Width) * view.Height);
+    for (UINT y = 0; y < view.Height; ++y)
+      for (UINT x = 0; x < view.Width; ++x) pixels[y * view.Width + x] = surface->ReadPixel(view.X + x, view.Y + y);
+    return pixels;
+  }
+  static std::vector<uint32_t> ReadTexture(uint32_t target, const D3DVIEWPORT9& view) {
+    IDirect3DSurface9* surface = Kovan_PC_GetDeferredTargets()->m_apxTextures[target]->Level(0, 0);
+    return Read(surface, view);
+  }
+  static float Byte(uint32_t pixel, int32_t shift) { return static_cast<float>((pixel >> shift) & 0xFF) / 255.0f; }
+
+  static void Record(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
+                     const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow) {
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    IDirect3DSurface9* target = nullptr;
+    D3DVIEWPORT9 view{};
+    device->GetRenderTarget(0, &target);
+    device->GetViewport(&view);
+    const std::vector<uint32_t> before = Read(target, view);
+    Kovan_PhotonDraw_Light(light, volume, constants, pass, ownShadow);
+    const std::vector<uint32_t> after = Read(target, view);
+    target->Release();
+    Drawn drawn{light.m_iHandle, ownShadow};
+    Compare(light, view, before, after, &drawn);
+    lights.push_back(drawn);
+  }
+
+  // The world point of viewport pixel (x, y) at depth z, and the world normal of an encoded
+  // G-buffer texel.
+  static Kovan_Vector3 WorldPoint(float x, float y, float z, const D3DVIEWPORT9& view) {
+    float inverse[4][4], world[4][4];
+    Kovan_RenderCamera_GetInverseProjection(inverse);
+    Kovan_RenderCamera_GetWorldMatrix(world);
+    const float clip[4] = {2.0f * x / view.Width - 1.0f, 1.0f - 2.0f * y / view.Height, z, 1.0f};
+    float viewPoint[4] = {}, p[4] = {};
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) viewPoint[c] += clip[r] * inverse[r][c];
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) p[c] += viewPoint[r] * world[r][c];
+    return {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
+  }
+  static Kovan_Vector3 WorldNormal(uint32_t encoded) {
+    float world[4][4];
+    Kovan_RenderCamera_GetWorldMatrix(world);
+    const float x = Byte(encoded, 16) * 2.0f - 1.0f, y = Byte(encoded, 8) * 2.0f - 1.0f;
+    const float v[3] = {x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))};
+    Kovan_Vector3 n{v[0] * world[0][0] + v[1] * world[1][0] + v[2] * world[2][0],
+                    v[0] * world[0][1] + v[1] * world[1][1] + v[2] * world[2][1],
+                    v[0] * world[0][2] + v[1] * world[1][2] + v[2] * world[2][2]};
+    n.Normalise();
+    return n;
+  }
+  // The light's term at p: falloff, the cone, 1 for a directional light.
+  static float Term(const Kovan_Light& light, const Kovan_Vector3& p, Kovan_Vector3* toLight) {
+    if ((light.m_uFlags & kKovanLightDirectional) != 0) {
+      *toLight = -light.m_xOrientation.GetColumn(2);
+      return 1.0f;
+    }
+    *toLight = light.m_xPosition - p;
+    const float d = toLight->Length();
+    if (d > 0.0f) *toLight = *toLight * (1.0f / d);
+    float t = std::max(0.0f, 1.0f - d / light.m_fRadius);
+    if ((light.m_uFlags & kKovanLightCone) != 0 && d > 0.0f) {
+      const float spread = light.m_fConeInnerCosine - light.m_fConeOuterCosine;
+      const float scale = spread == 0.0f ? 1e15f : 1.0f / spread;
+      const Kovan_Vector3 towards = -light.m_xOrientation.GetColumn(2);
+      const float cosine = toLight->x * towards.x + toLight->y * towards.y + toLight->z * towards.z;
+      t *= std::clamp((cosine - light.m_fConeOuterCosine) * scale, 0.0f, 1.0f);
+    }
+    return t;
+  }
+
+  static void Compare(const Kovan_Light& light, const D3DVIEWPORT9& view, const std::vector<uint32_t>& before,
+                      const std::vector<uint32_t>& after, Drawn* drawn) {
+    const std::vector<uint32_t> normals = ReadTexture(kKovanGBufferNormalDepthTarget, view);
+    const std::vector<uint32_t> albedos = ReadTexture(kKovanGBufferAlbedoTarget, view);
+    const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
+    float world[4][4];
+    Kovan_RenderCamera_GetWorldMatrix(world);
+    const Kovan_Vector3 eye{world[3][0], world[3][1], world[3][2]};
+    // Faded by the camera's distance past the light's fade start.
+    const float distance = (eye - light.m_xPosition).Length();
+    const float fade = light.m_bFadeEnabled && distance > light.m_fFadeStart
+                           ? 1.0f - (distance - light.m_fFadeStart) / light.m_fFadeRange
+                           : 1.0f;
+    for (UINT y = 0; y < view.Height; ++y) {
+      for (UINT x = 0; x < view.Width; ++x) {
+        const size_t i = y * view.Width + x;
+        const float z = depths[(view.Y + y) * view.Width + view.X + x];
+        float added[3] = {};
+        if (z < 1.0f && ((albedos[i] >> 24) & 0xFF) != 0) {
+          const Kovan_Vector3 p = WorldPoint(static_cast<float>(x), static_cast<float>(y), z, view);
+          Kovan_Vector3 l;
+          const float t = Term(light, p, &l);
+          const Kovan_Vector3 n = WorldNormal(normals[i]);
+          const float diffuse = std::max(0.0f, n.x * l.x + n.y * l.y + n.z * l.z);
+          const float mask = Byte(normals[i], 0);
+          float specular = 0.0f;
+          if (mask > 0.0f && diffuse > 0.0f) {
+            Kovan_Vector3 toEye = eye - p;
+            toEye.Normalise();
+            Kovan_Vector3 h = toEye + l;
+            h.Normalise();
+            specular = mask * std::pow(std::max(0.0f, n.x * h.x + n.y * h.y + n.z * h.z), 16.0f);
+          }
+          const float rgb[3] = {fade * light.m_xColour.x, fade * light.m_xColour.y, fade * light.m_xColour.z};
+          for (int c = 0; c < 3; ++c)
+            added[c] = diffuse > 0.0f ? std::min(1.0f, rgb[c] * t * (Byte(albedos[i], 16 - 8 * c) * diffuse + specular))
+                                      : 0.0f;
+        }
+        bool lit = false, short_ = false, over = false;
+        for (int c = 0; c < 3; ++c) {
+          const float was = static_cast<float>((before[i] >> (16 - 8 * c)) & 0xFF);
+          const float now = static_cast<float>((after[i] >> (16 - 8 * c)) & 0xFF);
+          const float expected = std::min(255.0f, was + std::round(255.0f * added[c]));
+          lit = lit || now > was;
+          short_ = short_ || now < expected - 1.0f;
+          over = over || now > expected + 1.0f;
+        }
+        drawn->lit += lit && !short_ && !over ? 1 : 0;
+        drawn->shadowed += short_ ? 1 : 0;
+        if (over && ++drawn->overLit <= 3)
+          faults.push_back("light " + std::to_string(light.m_iHandle) + " pixel " + std::to_string(x) + "," +
+                           std::to_string(y) + " brighter than computed");
+      }
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
+  FirstLitFrame::lights.clear();
+  FirstLitFrame::faults.clear();
+  FirstLitFrame::report = {};
+  LevelRun::frameCount = static_cast<int32_t>(kFirstFigureFrame) + 2;
+  LevelRun::beforeRender = FirstLitFrame::Install;
+  Run();
+  BH_WorldServices_Install(nullptr);
+  for (const std::string& fault : FirstLitFrame::faults) ADD_FAILURE() << fault;
+  ASSERT_GE(FirstLitFrame::lights.size(), 2u) << "the level's point light and spot were not drawn";
+  uint32_t lit = 0;
+  for (const FirstLitFrame::Drawn& drawn : FirstLitFrame::lights) {
+    SCOPED_TRACE(testing::Message() << "light " << drawn.handle);
+    EXPECT_EQ(drawn.overLit, 0u);
+    if (!drawn.ownShadow) {
+      EXPECT_EQ(drawn.shadowed, 0u) << "a light without a shadow of its own fell short";
+    }
+    lit += drawn.lit;
+  }
+  EXPECT_GT(lit, 1000u) << "the lights lit almost nothing";
+  // The crates' shadows, near the camera, are all read through the filter.
+  EXPECT_GT(FirstLitFrame::report.m_iMaps, 0);
+  EXPECT_EQ(FirstLitFrame::report.m_iFilteredMaps, FirstLitFrame::report.m_iMaps);
 }
 
 }  // namespace

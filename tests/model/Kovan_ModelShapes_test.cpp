@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -62,13 +63,14 @@ class ModelShapesTest : public RenderFixture {
     RenderFixture::TearDown();
   }
 
-  void MakeMesh() {
-    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(kShapeId);
+  // The quad's mesh for shape `id`, with `triangles` of its two triangles.
+  void MakeMesh(uint32_t id = kShapeId, uint32_t triangles = 2) {
+    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(id);
     ASSERT_NE(mesh, nullptr);
     mesh->m_bWideVertices = true;
     mesh->m_uVertexCount = 4;
     mesh->m_uIndexCount = 6;
-    mesh->m_uTriangleCount = 2;
+    mesh->m_uTriangleCount = triangles;
     std::vector<uint8_t> vertices(4 * kKovanShapeVertexBytes, 0);
     for (int v = 0; v < 4; ++v) std::memcpy(vertices.data() + v * kKovanShapeVertexBytes, kCorners[v], 12);
     const UINT bytes = static_cast<UINT>(vertices.size());
@@ -153,6 +155,40 @@ TEST_F(ModelShapesTest, AViewOfId999OrAShapeWithoutRenderDataDrawsNothing) {
   Kovan_ShapeRegistry_SetData(kShapeId, kKovanShapeNoRenderData, nullptr);
   Draw();
   EXPECT_EQ(PixelAt(Kovan_PC_GetBackBufferWidth() / 2, Kovan_PC_GetBackBufferHeight() / 2), kClear & 0x00FFFFFF);
+}
+
+// The shape's coarser level (here one of no triangles) is drawn once the view's scale times
+// the camera's distance to the object reaches its switch distance.
+TEST_F(ModelShapesTest, AFarEnoughViewDrawsTheShapesCoarserLevel) {
+  constexpr uint32_t kCoarseId = kShapeId + 1;
+  MakeMesh(kCoarseId, 0);
+  auto* first = const_cast<Kovan_PC_ShapeMesh*>(Kovan_PC_ShapeMeshFind(kShapeId));
+  auto* coarse = const_cast<Kovan_PC_ShapeMesh*>(Kovan_PC_ShapeMeshFind(kCoarseId));
+  first->m_pxLinked = coarse;
+  const float distance = std::sqrt(kPlace[0] * kPlace[0] + kPlace[1] * kPlace[1] + kPlace[2] * kPlace[2]);
+  struct Case {
+    float switchDistance, scale;
+    bool coarseDrawn;
+  };
+  const Case cases[] = {{distance + 0.01f, 1.0f, false}, {distance - 0.01f, 1.0f, true},
+                        {distance + 0.01f, 2.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "switch at " << c.switchDistance << ", scale " << c.scale);
+    coarse->m_uFurtherWord = std::bit_cast<uint32_t>(c.switchDistance);
+    Kovan_RenderCamera_GetCurrent()->m_fLodScale = c.scale;
+    object_.InvalidateVisibility();
+    Draw();
+    if (c.coarseDrawn) {
+      EXPECT_EQ(PixelAt(Kovan_PC_GetBackBufferWidth() / 2, Kovan_PC_GetBackBufferHeight() / 2),
+                kClear & 0x00FFFFFF)
+          << "the fine quad was drawn";
+    } else {
+      uint32_t covered = 0;
+      EXPECT_EQ(CompareImage(&covered), 0u);
+      EXPECT_GT(covered, 1000u);
+    }
+  }
+  Kovan_RenderCamera_GetCurrent()->m_fLodScale = 1.0f;
 }
 
 TEST_F(ModelShapesTest, BoundsAndRayTestAreTheShapesVolumes) {

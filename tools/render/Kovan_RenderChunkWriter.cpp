@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/render/Kovan_PC_RenderChunks.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -229,6 +230,13 @@ Kovan_Bytes Kovan_PcRender_LookupRows(const std::vector<std::vector<float>>& row
     for (size_t i = 0; i < 1024; ++i) w.F32(i < row.size() ? row[i] : 0.0f);
   }
   return w.Bytes();
+}
+
+void Kovan_PcRender_SetVertexNormal(uint8_t* vertex, const float normal[3]) {
+  constexpr size_t kNormalOffset = 40;
+  const uint16_t halves[4] = {Kovan_PC_FloatToHalf(normal[0]), Kovan_PC_FloatToHalf(normal[1]),
+                              Kovan_PC_FloatToHalf(normal[2]), 0};
+  std::memcpy(vertex + kNormalOffset, halves, sizeof halves);
 }
 
 Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelDesc& model) {

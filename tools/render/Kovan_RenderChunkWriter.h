@@ -119,6 +119,9 @@ struct Kovan_PcModelDesc {
   bool m_bFlag = false;
 };
 Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelDesc& model);
+// Puts a model vertex's normal (the 60-byte vertex's four half floats at byte 40: x, y, z, 0),
+// which the lighting reads; a vertex without one lights as if it faced the eye.
+void Kovan_PcRender_SetVertexNormal(uint8_t* vertex, const float normal[3]);
 // Material pixel shaders: per entry its permutation word and compiled code.
 struct Kovan_PcMaterialEffectDesc {
   uint32_t m_uWord = 0;

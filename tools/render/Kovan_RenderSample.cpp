@@ -43,7 +43,7 @@ void AddVisibility(Kovan_ChunkWriter& chunks) {
   Kovan_RenderChunk_AddVisibility(chunks, 3, 3, nodes, {{both, 0, {1, 1, 0}}, {both, 0, {1, 1, 0}}});
 }
 
-// Two quads facing -z, the left one on bone 0 and the right one on bone 1 (the bone
+// Two quads facing -z (their normals too), the left one on bone 0 and the right one on bone 1 (the bone
 // list's two bones), both of the stone material, each at one texture coordinate.
 void AddModel(Kovan_ChunkWriter& chunks) {
   constexpr uint16_t kHalfQuarter = 0x3400;
@@ -60,6 +60,8 @@ void AddModel(Kovan_ChunkWriter& chunks) {
     std::memcpy(vertex + 16, &weight, 2);
     std::memcpy(vertex + 48, &kHalfQuarter, 2);
     std::memcpy(vertex + 50, &kHalfQuarter, 2);
+    const float facing[3] = {0.0f, 0.0f, -1.0f};
+    Kovan_PcRender_SetVertexNormal(vertex, facing);
   }
   model.m_auIndices = {0, 3, 2, 0, 2, 1, 4, 7, 6, 4, 6, 5};
   for (uint32_t part = 0; part < 2; ++part) {

@@ -19,6 +19,18 @@ Kovan_DeferredVariables g_xVariables;
 Kovan_DeferredFrameReport g_xLastFrame;
 Kovan_DeferredFunctions g_xFunctions;
 
+int32_t CountFilteredMaps() {
+  int32_t filtered = 0;
+  for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i) {
+    const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
+    filtered += target.m_pxCaster != nullptr && Kovan_ShadowMaps_GetTexture(target.m_iMap) != nullptr &&
+                        Kovan_ShadowMaps_FilterRadius(*target.m_pxCaster) > 0.0f
+                    ? 1
+                    : 0;
+  }
+  return filtered;
+}
+
 int32_t LightRun(bool first, bool second, bool plain) {
   return Kovan_Render_IsSwitchOn(kKovanSwitchPhotons) ? Kovan_PhotonPass_Run(first, second, plain) : 0;
 }
@@ -61,6 +73,7 @@ void Kovan_Deferred_FrameStep() {
   Kovan_Shadow_BeginFrame();
   report.m_iCasters = Kovan_Shadow_CountCasters();
   report.m_iMaps = Kovan_Shadow_CountMapsUsed();
+  report.m_iFilteredMaps = CountFilteredMaps();
   const bool lateNoShadow = g_xVariables.m_bDarkeningAfterNoShadowLights;
   if (g_xVariables.m_bShowPhotons) Kovan_LightShape_DrawAll(g_xVariables.m_bCubesForPhotons);
   report.m_iLightsFirst = LightRun(true, false, false);

@@ -28,6 +28,7 @@ struct Kovan_DeferredFrameReport {
   int32_t m_iLightsSecond = 0;
   int32_t m_iCasters = 0;
   int32_t m_iMaps = 0;
+  int32_t m_iFilteredMaps = 0;  // drawn maps whose shadows are read through the filter
 };
 const Kovan_DeferredFrameReport& Kovan_Deferred_GetLastFrame();
 

@@ -10,6 +10,8 @@
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ScenePoint.h"
+#include "engine/render/deferred/Kovan_ShadowCaster.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 
 namespace {
@@ -17,12 +19,16 @@ namespace {
 constexpr const char* kProjectorRoutine = "ps_deferred_projector";
 constexpr uint32_t kTextureStage = 1;
 // Pixel registers beside the scene point's: the position, the three axes, (far, aspect,
-// half tangent, 1 with a texture), the colour (rgb x intensity, fade) and the neutral colour.
+// half tangent, 1 with a texture), the colour (rgb x intensity, fade), the neutral colour,
+// (1 for an orthographic projection, its half height, 0, 0), then the projector's own shadow
+// maps (Kovan_ShadowMaps_Bind; none bound but for a light with a mask of its own).
 constexpr unsigned kPositionRegister = 4;
 constexpr unsigned kAxisRegister = 5;
 constexpr unsigned kShapeRegister = 8;
 constexpr unsigned kColourRegister = kKovanScenePointTargetRegister + 1;
 constexpr unsigned kNeutralRegister = kColourRegister + 1;
+constexpr unsigned kOrthographicRegister = kNeutralRegister + 1;
+constexpr unsigned kShadowRegister = kOrthographicRegister + 1;
 
 struct ProjectorDraw {
   const Kovan_Projector* m_pxProjector;
@@ -33,6 +39,30 @@ struct ProjectorDraw {
 
 void Neutral(const float* neutral, float out[4]) {
   for (int32_t channel = 0; channel < 4; ++channel) out[channel] = neutral[channel];
+}
+
+// The projector's own casters, those of its kind and handle.
+bool IsOwnCaster(const Kovan_ShadowCaster& caster, const void* context) {
+  const Kovan_Projector& projector = *static_cast<const Kovan_Projector*>(context);
+  return caster.m_iKind == kKovanShadowProjectorKind && caster.m_iHandle == projector.m_iHandle;
+}
+
+// Where a point of the projector's frame (x, y, z) falls on the projected texture, and how
+// much of the projection it takes (the cone weight; for an orthographic projection the same
+// of its box: its sides for the cone's, z along the axis for the distance).
+struct Projection {
+  float u, v, weight;
+};
+Projection ProjectionAt(const float local[3], const float* shape, const float* orthographic) {
+  const float x = local[0], y = local[1], z = local[2], far = shape[0], aspect = shape[1];
+  if (orthographic[0] != 0.0f) {
+    const float size = orthographic[1];
+    const float sides = std::max(std::fabs(x) / aspect, std::fabs(y)) / size;
+    return {0.5f + 0.5f * x / (size * aspect), 0.5f - 0.5f * y / size,
+            1.0f - std::max(sides, 2.0f * z / far - 1.0f)};
+  }
+  return {0.5f + 0.5f * x / (z * aspect * shape[2]), 0.5f - 0.5f * y / (z * shape[2]),
+          Kovan_Projector_ConeWeight(x, y, z, far, aspect, shape[2])};
 }
 
 void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
@@ -47,16 +77,15 @@ void ProjectorPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipel
     local[axis] = a[0] * (p[0] - position[0]) + a[1] * (p[1] - position[1]) + a[2] * (p[2] - position[2]);
   }
   const float* shape = Kovan_ScenePoint_Register(pipeline, kShapeRegister);
-  const float weight = Kovan_Projector_ConeWeight(local[0], local[1], local[2], shape[0], shape[1], shape[2]);
-  if (!(weight > 0.0f) || !(local[2] > 0.0f)) return;
+  if (!(local[2] > 0.0f)) return;
+  const Projection projection =
+      ProjectionAt(local, shape, Kovan_ScenePoint_Register(pipeline, kOrthographicRegister));
+  if (!(projection.weight > 0.0f)) return;
   float texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  if (shape[3] != 0.0f) {
-    const float u = 0.5f + 0.5f * local[0] / (local[2] * shape[1] * shape[2]);
-    const float v = 0.5f - 0.5f * local[1] / (local[2] * shape[2]);
-    Kovan_Gfx_Sample(pipeline, kTextureStage, u, v, texel);
-  }
+  if (shape[3] != 0.0f) Kovan_Gfx_Sample(pipeline, kTextureStage, projection.u, projection.v, texel);
   const float* colour = Kovan_ScenePoint_Register(pipeline, kColourRegister);
-  const float amount = std::min(weight, 1.0f) * colour[3] * texel[3];
+  const float shadow = Kovan_ShadowMaps_LightAt(pipeline, kShadowRegister, p);
+  const float amount = std::min(projection.weight, 1.0f) * colour[3] * texel[3] * shadow;
   for (int32_t channel = 0; channel < 3; ++channel)
     out[channel] = std::clamp(
         neutral[channel] + (colour[channel] * texel[channel] - neutral[channel]) * amount, 0.0f, 1.0f);
@@ -93,6 +122,12 @@ void SetProjector(IDirect3DDevice9* device, const void* context) {
                             static_cast<float>((n >> 8) & 0xFF) / 255.0f,
                             static_cast<float>(n & 0xFF) / 255.0f, 0.0f};
   device->SetPixelShaderConstantF(kNeutralRegister, neutral, 1);
+  const bool orthographic = projector.m_iProjectionType != kKovanProjectorPerspective;
+  const float ortho[4] = {orthographic ? 1.0f : 0.0f, projector.m_fOrthographicSize, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kOrthographicRegister, ortho, 1);
+  const float none[4] = {};
+  device->SetPixelShaderConstantF(kShadowRegister, none, 1);
+  if (draw.m_pxMode->m_bOwnShadow) Kovan_ShadowMaps_Bind(device, kShadowRegister, IsOwnCaster, &projector);
 }
 
 void DrawFrustum(IDirect3DDevice9* device, const void* context) {
@@ -108,4 +143,6 @@ void Kovan_ProjectorDraw_Draw(Kovan_Projector& projector, const Kovan_ProjectorM
   draw.m_xVolume.m_bCameraInside = cameraInside;
   std::copy(projector.m_axCorners, projector.m_axCorners + 8, draw.m_xVolume.m_axCorners);
   Kovan_ScenePoint_Draw(kProjectorRoutine, ProjectorPixel, nullptr, SetProjector, &draw, DrawFrustum);
+  if (IDirect3DDevice9* device = Kovan_PC_GetD3DDevice(); device != nullptr)
+    Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
 }

@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/core/math/Kovan_Random.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_BoundShaders.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
+#include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
@@ -86,14 +89,46 @@ DepthSteps StepsAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, f
 }
 
 // The device rasterises a map at integer coordinates, so each texel holds the depth at its
-// corner and a point sample reads it up to a whole texel before the point. A caster's lit face
-// that reaches the map (a skinned caster's, or an open one's) is off its own depth there by as
-// much as its slope across that distance, which would stripe the face in its own shadow: the
-// offset covers that distance exactly, whatever the bias variables hold.
-float SamplingReach(float coordinate, float texel, float step) {
-  const float texels = coordinate / texel;
-  return (texels - std::floor(texels)) * step;
+// corner and a point sample reads it up to a whole texel before the point, further still for a
+// filter tap beside the point. A caster's lit face that reaches the map (a skinned caster's, or
+// an open one's) is off its own depth there by as much as its slope across that distance, which
+// would stripe the face in its own shadow: the offset covers that distance exactly, whatever the
+// bias variables hold.
+float SamplingReach(float coordinate, float tap, UINT size, float step) {
+  const float held = static_cast<float>(Kovan_Gfx_DepthTexelHolding(tap, size));
+  return std::fabs(coordinate * static_cast<float>(size) - held) * step;
 }
+
+// The kernel's turn per map texel, 64 x 64 tiled over the map, as the bytes (sine, cosine) x 127
+// + 127 of an angle drawn from a generator of its own (a fixed seed: the same kernels every run,
+// and the game's random sequence is not moved by installing the maps).
+constexpr int32_t kKernelTurns = 64;
+constexpr uint32_t kKernelSeed = 0x5eed;
+struct KernelTurn {
+  float m_fSine;
+  float m_fCosine;
+};
+const KernelTurn& KernelTurnAt(int32_t x, int32_t y) {
+  static const auto* const kTurns = [] {
+    static KernelTurn turns[kKernelTurns * kKernelTurns];
+    Kovan_Random random;
+    random.Seed(kKernelSeed);
+    constexpr float kTwoPi = 6.2831853f;
+    for (KernelTurn& turn : turns) {
+      const float angle = static_cast<float>(random.Next()) * 4.656613e-10f * kTwoPi;
+      const auto byte = [](float value) { return static_cast<float>(static_cast<int32_t>(value * 127.0f + 127.0f)); };
+      turn = {(byte(std::sin(angle)) - 127.0f) / 127.0f, (byte(std::cos(angle)) - 127.0f) / 127.0f};
+    }
+    return turns;
+  }();
+  return kTurns[(y & (kKernelTurns - 1)) * kKernelTurns + (x & (kKernelTurns - 1))];
+}
+
+// The filter's taps around the point, in units of its radius: the point itself and four on
+// the circle, a quarter turn apart.
+constexpr int32_t kFilterTaps = 5;
+constexpr float kFilterKernel[kFilterTaps][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f},
+                                                 {0.0f, -1.0f}};
 
 void OnDeviceLost(void*) { Kovan_ShadowMaps_Release(); }
 
@@ -288,21 +323,41 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
   if (bound.IsBound()) Kovan_PC_DrawAnimatedShadow(draw, Kovan_ShadowMaps_ViewOf(*context->m_pxCaster));
 }
 
-bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
-                                 const float p[3]) {
+float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
+                                const float p[3]) {
   float clip[4] = {};
   const float point[4] = {p[0], p[1], p[2], 1.0f};
   for (int32_t column = 0; column < 4; ++column)
     for (int32_t row = 0; row < 4; ++row) clip[column] += point[row] * map[row * 4 + column];
-  if (!(clip[3] > 0.0f)) return false;
+  if (!(clip[3] > 0.0f)) return 0.0f;
   const float x = clip[0] / clip[3], y = clip[1] / clip[3], z = clip[2] / clip[3];
-  if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return false;
-  const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16;
-  const float depth = Kovan_Gfx_SampleDepth(pipeline, stage, u, v), texel = map[20];
+  if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return 0.0f;
+  const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16, texel = map[20];
+  const auto size = static_cast<UINT>(std::lround(1.0f / texel));
+  const float depth = Kovan_Gfx_SampleDepth(pipeline, stage, u, v);
   const DepthSteps steps = StepsAt(pipeline, stage, u, v, texel, depth);
-  const float reach = SamplingReach(u, texel, steps.m_fAcross) + SamplingReach(v, texel, steps.m_fDown);
-  const float offset = reach + bias[1] * std::max(steps.m_fAcross, steps.m_fDown) + bias[2] + bias[3] * z;
-  return depth + offset < z;
+  const float constant = bias[1] * std::max(steps.m_fAcross, steps.m_fDown) + bias[2] + bias[3] * z;
+  const float radius = map[21] * texel;
+  const int32_t taps = radius > 0.0f ? kFilterTaps : 1;
+  KernelTurn turn{0.0f, 1.0f};
+  if (map[22] != 0.0f) turn = KernelTurnAt(Kovan_Gfx_DepthTexelHolding(u, size), Kovan_Gfx_DepthTexelHolding(v, size));
+  int32_t shadowed = 0;
+  for (int32_t i = 0; i < taps; ++i) {
+    const float a = kFilterKernel[i][0], b = kFilterKernel[i][1];
+    const float tu = u + (a * turn.m_fCosine - b * turn.m_fSine) * radius;
+    const float tv = v + (a * turn.m_fSine + b * turn.m_fCosine) * radius;
+    const float reach = SamplingReach(u, tu, size, steps.m_fAcross) + SamplingReach(v, tv, size, steps.m_fDown);
+    const float tapDepth = i == 0 ? depth : Kovan_Gfx_SampleDepth(pipeline, stage, tu, tv);
+    shadowed += tapDepth + reach + constant < z ? 1 : 0;
+  }
+  return static_cast<float>(shadowed) / static_cast<float>(taps);
+}
+
+float Kovan_ShadowMaps_FilterRadius(const Kovan_ShadowCaster& caster) {
+  const float reach = Kovan_Shadow_GetVariables().m_fMaxFilterDistance - caster.m_fPriority;
+  if (!Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering || !(reach > 0.0f)) return 0.0f;
+  constexpr float kWidestTexels = 11.0f, kSoftnessScale = 0.2f;
+  return std::clamp(reach * 0.25f, 0.0f, 1.0f) * kWidestTexels * caster.m_fSoftness * kSoftnessScale;
 }
 
 int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
@@ -318,6 +373,8 @@ int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_Sh
     rows[4][0] = Darkness(*target.m_pxCaster);
     rows[4][1] = bias.m_fSlope, rows[4][2] = bias.m_fBias, rows[4][3] = bias.m_fDistance;
     rows[5][0] = 1.0f / static_cast<float>(target.m_iMapSize);
+    rows[5][1] = Kovan_ShadowMaps_FilterRadius(*target.m_pxCaster);
+    rows[5][2] = (target.m_pxCaster->m_uShadowFlags & kKovanShadowNoise) != 0 ? 1.0f : 0.0f;
     const unsigned registers = first + 1 + static_cast<unsigned>(bound) * kKovanShadowMapRegistersPerMap;
     device->SetPixelShaderConstantF(registers, &rows[0][0], kKovanShadowMapRegistersPerMap);
     device->SetTexture(kKovanShadowMapFirstStage + static_cast<uint32_t>(bound), texture);
@@ -340,8 +397,7 @@ float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsig
   for (int32_t i = 0; i < count; ++i) {
     const float* map =
         constants + (first + 1 + static_cast<unsigned>(i) * kKovanShadowMapRegistersPerMap) * 4;
-    if (Kovan_ShadowMaps_IsShadowed(pipeline, kKovanShadowMapFirstStage + static_cast<uint32_t>(i), map, p))
-      light *= 1.0f - map[16];
+    light *= 1.0f - map[16] * Kovan_ShadowMaps_ShadowAt(pipeline, kKovanShadowMapFirstStage + static_cast<uint32_t>(i), map, p);
   }
   return light;
 }

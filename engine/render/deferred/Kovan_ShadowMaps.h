@@ -57,7 +57,8 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
 
 // A pass's maps: at most four, on samplers 1 to 4, each seen through its caster's matrix;
 // pixel register `first` holds their count, then six registers per map its matrix's rows,
-// (darkness, slope, bias, distance) and (1 / map size, 0, 0, 0). The darkness is the
+// (darkness, slope, bias, distance) and (1 / map size, filter radius in texels, 1 to turn the
+// kernel by the noise table, 0). The darkness is the
 // caster's strength held to its request's (the boost of an averaged shadow would otherwise
 // paint it black) and to 0..1.
 inline constexpr int32_t kKovanShadowMapsPerPass = 4;
@@ -70,11 +71,17 @@ int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_Sh
                               const void* context);
 // Takes the bound maps off their samplers.
 void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count);
-// The light left at world point p by the bound maps: the product of (1 - darkness) over the
-// maps it is shadowed in.
+// The light left at world point p by the bound maps: the product of (1 - darkness x shadow)
+// over the maps.
 float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
 
-// Whether the world point `p` lies behind what the map on sampler `stage` holds, seen
-// through `map` (a map's registers as Bind sets them); false outside the map's view.
-bool Kovan_ShadowMaps_IsShadowed(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
-                                 const float p[3]);
+// How much of the world point `p` lies behind what the map on sampler `stage` holds, seen
+// through `map` (a map's registers as Bind sets them): the share of the filter's taps that
+// are shadowed, 0 or 1 unfiltered; 0 outside the map's view.
+float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
+                                const float p[3]);
+
+// The caster's filter radius in map texels: 0 (unfiltered) with the shadow-filtering option off
+// or the caster at or beyond "Render.Shadows.MaxFilterDistance", else its weight clamp((that
+// distance - priority) x 0.25, 0, 1) x 11 x softness x 0.2.
+float Kovan_ShadowMaps_FilterRadius(const Kovan_ShadowCaster& caster);

@@ -1,5 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 
+#include <bit>
+
 #include "engine/render/Kovan_PC_Release.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
@@ -32,4 +34,19 @@ void Kovan_PC_ShapeMeshClear() {
     Kovan_PC_Release(mesh.m_pxIndices);
   }
   Store().clear();
+}
+
+float Kovan_PC_ShapeMesh_SwitchDistance(const Kovan_PC_ShapeMesh& level) {
+  return std::bit_cast<float>(level.m_uFurtherWord);
+}
+
+const Kovan_PC_ShapeMesh& Kovan_PC_ShapeMesh_SelectLevel(const Kovan_PC_ShapeMesh& first, float distance,
+                                                         float scale) {
+  const Kovan_PC_ShapeMesh* level = &first;
+  const float scaled = scale * distance;
+  for (int32_t step = 1; step < kKovanShapeMaxLevels && level->m_pxLinked != nullptr &&
+                         !(scaled < Kovan_PC_ShapeMesh_SwitchDistance(*level->m_pxLinked));
+       ++step)
+    level = level->m_pxLinked;
+  return *level;
 }

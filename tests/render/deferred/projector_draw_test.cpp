@@ -1,8 +1,9 @@
 // The projector runs drawn on the software device: a grey wall across the view at z = 10 and
 // an untextured projector looking at it along +z, in each mode (a light, a coloured
 // projection and the four plain blend kinds), seen from outside its frustum and from inside
-// it. Each pixel is the blend of the wall and the pass's colour at the wall point its ray
-// meets, computed from docs/LIGHTING.md ("Projector pass") and the cone weight.
+// it, and an orthographic light throwing a box of parallel rays. Each pixel is the blend of the
+// wall and the pass's colour at the wall point its ray meets, computed from docs/LIGHTING.md
+// ("Projector pass") and the cone weight (the box's weight for the orthographic one).
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ constexpr uint32_t kWidth = 32, kHeight = 24;
 constexpr float kWall = 10.0f;
 constexpr uint32_t kGrey = 0x80;
 const Kovan_Vector3 kColour{0.5f, 0.25f, 1.0f};
-constexpr float kEdgeWeight = 0.02f;
+constexpr float kEdgeWeight = 0.02f, kBoxEdgeWeight = 0.25f;
 
 class ProjectorDrawTest : public LitViewTest<kWidth, kHeight> {
  protected:
@@ -37,6 +38,12 @@ class ProjectorDrawTest : public LitViewTest<kWidth, kHeight> {
     return {ndcX * kWall / m_afProjection[0][0], ndcY * kWall / m_afProjection[1][1], kWall};
   }
 };
+
+// An orthographic projection's weight at a local point p (looking along +z, aspect 1): its box's
+// sides take the cone's place, the depth along the axis the distance's.
+float BoxWeight(const Kovan_Vector3& p, float size, float far) {
+  return 1.0f - std::max(std::max(std::fabs(p.x), std::fabs(p.y)) / size, 2.0f * p.z / far - 1.0f);
+}
 
 // The wall's channel after the pass wrote `source` with alpha `a` in the mode's blend.
 float Blend(int32_t preset, float wall, float source, float a) {
@@ -63,6 +70,7 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     bool coloured;
     int32_t blendKind;
     float z;  // the projector's place on the view axis; at -2 the camera is inside its frustum
+    float orthographicSize = 0.0f;  // 0: a perspective projector
   };
   const Case cases[] = {{"a light", true, false, 2, 4.0f},
                         {"a coloured projection", false, true, 2, 4.0f},
@@ -70,7 +78,9 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
                         {"multiplied", false, false, 1, 4.0f},
                         {"multiplied twice", false, false, 2, 4.0f},
                         {"blended by alpha", false, false, 3, 4.0f},
-                        {"a light around the camera", true, false, 2, -2.0f}};
+                        {"a light around the camera", true, false, 2, -2.0f},
+                        {"an orthographic light", true, false, 2, 4.0f, 2.0f},
+                        {"an orthographic stain", false, false, 1, 4.0f, 3.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kovan_Projector projector;
@@ -81,6 +91,10 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     projector.m_fFieldOfView = 0.8f;
     projector.m_fFar = 16.0f;
     projector.m_xColour = kColour;
+    if (c.orthographicSize > 0.0f) {
+      projector.m_iProjectionType = 0;
+      projector.m_fOrthographicSize = c.orthographicSize;
+    }
     projector.UpdateFrustum();
     const Kovan_ProjectorMode mode = Kovan_ProjectorPass_ChooseMode(projector);
     const bool inside = projector.ContainsSphere({}, 1.0f);
@@ -97,10 +111,13 @@ TEST_F(ProjectorDrawTest, EachModeBlendsTheProjectionOverTheWallInsideTheCone) {
     for (uint32_t y = 0; y < kHeight; ++y) {
       for (uint32_t x = 0; x < kWidth; ++x) {
         const Kovan_Vector3 p = WallPoint(x, y) - projector.m_xPosition;
-        const float weight = projector.WeightAt(WallPoint(x, y));
+        const float weight = c.orthographicSize > 0.0f ? BoxWeight(p, c.orthographicSize, projector.m_fFar)
+                                                       : projector.WeightAt(WallPoint(x, y));
         const float a = weight > 0.0f ? std::min(weight, 1.0f) : 0.0f;
-        // The cone's edge is the frustum's side: a pixel there may fall either side of it.
-        if (a > 0.0f && a < kEdgeWeight) continue;
+        // The cone's edge is the frustum's side: a pixel there may fall either side of it. The
+        // box's weight falls by a quarter a pixel at its sides, so its edge band is that wide.
+        const float edge = c.orthographicSize > 0.0f ? kBoxEdgeWeight : kEdgeWeight;
+        if (a > 0.0f && a < edge) continue;
         if (a > 0.0f) ++covered;
         for (int32_t channel = 0; channel < 3; ++channel) {
           const float source =

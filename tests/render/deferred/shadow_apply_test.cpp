@@ -19,11 +19,15 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorDraw.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
@@ -209,39 +213,56 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
     return {darkening, kLightPosition, SpotDarkness(), darkening};
   }
 
-  // Every floor pixel against the image computed from the planes.
-  void ExpectTheComputedImage(const Shadowing& shadowing) const {
-    const bool plateCasts = shadowing.darkness > 0.0f, darkening = shadowing.darkening;
+  // Calls visit(x, y, p) for each pixel the floor was drawn at, p its floor point; the
+  // rasteriser settles the floor's own edges.
+  template <typename Visit>
+  void ForEachFloorPixel(const Visit& visit) const {
     const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
-    int32_t shadowed = 0, lit = 0, mismatched = 0;
     for (uint32_t y = 0; y < kHeight; ++y) {
       for (uint32_t x = 0; x < kWidth; ++x) {
         Kovan_Vector3 p;
-        // The rasteriser settles the floor's own edges.
-        if (!(depths[y * kWidth + x] < 1.0f) || !FloorPoint(x, y, &p)) continue;
-        const bool inside = plateCasts && BehindPlate(p, shadowing.source, -kEdgeMargin);
-        const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
-        if (!inside && !outside) continue;
-        const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
-        // A darkening shadow darkens the spot's light with the floor when the spot comes
-        // before it, else only the floor the spot's light is added to.
-        const bool darkenedLight = darkening && shadowing.lightFirst;
-        const float base = darkening && !darkenedLight ? std::round(kFloorGrey * shadow) : float{kFloorGrey};
-        const float litFloor = Lit(base, kFloorGrey, kLightGrey, darkening ? term : term * shadow,
-                                   {0.0f, -1.0f, 0.0f}, p, kLightPosition);
-        const float expected = darkenedLight ? std::round(litFloor * shadow) : litFloor;
-        const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
-        if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
-        if (inside && term > 0.0f) ++shadowed;
-        if (!inside && term > 0.0f) ++lit;
+        if (depths[y * kWidth + x] < 1.0f && FloorPoint(x, y, &p)) visit(x, y, p);
       }
     }
-    EXPECT_EQ(mismatched, 0);
-    if (plateCasts) {
-      EXPECT_GT(shadowed, 30);
+  }
+
+  // Floor pixels compared with their computed values: the first five mismatches reported, the
+  // shadowed and lit pixels a source reaches counted.
+  struct FloorTally {
+    int32_t shadowed = 0, lit = 0, mismatched = 0;
+    void Compare(uint32_t x, uint32_t y, float expected, bool inside, bool reached) {
+      const float drawn = static_cast<float>(Pixel(x, y) & 0xFF);
+      if (std::fabs(drawn - expected) > 1.0f && ++mismatched <= 5)
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << drawn << ", not " << expected;
+      if (reached) ++(inside ? shadowed : lit);
     }
-    EXPECT_GT(lit, 100);
+    void Expect(bool shadowSeen) const {
+      EXPECT_EQ(mismatched, 0);
+      if (shadowSeen) {
+        EXPECT_GT(shadowed, 30);
+      }
+      EXPECT_GT(lit, 100);
+    }
+  };
+
+  // Every floor pixel against the image computed from the planes.
+  void ExpectTheComputedImage(const Shadowing& shadowing) const {
+    const bool plateCasts = shadowing.darkness > 0.0f, darkening = shadowing.darkening;
+    FloorTally tally;
+    ForEachFloorPixel([&](uint32_t x, uint32_t y, const Kovan_Vector3& p) {
+      const bool inside = plateCasts && BehindPlate(p, shadowing.source, -kEdgeMargin);
+      const bool outside = !plateCasts || !BehindPlate(p, shadowing.source, kEdgeMargin);
+      if (!inside && !outside) return;
+      const float term = Term(p), shadow = inside ? 1.0f - shadowing.darkness : 1.0f;
+      // A darkening shadow darkens the spot's light with the floor when the spot comes
+      // before it, else only the floor the spot's light is added to.
+      const bool darkenedLight = darkening && shadowing.lightFirst;
+      const float base = darkening && !darkenedLight ? std::round(kFloorGrey * shadow) : float{kFloorGrey};
+      const float litFloor = Lit(base, kFloorGrey, kLightGrey, darkening ? term : term * shadow,
+                                 {0.0f, -1.0f, 0.0f}, p, kLightPosition);
+      tally.Compare(x, y, darkenedLight ? std::round(litFloor * shadow) : litFloor, inside, term > 0.0f);
+    });
+    tally.Expect(plateCasts);
   }
 
   Kovan_Render_ObjectInstance m_xPlate;
@@ -264,6 +285,7 @@ TEST_F(ShadowApplyTest, TheSpotsFloorIsShadowedWhereThePlateHidesTheLight) {
     DrawFrame(light);
     EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
     EXPECT_EQ(Kovan_ShadowMaps_CountTextures(), 1);
+    EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iFilteredMaps, 1) << "the near plate's shadow is filtered";
     ExpectTheComputedImage(SpotShadow(c.darkening));
     Kovan_Light_Destroy(&light);
   }
@@ -336,7 +358,8 @@ TEST_F(ShadowApplyTest, ALitFaceCastingTowardsTheLightDoesNotShadowItself) {
 // shadowed by it, whichever way its light looks at it (slanted, the depth a texel holds is off
 // the point's own by the slope across up to a texel: broad stripes of self-shadow), while a
 // point a little behind the face is. Square on to the open wall, then low over it from eight
-// sides round it; the points cover the wall finer than its texels.
+// sides round it, through the filter's plain kernel and its kernel turned by the noise table;
+// the points cover the wall finer than its texels.
 TEST_F(ShadowApplyTest, AFaceInItsOwnMapDoesNotShadowItselfFromAnySlant) {
   const Kovan_Vector3 wall{kPatchAt[0], kPatchAt[1], kPatchAt[2]};
   constexpr float kFront = 1.5f, kAside = 4.0f, kEighthTurn = 0.7853982f, kBehind = 0.5f;
@@ -349,38 +372,178 @@ TEST_F(ShadowApplyTest, AFaceInItsOwnMapDoesNotShadowItselfFromAnySlant) {
   constexpr unsigned kFirst = 20;
   constexpr int32_t kSteps = 97;  // an odd count: the points fall all over the texels
   for (const Kovan_Vector3& source : sources) {
-    SCOPED_TRACE(testing::Message() << "source " << source.x << "," << source.y << "," << source.z);
+    for (const uint32_t noise : {0u, kKovanShadowNoise}) {
+      SCOPED_TRACE(testing::Message()
+                   << "source " << source.x << "," << source.y << "," << source.z << ", noise " << noise);
+      Kovan_Light& light = AddSpot(kKovanShadowIndividual);
+      Kovan_ShadowRequest request = SpotRequest(light);
+      request.m_xPosition = source;
+      request.m_uFlags |= noise;
+      BeginOpaqueScene();
+      ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xOpenWall)));
+      Kovan_Shadow_BeginFrame();
+      // Read through the filter: its taps beside the point must not shadow the face either.
+      EXPECT_GT(Kovan_ShadowMaps_FilterRadius(*Kovan_Shadow_GetTarget(0).m_pxCaster), 0.0f);
+      ASSERT_EQ(Kovan_ShadowMaps_Bind(
+                    device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
+                1);
+      int32_t selfShadowed = 0, unshadowedBehind = 0;
+      for (int32_t i = 0; i < kSteps; ++i) {
+        for (int32_t j = 0; j < kSteps; ++j) {
+          const float a = (static_cast<float>(i) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
+          const float b = (static_cast<float>(j) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
+          const Kovan_Vector3 on = wall + Kovan_Vector3{a, b, 0.0f};
+          Kovan_Vector3 away = on - source;
+          away.Normalise();
+          const Kovan_Vector3 behind = on + away * kBehind;
+          const float onPoint[3] = {on.x, on.y, on.z}, behindPoint[3] = {behind.x, behind.y, behind.z};
+          if (Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, onPoint) < 1.0f) ++selfShadowed;
+          if (!(Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, behindPoint) < 1.0f))
+            ++unshadowedBehind;
+        }
+      }
+      EXPECT_EQ(selfShadowed, 0);
+      EXPECT_EQ(unshadowedBehind, 0);
+      Kovan_ShadowMaps_Unbind(device, 1);
+      Kovan_Shadow_EndFrame();
+      device->EndScene();
+      Kovan_Light_Destroy(&light);
+    }
+  }
+}
+
+// A light projector in the spot's place, with a mask of its own: its own caster (the plate)
+// takes its light off the floor behind the plate by the caster's darkness, and the floor
+// round it takes the projection whole: grey + 255 x colour x min(cone weight, 1) x the light
+// left, blended one / one. Without the caster the projection lights the floor behind the
+// plate too.
+TEST_F(ShadowApplyTest, ALightProjectorIsShadowedByItsOwnCasters) {
+  constexpr int32_t kHandle = 7;
+  constexpr float kGreyLight = 0.5f;
+  Kovan_Projector projector;
+  projector.m_iHandle = kHandle;
+  projector.m_xPosition = kLightPosition;
+  projector.m_xOrientation = Kovan_Math_OrthonormalBasis({0.0f, 1.0f, 0.0f});
+  projector.m_bLight = true;
+  projector.m_fFieldOfView = 1.2f;
+  projector.m_fFar = kLightRadius;
+  projector.m_xColour = {kGreyLight, kGreyLight, kGreyLight};
+  projector.m_xShadow.m_uFlags = kKovanShadowIndividual;
+  projector.UpdateFrustum();
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowProjectorKind;
+  request.m_iHandle = kHandle;
+  request.m_xPosition = kLightPosition;
+  request.m_fRange = projector.m_fFar;
+  request.m_fStrength = 1.0f;
+  request.m_uFlags = kKovanShadowIndividual;
+  for (const bool withCaster : {true, false}) {
+    SCOPED_TRACE(withCaster ? "its own caster" : "no caster");
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    BeginOpaqueScene();
+    DrawFloor();
+    Kovan_PC_EndDeferredPass();
+    if (withCaster) {
+      ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+    }
+    Kovan_Shadow_BeginFrame();
+    const Kovan_ProjectorMode mode = Kovan_ProjectorPass_ChooseMode(projector);
+    EXPECT_EQ(mode.m_bOwnShadow, withCaster);
+    Kovan_ProjectorDraw_Draw(projector, mode, 1.0f, false);
+    Kovan_Shadow_EndFrame();
+    device->EndScene();
+    FloorTally tally;
+    ForEachFloorPixel([&](uint32_t x, uint32_t y, const Kovan_Vector3& p) {
+      const bool inside = withCaster && BehindPlate(p, kLightPosition, -kEdgeMargin);
+      const bool outside = !withCaster || !BehindPlate(p, kLightPosition, kEdgeMargin);
+      const float weight = projector.WeightAt(p);
+      if ((!inside && !outside) || (weight > 0.0f && weight < 0.05f)) return;  // the edges either side
+      const float left = inside ? 1.0f - SpotDarkness() : 1.0f;
+      const float amount = std::clamp(weight, 0.0f, 1.0f) * left;
+      tally.Compare(x, y, std::min(255.0f, kFloorGrey + std::round(255.0f * kGreyLight * amount)), inside,
+                    weight > 0.0f);
+    });
+    tally.Expect(withCaster);
+  }
+}
+
+// The filter's radius in map texels: the whole 11 x softness x 0.2 up to 4 units inside
+// "Render.Shadows.MaxFilterDistance" (150), fading to nothing at it; none with the
+// shadow-filtering option off.
+TEST_F(ShadowApplyTest, TheFilterRadiusFollowsThePriorityTheSoftnessAndTheOption) {
+  struct Case {
+    float priority, softness;
+    bool option;
+    float radius;
+  };
+  const Case cases[] = {{146.0f, 1.0f, true, 2.2f}, {148.0f, 1.0f, true, 1.1f}, {150.0f, 1.0f, true, 0.0f},
+                        {160.0f, 1.0f, true, 0.0f}, {0.0f, 2.0f, true, 4.4f},   {0.0f, 0.0f, true, 0.0f},
+                        {0.0f, 1.0f, false, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "priority " << c.priority << ", softness " << c.softness << ", option "
+                                    << c.option);
+    Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = c.option;
+    Kovan_ShadowRequest request;
+    request.m_fSoftness = c.softness;
+    Kovan_ShadowCaster_Shape caster(request, m_xPlate);
+    caster.m_fPriority = c.priority;
+    EXPECT_NEAR(Kovan_ShadowMaps_FilterRadius(caster), c.radius, 1e-5f);
+  }
+  Kovan_GraphicsOptions_Reset();
+}
+
+// Across the plate's shadow edge on the floor (x = 1.5 at the floor's height under the spot):
+// unfiltered the floor is wholly shadowed or wholly lit; filtered, a band about as wide as the
+// kernel (about 0.02 there, 2.2 texels) is partly shadowed, with the plain kernel and with the
+// kernel turned by the noise table, and nothing beyond the image tests' margin of the edge.
+TEST_F(ShadowApplyTest, AFilteredShadowEdgeFadesAcrossTheKernel) {
+  struct Case {
+    const char* what;
+    bool filtering;
+    uint32_t extraFlags;
+  };
+  const Case cases[] = {{"unfiltered", false, 0},
+                        {"filtered", true, 0},
+                        {"filtered, turned by the noise", true, kKovanShadowNoise}};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  constexpr unsigned kFirst = 20;
+  constexpr float kEdge = 1.5f, kBand = 0.075f;  // the edge's margin of the image tests, on the floor
+  constexpr int32_t kSteps = 401;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = c.filtering;
     Kovan_Light& light = AddSpot(kKovanShadowIndividual);
     Kovan_ShadowRequest request = SpotRequest(light);
-    request.m_xPosition = source;
+    request.m_uFlags |= c.extraFlags;
     BeginOpaqueScene();
-    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xOpenWall)));
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
     Kovan_Shadow_BeginFrame();
     ASSERT_EQ(Kovan_ShadowMaps_Bind(
                   device, kFirst, [](const Kovan_ShadowCaster&, const void*) { return true; }, nullptr),
               1);
-    int32_t selfShadowed = 0, unshadowedBehind = 0;
+    const float* map = device->GetPipeline().pixelConstants.data() + (kFirst + 1) * 4;
+    int32_t partial = 0, outsideTheBand = 0;
     for (int32_t i = 0; i < kSteps; ++i) {
-      for (int32_t j = 0; j < kSteps; ++j) {
-        const float a = (static_cast<float>(i) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
-        const float b = (static_cast<float>(j) / (kSteps - 1) * 1.8f - 0.9f) * kPatchHalf;
-        const Kovan_Vector3 on = wall + Kovan_Vector3{a, b, 0.0f};
-        Kovan_Vector3 away = on - source;
-        away.Normalise();
-        const Kovan_Vector3 behind = on + away * kBehind;
-        const float onPoint[3] = {on.x, on.y, on.z}, behindPoint[3] = {behind.x, behind.y, behind.z};
-        if (Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, onPoint) < 1.0f) ++selfShadowed;
-        if (!(Kovan_ShadowMaps_LightAt(device->GetPipeline(), kFirst, behindPoint) < 1.0f))
-          ++unshadowedBehind;
-      }
+      const float x = kEdge - 2.0f * kBand + 4.0f * kBand * static_cast<float>(i) / (kSteps - 1);
+      const float p[3] = {kLightPosition.x + x, kFloorY, kLightPosition.z};
+      const float shadow = Kovan_ShadowMaps_ShadowAt(device->GetPipeline(), kKovanShadowMapFirstStage, map, p);
+      const bool isPartial = shadow > 0.0f && shadow < 1.0f;
+      partial += isPartial ? 1 : 0;
+      const bool expectedWhole = x < kEdge - kBand ? shadow == 1.0f : x > kEdge + kBand ? shadow == 0.0f : true;
+      outsideTheBand += expectedWhole ? 0 : 1;
     }
-    EXPECT_EQ(selfShadowed, 0);
-    EXPECT_EQ(unshadowedBehind, 0);
+    EXPECT_EQ(outsideTheBand, 0);
+    if (c.filtering) {
+      EXPECT_GT(partial, 3);
+    } else {
+      EXPECT_EQ(partial, 0);
+    }
     Kovan_ShadowMaps_Unbind(device, 1);
     Kovan_Shadow_EndFrame();
     device->EndScene();
     Kovan_Light_Destroy(&light);
   }
+  Kovan_GraphicsOptions_Reset();
 }
 
 // Installing the maps registers the bias variables of every kind of caster with the
