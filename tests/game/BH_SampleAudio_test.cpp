@@ -8,7 +8,7 @@
 // those volumes; the sample gives these streams no effect chain and the reverb adds no
 // signal, so nothing else belongs in it. The phonon's click is heard at its start as the
 // written click wave times what its voice sends the left channel, and the ambience region
-// the start event turns on after the window sounds its sting.
+// around the start sounds its short sting once, before the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,9 +44,9 @@ namespace {
 
 constexpr uint32_t kRate = 48000;
 constexpr uint32_t kFramesPerStep = kRate / 100;
-constexpr int kSteps = 360;        // three seconds and the region turned on after them
-constexpr int kWindowStart = 200;  // the third second is measured
-constexpr int kWindowSteps = 100;
+constexpr int kSteps = 300;        // three seconds
+constexpr int kWindowSteps = 100;  // the last second is measured
+constexpr int kWindowStart = kSteps - kWindowSteps;
 constexpr int kOpeningSteps = 30;  // the phonon's click sounds in these
 constexpr uint32_t kWaveRate = 22050;
 constexpr int32_t kPermanentPool = 1;
@@ -77,7 +77,6 @@ struct AudioRun {
   Kovan_Vector3 phononAt;
   uint32_t regionStream = 0;
   bool regionHoldsStart = false;
-  bool regionOnAtLoad = true;
   // The click: the block its voice started in and what it sent the left channel.
   int clickStep = -1;
   float clickGain = 0.0f;
@@ -140,7 +139,6 @@ void NoteSoundSources(AudioRun& run) {
   if (const Kovan_AmbienceRegion* region = Kovan_AudioStream_FindRegion(kKovanSampleRegionId)) {
     run.regionStream = region->m_uStreamHash;
     run.regionHoldsStart = region->Contains(run.phononAt);
-    run.regionOnAtLoad = (region->m_uFlags & kKovanAmbienceEnabled) != 0;
   }
 }
 
@@ -191,7 +189,7 @@ bool AudioFrame() {
       NoteClick(run, step);
       for (size_t i = 0; i < block.size(); i += 2) run.opening.push_back(block[i]);
     }
-    if (step < kWindowStart || step >= kWindowStart + kWindowSteps) continue;
+    if (step < kWindowStart) continue;
     for (size_t i = 0; i + 1 < block.size(); i += 2) run.left.push_back(block[i]);
     run.both.insert(run.both.end(), block.begin(), block.end());
   }
@@ -338,8 +336,9 @@ TEST(BH_SampleAudio, TheLevelsMixIsTheWrittenWavesSampleBySample) {
 
 // The phonon stands at the player's start with its event found among the loaded sounds,
 // and the first listener, on the view from the start, is in its range, so the one-shot
-// starts once (and is reported); the region around the start loads switched off, so the
-// start hears the default wind until the start event turns the region on.
+// starts once (and is reported); the region around the start holds the listener, so its
+// sting starts once (and is reported) and, being short, is over before the window that
+// hears only the wind and the music.
 TEST(BH_SampleAudio, TheLevelPlacesItsPhononAndItsAmbienceRegionAtTheStart) {
   RunTheLevel();
   ASSERT_TRUE(g_xRun.loaded);
@@ -353,9 +352,8 @@ TEST(BH_SampleAudio, TheLevelPlacesItsPhononAndItsAmbienceRegionAtTheStart) {
   EXPECT_EQ(std::ranges::count(g_asReports, started), 1) << "a one-shot starts once";
   EXPECT_EQ(g_xRun.regionStream, Kovan_Hash_NameNoCase("sting"));
   EXPECT_TRUE(g_xRun.regionHoldsStart);
-  EXPECT_FALSE(g_xRun.regionOnAtLoad);
   const std::string entered = "audio: ambience region " + std::to_string(kKovanSampleRegionId) + " starts \"sting\"";
-  EXPECT_EQ(std::ranges::count(g_asReports, entered), 1) << "heard once the start event turns it on";
+  EXPECT_EQ(std::ranges::count(g_asReports, entered), 1) << "a short sting sounds once";
 }
 
 // The click's tenth of a second, from the block its voice started in, carries the written

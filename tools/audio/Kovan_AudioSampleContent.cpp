@@ -168,13 +168,11 @@ void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_AmbienceDesc wind;
   wind.m_sDefaultStream = "ambience_wind";
   wind.m_fDefaultVolume = kKovanSampleWindVolume;
-  // The sting sounds over the wind around the start once the level's start event turns
-  // its region on, after the level's first seconds.
+  // The sting sounds once over the wind around the start, as the ambience first runs.
   Kovan_AmbienceRegionDesc start;
   start.m_sStream = "sting";
   start.m_uId = kKovanSampleRegionId;
   start.m_iPriority = 1;
-  start.m_uFlags = 0;
   start.m_xInner = {-5.0f, 15.0f, -10.0f, 10.0f, -10.0f, 10.0f};
   start.m_xOuter = {-8.0f, 18.0f, -12.0f, 12.0f, -12.0f, 12.0f};
   wind.m_axRegions = {start};
@@ -185,15 +183,11 @@ std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions() {
   constexpr uint16_t kQueuePreset = 90;
   constexpr uint16_t kQueueMusic = 107;
   constexpr uint16_t kPlayLine = 74;
-  constexpr uint16_t kRegionFlags = 167;
   constexpr uint32_t kEngine = 1;
-  constexpr uint32_t kEnabled = 1;
   return {
       Kovan_EventActionDesc{kQueueMusic, kEngine, 0.0f, 1.0f, 0, Words({H(kThemeTrack)})},
       Kovan_EventActionDesc{kPlayLine, kEngine, 0.5f, 1.0f, 0, Words({H("radio_check")})},
-      Kovan_EventActionDesc{kQueuePreset, kEngine, 0.0f, 1.0f, 0, Words({H("level_tension"), 0x3F800000u})},
-      Kovan_EventActionDesc{kRegionFlags, kEngine, kKovanSampleRegionOnAt, 1.0f, 0,
-                            Words({kEnabled, kEnabled, kKovanSampleRegionId})}};
+      Kovan_EventActionDesc{kQueuePreset, kEngine, 0.0f, 1.0f, 0, Words({H("level_tension"), 0x3F800000u})}};
 }
 
 Kovan_SeedFiles Kovan_AudioSample_RiffSeeds() {

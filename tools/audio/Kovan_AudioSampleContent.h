@@ -27,18 +27,15 @@ inline constexpr char kKovanSampleMusicTheme[] = "Demo.Theme";
 // The sample level's mix: a two-layer music track and its transition, a reverb preset
 // and the zone that uses it, a phonon clicking once at the player's start, the wind as
 // its default ambience (the streamed tone of period 140) at this volume, and a region
-// around the start, off until the start event (which fires about a second in) turns it on
-// (167) kKovanSampleRegionOnAt seconds later, where the sting sounds over the wind.
+// around the start where the sting (half a second, not looping) sounds over the wind once.
 inline constexpr float kKovanSampleWindVolume = 0.5f;
 inline constexpr int kKovanSampleWindPeriod = 140;
 inline constexpr uint32_t kKovanSamplePhononGuid = 101600;
 inline constexpr float kKovanSamplePhononPosition[3] = {5.0f, -1.7f, 0.5f};
 inline constexpr uint32_t kKovanSampleRegionId = 101601;
-inline constexpr float kKovanSampleRegionOnAt = 2.2f;
 void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks);
 // What the level's start event sends the engine: the music track queued (107), the radio
-// line played half a second later (74), the tension preset queued (90) and the region
-// turned on (167).
+// line played half a second later (74) and the tension preset queued (90).
 std::vector<Kovan_EventActionDesc> Kovan_AudioSample_LevelStartActions();
 
 // The seed corpora of the "riff" and "audio_chunks" fuzz targets; the chunk seeds are
