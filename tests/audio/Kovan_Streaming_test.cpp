@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "engine/audio/Kovan_AudioStores.h"
@@ -122,6 +123,36 @@ TEST_F(Streaming, ALoopingStreamRestartsWithoutAGapAndItsPositionGoesBack) {
   EXPECT_NEAR(voice->GetPlayPosition(), 2.0f, 1e-3f);
   Play(48000);
   EXPECT_NEAR(voice->GetPlayPosition(), 1.0f, 1e-3f);
+}
+
+// A start time read from a saved level may be anything: one that is not a number or lies
+// before the beginning starts at the beginning, one past the end stands at the end and
+// plays nothing; a start inside plays on from there.
+TEST_F(Streaming, AStartOutsideTheStreamIsBoundedToIt) {
+  // One second at 12000 Hz: the device plays four output frames per stream frame.
+  const std::vector<int16_t> samples = Pattern(12000);
+  StartWith({Entry("bounded", 1, 12000, samples)});
+  struct Case {
+    float start;
+    float position;  // where the voice stands before it plays
+    int firstFrame;  // the stream frame heard first; -1 silence
+  };
+  const Case cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
+                        {-3.0f, 0.0f, 0},
+                        {-std::numeric_limits<float>::infinity(), 0.0f, 0},
+                        {0.5f, 0.5f, 6000},
+                        {1e30f, 1.0f, -1},
+                        {std::numeric_limits<float>::infinity(), 1.0f, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    int32_t handle = -1;
+    Kovan_SoundVoice* voice = StartStream("bounded", &handle, c.start);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_NEAR(voice->GetPlayPosition(), c.position, 1e-4f);
+    const std::vector<float> out = Play(480);
+    EXPECT_FLOAT_EQ(out[0], c.firstFrame < 0 ? 0.0f : Kovan_Test_Float(samples[static_cast<size_t>(c.firstFrame)]));
+    Kovan_Sound_StopVoice(&handle);
+  }
 }
 
 TEST_F(Streaming, ALoopRegionJumpsBackOnceAtItsEnd) {

@@ -8,58 +8,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
-#include <string>
 
-#include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Mixer.h"
-#include "engine/audio/Kovan_SoundManager.h"
 #include "engine/audio/dialogue/Kovan_DialogueManager.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
-#include "engine/files/chunks/Kovan_ChunkLog.h"
 #include "engine/net/Kovan_NetEngineDispatcher.h"
 #include "engine/net/Kovan_NetMessaging.h"
 #include "engine/program/Kovan_EngineServices.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/message/Kovan_NetSession.h"
-#include "platform/audio/Kovan_XAudio2Control.h"
-#include "tests/fuzz/support/Kovan_FuzzContent.h"
-#include "tools/audio/Kovan_AudioSampleContent.h"
+#include "tests/fuzz/support/Kovan_FuzzAudio.h"
 
 namespace {
 
 constexpr uint16_t kAudioIds[] = {40, 90, 91, 107, 167, 74, 75, 80, 153, 173, 174};
 constexpr size_t kEntryHeader = 7;
 
-Kovan_AudioTimes g_times{0.01f, 0.01f, 0.0f, 1.0f, false};
-
-bool WriteFile(const std::string& name, const Kovan_Bytes& bytes) {
-  FILE* file = std::fopen((Kovan_Fuzz_ContentRoot() + "/" + name).c_str(), "wb");
-  if (file == nullptr) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return true;
-}
-
-// The sample's sounds and level mix loaded once, as the program loads them.
+// The sample's sounds and level mix loaded once, on a host with one client machine.
 bool StartOnce() {
-  Kovan_ChunkLog_SetSink([](const Kovan_ChunkLogEvent&) {});
-  mkdir((Kovan_Fuzz_ContentRoot() + "/Sounds").c_str(), 0755);
-  Kovan_ChunkWriter level;
-  Kovan_AudioSample_AddLevelChunks(level);
-  if (!WriteFile("Sounds/StreamingSounds.kvr", Kovan_AudioSample_StreamingSounds()) ||
-      !WriteFile("sounds.kvr", Kovan_AudioSample_SoundContainer()) ||
-      !WriteFile("level.kvr", level.FinishContainer()))
-    return false;
-  Kovan_XAudio2Control_SetStepped(true);
-  Kovan_AudioTime_SetSource([] { return g_times; });
-  Kovan_ResourceGroup_Begin(1, "Level", 3);
-  Kovan_Audio_Init();
-  Kovan_Resource_LoadFilePlain("sounds.kvr");
-  Kovan_Resource_LoadFilePlain("level.kvr");
+  if (!Kovan_FuzzAudio_LoadSample()) return false;
   Kovan_NetMessaging_Install();
   Kovan_EngineServices_Install();
   Kovan_NetSessionSettings settings;  // the host: the client's messages arrive from slot 1
@@ -98,13 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Dispatch(id, source, sender, data + at + kEntryHeader, static_cast<uint32_t>(length));
     at += kEntryHeader + length;
   }
-  for (int frame = 0; frame < 3; ++frame) {
-    Kovan_Audio_Update(kKovanAudioUpdateAll);
-    g_times.realTotal += g_times.realDelta;
-    g_times.gameTotal += g_times.gameDelta;
-    Kovan_XAudio2Control_Step(480);
-    Kovan_XAudio2Control_TakeCapture();
-  }
+  Kovan_FuzzAudio_RunFrames(3);
   Kovan_Dialogue_StopAll();
   Kovan_Music_StopAll();
   Kovan_Mixer_Reset();

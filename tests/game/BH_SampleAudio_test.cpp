@@ -6,7 +6,9 @@
 // carries stays quiet. Then sample by sample: the last second equals the sum of the
 // written waves, read from where each voice stood and resampled to the device rate, times
 // those volumes; the sample gives these streams no effect chain and the reverb adds no
-// signal, so nothing else belongs in it.
+// signal, so nothing else belongs in it. The phonon's click is heard at its start as the
+// written click wave times what its voice sends the left channel, and the ambience region
+// around the start sounds its short sting once, before the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "engine/audio/ambience/Kovan_StreamedAmbience.h"
 #include "engine/audio/music/Kovan_Music.h"
 #include "engine/audio/phonons/Kovan_Phonon.h"
+#include "engine/audio/events/Kovan_SoundEvent.h"
 #include "engine/audio/streaming/Kovan_StreamingSounds.h"
 #include "engine/audio/voice/Kovan_AudioBackend.h"
 #include "engine/audio/voice/Kovan_SoundVoice.h"
@@ -43,6 +46,8 @@ constexpr uint32_t kRate = 48000;
 constexpr uint32_t kFramesPerStep = kRate / 100;
 constexpr int kSteps = 300;        // three seconds
 constexpr int kWindowSteps = 100;  // the last second is measured
+constexpr int kWindowStart = kSteps - kWindowSteps;
+constexpr int kOpeningSteps = 30;  // the phonon's click sounds in these
 constexpr uint32_t kWaveRate = 22050;
 constexpr int32_t kPermanentPool = 1;
 
@@ -71,7 +76,11 @@ struct AudioRun {
   bool phononHeld = false;  // a listener in its range keeps a handle, at the end
   Kovan_Vector3 phononAt;
   uint32_t regionStream = 0;
-  bool regionHoldsStart = true;
+  bool regionHoldsStart = false;
+  // The click: the block its voice started in and what it sent the left channel.
+  int clickStep = -1;
+  float clickGain = 0.0f;
+  std::vector<float> opening;  // the left channel of the first blocks
 };
 AudioRun g_xRun;
 std::vector<std::string> g_asReports;
@@ -133,6 +142,37 @@ void NoteSoundSources(AudioRun& run) {
   }
 }
 
+// What one unit on the voice's input channel reaches the device's left channel with, over
+// every send but the reverb's (the reverb stand-in adds no signal).
+float LeftGain(const Kovan_XAudio2Voice& voice, uint32_t channel) {
+  float volume = 1.0f;
+  voice.GetVolume(&volume);
+  if (voice.GetKind() == Kovan_XAudio2VoiceKind::Mastering) return channel == 0 ? volume : 0.0f;
+  Kovan_XAudio2VoiceDetails details;
+  voice.GetVoiceDetails(&details);
+  float total = 0.0f;
+  for (Kovan_XAudio2Voice* out : voice.GetOutputVoices()) {
+    if (out == Kovan_XAudio2_GetReverbSubmix(0) || out == Kovan_XAudio2_GetReverbSubmix(1)) continue;
+    Kovan_XAudio2VoiceDetails outDetails;
+    out->GetVoiceDetails(&outDetails);
+    std::vector<float> levels(size_t{details.inputChannels} * outDetails.inputChannels);
+    voice.GetOutputMatrix(out, details.inputChannels, outDetails.inputChannels, levels.data());
+    for (uint32_t d = 0; d < outDetails.inputChannels; ++d)
+      total += levels[d * details.inputChannels + channel] * LeftGain(*out, d);
+  }
+  return volume * total;
+}
+
+// The block the phonon's click started in, and its gain to the left channel then.
+void NoteClick(AudioRun& run, int step) {
+  const Kovan_Phonon* phonon = Kovan_Phonon_Find(kKovanSamplePhononGuid);
+  if (run.clickStep != -1 || phonon == nullptr || phonon->m_iHandle == -1) return;
+  const Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(Kovan_SoundEvent_GetFirstVoice(phonon->m_iHandle));
+  if (voice == nullptr || voice->m_pxSource == nullptr) return;
+  run.clickStep = step;
+  run.clickGain = LeftGain(*voice->m_pxSource, 0);
+}
+
 bool AudioFrame() {
   AudioRun& run = g_xRun;
   if (!BH_SampleRun_Begin()) return false;
@@ -143,9 +183,13 @@ bool AudioFrame() {
   BH_LevelCamera_PlaceAtStart();
   NoteSoundSources(run);
   for (int step = 0; step < kSteps; ++step) {
-    if (step == kSteps - kWindowSteps) NotePlayingVoices(run);
+    if (step == kWindowStart) NotePlayingVoices(run);
     const std::vector<float> block = Step();
-    if (step < kSteps - kWindowSteps) continue;
+    if (step < kOpeningSteps) {
+      NoteClick(run, step);
+      for (size_t i = 0; i < block.size(); i += 2) run.opening.push_back(block[i]);
+    }
+    if (step < kWindowStart) continue;
     for (size_t i = 0; i + 1 < block.size(); i += 2) run.left.push_back(block[i]);
     run.both.insert(run.both.end(), block.begin(), block.end());
   }
@@ -184,8 +228,8 @@ float Amplitude(const std::vector<float>& samples, double frequency, double rate
 }
 
 // The samples of the wave the sample writer writes for the tone, as the voice reads them.
-std::vector<float> WrittenSamples(int period, size_t frames) {
-  const Kovan_Bytes wave = Kovan_AudioSample_ToneWave(kWaveRate, frames, period);
+std::vector<float> WrittenSamples(int period, size_t frames, uint32_t rate = kWaveRate) {
+  const Kovan_Bytes wave = Kovan_AudioSample_ToneWave(rate, frames, period);
   const size_t data = wave.size() - 2 * frames;  // the samples close the file
   std::vector<float> samples;
   for (size_t at = data; at + 1 < wave.size(); at += 2) {
@@ -195,8 +239,8 @@ std::vector<float> WrittenSamples(int period, size_t frames) {
 }
 
 // The fundamental's amplitude in the wave the sample writer writes for the tone.
-float WrittenAmplitude(int period) {
-  return Amplitude(WrittenSamples(period, kWaveRate), static_cast<double>(kWaveRate) / period, kWaveRate);
+float WrittenAmplitude(int period, size_t frames = kWaveRate, uint32_t rate = kWaveRate) {
+  return Amplitude(WrittenSamples(period, frames, rate), static_cast<double>(rate) / period, rate);
 }
 
 // The window as it should sound: each stream's written wave read on from the position
@@ -292,9 +336,10 @@ TEST(BH_SampleAudio, TheLevelsMixIsTheWrittenWavesSampleBySample) {
 
 // The phonon stands at the player's start with its event found among the loaded sounds,
 // and the first listener, on the view from the start, is in its range, so the one-shot
-// starts once (and is reported); the region lies
-// away from it, so the start hears the default wind.
-TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFromIt) {
+// starts once (and is reported); the region around the start holds the listener, so its
+// sting starts once (and is reported) and, being short, is over before the window that
+// hears only the wind and the music.
+TEST(BH_SampleAudio, TheLevelPlacesItsPhononAndItsAmbienceRegionAtTheStart) {
   RunTheLevel();
   ASSERT_TRUE(g_xRun.loaded);
   ASSERT_TRUE(g_xRun.phononLoaded);
@@ -306,7 +351,30 @@ TEST(BH_SampleAudio, TheLevelPlacesItsPhononAtTheStartAndItsAmbienceRegionAwayFr
   const std::string started = "audio: phonon " + std::to_string(kKovanSamplePhononGuid) + " starts its event";
   EXPECT_EQ(std::ranges::count(g_asReports, started), 1) << "a one-shot starts once";
   EXPECT_EQ(g_xRun.regionStream, Kovan_Hash_NameNoCase("sting"));
-  EXPECT_FALSE(g_xRun.regionHoldsStart);
+  EXPECT_TRUE(g_xRun.regionHoldsStart);
+  const std::string entered = "audio: ambience region " + std::to_string(kKovanSampleRegionId) + " starts \"sting\"";
+  EXPECT_EQ(std::ranges::count(g_asReports, entered), 1) << "a short sting sounds once";
+}
+
+// The click's tenth of a second, from the block its voice started in, carries the written
+// click wave's pitch at the written amplitude times the gain its voice sends the left
+// channel; the blocks after it carry none.
+TEST(BH_SampleAudio, ThePhononsClickIsTheWrittenClickWave) {
+  RunTheLevel();
+  ASSERT_TRUE(g_xRun.loaded);
+  ASSERT_NE(g_xRun.clickStep, -1) << "the click's voice never started";
+  ASSERT_GT(g_xRun.clickGain, 0.0f);
+  constexpr int kClickBlocks = static_cast<int>(kKovanSampleClickFrames * kRate / kKovanSampleClickRate / kFramesPerStep);
+  ASSERT_LE(g_xRun.clickStep + 2 * kClickBlocks, kOpeningSteps);
+  const auto blocks = [](int first) {
+    const auto begin = g_xRun.opening.begin() + static_cast<std::ptrdiff_t>(first) * kFramesPerStep;
+    return std::vector<float>(begin, begin + static_cast<std::ptrdiff_t>(kClickBlocks) * kFramesPerStep);
+  };
+  const double pitch = static_cast<double>(kKovanSampleClickRate) / kKovanSampleClickPeriod;
+  const float written = WrittenAmplitude(kKovanSampleClickPeriod, kKovanSampleClickFrames, kKovanSampleClickRate);
+  const float expected = written * g_xRun.clickGain;
+  EXPECT_NEAR(Amplitude(blocks(g_xRun.clickStep), pitch, kRate), expected, 0.03f * expected);
+  EXPECT_LT(Amplitude(blocks(g_xRun.clickStep + kClickBlocks), pitch, kRate), 0.05f * expected);
 }
 
 }  // namespace

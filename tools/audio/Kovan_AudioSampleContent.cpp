@@ -6,11 +6,14 @@
 #include "tools/audio/Kovan_AmbienceChunkWriter.h"
 #include "tools/audio/Kovan_AudioChunkWriter.h"
 #include "tools/audio/Kovan_EffectChunkWriter.h"
+#include "tools/audio/Kovan_LipSyncChunkWriter.h"
 #include "tools/audio/Kovan_MixerChunkWriter.h"
 #include "tools/audio/Kovan_MusicChunkWriter.h"
 #include "tools/audio/Kovan_PhononChunkWriter.h"
 #include "tools/audio/Kovan_ReverbChunkWriter.h"
 #include "tools/audio/Kovan_WaveWriter.h"
+#include "tools/chunks/Kovan_LevelStateWriter.h"
+#include "tools/render/Kovan_RenderChunkWriter.h"
 
 namespace {
 
@@ -58,9 +61,11 @@ void AddMixer(Kovan_ChunkWriter& chunks) {
 void AddSoundChunks(Kovan_ChunkWriter& chunks) {
   AddMixer(chunks);
   Kovan_AudioChunk_AddGlobalSettings(chunks, 8);
+  constexpr uint32_t kEmbeddedSound = 3;  // the resource class the sound layer reads
+  Kovan_RenderChunk_AddResource(chunks, 0, 0, kEmbeddedSound, 0, kKovanSampleClickWave, Kovan_AudioSample_ClickWave());
   Kovan_SoundSampleDesc sample;
   sample.m_sName = "sample_click";
-  sample.m_uWaveHash = H("click.wav");
+  sample.m_uWaveHash = H(kKovanSampleClickWave);
   sample.m_fVolume = 0.8f;
   Kovan_AudioChunk_AddSample(chunks, 5, sample);
   Kovan_SoundEventDesc event;
@@ -119,6 +124,10 @@ Kovan_Bytes Kovan_AudioSample_ToneWave(uint32_t rate, size_t frames, int period)
   return Kovan_WaveWriter_Pcm(1, rate, 16, Kovan_WaveWriter_Samples16(Tone(frames, period)));
 }
 
+Kovan_Bytes Kovan_AudioSample_ClickWave() {
+  return Kovan_AudioSample_ToneWave(kKovanSampleClickRate, kKovanSampleClickFrames, kKovanSampleClickPeriod);
+}
+
 Kovan_Bytes Kovan_AudioSample_StreamingSounds() { return Kovan_AudioChunk_StreamingSoundsFile(Streams()); }
 
 Kovan_Bytes Kovan_AudioSample_SoundContainer() {
@@ -159,14 +168,14 @@ void Kovan_AudioSample_AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_AmbienceDesc wind;
   wind.m_sDefaultStream = "ambience_wind";
   wind.m_fDefaultVolume = kKovanSampleWindVolume;
-  // The sting stands in for the wind in the hall's far end, away from the start.
-  Kovan_AmbienceRegionDesc farEnd;
-  farEnd.m_sStream = "sting";
-  farEnd.m_uId = kKovanSampleRegionId;
-  farEnd.m_iPriority = 1;
-  farEnd.m_xInner = {-40.0f, -30.0f, -10.0f, 10.0f, -40.0f, -30.0f};
-  farEnd.m_xOuter = {-45.0f, -25.0f, -10.0f, 10.0f, -45.0f, -25.0f};
-  wind.m_axRegions = {farEnd};
+  // The sting sounds once over the wind around the start, as the ambience first runs.
+  Kovan_AmbienceRegionDesc start;
+  start.m_sStream = "sting";
+  start.m_uId = kKovanSampleRegionId;
+  start.m_iPriority = 1;
+  start.m_xInner = {-5.0f, 15.0f, -10.0f, 10.0f, -10.0f, 10.0f};
+  start.m_xOuter = {-8.0f, 18.0f, -12.0f, 12.0f, -12.0f, 12.0f};
+  wind.m_axRegions = {start};
   Kovan_AudioChunk_AddAmbience(chunks, wind);
 }
 
@@ -287,4 +296,47 @@ Kovan_SeedFiles Kovan_AudioSample_MessageSeeds() {
       {"mixer_queue", MessageList(0, {MessageEntry(90, kEngine, tensionOverASecond),
                                       MessageEntry(91, kEngine, tensionOverASecond)})},
   };
+}
+
+Kovan_SeedFiles Kovan_AudioSample_LipSyncSeeds() {
+  const auto entry = [](uint32_t start, uint32_t end, std::vector<Kovan_LipSyncPhoneme> phonemes) {
+    return Kovan_LipSyncEntry{start, end, std::move(phonemes)};
+  };
+  Kovan_LipSyncTrackDesc check;
+  check.m_uNameHash = H(kKovanSampleLipSyncTracks[0]);
+  check.m_axEntries = {entry(0, 120, {{1, 1.0f}}), entry(120, 400, {{35, 0.75f}, {38, 0.25f}}),
+                       entry(400, 999, {{0, 1.0f}})};
+  Kovan_LipSyncTrackDesc reply = check;
+  reply.m_uNameHash = H(kKovanSampleLipSyncTracks[1]);
+  reply.m_axEntries = {entry(500, 900, {{41, 2.0f}}), entry(0, 300, {{2, 0.5f}, {39, 0.5f}})};
+  Kovan_ChunkWriter both;
+  Kovan_AudioChunk_AddLipSync(both, {check, reply});
+  Kovan_LipSyncTrackDesc overfull = check;
+  overfull.m_iDeclaredCount = 2;
+  Kovan_ChunkWriter refused;
+  Kovan_AudioChunk_AddLipSync(refused, {overfull});
+  return {{"tracks.bin", both.Finish()}, {"overfull.bin", refused.Finish()}};
+}
+
+Kovan_SeedFiles Kovan_AudioSample_LevelStateSeeds() {
+  Kovan_MusicPlayerStateDesc theme;
+  theme.m_fPosition = 3.5f;
+  theme.m_uTrackHash = H(kThemeTrack);
+  theme.m_afLevels[1] = 0.25f;
+  theme.m_oNextStart = 2.0f;
+  Kovan_MusicStateDesc music;
+  music.m_aoPlayers[0] = theme;
+  music.m_uRequestKey = H(kThemeTrack);
+  music.m_auQueue = {H(kThemeTrack), H("unknown track")};
+  constexpr uint32_t kRegionOff = 0;
+  Kovan_ChunkWriter playing;
+  Kovan_LevelStateChunk_AddMusic(playing, Kovan_MusicState_Write(music));
+  Kovan_LevelStateChunk_AddZones(playing, {kRegionOff});
+  Kovan_LevelStateChunk_AddDialogue(playing, {{H("radio_chatter"), 0}, {H("no such event"), 3}});
+  Kovan_ChunkWriter mismatched;
+  Kovan_LevelStateChunk_AddZones(mismatched, {1, 1, 1});
+  Kovan_MusicStateDesc later;
+  later.m_uVersion = 3;
+  Kovan_LevelStateChunk_AddMusic(mismatched, Kovan_MusicState_Write(later));
+  return {{"playing.bin", Kovan_LevelState_Finish(playing)}, {"mismatched.bin", Kovan_LevelState_Finish(mismatched)}};
 }

@@ -13,6 +13,13 @@
 // A mono 16-bit PCM wave of a triangle tone: `frames` frames at `rate`, one cycle every
 // `period` frames, the same on every build.
 Kovan_Bytes Kovan_AudioSample_ToneWave(uint32_t rate, size_t frames, int period);
+// The click the phonon's event plays: a tenth of a second, whole cycles of a pitch that no
+// other sample wave carries, embedded in the sound container under this name.
+inline constexpr char kKovanSampleClickWave[] = "click.wav";
+inline constexpr uint32_t kKovanSampleClickRate = 22050;
+inline constexpr size_t kKovanSampleClickFrames = 2205;
+inline constexpr int kKovanSampleClickPeriod = 35;
+Kovan_Bytes Kovan_AudioSample_ClickWave();
 Kovan_Bytes Kovan_AudioSample_StreamingSounds();
 Kovan_Bytes Kovan_AudioSample_SoundContainer();
 // The sample level's music track, which its transition is keyed by.
@@ -20,7 +27,7 @@ inline constexpr char kKovanSampleMusicTheme[] = "Demo.Theme";
 // The sample level's mix: a two-layer music track and its transition, a reverb preset
 // and the zone that uses it, a phonon clicking once at the player's start, the wind as
 // its default ambience (the streamed tone of period 140) at this volume, and a region
-// far from the start where the sting takes over.
+// around the start where the sting (half a second, not looping) sounds over the wind once.
 inline constexpr float kKovanSampleWindVolume = 0.5f;
 inline constexpr int kKovanSampleWindPeriod = 140;
 inline constexpr uint32_t kKovanSamplePhononGuid = 101600;
@@ -40,6 +47,16 @@ Kovan_SeedFiles Kovan_AudioSample_ChunkSeeds();
 // start, the dialogue manager's messages with the radio line and event, and a client's
 // mixer and music requests the host refuses.
 Kovan_SeedFiles Kovan_AudioSample_MessageSeeds();
+// The lip-sync tracks the "lipsync_chunks" target plays: the sample's spoken line and
+// the seeds' second speaker.
+inline constexpr const char* kKovanSampleLipSyncTracks[] = {"radio_check", "radio_reply"};
+// Its seeds: LSAD chunks of those tracks, one with phonemes out of the table and entries
+// out of time order, one declaring fewer entries than it holds.
+Kovan_SeedFiles Kovan_AudioSample_LipSyncSeeds();
+// The "audio_level_state" target's seeds: level-state snapshots of the sample level's
+// mix: the region's flags, the spoken event's state and the music playing its theme with
+// a transition queued; and one whose counts do not match the level.
+Kovan_SeedFiles Kovan_AudioSample_LevelStateSeeds();
 // The "audio_mix" target's seeds: the mixer, effect chains, reverb, zones, music,
 // phonons and ambience chunks, each alone and all together.
 Kovan_SeedFiles Kovan_AudioSample_MixSeeds();

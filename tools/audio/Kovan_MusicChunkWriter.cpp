@@ -70,6 +70,15 @@ void WriteTransition(Kovan_ByteWriter& out, const Kovan_MusicTransition& t) {
   WritePayload(out, t);
 }
 
+void WritePlayerState(Kovan_ByteWriter& out, const Kovan_MusicPlayerStateDesc& player) {
+  out.U8(player.m_uVersion).F32(player.m_fPosition).U8(player.m_uTrackHash != 0);
+  if (player.m_uTrackHash != 0) out.U32(player.m_uTrackHash);
+  out.U8(player.m_bLooping).U8(player.m_bStarted);
+  for (float level : player.m_afLevels) out.F32(level);
+  out.U8(player.m_oNextStart.has_value());
+  if (player.m_oNextStart) out.F32(*player.m_oNextStart).U8(player.m_bSwapPending);
+}
+
 }  // namespace
 
 Kovan_MusicTrack Kovan_MusicTrack_Make(const std::string& name, std::vector<std::string> layers,
@@ -107,4 +116,18 @@ void Kovan_AudioChunk_AddMusic(Kovan_ChunkWriter& chunks, const Kovan_MusicChunk
   body.I32(static_cast<int32_t>(music.m_axTransitions.size()));
   for (const Kovan_MusicTransition& transition : music.m_axTransitions) WriteTransition(body, transition);
   chunks.Add(update ? "DYMU" : "DYMC", version, {0}, body.Bytes());
+}
+
+Kovan_Bytes Kovan_MusicState_Write(const Kovan_MusicStateDesc& state) {
+  Kovan_ByteWriter out;
+  out.U8(state.m_uVersion);
+  for (const std::optional<Kovan_MusicPlayerStateDesc>& player : state.m_aoPlayers) {
+    out.U8(player.has_value());
+    if (player) WritePlayerState(out, *player);
+  }
+  out.U8(state.m_uRequestKey != 0);
+  if (state.m_uRequestKey != 0) out.U32(state.m_uRequestKey).F32(state.m_fRequestElapsed);
+  out.U32(static_cast<uint32_t>(state.m_auQueue.size()));
+  for (uint32_t key : state.m_auQueue) out.U32(key);
+  return out.Bytes();
 }

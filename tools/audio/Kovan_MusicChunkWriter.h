@@ -1,8 +1,10 @@
 #pragma once
 // The writer of the music chunks "DYMC" and "DYMU": the layer name table, tracks and
-// transitions, each record in the version the reader knows last.
+// transitions, each record in the version the reader knows last; and of the music's
+// part of a level snapshot (the "DYMG" body): its players, request and queue.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,3 +26,25 @@ Kovan_MusicTransition Kovan_MusicTransition_Make(const std::string& track, int32
 // "DYMC" (with the name table), or "DYMU" of `version` (the table below version 2).
 void Kovan_AudioChunk_AddMusic(Kovan_ChunkWriter& chunks, const Kovan_MusicChunkDesc& music,
                                bool update = false, int32_t version = 2);
+
+// A saved player: where it stood in its track (0: none), its flags and layer levels, and
+// its next pass's start when it had one opening.
+struct Kovan_MusicPlayerStateDesc {
+  float m_fPosition = 0.0f;
+  uint32_t m_uTrackHash = 0;
+  bool m_bLooping = true;
+  bool m_bStarted = true;
+  float m_afLevels[3] = {1.0f, 1.0f, 1.0f};
+  std::optional<float> m_oNextStart;
+  bool m_bSwapPending = false;
+  uint8_t m_uVersion = 1;
+};
+
+struct Kovan_MusicStateDesc {
+  std::optional<Kovan_MusicPlayerStateDesc> m_aoPlayers[2];
+  uint32_t m_uRequestKey = 0;  // 0: no request being run
+  float m_fRequestElapsed = -1.0f;
+  std::vector<uint32_t> m_auQueue;  // front first
+  uint8_t m_uVersion = 2;
+};
+Kovan_Bytes Kovan_MusicState_Write(const Kovan_MusicStateDesc& state);

@@ -93,6 +93,8 @@ constexpr TargetSeeds kTargets[] = {
     {"audio_chunks", Kovan_AudioSample_ChunkSeeds},
     {"audio_mix", Kovan_AudioSample_MixSeeds},
     {"audio_messages", Kovan_AudioSample_MessageSeeds},
+    {"audio_level_state", Kovan_AudioSample_LevelStateSeeds},
+    {"lipsync_chunks", Kovan_AudioSample_LipSyncSeeds},
     {"texture_file", Kovan_TextureCorpus_FileSeeds},
     {"texture_stream", Kovan_TextureCorpus_StreamSeeds},
     {"font_chunks", Kovan_FontSeeds_FontChunks},

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/audio/Kovan_AudioReport.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Mixer.h"
 #include "engine/audio/Kovan_SoundManager.h"
@@ -169,6 +171,10 @@ void StartStreams() {
     voice->SetVolume(slot.m_fSent);
     voice->SetStereoToRear(1);
     voice->Play();
+    if (slot.m_iRegion >= 0) {
+      const Kovan_AmbienceRegion& region = g_xAmbience.regions[slot.m_iRegion];
+      Kovan_Audio_Report("ambience region " + std::to_string(region.m_uId) + " starts \"" + region.m_sStream + "\"");
+    }
   }
 }
 

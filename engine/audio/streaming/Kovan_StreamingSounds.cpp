@@ -98,6 +98,15 @@ uint32_t SecondsToBytes(const Kovan_WaveFormat& format, float seconds) {
   return whole - whole % BlockBytes(format);
 }
 
+// Where a stream starts, within its data: a start that is not a number or lies before the
+// beginning starts it at the beginning, one past the end at the end. Start times come from
+// saved levels as well as from code, so they are bounded before they become a sample count.
+double StartWithin(const Kovan_SoundStream& stream, float seconds) {
+  if (!(seconds > 0.0f) || stream.format.avgBytesPerSec == 0) return 0.0;
+  return std::min(static_cast<double>(seconds),
+                  static_cast<double>(stream.dataSize) / static_cast<double>(stream.format.avgBytesPerSec));
+}
+
 // Whole seconds of `bytes` (truncated), as samples at the stream's rate.
 int64_t WholeSecondsAsSamples(const Kovan_WaveFormat& format, uint32_t bytes) {
   if (format.avgBytesPerSec == 0) return 0;
@@ -189,12 +198,13 @@ void StartJob(void* object, int32_t) {
   }
   voice.m_pxSource = source;
   voice.m_uChannels = stream.format.channels;
-  voice.m_iPlayOffset = static_cast<int64_t>(static_cast<double>(stream.format.samplesPerSec) * request->startSeconds);
+  const double start = StartWithin(stream, request->startSeconds);
+  voice.m_iPlayOffset = static_cast<int64_t>(static_cast<double>(stream.format.samplesPerSec) * start);
   stream.looping = request->info->m_bLooping != 0;
   {
     Kovan_MutexLock guard(stream.lock);
     stream.source = source;
-    const uint32_t skip = std::min(SecondsToBytes(stream.format, request->startSeconds), stream.remaining);
+    const uint32_t skip = std::min(SecondsToBytes(stream.format, static_cast<float>(start)), stream.remaining);
     if (skip > 0) Kovan_File_Skip(stream.fileIndex, skip);
     stream.remaining -= skip;
     Refill(stream);
