@@ -30,6 +30,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
@@ -97,7 +98,8 @@ class GamesceneTest : public BH_ObjectsTest {
     record.m_xServer = BH_Test_ServerRecord(at.x, 100.0f);
     record.m_xServer.m_xPhysics.m_xPosition = at;
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
-    record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0x4, {}});
+    record.m_xServer.m_xPhysics.m_xAgentBlock =
+        Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0x4, {}}));
     Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C,
                           Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
   }
