@@ -54,6 +54,15 @@ constexpr float kClockFloor = 0.001f;
 
 bool IsIntegerValue(int32_t t) { return BH_AIHumanTuning_Entry(t).m_bInteger; }
 
+// A whole-number value is kept as a float; the largest words read round up past the
+// word's range (converting those back is undefined), so they are written back as the
+// largest word a float holds.
+uint32_t AsWord(float value) {
+  constexpr float kLargestExact = 4294967040.0f;  // the largest float below 2^32
+  if (!(value > 0.0f)) return 0;
+  return value >= kLargestExact ? static_cast<uint32_t>(kLargestExact) : static_cast<uint32_t>(value);
+}
+
 // The weapon's fire events (0x809D, 0x809E) name the "Weapon" event with byte 13 set.
 bool IsWeaponEvent(const Kovan_Message& message) {
   static const uint32_t kWeapon = Kovan_Hash_NameNoCase("Weapon");
@@ -238,7 +247,7 @@ void BH_AIAgent_Human::Transfer(Kovan_Stream& stream, int32_t field, bool readin
       break;
   }
   if (!reading) {
-    IsIntegerValue(field) ? stream.WriteUInt32(static_cast<uint32_t>(m_xTuning.Get(field)))
+    IsIntegerValue(field) ? stream.WriteUInt32(AsWord(m_xTuning.Get(field)))
                           : stream.WriteFloat(m_xTuning.Get(field));
     return;
   }

@@ -249,6 +249,20 @@ TEST_F(AIAgentKindsTest, OlderSoldierRecordsCarryTheirVersionsValuesAndAreReadTo
   }
 }
 
+TEST_F(AIAgentKindsTest, WholeNumberValuesBeyondAFloatAreWrittenBackAsTheLargestItHolds) {
+  Kovan_HumanAgentRecordDesc desc;
+  desc.m_xAgent.m_xAgentRecord = Kovan_AgentRecord_Write({6, 0, {}});
+  desc.m_afTuning[39] = 4294967296.0f;  // written as the largest word, read back as 2^32
+  desc.m_afTuning[40] = 17.0f;
+  BH_AIAgent_Human agent(kOwner);
+  const Kovan_Bytes record = Kovan_HumanAgentRecord_Write(desc);
+  ASSERT_EQ(LoadFrom(agent, record), static_cast<int64_t>(record.size()));
+  BH_AIAgent_Human copy(kOwner);
+  LoadFrom(copy, Saved(agent));
+  EXPECT_EQ(copy.GetTuning().Get(39), 4294967040.0f);
+  EXPECT_EQ(copy.GetTuning().Get(40), 17.0f);
+}
+
 TEST_F(AIAgentKindsTest, ASoldierRecordIsRefusedByADeactivatedAgentOrOfAnUnknownVersion) {
   const Kovan_Bytes record = HumanRecord(16);
   BH_AIAgent_Human deactivated(kOwner);

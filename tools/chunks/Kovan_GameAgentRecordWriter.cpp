@@ -9,7 +9,9 @@ void WriteRule(Kovan_ByteWriter& out, const Kovan_AttitudeRuleDesc& rule) {
 void WriteTuning(Kovan_ByteWriter& out, const Kovan_HumanAgentRecordDesc& record, std::initializer_list<int> ts) {
   for (int t : ts) {
     const bool integer = t == 35 || t == 39 || t == 40 || t == 41;
-    integer ? out.U32(static_cast<uint32_t>(record.m_afTuning[t])) : out.F32(record.m_afTuning[t]);
+    const float value = record.m_afTuning[t];
+    // 2^32 and above are written as the largest word.
+    integer ? out.U32(value >= 4294967296.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(value)) : out.F32(value);
   }
 }
 
