@@ -81,6 +81,11 @@ class BH_AIAgent : public Zell_Agent {
   // Attitude changes and scene messages (100, 168) refused because another machine sent them.
   static uint32_t GetRefusedRemoteChanges();
 
+ protected:
+  // What configuring does with the behaviours: all go, and an active agent starts the
+  // kind's root (printed, so that a run shows it).
+  void RestartWithRoot(int32_t type);
+
  private:
   void UpdateNearby(float dt, const BH_Actor& owner);
   void UpdateChannels(float dt, const BH_Actor& owner);

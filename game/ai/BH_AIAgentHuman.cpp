@@ -112,8 +112,7 @@ void BH_AIAgent_Human::Deactivate() {
 
 void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
   m_xTuning.Configure(set);
-  DestroyBehaviours();
-  if (IsActive()) PushBehaviour(kBHBehaviourCombatRoot, nullptr);
+  RestartWithRoot(kBHBehaviourCombatRoot);
 }
 
 bool BH_AIAgent_Human::HasPrimaryTarget() const {

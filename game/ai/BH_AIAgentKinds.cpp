@@ -29,8 +29,7 @@ BH_AIAgent* New(int32_t kind, uint32_t ownerId) {
 
 void BH_AIAgent_Rooted::Configure(const Kovan_PropertySet& set) {
   (void)set;
-  DestroyBehaviours();
-  if (IsActive()) PushBehaviour(m_iRootType, nullptr);
+  RestartWithRoot(m_iRootType);
 }
 
 void BH_AIAgent_Rooted::Save(Kovan_Stream& stream) const {

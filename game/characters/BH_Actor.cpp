@@ -68,6 +68,13 @@ BH_Actor::~BH_Actor() {
   for (Kovan_Message* message : m_xHeldBack) Kovan_Message_Free(message);
 }
 
+void BH_Actor::OnActivated() {
+  BH_ServerObject::OnActivated();
+  auto* agent = dynamic_cast<BH_AIAgent*>(m_pxAgent);
+  if (const Kovan_PropertySet* resource = GetResource(); agent != nullptr && resource != nullptr)
+    agent->Configure(*resource);
+}
+
 Kovan_EntityAgent* BH_Actor::CreateAgent() { return BH_AIAgent_Make(kBHAgentKindPlain, GetGuid()); }
 
 void BH_Actor::DropActorBody() {

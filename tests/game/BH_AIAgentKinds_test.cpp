@@ -13,9 +13,14 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/ai/BH_AIAgentHuman.h"
+#include "game/characters/BH_Actor.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_GameAgentRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 namespace {
@@ -303,6 +308,48 @@ TEST_F(AIAgentKindsTest, BasicAndSentryRecordsAreAWordAndTheGameAgentsRecord) {
     EXPECT_EQ(Saved(*agent), written) << kind;
     delete agent;
   }
+}
+
+class SoldierActivationTest : public AIAgentKindsTest {
+ protected:
+  // A soldier with an agent, of the given resource, as the level brings it.
+  static BH_AIAgent_Human* PlaceSoldier(uint32_t resource);
+};
+
+BH_AIAgent_Human* SoldierActivationTest::PlaceSoldier(uint32_t resource) {
+  Kovan_ActorRecordDesc record;
+  record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
+  record.m_xServer.m_xPhysics.m_xEntity.m_uSetHash = resource;
+  record.m_xServer.m_xPhysics.m_xEntity.m_uCategoryHash = kBHActorCategory;
+  record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
+  record.m_xServer.m_xPhysics.m_xAgentBlock =
+      Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}}));
+  Kovan_ChunkWriter chunks;
+  Kovan_EntityChunk_Add(chunks, 0, kOwner, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
+  Load(chunks.Finish());
+  const BH_Actor* actor = BH_ServerActor_Find(kOwner);
+  return actor != nullptr ? dynamic_cast<BH_AIAgent_Human*>(actor->GetAgent()) : nullptr;
+}
+
+TEST_F(SoldierActivationTest, ASoldierEnabledAgainTakesItsResourcesTuningAndStartsItsCombatRoot) {
+  constexpr uint32_t kResource = 0x6163;
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kResource;
+  set.m_axEntries = {Kovan_PropertyEntry_Make(BH_AIHumanTuning_Entry(68).m_uKey, Kovan_PropertyVariant::FromFloat(4.0f))};
+  BH_Test_LoadProperties({Kovan_PropertyCategoryDesc{kBHActorCategory, "Actors", {set}, {}}});
+  BH_AIAgent_Human* agent = PlaceSoldier(kResource);
+  ASSERT_NE(agent, nullptr);
+  ASSERT_NE(agent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), 100);  // as loaded: not configured yet
+  BH_Actor* actor = BH_ServerActor_Find(kOwner);
+  actor->SetEnabled(false);
+  actor->SetEnabled(true);
+  agent = dynamic_cast<BH_AIAgent_Human*>(actor->GetAgent());
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->GetTuning().Get(68), 4.0f);
+  EXPECT_EQ(agent->GetTuning().Get(69), 2.2f);  // the default where the set has none
+  ASSERT_NE(agent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(agent->GetTopBehaviour()->GetType(), kBHBehaviourCombatRoot);
 }
 
 }  // namespace
