@@ -197,6 +197,16 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       return true;
     case kBHMsgInvestigated:
       return true;
+    case kBHMsgCombatOrder:
+    case kBHMsgCombatCue:
+      PassToTop(message);
+      return true;
+    case kBHMsgCombatQuery:
+    case kBHMsgCombatQueryOther:
+      return PassToTop(message);
+    case kBHMsgCombatRootOnly:
+      if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombatRoot) PassToTop(message);
+      return true;
     case kBHMsgWeaponFired:
     case kBHMsgWeaponStopped:
       // The heart-rate event a first shot at a target raises is the character's own.
@@ -205,6 +215,11 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
     default:
       return BH_AIAgent::HandleMessage(message);
   }
+}
+
+bool BH_AIAgent_Human::PassToTop(const Kovan_Message* message) {
+  Zell_Behaviour* top = GetTopBehaviour();
+  return top != nullptr && top->HandleMessageTree(message, false);
 }
 
 void BH_AIAgent_Human::TargetLocalPlayer() {

@@ -31,6 +31,13 @@ inline constexpr uint16_t kBHMsgControllerSpecialOff = 0x805C;
 inline constexpr uint16_t kBHMsgTargetLocalPlayer = 0x8067;
 inline constexpr uint16_t kBHMsgInvestigated = 0x80C1;
 inline constexpr uint16_t kBHMsgWeaponFired = 0x809D;
+// The combat behaviours' own messages, handed to the top behaviour's tree (the last only
+// to the combat root).
+inline constexpr uint16_t kBHMsgCombatOrder = 0x801C;
+inline constexpr uint16_t kBHMsgCombatCue = 0x80AA;
+inline constexpr uint16_t kBHMsgCombatQuery = 0x8066;
+inline constexpr uint16_t kBHMsgCombatQueryOther = 0x8068;
+inline constexpr uint16_t kBHMsgCombatRootOnly = 0x80AB;
 inline constexpr uint16_t kBHMsgWeaponStopped = 0x809E;
 
 class BH_AIAgent_Human : public BH_AIAgent {
@@ -68,6 +75,8 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void Transfer(Kovan_Stream& stream, int32_t field, bool reading);
   void TransferFields(Kovan_Stream& stream, const int8_t* fields, int32_t count, bool reading);
   void TargetLocalPlayer();
+  // The top behaviour's tree's answer; false without one.
+  bool PassToTop(const Kovan_Message* message);
 
   BH_AIHumanTuning m_xTuning;
   float m_fRiseClock = 0.0f;

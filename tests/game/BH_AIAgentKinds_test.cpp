@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
@@ -171,6 +172,52 @@ TEST_F(AIAgentKindsTest, ControllerMessagesSetTheControllersBytesAndShortOnesAre
     agent.HandleMessage(&message);
   }
   EXPECT_EQ(agent.GetController().m_uFlags, kBHControllerObjectNear | kBHControllerSpecial);
+}
+
+// A root that keeps the ids it is given and answers as told.
+class RecordingRoot : public Zell_Behaviour {
+ public:
+  RecordingRoot(int32_t type, Zell_Agent* owner, bool answer) : Zell_Behaviour(type, owner), m_bAnswer(answer) {}
+  bool HandleMessage(const Kovan_Message* message) override {
+    m_auIds.push_back(message->m_uId);
+    return m_bAnswer;
+  }
+  std::vector<uint16_t> m_auIds;
+
+ private:
+  bool m_bAnswer;
+};
+
+TEST_F(AIAgentKindsTest, CombatMessagesGoToTheTopBehaviourAndOneOnlyToTheCombatRoot) {
+  struct Case {
+    const char* m_pcWhat;
+    int32_t m_iRoot;  // -1 none
+    bool m_bAnswer;
+    uint16_t m_uId;
+    bool m_bDelivered;
+    bool m_bHandled;
+  };
+  const Case cases[] = {
+      {"order", 100, false, kBHMsgCombatOrder, true, true},
+      {"cue", 100, false, kBHMsgCombatCue, true, true},
+      {"query answered", 100, true, kBHMsgCombatQuery, true, true},
+      {"query unanswered", 100, false, kBHMsgCombatQueryOther, true, false},
+      {"query without a behaviour", -1, true, kBHMsgCombatQuery, false, false},
+      {"combat root's own, other root", 100, true, kBHMsgCombatRootOnly, false, true},
+      {"combat root's own", kBHBehaviourCombatRoot, false, kBHMsgCombatRootOnly, true, true},
+  };
+  for (const Case& c : cases) {
+    BH_AIAgent_Human agent(kOwner);
+    RecordingRoot* root = nullptr;
+    if (c.m_iRoot >= 0) {
+      root = new RecordingRoot(c.m_iRoot, &agent, c.m_bAnswer);
+      ASSERT_TRUE(root->StartTree());
+      agent.AppendBehaviour(root);
+    }
+    const Kovan_Message message = Message(c.m_uId, {});
+    EXPECT_EQ(agent.HandleMessage(&message), c.m_bHandled) << c.m_pcWhat;
+    if (root != nullptr) EXPECT_EQ(root->m_auIds.size(), c.m_bDelivered ? 1u : 0u) << c.m_pcWhat;
+  }
 }
 
 TEST_F(AIAgentKindsTest, TheSoldiersRecordRoundTripsItsTuningMemoryFlagAndWord) {
