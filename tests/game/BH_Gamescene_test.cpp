@@ -570,6 +570,32 @@ TEST_F(NodeWatchTest, PerceptionLevelsSendHimToInvestigateOrToEngageWithTheirLin
   }
 }
 
+TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNotOneReacting) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  controller.m_uFlags |= kBHControllerSpecial;
+  watch->PerFrameUpdate(kQuarter);  // in, and standing still with no sequence: handed on
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial);
+  EXPECT_TRUE(controller.m_bWaiting);
+  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourSpecial);
+  controller.m_uFlags &= ~kBHControllerSpecial;
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue) << "the flag cleared: back to his watch";
+
+  // Investigating, he keeps to it.
+  m_pxAgent->GetPerception().m_iAlarmLevel = 2;
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+  controller.m_uFlags |= kBHControllerSpecial;
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+}
+
 TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
   BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitTimeout, 2.0f);
   ASSERT_NE(watch, nullptr);
