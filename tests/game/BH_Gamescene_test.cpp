@@ -596,6 +596,28 @@ TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNot
   EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
 }
 
+TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+  const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(101251);
+  ASSERT_NE(node, nullptr);
+  const std::vector<uint32_t> watching = {kWalkerGuid};
+  ASSERT_EQ(node->GetActors().Guids(), watching);
+  BH_ServerHuman_Find(kWalkerGuid)->SetControllingPlayer(1000);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver);
+  ASSERT_NE(watch->FindChildByType(kBHBehaviourHandOver, false), nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver) << "while the hand-over runs";
+  watch->DestroyChildren();
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
+  EXPECT_TRUE(node->GetActors().IsEmpty());
+}
+
 TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {
   BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitTimeout, 2.0f);
   ASSERT_NE(watch, nullptr);
