@@ -172,6 +172,13 @@ bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
   return true;
 }
 
+void BH_AIAgent::RestartWithRoot(int32_t type) {
+  DestroyBehaviours();
+  if (!IsActive() || PushBehaviour(type, nullptr) == nullptr) return;
+  std::printf("ai: agent of %u configured, root behaviour %d\n", GetOwnerId(), type);
+  std::fflush(stdout);
+}
+
 uint32_t BH_AIAgent::GetRefusedRemoteChanges() { return g_uRefusedRemote; }
 
 bool BH_AIAgent::GetAttitude(uint32_t otherId, int32_t* value) const {

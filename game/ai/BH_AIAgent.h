@@ -30,6 +30,7 @@
 #include "zell/route/Zell_Route.h"
 
 class BH_Actor;
+class Kovan_PropertySet;
 
 inline constexpr uint32_t kBHAIAgentTurnWhileMoving = 0x1;
 inline constexpr uint32_t kBHAIAgentRegistrationBits = 0x1C;
@@ -53,6 +54,14 @@ class BH_AIAgent : public Zell_Agent {
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
 
+  // 1 for this class; the kinds of the game's characters are 2 (basic human), 3 (soldier)
+  // and 4 (sentry gun).
+  virtual int32_t GetAgentKind() const { return 1; }
+  virtual const char* GetClassName() const { return "BH_AIAgent"; }
+  // Reads the owner's tuning from its property set and starts the kind's root behaviour;
+  // the plain agent has no tuning.
+  virtual void Configure(const Kovan_PropertySet& set) { (void)set; }
+
   // The attitude of the agent's rules toward the actor; false (value unchanged) for none.
   bool GetAttitude(uint32_t otherId, int32_t* value) const;
 
@@ -71,6 +80,11 @@ class BH_AIAgent : public Zell_Agent {
   int32_t GetTurnRequests() const { return m_iTurnRequests; }
   // Attitude changes and scene messages (100, 168) refused because another machine sent them.
   static uint32_t GetRefusedRemoteChanges();
+
+ protected:
+  // What configuring does with the behaviours: all go, and an active agent starts the
+  // kind's root (printed, so that a run shows it).
+  void RestartWithRoot(int32_t type);
 
  private:
   void UpdateNearby(float dt, const BH_Actor& owner);

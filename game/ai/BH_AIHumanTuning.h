@@ -30,6 +30,8 @@ class BH_AIHumanTuning {
   void Configure(const Kovan_PropertySet& set);
   // T-numbered, from 1.
   float Get(int32_t t) const { return m_afValues[t - 1]; }
+  // A value as stored (squared where the entry is): records restore them so.
+  void Set(int32_t t, float value) { m_afValues[t - 1] = value; }
 
   // Below the first threshold the first value, unscaled; between two thresholds the
   // value interpolated between theirs; beyond the last, the last value; scaled by the

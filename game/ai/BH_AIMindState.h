@@ -29,15 +29,26 @@ inline void BH_AIPerception_AddStimulus(BH_AIPerceptionMemory& memory, const Kov
   memory.m_bAlerted = true;
 }
 
+inline constexpr uint32_t kBHControllerHoldFire = 1u << 0;
+inline constexpr uint32_t kBHControllerModeBit = 1u << 1;
 inline constexpr uint32_t kBHControllerHasTarget = 1u << 2;
 inline constexpr uint32_t kBHControllerObjectNear = 1u << 3;
 inline constexpr uint32_t kBHControllerSpecial = 1u << 4;
 inline constexpr uint32_t kBHControllerShock = 1u << 11;
 
+// The mode, the engaged and interrupted bytes and the aim speed are the combat
+// behaviours' to set; the human agent reads them for its accuracy and aim rate.
 struct BH_AIMoveController {
   bool m_bHold = false;
   bool m_bWaiting = false;
   bool m_bResume = false;
   uint32_t m_uFlags = 0;
   uint32_t m_uTarget = kBHNoTarget;
+  uint32_t m_uForcedTarget = kBHNoTarget;
+  int32_t m_iMode = 0;
+  bool m_bModeChanged = false;
+  bool m_bEngaged = false;
+  bool m_bInterrupted = false;
+  bool m_bWeaponEvent = false;
+  float m_fAimSpeed = 1.0f;  // in half turns a second
 };

@@ -255,6 +255,15 @@ void BH_Behaviour_NodeWatch::Enter(BH_NodeWatchState state) {
     case BH_NodeWatchState::kFinished:
       m_uFlags |= kZellBehaviourFinished;
       break;
+    case BH_NodeWatchState::kHandOver:
+      if (FindChildByType(kBHBehaviourHandOver, false) != nullptr) break;
+      for (Zell_Behaviour* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) child->StopTree();
+      CreateChild(kBHBehaviourHandOver, nullptr, true);
+      break;
+    case BH_NodeWatchState::kSpecial:
+      controller.m_bWaiting = true;
+      if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+      break;
     default:
       controller.m_bWaiting = true;
       break;
@@ -274,7 +283,30 @@ void BH_Behaviour_NodeWatch::PerFrameUpdate(float dt) {
     m_uFlags |= kZellBehaviourFinished;
     return;
   }
+  // A player took the soldier over: his watch hands him on.
+  if (OwnerHuman()->IsPlayerControlled() && !IsReacting()) SwitchTo(BH_NodeWatchState::kHandOver);
+  // Told to act specially, a soldier leaves his watch unless he is already reacting.
+  if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) != 0 && !IsReacting())
+    SwitchTo(BH_NodeWatchState::kSpecial);
   UpdateState(dt);
+}
+
+// Once what took him over is done, the soldier leaves the node he watched and the one
+// before it, and the watch ends.
+void BH_Behaviour_NodeWatch::FinishHandOver() {
+  const uint32_t owner = m_pxAgent->GetOwnerId();
+  for (uint32_t id : {m_uNodeId, m_uPreviousNode})
+    if (Kovan_GamesceneNodeEntity* node = FindNode(id)) node->RemoveActor(owner);
+  if (m_pxActor != nullptr) m_pxActor->RequestStopSequence();
+  Leave(m_eState);
+  m_eState = BH_NodeWatchState::kFinished;
+  m_uFlags |= kZellBehaviourFinished;
+}
+
+// States 3 to 6 and 8: the soldier is reacting to something or handing over.
+bool BH_Behaviour_NodeWatch::IsReacting() const {
+  const uint32_t state = static_cast<uint32_t>(m_eState);
+  return (state >= 3 && state <= 6) || m_eState == BH_NodeWatchState::kSpecial;
 }
 
 void BH_Behaviour_NodeWatch::UpdateState(float dt) {
@@ -316,6 +348,14 @@ void BH_Behaviour_NodeWatch::UpdateState(float dt) {
       return SwitchTo(BH_NodeWatchState::kEngage);
     case BH_NodeWatchState::kEngage:
       if (IsStandingStill() && sequenceDone) m_pxAgent->PushBehaviour(kBHBehaviourEngage, nullptr);
+      return;
+    case BH_NodeWatchState::kHandOver:
+      if (FindChildByType(kBHBehaviourHandOver, false) == nullptr) FinishHandOver();
+      return;
+    case BH_NodeWatchState::kSpecial:
+      if ((m_pxAgent->GetController().m_uFlags & kBHControllerSpecial) == 0)
+        return SwitchTo(BH_NodeWatchState::kContinue);
+      if (IsStandingStill() && sequenceDone) m_pxAgent->PushBehaviour(kBHBehaviourSpecial, nullptr);
       return;
     default:
       return;

@@ -26,6 +26,10 @@ inline constexpr int32_t kBHBehaviourNodeWatch = 3015;
 inline constexpr int32_t kBHParamsNodeWatch = 1001;
 inline constexpr int32_t kBHBehaviourInvestigate = 3011;
 inline constexpr int32_t kBHBehaviourEngage = 3000;
+// What takes over a soldier a player now controls.
+inline constexpr int32_t kBHBehaviourHandOver = 3017;
+// What a soldier does once his controller is told to act specially (flag bit 4).
+inline constexpr int32_t kBHBehaviourSpecial = 3024;
 
 // The node block under the game's own kind.
 class BH_AIParams_NodeWatch : public Zell_GS2NodeParams {
@@ -87,6 +91,8 @@ class BH_Behaviour_NodeWatch : public BH_GamesceneChild {
   void React(int32_t level);
   void Say(const char* category) const;
   bool IsStandingStill() const;
+  bool IsReacting() const;
+  void FinishHandOver();
   void UpdateState(float dt);
 
   BH_AIAgent* m_pxAgent;

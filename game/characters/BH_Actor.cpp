@@ -13,6 +13,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
@@ -67,7 +68,14 @@ BH_Actor::~BH_Actor() {
   for (Kovan_Message* message : m_xHeldBack) Kovan_Message_Free(message);
 }
 
-Kovan_EntityAgent* BH_Actor::CreateAgent() { return new (std::nothrow) BH_AIAgent(GetGuid()); }
+void BH_Actor::OnActivated() {
+  BH_ServerObject::OnActivated();
+  auto* agent = dynamic_cast<BH_AIAgent*>(m_pxAgent);
+  if (const Kovan_PropertySet* resource = GetResource(); agent != nullptr && resource != nullptr)
+    agent->Configure(*resource);
+}
+
+Kovan_EntityAgent* BH_Actor::CreateAgent() { return BH_AIAgent_Make(kBHAgentKindPlain, GetGuid()); }
 
 void BH_Actor::DropActorBody() {
   if (m_pxActorBody == nullptr) return;

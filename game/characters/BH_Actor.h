@@ -89,6 +89,8 @@ class BH_Actor : public BH_ServerObject {
   void ApplyDamage(const BH_DamageRecord& request, bool forceKill) override;
   void OnDamaged(const BH_DamageEvent& event) override;
   void OnKilled(const BH_DamageEvent& event) override;
+  // An actor enabled again hands its resource's tuning to its agent (Configure).
+  void OnActivated() override;
 
   bool HandleMessage(Kovan_Message* message) override;
   void FrameUpdate() override;

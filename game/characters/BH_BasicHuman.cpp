@@ -5,6 +5,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_CoverStanceGraph.h"
 #include "game/objects/BH_GuidTable.h"
 
@@ -65,3 +66,5 @@ BH_BasicHuman* BH_BasicHuman_Create(uint32_t guid) { return new (std::nothrow) B
 void BH_BasicHuman_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   BH_Human_ReadFromLevel(BH_BasicHuman_Create(guid), record, "basic human");
 }
+
+Kovan_EntityAgent* BH_BasicHuman::CreateAgent() { return BH_AIAgent_Make(kBHAgentKindBasic, GetGuid()); }

@@ -32,6 +32,7 @@ class BH_BasicHuman : public BH_Human {
   void PostLoad() override;
 
  protected:
+  Kovan_EntityAgent* CreateAgent() override;
   std::unique_ptr<BH_StanceGraph> NewStanceGraph(BH_HumanStanceOwner* owner) const override;
   uint32_t GetStateRecordBytes() const override { return kBHBasicHumanStateBytes; }
   void CaptureStateExtras(uint8_t* record) const override;

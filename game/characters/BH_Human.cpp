@@ -16,6 +16,7 @@
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanSenderChecks.h"
 #include "game/characters/BH_HumanServices.h"
@@ -508,3 +509,5 @@ bool BH_Human_ShuffleGuids(const uint32_t* guids, int32_t count, uint32_t* out, 
   }
   return true;
 }
+
+Kovan_EntityAgent* BH_Human::CreateAgent() { return BH_AIAgent_Make(kBHAgentKindHuman, GetGuid()); }

@@ -152,6 +152,7 @@ class BH_Human : public BH_Character {
   void SetRandom(Kovan_Random* random) { m_pxRandom = random; }
 
  protected:
+  Kovan_EntityAgent* CreateAgent() override;
   BH_Human(uint32_t guid, uint16_t typeWord = kBHTypeHuman);
 
   uint32_t GetSnapshotBytes() const override { return kBHHumanStateBytes; }

@@ -13,6 +13,7 @@
 #include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "engine/world_types/Kovan_EntityAgent.h"
 #include "engine/world_types/Kovan_RouteLinks.h"
+#include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_ActorWeaponStanceOwner.h"
 #include "game/characters/BH_CharacterSkin.h"
@@ -209,3 +210,5 @@ void BH_SentryGun_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
               gun->GetRange(), gun->GetGunFlags(), gun->GetUser());
   std::fflush(stdout);
 }
+
+Kovan_EntityAgent* BH_SentryGun::CreateAgent() { return BH_AIAgent_Make(kBHAgentKindStationary, GetGuid()); }

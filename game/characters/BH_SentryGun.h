@@ -67,6 +67,7 @@ class BH_SentryGun : public BH_StationaryActor {
   uint32_t GetUser() const { return m_uUser; }
 
  protected:
+  Kovan_EntityAgent* CreateAgent() override;
   void CaptureSnapshotRecord(uint8_t* record) const override;
 
  private:

@@ -10,6 +10,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "zell/agent/Zell_Behaviour.h"
 
 namespace {
@@ -44,7 +45,8 @@ class AIAgentTest : public BH_ObjectsTest {
     record.m_xServer = BH_Test_ServerRecord(x, 100.0f);
     if (withAgent) {
       record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
-      record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}});
+      record.m_xServer.m_xPhysics.m_xAgentBlock =
+        Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}}));
     }
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, guid, kSoldier, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));

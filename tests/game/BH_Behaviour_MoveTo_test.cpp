@@ -9,8 +9,9 @@
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
-#include "tools/nav/Kovan_Nav1Writer.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
+#include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/nav/Kovan_RouteGraph.h"
 #include "zell/nav/Kovan_RouteGraphReader.h"
 #include "zell/route/Zell_RoutePools.h"
@@ -43,7 +44,8 @@ class MoveToTest : public BH_ObjectsTest {
     Kovan_ActorRecordDesc record;
     record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
-    record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {}});
+    record.m_xServer.m_xPhysics.m_xAgentBlock =
+        Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0, {}}));
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, kWalkerGuid, 0x802C, Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
     Load(chunks.Finish());

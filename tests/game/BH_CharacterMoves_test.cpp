@@ -22,6 +22,7 @@
 #include "game/characters/BH_CharacterClient.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tools/characters/Kovan_CharacterPropertyWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ class CharacterMovesTest : public BH_ObjectsTest {
     record.m_xActor.m_xServer.m_xPhysics.m_xEntity.m_uSetHash = resource;
     if (agent) {
       record.m_xActor.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
-      record.m_xActor.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}});
+      record.m_xActor.m_xServer.m_xPhysics.m_xAgentBlock =
+          Kovan_TypesAgentRecord_Write(kSoldier, Kovan_AgentRecord_Write({6, 0, {{100, 1, 3, {}}}}));
     }
     if (player != kBHNoPlayer) {
       record.m_xActor.m_uActorFlags |= kBHActorPlayerControlled;

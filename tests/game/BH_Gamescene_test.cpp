@@ -30,6 +30,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/chunks/Kovan_GamesceneRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
@@ -97,7 +98,8 @@ class GamesceneTest : public BH_ObjectsTest {
     record.m_xServer = BH_Test_ServerRecord(at.x, 100.0f);
     record.m_xServer.m_xPhysics.m_xPosition = at;
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
-    record.m_xServer.m_xPhysics.m_xAgentBlock = Kovan_AgentRecord_Write({6, 0x4, {}});
+    record.m_xServer.m_xPhysics.m_xAgentBlock =
+        Kovan_TypesAgentRecord_Write(0x802C, Kovan_AgentRecord_Write({6, 0x4, {}}));
     Kovan_EntityChunk_Add(chunks, 0, guid, 0x802C,
                           Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(record)));
   }
@@ -566,6 +568,54 @@ TEST_F(NodeWatchTest, PerceptionLevelsSendHimToInvestigateOrToEngageWithTheirLin
     EXPECT_TRUE(m_pxAgent->GetController().m_bWaiting);
     Kovan_Entity_DestroyAll();
   }
+}
+
+TEST_F(NodeWatchTest, TheSpecialFlagTakesAWatchingSoldierToItsOwnBehaviourButNotOneReacting) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kWait);
+  BH_AIMoveController& controller = m_pxAgent->GetController();
+  controller.m_uFlags |= kBHControllerSpecial;
+  watch->PerFrameUpdate(kQuarter);  // in, and standing still with no sequence: handed on
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kSpecial);
+  EXPECT_TRUE(controller.m_bWaiting);
+  ASSERT_NE(m_pxAgent->GetTopBehaviour(), nullptr);
+  EXPECT_EQ(m_pxAgent->GetTopBehaviour()->GetType(), kBHBehaviourSpecial);
+  controller.m_uFlags &= ~kBHControllerSpecial;
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kContinue) << "the flag cleared: back to his watch";
+
+  // Investigating, he keeps to it.
+  m_pxAgent->GetPerception().m_iAlarmLevel = 2;
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+  controller.m_uFlags |= kBHControllerSpecial;
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kInvestigate);
+}
+
+TEST_F(NodeWatchTest, ASoldierAPlayerTakesIsHandedOnAndLeavesHisNodeOnceThatEnds) {
+  BH_Behaviour_NodeWatch* watch = Watch(true, kBHExitNone, 0.0f);
+  ASSERT_NE(watch, nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  ASSERT_EQ(watch->GetState(), BH_NodeWatchState::kContinue);
+  const Kovan_GamesceneNodeEntity* node = Kovan_GamesceneNodeTable().Find(101251);
+  ASSERT_NE(node, nullptr);
+  const std::vector<uint32_t> watching = {kWalkerGuid};
+  ASSERT_EQ(node->GetActors().Guids(), watching);
+  BH_ServerHuman_Find(kWalkerGuid)->SetControllingPlayer(1000);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver);
+  ASSERT_NE(watch->FindChildByType(kBHBehaviourHandOver, false), nullptr);
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kHandOver) << "while the hand-over runs";
+  watch->DestroyChildren();
+  watch->PerFrameUpdate(kQuarter);
+  EXPECT_EQ(watch->GetState(), BH_NodeWatchState::kFinished);
+  EXPECT_TRUE(watch->HasFlags(kZellBehaviourFinished));
+  EXPECT_TRUE(node->GetActors().IsEmpty());
 }
 
 TEST_F(NodeWatchTest, TheRecordKeepsTheWatch) {

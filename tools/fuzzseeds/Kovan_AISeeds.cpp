@@ -61,6 +61,17 @@ Kovan_SeedFiles Kovan_AISeeds_GameAgent() {
                      Picked(0, 0, Kovan_GameAgentRecord_Write({version, agent, 0x21, rules}))});
   }
   seeds.push_back({"bare_record", Picked(0, 0, agent)});
+  // The first byte's bits 2 and 3 pick the agent's kind above the plain one.
+  const Kovan_GameAgentRecordDesc game{3, agent, 0x21, rules};
+  seeds.push_back({"basic_record", Picked(4, 0, Kovan_RootedAgentRecord_Write(game))});
+  for (uint32_t version : {1u, 3u, 5u, 16u}) {
+    Kovan_HumanAgentRecordDesc human;
+    human.m_uVersion = version;
+    human.m_xAgent = game;
+    for (float& value : human.m_afTuning) value = 2.0f;
+    seeds.push_back({"soldier_record" + std::to_string(version), Picked(8, 0, Kovan_HumanAgentRecord_Write(human))});
+  }
+  seeds.push_back({"sentry_record", Picked(12, 0, Kovan_RootedAgentRecord_Write(game))});
   seeds.push_back(
       {"changes",
        Picked(1, 0, Kovan_AttitudeChanges_Write({{2, 4, 0, 0}, {3, 7, 150001, 0}, {1, 3, 0, 0}}))});

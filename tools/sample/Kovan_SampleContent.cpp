@@ -236,6 +236,7 @@ Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const Sample
   constexpr uint32_t kPlayerControlled = 0x10;
   Kovan_HumanRecordDesc human;
   human.m_xCharacter.m_xActor = Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, 2);
+  Kovan_SampleLevel_GiveTypesAgent(human.m_xCharacter.m_xActor, entity.m_uTypeId);
   Kovan_EntityRecordDesc& bound = human.m_xCharacter.m_xActor.m_xServer.m_xPhysics.m_xEntity;
   bound.m_uSetHash = H(kKovanSampleHumanSet);
   bound.m_uCategoryHash = kSampleActorCategory;
@@ -259,6 +260,7 @@ Kovan_Bytes SampleSentryRecord() {
   Kovan_SentryRecordDesc gun;
   gun.m_xActor = Kovan_SampleLevel_Actor(Kovan_EntityRecordDesc{}, kSentryGun.m_afPosition, kSentryGun.m_fYaw,
                                          kSentryGun.m_iAllegiance);
+  Kovan_SampleLevel_GiveTypesAgent(gun.m_xActor, kSentryGun.m_uTypeId);
   gun.m_fRange = 30.0f;
   gun.m_uGunFlags = kGunOnAndTakeable;
   return Kovan_SentryRecord_Write(gun);
@@ -377,8 +379,9 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
     Kovan_EntityRecordDesc server;
     if (entity.m_uGuid == kLevelEntities[0].m_uGuid) server.m_axLinks = {{0, 0}};
     if (entity.m_iAllegiance != 0) {
-      const Kovan_ActorRecordDesc actor =
+      Kovan_ActorRecordDesc actor =
           Kovan_SampleLevel_Actor(server, entity.m_afPosition, entity.m_fYaw, entity.m_iAllegiance);
+      Kovan_SampleLevel_GiveTypesAgent(actor, entity.m_uTypeId);
       Kovan_EntityChunk_Add(chunks, 0, entity.m_uGuid, entity.m_uTypeId,
                             entity.m_uTypeId == kKovanSampleCharacterType
                                 ? Kovan_SampleCharacter_Record(actor)

@@ -4,6 +4,7 @@
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/nav/Kovan_ParamsWriter.h"
 
@@ -91,7 +92,8 @@ void AddWalker(Kovan_ChunkWriter& chunks) {
   physics.m_xPosition = kAttractorAt;
   physics.m_fHealth = physics.m_fMaxHealth = 100.0f;
   physics.m_uObjectFlags = kDestructibleWithAgent;
-  physics.m_xAgentBlock = Kovan_AgentRecord_Write({6, kAgentActiveWithTick, {}});
+  physics.m_xAgentBlock =
+      Kovan_TypesAgentRecord_Write(kTypeCombatHuman, Kovan_AgentRecord_Write({6, kAgentActiveWithTick, {}}));
   walker.m_iAllegiance = 2;
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleGamesceneWalker, kTypeCombatHuman,
                         Kovan_CombatHumanRecord_Write(Kovan_HumanRecord_OnActor(walker)));

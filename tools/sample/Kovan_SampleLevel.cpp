@@ -16,6 +16,7 @@
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
+#include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/chunks/Kovan_GameChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
 #include "tools/render/Kovan_RenderChunkWriter.h"
@@ -164,6 +165,11 @@ Kovan_ActorRecordDesc Kovan_SampleLevel_Actor(const Kovan_EntityRecordDesc& serv
   physics.m_xAgentBlock = Kovan_AgentRecord_Write({6, kActiveWithTick, {{100, kRunning, 3, {{101, kRunning, 3, {}}}}}});
   record.m_iAllegiance = allegiance;
   return record;
+}
+
+void Kovan_SampleLevel_GiveTypesAgent(Kovan_ActorRecordDesc& actor, uint16_t type) {
+  Kovan_Bytes& block = actor.m_xServer.m_xPhysics.m_xAgentBlock;
+  block = Kovan_TypesAgentRecord_Write(type, block);
 }
 
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks) {

@@ -18,5 +18,8 @@ void Kovan_SampleLevel_AddChunks(Kovan_ChunkWriter& chunks);
 void Kovan_SampleLevel_AddGameObjects(Kovan_ChunkWriter& chunks);
 // The level record (version 10) of an actor at `position` turned by `yaw` about y, with
 // an agent whose root behaviour runs with one child.
+// Wraps the actor's agent record in the record of the agent its type makes
+// (Kovan_TypesAgentRecord_Write).
+void Kovan_SampleLevel_GiveTypesAgent(Kovan_ActorRecordDesc& actor, uint16_t type);
 Kovan_ActorRecordDesc Kovan_SampleLevel_Actor(const Kovan_EntityRecordDesc& server, const float (&position)[3], float yaw,
                                               int32_t allegiance);

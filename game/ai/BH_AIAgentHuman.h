@@ -1,0 +1,90 @@
+#pragma once
+// BH_AIAgent_Human: the agent of the soldiers (types 0x8005, 0x802C, 0x8033). Beside the
+// game agent it holds the soldier's 73 tuning values, an accuracy factor that rises
+// while the soldier is engaged and falls, after a hold, once he is not (it scales the
+// hit-chance curve), and the word and flag the combat behaviours keep in its record. The
+// controller messages of the combat behaviours set the movement controller's bytes.
+//
+// Record: version word (16 written), the game agent's record, the perception memory's
+// (primary target, alarm level, alerted), then the tuning values in the order of the
+// versions that added them (stored squared where they are kept squared), whether the
+// controller targeted the local player's character, the flag and the word. Versions 1 to
+// 15 end earlier; version 5 carries 24 bytes after the first range values that are read
+// past. The accuracy state, T42 and T73 are not saved.
+
+#include <cstdint>
+
+#include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIHumanTuning.h"
+
+inline constexpr uint32_t kBHHumanAgentRecordVersion = 16;
+inline constexpr int32_t kBHBehaviourCombatRoot = 3000;
+
+inline constexpr uint16_t kBHMsgControllerMode = 0x8052;
+inline constexpr uint16_t kBHMsgControllerHoldFire = 0x8053;
+inline constexpr uint16_t kBHMsgControllerForceTarget = 0x8055;
+inline constexpr uint16_t kBHMsgControllerReleaseTarget = 0x8056;
+inline constexpr uint16_t kBHMsgControllerFlag3On = 0x8057;
+inline constexpr uint16_t kBHMsgControllerFlag3Off = 0x8058;
+inline constexpr uint16_t kBHMsgControllerSpecialOn = 0x805B;
+inline constexpr uint16_t kBHMsgControllerSpecialOff = 0x805C;
+inline constexpr uint16_t kBHMsgTargetLocalPlayer = 0x8067;
+inline constexpr uint16_t kBHMsgInvestigated = 0x80C1;
+inline constexpr uint16_t kBHMsgWeaponFired = 0x809D;
+// The combat behaviours' own messages, handed to the top behaviour's tree (the last only
+// to the combat root).
+inline constexpr uint16_t kBHMsgCombatOrder = 0x801C;
+inline constexpr uint16_t kBHMsgCombatCue = 0x80AA;
+inline constexpr uint16_t kBHMsgCombatQuery = 0x8066;
+inline constexpr uint16_t kBHMsgCombatQueryOther = 0x8068;
+inline constexpr uint16_t kBHMsgCombatRootOnly = 0x80AB;
+inline constexpr uint16_t kBHMsgWeaponStopped = 0x809E;
+
+class BH_AIAgent_Human : public BH_AIAgent {
+ public:
+  explicit BH_AIAgent_Human(uint32_t ownerId) : BH_AIAgent(ownerId) {}
+
+  int32_t GetAgentKind() const override { return 3; }
+  const char* GetClassName() const override { return "BH_AIAgent_Human"; }
+  void Activate() override;
+  void Deactivate() override;
+  void Configure(const Kovan_PropertySet& set) override;
+  void PerFrameUpdate(float dt) override;
+  bool HandleMessage(const Kovan_Message* message) override;
+  void Load(Kovan_Stream& stream) override;
+  void Save(Kovan_Stream& stream) const override;
+
+  // The hit-chance curve at the squared distance, scaled by the accuracy factor beyond
+  // its first threshold.
+  float GetHitChance(float squaredDistance) const { return m_xTuning.GetHitChance(squaredDistance, m_fAccuracy); }
+  float GetRangeValue(float squaredDistance) const { return m_xTuning.GetRangeValue(squaredDistance); }
+  bool HasPrimaryTarget() const;
+
+  const BH_AIHumanTuning& GetTuning() const { return m_xTuning; }
+  float GetAccuracy() const { return m_fAccuracy; }
+  int32_t GetCombatWord() const { return m_iCombatWord; }
+  void SetCombatWord(int32_t word) { m_iCombatWord = word; }
+  bool GetCombatFlag() const { return m_bCombatFlag; }
+  void SetCombatFlag(bool flag) { m_bCombatFlag = flag; }
+  // Whether the senses and the controller are there: from construction (they are the
+  // agent's own parts) until Deactivate, again from Activate.
+  bool HasComponents() const { return m_bComponents; }
+
+ private:
+  void UpdateAccuracy(float dt);
+  void Transfer(Kovan_Stream& stream, int32_t field, bool reading);
+  void TransferFields(Kovan_Stream& stream, const int8_t* fields, int32_t count, bool reading);
+  void TargetLocalPlayer();
+  // The top behaviour's tree's answer; false without one.
+  bool PassToTop(const Kovan_Message* message);
+
+  BH_AIHumanTuning m_xTuning;
+  float m_fRiseClock = 0.0f;
+  float m_fDecayClock = 0.0f;
+  float m_fAccuracy = 0.0f;
+  float m_fHoldTimer = 0.0f;
+  bool m_bAimingLatch = false;
+  int32_t m_iCombatWord = 0;
+  bool m_bCombatFlag = false;
+  bool m_bComponents = true;
+};

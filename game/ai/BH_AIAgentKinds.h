@@ -1,0 +1,49 @@
+#pragma once
+// The agents of the characters that are not soldiers, and the one place that makes an
+// agent of each kind. The basic human's agent (kind 2) starts the basic root behaviour
+// (5000) and the sentry gun's (kind 4) its sweep (8000) when configured; both records are
+// a word (0) and the game agent's record.
+//
+// BH_AIAgent_Make prints "ai: agent of <owner> is <class>", so that a run shows which
+// agent each character was given.
+
+#include <cstdint>
+
+#include "game/ai/BH_AIAgent.h"
+
+inline constexpr int32_t kBHAgentKindPlain = 1;
+inline constexpr int32_t kBHAgentKindBasic = 2;
+inline constexpr int32_t kBHAgentKindHuman = 3;
+inline constexpr int32_t kBHAgentKindStationary = 4;
+inline constexpr int32_t kBHBehaviourBasicRoot = 5000;
+inline constexpr int32_t kBHBehaviourSweepRoot = 8000;
+
+// An agent whose record is a leading word and the game agent's, and whose configuring
+// starts one root behaviour.
+class BH_AIAgent_Rooted : public BH_AIAgent {
+ public:
+  BH_AIAgent_Rooted(uint32_t ownerId, int32_t rootType) : BH_AIAgent(ownerId), m_iRootType(rootType) {}
+  void Configure(const Kovan_PropertySet& set) override;
+  void Load(Kovan_Stream& stream) override;
+  void Save(Kovan_Stream& stream) const override;
+
+ private:
+  int32_t m_iRootType;
+};
+
+class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
+ public:
+  explicit BH_AIAgent_Basic(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourBasicRoot) {}
+  int32_t GetAgentKind() const override { return kBHAgentKindBasic; }
+  const char* GetClassName() const override { return "BH_AIAgent_Basic"; }
+};
+
+class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {
+ public:
+  explicit BH_AIAgent_Stationary(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourSweepRoot) {}
+  int32_t GetAgentKind() const override { return kBHAgentKindStationary; }
+  const char* GetClassName() const override { return "BH_AIAgent_Stationary"; }
+};
+
+// The agent of a kind (1 to 4) for its owner; null for another kind or without memory.
+BH_AIAgent* BH_AIAgent_Make(int32_t kind, uint32_t ownerId);
