@@ -10,6 +10,7 @@
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MessagePages.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/persistence/BH_Profile.h"
 
@@ -143,12 +144,15 @@ bool BH_Menus_IsInitialised() { return g_bInitialised; }
 BH_MenuRequests& BH_Menus_GetRequests() { return g_xRequests; }
 
 void BH_Menus_Reset() {
+  BH_MessagePages_Reset();
   g_bInitialised = false;
   g_xRequests = BH_MenuRequests{};
 }
 
 void BH_Menus_Update() {
   BH_Settings_GetLive().Refresh();
+  BH_PadWatch_Update(BH_Seams_Get().m_pxPlatform->GetRealFrameTime());
+  BH_MessagePages_Run();
   if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Update();
   CarryOutRequests();
 }

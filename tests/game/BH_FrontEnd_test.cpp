@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/input/Kovan_InputPad.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/Kovan_ResourceGroup.h"
@@ -36,14 +38,20 @@
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/program/Kovan_AudioLinks.h"
 #include "engine/render/Kovan_RenderChunks.h"
+#include "game/flow/BH_SampleLoader.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/frontend/BH_MenuPages.h"
+#include "game/frontend/BH_MessagePages.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/persistence/BH_Profile.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "platform/input/Kovan_PlatformXInput.h"
 #include "tests/game/BH_FlowTestSupport.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
@@ -519,3 +527,123 @@ TEST_F(BH_MenuPagesTest, AMultiplayerEntryScreenWithTheLinkDownOpensTheMainMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// The in-game screens by their HUD rows, on the sample's in-game and loading menus loaded
+// over the front end: the pause menu stops the clock in single player only, play resumes
+// when the last blocking page closes (with the menus' control mirrors refreshed), the
+// freeze-time cheat holds the clock, and a row past the table closes every page.
+class BH_HudPagesTest : public BH_FrontEndTest {
+ protected:
+  void SetUp() override {
+    BH_FrontEndTest::SetUp();
+    for (const char* menu : {"GUIMenu\\InGame.gui", "GUIMenu\\Loading01.gui", "GUIMenu\\Loading.gui"})
+      ASSERT_TRUE(BH_SampleLoader_LoadAndReport({menu, menu, 6}, nullptr)) << menu;
+    Hud().CloseAllPages();  // the front end's own pages would block play too
+    Kovan_Time_SetTimeScale(1.0f);
+  }
+  void TearDown() override {
+    BH_Game_GetSetup().m_bNetworked = false;
+    BH_GameVariables_Get() = BH_GameVariables{};
+    BH_Pause_SetPreset(false, true);
+    Kovan_Time_SetTimeScale(1.0f);
+    BH_FrontEndTest::TearDown();
+  }
+  static BH_HudSeam& Hud() { return *BH_Seams_Get().m_pxHud; }
+};
+
+}  // namespace
+
+TEST_F(BH_HudPagesTest, ThePauseMenuStopsTheClockInSinglePlayerOnly) {
+  const struct {
+    bool m_bNetworked;
+    float m_fScaleWhileOpen;
+  } cases[] = {{false, 0.0f}, {true, 1.0f}};
+  for (const auto& c : cases) {
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage)) << c.m_bNetworked;
+    EXPECT_TRUE(Hud().IsPageOpen(kBHHudPausePage));
+    EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Kovan_Hash_NameNoCase("InGame_Pause"))
+        << "it takes the focus";
+    EXPECT_EQ(Kovan_Time_GetTimeScale(), c.m_fScaleWhileOpen) << c.m_bNetworked;
+    Hud().CloseAllPages();
+    EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
+    EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+  }
+}
+
+TEST_F(BH_HudPagesTest, PlayResumesOnlyWhenTheLastBlockingPageClosesWithTheMirrorsRefreshed) {
+  BH_Settings_GetLive().m_xControls.m_uInvertYAxis = 1;
+  BH_Settings_GetLive().m_xControls.m_fHorizontalExponent = -0.8f;
+  ASSERT_TRUE(Hud().OpenPage(1));  // a mission's loading screen blocks play
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  Hud().ClosePage(kBHHudPausePage);
+  EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 0.0f) << "the loading screen still blocks";
+  Hud().ClosePage(1);
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+  EXPECT_TRUE(BH_GameVariables_Get().m_bMenuInvertY);
+  EXPECT_EQ(BH_GameVariables_Get().m_fMenuXSensitivity, -0.8f);
+  BH_Settings_GetLive().m_xControls.SetDefaults();
+}
+
+TEST_F(BH_HudPagesTest, FreezeTimeHoldsTheClockUntilAPageIsOpenedByRow) {
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  BH_GameVariables_Get().m_bFreezeTime = true;
+  Hud().ClosePage(kBHHudPausePage);
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 0.0f) << "frozen";
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  EXPECT_FALSE(BH_GameVariables_Get().m_bFreezeTime) << "opening by row clears the cheat";
+  Hud().ClosePage(kBHHudPausePage);
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+}
+
+TEST_F(BH_HudPagesTest, TheDefaultLoadingScreenNeverBlocksAndARowPastTheTableClosesEveryPage) {
+  ASSERT_TRUE(Hud().OpenPage(0));
+  EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "the default loading screen";
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  EXPECT_TRUE(BH_HUD_AnyBlockingPageOpen());
+  EXPECT_FALSE(Hud().OpenPage(40)) << "no page";
+  Hud().ClosePage(40);
+  EXPECT_FALSE(Hud().IsPageOpen(0));
+  EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+}
+
+// The controller-removed page: asked for once the pad in use has been missing a second,
+// over a paused game; the pad coming back leaves it up until its own button closes it.
+TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePageIsClosed) {
+  Kovan_XInput_TestReset();
+  const int32_t user = Kovan_XInput_TestConnect(false);
+  Kovan_Input_UseXInputPad(user);
+  Kovan_Input_PollPad();
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  const auto step = [](float seconds) {
+    BH_PadWatch_Update(seconds);
+    BH_MessagePages_Run();
+  };
+  step(2.0f);
+  EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage)) << "the pad is there";
+  Kovan_XInput_TestDisconnect(static_cast<uint32_t>(user));
+  Kovan_Input_PollPad();
+  step(0.5f);
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(padPage)) << "half a second";
+  step(0.5f);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage));
+  EXPECT_TRUE(Hud().IsPageOpen(kBHHudPausePage)) << "the game pauses under it";
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 0.0f);
+  EXPECT_TRUE(BH_MessagePage_PadRemovedPending());
+  EXPECT_TRUE(BH_Menu_IsExcludedFromCloseAll(padPage));
+  Kovan_XInput_TestConnect(false);
+  Kovan_Input_PollPad();
+  for (int32_t i = 0; i < 3; ++i) step(0.5f);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the pad back does not close it";
+  BH_Menu_ClosePageNow(padPage);  // as its button does
+  step(0.5f);
+  EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage));
+  EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
+  Kovan_Input_ResetPad();
+  Kovan_XInput_TestReset();
+  BH_MessagePages_Reset();
+}
