@@ -200,12 +200,16 @@ class BH_FrontEndTest : public BH_FlowTest {
   void PlayUntilPlaying() {
     for (int32_t i = 0; i < 10 && Connection().GetCurrentIndex() != kBHConnectionPlaying; ++i) {
       Frame();
+      m_bFirstLoadingPageSeen =
+          m_bFirstLoadingPageSeen || Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"));
       m_xPlatform.RunPendingThreads();
     }
   }
 
   MenuRegistration m_xMenuRegistration;
   std::string m_sRoot;
+  // The first mission's loading screen was open in a frame of PlayUntilPlaying.
+  bool m_bFirstLoadingPageSeen = false;
 };
 
 }  // namespace
@@ -266,6 +270,10 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   EXPECT_NE(std::find(Changes().begin(), Changes().end(), "Connection, Initialise game, Playing"),
             Changes().end());
   EXPECT_EQ(BH_TestLoadedLevels(), (std::vector<std::string>{"Envs\\M01_Snafu.pc"}));
+  // The loader here ends between two frames, so the screen shows only because a load done
+  // within a frame still opens it.
+  EXPECT_TRUE(m_bFirstLoadingPageSeen) << "the mission's loading screen, by its HUD row";
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
 }
 
 TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
