@@ -16,6 +16,7 @@
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/input/Kovan_InputPad.h"
+#include "engine/app/input/Kovan_InputState.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
@@ -53,6 +54,8 @@
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/input/Kovan_PlatformXInput.h"
 #include "tests/game/BH_FlowTestSupport.h"
+#include "tools/gui/Kovan_GuiMenuWriter.h"
+#include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 
@@ -654,4 +657,47 @@ TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePage
   Kovan_Input_ResetPad();
   Kovan_XInput_TestReset();
   BH_MessagePages_Reset();
+}
+
+namespace {
+
+// The title screen's attract movie, on a title page written beside the sample's menus.
+class BH_AttractTest : public BH_FrontEndTest {
+ protected:
+  void SetUp() override {
+    BH_FrontEndTest::SetUp();
+    Kovan_ChunkWriter chunks;
+    Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_WidePage("FE_ART_Intro_Screen", 1));
+    const Kovan_Bytes file = chunks.FinishContainer();
+    std::ofstream(m_sRoot + "/GUIMenu/Title.gui", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ASSERT_TRUE(BH_SampleLoader_LoadAndReport({"GUIMenu\\Title.gui", "GUIMenu\\Title.gui", 3}, nullptr));
+    ASSERT_TRUE(Kovan_GUIMenu_OpenPage(Kovan_Hash_NameNoCase("FE_ART_Intro_Screen"), 0, true, false));
+    m_xPlatform.m_fFrameTime = 1.0f;
+  }
+  // Seconds of the front end's update with nothing touched, a key pressed in the frame
+  // at `pressAt` (-1: none); the movies it played.
+  std::vector<std::string> Idle(int32_t seconds, int32_t pressAt = -1) {
+    m_xPlatform.m_asMovies.clear();
+    for (int32_t second = 0; second < seconds; ++second) {
+      if (second == pressAt) Kovan_Input_PulseKey(kBHKeyEscape);
+      Kovan_Input_BeginFrame();
+      BH_FrontEnd_Get().Update();
+    }
+    return m_xPlatform.m_asMovies;
+  }
+};
+
+}  // namespace
+
+TEST_F(BH_AttractTest, TheMoviePlaysAfterAMinuteOfIdleTitleScreenAndTheIdleTimeStartsAgain) {
+  EXPECT_TRUE(Idle(59).empty());
+  EXPECT_EQ(Idle(1), std::vector<std::string>{"attract"});
+  EXPECT_EQ(m_xPlatform.m_afSkipDelays.back(), 0.5f) << "a key may end it after half a second";
+  EXPECT_TRUE(Idle(30).empty()) << "from 0 again";
+  EXPECT_TRUE(Idle(31, 0).empty()) << "a key starts the minute again";
+  EXPECT_EQ(Idle(30), std::vector<std::string>{"attract"});
+  Kovan_GUIMenu_ClosePage(Kovan_Hash_NameNoCase("FE_ART_Intro_Screen"));
+  Kovan_GUIMenu_DispatchMessages();
+  EXPECT_TRUE(Idle(90).empty()) << "only on the title screen";
 }
