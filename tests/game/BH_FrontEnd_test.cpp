@@ -40,6 +40,7 @@
 #include "engine/program/Kovan_AudioLinks.h"
 #include "engine/render/Kovan_RenderChunks.h"
 #include "game/flow/BH_SampleLoader.h"
+#include "game/frontend/BH_ButtonGlyphs.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_GameVariables.h"
@@ -700,4 +701,17 @@ TEST_F(BH_AttractTest, TheMoviePlaysAfterAMinuteOfIdleTitleScreenAndTheIdleTimeS
   Kovan_GUIMenu_ClosePage(Kovan_Hash_NameNoCase("FE_ART_Intro_Screen"));
   Kovan_GUIMenu_DispatchMessages();
   EXPECT_TRUE(Idle(90).empty()) << "only on the title screen";
+}
+
+// The game's boot loads the sample's button pictures: every pad icon of a text is a
+// picture then, an action draws its button's, and a code with no picture stays the
+// font's '?'.
+TEST_F(BH_FrontEndTest, TheBootLoadsEveryButtonPictureOfTheSample) {
+  const char16_t noPicture[] = {0xE827, 0xE82C};
+  for (char16_t code = 0xE801; code <= 0xE836; ++code) {
+    const bool missing = std::find(std::begin(noPicture), std::end(noPicture), code) != std::end(noPicture);
+    EXPECT_EQ(BH_ButtonGlyph_Resolve(code), missing ? 0 : code) << std::hex << static_cast<int>(code);
+  }
+  EXPECT_EQ(BH_ButtonGlyph_Resolve(0xE90B), 0xE816) << "an action draws its button";
+  EXPECT_EQ(BH_ButtonGlyph_Resolve(0xE916), 0xE805);
 }
