@@ -515,6 +515,33 @@ TEST_F(BH_MenuPagesTest, ARequestPressedTwiceInAFrameIsTakenBack) {
   EXPECT_TRUE(BH_Menus_GetRequests().m_bQuit);
 }
 
+// The cheat menu's reward pages print the profile's career block: counters by their byte,
+// the first places as map numbers in their places, the weapons used as Y or N.
+TEST_F(BH_MenuPagesTest, TheRewardInfoTellsTheCareerBlockOfTheProfile) {
+  BH_Menus_Init();
+  BH_CareerStats& stats = BH_Profile_Get().m_xStats;
+  const BH_CareerStats kept = stats;
+  stats = BH_CareerStats{};
+  stats.m_auCounts[0] = 7;       // grenade kills, byte 4
+  stats.m_auCounts[9] = 2;       // finishing-move kills, byte 13
+  stats.m_auCounts[19] = 0x25;   // maps 1, 3 and 6 won
+  stats.m_uWeaponsUsed = 0x401;  // the grenade launcher and the last pistol
+  static std::u16string printed;
+  printed.clear();
+  // One call a printed line, its line end left off.
+  const auto capture = [](const char16_t* text) { printed += std::u16string(text) + u"\n"; };
+  Kovan_Console_ExecuteLine(u"CheatMenu.RewardInfo.Career", false, false, nullptr, capture);
+  EXPECT_NE(printed.find(u"Enemies killed by grenade: 7\n"), std::u16string::npos);
+  EXPECT_NE(printed.find(u"Enemies killed by finishing move: 2\n"), std::u16string::npos);
+  EXPECT_NE(printed.find(u"Enemies killed by headshot 0\n"), std::u16string::npos);
+  EXPECT_NE(printed.find(u"MP: Maps completed in 1st place: 1 3  6\n"), std::u16string::npos);
+  printed.clear();
+  Kovan_Console_ExecuteLine(u"CheatMenu.RewardInfo.WeaponsUsed", false, false, nullptr, capture);
+  EXPECT_EQ(printed.substr(0, 31), u"Used Grenade Launcher GM94: Y\nU");
+  EXPECT_NE(printed.find(u"Used pistol M9: N\nUsed pistol TT33: Y\n"), std::u16string::npos);
+  stats = kept;
+}
+
 TEST_F(BH_MenuPagesTest, TheLastMissionLeadsToTheCredits) {
   BH_Game_SetLevelPath("Envs\\M08_Doy.pc");
   BH_Mission_StartNextLevel();
