@@ -151,6 +151,8 @@ class BH_FrontEndTest : public BH_FlowTest {
     Kovan_GUIMenu_SetTextLink(nullptr);
     Kovan_AudioTime_SetSource(nullptr);
     Kovan_XAudio2Control_Reset();
+    // Closing the in-game pages refreshes the menus' mirrors of the live controls.
+    BH_GameVariables_Get() = BH_GameVariables{};
     BH_FlowTest::TearDown();
     // What the game's start-up loaded from the sample.
     Kovan_Localisation_ReleaseStore();
@@ -584,7 +586,6 @@ class BH_HudPagesTest : public BH_FrontEndTest {
   }
   void TearDown() override {
     BH_Game_GetSetup().m_bNetworked = false;
-    BH_GameVariables_Get() = BH_GameVariables{};
     BH_Pause_SetPreset(false, true);
     Kovan_Time_SetTimeScale(1.0f);
     BH_FrontEndTest::TearDown();
