@@ -152,6 +152,8 @@ class LoadingState : public ConnectionState {
       screen.ClearStartRequired();
     }
     if (g_xFlags.m_bLoadFinished.load(std::memory_order_acquire)) {
+      // A load done within one frame still shows its screen until play begins.
+      ShowLoadingScreen(screen);
       screen.StepProgress();  // the last fraction the load reported
       if (g_xFlags.m_bLoadTimedOut) {
         Machine().Terminate(kBHReasonLoadTimedOut);
@@ -197,14 +199,17 @@ class LoadingState : public ConnectionState {
     g_xFlags.m_bLoadFinished.store(true, std::memory_order_release);
   }
 
+  static void ShowLoadingScreen(BH_LoadingScreenSeam& screen) {
+    if (!screen.IsGuiLoaded() || g_xFlags.m_bLoadingScreenShown) return;
+    if (screen.GetPageRow() != kBHHudNoPage) Seams().m_pxHud->OpenPage(screen.GetPageRow());
+    g_xFlags.m_bLoadingScreenShown = true;
+    screen.StartSpeech();
+    screen.StartAnimations();
+  }
+
   void WhileLoading(BH_LoadingScreenSeam& screen) {
     Platform().UpdateConsole();
-    if (screen.IsGuiLoaded() && !g_xFlags.m_bLoadingScreenShown) {
-      if (screen.GetPageRow() != kBHHudNoPage) Seams().m_pxHud->OpenPage(screen.GetPageRow());
-      g_xFlags.m_bLoadingScreenShown = true;
-      screen.StartSpeech();
-      screen.StartAnimations();
-    }
+    ShowLoadingScreen(screen);
     screen.StepProgress();
     if (BH_Game_IsSinglePlayer() || Seams().m_pxOnline->IsLinkConnected()) StepNetwork();
     Platform().Yield();

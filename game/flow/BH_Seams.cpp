@@ -27,6 +27,7 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/frontend/BH_Disconnect.h"
 #include "game/frontend/BH_FrontEnd.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_InGameMenus.h"
 #include "game/frontend/BH_LoadingScreen.h"
 #include "game/frontend/BH_MultiplayerMenus.h"
@@ -48,7 +49,7 @@ bool g_bRecording = false;
 std::vector<std::string> g_asCalls;
 
 BH_PlatformSeam g_xPlatform;
-BH_HudSeam g_xHud;
+BH_HudPages g_xHud;
 BH_CameraSeam g_xCamera;
 BH_PromptSeam g_xPrompt;
 BH_MultiplayerSeam g_xMultiplayer;
@@ -110,7 +111,7 @@ void BH_Seams_Install(const BH_Seams& seams) {
 
 void BH_Seams_Reset() {
   BH_LoadingScreen_Get().Reset();
-  g_xHud = BH_HudSeam{};
+  g_xHud = BH_HudPages{};
   g_xMultiplayer = BH_MultiplayerSeam{};
   g_xHost = BH_HostSeam{};
   BH_FrontEnd_Get().Reset();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
@@ -51,7 +52,9 @@ bool IsMultiplayerScreen(uint32_t page) {
 void UpdateAttract() {
   BH_FrontEndState& state = State();
   const uint32_t title = BH_FrontEnd_ScreenHash("FE_ART_Intro_Screen");
-  if (!Kovan_GUIMenu_IsInitialised() || !Kovan_GUIMenu_IsPageOpen(title)) {
+  // Any key or stick the player touches, here or elsewhere, starts the idle time again.
+  const bool idle = !Kovan_Input_AnyKeyPressed() && !Kovan_Input_AnyAxisMoved();
+  if (!idle || !Kovan_GUIMenu_IsInitialised() || !Kovan_GUIMenu_IsPageOpen(title)) {
     state.m_fAttractSeconds = 0.0f;
     return;
   }

@@ -1,5 +1,7 @@
 #include "game/frontend/BH_InGameMenus.h"
 
+#include <iterator>
+
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
@@ -10,6 +12,7 @@
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_MessagePages.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/persistence/BH_Profile.h"
 
@@ -85,6 +88,63 @@ bool StartNextLevelCommand(bool help) {
   return true;
 }
 
+// The career counters by their byte offset in the career block (the weapons-used word
+// takes the first four), in the order they are told.
+struct CareerLine {
+  const char* m_pcFormat;
+  uint32_t m_uOffset;
+};
+constexpr CareerLine kCareerLines[] = {{"Enemies killed by grenade: %d\n", 4},
+                                       {"Enemies killed by killmove: %d\n", 5},
+                                       {"Enemies killed by explosion: %d\n", 7},
+                                       {"Enemies killed by sniper rifle: %d\n", 8},
+                                       {"Enemies killed by headshot %d\n", 12},
+                                       {"Enemies killed by finishing move: %d\n", 13},
+                                       {"Enemies killed from blindfire: %d\n", 9},
+                                       {"Enemies killed unalerted: %d\n", 6},
+                                       {"Spetznas killed: %d\n", 10},
+                                       {"Vehicles destroyed: %d\n", 14},
+                                       {"Fire extinguishers destroyed: %d\n", 11},
+                                       {"MP: Ranked DM Games Won: %d\n", 19},
+                                       {"MP: Games played online: %d\n", 20},
+                                       {"MP: Games finished on winning team: %d\n", 21},
+                                       {"MP: Enemies killed: %d\n", 22}};
+constexpr uint32_t kFirstPlacesOffset = 23;
+constexpr uint32_t kCountsOffset = 4;
+constexpr int32_t kMultiplayerMaps = 6;
+constexpr const char* kWeaponsUsed[] = {"Used Grenade Launcher GM94: %c\n",
+                                        "Used Shotgun Type97_1: %c\n",
+                                        "Used Shotgun SPAS12: %c\n",
+                                        "Used Sniper Rifle Dragunov: %c\n",
+                                        "Used LMG Petcheneg: %c\n",
+                                        "Used rifle AK74: %c\n",
+                                        "Used rifle Commando: %c\n",
+                                        "Used SMG MP5: %c\n",
+                                        "Used SMG OTS_02: %c\n",
+                                        "Used pistol M9: %c\n",
+                                        "Used pistol TT33: %c\n"};
+
+uint8_t CareerByte(uint32_t offset) { return BH_Profile_Get().m_xStats.m_auCounts[offset - kCountsOffset]; }
+
+bool CareerInfoCommand(bool) {
+  for (const CareerLine& line : kCareerLines)
+    Kovan_Console_PrintfA(line.m_pcFormat, CareerByte(line.m_uOffset));
+  // Each map won shows its number in its place.
+  char maps[kMultiplayerMaps];
+  for (int32_t k = 0; k < kMultiplayerMaps; ++k)
+    maps[k] = (CareerByte(kFirstPlacesOffset) >> k & 1u) != 0 ? static_cast<char>('1' + k) : ' ';
+  Kovan_Console_PrintfA("MP: Maps completed in 1st place: %c%c%c%c%c%c\n", maps[0], maps[1], maps[2], maps[3],
+                        maps[4], maps[5]);
+  return true;
+}
+
+bool WeaponsUsedCommand(bool) {
+  const uint32_t used = BH_Profile_Get().m_xStats.m_uWeaponsUsed;
+  for (uint32_t bit = 0; bit < std::size(kWeaponsUsed); ++bit)
+    Kovan_Console_PrintfA(kWeaponsUsed[bit], (used >> bit & 1u) != 0 ? 'Y' : 'N');
+  return true;
+}
+
 bool NothingCommand(bool) { return true; }
 bool NothingIntCommand(int32_t, bool, bool) { return true; }
 
@@ -126,6 +186,8 @@ void BH_Menus_Init() {
       {u"PauseMenu.QuitApplication", QuitApplicationCommand, kPermanent, 0},
       {u"PauseMenu.PlayAgain", PlayAgainCommand, kPermanent, 0},
       {u"CheatMenu.CompleteLevel", CompleteLevelCommand, kPermanent, 0},
+      {u"CheatMenu.RewardInfo.Career", CareerInfoCommand, kPermanent, 0},
+      {u"CheatMenu.RewardInfo.WeaponsUsed", WeaponsUsedCommand, kPermanent, 0},
       {u"CheatMenu.RewardInfo.Mission", NothingCommand, kPermanent, 0},
       {u"BH.TRC.ReturnFromPadRemoved", NothingCommand, kPermanent, 0},
       {u"MissionComplete.NextLevel", NextLevelCommand, kPermanent, 0},
@@ -143,12 +205,15 @@ bool BH_Menus_IsInitialised() { return g_bInitialised; }
 BH_MenuRequests& BH_Menus_GetRequests() { return g_xRequests; }
 
 void BH_Menus_Reset() {
+  BH_MessagePages_Reset();
   g_bInitialised = false;
   g_xRequests = BH_MenuRequests{};
 }
 
 void BH_Menus_Update() {
   BH_Settings_GetLive().Refresh();
+  BH_PadWatch_Update(BH_Seams_Get().m_pxPlatform->GetRealFrameTime());
+  BH_MessagePages_Run();
   if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Update();
   CarryOutRequests();
 }

@@ -19,7 +19,8 @@ struct BH_MenuRequests {
 // Registers the commands (permanent); once, by the game's init.
 void BH_Menus_Init();
 bool BH_Menus_IsInitialised();
-// The settings, the GUI and the requests, once per game frame.
+// The settings, the controller watch and the message pages, the GUI and the requests,
+// once per game frame.
 void BH_Menus_Update();
 BH_MenuRequests& BH_Menus_GetRequests();
 // Back to before the first init (tests).

@@ -2,6 +2,7 @@
 
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_InGameMenus.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/persistence/BH_Profile.h"
@@ -48,6 +49,8 @@ void BH_GameRegistration::UpdateInGameMenus() { BH_Menus_Update(); }
 void BH_GameRegistration::UpdateStorage() {
   BH_Storage_Update(BH_Seams_Get().m_pxPlatform->GetGameFrameTime());
 }
+
+bool BH_GameRegistration::IsBlockingMenuOpen() { return BH_HUD_AnyBlockingPageOpen(); }
 
 void BH_GameRegistration::DrawSaveIcon() {}
 

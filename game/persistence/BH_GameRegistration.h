@@ -16,6 +16,7 @@ class BH_GameRegistration : public BH_RegistrationSeam {
   void RegisterSettings() override;
   void UpdateInGameMenus() override;
   void UpdateStorage() override;
+  bool IsBlockingMenuOpen() override;
   void DrawSaveIcon() override;
   uint32_t GetProfileCheckpointId() override;
   int32_t GetProfileMission() override;

@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/input/Kovan_InputPad.h"
+#include "engine/app/input/Kovan_InputState.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/files/Kovan_File.h"
 #include "engine/files/Kovan_ResourceGroup.h"
@@ -36,15 +39,24 @@
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/program/Kovan_AudioLinks.h"
 #include "engine/render/Kovan_RenderChunks.h"
+#include "game/flow/BH_SampleLoader.h"
+#include "game/frontend/BH_ButtonGlyphs.h"
 #include "game/frontend/BH_ConsoleScript.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/frontend/BH_MenuPages.h"
+#include "game/frontend/BH_MessagePages.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/persistence/BH_Profile.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "platform/input/Kovan_PlatformXInput.h"
 #include "tests/game/BH_FlowTestSupport.h"
+#include "tools/gui/Kovan_GuiMenuWriter.h"
+#include "tools/gui/Kovan_GuiSampleMenus.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleGameFiles.h"
 
@@ -139,6 +151,8 @@ class BH_FrontEndTest : public BH_FlowTest {
     Kovan_GUIMenu_SetTextLink(nullptr);
     Kovan_AudioTime_SetSource(nullptr);
     Kovan_XAudio2Control_Reset();
+    // Closing the in-game pages refreshes the menus' mirrors of the live controls.
+    BH_GameVariables_Get() = BH_GameVariables{};
     BH_FlowTest::TearDown();
     // What the game's start-up loaded from the sample.
     Kovan_Localisation_ReleaseStore();
@@ -192,12 +206,16 @@ class BH_FrontEndTest : public BH_FlowTest {
   void PlayUntilPlaying() {
     for (int32_t i = 0; i < 10 && Connection().GetCurrentIndex() != kBHConnectionPlaying; ++i) {
       Frame();
+      m_bFirstLoadingPageSeen =
+          m_bFirstLoadingPageSeen || Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"));
       m_xPlatform.RunPendingThreads();
     }
   }
 
   MenuRegistration m_xMenuRegistration;
   std::string m_sRoot;
+  // The first mission's loading screen was open in a frame of PlayUntilPlaying.
+  bool m_bFirstLoadingPageSeen = false;
 };
 
 }  // namespace
@@ -258,6 +276,10 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   EXPECT_NE(std::find(Changes().begin(), Changes().end(), "Connection, Initialise game, Playing"),
             Changes().end());
   EXPECT_EQ(BH_TestLoadedLevels(), (std::vector<std::string>{"Envs\\M01_Snafu.pc"}));
+  // The loader here ends between two frames, so the screen shows only because a load done
+  // within a frame still opens it.
+  EXPECT_TRUE(m_bFirstLoadingPageSeen) << "the mission's loading screen, by its HUD row";
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
 }
 
 TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
@@ -495,6 +517,33 @@ TEST_F(BH_MenuPagesTest, ARequestPressedTwiceInAFrameIsTakenBack) {
   EXPECT_TRUE(BH_Menus_GetRequests().m_bQuit);
 }
 
+// The cheat menu's reward pages print the profile's career block: counters by their byte,
+// the first places as map numbers in their places, the weapons used as Y or N.
+TEST_F(BH_MenuPagesTest, TheRewardInfoTellsTheCareerBlockOfTheProfile) {
+  BH_Menus_Init();
+  BH_CareerStats& stats = BH_Profile_Get().m_xStats;
+  const BH_CareerStats kept = stats;
+  stats = BH_CareerStats{};
+  stats.m_auCounts[0] = 7;       // grenade kills, byte 4
+  stats.m_auCounts[9] = 2;       // finishing-move kills, byte 13
+  stats.m_auCounts[19] = 0x25;   // maps 1, 3 and 6 won
+  stats.m_uWeaponsUsed = 0x401;  // the grenade launcher and the last pistol
+  static std::u16string printed;
+  printed.clear();
+  // One call a printed line, its line end left off.
+  const auto capture = [](const char16_t* text) { printed += std::u16string(text) + u"\n"; };
+  Kovan_Console_ExecuteLine(u"CheatMenu.RewardInfo.Career", false, false, nullptr, capture);
+  EXPECT_NE(printed.find(u"Enemies killed by grenade: 7\n"), std::u16string::npos);
+  EXPECT_NE(printed.find(u"Enemies killed by finishing move: 2\n"), std::u16string::npos);
+  EXPECT_NE(printed.find(u"Enemies killed by headshot 0\n"), std::u16string::npos);
+  EXPECT_NE(printed.find(u"MP: Maps completed in 1st place: 1 3  6\n"), std::u16string::npos);
+  printed.clear();
+  Kovan_Console_ExecuteLine(u"CheatMenu.RewardInfo.WeaponsUsed", false, false, nullptr, capture);
+  EXPECT_EQ(printed.substr(0, 31), u"Used Grenade Launcher GM94: Y\nU");
+  EXPECT_NE(printed.find(u"Used pistol M9: N\nUsed pistol TT33: Y\n"), std::u16string::npos);
+  stats = kept;
+}
+
 TEST_F(BH_MenuPagesTest, TheLastMissionLeadsToTheCredits) {
   BH_Game_SetLevelPath("Envs\\M08_Doy.pc");
   BH_Mission_StartNextLevel();
@@ -519,3 +568,178 @@ TEST_F(BH_MenuPagesTest, AMultiplayerEntryScreenWithTheLinkDownOpensTheMainMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// The in-game screens by their HUD rows, on the sample's in-game and loading menus loaded
+// over the front end: the pause menu stops the clock in single player only, play resumes
+// when the last blocking page closes (with the menus' control mirrors refreshed), the
+// freeze-time cheat holds the clock, and a row past the table closes every page.
+class BH_HudPagesTest : public BH_FrontEndTest {
+ protected:
+  void SetUp() override {
+    BH_FrontEndTest::SetUp();
+    for (const char* menu : {"GUIMenu\\InGame.gui", "GUIMenu\\Loading01.gui", "GUIMenu\\Loading.gui"})
+      ASSERT_TRUE(BH_SampleLoader_LoadAndReport({menu, menu, 6}, nullptr)) << menu;
+    Hud().CloseAllPages();  // the front end's own pages would block play too
+    Kovan_Time_SetTimeScale(1.0f);
+  }
+  void TearDown() override {
+    BH_Game_GetSetup().m_bNetworked = false;
+    BH_Pause_SetPreset(false, true);
+    Kovan_Time_SetTimeScale(1.0f);
+    BH_FrontEndTest::TearDown();
+  }
+  static BH_HudSeam& Hud() { return *BH_Seams_Get().m_pxHud; }
+};
+
+}  // namespace
+
+TEST_F(BH_HudPagesTest, ThePauseMenuStopsTheClockInSinglePlayerOnly) {
+  const struct {
+    bool m_bNetworked;
+    float m_fScaleWhileOpen;
+  } cases[] = {{false, 0.0f}, {true, 1.0f}};
+  for (const auto& c : cases) {
+    BH_Game_GetSetup().m_bNetworked = c.m_bNetworked;
+    ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage)) << c.m_bNetworked;
+    EXPECT_TRUE(Hud().IsPageOpen(kBHHudPausePage));
+    EXPECT_EQ(Kovan_GUIMenu_GetFocusedPageHash(), Kovan_Hash_NameNoCase("InGame_Pause"))
+        << "it takes the focus";
+    EXPECT_EQ(Kovan_Time_GetTimeScale(), c.m_fScaleWhileOpen) << c.m_bNetworked;
+    Hud().CloseAllPages();
+    EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
+    EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+  }
+}
+
+TEST_F(BH_HudPagesTest, PlayResumesOnlyWhenTheLastBlockingPageClosesWithTheMirrorsRefreshed) {
+  BH_Settings_GetLive().m_xControls.m_uInvertYAxis = 1;
+  BH_Settings_GetLive().m_xControls.m_fHorizontalExponent = -0.8f;
+  ASSERT_TRUE(Hud().OpenPage(1));  // a mission's loading screen blocks play
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  Hud().ClosePage(kBHHudPausePage);
+  EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 0.0f) << "the loading screen still blocks";
+  Hud().ClosePage(1);
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+  EXPECT_TRUE(BH_GameVariables_Get().m_bMenuInvertY);
+  EXPECT_EQ(BH_GameVariables_Get().m_fMenuXSensitivity, -0.8f);
+  BH_Settings_GetLive().m_xControls.SetDefaults();
+}
+
+TEST_F(BH_HudPagesTest, FreezeTimeHoldsTheClockUntilAPageIsOpenedByRow) {
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  BH_GameVariables_Get().m_bFreezeTime = true;
+  Hud().ClosePage(kBHHudPausePage);
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 0.0f) << "frozen";
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  EXPECT_FALSE(BH_GameVariables_Get().m_bFreezeTime) << "opening by row clears the cheat";
+  Hud().ClosePage(kBHHudPausePage);
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+}
+
+TEST_F(BH_HudPagesTest, TheDefaultLoadingScreenNeverBlocksAndARowPastTheTableClosesEveryPage) {
+  ASSERT_TRUE(Hud().OpenPage(0));
+  EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "the default loading screen";
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  EXPECT_TRUE(BH_HUD_AnyBlockingPageOpen());
+  EXPECT_FALSE(Hud().OpenPage(40)) << "no page";
+  Hud().ClosePage(40);
+  EXPECT_FALSE(Hud().IsPageOpen(0));
+  EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
+}
+
+// The controller-removed page: asked for once the pad in use has been missing a second,
+// over a paused game; the pad coming back leaves it up until its own button closes it.
+TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePageIsClosed) {
+  Kovan_XInput_TestReset();
+  const int32_t user = Kovan_XInput_TestConnect(false);
+  Kovan_Input_UseXInputPad(user);
+  Kovan_Input_PollPad();
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  const auto step = [](float seconds) {
+    BH_PadWatch_Update(seconds);
+    BH_MessagePages_Run();
+  };
+  step(2.0f);
+  EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage)) << "the pad is there";
+  Kovan_XInput_TestDisconnect(static_cast<uint32_t>(user));
+  Kovan_Input_PollPad();
+  step(0.5f);
+  EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(padPage)) << "half a second";
+  step(0.5f);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage));
+  EXPECT_TRUE(Hud().IsPageOpen(kBHHudPausePage)) << "the game pauses under it";
+  EXPECT_EQ(Kovan_Time_GetTimeScale(), 0.0f);
+  EXPECT_TRUE(BH_MessagePage_PadRemovedPending());
+  EXPECT_TRUE(BH_Menu_IsExcludedFromCloseAll(padPage));
+  Kovan_XInput_TestConnect(false);
+  Kovan_Input_PollPad();
+  for (int32_t i = 0; i < 3; ++i) step(0.5f);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the pad back does not close it";
+  BH_Menu_ClosePageNow(padPage);  // as its button does
+  step(0.5f);
+  EXPECT_FALSE(BH_MessagePage_IsRequested(kBHPadRemovedMessage));
+  EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
+  Kovan_Input_ResetPad();
+  Kovan_XInput_TestReset();
+  BH_MessagePages_Reset();
+}
+
+namespace {
+
+// The title screen's attract movie, on a title page written beside the sample's menus.
+class BH_AttractTest : public BH_FrontEndTest {
+ protected:
+  void SetUp() override {
+    BH_FrontEndTest::SetUp();
+    Kovan_ChunkWriter chunks;
+    Kovan_GuiWriter_AddPage(chunks, Kovan_GuiSample_WidePage("FE_ART_Intro_Screen", 1));
+    const Kovan_Bytes file = chunks.FinishContainer();
+    std::ofstream(m_sRoot + "/GUIMenu/Title.gui", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ASSERT_TRUE(BH_SampleLoader_LoadAndReport({"GUIMenu\\Title.gui", "GUIMenu\\Title.gui", 3}, nullptr));
+    ASSERT_TRUE(Kovan_GUIMenu_OpenPage(Kovan_Hash_NameNoCase("FE_ART_Intro_Screen"), 0, true, false));
+    m_xPlatform.m_fFrameTime = 1.0f;
+  }
+  // Seconds of the front end's update with nothing touched, a key pressed in the frame
+  // at `pressAt` (-1: none); the movies it played.
+  std::vector<std::string> Idle(int32_t seconds, int32_t pressAt = -1) {
+    m_xPlatform.m_asMovies.clear();
+    for (int32_t second = 0; second < seconds; ++second) {
+      if (second == pressAt) Kovan_Input_PulseKey(kBHKeyEscape);
+      Kovan_Input_BeginFrame();
+      BH_FrontEnd_Get().Update();
+    }
+    return m_xPlatform.m_asMovies;
+  }
+};
+
+}  // namespace
+
+TEST_F(BH_AttractTest, TheMoviePlaysAfterAMinuteOfIdleTitleScreenAndTheIdleTimeStartsAgain) {
+  EXPECT_TRUE(Idle(59).empty());
+  EXPECT_EQ(Idle(1), std::vector<std::string>{"attract"});
+  EXPECT_EQ(m_xPlatform.m_afSkipDelays.back(), 0.5f) << "a key may end it after half a second";
+  EXPECT_TRUE(Idle(30).empty()) << "from 0 again";
+  EXPECT_TRUE(Idle(31, 0).empty()) << "a key starts the minute again";
+  EXPECT_EQ(Idle(30), std::vector<std::string>{"attract"});
+  Kovan_GUIMenu_ClosePage(Kovan_Hash_NameNoCase("FE_ART_Intro_Screen"));
+  Kovan_GUIMenu_DispatchMessages();
+  EXPECT_TRUE(Idle(90).empty()) << "only on the title screen";
+}
+
+// The game's boot loads the sample's button pictures: every pad icon of a text is a
+// picture then, an action draws its button's, and a code with no picture stays the
+// font's '?'.
+TEST_F(BH_FrontEndTest, TheBootLoadsEveryButtonPictureOfTheSample) {
+  const char16_t noPicture[] = {0xE827, 0xE82C};
+  for (char16_t code = 0xE801; code <= 0xE836; ++code) {
+    const bool missing = std::find(std::begin(noPicture), std::end(noPicture), code) != std::end(noPicture);
+    EXPECT_EQ(BH_ButtonGlyph_Resolve(code), missing ? 0 : code) << std::hex << static_cast<int>(code);
+  }
+  EXPECT_EQ(BH_ButtonGlyph_Resolve(0xE90B), 0xE816) << "an action draws its button";
+  EXPECT_EQ(BH_ButtonGlyph_Resolve(0xE916), 0xE805);
+}

@@ -51,6 +51,9 @@ class Human : public BH_HumanStanceOwner {
 class StanceAnimsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Rows a game's start-up built in an earlier test of the program.
+    BH_StanceAnims_FreeAll();
+    BH_TypedStanceAnims_Free();
     std::vector<Kovan_PropertyCategoryDesc> categories;
     Kovan_WeaponItemDesc rifle;
     rifle.m_uWeaponKey = kRifle;

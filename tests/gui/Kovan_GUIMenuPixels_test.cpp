@@ -175,7 +175,7 @@ TEST_F(Kovan_GuiPixelTest, TheLoadingPageShowsItsProgressAndItsFlipBooksFrame) {
   }
   ASSERT_TRUE(Kovan_Resource_LoadFilePlain("GUIMenu\\Loading01.gui"));
   EXPECT_EQ(Kovan_Test_Gui().log, std::vector<std::string>{});
-  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id("Loading01"), true, false));
+  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id("Loading01_Phase01"), true, false));
   const uint32_t play = kKovanGuiMsgValueChanged | 1u << 16, loop = 2u << 8 | 0xFFFFu << 16;
   Kovan_GUIMenu_PostMessage(0, 0, play, 2007, loop);
   // Frames of 0.1 s at 8 steps a second: after 0.5 s the sequence has made 4 steps (cell 0).
@@ -185,7 +185,7 @@ TEST_F(Kovan_GuiPixelTest, TheLoadingPageShowsItsProgressAndItsFlipBooksFrame) {
     Kovan_PC_FlushBatches();
   }
   const auto* book = static_cast<const Kovan_GUIMenu_Widget_AnimImage*>(
-      Kovan_GUIMenu_FindPage(Id("Loading01"))->FindChild(Id(kKovanGuiSampleFlipBook)));
+      Kovan_GUIMenu_FindPage(Id("Loading01_Phase01"))->FindChild(Id(kKovanGuiSampleFlipBook)));
   ASSERT_NE(book, nullptr);
   ASSERT_EQ(book->GetFrameCount(), 4u) << "every frame found its strip";
   const int32_t cell = book->ShownFrame();

@@ -55,6 +55,7 @@ constexpr TargetSeeds kTargets[] = {
     {"game_profile", Kovan_ProfileSeeds_Profiles},
     {"game_checkpoint", Kovan_ProfileSeeds_Checkpoints},
     {"game_command_line", Kovan_ProfileSeeds_CommandLines},
+    {"game_menu_path", Kovan_ProfileSeeds_MenuPaths},
     {"gui_menu", Kovan_FileSeeds_GuiMenu},
     {"cutscene", Kovan_CutsceneSample_FuzzSeeds},
     {"cutscene_entity", Kovan_CutsceneEntitySeeds},

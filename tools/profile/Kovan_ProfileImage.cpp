@@ -89,3 +89,19 @@ Kovan_SeedFiles Kovan_ProfileSeeds_CommandLines() {
         {"line-" + std::to_string(i + 1), Kovan_Bytes(lines[i], lines[i] + std::strlen(lines[i]))});
   return seeds;
 }
+
+Kovan_SeedFiles Kovan_ProfileSeeds_MenuPaths() {
+  const struct {
+    uint8_t m_uCommand;
+    const char* m_pcPath;
+  } paths[] = {{0, "FE_ART_Credits"}, {1, "-."},     {1, ".."},
+               {0, "../Button_3"},    {2, "."},      {3, ""},
+               {0, "./Button_8"},     {4, "/Start"}, {1, "-FE_ART_MissionSelect"}};
+  Kovan_SeedFiles seeds;
+  for (size_t i = 0; i < std::size(paths); ++i) {
+    Kovan_Bytes bytes{paths[i].m_uCommand};
+    bytes.insert(bytes.end(), paths[i].m_pcPath, paths[i].m_pcPath + std::strlen(paths[i].m_pcPath));
+    seeds.push_back({"path-" + std::to_string(i + 1), bytes});
+  }
+  return seeds;
+}

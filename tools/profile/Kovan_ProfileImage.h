@@ -38,3 +38,6 @@ std::vector<uint8_t> Kovan_CheckpointImage_Write(uint32_t lengthWord, const std:
 Kovan_SeedFiles Kovan_ProfileSeeds_Profiles();
 Kovan_SeedFiles Kovan_ProfileSeeds_Checkpoints();
 Kovan_SeedFiles Kovan_ProfileSeeds_CommandLines();
+// Menu paths for the page commands, the first byte choosing the command (open, close,
+// close all, exclude, is open).
+Kovan_SeedFiles Kovan_ProfileSeeds_MenuPaths();

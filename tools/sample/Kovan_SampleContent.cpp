@@ -482,6 +482,7 @@ bool Kovan_SampleContent_Write(const std::string& folder, std::string* error) {
   for (Kovan_SampleFile& font : Kovan_SampleContent_BuildFonts()) files.push_back(std::move(font));
   for (Kovan_SampleFile& font : Kovan_SampleContent_BuildGameFonts()) files.push_back(std::move(font));
   files.push_back(Kovan_SampleContent_BuildLoadIcons());
+  files.push_back(Kovan_SampleContent_BuildButtonIcons());
   files.push_back(Kovan_SampleContent_BuildFrontEndArt());
   for (Kovan_SampleFile& movie : Kovan_SampleContent_BuildMovies()) files.push_back(std::move(movie));
   for (const Kovan_SampleFile& file : files) {

@@ -130,6 +130,83 @@ Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons() {
   return {"Graphics\\LoadIcon.kvr", chunks.FinishContainer()};
 }
 
+// The pad-button pictures texts show: one 16 x 16 tile each on a 128 x 128 sheet, eight
+// to a row, named by the picture files the game's glyphs look their tiles up by.
+Kovan_SampleFile Kovan_SampleContent_BuildButtonIcons() {
+  constexpr uint32_t kIcon = 16, kSheet = 128, kPerRow = kSheet / kIcon;
+  const char* const names[] = {"xbuttonup.tga",
+                               "abuttonup.tga",
+                               "ybuttonup.tga",
+                               "bbuttonup.tga",
+                               "dpad.tga",
+                               "dpad_up.tga",
+                               "dpad_down.tga",
+                               "dpad_left.tga",
+                               "dpad_right.tga",
+                               "startbutton.tga",
+                               "backbutton.tga",
+                               "lbbutton.tga",
+                               "ltbutton.tga",
+                               "rbbutton.tga",
+                               "rtbutton.tga",
+                               "lstickleftandright.tga",
+                               "lstickupanddown.tga",
+                               "lstickleft.tga",
+                               "lstickright.tga",
+                               "lstickup.tga",
+                               "lstickdown.tga",
+                               "lstickclick.tga",
+                               "rstickleftandright.tga",
+                               "rstickupanddown.tga",
+                               "rstickleft.tga",
+                               "rstickright.tga",
+                               "rstickup.tga",
+                               "rstickdown.tga",
+                               "rstickclick.tga",
+                               "lstick.tga",
+                               "rstick.tga",
+                               "tick.tga",
+                               "cross.tga",
+                               "mouse.tga",
+                               "cursor_left.tga",
+                               "cursor_right.tga",
+                               "cursor_up.tga",
+                               "cursor_down.tga",
+                               "mouse_left.tga",
+                               "mouse_right.tga",
+                               "assault_death.tga",
+                               "brutal_death.tga",
+                               "frag_death.tga",
+                               "gl_death.tga",
+                               "lmg_death.tga",
+                               "pistol_death.tga",
+                               "shotg_death.tga",
+                               "smg_death.tga",
+                               "sniper_death.tga",
+                               "suicide_death.tga",
+                               "team_death.tga",
+                               "assisted.tga"};
+  Kovan_TextureImage sheet = Kovan_TextureImage_Solid(kSheet, kSheet, 0);
+  std::vector<Kovan_TextureTileDesc> tiles;
+  for (uint32_t i = 0; i < std::size(names); ++i) {
+    const uint32_t left = (i % kPerRow) * kIcon, top = (i / kPerRow) * kIcon;
+    // A light frame round a face of the icon's own colour.
+    const uint32_t face = 0xFF000000u | (i * 37u % 256u) << 16 | (i * 91u % 256u) << 8 | (i * 53u % 256u);
+    for (uint32_t y = 0; y < kIcon; ++y)
+      for (uint32_t x = 0; x < kIcon; ++x) {
+        const bool frame = x == 0 || y == 0 || x == kIcon - 1 || y == kIcon - 1;
+        sheet.m_auPixels[(top + y) * kSheet + left + x] = frame ? 0xFFC8C8C8u : face;
+      }
+    const float size = static_cast<float>(kSheet);
+    tiles.push_back(
+        {{left / size, top / size, (left + kIcon) / size, (top + kIcon) / size, size, size}, names[i]});
+  }
+  Kovan_ChunkWriter chunks;
+  AddTexture(chunks, "btn_pc.dds", sheet);
+  Kovan_RenderChunk_AddTextureTiles(chunks, 1, std::string(kTextureFolder) + "btn_pc.dds", 0, tiles);
+  return {"Graphics\\btn_pc.kvr", chunks.FinishContainer()};
+}
+
 Kovan_SampleFile Kovan_SampleContent_BuildFrontEndArt() {
   Kovan_ChunkWriter chunks;
   Kovan_GuiWriter_AddPage(chunks, FrontEndArtPage());

@@ -25,5 +25,7 @@ inline constexpr const char* kKovanSampleQuitCommand = "BH.FrontEnd.Quit";
 
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildGameFonts();
 Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons();
+// "Graphics\btn_pc.kvr": the 52 pad-button pictures of texts, a tile each.
+Kovan_SampleFile Kovan_SampleContent_BuildButtonIcons();
 Kovan_SampleFile Kovan_SampleContent_BuildFrontEndArt();
 std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMovies();

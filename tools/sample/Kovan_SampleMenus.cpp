@@ -349,8 +349,12 @@ Kovan_SampleFile InGameFile() {
                                                  loadOut.m_axChildren[i + 1].m_afRect[1]));
   loadOut.m_axPageCommands[1] = {0, "BH.FrontEnd.LoadOutPageClosed", ""};
   loadOut = WithId(loadOut, kLoadOutPage);
+  // Asked for by the game while the controller in use is missing; its button closes it.
+  const Kovan_GuiObjectDesc padRemoved =
+      MenuPage("TRC_PadRemoved", u"CONTROLLER REMOVED",
+               {{"Continue", u"Continue", {"BH.TRC.ReturnFromPadRemoved"}, 0, kCloseThisPage}});
   return MenuFile("GUIMenu\\InGame.gui",
-                  {pause, options, ControlsPage("InGame_Controls", kInGameControlsPage), InGameGraphicsPage(),
+                  {pause, padRemoved, options, ControlsPage("InGame_Controls", kInGameControlsPage), InGameGraphicsPage(),
                    SoundPage("InGame_Sound", kInGameSoundPage, 5), loadOut});
 }
 
@@ -412,9 +416,9 @@ std::vector<Kovan_SampleFile> Kovan_SampleContent_BuildMenus() {
           MenuFile("GUIMenu\\FE_MP_MENUS.gui",
                    MenuPage("FE_ART_Multiplayer_PostGame", u"MATCH OVER",
                             {ToMainMenu("FE_ART_Multiplayer_PostGame", "Back", u"Back")})),
-          LoadingFile("GUIMenu\\Loading.gui", "Loading", u"LOADING"),
-          LoadingFile("GUIMenu\\Loading01.gui", "Loading01", u"MISSION 1"),
-          LoadingFile("GUIMenu\\Loading_M01_A1.gui", "Loading_M01_A1", u"MAP 1"),
+          LoadingFile("GUIMenu\\Loading.gui", "LoadDefault", u"LOADING"),
+          LoadingFile("GUIMenu\\Loading01.gui", "Loading01_Phase01", u"MISSION 1"),
+          LoadingFile("GUIMenu\\Loading_M01_A1.gui", "M01_A1", u"MAP 1"),
           MenuFile("GUIMenu\\HUD.gui", MenuPage("HUD", u"", {})),
           InGameFile(),
           MenuFile("GUIMenu\\FE_TRC_Messages.gui",

@@ -1,0 +1,179 @@
+#include "game/frontend/BH_HudPages.h"
+
+#include <cstdio>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPage.h"
+#include "game/flow/BH_CoreStates.h"
+#include "game/flow/BH_GameEntry.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_MenuPages.h"
+#include "game/persistence/BH_Profile.h"
+
+namespace {
+
+constexpr int32_t kPlayerHudRow = 16;
+constexpr int32_t kDefaultLoadingRow = 0;
+constexpr int32_t kLevelStartRow = kBHHudBannerPage;
+// Rows that pause only while the level is being played.
+constexpr int32_t kFirstModalMessageRow = 30;
+// The player's HUD and the pages shown with it: exempt from blocking only as a group.
+constexpr int32_t kPlayerHudGroup[] = {kPlayerHudRow, 24, 25, 21, 27};
+
+struct RowDesc {
+  const char* m_pcName;  // null: the row holds its hash
+  uint32_t m_uHash;
+  uint32_t m_uFlags;
+};
+// The pages are the menu files' own; rows named here are found by the hash of the name.
+constexpr RowDesc kRows[kBHHudPageRows] = {
+    {"LoadDefault", 0, 0x9},
+    {"Loading01_Phase01", 0, 0x9},
+    {"Loading02_Phase01", 0, 0x9},
+    {"Loading03_Phase01", 0, 0x9},
+    {"Loading04_Phase01", 0, 0x9},
+    {"Loading05_Phase01", 0, 0x9},
+    {"Loading06_Phase01", 0, 0x9},
+    {"Loading07_Phase01", 0, 0x9},
+    {"Loading08_Phase01", 0, 0x9},
+    {"M01_A1", 0, 0x8},
+    {"M03_A1", 0, 0x8},
+    {"M03_A2", 0, 0x8},
+    {"M05_A1", 0, 0x8},
+    {"M06_A1", 0, 0x8},
+    {"M08_A1", 0, 0x8},
+    {nullptr, 0xBF3F0DD1u, 0x3},
+    {"Player_Generic", 0, 0xC},
+    {"InGame_Pause", 0, 0x3},
+    {"Marine_GameOver", 0, 0x3},
+    {"Marine_MissionComplete", 0, 0x3},
+    {"WEAPON_SELECT", 0, 0x8},
+    {nullptr, 0xB768C296u, 0x8},
+    {nullptr, 0x6334301Cu, 0x0},
+    {nullptr, 0x561DAE42u, 0xB},
+    {nullptr, 0xC057485Bu, 0x8},
+    {nullptr, 0x61F6F670u, 0x8},
+    {nullptr, 0x50ABA3C4u, 0x3},
+    {nullptr, 0xDB8A7EBCu, 0x8},
+    {"TRC_PadRemoved", 0, 0x3},
+    {nullptr, 0x91C674E1u, 0x3},
+    {nullptr, 0x0C53F62Fu, 0x3},
+    {nullptr, 0xC316AF20u, 0x3},
+    {nullptr, 0x1919B8C7u, 0x3},
+};
+
+bool IsRow(int32_t row) { return row >= 0 && row < kBHHudPageRows; }
+
+bool IsLevelPlaying() {
+  return BH_Game_GetCoreMachine().GetConnectionMachine().GetCurrentIndex() == kBHConnectionPlaying;
+}
+
+bool IsExempt(uint32_t page) {
+  bool groupLoaded = true;
+  for (int32_t row : kPlayerHudGroup)
+    groupLoaded = groupLoaded && Kovan_GUIMenu_IsPageLoaded(BH_HUD_GetPageHash(row));
+  if (groupLoaded)
+    for (int32_t row : kPlayerHudGroup)
+      if (page == BH_HUD_GetPageHash(row)) return true;
+  if (page == BH_HUD_GetPageHash(kDefaultLoadingRow)) return true;
+  return page == BH_HUD_GetPageHash(kLevelStartRow) && BH_Game_GetMissionNumber(BH_Game_GetLevelPath()) == 1;
+}
+
+void ResumeWhenNothingBlocks() {
+  if (!BH_HUD_AnyBlockingPageOpen()) BH_HUD_ResumeFromMenus();
+}
+
+}  // namespace
+
+BH_HudPageRow BH_HUD_GetRow(int32_t row) {
+  if (!IsRow(row)) return {0, 0};
+  const RowDesc& desc = kRows[row];
+  return {desc.m_pcName != nullptr ? Kovan_Hash_NameNoCase(desc.m_pcName) : desc.m_uHash, desc.m_uFlags};
+}
+
+uint32_t BH_HUD_GetPageHash(int32_t row) { return BH_HUD_GetRow(row).m_uPage; }
+
+bool BH_HUD_OpenPageByHash(uint32_t page, bool pause, bool focus, uint32_t parent) {
+  if (page == 0) return false;
+  const bool opened = Kovan_GUIMenu_OpenPage(page, parent, focus, focus);
+  if (opened && pause && BH_Game_IsSinglePlayer()) Kovan_Time_SetTimeScale(0.0f);
+  return opened;
+}
+
+void BH_HUD_ClosePageByHash(uint32_t page) {
+  if (page != 0) {
+    BH_Menu_ClosePageNow(page);
+    ResumeWhenNothingBlocks();
+    return;
+  }
+  for (int32_t index = Kovan_GUIMenu_GetPageCount() - 1; index >= 0; --index) {
+    const Kovan_GUIMenu_MenuPage* loaded = Kovan_GUIMenu_GetPageByIndex(index);
+    if (loaded == nullptr || !Kovan_GUIMenu_IsPageOpenByIndex(index)) continue;
+    if (BH_Menu_IsExcludedFromCloseAll(loaded->GetId())) continue;
+    BH_Menu_ClosePageNow(loaded->GetId());
+    ResumeWhenNothingBlocks();
+  }
+}
+
+bool BH_HUD_AnyBlockingPageOpen() {
+  for (int32_t index = 0; index < Kovan_GUIMenu_GetPageCount(); ++index) {
+    const Kovan_GUIMenu_MenuPage* loaded = Kovan_GUIMenu_GetPageByIndex(index);
+    if (loaded != nullptr && Kovan_GUIMenu_IsPageOpenByIndex(index) && !IsExempt(loaded->GetId()))
+      return true;
+  }
+  return false;
+}
+
+void BH_HUD_ResumeFromMenus() {
+  const BH_ControlSettings& controls = BH_Settings_GetLive().m_xControls;
+  BH_GameVariables& menu = BH_GameVariables_Get();
+  menu.m_bMenuAutoCenter = controls.m_uAutoCentreCamera != 0;
+  menu.m_fMenuXSensitivity = controls.m_fHorizontalExponent;
+  menu.m_fMenuYSensitivity = controls.m_fVerticalExponent;
+  menu.m_bMenuInvertX = controls.m_uInvertXAxis != 0;
+  menu.m_bMenuInvertY = controls.m_uInvertYAxis != 0;
+  menu.m_bMenuVibrations = controls.m_uVibration != 0;
+  Kovan_Time_SetTimeScale(menu.m_bFreezeTime ? 0.0f : 1.0f);
+}
+
+// Without a GUI (a flow run headless, without menu files) the rows are only kept by the
+// seam's own record.
+bool BH_HudPages::OpenPage(int32_t row) {
+  if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::OpenPage(row);
+  BH_Seams_Record("Hud.OpenPage");
+  const BH_HudPageRow entry = BH_HUD_GetRow(row);
+  if (entry.m_uPage != 0) BH_GameVariables_Get().m_bFreezeTime = false;
+  bool pause = (entry.m_uFlags & kBHHudPausesGame) != 0;
+  if (row >= kFirstModalMessageRow && row < kBHHudPageRows) pause = pause && IsLevelPlaying();
+  const bool opened =
+      BH_HUD_OpenPageByHash(entry.m_uPage, pause, (entry.m_uFlags & kBHHudTakesFocus) != 0, 0);
+  // Headless runs see the in-game screens by these lines.
+  if (opened) std::printf("hud: the page of row %d opens\n", static_cast<int>(row));
+  return opened;
+}
+
+bool BH_HudPages::ClosePage(int32_t row) {
+  if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::ClosePage(row);
+  BH_Seams_Record("Hud.ClosePage");
+  const bool wasOpen = IsPageOpen(row);
+  BH_HUD_ClosePageByHash(BH_HUD_GetPageHash(row));
+  return wasOpen && !IsPageOpen(row);
+}
+
+bool BH_HudPages::IsPageOpen(int32_t row) {
+  if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::IsPageOpen(row);
+  return Kovan_GUIMenu_IsPageOpen(BH_HUD_GetPageHash(row));
+}
+
+bool BH_HudPages::IsPageLoaded(int32_t row) {
+  if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::IsPageLoaded(row);
+  return Kovan_GUIMenu_IsPageLoaded(BH_HUD_GetPageHash(row));
+}
+
+void BH_HudPages::CloseAllPages() {
+  BH_HudSeam::CloseAllPages();
+  if (Kovan_GUIMenu_IsInitialised()) BH_HUD_ClosePageByHash(0);
+}

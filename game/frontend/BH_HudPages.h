@@ -1,0 +1,46 @@
+#pragma once
+// The HUD page table: the game names its in-game screens (loading screens, pause menu,
+// game-over, the message pages) by a fixed row, never by page name, and opens them with
+// the row's rules: whether the page takes the input focus and whether opening it stops
+// the game's clock in single player. Play resumes when the last page that blocks it
+// closes.
+
+#include <cstdint>
+
+#include "game/flow/BH_Seams.h"
+
+inline constexpr uint32_t kBHHudTakesFocus = 0x1;
+inline constexpr uint32_t kBHHudPausesGame = 0x2;
+inline constexpr uint32_t kBHHudTellsPlayerHud = 0x4;
+
+struct BH_HudPageRow {
+  uint32_t m_uPage;  // name hash
+  uint32_t m_uFlags;
+};
+// The row's page and flags; a row past the table has page 0 (no page) and no flags.
+BH_HudPageRow BH_HUD_GetRow(int32_t row);
+uint32_t BH_HUD_GetPageHash(int32_t row);
+
+// Opens a page (0: none) by hash; the clock stops when asked to and the game is single
+// player. False when the GUI did not open it.
+bool BH_HUD_OpenPageByHash(uint32_t page, bool pause, bool focus, uint32_t parent);
+// Closes the page, or every open page the front end does not keep when the hash is 0;
+// play resumes once no blocking page is left, whether or not anything closed.
+void BH_HUD_ClosePageByHash(uint32_t page);
+// An open page blocks play unless it is the player's HUD group (only when all five of
+// its pages are loaded), the default loading screen, or the level-start overlay of the
+// first mission.
+bool BH_HUD_AnyBlockingPageOpen();
+// The menus' mirrors of the control settings refreshed, and the clock running again
+// (unless the freeze-time cheat holds it).
+void BH_HUD_ResumeFromMenus();
+
+// The HUD seam over the table and the GUI.
+class BH_HudPages : public BH_HudSeam {
+ public:
+  bool OpenPage(int32_t row) override;
+  bool ClosePage(int32_t row) override;
+  bool IsPageOpen(int32_t row) override;
+  bool IsPageLoaded(int32_t row) override;
+  void CloseAllPages() override;
+};

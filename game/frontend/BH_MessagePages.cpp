@@ -1,0 +1,110 @@
+#include "game/frontend/BH_MessagePages.h"
+
+#include "engine/app/input/Kovan_InputPad.h"
+#include "engine/gui/Kovan_GUIMenuManager.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/flow/BH_Seams.h"
+#include "game/frontend/BH_HudPages.h"
+#include "game/frontend/BH_MenuPages.h"
+
+namespace {
+
+constexpr int32_t kMessageRows[kBHMessagePages] = {28, 30, 31, 32};
+constexpr float kPadLostSeconds = 1.0f;
+
+struct MessagePagesState {
+  BH_MessagePage m_axPages[kBHMessagePages];
+  bool m_bPadRemovedPending = false;
+  float m_fPadLostSeconds = 0.0f;
+
+  MessagePagesState() {
+    for (int32_t i = 0; i < kBHMessagePages; ++i) m_axPages[i].m_iHudRow = kMessageRows[i];
+  }
+};
+
+MessagePagesState g_xState;
+
+bool IsIndex(int32_t index) { return index >= 0 && index < kBHMessagePages; }
+
+// One page's frame; true when it is up and wants the input.
+bool Run(BH_MessagePage& record) {
+  if (!record.m_bRequested && !record.m_bShown) {
+    record.m_bStopRequested = false;
+    return false;
+  }
+  const uint32_t page = BH_HUD_GetPageHash(record.m_iHudRow);
+  if (!Kovan_GUIMenu_IsPageLoaded(page)) {
+    record.m_bShown = false;
+    if (record.m_bStopRequested) record.m_bRequested = false;
+    record.m_bStopRequested = false;
+    return false;
+  }
+  if (record.m_bRequested && !record.m_bStopRequested && !record.m_bShown) {
+    BH_Menu_ExcludeFromCloseAll(page);
+    BH_Seams_Get().m_pxHud->OpenPage(record.m_iHudRow);
+    record.m_bShown = true;
+  }
+  if (!Kovan_GUIMenu_IsPageOpen(page)) {
+    // Closed by its own button: the request is met.
+    record.m_bRequested = record.m_bShown = false;
+    return false;
+  }
+  if (record.m_bStopRequested) {
+    BH_Seams_Get().m_pxHud->ClosePage(record.m_iHudRow);
+    record.m_bRequested = false;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void BH_MessagePage_Request(int32_t index) {
+  if (!IsIndex(index)) return;
+  BH_MessagePage& record = g_xState.m_axPages[index];
+  record.m_bRequested = true;
+  record.m_bStopRequested = false;
+  if (index == kBHPadRemovedMessage) g_xState.m_bPadRemovedPending = true;
+}
+
+void BH_MessagePage_Stop(int32_t index) {
+  if (IsIndex(index)) g_xState.m_axPages[index].m_bStopRequested = true;
+}
+
+bool BH_MessagePage_IsRequested(int32_t index) {
+  return IsIndex(index) && g_xState.m_axPages[index].m_bRequested;
+}
+
+const BH_MessagePage& BH_MessagePage_Get(int32_t index) {
+  return g_xState.m_axPages[IsIndex(index) ? index : 0];
+}
+
+bool& BH_MessagePage_PadRemovedPending() { return g_xState.m_bPadRemovedPending; }
+
+void BH_MessagePages_Run() {
+  bool anyRequested = false;
+  for (const BH_MessagePage& record : g_xState.m_axPages) anyRequested = anyRequested || record.m_bRequested;
+  bool anyStillRequested = false;
+  for (BH_MessagePage& record : g_xState.m_axPages) {
+    Run(record);
+    anyStillRequested = anyStillRequested || record.m_bRequested;
+  }
+  // The last message gone with nothing focused under it: no page keeps the input.
+  if (anyRequested && !anyStillRequested && Kovan_GUIMenu_GetFocusedPage() == nullptr)
+    Kovan_GUIMenu_SetFocusedPage(0, false);
+}
+
+void BH_MessagePages_Reset() { g_xState = MessagePagesState{}; }
+
+void BH_PadWatch_Update(float realSeconds) {
+  const Kovan_InputPad& pad = Kovan_Input_GetActivePad();
+  const bool padInUse = pad.isXInput || pad.device != nullptr;
+  if (!padInUse || pad.connected) {
+    g_xState.m_fPadLostSeconds = 0.0f;
+    return;
+  }
+  g_xState.m_fPadLostSeconds += realSeconds;
+  if (g_xState.m_fPadLostSeconds < kPadLostSeconds) return;
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  if (!BH_HUD_AnyBlockingPageOpen()) BH_Pause_Enter(true);
+}
