@@ -974,7 +974,7 @@ class FixedFunctionShader {
       weights.inverseSum = inverseSum[i];
       float at[4];
       Mix4(weights, coordinates, at);
-      texels[i] = Kovan_Gfx_SampleAt(stage.texture, at[0], at[1]);
+      texels[i] = Kovan_Gfx_SampleOne(stage.texture, at[0], at[1]);
     }
     m_combiner.combineRow(texels, m_diffuse.vertex[0], count, colour);
   }
@@ -1587,7 +1587,11 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
 
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
-  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(RoutineView(pipeline, stage), u, v), out);
+  RoutineViews& views = ThreadRoutineViews();
+  const uint32_t word = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
+                            ? Kovan_Gfx_SampleOne(views.Of(stage), u, v)
+                            : Kovan_Gfx_SampleOne(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v);
+  Kovan_Gfx_UnpackColour(word, out);
 }
 
 float Kovan_Gfx_SampleDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v) {

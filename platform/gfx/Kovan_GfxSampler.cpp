@@ -327,6 +327,15 @@ uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int
   return view.linear ? SampleLinear(view, tu, tv) : SamplePoint(view, tu, tv);
 }
 
+uint32_t Kovan_Gfx_SampleOne(const Kovan_GfxTextureView& view, float u, float v) {
+  if (view.texels == nullptr || view.uniform) return Kovan_Gfx_SampleFixed(view, 0, 0);
+  const int64_t tu = FixedTexels(static_cast<double>(u) * view.width);
+  const int64_t tv = FixedTexels(static_cast<double>(v) * view.height);
+  const bool masks = WrapsByMasks(view);
+  if (view.linear) return masks ? SampleMaskedLinear(view, tu, tv) : SampleLinearInside(view, tu, tv);
+  return masks ? SampleMaskedPoint(view, tu, tv) : SamplePoint(view, tu, tv);
+}
+
 void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,
                             int32_t count, uint32_t* out) {
   if (count <= 0) return;

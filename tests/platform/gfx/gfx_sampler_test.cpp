@@ -1,4 +1,5 @@
-// The row routines' sampler, Kovan_Gfx_SampleEachAt, against the one-pixel sampler
+// The row routines' sampler, Kovan_Gfx_SampleEachAt, and a pixel routine's one-sample
+// sampler, Kovan_Gfx_SampleOne, against the one-pixel sampler
 // Kovan_Gfx_SampleAt: over levels of every kind it treats apart (power-of-two sizes that
 // wrap by masks, sizes that wrap by division, clamped, point and bilinear, one word, no
 // texture) and seeded coordinates inside, around and far outside the level, negative,
@@ -82,6 +83,20 @@ TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSampler) {
             Kovan_Gfx_SampleAt(view, u[static_cast<size_t>(i * step)], v[static_cast<size_t>(i * step)]);
       EXPECT_EQ(differing, 0) << level.name << ", step " << step;
     }
+  }
+}
+
+TEST(GfxSamplerTest, OneSampleThroughTheLevelsOwnSamplerGivesTheWordOfTheOnePixelSampler) {
+  std::mt19937 random(20261230);
+  for (const Level& level : kLevels) {
+    std::vector<uint32_t> texels;
+    const Kovan_GfxTextureView view = ViewOf(level, random, texels);
+    constexpr size_t kCount = 4000;
+    const std::vector<float> u = Coordinates(random, kCount), v = Coordinates(random, kCount);
+    int32_t differing = 0;
+    for (size_t i = 0; i < kCount; ++i)
+      differing += Kovan_Gfx_SampleOne(view, u[i], v[i]) != Kovan_Gfx_SampleAt(view, u[i], v[i]);
+    EXPECT_EQ(differing, 0) << level.name;
   }
 }
 
