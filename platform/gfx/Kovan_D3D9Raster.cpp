@@ -1600,7 +1600,17 @@ void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]) {
 
 void Kovan_Gfx_UnpackChannel(const uint32_t* words, int32_t count, int32_t component, float* out) {
   const int shift = component == 3 ? 24 : 16 - 8 * component;
-  for (int32_t i = 0; i < count; ++i) out[i] = kUnitOfByte[(words[i] >> shift) & 0xFF];
+  int32_t i = 0;
+  // Four words at a time, each byte divided by 255 in the vector unit: a division rounds
+  // as the table's (made by the same division) did, so the quotients are the table's.
+  for (; i + 4 <= count; i += 4) {
+    M4 bytes;
+    std::memcpy(&bytes, words + i, sizeof(bytes));
+    bytes = (bytes >> shift) & 0xFF;
+    const V4 unit = __builtin_convertvector(bytes, V4) / Splat(255.0f);
+    std::memcpy(out + i, &unit, sizeof(unit));
+  }
+  for (; i < count; ++i) out[i] = kUnitOfByte[(words[i] >> shift) & 0xFF];
 }
 
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba); }
