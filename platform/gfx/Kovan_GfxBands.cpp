@@ -82,4 +82,4 @@ void Kovan_GfxBands_Run(int32_t top, int32_t bottom, int32_t bands, Kovan_GfxBan
 
 int32_t Kovan_GfxBands_Threads(int32_t threads) { return Pool().Grow(threads); }
 
-int32_t Kovan_GfxBands_DefaultThreads() { return std::clamp(Kovan_Platform_GetProcessorCount() - 1, 0, 7); }
+int32_t Kovan_GfxBands_DefaultThreads() { return std::clamp(Kovan_Platform_GetProcessorCount() - 1, 0, 3); }

@@ -18,7 +18,5 @@ void Kovan_GfxBands_Run(int32_t top, int32_t bottom, int32_t bands, Kovan_GfxBan
 // process ends); the count in use, fewer when a thread could not be started.
 int32_t Kovan_GfxBands_Threads(int32_t threads);
 
-// The pool's size by default: one thread fewer than the processors, at most 7. Nearly all
-// of a level frame on this device is banded draws, during which the drawing thread waits
-// on its bands, so the frame's time falls with the threads that share them.
+// The pool's size by default: one thread fewer than the processors, at most 3.
 int32_t Kovan_GfxBands_DefaultThreads();

@@ -282,7 +282,7 @@ TEST_P(GfxTextureRasterTest, FastPathWritesThePixelsOfTheReference) {
   MakeTextures(GetParam());
   const std::vector<SceneDraw> scene = MakeScene(GetParam());
   const std::vector<uint8_t> reference = Draw(scene, true);
-  // A small pool, and the largest the device starts by default (more bands a draw).
+  // The pool the device starts by default on most machines, and a larger one (more bands a draw).
   for (const uint32_t threads : {3u, 7u}) {
     const std::vector<uint8_t> fast = Draw(scene, false, threads);
     size_t differing = 0;
