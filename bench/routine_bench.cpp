@@ -5,6 +5,10 @@
 // routine (a row's attributes mixed once, its texels sampled in one pass); its baseline
 // BM_RoutineFloor_PixelByPixel is the same routine called pixel by pixel, the same pixels.
 // Both share the draw out in bands; the CPU column counts every thread.
+// BM_RoutineSamples_OneAtATime takes a pixel routine's one-pixel samples of that level
+// (Kovan_Gfx_SampleOne, the sampler its wrapped power-of-two size allows) at 4,096 seeded
+// coordinates on one thread; its baseline BM_RoutineSamples_ReferenceSampler takes the same
+// samples through the reference Kovan_Gfx_SampleAt (the same words).
 //
 //   build/release/bench/bench_routine_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +20,7 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxSampler.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -125,6 +130,32 @@ void RunFloor(benchmark::State& state, bool rows) {
 void BM_RoutineFloor_Rows(benchmark::State& state) { RunFloor(state, true); }
 void BM_RoutineFloor_PixelByPixel(benchmark::State& state) { RunFloor(state, false); }
 
+// The samples of a wrapped, bilinear kLevel x kLevel level at seeded coordinates, summed so
+// that none is left out, taken by `sample`.
+template <typename Sample>
+void RunSamples(benchmark::State& state, Sample sample) {
+  std::mt19937 random(39);
+  std::vector<uint32_t> texels(kLevel * kLevel);
+  for (uint32_t& texel : texels) texel = static_cast<uint32_t>(random());
+  Kovan_GfxTextureView view;
+  view.texels = texels.data();
+  view.width = view.height = static_cast<int32_t>(kLevel);
+  view.addressU = view.addressV = D3DTADDRESS_WRAP;
+  view.linear = true;
+  std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+  std::vector<float> u(4096), v(4096);
+  for (size_t i = 0; i < u.size(); ++i) u[i] = coordinate(random), v[i] = coordinate(random);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < u.size(); ++i) sum += sample(view, u[i], v[i]);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(u.size()));
+}
+
+void BM_RoutineSamples_OneAtATime(benchmark::State& state) { RunSamples(state, Kovan_Gfx_SampleOne); }
+void BM_RoutineSamples_ReferenceSampler(benchmark::State& state) { RunSamples(state, Kovan_Gfx_SampleAt); }
+
 }  // namespace
 
 BENCHMARK(BM_RoutineFloor_Rows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -132,5 +163,7 @@ BENCHMARK(BM_RoutineFloor_PixelByPixel)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(BM_RoutineSamples_OneAtATime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutineSamples_ReferenceSampler)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
