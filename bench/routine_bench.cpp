@@ -5,10 +5,11 @@
 // routine (a row's attributes mixed once, its texels sampled in one pass); its baseline
 // BM_RoutineFloor_PixelByPixel is the same routine called pixel by pixel, the same pixels.
 // Both share the draw out in bands; the CPU column counts every thread.
-// BM_RoutineSamples_OneAtATime takes a pixel routine's one-pixel samples of that level
-// (Kovan_Gfx_SampleOne, the sampler its wrapped power-of-two size allows) at 4,096 seeded
-// coordinates on one thread; its baseline BM_RoutineSamples_ReferenceSampler takes the same
-// samples through the reference Kovan_Gfx_SampleAt (the same words).
+// BM_RoutineSamples_OneAtATime takes a pixel routine's one-pixel samples (Kovan_Gfx_SampleOne,
+// the sampler the level's kind allows) at 4,096 seeded coordinates on one thread, of that
+// level and of a clamped 640 x 360 level (a half-size screen target, as the full-screen
+// passes read it, at coordinates across it); its baseline BM_RoutineSamples_ReferenceSampler takes the same samples
+// through the reference Kovan_Gfx_SampleAt (the same words).
 //
 //   build/release/bench/bench_routine_bench
 #include <benchmark/benchmark.h>
@@ -130,19 +131,22 @@ void RunFloor(benchmark::State& state, bool rows) {
 void BM_RoutineFloor_Rows(benchmark::State& state) { RunFloor(state, true); }
 void BM_RoutineFloor_PixelByPixel(benchmark::State& state) { RunFloor(state, false); }
 
-// The samples of a wrapped, bilinear kLevel x kLevel level at seeded coordinates, summed so
-// that none is left out, taken by `sample`.
+// The samples of a bilinear level (argument 0: kLevel x kLevel wrapped; 1: 640 x 360
+// clamped) at seeded coordinates, summed so that none is left out, taken by `sample`.
 template <typename Sample>
 void RunSamples(benchmark::State& state, Sample sample) {
+  const bool clamped = state.range(0) == 1;
   std::mt19937 random(39);
-  std::vector<uint32_t> texels(kLevel * kLevel);
-  for (uint32_t& texel : texels) texel = static_cast<uint32_t>(random());
   Kovan_GfxTextureView view;
+  view.width = clamped ? 640 : static_cast<int32_t>(kLevel);
+  view.height = clamped ? 360 : static_cast<int32_t>(kLevel);
+  std::vector<uint32_t> texels(static_cast<size_t>(view.width) * static_cast<size_t>(view.height));
+  for (uint32_t& texel : texels) texel = static_cast<uint32_t>(random());
   view.texels = texels.data();
-  view.width = view.height = static_cast<int32_t>(kLevel);
-  view.addressU = view.addressV = D3DTADDRESS_WRAP;
+  view.addressU = view.addressV = clamped ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
   view.linear = true;
-  std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+  // A wrapped level read across several repeats; a screen target across itself.
+  std::uniform_real_distribution<float> coordinate(clamped ? 0.0f : -2.0f, clamped ? 1.0f : 2.0f);
   std::vector<float> u(4096), v(4096);
   for (size_t i = 0; i < u.size(); ++i) u[i] = coordinate(random), v[i] = coordinate(random);
   for (auto _ : state) {
@@ -163,7 +167,7 @@ BENCHMARK(BM_RoutineFloor_PixelByPixel)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK(BM_RoutineSamples_OneAtATime)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoutineSamples_ReferenceSampler)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutineSamples_OneAtATime)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_RoutineSamples_ReferenceSampler)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -196,10 +196,11 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
 }
 
 // SampleLinear, with the texels read straight from their rows when all four lie inside the
-// level (addressing leaves those indices as they are).
+// level (addressing leaves those indices as they are), for coordinates inside the limit (as
+// FixedTexels gives them, so that holding them changes nothing).
 [[gnu::always_inline]] inline uint32_t SampleLinearInside(const Kovan_GfxTextureView& view, int64_t tu,
                                                           int64_t tv) {
-  const Tap u = LinearTap(tu), v = LinearTap(tv);
+  const Tap u = UnheldTap(tu), v = UnheldTap(tv);
   if (u.index < 0 || u.index + 1 >= view.width || v.index < 0 || v.index + 1 >= view.height)
     return SampleLinear(view, tu, tv);
   const uint32_t* row0 = TexelRow(view, static_cast<int32_t>(v.index)) + u.index;
