@@ -27,9 +27,9 @@
 // 19, the sky 19, the environment pass 17, seven full-screen fixed-function blends 16 ms.
 // Measured side by side on this shared machine (load 35-47 on 15 processors), before and
 // after one-pixel routine samples through the level's own sampler, routine rows mixed whole
-// before their pixels and channels unpacked four words at a time: process CPU 1,009-1,032
-// ms a frame before, 915-980 ms after; main thread 282-285 ms before, 254-277 ms after;
-// wall time 548-808 ms before, 402-1,135 ms after (the load decides it).
+// before their pixels and channels unpacked four words at a time: process CPU 1,009-1,062
+// ms a frame before, 915-988 ms after; main thread 282-295 ms before, 254-299 ms after;
+// wall time 349-808 ms before, 402-1,135 ms after (the load decides it, not the change).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
