@@ -19,6 +19,17 @@
 // `ms_effects_and_hud` (effects passes, HUD, name tags, overlays, debug text, final) and
 // `ms_gui_and_present` (everything outside the world's steps: the state frame's menus
 // and console, the present, and the frame's own input and flow).
+//
+// Where the level frame goes (draws timed one by one, wall time over the frames, every draw
+// banded): the bloom's 11 full-screen draws about 97 ms, the deferred light volumes' 3 draws
+// (a pixel routine without a row routine, 1.3 M pixels) about 88 ms, the depth of field 28,
+// particles 27, the darkening pass 24, the G-buffer's albedo and normal-depth draws 20 and
+// 19, the sky 19, the environment pass 17, seven full-screen fixed-function blends 16 ms.
+// Measured side by side on this shared machine (load 35-47 on 15 processors), before and
+// after one-pixel routine samples through the level's own sampler, routine rows mixed whole
+// before their pixels and channels unpacked four words at a time: process CPU 1,009-1,062
+// ms a frame before, 915-988 ms after; main thread 282-295 ms before, 254-299 ms after;
+// wall time 349-808 ms before, 402-1,135 ms after (the load decides it, not the change).
 #include <benchmark/benchmark.h>
 
 #include <time.h>

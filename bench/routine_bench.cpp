@@ -5,6 +5,11 @@
 // routine (a row's attributes mixed once, its texels sampled in one pass); its baseline
 // BM_RoutineFloor_PixelByPixel is the same routine called pixel by pixel, the same pixels.
 // Both share the draw out in bands; the CPU column counts every thread.
+// BM_RoutineSamples_OneAtATime takes a pixel routine's one-pixel samples (Kovan_Gfx_SampleOne,
+// the sampler the level's kind allows) at 4,096 seeded coordinates on one thread, of that
+// level and of a clamped 640 x 360 level (a half-size screen target, as the full-screen
+// passes read it, at coordinates across it); its baseline BM_RoutineSamples_ReferenceSampler takes the same samples
+// through the reference Kovan_Gfx_SampleAt (the same words).
 //
 //   build/release/bench/bench_routine_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +21,7 @@
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
+#include "platform/gfx/Kovan_GfxSampler.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
 namespace {
@@ -125,6 +131,35 @@ void RunFloor(benchmark::State& state, bool rows) {
 void BM_RoutineFloor_Rows(benchmark::State& state) { RunFloor(state, true); }
 void BM_RoutineFloor_PixelByPixel(benchmark::State& state) { RunFloor(state, false); }
 
+// The samples of a bilinear level (argument 0: kLevel x kLevel wrapped; 1: 640 x 360
+// clamped) at seeded coordinates, summed so that none is left out, taken by `sample`.
+template <typename Sample>
+void RunSamples(benchmark::State& state, Sample sample) {
+  const bool clamped = state.range(0) == 1;
+  std::mt19937 random(39);
+  Kovan_GfxTextureView view;
+  view.width = clamped ? 640 : static_cast<int32_t>(kLevel);
+  view.height = clamped ? 360 : static_cast<int32_t>(kLevel);
+  std::vector<uint32_t> texels(static_cast<size_t>(view.width) * static_cast<size_t>(view.height));
+  for (uint32_t& texel : texels) texel = static_cast<uint32_t>(random());
+  view.texels = texels.data();
+  view.addressU = view.addressV = clamped ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
+  view.linear = true;
+  // A wrapped level read across several repeats; a screen target across itself.
+  std::uniform_real_distribution<float> coordinate(clamped ? 0.0f : -2.0f, clamped ? 1.0f : 2.0f);
+  std::vector<float> u(4096), v(4096);
+  for (size_t i = 0; i < u.size(); ++i) u[i] = coordinate(random), v[i] = coordinate(random);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < u.size(); ++i) sum += sample(view, u[i], v[i]);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(u.size()));
+}
+
+void BM_RoutineSamples_OneAtATime(benchmark::State& state) { RunSamples(state, Kovan_Gfx_SampleOne); }
+void BM_RoutineSamples_ReferenceSampler(benchmark::State& state) { RunSamples(state, Kovan_Gfx_SampleAt); }
+
 }  // namespace
 
 BENCHMARK(BM_RoutineFloor_Rows)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -132,5 +167,7 @@ BENCHMARK(BM_RoutineFloor_PixelByPixel)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(BM_RoutineSamples_OneAtATime)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_RoutineSamples_ReferenceSampler)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

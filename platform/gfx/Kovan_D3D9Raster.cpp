@@ -974,7 +974,7 @@ class FixedFunctionShader {
       weights.inverseSum = inverseSum[i];
       float at[4];
       Mix4(weights, coordinates, at);
-      texels[i] = Kovan_Gfx_SampleAt(stage.texture, at[0], at[1]);
+      texels[i] = Kovan_Gfx_SampleOne(stage.texture, at[0], at[1]);
     }
     m_combiner.combineRow(texels, m_diffuse.vertex[0], count, colour);
   }
@@ -1097,8 +1097,16 @@ class RoutineShader {
 
   // The row's pixels 0 .. count-1 from their weights (RowWeights), into rows.colour.
   void ShadeRow(int32_t count, SpanRows& rows);
+  // The same through the pixel routine, a live pixel at a time, its varying attributes
+  // mixed for the whole row first (as Shade mixes them, but side by side).
+  void ShadeRowByPixel(int32_t count, SpanRows& rows);
 
  private:
+  // Mixes component c of varying attribute j into rows.attributes[j][c] for pixels
+  // 0 .. count-1, for the components whose bit c of reads(j) is set.
+  template <typename Reads>
+  void MixVaryingRows(int32_t count, SpanRows& rows, Reads reads) const;
+
   // `reads`: bit c, the row routine reads component c.
   void Keep(const Attribute4& attribute, float* input, Kovan_GfxRowAttribute* row, uint32_t reads) {
     if (attribute.flat) {
@@ -1236,21 +1244,42 @@ struct SpanRows {
   }
 };
 
-void RoutineShader::ShadeRow(int32_t count, SpanRows& rows) {
+template <typename Reads>
+void RoutineShader::MixVaryingRows(int32_t count, SpanRows& rows, Reads reads) const {
   rows.FitAttributes(m_varyingCount, count);
   const float* l[3] = {rows.weight[0].data(), rows.weight[1].data(), rows.weight[2].data()};
   const float* inverseSum = rows.inverseSum.data();
   for (int j = 0; j < m_varyingCount; ++j) {
     const Attribute4& at = m_varying[j];
-    m_varyingRow[j]->step = 1;
     for (int c = 0; c < 4; ++c) {
-      if ((m_varyingReads[j] & (1u << c)) == 0) continue;
+      if ((reads(j) & (1u << c)) == 0) continue;
       float* values = rows.attributes[j][c].data();
       const float a0 = at.vertex[0][c], a1 = at.vertex[1][c], a2 = at.vertex[2][c];
       for (int32_t i = 0; i < count; ++i)
         values[i] = (a0 * l[0][i] + a1 * l[1][i] + a2 * l[2][i]) * inverseSum[i];
-      m_varyingRow[j]->values[c] = values;
     }
+  }
+}
+
+void RoutineShader::ShadeRowByPixel(int32_t count, SpanRows& rows) {
+  MixVaryingRows(count, rows, [](int) { return 0xFu; });
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    if (rows.live[at] == 0) continue;
+    for (int j = 0; j < m_varyingCount; ++j)
+      for (int c = 0; c < 4; ++c) m_varyingInput[j][c] = rows.attributes[j][c][at];
+    float colour[4];
+    m_routine(m_input, m_pipeline, colour);
+    for (int c = 0; c < 4; ++c) rows.colour[c][at] = colour[c];
+  }
+}
+
+void RoutineShader::ShadeRow(int32_t count, SpanRows& rows) {
+  MixVaryingRows(count, rows, [this](int j) { return m_varyingReads[j]; });
+  for (int j = 0; j < m_varyingCount; ++j) {
+    m_varyingRow[j]->step = 1;
+    for (int c = 0; c < 4; ++c)
+      if ((m_varyingReads[j] & (1u << c)) != 0) m_varyingRow[j]->values[c] = rows.attributes[j][c].data();
   }
   m_row.count = count;
   float* const colour[4] = {rows.colour[0].data(), rows.colour[1].data(), rows.colour[2].data(),
@@ -1398,8 +1427,11 @@ uint64_t FillTriangle(const Triangle& t, Shader& shader, const Kovan_GfxOutput& 
           shader.CombineWeighedRow(weight, rows.inverseSum.data(), rows.live.data(), count, rows.texels[0].data(),
                                    colour);
       } else {
-        combined = shader.ShadesRows();
-        if (combined) shader.ShadeRow(count, rows);
+        combined = true;
+        if (shader.ShadesRows())
+          shader.ShadeRow(count, rows);
+        else
+          shader.ShadeRowByPixel(count, rows);
       }
       if (!combined) ShadeWeighedRow(shader, y, covered.first, count, rows);
     } else if (perPixel) {
@@ -1568,7 +1600,17 @@ void Kovan_Gfx_UnpackColour(uint32_t argb, float out[4]) {
 
 void Kovan_Gfx_UnpackChannel(const uint32_t* words, int32_t count, int32_t component, float* out) {
   const int shift = component == 3 ? 24 : 16 - 8 * component;
-  for (int32_t i = 0; i < count; ++i) out[i] = kUnitOfByte[(words[i] >> shift) & 0xFF];
+  int32_t i = 0;
+  // Four words at a time, each byte divided by 255 in the vector unit: a division rounds
+  // as the table's (made by the same division) did, so the quotients are the table's.
+  for (; i + 4 <= count; i += 4) {
+    M4 bytes;
+    std::memcpy(&bytes, words + i, sizeof(bytes));
+    bytes = (bytes >> shift) & 0xFF;
+    const V4 unit = __builtin_convertvector(bytes, V4) / Splat(255.0f);
+    std::memcpy(out + i, &unit, sizeof(unit));
+  }
+  for (; i < count; ++i) out[i] = kUnitOfByte[(words[i] >> shift) & 0xFF];
 }
 
 uint32_t Kovan_Gfx_PackColour(const float rgba[4]) { return PackUnitColour(rgba); }
@@ -1587,7 +1629,11 @@ Kovan_GfxTextureView RoutineView(const IDirect3DDevice9::Pipeline& pipeline, uin
 
 void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v,
                       float out[4]) {
-  Kovan_Gfx_UnpackColour(Kovan_Gfx_SampleAt(RoutineView(pipeline, stage), u, v), out);
+  RoutineViews& views = ThreadRoutineViews();
+  const uint32_t word = views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount
+                            ? Kovan_Gfx_SampleOne(views.Of(stage), u, v)
+                            : Kovan_Gfx_SampleOne(Kovan_Gfx_ViewOfStage(pipeline, stage), u, v);
+  Kovan_Gfx_UnpackColour(word, out);
 }
 
 float Kovan_Gfx_SampleDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v) {

@@ -196,10 +196,11 @@ void SampleRowLinear(const Kovan_GfxTextureView& view, int64_t tu, int64_t tv, i
 }
 
 // SampleLinear, with the texels read straight from their rows when all four lie inside the
-// level (addressing leaves those indices as they are).
+// level (addressing leaves those indices as they are), for coordinates inside the limit (as
+// FixedTexels gives them, so that holding them changes nothing).
 [[gnu::always_inline]] inline uint32_t SampleLinearInside(const Kovan_GfxTextureView& view, int64_t tu,
                                                           int64_t tv) {
-  const Tap u = LinearTap(tu), v = LinearTap(tv);
+  const Tap u = UnheldTap(tu), v = UnheldTap(tv);
   if (u.index < 0 || u.index + 1 >= view.width || v.index < 0 || v.index + 1 >= view.height)
     return SampleLinear(view, tu, tv);
   const uint32_t* row0 = TexelRow(view, static_cast<int32_t>(v.index)) + u.index;
@@ -325,6 +326,15 @@ uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int
   // The weights sum to one exactly, so filtering one word gives that word.
   if (view.uniform) return view.texels[0];
   return view.linear ? SampleLinear(view, tu, tv) : SamplePoint(view, tu, tv);
+}
+
+uint32_t Kovan_Gfx_SampleOne(const Kovan_GfxTextureView& view, float u, float v) {
+  if (view.texels == nullptr || view.uniform) return Kovan_Gfx_SampleFixed(view, 0, 0);
+  const int64_t tu = FixedTexels(static_cast<double>(u) * view.width);
+  const int64_t tv = FixedTexels(static_cast<double>(v) * view.height);
+  const bool masks = WrapsByMasks(view);
+  if (view.linear) return masks ? SampleMaskedLinear(view, tu, tv) : SampleLinearInside(view, tu, tv);
+  return masks ? SampleMaskedPoint(view, tu, tv) : SamplePoint(view, tu, tv);
 }
 
 void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,

@@ -38,6 +38,11 @@ uint32_t Kovan_Gfx_SampleFixed(const Kovan_GfxTextureView& view, int64_t tu, int
 // The word at coordinates (u, v), 0..1 over the level (as Kovan_Gfx_FixedCoordinate takes them).
 uint32_t Kovan_Gfx_SampleAt(const Kovan_GfxTextureView& view, float u, float v);
 
+// The word Kovan_Gfx_SampleAt gives at (u, v), through the sampler the level's kind allows
+// (wrapping by masks, or reading the four texels straight when they lie inside): a pixel
+// routine's samples come here one at a time.
+uint32_t Kovan_Gfx_SampleOne(const Kovan_GfxTextureView& view, float u, float v);
+
 // Pixel i of count sampled at (u[i * step], v[i * step]), 0..1 over the level: the words
 // Kovan_Gfx_SampleAt gives, with the view's checks made once.
 void Kovan_Gfx_SampleEachAt(const Kovan_GfxTextureView& view, const float* u, const float* v, int32_t step,

@@ -371,6 +371,29 @@ TEST(GfxColourTest, PackingClampsRoundsAndTakesNaNAsZero) {
   EXPECT_EQ(unpacked[3], 128.0f / 255.0f);
 }
 
+// A channel of a row of words (as the bloom's rows read them) is the channel
+// Kovan_Gfx_UnpackColour gives, for every byte in every channel, whatever the row's length
+// (rows of four words go side by side, the rest one at a time).
+TEST(GfxColourTest, UnpackingAChannelOfARowGivesEachWordsUnpackedChannel) {
+  std::vector<uint32_t> words(256 + 3);
+  for (uint32_t i = 0; i < words.size(); ++i)
+    words[i] = (i & 0xFF) | ((255 - (i & 0xFF)) << 8) | (((i * 7) & 0xFF) << 16) | (((i * 13 + 5) & 0xFF) << 24);
+  for (const int32_t count : {259, 258, 257, 4, 3, 1, 0}) {
+    for (int32_t channel = 0; channel < 4; ++channel) {
+      std::vector<float> row(static_cast<size_t>(count) + 1, -1.0f);
+      Kovan_Gfx_UnpackChannel(words.data(), count, channel, row.data());
+      int32_t differing = 0;
+      for (int32_t i = 0; i < count; ++i) {
+        float unpacked[4];
+        Kovan_Gfx_UnpackColour(words[static_cast<size_t>(i)], unpacked);
+        differing += row[static_cast<size_t>(i)] != unpacked[channel];
+      }
+      EXPECT_EQ(differing, 0) << "count " << count << ", channel " << channel;
+      EXPECT_EQ(row[static_cast<size_t>(count)], -1.0f) << "written past the row, count " << count;
+    }
+  }
+}
+
 // Point sampling of a one-row texture whose texels are 0, 1, 2, ... in the blue channel.
 struct SampleCase {
   const char* name;

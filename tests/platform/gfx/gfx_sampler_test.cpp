@@ -1,4 +1,5 @@
-// The row routines' sampler, Kovan_Gfx_SampleEachAt, against the one-pixel sampler
+// The row routines' sampler, Kovan_Gfx_SampleEachAt, and a pixel routine's one-sample
+// sampler, Kovan_Gfx_SampleOne, against the one-pixel sampler
 // Kovan_Gfx_SampleAt: over levels of every kind it treats apart (power-of-two sizes that
 // wrap by masks, sizes that wrap by division, clamped, point and bilinear, one word, no
 // texture) and seeded coordinates inside, around and far outside the level, negative,
@@ -65,13 +66,30 @@ Kovan_GfxTextureView ViewOf(const Level& level, std::mt19937& random, std::vecto
   return view;
 }
 
+// A level of the table with seeded texels, and `count` seeded coordinates on each axis
+// (the view reads `texels`, so the whole is kept where it was made).
+struct SeededSamples {
+  std::vector<uint32_t> texels;
+  Kovan_GfxTextureView view;
+  std::vector<float> u, v;
+};
+
+SeededSamples MakeSamples(const Level& level, std::mt19937& random, size_t count) {
+  SeededSamples samples;
+  samples.view = ViewOf(level, random, samples.texels);
+  samples.u = Coordinates(random, count);
+  samples.v = Coordinates(random, count);
+  return samples;
+}
+
 TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSampler) {
   std::mt19937 random(20261228);
   for (const Level& level : kLevels) {
-    std::vector<uint32_t> texels;
-    const Kovan_GfxTextureView view = ViewOf(level, random, texels);
     constexpr int32_t kCount = 4000;
-    const std::vector<float> u = Coordinates(random, kCount), v = Coordinates(random, kCount);
+    const SeededSamples samples = MakeSamples(level, random, kCount);
+    const Kovan_GfxTextureView& view = samples.view;
+    const std::vector<float>& u = samples.u;
+    const std::vector<float>& v = samples.v;
     for (const int32_t step : {1, 0}) {
       std::vector<uint32_t> words(kCount);
       Kovan_Gfx_SampleEachAt(view, u.data(), v.data(), step, kCount, words.data());
@@ -82,6 +100,19 @@ TEST(GfxSamplerTest, EachAtGivesTheWordsOfTheOnePixelSampler) {
             Kovan_Gfx_SampleAt(view, u[static_cast<size_t>(i * step)], v[static_cast<size_t>(i * step)]);
       EXPECT_EQ(differing, 0) << level.name << ", step " << step;
     }
+  }
+}
+
+TEST(GfxSamplerTest, OneSampleThroughTheLevelsOwnSamplerGivesTheWordOfTheOnePixelSampler) {
+  std::mt19937 random(20261230);
+  for (const Level& level : kLevels) {
+    const SeededSamples samples = MakeSamples(level, random, 4000);
+    int32_t differing = 0;
+    for (size_t i = 0; i < samples.u.size(); ++i) {
+      const float u = samples.u[i], v = samples.v[i];
+      differing += Kovan_Gfx_SampleOne(samples.view, u, v) != Kovan_Gfx_SampleAt(samples.view, u, v);
+    }
+    EXPECT_EQ(differing, 0) << level.name;
   }
 }
 
@@ -100,10 +131,11 @@ TEST(GfxSamplerTest, TapsAtGiveTheWordsOfTheOnePixelSamplerAtEachTap) {
   };
   std::mt19937 random(20261229);
   for (const Level& level : kLevels) {
-    std::vector<uint32_t> texels;
-    const Kovan_GfxTextureView view = ViewOf(level, random, texels);
     constexpr int32_t kCount = 1500;
-    const std::vector<float> u = Coordinates(random, kCount), v = Coordinates(random, kCount);
+    const SeededSamples samples = MakeSamples(level, random, kCount);
+    const Kovan_GfxTextureView& view = samples.view;
+    const std::vector<float>& u = samples.u;
+    const std::vector<float>& v = samples.v;
     for (const TapSet& set : sets) {
       std::vector<std::vector<uint32_t>> words(Kovan_GfxTaps::kMost, std::vector<uint32_t>(kCount));
       uint32_t* out[Kovan_GfxTaps::kMost];

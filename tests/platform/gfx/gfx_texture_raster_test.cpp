@@ -234,11 +234,12 @@ class GfxTextureRasterTest : public ::testing::TestWithParam<uint32_t> {
     device_->SetTextureStageState(1, D3DTSS_ALPHAARG0, F);
   }
 
-  // Draws the scene from the same cleared start through one path; returns the colours.
-  std::vector<uint8_t> Draw(const std::vector<SceneDraw>& scene, bool reference) {
+  // Draws the scene from the same cleared start through one path, the fast one sharing
+  // its draws out over `bandThreads` threads; returns the colours.
+  std::vector<uint8_t> Draw(const std::vector<SceneDraw>& scene, bool reference, uint32_t bandThreads = 0) {
     Kovan_GfxControl& control = Kovan_Gfx_GetControl();
     control.scalarOutput = reference;
-    control.bandThreads = reference ? 0 : 3;
+    control.bandThreads = reference ? 0 : bandThreads;
     device_->BeginScene();
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80402010, 1.0f, 0);
     device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
@@ -281,10 +282,13 @@ TEST_P(GfxTextureRasterTest, FastPathWritesThePixelsOfTheReference) {
   MakeTextures(GetParam());
   const std::vector<SceneDraw> scene = MakeScene(GetParam());
   const std::vector<uint8_t> reference = Draw(scene, true);
-  const std::vector<uint8_t> fast = Draw(scene, false);
-  size_t differing = 0;
-  for (size_t i = 0; i < reference.size(); i += 4) differing += std::memcmp(&reference[i], &fast[i], 4) != 0;
-  EXPECT_EQ(differing, 0u) << "pixels differ";
+  // The pool the device starts by default on most machines, and a larger one (more bands a draw).
+  for (const uint32_t threads : {3u, 7u}) {
+    const std::vector<uint8_t> fast = Draw(scene, false, threads);
+    size_t differing = 0;
+    for (size_t i = 0; i < reference.size(); i += 4) differing += std::memcmp(&reference[i], &fast[i], 4) != 0;
+    EXPECT_EQ(differing, 0u) << "pixels differ with " << threads << " band threads";
+  }
   // The scene covers much of the target, or the comparison would prove little.
   size_t cleared = 0;
   for (size_t i = 0; i < reference.size(); i += 4)
