@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
+#include "engine/fx/Kovan_FXComposite_Lights.h"
+#include "engine/fx/Kovan_FXComposite_Modulator.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 
@@ -52,11 +54,11 @@ constexpr Kovan_EffectInstanceCreator kCreators[] = {
     Make<Kovan_FXComposite_ReferenceElement, Kovan_FXComposite_ReferenceDef>,  // reference
     Make<Kovan_FXComposite_ParticlesElement, Kovan_FXComposite_ParticlesDef>,  // particles
     Make<Kovan_FXComposite_CoronaElement, Flat>,                               // corona
-    MakePlain,                                                                 // light shaft
+    Make<Kovan_FXComposite_LightShaftElement, Flat>,                           // light shaft
     MakePlain,                                                                 // projector
-    MakePlain,                                                                 // light
+    Make<Kovan_FXComposite_LightElement, Flat>,                                // light
     Make<Kovan_FXComposite_FlickerElement, Flat>,                              // flicker
-    MakePlain,                                                                 // modulator
+    Make<Kovan_FXComposite_ModulatorElement, Kovan_FXComposite_ModulatorDef>,  // modulator
     Make<Kovan_FXComposite_CounterElement, Flat>,                              // counter
     MakePlain,                                                                 // physics values
     MakePlain,                                                                 // tag
@@ -85,6 +87,16 @@ bool Kovan_FXComposite_SplitPath(int32_t path, uint32_t* childIndex, int32_t* re
 void Kovan_FXComposite_Element::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   (void)counts;
   m_pxParent = parent;
+}
+
+bool Kovan_FXComposite_Element::TakeModulation(Kovan_FXModulation* values) {
+  *values = {};
+  if (m_pxParent != nullptr && m_pxParent->Modulate(*values)) {
+    m_bModulated = true;
+    return true;
+  }
+  *values = {};
+  return std::exchange(m_bModulated, false);
 }
 
 uint32_t Kovan_FXComposite_Element::GetOwnerGuid() const {
@@ -140,6 +152,37 @@ void Kovan_FXComposite_GroupElement::SetParameters(const Kovan_FxParamList& list
     }
     if (child != nullptr) child->SetParameters(childList);
   }
+  SelectModulators();
+}
+
+void Kovan_FXComposite_GroupElement::SelectModulators() {
+  std::fill(std::begin(m_auModulators), std::end(m_auModulators), kEveryChild);
+  m_uModulatorCount = 0;
+  if (m_xList.IsEmpty()) return;
+  for (size_t i = 0; i < m_apxChildren.size(); ++i) {
+    Kovan_FXComposite_Element* leaf = m_apxChildren[i] != nullptr ? m_apxChildren[i]->Resolve() : nullptr;
+    if (leaf == nullptr || leaf->GetKind() != kKovanFXModulator) continue;
+    if (m_uModulatorCount == kModulatorSlots || i >= kEveryChild) {
+      std::fill(std::begin(m_auModulators), std::end(m_auModulators), kEveryChild);
+      m_uModulatorCount = kEveryChild;
+      return;
+    }
+    m_auModulators[m_uModulatorCount++] = static_cast<uint8_t>(i);
+  }
+}
+
+bool Kovan_FXComposite_GroupElement::Modulate(Kovan_FXModulation& values) {
+  bool modulated = false;
+  const auto ask = [&values, &modulated](Kovan_FXComposite_Element* child) {
+    Kovan_FXComposite_Element* leaf = child != nullptr ? child->Resolve() : nullptr;
+    if (leaf != nullptr && leaf->Modulate(values)) modulated = true;
+  };
+  if (m_uModulatorCount == kEveryChild) {
+    for (Kovan_FXComposite_Element* child : m_apxChildren) ask(child);
+  } else {
+    for (uint8_t slot = 0; slot < m_uModulatorCount; ++slot) ask(m_apxChildren[m_auModulators[slot]]);
+  }
+  return modulated;
 }
 
 void Kovan_FXComposite_GroupElement::SetVisible(bool visible) {

@@ -46,6 +46,13 @@ struct Kovan_FXBuildCounts {
   uint32_t m_uOwnerGuid = kKovanFXNoOwner;
 };
 
+// The multipliers modulators give: intensity, red, green, blue, alpha.
+struct Kovan_FXModulation {
+  float m_fIntensity = 1.0f;
+  float m_afColour[3] = {1.0f, 1.0f, 1.0f};
+  float m_fAlpha = 1.0f;
+};
+
 struct Kovan_FXBuildFlags {
   bool m_bRebuilding = false;
   bool m_bActivating = false;
@@ -88,6 +95,11 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
   }
   virtual void Update() {}
   virtual void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts);
+  // Multiplies the values by the element's modulation; false when it gives none.
+  virtual bool Modulate(Kovan_FXModulation& values) {
+    (void)values;
+    return false;
+  }
   // The leaf that stands for the element: itself, a group none, a reference its target's.
   virtual Kovan_FXComposite_Element* Resolve() { return this; }
   virtual Kovan_FXComposite_Element* FindByPath(int32_t path) { return path == 0 ? this : nullptr; }
@@ -105,10 +117,15 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
  protected:
   // Made while activating or applying a creation record with the definition's silent bit.
   static bool StartsSilent(uint32_t silentFlags);
+  // The parent's modulation for a leaf that colours itself: true when the values are to
+  // be applied, which is also once more (all 1) after the modulators went away, so that
+  // the leaf returns to its plain colours.
+  bool TakeModulation(Kovan_FXModulation* values);
 
   const Kovan_FXComposite_ElementDef* m_pxDefinition;
   Kovan_FXComposite_Element* m_pxParent = nullptr;
   bool m_bVisible = true;
+  bool m_bModulated = false;
 };
 
 class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
@@ -124,6 +141,9 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
+  // Through the modulator children the parameters selected: up to four by their slots,
+  // every child when there are more.
+  bool Modulate(Kovan_FXModulation& values) override;
   Kovan_FXComposite_Element* Resolve() override { return nullptr; }
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
   int32_t CountElements() const override;
@@ -140,9 +160,15 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
  private:
   template <typename Call>
   void ForLiveChildren(Call call) const;
+  void SelectModulators();
 
   std::vector<Kovan_FXComposite_Element*> m_apxChildren;
   Kovan_FxParamList m_xList;
+  // Child indices of the modulators; a count of kEveryChild asks every child.
+  static constexpr uint8_t kEveryChild = 255;
+  static constexpr int32_t kModulatorSlots = 4;
+  uint8_t m_auModulators[kModulatorSlots] = {kEveryChild, kEveryChild, kEveryChild, kEveryChild};
+  uint8_t m_uModulatorCount = 0;
   uint32_t m_uOwnerGuid = kKovanFXNoOwner;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The composite leaves that own objects of other systems: a reference (the instance of
-// the definition it names, placed at its offset), a particle effect, a corona and a sound
-// event instance. Each makes its object on the first Place and moves it on later ones.
+// the definition it names, placed at its offset), a particle effect, a corona (coloured
+// by its group's modulators) and a sound event instance. Each makes its object on the first Place and moves it on later ones.
 
 #include <cstdint>
 
@@ -70,6 +70,9 @@ class Kovan_FXComposite_CoronaElement : public Kovan_FXComposite_Element {
 
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void SetVisible(bool visible) override;
+  // The colour from the group's modulators, as the glow flags ask.
+  void Update() override;
+  void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   int32_t GetHandle() const { return m_iHandle; }
 
  private:
