@@ -99,6 +99,19 @@ bool Kovan_FXComposite_Element::TakeModulation(Kovan_FXModulation* values) {
   return std::exchange(m_bModulated, false);
 }
 
+int32_t Kovan_FXComposite_Element::CountElements() const {
+  std::vector<uint32_t> kinds;
+  CollectLeafKinds(&kinds);
+  return static_cast<int32_t>(kinds.size());
+}
+
+const char* Kovan_FXComposite_KindName(uint32_t kind) {
+  constexpr const char* kNames[] = {"model",   "sound",   "group",     "reference", "particles",
+                                    "corona",  "light shaft", "projector", "light",  "flicker",
+                                    "modulator", "counter", "physics values", "tag"};
+  return kind >= kKovanFXModel && kind <= kKovanFXTag ? kNames[kind - kKovanFXModel] : "game kind";
+}
+
 uint32_t Kovan_FXComposite_Element::GetOwnerGuid() const {
   const auto* group = dynamic_cast<const Kovan_FXComposite_GroupElement*>(m_pxParent);
   return group != nullptr ? group->GetOwner() : kKovanFXNoOwner;
@@ -219,10 +232,8 @@ Kovan_FXComposite_Element* Kovan_FXComposite_GroupElement::FindByPath(int32_t pa
   return path == 0 ? this : Kovan_FXComposite_FindInChildren(m_apxChildren, path);
 }
 
-int32_t Kovan_FXComposite_GroupElement::CountElements() const {
-  int32_t count = 0;
-  ForLiveChildren([&count](const Kovan_FXComposite_Element& child) { count += child.CountElements(); });
-  return count;
+void Kovan_FXComposite_GroupElement::CollectLeafKinds(std::vector<uint32_t>* kinds) const {
+  ForLiveChildren([kinds](const Kovan_FXComposite_Element& child) { child.CollectLeafKinds(kinds); });
 }
 
 Kovan_FXComposite_CounterElement::Kovan_FXComposite_CounterElement(const Kovan_FXComposite_FlatDef* definition)

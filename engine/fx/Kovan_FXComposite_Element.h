@@ -103,8 +103,10 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
   // The leaf that stands for the element: itself, a group none, a reference its target's.
   virtual Kovan_FXComposite_Element* Resolve() { return this; }
   virtual Kovan_FXComposite_Element* FindByPath(int32_t path) { return path == 0 ? this : nullptr; }
-  // The live leaves of the tree under and with this one (a group counts only its children's).
-  virtual int32_t CountElements() const { return 1; }
+  // The kinds of the live leaves of the tree under and with this one, in child order (a
+  // group adds only its children's, a reference its target's).
+  virtual void CollectLeafKinds(std::vector<uint32_t>* kinds) const { kinds->push_back(GetKind()); }
+  int32_t CountElements() const;
 
   uint32_t GetKind() const { return m_pxDefinition != nullptr ? m_pxDefinition->m_uKind : 0; }
   uint32_t GetKey() const { return m_pxDefinition != nullptr ? m_pxDefinition->m_uKey : 0; }
@@ -146,7 +148,7 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   bool Modulate(Kovan_FXModulation& values) override;
   Kovan_FXComposite_Element* Resolve() override { return nullptr; }
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
-  int32_t CountElements() const override;
+  void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
 
   // The percent of the group's counter child (100 without one).
   float CounterPercent() const;
@@ -183,6 +185,9 @@ class Kovan_FXComposite_CounterElement : public Kovan_FXComposite_Element {
   float Maximum() const;
   float m_fValue;
 };
+
+// The kind's name as the run prints it ("light shaft"), "game kind" past the engine's.
+const char* Kovan_FXComposite_KindName(uint32_t kind);
 
 // Null for key 0, a key not loaded or a kind that makes no instances; raises the
 // definition's reference count.

@@ -100,8 +100,8 @@ Kovan_FXComposite_Element* Kovan_FXComposite_ReferenceElement::FindByPath(int32_
   return m_pxTarget != nullptr ? m_pxTarget->FindByPath(path) : nullptr;
 }
 
-int32_t Kovan_FXComposite_ReferenceElement::CountElements() const {
-  return m_pxTarget != nullptr ? m_pxTarget->CountElements() : 0;
+void Kovan_FXComposite_ReferenceElement::CollectLeafKinds(std::vector<uint32_t>* kinds) const {
+  if (m_pxTarget != nullptr) m_pxTarget->CollectLeafKinds(kinds);
 }
 
 Kovan_FXComposite_ParticlesElement::Kovan_FXComposite_ParticlesElement(

@@ -23,7 +23,7 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   Kovan_FXComposite_Element* Resolve() override;
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
-  int32_t CountElements() const override;
+  void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
 
  private:
   // The transform of the target: the offset taken through the given one.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
@@ -307,6 +308,74 @@ TEST_F(FXCompositeModulatedLeaves, ALightRadiusFollowsTheModulatorAlpha) {
   leaf->Update();
   EXPECT_NEAR(Kovan_Light_Find(static_cast<Kovan_FXComposite_LightElement&>(*leaf).GetHandle())->m_fRadius, 2.5f,
               kEps);
+}
+
+}  // namespace
+
+namespace {
+
+// The records the two lighting leaves take from their definitions, moved with the element
+// and hidden with it where the definition says so.
+TEST_F(FXCompositeModulatedLeaves, ShaftAndLightRecordsAreFilledMovedAndHiddenAsTheirDefinitionsSay) {
+  auto* shaftDef = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXLightShaft, 983));
+  const float cone[4] = {0.5f, 1.5f, 0.25f, 4.0f};  // near radius, near distance, far radius, far distance
+  shaftDef->SetFloat(0, 0, cone[0]);
+  shaftDef->SetFloat(1, 0, cone[1]);
+  shaftDef->SetFloat(6, 0, cone[2]);
+  shaftDef->SetFloat(7, 0, cone[3]);
+  shaftDef->SetFloat(12, 0, 40.0f);  // far fade start
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(shaftDef));
+  auto* lightDef = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXLight, 984));
+  lightDef->SetWord(14, 0x01 | 0x04 | 0x08);  // box, spot, off while hidden
+  const float box[6] = {-1.0f, 1.0f, -2.0f, 2.0f, -3.0f, 3.0f};
+  for (int lane = 0; lane < 6; ++lane) lightDef->SetFloat(5, lane, box[lane]);
+  lightDef->SetFloat(7, 0, 1.0f);    // inner angle
+  lightDef->SetFloat(8, 0, 2.0f);    // outer angle
+  lightDef->SetFloat(12, 0, 0.5f);   // falloff control: exponent 2
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(lightDef));
+
+  auto shaft = Make(983);
+  auto light = Make(984);
+  const Kovan_Vector3 at{4.0f, 5.0f, 6.0f};
+  const Kovan_Matrix33 quarterTurn = Kovan_Quaternion{0.0f, 0.7071068f, 0.0f, 0.7071068f}.ToMatrix33();
+  for (Kovan_FXComposite_Element* element : {shaft.get(), light.get()}) element->Place(at, quarterTurn);
+
+  const auto& shaftElement = static_cast<Kovan_FXComposite_LightShaftElement&>(*shaft);
+  const Kovan_LightShaft* shaftRecord = Kovan_LightShaft_Find(shaftElement.GetHandle());
+  ASSERT_NE(shaftRecord, nullptr);
+  const float expectedCone[4] = {cone[0], cone[2], cone[1], cone[3]};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(shaftRecord->m_afCone[i], expectedCone[i]) << i;
+  EXPECT_EQ(shaftRecord->m_fFarFadeStart, 40.0f);
+  EXPECT_NEAR(shaftRecord->m_xPosition.x, at.x, kEps);
+  // Turned a quarter about y, the cone's axis (z) runs along x from the position.
+  EXPECT_NEAR(shaftRecord->m_afBounds[1], at.x + cone[3], kEps);
+  EXPECT_TRUE(shaftRecord->m_bEnabled);
+
+  const Kovan_Light* lightRecord = Kovan_Light_Find(static_cast<Kovan_FXComposite_LightElement&>(*light).GetHandle());
+  ASSERT_NE(lightRecord, nullptr);
+  EXPECT_NE(lightRecord->m_uFlags & kKovanLightBoxVolume, 0u);
+  EXPECT_NE(lightRecord->m_uFlags & kKovanLightCone, 0u);
+  EXPECT_NEAR(lightRecord->m_fConeInnerCosine, std::cos(0.5f), kEps);
+  EXPECT_NEAR(lightRecord->m_fConeOuterCosine, std::cos(1.0f), kEps);
+  EXPECT_NEAR(lightRecord->m_afFalloff[0], 2.0f, kEps);
+  EXPECT_TRUE(lightRecord->m_bFadeEnabled);
+  EXPECT_NEAR(lightRecord->m_xVolumeBox.minX, at.x + box[0], kEps);
+  EXPECT_NEAR(lightRecord->m_xVolumeBox.maxZ, at.z + box[5], kEps);
+  EXPECT_NEAR(lightRecord->m_xVolumeRotation.y, 0.7071068f, kEps);
+
+  // The shaft's default glow flags hide it with the element; the light goes off.
+  for (const bool visible : {false, true}) {
+    shaft->SetVisible(visible);
+    light->SetVisible(visible);
+    EXPECT_EQ(shaftRecord->m_bEnabled, visible);
+    EXPECT_EQ((lightRecord->m_uFlags & kKovanLightOn) != 0, visible);
+  }
+  // Released, both records go back to their pools.
+  const int32_t shafts = Kovan_LightShaft_LiveCount(), lights = Kovan_Light_CountDynamic();
+  Kovan_FXComposite_ReleaseElement(shaft.release());
+  Kovan_FXComposite_ReleaseElement(light.release());
+  EXPECT_EQ(Kovan_LightShaft_LiveCount(), shafts - 1);
+  EXPECT_EQ(Kovan_Light_CountDynamic(), lights - 1);
 }
 
 }  // namespace
