@@ -14,7 +14,7 @@ constexpr int32_t kGlassTextureIndex = 1;
 constexpr uint32_t kScorchMaterial = 1;
 constexpr uint32_t kScorchSet = 1;
 // The corona kind's fields: glow version, texture hash, size, depth pull, colour, flags.
-constexpr int32_t kCoronaTexture = 1, kCoronaSize = 2, kCoronaColour = 4;
+constexpr int32_t kCoronaTexture = 1, kCoronaSize = 2, kCoronaColour = 4, kCoronaGlowFlags = 5;
 constexpr int32_t kSoundEvent = 0;
 // The light-shaft kind's fields used here: per end (near, far) radius, distance, colour;
 // the flare's glow flags.
@@ -76,7 +76,7 @@ void AddScorch(Kovan_ChunkWriter& chunks) {
   Kovan_SFXChunk_AddStaticDecals(chunks, "SampleDecals", {batch});
 }
 
-// A modulator that warms the burst's shaft from dim red to its own colour over its
+// A modulator that warms the burst's glow and shaft from dim red to its own colour over its
 // period, then holds it.
 std::unique_ptr<Kovan_FXComposite_ElementDef> NewWarmUp() {
   std::unique_ptr<Kovan_FXComposite_ElementDef> definition(
@@ -84,8 +84,7 @@ std::unique_ptr<Kovan_FXComposite_ElementDef> NewWarmUp() {
   auto& modulator = static_cast<Kovan_FXComposite_ModulatorDef&>(*definition);
   modulator.m_uFlags = kModulatorColour;
   modulator.m_fPeriod = kKovanSFXSampleWarmUpSeconds;
-  const float colours[8] = {0.4f, 0.1f, 0.1f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  modulator.m_xColour.SetSamples(colours, 2, 0.0f, 1.0f);
+  modulator.m_xColour.SetSamples(kKovanSFXSampleWarmUpColours, 2, 0.0f, 1.0f);
   return definition;
 }
 
@@ -116,6 +115,7 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   corona.SetWord(kCoronaTexture, Kovan_Hash_NameNoExtension("\\Textures\\glass.dds"));
   corona.SetFloat(kCoronaSize, 0, kKovanSFXSampleCoronaSize);
   for (int c = 0; c < 3; ++c) corona.SetFloat(kCoronaColour, c, kKovanSFXSampleCoronaColour[c]);
+  corona.SetWord(kCoronaGlowFlags, kKovanSFXSampleBurstGlowFlags);
   std::unique_ptr<Kovan_FXComposite_ElementDef> click(
       Kovan_FXComposite_NewKeyed(kKovanFXSound, H("Sample.Burst.Click")));
   static_cast<Kovan_FXComposite_FlatDef&>(*click).SetWord(kSoundEvent, H("ui_click"));
