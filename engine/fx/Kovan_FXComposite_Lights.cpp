@@ -45,9 +45,6 @@ bool OrientationChanged(const Kovan_Matrix33& a, const Kovan_Matrix33& b) {
 
 }  // namespace
 
-Kovan_FXComposite_LightShaftElement::Kovan_FXComposite_LightShaftElement(const Kovan_FXComposite_FlatDef* definition)
-    : Kovan_FXComposite_Element(definition) {}
-
 Kovan_FXComposite_LightShaftElement::~Kovan_FXComposite_LightShaftElement() { Kovan_LightShaft_Release(m_iHandle); }
 
 void Kovan_FXComposite_LightShaftElement::Create() {
@@ -113,9 +110,6 @@ void Kovan_FXComposite_LightShaftElement::Bind(Kovan_FXComposite_Element* parent
   if ((Def().Word(kShaftGlowFlags) & (kGlowModulatedColour | kGlowModulatedIntensity)) != 0)
     ++counts.m_auCounts[kKovanFXUpdaters];
 }
-
-Kovan_FXComposite_LightElement::Kovan_FXComposite_LightElement(const Kovan_FXComposite_FlatDef* definition)
-    : Kovan_FXComposite_Element(definition) {}
 
 Kovan_FXComposite_LightElement::~Kovan_FXComposite_LightElement() { Kovan_Light_Destroy(Kovan_Light_Find(m_iHandle)); }
 

@@ -13,9 +13,22 @@
 struct Kovan_Light;
 struct Kovan_LightShaft;
 
-class Kovan_FXComposite_LightShaftElement : public Kovan_FXComposite_Element {
+// What the two share: a flat definition and the handle of the record they hold (-1 none).
+class Kovan_FXComposite_RecordLeaf : public Kovan_FXComposite_Element {
  public:
-  explicit Kovan_FXComposite_LightShaftElement(const Kovan_FXComposite_FlatDef* definition);
+  explicit Kovan_FXComposite_RecordLeaf(const Kovan_FXComposite_FlatDef* definition)
+      : Kovan_FXComposite_Element(definition) {}
+  int32_t GetHandle() const { return m_iHandle; }
+
+ protected:
+  const Kovan_FXComposite_FlatDef& Def() const { return static_cast<const Kovan_FXComposite_FlatDef&>(*m_pxDefinition); }
+
+  int32_t m_iHandle = -1;
+};
+
+class Kovan_FXComposite_LightShaftElement : public Kovan_FXComposite_RecordLeaf {
+ public:
+  using Kovan_FXComposite_RecordLeaf::Kovan_FXComposite_RecordLeaf;
   ~Kovan_FXComposite_LightShaftElement() override;
   Kovan_FXComposite_LightShaftElement(const Kovan_FXComposite_LightShaftElement&) = delete;
   Kovan_FXComposite_LightShaftElement& operator=(const Kovan_FXComposite_LightShaftElement&) = delete;
@@ -24,18 +37,14 @@ class Kovan_FXComposite_LightShaftElement : public Kovan_FXComposite_Element {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
-  int32_t GetHandle() const { return m_iHandle; }
 
  private:
-  const Kovan_FXComposite_FlatDef& Def() const { return static_cast<const Kovan_FXComposite_FlatDef&>(*m_pxDefinition); }
   void Create();
-
-  int32_t m_iHandle = -1;
 };
 
-class Kovan_FXComposite_LightElement : public Kovan_FXComposite_Element {
+class Kovan_FXComposite_LightElement : public Kovan_FXComposite_RecordLeaf {
  public:
-  explicit Kovan_FXComposite_LightElement(const Kovan_FXComposite_FlatDef* definition);
+  using Kovan_FXComposite_RecordLeaf::Kovan_FXComposite_RecordLeaf;
   ~Kovan_FXComposite_LightElement() override;
   Kovan_FXComposite_LightElement(const Kovan_FXComposite_LightElement&) = delete;
   Kovan_FXComposite_LightElement& operator=(const Kovan_FXComposite_LightElement&) = delete;
@@ -44,13 +53,9 @@ class Kovan_FXComposite_LightElement : public Kovan_FXComposite_Element {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
-  int32_t GetHandle() const { return m_iHandle; }
 
  private:
-  const Kovan_FXComposite_FlatDef& Def() const { return static_cast<const Kovan_FXComposite_FlatDef&>(*m_pxDefinition); }
   void Create();
   void Move(Kovan_Light& light, const Kovan_Vector3& position, const Kovan_Matrix33& orientation) const;
   void Switch(Kovan_Light& light) const;
-
-  int32_t m_iHandle = -1;
 };
