@@ -215,6 +215,10 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   }
 }
 
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_ClientEntity::FindTag(uint32_t tagId, bool byDefinition) const {
+  return byDefinition ? Kovan_FXComposite_FindTagInDefinition(m_uKey, tagId) : Kovan_FXComposite_FindTagInTree(m_pxRoot, tagId);
+}
+
 void Kovan_FXComposite_ClientEntity::Activate() {
   Kovan_PlacedClientEntity::Activate();
   const FlagScope activating(&Kovan_FXBuildFlags::m_bActivating);

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int32_t kCounterStart = 0, kCounterMaximum = 1;
+constexpr int32_t kTagId = 0, kTagValue = 1;
 constexpr uint32_t kLastChildIndex = 254;
 constexpr int32_t kDeepestParentPath = 0xFFFFFF;
 // Groups make their container children, and references their targets, as they are made:
@@ -104,6 +105,37 @@ int32_t Kovan_FXComposite_Element::CountElements() const {
   CollectLeafKinds(&kinds);
   return static_cast<int32_t>(kinds.size());
 }
+
+namespace {
+
+const Kovan_FXComposite_FlatDef* MatchingTag(const Kovan_FXComposite_ElementDef* definition, uint32_t tagId) {
+  if (definition == nullptr || definition->m_uKind != kKovanFXTag) return nullptr;
+  const auto* tag = static_cast<const Kovan_FXComposite_FlatDef*>(definition);
+  return tagId == 0 || tag->Word(kTagId) == tagId ? tag : nullptr;
+}
+
+}  // namespace
+
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInDefinition(uint32_t rootKey, uint32_t tagId) {
+  const Kovan_FXComposite_ElementDef* root = Kovan_FXComposite_FindDefinition(rootKey);
+  if (root == nullptr || root->m_uKind != kKovanFXGroup) return nullptr;
+  for (const uint32_t child : static_cast<const Kovan_FXComposite_GroupDef*>(root)->m_auChildren) {
+    if (const Kovan_FXComposite_FlatDef* tag = MatchingTag(Kovan_FXComposite_FindDefinition(child), tagId)) return tag;
+  }
+  return nullptr;
+}
+
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInTree(const Kovan_FXComposite_Element* root, uint32_t tagId) {
+  const auto* group = dynamic_cast<const Kovan_FXComposite_GroupElement*>(root);
+  if (group == nullptr || group->GetParameters().IsEmpty()) return nullptr;
+  for (const Kovan_FXComposite_Element* child : group->GetChildren()) {
+    if (child == nullptr) continue;
+    if (const Kovan_FXComposite_FlatDef* tag = MatchingTag(child->GetDefinition(), tagId)) return tag;
+  }
+  return nullptr;
+}
+
+uint32_t Kovan_FXComposite_TagValue(const Kovan_FXComposite_FlatDef& tag) { return tag.Word(kTagValue); }
 
 const char* Kovan_FXComposite_KindName(uint32_t kind) {
   constexpr const char* kNames[] = {"model",   "sound",   "group",     "reference", "particles",

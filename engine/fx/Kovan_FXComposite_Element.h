@@ -186,6 +186,14 @@ class Kovan_FXComposite_CounterElement : public Kovan_FXComposite_Element {
   float m_fValue;
 };
 
+// Tags game code looks up in a composite: among the children of a root group, the first
+// `Tag` whose id is `tagId` (0: any tag), from the group definition's child keys or from
+// the children a group instance holds (none while its parameters are empty). Null when
+// the root is no group or no child matches. A tag's definition holds its id and value.
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInDefinition(uint32_t rootKey, uint32_t tagId);
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInTree(const Kovan_FXComposite_Element* root, uint32_t tagId);
+uint32_t Kovan_FXComposite_TagValue(const Kovan_FXComposite_FlatDef& tag);
+
 // The kind's name as the run prints it ("light shaft"), "game kind" past the engine's.
 const char* Kovan_FXComposite_KindName(uint32_t kind);
 
