@@ -16,12 +16,25 @@ constexpr int32_t kCounterStart = 0, kCounterMaximum = 1;
 constexpr int32_t kTagId = 0, kTagValue = 1;
 constexpr uint32_t kLastChildIndex = 254;
 constexpr int32_t kDeepestParentPath = 0xFFFFFF;
-// Groups make their container children, and references their targets, as they are made:
-// definitions that name themselves would nest without end.
-constexpr int32_t kDeepestNesting = 32;
+// Groups make their container children, and references their targets, as they are made,
+// and groups make the other children as their parameters reach them: definitions that
+// name themselves, directly or through others, would nest without end. The keys of the
+// elements being made or handed parameters are kept from the root down; a key already
+// among them is not made again, nor anything deeper than kDeepestNesting.
+constexpr size_t kDeepestNesting = 32;
 
 Kovan_FXBuildFlags g_xBuildFlags;
-int32_t g_iNesting = 0;
+std::vector<uint32_t> g_auNesting;
+
+class NestingScope {
+ public:
+  explicit NestingScope(uint32_t key) { g_auNesting.push_back(key); }
+  ~NestingScope() { g_auNesting.pop_back(); }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
+};
+
+bool IsBeingMade(uint32_t key) { return std::find(g_auNesting.begin(), g_auNesting.end(), key) != g_auNesting.end(); }
 
 const Kovan_FXComposite_ElementDef* ResolveReferences(const Kovan_FXComposite_ElementDef* definition) {
   // A chain of references that comes back on itself ends after as many steps as the store has.
@@ -185,6 +198,7 @@ void Kovan_FXComposite_GroupElement::SetParameters(const Kovan_FxParamList& list
   m_xList = list;
   if (m_apxChildren.empty()) return;
   const Kovan_FXMappedEntries mapped = Kovan_FXComposite_MapParameters(GetGroupDef(), list, CounterPercent());
+  const NestingScope nested(GetKey());
   for (size_t i = m_apxChildren.size(); i-- > 0;) {
     const uint32_t key = GetGroupDef().m_auChildren[i];
     const Kovan_FxParamList childList = Kovan_FXComposite_ChildParameters(mapped, list.m_uCount, key);
@@ -285,13 +299,16 @@ Kovan_FXComposite_Element* Kovan_FXComposite_CreateElement(uint32_t key) {
   if (definition == nullptr) return nullptr;
   const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(definition->m_uKind);
   if (slot == nullptr || slot->instanceCreator == nullptr) return nullptr;
-  if (g_iNesting >= kDeepestNesting) {
-    Kovan_PFX_Log("composite element 0x%08X not made: its definitions nest deeper than %d", key, kDeepestNesting);
+  if (g_auNesting.size() >= kDeepestNesting || IsBeingMade(key)) {
+    Kovan_PFX_Log("composite element 0x%08X not made: its definitions %s", key,
+                  IsBeingMade(key) ? "contain themselves" : "nest too deep");
     return nullptr;
   }
-  ++g_iNesting;
-  auto* element = static_cast<Kovan_FXComposite_Element*>(slot->instanceCreator(definition));
-  --g_iNesting;
+  Kovan_FXComposite_Element* element = nullptr;
+  {
+    const NestingScope nested(key);
+    element = static_cast<Kovan_FXComposite_Element*>(slot->instanceCreator(definition));
+  }
   if (element != nullptr) ++definition->m_uReferences;
   return element;
 }
