@@ -16,25 +16,7 @@ constexpr int32_t kCounterStart = 0, kCounterMaximum = 1;
 constexpr int32_t kTagId = 0, kTagValue = 1;
 constexpr uint32_t kLastChildIndex = 254;
 constexpr int32_t kDeepestParentPath = 0xFFFFFF;
-// Groups make their container children, and references their targets, as they are made,
-// and groups make the other children as their parameters reach them: definitions that
-// name themselves, directly or through others, would nest without end. The keys of the
-// elements being made or handed parameters are kept from the root down; a key already
-// among them is not made again, nor anything deeper than kDeepestNesting.
-constexpr size_t kDeepestNesting = 32;
-
 Kovan_FXBuildFlags g_xBuildFlags;
-std::vector<uint32_t> g_auNesting;
-
-class NestingScope {
- public:
-  explicit NestingScope(uint32_t key) { g_auNesting.push_back(key); }
-  ~NestingScope() { g_auNesting.pop_back(); }
-  NestingScope(const NestingScope&) = delete;
-  NestingScope& operator=(const NestingScope&) = delete;
-};
-
-bool IsBeingMade(uint32_t key) { return std::find(g_auNesting.begin(), g_auNesting.end(), key) != g_auNesting.end(); }
 
 const Kovan_FXComposite_ElementDef* ResolveReferences(const Kovan_FXComposite_ElementDef* definition) {
   // A chain of references that comes back on itself ends after as many steps as the store has.
@@ -83,6 +65,32 @@ constexpr Kovan_EffectInstanceCreator kCreators[] = {
 Kovan_FXBuildFlags& Kovan_FXComposite_BuildFlags() { return g_xBuildFlags; }
 
 void Kovan_FXComposite_ClearBuildFlags() { g_xBuildFlags = {}; }
+
+namespace {
+
+// Groups make their container children, and references their targets, as they are made;
+// groups make the other children as their parameters reach them; group controllers make
+// theirs as they are made. Definitions that name themselves, directly or through others,
+// would nest without end: the keys being built are kept from the root down, and a key
+// already among them is not built again, nor anything deeper than kDeepestNesting.
+constexpr size_t kDeepestNesting = 32;
+std::vector<uint32_t> g_auNesting;
+
+}  // namespace
+
+Kovan_FXComposite_Nesting::Kovan_FXComposite_Nesting(uint32_t key)
+    : m_bAllowed(g_auNesting.size() < kDeepestNesting &&
+                 std::find(g_auNesting.begin(), g_auNesting.end(), key) == g_auNesting.end()) {
+  if (m_bAllowed) {
+    g_auNesting.push_back(key);
+  } else {
+    Kovan_PFX_Log("composite part 0x%08X not made: its definitions contain themselves or nest too deep", key);
+  }
+}
+
+Kovan_FXComposite_Nesting::~Kovan_FXComposite_Nesting() {
+  if (m_bAllowed) g_auNesting.pop_back();
+}
 
 int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex) {
   if (parentPath < 0 || parentPath > kDeepestParentPath || childIndex > kLastChildIndex) return kKovanFXPathNone;
@@ -198,7 +206,7 @@ void Kovan_FXComposite_GroupElement::SetParameters(const Kovan_FxParamList& list
   m_xList = list;
   if (m_apxChildren.empty()) return;
   const Kovan_FXMappedEntries mapped = Kovan_FXComposite_MapParameters(GetGroupDef(), list, CounterPercent());
-  const NestingScope nested(GetKey());
+  const Kovan_FXComposite_Nesting nested(GetKey());
   for (size_t i = m_apxChildren.size(); i-- > 0;) {
     const uint32_t key = GetGroupDef().m_auChildren[i];
     const Kovan_FxParamList childList = Kovan_FXComposite_ChildParameters(mapped, list.m_uCount, key);
@@ -299,14 +307,10 @@ Kovan_FXComposite_Element* Kovan_FXComposite_CreateElement(uint32_t key) {
   if (definition == nullptr) return nullptr;
   const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(definition->m_uKind);
   if (slot == nullptr || slot->instanceCreator == nullptr) return nullptr;
-  if (g_auNesting.size() >= kDeepestNesting || IsBeingMade(key)) {
-    Kovan_PFX_Log("composite element 0x%08X not made: its definitions %s", key,
-                  IsBeingMade(key) ? "contain themselves" : "nest too deep");
-    return nullptr;
-  }
   Kovan_FXComposite_Element* element = nullptr;
   {
-    const NestingScope nested(key);
+    const Kovan_FXComposite_Nesting nested(key);
+    if (!nested.IsAllowed()) return nullptr;
     element = static_cast<Kovan_FXComposite_Element*>(slot->instanceCreator(definition));
   }
   if (element != nullptr) ++definition->m_uReferences;

@@ -64,6 +64,22 @@ Kovan_FXBuildFlags& Kovan_FXComposite_BuildFlags();
 // Late init.
 void Kovan_FXComposite_ClearBuildFlags();
 
+// Held while an element or a server controller of a key is built (or a group hands its
+// parameters on): not allowed, and nothing built, when that key is already being built
+// further up or the nesting is too deep, so that definitions containing themselves make
+// a finite tree.
+class Kovan_FXComposite_Nesting {
+ public:
+  explicit Kovan_FXComposite_Nesting(uint32_t key);
+  ~Kovan_FXComposite_Nesting();
+  Kovan_FXComposite_Nesting(const Kovan_FXComposite_Nesting&) = delete;
+  Kovan_FXComposite_Nesting& operator=(const Kovan_FXComposite_Nesting&) = delete;
+  bool IsAllowed() const { return m_bAllowed; }
+
+ private:
+  bool m_bAllowed;
+};
+
 int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex);
 // The first step of a path below the root: the child index it names and the path below
 // that child; false for the root's own path 0 and for -1.

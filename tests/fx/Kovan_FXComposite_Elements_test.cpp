@@ -9,6 +9,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
@@ -160,7 +161,7 @@ TEST_F(FXCompositeElements, AFlickerSwitchesItsParentAfterItsShownAndHiddenTimes
 }
 
 // Definitions that contain themselves, directly, through another group or a reference,
-// once or twice over, grow a finite tree: a key is not made again below itself (before,
+// once or twice over, grow a finite tree of elements and of server controllers: a key is not made again below itself (before,
 // the parameters made a new copy at every depth the construction stopped at, without
 // end). A chain of distinct groups grows its leaf within the depth limit only.
 TEST_F(FXCompositeElements, GroupsThatContainThemselvesGrowAFiniteTree) {
@@ -196,6 +197,8 @@ TEST_F(FXCompositeElements, GroupsThatContainThemselvesGrowAFiniteTree) {
     root->Bind(nullptr, counts);
     EXPECT_EQ(root->CountElements(), c.leaves) << "line " << c.line;
     Kovan_FXComposite_ReleaseElement(root);
+    // The server's controllers of the same tree end as well.
+    delete static_cast<Kovan_FXComposite_ServerController*>(Kovan_FXComposite_CreateServerController(kA));
     for (const uint32_t key : {kA, kB, kToA, kGlow})
       EXPECT_EQ(Kovan_FXComposite_FindDefinition(key)->m_uReferences, 0u) << "line " << c.line << " key " << key;
   }
