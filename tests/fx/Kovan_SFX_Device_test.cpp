@@ -45,6 +45,16 @@ class SFXDevice : public Kovan_FxDeviceTest {
     return m_pxTarget->ReadPixel(m_pxTarget->Width() / 2, m_pxTarget->Height() / 2) & 0xFFFFFF;
   }
   uint32_t Corner() const { return m_pxTarget->ReadPixel(0, 0) & 0xFFFFFF; }
+  // The sample level's effect chunks, loaded as the program's run loads them.
+  bool LoadSampleEffects() {
+    Kovan_RenderChunks_Install();
+    Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
+    Kovan_ChunkWriter chunks;
+    Kovan_SFXSample_AddEffects(chunks);
+    const bool loaded = Load(chunks, "sample_effects.kvr");
+    Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+    return loaded;
+  }
   // Each channel of the grey plus `add` (0..1 each), clamped, as the additive blend gives it.
   static uint32_t GreyPlus(const float (&add)[3]) {
     uint32_t pixel = 0;
@@ -172,12 +182,7 @@ namespace {
 // grey everywhere but the corona's screen square, which holds grey plus its colour at
 // its intensity) and the static scorch is loaded for the decal pass.
 TEST_F(SFXDevice, TheSampleLevelsEffectsDrawAsTheirRecordsSay) {
-  Kovan_RenderChunks_Install();
-  Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
-  Kovan_ChunkWriter chunks;
-  Kovan_SFXSample_AddEffects(chunks);
-  ASSERT_TRUE(Load(chunks, "sample_effects.kvr"));
-  Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+  ASSERT_TRUE(LoadSampleEffects());
   ASSERT_EQ(Kovan_PlacedCoronas_Count(), 1);
   ASSERT_EQ(Kovan_StaticDecals_Get().size(), 1u);
   const Kovan_Corona* corona = Kovan_CoronaPool_Find(Kovan_PlacedCoronas_Get(0)->m_iCorona);
@@ -204,12 +209,7 @@ TEST_F(SFXDevice, TheSampleBurstsGlowDrawsInItsWarmUpColour) {
   Kovan_EffectRegistry_Clear();
   Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
   Kovan_FXComposite_Init();
-  Kovan_RenderChunks_Install();
-  Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
-  Kovan_ChunkWriter chunks;
-  Kovan_SFXSample_AddEffects(chunks);
-  ASSERT_TRUE(Load(chunks, "sample_effects.kvr"));
-  Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+  ASSERT_TRUE(LoadSampleEffects());
   Kovan_PlacedCoronas_Clear();  // the level's own corona, which this frame leaves out
   // A pulled glow is drawn against the scene's depth texture, which this frame has none
   // of: the glow is drawn where it stands.
