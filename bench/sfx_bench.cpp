@@ -3,18 +3,24 @@
 // beside clipping every triangle through the six planes. 1,000 coronas culled and grouped
 // by texture into batches beside culling each and handing it on alone. Message 176
 // placements coded as bits beside copying the raw placement records. A 32-entry message
-// 175 of collision effects coded and read back beside copying its raw entries.
+// 175 of collision effects coded and read back beside copying its raw entries. 1,000
+// composite coronas taking their group's modulator each frame (worked out once for all of
+// them) beside setting the same 1,000 colours straight.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_CollisionFX_Message.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_Decal.h"
 #include "engine/fx/Kovan_DecalMessage.h"
+#include "engine/fx/Kovan_FXComposite_Element.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/fx/Kovan_PFX_Time.h"
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 
@@ -201,6 +207,89 @@ void BM_CollisionMessageRawCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(entries.size()));
 }
 BENCHMARK(BM_CollisionMessageRawCopy);
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kModulatedGroup = 1, kWarmUp = 2, kModulatedGlow = 3;
+constexpr uint32_t kModulatorColour = 1u << 1, kModulatorJitter = 1u << 0, kGlowModulatedColour = 1u << 3;
+constexpr int32_t kGlowColour = 4, kGlowFlags = 5;
+
+// A group of one jittering, colour-cycling modulator and 999 coronas it colours.
+class ModulatedComposite {
+ public:
+  ModulatedComposite() {
+    Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+    auto* modulator = static_cast<Kovan_FXComposite_ModulatorDef*>(Define(kKovanFXModulator, kWarmUp));
+    modulator->m_uFlags = kModulatorColour | kModulatorJitter;
+    const float colours[8] = {0.2f, 0.4f, 0.6f, 1.0f, 1.0f, 0.8f, 0.6f, 1.0f};
+    modulator->m_xColour.SetSamples(colours, 2, 0.0f, 1.0f);
+    const float jitters[2] = {0.5f, 0.5f};
+    modulator->m_xJitter.SetSamples(jitters, 2, 0.0f, 1.0f);
+    auto* glow = static_cast<Kovan_FXComposite_FlatDef*>(Define(kKovanFXCorona, kModulatedGlow));
+    glow->SetWord(kGlowFlags, kGlowModulatedColour);
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Define(kKovanFXGroup, kModulatedGroup));
+    group->m_auChildren.assign(kCoronas, kModulatedGlow);
+    group->m_auChildren[0] = kWarmUp;
+    Kovan_PFX_SetFrameTimesOverride(&m_xTimes);
+    m_pxRoot = Kovan_FXComposite_CreateElement(kModulatedGroup);
+    const uint32_t every = kKovanFXParamEvery;
+    m_pxRoot->SetParameters(Kovan_FxParamList::Of(1, &every));
+    Kovan_FXBuildCounts counts;
+    m_pxRoot->Bind(nullptr, counts);
+    m_pxRoot->Place({0.0f, 0.0f, 10.0f}, Kovan_Matrix33::Identity());
+  }
+  ~ModulatedComposite() {
+    Kovan_FXComposite_ReleaseElement(m_pxRoot);
+    Kovan_FXComposite_ClearDefinitions();
+    Kovan_PFX_SetFrameTimesOverride(nullptr);
+    Kovan_CoronaPool_Clear();
+  }
+  ModulatedComposite(const ModulatedComposite&) = delete;
+  ModulatedComposite& operator=(const ModulatedComposite&) = delete;
+
+  void NextFrame() {
+    ++m_xTimes.m_uFrame;
+    m_xTimes.m_fGameClock += 1.0f / 60.0f;
+  }
+  Kovan_FXComposite_Element& Root() { return *m_pxRoot; }
+
+ private:
+  static Kovan_FXComposite_ElementDef* Define(uint32_t kind, uint32_t key) {
+    Kovan_FXComposite_ElementDef* definition = Kovan_FXComposite_NewEngineDefinition(kind);
+    definition->m_uKind = kind;
+    definition->m_uKey = key;
+    Kovan_FXComposite_AddDefinition(definition);
+    return definition;
+  }
+
+  Kovan_PFX_FrameTimes m_xTimes;
+  Kovan_FXComposite_Element* m_pxRoot = nullptr;
+};
+
+void BM_ModulatedCompositeCoronas(benchmark::State& state) {
+  ModulatedComposite composite;
+  for (auto _ : state) {
+    composite.NextFrame();
+    composite.Root().Update();
+  }
+  state.SetItemsProcessed(state.iterations() * (kCoronas - 1));
+}
+BENCHMARK(BM_ModulatedCompositeCoronas);
+
+void BM_CoronaColoursSetStraight(benchmark::State& state) {
+  std::vector<int32_t> handles;
+  for (int i = 1; i < kCoronas; ++i) handles.push_back(Kovan_CoronaPool_Create());
+  float shade = 0.0f;
+  for (auto _ : state) {
+    shade = shade < 1.0f ? shade + 0.01f : 0.0f;
+    for (const int32_t handle : handles) Kovan_Corona_SetColour(handle, shade, shade * 0.8f, shade * 0.6f);
+  }
+  Kovan_CoronaPool_Clear();
+  state.SetItemsProcessed(state.iterations() * (kCoronas - 1));
+}
+BENCHMARK(BM_CoronaColoursSetStraight);
 
 }  // namespace
 

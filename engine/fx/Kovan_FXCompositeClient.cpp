@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Log.h"
@@ -24,6 +25,16 @@ class FlagScope {
  private:
   bool Kovan_FXBuildFlags::*m_pFlag;
 };
+
+// The tree's leaves, once per entity, so that a run shows what the effect grew.
+void ReportTree(uint32_t guid, const Kovan_FXComposite_Element& root) {
+  std::vector<uint32_t> kinds;
+  root.CollectLeafKinds(&kinds);
+  std::string names;
+  for (const uint32_t kind : kinds) names += (names.empty() ? "" : ", ") + std::string(Kovan_FXComposite_KindName(kind));
+  std::printf("effects: composite effect %u started: %zu elements (%s)\n", guid, kinds.size(), names.c_str());
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -200,9 +211,12 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   SetNeedsUpdate(m_bUpdates || m_bFollows);
   if (!m_bReported) {
     m_bReported = true;
-    std::printf("effects: composite effect %u started: %d elements\n", GetGuid(), m_pxRoot->CountElements());
-    std::fflush(stdout);
+    ReportTree(GetGuid(), *m_pxRoot);
   }
+}
+
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_ClientEntity::FindTag(uint32_t tagId, bool byDefinition) const {
+  return byDefinition ? Kovan_FXComposite_FindTagInDefinition(m_uKey, tagId) : Kovan_FXComposite_FindTagInTree(m_pxRoot, tagId);
 }
 
 void Kovan_FXComposite_ClientEntity::Activate() {

@@ -36,6 +36,9 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   virtual void ReadExtra(const std::vector<uint8_t>& extra) { (void)extra; }
 
   Kovan_FXComposite_Element* FindElement(int32_t path) const;
+  // The tag of that id (0 any) among the root group's children: those of its definition,
+  // or those the tree holds.
+  const Kovan_FXComposite_FlatDef* FindTag(uint32_t tagId, bool byDefinition) const;
   Kovan_FXComposite_Element* GetRoot() const { return m_pxRoot; }
   uint32_t GetKey() const { return m_uKey; }
   const Kovan_FxParamList& GetParameters() const { return m_xParameters; }

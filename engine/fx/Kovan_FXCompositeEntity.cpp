@@ -265,6 +265,12 @@ void Kovan_FXCompositeEntity::FirePercentLinks(float oldPercent, float newPercen
   }
 }
 
+const Kovan_FXComposite_FlatDef* Kovan_FXCompositeEntity::FindTag(uint32_t tagId, bool byDefinition) const {
+  if (byDefinition) return Kovan_FXComposite_FindTagInDefinition(m_uKey, tagId);
+  const auto* client = dynamic_cast<const Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(GetGuid()));
+  return client != nullptr ? client->FindTag(tagId, false) : nullptr;
+}
+
 bool Kovan_FXCompositeEntity::HasLiveCounter() const {
   bool live = false;
   if (m_pxControllers != nullptr) {

@@ -93,6 +93,9 @@ class Kovan_FXCompositeEntity : public Kovan_ServerEntity {
   // client objects (reliably at 0), and the links of conditions 15..114 fire when the
   // percent falls to or below condition - 15.
   Kovan_FXCounterDecrease DecreaseCounter(int32_t path, float amount, bool send);
+  // As the client object's FindTag: the tree searched is the one the client object of this
+  // guid holds on this machine (none without one).
+  const Kovan_FXComposite_FlatDef* FindTag(uint32_t tagId, bool byDefinition) const;
   // Whether some counter of the tree has parameters and is above 0.
   bool HasLiveCounter() const;
   Kovan_FXComposite_ServerController* GetControllers() const { return m_pxControllers.get(); }

@@ -5,20 +5,18 @@
 #include <utility>
 
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
+#include "engine/fx/Kovan_FXComposite_Lights.h"
+#include "engine/fx/Kovan_FXComposite_Modulator.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Log.h"
 
 namespace {
 
 constexpr int32_t kCounterStart = 0, kCounterMaximum = 1;
+constexpr int32_t kTagId = 0, kTagValue = 1;
 constexpr uint32_t kLastChildIndex = 254;
 constexpr int32_t kDeepestParentPath = 0xFFFFFF;
-// Groups make their container children, and references their targets, as they are made:
-// definitions that name themselves would nest without end.
-constexpr int32_t kDeepestNesting = 32;
-
 Kovan_FXBuildFlags g_xBuildFlags;
-int32_t g_iNesting = 0;
 
 const Kovan_FXComposite_ElementDef* ResolveReferences(const Kovan_FXComposite_ElementDef* definition) {
   // A chain of references that comes back on itself ends after as many steps as the store has.
@@ -52,11 +50,11 @@ constexpr Kovan_EffectInstanceCreator kCreators[] = {
     Make<Kovan_FXComposite_ReferenceElement, Kovan_FXComposite_ReferenceDef>,  // reference
     Make<Kovan_FXComposite_ParticlesElement, Kovan_FXComposite_ParticlesDef>,  // particles
     Make<Kovan_FXComposite_CoronaElement, Flat>,                               // corona
-    MakePlain,                                                                 // light shaft
+    Make<Kovan_FXComposite_LightShaftElement, Flat>,                           // light shaft
     MakePlain,                                                                 // projector
-    MakePlain,                                                                 // light
+    Make<Kovan_FXComposite_LightElement, Flat>,                                // light
     Make<Kovan_FXComposite_FlickerElement, Flat>,                              // flicker
-    MakePlain,                                                                 // modulator
+    Make<Kovan_FXComposite_ModulatorElement, Kovan_FXComposite_ModulatorDef>,  // modulator
     Make<Kovan_FXComposite_CounterElement, Flat>,                              // counter
     MakePlain,                                                                 // physics values
     MakePlain,                                                                 // tag
@@ -67,6 +65,32 @@ constexpr Kovan_EffectInstanceCreator kCreators[] = {
 Kovan_FXBuildFlags& Kovan_FXComposite_BuildFlags() { return g_xBuildFlags; }
 
 void Kovan_FXComposite_ClearBuildFlags() { g_xBuildFlags = {}; }
+
+namespace {
+
+// Groups make their container children, and references their targets, as they are made;
+// groups make the other children as their parameters reach them; group controllers make
+// theirs as they are made. Definitions that name themselves, directly or through others,
+// would nest without end: the keys being built are kept from the root down, and a key
+// already among them is not built again, nor anything deeper than kDeepestNesting.
+constexpr size_t kDeepestNesting = 32;
+std::vector<uint32_t> g_auNesting;
+
+}  // namespace
+
+Kovan_FXComposite_Nesting::Kovan_FXComposite_Nesting(uint32_t key)
+    : m_bAllowed(g_auNesting.size() < kDeepestNesting &&
+                 std::find(g_auNesting.begin(), g_auNesting.end(), key) == g_auNesting.end()) {
+  if (m_bAllowed) {
+    g_auNesting.push_back(key);
+  } else {
+    Kovan_PFX_Log("composite part 0x%08X not made: its definitions contain themselves or nest too deep", key);
+  }
+}
+
+Kovan_FXComposite_Nesting::~Kovan_FXComposite_Nesting() {
+  if (m_bAllowed) g_auNesting.pop_back();
+}
 
 int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex) {
   if (parentPath < 0 || parentPath > kDeepestParentPath || childIndex > kLastChildIndex) return kKovanFXPathNone;
@@ -85,6 +109,60 @@ bool Kovan_FXComposite_SplitPath(int32_t path, uint32_t* childIndex, int32_t* re
 void Kovan_FXComposite_Element::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   (void)counts;
   m_pxParent = parent;
+}
+
+bool Kovan_FXComposite_Element::TakeModulation(Kovan_FXModulation* values) {
+  *values = {};
+  if (m_pxParent != nullptr && m_pxParent->Modulate(*values)) {
+    m_bModulated = true;
+    return true;
+  }
+  *values = {};
+  return std::exchange(m_bModulated, false);
+}
+
+int32_t Kovan_FXComposite_Element::CountElements() const {
+  std::vector<uint32_t> kinds;
+  CollectLeafKinds(&kinds);
+  return static_cast<int32_t>(kinds.size());
+}
+
+namespace {
+
+const Kovan_FXComposite_FlatDef* MatchingTag(const Kovan_FXComposite_ElementDef* definition, uint32_t tagId) {
+  if (definition == nullptr || definition->m_uKind != kKovanFXTag) return nullptr;
+  const auto* tag = static_cast<const Kovan_FXComposite_FlatDef*>(definition);
+  return tagId == 0 || tag->Word(kTagId) == tagId ? tag : nullptr;
+}
+
+}  // namespace
+
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInDefinition(uint32_t rootKey, uint32_t tagId) {
+  const Kovan_FXComposite_ElementDef* root = Kovan_FXComposite_FindDefinition(rootKey);
+  if (root == nullptr || root->m_uKind != kKovanFXGroup) return nullptr;
+  for (const uint32_t child : static_cast<const Kovan_FXComposite_GroupDef*>(root)->m_auChildren) {
+    if (const Kovan_FXComposite_FlatDef* tag = MatchingTag(Kovan_FXComposite_FindDefinition(child), tagId)) return tag;
+  }
+  return nullptr;
+}
+
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInTree(const Kovan_FXComposite_Element* root, uint32_t tagId) {
+  const auto* group = dynamic_cast<const Kovan_FXComposite_GroupElement*>(root);
+  if (group == nullptr || group->GetParameters().IsEmpty()) return nullptr;
+  for (const Kovan_FXComposite_Element* child : group->GetChildren()) {
+    if (child == nullptr) continue;
+    if (const Kovan_FXComposite_FlatDef* tag = MatchingTag(child->GetDefinition(), tagId)) return tag;
+  }
+  return nullptr;
+}
+
+uint32_t Kovan_FXComposite_TagValue(const Kovan_FXComposite_FlatDef& tag) { return tag.Word(kTagValue); }
+
+const char* Kovan_FXComposite_KindName(uint32_t kind) {
+  constexpr const char* kNames[] = {"model",   "sound",   "group",     "reference", "particles",
+                                    "corona",  "light shaft", "projector", "light",  "flicker",
+                                    "modulator", "counter", "physics values", "tag"};
+  return kind >= kKovanFXModel && kind <= kKovanFXTag ? kNames[kind - kKovanFXModel] : "game kind";
 }
 
 uint32_t Kovan_FXComposite_Element::GetOwnerGuid() const {
@@ -128,6 +206,7 @@ void Kovan_FXComposite_GroupElement::SetParameters(const Kovan_FxParamList& list
   m_xList = list;
   if (m_apxChildren.empty()) return;
   const Kovan_FXMappedEntries mapped = Kovan_FXComposite_MapParameters(GetGroupDef(), list, CounterPercent());
+  const Kovan_FXComposite_Nesting nested(GetKey());
   for (size_t i = m_apxChildren.size(); i-- > 0;) {
     const uint32_t key = GetGroupDef().m_auChildren[i];
     const Kovan_FxParamList childList = Kovan_FXComposite_ChildParameters(mapped, list.m_uCount, key);
@@ -140,6 +219,37 @@ void Kovan_FXComposite_GroupElement::SetParameters(const Kovan_FxParamList& list
     }
     if (child != nullptr) child->SetParameters(childList);
   }
+  SelectModulators();
+}
+
+void Kovan_FXComposite_GroupElement::SelectModulators() {
+  std::fill(std::begin(m_auModulators), std::end(m_auModulators), kEveryChild);
+  m_uModulatorCount = 0;
+  if (m_xList.IsEmpty()) return;
+  for (size_t i = 0; i < m_apxChildren.size(); ++i) {
+    Kovan_FXComposite_Element* leaf = m_apxChildren[i] != nullptr ? m_apxChildren[i]->Resolve() : nullptr;
+    if (leaf == nullptr || leaf->GetKind() != kKovanFXModulator) continue;
+    if (m_uModulatorCount == kModulatorSlots || i >= kEveryChild) {
+      std::fill(std::begin(m_auModulators), std::end(m_auModulators), kEveryChild);
+      m_uModulatorCount = kEveryChild;
+      return;
+    }
+    m_auModulators[m_uModulatorCount++] = static_cast<uint8_t>(i);
+  }
+}
+
+bool Kovan_FXComposite_GroupElement::Modulate(Kovan_FXModulation& values) {
+  bool modulated = false;
+  const auto ask = [&values, &modulated](Kovan_FXComposite_Element* child) {
+    Kovan_FXComposite_Element* leaf = child != nullptr ? child->Resolve() : nullptr;
+    if (leaf != nullptr && leaf->Modulate(values)) modulated = true;
+  };
+  if (m_uModulatorCount == kEveryChild) {
+    for (Kovan_FXComposite_Element* child : m_apxChildren) ask(child);
+  } else {
+    for (uint8_t slot = 0; slot < m_uModulatorCount; ++slot) ask(m_apxChildren[m_auModulators[slot]]);
+  }
+  return modulated;
 }
 
 void Kovan_FXComposite_GroupElement::SetVisible(bool visible) {
@@ -176,10 +286,8 @@ Kovan_FXComposite_Element* Kovan_FXComposite_GroupElement::FindByPath(int32_t pa
   return path == 0 ? this : Kovan_FXComposite_FindInChildren(m_apxChildren, path);
 }
 
-int32_t Kovan_FXComposite_GroupElement::CountElements() const {
-  int32_t count = 0;
-  ForLiveChildren([&count](const Kovan_FXComposite_Element& child) { count += child.CountElements(); });
-  return count;
+void Kovan_FXComposite_GroupElement::CollectLeafKinds(std::vector<uint32_t>* kinds) const {
+  ForLiveChildren([kinds](const Kovan_FXComposite_Element& child) { child.CollectLeafKinds(kinds); });
 }
 
 Kovan_FXComposite_CounterElement::Kovan_FXComposite_CounterElement(const Kovan_FXComposite_FlatDef* definition)
@@ -199,13 +307,12 @@ Kovan_FXComposite_Element* Kovan_FXComposite_CreateElement(uint32_t key) {
   if (definition == nullptr) return nullptr;
   const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(definition->m_uKind);
   if (slot == nullptr || slot->instanceCreator == nullptr) return nullptr;
-  if (g_iNesting >= kDeepestNesting) {
-    Kovan_PFX_Log("composite element 0x%08X not made: its definitions nest deeper than %d", key, kDeepestNesting);
-    return nullptr;
+  Kovan_FXComposite_Element* element = nullptr;
+  {
+    const Kovan_FXComposite_Nesting nested(key);
+    if (!nested.IsAllowed()) return nullptr;
+    element = static_cast<Kovan_FXComposite_Element*>(slot->instanceCreator(definition));
   }
-  ++g_iNesting;
-  auto* element = static_cast<Kovan_FXComposite_Element*>(slot->instanceCreator(definition));
-  --g_iNesting;
   if (element != nullptr) ++definition->m_uReferences;
   return element;
 }

@@ -46,6 +46,13 @@ struct Kovan_FXBuildCounts {
   uint32_t m_uOwnerGuid = kKovanFXNoOwner;
 };
 
+// The multipliers modulators give: intensity, red, green, blue, alpha.
+struct Kovan_FXModulation {
+  float m_fIntensity = 1.0f;
+  float m_afColour[3] = {1.0f, 1.0f, 1.0f};
+  float m_fAlpha = 1.0f;
+};
+
 struct Kovan_FXBuildFlags {
   bool m_bRebuilding = false;
   bool m_bActivating = false;
@@ -56,6 +63,22 @@ struct Kovan_FXBuildFlags {
 Kovan_FXBuildFlags& Kovan_FXComposite_BuildFlags();
 // Late init.
 void Kovan_FXComposite_ClearBuildFlags();
+
+// Held while an element or a server controller of a key is built (or a group hands its
+// parameters on): not allowed, and nothing built, when that key is already being built
+// further up or the nesting is too deep, so that definitions containing themselves make
+// a finite tree.
+class Kovan_FXComposite_Nesting {
+ public:
+  explicit Kovan_FXComposite_Nesting(uint32_t key);
+  ~Kovan_FXComposite_Nesting();
+  Kovan_FXComposite_Nesting(const Kovan_FXComposite_Nesting&) = delete;
+  Kovan_FXComposite_Nesting& operator=(const Kovan_FXComposite_Nesting&) = delete;
+  bool IsAllowed() const { return m_bAllowed; }
+
+ private:
+  bool m_bAllowed;
+};
 
 int32_t Kovan_FXComposite_ChildPath(int32_t parentPath, uint32_t childIndex);
 // The first step of a path below the root: the child index it names and the path below
@@ -88,11 +111,18 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
   }
   virtual void Update() {}
   virtual void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts);
+  // Multiplies the values by the element's modulation; false when it gives none.
+  virtual bool Modulate(Kovan_FXModulation& values) {
+    (void)values;
+    return false;
+  }
   // The leaf that stands for the element: itself, a group none, a reference its target's.
   virtual Kovan_FXComposite_Element* Resolve() { return this; }
   virtual Kovan_FXComposite_Element* FindByPath(int32_t path) { return path == 0 ? this : nullptr; }
-  // The live leaves of the tree under and with this one (a group counts only its children's).
-  virtual int32_t CountElements() const { return 1; }
+  // The kinds of the live leaves of the tree under and with this one, in child order (a
+  // group adds only its children's, a reference its target's).
+  virtual void CollectLeafKinds(std::vector<uint32_t>* kinds) const { kinds->push_back(GetKind()); }
+  int32_t CountElements() const;
 
   uint32_t GetKind() const { return m_pxDefinition != nullptr ? m_pxDefinition->m_uKind : 0; }
   uint32_t GetKey() const { return m_pxDefinition != nullptr ? m_pxDefinition->m_uKey : 0; }
@@ -105,10 +135,15 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
  protected:
   // Made while activating or applying a creation record with the definition's silent bit.
   static bool StartsSilent(uint32_t silentFlags);
+  // The parent's modulation for a leaf that colours itself: true when the values are to
+  // be applied, which is also once more (all 1) after the modulators went away, so that
+  // the leaf returns to its plain colours.
+  bool TakeModulation(Kovan_FXModulation* values);
 
   const Kovan_FXComposite_ElementDef* m_pxDefinition;
   Kovan_FXComposite_Element* m_pxParent = nullptr;
   bool m_bVisible = true;
+  bool m_bModulated = false;
 };
 
 class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
@@ -124,9 +159,12 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
+  // Through the modulator children the parameters selected: up to four by their slots,
+  // every child when there are more.
+  bool Modulate(Kovan_FXModulation& values) override;
   Kovan_FXComposite_Element* Resolve() override { return nullptr; }
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
-  int32_t CountElements() const override;
+  void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
 
   // The percent of the group's counter child (100 without one).
   float CounterPercent() const;
@@ -140,9 +178,15 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
  private:
   template <typename Call>
   void ForLiveChildren(Call call) const;
+  void SelectModulators();
 
   std::vector<Kovan_FXComposite_Element*> m_apxChildren;
   Kovan_FxParamList m_xList;
+  // Child indices of the modulators; a count of kEveryChild asks every child.
+  static constexpr uint8_t kEveryChild = 255;
+  static constexpr int32_t kModulatorSlots = 4;
+  uint8_t m_auModulators[kModulatorSlots] = {kEveryChild, kEveryChild, kEveryChild, kEveryChild};
+  uint8_t m_uModulatorCount = 0;
   uint32_t m_uOwnerGuid = kKovanFXNoOwner;
 };
 
@@ -157,6 +201,17 @@ class Kovan_FXComposite_CounterElement : public Kovan_FXComposite_Element {
   float Maximum() const;
   float m_fValue;
 };
+
+// Tags game code looks up in a composite: among the children of a root group, the first
+// `Tag` whose id is `tagId` (0: any tag), from the group definition's child keys or from
+// the children a group instance holds (none while its parameters are empty). Null when
+// the root is no group or no child matches. A tag's definition holds its id and value.
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInDefinition(uint32_t rootKey, uint32_t tagId);
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_FindTagInTree(const Kovan_FXComposite_Element* root, uint32_t tagId);
+uint32_t Kovan_FXComposite_TagValue(const Kovan_FXComposite_FlatDef& tag);
+
+// The kind's name as the run prints it ("light shaft"), "game kind" past the engine's.
+const char* Kovan_FXComposite_KindName(uint32_t kind);
 
 // Null for key 0, a key not loaded or a kind that makes no instances; raises the
 // definition's reference count.

@@ -12,7 +12,9 @@
 namespace {
 
 constexpr int32_t kReferenceOffset = 1, kReferenceTurn = 2;
-constexpr int32_t kCoronaTextureHash = 1, kCoronaSize = 2, kCoronaDepthPull = 3, kCoronaColour = 4;
+constexpr int32_t kCoronaTextureHash = 1, kCoronaSize = 2, kCoronaDepthPull = 3, kCoronaColour = 4,
+                  kCoronaGlowFlags = 5;
+constexpr uint32_t kGlowModulatedColour = 1u << 3, kGlowModulatedIntensity = 1u << 4;
 constexpr int32_t kFlickerHiddenMinimum = 0, kFlickerHiddenMaximum = 1, kFlickerShownMinimum = 2,
                   kFlickerShownMaximum = 3;
 constexpr int32_t kSoundEvent = 0, kSoundFlags = 1;
@@ -98,8 +100,8 @@ Kovan_FXComposite_Element* Kovan_FXComposite_ReferenceElement::FindByPath(int32_
   return m_pxTarget != nullptr ? m_pxTarget->FindByPath(path) : nullptr;
 }
 
-int32_t Kovan_FXComposite_ReferenceElement::CountElements() const {
-  return m_pxTarget != nullptr ? m_pxTarget->CountElements() : 0;
+void Kovan_FXComposite_ReferenceElement::CollectLeafKinds(std::vector<uint32_t>* kinds) const {
+  if (m_pxTarget != nullptr) m_pxTarget->CollectLeafKinds(kinds);
 }
 
 Kovan_FXComposite_ParticlesElement::Kovan_FXComposite_ParticlesElement(
@@ -181,6 +183,26 @@ void Kovan_FXComposite_CoronaElement::Place(const Kovan_Vector3& position, const
 void Kovan_FXComposite_CoronaElement::SetVisible(bool visible) {
   Kovan_FXComposite_Element::SetVisible(visible);
   if (!visible && m_iHandle >= 0) Kovan_CoronaPool_Release(m_iHandle);
+}
+
+void Kovan_FXComposite_CoronaElement::Update() {
+  Kovan_FXModulation modulation;
+  if (m_iHandle < 0 || !TakeModulation(&modulation)) return;
+  const Kovan_FXComposite_FlatDef& corona = Flat(m_pxDefinition);
+  const uint32_t flags = corona.Word(kCoronaGlowFlags);
+  float colour[3];
+  for (int32_t c = 0; c < 3; ++c) {
+    colour[c] = corona.Float(kCoronaColour, c);
+    if ((flags & kGlowModulatedIntensity) != 0) colour[c] *= modulation.m_fIntensity;
+    if ((flags & kGlowModulatedColour) != 0) colour[c] *= modulation.m_afColour[c];
+  }
+  Kovan_Corona_SetColour(m_iHandle, colour[0], colour[1], colour[2]);
+}
+
+void Kovan_FXComposite_CoronaElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
+  Kovan_FXComposite_Element::Bind(parent, counts);
+  if ((Flat(m_pxDefinition).Word(kCoronaGlowFlags) & (kGlowModulatedColour | kGlowModulatedIntensity)) != 0)
+    ++counts.m_auCounts[kKovanFXUpdaters];
 }
 
 Kovan_FXComposite_SoundElement::Kovan_FXComposite_SoundElement(const Kovan_FXComposite_FlatDef* definition)

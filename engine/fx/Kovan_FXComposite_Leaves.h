@@ -1,7 +1,7 @@
 #pragma once
 // The composite leaves that own objects of other systems: a reference (the instance of
-// the definition it names, placed at its offset), a particle effect, a corona and a sound
-// event instance. Each makes its object on the first Place and moves it on later ones.
+// the definition it names, placed at its offset), a particle effect, a corona (coloured
+// by its group's modulators) and a sound event instance. Each makes its object on the first Place and moves it on later ones.
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   Kovan_FXComposite_Element* Resolve() override;
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
-  int32_t CountElements() const override;
+  void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
 
  private:
   // The transform of the target: the offset taken through the given one.
@@ -70,6 +70,9 @@ class Kovan_FXComposite_CoronaElement : public Kovan_FXComposite_Element {
 
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void SetVisible(bool visible) override;
+  // The colour from the group's modulators, as the glow flags ask.
+  void Update() override;
+  void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   int32_t GetHandle() const { return m_iHandle; }
 
  private:

@@ -110,7 +110,8 @@ void* Kovan_FXComposite_CreateServerController(uint32_t key) {
   if (definition == nullptr) return nullptr;
   const Kovan_EffectKindSlot* slot = Kovan_EffectRegistry_FindKind(definition->m_uKind);
   if (slot == nullptr || slot->extraCreator == nullptr) return nullptr;
-  return slot->extraCreator(const_cast<Kovan_FXComposite_ElementDef*>(definition));
+  const Kovan_FXComposite_Nesting nested(definition->m_uKey);
+  return nested.IsAllowed() ? slot->extraCreator(const_cast<Kovan_FXComposite_ElementDef*>(definition)) : nullptr;
 }
 
 bool Kovan_FXComposite_ReadChunkBody(Kovan_Stream& stream, int32_t version) {

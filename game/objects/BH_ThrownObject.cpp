@@ -1,10 +1,12 @@
 #include "game/objects/BH_ThrownObject.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -123,10 +125,12 @@ void BH_ThrownObject::SweepHits() {
   // The casts share their results: the hits are copied before anything reacts to them.
   std::vector<Kovan_Collision_RayResult> hits;
   for (int i = 0; i < count; ++i) hits.push_back(*Kovan_Collision_GetMultiHit(i));
+  bool reported = false;
   for (const Kovan_Collision_RayResult& hit : hits) {
     if (m_bDetonated || m_bStuck || IsDeleted()) return;
     const bool entity = hit.m_uEntityId != 0 && hit.m_uEntityId != kNone;
     if (!entity && hit.m_bHitEnvironment == 0) continue;
+    if (!std::exchange(reported, true)) ReportImpact(ray, hit, entity);
     const Kovan_Vector3 point = ray.m_xStart + ray.m_xDirection * hit.m_fDistance;
     if ((hit.m_uFaceFlags & kPenetrableFace) == 0) {
       if (entity) {
@@ -145,6 +149,23 @@ void BH_ThrownObject::SweepHits() {
       }
     }
   }
+}
+
+// The first thing struck in an update makes the surfaces' impact, as a physics contact
+// would for a body the physics steps: the world with the struck face, or the entity.
+void BH_ThrownObject::ReportImpact(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit,
+                                   bool entity) const {
+  Kovan_CollisionFX_RayHit struck;
+  struck.m_xOrigin = ray.m_xStart;
+  struck.m_xDirection = ray.m_xDirection;
+  struck.m_fDistance = hit.m_fDistance;
+  struck.m_xNormal = hit.m_xNormal;
+  struck.m_bWorld = !entity;
+  struck.m_uEntity = entity ? hit.m_uEntityId : 0;
+  struck.m_uSurface = entity ? 0 : hit.m_uFaceKey;
+  const Kovan_Vector3* velocity = m_pxBody != nullptr ? m_pxBody->GetVelocity() : nullptr;
+  Kovan_CollisionFX_ReportRayHit(struck, GetGuid(), velocity != nullptr ? *velocity : Kovan_Vector3{},
+                                 kKovanCollisionFXRayHit, false);
 }
 
 void BH_ThrownObject::PlaceAt(const Kovan_Vector3& point, const Kovan_Vector3& normal) {

@@ -63,6 +63,7 @@ class BH_ThrownObject : public BH_ServerObject {
 
  private:
   void PlaceAt(const Kovan_Vector3& point, const Kovan_Vector3& normal);
+  void ReportImpact(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit, bool entity) const;
   void DeliverHitDamage(const Kovan_Collision_Ray& ray, const Kovan_Collision_RayResult& hit,
                         const Kovan_Vector3& point);
   void ApplyBlast(const BH_ThrownBlast& blast) const;

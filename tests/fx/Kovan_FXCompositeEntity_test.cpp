@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
@@ -349,6 +350,57 @@ TEST_F(FXCompositeEntity, UnsetParametersRemoveTheTreeAndOneValueBringsItBack) {
     EXPECT_EQ(LiveElements(), step.elements) << step.time;
     EXPECT_EQ(Client()->GetParameters().m_uCount, 2u) << "a 122 keeps the record's count";
   }
+}
+
+// Game code finds a composite's tags through either entity: among the root group's
+// children, by its definition or by the tree the parameters grew (0 matching any tag).
+TEST_F(FXCompositeEntity, TagsAreFoundByIdInTheDefinitionOrInTheGrownTree) {
+  constexpr uint32_t kTagged = 9100, kFirstTag = 9101, kSecondTag = 9102;
+  for (const auto& [key, id, value] : {std::tuple{kFirstTag, 21u, 210u}, std::tuple{kSecondTag, 22u, 220u}}) {
+    auto* tag = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXTag, key));
+    tag->SetWord(0, id);
+    tag->SetWord(1, value);
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(tag));
+  }
+  auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kTagged));
+  group->m_auChildren = {kGlow, kFirstTag, kSecondTag};
+  Kovan_FXVariationEntry glowOnly;
+  glowOnly.m_uValue = kVariant;
+  glowOnly.m_axRows = {{kGlow, kKovanFXParamEvery, 0}};
+  group->m_axEntries = {glowOnly};
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+  Kovan_FXCompositeRecordDesc record = Burst();
+  record.m_uKey = kTagged;
+  CountingComposite* entity = MakeEntity(record);
+  entity->SendToMachine(kKovanGuidNone, true);
+  ASSERT_NE(Client(), nullptr);
+
+  struct Case {
+    uint32_t parameter;  // the variant the client's tree is grown for
+    uint32_t tagId;
+    bool byDefinition;
+    uint32_t value;  // 0: no tag found
+  };
+  const Case cases[] = {
+      {kKovanFXParamEvery, 22, false, 220}, {kKovanFXParamEvery, 22, true, 220},
+      {kKovanFXParamEvery, 0, false, 210},  {kKovanFXParamEvery, 23, false, 0},
+      {kKovanFXParamEvery, 23, true, 0},    {kVariant, 21, false, 0},  // the variant grew no tags
+      {kVariant, 21, true, 210},
+  };
+  float time = 1.0f;
+  for (const Case& c : cases) {
+    const uint32_t values[] = {c.parameter, 0};
+    ToClient(kKovanMsgCompositeParameters, Kovan_FXComposite_EncodeParameters(Kovan_FxParamList::Of(2, values)),
+             time += 1.0f);
+    for (const Kovan_FXComposite_FlatDef* tag : {Client()->FindTag(c.tagId, c.byDefinition),
+                                                 entity->FindTag(c.tagId, c.byDefinition)}) {
+      EXPECT_EQ(tag != nullptr ? Kovan_FXComposite_TagValue(*tag) : 0u, c.value)
+          << c.parameter << " " << c.tagId << " " << c.byDefinition;
+    }
+  }
+  // A root that is no group has no tags.
+  entity->SetKey(kGlow);
+  EXPECT_EQ(entity->FindTag(0, true), nullptr);
 }
 
 TEST_F(FXCompositeEntity, ARecordOfTheWrongLengthMakesNoClientAndTransformMessagesKeepAtMostFive) {

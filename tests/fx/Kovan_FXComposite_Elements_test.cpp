@@ -1,6 +1,7 @@
 // Composite particle elements over the live particle system: the sample sparks, whose
 // burst ends, spawn again after a delay drawn from the respawn range each time they die,
-// and only once without one. A flicker switching its parent on the game clock.
+// and only once without one. A flicker switching its parent on the game clock. Groups
+// whose definitions contain themselves grow no further than the first repeat.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/fx/Kovan_FXComposite_Controllers.h"
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
@@ -156,6 +158,64 @@ TEST_F(FXCompositeElements, AFlickerSwitchesItsParentAfterItsShownAndHiddenTimes
     if (rebuilding) EXPECT_TRUE(parent.changes[0].shown);
   }
   Kovan_FXComposite_ReleaseElement(element);
+}
+
+// Definitions that contain themselves, directly, through another group or a reference,
+// once or twice over, grow a finite tree of elements and of server controllers: a key is not made again below itself (before,
+// the parameters made a new copy at every depth the construction stopped at, without
+// end). A chain of distinct groups grows its leaf within the depth limit only.
+TEST_F(FXCompositeElements, GroupsThatContainThemselvesGrowAFiniteTree) {
+  constexpr uint32_t kA = 7100, kB = 7101, kToA = 7102, kGlow = 7103;
+  struct Case {
+    std::vector<uint32_t> aChildren;
+    std::vector<uint32_t> bChildren;
+    int32_t leaves;
+    int line;
+  };
+  const Case cases[] = {
+      {{kA}, {}, 0, __LINE__},
+      {{kA, kA, kGlow}, {}, 1, __LINE__},
+      {{kB}, {kA, kGlow}, 1, __LINE__},
+      {{kToA, kGlow}, {}, 1, __LINE__},
+  };
+  const uint32_t every = kKovanFXParamEvery;
+  for (const Case& c : cases) {
+    Kovan_FXComposite_ClearDefinitions();
+    for (const auto& [key, children] : {std::pair{kA, c.aChildren}, std::pair{kB, c.bChildren}}) {
+      auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, key));
+      group->m_auChildren = children;
+      ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+    }
+    auto* reference = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXReference, kToA));
+    reference->SetWord(0, kA);
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(reference));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kKovanFXCorona, kGlow)));
+    Kovan_FXComposite_Element* root = Kovan_FXComposite_CreateElement(kA);
+    ASSERT_NE(root, nullptr);
+    root->SetParameters(Kovan_FxParamList::Of(1, &every));
+    Kovan_FXBuildCounts counts;
+    root->Bind(nullptr, counts);
+    EXPECT_EQ(root->CountElements(), c.leaves) << "line " << c.line;
+    Kovan_FXComposite_ReleaseElement(root);
+    // The server's controllers of the same tree end as well.
+    delete static_cast<Kovan_FXComposite_ServerController*>(Kovan_FXComposite_CreateServerController(kA));
+    for (const uint32_t key : {kA, kB, kToA, kGlow})
+      EXPECT_EQ(Kovan_FXComposite_FindDefinition(key)->m_uReferences, 0u) << "line " << c.line << " key " << key;
+  }
+
+  for (const uint32_t depth : {10u, 40u}) {
+    Kovan_FXComposite_ClearDefinitions();
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kKovanFXCorona, kGlow)));
+    for (uint32_t level = 0; level < depth; ++level) {
+      auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, 7200 + level));
+      group->m_auChildren = {level + 1 < depth ? 7200 + level + 1 : kGlow};
+      ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+    }
+    Kovan_FXComposite_Element* root = Kovan_FXComposite_CreateElement(7200);
+    root->SetParameters(Kovan_FxParamList::Of(1, &every));
+    EXPECT_EQ(root->CountElements(), depth < 32 ? 1 : 0) << depth;
+    Kovan_FXComposite_ReleaseElement(root);
+  }
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/fx/Kovan_Corona.h"
 #include "engine/fx/Kovan_CoronaRender.h"
 #include "engine/fx/Kovan_DecalRender.h"
+#include "engine/fx/Kovan_FXComposite_Leaves.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PlacedCoronas.h"
 #include "engine/fx/Kovan_SpecialFX.h"
 #include "engine/render/Kovan_PC_Device.h"
@@ -26,6 +30,7 @@
 namespace {
 
 constexpr D3DCOLOR kGrey = 0x00101010;
+constexpr int32_t kGlowDepthPull = 3;  // the corona kind's field
 
 class SFXDevice : public Kovan_FxDeviceTest {
  protected:
@@ -40,6 +45,16 @@ class SFXDevice : public Kovan_FxDeviceTest {
     return m_pxTarget->ReadPixel(m_pxTarget->Width() / 2, m_pxTarget->Height() / 2) & 0xFFFFFF;
   }
   uint32_t Corner() const { return m_pxTarget->ReadPixel(0, 0) & 0xFFFFFF; }
+  // The sample level's effect chunks, loaded as the program's run loads them.
+  bool LoadSampleEffects() {
+    Kovan_RenderChunks_Install();
+    Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
+    Kovan_ChunkWriter chunks;
+    Kovan_SFXSample_AddEffects(chunks);
+    const bool loaded = Load(chunks, "sample_effects.kvr");
+    Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+    return loaded;
+  }
   // Each channel of the grey plus `add` (0..1 each), clamped, as the additive blend gives it.
   static uint32_t GreyPlus(const float (&add)[3]) {
     uint32_t pixel = 0;
@@ -48,6 +63,47 @@ class SFXDevice : public Kovan_FxDeviceTest {
       pixel = pixel << 8 | static_cast<uint32_t>(value > 255.0f ? 255.0f : value + 0.5f);
     }
     return pixel;
+  }
+  // The pixels that differ from the image computed from a corona record: the grey
+  // everywhere but the corona's screen square, which holds grey plus its colour at its
+  // intensity (a pixel's grain either side of the square's edges is left out). `lit`
+  // counts the pixels that are not grey.
+  uint32_t CoronaSquareMisses(const Kovan_Corona& corona, uint32_t* lit) const {
+    const Kovan_CoronaView view = Kovan_CoronaView_Of(*Kovan_RenderCamera_GetCurrent());
+    const float intensity = Kovan_Corona_Intensity(corona, view);
+    const float add[3] = {corona.m_afColour[0] * intensity / 255.0f,
+                          corona.m_afColour[1] * intensity / 255.0f,
+                          corona.m_afColour[2] * intensity / 255.0f};
+    // The square's corners on the screen, from the record's position and size.
+    const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
+    auto screen = [&](const Kovan_Vector3& p, float* x, float* y) {
+      float clip[4];
+      for (int c = 0; c < 4; ++c)
+        clip[c] = p.x * viewProjection.m[0][c] + p.y * viewProjection.m[1][c] + p.z * viewProjection.m[2][c] +
+                  viewProjection.m[3][c];
+      *x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(m_pxTarget->Width());
+      *y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(m_pxTarget->Height());
+    };
+    float x0, y0, x1, y1;
+    screen(corona.m_xPosition - view.m_xRight * corona.m_fSize - view.m_xUp * corona.m_fSize, &x0, &y0);
+    screen(corona.m_xPosition + view.m_xRight * corona.m_fSize + view.m_xUp * corona.m_fSize, &x1, &y1);
+    const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
+                bottom = std::max(y0, y1);
+    EXPECT_GT(right - left, 2.0f);
+    uint32_t differing = 0;
+    *lit = 0;
+    for (UINT y = 0; y < m_pxTarget->Height(); ++y) {
+      for (UINT x = 0; x < m_pxTarget->Width(); ++x) {
+        const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+        const bool inside = cx > left + 1.0f && cx < right - 1.0f && cy > top + 1.0f && cy < bottom - 1.0f;
+        const bool outside = cx < left - 1.0f || cx > right + 1.0f || cy < top - 1.0f || cy > bottom + 1.0f;
+        const uint32_t pixel = m_pxTarget->ReadPixel(x, y) & 0xFFFFFF;
+        *lit += pixel != kGrey ? 1 : 0;
+        if (inside && pixel != GreyPlus(add)) ++differing;
+        if (outside && pixel != kGrey) ++differing;
+      }
+    }
+    return differing;
   }
 };
 
@@ -126,12 +182,7 @@ namespace {
 // grey everywhere but the corona's screen square, which holds grey plus its colour at
 // its intensity) and the static scorch is loaded for the decal pass.
 TEST_F(SFXDevice, TheSampleLevelsEffectsDrawAsTheirRecordsSay) {
-  Kovan_RenderChunks_Install();
-  Kovan_PC_RenderChunk_SetEffectsHook(Kovan_Decal_LoadRenderChunk);
-  Kovan_ChunkWriter chunks;
-  Kovan_SFXSample_AddEffects(chunks);
-  ASSERT_TRUE(Load(chunks, "sample_effects.kvr"));
-  Kovan_PC_RenderChunk_SetEffectsHook(nullptr);
+  ASSERT_TRUE(LoadSampleEffects());
   ASSERT_EQ(Kovan_PlacedCoronas_Count(), 1);
   ASSERT_EQ(Kovan_StaticDecals_Get().size(), 1u);
   const Kovan_Corona* corona = Kovan_CoronaPool_Find(Kovan_PlacedCoronas_Get(0)->m_iCorona);
@@ -141,41 +192,68 @@ TEST_F(SFXDevice, TheSampleLevelsEffectsDrawAsTheirRecordsSay) {
   Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
   Kovan_SpecialFX_RenderMain();
 
-  const Kovan_CoronaView view = Kovan_CoronaView_Of(*Kovan_RenderCamera_GetCurrent());
-  const float intensity = Kovan_Corona_Intensity(*corona, view);
-  const float add[3] = {corona->m_afColour[0] * intensity / 255.0f,
-                        corona->m_afColour[1] * intensity / 255.0f,
-                        corona->m_afColour[2] * intensity / 255.0f};
-  // The square's corners on the screen, from the record's position and size.
-  const D3DXMATRIX& viewProjection = Kovan_PC_GetViewProjectionMatrix();
-  auto screen = [&](const Kovan_Vector3& p, float* x, float* y) {
-    float clip[4];
-    for (int c = 0; c < 4; ++c)
-      clip[c] = p.x * viewProjection.m[0][c] + p.y * viewProjection.m[1][c] + p.z * viewProjection.m[2][c] +
-                viewProjection.m[3][c];
-    *x = (clip[0] / clip[3] + 1.0f) * 0.5f * static_cast<float>(m_pxTarget->Width());
-    *y = (1.0f - clip[1] / clip[3]) * 0.5f * static_cast<float>(m_pxTarget->Height());
-  };
-  float x0, y0, x1, y1;
-  screen(corona->m_xPosition - view.m_xRight * corona->m_fSize - view.m_xUp * corona->m_fSize, &x0, &y0);
-  screen(corona->m_xPosition + view.m_xRight * corona->m_fSize + view.m_xUp * corona->m_fSize, &x1, &y1);
-  const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1),
-              bottom = std::max(y0, y1);
-  ASSERT_GT(right - left, 2.0f);
-  uint32_t differing = 0, lit = 0;
-  for (UINT y = 0; y < m_pxTarget->Height(); ++y) {
-    for (UINT x = 0; x < m_pxTarget->Width(); ++x) {
-      const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
-      const bool inside = cx > left + 1.0f && cx < right - 1.0f && cy > top + 1.0f && cy < bottom - 1.0f;
-      const bool outside = cx < left - 1.0f || cx > right + 1.0f || cy < top - 1.0f || cy > bottom + 1.0f;
-      const uint32_t pixel = m_pxTarget->ReadPixel(x, y) & 0xFFFFFF;
-      lit += pixel != kGrey ? 1 : 0;
-      if (inside && pixel != GreyPlus(add)) ++differing;
-      if (outside && pixel != kGrey) ++differing;
-    }
-  }
+  uint32_t lit = 0;
+  EXPECT_EQ(CoronaSquareMisses(*corona, &lit), 0u);
   EXPECT_GT(lit, 0u);
-  EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's composite "Sample.Burst" grown and drawn in front of the camera, without
+// the level's own corona: its glow is the square computed from its corona definition, in the
+// colour its warm-up modulator gives, dim red at the start and the definition's own once
+// the warm-up is over.
+TEST_F(SFXDevice, TheSampleBurstsGlowDrawsInItsWarmUpColour) {
+  Kovan_EffectRegistry_Clear();
+  Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+  Kovan_FXComposite_Init();
+  ASSERT_TRUE(LoadSampleEffects());
+  Kovan_PlacedCoronas_Clear();  // the level's own corona, which this frame leaves out
+  // A pulled glow is drawn against the scene's depth texture, which this frame has none
+  // of: the glow is drawn where it stands.
+  auto* glowDefinition =
+      static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_FindDefinition(Kovan_Hash_NameNoCase("Sample.Burst.Glow")));
+  ASSERT_NE(glowDefinition, nullptr);
+  glowDefinition->SetFloat(kGlowDepthPull, 0, 0.0f);
+
+  Kovan_FXComposite_Element* burst = Kovan_FXComposite_CreateElement(Kovan_Hash_NameNoCase(kKovanSFXSampleComposite));
+  ASSERT_NE(burst, nullptr);
+  const uint32_t every = kKovanFXParamEvery;
+  burst->SetParameters(Kovan_FxParamList::Of(1, &every));
+  Kovan_FXBuildCounts counts;
+  burst->Bind(nullptr, counts);
+  const Kovan_Vector3 at{0.0f, 0.0f, 10.0f};
+  burst->Place(at, Kovan_Matrix33::Identity());
+  auto* glow = dynamic_cast<Kovan_FXComposite_CoronaElement*>(burst->FindByPath(Kovan_FXComposite_ChildPath(0, 1)));
+  ASSERT_NE(glow, nullptr);
+  const Kovan_Corona* corona = Kovan_CoronaPool_Find(glow->GetHandle());
+  ASSERT_NE(corona, nullptr);
+
+  struct Step {
+    float seconds;        // since the burst was made
+    int32_t warmUpSample;  // the end of the warm-up's curve it has reached
+  };
+  for (const Step step : {Step{0.0f, 0}, Step{1.0f, 1}}) {
+    SCOPED_TRACE(step.seconds);
+    if (step.seconds > 0.0f) NextFrame(step.seconds);
+    burst->Update();
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(corona->m_afColour[c],
+                  kKovanSFXSampleCoronaColour[c] * kKovanSFXSampleWarmUpColours[step.warmUpSample * 4 + c], 1e-5f);
+    }
+    EXPECT_FLOAT_EQ(corona->m_fSize, kKovanSFXSampleCoronaSize);
+    EXPECT_EQ(corona->m_xPosition.z, at.z);
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0);
+    Kovan_SpecialFX_RenderMain();
+    uint32_t lit = 0;
+    EXPECT_EQ(CoronaSquareMisses(*corona, &lit), 0u);
+    EXPECT_GT(lit, 0u);
+  }
+  Kovan_FXComposite_ReleaseElement(burst);
+  Kovan_FXComposite_Shutdown();
+  Kovan_EffectRegistry_Clear();
 }
 
 }  // namespace

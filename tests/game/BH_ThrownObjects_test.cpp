@@ -7,9 +7,12 @@
 // where a shallow one does not, the fuse's end by template, the grenade's save record, and
 // its client keeping the owner and going when a record's word at 92 is 1.
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/fx/Kovan_CollisionFX_System.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_RecordImage.h"
@@ -21,6 +24,7 @@ using Variant = Kovan_PropertyVariant;
 
 constexpr uint32_t kThrower = 350000;
 constexpr uint32_t kTarget = 350001;
+constexpr uint32_t kSecondTarget = 350002;
 constexpr uint32_t kObjectGuid = 350010;
 constexpr uint32_t kStickAngleKey = 0xD554899A;
 constexpr uint32_t kLaunchSpeedKey = 0xDA28923E;
@@ -30,6 +34,7 @@ constexpr uint32_t kHitTypeKey = 0xFF85A8EF;
 constexpr uint32_t kHitAmountKey = 0x0ACE07ED;
 constexpr uint32_t kBlastTypeKey = 0xDE875A88;
 constexpr uint32_t kBlastDamageKey = 0x3E470834;
+constexpr uint32_t kSweepsKey = 0x80CF4C26;  // flag bit 2: the path is swept for hits
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
@@ -62,6 +67,7 @@ Kovan_PropertyCategoryDesc Templates(float stickAngle) {
                      F(kBlastDamageKey, 30.0f)}),
       Set("Sticky", {I(kImpactModeKey, kBHImpactStickWhenSteep), I(0x80CF4C26, 1)}),
       Set("Knife", {Hash(kHitTypeKey, kBHDamageGeneric), F(kHitAmountKey, 10.0f)}),
+      Set("Swept", {Hash(kHitTypeKey, kBHDamageGeneric), F(kHitAmountKey, 10.0f), I(kSweepsKey, 1)}),
   };
   return category;
 }
@@ -193,6 +199,76 @@ TEST_F(ThrownObjectsTest, ASteepHitSticksAndAStuckObjectNoLongerSweeps) {
   EXPECT_TRUE(object->IsStuck());
   EXPECT_TRUE(object->GetBody()->IsDisabled());
   EXPECT_FALSE(object->SweepsThisFrame());
+}
+
+// The contacts the collision effects were asked to make an effect for.
+std::vector<Kovan_CollisionFX_Contact> g_axContacts;
+std::vector<int32_t> g_aiKinds;
+Kovan_CollisionFX_Effect* RecordContact(const Kovan_CollisionFX_Contact& contact, int32_t kind) {
+  g_axContacts.push_back(contact);
+  g_aiKinds.push_back(kind);
+  return nullptr;
+}
+
+// Two upright walls across the x axis, each an entity: the ray passes both.
+class WallTarget : public Kovan_Collision_RayTarget {
+ public:
+  WallTarget(uint32_t guid, float x) : m_uGuid(guid), m_fX(x) {}
+  bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override {
+    if (ray.m_xDirection.x <= 0.0f) return false;
+    const float distance = (m_fX - ray.m_xStart.x) / ray.m_xDirection.x;
+    if (distance < 0.0f || distance >= result.m_fDistance) return false;
+    result.m_fDistance = distance;
+    result.m_uEntityId = m_uGuid;
+    result.m_xNormal = {-1.0f, 0.0f, 0.0f};
+    return true;
+  }
+  uint32_t GetEntityTypeId() const override { return 0; }
+
+ private:
+  uint32_t m_uGuid;
+  float m_fX;
+};
+class WallPass : public Kovan_Collision_EntityRayPass {
+ public:
+  void RayCastAll(const Kovan_Collision_Ray&, Kovan_Collision_RayResult&) override {}
+  void RayCastMulti(const Kovan_Collision_Ray& ray, Kovan_Collision_MultiHitContext& context) override {
+    for (WallTarget& wall : m_axWalls) {
+      if (!context.IsStopped()) context.TestEntity(wall, ray);
+    }
+  }
+  std::vector<WallTarget> m_axWalls{{kTarget, 3.0f}, {kSecondTarget, 4.0f}};
+};
+
+// A swept hit reaches the collision effects as a ray-hit contact of the thrown object and
+// the first thing it struck, once for the update however many things the path crossed.
+TEST_F(ThrownObjectsTest, TheFirstThingASweptObjectStrikesMakesItsImpact) {
+  PlaceBodies();
+  g_axContacts.clear();
+  g_aiKinds.clear();
+  WallPass walls;
+  Kovan_Collision_SetEntityRayPass(&walls);
+  Kovan_CollisionFX_Init();
+  Kovan_CollisionFX_SetEffectFactory(RecordContact);
+  BH_ThrownProjectile* knife = Throw("Swept");
+  ASSERT_NE(knife, nullptr);
+  ASSERT_TRUE(knife->SweepsThisFrame());
+  knife->GetBody()->SetPosition({0.0f, 0.0f, 0.0f});
+  knife->FrameUpdate();  // from the launch point, up to the walls
+  const size_t before = g_axContacts.size();
+  knife->GetBody()->SetPosition({6.0f, 0.0f, 0.0f});
+  knife->FrameUpdate();  // through both walls
+  Kovan_CollisionFX_SetEffectFactory(nullptr);
+  Kovan_CollisionFX_Shutdown();
+  Kovan_Collision_SetEntityRayPass(nullptr);
+  ASSERT_EQ(g_axContacts.size(), before + 1);
+  const Kovan_CollisionFX_Contact& contact = g_axContacts.back();
+  EXPECT_EQ(g_aiKinds.back(), kKovanCollisionFXRayHit);
+  EXPECT_EQ(contact.m_uObjectA, knife->GetGuid());
+  EXPECT_EQ(contact.m_uObjectB, kTarget);
+  EXPECT_EQ(contact.m_uSurface, 0u);
+  EXPECT_NEAR(contact.m_xPosition.x, 3.0f, 1e-4f);
+  EXPECT_EQ(contact.m_xNormal.x, -1.0f);
 }
 
 struct FuseCase {

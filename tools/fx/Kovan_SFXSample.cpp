@@ -14,8 +14,13 @@ constexpr int32_t kGlassTextureIndex = 1;
 constexpr uint32_t kScorchMaterial = 1;
 constexpr uint32_t kScorchSet = 1;
 // The corona kind's fields: glow version, texture hash, size, depth pull, colour, flags.
-constexpr int32_t kCoronaTexture = 1, kCoronaSize = 2, kCoronaColour = 4;
+constexpr int32_t kCoronaTexture = 1, kCoronaSize = 2, kCoronaColour = 4, kCoronaGlowFlags = 5;
 constexpr int32_t kSoundEvent = 0;
+// The light-shaft kind's fields used here: per end (near, far) radius, distance, colour;
+// the flare's glow flags.
+constexpr int32_t kShaftNearRadius = 0, kShaftNearDistance = 1, kShaftNearColour = 2, kShaftFarRadius = 6,
+                  kShaftFarDistance = 7, kShaftFarColour = 8, kShaftGlowFlags = 22;
+constexpr uint32_t kModulatorColour = 1u << 1;
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
@@ -71,6 +76,35 @@ void AddScorch(Kovan_ChunkWriter& chunks) {
   Kovan_SFXChunk_AddStaticDecals(chunks, "SampleDecals", {batch});
 }
 
+// A modulator that warms the burst's glow and shaft from dim red to its own colour over its
+// period, then holds it.
+std::unique_ptr<Kovan_FXComposite_ElementDef> NewWarmUp() {
+  std::unique_ptr<Kovan_FXComposite_ElementDef> definition(
+      Kovan_FXComposite_NewKeyed(kKovanFXModulator, H("Sample.Burst.WarmUp")));
+  auto& modulator = static_cast<Kovan_FXComposite_ModulatorDef&>(*definition);
+  modulator.m_uFlags = kModulatorColour;
+  modulator.m_fPeriod = kKovanSFXSampleWarmUpSeconds;
+  modulator.m_xColour.SetSamples(kKovanSFXSampleWarmUpColours, 2, 0.0f, 1.0f);
+  return definition;
+}
+
+// A short shaft of light along the burst's forward axis, coloured by the modulator.
+std::unique_ptr<Kovan_FXComposite_ElementDef> NewBeam() {
+  std::unique_ptr<Kovan_FXComposite_ElementDef> definition(
+      Kovan_FXComposite_NewKeyed(kKovanFXLightShaft, H("Sample.Burst.Beam")));
+  auto& shaft = static_cast<Kovan_FXComposite_FlatDef&>(*definition);
+  shaft.SetFloat(kShaftNearRadius, 0, kKovanSFXSampleBeamCone[0]);
+  shaft.SetFloat(kShaftFarRadius, 0, kKovanSFXSampleBeamCone[1]);
+  shaft.SetFloat(kShaftNearDistance, 0, kKovanSFXSampleBeamCone[2]);
+  shaft.SetFloat(kShaftFarDistance, 0, kKovanSFXSampleBeamCone[3]);
+  for (int c = 0; c < 4; ++c) {
+    shaft.SetFloat(kShaftNearColour, c, kKovanSFXSampleBeamNearColour[c]);
+    shaft.SetFloat(kShaftFarColour, c, kKovanSFXSampleBeamFarColour[c]);
+  }
+  shaft.SetWord(kShaftGlowFlags, kKovanSFXSampleBeamGlowFlags);
+  return definition;
+}
+
 void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> sparks(
       Kovan_FXComposite_NewKeyed(kKovanFXParticles, H("Sample.Burst.Sparks")));
@@ -81,14 +115,18 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   corona.SetWord(kCoronaTexture, Kovan_Hash_NameNoExtension("\\Textures\\glass.dds"));
   corona.SetFloat(kCoronaSize, 0, kKovanSFXSampleCoronaSize);
   for (int c = 0; c < 3; ++c) corona.SetFloat(kCoronaColour, c, kKovanSFXSampleCoronaColour[c]);
+  corona.SetWord(kCoronaGlowFlags, kKovanSFXSampleBurstGlowFlags);
   std::unique_ptr<Kovan_FXComposite_ElementDef> click(
       Kovan_FXComposite_NewKeyed(kKovanFXSound, H("Sample.Burst.Click")));
   static_cast<Kovan_FXComposite_FlatDef&>(*click).SetWord(kSoundEvent, H("ui_click"));
+  std::unique_ptr<Kovan_FXComposite_ElementDef> warmUp = NewWarmUp();
+  std::unique_ptr<Kovan_FXComposite_ElementDef> beam = NewBeam();
   Kovan_FXComposite_GroupDef group;
   group.m_uKind = kKovanFXGroup;
   group.m_uKey = H(kKovanSFXSampleComposite);
-  group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey};
-  for (const Kovan_FXComposite_ElementDef* definition : {sparks.get(), glow.get(), click.get()})
+  group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey, warmUp->m_uKey, beam->m_uKey};
+  for (const Kovan_FXComposite_ElementDef* definition :
+       {sparks.get(), glow.get(), click.get(), warmUp.get(), beam.get()})
     Kovan_FXCompositeChunk_Add(chunks, *definition);
   Kovan_FXCompositeChunk_Add(chunks, group);
 }

@@ -2,7 +2,8 @@
 // The sample level's special effects: a warm corona above the figure (one placed corona
 // on the glass texture), a scorch decal on the hall's floor (a decal material and set,
 // and one static batch), and the composite "Sample.Burst": a group of the sparks effect,
-// a corona and the click sound. Written after the level's look, whose texture list the
+// a corona, the click sound, and a light shaft, the corona and the shaft warmed up by a
+// modulator. Written after the level's look, whose texture list the
 // corona's texture index points into.
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
@@ -11,5 +12,16 @@ inline constexpr float kKovanSFXSampleCoronaPosition[3] = {5.0f, -2.6f, 6.0f};
 inline constexpr float kKovanSFXSampleCoronaSize = 0.6f;
 inline constexpr float kKovanSFXSampleCoronaColour[3] = {1.0f, 0.8f, 0.5f};
 inline constexpr const char* kKovanSFXSampleComposite = "Sample.Burst";
+// The burst's shaft: near radius, far radius, near distance, far distance; its colours;
+// glow flags 0x1E (hidden with the element, colour and intensity from the modulator).
+inline constexpr float kKovanSFXSampleBeamCone[4] = {0.05f, 0.35f, 0.0f, 1.5f};
+inline constexpr float kKovanSFXSampleBeamNearColour[4] = {1.0f, 0.9f, 0.6f, 0.6f};
+inline constexpr float kKovanSFXSampleBeamFarColour[4] = {1.0f, 0.7f, 0.3f, 0.0f};
+inline constexpr uint32_t kKovanSFXSampleBeamGlowFlags = 0x1E;
+// The warm-up's colour curve, from its start to its end (red, green, blue, alpha each),
+// over its period; the burst's corona takes its colour (glow flags 0x0E).
+inline constexpr float kKovanSFXSampleWarmUpSeconds = 0.5f;
+inline constexpr float kKovanSFXSampleWarmUpColours[8] = {0.4f, 0.1f, 0.1f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr uint32_t kKovanSFXSampleBurstGlowFlags = 0x0E;
 
 void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks);
