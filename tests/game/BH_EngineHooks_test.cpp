@@ -43,11 +43,14 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   EXPECT_NE(Kovan_EffectRegistry_GetDefaultSecond(), nullptr);
   // The game's slots are left to the game.
   EXPECT_EQ(Kovan_EffectRegistry_FindKind(kKovanEffectFirstGameKind)->templateCreator, nullptr);
+  // The first 19 records are those made before main; the game's engine hooks, which other
+  // cases of this program install, journal their factories after them.
+  constexpr int kBeforeMain = 19;
   const Kovan_EffectRegistryRecord* records = nullptr;
   const int count = Kovan_EffectRegistry_GetJournal(&records);
-  ASSERT_EQ(count, 19);
+  ASSERT_GE(count, kBeforeMain);
   EXPECT_EQ(records[0].what, Kovan_EffectRegistration::DefaultCreate);
-  EXPECT_EQ(records[count - 1].what, Kovan_EffectRegistration::DefaultSecond);
+  EXPECT_EQ(records[kBeforeMain - 1].what, Kovan_EffectRegistration::DefaultSecond);
 }
 
 TEST(BH_EngineHooks, ConsoleQuitAsksForTheDesktopOnlyWhileInstalled) {

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "engine/core/Kovan_Hash.h"
-#include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_Shard.h"
@@ -31,8 +30,7 @@ class PenetrableGlass : public BH_ObjectsTest {
  protected:
   void SetUp() override {
     BH_ObjectsTest::SetUp();
-    Kovan_EffectRegistry_Clear();
-    Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+    // The engine's element kinds are this program's registrations before main.
     Kovan_FXCompositeEntity_Register();
     BH_PenetrableGlass_Install();
     ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kKovanFXCounter, kPaneCounter)));
@@ -50,7 +48,6 @@ class PenetrableGlass : public BH_ObjectsTest {
     BH_PenetrableGlass_Remove();
     Kovan_FXCompositeEntity_Unregister();
     Kovan_FXComposite_ClearDefinitions();
-    Kovan_EffectRegistry_Clear();
     Kovan_RenderMaterial_Clear(true);
     BH_ObjectsTest::TearDown();
   }
