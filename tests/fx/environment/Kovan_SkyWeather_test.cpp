@@ -16,6 +16,8 @@ class SkyAndWeather : public Kovan_FxTest {
  protected:
   void SetUp() override {
     Kovan_FxTest::SetUp();
+    // A test that loaded the sample level may have left its glow behind.
+    Kovan_ScreenTint_Restore();
     Kovan_Sky_Init();
     Kovan_Weather_Init();
   }
