@@ -1,6 +1,7 @@
 #include "game/objects/BH_PenetrableGlass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -52,6 +53,9 @@ Kovan_Vector3 Normalised(Kovan_Vector3 v) {
   if (v.LengthSquared() > 0.0f) v.Normalise();
   return v;
 }
+
+// A hit's place on the pane, held to it; a point that is not a number hits the centre.
+float PaneUnit(float coordinate) { return std::isfinite(coordinate) ? std::clamp(coordinate, 0.0f, 1.0f) : 0.5f; }
 
 BH_DamageEvent OutcomeOf(const BH_DamageRecord& request, uint32_t glass, const Kovan_FXCounterDecrease& advance) {
   BH_DamageEvent event;
@@ -170,10 +174,11 @@ void BH_PenetrableGlassClient::ShowHit(const BH_DamageEvent& event) {
   if (event.m_fHealth <= 0.0f && event.m_fAmount > 0.0f) {
     const Kovan_GlassPane pane = GetPane();
     const Kovan_Vector3 local = event.m_xPosition - pane.m_xPosition;
-    const float x = std::clamp(Kovan_Dot(local, pane.m_xOrientation.GetColumn(0)) / pane.m_fWidth, 0.0f, 1.0f);
-    const float y = std::clamp(Kovan_Dot(local, pane.m_xOrientation.GetColumn(1)) / pane.m_fHeight, 0.0f, 1.0f);
+    const float x = PaneUnit(Kovan_Dot(local, pane.m_xOrientation.GetColumn(0)) / pane.m_fWidth);
+    const float y = PaneUnit(Kovan_Dot(local, pane.m_xOrientation.GetColumn(1)) / pane.m_fHeight);
+    const float aim = event.m_xDirection.LengthSquared();
     const Kovan_Vector3 direction =
-        event.m_xDirection.LengthSquared() > 0.0f ? event.m_xDirection : pane.m_xOrientation.GetColumn(2);
+        std::isfinite(aim) && aim > 0.0f ? event.m_xDirection : pane.m_xOrientation.GetColumn(2);
     const int32_t before = Kovan_Shard_LiveShards();
     Kovan_Shard_Break(pane, kBHGlassShardStrength, x, y, direction);
     BH_RunReport("glass: pane %u breaks into %d shards\n", GetGuid(), Kovan_Shard_LiveShards() - before);

@@ -5,6 +5,7 @@
 // rectangle; the level record's marker word.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Kovan_Hash.h"
@@ -179,6 +180,27 @@ TEST_F(PenetrableGlass, ABreakingShotFallsAsShardsWithinThePaneAndACrackDoesNot)
 
   EXPECT_TRUE(BH_DamageRecord_Deliver(Hit(kBHDamageGlassBreaker, 1.0f, H("Window"))));
   EXPECT_EQ(Kovan_Shard_GetSets().size(), 1u) << "a broken pane breaks once";
+}
+
+// An outcome whose hit or direction is not a number still breaks the pane, from its
+// centre along its normal, into shards that are all in the world.
+TEST_F(PenetrableGlass, AnOutcomeAtNoNumberBreaksThePaneFromItsCentre) {
+  ASSERT_NE(MakePane(), nullptr);
+  auto* client = dynamic_cast<BH_PenetrableGlassClient*>(Kovan_Entity_FindClient(kPaneGuid, true));
+  ASSERT_NE(client, nullptr);
+  BH_DamageEvent broken;
+  broken.m_fAmount = kFull;
+  broken.m_fHealth = 0.0f;
+  broken.m_xPosition = {NAN, 0.0f, 4.0f};
+  broken.m_xDirection = {0.0f, NAN, 1.0f};
+  client->ShowHit(broken);
+  ASSERT_EQ(Kovan_Shard_LiveShards(), 18);
+  for (const Kovan_Shard& shard : Kovan_Shard_GetSets().front().m_axShards) {
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_TRUE(std::isfinite(shard.m_axPosition[c].x) && std::isfinite(shard.m_axPosition[c].y));
+      EXPECT_TRUE(std::isfinite(shard.m_axVelocity[c].x) && std::isfinite(shard.m_axVelocity[c].z));
+    }
+  }
 }
 
 TEST_F(PenetrableGlass, ABlastReachesPanesByTheirDistanceFromItsCentre) {
