@@ -181,7 +181,7 @@ void BH_PenetrableGlassClient::ShowHit(const BH_DamageEvent& event) {
         std::isfinite(aim) && aim > 0.0f ? event.m_xDirection : pane.m_xOrientation.GetColumn(2);
     const int32_t before = Kovan_Shard_LiveShards();
     Kovan_Shard_Break(pane, kBHGlassShardStrength, x, y, direction);
-    BH_RunReport("glass: pane %u breaks into %d shards\n", GetGuid(), Kovan_Shard_LiveShards() - before);
+    BH_RunReport("objects: glass pane %u breaks into %d shards\n", GetGuid(), Kovan_Shard_LiveShards() - before);
   }
   const uint32_t surface = BH_Glass_SurfaceOf(event.m_uMaterial);
   if (surface == 0) return;
