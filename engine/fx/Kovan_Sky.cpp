@@ -7,6 +7,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/fx/Kovan_FXChunkBody.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/fx/Kovan_SkyObjects.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ bool Kovan_Sky_TakeDirty() {
 
 void Kovan_Sky_Init() {
   g_xSky = {};
+  Kovan_SkyObjects_Clear();
   Kovan_ChunkTypeTable_Install(kSkyb, Kovan_Skyb_Load);
   Kovan_ChunkTypeTable_Install(kSkys, Kovan_Skys_Load);
 }
@@ -172,6 +174,7 @@ void Kovan_Sky_Init() {
 void Kovan_Sky_Reset() {
   for (std::string& name : g_xSky.m_axNames) name.clear();
   g_xSky.m_bDirty = true;
+  Kovan_SkyObjects_Clear();
 }
 
 void Kovan_Sky_Shutdown() {

@@ -59,7 +59,7 @@ bool Kovan_Sky_TakeDirty();
 
 // The defaults, and the two loaders installed.
 void Kovan_Sky_Init();
-// Empties the names; colours, rotation, tint and flags stay.
+// Empties the names and the sky objects; colours, rotation, tint and flags stay.
 void Kovan_Sky_Reset();
 void Kovan_Sky_Shutdown();
 

@@ -6,6 +6,7 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/fx/Kovan_SFX_Routines.h"
 #include "engine/fx/Kovan_Sky.h"
+#include "engine/fx/Kovan_SkyObjects.h"
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
@@ -239,14 +240,16 @@ void Kovan_Sky_Render() {
   Kovan_PC_Effect* effect = Kovan_PC_Effect_FindByHash(Kovan_Hash_NameNoCase("Skybox"));
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   const Skybox& s = TheSkybox();
-  if (device == nullptr || effect == nullptr || effect->m_pxEffect == nullptr || camera == nullptr ||
-      s.m_pxDeclaration == nullptr || Kovan_Sky_Get().m_bProcedural)
-    return;
+  const bool drawsBox = device != nullptr && effect != nullptr && effect->m_pxEffect != nullptr &&
+                        camera != nullptr && s.m_pxDeclaration != nullptr && !Kovan_Sky_Get().m_bProcedural;
   Kovan_PC_ApplyCurrentView();
   Kovan_PC_SetDepthRangeFar();
-  Kovan_PC_Effect_MakeCurrent(effect, 0);
-  DrawCube(device, *effect, *camera);
-  Kovan_PC_Effect_EndIfCurrent(effect);
+  if (drawsBox) {
+    Kovan_PC_Effect_MakeCurrent(effect, 0);
+    DrawCube(device, *effect, *camera);
+    Kovan_PC_Effect_EndIfCurrent(effect);
+  }
+  Kovan_SkyObjects_DrawAll();
   Kovan_PC_ResetDepthRangeMin();
 }
 

@@ -151,7 +151,7 @@ void Kovan_SpecialFX_Reset() {
   Run(Step::DiscardParticleUpdates, Kovan_PFX_DiscardUpdates);
   ScreenFadeOff();
   Run(Step::ClearBeams, Kovan_Beam_Clear);
-  Run(Step::ReleaseWeatherCurves);
+  Run(Step::ReleaseWeatherCurves, Kovan_Weather_ReleaseFogCurves);
   Run(Step::ClearSky, [] {
     Kovan_Sky_Reset();
     Kovan_Skybox_ResetTextureSlots();

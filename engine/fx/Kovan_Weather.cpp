@@ -8,6 +8,7 @@
 #include "engine/fx/Kovan_PFX_Log.h"
 #include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/fx/Kovan_SunGlare.h"
+#include "engine/render/lighting/Kovan_Fog.h"
 
 namespace {
 
@@ -52,14 +53,23 @@ float Channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shi
 
 const Kovan_WeatherSettings& Kovan_Weather_Get() { return g_xWeather; }
 
+void Kovan_Weather_ReleaseFogCurves() {
+  Kovan_Fog_FreeCurves();
+  for (Kovan_FogSettings* fog : {&Kovan_Fog_GetBase(), &Kovan_Fog_GetCurrent()}) {
+    if (fog->m_bUseCurve) fog->SetUseCurve(true);
+  }
+}
+
 void Kovan_Weather_Init() {
   g_xWeather = {};
+  Kovan_Weather_ReleaseFogCurves();
   Kovan_ChunkTypeTable_Install(kWthr, Kovan_Wthr_Load);
   Kovan_PC_CreateGlare();
 }
 
 void Kovan_Weather_Shutdown() {
   Kovan_PC_DestroyGlare();
+  Kovan_Weather_ReleaseFogCurves();
   g_xWeather = {};
   Kovan_ChunkTypeTable_Install(kWthr, nullptr);
 }
@@ -90,6 +100,7 @@ bool Kovan_Wthr_Read(Kovan_Stream& stream, int32_t version) {
 bool Kovan_Wthr_Load(const Kovan_ChunkHeader& header, int32_t fileIndex) {
   std::vector<uint8_t> body;
   Kovan_FX_ReadChunkRest(fileIndex, &body);
+  Kovan_Weather_ReleaseFogCurves();
   Kovan_BufferStream stream(body.data(), body.size());
   return Kovan_Wthr_Read(stream, header.Version());
 }

@@ -21,7 +21,12 @@ struct Kovan_WeatherSettings {
 
 const Kovan_WeatherSettings& Kovan_Weather_Get();
 
-// Flags 0, the loader installed and the glare's resources made.
+// The fog's two curve objects (the base's and the current's) freed; a fog that still uses
+// its curve gets a fresh one at once, so that its shape never falls to nothing between
+// a release and the next change. At init, at the level's reset, before every "WTHR" is
+// read and at shutdown.
+void Kovan_Weather_ReleaseFogCurves();
+// Flags 0, the fog curves released, the loader installed and the glare's resources made.
 void Kovan_Weather_Init();
 void Kovan_Weather_Shutdown();
 // The weather's screen effects of the main pass: the sun glare when flag bit 0 asks for it.

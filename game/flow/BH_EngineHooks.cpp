@@ -20,6 +20,7 @@
 #include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_InvestigationPoint.h"
+#include "game/objects/BH_PenetrableGlass.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_Video.h"
 
@@ -68,6 +69,7 @@ void BH_Game_InstallEngineHooks() {
   Kovan_Fsfx_SetGameElementCreator(BH_Fx_CreateFsfxElement);
   BH_Fx_InstallImpactHook();
   BH_AISystem_Install();
+  BH_PenetrableGlass_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -88,4 +90,5 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_Fsfx_SetGameElementCreator(nullptr);
   BH_Fx_RemoveImpactHook();
   BH_AISystem_Remove();
+  BH_PenetrableGlass_Remove();
 }

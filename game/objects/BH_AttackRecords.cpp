@@ -13,6 +13,7 @@
 #include "engine/world_types/Kovan_PhysicsServerEntity.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_ExplosionStrike.h"
+#include "game/objects/BH_PenetrableGlass.h"
 #include "game/objects/BH_RecordImage.h"
 #include "game/objects/BH_RunReport.h"
 #include "game/objects/BH_ServerObject.h"
@@ -186,7 +187,10 @@ const BH_CombatServices& BH_Combat_GetServices() { return Services(); }
 bool BH_DamageRecord_Deliver(const BH_DamageRecord& request) {
   if (!IsHost()) return false;
   BH_ServerObject* target = BH_GameServerObject_Find(request.m_uTarget);
-  if (target == nullptr) return false;
+  if (target == nullptr) {
+    BH_PenetrableGlass* pane = BH_PenetrableGlass_Find(request.m_uTarget);
+    return pane != nullptr && pane->Shatter(request, false);
+  }
   target->ApplyDamage(request, false);
   return true;
 }
@@ -460,6 +464,11 @@ bool BH_BlastRecord::ApplyAt(const Kovan_Entity* object, const Kovan_Vector3& po
                    before - reached->GetHealth(), reached->GetHealth());
     }
   }
+  BH_DamageRecord paneRequest = MakeRequest(m_xHeader, m_xHeader.m_uSecondId, kNone, kNone);
+  paneRequest.m_fAmount = m_fDamage;
+  paneRequest.m_fPush = m_fPush;
+  paneRequest.m_uThirdId = self;
+  applied = BH_PenetrableGlass_ApplyBlast(paneRequest, m_fInnerRadius, m_fOuterRadius, c) || applied;
   return applied;
 }
 

@@ -20,6 +20,8 @@
 #include "game/objects/BH_ExplosionDebris.h"
 #include "game/objects/BH_ExplosionFoliage.h"
 #include "game/objects/BH_SenderChecks.h"
+#include "zell/perception/Zell_SoundRegistry.h"
+#include "zell/system/Zell_System.h"
 
 namespace {
 
@@ -236,6 +238,20 @@ int32_t SpawnPieces(const BH_ExplosionTemplate& t, const Kovan_Vector3& at, cons
   return made;
 }
 
+// The AI hears every explosion within its reach, as a sound of the explosion kind from
+// its instigator; nothing while there is no AI world.
+void ReportToTheAI(const BH_ExplosionMessage& m) {
+  if (Zell_System_Get() == nullptr) return;
+  Zell_SoundRecord sound;
+  sound.m_xPosition = m.m_xPosition;
+  sound.m_fRadius = kBHExplosionHeardRadius;
+  sound.m_iKindFlags = kBHExplosionStimulusKind;
+  sound.m_uSourceId = m.m_uInstigator;
+  const Kovan_Entity* instigator = Kovan_Entity_FindServer(m.m_uInstigator);
+  sound.m_uSourceType = instigator != nullptr ? instigator->GetType() : 0;
+  Zell_SoundRegistry_Add(sound);
+}
+
 }  // namespace
 
 int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& m) {
@@ -252,8 +268,9 @@ int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& m) {
     spawned += Spawn(t->m_uEffect, surface, facing);
     spawned += Spawn(t->m_uWaterRipples, surface, facing, true);
   }
-  if (t->m_uDecal != 0) Kovan_Decal_Place(m.m_xPosition, facing, t->m_uDecal, -1, 1.0f, 0.0f);
   SpawnPieces(*t, m.m_xPosition, facing, 0);
+  ReportToTheAI(m);
+  if (t->m_uDecal != 0) Kovan_Decal_Place(m.m_xPosition, facing, t->m_uDecal, -1, 1.0f, 0.0f);
   return spawned;
 }
 

@@ -96,7 +96,11 @@ int32_t BH_Explosion_CountTemplates();
 // sent) for an unknown template.
 bool BH_Explosion_Detonate(uint32_t instigator, uint32_t second, const Kovan_Vector3& position,
                            const Kovan_Vector3& normal, uint32_t templateId, float radius, const Kovan_Vector3* water);
-// The effects spawned (0 for an unknown template), and the template's debris pieces.
+// How the AI hears an explosion (a sound record of this kind and reach).
+inline constexpr int32_t kBHExplosionStimulusKind = 4;
+inline constexpr float kBHExplosionHeardRadius = 45.0f;
+// The effects spawned (0 for an unknown template), the template's debris pieces, the AI's
+// stimulus (while the AI world exists) and the decal.
 int32_t BH_Explosion_ShowEffects(const BH_ExplosionMessage& message);
 // The template's effect and debris pieces of `generation` at a point (a piece's secondary
 // effect); the pieces made.

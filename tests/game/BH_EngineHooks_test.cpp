@@ -16,10 +16,12 @@
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXComposite_Definition.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
+#include "game/objects/BH_PenetrableGlass.h"
 #include "game/options/BH_Video.h"
 
 namespace {
@@ -41,11 +43,14 @@ TEST(BH_EngineHooks, RegistryHoldsTheEngineKindsBeforeMain) {
   EXPECT_NE(Kovan_EffectRegistry_GetDefaultSecond(), nullptr);
   // The game's slots are left to the game.
   EXPECT_EQ(Kovan_EffectRegistry_FindKind(kKovanEffectFirstGameKind)->templateCreator, nullptr);
+  // The first 19 records are those made before main; the game's engine hooks, which other
+  // cases of this program install, journal their factories after them.
+  constexpr int kBeforeMain = 19;
   const Kovan_EffectRegistryRecord* records = nullptr;
   const int count = Kovan_EffectRegistry_GetJournal(&records);
-  ASSERT_EQ(count, 19);
+  ASSERT_GE(count, kBeforeMain);
   EXPECT_EQ(records[0].what, Kovan_EffectRegistration::DefaultCreate);
-  EXPECT_EQ(records[count - 1].what, Kovan_EffectRegistration::DefaultSecond);
+  EXPECT_EQ(records[kBeforeMain - 1].what, Kovan_EffectRegistration::DefaultSecond);
 }
 
 TEST(BH_EngineHooks, ConsoleQuitAsksForTheDesktopOnlyWhileInstalled) {
@@ -98,6 +103,20 @@ TEST(BH_EngineHooks, TheRendererGetsTheGamesStencilCallbackAndDriverErrorOnlyWhi
   EXPECT_EQ(Kovan_RenderMaterial_GetStencilCallback(), nullptr);
   EXPECT_EQ(Kovan_PC_GetRenderServices().fatalDriverError, nullptr);
   EXPECT_EQ(Kovan_CollisionFX_GetEffectFactory(), nullptr);
+}
+
+// Composite effects of the level are made as the game's breakable panes while installed.
+TEST(BH_EngineHooks, CompositeEffectsAreMadeAsPanesOnlyWhileInstalled) {
+  const auto madeAsPane = [] {
+    auto* client = static_cast<Kovan_FXComposite_ClientEntity*>(Kovan_FXComposite_CreateClientEntity());
+    const bool pane = dynamic_cast<BH_PenetrableGlassClient*>(client) != nullptr;
+    delete client;
+    return pane;
+  };
+  BH_Game_InstallEngineHooks();
+  EXPECT_TRUE(madeAsPane());
+  BH_Game_RemoveEngineHooks();
+  EXPECT_FALSE(madeAsPane());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "game/objects/BH_DamageRecords.h"
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_ExplosionFoliage.h"
+#include "zell/perception/Zell_SoundRegistry.h"
+#include "zell/system/Zell_System.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 namespace {
@@ -125,6 +127,30 @@ TEST_F(Explosions, ThePayloadIsFiftyTwoBytesAtTheirOffsets) {
   for (int i = 32; i < 44; ++i) EXPECT_EQ(bytes[i], 0) << i;
   EXPECT_FALSE(BH_ExplosionMessage_Read(bytes, 51, &back));
   EXPECT_FALSE(BH_ExplosionMessage_Read(bytes, 53, &back));
+}
+
+// Every machine's showing lets its AI hear the explosion from the instigator, while the
+// AI world exists.
+TEST_F(Explosions, ShowingAnExplosionLetsTheAIHearItOnlyWhileTheAIWorldExists) {
+  BH_ExplosionMessage show;
+  show.m_xPosition = {1.0f, 2.0f, 3.0f};
+  show.m_uTemplate = H("Grenade");
+  show.m_uInstigator = 1234;
+  Zell_SoundRegistry_Clear();
+  BH_Explosion_ShowEffects(show);
+  EXPECT_TRUE(Zell_SoundRegistry_GetNewestFirst().empty()) << "no AI world";
+  Zell_System_Init();
+  BH_Explosion_ShowEffects(show);
+  show.m_uTemplate = H("Unknown");
+  BH_Explosion_ShowEffects(show);
+  const std::vector<Zell_SoundRecord> heard = Zell_SoundRegistry_GetNewestFirst();
+  Zell_System_Shutdown();
+  Zell_SoundRegistry_Clear();
+  ASSERT_EQ(heard.size(), 1u) << "an unknown template shows nothing";
+  EXPECT_EQ(heard[0].m_iKindFlags, kBHExplosionStimulusKind);
+  EXPECT_FLOAT_EQ(heard[0].m_fRadius, 45.0f);
+  EXPECT_FLOAT_EQ(heard[0].m_xPosition.z, 3.0f);
+  EXPECT_EQ(heard[0].m_uSourceId, 1234u);
 }
 
 TEST_F(Explosions, AMessageOfTheWrongSizeIsRefusedAndCounted) {

@@ -1,13 +1,20 @@
 // The sample level's combat objects through the engine's own start-up and the game's
 // level entity factory: the door with its three swings, closed and unlocked (so that the
 // use-target search can offer it), and the grenade dispenser, whose throw makes a grenade
-// of the default template owned by it.
+// of the default template owned by it; and the glass pane, made as the game's pane by the
+// hooks the program's main installs, which the strike's blast breaks into shards.
 #include <gtest/gtest.h>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/fx/Kovan_Shard.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/flow/BH_EngineHooks.h"
+#include "game/flow/BH_SampleLoader.h"
 #include "game/objects/BH_Door.h"
+#include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameHooks.h"
 #include "game/objects/BH_Grenade.h"
+#include "game/objects/BH_PenetrableGlass.h"
 #include "game/objects/BH_PlacedMarkers.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SampleCombat.h"
@@ -59,4 +66,47 @@ TEST(BH_SampleCombat, TheLevelsDoorAndDispenserAreMadeByTheGame) {
   EXPECT_FLOAT_EQ(run.grenadeFuse, 0.3f);
 }
 
+struct GlassRun {
+  bool loaded = false;
+  bool pane = false;
+  int32_t shards = -1;
+};
+
+GlassRun g_xGlass;
+
+// The strike's template detonated where the strike sets it off, a unit and a half along x
+// from the pane.
+bool GlassFrame() {
+  GlassRun& run = g_xGlass;
+  BH_Game_InstallEngineHooks();
+  if (BH_SampleRun_Begin()) {
+    // The game's common data first, as its entry loads it: the "Explosions" database.
+    run.loaded = BH_SampleLoader_LoadAndReport(BH_SampleLoader_GetFiles()[0], nullptr) &&
+                 Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+    BH_PenetrableGlass* pane = BH_PenetrableGlass_Find(kKovanSampleGlassPaneGuid);
+    if (run.loaded && pane != nullptr) {
+      run.pane = true;
+      pane->SendToMachine(kKovanGuidNone, true);
+      BH_Explosion_LoadTemplates();
+      const Kovan_Vector3 at = pane->GetPosition() + Kovan_Vector3{1.5f, 0.0f, 0.0f};
+      BH_Explosion_Detonate(kKovanSampleStrikeGuid, 999, at, {0.0f, -1.0f, 0.0f},
+                            Kovan_Hash_NameNoCase("Sample.Blast"), -1.0f, nullptr);
+      run.shards = Kovan_Shard_LiveShards();
+    }
+  }
+  BH_SampleRun_End();
+  BH_Game_RemoveEngineHooks();
+  return false;
+}
+
+TEST(BH_SampleCombat, TheLevelsPaneIsTheGamesGlassAndTheStrikesBlastBreaksIt) {
+  g_xGlass = GlassRun{};
+  BH_RunSampleFrame(GlassFrame);
+  const GlassRun& run = g_xGlass;
+  ASSERT_TRUE(run.loaded);
+  EXPECT_TRUE(run.pane);
+  EXPECT_EQ(run.shards, 18) << "a unit pane falls as 3 x 3 cells of two shards";
+}
+
 }  // namespace
+

@@ -21,6 +21,8 @@ constexpr int32_t kSoundEvent = 0;
 constexpr int32_t kShaftNearRadius = 0, kShaftNearDistance = 1, kShaftNearColour = 2, kShaftFarRadius = 6,
                   kShaftFarDistance = 7, kShaftFarColour = 8, kShaftGlowFlags = 22;
 constexpr uint32_t kModulatorColour = 1u << 1;
+// The counter kind's fields: its starting value and its maximum.
+constexpr int32_t kCounterStart = 0, kCounterMaximum = 1;
 
 uint32_t H(const char* name) { return Kovan_Hash_NameNoCase(name); }
 
@@ -131,10 +133,24 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   Kovan_FXCompositeChunk_Add(chunks, group);
 }
 
+void AddGlassPane(Kovan_ChunkWriter& chunks) {
+  std::unique_ptr<Kovan_FXComposite_ElementDef> strength(
+      Kovan_FXComposite_NewKeyed(kKovanFXCounter, H("Sample.GlassPane.Strength")));
+  auto& counter = static_cast<Kovan_FXComposite_FlatDef&>(*strength);
+  for (int32_t field : {kCounterStart, kCounterMaximum}) counter.SetFloat(field, 0, kKovanSFXSampleGlassStrength);
+  Kovan_FXComposite_GroupDef group;
+  group.m_uKind = kKovanFXGroup;
+  group.m_uKey = H(kKovanSFXSampleGlassPane);
+  group.m_auChildren = {strength->m_uKey};
+  Kovan_FXCompositeChunk_Add(chunks, *strength);
+  Kovan_FXCompositeChunk_Add(chunks, group);
+}
+
 }  // namespace
 
 void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
   AddCorona(chunks);
   AddScorch(chunks);
   AddComposite(chunks);
+  AddGlassPane(chunks);
 }

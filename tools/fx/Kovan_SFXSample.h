@@ -23,5 +23,8 @@ inline constexpr uint32_t kKovanSFXSampleBeamGlowFlags = 0x1E;
 inline constexpr float kKovanSFXSampleWarmUpSeconds = 0.5f;
 inline constexpr float kKovanSFXSampleWarmUpColours[8] = {0.4f, 0.1f, 0.1f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr uint32_t kKovanSFXSampleBurstGlowFlags = 0x0E;
+// A breakable pane: a group holding one counter, which starts (and tops out) at this.
+inline constexpr const char* kKovanSFXSampleGlassPane = "Sample.GlassPane";
+inline constexpr float kKovanSFXSampleGlassStrength = 20.0f;
 
 void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks);

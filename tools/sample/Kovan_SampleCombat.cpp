@@ -3,6 +3,8 @@
 #include "engine/core/Kovan_Hash.h"
 #include "tools/chunks/Kovan_GamePropertyWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
+#include "tools/fx/Kovan_FXCompositeRecordWriter.h"
+#include "tools/fx/Kovan_SFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
 
@@ -60,6 +62,26 @@ void AddDispenser(Kovan_ChunkWriter& chunks) {
                         Kovan_GrenadeDispenserRecord_Write(place, kSpeed, kFuse, 0));
 }
 
+// A unit pane standing across the hall's x axis, a unit and a half beyond the detonation
+// on the side away from the prop: the blast reaches it at about five sixths of its
+// damage, more than the pane's strength.
+void AddGlassPane(Kovan_ChunkWriter& chunks) {
+  constexpr uint16_t kTypeComposite = 83;
+  constexpr uint32_t kGlassRecordMarker = 1000, kEveryVariant = 3551;
+  Kovan_FXCompositeRecordDesc pane;
+  pane.m_uKey = Kovan_Hash_NameNoCase(kKovanSFXSampleGlassPane);
+  pane.m_afPosition[0] = kPropPosition[0] - 3.0f;
+  pane.m_afPosition[1] = kStrikeHeight + 0.5f;
+  pane.m_afPosition[2] = kPropPosition[2];
+  pane.m_auParameters = {kEveryVariant};
+  Kovan_ByteWriter record;
+  record.U32(kGlassRecordMarker);
+  const Kovan_Bytes composite = Kovan_FXCompositeRecord_Write(pane);
+  Kovan_Bytes bytes = record.Bytes();
+  bytes.insert(bytes.end(), composite.begin(), composite.end());
+  Kovan_EntityChunk_Add(chunks, 0, kKovanSampleGlassPaneGuid, kTypeComposite, bytes);
+}
+
 }  // namespace
 
 void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
@@ -98,4 +120,5 @@ void Kovan_SampleCombat_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleSwitchGuid, kTypeSwitch, Kovan_SwitchRecord_Write(lever));
   AddDoor(chunks);
   AddDispenser(chunks);
+  AddGlassPane(chunks);
 }

@@ -6,7 +6,8 @@
 // switch by the wall, out of the blast's reach, with the box a user stands in; and a door
 // further along the same wall that the start event opens half a second in; and a grenade
 // dispenser by the door that the start event fires a second in (a grenade of the default
-// template, which goes quietly when its short fuse ends).
+// template, which goes quietly when its short fuse ends); and a glass pane on the strike's
+// far side that its blast breaks into falling shards.
 
 #include <vector>
 
@@ -19,6 +20,7 @@ inline constexpr uint32_t kKovanSampleDestructibleGuid = 100051;
 inline constexpr uint32_t kKovanSampleSwitchGuid = 100052;
 inline constexpr uint32_t kKovanSampleDoorGuid = 100640;
 inline constexpr uint32_t kKovanSampleDispenserGuid = 100641;
+inline constexpr uint32_t kKovanSampleGlassPaneGuid = 102150;
 
 Kovan_PropertyCategoryDesc Kovan_SampleCombat_Explosions();
 // The start event's actions: the strike's trigger, the door's opening and the dispenser's

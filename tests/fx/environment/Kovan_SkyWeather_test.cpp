@@ -6,6 +6,7 @@
 #include "engine/fx/Kovan_ScreenTint.h"
 #include "engine/fx/Kovan_Sky.h"
 #include "engine/fx/Kovan_Weather.h"
+#include "engine/render/lighting/Kovan_Fog.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
 
@@ -15,6 +16,8 @@ class SkyAndWeather : public Kovan_FxTest {
  protected:
   void SetUp() override {
     Kovan_FxTest::SetUp();
+    // A test that loaded the sample level may have left its glow behind.
+    Kovan_ScreenTint_Restore();
     Kovan_Sky_Init();
     Kovan_Weather_Init();
   }
@@ -160,4 +163,25 @@ TEST_F(SkyAndWeather, AShortWeatherChangesNeitherTheWeatherNorTheGlow) {
   EXPECT_FLOAT_EQ(Kovan_ScreenTint_GetStrength(), 0.605f);
 }
 
+// A weather chunk releases the fog's curve objects before it is read; a fog whose density
+// follows its curve keeps that shape, one that uses none keeps none.
+TEST_F(SkyAndWeather, AWeatherChunkReleasesTheFogCurvesButAFogKeepsTheShapeItUses) {
+  Kovan_FogSettings& curved = Kovan_Fog_GetCurrent();
+  curved.SetNear(0.0f);
+  curved.SetFar(100.0f);
+  curved.SetCurveKnee(0.5f, 0.1f);
+  curved.SetUseCurve(true);
+  const float threeQuarters = curved.Evaluate(75.0f);
+  ASSERT_GT(threeQuarters, 0.0f);
+  Kovan_Fog_GetBase().SetUseCurve(false);
+  Kovan_ChunkWriter chunks;
+  Kovan_EnvChunk_AddWeather(chunks, Kovan_WeatherSettings{}, 0xFFFFFFFFu, 0.5f, 13);
+  ASSERT_TRUE(Load(chunks));
+  EXPECT_NE(Kovan_Fog_GetCurrent().GetCurve(), nullptr);
+  EXPECT_FLOAT_EQ(Kovan_Fog_GetCurrent().Evaluate(75.0f), threeQuarters);
+  EXPECT_EQ(Kovan_Fog_GetBase().GetCurve(), nullptr);
+  Kovan_Fog_GetCurrent() = Kovan_FogSettings{};
+}
+
 }  // namespace
+

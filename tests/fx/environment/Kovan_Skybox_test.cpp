@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/fx/Kovan_Sky.h"
 #include "engine/fx/Kovan_Skybox.h"
+#include "engine/fx/Kovan_SkyObjects.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "tests/fx/Kovan_FxDeviceTestSupport.h"
 #include "tools/fx/Kovan_EnvironmentChunkWriter.h"
@@ -99,6 +102,47 @@ TEST_F(Skybox, NothingIsDrawnWithoutTheEffectOrWithTheSwitchOff) {
   Kovan_Sky_Render();
   EXPECT_EQ(Kovan_Skybox_GetLastDraw().m_iFaces, 0);
   EXPECT_EQ(m_pxTarget->ReadPixel(5, 5) & 0xFFFFFF, 0u);
+}
+
+// What the sky pass asked of each object: "<id><pass> <tint red>".
+class RecordingSkyObject : public Kovan_SkyObject {
+ public:
+  RecordingSkyObject(std::vector<std::string>* log, int id) : m_pLog(log), m_iId(id) {}
+  void DrawInSky(const float (&tint)[3], bool secondPass) override {
+    m_pLog->push_back(std::to_string(m_iId) + (secondPass ? "b " : "a ") + std::to_string(std::lround(tint[0])));
+  }
+
+ private:
+  std::vector<std::string>* m_pLog;
+  int m_iId;
+};
+
+TEST_F(Skybox, SkyObjectsDrawInBothPassesInIdOrderWithTheTintUntilTheReset) {
+  ASSERT_TRUE(LoadColour(10.0f, 20.0f, 30.0f));
+  Kovan_Sky_SetObjectTint(128.0f, 64.0f, 32.0f);
+  std::vector<std::string> log;
+  RecordingSkyObject moon(&log, 7), hills(&log, 3), copy(&log, 99);
+  ASSERT_TRUE(Kovan_SkyObjects_Add(7, &moon));
+  ASSERT_TRUE(Kovan_SkyObjects_Add(3, &hills));
+  EXPECT_FALSE(Kovan_SkyObjects_Add(7, &copy)) << "the first object under an id stays";
+  EXPECT_FALSE(Kovan_SkyObjects_Add(8, nullptr));
+
+  Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchSkybox] = false;
+  Kovan_Sky_Render();
+  EXPECT_TRUE(log.empty()) << "no sky pass with the switch off";
+  Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchSkybox] = true;
+  Kovan_Sky_Render();
+  EXPECT_EQ(Kovan_Skybox_GetLastDraw().m_iFaces, 6);
+  EXPECT_EQ(log, (std::vector<std::string>{"3a 128", "7a 128", "3b 128", "7b 128"}));
+
+  log.clear();
+  Kovan_SkyObjects_Remove(3);
+  Kovan_PC_Effect_DestroyAll();
+  Kovan_Sky_Render();
+  EXPECT_EQ(log, (std::vector<std::string>{"7a 128", "7b 128"})) << "objects draw without the box";
+
+  Kovan_Sky_Reset();
+  EXPECT_EQ(Kovan_SkyObjects_Count(), 0);
 }
 
 }  // namespace
