@@ -100,6 +100,12 @@ bool BH_CharacterController::TakeSkipCutsceneRequest() {
   return skip;
 }
 
+bool BH_CharacterController::TakePauseRequest() {
+  const bool pause = m_bPause;
+  m_bPause = false;
+  return pause;
+}
+
 bool BH_CharacterController::IsInputIdle() {
   for (int32_t channel : {kBHChannelTilt, kBHChannelTurn, kBHChannelMouseTilt, kBHChannelMouseTurn,
                           kBHChannelForward, kBHChannelStrafe}) {
@@ -146,8 +152,13 @@ void BH_CharacterController::Update(BH_ControlledCharacter& character, const BH_
   if (frame.m_bCutscenePlaying) {
     const float skip = GetInputAction(kBHChannelSkipCutscene, true);
     if (skip != 0.0f) m_bSkipCutscene = true;
-    return;
+  } else {
+    UpdatePlay(character, frame);
   }
+  if (GetInputAction(kBHChannelPause) != 0.0f) m_bPause = true;
+}
+
+void BH_CharacterController::UpdatePlay(BH_ControlledCharacter& character, const BH_ControlFrame& frame) {
   UpdateTurbo(frame.m_fDt);
   ApplyLook(character, frame, BH_LookTuning_Get().m_fTiltMaxSpeed * kDegrees, m_fTurnMax * kDegrees);
   if (m_bInputDisabled) {

@@ -88,6 +88,8 @@ class BH_CharacterController {
   float GetTurnMaxSpeed() const { return m_fTurnMax; }
   // True once after the skip key was read while a cutscene played.
   bool TakeSkipCutsceneRequest();
+  // True once after the pause key was read, in play or in a cutscene.
+  bool TakePauseRequest();
   bool IsInputIdle();
 
   // Binders (the control schemes choose keys, buttons and axes).
@@ -118,6 +120,8 @@ class BH_CharacterController {
 
  private:
   void SelectContext(const BH_ControlFrame& frame);
+  // Look, movement and the move actions, outside cutscenes.
+  void UpdatePlay(BH_ControlledCharacter& character, const BH_ControlFrame& frame);
   void UpdateTurbo(float dt);
 
   uint32_t m_uEntity;
@@ -131,4 +135,5 @@ class BH_CharacterController {
   Kovan_Input_ActionMap* m_pxCurrent = nullptr;
   bool m_bInputDisabled = false;
   bool m_bSkipCutscene = false;
+  bool m_bPause = false;
 };

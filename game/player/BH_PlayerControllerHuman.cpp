@@ -187,12 +187,16 @@ void BH_PlayerControl_Run(uint32_t id) {
   const Kovan_FrameClock& clock = Kovan_Time_GetClock();
   BH_ControlFrame frame;
   frame.m_fDt = clock.gameDelta;
-  frame.m_bCutscenePlaying = BH_WorldServices_Get().IsCutscenePlaying();
+  BH_WorldServices& services = BH_WorldServices_Get();
+  frame.m_bCutscenePlaying = services.IsCutscenePlaying();
   frame.m_bPaused = clock.paused;
+  frame.m_bMenuBlocksPlay = services.IsPlayBlockedByMenu();
   BH_PlayerController& controller = *control.m_pxController;
   HumanTarget& target = *control.m_pxTarget;
   BH_PlayerScript_Step();
   controller.Update(target, frame);
+  if (controller.TakeSkipCutsceneRequest()) services.SkipCutscene();
+  if (controller.TakePauseRequest()) services.OpenPauseMenu();
   // The cover phases read the same channels the controller's context holds this frame.
   if (const Kovan_Input_ActionMap* context = controller.GetCurrentContext())
     target.Human().SetCoverControls(BH_CoverControls_Read(*context));

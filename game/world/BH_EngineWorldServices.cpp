@@ -32,6 +32,8 @@
 #include "game/ai/BH_AISpeech.h"
 #include "game/ai/BH_WaypointManager.h"
 #include "game/flow/BH_GameEntry.h"
+#include "game/flow/BH_GameSetup.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/objects/BH_ExplosionFoliage.h"
 #include "game/objects/BH_InvestigationPoint.h"
@@ -40,6 +42,10 @@
 #include "zell/system/Zell_System.h"
 
 namespace {
+
+// A skip from the player's controls passes the skippable cutscenes that have played longer
+// than this.
+constexpr float kSkipMinimum = 1.0f;
 
 constexpr int32_t kScenePass = 2;
 constexpr int32_t kOverlayPass = 5;
@@ -75,6 +81,12 @@ void ReportLabelTexts(const Kovan_LevelTextQueue& queue) {
 void BH_EngineWorldServices::UpdateCutscenes() { Kovan_CutsceneManager_Get().Update(); }
 
 bool BH_EngineWorldServices::IsCutscenePlaying() { return Kovan_CutsceneManager_Get().IsAnyPlaying(); }
+
+void BH_EngineWorldServices::SkipCutscene() { Kovan_CutsceneManager_Get().RequestSkip(kSkipMinimum); }
+
+void BH_EngineWorldServices::OpenPauseMenu() { BH_Pause_Enter(true); }
+
+bool BH_EngineWorldServices::IsPlayBlockedByMenu() { return BH_HUD_AnyBlockingPageOpen(); }
 
 void BH_EngineWorldServices::UpdateVibration() { BH_Vibration_Update(); }
 

@@ -11,6 +11,9 @@ class BH_EngineWorldServices : public BH_WorldServices {
  public:
   void UpdateCutscenes() override;
   bool IsCutscenePlaying() override;
+  void SkipCutscene() override;
+  void OpenPauseMenu() override;
+  bool IsPlayBlockedByMenu() override;
   void UpdateMovieElements() override;
   void DrawMovieOverlays() override;
   // The teleport transition's frame and its full-screen fade.

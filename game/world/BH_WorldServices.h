@@ -39,6 +39,11 @@ class BH_WorldServices {
   virtual void UpdateCameraShakes() {}
   virtual void AgeSpeechCooldown(float gameSeconds) { (void)gameSeconds; }
   virtual bool IsCutscenePlaying() { return false; }
+  // The local player's controls ask these: skipping the playing cutscene, the pause menu,
+  // and whether an open menu page keeps play input from the character.
+  virtual void SkipCutscene() {}
+  virtual void OpenPauseMenu() {}
+  virtual bool IsPlayBlockedByMenu() { return false; }
   // "BH.Controls.ControlScheme".
   virtual int32_t ControlScheme() { return 0; }
   virtual void RebuildCharacterControls(uint32_t characterId) { (void)characterId; }

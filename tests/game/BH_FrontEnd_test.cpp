@@ -51,6 +51,7 @@
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/persistence/BH_Profile.h"
+#include "game/world/BH_EngineWorldServices.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
 #include "platform/input/Kovan_PlatformXInput.h"
@@ -611,6 +612,19 @@ TEST_F(BH_HudPagesTest, ThePauseMenuStopsTheClockInSinglePlayerOnly) {
     EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
     EXPECT_EQ(Kovan_Time_GetTimeScale(), 1.0f);
   }
+}
+
+// The world services the session installs give the player's pause key the pause menu,
+// which then keeps play input from the character.
+TEST_F(BH_HudPagesTest, TheWorldServicesOpenThePauseMenuThatThenBlocksPlay) {
+  BH_EngineWorldServices& services = BH_EngineWorldServices_Get();
+  EXPECT_FALSE(services.IsPlayBlockedByMenu());
+  services.OpenPauseMenu();
+  EXPECT_TRUE(Hud().IsPageOpen(kBHHudPausePage));
+  EXPECT_TRUE(services.IsPlayBlockedByMenu());
+  services.OpenPauseMenu();  // already open: stays open, opened once
+  Hud().ClosePage(kBHHudPausePage);
+  EXPECT_FALSE(services.IsPlayBlockedByMenu());
 }
 
 TEST_F(BH_HudPagesTest, PlayResumesOnlyWhenTheLastBlockingPageClosesWithTheMirrorsRefreshed) {

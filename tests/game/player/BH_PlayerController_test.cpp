@@ -13,6 +13,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
@@ -211,6 +212,27 @@ TEST_F(PlayerControllerTest, SkipCutsceneBindsOnlyTheKeysGivenAndSkipsOnce) {
   Step(cutscene);
   EXPECT_TRUE(controller_->TakeSkipCutsceneRequest());
   EXPECT_FALSE(controller_->TakeSkipCutsceneRequest());
+}
+
+// The pause key asks for the pause menu once a press, in play and while a cutscene plays.
+TEST_F(PlayerControllerTest, ThePauseKeyAsksForThePauseMenuOnceAPressInPlayAndInCutscenes) {
+  for (const bool cutscene : {false, true}) {
+    SCOPED_TRACE(cutscene ? "in a cutscene" : "in play");
+    controller_->BindPauseKey(cutscene ? kBHContextCutscene : kBHContextNormal, kBHKeyEscape);
+    BH_ControlFrame frame;
+    frame.m_bCutscenePlaying = cutscene;
+    Step(frame);
+    Step(frame);  // a pushed context sees the key up once
+    EXPECT_FALSE(controller_->TakePauseRequest());
+    Kovan_Input_PressKey(kBHKeyEscape);
+    Step(frame);
+    EXPECT_TRUE(controller_->TakePauseRequest());
+    EXPECT_FALSE(controller_->TakePauseRequest());
+    Step(frame);  // held: no second request
+    EXPECT_FALSE(controller_->TakePauseRequest());
+    Kovan_Input_ReleaseKey(kBHKeyEscape);
+    Step(frame);
+  }
 }
 
 TEST_F(PlayerControllerTest, ASemiAutomaticFiresAtItsRateHoweverFastTheTapsCome) {
