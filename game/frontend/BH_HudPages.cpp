@@ -86,6 +86,13 @@ void ResumeWhenNothingBlocks() {
   if (!BH_HUD_AnyBlockingPageOpen()) BH_HUD_ResumeFromMenus();
 }
 
+// A closed page that held the focus leaves the menus' input map over every other until
+// the focus is let go: without this the player's controls never saw a key again after
+// the level's loading screen closed.
+void ReleaseClosedFocus() {
+  if (Kovan_GUIMenu_GetFocusedPageHash() == 0) Kovan_GUIMenu_SetFocusedPage(0, false);
+}
+
 }  // namespace
 
 BH_HudPageRow BH_HUD_GetRow(int32_t row) {
@@ -106,6 +113,7 @@ bool BH_HUD_OpenPageByHash(uint32_t page, bool pause, bool focus, uint32_t paren
 void BH_HUD_ClosePageByHash(uint32_t page) {
   if (page != 0) {
     BH_Menu_ClosePageNow(page);
+    ReleaseClosedFocus();
     ResumeWhenNothingBlocks();
     return;
   }
@@ -116,6 +124,7 @@ void BH_HUD_ClosePageByHash(uint32_t page) {
     BH_Menu_ClosePageNow(loaded->GetId());
     ResumeWhenNothingBlocks();
   }
+  ReleaseClosedFocus();
 }
 
 bool BH_HUD_AnyBlockingPageOpen() {

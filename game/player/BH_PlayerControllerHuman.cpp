@@ -193,7 +193,9 @@ void BH_PlayerControl_Run(uint32_t id) {
   frame.m_bMenuBlocksPlay = services.IsPlayBlockedByMenu();
   BH_PlayerController& controller = *control.m_pxController;
   HumanTarget& target = *control.m_pxTarget;
-  BH_PlayerScript_Step();
+  // A playing cutscene's context would take the scripted keys, so its frames are not
+  // counted: the file plays into the character's own controls.
+  if (!frame.m_bCutscenePlaying) BH_PlayerScript_Step();
   controller.Update(target, frame);
   if (controller.TakeSkipCutsceneRequest()) services.SkipCutscene();
   if (controller.TakePauseRequest()) services.OpenPauseMenu();

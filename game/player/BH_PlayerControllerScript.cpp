@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char16_t* kCommandName = u"BH.Player.Input";
+constexpr const char16_t* kDoneQueryName = u"BH.Player.IsInputDone";
 constexpr int32_t kLastKeyCode = 433;
 
 struct Edge {
@@ -51,6 +52,15 @@ bool InputCommand(const char* path, bool noArgument, bool help) {
     return true;
   }
   BH_PlayerScript_Load(path);
+  return true;
+}
+
+bool DoneQuery(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.IsInputDone: 1 once the loaded key edges are all played, else 0\n");
+    return true;
+  }
+  Kovan_Console_PrintfA(BH_PlayerScript_IsDone() ? "1" : "0");
   return true;
 }
 
@@ -100,8 +110,12 @@ void BH_PlayerScript_Step() {
 
 bool BH_PlayerScript_IsPlaying() { return Playing().m_uNext < Playing().m_axEdges.size(); }
 
+bool BH_PlayerScript_IsDone() { return !Playing().m_axEdges.empty() && !BH_PlayerScript_IsPlaying(); }
+
 void BH_PlayerScript_Clear() { Playing() = Script{}; }
 
 void BH_PlayerScript_RegisterCommand() {
   if (!Kovan_Console_CommandExists(kCommandName)) Kovan_Console_RegisterCommandTextA({kCommandName, InputCommand, 1, 0});
+  if (!Kovan_Console_CommandExists(kDoneQueryName))
+    Kovan_Console_RegisterCommandNoArg({kDoneQueryName, DoneQuery, 0, 0});
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputPad.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/audio/Kovan_AudioTime.h"
@@ -616,6 +617,22 @@ TEST_F(BH_HudPagesTest, ThePauseMenuStopsTheClockInSinglePlayerOnly) {
 
 // The world services the session installs give the player's pause key the pause menu,
 // which then keeps play input from the character.
+// A focused page puts the menus' input map over the player's controls; closing it, alone
+// or with every page, takes the map away again.
+TEST_F(BH_HudPagesTest, ClosingAFocusedPageGivesTheInputBackToThePlayersControls) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "closing every page" : "closing the page");
+    ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+    EXPECT_NE(Kovan_Input_GetGlobalActionMap(), nullptr) << "the menus take the input";
+    if (all) {
+      Hud().CloseAllPages();
+    } else {
+      Hud().ClosePage(kBHHudPausePage);
+    }
+    EXPECT_EQ(Kovan_Input_GetGlobalActionMap(), nullptr);
+  }
+}
+
 TEST_F(BH_HudPagesTest, TheWorldServicesOpenThePauseMenuThatThenBlocksPlay) {
   BH_EngineWorldServices& services = BH_EngineWorldServices_Get();
   EXPECT_FALSE(services.IsPlayBlockedByMenu());

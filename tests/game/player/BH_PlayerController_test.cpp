@@ -417,13 +417,19 @@ TEST_F(PlayerControllerTest, AScriptedFilePressesAndReleasesKeysOnItsFrames) {
   Step();
   ASSERT_TRUE(BH_PlayerScript_LoadText("# forward for three frames\n0 press 119\n\n3 release 119\n"));
   std::vector<float> forward;
+  std::vector<bool> done;
   while (forward.size() < 6) {
     BH_PlayerScript_Step();
     Step();
     forward.push_back(controller_->GetMoveVector().z);
+    done.push_back(BH_PlayerScript_IsDone());
   }
   EXPECT_EQ(forward, (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}));
+  // Done from the frame of the last edge; nothing loaded is never done.
+  EXPECT_EQ(done, (std::vector<bool>{false, false, false, true, true, true}));
   EXPECT_FALSE(BH_PlayerScript_IsPlaying());
+  BH_PlayerScript_Clear();
+  EXPECT_FALSE(BH_PlayerScript_IsDone());
 }
 
 TEST_F(PlayerControllerTest, AScriptWithABadLineIsRefusedWhole) {
