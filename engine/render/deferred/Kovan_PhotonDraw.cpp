@@ -62,10 +62,11 @@ struct Surface {
   float specular;
 };
 
-// The surface from the G-buffer's two words at the pixel's texel, unpacked: false where no
-// object wrote it (its albedo's alpha is 0; the normal-depth word is not needed then).
+// False where no object wrote the G-buffer at the texel (its albedo's alpha is 0): its
+// normal-depth texel is not read then.
 bool HasSurface(const float albedo[4]) { return albedo[3] > 0.0f; }
 
+// The surface from the G-buffer's two texels at the pixel, unpacked.
 void SurfaceFrom(const IDirect3DDevice9::Pipeline& pipeline, const float albedo[4], const float encoded[4],
                  Surface* out) {
   Surface& surface = *out;
