@@ -11,6 +11,11 @@
 // fill of the same pixels (a fixed-function full-screen quad blended one / one). The darkening pass over the
 // same pixels, each tested against one darkening caster's 512-texel map, in pixels per second beside the same
 // fill.
+// Measured side by side on this shared machine (load 27-45 on 15 processors), before and after the light
+// routines shade a row at a time (the G-buffer's words fetched for the reached pixels alone): BM_LightPass
+// 18.6-19.0 ms CPU before, 15.0-18.9 ms after, beside the fill's 0.73-0.87 ms. The profile after: the
+// rasteriser's blend-and-write of the routine's rows is about half the pass, the routine's own arithmetic
+// (depth read, unprojection, normalising, the light's term and response) most of the rest.
 #include <benchmark/benchmark.h>
 
 #include <random>

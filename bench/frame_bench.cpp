@@ -30,6 +30,10 @@
 // before their pixels and channels unpacked four words at a time: process CPU 1,009-1,062
 // ms a frame before, 915-988 ms after; main thread 282-295 ms before, 254-299 ms after;
 // wall time 349-808 ms before, 402-1,135 ms after (the load decides it, not the change).
+// Before and after the deferred light routines shade a row at a time (load 27-45 on 15
+// processors): process CPU 1,095 ms a frame before, 1,077 ms after; main thread 315 ms before,
+// 322 ms after; within the load's noise. The fsfx passes' figures in fsfx_bench are unchanged
+// code (the bloom's Pass/3 161 ms CPU in one run, 131 ms in the next).
 #include <benchmark/benchmark.h>
 
 #include <time.h>

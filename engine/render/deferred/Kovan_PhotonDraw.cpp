@@ -62,13 +62,15 @@ struct Surface {
   float specular;
 };
 
-// False where no object wrote the G-buffer (its normal is not read then).
-bool SurfaceAt(const IDirect3DDevice9::Pipeline& pipeline, const float texel[2], Surface* out) {
+// False where no object wrote the G-buffer at the texel (its albedo's alpha is 0): its
+// normal-depth texel is not read then.
+bool HasSurface(const float albedo[4]) { return albedo[3] > 0.0f; }
+
+// The surface from the G-buffer's two texels at the pixel, unpacked.
+void SurfaceFrom(const IDirect3DDevice9::Pipeline& pipeline, const float albedo[4], const float encoded[4],
+                 Surface* out) {
   Surface& surface = *out;
-  Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawAlbedoStage, texel[0], texel[1], surface.albedo);
-  if (!(surface.albedo[3] > 0.0f)) return false;
-  float encoded[4];
-  Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawNormalDepthStage, texel[0], texel[1], encoded);
+  std::copy_n(albedo, 4, surface.albedo);
   const float x = encoded[0] * 2.0f - 1.0f, y = encoded[1] * 2.0f - 1.0f;
   const float view[3] = {x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))};
   const float* camera = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawCameraRegister);
@@ -76,7 +78,6 @@ bool SurfaceAt(const IDirect3DDevice9::Pipeline& pipeline, const float texel[2],
     surface.normal[axis] = view[0] * camera[axis] + view[1] * camera[4 + axis] + view[2] * camera[8 + axis];
   Normalise(surface.normal);
   surface.specular = encoded[2];
-  return true;
 }
 
 // The light's diffuse and specular response of the surface at p (a directional light's
@@ -103,30 +104,122 @@ void Response(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface
       surface.specular * std::pow(std::max(0.0f, Dot(surface.normal, half)), kKovanPhotonDrawShininess);
 }
 
+using ScenePointOf = bool (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*);
+using TexelOfPixel = void (*)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*);
+
+// A pixel the light may reach: the world point it shows, the light's term there and the
+// texel the G-buffer holds its surface at.
+struct Reached {
+  float p[3];
+  float term;
+  float texel[2];
+};
+
+// False where the scene drew nothing (depth 1) or the light's term is 0.
+template <ScenePointOf ScenePoint, TexelOfPixel TexelOf>
+bool Reach(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, Reached* out) {
+  if (!ScenePoint(in, pipeline, out->p)) return false;
+  out->term = Term(pipeline, out->p);
+  if (!(out->term > 0.0f)) return false;
+  TexelOf(in, pipeline, out->texel);
+  return true;
+}
+
+// The light's colour on the surface at a reached pixel, into out[0..2] (left 0 where the
+// surface faces away from the light).
+void Shade(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, const Reached& reached,
+           float* const out[3], int32_t at) {
+  float diffuse = 0.0f, specular = 0.0f;
+  Response(pipeline, surface, reached.p, &diffuse, &specular);
+  if (!(diffuse > 0.0f)) return;
+  const float term = reached.term * Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, reached.p);
+  const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    out[channel][at] =
+        std::min(1.0f, 0.5f * colour[channel] * term * (surface.albedo[channel] * diffuse + specular));
+}
+
 // A pixel where the scene drew nothing (depth 1) or no object wrote the G-buffer is left
 // alone, as is one the light misses.
-template <bool (*ScenePoint)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*),
-          void (*TexelOf)(const Kovan_GfxPixelInput&, const IDirect3DDevice9::Pipeline&, float*)>
+template <ScenePointOf ScenePoint, TexelOfPixel TexelOf>
 void LightPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = 0.0f;
   out[3] = 1.0f;
-  float p[3];
-  if (!ScenePoint(in, pipeline, p)) return;
-  float term = Term(pipeline, p);
-  if (!(term > 0.0f)) return;
-  float texel[2];
-  TexelOf(in, pipeline, texel);
+  Reached reached;
+  if (!Reach<ScenePoint, TexelOf>(in, pipeline, &reached)) return;
+  float albedo[4], encoded[4];
+  Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawAlbedoStage, reached.texel[0], reached.texel[1], albedo);
+  if (!HasSurface(albedo)) return;
+  Kovan_Gfx_Sample(pipeline, kKovanPhotonDrawNormalDepthStage, reached.texel[0], reached.texel[1], encoded);
   Surface surface;
-  if (!SurfaceAt(pipeline, texel, &surface)) return;
-  float diffuse = 0.0f, specular = 0.0f;
-  Response(pipeline, surface, p, &diffuse, &specular);
-  if (!(diffuse > 0.0f)) return;
-  term *= Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, p);
-  const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
-  for (int32_t channel = 0; channel < 3; ++channel)
-    out[channel] =
-        std::min(1.0f, 0.5f * colour[channel] * term * (surface.albedo[channel] * diffuse + specular));
+  SurfaceFrom(pipeline, albedo, encoded, &surface);
+  float* const channels[3] = {&out[0], &out[1], &out[2]};
+  Shade(pipeline, surface, reached, channels, 0);
 }
+
+// The row routine beside LightPixel, the same colours a stretch of a row at a time: the
+// pixels the light reaches are found first, then the G-buffer's words fetched for those alone
+// (the normals only where a surface was written), so the samplers are looked up once a stretch.
+constexpr int32_t kStretch = 128;
+
+// The texel coordinates of the pixels picked from `reached`, as a row attribute.
+struct Texels {
+  float u[kStretch], v[kStretch];
+  Kovan_GfxRowAttribute Attribute() const { return Kovan_GfxRowAttribute{{u, v, nullptr, nullptr}, 1}; }
+};
+
+template <ScenePointOf ScenePoint, TexelOfPixel TexelOf>
+void LightStretch(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, int32_t first,
+                  int32_t count, float* const out[4]) {
+  Reached reached[kStretch];
+  int32_t pixelOf[kStretch];
+  Texels texels;
+  int32_t live = 0;
+  for (int32_t i = first; i < first + count; ++i) {
+    Kovan_GfxPixelInput in;
+    for (int32_t c = 0; c < 3; ++c)
+      if (row.texcoord[0].values[c] != nullptr) in.texcoord[0][c] = row.texcoord[0].At(c, i);
+    if (!Reach<ScenePoint, TexelOf>(in, pipeline, &reached[live])) continue;
+    texels.u[live] = reached[live].texel[0];
+    texels.v[live] = reached[live].texel[1];
+    pixelOf[live++] = i;
+  }
+  uint32_t albedoWords[kStretch], encodedWords[kStretch];
+  Kovan_Gfx_SampleWords(pipeline, kKovanPhotonDrawAlbedoStage, texels.Attribute(), 0, 1, live, albedoWords);
+  int32_t surfaced = 0;
+  for (int32_t k = 0; k < live; ++k) {
+    float albedo[4];
+    Kovan_Gfx_UnpackColour(albedoWords[k], albedo);
+    if (!HasSurface(albedo)) continue;
+    reached[surfaced] = reached[k];
+    albedoWords[surfaced] = albedoWords[k];
+    pixelOf[surfaced] = pixelOf[k];
+    texels.u[surfaced] = texels.u[k];
+    texels.v[surfaced++] = texels.v[k];
+  }
+  Kovan_Gfx_SampleWords(pipeline, kKovanPhotonDrawNormalDepthStage, texels.Attribute(), 0, 1, surfaced,
+                        encodedWords);
+  for (int32_t k = 0; k < surfaced; ++k) {
+    float albedo[4], encoded[4];
+    Kovan_Gfx_UnpackColour(albedoWords[k], albedo);
+    Kovan_Gfx_UnpackColour(encodedWords[k], encoded);
+    Surface surface;
+    SurfaceFrom(pipeline, albedo, encoded, &surface);
+    Shade(pipeline, surface, reached[k], out, pixelOf[k]);
+  }
+}
+
+template <ScenePointOf ScenePoint, TexelOfPixel TexelOf>
+void LightRow(const Kovan_GfxPixelRow& row, const IDirect3DDevice9::Pipeline& pipeline, float* const out[4]) {
+  for (int32_t c = 0; c < 3; ++c) std::fill_n(out[c], row.count, 0.0f);
+  std::fill_n(out[3], row.count, 1.0f);
+  for (int32_t first = 0; first < row.count; first += kStretch)
+    LightStretch<ScenePoint, TexelOf>(row, pipeline, first, std::min(kStretch, row.count - first), out);
+}
+
+// The quad's pixels read its viewport coordinates (u, v); the volume's its clip x, y, w.
+constexpr uint64_t kQuadReads = Kovan_Gfx_ReadsTexcoord(0, 0) | Kovan_Gfx_ReadsTexcoord(0, 1);
+constexpr uint64_t kVolumeReads = kQuadReads | Kovan_Gfx_ReadsTexcoord(0, 2);
 
 // The light's own shadows: the maps of its casters that do not darken the scene as a whole.
 bool IsOwnCaster(const Kovan_ShadowCaster& caster, const void* context) {
@@ -194,11 +287,15 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
   if (pass == kDirectionalPass) {
     const LightDraw draw{&light, nullptr, &constants, ownShadow};
+    Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>,
+                                      kQuadReads);
     Kovan_ScenePoint_Draw(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr,
                           SetLight, &draw);
   } else {
     const LightDraw draw{&light, &volume, &constants, ownShadow};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
+    Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine,
+                                      LightRow<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, kVolumeReads);
     Kovan_ScenePoint_Draw(kVolumeLightRoutine,
                           LightPixel<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, &rectangle,
                           SetLight, &draw, DrawVolume);
