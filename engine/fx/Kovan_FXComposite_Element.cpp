@@ -51,7 +51,7 @@ constexpr Kovan_EffectInstanceCreator kCreators[] = {
     Make<Kovan_FXComposite_ParticlesElement, Kovan_FXComposite_ParticlesDef>,  // particles
     Make<Kovan_FXComposite_CoronaElement, Flat>,                               // corona
     Make<Kovan_FXComposite_LightShaftElement, Flat>,                           // light shaft
-    MakePlain,                                                                 // projector
+    Make<Kovan_FXComposite_ProjectorElement, Flat>,                            // projector
     Make<Kovan_FXComposite_LightElement, Flat>,                                // light
     Make<Kovan_FXComposite_FlickerElement, Flat>,                              // flicker
     Make<Kovan_FXComposite_ModulatorElement, Kovan_FXComposite_ModulatorDef>,  // modulator
