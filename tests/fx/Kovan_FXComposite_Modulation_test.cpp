@@ -182,6 +182,55 @@ TEST_F(FXCompositeModulation, JitterIsWorkedOutOnceAFrameStaysInItsRangeAndStops
   EXPECT_EQ(Ask(*element, &answered).m_fIntensity, 1.0f);
 }
 
+// The range a group's modulation can reach: the colour curve's lowest and highest samples
+// per lane, and an intensity as low as the deepest jitter at the game's time scale, the
+// query modulated as by Modulate. Without modulators nothing is touched.
+TEST_F(FXCompositeModulation, AGroupsModulationRangeSpansItsModulatorsCurves) {
+  const std::array<float, 4> from{0.2f, 0.9f, 0.6f, 0.8f}, to{1.0f, 0.3f, 0.6f, 0.4f}, white{1, 1, 1, 1};
+  struct Case {
+    bool withModulators;
+    float timeScale;
+    bool answers;
+    std::array<float, 5> low, high;  // intensity, red, green, blue, alpha
+    int line;
+  };
+  const Case cases[] = {
+      {true, 1.0f, true, {0.25f, 0.2f, 0.3f, 0.6f, 0.4f}, {1, 1.0f, 0.9f, 0.6f, 0.8f}, __LINE__},
+      {true, 0.5f, true, {0.625f, 0.2f, 0.3f, 0.6f, 0.4f}, {1, 1.0f, 0.9f, 0.6f, 0.8f}, __LINE__},
+      {false, 1.0f, false, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, __LINE__},
+  };
+  for (const Case& c : cases) {
+    Kovan_FXComposite_ClearDefinitions();
+    m_xTimes.m_fTimeScale = c.timeScale;
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, 940));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+    if (c.withModulators) {
+      group->m_auChildren.push_back(AddModulator(941, kColour | kAlpha, 10.0f, from, to));
+      auto* jitter = static_cast<Kovan_FXComposite_ModulatorDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModulator, 942));
+      jitter->m_uFlags = kJitter;
+      jitter->m_fPeriod = 10.0f;
+      const float depths[3] = {0.25f, 0.75f, 0.5f};
+      jitter->m_xJitter.SetSamples(depths, 3, 0.0f, 1.0f);
+      jitter->m_xColour.SetSamples(white.data(), 1, 0.0f, 1.0f);
+      ASSERT_TRUE(Kovan_FXComposite_AddDefinition(jitter));
+      group->m_auChildren.push_back(942);
+    }
+    const auto element = Make(940);
+    const uint32_t every = kKovanFXParamEvery;
+    element->SetParameters(Kovan_FxParamList::Of(1, &every));
+    NextFrame(5.0f);
+    Kovan_FXModulation query, low, high;
+    EXPECT_EQ(element->ModulateRange(query, low, high), c.answers) << "line " << c.line;
+    ExpectValues(low, c.low, c.line);
+    ExpectValues(high, c.high, c.line);
+    bool answered = false;
+    const Kovan_FXModulation asked = Ask(*element, &answered);
+    // The query was modulated once, exactly as asking does within the same frame.
+    for (int lane = 0; lane < 3; ++lane) EXPECT_EQ(query.m_afColour[lane], asked.m_afColour[lane]) << c.line;
+    EXPECT_EQ(query.m_fIntensity, asked.m_fIntensity) << "line " << c.line;
+  }
+}
+
 // Asked for modulation, a group asks exactly its four modulators, or with a fifth every
 // child, a game kind's probe among them; the probe stands after the modulators.
 TEST_F(FXCompositeModulation, AGroupAsksItsFourModulatorsOrEveryChildPastFour) {
