@@ -51,7 +51,7 @@ constexpr Kovan_EffectInstanceCreator kCreators[] = {
     Make<Kovan_FXComposite_ParticlesElement, Kovan_FXComposite_ParticlesDef>,  // particles
     Make<Kovan_FXComposite_CoronaElement, Flat>,                               // corona
     Make<Kovan_FXComposite_LightShaftElement, Flat>,                           // light shaft
-    MakePlain,                                                                 // projector
+    Make<Kovan_FXComposite_ProjectorElement, Flat>,                            // projector
     Make<Kovan_FXComposite_LightElement, Flat>,                                // light
     Make<Kovan_FXComposite_FlickerElement, Flat>,                              // flicker
     Make<Kovan_FXComposite_ModulatorElement, Kovan_FXComposite_ModulatorDef>,  // modulator
@@ -238,18 +238,31 @@ void Kovan_FXComposite_GroupElement::SelectModulators() {
   }
 }
 
-bool Kovan_FXComposite_GroupElement::Modulate(Kovan_FXModulation& values) {
+// The children whose modulation the group takes: the selected modulators, or every child
+// when it has more than four.
+template <typename Ask>
+bool Kovan_FXComposite_GroupElement::AskModulators(Ask ask) {
   bool modulated = false;
-  const auto ask = [&values, &modulated](Kovan_FXComposite_Element* child) {
+  const auto visit = [&ask, &modulated](Kovan_FXComposite_Element* child) {
     Kovan_FXComposite_Element* leaf = child != nullptr ? child->Resolve() : nullptr;
-    if (leaf != nullptr && leaf->Modulate(values)) modulated = true;
+    if (leaf != nullptr && ask(*leaf)) modulated = true;
   };
   if (m_uModulatorCount == kEveryChild) {
-    for (Kovan_FXComposite_Element* child : m_apxChildren) ask(child);
+    for (Kovan_FXComposite_Element* child : m_apxChildren) visit(child);
   } else {
-    for (uint8_t slot = 0; slot < m_uModulatorCount; ++slot) ask(m_apxChildren[m_auModulators[slot]]);
+    for (uint8_t slot = 0; slot < m_uModulatorCount; ++slot) visit(m_apxChildren[m_auModulators[slot]]);
   }
   return modulated;
+}
+
+bool Kovan_FXComposite_GroupElement::Modulate(Kovan_FXModulation& values) {
+  return AskModulators([&values](Kovan_FXComposite_Element& leaf) { return leaf.Modulate(values); });
+}
+
+bool Kovan_FXComposite_GroupElement::ModulateRange(Kovan_FXModulation& query, Kovan_FXModulation& low,
+                                                   Kovan_FXModulation& high) {
+  return AskModulators(
+      [&query, &low, &high](Kovan_FXComposite_Element& leaf) { return leaf.ModulateRange(query, low, high); });
 }
 
 void Kovan_FXComposite_GroupElement::SetVisible(bool visible) {

@@ -116,6 +116,15 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
     (void)values;
     return false;
   }
+  // Modulates `query` as Modulate does, then widens `low` and `high` to the lowest and
+  // highest values the element's modulation can reach; false (nothing touched) when it
+  // gives none.
+  virtual bool ModulateRange(Kovan_FXModulation& query, Kovan_FXModulation& low, Kovan_FXModulation& high) {
+    (void)query;
+    (void)low;
+    (void)high;
+    return false;
+  }
   // The leaf that stands for the element: itself, a group none, a reference its target's.
   virtual Kovan_FXComposite_Element* Resolve() { return this; }
   virtual Kovan_FXComposite_Element* FindByPath(int32_t path) { return path == 0 ? this : nullptr; }
@@ -162,6 +171,7 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   // Through the modulator children the parameters selected: up to four by their slots,
   // every child when there are more.
   bool Modulate(Kovan_FXModulation& values) override;
+  bool ModulateRange(Kovan_FXModulation& query, Kovan_FXModulation& low, Kovan_FXModulation& high) override;
   Kovan_FXComposite_Element* Resolve() override { return nullptr; }
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
   void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
@@ -178,6 +188,8 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
  private:
   template <typename Call>
   void ForLiveChildren(Call call) const;
+  template <typename Ask>
+  bool AskModulators(Ask ask);
   void SelectModulators();
 
   std::vector<Kovan_FXComposite_Element*> m_apxChildren;

@@ -1,6 +1,7 @@
 #include "engine/fx/Kovan_FXComposite_Modulator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/math/Kovan_Random.h"
@@ -51,5 +52,37 @@ bool Kovan_FXComposite_ModulatorElement::Modulate(Kovan_FXModulation& values) {
   values.m_fIntensity *= m_xOutputs.m_fIntensity;
   for (int c = 0; c < 3; ++c) values.m_afColour[c] *= m_xOutputs.m_afColour[c];
   values.m_fAlpha *= m_xOutputs.m_fAlpha;
+  return true;
+}
+
+bool Kovan_FXComposite_ModulatorElement::ModulateRange(Kovan_FXModulation& query, Kovan_FXModulation& low,
+                                                       Kovan_FXModulation& high) {
+  if (!Modulate(query)) return false;
+  const uint32_t flags = Def().m_uFlags;
+  const Kovan_Curve4& colour = Def().m_xColour;
+  if ((flags & (kColour | kAlpha)) != 0 && colour.GetSampleCount() > 0) {
+    std::array<float, 4> lowest, highest;
+    for (int lane = 0; lane < 4; ++lane) {
+      const float* sample = colour.GetSamples() + lane;
+      lowest[lane] = highest[lane] = *sample;
+      for (uint32_t i = 1; i < colour.GetSampleCount(); ++i) {
+        lowest[lane] = std::min(lowest[lane], sample[i * 4]);
+        highest[lane] = std::max(highest[lane], sample[i * 4]);
+      }
+    }
+    for (int c = 0; c < 3 && (flags & kColour) != 0; ++c) {
+      low.m_afColour[c] *= lowest[c];
+      high.m_afColour[c] *= highest[c];
+    }
+    if ((flags & kAlpha) != 0) {
+      low.m_fAlpha *= lowest[3];
+      high.m_fAlpha *= highest[3];
+    }
+  }
+  const Kovan_Curve& jitter = Def().m_xJitter;
+  if ((flags & kJitter) != 0 && jitter.GetSampleCount() > 0) {
+    const float deepest = *std::max_element(jitter.GetSamples(), jitter.GetSamples() + jitter.GetSampleCount());
+    low.m_fIntensity *= std::clamp(1.0f - deepest * Kovan_PFX_GetFrameTimes().m_fTimeScale, 0.0f, 1.0f);
+  }
   return true;
 }

@@ -16,6 +16,9 @@ class Kovan_FXComposite_ModulatorElement : public Kovan_FXComposite_Element {
   // Multiplies the values by the outputs; false (the values untouched) when the
   // definition modulates nothing.
   bool Modulate(Kovan_FXModulation& values) override;
+  // After the query, low and high take the colour curve's smallest and largest values
+  // over its samples, and low's intensity the deepest jitter.
+  bool ModulateRange(Kovan_FXModulation& query, Kovan_FXModulation& low, Kovan_FXModulation& high) override;
   float GetPhase() const { return m_fPhase; }
 
  private:

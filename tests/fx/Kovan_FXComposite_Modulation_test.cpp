@@ -1,8 +1,8 @@
 // Modulation of composite leaves: a modulator's outputs from its curves on the game clock,
 // a group asking the modulators its parameters selected (every child past four), and the
-// leaves that colour themselves from them (corona, light shaft, light), including the
-// once-more plain colour after the modulators go away. The light-shaft and light leaves'
-// records filled and moved from their definitions.
+// leaves that colour themselves from them (corona, light shaft, projector, light),
+// including the once-more plain colour after the modulators go away. The light-shaft,
+// projector and light leaves' records filled and moved from their definitions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "engine/fx/Kovan_FXComposite_Modulator.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_LightShaft.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "tests/fx/Kovan_FxTestSupport.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
@@ -68,9 +69,11 @@ class FXCompositeModulation : public Kovan_FxTest {
     Kovan_FXComposite_RegisterKind(kProbeKind, NewProbeDefinition, NewProbe);
     Kovan_LightShaft_Init();
     Kovan_Light_SystemInit();
+    Kovan_Projector_Init();
     g_iProbeAsks = 0;
   }
   void TearDown() override {
+    Kovan_Projector_Shutdown();
     Kovan_Light_SystemShutdown();
     Kovan_LightShaft_Shutdown();
     Kovan_CoronaPool_Clear();
@@ -179,6 +182,55 @@ TEST_F(FXCompositeModulation, JitterIsWorkedOutOnceAFrameStaysInItsRangeAndStops
   EXPECT_EQ(Ask(*element, &answered).m_fIntensity, 1.0f);
 }
 
+// The range a group's modulation can reach: the colour curve's lowest and highest samples
+// per lane, and an intensity as low as the deepest jitter at the game's time scale, the
+// query modulated as by Modulate. Without modulators nothing is touched.
+TEST_F(FXCompositeModulation, AGroupsModulationRangeSpansItsModulatorsCurves) {
+  const std::array<float, 4> from{0.2f, 0.9f, 0.6f, 0.8f}, to{1.0f, 0.3f, 0.6f, 0.4f}, white{1, 1, 1, 1};
+  struct Case {
+    bool withModulators;
+    float timeScale;
+    bool answers;
+    std::array<float, 5> low, high;  // intensity, red, green, blue, alpha
+    int line;
+  };
+  const Case cases[] = {
+      {true, 1.0f, true, {0.25f, 0.2f, 0.3f, 0.6f, 0.4f}, {1, 1.0f, 0.9f, 0.6f, 0.8f}, __LINE__},
+      {true, 0.5f, true, {0.625f, 0.2f, 0.3f, 0.6f, 0.4f}, {1, 1.0f, 0.9f, 0.6f, 0.8f}, __LINE__},
+      {false, 1.0f, false, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, __LINE__},
+  };
+  for (const Case& c : cases) {
+    Kovan_FXComposite_ClearDefinitions();
+    m_xTimes.m_fTimeScale = c.timeScale;
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, 940));
+    ASSERT_TRUE(Kovan_FXComposite_AddDefinition(group));
+    if (c.withModulators) {
+      group->m_auChildren.push_back(AddModulator(941, kColour | kAlpha, 10.0f, from, to));
+      auto* jitter = static_cast<Kovan_FXComposite_ModulatorDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModulator, 942));
+      jitter->m_uFlags = kJitter;
+      jitter->m_fPeriod = 10.0f;
+      const float depths[3] = {0.25f, 0.75f, 0.5f};
+      jitter->m_xJitter.SetSamples(depths, 3, 0.0f, 1.0f);
+      jitter->m_xColour.SetSamples(white.data(), 1, 0.0f, 1.0f);
+      ASSERT_TRUE(Kovan_FXComposite_AddDefinition(jitter));
+      group->m_auChildren.push_back(942);
+    }
+    const auto element = Make(940);
+    const uint32_t every = kKovanFXParamEvery;
+    element->SetParameters(Kovan_FxParamList::Of(1, &every));
+    NextFrame(5.0f);
+    Kovan_FXModulation query, low, high;
+    EXPECT_EQ(element->ModulateRange(query, low, high), c.answers) << "line " << c.line;
+    ExpectValues(low, c.low, c.line);
+    ExpectValues(high, c.high, c.line);
+    bool answered = false;
+    const Kovan_FXModulation asked = Ask(*element, &answered);
+    // The query was modulated once, exactly as asking does within the same frame.
+    for (int lane = 0; lane < 3; ++lane) EXPECT_EQ(query.m_afColour[lane], asked.m_afColour[lane]) << c.line;
+    EXPECT_EQ(query.m_fIntensity, asked.m_fIntensity) << "line " << c.line;
+  }
+}
+
 // Asked for modulation, a group asks exactly its four modulators, or with a fifth every
 // child, a game kind's probe among them; the probe stands after the modulators.
 TEST_F(FXCompositeModulation, AGroupAsksItsFourModulatorsOrEveryChildPastFour) {
@@ -232,19 +284,27 @@ class FXCompositeModulatedLeaves : public FXCompositeModulation {
       const Kovan_LightShaft* record = Kovan_LightShaft_Find(shaft->GetHandle());
       return {record->m_afColourScale[0], record->m_afColourScale[1], record->m_afColourScale[2]};
     }
+    if (auto* projector = dynamic_cast<Kovan_FXComposite_ProjectorElement*>(&leaf)) {
+      const Kovan_Projector* record = Kovan_Projector_Find(projector->GetHandle());
+      const float a = record->m_fIntensity;
+      return {record->m_xColour.x * a, record->m_xColour.y * a, record->m_xColour.z * a};
+    }
     const Kovan_Light* record = Kovan_Light_Find(static_cast<Kovan_FXComposite_LightElement&>(leaf).GetHandle());
     return {record->m_xColour.x, record->m_xColour.y, record->m_xColour.z};
   }
 };
 
 TEST_F(FXCompositeModulatedLeaves, LeavesTakeTheModulationTheirFlagsAskForAndGoBackToPlainOnce) {
-  constexpr int32_t kCoronaFlags = 5, kShaftFlags = 22, kLightFlags = 14;
+  constexpr int32_t kCoronaFlags = 5, kShaftFlags = 22, kProjectorMode = 21, kLightFlags = 14;
   const LeafCase cases[] = {
       {kKovanFXCorona, kCoronaFlags, 0x08, {0.2f, 0.4f, 0.8f}, __LINE__},   // colour
       {kKovanFXCorona, kCoronaFlags, 0x10, {0.5f, 0.5f, 0.5f}, __LINE__},   // intensity
       {kKovanFXCorona, kCoronaFlags, 0x18, {0.1f, 0.2f, 0.4f}, __LINE__},   // both
       {kKovanFXLightShaft, kShaftFlags, 0x10, {0.5f, 0.5f, 0.5f}, __LINE__},
       {kKovanFXLightShaft, kShaftFlags, 0x18, {0.1f, 0.2f, 0.4f}, __LINE__},
+      {kKovanFXProjector, kProjectorMode, 0x1000, {0.2f, 0.4f, 0.8f}, __LINE__},
+      {kKovanFXProjector, kProjectorMode, 0x4000, {0.5f, 0.5f, 0.5f}, __LINE__},
+      {kKovanFXProjector, kProjectorMode, 0x5000, {0.1f, 0.2f, 0.4f}, __LINE__},
       {kKovanFXLight, kLightFlags, 0x10, {0.2f, 0.4f, 0.8f}, __LINE__},
       {kKovanFXLight, kLightFlags, 0x40, {0.5f, 0.5f, 0.5f}, __LINE__},
       {kKovanFXLight, kLightFlags, 0x50, {0.1f, 0.2f, 0.4f}, __LINE__},
@@ -277,6 +337,8 @@ TEST_F(FXCompositeModulatedLeaves, LeavesTakeTheModulationTheirFlagsAskForAndGoB
       Kovan_Corona_SetColour(corona->GetHandle(), 0.3f, 0.3f, 0.3f);
     else if (auto* shaft = dynamic_cast<Kovan_FXComposite_LightShaftElement*>(leaf.get()))
       Kovan_LightShaft_Find(shaft->GetHandle())->m_afColourScale[0] = 0.3f;
+    else if (auto* projector = dynamic_cast<Kovan_FXComposite_ProjectorElement*>(leaf.get()))
+      Kovan_Projector_Find(projector->GetHandle())->m_xColour.x = 0.3f;
     else
       Kovan_Light_Find(static_cast<Kovan_FXComposite_LightElement&>(*leaf).GetHandle())->m_xColour.x = 0.3f;
     leaf->Update();
@@ -285,7 +347,7 @@ TEST_F(FXCompositeModulatedLeaves, LeavesTakeTheModulationTheirFlagsAskForAndGoB
 }
 
 TEST_F(FXCompositeModulatedLeaves, UnmodulatedLeavesAreNotUpdaters) {
-  for (const uint32_t kind : {kKovanFXCorona, kKovanFXLightShaft, kKovanFXLight}) {
+  for (const uint32_t kind : {kKovanFXCorona, kKovanFXLightShaft, kKovanFXProjector, kKovanFXLight}) {
     Kovan_FXComposite_ClearDefinitions();
     ASSERT_TRUE(Kovan_FXComposite_AddDefinition(Kovan_FXComposite_NewKeyed(kind, 981)));
     const auto leaf = Make(981);
@@ -376,6 +438,153 @@ TEST_F(FXCompositeModulatedLeaves, ShaftAndLightRecordsAreFilledMovedAndHiddenAs
   Kovan_FXComposite_ReleaseElement(light.release());
   EXPECT_EQ(Kovan_LightShaft_LiveCount(), shafts - 1);
   EXPECT_EQ(Kovan_Light_CountDynamic(), lights - 1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr float kQuarterTurn = 1.5707964f;
+
+class FXCompositeProjector : public FXCompositeModulatedLeaves {
+ protected:
+  // A projector definition of the given mode with a field of view of a quarter turn and
+  // an inner angle of an eighth.
+  static Kovan_FXComposite_FlatDef* AddProjector(uint32_t key, uint32_t mode) {
+    auto* definition = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXProjector, key));
+    definition->SetWord(21, mode);
+    definition->SetFloat(3, 0, kQuarterTurn);
+    definition->SetFloat(10, 0, kQuarterTurn * 0.5f);
+    EXPECT_TRUE(Kovan_FXComposite_AddDefinition(definition));
+    return definition;
+  }
+  static Kovan_Projector& Record(Kovan_FXComposite_Element& element) {
+    Kovan_Projector* record = Kovan_Projector_Find(static_cast<Kovan_FXComposite_ProjectorElement&>(element).GetHandle());
+    EXPECT_NE(record, nullptr);
+    return *record;
+  }
+};
+
+// The record's kind of projection from the mode's low byte and bits 8 and 9.
+TEST_F(FXCompositeProjector, TheModeChoosesLightSpotSubModeAndProjection) {
+  Kovan_Projector plain;
+  plain.Reset();
+  Kovan_Projector spot;
+  spot.SetSpotCone(kQuarterTurn * 0.5f, kQuarterTurn);
+  struct Case {
+    uint32_t mode;
+    bool light, coloured, perspective;
+    int32_t blendKind;
+    float coneOffset;
+    int line;
+  };
+  const Case cases[] = {
+      {0x800, false, false, true, plain.m_iBlendKind, 0.0f, __LINE__},  // the default mode
+      {0x001, true, false, true, plain.m_iBlendKind, 0.0f, __LINE__},
+      {0x002, true, false, true, plain.m_iBlendKind, spot.m_fConeOffset, __LINE__},
+      {0x003, false, false, true, 0, 0.0f, __LINE__},
+      {0x006, false, false, true, 3, 0.0f, __LINE__},
+      {0x007, false, false, true, plain.m_iBlendKind, 0.0f, __LINE__},  // past the sub-modes: default
+      {0x104, false, false, false, 1, 0.0f, __LINE__},
+      {0x200, false, true, true, plain.m_iBlendKind, 0.0f, __LINE__},
+  };
+  for (const Case& c : cases) {
+    Kovan_FXComposite_ClearDefinitions();
+    AddProjector(990, c.mode);
+    const auto element = Make(990);
+    element->Place({}, Kovan_Matrix33::Identity());
+    const Kovan_Projector& record = Record(*element);
+    EXPECT_EQ(record.m_bLight, c.light) << "line " << c.line;
+    EXPECT_EQ(record.m_bColoured, c.coloured) << "line " << c.line;
+    EXPECT_EQ(record.m_iProjectionType == kKovanProjectorPerspective, c.perspective) << "line " << c.line;
+    EXPECT_EQ(record.m_iBlendKind, c.blendKind) << "line " << c.line;
+    EXPECT_NEAR(record.m_fConeOffset, c.coneOffset, kEps) << "line " << c.line;
+    EXPECT_FLOAT_EQ(record.m_fFieldOfView, kQuarterTurn) << "line " << c.line;
+  }
+}
+
+// Offset and direction are turned with the element, the frustum follows each move, and a
+// hidden element's projector keeps no fade distances and no shadow.
+TEST_F(FXCompositeProjector, TheRecordStandsAtTheTurnedOffsetFollowsAndHidesItsDistances) {
+  Kovan_FXComposite_FlatDef* definition = AddProjector(991, 0x800);
+  for (int lane = 0; lane < 3; ++lane) definition->SetFloat(19, lane, lane == 2 ? 2.0f : 0.0f);  // offset (0, 0, 2)
+  definition->SetFloat(22, 0, 30.0f);
+  definition->SetFloat(23, 0, 5.0f);
+  definition->SetFloat(25, 0, 0.75f);  // shadow strength
+  auto element = Make(991);
+  const Kovan_Matrix33 quarterAboutY = Kovan_Quaternion{0.0f, 0.7071068f, 0.0f, 0.7071068f}.ToMatrix33();
+  const Kovan_Vector3 at{4.0f, 5.0f, 6.0f};
+  element->Place(at, quarterAboutY);
+  Kovan_Projector& record = Record(*element);
+  const Kovan_Vector3 turnedOffset = quarterAboutY.MultiplyVector({0.0f, 0.0f, 2.0f});
+  const Kovan_Vector3 expected = at + turnedOffset;
+  EXPECT_NEAR(record.m_xPosition.x, expected.x, kEps);
+  EXPECT_NEAR(record.m_xPosition.z, expected.z, kEps);
+  // The default direction (0, -1, 0) is unchanged by a turn about y.
+  EXPECT_NEAR(record.Direction().y, -1.0f, kEps);
+  EXPECT_NEAR(record.m_xBox.minY, expected.y - record.m_fFar, kEps);
+  EXPECT_EQ(record.m_fFadeStart, 30.0f);
+  EXPECT_EQ(record.m_xShadow.m_fStrength, 0.75f);
+
+  element->Follow({0.0f, 20.0f, 0.0f}, Kovan_Matrix33::Identity());
+  EXPECT_NEAR(record.m_xPosition.z, 2.0f, kEps);
+  EXPECT_NEAR(record.m_xBox.minY, 20.0f - record.m_fFar, kEps);
+
+  struct Seen {
+    float fadeStart, fadeLength;
+    uint32_t shadowMode;
+    float strength;
+  };
+  for (const bool visible : {false, true}) {
+    element->SetVisible(visible);
+    const Seen seen = visible ? Seen{30.0f, 5.0f, 5u, 0.75f} : Seen{0.0f, 0.0f, 0u, 1.0f};
+    EXPECT_EQ(record.m_fFadeStart, seen.fadeStart) << visible;
+    EXPECT_EQ(record.m_fFadeRange, seen.fadeLength) << visible;
+    EXPECT_EQ(record.m_xShadow.m_uFlags, seen.shadowMode) << visible;
+    EXPECT_EQ(record.m_xShadow.m_fStrength, seen.strength) << visible;
+  }
+  // Without bit 11 hiding changes nothing.
+  definition->SetWord(21, 0);
+  element->SetVisible(false);
+  EXPECT_EQ(record.m_fFadeStart, 30.0f);
+  const int32_t handle = static_cast<Kovan_FXComposite_ProjectorElement&>(*element).GetHandle();
+  Kovan_FXComposite_ReleaseElement(element.release());
+  EXPECT_EQ(Kovan_Projector_Find(handle), nullptr);
+}
+
+// The field of view follows the modulator alpha up to 150 degrees, and in spot mode the
+// cone's inner angle with it; changes of a thousandth or less are not applied.
+TEST_F(FXCompositeProjector, TheFieldOfViewFollowsTheAlphaClampedWithTheSpotCone) {
+  struct Case {
+    uint32_t mode;
+    float alpha, fieldOfView;
+    int line;
+  };
+  const Case cases[] = {
+      {0x2000, 0.5f, kQuarterTurn * 0.5f, __LINE__},
+      {0x2000, 2.0f, 2.6179939f, __LINE__},  // clamped at 150 degrees
+      {0x2000, 1.0005f, kQuarterTurn, __LINE__},  // too small a change
+      {0x2002, 0.5f, kQuarterTurn * 0.5f, __LINE__},
+  };
+  for (const Case& c : cases) {
+    Kovan_FXComposite_ClearDefinitions();
+    AddProjector(992, c.mode);
+    ModulationSource source;
+    source.given.m_fAlpha = c.alpha;
+    const auto element = Make(992);
+    Kovan_FXBuildCounts counts;
+    element->Bind(&source, counts);
+    element->Place({}, Kovan_Matrix33::Identity());
+    element->Update();
+    const Kovan_Projector& record = Record(*element);
+    EXPECT_NEAR(record.m_fFieldOfView, c.fieldOfView, kEps) << "line " << c.line;
+    if ((c.mode & 0xFF) == 2) {
+      Kovan_Projector spot;
+      spot.SetSpotCone(kQuarterTurn * 0.5f * c.alpha, c.fieldOfView);
+      EXPECT_NEAR(record.m_fConeOffset, spot.m_fConeOffset, kEps) << "line " << c.line;
+      EXPECT_NEAR(record.m_fConeScale, spot.m_fConeScale, kEps) << "line " << c.line;
+    }
+  }
 }
 
 }  // namespace

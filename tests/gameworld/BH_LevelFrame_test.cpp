@@ -37,6 +37,7 @@
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/lighting/Kovan_Light.h"
@@ -59,6 +60,7 @@
 #include "tests/support/Kovan_FakeClock.h"
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
+#include "tools/fx/Kovan_SFXSample.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 
@@ -632,6 +634,33 @@ TEST_F(LevelFrameTest, ACrateLandingOnTheFloorMakesItsSurfacesImpact) {
   EXPECT_EQ(CrateDrop::sound, CrateDrop::kImpactValue);
   EXPECT_NEAR(CrateDrop::at.x, 30.0f, 0.3f);
   EXPECT_NEAR(CrateDrop::at.y, 0.0f, 0.3f);
+}
+
+// The sample's composite burst grows its spot projector in the running program: the
+// projector pool holds one record with the spot's reach, a light with its spot cone.
+struct BurstSpot {
+  static inline int32_t found = 0;
+  static inline bool light = false;
+  static inline float coneScale = 0.0f;
+  static void Count(Kovan_Projector& projector, void*) {
+    if (projector.m_fNear != kKovanSFXSampleSpotReach[0] || projector.m_fFar != kKovanSFXSampleSpotReach[1]) return;
+    ++found;
+    light = projector.m_bLight;
+    coneScale = projector.m_fConeScale;
+  }
+  static void Look() {
+    found = 0;
+    Kovan_Projector_ForEach(Count, nullptr);
+  }
+};
+
+TEST_F(LevelFrameTest, TheSampleBurstGrowsItsSpotProjector) {
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = BurstSpot::Look;
+  Run();
+  EXPECT_EQ(BurstSpot::found, 1);
+  EXPECT_TRUE(BurstSpot::light);
+  EXPECT_NE(BurstSpot::coneScale, 1.0f) << "the spot mode set no cone";
 }
 
 }  // namespace

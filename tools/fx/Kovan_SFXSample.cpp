@@ -107,6 +107,17 @@ std::unique_ptr<Kovan_FXComposite_ElementDef> NewBeam() {
   return definition;
 }
 
+std::unique_ptr<Kovan_FXComposite_ElementDef> NewSpot() {
+  constexpr int32_t kProjectorNear = 4, kProjectorFar = 5, kProjectorMode = 21;
+  std::unique_ptr<Kovan_FXComposite_ElementDef> definition(
+      Kovan_FXComposite_NewKeyed(kKovanFXProjector, H("Sample.Burst.Spot")));
+  auto& projector = static_cast<Kovan_FXComposite_FlatDef&>(*definition);
+  projector.SetFloat(kProjectorNear, 0, kKovanSFXSampleSpotReach[0]);
+  projector.SetFloat(kProjectorFar, 0, kKovanSFXSampleSpotReach[1]);
+  projector.SetWord(kProjectorMode, kKovanSFXSampleSpotMode);
+  return definition;
+}
+
 void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> sparks(
       Kovan_FXComposite_NewKeyed(kKovanFXParticles, H("Sample.Burst.Sparks")));
@@ -123,12 +134,13 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   static_cast<Kovan_FXComposite_FlatDef&>(*click).SetWord(kSoundEvent, H("ui_click"));
   std::unique_ptr<Kovan_FXComposite_ElementDef> warmUp = NewWarmUp();
   std::unique_ptr<Kovan_FXComposite_ElementDef> beam = NewBeam();
+  std::unique_ptr<Kovan_FXComposite_ElementDef> spot = NewSpot();
   Kovan_FXComposite_GroupDef group;
   group.m_uKind = kKovanFXGroup;
   group.m_uKey = H(kKovanSFXSampleComposite);
-  group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey, warmUp->m_uKey, beam->m_uKey};
+  group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey, warmUp->m_uKey, beam->m_uKey, spot->m_uKey};
   for (const Kovan_FXComposite_ElementDef* definition :
-       {sparks.get(), glow.get(), click.get(), warmUp.get(), beam.get()})
+       {sparks.get(), glow.get(), click.get(), warmUp.get(), beam.get(), spot.get()})
     Kovan_FXCompositeChunk_Add(chunks, *definition);
   Kovan_FXCompositeChunk_Add(chunks, group);
 }

@@ -2,8 +2,8 @@
 // The sample level's special effects: a warm corona above the figure (one placed corona
 // on the glass texture), a scorch decal on the hall's floor (a decal material and set,
 // and one static batch), and the composite "Sample.Burst": a group of the sparks effect,
-// a corona, the click sound, and a light shaft, the corona and the shaft warmed up by a
-// modulator. Written after the level's look, whose texture list the
+// a corona, the click sound, a light shaft and a small spot projector, the corona, the
+// shaft and the spot warmed up by a modulator. Written after the level's look, whose texture list the
 // corona's texture index points into.
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
@@ -18,6 +18,10 @@ inline constexpr float kKovanSFXSampleBeamCone[4] = {0.05f, 0.35f, 0.0f, 1.5f};
 inline constexpr float kKovanSFXSampleBeamNearColour[4] = {1.0f, 0.9f, 0.6f, 0.6f};
 inline constexpr float kKovanSFXSampleBeamFarColour[4] = {1.0f, 0.7f, 0.3f, 0.0f};
 inline constexpr uint32_t kKovanSFXSampleBeamGlowFlags = 0x1E;
+// The burst's spot: a light projector whose reach (near, far) stays inside the burst, so
+// that it lights nothing of the level around it; its colour warms with the glow.
+inline constexpr float kKovanSFXSampleSpotReach[2] = {0.1f, 0.5f};
+inline constexpr uint32_t kKovanSFXSampleSpotMode = 0x1802;
 // The warm-up's colour curve, from its start to its end (red, green, blue, alpha each),
 // over its period; the burst's corona takes its colour (glow flags 0x0E).
 inline constexpr float kKovanSFXSampleWarmUpSeconds = 0.5f;
