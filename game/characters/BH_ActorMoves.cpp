@@ -9,6 +9,8 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_CharacterClient.h"
+#include "game/characters/BH_HumanSkin.h"
 #include "game/characters/moves/BH_GeneralMoves.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/characters/moves/BH_SentryMoves.h"
@@ -82,6 +84,12 @@ bool BH_ActorMoves::IsCutscenePlaying() const { return Kovan_Cutscene_IsCameraAc
 BH_CharacterBody* BH_ActorMoves::GetMoveBody() const {
   const BH_Actor* actor = BH_ServerActor_Find(GetGuid());
   return actor != nullptr && actor->GetAgent() != nullptr ? actor->GetActorBody() : nullptr;
+}
+
+const BH_CharacterAnimSet* BH_ActorMoves::GetAnimSet() const {
+  const auto* character = dynamic_cast<const BH_CharacterClient*>(m_pxActor);
+  const auto* skin = character != nullptr ? dynamic_cast<const BH_HumanSkin*>(character->GetSkin()) : nullptr;
+  return skin != nullptr ? skin->GetAimSet(0) : nullptr;
 }
 
 bool BH_ActorMoves::HasLocalAgent() const {

@@ -33,6 +33,7 @@ class BH_ActorMoves : public BH_MoveOwner {
   bool IsCutscenePlaying() const override;
   bool HasLocalAgent() const override;
   BH_CharacterBody* GetMoveBody() const override;
+  const BH_CharacterAnimSet* GetAnimSet() const override;
 
  private:
   BH_ActorClient* m_pxActor;

@@ -27,6 +27,7 @@
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/moves/BH_MotionController.h"
+#include "game/characters/moves/BH_ReactionMoves.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
@@ -100,7 +101,15 @@ void BH_HumanClient::SetAimAssistTuning(const BH_AimAssistTuning& tuning) { g_xA
 BH_HumanClient::BH_HumanClient(uint16_t typeWord) : BH_CharacterClient(typeWord) {
   g_xHumanClients.Insert(this);
   SetSkin(std::make_unique<BH_EquipmentSkin>(GetGuid(), this, &Services().GetEquipmentEffects()));
-  if (GetMoves() != nullptr) BH_HumanMoves_Create(&GetMoves()->GetController());
+  if (GetMoves() != nullptr) AnnounceMoves(BH_HumanMoves_Create(&GetMoves()->GetController()));
+}
+
+// Which of the table's moves this human runs, the reactions the AI asks for among them.
+void BH_HumanClient::AnnounceMoves(int32_t made) const {
+  BH_MotionController& controller = GetMoves()->GetController();
+  std::printf("humans: client human %u runs %d of the move table's %d moves (panic %s, shock idle %s)\n", GetGuid(),
+              made, kBHHumanMoveCount, controller.FindMove(kBHMovePanic) != nullptr ? "yes" : "no",
+              controller.FindMove(kBHMoveShockIdle) != nullptr ? "yes" : "no");
 }
 
 BH_HumanClient::~BH_HumanClient() {

@@ -198,6 +198,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool ApplyStateRecord(const Kovan_Message& message, const char* kind);
 
  private:
+  void AnnounceMoves(int32_t made) const;
   bool HandleRecord(Kovan_Message* message);
   bool HandleLadderGrab(const Kovan_Message& message);
   bool HandleLadderUpdate(const Kovan_Message& message);

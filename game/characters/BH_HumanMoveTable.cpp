@@ -73,8 +73,8 @@ constexpr BH_HumanMoveRow kRows[kBHHumanMoveCount] = {
     {"BH_Move_Human_InvestigateCorpse", 0x4456f0d5, MakeMove<BH_Move_Human_InvestigateCorpse>},
     {"BH_Move_Human_GenericInvestigate", 0x9ba87c2e, MakeMove<BH_Move_Human_GenericInvestigate>},
     {"BH_Move_Human_FinishingInvestigate", 0xfff1cf16, MakeMove<BH_Move_Human_FinishingInvestigate>},
-    {"BH_Move_Human_Panic", 0xfa20e831, nullptr},
-    {"BH_Move_Human_ShockIdle", 0x71601230, nullptr},
+    {"BH_Move_Human_Panic", 0xfa20e831, MakeMove<BH_Move_Human_Panic>},
+    {"BH_Move_Human_ShockIdle", 0x71601230, MakeMove<BH_Move_Human_ShockIdle>},
 };
 
 constexpr BH_HumanMoveLink kLinks[kBHHumanMoveLinkCount] = {

@@ -1,12 +1,15 @@
 // The sentry gun moves on client humans' controllers: getting on names the gun the
 // character is mounted on and goes on to staying there; two characters on two guns keep
-// their own; getting off forgets the gun, also when there was none to play from.
+// their own; getting off forgets the gun, also when there was none to play from. Getting
+// on and staying on put the character at the gun model's two markers.
 #include "game/characters/moves/BH_SentryMoves.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_Move.h"
 #include "game/characters/BH_WeaponAnims.h"
+#include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_CoverTestSupport.h"
 
 namespace {
@@ -16,6 +19,7 @@ constexpr uint32_t kWall = 101271;
 constexpr uint32_t kOther = 101272;
 constexpr uint32_t kFirstGun = 101273;
 constexpr uint32_t kSecondGun = 101274;
+constexpr uint32_t kMarkedGun = 102501;
 
 class SentryMovesTest : public BH_CoverTest {
  protected:
@@ -59,6 +63,71 @@ TEST_F(SentryMovesTest, AGunWithoutAWeaponGivesNoTurretAnimation) {
     EXPECT_EQ(BH_SentryMoves_TurretAnimation(kGuid, entry), 0u) << entry;
     EXPECT_EQ(BH_SentryMoves_TurretAnimation(kFirstGun, entry), 0u) << entry;
   }
+}
+
+// A gun whose model (bone 1 one unit above bone 0, both unturned, at the origin) holds
+// the mount markers.
+class MarkedGun : public BH_ActorClient {
+ public:
+  MarkedGun() : BH_ActorClient(kBHTypeHuman) {}
+  Kovan_Animation_HierarchyInstance* GetAnimatedInstance() const override { return &m_xModel; }
+  mutable Kovan_Animation_HierarchyInstance m_xModel{"Gun"};
+};
+
+class SentryMarkerTest : public SentryMovesTest {
+ protected:
+  void SetUp() override {
+    SentryMovesTest::SetUp();
+    Kovan_Animation_SetLoadLogQuiet(true);
+    Kovan_Animation_GetRegistry().Clear();
+    Kovan_ToolMarker start{"characterstart", {1, 2, 3}, {}, 1};
+    Kovan_ToolMarker attach{"characterattach", {4, 5, 6}, {}, 0};
+    Kovan_ChunkWriter chunks;
+    Kovan_AnimWriter_AddHskn(chunks, Kovan_Test_TwoBoneSkeleton("Gun"));
+    Kovan_AnimWriter_AddHmpt(chunks, "Gun", {start, attach});
+    for (bool answer : Kovan_Test_FeedChunks(chunks)) ASSERT_TRUE(answer);
+    Kovan_Entity_SetPendingGuid(kMarkedGun);
+    m_pxGun = std::make_unique<MarkedGun>();
+    Kovan_Animation_HierarchyInstance& model = m_pxGun->m_xModel;
+    model.SetHierarchyByName("Gun", 0);
+    model.m_bAdvanceBeforePlace = true;
+    model.Update(model.m_xPosition, model.m_xOrientation.ToMatrix33(), 0.0f,
+                 kKovanUpdateEvaluate | kKovanUpdateEvaluateOnly);
+  }
+  void TearDown() override {
+    m_pxGun.reset();
+    Kovan_Animation_GetRegistry().Clear();
+    Kovan_Animation_SetLoadLogQuiet(false);
+    SentryMovesTest::TearDown();
+  }
+  void ExpectAt(const Kovan_Vector3& expected, const char* what) {
+    const Kovan_Vector3& at = Controller().GetPosition();
+    EXPECT_NEAR(at.x, expected.x, 1e-5f) << what;
+    EXPECT_NEAR(at.y, expected.y, 1e-5f) << what;
+    EXPECT_NEAR(at.z, expected.z, 1e-5f) << what;
+  }
+  std::unique_ptr<MarkedGun> m_pxGun;
+};
+
+TEST_F(SentryMarkerTest, GettingOnAndStayingOnPutTheCharacterAtTheGunsMarkers) {
+  m_pxHuman->SetMountedObject(kMarkedGun);
+  ASSERT_EQ(Current(), kBHMoveMountSentrygun);
+  ExpectAt({1, 3, 3}, "getting on: the start marker on bone 1");
+  Controller().Update(0.05f);
+  ASSERT_EQ(Current(), kBHMoveStillSentrygun);
+  ExpectAt({4, 5, 6}, "staying on: the attach marker on bone 0");
+}
+
+// A gun that is not there or has no model leaves the character where it stands.
+TEST_F(SentryMarkerTest, AGunWithoutItsModelLeavesTheCharacterWhereItIs) {
+  const Kovan_Vector3 standing = m_pxHuman->GetLatestPosition();
+  m_pxHuman->SetMountedObject(kFirstGun);  // no such gun
+  ExpectAt(standing, "no gun");
+  m_pxHuman->SetMountedObject(kBHNotMounted);
+  for (int i = 0; i < 3; ++i) Controller().Update(0.05f);
+  m_pxGun->m_xModel.SetHierarchyByName("Missing", 0);
+  m_pxHuman->SetMountedObject(kMarkedGun);
+  ExpectAt(standing, "no model");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/anim/moves/Kovan_MotionController.h"
 
+class BH_CharacterAnimSet;
 class BH_CharacterBody;
 
 class BH_MoveOwner : public Kovan_MoveOwner {
@@ -23,6 +24,9 @@ class BH_MoveOwner : public Kovan_MoveOwner {
   // The physics body the character's moves hold kinematic while they place it: the
   // server actor's where it runs here with an agent; null for none.
   virtual BH_CharacterBody* GetMoveBody() const { return nullptr; }
+  // The animation set the character plays now (its skin's current one): the panic and
+  // shock idle moves draw from its lists. Null without one.
+  virtual const BH_CharacterAnimSet* GetAnimSet() const { return nullptr; }
 };
 
 // The skeletons whose name hashes make the primary animation the one played.

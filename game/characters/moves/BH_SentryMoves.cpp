@@ -2,10 +2,26 @@
 
 #include <new>
 
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_MotionController.h"
+#include "engine/core/Kovan_Hash.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_WeaponAnims.h"
+
+namespace {
+
+uint32_t StartMarker() {
+  static const uint32_t hash = Kovan_Hash_NameNoCase("characterstart");
+  return hash;
+}
+
+uint32_t AttachMarker() {
+  static const uint32_t hash = Kovan_Hash_NameNoCase("characterattach");
+  return hash;
+}
+
+}  // namespace
 
 void BH_SentryMoves_Create(BH_MotionController* controller) {
   // The controller owns and frees the moves it registers; a link names a registered move.
@@ -49,6 +65,23 @@ void BH_Move_Human_Sentrygun::PlayTurretEntry(int32_t entry) {
   played->m_fFadeOut = 0.0f;
 }
 
+// The base's start takes the character's own place; the marker's comes after it.
+bool BH_Move_Human_Sentrygun::StartAtGunMarker(const Kovan_ReceivedMessage* message, uint32_t markerHash) {
+  if (!BH_Move_Human::Start(message)) return false;
+  PlaceAtGunMarker(markerHash);
+  return true;
+}
+
+void BH_Move_Human_Sentrygun::PlaceAtGunMarker(uint32_t markerHash) {
+  const BH_ActorClient* gun = BH_ClientActor_Find(CurrentGun());
+  Kovan_Animation_HierarchyInstance* model = gun != nullptr ? gun->GetAnimatedInstance() : nullptr;
+  Kovan_Vector3 position;
+  Kovan_Matrix33 rotation;
+  if (model == nullptr || !model->GetMarkerTransform(markerHash, &position, &rotation, true)) return;
+  m_pxController->SetPosition(position);
+  m_pxController->SetOrientation(Kovan_Quaternion::FromMatrix33(rotation));
+}
+
 BH_Move_Human_MountSentrygun::BH_Move_Human_MountSentrygun(BH_MotionController* controller)
     : BH_Move_Human_Sentrygun(controller, kBHMoveMountSentrygun, "BH_Move_Human_MountSentrygun") {}
 
@@ -56,7 +89,7 @@ bool BH_Move_Human_MountSentrygun::Start(const Kovan_ReceivedMessage* message) {
   const BH_ActorClient* character = BH_ClientActor_Find(m_pxController->GetOwnerGuid());
   CurrentGun() = character != nullptr ? character->GetMountedObject() : kBHNoSentryGun;
   PlayTurretEntry(kBHTurretRifleMount);
-  return BH_Move_Human::Start(message);
+  return StartAtGunMarker(message, StartMarker());
 }
 
 BH_Move_Human_StillSentrygun::BH_Move_Human_StillSentrygun(BH_MotionController* controller)
@@ -67,7 +100,7 @@ BH_Move_Human_StillSentrygun::BH_Move_Human_StillSentrygun(BH_MotionController* 
 
 bool BH_Move_Human_StillSentrygun::Start(const Kovan_ReceivedMessage* message) {
   PlayTurretEntry(kBHTurretStill);
-  return BH_Move_Human::Start(message);
+  return StartAtGunMarker(message, AttachMarker());
 }
 
 BH_Move_Human_DismountSentrygun::BH_Move_Human_DismountSentrygun(BH_MotionController* controller)

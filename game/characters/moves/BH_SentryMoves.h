@@ -1,7 +1,9 @@
 #pragma once
 // The moves that take a character onto a sentry gun, keep it there and take it off: each
 // plays the gun's weapon's turret entry ("Turret: Rifle Mount", "Turret: Still", "Turret:
-// Rifle Dismount"). Getting on names the gun the character is mounted on; each character
+// Rifle Dismount"). Getting on places the character at the gun's "characterstart" marker
+// and staying on at its "characterattach" marker. Getting on names the gun the character
+// is mounted on; each character
 // keeps its own gun (its own moves hold it), and getting off forgets it even when no gun
 // was there to play from.
 
@@ -35,6 +37,10 @@ class BH_Move_Human_Sentrygun : public BH_Move_Human {
   // mount move's of the same controller.
   uint32_t& CurrentGun();
   void PlayTurretEntry(int32_t entry);
+  // Puts the controller at the marker of the gun's model (world space); nothing without a
+  // gun, model or marker.
+  void PlaceAtGunMarker(uint32_t markerHash);
+  bool StartAtGunMarker(const Kovan_ReceivedMessage* message, uint32_t markerHash);
 
  private:
   const char* m_pszName;
