@@ -49,6 +49,7 @@ BH_ActorClient::~BH_ActorClient() { g_xClients.Remove(this); }
 void BH_ActorClient::FrameUpdate() {
   BH_ClientObject::FrameUpdate();
   if (m_pxMoves != nullptr) m_pxMoves->Update(Kovan_Time_GetClock().gameDelta);
+  FollowHistoryWithBody();
   LimitAimDirection();
   LimitAimPoint();
 }

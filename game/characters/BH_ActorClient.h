@@ -62,6 +62,9 @@ class BH_ActorClient : public BH_ClientObject {
   // Whether message 122's transform moves this client now.
   bool SnapshotPlacesActor();
   void TakeControl(uint32_t controllerGuid);
+  // The local player's body's place joins the history it is shown from (once a physics
+  // step); the local player object calls it after moving the body.
+  void RecordBodyHistory();
   void ReleaseControl();
   // The 84-byte control-state record the controlling machine sends.
   void FillControlStateRecord(uint8_t* record);
@@ -120,6 +123,9 @@ class BH_ActorClient : public BH_ClientObject {
   void ApplyLocomotion(uint32_t recordFlags, float speed, uint32_t animation, float blend);
   void ResetHistory(int32_t capacity, float delay, int32_t mode, bool velocities);
   void MakeClientBody(bool controlledForm);
+  // A remote character's body stands where its history shows it, for the local player's
+  // body and rays to meet.
+  void FollowHistoryWithBody();
   void SendDropRequest(const BH_ActorItem& item);
   void StartMountMove(uint32_t moveHash);
   void ReportReplicatedRecord(uint32_t length);

@@ -166,6 +166,18 @@ void BH_ActorClient::TakeControl(uint32_t controllerGuid) {
   m_bHasControlValues = true;
 }
 
+void BH_ActorClient::RecordBodyHistory() {
+  Kovan_Entity_TransformHistory* history = GetHistory();
+  if (m_pxClientBody == nullptr || history == nullptr) return;
+  m_pxClientBody->RecordHistory(*history, Kovan_Message_GetGameTime());
+}
+
+void BH_ActorClient::FollowHistoryWithBody() {
+  Kovan_Entity_TransformHistory* history = GetHistory();
+  if (m_pxClientBody == nullptr || history == nullptr || BH_ActorRules_Get().IsLocalPlayerActor(GetGuid())) return;
+  m_pxClientBody->ApplyHistory(*history);
+}
+
 void BH_ActorClient::ReleaseControl() {
   if (m_pxInventory != nullptr) m_pxInventory->SetControlled(false);
   if (!BH_ActorRules_Get().IsMultiplayer()) {

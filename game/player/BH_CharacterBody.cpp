@@ -25,6 +25,7 @@ void BH_CharacterBody::Init(Kovan_Physics_Object* object) {
   m_xYaw = Kovan_Quaternion::Identity();
   m_xUp = {0.0f, -1.0f, 0.0f};
   m_iSavedMotionType = kBHBodyNothingSaved;
+  m_bWalking = false;
   if (object == nullptr) return;
   const Kovan_Vector4& gravity = *object->GetGravityDirection();
   m_xUp = Normalised({-gravity.x, -gravity.y, -gravity.z});
@@ -88,4 +89,14 @@ void BH_CharacterBody::SetTransform(const Kovan_Quaternion& orientation, const K
   m_pxObject->SetGravityEnabled(gravityOn);
   if (gravityOn) m_pxObject->SetGravityDirection({-up.x, -up.y, -up.z});
   m_pxObject->SetPosition(position);
+}
+
+Kovan_Vector3 BH_CharacterBody::Walk(const Kovan_Vector3& from, const Kovan_Quaternion& orientation,
+                                     const Kovan_Vector3& velocity) {
+  if (m_pxObject == nullptr) return from;
+  if (!m_bWalking) SetTransform(orientation, from, false);
+  m_bWalking = true;
+  const Kovan_Vector3 position = *m_pxObject->GetPosition();
+  m_pxObject->SetVelocity(velocity);
+  return position;
 }

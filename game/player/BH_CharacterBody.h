@@ -39,6 +39,13 @@ class BH_CharacterBody {
   // The orientation whose local y is the negated `up`, turned as little from the current
   // one as the current right (or forward) axis allows.
   Kovan_Quaternion AlignToUp(const Kovan_Vector3& up);
+  // The locomotion's move operation, once a frame. The first walk places the object at
+  // `from` turned by `orientation`, at its height (gravity off: the control has no falling
+  // of its own yet); every walk answers where the physics steps since the last one left the
+  // object and gives it the velocity the next steps sweep it by, so that it stops at or
+  // slides along what it meets however long the frames are. Without an object: `from`.
+  Kovan_Vector3 Walk(const Kovan_Vector3& from, const Kovan_Quaternion& orientation, const Kovan_Vector3& velocity);
+  bool IsWalking() const { return m_bWalking; }
 
   Kovan_Physics_Object* GetObject() const { return m_pxObject; }
   const Kovan_Matrix33& GetOrientation() const { return m_xOrientation; }
@@ -54,4 +61,5 @@ class BH_CharacterBody {
   Kovan_Quaternion m_xYaw;
   Kovan_Vector3 m_xUp{0.0f, -1.0f, 0.0f};
   int32_t m_iSavedMotionType = kBHBodyNothingSaved;
+  bool m_bWalking = false;
 };

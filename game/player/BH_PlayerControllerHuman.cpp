@@ -10,6 +10,7 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
@@ -30,7 +31,10 @@ void PutVector(uint8_t* record, uint32_t offset, const Kovan_Vector3& v) {
 void PutFloat(uint8_t* record, uint32_t offset, float value) { std::memcpy(record + offset, &value, 4); }
 
 // The client human as the controller sees it. The position is the one the locomotion
-// steps and the server is told; the client follows the server's stream as any other.
+// steps and the server is told. Where this machine keeps a body for the human (a joined
+// client's local player) the locomotion walks that body through the physics world, which
+// stops it at walls and cover, and the body's place is what the server is told; without
+// one (the machine that runs the server) the step goes straight along the velocity.
 class HumanTarget final : public BH_ControlledCharacter {
  public:
   explicit HumanTarget(BH_HumanClient& human)
@@ -87,22 +91,28 @@ class HumanTarget final : public BH_ControlledCharacter {
   // The move vector's velocity along the facing, for one frame. In cover the cover moves
   // place the human and the stick chooses them, so the locomotion stands still.
   void Step(const Kovan_Vector3& move, float dt) {
-    if (m_xHuman.GetCoverPhase() != 0) {
-      m_xVelocity = Kovan_Vector3{};
+    m_xVelocity = m_xHuman.GetCoverPhase() != 0 ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
+    BH_ActorBody* body = m_xHuman.GetClientBody();
+    if (body == nullptr || body->GetObject() == nullptr) {
+      m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
     }
-    BH_LocomotionFrame frame;
-    frame.m_xMove = move;
-    frame.m_bSprint = m_bSprinting;
-    frame.m_bCrouched = m_xHuman.IsCrouching();
-    frame.m_fDt = dt;
-    m_xVelocity = m_xOrientation.MultiplyVector(m_xLocomotion.Step(frame));
-    m_xPosition = m_xPosition + m_xVelocity * dt;
+    m_xPosition = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
+    m_xHuman.RecordBodyHistory();
   }
 
   BH_HumanClient& Human() { return m_xHuman; }
 
  private:
+  Kovan_Vector3 LocomotionVelocity(const Kovan_Vector3& move, float dt) {
+    BH_LocomotionFrame frame;
+    frame.m_xMove = move;
+    frame.m_bSprint = m_bSprinting;
+    frame.m_bCrouched = m_xHuman.IsCrouching();
+    frame.m_fDt = dt;
+    return m_xOrientation.MultiplyVector(m_xLocomotion.Step(frame));
+  }
+
   BH_HumanClient& m_xHuman;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
