@@ -128,6 +128,9 @@ uint32_t BH_HumanClient::GetResourceHash() const {
 bool BH_HumanClient::CreateInventory() {
   if (!BH_CharacterClient::CreateInventory()) return false;
   BH_HumanItems_Create(*GetInventory(), *GetResource());
+  // A human holds its first weapon from the start; the server's records change it later.
+  BH_ActorItemGroup& weapons = GetInventory()->Weapons();
+  if (weapons.GetSelectedItem() == nullptr) BH_HumanItems_SelectNextWeapon(weapons);
   std::printf("characters: %u starts with %s\n", GetGuid(), BH_HumanItems_Describe(*GetInventory()).c_str());
   std::fflush(stdout);
   return true;
