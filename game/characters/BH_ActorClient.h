@@ -68,7 +68,8 @@ class BH_ActorClient : public BH_ClientObject {
   void ReleaseControl();
   // The 84-byte control-state record the controlling machine sends.
   void FillControlStateRecord(uint8_t* record);
-  bool CreateInventory();
+  // A kind carrying more than the resource's numbered weapons and explosives adds them.
+  virtual bool CreateInventory();
   bool LoadPickupSounds();
 
   // Aim (BH_ActorAimLimits.cpp): limited by the aim mode, once a frame.

@@ -27,3 +27,20 @@ float BH_ActorInventory::GetAmmo(uint32_t kind) const {
   const auto found = m_xAmmo.find(kind);
   return found != m_xAmmo.end() ? found->second : 0.0f;
 }
+
+void BH_ActorInventory::AddEquipment(const BH_EquipmentItem& item) {
+  for (BH_EquipmentItem& held : m_axEquipment) {
+    if (held.m_uKind == item.m_uKind) {
+      held = item;
+      return;
+    }
+  }
+  m_axEquipment.push_back(item);
+}
+
+const BH_EquipmentItem* BH_ActorInventory::FindEquipment(uint32_t kind) const {
+  for (const BH_EquipmentItem& held : m_axEquipment) {
+    if (held.m_uKind == kind) return &held;
+  }
+  return nullptr;
+}

@@ -3,7 +3,8 @@
 // inventory and item groups exist. It holds what the actor's network state and pickups
 // read and change: the "Weapon" and "Explosive" groups (items by id, the current item,
 // the two weapon slots, each select request kept in order), the ammunition store by kind,
-// and the flag word whose bit 0 says the inventory belongs to a controlled actor.
+// the flag word whose bit 0 says the inventory belongs to a controlled actor, and the
+// equipment a human carries beside its weapons (torch, detonator, night-vision goggles).
 
 #include <cstdint>
 #include <map>
@@ -22,6 +23,13 @@ struct BH_ActorItem {
   bool m_bDropped = false;
 };
 
+// A piece of equipment: its kind (the name hash of "Torch", "Detonator", "NightVision")
+// and the resource values it was made with (the goggles take two).
+struct BH_EquipmentItem {
+  uint32_t m_uKind = 0;
+  int32_t m_aiValues[2] = {0, 0};
+};
+
 // One select request as the group was asked it: (item id, first flag, second value).
 struct BH_ItemSelect {
   uint32_t m_uId;
@@ -38,6 +46,7 @@ class BH_ActorItemGroup {
   // The group decides: an id it does not hold leaves the current item.
   void Select(uint32_t id, bool flag, int32_t value);
   bool IsEmpty() const { return m_axItems.empty(); }
+  const std::vector<BH_ActorItem>& GetItems() const { return m_axItems; }
   uint32_t GetCurrentId() const { return m_uCurrent; }
   BH_ActorItem* GetSelectedItem() { return FindItem(m_uCurrent); }
   // The selected item's pickup key; 0 without one.
@@ -58,6 +67,7 @@ class BH_ActorInventory {
  public:
   BH_ActorItemGroup& Weapons() { return m_xWeapons; }
   BH_ActorItemGroup& Explosives() { return m_xExplosives; }
+  const BH_ActorItemGroup& Weapons() const { return m_xWeapons; }
   void AddAmmo(uint32_t kind, float amount) { m_xAmmo[kind] += amount; }
   float GetAmmo(uint32_t kind) const;
   uint32_t GetFlags() const { return m_uFlags; }
@@ -65,10 +75,15 @@ class BH_ActorInventory {
     m_uFlags = on ? (m_uFlags | kBHInventoryControlled) : (m_uFlags & ~kBHInventoryControlled);
   }
   bool IsControlled() const { return (m_uFlags & kBHInventoryControlled) != 0; }
+  // A second item of a kind replaces the first: a human carries one of each.
+  void AddEquipment(const BH_EquipmentItem& item);
+  const BH_EquipmentItem* FindEquipment(uint32_t kind) const;
+  const std::vector<BH_EquipmentItem>& GetEquipment() const { return m_axEquipment; }
 
  private:
   BH_ActorItemGroup m_xWeapons;
   BH_ActorItemGroup m_xExplosives;
   std::map<uint32_t, float> m_xAmmo;
+  std::vector<BH_EquipmentItem> m_axEquipment;
   uint32_t m_uFlags = 0;
 };

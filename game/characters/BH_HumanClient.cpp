@@ -23,6 +23,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanEquipment.h"
+#include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
@@ -131,6 +132,17 @@ void BH_HumanClient::RequestMoveRebuild() { SetStateFlags(GetStateFlags() | kBHC
 uint32_t BH_HumanClient::GetResourceHash() const {
   const Kovan_PropertySet* resource = GetResource();
   return resource != nullptr ? resource->GetSetHash() : 0u;
+}
+
+bool BH_HumanClient::CreateInventory() {
+  if (!BH_CharacterClient::CreateInventory()) return false;
+  BH_HumanItems_Create(*GetInventory(), *GetResource());
+  // A human holds its first weapon from the start; the server's records change it later.
+  BH_ActorItemGroup& weapons = GetInventory()->Weapons();
+  if (weapons.GetSelectedItem() == nullptr) BH_HumanItems_SelectNextWeapon(weapons);
+  std::printf("characters: %u starts with %s\n", GetGuid(), BH_HumanItems_Describe(*GetInventory()).c_str());
+  std::fflush(stdout);
+  return true;
 }
 
 void BH_HumanClient::ApplyEquipment(const Kovan_PropertySet& equipment) {

@@ -64,6 +64,9 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   // After the skin is built the model wears the equipment the record names.
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   void FrameUpdate() override;
+  // The actor's weapons and explosives, then the torch, detonator and goggles the resource
+  // names; the first weapon is held. The run prints what each human starts with.
+  bool CreateInventory() override;
   // The local player's character is drawn only by RenderFirstPersonModel.
   void Render() override;
   void OnKilled(const BH_DamageEvent& event) override;

@@ -15,6 +15,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverController.h"
+#include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/player/BH_PlayerController.h"
@@ -66,13 +67,23 @@ class HumanTarget final : public BH_ControlledCharacter {
     const Kovan_FrameClock& clock = Kovan_Time_GetClock();
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
   }
-  // The weapons' own rules come with the weapon items; until then the selected one fires
-  // at a steady rate and never runs dry.
-  BH_ControlledWeapon GetWeapon() const override { return BH_ControlledWeapon{true, false, 10.0f}; }
+  // The selected weapon's item set tells whether it is automatic and how fast it fires;
+  // ammunition is not counted yet, so it never runs dry.
+  BH_ControlledWeapon GetWeapon() const override {
+    const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory());
+    if (weapon == nullptr) return BH_ControlledWeapon{};
+    return BH_ControlledWeapon{true, weapon->GetBool(Kovan_Hash_NameNoCase("Automatic"), false),
+                               weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f)};
+  }
   bool IsSwapPending() const override { return false; }
-  // The goggles come with the equipment items.
-  bool CanToggleNightVision() const override { return false; }
-  bool SwapToNextWeapon() override { return false; }
+  bool CanToggleNightVision() const override {
+    const BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    return inventory != nullptr && inventory->FindEquipment(BH_HumanItems_NightVisionKind()) != nullptr;
+  }
+  bool SwapToNextWeapon() override {
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    return inventory != nullptr && BH_HumanItems_SelectNextWeapon(inventory->Weapons());
+  }
 
   void WriteControllerState(uint8_t* record) const override {
     PutVector(record, 0, m_xHuman.GetAimDirection());

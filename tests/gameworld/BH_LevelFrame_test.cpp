@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,7 @@
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanItems.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -63,6 +65,7 @@
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
+#include "tools/sample/Kovan_SampleHumanTables.h"
 
 namespace {
 
@@ -371,6 +374,39 @@ TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(SoldierSkins::models[i], Kovan_Hash_NameNoCase(kKovanSampleHumanModel)) << i;
     EXPECT_EQ(SoldierSkins::bones[i], kKovanSampleHumanBones) << i;
+  }
+}
+
+// Each of the three humans' client inventories, made once its server object announces it,
+// holds what the sample's human resource names: the rifle, a torch, a detonator and goggles;
+// the selected weapon's item set gives the rifle's rate of fire.
+struct StartingItems {
+  static inline const uint32_t humans[3] = {101000, 100002, 100003};
+  static inline std::string carried[3];
+  static inline float rates[3] = {};
+  static void Look() {
+    for (int i = 0; i < 3; ++i) {
+      BH_HumanClient* human = BH_ClientHuman_Find(humans[i]);
+      BH_ActorInventory* inventory = human != nullptr ? human->GetInventory() : nullptr;
+      if (inventory == nullptr) continue;
+      carried[i] = BH_HumanItems_Describe(*inventory);
+      const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
+      rates[i] = weapon != nullptr ? weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 0.0f) : 0.0f;
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = StartingItems::Look;
+  LevelRun::withCommon = true;
+  Run();
+  char rifle[64];
+  std::snprintf(rifle, sizeof(rifle), "weapon 0x%08X, torch, detonator, night vision",
+                Kovan_Hash_NameNoCase(kKovanSampleWeapon));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(StartingItems::carried[i], rifle) << StartingItems::humans[i];
+    EXPECT_FLOAT_EQ(StartingItems::rates[i], kKovanSampleRifleRate) << StartingItems::humans[i];
   }
 }
 

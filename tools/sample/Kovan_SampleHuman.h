@@ -4,7 +4,7 @@
 // the humans read, and the resource set "Sample.Human" (actor category) that names it
 // under the keys a human's skin reads for a human of no numbered type. The soldiers and
 // the player's soldier are bound to that set, which also names their "Equipment" and
-// their idle.
+// their idle, and the items each human starts with.
 
 #include <vector>
 
@@ -14,6 +14,8 @@
 inline constexpr const char* kKovanSampleHumanModel = "SampleHuman";
 inline constexpr const char* kKovanSampleHumanSet = "Sample.Human";
 inline constexpr int32_t kKovanSampleHumanBones = 7;
+// The two keys that together give a human night-vision goggles.
+inline constexpr uint32_t kKovanSampleGoggleKeys[2] = {0xbb6b3930, 0x759ec559};
 
 // Its idle, the figure standing at rest.
 inline constexpr const char* kKovanSampleHumanStand = "SampleHuman_Stand";

@@ -10,6 +10,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 
 inline constexpr const char* kKovanSampleWeapon = "Sample.Rifle";
+inline constexpr float kKovanSampleRifleRate = 8.0f;
 inline constexpr const char* kKovanSampleEquipment = "Sample.Human";
 inline constexpr const char* kKovanSampleEquipmentSets = "Sample.Human.Outfits";
 

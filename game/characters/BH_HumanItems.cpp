@@ -1,0 +1,79 @@
+#include "game/characters/BH_HumanItems.h"
+
+#include <cstdio>
+
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertyDatabase.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "game/characters/BH_WeaponAnims.h"
+
+uint32_t BH_HumanItems_TorchKind() { return Kovan_Hash_NameNoCase("Torch"); }
+uint32_t BH_HumanItems_DetonatorKind() { return Kovan_Hash_NameNoCase("Detonator"); }
+uint32_t BH_HumanItems_NightVisionKind() { return Kovan_Hash_NameNoCase("NightVision"); }
+
+namespace {
+
+bool ReadInt(const Kovan_PropertySet& resource, uint32_t key, int32_t* out) {
+  Kovan_PropertyVariant value;
+  if (!resource.Lookup(key, &value)) return false;
+  *out = value.AsInt();
+  return true;
+}
+
+}  // namespace
+
+void BH_HumanItems_Create(BH_ActorInventory& inventory, const Kovan_PropertySet& resource) {
+  for (const uint32_t kind : {BH_HumanItems_TorchKind(), BH_HumanItems_DetonatorKind()}) {
+    BH_EquipmentItem item{kind};
+    if (ReadInt(resource, kind, &item.m_aiValues[0])) inventory.AddEquipment(item);
+  }
+  BH_EquipmentItem goggles{BH_HumanItems_NightVisionKind()};
+  if (ReadInt(resource, kBHGoggleKeys[0], &goggles.m_aiValues[0]) &&
+      ReadInt(resource, kBHGoggleKeys[1], &goggles.m_aiValues[1]))
+    inventory.AddEquipment(goggles);
+}
+
+const BH_EquipmentItem* BH_HumanItems_GetTorch(const BH_ActorInventory* inventory,
+                                               const Kovan_PropertySet* resource) {
+  int32_t key = 0;
+  if (inventory == nullptr || resource == nullptr || !ReadInt(*resource, BH_HumanItems_TorchKind(), &key))
+    return nullptr;
+  const BH_EquipmentItem* torch = inventory->FindEquipment(BH_HumanItems_TorchKind());
+  return torch != nullptr && torch->m_aiValues[0] == key ? torch : nullptr;
+}
+
+const Kovan_PropertySet* BH_HumanItems_GetWeaponProperties(BH_ActorInventory* inventory) {
+  const BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
+  return weapon != nullptr ? Kovan_PropertySet_Find(kBHItemsCategory, weapon->m_uPickupKey) : nullptr;
+}
+
+bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons) {
+  const std::vector<BH_ActorItem>& items = weapons.GetItems();
+  size_t next = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].m_uId == weapons.GetCurrentId()) next = (i + 1) % items.size();
+  }
+  if (items.empty() || items[next].m_uId == weapons.GetCurrentId()) return false;
+  weapons.Select(items[next].m_uId, false, 0);
+  return true;
+}
+
+std::string BH_HumanItems_Describe(const BH_ActorInventory& inventory) {
+  std::string text;
+  const auto add = [&text](const std::string& item) { text += (text.empty() ? "" : ", ") + item; };
+  for (const BH_ActorItem& item : inventory.Weapons().GetItems()) {
+    char weapon[32];
+    std::snprintf(weapon, sizeof(weapon), "weapon 0x%08X", item.m_uPickupKey);
+    add(weapon);
+  }
+  const struct {
+    uint32_t kind;
+    const char* name;
+  } kinds[] = {{BH_HumanItems_TorchKind(), "torch"},
+               {BH_HumanItems_DetonatorKind(), "detonator"},
+               {BH_HumanItems_NightVisionKind(), "night vision"}};
+  for (const auto& kind : kinds) {
+    if (inventory.FindEquipment(kind.kind) != nullptr) add(kind.name);
+  }
+  return text.empty() ? "nothing" : text;
+}
