@@ -242,6 +242,10 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
     case kBHMsgGrenadeReleased:
       HandleGrenadeReleased();
       return true;
+    case kBHMsgSpawnPickup:
+      // The weapon the character let go of for a new one stays in the world to be taken.
+      BH_SpawnDroppedPickup(message->m_pPayload, message->m_uLength);
+      return true;
     case kBHMsgKill:
       PostToAgent(kKovanMsgDisable);
       return BH_ServerObject::HandleMessage(message);

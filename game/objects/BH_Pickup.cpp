@@ -15,11 +15,13 @@
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/world/entity/Kovan_Entity.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_PropertyValues.h"
+#include "game/objects/BH_RecordImage.h"
 
 namespace {
 
@@ -50,6 +52,24 @@ Kovan_Matrix33 TurnAboutY(float angle) {
   turn.m[2][0] = -s;
   turn.m[2][2] = c;
   return turn;
+}
+
+// The hand's orientation in a drop request, from its angles about x, y and z.
+Kovan_Matrix33 HandOrientation(const Kovan_Vector3& angles) {
+  const float sx = std::sin(angles.x), cx = std::cos(angles.x);
+  const float sy = std::sin(angles.y), cy = std::cos(angles.y);
+  const float sz = std::sin(angles.z), cz = std::cos(angles.z);
+  Kovan_Matrix33 m;
+  m.m[0][0] = sz * sy * sx + cz * cy;
+  m.m[0][1] = cz * sy * sx - sz * cy;
+  m.m[0][2] = sy * cx;
+  m.m[1][0] = sz * cx;
+  m.m[1][1] = cz * cx;
+  m.m[1][2] = -sx;
+  m.m[2][0] = sz * cy * sx - cz * sy;
+  m.m[2][1] = cz * cy * sx + sz * sy;
+  m.m[2][2] = cy * cx;
+  return m;
 }
 
 BH_GuidTable<BH_Pickup> g_xPickups;
@@ -104,6 +124,16 @@ void BH_Pickup::ApplyDefinition() {
   if (m_xDefinition.m_uModel == 0) return;
   m_uAnimationId = 0;
   SetModel(m_xDefinition.m_uModel);
+}
+
+void BH_Pickup::SetItem(uint32_t itemHash) {
+  m_uItemHash = itemHash;
+  ApplyDefinition();
+}
+
+void BH_Pickup::MarkDropped(int32_t amount) {
+  m_uPickupFlags |= kBHPickupDropped;
+  m_iAmount = amount;
 }
 
 void BH_Pickup::Read(Kovan_Stream& stream) {
@@ -208,6 +238,30 @@ void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   if (pickup == nullptr) return;
   pickup->Read(record);
   pickup->StoreRestTransform();
+}
+
+BH_Pickup* BH_SpawnPickup(uint32_t guid, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                          const Kovan_Vector3& velocity, uint32_t itemHash, float lifetime) {
+  constexpr float kDropBelow = 1.4f;
+  if (itemHash == 0) return nullptr;
+  BH_Pickup* pickup = new (std::nothrow) BH_Pickup(guid);
+  if (pickup == nullptr) return nullptr;
+  pickup->SetItem(itemHash);
+  pickup->SetTransform({position.x, position.y - kDropBelow, position.z}, orientation, false);
+  pickup->SetVelocity(velocity);
+  pickup->StoreRestTransform();
+  pickup->SetLifetime(lifetime);
+  return pickup;
+}
+
+BH_Pickup* BH_SpawnDroppedPickup(const uint8_t* payload, uint32_t length) {
+  constexpr uint32_t kDropRequestBytes = 44;
+  if (payload == nullptr || length < kDropRequestBytes) return nullptr;
+  const BH_ImageReader request{payload};
+  BH_Pickup* pickup = BH_SpawnPickup(Kovan_Entity_NextGuid(), request.Vector(0), HandOrientation(request.Vector(24)),
+                                     {}, request.Word(36), -1.0f);
+  if (pickup != nullptr) pickup->MarkDropped(request.Int(40));
+  return pickup;
 }
 
 BH_PickupClient* BH_PickupClient_Find(uint32_t guid) { return g_xClients.Find(guid); }

@@ -15,6 +15,8 @@
 #include "game/objects/BH_ServerObject.h"
 
 inline constexpr uint32_t kBHPickupRespawns = 0x1;
+// Set on a pickup a character dropped.
+inline constexpr uint32_t kBHPickupDropped = 0x2;
 inline constexpr uint32_t kBHPickupTaken = 0x4;
 inline constexpr uint32_t kBHPickupAnnounceBytes = 108;
 inline constexpr uint32_t kBHPickupUpdateBytes = 96;
@@ -51,6 +53,10 @@ class BH_Pickup : public BH_ServerObject {
   void Take();
   void StoreRestTransform();
   void Step(float seconds);
+  // Names the item it holds, with its definition and model, as its record would.
+  void SetItem(uint32_t itemHash);
+  // What a character's drop request leaves: marked dropped, holding its amount.
+  void MarkDropped(int32_t amount);
 
   uint32_t GetItemHash() const { return m_uItemHash; }
   int32_t GetAmount() const { return m_iAmount; }
@@ -120,4 +126,14 @@ BH_PickupClient* BH_PickupClient_Find(uint32_t guid);
 // Every live pickup in table order.
 void BH_Pickup_ForEach(void (*visit)(BH_Pickup& pickup));
 void BH_Pickup_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
+// A pickup made in play, such as the weapon a character drops: it lies 1.4 below the
+// given point (a character's hold point is about that far above the ground), moving at
+// `velocity`, and it respawns there when taken. Null for item 0. Characters give -1 for
+// the lifetime, so their drops stay.
+BH_Pickup* BH_SpawnPickup(uint32_t guid, const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+                          const Kovan_Vector3& velocity, uint32_t itemHash, float lifetime);
+// The pickup a character's 44-byte drop request asks for (0 the point, 24 the hand's
+// angles x, y, z in radians, 36 the item, 40 the amount), under a new run-time guid,
+// marked dropped. Null for a shorter payload or item 0.
+BH_Pickup* BH_SpawnDroppedPickup(const uint8_t* payload, uint32_t length);
 Kovan_Entity* BH_PickupClient_Create(Kovan_Message* message);

@@ -6,12 +6,15 @@
 #include "game/ai/BH_AISystem.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorClient.h"
+#include "game/characters/BH_ActorPickups.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
+#include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_ActorTestSupport.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
+#include "tools/chunks/Kovan_GamePropertyWriter.h"
 #include "zell/agent/Zell_Agent.h"
 #include "zell/agent/Zell_Behaviour.h"
 #include "zell/perception/Zell_SoundRegistry.h"
@@ -20,6 +23,7 @@ namespace {
 
 constexpr uint32_t kGuid = 100015;
 constexpr uint16_t kSoldier = 0x802C;
+constexpr float kQuarterTurn = 1.57079632679f;
 
 TEST(ActorHealth, SegmentsRegenerationAndTallyFollowOneTable) {
   struct Case {
@@ -205,6 +209,33 @@ TEST_F(ActorTest, AReleaseWithoutAHeldGrenadeOnlyMarksItReleased) {
   Send(kBHMsgGrenadeHeld, kGuid, kGuid, kSoldier, {});
   EXPECT_TRUE(actor->IsGrenadeHeld());
   EXPECT_FALSE(actor->IsGrenadeReleased());
+}
+
+// A character that takes a new weapon lets its old one go: the drop request it sends
+// itself leaves a pickup of that item, with its amount, 1.4 below the request's point and
+// turned as the hand was.
+TEST_F(ActorTest, ADropRequestLeavesTheDroppedWeaponAsAPickup) {
+  constexpr uint32_t kItem = 0x17E40002, kWeapon = 0x3EA90002;
+  BH_Test_LoadProperties({Kovan_GameProperties_Pickup(kItem, 0, kWeapon), Kovan_GameProperties_Weapon(kWeapon, 0, 90)});
+  ASSERT_NE(Place(kGuid, Soldier(0.0f, 1001)), nullptr);
+  const BH_DropRequest request =
+      BH_DropRequest_Make({1.0f, 2.0f, 3.0f}, {1.0f, 0.0f, 0.0f}, BH_DropPose{}, {0.0f, 0.0f, kQuarterTurn}, kItem, 12.4f);
+  uint8_t payload[kBHDropRequestBytes];
+  BH_DropRequest_Write(request, payload);
+  Send(kBHMsgSpawnPickup, kGuid, kGuid, kSoldier, Kovan_Bytes(payload, payload + sizeof(payload)));
+  static const BH_Pickup* dropped;
+  dropped = nullptr;
+  BH_Pickup_ForEach([](BH_Pickup& pickup) { dropped = &pickup; });
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->GetItemHash(), kItem);
+  EXPECT_TRUE(dropped->HasDefinition());
+  EXPECT_EQ(dropped->GetAmount(), 12);
+  EXPECT_NE(dropped->GetPickupFlags() & kBHPickupDropped, 0u);
+  EXPECT_FLOAT_EQ(dropped->GetLifetime(), -1.0f);
+  EXPECT_FLOAT_EQ(dropped->GetPosition().y, 0.6f);
+  EXPECT_NEAR(dropped->GetOrientation().m[0][1], -1.0f, 1e-6f);
+  EXPECT_NEAR(dropped->GetOrientation().m[1][0], 1.0f, 1e-6f);
+  EXPECT_NEAR(dropped->GetOrientation().m[2][2], 1.0f, 1e-6f);
 }
 
 bool MachineTwoHasPlayer1001(int32_t machine, uint32_t player) { return machine == 2 && player == 1001; }

@@ -1,7 +1,8 @@
 // Pickups: a weapon pickup holds no more than its weapon allows; a taken pickup comes
 // back at its rest place after its delay, or is gone when it does not respawn; a
 // lifetime runs out, a negative one never does. In a multiplayer game a permanent one
-// spins on its clients, at the speed of its console variable.
+// spins on its clients, at the speed of its console variable. A dropped item becomes a
+// pickup below the drop point.
 #include "game/objects/BH_Pickup.h"
 
 #include <cmath>
@@ -92,6 +93,31 @@ TEST_F(PickupTest, ItsClientIsMadeFromTheAnnouncementAndHiddenWhileTaken) {
   pickup->Take();
   pickup->Update();
   EXPECT_TRUE(client->IsTaken());
+}
+
+// A character's dropped weapon: made in play, lying 1.4 below the drop point with the
+// item's definition, moving as thrown, kept (lifetime -1) and shown on the clients.
+TEST_F(PickupTest, ADroppedItemLiesBelowTheDropPointAndItsClientShowsIt) {
+  const Kovan_Vector3 from{2.0f, 6.0f, -1.0f}, throwVelocity{0.0f, 0.0f, 3.0f};
+  BH_Pickup* pickup = BH_SpawnPickup(kGuid, from, Kovan_Matrix33{}, throwVelocity, kItem, -1.0f);
+  ASSERT_NE(pickup, nullptr);
+  EXPECT_TRUE(pickup->HasDefinition());
+  EXPECT_EQ(pickup->GetItemHash(), kItem);
+  EXPECT_FLOAT_EQ(pickup->GetPosition().x, 2.0f);
+  EXPECT_FLOAT_EQ(pickup->GetPosition().y, 4.6f);
+  EXPECT_FLOAT_EQ(pickup->GetPosition().z, -1.0f);
+  EXPECT_FLOAT_EQ(pickup->GetVelocity().z, 3.0f);
+  pickup->Step(1000.0f);
+  EXPECT_FALSE(pickup->IsDeleted());
+  Frames(1);
+  BH_PickupClient* client = BH_PickupClient_Find(kGuid);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->GetItemHash(), kItem);
+}
+
+TEST_F(PickupTest, NoItemDropsNothing) {
+  EXPECT_EQ(BH_SpawnPickup(kGuid, {}, Kovan_Matrix33{}, {}, 0, -1.0f), nullptr);
+  EXPECT_EQ(BH_Pickup_Find(kGuid), nullptr);
 }
 
 }  // namespace
