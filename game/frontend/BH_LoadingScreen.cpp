@@ -4,6 +4,11 @@
 #include <cstdio>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/audio/Kovan_Mixer.h"
+#include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/streaming/Kovan_StreamingSounds.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
+#include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_ResourceGroup.h"
@@ -37,6 +42,12 @@ constexpr const char* kMapScreens[kMaps] = {"GUIMenu\\Loading_M01_A1.gui", "GUIM
                                             "GUIMenu\\Loading_M06_A1.gui", "GUIMenu\\Loading_M08_A1.gui"};
 // The player's menus, each a resource group of its own named by its path.
 constexpr const char* kPlayerMenus[] = {"GUIMenu\\HUD.gui", "GUIMenu\\InGame.gui"};
+
+void SetCategoryVolume(Kovan_MixerCategory& category, float volume) {
+  category.m_fVolume = category.m_fFadeTarget = volume;
+  category.m_fFadeProgress = 1.0f;
+  Kovan_Mixer_SetDirty();
+}
 
 bool IsPresent(const char* path) {
   std::string resolved;
@@ -88,6 +99,12 @@ std::string BH_LoadingSpeech_Path(const char* levelPath, const char* languageCod
   return path;
 }
 
+void BH_LoadingSpeech_MuteCategory(Kovan_MixerCategory& category, bool mute, BH_LoweredCategory* lowered) {
+  if (mute && !lowered->m_bLowered) lowered->m_fVolume = category.m_fVolume;
+  SetCategoryVolume(category, mute ? 0.0f : lowered->m_fVolume);
+  lowered->m_bLowered = mute;
+}
+
 BH_LoadingScreen& BH_LoadingScreen_Get() {
   static BH_LoadingScreen screen;
   return screen;
@@ -102,6 +119,7 @@ void BH_LoadingScreen::Close() {
 }
 
 void BH_LoadingScreen::Reset() {
+  ReleaseSpeech();
   static_cast<BH_LoadingScreenSeam&>(*this) = BH_LoadingScreenSeam{};
   m_iPageRow = kBHHudNoPage;
   m_bGuiLoaded.store(false, std::memory_order_release);
@@ -160,8 +178,42 @@ void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) 
 
 void BH_LoadingScreen::StartSpeech() {
   BH_LoadingScreenSeam::StartSpeech();
-  if (!BH_Game_IsSinglePlayer()) return;
+  if (m_iSpeechVoice >= 0 || !BH_Game_IsSinglePlayer()) return;
   const std::string speech = BH_LoadingSpeech_Path(m_sLevelPath.c_str(), Kovan_Language_GetCurrentCode());
-  // The streamed voices of the audio engine are still to come: the chosen file is told.
-  if (!speech.empty()) std::printf("loading: the speech \"%s\" is chosen\n", speech.c_str());
+  if (speech.empty()) return;
+  m_iSpeechVoice = Kovan_Sound_PlayStream(Kovan_Hash_NameNoCase(speech.c_str()), false, false, 0.0f, 0);
+  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(m_iSpeechVoice);
+  if (voice == nullptr) {
+    std::printf("loading: the speech \"%s\" is not among the streamed sounds\n", speech.c_str());
+    m_iSpeechVoice = -1;
+    return;
+  }
+  voice->SetOutput(kBHSpeechCategory);
+  if (Kovan_MixerCategory* effects = Kovan_Mixer_FindCategory(kBHEffectsCategory))
+    BH_LoadingSpeech_MuteCategory(*effects, true, &m_xLowered);
+  voice->Play();
+  std::printf("loading: the speech \"%s\" plays\n", speech.c_str());
+}
+
+void BH_LoadingScreen::StepSpeech() {
+  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(m_iSpeechVoice);
+  if (voice == nullptr) return;
+  // Nothing else steps the audio while a level loads; without a speech it stays still,
+  // clear of the sound chunks the loader thread is reading.
+  Kovan_Audio_Update(kKovanAudioUpdateAll);
+  voice->SetVolume(Kovan_Mixer_GetCategoryVolume(Kovan_Mixer_FindCategory(kBHSpeechCategory)));
+  if (!voice->IsPlaying()) Kovan_Sound_StopVoice(&m_iSpeechVoice);
+}
+
+void BH_LoadingScreen::StopSpeech() {
+  BH_LoadingScreenSeam::StopSpeech();
+  ReleaseSpeech();
+}
+
+void BH_LoadingScreen::ReleaseSpeech() {
+  if (m_iSpeechVoice >= 0) Kovan_Sound_StopVoice(&m_iSpeechVoice);
+  if (!m_xLowered.m_bLowered) return;
+  if (Kovan_MixerCategory* effects = Kovan_Mixer_FindCategory(kBHEffectsCategory))
+    BH_LoadingSpeech_MuteCategory(*effects, false, &m_xLowered);
+  m_xLowered.m_bLowered = false;
 }
