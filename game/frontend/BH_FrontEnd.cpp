@@ -101,7 +101,9 @@ void BH_FrontEnd::LoadMenus() {
   BH_Seams_Record("FrontEnd.LoadMenus");
   if (IsPresent(kTextFile)) BH_SampleLoader_LoadAndReport({kTextFile, kTextGroup, kMenuTexturePool}, nullptr);
   for (const char* menu : kBHFrontEndMenuFiles) {
-    // Each file is a resource group of its own, named by its path.
+    // Each file is a resource group of its own, named by its path; a level may have
+    // loaded the options file for its pause menu.
+    Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(menu));
     if (IsPresent(menu)) BH_SampleLoader_LoadAndReport({menu, menu, kMenuTexturePool}, nullptr);
   }
   if (BH_Profile_Dirty()) BH_Profile_SaveSettings();

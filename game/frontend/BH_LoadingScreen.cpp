@@ -40,8 +40,14 @@ constexpr int32_t kFirstMapRow = 9;
 constexpr const char* kMapScreens[kMaps] = {"GUIMenu\\Loading_M01_A1.gui", "GUIMenu\\Loading_M03_A1.gui",
                                             "GUIMenu\\Loading_M03_A2.gui", "GUIMenu\\Loading_M05_A1.gui",
                                             "GUIMenu\\Loading_M06_A1.gui", "GUIMenu\\Loading_M08_A1.gui"};
-// The player's menus, each a resource group of its own named by its path.
-constexpr const char* kPlayerMenus[] = {"GUIMenu\\HUD.gui", "GUIMenu\\InGame.gui"};
+// The player's menus, each a resource group of its own named by its path. The front
+// end's options file comes back for the options pages of the pause menu.
+constexpr const char* kPlayerMenus[] = {"GUIMenu\\HUD.gui", "GUIMenu\\InGame.gui", "GUIMenu\\FE_Options.gui"};
+// The player's characters: the marines, and in a match the other side as the map's
+// enemy set has it.
+constexpr const char* kMarineGroup = "PlayerMarine";
+constexpr const char* kEnemyGroup = "PlayerRussian";
+constexpr uint32_t kRussianCharacterSet = 0x8C6A5DAEu;
 
 void SetCategoryVolume(Kovan_MixerCategory& category, float volume) {
   category.m_fVolume = category.m_fFadeTarget = volume;
@@ -57,6 +63,23 @@ bool IsPresent(const char* path) {
 
 void Load(const char* path, const char* group, int32_t pool) {
   if (IsPresent(path)) BH_SampleLoader_LoadAndReport({path, group, pool}, nullptr);
+}
+
+// The last level's copy goes first: a group of that name cannot be begun again.
+void Reload(const char* path, const char* group) {
+  Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(group));
+  Load(path, group, kPlayerPool);
+}
+
+void LoadPlayerCharacters() {
+  if (BH_Game_IsSinglePlayer()) {
+    Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(kEnemyGroup));
+    Reload("Characters\\SP_Marine.kvr", kMarineGroup);
+    return;
+  }
+  Reload("Characters\\MP_Marine.kvr", kMarineGroup);
+  const bool russian = BH_Seams_Get().m_pxMultiplayer->EnemyCharacterSet() == kRussianCharacterSet;
+  Reload(russian ? "Characters\\MP_Russian.kvr" : "Characters\\MP_Korean.kvr", kEnemyGroup);
 }
 
 bool RequireStartButtonCommand(int32_t value, bool noArgument, bool help) {
@@ -170,10 +193,8 @@ void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) 
   Load(choice.m_pcFile, kLoadingGroup, kLoadingPool);
   m_bGuiLoaded.store(true, std::memory_order_release);
   if (frontEndActive) return;
-  for (const char* menu : kPlayerMenus) {
-    Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(menu));  // the last level's
-    Load(menu, menu, kPlayerPool);
-  }
+  LoadPlayerCharacters();
+  for (const char* menu : kPlayerMenus) Reload(menu, menu);
 }
 
 void BH_LoadingScreen::StartSpeech() {

@@ -283,6 +283,29 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
 }
 
+// The level brings the options file back for its pause menu's pages; the front end,
+// reached again, loads its own copy in its place.
+TEST_F(BH_FrontEndTest, TheLevelsOptionsFileMakesWayForTheFrontEndsOwn) {
+  constexpr uint32_t controls = 0xFD733E35u;  // the id of the options' controls page
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  MenuFrame(kAccept);
+  MenuFrame();
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(controls)) << "loaded with the level";
+  testing::internal::CaptureStderr();
+  BH_GameFlow_QuitToFrontEnd();
+  for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() != kBHCoreFrontend; ++i) {
+    Frame();
+    m_xPlatform.RunPendingThreads();
+  }
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Core().GetCurrentIndex(), kBHCoreFrontend);
+  EXPECT_EQ(errors.find("cannot load"), std::string::npos) << errors;
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(controls));
+}
+
 TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
   ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
