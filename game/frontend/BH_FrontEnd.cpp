@@ -5,6 +5,7 @@
 
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/net/Kovan_NetLinkState.h"
@@ -61,7 +62,11 @@ void UpdateAttract() {
   BH_PlatformSeam& platform = *BH_Seams_Get().m_pxPlatform;
   state.m_fAttractSeconds += platform.GetRealFrameTime();
   if (state.m_fAttractSeconds < kAttractSeconds) return;
+  // The movie has its own soundtrack. Music someone else paused stays paused after it.
+  const bool musicWasPaused = Kovan_Music_IsPaused();
+  Kovan_Music_Pause();
   platform.PlayMovie("attract", 0.5f);
+  if (!musicWasPaused) Kovan_Music_Resume();
   state.m_fAttractSeconds = 0.0f;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/input/Kovan_InputPad.h"
 #include "engine/app/input/Kovan_InputState.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
@@ -766,6 +767,21 @@ TEST_F(BH_AttractTest, TheMoviePlaysAfterAMinuteOfIdleTitleScreenAndTheIdleTimeS
   Kovan_GUIMenu_ClosePage(Kovan_Hash_NameNoCase("FE_ART_Intro_Screen"));
   Kovan_GUIMenu_DispatchMessages();
   EXPECT_TRUE(Idle(90).empty()) << "only on the title screen";
+}
+
+// The music is silent while the movie plays and comes back after it, unless it was
+// paused before the movie began.
+TEST_F(BH_AttractTest, TheMusicPausesForTheMovieAndOnlyWhatItPausedResumes) {
+  static bool pausedDuringMovie = false;
+  m_xPlatform.m_pfnWhilePlaying = [](BH_TestPlatform*, const char*) { pausedDuringMovie = Kovan_Music_IsPaused(); };
+  for (const bool pausedBefore : {false, true}) {
+    if (pausedBefore) Kovan_Music_Pause();
+    pausedDuringMovie = false;
+    EXPECT_EQ(Idle(60), std::vector<std::string>{"attract"});
+    EXPECT_TRUE(pausedDuringMovie) << pausedBefore;
+    EXPECT_EQ(Kovan_Music_IsPaused(), pausedBefore);
+    Kovan_Music_Resume();
+  }
 }
 
 // The game's boot loads the sample's button pictures: every pad icon of a text is a
