@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/app/input/Kovan_InputState.h"
-#include "engine/core/Kovan_Hash.h"
 #include "engine/audio/music/Kovan_Music.h"
+#include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/net/Kovan_NetLinkState.h"
@@ -16,6 +16,7 @@
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_MenuPages.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_Profile.h"
@@ -128,6 +129,7 @@ void BH_FrontEnd::Enter() {
   state.m_bIsFrontEnd = true;
   const uint32_t page = BH_FrontEnd_GetEntryScreen();
   if (!Kovan_GUIMenu_IsInitialised() || page == Kovan_GUIMenu_GetFocusedPageHash()) return;
+  BH_HUD_OpenPageByHash(page, false, true, 0);
   Kovan_GUIMenu_OpenPage(page, 0, true, false);
   Kovan_GUIMenu_SetFocusedPage(page, false);
 }

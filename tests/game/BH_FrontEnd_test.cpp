@@ -17,10 +17,10 @@
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/input/Kovan_InputPad.h"
 #include "engine/app/input/Kovan_InputState.h"
-#include "engine/audio/music/Kovan_Music.h"
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -640,6 +640,26 @@ TEST_F(BH_HudPagesTest, ThePauseMenuStopsTheClockInSinglePlayerOnly) {
 
 // The world services the session installs give the player's pause key the pause menu,
 // which then keeps play input from the character.
+// A page the game opens takes the input from the console, which closes at once; a
+// page that does not open leaves the console as it was.
+TEST_F(BH_HudPagesTest, APageOpenedByTheGameClosesTheConsole) {
+  const struct {
+    uint32_t m_uPage;
+    bool m_bConsoleOpenAfter;
+  } cases[] = {
+      {BH_HUD_GetPageHash(kBHHudPausePage), false},
+      {0, true},
+  };
+  for (const auto& c : cases) {
+    Kovan_Console_Open();
+    ASSERT_TRUE(Kovan_Console_IsOpen());
+    BH_HUD_OpenPageByHash(c.m_uPage, false, true, 0);
+    EXPECT_EQ(Kovan_Console_IsOpen(), c.m_bConsoleOpenAfter) << std::hex << c.m_uPage;
+    Kovan_Console_Close(true, true);
+    Hud().CloseAllPages();
+  }
+}
+
 TEST_F(BH_HudPagesTest, TheWorldServicesOpenThePauseMenuThatThenBlocksPlay) {
   BH_EngineWorldServices& services = BH_EngineWorldServices_Get();
   EXPECT_FALSE(services.IsPlayBlockedByMenu());
