@@ -284,6 +284,21 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
 }
 
+// Keys pressed while a level loads reach no menu; once loading is over they move the
+// focus again.
+TEST_F(BH_FrontEndTest, TheMenusTakeNoKeysWhileALevelLoads) {
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  BH_LoadingScreenSeam& loading = *BH_Seams_Get().m_pxLoadingScreen;
+  for (const bool isLoading : {true, false}) {
+    loading.SetLoading(isLoading);
+    Record().input = kDown;
+    BH_Menus_Update();
+    BH_Menus_Update();
+    EXPECT_EQ(Page()->GetSelected(), Button(isLoading ? kPlay : kQuit)) << isLoading;
+  }
+}
+
 // The level brings the options file back for its pause menu's pages; the front end,
 // reached again, loads its own copy in its place.
 TEST_F(BH_FrontEndTest, TheLevelsOptionsFileMakesWayForTheFrontEndsOwn) {
