@@ -310,6 +310,7 @@ TEST_F(BH_FrontEndTest, TheLevelsOptionsFileMakesWayForTheFrontEndsOwn) {
   PlayUntilPlaying();
   ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
   EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(controls)) << "loaded with the level";
+  EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "none of its pages is open in play";
   testing::internal::CaptureStderr();
   BH_GameFlow_QuitToFrontEnd();
   for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() != kBHCoreFrontend; ++i) {
