@@ -351,6 +351,8 @@ bool Kovan_GUIMenu_IsInitialised() { return g_xManager.initialised; }
 void Kovan_GUIMenu_SetFrameTimeSource(Kovan_GUIMenu_FrameTimeSource source) { g_pfnFrameTime = source; }
 void Kovan_GUIMenu_SetTimeScale(float scale) { Kovan_GUIMenu_GetClock().m_fTimeScale = scale; }
 
+void Kovan_GUIMenu_IgnoreInputForFrame() { g_xManager.inputArmed = false; }
+
 void Kovan_GUIMenu_Update() {
   Manager& m = g_xManager;
   Kovan_GUIMenu_Clock& clock = Kovan_GUIMenu_GetClock();

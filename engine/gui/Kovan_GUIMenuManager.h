@@ -92,6 +92,8 @@ uint32_t Kovan_GUIMenu_GetInputBits();
 // the navigation map again.
 using Kovan_GUIMenu_InputSource = uint32_t (*)();
 void Kovan_GUIMenu_SetInputSource(Kovan_GUIMenu_InputSource source);
+// The next update samples no input; the one after samples again.
+void Kovan_GUIMenu_IgnoreInputForFrame();
 // Outside text entry: the page's HandleInput with freshly sampled bits (the current bits
 // stay as they were).
 void Kovan_GUIMenu_SendInputToPage(Kovan_GUIMenu_MenuPage* page);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/input/Kovan_InputState.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/files/Kovan_ResourceGroup.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
@@ -15,6 +16,7 @@
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_MenuPages.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_Profile.h"
@@ -61,7 +63,11 @@ void UpdateAttract() {
   BH_PlatformSeam& platform = *BH_Seams_Get().m_pxPlatform;
   state.m_fAttractSeconds += platform.GetRealFrameTime();
   if (state.m_fAttractSeconds < kAttractSeconds) return;
+  // The movie has its own soundtrack. Music someone else paused stays paused after it.
+  const bool musicWasPaused = Kovan_Music_IsPaused();
+  Kovan_Music_Pause();
   platform.PlayMovie("attract", 0.5f);
+  if (!musicWasPaused) Kovan_Music_Resume();
   state.m_fAttractSeconds = 0.0f;
 }
 
@@ -101,7 +107,9 @@ void BH_FrontEnd::LoadMenus() {
   BH_Seams_Record("FrontEnd.LoadMenus");
   if (IsPresent(kTextFile)) BH_SampleLoader_LoadAndReport({kTextFile, kTextGroup, kMenuTexturePool}, nullptr);
   for (const char* menu : kBHFrontEndMenuFiles) {
-    // Each file is a resource group of its own, named by its path.
+    // Each file is a resource group of its own, named by its path; a level may have
+    // loaded the options file for its pause menu.
+    Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(menu));
     if (IsPresent(menu)) BH_SampleLoader_LoadAndReport({menu, menu, kMenuTexturePool}, nullptr);
   }
   if (BH_Profile_Dirty()) BH_Profile_SaveSettings();
@@ -121,6 +129,7 @@ void BH_FrontEnd::Enter() {
   state.m_bIsFrontEnd = true;
   const uint32_t page = BH_FrontEnd_GetEntryScreen();
   if (!Kovan_GUIMenu_IsInitialised() || page == Kovan_GUIMenu_GetFocusedPageHash()) return;
+  BH_HUD_OpenPageByHash(page, false, true, 0);
   Kovan_GUIMenu_OpenPage(page, 0, true, false);
   Kovan_GUIMenu_SetFocusedPage(page, false);
 }

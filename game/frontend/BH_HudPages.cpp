@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/app/console/Kovan_Console.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
@@ -105,6 +106,8 @@ uint32_t BH_HUD_GetPageHash(int32_t row) { return BH_HUD_GetRow(row).m_uPage; }
 
 bool BH_HUD_OpenPageByHash(uint32_t page, bool pause, bool focus, uint32_t parent) {
   if (page == 0) return false;
+  // A page opened under the console would take input the console is still reading.
+  if (Kovan_Console_IsOpen()) Kovan_Console_Close(true, true);
   const bool opened = Kovan_GUIMenu_OpenPage(page, parent, focus, focus);
   if (opened && pause && BH_Game_IsSinglePlayer()) Kovan_Time_SetTimeScale(0.0f);
   return opened;

@@ -148,6 +148,18 @@ bool WeaponsUsedCommand(bool) {
 bool NothingCommand(bool) { return true; }
 bool NothingIntCommand(int32_t, bool, bool) { return true; }
 
+// The message pages of a lost link or a refused join (rows 28, 30-32).
+constexpr int32_t kMessageRows[] = {28, 30, 31, 32};
+
+// While a level loads, keys go to no menu: the loading screen takes none, and the menus
+// opened once play begins must not act on them late. A message page keeps its input.
+bool IsLoadingWithoutMessage() {
+  const BH_Seams& seams = BH_Seams_Get();
+  for (int32_t row : kMessageRows)
+    if (seams.m_pxHud->IsPageOpen(row)) return false;
+  return seams.m_pxLoadingScreen->IsLoading();
+}
+
 void CarryOutRequests() {
   BH_MenuRequests requests = g_xRequests;
   g_xRequests = BH_MenuRequests{};
@@ -214,6 +226,7 @@ void BH_Menus_Update() {
   BH_Settings_GetLive().Refresh();
   BH_PadWatch_Update(BH_Seams_Get().m_pxPlatform->GetRealFrameTime());
   BH_MessagePages_Run();
+  if (IsLoadingWithoutMessage()) Kovan_GUIMenu_IgnoreInputForFrame();
   if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Update();
   CarryOutRequests();
 }

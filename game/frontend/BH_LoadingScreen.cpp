@@ -4,6 +4,11 @@
 #include <cstdio>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/audio/Kovan_Mixer.h"
+#include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/streaming/Kovan_StreamingSounds.h"
+#include "engine/audio/voice/Kovan_AudioBackend.h"
+#include "engine/audio/voice/Kovan_SoundVoice.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/locale/Kovan_Language.h"
 #include "engine/files/Kovan_ResourceGroup.h"
@@ -35,8 +40,20 @@ constexpr int32_t kFirstMapRow = 9;
 constexpr const char* kMapScreens[kMaps] = {"GUIMenu\\Loading_M01_A1.gui", "GUIMenu\\Loading_M03_A1.gui",
                                             "GUIMenu\\Loading_M03_A2.gui", "GUIMenu\\Loading_M05_A1.gui",
                                             "GUIMenu\\Loading_M06_A1.gui", "GUIMenu\\Loading_M08_A1.gui"};
-// The player's menus, each a resource group of its own named by its path.
-constexpr const char* kPlayerMenus[] = {"GUIMenu\\HUD.gui", "GUIMenu\\InGame.gui"};
+// The player's menus, each a resource group of its own named by its path. The front
+// end's options file comes back for the options pages of the pause menu.
+constexpr const char* kPlayerMenus[] = {"GUIMenu\\HUD.gui", "GUIMenu\\InGame.gui", "GUIMenu\\FE_Options.gui"};
+// The player's characters: the marines, and in a match the other side as the map's
+// enemy set has it.
+constexpr const char* kMarineGroup = "PlayerMarine";
+constexpr const char* kEnemyGroup = "PlayerRussian";
+constexpr uint32_t kRussianCharacterSet = 0x8C6A5DAEu;
+
+void SetCategoryVolume(Kovan_MixerCategory& category, float volume) {
+  category.m_fVolume = category.m_fFadeTarget = volume;
+  category.m_fFadeProgress = 1.0f;
+  Kovan_Mixer_SetDirty();
+}
 
 bool IsPresent(const char* path) {
   std::string resolved;
@@ -46,6 +63,23 @@ bool IsPresent(const char* path) {
 
 void Load(const char* path, const char* group, int32_t pool) {
   if (IsPresent(path)) BH_SampleLoader_LoadAndReport({path, group, pool}, nullptr);
+}
+
+// The last level's copy goes first: a group of that name cannot be begun again.
+void Reload(const char* path, const char* group) {
+  Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(group));
+  Load(path, group, kPlayerPool);
+}
+
+void LoadPlayerCharacters() {
+  if (BH_Game_IsSinglePlayer()) {
+    Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(kEnemyGroup));
+    Reload("Characters\\SP_Marine.kvr", kMarineGroup);
+    return;
+  }
+  Reload("Characters\\MP_Marine.kvr", kMarineGroup);
+  const bool russian = BH_Seams_Get().m_pxMultiplayer->EnemyCharacterSet() == kRussianCharacterSet;
+  Reload(russian ? "Characters\\MP_Russian.kvr" : "Characters\\MP_Korean.kvr", kEnemyGroup);
 }
 
 bool RequireStartButtonCommand(int32_t value, bool noArgument, bool help) {
@@ -88,6 +122,12 @@ std::string BH_LoadingSpeech_Path(const char* levelPath, const char* languageCod
   return path;
 }
 
+void BH_LoadingSpeech_MuteCategory(Kovan_MixerCategory& category, bool mute, BH_LoweredCategory* lowered) {
+  if (mute && !lowered->m_bLowered) lowered->m_fVolume = category.m_fVolume;
+  SetCategoryVolume(category, mute ? 0.0f : lowered->m_fVolume);
+  lowered->m_bLowered = mute;
+}
+
 BH_LoadingScreen& BH_LoadingScreen_Get() {
   static BH_LoadingScreen screen;
   return screen;
@@ -102,6 +142,7 @@ void BH_LoadingScreen::Close() {
 }
 
 void BH_LoadingScreen::Reset() {
+  ReleaseSpeech();
   static_cast<BH_LoadingScreenSeam&>(*this) = BH_LoadingScreenSeam{};
   m_iPageRow = kBHHudNoPage;
   m_bGuiLoaded.store(false, std::memory_order_release);
@@ -152,16 +193,48 @@ void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) 
   Load(choice.m_pcFile, kLoadingGroup, kLoadingPool);
   m_bGuiLoaded.store(true, std::memory_order_release);
   if (frontEndActive) return;
-  for (const char* menu : kPlayerMenus) {
-    Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(menu));  // the last level's
-    Load(menu, menu, kPlayerPool);
-  }
+  LoadPlayerCharacters();
+  for (const char* menu : kPlayerMenus) Reload(menu, menu);
 }
 
 void BH_LoadingScreen::StartSpeech() {
   BH_LoadingScreenSeam::StartSpeech();
-  if (!BH_Game_IsSinglePlayer()) return;
+  if (m_iSpeechVoice >= 0 || !BH_Game_IsSinglePlayer()) return;
   const std::string speech = BH_LoadingSpeech_Path(m_sLevelPath.c_str(), Kovan_Language_GetCurrentCode());
-  // The streamed voices of the audio engine are still to come: the chosen file is told.
-  if (!speech.empty()) std::printf("loading: the speech \"%s\" is chosen\n", speech.c_str());
+  if (speech.empty()) return;
+  m_iSpeechVoice = Kovan_Sound_PlayStream(Kovan_Hash_NameNoCase(speech.c_str()), false, false, 0.0f, 0);
+  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(m_iSpeechVoice);
+  if (voice == nullptr) {
+    std::printf("loading: the speech \"%s\" is not among the streamed sounds\n", speech.c_str());
+    m_iSpeechVoice = -1;
+    return;
+  }
+  voice->SetOutput(kBHSpeechCategory);
+  if (Kovan_MixerCategory* effects = Kovan_Mixer_FindCategory(kBHEffectsCategory))
+    BH_LoadingSpeech_MuteCategory(*effects, true, &m_xLowered);
+  voice->Play();
+  std::printf("loading: the speech \"%s\" plays\n", speech.c_str());
+}
+
+void BH_LoadingScreen::StepSpeech() {
+  Kovan_SoundVoice* voice = Kovan_Sound_GetVoice(m_iSpeechVoice);
+  if (voice == nullptr) return;
+  // Nothing else steps the audio while a level loads; without a speech it stays still,
+  // clear of the sound chunks the loader thread is reading.
+  Kovan_Audio_Update(kKovanAudioUpdateAll);
+  voice->SetVolume(Kovan_Mixer_GetCategoryVolume(Kovan_Mixer_FindCategory(kBHSpeechCategory)));
+  if (!voice->IsPlaying()) Kovan_Sound_StopVoice(&m_iSpeechVoice);
+}
+
+void BH_LoadingScreen::StopSpeech() {
+  BH_LoadingScreenSeam::StopSpeech();
+  ReleaseSpeech();
+}
+
+void BH_LoadingScreen::ReleaseSpeech() {
+  if (m_iSpeechVoice >= 0) Kovan_Sound_StopVoice(&m_iSpeechVoice);
+  if (!m_xLowered.m_bLowered) return;
+  if (Kovan_MixerCategory* effects = Kovan_Mixer_FindCategory(kBHEffectsCategory))
+    BH_LoadingSpeech_MuteCategory(*effects, false, &m_xLowered);
+  m_xLowered.m_bLowered = false;
 }

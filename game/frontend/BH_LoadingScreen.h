@@ -10,6 +10,8 @@
 
 #include "game/flow/BH_Seams.h"
 
+struct Kovan_MixerCategory;
+
 struct BH_LoadingChoice {
   int32_t m_iPageRow;
   const char* m_pcFile;
@@ -21,6 +23,15 @@ BH_LoadingChoice BH_LoadingScreen_Choose(const char* levelPath, bool singlePlaye
 // empty for a level without one (mission 1, and every level that is not a mission).
 std::string BH_LoadingSpeech_Path(const char* levelPath, const char* languageCode);
 
+// The mixer category the speech is heard over, silenced at once and given back the
+// volume it had. Muting one already muted keeps the first remembered volume, so the
+// category can never come back silent.
+struct BH_LoweredCategory {
+  float m_fVolume = 1.0f;
+  bool m_bLowered = false;
+};
+void BH_LoadingSpeech_MuteCategory(Kovan_MixerCategory& category, bool mute, BH_LoweredCategory* lowered);
+
 class BH_LoadingScreen : public BH_LoadingScreenSeam {
  public:
   void Close() override;
@@ -28,7 +39,14 @@ class BH_LoadingScreen : public BH_LoadingScreenSeam {
   void LoadForLevel(const char* levelPath, bool frontEndActive) override;
   bool IsGuiLoaded() override { return m_bGuiLoaded.load(std::memory_order_acquire); }
   int32_t GetPageRow() override { return m_iPageRow; }
+  // The mission introduction plays in the speech category, the effects muted under it.
   void StartSpeech() override;
+  // Follows the speech category's volume; the voice is let go once it has finished.
+  void StepSpeech() override;
+  // Stops the voice and gives the effects back their volume.
+  void StopSpeech() override;
+  bool IsSpeechPlaying() const { return m_iSpeechVoice >= 0; }
+  bool IsCategoryLowered() const { return m_xLowered.m_bLowered; }
   void BeginLevelProgress() override;
   void EndLevelProgress() override;
   // Prints "loading: f" each time the published fraction passes a quarter, and at 1.
@@ -44,11 +62,15 @@ class BH_LoadingScreen : public BH_LoadingScreenSeam {
   void Reset();
 
  private:
+  void ReleaseSpeech();
+
   int32_t m_iPageRow = kBHHudNoPage;
   // Set by the loader thread, polled by the main thread.
   std::atomic<bool> m_bGuiLoaded{false};
   std::string m_sLevelPath;
   float m_fNextReport = 0.0f;
+  int32_t m_iSpeechVoice = -1;
+  BH_LoweredCategory m_xLowered;
 };
 
 BH_LoadingScreen& BH_LoadingScreen_Get();

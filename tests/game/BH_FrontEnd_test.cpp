@@ -21,6 +21,7 @@
 #include "engine/audio/Kovan_AudioTime.h"
 #include "engine/audio/Kovan_Sound.h"
 #include "engine/audio/Kovan_SoundManager.h"
+#include "engine/audio/music/Kovan_Music.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -282,6 +283,45 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   // within a frame still opens it.
   EXPECT_TRUE(m_bFirstLoadingPageSeen) << "the mission's loading screen, by its HUD row";
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
+}
+
+// Keys pressed while a level loads reach no menu; once loading is over they move the
+// focus again.
+TEST_F(BH_FrontEndTest, TheMenusTakeNoKeysWhileALevelLoads) {
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  BH_LoadingScreenSeam& loading = *BH_Seams_Get().m_pxLoadingScreen;
+  for (const bool isLoading : {true, false}) {
+    loading.SetLoading(isLoading);
+    Record().input = kDown;
+    BH_Menus_Update();
+    BH_Menus_Update();
+    EXPECT_EQ(Page()->GetSelected(), Button(isLoading ? kPlay : kQuit)) << isLoading;
+  }
+}
+
+// The level brings the options file back for its pause menu's pages; the front end,
+// reached again, loads its own copy in its place.
+TEST_F(BH_FrontEndTest, TheLevelsOptionsFileMakesWayForTheFrontEndsOwn) {
+  constexpr uint32_t controls = 0xFD733E35u;  // the id of the options' controls page
+  ShowMainMenu();
+  for (int32_t i = 0; i < 3; ++i) MenuFrame();
+  MenuFrame(kAccept);
+  MenuFrame();
+  PlayUntilPlaying();
+  ASSERT_EQ(Connection().GetCurrentIndex(), kBHConnectionPlaying);
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(controls)) << "loaded with the level";
+  EXPECT_FALSE(BH_HUD_AnyBlockingPageOpen()) << "none of its pages is open in play";
+  testing::internal::CaptureStderr();
+  BH_GameFlow_QuitToFrontEnd();
+  for (int32_t i = 0; i < 120 && Core().GetCurrentIndex() != kBHCoreFrontend; ++i) {
+    Frame();
+    m_xPlatform.RunPendingThreads();
+  }
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Core().GetCurrentIndex(), kBHCoreFrontend);
+  EXPECT_EQ(errors.find("cannot load"), std::string::npos) << errors;
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageLoaded(controls));
 }
 
 TEST_F(BH_FrontEndTest, ReturnOnQuitQuits) {
@@ -615,8 +655,6 @@ TEST_F(BH_HudPagesTest, ThePauseMenuStopsTheClockInSinglePlayerOnly) {
   }
 }
 
-// The world services the session installs give the player's pause key the pause menu,
-// which then keeps play input from the character.
 // A focused page puts the menus' input map over the player's controls; closing it, alone
 // or with every page, takes the map away again.
 TEST_F(BH_HudPagesTest, ClosingAFocusedPageGivesTheInputBackToThePlayersControls) {
@@ -633,6 +671,28 @@ TEST_F(BH_HudPagesTest, ClosingAFocusedPageGivesTheInputBackToThePlayersControls
   }
 }
 
+// A page the game opens takes the input from the console, which closes at once; a
+// page that does not open leaves the console as it was.
+TEST_F(BH_HudPagesTest, APageOpenedByTheGameClosesTheConsole) {
+  const struct {
+    uint32_t m_uPage;
+    bool m_bConsoleOpenAfter;
+  } cases[] = {
+      {BH_HUD_GetPageHash(kBHHudPausePage), false},
+      {0, true},
+  };
+  for (const auto& c : cases) {
+    Kovan_Console_Open();
+    ASSERT_TRUE(Kovan_Console_IsOpen());
+    BH_HUD_OpenPageByHash(c.m_uPage, false, true, 0);
+    EXPECT_EQ(Kovan_Console_IsOpen(), c.m_bConsoleOpenAfter) << std::hex << c.m_uPage;
+    Kovan_Console_Close(true, true);
+    Hud().CloseAllPages();
+  }
+}
+
+// The world services the session installs give the player's pause key the pause menu,
+// which then keeps play input from the character.
 TEST_F(BH_HudPagesTest, TheWorldServicesOpenThePauseMenuThatThenBlocksPlay) {
   BH_EngineWorldServices& services = BH_EngineWorldServices_Get();
   EXPECT_FALSE(services.IsPlayBlockedByMenu());
@@ -760,6 +820,21 @@ TEST_F(BH_AttractTest, TheMoviePlaysAfterAMinuteOfIdleTitleScreenAndTheIdleTimeS
   Kovan_GUIMenu_ClosePage(Kovan_Hash_NameNoCase("FE_ART_Intro_Screen"));
   Kovan_GUIMenu_DispatchMessages();
   EXPECT_TRUE(Idle(90).empty()) << "only on the title screen";
+}
+
+// The music is silent while the movie plays and comes back after it, unless it was
+// paused before the movie began.
+TEST_F(BH_AttractTest, TheMusicPausesForTheMovieAndOnlyWhatItPausedResumes) {
+  static bool pausedDuringMovie = false;
+  m_xPlatform.m_pfnWhilePlaying = [](BH_TestPlatform*, const char*) { pausedDuringMovie = Kovan_Music_IsPaused(); };
+  for (const bool pausedBefore : {false, true}) {
+    if (pausedBefore) Kovan_Music_Pause();
+    pausedDuringMovie = false;
+    EXPECT_EQ(Idle(60), std::vector<std::string>{"attract"});
+    EXPECT_TRUE(pausedDuringMovie) << pausedBefore;
+    EXPECT_EQ(Kovan_Music_IsPaused(), pausedBefore);
+    Kovan_Music_Resume();
+  }
 }
 
 // The game's boot loads the sample's button pictures: every pad icon of a text is a

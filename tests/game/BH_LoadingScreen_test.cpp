@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/audio/mixer/Kovan_MixerCategory.h"
+#include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_LoadingScreen.h"
 
@@ -51,6 +53,52 @@ TEST(BH_LoadingScreen, TheStartButtonWaitEndsWhenPressedOrNoLongerRequired) {
   screen.StartButtonPressed();
   EXPECT_FALSE(screen.IsWaitingForStartButton());
   screen.Reset();
+}
+
+// The category muted under the speech comes back at the volume it had, however often
+// the mute is asked for.
+TEST(BH_LoadingScreen, TheMutedCategoryComesBackAtItsOwnVolume) {
+  const struct {
+    const char* m_pcSteps;  // 'm' mute, 'u' give back
+    float m_fVolume;
+    bool m_bLowered;
+  } cases[] = {
+      {"m", 0.0f, true},
+      {"mu", 0.7f, false},
+      {"mmu", 0.7f, false},
+      {"mumu", 0.7f, false},
+      {"mum", 0.0f, true},
+  };
+  for (const auto& c : cases) {
+    Kovan_MixerCategory category;
+    category.m_fVolume = category.m_fFadeTarget = 0.7f;
+    category.m_fFadeProgress = 0.25f;  // a fade still running is ended either way
+    BH_LoweredCategory lowered;
+    for (const char* step = c.m_pcSteps; *step != '\0'; ++step)
+      BH_LoadingSpeech_MuteCategory(category, *step == 'm', &lowered);
+    EXPECT_FLOAT_EQ(category.m_fVolume, c.m_fVolume) << c.m_pcSteps;
+    EXPECT_FLOAT_EQ(category.m_fFadeTarget, c.m_fVolume) << c.m_pcSteps;
+    EXPECT_FLOAT_EQ(category.m_fFadeProgress, 1.0f) << c.m_pcSteps;
+    EXPECT_EQ(lowered.m_bLowered, c.m_bLowered) << c.m_pcSteps;
+  }
+}
+
+// A mission whose introduction is not among the streamed sounds loads on in silence:
+// no voice is kept and nothing is muted for it.
+TEST(BH_LoadingScreen, ASpeechThatCannotStreamLeavesNoVoiceAndNothingMuted) {
+  BH_Game_ResetSetup();
+  BH_Game_SetSinglePlayer();
+  BH_LoadingScreen& screen = BH_LoadingScreen_Get();
+  screen.Reset();
+  screen.LoadForLevel("Envs\\M02_Kiss.pc", true);
+  screen.StartSpeech();
+  EXPECT_FALSE(screen.IsSpeechPlaying());
+  EXPECT_FALSE(screen.IsCategoryLowered());
+  screen.StepSpeech();
+  screen.StopSpeech();
+  EXPECT_FALSE(screen.IsSpeechPlaying());
+  screen.Reset();
+  BH_Game_ResetSetup();
 }
 
 }  // namespace
