@@ -35,6 +35,8 @@ class Kovan_FxTest : public Kovan_ChunkTest {
     Kovan_PFX_SetLogQuiet(true);
     Kovan_PFX_ResetLogCount();
     Kovan_PFX_Init();
+    // Effects another fixture's test left in the table (it outlives a test) are gone.
+    Kovan_PFX_ClearEffects();
     Kovan_PFX_SetReleaseOnReset(true);
     Kovan_PFX_SetFastPathEnabled(true);
     Kovan_PFX_GetDrawStats() = {};
