@@ -17,17 +17,7 @@ class CharacterAnimSetTest : public ::testing::Test {
   void TearDown() override { Kovan_PropertyDatabase_Clear(); }
   const Kovan_PropertySet& Keys(const std::vector<std::pair<std::string, uint32_t>>& keys) {
     Kovan_PropertyDatabase_Clear();
-    Kovan_PropertySetDesc set;
-    set.m_uSetHash = kSet;
-    for (const auto& [key, value] : keys) {
-      set.m_axEntries.push_back(
-          Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key.c_str()), Kovan_PropertyVariant::FromHash(value)));
-    }
-    Kovan_PropertyCategoryDesc category;
-    category.m_uHash = kCategory;
-    category.m_axSets.push_back(set);
-    BH_Test_LoadProperties({category});
-    return *Kovan_PropertySet_Find(kCategory, kSet);
+    return BH_Test_LoadHashKeys(kCategory, kSet, keys);
   }
 };
 

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_MemoryReadStream.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
@@ -40,6 +44,22 @@ inline void BH_Test_LoadProperties(const std::vector<Kovan_PropertyCategoryDesc>
   const Kovan_Bytes body = Kovan_PropertyChunk_WriteBody(1, categories);
   Kovan_BufferStream in(body.data(), body.size());
   Kovan_PropertyDatabase_Read(in, static_cast<int64_t>(body.size()));
+}
+
+// One category holding one set whose named keys hold hashes, loaded as above.
+inline const Kovan_PropertySet& BH_Test_LoadHashKeys(uint32_t categoryHash, uint32_t setHash,
+                                                     const std::vector<std::pair<std::string, uint32_t>>& keys) {
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = setHash;
+  for (const auto& [key, value] : keys) {
+    set.m_axEntries.push_back(
+        Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key.c_str()), Kovan_PropertyVariant::FromHash(value)));
+  }
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = categoryHash;
+  category.m_axSets.push_back(set);
+  BH_Test_LoadProperties({category});
+  return *Kovan_PropertySet_Find(categoryHash, setHash);
 }
 
 class BH_ObjectsTest : public Kovan_WorldTypesTest {

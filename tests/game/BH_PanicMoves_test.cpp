@@ -34,17 +34,7 @@ class PanickingCharacter : public BH_MoveOwner {
   const BH_CharacterAnimSet* GetAnimSet() const override { return m_pxSet.get(); }
 
   void Play(const std::vector<std::pair<std::string, uint32_t>>& keys) {
-    Kovan_PropertySetDesc set;
-    set.m_uSetHash = kSet;
-    for (const auto& [key, value] : keys) {
-      set.m_axEntries.push_back(
-          Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key.c_str()), Kovan_PropertyVariant::FromHash(value)));
-    }
-    Kovan_PropertyCategoryDesc category;
-    category.m_uHash = kCategory;
-    category.m_axSets.push_back(set);
-    BH_Test_LoadProperties({category});
-    m_pxSet = std::make_unique<BH_CharacterAnimSet>(*Kovan_PropertySet_Find(kCategory, kSet), "Panic.Idle");
+    m_pxSet = std::make_unique<BH_CharacterAnimSet>(BH_Test_LoadHashKeys(kCategory, kSet, keys), "Panic.Idle");
   }
 
  private:
