@@ -54,27 +54,8 @@ Kovan_Matrix33 TurnAboutY(float angle) {
   return turn;
 }
 
-// The hand's orientation in a drop request, from its angles about x, y and z.
-Kovan_Matrix33 HandOrientation(const Kovan_Vector3& angles) {
-  const float sx = std::sin(angles.x), cx = std::cos(angles.x);
-  const float sy = std::sin(angles.y), cy = std::cos(angles.y);
-  const float sz = std::sin(angles.z), cz = std::cos(angles.z);
-  Kovan_Matrix33 m;
-  m.m[0][0] = sz * sy * sx + cz * cy;
-  m.m[0][1] = cz * sy * sx - sz * cy;
-  m.m[0][2] = sy * cx;
-  m.m[1][0] = sz * cx;
-  m.m[1][1] = cz * cx;
-  m.m[1][2] = -sx;
-  m.m[2][0] = sz * cy * sx - cz * sy;
-  m.m[2][1] = cz * cy * sx + sz * sy;
-  m.m[2][2] = cy * cx;
-  return m;
-}
-
 BH_GuidTable<BH_Pickup> g_xPickups;
 BH_GuidTable<BH_PickupClient> g_xClients;
-
 
 }  // namespace
 
@@ -258,7 +239,10 @@ BH_Pickup* BH_SpawnDroppedPickup(const uint8_t* payload, uint32_t length) {
   constexpr uint32_t kDropRequestBytes = 44;
   if (payload == nullptr || length < kDropRequestBytes) return nullptr;
   const BH_ImageReader request{payload};
-  BH_Pickup* pickup = BH_SpawnPickup(Kovan_Entity_NextGuid(), request.Vector(0), HandOrientation(request.Vector(24)),
+  // The hand's angles about x, y and z.
+  const Kovan_Vector3 hand = request.Vector(24);
+  const float angles[3] = {hand.x, hand.y, hand.z};
+  BH_Pickup* pickup = BH_SpawnPickup(Kovan_Entity_NextGuid(), request.Vector(0), Kovan_Matrix33::FromEuler(angles),
                                      {}, request.Word(36), -1.0f);
   if (pickup != nullptr) pickup->MarkDropped(request.Int(40));
   return pickup;
