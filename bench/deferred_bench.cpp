@@ -282,6 +282,53 @@ void BM_DarkeningPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DarkeningPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// BM_LightPass's light with a cube of its own, its six faces drawn (the level is empty, so
+// every pixel is still lit): what reading the faces costs a pixel. Argument 1: read through the
+// filter (the option's default), 0: one tap a face.
+void BM_LightPass_OwnCube(benchmark::State& state) {
+  Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = state.range(0) != 0;
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchShadows] = true;
+  Kovan_ShadowMaps_Install();
+  Kovan_Light light;
+  light.m_xPosition = {0.0f, 0.0f, 2.0f};
+  light.m_fRadius = 50.0f;
+  light.m_xColour = {0.01f, 0.01f, 0.01f};
+  light.m_uFlags = kKovanLightOn;
+  light.m_iHandle = 1;
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowLightKind;
+  request.m_iHandle = light.m_iHandle;
+  request.m_xPosition = light.m_xPosition;
+  request.m_fRange = light.m_fRadius;
+  request.m_fStrength = 1.0f;
+  request.m_bCube = true;
+  request.m_fNear = 0.1f;
+  request.m_fFar = light.m_fRadius;
+  Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request));
+  Kovan_Shadow_BeginFrame();
+  if (Kovan_ShadowMaps_GetCubeFace(0, 0) == nullptr) state.SkipWithError("the cube's faces were not drawn");
+  FillGBuffer();
+  const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
+  const Kovan_PhotonVolume volume = Kovan_PhotonPass_ChooseVolume(light, {}, false);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  for (auto _ : state) {
+    device->BeginScene();
+    Kovan_PhotonDraw_Light(light, volume, constants, Kovan_PhotonPass_PassNumber(light), true);
+    device->EndScene();
+  }
+  state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+  Kovan_Shadow_EndFrame();
+  Kovan_ShadowMaps_Remove();
+  StopPassDevice();
+  Kovan_GraphicsOptions_Reset();
+}
+BENCHMARK(BM_LightPass_OwnCube)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
