@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
@@ -225,6 +227,33 @@ TEST_F(EnvironmentCasterTest, APointLightsCubeShadowsThePlateWhereTheOpaqueSquar
   EXPECT_EQ(mismatched, 0u);
   EXPECT_GT(shadowed, 100u);
   EXPECT_GT(lit, 2000u);
+}
+
+// The frame step draws the point light's cube when the caster takes its slot, and the light's
+// own pass binds it (its register reads 1), another light's pass does not.
+TEST_F(EnvironmentCasterTest, TheFrameDrawsAPointLightsCubeAndItsOwnLightPassReadsIt) {
+  ASSERT_TRUE(MakeGeometry(true));
+  Kovan_ShadowRequest request = CubeRequest();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  device->BeginScene();
+  ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request)));
+  Kovan_Shadow_BeginFrame();
+  ASSERT_EQ(Kovan_Shadow_CountTargets(), 1);
+  EXPECT_EQ(Kovan_Shadow_GetTarget(0).m_iCube, 0);
+  EXPECT_EQ(Kovan_Shadow_CountMapsUsed(), 0) << "a cube takes no two-dimensional map";
+  Kovan_Light light;
+  light.m_xPosition = kSource;
+  light.m_fRadius = kFar;
+  light.m_uFlags = kKovanLightOn;
+  const float* cubeRegister = device->GetPipeline().pixelConstants.data() + kKovanPhotonDrawCubeRegister * 4;
+  for (const int32_t handle : {request.m_iHandle, request.m_iHandle + 1}) {
+    light.m_iHandle = handle;
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                           Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light), true);
+    EXPECT_EQ(cubeRegister[0], handle == request.m_iHandle ? 1.0f : 0.0f) << "light " << handle;
+  }
+  device->EndScene();
+  Kovan_Shadow_EndFrame();
 }
 
 }  // namespace
