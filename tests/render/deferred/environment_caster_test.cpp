@@ -26,6 +26,7 @@
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/deferred/lit_view_fixture.h"
+#include "tests/render/skin_model_fixture.h"
 
 namespace {
 
@@ -100,51 +101,28 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
     g.m_apxVertexBuffers = {vertexBuffer};
     g.m_apxIndexBuffers = {indexBuffer};
     g.m_bLoaded = true;
-    return made && Fill(vertexBuffer, vertices.data(), vertices.size()) &&
-           Fill(indexBuffer, indices.data(), indices.size() * 2);
+    return made && FillSkinBuffer(vertexBuffer, vertices.data(), vertices.size()) &&
+           FillSkinBuffer(indexBuffer, indices.data(), indices.size() * 2);
   }
-  template <typename Buffer>
-  static bool Fill(Buffer* buffer, const void* data, size_t size) {
-    void* locked = nullptr;
-    if (FAILED(buffer->Lock(0, 0, &locked, 0))) return false;
-    std::memcpy(locked, data, size);
-    buffer->Unlock();
-    return true;
-  }
-
-  // A projector's environment request looking down +y: its axes (columns) x, -z and y.
-  static Kovan_ShadowRequest Request() {
+  // An environment request as the frame step makes it: a projector's looking down +y (its
+  // axes, columns, x, -z and y), or a point light's all round (a cube).
+  static Kovan_ShadowRequest Request(bool cube = false) {
     Kovan_ShadowRequest request;
-    request.m_iKind = kKovanShadowProjectorKind;
-    request.m_iHandle = 3;
+    request.m_iKind = cube ? kKovanShadowLightKind : kKovanShadowProjectorKind;
+    request.m_iHandle = cube ? 4 : 3;
     request.m_xPosition = kSource;
-    request.m_xDirection = {0.0f, -1.0f, 0.0f};
+    request.m_xDirection = cube ? Kovan_Vector3{0.0f, 0.0f, 1.0f} : Kovan_Vector3{0.0f, -1.0f, 0.0f};
     request.m_fRange = kFar;
     request.m_fStrength = 1.0f;
-    request.m_uFlags = 0;
-    request.m_fFieldOfView = kFieldOfView;
+    request.m_bCube = cube;
+    request.m_fFieldOfView = cube ? 6.2831855f : kFieldOfView;
     request.m_fNear = kNear;
     request.m_fFar = kFar;
     const float rows[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
-    std::memcpy(request.m_xOrientation.m, rows, sizeof(rows));
+    if (!cube) std::memcpy(request.m_xOrientation.m, rows, sizeof(rows));
     return request;
   }
-
-  // A point light's environment request, as the frame step makes it.
-  static Kovan_ShadowRequest CubeRequest() {
-    Kovan_ShadowRequest request;
-    request.m_iKind = kKovanShadowLightKind;
-    request.m_iHandle = 4;
-    request.m_xPosition = kSource;
-    request.m_xDirection = {0.0f, 0.0f, 1.0f};
-    request.m_fRange = kFar;
-    request.m_fStrength = 1.0f;
-    request.m_bCube = true;
-    request.m_fFieldOfView = 6.2831855f;
-    request.m_fNear = kNear;
-    request.m_fFar = kFar;
-    return request;
-  }
+  static Kovan_ShadowRequest CubeRequest() { return Request(true); }
 
   // Depth z / w of a point `distance` ahead of the caster.
   static float DepthAhead(float distance) { return (distance - kNear) * kFar / ((kFar - kNear) * distance); }
