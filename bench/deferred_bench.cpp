@@ -190,27 +190,39 @@ void StopPassDevice() {
   Kovan_GfxLog_SetEcho(true);
 }
 
-void BM_LightPass(benchmark::State& state) {
-  if (!StartPassDevice()) {
-    state.SkipWithError("no device with a scene depth texture");
-    StopPassDevice();
-    return;
-  }
+// The light every light pass draws: the camera inside its volume, so the whole target is drawn.
+Kovan_Light PassLight() {
   Kovan_Light light;
   light.m_xPosition = {0.0f, 0.0f, 2.0f};
-  light.m_fRadius = 50.0f;  // the camera inside its volume: the whole target is drawn
+  light.m_fRadius = 50.0f;
   light.m_xColour = {0.01f, 0.01f, 0.01f};
   light.m_uFlags = kKovanLightOn;
+  light.m_iHandle = 1;
+  return light;
+}
+
+// The light drawn over the filled G-buffer once an iteration (`ownShadow`: read through its
+// own shadows).
+void DrawLightPasses(benchmark::State& state, const Kovan_Light& light, bool ownShadow) {
   FillGBuffer();
   const Kovan_PhotonConstants constants = Kovan_PhotonPass_LightConstants(light, 1.0f);
   const Kovan_PhotonVolume volume = Kovan_PhotonPass_ChooseVolume(light, {}, false);
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   for (auto _ : state) {
     device->BeginScene();
-    Kovan_PhotonDraw_Light(light, volume, constants, Kovan_PhotonPass_PassNumber(light), false);
+    Kovan_PhotonDraw_Light(light, volume, constants, Kovan_PhotonPass_PassNumber(light), ownShadow);
     device->EndScene();
   }
   state.SetItemsProcessed(state.iterations() * kPassWidth * kPassHeight);
+}
+
+void BM_LightPass(benchmark::State& state) {
+  if (!StartPassDevice()) {
+    state.SkipWithError("no device with a scene depth texture");
+    StopPassDevice();
+    return;
+  }
+  DrawLightPasses(state, PassLight(), false);
   StopPassDevice();
 }
 BENCHMARK(BM_LightPass)->Unit(benchmark::kMicrosecond);
@@ -246,18 +258,25 @@ void BM_LightPass_PlainAdditiveFill(benchmark::State& state) {
 }
 BENCHMARK(BM_LightPass_PlainAdditiveFill)->Unit(benchmark::kMicrosecond);
 
-// One darkening caster of an object ahead of the camera, given the first map.
-// Argument 1: the maps read through the filter (the option's default), 0: one tap a pixel.
-void BM_DarkeningPass(benchmark::State& state) {
+// The pass device with the shadow maps installed and the shadows switched on; argument 1 reads
+// the maps through the filter (the option's default), 0 one tap a pixel.
+bool StartShadowedPass(benchmark::State& state) {
   Kovan_GraphicsOptions_Get().m_xShadow.m_bFiltering = state.range(0) != 0;
   if (!StartPassDevice()) {
     state.SkipWithError("no device with a scene depth texture");
     StopPassDevice();
-    return;
+    return false;
   }
   Kovan_Render_GetSwitches().m_abSwitch[kKovanSwitchShadows] = true;
-  Kovan_Visibility_RenderEverything() = true;
   Kovan_ShadowMaps_Install();
+  return true;
+}
+
+// One darkening caster of an object ahead of the camera, given the first map.
+// Argument 1: the maps read through the filter (the option's default), 0: one tap a pixel.
+void BM_DarkeningPass(benchmark::State& state) {
+  if (!StartShadowedPass(state)) return;
+  Kovan_Visibility_RenderEverything() = true;
   Kovan_ShadowRequest request;
   request.m_iKind = kKovanShadowLightKind;
   request.m_xPosition = {0.0f, -6.0f, 10.0f};
@@ -281,6 +300,32 @@ void BM_DarkeningPass(benchmark::State& state) {
   Kovan_GraphicsOptions_Reset();
 }
 BENCHMARK(BM_DarkeningPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// BM_LightPass's light with a cube of its own, its six faces drawn (the level is empty, so
+// every pixel is still lit): what reading the faces costs a pixel. Argument 1: read through the
+// filter (the option's default), 0: one tap a face.
+void BM_LightPass_OwnCube(benchmark::State& state) {
+  if (!StartShadowedPass(state)) return;
+  const Kovan_Light light = PassLight();
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowLightKind;
+  request.m_iHandle = light.m_iHandle;
+  request.m_xPosition = light.m_xPosition;
+  request.m_fRange = light.m_fRadius;
+  request.m_fStrength = 1.0f;
+  request.m_bCube = true;
+  request.m_fNear = 0.1f;
+  request.m_fFar = light.m_fRadius;
+  Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request));
+  Kovan_Shadow_BeginFrame();
+  if (Kovan_ShadowMaps_GetCubeFace(0, 0) == nullptr) state.SkipWithError("the cube's faces were not drawn");
+  DrawLightPasses(state, light, true);
+  Kovan_Shadow_EndFrame();
+  Kovan_ShadowMaps_Remove();
+  StopPassDevice();
+  Kovan_GraphicsOptions_Reset();
+}
+BENCHMARK(BM_LightPass_OwnCube)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Quaternion.h"
@@ -19,6 +20,7 @@
 #include "engine/render/Kovan_Render_SortedList.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
 
@@ -202,6 +204,21 @@ const Kovan_PC_SkinLevel* ChooseLevel(const Kovan_PC_AnimatedDraw& draw) {
   return level;
 }
 
+// The hierarchy's own material response mesh into the G-buffer, each bone placed as the
+// skin's colour draw places it: its palette entry, then the draw's world matrix.
+void DrawResponseMesh(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level) {
+  thread_local std::vector<D3DXMATRIX> bones;
+  bones.resize(draw.m_pafPalette != nullptr ? draw.m_uPaletteCount : 0);
+  D3DXMATRIX world;
+  std::memcpy(world.m, draw.m_afWorld, sizeof(world.m));
+  for (uint32_t bone = 0; bone < bones.size(); ++bone) {
+    D3DXMATRIX palette;
+    std::memcpy(palette.m, draw.m_pafPalette[bone], sizeof(palette.m));
+    D3DXMatrixMultiply(&bones[bone], &palette, &world);
+  }
+  Kovan_PC_Hierarchy_DrawResponseMesh(level.m_uModelId, bones.data(), static_cast<uint32_t>(bones.size()));
+}
+
 // One skin into the current view, or as depth into the shadow view.
 void DrawSkin(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level, bool translucentPass,
               const Kovan_PC_ShadowView* shadow) {
@@ -228,9 +245,12 @@ void DrawSkin(const Kovan_PC_AnimatedDraw& draw, const Kovan_PC_SkinLevel& level
   }
   if (shadow == nullptr) {
     // Only opaque parts take the dynamic lights; the translucent pass writes target 0 alone.
-    const bool response = !translucentPass && Kovan_PC_Hierarchy_BeginMaterialResponse(draw.m_afWorld);
+    // A hierarchy with a material response mesh of its own writes the G-buffer from it.
+    const bool ownMesh = !translucentPass && Kovan_PC_NamedMeshFind(level.m_uModelId) != nullptr;
+    const bool response = !translucentPass && !ownMesh && Kovan_PC_Hierarchy_BeginMaterialResponse(draw.m_afWorld);
     DrawParts(device, draw, *model, Kovan_PC_SkinPass::kColour, translucentPass, response);
     if (response) Kovan_PC_Hierarchy_End();
+    if (ownMesh) DrawResponseMesh(draw, level);
   }
   Kovan_PC_RequestDepthWrite(true);
   device->SetRenderState(D3DRS_DEPTHBIAS, 0);

@@ -99,7 +99,7 @@ bool Fits(int32_t fileIndex, uint64_t count, int64_t size, const char* what) {
 bool LoadShapeMesh(int32_t fileIndex, const Kovan_PC_RenderChunkHeader& header) {
   if (header.m_iVersion >= kShapeFlagTestVersion && (header.m_uFlags & 1) == 0) return false;
   Kovan_FileInputStream stream(fileIndex);
-  Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(Word(stream));
+  Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeRenderData_FindOrAdd(Word(stream));
   if (mesh == nullptr) return true;
   mesh->m_bWideVertices = true;
   mesh->m_uTriangleCount = Word(stream);
@@ -139,7 +139,7 @@ void FillOldResponseVertices(Kovan_Stream& stream, IDirect3DVertexBuffer9* buffe
 
 bool LoadNamedMesh(int32_t fileIndex, const char* name, const Kovan_PC_RenderChunkHeader& header) {
   if (header.m_iVersion >= kShapeFlagTestVersion && (header.m_uFlags & 1) == 0) return false;
-  Kovan_PC_NamedMesh* mesh = Kovan_PC_NamedMeshCreate(Kovan_Hash_NameNoCase(name));
+  Kovan_PC_NamedMesh* mesh = Kovan_PC_HierarchyRenderData_FindOrAdd(Kovan_Hash_NameNoCase(name));
   if (mesh == nullptr) return false;
   Kovan_FileInputStream stream(fileIndex);
   const uint32_t ranges = Word(stream), vertices = Word(stream), indices = Word(stream);

@@ -61,7 +61,7 @@ TEST(BH_SampleShadows, TheLevelsPointLightAndSpotComeUpWithShadowsOfTheirOwn) {
   g_xRun = ShadowRun{};
   BH_RunSampleFrame(ShadowFrame);
   ASSERT_TRUE(g_xRun.loaded);
-  EXPECT_EQ(g_xRun.pointShadowFlags, kKovanShadowIndividual);
+  EXPECT_EQ(g_xRun.pointShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment);
   EXPECT_EQ(g_xRun.spotShadowFlags, kKovanShadowIndividual);
   // Both lights come after the darkening, with shadows of their own.
   EXPECT_GE(g_xRun.frame.m_iLightsSecond, 2);

@@ -40,6 +40,7 @@
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
@@ -63,6 +64,7 @@
 #include "tests/support/Kovan_PngImage.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
+#include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
@@ -425,6 +427,7 @@ struct FirstLitFrame {
   static inline std::vector<Drawn> lights;
   static inline std::vector<std::string> faults;
   static inline Kovan_DeferredFrameReport report;  // the recorded frame's
+  static inline std::vector<uint32_t> responseBones;  // the two-bone model's response mesh's ranges' bones
 
   // The game's world services draw the deferred lighting (the game's init installs them, this
   // run's init does not); the first frame showing the objects is recorded.
@@ -434,6 +437,9 @@ struct FirstLitFrame {
     if (LevelRun::frames.size() == kFirstFigureFrame + 1) {
       Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
       report = Kovan_Deferred_GetLastFrame();
+      const Kovan_PC_NamedMesh* response = Kovan_PC_NamedMeshFind(Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel));
+      if (response != nullptr)
+        for (const Kovan_PC_NamedMeshRange& range : response->m_axRanges) responseBones.push_back(range.Bone());
     }
   }
   static std::vector<uint32_t> Read(IDirect3DSurface9* surface, const D3DVIEWPORT9& view) {
@@ -570,6 +576,7 @@ TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
   FirstLitFrame::lights.clear();
   FirstLitFrame::faults.clear();
   FirstLitFrame::report = {};
+  FirstLitFrame::responseBones.clear();
   LevelRun::frameCount = static_cast<int32_t>(kFirstFigureFrame) + 2;
   LevelRun::beforeRender = FirstLitFrame::Install;
   Run();
@@ -589,6 +596,12 @@ TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
   // The crates' shadows, near the camera, are all read through the filter.
   EXPECT_GT(FirstLitFrame::report.m_iMaps, 0);
   EXPECT_EQ(FirstLitFrame::report.m_iFilteredMaps, FirstLitFrame::report.m_iMaps);
+  // The two-bone model's own response mesh, loaded with the level, wrote its G-buffer (the
+  // lights above were checked against what it left there).
+  EXPECT_EQ(FirstLitFrame::responseBones, (std::vector<uint32_t>{0, 1}));
+  EXPECT_GE(FirstLitFrame::report.m_iResponseBones, 2);
+  // The point light's view of the level all round (shadow flag 0x10) was drawn as its cube.
+  EXPECT_EQ(FirstLitFrame::report.m_iCubes, 1);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class ModelShapesTest : public RenderFixture {
 
   // The quad's mesh for shape `id`, with `triangles` of its two triangles.
   void MakeMesh(uint32_t id = kShapeId, uint32_t triangles = 2) {
-    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(id);
+    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeRenderData_FindOrAdd(id);
     ASSERT_NE(mesh, nullptr);
     mesh->m_bWideVertices = true;
     mesh->m_uVertexCount = 4;

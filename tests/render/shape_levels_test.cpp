@@ -16,7 +16,7 @@ class ShapeLevelsTest : public ::testing::Test {
 
   // Shape `id` as the level after `previous` (none for the first), switched to at `distance`.
   static Kovan_PC_ShapeMesh* Level(uint32_t id, Kovan_PC_ShapeMesh* previous, float distance) {
-    Kovan_PC_ShapeMesh* level = Kovan_PC_ShapeMeshCreate(id);
+    Kovan_PC_ShapeMesh* level = Kovan_PC_ShapeRenderData_FindOrAdd(id);
     level->m_uFurtherWord = std::bit_cast<uint32_t>(distance);
     if (previous != nullptr) previous->m_pxLinked = level;
     return level;

@@ -314,7 +314,14 @@ Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshDes
     w.U32(words[4]).U32(words[5]);
     if (version >= 1) w.U16(r < mesh.m_auRangeIds.size() ? mesh.m_auRangeIds[r] : 0);
   }
-  w.Raw(Kovan_Bytes(size_t{mesh.m_uVertexCount} * (version >= 1 ? 68 : 32), mesh.m_uVertexByte));
+  const size_t vertexBytes = size_t{mesh.m_uVertexCount} * (version >= 1 ? 68 : 32);
+  if (mesh.m_auVertices.empty()) {
+    w.Raw(Kovan_Bytes(vertexBytes, mesh.m_uVertexByte));
+  } else {
+    Kovan_Bytes vertices(mesh.m_auVertices.begin(), mesh.m_auVertices.end());
+    vertices.resize(vertexBytes, 0);
+    w.Raw(vertices);
+  }
   for (uint16_t index : mesh.m_auIndices) w.U16(index);
   return w.Bytes();
 }

@@ -148,12 +148,14 @@ struct Kovan_PcEnvironmentDesc {
 Kovan_Bytes Kovan_PcRender_Environment(const Kovan_PcEnvironmentDesc& environment);
 
 // A material response mesh: ranges of six words (d from version 4) and an id (from
-// version 1); vertices of 68 bytes, or of 32 in version 0, all bytes `vertexByte`.
+// version 1); vertices of 68 bytes, or of 32 in version 0: the given bytes, else all bytes
+// `vertexByte`.
 struct Kovan_PcNamedMeshDesc {
   std::vector<std::array<uint32_t, 6>> m_axRanges;
   std::vector<uint16_t> m_auRangeIds;
   uint32_t m_uVertexCount = 0;
   uint8_t m_uVertexByte = 0;
+  std::vector<uint8_t> m_auVertices;
   std::vector<uint16_t> m_auIndices;
 };
 Kovan_Bytes Kovan_PcRender_NamedMesh(int32_t version, const Kovan_PcNamedMeshDesc& mesh);

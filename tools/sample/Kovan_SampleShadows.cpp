@@ -9,6 +9,8 @@ constexpr uint16_t kTypeLight = 71;
 // A point light's record with an angular range lights a cone: a spot.
 constexpr uint32_t kAngularRange = 1u << 14;
 constexpr uint32_t kOwnShadow = 0x02;
+// The level's geometry drawn into a shadow from the light (a cube, all round a point light).
+constexpr uint32_t kEnvironmentShadow = 0x10;
 
 struct ShadowingLight {
   uint32_t m_uGuid;
@@ -16,14 +18,15 @@ struct ShadowingLight {
   float m_afPosition[3];
   float m_fRadius;
   float m_afColour[3];
+  uint32_t m_uShadowFlags;
 };
 
 // The point light stands 3 above the floor (y grows downwards) between the crates at
 // (+-2, 0, 6); the spot, a unit above the floor and facing along +z from the hall's near
-// end, has a cone of 0.8 to 1.2 radians across.
+// end, has a cone of 0.8 to 1.2 radians across. The point light also casts the level's geometry all round.
 constexpr ShadowingLight kLights[] = {
-    {kKovanSampleShadowPointGuid, 0, {0.0f, -3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f}},
-    {kKovanSampleShadowSpotGuid, kAngularRange, {0.0f, -1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f}},
+    {kKovanSampleShadowPointGuid, 0, {0.0f, -3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f}, kOwnShadow | kEnvironmentShadow},
+    {kKovanSampleShadowSpotGuid, kAngularRange, {0.0f, -1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f}, kOwnShadow},
 };
 
 }  // namespace
@@ -38,7 +41,7 @@ void Kovan_SampleShadows_AddEntities(Kovan_ChunkWriter& chunks) {
     for (int i = 0; i < 3; ++i) light.m_afColour[i] = placed.m_afColour[i];
     light.m_afAngles[0] = 0.8f;
     light.m_afAngles[1] = 1.2f;
-    light.m_xShadow.m_uFlags = kOwnShadow;
+    light.m_xShadow.m_uFlags = placed.m_uShadowFlags;
     Kovan_EntityChunk_Add(chunks, 0, placed.m_uGuid, kTypeLight, Kovan_LightRecord_Write(light));
   }
 }

@@ -10,8 +10,10 @@
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ProjectorDraw.h"
 #include "engine/render/deferred/Kovan_ProjectorPass.h"
+#include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 
 namespace {
 
@@ -19,16 +21,25 @@ Kovan_DeferredVariables g_xVariables;
 Kovan_DeferredFrameReport g_xLastFrame;
 Kovan_DeferredFunctions g_xFunctions;
 
-int32_t CountFilteredMaps() {
-  int32_t filtered = 0;
+// The drawn maps whose casters pass `test`.
+template <typename Test>
+int32_t CountMaps(Test test) {
+  int32_t count = 0;
   for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i) {
     const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
-    filtered += target.m_pxCaster != nullptr && Kovan_ShadowMaps_GetTexture(target.m_iMap) != nullptr &&
-                        Kovan_ShadowMaps_FilterRadius(*target.m_pxCaster) > 0.0f
-                    ? 1
-                    : 0;
+    if (target.m_pxCaster != nullptr && Kovan_ShadowMaps_GetTexture(target.m_iMap) != nullptr &&
+        test(*target.m_pxCaster))
+      ++count;
   }
-  return filtered;
+  return count;
+}
+
+// The cube casters whose faces were drawn this frame.
+int32_t CountCubes() {
+  int32_t count = 0;
+  for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i)
+    count += Kovan_ShadowMaps_GetCubeFace(Kovan_Shadow_GetTarget(i).m_iCube, 0) != nullptr ? 1 : 0;
+  return count;
 }
 
 int32_t LightRun(bool first, bool second, bool plain) {
@@ -73,7 +84,11 @@ void Kovan_Deferred_FrameStep() {
   Kovan_Shadow_BeginFrame();
   report.m_iCasters = Kovan_Shadow_CountCasters();
   report.m_iMaps = Kovan_Shadow_CountMapsUsed();
-  report.m_iFilteredMaps = CountFilteredMaps();
+  report.m_iFilteredMaps =
+      CountMaps([](const Kovan_ShadowCaster& c) { return Kovan_ShadowMaps_FilterRadius(c) > 0.0f; });
+  report.m_iEnvironmentMaps = CountMaps([](const Kovan_ShadowCaster& c) { return c.IsEnvironment(); });
+  report.m_iCubes = CountCubes();
+  report.m_iResponseBones = Kovan_PC_Hierarchy_TakeResponseBoneCount();
   const bool lateNoShadow = g_xVariables.m_bDarkeningAfterNoShadowLights;
   if (g_xVariables.m_bShowPhotons) Kovan_LightShape_DrawAll(g_xVariables.m_bCubesForPhotons);
   report.m_iLightsFirst = LightRun(true, false, false);

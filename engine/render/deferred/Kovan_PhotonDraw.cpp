@@ -132,7 +132,8 @@ void Shade(const IDirect3DDevice9::Pipeline& pipeline, const Surface& surface, c
   float diffuse = 0.0f, specular = 0.0f;
   Response(pipeline, surface, reached.p, &diffuse, &specular);
   if (!(diffuse > 0.0f)) return;
-  const float term = reached.term * Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, reached.p);
+  const float term = reached.term * Kovan_ShadowMaps_LightAt(pipeline, kKovanPhotonDrawShadowRegister, reached.p) *
+                     Kovan_ShadowMaps_CubeLightAt(pipeline, kKovanPhotonDrawCubeRegister, reached.p);
   const float* colour = Kovan_ScenePoint_Register(pipeline, kKovanPhotonDrawColourRegister);
   for (int32_t channel = 0; channel < 3; ++channel)
     out[channel][at] =
@@ -271,7 +272,11 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   BindGBuffer(device);
   const float none[4] = {};
   device->SetPixelShaderConstantF(kKovanPhotonDrawShadowRegister, none, 1);
-  if (draw.m_bOwnShadow) Kovan_ShadowMaps_Bind(device, kKovanPhotonDrawShadowRegister, IsOwnCaster, &light);
+  device->SetPixelShaderConstantF(kKovanPhotonDrawCubeRegister, none, 1);
+  if (!draw.m_bOwnShadow) return;
+  Kovan_ShadowMaps_Bind(device, kKovanPhotonDrawShadowRegister, IsOwnCaster, &light);
+  if (const Kovan_ShadowTarget* cube = Kovan_ShadowMaps_FindCube(IsOwnCaster, &light))
+    Kovan_ShadowMaps_BindCube(device, kKovanPhotonDrawCubeRegister, *cube);
 }
 
 void DrawVolume(IDirect3DDevice9* device, const void* context) {
@@ -301,6 +306,7 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
                           SetLight, &draw, DrawVolume);
   }
   Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
+  Kovan_ShadowMaps_UnbindCube(device);
   device->SetTexture(kKovanPhotonDrawNormalDepthStage, nullptr);
   device->SetTexture(kKovanPhotonDrawAlbedoStage, nullptr);
 }

@@ -32,6 +32,8 @@ inline constexpr unsigned kKovanPhotonDrawEyeRegister = kKovanPhotonDrawCameraRe
 // The G-buffer's samplers, past the shadow maps'.
 inline constexpr uint32_t kKovanPhotonDrawNormalDepthStage = 5;
 inline constexpr uint32_t kKovanPhotonDrawAlbedoStage = 6;
+// Past the camera: the light's own cube (Kovan_ShadowMaps_BindCube, samplers 7 to 12).
+inline constexpr unsigned kKovanPhotonDrawCubeRegister = kKovanPhotonDrawEyeRegister + 1;
 inline constexpr float kKovanPhotonDrawShininess = 16.0f;
 
 // A Kovan_PhotonDrawFunction. A directional light (pass 3) lights the whole viewport; a light

@@ -124,14 +124,18 @@ void AssignSlots() {
     const bool cube = caster->IsCube();
     if (cube ? cubes >= kKovanCubeShadowSlots : f.m_iMaps >= kKovanShadowMapCount) continue;
     Kovan_ShadowTarget& target = f.m_axTargets[f.m_iTargets++];
-    target = Kovan_ShadowTarget{caster, -1, 0};
+    target = Kovan_ShadowTarget{caster, -1, 0, -1};
+    const Kovan_ShadowDrawFunctions& draw = Kovan_Shadow_GetDrawFunctions();
     if (cube) {
+      if (cubes < kKovanCubeFaceSets) {
+        target.m_iCube = cubes;
+        if (draw.drawCube != nullptr) draw.drawCube(*caster, target);
+      }
       ++cubes;
       continue;
     }
     target.m_iMap = f.m_iMaps++;
     target.m_iMapSize = kMapSizes[target.m_iMap / kKovanShadowMapsPerSize];
-    const Kovan_ShadowDrawFunctions& draw = Kovan_Shadow_GetDrawFunctions();
     if (draw.beginMap != nullptr) draw.beginMap(*caster, target);
     caster->RenderToTarget(target);
   }

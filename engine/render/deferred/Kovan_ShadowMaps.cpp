@@ -15,6 +15,9 @@
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/render/lighting/Kovan_PC_ShapeMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "platform/gfx/Kovan_GfxDepthSample.h"
@@ -27,6 +30,8 @@ constexpr uint32_t kWideVertexBytes = 68;
 // face never meets its own depth. Seen through the shadow camera (its y negated) those are
 // the counter-clockwise ones on this device, as the light volumes' windings are reversed too.
 constexpr int32_t kCullLitFaces = 2;
+// The level's geometry is open (a floor, walls seen from inside): both sides reach the map.
+constexpr int32_t kCullNone = 0;
 constexpr int32_t kLessEqual = 0;
 constexpr int32_t kOpaque = 0;
 
@@ -37,8 +42,17 @@ const D3DVERTEXELEMENT9 kPositionOnly[] = {
 struct Maps {
   IDirect3DTexture9* m_apxDepth[kKovanShadowMapCount] = {};
   IDirect3DSurface9* m_apxColour[kKovanShadowMapSizes] = {};
+  IDirect3DTexture9* m_apxCubeFaces[kKovanCubeFaceSets][kKovanCubeFaces] = {};
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
 };
+
+// A cube caster's faces: 512 texels, each a quarter turn wide, looking along +x, -x, +y, -y, +z
+// and -z; the second axis of each is +y (of the y faces, +z), the first completes a right-handed
+// turn.
+constexpr UINT kCubeFaceSize = 512;
+constexpr float kCubeFaceFieldOfView = 1.5707964f;
+constexpr float kCubeFaceAhead[kKovanCubeFaces][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
+                                                      {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 Maps g_xMaps;
 
 // The defaults of a depth-texture map.
@@ -132,19 +146,21 @@ constexpr float kFilterKernel[kFilterTaps][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.
 
 void OnDeviceLost(void*) { Kovan_ShadowMaps_Release(); }
 
-bool MakeObjects(IDirect3DDevice9* device, const Kovan_ShadowTarget& target) {
-  Maps& m = g_xMaps;
-  const UINT size = static_cast<UINT>(target.m_iMapSize);
-  IDirect3DTexture9*& depth = m.m_apxDepth[target.m_iMap];
-  IDirect3DSurface9*& colour = m.m_apxColour[target.m_iMap / kKovanShadowMapsPerSize];
+// The depth texture of a map of `size` texels and the colour target of its size drawn beside it
+// (made when missing), and the position-only declaration.
+bool MakeObjects(IDirect3DDevice9* device, UINT size, IDirect3DTexture9*& depth, IDirect3DSurface9*& colour) {
   if (depth == nullptr && FAILED(device->CreateTexture(size, size, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8,
                                                        D3DPOOL_DEFAULT, &depth, nullptr)))
     return false;
   if (colour == nullptr && FAILED(device->CreateRenderTarget(size, size, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE,
                                                              0, false, &colour, nullptr)))
     return false;
-  return m.m_pxDeclaration != nullptr ||
-         SUCCEEDED(device->CreateVertexDeclaration(kPositionOnly, &m.m_pxDeclaration));
+  return g_xMaps.m_pxDeclaration != nullptr ||
+         SUCCEEDED(device->CreateVertexDeclaration(kPositionOnly, &g_xMaps.m_pxDeclaration));
+}
+
+IDirect3DSurface9*& ColourOf(const Kovan_ShadowTarget& target) {
+  return g_xMaps.m_apxColour[target.m_iMap / kKovanShadowMapsPerSize];
 }
 
 D3DMATRIX ToDevice(const float m[4][4]) {
@@ -180,13 +196,15 @@ void SetDepthOnlyStates() {
 class MapTarget {
  public:
   MapTarget(IDirect3DDevice9* device, const Kovan_ShadowTarget& target)
+      : MapTarget(device, Kovan_ShadowMaps_GetTexture(target.m_iMap),
+                  target.m_iMap >= 0 && target.m_iMap < kKovanShadowMapCount ? ColourOf(target) : nullptr) {}
+  MapTarget(IDirect3DDevice9* device, IDirect3DTexture9* map, IDirect3DSurface9* colour)
       : m_pxDevice(device), m_xShaders(device) {
     device->GetRenderTarget(0, &m_pxTarget);
     device->GetDepthStencilSurface(&m_pxDepth);
     device->GetViewport(&m_xViewport);
-    IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(target.m_iMap);
-    if (map == nullptr || FAILED(map->GetSurfaceLevel(0, &m_pxMap))) return;
-    device->SetRenderTarget(0, g_xMaps.m_apxColour[target.m_iMap / kKovanShadowMapsPerSize]);
+    if (map == nullptr || colour == nullptr || FAILED(map->GetSurfaceLevel(0, &m_pxMap))) return;
+    device->SetRenderTarget(0, colour);
     device->SetDepthStencilSurface(m_pxMap);
   }
   ~MapTarget() {
@@ -214,14 +232,9 @@ class MapTarget {
   D3DVIEWPORT9 m_xViewport{};
 };
 
-void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Kovan_ShadowCaster& caster,
-              const Kovan_Render_ObjectInstance& object, const Kovan_ShadowTarget& target) {
-  const MapTarget bound(device, target);
-  if (!bound.IsBound()) return;
-  SetDepthOnlyStates();
-  float camera[4][4];
-  Kovan_ShadowMaps_CameraMatrix(caster, camera);
-  const D3DMATRIX world = WorldOf(object), viewProjection = ToDevice(camera);
+// Positions placed by `world` and seen through a shadow camera, by the fixed pipeline.
+void SetCameraTransforms(IDirect3DDevice9* device, const float camera[4][4], const D3DMATRIX& world) {
+  const D3DMATRIX viewProjection = ToDevice(camera);
   D3DMATRIX identity{};
   for (int32_t i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
   device->SetTransform(D3DTS_WORLD, &world);
@@ -230,9 +243,41 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   device->SetVertexShader(nullptr);
   device->SetPixelShader(nullptr);
   device->SetVertexDeclaration(g_xMaps.m_pxDeclaration);
+}
+
+void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Kovan_ShadowCaster& caster,
+              const Kovan_Render_ObjectInstance& object, const Kovan_ShadowTarget& target) {
+  const MapTarget bound(device, target);
+  if (!bound.IsBound()) return;
+  SetDepthOnlyStates();
+  float camera[4][4];
+  Kovan_ShadowMaps_CameraMatrix(caster, camera);
+  SetCameraTransforms(device, camera, WorldOf(object));
   device->SetStreamSource(0, mesh.m_pxVertices, 0, kWideVertexBytes);
   device->SetIndices(mesh.m_pxIndices);
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
+}
+
+// The level's shadowing batches into the bound map through `camera`.
+void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const float camera[4][4]) {
+  const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+  if (!g.m_bLoaded) return;
+  SetDepthOnlyStates();
+  Kovan_PC_GetRenderStates().SetCullMode(kCullNone);
+  SetCameraTransforms(device, camera, Kovan_PC_MaterialResponse_Identity());
+  for (const Kovan_PC_EnvironmentBatch& batch : g.m_axBatches) {
+    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
+    if (material != nullptr && (material->IsBlended() || material->TestModeOne())) continue;
+    if (batch.VertexBuffer() >= g.m_apxVertexBuffers.size() || batch.IndexBuffer() >= g.m_apxIndexBuffers.size())
+      continue;
+    IDirect3DVertexBuffer9* vertices = g.m_apxVertexBuffers[batch.VertexBuffer()];
+    IDirect3DIndexBuffer9* indices = g.m_apxIndexBuffers[batch.IndexBuffer()];
+    if (vertices == nullptr || indices == nullptr || batch.PrimitiveCount() == 0) continue;
+    device->SetStreamSource(0, vertices, 0, kKovanEnvVertexBytes);
+    device->SetIndices(indices);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
+                                 batch.FirstIndex(), batch.PrimitiveCount());
+  }
 }
 
 }  // namespace
@@ -240,6 +285,8 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
 void Kovan_ShadowMaps_Install() {
   Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
   functions.beginMap = Kovan_ShadowMaps_BeginMap;
+  functions.drawEnvironment = Kovan_ShadowMaps_DrawEnvironment;
+  functions.drawCube = Kovan_ShadowMaps_DrawCube;
   functions.drawShape = Kovan_ShadowMaps_DrawShape;
   Kovan_Shadow_SetDrawFunctions(functions);
   Kovan_PC_AddDeviceLostCallback(OnDeviceLost, nullptr);
@@ -250,6 +297,8 @@ void Kovan_ShadowMaps_Remove() {
   Kovan_PC_RemoveDeviceLostCallback(OnDeviceLost, nullptr);
   Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
   functions.beginMap = nullptr;
+  functions.drawEnvironment = nullptr;
+  functions.drawCube = nullptr;
   functions.drawShape = nullptr;
   Kovan_Shadow_SetDrawFunctions(functions);
   Kovan_ShadowMaps_Release();
@@ -257,6 +306,8 @@ void Kovan_ShadowMaps_Remove() {
 
 void Kovan_ShadowMaps_Release() {
   for (IDirect3DTexture9*& texture : g_xMaps.m_apxDepth) Kovan_PC_Release(texture);
+  for (auto& faces : g_xMaps.m_apxCubeFaces)
+    for (IDirect3DTexture9*& texture : faces) Kovan_PC_Release(texture);
   for (IDirect3DSurface9*& surface : g_xMaps.m_apxColour) Kovan_PC_Release(surface);
   Kovan_PC_Release(g_xMaps.m_pxDeclaration);
 }
@@ -302,10 +353,62 @@ void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectI
   DrawMesh(device, *mesh, caster, object, target);
 }
 
+void Kovan_ShadowMaps_DrawEnvironment(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr) return;
+  const MapTarget bound(device, target);
+  float camera[4][4];
+  Kovan_ShadowMaps_CameraMatrix(caster, camera);
+  if (bound.IsBound()) DrawEnvironmentSeenBy(device, camera);
+}
+
+void Kovan_ShadowMaps_DrawCube(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || target.m_iCube < 0 || target.m_iCube >= kKovanCubeFaceSets) return;
+  for (int32_t face = 0; face < kKovanCubeFaces; ++face) {
+    IDirect3DTexture9*& depth = g_xMaps.m_apxCubeFaces[target.m_iCube][face];
+    IDirect3DSurface9*& colour = g_xMaps.m_apxColour[0];
+    if (!MakeObjects(device, kCubeFaceSize, depth, colour)) return;
+    const MapTarget bound(device, depth, colour);
+    if (!bound.IsBound()) return;
+    device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    float camera[4][4];
+    Kovan_ShadowMaps_CubeFaceCamera(caster, face, camera);
+    DrawEnvironmentSeenBy(device, camera);
+  }
+}
+
+IDirect3DTexture9* Kovan_ShadowMaps_GetCubeFace(int32_t cube, int32_t face) {
+  return cube >= 0 && cube < kKovanCubeFaceSets && face >= 0 && face < kKovanCubeFaces
+             ? g_xMaps.m_apxCubeFaces[cube][face]
+             : nullptr;
+}
+
+void Kovan_ShadowMaps_CubeFaceCamera(const Kovan_ShadowCaster& caster, int32_t face, float out[4][4]) {
+  const Kovan_Vector3 ahead{kCubeFaceAhead[face][0], kCubeFaceAhead[face][1], kCubeFaceAhead[face][2]};
+  const Kovan_Vector3 up = ahead.y != 0.0f ? Kovan_Vector3{0.0f, 0.0f, 1.0f} : Kovan_Vector3{0.0f, 1.0f, 0.0f};
+  const Kovan_Vector3 side = Kovan_Cross(up, ahead);
+  const Kovan_Vector3 axes[3] = {side, up, ahead};
+  Kovan_Matrix33 turn;
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) turn.m[row][column] = (&axes[column].x)[row];
+  const Kovan_Quaternion rotation = Kovan_Quaternion::FromMatrix33(turn);
+  Kovan_PC_ShadowView view;
+  view.m_afPosition[0] = caster.m_xSource.x, view.m_afPosition[1] = caster.m_xSource.y;
+  view.m_afPosition[2] = caster.m_xSource.z;
+  view.m_afRotation[0] = rotation.x, view.m_afRotation[1] = rotation.y;
+  view.m_afRotation[2] = rotation.z, view.m_afRotation[3] = rotation.w;
+  view.m_fFieldOfView = kCubeFaceFieldOfView;
+  view.m_fNear = caster.m_xFrustum.m_fNear;
+  view.m_fFar = caster.m_xFrustum.m_fFar;
+  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  Kovan_PC_ShadowViewProjection(view, identity, out);
+}
+
 void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster&, Kovan_ShadowTarget& target) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   if (device == nullptr || target.m_iMap < 0 || target.m_iMap >= kKovanShadowMapCount ||
-      !MakeObjects(device, target))
+      !MakeObjects(device, static_cast<UINT>(target.m_iMapSize), g_xMaps.m_apxDepth[target.m_iMap], ColourOf(target)))
     return;
   const MapTarget bound(device, target);
   if (bound.IsBound()) device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
@@ -360,6 +463,29 @@ float Kovan_ShadowMaps_FilterRadius(const Kovan_ShadowCaster& caster) {
   return std::clamp(reach * 0.25f, 0.0f, 1.0f) * kWidestTexels * caster.m_fSoftness * kSoftnessScale;
 }
 
+namespace {
+
+// A map's registers as the passes read them: its camera's rows, (darkness, slope, bias,
+// distance) and (1 / size, filter radius, noise turn, 0).
+void SetMapRegisters(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowCaster& caster,
+                     const float camera[4][4], int32_t size) {
+  float rows[kKovanShadowMapRegistersPerMap][4] = {};
+  std::copy(&camera[0][0], &camera[0][0] + 16, &rows[0][0]);
+  const Kovan_ShadowBias& bias = BiasOf(caster);
+  rows[4][0] = Darkness(caster);
+  rows[4][1] = bias.m_fSlope, rows[4][2] = bias.m_fBias, rows[4][3] = bias.m_fDistance;
+  rows[5][0] = 1.0f / static_cast<float>(size);
+  rows[5][1] = Kovan_ShadowMaps_FilterRadius(caster);
+  rows[5][2] = (caster.m_uShadowFlags & kKovanShadowNoise) != 0 ? 1.0f : 0.0f;
+  device->SetPixelShaderConstantF(first, &rows[0][0], kKovanShadowMapRegistersPerMap);
+}
+
+const float* MapRegisters(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, int32_t index) {
+  return pipeline.pixelConstants.data() + (first + 1 + static_cast<unsigned>(index) * kKovanShadowMapRegistersPerMap) * 4;
+}
+
+}  // namespace
+
 int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
                               const void* context) {
   int32_t bound = 0;
@@ -367,16 +493,10 @@ int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_Sh
     const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
     IDirect3DTexture9* texture = Kovan_ShadowMaps_GetTexture(target.m_iMap);
     if (texture == nullptr || target.m_pxCaster == nullptr || !filter(*target.m_pxCaster, context)) continue;
-    float rows[kKovanShadowMapRegistersPerMap][4] = {};
-    Kovan_ShadowMaps_CameraMatrix(*target.m_pxCaster, reinterpret_cast<float(*)[4]>(rows));
-    const Kovan_ShadowBias& bias = BiasOf(*target.m_pxCaster);
-    rows[4][0] = Darkness(*target.m_pxCaster);
-    rows[4][1] = bias.m_fSlope, rows[4][2] = bias.m_fBias, rows[4][3] = bias.m_fDistance;
-    rows[5][0] = 1.0f / static_cast<float>(target.m_iMapSize);
-    rows[5][1] = Kovan_ShadowMaps_FilterRadius(*target.m_pxCaster);
-    rows[5][2] = (target.m_pxCaster->m_uShadowFlags & kKovanShadowNoise) != 0 ? 1.0f : 0.0f;
-    const unsigned registers = first + 1 + static_cast<unsigned>(bound) * kKovanShadowMapRegistersPerMap;
-    device->SetPixelShaderConstantF(registers, &rows[0][0], kKovanShadowMapRegistersPerMap);
+    float camera[4][4];
+    Kovan_ShadowMaps_CameraMatrix(*target.m_pxCaster, camera);
+    SetMapRegisters(device, first + 1 + static_cast<unsigned>(bound) * kKovanShadowMapRegistersPerMap,
+                    *target.m_pxCaster, camera, target.m_iMapSize);
     device->SetTexture(kKovanShadowMapFirstStage + static_cast<uint32_t>(bound), texture);
     ++bound;
   }
@@ -391,13 +511,49 @@ void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count) {
 }
 
 float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
-  const float* constants = pipeline.pixelConstants.data();
-  const int32_t count = static_cast<int32_t>(constants[first * 4]);
+  const int32_t count = static_cast<int32_t>(pipeline.pixelConstants[first * 4]);
   float light = 1.0f;
   for (int32_t i = 0; i < count; ++i) {
-    const float* map =
-        constants + (first + 1 + static_cast<unsigned>(i) * kKovanShadowMapRegistersPerMap) * 4;
+    const float* map = MapRegisters(pipeline, first, i);
     light *= 1.0f - map[16] * Kovan_ShadowMaps_ShadowAt(pipeline, kKovanShadowMapFirstStage + static_cast<uint32_t>(i), map, p);
   }
   return light;
+}
+
+const Kovan_ShadowTarget* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context) {
+  for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i) {
+    const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
+    if (target.m_pxCaster != nullptr && Kovan_ShadowMaps_GetCubeFace(target.m_iCube, 0) != nullptr &&
+        filter(*target.m_pxCaster, context))
+      return &target;
+  }
+  return nullptr;
+}
+
+void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowTarget& target) {
+  for (int32_t face = 0; face < kKovanCubeFaces; ++face) {
+    float camera[4][4];
+    Kovan_ShadowMaps_CubeFaceCamera(*target.m_pxCaster, face, camera);
+    SetMapRegisters(device, first + 1 + static_cast<unsigned>(face) * kKovanShadowMapRegistersPerMap,
+                    *target.m_pxCaster, camera, static_cast<int32_t>(kCubeFaceSize));
+    device->SetTexture(kKovanShadowCubeFirstStage + static_cast<uint32_t>(face),
+                       Kovan_ShadowMaps_GetCubeFace(target.m_iCube, face));
+  }
+  const float bound[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(first, bound, 1);
+}
+
+void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device) {
+  for (int32_t face = 0; face < kKovanCubeFaces; ++face)
+    device->SetTexture(kKovanShadowCubeFirstStage + static_cast<uint32_t>(face), nullptr);
+}
+
+float Kovan_ShadowMaps_CubeLightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
+  if (pipeline.pixelConstants[first * 4] == 0.0f) return 1.0f;
+  // The faces' views meet along their edges: a point there is read from each, taken once.
+  float shadow = 0.0f;
+  for (int32_t face = 0; face < kKovanCubeFaces; ++face)
+    shadow = std::max(shadow, Kovan_ShadowMaps_ShadowAt(pipeline, kKovanShadowCubeFirstStage + static_cast<uint32_t>(face),
+                                                        MapRegisters(pipeline, first, face), p));
+  return 1.0f - MapRegisters(pipeline, first, 0)[16] * shadow;
 }

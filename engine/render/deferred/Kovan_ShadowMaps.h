@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/render/Kovan_PC_AnimatedDraw.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
 class Kovan_ShadowCaster;
@@ -49,6 +50,17 @@ void Kovan_ShadowMaps_BeginMap(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& t
 // shaders are put back.
 void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectInstance& object,
                                 Kovan_ShadowTarget& target);
+// Draws the level's environment geometry (every batch that is neither blended nor of a
+// material that casts no shadow, both sides of its faces) into the target's map from an
+// environment caster's camera; nothing without a device, loaded geometry or the map.
+void Kovan_ShadowMaps_DrawEnvironment(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target);
+// Draws the level's environment geometry (as above) into the six face maps of a cube caster
+// (a point light's view of the level all round, kept for the target's cube set), each a quarter
+// turn wide from the light; nothing for a target without a cube set.
+void Kovan_ShadowMaps_DrawCube(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target);
+IDirect3DTexture9* Kovan_ShadowMaps_GetCubeFace(int32_t cube, int32_t face);
+// The world-to-clip matrix of a cube caster's face (0..5: +x, -x, +y, -y, +z, -z ahead).
+void Kovan_ShadowMaps_CubeFaceCamera(const Kovan_ShadowCaster& caster, int32_t face, float out[4][4]);
 // The same for a render object attached to a caster's object, and for a skinned hierarchy
 // (drawn by the skin's shadow path; its part records change nothing in the map).
 void Kovan_ShadowMaps_DrawObject(Kovan_ShadowCasterContext* context, Kovan_Render_ObjectInstance& object);
@@ -80,6 +92,18 @@ float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsig
 // are shadowed, 0 or 1 unfiltered; 0 outside the map's view.
 float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
                                 const float p[3]);
+
+// A pass's cube: the first cube caster whose faces were drawn this frame that passes `filter`
+// (null: none); binding puts its six faces on samplers 7 to 12 and 1 in register `first` (the
+// pass sets it to 0 when it binds none), then six registers per face as for a map. The light
+// left at p by it: 1 - darkness x the largest of its faces' shadows (the faces' views meet along
+// their edges).
+inline constexpr uint32_t kKovanShadowCubeFirstStage = 7;
+inline constexpr unsigned kKovanShadowCubeRegisters = 1 + kKovanCubeFaces * kKovanShadowMapRegistersPerMap;
+const Kovan_ShadowTarget* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context);
+void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowTarget& target);
+void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device);
+float Kovan_ShadowMaps_CubeLightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
 
 // The caster's filter radius in map texels: 0 (unfiltered) with the shadow-filtering option off
 // or the caster at or beyond "Render.Shadows.MaxFilterDistance", else its weight clamp((that

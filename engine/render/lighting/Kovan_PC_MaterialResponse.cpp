@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Kovan_PC_BoundShaders.h"
@@ -10,9 +11,11 @@
 #include "engine/render/Kovan_PC_Release.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_PC_SkinDraw.h"
 #include "engine/render/Kovan_PC_SkinRoutines.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Raster.h"
 #include "platform/gfx/Kovan_D3DX9Math.h"
 #include "platform/gfx/Kovan_GfxShaderForm.h"
@@ -317,6 +320,21 @@ struct HierarchyContext {
   float m_fInverseFar = 0.0f;
 };
 HierarchyContext g_xHierarchy;
+int32_t g_iResponseBones = 0;
+
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// One bone's ranges of the mesh (a linear scan, as each bone has a range or two).
+void DrawBoneRanges(IDirect3DDevice9* device, const Kovan_PC_NamedMesh& mesh, uint32_t bone, float inverseFar) {
+  for (const Kovan_PC_NamedMeshRange& range : mesh.m_axRanges) {
+    if (range.Bone() != bone || range.PrimitiveCount() == 0) continue;
+    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(range.MaterialHash(), true);
+    if (!Kovan_PC_SkinPart_DrawsInPass(material, Kovan_PC_SkinPass::kColour, false)) continue;
+    SetMaterial(device, material, kWhite, inverseFar);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, range.MinVertex(), range.VertexCount(),
+                                 range.StartIndex(), range.PrimitiveCount());
+  }
+}
 
 }  // namespace
 
@@ -373,7 +391,6 @@ void Kovan_PC_Hierarchy_DrawBone(const Kovan_PC_HierarchyRange& range) {
   GBufferScope scope(device, *g_xHierarchy.m_pxSet);
   device->SetVertexDeclaration(g_pxSkinDeclaration);
   device->SetVertexShader(g_pxSkinVertexShader);
-  constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (int32_t t = 0; t < GBufferScope::kTargets; ++t) {
     scope.Select(t);
     SetMaterial(device, range.m_pxMaterial, kWhite, g_xHierarchy.m_fInverseFar);
@@ -383,6 +400,35 @@ void Kovan_PC_Hierarchy_DrawBone(const Kovan_PC_HierarchyRange& range) {
 }
 
 void Kovan_PC_Hierarchy_End() { g_xHierarchy = {}; }
+
+bool Kovan_PC_Hierarchy_DrawResponseMesh(uint32_t nameHash, const D3DMATRIX* bones, uint32_t boneCount) {
+  const Kovan_PC_NamedMesh* mesh = Kovan_PC_NamedMeshFind(nameHash);
+  if (mesh == nullptr) return false;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || !mesh->m_bLoaded || mesh->m_pxVertices == nullptr || mesh->m_pxIndices == nullptr ||
+      bones == nullptr || !MakeDeviceObjects(device))
+    return true;
+  const Kovan_PC_RenderTargetSet* set = GBufferSet(device);
+  if (set == nullptr) return true;
+  const float inverseFar = InverseFarPlane();
+  const View view = CurrentView();
+  GBufferScope scope(device, *set);
+  device->SetVertexDeclaration(g_pxDeclaration);
+  device->SetVertexShader(g_pxVertexShader);
+  device->SetStreamSource(0, mesh->m_pxVertices, 0, mesh->m_uVertexBytes);
+  device->SetIndices(mesh->m_pxIndices);
+  for (int32_t t = 0; t < GBufferScope::kTargets; ++t) {
+    scope.Select(t);
+    for (uint32_t bone = 0; bone < boneCount; ++bone) {
+      SetPlacement(device, view, bones[bone]);
+      DrawBoneRanges(device, *mesh, bone, inverseFar);
+    }
+  }
+  g_iResponseBones += static_cast<int32_t>(boneCount);
+  return true;
+}
+
+int32_t Kovan_PC_Hierarchy_TakeResponseBoneCount() { return std::exchange(g_iResponseBones, 0); }
 
 void Kovan_PC_MaterialResponse_Release() {
   Kovan_PC_Release(g_pxDeclaration);

@@ -76,5 +76,16 @@ bool Kovan_PC_Hierarchy_BeginMaterialResponse(const float world[4][4]);
 void Kovan_PC_Hierarchy_DrawBone(const Kovan_PC_HierarchyRange& range);
 void Kovan_PC_Hierarchy_End();
 
+// The G-buffer draw of a hierarchy that has a material response mesh of its own (its render
+// data, keyed by the hierarchy's name hash), in place of its skin's: bone by bone, each
+// range of the bone placed by that bone's matrix (the mesh's space to world, row vectors)
+// and drawn when its material draws in the scene's first pass (opaque, not mode two). A
+// range naming a bone past `boneCount` stays undrawn. Answers whether the hierarchy has such
+// a mesh (drawn or not: without a scene set of target 0's size nothing is written). Puts back
+// what Kovan_PC_MaterialResponse_Write puts back.
+bool Kovan_PC_Hierarchy_DrawResponseMesh(uint32_t nameHash, const D3DMATRIX* bones, uint32_t boneCount);
+// How many bones drawn so far by material response meshes; the count starts again at 0.
+int32_t Kovan_PC_Hierarchy_TakeResponseBoneCount();
+
 // Releases the shaders and declarations (made on first use).
 void Kovan_PC_MaterialResponse_Release();

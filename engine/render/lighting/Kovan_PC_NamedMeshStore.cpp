@@ -14,7 +14,7 @@ std::map<uint32_t, Kovan_PC_NamedMesh>& Store() {
 
 }  // namespace
 
-Kovan_PC_NamedMesh* Kovan_PC_NamedMeshCreate(uint32_t nameHash) {
+Kovan_PC_NamedMesh* Kovan_PC_HierarchyRenderData_FindOrAdd(uint32_t nameHash) {
   auto [entry, added] = Store().try_emplace(nameHash);
   if (!added) return nullptr;
   entry->second.m_uNameHash = nameHash;

@@ -14,7 +14,7 @@ std::map<uint32_t, Kovan_PC_ShapeMesh>& Store() {
 
 }  // namespace
 
-Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshCreate(uint32_t shapeId) {
+Kovan_PC_ShapeMesh* Kovan_PC_ShapeRenderData_FindOrAdd(uint32_t shapeId) {
   auto [entry, added] = Store().try_emplace(shapeId);
   if (!added) return nullptr;
   entry->second.m_uShapeId = shapeId;

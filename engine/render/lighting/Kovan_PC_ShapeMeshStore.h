@@ -24,8 +24,8 @@ struct Kovan_PC_ShapeMesh {
   IDirect3DIndexBuffer9* m_pxIndices = nullptr;
 };
 
-// A new entry, or null when the shape has one already.
-Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshCreate(uint32_t shapeId);
+// A new entry for the loader to fill, or null when the shape has one already.
+Kovan_PC_ShapeMesh* Kovan_PC_ShapeRenderData_FindOrAdd(uint32_t shapeId);
 const Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshFind(uint32_t shapeId);
 int32_t Kovan_PC_ShapeMeshCount();
 // Releases every buffer and forgets every entry.

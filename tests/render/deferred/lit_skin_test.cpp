@@ -4,7 +4,9 @@
 // drawn by the light runs' device side. Every pixel is compared with the image computed from
 // the square's plane, its normal as the bone turns it (in the G-buffer's 8-bit steps) and its
 // white albedo, and from the floor's, by docs/LIGHTING.md ("Light pass"), within one 8-bit
-// step.
+// step. A hierarchy with a material response mesh of its own is lit by that mesh's normals
+// instead (its ranges drawn bone by bone, those of blended materials and of bones the pose
+// lacks left out).
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,10 @@
 #include "engine/render/Kovan_PC_ModelStore.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/deferred/lit_view_fixture.h"
 #include "tests/render/skin_model_fixture.h"
@@ -84,9 +89,13 @@ class LitSkinTest : public LitViewTest<kWidth, kHeight> {
     const float bone[4][4] = {{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {kCentre.x, kCentre.y, kCentre.z, 1}};
     std::memcpy(out, bone, sizeof(bone));
   }
-  static Kovan_Vector3 SquareNormal() { return {std::sin(kTurn), -std::cos(kTurn), 0.0f}; }
+  static Kovan_Vector3 PlaneNormal() { return {std::sin(kTurn), -std::cos(kTurn), 0.0f}; }
+  // The normal the square is lit by: its mesh normal (sin lean, -cos lean, 0) turned by the bone.
+  Kovan_Vector3 SquareNormal() const { return {std::sin(kTurn + m_fLean), -std::cos(kTurn + m_fLean), 0.0f}; }
+  float m_fLean = 0.0f;
 
   void DrawFrame() const {
+    Kovan_PC_Hierarchy_TakeResponseBoneCount();
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
     BeginOpaqueScene();
     DrawFloor();
@@ -128,7 +137,7 @@ class LitSkinTest : public LitViewTest<kWidth, kHeight> {
     if (!(depth < 1.0f)) return 0;
     const Kovan_Vector3 ray{(static_cast<float>(x) / kWidth * 2.0f - 1.0f) / m_afProjection[0][0],
                             (1.0f - static_cast<float>(y) / kHeight * 2.0f) / m_afProjection[1][1], 1.0f};
-    const Kovan_Vector3 n = SquareNormal();
+    const Kovan_Vector3 n = PlaneNormal();
     const float along = (kCentre.x * n.x + kCentre.y * n.y + kCentre.z * n.z) / (ray.x * n.x + ray.y * n.y + ray.z * n.z);
     // The square's plane meets the floor's: on the square too, the point lies within its sides.
     const Kovan_Vector3 onPlane = ray * along - kCentre;
@@ -138,7 +147,7 @@ class LitSkinTest : public LitViewTest<kWidth, kHeight> {
     const Kovan_Vector3 p = ray * (square ? along : kFloorY / ray.y);
     const float base = square ? 0.0f : float{kFloorGrey};
     const float albedo = square ? 255.0f : float{kFloorGrey};
-    const Kovan_Vector3 normal = AsStored(square ? n : Kovan_Vector3{0.0f, -1.0f, 0.0f}, p);
+    const Kovan_Vector3 normal = AsStored(square ? SquareNormal() : Kovan_Vector3{0.0f, -1.0f, 0.0f}, p);
     const float term = std::max(0.0f, 1.0f - (kLightPosition - p).Length() / kLightRadius);
     *litSquare = square && term > 0.0f;
     const float rgb[3] = {kLightColour.x, kLightColour.y, kLightColour.z};
@@ -147,29 +156,103 @@ class LitSkinTest : public LitViewTest<kWidth, kHeight> {
       colour = colour << 8 | static_cast<uint32_t>(Lit(base, albedo, rgb[c], term, normal, p, kLightPosition));
     return colour;
   }
+
+  // Every pixel of the frame against the image computed from the square and the floor.
+  void ExpectTheComputedImage() const {
+    const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
+    uint32_t mismatched = 0, litSquare = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        const uint32_t drawn = Pixel(x, y);
+        const float depth = depths[y * kWidth + x];
+        bool lit = false;
+        const uint32_t expected = Expected(x, y, depth, &lit);
+        for (int32_t c = 0; c < 3; ++c) {
+          const int32_t channel = static_cast<int32_t>((drawn >> (16 - 8 * c)) & 0xFF);
+          const int32_t wanted = static_cast<int32_t>((expected >> (16 - 8 * c)) & 0xFF);
+          if (std::abs(channel - wanted) > 1 && ++mismatched <= 5)
+            ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << channel << ", not " << wanted;
+        }
+        if (lit) ++litSquare;
+      }
+    }
+    EXPECT_EQ(mismatched, 0u);
+    EXPECT_GT(litSquare, 200u);
+  }
 };
 
 TEST_F(LitSkinTest, TheLightReachesTheSkinByItsTurnedNormal) {
   DrawFrame();
-  const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
-  uint32_t mismatched = 0, litSquare = 0;
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    for (uint32_t x = 0; x < kWidth; ++x) {
-      const uint32_t drawn = Pixel(x, y);
-      const float depth = depths[y * kWidth + x];
-      bool lit = false;
-      const uint32_t expected = Expected(x, y, depth, &lit);
-      for (int32_t c = 0; c < 3; ++c) {
-        const int32_t channel = static_cast<int32_t>((drawn >> (16 - 8 * c)) & 0xFF);
-        const int32_t wanted = static_cast<int32_t>((expected >> (16 - 8 * c)) & 0xFF);
-        if (std::abs(channel - wanted) > 1 && ++mismatched <= 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << channel << ", not " << wanted;
-      }
-      if (lit) ++litSquare;
-    }
+  ExpectTheComputedImage();
+  EXPECT_EQ(Kovan_PC_Hierarchy_TakeResponseBoneCount(), 0) << "a skin without a response mesh of its own";
+}
+
+// The skin's square again, as the model's response mesh (68-byte vertices, triangle strips of
+// both windings): on bone 0 with normals leaning by kLean, a copy of a blended material
+// facing the eye and one on bone 1, which the one-bone pose lacks.
+class ResponseMeshTest : public LitSkinTest {
+ protected:
+  static constexpr float kLean = -0.5f;
+  static constexpr uint32_t kBlendedHash = 0xB1E2D;
+  static constexpr uint32_t kVertexBytes = 68;
+
+  void SetUp() override {
+    LitSkinTest::SetUp();
+    Kovan_RenderMaterial_Create(kBlendedHash)->m_iBlendMode = 2;
+    ASSERT_TRUE(MakeResponseMesh());
+    m_fLean = kLean;
   }
-  EXPECT_EQ(mismatched, 0u);
-  EXPECT_GT(litSquare, 200u);
+  void TearDown() override {
+    Kovan_PC_NamedMeshClear();
+    Kovan_RenderMaterial_Clear(true);
+    LitSkinTest::TearDown();
+  }
+
+  static bool MakeResponseMesh() {
+    Kovan_PC_NamedMesh* mesh = Kovan_PC_HierarchyRenderData_FindOrAdd(kModelId);
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    if (mesh == nullptr) return false;
+    constexpr int32_t kCopies = 3;
+    const float normals[kCopies][3] = {{std::sin(kLean), -std::cos(kLean), 0.0f}, {0, 0, -1}, {0, 0, -1}};
+    const float corners[4][3] = {
+        {-kHalfSide, 0, -kHalfSide}, {kHalfSide, 0, -kHalfSide}, {kHalfSide, 0, kHalfSide}, {-kHalfSide, 0, kHalfSide}};
+    std::vector<uint8_t> vertices(kCopies * 4 * kVertexBytes, 0);
+    std::vector<uint16_t> indices;
+    const uint32_t materials[kCopies] = {0, kBlendedHash, 0};
+    const uint16_t bones[kCopies] = {0, 0, 1};
+    for (int32_t copy = 0; copy < kCopies; ++copy) {
+      const auto first = static_cast<uint16_t>(copy * 4);
+      for (int32_t v = 0; v < 4; ++v) {
+        uint8_t* vertex = vertices.data() + (first + v) * kVertexBytes;
+        std::memcpy(vertex, corners[v], 12);
+        std::memcpy(vertex + 12, normals[copy], 12);
+      }
+      for (const uint16_t corner : {0, 1, 3, 2, 0, 3, 1, 2}) indices.push_back(static_cast<uint16_t>(first + corner));
+      for (uint32_t winding = 0; winding < 2; ++winding) {
+        Kovan_PC_NamedMeshRange range;
+        range.m_auWords = {2, static_cast<uint32_t>(copy * 8 + winding * 4), materials[copy], 0, first, 4};
+        range.m_uRangeId = bones[copy];
+        mesh->m_axRanges.push_back(range);
+      }
+    }
+    mesh->m_uVertexCount = kCopies * 4;
+    mesh->m_uVertexBytes = kVertexBytes;
+    mesh->m_uIndexCount = static_cast<uint32_t>(indices.size());
+    mesh->m_bLoaded = true;
+    return device->CreateVertexBuffer(static_cast<UINT>(vertices.size()), 0, 0, D3DPOOL_MANAGED,
+                                      &mesh->m_pxVertices, nullptr) == D3D_OK &&
+           FillSkinBuffer(mesh->m_pxVertices, vertices.data(), vertices.size()) &&
+           device->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                     &mesh->m_pxIndices, nullptr) == D3D_OK &&
+           FillSkinBuffer(mesh->m_pxIndices, indices.data(), indices.size() * 2);
+  }
+};
+
+TEST_F(ResponseMeshTest, TheLightReachesAHierarchyByItsOwnResponseMeshBoneByBone) {
+  EXPECT_EQ(Kovan_PC_HierarchyRenderData_FindOrAdd(kModelId), nullptr) << "the hierarchy has its entry";
+  DrawFrame();
+  ExpectTheComputedImage();
+  EXPECT_EQ(Kovan_PC_Hierarchy_TakeResponseBoneCount(), 1);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
   }
 
   static void MakeQuadMesh(uint32_t id, const float corners[4][3], bool bothFaces, uint32_t material) {
-    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeMeshCreate(id);
+    Kovan_PC_ShapeMesh* mesh = Kovan_PC_ShapeRenderData_FindOrAdd(id);
     ASSERT_NE(mesh, nullptr);
     mesh->m_uMaterialHash = material;
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();

@@ -1,0 +1,237 @@
+// A projector's environment caster on the software device: the level's geometry (a level
+// plate of environment batches) drawn into the caster's map from the projector looking
+// straight down at it, beside a blended square and a square of a material that casts no
+// shadow, both nearer the projector. Every texel of the map is compared with the depths
+// computed from the plate's distance and the caster's camera (docs/LIGHTING.md, "Shadow
+// maps"): the plate's depth inside its footprint, the cleared 1 outside it; texels within
+// two of the footprint's edge are left out. A point light's cube caster (an opaque square over
+// the plate too) then draws its six faces, and the light it leaves at each point of the plate
+// is 0 where the segment to the light crosses the opaque square and 1 elsewhere (the plate never
+// shadows itself, nor do the other two squares cast), within a margin of the shadow's edge.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/deferred/Kovan_PhotonDraw.h"
+#include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_ShadowCaster.h"
+#include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/deferred/Kovan_ShadowMaps.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
+#include "platform/gfx/Kovan_D3D9Resources.h"
+#include "tests/render/deferred/lit_view_fixture.h"
+#include "tests/render/skin_model_fixture.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 160, kHeight = 120;
+constexpr uint32_t kBlendedMaterial = 0xB1E2D, kShadowlessMaterial = 0x6e05ad1;
+const Kovan_Vector3 kSource{0.5f, -6.0f, 9.0f};
+constexpr float kNear = 0.1f, kFar = 20.0f, kFieldOfView = 1.2f;
+// The plate 8 below the source (y grows downwards), the two squares 3 below it.
+constexpr float kPlateDrop = 8.0f, kPlateHalf = 3.0f, kSquareDrop = 3.0f, kSquareHalf = 0.8f;
+constexpr int32_t kMapSize = 512;
+constexpr float kOccluderHalf = 0.3f;
+
+class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
+ protected:
+  void SetUp() override {
+    LitViewTest::SetUp();
+    Kovan_ShadowMaps_Install();
+    Kovan_RenderMaterial_Create(kBlendedMaterial)->m_iBlendMode = 2;
+    Kovan_RenderMaterial_Create(kShadowlessMaterial)->m_iMode = 1;
+    ASSERT_TRUE(MakeGeometry());
+  }
+  void TearDown() override {
+    Kovan_PC_EnvironmentGeometry_Clear();
+    Kovan_RenderMaterial_Clear(true);
+    Kovan_ShadowMaps_Remove();
+    LitViewTest::TearDown();
+  }
+
+  // Three level squares, one strip of four vertices each: the plate, then the blended and
+  // the shadowless squares side by side over it.
+  static bool MakeGeometry(bool occluder = false) {
+    struct Square {
+      float m_fCentreX, m_fDrop, m_fHalf;
+      uint32_t m_uMaterial;
+    };
+    const Square squares[] = {{kSource.x, kPlateDrop, kPlateHalf, 0},
+                              {kSource.x - 1.2f, kSquareDrop, kSquareHalf, kBlendedMaterial},
+                              {kSource.x + 1.2f, kSquareDrop, kSquareHalf, kShadowlessMaterial},
+                              {kSource.x, kSquareDrop, kOccluderHalf, 0}};
+    const uint32_t kSquares = occluder ? 4 : 3;
+    std::vector<uint8_t> vertices(kSquares * 4 * kKovanEnvVertexBytes, 0);
+    std::vector<uint16_t> indices;
+    Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+    std::vector<Kovan_PC_EnvironmentBatch> batches;
+    for (uint32_t s = 0; s < kSquares; ++s) {
+      const Square& square = squares[s];
+      const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (uint32_t v = 0; v < 4; ++v) {
+        const float position[3] = {square.m_fCentreX + corners[v][0] * square.m_fHalf, kSource.y + square.m_fDrop,
+                                   kSource.z + corners[v][1] * square.m_fHalf};
+        std::memcpy(vertices.data() + (s * 4 + v) * kKovanEnvVertexBytes, position, sizeof(position));
+      }
+      for (const uint16_t corner : {0, 1, 3, 2}) indices.push_back(static_cast<uint16_t>(s * 4 + corner));
+      Kovan_PC_EnvironmentBatch batch;
+      batch.m_auWords[0] = 2;
+      batch.m_auWords[2] = s * 4;
+      batch.m_auWords[3] = 4;
+      batch.m_auWords[5] = s * 4;
+      batch.m_auWords[kKovanEnvBatchMaterialWord] = square.m_uMaterial;
+      batches.push_back(batch);
+    }
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    Kovan_PC_EnvironmentGeometry_Clear();
+    g.m_axBatches.assign(batches.begin(), batches.end());
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    const bool made =
+        device->CreateVertexBuffer(static_cast<UINT>(vertices.size()), 0, 0, D3DPOOL_MANAGED, &vertexBuffer,
+                                   nullptr) == D3D_OK &&
+        device->CreateIndexBuffer(static_cast<UINT>(indices.size() * 2), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                  &indexBuffer, nullptr) == D3D_OK;
+    g.m_apxVertexBuffers = {vertexBuffer};
+    g.m_apxIndexBuffers = {indexBuffer};
+    g.m_bLoaded = true;
+    return made && FillSkinBuffer(vertexBuffer, vertices.data(), vertices.size()) &&
+           FillSkinBuffer(indexBuffer, indices.data(), indices.size() * 2);
+  }
+  // An environment request as the frame step makes it: a projector's looking down +y (its
+  // axes, columns, x, -z and y), or a point light's all round (a cube).
+  static Kovan_ShadowRequest Request(bool cube = false) {
+    Kovan_ShadowRequest request;
+    request.m_iKind = cube ? kKovanShadowLightKind : kKovanShadowProjectorKind;
+    request.m_iHandle = cube ? 4 : 3;
+    request.m_xPosition = kSource;
+    request.m_xDirection = cube ? Kovan_Vector3{0.0f, 0.0f, 1.0f} : Kovan_Vector3{0.0f, -1.0f, 0.0f};
+    request.m_fRange = kFar;
+    request.m_fStrength = 1.0f;
+    request.m_bCube = cube;
+    request.m_fFieldOfView = cube ? 6.2831855f : kFieldOfView;
+    request.m_fNear = kNear;
+    request.m_fFar = kFar;
+    const float rows[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+    if (!cube) std::memcpy(request.m_xOrientation.m, rows, sizeof(rows));
+    return request;
+  }
+  static Kovan_ShadowRequest CubeRequest() { return Request(true); }
+
+  // Depth z / w of a point `distance` ahead of the caster.
+  static float DepthAhead(float distance) { return (distance - kNear) * kFar / ((kFar - kNear) * distance); }
+};
+
+TEST_F(EnvironmentCasterTest, TheMapHoldsTheLevelsShadowingGeometryAsTheProjectorSeesIt) {
+  Kovan_ShadowCaster_Light caster(Request());
+  ASSERT_TRUE(caster.IsEnvironment());
+  Kovan_ShadowTarget target{&caster, 0, kMapSize};
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  Kovan_ShadowMaps_BeginMap(caster, target);
+  caster.RenderToTarget(target);
+  Kovan_PC_GetD3DDevice()->EndScene();
+  IDirect3DTexture9* map = Kovan_ShadowMaps_GetTexture(0);
+  ASSERT_NE(map, nullptr);
+  const std::vector<float>& depths = map->Level(0, 0)->Depth();
+  ASSERT_EQ(depths.size(), static_cast<size_t>(kMapSize * kMapSize));
+  // The plate's footprint in texels about the map's centre: half / (drop x tan(fov / 2)) of
+  // the half size.
+  const float footprint = kPlateHalf / (kPlateDrop * std::tan(kFieldOfView * 0.5f)) * kMapSize * 0.5f;
+  const float plateDepth = DepthAhead(kPlateDrop);
+  uint32_t mismatched = 0, onPlate = 0;
+  for (int32_t j = 0; j < kMapSize; ++j) {
+    for (int32_t i = 0; i < kMapSize; ++i) {
+      const float reach = std::max(std::fabs(i - kMapSize * 0.5f), std::fabs(j - kMapSize * 0.5f));
+      if (std::fabs(reach - footprint) < 2.0f) continue;
+      const float expected = reach < footprint ? plateDepth : 1.0f;
+      const float drawn = depths[static_cast<size_t>(j * kMapSize + i)];
+      if (std::fabs(drawn - expected) > 1e-5f && ++mismatched <= 5)
+        ADD_FAILURE() << "texel " << i << "," << j << ": " << drawn << ", not " << expected;
+      onPlate += reach < footprint ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(mismatched, 0u);
+  EXPECT_GT(onPlate, 10000u);
+}
+
+TEST_F(EnvironmentCasterTest, WithoutLoadedGeometryTheMapStaysCleared) {
+  Kovan_PC_GetEnvironmentGeometry().m_bLoaded = false;
+  Kovan_ShadowCaster_Light caster(Request());
+  Kovan_ShadowTarget target{&caster, 0, kMapSize};
+  Kovan_PC_GetD3DDevice()->BeginScene();
+  Kovan_ShadowMaps_BeginMap(caster, target);
+  caster.RenderToTarget(target);
+  Kovan_PC_GetD3DDevice()->EndScene();
+  ASSERT_NE(Kovan_ShadowMaps_GetTexture(0), nullptr);
+  for (const float depth : Kovan_ShadowMaps_GetTexture(0)->Level(0, 0)->Depth()) ASSERT_EQ(depth, 1.0f);
+}
+
+TEST_F(EnvironmentCasterTest, APointLightsCubeShadowsThePlateWhereTheOpaqueSquareStandsBeforeIt) {
+  ASSERT_TRUE(MakeGeometry(true));
+  Kovan_ShadowCaster_Light caster(CubeRequest());
+  ASSERT_TRUE(caster.IsCube());
+  Kovan_ShadowTarget target{&caster, -1, 0, 0};
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  device->BeginScene();
+  Kovan_ShadowMaps_DrawCube(caster, target);
+  device->EndScene();
+  for (int32_t face = 0; face < kKovanCubeFaces; ++face) ASSERT_NE(Kovan_ShadowMaps_GetCubeFace(0, face), nullptr);
+  constexpr unsigned kFirst = 20;
+  Kovan_ShadowMaps_BindCube(device, kFirst, target);
+  // The opaque square's shadow on the plate, seen from the light: its half size grown by the
+  // plate's drop over the square's.
+  const float shadowHalf = kOccluderHalf * kPlateDrop / kSquareDrop;
+  constexpr float kMargin = 0.15f;
+  uint32_t mismatched = 0, shadowed = 0, lit = 0;
+  for (float x = -kPlateHalf + 0.05f; x < kPlateHalf; x += 0.1f) {
+    for (float z = -kPlateHalf + 0.05f; z < kPlateHalf; z += 0.1f) {
+      const float reach = std::max(std::fabs(x), std::fabs(z));
+      if (std::fabs(reach - shadowHalf) < kMargin) continue;
+      const float p[3] = {kSource.x + x, kSource.y + kPlateDrop, kSource.z + z};
+      const float expected = reach < shadowHalf ? 0.0f : 1.0f;
+      const float light = Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, p);
+      if (std::fabs(light - expected) > 1e-6f && ++mismatched <= 5)
+        ADD_FAILURE() << "plate point " << x << "," << z << ": light " << light << ", not " << expected;
+      (expected == 0.0f ? shadowed : lit) += 1;
+    }
+  }
+  Kovan_ShadowMaps_UnbindCube(device);
+  EXPECT_EQ(mismatched, 0u);
+  EXPECT_GT(shadowed, 100u);
+  EXPECT_GT(lit, 2000u);
+}
+
+// The frame step draws the point light's cube when the caster takes its slot, and the light's
+// own pass binds it (its register reads 1), another light's pass does not.
+TEST_F(EnvironmentCasterTest, TheFrameDrawsAPointLightsCubeAndItsOwnLightPassReadsIt) {
+  ASSERT_TRUE(MakeGeometry(true));
+  Kovan_ShadowRequest request = CubeRequest();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  device->BeginScene();
+  ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request)));
+  Kovan_Shadow_BeginFrame();
+  ASSERT_EQ(Kovan_Shadow_CountTargets(), 1);
+  EXPECT_EQ(Kovan_Shadow_GetTarget(0).m_iCube, 0);
+  EXPECT_EQ(Kovan_Shadow_CountMapsUsed(), 0) << "a cube takes no two-dimensional map";
+  Kovan_Light light;
+  light.m_xPosition = kSource;
+  light.m_fRadius = kFar;
+  light.m_uFlags = kKovanLightOn;
+  const float* cubeRegister = device->GetPipeline().pixelConstants.data() + kKovanPhotonDrawCubeRegister * 4;
+  for (const int32_t handle : {request.m_iHandle, request.m_iHandle + 1}) {
+    light.m_iHandle = handle;
+    Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
+                           Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light), true);
+    EXPECT_EQ(cubeRegister[0], handle == request.m_iHandle ? 1.0f : 0.0f) << "light " << handle;
+  }
+  device->EndScene();
+  Kovan_Shadow_EndFrame();
+}
+
+}  // namespace
