@@ -8,6 +8,9 @@
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_GameChunks.h"
 #include "zell/nav/Kovan_RouteGraph.h"
+#include "zell/route/Zell_RouteNodeFilter.h"
+#include "zell/route/Zell_RoutePolicies.h"
+#include "zell/route/Zell_RouteRegions.h"
 
 namespace {
 
@@ -49,6 +52,9 @@ void BH_GameAI_StartLevel() {
   LoadKeptWaypoints();
   BH_AIScore_LoadRows();
   BH_AIScore_SetWorld(&kActorWorld);
+  // Concealed routes judge a node seen by the waypoints' sight ranges; ropes join regions.
+  Zell_RoutePolicy_Concealed::SetSightRange(BH_WaypointManager_GetSightRange);
+  Zell_Route_BuildRegionConnections();
   // A session without a level's route graph (the front end's) has nothing to tell.
   if (BH_WaypointManager_GetSummary().m_uVersion == 0 && !Kovan_RouteGraph_IsLoaded()) return;
   std::printf("%s\n", BH_GameAI_FormatWaypoints().c_str());
@@ -56,6 +62,8 @@ void BH_GameAI_StartLevel() {
 }
 
 void BH_GameAI_EndLevel() {
+  Zell_Route_ClearRegionConnections();
+  Zell_RoutePolicy_Concealed::SetSightRange(nullptr);
   BH_AIScore_SetWorld(nullptr);
   BH_AIScore_FreeRows();
   BH_WaypointManager_Free();

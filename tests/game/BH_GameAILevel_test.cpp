@@ -15,6 +15,8 @@
 #include "game/objects/BH_GameHooks.h"
 #include "tests/game/BH_SampleRunSupport.h"
 #include "tools/sample/Kovan_SampleRoutes.h"
+#include "zell/nav/Kovan_RouteGraph.h"
+#include "zell/route/Zell_RoutePolicies.h"
 
 namespace {
 
@@ -25,7 +27,22 @@ struct WaypointRun {
   bool groupFound = false;
   int32_t attackWeight = 0;  // the attack row's in-front weight
   std::string lineAfterEnd;
+  float concealedCost = 0.0f;  // the link from node 1 into node 0, the threat up the hall's end wall
+  float concealedCostAfterEnd = 0.0f;
 };
+
+// A threat at the hall's far corner of column 0 (node 24), 7.5 m from node 0: farther than
+// the near-threat distance, within the sight range node 0 has toward it.
+float ConcealedCostIntoNodeZero() {
+  const Kovan_RouteNode* from = Kovan_RouteGraph_GetNode(1);
+  const Kovan_RouteNode* threat = Kovan_RouteGraph_GetNode(24);
+  if (from == nullptr || threat == nullptr) return 0.0f;
+  Zell_RoutePolicy_Concealed concealed(threat->m_xPosition, false);
+  for (int32_t link = 0; link < from->m_uLinkCount; ++link) {
+    if (from->m_pxLinks[link].m_uTarget == 0) return concealed.LinkCost(1, link, 0);
+  }
+  return 0.0f;
+}
 
 WaypointRun g_xRun;
 
@@ -41,8 +58,10 @@ bool WaypointFrame() {
   run.groupFound = BH_WaypointManager_FindGroup(kKovanSampleWaypointGroup) != nullptr;
   if (const BH_AIScoreRow* row = BH_AIScore_FindRow(kKovanSampleScoreAttackRow))
     run.attackWeight = row->Weight(kBHScoreInFront);
+  run.concealedCost = ConcealedCostIntoNodeZero();
   BH_GameAI_EndLevel();
   run.lineAfterEnd = BH_GameAI_FormatWaypoints();
+  run.concealedCostAfterEnd = ConcealedCostIntoNodeZero();
   BH_GameChunks_Reset();
   Kovan_PropertyDatabase_Clear();
   BH_Hooks_Remove();
@@ -59,6 +78,9 @@ TEST(BH_GameAILevel, TheLevelStartReadsTheSampleWaypointsAndScoreRowsAndItsEndFr
   EXPECT_TRUE(g_xRun.groupFound);
   EXPECT_EQ(g_xRun.attackWeight, 7);
   EXPECT_EQ(g_xRun.lineAfterEnd, "ai: no waypoint data, score rows 0");
+  // The level start gives concealed routes the waypoints' sight ranges: node 0 is seen.
+  EXPECT_FLOAT_EQ(g_xRun.concealedCost, 10.0f);
+  EXPECT_FLOAT_EQ(g_xRun.concealedCostAfterEnd, 1.0f);
 }
 
 }  // namespace

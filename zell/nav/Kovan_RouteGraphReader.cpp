@@ -1,20 +1,46 @@
 #include "zell/nav/Kovan_RouteGraphReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/stream/Kovan_BufferStream.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "zell/nav/Kovan_RouteDirections.h"
 #include "zell/nav/Kovan_RouteObject.h"
 
 namespace {
 
 constexpr float kMaxMetres = 655.35f;
+constexpr int64_t kLinkRecordBytes = 8;
+
+// The node and link records are decoded straight from the body once their count has been
+// checked against the bytes left: read field by field through the stream they cost most
+// of a level's graph load.
+class RecordBytes {
+ public:
+  explicit RecordBytes(const uint8_t* bytes) : m_puBytes(bytes) {}
+  uint8_t U8() { return *m_puBytes++; }
+  uint16_t U16() {
+    const auto value = static_cast<uint16_t>(m_puBytes[0] | m_puBytes[1] << 8);
+    m_puBytes += 2;
+    return value;
+  }
+  float F32() {
+    const float value = std::bit_cast<float>(Kovan_LoadLittleEndian32(m_puBytes));
+    m_puBytes += 4;
+    return value;
+  }
+  void Skip(size_t bytes) { m_puBytes += bytes; }
+
+ private:
+  const uint8_t* m_puBytes;
+};
 
 class BodyReader {
  public:
   BodyReader(const Kovan_Nav1Header& header, const uint8_t* body, size_t size, Kovan_RouteGraphData* out)
-      : m_xHeader(header), m_xStream(body, size), m_uSize(size), m_pxOut(out) {}
+      : m_xHeader(header), m_puBody(body), m_xStream(body, size), m_uSize(size), m_pxOut(out) {}
 
   Kovan_Nav1ReadResult Read();
 
@@ -50,7 +76,12 @@ class BodyReader {
   bool SkipBlock(int64_t recordBytes);
   bool Connect();
 
+  RecordBytes Here() const { return RecordBytes(m_puBody + m_xStream.Tell()); }
+  // Moves the stream past `count` records (of the sizes Holds checked).
+  void Pass(uint64_t count, int64_t recordBytes) { m_xStream.Skip(static_cast<size_t>(count * recordBytes)); }
+
   const Kovan_Nav1Header& m_xHeader;
+  const uint8_t* m_puBody;
   Kovan_BufferStream m_xStream;
   size_t m_uSize;
   Kovan_RouteGraphData* m_pxOut;
@@ -67,27 +98,27 @@ int64_t BodyReader::NodeRecordBytes() const {
 
 bool BodyReader::ReadNodes() {
   const uint32_t count = m_xHeader.m_uNodeCount;
-  if (!Holds(count, NodeRecordBytes())) return Fail("the node records run past the chunk");
+  const int64_t recordBytes = NodeRecordBytes();
+  if (!Holds(count, recordBytes)) return Fail("the node records run past the chunk");
   m_pxOut->m_axNodes.resize(count);
   const int32_t version = m_xHeader.m_iVersion;
-  for (Kovan_RouteNode& node : m_pxOut->m_axNodes) {
-    float radius = 0.0f;
-    m_xStream.ReadVector3(node.m_xPosition).ReadFloat(radius);
-    node.m_uRadius = Centimetres(radius);
-    if (version < kKovanNav1FirstVersionWithoutSpareWord) m_xStream.Skip(4);
-    m_xStream.ReadUInt8(node.m_uLinkCount);
-    if (version >= kKovanNav1FirstVersionWithWideRegion) {
-      m_xStream.ReadUInt16(node.m_uRegion);
-    } else {
-      uint8_t region = 0;
-      m_xStream.ReadUInt8(region);
-      node.m_uRegion = region;
+  RecordBytes record = Here();
+  for (uint32_t i = 0; i < count; ++i) {
+    Kovan_RouteNode& node = m_pxOut->m_axNodes[i];
+    node.m_xPosition = {record.F32(), record.F32(), record.F32()};
+    node.m_uRadius = Centimetres(record.F32());
+    if (version < kKovanNav1FirstVersionWithoutSpareWord) record.Skip(4);
+    node.m_uLinkCount = record.U8();
+    node.m_uRegion = version >= kKovanNav1FirstVersionWithWideRegion ? record.U16() : record.U8();
+    node.m_uFlags = record.U16();
+    if (version >= kKovanNav1FirstVersionWithUpDirection) node.m_uUpDirection = record.U8();
+    if (node.m_uUpDirection == kKovanRouteDirectionInvalid) {
+      Pass(i + 1, recordBytes);
+      return Fail("a node names no up direction");
     }
-    m_xStream.ReadUInt16(node.m_uFlags);
-    if (version >= kKovanNav1FirstVersionWithUpDirection) m_xStream.ReadUInt8(node.m_uUpDirection);
-    if (node.m_uUpDirection == kKovanRouteDirectionInvalid) return Fail("a node names no up direction");
   }
-  return Ok("the file ends inside the node records");
+  Pass(count, recordBytes);
+  return true;
 }
 
 bool BodyReader::ReadLinks() {
@@ -95,20 +126,25 @@ bool BodyReader::ReadLinks() {
   m_xStream.ReadUInt32(count);
   if (!Ok("the file ends before the link count")) return false;
   if (count >= kKovanNav1MaxLinks) return Fail("too many links");
-  if (!Holds(count, 8)) return Fail("the links run past the chunk");
+  if (!Holds(count, kLinkRecordBytes)) return Fail("the links run past the chunk");
   uint64_t expected = 0;
   for (const Kovan_RouteNode& node : m_pxOut->m_axNodes) expected += node.m_uLinkCount;
   if (expected != count) return Fail("the nodes' link counts do not add up to the link count");
   m_pxOut->m_axLinks.resize(count);
   const uint32_t nodeCount = m_xHeader.m_uNodeCount;
-  for (Kovan_RouteLink& link : m_pxOut->m_axLinks) {
-    float length = 0.0f;
-    m_xStream.ReadUInt16(link.m_uTarget).ReadUInt16(link.m_uFlags).ReadFloat(length);
-    link.m_uFlags &= static_cast<uint16_t>(~kKovanRouteLinkBlocked);
-    link.m_uLength = Centimetres(length);
-    if (link.m_uTarget >= nodeCount) return Fail("a link leads to no node");
+  RecordBytes record = Here();
+  for (uint32_t i = 0; i < count; ++i) {
+    Kovan_RouteLink& link = m_pxOut->m_axLinks[i];
+    link.m_uTarget = record.U16();
+    link.m_uFlags = static_cast<uint16_t>(record.U16() & ~kKovanRouteLinkBlocked);
+    link.m_uLength = Centimetres(record.F32());
+    if (link.m_uTarget >= nodeCount) {
+      Pass(i + 1, kLinkRecordBytes);
+      return Fail("a link leads to no node");
+    }
   }
-  return Ok("the file ends inside the links");
+  Pass(count, kLinkRecordBytes);
+  return true;
 }
 
 bool BodyReader::ReadPoints() {

@@ -1,6 +1,6 @@
 #pragma once
 // The line a run prints for one planned route, so the program's own run shows the graph
-// it loaded in use: "route: node 0 to node 31: 12 nodes, length 27.5 m", or
+// it loaded in use: "route: node 0 to node 31: 11 nodes, length 25.0 m", or
 // "route: none from node 0 to node 31".
 
 #include <cstdint>
