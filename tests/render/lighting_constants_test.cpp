@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
@@ -112,6 +114,39 @@ TEST_F(LightingConstantsTest, AmbientRegistersFromThePublishedSets) {
   Kovan_PC_Lighting_SetAmbientConstants(&additive);
   EXPECT_EQ(Kovan_PC_GetD3DDevice()->GetPipeline().pixelConstants[kKovanAmbientRegister * 4 + 3],
             registers[3]);
+  Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+}
+
+TEST_F(LightingConstantsTest, FrameRegistersOfTheTranslucentPass) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const auto& pipeline = device->GetPipeline();
+  Kovan_FogSettings fog;
+  fog.m_fNear = 4.0f;
+  fog.m_fFar = 12.0f;
+  fog.m_fDensity = 0.5f;
+  Kovan_Fog_SetCurrent(fog);
+  Kovan_Fog_SetEnabled(true);
+  const Kovan_FogSettings& current = Kovan_Fog_GetCurrent();
+  Kovan_PC_Lighting_SetFrameConstants(true);
+  const float* c = pipeline.pixelConstants.data();
+  EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4 + 0], 4.0f);
+  EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4 + 1], current.m_fInverseRange);
+  // The 32 x 16 back buffer.
+  EXPECT_FLOAT_EQ(c[kKovanFrameScreenRegister * 4 + 0], 1.0f / 32.0f);
+  EXPECT_FLOAT_EQ(c[kKovanFrameScreenRegister * 4 + 3], 0.5f / 16.0f);
+  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
+  for (int32_t i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(c[kKovanFrameViewRegister * 4 + i], (&view.m[0][0])[i]) << i;
+  EXPECT_EQ(pipeline.textures[kKovanFrameFogStage], Kovan_PC_Fog_GetTexture());
+  EXPECT_EQ(pipeline.samplerStates[kKovanFrameNormalDepthStage][D3DSAMP_MAGFILTER], static_cast<DWORD>(D3DTEXF_POINT));
+  EXPECT_EQ(pipeline.samplerStates[0][D3DSAMP_MIPFILTER], static_cast<DWORD>(D3DTEXF_LINEAR));
+  // The opaque pass sets only the samplers; fog off leaves the fog register as it was.
+  device->SetPixelShaderConstantF(kKovanFrameScreenRegister, std::array<float, 4>{}.data(), 1);
+  Kovan_PC_Lighting_SetFrameConstants(false);
+  EXPECT_FLOAT_EQ(c[kKovanFrameScreenRegister * 4], 0.0f);
+  Kovan_Fog_SetEnabled(false);
+  device->SetPixelShaderConstantF(kKovanFrameFogRegister, std::array<float, 4>{}.data(), 1);
+  Kovan_PC_Lighting_SetFrameConstants(true);
+  EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4], 0.0f);
   Kovan_Fog_SetCurrent(Kovan_FogSettings{});
 }
 

@@ -4,11 +4,15 @@
 #include <bit>
 
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Visibility.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
 namespace {
@@ -25,6 +29,23 @@ bool IsBlendedNotDecal(const Kovan_RenderMaterial* material) {
 int32_t BlendModeOf(const Kovan_RenderMaterial* material) {
   if (material == nullptr || (material->m_uDrawFlags & kKovanMaterialDrawRefracting) != 0) return 0;
   return material->m_iBlendMode;
+}
+
+void PointClamped(IDirect3DDevice9* device, DWORD stage) {
+  device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  device->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  device->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+}
+
+void SetFogFrame(IDirect3DDevice9* device) {
+  if (!Kovan_Fog_IsEnabled() || Kovan_Visibility_XRayMode()) return;
+  const Kovan_FogSettings& fog = Kovan_Fog_GetCurrent();
+  const float c6[4] = {fog.m_fNear, fog.m_fInverseRange, 0.0f, 0.0f};
+  device->SetPixelShaderConstantF(kKovanFrameFogRegister, c6, 1);
+  device->SetTexture(kKovanFrameFogStage, Kovan_PC_Fog_GetTexture());
+  Kovan_PC_GetRenderStates().m_aiTextureSlot[kKovanFrameFogStage] = Kovan_PC_TextureStale;
+  device->SetSamplerState(kKovanFrameFogStage, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
 }
 
 }  // namespace
@@ -88,6 +109,20 @@ void Kovan_PC_Lighting_SetAmbientConstants(const Kovan_RenderMaterial* material)
   device->SetPixelShaderConstantF(kKovanAmbientRegister, registers, kKovanAmbientRegisterCount);
 }
 
+void Kovan_PC_Lighting_SetSHEffectParameters(const Kovan_RenderMaterial* material, Kovan_PC_Effect* effect) {
+  if (effect == nullptr) return;
+  float r[24];
+  Kovan_PC_Lighting_AmbientRegisters(material, r);
+  const char* const kNames[3] = {"g_xRedSH", "g_xGreenSH", "g_xBlueSH"};
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const float* c = r + channel * 4;
+    effect->SetVector(kNames[channel], {c[0], c[1], c[2], c[3]});
+  }
+  if (!IsBlendedNotDecal(material)) return;
+  effect->SetVector("g_xSHLightDirection", {r[12], r[13], r[14], 1.0f});
+  effect->SetVector("g_xSHLightColour", {r[16], r[17], r[18], r[19]});
+}
+
 void Kovan_PC_Lighting_SetMaterialBlend(const Kovan_RenderMaterial* material) {
   if (Kovan_Visibility_XRayMode()) {
     Kovan_PC_RequestDepthWrite(false);
@@ -104,4 +139,21 @@ void Kovan_PC_Lighting_SetMaterialBlend(const Kovan_RenderMaterial* material) {
   if (decal && mode == 0) return;
   device->SetRenderState(D3DRS_COLORWRITEENABLE1, decal ? 0 : kAllChannels);
   device->SetRenderState(D3DRS_COLORWRITEENABLE2, decal ? kColourChannels : kAllChannels);
+}
+
+void Kovan_PC_Lighting_SetFrameConstants(bool full) {
+  Kovan_PC_BindMaterialLookup(full);
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || !full) return;
+  SetFogFrame(device);
+  Kovan_PC_RenderTargetSet* scene = Kovan_PC_GetDeferredTargets();
+  device->SetTexture(kKovanFrameNormalDepthStage, scene != nullptr ? scene->m_apxTextures[1] : nullptr);
+  Kovan_PC_GetRenderStates().m_aiTextureSlot[kKovanFrameNormalDepthStage] = Kovan_PC_TextureStale;
+  PointClamped(device, kKovanFrameCaptureStage);
+  PointClamped(device, kKovanFrameNormalDepthStage);
+  const float w = static_cast<float>(std::max(Kovan_PC_GetBackBufferWidth(), 1));
+  const float h = static_cast<float>(std::max(Kovan_PC_GetBackBufferHeight(), 1));
+  const float c7[4] = {1.0f / w, 1.0f / h, 0.5f / w, 0.5f / h};
+  device->SetPixelShaderConstantF(kKovanFrameScreenRegister, c7, 1);
+  device->SetPixelShaderConstantF(kKovanFrameViewRegister, &Kovan_PC_GetViewMatrix().m[0][0], 4);
 }
