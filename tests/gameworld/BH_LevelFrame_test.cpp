@@ -43,6 +43,7 @@
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "game/characters/BH_HumanClient.h"
@@ -395,6 +396,23 @@ struct StartingItems {
     }
   }
 };
+
+// What the game says, once started, when the host hears that a player's connection closed.
+namespace PlayerLeft {
+std::string said;
+void Ask() {
+  testing::internal::CaptureStdout();
+  Kovan_EntityHooks_OnPlayerLeft(1001);
+  said = testing::internal::GetCapturedStdout();
+}
+}  // namespace PlayerLeft
+
+TEST_F(LevelFrameTest, StartUpGivesTheHostTheGamesWordForAPlayerWhoLeft) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = PlayerLeft::Ask;
+  Run();
+  EXPECT_EQ(PlayerLeft::said, "network: player 1001 left\n");
+}
 
 TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
   LevelRun::frameCount = 3;
