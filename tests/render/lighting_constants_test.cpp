@@ -14,6 +14,7 @@
 #include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -148,6 +149,63 @@ TEST_F(LightingConstantsTest, FrameRegistersOfTheTranslucentPass) {
   Kovan_PC_Lighting_SetFrameConstants(true);
   EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4], 0.0f);
   Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+}
+
+TEST_F(LightingConstantsTest, MaterialRegistersOfAPairAndOfNoMaterial) {
+  Kovan_RenderMaterial material;
+  material.m_iLookupRow = 3;
+  material.m_fScalar4 = 0.75f;
+  material.m_fEnvironmentScalar = 2.0f;  // self-illumination strength, mix 0
+  Kovan_RenderMaterial second;
+  second.m_afFurtherMapParameters[0] = 8.0f;
+  float r[24];
+  Kovan_PC_Lighting_MaterialRegisters(&material, &second, nullptr, r);
+  EXPECT_FLOAT_EQ(r[0], 3.5f / 1024.0f);
+  EXPECT_FLOAT_EQ(r[4], 1.0f / 256.0f);
+  EXPECT_FLOAT_EQ(r[8], 4.0f);    // layer 1's detail parameters
+  EXPECT_FLOAT_EQ(r[9], 0.25f);
+  EXPECT_FLOAT_EQ(r[12], 8.0f);   // layer 2's
+  EXPECT_FLOAT_EQ(r[19], 2.0f);   // (1 - mix) x strength
+  EXPECT_FLOAT_EQ(r[20], 1.0f);   // no tint hook: white
+  EXPECT_FLOAT_EQ(r[23], 0.75f);
+  Kovan_PC_Lighting_MaterialRegisters(&material, nullptr, nullptr, r);
+  EXPECT_FLOAT_EQ(r[12], 0.0f);
+  Kovan_PC_Lighting_MaterialRegisters(nullptr, nullptr, nullptr, r);
+  EXPECT_FLOAT_EQ(r[0], 0.00048828125f);
+  EXPECT_FLOAT_EQ(r[8], 0.0f);
+  EXPECT_FLOAT_EQ(r[19], 0.0f);
+  EXPECT_FLOAT_EQ(r[23], 0.0f);
+}
+
+// The shader's sampler table decides where each texture goes: albedo (read as sRGB)
+// and specular (linear) of layer 1 are bound, the normal sampler is left as it was
+// since the material has no normal map, and a key without a shader unbinds the shader.
+TEST_F(LightingConstantsTest, MaterialTexturesGoWhereTheShadersSamplersAre) {
+  constexpr uint32_t kKey = 0x2A;
+  constexpr int32_t kAlbedoStage = 4, kSpecularStage = 5, kNormalStage = 6;
+  Kovan_PC_MaterialShader* shader = Kovan_PC_MaterialShaderCache_Add(kKey, nullptr);
+  ASSERT_NE(shader, nullptr);
+  shader->m_aiSamplers[0] = kAlbedoStage;    // albedo, layer 1
+  shader->m_aiSamplers[2] = kNormalStage;    // normal, layer 1
+  shader->m_aiSamplers[4] = kSpecularStage;  // specular, layer 1
+  Kovan_RenderMaterial material;
+  material.m_aiTextureSlots[0] = 3;
+  material.m_aiTextureSlots[2] = 7;
+  Kovan_PC_RequestTexture(kNormalStage, 42);
+  ASSERT_TRUE(Kovan_PC_UseGammaCorrection());
+  Kovan_PC_Lighting_SetMaterialConstants(kKey, &material, nullptr, nullptr);
+  const Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  EXPECT_EQ(states.m_aiTextureSlot[kAlbedoStage], 3);
+  EXPECT_EQ(states.m_aiTextureSlot[kSpecularStage], 7);
+  EXPECT_EQ(states.m_aiTextureSlot[kNormalStage], 42);
+  const auto& samplers = Kovan_PC_GetD3DDevice()->GetPipeline().samplerStates;
+  EXPECT_EQ(samplers[kAlbedoStage][D3DSAMP_SRGBTEXTURE], 1u);
+  EXPECT_EQ(samplers[kSpecularStage][D3DSAMP_SRGBTEXTURE], 0u);
+  EXPECT_EQ(samplers[kAlbedoStage][D3DSAMP_ADDRESSU], static_cast<DWORD>(D3DTADDRESS_WRAP));
+  EXPECT_FLOAT_EQ(Kovan_PC_GetD3DDevice()->GetPipeline().pixelConstants[0], 0.5f / 1024.0f);
+  Kovan_PC_Lighting_SetMaterialConstants(kKey + 1, &material, nullptr, nullptr);
+  EXPECT_EQ(Kovan_PC_GetD3DDevice()->GetPipeline().pixelShader, nullptr);
+  Kovan_PC_MaterialShaderCache_Clear();
 }
 
 TEST_F(LightingConstantsTest, TintingMovesEachColumnTowardsItsLuminance) {
