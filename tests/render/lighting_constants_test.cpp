@@ -79,14 +79,8 @@ TEST_F(LightingConstantsTest, BlendStatesFollowTheMaterial) {
 }
 
 TEST_F(LightingConstantsTest, AmbientRegistersFromThePublishedSets) {
+  LightingTest_PublishGreySets(2);
   Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
-  for (int32_t channel = 0; channel < 3; ++channel) {
-    published.m_xSample.At(channel, 0) = 0.5f;
-    published.m_xSample.At(channel, 2) = 0.25f;
-    published.m_xLight.At(channel, 0) = 0.1f;
-  }
-  published.m_xSum = published.m_xSample;
-  published.m_xSum.Add(published.m_xLight);
   float registers[24];
   // Without a material: the sum, as (x, y, z, constant), and no dominant light.
   Kovan_PC_Lighting_AmbientRegisters(nullptr, registers);

@@ -179,14 +179,7 @@ TEST_F(MaterialConstantsTest, TheDirectFormWithAndWithoutAMaterial) {
 }
 
 TEST_F(MaterialConstantsTest, TheAmbientLightingAsEffectParameters) {
-  Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
-  for (int32_t channel = 0; channel < 3; ++channel) {
-    published.m_xSample.At(channel, 0) = 0.5f;
-    published.m_xSample.At(channel, 1) = 0.25f;
-    published.m_xLight.At(channel, 0) = 0.1f;
-  }
-  published.m_xSum = published.m_xSample;
-  published.m_xSum.Add(published.m_xLight);
+  LightingTest_PublishGreySets(1);
   float registers[24];
   Kovan_RenderMaterial blended;
   blended.m_iBlendMode = 2;
