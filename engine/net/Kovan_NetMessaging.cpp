@@ -355,7 +355,7 @@ void Unbind(Kovan_NetConnection* connection) {
 void MachineLost(Kovan_NetConnection* connection) {
   const int32_t machine = connection->Machine();
   Unbind(connection);
-  if (machine > 0) Kovan_Net_RemoveMachine(machine);
+  if (machine > 0) Kovan_Net_OnConnectionClosed(machine);
 }
 
 void ServerConnectionGone(Kovan_NetConnection* connection) {

@@ -18,6 +18,7 @@
 #include "engine/program/Kovan_GUIModelLinks.h"
 #include "engine/program/Kovan_LevelTextLinks.h"
 #include "engine/program/Kovan_LocalViewLinks.h"
+#include "engine/program/Kovan_PhysicsRecordLinks.h"
 #include "engine/program/Kovan_PlaylistLink.h"
 #include "engine/render/fsfx/Kovan_Fsfx_ActiveList.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -128,6 +129,7 @@ void Kovan_EngineServices_Install() {
   Kovan_LogicTypes_SetCutsceneQuery(&CutscenePlays);
   Kovan_PlaylistLink_Install();
   Kovan_LevelTextLinks_Install();
+  Kovan_PhysicsRecordLinks_Install();
   Kovan_LocalViewLinks_Install();
   Kovan_GUIModelLinks_Install();
   Kovan_Net_InstallServerLink(BuiltServerLink());
@@ -139,6 +141,7 @@ void Kovan_EngineServices_Remove() {
   Kovan_LogicTypes_SetCutsceneQuery(nullptr);
   Kovan_PlaylistLink_Remove();
   Kovan_LevelTextLinks_Remove();
+  Kovan_PhysicsRecordLinks_Remove();
   Kovan_LocalViewLinks_Remove();
   Kovan_GUIModelLinks_Remove();
   Kovan_Net_InstallServerLink({});

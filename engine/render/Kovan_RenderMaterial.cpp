@@ -290,7 +290,14 @@ void Kovan_PC_CreateMaterialLookupTexture() {
       break;
     }
   }
+  Kovan_PC_RecreateMaterialLookupTexture();
+}
+
+void Kovan_PC_RecreateMaterialLookupTexture() {
+  Globals& g = State();
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   Kovan_PC_ReleaseMaterialLookupTexture();
+  if (device == nullptr) return;
   device->CreateTexture(kLookupWidth, kLookupHeight, 1, 0, g.lookupFormat, D3DPOOL_MANAGED, &g.lookupTexture, nullptr);
 }
 

@@ -109,6 +109,8 @@ void Kovan_RenderMaterial_SetShaderCacheClear(void (*clear)());
 
 // The 256 x 1024 material lookup texture, in the first filterable format of its list.
 void Kovan_PC_CreateMaterialLookupTexture();
+// Release and create it again in the format the create chose, its rows left to the loader.
+void Kovan_PC_RecreateMaterialLookupTexture();
 void Kovan_PC_ReleaseMaterialLookupTexture();
 class IDirect3DTexture9;
 IDirect3DTexture9* Kovan_PC_GetMaterialLookupTexture();

@@ -12,6 +12,7 @@
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/net/Kovan_NetReplicationFields.h"
+#include "engine/program/Kovan_PhysicsRecordLinks.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/world/entity/Kovan_TransformHistory.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -78,18 +79,8 @@ bool BH_ActorNetState_AddActorNetworkFields(Kovan_NetReplication_FieldList& list
 }
 
 bool BH_ActorNetState_AddObjectFields(Kovan_NetReplication_FieldList& list) {
-  const Kovan_NetRecordField* fields = nullptr;
-  const int count = Kovan_PhysicsServerEntity_GetNetRecordFields(kKovanMsgNetRecord, &fields);
-  for (int i = 0; i < count; ++i) {
-    const Kovan_NetRecordField& f = fields[i];
-    const uint8_t mode = static_cast<uint8_t>(f.m_iWeight);
-    const bool added = f.m_uPackedBits != 0
-                           ? list.AddRangedField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, f.m_uPackedBits, 0.0f,
-                                                 f.m_fRangeMax, 1, mode, f.m_fTolerance)
-                           : list.AddField("record", f.m_uTypeCode, f.m_uOffset, f.m_uBits, 1, mode, f.m_fTolerance);
-    if (!added) return false;
-  }
-  return list.AddField("proxy bones", kWord, kKovanNetRecordBytes, 32, 4, kDiffers, 0.0f);
+  return Kovan_PhysicsServerEntity_AddNetRecordFields(list) &&
+         list.AddField("proxy bones", kWord, kKovanNetRecordBytes, 32, 4, kDiffers, 0.0f);
 }
 
 bool BH_ActorNetState_AddRecordFields(Kovan_NetReplication_FieldList& list, bool character) {

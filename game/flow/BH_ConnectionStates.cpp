@@ -529,6 +529,10 @@ class PausedState : public ConnectionState {
 
 }  // namespace
 
+void BH_Connection_OnPlayerLeft(uint32_t playerGuid) {
+  std::printf("network: player %u left\n", static_cast<unsigned>(playerGuid));
+}
+
 BH_ConnectionFlags& BH_Connection_GetFlags() { return g_xFlags; }
 
 void BH_Connection_SetLevelLoader(BH_LevelLoader loader) {

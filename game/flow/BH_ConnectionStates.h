@@ -52,6 +52,10 @@ using BH_LevelLoader = bool (*)(const char* levelPath, std::string* why);
 void BH_Connection_SetLevelLoader(BH_LevelLoader loader);
 bool BH_Connection_LoadLevelContainer(const char* levelPath, std::string* why);
 
+// The host's word that a player's machine closed its connection (the entity hooks'
+// OnPlayerLeft): "network: player <guid> left".
+void BH_Connection_OnPlayerLeft(uint32_t playerGuid);
+
 // The read-only console variable "Initialise game" sets to whether the game is a
 // multiplayer one; registered (permanently) by the game's init.
 inline constexpr const char16_t* kBHIsMultiplayerGameVar = u"BH.Game.IsMPGame";

@@ -30,6 +30,7 @@
 #include "game/characters/BH_SentryGunClient.h"
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/BH_SquadHumanClient.h"
+#include "game/flow/BH_ConnectionStates.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/objects/BH_AIZone.h"
@@ -206,6 +207,7 @@ const Kovan_EntityGameHooks kEntityHooks = [] {
   hooks.RegisterNetFields = BH_Hooks_RegisterNetFields;
   hooks.AcceptMachineForPlayer = BH_Hooks_AcceptMachineForEntity;
   hooks.AcceptFromMachine = BH_Hooks_AcceptFromMachine;
+  hooks.OnPlayerLeft = BH_Connection_OnPlayerLeft;
   hooks.GetPlayerCharacter = [](uint32_t playerGuid) {
     const BH_LocalPlayer* player = BH_LocalPlayer_Find(playerGuid);
     return player != nullptr ? player->GetControlledCharacter() : kKovanGuidNone;

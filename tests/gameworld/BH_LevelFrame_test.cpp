@@ -44,8 +44,11 @@
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
+#include "engine/world/entity/Kovan_EntityDelivery.h"
+#include "engine/world/entity/Kovan_EntityGameHooks.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
+#include "engine/world_types/Kovan_PathMover.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/flow/BH_EngineHooks.h"
@@ -397,6 +400,27 @@ struct StartingItems {
     }
   }
 };
+
+// What the game says, once started, when the host hears that a player's connection
+// closed, and whether the path movers' network record has a field list to replicate by.
+namespace StartedLinks {
+std::string said;
+bool pathMoverFields = false;
+void Ask() {
+  testing::internal::CaptureStdout();
+  Kovan_EntityHooks_OnPlayerLeft(1001);
+  said = testing::internal::GetCapturedStdout();
+  pathMoverFields = Kovan_EntityTypeRegistry_HasNetFields(kKovanTypePathMover);
+}
+}  // namespace StartedLinks
+
+TEST_F(LevelFrameTest, StartUpInstallsThePlayerLeftWordAndThePhysicsRecordFields) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = StartedLinks::Ask;
+  Run();
+  EXPECT_EQ(StartedLinks::said, "network: player 1001 left\n");
+  EXPECT_TRUE(StartedLinks::pathMoverFields);
+}
 
 TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
   LevelRun::frameCount = 3;

@@ -680,6 +680,44 @@ TEST_F(NetMessaging, AClientThatVanishesIsRemovedAfterTheTimeOut) {
   EXPECT_EQ(Kovan_Net_GetMachineStats(1)->connection, nullptr);
 }
 
+std::vector<uint32_t> g_playersLeft;
+
+// Gets its guid and ends its session the normal way, closing its connection.
+[[noreturn]] void RunLeavingClient(uint16_t hostPort) {
+  StartClient(hostPort);
+  if (Kovan_Net_IsWaitingForGuid()) _exit(1);
+  Kovan_Net_SessionEnd();
+  _exit(0);
+}
+
+// The game hears of each player of a machine whose connection closed, while the
+// session still knows where the player was, whether the client said goodbye or fell silent.
+TEST_F(NetMessaging, TheHostTellsTheGameOfEachPlayerWhoseConnectionClosed) {
+  Kovan_EntityGameHooks hooks{};
+  hooks.OnPlayerLeft = [](uint32_t guid) {
+    if (Kovan_Net_FindPlayerMachine(guid, false) == 1) g_playersLeft.push_back(guid);
+  };
+  Kovan_EntityGameHooks_Install(&hooks);
+  struct Uninstall {
+    ~Uninstall() { Kovan_EntityGameHooks_Install(nullptr); }
+  } uninstall;
+  Kovan_NetSessionSettings settings = NetworkedSettings(true);
+  settings.m_pfnServerHandler = IgnoreOnServer;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  for (auto client : {RunLeavingClient, RunVanishingClient}) {
+    g_playersLeft.clear();
+    Kovan_Net_SetTimeouts(true, 1000);
+    ASSERT_EQ(RunHostUntilChildEnds(client), 0) << "1 no guid";
+    for (int frame = 0; frame < 40 && Kovan_Net_GetMachinesInUse() == 2; ++frame) {
+      FakeClock::Advance(100);
+      NetworkFrame();
+    }
+    EXPECT_EQ(Kovan_Net_GetMachinesInUse(), 1);
+    ASSERT_EQ(g_playersLeft.size(), 1u);
+    EXPECT_EQ(Kovan_Net_FindPlayerMachine(g_playersLeft[0], false), -1);
+  }
+}
+
 TEST_F(NetMessaging, AHostThatEndsItsSessionGivesItsClientsTheNormalReason) {
   Kovan_NetSessionSettings settings = NetworkedSettings(true);
   settings.m_pfnServerHandler = IgnoreOnServer;

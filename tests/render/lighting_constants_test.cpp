@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 
 #include "engine/render/Kovan_PC_Device.h"
@@ -11,7 +12,9 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_Fog.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
+#include "engine/render/lighting/Kovan_PC_MaterialShaders.h"
 #include "platform/gfx/Kovan_D3D9Control.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 #include "platform/gfx/Kovan_GfxLog.h"
@@ -76,14 +79,8 @@ TEST_F(LightingConstantsTest, BlendStatesFollowTheMaterial) {
 }
 
 TEST_F(LightingConstantsTest, AmbientRegistersFromThePublishedSets) {
+  LightingTest_PublishGreySets(2);
   Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
-  for (int32_t channel = 0; channel < 3; ++channel) {
-    published.m_xSample.At(channel, 0) = 0.5f;
-    published.m_xSample.At(channel, 2) = 0.25f;
-    published.m_xLight.At(channel, 0) = 0.1f;
-  }
-  published.m_xSum = published.m_xSample;
-  published.m_xSum.Add(published.m_xLight);
   float registers[24];
   // Without a material: the sum, as (x, y, z, constant), and no dominant light.
   Kovan_PC_Lighting_AmbientRegisters(nullptr, registers);
@@ -113,6 +110,96 @@ TEST_F(LightingConstantsTest, AmbientRegistersFromThePublishedSets) {
   EXPECT_EQ(Kovan_PC_GetD3DDevice()->GetPipeline().pixelConstants[kKovanAmbientRegister * 4 + 3],
             registers[3]);
   Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+}
+
+TEST_F(LightingConstantsTest, FrameRegistersOfTheTranslucentPass) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const auto& pipeline = device->GetPipeline();
+  Kovan_FogSettings fog;
+  fog.m_fNear = 4.0f;
+  fog.m_fFar = 12.0f;
+  fog.m_fDensity = 0.5f;
+  Kovan_Fog_SetCurrent(fog);
+  Kovan_Fog_SetEnabled(true);
+  const Kovan_FogSettings& current = Kovan_Fog_GetCurrent();
+  Kovan_PC_Lighting_SetFrameConstants(true);
+  const float* c = pipeline.pixelConstants.data();
+  EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4 + 0], 4.0f);
+  EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4 + 1], current.m_fInverseRange);
+  // The 32 x 16 back buffer.
+  EXPECT_FLOAT_EQ(c[kKovanFrameScreenRegister * 4 + 0], 1.0f / 32.0f);
+  EXPECT_FLOAT_EQ(c[kKovanFrameScreenRegister * 4 + 3], 0.5f / 16.0f);
+  const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
+  for (int32_t i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(c[kKovanFrameViewRegister * 4 + i], (&view.m[0][0])[i]) << i;
+  EXPECT_EQ(pipeline.textures[kKovanFrameFogStage], Kovan_PC_Fog_GetTexture());
+  EXPECT_EQ(pipeline.samplerStates[kKovanFrameNormalDepthStage][D3DSAMP_MAGFILTER], static_cast<DWORD>(D3DTEXF_POINT));
+  EXPECT_EQ(pipeline.samplerStates[0][D3DSAMP_MIPFILTER], static_cast<DWORD>(D3DTEXF_LINEAR));
+  // The opaque pass sets only the samplers; fog off leaves the fog register as it was.
+  device->SetPixelShaderConstantF(kKovanFrameScreenRegister, std::array<float, 4>{}.data(), 1);
+  Kovan_PC_Lighting_SetFrameConstants(false);
+  EXPECT_FLOAT_EQ(c[kKovanFrameScreenRegister * 4], 0.0f);
+  Kovan_Fog_SetEnabled(false);
+  device->SetPixelShaderConstantF(kKovanFrameFogRegister, std::array<float, 4>{}.data(), 1);
+  Kovan_PC_Lighting_SetFrameConstants(true);
+  EXPECT_FLOAT_EQ(c[kKovanFrameFogRegister * 4], 0.0f);
+  Kovan_Fog_SetCurrent(Kovan_FogSettings{});
+}
+
+TEST_F(LightingConstantsTest, MaterialRegistersOfAPairAndOfNoMaterial) {
+  Kovan_RenderMaterial material;
+  material.m_iLookupRow = 3;
+  material.m_fScalar4 = 0.75f;
+  material.m_fEnvironmentScalar = 2.0f;  // self-illumination strength, mix 0
+  Kovan_RenderMaterial second;
+  second.m_afFurtherMapParameters[0] = 8.0f;
+  float r[24];
+  Kovan_PC_Lighting_MaterialRegisters(&material, &second, nullptr, r);
+  EXPECT_FLOAT_EQ(r[0], 3.5f / 1024.0f);
+  EXPECT_FLOAT_EQ(r[4], 1.0f / 256.0f);
+  EXPECT_FLOAT_EQ(r[8], 4.0f);    // layer 1's detail parameters
+  EXPECT_FLOAT_EQ(r[9], 0.25f);
+  EXPECT_FLOAT_EQ(r[12], 8.0f);   // layer 2's
+  EXPECT_FLOAT_EQ(r[19], 2.0f);   // (1 - mix) x strength
+  EXPECT_FLOAT_EQ(r[20], 1.0f);   // no tint hook: white
+  EXPECT_FLOAT_EQ(r[23], 0.75f);
+  Kovan_PC_Lighting_MaterialRegisters(&material, nullptr, nullptr, r);
+  EXPECT_FLOAT_EQ(r[12], 0.0f);
+  Kovan_PC_Lighting_MaterialRegisters(nullptr, nullptr, nullptr, r);
+  EXPECT_FLOAT_EQ(r[0], 0.00048828125f);
+  EXPECT_FLOAT_EQ(r[8], 0.0f);
+  EXPECT_FLOAT_EQ(r[19], 0.0f);
+  EXPECT_FLOAT_EQ(r[23], 0.0f);
+}
+
+// The shader's sampler table decides where each texture goes: albedo (read as sRGB)
+// and specular (linear) of layer 1 are bound, the normal sampler is left as it was
+// since the material has no normal map, and a key without a shader unbinds the shader.
+TEST_F(LightingConstantsTest, MaterialTexturesGoWhereTheShadersSamplersAre) {
+  constexpr uint32_t kKey = 0x2A;
+  constexpr int32_t kAlbedoStage = 4, kSpecularStage = 5, kNormalStage = 6;
+  Kovan_PC_MaterialShader* shader = Kovan_PC_MaterialShaderCache_Add(kKey, nullptr);
+  ASSERT_NE(shader, nullptr);
+  shader->m_aiSamplers[0] = kAlbedoStage;    // albedo, layer 1
+  shader->m_aiSamplers[2] = kNormalStage;    // normal, layer 1
+  shader->m_aiSamplers[4] = kSpecularStage;  // specular, layer 1
+  Kovan_RenderMaterial material;
+  material.m_aiTextureSlots[0] = 3;
+  material.m_aiTextureSlots[2] = 7;
+  Kovan_PC_RequestTexture(kNormalStage, 42);
+  ASSERT_TRUE(Kovan_PC_UseGammaCorrection());
+  Kovan_PC_Lighting_SetMaterialConstants(kKey, &material, nullptr, nullptr);
+  const Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  EXPECT_EQ(states.m_aiTextureSlot[kAlbedoStage], 3);
+  EXPECT_EQ(states.m_aiTextureSlot[kSpecularStage], 7);
+  EXPECT_EQ(states.m_aiTextureSlot[kNormalStage], 42);
+  const auto& samplers = Kovan_PC_GetD3DDevice()->GetPipeline().samplerStates;
+  EXPECT_EQ(samplers[kAlbedoStage][D3DSAMP_SRGBTEXTURE], 1u);
+  EXPECT_EQ(samplers[kSpecularStage][D3DSAMP_SRGBTEXTURE], 0u);
+  EXPECT_EQ(samplers[kAlbedoStage][D3DSAMP_ADDRESSU], static_cast<DWORD>(D3DTADDRESS_WRAP));
+  EXPECT_FLOAT_EQ(Kovan_PC_GetD3DDevice()->GetPipeline().pixelConstants[0], 0.5f / 1024.0f);
+  Kovan_PC_Lighting_SetMaterialConstants(kKey + 1, &material, nullptr, nullptr);
+  EXPECT_EQ(Kovan_PC_GetD3DDevice()->GetPipeline().pixelShader, nullptr);
+  Kovan_PC_MaterialShaderCache_Clear();
 }
 
 TEST_F(LightingConstantsTest, TintingMovesEachColumnTowardsItsLuminance) {

@@ -49,6 +49,19 @@ inline void LightingTest_StopData() {
   Kovan_Lighting_ProbeTree::Shutdown();
 }
 
+// Published probe sets grey in every colour: the sample set's constant 0.5 and one linear
+// term (1 x, 2 y, 3 z) 0.25, the light set's constant 0.1, and their sum.
+inline void LightingTest_PublishGreySets(int32_t linearTerm) {
+  Kovan_Lighting_Published& published = Kovan_Lighting_GetPublished();
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    published.m_xSample.At(channel, 0) = 0.5f;
+    published.m_xSample.At(channel, linearTerm) = 0.25f;
+    published.m_xLight.At(channel, 0) = 0.1f;
+  }
+  published.m_xSum = published.m_xSample;
+  published.m_xSum.Add(published.m_xLight);
+}
+
 // The draws of one step inside a scene that the predicate counts, with the draw log on
 // only for the step.
 template <typename Step>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/Kovan_PC_Device.h"
+#include "engine/render/Kovan_PC_Effect.h"
 #include "engine/render/Kovan_PC_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/lighting/Kovan_PC_HDR.h"
@@ -106,6 +107,39 @@ TEST_F(LightingHDRTest, TheFirstFrameTakesTheMeasuredLuminanceAndLaterOnesAdapt)
   // Paused: the adapted luminance stays.
   EXPECT_EQ(Frame(scene_, 0.0f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 4, 6}));
   ExpectToneMapped(BackBufferPixel(), dim, adapted);
+}
+
+// A device reset in between frames sends the next one back to the measured luminance
+// (pass 5), as the first frame after creation; a loss alone changes nothing.
+TEST_F(LightingHDRTest, AfterADeviceResetTheNextFrameTakesTheMeasuredLuminanceAgain) {
+  const float bright[3] = {0.5f, 0.4f, 0.3f};
+  const float dim[3] = {0.25f, 0.2f, 0.15f};
+  FillScene(bright);
+  Frame(scene_, 0.5f);
+  EXPECT_TRUE(Kovan_PC_HDR_OnDeviceLost());
+  FillScene(dim);
+  EXPECT_EQ(Frame(scene_, 0.5f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 4, 6}));
+  ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
+  EXPECT_EQ(Frame(scene_, 0.5f), (std::vector<uint32_t>{0, 1, 2, 2, 3, 5, 6}));
+  ExpectToneMapped(BackBufferPixel(), dim, Luminance(dim));
+}
+
+TEST_F(LightingHDRTest, TheQuadViewportAndTheEffectsViewportScaleMatch) {
+  Kovan_PC_Effect* effect = Kovan_PC_Effect_UseByName("HDR", 0);
+  ASSERT_NE(effect, nullptr);
+  Kovan_PC_HDR_SetQuadViewport(64, 16, effect);
+  D3DVIEWPORT9 viewport{};
+  Kovan_PC_GetD3DDevice()->GetViewport(&viewport);
+  EXPECT_EQ(viewport.Width, 64u);
+  EXPECT_EQ(viewport.Height, 16u);
+  EXPECT_EQ(viewport.X, 0u);
+  EXPECT_FLOAT_EQ(viewport.MaxZ, 1.0f);
+  D3DXVECTOR4 scale{};
+  ID3DXEffect* d3dx = effect->m_pxEffect;
+  ASSERT_EQ(d3dx->GetVector(d3dx->GetParameterByName(nullptr, "g_xViewportScale"), &scale), D3D_OK);
+  EXPECT_FLOAT_EQ(scale.x, 1.0f / 64.0f);
+  EXPECT_FLOAT_EQ(scale.y, 1.0f / 16.0f);
+  Kovan_PC_Effect_EndCurrent();
 }
 
 TEST_F(LightingHDRTest, TheCamerasBlockGivesTheSettings) {

@@ -190,11 +190,36 @@ std::vector<Kovan_GfxEffectParameterForm> FogParameters() {
           Kovan_EffectForm_Texture("g_xDepthTexture")};
 }
 
+// The water effect's material inputs: the material textures of both layers with their
+// switches, the materials texture's row and scale, and the material's ambient lighting.
+std::vector<Kovan_GfxEffectParameterForm> MaterialParameters() {
+  std::vector<Kovan_GfxEffectParameterForm> parameters;
+  for (const char* name : {"g_xAlbedo", "g_xNormalMap", "g_xSpecularMap", "g_xTransparencyMap",
+                           "g_xSelfIlluminationMap", "g_xEnvironmentMap", "g_xReflectivityMask", "g_xAlbedo2",
+                           "g_xNormalMap2", "g_xSpecularMap2", "g_xTransparencyMap2", "g_xSelfIlluminationMap2",
+                           "g_xEnvironmentMap2", "g_xReflectivityMask2", "g_xMaterialsTexture"})
+    parameters.push_back(Kovan_EffectForm_Texture(name));
+  for (const char* name : {"g_bUseAlbedo", "g_bUseNormalMap", "g_bUseSpecularMap", "g_bUseTransparencyMap",
+                           "g_bUseSelfIlluminationMap", "g_bUseEnvironmentMap", "g_bUseReflectivityMask",
+                           "g_bUseParallaxMap", "g_bDualAlbedo", "g_bDualNormalMap", "g_bDualSpecularMap",
+                           "g_bDualTransparencyMap", "g_bDualSelfIlluminationMap", "g_bDualParallaxMap",
+                           "g_bBlendIntoAlbedo"})
+    parameters.push_back(Kovan_EffectForm_Bool(name));
+  for (const char* name : {"g_xMaterialProperties", "g_xMaterialsTextureProperties", "g_xUV_Offsets",
+                           "g_xSelfIlluminationParameters", "g_xAlbedoModifier", "g_xRedSH", "g_xGreenSH",
+                           "g_xBlueSH", "g_xSHLightDirection", "g_xSHLightColour"})
+    parameters.push_back(Kovan_EffectForm_Vector(name));
+  return parameters;
+}
+
 Kovan_GfxEffectForm FormOf(const std::string& name) {
   if (name == "HDR") return HDRForm();
   Kovan_GfxEffectForm form = SceneForm();
   if (name == "Fog") {
     for (Kovan_GfxEffectParameterForm& parameter : FogParameters()) form.parameters.push_back(parameter);
+  }
+  if (name == "Env_Water") {
+    for (Kovan_GfxEffectParameterForm& parameter : MaterialParameters()) form.parameters.push_back(parameter);
   }
   if (name == "PFX_FastPath" || name == "PFX_SlowPath") {
     for (Kovan_GfxEffectParameterForm& parameter : ParticleParameters(name == "PFX_FastPath")) {

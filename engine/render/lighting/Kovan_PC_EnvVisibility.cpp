@@ -11,6 +11,7 @@
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_TextureStream.h"
 #include "engine/render/Kovan_Visibility.h"
+#include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 
@@ -68,6 +69,7 @@ void Kovan_Env_UpdateVisibility() {
   if (v.m_bFrameValid && frame == v.m_uFrame) return;
   const uint32_t mask = Kovan_RenderCamera_GetCurrentMask();
   for (size_t i = 0; i < batches.size(); ++i) {
+    Kovan_PC_Env_PrefetchBatch(static_cast<uint32_t>(i + 1));
     float box[6];
     Bounds(batches[i], box);
     const bool cell = Kovan_Visibility_IsCellVisible(Cell(batches[i]));
@@ -112,12 +114,13 @@ void Kovan_Env_RaiseTexturePriorities() {
     if (!Kovan_Visibility_IsCellVisible(Cell(batches[i])) || !Kovan_Env_IsBatchPotentiallyVisible(i))
       continue;
     const uint32_t w = Kovan_Env_BatchPriority(i);
-    const Kovan_RenderMaterial* material =
-        Kovan_RenderMaterial_Find(batches[i].m_auWords[kKovanEnvBatchMaterialWord], true);
-    if (material == nullptr) continue;
-    for (int32_t slot = 0; slot < kKovanRenderMaterialTextures; ++slot)
-      if (kSlotWeights[slot] != 0 && material->m_aiTextureSlots[slot] >= 0)
-        Kovan_TextureStream_Request(material->m_aiTextureSlots[slot], kSlotWeights[slot] * w);
+    for (uint32_t layer = 0; layer < 2; ++layer) {
+      const Kovan_RenderMaterial* material = Kovan_PC_Env_GetBatchMaterial(i, layer);
+      if (material == nullptr) continue;
+      for (int32_t slot = 0; slot < kKovanRenderMaterialTextures; ++slot)
+        if (kSlotWeights[slot] != 0 && material->m_aiTextureSlots[slot] >= 0)
+          Kovan_TextureStream_Request(material->m_aiTextureSlots[slot], kSlotWeights[slot] * w);
+    }
   }
 }
 

@@ -5,7 +5,8 @@
 // (1 - d^2 / 900) x max(forward . d / |d| + 1, 0) x 10,000 to the nearest point of the
 // bounds, so nothing past 30 units (those textures are still asked for, at 0). Per
 // material layer the slots weigh: transparency 4, albedo 3, normal and both details 2,
-// specular, self-illumination, environment and parallax 1, reflectivity not asked.
+// specular, self-illumination, environment and parallax 1, reflectivity not asked; both
+// of a batch's layers ask.
 //
 // A batch's cell is its environment module (batch word 7, the modules are the level's
 // visibility cells) and its bounds are words 9 to 14 (min x, max x, min y, ... max z).

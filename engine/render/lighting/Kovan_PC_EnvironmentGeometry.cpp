@@ -1,6 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 
 #include "engine/render/Kovan_PC_Release.h"
+#include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
 namespace {
@@ -15,4 +16,5 @@ void Kovan_PC_EnvironmentGeometry_Clear() {
   for (IDirect3DVertexBuffer9*& buffer : g_geometry.m_apxVertexBuffers) Kovan_PC_Release(buffer);
   for (IDirect3DIndexBuffer9*& buffer : g_geometry.m_apxIndexBuffers) Kovan_PC_Release(buffer);
   g_geometry = Kovan_PC_EnvironmentGeometry{};
+  Kovan_PC_Env_ClearWater();
 }

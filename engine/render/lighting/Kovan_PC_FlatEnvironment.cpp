@@ -13,6 +13,7 @@
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
 #include "engine/render/lighting/Kovan_LightingServices.h"
+#include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_LightingConstants.h"
@@ -207,6 +208,8 @@ void Kovan_PC_GetBatchAmbient(uint32_t batch, float rgb[3]) {
 void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+  // Each frame's water list starts with its opaque pass.
+  if (pass != kBlendedPass) Kovan_PC_Env_ClearWater();
   if (device == nullptr || !g.m_bLoaded || g_pxDeclaration == nullptr || g_pxPixelShader == nullptr) return;
   const Kovan_PC_BoundShaders restore(device);
   Kovan_PC_ApplyView();

@@ -136,13 +136,6 @@ void QuadVertexRoutine(const Kovan_GfxVertexInput& in, const float*, Kovan_GfxVe
   out->texcoord[0][1] = in.texcoord[0][1];
 }
 
-void SetQuadViewport(IDirect3DDevice9* device, Kovan_PC_Effect* effect, DWORD width, DWORD height) {
-  const D3DVIEWPORT9 viewport{0, 0, width, height, 0.0f, 1.0f};
-  device->SetViewport(&viewport);
-  effect->SetVector("g_xViewportScale",
-                    {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0});
-}
-
 void SetSpacing(IDirect3DDevice9* device, Kovan_PC_Effect* effect, float u, float v) {
   const float spacing[4] = {u, v, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(kSpacingRegister, spacing, 1);
@@ -175,7 +168,7 @@ void Measure(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTex
   const DWORD quarterHeight = static_cast<DWORD>(std::max(s.m_apxTargets[kQuarter]->m_iHeight, 1));
   effect->BeginPass(kToQuarter);
   s.m_apxTargets[kQuarter]->Bind();
-  SetQuadViewport(device, effect, quarterWidth, quarterHeight);
+  Kovan_PC_HDR_SetQuadViewport(quarterWidth, quarterHeight, effect);
   SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth * 4),
              1.0f / static_cast<float>(quarterHeight * 4));
   Draw(device, effect, kToQuarter, scene);
@@ -183,7 +176,7 @@ void Measure(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTex
 
   effect->BeginPass(kToRegion);
   s.m_apxTargets[kLuminance64]->Bind();
-  SetQuadViewport(device, effect, 64, 64);
+  Kovan_PC_HDR_SetQuadViewport(64, 64, effect);
   SetSpacing(device, effect, 1.0f / static_cast<float>(quarterWidth),
              1.0f / static_cast<float>(quarterHeight));
   const float du = 0.5f / static_cast<float>(quarterWidth), dv = 0.5f / static_cast<float>(quarterHeight);
@@ -201,11 +194,11 @@ void Measure(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTex
 
   effect->BeginPass(kToSixteen);
   s.m_apxTargets[kLuminance16]->Bind();
-  SetQuadViewport(device, effect, 16, 16);
+  Kovan_PC_HDR_SetQuadViewport(16, 16, effect);
   SetSpacing(device, effect, 1.0f / 64.0f, 1.0f / 64.0f);
   Draw(device, effect, kToSixteen, TextureOf(kLuminance64));
   s.m_apxTargets[kLuminance64]->Bind();
-  SetQuadViewport(device, effect, 4, 4);
+  Kovan_PC_HDR_SetQuadViewport(4, 4, effect);
   SetSpacing(device, effect, 1.0f / 16.0f, 1.0f / 16.0f);
   effect->m_pxEffect->CommitChanges();
   Draw(device, effect, kToSixteen, TextureOf(kLuminance16));
@@ -213,7 +206,7 @@ void Measure(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBaseTex
 
   effect->BeginPass(kToOne);
   s.m_apxTargets[kLuminance16]->Bind();
-  SetQuadViewport(device, effect, 1, 1);
+  Kovan_PC_HDR_SetQuadViewport(1, 1, effect);
   SetSpacing(device, effect, 0.015625f, 0.015625f);
   Draw(device, effect, kToOne, TextureOf(kLuminance64));
   effect->EndPass();
@@ -236,7 +229,7 @@ void AdaptLuminance(IDirect3DDevice9* device, Kovan_PC_Effect* effect, const Kov
   s.m_bResetAdaptation = false;
   effect->BeginPass(pass);
   s.m_apxTargets[s.m_iWritten == 0 ? kAdaptedA : kAdaptedB]->Bind();
-  SetQuadViewport(device, effect, 1, 1);
+  Kovan_PC_HDR_SetQuadViewport(1, 1, effect);
   SetSpacing(device, effect, 1.0f / 16.0f, 1.0f / 16.0f);
   Draw(device, effect, pass, TextureOf(kLuminance16));
   effect->EndPass();
@@ -264,16 +257,14 @@ void ToneMapScene(IDirect3DDevice9* device, Kovan_PC_Effect* effect, IDirect3DBa
   device->SetTexture(1, adapted);
   effect->BeginPass(kToneMap);
   device->SetRenderTarget(0, target);
-  SetQuadViewport(device, effect, width, height);
+  Kovan_PC_HDR_SetQuadViewport(width, height, effect);
   SetSpacing(device, effect, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
   Draw(device, effect, kToneMap, scene);
   effect->EndPass();
 }
 
-bool OnDeviceReset(void*) {
-  State().m_bResetAdaptation = true;
-  return true;
-}
+void OnLost(void*) { Kovan_PC_HDR_OnDeviceLost(); }
+bool OnReset(void*) { return Kovan_PC_HDR_OnDeviceReset(); }
 
 void FillBlack(Target target) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
@@ -283,6 +274,25 @@ void FillBlack(Target target) {
 }
 
 }  // namespace
+
+void Kovan_PC_HDR_SetQuadViewport(uint32_t width, uint32_t height, Kovan_PC_Effect* effect) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  if (device == nullptr || width == 0 || height == 0) return;
+  const D3DVIEWPORT9 viewport{0, 0, width, height, 0.0f, 1.0f};
+  device->SetViewport(&viewport);
+  if (effect != nullptr)
+    effect->SetVector("g_xViewportScale",
+                      {1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height), 0, 0});
+}
+
+// The targets are render-target sets, which the renderer itself rebuilds around a reset;
+// only the adaptation must start again from the measured value.
+bool Kovan_PC_HDR_OnDeviceLost() { return true; }
+
+bool Kovan_PC_HDR_OnDeviceReset() {
+  State().m_bResetAdaptation = true;
+  return true;
+}
 
 float Kovan_PC_HDR_AdaptationFactor(float timeStep, float rate) { return std::min(timeStep * rate, 1.0f); }
 
@@ -317,14 +327,16 @@ void Kovan_PC_HDR_Init() {
   const std::vector<DWORD> vertex = Kovan_GfxShaderForm_Write(D3DVS_VERSION(3, 0), "vs_hdr_quad");
   device->CreateVertexShader(vertex.data(), &s.m_pxVertexShader);
   device->CreateVertexDeclaration(kQuadElements, &s.m_pxDeclaration);
-  Kovan_PC_AddDeviceResetCallback(OnDeviceReset, nullptr);
+  Kovan_PC_AddDeviceLostCallback(OnLost, nullptr);
+  Kovan_PC_AddDeviceResetCallback(OnReset, nullptr);
   s.m_iWritten = 0;
   s.m_bResetAdaptation = true;
 }
 
 void Kovan_PC_HDR_Shutdown() {
   HDRState& s = State();
-  Kovan_PC_RemoveDeviceResetCallback(OnDeviceReset, nullptr);
+  Kovan_PC_RemoveDeviceLostCallback(OnLost, nullptr);
+  Kovan_PC_RemoveDeviceResetCallback(OnReset, nullptr);
   for (Kovan_PC_RenderTargetSet*& set : s.m_apxTargets) {
     if (set != nullptr) Kovan_PC_RenderTargetSet_Destroy(set);
     set = nullptr;

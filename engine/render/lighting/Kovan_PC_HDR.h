@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class IDirect3DBaseTexture9;
+struct Kovan_PC_Effect;
 struct Kovan_RenderToneMapping;
 
 // The first twelve words of a camera's 17-word HDR block (Kovan_RenderToneMapping).
@@ -32,6 +33,14 @@ struct Kovan_HDRSettings {
 // Renderer start-up (after the effects) and shutdown; nothing without a device.
 void Kovan_PC_HDR_Init();
 void Kovan_PC_HDR_Shutdown();
+// The device's viewport (0, 0, width, height, depth 0..1) and the effect's
+// "g_xViewportScale" (1/width, 1/height, 0, 0), kept together so that a pass always
+// knows the size it draws at. Nothing for a zero size.
+void Kovan_PC_HDR_SetQuadViewport(uint32_t width, uint32_t height, Kovan_PC_Effect* effect);
+// The renderer's device callbacks (registered by Init): a loss keeps everything, a reset
+// makes the next frame take the measured luminance as it is. Both report success.
+bool Kovan_PC_HDR_OnDeviceLost();
+bool Kovan_PC_HDR_OnDeviceReset();
 // min(time step x rate, 1); 0 while the game is paused (time step 0).
 float Kovan_PC_HDR_AdaptationFactor(float timeStep, float rate);
 // The settings of a camera's block: its eleven floats, then dynamic exposure on while

@@ -36,7 +36,10 @@ Kovan_PC_MaterialShader* Kovan_PC_MaterialShaderCache_Add(uint32_t word, const v
       FAILED(device->CreatePixelShader(static_cast<const DWORD*>(code), &shader))) {
     shader = nullptr;
   }
-  auto [entry, inserted] = Cache().try_emplace(word, Kovan_PC_MaterialShader{word, shader});
+  Kovan_PC_MaterialShader made;
+  made.m_uWord = word;
+  made.m_pxShader = shader;
+  auto [entry, inserted] = Cache().try_emplace(word, made);
   if (!inserted) {
     if (shader != nullptr) shader->Release();
     return nullptr;

@@ -12,10 +12,19 @@ class IDirect3DPixelShader9;
 struct Kovan_RenderMaterial;
 struct Kovan_Animation_HierarchyInstance;
 
+// A material shader's samplers: texture slot s of layer l at 2s + l (slots in the render
+// material's order, albedo .. normal detail).
+inline constexpr int32_t kKovanMaterialSamplerCount = 20;
+
 struct Kovan_PC_MaterialShader {
   uint32_t m_uWord = 0;
   IDirect3DPixelShader9* m_pxShader = nullptr;  // null when the entry came without code
+  // The stage of each sampler, -1 where the shader has none. This device's compiled
+  // shaders carry no constant table, so every entry starts without samplers.
+  int32_t m_aiSamplers[kKovanMaterialSamplerCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
+
 
 // A pixel shader made from the compiled code (null code: an entry without a shader) and
 // kept under the word; null, with the new shader released again, when the word has one.

@@ -55,4 +55,7 @@ uint32_t Kovan_EntityHooks_GetPlayerCharacter(uint32_t playerGuid) {
   constexpr uint32_t kNone = 999;
   return Ask<&Kovan_EntityGameHooks::GetPlayerCharacter>(kNone, playerGuid);
 }
+void Kovan_EntityHooks_OnPlayerLeft(uint32_t playerGuid) {
+  if (g_pxHooks != nullptr && g_pxHooks->OnPlayerLeft != nullptr) g_pxHooks->OnPlayerLeft(playerGuid);
+}
 bool Kovan_EntityHooks_IsNetworked() { return Kovan_Net_IsNetworked(); }

@@ -31,6 +31,9 @@ struct Kovan_EntityGameHooks {
   bool (*AcceptFromMachine)(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);  // false
   // The guid of the character the player controls.
   uint32_t (*GetPlayerCharacter)(uint32_t playerGuid);  // 999: none
+  // On the host, for each player of a machine whose connection closed, before the
+  // session forgets the machine.
+  void (*OnPlayerLeft)(uint32_t playerGuid);  // nothing
 };
 
 void Kovan_EntityGameHooks_Install(const Kovan_EntityGameHooks* hooks);
@@ -49,5 +52,6 @@ bool Kovan_EntityHooks_CanRelayTo(uint32_t playerGuid);
 Kovan_Entity* Kovan_EntityHooks_CreateClientForMessage138(Kovan_Message* message);
 bool Kovan_EntityHooks_AcceptFromMachine(uint16_t id, uint32_t destination, uint32_t source, int32_t machine);
 uint32_t Kovan_EntityHooks_GetPlayerCharacter(uint32_t playerGuid);
+void Kovan_EntityHooks_OnPlayerLeft(uint32_t playerGuid);
 // Whether this game talks to other machines (the session's flag).
 bool Kovan_EntityHooks_IsNetworked();

@@ -237,6 +237,14 @@ bool Kovan_Net_RemoveMachine(int32_t index) {
   return true;
 }
 
+bool Kovan_Net_OnConnectionClosed(int32_t index) {
+  if (!Kovan_Net_IsHost() || !ValidMachine(index)) return false;
+  // A copy: the game's answer may change the session's players.
+  const Machine machine = g_xSession.m_axMachines[index];
+  for (uint32_t i = 0; i < machine.m_uCount; ++i) Kovan_EntityHooks_OnPlayerLeft(machine.m_auPlayers[i]);
+  return Kovan_Net_RemoveMachine(index);
+}
+
 bool Kovan_Net_MachineHasPlayer(int32_t machine, uint32_t guid) {
   if (machine < 0 || machine >= static_cast<int32_t>(kMaxMachines)) return false;
   const Machine& entry = g_xSession.m_axMachines[machine];

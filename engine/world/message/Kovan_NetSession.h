@@ -84,6 +84,9 @@ uint32_t Kovan_Net_GetFreedGuidCount();
 int32_t Kovan_Net_AddMachine(uint32_t capacity);
 void Kovan_Net_AddPlayerToMachine(uint32_t guid, int32_t machine);
 bool Kovan_Net_RemoveMachine(int32_t machine);
+// The host's answer to a machine's connection closing: the game hears that each of its
+// players left, then the machine is removed.
+bool Kovan_Net_OnConnectionClosed(int32_t machine);
 int32_t Kovan_Net_FindPlayerMachine(uint32_t guid, bool includePending);
 bool Kovan_Net_MachineHasPlayer(int32_t machine, uint32_t guid);
 uint32_t Kovan_Net_GetPlayerGuid(uint32_t index);
