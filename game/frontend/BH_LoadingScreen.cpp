@@ -219,6 +219,8 @@ void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) 
   }
   // The level's own load takes the bar from here on.
   Kovan_Resource_SetLoadProgress(nullptr, 0.0f, nullptr);
+  std::printf("loading: the files before the level bring the bar to %.2f\n",
+              static_cast<double>(BH_FrontEndLoadingProgress_Get().Fraction()));
 }
 
 void BH_LoadingScreen::StartSpeech() {

@@ -331,8 +331,14 @@ TEST_F(BH_FrontEndTest, EachLoadingFileMovesTheBarOnByItsStep) {
   BH_LoadingScreen& screen = BH_LoadingScreen_Get();
   for (const auto& c : cases) {
     screen.RegisterConsoleTable();  // the bar starts again, as each level's load has it
+    testing::internal::CaptureStdout();
     screen.LoadForLevel("Envs\\M01_Snafu.pc", c.m_bFrontEndActive);
+    const std::string told = testing::internal::GetCapturedStdout();
     EXPECT_NEAR(BH_FrontEndLoadingProgress_Get().Fraction(), c.m_fProgress, 1e-4f) << c.m_bFrontEndActive;
+    char line[64];
+    std::snprintf(line, sizeof(line), "loading: the files before the level bring the bar to %.2f\n",
+                  static_cast<double>(c.m_fProgress));
+    EXPECT_NE(told.find(line), std::string::npos) << told;
     screen.Close();
   }
 }
