@@ -232,6 +232,9 @@ void Kovan_GUIMenu_MenuPage::SelectOnOpening() {
 
 bool Kovan_GUIMenu_MenuPage::Close(const Kovan_GUIMenu_Message& message) {
   if (message.m_uTarget != GetId()) return false;
+  // Asked before the open bit goes: the manager only answers a focused page while it is
+  // open, and a focus left on a closed page keeps the menus' input map over every other.
+  const bool wasFocused = Kovan_GUIMenu_GetFocusedPage() == this;
   m_fStateTimer = std::min(GetAnimationLength(kKovanPageClosing), kLongestFade);
   if (m_uState != kKovanPageClosing) {
     if (m_uState == kKovanPageOpening) FireUserEvent(kKovanEventFadeInEnds);
@@ -246,7 +249,7 @@ bool Kovan_GUIMenu_MenuPage::Close(const Kovan_GUIMenu_Message& message) {
     if (child->IsWidget()) child->RouteMessage(PageMessage(kKovanGuiMsgClose, child->GetId(), GetId()));
   }
   if ((m_uPageFlags & kKovanPageOverlay) == 0) Kovan_GUIMenu_SetPageOpen(GetId(), false);
-  if (Kovan_GUIMenu_GetFocusedPage() == this) Kovan_GUIMenu_SetFocusedPage(0, false);
+  if (wasFocused) Kovan_GUIMenu_SetFocusedPage(0, false);
   return true;
 }
 

@@ -366,6 +366,12 @@ uint32_t BH_LocalPlayerSeam::GetId() { return kNoneId; }
 uint32_t BH_LocalPlayerSeam::GetCharacterId() { return kNoneId; }
 uint16_t BH_LocalPlayerSeam::GetEntityType() { return 0; }
 BH_LocalPlayer* BH_LocalPlayerSeam::GetObject() { return nullptr; }
+bool BH_LocalPlayerSeam::SelectLoadoutIndex(int32_t) {
+  BH_Seams_Record("LocalPlayer.SelectLoadoutIndex");
+  return false;
+}
+void BH_LocalPlayerSeam::SelectExplosive(uint32_t) { BH_Seams_Record("LocalPlayer.SelectExplosive"); }
+void BH_LocalPlayerSeam::TellHudPageOpened() { BH_Seams_Record("LocalPlayer.TellHudPageOpened"); }
 // In single player this machine is the host, which permits the spawn at once.
 void BH_LocalPlayerSeam::RequestSpawn() {
   BH_Seams_Record("LocalPlayer.RequestSpawn");

@@ -311,6 +311,12 @@ class BH_LocalPlayerSeam {
   virtual void RequestSpawn();
   // The player object, for the world's frame; none by default.
   virtual BH_LocalPlayer* GetObject();
+  // The weapon dialogues' choices on the character's weapon and explosive groups; the
+  // answer of the weapon group (false without a character, inventory or group).
+  virtual bool SelectLoadoutIndex(int32_t index);
+  virtual void SelectExplosive(uint32_t key);
+  // A HUD page that tells the player's HUD opened.
+  virtual void TellHudPageOpened();
 };
 
 struct BH_Seams {

@@ -72,6 +72,7 @@ void RegisterMenuMirrors(BH_GameVariables& v) {
                                  {u"BH.Menu.Cheats.FreezeTime", &v.m_bFreezeTime},
                                  {u"BH.Menu.Cheats.InfiniteAmmo", &v.m_bInfiniteAmmo},
                                  {u"BH.HUD.Render", &v.m_bHudRender},
+                                 {u"BH.HUD.IsGamePaused", &v.m_bHudGamePaused},
                                  {u"BH.Game.FPS.Render", &v.m_bFpsRender},
                                  {u"BH.Game.FPS.Reset", &v.m_bFpsReset}};
   BH_Console_RegisterPermanentBools(bools, static_cast<int32_t>(std::size(bools)));

@@ -33,6 +33,10 @@ struct BH_GameVariables {
   float m_afHealthParametric[5] = {};
   bool m_bFpsRender = false;
   bool m_bFpsReset = true;
+  // Refreshed as the menus draw, for the HUD pages' paused look.
+  bool m_bHudGamePaused = false;
+  // Set by the radar; read by the objective's HUD text.
+  float m_fCurrentObjectiveDistance = 0.0f;
 };
 
 BH_GameVariables& BH_GameVariables_Get();

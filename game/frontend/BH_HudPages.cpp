@@ -1,6 +1,8 @@
 #include "game/frontend/BH_HudPages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/core/Kovan_Hash.h"
@@ -12,6 +14,7 @@
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_MenuPages.h"
+#include "game/frontend/BH_WeaponDialogues.h"
 #include "game/persistence/BH_Profile.h"
 
 namespace {
@@ -68,6 +71,30 @@ constexpr RowDesc kRows[kBHHudPageRows] = {
 
 bool IsRow(int32_t row) { return row >= 0 && row < kBHHudPageRows; }
 
+// The item rows the game's HUD code reads, by name where the element has one the game
+// knows, else by the hash of its name; the other rows name no element of the sample.
+struct ItemRowDesc {
+  int32_t m_iRow;
+  const char* m_pcName;  // null: the row holds its hash
+  uint32_t m_uHash;
+};
+constexpr ItemRowDesc kItemRows[] = {
+    {0, nullptr, 0x8649FF46u},   {1, "MotionTracker", 0},     {26, nullptr, 0xA861C881u},
+    {27, nullptr, 0x1711B242u},  {28, nullptr, 0x1711B243u},  {29, nullptr, 0x1711B244u},
+    {30, nullptr, 0x1711B245u},  {31, nullptr, 0x1711B246u},  {32, nullptr, 0x70447029u},
+    {33, nullptr, 0x7044702Au},  {34, nullptr, 0x7044702Bu},  {35, nullptr, 0x7044702Cu},
+    {36, nullptr, 0x7044702Du},  {37, nullptr, 0xDA69FD8Cu},  {38, nullptr, 0x7AA92670u},
+    {39, nullptr, 0xB2901C61u},  {44, nullptr, 0x74C41556u},  {45, nullptr, 0x5E578A15u},
+    {46, nullptr, 0xE9F3CE42u},  {47, nullptr, 0xAB1C31D3u},  {49, nullptr, 0x8AEDBD92u},
+    {51, nullptr, 0x60D20832u},  {52, nullptr, 0xB775CA2Du},  {53, nullptr, 0xB775CA2Eu},
+    {54, nullptr, 0xB775CA2Fu},  {55, nullptr, 0xB775CA30u},  {56, nullptr, 0xB775CA31u},
+    {57, nullptr, 0xB775CA32u},  {58, nullptr, 0xB775CA33u},  {59, nullptr, 0xB775CA34u},
+    {87, nullptr, 0x7CA31220u},  {91, "Kills", 0},            {92, "TimeRemaining", 0},
+    {94, "MessageBox", 0},
+};
+
+Kovan_GUIMenu_Object* g_apxMenuItems[kBHHudItemRows] = {};
+
 bool IsLevelPlaying() {
   return BH_Game_GetCoreMachine().GetConnectionMachine().GetCurrentIndex() == kBHConnectionPlaying;
 }
@@ -87,13 +114,6 @@ void ResumeWhenNothingBlocks() {
   if (!BH_HUD_AnyBlockingPageOpen()) BH_HUD_ResumeFromMenus();
 }
 
-// A closed page that held the focus leaves the menus' input map over every other until
-// the focus is let go: without this the player's controls never saw a key again after
-// the level's loading screen closed.
-void ReleaseClosedFocus() {
-  if (Kovan_GUIMenu_GetFocusedPageHash() == 0) Kovan_GUIMenu_SetFocusedPage(0, false);
-}
-
 }  // namespace
 
 BH_HudPageRow BH_HUD_GetRow(int32_t row) {
@@ -103,6 +123,26 @@ BH_HudPageRow BH_HUD_GetRow(int32_t row) {
 }
 
 uint32_t BH_HUD_GetPageHash(int32_t row) { return BH_HUD_GetRow(row).m_uPage; }
+
+uint32_t BH_HUD_GetItemHash(int32_t row) {
+  for (const ItemRowDesc& item : kItemRows)
+    if (item.m_iRow == row) return item.m_pcName != nullptr ? Kovan_Hash_NameNoCase(item.m_pcName) : item.m_uHash;
+  return 0;
+}
+
+Kovan_GUIMenu_Object* BH_HUD_GetMenuItem(int32_t row, uint32_t page, bool onlyWhenOpen) {
+  if (row < 0 || row >= kBHHudItemRows) return nullptr;
+  Kovan_GUIMenu_Object*& entry = g_apxMenuItems[row];
+  if (entry != nullptr) return entry;
+  const uint32_t pageHash = page != 0 ? page : BH_HUD_GetPageHash(kPlayerHudRow);
+  if (onlyWhenOpen && !Kovan_GUIMenu_IsPageOpen(pageHash)) return nullptr;
+  const uint32_t item = BH_HUD_GetItemHash(row);
+  const Kovan_GUIMenu_MenuPage* loaded = Kovan_GUIMenu_FindPage(pageHash);
+  if (loaded != nullptr && item != 0) entry = loaded->FindChild(item);
+  return entry;
+}
+
+void BH_HUD_ClearMenuItemCache() { std::fill(std::begin(g_apxMenuItems), std::end(g_apxMenuItems), nullptr); }
 
 bool BH_HUD_OpenPageByHash(uint32_t page, bool pause, bool focus, uint32_t parent) {
   if (page == 0) return false;
@@ -116,7 +156,6 @@ bool BH_HUD_OpenPageByHash(uint32_t page, bool pause, bool focus, uint32_t paren
 void BH_HUD_ClosePageByHash(uint32_t page) {
   if (page != 0) {
     BH_Menu_ClosePageNow(page);
-    ReleaseClosedFocus();
     ResumeWhenNothingBlocks();
     return;
   }
@@ -127,7 +166,6 @@ void BH_HUD_ClosePageByHash(uint32_t page) {
     BH_Menu_ClosePageNow(loaded->GetId());
     ResumeWhenNothingBlocks();
   }
-  ReleaseClosedFocus();
 }
 
 bool BH_HUD_AnyBlockingPageOpen() {
@@ -158,10 +196,12 @@ bool BH_HudPages::OpenPage(int32_t row) {
   BH_Seams_Record("Hud.OpenPage");
   const BH_HudPageRow entry = BH_HUD_GetRow(row);
   if (entry.m_uPage != 0) BH_GameVariables_Get().m_bFreezeTime = false;
+  if ((entry.m_uFlags & kBHHudTellsPlayerHud) != 0) BH_Seams_Get().m_pxLocalPlayer->TellHudPageOpened();
   bool pause = (entry.m_uFlags & kBHHudPausesGame) != 0;
   if (row >= kFirstModalMessageRow && row < kBHHudPageRows) pause = pause && IsLevelPlaying();
+  const uint32_t parent = row == kBHHudExplosiveDialogue ? BH_ExplosiveSelect_GetParentPage() : 0u;
   const bool opened =
-      BH_HUD_OpenPageByHash(entry.m_uPage, pause, (entry.m_uFlags & kBHHudTakesFocus) != 0, 0);
+      BH_HUD_OpenPageByHash(entry.m_uPage, pause, (entry.m_uFlags & kBHHudTakesFocus) != 0, parent);
   // Headless runs see the in-game screens by these lines.
   if (opened) std::printf("hud: the page of row %d opens\n", static_cast<int>(row));
   return opened;
@@ -183,6 +223,11 @@ bool BH_HudPages::IsPageOpen(int32_t row) {
 bool BH_HudPages::IsPageLoaded(int32_t row) {
   if (!Kovan_GUIMenu_IsInitialised()) return BH_HudSeam::IsPageLoaded(row);
   return Kovan_GUIMenu_IsPageLoaded(BH_HUD_GetPageHash(row));
+}
+
+void BH_HudPages::ClearMenuItemCache() {
+  BH_HudSeam::ClearMenuItemCache();
+  BH_HUD_ClearMenuItemCache();
 }
 
 void BH_HudPages::CloseAllPages() {

@@ -9,6 +9,8 @@
 
 #include "game/flow/BH_Seams.h"
 
+class Kovan_GUIMenu_Object;
+
 inline constexpr uint32_t kBHHudTakesFocus = 0x1;
 inline constexpr uint32_t kBHHudPausesGame = 0x2;
 inline constexpr uint32_t kBHHudTellsPlayerHud = 0x4;
@@ -35,6 +37,16 @@ bool BH_HUD_AnyBlockingPageOpen();
 // (unless the freeze-time cheat holds it).
 void BH_HUD_ResumeFromMenus();
 
+// The HUD's elements by their fixed row of the item table (95 rows; 1 "MotionTracker",
+// 91 "Kills", 92 "TimeRemaining", 94 "MessageBox" among them), searched for on the page
+// (0: the player's HUD) once and then kept. The cache does not see pages go: it is
+// cleared when a level starts and when the in-game menus start and stop. With
+// onlyWhenOpen a closed page answers null and leaves the row to be searched again.
+inline constexpr int32_t kBHHudItemRows = 95;
+uint32_t BH_HUD_GetItemHash(int32_t row);
+Kovan_GUIMenu_Object* BH_HUD_GetMenuItem(int32_t row, uint32_t page, bool onlyWhenOpen);
+void BH_HUD_ClearMenuItemCache();
+
 // The HUD seam over the table and the GUI.
 class BH_HudPages : public BH_HudSeam {
  public:
@@ -43,4 +55,5 @@ class BH_HudPages : public BH_HudSeam {
   bool IsPageOpen(int32_t row) override;
   bool IsPageLoaded(int32_t row) override;
   void CloseAllPages() override;
+  void ClearMenuItemCache() override;
 };

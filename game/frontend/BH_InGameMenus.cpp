@@ -1,9 +1,12 @@
 #include "game/frontend/BH_InGameMenus.h"
 
 #include <iterator>
+#include <limits>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
 #include "engine/app/console/Kovan_ConsolePrint.h"
+#include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -12,7 +15,10 @@
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_FrontEndCommands.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_MessagePages.h"
+#include "game/frontend/BH_WeaponDialogues.h"
 #include "game/net/BH_GameMessages.h"
 #include "game/persistence/BH_Profile.h"
 
@@ -150,14 +156,33 @@ bool NothingIntCommand(int32_t, bool, bool) { return true; }
 
 // The message pages of a lost link or a refused join (rows 28, 30-32).
 constexpr int32_t kMessageRows[] = {28, 30, 31, 32};
+// The navigation map's accept and start controls.
+constexpr int32_t kAcceptControl = 4;
+constexpr int32_t kStartControl = 9;
+constexpr int32_t kMissionCompleteRow = 19;
+
+// A screen waiting for its start button hears that button only, so a key still held
+// from the menus cannot press anything else on it.
+bool IsAwaitingTheStartButton() {
+  if (!BH_Seams_Get().m_pxLoadingScreen->IsWaitingForStartButton()) return false;
+  const Kovan_Input_ActionMap* map = BH_Menus_GetActivePadInputMap();
+  return map != nullptr && map->GetValue(kAcceptControl) == 0.0f && map->GetValue(kStartControl) == 0.0f;
+}
 
 // While a level loads, keys go to no menu: the loading screen takes none, and the menus
 // opened once play begins must not act on them late. A message page keeps its input.
-bool IsLoadingWithoutMessage() {
+bool IsInputForNoMenu() {
   const BH_Seams& seams = BH_Seams_Get();
   for (int32_t row : kMessageRows)
     if (seams.m_pxHud->IsPageOpen(row)) return false;
-  return seams.m_pxLoadingScreen->IsLoading();
+  return seams.m_pxLoadingScreen->IsLoading() || IsAwaitingTheStartButton();
+}
+
+// The save screen gives way to the mission-complete page, opened alone and focused; the
+// single-player clock stops under it.
+void OpenMissionComplete() {
+  BH_HUD_ClosePageByHash(0);
+  BH_HUD_OpenPageByHash(BH_HUD_GetPageHash(kMissionCompleteRow), true, true, 0);
 }
 
 void CarryOutRequests() {
@@ -182,13 +207,30 @@ void CarryOutRequests() {
     resumeArgument = false;
   }
   if (requests.m_bResume) BH_Pause_Leave(resumeArgument);
-  if (requests.m_bSaveExit || requests.m_bNextLevel) BH_Seams_Get().m_pxHud->CloseAllPages();
+  if (requests.m_bSaveExit) OpenMissionComplete();
+  if (requests.m_bNextLevel) BH_Seams_Get().m_pxHud->CloseAllPages();
 }
 
 }  // namespace
 
+void BH_Menus_AddListKeys() {
+  Kovan_Input_ActionMap* map = BH_Menus_GetActivePadInputMap();
+  if (map == nullptr) return;
+  struct ListKey {
+    int32_t m_iKey;
+    int32_t m_iControl;
+  };
+  // Page Up, Page Down, Home and End.
+  constexpr ListKey kListKeys[] = {{289, 10}, {290, 11}, {292, 12}, {291, 13}};
+  for (const ListKey& key : kListKeys) {
+    map->AddKeyBinding(key.m_iControl, key.m_iKey, Kovan_Input_KeyBinding::kPressed, 1.0f);
+    map->AddKeyBinding(key.m_iControl + kKovanGuiInputHeldOffset, key.m_iKey, Kovan_Input_KeyBinding::kHeld, 1.0f);
+  }
+}
+
 void BH_Menus_Init() {
   if (g_bInitialised) return;
+  BH_HUD_ClearMenuItemCache();
   const Kovan_Console_CommandEntry<Kovan_Console_NoArgFn> commands[] = {
       {u"PauseMenu.ResumeGame", ResumeCommand, kPermanent, 0},
       {u"PauseMenu.DisplayDebugVars", DebugVarsCommand, kPermanent, 0},
@@ -209,6 +251,9 @@ void BH_Menus_Init() {
   Kovan_Console_RegisterCommandInt({u"CheatMenu.LockReward", NothingIntCommand, kPermanent, 0});
   Kovan_Console_RegisterCommandInt({u"CheatMenu.RewardList", NothingIntCommand, kPermanent, 0});
   Kovan_Console_RegisterCommandInt({u"SaveScreen.Exit", SaveExitCommand, kPermanent, 0});
+  BH_WeaponDialogues_Register();
+  BH_ObjectiveText_Register();
+  BH_Menus_AddListKeys();
   g_xRequests = BH_MenuRequests{};
   g_bInitialised = true;
 }
@@ -216,19 +261,52 @@ void BH_Menus_Init() {
 bool BH_Menus_IsInitialised() { return g_bInitialised; }
 BH_MenuRequests& BH_Menus_GetRequests() { return g_xRequests; }
 
+// "BH.ObjectiveText" itself is one of the game's static rows (game/objects/BH_FxConsole).
+void BH_ObjectiveText_Register() {
+  if (Kovan_Console_FindVar(u"BH.CurrentObjectiveDistance") != nullptr) return;
+  Kovan_Console_RegisterFloatVar(u"BH.CurrentObjectiveDistance", &BH_GameVariables_Get().m_fCurrentObjectiveDistance,
+                                 0.0f, std::numeric_limits<float>::max(), kPermanent, 0);
+}
+
+void BH_Menus_Shutdown() {
+  if (!g_bInitialised) return;
+  BH_HUD_ClosePageByHash(0);
+  BH_HUD_ClearMenuItemCache();
+  g_bInitialised = false;
+}
+
+Kovan_Input_ActionMap* BH_Menus_GetActivePadInputMap() {
+  // One local player, on the one active pad.
+  constexpr int32_t kActivePad = 0;
+  return kActivePad < Kovan_Platform_GetMaxLocalPlayers() ? Kovan_GuiInput_GetActionMap(kActivePad) : nullptr;
+}
+
 void BH_Menus_Reset() {
   BH_MessagePages_Reset();
+  BH_WeaponDialogues_Reset();
+  BH_HUD_ClearMenuItemCache();
   g_bInitialised = false;
   g_xRequests = BH_MenuRequests{};
 }
 
 void BH_Menus_Update() {
   BH_Settings_GetLive().Refresh();
-  BH_PadWatch_Update(BH_Seams_Get().m_pxPlatform->GetRealFrameTime());
+  const bool wasBlocking = BH_HUD_AnyBlockingPageOpen();
+  const float realSeconds = BH_Seams_Get().m_pxPlatform->GetRealFrameTime();
+  BH_PadPoll_Update(realSeconds);
+  BH_PadWatch_Update(realSeconds);
   BH_MessagePages_Run();
-  if (IsLoadingWithoutMessage()) Kovan_GUIMenu_IgnoreInputForFrame();
+  if (IsInputForNoMenu()) Kovan_GUIMenu_IgnoreInputForFrame();
   if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Update();
   CarryOutRequests();
+  // A page that closed itself in the GUI's update gives play back as well.
+  if (wasBlocking && !BH_HUD_AnyBlockingPageOpen()) BH_HUD_ResumeFromMenus();
+}
+
+void BH_Menus_Draw() {
+  if (!g_bInitialised) return;
+  BH_GameVariables_Get().m_bHudGamePaused = BH_Game_IsPausedByMenu();
+  if (Kovan_GUIMenu_IsInitialised()) Kovan_GUIMenu_Render();
 }
 
 void BH_Mission_StartNextLevel() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class Kovan_Input_ActionMap;
+
 struct BH_MenuRequests {
   bool m_bQuitToDesktop = false;
   bool m_bQuit = false;
@@ -23,6 +25,18 @@ bool BH_Menus_IsInitialised();
 // once per game frame.
 void BH_Menus_Update();
 BH_MenuRequests& BH_Menus_GetRequests();
+// At the end of each drawn frame: "BH.HUD.IsGamePaused" refreshed, then the menus drawn.
+void BH_Menus_Draw();
+// "BH.CurrentObjectiveDistance", beside the static "BH.ObjectiveText", for the HUD's
+// objective text.
+void BH_ObjectiveText_Register();
+// Closes every closable page and forgets the HUD's elements; by the game's shutdown.
+void BH_Menus_Shutdown();
+// The menus' navigation map of the active pad; null when that pad has no local player.
+Kovan_Input_ActionMap* BH_Menus_GetActivePadInputMap();
+// The list keys (Page Up, Page Down, Home, End) on that map, pressed and held, beside
+// the map's own; again whenever the map is built anew.
+void BH_Menus_AddListKeys();
 // Back to before the first init (tests).
 void BH_Menus_Reset();
 

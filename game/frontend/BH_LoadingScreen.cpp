@@ -1,6 +1,8 @@
 #include "game/frontend/BH_LoadingScreen.h"
 
 #include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/app/console/Kovan_ConsoleCommand.h"
@@ -40,9 +42,18 @@ constexpr int32_t kFirstMapRow = 9;
 constexpr const char* kMapScreens[kMaps] = {"GUIMenu\\Loading_M01_A1.gui", "GUIMenu\\Loading_M03_A1.gui",
                                             "GUIMenu\\Loading_M03_A2.gui", "GUIMenu\\Loading_M05_A1.gui",
                                             "GUIMenu\\Loading_M06_A1.gui", "GUIMenu\\Loading_M08_A1.gui"};
-// The player's menus, each a resource group of its own named by its path. The front
-// end's options file comes back for the options pages of the pause menu.
-constexpr const char* kPlayerMenus[] = {"GUIMenu\\HUD.gui", "GUIMenu\\InGame.gui", "GUIMenu\\FE_Options.gui"};
+// The player's menus, each a resource group of its own named by its path, with how far
+// each moves the bar on. The front end's options file comes back for the options pages
+// of the pause menu; it is small and moves the bar no further.
+constexpr float kScreenFileStep = 0.01f;
+constexpr float kPlayerFileStep = 0.1f;
+struct PlayerMenu {
+  const char* m_pcPath;
+  float m_fProgressStep;
+};
+constexpr PlayerMenu kPlayerMenus[] = {{"GUIMenu\\HUD.gui", kPlayerFileStep},
+                                       {"GUIMenu\\InGame.gui", kPlayerFileStep},
+                                       {"GUIMenu\\FE_Options.gui", 0.0f}};
 // The player's characters: the marines, and in a match the other side as the map's
 // enemy set has it.
 constexpr const char* kMarineGroup = "PlayerMarine";
@@ -61,25 +72,32 @@ bool IsPresent(const char* path) {
          Kovan_PathStatus::kOk;
 }
 
-void Load(const char* path, const char* group, int32_t pool) {
-  if (IsPresent(path)) BH_SampleLoader_LoadAndReport({path, group, pool}, nullptr);
+// The file's load moves the bar on by the step from where it stands, and the bar is at
+// the step's end once it is loaded, whether or not the file told its size.
+void Load(const char* path, const char* group, int32_t pool, float progressStep) {
+  if (!IsPresent(path)) return;
+  BH_FrontEndLoadingProgress& progress = BH_FrontEndLoadingProgress_Get();
+  const float target = std::min(1.0f, progress.Fraction() + progressStep);
+  Kovan_Resource_SetLoadProgress(&progress, target, nullptr);
+  BH_SampleLoader_LoadAndReport({path, group, pool}, nullptr);
+  progress.SetProgress(target);
 }
 
 // The last level's copy goes first: a group of that name cannot be begun again.
-void Reload(const char* path, const char* group) {
+void Reload(const char* path, const char* group, float progressStep) {
   Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(group));
-  Load(path, group, kPlayerPool);
+  Load(path, group, kPlayerPool, progressStep);
 }
 
 void LoadPlayerCharacters() {
   if (BH_Game_IsSinglePlayer()) {
     Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(kEnemyGroup));
-    Reload("Characters\\SP_Marine.kvr", kMarineGroup);
+    Reload("Characters\\SP_Marine.kvr", kMarineGroup, kPlayerFileStep);
     return;
   }
-  Reload("Characters\\MP_Marine.kvr", kMarineGroup);
+  Reload("Characters\\MP_Marine.kvr", kMarineGroup, kPlayerFileStep);
   const bool russian = BH_Seams_Get().m_pxMultiplayer->EnemyCharacterSet() == kRussianCharacterSet;
-  Reload(russian ? "Characters\\MP_Russian.kvr" : "Characters\\MP_Korean.kvr", kEnemyGroup);
+  Reload(russian ? "Characters\\MP_Russian.kvr" : "Characters\\MP_Korean.kvr", kEnemyGroup, kPlayerFileStep);
 }
 
 bool RequireStartButtonCommand(int32_t value, bool noArgument, bool help) {
@@ -135,8 +153,11 @@ BH_LoadingScreen& BH_LoadingScreen_Get() {
 
 void BH_LoadingScreen::Close() {
   BH_LoadingScreenSeam::Close();
-  if (m_iPageRow != kBHHudNoPage) BH_Seams_Get().m_pxHud->ClosePage(m_iPageRow);
+  BH_HudSeam& hud = *BH_Seams_Get().m_pxHud;
+  if (m_iPageRow != kBHHudNoPage) hud.ClosePage(m_iPageRow);
   Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(kLoadingGroup));
+  // Pages the loading screen's menu opened over itself go with it.
+  hud.CloseAllPages();
   m_iPageRow = kBHHudNoPage;
   m_bGuiLoaded.store(false, std::memory_order_release);
 }
@@ -190,11 +211,16 @@ void BH_LoadingScreen::LoadForLevel(const char* levelPath, bool frontEndActive) 
   m_sLevelPath = levelPath != nullptr ? levelPath : "";
   const BH_LoadingChoice choice = BH_LoadingScreen_Choose(levelPath, BH_Game_IsSinglePlayer());
   m_iPageRow = choice.m_iPageRow;
-  Load(choice.m_pcFile, kLoadingGroup, kLoadingPool);
+  Load(choice.m_pcFile, kLoadingGroup, kLoadingPool, kScreenFileStep);
   m_bGuiLoaded.store(true, std::memory_order_release);
-  if (frontEndActive) return;
-  LoadPlayerCharacters();
-  for (const char* menu : kPlayerMenus) Reload(menu, menu);
+  if (!frontEndActive) {
+    LoadPlayerCharacters();
+    for (const PlayerMenu& menu : kPlayerMenus) Reload(menu.m_pcPath, menu.m_pcPath, menu.m_fProgressStep);
+  }
+  // The level's own load takes the bar from here on.
+  Kovan_Resource_SetLoadProgress(nullptr, 0.0f, nullptr);
+  std::printf("loading: the files before the level bring the bar to %.2f\n",
+              static_cast<double>(BH_FrontEndLoadingProgress_Get().Fraction()));
 }
 
 void BH_LoadingScreen::StartSpeech() {

@@ -1,21 +1,30 @@
 #include "game/frontend/BH_MessagePages.h"
 
+#include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/app/input/Kovan_InputPad.h"
+#include "engine/app/input/Kovan_InputPadList.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
+#include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_HudPages.h"
+#include "game/frontend/BH_InGameMenus.h"
 #include "game/frontend/BH_MenuPages.h"
+#include "game/options/BH_ControlScheme.h"
 
 namespace {
 
 constexpr int32_t kMessageRows[kBHMessagePages] = {28, 30, 31, 32};
 constexpr float kPadLostSeconds = 1.0f;
 
+constexpr float kPadPollSeconds = 1.0f;
+
 struct MessagePagesState {
   BH_MessagePage m_axPages[kBHMessagePages];
   bool m_bPadRemovedPending = false;
   float m_fPadLostSeconds = 0.0f;
+  float m_fPadPollSeconds = 0.0f;
+  int32_t m_iPolledPads = -1;
 
   MessagePagesState() {
     for (int32_t i = 0; i < kBHMessagePages; ++i) m_axPages[i].m_iHudRow = kMessageRows[i];
@@ -55,6 +64,35 @@ bool Run(BH_MessagePage& record) {
     return false;
   }
   return true;
+}
+
+int32_t CountAttachedControllers() {
+  int32_t count = 0;
+  Kovan_DI_EnumGameControllers(
+      [](const Kovan_DI_DeviceInstance&, void* counted) {
+        ++*static_cast<int32_t*>(counted);
+        return true;
+      },
+      &count);
+  return count;
+}
+
+bool AnyPadOf360Layout() {
+  for (int32_t pad = 0; pad < Kovan_Input_GetPadCount(); ++pad) {
+    const int32_t type = Kovan_Input_GetPadType(pad);
+    if (type == kKovanPadType360 || type == kKovanPadTypeXInput) return true;
+  }
+  return false;
+}
+
+void RebuildPads() {
+  Kovan_GuiInput_DestroyActionMap();
+  Kovan_Input_FreePads();
+  Kovan_Input_EnumeratePads();
+  Kovan_GuiInput_CreateActionMap();
+  BH_Menus_AddListKeys();
+  BH_ControlScheme_Reapply();
+  BH_FrontEnd_GetState().m_bHas360Pad = AnyPadOf360Layout();
 }
 
 }  // namespace
@@ -108,3 +146,15 @@ void BH_PadWatch_Update(float realSeconds) {
   BH_MessagePage_Request(kBHPadRemovedMessage);
   if (!BH_HUD_AnyBlockingPageOpen()) BH_Pause_Enter(true);
 }
+
+void BH_PadPoll_Update(float realSeconds) {
+  g_xState.m_fPadPollSeconds += realSeconds;
+  if (g_xState.m_fPadPollSeconds < kPadPollSeconds) return;
+  g_xState.m_fPadPollSeconds = 0.0f;
+  const int32_t count = CountAttachedControllers();
+  // The first count only learns what start-up found.
+  if (g_xState.m_iPolledPads >= 0 && count != g_xState.m_iPolledPads) RebuildPads();
+  g_xState.m_iPolledPads = count;
+}
+
+int32_t BH_PadPoll_GetCount() { return g_xState.m_iPolledPads; }

@@ -30,3 +30,11 @@ void BH_MessagePages_Reset();
 // The controller-removed watch: while the pad in use is missing, its page is asked for
 // once it has been missing a second, and a running game pauses under it.
 void BH_PadWatch_Update(float realSeconds);
+
+// Once a second of real time the attached controllers are counted; when a pad was
+// plugged in or pulled out since the last count the pad list and the menus' navigation
+// map are built again, the player's controls take the new pads' schemes, and
+// "BH.FrontEnd.Has360PadForWin" tells whether one of them is a 360-layout pad.
+void BH_PadPoll_Update(float realSeconds);
+// How many controllers the last count found; -1 before the first.
+int32_t BH_PadPoll_GetCount();

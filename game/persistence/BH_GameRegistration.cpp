@@ -44,7 +44,14 @@ void BH_GameRegistration::RegisterInGameMenuCommands() {
   BH_Menus_Init();
 }
 
+void BH_GameRegistration::DropInGameMenuCommands() {
+  BH_RegistrationSeam::DropInGameMenuCommands();
+  BH_Menus_Shutdown();
+}
+
 void BH_GameRegistration::UpdateInGameMenus() { BH_Menus_Update(); }
+
+void BH_GameRegistration::DrawMenuOverlay() { BH_Menus_Draw(); }
 
 void BH_GameRegistration::UpdateStorage() {
   BH_Storage_Update(BH_Seams_Get().m_pxPlatform->GetGameFrameTime());

@@ -11,10 +11,12 @@ class BH_GameRegistration : public BH_RegistrationSeam {
   void RegisterPermanentVariables() override;
   void SetLevelNumber(int32_t number) override;
   void RegisterInGameMenuCommands() override;
+  void DropInGameMenuCommands() override;
   void RegisterStorageCommands() override;
   void RegisterStaticTables() override;
   void RegisterSettings() override;
   void UpdateInGameMenus() override;
+  void DrawMenuOverlay() override;
   void UpdateStorage() override;
   bool IsBlockingMenuOpen() override;
   void DrawSaveIcon() override;

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
+#include "engine/app/input/Kovan_InputPadList.h"
 #include "engine/app/input/Kovan_InputPad.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/audio/Kovan_AudioTime.h"
@@ -44,18 +46,23 @@
 #include "game/flow/BH_SampleLoader.h"
 #include "game/frontend/BH_ButtonGlyphs.h"
 #include "game/frontend/BH_ConsoleScript.h"
+#include "game/frontend/BH_FrontEndLoadingProgress.h"
 #include "game/frontend/BH_FrontEndState.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/frontend/BH_LoadingScreen.h"
 #include "game/frontend/BH_MenuPages.h"
 #include "game/frontend/BH_MessagePages.h"
+#include "game/frontend/BH_WeaponDialogues.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/world/BH_EngineWorldServices.h"
 #include "platform/audio/Kovan_XAudio2Control.h"
 #include "platform/files/Kovan_PlatformPath.h"
+#include "platform/input/Kovan_PlatformDirectInput.h"
+#include "platform/input/Kovan_PlatformPads.h"
 #include "platform/input/Kovan_PlatformXInput.h"
 #include "tests/game/BH_FlowTestSupport.h"
 #include "tools/gui/Kovan_GuiMenuWriter.h"
@@ -103,6 +110,7 @@ class MenuRegistration : public BH_TestRegistration {
  public:
   void UpdateInGameMenus() override { BH_RegistrationSeam::UpdateInGameMenus(); }
   void DrawMenuOverlay() override { BH_RegistrationSeam::DrawMenuOverlay(); }
+  bool IsBlockingMenuOpen() override { return BH_HUD_AnyBlockingPageOpen(); }
 };
 
 std::vector<std::string>& Changes() {
@@ -285,18 +293,53 @@ TEST_F(BH_FrontEndTest, ReturnOnPlayPlaysTheFirstMission) {
   EXPECT_FALSE(Kovan_GUIMenu_IsPageOpen(Kovan_Hash_NameNoCase("Loading01_Phase01"))) << "closed for play";
 }
 
-// Keys pressed while a level loads reach no menu; once loading is over they move the
-// focus again.
-TEST_F(BH_FrontEndTest, TheMenusTakeNoKeysWhileALevelLoads) {
+// Keys pressed while a level loads reach no menu, nor while the loading screen waits for
+// its start button (which is not among them); once loading is over, or the button was
+// pressed, they move the focus again.
+TEST_F(BH_FrontEndTest, TheMenusTakeNoKeysWhileALevelLoadsOrItsStartButtonIsAwaited) {
   ShowMainMenu();
   for (int32_t i = 0; i < 3; ++i) MenuFrame();
   BH_LoadingScreenSeam& loading = *BH_Seams_Get().m_pxLoadingScreen;
-  for (const bool isLoading : {true, false}) {
-    loading.SetLoading(isLoading);
-    Record().input = kDown;
+  const struct {
+    bool m_bLoading, m_bStartRequired, m_bStartPressed, m_bMoves;
+  } cases[] = {
+      {true, false, false, false},
+      {false, true, false, false},
+      {false, true, true, true},
+      {false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    loading.SetFlags(c.m_bLoading, c.m_bStartRequired, c.m_bStartPressed);
+    const Kovan_GUIMenu_Widget* before = Page()->GetSelected();
+    Record().input = before == Button(kPlay) ? kKovanInputDown : kKovanInputUp;
     BH_Menus_Update();
     BH_Menus_Update();
-    EXPECT_EQ(Page()->GetSelected(), Button(isLoading ? kPlay : kQuit)) << isLoading;
+    EXPECT_EQ(Page()->GetSelected() != before, c.m_bMoves)
+        << c.m_bLoading << c.m_bStartRequired << c.m_bStartPressed;
+  }
+  loading.SetFlags(false, false, false);
+}
+
+// The loading screen's files each move the bar on from where it stands: its own menu by
+// 0.01, the player's character file and two menus by 0.1 each (the sample has no
+// character file), the options file not at all; over the front end only the screen loads.
+TEST_F(BH_FrontEndTest, EachLoadingFileMovesTheBarOnByItsStep) {
+  const struct {
+    bool m_bFrontEndActive;
+    float m_fProgress;
+  } cases[] = {{true, 0.01f}, {false, 0.21f}};
+  BH_LoadingScreen& screen = BH_LoadingScreen_Get();
+  for (const auto& c : cases) {
+    screen.RegisterConsoleTable();  // the bar starts again, as each level's load has it
+    testing::internal::CaptureStdout();
+    screen.LoadForLevel("Envs\\M01_Snafu.pc", c.m_bFrontEndActive);
+    const std::string told = testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(BH_FrontEndLoadingProgress_Get().Fraction(), c.m_fProgress, 1e-4f) << c.m_bFrontEndActive;
+    char line[64];
+    std::snprintf(line, sizeof(line), "loading: the files before the level bring the bar to %.2f\n",
+                  static_cast<double>(c.m_fProgress));
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    screen.Close();
   }
 }
 
@@ -669,6 +712,196 @@ TEST_F(BH_HudPagesTest, ClosingAFocusedPageGivesTheInputBackToThePlayersControls
     }
     EXPECT_EQ(Kovan_Input_GetGlobalActionMap(), nullptr);
   }
+}
+
+// The loading screen goes with every page opened over it, whatever row it had.
+TEST_F(BH_HudPagesTest, ClosingTheLoadingScreenClosesThePagesOverIt) {
+  constexpr int32_t kFirstMissionScreen = 1;
+  ASSERT_TRUE(Hud().OpenPage(kFirstMissionScreen));
+  ASSERT_TRUE(Hud().OpenPage(kBHHudPausePage));
+  BH_LoadingScreen_Get().Close();
+  EXPECT_FALSE(Hud().IsPageOpen(kFirstMissionScreen));
+  EXPECT_FALSE(Hud().IsPageOpen(kBHHudPausePage));
+  EXPECT_EQ(BH_LoadingScreen_Get().GetPageRow(), kBHHudNoPage);
+}
+
+// An element of the player's HUD is searched for once and then kept, even after its page
+// closed; asked only while the page is open, a closed page answers null and keeps
+// nothing. Clearing the cache makes the next call search again.
+TEST_F(BH_HudPagesTest, AHudElementIsFoundOnceAndKeptUntilTheCacheIsCleared) {
+  constexpr int32_t kMotionTracker = 1;
+  Kovan_GuiObjectDesc page = Kovan_GuiSample_WidePage("Player_Generic", 1);
+  page.m_axChildren[0].m_axChildren[0].m_sName = "MotionTracker";  // under a button: searched in depth
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, page);
+  const Kovan_Bytes file = chunks.FinishContainer();
+  std::ofstream(m_sRoot + "/GUIMenu/PlayerHud.gui", std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  ASSERT_TRUE(BH_SampleLoader_LoadAndReport({"GUIMenu\\PlayerHud.gui", "GUIMenu\\PlayerHud.gui", 6}, nullptr));
+  Hud().ClearMenuItemCache();
+  EXPECT_EQ(BH_HUD_GetMenuItem(kMotionTracker, 0, true), nullptr) << "the page is closed";
+  ASSERT_TRUE(Hud().OpenPage(16));
+  Kovan_GUIMenu_DispatchMessages();  // the page opens as its message is delivered
+  Kovan_GUIMenu_Object* found = BH_HUD_GetMenuItem(kMotionTracker, 0, true);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetNameHash(), Kovan_Hash_NameNoCase("MotionTracker"));
+  Hud().CloseAllPages();
+  EXPECT_EQ(BH_HUD_GetMenuItem(kMotionTracker, 0, true), found) << "kept";
+  EXPECT_EQ(BH_HUD_GetMenuItem(kBHHudItemRows, 0, false), nullptr) << "no such row";
+  Hud().ClearMenuItemCache();
+  EXPECT_EQ(BH_HUD_GetMenuItem(kMotionTracker, 0, true), nullptr) << "searched again, on a closed page";
+}
+
+// A page whose row tells the player's HUD does so as it opens; the others do not.
+TEST_F(BH_HudPagesTest, OnlyTheRowsThatTellThePlayersHudTellItOfTheirOpening) {
+  BH_Seams_ClearCalls();
+  Hud().OpenPage(kBHHudPausePage);
+  EXPECT_EQ(BH_Seams_Count("LocalPlayer.TellHudPageOpened"), 0);
+  Hud().OpenPage(16);
+  EXPECT_EQ(BH_Seams_Count("LocalPlayer.TellHudPageOpened"), 1);
+}
+
+namespace {
+
+// The local character's groups as the weapon dialogues choose in them.
+class DialogueCharacter : public BH_LocalPlayerSeam {
+ public:
+  bool SelectLoadoutIndex(int32_t index) override {
+    m_aiLoadouts.push_back(index);
+    return true;
+  }
+  void SelectExplosive(uint32_t key) override { m_auExplosives.push_back(key); }
+  std::vector<int32_t> m_aiLoadouts;
+  std::vector<uint32_t> m_auExplosives;
+};
+
+void RunCommand(const char16_t* line) {
+  bool result = false;
+  Kovan_Console_ExecuteLine(line, true, false, &result, nullptr);
+}
+
+}  // namespace
+
+// The weapon cursor steps between its two places on the step keys only, each step
+// choosing the place's loadout slot and starting the countdown again; a slot chosen
+// elsewhere moves the cursor to its place.
+TEST_F(BH_HudPagesTest, TheWeaponCursorStepsBetweenItsTwoPlacesAndChoosesTheirSlots) {
+  DialogueCharacter character;
+  BH_Seams_Install({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &character});
+  BH_WeaponDialogues_Reset();
+  BH_GameVariables_Get().m_fDialogMaxTimeout = 2.0f;
+  ASSERT_EQ(BH_WeaponSelect_GetCursor(), 1);
+  const struct {
+    char m_cKey;
+    bool m_bAnswer;
+    int32_t m_iCursor;
+  } steps[] = {{'x', false, 1}, {'#', true, 0}, {'#', true, 1}, {'\'', true, 0}, {'-', true, 1}};
+  std::vector<int32_t> chosen;
+  for (const auto& step : steps) {
+    EXPECT_EQ(BH_WeaponSelect_Step(step.m_cKey), step.m_bAnswer) << step.m_cKey;
+    EXPECT_EQ(BH_WeaponSelect_GetCursor(), step.m_iCursor) << step.m_cKey;
+    if (step.m_bAnswer) chosen.push_back(step.m_iCursor == 1 ? 0 : 1);
+  }
+  EXPECT_EQ(character.m_aiLoadouts, chosen);
+  EXPECT_FLOAT_EQ(BH_WeaponDialogues_GetTimeLeft(), 2.0f);
+  BH_WeaponSelect_SetIndex(3);
+  EXPECT_EQ(BH_WeaponSelect_GetCursor(), 0);
+  BH_WeaponSelect_SetIndex(0);
+  EXPECT_EQ(BH_WeaponSelect_GetCursor(), 1);
+  EXPECT_EQ(character.m_aiLoadouts.back(), 0);
+}
+
+// A dialogue counts down on game time, so a stopped clock holds it; once the time is up
+// the explosive dialogue chooses the explosive under its cursor.
+TEST_F(BH_HudPagesTest, TheDialoguesCountDownOnGameTimeAndTheExplosiveOneChoosesAtTheEnd) {
+  DialogueCharacter character;
+  BH_Seams_Install({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &character});
+  BH_Menus_Init();
+  BH_WeaponDialogues_Reset();
+  BH_GameVariables_Get().m_fDialogMaxTimeout = 1.0f;
+  m_xPlatform.m_fFrameTime = 0.5f;
+  RunCommand(u"BH.HUD.Weapons.InitExplosiveSelect");
+  const struct {
+    bool m_bClockStopped;
+    float m_fLeft;
+    size_t m_uChosen;
+  } frames[] = {{false, 0.5f, 0}, {true, 0.5f, 0}, {false, 0.0f, 1}};
+  for (const auto& frame : frames) {
+    m_xPlatform.m_bClockStopped = frame.m_bClockStopped;
+    RunCommand(u"BH.HUD.Weapons.UpdatExplosiveSelect");
+    EXPECT_FLOAT_EQ(BH_WeaponDialogues_GetTimeLeft(), frame.m_fLeft);
+    EXPECT_EQ(character.m_auExplosives.size(), frame.m_uChosen);
+  }
+  EXPECT_EQ(character.m_auExplosives, std::vector<uint32_t>{0x6706C1FFu}) << "the first place's explosive";
+  RunCommand(u"BH.HUD.Weapons.InitWeaponSelect");
+  RunCommand(u"BH.HUD.Weapons.UpdateWeaponSelect");
+  EXPECT_FLOAT_EQ(BH_WeaponDialogues_GetTimeLeft(), 0.5f);
+  EXPECT_EQ(character.m_auExplosives.size(), 1u) << "the weapon dialogue chooses no explosive";
+}
+
+// Pads plugged in or pulled out are noticed at the next count, once a second of real
+// time: the pad list is built again, and whether a 360-layout pad is among them told.
+TEST_F(BH_HudPagesTest, PadsPluggedInOrPulledOutAreCountedOnceASecond) {
+  Kovan_DI_TestResetAll();
+  ASSERT_TRUE(Kovan_DI_Create(kKovanDIVersion));
+  Kovan_Input_FreePads();
+  Kovan_Input_EnumeratePads();
+  BH_MessagePages_Reset();
+  BH_Menus_Init();
+  const int32_t listKeys = Kovan_GuiInput_GetActionMap(0)->CountBindings(11);
+  BH_FrontEnd_GetState().m_bHas360Pad = false;
+  BH_PadPoll_Update(1.0f);
+  ASSERT_EQ(BH_PadPoll_GetCount(), 0);
+  Kovan_PadDesc desc;
+  desc.productName = "XBOX 360 For Windows (Controller)";
+  const int32_t pad = Kovan_Pad_TestAttach(desc);
+  ASSERT_GE(pad, 0);
+  const struct {
+    bool m_bAttached;
+    float m_fSeconds;
+    int32_t m_iListed;
+    bool m_b360;
+  } steps[] = {{true, 0.5f, 0, false}, {true, 0.5f, 1, true}, {false, 0.9f, 1, true}, {false, 0.1f, 0, false}};
+  for (const auto& step : steps) {
+    if (!step.m_bAttached) Kovan_Pad_TestDetach(pad);
+    BH_PadPoll_Update(step.m_fSeconds);
+    EXPECT_EQ(Kovan_Input_GetPadCount(), step.m_iListed) << step.m_fSeconds;
+    EXPECT_EQ(BH_FrontEnd_GetState().m_bHas360Pad, step.m_b360) << step.m_fSeconds;
+  }
+  const Kovan_Input_ActionMap* map = Kovan_GuiInput_GetActionMap(0);
+  ASSERT_NE(map, nullptr) << "the menus' map built again";
+  EXPECT_EQ(map->CountBindings(11), listKeys) << "Page Down kept";
+  Kovan_Input_FreePads();
+  Kovan_DI_TestResetAll();
+  BH_FrontEnd_GetState().m_bHas360Pad = false;
+}
+
+// The menus' start adds the list keys to the navigation map: Page Down beside the map's
+// own key of its control, pressed and held.
+TEST_F(BH_HudPagesTest, TheMenusAddTheListKeysToTheNavigationMap) {
+  const Kovan_Input_ActionMap* map = Kovan_GuiInput_GetActionMap(0);
+  ASSERT_NE(map, nullptr);
+  const int32_t pressed = map->CountBindings(11), held = map->CountBindings(26);
+  BH_Menus_Init();
+  EXPECT_EQ(map->CountBindings(11), pressed + 1);
+  EXPECT_EQ(map->CountBindings(26), held + 1);
+}
+
+// Each drawn frame tells the HUD pages whether a menu holds the game: a blocking page
+// open over a stopped clock.
+TEST_F(BH_HudPagesTest, TheMenusDrawTellsTheHudWhetherAMenuHoldsTheGame) {
+  BH_Menus_Init();
+  const struct {
+    bool m_bPauseOpen, m_bClockStopped, m_bPaused;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    if (c.m_bPauseOpen) Hud().OpenPage(kBHHudPausePage);
+    m_xPlatform.m_bClockStopped = c.m_bClockStopped;
+    BH_Menus_Draw();
+    EXPECT_EQ(BH_GameVariables_Get().m_bHudGamePaused, c.m_bPaused) << c.m_bPauseOpen << c.m_bClockStopped;
+    Hud().CloseAllPages();
+  }
+  m_xPlatform.m_bClockStopped = false;
 }
 
 // A page the game opens takes the input from the console, which closes at once; a

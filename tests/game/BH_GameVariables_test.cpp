@@ -5,7 +5,10 @@
 
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
+#include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_GameVariables.h"
+#include "game/frontend/BH_InGameMenus.h"
 #include "game/persistence/BH_GameRegistration.h"
 #include "game/world/BH_EngineWorldServices.h"
 
@@ -54,6 +57,25 @@ TEST_F(BH_GameVariablesTest, TheControlSchemeIsTheOneTheWorldReads) {
   EXPECT_EQ(BH_EngineWorldServices().ControlScheme(), 1);
   Kovan_Console_SetVarFromTextA("BH.Controls.ControlScheme", u"2", &taken);
   EXPECT_EQ(BH_EngineWorldServices().ControlScheme(), 1) << "out of range";
+}
+
+// The registration start-up installs starts the in-game menus with their dialogues and
+// objective distance, draws them (telling the HUD whether a menu holds the game) and
+// stops them at shutdown.
+TEST_F(BH_GameVariablesTest, TheInstalledRegistrationStartsDrawsAndStopsTheInGameMenus) {
+  BH_Seams_Reset();
+  BH_RegistrationSeam& registration = *BH_Seams_Get().m_pxRegistration;
+  ASSERT_EQ(&registration, &BH_GameRegistration_Get());
+  registration.RegisterInGameMenuCommands();
+  EXPECT_TRUE(BH_Menus_IsInitialised());
+  EXPECT_TRUE(Kovan_Console_CommandExists(u"BH.HUD.Weapons.UpdatExplosiveSelect"));
+  EXPECT_TRUE(Kovan_Console_VarExists(u"BH.CurrentObjectiveDistance"));
+  BH_GameVariables_Get().m_bHudGamePaused = true;
+  registration.DrawMenuOverlay();
+  EXPECT_FALSE(Kovan_Console_GetVarBoolA("BH.HUD.IsGamePaused")) << "no menu holds the game";
+  registration.DropInGameMenuCommands();
+  EXPECT_FALSE(BH_Menus_IsInitialised());
+  BH_Seams_Reset();
 }
 
 TEST_F(BH_GameVariablesTest, PromptKindsSixAndSevenHaveNoText) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/input/Kovan_GuiInputMap.h"
+#include "engine/app/input/Kovan_InputActionStacks.h"
 #include "tests/app/input/Kovan_InputTestSupport.h"
 #include "tests/gui/Kovan_GuiTestSupport.h"
 #include "tools/gui/Kovan_GuiSampleMenus.h"
@@ -95,4 +96,22 @@ TEST_F(Kovan_GuiKeysTest, ReturnPressesTheFocusedButtonAndEscapeGoesBack) {
   EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Kovan_GUIMenu_FindPage(Id("FE_Main")))
       << "back where it came from";
   EXPECT_EQ(Selected(), 1u);
+}
+
+// Closing the focused page lets the focus go and takes the navigation map off the global
+// stack, so the keys reach the game's own maps again; a page that closes without the
+// focus leaves the focused one with its map.
+TEST_F(Kovan_GuiKeysTest, ClosingTheFocusedPageTakesItsMapOffTheStack) {
+  ASSERT_TRUE(Kovan_Input_IsGlobalActionMap(Kovan_GuiInput_GetActionMap(0)));
+  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id("FE_Options"), false, false));
+  Idle();
+  ASSERT_TRUE(Kovan_GUIMenu_ClosePage(Id("FE_Options")));
+  Idle();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), Kovan_GUIMenu_FindPage(Id("FE_Main")));
+  EXPECT_TRUE(Kovan_Input_IsGlobalActionMap(Kovan_GuiInput_GetActionMap(0)));
+  ASSERT_TRUE(Kovan_GUIMenu_ClosePage(Id("FE_Main")));
+  Idle();
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), nullptr);
+  EXPECT_FALSE(Kovan_Input_IsGlobalActionMap(Kovan_GuiInput_GetActionMap(0)));
+  EXPECT_EQ(Kovan_Input_GetGlobalActionMap(), nullptr);
 }

@@ -320,10 +320,15 @@ Kovan_GuiObjectDesc InGameGraphicsPage() {
 // The level's pause menu with its options pages, and its load-out page: a weapon for each
 // of the three slots, each shown beside its button, then the choice confirmed.
 Kovan_SampleFile InGameFile() {
-  const Kovan_GuiObjectDesc pause = MenuPage("InGame_Pause", u"PAUSED",
-                                             {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}},
-                                              {"Options", u"Options", {"Profile.CMD.OpenOptionsMenu"}},
-                                              {"Quit", u"Quit", {"PauseMenu.Quit"}}});
+  Kovan_GuiObjectDesc pause = MenuPage("InGame_Pause", u"PAUSED",
+                                       {{"Resume", u"Resume", {"PauseMenu.ResumeGame"}},
+                                        {"Options", u"Options", {"Profile.CMD.OpenOptionsMenu"}},
+                                        {"Quit", u"Quit", {"PauseMenu.Quit"}}});
+  // The paused hall stays in sight behind it, dimmed, so the white texts read over the
+  // hall's bright lamp panel.
+  Kovan_GuiObjectDesc dim = Kovan_GuiSample_Backdrop("InGame_Pause_Dim");
+  dim.m_afColour[3] = 0.6f;
+  pause.m_axChildren.insert(pause.m_axChildren.begin(), dim);
   const Kovan_GuiObjectDesc options =
       WithId(MenuPage("InGame_Options", u"OPTIONS",
                       {{"Controls", u"Controls", {}, kInGameControlsPage, kCloseThisPage},

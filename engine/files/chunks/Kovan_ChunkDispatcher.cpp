@@ -132,8 +132,10 @@ bool Kovan_Resource_ReadChunks(int32_t fileIndex) {
 
 bool Kovan_Resource_LoadFile(const char* name, int32_t openFlag) {
   if (name == nullptr) return false;
-  if (++g_iLoadDepth == 0 && g_xProgress.m_pxProgress != nullptr) {
-    g_xProgress.m_fBase = g_xProgress.m_pxProgress->Fraction();
+  if (++g_iLoadDepth == 0) {
+    // A file that does not tell its size moves no bar: the last file's size is not its own.
+    g_xProgress.m_fTotal = 0.0f;
+    if (g_xProgress.m_pxProgress != nullptr) g_xProgress.m_fBase = g_xProgress.m_pxProgress->Fraction();
   }
   const int32_t fileIndex = Kovan_File_Open(name, openFlag != 0);
   if (fileIndex < 0) {

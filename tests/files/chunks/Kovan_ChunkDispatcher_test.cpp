@@ -279,6 +279,25 @@ TEST_F(Kovan_ChunkTest, OuterFileReportsProgressAndNestedLoadsDoNot) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(progress.m_afFractions[i], expected[i]);
 }
 
+// A file that does not tell its size moves no bar, whatever size the file before it told:
+// before, the last file's size stood for it and a bigger file ran the bar past its target.
+TEST_F(Kovan_ChunkTest, AFileWithoutItsSizeMovesNoBar) {
+  Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("TEXT"), MarkerLoader);
+  Kovan_ChunkWriter small;
+  Kovan_ChunkWriter_AddFileInfo(small, 16, false);
+  WriteFile("small.kvr", small.FinishContainer());
+  Kovan_ChunkWriter unsized;
+  for (int32_t i = 0; i < 4; ++i) AddMarker(unsized);
+  RecordingProgress progress;
+  progress.m_fFraction = 0.5f;
+  Kovan_Resource_SetLoadProgress(&progress, 0.6f, nullptr);
+  ASSERT_TRUE(Kovan_Resource_LoadFilePlain("small.kvr"));
+  progress.m_afFractions.clear();
+  Kovan_Resource_SetLoadProgress(&progress, 0.7f, nullptr);
+  EXPECT_TRUE(Load(unsized, "unsized.kvr"));
+  EXPECT_TRUE(progress.m_afFractions.empty());
+}
+
 TEST_F(Kovan_ChunkTest, FileInfoLoadsTheLanguageVariantFirst) {
   g_asVisits.clear();
   Kovan_ChunkTypeTable_Install(Kovan_MakeChunkType("TEXT"), MarkerLoader);
