@@ -84,11 +84,39 @@ void Kovan_FXComposite_ReferenceElement::Update() {
   if (m_pxTarget != nullptr) m_pxTarget->Update();
 }
 
+void Kovan_FXComposite_ReferenceElement::Draw() {
+  if (m_pxTarget != nullptr) m_pxTarget->Draw();
+}
+
+bool Kovan_FXComposite_ReferenceElement::GetSphere(float* radius, Kovan_Vector3* centre) const {
+  return m_pxTarget != nullptr && m_pxTarget->GetSphere(radius, centre);
+}
+
+bool Kovan_FXComposite_ReferenceElement::GetBounds(Kovan_Bounds* box) {
+  return m_pxTarget != nullptr && m_pxTarget->GetBounds(box);
+}
+
+bool Kovan_FXComposite_ReferenceElement::RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) {
+  return m_pxTarget != nullptr && m_pxTarget->RayTest(ray, hit);
+}
+
+void Kovan_FXComposite_ReferenceElement::SetMoving() {
+  Kovan_FXComposite_Element::SetMoving();
+  if (m_pxTarget != nullptr) m_pxTarget->SetMoving();
+}
+
+Kovan_FXComposite_Element* Kovan_FXComposite_ReferenceElement::Query(int32_t bodyIndex) {
+  return m_pxTarget != nullptr ? m_pxTarget->Query(bodyIndex) : nullptr;
+}
+
 void Kovan_FXComposite_ReferenceElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   Kovan_FXComposite_Element::Bind(parent, counts);
+  m_bReplicatedPhysics = false;
   if (m_pxTarget == nullptr) return;
   m_pxTarget->m_iPath = m_iPath;
   m_pxTarget->Bind(parent, counts);
+  m_bReplicatedPhysics =
+      !m_pxTarget->IsMoving() && m_pxTarget->GetKind() != kKovanFXGroup && m_pxTarget->CarriesReplicatedPhysics();
 }
 
 Kovan_FXComposite_Element* Kovan_FXComposite_ReferenceElement::Resolve() {
@@ -137,7 +165,11 @@ void Kovan_FXComposite_ParticlesElement::Place(const Kovan_Vector3& position, co
 }
 
 void Kovan_FXComposite_ParticlesElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
-  if ((m_uHandle == 0 && m_fDelay <= 0.0f) || IsAlive()) return;
+  if (IsAlive()) {
+    if (m_bMoving) Place(position, orientation);
+    return;
+  }
+  if (m_uHandle == 0 && m_fDelay <= 0.0f) return;
   if (m_fDelay > 0.0f) {
     m_fDelay -= Kovan_PFX_GetFrameTimes().m_fDelta;
     if (m_fDelay > 0.0f) return;
@@ -152,7 +184,7 @@ void Kovan_FXComposite_ParticlesElement::Follow(const Kovan_Vector3& position, c
 
 void Kovan_FXComposite_ParticlesElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   Kovan_FXComposite_Element::Bind(parent, counts);
-  if (Def().m_fRespawnMax > 0.0f) ++counts.m_auCounts[kKovanFXFollowers];
+  if (Def().m_fRespawnMax > 0.0f && !m_bMoving) ++counts.m_auCounts[kKovanFXFollowers];
 }
 
 Kovan_FXComposite_CoronaElement::Kovan_FXComposite_CoronaElement(const Kovan_FXComposite_FlatDef* definition)

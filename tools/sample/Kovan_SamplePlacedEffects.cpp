@@ -82,7 +82,7 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   Kovan_FXCompositeRecordDesc composite;
   composite.m_uKey = Kovan_Hash_NameNoCase(kKovanSFXSampleComposite);
   composite.m_afPosition[0] = -1.5f;
-  composite.m_afPosition[1] = 1.0f;
+  composite.m_afPosition[1] = -1.2f;  // up is -y: above the floor, at chest height
   composite.m_afPosition[2] = 8.0f;
   composite.m_auParameters = {kEveryVariant};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCompositeGuid, kTypeComposite,
