@@ -133,6 +133,18 @@ std::unique_ptr<Kovan_FXComposite_ElementDef> NewCase() {
   return definition;
 }
 
+// The case hangs below the glow, which would wash it out: a reference to it, offset
+// downwards (up is -y).
+std::unique_ptr<Kovan_FXComposite_ElementDef> NewCaseBelow(uint32_t caseKey) {
+  constexpr int32_t kReferenceTarget = 0, kReferenceOffset = 1;
+  std::unique_ptr<Kovan_FXComposite_ElementDef> definition(
+      Kovan_FXComposite_NewKeyed(kKovanFXReference, H("Sample.Burst.CaseBelow")));
+  auto& reference = static_cast<Kovan_FXComposite_FlatDef&>(*definition);
+  reference.SetWord(kReferenceTarget, caseKey);
+  reference.SetFloat(kReferenceOffset, 1, kKovanSFXSampleBurstCaseDrop);
+  return definition;
+}
+
 void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> sparks(
       Kovan_FXComposite_NewKeyed(kKovanFXParticles, H("Sample.Burst.Sparks")));
@@ -151,13 +163,14 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> beam = NewBeam();
   std::unique_ptr<Kovan_FXComposite_ElementDef> spot = NewSpot();
   std::unique_ptr<Kovan_FXComposite_ElementDef> burstCase = NewCase();
+  std::unique_ptr<Kovan_FXComposite_ElementDef> caseBelow = NewCaseBelow(burstCase->m_uKey);
   Kovan_FXComposite_GroupDef group;
   group.m_uKind = kKovanFXGroup;
   group.m_uKey = H(kKovanSFXSampleComposite);
   group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey, warmUp->m_uKey,
-                        beam->m_uKey,   spot->m_uKey, burstCase->m_uKey};
-  for (const Kovan_FXComposite_ElementDef* definition :
-       {sparks.get(), glow.get(), click.get(), warmUp.get(), beam.get(), spot.get(), burstCase.get()})
+                        beam->m_uKey,   spot->m_uKey, caseBelow->m_uKey};
+  for (const Kovan_FXComposite_ElementDef* definition : {sparks.get(), glow.get(), click.get(), warmUp.get(),
+                                                          beam.get(), spot.get(), burstCase.get(), caseBelow.get()})
     Kovan_FXCompositeChunk_Add(chunks, *definition);
   Kovan_FXCompositeChunk_Add(chunks, group);
 }

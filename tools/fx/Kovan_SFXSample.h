@@ -31,6 +31,8 @@ inline constexpr uint32_t kKovanSFXSampleBurstGlowFlags = 0x0E;
 // min y, max y, min z, max z), written apart from the effects as a model of its own.
 inline constexpr const char* kKovanSFXSampleBurstCaseModel = "SampleBurstCase";
 inline constexpr float kKovanSFXSampleBurstCaseBox[6] = {-0.12f, 0.12f, -0.12f, 0.12f, -0.12f, 0.12f};
+// How far below the burst's centre the case hangs, clear of the glow.
+inline constexpr float kKovanSFXSampleBurstCaseDrop = 0.75f;
 // A breakable pane: a group holding one counter, which starts (and tops out) at this.
 inline constexpr const char* kKovanSFXSampleGlassPane = "Sample.GlassPane";
 inline constexpr float kKovanSFXSampleGlassStrength = 20.0f;
