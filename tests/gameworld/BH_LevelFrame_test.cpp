@@ -30,6 +30,7 @@
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DebugCamera.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXCompositeEntity.h"
 #include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
@@ -100,6 +101,9 @@ struct LevelRun {
   static inline bool entryFade = false;
   // The frame read after the frame's end, once the 2D quads (the fade's) are flushed.
   static inline bool readAfterFrameEnd = false;
+  // The sample's burst, which warms up and throws sparks in the start point's view, left
+  // without parameters (so without a tree), for views that must hold still.
+  static inline bool withoutBurst = false;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
@@ -112,6 +116,9 @@ struct LevelRun {
       }
     }
     BH_Game_StartSession(false);
+    if (auto* burst = dynamic_cast<Kovan_FXCompositeEntity*>(Kovan_Entity_FindServer(kKovanSampleCompositeGuid));
+        burst != nullptr && withoutBurst)
+      burst->ChangeParameters(Kovan_FxParamList{});
     if (entryFade) Kovan_ScreenFade_Start(kKovanFadeFromColour, kEntryFadeSeconds, 0xFF000000u);
   }
   // As leaving the level does, before the program tears the entities down.
@@ -156,6 +163,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_Platform_SetCurrentDirectory(s_xContent.c_str());
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
+    LevelRun::withoutBurst = false;
     LevelRun::beforeRender = nullptr;
     LevelRun::withCommon = false;
     LevelRun::entryFade = false;
@@ -192,6 +200,7 @@ uint32_t LitPixels(const Kovan_ScreenImage& image) {
 }
 
 TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
+  LevelRun::withoutBurst = true;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
   const Kovan_ScreenImage& first = LevelRun::frames.front();
@@ -218,6 +227,7 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
 TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   LevelRun::frameCount = 5;
   LevelRun::pressFrom = 3;
+  LevelRun::withoutBurst = true;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), 5u);
   Kovan_ScreenImage difference;
