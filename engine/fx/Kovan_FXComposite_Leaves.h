@@ -32,7 +32,11 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
   void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
 
  private:
-  // The transform of the target: the offset taken through the given one.
+  // With its flag (and no marker) the reference follows the physics object of its
+  // group's replicated model: its target moves with it.
+  bool FollowsGroupsModel() const;
+  // The transform of the target: the offset taken through the given one, or through the
+  // followed model's.
   void Offset(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, Kovan_Vector3* at,
               Kovan_Matrix33* turned) const;
 

@@ -215,6 +215,48 @@ TEST_F(FXCompositeModel, AReplicatedModelStandsAtTheTransformTheServerSentForIt)
   EXPECT_FLOAT_EQ(model->GetPhysics()->GetPosition()->x, 0.0f) << "a later Place moves it";
 }
 
+// A reference that follows its group's model moves its target with the model's physics
+// object, at its offset; the target is set moving.
+TEST_F(FXCompositeModel, AReferenceFollowingTheGroupsModelMovesWithItsPhysicsObject) {
+  constexpr uint32_t kFollowerKey = 8003, kReferenceKey = 8004;
+  constexpr int32_t kReferenceTarget = 0, kReferenceOffset = 1, kReferenceFollows = 4;
+  StartSession(true);
+  auto* follower = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kFollowerKey));
+  follower->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
+  follower->SetWord(kElementFlags, kNoPhysics);
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(follower));
+  auto* reference = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXReference, kReferenceKey));
+  reference->SetWord(kReferenceTarget, kFollowerKey);
+  reference->SetFloat(kReferenceOffset, 1, -0.5f);
+  reference->SetWord(kReferenceFollows, 1);
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(reference));
+  Kovan_FXComposite_ModelElement* carried = Grow(kReplicated);
+  ASSERT_NE(carried, nullptr);
+  // The group grown again with the reference beside its model.
+  Kovan_FXComposite_ReleaseElement(m_pxRoot);
+  auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_FindDefinition(kGroupKey));
+  group->m_auChildren = {kModelKey, kReferenceKey};
+  m_pxRoot = Kovan_FXComposite_CreateElement(kGroupKey);
+  const uint32_t every = kKovanFXParamEvery;
+  m_pxRoot->SetParameters(Kovan_FxParamList::Of(1, &every));
+  Kovan_FXBuildCounts counts;
+  m_pxRoot->Bind(nullptr, counts);
+  m_pxRoot->Place({0.0f, 0.0f, 0.0f}, Kovan_Matrix33::Identity());
+  carried = dynamic_cast<Kovan_FXComposite_ModelElement*>(m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 0)));
+  Kovan_FXComposite_Element* target = m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 1))->Resolve();
+  ASSERT_NE(carried, nullptr);
+  ASSERT_NE(carried->GetPhysics(), nullptr);
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(target->IsMoving());
+  carried->GetPhysics()->Teleport({5.0f, -1.0f, 5.0f});  // the simulation moved it
+  m_pxRoot->Follow({0.0f, 0.0f, 0.0f}, Kovan_Matrix33::Identity());
+  Kovan_Bounds box;
+  ASSERT_TRUE(target->GetBounds(&box));
+  EXPECT_NEAR(box.Centre().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(box.Centre().y, -1.5f, 1e-4f);
+  EXPECT_NEAR(box.Centre().z, 5.0f, 1e-4f);
+}
+
 TEST(FXCompositeGroupTimes, TwoAnimationsAreRememberedAndAThirdIsNot) {
   Kovan_FXComposite_GroupDef definition;
   Kovan_FXComposite_GroupElement group(&definition);
