@@ -11,6 +11,8 @@
 #include "engine/render/Kovan_Render.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_TextureTile.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 
 namespace {
 
@@ -233,6 +235,20 @@ bool Kovan_Beam_SpawnFromRecord(const uint8_t* payload, uint32_t bytes) {
   Kovan_Beam* beam = Kovan_Beam_SpawnCopy({ends[0], ends[1], ends[2]}, {ends[3], ends[4], ends[5]}, type);
   if (beam == nullptr) return false;
   if (fadeOverride > 0.0f) beam->m_fFadeRate = fadeOverride;
+  return true;
+}
+
+bool Kovan_Beam_Send(const Kovan_Vector3& start, const Kovan_Vector3& end, const Kovan_BeamType& type,
+                     uint32_t sourceGuid, float fadeOverride) {
+  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgBeam, kKovanBeamMessageBytes, 0, nullptr);
+  if (message == nullptr) return false;
+  const float ends[6] = {start.x, start.y, start.z, end.x, end.y, end.z};
+  std::memcpy(message->m_pPayload, ends, sizeof(ends));
+  std::memcpy(message->m_pPayload + sizeof(ends), &type, kKovanBeamTypeBytes);
+  std::memcpy(message->m_pPayload + sizeof(ends) + kKovanBeamTypeBytes, &fadeOverride, sizeof(fadeOverride));
+  message->m_uDestination = kKovanRouteOtherMachines;
+  message->m_uSource = sourceGuid;
+  Kovan_Message_Send(message, true, true);
   return true;
 }
 

@@ -71,6 +71,11 @@ void Kovan_BeamType_ClearTextures(Kovan_BeamType* types, int32_t count);
 // Message 139's payload: the beam (type copied into it) with the override's fade rate
 // when above 0; false (nothing spawned) for a payload that is not 120 bytes.
 bool Kovan_Beam_SpawnFromRecord(const uint8_t* payload, uint32_t bytes);
+inline constexpr uint16_t kKovanMsgBeam = 139;
+// Message 139 from `sourceGuid` to every machine but the source player's own, this one
+// included: the beam for the others to spawn; false when no message can be had.
+bool Kovan_Beam_Send(const Kovan_Vector3& start, const Kovan_Vector3& end, const Kovan_BeamType& type,
+                     uint32_t sourceGuid, float fadeOverride);
 
 // Once a frame with the frame time (a pending time replaces it once).
 void Kovan_Beam_Update(float frameTime);

@@ -1,5 +1,7 @@
 #include "engine/fx/Kovan_Decal.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/math/Kovan_Bounds.h"
@@ -31,6 +33,7 @@ struct DecalSet {
 };
 
 struct Tables {
+  Kovan_DecalFile m_xFile;
   std::vector<Kovan_DecalMaterial> m_axMaterials{Kovan_DecalMaterial{}};
   std::vector<uint32_t> m_auMaterialIds;
   std::vector<Kovan_DecalVariant> m_axVariants{Kovan_DecalVariant{}};
@@ -181,12 +184,15 @@ void Build(int32_t variantIndex, const Kovan_Vector3& position, const Kovan_Vect
     Kovan_Decal_AddPolygon(variant.m_iMaterial, polygon, normal, kWhite);
 }
 
+int32_t RandomVariant(const DecalSet& set) {
+  return set.m_iFirstVariant + Kovan_Random_IntInRange(0, set.m_iVariantCount - 1);
+}
+
 // The variant's table index, or -1 when nothing is placed.
 int32_t ChooseVariant(const DecalSet* set, int32_t variant) {
   if (set == nullptr || set->m_iVariantCount <= 0) return -1;
-  if (variant < 0 || variant >= set->m_iVariantCount)
-    variant = Kovan_Random_IntInRange(0, set->m_iVariantCount - 1);
-  const int32_t index = set->m_iFirstVariant + variant;
+  const int32_t index = variant >= 0 && variant < set->m_iVariantCount ? set->m_iFirstVariant + variant
+                                                                       : RandomVariant(*set);
   return index < static_cast<int32_t>(TheTables().m_axVariants.size()) ? index : -1;
 }
 
@@ -195,6 +201,7 @@ int32_t ChooseVariant(const DecalSet* set, int32_t variant) {
 void Kovan_Decal_SetTables(const Kovan_DecalFile& file) {
   Kovan_Decal_FreeTables();
   Tables& tables = TheTables();
+  tables.m_xFile = file;
   for (const Kovan_DecalFileMaterial& material : file.m_axMaterials) {
     tables.m_axMaterials.push_back(RunTimeMaterial(material));
     tables.m_auMaterialIds.push_back(material.m_uId);
@@ -235,6 +242,27 @@ int32_t Kovan_Decal_FindMaterialIndex(uint32_t materialId) {
     if (ids[i] == materialId) return static_cast<int32_t>(i);
   }
   return -1;
+}
+
+const Kovan_DecalFileSet* Kovan_Decal_FindSet(uint32_t setId) {
+  const int32_t index = Kovan_Decal_FindSetIndex(setId);
+  return index >= 0 ? &TheTables().m_xFile.m_axSets[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t Kovan_Decal_FindSetIndex(uint32_t setId) {
+  const std::vector<Kovan_DecalFileSet>& sets = TheTables().m_xFile.m_axSets;
+  const auto found = std::find_if(sets.begin(), sets.end(), [setId](const auto& set) { return set.m_uSetId == setId; });
+  return found != sets.end() ? static_cast<int32_t>(found - sets.begin()) : -1;
+}
+
+const Kovan_DecalFileMaterial* Kovan_Decal_FindMaterial(uint32_t materialId) {
+  const int32_t index = Kovan_Decal_FindMaterialIndex(materialId);
+  return index >= 0 ? &TheTables().m_xFile.m_axMaterials[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t Kovan_Decal_RandomVariantIndex(uint32_t setId) {
+  const DecalSet* set = FindSet(setId);
+  return set != nullptr && set->m_iVariantCount > 0 ? RandomVariant(*set) : 0;
 }
 
 void Kovan_Decal_Place(const Kovan_Vector3& position, const Kovan_Vector3& normal, uint32_t setId,

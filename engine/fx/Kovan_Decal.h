@@ -37,6 +37,9 @@ struct Kovan_DecalFileMaterial {
   uint32_t m_uId = 0;
   Kovan_DecalMaterial m_xMaterial;
   bool m_bFades = true;
+  // Three switches the file carries from its version 1 and nothing reads: kept so that
+  // a material written again says what it was read with.
+  bool m_abKept[3] = {true, true, false};
 };
 struct Kovan_DecalFileVariant {
   float m_afRect[4] = {};  // u, v, width, height
@@ -65,6 +68,14 @@ const Kovan_DecalMaterial& Kovan_Decal_GetMaterial(int32_t index);
 int32_t Kovan_Decal_MaterialCount();
 // -1 when no material has the id.
 int32_t Kovan_Decal_FindMaterialIndex(uint32_t materialId);
+// The loaded file's set or material of that id, null when none has it; the set's index
+// among the loaded sets, -1 when none has it.
+const Kovan_DecalFileSet* Kovan_Decal_FindSet(uint32_t setId);
+int32_t Kovan_Decal_FindSetIndex(uint32_t setId);
+const Kovan_DecalFileMaterial* Kovan_Decal_FindMaterial(uint32_t materialId);
+// The variant-table index of one of the set's variants drawn at random; 0 (the default
+// entry) for a set that is not loaded or has no variants.
+int32_t Kovan_Decal_RandomVariantIndex(uint32_t setId);
 
 // Places nothing for an unknown set, a set without variants or degenerate vectors. A
 // variant outside the set's count is drawn at random, as is the rotation of a set with

@@ -40,7 +40,9 @@ void ReadMaterial(Kovan_Stream& stream, int32_t version, Kovan_DecalFileMaterial
   int32_t ignored = 0;
   stream.ReadInt32(m.m_iCapacity).ReadInt32(ignored).ReadBool(material.m_bFades);
   stream.ReadFloat(m.m_fFadeIn).ReadFloat(m.m_fFadeOut).ReadFloat(m.m_fLifetime);
-  if (version >= 1) stream.SkipBytes(3);
+  if (version >= 1) {
+    for (bool& kept : material.m_abKept) stream.ReadBool(kept);
+  }
   if (version >= 3) {
     for (float& wobble : m.m_afWobble) stream.ReadFloat(wobble);
   }

@@ -7,6 +7,8 @@
 
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Log.h"
+#include "engine/render/Kovan_Render.h"
+#include "engine/world/volume/Kovan_Collision_Ray.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/types/Kovan_EffectEmitterEntity.h"
 
@@ -174,6 +176,7 @@ void Kovan_FXComposite_ClientEntity::ApplyParameters(const Kovan_FxParamList& li
 void Kovan_FXComposite_ClientEntity::ReleaseRoot() {
   Kovan_FXComposite_ReleaseElement(m_pxRoot);
   m_pxRoot = nullptr;
+  m_bDraws = m_bHasModels = false;
   SetNeedsUpdate(false);
 }
 
@@ -203,11 +206,15 @@ void Kovan_FXComposite_ClientEntity::Rebuild() {
   m_pxRoot->SetParameters(m_xParameters);
   Kovan_FXBuildCounts counts;
   counts.m_uOwnerGuid = GetGuid();
+  counts.m_pxReceived = &m_axTransforms;
   m_pxRoot->m_iPath = 0;
   m_pxRoot->Bind(nullptr, counts);
   m_pxRoot->Place(GetPositionRef(), GetOrientationRef());
   m_bUpdates = counts.m_auCounts[kKovanFXUpdaters] > 0;
   m_bFollows = counts.m_auCounts[kKovanFXFollowers] > 0;
+  m_bDraws = counts.m_auCounts[kKovanFXDrawnByPass] > 0;
+  m_bHasModels = counts.m_auCounts[kKovanFXDrawnModels] > 0;
+  if (m_bHasModels) JoinRayTestList();
   SetNeedsUpdate(m_bUpdates || m_bFollows);
   if (!m_bReported) {
     m_bReported = true;
@@ -244,6 +251,28 @@ void Kovan_FXComposite_ClientEntity::SetTransform(const Kovan_Vector3& position,
 
 Kovan_FXComposite_Element* Kovan_FXComposite_ClientEntity::FindElement(int32_t path) const {
   return m_pxRoot != nullptr ? m_pxRoot->FindByPath(path) : nullptr;
+}
+
+int32_t Kovan_FXComposite_ClientEntity::ElementQuery(int32_t bodyIndex) const {
+  const Kovan_FXComposite_Element* element = m_pxRoot != nullptr ? m_pxRoot->Query(bodyIndex) : nullptr;
+  return element != nullptr ? element->m_iPath : kKovanFXPathNone;
+}
+
+void Kovan_FXComposite_ClientEntity::Render() {
+  if (m_bDraws && m_pxRoot != nullptr && IsVisible() && Kovan_Render_IsSwitchOn(kKovanSwitchObjects)) m_pxRoot->Draw();
+}
+
+void Kovan_FXComposite_ClientEntity::GetBounds(Kovan_Bounds* bounds) {
+  if (m_bHasModels && m_pxRoot != nullptr && m_pxRoot->GetBounds(bounds)) return;
+  const Kovan_Vector3& at = GetPositionRef();
+  *bounds = Kovan_Bounds::FromMinMax(at, at);
+}
+
+bool Kovan_FXComposite_ClientEntity::TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) {
+  if (!IsVisible() || ray.m_uIgnoreEntityId == GetGuid() || !m_bHasModels || m_pxRoot == nullptr) return false;
+  if (!m_pxRoot->RayTest(ray, result)) return false;
+  result.m_uEntityId = GetGuid();
+  return true;
 }
 
 void* Kovan_FXComposite_NewClientEntity() {

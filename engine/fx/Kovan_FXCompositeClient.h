@@ -32,10 +32,20 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   void Deactivate() override;
   void FrameUpdate() override;
   void SetTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  // The tree's models, while it has models to draw.
+  void Render() override;
+  // The tree's box, or a point box at the entity.
+  void GetBounds(Kovan_Bounds* bounds) override;
+  // The tree's models (none while hidden or for a ray that ignores this entity); a hit
+  // names this entity.
+  bool TestRay(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& result) override;
   // The subclass's part of a creation record; the engine's object keeps none.
   virtual void ReadExtra(const std::vector<uint8_t>& extra) { (void)extra; }
 
   Kovan_FXComposite_Element* FindElement(int32_t path) const;
+  // The path of the element whose physics object has that body index (a model), -1
+  // when none has: what game code asks to learn which part of the effect it hit.
+  int32_t ElementQuery(int32_t bodyIndex) const;
   // The tag of that id (0 any) among the root group's children: those of its definition,
   // or those the tree holds.
   const Kovan_FXComposite_FlatDef* FindTag(uint32_t tagId, bool byDefinition) const;
@@ -67,6 +77,8 @@ class Kovan_FXComposite_ClientEntity : public Kovan_PlacedClientEntity {
   bool m_bNeedsUpdate = false;
   bool m_bUpdates = false;
   bool m_bFollows = false;
+  bool m_bDraws = false;
+  bool m_bHasModels = false;
   bool m_bReported = false;
   std::vector<Kovan_FXCompositeTransform> m_axTransforms;
   std::vector<TimedCounter> m_axCounters;

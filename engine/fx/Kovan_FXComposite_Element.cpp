@@ -1,11 +1,13 @@
 #include "engine/fx/Kovan_FXComposite_Element.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
 
 #include "engine/fx/Kovan_FXComposite_Leaves.h"
 #include "engine/fx/Kovan_FXComposite_Lights.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/fx/Kovan_FXComposite_Modulator.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/fx/Kovan_PFX_Log.h"
@@ -44,7 +46,7 @@ Kovan_EffectElement* MakePlain(Kovan_EffectElementTemplate* definition) {
 
 using Flat = Kovan_FXComposite_FlatDef;
 constexpr Kovan_EffectInstanceCreator kCreators[] = {
-    MakePlain,                                                                 // model
+    Make<Kovan_FXComposite_ModelElement, Flat>,                                // model
     Make<Kovan_FXComposite_SoundElement, Flat>,                                // sound
     Make<Kovan_FXComposite_GroupElement, Kovan_FXComposite_GroupDef>,          // group
     Make<Kovan_FXComposite_ReferenceElement, Kovan_FXComposite_ReferenceDef>,  // reference
@@ -107,8 +109,8 @@ bool Kovan_FXComposite_SplitPath(int32_t path, uint32_t* childIndex, int32_t* re
 }
 
 void Kovan_FXComposite_Element::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
-  (void)counts;
   m_pxParent = parent;
+  if (m_bMoving) ++counts.m_auCounts[kKovanFXFollowers];
 }
 
 bool Kovan_FXComposite_Element::TakeModulation(Kovan_FXModulation* values) {
@@ -225,17 +227,49 @@ void Kovan_FXComposite_GroupElement::SetParameters(const Kovan_FxParamList& list
 void Kovan_FXComposite_GroupElement::SelectModulators() {
   std::fill(std::begin(m_auModulators), std::end(m_auModulators), kEveryChild);
   m_uModulatorCount = 0;
+  m_uPhysicsValues = kEveryChild;
+  m_uReplicatedChild = kEveryChild;
   if (m_xList.IsEmpty()) return;
+  bool everyChild = false;
   for (size_t i = 0; i < m_apxChildren.size(); ++i) {
     Kovan_FXComposite_Element* leaf = m_apxChildren[i] != nullptr ? m_apxChildren[i]->Resolve() : nullptr;
-    if (leaf == nullptr || leaf->GetKind() != kKovanFXModulator) continue;
+    if (leaf == nullptr) continue;
+    if (leaf->GetKind() == kKovanFXPhysicsParams && i < kEveryChild) m_uPhysicsValues = static_cast<uint8_t>(i);
+    if (leaf->GetKind() != kKovanFXModulator || everyChild) continue;
     if (m_uModulatorCount == kModulatorSlots || i >= kEveryChild) {
       std::fill(std::begin(m_auModulators), std::end(m_auModulators), kEveryChild);
       m_uModulatorCount = kEveryChild;
-      return;
+      everyChild = true;
+      continue;
     }
     m_auModulators[m_uModulatorCount++] = static_cast<uint8_t>(i);
   }
+}
+
+const Kovan_FXComposite_FlatDef* Kovan_FXComposite_GroupElement::GetPhysicsValues() const {
+  if (m_uPhysicsValues == kEveryChild || m_apxChildren[m_uPhysicsValues] == nullptr) return nullptr;
+  const Kovan_FXComposite_Element* leaf = m_apxChildren[m_uPhysicsValues]->Resolve();
+  return leaf != nullptr ? static_cast<const Kovan_FXComposite_FlatDef*>(leaf->GetDefinition()) : nullptr;
+}
+
+Kovan_FXComposite_Element* Kovan_FXComposite_GroupElement::GetReplicatedChild() const {
+  return m_uReplicatedChild == kEveryChild ? nullptr : m_apxChildren[m_uReplicatedChild];
+}
+
+void Kovan_FXComposite_GroupElement::StoreAnimationTime(uint32_t animation, float time) {
+  if (animation == 0) return;
+  for (AnimationTime& entry : m_axAnimationTimes) {
+    if (entry.m_uAnimation != animation && entry.m_uAnimation != 0) continue;
+    entry = {animation, time};
+    return;
+  }
+}
+
+float Kovan_FXComposite_GroupElement::FindAnimationTime(uint32_t animation) const {
+  for (const AnimationTime& entry : m_axAnimationTimes) {
+    if (animation != 0 && entry.m_uAnimation == animation) return entry.m_fTime;
+  }
+  return 0.0f;
 }
 
 // The children whose modulation the group takes: the selected modulators, or every child
@@ -284,14 +318,83 @@ void Kovan_FXComposite_GroupElement::Update() {
   ForLiveChildren([](Kovan_FXComposite_Element& child) { child.Update(); });
 }
 
+void Kovan_FXComposite_GroupElement::Draw() {
+  ForLiveChildren([](Kovan_FXComposite_Element& child) { child.Draw(); });
+}
+
+bool Kovan_FXComposite_GroupElement::GetSphere(float* radius, Kovan_Vector3* centre) const {
+  bool any = false;
+  ForLiveChildren([&](const Kovan_FXComposite_Element& child) {
+    float r2 = 0.0f;
+    Kovan_Vector3 c2;
+    if (!child.GetSphere(&r2, &c2)) return;
+    if (!any) {
+      *radius = r2;
+      *centre = c2;
+      any = true;
+      return;
+    }
+    // The sphere grows just enough to hold the next one, its centre moving towards it.
+    const Kovan_Vector3 towards = c2 - *centre;
+    const float squared = Kovan_Dot(towards, towards);
+    const float d = std::sqrt(squared);
+    if (*radius >= d + r2) return;
+    const float w = (d + r2 - *radius) * 0.5f;
+    if (squared >= 1e-6f) *centre = *centre + towards * (w / d);
+    *radius += w;
+  });
+  return any;
+}
+
+bool Kovan_FXComposite_GroupElement::GetBounds(Kovan_Bounds* box) {
+  bool any = false;
+  Kovan_Bounds joined;
+  ForLiveChildren([&](Kovan_FXComposite_Element& child) {
+    Kovan_Bounds part;
+    if (!child.GetBounds(&part)) return;
+    joined.Merge(part);
+    any = true;
+  });
+  if (any) *box = joined;
+  return any;
+}
+
+bool Kovan_FXComposite_GroupElement::RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) {
+  bool any = false;
+  ForLiveChildren([&](Kovan_FXComposite_Element& child) { any = child.RayTest(ray, hit) || any; });
+  return any;
+}
+
+void Kovan_FXComposite_GroupElement::SetMoving() {
+  Kovan_FXComposite_Element::SetMoving();
+  for (Kovan_FXComposite_Element* child : m_apxChildren) {
+    if (child != nullptr) child->SetMoving();
+  }
+}
+
+Kovan_FXComposite_Element* Kovan_FXComposite_GroupElement::Query(int32_t bodyIndex) {
+  Kovan_FXComposite_Element* found = nullptr;
+  if (bodyIndex == -1) return nullptr;
+  ForLiveChildren([&](Kovan_FXComposite_Element& child) {
+    if (found == nullptr) found = child.Query(bodyIndex);
+  });
+  return found;
+}
+
 void Kovan_FXComposite_GroupElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   Kovan_FXComposite_Element::Bind(parent, counts);
+  m_bReplicatedPhysics = false;
+  m_uReplicatedChild = kEveryChild;
   m_uOwnerGuid = counts.m_uOwnerGuid;
   if (parent == nullptr) m_iPath = 0;
   for (size_t i = 0; i < m_apxChildren.size(); ++i) {
-    if (m_apxChildren[i] == nullptr) continue;
-    m_apxChildren[i]->m_iPath = Kovan_FXComposite_ChildPath(m_iPath, static_cast<uint32_t>(i));
-    m_apxChildren[i]->Bind(this, counts);
+    Kovan_FXComposite_Element* child = m_apxChildren[i];
+    if (child == nullptr) continue;
+    child->m_iPath = Kovan_FXComposite_ChildPath(m_iPath, static_cast<uint32_t>(i));
+    child->Bind(this, counts);
+    if (child->GetKind() == kKovanFXGroup || !child->CarriesReplicatedPhysics()) continue;
+    m_bReplicatedPhysics = true;
+    if (i < kEveryChild) m_uReplicatedChild = static_cast<uint8_t>(i);
   }
 }
 

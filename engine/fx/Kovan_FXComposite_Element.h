@@ -3,9 +3,8 @@
 // slot per child key and makes, keeps or releases each child as the mapped parameters
 // select it; leaves own the pooled objects of other systems (a particle effect, a corona,
 // a sound event instance), make them on the first Place and move them after; a flicker
-// switches its parent's visibility. Kinds whose systems have no pooled object here
-// (models, shafts, projectors, lights, modulators, physics values, tags) are plain
-// elements that own nothing.
+// switches its parent's visibility. Physics values and tags are plain elements that own
+// nothing.
 //
 // Paths: the root is 0; child i of a group at path p is p x 256 + i + 1, so that a path
 // names up to four levels, one byte each; a fifth level or a 256th child gets -1, which
@@ -18,10 +17,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math/Kovan_Bounds.h"
 #include "engine/core/math/Kovan_Matrix.h"
 #include "engine/core/math/Kovan_Vector.h"
 #include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "engine/fx/Kovan_FXComposite_Variation.h"
+
+class Kovan_Animation_HierarchyInstance;
+struct Kovan_Collision_Ray;
+struct Kovan_Collision_RayResult;
+struct Kovan_FXCompositeTransform;
 
 inline constexpr int32_t kKovanFXPathNone = -1;
 inline constexpr uint32_t kKovanFXNoOwner = 999;
@@ -44,6 +49,9 @@ enum Kovan_FXBuildCount : int32_t {
 struct Kovan_FXBuildCounts {
   uint32_t m_auCounts[kKovanFXBuildCountSlots] = {};
   uint32_t m_uOwnerGuid = kKovanFXNoOwner;
+  // The transforms the server sent for the entity's replicated models, by path (none
+  // without an entity).
+  const std::vector<Kovan_FXCompositeTransform>* m_pxReceived = nullptr;
 };
 
 // The multipliers modulators give: intensity, red, green, blue, alpha.
@@ -105,11 +113,38 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
     (void)position;
     (void)orientation;
   }
+  // Every frame while the entity has followers: a moving element is placed again.
   virtual void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
-    (void)position;
-    (void)orientation;
+    if (m_bMoving) Place(position, orientation);
   }
   virtual void Update() {}
+  // The entity's draw pass.
+  virtual void Draw() {}
+  // The sphere and box about what the element shows; false when it shows nothing that
+  // has them.
+  virtual bool GetSphere(float* radius, Kovan_Vector3* centre) const {
+    (void)radius;
+    (void)centre;
+    return false;
+  }
+  virtual bool GetBounds(Kovan_Bounds* box) {
+    (void)box;
+    return false;
+  }
+  // Records a hit nearer than the result's distance; true when it did.
+  virtual bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) {
+    (void)ray;
+    (void)hit;
+    return false;
+  }
+  virtual Kovan_Animation_HierarchyInstance* GetModel() { return nullptr; }
+  // The element follows a moving attachment from now on.
+  virtual void SetMoving() { m_bMoving = true; }
+  // The element whose physics object has that body index (a model), else null.
+  virtual Kovan_FXComposite_Element* Query(int32_t bodyIndex) {
+    (void)bodyIndex;
+    return nullptr;
+  }
   virtual void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts);
   // Multiplies the values by the element's modulation; false when it gives none.
   virtual bool Modulate(Kovan_FXModulation& values) {
@@ -139,6 +174,9 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
   const Kovan_FXComposite_ElementDef* GetDefinition() const { return m_pxDefinition; }
   Kovan_FXComposite_Element* GetParent() const { return m_pxParent; }
   bool IsVisible() const { return m_bVisible; }
+  bool IsMoving() const { return m_bMoving; }
+  // It carries a model whose physics the server replicates.
+  bool CarriesReplicatedPhysics() const { return m_bReplicatedPhysics; }
   int32_t m_iPath = kKovanFXPathNone;
 
  protected:
@@ -153,6 +191,8 @@ class Kovan_FXComposite_Element : public Kovan_EffectElement {
   Kovan_FXComposite_Element* m_pxParent = nullptr;
   bool m_bVisible = true;
   bool m_bModulated = false;
+  bool m_bMoving = false;
+  bool m_bReplicatedPhysics = false;
 };
 
 class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
@@ -167,6 +207,14 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
+  void Draw() override;
+  // The children's spheres merged in order, their boxes joined, any child's hit.
+  bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
+  bool GetBounds(Kovan_Bounds* box) override;
+  bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) override;
+  // Every child, whatever the parameters.
+  void SetMoving() override;
+  Kovan_FXComposite_Element* Query(int32_t bodyIndex) override;
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   // Through the modulator children the parameters selected: up to four by their slots,
   // every child when there are more.
@@ -184,6 +232,16 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
     return static_cast<const Kovan_FXComposite_GroupDef&>(*m_pxDefinition);
   }
   const std::vector<Kovan_FXComposite_Element*>& GetChildren() const { return m_apxChildren; }
+  // The physics values the group's model takes (the last such child), null without one.
+  const Kovan_FXComposite_FlatDef* GetPhysicsValues() const;
+  // The child carrying a replicated model, null without one.
+  Kovan_FXComposite_Element* GetReplicatedChild() const;
+
+  // Animation times a rebuilt model continues from: two animations are remembered (hash
+  // 0 and a third are not).
+  void StoreAnimationTime(uint32_t animation, float time);
+  // The stored time of the animation, 0 when none is stored.
+  float FindAnimationTime(uint32_t animation) const;
 
  private:
   template <typename Call>
@@ -199,7 +257,14 @@ class Kovan_FXComposite_GroupElement : public Kovan_FXComposite_Element {
   static constexpr int32_t kModulatorSlots = 4;
   uint8_t m_auModulators[kModulatorSlots] = {kEveryChild, kEveryChild, kEveryChild, kEveryChild};
   uint8_t m_uModulatorCount = 0;
+  uint8_t m_uPhysicsValues = kEveryChild;
+  uint8_t m_uReplicatedChild = kEveryChild;
   uint32_t m_uOwnerGuid = kKovanFXNoOwner;
+  struct AnimationTime {
+    uint32_t m_uAnimation = 0;
+    float m_fTime = 0.0f;
+  };
+  AnimationTime m_axAnimationTimes[2];
 };
 
 class Kovan_FXComposite_CounterElement : public Kovan_FXComposite_Element {

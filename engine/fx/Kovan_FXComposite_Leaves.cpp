@@ -4,6 +4,8 @@
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/fx/Kovan_Corona.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/fx/Kovan_PFX_Effect.h"
 #include "engine/fx/Kovan_PFX_EffectTable.h"
 #include "engine/fx/Kovan_PFX_Time.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kReferenceOffset = 1, kReferenceTurn = 2;
+constexpr int32_t kReferenceOffset = 1, kReferenceTurn = 2, kReferenceMarker = 3, kReferenceFollowsModel = 4;
 constexpr int32_t kCoronaTextureHash = 1, kCoronaSize = 2, kCoronaDepthPull = 3, kCoronaColour = 4,
                   kCoronaGlowFlags = 5;
 constexpr uint32_t kGlowModulatedColour = 1u << 3, kGlowModulatedIntensity = 1u << 4;
@@ -40,8 +42,21 @@ Kovan_FXComposite_ReferenceElement::~Kovan_FXComposite_ReferenceElement() {
   Kovan_FXComposite_ReleaseElement(m_pxTarget);
 }
 
-void Kovan_FXComposite_ReferenceElement::Offset(const Kovan_Vector3& position, const Kovan_Matrix33& orientation,
+bool Kovan_FXComposite_ReferenceElement::FollowsGroupsModel() const {
+  const Kovan_FXComposite_FlatDef& reference = Flat(m_pxDefinition);
+  return reference.Word(kReferenceFollowsModel) != 0 && reference.Word(kReferenceMarker) == 0;
+}
+
+void Kovan_FXComposite_ReferenceElement::Offset(const Kovan_Vector3& given, const Kovan_Matrix33& givenOrientation,
                                                 Kovan_Vector3* at, Kovan_Matrix33* turned) const {
+  // A reference that follows its group's model takes the transform of that model's
+  // physics object, while there is one.
+  const auto* group = dynamic_cast<const Kovan_FXComposite_GroupElement*>(m_pxParent);
+  Kovan_FXComposite_Element* carrier = group != nullptr && FollowsGroupsModel() ? group->GetReplicatedChild() : nullptr;
+  const auto* model = dynamic_cast<const Kovan_FXComposite_ModelElement*>(carrier != nullptr ? carrier->Resolve() : nullptr);
+  Kovan_Physics_Object* physics = model != nullptr ? model->GetPhysics() : nullptr;
+  const Kovan_Vector3 position = physics != nullptr ? *physics->GetPosition() : given;
+  const Kovan_Matrix33 orientation = physics != nullptr ? *physics->GetOrientation() : givenOrientation;
   const Kovan_FXComposite_FlatDef& reference = Flat(m_pxDefinition);
   const float offset[3] = {reference.Float(kReferenceOffset, 0), reference.Float(kReferenceOffset, 1),
                            reference.Float(kReferenceOffset, 2)};
@@ -84,11 +99,40 @@ void Kovan_FXComposite_ReferenceElement::Update() {
   if (m_pxTarget != nullptr) m_pxTarget->Update();
 }
 
+void Kovan_FXComposite_ReferenceElement::Draw() {
+  if (m_pxTarget != nullptr) m_pxTarget->Draw();
+}
+
+bool Kovan_FXComposite_ReferenceElement::GetSphere(float* radius, Kovan_Vector3* centre) const {
+  return m_pxTarget != nullptr && m_pxTarget->GetSphere(radius, centre);
+}
+
+bool Kovan_FXComposite_ReferenceElement::GetBounds(Kovan_Bounds* box) {
+  return m_pxTarget != nullptr && m_pxTarget->GetBounds(box);
+}
+
+bool Kovan_FXComposite_ReferenceElement::RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) {
+  return m_pxTarget != nullptr && m_pxTarget->RayTest(ray, hit);
+}
+
+void Kovan_FXComposite_ReferenceElement::SetMoving() {
+  Kovan_FXComposite_Element::SetMoving();
+  if (m_pxTarget != nullptr) m_pxTarget->SetMoving();
+}
+
+Kovan_FXComposite_Element* Kovan_FXComposite_ReferenceElement::Query(int32_t bodyIndex) {
+  return m_pxTarget != nullptr ? m_pxTarget->Query(bodyIndex) : nullptr;
+}
+
 void Kovan_FXComposite_ReferenceElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   Kovan_FXComposite_Element::Bind(parent, counts);
+  m_bReplicatedPhysics = false;
   if (m_pxTarget == nullptr) return;
+  if (FollowsGroupsModel()) m_pxTarget->SetMoving();
   m_pxTarget->m_iPath = m_iPath;
   m_pxTarget->Bind(parent, counts);
+  m_bReplicatedPhysics =
+      !m_pxTarget->IsMoving() && m_pxTarget->GetKind() != kKovanFXGroup && m_pxTarget->CarriesReplicatedPhysics();
 }
 
 Kovan_FXComposite_Element* Kovan_FXComposite_ReferenceElement::Resolve() {
@@ -137,7 +181,11 @@ void Kovan_FXComposite_ParticlesElement::Place(const Kovan_Vector3& position, co
 }
 
 void Kovan_FXComposite_ParticlesElement::Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) {
-  if ((m_uHandle == 0 && m_fDelay <= 0.0f) || IsAlive()) return;
+  if (IsAlive()) {
+    if (m_bMoving) Place(position, orientation);
+    return;
+  }
+  if (m_uHandle == 0 && m_fDelay <= 0.0f) return;
   if (m_fDelay > 0.0f) {
     m_fDelay -= Kovan_PFX_GetFrameTimes().m_fDelta;
     if (m_fDelay > 0.0f) return;
@@ -152,7 +200,7 @@ void Kovan_FXComposite_ParticlesElement::Follow(const Kovan_Vector3& position, c
 
 void Kovan_FXComposite_ParticlesElement::Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) {
   Kovan_FXComposite_Element::Bind(parent, counts);
-  if (Def().m_fRespawnMax > 0.0f) ++counts.m_auCounts[kKovanFXFollowers];
+  if (Def().m_fRespawnMax > 0.0f && !m_bMoving) ++counts.m_auCounts[kKovanFXFollowers];
 }
 
 Kovan_FXComposite_CoronaElement::Kovan_FXComposite_CoronaElement(const Kovan_FXComposite_FlatDef* definition)

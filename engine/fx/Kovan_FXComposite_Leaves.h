@@ -20,13 +20,23 @@ class Kovan_FXComposite_ReferenceElement : public Kovan_FXComposite_Element {
   void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
   void Update() override;
+  void Draw() override;
+  bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
+  bool GetBounds(Kovan_Bounds* box) override;
+  bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) override;
+  void SetMoving() override;
+  Kovan_FXComposite_Element* Query(int32_t bodyIndex) override;
   void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
   Kovan_FXComposite_Element* Resolve() override;
   Kovan_FXComposite_Element* FindByPath(int32_t path) override;
   void CollectLeafKinds(std::vector<uint32_t>* kinds) const override;
 
  private:
-  // The transform of the target: the offset taken through the given one.
+  // With its flag (and no marker) the reference follows the physics object of its
+  // group's replicated model: its target moves with it.
+  bool FollowsGroupsModel() const;
+  // The transform of the target: the offset taken through the given one, or through the
+  // followed model's.
   void Offset(const Kovan_Vector3& position, const Kovan_Matrix33& orientation, Kovan_Vector3* at,
               Kovan_Matrix33* turned) const;
 

@@ -3,6 +3,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
 #include "engine/physics/collision/Kovan_Physics_Environment.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/world/entity/Kovan_Entity.h"
@@ -93,10 +94,13 @@ void BH_Fx_InstallImpactHook() {
   settings.m_fGlancingThreshold = kImpactGlancingThreshold;
   Kovan_CollisionFX_SetSettings(settings);
   Kovan_CollisionFX_SetStartObserver(ReportImpact);
+  // Composite models' physics objects record their contacts and report their impacts.
+  Kovan_FXComposite_SetModelContactSwitches(true, true);
 }
 
 void BH_Fx_RemoveImpactHook() {
   Kovan_CollisionFX_SetEffectFactory(nullptr);
   Kovan_CollisionFX_SetSettings({});
   Kovan_CollisionFX_SetStartObserver(nullptr);
+  Kovan_FXComposite_SetModelContactSwitches(false, false);
 }

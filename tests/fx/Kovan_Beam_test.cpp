@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/fx/Kovan_Beam.h"
+#include "engine/world/message/Kovan_Message.h"
+#include "engine/world/message/Kovan_NetSession.h"
 
 namespace {
 
@@ -80,6 +82,36 @@ TEST_F(Beams, MessageKeepsItsOwnTypeAndTheOverride) {
   const std::vector<uint8_t> payload = Message(m_xType, 0.0f);
   EXPECT_FALSE(Kovan_Beam_SpawnFromRecord(payload.data(), kKovanBeamMessageBytes - 1));
   EXPECT_FALSE(Kovan_Beam_SpawnFromRecord(nullptr, 0));
+}
+
+uint32_t g_uSentFrom = 0;
+
+// The machine's dispatcher as far as beams go.
+bool SpawnTheSentBeam(Kovan_Message* message) {
+  if (message->m_uId != kKovanMsgBeam) return false;
+  g_uSentFrom = message->m_uSource;
+  return Kovan_Beam_SpawnFromRecord(message->m_pPayload, message->m_uLength);
+}
+
+// A sent beam reaches every machine but its source player's, this one included: the
+// single-player machine spawns it from the message's own bytes.
+TEST_F(Beams, ASentBeamSpawnsHereWithItsTypeAndOverride) {
+  Kovan_NetSessionSettings settings;
+  settings.m_pfnServerHandler = SpawnTheSentBeam;
+  settings.m_pfnClientCallback = SpawnTheSentBeam;
+  ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  m_xType.m_fWidthFull = 0.125f;
+  ASSERT_TRUE(Kovan_Beam_Send({1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 6.0f}, m_xType, 5000, 2.5f));
+  Kovan_Net_SessionEnd();
+  ASSERT_EQ(Kovan_Beam_LiveCount(), 1);
+  const Kovan_Beam* beam = Kovan_Beam_Find(1);
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(g_uSentFrom, 5000u);
+  EXPECT_FLOAT_EQ(beam->m_xStart.x, 1.0f);
+  EXPECT_FLOAT_EQ(beam->m_fLength, 6.0f);
+  EXPECT_FLOAT_EQ(beam->m_fFadeRate, 2.5f);
+  EXPECT_FLOAT_EQ(beam->m_pxType->m_fWidthFull, 0.125f);
+  EXPECT_NE(beam->m_pxType, &m_xType) << "the beam must keep the message's bytes";
 }
 
 }  // namespace

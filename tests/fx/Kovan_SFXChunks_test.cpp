@@ -41,6 +41,9 @@ class SFXChunks : public Kovan_FxTest {
     material.m_xMaterial.m_iCapacity = 16;
     material.m_xMaterial.m_fFadeIn = -1.0f;  // raised to the least fade
     material.m_xMaterial.m_afWobble[0] = 2.0f;
+    material.m_abKept[0] = false;  // each kept switch the opposite of its default
+    material.m_abKept[1] = false;
+    material.m_abKept[2] = true;
     file.m_axMaterials.push_back(material);
     Kovan_DecalFileSet set;
     set.m_uMaterialId = 3;
@@ -99,7 +102,40 @@ TEST_F(SFXChunks, DecalTablesLoadFromEveryVersion) {
     EXPECT_FLOAT_EQ(Kovan_Decal_GetMaterial(1).m_afWobble[0], version >= 3 ? 2.0f : 0.0f);
     EXPECT_FLOAT_EQ(Kovan_Decal_GetVariant(2).m_fHalfWidth, 0.25f);
     EXPECT_EQ(Kovan_Decal_GetVariant(2).m_iMaterial, 1);
+    // The file's material keeps its three switches from version 1, the defaults before.
+    const Kovan_DecalFileMaterial* material = Kovan_Decal_FindMaterial(3);
+    ASSERT_NE(material, nullptr);
+    const bool written[3] = {false, false, true}, defaults[3] = {true, true, false};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(material->m_abKept[k], version >= 1 ? written[k] : defaults[k]) << k;
   }
+}
+
+TEST_F(SFXChunks, TheLoadedSetsAndMaterialsAreFoundByTheirIds) {
+  Kovan_DecalFile file = File();
+  file.m_axSets.push_back(file.m_axSets[0]);
+  file.m_axSets[1].m_uSetId = 12;
+  file.m_axSets[1].m_axVariants.clear();
+  Kovan_ChunkWriter chunks;
+  Kovan_SFXChunk_AddDecals(chunks, file, 4);
+  ASSERT_TRUE(Load(chunks, "decals.kvr"));
+  EXPECT_EQ(Kovan_Decal_FindSetIndex(9), 0);
+  EXPECT_EQ(Kovan_Decal_FindSetIndex(12), 1);
+  EXPECT_EQ(Kovan_Decal_FindSetIndex(4), -1);
+  ASSERT_NE(Kovan_Decal_FindSet(12), nullptr);
+  EXPECT_EQ(Kovan_Decal_FindSet(12)->m_uSetId, 12u);
+  EXPECT_EQ(Kovan_Decal_FindSet(4), nullptr);
+  EXPECT_EQ(Kovan_Decal_FindMaterial(4), nullptr);
+  // Set 9's two variants are table entries 1 and 2 (0 is the default entry); a set
+  // without variants and a set not loaded answer the default entry.
+  bool drawn[3] = {};
+  for (int i = 0; i < 64; ++i) {
+    const int32_t index = Kovan_Decal_RandomVariantIndex(9);
+    ASSERT_TRUE(index == 1 || index == 2) << index;
+    drawn[index] = true;
+  }
+  EXPECT_TRUE(drawn[1] && drawn[2]);
+  EXPECT_EQ(Kovan_Decal_RandomVariantIndex(12), 0);
+  EXPECT_EQ(Kovan_Decal_RandomVariantIndex(4), 0);
 }
 
 TEST_F(SFXChunks, DecalCountsPastTheBodyAreRefusedBeforeAnythingIsMade) {

@@ -29,6 +29,10 @@
 #include "engine/cutscene/Kovan_CutsceneManager.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_DebugCamera.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXCompositeEntity.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/model/Kovan_ModelSkinning.h"
 #include "engine/fx/Kovan_ScreenFade.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/program/Kovan_App.h"
@@ -46,6 +50,8 @@
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world_types/Kovan_PathMover.h"
@@ -68,6 +74,7 @@
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/fx/Kovan_SFXSample.h"
 #include "tools/render/Kovan_RenderSample.h"
+#include "tools/sample/Kovan_SamplePlacedEffects.h"
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
@@ -99,6 +106,9 @@ struct LevelRun {
   static inline bool entryFade = false;
   // The frame read after the frame's end, once the 2D quads (the fade's) are flushed.
   static inline bool readAfterFrameEnd = false;
+  // The sample's burst, which warms up and throws sparks in the start point's view, left
+  // without parameters (so without a tree), for views that must hold still.
+  static inline bool withoutBurst = false;
 
   // As "Loading" and "Initialise game" do: the single-player session, the level, the
   // game's session start.
@@ -111,6 +121,9 @@ struct LevelRun {
       }
     }
     BH_Game_StartSession(false);
+    if (auto* burst = dynamic_cast<Kovan_FXCompositeEntity*>(Kovan_Entity_FindServer(kKovanSampleCompositeGuid));
+        burst != nullptr && withoutBurst)
+      burst->ChangeParameters(Kovan_FxParamList{});
     if (entryFade) Kovan_ScreenFade_Start(kKovanFadeFromColour, kEntryFadeSeconds, 0xFF000000u);
   }
   // As leaving the level does, before the program tears the entities down.
@@ -155,6 +168,7 @@ class LevelFrameTest : public ::testing::Test {
     Kovan_Platform_SetCurrentDirectory(s_xContent.c_str());
     LevelRun::frames.clear();
     LevelRun::pressFrom = -1;
+    LevelRun::withoutBurst = false;
     LevelRun::beforeRender = nullptr;
     LevelRun::withCommon = false;
     LevelRun::entryFade = false;
@@ -191,6 +205,7 @@ uint32_t LitPixels(const Kovan_ScreenImage& image) {
 }
 
 TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
+  LevelRun::withoutBurst = true;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
   const Kovan_ScreenImage& first = LevelRun::frames.front();
@@ -217,6 +232,7 @@ TEST_F(LevelFrameTest, TheFirstFramesShowTheLevelAndItsFigureAsReviewed) {
 TEST_F(LevelFrameTest, HoldingTheFlyCamerasForwardKeyMovesTheView) {
   LevelRun::frameCount = 5;
   LevelRun::pressFrom = 3;
+  LevelRun::withoutBurst = true;
   Run();
   ASSERT_EQ(LevelRun::frames.size(), 5u);
   Kovan_ScreenImage difference;
@@ -734,6 +750,50 @@ TEST_F(LevelFrameTest, TheSampleBurstGrowsItsSpotProjector) {
   EXPECT_EQ(BurstSpot::found, 1);
   EXPECT_TRUE(BurstSpot::light);
   EXPECT_NE(BurstSpot::coneScale, 1.0f) << "the spot mode set no cone";
+}
+
+// The burst's stone case in the running program: a model whose hierarchy the level
+// loaded, hung below the burst, with a static physics object that records its contacts
+// (the game's impact hook turned the switches on at boot), found by its body, and drawn
+// (not culled) when the composite draws in the start point's view.
+struct BurstCase {
+  static inline bool seen = false;
+  static inline bool records = false;
+  static inline int32_t motion = -1;
+  static inline int32_t queried = -2;
+  static inline float height = 0.0f;
+  static inline uint32_t drawn = 0, culled = 0;
+  static void Look() {
+    auto* client = dynamic_cast<Kovan_FXComposite_ClientEntity*>(Kovan_Entity_FindClient(kKovanSampleCompositeGuid));
+    Kovan_FXComposite_Element* below = client != nullptr ? client->FindElement(Kovan_FXComposite_ChildPath(0, 6)) : nullptr;
+    auto* model = dynamic_cast<Kovan_FXComposite_ModelElement*>(below != nullptr ? below->Resolve() : nullptr);
+    if (model == nullptr || model->GetModel() == nullptr || model->GetPhysics() == nullptr) return;
+    seen = true;
+    Kovan_Physics_Object& physics = *model->GetPhysics();
+    records = physics.GetFlag(Kovan_Physics_BodyFlag::kRecordBodyContacts) &&
+              physics.GetFlag(Kovan_Physics_BodyFlag::kReportImpacts);
+    motion = physics.GetMotionType();
+    height = physics.GetPosition()->y - client->GetPositionRef().y;
+    queried = client->ElementQuery(physics.GetBodyIndex());
+    Kovan_Model_ResetDrawStatistics();
+    client->Render();
+    const Kovan_Model_DrawStatistics& statistics = Kovan_Model_GetDrawStatistics();
+    drawn = statistics.m_uDraws + statistics.m_uDrawsWithParts;
+    culled = statistics.m_uCulled;
+  }
+};
+
+TEST_F(LevelFrameTest, TheSampleBurstsCaseHangsBelowItAndIsDrawnAndFoundByItsBody) {
+  LevelRun::frameCount = 3;
+  LevelRun::beforeRender = BurstCase::Look;
+  Run();
+  ASSERT_TRUE(BurstCase::seen) << "the burst grew no case with a model and a physics object";
+  EXPECT_TRUE(BurstCase::records);
+  EXPECT_EQ(BurstCase::motion, kKovanMotionStatic);
+  EXPECT_NEAR(BurstCase::height, kKovanSFXSampleBurstCaseDrop, 1e-4f);
+  EXPECT_EQ(BurstCase::queried, Kovan_FXComposite_ChildPath(0, 6));
+  EXPECT_EQ(BurstCase::drawn, 1u);
+  EXPECT_EQ(BurstCase::culled, 0u);
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ void Material(Kovan_ByteWriter& out, const Kovan_DecalFileMaterial& material, in
       .F32(m.m_fFadeIn)
       .F32(m.m_fFadeOut)
       .F32(m.m_fLifetime);
-  if (version >= 1) out.Zeros(3);
+  if (version >= 1) {
+    for (const bool kept : material.m_abKept) out.U8(kept ? 1 : 0);
+  }
   if (version >= 3) Floats(out, m.m_afWobble, 4);
 }
 

@@ -5,7 +5,10 @@
 #include "engine/core/Kovan_Hash.h"
 #include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "tools/fx/Kovan_FXCompositeChunkWriter.h"
+#include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/fx/Kovan_SFXChunkWriter.h"
+#include "tools/render/Kovan_RenderChunkWriter.h"
+#include "tools/render/Kovan_RenderSample.h"
 
 namespace {
 
@@ -118,6 +121,30 @@ std::unique_ptr<Kovan_FXComposite_ElementDef> NewSpot() {
   return definition;
 }
 
+// The burst's case: its model drawn by the element (render flags 0), with the default
+// element flags (a static physics object of the case's box).
+std::unique_ptr<Kovan_FXComposite_ElementDef> NewCase() {
+  constexpr int32_t kModelHash = 0, kModelRenderFlags = 3;
+  std::unique_ptr<Kovan_FXComposite_ElementDef> definition(
+      Kovan_FXComposite_NewKeyed(kKovanFXModel, H("Sample.Burst.Case")));
+  auto& model = static_cast<Kovan_FXComposite_FlatDef&>(*definition);
+  model.SetWord(kModelHash, H(kKovanSFXSampleBurstCaseModel));
+  model.SetWord(kModelRenderFlags, 0);
+  return definition;
+}
+
+// The case hangs below the glow, which would wash it out: a reference to it, offset
+// downwards (up is -y).
+std::unique_ptr<Kovan_FXComposite_ElementDef> NewCaseBelow(uint32_t caseKey) {
+  constexpr int32_t kReferenceTarget = 0, kReferenceOffset = 1;
+  std::unique_ptr<Kovan_FXComposite_ElementDef> definition(
+      Kovan_FXComposite_NewKeyed(kKovanFXReference, H("Sample.Burst.CaseBelow")));
+  auto& reference = static_cast<Kovan_FXComposite_FlatDef&>(*definition);
+  reference.SetWord(kReferenceTarget, caseKey);
+  reference.SetFloat(kReferenceOffset, 1, kKovanSFXSampleBurstCaseDrop);
+  return definition;
+}
+
 void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> sparks(
       Kovan_FXComposite_NewKeyed(kKovanFXParticles, H("Sample.Burst.Sparks")));
@@ -135,12 +162,15 @@ void AddComposite(Kovan_ChunkWriter& chunks) {
   std::unique_ptr<Kovan_FXComposite_ElementDef> warmUp = NewWarmUp();
   std::unique_ptr<Kovan_FXComposite_ElementDef> beam = NewBeam();
   std::unique_ptr<Kovan_FXComposite_ElementDef> spot = NewSpot();
+  std::unique_ptr<Kovan_FXComposite_ElementDef> burstCase = NewCase();
+  std::unique_ptr<Kovan_FXComposite_ElementDef> caseBelow = NewCaseBelow(burstCase->m_uKey);
   Kovan_FXComposite_GroupDef group;
   group.m_uKind = kKovanFXGroup;
   group.m_uKey = H(kKovanSFXSampleComposite);
-  group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey, warmUp->m_uKey, beam->m_uKey, spot->m_uKey};
-  for (const Kovan_FXComposite_ElementDef* definition :
-       {sparks.get(), glow.get(), click.get(), warmUp.get(), beam.get(), spot.get()})
+  group.m_auChildren = {sparks->m_uKey, glow->m_uKey, click->m_uKey, warmUp->m_uKey,
+                        beam->m_uKey,   spot->m_uKey, caseBelow->m_uKey};
+  for (const Kovan_FXComposite_ElementDef* definition : {sparks.get(), glow.get(), click.get(), warmUp.get(),
+                                                          beam.get(), spot.get(), burstCase.get(), caseBelow.get()})
     Kovan_FXCompositeChunk_Add(chunks, *definition);
   Kovan_FXCompositeChunk_Add(chunks, group);
 }
@@ -159,6 +189,22 @@ void AddGlassPane(Kovan_ChunkWriter& chunks) {
 }
 
 }  // namespace
+
+void Kovan_SFXSample_AddBurstCase(Kovan_ChunkWriter& chunks) {
+  Kovan_ToolSkeleton skeleton;
+  skeleton.m_sName = kKovanSFXSampleBurstCaseModel;
+  skeleton.m_aiParents = {-1};
+  skeleton.m_axBindPose = {{{0, 0, 0}, {}}};
+  Kovan_AnimWriter_AddHskn(chunks, skeleton);
+  const float* b = kKovanSFXSampleBurstCaseBox;
+  Kovan_AnimWriter_AddHsbb(chunks, kKovanSFXSampleBurstCaseModel,
+                           {{{b[0], b[1], b[2], b[3], b[4], b[5]}, kKovanBoneBoxValid}});
+  Kovan_PcModelDesc model;
+  model.m_bFlag = true;  // triangle lists
+  model.m_aauBoneLists = {{0}};
+  Kovan_PcRender_AddBoneBox(model, 0, kKovanSFXSampleBurstCaseBox, kKovanSampleStoneMaterial);
+  Kovan_PcRender_Add(chunks, 1, 0, 15, kKovanSFXSampleBurstCaseModel, Kovan_PcRender_Model(model));
+}
 
 void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks) {
   AddCorona(chunks);

@@ -2,8 +2,8 @@
 // The sample level's special effects: a warm corona above the figure (one placed corona
 // on the glass texture), a scorch decal on the hall's floor (a decal material and set,
 // and one static batch), and the composite "Sample.Burst": a group of the sparks effect,
-// a corona, the click sound, a light shaft and a small spot projector, the corona, the
-// shaft and the spot warmed up by a modulator. Written after the level's look, whose texture list the
+// a corona, the click sound, a light shaft, a small spot projector and its stone case,
+// the corona, the shaft and the spot warmed up by a modulator. Written after the level's look, whose texture list the
 // corona's texture index points into.
 
 #include "tools/chunks/Kovan_ChunkWriter.h"
@@ -27,8 +27,16 @@ inline constexpr uint32_t kKovanSFXSampleSpotMode = 0x1802;
 inline constexpr float kKovanSFXSampleWarmUpSeconds = 0.5f;
 inline constexpr float kKovanSFXSampleWarmUpColours[8] = {0.4f, 0.1f, 0.1f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr uint32_t kKovanSFXSampleBurstGlowFlags = 0x0E;
+// The burst's case, a small stone box on one bone (its box about the bone: min x, max x,
+// min y, max y, min z, max z), written apart from the effects as a model of its own.
+inline constexpr const char* kKovanSFXSampleBurstCaseModel = "SampleBurstCase";
+inline constexpr float kKovanSFXSampleBurstCaseBox[6] = {-0.12f, 0.12f, -0.12f, 0.12f, -0.12f, 0.12f};
+// How far below the burst's centre the case hangs, clear of the glow.
+inline constexpr float kKovanSFXSampleBurstCaseDrop = 0.75f;
 // A breakable pane: a group holding one counter, which starts (and tops out) at this.
 inline constexpr const char* kKovanSFXSampleGlassPane = "Sample.GlassPane";
 inline constexpr float kKovanSFXSampleGlassStrength = 20.0f;
 
 void Kovan_SFXSample_AddEffects(Kovan_ChunkWriter& chunks);
+// The case's skeleton, bone box and model.
+void Kovan_SFXSample_AddBurstCase(Kovan_ChunkWriter& chunks);

@@ -239,6 +239,37 @@ void Kovan_PcRender_SetVertexNormal(uint8_t* vertex, const float normal[3]) {
   std::memcpy(vertex + kNormalOffset, halves, sizeof halves);
 }
 
+void Kovan_PcRender_AddBoneBox(Kovan_PcModelDesc& model, int32_t bone, const float (&box)[6], uint32_t material) {
+  constexpr uint16_t kHalfQuarter = 0x3400;
+  // Corner bits: 1 for the high x, 2 the high y, 4 the high z; each face's corners and its normal.
+  struct Face {
+    uint16_t corners[4];
+    float normal[3];
+  };
+  constexpr Face kFaces[6] = {{{0, 2, 3, 1}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}}, {{0, 1, 5, 4}, {0, -1, 0}},
+                              {{2, 6, 7, 3}, {0, 1, 0}},  {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}}};
+  for (const Face& face : kFaces) {
+    const uint16_t first = static_cast<uint16_t>(model.m_auVertices.size() / 60);
+    for (const uint16_t corner : face.corners) {
+      const float position[3] = {box[(corner & 1) != 0 ? 1 : 0], box[(corner & 2) != 0 ? 3 : 2],
+                                 box[(corner & 4) != 0 ? 5 : 4]};
+      uint8_t vertex[60] = {};
+      std::memcpy(vertex, position, 12);
+      vertex[12] = static_cast<uint8_t>(bone);
+      const int16_t weight = 32767;
+      std::memcpy(vertex + 16, &weight, 2);
+      Kovan_PcRender_SetVertexNormal(vertex, face.normal);
+      std::memcpy(vertex + 48, &kHalfQuarter, 2);
+      std::memcpy(vertex + 50, &kHalfQuarter, 2);
+      model.m_auVertices.insert(model.m_auVertices.end(), vertex, vertex + 60);
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) model.m_auIndices.push_back(static_cast<uint16_t>(first + k));
+  }
+  const uint32_t record[6] = {material, 0, 36, static_cast<uint32_t>(bone), 0, 0};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+  model.m_auParts.insert(model.m_auParts.end(), bytes, bytes + sizeof(record));
+}
+
 Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelDesc& model) {
   Kovan_ByteWriter w;
   w.U32(static_cast<uint32_t>(model.m_auParts.size() / 24)).U32(static_cast<uint32_t>(model.m_auVertices.size() / 60));

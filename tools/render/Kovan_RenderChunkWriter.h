@@ -122,6 +122,10 @@ Kovan_Bytes Kovan_PcRender_Model(const Kovan_PcModelDesc& model);
 // Puts a model vertex's normal (the 60-byte vertex's four half floats at byte 40: x, y, z, 0),
 // which the lighting reads; a vertex without one lights as if it faced the eye.
 void Kovan_PcRender_SetVertexNormal(uint8_t* vertex, const float normal[3]);
+// A box skinned whole to one bone, given about the bone's joint (min x, max x, min y,
+// max y, min z, max z): each face four corners of its own, so that each carries its
+// face's normal, as two triangles; and its part record in the material.
+void Kovan_PcRender_AddBoneBox(Kovan_PcModelDesc& model, int32_t bone, const float (&box)[6], uint32_t material);
 // Material pixel shaders: per entry its permutation word and compiled code.
 struct Kovan_PcMaterialEffectDesc {
   uint32_t m_uWord = 0;

@@ -1,7 +1,5 @@
 #include "tools/sample/Kovan_SampleHuman.h"
 
-#include <cstring>
-
 #include "engine/core/Kovan_Hash.h"
 #include "tools/anim/Kovan_AnimChunkWriter.h"
 #include "tools/characters/Kovan_WeaponAnimWriter.h"
@@ -44,39 +42,11 @@ Kovan_Bounds BoneSpaceBox(int32_t bone) {
   return {b[0] - j.x, b[1] - j.x, b[2] - j.y, b[3] - j.y, b[4] - j.z, b[5] - j.z};
 }
 
-// A box on one bone: each of its six faces four corners of its own, so that each carries its
-// face's normal, as two triangles.
 // The skinned draw applies no inverse bind: a vertex is kept about its bone's joint.
 void AddBox(Kovan_PcModelDesc& model, int32_t bone) {
-  constexpr uint16_t kHalfQuarter = 0x3400;
   const Kovan_Bounds b = BoneSpaceBox(bone);
-  // Corner bits: 1 for the high x, 2 the high y, 4 the high z; each face's corners and its normal.
-  struct Face {
-    uint16_t corners[4];
-    float normal[3];
-  };
-  constexpr Face kFaces[6] = {{{0, 2, 3, 1}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}}, {{0, 1, 5, 4}, {0, -1, 0}},
-                              {{2, 6, 7, 3}, {0, 1, 0}},  {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}}};
-  for (const Face& face : kFaces) {
-    const uint16_t first = static_cast<uint16_t>(model.m_auVertices.size() / 60);
-    for (const uint16_t corner : face.corners) {
-      const float position[3] = {(corner & 1) != 0 ? b.maxX : b.minX, (corner & 2) != 0 ? b.maxY : b.minY,
-                                 (corner & 4) != 0 ? b.maxZ : b.minZ};
-      uint8_t vertex[60] = {};
-      std::memcpy(vertex, position, 12);
-      vertex[12] = static_cast<uint8_t>(bone);
-      const int16_t weight = 32767;
-      std::memcpy(vertex + 16, &weight, 2);
-      Kovan_PcRender_SetVertexNormal(vertex, face.normal);
-      std::memcpy(vertex + 48, &kHalfQuarter, 2);
-      std::memcpy(vertex + 50, &kHalfQuarter, 2);
-      model.m_auVertices.insert(model.m_auVertices.end(), vertex, vertex + 60);
-    }
-    for (int k : {0, 1, 2, 0, 2, 3}) model.m_auIndices.push_back(static_cast<uint16_t>(first + k));
-  }
-  const uint32_t record[6] = {kKovanSampleStoneMaterial, 0, 36, static_cast<uint32_t>(bone), 0, 0};
-  const auto* bytes = reinterpret_cast<const uint8_t*>(record);
-  model.m_auParts.insert(model.m_auParts.end(), bytes, bytes + sizeof(record));
+  const float box[6] = {b.minX, b.maxX, b.minY, b.maxY, b.minZ, b.maxZ};
+  Kovan_PcRender_AddBoneBox(model, bone, box, kKovanSampleStoneMaterial);
 }
 
 // The figure standing still at its bind pose: the skin's action layer plays it as the

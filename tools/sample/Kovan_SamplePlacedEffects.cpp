@@ -81,9 +81,9 @@ void AddWindSource(Kovan_ChunkWriter& chunks) {
 void AddComposite(Kovan_ChunkWriter& chunks) {
   Kovan_FXCompositeRecordDesc composite;
   composite.m_uKey = Kovan_Hash_NameNoCase(kKovanSFXSampleComposite);
-  composite.m_afPosition[0] = -1.5f;
-  composite.m_afPosition[1] = 1.0f;
-  composite.m_afPosition[2] = 8.0f;
+  composite.m_afPosition[0] = 3.2f;
+  composite.m_afPosition[1] = -1.3f;  // up is -y: above the floor, before the start point's eye
+  composite.m_afPosition[2] = 5.0f;
   composite.m_auParameters = {kEveryVariant};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCompositeGuid, kTypeComposite,
                         Kovan_FXCompositeRecord_Write(composite));

@@ -1,0 +1,74 @@
+#pragma once
+// The composite's model: an animated hierarchy instance with an optional physics object.
+// Both are made on the first Bind (a model whose hierarchy is not loaded tries again on
+// the next). The physics object is kinematic for a moving element or one that walks by
+// its animation's root motion; a replicated model (element flag bit 6) is dynamic on the
+// machine that runs the server, which alone simulates it, and kinematic elsewhere, where
+// it is moved to the transforms the server sends; any other model is static. Its shape
+// is the hierarchy's collision model and its values the parent group's physics values.
+//
+// The model follows its dynamic physics object, or the transform it is given (moving its
+// kinematic object along while the element moves). It draws in the entity's draw pass
+// unless its render flags keep it out, and answers bounds, spheres and ray tests from the
+// hierarchy instance.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/fx/Kovan_FXComposite_Element.h"
+
+class Kovan_Animation_HierarchyInstance;
+class Kovan_Physics_Object;
+
+// Whether a model's physics object records its contacts and reports its impacts; both
+// start off, and the game turns them on at boot when it has impact effects to show.
+void Kovan_FXComposite_SetModelContactSwitches(bool recordContacts, bool reportImpacts);
+
+class Kovan_FXComposite_ModelElement : public Kovan_FXComposite_Element {
+ public:
+  explicit Kovan_FXComposite_ModelElement(const Kovan_FXComposite_FlatDef* definition);
+  // While rebuilding, a model that continues its animation leaves its time with its group.
+  ~Kovan_FXComposite_ModelElement() override;
+  Kovan_FXComposite_ModelElement(const Kovan_FXComposite_ModelElement&) = delete;
+  Kovan_FXComposite_ModelElement& operator=(const Kovan_FXComposite_ModelElement&) = delete;
+
+  void Bind(Kovan_FXComposite_Element* parent, Kovan_FXBuildCounts& counts) override;
+  void Place(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  void Follow(const Kovan_Vector3& position, const Kovan_Matrix33& orientation) override;
+  void Draw() override;
+  bool GetSphere(float* radius, Kovan_Vector3* centre) const override;
+  bool GetBounds(Kovan_Bounds* box) override;
+  bool RayTest(const Kovan_Collision_Ray& ray, Kovan_Collision_RayResult& hit) override;
+  Kovan_Animation_HierarchyInstance* GetModel() override { return m_pxModel.get(); }
+  // Moving: a physics object becomes kinematic.
+  void SetMoving() override;
+  Kovan_FXComposite_Element* Query(int32_t bodyIndex) override;
+  // On the machine that runs the server, a dynamic physics object takes the impulse at
+  // the point; elsewhere the server's transforms move it.
+  void Push(const Kovan_Vector3& impulse, const Kovan_Vector3& point);
+
+  Kovan_Physics_Object* GetPhysics() const { return m_pxPhysics; }
+  bool IsDynamic() const { return m_bDynamic; }
+
+ private:
+  const Kovan_FXComposite_FlatDef& Def() const { return static_cast<const Kovan_FXComposite_FlatDef&>(*m_pxDefinition); }
+  uint32_t ElementFlags() const;
+  uint32_t RenderFlags() const;
+  void MakeModel();
+  void StartAnimation();
+  void MakePhysics();
+  void ApplyPhysicsValues();
+  void ListPhysics(Kovan_FXBuildCounts& counts);
+  void CountModel(Kovan_FXBuildCounts& counts) const;
+  void MovePhysics(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+  void UpdateModel(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
+
+  std::unique_ptr<Kovan_Animation_HierarchyInstance> m_pxModel;
+  Kovan_Physics_Object* m_pxPhysics = nullptr;
+  Kovan_Vector3 m_xPosition;
+  Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
+  bool m_bDynamic = false;
+  // The object was just placed from the entity's received transforms: the next Place
+  // leaves it there.
+  bool m_bPlacedFromList = false;
+};

@@ -1,0 +1,274 @@
+// The composite's model element over the sample burst's case: the physics object each
+// kind of model gets (and on which machine), the group's physics values, the counts the
+// entity reads, a replicated model standing at the transform the server sent, the body
+// query and the tree's bounds, and the animation times a rebuilt model continues from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/anim/Kovan_AnimationLifecycle.h"
+#include "engine/core/registry/Kovan_StaticRegistrations.h"
+#include "engine/fx/Kovan_FXCompositeClient.h"
+#include "engine/fx/Kovan_FXCompositeRecords.h"
+#include "engine/fx/Kovan_FXComposite_Model.h"
+#include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/physics/dynamics/Kovan_Physics_RigidBody.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "engine/world/volume/Kovan_Collision_Ray.h"
+#include "tests/files/chunks/Kovan_ChunkTestSupport.h"
+#include "tools/fx/Kovan_FXCompositeChunkWriter.h"
+#include "tools/fx/Kovan_SFXSample.h"
+
+namespace {
+
+constexpr uint32_t kGroupKey = 8000, kModelKey = 8001, kValuesKey = 8002;
+constexpr int32_t kModelHash = 0, kElementFlags = 4;
+constexpr int32_t kFriction = 2, kInverseMass = 6;
+constexpr uint32_t kNoPhysics = 1u << 4, kReplicated = 1u << 6, kNotCounted = 1u << 5;
+
+bool AcceptAll(Kovan_Message*) { return true; }
+
+class FXCompositeModel : public Kovan_ChunkTest {
+ protected:
+  void SetUp() override {
+    Kovan_ChunkTest::SetUp();
+    Kovan_Physics_Init();
+    Kovan_ModelInstance_Init();
+    Kovan_EffectRegistry_Clear();
+    Kovan_StaticRegistrations_Register(Kovan_FXComposite_EngineKinds());
+    Kovan_ChunkWriter chunks;
+    Kovan_SFXSample_AddBurstCase(chunks);
+    ASSERT_TRUE(Load(chunks, "burst_case.kvr"));
+  }
+  void TearDown() override {
+    Kovan_FXComposite_ReleaseElement(m_pxRoot);
+    Kovan_FXComposite_ClearDefinitions();
+    Kovan_EffectRegistry_Clear();
+    if (Kovan_Net_HasSession()) Kovan_Net_SessionEnd();
+    Kovan_ModelInstance_Shutdown();
+    Kovan_AnimationPlayers_Shutdown();
+    Kovan_Physics_Shutdown();
+    Kovan_ChunkTest::TearDown();
+  }
+
+  // A session on this machine: the host runs the server, a client does not.
+  static void StartSession(bool host) {
+    Kovan_NetSessionSettings settings;
+    settings.m_bHost = host;
+    if (host) settings.m_pfnServerHandler = AcceptAll;
+    settings.m_pfnClientCallback = AcceptAll;
+    ASSERT_TRUE(Kovan_Net_SessionStart(settings));
+  }
+
+  // The group of the case's model (and, with `inverseMass` 0 or more, physics values),
+  // grown with every child, bound and placed at `at`.
+  Kovan_FXComposite_ModelElement* Grow(uint32_t elementFlags, float inverseMass = -1.0f,
+                                       Kovan_FXBuildCounts* counts = nullptr, bool moving = false,
+                                       const Kovan_Vector3& at = {1.0f, -2.0f, 3.0f}) {
+    auto* model = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kModelKey));
+    model->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
+    model->SetWord(kElementFlags, elementFlags);
+    EXPECT_TRUE(Kovan_FXComposite_AddDefinition(model));
+    auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_NewKeyed(kKovanFXGroup, kGroupKey));
+    group->m_auChildren = {kModelKey};
+    if (inverseMass >= 0.0f) {
+      auto* values = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXPhysicsParams, kValuesKey));
+      values->SetFloat(kFriction, 0, 0.25f);
+      values->SetFloat(kInverseMass, 0, inverseMass);
+      EXPECT_TRUE(Kovan_FXComposite_AddDefinition(values));
+      group->m_auChildren.push_back(kValuesKey);
+    }
+    EXPECT_TRUE(Kovan_FXComposite_AddDefinition(group));
+    m_pxRoot = Kovan_FXComposite_CreateElement(kGroupKey);
+    const uint32_t every = kKovanFXParamEvery;
+    m_pxRoot->SetParameters(Kovan_FxParamList::Of(1, &every));
+    if (moving) m_pxRoot->SetMoving();
+    Kovan_FXBuildCounts local;
+    Kovan_FXBuildCounts& used = counts != nullptr ? *counts : local;
+    used.m_uOwnerGuid = 4242;
+    m_pxRoot->Bind(nullptr, used);
+    m_pxRoot->Place(at, Kovan_Matrix33::Identity());
+    return dynamic_cast<Kovan_FXComposite_ModelElement*>(m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 0)));
+  }
+
+  Kovan_FXComposite_Element* m_pxRoot = nullptr;
+};
+
+TEST_F(FXCompositeModel, EachKindOfModelGetsItsPhysicsObjectOnItsMachine) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool moving;
+    int session;  // 0 none, 1 host, 2 client
+    int32_t motion;  // -1: no object
+    uint32_t replicated;
+  } const cases[] = {
+      {"a plain model", 0x8000, false, 1, kKovanMotionStatic, 0},
+      {"a moving model", 0x8000, true, 1, kKovanMotionKinematic, 0},
+      {"a replicated model on the host", kReplicated, false, 1, kKovanMotionDynamic, 1},
+      {"a replicated model on a client", kReplicated, false, 2, kKovanMotionKinematic, 1},
+      {"a replicated model that moves", kReplicated, true, 1, kKovanMotionKinematic, 0},
+      {"no physics", kNoPhysics, false, 1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.session != 0) StartSession(c.session == 1);
+    Kovan_FXBuildCounts counts;
+    Kovan_FXComposite_ModelElement* model = Grow(c.flags, -1.0f, &counts, c.moving);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetModel(), nullptr) << "the case's hierarchy was not found";
+    Kovan_Physics_Object* physics = model->GetPhysics();
+    EXPECT_EQ(physics != nullptr ? physics->GetMotionType() : -1, c.motion);
+    EXPECT_EQ(counts.m_auCounts[kKovanFXPhysicsObjects], physics != nullptr ? 1u : 0u);
+    EXPECT_EQ(counts.m_auCounts[kKovanFXReplicatedPhysics], c.replicated);
+    EXPECT_EQ(counts.m_auCounts[kKovanFXDrawnModels], 1u);
+    EXPECT_EQ(counts.m_auCounts[kKovanFXMovingModels], c.motion > kKovanMotionStatic ? 1u : 0u);
+    if (physics != nullptr) {
+      EXPECT_EQ(physics->GetOwnerEntity(), 4242u);
+      EXPECT_FLOAT_EQ(physics->GetPosition()->y, -2.0f);
+    }
+    Kovan_FXComposite_ReleaseElement(m_pxRoot);
+    m_pxRoot = nullptr;
+    Kovan_FXComposite_ClearDefinitions();
+    if (Kovan_Net_HasSession()) Kovan_Net_SessionEnd();
+  }
+}
+
+TEST_F(FXCompositeModel, TheGroupsPhysicsValuesGiveTheObjectItsFrictionAndMass) {
+  struct Case {
+    float inverseMass;
+    float expectedInverse;  // of the mass set: 10 when the inverse mass is 0
+  } const cases[] = {{0.5f, 0.5f}, {0.0f, 0.1f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inverseMass);
+    StartSession(true);
+    Kovan_FXComposite_ModelElement* model = Grow(kReplicated, c.inverseMass);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetPhysics(), nullptr);
+    EXPECT_FLOAT_EQ(model->GetPhysics()->GetFriction(), 0.25f);
+    EXPECT_NEAR(model->GetPhysics()->GetInverseMass(false), c.expectedInverse, 1e-6f);
+    Kovan_FXComposite_ReleaseElement(m_pxRoot);
+    m_pxRoot = nullptr;
+    Kovan_FXComposite_ClearDefinitions();
+    Kovan_Net_SessionEnd();
+  }
+}
+
+TEST_F(FXCompositeModel, ModelsLeftOutOfTheCountsAreNeitherDrawnModelsNorHitByRays) {
+  Kovan_FXBuildCounts counts;
+  Kovan_FXComposite_ModelElement* model = Grow(kNotCounted, -1.0f, &counts);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(counts.m_auCounts[kKovanFXDrawnModels], 0u);
+  EXPECT_EQ(counts.m_auCounts[kKovanFXFollowers], 1u);
+  const Kovan_Collision_Ray ray({1.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 20.0f);
+  Kovan_Collision_RayResult hit;
+  hit.Init(kKovanRayUnlimited);
+  EXPECT_FALSE(m_pxRoot->RayTest(ray, hit));
+}
+
+TEST_F(FXCompositeModel, TheBodyQueryAndTheBoundsFindTheCase) {
+  StartSession(true);
+  Kovan_FXComposite_ModelElement* model = Grow(0x8000);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->GetPhysics(), nullptr);
+  const int32_t body = model->GetPhysics()->GetBodyIndex();
+  EXPECT_EQ(m_pxRoot->Query(body), model);
+  EXPECT_EQ(m_pxRoot->Query(body + 1), nullptr);
+  EXPECT_EQ(m_pxRoot->Query(-1), nullptr);
+  Kovan_Bounds box;
+  ASSERT_TRUE(m_pxRoot->GetBounds(&box));
+  // The instance's box is the cube about the sphere that holds the case.
+  const float* half = kKovanSFXSampleBurstCaseBox;
+  const float reach = half[1] * std::sqrt(3.0f);
+  EXPECT_NEAR(box.minX, 1.0f - reach, 1e-4f);
+  EXPECT_NEAR(box.maxY, -2.0f + reach, 1e-4f);
+  EXPECT_NEAR(box.maxZ, 3.0f + reach, 1e-4f);
+  float radius = 0.0f;
+  Kovan_Vector3 centre;
+  ASSERT_TRUE(m_pxRoot->GetSphere(&radius, &centre));
+  EXPECT_NEAR(radius, reach, 1e-4f);
+  EXPECT_NEAR(centre.z, 3.0f, 1e-4f);
+  // A ray along +z through the case meets its near face.
+  const Kovan_Collision_Ray ray({1.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 20.0f);
+  Kovan_Collision_RayResult hit;
+  hit.Init(kKovanRayUnlimited);
+  ASSERT_TRUE(m_pxRoot->RayTest(ray, hit));
+  EXPECT_NEAR(hit.m_fDistance, 3.0f + half[4], 1e-3f);
+}
+
+TEST_F(FXCompositeModel, AReplicatedModelStandsAtTheTransformTheServerSentForIt) {
+  StartSession(false);
+  std::vector<Kovan_FXCompositeTransform> received(1);
+  received[0].m_iPath = 0;  // the parent group's path: the model is listed under it
+  received[0].m_xPosition = {7.0f, -1.0f, 9.0f};
+  Kovan_FXBuildCounts counts;
+  counts.m_pxReceived = &received;
+  Kovan_FXComposite_ModelElement* model = Grow(kReplicated, -1.0f, &counts);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->GetPhysics(), nullptr);
+  EXPECT_FLOAT_EQ(model->GetPhysics()->GetPosition()->x, 7.0f) << "the entity's Place moved it off";
+  model->Place({0.0f, 0.0f, 0.0f}, Kovan_Matrix33::Identity());
+  EXPECT_FLOAT_EQ(model->GetPhysics()->GetPosition()->x, 0.0f) << "a later Place moves it";
+}
+
+// A reference that follows its group's model moves its target with the model's physics
+// object, at its offset; the target is set moving.
+TEST_F(FXCompositeModel, AReferenceFollowingTheGroupsModelMovesWithItsPhysicsObject) {
+  constexpr uint32_t kFollowerKey = 8003, kReferenceKey = 8004;
+  constexpr int32_t kReferenceTarget = 0, kReferenceOffset = 1, kReferenceFollows = 4;
+  StartSession(true);
+  auto* follower = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXModel, kFollowerKey));
+  follower->SetWord(kModelHash, Kovan_Hash_NameNoCase(kKovanSFXSampleBurstCaseModel));
+  follower->SetWord(kElementFlags, kNoPhysics);
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(follower));
+  auto* reference = static_cast<Kovan_FXComposite_FlatDef*>(Kovan_FXComposite_NewKeyed(kKovanFXReference, kReferenceKey));
+  reference->SetWord(kReferenceTarget, kFollowerKey);
+  reference->SetFloat(kReferenceOffset, 1, -0.5f);
+  reference->SetWord(kReferenceFollows, 1);
+  ASSERT_TRUE(Kovan_FXComposite_AddDefinition(reference));
+  Kovan_FXComposite_ModelElement* carried = Grow(kReplicated);
+  ASSERT_NE(carried, nullptr);
+  // The group grown again with the reference beside its model.
+  Kovan_FXComposite_ReleaseElement(m_pxRoot);
+  auto* group = static_cast<Kovan_FXComposite_GroupDef*>(Kovan_FXComposite_FindDefinition(kGroupKey));
+  group->m_auChildren = {kModelKey, kReferenceKey};
+  m_pxRoot = Kovan_FXComposite_CreateElement(kGroupKey);
+  const uint32_t every = kKovanFXParamEvery;
+  m_pxRoot->SetParameters(Kovan_FxParamList::Of(1, &every));
+  Kovan_FXBuildCounts counts;
+  m_pxRoot->Bind(nullptr, counts);
+  m_pxRoot->Place({0.0f, 0.0f, 0.0f}, Kovan_Matrix33::Identity());
+  carried = dynamic_cast<Kovan_FXComposite_ModelElement*>(m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 0)));
+  Kovan_FXComposite_Element* target = m_pxRoot->FindByPath(Kovan_FXComposite_ChildPath(0, 1))->Resolve();
+  ASSERT_NE(carried, nullptr);
+  ASSERT_NE(carried->GetPhysics(), nullptr);
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(target->IsMoving());
+  carried->GetPhysics()->Teleport({5.0f, -1.0f, 5.0f});  // the simulation moved it
+  m_pxRoot->Follow({0.0f, 0.0f, 0.0f}, Kovan_Matrix33::Identity());
+  Kovan_Bounds box;
+  ASSERT_TRUE(target->GetBounds(&box));
+  EXPECT_NEAR(box.Centre().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(box.Centre().y, -1.5f, 1e-4f);
+  EXPECT_NEAR(box.Centre().z, 5.0f, 1e-4f);
+}
+
+TEST(FXCompositeGroupTimes, TwoAnimationsAreRememberedAndAThirdIsNot) {
+  Kovan_FXComposite_GroupDef definition;
+  Kovan_FXComposite_GroupElement group(&definition);
+  group.StoreAnimationTime(0, 0.9f);
+  group.StoreAnimationTime(11, 0.25f);
+  group.StoreAnimationTime(22, 0.5f);
+  group.StoreAnimationTime(33, 0.75f);
+  group.StoreAnimationTime(11, 0.3f);
+  EXPECT_FLOAT_EQ(group.FindAnimationTime(11), 0.3f);
+  EXPECT_FLOAT_EQ(group.FindAnimationTime(22), 0.5f);
+  EXPECT_FLOAT_EQ(group.FindAnimationTime(33), 0.0f);
+  EXPECT_FLOAT_EQ(group.FindAnimationTime(0), 0.0f);
+}
+
+}  // namespace
