@@ -231,8 +231,8 @@ void BH_ActorClient::SelectRecordItems(const uint8_t* record, float time) {
       time > m_fWeaponSwitchTime + kBHWeaponSwitchInterval) {
     weapons.Select(weapon, weapons.GetCurrentId() == kBHNoItem, 0);
     m_fWeaponSwitchTime = time;
+    ReportRecordWeapon(weapon);
   }
-  ReportRecordWeapon(weapon);
   BH_ActorItemGroup& explosives = m_pxInventory->Explosives();
   const uint32_t explosive = in.Word(R::kExplosiveKey);
   if (!explosives.IsEmpty() && explosive != 0 && explosive != explosives.GetCurrentId())
@@ -315,14 +315,14 @@ bool BH_ActorClient::ApplyActorSnapshot(const uint8_t* record, uint32_t length, 
   return true;
 }
 
-// The network run tells that a machine without the server holds the weapon the server's
-// record names.
+// The network run tells that a machine without the server changes to the weapon the
+// server's record names.
 void BH_ActorClient::ReportRecordWeapon(uint32_t weapon) {
-  if (m_bReportedRecordWeapon || weapon == 0 || BH_ActorRules_Get().RunsServer()) return;
+  if (m_bReportedRecordWeapon || BH_ActorRules_Get().RunsServer()) return;
   if (m_pxInventory->Weapons().GetCurrentId() != weapon) return;
   m_bReportedRecordWeapon = true;
-  std::printf("characters: %u holds weapon 0x%08X as the server's record names on a client machine\n", GetGuid(),
-              weapon);
+  std::printf("characters: %u changes to weapon 0x%08X as the server's record names on a client machine\n",
+              GetGuid(), weapon);
   std::fflush(stdout);
 }
 

@@ -139,9 +139,10 @@ bool BH_HumanClient::CreateInventory() {
   if (!BH_CharacterClient::CreateInventory()) return false;
   BH_HumanItems_Create(*GetInventory(), *GetResource());
   BH_HumanItems_LoadAmmo(*GetInventory());
-  // A human holds its first weapon from the start; the server's records change it later.
+  // The local player's human holds its first weapon from the start (this machine chooses
+  // its weapons); every other human holds what the server's records name.
   BH_ActorItemGroup& weapons = GetInventory()->Weapons();
-  if (weapons.GetSelectedItem() == nullptr) BH_HumanItems_SelectNextWeapon(weapons);
+  if (IsLocalPlayersCharacter() && weapons.GetSelectedItem() == nullptr) BH_HumanItems_SelectNextWeapon(weapons);
   std::printf("characters: %u starts with %s\n", GetGuid(), BH_HumanItems_Describe(*GetInventory()).c_str());
   std::fflush(stdout);
   return true;
