@@ -203,15 +203,11 @@ TEST_F(SentryGunTest, TheFactoryMakesTheGunAndItsAnnouncementTheClient) {
 // mounts it on every machine; 0x8047 or its death lets the gun go. An AI human's 0x8046 is
 // its agent's to act on, and a gun that may not be taken leaves the human off it.
 TEST_F(SentryGunTest, APlayersHumanTakesTheGunByMessageAndLetsItGoByMessageOrByDying) {
+  // The gun's guid cut to the length given, from the human to itself.
   const auto send = [](BH_Human& human, uint16_t id, uint32_t gun, uint32_t length) {
-    uint8_t payload[4];
-    Kovan_StoreLittleEndian32(gun, payload);
-    Kovan_Message message{};
-    message.m_uId = id;
-    message.m_uSource = message.m_uDestination = human.GetGuid();
-    message.m_pPayload = payload;
-    message.m_uLength = length;
-    human.HandleMessage(&message);
+    uint8_t word[4];
+    Kovan_StoreLittleEndian32(gun, word);
+    Send(id, human.GetGuid(), human.GetGuid(), human.GetType(), Kovan_Bytes(word, word + length));
   };
   const auto snapshotLink = [](const BH_Human& human) {
     uint8_t record[kBHActorSnapshotBytes];
