@@ -14,6 +14,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
@@ -172,6 +173,11 @@ void ReportWalk(Control& control) {
 void BH_PlayerControl_Take(uint32_t id) {
   BH_HumanClient* human = BH_ClientHuman_Find(id);
   if (human == nullptr) return;
+  // From now on this machine chooses the human's weapons: it holds its first one when the
+  // server's records have not named one yet.
+  if (BH_ActorInventory* inventory = human->GetInventory();
+      inventory != nullptr && inventory->Weapons().GetSelectedItem() == nullptr)
+    BH_HumanItems_SelectNextWeapon(inventory->Weapons());
   Control& control = Current();
   control.m_pxController.reset();
   control.m_pxTarget.reset(new (std::nothrow) HumanTarget(*human));

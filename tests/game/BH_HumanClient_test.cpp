@@ -267,7 +267,8 @@ TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharact
 // The fire and reload requests work the selected rifle (3 rounds, 4 in reserve, 8 shots a
 // second): fire spends a round at most every eighth of a second, a reload fills the clip
 // and ends both requests, a player's empty clip asks for the reload itself, and a human
-// without a weapon drops both requests.
+// without a weapon drops both requests; the player who takes the human gives it its first
+// weapon.
 TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheStore) {
   constexpr uint32_t kRifle = 0x5151, kSet = 0x4402;
   Kovan_PropertySetDesc actor;
@@ -296,7 +297,10 @@ TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheSto
   human.SetRequests(kBHRequestFire | kBHRequestReload, true);
   human.UpdateWeaponRequests(0.02f);
   EXPECT_EQ(human.GetRequests() & (kBHRequestFire | kBHRequestReload), 0u) << "no weapon selected yet";
-  inventory->Weapons().Select(kRifle, true, 0);
+  // The player who takes the human chooses its weapons: it holds its first one.
+  BH_PlayerControl_Take(kVictim);
+  BH_PlayerControl_Release(kVictim);
+  ASSERT_EQ(inventory->Weapons().GetCurrentId(), kRifle);
   const BH_ActorItem& weapon = *inventory->Weapons().FindItem(kRifle);
 
   struct Step {
