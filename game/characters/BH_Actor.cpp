@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -19,6 +20,7 @@
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_ActorSenderChecks.h"
 #include "game/characters/BH_ActorStance.h"
+#include "game/characters/BH_SentryGun.h"
 #include "game/objects/BH_ClientObject.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_Pickup.h"
@@ -47,6 +49,7 @@ BH_Actor::BH_Actor(uint32_t guid, uint16_t typeWord)
   SetType(typeWord);
   SetPropertyHashes(GetPropertySetHash(), kBHActorCategory);
   m_pxStanceOwner = std::make_unique<BH_ActorStanceOwner>(this);
+  m_pxInventory.reset(new (std::nothrow) BH_ActorInventory);
   SetObjectFlags(GetObjectFlags() | kKovanObjDestructible);
   SetHealth(kStartingHealth);
   SetMaxHealth(kStartingHealth);
@@ -73,6 +76,25 @@ void BH_Actor::OnActivated() {
   auto* agent = dynamic_cast<BH_AIAgent*>(m_pxAgent);
   if (const Kovan_PropertySet* resource = GetResource(); agent != nullptr && resource != nullptr)
     agent->Configure(*resource);
+}
+
+void BH_Actor::PostLoad() {
+  BH_ServerObject::PostLoad();
+  if (GetHealth() <= 0.0f || m_pxInventory == nullptr) return;
+  CreateStartingItems();
+  for (BH_ActorItemGroup* group : {&m_pxInventory->Weapons(), &m_pxInventory->Explosives()}) {
+    // The first item is the one carried when nothing was selected yet.
+    const uint32_t current = group->GetCurrentId() != kBHNoItem || group->IsEmpty() ? group->GetCurrentId()
+                                                                                   : group->GetItems()[0].m_uId;
+    group->Select(current, true, 0);
+  }
+}
+
+bool BH_Actor::CreateStartingItems() {
+  const Kovan_PropertySet* resource = GetResource();
+  if (m_pxInventory == nullptr || resource == nullptr) return false;
+  m_pxInventory->AddResourceItems(*resource, CarriesExplosives());
+  return true;
 }
 
 Kovan_EntityAgent* BH_Actor::CreateAgent() { return BH_AIAgent_Make(kBHAgentKindPlain, GetGuid()); }
@@ -142,7 +164,28 @@ void BH_Actor::OnKilled(const BH_DamageEvent& event) {
   PostToAgent(kKovanMsgDisable);
   if (m_pxStanceGraph != nullptr) m_pxStanceGraph->SetStance(kBHStanceDead);
   MakeNoise(kDeathSoundRadius, kDeathSoundKind);
+  LeaveSentryGun();
   BH_ServerObject::OnKilled(event);
+}
+
+bool BH_Actor::UseSentryGun(uint32_t gunGuid) {
+  BH_SentryGun* gun = BH_SentryGun_Find(gunGuid);
+  if (gun == nullptr || gun == this) return false;
+  gun->TakeUser(GetGuid());
+  // A gun that may not be taken keeps no user; the actor then stays off it.
+  if (gun->GetUser() != GetGuid()) return false;
+  m_uLinkedActor = gunGuid;
+  std::printf("humans: %u mounts sentry gun %u\n", GetGuid(), gunGuid);
+  std::fflush(stdout);
+  return true;
+}
+
+void BH_Actor::LeaveSentryGun() {
+  if (m_uLinkedActor == kBHNoPlayer) return;
+  if (BH_SentryGun* gun = BH_SentryGun_Find(m_uLinkedActor)) gun->ReleaseUser();
+  std::printf("humans: %u leaves sentry gun %u\n", GetGuid(), m_uLinkedActor);
+  std::fflush(stdout);
+  m_uLinkedActor = kBHNoPlayer;
 }
 
 void BH_Actor::MakeNoise(float radius, int32_t kind) const {
@@ -249,6 +292,9 @@ bool BH_Actor::HandleMessage(Kovan_Message* message) {
     case kBHMsgKill:
       PostToAgent(kKovanMsgDisable);
       return BH_ServerObject::HandleMessage(message);
+    case kBHMsgLeaveSentryGun:
+      LeaveSentryGun();
+      return true;
     default:
       return BH_ServerObject::HandleMessage(message);
   }

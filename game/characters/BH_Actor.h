@@ -16,6 +16,7 @@
 
 #include "engine/core/math/Kovan_Vector.h"
 #include "game/characters/BH_ActorHealth.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorNetState.h"
 #include "game/objects/BH_ServerObject.h"
 
@@ -55,6 +56,9 @@ inline constexpr uint16_t kBHMsgPickupRequest = 0x80B8;
 inline constexpr uint16_t kBHMsgSpawnPickup = 0x80B9;
 inline constexpr uint16_t kBHMsgGrenadeHeld = 0x80C0;
 inline constexpr uint16_t kBHMsgGrenadeReleased = 0x80C1;
+// A human takes a sentry gun {gun guid} (the human's message), and leaves it (any actor's).
+inline constexpr uint16_t kBHMsgUseSentryGun = 0x8046;
+inline constexpr uint16_t kBHMsgLeaveSentryGun = 0x8047;
 
 // The fields of the level record after the object record (versions decide which).
 struct BH_ActorLevelFields {
@@ -99,6 +103,15 @@ class BH_Actor : public BH_ServerObject {
   void Write(Kovan_Stream& stream) const override;
   void SendToMachine(uint32_t playerGuid, bool reliable) override;
   void OnDelete() override;
+  // A living actor takes its starting items once its resource is bound, and selects its
+  // weapon and explosive again (a restored level keeps what was selected).
+  void PostLoad() override;
+
+  // The items the actor carries; the snapshot tells every machine what it has selected.
+  BH_ActorInventory* GetInventory() const { return m_pxInventory.get(); }
+  // The resource's weapons, and its explosives unless the kind carries none; false
+  // without a resource. A kind carrying more adds it after these.
+  virtual bool CreateStartingItems();
 
   bool IsHostileTo(const BH_Actor* other) const;
   bool IsHostileToGuid(uint32_t guid) const;
@@ -145,6 +158,14 @@ class BH_Actor : public BH_ServerObject {
   void SetPostureBlend(float seconds, bool announce);
   void SetBehaviourFlag(uint32_t bit, bool on) { m_uBehaviourFlags = on ? m_uBehaviourFlags | bit : m_uBehaviourFlags & ~bit; }
   const Kovan_Vector3& GetBodyFacing() const { return m_xBodyFacing; }
+  // The sentry gun the actor uses (999 none); the snapshot tells the clients, whose
+  // character then mounts or dismounts it.
+  uint32_t GetLinkedActor() const { return m_uLinkedActor; }
+  // Takes the gun for this actor; false (no link) when there is no such gun or it cannot
+  // be taken.
+  bool UseSentryGun(uint32_t gun);
+  // Lets the gun in use go (on message 0x8047 and at death); nothing without one.
+  void LeaveSentryGun();
   // The volume the actor is assigned to (999 none); finishing moves take it as their
   // kill-move point while bit 0x80 is set.
   uint32_t GetZoneGuid() const { return m_uZoneGuid; }
@@ -160,6 +181,8 @@ class BH_Actor : public BH_ServerObject {
   virtual bool MakesMovementNoise() const { return true; }
   // Destroys the physics body (a dead character's, once its ragdoll takes over).
   void DropActorBody();
+  // Whether the kind carries explosives (the sentry gun carries none).
+  virtual bool CarriesExplosives() const { return true; }
 
  private:
   using Kovan_PhysicsServerEntity::PostToAgent;
@@ -168,6 +191,7 @@ class BH_Actor : public BH_ServerObject {
   bool IsSameTeamHit(const BH_DamageRecord& request) const;
   void HoldBackOrForward(Kovan_Message* message);
   void HandleGrenadeReleased();
+  void SelectPoseItem(uint32_t key, bool weapon);
   bool ReadVersionFields(Kovan_Stream& stream, uint32_t version);
   void ApplyReadFields(uint32_t version);
   void PostToAgent(const Kovan_Message* message);
@@ -201,6 +225,7 @@ class BH_Actor : public BH_ServerObject {
   std::deque<Kovan_Message*> m_xHeldBack;
   std::unique_ptr<BH_StanceOwner> m_pxStanceOwner;
   std::unique_ptr<BH_StanceGraph> m_pxStanceGraph;
+  std::unique_ptr<BH_ActorInventory> m_pxInventory;
 };
 
 // The packed flag word at offset 168 of the snapshot.

@@ -121,6 +121,7 @@ class BH_ActorClient : public BH_ClientObject {
   void ApplySkinState(const uint8_t a, const uint8_t b, const uint8_t c);
   void SetUpInventory(bool fromStream);
   void SelectRecordItems(const uint8_t* record, float time);
+  void ReportRecordWeapon(uint32_t weapon);
   void ApplyLocomotion(uint32_t recordFlags, float speed, uint32_t animation, float blend);
   void ResetHistory(int32_t capacity, float delay, int32_t mode, bool velocities);
   void MakeClientBody(bool controlledForm);
@@ -149,6 +150,7 @@ class BH_ActorClient : public BH_ClientObject {
   bool m_bHasControlValues = false;
   uint32_t m_uLastMountMove = 0;
   bool m_bReportedReplication = false;
+  bool m_bReportedRecordWeapon = false;
   BH_AimLimits m_xAimLimits;
   uint32_t m_auBodySurfaces[2] = {0, 0};
   Kovan_SoundEvent* m_apxPickupSounds[3] = {nullptr, nullptr, nullptr};

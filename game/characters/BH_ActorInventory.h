@@ -5,10 +5,14 @@
 // the two weapon slots, each select request kept in order), the ammunition store by kind,
 // the flag word whose bit 0 says the inventory belongs to a controlled actor, and the
 // equipment a human carries beside its weapons (torch, detonator, night-vision goggles).
+// The server actor and its client twin each hold one: the server's selection is what the
+// snapshot tells every machine.
 
 #include <cstdint>
 #include <map>
 #include <vector>
+
+class Kovan_PropertySet;
 
 inline constexpr uint32_t kBHGroupWeapon = 0xD0CDC21C;
 inline constexpr uint32_t kBHGroupExplosive = 0x13E433E5;
@@ -20,6 +24,8 @@ struct BH_ActorItem {
   float m_fAmount = 0.0f;
   uint32_t m_uPickupKey = 0;
   uint32_t m_uAmmoKind = 0;
+  int32_t m_iClip = 0;      // rounds loaded
+  int32_t m_iClipSize = 0;  // rounds a full clip holds (0: the weapon counts no rounds)
   bool m_bDropped = false;
 };
 
@@ -65,11 +71,16 @@ class BH_ActorItemGroup {
 
 class BH_ActorInventory {
  public:
+  // The resource's numbered "Weapon01", "Weapon02", ... keys give the weapons, and, when
+  // asked, its "Explosive01", ... keys the explosives (each item's id is its key).
+  void AddResourceItems(const Kovan_PropertySet& resource, bool explosives);
   BH_ActorItemGroup& Weapons() { return m_xWeapons; }
   BH_ActorItemGroup& Explosives() { return m_xExplosives; }
   const BH_ActorItemGroup& Weapons() const { return m_xWeapons; }
   void AddAmmo(uint32_t kind, float amount) { m_xAmmo[kind] += amount; }
   float GetAmmo(uint32_t kind) const;
+  // Takes up to the amount from the store of the kind; what it took.
+  float TakeAmmo(uint32_t kind, float amount);
   uint32_t GetFlags() const { return m_uFlags; }
   void SetControlled(bool on) {
     m_uFlags = on ? (m_uFlags | kBHInventoryControlled) : (m_uFlags & ~kBHInventoryControlled);

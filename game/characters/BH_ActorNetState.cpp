@@ -201,23 +201,6 @@ void BH_ActorClient::SetUpInventory(bool fromStream) {
   if (!fromStream) m_pxInventory->Explosives().Select(m_pxInventory->Explosives().GetCurrentId(), true, 0);
 }
 
-namespace {
-
-// The actor's numbered item keys ("Weapon01", "Weapon02", ...) give a group its items.
-class GroupFiller final : public Kovan_PropertySet_NumberedKeyVisitor {
- public:
-  explicit GroupFiller(BH_ActorItemGroup& group) : m_xGroup(group) {}
-  bool Visit(int32_t, const char*, const Kovan_PropertyVariant& value) override {
-    m_xGroup.Add(value.AsHash()).m_uPickupKey = value.AsHash();
-    return true;
-  }
-
- private:
-  BH_ActorItemGroup& m_xGroup;
-};
-
-}  // namespace
-
 bool BH_ActorClient::CreateInventory() {
   if (m_pxInventory != nullptr) return false;
   m_pxInventory.reset(new (std::nothrow) BH_ActorInventory);
@@ -225,9 +208,7 @@ bool BH_ActorClient::CreateInventory() {
   m_pxInventory->SetControlled(BH_ActorRules_Get().IsLocalPlayerActor(GetGuid()));
   const Kovan_PropertySet* properties = GetResource();
   if (properties == nullptr) return false;
-  GroupFiller weapons(m_pxInventory->Weapons()), explosives(m_pxInventory->Explosives());
-  properties->CountNumberedText("Weapon", 2, weapons);
-  properties->CountNumberedText("Explosive", 2, explosives);
+  m_pxInventory->AddResourceItems(*properties, true);
   return true;
 }
 
@@ -241,6 +222,7 @@ void BH_ActorClient::SelectRecordItems(const uint8_t* record, float time) {
       time > m_fWeaponSwitchTime + kBHWeaponSwitchInterval) {
     weapons.Select(weapon, weapons.GetCurrentId() == kBHNoItem, 0);
     m_fWeaponSwitchTime = time;
+    ReportRecordWeapon(weapon);
   }
   BH_ActorItemGroup& explosives = m_pxInventory->Explosives();
   const uint32_t explosive = in.Word(R::kExplosiveKey);
@@ -322,6 +304,17 @@ bool BH_ActorClient::ApplyActorSnapshot(const uint8_t* record, uint32_t length, 
   ++m_iSnapshots;
   ReportReplicatedRecord(length);
   return true;
+}
+
+// The network run tells that a machine without the server changes to the weapon the
+// server's record names.
+void BH_ActorClient::ReportRecordWeapon(uint32_t weapon) {
+  if (m_bReportedRecordWeapon || BH_ActorRules_Get().RunsServer()) return;
+  if (m_pxInventory->Weapons().GetCurrentId() != weapon) return;
+  m_bReportedRecordWeapon = true;
+  std::printf("characters: %u changes to weapon 0x%08X as the server's record names on a client machine\n",
+              GetGuid(), weapon);
+  std::fflush(stdout);
 }
 
 // The network run tells that a machine without the server follows the actor's record.

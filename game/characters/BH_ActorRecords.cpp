@@ -183,12 +183,23 @@ void BH_Actor::FillActorNetworkRecord(uint8_t (&record)[kBHActorSnapshotBytes]) 
   PutU32(record + 172, m_uLinkedActor);
   PutU32(record + 176, m_uOwnerObject);
   PutU32(record + 180, m_uControllingPlayer);
-  // The server actor carries no selected items (184, 188 stay 0) and no locomotion
-  // state: 196, 204 and flag bit 6 keep the zeroed buffer's.
+  if (m_pxInventory != nullptr) {
+    PutU32(record + 184, m_pxInventory->Weapons().GetSelectedItemKey());
+    PutU32(record + 188, m_pxInventory->Explosives().GetSelectedItemKey());
+  }
+  // No locomotion state: 196, 204 and flag bit 6 keep the zeroed buffer's.
   PutU32(record + 192, kSnapshotStanceWithoutGraph);
   PutF32(record + 200, m_fStanceBlendTime);
   PutF32(record + 208, m_fMotionSpeed);
   PutF32(record + 212, m_fMotionHeading);
+}
+
+// The controlling machine changed its weapon or explosive: the server follows, so the
+// snapshot tells the other machines. A key the actor does not carry changes nothing.
+void BH_Actor::SelectPoseItem(uint32_t key, bool weapon) {
+  if (m_pxInventory == nullptr || key == 0) return;
+  BH_ActorItemGroup& group = weapon ? m_pxInventory->Weapons() : m_pxInventory->Explosives();
+  if (key != group.GetCurrentId() && group.FindItem(key) != nullptr) group.Select(key, false, 0);
 }
 
 bool BH_Actor::SetPose(const uint8_t* record, uint32_t length) {
@@ -207,7 +218,8 @@ bool BH_Actor::SetPose(const uint8_t* record, uint32_t length) {
     const uint32_t bit = 0x2u << i;
     m_uBehaviourFlags = record[64 + i] != 0 ? (m_uBehaviourFlags | bit) : (m_uBehaviourFlags & ~bit);
   }
-  // The weapon and explosive keys at 68 and 72 select items once the inventory exists.
+  SelectPoseItem(Kovan_LoadLittleEndian32(record + 68), true);
+  SelectPoseItem(Kovan_LoadLittleEndian32(record + 72), false);
   m_fMotionSpeed = F32At(record, 76);
   m_fMotionHeading = F32At(record, 80);
   return true;

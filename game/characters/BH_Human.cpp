@@ -18,6 +18,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/ai/BH_AIAgentKinds.h"
 #include "game/characters/BH_ActorRules.h"
+#include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_HumanSenderChecks.h"
 #include "game/characters/BH_HumanServices.h"
 #include "game/characters/BH_HumanWeaponStanceOwner.h"
@@ -363,6 +364,14 @@ bool BH_Human::HandleMessage(Kovan_Message* message) {
     case kBHMsgSay:
       if (HasWord(*message)) Say(static_cast<int32_t>(WordAt(*message)));
       return true;
+    case kBHMsgUseSentryGun:
+      // A player takes the gun here; an AI human's agent decides how to use it.
+      if (!IsPlayerControlled()) {
+        if (m_pxAgent != nullptr) m_pxAgent->PostMessage(message);
+      } else if (HasWord(*message)) {
+        UseSentryGun(WordAt(*message));
+      }
+      return true;
     case kBHMsgSpeechLine:
     case kBHMsgForClient:
       Kovan_Message_SendCopy(message, kKovanRouteSourceClient, GetGuid(), true, true);
@@ -432,6 +441,26 @@ void BH_Human::PostLoad() {
   if (!IsPlayerControlled()) m_uPosture |= kBHPostureAlert;
   m_bStateRefresh = true;
   if (GetHealth() <= 0.0f) m_bDeathAnnounced = true;
+}
+
+bool BH_Human::CreateStartingItems() {
+  if (!BH_Character::CreateStartingItems()) return false;
+  BH_HumanItems_Create(*GetInventory(), *GetResource());
+  BH_HumanItems_LoadAmmo(*GetInventory());
+  if (!m_bStartingItemsReported) {
+    m_bStartingItemsReported = true;
+    std::printf("humans: server %u starts with %s\n", GetGuid(), BH_HumanItems_Describe(*GetInventory()).c_str());
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+const BH_EquipmentItem* BH_Human::GetTorchItem() const {
+  return BH_HumanItems_GetTorch(GetInventory(), GetResource());
+}
+
+const Kovan_PropertySet* BH_Human::GetWeaponProperties() const {
+  return BH_HumanItems_GetWeaponProperties(GetInventory());
 }
 
 void BH_Human::GiveInvulnerability(float seconds) {

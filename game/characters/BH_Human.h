@@ -96,6 +96,14 @@ class BH_Human : public BH_Character {
   void Read(Kovan_Stream& stream) override;
   void Write(Kovan_Stream& stream) const override;
   void PostLoad() override;
+  // The actor's weapons and explosives, then the torch, detonator and goggles the resource
+  // names, each weapon with a full clip and its reserve; the run prints what each human
+  // starts with.
+  bool CreateStartingItems() override;
+  // The torch the resource's "Torch" value names, null without one.
+  const BH_EquipmentItem* GetTorchItem() const;
+  // The selected weapon's item set; null without one.
+  const Kovan_PropertySet* GetWeaponProperties() const;
   // The actor's release, then the AI form's stance graph when the human has none.
   void ReleaseFromPlayer() override;
   void SendToMachine(uint32_t playerGuid, bool reliable) override;
@@ -196,6 +204,7 @@ class BH_Human : public BH_Character {
   float m_fInvulnerability = 0.0f;
   float m_fLastStateTime = 0.0f;
   bool m_bHeavyHit = false;
+  bool m_bStartingItemsReported = false;
   uint32_t m_uEquipmentSet = kBHDefaultEquipmentSet;
   int32_t m_iEquipmentMode = 3;
   int32_t m_aiEquipmentSlots[kBHEquipmentSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};

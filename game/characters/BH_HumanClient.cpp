@@ -23,6 +23,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClientServices.h"
 #include "game/characters/BH_HumanEquipment.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
@@ -137,9 +138,11 @@ uint32_t BH_HumanClient::GetResourceHash() const {
 bool BH_HumanClient::CreateInventory() {
   if (!BH_CharacterClient::CreateInventory()) return false;
   BH_HumanItems_Create(*GetInventory(), *GetResource());
-  // A human holds its first weapon from the start; the server's records change it later.
+  BH_HumanItems_LoadAmmo(*GetInventory());
+  // The local player's human holds its first weapon from the start (this machine chooses
+  // its weapons); every other human holds what the server's records name.
   BH_ActorItemGroup& weapons = GetInventory()->Weapons();
-  if (weapons.GetSelectedItem() == nullptr) BH_HumanItems_SelectNextWeapon(weapons);
+  if (IsLocalPlayersCharacter() && weapons.GetSelectedItem() == nullptr) BH_HumanItems_SelectNextWeapon(weapons);
   std::printf("characters: %u starts with %s\n", GetGuid(), BH_HumanItems_Describe(*GetInventory()).c_str());
   std::fflush(stdout);
   return true;
@@ -330,12 +333,59 @@ void BH_HumanClient::FrameUpdate() {
   const float dt = Kovan_Time_GetClock().gameDelta;
   m_fCoverTimer = Kovan_Math_Max(m_fCoverTimer - dt, 0.0f);
   UpdateZoomFade(dt);
+  UpdateWeaponRequests(dt);
   if (IsPlayerControlled()) UpdateTorch();
   if (BH_EquipmentSkin* skin = GetHumanSkin()) skin->Update(dt);
   const bool local = IsLocalPlayersCharacter();
   m_xRig.SetLocalPlayer(local);
   m_xRig.Update(dt);
   if (local) BH_HumanCover_Update(*this, m_xCoverControls);
+}
+
+void BH_HumanClient::UpdateWeaponRequests(float dt) {
+  m_fShotTimer = Kovan_Math_Max(m_fShotTimer - dt, 0.0f);
+  BH_ActorInventory* inventory = GetInventory();
+  const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
+  if (weapon == nullptr) {
+    SetRequests(kBHRequestFire | kBHRequestReload, false);
+    return;
+  }
+  const BH_ActorItem* selected = inventory->Weapons().GetSelectedItem();
+  if (IsPlayerControlled() && selected->m_iClipSize > 0 && selected->m_iClip == 0 &&
+      BH_HumanItems_CanReload(inventory))
+    SetRequests(kBHRequestReload, true);
+  if ((m_uRequests & kBHRequestReload) != 0) {
+    SetRequests(kBHRequestFire | kBHRequestReload, false);
+    if (BH_HumanItems_Reload(inventory) > 0) ReportWeapon("reloads");
+    return;
+  }
+  if ((m_uRequests & kBHRequestFire) == 0 || m_fShotTimer > 0.0f) return;
+  if (!BH_HumanItems_Fire(inventory)) {
+    SetRequests(kBHRequestFire, false);
+    return;
+  }
+  const float rate = weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f);
+  m_fShotTimer = rate > 0.0f ? 1.0f / rate : 0.0f;
+  if (m_iShotsFired++ == 0) ReportWeapon("fires");
+}
+
+void BH_HumanClient::AskForSentryGun(uint32_t gun) {
+  const bool leave = gun == kBHNotMounted;
+  Kovan_Message* message =
+      Kovan_Message_Alloc(leave ? kBHMsgLeaveSentryGun : kBHMsgUseSentryGun, leave ? 0 : 4, GetType(), nullptr);
+  if (message == nullptr) return;
+  if (!leave) Kovan_StoreLittleEndian32(gun, message->m_pPayload);
+  message->m_uFlags |= kKovanMessageReliable;
+  SendMessage(message, GetGuid());
+}
+
+// The run tells the first shot and each reload.
+void BH_HumanClient::ReportWeapon(const char* action) const {
+  BH_ActorInventory* inventory = GetInventory();
+  const BH_ActorItem* weapon = inventory->Weapons().GetSelectedItem();
+  std::printf("characters: %u %s, %d rounds left, %.0f in reserve\n", GetGuid(), action, weapon->m_iClip,
+              inventory->GetAmmo(weapon->m_uAmmoKind));
+  std::fflush(stdout);
 }
 
 void BH_HumanClient::Render() {

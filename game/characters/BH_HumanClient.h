@@ -155,6 +155,16 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void SetPeekingOverTop(bool peeking) { m_bPeekingOverTop = peeking; }
   void SetCrouchRequest(bool crouch) { SetRequests(kBHRequestCrouch, crouch); }
 
+  // The fire and reload requests work the selected weapon each frame: a reload fills its
+  // clip from the store; fire spends a round, at most at the weapon's rate; a player's
+  // empty clip asks for the reload. Without a weapon both requests are dropped.
+  void UpdateWeaponRequests(float dt);
+  int32_t GetShotsFired() const { return m_iShotsFired; }
+
+  // The player asks its server human to take the sentry gun (0x8046 {gun}), or, given
+  // 999, to leave the gun it uses (0x8047); the server's record then mounts it here.
+  void AskForSentryGun(uint32_t gun);
+
   // The torch, switched by its item; the projector follows it each frame.
   void SetTorchOn(bool on) { m_bTorchOn = on; }
   bool IsTorchOn() const { return m_bTorchOn; }
@@ -212,7 +222,11 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   bool BleedsFrom(const BH_DamageEvent& event) const;
   void Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const;
 
+  void ReportWeapon(const char* action) const;
+
   uint32_t m_uRequests = kBHRequestFresh;
+  float m_fShotTimer = 0.0f;
+  int32_t m_iShotsFired = 0;
   bool m_bCoverRequested = false;
   bool m_bInCover = false;
   uint32_t m_uCoverPhase = 0;

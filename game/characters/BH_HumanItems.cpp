@@ -1,5 +1,6 @@
 #include "game/characters/BH_HumanItems.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Kovan_Hash.h"
@@ -45,6 +46,49 @@ const BH_EquipmentItem* BH_HumanItems_GetTorch(const BH_ActorInventory* inventor
 const Kovan_PropertySet* BH_HumanItems_GetWeaponProperties(BH_ActorInventory* inventory) {
   const BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
   return weapon != nullptr ? Kovan_PropertySet_Find(kBHItemsCategory, weapon->m_uPickupKey) : nullptr;
+}
+
+void BH_HumanItems_LoadAmmo(BH_ActorInventory& inventory) {
+  for (const BH_ActorItem& held : inventory.Weapons().GetItems()) {
+    const Kovan_PropertySet* set = Kovan_PropertySet_Find(kBHItemsCategory, held.m_uPickupKey);
+    BH_ActorItem* weapon = inventory.Weapons().FindItem(held.m_uId);
+    // A weapon loaded before (a level taken up again) keeps its rounds.
+    if (set == nullptr || weapon == nullptr || weapon->m_iClipSize != 0) continue;
+    weapon->m_iClipSize = std::max(set->GetInt(Kovan_Hash_NameNoCase("ClipSize"), 0), 0);
+    weapon->m_iClip = weapon->m_iClipSize;
+    weapon->m_uAmmoKind = set->GetHash(Kovan_Hash_NameNoCase("AmmoType"), weapon->m_uPickupKey);
+    const int32_t reserve = set->GetInt(Kovan_Hash_NameNoCase("Ammo"), 0);
+    if (weapon->m_iClipSize > 0 && reserve > 0) inventory.AddAmmo(weapon->m_uAmmoKind, static_cast<float>(reserve));
+  }
+}
+
+bool BH_HumanItems_Fire(BH_ActorInventory* inventory) {
+  BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
+  if (weapon == nullptr) return false;
+  if (weapon->m_iClipSize == 0) return true;
+  if (weapon->m_iClip <= 0) return false;
+  --weapon->m_iClip;
+  return true;
+}
+
+int32_t BH_HumanItems_Reload(BH_ActorInventory* inventory) {
+  if (!BH_HumanItems_CanReload(inventory)) return 0;
+  BH_ActorItem* weapon = inventory->Weapons().GetSelectedItem();
+  const float wanted = static_cast<float>(weapon->m_iClipSize - weapon->m_iClip);
+  const int32_t loaded = static_cast<int32_t>(inventory->TakeAmmo(weapon->m_uAmmoKind, wanted));
+  weapon->m_iClip += loaded;
+  return loaded;
+}
+
+bool BH_HumanItems_CanReload(BH_ActorInventory* inventory) {
+  BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
+  return weapon != nullptr && weapon->m_iClip < weapon->m_iClipSize && inventory->GetAmmo(weapon->m_uAmmoKind) >= 1.0f;
+}
+
+bool BH_HumanItems_IsOutOfAmmo(BH_ActorInventory* inventory) {
+  BH_ActorItem* weapon = inventory != nullptr ? inventory->Weapons().GetSelectedItem() : nullptr;
+  return weapon != nullptr && weapon->m_iClipSize > 0 && weapon->m_iClip <= 0 &&
+         inventory->GetAmmo(weapon->m_uAmmoKind) < 1.0f;
 }
 
 bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons) {

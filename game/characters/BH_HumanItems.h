@@ -2,7 +2,10 @@
 // BH_HumanItems: what a human carries from its resource and how its weapon is told. The
 // resource's "Torch" and "Detonator" keys each give that item (made with the key's value),
 // and the two goggle keys together give the night-vision goggles; a human missing a key
-// goes without that item. A weapon's rules are the item set of its key.
+// goes without that item. A weapon's rules are the item set of its key: how it fires, the
+// rounds its clip holds ("ClipSize"), the kind of those rounds ("AmmoType", the weapon's
+// own key without it) and the reserve it comes with ("Ammo"). A weapon whose set names no
+// clip size counts no rounds and never runs dry.
 
 #include <cstdint>
 #include <string>
@@ -28,5 +31,16 @@ const Kovan_PropertySet* BH_HumanItems_GetWeaponProperties(BH_ActorInventory* in
 // Selects the weapon after the current one (the first after the last, or when none is
 // current); false when the group holds no other weapon to change to.
 bool BH_HumanItems_SelectNextWeapon(BH_ActorItemGroup& weapons);
+// Each weapon not loaded yet starts with a full clip and adds its reserve to the store.
+void BH_HumanItems_LoadAmmo(BH_ActorInventory& inventory);
+// Spends one round of the selected weapon; false (nothing spent) when there is no weapon
+// or its clip is empty.
+bool BH_HumanItems_Fire(BH_ActorInventory* inventory);
+// Fills the selected weapon's clip from the store of its kind; the rounds it loaded.
+int32_t BH_HumanItems_Reload(BH_ActorInventory* inventory);
+// The clip is not full and the store holds rounds of its kind.
+bool BH_HumanItems_CanReload(BH_ActorInventory* inventory);
+// The clip is empty and so is the store: nothing to fire until rounds are picked up.
+bool BH_HumanItems_IsOutOfAmmo(BH_ActorInventory* inventory);
 // "weapon 0x..., torch, detonator, night vision" (each weapon by key), or "nothing".
 std::string BH_HumanItems_Describe(const BH_ActorInventory& inventory);

@@ -22,6 +22,7 @@ uint32_t RequiredLength(uint16_t id) {
     case kBHMsgControllerState:
       return kBHControllerStateBytes;
     case kBHMsgFinishOff:
+    case kBHMsgUseSentryGun:
       return 4;
     case kBHMsgClimb:
       return kBHClimbRecordBytes;
@@ -49,6 +50,8 @@ bool BH_HumanSenderCheck_Accepts(const Kovan_Message& message) {
     case kBHMsgControllerState:
     case kBHMsgGrabLadder:
     case kBHMsgClimb:
+    case kBHMsgUseSentryGun:
+    case kBHMsgLeaveSentryGun:
       return FromController(message, *human) || Refuse(message, "not the controlling machine");
     case kBHMsgFinishOff:
     case kBHMsgDieNow:

@@ -1,11 +1,12 @@
 #pragma once
 // What a remote machine may ask of the host's humans: its controller state (0x8074), a
-// ladder grab (0x80BA) and its climbing stick (0x80BC) only from the machine of the
-// player that controls the human; the finishing blow (0x80B2) and the instant death
-// (0x80B5) only from the host, or from that machine about the human itself (the human's
-// guid as source); the single-player resurrection (0x80CA) never from a client. Payloads
-// shorter than their records (0x8074 96 bytes, 0x80B2 4, 0x80BC 12) are refused from any
-// sender. Refusals are counted and logged.
+// ladder grab (0x80BA), its climbing stick (0x80BC) and taking or leaving a sentry gun
+// (0x8046, 0x8047) only from the machine of the player that controls the human; the
+// finishing blow (0x80B2) and the instant death (0x80B5) only from the host, or from that
+// machine about the human itself (the human's guid as source); the single-player
+// resurrection (0x80CA) never from a client. Payloads shorter than their records (0x8074
+// 96 bytes, 0x80B2 4, 0x80BC 12, 0x8046 4) are refused from any sender. Refusals are
+// counted and logged.
 
 #include <cstdint>
 

@@ -69,6 +69,7 @@ class BH_SentryGun : public BH_StationaryActor {
  protected:
   Kovan_EntityAgent* CreateAgent() override;
   void CaptureSnapshotRecord(uint8_t* record) const override;
+  bool CarriesExplosives() const override { return false; }
 
  private:
   void MakeStanceGraph();

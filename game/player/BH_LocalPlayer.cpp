@@ -15,6 +15,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_WorldEnvironment.h"
 #include "game/options/BH_VibrationEffects.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_ProximityDevices.h"
@@ -126,6 +127,7 @@ BH_LocalPlayer::BH_LocalPlayer()
     Kovan_Console_RegisterCommandNoArg({kKillMeName, KillMe, 1, 0});
   }
   BH_PlayerScript_RegisterCommand();
+  BH_PlayerControl_RegisterSentryGunCommands();
 }
 
 BH_LocalPlayer::~BH_LocalPlayer() {

@@ -1,16 +1,20 @@
 #include "game/player/BH_PlayerControllerHuman.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "engine/app/console/Kovan_ConsoleCommand.h"
+#include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanClient.h"
@@ -68,12 +72,16 @@ class HumanTarget final : public BH_ControlledCharacter {
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
   }
   // The selected weapon's item set tells whether it is automatic and how fast it fires;
-  // ammunition is not counted yet, so it never runs dry.
+  // its clip and the store tell whether it has rounds and can reload.
   BH_ControlledWeapon GetWeapon() const override {
-    const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(m_xHuman.GetInventory());
+    BH_ActorInventory* inventory = m_xHuman.GetInventory();
+    const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
     if (weapon == nullptr) return BH_ControlledWeapon{};
-    return BH_ControlledWeapon{true, weapon->GetBool(Kovan_Hash_NameNoCase("Automatic"), false),
-                               weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f)};
+    BH_ControlledWeapon controlled{true, weapon->GetBool(Kovan_Hash_NameNoCase("Automatic"), false),
+                                   weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 1.0f)};
+    controlled.m_bOutOfAmmo = BH_HumanItems_IsOutOfAmmo(inventory);
+    controlled.m_bCanReload = BH_HumanItems_CanReload(inventory);
+    return controlled;
   }
   bool IsSwapPending() const override { return false; }
   bool CanToggleNightVision() const override {
@@ -165,6 +173,11 @@ void ReportWalk(Control& control) {
 void BH_PlayerControl_Take(uint32_t id) {
   BH_HumanClient* human = BH_ClientHuman_Find(id);
   if (human == nullptr) return;
+  // From now on this machine chooses the human's weapons: it holds its first one when the
+  // server's records have not named one yet.
+  if (BH_ActorInventory* inventory = human->GetInventory();
+      inventory != nullptr && inventory->Weapons().GetSelectedItem() == nullptr)
+    BH_HumanItems_SelectNextWeapon(inventory->Weapons());
   Control& control = Current();
   control.m_pxController.reset();
   control.m_pxTarget.reset(new (std::nothrow) HumanTarget(*human));
@@ -229,3 +242,50 @@ void BH_PlayerControl_Run(uint32_t id) {
 }
 
 BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxController.get(); }
+
+namespace {
+
+// The human the local player controls, or null (no level, no control).
+BH_HumanClient* ControlledHuman() {
+  const Control& control = Current();
+  return control.m_pxTarget != nullptr ? &control.m_pxTarget->Human() : nullptr;
+}
+
+bool UseSentryGunCommand(const char* guid, bool noArgument, bool help) {
+  if (help || noArgument) {
+    Kovan_Console_PrintfA("BH.Player.UseSentryGun <gun guid>: the controlled human takes the sentry gun\n");
+    return true;
+  }
+  if (BH_HumanClient* human = ControlledHuman()) human->AskForSentryGun(static_cast<uint32_t>(std::strtoul(guid, nullptr, 10)));
+  return true;
+}
+
+bool LeaveSentryGunCommand(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.LeaveSentryGun: the controlled human leaves its sentry gun\n");
+    return true;
+  }
+  if (BH_HumanClient* human = ControlledHuman()) human->AskForSentryGun(kBHNotMounted);
+  return true;
+}
+
+bool IsOnSentryGunQuery(bool help) {
+  if (help) {
+    Kovan_Console_PrintfA("BH.Player.IsOnSentryGun: 1 while the controlled human is on a sentry gun, else 0\n");
+    return true;
+  }
+  const BH_HumanClient* human = ControlledHuman();
+  Kovan_Console_PrintfA(human != nullptr && human->GetMountedObject() != kBHNotMounted ? "1" : "0");
+  return true;
+}
+
+}  // namespace
+
+void BH_PlayerControl_RegisterSentryGunCommands() {
+  if (!Kovan_Console_CommandExists(u"BH.Player.UseSentryGun"))
+    Kovan_Console_RegisterCommandTextA({u"BH.Player.UseSentryGun", UseSentryGunCommand, 1, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.LeaveSentryGun"))
+    Kovan_Console_RegisterCommandNoArg({u"BH.Player.LeaveSentryGun", LeaveSentryGunCommand, 0, 0});
+  if (!Kovan_Console_CommandExists(u"BH.Player.IsOnSentryGun"))
+    Kovan_Console_RegisterCommandNoArg({u"BH.Player.IsOnSentryGun", IsOnSentryGunQuery, 0, 0});
+}

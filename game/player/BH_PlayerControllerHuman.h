@@ -20,3 +20,7 @@ void BH_PlayerControl_Run(uint32_t id);
 BH_PlayerController* BH_PlayerControl_GetController();
 // Rebuilds the controller of that id with the current scheme (the scheme changed).
 void BH_PlayerControl_Rebuild(uint32_t id);
+// The console commands of the controlled human's sentry gun: "BH.Player.UseSentryGun
+// <gun guid>" takes the gun, "BH.Player.LeaveSentryGun" leaves it, and
+// "BH.Player.IsOnSentryGun" prints 1 while the human is mounted on a gun, else 0.
+void BH_PlayerControl_RegisterSentryGunCommands();

@@ -2,7 +2,10 @@
 // the senders a host accepts, the level record's versions, the announcement and the
 // snapshot, and the agent a level record brings.
 #include <cstring>
+#include <utility>
 
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertySet.h"
 #include "game/ai/BH_AISystem.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_ActorClient.h"
@@ -414,6 +417,55 @@ TEST_F(ActorTest, APoseRecordMovesTheActorAndAShortOneChangesNothing) {
   EXPECT_EQ(actor->GetBehaviourFlags() & 0xE, 0x8u);  // bit 1 cleared, bit 3 set
   EXPECT_EQ(actor->GetMotionSpeed(), 1.5f);
   EXPECT_EQ(actor->GetMotionHeading(), -0.5f);
+}
+
+// The server actor's starting items come from its resource's numbered keys once the level
+// is loaded; the snapshot names the selected weapon and explosive, and the controlling
+// machine's pose changes them only to items the actor carries.
+TEST_F(ActorTest, StartingItemsFollowTheResourceAndThePoseChangesTheWeaponTheSnapshotNames) {
+  const auto hash = [](const char* key, uint32_t value) {
+    return Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase(key), Kovan_PropertyVariant::FromHash(value));
+  };
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = Kovan_Hash_NameNoCase("Rifleman");
+  set.m_axEntries = {hash("Weapon01", 0x11), hash("Weapon02", 0x22), hash("Explosive01", 0x33)};
+  Kovan_PropertyCategoryDesc category;
+  category.m_uHash = kBHActorCategory;
+  category.m_axSets = {set};
+  BH_Test_LoadProperties({category});
+  const auto snapshotKeys = [](const BH_Actor& actor) {
+    uint8_t record[kBHActorSnapshotBytes];
+    actor.FillActorNetworkRecord(record);
+    uint32_t keys[2];
+    std::memcpy(keys, record + 184, sizeof(keys));
+    return std::pair{keys[0], keys[1]};
+  };
+  BH_Actor* bare = Place(kGuid + 1, Soldier(0.0f));
+  ASSERT_NE(bare, nullptr);
+  bare->PostLoad();
+  EXPECT_FALSE(bare->CreateStartingItems()) << "no resource";
+  EXPECT_EQ(snapshotKeys(*bare), std::pair(0u, 0u));
+
+  BH_Actor* actor = Place(kGuid, Soldier(0.0f));
+  ASSERT_NE(actor, nullptr);
+  actor->SetPropertyHashes(set.m_uSetHash, kBHActorCategory);
+  EXPECT_EQ(snapshotKeys(*actor), std::pair(0u, 0u)) << "nothing before the level is loaded";
+  actor->PostLoad();
+  EXPECT_EQ(snapshotKeys(*actor), std::pair(0x11u, 0x33u)) << "the first of each is carried";
+  actor->PostLoad();
+  EXPECT_EQ(actor->GetInventory()->Weapons().GetItems().size(), 2u) << "loading again adds nothing";
+  struct Step {
+    uint32_t weapon, explosive;
+    std::pair<uint32_t, uint32_t> named;
+  } steps[] = {{0x22, 0, {0x22, 0x33}}, {0x99, 0x98, {0x22, 0x33}}, {0, 0, {0x22, 0x33}}, {0x11, 0x33, {0x11, 0x33}}};
+  for (const Step& step : steps) {
+    Kovan_ActorPoseDesc pose;
+    pose.m_uWeaponKey = step.weapon;
+    pose.m_uExplosiveKey = step.explosive;
+    const Kovan_Bytes record = Kovan_ActorPose_Write(pose);
+    ASSERT_TRUE(actor->SetPose(record.data(), static_cast<uint32_t>(record.size())));
+    EXPECT_EQ(snapshotKeys(*actor), step.named) << std::hex << step.weapon;
+  }
 }
 
 TEST(ActorSnapshot, TheFlagWordPacksItsFieldsAsTheFieldListSays) {

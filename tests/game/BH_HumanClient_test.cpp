@@ -13,7 +13,10 @@
 #include "engine/anim/moves/Kovan_Move.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/core/Kovan_Hash.h"
+#include "engine/core/props/Kovan_PropertySet.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/entity/Kovan_Entity.h"
+#include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_Human.h"
@@ -23,6 +26,7 @@
 #include "game/characters/BH_HumanPlayerServices.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/BH_HumanTwinServices.h"
+#include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/objects/BH_Pickup.h"
@@ -32,6 +36,7 @@
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/physics/Kovan_PhysicsLevelLoader.h"
 
 namespace {
@@ -257,6 +262,79 @@ TEST_F(HumanClientTest, TheRecordAppliesOnlyAtItsSizeAndNeverFromTheOtherCharact
   Deliver(human, kKovanMsgNetRecord, HumanRecord(state));
   EXPECT_EQ(human.GetEquipmentMode(), 3);
   EXPECT_EQ(human.GetEquipmentSlot(0), 10);
+}
+
+// The fire and reload requests work the selected rifle (3 rounds, 4 in reserve, 8 shots a
+// second): fire spends a round at most every eighth of a second, a reload fills the clip
+// and ends both requests, a player's empty clip asks for the reload itself, and a human
+// without a weapon drops both requests; the player who takes the human gives it its first
+// weapon.
+TEST_F(HumanClientTest, TheWeaponRequestsSpendRoundsAtTheRateAndReloadFromTheStore) {
+  constexpr uint32_t kRifle = 0x5151, kSet = 0x4402;
+  Kovan_PropertySetDesc actor;
+  actor.m_uSetHash = kSet;
+  actor.m_axEntries = {Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Weapon01"), Kovan_PropertyVariant::FromHash(kRifle))};
+  Kovan_PropertySetDesc rifle;
+  rifle.m_uSetHash = kRifle;
+  rifle.m_axEntries = {
+      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("ShotsPerSecond"), Kovan_PropertyVariant::FromFloat(8.0f)),
+      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("ClipSize"), Kovan_PropertyVariant::FromInt(3)),
+      Kovan_PropertyEntry_Make(Kovan_Hash_NameNoCase("Ammo"), Kovan_PropertyVariant::FromInt(4))};
+  Kovan_PropertyCategoryDesc actors, items;
+  actors.m_uHash = kBHActorCategory;
+  actors.m_axSets = {actor};
+  items.m_uHash = kBHItemsCategory;
+  items.m_axSets = {rifle};
+  BH_Test_LoadProperties({actors, items});
+  Kovan_Entity_SetPendingGuid(kVictim);
+  m_apxHumans.push_back(std::make_unique<BH_HumanClient>(kBHTypeHuman));
+  BH_HumanClient& human = *m_apxHumans.back();
+  Kovan_Bytes announce = Kovan_ActorNetState_Write(Kovan_ActorNetDesc{});
+  Kovan_StoreLittleEndian32(kSet, announce.data() + 4 + 64);  // the object record's set
+  Deliver(human, kBHMsgAnnounce, announce);
+  BH_ActorInventory* inventory = human.GetInventory();
+  ASSERT_NE(inventory, nullptr);
+  human.SetRequests(kBHRequestFire | kBHRequestReload, true);
+  human.UpdateWeaponRequests(0.02f);
+  EXPECT_EQ(human.GetRequests() & (kBHRequestFire | kBHRequestReload), 0u) << "no weapon selected yet";
+  // The player who takes the human chooses its weapons: it holds its first one.
+  BH_PlayerControl_Take(kVictim);
+  BH_PlayerControl_Release(kVictim);
+  ASSERT_EQ(inventory->Weapons().GetCurrentId(), kRifle);
+  const BH_ActorItem& weapon = *inventory->Weapons().FindItem(kRifle);
+
+  struct Step {
+    uint32_t requests;
+    float dt;
+    int32_t clip;
+    float store;
+  } steps[] = {
+      {kBHRequestFire, 0.02f, 2, 4.0f},    // the first shot at once
+      {kBHRequestFire, 0.05f, 2, 4.0f},    // an eighth of a second has not passed
+      {kBHRequestFire, 0.1f, 1, 4.0f},     // it has
+      {kBHRequestReload, 0.02f, 3, 2.0f},  // two rounds from the store
+      {kBHRequestFire, 0.2f, 2, 4.0f - 2.0f},
+  };
+  int32_t index = 0;
+  for (const Step& step : steps) {
+    human.SetRequests(step.requests, true);
+    human.UpdateWeaponRequests(step.dt);
+    EXPECT_EQ(weapon.m_iClip, step.clip) << "step " << index;
+    EXPECT_FLOAT_EQ(inventory->GetAmmo(kRifle), step.store) << "step " << index;
+    ++index;
+  }
+  EXPECT_EQ(human.GetRequests() & kBHRequestReload, 0u) << "the reload ended";
+  human.SetRequests(kBHRequestFire, true);
+  for (int i = 0; i < 2; ++i) human.UpdateWeaponRequests(0.2f);
+  ASSERT_EQ(weapon.m_iClip, 0);
+  human.UpdateWeaponRequests(0.2f);
+  EXPECT_EQ(weapon.m_iClip, 0) << "an AI human's empty clip waits for its reload";
+  EXPECT_EQ(human.GetRequests() & kBHRequestFire, 0u) << "an empty clip ends the fire request";
+  human.SetStateFlags(human.GetStateFlags() | kBHClientPlayerControlled);
+  human.UpdateWeaponRequests(0.02f);
+  EXPECT_EQ(weapon.m_iClip, 2) << "a player's empty clip reloads what the store has left";
+  EXPECT_FLOAT_EQ(inventory->GetAmmo(kRifle), 0.0f);
+  EXPECT_EQ(human.GetShotsFired(), 5);
 }
 
 TEST_F(HumanClientTest, TheLadderFollowsTheServersGrabAndUpdatesOnlyOnceGrabbed) {

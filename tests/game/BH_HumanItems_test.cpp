@@ -1,6 +1,7 @@
 // What a human carries from its resource: the torch, detonator and goggles each resource
 // key gives, the torch found by the resource's key, the selected weapon's item set, the
-// weapon swap's order, and the run's description of it all.
+// weapon swap's order, the weapons' rounds (clip, store, firing, reloading), and the run's
+// description of it all.
 #include "game/characters/BH_HumanItems.h"
 
 #include <string>
@@ -34,6 +35,8 @@ class HumanItemsTest : public ::testing::Test {
     Kovan_PropertySetDesc rifle;
     rifle.m_uSetHash = kRifle;
     rifle.m_axEntries.push_back(Kovan_PropertyEntry_Make(H("ShotsPerSecond"), Kovan_PropertyVariant::FromFloat(8.0f)));
+    rifle.m_axEntries.push_back(Kovan_PropertyEntry_Make(H("ClipSize"), Kovan_PropertyVariant::FromInt(3)));
+    rifle.m_axEntries.push_back(Kovan_PropertyEntry_Make(H("Ammo"), Kovan_PropertyVariant::FromInt(4)));
     std::vector<Kovan_PropertyCategoryDesc> categories;
     Kovan_PropertyCategories_Add(categories, kResourceCategory, resource);
     Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, rifle);
@@ -129,6 +132,72 @@ TEST_F(HumanItemsTest, TheSwapTakesTheNextWeaponRoundTheGroup) {
     EXPECT_EQ(BH_HumanItems_SelectNextWeapon(weapons), c.swapped) << c.weapons.size() << " " << c.current;
     EXPECT_EQ(weapons.GetCurrentId(), c.after) << c.weapons.size() << " " << c.current;
   }
+}
+
+// A rifle of 3 rounds with 4 in reserve beside a pistol without an item set (which counts
+// no rounds); the rifle selected.
+class WeaponRoundsTest : public HumanItemsTest {
+ protected:
+  void SetUp() override {
+    LoadResource({});
+    m_xInventory.Weapons().Add(kRifle).m_uPickupKey = kRifle;
+    m_xInventory.Weapons().Add(kPistol).m_uPickupKey = kPistol;
+    BH_HumanItems_LoadAmmo(m_xInventory);
+    m_xInventory.Weapons().Select(kRifle, true, 0);
+  }
+  const BH_ActorItem& Rifle() { return *m_xInventory.Weapons().FindItem(kRifle); }
+  BH_ActorInventory m_xInventory;
+};
+
+TEST_F(WeaponRoundsTest, AWeaponStartsWithAFullClipAndItsReserveOfItsOwnKind) {
+  EXPECT_EQ(Rifle().m_iClip, 3);
+  EXPECT_EQ(Rifle().m_iClipSize, 3);
+  EXPECT_EQ(Rifle().m_uAmmoKind, kRifle) << "without an ammunition type its rounds are its own";
+  EXPECT_FLOAT_EQ(m_xInventory.GetAmmo(kRifle), 4.0f);
+  BH_HumanItems_Fire(&m_xInventory);
+  BH_HumanItems_LoadAmmo(m_xInventory);
+  EXPECT_EQ(Rifle().m_iClip, 2) << "a weapon loaded before keeps its rounds";
+  EXPECT_FLOAT_EQ(m_xInventory.GetAmmo(kRifle), 4.0f) << "and its reserve is not added twice";
+}
+
+TEST_F(WeaponRoundsTest, FiringSpendsTheClipAndReloadingFillsItFromTheStoreUntilBothAreEmpty) {
+  // Each step: fire (true) or reload (false); what it answered; clip and store after it.
+  struct Step {
+    bool fire;
+    int32_t answer;
+    int32_t clip;
+    float store;
+    bool canReload;
+    bool outOfAmmo;
+  } steps[] = {
+      {true, 1, 2, 4.0f, true, false},   {true, 1, 1, 4.0f, true, false},  {false, 2, 3, 2.0f, false, false},
+      {true, 1, 2, 2.0f, true, false},   {true, 1, 1, 2.0f, true, false},  {true, 1, 0, 2.0f, true, false},
+      {true, 0, 0, 2.0f, true, false},   {false, 2, 2, 0.0f, false, false}, {false, 0, 2, 0.0f, false, false},
+      {true, 1, 1, 0.0f, false, false},  {true, 1, 0, 0.0f, false, true},  {true, 0, 0, 0.0f, false, true},
+  };
+  int32_t index = 0;
+  for (const Step& step : steps) {
+    const int32_t answer = step.fire ? (BH_HumanItems_Fire(&m_xInventory) ? 1 : 0) : BH_HumanItems_Reload(&m_xInventory);
+    EXPECT_EQ(answer, step.answer) << "step " << index;
+    EXPECT_EQ(Rifle().m_iClip, step.clip) << "step " << index;
+    EXPECT_FLOAT_EQ(m_xInventory.GetAmmo(kRifle), step.store) << "step " << index;
+    EXPECT_EQ(BH_HumanItems_CanReload(&m_xInventory), step.canReload) << "step " << index;
+    EXPECT_EQ(BH_HumanItems_IsOutOfAmmo(&m_xInventory), step.outOfAmmo) << "step " << index;
+    ++index;
+  }
+}
+
+TEST_F(WeaponRoundsTest, AWeaponThatCountsNoRoundsNeverRunsDryAndNoWeaponNeverFires) {
+  m_xInventory.Weapons().Select(kPistol, false, 0);
+  for (int32_t shot = 0; shot < 5; ++shot) EXPECT_TRUE(BH_HumanItems_Fire(&m_xInventory));
+  EXPECT_FALSE(BH_HumanItems_CanReload(&m_xInventory));
+  EXPECT_FALSE(BH_HumanItems_IsOutOfAmmo(&m_xInventory));
+  EXPECT_EQ(BH_HumanItems_Reload(&m_xInventory), 0);
+  BH_ActorInventory empty;
+  EXPECT_FALSE(BH_HumanItems_Fire(&empty));
+  EXPECT_FALSE(BH_HumanItems_Fire(nullptr));
+  EXPECT_EQ(BH_HumanItems_Reload(nullptr), 0);
+  EXPECT_FALSE(BH_HumanItems_IsOutOfAmmo(nullptr));
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ TEST_F(HumanSenderCheckTest, OnlyTheControllingMachineSteersAndOnlyTheHostDecide
       {"grab from another client", kBHMsgGrabLadder, 0, kGuid, kStranger, false},
       {"climb from the controller", kBHMsgClimb, 12, kGuid, kController, true},
       {"climb of 8 bytes from the controller", kBHMsgClimb, 8, kGuid, kController, false},
+      {"sentry gun taken by the controller", kBHMsgUseSentryGun, 4, kGuid, kController, true},
+      {"sentry gun taken by another client", kBHMsgUseSentryGun, 4, kGuid, kStranger, false},
+      {"sentry gun of 3 bytes from the controller", kBHMsgUseSentryGun, 3, kGuid, kController, false},
+      {"sentry gun left by the controller", kBHMsgLeaveSentryGun, 0, kGuid, kController, true},
+      {"sentry gun left by another client", kBHMsgLeaveSentryGun, 0, kGuid, kStranger, false},
       {"an id the rules do not name", kBHMsgSay, 4, kGuid, kStranger, true},
   };
   uint8_t payload[96] = {};

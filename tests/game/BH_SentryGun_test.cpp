@@ -8,11 +8,13 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "game/characters/BH_CoverStanceGraph.h"
+#include "game/characters/BH_Human.h"
 #include "game/characters/BH_SentryGun.h"
 #include "game/characters/BH_SentryGunClient.h"
 #include "game/characters/BH_TurretSkin.h"
 #include "game/objects/BH_Pickup.h"
 #include "tests/game/BH_HumanTestSupport.h"
+#include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/characters/Kovan_SentryRecordWriter.h"
 #include "tools/chunks/Kovan_EntityChunkWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
@@ -197,6 +199,57 @@ TEST_F(SentryGunTest, TheFactoryMakesTheGunAndItsAnnouncementTheClient) {
 
 // Each network record carries the user after the actor's 216 bytes; the client takes it
 // from a whole record only, and from the host only.
+// A player's human takes a gun by 0x8046 {gun} and names it in its snapshot, which is what
+// mounts it on every machine; 0x8047 or its death lets the gun go. An AI human's 0x8046 is
+// its agent's to act on, and a gun that may not be taken leaves the human off it.
+TEST_F(SentryGunTest, APlayersHumanTakesTheGunByMessageAndLetsItGoByMessageOrByDying) {
+  // The gun's guid cut to the length given, from the human to itself.
+  const auto send = [](BH_Human& human, uint16_t id, uint32_t gun, uint32_t length) {
+    uint8_t word[4];
+    Kovan_StoreLittleEndian32(gun, word);
+    Send(id, human.GetGuid(), human.GetGuid(), human.GetType(), Kovan_Bytes(word, word + length));
+  };
+  const auto snapshotLink = [](const BH_Human& human) {
+    uint8_t record[kBHActorSnapshotBytes];
+    human.FillActorNetworkRecord(record);
+    return Kovan_LoadLittleEndian32(record + 172);
+  };
+  Kovan_SentryRecordDesc takeable = Gun();
+  takeable.m_uGunFlags = 0x1 | kBHSentryFlagTakeable;
+  BH_SentryGun* gun = Place(takeable);
+  Kovan_HumanRecordDesc player = Record();
+  player.m_xCharacter.m_xActor.m_uActorFlags |= kBHActorPlayerControlled;
+  player.m_xCharacter.m_xActor.m_uPlayerValue = 1001;
+  BH_Human* human = BH_HumanTest::Place(kHuman, player);
+  BH_Human* soldier = BH_HumanTest::Place(kHuman + 1, Record());
+  ASSERT_TRUE(human->IsPlayerControlled());
+
+  send(*human, kBHMsgUseSentryGun, kGuid, 3);
+  EXPECT_EQ(gun->GetUser(), kBHSentryNoUser) << "a payload short of its guid";
+  send(*soldier, kBHMsgUseSentryGun, kGuid, 4);
+  EXPECT_EQ(gun->GetUser(), kBHSentryNoUser) << "an AI human's";
+  EXPECT_EQ(soldier->GetLinkedActor(), kBHSentryNoUser);
+  send(*human, kBHMsgUseSentryGun, kGuid, 4);
+  EXPECT_EQ(gun->GetUser(), kHuman);
+  EXPECT_EQ(snapshotLink(*human), kGuid);
+  send(*human, kBHMsgLeaveSentryGun, 0, 0);
+  EXPECT_EQ(gun->GetUser(), kBHSentryNoUser);
+  EXPECT_EQ(snapshotLink(*human), kBHSentryNoUser);
+  send(*human, kBHMsgUseSentryGun, kGuid, 4);
+  human->OnKilled(BH_DamageEvent{});
+  EXPECT_EQ(gun->GetUser(), kBHSentryNoUser) << "death lets the gun go";
+  EXPECT_EQ(human->GetLinkedActor(), kBHSentryNoUser);
+
+  Kovan_Entity_DestroyAll();
+  Kovan_SentryRecordDesc fixed = Gun();
+  fixed.m_uGunFlags = 0x1;
+  gun = Place(fixed);
+  human = BH_HumanTest::Place(kHuman, player);
+  send(*human, kBHMsgUseSentryGun, kGuid, 4);
+  EXPECT_EQ(gun->GetUser(), kBHSentryNoUser);
+  EXPECT_EQ(human->GetLinkedActor(), kBHSentryNoUser) << "a gun that may not be taken";
+}
+
 TEST_F(SentryGunTest, TheNetworkRecordCarriesTheUserToTheClient) {
   AddTakeableSet(true);
   Kovan_SentryRecordDesc record = Gun();

@@ -8,7 +8,9 @@
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/anim/moves/Kovan_Move.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_WeaponAnims.h"
+#include "game/player/BH_PlayerController.h"
 #include "tests/anim/Kovan_AnimTestSupport.h"
 #include "tests/game/BH_CoverTestSupport.h"
 
@@ -116,6 +118,31 @@ TEST_F(SentryMarkerTest, GettingOnAndStayingOnPutTheCharacterAtTheGunsMarkers) {
   Controller().Update(0.05f);
   ASSERT_EQ(Current(), kBHMoveStillSentrygun);
   ExpectAt({4, 5, 6}, "staying on: the attach marker on bone 0");
+}
+
+bool IsLocalCharacter(uint32_t guid) { return guid == kGuid; }
+bool Never() { return false; }
+
+// The local player's own character under its control sees through the gun's view (mode
+// 5) from getting on until it has got off (mode 1 again); any other character's mount
+// leaves the player's view as it is.
+TEST_F(SentryMarkerTest, TheLocalPlayersCharacterTakesTheGunsViewUntilItGetsOff) {
+  static const BH_ActorRules local{Never, Never, Never, Never, nullptr, nullptr, nullptr, IsLocalCharacter};
+  BH_ActorRules_Set(&local);
+  BH_SetViewMode(1);
+  m_pxHuman->SetMountedObject(kMarkedGun);
+  EXPECT_EQ(BH_ViewMode_Get(), 1) << "not under the player's control";
+  m_pxHuman->SetMountedObject(kBHNotMounted);
+  for (int i = 0; i < 3; ++i) Controller().Update(0.05f);
+  m_pxHuman->SetStateFlags(m_pxHuman->GetStateFlags() | kBHClientPlayerControlled);
+  m_pxHuman->SetMountedObject(kMarkedGun);
+  EXPECT_EQ(BH_ViewMode_Get(), 5);
+  Controller().Update(0.05f);
+  EXPECT_EQ(BH_ViewMode_Get(), 5) << "staying on keeps the gun's view";
+  // The gun's weapon has no dismount animation: getting off ends as it starts.
+  m_pxHuman->SetMountedObject(kBHNotMounted);
+  EXPECT_EQ(BH_ViewMode_Get(), 1);
+  EXPECT_EQ(GunOf(*m_pxHuman), kBHNoSentryGun);
 }
 
 // A gun that is not there or has no model leaves the character where it stands.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@
 #include "engine/world/volume/Kovan_BoxVolume.h"
 #include "engine/world_types/Kovan_PathMover.h"
 #include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/flow/BH_EngineHooks.h"
 #include "game/flow/BH_GameSetup.h"
@@ -398,21 +400,33 @@ TEST_F(LevelFrameTest, TheSoldiersWearTheHumanSkinOfTheSamplesFigure) {
   }
 }
 
-// Each of the three humans' client inventories, made once its server object announces it,
-// holds what the sample's human resource names: the rifle, a torch, a detonator and goggles;
-// the selected weapon's item set gives the rifle's rate of fire.
+// Each of the three humans' inventories, the server's made when the level is loaded and
+// the client's once its server object announces it, holds what the sample's human resource
+// names: the rifle, a torch, a detonator and goggles; the selected weapon's item set gives
+// the rifle's rate of fire and its full clip; the snapshot names the server's weapon.
 struct StartingItems {
   static inline const uint32_t humans[3] = {101000, 100002, 100003};
-  static inline std::string carried[3];
+  static inline std::string carried[3], served[3];
   static inline float rates[3] = {};
+  static inline int32_t clips[3] = {};
+  static inline uint32_t snapshotWeapons[3] = {};
   static void Look() {
     for (int i = 0; i < 3; ++i) {
+      BH_Actor* server = BH_ServerActor_Find(humans[i]);
+      if (server != nullptr && server->GetInventory() != nullptr) {
+        served[i] = BH_HumanItems_Describe(*server->GetInventory());
+        uint8_t record[kBHActorSnapshotBytes];
+        server->FillActorNetworkRecord(record);
+        std::memcpy(&snapshotWeapons[i], record + 184, 4);
+      }
       BH_HumanClient* human = BH_ClientHuman_Find(humans[i]);
       BH_ActorInventory* inventory = human != nullptr ? human->GetInventory() : nullptr;
       if (inventory == nullptr) continue;
       carried[i] = BH_HumanItems_Describe(*inventory);
       const Kovan_PropertySet* weapon = BH_HumanItems_GetWeaponProperties(inventory);
       rates[i] = weapon != nullptr ? weapon->GetFloat(Kovan_Hash_NameNoCase("ShotsPerSecond"), 0.0f) : 0.0f;
+      const BH_ActorItem* selected = inventory->Weapons().GetSelectedItem();
+      clips[i] = selected != nullptr ? selected->m_iClip : -1;
     }
   }
 };
@@ -448,7 +462,10 @@ TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {
                 Kovan_Hash_NameNoCase(kKovanSampleWeapon));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(StartingItems::carried[i], rifle) << StartingItems::humans[i];
+    EXPECT_EQ(StartingItems::served[i], rifle) << StartingItems::humans[i];
     EXPECT_FLOAT_EQ(StartingItems::rates[i], kKovanSampleRifleRate) << StartingItems::humans[i];
+    EXPECT_EQ(StartingItems::clips[i], kKovanSampleRifleClip) << StartingItems::humans[i];
+    EXPECT_EQ(StartingItems::snapshotWeapons[i], Kovan_Hash_NameNoCase(kKovanSampleWeapon)) << StartingItems::humans[i];
   }
 }
 

@@ -34,6 +34,7 @@
 #include "tools/sample/Kovan_SampleGameFiles.h"
 #include "tools/sample/Kovan_SampleGamescene.h"
 #include "tools/sample/Kovan_SampleHuman.h"
+#include "tools/sample/Kovan_SampleSentry.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/sample/Kovan_SampleLevel.h"
 #include "tools/sample/Kovan_SampleLevelText.h"
@@ -124,6 +125,7 @@ std::vector<Kovan_PropertyCategoryDesc> Tuning() {
     categories.push_back(std::move(category));
   Kovan_SampleHumanTables_AddProperties(categories);
   Kovan_SampleHuman_AddProperties(categories);
+  Kovan_SampleSentry_AddProperties(categories);
   Kovan_SampleRoutes_AddScoreRows(categories);
   categories.push_back(Kovan_SampleMenus_AutomatchTuning());
   return categories;
@@ -252,14 +254,17 @@ Kovan_Bytes SampleHumanRecord(const Kovan_EntityRecordDesc& server, const Sample
 constexpr SampleEntity kPlayerHuman = {101000, kSampleHumanType, {0.0f, 0.0f, 8.0f}, 0.0f, 0};
 
 // A sentry gun at the hall's far end, looking back at the start, with a 30 m range and a
-// human allowed to take it (gun flag bit 3).
+// human allowed to take it (gun flag bit 3); its resource gives it the mount markers and
+// the rifle.
 constexpr SampleEntity kSentryGun = {101250, 0x803C, {-4.0f, 0.0f, 20.0f}, 3.14159f, 1};
 
 Kovan_Bytes SampleSentryRecord() {
   constexpr uint32_t kGunOnAndTakeable = 0x1 | 0x8;
   Kovan_SentryRecordDesc gun;
-  gun.m_xActor = Kovan_SampleLevel_Actor(Kovan_EntityRecordDesc{}, kSentryGun.m_afPosition, kSentryGun.m_fYaw,
-                                         kSentryGun.m_iAllegiance);
+  Kovan_EntityRecordDesc bound;
+  bound.m_uSetHash = H(kKovanSampleSentrySet);
+  bound.m_uCategoryHash = kSampleActorCategory;
+  gun.m_xActor = Kovan_SampleLevel_Actor(bound, kSentryGun.m_afPosition, kSentryGun.m_fYaw, kSentryGun.m_iAllegiance);
   Kovan_SampleLevel_GiveTypesAgent(gun.m_xActor, kSentryGun.m_uTypeId);
   gun.m_fRange = 30.0f;
   gun.m_uGunFlags = kGunOnAndTakeable;
@@ -355,6 +360,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleLevel_AddChunks(chunks);  // after the look: its modules take the start point
   Kovan_SampleCharacter_AddChunks(chunks);
   Kovan_SampleHuman_AddChunks(chunks);
+  Kovan_SampleSentry_AddChunks(chunks);
   Kovan_SampleLighting_AddChunks(chunks);
   Kovan_SampleRoutes_AddChunks(chunks);  // before the bodies, which block the links they stand on
   Kovan_PFXSample_AddEffects(chunks);  // after the look: particles take their textures from its list

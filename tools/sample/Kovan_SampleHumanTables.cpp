@@ -19,11 +19,16 @@ void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDes
   item.m_uCover = H(weapon + ".Cover");
   item.m_uTurret = H(weapon + ".Turret");
   item.m_uStance = H(weapon + ".Stances");
-  // The rifle fires 8 rounds a second while the trigger is held.
+  // The rifle fires 8 rounds a second while the trigger is held, from a clip of 30, with
+  // 60 rounds in reserve.
   Kovan_PropertySetDesc rifle = Kovan_WeaponAnims_ItemSet(item);
   rifle.m_axEntries.push_back(Kovan_PropertyEntry_Make(H("Automatic"), Kovan_PropertyVariant::FromBool(true)));
   rifle.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(H("ShotsPerSecond"), Kovan_PropertyVariant::FromFloat(kKovanSampleRifleRate)));
+  rifle.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(H("ClipSize"), Kovan_PropertyVariant::FromInt(kKovanSampleRifleClip)));
+  rifle.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(H("Ammo"), Kovan_PropertyVariant::FromInt(kKovanSampleRifleReserve)));
   Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, rifle);
   const std::string animations = weapon + "_";
   for (const Kovan_AnimSetDesc& set : {Kovan_WeaponAnims_LocomotionSet(item.m_uLocomotion, animations),

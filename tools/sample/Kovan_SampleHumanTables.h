@@ -11,6 +11,8 @@
 
 inline constexpr const char* kKovanSampleWeapon = "Sample.Rifle";
 inline constexpr float kKovanSampleRifleRate = 8.0f;
+inline constexpr int32_t kKovanSampleRifleClip = 30;
+inline constexpr int32_t kKovanSampleRifleReserve = 60;
 inline constexpr const char* kKovanSampleEquipment = "Sample.Human";
 inline constexpr const char* kKovanSampleEquipmentSets = "Sample.Human.Outfits";
 

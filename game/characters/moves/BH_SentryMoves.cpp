@@ -1,5 +1,6 @@
 #include "game/characters/moves/BH_SentryMoves.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
@@ -7,7 +8,9 @@
 #include "engine/core/Kovan_Hash.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorInventory.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_WeaponAnims.h"
+#include "game/player/BH_PlayerController.h"
 
 namespace {
 
@@ -19,6 +22,22 @@ uint32_t StartMarker() {
 uint32_t AttachMarker() {
   static const uint32_t hash = Kovan_Hash_NameNoCase("characterattach");
   return hash;
+}
+
+// The views of the local player's character: the gun's, and the normal one after it.
+constexpr int32_t kSentryGunView = 5;
+constexpr int32_t kNormalView = 1;
+
+// The local player's own character under its control: its view follows it onto the gun.
+bool IsLocalPlayersControlledCharacter(uint32_t guid) {
+  const BH_ActorClient* character = BH_ClientActor_Find(guid);
+  return character != nullptr && character->IsControlled() && BH_ActorRules_Get().IsLocalPlayerActor(guid);
+}
+
+void SetPlayersView(uint32_t guid, int32_t mode, const char* what) {
+  BH_SetViewMode(mode);
+  std::printf("characters: %u %s, view mode %d\n", guid, what, mode);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -89,7 +108,11 @@ bool BH_Move_Human_MountSentrygun::Start(const Kovan_ReceivedMessage* message) {
   const BH_ActorClient* character = BH_ClientActor_Find(m_pxController->GetOwnerGuid());
   CurrentGun() = character != nullptr ? character->GetMountedObject() : kBHNoSentryGun;
   PlayTurretEntry(kBHTurretRifleMount);
-  return StartAtGunMarker(message, StartMarker());
+  if (!StartAtGunMarker(message, StartMarker())) return false;
+  const uint32_t guid = m_pxController->GetOwnerGuid();
+  if (BH_ClientActor_Find(CurrentGun()) != nullptr && IsLocalPlayersControlledCharacter(guid))
+    SetPlayersView(guid, kSentryGunView, "gets onto its sentry gun");
+  return true;
 }
 
 BH_Move_Human_StillSentrygun::BH_Move_Human_StillSentrygun(BH_MotionController* controller)
@@ -108,8 +131,17 @@ BH_Move_Human_DismountSentrygun::BH_Move_Human_DismountSentrygun(BH_MotionContro
 
 bool BH_Move_Human_DismountSentrygun::Start(const Kovan_ReceivedMessage* message) {
   PlayTurretEntry(kBHTurretRifleDismount);
-  return BH_Move_Human::Start(message);
+  if (!BH_Move_Human::Start(message)) return false;
+  // With nothing to play the move is over before its first update, which then never
+  // finishes it: getting off ends here.
+  if (IsFinished()) Finish();
+  return true;
 }
 
-// Replaces the base's finish: getting off forgets the gun and nothing else.
-void BH_Move_Human_DismountSentrygun::Finish() { CurrentGun() = kBHNoSentryGun; }
+// Replaces the base's finish: getting off gives the local player its normal view back and
+// forgets the gun.
+void BH_Move_Human_DismountSentrygun::Finish() {
+  const uint32_t guid = m_pxController->GetOwnerGuid();
+  if (IsLocalPlayersControlledCharacter(guid)) SetPlayersView(guid, kNormalView, "gets off its sentry gun");
+  CurrentGun() = kBHNoSentryGun;
+}
