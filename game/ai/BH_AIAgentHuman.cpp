@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
@@ -87,6 +88,8 @@ uint32_t NeededBytes(uint16_t id) {
       return 5;
     case kBHMsgControllerForceTarget:
       return 4;
+    case kBHMsgOrderRecord:
+      return kBHOrderRecordBytes;
     default:
       return 0;
   }
@@ -104,6 +107,7 @@ void BH_AIAgent_Human::Activate() {
 }
 
 void BH_AIAgent_Human::Deactivate() {
+  m_pxOrder.reset();
   GetController() = BH_AIMoveController{};
   GetPerception() = BH_AIPerceptionMemory{};
   m_bComponents = false;
@@ -115,6 +119,28 @@ void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
   RestartWithRoot(kBHBehaviourCombatRoot);
 }
 
+bool BH_AIAgent_Human::PlaceOnRouteGraph() {
+  GetRoute().m_uSearchFlags |= kBHAIAgentSoldierRouteFlag;
+  return PlaceRouteWithState(1);
+}
+
+void BH_AIAgent_Human::SensingUpdate(float dt) {
+  if (m_pxOrder == nullptr) BH_AIAgent::SensingUpdate(dt);
+}
+
+bool BH_AIAgent_Human::EnsureOrder() {
+  if (m_pxOrder == nullptr) m_pxOrder.reset(new (std::nothrow) BH_AIOrder);
+  return m_pxOrder != nullptr;
+}
+
+void BH_AIAgent_Human::SetOrderRecord(const BH_AIOrderRecord& record) {
+  if (!m_bComponents || m_pxOrder == nullptr || !m_pxOrder->Take(record)) return;
+  const Kovan_Vector3 point = m_pxOrder->GetPoint();
+  std::printf("ai: agent of %u takes order %u (guid %u, point %.2f %.2f %.2f, radius %.2f)\n", GetOwnerId(),
+              m_pxOrder->GetKind(), m_pxOrder->GetGuid(), point.x, point.y, point.z, m_pxOrder->GetRadius());
+  std::fflush(stdout);
+}
+
 bool BH_AIAgent_Human::HasPrimaryTarget() const {
   return m_bComponents && const_cast<BH_AIAgent_Human*>(this)->GetPerception().m_uPrimaryTarget != kBHNoTarget;
 }
@@ -123,6 +149,7 @@ void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
   if (owner == nullptr || owner->GetHealth() <= 0.0f) GetController().m_uTarget = kBHNoTarget;
   if (m_bComponents) UpdateAccuracy(dt);
+  if (m_pxOrder != nullptr && owner != nullptr) GetController().m_iMoveState = m_pxOrder->MovementState(owner->GetPosition());
   GetChannels().SetAimRate(GetController().m_fAimSpeed * kBHAIPi);
   BH_AIAgent::PerFrameUpdate(dt);
 }
@@ -196,6 +223,9 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       if (controller.m_uTarget != BH_Game_GetLocalPlayerCharacterId()) TargetLocalPlayer();
       return true;
     case kBHMsgInvestigated:
+      return true;
+    case kBHMsgOrderRecord:
+      SetOrderRecord(BH_AIOrder::Decode(static_cast<const uint8_t*>(message->m_pPayload)));
       return true;
     case kBHMsgCombatOrder:
     case kBHMsgCombatCue:

@@ -11,10 +11,19 @@
 // controller targeted the local player's character, the flag and the word. Versions 1 to
 // 15 end earlier; version 5 carries 24 bytes after the first range values that are read
 // past. The accuracy state, T42 and T73 are not saved.
+//
+// A soldier the level's order givers list (the follow squad) gets an order object
+// (EnsureOrder); each order record (0x80BD) then goes into it, printed when it is a new
+// order ("ai: agent of <owner> takes order <kind> ..."), and the movement controller's
+// state tells the giver how far the order is carried out. The senses' slower schedule
+// runs only while the soldier has no orders. Soldiers are placed on the route graph with
+// route state 1 and their route flag (bit 3).
 
 #include <cstdint>
+#include <memory>
 
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIOrder.h"
 #include "game/ai/BH_AIHumanTuning.h"
 
 inline constexpr uint32_t kBHHumanAgentRecordVersion = 16;
@@ -39,6 +48,7 @@ inline constexpr uint16_t kBHMsgCombatQuery = 0x8066;
 inline constexpr uint16_t kBHMsgCombatQueryOther = 0x8068;
 inline constexpr uint16_t kBHMsgCombatRootOnly = 0x80AB;
 inline constexpr uint16_t kBHMsgWeaponStopped = 0x809E;
+inline constexpr uint16_t kBHMsgOrderRecord = 0x80BD;
 
 class BH_AIAgent_Human : public BH_AIAgent {
  public:
@@ -53,6 +63,15 @@ class BH_AIAgent_Human : public BH_AIAgent {
   bool HandleMessage(const Kovan_Message* message) override;
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
+  bool PlaceOnRouteGraph() override;
+  uint32_t GetTargetId() const override { return m_bComponents ? MemoryTargetId() : kBHNoTarget; }
+  uint32_t GetValidTargetId() const override { return m_bComponents ? MemoryValidTargetId() : kBHNoTarget; }
+
+  // Makes the order object once; whether there is one.
+  bool EnsureOrder();
+  const BH_AIOrder* GetOrder() const { return m_pxOrder.get(); }
+  // The 13-word record into the order object (none without it or without components).
+  void SetOrderRecord(const BH_AIOrderRecord& record);
 
   // The hit-chance curve at the squared distance, scaled by the accuracy factor beyond
   // its first threshold.
@@ -69,6 +88,10 @@ class BH_AIAgent_Human : public BH_AIAgent {
   // Whether the senses and the controller are there: from construction (they are the
   // agent's own parts) until Deactivate, again from Activate.
   bool HasComponents() const { return m_bComponents; }
+
+ protected:
+  bool HasSenses() const override { return true; }
+  void SensingUpdate(float dt) override;
 
  private:
   void UpdateAccuracy(float dt);
@@ -87,4 +110,5 @@ class BH_AIAgent_Human : public BH_AIAgent {
   int32_t m_iCombatWord = 0;
   bool m_bCombatFlag = false;
   bool m_bComponents = true;
+  std::unique_ptr<BH_AIOrder> m_pxOrder;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "zell/perception/Zell_Stimulus.h"
 
 // Perception levels, 0 none, 1 to 13 rising in urgency.
 inline constexpr uint32_t kBHNoTarget = 999;
@@ -19,6 +20,10 @@ struct BH_AIPerceptionMemory {
   bool m_bAlerted = false;
   uint32_t m_uPrimaryTarget = kBHNoTarget;
   bool m_bTargetConfirmed = false;
+  // What the memory last took as its target; its source (or second id) names the actor.
+  Zell_Stimulus m_xCurrentTarget;
+  // The memory's own slower weighing of what it perceived, twice a second.
+  int32_t m_iSensingTicks = 0;
 };
 
 // A stimulus another's senses hand over (a squad-mate's sighting): the memory is alerted
@@ -51,4 +56,6 @@ struct BH_AIMoveController {
   bool m_bInterrupted = false;
   bool m_bWeaponEvent = false;
   float m_fAimSpeed = 1.0f;  // in half turns a second
+  // How far the soldier is with what he was ordered to do (BH_AIOrder's states).
+  int32_t m_iMoveState = 0;
 };
