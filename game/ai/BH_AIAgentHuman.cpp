@@ -9,7 +9,10 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
 
@@ -99,6 +102,12 @@ void SetFlag(BH_AIMoveController& controller, uint32_t bit, bool on) {
   controller.m_uFlags = on ? controller.m_uFlags | bit : controller.m_uFlags & ~bit;
 }
 
+// The squad the owner names (999 none).
+uint32_t SquadOf(uint32_t owner) {
+  const BH_Human* human = BH_ServerHuman_Find(owner);
+  return human != nullptr ? human->GetSquad() : kBHNoTarget;
+}
+
 }  // namespace
 
 void BH_AIAgent_Human::Activate() {
@@ -122,6 +131,28 @@ void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
 bool BH_AIAgent_Human::PlaceOnRouteGraph() {
   GetRoute().m_uSearchFlags |= kBHAIAgentSoldierRouteFlag;
   return PlaceRouteWithState(1);
+}
+
+void BH_AIAgent_Human::ResetBehaviours() {
+  BH_AIAgent::ResetBehaviours();
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner != nullptr && owner->IsActive()) RequestRegister();
+}
+
+bool BH_AIAgent_Human::RegisterWithGroups() { return ChangeRegistration(true); }
+bool BH_AIAgent_Human::UnregisterFromGroups() { return ChangeRegistration(false); }
+
+// The director's agent list, then the members of the squad the owner names.
+bool BH_AIAgent_Human::ChangeRegistration(bool join) {
+  BH_AIDirector* director = BH_AIDirector_Current();
+  if (director == nullptr) return false;
+  join ? director->AddAgent(this) : director->RemoveAgent(this);
+  const uint32_t squadId = SquadOf(GetOwnerId());
+  if (squadId == kBHNoTarget) return true;
+  BH_Squad* squad = BH_Squad_Find(squadId);
+  if (squad == nullptr) return false;
+  join ? squad->AddMember(GetOwnerId()) : squad->RemoveMember(GetOwnerId());
+  return true;
 }
 
 void BH_AIAgent_Human::SensingUpdate(float dt) {

@@ -17,7 +17,10 @@
 // order ("ai: agent of <owner> takes order <kind> ..."), and the movement controller's
 // state tells the giver how far the order is carried out. The senses' slower schedule
 // runs only while the soldier has no orders. Soldiers are placed on the route graph with
-// route state 1 and their route flag (bit 3).
+// route state 1 and their route flag (bit 3). A soldier registers with the level's AI
+// director (its agent list) and with the squad his owner names (its members) whenever his
+// agent is reset while he is enabled and in range; without the director, or with a squad
+// that is not there, registration waits, retried each frame.
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +67,9 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
   bool PlaceOnRouteGraph() override;
+  void ResetBehaviours() override;
+  bool RegisterWithGroups() override;
+  bool UnregisterFromGroups() override;
   uint32_t GetTargetId() const override { return m_bComponents ? MemoryTargetId() : kBHNoTarget; }
   uint32_t GetValidTargetId() const override { return m_bComponents ? MemoryValidTargetId() : kBHNoTarget; }
 
@@ -98,6 +104,7 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void Transfer(Kovan_Stream& stream, int32_t field, bool reading);
   void TransferFields(Kovan_Stream& stream, const int8_t* fields, int32_t count, bool reading);
   void TargetLocalPlayer();
+  bool ChangeRegistration(bool join);
   // The top behaviour's tree's answer; false without one.
   bool PassToTop(const Kovan_Message* message);
 

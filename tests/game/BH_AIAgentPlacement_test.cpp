@@ -6,9 +6,11 @@
 // the population entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
@@ -18,6 +20,8 @@
 #include "game/ai/BH_GamesceneActor.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_SquadHuman.h"
+#include "game/characters/BH_Human.h"
+#include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -26,6 +30,7 @@
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
+#include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/agent/Zell_Behaviour.h"
 #include "zell/nav/Kovan_RouteGraph.h"
@@ -304,6 +309,38 @@ TEST_F(AIAgentPlacementTest, RegistrationThatFailsIsRetriedEachFrameAndDeactivat
   agent.PerFrameUpdate(kDt);
   EXPECT_EQ(agent.GetAgentFlags() & kBHAIAgentRegistrationBits, 0u);
   EXPECT_FALSE(agent.RequestUnregister()) << "not registered";
+}
+
+TEST_F(AIAgentPlacementTest, ASoldierRegistersWithTheDirectorAndHisSquadOnceBothAreThere) {
+  constexpr uint32_t kDirector = 102803, kSquad = 102804;
+  BH_AIAgent_Human* agent = AgentOf(kSoldier);
+  ASSERT_NE(agent, nullptr);
+  BH_ServerHuman_Find(kSoldier)->SetSquad(kSquad);
+  agent->ResetBehaviours();  // enabled and in range: registration is asked for
+  EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, kBHAIAgentRegistrationPending) << "no director";
+  Kovan_ChunkWriter chunks;
+  Kovan_EntityChunk_Add(chunks, 0, kDirector, kBHTypeAIDirector, Kovan_AIDirectorRecord_Write(1.0f));
+  Load(chunks.Finish());
+  agent->PerFrameUpdate(kDt);
+  EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, kBHAIAgentRegistrationPending) << "no squad yet";
+  Kovan_ChunkWriter squadChunks;
+  Kovan_EntityChunk_Add(squadChunks, 0, kSquad, kBHTypeSquad, Kovan_SquadRecord_Write({}));
+  Load(squadChunks.Finish());
+  agent->PerFrameUpdate(kDt);
+  EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, kBHAIAgentRegistered);
+  const BH_AIDirector* director = BH_AIDirector_Current();
+  ASSERT_NE(director, nullptr);
+  auto listed = [&] {
+    const std::vector<Zell_Agent*>& agents = director->GetAgents();
+    return std::find(agents.begin(), agents.end(), agent) != agents.end();
+  };
+  EXPECT_TRUE(listed());
+  EXPECT_TRUE(BH_Squad_Find(kSquad)->HasMember(kSoldier));
+
+  agent->Deactivate();
+  EXPECT_FALSE(listed());
+  EXPECT_FALSE(BH_Squad_Find(kSquad)->HasMember(kSoldier));
+  EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, 0u);
 }
 
 // Message 0x80BD as the follow squad builds it: the order, then the slot's words.
