@@ -11,6 +11,7 @@
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/options/BH_HeartRate.h"
 #include "game/objects/BH_AIDirector.h"
 #include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StreamLimits.h"
@@ -269,13 +270,24 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombatRoot) PassToTop(message);
       return true;
     case kBHMsgWeaponFired:
+      // The first shot of a burst at a target quickens the soldier's heart.
+      if (IsWeaponEvent(*message) && !controller.m_bWeaponEvent) {
+        if (HasPrimaryTarget()) RaiseHeartRate();
+        controller.m_bWeaponEvent = true;
+      }
+      return true;
     case kBHMsgWeaponStopped:
-      // The heart-rate event a first shot at a target raises is the character's own.
-      if (IsWeaponEvent(*message)) controller.m_bWeaponEvent = id == kBHMsgWeaponFired;
+      if (IsWeaponEvent(*message)) controller.m_bWeaponEvent = false;
       return true;
     default:
       return BH_AIAgent::HandleMessage(message);
   }
+}
+
+void BH_AIAgent_Human::RaiseHeartRate() {
+  constexpr uint32_t kShotAtTarget = 1;
+  const BH_Human* owner = BH_ServerHuman_Find(GetOwnerId());
+  if (owner != nullptr && owner->GetHeartRate() != nullptr) owner->GetHeartRate()->AddEvent(kShotAtTarget);
 }
 
 bool BH_AIAgent_Human::PassToTop(const Kovan_Message* message) {

@@ -105,6 +105,8 @@ class BH_AIAgent_Human : public BH_AIAgent {
   void TransferFields(Kovan_Stream& stream, const int8_t* fields, int32_t count, bool reading);
   void TargetLocalPlayer();
   bool ChangeRegistration(bool join);
+  // The heart-rate event of the owner's shot at his target (kind 1).
+  void RaiseHeartRate();
   // The top behaviour's tree's answer; false without one.
   bool PassToTop(const Kovan_Message* message);
 

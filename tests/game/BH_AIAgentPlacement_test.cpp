@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Kovan_Hash.h"
 #include "engine/core/props/Kovan_PropertySet.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/world/message/Kovan_Message.h"
@@ -22,6 +23,7 @@
 #include "game/characters/BH_SquadHuman.h"
 #include "game/characters/BH_Human.h"
 #include "game/objects/BH_AIDirector.h"
+#include "game/options/BH_HeartRate.h"
 #include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
@@ -31,6 +33,7 @@
 #include "tools/chunks/Kovan_GameAgentRecordWriter.h"
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
+#include "tools/chunks/Kovan_PropertyChunkWriter.h"
 #include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/agent/Zell_Behaviour.h"
 #include "zell/nav/Kovan_RouteGraph.h"
@@ -341,6 +344,40 @@ TEST_F(AIAgentPlacementTest, ASoldierRegistersWithTheDirectorAndHisSquadOnceBoth
   EXPECT_FALSE(listed());
   EXPECT_FALSE(BH_Squad_Find(kSquad)->HasMember(kSoldier));
   EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, 0u);
+}
+
+// The weapon's fire event (0x809D) or its end (0x809E): the "Weapon" name at 4, byte 13 set.
+void SendWeaponEvent(BH_AIAgent_Human& agent, uint16_t id) {
+  Kovan_Message* message = Kovan_Message_Alloc(id, 14, 0, nullptr);
+  std::memset(message->m_pPayload, 0, 14);
+  Kovan_StoreLittleEndian32(Kovan_Hash_NameNoCase("Weapon"), message->m_pPayload + 4);
+  message->m_pPayload[13] = 1;
+  agent.HandleMessage(message);
+  Kovan_Message_Free(message);
+}
+
+TEST_F(AIAgentPlacementTest, TheFirstShotOfABurstAtATargetQuickensTheSoldiersHeart) {
+  constexpr uint32_t kShotAtTargetKey = 0xCEB9DB12u;  // the tuning of heart-rate event 1
+  Kovan_PropertySetDesc set;
+  set.m_uSetHash = kBHPlayerHeartRateSet;
+  set.m_axEntries = {Kovan_PropertyEntry_Make(kShotAtTargetKey, Kovan_PropertyVariant::FromFloat(10.0f))};
+  BH_Test_LoadProperties({Kovan_PropertyCategoryDesc{kBHHeartRateCategory, "HeartRate", {set}, {}}});
+  BH_HeartRate* heart = BH_ServerHuman_Find(kSoldier)->GetHeartRate();
+  ASSERT_NE(heart, nullptr) << "an AI soldier of the player's type";
+  heart->LoadFor(kBHTypeSquadHuman);
+  BH_AIAgent_Human* agent = AgentOf(kSoldier);
+  ASSERT_NE(agent, nullptr);
+  const float resting = heart->GetTarget();
+  SendWeaponEvent(*agent, kBHMsgWeaponFired);
+  EXPECT_EQ(heart->GetTarget(), resting) << "no target: nothing to be excited about";
+  SendWeaponEvent(*agent, kBHMsgWeaponStopped);
+  agent->GetPerception().m_uPrimaryTarget = kCombatHuman;
+  SendWeaponEvent(*agent, kBHMsgWeaponFired);
+  SendWeaponEvent(*agent, kBHMsgWeaponFired);
+  EXPECT_EQ(heart->GetTarget(), resting + 10.0f) << "once a burst";
+  SendWeaponEvent(*agent, kBHMsgWeaponStopped);
+  SendWeaponEvent(*agent, kBHMsgWeaponFired);
+  EXPECT_EQ(heart->GetTarget(), resting + 20.0f);
 }
 
 // Message 0x80BD as the follow squad builds it: the order, then the slot's words.
