@@ -177,6 +177,55 @@ bool BH_AIAgent_Human::HasPrimaryTarget() const {
   return m_bComponents && const_cast<BH_AIAgent_Human*>(this)->GetPerception().m_uPrimaryTarget != kBHNoTarget;
 }
 
+bool BH_AIAgent_Human::HasSecondaryTarget() const {
+  return m_bComponents && const_cast<BH_AIAgent_Human*>(this)->GetPerception().m_uSecondaryTarget != kBHNoTarget;
+}
+
+void BH_AIAgent_Human::SetDesiredAimToward(const Kovan_Vector3& point) {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner == nullptr) return;
+  Kovan_Vector3 direction = point - owner->GetPosition();
+  const float length = direction.Length();
+  if (length > 0.0f) direction = direction * (1.0f / length);
+  GetChannels().SetDesiredAim(direction);
+}
+
+void BH_AIAgent_Human::ResetAimAhead() {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner == nullptr || !m_bComponents) return;
+  GetChannels().SetDesiredAim(owner->GetOrientation().GetColumn(2));
+  GetController().m_bAimSettled = false;
+}
+
+void BH_AIAgent_Human::AimAtTarget() {
+  if (!m_bComponents) return;
+  const BH_AIPerceptionMemory& memory = GetPerception();
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  const BH_Actor* primary = BH_ServerActor_Find(memory.m_uPrimaryTarget);
+  const BH_Actor* found = primary;
+  if (found == nullptr) {
+    found = BH_ServerActor_Find(memory.m_uSecondaryTarget);
+    if (found == nullptr || owner == nullptr || !owner->IsHostileTo(found)) return;
+  }
+  SetDesiredAimToward(GetController().m_bUseRememberedPosition ? memory.m_xRememberedTargetPosition
+                                                              : found->GetPosition());
+}
+
+void BH_AIAgent_Human::AimAtTargetActor() {
+  if (!m_bComponents) return;
+  const BH_AIPerceptionMemory& memory = GetPerception();
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  uint32_t id = memory.m_uPrimaryTarget;
+  if (id == kBHNoTarget && owner != nullptr && owner->IsHostileToGuid(memory.m_uSecondaryTarget))
+    id = memory.m_uSecondaryTarget;
+  const BH_Actor* target = BH_ServerActor_Find(id);
+  if (id == kBHNoTarget || target == nullptr) return;
+  // With the remembered-position flag the aim goes where the target was perceived (the
+  // world's origin would be no place to aim at).
+  SetDesiredAimToward(GetController().m_bUseRememberedPosition ? memory.m_xRememberedTargetPosition
+                                                              : target->GetPosition());
+}
+
 void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
   if (owner == nullptr || owner->GetHealth() <= 0.0f) GetController().m_uTarget = kBHNoTarget;

@@ -84,6 +84,19 @@ class BH_AIAgent_Human : public BH_AIAgent {
   float GetHitChance(float squaredDistance) const { return m_xTuning.GetHitChance(squaredDistance, m_fAccuracy); }
   float GetRangeValue(float squaredDistance) const { return m_xTuning.GetRangeValue(squaredDistance); }
   bool HasPrimaryTarget() const;
+  bool HasSecondaryTarget() const;
+
+  // Aim helpers of the combat behaviours. The aim origin is the owner's position until the
+  // actor keeps one of its own. Toward: the direction from it to the point becomes the
+  // desired aim. Ahead: the owner's forward axis, the aim no longer settled. At target: the
+  // primary target (else a hostile secondary one) or, with the controller's remembered-
+  // position flag, where the memory last perceived it. At target actor: the primary target
+  // (else the secondary when the owner is hostile to it), at the remembered position with
+  // that flag.
+  void SetDesiredAimToward(const Kovan_Vector3& point);
+  void ResetAimAhead();
+  void AimAtTarget();
+  void AimAtTargetActor();
 
   const BH_AIHumanTuning& GetTuning() const { return m_xTuning; }
   float GetAccuracy() const { return m_fAccuracy; }

@@ -19,7 +19,10 @@ struct BH_AIPerceptionMemory {
   Kovan_Vector3 m_xStimulusPosition;
   bool m_bAlerted = false;
   uint32_t m_uPrimaryTarget = kBHNoTarget;
+  uint32_t m_uSecondaryTarget = kBHNoTarget;
   bool m_bTargetConfirmed = false;
+  // Where the primary target was last perceived.
+  Kovan_Vector3 m_xRememberedTargetPosition;
   // What the memory last took as its target; its source (or second id) names the actor.
   Zell_Stimulus m_xCurrentTarget;
   // The memory's own slower weighing of what it perceived, twice a second.
@@ -58,4 +61,8 @@ struct BH_AIMoveController {
   float m_fAimSpeed = 1.0f;  // in half turns a second
   // How far the soldier is with what he was ordered to do (BH_AIOrder's states).
   int32_t m_iMoveState = 0;
+  // Aim at where the target was perceived rather than where it is; the aim has come to
+  // rest on what it was turned to.
+  bool m_bUseRememberedPosition = false;
+  bool m_bAimSettled = false;
 };

@@ -346,6 +346,56 @@ TEST_F(AIAgentPlacementTest, ASoldierRegistersWithTheDirectorAndHisSquadOnceBoth
   EXPECT_EQ(agent->GetAgentFlags() & kBHAIAgentRegistrationBits, 0u);
 }
 
+// The allegiance an actor takes from message 0x803D.
+void SetAllegiance(uint32_t guid, int32_t allegiance) {
+  Kovan_Message* message = Kovan_Message_Alloc(kBHMsgAllegiance, 4, 0, nullptr);
+  Kovan_StoreLittleEndian32(static_cast<uint32_t>(allegiance), message->m_pPayload);
+  message->m_uDestination = guid;
+  message->m_iSenderMachine = 0;
+  BH_ServerActor_Find(guid)->HandleMessage(message);
+  Kovan_Message_Free(message);
+}
+
+TEST_F(AIAgentPlacementTest, TheAimHelpersTurnTheDesiredAimToTheTargetOrWhereItWasPerceived) {
+  BH_AIAgent_Human* agent = AgentOf(kSoldier);
+  ASSERT_NE(agent, nullptr);
+  BH_ServerActor_Find(kSoldier)->SetPosition({0.0f, 0.0f, 0.0f});
+  struct Case {
+    uint32_t m_uPrimary;
+    uint32_t m_uSecondary;
+    int32_t m_iTheirAllegiance;  // ours is 1
+    bool m_bRemembered;
+    bool m_bAims;
+    Kovan_Vector3 m_xDirection;
+  };
+  const Kovan_Vector3 toTarget{1.0f, 0.0f, 0.0f}, toRemembered{0.0f, 0.0f, 1.0f};
+  const Case cases[] = {{kCombatHuman, 999, 1, false, true, toTarget},
+                        {kCombatHuman, 999, 1, true, true, toRemembered},
+                        {999, kCombatHuman, 2, false, true, toTarget},  // a hostile second target
+                        {999, kCombatHuman, 1, false, false, {}},       // a friendly one is left
+                        {999, 999, 2, false, false, {}}};
+  SetAllegiance(kSoldier, 1);
+  for (const Case& c : cases) {
+    SetAllegiance(kCombatHuman, c.m_iTheirAllegiance);
+    BH_AIPerceptionMemory& memory = agent->GetPerception();
+    memory.m_uPrimaryTarget = c.m_uPrimary;
+    memory.m_uSecondaryTarget = c.m_uSecondary;
+    memory.m_xRememberedTargetPosition = {0.0f, 0.0f, 5.0f};
+    agent->GetController().m_bUseRememberedPosition = c.m_bRemembered;
+    for (void (BH_AIAgent_Human::*aim)() : {&BH_AIAgent_Human::AimAtTarget, &BH_AIAgent_Human::AimAtTargetActor}) {
+      agent->GetChannels().SetDesiredAim({0.0f, 1.0f, 0.0f});
+      (agent->*aim)();
+      const Kovan_Vector3 desired = agent->GetChannels().Aim().m_xDesired;
+      const Kovan_Vector3 expected = c.m_bAims ? c.m_xDirection : Kovan_Vector3{0.0f, 1.0f, 0.0f};
+      EXPECT_NEAR((desired - expected).Length(), 0.0f, 1e-5f) << c.m_uPrimary << " " << c.m_uSecondary;
+    }
+  }
+  agent->GetController().m_bAimSettled = true;
+  agent->ResetAimAhead();
+  EXPECT_NEAR((agent->GetChannels().Aim().m_xDesired - Kovan_Vector3{0.0f, 0.0f, 1.0f}).Length(), 0.0f, 1e-5f);
+  EXPECT_FALSE(agent->GetController().m_bAimSettled);
+}
+
 // The weapon's fire event (0x809D) or its end (0x809E): the "Weapon" name at 4, byte 13 set.
 void SendWeaponEvent(BH_AIAgent_Human& agent, uint16_t id) {
   Kovan_Message* message = Kovan_Message_Alloc(id, 14, 0, nullptr);
