@@ -1,5 +1,6 @@
 #include "game/ai/BH_GamesceneLink.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/stream/Kovan_Stream.h"
@@ -281,6 +282,8 @@ void BH_GamesceneLink::Load(Kovan_Stream& stream) {
                    &m_xRootRotation.z, &m_xRootRotation.w, &m_fDistance, &m_fElapsed, &m_fGroundOffset})
     stream.ReadFloat(*f);
   stream.ReadBool(hasGetTo);
+  // A damaged offset would carry the walker off the path: the probe starts again.
+  if (!std::isfinite(m_fGroundOffset)) m_fGroundOffset = kBHLinkNoGroundOffset;
   if (stream.IsInError() || state < 0 || state > static_cast<int32_t>(State::kFree)) {
     m_uFlags |= kZellBehaviourFailed;
     return;

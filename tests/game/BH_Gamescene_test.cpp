@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -299,6 +300,22 @@ TEST_F(GroundedGamesceneTest, ALinkOnRootMotionWithTheGroundFlagKeepsItsWalkerOn
     EXPECT_NEAR(at.z, 4.0f, 1e-4f);
     EXPECT_NEAR(at.y, setting != 0 ? 0.5f : 0.0f, 1e-4f) << setting;
     EXPECT_EQ(link->GetGroundOffset() != kBHLinkNoGroundOffset, setting != 0);
+    if (setting != 0) {
+      // The record keeps the offset (its last float, before the walker byte); a damaged
+      // one is dropped rather than carrying the walker off the path.
+      Kovan_BufferStream out(4096);
+      link->Save(out);
+      std::vector<uint8_t> record(out.GetData(), out.GetData() + out.Tell());
+      float kept = 0.0f;
+      std::memcpy(&kept, record.data() + record.size() - 5, sizeof(kept));
+      EXPECT_EQ(kept, link->GetGroundOffset());
+      const float damaged = std::numeric_limits<float>::quiet_NaN();
+      std::memcpy(record.data() + record.size() - 5, &damaged, sizeof(damaged));
+      BH_GamesceneLink copy(agent);
+      Kovan_BufferStream in(static_cast<const void*>(record.data()), record.size());
+      copy.Load(in);
+      EXPECT_EQ(copy.GetGroundOffset(), kBHLinkNoGroundOffset);
+    }
     LoadFloor(9.5f, 0);  // out of the probe's reach: the last offset holds
     link->UpdateTree(0.5f);
     EXPECT_NEAR(BH_ServerActor_Find(kWalkerGuid)->GetPosition().y, setting != 0 ? 0.5f : 0.0f, 1e-4f);
