@@ -70,7 +70,7 @@ bool FollowFrame() {
   return false;
 }
 
-TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentAndGathersAroundThePlayersCharacter) {
+TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentGathersAroundThePlayersCharacterAndOrdersItsSoldiers) {
   g_xRun = FollowRun{};
   BH_RunSampleFrame(FollowFrame);
   ASSERT_TRUE(g_xRun.loaded);
@@ -80,12 +80,6 @@ TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentAndGathersAroundThePlaye
   EXPECT_EQ(g_xRun.leader, kPlayersSoldier);
   EXPECT_TRUE(g_xRun.anchorAtCharacter);
   EXPECT_EQ(g_xRun.areaKind, g_xRun.zoneKind) << "the kind of the zone the character stands in";
-}
-
-TEST(BH_FollowSquadSample, TheSquadsSoldiersKeepTheOrdersItSendsThem) {
-  g_xRun = FollowRun{};
-  BH_RunSampleFrame(FollowFrame);
-  ASSERT_TRUE(g_xRun.loaded);
   for (int32_t i = 0; i < 2; ++i) {
     EXPECT_GT(g_xRun.orders[i], 0) << kKovanSampleFollowerGuids[i] << ": the start-up's entries give it an order object";
     EXPECT_NE(g_xRun.lastKind[i], kBHFollowOrderNone) << kKovanSampleFollowerGuids[i];
