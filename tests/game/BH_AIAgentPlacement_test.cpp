@@ -27,6 +27,7 @@
 #include "game/objects/BH_FollowSquad.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/game/BH_RouteLineTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
@@ -34,11 +35,8 @@
 #include "tools/chunks/Kovan_NavRecordWriter.h"
 #include "tools/chunks/Kovan_PopulationRecordWriter.h"
 #include "tools/chunks/Kovan_PropertyChunkWriter.h"
-#include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/agent/Zell_Behaviour.h"
 #include "zell/nav/Kovan_RouteGraph.h"
-#include "zell/nav/Kovan_RouteGraphReader.h"
-#include "zell/route/Zell_RoutePools.h"
 #include "zell/system/Zell_System.h"
 
 namespace {
@@ -64,21 +62,7 @@ class AIAgentPlacementTest : public BH_ObjectsTest {
  protected:
   void SetUp() override {
     BH_ObjectsTest::SetUp();
-    ASSERT_TRUE(Zell_Route_CreatePools());
-    Kovan_RouteGraph_InitLate();
-    Kovan_ToolNav1 nav1;
-    for (int32_t i = 0; i < kNodes; ++i) {
-      Kovan_ToolRouteNode node;
-      node.m_xPosition = {2.0f * static_cast<float>(i), 0.0f, 0.0f};
-      node.m_uRegion = kAreaOfNodes;
-      nav1.m_axNodes.push_back(node);
-    }
-    for (uint16_t i = 0; i + 1 < kNodes; ++i) Kovan_Nav1Writer_Connect(nav1, i, static_cast<uint16_t>(i + 1));
-    const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
-    Kovan_RouteGraphData data;
-    ASSERT_TRUE(Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodes, 0}, body.data(), body.size(), &data)
-                    .m_bRead);
-    ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
+    BH_Test_PublishRouteLine(kNodes, kAreaOfNodes);
     Kovan_ChunkWriter chunks;
     Kovan_EntityChunk_Add(chunks, 0, kSoldier, kBHTypeSquadHuman, Kovan_HumanRecord_Write(Human(0.2f, 999)));
     Kovan_EntityChunk_Add(chunks, 0, kCombatHuman, 0x802C,
@@ -93,8 +77,7 @@ class AIAgentPlacementTest : public BH_ObjectsTest {
   void TearDown() override {
     Kovan_Entity_DestroyAll();
     Zell_System_SetClock(nullptr);
-    Kovan_RouteGraph_Shutdown();
-    Zell_Route_DestroyPools();
+    BH_Test_RemoveRouteLine();
     BH_ObjectsTest::TearDown();
   }
   // A human at x with an agent block, naming the node as its gamescene.
