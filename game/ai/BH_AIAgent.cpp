@@ -19,8 +19,11 @@
 #include "game/ai/BH_GamesceneLink.h"
 #include "game/ai/BH_GamesceneNode.h"
 #include "game/characters/BH_Actor.h"
+#include "game/objects/BH_AIMarkers.h"
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
+#include "zell/route/Zell_RouteLocalisation.h"
+#include "zell/system/Zell_System.h"
 
 namespace {
 
@@ -30,6 +33,9 @@ constexpr uint32_t kRulesVersion = 2;
 // count, node index, end and start points, then the node indices.
 constexpr int64_t kRouteFixedBytes = 4 + 12 + 2 + 2 + 2 + 2 + 2 + 12 + 12;
 constexpr uint32_t kUnusedAgentWord = 0;
+constexpr float kPlacedRouteWidth = 1.0f, kPlacedRouteHeight = 2.0f;
+// World y points down: the characters stand on surfaces facing up, -y.
+const Kovan_Vector3 kWorldUp{0.0f, -1.0f, 0.0f};
 
 uint32_t g_uRefusedRemote = 0;
 
@@ -78,7 +84,10 @@ Zell_Behaviour* MakeBehaviour(BH_AIAgent* agent, int32_t type) {
 
 }  // namespace
 
-BH_AIAgent::~BH_AIAgent() { DestroyBehaviours(); }
+BH_AIAgent::~BH_AIAgent() {
+  if (m_iSensingHandle != -1) Zell_System_GetGameScheduler().RemoveTask(m_iSensingHandle);
+  DestroyBehaviours();
+}
 
 Zell_Behaviour* BH_AIAgent::CreateBehaviour(int32_t type, const Kovan_Message* message) {
   Zell_Behaviour* behaviour = MakeBehaviour(this, type);
@@ -96,11 +105,128 @@ void BH_AIAgent::ResetBehaviours() {
   m_fNearbyBaseRadius = 1.0f;
   if (const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId()))
     m_xChannels.Snap(owner->GetOrientation(), owner->GetPosition());
+  RetryRegistration();
+}
+
+void BH_AIAgent::RetryRegistration() {
+  if ((m_uAgentFlags & kBHAIAgentRegistrationPending) != 0 && RegisterWithGroups())
+    m_uAgentFlags = (m_uAgentFlags & ~kBHAIAgentRegistrationPending) | kBHAIAgentRegistered;
+  if ((m_uAgentFlags & kBHAIAgentUnregistrationPending) != 0 && UnregisterFromGroups())
+    m_uAgentFlags &= ~(kBHAIAgentUnregistrationPending | kBHAIAgentRegistered);
+}
+
+void BH_AIAgent::RequestRegister() {
+  m_uAgentFlags &= ~(kBHAIAgentRegistrationPending | kBHAIAgentUnregistrationPending);
+  if ((m_uAgentFlags & kBHAIAgentRegistered) != 0) return;
+  m_uAgentFlags |= RegisterWithGroups() ? kBHAIAgentRegistered : kBHAIAgentRegistrationPending;
+}
+
+bool BH_AIAgent::RequestUnregister() {
+  m_uAgentFlags &= ~(kBHAIAgentRegistrationPending | kBHAIAgentUnregistrationPending);
+  if ((m_uAgentFlags & kBHAIAgentRegistered) == 0) return false;
+  if (UnregisterFromGroups()) {
+    m_uAgentFlags &= ~kBHAIAgentRegistered;
+  } else {
+    m_uAgentFlags |= kBHAIAgentUnregistrationPending;
+  }
+  return true;
+}
+
+void BH_AIAgent::OnActivate() {
+  Zell_Agent::OnActivate();
+  PlaceOnRouteGraph();
+}
+
+void BH_AIAgent::OnDeactivate() {
+  RequestUnregister();
+  Zell_Agent::OnDeactivate();
+}
+
+void BH_AIAgent::Deactivate() {
+  m_xRoute.Release();
+  Zell_Agent::Deactivate();
+}
+
+bool BH_AIAgent::PlaceRouteWithState(uint32_t state) {
+  m_xRoute.m_uState = state;
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  Zell_RouteNodeFilter filter;
+  filter.m_uSearchFlags = m_xRoute.m_uSearchFlags;
+  filter.m_xReference = kWorldUp;
+  uint16_t node = kKovanRouteNoNode;
+  if (owner == nullptr || !Zell_Route_FindNearestNodeFiltered(owner->GetPosition(), &node, filter)) return false;
+  m_xRoute.m_uStartNode = node;
+  m_xRoute.m_iRegion = static_cast<int16_t>(Kovan_RouteGraph_GetNode(node)->m_uRegion);
+  m_xRoute.m_fWidth = kPlacedRouteWidth;
+  m_xRoute.m_fHeight = kPlacedRouteHeight;
+  if (node != m_uPrintedNode) {
+    m_uPrintedNode = node;
+    std::printf("ai: agent of %u placed on route node %u (area %d)\n", GetOwnerId(), node, m_xRoute.m_iRegion);
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+// The current node follows the owner from node to node over the steering links.
+void BH_AIAgent::UpdateCurrentNode(const BH_Actor& owner) {
+  // An agent activated before the level's graph was there is placed once it is.
+  if (m_xRoute.m_uStartNode == kKovanRouteNoNode && PlaceOnRouteGraph()) return;
+  Zell_RouteNodeFilter filter;
+  filter.m_uSearchFlags = m_xRoute.m_uSearchFlags;
+  filter.m_xReference = kWorldUp;
+  filter.m_iRegion = m_xRoute.m_iRegion;
+  uint16_t node = m_xRoute.m_uStartNode;
+  Zell_Route_UpdateCurrentNode(owner.GetPosition(), &node, filter);
+  if (node != kKovanRouteNoNode) m_xRoute.m_uStartNode = node;
+}
+
+void BH_AIAgent::JoinGamescene() {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  const uint32_t node = owner != nullptr ? owner->GetLevelFields().m_uThirdGuid : kBHNoTarget;
+  if (node == kBHNoTarget || (m_uAgentFlags & kBHAIAgentFirstTickDone) != 0) return;
+  const Kovan_Entity* point = Kovan_Entity_FindServer(node);
+  if (point == nullptr || point->GetType() != kBHTypeEventPoint) return;
+  if (PushBehaviour(kBHBehaviourGamesceneActor, nullptr) == nullptr) return;
+  uint32_t payload[2] = {0, node};
+  Kovan_Message* message = Kovan_Message_Alloc(kKovanMsgGamesceneTeleportToNode, sizeof(payload), 0, nullptr);
+  if (message == nullptr) return;
+  std::memcpy(message->m_pPayload, payload, sizeof(payload));
+  message->m_uDestination = message->m_uSource = GetOwnerId();
+  PostMessage(message);
+  Kovan_Message_Free(message);
+  std::printf("ai: agent of %u joins the gamescene at node %u\n", GetOwnerId(), node);
+  std::fflush(stdout);
+}
+
+void BH_AIAgent::StartTimedUpdate() {
+  Zell_Agent::StartTimedUpdate();
+  if (!HasSenses() || m_iSensingHandle != -1) return;
+  m_iSensingHandle = Zell_System_GetGameScheduler().AddTask(
+      kBHAIAgentSensingPeriod, Kovan_SchedulerMemberTask<BH_AIAgent>(this, &BH_AIAgent::SensingUpdate));
+}
+
+void BH_AIAgent::StopTimedUpdate() {
+  Zell_Agent::StopTimedUpdate();
+  if (m_iSensingHandle == -1) return;
+  Zell_System_GetGameScheduler().RemoveTask(m_iSensingHandle);
+  m_iSensingHandle = -1;
+}
+
+uint32_t BH_AIAgent::MemoryValidTargetId() const {
+  return Zell_Stimulus_GetValidTargetId(m_xPerception.m_xCurrentTarget,
+                                        [](uint32_t id) { return BH_ServerActor_Find(id) != nullptr; });
+}
+
+void BH_AIAgent::SensingUpdate(float dt) {
+  (void)dt;
+  ++m_xPerception.m_iSensingTicks;
 }
 
 void BH_AIAgent::PerFrameUpdate(float dt) {
+  RetryRegistration();
   const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
   if (!IsActive() || IsPaused() || owner == nullptr) return;
+  UpdateCurrentNode(*owner);
   UpdateNearby(dt, *owner);
   Zell_Agent::PerFrameUpdate(dt);
   // A player's character turns itself.
@@ -174,9 +300,12 @@ bool BH_AIAgent::HandleMessage(const Kovan_Message* message) {
 
 void BH_AIAgent::RestartWithRoot(int32_t type) {
   DestroyBehaviours();
-  if (!IsActive() || PushBehaviour(type, nullptr) == nullptr) return;
-  std::printf("ai: agent of %u configured, root behaviour %d\n", GetOwnerId(), type);
-  std::fflush(stdout);
+  if (IsActive() && PushBehaviour(type, nullptr) != nullptr) {
+    std::printf("ai: agent of %u configured, root behaviour %d\n", GetOwnerId(), type);
+    std::fflush(stdout);
+    JoinGamescene();
+  }
+  PlaceOnRouteGraph();
 }
 
 uint32_t BH_AIAgent::GetRefusedRemoteChanges() { return g_uRefusedRemote; }

@@ -12,6 +12,14 @@
 // so that a run shows its agents are driven. Type 2500 is the walk to a point over the
 // agent's route (BH_Behaviour_MoveTo).
 //
+// The agent stands on the route graph: activation places its route on the node nearest
+// its owner (printed once per node, "ai: agent of <owner> placed on route node <n>"), and
+// each frame the current node follows the owner over the steering links. An agent whose
+// owner names a gamescene node (the actor's third guid, an event point) joins that scene
+// when configured, until its first timed update. The character agents' senses weigh what
+// they perceived on a second, slower schedule (0.5 s, the game scheduler) beside the
+// agent's 0.1 s tick.
+//
 // Agent record: version word (3 written), a word (0) and the Zell_Agent record, the
 // agent flags (the registration bits 2 to 4 are not restored), the rule count and the
 // rules, and whether a route follows (none is written yet: its fields are skipped when
@@ -33,10 +41,16 @@ class BH_Actor;
 class Kovan_PropertySet;
 
 inline constexpr uint32_t kBHAIAgentTurnWhileMoving = 0x1;
+inline constexpr uint32_t kBHAIAgentRegistrationPending = 0x4;
+inline constexpr uint32_t kBHAIAgentUnregistrationPending = 0x8;
+inline constexpr uint32_t kBHAIAgentRegistered = 0x10;
 inline constexpr uint32_t kBHAIAgentRegistrationBits = 0x1C;
 inline constexpr uint32_t kBHAIAgentFirstTickDone = 0x20;
 inline constexpr uint32_t kBHAIAgentRecordVersion = 3;
 inline constexpr uint16_t kBHMsgTurnRequest = 0x80D2;
+inline constexpr float kBHAIAgentSensingPeriod = 0.5f;
+// The route's search flag of the soldiers (set when they are placed on the graph).
+inline constexpr uint32_t kBHAIAgentSoldierRouteFlag = 0x8;
 // Below this speed an agent that turns only while moving keeps its body still.
 inline constexpr float kBHAIAgentStillSpeed = 0.05f;
 
@@ -50,6 +64,11 @@ class BH_AIAgent : public Zell_Agent {
   void ResetBehaviours() override;
   void PerFrameUpdate(float dt) override;
   void TimedUpdate(float dt) override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void Deactivate() override;
+  void StartTimedUpdate() override;
+  void StopTimedUpdate() override;
   bool HandleMessage(const Kovan_Message* message) override;
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
@@ -64,6 +83,24 @@ class BH_AIAgent : public Zell_Agent {
 
   // The attitude of the agent's rules toward the actor; false (value unchanged) for none.
   bool GetAttitude(uint32_t otherId, int32_t* value) const;
+
+  // Puts the route on the node nearest the owner; false when the agent keeps no route
+  // (the plain and the stationary agent) or no node is near.
+  virtual bool PlaceOnRouteGraph() { return false; }
+  // The perceived target (999 none), and that target when it names an actor that exists
+  // (else its second id when that does; else 999).
+  virtual uint32_t GetTargetId() const { return kBHNoTarget; }
+  virtual uint32_t GetValidTargetId() const { return kBHNoTarget; }
+  // Starts the gamescene the owner names (its scene behaviour and message 105 to the
+  // node); nothing after the first timed update, without a node or when the scene
+  // behaviour cannot be made.
+  void JoinGamescene();
+  // Registration with the owner's groups, retried each frame while it fails.
+  void RequestRegister();
+  bool RequestUnregister();
+  virtual bool RegisterWithGroups() { return true; }
+  virtual bool UnregisterFromGroups() { return true; }
+  int32_t GetSensingHandle() const { return m_iSensingHandle; }
 
   int32_t GetTickCount() const { return m_iTicks; }
   uint32_t GetAgentFlags() const { return m_uAgentFlags; }
@@ -83,14 +120,26 @@ class BH_AIAgent : public Zell_Agent {
 
  protected:
   // What configuring does with the behaviours: all go, and an active agent starts the
-  // kind's root (printed, so that a run shows it).
+  // kind's root (printed, so that a run shows it) and joins the owner's gamescene; then
+  // the route is placed.
   void RestartWithRoot(int32_t type);
+  // The route's state, the node nearest the owner and that node's area; the route's
+  // width and height 1 and 2.
+  bool PlaceRouteWithState(uint32_t state);
+  // The perception memory's target, and its current target record's valid target.
+  uint32_t MemoryTargetId() const { return m_xPerception.m_uPrimaryTarget; }
+  uint32_t MemoryValidTargetId() const;
+  // Whether the agent has senses to run on the second schedule, and their tick.
+  virtual bool HasSenses() const { return false; }
+  virtual void SensingUpdate(float dt);
 
  private:
   void UpdateNearby(float dt, const BH_Actor& owner);
   void UpdateChannels(float dt, const BH_Actor& owner);
   void SendTurnRequest(float yaw);
   void SkipRoute(Kovan_Stream& stream);
+  void RetryRegistration();
+  void UpdateCurrentNode(const BH_Actor& owner);
 
   int32_t m_iTicks = 0;
   uint32_t m_uAgentFlags = kBHAIAgentTurnWhileMoving;
@@ -103,4 +152,6 @@ class BH_AIAgent : public Zell_Agent {
   BH_AIPerceptionMemory m_xPerception;
   BH_AIMoveController m_xController;
   bool m_bBreakOff = false;
+  int32_t m_iSensingHandle = -1;
+  uint16_t m_uPrintedNode = kKovanRouteNoNode;
 };

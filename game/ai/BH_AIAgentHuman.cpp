@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Kovan_Hash.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_Human.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/options/BH_HeartRate.h"
+#include "game/objects/BH_AIDirector.h"
+#include "game/objects/BH_Squad.h"
 #include "game/objects/BH_StreamLimits.h"
 #include "zell/agent/Zell_Behaviour.h"
 
@@ -87,6 +92,8 @@ uint32_t NeededBytes(uint16_t id) {
       return 5;
     case kBHMsgControllerForceTarget:
       return 4;
+    case kBHMsgOrderRecord:
+      return kBHOrderRecordBytes;
     default:
       return 0;
   }
@@ -94,6 +101,12 @@ uint32_t NeededBytes(uint16_t id) {
 
 void SetFlag(BH_AIMoveController& controller, uint32_t bit, bool on) {
   controller.m_uFlags = on ? controller.m_uFlags | bit : controller.m_uFlags & ~bit;
+}
+
+// The squad the owner names (999 none).
+uint32_t SquadOf(uint32_t owner) {
+  const BH_Human* human = BH_ServerHuman_Find(owner);
+  return human != nullptr ? human->GetSquad() : kBHNoTarget;
 }
 
 }  // namespace
@@ -104,6 +117,7 @@ void BH_AIAgent_Human::Activate() {
 }
 
 void BH_AIAgent_Human::Deactivate() {
+  m_pxOrder.reset();
   GetController() = BH_AIMoveController{};
   GetPerception() = BH_AIPerceptionMemory{};
   m_bComponents = false;
@@ -115,14 +129,108 @@ void BH_AIAgent_Human::Configure(const Kovan_PropertySet& set) {
   RestartWithRoot(kBHBehaviourCombatRoot);
 }
 
+bool BH_AIAgent_Human::PlaceOnRouteGraph() {
+  GetRoute().m_uSearchFlags |= kBHAIAgentSoldierRouteFlag;
+  return PlaceRouteWithState(1);
+}
+
+void BH_AIAgent_Human::ResetBehaviours() {
+  BH_AIAgent::ResetBehaviours();
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner != nullptr && owner->IsActive()) RequestRegister();
+}
+
+bool BH_AIAgent_Human::RegisterWithGroups() { return ChangeRegistration(true); }
+bool BH_AIAgent_Human::UnregisterFromGroups() { return ChangeRegistration(false); }
+
+// The director's agent list, then the members of the squad the owner names.
+bool BH_AIAgent_Human::ChangeRegistration(bool join) {
+  BH_AIDirector* director = BH_AIDirector_Current();
+  if (director == nullptr) return false;
+  join ? director->AddAgent(this) : director->RemoveAgent(this);
+  const uint32_t squadId = SquadOf(GetOwnerId());
+  if (squadId == kBHNoTarget) return true;
+  BH_Squad* squad = BH_Squad_Find(squadId);
+  if (squad == nullptr) return false;
+  join ? squad->AddMember(GetOwnerId()) : squad->RemoveMember(GetOwnerId());
+  return true;
+}
+
+void BH_AIAgent_Human::SensingUpdate(float dt) {
+  if (m_pxOrder == nullptr) BH_AIAgent::SensingUpdate(dt);
+}
+
+bool BH_AIAgent_Human::EnsureOrder() {
+  if (m_pxOrder == nullptr) m_pxOrder.reset(new (std::nothrow) BH_AIOrder);
+  return m_pxOrder != nullptr;
+}
+
+void BH_AIAgent_Human::SetOrderRecord(const BH_AIOrderRecord& record) {
+  if (!m_bComponents || m_pxOrder == nullptr || !m_pxOrder->Take(record)) return;
+  const Kovan_Vector3 point = m_pxOrder->GetPoint();
+  std::printf("ai: agent of %u takes order %u (guid %u, point %.2f %.2f %.2f, radius %.2f)\n", GetOwnerId(),
+              m_pxOrder->GetKind(), m_pxOrder->GetGuid(), point.x, point.y, point.z, m_pxOrder->GetRadius());
+  std::fflush(stdout);
+}
+
 bool BH_AIAgent_Human::HasPrimaryTarget() const {
   return m_bComponents && const_cast<BH_AIAgent_Human*>(this)->GetPerception().m_uPrimaryTarget != kBHNoTarget;
+}
+
+bool BH_AIAgent_Human::HasSecondaryTarget() const {
+  return m_bComponents && const_cast<BH_AIAgent_Human*>(this)->GetPerception().m_uSecondaryTarget != kBHNoTarget;
+}
+
+void BH_AIAgent_Human::SetDesiredAimToward(const Kovan_Vector3& point) {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner == nullptr) return;
+  Kovan_Vector3 direction = point - owner->GetPosition();
+  const float length = direction.Length();
+  if (length > 0.0f) direction = direction * (1.0f / length);
+  GetChannels().SetDesiredAim(direction);
+}
+
+void BH_AIAgent_Human::ResetAimAhead() {
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  if (owner == nullptr || !m_bComponents) return;
+  GetChannels().SetDesiredAim(owner->GetOrientation().GetColumn(2));
+  GetController().m_bAimSettled = false;
+}
+
+void BH_AIAgent_Human::AimAtTarget() {
+  if (!m_bComponents) return;
+  const BH_AIPerceptionMemory& memory = GetPerception();
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  const BH_Actor* primary = BH_ServerActor_Find(memory.m_uPrimaryTarget);
+  const BH_Actor* found = primary;
+  if (found == nullptr) {
+    found = BH_ServerActor_Find(memory.m_uSecondaryTarget);
+    if (found == nullptr || owner == nullptr || !owner->IsHostileTo(found)) return;
+  }
+  SetDesiredAimToward(GetController().m_bUseRememberedPosition ? memory.m_xRememberedTargetPosition
+                                                              : found->GetPosition());
+}
+
+void BH_AIAgent_Human::AimAtTargetActor() {
+  if (!m_bComponents) return;
+  const BH_AIPerceptionMemory& memory = GetPerception();
+  const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
+  uint32_t id = memory.m_uPrimaryTarget;
+  if (id == kBHNoTarget && owner != nullptr && owner->IsHostileToGuid(memory.m_uSecondaryTarget))
+    id = memory.m_uSecondaryTarget;
+  const BH_Actor* target = BH_ServerActor_Find(id);
+  if (id == kBHNoTarget || target == nullptr) return;
+  // With the remembered-position flag the aim goes where the target was perceived (the
+  // world's origin would be no place to aim at).
+  SetDesiredAimToward(GetController().m_bUseRememberedPosition ? memory.m_xRememberedTargetPosition
+                                                              : target->GetPosition());
 }
 
 void BH_AIAgent_Human::PerFrameUpdate(float dt) {
   const BH_Actor* owner = BH_ServerActor_Find(GetOwnerId());
   if (owner == nullptr || owner->GetHealth() <= 0.0f) GetController().m_uTarget = kBHNoTarget;
   if (m_bComponents) UpdateAccuracy(dt);
+  if (m_pxOrder != nullptr && owner != nullptr) GetController().m_iMoveState = m_pxOrder->MovementState(owner->GetPosition());
   GetChannels().SetAimRate(GetController().m_fAimSpeed * kBHAIPi);
   BH_AIAgent::PerFrameUpdate(dt);
 }
@@ -197,6 +305,9 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       return true;
     case kBHMsgInvestigated:
       return true;
+    case kBHMsgOrderRecord:
+      SetOrderRecord(BH_AIOrder::Decode(static_cast<const uint8_t*>(message->m_pPayload)));
+      return true;
     case kBHMsgCombatOrder:
     case kBHMsgCombatCue:
       PassToTop(message);
@@ -208,13 +319,24 @@ bool BH_AIAgent_Human::HandleMessage(const Kovan_Message* message) {
       if (GetTopBehaviour() != nullptr && GetTopBehaviour()->GetType() == kBHBehaviourCombatRoot) PassToTop(message);
       return true;
     case kBHMsgWeaponFired:
+      // The first shot of a burst at a target quickens the soldier's heart.
+      if (IsWeaponEvent(*message) && !controller.m_bWeaponEvent) {
+        if (HasPrimaryTarget()) RaiseHeartRate();
+        controller.m_bWeaponEvent = true;
+      }
+      return true;
     case kBHMsgWeaponStopped:
-      // The heart-rate event a first shot at a target raises is the character's own.
-      if (IsWeaponEvent(*message)) controller.m_bWeaponEvent = id == kBHMsgWeaponFired;
+      if (IsWeaponEvent(*message)) controller.m_bWeaponEvent = false;
       return true;
     default:
       return BH_AIAgent::HandleMessage(message);
   }
+}
+
+void BH_AIAgent_Human::RaiseHeartRate() {
+  constexpr uint32_t kShotAtTarget = 1;
+  const BH_Human* owner = BH_ServerHuman_Find(GetOwnerId());
+  if (owner != nullptr && owner->GetHeartRate() != nullptr) owner->GetHeartRate()->AddEvent(kShotAtTarget);
 }
 
 bool BH_AIAgent_Human::PassToTop(const Kovan_Message* message) {

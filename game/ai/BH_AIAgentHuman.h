@@ -11,10 +11,22 @@
 // controller targeted the local player's character, the flag and the word. Versions 1 to
 // 15 end earlier; version 5 carries 24 bytes after the first range values that are read
 // past. The accuracy state, T42 and T73 are not saved.
+//
+// A soldier the level's order givers list (the follow squad) gets an order object
+// (EnsureOrder); each order record (0x80BD) then goes into it, printed when it is a new
+// order ("ai: agent of <owner> takes order <kind> ..."), and the movement controller's
+// state tells the giver how far the order is carried out. The senses' slower schedule
+// runs only while the soldier has no orders. Soldiers are placed on the route graph with
+// route state 1 and their route flag (bit 3). A soldier registers with the level's AI
+// director (its agent list) and with the squad his owner names (its members) whenever his
+// agent is reset while he is enabled and in range; without the director, or with a squad
+// that is not there, registration waits, retried each frame.
 
 #include <cstdint>
+#include <memory>
 
 #include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIOrder.h"
 #include "game/ai/BH_AIHumanTuning.h"
 
 inline constexpr uint32_t kBHHumanAgentRecordVersion = 16;
@@ -39,6 +51,7 @@ inline constexpr uint16_t kBHMsgCombatQuery = 0x8066;
 inline constexpr uint16_t kBHMsgCombatQueryOther = 0x8068;
 inline constexpr uint16_t kBHMsgCombatRootOnly = 0x80AB;
 inline constexpr uint16_t kBHMsgWeaponStopped = 0x809E;
+inline constexpr uint16_t kBHMsgOrderRecord = 0x80BD;
 
 class BH_AIAgent_Human : public BH_AIAgent {
  public:
@@ -53,12 +66,37 @@ class BH_AIAgent_Human : public BH_AIAgent {
   bool HandleMessage(const Kovan_Message* message) override;
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
+  bool PlaceOnRouteGraph() override;
+  void ResetBehaviours() override;
+  bool RegisterWithGroups() override;
+  bool UnregisterFromGroups() override;
+  uint32_t GetTargetId() const override { return m_bComponents ? MemoryTargetId() : kBHNoTarget; }
+  uint32_t GetValidTargetId() const override { return m_bComponents ? MemoryValidTargetId() : kBHNoTarget; }
+
+  // Makes the order object once; whether there is one.
+  bool EnsureOrder();
+  const BH_AIOrder* GetOrder() const { return m_pxOrder.get(); }
+  // The 13-word record into the order object (none without it or without components).
+  void SetOrderRecord(const BH_AIOrderRecord& record);
 
   // The hit-chance curve at the squared distance, scaled by the accuracy factor beyond
   // its first threshold.
   float GetHitChance(float squaredDistance) const { return m_xTuning.GetHitChance(squaredDistance, m_fAccuracy); }
   float GetRangeValue(float squaredDistance) const { return m_xTuning.GetRangeValue(squaredDistance); }
   bool HasPrimaryTarget() const;
+  bool HasSecondaryTarget() const;
+
+  // Aim helpers of the combat behaviours. The aim origin is the owner's position until the
+  // actor keeps one of its own. Toward: the direction from it to the point becomes the
+  // desired aim. Ahead: the owner's forward axis, the aim no longer settled. At target: the
+  // primary target (else a hostile secondary one) or, with the controller's remembered-
+  // position flag, where the memory last perceived it. At target actor: the primary target
+  // (else the secondary when the owner is hostile to it), at the remembered position with
+  // that flag.
+  void SetDesiredAimToward(const Kovan_Vector3& point);
+  void ResetAimAhead();
+  void AimAtTarget();
+  void AimAtTargetActor();
 
   const BH_AIHumanTuning& GetTuning() const { return m_xTuning; }
   float GetAccuracy() const { return m_fAccuracy; }
@@ -70,11 +108,18 @@ class BH_AIAgent_Human : public BH_AIAgent {
   // agent's own parts) until Deactivate, again from Activate.
   bool HasComponents() const { return m_bComponents; }
 
+ protected:
+  bool HasSenses() const override { return true; }
+  void SensingUpdate(float dt) override;
+
  private:
   void UpdateAccuracy(float dt);
   void Transfer(Kovan_Stream& stream, int32_t field, bool reading);
   void TransferFields(Kovan_Stream& stream, const int8_t* fields, int32_t count, bool reading);
   void TargetLocalPlayer();
+  bool ChangeRegistration(bool join);
+  // The heart-rate event of the owner's shot at his target (kind 1).
+  void RaiseHeartRate();
   // The top behaviour's tree's answer; false without one.
   bool PassToTop(const Kovan_Message* message);
 
@@ -87,4 +132,5 @@ class BH_AIAgent_Human : public BH_AIAgent {
   int32_t m_iCombatWord = 0;
   bool m_bCombatFlag = false;
   bool m_bComponents = true;
+  std::unique_ptr<BH_AIOrder> m_pxOrder;
 };

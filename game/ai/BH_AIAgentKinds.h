@@ -2,7 +2,9 @@
 // The agents of the characters that are not soldiers, and the one place that makes an
 // agent of each kind. The basic human's agent (kind 2) starts the basic root behaviour
 // (5000) and the sentry gun's (kind 4) its sweep (8000) when configured; both records are
-// a word (0) and the game agent's record.
+// a word (0) and the game agent's record. Both sense on the second schedule; the basic
+// human walks the route graph (placed on it with route state 0), the gun keeps no route
+// and has no target it would check.
 //
 // BH_AIAgent_Make prints "ai: agent of <owner> is <class>", so that a run shows which
 // agent each character was given.
@@ -26,6 +28,10 @@ class BH_AIAgent_Rooted : public BH_AIAgent {
   void Configure(const Kovan_PropertySet& set) override;
   void Load(Kovan_Stream& stream) override;
   void Save(Kovan_Stream& stream) const override;
+  uint32_t GetTargetId() const override { return MemoryTargetId(); }
+
+ protected:
+  bool HasSenses() const override { return true; }
 
  private:
   int32_t m_iRootType;
@@ -36,6 +42,8 @@ class BH_AIAgent_Basic : public BH_AIAgent_Rooted {
   explicit BH_AIAgent_Basic(uint32_t ownerId) : BH_AIAgent_Rooted(ownerId, kBHBehaviourBasicRoot) {}
   int32_t GetAgentKind() const override { return kBHAgentKindBasic; }
   const char* GetClassName() const override { return "BH_AIAgent_Basic"; }
+  bool PlaceOnRouteGraph() override { return PlaceRouteWithState(0); }
+  uint32_t GetValidTargetId() const override { return MemoryValidTargetId(); }
 };
 
 class BH_AIAgent_Stationary : public BH_AIAgent_Rooted {

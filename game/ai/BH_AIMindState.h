@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Kovan_Vector.h"
+#include "zell/perception/Zell_Stimulus.h"
 
 // Perception levels, 0 none, 1 to 13 rising in urgency.
 inline constexpr uint32_t kBHNoTarget = 999;
@@ -18,7 +19,14 @@ struct BH_AIPerceptionMemory {
   Kovan_Vector3 m_xStimulusPosition;
   bool m_bAlerted = false;
   uint32_t m_uPrimaryTarget = kBHNoTarget;
+  uint32_t m_uSecondaryTarget = kBHNoTarget;
   bool m_bTargetConfirmed = false;
+  // Where the primary target was last perceived.
+  Kovan_Vector3 m_xRememberedTargetPosition;
+  // What the memory last took as its target; its source (or second id) names the actor.
+  Zell_Stimulus m_xCurrentTarget;
+  // The memory's own slower weighing of what it perceived, twice a second.
+  int32_t m_iSensingTicks = 0;
 };
 
 // A stimulus another's senses hand over (a squad-mate's sighting): the memory is alerted
@@ -51,4 +59,10 @@ struct BH_AIMoveController {
   bool m_bInterrupted = false;
   bool m_bWeaponEvent = false;
   float m_fAimSpeed = 1.0f;  // in half turns a second
+  // How far the soldier is with what he was ordered to do (BH_AIOrder's states).
+  int32_t m_iMoveState = 0;
+  // Aim at where the target was perceived rather than where it is; the aim has come to
+  // rest on what it was turned to.
+  bool m_bUseRememberedPosition = false;
+  bool m_bAimSettled = false;
 };

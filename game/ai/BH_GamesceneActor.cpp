@@ -7,6 +7,7 @@
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/core/math/Kovan_Random.h"
 #include "engine/core/stream/Kovan_Stream.h"
+#include "engine/physics/collision/Kovan_Collision_RayCast.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/world/types/Kovan_GamesceneNodeEntity.h"
@@ -513,6 +514,16 @@ void BH_GamesceneActor::SetOwnerCollision(bool enabled) {
   // The server's character bodies have no per-body filter; the body's motion type
   // (kinematic while the scene drives it) already keeps it out of the others' way.
   (void)enabled;
+}
+
+bool BH_GamesceneActor::GroundDistance(const Kovan_Vector3& point, const Kovan_Vector3& axis, float* offset) {
+  constexpr float kReach = 10.0f;
+  constexpr uint32_t kPassableFaces = 8;
+  const Kovan_Collision_Ray ray(point - axis, axis, 0, kReach, 0, kPassableFaces);
+  const Kovan_Collision_RayResult* hit = Kovan_Collision_RayCastEnvironment(ray);
+  if (hit == nullptr || hit->m_bHitEnvironment == 0) return false;
+  *offset = hit->m_fDistance - 1.0f;
+  return true;
 }
 
 Kovan_Vector3 BH_GamesceneActor::GetOwnerPosition() const {

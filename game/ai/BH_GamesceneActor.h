@@ -109,6 +109,9 @@ class BH_GamesceneActor : public Zell_Behaviour {
   void SetOwnerTransform(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   bool GetRootLinearMotion(Kovan_Vector3* velocity) const;
   bool GetRootTransform(Kovan_Vector3* offset, Kovan_Matrix33* rotation) const;
+  // The level's ground along the axis: a ray from one unit behind the point, at most 10
+  // long, past faces of collision flag 8; on a hit, point + offset x axis is the hit.
+  static bool GroundDistance(const Kovan_Vector3& point, const Kovan_Vector3& axis, float* offset);
   // The game's walker to the request's point (type 2500); null when the owner cannot walk.
   Zell_Behaviour* CreateGetToBehaviour(const BH_GetToRequest* request);
   void DestroyGetToBehaviour(Zell_Behaviour* behaviour);

@@ -1,5 +1,6 @@
 #include "game/ai/BH_GamesceneLink.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/stream/Kovan_Stream.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr uint32_t kLinkRecordVersion = 2;
-constexpr float kNoGroundOffset = 1e30f;
 
 // The link's own word carries its travel flags.
 uint32_t LinkFlags(const Kovan_GamesceneLinkEntity& link) { return static_cast<uint32_t>(link.GetSetting()); }
@@ -44,6 +44,7 @@ bool BH_GamesceneLink::Start() {
     m_eState = State::kFinished;
   }
   m_fTimeInState = 0.0f;
+  m_fGroundOffset = kBHLinkNoGroundOffset;
   EnterState(m_eState);
   return started && !HasFlags(kZellBehaviourFailed);
 }
@@ -210,6 +211,13 @@ void BH_GamesceneLink::UpdateRootSpeed(float dt) {
   Kovan_Vector3 position;
   Kovan_Quaternion pathOrientation;
   const float reached = link->Evaluate(target, &position, &pathOrientation);
+  if ((LinkFlags(*link) & kBHLinkGroundProbe) != 0) {
+    // The offset found last holds over frames where the probe finds no ground.
+    const Kovan_Vector3 axis = pathOrientation.ToMatrix33().GetColumn(1);
+    float offset = 0.0f;
+    if (BH_GamesceneActor::GroundDistance(position, axis, &offset)) m_fGroundOffset = offset;
+    if (m_fGroundOffset != kBHLinkNoGroundOffset) position = position + axis * m_fGroundOffset;
+  }
   const Kovan_Matrix33 orientation = (LinkFlags(*link) & kBHLinkOrientFromPath) != 0
                                          ? pathOrientation.ToMatrix33()
                                          : FacingAlong(link->GetSpline().TangentAtDistance(target));
@@ -254,7 +262,7 @@ void BH_GamesceneLink::Save(Kovan_Stream& stream) const {
   for (float f : {m_xStartPosition.x, m_xStartPosition.y, m_xStartPosition.z, m_xStartOrientation.x,
                   m_xStartOrientation.y, m_xStartOrientation.z, m_xStartOrientation.w, m_xRootOffset.x,
                   m_xRootOffset.y, m_xRootOffset.z, m_xRootRotation.x, m_xRootRotation.y, m_xRootRotation.z,
-                  m_xRootRotation.w, m_fDistance, m_fElapsed, kNoGroundOffset})
+                  m_xRootRotation.w, m_fDistance, m_fElapsed, m_fGroundOffset})
     stream.WriteFloat(f);
   stream.WriteBool(m_pxGetTo != nullptr);
 }
@@ -265,16 +273,17 @@ void BH_GamesceneLink::Load(Kovan_Stream& stream) {
   Zell_Behaviour::Load(stream);
   if (version != kLinkRecordVersion) return;
   int32_t state = 0;
-  float groundOffset = kNoGroundOffset;
   bool hasGetTo = false;
   stream.ReadInt32(state).ReadFloat(m_fTimeInState).ReadInt32(m_iSequenceId).ReadInt32(m_iMode);
   stream.ReadFloat(m_fRadius).ReadUInt32(m_uNextPathNode).ReadUInt32(m_uMissedFrames).ReadFloat(m_fDuration);
   for (float* f : {&m_xStartPosition.x, &m_xStartPosition.y, &m_xStartPosition.z, &m_xStartOrientation.x,
                    &m_xStartOrientation.y, &m_xStartOrientation.z, &m_xStartOrientation.w, &m_xRootOffset.x,
                    &m_xRootOffset.y, &m_xRootOffset.z, &m_xRootRotation.x, &m_xRootRotation.y,
-                   &m_xRootRotation.z, &m_xRootRotation.w, &m_fDistance, &m_fElapsed, &groundOffset})
+                   &m_xRootRotation.z, &m_xRootRotation.w, &m_fDistance, &m_fElapsed, &m_fGroundOffset})
     stream.ReadFloat(*f);
   stream.ReadBool(hasGetTo);
+  // A damaged offset would carry the walker off the path: the probe starts again.
+  if (!std::isfinite(m_fGroundOffset)) m_fGroundOffset = kBHLinkNoGroundOffset;
   if (stream.IsInError() || state < 0 || state > static_cast<int32_t>(State::kFree)) {
     m_uFlags |= kZellBehaviourFailed;
     return;

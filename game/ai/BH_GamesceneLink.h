@@ -24,6 +24,9 @@ inline constexpr int32_t kBHBehaviourGamesceneLink = 8;
 inline constexpr int32_t kBHLinkMissedFramesAllowed = 10;
 inline constexpr uint32_t kBHLinkOrientFromPath = 1u << 0;
 inline constexpr uint32_t kBHLinkForceMoves = 1u << 1;
+// A walker driven by his root motion keeps to the ground under the path.
+inline constexpr uint32_t kBHLinkGroundProbe = 1u << 6;
+inline constexpr float kBHLinkNoGroundOffset = 1e30f;
 
 enum BH_GamesceneLinkMode : int32_t {
   kBHLinkAnimated = 0,
@@ -55,6 +58,8 @@ class BH_GamesceneLink : public BH_GamesceneChild {
   State GetState() const { return m_eState; }
   float GetDistance() const { return m_fDistance; }
   float GetLeftOver() const { return m_fLeftOver; }
+  // The last ground offset the probe found (kBHLinkNoGroundOffset none).
+  float GetGroundOffset() const { return m_fGroundOffset; }
   uint32_t GetNextPathNode() const { return m_uNextPathNode; }
 
  private:
@@ -91,5 +96,6 @@ class BH_GamesceneLink : public BH_GamesceneChild {
   float m_fDistance = 0.0f;
   float m_fElapsed = 0.0f;
   float m_fLeftOver = 0.0f;
+  float m_fGroundOffset = kBHLinkNoGroundOffset;
   Zell_Behaviour* m_pxGetTo = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
-#include "game/ai/BH_AIAgent.h"
+#include "game/ai/BH_AIAgentHuman.h"
 #include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_CoverStanceGraph.h"
 #include "game/characters/BH_HumanServices.h"
@@ -88,7 +88,35 @@ void BH_SquadHuman::HandleAwaitFinish(const Kovan_Message& message) {
                          (message.m_uFlags & kKovanMessageReliable) != 0, true);
 }
 
+namespace {
+
+// The controller messages steer the soldier's agent, not a player's character; orders
+// reach any agent.
+bool IsControllerMessage(uint16_t id) {
+  switch (id) {
+    case kBHMsgControllerMode: case kBHMsgControllerHoldFire: case kBHMsgControllerForceTarget:
+    case kBHMsgControllerReleaseTarget: case kBHMsgControllerFlag3On: case kBHMsgControllerFlag3Off:
+    case kBHMsgControllerSpecialOn: case kBHMsgControllerSpecialOff: case kBHMsgTargetLocalPlayer:
+    case kBHMsgCombatQueryOther:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool BH_SquadHuman::HandleMessage(Kovan_Message* message) {
+  if (message->m_uId == kBHMsgOrderRecord || IsControllerMessage(message->m_uId)) {
+    // Only this machine's AI and level steer a soldier's agent.
+    if (!FromThisMachine(*message)) {
+      Kovan_Console_PrintfA("Squad human %u: agent message 0x%04X from machine %d refused\n", GetGuid(),
+                            message->m_uId, message->m_iSenderMachine);
+    } else if (GetAgent() != nullptr && (message->m_uId == kBHMsgOrderRecord || !IsPlayerControlled())) {
+      GetAgent()->PostMessage(message);
+    }
+    return true;
+  }
   switch (message->m_uId) {
     case kBHMsgAwaitFinish:
       HandleAwaitFinish(*message);

@@ -194,6 +194,8 @@ void BH_AIDirector_CreateFromLevel(uint32_t guid, Kovan_Stream& record) {
   if (director != nullptr) director->Read(record);
 }
 
+BH_AIDirector* BH_AIDirector_Current() { return g_pxDirector; }
+
 BH_AIDirector* BH_AIDirector_Get(uint32_t guid) {
   return g_pxDirector != nullptr && g_pxDirector->GetGuid() == guid ? g_pxDirector : nullptr;
 }

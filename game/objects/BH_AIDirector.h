@@ -85,3 +85,5 @@ class BH_AIDirector : public BH_AgentListEntity {
 void BH_AIDirector_CreateFromLevel(uint32_t guid, Kovan_Stream& record);
 // The level's director when its guid is the one given; null otherwise.
 BH_AIDirector* BH_AIDirector_Get(uint32_t guid);
+// The level's one director, or null.
+BH_AIDirector* BH_AIDirector_Current();

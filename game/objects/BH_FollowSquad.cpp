@@ -310,7 +310,10 @@ bool BH_FollowSquad::ChooseOrder(int32_t slot, int32_t movementState, BH_FollowO
 void BH_FollowSquad::PlaceMember(int32_t slot) {
   BH_FollowSlot& held = m_axSlots[slot];
   BH_MemberMovement movement;
-  if (held.m_uMember == kKovanGuidNone || !BH_Population_MemberMovement(held.m_uMember, &movement)) return;
+  if (held.m_uMember == kKovanGuidNone) return;
+  // The member keeps the orders it hears in an order object of its agent's.
+  BH_Population_EnsureMemberOrder(held.m_uMember);
+  if (!BH_Population_MemberMovement(held.m_uMember, &movement)) return;
   const float dt = Kovan_Time_GetClock().gameDelta;
   BH_FollowOrder order;
   held.m_fReevaluateTimer -= dt;

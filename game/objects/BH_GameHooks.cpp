@@ -16,6 +16,7 @@
 #include "engine/world/types/Kovan_LevelTextTypes.h"
 #include "engine/world/types/Kovan_LogicTypes.h"
 #include "engine/world_types/Kovan_RigidBodyEntity.h"
+#include "game/ai/BH_AIAgentPopulation.h"
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_ActorNetState.h"
 #include "game/characters/BH_ActorSenderChecks.h"
@@ -308,6 +309,7 @@ void BH_Hooks_Install() {
   static const BH_PopulationLink kPopulation = [] {
     BH_PopulationLink population = BH_AIZone_PopulationLink();
     BH_FollowSquad_AddPopulationEntries(&population);
+    BH_AIAgent_AddPopulationEntries(&population);
     return population;
   }();
   BH_PopulationLink_Install(&kPopulation);

@@ -121,6 +121,10 @@ bool BH_Population_MemberMovement(uint32_t member, BH_MemberMovement* movement) 
   return g_pxLink->memberMovement != nullptr && g_pxLink->memberMovement(member, movement);
 }
 
+bool BH_Population_EnsureMemberOrder(uint32_t member) {
+  return g_pxLink->ensureMemberOrder != nullptr && g_pxLink->ensureMemberOrder(member);
+}
+
 BH_FacingPointFacts BH_Population_FacingPointFacts(uint32_t point) {
   BH_FacingPointFacts facts;
   if (g_pxLink->facingPointFacts != nullptr && !g_pxLink->facingPointFacts(point, &facts)) facts = {};

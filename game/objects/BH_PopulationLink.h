@@ -105,6 +105,8 @@ struct BH_PopulationLink {
   // squad number (999 none); a door's position and the first column of its orientation.
   bool (*followPlayer)(BH_FollowPlayer* player) = nullptr;
   bool (*memberMovement)(uint32_t member, BH_MemberMovement* movement) = nullptr;
+  // Gives the member's agent the order object the squad's orders go into (false: none).
+  bool (*ensureMemberOrder)(uint32_t member) = nullptr;
   bool (*facingPointFacts)(uint32_t point, BH_FacingPointFacts* facts) = nullptr;
   bool (*nearestRouteNode)(const Kovan_Vector3& point, Kovan_Vector3* position, float* radius) = nullptr;
   uint32_t (*actorWithSquadNumber)(int32_t number) = nullptr;
@@ -137,6 +139,7 @@ void BH_Population_PassToAgent(uint32_t member, BH_SquadShare what, const void* 
 uint32_t BH_Population_CurrentSquad();
 bool BH_Population_FollowPlayer(BH_FollowPlayer* player);
 bool BH_Population_MemberMovement(uint32_t member, BH_MemberMovement* movement);
+bool BH_Population_EnsureMemberOrder(uint32_t member);
 // Priority 0 and no breach number when the AI says nothing of the point.
 BH_FacingPointFacts BH_Population_FacingPointFacts(uint32_t point);
 bool BH_Population_NearestRouteNode(const Kovan_Vector3& point, Kovan_Vector3* position, float* radius);

@@ -11,6 +11,7 @@
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
+#include "game/ai/BH_AIAgentSquad.h"
 #include "game/objects/BH_GuidTable.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_Soldiers.h"
@@ -98,12 +99,16 @@ BH_SquadOrder BH_SquadOrder::ForMode(uint32_t goal, uint32_t mode) {
   return order;
 }
 
-BH_Squad::BH_Squad(uint32_t guid) : BH_EntityGroup(guid) {
+BH_Squad::BH_Squad(uint32_t guid) : BH_EntityGroup(guid), m_pxAgent(new (std::nothrow) BH_AIAgent_Squad(guid)) {
   SetType(kBHTypeSquad);
   g_xSquads.Insert(this);
+  if (m_pxAgent != nullptr) m_pxAgent->Activate();
 }
 
-BH_Squad::~BH_Squad() { g_xSquads.Remove(this); }
+BH_Squad::~BH_Squad() {
+  if (m_pxAgent != nullptr) m_pxAgent->Deactivate();
+  g_xSquads.Remove(this);
+}
 
 uint32_t BH_Squad::GetFacingPointSet(int32_t index) const {
   return index >= 0 && static_cast<uint32_t>(index) < m_uFacingSetCount ? m_auFacingSets[index]

@@ -14,15 +14,20 @@
 // flag B, flag A; version 3: goal and mode only), at 2 one old word, from 4 the leader
 // override, from 6 the facing point set count (above 4 cut to 4) and 4 guids, at 7 the
 // flag-7 byte. The squad brain's own block follows; its reader is still to come.
+//
+// A squad runs its own AI agent (BH_AIAgent_Squad, kind 5), made and activated with it.
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "game/objects/BH_EntityGroup.h"
 #include "game/objects/BH_PopulationLink.h"
 #include "game/objects/BH_SquadBrain.h"
+
+class BH_AIAgent_Squad;
 
 inline constexpr uint16_t kBHTypeSquad = 0x802A;
 inline constexpr int32_t kBHSquadMostMembers = 8;
@@ -102,6 +107,7 @@ class BH_Squad : public BH_EntityGroup {
   const std::vector<uint32_t>& GetAssignedB() const { return m_auAssignedB; }
   BH_SquadBrain& GetBrain() { return m_xBrain; }
   const BH_SquadBrain& GetBrain() const { return m_xBrain; }
+  BH_AIAgent_Squad* GetSquadAgent() const { return m_pxAgent.get(); }
 
  protected:
   // The group and squad steps of a frame that a follow squad shares (1 to 5).
@@ -144,6 +150,7 @@ class BH_Squad : public BH_EntityGroup {
   float m_fEngagedHold = 0.0f;
   float m_fEngagedTime = 0.0f;
   BH_SquadBrain m_xBrain;
+  std::unique_ptr<BH_AIAgent_Squad> m_pxAgent;
 };
 
 void BH_Squad_CreateFromLevel(uint32_t guid, Kovan_Stream& record);

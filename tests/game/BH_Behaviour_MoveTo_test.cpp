@@ -7,14 +7,12 @@
 #include "game/ai/BH_AIAgent.h"
 #include "game/characters/BH_Actor.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/game/BH_RouteLineTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
 #include "tools/chunks/Kovan_GameAgentRecordWriter.h"
-#include "tools/nav/Kovan_Nav1Writer.h"
 #include "zell/nav/Kovan_RouteGraph.h"
-#include "zell/nav/Kovan_RouteGraphReader.h"
-#include "zell/route/Zell_RoutePools.h"
 
 namespace {
 
@@ -26,21 +24,7 @@ class MoveToTest : public BH_ObjectsTest {
  protected:
   void SetUp() override {
     BH_ObjectsTest::SetUp();
-    ASSERT_TRUE(Zell_Route_CreatePools());
-    Kovan_RouteGraph_InitLate();
-    // Six nodes along x, two metres apart, linked both ways to their neighbours.
-    Kovan_ToolNav1 nav1;
-    for (int32_t i = 0; i < kNodes; ++i) {
-      Kovan_ToolRouteNode node;
-      node.m_xPosition = {2.0f * static_cast<float>(i), 0.0f, 0.0f};
-      nav1.m_axNodes.push_back(node);
-    }
-    for (uint16_t i = 0; i + 1 < kNodes; ++i) Kovan_Nav1Writer_Connect(nav1, i, static_cast<uint16_t>(i + 1));
-    const Kovan_Bytes body = Kovan_Nav1Writer_Body(nav1);
-    Kovan_RouteGraphData data;
-    ASSERT_TRUE(Kovan_Nav1_ReadBody({kKovanNav1LatestVersion, 0, kNodes, 0}, body.data(), body.size(), &data)
-                    .m_bRead);
-    ASSERT_TRUE(Kovan_RouteGraph_Publish(std::move(data)));
+    BH_Test_PublishRouteLine(kNodes);
     Kovan_ActorRecordDesc record;
     record.m_xServer = BH_Test_ServerRecord(0.0f, 100.0f);
     record.m_xServer.m_xPhysics.m_uObjectFlags |= kKovanObjHasAgent;
@@ -56,8 +40,7 @@ class MoveToTest : public BH_ObjectsTest {
   }
   void TearDown() override {
     Kovan_Entity_DestroyAll();
-    Kovan_RouteGraph_Shutdown();
-    Zell_Route_DestroyPools();
+    BH_Test_RemoveRouteLine();
     BH_ObjectsTest::TearDown();
   }
   BH_Behaviour_MoveTo* Walk() {

@@ -1,11 +1,13 @@
 // The sample level's follow squad through the program's own start-up: the level factory
 // makes it from its 0x804D record, the population entries the start-up installs name it
 // the current squad and give it the local player's character, and in the level's frames
-// its anchor follows that character inside an AI zone.
+// its anchor follows that character inside an AI zone, and its two soldiers hear its
+// orders in their agents' order objects.
 #include <gtest/gtest.h>
 
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "game/ai/BH_AIAgentHuman.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_FollowSquad.h"
@@ -27,6 +29,8 @@ struct FollowRun {
   bool anchorAtCharacter = false;
   uint32_t areaKind = 99;
   uint32_t zoneKind = 98;
+  int32_t orders[2] = {-1, -1};
+  uint32_t lastKind[2] = {0, 0};
 };
 FollowRun g_xRun;
 
@@ -53,13 +57,20 @@ bool FollowFrame() {
     const BH_AIZone* zone = BH_AIZone_FindContaining(squad->GetAnchor(), 999);
     if (zone != nullptr) run.zoneKind = zone->GetAreaKind();
   }
+  for (int32_t i = 0; i < 2; ++i) {
+    const BH_Actor* member = BH_ServerActor_Find(kKovanSampleFollowerGuids[i]);
+    const auto* agent = member != nullptr ? dynamic_cast<const BH_AIAgent_Human*>(member->GetAgent()) : nullptr;
+    if (agent == nullptr || agent->GetOrder() == nullptr) continue;
+    run.orders[i] = agent->GetOrder()->GetCount();
+    run.lastKind[i] = agent->GetOrder()->GetKind();
+  }
   delete player;
   Kovan_Level_Reset();
   BH_SampleRun_End();
   return false;
 }
 
-TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentAndGathersAroundThePlayersCharacter) {
+TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentGathersAroundThePlayersCharacterAndOrdersItsSoldiers) {
   g_xRun = FollowRun{};
   BH_RunSampleFrame(FollowFrame);
   ASSERT_TRUE(g_xRun.loaded);
@@ -69,6 +80,10 @@ TEST(BH_FollowSquadSample, TheSampleFollowSquadIsCurrentAndGathersAroundThePlaye
   EXPECT_EQ(g_xRun.leader, kPlayersSoldier);
   EXPECT_TRUE(g_xRun.anchorAtCharacter);
   EXPECT_EQ(g_xRun.areaKind, g_xRun.zoneKind) << "the kind of the zone the character stands in";
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_GT(g_xRun.orders[i], 0) << kKovanSampleFollowerGuids[i] << ": the start-up's entries give it an order object";
+    EXPECT_NE(g_xRun.lastKind[i], kBHFollowOrderNone) << kKovanSampleFollowerGuids[i];
+  }
 }
 
 }  // namespace

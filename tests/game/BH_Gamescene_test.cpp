@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "game/characters/BH_Human.h"
 #include "game/characters/BH_HumanServices.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "tests/physics/collision/Kovan_CollisionTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
 #include "tools/characters/Kovan_AgentRecordWriter.h"
 #include "tools/characters/Kovan_HumanRecordWriter.h"
@@ -123,6 +125,7 @@ class GamesceneTest : public BH_ObjectsTest {
     bool enabled = true;
     std::vector<Kovan_PathMarkerDesc> markers = {};
     int32_t mode = 1;
+    int32_t setting = 0;
   };
   static void AddLink(Kovan_ChunkWriter& chunks, const LinkDesc& desc) {
     Kovan_GamesceneLinkRecordDesc link;
@@ -134,6 +137,7 @@ class GamesceneTest : public BH_ObjectsTest {
     link.m_xTiming.m_fDuration = 3.0f;
     link.m_xTiming.m_fSpeed = (desc.toAt - desc.fromAt).Length() / 3.0f;
     link.m_xParams = Tree(LinkParams(desc.mode));
+    link.m_iSetting = desc.setting;
     Kovan_EntityChunk_Add(chunks, 0, desc.guid, 81, Kovan_GamesceneLinkRecord_Bytes(link));
   }
 
@@ -227,6 +231,97 @@ TEST_F(GamesceneTest, ALinkOnRootMotionFiresOnePathEventAFrameAndTheRestAsItIsLe
   agent->PerFrameUpdate(kQuarter);
   EXPECT_EQ(scene->GetState(), BH_GamesceneState::kAtNode);
   EXPECT_EQ(scene->GetCurrentId(), 101242u);
+}
+
+// A 12 m floor square at a height, one-sided toward the rays going down (+y).
+class GroundedGamesceneTest : public GamesceneTest {
+ protected:
+  void SetUp() override {
+    GamesceneTest::SetUp();
+    Kovan_Physics_SetMaterialSource(&m_xMaterials);
+    Kovan_Physics_SetLoadLogQuiet(true);
+  }
+  void TearDown() override {
+    Kovan_Physics_GetEnvironment().Free();
+    Kovan_Physics_SetMaterialSource(nullptr);
+    Kovan_Physics_SetLoadLogQuiet(false);
+    GamesceneTest::TearDown();
+  }
+  static void LoadFloor(float height, uint16_t flags) {
+    Kovan_Physics_GetEnvironment().Free();
+    Kovan_ToolPhen level;
+    level.m_axMeshes.push_back(Kovan_Test_FloorQuad(height, 12.0f, flags));
+    ASSERT_TRUE(Kovan_Test_LoadLevel(level));
+  }
+  Kovan_TestMaterials m_xMaterials;
+};
+
+TEST_F(GroundedGamesceneTest, TheGroundIsFoundAlongTheAxisFromAUnitBehindWithinTenPastFlag8Faces) {
+  struct Case {
+    float m_fFloor;
+    uint16_t m_uFlags;
+    bool m_bHit;
+    float m_fOffset;
+  };
+  const Case cases[] = {{2.5f, 0, true, 2.5f},    // below the point
+                        {-0.5f, 0, true, -0.5f},  // within the unit behind it
+                        {8.5f, 0, true, 8.5f},    // the ray's last metres
+                        {9.5f, 0, false, 0.0f},   // beyond its ten
+                        {2.5f, 8, false, 0.0f}};  // a face the probe passes
+  for (const Case& c : cases) {
+    LoadFloor(c.m_fFloor, c.m_uFlags);
+    float offset = 0.0f;
+    EXPECT_EQ(BH_GamesceneActor::GroundDistance({1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, &offset), c.m_bHit)
+        << c.m_fFloor;
+    if (c.m_bHit) EXPECT_NEAR(offset, c.m_fOffset, 1e-4f) << c.m_fFloor;
+  }
+}
+
+TEST_F(GroundedGamesceneTest, ALinkOnRootMotionWithTheGroundFlagKeepsItsWalkerOnTheFloor) {
+  LoadFloor(0.5f, 0);
+  for (int32_t setting : {0, static_cast<int32_t>(kBHLinkGroundProbe)}) {
+    Kovan_Entity_DestroyAll();
+    Kovan_ChunkWriter chunks;
+    AddWalker(chunks, kWalkerGuid, {1, 0, 0});
+    AddNode(chunks, 101241, {1, 0, 0}, {101243}, NodeParams(false, 0, 0.0f));
+    AddNode(chunks, 101242, {1, 0, 10}, {}, NodeParams(true, 0, 0.0f));
+    AddLink(chunks, {101243, 101241, {1, 0, 0}, 101242, {1, 0, 10}, true, {}, 1, setting});
+    Load(chunks.Finish());
+    BH_AIAgent* agent = AgentOf(kWalkerGuid);
+    ASSERT_NE(agent, nullptr);
+    g_fRootSpeed = 4.0f;
+    BH_GamesceneActor* scene = StartAt(agent, 101241);
+    ASSERT_NE(scene, nullptr);
+    agent->PerFrameUpdate(kQuarter);
+    auto* link = dynamic_cast<BH_GamesceneLink*>(scene->GetFirstChild());
+    ASSERT_NE(link, nullptr);
+    link->UpdateTree(1.0f);
+    const Kovan_Vector3 at = BH_ServerActor_Find(kWalkerGuid)->GetPosition();
+    EXPECT_NEAR(at.z, 4.0f, 1e-4f);
+    EXPECT_NEAR(at.y, setting != 0 ? 0.5f : 0.0f, 1e-4f) << setting;
+    EXPECT_EQ(link->GetGroundOffset() != kBHLinkNoGroundOffset, setting != 0);
+    if (setting != 0) {
+      // The record keeps the offset (its last float, before the walker byte); a damaged
+      // one is dropped rather than carrying the walker off the path.
+      Kovan_BufferStream out(4096);
+      link->Save(out);
+      std::vector<uint8_t> record(out.GetData(), out.GetData() + out.Tell());
+      float kept = 0.0f;
+      std::memcpy(&kept, record.data() + record.size() - 5, sizeof(kept));
+      EXPECT_EQ(kept, link->GetGroundOffset());
+      const float damaged = std::numeric_limits<float>::quiet_NaN();
+      std::memcpy(record.data() + record.size() - 5, &damaged, sizeof(damaged));
+      BH_GamesceneLink copy(agent);
+      Kovan_BufferStream in(static_cast<const void*>(record.data()), record.size());
+      copy.Load(in);
+      EXPECT_EQ(copy.GetGroundOffset(), kBHLinkNoGroundOffset);
+    }
+    LoadFloor(9.5f, 0);  // out of the probe's reach: the last offset holds
+    link->UpdateTree(0.5f);
+    EXPECT_NEAR(BH_ServerActor_Find(kWalkerGuid)->GetPosition().y, setting != 0 ? 0.5f : 0.0f, 1e-4f);
+    LoadFloor(0.5f, 0);
+    g_fRootSpeed = 0.0f;
+  }
 }
 
 TEST_F(GamesceneTest, ALinkWithoutRootMotionFailsOnTheEleventhFrameAndEndsTheScene) {

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
+#include "game/ai/BH_AIAgentSquad.h"
 #include "game/characters/BH_Actor.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SenderChecks.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
 #include "tests/game/BH_PopulationTestSupport.h"
 #include "tools/characters/Kovan_ActorRecordWriter.h"
+#include "tools/characters/Kovan_AgentRecordWriter.h"
 
 namespace {
 
@@ -416,6 +419,41 @@ TEST_F(BH_SquadTest, AClientMachineReachesNoSquadSpawnerOrPlayerRecordButTheHost
         << c.machine << " to " << c.destination;
   }
   BH_SenderCheck_ResetCount();
+}
+
+// The squad's own agent: kind 5, active from the squad's making, without behaviours; its
+// tick scans for targets only while the scanner is on; its record is two words and the
+// plain agent record.
+TEST_F(BH_SquadTest, TheSquadsAgentTicksItsScannerOnlyWhileOnAndRecordsTwoWordsAndTheAgent) {
+  BH_Squad* squad = Place({});
+  ASSERT_NE(squad, nullptr);
+  BH_AIAgent_Squad* agent = squad->GetSquadAgent();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->GetAgentKind(), kBHAgentKindSquad);
+  EXPECT_EQ(agent->GetOwnerId(), kSquad);
+  EXPECT_TRUE(agent->IsActive());
+  EXPECT_EQ(agent->PushBehaviour(3000, nullptr), nullptr) << "it makes no behaviours";
+  agent->TimedUpdate(0.1f);
+  EXPECT_EQ(agent->GetScanner().m_iScans, 0);
+  agent->GetScanner().m_bEnabled = true;
+  agent->TimedUpdate(0.1f);
+  agent->TimedUpdate(0.1f);
+  EXPECT_EQ(agent->GetScanner().m_iScans, 2);
+
+  Kovan_BufferStream out(256);
+  agent->Save(out);
+  const Kovan_Bytes record(out.GetData(), out.GetData() + out.Tell());
+  const Kovan_Bytes expected = [] {
+    Kovan_ByteWriter words;
+    words.U32(0).U32(0).Raw(Kovan_AgentRecord_Write({6, 0x4 | 0x8, {}}));
+    return words.Bytes();
+  }();
+  EXPECT_EQ(record, expected);
+  BH_AIAgent_Squad copy(kSquad + 1);
+  Kovan_BufferStream in(static_cast<const void*>(record.data()), record.size());
+  copy.Load(in);
+  EXPECT_EQ(in.Tell(), static_cast<int64_t>(record.size()));
+  EXPECT_FALSE(in.IsInError());
 }
 
 }  // namespace

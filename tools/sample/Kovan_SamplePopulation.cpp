@@ -64,6 +64,9 @@ void Kovan_SamplePopulation_AddEntities(Kovan_ChunkWriter& chunks) {
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleCheckpointGuid, kTypeCheckpoint,
                         Kovan_CheckpointRecord_Write({}));
   AddFlagVolume(chunks);
+  // The two soldiers at the back of the hall go with the player.
+  Kovan_SquadRecordDesc follow;
+  follow.m_auMembers = {kKovanSampleFollowerGuids[0], kKovanSampleFollowerGuids[1]};
   Kovan_EntityChunk_Add(chunks, 0, kKovanSampleFollowSquadGuid, kTypeFollowSquad,
-                        Kovan_FollowSquadRecord_Write({}));
+                        Kovan_FollowSquadRecord_Write(follow));
 }
