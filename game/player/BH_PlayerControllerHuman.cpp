@@ -32,10 +32,10 @@ void PutVector(uint8_t* record, uint32_t offset, const Kovan_Vector3& v) {
 void PutFloat(uint8_t* record, uint32_t offset, float value) { std::memcpy(record + offset, &value, 4); }
 
 // The client human as the controller sees it. The position is the one the locomotion
-// steps and the server is told. Where this machine keeps a body for the human (a joined
-// client's local player) the locomotion walks that body through the physics world, which
-// stops it at walls and cover, and the body's place is what the server is told; without
-// one (the machine that runs the server) the step goes straight along the velocity.
+// steps and the server is told. The locomotion walks the human's body through the
+// physics world, which stops it at walls and cover, and the body's place is what the
+// server is told: a joined client's own body, or on the machine that runs the server the
+// server actor's. Without a body the step goes straight along the velocity.
 class HumanTarget final : public BH_ControlledCharacter {
  public:
   explicit HumanTarget(BH_HumanClient& human)
@@ -103,7 +103,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   // place the human and the stick chooses them, so the locomotion stands still.
   void Step(const Kovan_Vector3& move, float dt) {
     m_xVelocity = m_xHuman.GetCoverPhase() != 0 ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
-    BH_ActorBody* body = m_xHuman.GetClientBody();
+    BH_ActorBody* body = m_xHuman.GetLocomotionBody();
     if (body == nullptr || body->GetObject() == nullptr) {
       m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
