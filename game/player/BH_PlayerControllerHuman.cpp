@@ -100,15 +100,19 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   // The move vector's velocity along the facing, for one frame. In cover the cover moves
-  // place the human and the stick chooses them, so the locomotion stands still.
+  // place the human and the stick chooses them, so the locomotion stands still where it
+  // took cover: its body is given no velocity, and what else moves that body meanwhile
+  // (the server's own cover moves) is not taken for the player's walk.
   void Step(const Kovan_Vector3& move, float dt) {
-    m_xVelocity = m_xHuman.GetCoverPhase() != 0 ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
+    const bool inCover = m_xHuman.GetCoverPhase() != 0;
+    m_xVelocity = inCover ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
     BH_ActorBody* body = m_xHuman.GetLocomotionBody();
     if (body == nullptr || body->GetObject() == nullptr) {
       m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
     }
-    m_xPosition = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
+    const Kovan_Vector3 walked = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
+    if (!inCover) m_xPosition = walked;
     m_xHuman.RecordBodyHistory();
   }
 

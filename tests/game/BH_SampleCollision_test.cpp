@@ -33,10 +33,10 @@ constexpr float kFrameSeconds = 0.05f;
 // many times over.
 constexpr int kFrames = 100;
 // The start (inside the hall's left wall at x = 0, which puts the character's box just
-// clear of it, 0.3 in), and the near face of the block under the cover ahead (its capsule lies along
-// z = 9.2 with radius 0.3); the character's box reaches 0.3 ahead of its centre.
+// clear of it, 0.3 in), and the near face of the block under the cover ahead (the cover's
+// segment along z = 9.2); the character's box reaches 0.3 ahead of its centre.
 constexpr float kStartZ = 8.0f;
-constexpr float kCoverFace = 9.2f - 0.3f;
+constexpr float kCoverFace = 9.2f;
 constexpr float kBoxReach = 0.3f;
 constexpr float kStartX = 0.0f + kBoxReach;
 
@@ -109,7 +109,7 @@ TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingIt
   ASSERT_TRUE(g_xRun.loaded);
   ASSERT_TRUE(g_xRun.controlled);
   const WalkRun& run = g_xRun;
-  EXPECT_GT(run.server.z, kStartZ + 0.3f) << "the walk did not go toward the cover";
+  EXPECT_GT(run.server.z, kStartZ + 0.5f) << "the walk did not go toward the cover";
   EXPECT_LE(run.server.z + kBoxReach, kCoverFace + 0.01f) << "walked into the cover";
   EXPECT_GT(run.server.z + kBoxReach, kCoverFace - 0.1f) << "stopped short of the cover";
   EXPECT_NEAR(run.server.x, kStartX, 1e-3f) << "straight ahead, along the hall's left wall";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
@@ -48,15 +47,17 @@ void AddBlock(Kovan_ToolPhenMesh& mesh, const Kovan_Vector3& low, const Kovan_Ve
   AddQuad(mesh, {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}}, {0, -1, 0}, kKovanSampleStoneMaterial);
 }
 
-// The block a low cover's capsule lies along: the segment's length, the capsule's
-// diameter deep, standing on the ground.
+// The block a low cover's capsule marks: its segment is the block's front face, the side
+// the cover's direction points to and where a character takes cover; the block goes back
+// from it by the capsule's diameter and stands on the ground.
 void AddCoverBlock(Kovan_ToolPhenMesh& mesh, const Kovan_ToolCapsule& cover) {
-  const Kovan_Vector3& a = cover.m_xEndA;
-  const Kovan_Vector3& b = cover.m_xEndB;
-  const bool alongX = std::fabs(b.x - a.x) >= std::fabs(b.z - a.z);
-  const float deepX = alongX ? 0.0f : cover.m_fRadius, deepZ = alongX ? cover.m_fRadius : 0.0f;
-  AddBlock(mesh, {std::min(a.x, b.x) - deepX, 0.0f, std::min(a.z, b.z) - deepZ},
-           {std::max(a.x, b.x) + deepX, -kKovanSampleLowCoverHeight, std::max(a.z, b.z) + deepZ});
+  const Kovan_Vector3 back = cover.m_xDirection * (-2.0f * cover.m_fRadius);
+  Kovan_Vector3 low{1e30f, 0.0f, 1e30f}, high{-1e30f, -kKovanSampleLowCoverHeight, -1e30f};
+  for (const Kovan_Vector3& corner : {cover.m_xEndA, cover.m_xEndB, cover.m_xEndA + back, cover.m_xEndB + back}) {
+    low = {std::min(low.x, corner.x), 0.0f, std::min(low.z, corner.z)};
+    high = {std::max(high.x, corner.x), high.y, std::max(high.z, corner.z)};
+  }
+  AddBlock(mesh, low, high);
 }
 
 }  // namespace

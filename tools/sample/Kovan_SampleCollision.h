@@ -15,6 +15,6 @@
 inline constexpr float kKovanSampleLowCoverHeight = 1.0f;
 
 // The collision of the level whose capsules are `capsules`: a block under each low cover
-// among them, as long as its segment and as deep as its capsule.
+// among them, its front face the cover's segment, as deep as the capsule is wide.
 Kovan_ToolPhen Kovan_SampleCollision_Level(const std::vector<Kovan_ToolCapsule>& capsules);
 void Kovan_SampleCollision_Add(Kovan_ChunkWriter& chunks, const std::vector<Kovan_ToolCapsule>& capsules);
