@@ -20,6 +20,7 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/game/BH_SampleRunSupport.h"
 
@@ -94,6 +95,8 @@ bool WalkFrame() {
     run.exitFound = cover.FindExitPoint(run.server, false, BH_Cover_LevelGroundRay, &run.exit, &basis);
   }
   BH_PlayerScript_Clear();
+  Kovan_Input_ClearKeys();  // the script never lets go of forward
+  BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);  // as leaving the level does
   delete player;
   Kovan_LineRegistry_Reset();
   Kovan_Level_Reset();
