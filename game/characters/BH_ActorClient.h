@@ -101,6 +101,10 @@ class BH_ActorClient : public BH_ClientObject {
   const uint8_t* GetSkinState() const { return m_auSkinState; }
   BH_ActorInventory* GetInventory() const { return m_pxInventory.get(); }
   BH_ActorBody* GetClientBody() const { return m_pxClientBody.get(); }
+  // The body the local player's locomotion walks through the physics world: this
+  // machine's client body, or, on the machine that runs the server (which makes no client
+  // body), the server actor's own. Null when there is neither.
+  BH_ActorBody* GetLocomotionBody() const;
   // The value controller's value and angle (a controlled actor's); null when released.
   const float* GetControlValues() const { return m_bHasControlValues ? m_afControlValues : nullptr; }
   int32_t GetSnapshotCount() const { return m_iSnapshots; }

@@ -138,6 +138,12 @@ void BH_ActorClient::MakeClientBody(bool controlledForm) {
   if (controlledForm) object->SetShapeMode(2);
 }
 
+BH_ActorBody* BH_ActorClient::GetLocomotionBody() const {
+  if (m_pxClientBody != nullptr) return m_pxClientBody.get();
+  const BH_Actor* actor = BH_ServerActor_Find(GetGuid());
+  return actor != nullptr ? actor->GetActorBody() : nullptr;
+}
+
 void BH_ActorClient::TakeControl(uint32_t controllerGuid) {
   const bool local = BH_ActorRules_Get().IsLocalPlayerActor(GetGuid());
   if (m_pxInventory != nullptr) m_pxInventory->SetControlled(local);

@@ -297,6 +297,9 @@ bool BH_HumanCover_StartExit(BH_HumanClient& human, BH_CoverGroundRay ground) {
   uint8_t payload[kBHCoverMoveBytes];
   exit.Encode(payload);
   SendMove(human, payload, kBHCoverMoveBytes);
+  std::printf("characters: %u leaves cover %u for (%.1f, %.1f, %.1f)\n", human.GetGuid(),
+              human.GetCover().GetSegmentId(), exit.m_xPosition.x, exit.m_xPosition.y, exit.m_xPosition.z);
+  std::fflush(stdout);
   return true;
 }
 

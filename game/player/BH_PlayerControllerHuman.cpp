@@ -36,10 +36,10 @@ void PutVector(uint8_t* record, uint32_t offset, const Kovan_Vector3& v) {
 void PutFloat(uint8_t* record, uint32_t offset, float value) { std::memcpy(record + offset, &value, 4); }
 
 // The client human as the controller sees it. The position is the one the locomotion
-// steps and the server is told. Where this machine keeps a body for the human (a joined
-// client's local player) the locomotion walks that body through the physics world, which
-// stops it at walls and cover, and the body's place is what the server is told; without
-// one (the machine that runs the server) the step goes straight along the velocity.
+// steps and the server is told. The locomotion walks the human's body through the
+// physics world, which stops it at walls and cover, and the body's place is what the
+// server is told: a joined client's own body, or on the machine that runs the server the
+// server actor's. Without a body the step goes straight along the velocity.
 class HumanTarget final : public BH_ControlledCharacter {
  public:
   explicit HumanTarget(BH_HumanClient& human)
@@ -108,15 +108,19 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   // The move vector's velocity along the facing, for one frame. In cover the cover moves
-  // place the human and the stick chooses them, so the locomotion stands still.
+  // place the human and the stick chooses them, so the locomotion stands still where it
+  // took cover: its body is given no velocity, and what else moves that body meanwhile
+  // (the server's own cover moves) is not taken for the player's walk.
   void Step(const Kovan_Vector3& move, float dt) {
-    m_xVelocity = m_xHuman.GetCoverPhase() != 0 ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
-    BH_ActorBody* body = m_xHuman.GetClientBody();
+    const bool inCover = m_xHuman.GetCoverPhase() != 0;
+    m_xVelocity = inCover ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
+    BH_ActorBody* body = m_xHuman.GetLocomotionBody();
     if (body == nullptr || body->GetObject() == nullptr) {
       m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
     }
-    m_xPosition = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
+    const Kovan_Vector3 walked = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
+    if (!inCover) m_xPosition = walked;
     m_xHuman.RecordBodyHistory();
   }
 

@@ -28,6 +28,7 @@
 #include "tools/physics/Kovan_AtrtWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 #include "tools/sample/Kovan_SampleCharacter.h"
+#include "tools/sample/Kovan_SampleCollision.h"
 #include "tools/sample/Kovan_SampleCombat.h"
 #include "tools/sample/Kovan_SampleFonts.h"
 #include "tools/sample/Kovan_SampleFsfx.h"
@@ -276,7 +277,7 @@ Kovan_Bytes SampleSentryRecord() {
 constexpr uint32_t kPhysicsHasModel = 0x400;
 
 // Three rigid bodies (engine type 7, in the game's record of its physics object): a dynamic crate, at rest until something moves it
-// (the sample has no level collision to land on), a static post, and the static figure
+// (on the level's ground), a static post, and the static figure
 // that shows the two-bone model in the hall.
 void AddRigidBodies(Kovan_ChunkWriter& chunks) {
   struct Body {
@@ -322,15 +323,10 @@ Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3
   return capsule;
 }
 
-// What a checkpoint of the level saves beside the entities: a dialogue event of the kind
-// whose state word is kept, and the capsules characters use (two mantles, a ladder and a
-// low cover placed, one carried by the crate), each with its flag word.
-void AddLevelState(Kovan_ChunkWriter& chunks) {
-  constexpr int32_t kDialogueEventVersion = 5;
-  Kovan_DialogueEventDesc greeting;
-  greeting.m_sName = "Sample.Greeting";
-  greeting.m_iMode = 1;
-  Kovan_AudioChunk_AddDialogueEvent(chunks, kDialogueEventVersion, greeting);
+// The capsules characters use (two mantles, a ladder and two low covers placed, one
+// carried by the crate), each with its flag word; the level's collision stands a block
+// under each low cover.
+Kovan_ToolAtrt LevelCapsules() {
   Kovan_ToolAtrt capsules;
   const uint32_t mantle = Kovan_Hash_NameNoCase("Mantle");
   capsules.m_axStatic = {MantleCapsule(mantle, 0.5f, {0.0f, 1.0f, 8.0f}, {2.0f, 1.0f, 8.0f}, 200),
@@ -351,7 +347,18 @@ void AddLevelState(Kovan_ChunkWriter& chunks) {
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};
   capsules.m_axAttached = {carried};
-  Kovan_AtrtWriter_Add(chunks, capsules);
+  return capsules;
+}
+
+// What a checkpoint of the level saves beside the entities: a dialogue event of the kind
+// whose state word is kept, and the capsules.
+void AddLevelState(Kovan_ChunkWriter& chunks) {
+  constexpr int32_t kDialogueEventVersion = 5;
+  Kovan_DialogueEventDesc greeting;
+  greeting.m_sName = "Sample.Greeting";
+  greeting.m_iMode = 1;
+  Kovan_AudioChunk_AddDialogueEvent(chunks, kDialogueEventVersion, greeting);
+  Kovan_AtrtWriter_Add(chunks, LevelCapsules());
 }
 
 void AddLevelChunks(Kovan_ChunkWriter& chunks) {
@@ -380,6 +387,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleShadows_AddEntities(chunks);
   Kovan_SampleWorldProps_AddEntities(chunks);
   AddLevelState(chunks);
+  Kovan_SampleCollision_Add(chunks, LevelCapsules().m_axStatic);
   Kovan_AudioSample_AddLevelChunks(chunks);
   Kovan_CutsceneWriter_Add(chunks, *Kovan_CutsceneSample_Intro());
   for (const SampleEntity& entity : kLevelEntities) {

@@ -237,6 +237,12 @@ bool Kovan_Physics_Environment::Read(Kovan_Stream& stream, const Kovan_ChunkHead
 
 void Kovan_Physics_Environment::Free() { *this = Kovan_Physics_Environment(); }
 
+uint32_t Kovan_Physics_Environment::NextContentsStamp() {
+  // 0 stays free for "gathered from nothing yet".
+  static uint32_t stamps = 0;
+  return ++stamps;
+}
+
 uint32_t Kovan_Physics_Environment::FlagIndex(const Kovan_Physics_EnvMesh& mesh, uint32_t face) const {
   return mesh.m_uFlagBase + ((mesh.m_uMeshFlags & kKovanEnvMeshSharedFlags) != 0 ? 0 : face);
 }

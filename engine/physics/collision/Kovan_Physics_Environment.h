@@ -105,9 +105,13 @@ class Kovan_Physics_Environment {
     return m_abFaceUsable[m_axMeshes[mesh].m_uFirstFace + face] != 0;
   }
   bool IsSingleBlock() const { return m_bSingleBlock; }
+  // Different for every contents an environment holds (each load and each freeing
+  // gives a new one), so that what was gathered from earlier contents is known stale.
+  uint32_t GetContentsStamp() const { return m_uContentsStamp; }
 
  private:
   friend class Kovan_Physics_EnvironmentReader;
+  static uint32_t NextContentsStamp();
 
   uint32_t MaterialIndex(const Kovan_Physics_EnvMesh& mesh, uint32_t face) const;
   uint32_t FlagIndex(const Kovan_Physics_EnvMesh& mesh, uint32_t face) const;
@@ -124,6 +128,7 @@ class Kovan_Physics_Environment {
   std::vector<int16_t> m_aiMaterialIds;
   bool m_bSingleBlock = false;
   std::vector<Kovan_Collision_AabbNode> m_axNodeBlock;
+  uint32_t m_uContentsStamp = NextContentsStamp();
 };
 
 // The one level environment.

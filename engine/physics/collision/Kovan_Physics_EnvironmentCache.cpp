@@ -113,8 +113,9 @@ void Kovan_Physics_EnvironmentCache::Reset() {
   m_uExcludeFaceFlags = kKovanEnvCacheDefaultExclude;
 }
 
-bool Kovan_Physics_EnvironmentCache::Contains(const Kovan_Bounds& box) const {
-  return m_xBox.minX <= box.minX && box.maxX <= m_xBox.maxX && m_xBox.minY <= box.minY &&
+bool Kovan_Physics_EnvironmentCache::Holds(const Kovan_Physics_Environment& environment,
+                                           const Kovan_Bounds& box) const {
+  return m_uContentsStamp == environment.GetContentsStamp() && m_xBox.minX <= box.minX && box.maxX <= m_xBox.maxX && m_xBox.minY <= box.minY &&
          box.maxY <= m_xBox.maxY && m_xBox.minZ <= box.minZ && box.maxZ <= m_xBox.maxZ;
 }
 
@@ -124,7 +125,7 @@ void Kovan_Physics_EnvironmentCache::Update(const Kovan_Bounds& box, float margi
 
 void Kovan_Physics_EnvironmentCache::Update(const Kovan_Bounds& box, float margin,
                                             const Kovan_Physics_Environment& environment) {
-  if (Contains(box)) return;
+  if (Holds(environment, box)) return;
   m_xBox = box;
   if (margin > 0.0f) {
     m_xBox = {box.minX - margin, box.maxX + margin, box.minY - margin,
@@ -135,7 +136,7 @@ void Kovan_Physics_EnvironmentCache::Update(const Kovan_Bounds& box, float margi
 
 void Kovan_Physics_EnvironmentCache::UpdateForMotion(const Kovan_Bounds& box, float stepTime,
                                                      const Kovan_Vector3& motion) {
-  if (Contains(box)) return;
+  if (Holds(Kovan_Physics_GetEnvironment(), box)) return;
   const float stretch = std::min(kMotionStretchPerStep * stepTime, kMotionStretchLimit);
   Kovan_Bounds grown{box.minX - kMotionGrowth, box.maxX + kMotionGrowth, box.minY - kMotionGrowth,
                      box.maxY + kMotionGrowth, box.minZ - kMotionGrowth, box.maxZ + kMotionGrowth};
@@ -151,9 +152,11 @@ void Kovan_Physics_EnvironmentCache::UpdateForMotion(const Kovan_Bounds& box, fl
 }
 
 void Kovan_Physics_EnvironmentCache::Refresh(const Kovan_Physics_Environment& environment) {
-  Prune(&m_pxTriangles, true, true);
-  Prune(&m_pxEdges, true, true);
-  Prune(&m_pxVertices, true, true);
+  const bool sameContents = m_uContentsStamp == environment.GetContentsStamp();
+  m_uContentsStamp = environment.GetContentsStamp();
+  Prune(&m_pxTriangles, sameContents, true);
+  Prune(&m_pxEdges, sameContents, true);
+  Prune(&m_pxVertices, sameContents, true);
   environment.GatherBox(*this);
   FreeSpares<Kovan_Physics_CachedTriangle>();
   FreeSpares<Kovan_Physics_CachedEdge>();

@@ -51,9 +51,11 @@ class Kovan_Physics_EnvironmentCache {
   void Clear();
   // Clear, then flags 0 and the default excluded mask 4.
   void Reset();
-  // Nothing when the box lies inside the cached box. Otherwise the cached box becomes
-  // the box grown by a positive margin, unpinned records are dropped and the level
-  // (the global environment unless one is given) is gathered again.
+  // Nothing when the box lies inside the cached box of the level's same contents.
+  // Otherwise the cached box becomes the box grown by a positive margin, unpinned records
+  // are dropped (every record when the level's contents changed since they were
+  // gathered: their ids name faces that are gone) and the level (the global environment
+  // unless one is given) is gathered again.
   void Update(const Kovan_Bounds& box, float margin);
   void Update(const Kovan_Bounds& box, float margin, const Kovan_Physics_Environment& environment);
   // As Update, with the box grown by 0.1 and stretched along the motion by
@@ -76,7 +78,8 @@ class Kovan_Physics_EnvironmentCache {
   uint16_t m_uCacheFlags = 0;
 
  private:
-  bool Contains(const Kovan_Bounds& box) const;
+  uint32_t m_uContentsStamp = 0;
+  bool Holds(const Kovan_Physics_Environment& environment, const Kovan_Bounds& box) const;
   void Refresh(const Kovan_Physics_Environment& environment);
 
   Kovan_Bounds m_xBox;

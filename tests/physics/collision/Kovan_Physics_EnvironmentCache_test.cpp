@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/collision/Kovan_Physics_EnvironmentCache.h"
@@ -109,6 +110,27 @@ TEST_F(Kovan_EnvironmentCacheTest, PinnedRecordsSurviveRefreshesUntilCleared) {
   m_xCache.Clear();
   EXPECT_TRUE(Triangles().empty());
   EXPECT_EQ(m_xCache.m_uExcludeFaceFlags, kKovanEnvCacheDefaultExclude);
+}
+
+// A level whose collision is loaded again while a body keeps its cache: the box it asks
+// for lies inside the cached one, but the records name faces of the old contents (here a
+// second mesh the new level lacks, whose ids read past the new level's arrays), so every
+// one goes, pinned ones too, and the new level is gathered.
+TEST_F(Kovan_EnvironmentCacheTest, ANewlyLoadedLevelReplacesEveryRecordOfTheOldOne) {
+  ASSERT_TRUE(Kovan_Test_LoadLevel({{Kovan_Test_FloorQuad(0, 1, 0), Kovan_Test_FloorQuad(0.5f, 1, 0)}}));
+  m_xCache.Reset();
+  const Kovan_Bounds box{-1, 2, -1, 1, -1, 2};
+  m_xCache.Update(box, 0.0f);
+  ASSERT_EQ(Triangles().size(), 4u);
+  m_xCache.AddTriangle(Kovan_Physics_MakeTriangleId(1, 0, 0))->m_uUserWord = 5;  // pinned
+  ASSERT_TRUE(Kovan_Test_LoadLevel({{Kovan_Test_FloorQuad(0, 1, 0)}}));
+  m_xCache.Update(box, 0.0f);
+  std::vector<uint32_t> ids = Triangles();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<uint32_t>{Kovan_Physics_MakeTriangleId(0, 0, 0), Kovan_Physics_MakeTriangleId(0, 0, 1)}));
+  Kovan_Physics_GetEnvironment().Free();
+  m_xCache.Update(box, 0.0f);
+  EXPECT_TRUE(Triangles().empty()) << "a freed level leaves nothing to meet";
 }
 
 // A body flying across a floor refreshes its cache at every step: the records it drops

@@ -1,0 +1,126 @@
+// The sample level's collision through the program's own start-up, on the machine that
+// runs the server (single player): the local player's scripted walk toward the low cover
+// in front of its start stops at the cover's face, because its locomotion walks the
+// server actor's body through the level's collision and tells the server where the body
+// stands; and the ground outside that cover is where leaving it steps to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/input/Kovan_InputActionStacks.h"
+#include "engine/app/input/Kovan_InputState.h"
+#include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/world/entity/Kovan_EntityPasses.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/physics/queries/Kovan_LineRegistry.h"
+#include "game/characters/BH_Actor.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/BH_HumanCoverOps.h"
+#include "game/flow/BH_SampleLoader.h"
+#include "game/flow/BH_SessionPlayer.h"
+#include "game/options/BH_KeyBindings.h"
+#include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerServices.h"
+#include "game/player/BH_PlayerControllerScript.h"
+#include "tests/game/BH_SampleRunSupport.h"
+
+namespace {
+
+constexpr uint32_t kPlayersSoldier = 101000;
+constexpr uint32_t kCoverAhead = 102300;
+constexpr float kFrameSeconds = 0.05f;
+// Five seconds: the level's placed cutscene takes the first 1.6, and at the run speed of
+// 4.5 units a second the rest of the walk would pass the cover (0.9 ahead of the start)
+// many times over.
+constexpr int kFrames = 100;
+// The start (inside the hall's left wall at x = 0, which puts the character's box just
+// clear of it, 0.3 in), and the near face of the block under the cover ahead (the cover's
+// segment along z = 9.2); the character's box reaches 0.3 ahead of its centre.
+constexpr float kStartZ = 8.0f;
+constexpr float kCoverFace = 9.2f;
+constexpr float kBoxReach = 0.3f;
+constexpr float kStartX = 0.0f + kBoxReach;
+
+struct WalkRun {
+  bool loaded = false;
+  bool controlled = false;
+  Kovan_Vector3 server;  // where the server actor (its body) stands after the walk
+  Kovan_Vector3 shown;   // where the client human is shown from the server's stream
+  bool exitFound = false;
+  Kovan_Vector3 exit;
+};
+WalkRun g_xRun;
+
+// The program's frame as the world's update steps it: input, entities, physics, then the
+// local player, whose control gives the body the velocity the next physics step sweeps.
+void Step(BH_LocalPlayer& player) {
+  BH_SampleRun_AdvanceClock(kFrameSeconds);
+  Kovan_Input_BeginFrame();  // as the game's frame begins its input
+  Kovan_Input_UpdateActionMaps();
+  Kovan_Entity_FrameStep();
+  Kovan_Entity_ServerPass(true);
+  Kovan_Physics_Update();
+  player.Update();
+}
+
+// The player takes its soldier once the soldier's client is there, then holds forward.
+// The player takes its soldier once the soldier's client is there, then holds forward.
+bool WalkFrame() {
+  WalkRun& run = g_xRun;
+  if (!BH_SampleRun_Begin()) return false;
+  BH_GameFlow_LinkWorld();  // as the game's init does: the player's services among them
+  BH_KeyBindings_ResetToDefaults();  // as a new profile's keys are
+  // The common file first, as the game's init loads it: the player's control tuning.
+  for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
+    if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
+  }
+  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  BH_Cover_TakeLevelSegments();
+  BH_LocalPlayer* player = BH_LocalPlayer_Create();
+  for (int frame = 0; player != nullptr && frame < kFrames; ++frame) {
+    if (!run.controlled && BH_ClientHuman_Find(kPlayersSoldier) != nullptr) {
+      player->SetControlledCharacter(kPlayersSoldier);
+      // A key already held as the cutscene's context comes off counts only once released
+      // again, so forward goes down a few frames into play.
+      run.controlled = BH_PlayerScript_LoadText("5 press 119\n");
+    }
+    Step(*player);
+  }
+  if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.server = actor->GetPosition();
+  if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
+    run.shown = human->GetLatestPosition();
+    BH_HumanCover cover;
+    cover.SetSegmentId(kCoverAhead);
+    Kovan_Matrix33 basis;
+    run.exitFound = cover.FindExitPoint(run.server, false, BH_Cover_LevelGroundRay, &run.exit, &basis);
+  }
+  BH_PlayerScript_Clear();
+  Kovan_Input_ClearKeys();  // the script never lets go of forward
+  BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);  // as leaving the level does
+  delete player;
+  Kovan_LineRegistry_Reset();
+  Kovan_Level_Reset();
+  BH_GameFlow_UnlinkWorld();
+  BH_KeyBindings_Reset();
+  BH_SampleRun_End();
+  return false;
+}
+
+TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingItFindsTheGround) {
+  g_xRun = WalkRun{};
+  BH_RunSampleFrame(WalkFrame);
+  ASSERT_TRUE(g_xRun.loaded);
+  ASSERT_TRUE(g_xRun.controlled);
+  const WalkRun& run = g_xRun;
+  EXPECT_GT(run.server.z, kStartZ + 0.5f) << "the walk did not go toward the cover";
+  EXPECT_LE(run.server.z + kBoxReach, kCoverFace + 0.01f) << "walked into the cover";
+  EXPECT_GT(run.server.z + kBoxReach, kCoverFace - 0.1f) << "stopped short of the cover";
+  EXPECT_NEAR(run.server.x, kStartX, 1e-3f) << "straight ahead, along the hall's left wall";
+  EXPECT_NEAR(run.server.y, 0.0f, 1e-3f) << "the walk keeps its height on the ground";
+  EXPECT_LE(run.shown.z + kBoxReach, kCoverFace + 0.01f) << "the server's stream shows it past the face";
+  ASSERT_TRUE(run.exitFound) << "no ground below the exit point";
+  EXPECT_NEAR(run.exit.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(run.exit.z, run.server.z - 0.5f, 1e-3f) << "half a metre out from the cover";
+}
+
+}  // namespace

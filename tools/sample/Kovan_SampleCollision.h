@@ -1,0 +1,20 @@
+#pragma once
+// The sample level's collision ("PHEN"): the ground, the walls of the two rooms and a
+// block under each low cover, so that characters walking through the physics world stop
+// at them and rays (the cover's exit search, aim and sight) meet them. Every face looks
+// the way a character meets it: the ground up (-y), each wall into its room, each block
+// outward.
+
+#include <vector>
+
+#include "tools/chunks/Kovan_ChunkWriter.h"
+#include "tools/physics/Kovan_AtrtWriter.h"
+#include "tools/physics/Kovan_PhysicsChunkWriter.h"
+
+// How high a low cover's block stands above the ground.
+inline constexpr float kKovanSampleLowCoverHeight = 1.0f;
+
+// The collision of the level whose capsules are `capsules`: a block under each low cover
+// among them, its front face the cover's segment, as deep as the capsule is wide.
+Kovan_ToolPhen Kovan_SampleCollision_Level(const std::vector<Kovan_ToolCapsule>& capsules);
+void Kovan_SampleCollision_Add(Kovan_ChunkWriter& chunks, const std::vector<Kovan_ToolCapsule>& capsules);
