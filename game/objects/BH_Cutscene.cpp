@@ -52,9 +52,10 @@ void BH_Cutscene::Start() {
   char speech[kKovanSoundtrackNameBytes];
   GetSoundtrackName(speech, sizeof(speech));
   BH_RunReport("cutscene: %s starts; %s; subtitles %s; speech \"%s\"\n", GetName().TextOrEmpty(),
-               human == nullptr ? "no human to ready"
-               : readied        ? "the player's human is readied (its move ended, aim let go)"
-                                : "the player's human is ready",
+               !TakesCamera()     ? "it plays beside play"
+               : human == nullptr ? "no human to ready"
+               : readied          ? "the player's human is readied (its move ended, aim let go)"
+                                  : "the player's human is ready",
                BH_Hooks_SubtitlesEnabled() ? "on" : "off", speech);
   Kovan_Cutscene::Start();
 }
