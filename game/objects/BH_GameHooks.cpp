@@ -37,6 +37,7 @@
 #include "game/objects/BH_AIZone.h"
 #include "game/objects/BH_AttackRecords.h"
 #include "game/objects/BH_Checkpoint.h"
+#include "game/objects/BH_Cutscene.h"
 #include "game/objects/BH_CutsceneAreaChange.h"
 #include "game/objects/BH_DestructibleObject.h"
 #include "game/objects/BH_Door.h"
@@ -233,6 +234,7 @@ const Kovan_EntityClientFactories kClientFactories = [] {
 
 const Kovan_CutsceneGameHooks kCutsceneHooks = [] {
   Kovan_CutsceneGameHooks hooks{};
+  hooks.CreateCutscene = BH_Hooks_CreateCutscene;
   hooks.GetCameraFov = BH_Hooks_GetCutsceneCameraFov;
   hooks.CreateEvent = BH_Hooks_CreateCutsceneEvent;
   return hooks;

@@ -1,8 +1,8 @@
 #pragma once
 // The game's answers to the engine's questions: the entity module's (client objects made
 // from network records, message acceptance, replication), the network's (version word,
-// admission of a connecting machine), the cutscenes' (camera field of view; the game adds
-// no cutscene kinds yet), the level's entity records (the level entity factory) and the
+// admission of a connecting machine), the cutscenes' (the game's cutscene of kind 0, its
+// event of kind 1000, the camera field of view), the level's entity records (the level entity factory) and the
 // file chunks the engine does not know (the game chunks). Installed at boot, removed at
 // shutdown, which puts back the chunk hook that was there before.
 

@@ -1,0 +1,79 @@
+#include "game/objects/BH_Cutscene.h"
+
+#include <cstring>
+
+#include "engine/anim/moves/Kovan_MotionController.h"
+#include "engine/core/locale/Kovan_Language.h"
+#include "engine/world/message/Kovan_NetSession.h"
+#include "game/characters/BH_ActorMoves.h"
+#include "game/characters/BH_HumanClient.h"
+#include "game/characters/moves/BH_MotionController.h"
+#include "game/objects/BH_RunReport.h"
+#include "game/persistence/BH_Profile.h"
+#include "game/player/BH_LocalPlayer.h"
+
+namespace {
+
+BH_HumanClient* ControlledHuman() {
+  const BH_LocalPlayer* player = BH_LocalPlayer_Find(Kovan_Net_GetLocalPlayerGuid());
+  return player != nullptr ? BH_ClientHuman_Find(player->GetControlledCharacter()) : nullptr;
+}
+
+const BH_CutsceneLink kDefaultLink{ControlledHuman};
+const BH_CutsceneLink* g_pxLink = &kDefaultLink;
+
+}  // namespace
+
+void BH_Cutscene_SetLink(const BH_CutsceneLink* link) { g_pxLink = link != nullptr ? link : &kDefaultLink; }
+
+bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
+  bool ended = false;
+  if (BH_ActorMoves* moves = human.GetMoves(); moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
+    ended = moves->GetController().StopCurrentMove(true, false);
+  const bool aimed = human.IsAiming();
+  human.SetRequests(kBHRequestAim, false);
+  return ended || aimed;
+}
+
+void BH_Cutscene_LocaliseSpeechFolder(char* name, const char* languageCode) {
+  if (languageCode == nullptr || std::strlen(languageCode) < 2 || std::strcmp(languageCode, "am") == 0) return;
+  // A file whose name begins with "en" is no folder: only "\en\" moves.
+  char* folder = std::strstr(name, "\\en\\");
+  if (folder == nullptr) return;
+  folder[1] = languageCode[0];
+  folder[2] = languageCode[1];
+}
+
+// Only a cutscene that takes the view takes play from the player; one that plays beside
+// play leaves the character as it is.
+void BH_Cutscene::Start() {
+  BH_HumanClient* human = TakesCamera() ? g_pxLink->LocalPlayersHuman() : nullptr;
+  const bool readied = human != nullptr && BH_Cutscene_ReadyHuman(*human);
+  char speech[kKovanSoundtrackNameBytes];
+  GetSoundtrackName(speech, sizeof(speech));
+  BH_RunReport("cutscene: %s starts; %s; subtitles %s; speech \"%s\"\n", GetName().TextOrEmpty(),
+               !TakesCamera()     ? "it plays beside play"
+               : human == nullptr ? "no human to ready"
+               : readied          ? "the player's human is readied (its move ended, aim let go)"
+                                  : "the player's human is ready",
+               BH_Hooks_SubtitlesEnabled() ? "on" : "off", speech);
+  Kovan_Cutscene::Start();
+}
+
+void BH_Cutscene::DrawSubtitle(const char16_t* text, float opacity) {
+  if (BH_Hooks_SubtitlesEnabled()) Kovan_Cutscene::DrawSubtitle(text, opacity);
+}
+
+void BH_Cutscene::GetSoundtrackName(char* out, size_t n) const {
+  Kovan_Cutscene::GetSoundtrackName(out, n);
+  if (n > 0) BH_Cutscene_LocaliseSpeechFolder(out, Kovan_Language_GetCurrentCode());
+}
+
+bool BH_Hooks_SubtitlesEnabled() { return BH_Settings_GetLive().m_xSound.m_uSubtitles != 0; }
+
+Kovan_Cutscene* BH_Hooks_CreateCutscene(int32_t kind, const char* name) {
+  if (kind != 0) return nullptr;
+  auto* cutscene = new BH_Cutscene(name);
+  cutscene->SetCutsceneType(kind);
+  return cutscene;
+}
