@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/app/console/Kovan_Console.h"
+#include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "engine/program/Kovan_EngineLists.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/message/Kovan_NetSession.h"
@@ -165,6 +166,10 @@ class BH_FlowTest : public ::testing::Test {
     BH_Game_RestartFlow();
     // A level played by an earlier test leaves its player allowed to spawn.
     BH_LocalPlayer_SetSpawnPermitted(false);
+    // An earlier test's level leaves its snapshots behind, and restoring them would bring
+    // that level's state (its delayed events among it) into this test.
+    BH_Snapshot_GetLevelStart().BeginWrite(false);
+    BH_Snapshot_GetCheckpoint().BeginWrite(false);
     BH_TestLoadedLevels().clear();
     BH_TestLevelLoadFails() = false;
     BH_Connection_SetLevelLoader(BH_TestLevelLoader);
