@@ -554,6 +554,12 @@ bool Kovan_GUIMenu_UnloadPage(uint32_t id, bool force) {
     m.pages.erase(m.pages.begin() + index);
     destroyed = true;
   }
+  // A focused page that goes lets the focus go as a close does: its navigation map would
+  // otherwise stay on the global stack over every other owner's map.
+  if (destroyed && id == focusedId) {
+    Kovan_GUIMenu_SetFocusedPage(0, false);
+    return destroyed;
+  }
   m.focusedIndex = focusedId != 0 ? IndexOf(focusedId) : -1;
   if (m.focusedIndex < 0) m.focusedPage = 0;
   return destroyed;

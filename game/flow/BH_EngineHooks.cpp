@@ -1,7 +1,10 @@
 #include "game/flow/BH_EngineHooks.h"
 
+#include <new>
+
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
+#include "engine/app/console/Kovan_ConsoleViewTop.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetModule.h"
@@ -44,6 +47,14 @@ bool BH_Console_CanOpenA() { return false; }
 bool BH_Console_CanOpenB() { return true; }
 bool BH_Console_CloseHook() { return true; }
 
+// The console drops down over a translucent grey, so the game stays visible behind it.
+constexpr uint32_t kConsoleBackground = 0x60606060;
+Kovan_ConsoleView* BH_Console_CreateView() {
+  auto* view = new (std::nothrow) Kovan_ConsoleViewTop();
+  if (view != nullptr) view->SetBackgroundColour(kConsoleBackground);
+  return view;
+}
+
 const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility};
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
@@ -57,6 +68,7 @@ void BH_Game_InstallEngineHooks() {
   Kovan_Console_Hooks().toggleRequested = BH_Console_CanOpenA;
   Kovan_Console_Hooks().mayOpen = BH_Console_CanOpenB;
   Kovan_Console_Hooks().mayClose = BH_Console_CloseHook;
+  Kovan_Console_Hooks().createView = BH_Console_CreateView;
   Kovan_Animation_SetGameLink(&g_xAnimationLink);
   BH_MoveMessageLink_Install();
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterLateEntries;
@@ -78,6 +90,8 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_Console_Hooks().toggleRequested = defaults.toggleRequested;
   Kovan_Console_Hooks().mayOpen = defaults.mayOpen;
   Kovan_Console_Hooks().mayClose = defaults.mayClose;
+  // The renderer's canvas wraps the view hook while the engine runs and hands ours back.
+  if (Kovan_Console_Hooks().createView == BH_Console_CreateView) Kovan_Console_Hooks().createView = defaults.createView;
   Kovan_Animation_SetGameLink(nullptr);
   BH_MoveMessageLink_Remove();
   Kovan_Console_Hooks().registerLateModuleEntries = RegisterNothing;

@@ -8,6 +8,7 @@
 #include "engine/app/console/Kovan_ConsolePrint.h"
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "game/frontend/BH_ConsoleTable.h"
+#include "game/frontend/BH_TuningVariables.h"
 
 namespace {
 
@@ -115,4 +116,5 @@ void BH_ConsoleVars_RegisterPermanent() {
     Kovan_Console_SetVarReadOnly(health[i]);
   }
   RegisterMenuMirrors(v);
+  BH_TuningVars_RegisterPermanent();
 }

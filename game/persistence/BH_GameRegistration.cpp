@@ -4,6 +4,7 @@
 #include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_HudPages.h"
 #include "game/frontend/BH_InGameMenus.h"
+#include "game/frontend/BH_TuningVariables.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
@@ -32,6 +33,11 @@ void BH_GameRegistration::RegisterSettings() {
 void BH_GameRegistration::RegisterPermanentVariables() {
   BH_RegistrationSeam::RegisterPermanentVariables();
   BH_ConsoleVars_RegisterPermanent();
+}
+
+void BH_GameRegistration::RegisterPerLevelVariables() {
+  BH_RegistrationSeam::RegisterPerLevelVariables();
+  BH_ConsoleVars_RegisterPerLevel();
 }
 
 void BH_GameRegistration::SetLevelNumber(int32_t number) {

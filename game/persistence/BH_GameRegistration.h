@@ -9,6 +9,7 @@
 class BH_GameRegistration : public BH_RegistrationSeam {
  public:
   void RegisterPermanentVariables() override;
+  void RegisterPerLevelVariables() override;
   void SetLevelNumber(int32_t number) override;
   void RegisterInGameMenuCommands() override;
   void DropInGameMenuCommands() override;

@@ -11,7 +11,9 @@
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
+#include "engine/app/console/Kovan_ConsoleCanvas.h"
 #include "engine/app/console/Kovan_ConsoleLine.h"
+#include "engine/app/console/Kovan_ConsoleViewTop.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
@@ -88,6 +90,45 @@ TEST(BH_EngineHooks, TheConsoleNeverOpensByItsToggleAndModelsStartWithEveryPartS
   EXPECT_EQ(link->CreateInstanceSwitches(switches, 30), 0) << "no room for all";
   BH_Game_RemoveEngineHooks();
   EXPECT_EQ(Kovan_Animation_GetGameLink(), nullptr);
+}
+
+// A canvas that keeps the colour of the last quad drawn (the console's background).
+class BackgroundCanvas : public Kovan_ConsoleCanvas {
+ public:
+  float ScreenWidth() const override { return 640.0f; }
+  float ScreenHeight() const override { return 480.0f; }
+  bool FontExists(int32_t) const override { return false; }
+  int32_t FindFont(const char*) const override { return -1; }
+  void SelectFont(int32_t) override {}
+  float LineHeight(int32_t) const override { return 16.0f; }
+  float TextWidth(int32_t, const char16_t*, int32_t, float) const override { return 0.0f; }
+  int32_t FindLineBreak(int32_t, const char16_t*, float, float) const override { return -1; }
+  void DrawText(const char16_t*, float, float, uint32_t, uint32_t, float) override {}
+  int32_t RegisterTexture(const char*, bool* outIsNew) override {
+    *outIsNew = false;
+    return 1;
+  }
+  void LoadPendingTextures() override {}
+  void DrawQuad(uint32_t argb, int32_t, const Kovan_ConsoleRect&, const Kovan_ConsoleRect&) override {
+    m_uColour = argb;
+  }
+  void FlushBatches() override {}
+  uint32_t m_uColour = 0;
+};
+
+TEST(BH_EngineHooks, TheConsoleDropsDownOverATranslucentGrey) {
+  BH_Game_InstallEngineHooks();
+  Kovan_ConsoleView* view = Kovan_Console_Hooks().createView();
+  auto* top = dynamic_cast<Kovan_ConsoleViewTop*>(view);
+  ASSERT_NE(top, nullptr);
+  BackgroundCanvas canvas;
+  top->SetCanvas(&canvas);
+  top->SetOpen(true, true);
+  top->Draw();
+  EXPECT_EQ(canvas.m_uColour, 0x60606060u);
+  delete view;
+  BH_Game_RemoveEngineHooks();
+  EXPECT_EQ(Kovan_Console_Hooks().createView, Kovan_Console_DefaultHooks().createView);
 }
 
 }  // namespace

@@ -115,3 +115,12 @@ TEST_F(Kovan_GuiKeysTest, ClosingTheFocusedPageTakesItsMapOffTheStack) {
   EXPECT_FALSE(Kovan_Input_IsGlobalActionMap(Kovan_GuiInput_GetActionMap(0)));
   EXPECT_EQ(Kovan_Input_GetGlobalActionMap(), nullptr);
 }
+
+// Unloading the focused page lets the focus go the same way.
+TEST_F(Kovan_GuiKeysTest, UnloadingTheFocusedPageTakesItsMapOffTheStack) {
+  ASSERT_EQ(Kovan_GUIMenu_GetFocusedPage(), Kovan_GUIMenu_FindPage(Id("FE_Main")));
+  ASSERT_TRUE(Kovan_GUIMenu_UnloadPage(Id("FE_Main"), true));
+  EXPECT_EQ(Kovan_GUIMenu_GetFocusedPage(), nullptr);
+  EXPECT_FALSE(Kovan_Input_IsGlobalActionMap(Kovan_GuiInput_GetActionMap(0)));
+  EXPECT_EQ(Kovan_Input_GetGlobalActionMap(), nullptr);
+}
