@@ -53,6 +53,9 @@ struct Kovan_RenderMaterial {
   uint32_t m_uPermutationBits = 0;
   uint32_t m_uSecondLevelWord = 0;  // carried from level data for other readers
   uint32_t m_uSortValue = 0;
+  // A water surface: the lit environment passes set its batches aside for the water pass,
+  // which draws them last, over everything else.
+  bool m_bWater = false;
 
   void ResolveTextures();
   // Drawn blended: a blend mode other than 0, unless drawn as not blended.

@@ -22,4 +22,8 @@ void RenderPass(int32_t pass) {
 
 void Kovan_Env_RenderFirstPass() { RenderPass(0); }
 
-void Kovan_Env_RenderSecondPass() { RenderPass(1); }
+// The water list the two passes filled is drawn over the blended batches.
+void Kovan_Env_RenderSecondPass() {
+  RenderPass(1);
+  Kovan_PC_DrawFlatWater(Kovan_Render_IsSwitchOn(kKovanSwitchWater));
+}

@@ -48,6 +48,9 @@
 #include "engine/render/lighting/Kovan_PC_NamedMeshStore.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/lighting/Kovan_Light.h"
+#include "engine/render/lighting/Kovan_PC_EnvBatches.h"
+#include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 #include "engine/world/entity/Kovan_EntityDelivery.h"
 #include "engine/world/entity/Kovan_EntityGameHooks.h"
@@ -811,6 +814,31 @@ TEST_F(LevelFrameTest, TheSampleBurstsCaseHangsBelowItAndIsDrawnAndFoundByItsBod
   EXPECT_EQ(BurstCase::queried, Kovan_FXComposite_ChildPath(0, 6));
   EXPECT_EQ(BurstCase::drawn, 1u);
   EXPECT_EQ(BurstCase::culled, 0u);
+}
+
+// Start-up wires the water pass behind the environment's second pass: with every level
+// material made water, the lit passes draw none of the hall and set it all aside, and the
+// water pass draws it and empties the list each frame (left filled, the next frame would
+// begin with it).
+struct AllWater {
+  static inline uint32_t leftOver = 0;
+  static void MakeWater() {
+    leftOver = std::max(leftOver, Kovan_PC_Env_GetWaterCount());
+    for (const Kovan_PC_EnvironmentBatch& batch : Kovan_PC_GetEnvironmentGeometry().m_axBatches) {
+      Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
+      if (material != nullptr) material->m_bWater = true;
+    }
+  }
+};
+
+TEST_F(LevelFrameTest, StartUpDrawsTheWaterListAfterTheBlendedBatches) {
+  AllWater::leftOver = 0;
+  LevelRun::beforeRender = AllWater::MakeWater;
+  Run();
+  ASSERT_EQ(LevelRun::frames.size(), static_cast<size_t>(kFrames));
+  EXPECT_EQ(AllWater::leftOver, 0u);
+  const Kovan_ScreenImage& last = LevelRun::frames.back();
+  EXPECT_GT(LitPixels(last), last.m_auPixels.size() / 2) << "the water hall is not drawn";
 }
 
 }  // namespace

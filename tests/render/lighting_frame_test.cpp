@@ -20,11 +20,13 @@
 #include "engine/render/Kovan_PC_RenderTargetSet.h"
 #include "engine/render/Kovan_PC_Texture.h"
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/Kovan_Render_ObjectInstance.h"
 #include "engine/render/Kovan_SceneLifecycle.h"
 #include "engine/render/lighting/Kovan_Fog.h"
 #include "engine/render/lighting/Kovan_Light.h"
 #include "engine/render/lighting/Kovan_LightingProbes.h"
+#include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
@@ -167,11 +169,13 @@ void LightingFrameTest::LoadFloor(const Kovan_FogDesc& fog) {
   camera->m_afPosition[1] = -2.0f;
 }
 
-// One frame of the environment pass; the back buffer's pixels.
-std::vector<uint32_t> DrawFloor() {
+void OpaquePass() { Kovan_PC_DrawFlatEnvironment(0, nullptr); }
+
+// One frame of the given environment passes; the back buffer's pixels.
+std::vector<uint32_t> DrawFloor(void (*passes)() = OpaquePass) {
   Kovan_PC_BeginFrame();
   Kovan_PC_GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-  Kovan_PC_DrawFlatEnvironment(0, nullptr);
+  passes();
   Kovan_PC_EndFrame();
   IDirect3DSurface9* target = nullptr;
   Kovan_PC_GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &target);
@@ -193,13 +197,13 @@ std::vector<uint32_t> GBufferPixels() {
   return pixels;
 }
 
-TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
-  const Kovan_FogDesc fog = FloorFog();
-  ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
-  const std::vector<uint32_t> pixels = DrawFloor();
-
+// The floor pixels (away from its edges, which are the rasteriser's fill rule's) that
+// differ by more than one step in a channel from the computed lit, fogged floor; counts
+// the pixels compared.
+uint32_t FloorMismatches(const std::vector<uint32_t>& pixels, const Kovan_FogDesc& fog, uint32_t* compared) {
   const D3DXMATRIX& view = Kovan_PC_GetViewMatrix();
-  uint32_t compared = 0, mismatched = 0;
+  uint32_t mismatched = 0;
+  *compared = 0;
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) {
       float worldX = 0.0f, worldZ = 0.0f;
@@ -210,7 +214,7 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
       const float depth = worldX * view.m[0][2] + worldZ * view.m[2][2] + view.m[3][2];
       const uint32_t expected = Expected(depth, fog);
       const uint32_t actual = pixels[static_cast<size_t>(y * kWidth + x)] & 0xFFFFFF;
-      ++compared;
+      ++*compared;
       bool close = true;
       for (int32_t shift = 0; shift < 24; shift += 8)
         close = close && std::abs(static_cast<int32_t>((actual >> shift) & 0xFF) -
@@ -220,7 +224,14 @@ TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
                       << " not " << expected;
     }
   }
-  EXPECT_EQ(mismatched, 0u);
+  return mismatched;
+}
+
+TEST_F(LightingFrameTest, TheLitFoggedFloorEqualsTheComputedImage) {
+  const Kovan_FogDesc fog = FloorFog();
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
+  uint32_t compared = 0;
+  EXPECT_EQ(FloorMismatches(DrawFloor(), fog, &compared), 0u);
   EXPECT_GT(compared, 1000u);
   // Fogged: the far floor is nearer the fog colour than the near floor.
   EXPECT_NE(Expected(6.0f, fog), Expected(20.0f, fog));
@@ -279,6 +290,55 @@ TEST_F(LightingFrameTest, TheFloorWritesItsAlbedoAndDepthIntoTheGBuffer) {
     }
   }
   EXPECT_GT(compared, 1000u);
+}
+
+// A water floor waits for the water pass: the opaque and blended passes set it aside and
+// draw nothing, the water pass then draws the computed lit, fogged floor (untextured water
+// is opaque white, so blending by its alpha covers the clear colour) without writing the
+// G-buffer. Switched off, the water pass draws nothing; both ways the list ends empty.
+TEST_F(LightingFrameTest, AWaterFloorIsDrawnByTheWaterPassAlone) {
+  const Kovan_FogDesc fog = FloorFog();
+  ASSERT_NO_FATAL_FAILURE(LoadFloor(fog));
+  // The floor's batch made of a water material of its own (a plain white one).
+  constexpr uint32_t kWaterHash = 0x77a7e4;
+  struct ForgetMaterials {
+    ~ForgetMaterials() { Kovan_RenderMaterial_Clear(true); }
+  } forget;
+  Kovan_RenderMaterial* water = Kovan_RenderMaterial_Create(kWaterHash);
+  ASSERT_NE(water, nullptr);
+  water->m_bWater = true;
+  Kovan_PC_GetEnvironmentGeometry().m_axBatches[0].m_auWords[kKovanEnvBatchMaterialWord] = kWaterHash;
+  static uint32_t s_uQueued = 0;
+  const auto litPasses = [] {
+    Kovan_PC_DrawFlatEnvironment(0, nullptr);
+    Kovan_PC_DrawFlatEnvironment(1, nullptr);
+    s_uQueued = Kovan_PC_Env_GetWaterCount();
+  };
+  const std::vector<uint32_t> aside = DrawFloor(litPasses);
+  EXPECT_EQ(s_uQueued, 1u);
+  EXPECT_EQ(std::count(aside.begin(), aside.end(), kClear), kWidth * kHeight);
+
+  const std::vector<uint32_t> switchedOff = DrawFloor([] {
+    Kovan_PC_DrawFlatEnvironment(0, nullptr);
+    Kovan_PC_DrawFlatWater(false);
+  });
+  EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
+  EXPECT_EQ(std::count(switchedOff.begin(), switchedOff.end(), kClear), kWidth * kHeight);
+
+  const Kovan_PC_RenderTargetSet* set = Kovan_PC_GetDeferredTargets();
+  ASSERT_NE(set, nullptr);
+  Kovan_PC_GetD3DDevice()->ColorFill(set->m_apxSurfaces[kKovanGBufferAlbedoTarget], nullptr, 0);
+  const std::vector<uint32_t> drawn = DrawFloor([] {
+    Kovan_PC_DrawFlatEnvironment(0, nullptr);
+    Kovan_PC_DrawFlatEnvironment(1, nullptr);
+    Kovan_PC_DrawFlatWater(true);
+  });
+  EXPECT_EQ(Kovan_PC_Env_GetWaterCount(), 0u);
+  uint32_t compared = 0;
+  EXPECT_EQ(FloorMismatches(drawn, fog, &compared), 0u);
+  EXPECT_GT(compared, 1000u);
+  const std::vector<uint32_t> gBuffer = GBufferPixels();
+  EXPECT_EQ(std::count(gBuffer.begin() + kWidth * kHeight, gBuffer.end(), 0u), kWidth * kHeight);
 }
 
 }  // namespace

@@ -150,14 +150,23 @@ void SetFrameConstants(IDirect3DDevice9* device) {
   device->SetVertexShaderConstantF(kKovanEnvViewDepthRegister, depth, 1);
 }
 
+// Water blends over the scene by its alpha and leaves the depth of what lies under it.
+void SetWaterBlend() {
+  Kovan_PC_RequestDepthWrite(false);
+  Kovan_PC_RequestBlendMode(1);
+}
+
 void DrawBatch(IDirect3DDevice9* device, const Kovan_PC_EnvironmentGeometry& g, uint32_t index,
-               const Kovan_RenderMaterial* material) {
+               const Kovan_RenderMaterial* material, bool water = false) {
   const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[index];
   IDirect3DVertexBuffer9* vertices = g.m_apxVertexBuffers[batch.VertexBuffer()];
   IDirect3DIndexBuffer9* indices = g.m_apxIndexBuffers[batch.IndexBuffer()];
   if (vertices == nullptr || indices == nullptr || batch.PrimitiveCount() == 0) return;
   Kovan_PC_RequestTexture(kTextureStage, material != nullptr ? material->m_aiTextureSlots[0] : -1);
-  Kovan_PC_Lighting_SetMaterialBlend(material);
+  if (water)
+    SetWaterBlend();
+  else
+    Kovan_PC_Lighting_SetMaterialBlend(material);
   SetBatchAmbient(index);
   device->SetStreamSource(0, vertices, 0, kKovanEnvVertexBytes);
   device->SetIndices(indices);
@@ -205,33 +214,73 @@ void Kovan_PC_GetBatchAmbient(uint32_t batch, float rgb[3]) {
   for (int32_t channel = 0; channel < 3; ++channel) rgb[channel] = std::clamp(set.At(channel, 0), 0.0f, 1.0f);
 }
 
-void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown) {
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
-  // Each frame's water list starts with its opaque pass.
-  if (pass != kBlendedPass) Kovan_PC_Env_ClearWater();
-  if (device == nullptr || !g.m_bLoaded || g_pxDeclaration == nullptr || g_pxPixelShader == nullptr) return;
-  const Kovan_PC_BoundShaders restore(device);
+namespace {
+
+bool CanDraw(IDirect3DDevice9* device) {
+  return device != nullptr && Kovan_PC_GetEnvironmentGeometry().m_bLoaded && g_pxDeclaration != nullptr &&
+         g_pxPixelShader != nullptr;
+}
+
+// The states every environment pass draws with: the view, the lit routine and its frame
+// constants, level textures repeating across their batches.
+void BeginPass(IDirect3DDevice9* device) {
   Kovan_PC_ApplyView();
   device->SetVertexDeclaration(g_pxDeclaration);
   device->SetVertexShader(g_pxVertexShader);
   device->SetPixelShader(g_pxPixelShader);
   SetFrameConstants(device);
-  // Level textures repeat across their batches.
   device->SetSamplerState(kTextureStage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
   device->SetSamplerState(kTextureStage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+}
+
+}  // namespace
+
+void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+  // Each frame's water list starts with its opaque pass.
+  if (pass != kBlendedPass) Kovan_PC_Env_ClearWater();
+  if (!CanDraw(device)) return;
+  const Kovan_PC_BoundShaders restore(device);
+  BeginPass(device);
   for (uint32_t i = 0; i < g.m_axBatches.size(); ++i) {
     const Kovan_PC_EnvironmentBatch& batch = g.m_axBatches[i];
     if (isModuleShown != nullptr && !isModuleShown(batch.m_auWords[kKovanEnvBatchModuleWord])) continue;
     const Kovan_RenderMaterial* material =
         Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
     if ((material != nullptr && material->IsBlended()) != (pass == kBlendedPass)) continue;
+    if (material != nullptr && material->m_bWater) {
+      Kovan_PC_Env_QueueWater(i);
+      continue;
+    }
     DrawBatch(device, g, i, material);
     if (pass != kBlendedPass) AddResponse(g, i, material);
   }
   Kovan_PC_Lighting_SetMaterialBlend(nullptr);
   Kovan_PC_MaterialResponse_Write(g_axResponses.data(), static_cast<uint32_t>(g_axResponses.size()));
   g_axResponses.clear();
+}
+
+void Kovan_PC_DrawFlatWater(bool enabled) {
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const uint32_t count = Kovan_PC_Env_GetWaterCount();
+  if (enabled && count != 0 && CanDraw(device)) {
+    const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
+    const Kovan_PC_BoundShaders restore(device);
+    const int32_t cullMode = Kovan_PC_GetRenderStates().m_iCullMode;
+    BeginPass(device);
+    // Water is seen from above and below.
+    Kovan_PC_RequestCullMode(0);
+    for (uint32_t slot = 0; slot < count; ++slot) {
+      const uint32_t index = Kovan_PC_Env_GetWaterBatch(slot);
+      if (index >= g.m_axBatches.size()) continue;  // queued for geometry a reset let go
+      const uint32_t hash = g.m_axBatches[index].m_auWords[kKovanEnvBatchMaterialWord];
+      DrawBatch(device, g, index, Kovan_RenderMaterial_Find(hash, true), true);
+    }
+    Kovan_PC_Lighting_SetMaterialBlend(nullptr);
+    Kovan_PC_RequestCullMode(cullMode);
+  }
+  Kovan_PC_Env_ClearWater();
 }
 
 bool Kovan_PC_FlatEnvironment_Create() {

@@ -35,8 +35,13 @@ inline constexpr uint32_t kKovanEnvViewDepthRegister = 6;
 // Whether the batches of a module are drawn in the current view.
 using Kovan_PC_EnvModuleTest = bool (*)(uint32_t module);
 
-// The environment pass (0 opaque, 1 blended) in the current view.
+// The environment pass (0 opaque, 1 blended) in the current view. A batch whose material
+// is water and passes the pass's blend filter joins the water list instead of being drawn.
 void Kovan_PC_DrawFlatEnvironment(int32_t pass, Kovan_PC_EnvModuleTest isModuleShown);
+// The water pass: the water list's batches, lit and fogged as above, blended over the
+// scene by their texels' alpha (source alpha, inverse source alpha) without writing depth
+// and from both sides. The list is empty afterwards, drawn or not (switched off).
+void Kovan_PC_DrawFlatWater(bool enabled);
 // The level's light colour the drawing uses (red, green, blue in 0..1).
 void Kovan_PC_GetFlatAmbient(float rgb[3]);
 // The ambient a batch is lit by: the constant terms of the probe samples' set at the
