@@ -1,5 +1,7 @@
 #include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 
+#include <utility>
+
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/lighting/Kovan_PC_EnvBatches.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
@@ -7,6 +9,8 @@
 #include "platform/gfx/Kovan_D3D9Device.h"
 
 namespace {
+
+uint32_t g_uShadowBatchesDrawn = 0;
 
 // Bounds are (min x, max x, min y, max y, min z, max z).
 bool OverlapsSearchBox(const float bounds[6], const Kovan_PC_EnvShadowCamera& camera) {
@@ -78,5 +82,8 @@ uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvS
                                  batch.FirstIndex(), batch.PrimitiveCount());
     ++drawn;
   }
+  g_uShadowBatchesDrawn += drawn;
   return drawn;
 }
+
+uint32_t Kovan_PC_Env_TakeShadowBatchCount() { return std::exchange(g_uShadowBatchesDrawn, 0u); }

@@ -29,3 +29,6 @@ bool Kovan_PC_Env_CastsShadow(uint32_t batch, const Kovan_PC_EnvShadowCamera& ca
 // Draws the casting batches as triangle strips; returns how many were drawn (0 with no
 // loaded geometry).
 uint32_t Kovan_PC_Env_RenderShadow(IDirect3DDevice9* device, const Kovan_PC_EnvShadowCamera& camera);
+// The batches drawn by the pass since the last call (a frame's, for its report); the count
+// starts again at 0.
+uint32_t Kovan_PC_Env_TakeShadowBatchCount();
