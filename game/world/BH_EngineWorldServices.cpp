@@ -188,9 +188,11 @@ void BH_EngineWorldServices::DrawDeferredLighting() {
   const Kovan_DeferredFrameReport& frame = Kovan_Deferred_GetLastFrame();
   if (s_bReported || frame.m_iMaps == 0) return;  // the first frame whose casters drew their maps
   s_bReported = true;
-  std::printf("shadows: casters %d, maps %d, filtered %d, environment %d, cubes %d; hierarchy response bones %d\n",
-              frame.m_iCasters, frame.m_iMaps, frame.m_iFilteredMaps, frame.m_iEnvironmentMaps, frame.m_iCubes,
-              frame.m_iResponseBones);
+  std::printf(
+      "shadows: casters %d, maps %d, filtered %d, environment %d, cubes %d, level batches cast %d; hierarchy "
+      "response bones %d\n",
+      frame.m_iCasters, frame.m_iMaps, frame.m_iFilteredMaps, frame.m_iEnvironmentMaps, frame.m_iCubes,
+      frame.m_iEnvironmentBatches, frame.m_iResponseBones);
 }
 
 void BH_EngineWorldServices::DrawDeferredLightingFinal() { Kovan_Deferred_ShowBuffers(); }

@@ -488,6 +488,12 @@ struct FirstLitFrame {
   static inline std::vector<std::string> faults;
   static inline Kovan_DeferredFrameReport report;  // the recorded frame's
   static inline std::vector<uint32_t> responseBones;  // the two-bone model's response mesh's ranges' bones
+  // What drawing every level batch into every environment view would have given (a map a
+  // cube caster may hold counts as a view too, so this is at least that).
+  struct Casting {
+    int32_t levelBatches, projectorViews, cubes;
+  };
+  static inline Casting casting{};
 
   // The game's world services draw the deferred lighting (the game's init installs them, this
   // run's init does not); the first frame showing the objects is recorded.
@@ -497,6 +503,8 @@ struct FirstLitFrame {
     if (LevelRun::frames.size() == kFirstFigureFrame + 1) {
       Kovan_PhotonPass_SetDrawFunction(Kovan_PhotonDraw_Light);
       report = Kovan_Deferred_GetLastFrame();
+      casting = {static_cast<int32_t>(Kovan_PC_Env_GetBatchCount()), report.m_iEnvironmentMaps,
+                 report.m_iCubes};
       const Kovan_PC_NamedMesh* response = Kovan_PC_NamedMeshFind(Kovan_Hash_NameNoCase(kKovanSampleTwoBonesModel));
       if (response != nullptr)
         for (const Kovan_PC_NamedMeshRange& range : response->m_axRanges) responseBones.push_back(range.Bone());
@@ -637,6 +645,7 @@ TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
   FirstLitFrame::faults.clear();
   FirstLitFrame::report = {};
   FirstLitFrame::responseBones.clear();
+  FirstLitFrame::casting = {0, 0, 0};
   LevelRun::frameCount = static_cast<int32_t>(kFirstFigureFrame) + 2;
   LevelRun::beforeRender = FirstLitFrame::Install;
   Run();
@@ -660,8 +669,12 @@ TEST_F(LevelFrameTest, TheFirstLitFrameAddsWhatEachLoadedLightGivesTheGBuffer) {
   // lights above were checked against what it left there).
   EXPECT_EQ(FirstLitFrame::responseBones, (std::vector<uint32_t>{0, 1}));
   EXPECT_GE(FirstLitFrame::report.m_iResponseBones, 2);
-  // The point light's view of the level all round (shadow flag 0x10) was drawn as its cube.
+  // The point light's view of the level all round (shadow flag 0x10) was drawn as its cube,
+  // each face holding only the level batches in front of it: never every batch in all six.
   EXPECT_EQ(FirstLitFrame::report.m_iCubes, 1);
+  EXPECT_GT(FirstLitFrame::report.m_iEnvironmentBatches, 0);
+  const FirstLitFrame::Casting& c = FirstLitFrame::casting;
+  EXPECT_LT(FirstLitFrame::report.m_iEnvironmentBatches, c.levelBatches * (c.projectorViews + 6 * c.cubes));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
+#include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
 
 namespace {
@@ -81,6 +82,7 @@ void Kovan_Deferred_Shutdown() {
 void Kovan_Deferred_FrameStep() {
   Kovan_DeferredFrameReport report;
   if (g_xFunctions.updateLightEntities != nullptr) g_xFunctions.updateLightEntities();
+  Kovan_PC_Env_TakeShadowBatchCount();  // what drew outside a frame step is not this frame's
   Kovan_Shadow_BeginFrame();
   report.m_iCasters = Kovan_Shadow_CountCasters();
   report.m_iMaps = Kovan_Shadow_CountMapsUsed();
@@ -98,5 +100,6 @@ void Kovan_Deferred_FrameStep() {
   Kovan_Projector_RunPass(false, true, !lateNoShadow);
   Kovan_Shadow_EndFrame();
   if (g_xFunctions.fogPass != nullptr && Kovan_Render_IsSwitchOn(kKovanSwitchFog)) g_xFunctions.fogPass();
+  report.m_iEnvironmentBatches = static_cast<int32_t>(Kovan_PC_Env_TakeShadowBatchCount());
   g_xLastFrame = report;
 }

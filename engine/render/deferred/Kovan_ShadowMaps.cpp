@@ -15,6 +15,7 @@
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
+#include "engine/render/lighting/Kovan_PC_EnvShadow.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "engine/render/lighting/Kovan_PC_MaterialResponse.h"
@@ -258,26 +259,21 @@ void DrawMesh(IDirect3DDevice9* device, const Kovan_PC_ShapeMesh& mesh, const Ko
   device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh.m_uVertexCount, 0, mesh.m_uTriangleCount);
 }
 
-// The level's shadowing batches into the bound map through `camera`.
-void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const float camera[4][4]) {
-  const Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
-  if (!g.m_bLoaded) return;
+// The level's shadowing batches into the bound map, seen from `source` through `camera`
+// out to `far`.
+void DrawEnvironmentSeenBy(IDirect3DDevice9* device, const Kovan_Vector3& source, float far,
+                           const float camera[4][4]) {
+  if (!Kovan_PC_GetEnvironmentGeometry().m_bLoaded) return;
   SetDepthOnlyStates();
   Kovan_PC_GetRenderStates().SetCullMode(kCullNone);
   SetCameraTransforms(device, camera, Kovan_PC_MaterialResponse_Identity());
-  for (const Kovan_PC_EnvironmentBatch& batch : g.m_axBatches) {
-    const Kovan_RenderMaterial* material = Kovan_RenderMaterial_Find(batch.m_auWords[kKovanEnvBatchMaterialWord], true);
-    if (material != nullptr && (material->IsBlended() || material->TestModeOne())) continue;
-    if (batch.VertexBuffer() >= g.m_apxVertexBuffers.size() || batch.IndexBuffer() >= g.m_apxIndexBuffers.size())
-      continue;
-    IDirect3DVertexBuffer9* vertices = g.m_apxVertexBuffers[batch.VertexBuffer()];
-    IDirect3DIndexBuffer9* indices = g.m_apxIndexBuffers[batch.IndexBuffer()];
-    if (vertices == nullptr || indices == nullptr || batch.PrimitiveCount() == 0) continue;
-    device->SetStreamSource(0, vertices, 0, kKovanEnvVertexBytes);
-    device->SetIndices(indices);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, batch.FirstVertex(), batch.VertexCount(),
-                                 batch.FirstIndex(), batch.PrimitiveCount());
-  }
+  Kovan_PC_EnvShadowCamera view;
+  view.m_afPosition[0] = source.x;
+  view.m_afPosition[1] = source.y;
+  view.m_afPosition[2] = source.z;
+  view.m_fFar = far;
+  std::copy(&camera[0][0], &camera[0][0] + 16, &view.m_afViewProjection[0][0]);
+  Kovan_PC_Env_RenderShadow(device, view);
 }
 
 }  // namespace
@@ -359,7 +355,7 @@ void Kovan_ShadowMaps_DrawEnvironment(Kovan_ShadowCaster& caster, Kovan_ShadowTa
   const MapTarget bound(device, target);
   float camera[4][4];
   Kovan_ShadowMaps_CameraMatrix(caster, camera);
-  if (bound.IsBound()) DrawEnvironmentSeenBy(device, camera);
+  if (bound.IsBound()) DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera);
 }
 
 void Kovan_ShadowMaps_DrawCube(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) {
@@ -374,7 +370,7 @@ void Kovan_ShadowMaps_DrawCube(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& t
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     float camera[4][4];
     Kovan_ShadowMaps_CubeFaceCamera(caster, face, camera);
-    DrawEnvironmentSeenBy(device, camera);
+    DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera);
   }
 }
 

@@ -1,16 +1,17 @@
 // A projector's environment caster on the software device: the level's geometry (a level
 // plate of environment batches) drawn into the caster's map from the projector looking
-// straight down at it, beside a blended square and a square of a material that casts no
-// shadow, both nearer the projector. Every texel of the map is compared with the depths
+// straight down at it, beside a blended square, a square of a material that casts no
+// shadow and a water square, all nearer the projector. Every texel of the map is compared with the depths
 // computed from the plate's distance and the caster's camera (docs/LIGHTING.md, "Shadow
 // maps"): the plate's depth inside its footprint, the cleared 1 outside it; texels within
 // two of the footprint's edge are left out. A point light's cube caster (an opaque square over
 // the plate too) then draws its six faces, and the light it leaves at each point of the plate
 // is 0 where the segment to the light crosses the opaque square and 1 elsewhere (the plate never
-// shadows itself, nor do the other two squares cast), within a margin of the shadow's edge.
+// shadows itself, nor do the other three squares cast), within a margin of the shadow's edge.
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
 #include "engine/render/lighting/Kovan_PC_EnvironmentGeometry.h"
+#include "engine/render/lighting/Kovan_PC_EnvVisibility.h"
 #include "engine/render/lighting/Kovan_PC_FlatEnvironment.h"
 #include "platform/gfx/Kovan_D3D9Resources.h"
 #include "tests/render/deferred/lit_view_fixture.h"
@@ -31,7 +33,7 @@
 namespace {
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
-constexpr uint32_t kBlendedMaterial = 0xB1E2D, kShadowlessMaterial = 0x6e05ad1;
+constexpr uint32_t kBlendedMaterial = 0xB1E2D, kShadowlessMaterial = 0x6e05ad1, kWaterMaterial = 0x3A7E2;
 const Kovan_Vector3 kSource{0.5f, -6.0f, 9.0f};
 constexpr float kNear = 0.1f, kFar = 20.0f, kFieldOfView = 1.2f;
 // The plate 8 below the source (y grows downwards), the two squares 3 below it.
@@ -46,6 +48,7 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
     Kovan_ShadowMaps_Install();
     Kovan_RenderMaterial_Create(kBlendedMaterial)->m_iBlendMode = 2;
     Kovan_RenderMaterial_Create(kShadowlessMaterial)->m_iMode = 1;
+    Kovan_RenderMaterial_Create(kWaterMaterial)->m_bWater = true;
     ASSERT_TRUE(MakeGeometry());
   }
   void TearDown() override {
@@ -55,18 +58,19 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
     LitViewTest::TearDown();
   }
 
-  // Three level squares, one strip of four vertices each: the plate, then the blended and
-  // the shadowless squares side by side over it.
+  // Level squares, one strip of four vertices each: the plate, then the blended, the
+  // shadowless and the water squares over it (and the opaque occluder when asked).
   static bool MakeGeometry(bool occluder = false) {
     struct Square {
-      float m_fCentreX, m_fDrop, m_fHalf;
+      float m_fCentreX, m_fCentreZ, m_fDrop, m_fHalf;
       uint32_t m_uMaterial;
     };
-    const Square squares[] = {{kSource.x, kPlateDrop, kPlateHalf, 0},
-                              {kSource.x - 1.2f, kSquareDrop, kSquareHalf, kBlendedMaterial},
-                              {kSource.x + 1.2f, kSquareDrop, kSquareHalf, kShadowlessMaterial},
-                              {kSource.x, kSquareDrop, kOccluderHalf, 0}};
-    const uint32_t kSquares = occluder ? 4 : 3;
+    const Square squares[] = {{kSource.x, kSource.z, kPlateDrop, kPlateHalf, 0},
+                              {kSource.x - 1.2f, kSource.z, kSquareDrop, kSquareHalf, kBlendedMaterial},
+                              {kSource.x + 1.2f, kSource.z, kSquareDrop, kSquareHalf, kShadowlessMaterial},
+                              {kSource.x, kSource.z + 1.8f, kSquareDrop, kSquareHalf, kWaterMaterial},
+                              {kSource.x, kSource.z, kSquareDrop, kOccluderHalf, 0}};
+    const uint32_t kSquares = occluder ? 5 : 4;
     std::vector<uint8_t> vertices(kSquares * 4 * kKovanEnvVertexBytes, 0);
     std::vector<uint16_t> indices;
     Kovan_PC_EnvironmentGeometry& g = Kovan_PC_GetEnvironmentGeometry();
@@ -76,7 +80,7 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
       const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       for (uint32_t v = 0; v < 4; ++v) {
         const float position[3] = {square.m_fCentreX + corners[v][0] * square.m_fHalf, kSource.y + square.m_fDrop,
-                                   kSource.z + corners[v][1] * square.m_fHalf};
+                                   square.m_fCentreZ + corners[v][1] * square.m_fHalf};
         std::memcpy(vertices.data() + (s * 4 + v) * kKovanEnvVertexBytes, position, sizeof(position));
       }
       for (const uint16_t corner : {0, 1, 3, 2}) indices.push_back(static_cast<uint16_t>(s * 4 + corner));
@@ -86,6 +90,10 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
       batch.m_auWords[3] = 4;
       batch.m_auWords[5] = s * 4;
       batch.m_auWords[kKovanEnvBatchMaterialWord] = square.m_uMaterial;
+      const float bounds[6] = {square.m_fCentreX - square.m_fHalf, square.m_fCentreX + square.m_fHalf,
+                               kSource.y + square.m_fDrop,         kSource.y + square.m_fDrop,
+                               square.m_fCentreZ - square.m_fHalf, square.m_fCentreZ + square.m_fHalf};
+      for (uint32_t b = 0; b < 6; ++b) batch.m_auWords[kKovanEnvBatchBoundsWord + b] = std::bit_cast<uint32_t>(bounds[b]);
       batches.push_back(batch);
     }
     IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
