@@ -18,7 +18,7 @@ BH_CutscenePlayer ControlledCharacter() {
   const BH_LocalPlayer* player = BH_LocalPlayer_Find(Kovan_Net_GetLocalPlayerGuid());
   if (player == nullptr) return {};
   const uint32_t character = player->GetControlledCharacter();
-  return {character, character != 0 ? BH_ClientHuman_Find(character) : nullptr};
+  return {character, character != kKovanGuidNone ? BH_ClientHuman_Find(character) : nullptr};
 }
 
 const BH_CutsceneLink kDefaultLink{ControlledCharacter};
@@ -56,7 +56,7 @@ void BH_Cutscene_LocaliseSpeechFolder(char* name, const char* languageCode) {
 // play leaves the character as it is.
 void BH_Cutscene::Start() {
   const BH_CutscenePlayer player = TakesCamera() ? g_pxLink->LocalPlayersCharacter() : BH_CutscenePlayer{};
-  if (player.m_uCharacter != 0 && player.m_pxHuman == nullptr) {
+  if (player.m_uCharacter != kKovanGuidNone && player.m_pxHuman == nullptr) {
     BH_RunReport("cutscene: %s not started; the player's character %u has no human to ready\n",
                  GetName().TextOrEmpty(), player.m_uCharacter);
     return;

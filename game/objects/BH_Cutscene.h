@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/cutscene/Kovan_Cutscene.h"
+#include "engine/world/entity/Kovan_Entity.h"
 
 class BH_HumanClient;
 
@@ -24,10 +25,10 @@ class BH_Cutscene : public Kovan_Cutscene {
   void GetSoundtrackName(char* out, size_t n) const override;
 };
 
-// The character the local player controls (guid 0: no player, or none controlled yet)
-// and its human client (null when that character has none).
+// The character the local player controls (kKovanGuidNone: no player, or none controlled
+// yet) and its human client (null when that character has none).
 struct BH_CutscenePlayer {
-  uint32_t m_uCharacter = 0;
+  uint32_t m_uCharacter = kKovanGuidNone;
   BH_HumanClient* m_pxHuman = nullptr;
 };
 // Where the cutscene finds the player's character; the default asks the local player.

@@ -133,7 +133,7 @@ TEST_P(CutsceneStartTest, StartsUnlessThePlayersCharacterHasNoHuman) {
   EXPECT_EQ(m_pxHuman->IsAiming(), !(c.human && c.camera));
 }
 INSTANTIATE_TEST_SUITE_P(Players, CutsceneStartTest,
-                         ::testing::Values(StartCase{"NoCharacterYet", 0, false, true, true},
+                         ::testing::Values(StartCase{"NoCharacterYet", kKovanGuidNone, false, true, true},
                                            StartCase{"CharacterWithHuman", 103400, true, true, true},
                                            StartCase{"CharacterWithoutHuman", 103400, false, true, false},
                                            StartCase{"BesidePlayWithoutHuman", 103400, false, false, true}),
