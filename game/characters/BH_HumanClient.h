@@ -30,6 +30,8 @@ inline constexpr uint16_t kBHTypeOwnRecordCharacter = 0x8032;
 // The client state bit by which the next update makes the moves anew (a ragdoll's start
 // asks for it).
 inline constexpr uint32_t kBHClientRebuildMoves = 1u << 12;
+// An action the human is about to carry out (a cutscene taking play drops it).
+inline constexpr uint32_t kBHClientPendingAction = 1u << 14;
 
 // The request word.
 inline constexpr uint32_t kBHRequestCrouch = 1u << 0;

@@ -14,12 +14,14 @@
 
 namespace {
 
-BH_HumanClient* ControlledHuman() {
+BH_CutscenePlayer ControlledCharacter() {
   const BH_LocalPlayer* player = BH_LocalPlayer_Find(Kovan_Net_GetLocalPlayerGuid());
-  return player != nullptr ? BH_ClientHuman_Find(player->GetControlledCharacter()) : nullptr;
+  if (player == nullptr) return {};
+  const uint32_t character = player->GetControlledCharacter();
+  return {character, character != kKovanGuidNone ? BH_ClientHuman_Find(character) : nullptr};
 }
 
-const BH_CutsceneLink kDefaultLink{ControlledHuman};
+const BH_CutsceneLink kDefaultLink{ControlledCharacter};
 const BH_CutsceneLink* g_pxLink = &kDefaultLink;
 
 }  // namespace
@@ -27,8 +29,14 @@ const BH_CutsceneLink* g_pxLink = &kDefaultLink;
 void BH_Cutscene_SetLink(const BH_CutsceneLink* link) { g_pxLink = link != nullptr ? link : &kDefaultLink; }
 
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human) {
+  BH_ActorMoves* moves = human.GetMoves();
+  const uint32_t flags = human.GetStateFlags();
+  if ((flags & kBHClientPendingAction) != 0) {
+    if (human.GetSkin() == nullptr || moves == nullptr) return false;
+    human.SetStateFlags(flags & ~kBHClientPendingAction);
+  }
   bool ended = false;
-  if (BH_ActorMoves* moves = human.GetMoves(); moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
+  if (moves != nullptr && moves->GetController().GetCurrentMove() != nullptr)
     ended = moves->GetController().StopCurrentMove(true, false);
   const bool aimed = human.IsAiming();
   human.SetRequests(kBHRequestAim, false);
@@ -47,15 +55,20 @@ void BH_Cutscene_LocaliseSpeechFolder(char* name, const char* languageCode) {
 // Only a cutscene that takes the view takes play from the player; one that plays beside
 // play leaves the character as it is.
 void BH_Cutscene::Start() {
-  BH_HumanClient* human = TakesCamera() ? g_pxLink->LocalPlayersHuman() : nullptr;
-  const bool readied = human != nullptr && BH_Cutscene_ReadyHuman(*human);
+  const BH_CutscenePlayer player = TakesCamera() ? g_pxLink->LocalPlayersCharacter() : BH_CutscenePlayer{};
+  if (player.m_uCharacter != kKovanGuidNone && player.m_pxHuman == nullptr) {
+    BH_RunReport("cutscene: %s not started; the player's character %u has no human to ready\n",
+                 GetName().TextOrEmpty(), player.m_uCharacter);
+    return;
+  }
+  const bool readied = player.m_pxHuman != nullptr && BH_Cutscene_ReadyHuman(*player.m_pxHuman);
   char speech[kKovanSoundtrackNameBytes];
   GetSoundtrackName(speech, sizeof(speech));
   BH_RunReport("cutscene: %s starts; %s; subtitles %s; speech \"%s\"\n", GetName().TextOrEmpty(),
-               !TakesCamera()     ? "it plays beside play"
-               : human == nullptr ? "no human to ready"
-               : readied          ? "the player's human is readied (its move ended, aim let go)"
-                                  : "the player's human is ready",
+               !TakesCamera()                ? "it plays beside play"
+               : player.m_pxHuman == nullptr ? "no human to ready"
+               : readied                     ? "the player's human is readied (its move ended, aim let go)"
+                                             : "the player's human is ready",
                BH_Hooks_SubtitlesEnabled() ? "on" : "off", speech);
   Kovan_Cutscene::Start();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The game's cutscene (kind 0). Before a cutscene takes the view from play it readies the
 // local player's human: a move it is in is ended and its aim let go, so the character
-// neither runs on under the cutscene nor comes back out of it aiming. Subtitles are drawn
+// neither runs on under the cutscene nor comes back out of it aiming. A player whose
+// character has no human to ready does not lose play to the cutscene: it is not started.
+// Before the player controls any character (a cutscene placed to play as the level
+// opens) there is nobody to ready and it starts at once. Subtitles are drawn
 // only while the player has them switched on, and a soundtrack (speech) in the "en"
 // folder is played from the current language's folder (American English keeps "en").
 
@@ -9,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/cutscene/Kovan_Cutscene.h"
+#include "engine/world/entity/Kovan_Entity.h"
 
 class BH_HumanClient;
 
@@ -21,16 +25,23 @@ class BH_Cutscene : public Kovan_Cutscene {
   void GetSoundtrackName(char* out, size_t n) const override;
 };
 
-// Where the cutscene finds the human to ready (null: none, the cutscene simply starts);
-// the default is the human client of the character the local player controls.
+// The character the local player controls (kKovanGuidNone: no player, or none controlled
+// yet) and its human client (null when that character has none).
+struct BH_CutscenePlayer {
+  uint32_t m_uCharacter = kKovanGuidNone;
+  BH_HumanClient* m_pxHuman = nullptr;
+};
+// Where the cutscene finds the player's character; the default asks the local player.
 struct BH_CutsceneLink {
-  BH_HumanClient* (*LocalPlayersHuman)();
+  BH_CutscenePlayer (*LocalPlayersCharacter)();
 };
 // Null restores the default.
 void BH_Cutscene_SetLink(const BH_CutsceneLink* link);
 
 // Ends the human's current move (forced, heard) and lets go of its aim; true when there
-// was anything to end.
+// was anything to end. A pending action (kBHClientPendingAction) is dropped with the
+// move; a human with a pending action but no skin or no moves is left as it is (nothing
+// can end the action), so the cutscene starts over it.
 bool BH_Cutscene_ReadyHuman(BH_HumanClient& human);
 
 // Moves the name's first "en" folder ("\\en\\") into the language's, unless the code is

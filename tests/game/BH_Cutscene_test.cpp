@@ -18,6 +18,7 @@
 #include "game/objects/BH_GameHooks.h"
 #include "game/persistence/BH_Profile.h"
 #include "tests/cutscene/Kovan_CutsceneTestSupport.h"
+#include "tests/game/BH_CoverTestSupport.h"
 #include "tests/game/BH_SampleRunSupport.h"
 
 namespace {
@@ -71,36 +72,39 @@ TEST(BH_CutsceneSubtitles, FollowThePlayersSwitch) {
   sound.m_uSubtitles = kept;
 }
 
-BH_HumanClient* g_pxHuman = nullptr;
-const BH_CutsceneLink kLink{[] { return g_pxHuman; }};
+BH_CutscenePlayer g_xPlayer;
+const BH_CutsceneLink kLink{[] { return g_xPlayer; }};
 
-class CutsceneReadyingTest : public ::testing::TestWithParam<bool> {
+void GiveCamera(BH_Cutscene& cutscene) {
+  auto camera = std::make_unique<Kovan_CutsceneCamera>(&cutscene);
+  camera->SetName("Cam");
+  camera->AddTrack(Kovan_Test_Track({0.0f, 10.0f}));
+  cutscene.AddActor(std::move(camera));
+}
+
+class CutsceneReadyingFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     m_pxHuman = std::make_unique<BH_HumanClient>(kBHTypeHuman);
     m_pxHuman->SetRequests(kBHRequestAim, true);
-    g_pxHuman = m_pxHuman.get();
+    g_xPlayer = {103400, m_pxHuman.get()};
     BH_Cutscene_SetLink(&kLink);
   }
   void TearDown() override {
     m_xCutscene.Stop();
     BH_Cutscene_SetLink(nullptr);
-    g_pxHuman = nullptr;
+    g_xPlayer = {};
     Kovan_Cutscene_ResetGlobals();
   }
   std::unique_ptr<BH_HumanClient> m_pxHuman;
   BH_Cutscene m_xCutscene{"Readying"};
 };
+class CutsceneReadyingTest : public CutsceneReadyingFixture, public ::testing::WithParamInterface<bool> {};
 
 // Only a cutscene that takes the view (it has a camera) takes play from the player.
 TEST_P(CutsceneReadyingTest, ACutsceneThatTakesTheViewLetsGoOfTheHumansAim) {
   const bool withCamera = GetParam();
-  if (withCamera) {
-    auto camera = std::make_unique<Kovan_CutsceneCamera>(&m_xCutscene);
-    camera->SetName("Cam");
-    camera->AddTrack(Kovan_Test_Track({0.0f, 10.0f}));
-    m_xCutscene.AddActor(std::move(camera));
-  }
+  if (withCamera) GiveCamera(m_xCutscene);
   ASSERT_EQ(m_xCutscene.TakesCamera(), withCamera);
   m_xCutscene.Start();
   EXPECT_TRUE(m_xCutscene.IsPlaying());
@@ -108,6 +112,56 @@ TEST_P(CutsceneReadyingTest, ACutsceneThatTakesTheViewLetsGoOfTheHumansAim) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cameras, CutsceneReadyingTest, ::testing::Bool());
+
+// Whether a cutscene that takes the view starts, by what the local player controls: no
+// character yet (the level's opening cutscene) starts it, a character without a human
+// to ready keeps play and the cutscene does not start. One beside play always starts.
+struct StartCase {
+  const char* name;
+  uint32_t character;
+  bool human;
+  bool camera;
+  bool starts;
+};
+class CutsceneStartTest : public CutsceneReadyingFixture, public ::testing::WithParamInterface<StartCase> {};
+TEST_P(CutsceneStartTest, StartsUnlessThePlayersCharacterHasNoHuman) {
+  const StartCase& c = GetParam();
+  g_xPlayer = {c.character, c.human ? m_pxHuman.get() : nullptr};
+  if (c.camera) GiveCamera(m_xCutscene);
+  m_xCutscene.Start();
+  EXPECT_EQ(m_xCutscene.IsPlaying(), c.starts);
+  EXPECT_EQ(m_pxHuman->IsAiming(), !(c.human && c.camera));
+}
+INSTANTIATE_TEST_SUITE_P(Players, CutsceneStartTest,
+                         ::testing::Values(StartCase{"NoCharacterYet", kKovanGuidNone, false, true, true},
+                                           StartCase{"CharacterWithHuman", 103400, true, true, true},
+                                           StartCase{"CharacterWithoutHuman", 103400, false, true, false},
+                                           StartCase{"BesidePlayWithoutHuman", 103400, false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pending action is dropped with the move when the human has the skin and moves to end
+// it; without them nothing can end it and the human is left as it is.
+class CutscenePendingActionTest : public BH_CoverTest {
+ protected:
+  CutscenePendingActionTest() : BH_CoverTest(103401, 103402) {}
+};
+TEST_F(CutscenePendingActionTest, IsDroppedWithTheMoveWhenTheHumanHasItsSkinAndMoves) {
+  ASSERT_NE(m_pxHuman->GetSkin(), nullptr);
+  m_pxHuman->SetStateFlags(m_pxHuman->GetStateFlags() | kBHClientPendingAction);
+  m_pxHuman->SetRequests(kBHRequestAim, true);
+  EXPECT_TRUE(BH_Cutscene_ReadyHuman(*m_pxHuman));
+  EXPECT_EQ(m_pxHuman->GetStateFlags() & kBHClientPendingAction, 0u);
+  EXPECT_FALSE(m_pxHuman->IsAiming());
+}
+TEST(BH_CutsceneReadying, APendingActionWithoutSkinIsLeftAsItIs) {
+  BH_HumanClient human(kBHTypeHuman);
+  human.SetSkin(nullptr);
+  human.SetStateFlags(human.GetStateFlags() | kBHClientPendingAction);
+  human.SetRequests(kBHRequestAim, true);
+  EXPECT_FALSE(BH_Cutscene_ReadyHuman(human));
+  EXPECT_NE(human.GetStateFlags() & kBHClientPendingAction, 0u);
+  EXPECT_TRUE(human.IsAiming());
+}
 
 TEST(BH_CutsceneReadying, AHumanWithNothingUnderWayNeedsNoReadying) {
   BH_HumanClient human(kBHTypeHuman);
