@@ -8,6 +8,7 @@
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetModule.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Element.h"
@@ -55,6 +56,15 @@ Kovan_ConsoleView* BH_Console_CreateView() {
   return view;
 }
 
+// The game limits none of the user's quality options: every applier may apply its value.
+bool BH_Render_IsOptionAllowed() { return true; }
+const Kovan_GraphicsOptionHooks kRenderOptionHooks{
+    .textureDetailAllowed = BH_Render_IsOptionAllowed,
+    .trilinearAllowed = BH_Render_IsOptionAllowed,
+    .anisotropyAllowed = BH_Render_IsOptionAllowed,
+    .shadowsAllowed = BH_Render_IsOptionAllowed,
+};
+
 const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility};
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
@@ -82,6 +92,7 @@ void BH_Game_InstallEngineHooks() {
   BH_Fx_InstallImpactHook();
   BH_AISystem_Install();
   BH_PenetrableGlass_Install();
+  Kovan_GraphicsOptions_SetHooks(kRenderOptionHooks);
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -105,4 +116,5 @@ void BH_Game_RemoveEngineHooks() {
   BH_Fx_RemoveImpactHook();
   BH_AISystem_Remove();
   BH_PenetrableGlass_Remove();
+  Kovan_GraphicsOptions_SetHooks(Kovan_GraphicsOptionHooks());
 }

@@ -19,6 +19,7 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_GameSetup.h"
@@ -129,6 +130,23 @@ TEST(BH_EngineHooks, TheConsoleDropsDownOverATranslucentGrey) {
   delete view;
   BH_Game_RemoveEngineHooks();
   EXPECT_EQ(Kovan_Console_Hooks().createView, Kovan_Console_DefaultHooks().createView);
+}
+
+// The game answers each of the renderer's four option appliers itself, always allowing.
+TEST(BH_EngineHooks, EveryRenderOptionIsAllowedByTheGameWhileInstalled) {
+  using Hook = bool (*Kovan_GraphicsOptionHooks::*)();
+  constexpr Hook kHooks[] = {&Kovan_GraphicsOptionHooks::textureDetailAllowed,
+                             &Kovan_GraphicsOptionHooks::trilinearAllowed,
+                             &Kovan_GraphicsOptionHooks::anisotropyAllowed,
+                             &Kovan_GraphicsOptionHooks::shadowsAllowed};
+  BH_Game_InstallEngineHooks();
+  for (const Hook hook : kHooks) {
+    const auto installed = Kovan_GraphicsOptions_GetHooks().*hook;
+    ASSERT_NE(installed, nullptr);
+    EXPECT_TRUE(installed());
+  }
+  BH_Game_RemoveEngineHooks();
+  for (const Hook hook : kHooks) EXPECT_EQ(Kovan_GraphicsOptions_GetHooks().*hook, nullptr);
 }
 
 }  // namespace
