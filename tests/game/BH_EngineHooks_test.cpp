@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/audio/dialogue/Kovan_DialoguePlayer.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleCanvas.h"
@@ -147,6 +148,28 @@ TEST(BH_EngineHooks, EveryRenderOptionIsAllowedByTheGameWhileInstalled) {
   }
   BH_Game_RemoveEngineHooks();
   for (const Hook hook : kHooks) EXPECT_EQ(Kovan_GraphicsOptions_GetHooks().*hook, nullptr);
+}
+
+// The radio squelch around dialogue lines; no radio line or no event never silences one.
+TEST(BH_EngineHooks, DialogueLinesAskTheGameForTheirRadioSquelchWhileInstalled) {
+  BH_Game_InstallEngineHooks();
+  const Kovan_DialogueGameHooks installed = Kovan_Dialogue_GetGameHooks();
+  ASSERT_NE(installed.eventLineStarting, nullptr);
+  ASSERT_NE(installed.lineEnded, nullptr);
+  EXPECT_TRUE(installed.eventLineStarting(nullptr));
+  Kovan_DialogueEvent empty;
+  EXPECT_TRUE(installed.eventLineStarting(&empty));
+  Kovan_DialogueTemplate radio;
+  radio.m_uNameHash = 0x067413FB;
+  Kovan_DialogueLine line;
+  line.m_pxTemplate = &radio;
+  Kovan_DialogueEvent event;
+  event.m_axEntries.push_back({&line, 0.0f, 1, 0, 0});
+  EXPECT_TRUE(installed.eventLineStarting(&event));  // the sound system is not running: no squelch, still plays
+  installed.lineEnded(line);
+  BH_Game_RemoveEngineHooks();
+  EXPECT_EQ(Kovan_Dialogue_GetGameHooks().eventLineStarting, nullptr);
+  EXPECT_EQ(Kovan_Dialogue_GetGameHooks().lineEnded, nullptr);
 }
 
 }  // namespace
