@@ -43,6 +43,8 @@ int32_t VisualToPreset(bool simplify) { return simplify ? 0 : 2; }
 
 void Kovan_GraphicsOptions_SetHooks(const Kovan_GraphicsOptionHooks& hooks) { g_xHooks = hooks; }
 
+const Kovan_GraphicsOptionHooks& Kovan_GraphicsOptions_GetHooks() { return g_xHooks; }
+
 Kovan_GraphicsUserOptions& Kovan_GraphicsOptions_Get() {
   static Kovan_GraphicsUserOptions s_xOptions;
   return s_xOptions;

@@ -28,6 +28,7 @@ struct Kovan_GraphicsOptionHooks {
   bool (*shadowsAllowed)() = nullptr;
 };
 void Kovan_GraphicsOptions_SetHooks(const Kovan_GraphicsOptionHooks& hooks);
+const Kovan_GraphicsOptionHooks& Kovan_GraphicsOptions_GetHooks();
 
 // The basic options' value for "custom": the advanced values match no preset.
 inline constexpr int32_t kKovanOptionCustom = 3;

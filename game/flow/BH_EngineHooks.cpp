@@ -3,11 +3,15 @@
 #include <new>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/audio/dialogue/Kovan_DialoguePlayer.h"
+#include "engine/audio/events/Kovan_SoundEvent.h"
+#include "engine/audio/events/Kovan_SoundEventDefs.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleViewTop.h"
 #include "engine/core/registry/Kovan_StaticRegistrations.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
 #include "engine/net/Kovan_NetModule.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "engine/render/fsfx/Kovan_Fsfx_Element.h"
@@ -55,6 +59,47 @@ Kovan_ConsoleView* BH_Console_CreateView() {
   return view;
 }
 
+// Radio lines are framed by a squelch, heard before the first line of a radio event and
+// after each radio line, everywhere at full volume.
+constexpr uint32_t kRadioTemplateHash = 0x067413FB;
+constexpr uint32_t kRadioSquelchHash = 0x79E89F6A;
+constexpr uint32_t kRadioSquelchSource = 999;
+
+bool IsRadioLine(const Kovan_DialogueLine& line) {
+  return line.m_pxTemplate != nullptr && line.m_pxTemplate->m_uNameHash == kRadioTemplateHash;
+}
+
+void PlayRadioSquelch() {
+  if (Kovan_SoundEvent* squelch = Kovan_SoundEvent_Find(kRadioSquelchHash))
+    Kovan_SoundEvent_Play(squelch, nullptr, nullptr, 1.0f, kRadioSquelchSource);
+}
+
+bool BH_Audio_OnDialogueLineStart(const Kovan_DialogueEvent* event) {
+  if (event == nullptr || event->m_axEntries.empty()) return true;
+  const Kovan_DialogueNode* first = event->m_axEntries[0].m_pxNode;
+  if (first != nullptr && first->IsLine() && IsRadioLine(static_cast<const Kovan_DialogueLine&>(*first)))
+    PlayRadioSquelch();
+  return true;
+}
+
+void BH_Audio_OnDialogueLineEnd(const Kovan_DialogueLine& line) {
+  if (IsRadioLine(line)) PlayRadioSquelch();
+}
+
+const Kovan_DialogueGameHooks kDialogueHooks{
+    .eventLineStarting = BH_Audio_OnDialogueLineStart,
+    .lineEnded = BH_Audio_OnDialogueLineEnd,
+};
+
+// The game limits none of the user's quality options: every applier may apply its value.
+bool BH_Render_IsOptionAllowed() { return true; }
+const Kovan_GraphicsOptionHooks kRenderOptionHooks{
+    .textureDetailAllowed = BH_Render_IsOptionAllowed,
+    .trilinearAllowed = BH_Render_IsOptionAllowed,
+    .anisotropyAllowed = BH_Render_IsOptionAllowed,
+    .shadowsAllowed = BH_Render_IsOptionAllowed,
+};
+
 const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility};
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
@@ -82,6 +127,8 @@ void BH_Game_InstallEngineHooks() {
   BH_Fx_InstallImpactHook();
   BH_AISystem_Install();
   BH_PenetrableGlass_Install();
+  Kovan_GraphicsOptions_SetHooks(kRenderOptionHooks);
+  Kovan_Dialogue_SetGameHooks(kDialogueHooks);
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -105,4 +152,6 @@ void BH_Game_RemoveEngineHooks() {
   BH_Fx_RemoveImpactHook();
   BH_AISystem_Remove();
   BH_PenetrableGlass_Remove();
+  Kovan_GraphicsOptions_SetHooks(Kovan_GraphicsOptionHooks());
+  Kovan_Dialogue_SetGameHooks(Kovan_DialogueGameHooks());
 }

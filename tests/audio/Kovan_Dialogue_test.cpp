@@ -77,6 +77,7 @@ class Dialogue : public Kovan_AudioTest {
   }
   void TearDown() override {
     Kovan_Dialogue_SetHooks({});
+    Kovan_Dialogue_SetGameHooks({});
     Kovan_Audio_Shutdown();
     Kovan_Entity_DestroyAll();
     Kovan_EventSystem_Shutdown();
@@ -408,6 +409,48 @@ TEST_F(Dialogue, AnAudioResetFreesReleasedSlotsAndKeepsHeldOnes) {
   EXPECT_EQ(Kovan_Dialogue_GetPlayingCount(), 1);
   EXPECT_TRUE(Kovan_Dialogue_IsPlaying(held));
   Kovan_Dialogue_Stop(&held);
+}
+
+// What the game hears of an event's lines: asked once before the first entry, told of
+// each line as it finishes; a refusal keeps the whole event silent.
+struct LineJournal {
+  static LineJournal& Get() {
+    static LineJournal journal;
+    return journal;
+  }
+  std::vector<uint32_t> starting;
+  std::vector<uint32_t> ended;
+  bool allow = true;
+};
+
+TEST_F(Dialogue, TheGameIsAskedBeforeAnEventAndToldOfEachFinishedLine) {
+  for (const bool allow : {true, false}) {
+    SCOPED_TRACE(allow);
+    LineJournal::Get() = LineJournal{};
+    LineJournal::Get().allow = allow;
+    Kovan_Dialogue_SetGameHooks({
+        .eventLineStarting = [](const Kovan_DialogueEvent* event) {
+          LineJournal::Get().starting.push_back(event->m_uNameHash);
+          return LineJournal::Get().allow;
+        },
+        .lineEnded = [](const Kovan_DialogueLine& line) { LineJournal::Get().ended.push_back(line.m_uNameHash); },
+    });
+    Kovan_ChunkWriter chunks;
+    AddTemplate(chunks);
+    AddLine(chunks, "first", u"First");
+    AddLine(chunks, "second", u"Second");
+    Kovan_AudioChunk_AddDialogueEvent(chunks, 5, Event("pair", kKovanDialogueEveryEntry, {"first", "second"}));
+    ASSERT_TRUE(LoadDialogue(chunks));
+
+    int32_t handle = kKovanDialogueNoHandle;
+    Kovan_Dialogue_PlayEvent(Kovan_Dialogue_FindEvent(Hash("pair")), nullptr, kSpeakerA, nullptr, &handle, 0xFFFF,
+                             kKovanDialogueNobody, 0);
+    for (int frame = 0; frame < 400 && Kovan_Dialogue_IsPlaying(handle); ++frame) Frame();
+    EXPECT_EQ(LineJournal::Get().starting, std::vector<uint32_t>{Hash("pair")});
+    const std::vector<uint32_t> bothLines{Hash("first"), Hash("second")};
+    EXPECT_EQ(LineJournal::Get().ended, allow ? bothLines : std::vector<uint32_t>{});
+    Kovan_Dialogue_Stop(&handle);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
+#include "engine/audio/dialogue/Kovan_DialoguePlayer.h"
 #include "engine/app/console/Kovan_Console.h"
 #include "engine/app/console/Kovan_ConsoleHooks.h"
 #include "engine/app/console/Kovan_ConsoleCanvas.h"
@@ -19,6 +20,7 @@
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXComposite_Definition.h"
 #include "engine/fx/Kovan_FXComposite_Registry.h"
+#include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
 #include "game/flow/BH_GameSetup.h"
@@ -129,6 +131,45 @@ TEST(BH_EngineHooks, TheConsoleDropsDownOverATranslucentGrey) {
   delete view;
   BH_Game_RemoveEngineHooks();
   EXPECT_EQ(Kovan_Console_Hooks().createView, Kovan_Console_DefaultHooks().createView);
+}
+
+// The game answers each of the renderer's four option appliers itself, always allowing.
+TEST(BH_EngineHooks, EveryRenderOptionIsAllowedByTheGameWhileInstalled) {
+  using Hook = bool (*Kovan_GraphicsOptionHooks::*)();
+  constexpr Hook kHooks[] = {&Kovan_GraphicsOptionHooks::textureDetailAllowed,
+                             &Kovan_GraphicsOptionHooks::trilinearAllowed,
+                             &Kovan_GraphicsOptionHooks::anisotropyAllowed,
+                             &Kovan_GraphicsOptionHooks::shadowsAllowed};
+  BH_Game_InstallEngineHooks();
+  for (const Hook hook : kHooks) {
+    const auto installed = Kovan_GraphicsOptions_GetHooks().*hook;
+    ASSERT_NE(installed, nullptr);
+    EXPECT_TRUE(installed());
+  }
+  BH_Game_RemoveEngineHooks();
+  for (const Hook hook : kHooks) EXPECT_EQ(Kovan_GraphicsOptions_GetHooks().*hook, nullptr);
+}
+
+// The radio squelch around dialogue lines; no radio line or no event never silences one.
+TEST(BH_EngineHooks, DialogueLinesAskTheGameForTheirRadioSquelchWhileInstalled) {
+  BH_Game_InstallEngineHooks();
+  const Kovan_DialogueGameHooks installed = Kovan_Dialogue_GetGameHooks();
+  ASSERT_NE(installed.eventLineStarting, nullptr);
+  ASSERT_NE(installed.lineEnded, nullptr);
+  EXPECT_TRUE(installed.eventLineStarting(nullptr));
+  Kovan_DialogueEvent empty;
+  EXPECT_TRUE(installed.eventLineStarting(&empty));
+  Kovan_DialogueTemplate radio;
+  radio.m_uNameHash = 0x067413FB;
+  Kovan_DialogueLine line;
+  line.m_pxTemplate = &radio;
+  Kovan_DialogueEvent event;
+  event.m_axEntries.push_back({&line, 0.0f, 1, 0, 0});
+  EXPECT_TRUE(installed.eventLineStarting(&event));  // the sound system is not running: no squelch, still plays
+  installed.lineEnded(line);
+  BH_Game_RemoveEngineHooks();
+  EXPECT_EQ(Kovan_Dialogue_GetGameHooks().eventLineStarting, nullptr);
+  EXPECT_EQ(Kovan_Dialogue_GetGameHooks().lineEnded, nullptr);
 }
 
 }  // namespace

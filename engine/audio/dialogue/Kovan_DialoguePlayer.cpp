@@ -36,6 +36,7 @@ InstancePool& Pool() {
 }
 
 Kovan_DialogueSpeakerPositionHook g_pfnSpeakerPosition = nullptr;
+Kovan_DialogueGameHooks g_xGameHooks;
 
 Kovan_DialogueInstance* TakeInstance() {
   InstancePool& pool = Pool();
@@ -262,6 +263,7 @@ void Refresh(Kovan_DialogueInstance& instance) {
 // Ends the entry: its end trigger, then the next entry of an every-entry event or the
 // end of the event.
 void Finish(Kovan_DialogueInstance& instance) {
+  if (instance.m_pxLine != nullptr && g_xGameHooks.lineEnded != nullptr) g_xGameHooks.lineEnded(*instance.m_pxLine);
   StopInstance(instance);
   QueueTrigger(instance, instance.m_pxEvent, instance.m_uEndTrigger, instance.m_uSpeaker);
   Kovan_DialogueEvent* event = instance.m_pxEvent;
@@ -311,6 +313,10 @@ int32_t Kovan_DialogueInstance_InUse() {
 
 void Kovan_Dialogue_SetSpeakerPositionHook(Kovan_DialogueSpeakerPositionHook hook) { g_pfnSpeakerPosition = hook; }
 
+void Kovan_Dialogue_SetGameHooks(const Kovan_DialogueGameHooks& hooks) { g_xGameHooks = hooks; }
+
+const Kovan_DialogueGameHooks& Kovan_Dialogue_GetGameHooks() { return g_xGameHooks; }
+
 void Kovan_DialoguePlayer::StartEvent(Kovan_DialogueEvent* event, const Kovan_DialogueSpeakerList* speakers,
                                       uint32_t speakerGuid, const Kovan_Vector3* position, uint16_t selector,
                                       uint32_t requester, uint32_t requesterValue) {
@@ -326,6 +332,7 @@ void Kovan_DialoguePlayer::StartEvent(Kovan_DialogueEvent* event, const Kovan_Di
   if (m_pxInstance == nullptr) return;
   m_pxInstance->m_pxPlayer = this;
   QueueTrigger(*m_pxInstance, event, event->m_uStartTrigger, kKovanDialogueNobody);
+  if (g_xGameHooks.eventLineStarting != nullptr && !g_xGameHooks.eventLineStarting(event)) return;
   StartEntry(*m_pxInstance, event->PickIndex(), event, this);
 }
 

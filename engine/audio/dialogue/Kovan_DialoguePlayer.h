@@ -96,3 +96,13 @@ int32_t Kovan_DialogueInstance_InUse();
 // actor bound to it); installed from above, null for none.
 using Kovan_DialogueSpeakerPositionHook = bool (*)(uint32_t guid, Kovan_Vector3* position);
 void Kovan_Dialogue_SetSpeakerPositionHook(Kovan_DialogueSpeakerPositionHook hook);
+
+// The game's say around the lines it plays: asked before an event's first entry starts
+// (false keeps the event silent) and told when a line has finished. Installed from above;
+// null entries play every event and tell nobody.
+struct Kovan_DialogueGameHooks {
+  bool (*eventLineStarting)(const Kovan_DialogueEvent* event) = nullptr;
+  void (*lineEnded)(const Kovan_DialogueLine& line) = nullptr;
+};
+void Kovan_Dialogue_SetGameHooks(const Kovan_DialogueGameHooks& hooks);
+const Kovan_DialogueGameHooks& Kovan_Dialogue_GetGameHooks();
