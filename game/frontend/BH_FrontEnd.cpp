@@ -22,6 +22,7 @@
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
 #include "game/persistence/BH_Storage.h"
+#include "game/persistence/BH_StorageIcon.h"
 #include "platform/files/Kovan_PlatformPath.h"
 
 namespace {
@@ -112,6 +113,7 @@ void BH_FrontEnd::LoadMenus() {
     Kovan_ResourceGroup_Release(Kovan_Hash_NameNoCase(menu));
     if (IsPresent(menu)) BH_SampleLoader_LoadAndReport({menu, menu, kMenuTexturePool}, nullptr);
   }
+  BH_Storage_LoadIcons();
   if (BH_Profile_Dirty()) BH_Profile_SaveSettings();
 }
 

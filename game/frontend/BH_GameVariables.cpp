@@ -34,7 +34,8 @@ constexpr const char* kPromptKeys[kPromptKinds] = {nullptr,
                                                    "ACTION_OUT_OF_AMMO",
                                                    "ACTION_AMMO_FULL"};
 
-BH_GameVariables g_xVariables;
+// Constant-initialised: the live settings, built during dynamic initialisation, write here.
+constinit BH_GameVariables g_xVariables;
 
 int32_t SlotKind(int32_t slot) {
   return slot >= 0 && slot < kBHPromptSlots ? g_xVariables.m_aiActionPrompt[slot] : 0;
@@ -60,6 +61,19 @@ bool ShowPromptCommand(int32_t slot, bool, bool help) {
 void RegisterReadOnlyUInt(const char16_t* name, int32_t* value, int32_t maximum) {
   Kovan_Console_RegisterUIntVar(name, value, 0, maximum, kPermanent, 0);
   Kovan_Console_SetVarReadOnly(name);
+}
+
+void RegisterControlValues(BH_GameVariables& v) {
+  const BH_BoolVarRow bools[] = {{u"BH.Controls.AutoCenterCamera", &v.m_bAutoCenterCamera},
+                                 {u"BH.Controls.Tilt.InvertAxis", &v.m_bTiltInvertAxis},
+                                 {u"BH.Controls.Assist.Aim", &v.m_bAimAssist},
+                                 {u"BH.Controls.Assist.Look", &v.m_bLookAssist}};
+  BH_Console_RegisterPermanentBools(bools, static_cast<int32_t>(std::size(bools)));
+  // Free values: positive, never zero.
+  Kovan_Console_RegisterFloatVar(u"BH.Controls.Tilt.Sensitivity", &v.m_fTiltSensitivity, FLT_MIN, FLT_MAX,
+                                 kPermanent, 0);
+  Kovan_Console_RegisterFloatVar(u"BH.Controls.Turn.Sensitivity", &v.m_fTurnSensitivity, FLT_MIN, FLT_MAX,
+                                 kPermanent, 0);
 }
 
 void RegisterMenuMirrors(BH_GameVariables& v) {
@@ -115,6 +129,7 @@ void BH_ConsoleVars_RegisterPermanent() {
     Kovan_Console_RegisterFloatVar(health[i], &v.m_afHealthParametric[i], 0.0f, FLT_MAX, kPermanent, 0);
     Kovan_Console_SetVarReadOnly(health[i]);
   }
+  RegisterControlValues(v);
   RegisterMenuMirrors(v);
   BH_TuningVars_RegisterPermanent();
 }

@@ -16,6 +16,14 @@ struct BH_GameVariables {
   float m_fFiringFrustum = 30.0f;
   int32_t m_iDebugDisplayGuid = 999;
   int32_t m_iResolutionIndex = 0;
+  // The game's control values; building the control settings pushes theirs in. The
+  // sensitivities are 2 raised to the settings' default exponents -1.2 and -0.8.
+  bool m_bAutoCenterCamera = false;
+  bool m_bTiltInvertAxis = false;
+  float m_fTiltSensitivity = 0.43527528f;
+  float m_fTurnSensitivity = 0.57434918f;
+  bool m_bAimAssist = false;
+  bool m_bLookAssist = true;
   bool m_bMenuAutoCenter = false;
   bool m_bMenuInvertX = false;
   bool m_bMenuInvertY = false;

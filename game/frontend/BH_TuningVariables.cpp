@@ -32,16 +32,9 @@ constexpr BH_TuningRow HudState(const char16_t* name, double value, double high)
   return Int(name, value, 0.0, high, true);
 }
 
-// Registered once at game init, scope 0. The control values are the settings' defaults
-// (sensitivities 2 raised to the default exponents -0.8 and -1.2).
+// Registered once at game init, scope 0.
 constexpr BH_TuningRow kPermanentRows[] = {
     Bool(u"BH.AI.Debug.RenderIPs", false),
-    Bool(u"BH.Controls.AutoCenterCamera", false),
-    Bool(u"BH.Controls.Tilt.InvertAxis", false),
-    AnyFloat(u"BH.Controls.Tilt.Sensitivity", 0.43527528),
-    AnyFloat(u"BH.Controls.Turn.Sensitivity", 0.57434918),
-    Bool(u"BH.Controls.Assist.Aim", false),
-    Bool(u"BH.Controls.Assist.Look", true),
     Bool(u"BH.Debug.FlyCam", false),
     Bool(u"BH.Debug.OverheadCam", false),
     Float(u"BH.Game.Interaction.Interaction Range", 5.0, 0.0, 100.0),

@@ -1,5 +1,7 @@
 #include "game/persistence/BH_GameRegistration.h"
 
+#include "engine/core/clock/Kovan_FrameClock.h"
+#include "engine/render/Kovan_PC_Device.h"
 #include "game/frontend/BH_ConsoleTable.h"
 #include "game/frontend/BH_GameVariables.h"
 #include "game/frontend/BH_HudPages.h"
@@ -9,6 +11,7 @@
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
 #include "game/persistence/BH_Storage.h"
+#include "game/persistence/BH_StorageIcon.h"
 
 BH_GameRegistration& BH_GameRegistration_Get() {
   static BH_GameRegistration registration;
@@ -38,6 +41,8 @@ void BH_GameRegistration::RegisterPermanentVariables() {
 void BH_GameRegistration::RegisterPerLevelVariables() {
   BH_RegistrationSeam::RegisterPerLevelVariables();
   BH_ConsoleVars_RegisterPerLevel();
+  // A level load moves texture slots.
+  BH_Storage_LoadIcons();
 }
 
 void BH_GameRegistration::SetLevelNumber(int32_t number) {
@@ -65,7 +70,10 @@ void BH_GameRegistration::UpdateStorage() {
 
 bool BH_GameRegistration::IsBlockingMenuOpen() { return BH_HUD_AnyBlockingPageOpen(); }
 
-void BH_GameRegistration::DrawSaveIcon() {}
+void BH_GameRegistration::DrawSaveIcon() {
+  BH_Storage_DrawIcon(static_cast<float>(Kovan_PC_GetBackBufferWidth()),
+                      static_cast<float>(Kovan_PC_GetBackBufferHeight()), Kovan_Time_GetMilliseconds());
+}
 
 uint32_t BH_GameRegistration::GetProfileCheckpointId() { return BH_Profile_Get().m_uCheckpoint; }
 int32_t BH_GameRegistration::GetProfileMission() { return static_cast<int32_t>(BH_Profile_Get().m_uMission); }

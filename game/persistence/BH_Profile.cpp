@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "engine/audio/Kovan_Mixer.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_GameVariables.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/options/BH_OptionsCommands.h"
 #include "game/options/BH_Video.h"
@@ -70,6 +72,17 @@ bool BH_ControlSettings::Equals(const BH_ControlSettings& other) const {
          m_uAimAssist == other.m_uAimAssist && m_uLookAssist == other.m_uLookAssist &&
          m_fHorizontalExponent == other.m_fHorizontalExponent &&
          m_fVerticalExponent == other.m_fVerticalExponent;
+}
+
+void BH_ControlSettings::PushToGameVariables() const {
+  BH_GameVariables& game = BH_GameVariables_Get();
+  game.m_bAutoCenterCamera = m_uAutoCentreCamera != 0;
+  game.m_bTiltInvertAxis = m_uInvertYAxis != 0;
+  game.m_fTiltSensitivity = std::exp2(m_fVerticalExponent);
+  game.m_fTurnSensitivity = std::exp2(m_fHorizontalExponent);
+  game.m_bAimAssist = m_uAimAssist != 0;
+  game.m_bLookAssist = m_uLookAssist != 0;
+  game.m_bMenuLeftHanded = m_uLeftHanded != 0;
 }
 
 void BH_RenderSettings::SetDefaults() {
@@ -144,6 +157,7 @@ void BH_Settings::Construct() {
   m_xRender.m_uVersion = kRenderVersion;
   m_xSound.m_uVersion = kSoundVersion;
   Reset();
+  m_xControls.PushToGameVariables();
 }
 
 void BH_Settings::Reset() {

@@ -29,6 +29,9 @@ struct BH_ControlSettings {
 
   void SetDefaults();
   bool Equals(const BH_ControlSettings& other) const;
+  // Into the game's control values and the menu's left-handed mirror; the sensitivities
+  // are 2 raised to the exponents.
+  void PushToGameVariables() const;
 };
 
 struct BH_RenderSettings {
@@ -94,7 +97,8 @@ struct BH_Settings {
   BH_RenderSettings m_xSavedRender;
   BH_SoundSettings m_xSavedSound;
 
-  // Versions and defaults, committed as the saved copy.
+  // Versions and defaults, committed as the saved copy; the default controls are pushed
+  // into the game's control values.
   void Construct();
   // Defaults committed; the versions stay as they are.
   void Reset();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/frontend/BH_FrontEndState.h"
+#include "game/frontend/BH_GameVariables.h"
 #include "game/persistence/BH_Profile.h"
 #include "game/persistence/BH_ProfileFile.h"
 #include "game/persistence/BH_Storage.h"
@@ -222,6 +224,38 @@ TEST_F(BH_PersistenceTest, AChangedMasterPushesEveryCategoryAndOtherChangesOnlyT
   BH_Profile_Get().Apply(false);
   BH_Settings_GetLive().Refresh();
   EXPECT_EQ(g_axPushed.size(), 3u) << "an applied profile pushes its volumes on the next frame";
+}
+
+// The menus and the player's controls read the control values by name; building the
+// settings replaces whatever the console left there with the settings' own.
+TEST_F(BH_PersistenceTest, BuildingTheSettingsPushesTheirControlsIntoTheGamesControlValues) {
+  BH_ConsoleVars_RegisterPermanent();
+  const struct {
+    const char* name;
+    const char16_t* changed;
+  } bools[] = {{"BH.Controls.AutoCenterCamera", u"1"}, {"BH.Controls.Tilt.InvertAxis", u"1"},
+               {"BH.Controls.Assist.Aim", u"1"},       {"BH.Controls.Assist.Look", u"0"},
+               {"BH.Menu.Controls.LeftHanded", u"1"}};
+  for (const auto& row : bools) {
+    bool taken = false;
+    Kovan_Console_SetVarFromTextA(row.name, row.changed, &taken);
+    ASSERT_TRUE(taken) << row.name;
+  }
+  bool taken = false;
+  Kovan_Console_SetVarFromTextA("BH.Controls.Tilt.Sensitivity", u"3", &taken);
+  Kovan_Console_SetVarFromTextA("BH.Controls.Turn.Sensitivity", u"3", &taken);
+
+  BH_Settings settings{};
+  settings.Construct();
+  for (const auto& row : bools) EXPECT_EQ(Kovan_Console_GetVarBoolA(row.name), row.changed[0] == u'0') << row.name;
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Controls.Tilt.Sensitivity"), std::exp2(-1.2f));
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Controls.Turn.Sensitivity"), std::exp2(-0.8f));
+
+  settings.m_xControls.m_fHorizontalExponent = 1.0f;
+  settings.m_xControls.m_uInvertYAxis = 1;
+  settings.m_xControls.PushToGameVariables();
+  EXPECT_FLOAT_EQ(Kovan_Console_GetVarFloatA("BH.Controls.Turn.Sensitivity"), 2.0f);
+  EXPECT_TRUE(Kovan_Console_GetVarBoolA("BH.Controls.Tilt.InvertAxis")) << "the tilt follows the Y axis";
 }
 
 TEST_F(BH_PersistenceTest, GammaMarksTheSettingsChangedButTheCountdownDoesNot) {

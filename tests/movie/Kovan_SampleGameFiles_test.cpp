@@ -80,7 +80,8 @@ TEST_F(Kovan_SampleGameFilesTest, TheGameFontsRegisterUnderTheNamesTheFlowLooksU
 
 TEST_F(Kovan_SampleGameFilesTest, TheBusyScreenTexturesRegisterByTheirPathsWithoutExtension) {
   ASSERT_TRUE(Kovan_ResourceGroup_LoadFile("Graphics\\LoadIcon.kvr", kKovanTexturePoolPermanent));
-  for (const char* name : {kKovanSampleSpinnerTexture, kKovanSampleBusyBackdropTexture}) {
+  for (const char* name : {kKovanSampleSpinnerTexture, kKovanSampleBusyBackdropTexture, kKovanSampleSaveIconTexture,
+                           kKovanSampleFullIconTexture}) {
     const int32_t slot = Kovan_Texture_FindByHash(Kovan_Hash_NameNoExtension(name));
     ASSERT_GE(slot, 0) << name;
     EXPECT_EQ(Kovan_Texture_GetPoolTag(slot), kKovanTexturePoolPermanent) << name;

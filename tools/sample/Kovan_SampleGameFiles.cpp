@@ -48,6 +48,20 @@ Kovan_TextureImage Backdrop() {
   return image;
 }
 
+// Plain colours: the two halves of the disc show which way it is turned.
+Kovan_TextureImage SaveIconAtlas() {
+  Kovan_TextureImage image = Kovan_TextureImage_Solid(64, 64, 0);
+  for (uint32_t y = 0; y < 64; ++y)
+    for (uint32_t x = 0; x < 64; ++x) {
+      const bool right = x >= 32, lower = y >= 32;
+      uint32_t colour = y < 16 ? kKovanSampleDiscTopColour : kKovanSampleDiscBottomColour;
+      if (right) colour = lower ? kKovanSampleWarningColour : kKovanSampleErrorColour;
+      else if (lower) colour = kKovanSampleIconBackgroundColour;
+      image.m_auPixels[y * 64 + x] = colour;
+    }
+  return image;
+}
+
 void AddTexture(Kovan_ChunkWriter& chunks, const char* name, const Kovan_TextureImage& image) {
   Kovan_RenderChunk_AddResource(chunks, 0, 0, kTextureResourceClass, 0, std::string(kTextureFolder) + name, Dds(image));
 }
@@ -127,6 +141,8 @@ Kovan_SampleFile Kovan_SampleContent_BuildLoadIcons() {
   Kovan_ChunkWriter chunks;
   AddTexture(chunks, kKovanSampleSpinnerTexture, Spinner());
   AddTexture(chunks, kKovanSampleBusyBackdropTexture, Backdrop());
+  AddTexture(chunks, kKovanSampleSaveIconTexture, SaveIconAtlas());
+  AddTexture(chunks, kKovanSampleFullIconTexture, Kovan_TextureImage_Solid(32, 32, kKovanSampleFullIconColour));
   return {"Graphics\\LoadIcon.kvr", chunks.FinishContainer()};
 }
 
