@@ -9,6 +9,7 @@
 
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/core/math/Kovan_Random.h"
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/files/entity/Kovan_EntityChunks.h"
@@ -113,6 +114,26 @@ void Kovan_LightEntity::Write(Kovan_Stream& stream) const {
   if (client != nullptr) client->GetState().Write(stream, GameClock());
 }
 
+void Kovan_LightEntity::SetRecord(const Kovan_LightRecord& record) {
+  Kovan_LightRecord_Copy(record, &m_xRecord);
+  m_bRecordValid = true;
+}
+
+bool Kovan_LightRecord_WritePayload(const Kovan_LightRecord& record, std::vector<uint8_t>* payload) {
+  Kovan_BufferStream image(1024);
+  record.Write(image);
+  if (image.IsInError()) return false;
+  const uint8_t* data = image.GetData();
+  payload->assign(data, data + image.Tell());
+  return true;
+}
+
+bool Kovan_LightRecord_ReadPayload(const uint8_t* payload, uint32_t length, Kovan_LightRecord* record) {
+  if (payload == nullptr || length == 0) return false;
+  Kovan_BufferStream image(static_cast<const void*>(payload), length);
+  return record->Read(image, kKovanLightRecordVersion) && image.Tell() == static_cast<int64_t>(length);
+}
+
 // ---- client ----
 
 Kovan_LightClientEntity::Kovan_LightClientEntity(uint32_t guid)
@@ -196,6 +217,11 @@ void Kovan_LightClientEntity::ApplyRecord() {
                         current.m_afValues[kGreen] * m_xRecord.m_fIntensity,
                         current.m_afValues[kBlue] * m_xRecord.m_fIntensity};
   Apply();
+}
+
+void Kovan_LightClientEntity::ApplySettings(const Kovan_LightRecord& record) {
+  Kovan_LightRecord_Copy(record, &m_xRecord);
+  ApplyRecord();
 }
 
 void Kovan_LightClientEntity::ApplyState(const Kovan_LightState& state) {

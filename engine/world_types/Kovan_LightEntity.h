@@ -19,6 +19,7 @@
 // from this machine or, on a client, from the host; 85's payload is 28 bytes.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/world/entity/Kovan_ClientEntity.h"
 #include "engine/world/entity/Kovan_ServerEntity.h"
@@ -66,6 +67,8 @@ class Kovan_LightEntity : public Kovan_ServerEntity {
   bool IsSaveable() const override { return true; }
   const Kovan_LightRecord& GetRecord() const { return m_xRecord; }
   bool IsRecordValid() const { return m_bRecordValid; }
+  // For lights other objects own and place (the game's lamps).
+  void SetRecord(const Kovan_LightRecord& record);
 
  private:
   Kovan_LightRecord m_xRecord;
@@ -87,6 +90,8 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
   // The level record: false when it is malformed (the light then stays disabled).
   bool ReadLevelRecord(Kovan_Stream& stream);
   void ApplyState(const Kovan_LightState& state);
+  // A whole new record, as the level record would give it (the state's values restart).
+  void ApplySettings(const Kovan_LightRecord& record);
   void SetPlacement(const Kovan_Vector3& position, const Kovan_Matrix33& orientation);
   // The placement step, once a frame.
   void UpdateFollow();
@@ -132,6 +137,11 @@ class Kovan_LightClientEntity : public Kovan_ClientEntity {
 // Where an entity a light or projector follows is: its client model when this machine has
 // one, else its physics entity; false when neither is alive.
 bool Kovan_PlacedEffect_FindFollowed(uint32_t guid, Kovan_Vector3* position, Kovan_Matrix33* orientation);
+
+// The light record as a message payload: its written form, whole. The reader takes it
+// only when the payload holds the record exactly.
+bool Kovan_LightRecord_WritePayload(const Kovan_LightRecord& record, std::vector<uint8_t>* payload);
+bool Kovan_LightRecord_ReadPayload(const uint8_t* payload, uint32_t length, Kovan_LightRecord* record);
 
 void Kovan_LightEntity_Create(uint32_t guid, Kovan_Stream& record);
 void Kovan_LightClientEntity_Create(uint32_t guid, Kovan_Stream& record);

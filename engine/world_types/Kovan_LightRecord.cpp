@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/core/stream/Kovan_Stream.h"
 #include "engine/render/deferred/Kovan_ShadowSettingsStream.h"
 
@@ -155,6 +156,14 @@ void Kovan_LightRecord::Write(Kovan_Stream& stream) const {
   m_xColourCurve.Write(stream);
   m_xFlickerCurve.Write(stream, true, false);
   Kovan_ShadowSettings_Write(stream, m_xShadow);
+}
+
+void Kovan_LightRecord_Copy(const Kovan_LightRecord& from, Kovan_LightRecord* to) {
+  if (&from == to) return;
+  Kovan_BufferStream image(1024);
+  from.Write(image);
+  image.Seek(0);
+  to->Read(image, kKovanLightRecordVersion);
 }
 
 namespace {

@@ -104,6 +104,9 @@ struct Kovan_LightRecord {
   Kovan_ShadowSettings m_xShadow;
 };
 
+// A deep copy (the curves own their samples), made through the record's written form.
+void Kovan_LightRecord_Copy(const Kovan_LightRecord& from, Kovan_LightRecord* to);
+
 // State flag bits.
 inline constexpr uint32_t kKovanLightStateLit = 1u << 0;
 inline constexpr uint32_t kKovanLightStateTransition = 1u << 1;

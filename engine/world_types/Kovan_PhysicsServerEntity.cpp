@@ -366,6 +366,11 @@ void Kovan_PhysicsServerEntity::SetModel(uint32_t modelId) {
   RefreshBody();
 }
 
+void Kovan_PhysicsServerEntity::SetModelAndAnimation(uint32_t modelId, uint32_t animationId) {
+  m_uAnimationId = animationId;
+  SetModel(modelId);
+}
+
 void Kovan_PhysicsServerEntity::SetCollisionKey(int32_t key) {
   m_iCollisionKey = key;
   RefreshBody();

@@ -141,6 +141,8 @@ class Kovan_PhysicsServerEntity : public virtual Kovan_ServerEntity {
   void RefreshBody();
   void SetShape(uint32_t shapeId);
   void SetModel(uint32_t modelId);
+  // A new look: the model (flag 0x400 follows it, as with SetModel) and its animation.
+  void SetModelAndAnimation(uint32_t modelId, uint32_t animationId);
   uint32_t GetShapeId() const { return m_uShapeId; }
   uint32_t GetModelId() const { return m_uModelId; }
   void SetCollisionKey(int32_t key);

@@ -45,6 +45,7 @@
 #include "game/objects/BH_Explosion.h"
 #include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_GamescenePropClient.h"
+#include "game/objects/BH_LightFixture.h"
 #include "game/objects/BH_Grenade.h"
 #include "game/objects/BH_LevelEntityFactory.h"
 #include "game/objects/BH_Objective.h"
@@ -117,7 +118,9 @@ bool RegisterRecordFields(uint16_t typeId) {
   }
   const bool pickup = typeId == kBHTypePickup;
   const bool door = typeId == kBHTypeDoor;
-  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && !pickup && !door) return false;
+  if (typeId != kKovanTypeRigidBody && typeId != kBHTypeDestructible && typeId != kBHTypeLightFixture && !pickup &&
+      !door)
+    return false;
   const uint16_t length =
       static_cast<uint16_t>(pickup ? kBHPickupUpdateBytes : door ? kBHDoorRecordBytes : kBHNetRecordBytes);
   Kovan_NetReplication_FieldList* list =
@@ -151,6 +154,7 @@ Kovan_Entity* CreateFromNetRecord(Kovan_Message* message) {
   if (message->m_uSourceType == kBHTypeDoor) return BH_DoorClient_Create(message);
   if (message->m_uSourceType == kBHTypeGrenade || message->m_uSourceType == kBHTypeThrownProjectile)
     return BH_ThrownObjectClient_Create(message);
+  if (message->m_uSourceType == kBHTypeLightFixture) return BH_PhysicsObjectClient_Create(message);
   if (message->m_uSourceType != kKovanTypeRigidBody) return nullptr;
   // A rigid body the game did not build announces itself with the engine's 72 bytes.
   if (message->m_uLength < kBHNetRecordBytes) return Kovan_RigidBodyClientEntity_CreateFromRecord(message);
@@ -180,6 +184,8 @@ Kovan_Entity* CreateFromAnnouncement(Kovan_Message* message) {
       return BH_SquadHumanClient_Create(message);
     case kBHTypePlayerEntity:
       return BH_PlayerEntityClient_CreateFromMessage(message);
+    case kBHTypeFixtureLight:
+      return BH_FixtureLightClient_Create(message);
     default:
       return nullptr;
   }

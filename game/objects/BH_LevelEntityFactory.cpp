@@ -29,6 +29,7 @@
 #include "game/objects/BH_PathMover.h"
 #include "game/objects/BH_PatrolRoute.h"
 #include "game/objects/BH_PhysicsObject.h"
+#include "game/objects/BH_LightFixture.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_PlacedMarkers.h"
@@ -91,11 +92,10 @@ constexpr GameType kGameTypes[] = {
     {kBHTypeStateModel, BH_StateModelObject_CreateFromLevel},
     {kBHTypeDoor, BH_Door_CreateFromLevel},
     {kBHTypePickup, BH_Pickup_CreateFromLevel},
-    {0x8045, nullptr},
+    {kBHTypeLightFixture, BH_LightFixture_CreateFromLevel},
     {kBHTypeExplosionStrike, BH_ExplosionStrike_CreateFromLevel},
     {kBHTypeDirectionArea, BH_DirectionArea_CreateFromLevel},
     {0x804C, BH_ListZone_CreateFromLevel},
-    {0x804D, nullptr},
     {0x804E, BH_InvestigationPoint_CreateFromLevel},
     {0x804F, BH_GrenadeDispenser_CreateFromLevel},
     {kBHTypePickupSwitch, BH_PickupSwitch_CreateFromLevel},

@@ -14,6 +14,7 @@
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/objects/BH_GuidTable.h"
+#include "game/objects/BH_LightFixture.h"
 #include "game/options/BH_ImpactEffects.h"
 
 namespace {
@@ -161,8 +162,9 @@ void BH_PhysicsObjectClient::OnHit(const BH_DamageEvent& event) {
 }
 
 Kovan_Entity* BH_PhysicsObjectClient_Create(Kovan_Message* message) {
-  if (message->m_uId != kKovanMsgNetRecord || message->m_uSourceType != kKovanTypeRigidBody ||
-      message->m_uLength < kBHNetRecordBytes || message->m_pPayload == nullptr)
+  const bool prop = message->m_uSourceType == kKovanTypeRigidBody || message->m_uSourceType == kBHTypeLightFixture;
+  if (message->m_uId != kKovanMsgNetRecord || !prop || message->m_uLength < kBHNetRecordBytes ||
+      message->m_pPayload == nullptr)
     return nullptr;
   BH_PhysicsObjectClient* client = new (std::nothrow) BH_PhysicsObjectClient();
   if (client == nullptr) return nullptr;

@@ -12,6 +12,7 @@
 #include "game/objects/BH_DirectionArea.h"
 #include "game/objects/BH_FacingPointSet.h"
 #include "game/objects/BH_FollowSquad.h"
+#include "game/objects/BH_LightFixture.h"
 #include "game/objects/BH_PickupSwitch.h"
 #include "game/objects/BH_PlayerEntity.h"
 #include "game/objects/BH_SpawnController.h"
@@ -48,6 +49,8 @@ bool IsHostOnly(uint16_t id, uint32_t destination, uint32_t source, int32_t mach
     case kBHTypeValueMarker:
     case kBHTypeDirectionArea:
       return true;
+    case kBHTypeLightFixture:
+      return id == kBHMsgLightFixtureState;
     case kBHTypeFollowSquad:
       return !IsFollowOrder(id) || !g_pfnIsCharacter(machine, source);
     case kBHTypePlayerEntity:

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr uint32_t kEngineSix = 240000, kProp = 240001, kPickup = 240002, kStateModel = 240003, kLater = 240004;
-constexpr uint16_t kLaterType = 0x8045;
+// An engine id the game lists but has no class for: the engine's own class stays.
+constexpr uint16_t kLaterType = 73;
 
 std::vector<uint32_t> g_auEngineSixMade;
 void RecordEngineSix(uint32_t guid, Kovan_Stream&) { g_auEngineSixMade.push_back(guid); }
@@ -47,7 +48,7 @@ class LevelEntityFactoryTest : public BH_ObjectsTest {
   }
 };
 
-TEST_F(LevelEntityFactoryTest, TheGameMakesItsTypesAndLeavesTheEnginesAndSkipsLaterOnes) {
+TEST_F(LevelEntityFactoryTest, TheGameMakesItsTypesAndLeavesTheEnginesOwnClassWhereItHasNone) {
   const int32_t madeBefore = BH_LevelEntityFactory_GetMadeCount();
   const int32_t skippedBefore = BH_LevelEntityFactory_GetSkippedCount();
   Load(WriteLevel());
@@ -58,7 +59,7 @@ TEST_F(LevelEntityFactoryTest, TheGameMakesItsTypesAndLeavesTheEnginesAndSkipsLa
   EXPECT_EQ(g_auEngineSixMade, (std::vector<uint32_t>{kEngineSix}));
   EXPECT_EQ(BH_GameServerObject_Find(kLater), nullptr);
   EXPECT_EQ(BH_LevelEntityFactory_GetMadeCount() - madeBefore, 3);
-  EXPECT_EQ(BH_LevelEntityFactory_GetSkippedCount() - skippedBefore, 1);
+  EXPECT_EQ(BH_LevelEntityFactory_GetSkippedCount() - skippedBefore, 0);
   EXPECT_TRUE(BH_LevelEntityFactory_IsGameType(kLaterType));
   EXPECT_FALSE(BH_LevelEntityFactory_Makes(kLaterType));
 }
@@ -119,7 +120,7 @@ TEST(BH_GameRecordFields, AreRegisteredForTheGamesRecordsOnly) {
   EXPECT_EQ(Kovan_NetReplication_FindList(kKovanMsgNetRecord, kBHTypePickup)->FieldCount(), 19);
   EXPECT_TRUE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kKovanTypeRigidBody));  // once registered, known
   EXPECT_FALSE(BH_Hooks_RegisterNetFields(kBHMsgAnnounce, kKovanTypeRigidBody));
-  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, 0x8045));
+  EXPECT_FALSE(BH_Hooks_RegisterNetFields(kKovanMsgNetRecord, kLaterType));
   Kovan_NetReplication_DestroyLists();
 }
 

@@ -90,6 +90,10 @@ void Kovan_LightState_Write(Kovan_ByteWriter& out, const Kovan_LightStateDesc& s
   Floats(out, state.m_afValues, 15);
 }
 
+void Kovan_LightRecord_WriteBody(Kovan_ByteWriter& out, const Kovan_LightRecordDesc& record) {
+  if (record.m_uVersion >= 2) Body(out, record);
+}
+
 Kovan_Bytes Kovan_LightRecord_Write(const Kovan_LightRecordDesc& record) {
   Kovan_ByteWriter out;
   out.U32(record.m_uVersion);

@@ -67,3 +67,6 @@ struct Kovan_LightRecordDesc {
   Kovan_LightStateDesc m_xState;
 };
 Kovan_Bytes Kovan_LightRecord_Write(const Kovan_LightRecordDesc& record);
+// The light record alone, as the record's version has it (no version word, no server
+// entity record, no state): what records that carry a light embed.
+void Kovan_LightRecord_WriteBody(Kovan_ByteWriter& out, const Kovan_LightRecordDesc& record);

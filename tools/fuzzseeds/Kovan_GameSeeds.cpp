@@ -5,6 +5,7 @@
 #include "tools/chunks/Kovan_EffectRecordWriter.h"
 #include "tools/chunks/Kovan_GameChunkWriter.h"
 #include "tools/chunks/Kovan_GameRecordWriter.h"
+#include "tools/chunks/Kovan_LightFixtureRecordWriter.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ Kovan_ServerObjectRecordDesc Server(uint32_t version) {
 
 }  // namespace
 
-// The first byte: 0 the physics object, 1 the pickup, 2 the state-model object.
+// The first byte picks the class: 0 the physics object, 1 the pickup, 2 the state-model
+// object, 3 the destructible, 4 the strike, 5 the switch, 6 the door, 7 the grenade, 8 the lamp.
 Kovan_SeedFiles Kovan_GameSeeds_Records() {
   Kovan_SeedFiles seeds;
   for (uint32_t version : {3u, 6u, 10u}) {
@@ -76,6 +78,14 @@ Kovan_SeedFiles Kovan_GameSeeds_Records() {
   door.m_xServer = Server(10);
   seeds.push_back({"door", Prefixed(6, Kovan_DoorRecord_Write(door))});
   seeds.push_back({"grenade", Prefixed(7, Kovan_GrenadeRecord_Write(Server(10), true))});
+  for (uint32_t version : {3u, 4u, 5u, 6u}) {
+    Kovan_LightFixtureRecordDesc lamp;
+    lamp.m_uVersion = version;
+    lamp.m_bHasLight = version >= 4;
+    lamp.m_uBrokenModel = 0x3333;
+    lamp.m_xServer = Server(10);
+    seeds.push_back({"lamp" + std::to_string(version), Prefixed(8, Kovan_LightFixtureRecord_Write(lamp))});
+  }
   return seeds;
 }
 

@@ -38,6 +38,7 @@
 #include "tools/sample/Kovan_SampleSentry.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
 #include "tools/sample/Kovan_SampleLevel.h"
+#include "tools/sample/Kovan_SampleLamp.h"
 #include "tools/sample/Kovan_SampleLevelText.h"
 #include "tools/sample/Kovan_SampleLighting.h"
 #include "tools/sample/Kovan_SampleLogic.h"
@@ -222,6 +223,7 @@ std::vector<Kovan_EventSlotDesc> LevelEvents() {
   for (Kovan_EventActionDesc& action : Kovan_AudioSample_LevelStartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleLevelText_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCombat_StartActions()) actions.push_back(std::move(action));
+  for (Kovan_EventActionDesc& action : Kovan_SampleLamp_StartActions()) actions.push_back(std::move(action));
   for (Kovan_EventActionDesc& action : Kovan_SampleCharacter_MoveActions(100001)) actions.push_back(std::move(action));
   std::vector<Kovan_EventSlotDesc> slots = {Kovan_EventSlotDesc{true, actions}};
   for (Kovan_EventSlotDesc& slot : Kovan_SampleLogic_Events()) slots.push_back(std::move(slot));
@@ -384,6 +386,7 @@ void AddLevelChunks(Kovan_ChunkWriter& chunks) {
   Kovan_SampleNav_AddEntities(chunks);
   Kovan_SampleCombat_AddEntities(chunks);
   Kovan_SamplePlacedEffects_AddEntities(chunks);
+  Kovan_SampleLamp_AddEntities(chunks);
   Kovan_SampleShadows_AddEntities(chunks);
   Kovan_SampleWorldProps_AddEntities(chunks);
   AddLevelState(chunks);
