@@ -81,6 +81,7 @@ Kovan_Entity* BH_FixtureLightClient_Create(Kovan_Message* message) {
   if (client == nullptr) return nullptr;
   client->ApplySettings(record);
   client->SetEnabled(true);
+  BH_RunReport("objects: lamp light %u shown from its %u-byte announcement\n", client->GetGuid(), message->m_uLength);
   return client;
 }
 

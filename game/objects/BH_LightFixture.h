@@ -37,7 +37,8 @@ class BH_FixtureLight final : public Kovan_LightEntity {
   ~BH_FixtureLight() override;
 
   bool IsSaveable() const override { return false; }
-  // The announcement to a machine that joins or asks again.
+  // Made by its announcement: a machine that joins, or asks again, gets it too.
+  bool RecreateOnEnable() const override { return true; }
   void SendToMachine(uint32_t playerGuid, bool reliable) override;
 };
 
