@@ -30,6 +30,7 @@
 #include "game/objects/BH_PenetrableGlass.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_Video.h"
+#include "game/persistence/BH_LevelHooks.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void BH_Game_InstallEngineHooks() {
   BH_PenetrableGlass_Install();
   Kovan_GraphicsOptions_SetHooks(kRenderOptionHooks);
   Kovan_Dialogue_SetGameHooks(kDialogueHooks);
+  BH_LevelHooks_Install();
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -154,4 +156,5 @@ void BH_Game_RemoveEngineHooks() {
   BH_PenetrableGlass_Remove();
   Kovan_GraphicsOptions_SetHooks(Kovan_GraphicsOptionHooks());
   Kovan_Dialogue_SetGameHooks(Kovan_DialogueGameHooks());
+  BH_LevelHooks_Remove();
 }
