@@ -31,6 +31,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_Video.h"
 #include "game/persistence/BH_LevelHooks.h"
+#include "zell/nav/Zell_RouteNodeTable.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ const Kovan_GraphicsOptionHooks kRenderOptionHooks{
     .shadowsAllowed = BH_Render_IsOptionAllowed,
 };
 
+// The game adds nothing to the AI's route-node table.
+Zell_RouteNodeTable* BH_Hooks_CreateRouteTable() { return new (std::nothrow) Zell_RouteNodeTable(); }
+
 const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility};
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
@@ -131,6 +135,7 @@ void BH_Game_InstallEngineHooks() {
   Kovan_GraphicsOptions_SetHooks(kRenderOptionHooks);
   Kovan_Dialogue_SetGameHooks(kDialogueHooks);
   BH_LevelHooks_Install();
+  Zell_RouteNodeTable_SetFactory(BH_Hooks_CreateRouteTable);
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -157,4 +162,5 @@ void BH_Game_RemoveEngineHooks() {
   Kovan_GraphicsOptions_SetHooks(Kovan_GraphicsOptionHooks());
   Kovan_Dialogue_SetGameHooks(Kovan_DialogueGameHooks());
   BH_LevelHooks_Remove();
+  Zell_RouteNodeTable_SetFactory(nullptr);
 }
