@@ -1033,6 +1033,31 @@ TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePage
   BH_MessagePages_Reset();
 }
 
+// A message page asked for again while its fade-out runs ends the fade at once (and is
+// opened by a later request); a page something hid shows again when it opens.
+TEST_F(BH_HudPagesTest, AMessagePageAskedForAgainWhileItFadesOutEndsItsFadeAtOnce) {
+  BH_MessagePages_Reset();
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(padPage);
+  ASSERT_NE(page, nullptr);
+  page->SetHidden(true);
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  ASSERT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage));
+  EXPECT_FALSE(page->TestFlags(kKovanGuiFlagHidden)) << "shown though it was hidden";
+  BH_MessagePage_Stop(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  ASSERT_EQ(page->GetState(), kKovanPageClosing);
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  EXPECT_EQ(page->GetState(), kKovanPageClosed) << "the fade-out ended";
+  BH_MessagePages_Run();
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the next request opens it again";
+  BH_Menu_ClosePageNow(padPage);
+  BH_MessagePages_Reset();
+}
+
 namespace {
 
 // The title screen's attract movie, on a title page written beside the sample's menus.
