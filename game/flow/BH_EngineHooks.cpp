@@ -1,5 +1,6 @@
 #include "game/flow/BH_EngineHooks.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
@@ -103,7 +104,10 @@ const Kovan_GraphicsOptionHooks kRenderOptionHooks{
 };
 
 // The game adds nothing to the AI's route-node table.
-Zell_RouteNodeTable* BH_Hooks_CreateRouteTable() { return new (std::nothrow) Zell_RouteNodeTable(); }
+Zell_RouteNodeTable* BH_Hooks_CreateRouteTable() {
+  std::printf("ai: the game makes the route-node table\n");
+  return new (std::nothrow) Zell_RouteNodeTable();
+}
 
 const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility};
 

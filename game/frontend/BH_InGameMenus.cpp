@@ -1,5 +1,6 @@
 #include "game/frontend/BH_InGameMenus.h"
 
+#include <cstdio>
 #include <iterator>
 #include <limits>
 
@@ -237,7 +238,10 @@ namespace {
 void FitGuiToTheCurrentView() {
   const Kovan_GUIMenu_Point backBuffer = Kovan_GUIMenu_GetBackBufferSize();
   const Kovan_RenderViewport& viewport = Kovan_RenderCamera_GetCurrent()->m_xViewport;
-  Kovan_GUIMenu_SetScreenSize(backBuffer.x * viewport.m_fScaleX, backBuffer.y * viewport.m_fScaleY);
+  const float width = backBuffer.x * viewport.m_fScaleX, height = backBuffer.y * viewport.m_fScaleY;
+  Kovan_GUIMenu_SetScreenSize(width, height);
+  std::printf("menus: the GUI covers %.0f x %.0f of the %.0f x %.0f screen, the camera's view\n", width, height,
+              backBuffer.x, backBuffer.y);
   Kovan_GUIMenu_SetMessageCallback([](const Kovan_GUIMenu_Message&) {});
 }
 

@@ -1,6 +1,9 @@
 #include "game/persistence/BH_LevelHooks.h"
 
+#include <cstdio>
+
 #include "engine/audio/Kovan_Mixer.h"
+#include "engine/core/stream/Kovan_Stream.h"
 #include "engine/fx/Kovan_Botanical.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
@@ -19,7 +22,12 @@ void BH_Level_ResetHook() {
 
 bool BH_Level_BeforeWriteHook() { return false; }
 
-bool BH_Level_WriteGameChunks(Kovan_Stream& stream) { return BH_WeatherChunk_Write(stream); }
+bool BH_Level_WriteGameChunks(Kovan_Stream& stream) {
+  const int64_t start = stream.Tell();
+  const bool written = BH_WeatherChunk_Write(stream);
+  std::printf("level: the snapshot carries the weather, %lld bytes\n", static_cast<long long>(stream.Tell() - start));
+  return written;
+}
 
 void BH_LevelHooks_Install() {
   Kovan_World_SetGameLevelHooks({BH_Level_ResetHook, BH_Level_BeforeWriteHook, BH_Level_WriteGameChunks});
