@@ -329,6 +329,8 @@ void Kovan_GUIMenu_Shutdown() {
   Manager& m = g_xManager;
   m.registry.clear();
   Kovan_GUIMenu_DestroyAllPages();
+  // A view the game narrowed does not outlive the GUI.
+  Kovan_GUIMenu_ResetScreenArea();
   Kovan_GUIMenu_MovieCache_Clear();
   if (m.mapPushed) {
     Kovan_Input_RemoveGlobalActionMap(Kovan_GuiInput_GetActionMap(0));
@@ -817,6 +819,7 @@ void Kovan_GUIMenu_SetScreenSize(float width, float height) {
   if (width <= 0.0f || height <= 0.0f) return;
   g_xManager.customView = true;
   g_xManager.viewSize[0] = width, g_xManager.viewSize[1] = height;
+  g_xManager.viewOffset[0] = g_xManager.viewOffset[1] = 0.0f;
 }
 
 void Kovan_GUIMenu_SetScreenOffset(float x, float y) {
@@ -827,6 +830,16 @@ void Kovan_GUIMenu_SetScreenOffset(float x, float y) {
   m.viewOffset[0] = x, m.viewOffset[1] = y;
 }
 
+namespace {
+
+void LayOutOpenPages() {
+  for (PageSlot& slot : g_xManager.pages) {
+    if ((slot.state & 1) != 0) slot.page->Layout();
+  }
+}
+
+}  // namespace
+
 void Kovan_GUIMenu_OnScreenResized() {
   Manager& m = g_xManager;
   if (m.backBuffer[0] > 0.0f && m.backBuffer[1] > 0.0f) {
@@ -834,9 +847,16 @@ void Kovan_GUIMenu_OnScreenResized() {
     m.viewSize[0] = m.backBuffer[0], m.viewSize[1] = m.backBuffer[1];
     m.viewOffset[0] = m.viewOffset[1] = 0.0f;
   }
-  for (size_t i = 0; i < m.pages.size(); ++i) {
-    if ((m.pages[i].state & 1) != 0) m.pages[i].page->Layout();
-  }
+  LayOutOpenPages();
+}
+
+int32_t Kovan_GUIMenu_ResetScreenArea() {
+  Manager& m = g_xManager;
+  m.customView = false;
+  m.viewSize[0] = m.viewSize[1] = 0.0f;
+  m.viewOffset[0] = m.viewOffset[1] = 0.0f;
+  LayOutOpenPages();
+  return static_cast<int32_t>(m.pages.size());
 }
 
 Kovan_GUIMenu_Rect Kovan_GUIMenu_GetScreenRect() {

@@ -116,9 +116,13 @@ bool Kovan_GUIMenu_HasTargetResolution();
 Kovan_GUIMenu_Point Kovan_GUIMenu_GetScreenScale();
 void Kovan_GUIMenu_SetBackBufferSize(float width, float height);
 Kovan_GUIMenu_Point Kovan_GUIMenu_GetBackBufferSize();
+// Turns the custom view on with this size at offset (0, 0); ignored unless both are positive.
 void Kovan_GUIMenu_SetScreenSize(float width, float height);
 void Kovan_GUIMenu_SetScreenOffset(float x, float y);
 void Kovan_GUIMenu_OnScreenResized();
+// Turns the custom view off, so the GUI covers the whole back buffer again (and follows it
+// when it is resized), and lays every open page out again; the number of pages.
+int32_t Kovan_GUIMenu_ResetScreenArea();
 Kovan_GUIMenu_Rect Kovan_GUIMenu_GetScreenRect();
 void Kovan_GUIMenu_RequestLetterbox();
 // Whether a page drawn in the last render asked for the bars.

@@ -74,9 +74,6 @@ const Kovan_World_LevelResetLink kReset = {
     .ResetMusicLayers = nullptr,
     .StopMusic = Kovan_Music_StopAll,
     .StopFullScreenEffects = Kovan_Fsfx_StopAll,
-    .GameLevelReset = nullptr,
-    .GameBeforeSave = nullptr,
-    .GameSave = nullptr,
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/flow/BH_EngineHooks.h"
 
+#include <cstdio>
 #include <new>
 
 #include "engine/anim/Kovan_Animation_HierarchyInstance.h"
@@ -30,6 +31,8 @@
 #include "game/objects/BH_PenetrableGlass.h"
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_Video.h"
+#include "game/persistence/BH_LevelHooks.h"
+#include "zell/nav/Zell_RouteNodeTable.h"
 
 namespace {
 
@@ -100,6 +103,12 @@ const Kovan_GraphicsOptionHooks kRenderOptionHooks{
     .shadowsAllowed = BH_Render_IsOptionAllowed,
 };
 
+// The game adds nothing to the AI's route-node table.
+Zell_RouteNodeTable* BH_Hooks_CreateRouteTable() {
+  std::printf("ai: the game makes the route-node table\n");
+  return new (std::nothrow) Zell_RouteNodeTable();
+}
+
 const Kovan_Anim_GameLink g_xAnimationLink{BH_BodySection_CopyDefaultVisibility};
 
 // Before main, so that a game kind registered by another unit's static initialiser, in
@@ -129,6 +138,8 @@ void BH_Game_InstallEngineHooks() {
   BH_PenetrableGlass_Install();
   Kovan_GraphicsOptions_SetHooks(kRenderOptionHooks);
   Kovan_Dialogue_SetGameHooks(kDialogueHooks);
+  BH_LevelHooks_Install();
+  Zell_RouteNodeTable_SetFactory(BH_Hooks_CreateRouteTable);
 }
 
 void BH_Game_RemoveEngineHooks() {
@@ -154,4 +165,6 @@ void BH_Game_RemoveEngineHooks() {
   BH_PenetrableGlass_Remove();
   Kovan_GraphicsOptions_SetHooks(Kovan_GraphicsOptionHooks());
   Kovan_Dialogue_SetGameHooks(Kovan_DialogueGameHooks());
+  BH_LevelHooks_Remove();
+  Zell_RouteNodeTable_SetFactory(nullptr);
 }

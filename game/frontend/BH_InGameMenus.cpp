@@ -1,5 +1,6 @@
 #include "game/frontend/BH_InGameMenus.h"
 
+#include <cstdio>
 #include <iterator>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/app/input/Kovan_GuiInputMap.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/message/Kovan_Message.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "game/flow/BH_GameSetup.h"
@@ -228,6 +230,23 @@ void BH_Menus_AddListKeys() {
   }
 }
 
+namespace {
+
+// The in-game menus cover the part of the screen the current camera's viewport shows (a
+// split or letterboxed view leaves the rest to the game); the GUI has no messages for the
+// game, so they go to an empty callback.
+void FitGuiToTheCurrentView() {
+  const Kovan_GUIMenu_Point backBuffer = Kovan_GUIMenu_GetBackBufferSize();
+  const Kovan_RenderViewport& viewport = Kovan_RenderCamera_GetCurrent()->m_xViewport;
+  const float width = backBuffer.x * viewport.m_fScaleX, height = backBuffer.y * viewport.m_fScaleY;
+  Kovan_GUIMenu_SetScreenSize(width, height);
+  std::printf("menus: the GUI covers %.0f x %.0f of the %.0f x %.0f screen, the camera's view\n", width, height,
+              backBuffer.x, backBuffer.y);
+  Kovan_GUIMenu_SetMessageCallback([](const Kovan_GUIMenu_Message&) {});
+}
+
+}  // namespace
+
 void BH_Menus_Init() {
   if (g_bInitialised) return;
   BH_HUD_ClearMenuItemCache();
@@ -256,6 +275,7 @@ void BH_Menus_Init() {
   BH_Menus_AddListKeys();
   g_xRequests = BH_MenuRequests{};
   g_bInitialised = true;
+  FitGuiToTheCurrentView();
 }
 
 bool BH_Menus_IsInitialised() { return g_bInitialised; }
@@ -285,6 +305,8 @@ void BH_Menus_Reset() {
   BH_MessagePages_Reset();
   BH_WeaponDialogues_Reset();
   BH_HUD_ClearMenuItemCache();
+  Kovan_GUIMenu_ResetScreenArea();
+  Kovan_GUIMenu_SetMessageCallback(nullptr);
   g_bInitialised = false;
   g_xRequests = BH_MenuRequests{};
 }

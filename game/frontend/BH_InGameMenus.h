@@ -18,7 +18,8 @@ struct BH_MenuRequests {
   bool m_bSaveExit = false;
 };
 
-// Registers the commands (permanent); once, by the game's init.
+// Registers the commands (permanent) and fits the GUI to the current camera's viewport;
+// once, by the game's init.
 void BH_Menus_Init();
 bool BH_Menus_IsInitialised();
 // The settings, the controller watch and the message pages, the GUI and the requests,

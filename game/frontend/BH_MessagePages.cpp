@@ -4,6 +4,7 @@
 #include "engine/app/input/Kovan_InputPad.h"
 #include "engine/app/input/Kovan_InputPadList.h"
 #include "engine/gui/Kovan_GUIMenuManager.h"
+#include "engine/gui/Kovan_GUIMenuPage.h"
 #include "game/flow/BH_GameSetup.h"
 #include "game/flow/BH_Seams.h"
 #include "game/frontend/BH_FrontEndState.h"
@@ -18,6 +19,8 @@ constexpr int32_t kMessageRows[kBHMessagePages] = {28, 30, 31, 32};
 constexpr float kPadLostSeconds = 1.0f;
 
 constexpr float kPadPollSeconds = 1.0f;
+// Long enough to end any page's fade.
+constexpr float kEndTransitionSeconds = 100.0f;
 
 struct MessagePagesState {
   BH_MessagePage m_axPages[kBHMessagePages];
@@ -35,6 +38,24 @@ MessagePagesState g_xState;
 
 bool IsIndex(int32_t index) { return index >= 0 && index < kBHMessagePages; }
 
+Kovan_GUIMenu_MenuPage* PageOf(const BH_MessagePage& record) {
+  return Kovan_GUIMenu_FindPage(BH_HUD_GetPageHash(record.m_iHudRow));
+}
+
+// A page asked for again while it still fades (out after a stop, or in) ends its fade at
+// once, so the request starts from a settled page.
+void EndTransition(const BH_MessagePage& record) {
+  Kovan_GUIMenu_MenuPage* page = PageOf(record);
+  if (page == nullptr) return;
+  if (page->GetState() == kKovanPageOpening || page->GetState() == kKovanPageClosing)
+    page->Update(kEndTransitionSeconds);
+}
+
+// A message page shows even where something hid it (a back link leaving it as an overlay).
+void Unhide(const BH_MessagePage& record) {
+  if (Kovan_GUIMenu_MenuPage* page = PageOf(record)) page->SetHidden(false);
+}
+
 // One page's frame; true when it is up and wants the input.
 bool Run(BH_MessagePage& record) {
   if (!record.m_bRequested && !record.m_bShown) {
@@ -51,6 +72,7 @@ bool Run(BH_MessagePage& record) {
   if (record.m_bRequested && !record.m_bStopRequested && !record.m_bShown) {
     BH_Menu_ExcludeFromCloseAll(page);
     BH_Seams_Get().m_pxHud->OpenPage(record.m_iHudRow);
+    Unhide(record);
     record.m_bShown = true;
   }
   if (!Kovan_GUIMenu_IsPageOpen(page)) {
@@ -100,6 +122,7 @@ void RebuildPads() {
 void BH_MessagePage_Request(int32_t index) {
   if (!IsIndex(index)) return;
   BH_MessagePage& record = g_xState.m_axPages[index];
+  if (record.m_bShown && !record.m_bRequested) EndTransition(record);
   record.m_bRequested = true;
   record.m_bStopRequested = false;
   if (index == kBHPadRemovedMessage) g_xState.m_bPadRemovedPending = true;
@@ -123,8 +146,13 @@ void BH_MessagePages_Run() {
   bool anyRequested = false;
   for (const BH_MessagePage& record : g_xState.m_axPages) anyRequested = anyRequested || record.m_bRequested;
   bool anyStillRequested = false;
+  bool activeFound = false;
   for (BH_MessagePage& record : g_xState.m_axPages) {
-    Run(record);
+    // The first page up is the one the player answers; it stays visible.
+    if (Run(record) && !activeFound) {
+      Unhide(record);
+      activeFound = true;
+    }
     anyStillRequested = anyStillRequested || record.m_bRequested;
   }
   // The last message gone with nothing focused under it: no page keeps the input.

@@ -1,5 +1,7 @@
 #include "game/objects/BH_GameChunks.h"
 
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "engine/app/console/Kovan_ConsolePrint.h"
@@ -105,6 +107,34 @@ void BH_WeatherChunk_Read(Kovan_Stream& stream) {
     return;
   }
   g_xState.m_xWeather = std::move(w);
+}
+
+// The record the reader takes, from the settings it keeps. The four texture names go as
+// empty texts, which the reader takes as "unchanged": the textures are the level file's,
+// and a snapshot is only read back into its own level.
+bool BH_WeatherChunk_Write(Kovan_Stream& stream) {
+  const BH_WeatherSettings& w = g_xState.m_xWeather;
+  const float* v = w.m_afValues;
+  if (!stream.BeginChunkWrite(Kovan_MakeChunkType("wthr"), 0, 0)) return false;
+  stream.WriteBool(w.m_bWeatherOn).WriteVector3(w.m_xVector).WriteFloat(v[0]).WriteUInt32(w.m_auWords[0]);
+  stream.WriteFloat(v[1]).WriteFloat(v[2]).WriteUInt32(w.m_auWords[1]).WriteFloat(v[3]).WriteFloat(v[4]);
+  for (size_t texture = 0; texture < std::size(w.m_auTextures); ++texture) stream.WritePaddedText("");
+  stream.WriteUInt32(w.m_auWords[2]).WriteUInt32(w.m_auWords[3]).WriteFloat(v[5]).WriteBool(w.m_bSecondSwitch);
+  g_xWeatherVolumes.Write(stream);
+  for (uint32_t volume = 0; volume < w.m_uVolumeCount; ++volume) {
+    const std::vector<uint32_t> none;
+    const std::vector<uint32_t>& words = volume < w.m_axVolumeWords.size() ? w.m_axVolumeWords[volume] : none;
+    stream.WriteInt32(static_cast<int32_t>(words.size()));
+    for (uint32_t word : words) stream.WriteUInt32(word);
+  }
+  uint32_t colour = 0;
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const auto byte = static_cast<uint32_t>(std::lround(w.m_afFogColour[channel] * 255.0f)) & 0xFF;
+    colour |= byte << (16 - 8 * channel);
+  }
+  stream.WriteBool(w.m_bFogOn).WriteFloat(w.m_fFogStart).WriteFloat(w.m_fFogEnd).WriteFloat(w.m_fFogA);
+  stream.WriteFloat(w.m_fFogB).WriteUInt32(colour);
+  return !stream.IsInError() && stream.EndChunkWrite();
 }
 
 namespace {

@@ -63,6 +63,9 @@ struct BH_GameChunkState {
 // The stream stands at the chunk's start (its type already seen); false for another tag,
 // leaving the stream as it was.
 bool BH_Hooks_ReadGameChunk(Kovan_ChunkHeader& header, Kovan_Stream& stream);
+// The weather settings as a "wthr" chunk that the reader above takes back (the textures
+// left as the level has them); false when the stream fails.
+bool BH_WeatherChunk_Write(Kovan_Stream& stream);
 BH_GameChunkState& BH_GameChunks_State();
 void BH_GameChunks_Reset();
 // The effect of (surface type, key) in the impact table; 0 for none.

@@ -16,6 +16,7 @@
 #include "engine/app/console/Kovan_ConsoleLine.h"
 #include "engine/app/console/Kovan_ConsoleViewTop.h"
 #include "engine/core/registry/Kovan_EffectRegistry.h"
+#include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "engine/fx/Kovan_CollisionFX_System.h"
 #include "engine/fx/Kovan_FXCompositeClient.h"
 #include "engine/fx/Kovan_FXComposite_Definition.h"
@@ -23,7 +24,9 @@
 #include "engine/render/Kovan_GraphicsOptions.h"
 #include "engine/render/Kovan_PC_RenderServices.h"
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/world/levelstate/Kovan_LevelState.h"
 #include "game/flow/BH_GameSetup.h"
+#include "game/objects/BH_GameChunks.h"
 #include "game/objects/BH_FxSurfaceImpact.h"
 #include "game/objects/BH_PenetrableGlass.h"
 #include "game/options/BH_Video.h"
@@ -148,6 +151,42 @@ TEST(BH_EngineHooks, EveryRenderOptionIsAllowedByTheGameWhileInstalled) {
   }
   BH_Game_RemoveEngineHooks();
   for (const Hook hook : kHooks) EXPECT_EQ(Kovan_GraphicsOptions_GetHooks().*hook, nullptr);
+}
+
+// A checkpoint taken while the game's hooks are installed carries the weather after the
+// engine's records and brings it back; a level reset queues the pause preset again.
+TEST(BH_EngineHooks, ACheckpointCarriesTheWeatherAndAResetQueuesThePausePresetWhileInstalled) {
+  BH_Game_InstallEngineHooks();
+  BH_GameChunks_Reset();
+  BH_WeatherSettings& weather = BH_GameChunks_State().m_xWeather;
+  weather.m_bWeatherOn = true;
+  weather.m_afValues[4] = 2.5f;
+  weather.m_auWords[3] = 0xC0FFEEu;
+  weather.m_auTextures[1] = 0x1234u;
+  weather.m_bFogOn = true;
+  weather.m_fFogEnd = 80.0f;
+  weather.m_afFogColour[0] = 1.0f;
+  Kovan_FixedMemoryBuffer buffer(64 * 1024);
+  ASSERT_TRUE(Kovan_Level_SaveState(buffer));
+  weather = BH_WeatherSettings{};
+  weather.m_auTextures[1] = 0x1234u;  // the level file's texture
+  ASSERT_TRUE(Kovan_Level_RestoreState(buffer, false));
+  EXPECT_TRUE(weather.m_bWeatherOn);
+  EXPECT_EQ(weather.m_afValues[4], 2.5f);
+  EXPECT_EQ(weather.m_auWords[3], 0xC0FFEEu);
+  EXPECT_EQ(weather.m_auTextures[1], 0x1234u) << "the level's texture is kept";
+  EXPECT_TRUE(weather.m_bFogOn);
+  EXPECT_EQ(weather.m_fFogEnd, 80.0f);
+  EXPECT_EQ(weather.m_afFogColour[0], 1.0f);
+
+  BH_Pause_SetPreset(false, true);
+  Kovan_Level_Reset();
+  EXPECT_TRUE(BH_Pause_IsPresetQueued());
+  BH_Pause_SetPreset(false, true);
+  BH_Game_RemoveEngineHooks();
+  Kovan_Level_Reset();
+  EXPECT_FALSE(BH_Pause_IsPresetQueued()) << "no game hook after removal";
+  BH_GameChunks_Reset();
 }
 
 // The radio squelch around dialogue lines; no radio line or no event never silences one.

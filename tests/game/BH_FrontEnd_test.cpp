@@ -42,6 +42,7 @@
 #include "engine/gui/Kovan_GUIMenuWidget.h"
 #include "engine/net/Kovan_NetLinkState.h"
 #include "engine/program/Kovan_AudioLinks.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderChunks.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/frontend/BH_ButtonGlyphs.h"
@@ -876,6 +877,26 @@ TEST_F(BH_HudPagesTest, PadsPluggedInOrPulledOutAreCountedOnceASecond) {
   BH_FrontEnd_GetState().m_bHas360Pad = false;
 }
 
+// The in-game menus draw into the part of the back buffer the current camera's viewport
+// shows, until the menus are reset; then the GUI covers the whole back buffer again.
+TEST_F(BH_HudPagesTest, TheMenusFitTheGuiToTheCurrentCamerasViewport) {
+  BH_Menus_Reset();
+  const Kovan_GUIMenu_Point backBuffer = Kovan_GUIMenu_GetBackBufferSize();
+  const Kovan_RenderViewport viewport = Kovan_RenderCamera_GetCurrent()->m_xViewport;
+  Kovan_GUIMenu_SetBackBufferSize(1280.0f, 720.0f);
+  Kovan_RenderCamera_SetViewportRect(0.5f, 0.25f, 0.0f, 0.0f);
+  BH_Menus_Init();
+  const auto screen = [] {
+    const Kovan_GUIMenu_Rect r = Kovan_GUIMenu_GetScreenRect();
+    return std::vector<float>{r.left, r.top, r.right, r.bottom};
+  };
+  EXPECT_EQ(screen(), (std::vector<float>{0.0f, 0.0f, 640.0f, 180.0f}));
+  BH_Menus_Reset();
+  EXPECT_EQ(screen(), (std::vector<float>{0.0f, 0.0f, 1280.0f, 720.0f}));
+  Kovan_RenderCamera_SetViewport(viewport);
+  Kovan_GUIMenu_SetBackBufferSize(backBuffer.x, backBuffer.y);
+}
+
 // The menus' start adds the list keys to the navigation map: Page Down beside the map's
 // own key of its control, pressed and held.
 TEST_F(BH_HudPagesTest, TheMenusAddTheListKeysToTheNavigationMap) {
@@ -1009,6 +1030,31 @@ TEST_F(BH_HudPagesTest, AMissingPadShowsItsPageAfterASecondAndPausesUntilThePage
   EXPECT_FALSE(BH_MessagePage_Get(kBHPadRemovedMessage).m_bShown);
   Kovan_Input_ResetPad();
   Kovan_XInput_TestReset();
+  BH_MessagePages_Reset();
+}
+
+// A message page asked for again while its fade-out runs ends the fade at once (and is
+// opened by a later request); a page something hid shows again when it opens.
+TEST_F(BH_HudPagesTest, AMessagePageAskedForAgainWhileItFadesOutEndsItsFadeAtOnce) {
+  BH_MessagePages_Reset();
+  const uint32_t padPage = Kovan_Hash_NameNoCase("TRC_PadRemoved");
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(padPage);
+  ASSERT_NE(page, nullptr);
+  page->SetHidden(true);
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  ASSERT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage));
+  EXPECT_FALSE(page->TestFlags(kKovanGuiFlagHidden)) << "shown though it was hidden";
+  BH_MessagePage_Stop(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  ASSERT_EQ(page->GetState(), kKovanPageClosing);
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  EXPECT_EQ(page->GetState(), kKovanPageClosed) << "the fade-out ended";
+  BH_MessagePages_Run();
+  BH_MessagePage_Request(kBHPadRemovedMessage);
+  BH_MessagePages_Run();
+  EXPECT_TRUE(Kovan_GUIMenu_IsPageOpen(padPage)) << "the next request opens it again";
+  BH_Menu_ClosePageNow(padPage);
   BH_MessagePages_Reset();
 }
 

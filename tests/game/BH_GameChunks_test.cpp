@@ -7,7 +7,10 @@
 #include "engine/core/stream/Kovan_BufferStream.h"
 #include "engine/files/chunks/Kovan_ChunkDispatcher.h"
 #include "tests/game/BH_ObjectsTestSupport.h"
+#include "engine/core/stream/Kovan_FileOutputStream.h"
+#include "engine/core/stream/Kovan_FixedMemoryBuffer.h"
 #include "tools/chunks/Kovan_GameChunkWriter.h"
+#include "tools/worldtypes/Kovan_WorldObjectWriter.h"
 
 namespace {
 
@@ -160,6 +163,60 @@ TEST(BH_GameChunkHook, ChainsToTheHookBeforeItAndPutsItBackWhenRemoved) {
   BH_GameChunks_Remove();
   EXPECT_EQ(Kovan_Resource_GetChunkHook(), PreviousHook);
   Kovan_Resource_SetChunkHook(nullptr);
+}
+
+// The weather the game writes into a snapshot is the record its reader takes: every value
+// of a level's chunk, its volumes and their words come back over changed settings, and the
+// textures stay the ones the level gave.
+TEST_F(BH_ObjectsTest, TheWeatherTheGameWritesIsReadBackAsTheLevelHadIt) {
+  BH_GameChunks_Reset();
+  Kovan_WeatherDesc level;
+  level.m_bWeatherOn = true;
+  level.m_afVector[1] = -9.5f;
+  for (int i = 0; i < 6; ++i) level.m_afValues[i] = 0.25f * static_cast<float>(i + 1);
+  for (uint32_t i = 0; i < 4; ++i) level.m_auWords[i] = 0x100u + i;
+  level.m_asTextures[2] = "Rain";
+  level.m_bSecondSwitch = true;
+  Kovan_ShapeDesc sphere;
+  sphere.m_uKind = 2;
+  level.m_xVolumes = Kovan_ShapeList_Write({Kovan_ShapeDesc{}, sphere}, 1, false);
+  level.m_axVolumeWords = {{7, 8}, {}};
+  level.m_uFogColour = 0x00336699;
+  Kovan_ChunkWriter chunks;
+  Kovan_WeatherChunk_Add(chunks, level);
+  ReadThroughHook(chunks);
+  const BH_WeatherSettings read = BH_GameChunks_State().m_xWeather;
+  ASSERT_EQ(read.m_uVolumeCount, 2u);
+
+  Kovan_FixedMemoryBuffer buffer(4096);
+  Kovan_FileOutputStream out(&buffer);
+  ASSERT_TRUE(BH_WeatherChunk_Write(out));
+  BH_WeatherSettings& changed = BH_GameChunks_State().m_xWeather;
+  changed = BH_WeatherSettings{};
+  changed.m_auTextures[2] = read.m_auTextures[2];  // what the level file left
+  const uint8_t* data = buffer.GetData() + 8;      // after the buffer's header
+  Kovan_BufferStream in(data, buffer.GetWritePosition() - 8);
+  Kovan_ChunkHeader header;
+  ASSERT_TRUE(in.ReadChunkType(header.m_auWords));
+  ASSERT_TRUE(BH_Hooks_ReadGameChunk(header, in));
+  EXPECT_TRUE(in.EndChunkRead()) << "the reader took the whole chunk";
+  const BH_WeatherSettings& back = BH_GameChunks_State().m_xWeather;
+  EXPECT_EQ(back.m_bWeatherOn, read.m_bWeatherOn);
+  EXPECT_EQ(back.m_xVector.y, -9.5f);
+  EXPECT_EQ(std::vector<float>(back.m_afValues, back.m_afValues + 6),
+            std::vector<float>(read.m_afValues, read.m_afValues + 6));
+  EXPECT_EQ(std::vector<uint32_t>(back.m_auWords, back.m_auWords + 4),
+            std::vector<uint32_t>(read.m_auWords, read.m_auWords + 4));
+  EXPECT_EQ(std::vector<uint32_t>(back.m_auTextures, back.m_auTextures + 4),
+            std::vector<uint32_t>(read.m_auTextures, read.m_auTextures + 4));
+  EXPECT_TRUE(back.m_bSecondSwitch);
+  EXPECT_EQ(back.m_uVolumeCount, 2u);
+  EXPECT_EQ(back.m_axVolumeWords, read.m_axVolumeWords);
+  EXPECT_EQ(back.m_bFogOn, read.m_bFogOn);
+  EXPECT_EQ(back.m_fFogEnd, read.m_fFogEnd);
+  EXPECT_EQ(std::vector<float>(back.m_afFogColour, back.m_afFogColour + 3),
+            std::vector<float>(read.m_afFogColour, read.m_afFogColour + 3));
+  BH_GameChunks_Reset();
 }
 
 }  // namespace

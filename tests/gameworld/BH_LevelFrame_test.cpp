@@ -83,6 +83,7 @@
 #include "tools/sample/Kovan_SampleContent.h"
 #include "tools/sample/Kovan_SampleHuman.h"
 #include "tools/sample/Kovan_SampleHumanTables.h"
+#include "zell/nav/Zell_RouteNodeTable.h"
 
 namespace {
 
@@ -453,6 +454,26 @@ TEST_F(LevelFrameTest, StartUpInstallsThePlayerLeftWordAndThePhysicsRecordFields
   Run();
   EXPECT_EQ(StartedLinks::said, "network: player 1001 left\n");
   EXPECT_TRUE(StartedLinks::pathMoverFields);
+}
+
+// The route graph's late start makes the AI's route-node table through the factory the
+// game's hooks installed, and the table lives while the program runs.
+namespace StartedRouteTable {
+bool made = false;
+bool byTheGame = false;
+void Look() {
+  made = Zell_RouteNodeTable_Get() != nullptr;
+  byTheGame = Zell_RouteNodeTable_GetFactory() != nullptr;
+}
+}  // namespace StartedRouteTable
+
+TEST_F(LevelFrameTest, StartUpMakesTheRouteNodeTableThroughTheGamesFactory) {
+  LevelRun::frameCount = 1;
+  LevelRun::beforeRender = StartedRouteTable::Look;
+  Run();
+  EXPECT_TRUE(StartedRouteTable::made);
+  EXPECT_TRUE(StartedRouteTable::byTheGame);
+  EXPECT_EQ(Zell_RouteNodeTable_Get(), nullptr) << "deleted when the engine shut down";
 }
 
 TEST_F(LevelFrameTest, EachHumanStartsWithTheItemsItsResourceNames) {

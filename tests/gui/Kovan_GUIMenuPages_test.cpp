@@ -181,3 +181,48 @@ TEST_F(Kovan_GuiTest, ObjectsCreatedAtRunTimeGetGeneratedNames) {
   EXPECT_EQ(model->GetName(), "Element_Animation_0001");
   EXPECT_EQ(Kovan_GUIMenu_CreateObject(1007, {}), nullptr);  // no class has this type
 }
+
+// The part of the back buffer the GUI uses: a custom view set by size (its offset starting
+// again at the corner), moved by an offset that keeps it inside, and turned off again by the
+// reset, after which the GUI follows the back buffer. An open stretched page lays itself out
+// again on the reset.
+TEST_F(Kovan_GuiTest, TheCustomViewNarrowsTheScreenUntilTheAreaIsReset) {
+  const Kovan_GUIMenu_Point backBuffer = Kovan_GUIMenu_GetBackBufferSize();
+  Kovan_GUIMenu_SetBackBufferSize(1280.0f, 720.0f);
+  struct Step {
+    const char* m_pszWhat;
+    void (*m_pfnDo)();
+    Kovan_GUIMenu_Rect m_xScreen;
+  };
+  const Step steps[] = {
+      {"no view", [] {}, {0, 0, 1280, 720}},
+      {"size 640 x 360", [] { Kovan_GUIMenu_SetScreenSize(640.0f, 360.0f); }, {0, 0, 640, 360}},
+      {"offset inside", [] { Kovan_GUIMenu_SetScreenOffset(640.0f, 360.0f); }, {640, 360, 1280, 720}},
+      {"offset past the edge", [] { Kovan_GUIMenu_SetScreenOffset(641.0f, 0.0f); }, {640, 360, 1280, 720}},
+      {"a new size starts at the corner", [] { Kovan_GUIMenu_SetScreenSize(320.0f, 180.0f); }, {0, 0, 320, 180}},
+      {"no width", [] { Kovan_GUIMenu_SetScreenSize(0.0f, 180.0f); }, {0, 0, 320, 180}},
+      {"reset", [] { Kovan_GUIMenu_ResetScreenArea(); }, {0, 0, 1280, 720}},
+      {"an offset without a view", [] { Kovan_GUIMenu_SetScreenOffset(10.0f, 10.0f); }, {0, 0, 1280, 720}},
+      {"the back buffer grows", [] { Kovan_GUIMenu_SetBackBufferSize(1920.0f, 1080.0f); }, {0, 0, 1920, 1080}},
+  };
+  for (const Step& step : steps) {
+    step.m_pfnDo();
+    const Kovan_GUIMenu_Rect r = Kovan_GUIMenu_GetScreenRect();
+    EXPECT_EQ((std::vector<float>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<float>{step.m_xScreen.left, step.m_xScreen.top, step.m_xScreen.right,
+                                  step.m_xScreen.bottom}))
+        << step.m_pszWhat;
+  }
+
+  Kovan_ChunkWriter chunks;
+  Kovan_GuiWriter_AddPage(chunks, Kovan_Test_PageDesc("Wide", 0x107 | kKovanPageStretched));
+  ASSERT_TRUE(Load(chunks));
+  Kovan_GUIMenu_SetScreenSize(960.0f, 540.0f);
+  ASSERT_TRUE(Kovan_GUIMenu_OpenPageFocus(Id("Wide"), true, false));
+  Frame();
+  Kovan_GUIMenu_MenuPage* page = Kovan_GUIMenu_FindPage(Id("Wide"));
+  EXPECT_EQ(page->GetScreenRect().right, 960.0f);
+  EXPECT_EQ(Kovan_GUIMenu_ResetScreenArea(), 1);
+  EXPECT_EQ(page->GetScreenRect().right, 1920.0f);
+  Kovan_GUIMenu_SetBackBufferSize(backBuffer.x, backBuffer.y);
+}

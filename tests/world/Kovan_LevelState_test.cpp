@@ -43,8 +43,14 @@ const Kovan_World_LevelResetLink kReset = {
     [] { Steps().push_back("decals"); },    [] { Steps().push_back("particles"); },
     [] { Steps().push_back("beams"); },     [] { Steps().push_back("dialogue"); },
     [] { Steps().push_back("layers"); },    [] { Steps().push_back("music"); },
-    [] { Steps().push_back("fullscreen"); }, [] { Steps().push_back("game"); },
-    [] { Steps().push_back("before save"); }, [](Kovan_Stream&) { return true; }};
+    [] { Steps().push_back("fullscreen"); }};
+const Kovan_World_GameLevelHooks kGameHooks = {
+    [] { Steps().push_back("game"); },
+    [] {
+      Steps().push_back("before save");
+      return false;  // not used
+    },
+    [](Kovan_Stream&) { return true; }};
 
 uint32_t g_auZoneFlags[2] = {5, 6};
 const Kovan_World_ZoneLink kZones = {[] { return int32_t{2}; }, [](int32_t zone) { return g_auZoneFlags[zone]; },
@@ -83,11 +89,13 @@ class Kovan_LevelStateTest : public Kovan_WorldTest {
         },
         nullptr));
     Kovan_World_SetLevelResetLink(&kReset);
+    Kovan_World_SetGameLevelHooks(kGameHooks);
     ASSERT_TRUE(Kovan_World_SetLevelStateLink({&kZones, &kDialogue, &kPoints, &kMusic, nullptr}));
     m_xBuffer.BeginWrite(true);
   }
   void TearDown() override {
     Kovan_World_ClearLevelStateLink();
+    Kovan_World_SetGameLevelHooks({});
     Kovan_World_SetLevelResetLink(nullptr);
     Kovan_EntityDispatch_Reset();
     Kovan_WorldTest::TearDown();

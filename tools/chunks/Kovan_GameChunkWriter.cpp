@@ -36,11 +36,20 @@ void Kovan_WaypointChunk_Add(Kovan_ChunkWriter& chunks, int32_t version, const K
 
 void Kovan_WeatherChunk_Add(Kovan_ChunkWriter& chunks, const Kovan_WeatherDesc& w) {
   Kovan_ByteWriter out;
-  out.U8(w.m_bWeatherOn ? 1 : 0).F32(0).F32(0).F32(0).F32(0).U32(0).F32(0).F32(0).U32(0).F32(0).F32(0);
+  const float* v = w.m_afValues;
+  out.U8(w.m_bWeatherOn ? 1 : 0).F32(w.m_afVector[0]).F32(w.m_afVector[1]).F32(w.m_afVector[2]);
+  out.F32(v[0]).U32(w.m_auWords[0]).F32(v[1]).F32(v[2]).U32(w.m_auWords[1]).F32(v[3]).F32(v[4]);
   for (const std::string& texture : w.m_asTextures) out.PaddedText(texture);
-  out.U32(0).U32(0).F32(0).U8(0);
-  out.U32(0);  // the volume list: version 0, no shapes
-  out.U32(0);
+  out.U32(w.m_auWords[2]).U32(w.m_auWords[3]).F32(v[5]).U8(w.m_bSecondSwitch ? 1 : 0);
+  if (w.m_xVolumes.empty()) {
+    out.U32(0).U32(0);  // version 0, no shapes
+  } else {
+    out.Raw(w.m_xVolumes);
+  }
+  for (const std::vector<uint32_t>& words : w.m_axVolumeWords) {
+    out.I32(static_cast<int32_t>(words.size()));
+    for (uint32_t word : words) out.U32(word);
+  }
   out.U8(w.m_bFogOn ? 1 : 0).F32(w.m_fFogStart).F32(w.m_fFogEnd).F32(w.m_fFogA).F32(w.m_fFogB).U32(w.m_uFogColour);
   AddWithShortHeader(chunks, "wthr", 0, out.Bytes());
 }

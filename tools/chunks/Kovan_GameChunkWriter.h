@@ -22,7 +22,13 @@ void Kovan_WaypointChunk_Add(Kovan_ChunkWriter& chunks, int32_t version, const K
 
 struct Kovan_WeatherDesc {
   bool m_bWeatherOn = false;
+  float m_afVector[3] = {0, 0, 0};
+  float m_afValues[6] = {0, 0, 0, 0, 0, 0};
+  uint32_t m_auWords[4] = {0, 0, 0, 0};
   std::string m_asTextures[4];
+  bool m_bSecondSwitch = false;
+  Kovan_Bytes m_xVolumes;  // a shape list record; empty: version 0 without shapes
+  std::vector<std::vector<uint32_t>> m_axVolumeWords;  // one list of words a shape
   bool m_bFogOn = true;
   float m_fFogStart = 10.0f;
   float m_fFogEnd = 100.0f;
@@ -30,7 +36,7 @@ struct Kovan_WeatherDesc {
   float m_fFogB = 0.5f;
   uint32_t m_uFogColour = 0;
 };
-// Version 0, with an empty volume list.
+// Version 0.
 void Kovan_WeatherChunk_Add(Kovan_ChunkWriter& chunks, const Kovan_WeatherDesc& weather);
 
 struct Kovan_MapRoomDesc {

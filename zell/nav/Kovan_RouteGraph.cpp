@@ -10,6 +10,7 @@
 #include "zell/nav/Kovan_RouteGraphLinks.h"
 #include "zell/nav/Kovan_RouteNodeBox.h"
 #include "zell/nav/Kovan_RouteSearch.h"
+#include "zell/nav/Zell_RouteNodeTable.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ void Kovan_RouteGraph_InitLate() {
   Kovan_RouteSearch_ClaimThread();
   Kovan_RouteChunkLoaders_Install();
   Kovan_RouteGraphLinks_Install();
+  Zell_RouteNodeTable_Start();
   Kovan_RouteGraph_Reset();
 }
 
@@ -229,12 +231,14 @@ void Kovan_RouteGraph_Reset() {
   g_xGraph.m_auPenalties.shrink_to_fit();
   g_xGraph.m_bLoaded = false;
   Kovan_RouteSearch_FreeBuffers();
+  Zell_RouteNodeTable_Reset();
 }
 
 void Kovan_RouteGraph_Shutdown() {
   Kovan_RouteGraph_Reset();
   Kovan_RouteGraphLinks_Remove();
   Kovan_RouteChunkLoaders_Remove();
+  Zell_RouteNodeTable_Shutdown();
   g_xGraph.m_bStarted = false;
 }
 

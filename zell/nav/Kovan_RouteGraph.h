@@ -128,8 +128,9 @@ float Kovan_RouteGraph_GetBlockingMargin();
 // Raised to the largest route object id a chunk carried.
 uint32_t Kovan_RouteGraph_GetObjectIdCounter();
 
-// Lifecycle: late init makes the hook object, installs the loaders and the route links;
-// reset frees the graph; shutdown resets, clears the links and deletes the hook object.
+// Lifecycle: late init makes the route-node table (Zell_RouteNodeTable), installs the
+// loaders and the route links; reset frees the graph; shutdown resets, clears the links
+// and deletes the table.
 void Kovan_RouteGraph_InitLate();
 void Kovan_RouteGraph_Reset();
 void Kovan_RouteGraph_Shutdown();

@@ -20,6 +20,7 @@ constexpr size_t kHeaderLength = 16;
 constexpr char kHeaderWord[] = "kovan";
 
 const Kovan_World_LevelResetLink* g_pxReset = nullptr;
+Kovan_World_GameLevelHooks g_xGameHooks;
 bool g_bRestoring = false;
 // The end of the buffer being restored: a chunk whose size reaches past it is broken.
 int64_t g_iBufferEnd = INT64_MAX;
@@ -84,6 +85,10 @@ void Kovan_World_SetLevelResetLink(const Kovan_World_LevelResetLink* link) { g_p
 
 const Kovan_World_LevelResetLink* Kovan_World_GetLevelResetLink() { return g_pxReset; }
 
+void Kovan_World_SetGameLevelHooks(const Kovan_World_GameLevelHooks& hooks) { g_xGameHooks = hooks; }
+
+const Kovan_World_GameLevelHooks& Kovan_World_GetGameLevelHooks() { return g_xGameHooks; }
+
 void Kovan_Level_Reset() {
   Kovan_Entity_DestroyAll();
   Kovan_EventSystem_Global().ClearDelayed();
@@ -94,7 +99,7 @@ void Kovan_Level_Reset() {
   Call(&Kovan_World_LevelResetLink::ResetMusicLayers);
   Call(&Kovan_World_LevelResetLink::StopMusic);
   Call(&Kovan_World_LevelResetLink::StopFullScreenEffects);
-  Call(&Kovan_World_LevelResetLink::GameLevelReset);
+  if (g_xGameHooks.levelReset != nullptr) g_xGameHooks.levelReset();
 }
 
 bool Kovan_Level_ResetAndLoadFile(const char* name) {
@@ -103,7 +108,7 @@ bool Kovan_Level_ResetAndLoadFile(const char* name) {
 }
 
 bool Kovan_Level_SaveState(Kovan_MemoryBuffer& buffer) {
-  Call(&Kovan_World_LevelResetLink::GameBeforeSave);
+  if (g_xGameHooks.beforeWrite != nullptr) g_xGameHooks.beforeWrite();
   Kovan_FileOutputStream stream(&buffer);
   bool written = Kovan_ChunkWriter_SMGM(stream);
   written = WriteEntities(stream) && written;
@@ -111,7 +116,7 @@ bool Kovan_Level_SaveState(Kovan_MemoryBuffer& buffer) {
   written = Kovan_ChunkWriter_SBIG(stream) && written;
   written = Kovan_ChunkWriter_DLIG(stream) && written;
   written = Kovan_ChunkWriter_ATIG(stream) && written;
-  if (g_pxReset != nullptr && g_pxReset->GameSave != nullptr && !g_pxReset->GameSave(stream)) return false;
+  if (g_xGameHooks.writeChunks != nullptr && !g_xGameHooks.writeChunks(stream)) return false;
   return buffer.WriteEndMarker() && written;
 }
 

@@ -15,8 +15,8 @@ class Kovan_Stream;
 
 inline constexpr size_t kKovanLevelStateBufferSize = 3145728;
 
-// The steps of the reset and the save that belong to subsystems above, and the game's
-// hooks; installed from above, null entries do nothing (the save hook answers true).
+// The steps of the reset that belong to subsystems above; installed by the engine's
+// start-up, null entries do nothing.
 struct Kovan_World_LevelResetLink {
   void (*ClearDecals)();
   void (*ResetParticles)();
@@ -25,13 +25,20 @@ struct Kovan_World_LevelResetLink {
   void (*ResetMusicLayers)();
   void (*StopMusic)();
   void (*StopFullScreenEffects)();
-  void (*GameLevelReset)();
-  void (*GameBeforeSave)();
-  bool (*GameSave)(Kovan_Stream& stream);
 };
 void Kovan_World_SetLevelResetLink(const Kovan_World_LevelResetLink* link);
 // The installed table, null without one.
 const Kovan_World_LevelResetLink* Kovan_World_GetLevelResetLink();
+
+// The game's part of the reset and of the snapshot, installed by the game's hooks (which
+// may run before the engine's start-up); null entries do nothing.
+struct Kovan_World_GameLevelHooks {
+  void (*levelReset)() = nullptr;                   // last step of every reset
+  bool (*beforeWrite)() = nullptr;                  // before a snapshot is written; its answer is not used
+  bool (*writeChunks)(Kovan_Stream& stream) = nullptr;  // after the engine's records; false fails the save
+};
+void Kovan_World_SetGameLevelHooks(const Kovan_World_GameLevelHooks& hooks);
+const Kovan_World_GameLevelHooks& Kovan_World_GetGameLevelHooks();
 
 void Kovan_Level_Reset();
 // The reset sequence, then the file through the plain container loader; its result.
