@@ -121,6 +121,7 @@ bool BH_LightFixture::HandleMessage(Kovan_Message* message) {
 void BH_LightFixture::Read(Kovan_Stream& stream) {
   uint32_t version = 0;
   stream.ReadUInt32(version);
+  m_bReading = true;
   if (version < kFirstLightFirstVersion) BH_PhysicsObject::Read(stream);
   uint32_t lightVersion = 0;
   stream.ReadUInt32(lightVersion);
@@ -136,9 +137,13 @@ void BH_LightFixture::Read(Kovan_Stream& stream) {
     stream.ReadUInt32(m_uBrokenAnimation).ReadUInt32(m_uKeptWordB);
   }
   if (version >= kFirstLightFirstVersion) BH_PhysicsObject::Read(stream);
+  m_bReading = false;
   m_xSettings.m_xOrientation = GetOrientation().Multiply(m_xRelativeOrientation);
   if (FindLight() == nullptr) return;
   PushLightSettings();
+  // A restored lamp's light carries on from the state the record kept.
+  if (Kovan_LightClientEntity* client = Kovan_LightClient_Find(m_uLightGuid); client != nullptr && hasLight)
+    client->ApplyState(state);
   AnnounceLight();
 }
 
@@ -164,14 +169,17 @@ void BH_LightFixture::OnKilled(const BH_DamageEvent& event) {
   Break();
 }
 
+// While the record is read the light keeps the place its own record gives it.
 void BH_LightFixture::SetPosition(const Kovan_Vector3& position) {
   BH_PhysicsObject::SetPosition(position);
+  if (m_bReading) return;
   m_xSettings.m_xPosition = position;
   PushLightSettings();
 }
 
 void BH_LightFixture::SetOrientation(const Kovan_Matrix33& orientation) {
   BH_PhysicsObject::SetOrientation(orientation);
+  if (m_bReading) return;
   m_xSettings.m_xOrientation = orientation.Multiply(m_xRelativeOrientation);
   PushLightSettings();
 }

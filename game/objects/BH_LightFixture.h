@@ -4,7 +4,8 @@
 // lamp lights up and announced to the clients with message 123, whose payload is the
 // whole light record (the client light is made from it). Message 0x804D switches the
 // lamp on (0: a new light), off (1: the light goes) or breaks it (2); a killed lamp breaks:
-// it takes its broken model and animation and never lights again.
+// it takes its broken model and animation and never lights again. The light stands where
+// its record puts it until the lamp is placed again, and turns with the lamp.
 //
 // Level record: version (6 written), the light record's version and the light record,
 // a byte telling whether the light exists and then its state, from version 6 the broken
@@ -75,9 +76,9 @@ class BH_LightFixture final : public BH_PhysicsObject {
   void AnnounceLight();
   void ApplyLightState();
   void DeleteLight();
-  void PlaceLight();
 
   bool m_bStartOn;
+  bool m_bReading = false;
   uint32_t m_uLightState = kBHLightFixtureOn;
   uint32_t m_uBrokenModel = 0;
   uint32_t m_uKeptWordA = 0;

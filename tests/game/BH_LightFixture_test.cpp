@@ -1,5 +1,6 @@
 // Lamps (0x8045) from their level records: the light (0x8049) made at the first frame
-// where the lamp stands and shown by a client light made from the announcement alone,
+// where its record puts it, moved with the lamp, and shown by a client light made from the
+// announcement alone,
 // message 0x804D switching it off and on again (a new light each time) until the lamp
 // breaks, the record versions, the announcement's payload taken only whole, and 0x804D
 // taken from the host alone.
@@ -29,6 +30,7 @@ Kovan_LightFixtureRecordDesc Record(uint32_t version = 6) {
   desc.m_uBrokenModel = kBrokenModel;
   desc.m_uBrokenAnimation = kBrokenAnimation;
   desc.m_xServer = BH_Test_ServerRecord(2.0f, 20.0f);
+  desc.m_xBody.m_uMotion = kKovanMotionKinematic;
   return desc;
 }
 
@@ -69,10 +71,14 @@ TEST_F(LightFixtureTest, ALampLightsAtItsFirstFrameAndItsClientLightComesFromThe
   EXPECT_EQ(client->GetType(), kBHTypeFixtureLight);
   const Kovan_Light* shown = client->GetLight();
   ASSERT_NE(shown, nullptr);
-  // Placing the lamp placed its light.
-  EXPECT_FLOAT_EQ(client->GetRecord().m_xPosition.x, 2.0f);
+  // Its own record places the light.
+  EXPECT_FLOAT_EQ(client->GetRecord().m_xPosition.x, 7.0f);
   EXPECT_FLOAT_EQ(client->GetRecord().m_xColour.y, 0.5f);
   EXPECT_FLOAT_EQ(client->GetRecord().m_fRadius, 6.0f);
+
+  BH_LightFixture_Find(kLamp)->SetPosition({3.0f, -1.0f, 0.5f});
+  EXPECT_FLOAT_EQ(client->GetRecord().m_xPosition.x, 3.0f) << "placing the lamp places its light";
+  EXPECT_FLOAT_EQ(client->GetLight()->m_xPosition.y, -1.0f);
 }
 
 TEST_F(LightFixtureTest, SwitchingOffTakesTheLightAndOnMakesANewOneUntilTheLampBreaks) {
