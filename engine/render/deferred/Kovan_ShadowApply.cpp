@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kDarkenRoutine = "ps_deferred_darken";
+constexpr const char* kDarkenCubeRoutine = "ps_deferred_darken_cube";
+// The maps' registers; a cube's pass binds no maps and takes them for its faces.
 constexpr unsigned kShadowRegister = kKovanScenePointTargetRegister + 1;
 constexpr int32_t kMultiplyDestination = 3;  // blend preset: destination colour / zero
 
@@ -27,7 +29,18 @@ void DarkenPixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline
   out[0] = out[1] = out[2] = Kovan_ShadowMaps_LightAt(pipeline, kShadowRegister, p);
 }
 
-void SetDarken(IDirect3DDevice9* device, const void*) {
+bool IsDarkeningCube(const Kovan_ShadowCaster& caster) {
+  return caster.IsCube() && (caster.m_uShadowFlags & kKovanShadowDarkening) != 0;
+}
+
+void DarkenCubePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 1.0f;
+  float p[3];
+  if (!Kovan_ScenePoint_At(in, pipeline, p)) return;
+  out[0] = out[1] = out[2] = Kovan_ShadowMaps_CubeLightAt(pipeline, kShadowRegister, p);
+}
+
+void SetMultiplyStates() {
   Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
   states.SetAlphaTest(false);
   states.SetCullMode(0);
@@ -35,7 +48,29 @@ void SetDarken(IDirect3DDevice9* device, const void*) {
   states.SetDepthTest(false);
   states.SetDepthWrite(false);
   states.SetStencilTest(false);
+}
+
+void SetDarken(IDirect3DDevice9* device, const void*) {
+  SetMultiplyStates();
   Kovan_ShadowMaps_Bind(device, kShadowRegister, IsDarkening, nullptr);
+}
+
+void SetDarkenCube(IDirect3DDevice9* device, const void* caster) {
+  SetMultiplyStates();
+  Kovan_ShadowMaps_BindCube(device, kShadowRegister, *static_cast<const Kovan_ShadowCaster*>(caster));
+}
+
+// Each darkening cube caster in slot order: the shared cube drawn from its light, then the
+// pixels of the light's sphere multiplied by what the cube leaves lit.
+void DarkenByCubes(IDirect3DDevice9* device, const D3DVIEWPORT9& viewport) {
+  for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i) {
+    const Kovan_ShadowCaster* caster = Kovan_Shadow_GetTarget(i).m_pxCaster;
+    if (caster == nullptr || !IsDarkeningCube(*caster)) continue;
+    Kovan_ShadowMaps_DrawCube(*caster);
+    const RECT rectangle = Kovan_ScenePoint_SphereRectangle(caster->m_xSource, caster->m_xFrustum.m_fFar, viewport);
+    Kovan_ScenePoint_Draw(kDarkenCubeRoutine, DarkenCubePixel, &rectangle, SetDarkenCube, caster);
+    Kovan_ShadowMaps_UnbindCube(device);
+  }
 }
 
 // The screen rectangle holding every darkening map's view among the first four a pass
@@ -66,9 +101,11 @@ bool DarkenedRectangle(const D3DVIEWPORT9& viewport, RECT* rectangle) {
 void Kovan_ShadowApply_Darken() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   D3DVIEWPORT9 viewport{};
+  if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
   RECT rectangle{};
-  if (device == nullptr || FAILED(device->GetViewport(&viewport)) || !DarkenedRectangle(viewport, &rectangle))
-    return;
-  Kovan_ScenePoint_Draw(kDarkenRoutine, DarkenPixel, &rectangle, SetDarken, nullptr);
-  Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
+  if (DarkenedRectangle(viewport, &rectangle)) {
+    Kovan_ScenePoint_Draw(kDarkenRoutine, DarkenPixel, &rectangle, SetDarken, nullptr);
+    Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
+  }
+  DarkenByCubes(device, viewport);
 }

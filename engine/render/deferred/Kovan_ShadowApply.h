@@ -3,7 +3,9 @@
 // viewport that a darkening caster's map (an averaged shadow's, or one whose flags darken the
 // scene as a whole) shadows is multiplied by 1 - that caster's strength (blend destination
 // colour / zero), the first four such maps of the frame, inside the screen rectangle of their
-// views. docs/LIGHTING.md, "Shadow maps".
+// views; then each darkening cube caster (a point light whose flags darken the scene), the
+// shared cube drawn from its light and the pixels of its sphere multiplied by what the cube
+// leaves lit, 1 - strength where shadowed. docs/LIGHTING.md, "Shadow maps".
 //
 // Main thread only.
 

@@ -181,16 +181,6 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
            std::fabs(q.z - kLightPosition.z) <= kPlateHalf + margin;
   }
 
-  // The floor point through pixel (x, y)'s centre; false above the horizon or off the floor.
-  bool FloorPoint(uint32_t x, uint32_t y, Kovan_Vector3* p) const {
-    const float dirX = (static_cast<float>(x) / kWidth * 2.0f - 1.0f) / m_afProjection[0][0];
-    const float dirY = (1.0f - static_cast<float>(y) / kHeight * 2.0f) / m_afProjection[1][1];
-    if (!(dirY > 0.0f)) return false;
-    const float z = kFloorY / dirY;
-    *p = {dirX * z, kFloorY, z};
-    return z >= kFloorNear && z <= kFloorFar && std::fabs(p->x) <= kFloorHalfWidth;
-  }
-
   static float Term(const Kovan_Vector3& p) {
     const Kovan_Vector3 toLight = kLightPosition - p;
     const float d = toLight.Length();
