@@ -4,11 +4,15 @@
 
 #include "engine/render/Kovan_PC_Device.h"
 #include "engine/render/Kovan_PC_RenderStates.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
+#include "engine/render/deferred/Kovan_LightVolumes.h"
+#include "engine/render/deferred/Kovan_PhotonPass.h"
 #include "engine/render/deferred/Kovan_ScenePoint.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
+#include "engine/render/lighting/Kovan_Light.h"
 
 namespace {
 
@@ -36,7 +40,7 @@ bool IsDarkeningCube(const Kovan_ShadowCaster& caster) {
 void DarkenCubePixel(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 1.0f;
   float p[3];
-  if (!Kovan_ScenePoint_At(in, pipeline, p)) return;
+  if (!Kovan_ScenePoint_AtClip(in, pipeline, p)) return;
   out[0] = out[1] = out[2] = Kovan_ShadowMaps_CubeLightAt(pipeline, kShadowRegister, p);
 }
 
@@ -55,20 +59,34 @@ void SetDarken(IDirect3DDevice9* device, const void*) {
   Kovan_ShadowMaps_Bind(device, kShadowRegister, IsDarkening, nullptr);
 }
 
-void SetDarkenCube(IDirect3DDevice9* device, const void* caster) {
+struct CubeDarkening {
+  const Kovan_ShadowCaster* m_pxCaster;
+  Kovan_PhotonVolume m_xVolume;
+};
+
+void SetDarkenCube(IDirect3DDevice9* device, const void* context) {
   SetMultiplyStates();
-  Kovan_ShadowMaps_BindCube(device, kShadowRegister, *static_cast<const Kovan_ShadowCaster*>(caster));
+  Kovan_ShadowMaps_BindCube(device, kShadowRegister, *static_cast<const CubeDarkening*>(context)->m_pxCaster);
+}
+
+void DrawCubeSphere(IDirect3DDevice9* device, const void* context) {
+  Kovan_LightVolumes_Draw(device, static_cast<const CubeDarkening*>(context)->m_xVolume);
 }
 
 // Each darkening cube caster in slot order: the shared cube drawn from its light, then the
-// pixels of the light's sphere multiplied by what the cube leaves lit.
+// pixels its sphere covers multiplied by what the cube leaves lit.
 void DarkenByCubes(IDirect3DDevice9* device, const D3DVIEWPORT9& viewport) {
+  const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
+  const Kovan_Vector3 eye = camera != nullptr ? Kovan_Vector3{camera->m_afPosition[0], camera->m_afPosition[1],
+                                                              camera->m_afPosition[2]}
+                                              : Kovan_Vector3{};
   for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i) {
     const Kovan_ShadowCaster* caster = Kovan_Shadow_GetTarget(i).m_pxCaster;
     if (caster == nullptr || !IsDarkeningCube(*caster)) continue;
     Kovan_ShadowMaps_DrawCube(*caster);
+    const CubeDarkening darkening{caster, Kovan_ShadowApply_CubeVolume(*caster, eye)};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(caster->m_xSource, caster->m_xFrustum.m_fFar, viewport);
-    Kovan_ScenePoint_Draw(kDarkenCubeRoutine, DarkenCubePixel, &rectangle, SetDarkenCube, caster);
+    Kovan_ScenePoint_Draw(kDarkenCubeRoutine, DarkenCubePixel, &rectangle, SetDarkenCube, &darkening, DrawCubeSphere);
     Kovan_ShadowMaps_UnbindCube(device);
   }
 }
@@ -97,6 +115,13 @@ bool DarkenedRectangle(const D3DVIEWPORT9& viewport, RECT* rectangle) {
 }
 
 }  // namespace
+
+Kovan_PhotonVolume Kovan_ShadowApply_CubeVolume(const Kovan_ShadowCaster& caster, const Kovan_Vector3& camera) {
+  Kovan_Light sphere;
+  sphere.m_xPosition = caster.m_xSource;
+  sphere.m_fRadius = caster.m_xFrustum.m_fFar;
+  return Kovan_PhotonPass_ChooseVolume(sphere, camera, false);
+}
 
 void Kovan_ShadowApply_Darken() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();

@@ -311,4 +311,22 @@ TEST_F(EnvironmentCasterTest, ADarkeningPointLightDarkensTheFloorWhereTheSquareH
   tally.Expect(100);
 }
 
+// A darkening cube caster's sphere is the light pass's mesh of level int(distance / far x 0.5),
+// held to 0..3, around its source at the far plane's radius.
+TEST_F(EnvironmentCasterTest, ADarkeningCubesSphereCoarsensWithTheCamerasDistance) {
+  const Kovan_ShadowCaster_Light caster(CubeRequest());
+  struct Case {
+    float farTimes;
+    int32_t level;
+  };
+  const Case cases[] = {{0.5f, 0}, {1.99f, 0}, {2.0f, 1}, {4.0f, 2}, {6.0f, 3}, {40.0f, 3}};
+  for (const Case& c : cases) {
+    const Kovan_PhotonVolume volume =
+        Kovan_ShadowApply_CubeVolume(caster, kSource + Kovan_Vector3{kFar * c.farTimes, 0.0f, 0.0f});
+    EXPECT_EQ(volume.m_eKind, Kovan_PhotonVolumeKind::Sphere) << c.farTimes;
+    EXPECT_EQ(volume.m_iSphereMesh, c.level) << c.farTimes << " x far";
+    EXPECT_EQ(volume.m_afMeshScaleAndPos[3], kFar);
+  }
+}
+
 }  // namespace
