@@ -245,6 +245,32 @@ TEST_F(EnvironmentCasterTest, TheSharedCubeShadowsThePlateFromTheLightItWasLastD
   }
 }
 
+// The shared cube is released with the device's other default-pool objects when the device is
+// reset, and the next draw makes it again and holds the light's view as before.
+TEST_F(EnvironmentCasterTest, ADeviceResetReleasesTheCubeAndTheNextDrawMakesItAgain) {
+  ASSERT_TRUE(MakeGeometry(true));
+  const Kovan_ShadowCaster_Light caster(CubeRequest());
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  device->BeginScene();
+  Kovan_ShadowMaps_DrawCube(caster);
+  device->EndScene();
+  ASSERT_NE(Kovan_ShadowMaps_GetCube(), nullptr);
+  ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
+  EXPECT_EQ(Kovan_ShadowMaps_GetCube(), nullptr);
+  device = Kovan_PC_GetD3DDevice();
+  device->BeginScene();
+  Kovan_ShadowMaps_DrawCube(caster);
+  device->EndScene();
+  ASSERT_NE(Kovan_ShadowMaps_GetCube(), nullptr);
+  constexpr unsigned kFirst = 20;
+  Kovan_ShadowMaps_BindCube(device, kFirst, caster);
+  const float underSquare[3] = {kSource.x, kSource.y + kPlateDrop, kSource.z};
+  const float plateCorner[3] = {kSource.x + kPlateHalf - 0.2f, kSource.y + kPlateDrop, kSource.z - kPlateHalf + 0.2f};
+  EXPECT_EQ(Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, underSquare), 0.0f);
+  EXPECT_EQ(Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, plateCorner), 1.0f);
+  Kovan_ShadowMaps_UnbindCube(device);
+}
+
 // The frame step gives each point light's cube caster a slot and draws no cube; each light's own
 // pass draws the shared cube for its caster and reads it, however many cube casters the frame
 // holds; a light without one draws and reads none.
