@@ -54,9 +54,14 @@ void SetMultiplyStates() {
   states.SetStencilTest(false);
 }
 
-void SetDarken(IDirect3DDevice9* device, const void*) {
+// A darkening pass's group of maps: the first four darkening maps after `m_iSkip` of them.
+struct MapGroup {
+  int32_t m_iSkip;
+};
+
+void SetDarken(IDirect3DDevice9* device, const void* group) {
   SetMultiplyStates();
-  Kovan_ShadowMaps_Bind(device, kShadowRegister, IsDarkening, nullptr);
+  Kovan_ShadowMaps_Bind(device, kShadowRegister, IsDarkening, nullptr, static_cast<const MapGroup*>(group)->m_iSkip);
 }
 
 struct CubeDarkening {
@@ -91,15 +96,19 @@ void DarkenByCubes(IDirect3DDevice9* device, const D3DVIEWPORT9& viewport) {
   }
 }
 
-// The screen rectangle holding every darkening map's view among the first four a pass
-// binds (outside them nothing is shadowed); false when there is none.
-bool DarkenedRectangle(const D3DVIEWPORT9& viewport, RECT* rectangle) {
+// The screen rectangle holding every darkening map's view among the four a pass binds after
+// skipping `skip` (outside them nothing is shadowed); false when there is none.
+bool DarkenedRectangle(const D3DVIEWPORT9& viewport, int32_t skip, RECT* rectangle) {
   int32_t found = 0;
   for (int32_t i = 0; i < Kovan_Shadow_CountTargets() && found < kKovanShadowMapsPerPass; ++i) {
     const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
     if (target.m_pxCaster == nullptr || Kovan_ShadowMaps_GetTexture(target.m_iMap) == nullptr ||
         !IsDarkening(*target.m_pxCaster, nullptr))
       continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     Kovan_Vector3 centre;
     const float radius = target.m_pxCaster->GetWorldSphere(&centre);
     const RECT r = Kovan_ScenePoint_SphereRectangle(centre, radius, viewport);
@@ -127,9 +136,12 @@ void Kovan_ShadowApply_Darken() {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   D3DVIEWPORT9 viewport{};
   if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
+  // A pass multiplies by at most four maps; the frame's further darkening maps take further
+  // passes, whose products multiply the same pixels.
   RECT rectangle{};
-  if (DarkenedRectangle(viewport, &rectangle)) {
-    Kovan_ScenePoint_Draw(kDarkenRoutine, DarkenPixel, &rectangle, SetDarken, nullptr);
+  for (MapGroup group{0}; DarkenedRectangle(viewport, group.m_iSkip, &rectangle);
+       group.m_iSkip += kKovanShadowMapsPerPass) {
+    Kovan_ScenePoint_Draw(kDarkenRoutine, DarkenPixel, &rectangle, SetDarken, &group);
     Kovan_ShadowMaps_Unbind(device, kKovanShadowMapsPerPass);
   }
   DarkenByCubes(device, viewport);

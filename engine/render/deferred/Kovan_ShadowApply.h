@@ -2,8 +2,8 @@
 // The darkening shadows: between the deferred frame's two runs, every pixel of the current
 // viewport that a darkening caster's map (an averaged shadow's, or one whose flags darken the
 // scene as a whole) shadows is multiplied by 1 - that caster's strength (blend destination
-// colour / zero), the first four such maps of the frame, inside the screen rectangle of their
-// views; then each darkening cube caster (a point light whose flags darken the scene), the
+// colour / zero), four maps a pass (as many passes as the frame has such maps), each pass inside
+// the screen rectangle of its maps' views; then each darkening cube caster (a point light whose flags darken the scene), the
 // shared cube drawn from its light and the pixels its sphere covers (its volume as the light
 // pass draws a light's, radius its far plane) multiplied by what the cube leaves lit,
 // 1 - strength where shadowed. docs/LIGHTING.md, "Shadow maps".

@@ -501,12 +501,16 @@ const float* MapRegisters(const IDirect3DDevice9::Pipeline& pipeline, unsigned f
 }  // namespace
 
 int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
-                              const void* context) {
+                              const void* context, int32_t skip) {
   int32_t bound = 0;
   for (int32_t i = 0; i < Kovan_Shadow_CountTargets() && bound < kKovanShadowMapsPerPass; ++i) {
     const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
     IDirect3DTexture9* texture = Kovan_ShadowMaps_GetTexture(target.m_iMap);
     if (texture == nullptr || target.m_pxCaster == nullptr || !filter(*target.m_pxCaster, context)) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     float camera[4][4];
     Kovan_ShadowMaps_CameraMatrix(*target.m_pxCaster, camera);
     SetMapRegisters(device, first + 1 + static_cast<unsigned>(bound) * kKovanShadowMapRegistersPerMap,

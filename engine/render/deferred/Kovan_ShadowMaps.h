@@ -82,10 +82,10 @@ inline constexpr int32_t kKovanShadowMapsPerPass = 4;
 inline constexpr uint32_t kKovanShadowMapFirstStage = 1;
 inline constexpr unsigned kKovanShadowMapRegistersPerMap = 6;
 using Kovan_ShadowCasterFilter = bool (*)(const Kovan_ShadowCaster& caster, const void* context);
-// Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first
-// four); how many.
+// Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first four
+// after the first `skip` of them); how many.
 int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
-                              const void* context);
+                              const void* context, int32_t skip = 0);
 // Takes the bound maps off their samplers.
 void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count);
 // The light left at world point p by the bound maps: the product of (1 - darkness x shadow)

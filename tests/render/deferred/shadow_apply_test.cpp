@@ -306,6 +306,29 @@ TEST_F(ShadowApplyTest, AnAveragedShadowDarkensByItsRequestsStrength) {
   ExpectTheComputedImage({true, source, kRequested, false});
 }
 
+// Six averaged shadows of the plate (one pass binds four maps): the floor under it is darkened
+// by all six, 1 - (1 - 0.2)^6, not only by the first four.
+TEST_F(ShadowApplyTest, EveryDarkeningMapOfTheFrameDarkensNotOnlyTheFirstFour) {
+  AddSpot(kKovanShadowIndividual);
+  constexpr float kRequested = 0.2f, kLead = 5.0f;
+  constexpr int32_t kCasters = 6;
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowAveragedKind;
+  request.m_xDirection = {0.0f, -1.0f, 0.0f};
+  request.m_fStrength = kRequested;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  BeginOpaqueScene();
+  DrawFloor();
+  Kovan_PC_EndDeferredPass();
+  for (int32_t i = 0; i < kCasters; ++i)
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+  Kovan_Deferred_FrameStep();
+  device->EndScene();
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, kCasters);
+  const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
+  ExpectTheComputedImage({true, source, 1.0f - std::pow(1.0f - kRequested, static_cast<float>(kCasters)), false});
+}
+
 // The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.
 class SkinBias {
  public:
