@@ -166,6 +166,18 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
     }
   };
 
+  // The shared cube drawn for the caster and bound from register kFirst; false when not made.
+  static constexpr unsigned kFirst = 20;
+  static bool DrawAndBindCube(const Kovan_ShadowCaster& caster) {
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    device->BeginScene();
+    Kovan_ShadowMaps_DrawCube(caster);
+    device->EndScene();
+    if (Kovan_ShadowMaps_GetCube() == nullptr) return false;
+    Kovan_ShadowMaps_BindCube(device, kFirst, caster);
+    return true;
+  }
+
   // Depth z / w of a point `distance` ahead of the caster.
   static float DepthAhead(float distance) { return (distance - kNear) * kFar / ((kFar - kNear) * distance); }
 };
@@ -226,12 +238,7 @@ TEST_F(EnvironmentCasterTest, TheSharedCubeShadowsThePlateFromTheLightItWasLastD
     request.m_xPosition = light;
     Kovan_ShadowCaster_Light caster(request);
     ASSERT_TRUE(caster.IsCube());
-    device->BeginScene();
-    Kovan_ShadowMaps_DrawCube(caster);
-    device->EndScene();
-    ASSERT_NE(Kovan_ShadowMaps_GetCube(), nullptr);
-    constexpr unsigned kFirst = 20;
-    Kovan_ShadowMaps_BindCube(device, kFirst, caster);
+    ASSERT_TRUE(DrawAndBindCube(caster));
     PlateTally tally;
     for (float x = -kPlateHalf + 0.05f; x < kPlateHalf; x += 0.1f) {
       for (float z = -kPlateHalf + 0.05f; z < kPlateHalf; z += 0.1f) {
@@ -250,20 +257,12 @@ TEST_F(EnvironmentCasterTest, TheSharedCubeShadowsThePlateFromTheLightItWasLastD
 TEST_F(EnvironmentCasterTest, ADeviceResetReleasesTheCubeAndTheNextDrawMakesItAgain) {
   ASSERT_TRUE(MakeGeometry(true));
   const Kovan_ShadowCaster_Light caster(CubeRequest());
-  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  device->BeginScene();
-  Kovan_ShadowMaps_DrawCube(caster);
-  device->EndScene();
-  ASSERT_NE(Kovan_ShadowMaps_GetCube(), nullptr);
+  ASSERT_TRUE(DrawAndBindCube(caster));
+  Kovan_ShadowMaps_UnbindCube(Kovan_PC_GetD3DDevice());
   ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
   EXPECT_EQ(Kovan_ShadowMaps_GetCube(), nullptr);
-  device = Kovan_PC_GetD3DDevice();
-  device->BeginScene();
-  Kovan_ShadowMaps_DrawCube(caster);
-  device->EndScene();
-  ASSERT_NE(Kovan_ShadowMaps_GetCube(), nullptr);
-  constexpr unsigned kFirst = 20;
-  Kovan_ShadowMaps_BindCube(device, kFirst, caster);
+  ASSERT_TRUE(DrawAndBindCube(caster));
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   const float underSquare[3] = {kSource.x, kSource.y + kPlateDrop, kSource.z};
   const float plateCorner[3] = {kSource.x + kPlateHalf - 0.2f, kSource.y + kPlateDrop, kSource.z - kPlateHalf + 0.2f};
   EXPECT_EQ(Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, underSquare), 0.0f);
