@@ -301,8 +301,8 @@ void BM_DarkeningPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DarkeningPass)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// BM_LightPass's light with a cube of its own, its six faces drawn (the level is empty, so
-// every pixel is still lit): what reading the faces costs a pixel. Argument 1: read through the
+// BM_LightPass's light with a cube of its own, its six faces drawn before each pass (the level
+// is empty, so every pixel is still lit): what drawing and reading the cube costs the pass. Argument 1: read through the
 // filter (the option's default), 0: one tap a face.
 void BM_LightPass_OwnCube(benchmark::State& state) {
   if (!StartShadowedPass(state)) return;
@@ -318,8 +318,8 @@ void BM_LightPass_OwnCube(benchmark::State& state) {
   request.m_fFar = light.m_fRadius;
   Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request));
   Kovan_Shadow_BeginFrame();
-  if (Kovan_ShadowMaps_GetCubeFace(0, 0) == nullptr) state.SkipWithError("the cube's faces were not drawn");
   DrawLightPasses(state, light, true);
+  if (Kovan_ShadowMaps_GetCube() == nullptr) state.SkipWithError("the cube's faces were not drawn");
   Kovan_Shadow_EndFrame();
   Kovan_ShadowMaps_Remove();
   StopPassDevice();

@@ -1139,9 +1139,9 @@ class RoutineShader {
 struct RoutineViews {
   const Pipeline* pipeline = nullptr;
   uint32_t made = 0;       // bit k: views[k] is made
-  uint32_t madeDepth = 0;  // bit k: depths[k] is made
+  uint8_t madeDepth[Kovan_D3D_SamplerCount] = {};  // bit f of stage k: depths[k][f] is made
   Kovan_GfxTextureView views[Kovan_D3D_SamplerCount];
-  Kovan_GfxDepthView depths[Kovan_D3D_SamplerCount];
+  Kovan_GfxDepthView depths[Kovan_D3D_SamplerCount][Kovan_Gfx_CubeFaces];
 
   const Kovan_GfxTextureView& Of(uint32_t stage) {
     if ((made & (1u << stage)) == 0) {
@@ -1150,12 +1150,12 @@ struct RoutineViews {
     }
     return views[stage];
   }
-  const Kovan_GfxDepthView& DepthOf(uint32_t stage) {
-    if ((madeDepth & (1u << stage)) == 0) {
-      depths[stage] = Kovan_Gfx_DepthViewOfStage(*pipeline, stage);
-      madeDepth |= 1u << stage;
+  const Kovan_GfxDepthView& DepthOf(uint32_t stage, uint32_t face) {
+    if ((madeDepth[stage] & (1u << face)) == 0) {
+      depths[stage][face] = Kovan_Gfx_DepthViewOfStage(*pipeline, stage, face);
+      madeDepth[stage] = static_cast<uint8_t>(madeDepth[stage] | (1u << face));
     }
-    return depths[stage];
+    return depths[stage][face];
   }
 };
 
@@ -1170,7 +1170,7 @@ class RoutineViewsScope {
     RoutineViews& views = ThreadRoutineViews();
     views.pipeline = &pipeline;
     views.made = 0;
-    views.madeDepth = 0;
+    std::fill(std::begin(views.madeDepth), std::end(views.madeDepth), uint8_t{0});
   }
   ~RoutineViewsScope() { ThreadRoutineViews().pipeline = nullptr; }
   RoutineViewsScope(const RoutineViewsScope&) = delete;
@@ -1637,10 +1637,15 @@ void Kovan_Gfx_Sample(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage
 }
 
 float Kovan_Gfx_SampleDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v) {
+  return Kovan_Gfx_SampleCubeDepth(pipeline, stage, 0, u, v);
+}
+
+float Kovan_Gfx_SampleCubeDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, uint32_t face, float u,
+                                float v) {
   RoutineViews& views = ThreadRoutineViews();
-  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount)
-    return Kovan_Gfx_SampleDepthView(views.DepthOf(stage), u, v);
-  return Kovan_Gfx_SampleDepthView(Kovan_Gfx_DepthViewOfStage(pipeline, stage), u, v);
+  if (views.pipeline == &pipeline && stage < Kovan_D3D_SamplerCount && face < Kovan_Gfx_CubeFaces)
+    return Kovan_Gfx_SampleDepthView(views.DepthOf(stage, face), u, v);
+  return Kovan_Gfx_SampleDepthView(Kovan_Gfx_DepthViewOfStage(pipeline, stage, face), u, v);
 }
 
 void Kovan_Gfx_SampleWords(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,

@@ -14,8 +14,13 @@ struct Kovan_GfxDepthView {
   UINT width = 0, height = 0;
 };
 
-// The view of sampler `stage`'s depths; an empty view without them.
-Kovan_GfxDepthView Kovan_Gfx_DepthViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage);
+// The faces of a depth cube texture, in the device's face order (+x, -x, +y, -y, +z, -z).
+inline constexpr uint32_t Kovan_Gfx_CubeFaces = 6;
+
+// The view of sampler `stage`'s depths: of a 2D texture's level 0 (face 0 only), or of face
+// `face`'s level 0 of a cube texture; an empty view without them or for a face out of range.
+Kovan_GfxDepthView Kovan_Gfx_DepthViewOfStage(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage,
+                                              uint32_t face = 0);
 
 // The texel of a row or column of `size` holding `coordinate` (0..1 over it), held to the
 // level: floor(coordinate x size) clamped to 0 .. size-1, NaN landing on 0, found by
@@ -41,3 +46,6 @@ inline float Kovan_Gfx_SampleDepthView(const Kovan_GfxDepthView& view, float u, 
 // side), the coordinates clamped to the level. 1 where the stage holds no texture with
 // depths. Inside a draw through a pixel routine the stage's view is made once for the draw.
 float Kovan_Gfx_SampleDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v);
+// The same for face `face` of a depth cube texture on the stage (u, v across that face).
+float Kovan_Gfx_SampleCubeDepth(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, uint32_t face, float u,
+                                float v);

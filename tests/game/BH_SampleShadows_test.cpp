@@ -1,6 +1,7 @@
-// The sample level's shadowing lights through the program's own start-up: the point light
-// and the spot come up with shadows of their own, and the deferred frame step draws both in
-// the run after the darkening. (The crates' casters need the world's render pass, which
+// The sample level's shadowing lights through the program's own start-up: the point light,
+// the spot and the projector come up with shadows of their own (the point light and the
+// projector casting the level's geometry too), and the deferred frame step draws both lights in
+// the run after the darkening and the projector's view of the level into a map. (The crates' casters need the world's render pass, which
 // this start-up does not run; the program's run prints them.)
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/core/clock/Kovan_FrameClock.h"
 #include "engine/render/deferred/Kovan_Deferred.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/entity/Kovan_EntityTables.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
@@ -25,14 +27,24 @@ struct ShadowRun {
   bool loaded = false;
   uint32_t pointShadowFlags = 0;
   uint32_t spotShadowFlags = 0;
+  uint32_t projectorShadowFlags = 0;
   Kovan_DeferredFrameReport frame;
 };
 
 ShadowRun g_xRun;
 
+const Kovan_LightClientEntity* LightEntity(uint32_t guid) {
+  return dynamic_cast<const Kovan_LightClientEntity*>(Kovan_Entity_FindClient(guid));
+}
+
 uint32_t ShadowFlagsOf(uint32_t guid) {
-  const auto* entity = dynamic_cast<const Kovan_LightClientEntity*>(Kovan_Entity_FindClient(guid));
+  const Kovan_LightClientEntity* entity = LightEntity(guid);
   return entity != nullptr && entity->GetLight() != nullptr ? entity->GetLight()->m_xShadow.m_uFlags : 0u;
+}
+
+uint32_t ProjectorShadowFlagsOf(uint32_t guid) {
+  const Kovan_LightClientEntity* entity = LightEntity(guid);
+  return entity != nullptr && entity->GetProjector() != nullptr ? entity->GetProjector()->m_xShadow.m_uFlags : 0u;
 }
 
 bool ShadowFrame() {
@@ -49,6 +61,7 @@ bool ShadowFrame() {
   }
   run.pointShadowFlags = ShadowFlagsOf(kKovanSampleShadowPointGuid);
   run.spotShadowFlags = ShadowFlagsOf(kKovanSampleShadowSpotGuid);
+  run.projectorShadowFlags = ProjectorShadowFlagsOf(kKovanSampleShadowProjectorGuid);
   Kovan_Deferred_FrameStep();
   run.frame = Kovan_Deferred_GetLastFrame();
   Kovan_Level_Reset();
@@ -57,14 +70,16 @@ bool ShadowFrame() {
   return false;
 }
 
-TEST(BH_SampleShadows, TheLevelsPointLightAndSpotComeUpWithShadowsOfTheirOwn) {
+TEST(BH_SampleShadows, TheLevelsLightsAndProjectorComeUpWithShadowsOfTheirOwn) {
   g_xRun = ShadowRun{};
   BH_RunSampleFrame(ShadowFrame);
   ASSERT_TRUE(g_xRun.loaded);
   EXPECT_EQ(g_xRun.pointShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment);
   EXPECT_EQ(g_xRun.spotShadowFlags, kKovanShadowIndividual);
+  EXPECT_EQ(g_xRun.projectorShadowFlags, kKovanShadowIndividual | kKovanShadowEnvironment);
   // Both lights come after the darkening, with shadows of their own.
   EXPECT_GE(g_xRun.frame.m_iLightsSecond, 2);
+  EXPECT_EQ(g_xRun.frame.m_iEnvironmentMaps, 1) << "the projector's view of the level";
 }
 
 }  // namespace

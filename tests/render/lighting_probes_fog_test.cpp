@@ -179,6 +179,33 @@ TEST_F(LightingProbesFogTest, AProbeSampleKeepsItsCacheForShortMoves) {
   EXPECT_GT(edge.At(0, 0), 0.0f);
 }
 
+// The set's light direction: the summed (x, y, z) terms of its three channels made unit
+// length, a set without direction terms left at zero.
+TEST(LightingDirectionTest, TheDirectionIsTheChannelsSummedTermsMadeUnitLength) {
+  struct Case {
+    const char* what;
+    float terms[3][3];  // x, y, z per channel
+    Kovan_Vector3 direction;
+  };
+  const Case cases[] = {
+      {"one channel", {{0, 0, 2}, {0, 0, 0}, {0, 0, 0}}, {0, 0, 1}},
+      {"three channels summed", {{1, 0, 0}, {0, 2, 0}, {2, 0, 0}}, {0.8320503f, 0.5547002f, 0}},
+      {"channels cancelling", {{1, -1, 0}, {-1, 1, 0}, {0, 0, 0}}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_Lighting_CoefficientSet set;
+    for (int32_t channel = 0; channel < 3; ++channel) {
+      set.At(channel, 0) = 5.0f;  // the constants play no part
+      for (int32_t axis = 0; axis < 3; ++axis) set.At(channel, axis + 1) = c.terms[channel][axis];
+    }
+    const Kovan_Vector3 d = Kovan_Math_LinearRgbDirection(set);
+    EXPECT_NEAR(d.x, c.direction.x, 1e-6f);
+    EXPECT_NEAR(d.y, c.direction.y, 1e-6f);
+    EXPECT_NEAR(d.z, c.direction.z, 1e-6f);
+  }
+}
+
 TEST_F(LightingProbesFogTest, FogSettingsArithmetic) {
   Kovan_FogSettings fog;
   EXPECT_FLOAT_EQ(fog.Evaluate(137.5f), 0.5f);

@@ -12,8 +12,13 @@ constexpr uint32_t kOwnShadow = 0x02;
 // The level's geometry drawn into a shadow from the light (a cube, all round a point light).
 constexpr uint32_t kEnvironmentShadow = 0x10;
 
+// Record kinds: a point light, and a projector lit as a light (mode 1).
+constexpr int32_t kPointKind = 0, kProjectorKind = 1;
+constexpr int32_t kLightProjectorMode = 1;
+
 struct ShadowingLight {
   uint32_t m_uGuid;
+  int32_t m_iKind;
   uint32_t m_uFlags;
   float m_afPosition[3];
   float m_fRadius;
@@ -23,10 +28,16 @@ struct ShadowingLight {
 
 // The point light stands 3 above the floor (y grows downwards) between the crates at
 // (+-2, 0, 6); the spot, a unit above the floor and facing along +z from the hall's near
-// end, has a cone of 0.8 to 1.2 radians across. The point light also casts the level's geometry all round.
+// end, has a cone of 0.8 to 1.2 radians across. The point light also casts the level's geometry
+// all round; the projector, 2.5 above the floor at the hall's near end and looking along it (a
+// quarter turn wide, out to 15), casts the level's geometry through its frustum.
 constexpr ShadowingLight kLights[] = {
-    {kKovanSampleShadowPointGuid, 0, {0.0f, -3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f}, kOwnShadow | kEnvironmentShadow},
-    {kKovanSampleShadowSpotGuid, kAngularRange, {0.0f, -1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f}, kOwnShadow},
+    {kKovanSampleShadowPointGuid, kPointKind, 0, {0.0f, -3.0f, 6.0f}, 5.0f, {0.6f, 0.7f, 1.0f},
+     kOwnShadow | kEnvironmentShadow},
+    {kKovanSampleShadowSpotGuid, kPointKind, kAngularRange, {0.0f, -1.0f, 2.0f}, 8.0f, {1.0f, 0.9f, 0.7f},
+     kOwnShadow},
+    {kKovanSampleShadowProjectorGuid, kProjectorKind, 0, {0.0f, -2.5f, 1.0f}, 15.0f, {0.9f, 0.85f, 0.7f},
+     kOwnShadow | kEnvironmentShadow},
 };
 
 }  // namespace
@@ -34,7 +45,8 @@ constexpr ShadowingLight kLights[] = {
 void Kovan_SampleShadows_AddEntities(Kovan_ChunkWriter& chunks) {
   for (const ShadowingLight& placed : kLights) {
     Kovan_LightRecordDesc light;
-    light.m_iKind = 0;
+    light.m_iKind = placed.m_iKind;
+    if (placed.m_iKind == kProjectorKind) light.m_iProjectorMode = kLightProjectorMode;
     light.m_uFlags = placed.m_uFlags;
     for (int i = 0; i < 3; ++i) light.m_afPosition[i] = placed.m_afPosition[i];
     light.m_fRadius = placed.m_fRadius;

@@ -35,14 +35,6 @@ int32_t CountMaps(Test test) {
   return count;
 }
 
-// The cube casters whose faces were drawn this frame.
-int32_t CountCubes() {
-  int32_t count = 0;
-  for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i)
-    count += Kovan_ShadowMaps_GetCubeFace(Kovan_Shadow_GetTarget(i).m_iCube, 0) != nullptr ? 1 : 0;
-  return count;
-}
-
 int32_t LightRun(bool first, bool second, bool plain) {
   return Kovan_Render_IsSwitchOn(kKovanSwitchPhotons) ? Kovan_PhotonPass_Run(first, second, plain) : 0;
 }
@@ -83,13 +75,13 @@ void Kovan_Deferred_FrameStep() {
   Kovan_DeferredFrameReport report;
   if (g_xFunctions.updateLightEntities != nullptr) g_xFunctions.updateLightEntities();
   Kovan_PC_Env_TakeShadowBatchCount();  // what drew outside a frame step is not this frame's
+  Kovan_ShadowMaps_TakeCubeDrawCount();
   Kovan_Shadow_BeginFrame();
   report.m_iCasters = Kovan_Shadow_CountCasters();
   report.m_iMaps = Kovan_Shadow_CountMapsUsed();
   report.m_iFilteredMaps =
       CountMaps([](const Kovan_ShadowCaster& c) { return Kovan_ShadowMaps_FilterRadius(c) > 0.0f; });
   report.m_iEnvironmentMaps = CountMaps([](const Kovan_ShadowCaster& c) { return c.IsEnvironment(); });
-  report.m_iCubes = CountCubes();
   report.m_iResponseBones = Kovan_PC_Hierarchy_TakeResponseBoneCount();
   const bool lateNoShadow = g_xVariables.m_bDarkeningAfterNoShadowLights;
   if (g_xVariables.m_bShowPhotons) Kovan_LightShape_DrawAll(g_xVariables.m_bCubesForPhotons);
@@ -99,6 +91,7 @@ void Kovan_Deferred_FrameStep() {
   report.m_iLightsSecond = LightRun(false, true, true);
   Kovan_Projector_RunPass(false, true, !lateNoShadow);
   Kovan_Shadow_EndFrame();
+  report.m_iCubes = Kovan_ShadowMaps_TakeCubeDrawCount();
   if (g_xFunctions.fogPass != nullptr && Kovan_Render_IsSwitchOn(kKovanSwitchFog)) g_xFunctions.fogPass();
   report.m_iEnvironmentBatches = static_cast<int32_t>(Kovan_PC_Env_TakeShadowBatchCount());
   g_xLastFrame = report;

@@ -30,7 +30,7 @@ struct Kovan_DeferredFrameReport {
   int32_t m_iMaps = 0;
   int32_t m_iFilteredMaps = 0;  // drawn maps whose shadows are read through the filter
   int32_t m_iEnvironmentMaps = 0;  // drawn maps holding the level's geometry from a projector
-  int32_t m_iCubes = 0;  // point lights' cube casters whose six faces were drawn
+  int32_t m_iCubes = 0;  // times the shared cube was drawn for a cube caster's shadow
   int32_t m_iEnvironmentBatches = 0;  // level batches drawn into maps and cube faces
   int32_t m_iResponseBones = 0;  // bones drawn into the G-buffer by hierarchies' own response meshes
 };

@@ -5,6 +5,7 @@
 #include "engine/render/Kovan_PC_RenderStates.h"
 #include "engine/render/Kovan_RenderCamera.h"
 #include "engine/render/Kovan_RenderDebugDraw.h"
+#include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/lighting/Kovan_Light.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 constexpr float kCircleStep = 0.3926991f;  // pi / 8
 constexpr uint32_t kFadedColours[2] = {0x18888888u, 0x80888888u};
 constexpr uint32_t kLitColours[2] = {0x20FFFF00u, 0xFFFFFF00u};
+constexpr uint32_t kProjectorRayColour = 0x00666666u;
 // Pass 0 draws the hidden part (depth greater, no depth writes), pass 1 the seen part.
 constexpr int32_t kDepthGreater = 3, kDepthLessEqual = 0;
 
@@ -55,6 +57,27 @@ void DrawShape(const Kovan_Light& light, bool cubes, uint32_t colour) {
   for (const Kovan_LightShapeLine& line : lines) DrawLine(line.m_xStart, line.m_xEnd, colour);
 }
 
+// Draws `draw(pass)` for pass 0, the hidden part (depth greater, no depth writes), then pass 1,
+// the seen part, with the line deferral off so the lines meet each pass's depth states; the
+// states are put back after.
+template <typename Draw>
+void DrawBothPasses(Draw draw) {
+  const bool deferral = Kovan_Render_GetLineDeferral();
+  const Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
+  const bool depthWrite = states.m_bDepthWrite;
+  const int32_t depthFunc = states.m_iDepthFunc;
+  Kovan_Render_SetLineDeferral(false);
+  Kovan_PC_RequestDepthWrite(false);
+  Kovan_PC_RequestDepthFunc(kDepthGreater);
+  draw(0);
+  Kovan_PC_RequestDepthWrite(true);
+  Kovan_PC_RequestDepthFunc(kDepthLessEqual);
+  draw(1);
+  Kovan_PC_RequestDepthWrite(depthWrite);
+  Kovan_PC_RequestDepthFunc(depthFunc);
+  Kovan_Render_SetLineDeferral(deferral);
+}
+
 struct DrawAllContext {
   Kovan_Vector3 m_xCamera;
   bool m_bCubes;
@@ -85,20 +108,31 @@ void Kovan_LightShape_Circles(const Kovan_Light& light, Kovan_LightShapeLine (&o
 }
 
 void Kovan_LightShape_Draw(const Kovan_Light& light, const Kovan_Vector3& camera, bool cubes) {
-  const bool deferral = Kovan_Render_GetLineDeferral();
-  const Kovan_PC_RenderStates& states = Kovan_PC_GetRenderStates();
-  const bool depthWrite = states.m_bDepthWrite;
-  const int32_t depthFunc = states.m_iDepthFunc;
-  Kovan_Render_SetLineDeferral(false);
-  Kovan_PC_RequestDepthWrite(false);
-  Kovan_PC_RequestDepthFunc(kDepthGreater);
-  DrawShape(light, cubes, Kovan_LightShape_Colour(light, camera, 0));
-  Kovan_PC_RequestDepthWrite(true);
-  Kovan_PC_RequestDepthFunc(kDepthLessEqual);
-  DrawShape(light, cubes, Kovan_LightShape_Colour(light, camera, 1));
-  Kovan_PC_RequestDepthWrite(depthWrite);
-  Kovan_PC_RequestDepthFunc(depthFunc);
-  Kovan_Render_SetLineDeferral(deferral);
+  DrawBothPasses([&](int32_t pass) { DrawShape(light, cubes, Kovan_LightShape_Colour(light, camera, pass)); });
+}
+
+void Kovan_LightShape_ProjectorLines(const Kovan_Projector& projector, const Kovan_Vector3& camera, int32_t pass,
+                                     Kovan_ProjectorShapeLine (&out)[kKovanProjectorShapeLines]) {
+  const float reach = projector.m_fFadeStart + projector.m_fFadeRange;
+  const bool faded = (camera - projector.m_xPosition).LengthSquared() > reach * reach;
+  const uint32_t edge = (faded ? kFadedColours : kLitColours)[pass == 0 ? 0 : 1];
+  const uint32_t ray = (edge & 0xFF000000u) | kProjectorRayColour;
+  const Kovan_Vector3* corners = projector.m_axCorners;
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t next = (i + 1) % 4;
+    out[i * 4 + 0] = {projector.m_xPosition, corners[i], ray};
+    out[i * 4 + 1] = {corners[i], corners[i + 4], edge};
+    out[i * 4 + 2] = {corners[i], corners[next], edge};
+    out[i * 4 + 3] = {corners[i + 4], corners[next + 4], edge};
+  }
+}
+
+void Kovan_LightShape_DrawProjector(const Kovan_Projector& projector, const Kovan_Vector3& camera) {
+  DrawBothPasses([&](int32_t pass) {
+    Kovan_ProjectorShapeLine lines[kKovanProjectorShapeLines];
+    Kovan_LightShape_ProjectorLines(projector, camera, pass, lines);
+    for (const Kovan_ProjectorShapeLine& line : lines) DrawLine(line.m_xStart, line.m_xEnd, line.m_uColour);
+  });
 }
 
 void Kovan_LightShape_DrawAll(bool cubes) {

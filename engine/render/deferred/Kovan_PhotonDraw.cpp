@@ -28,6 +28,7 @@ struct LightDraw {
   const Kovan_PhotonVolume* m_pxVolume;  // null: the quad over the viewport
   const Kovan_PhotonConstants* m_pxConstants;
   bool m_bOwnShadow;
+  const Kovan_ShadowCaster* m_pxCube;  // the light's cube caster, its cube drawn; null: none
 };
 
 // The light's term at world point p (docs/LIGHTING.md): a directional light's is 1.
@@ -275,8 +276,7 @@ void SetLight(IDirect3DDevice9* device, const void* context) {
   device->SetPixelShaderConstantF(kKovanPhotonDrawCubeRegister, none, 1);
   if (!draw.m_bOwnShadow) return;
   Kovan_ShadowMaps_Bind(device, kKovanPhotonDrawShadowRegister, IsOwnCaster, &light);
-  if (const Kovan_ShadowTarget* cube = Kovan_ShadowMaps_FindCube(IsOwnCaster, &light))
-    Kovan_ShadowMaps_BindCube(device, kKovanPhotonDrawCubeRegister, *cube);
+  if (draw.m_pxCube != nullptr) Kovan_ShadowMaps_BindCube(device, kKovanPhotonDrawCubeRegister, *draw.m_pxCube);
 }
 
 void DrawVolume(IDirect3DDevice9* device, const void* context) {
@@ -290,14 +290,16 @@ void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& 
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   D3DVIEWPORT9 viewport{};
   if (device == nullptr || FAILED(device->GetViewport(&viewport))) return;
+  const Kovan_ShadowCaster* cube = ownShadow ? Kovan_ShadowMaps_FindCube(IsOwnCaster, &light) : nullptr;
+  if (cube != nullptr) Kovan_ShadowMaps_DrawCube(*cube);
   if (pass == kDirectionalPass) {
-    const LightDraw draw{&light, nullptr, &constants, ownShadow};
+    const LightDraw draw{&light, nullptr, &constants, ownShadow, cube};
     Kovan_Gfx_RegisterPixelRowRoutine(kLightRoutine, LightRow<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>,
                                       kQuadReads);
     Kovan_ScenePoint_Draw(kLightRoutine, LightPixel<Kovan_ScenePoint_At, Kovan_ScenePoint_TexelAt>, nullptr,
                           SetLight, &draw);
   } else {
-    const LightDraw draw{&light, &volume, &constants, ownShadow};
+    const LightDraw draw{&light, &volume, &constants, ownShadow, cube};
     const RECT rectangle = Kovan_ScenePoint_SphereRectangle(light.m_xPosition, light.m_fRadius, viewport);
     Kovan_Gfx_RegisterPixelRowRoutine(kVolumeLightRoutine,
                                       LightRow<Kovan_ScenePoint_AtClip, Kovan_ScenePoint_TexelAtClip>, kVolumeReads);

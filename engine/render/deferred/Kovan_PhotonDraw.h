@@ -32,11 +32,12 @@ inline constexpr unsigned kKovanPhotonDrawEyeRegister = kKovanPhotonDrawCameraRe
 // The G-buffer's samplers, past the shadow maps'.
 inline constexpr uint32_t kKovanPhotonDrawNormalDepthStage = 5;
 inline constexpr uint32_t kKovanPhotonDrawAlbedoStage = 6;
-// Past the camera: the light's own cube (Kovan_ShadowMaps_BindCube, samplers 7 to 12).
+// Past the camera: the light's own cube (Kovan_ShadowMaps_BindCube, sampler 7).
 inline constexpr unsigned kKovanPhotonDrawCubeRegister = kKovanPhotonDrawEyeRegister + 1;
 inline constexpr float kKovanPhotonDrawShininess = 16.0f;
 
 // A Kovan_PhotonDrawFunction. A directional light (pass 3) lights the whole viewport; a light
-// with a shadow of its own is shadowed by the maps its casters drew this frame.
+// with a shadow of its own is shadowed by the maps its casters drew this frame, and a point
+// light with a cube caster by the shared cube, drawn for it just before it lights.
 void Kovan_PhotonDraw_Light(const Kovan_Light& light, const Kovan_PhotonVolume& volume,
                             const Kovan_PhotonConstants& constants, int32_t pass, bool ownShadow);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/render/Kovan_RenderCamera.h"
+#include "engine/render/deferred/Kovan_Deferred.h"
+#include "engine/render/deferred/Kovan_LightShapes.h"
 #include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_Projector.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
@@ -77,6 +79,7 @@ void Kovan_ProjectorPass_Draw(Kovan_Projector& projector) {
   const Kovan_RenderCamera* camera = Kovan_RenderCamera_GetCurrent();
   if (camera == nullptr) return;
   const Kovan_Vector3 eye{camera->m_afPosition[0], camera->m_afPosition[1], camera->m_afPosition[2]};
+  if (Kovan_Deferred_GetVariables().m_bShowProjectors) Kovan_LightShape_DrawProjector(projector, eye);
   float fade = 1.0f;
   if (!Kovan_ProjectorPass_DistanceFade(projector, eye, &fade) || g_pfnDeviceDraw == nullptr) return;
   g_pfnDeviceDraw(projector, Kovan_ProjectorPass_ChooseMode(projector), fade,

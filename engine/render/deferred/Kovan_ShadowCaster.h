@@ -156,8 +156,6 @@ class Kovan_ShadowCasterContext {
 struct Kovan_ShadowDrawFunctions {
   void (*beginMap)(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) = nullptr;
   void (*drawEnvironment)(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) = nullptr;
-  // A cube caster's faces, drawn when it takes its slot.
-  void (*drawCube)(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) = nullptr;
   void (*drawShape)(Kovan_ShadowCaster& caster, Kovan_Render_ObjectInstance& object,
                     Kovan_ShadowTarget& target) = nullptr;
 };

@@ -113,8 +113,9 @@ void RankCaster(Kovan_ShadowCaster& caster) {
   if (std::isnan(caster.m_fPriority)) caster.m_fPriority = kKovanShadowNoPriority;
 }
 
-// Slots in priority order: the non-cube casters take the maps largest first, the cube
-// casters their turns at the cube map; the rest cast nothing this frame.
+// Slots in priority order: the non-cube casters take the maps largest first and draw into them
+// at once, the cube casters their turns at the shared cube (drawn when each is applied); the
+// rest cast nothing this frame.
 void AssignSlots() {
   ShadowFrame& f = Frame();
   int32_t cubes = 0;
@@ -124,16 +125,12 @@ void AssignSlots() {
     const bool cube = caster->IsCube();
     if (cube ? cubes >= kKovanCubeShadowSlots : f.m_iMaps >= kKovanShadowMapCount) continue;
     Kovan_ShadowTarget& target = f.m_axTargets[f.m_iTargets++];
-    target = Kovan_ShadowTarget{caster, -1, 0, -1};
-    const Kovan_ShadowDrawFunctions& draw = Kovan_Shadow_GetDrawFunctions();
+    target = Kovan_ShadowTarget{caster, -1, 0};
     if (cube) {
-      if (cubes < kKovanCubeFaceSets) {
-        target.m_iCube = cubes;
-        if (draw.drawCube != nullptr) draw.drawCube(*caster, target);
-      }
       ++cubes;
       continue;
     }
+    const Kovan_ShadowDrawFunctions& draw = Kovan_Shadow_GetDrawFunctions();
     target.m_iMap = f.m_iMaps++;
     target.m_iMapSize = kMapSizes[target.m_iMap / kKovanShadowMapsPerSize];
     if (draw.beginMap != nullptr) draw.beginMap(*caster, target);

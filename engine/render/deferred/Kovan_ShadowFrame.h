@@ -22,18 +22,14 @@ inline constexpr int32_t kKovanShadowMapCount = kKovanShadowMapSizes * kKovanSha
 inline constexpr int32_t kKovanCubeShadowSlots = 128;
 inline constexpr int32_t kKovanShadowSlotCount = kKovanShadowMapCount + kKovanCubeShadowSlots;
 inline constexpr float kKovanShadowPriorityLimit = 10000.0f;
-// The cube casters whose six faces are drawn each frame: the first two in priority order
-// (each face a map of its own; the rest of the cube casters keep their slots and cast nothing).
-inline constexpr int32_t kKovanCubeFaceSets = 2;
 inline constexpr int32_t kKovanCubeFaces = 6;
 
-// One slot of the frame: its caster and, for a non-cube caster, its map (-1 none); for a
-// cube caster, its set of face maps (-1 none).
+// One slot of the frame: its caster and, for a non-cube caster, its map (-1 none). A cube
+// caster's slot holds no map: the shared cube is drawn for it when its shadow is applied.
 struct Kovan_ShadowTarget {
   Kovan_ShadowCaster* m_pxCaster = nullptr;
   int32_t m_iMap = -1;
   int32_t m_iMapSize = 0;
-  int32_t m_iCube = -1;
 };
 
 struct Kovan_ShadowCullingView {

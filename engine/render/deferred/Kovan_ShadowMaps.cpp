@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/app/console/Kovan_ConsoleVar.h"
 #include "engine/core/math/Kovan_Random.h"
@@ -43,11 +44,12 @@ const D3DVERTEXELEMENT9 kPositionOnly[] = {
 struct Maps {
   IDirect3DTexture9* m_apxDepth[kKovanShadowMapCount] = {};
   IDirect3DSurface9* m_apxColour[kKovanShadowMapSizes] = {};
-  IDirect3DTexture9* m_apxCubeFaces[kKovanCubeFaceSets][kKovanCubeFaces] = {};
+  IDirect3DCubeTexture9* m_pxCube = nullptr;
   IDirect3DVertexDeclaration9* m_pxDeclaration = nullptr;
 };
+int32_t g_iCubeDraws = 0;
 
-// A cube caster's faces: 512 texels, each a quarter turn wide, looking along +x, -x, +y, -y, +z
+// The shared cube's faces: 512 texels, each a quarter turn wide, looking along +x, -x, +y, -y, +z
 // and -z; the second axis of each is +y (of the y faces, +z), the first completes a right-handed
 // turn.
 constexpr UINT kCubeFaceSize = 512;
@@ -97,10 +99,10 @@ struct DepthSteps {
   float m_fDown;
 };
 
-DepthSteps StepsAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, float u, float v, float texel,
-                   float depth) {
-  return {std::fabs(Kovan_Gfx_SampleDepth(pipeline, stage, u + texel, v) - depth),
-          std::fabs(Kovan_Gfx_SampleDepth(pipeline, stage, u, v + texel) - depth)};
+DepthSteps StepsAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, uint32_t face, float u, float v,
+                   float texel, float depth) {
+  return {std::fabs(Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u + texel, v) - depth),
+          std::fabs(Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u, v + texel) - depth)};
 }
 
 // The device rasterises a map at integer coordinates, so each texel holds the depth at its
@@ -147,17 +149,36 @@ constexpr float kFilterKernel[kFilterTaps][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.
 
 void OnDeviceLost(void*) { Kovan_ShadowMaps_Release(); }
 
-// The depth texture of a map of `size` texels and the colour target of its size drawn beside it
-// (made when missing), and the position-only declaration.
-bool MakeObjects(IDirect3DDevice9* device, UINT size, IDirect3DTexture9*& depth, IDirect3DSurface9*& colour) {
-  if (depth == nullptr && FAILED(device->CreateTexture(size, size, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8,
-                                                       D3DPOOL_DEFAULT, &depth, nullptr)))
-    return false;
+// The colour target of `size` texels drawn beside a map of that size and the position-only
+// declaration, made when missing.
+bool MakeColourTarget(IDirect3DDevice9* device, UINT size, IDirect3DSurface9*& colour) {
   if (colour == nullptr && FAILED(device->CreateRenderTarget(size, size, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE,
                                                              0, false, &colour, nullptr)))
     return false;
   return g_xMaps.m_pxDeclaration != nullptr ||
          SUCCEEDED(device->CreateVertexDeclaration(kPositionOnly, &g_xMaps.m_pxDeclaration));
+}
+
+// The depth texture of a map of `size` texels and what is drawn beside it, made when missing.
+bool MakeObjects(IDirect3DDevice9* device, UINT size, IDirect3DTexture9*& depth, IDirect3DSurface9*& colour) {
+  if (depth == nullptr && FAILED(device->CreateTexture(size, size, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8,
+                                                       D3DPOOL_DEFAULT, &depth, nullptr)))
+    return false;
+  return MakeColourTarget(device, size, colour);
+}
+
+// The shared depth cube and what is drawn beside it, made when missing.
+bool MakeCube(IDirect3DDevice9* device) {
+  if (g_xMaps.m_pxCube == nullptr &&
+      FAILED(device->CreateCubeTexture(kCubeFaceSize, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT,
+                                       &g_xMaps.m_pxCube, nullptr)))
+    return false;
+  return MakeColourTarget(device, kCubeFaceSize, g_xMaps.m_apxColour[0]);
+}
+
+IDirect3DSurface9* LevelOf(IDirect3DTexture9* map) {
+  IDirect3DSurface9* level = nullptr;
+  return map != nullptr && SUCCEEDED(map->GetSurfaceLevel(0, &level)) ? level : nullptr;
 }
 
 IDirect3DSurface9*& ColourOf(const Kovan_ShadowTarget& target) {
@@ -197,14 +218,16 @@ void SetDepthOnlyStates() {
 class MapTarget {
  public:
   MapTarget(IDirect3DDevice9* device, const Kovan_ShadowTarget& target)
-      : MapTarget(device, Kovan_ShadowMaps_GetTexture(target.m_iMap),
+      : MapTarget(device, LevelOf(Kovan_ShadowMaps_GetTexture(target.m_iMap)),
                   target.m_iMap >= 0 && target.m_iMap < kKovanShadowMapCount ? ColourOf(target) : nullptr) {}
-  MapTarget(IDirect3DDevice9* device, IDirect3DTexture9* map, IDirect3DSurface9* colour)
-      : m_pxDevice(device), m_xShaders(device) {
+  // `map`: a counted reference to the depth surface drawn into, which the scope releases.
+  MapTarget(IDirect3DDevice9* device, IDirect3DSurface9* map, IDirect3DSurface9* colour)
+      : m_pxDevice(device), m_xShaders(device), m_pxMap(map) {
     device->GetRenderTarget(0, &m_pxTarget);
     device->GetDepthStencilSurface(&m_pxDepth);
     device->GetViewport(&m_xViewport);
-    if (map == nullptr || colour == nullptr || FAILED(map->GetSurfaceLevel(0, &m_pxMap))) return;
+    if (colour == nullptr) Kovan_PC_Release(m_pxMap);
+    if (m_pxMap == nullptr) return;
     device->SetRenderTarget(0, colour);
     device->SetDepthStencilSurface(m_pxMap);
   }
@@ -282,7 +305,6 @@ void Kovan_ShadowMaps_Install() {
   Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
   functions.beginMap = Kovan_ShadowMaps_BeginMap;
   functions.drawEnvironment = Kovan_ShadowMaps_DrawEnvironment;
-  functions.drawCube = Kovan_ShadowMaps_DrawCube;
   functions.drawShape = Kovan_ShadowMaps_DrawShape;
   Kovan_Shadow_SetDrawFunctions(functions);
   Kovan_PC_AddDeviceLostCallback(OnDeviceLost, nullptr);
@@ -294,7 +316,6 @@ void Kovan_ShadowMaps_Remove() {
   Kovan_ShadowDrawFunctions functions = Kovan_Shadow_GetDrawFunctions();
   functions.beginMap = nullptr;
   functions.drawEnvironment = nullptr;
-  functions.drawCube = nullptr;
   functions.drawShape = nullptr;
   Kovan_Shadow_SetDrawFunctions(functions);
   Kovan_ShadowMaps_Release();
@@ -302,8 +323,7 @@ void Kovan_ShadowMaps_Remove() {
 
 void Kovan_ShadowMaps_Release() {
   for (IDirect3DTexture9*& texture : g_xMaps.m_apxDepth) Kovan_PC_Release(texture);
-  for (auto& faces : g_xMaps.m_apxCubeFaces)
-    for (IDirect3DTexture9*& texture : faces) Kovan_PC_Release(texture);
+  Kovan_PC_Release(g_xMaps.m_pxCube);
   for (IDirect3DSurface9*& surface : g_xMaps.m_apxColour) Kovan_PC_Release(surface);
   Kovan_PC_Release(g_xMaps.m_pxDeclaration);
 }
@@ -358,14 +378,14 @@ void Kovan_ShadowMaps_DrawEnvironment(Kovan_ShadowCaster& caster, Kovan_ShadowTa
   if (bound.IsBound()) DrawEnvironmentSeenBy(device, caster.m_xSource, caster.m_xFrustum.m_fFar, camera);
 }
 
-void Kovan_ShadowMaps_DrawCube(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target) {
+void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster) {
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  if (device == nullptr || target.m_iCube < 0 || target.m_iCube >= kKovanCubeFaceSets) return;
+  if (device == nullptr || !MakeCube(device)) return;
+  ++g_iCubeDraws;
   for (int32_t face = 0; face < kKovanCubeFaces; ++face) {
-    IDirect3DTexture9*& depth = g_xMaps.m_apxCubeFaces[target.m_iCube][face];
-    IDirect3DSurface9*& colour = g_xMaps.m_apxColour[0];
-    if (!MakeObjects(device, kCubeFaceSize, depth, colour)) return;
-    const MapTarget bound(device, depth, colour);
+    IDirect3DSurface9* surface = nullptr;
+    g_xMaps.m_pxCube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface);
+    const MapTarget bound(device, surface, g_xMaps.m_apxColour[0]);
     if (!bound.IsBound()) return;
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     float camera[4][4];
@@ -374,11 +394,9 @@ void Kovan_ShadowMaps_DrawCube(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& t
   }
 }
 
-IDirect3DTexture9* Kovan_ShadowMaps_GetCubeFace(int32_t cube, int32_t face) {
-  return cube >= 0 && cube < kKovanCubeFaceSets && face >= 0 && face < kKovanCubeFaces
-             ? g_xMaps.m_apxCubeFaces[cube][face]
-             : nullptr;
-}
+IDirect3DCubeTexture9* Kovan_ShadowMaps_GetCube() { return g_xMaps.m_pxCube; }
+
+int32_t Kovan_ShadowMaps_TakeCubeDrawCount() { return std::exchange(g_iCubeDraws, 0); }
 
 void Kovan_ShadowMaps_CubeFaceCamera(const Kovan_ShadowCaster& caster, int32_t face, float out[4][4]) {
   const Kovan_Vector3 ahead{kCubeFaceAhead[face][0], kCubeFaceAhead[face][1], kCubeFaceAhead[face][2]};
@@ -423,7 +441,7 @@ void Kovan_ShadowMaps_DrawSkinned(Kovan_ShadowCasterContext* context, const Kova
 }
 
 float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
-                                const float p[3]) {
+                                const float p[3], uint32_t face) {
   float clip[4] = {};
   const float point[4] = {p[0], p[1], p[2], 1.0f};
   for (int32_t column = 0; column < 4; ++column)
@@ -433,8 +451,8 @@ float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint
   if (!(x >= -1.0f && x <= 1.0f && y >= -1.0f && y <= 1.0f && z >= 0.0f && z <= 1.0f)) return 0.0f;
   const float u = x * 0.5f + 0.5f, v = 0.5f - y * 0.5f, *bias = map + 16, texel = map[20];
   const auto size = static_cast<UINT>(std::lround(1.0f / texel));
-  const float depth = Kovan_Gfx_SampleDepth(pipeline, stage, u, v);
-  const DepthSteps steps = StepsAt(pipeline, stage, u, v, texel, depth);
+  const float depth = Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, u, v);
+  const DepthSteps steps = StepsAt(pipeline, stage, face, u, v, texel, depth);
   const float constant = bias[1] * std::max(steps.m_fAcross, steps.m_fDown) + bias[2] + bias[3] * z;
   const float radius = map[21] * texel;
   const int32_t taps = radius > 0.0f ? kFilterTaps : 1;
@@ -446,7 +464,7 @@ float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint
     const float tu = u + (a * turn.m_fCosine - b * turn.m_fSine) * radius;
     const float tv = v + (a * turn.m_fSine + b * turn.m_fCosine) * radius;
     const float reach = SamplingReach(u, tu, size, steps.m_fAcross) + SamplingReach(v, tv, size, steps.m_fDown);
-    const float tapDepth = i == 0 ? depth : Kovan_Gfx_SampleDepth(pipeline, stage, tu, tv);
+    const float tapDepth = i == 0 ? depth : Kovan_Gfx_SampleCubeDepth(pipeline, stage, face, tu, tv);
     shadowed += tapDepth + reach + constant < z ? 1 : 0;
   }
   return static_cast<float>(shadowed) / static_cast<float>(taps);
@@ -483,12 +501,16 @@ const float* MapRegisters(const IDirect3DDevice9::Pipeline& pipeline, unsigned f
 }  // namespace
 
 int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
-                              const void* context) {
+                              const void* context, int32_t skip) {
   int32_t bound = 0;
   for (int32_t i = 0; i < Kovan_Shadow_CountTargets() && bound < kKovanShadowMapsPerPass; ++i) {
     const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
     IDirect3DTexture9* texture = Kovan_ShadowMaps_GetTexture(target.m_iMap);
     if (texture == nullptr || target.m_pxCaster == nullptr || !filter(*target.m_pxCaster, context)) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
     float camera[4][4];
     Kovan_ShadowMaps_CameraMatrix(*target.m_pxCaster, camera);
     SetMapRegisters(device, first + 1 + static_cast<unsigned>(bound) * kKovanShadowMapRegistersPerMap,
@@ -516,40 +538,34 @@ float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsig
   return light;
 }
 
-const Kovan_ShadowTarget* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context) {
+const Kovan_ShadowCaster* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context) {
   for (int32_t i = 0; i < Kovan_Shadow_CountTargets(); ++i) {
-    const Kovan_ShadowTarget& target = Kovan_Shadow_GetTarget(i);
-    if (target.m_pxCaster != nullptr && Kovan_ShadowMaps_GetCubeFace(target.m_iCube, 0) != nullptr &&
-        filter(*target.m_pxCaster, context))
-      return &target;
+    const Kovan_ShadowCaster* caster = Kovan_Shadow_GetTarget(i).m_pxCaster;
+    if (caster != nullptr && caster->IsCube() && filter(*caster, context)) return caster;
   }
   return nullptr;
 }
 
-void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowTarget& target) {
+void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowCaster& caster) {
   for (int32_t face = 0; face < kKovanCubeFaces; ++face) {
     float camera[4][4];
-    Kovan_ShadowMaps_CubeFaceCamera(*target.m_pxCaster, face, camera);
-    SetMapRegisters(device, first + 1 + static_cast<unsigned>(face) * kKovanShadowMapRegistersPerMap,
-                    *target.m_pxCaster, camera, static_cast<int32_t>(kCubeFaceSize));
-    device->SetTexture(kKovanShadowCubeFirstStage + static_cast<uint32_t>(face),
-                       Kovan_ShadowMaps_GetCubeFace(target.m_iCube, face));
+    Kovan_ShadowMaps_CubeFaceCamera(caster, face, camera);
+    SetMapRegisters(device, first + 1 + static_cast<unsigned>(face) * kKovanShadowMapRegistersPerMap, caster, camera,
+                    static_cast<int32_t>(kCubeFaceSize));
   }
-  const float bound[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+  device->SetTexture(kKovanShadowCubeStage, g_xMaps.m_pxCube);
+  const float bound[4] = {g_xMaps.m_pxCube != nullptr ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(first, bound, 1);
 }
 
-void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device) {
-  for (int32_t face = 0; face < kKovanCubeFaces; ++face)
-    device->SetTexture(kKovanShadowCubeFirstStage + static_cast<uint32_t>(face), nullptr);
-}
+void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device) { device->SetTexture(kKovanShadowCubeStage, nullptr); }
 
 float Kovan_ShadowMaps_CubeLightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]) {
   if (pipeline.pixelConstants[first * 4] == 0.0f) return 1.0f;
   // The faces' views meet along their edges: a point there is read from each, taken once.
   float shadow = 0.0f;
-  for (int32_t face = 0; face < kKovanCubeFaces; ++face)
-    shadow = std::max(shadow, Kovan_ShadowMaps_ShadowAt(pipeline, kKovanShadowCubeFirstStage + static_cast<uint32_t>(face),
-                                                        MapRegisters(pipeline, first, face), p));
+  for (uint32_t face = 0; face < kKovanCubeFaces; ++face)
+    shadow = std::max(shadow, Kovan_ShadowMaps_ShadowAt(pipeline, kKovanShadowCubeStage,
+                                                        MapRegisters(pipeline, first, static_cast<int32_t>(face)), p, face));
   return 1.0f - MapRegisters(pipeline, first, 0)[16] * shadow;
 }

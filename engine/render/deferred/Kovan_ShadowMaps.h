@@ -54,11 +54,16 @@ void Kovan_ShadowMaps_DrawShape(Kovan_ShadowCaster& caster, Kovan_Render_ObjectI
 // material that casts no shadow, both sides of its faces) into the target's map from an
 // environment caster's camera; nothing without a device, loaded geometry or the map.
 void Kovan_ShadowMaps_DrawEnvironment(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target);
-// Draws the level's environment geometry (as above) into the six face maps of a cube caster
-// (a point light's view of the level all round, kept for the target's cube set), each a quarter
-// turn wide from the light; nothing for a target without a cube set.
-void Kovan_ShadowMaps_DrawCube(Kovan_ShadowCaster& caster, Kovan_ShadowTarget& target);
-IDirect3DTexture9* Kovan_ShadowMaps_GetCubeFace(int32_t cube, int32_t face);
+// Draws the level's environment geometry (as above) into the six faces of the shared cube (a
+// 512-texel depth cube texture, made on first use) from a cube caster's source, each face a
+// quarter turn wide: a point light's view of the level all round. The cube holds one caster's
+// view at a time, so it is drawn again for each cube caster just before its shadow is applied.
+// Nothing without a device.
+void Kovan_ShadowMaps_DrawCube(const Kovan_ShadowCaster& caster);
+// The shared cube (null until first drawn, and after the maps are released), and how many
+// times it was drawn since last asked.
+IDirect3DCubeTexture9* Kovan_ShadowMaps_GetCube();
+int32_t Kovan_ShadowMaps_TakeCubeDrawCount();
 // The world-to-clip matrix of a cube caster's face (0..5: +x, -x, +y, -y, +z, -z ahead).
 void Kovan_ShadowMaps_CubeFaceCamera(const Kovan_ShadowCaster& caster, int32_t face, float out[4][4]);
 // The same for a render object attached to a caster's object, and for a skinned hierarchy
@@ -77,31 +82,31 @@ inline constexpr int32_t kKovanShadowMapsPerPass = 4;
 inline constexpr uint32_t kKovanShadowMapFirstStage = 1;
 inline constexpr unsigned kKovanShadowMapRegistersPerMap = 6;
 using Kovan_ShadowCasterFilter = bool (*)(const Kovan_ShadowCaster& caster, const void* context);
-// Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first
-// four); how many.
+// Binds the maps drawn this frame whose casters pass `filter` (in slot order, the first four
+// after the first `skip` of them); how many.
 int32_t Kovan_ShadowMaps_Bind(IDirect3DDevice9* device, unsigned first, Kovan_ShadowCasterFilter filter,
-                              const void* context);
+                              const void* context, int32_t skip = 0);
 // Takes the bound maps off their samplers.
 void Kovan_ShadowMaps_Unbind(IDirect3DDevice9* device, int32_t count);
 // The light left at world point p by the bound maps: the product of (1 - darkness x shadow)
 // over the maps.
 float Kovan_ShadowMaps_LightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
 
-// How much of the world point `p` lies behind what the map on sampler `stage` holds, seen
-// through `map` (a map's registers as Bind sets them): the share of the filter's taps that
-// are shadowed, 0 or 1 unfiltered; 0 outside the map's view.
+// How much of the world point `p` lies behind what the map on sampler `stage` holds (face
+// `face` of a cube there), seen through `map` (a map's registers as Bind sets them): the share
+// of the filter's taps that are shadowed, 0 or 1 unfiltered; 0 outside the map's view.
 float Kovan_ShadowMaps_ShadowAt(const IDirect3DDevice9::Pipeline& pipeline, uint32_t stage, const float* map,
-                                const float p[3]);
+                                const float p[3], uint32_t face = 0);
 
-// A pass's cube: the first cube caster whose faces were drawn this frame that passes `filter`
-// (null: none); binding puts its six faces on samplers 7 to 12 and 1 in register `first` (the
-// pass sets it to 0 when it binds none), then six registers per face as for a map. The light
-// left at p by it: 1 - darkness x the largest of its faces' shadows (the faces' views meet along
-// their edges).
-inline constexpr uint32_t kKovanShadowCubeFirstStage = 7;
+// A pass's cube: the first cube caster given a slot this frame that passes `filter` (null:
+// none). Binding (after Kovan_ShadowMaps_DrawCube for that caster) puts the shared cube on
+// sampler 7 and 1 in register `first` (the pass sets it to 0 when it binds none), then six
+// registers per face as for a map. The light left at p by it: 1 - darkness x the largest of its
+// faces' shadows (the faces' views meet along their edges).
+inline constexpr uint32_t kKovanShadowCubeStage = 7;
 inline constexpr unsigned kKovanShadowCubeRegisters = 1 + kKovanCubeFaces * kKovanShadowMapRegistersPerMap;
-const Kovan_ShadowTarget* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context);
-void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowTarget& target);
+const Kovan_ShadowCaster* Kovan_ShadowMaps_FindCube(Kovan_ShadowCasterFilter filter, const void* context);
+void Kovan_ShadowMaps_BindCube(IDirect3DDevice9* device, unsigned first, const Kovan_ShadowCaster& caster);
 void Kovan_ShadowMaps_UnbindCube(IDirect3DDevice9* device);
 float Kovan_ShadowMaps_CubeLightAt(const IDirect3DDevice9::Pipeline& pipeline, unsigned first, const float p[3]);
 

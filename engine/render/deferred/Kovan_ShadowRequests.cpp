@@ -111,10 +111,7 @@ void WeighProjector(const Kovan_Projector& projector, const Kovan_Vector3& p, Av
 void WeighAmbient(Averaged& sums) {
   const Kovan_ShadowVariables& v = Kovan_Shadow_GetVariables();
   const Kovan_Lighting_CoefficientSet& set = Kovan_Lighting_GetPublished().m_xSample;
-  Kovan_Vector3 g;
-  for (int32_t channel = 0; channel < 3; ++channel)
-    g = g + Kovan_Vector3{set.At(channel, 1), set.At(channel, 2), set.At(channel, 3)};
-  g.Normalise();
+  const Kovan_Vector3 g = Kovan_Math_LinearRgbDirection(set);
   float y =
       0.3f * set.Evaluate(0, g) + 0.59f * set.Evaluate(1, g) + 0.11f * set.Evaluate(2, g) - v.m_fGICutoff;
   if (!(y > 0.0f)) return;

@@ -95,6 +95,14 @@ float Kovan_Lighting_CoefficientSet::Evaluate(int32_t channel, const Kovan_Vecto
   return At(channel, 0) + n.x * At(channel, 1) + n.y * At(channel, 2) + n.z * At(channel, 3);
 }
 
+Kovan_Vector3 Kovan_Math_LinearRgbDirection(const Kovan_Lighting_CoefficientSet& set) {
+  Kovan_Vector3 direction;
+  for (int32_t channel = 0; channel < 3; ++channel)
+    direction = direction + Kovan_Vector3{set.At(channel, 1), set.At(channel, 2), set.At(channel, 3)};
+  direction.Normalise();
+  return direction;
+}
+
 int32_t Kovan_Lighting_Probe::SplitAxis() const {
   return static_cast<int32_t>(std::bit_cast<uint32_t>(m_xPosition.y) & 3u);
 }

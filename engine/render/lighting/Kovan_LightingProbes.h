@@ -24,6 +24,9 @@ struct alignas(16) Kovan_Lighting_CoefficientSet {
   // Constant + n.x x + n.y y + n.z z of the channel.
   float Evaluate(int32_t channel, const Kovan_Vector3& direction) const;
 };
+// The direction the set's light comes most from: the sum of the three channels' (x, y, z)
+// terms, normalised (left as it is when its length is 0).
+Kovan_Vector3 Kovan_Math_LinearRgbDirection(const Kovan_Lighting_CoefficientSet& set);
 inline constexpr int32_t kKovanProbeSampleBytes = 60;
 inline constexpr int32_t kKovanProbeNearestCount = 6;
 

@@ -111,9 +111,7 @@ void Kovan_PC_Lighting_AmbientRegisters(const Kovan_RenderMaterial* material, fl
     r[3] = set.At(channel, 0);
   }
   if (!IsBlendedNotDecal(material)) return;
-  Kovan_Vector3 d{set.At(0, 1) + set.At(1, 1) + set.At(2, 1), set.At(0, 2) + set.At(1, 2) + set.At(2, 2),
-                  set.At(0, 3) + set.At(1, 3) + set.At(2, 3)};
-  d.Normalise();
+  Kovan_Vector3 d = Kovan_Math_LinearRgbDirection(set);
   if (d.LengthSquared() <= kStraightDownSquared) d.y = -1.0f;
   float* direction = registers + 12;
   direction[0] = d.x, direction[1] = d.y, direction[2] = d.z;

@@ -38,7 +38,8 @@ struct Kovan_PC_NamedMesh {
   bool m_bLoaded = false;
 };
 
-// A new entry for the loader to fill, or null when the name has one already.
+// A new entry for the loader to fill, or null when the name has one already or the store is
+// being walked (Kovan_PC_MeshStore).
 Kovan_PC_NamedMesh* Kovan_PC_HierarchyRenderData_FindOrAdd(uint32_t nameHash);
 const Kovan_PC_NamedMesh* Kovan_PC_NamedMeshFind(uint32_t nameHash);
 void Kovan_PC_NamedMeshClear();

@@ -2,39 +2,29 @@
 
 #include <bit>
 
-#include "engine/render/Kovan_PC_Release.h"
+#include "engine/render/lighting/Kovan_PC_MeshStore.h"
 #include "platform/gfx/Kovan_D3D9Device.h"
 
 namespace {
 
-std::map<uint32_t, Kovan_PC_ShapeMesh>& Store() {
-  static std::map<uint32_t, Kovan_PC_ShapeMesh> store;
+Kovan_PC_MeshStore<Kovan_PC_ShapeMesh>& Store() {
+  static Kovan_PC_MeshStore<Kovan_PC_ShapeMesh> store;
   return store;
 }
 
 }  // namespace
 
 Kovan_PC_ShapeMesh* Kovan_PC_ShapeRenderData_FindOrAdd(uint32_t shapeId) {
-  auto [entry, added] = Store().try_emplace(shapeId);
-  if (!added) return nullptr;
-  entry->second.m_uShapeId = shapeId;
-  return &entry->second;
+  Kovan_PC_ShapeMesh* entry = Store().Add(shapeId);
+  if (entry != nullptr) entry->m_uShapeId = shapeId;
+  return entry;
 }
 
-const Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshFind(uint32_t shapeId) {
-  auto entry = Store().find(shapeId);
-  return entry != Store().end() ? &entry->second : nullptr;
-}
+const Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshFind(uint32_t shapeId) { return Store().Find(shapeId); }
 
-int32_t Kovan_PC_ShapeMeshCount() { return static_cast<int32_t>(Store().size()); }
+int32_t Kovan_PC_ShapeMeshCount() { return Store().Count(); }
 
-void Kovan_PC_ShapeMeshClear() {
-  for (auto& [id, mesh] : Store()) {
-    Kovan_PC_Release(mesh.m_pxVertices);
-    Kovan_PC_Release(mesh.m_pxIndices);
-  }
-  Store().clear();
-}
+void Kovan_PC_ShapeMeshClear() { Store().Clear(); }
 
 float Kovan_PC_ShapeMesh_SwitchDistance(const Kovan_PC_ShapeMesh& level) {
   return std::bit_cast<float>(level.m_uFurtherWord);

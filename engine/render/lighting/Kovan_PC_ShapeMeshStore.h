@@ -5,7 +5,6 @@
 // Main thread only.
 
 #include <cstdint>
-#include <map>
 
 class IDirect3DVertexBuffer9;
 class IDirect3DIndexBuffer9;
@@ -24,7 +23,8 @@ struct Kovan_PC_ShapeMesh {
   IDirect3DIndexBuffer9* m_pxIndices = nullptr;
 };
 
-// A new entry for the loader to fill, or null when the shape has one already.
+// A new entry for the loader to fill, or null when the shape has one already or the store is
+// being walked (Kovan_PC_MeshStore).
 Kovan_PC_ShapeMesh* Kovan_PC_ShapeRenderData_FindOrAdd(uint32_t shapeId);
 const Kovan_PC_ShapeMesh* Kovan_PC_ShapeMeshFind(uint32_t shapeId);
 int32_t Kovan_PC_ShapeMeshCount();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Kovan_D3D9Raster.h"
@@ -51,7 +52,9 @@ class GfxDepthSampleTest : public ::testing::Test {
     depths.assign(static_cast<size_t>(kSize) * kSize, depth);
   }
   // The red byte of the pixel at the centre after a full-screen quad showing stage 0's depths.
-  uint32_t Shown(IDirect3DTexture9* texture) {
+  uint32_t Shown(IDirect3DTexture9* texture) { return (ShownPixel(texture) >> 16) & 0xFF; }
+  // That pixel whole (0xAARRGGBB).
+  uint32_t ShownPixel(IDirect3DBaseTexture9* texture) {
     struct Vertex {
       float x, y, z, rhw, u, v;
     };
@@ -69,7 +72,7 @@ class GfxDepthSampleTest : public ::testing::Test {
     device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
     device_->EndScene();
     IDirect3DSurface9* target = device_->GetPipeline().renderTargets[0];
-    return (target->ReadPixel(kSize / 2, kSize / 2) >> 16) & 0xFF;
+    return target->ReadPixel(kSize / 2, kSize / 2);
   }
 
   IDirect3D9* d3d_ = nullptr;
@@ -90,6 +93,76 @@ TEST_F(GfxDepthSampleTest, EachDrawReadsTheDepthsItsStageHoldsThen) {
     EXPECT_EQ(Shown(depths_[1]), 204u);
     EXPECT_EQ(Shown(nullptr), 255u);  // no texture: the far plane
   }
+}
+
+// Red: face c0.x of the depth cube on stage 0; green: the next face, read in the same draw.
+void ShowCubeDepths(const Kovan_GfxPixelInput& in, const IDirect3DDevice9::Pipeline& pipeline, float out[4]) {
+  const auto face = static_cast<uint32_t>(pipeline.pixelConstants[0]);
+  const float u = in.texcoord[0][0], v = in.texcoord[0][1];
+  out[0] = Kovan_Gfx_SampleCubeDepth(pipeline, 0, face, u, v);
+  out[1] = Kovan_Gfx_SampleCubeDepth(pipeline, 0, (face + 1) % Kovan_Gfx_CubeFaces, u, v);
+  out[2] = 0.0f;
+  out[3] = 1.0f;
+}
+
+// A depth cube's faces take the depth test's writes one by one (each bound as the depth
+// surface and cleared to its own depth) and a routine reads each face by its number, two faces
+// in one draw; a face past the sixth, and any face but the first of a 2D texture, read as the
+// far plane.
+TEST_F(GfxDepthSampleTest, ARoutineReadsEachFaceOfADepthCube) {
+  constexpr UINT kEdge = 16;
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(device_->CreateCubeTexture(kEdge, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT, &cube,
+                                       nullptr),
+            D3D_OK);
+  IDirect3DSurface9* colour = nullptr;
+  ASSERT_EQ(device_->CreateRenderTarget(kEdge, kEdge, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, false, &colour,
+                                        nullptr),
+            D3D_OK);
+  IDirect3DSurface9* screen = nullptr;
+  device_->GetRenderTarget(0, &screen);
+  const auto depthOf = [](uint32_t face) { return static_cast<float>(face + 1) / 10.0f; };
+  for (uint32_t face = 0; face < Kovan_Gfx_CubeFaces; ++face) {
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 0, &surface), D3D_OK);
+    device_->SetRenderTarget(0, colour);
+    device_->SetDepthStencilSurface(surface);
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, depthOf(face), 0);
+    surface->Release();
+  }
+  device_->SetRenderTarget(0, screen);
+  device_->SetDepthStencilSurface(nullptr);
+  screen->Release();
+  colour->Release();
+  Kovan_Gfx_RegisterPixelRoutine("test_show_cube_depths", ShowCubeDepths);
+  const std::vector<DWORD> form = Kovan_GfxShaderForm_Write(D3DPS_VERSION(3, 0), "test_show_cube_depths");
+  IDirect3DPixelShader9* cubeShader = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(form.data(), &cubeShader), D3D_OK);
+  std::swap(shader_, cubeShader);
+  const auto byte = [](float depth) { return static_cast<uint32_t>(std::lround(depth * 255.0f)); };
+  for (const uint32_t threads : {0u, 3u}) {
+    Kovan_Gfx_GetControl().bandThreads = threads;
+    for (uint32_t face = 0; face < Kovan_Gfx_CubeFaces; ++face) {
+      const float faceRegister[4] = {static_cast<float>(face), 0.0f, 0.0f, 0.0f};
+      device_->SetPixelShaderConstantF(0, faceRegister, 1);
+      const uint32_t pixel = ShownPixel(cube);
+      EXPECT_EQ((pixel >> 16) & 0xFF, byte(depthOf(face))) << "face " << face << ", " << threads << " threads";
+      EXPECT_EQ((pixel >> 8) & 0xFF, byte(depthOf((face + 1) % Kovan_Gfx_CubeFaces))) << "the face after " << face;
+    }
+  }
+  std::swap(shader_, cubeShader);
+  cubeShader->Release();
+  const IDirect3DDevice9::Pipeline& pipeline = device_->GetPipeline();
+  device_->SetTexture(0, cube);
+  for (uint32_t face = 0; face < Kovan_Gfx_CubeFaces; ++face)
+    EXPECT_EQ(Kovan_Gfx_SampleCubeDepth(pipeline, 0, face, 0.5f, 0.5f), depthOf(face)) << "face " << face;
+  EXPECT_EQ(Kovan_Gfx_SampleCubeDepth(pipeline, 0, Kovan_Gfx_CubeFaces, 0.5f, 0.5f), 1.0f);
+  Fill(depths_[0], 0.3f);
+  device_->SetTexture(0, depths_[0]);
+  EXPECT_EQ(Kovan_Gfx_SampleCubeDepth(pipeline, 0, 0, 0.5f, 0.5f), 0.3f);
+  EXPECT_EQ(Kovan_Gfx_SampleCubeDepth(pipeline, 0, 1, 0.5f, 0.5f), 1.0f);
+  device_->SetTexture(0, nullptr);
+  cube->Release();
 }
 
 TEST(GfxDepthViewTest, TheTexelHoldingACoordinateIsClampedToTheLevel) {

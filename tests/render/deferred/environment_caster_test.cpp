@@ -5,12 +5,14 @@
 // computed from the plate's distance and the caster's camera (docs/LIGHTING.md, "Shadow
 // maps"): the plate's depth inside its footprint, the cleared 1 outside it; texels within
 // two of the footprint's edge are left out. A point light's cube caster (an opaque square over
-// the plate too) then draws its six faces, and the light it leaves at each point of the plate
-// is 0 where the segment to the light crosses the opaque square and 1 elsewhere (the plate never
-// shadows itself, nor do the other three squares cast), within a margin of the shadow's edge.
+// the plate too) then draws the shared cube's six faces, and the light it leaves at each point of
+// the plate is 0 where the segment to the light crosses the opaque square and 1 elsewhere (the
+// plate never shadows itself, nor do the other three squares cast), within a margin of the
+// shadow's edge; as a darkening shadow it darkens the floor the plate lies on there.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,8 +20,10 @@
 #include <vector>
 
 #include "engine/render/Kovan_RenderMaterial.h"
+#include "engine/render/deferred/Kovan_DeferredRuns.h"
 #include "engine/render/deferred/Kovan_PhotonDraw.h"
 #include "engine/render/deferred/Kovan_PhotonPass.h"
+#include "engine/render/deferred/Kovan_ShadowApply.h"
 #include "engine/render/deferred/Kovan_ShadowCaster.h"
 #include "engine/render/deferred/Kovan_ShadowFrame.h"
 #include "engine/render/deferred/Kovan_ShadowMaps.h"
@@ -132,6 +136,48 @@ class EnvironmentCasterTest : public LitViewTest<kWidth, kHeight> {
   }
   static Kovan_ShadowRequest CubeRequest() { return Request(true); }
 
+  // Whether the segment from point p to `light` crosses the opaque square, its half grown by
+  // `margin` (in plate units, taken to the square's plane).
+  static bool BehindOccluder(const Kovan_Vector3& p, const Kovan_Vector3& light, float margin) {
+    const float t = (kSource.y + kSquareDrop - light.y) / (p.y - light.y);
+    const Kovan_Vector3 q = light + (p - light) * t;
+    return std::max(std::fabs(q.x - kSource.x), std::fabs(q.z - kSource.z)) < kOccluderHalf + margin * t;
+  }
+
+  // Points lit from a light compared with what the square leaves: `full` outside its shadow,
+  // full x (1 - darkness) inside, within `tolerance`; points within a margin of the shadow's
+  // edge (the filter's reach) left out, the first five mismatches reported.
+  struct PlateTally {
+    uint32_t mismatched = 0, shadowed = 0, lit = 0;
+    void Compare(const Kovan_Vector3& p, const Kovan_Vector3& light, float full, float drawn, float darkness = 1.0f,
+                 float tolerance = 1e-6f) {
+      constexpr float kMargin = 0.15f;
+      const bool inside = BehindOccluder(p, light, -kMargin), outside = !BehindOccluder(p, light, kMargin);
+      if (!inside && !outside) return;
+      const float expected = inside ? full * (1.0f - darkness) : full;
+      if (std::fabs(drawn - expected) > tolerance && ++mismatched <= 5)
+        ADD_FAILURE() << "point " << p.x << "," << p.y << "," << p.z << ": " << drawn << ", not " << expected;
+      ++(inside ? shadowed : lit);
+    }
+    void Expect(uint32_t leastLit) const {
+      EXPECT_EQ(mismatched, 0u);
+      EXPECT_GT(shadowed, 30u);
+      EXPECT_GT(lit, leastLit);
+    }
+  };
+
+  // The shared cube drawn for the caster and bound from register kFirst; false when not made.
+  static constexpr unsigned kFirst = 20;
+  static bool DrawAndBindCube(const Kovan_ShadowCaster& caster) {
+    IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+    device->BeginScene();
+    Kovan_ShadowMaps_DrawCube(caster);
+    device->EndScene();
+    if (Kovan_ShadowMaps_GetCube() == nullptr) return false;
+    Kovan_ShadowMaps_BindCube(device, kFirst, caster);
+    return true;
+  }
+
   // Depth z / w of a point `distance` ahead of the caster.
   static float DepthAhead(float distance) { return (distance - kNear) * kFar / ((kFar - kNear) * distance); }
 };
@@ -180,66 +226,132 @@ TEST_F(EnvironmentCasterTest, WithoutLoadedGeometryTheMapStaysCleared) {
   for (const float depth : Kovan_ShadowMaps_GetTexture(0)->Level(0, 0)->Depth()) ASSERT_EQ(depth, 1.0f);
 }
 
-TEST_F(EnvironmentCasterTest, APointLightsCubeShadowsThePlateWhereTheOpaqueSquareStandsBeforeIt) {
+// The shared cube holds the view of the caster it was last drawn for: drawn for one light and
+// then for another beside it, it shadows the plate where the square hides the second light.
+TEST_F(EnvironmentCasterTest, TheSharedCubeShadowsThePlateFromTheLightItWasLastDrawnFor) {
   ASSERT_TRUE(MakeGeometry(true));
-  Kovan_ShadowCaster_Light caster(CubeRequest());
-  ASSERT_TRUE(caster.IsCube());
-  Kovan_ShadowTarget target{&caster, -1, 0, 0};
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
-  device->BeginScene();
-  Kovan_ShadowMaps_DrawCube(caster, target);
-  device->EndScene();
-  for (int32_t face = 0; face < kKovanCubeFaces; ++face) ASSERT_NE(Kovan_ShadowMaps_GetCubeFace(0, face), nullptr);
-  constexpr unsigned kFirst = 20;
-  Kovan_ShadowMaps_BindCube(device, kFirst, target);
-  // The opaque square's shadow on the plate, seen from the light: its half size grown by the
-  // plate's drop over the square's.
-  const float shadowHalf = kOccluderHalf * kPlateDrop / kSquareDrop;
-  constexpr float kMargin = 0.15f;
-  uint32_t mismatched = 0, shadowed = 0, lit = 0;
-  for (float x = -kPlateHalf + 0.05f; x < kPlateHalf; x += 0.1f) {
-    for (float z = -kPlateHalf + 0.05f; z < kPlateHalf; z += 0.1f) {
-      const float reach = std::max(std::fabs(x), std::fabs(z));
-      if (std::fabs(reach - shadowHalf) < kMargin) continue;
-      const float p[3] = {kSource.x + x, kSource.y + kPlateDrop, kSource.z + z};
-      const float expected = reach < shadowHalf ? 0.0f : 1.0f;
-      const float light = Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, p);
-      if (std::fabs(light - expected) > 1e-6f && ++mismatched <= 5)
-        ADD_FAILURE() << "plate point " << x << "," << z << ": light " << light << ", not " << expected;
-      (expected == 0.0f ? shadowed : lit) += 1;
+  const Kovan_Vector3 lights[] = {kSource, kSource + Kovan_Vector3{0.9f, 0.0f, -0.6f}};
+  for (const Kovan_Vector3& light : lights) {
+    SCOPED_TRACE(testing::Message() << "light at " << light.x << "," << light.y << "," << light.z);
+    Kovan_ShadowRequest request = CubeRequest();
+    request.m_xPosition = light;
+    Kovan_ShadowCaster_Light caster(request);
+    ASSERT_TRUE(caster.IsCube());
+    ASSERT_TRUE(DrawAndBindCube(caster));
+    PlateTally tally;
+    for (float x = -kPlateHalf + 0.05f; x < kPlateHalf; x += 0.1f) {
+      for (float z = -kPlateHalf + 0.05f; z < kPlateHalf; z += 0.1f) {
+        const Kovan_Vector3 p{kSource.x + x, kSource.y + kPlateDrop, kSource.z + z};
+        const float point[3] = {p.x, p.y, p.z};
+        tally.Compare(p, light, 1.0f, Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, point));
+      }
     }
+    Kovan_ShadowMaps_UnbindCube(device);
+    tally.Expect(2000);
   }
-  Kovan_ShadowMaps_UnbindCube(device);
-  EXPECT_EQ(mismatched, 0u);
-  EXPECT_GT(shadowed, 100u);
-  EXPECT_GT(lit, 2000u);
 }
 
-// The frame step draws the point light's cube when the caster takes its slot, and the light's
-// own pass binds it (its register reads 1), another light's pass does not.
-TEST_F(EnvironmentCasterTest, TheFrameDrawsAPointLightsCubeAndItsOwnLightPassReadsIt) {
+// The shared cube is released with the device's other default-pool objects when the device is
+// reset, and the next draw makes it again and holds the light's view as before.
+TEST_F(EnvironmentCasterTest, ADeviceResetReleasesTheCubeAndTheNextDrawMakesItAgain) {
   ASSERT_TRUE(MakeGeometry(true));
-  Kovan_ShadowRequest request = CubeRequest();
+  const Kovan_ShadowCaster_Light caster(CubeRequest());
+  ASSERT_TRUE(DrawAndBindCube(caster));
+  Kovan_ShadowMaps_UnbindCube(Kovan_PC_GetD3DDevice());
+  ASSERT_TRUE(Kovan_PC_ResetDevice(false, false));
+  EXPECT_EQ(Kovan_ShadowMaps_GetCube(), nullptr);
+  ASSERT_TRUE(DrawAndBindCube(caster));
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  const float underSquare[3] = {kSource.x, kSource.y + kPlateDrop, kSource.z};
+  const float plateCorner[3] = {kSource.x + kPlateHalf - 0.2f, kSource.y + kPlateDrop, kSource.z - kPlateHalf + 0.2f};
+  EXPECT_EQ(Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, underSquare), 0.0f);
+  EXPECT_EQ(Kovan_ShadowMaps_CubeLightAt(device->GetPipeline(), kFirst, plateCorner), 1.0f);
+  Kovan_ShadowMaps_UnbindCube(device);
+}
+
+// The frame step gives each point light's cube caster a slot and draws no cube; each light's own
+// pass draws the shared cube for its caster and reads it, however many cube casters the frame
+// holds; a light without one draws and reads none.
+TEST_F(EnvironmentCasterTest, EachPointLightsOwnPassDrawsTheSharedCubeForItsCasterAndReadsIt) {
+  ASSERT_TRUE(MakeGeometry(true));
+  constexpr int32_t kCubeLights = 3, kFirstHandle = 4;
   IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
   device->BeginScene();
-  ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request)));
+  for (int32_t i = 0; i < kCubeLights; ++i) {
+    Kovan_ShadowRequest request = CubeRequest();
+    request.m_iHandle = kFirstHandle + i;
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request)));
+  }
+  Kovan_ShadowMaps_TakeCubeDrawCount();
   Kovan_Shadow_BeginFrame();
-  ASSERT_EQ(Kovan_Shadow_CountTargets(), 1);
-  EXPECT_EQ(Kovan_Shadow_GetTarget(0).m_iCube, 0);
+  ASSERT_EQ(Kovan_Shadow_CountTargets(), kCubeLights);
   EXPECT_EQ(Kovan_Shadow_CountMapsUsed(), 0) << "a cube takes no two-dimensional map";
+  EXPECT_EQ(Kovan_ShadowMaps_TakeCubeDrawCount(), 0) << "the cube is drawn when applied, not when ranked";
   Kovan_Light light;
   light.m_xPosition = kSource;
   light.m_fRadius = kFar;
   light.m_uFlags = kKovanLightOn;
   const float* cubeRegister = device->GetPipeline().pixelConstants.data() + kKovanPhotonDrawCubeRegister * 4;
-  for (const int32_t handle : {request.m_iHandle, request.m_iHandle + 1}) {
+  for (int32_t handle = kFirstHandle; handle <= kFirstHandle + kCubeLights; ++handle) {
+    const bool own = handle < kFirstHandle + kCubeLights;
     light.m_iHandle = handle;
     Kovan_PhotonDraw_Light(light, Kovan_PhotonPass_ChooseVolume(light, {}, false),
                            Kovan_PhotonPass_LightConstants(light, 1.0f), Kovan_PhotonPass_PassNumber(light), true);
-    EXPECT_EQ(cubeRegister[0], handle == request.m_iHandle ? 1.0f : 0.0f) << "light " << handle;
+    EXPECT_EQ(cubeRegister[0], own ? 1.0f : 0.0f) << "light " << handle;
+    EXPECT_EQ(Kovan_ShadowMaps_TakeCubeDrawCount(), own ? 1 : 0) << "light " << handle;
   }
   device->EndScene();
   Kovan_Shadow_EndFrame();
+}
+
+// A point light whose shadow darkens the scene: the darkening step draws its cube and multiplies
+// the floor (which the plate lies on) by 1 - its strength where the square hides the light.
+TEST_F(EnvironmentCasterTest, ADarkeningPointLightDarkensTheFloorWhereTheSquareHidesIt) {
+  ASSERT_TRUE(MakeGeometry(true));
+  constexpr float kStrength = 0.75f;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  BeginOpaqueScene();
+  DrawFloor();
+  Kovan_PC_EndDeferredPass();
+  Kovan_ShadowRequest request = CubeRequest();
+  request.m_uFlags = kKovanShadowDarkening;
+  request.m_fStrength = kStrength;
+  ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Light(request)));
+  Kovan_ShadowMaps_TakeCubeDrawCount();
+  Kovan_Shadow_BeginFrame();
+  Kovan_ShadowApply_Darken();
+  EXPECT_EQ(Kovan_ShadowMaps_TakeCubeDrawCount(), 1);
+  device->EndScene();
+  Kovan_Shadow_EndFrame();
+  const std::vector<float>& depths = Kovan_PC_GetSceneDepthTexture()->Level(0, 0)->Depth();
+  PlateTally tally;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      Kovan_Vector3 p;
+      if (depths[y * kWidth + x] < 1.0f && FloorPoint(x, y, &p))
+        tally.Compare(p, kSource, kFloorGrey, static_cast<float>(Pixel(x, y) & 0xFF), kStrength, 1.0f);
+    }
+  }
+  tally.Expect(100);
+}
+
+// A darkening cube caster's sphere is the light pass's mesh of level int(distance / far x 0.5),
+// held to 0..3, around its source at the far plane's radius.
+TEST_F(EnvironmentCasterTest, ADarkeningCubesSphereCoarsensWithTheCamerasDistance) {
+  const Kovan_ShadowCaster_Light caster(CubeRequest());
+  struct Case {
+    float farTimes;
+    int32_t level;
+  };
+  const Case cases[] = {{0.5f, 0}, {1.99f, 0}, {2.0f, 1}, {4.0f, 2}, {6.0f, 3}, {40.0f, 3}};
+  for (const Case& c : cases) {
+    const Kovan_PhotonVolume volume =
+        Kovan_ShadowApply_CubeVolume(caster, kSource + Kovan_Vector3{kFar * c.farTimes, 0.0f, 0.0f});
+    EXPECT_EQ(volume.m_eKind, Kovan_PhotonVolumeKind::Sphere) << c.farTimes;
+    EXPECT_EQ(volume.m_iSphereMesh, c.level) << c.farTimes << " x far";
+    EXPECT_EQ(volume.m_afMeshScaleAndPos[3], kFar);
+  }
 }
 
 }  // namespace

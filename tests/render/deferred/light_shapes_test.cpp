@@ -1,9 +1,13 @@
 // The lights' debug shapes: their colour by the fade at the camera's distance, the three
 // closed circles of the radius, and the frame drawing each shape twice (hidden, then seen)
-// only while "Render.Deferred.ShowPhotons" is on.
+// only while "Render.Deferred.ShowPhotons" is on; a projector's frustum edges and rays with
+// their colours by the fade, drawn twice by its pass only while "Render.Deferred.ShowProjectors"
+// is on.
 
 #include "engine/render/Kovan_RenderDebugDraw.h"
 #include "engine/render/deferred/Kovan_LightShapes.h"
+#include "engine/render/deferred/Kovan_Projector.h"
+#include "engine/render/deferred/Kovan_ProjectorPass.h"
 #include "tests/render/deferred/deferred_fixture.h"
 #include "tests/render/lighting_fixture.h"
 
@@ -95,6 +99,71 @@ TEST_F(LightShapesTest, TheFrameDrawsEachShapeHiddenThenSeen) {
     EXPECT_EQ(LineDraws(), c.lines);
     EXPECT_TRUE(Kovan_Render_GetLineDeferral());
   }
+}
+
+// A projector 3 along +x from the origin looking along +z, its fade ending 30 away.
+Kovan_Projector MakeProjector() {
+  Kovan_Projector projector;
+  projector.Reset();
+  projector.m_xPosition = {3.0f, 0.0f, 0.0f};
+  projector.m_fFadeStart = 20.0f;
+  projector.m_fFadeRange = 10.0f;
+  projector.UpdateFrustum();
+  return projector;
+}
+
+TEST_F(LightShapesTest, AProjectorsShapeIsItsFrustumsEdgesAndTheRaysToItsNearCorners) {
+  const Kovan_Projector projector = MakeProjector();
+  struct Case {
+    const char* what;
+    float distance;  // of the camera from the projector, along +z
+    int32_t pass;
+    uint32_t ray, edge;
+  };
+  const Case cases[] = {
+      {"near, hidden", 5.0f, 0, 0x20666666u, 0x20FFFF00u},
+      {"near, seen", 5.0f, 1, 0xFF666666u, 0xFFFFFF00u},
+      {"exactly at the fade's end", 30.0f, 1, 0xFF666666u, 0xFFFFFF00u},
+      {"past it, hidden", 30.5f, 0, 0x18666666u, 0x18888888u},
+      {"past it, seen", 30.5f, 1, 0x80666666u, 0x80888888u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kovan_ProjectorShapeLine lines[kKovanProjectorShapeLines];
+    Kovan_LightShape_ProjectorLines(projector, projector.m_xPosition + Kovan_Vector3{0, 0, c.distance}, c.pass,
+                                    lines);
+    const Kovan_Vector3* corners = projector.m_axCorners;
+    for (int32_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "corner " << i);
+      const int32_t next = (i + 1) % 4;
+      const Kovan_ProjectorShapeLine expected[4] = {{projector.m_xPosition, corners[i], c.ray},
+                                                    {corners[i], corners[i + 4], c.edge},
+                                                    {corners[i], corners[next], c.edge},
+                                                    {corners[i + 4], corners[next + 4], c.edge}};
+      for (int32_t k = 0; k < 4; ++k) {
+        const Kovan_ProjectorShapeLine& line = lines[i * 4 + k];
+        EXPECT_EQ((line.m_xStart - expected[k].m_xStart).Length(), 0.0f) << "line " << k;
+        EXPECT_EQ((line.m_xEnd - expected[k].m_xEnd).Length(), 0.0f) << "line " << k;
+        EXPECT_EQ(line.m_uColour, expected[k].m_uColour) << "line " << k;
+      }
+    }
+  }
+}
+
+TEST_F(LightShapesTest, TheProjectorsPassDrawsItsShapeHiddenThenSeenWhileShown) {
+  Kovan_Projector projector = MakeProjector();
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show ? "shown" : "not shown");
+    Kovan_Deferred_GetVariables().m_bShowProjectors = show;
+    const long lines = LightingTest_CountDraws([&] { Kovan_ProjectorPass_Draw(projector); },
+                                               [](const Kovan_GfxDrawRecord& r) {
+                                                 return r.kind == Kovan_GfxRecordKind::Draw &&
+                                                        r.primitive == D3DPT_LINELIST;
+                                               });
+    EXPECT_EQ(lines, show ? 2 * kKovanProjectorShapeLines : 0);
+    EXPECT_TRUE(Kovan_Render_GetLineDeferral());
+  }
+  Kovan_Deferred_GetVariables().m_bShowProjectors = false;
 }
 
 }  // namespace

@@ -80,6 +80,16 @@ class LitViewTest : public DeferredTest {
     DrawQuad(floor, 0xFF000000u | kFloorGrey << 16 | kFloorGrey << 8 | kFloorGrey);
   }
 
+  // The floor point through pixel (x, y)'s centre; false above the horizon or off the floor.
+  bool FloorPoint(uint32_t x, uint32_t y, Kovan_Vector3* p) const {
+    const float dirX = (static_cast<float>(x) / Width * 2.0f - 1.0f) / m_afProjection[0][0];
+    const float dirY = (1.0f - static_cast<float>(y) / Height * 2.0f) / m_afProjection[1][1];
+    if (!(dirY > 0.0f)) return false;
+    const float z = kFloorY / dirY;
+    *p = {dirX * z, kFloorY, z};
+    return z >= kFloorNear && z <= kFloorFar && std::fabs(p->x) <= kFloorHalfWidth;
+  }
+
   // A flat quad of world corners, their depths interpolated across the screen (a plane's
   // depth is affine there).
   void DrawQuad(const float corners[4][3], D3DCOLOR colour) const {

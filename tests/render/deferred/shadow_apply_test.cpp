@@ -181,16 +181,6 @@ class ShadowApplyTest : public LitViewTest<kWidth, kHeight> {
            std::fabs(q.z - kLightPosition.z) <= kPlateHalf + margin;
   }
 
-  // The floor point through pixel (x, y)'s centre; false above the horizon or off the floor.
-  bool FloorPoint(uint32_t x, uint32_t y, Kovan_Vector3* p) const {
-    const float dirX = (static_cast<float>(x) / kWidth * 2.0f - 1.0f) / m_afProjection[0][0];
-    const float dirY = (1.0f - static_cast<float>(y) / kHeight * 2.0f) / m_afProjection[1][1];
-    if (!(dirY > 0.0f)) return false;
-    const float z = kFloorY / dirY;
-    *p = {dirX * z, kFloorY, z};
-    return z >= kFloorNear && z <= kFloorFar && std::fabs(p->x) <= kFloorHalfWidth;
-  }
-
   static float Term(const Kovan_Vector3& p) {
     const Kovan_Vector3 toLight = kLightPosition - p;
     const float d = toLight.Length();
@@ -314,6 +304,29 @@ TEST_F(ShadowApplyTest, AnAveragedShadowDarkensByItsRequestsStrength) {
   EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, 1);
   const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
   ExpectTheComputedImage({true, source, kRequested, false});
+}
+
+// Six averaged shadows of the plate (one pass binds four maps): the floor under it is darkened
+// by all six, 1 - (1 - 0.2)^6, not only by the first four.
+TEST_F(ShadowApplyTest, EveryDarkeningMapOfTheFrameDarkensNotOnlyTheFirstFour) {
+  AddSpot(kKovanShadowIndividual);
+  constexpr float kRequested = 0.2f, kLead = 5.0f;
+  constexpr int32_t kCasters = 6;
+  Kovan_ShadowRequest request;
+  request.m_iKind = kKovanShadowAveragedKind;
+  request.m_xDirection = {0.0f, -1.0f, 0.0f};
+  request.m_fStrength = kRequested;
+  IDirect3DDevice9* device = Kovan_PC_GetD3DDevice();
+  BeginOpaqueScene();
+  DrawFloor();
+  Kovan_PC_EndDeferredPass();
+  for (int32_t i = 0; i < kCasters; ++i)
+    ASSERT_TRUE(Kovan_Shadow_AddCaster(new (std::nothrow) Kovan_ShadowCaster_Shape(request, m_xPlate)));
+  Kovan_Deferred_FrameStep();
+  device->EndScene();
+  EXPECT_EQ(Kovan_Deferred_GetLastFrame().m_iMaps, kCasters);
+  const Kovan_Vector3 source{kLightPosition.x, kPlateY - kLead, kLightPosition.z};
+  ExpectTheComputedImage({true, source, 1.0f - std::pow(1.0f - kRequested, static_cast<float>(kCasters)), false});
 }
 
 // The object casters' bias set to `values` (slope, bias, distance) while the scope lasts.
