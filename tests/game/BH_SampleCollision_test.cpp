@@ -2,18 +2,21 @@
 // runs the server (single player): the local player's scripted walk toward the low cover
 // in front of its start stops at the cover's face, because its locomotion walks the
 // server actor's body through the level's collision and tells the server where the body
-// stands; and the ground outside that cover is where leaving it steps to.
+// stands; lifted off the ground, the body falls back onto it; and the ground outside that
+// cover is where leaving it steps to.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -40,6 +43,8 @@ constexpr float kStartZ = 8.0f;
 constexpr float kCoverFace = 9.2f;
 constexpr float kBoxReach = 0.3f;
 constexpr float kStartX = 0.0f + kBoxReach;
+constexpr float kLift = 0.5f;
+constexpr int kLandingFrames = 20;
 
 struct WalkRun {
   bool loaded = false;
@@ -48,6 +53,9 @@ struct WalkRun {
   Kovan_Vector3 shown;   // where the client human is shown from the server's stream
   bool exitFound = false;
   Kovan_Vector3 exit;
+  Kovan_Vector3 liftedFirstFrame;  // a frame after the lift
+  Kovan_Vector3 landed;            // a second after it
+  bool landedOnGround = false;
 };
 WalkRun g_xRun;
 
@@ -63,7 +71,23 @@ void Step(BH_LocalPlayer& player) {
   player.Update();
 }
 
-// The player takes its soldier once the soldier's client is there, then holds forward.
+// The body lifted half a metre (as a move leaving it in the air does) falls back onto the
+// ground through the player's walk within a second.
+void LiftAndLand(BH_LocalPlayer* player) {
+  const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier);
+  Kovan_Physics_Object* body =
+      actor != nullptr && actor->GetActorBody() != nullptr ? actor->GetActorBody()->GetObject() : nullptr;
+  if (player == nullptr || body == nullptr) return;
+  const Kovan_Vector3 at = *body->GetPosition();
+  body->SetPosition({at.x, at.y - kLift, at.z});
+  for (int frame = 0; frame < kLandingFrames; ++frame) {
+    Step(*player);
+    if (frame == 0) g_xRun.liftedFirstFrame = actor->GetPosition();
+  }
+  g_xRun.landed = actor->GetPosition();
+  g_xRun.landedOnGround = body->IsOnGround();
+}
+
 // The player takes its soldier once the soldier's client is there, then holds forward.
 bool WalkFrame() {
   WalkRun& run = g_xRun;
@@ -87,6 +111,7 @@ bool WalkFrame() {
     Step(*player);
   }
   if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.server = actor->GetPosition();
+  LiftAndLand(player);
   if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
     run.shown = human->GetLatestPosition();
     BH_HumanCover cover;
@@ -116,8 +141,15 @@ TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingIt
   EXPECT_LE(run.server.z + kBoxReach, kCoverFace + 0.01f) << "walked into the cover";
   EXPECT_GT(run.server.z + kBoxReach, kCoverFace - 0.1f) << "stopped short of the cover";
   EXPECT_NEAR(run.server.x, kStartX, 1e-3f) << "straight ahead, along the hall's left wall";
-  EXPECT_NEAR(run.server.y, 0.0f, 1e-3f) << "the walk keeps its height on the ground";
+  // Fallen onto the ground, the body rests on it within the sweep's gap of 0.005.
+  EXPECT_LE(run.server.y, 0.0f) << "below the ground";
+  EXPECT_GT(run.server.y, -0.006f) << "the walk keeps its height on the ground";
   EXPECT_LE(run.shown.z + kBoxReach, kCoverFace + 0.01f) << "the server's stream shows it past the face";
+  EXPECT_LT(run.liftedFirstFrame.y, -0.3f) << "the lift did not reach the server actor";
+  EXPECT_LE(run.landed.y, 0.0f) << "fell through the ground";
+  // Within the sweep's gap of the ground (a little more, pushing into the cover's face).
+  EXPECT_GT(run.landed.y, -0.01f) << "the lifted body did not fall back to the ground";
+  EXPECT_TRUE(run.landedOnGround);
   ASSERT_TRUE(run.exitFound) << "no ground below the exit point";
   EXPECT_NEAR(run.exit.y, 0.0f, 1e-3f);
   EXPECT_NEAR(run.exit.z, run.server.z - 0.5f, 1e-3f) << "half a metre out from the cover";
