@@ -41,6 +41,7 @@ BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
 }
 
 BH_CharacterClient::~BH_CharacterClient() {
+  m_pxJump.reset();
   g_xCharacterClients.Remove(this);
   // The moves' animations play on the skin's instance.
   ReleaseMoves();
@@ -66,6 +67,11 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
 
 void BH_CharacterClient::FrameUpdate() {
   BH_ActorClient::FrameUpdate();
+  UpdateSkin();
+  if (m_pxJump != nullptr) m_pxJump->Tick();
+}
+
+void BH_CharacterClient::UpdateSkin() {
   if (m_pxSkin == nullptr) return;
   const Kovan_FrameClock& clock = Kovan_Time_GetClock();
   m_pxSkin->UpdateSequence(clock.scaledTotal);
@@ -76,6 +82,11 @@ void BH_CharacterClient::FrameUpdate() {
     // between frames and leaves its state to the level's geometry; Render submits it.
     instance->Update(GetLatestPosition(), orientation, clock.gameDelta, kKovanUpdateEvaluateOnly);
   }
+}
+
+void BH_CharacterClient::ReleaseControl() {
+  m_pxJump.reset();
+  BH_ActorClient::ReleaseControl();
 }
 
 void BH_CharacterClient::Render() {

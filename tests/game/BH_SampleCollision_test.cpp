@@ -2,8 +2,9 @@
 // runs the server (single player): the local player's scripted walk toward the low cover
 // in front of its start stops at the cover's face, because its locomotion walks the
 // server actor's body through the level's collision and tells the server where the body
-// stands; lifted off the ground, the body falls back onto it; and the ground outside that
-// cover is where leaving it steps to.
+// stands; lifted off the ground, the body falls back onto it; the ground outside that
+// cover is where leaving it steps to; and the ledge in the hall's far corner is a mantle
+// the player's interact key asks for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "game/characters/BH_ActorBody.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverOps.h"
+#include "game/characters/BH_MantleControl.h"
 #include "game/flow/BH_SampleLoader.h"
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
@@ -26,6 +28,7 @@
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/game/BH_SampleRunSupport.h"
+#include "tools/sample/Kovan_SampleCollision.h"
 
 namespace {
 
@@ -44,6 +47,12 @@ constexpr float kCoverFace = 9.2f;
 constexpr float kBoxReach = 0.3f;
 constexpr float kStartX = 0.0f + kBoxReach;
 constexpr float kLift = 0.5f;
+// The mantle's script: right ('d') for 10 s, well past reaching the store's end wall at
+// x = 20, forward ('w') to the ledge's face, then the interact key ('e').
+constexpr const char* kMantleScript =
+    "5 press 100\n205 release 100\n206 press 119\n236 release 119\n240 press 101\n242 release 101\n";
+constexpr int kMantleFrames = 320;
+constexpr uint32_t kLedge = 103700;
 constexpr int kLandingFrames = 20;
 
 struct WalkRun {
@@ -71,6 +80,47 @@ void Step(BH_LocalPlayer& player) {
   player.Update();
 }
 
+// The game's init as far as play needs it, the sample level and the local player; null
+// when the run could not begin.
+BH_LocalPlayer* BeginPlay(bool* loaded) {
+  if (!BH_SampleRun_Begin()) return nullptr;
+  BH_GameFlow_LinkWorld();  // as the game's init does: the player's services among them
+  BH_KeyBindings_ResetToDefaults();  // as a new profile's keys are
+  // The common file first, as the game's init loads it: the player's control tuning.
+  for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
+    if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
+  }
+  *loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  BH_Cover_TakeLevelSegments();
+  return BH_LocalPlayer_Create();
+}
+
+// The player takes its soldier once the soldier's client is there and plays the script;
+// false when it never took the soldier.
+bool PlayScript(BH_LocalPlayer& player, const char* script, int frames) {
+  bool controlled = false;
+  for (int frame = 0; frame < frames; ++frame) {
+    if (!controlled && BH_ClientHuman_Find(kPlayersSoldier) != nullptr) {
+      player.SetControlledCharacter(kPlayersSoldier);
+      controlled = BH_PlayerScript_LoadText(script);
+    }
+    Step(player);
+  }
+  return controlled;
+}
+
+void EndPlay(BH_LocalPlayer* player) {
+  BH_PlayerScript_Clear();
+  Kovan_Input_ClearKeys();  // a script may never let go of its keys
+  BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);  // as leaving the level does
+  delete player;
+  Kovan_LineRegistry_Reset();
+  Kovan_Level_Reset();
+  BH_GameFlow_UnlinkWorld();
+  BH_KeyBindings_Reset();
+  BH_SampleRun_End();
+}
+
 // The body lifted half a metre (as a move leaving it in the air does) falls back onto the
 // ground through the player's walk within a second.
 void LiftAndLand(BH_LocalPlayer* player) {
@@ -91,25 +141,11 @@ void LiftAndLand(BH_LocalPlayer* player) {
 // The player takes its soldier once the soldier's client is there, then holds forward.
 bool WalkFrame() {
   WalkRun& run = g_xRun;
-  if (!BH_SampleRun_Begin()) return false;
-  BH_GameFlow_LinkWorld();  // as the game's init does: the player's services among them
-  BH_KeyBindings_ResetToDefaults();  // as a new profile's keys are
-  // The common file first, as the game's init loads it: the player's control tuning.
-  for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
-    if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
-  }
-  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
-  BH_Cover_TakeLevelSegments();
-  BH_LocalPlayer* player = BH_LocalPlayer_Create();
-  for (int frame = 0; player != nullptr && frame < kFrames; ++frame) {
-    if (!run.controlled && BH_ClientHuman_Find(kPlayersSoldier) != nullptr) {
-      player->SetControlledCharacter(kPlayersSoldier);
-      // A key already held as the cutscene's context comes off counts only once released
-      // again, so forward goes down a few frames into play.
-      run.controlled = BH_PlayerScript_LoadText("5 press 119\n");
-    }
-    Step(*player);
-  }
+  BH_LocalPlayer* player = BeginPlay(&run.loaded);
+  if (player == nullptr) return false;
+  // A key already held as the cutscene's context comes off counts only once released
+  // again, so forward goes down a few frames into play.
+  run.controlled = PlayScript(*player, "5 press 119\n", kFrames);
   if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.server = actor->GetPosition();
   LiftAndLand(player);
   if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
@@ -119,15 +155,7 @@ bool WalkFrame() {
     Kovan_Matrix33 basis;
     run.exitFound = cover.FindExitPoint(run.server, false, BH_Cover_LevelGroundRay, &run.exit, &basis);
   }
-  BH_PlayerScript_Clear();
-  Kovan_Input_ClearKeys();  // the script never lets go of forward
-  BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);  // as leaving the level does
-  delete player;
-  Kovan_LineRegistry_Reset();
-  Kovan_Level_Reset();
-  BH_GameFlow_UnlinkWorld();
-  BH_KeyBindings_Reset();
-  BH_SampleRun_End();
+  EndPlay(player);
   return false;
 }
 
@@ -153,6 +181,62 @@ TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingIt
   ASSERT_TRUE(run.exitFound) << "no ground below the exit point";
   EXPECT_NEAR(run.exit.y, 0.0f, 1e-3f);
   EXPECT_NEAR(run.exit.z, run.server.z - 0.5f, 1e-3f) << "half a metre out from the cover";
+}
+
+// The mantle: the player strafes right along the hall to the store's end wall, walks on
+// to the ledge in the corner and asks for a mantle with the interact key ('e').
+struct MantleRun {
+  bool loaded = false;
+  bool controlled = false;
+  bool mantleControl = false;  // the character's jump companion is the mantle control
+  bool found = false;
+  uint32_t edge = 0;
+  Kovan_Vector3 position;  // where the server actor (its body) stands
+  Kovan_Vector3 target;
+  std::string printed;
+};
+MantleRun g_xMantle;
+
+bool MantleFrame() {
+  MantleRun& run = g_xMantle;
+  BH_LocalPlayer* player = BeginPlay(&run.loaded);
+  if (player == nullptr) return false;
+  testing::internal::CaptureStdout();
+  run.controlled = PlayScript(*player, kMantleScript, kMantleFrames);
+  run.printed = testing::internal::GetCapturedStdout();
+  if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.position = actor->GetPosition();
+  if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
+    const auto* mantle = dynamic_cast<const BH_MantleControl*>(human->GetJumpControl());
+    run.mantleControl = mantle != nullptr;
+    if (mantle != nullptr) {
+      run.found = mantle->IsFound();
+      run.edge = mantle->GetTarget().m_uEdge;
+      run.target = mantle->GetTarget().m_xPosition;
+    }
+  }
+  EndPlay(player);
+  return false;
+}
+
+TEST(BH_SampleCollision, ThePlayerStrafesToTheCornerAndAsksToMantleTheLedgeThere) {
+  g_xMantle = MantleRun{};
+  BH_RunSampleFrame(MantleFrame);
+  const MantleRun& run = g_xMantle;
+  ASSERT_TRUE(run.loaded);
+  ASSERT_TRUE(run.controlled);
+  ASSERT_TRUE(run.mantleControl) << "taking the soldier gave it no mantle control";
+  // Stopped by the end wall at x = 20 and by the ledge's face, as the walk is by the cover's.
+  EXPECT_LE(run.position.x + kBoxReach, 20.0f + 0.01f) << "through the store's end wall";
+  EXPECT_GT(run.position.x + kBoxReach, 20.0f - 0.1f) << "short of the store's end wall";
+  EXPECT_LE(run.position.z + kBoxReach, kKovanSampleLedgeStart.z + 0.01f) << "into the ledge";
+  EXPECT_GT(run.position.z + kBoxReach, kKovanSampleLedgeStart.z - 0.1f) << "short of the ledge";
+  EXPECT_TRUE(run.found);
+  EXPECT_EQ(run.edge, kLedge);
+  EXPECT_NEAR(run.target.z, kKovanSampleLedgeStart.z + 1.1f, 1e-3f) << "beyond the ledge";
+  EXPECT_NE(run.printed.find("characters: 101000 finds mantle edge 103700"), std::string::npos);
+  EXPECT_NE(run.printed.find("characters: 101000 asks for BH_Move_Human_Mantle over edge 103700"),
+            std::string::npos)
+      << "the interact key asked for no mantle";
 }
 
 }  // namespace
