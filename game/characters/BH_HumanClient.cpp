@@ -361,7 +361,9 @@ void BH_HumanClient::UpdateMantle() {
     GetJumpControl()->TryJump(1.0f);
     return;
   }
-  if (IsPlayerControlled() && pressed && GetJumpControl() != nullptr) GetJumpControl()->TryJump(1.0f);
+  if (!IsPlayerControlled() || !pressed || GetJumpControl() == nullptr || GetJumpControl()->TryJump(1.0f)) return;
+  std::printf("characters: %u asks to mantle: no edge in reach\n", GetGuid());
+  std::fflush(stdout);
 }
 
 void BH_HumanClient::UpdateWeaponRequests(float dt) {

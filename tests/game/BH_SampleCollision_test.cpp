@@ -7,9 +7,14 @@
 // the player's interact key asks for.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
+#include <vector>
 
+#include "engine/anim/moves/Kovan_MoveMessages.h"
 #include "engine/app/input/Kovan_InputActionStacks.h"
+#include "engine/core/Kovan_Hash.h"
+#include "engine/core/stream/Kovan_LittleEndian.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/physics/world/Kovan_Physics_Object.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
@@ -196,14 +201,29 @@ struct MantleRun {
   std::string printed;
 };
 MantleRun g_xMantle;
+// The move messages the player's character sends, seen on their way to start-up's link.
+std::vector<std::vector<uint8_t>> g_axMoveStarts;
+const Kovan_Anim_MessageLink* g_pxStartUpLink = nullptr;
+
+bool SeeAndSend(uint32_t id, uint32_t source, uint32_t destination, const uint8_t* payload, uint32_t size) {
+  if (id == kKovanMsgStartMove && source == kPlayersSoldier) g_axMoveStarts.emplace_back(payload, payload + size);
+  return g_pxStartUpLink->Send != nullptr && g_pxStartUpLink->Send(id, source, destination, payload, size);
+}
 
 bool MantleFrame() {
   MantleRun& run = g_xMantle;
   BH_LocalPlayer* player = BeginPlay(&run.loaded);
   if (player == nullptr) return false;
+  g_axMoveStarts.clear();
+  const Kovan_Anim_MessageLink startUp = Kovan_Anim_GetMessageLink();
+  g_pxStartUpLink = &startUp;
+  Kovan_Anim_MessageLink seeing = startUp;
+  seeing.Send = SeeAndSend;
+  Kovan_Anim_SetMessageLink(&seeing);
   testing::internal::CaptureStdout();
   run.controlled = PlayScript(*player, kMantleScript, kMantleFrames);
   run.printed = testing::internal::GetCapturedStdout();
+  Kovan_Anim_SetMessageLink(&startUp);
   if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.position = actor->GetPosition();
   if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
     const auto* mantle = dynamic_cast<const BH_MantleControl*>(human->GetJumpControl());
@@ -233,6 +253,14 @@ TEST(BH_SampleCollision, ThePlayerStrafesToTheCornerAndAsksToMantleTheLedgeThere
   EXPECT_TRUE(run.found);
   EXPECT_EQ(run.edge, kLedge);
   EXPECT_NEAR(run.target.z, kKovanSampleLedgeStart.z + 1.1f, 1e-3f) << "beyond the ledge";
+  // The mantle move's start: its id, echo and take-the-orientation flags, the target.
+  ASSERT_EQ(g_axMoveStarts.size(), 1u) << "one press, one mantle";
+  const std::vector<uint8_t>& start = g_axMoveStarts[0];
+  ASSERT_EQ(start.size(), kBHMantleMessageBytes);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(start.data()), kBHMoveMantle);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(start.data() + 4), 0x1001u);
+  EXPECT_FLOAT_EQ(std::bit_cast<float>(Kovan_LoadLittleEndian32(start.data() + 16)), run.target.z);
+  EXPECT_EQ(Kovan_LoadLittleEndian32(start.data() + 36), Kovan_Hash_NameNoCase("FP_Mantle_Low"));
   EXPECT_NE(run.printed.find("characters: 101000 finds mantle edge 103700"), std::string::npos);
   EXPECT_NE(run.printed.find("characters: 101000 asks for BH_Move_Human_Mantle over edge 103700"),
             std::string::npos)
