@@ -32,6 +32,7 @@ float F32At(const uint8_t* bytes, uint32_t offset) {
 
 BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid) { return g_xCharacterClients.Find(guid); }
 int32_t BH_ClientCharacter_Count() { return g_xCharacterClients.Count(); }
+std::vector<BH_CharacterClient*> BH_ClientCharacter_All() { return g_xCharacterClients.All(); }
 
 BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
     : BH_ActorClient(typeWord), m_pxSkin(std::make_unique<BH_CharacterSkin>(GetGuid())) {

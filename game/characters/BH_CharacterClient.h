@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_BodyRegions.h"
@@ -74,3 +75,5 @@ class BH_CharacterClient : public BH_ActorClient {
 
 BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid);
 int32_t BH_ClientCharacter_Count();
+// The live client characters in table order.
+std::vector<BH_CharacterClient*> BH_ClientCharacter_All();

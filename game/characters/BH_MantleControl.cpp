@@ -161,12 +161,11 @@ std::vector<BH_MantleEdge> NearbyEdges(const Kovan_Vector3& p) {
   return edges;
 }
 
-// Where the other client humans stand.
+// Where the other client characters stand.
 std::vector<Kovan_Vector3> OtherCharacters(uint32_t self) {
   std::vector<Kovan_Vector3> others;
-  for (int32_t i = 0; i < BH_ClientHuman_Count(); ++i) {
-    const BH_HumanClient* human = BH_ClientHuman_At(i);
-    if (human != nullptr && human->GetGuid() != self) others.push_back(human->GetLatestPosition());
+  for (const BH_CharacterClient* character : BH_ClientCharacter_All()) {
+    if (character->GetGuid() != self) others.push_back(character->GetLatestPosition());
   }
   return others;
 }
