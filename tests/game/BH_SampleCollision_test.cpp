@@ -215,15 +215,15 @@ bool MantleFrame() {
   BH_LocalPlayer* player = BeginPlay(&run.loaded);
   if (player == nullptr) return false;
   g_axMoveStarts.clear();
-  const Kovan_Anim_MessageLink startUp = Kovan_Anim_GetMessageLink();
-  g_pxStartUpLink = &startUp;
-  Kovan_Anim_MessageLink seeing = startUp;
+  // Start-up's own link goes back in place afterwards (the shutdown and later cases use it).
+  g_pxStartUpLink = &Kovan_Anim_GetMessageLink();
+  Kovan_Anim_MessageLink seeing = *g_pxStartUpLink;
   seeing.Send = SeeAndSend;
   Kovan_Anim_SetMessageLink(&seeing);
   testing::internal::CaptureStdout();
   run.controlled = PlayScript(*player, kMantleScript, kMantleFrames);
   run.printed = testing::internal::GetCapturedStdout();
-  Kovan_Anim_SetMessageLink(&startUp);
+  Kovan_Anim_SetMessageLink(g_pxStartUpLink);
   if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.position = actor->GetPosition();
   if (BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) {
     const auto* mantle = dynamic_cast<const BH_MantleControl*>(human->GetJumpControl());
