@@ -65,7 +65,8 @@ class BH_ActorClient : public BH_ClientObject {
   // The local player's body's place joins the history it is shown from (once a physics
   // step); the local player object calls it after moving the body.
   void RecordBodyHistory();
-  void ReleaseControl();
+  // A character also drops what only its controlled self keeps.
+  virtual void ReleaseControl();
   // The 84-byte control-state record the controlling machine sends.
   void FillControlStateRecord(uint8_t* record);
   // A kind carrying more than the resource's numbered weapons and explosives adds them.

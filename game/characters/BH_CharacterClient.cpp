@@ -32,6 +32,7 @@ float F32At(const uint8_t* bytes, uint32_t offset) {
 
 BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid) { return g_xCharacterClients.Find(guid); }
 int32_t BH_ClientCharacter_Count() { return g_xCharacterClients.Count(); }
+std::vector<BH_CharacterClient*> BH_ClientCharacter_All() { return g_xCharacterClients.All(); }
 
 BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
     : BH_ActorClient(typeWord), m_pxSkin(std::make_unique<BH_CharacterSkin>(GetGuid())) {
@@ -41,6 +42,7 @@ BH_CharacterClient::BH_CharacterClient(uint16_t typeWord)
 }
 
 BH_CharacterClient::~BH_CharacterClient() {
+  m_pxJump.reset();
   g_xCharacterClients.Remove(this);
   // The moves' animations play on the skin's instance.
   ReleaseMoves();
@@ -66,6 +68,11 @@ void BH_CharacterClient::ApplyProperties(const Kovan_PropertySet& properties) {
 
 void BH_CharacterClient::FrameUpdate() {
   BH_ActorClient::FrameUpdate();
+  UpdateSkin();
+  if (m_pxJump != nullptr) m_pxJump->Tick();
+}
+
+void BH_CharacterClient::UpdateSkin() {
   if (m_pxSkin == nullptr) return;
   const Kovan_FrameClock& clock = Kovan_Time_GetClock();
   m_pxSkin->UpdateSequence(clock.scaledTotal);
@@ -76,6 +83,11 @@ void BH_CharacterClient::FrameUpdate() {
     // between frames and leaves its state to the level's geometry; Render submits it.
     instance->Update(GetLatestPosition(), orientation, clock.gameDelta, kKovanUpdateEvaluateOnly);
   }
+}
+
+void BH_CharacterClient::ReleaseControl() {
+  m_pxJump.reset();
+  BH_ActorClient::ReleaseControl();
 }
 
 void BH_CharacterClient::Render() {

@@ -6,13 +6,16 @@
 // body regions severed on this machine (from the damage outcomes' masks, the 0x80A8
 // severing and the 224-byte snapshots' destroyed mask, those no more than once a second),
 // the switch to a ragdoll through the skin, and the landing: the drop since the fall
-// began gives the fall damage it sends itself and the two landing animations.
+// began gives the fall damage it sends itself and the two landing animations. It holds
+// the character's jump companion, ticked once a frame after the rest of the update.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/characters/BH_ActorClient.h"
 #include "game/characters/BH_BodyRegions.h"
+#include "game/characters/BH_JumpControl.h"
 
 class BH_CharacterSkin;
 struct BH_SequenceRef;
@@ -29,6 +32,8 @@ class BH_CharacterClient : public BH_ActorClient {
   bool HandleMessage(Kovan_Message* message) override;
   void ApplyProperties(const Kovan_PropertySet& properties) override;
   void FrameUpdate() override;
+  // The jump companion goes with the control.
+  void ReleaseControl() override;
   // The skin's instance goes to the skinned draw in the character's place; without one
   // the object draws as any model object.
   void Render() override;
@@ -51,7 +56,12 @@ class BH_CharacterClient : public BH_ActorClient {
   // of the threshold reached (0 when none); false when the drop reached no threshold.
   bool Land(uint32_t* firstPerson, uint32_t* thirdPerson);
 
+  BH_JumpControl* GetJumpControl() const { return m_pxJump.get(); }
+  // Replaces the companion (null: none).
+  void SetJumpControl(std::unique_ptr<BH_JumpControl> jump) { m_pxJump = std::move(jump); }
+
  private:
+  void UpdateSkin();
   void ApplyDestroyedMask(const uint8_t* record, uint32_t length, float time);
   void QueueSkinSequence(const uint8_t* record, uint32_t length);
   void HandleRegionSevered(const Kovan_Message& message);
@@ -60,7 +70,10 @@ class BH_CharacterClient : public BH_ActorClient {
   std::unique_ptr<BH_CharacterSkin> m_pxSkin;
   BH_ClientRegions m_xRegions;
   float m_fFallStart = 0.0f;
+  std::unique_ptr<BH_JumpControl> m_pxJump;
 };
 
 BH_CharacterClient* BH_ClientCharacter_Find(uint32_t guid);
 int32_t BH_ClientCharacter_Count();
+// The live client characters in table order.
+std::vector<BH_CharacterClient*> BH_ClientCharacter_All();

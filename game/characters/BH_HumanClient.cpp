@@ -25,6 +25,7 @@
 #include "game/characters/BH_HumanEquipment.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_HumanItems.h"
+#include "game/characters/BH_MantleControl.h"
 #include "game/characters/BH_HumanLadders.h"
 #include "game/characters/BH_HumanMoveTable.h"
 #include "game/characters/BH_HumanState.h"
@@ -34,6 +35,7 @@
 #include "game/objects/BH_Pickup.h"
 #include "game/options/BH_SurfaceEffects.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/player/BH_PlayerController.h"
 #include "game/world/BH_GameFlowLink.h"
 
 namespace {
@@ -340,6 +342,28 @@ void BH_HumanClient::FrameUpdate() {
   m_xRig.SetLocalPlayer(local);
   m_xRig.Update(dt);
   if (local) BH_HumanCover_Update(*this, m_xCoverControls);
+  UpdateMantle();
+}
+
+void BH_HumanClient::CreateMantleControl() {
+  if (GetJumpControl() == nullptr) SetJumpControl(std::make_unique<BH_MantleControl>(*this));
+}
+
+// The player mantles when its mantle request comes on (only the local player's character
+// has a jump companion while controlled); a human nobody controls tries whenever the
+// level lets it mantle.
+void BH_HumanClient::UpdateMantle() {
+  const bool requested = (m_uRequests & kBHRequestMantle) != 0;
+  const bool pressed = requested && !m_bMantleRequested;
+  m_bMantleRequested = requested;
+  if (!IsPlayerControlled() && m_bMantleEnabled) {
+    CreateMantleControl();
+    GetJumpControl()->TryJump(1.0f);
+    return;
+  }
+  if (!IsPlayerControlled() || !pressed || GetJumpControl() == nullptr || GetJumpControl()->TryJump(1.0f)) return;
+  std::printf("characters: %u asks to mantle: no edge in reach\n", GetGuid());
+  std::fflush(stdout);
 }
 
 void BH_HumanClient::UpdateWeaponRequests(float dt) {

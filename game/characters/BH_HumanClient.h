@@ -143,6 +143,8 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   float GetClimbValue() const { return m_fClimbValue; }
   bool IsOnRope() const { return m_bRope; }
   bool IsMantleEnabled() const { return m_bMantleEnabled; }
+  // The mantle control as the character's jump companion, unless it has one.
+  void CreateMantleControl();
 
   // Iron sights: false when nothing changed.
   bool SetIronSights(bool on, bool instant);
@@ -220,6 +222,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   void LeaveAiming();
   void StartDeathRagdoll(const BH_DamageEvent& event);
   void StartLocalMove(uint32_t id);
+  void UpdateMantle();
   bool IsSuicideOf(uint32_t killer) const;
   bool BleedsFrom(const BH_DamageEvent& event) const;
   void Splat(const BH_DamageEvent& event, const Kovan_Vector3& direction, float reach) const;
@@ -269,6 +272,7 @@ class BH_HumanClient : public BH_CharacterClient, public BH_EquipmentSkinOwner {
   float m_fClimbValue = 0.0f;
   bool m_bRope = false;
   bool m_bMantleEnabled = false;
+  bool m_bMantleRequested = false;
   bool m_bStateRecordReported = false;
   bool m_bAimSetChosen = false;
   bool m_bRagdollBody = false;

@@ -69,6 +69,7 @@ void BH_HumanPlayerServices::TakeControl(uint32_t id, uint32_t controllerGuid) {
   BH_HumanClient* human = BH_ClientHuman_Find(id);
   if (human == nullptr) return;
   human->TakeControl(controllerGuid);
+  human->CreateMantleControl();
   BH_PlayerControl_Take(id);
 }
 

@@ -94,7 +94,7 @@ void BH_CharacterBody::SetTransform(const Kovan_Quaternion& orientation, const K
 Kovan_Vector3 BH_CharacterBody::Walk(const Kovan_Vector3& from, const Kovan_Quaternion& orientation,
                                      const Kovan_Vector3& velocity) {
   if (m_pxObject == nullptr) return from;
-  if (!m_bWalking) SetTransform(orientation, from, false);
+  if (!m_bWalking) SetTransform(orientation, from, true);
   m_bWalking = true;
   const Kovan_Vector3 position = *m_pxObject->GetPosition();
   m_pxObject->SetVelocity(velocity);

@@ -40,10 +40,11 @@ class BH_CharacterBody {
   // one as the current right (or forward) axis allows.
   Kovan_Quaternion AlignToUp(const Kovan_Vector3& up);
   // The locomotion's move operation, once a frame. The first walk places the object at
-  // `from` turned by `orientation`, at its height (gravity off: the control has no falling
-  // of its own yet); every walk answers where the physics steps since the last one left the
-  // object and gives it the velocity the next steps sweep it by, so that it stops at or
-  // slides along what it meets however long the frames are. Without an object: `from`.
+  // `from` turned by `orientation`, with gravity along its down, so that the physics steps
+  // drop it onto the ground below and land it there (the walk gives only the horizontal
+  // part); every walk answers where the physics steps since the last one left the object
+  // and gives it the velocity the next steps sweep it by, so that it stops at or slides
+  // along what it meets however long the frames are. Without an object: `from`.
   Kovan_Vector3 Walk(const Kovan_Vector3& from, const Kovan_Quaternion& orientation, const Kovan_Vector3& velocity);
   bool IsWalking() const { return m_bWalking; }
 

@@ -26,6 +26,7 @@
 #include "game/characters/BH_HumanPlayerServices.h"
 #include "game/characters/BH_HumanState.h"
 #include "game/characters/BH_HumanTwinServices.h"
+#include "game/characters/BH_MantleControl.h"
 #include "game/characters/BH_WeaponAnims.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/flow/BH_SessionPlayer.h"
@@ -785,6 +786,28 @@ TEST_F(HumanClientTest, TakingControlMakesThePlayersControllerAndReleasingDropsI
   EXPECT_EQ(BH_PlayerControl_GetController(), nullptr);
   EXPECT_FALSE(human.IsControlled());
   EXPECT_EQ(Kovan_Input_GetTopActionMap(kVictim), nullptr);
+  Kovan_Input_ClearActionStacks();
+}
+
+// The jump companion is the mantle control: the local player's taking the character makes
+// it and letting go drops it; a human nobody controls makes its own once the level lets it
+// mantle, and not before.
+TEST_F(HumanClientTest, TheMantleControlComesWithControlOrWithTheLevelsLeaveToMantle) {
+  BH_HumanClient& player = Human(kVictim, 1);
+  BH_HumanClient& soldier = Human(kEnemy);
+  BH_HumanPlayerServices& services = BH_HumanPlayerServices_Get();
+  services.TakeControl(kVictim, 1);
+  EXPECT_NE(dynamic_cast<BH_MantleControl*>(player.GetJumpControl()), nullptr);
+  services.ReleaseControl(kVictim);
+  EXPECT_EQ(player.GetJumpControl(), nullptr);
+  soldier.FrameUpdate();
+  EXPECT_EQ(soldier.GetJumpControl(), nullptr);
+  EXPECT_TRUE(Deliver(soldier, kBHMsgHumanMantleOn, {}));
+  soldier.FrameUpdate();
+  const BH_JumpControl* made = soldier.GetJumpControl();
+  EXPECT_NE(dynamic_cast<const BH_MantleControl*>(made), nullptr);
+  soldier.FrameUpdate();
+  EXPECT_EQ(soldier.GetJumpControl(), made) << "made once";
   Kovan_Input_ClearActionStacks();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/Kovan_Hash.h"
 #include "tools/characters/Kovan_CoverWriter.h"
 #include "tools/render/Kovan_RenderSample.h"
 
@@ -47,12 +48,13 @@ void AddBlock(Kovan_ToolPhenMesh& mesh, const Kovan_Vector3& low, const Kovan_Ve
   AddQuad(mesh, {{{x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}}}, {0, -1, 0}, kKovanSampleStoneMaterial);
 }
 
-// The block a low cover's capsule marks: its segment is the block's front face, the side
-// the cover's direction points to and where a character takes cover; the block goes back
-// from it by the capsule's diameter and stands on the ground.
-void AddCoverBlock(Kovan_ToolPhenMesh& mesh, const Kovan_ToolCapsule& cover) {
+// The block a low cover's or a ledge's capsule marks, `height` high: its segment is the
+// block's front face, the side the capsule's direction points to and where a character
+// takes cover or climbs; the block goes back from it by the capsule's diameter and stands
+// on the ground.
+void AddBlockBehind(Kovan_ToolPhenMesh& mesh, const Kovan_ToolCapsule& cover, float height) {
   const Kovan_Vector3 back = cover.m_xDirection * (-2.0f * cover.m_fRadius);
-  Kovan_Vector3 low{1e30f, 0.0f, 1e30f}, high{-1e30f, -kKovanSampleLowCoverHeight, -1e30f};
+  Kovan_Vector3 low{1e30f, 0.0f, 1e30f}, high{-1e30f, -height, -1e30f};
   for (const Kovan_Vector3& corner : {cover.m_xEndA, cover.m_xEndB, cover.m_xEndA + back, cover.m_xEndB + back}) {
     low = {std::min(low.x, corner.x), 0.0f, std::min(low.z, corner.z)};
     high = {std::max(high.x, corner.x), high.y, std::max(high.z, corner.z)};
@@ -76,7 +78,10 @@ Kovan_ToolPhen Kovan_SampleCollision_Level(const std::vector<Kovan_ToolCapsule>&
   AddWall(mesh, {0, 0, 0}, {0, 0, 10}, {1, 0, 0});
   AddWall(mesh, {20, 0, 0}, {20, 0, 10}, {-1, 0, 0});
   for (const Kovan_ToolCapsule& capsule : capsules) {
-    if (capsule.m_uKind == kKovanLowCoverKind) AddCoverBlock(mesh, capsule);
+    if (capsule.m_uKind == kKovanLowCoverKind) AddBlockBehind(mesh, capsule, kKovanSampleLowCoverHeight);
+    const float edgeHeight = -std::max(capsule.m_xEndA.y, capsule.m_xEndB.y);
+    if (capsule.m_uKind == Kovan_Hash_NameNoCase("Mantle") && edgeHeight > 0.0f)
+      AddBlockBehind(mesh, capsule, edgeHeight);
   }
   Kovan_ToolPhen level;
   level.m_axMeshes = {mesh};

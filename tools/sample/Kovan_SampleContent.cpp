@@ -325,9 +325,9 @@ Kovan_ToolCapsule MantleCapsule(uint32_t kind, float radius, const Kovan_Vector3
   return capsule;
 }
 
-// The capsules characters use (two mantles, a ladder and two low covers placed, one
-// carried by the crate), each with its flag word; the level's collision stands a block
-// under each low cover.
+// The capsules characters use (two mantles, a ladder, two low covers and a ledge placed,
+// one carried by the crate), each with its flag word; the level's collision stands a
+// block under each low cover and under the ledge.
 Kovan_ToolAtrt LevelCapsules() {
   Kovan_ToolAtrt capsules;
   const uint32_t mantle = Kovan_Hash_NameNoCase("Mantle");
@@ -345,6 +345,11 @@ Kovan_ToolAtrt LevelCapsules() {
   Kovan_ToolCapsule ahead = MantleCapsule(kKovanLowCoverKind, 0.3f, {-2.0f, 0.0f, 9.2f}, {2.0f, 0.0f, 9.2f}, 102300);
   ahead.m_xDirection = {0.0f, 0.0f, -1.0f};
   capsules.m_axStatic.push_back(ahead);
+  // A ledge 0.8 high in the hall's far corner by the store's end wall (which it runs
+  // into), facing the start's side: the run's player strafes to the wall and mantles it.
+  Kovan_ToolCapsule ledge = MantleCapsule(mantle, 0.3f, kKovanSampleLedgeStart, kKovanSampleLedgeEnd, 103700);
+  ledge.m_xDirection = {0.0f, 0.0f, -1.0f};
+  capsules.m_axStatic.push_back(ledge);
   Kovan_ToolCapsule carried = MantleCapsule(mantle, 0.25f, {}, {}, 202);
   carried.m_uEntityId = 100010;
   carried.m_xLocalEndB = {0.0f, 0.5f, 0.0f};

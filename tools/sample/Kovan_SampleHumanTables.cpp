@@ -29,7 +29,19 @@ void Kovan_SampleHumanTables_AddProperties(std::vector<Kovan_PropertyCategoryDes
       Kovan_PropertyEntry_Make(H("ClipSize"), Kovan_PropertyVariant::FromInt(kKovanSampleRifleClip)));
   rifle.m_axEntries.push_back(
       Kovan_PropertyEntry_Make(H("Ammo"), Kovan_PropertyVariant::FromInt(kKovanSampleRifleReserve)));
+  // One mantle entry: edges up to 1.2 above the feet and over 1 wide.
+  rifle.m_axEntries.push_back(
+      Kovan_PropertyEntry_Make(H("Mantle1"), Kovan_PropertyVariant::FromHash(H(kKovanSampleRifleMantle))));
   Kovan_PropertyCategories_Add(categories, kKovanItemsCategory, rifle);
+  Kovan_PropertySetDesc mantle;
+  mantle.m_uSetHash = H(kKovanSampleRifleMantle);
+  mantle.m_sName = kKovanSampleRifleMantle;
+  mantle.m_axEntries = {
+      Kovan_PropertyEntry_Make(H("MaxHeight"), Kovan_PropertyVariant::FromFloat(kKovanSampleMantleMaxHeight)),
+      Kovan_PropertyEntry_Make(H("MinWidth"), Kovan_PropertyVariant::FromFloat(kKovanSampleMantleMinWidth)),
+      Kovan_PropertyEntry_Make(H("FirstPersonAnim"), Kovan_PropertyVariant::FromHash(H("FP_Mantle_Low"))),
+      Kovan_PropertyEntry_Make(H("ThirdPersonAnim"), Kovan_PropertyVariant::FromHash(H("TP_Mantle_Low")))};
+  Kovan_PropertyCategories_Add(categories, H("Moves Human"), mantle);
   const std::string animations = weapon + "_";
   for (const Kovan_AnimSetDesc& set : {Kovan_WeaponAnims_LocomotionSet(item.m_uLocomotion, animations),
                                        Kovan_WeaponAnims_CoverSet(item.m_uCover, animations),

@@ -1,7 +1,8 @@
 #pragma once
 // The sample's weapon and equipment sets: the rifle "Sample.Rifle" (items category, key
 // = its name hash) names its locomotion, cover (all 116 entries), turret and stance
-// animation sets "Sample.Rifle.Locomotion", ".Cover", ".Turret", ".Stances"; the human's
+// animation sets "Sample.Rifle.Locomotion", ".Cover", ".Turret", ".Stances" and its mantle
+// entry "Sample.Rifle.Mantle"; the human's
 // "Equipment" set "Sample.Human" puts the helmet model "Sample.Helmet" on it, and the
 // "Equipment Sets" set "Sample.Human.Outfits" offers that set.
 
@@ -13,6 +14,10 @@ inline constexpr const char* kKovanSampleWeapon = "Sample.Rifle";
 inline constexpr float kKovanSampleRifleRate = 8.0f;
 inline constexpr int32_t kKovanSampleRifleClip = 30;
 inline constexpr int32_t kKovanSampleRifleReserve = 60;
+// The rifle's one mantle entry ("Mantle1"), a set of the "Moves Human" category.
+inline constexpr const char* kKovanSampleRifleMantle = "Sample.Rifle.Mantle";
+inline constexpr float kKovanSampleMantleMaxHeight = 1.2f;
+inline constexpr float kKovanSampleMantleMinWidth = 1.0f;
 inline constexpr const char* kKovanSampleEquipment = "Sample.Human";
 inline constexpr const char* kKovanSampleEquipmentSets = "Sample.Human.Outfits";
 

@@ -69,31 +69,37 @@ class LocomotionBodyTest : public BH_ObjectsTest {
     if (client != nullptr) client->TakeControl(1001);
     return client;
   }
-  // The near face of the low cover, 4 wide and 1 high, facing the start, as level
-  // geometry. The walk keeps its height, so no floor is needed under it.
-  static void LoadCover() {
-    Kovan_ToolPhenMesh face;
-    face.m_axVertices = {{-2.0f, 0.0f, kCoverFace}, {2.0f, 0.0f, kCoverFace}, {2.0f, -1.0f, kCoverFace},
-                         {-2.0f, -1.0f, kCoverFace}};
-    face.m_axFaces = {Kovan_ToolFace{0, 1, 2, 3}};
-    face.m_auFaceFlags = {0};
-    face.m_auSurfaceHashes = {0};
-    face.m_aiMaterialIndices = {0};
+  // The ground under the walk (the body falls onto it and walks on it) and, with
+  // `cover`, the near face of the low cover, 4 wide and 1 high, facing the start, as
+  // level geometry.
+  static void LoadLevel(bool cover) {
+    Kovan_ToolPhenMesh mesh;
+    mesh.m_axVertices = {{-10.0f, 0.0f, -10.0f}, {10.0f, 0.0f, -10.0f}, {10.0f, 0.0f, 30.0f}, {-10.0f, 0.0f, 30.0f}};
+    mesh.m_axFaces = {Kovan_ToolFace{0, 1, 2, 3}};
+    if (cover) {
+      mesh.m_axVertices.insert(mesh.m_axVertices.end(), {{-2.0f, 0.0f, kCoverFace}, {2.0f, 0.0f, kCoverFace},
+                                                         {2.0f, -1.0f, kCoverFace}, {-2.0f, -1.0f, kCoverFace}});
+      mesh.m_axFaces.push_back(Kovan_ToolFace{4, 5, 6, 7});
+    }
+    mesh.m_auFaceFlags.assign(mesh.m_axFaces.size(), 0);
+    mesh.m_auSurfaceHashes.assign(mesh.m_axFaces.size(), 0);
+    mesh.m_aiMaterialIndices.assign(mesh.m_axFaces.size(), 0);
     Kovan_ToolPhen level;
-    level.m_axMeshes = {face};
+    level.m_axMeshes = {mesh};
     ASSERT_TRUE(Kovan_Test_LoadLevel(level));
   }
   // Walks the local player's body straight ahead with the stick full forward for `frames`
   // frames of `ms` milliseconds, the physics world stepping after each as the game's does.
-  static Kovan_Vector3 WalkAhead(BH_ActorClient& client, int32_t frames, uint32_t ms) {
+  static Kovan_Vector3 WalkAhead(BH_ActorClient& client, int32_t frames, uint32_t ms,
+                                 const Kovan_Vector3& from = kStart, const Kovan_Vector3& stick = {0.0f, 0.0f, 1.0f}) {
     BH_CharacterLocomotion locomotion;
     BH_ActorBody& body = *client.GetClientBody();
-    Kovan_Vector3 position = kStart;
+    Kovan_Vector3 position = from;
     const float frame = static_cast<float>(ms) / 1000.0f;
     for (int32_t i = 0; i < frames; ++i) {
       Kovan_FakeClock::Advance(ms);
       BH_LocomotionFrame input;
-      input.m_xMove = {0.0f, 0.0f, 1.0f};
+      input.m_xMove = stick;
       input.m_fDt = frame;
       position = body.Walk(position, Kovan_Quaternion::Identity(), locomotion.Step(input));
       client.RecordBodyHistory();
@@ -104,7 +110,7 @@ class LocomotionBodyTest : public BH_ObjectsTest {
 };
 
 TEST_F(LocomotionBodyTest, TheLowCoverStopsTheWalkAtItsFaceWhateverTheFrameLength) {
-  LoadCover();
+  LoadLevel(true);
   struct Case {
     uint32_t ms;
     int32_t frames;  // two seconds at 4.5 units a second: far past the cover unstopped
@@ -124,6 +130,7 @@ TEST_F(LocomotionBodyTest, TheLowCoverStopsTheWalkAtItsFaceWhateverTheFrameLengt
 }
 
 TEST_F(LocomotionBodyTest, TheOpenFloorGivesTheSameDistanceForTheSameTimeAtAnyFrameLength) {
+  LoadLevel(false);
   BH_ActorClient* fine = MakeControlledClient(kLocal);
   ASSERT_NE(fine, nullptr);
   const float fineDistance = WalkAhead(*fine, 30, 20).z - kStart.z;
@@ -133,6 +140,41 @@ TEST_F(LocomotionBodyTest, TheOpenFloorGivesTheSameDistanceForTheSameTimeAtAnyFr
   const float coarseDistance = WalkAhead(*coarse, 12, 50).z - kStart.z;
   EXPECT_NEAR(fineDistance, 4.5f * 0.6f, 0.1f);  // the run speed, 4.5 units a second
   EXPECT_NEAR(coarseDistance, fineDistance, 0.05f);
+}
+
+// The walking body falls at the world's gravity from wherever the walk begins above the
+// ground (leaving a cover puts it 0.2 up) and lands on the ground, standing or walking.
+TEST_F(LocomotionBodyTest, TheBodyFallsOntoTheGroundAndLandsThere) {
+  LoadLevel(false);
+  struct Case {
+    float drop;
+    float stick;
+    uint32_t ms;
+    int32_t frames;
+  };
+  for (const Case& c : {Case{0.2f, 0.0f, 16, 60}, Case{2.0f, 0.0f, 16, 90}, Case{2.0f, 1.0f, 50, 30},
+                        Case{2.0f, 0.0f, 100, 15}}) {
+    SCOPED_TRACE(testing::Message() << c.drop << " m, stick " << c.stick << ", " << c.ms << " ms");
+    BH_ActorClient* client = MakeControlledClient(kLocal);
+    ASSERT_NE(client, nullptr);
+    const Kovan_Vector3 above{kStart.x, -c.drop, kStart.z};
+    const Kovan_Vector3 end = WalkAhead(*client, c.frames, c.ms, above, {0.0f, 0.0f, c.stick});
+    EXPECT_LE(end.y, 0.0f) << "sank into the ground";
+    EXPECT_GT(end.y, -0.01f) << "still in the air";
+    EXPECT_TRUE(client->GetClientBody()->GetObject()->IsOnGround());
+    Kovan_Entity_DestroyAll();
+  }
+}
+
+// Falling from 2 m, 0.3 s later the body has dropped the half g t squared of the world's
+// gravity (10 a second squared): 0.45.
+TEST_F(LocomotionBodyTest, TheFallFollowsTheWorldsGravity) {
+  LoadLevel(false);
+  BH_ActorClient* client = MakeControlledClient(kLocal);
+  ASSERT_NE(client, nullptr);
+  const Kovan_Vector3 end = WalkAhead(*client, 15, 20, {kStart.x, -2.0f, kStart.z}, {});
+  EXPECT_NEAR(end.y, -2.0f + 0.45f, 0.05f);
+  EXPECT_FALSE(client->GetClientBody()->GetObject()->IsOnGround());
 }
 
 TEST_F(LocomotionBodyTest, TheWalkJoinsTheHistoryOnceAPhysicsStepAndARemoteBodyFollowsItsHistory) {
