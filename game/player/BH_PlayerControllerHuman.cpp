@@ -13,7 +13,9 @@
 #include "engine/core/props/Kovan_PropertyDatabase.h"
 #include "engine/core/math/Kovan_Quaternion.h"
 #include "engine/world/message/Kovan_Message.h"
+#include "engine/physics/world/Kovan_Physics_Object.h"
 #include "game/characters/BH_ActorBody.h"
+#include "game/characters/BH_ActorMoves.h"
 #include "game/characters/BH_ActorInventory.h"
 #include "game/characters/BH_CharacterLocomotion.h"
 #include "game/characters/BH_Human.h"
@@ -21,6 +23,7 @@
 #include "game/characters/BH_HumanCoverController.h"
 #include "game/characters/BH_HumanItems.h"
 #include "game/characters/BH_MotionInput.h"
+#include "game/characters/moves/BH_MotionController.h"
 #include "game/options/BH_ControlScheme.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
@@ -108,19 +111,31 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   // The move vector's velocity along the facing, for one frame. In cover the cover moves
-  // place the human and the stick chooses them, so the locomotion stands still where it
-  // took cover: its body is given no velocity, and what else moves that body meanwhile
-  // (the server's own cover moves) is not taken for the player's walk.
+  // place the human and the stick only chooses them: the position is where the moves put
+  // it, and the body is set there without velocity, so that the server is told the
+  // cover's place and the walk after leaving goes on from where the last move left it.
   void Step(const Kovan_Vector3& move, float dt) {
     const bool inCover = m_xHuman.GetCoverPhase() != 0;
-    m_xVelocity = inCover ? Kovan_Vector3{} : LocomotionVelocity(move, dt);
+    if (inCover || m_bWasInCover) TakeCoverMovesPlace(!inCover);
+    m_bWasInCover = inCover;
     BH_ActorBody* body = m_xHuman.GetLocomotionBody();
-    if (body == nullptr || body->GetObject() == nullptr) {
+    Kovan_Physics_Object* object = body != nullptr ? body->GetObject() : nullptr;
+    if (inCover) {
+      m_xVelocity = Kovan_Vector3{};
+      if (object != nullptr) {
+        body->StopWalking();
+        object->SetPosition(m_xPosition);
+        object->SetVelocity(m_xVelocity);
+        m_xHuman.RecordBodyHistory();
+      }
+      return;
+    }
+    m_xVelocity = LocomotionVelocity(move, dt);
+    if (object == nullptr) {
       m_xPosition = m_xPosition + m_xVelocity * dt;
       return;
     }
-    const Kovan_Vector3 walked = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
-    if (!inCover) m_xPosition = walked;
+    m_xPosition = body->Walk(m_xPosition, Kovan_Quaternion::FromMatrix33(m_xOrientation), m_xVelocity);
     m_xHuman.RecordBodyHistory();
   }
 
@@ -136,12 +151,24 @@ class HumanTarget final : public BH_ControlledCharacter {
     return m_xOrientation.MultiplyVector(m_xLocomotion.Step(frame));
   }
 
+  // A cover move that blends the human's place (stepping in, along, out) holds it;
+  // between such moves the place stays where the last one left it. The frame the cover
+  // is left, the step out has just ended and its last blend is the place.
+  void TakeCoverMovesPlace(bool left) {
+    BH_ActorMoves* moves = m_xHuman.GetMoves();
+    if (moves == nullptr) return;
+    const Kovan_Move* current = moves->GetController().GetCurrentMove();
+    const bool placed = left ? current == nullptr : current != nullptr && current->GetPositionBlend() != nullptr;
+    if (placed) m_xPosition = moves->GetController().GetPosition();
+  }
+
   BH_HumanClient& m_xHuman;
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation = Kovan_Matrix33::Identity();
   Kovan_Vector3 m_xVelocity;
   Kovan_Vector3 m_xLookPoint;
   bool m_bSprinting = false;
+  bool m_bWasInCover = false;
   mutable BH_MotionInput m_xMotion;
   BH_CharacterLocomotion m_xLocomotion;
 };

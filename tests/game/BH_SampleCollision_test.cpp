@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
+#include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "game/characters/BH_Actor.h"
 #include "game/characters/BH_HumanClient.h"
@@ -20,6 +22,7 @@
 #include "game/flow/BH_SessionPlayer.h"
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_LocalPlayer.h"
+#include "game/world/BH_World.h"
 #include "game/player/BH_PlayerServices.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/game/BH_SampleRunSupport.h"
@@ -63,10 +66,9 @@ void Step(BH_LocalPlayer& player) {
   player.Update();
 }
 
-// The player takes its soldier once the soldier's client is there, then holds forward.
-// The player takes its soldier once the soldier's client is there, then holds forward.
-bool WalkFrame() {
-  WalkRun& run = g_xRun;
+// The level as the game's init and level load leave it: the player's services linked,
+// a new profile's keys, the common file's control tuning, the level and its cover.
+bool BeginLevel() {
   if (!BH_SampleRun_Begin()) return false;
   BH_GameFlow_LinkWorld();  // as the game's init does: the player's services among them
   BH_KeyBindings_ResetToDefaults();  // as a new profile's keys are
@@ -74,16 +76,44 @@ bool WalkFrame() {
   for (const BH_SampleFile& file : BH_SampleLoader_GetFiles()) {
     if (std::string(file.m_pcPath) == "Misc\\Common.kvr") BH_SampleLoader_LoadFile(file);
   }
-  run.loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
+  const bool loaded = Kovan_Level_ResetAndLoadFile("Envs\\Demo_SPS.pc");
   BH_Cover_TakeLevelSegments();
+  return loaded;
+}
+
+// The player takes its soldier once the soldier's client is there and plays the script.
+bool TakeSoldierOnceThere(BH_LocalPlayer& player, const char* script) {
+  if (BH_ClientHuman_Find(kPlayersSoldier) == nullptr) return false;
+  player.SetControlledCharacter(kPlayersSoldier);
+  return BH_PlayerScript_LoadText(script);
+}
+
+// The player made by the test itself, or else the session's, goes before the level.
+void EndLevel(BH_LocalPlayer* madeHere) {
+  BH_PlayerScript_Clear();
+  Kovan_Input_ClearKeys();  // a script may end with a key held
+  BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);  // as leaving the level does
+  if (madeHere != nullptr) {
+    delete madeHere;
+  } else {
+    BH_SessionLocalPlayer_Get().Destroy();
+  }
+  Kovan_LineRegistry_Reset();
+  Kovan_Level_Reset();
+  BH_GameFlow_UnlinkWorld();
+  BH_KeyBindings_Reset();
+  BH_SampleRun_End();
+}
+
+// The player takes its soldier, then holds forward.
+bool WalkFrame() {
+  WalkRun& run = g_xRun;
+  run.loaded = BeginLevel();
   BH_LocalPlayer* player = BH_LocalPlayer_Create();
   for (int frame = 0; player != nullptr && frame < kFrames; ++frame) {
-    if (!run.controlled && BH_ClientHuman_Find(kPlayersSoldier) != nullptr) {
-      player->SetControlledCharacter(kPlayersSoldier);
-      // A key already held as the cutscene's context comes off counts only once released
-      // again, so forward goes down a few frames into play.
-      run.controlled = BH_PlayerScript_LoadText("5 press 119\n");
-    }
+    // A key already held as the cutscene's context comes off counts only once released
+    // again, so forward goes down a few frames into play.
+    if (!run.controlled) run.controlled = TakeSoldierOnceThere(*player, "5 press 119\n");
     Step(*player);
   }
   if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) run.server = actor->GetPosition();
@@ -94,15 +124,7 @@ bool WalkFrame() {
     Kovan_Matrix33 basis;
     run.exitFound = cover.FindExitPoint(run.server, false, BH_Cover_LevelGroundRay, &run.exit, &basis);
   }
-  BH_PlayerScript_Clear();
-  Kovan_Input_ClearKeys();  // the script never lets go of forward
-  BH_PlayerServices_Get().ReleaseControl(kPlayersSoldier);  // as leaving the level does
-  delete player;
-  Kovan_LineRegistry_Reset();
-  Kovan_Level_Reset();
-  BH_GameFlow_UnlinkWorld();
-  BH_KeyBindings_Reset();
-  BH_SampleRun_End();
+  EndLevel(player);
   return false;
 }
 
@@ -121,6 +143,72 @@ TEST(BH_SampleCollision, TheScriptedWalkTowardTheCoverStopsAtItsFaceAndLeavingIt
   ASSERT_TRUE(run.exitFound) << "no ground below the exit point";
   EXPECT_NEAR(run.exit.y, 0.0f, 1e-3f);
   EXPECT_NEAR(run.exit.z, run.server.z - 0.5f, 1e-3f) << "half a metre out from the cover";
+}
+
+}  // namespace
+
+namespace {
+
+// The run's cover round: take the cover (the cover key), move along it to the left, push
+// forward to peek over it, and pull back out of it, the stick held back a while.
+constexpr const char* kCoverRound =
+    "10 press 420\n12 release 420\n20 press 97\n26 release 97\n36 press 119\n40 release 119\n"
+    "52 press 115\n56 release 115\n";
+constexpr int kCoverRoundFrames = 120;
+
+struct CoverRoundFrame {
+  Kovan_Vector3 server;  // where the server actor (its body) stands
+  uint32_t phase = 0;    // the client human's cover phase
+};
+std::vector<CoverRoundFrame> g_xCoverRound;
+
+// The game's own world frame this time, whose motion, cover and move steps the cover
+// round needs, with the session's local player.
+bool PlayCoverRound() {
+  g_xCoverRound.clear();
+  if (!BeginLevel()) return false;
+  BH_SessionLocalPlayer_Get().Create();
+  BH_LocalPlayer* player = BH_SessionLocalPlayer_Get().GetObject();
+  bool controlled = false;
+  for (int frame = 0; player != nullptr && frame < kCoverRoundFrames; ++frame) {
+    if (!controlled) controlled = TakeSoldierOnceThere(*player, kCoverRound);
+    BH_SampleRun_AdvanceClock(kFrameSeconds);
+    Kovan_Input_BeginFrame();
+    Kovan_Input_UpdateActionMaps();
+    BH_World_Update();
+    Kovan_Net_EndFrame();
+    CoverRoundFrame f;
+    if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) f.server = actor->GetPosition();
+    if (const BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) f.phase = human->GetCoverPhase();
+    g_xCoverRound.push_back(f);
+  }
+  EndLevel(nullptr);
+  return false;
+}
+
+// In cover the cover moves place the soldier and the server is told where they put it;
+// the walk after leaving goes on from the place the step out left, never from where the
+// cover was taken; and the stick held back to leave does not take the cover again.
+TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTheyLeftIt) {
+  BH_RunSampleFrame(PlayCoverRound);
+  const std::vector<CoverRoundFrame>& frames = g_xCoverRound;
+  ASSERT_EQ(frames.size(), static_cast<size_t>(kCoverRoundFrames));
+  size_t entered = frames.size(), left = frames.size();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (entered == frames.size() && frames[i].phase == 3) entered = i;
+    if (entered != frames.size() && left == frames.size() && frames[i].phase == 0) left = i;
+  }
+  ASSERT_LT(entered, frames.size()) << "the cover was not taken";
+  ASSERT_LT(left, frames.size()) << "the cover was not left";
+  // The fastest the round goes: the step out's diagonal, a quarter metre each way a frame.
+  constexpr float kMostPerFrame = 0.4f;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_LE((frames[i].server - frames[i - 1].server).Length(), kMostPerFrame) << "jumped at frame " << i;
+  }
+  // Along the cover (x grows to the soldier's left) and stepped out behind it.
+  EXPECT_GT(frames[left].server.x, frames[entered].server.x + 0.5f) << "the move along the cover did not place it";
+  EXPECT_LT(frames[left].server.z, frames[left - 1].server.z) << "the step out did not place it";
+  for (size_t i = left; i < frames.size(); ++i) EXPECT_EQ(frames[i].phase, 0u) << "took cover again at frame " << i;
 }
 
 }  // namespace
