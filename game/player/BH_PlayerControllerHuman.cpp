@@ -117,6 +117,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   void Step(const Kovan_Vector3& move, float dt) {
     const bool inCover = m_xHuman.GetCoverPhase() != 0;
     if (inCover || m_bWasInCover) TakeCoverMovesPlace(!inCover);
+    m_bLeftCover = m_bWasInCover && !inCover;
     m_bWasInCover = inCover;
     BH_ActorBody* body = m_xHuman.GetLocomotionBody();
     Kovan_Physics_Object* object = body != nullptr ? body->GetObject() : nullptr;
@@ -140,6 +141,8 @@ class HumanTarget final : public BH_ControlledCharacter {
   }
 
   BH_HumanClient& Human() { return m_xHuman; }
+  // The last step was the first out of cover.
+  bool HasJustLeftCover() const { return m_bLeftCover; }
 
  private:
   Kovan_Vector3 LocomotionVelocity(const Kovan_Vector3& move, float dt) {
@@ -169,6 +172,7 @@ class HumanTarget final : public BH_ControlledCharacter {
   Kovan_Vector3 m_xLookPoint;
   bool m_bSprinting = false;
   bool m_bWasInCover = false;
+  bool m_bLeftCover = false;
   mutable BH_MotionInput m_xMotion;
   BH_CharacterLocomotion m_xLocomotion;
 };
@@ -197,6 +201,15 @@ void ReportWalk(Control& control) {
   control.m_bReported = true;
   std::printf("player: %u walked from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", control.m_uId,
               control.m_xStart.x, control.m_xStart.y, control.m_xStart.z, now.x, now.y, now.z);
+}
+
+// The run tells where the walk goes on after the cover: where the step out left the human.
+void ReportLeftCover(const Control& control) {
+  if (!control.m_pxTarget->HasJustLeftCover()) return;
+  const Kovan_Vector3 at = control.m_pxTarget->GetPosition();
+  std::printf("player: %u walks on from (%.1f, %.1f, %.1f), where the cover moves left it\n", control.m_uId, at.x,
+              at.y, at.z);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -269,6 +282,7 @@ void BH_PlayerControl_Run(uint32_t id) {
     target.Human().SetCoverControls(BH_CoverControls_Read(*context));
   target.Step(controller.GetMoveVector(), frame.m_fDt);
   ReportWalk(control);
+  ReportLeftCover(control);
   if (Kovan_Message* message = controller.BuildStateMessage(target)) target.Human().SendMessage(message, id);
 }
 

@@ -5,6 +5,8 @@
 // stands; and the ground outside that cover is where leaving it steps to.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/world/message/Kovan_MessageRouting.h"
 #include "engine/physics/queries/Kovan_LineRegistry.h"
 #include "game/characters/BH_Actor.h"
+#include "game/characters/BH_ActorRules.h"
 #include "game/characters/BH_HumanClient.h"
 #include "game/characters/BH_HumanCoverOps.h"
 #include "game/flow/BH_SampleLoader.h"
@@ -162,27 +165,41 @@ struct CoverRoundFrame {
 };
 std::vector<CoverRoundFrame> g_xCoverRound;
 
-// The game's own world frame this time, whose motion, cover and move steps the cover
-// round needs, with the session's local player.
-bool PlayCoverRound() {
-  g_xCoverRound.clear();
-  if (!BeginLevel()) return false;
+// Plays the script through the game's own world frame (whose motion, cover and move
+// steps the cover needs) with the session's local player, as the program does; `each`
+// looks at every frame.
+template <typename Each>
+void PlayThroughWorldFrames(const char* script, int frames, Each each) {
+  if (!BeginLevel()) return;
+  // As a session started for this machine's player tells the actors (the level's start
+  // would post-load the level again): the soldier is the local player's.
+  BH_ActorRules rules{};
+  rules.IsLocalPlayerActor = [](uint32_t id) { return id == kPlayersSoldier; };
+  BH_ActorRules_Set(&rules);
   BH_SessionLocalPlayer_Get().Create();
   BH_LocalPlayer* player = BH_SessionLocalPlayer_Get().GetObject();
   bool controlled = false;
-  for (int frame = 0; player != nullptr && frame < kCoverRoundFrames; ++frame) {
-    if (!controlled) controlled = TakeSoldierOnceThere(*player, kCoverRound);
+  for (int frame = 0; player != nullptr && frame < frames; ++frame) {
+    if (!controlled) controlled = TakeSoldierOnceThere(*player, script);
     BH_SampleRun_AdvanceClock(kFrameSeconds);
     Kovan_Input_BeginFrame();
     Kovan_Input_UpdateActionMaps();
     BH_World_Update();
     Kovan_Net_EndFrame();
+    each();
+  }
+  EndLevel(nullptr);
+  BH_ActorRules_Set(nullptr);
+}
+
+bool PlayCoverRound() {
+  g_xCoverRound.clear();
+  PlayThroughWorldFrames(kCoverRound, kCoverRoundFrames, [] {
     CoverRoundFrame f;
     if (const BH_Actor* actor = BH_ServerActor_Find(kPlayersSoldier)) f.server = actor->GetPosition();
     if (const BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier)) f.phase = human->GetCoverPhase();
     g_xCoverRound.push_back(f);
-  }
-  EndLevel(nullptr);
+  });
   return false;
 }
 
@@ -190,7 +207,9 @@ bool PlayCoverRound() {
 // the walk after leaving goes on from the place the step out left, never from where the
 // cover was taken; and the stick held back to leave does not take the cover again.
 TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTheyLeftIt) {
+  testing::internal::CaptureStdout();
   BH_RunSampleFrame(PlayCoverRound);
+  const std::string printed = testing::internal::GetCapturedStdout();
   const std::vector<CoverRoundFrame>& frames = g_xCoverRound;
   ASSERT_EQ(frames.size(), static_cast<size_t>(kCoverRoundFrames));
   size_t entered = frames.size(), left = frames.size();
@@ -209,6 +228,60 @@ TEST(BH_SampleCollision, TheCoverMovesPlaceTheSoldierAndTheWalkGoesOnFromWhereTh
   EXPECT_GT(frames[left].server.x, frames[entered].server.x + 0.5f) << "the move along the cover did not place it";
   EXPECT_LT(frames[left].server.z, frames[left - 1].server.z) << "the step out did not place it";
   for (size_t i = left; i < frames.size(); ++i) EXPECT_EQ(frames[i].phase, 0u) << "took cover again at frame " << i;
+  // The run tells the place the walk goes on from, which is where the server has it.
+  char line[96];
+  std::snprintf(line, sizeof(line), "player: %u walks on from (%.1f, %.1f, %.1f), where the cover moves left it",
+                kPlayersSoldier, frames[left].server.x, frames[left].server.y, frames[left].server.z);
+  EXPECT_NE(printed.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// The squad soldier standing to the player's right at the start, and a character box's
+// half width: two boxes side by side keep their centres at least this far apart.
+constexpr uint32_t kSquadSoldier = 100002;
+constexpr float kBoxesApart = 2.0f * kBoxReach;
+
+struct SideStepRun {
+  bool controlled = false;
+  Kovan_Vector3 start, player;             // the player's, when taken and after the side step
+  Kovan_Vector3 soldierStart, soldier;     // the squad soldier's, likewise
+};
+SideStepRun g_xSideStep;
+
+// Holds the strafe to the right (100) toward the soldier, beyond the time it takes to
+// reach him.
+bool SideStepFrame() {
+  SideStepRun& run = g_xSideStep;
+  PlayThroughWorldFrames("5 press 100\n", kFrames, [&run] {
+    const BH_Actor* player = BH_ServerActor_Find(kPlayersSoldier);
+    const BH_Actor* soldier = BH_ServerActor_Find(kSquadSoldier);
+    if (player == nullptr || soldier == nullptr) return;
+    if (!run.controlled) {
+      run.start = player->GetPosition();
+      run.soldierStart = soldier->GetPosition();
+    }
+    run.controlled = true;
+    run.player = player->GetPosition();
+    run.soldier = soldier->GetPosition();
+  });
+  return false;
+}
+
+// On the machine that runs the server the player walks the server actor's own body,
+// which sweeps against the squad soldier's body as against a wall: it stops at his side,
+// neither entering him nor shoving him along the hall.
+TEST(BH_SampleCollision, TheScriptedSideStepStopsAtTheSquadSoldierInTheWay) {
+  g_xSideStep = SideStepRun{};
+  BH_RunSampleFrame(SideStepFrame);
+  const SideStepRun& run = g_xSideStep;
+  ASSERT_TRUE(run.controlled);
+  EXPECT_NEAR((run.soldier - run.soldierStart).Length(), 0.0f, 0.01f) << "shoved the soldier";
+  EXPECT_GT(run.player.x, run.start.x + 1.0f) << "the side step did not go the soldier's way";
+  EXPECT_LE(run.player.x, run.soldier.x - kBoxesApart) << "walked into the soldier";
+  EXPECT_GT(run.player.x, run.soldier.x - kBoxesApart - 0.1f) << "stopped short of the soldier";
 }
 
 }  // namespace
