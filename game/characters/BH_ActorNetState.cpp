@@ -66,6 +66,16 @@ void SweepAgainstBodies(Kovan_Physics_Object& object, bool on) {
   object.SetFlag(Kovan_Physics_BodyFlag::kSweepHitsBodies, on);
 }
 
+// On the machine that runs the server: the server actor's body sweeps as the local
+// player's while that player holds it. False where the actor has no server side here.
+bool SweepServerBody(uint32_t guid, bool localPlayers) {
+  const BH_Actor* actor = BH_ServerActor_Find(guid);
+  if (actor == nullptr) return false;
+  const BH_ActorBody* body = actor->GetActorBody();
+  if (body != nullptr && body->GetObject() != nullptr) SweepAgainstBodies(*body->GetObject(), localPlayers);
+  return true;
+}
+
 }  // namespace
 
 bool BH_ActorNetState_AddActorNetworkFields(Kovan_NetReplication_FieldList& list) {
@@ -132,11 +142,7 @@ void BH_ActorClient::ResetHistory(int32_t capacity, float delay, int32_t mode, b
 // There the local player walks the server actor's own body, which then sweeps as the
 // local player's body does.
 void BH_ActorClient::MakeClientBody(bool controlledForm) {
-  if (const BH_Actor* actor = BH_ServerActor_Find(GetGuid())) {
-    const BH_ActorBody* body = actor->GetActorBody();
-    if (body != nullptr && body->GetObject() != nullptr) SweepAgainstBodies(*body->GetObject(), controlledForm);
-    return;
-  }
+  if (SweepServerBody(GetGuid(), controlledForm)) return;
   const int32_t kind = controlledForm ? kBodyModeControlled : kBodyModeRemote;
   if (m_pxClientBody != nullptr) {
     m_pxClientBody->CreatePhysicsObject(kind, &Kovan_Physics_GetDefaultBox());
@@ -192,6 +198,7 @@ void BH_ActorClient::ReleaseControl() {
     MakeClientBody(false);
   } else {
     m_pxClientBody.reset();
+    SweepServerBody(GetGuid(), false);
   }
   ResetHistory(BH_ActorRules_Get().RunsServer() ? kServerCapacity : kRemoteCapacity, kKovanHistoryDelay, 1,
                true);
