@@ -25,6 +25,7 @@
 #include "game/characters/BH_MotionInput.h"
 #include "game/characters/moves/BH_MotionController.h"
 #include "game/options/BH_ControlScheme.h"
+#include "game/player/BH_PlayerCamera.h"
 #include "game/player/BH_PlayerController.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "game/world/BH_WorldServices.h"
@@ -186,6 +187,7 @@ struct Control {
   bool m_bReported = false;
   std::unique_ptr<HumanTarget> m_pxTarget;
   std::unique_ptr<BH_PlayerController> m_pxController;
+  std::unique_ptr<BH_PlayerCamera> m_pxCamera;
 };
 
 Control& Current() {
@@ -209,6 +211,27 @@ void ReportLeftCover(const Control& control) {
   const Kovan_Vector3 at = control.m_pxTarget->GetPosition();
   std::printf("player: %u walks on from (%.1f, %.1f, %.1f), where the cover moves left it\n", control.m_uId, at.x,
               at.y, at.z);
+  std::fflush(stdout);
+}
+
+// The human as it is shown, which its camera frames.
+Kovan_Matrix33 ShownOrientation(const BH_HumanClient& human) {
+  Kovan_Matrix33 orientation;
+  human.GetLatestOrientationMatrix(&orientation);
+  return orientation;
+}
+
+// The character's camera, kept over a rebuild of the controls; placed at once on a new
+// character. The run tells where it starts.
+void StartCamera(Control& control, const BH_HumanClient& human) {
+  const uint32_t id = human.GetGuid();
+  if (control.m_pxCamera != nullptr && control.m_pxCamera->GetOwner() == id) return;
+  control.m_pxCamera.reset(new (std::nothrow) BH_PlayerCamera(id));
+  if (control.m_pxCamera == nullptr) return;
+  control.m_pxCamera->Reset(human.GetLatestPosition(), ShownOrientation(human));
+  const Kovan_Vector3 at = control.m_pxCamera->GetPosition();
+  std::printf("player: camera of %u starts behind its shoulder at (%.2f, %.2f, %.2f), near fade %.2f\n", id, at.x,
+              at.y, at.z, control.m_pxCamera->GetNearFade());
   std::fflush(stdout);
 }
 
@@ -237,6 +260,7 @@ void BH_PlayerControl_Take(uint32_t id) {
     return;
   }
   control.m_xStart = control.m_pxTarget->GetPosition();
+  StartCamera(control, *human);
   BH_ControlScheme_SetControllerSource(SchemeTarget);
   BH_ControlScheme_Apply(*control.m_pxController);
 }
@@ -247,6 +271,7 @@ void BH_PlayerControl_Release(uint32_t id) {
   BH_ControlScheme_SetControllerSource(nullptr);
   control.m_pxController.reset();
   control.m_pxTarget.reset();
+  control.m_pxCamera.reset();
   control.m_uId = 999;
 }
 
@@ -287,6 +312,16 @@ void BH_PlayerControl_Run(uint32_t id) {
 }
 
 BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxController.get(); }
+
+void BH_PlayerControl_UpdateCamera(uint32_t id) {
+  Control& control = Current();
+  if (control.m_uId != id || control.m_pxCamera == nullptr) return;
+  const BH_HumanClient& human = control.m_pxTarget->Human();
+  control.m_pxCamera->Update(human.GetLatestPosition(), ShownOrientation(human));
+  control.m_pxCamera->Apply();
+}
+
+const BH_PlayerCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }
 
 namespace {
 

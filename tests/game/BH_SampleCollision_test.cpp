@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/input/Kovan_InputActionStacks.h"
 #include "engine/app/input/Kovan_InputState.h"
 #include "engine/physics/world/Kovan_Physics_World.h"
+#include "engine/render/Kovan_RenderCamera.h"
 #include "engine/world/entity/Kovan_EntityPasses.h"
 #include "engine/world/levelstate/Kovan_LevelState.h"
 #include "engine/world/message/Kovan_MessageRouting.h"
@@ -26,7 +28,10 @@
 #include "game/options/BH_KeyBindings.h"
 #include "game/player/BH_LocalPlayer.h"
 #include "game/world/BH_World.h"
+#include "game/world/BH_WorldServices.h"
 #include "game/player/BH_PlayerServices.h"
+#include "game/player/BH_PlayerCamera.h"
+#include "game/player/BH_PlayerControllerHuman.h"
 #include "game/player/BH_PlayerControllerScript.h"
 #include "tests/game/BH_SampleRunSupport.h"
 
@@ -282,6 +287,58 @@ TEST(BH_SampleCollision, TheScriptedSideStepStopsAtTheSquadSoldierInTheWay) {
   EXPECT_GT(run.player.x, run.start.x + 1.0f) << "the side step did not go the soldier's way";
   EXPECT_LE(run.player.x, run.soldier.x - kBoxesApart) << "walked into the soldier";
   EXPECT_GT(run.player.x, run.soldier.x - kBoxesApart - 0.1f) << "stopped short of the soldier";
+}
+
+}  // namespace
+
+namespace {
+
+struct CameraFollow {
+  bool controlled = false;
+  Kovan_Vector3 firstShown, firstCamera;  // the first frame the camera steps
+  Kovan_Vector3 lastShown, lastCamera;    // after the walk
+};
+CameraFollow g_xCameraFollow;
+
+Kovan_Vector3 RenderCameraPosition() {
+  const float* p = Kovan_RenderCamera_GetCurrent()->m_afPosition;
+  return {p[0], p[1], p[2]};
+}
+
+bool CameraFollowFrame() {
+  CameraFollow& run = g_xCameraFollow;
+  PlayThroughWorldFrames("5 press 119\n", kFrames, [&run] {
+    const BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier);
+    // A playing cutscene holds the view; the camera steps after it.
+    if (human == nullptr || BH_PlayerControl_GetCamera() == nullptr || BH_WorldServices_Get().IsCutscenePlaying())
+      return;
+    if (!run.controlled) {
+      run.firstShown = human->GetLatestPosition();
+      run.firstCamera = RenderCameraPosition();
+    }
+    run.controlled = true;
+    run.lastShown = human->GetLatestPosition();
+    run.lastCamera = RenderCameraPosition();
+  });
+  return false;
+}
+
+// The camera of the soldier the player takes frames him from behind his right shoulder
+// (he faces +z along the hall: 0.55 right, 2.1 up, 1.1 back) from its first step after
+// the level's cutscene and keeps there through the walk to the cover, written into the
+// render camera.
+TEST(BH_SampleCollision, TheSoldiersCameraFollowsTheScriptedWalkBehindHisShoulder) {
+  g_xCameraFollow = CameraFollow{};
+  BH_RunSampleFrame(CameraFollowFrame);
+  const CameraFollow& run = g_xCameraFollow;
+  ASSERT_TRUE(run.controlled);
+  const Kovan_Vector3 behindShoulder{0.55f, -2.1f, -1.1f};
+  for (const auto& [shown, camera] : {std::pair{run.firstShown, run.firstCamera}, {run.lastShown, run.lastCamera}}) {
+    EXPECT_NEAR(camera.x, shown.x + behindShoulder.x, 1e-4f);
+    EXPECT_NEAR(camera.y, shown.y + behindShoulder.y, 1e-4f);
+    EXPECT_NEAR(camera.z, shown.z + behindShoulder.z, 1e-4f);
+  }
+  EXPECT_GT(run.lastCamera.z, run.firstCamera.z + 0.5f) << "the camera stayed behind";
 }
 
 }  // namespace
