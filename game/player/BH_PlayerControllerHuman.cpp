@@ -214,24 +214,26 @@ void ReportLeftCover(const Control& control) {
   std::fflush(stdout);
 }
 
-// The human as it is shown, which its camera frames.
-Kovan_Matrix33 ShownOrientation(const BH_HumanClient& human) {
-  Kovan_Matrix33 orientation;
-  human.GetLatestOrientationMatrix(&orientation);
-  return orientation;
+// The human as it is shown, which its camera frames; it sees from its eyes.
+BH_CameraSubject ShownSubject(BH_HumanClient& human) {
+  BH_CameraSubject subject;
+  subject.m_xPosition = human.GetLatestPosition();
+  human.GetLatestOrientationMatrix(&subject.m_xOrientation);
+  if (!human.GetPosition(&subject.m_xEye)) subject.m_xEye = subject.m_xPosition;
+  return subject;
 }
 
-// The character's camera, kept over a rebuild of the controls; placed at once on a new
-// character. The run tells where it starts.
-void StartCamera(Control& control, const BH_HumanClient& human) {
+// The character's camera, kept over a rebuild of the controls; reset at once on a new
+// character. The run tells where its chase would stand.
+void StartCamera(Control& control, BH_HumanClient& human) {
   const uint32_t id = human.GetGuid();
   if (control.m_pxCamera != nullptr && control.m_pxCamera->GetOwner() == id) return;
   control.m_pxCamera.reset(new (std::nothrow) BH_PlayerCamera(id));
   if (control.m_pxCamera == nullptr) return;
-  control.m_pxCamera->Reset(human.GetLatestPosition(), ShownOrientation(human));
+  control.m_pxCamera->Reset(ShownSubject(human));
   const Kovan_Vector3 at = control.m_pxCamera->GetPosition();
-  std::printf("player: camera of %u starts behind its shoulder at (%.2f, %.2f, %.2f), near fade %.2f\n", id, at.x,
-              at.y, at.z, control.m_pxCamera->GetNearFade());
+  std::printf("player: camera of %u looks out of its eyes, its chase behind the shoulder at (%.2f, %.2f, %.2f)\n", id,
+              at.x, at.y, at.z);
   std::fflush(stdout);
 }
 
@@ -316,9 +318,10 @@ BH_PlayerController* BH_PlayerControl_GetController() { return Current().m_pxCon
 void BH_PlayerControl_UpdateCamera(uint32_t id) {
   Control& control = Current();
   if (control.m_uId != id || control.m_pxCamera == nullptr) return;
-  const BH_HumanClient& human = control.m_pxTarget->Human();
-  control.m_pxCamera->Update(human.GetLatestPosition(), ShownOrientation(human));
-  control.m_pxCamera->Apply();
+  const BH_CameraSubject subject = ShownSubject(control.m_pxTarget->Human());
+  control.m_pxCamera->SetMode(BH_PlayerCamera_ModeForViewMode(BH_ViewMode_Get()));
+  control.m_pxCamera->Update(subject);
+  control.m_pxCamera->Apply(subject);
 }
 
 const BH_PlayerCamera* BH_PlayerControl_GetCamera() { return Current().m_pxCamera.get(); }

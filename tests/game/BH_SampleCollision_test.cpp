@@ -295,8 +295,8 @@ namespace {
 
 struct CameraFollow {
   bool controlled = false;
-  Kovan_Vector3 firstShown, firstCamera;  // the first frame the camera steps
-  Kovan_Vector3 lastShown, lastCamera;    // after the walk
+  Kovan_Vector3 firstShown, firstEyes, firstCamera;  // the first frame the camera steps
+  Kovan_Vector3 lastShown, lastEyes, lastCamera;     // after the walk
 };
 CameraFollow g_xCameraFollow;
 
@@ -308,37 +308,40 @@ Kovan_Vector3 RenderCameraPosition() {
 bool CameraFollowFrame() {
   CameraFollow& run = g_xCameraFollow;
   PlayThroughWorldFrames("5 press 119\n", kFrames, [&run] {
-    const BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier);
+    BH_HumanClient* human = BH_ClientHuman_Find(kPlayersSoldier);
     // A playing cutscene holds the view; the camera steps after it.
     if (human == nullptr || BH_PlayerControl_GetCamera() == nullptr || BH_WorldServices_Get().IsCutscenePlaying())
       return;
+    run.lastShown = human->GetLatestPosition();
+    human->GetPosition(&run.lastEyes);  // the model's "eyes" marker
+    run.lastCamera = RenderCameraPosition();
     if (!run.controlled) {
-      run.firstShown = human->GetLatestPosition();
-      run.firstCamera = RenderCameraPosition();
+      run.firstShown = run.lastShown;
+      run.firstEyes = run.lastEyes;
+      run.firstCamera = run.lastCamera;
     }
     run.controlled = true;
-    run.lastShown = human->GetLatestPosition();
-    run.lastCamera = RenderCameraPosition();
   });
   return false;
 }
 
-// The camera of the soldier the player takes frames him from behind his right shoulder
-// (he faces +z along the hall: 0.55 right, 2.1 up, 1.1 back) from its first step after
-// the level's cutscene and keeps there through the walk to the cover, written into the
-// render camera.
-TEST(BH_SampleCollision, TheSoldiersCameraFollowsTheScriptedWalkBehindHisShoulder) {
+// The soldier the player takes looks out of his eyes (his model's "eyes" marker, a head's
+// height above his feet; the normal view mode's camera mode) from the camera's first step
+// after the level's cutscene, and the view goes with him through the walk to the cover,
+// written into the render camera.
+TEST(BH_SampleCollision, TheSoldiersCameraLooksOutOfHisEyesThroughTheScriptedWalk) {
   g_xCameraFollow = CameraFollow{};
   BH_RunSampleFrame(CameraFollowFrame);
   const CameraFollow& run = g_xCameraFollow;
   ASSERT_TRUE(run.controlled);
-  const Kovan_Vector3 behindShoulder{0.55f, -2.1f, -1.1f};
-  for (const auto& [shown, camera] : {std::pair{run.firstShown, run.firstCamera}, {run.lastShown, run.lastCamera}}) {
-    EXPECT_NEAR(camera.x, shown.x + behindShoulder.x, 1e-4f);
-    EXPECT_NEAR(camera.y, shown.y + behindShoulder.y, 1e-4f);
-    EXPECT_NEAR(camera.z, shown.z + behindShoulder.z, 1e-4f);
+  EXPECT_LT((run.firstCamera - run.firstEyes).Length(), 1e-4f) << "the first view is not from the eyes";
+  EXPECT_LT((run.lastCamera - run.lastEyes).Length(), 1e-4f) << "the last view is not from the eyes";
+  for (const auto& [shown, eyes] : {std::pair{run.firstShown, run.firstEyes}, {run.lastShown, run.lastEyes}}) {
+    EXPECT_GT(shown.y - eyes.y, 1.4f) << "the eyes are no head's height up";
+    EXPECT_LT(shown.y - eyes.y, 1.8f) << "the eyes are no head's height up";
+    EXPECT_LT(std::hypot(eyes.x - shown.x, eyes.z - shown.z), 0.3f) << "the eyes are not over the feet";
   }
-  EXPECT_GT(run.lastCamera.z, run.firstCamera.z + 0.5f) << "the camera stayed behind";
+  EXPECT_GT(run.lastCamera.z, run.firstCamera.z + 0.5f) << "the view stayed behind";
 }
 
 }  // namespace
