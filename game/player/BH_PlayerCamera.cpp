@@ -31,7 +31,7 @@ void BH_PlayerCamera::Apply(const BH_CameraSubject& subject) {
   m_xApplied = chase ? m_xPosition : subject.m_xEye;
   const float position[3] = {m_xApplied.x, m_xApplied.y, m_xApplied.z};
   Kovan_RenderCamera_SetPosition(position);
-  Kovan_RenderCamera_SetOrientation(chase ? m_xOrientation.m : subject.m_xOrientation.m);
+  Kovan_RenderCamera_SetOrientation(chase ? m_xOrientation.m : subject.m_xEyeOrientation.m);
   const Kovan_Vector3 pivot = subject.m_xPosition + subject.m_xOrientation.MultiplyVector(kBHPlayerCameraPivot);
   const float distance = (m_xApplied - pivot).Length();
   const float share = distance / kBHPlayerCameraFadeDistance;

@@ -32,11 +32,12 @@ inline constexpr int32_t kBHPlayerCameraView = 0;
 inline constexpr int32_t kBHPlayerCameraChase = 1;
 
 // The character as the camera frames it: its place and orientation (columns the right,
-// up and forward axes) and its eyes.
+// up and forward axes), and its eyes and the way they look (where it aims).
 struct BH_CameraSubject {
   Kovan_Vector3 m_xPosition;
   Kovan_Matrix33 m_xOrientation;
   Kovan_Vector3 m_xEye;
+  Kovan_Matrix33 m_xEyeOrientation;
 };
 
 // The camera mode the game's view mode (0..5) asks for: 1, 0, 3, 4, 5, 6; others the view.

@@ -214,12 +214,16 @@ void ReportLeftCover(const Control& control) {
   std::fflush(stdout);
 }
 
-// The human as it is shown, which its camera frames; it sees from its eyes.
+// The human as it is shown, which its camera frames; it sees from its eyes the way it
+// aims (the look turns the aim, not the body).
 BH_CameraSubject ShownSubject(BH_HumanClient& human) {
   BH_CameraSubject subject;
   subject.m_xPosition = human.GetLatestPosition();
   human.GetLatestOrientationMatrix(&subject.m_xOrientation);
   if (!human.GetPosition(&subject.m_xEye)) subject.m_xEye = subject.m_xPosition;
+  const Kovan_Vector3 aim = human.GetAimDirection();
+  subject.m_xEyeOrientation =
+      aim.LengthSquared() > 0.0f ? Kovan_Math_OrthonormalBasis(aim) : subject.m_xOrientation;
   return subject;
 }
 

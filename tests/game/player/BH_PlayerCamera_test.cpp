@@ -27,9 +27,10 @@ void ExpectNear(const Kovan_Vector3& actual, const Kovan_Vector3& expected) {
   EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
 
-// A standing character's eyes are 1.5 above its feet (world y points down).
+// A standing character's eyes are 1.5 above its feet (world y points down); it looks the
+// way it faces unless told otherwise.
 BH_CameraSubject Standing(const Kovan_Vector3& feet, const Kovan_Matrix33& orientation) {
-  return {feet, orientation, feet + Kovan_Vector3{0.0f, -1.5f, 0.0f}};
+  return {feet, orientation, feet + Kovan_Vector3{0.0f, -1.5f, 0.0f}, orientation};
 }
 
 // The render camera is the process's: each test puts it back as it found it.
@@ -93,17 +94,19 @@ TEST_F(PlayerCameraTest, TheChaseStandsBehindTheRightShoulderLookingTheCharacter
   }
 }
 
-TEST_F(PlayerCameraTest, AfterAResetItLooksOutOfTheCharactersEyesWhereverItWalks) {
+TEST_F(PlayerCameraTest, AfterAResetItLooksOutOfTheCharactersEyesTheWayTheyLookWhereverItWalks) {
   const Kovan_Matrix33 facingX = FromColumns({0, 0, -1}, {0, 1, 0}, {1, 0, 0});
   BH_PlayerCamera camera(101000);
   camera.SetMode(kBHPlayerCameraChase);
   camera.Reset(Standing({1.0f, 0.0f, 2.0f}, facingX));
   EXPECT_EQ(camera.GetMode(), kBHPlayerCameraView);
-  const BH_CameraSubject walked = Standing({2.5f, 0.0f, 2.0f}, facingX);
+  // Facing +x, looking toward -z.
+  BH_CameraSubject walked = Standing({2.5f, 0.0f, 2.0f}, facingX);
+  walked.m_xEyeOrientation = FromColumns({-1, 0, 0}, {0, 1, 0}, {0, 0, -1});
   camera.Update(walked);
   camera.Apply(walked);
   ExpectNear(RenderPosition(), {2.5f, -1.5f, 2.0f});
-  ExpectRenderOrientation(facingX);
+  ExpectRenderOrientation(walked.m_xEyeOrientation);
   // The pivot is 0.6 above the eyes and 0.1 behind: well inside the fade distance.
   EXPECT_NEAR(camera.GetNearFade(), (0.36f + 0.01f) / 4.0f, 1e-5f);
   // The chase's own place stayed where the reset put it.
