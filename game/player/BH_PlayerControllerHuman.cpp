@@ -71,6 +71,10 @@ class HumanTarget final : public BH_ControlledCharacter {
   void SetAimDirection(const Kovan_Vector3& direction) override { m_xHuman.SetAimDirection(direction); }
   void SetLookPoint(const Kovan_Vector3& point) override { m_xLookPoint = point; }
   Kovan_Vector3 GetEyePoint() const override { return m_xPosition - Kovan_Vector3{0.0f, 2.0f, 0.0f}; }
+  // Raised all the way while aiming (the human keeps no blend of its own yet).
+  float GetWeaponAimBlend() const override { return m_xHuman.IsAiming() ? 1.0f : 0.0f; }
+  // The first-person draw moves the model by the sway.
+  void SetWeaponSwayOffset(const Kovan_Vector3& offset) override { m_xHuman.SetViewModelOffset(offset); }
   void SetMotion(float speed, float heading) override {
     const Kovan_FrameClock& clock = Kovan_Time_GetClock();
     m_xMotion.SetMotion(speed, heading, clock.gameDelta, clock.scaledTotal);
